@@ -1,0 +1,39 @@
+# Helpers shared by every folder: a library is the sources of its folder
+# (globbed, so that adding a unit needs no edit here), a test executable is
+# the tests of its folder.
+
+# tallyo_library(<name> <folder> [DEPS <libs...>])
+# Sources are <folder>/*.cpp (not recursive); the include root is the
+# project's top folder, so headers are included as "platform/rtl/Format.h".
+function(tallyo_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# tallyo_test(<name> <folder> [MAIN <source>] [DEPS <libs...>] [LABELS <labels...>])
+# One GoogleTest executable per test folder; each test case becomes a CTest
+# test, discovered when the tests run (not at build time).
+include(GoogleTest)
+function(tallyo_test name folder)
+  cmake_parse_arguments(ARG "" "MAIN" "DEPS;LABELS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs} ${ARG_MAIN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(ARG_MAIN)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Threads::Threads)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+endfunction()
