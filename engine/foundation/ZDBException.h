@@ -1,0 +1,49 @@
+// The engine's exception: a message and a native error code.
+//
+// Every raise site of the engine has its own five-digit code; the text always
+// ends with " - Native error: " and that code, so that a message that reaches
+// the user identifies the place that raised it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+
+namespace zdb {
+
+class EZDBException : public rtl::Exception {
+ public:
+  // The message as given; the code is written with at least five digits,
+  // zero-padded ("00042").
+  EZDBException(int32_t nativeError, std::string_view msg);
+
+  // The message formatted from fmt and args; the code is written in a field
+  // of five, padded with blanks ("   42"). When the arguments do not fit the
+  // format, fmt + " Arguments are invalid!" stands for the text.
+  template <class... A>
+  static EZDBException CreateFmt(int32_t nativeError, std::string_view fmt, const A&... args) {
+    if constexpr (sizeof...(A) == 0) {
+      return CreateFmtV(nativeError, fmt, {});
+    } else {
+      const rtl::FormatArg list[] = {rtl::FormatArg(args)...};
+      return CreateFmtV(nativeError, fmt, std::span<const rtl::FormatArg>(list, sizeof...(A)));
+    }
+  }
+  static EZDBException CreateFmtV(int32_t nativeError, std::string_view fmt,
+                                  std::span<const rtl::FormatArg> args);
+
+  int32_t NativeError() const noexcept { return nativeError_; }
+
+ private:
+  struct Formatted {};
+  EZDBException(Formatted, int32_t nativeError, std::string message)
+      : rtl::Exception(std::move(message)), nativeError_(nativeError) {}
+
+  int32_t nativeError_;
+};
+
+}  // namespace zdb
