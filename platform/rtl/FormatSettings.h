@@ -42,9 +42,9 @@ struct TFormatSettings {
   std::array<std::string, 7> LongDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                              "Thursday", "Friday", "Saturday"};
 
-  // Two-digit years: 0 means the current century; N means the window of the
-  // 100 years that ends N years after the current year... as the run-time
-  // library's TwoDigitYearCenturyWindow.
+  // Two-digit years typed in date texts: with N above 0 the year is placed in
+  // the 100 years that begin N years before the current year; with 0 it is
+  // placed in the current century.
   unsigned short TwoDigitYearCenturyWindow = 50;
 };
 
