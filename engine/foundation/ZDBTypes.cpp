@@ -1,0 +1,294 @@
+#include "engine/foundation/ZDBTypes.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBMemory.h"
+#include "platform/rtl/Exception.h"
+
+namespace zdb {
+
+using namespace db;
+
+const std::array<TSQLFieldType, kSQLFieldTypeCount> SQLFieldTypes = {{
+    {"CHAR", dtChar, stFixedChar, ftFixedChar},
+    {"FIXEDCHAR", dtChar, stFixedChar, ftFixedChar},
+    {"STRING", dtString, stString, ftString},
+    {"VARCHAR", dtString, stString, ftString},
+    {"VARCHAR2", dtString, stString, ftString},
+    {"WIDECHAR", dtWideChar, stFixedWideChar, ftWideString},
+    {"FIXEDWIDECHAR", dtWideChar, stFixedWideChar, ftWideString},
+    {"WIDESTRING", dtWideString, stWideString, ftWideString},
+    {"WIDEVARCHAR", dtWideString, stWideString, ftWideString},
+    {"SMALLINT", dtSmallInt, stSmallInt, ftSmallint},
+    {"SIGNEDINT16", dtSmallInt, stSmallInt, ftSmallint},
+    {"SHORTINT", dtShortInt, stShortInt, ftSmallint},
+    {"SIGNEDINT8", dtShortInt, stShortInt, ftSmallint},
+    {"INTEGER", dtInteger, stInteger, ftInteger},
+    {"SIGNEDINT32", dtInteger, stInteger, ftInteger},
+    {"LARGEINT", dtLargeInt, stLargeInt, ftLargeint},
+    {"INT64", dtLargeInt, stLargeInt, ftLargeint},
+    {"SIGNEDINT64", dtLargeInt, stLargeInt, ftLargeint},
+    {"WORD", dtWord, stWord, ftWord},
+    {"UNSIGNEDINT16", dtWord, stWord, ftWord},
+    {"BYTE", dtByte, stByte, ftWord},
+    {"UNSIGNEDINT8", dtByte, stByte, ftWord},
+    {"CARDINAL", dtCardinal, stCardinal, ftLargeint},
+    {"UNSIGNEDINT32", dtCardinal, stCardinal, ftLargeint},
+    {"AUTOINC", dtAutoInc, stInteger, ftAutoInc},
+    {"AUTOINCSHORTINT", dtAutoIncShortInt, stShortInt, ftAutoInc},
+    {"AUTOINCSMALLINT", dtAutoIncSmallInt, stSmallInt, ftAutoInc},
+    {"AUTOINCINTEGER", dtAutoIncInteger, stInteger, ftAutoInc},
+    {"AUTOINCLARGEINT", dtAutoIncLargeInt, stLargeInt, ftLargeint},
+    {"AUTOINCBYTE", dtAutoIncByte, stByte, ftAutoInc},
+    {"AUTOINCWORD", dtAutoIncWord, stWord, ftAutoInc},
+    {"AUTOINCCARDINAL", dtAutoIncCardinal, stCardinal, ftAutoInc},
+    {"FLOAT", dtFloat, stFloat, ftFloat},
+    {"FLOAT", dtFloat, stFloat, ftBCD},
+    {"SINGLE", dtSingle, stSingle, ftFloat},
+    {"DOUBLE", dtFloat, stFloat, ftFloat},
+    {"EXTENDED", dtExtended, stExtended, ftFloat},
+    {"LOGICAL", dtLogical, stLogical, ftBoolean},
+    {"BOOLEAN", dtLogical, stLogical, ftBoolean},
+    {"BOOL", dtLogical, stLogical, ftBoolean},
+    {"BIT", dtLogical, stLogical, ftBoolean},
+    {"CURRENCY", dtCurrency, stCurrency, ftCurrency},
+    {"MONEY", dtCurrency, stCurrency, ftCurrency},
+    {"DATE", dtDate, stDate, ftDate},
+    {"TIME", dtTime, stTime, ftTime},
+    {"DATETIME", dtDateTime, stDateTime, ftDateTime},
+    {"TIMESTAMP", dtTimeStamp, stDateTime, ftTimeStamp},
+    {"BYTES", dtBytes, stBytes, ftBytes},
+    {"VARBYTES", dtVarBytes, stVarBytes, ftVarBytes},
+    {"BLOB", dtBlob, stBlob, ftBlob},
+    {"BLOB", dtBlob, stBlob, ftParadoxOle},
+    {"BLOB", dtBlob, stBlob, ftTypedBinary},
+    {"BLOB", dtBlob, stBlob, ftDBaseOle},
+    {"BLOB", dtBlob, stBlob, ftOraBlob},
+    {"BLOB", dtBlob, stBlob, ftOraClob},
+    {"GRAPHIC", dtGraphic, stBlob, ftGraphic},
+    {"MEMO", dtMemo, stMemo, ftMemo},
+    {"CLOB", dtMemo, stMemo, ftMemo},
+    {"FORMATTEDMEMO", dtFormattedMemo, stMemo, ftFmtMemo},
+    {"WIDEMEMO", dtWideMemo, stWideMemo, ftBlob},
+    {"WIDECLOB", dtWideMemo, stWideMemo, ftMemo},
+    {"GUID", dtGuid, stFixedChar, ftGuid},
+}};
+
+namespace {
+
+constexpr const char* kUnknown = "Unknown";
+
+template <class Pred>
+const TSQLFieldType* FindRow(Pred pred) {
+  for (const TSQLFieldType& row : SQLFieldTypes)
+    if (pred(row)) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+TZDBStorageDataType SQLTypeToStorageType(TZDBSQLDataType t) {
+  const TSQLFieldType* row = FindRow([t](const TSQLFieldType& r) { return r.SQLType == t; });
+  return row ? row->StorageType : stNone;
+}
+
+TZDBSQLDataType StorageTypeToSQLType(TZDBStorageDataType t) {
+  const TSQLFieldType* row = FindRow([t](const TSQLFieldType& r) { return r.StorageType == t; });
+  return row ? row->SQLType : dtNone;
+}
+
+TZDBSQLDataType FieldTypeToSQLType(TFieldType t) {
+  const TSQLFieldType* row = FindRow([t](const TSQLFieldType& r) { return r.FieldType == t; });
+  if (!row)
+    throw EZDBException::CreateFmt(30289, "Unknown DataType: '%s'",
+                                   std::to_string(static_cast<int>(t)));
+  return row->SQLType;
+}
+
+TFieldType SQLTypeToFieldType(TZDBSQLDataType t) {
+  const TSQLFieldType* row = FindRow([t](const TSQLFieldType& r) { return r.SQLType == t; });
+  return row ? row->FieldType : ftUnknown;
+}
+
+const char* SQLTypeName(TZDBSQLDataType t) {
+  const TSQLFieldType* row = FindRow([t](const TSQLFieldType& r) { return r.SQLType == t; });
+  return row ? row->Name : kUnknown;
+}
+
+const char* StorageTypeName(TZDBStorageDataType t) {
+  const TSQLFieldType* row = FindRow([t](const TSQLFieldType& r) { return r.StorageType == t; });
+  return row ? row->Name : kUnknown;
+}
+
+int32_t GetDataSize(TZDBStorageDataType t, int32_t length) {
+  switch (t) {
+    case stFixedChar:
+    case stString:
+    case stBytes:
+    case stVarBytes:
+      return length + 1;
+    case stFixedWideChar:
+    case stWideString:
+      return 2 * (length + 1);
+    case stShortInt:
+    case stByte:
+      return 1;
+    case stSmallInt:
+    case stWord:
+    case stLogical:
+      return 2;
+    case stInteger:
+    case stCardinal:
+    case stSingle:
+    case stDate:
+    case stTime:
+      return 4;
+    case stLargeInt:
+    case stFloat:
+    case stDateTime:
+    case stCurrency:
+      return 8;
+    case stExtended:
+    case stBlob:
+    case stMemo:
+    case stWideMemo:
+      return 10;
+    case stNone:
+      break;
+  }
+  throw EZDBException::CreateFmt(30050, "Unknown DataType: '%s'", StorageTypeName(t));
+}
+
+void CopyValueToNewMemory(TZDBStorageDataType t, const void* value, void*& dest, int32_t& size,
+                          int32_t bytesLength) {
+  dest = nullptr;
+  int32_t length = 0;
+  if (t == stFixedChar || t == stString) {
+    length = static_cast<int32_t>(std::strlen(static_cast<const char*>(value)));
+  } else if (t == stFixedWideChar || t == stWideString) {
+    length = static_cast<int32_t>(std::char_traits<char16_t>::length(
+        static_cast<const char16_t*>(value)));
+  } else if (t == stBytes || t == stVarBytes) {
+    length = bytesLength;
+  }
+  int32_t n = GetDataSize(t, length);
+  dest = ZDBMemoryManager->GetMem(n);
+  std::memcpy(dest, value, static_cast<size_t>(n));
+  size = n;
+}
+
+// ---- dates and times ----
+
+int64_t TruncChecked(double v) {
+  // 2^63 is exactly representable; anything at or beyond it (and NaN) has no
+  // Int64 value.
+  if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0))
+    throw rtl::EInvalidOp("Invalid floating point operation");
+  return static_cast<int64_t>(v);
+}
+
+TDateTime ZDBDateToDateTime(int32_t date) {
+  return static_cast<double>(static_cast<int64_t>(date) - kZDBDateDelta);
+}
+
+int32_t DateTimeToZDBDate(TDateTime dt) {
+  // Day numbers wrap to 32 bits, as the stored form does.
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(TruncChecked(dt)) + static_cast<uint32_t>(kZDBDateDelta));
+}
+
+TDateTime ZDBTimeToDateTime(int32_t time) {
+  double t = time / static_cast<double>(kMSecsPerDay);
+  return t - std::trunc(t);
+}
+
+namespace {
+
+// Milliseconds of the time of day of dt (the fraction taken as positive, as
+// the negative convention wants), rounded half to even: 0 .. 86400000.
+int64_t TimeOfDayMs(TDateTime dt) {
+  if (!std::isfinite(dt)) throw rtl::EInvalidOp("Invalid floating point operation");
+  double frac = std::fabs(dt - std::trunc(dt));
+  return static_cast<int64_t>(std::nearbyint(frac * kMSecsPerDay));
+}
+
+}  // namespace
+
+int32_t DateTimeToZDBTime(TDateTime dt) {
+  int64_t ms = TimeOfDayMs(dt);
+  return static_cast<int32_t>(ms >= kMSecsPerDay ? ms - kMSecsPerDay : ms);
+}
+
+TDateTime ZDBTimeStampToDateTime(const TZDBTimeStamp& ts) {
+  TDateTime d = ZDBDateToDateTime(ts.Date);
+  TDateTime t = ZDBTimeToDateTime(ts.Time);
+  return d >= 0 ? d + t : d - t;
+}
+
+void DateTimeToZDBTimeStamp(TZDBTimeStamp& ts, TDateTime dt) {
+  int32_t date = DateTimeToZDBDate(dt);
+  int64_t ms = TimeOfDayMs(dt);
+  if (ms >= kMSecsPerDay) {
+    ms -= kMSecsPerDay;
+    date = static_cast<int32_t>(static_cast<uint32_t>(date) + 1u);
+  }
+  ts.Date = date;
+  ts.Time = static_cast<int32_t>(ms);
+}
+
+// ---- 80-bit extended ----
+
+long double ReadExtended(const void* p) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  if constexpr (LDBL_MANT_DIG == 64 && sizeof(long double) >= 10) {
+    long double v = 0;
+    std::memcpy(&v, b, 10);
+    return v;
+  } else {
+    uint64_t mant;
+    uint16_t se;
+    std::memcpy(&mant, b, 8);
+    std::memcpy(&se, b + 8, 2);
+    bool neg = (se & 0x8000) != 0;
+    int exp = se & 0x7FFF;
+    long double v;
+    if (exp == 0x7FFF) {
+      v = (mant << 1) ? NAN : INFINITY;
+    } else if (exp == 0 && mant == 0) {
+      v = 0;
+    } else {
+      v = std::ldexp(static_cast<long double>(mant), (exp == 0 ? 1 : exp) - 16383 - 63);
+    }
+    return neg ? -v : v;
+  }
+}
+
+void WriteExtended(void* p, long double v) {
+  auto* b = static_cast<unsigned char*>(p);
+  if constexpr (LDBL_MANT_DIG == 64 && sizeof(long double) >= 10) {
+    std::memcpy(b, &v, 10);
+  } else {
+    uint64_t mant = 0;
+    uint16_t se = std::signbit(v) ? 0x8000 : 0;
+    if (std::isnan(v)) {
+      se |= 0x7FFF;
+      mant = 0xC000000000000000ull;
+    } else if (std::isinf(v)) {
+      se |= 0x7FFF;
+      mant = 0x8000000000000000ull;
+    } else if (v != 0) {
+      int e = 0;
+      long double m = std::frexp(std::fabs(v), &e);  // [0.5, 1)
+      mant = static_cast<uint64_t>(std::ldexp(m, 64));
+      se |= static_cast<uint16_t>(e - 1 + 16383);
+    }
+    std::memcpy(b, &mant, 8);
+    std::memcpy(b + 8, &se, 2);
+  }
+}
+
+}  // namespace zdb
