@@ -32,7 +32,9 @@ inline BlockHeader* HeaderOf(const void* p) {
   return reinterpret_cast<BlockHeader*>(static_cast<uint8_t*>(const_cast<void*>(p)) - kHeaderSize);
 }
 
-inline size_t GrossSize(int64_t size) { return kHeaderSize + static_cast<size_t>(size) + kTailSize; }
+inline size_t GrossSize(int64_t size) {
+  return kHeaderSize + static_cast<size_t>(size) + kTailSize;
+}
 
 inline void* Finish(void* raw, int64_t size) {
   auto* h = static_cast<BlockHeader*>(raw);

@@ -32,11 +32,10 @@ class TZDBMemoryManager {
   // Largest size one block can hold (its header stores it as an Int32).
   static constexpr int64_t kMaxBlockSize = 2147483647 - 32;
   // False in builds that leave out the tail guard.
-  static constexpr bool kGuarded =
 #ifdef ZDB_NO_MEMORY_GUARDS
-      false;
+  static constexpr bool kGuarded = false;
 #else
-      true;
+  static constexpr bool kGuarded = true;
 #endif
 
   TZDBMemoryManager() = default;
@@ -56,7 +55,6 @@ class TZDBMemoryManager {
   // nullptr all the same).
   void FreeAndNillMem(void*& p);
   template <class T>
-    requires(!std::is_void_v<T>)
   void FreeAndNillMem(T*& p) {
     Typed(p, [this](void*& v) { FreeAndNillMem(v); });
   }
@@ -66,7 +64,6 @@ class TZDBMemoryManager {
   // nullptr p is allowed and does nothing.
   void ReleaseMem(void*& p) noexcept;
   template <class T>
-    requires(!std::is_void_v<T>)
   void ReleaseMem(T*& p) noexcept {
     void* v = const_cast<std::remove_const_t<T>*>(p);
     ReleaseMem(v);
@@ -80,12 +77,10 @@ class TZDBMemoryManager {
   void ReallocMem(void*& p, bool zeroGrowth, int64_t newSize);
   void ReallocMemZero(void*& p, int64_t newSize) { ReallocMem(p, true, newSize); }
   template <class T>
-    requires(!std::is_void_v<T>)
   void ReallocMem(T*& p, bool zeroGrowth, int64_t newSize) {
     Typed(p, [&](void*& v) { ReallocMem(v, zeroGrowth, newSize); });
   }
   template <class T>
-    requires(!std::is_void_v<T>)
   void ReallocMemZero(T*& p, int64_t newSize) {
     ReallocMem(p, true, newSize);
   }

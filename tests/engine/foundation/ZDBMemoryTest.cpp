@@ -145,8 +145,9 @@ TEST(TZDBMemoryManager, OverrunIsReportedAfterTheBlockIsReleased) {
   static_cast<uint8_t*>(q)[21] = 0;
   std::string message;
   EXPECT_EQ(CodeOf([&] { m.ReallocMem(q, false, 40); }, &message), 30014);
-  EXPECT_EQ(message,
-            "ReallocMem error: Memory overrun detected - Native error: 30137 - Native error: 30014");
+  EXPECT_EQ(
+      message,
+      "ReallocMem error: Memory overrun detected - Native error: 30137 - Native error: 30014");
   EXPECT_EQ(q, nullptr);
   EXPECT_EQ(m.Used(), 0);
 

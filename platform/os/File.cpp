@@ -1,0 +1,397 @@
+#include "platform/os/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace os {
+
+namespace {
+
+// Sentinel bytes of the share modes (see the header).
+enum : int64_t { kReadAccess = 0, kWriteAccess = 1, kDenyRead = 2, kDenyWrite = 3 };
+
+bool SetLock(int fd, short type, int64_t offset, int64_t count) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = count;
+  while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// True when another open file description holds a lock that would conflict
+// with an exclusive lock of the byte (locks of fd's own description never
+// conflict).
+bool HeldByOthers(int fd, int64_t offset, int64_t count) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = count;
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
+// Fault injection state; `armed` keeps the write path to one relaxed load
+// when no test uses it.
+struct Fault {
+  enum Kind { kFail, kShorten, kCrash } kind;
+  int64_t at;  // value of writeCount at which it fires
+  int error;
+  int32_t keep;
+};
+std::atomic<bool> armed{false};
+std::atomic<int64_t> writeCount{0};
+std::atomic<int32_t> maxTransfer{0};
+std::mutex faultMutex;
+std::vector<Fault> faults;
+
+void AddFault(Fault::Kind kind, int nth, int error, int32_t keep) {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  faults.push_back({kind, writeCount.load() + nth, error, keep});
+  armed = true;
+}
+
+// The fault for the write that has just been counted as number n, if any.
+bool TakeFault(int64_t n, Fault& out) {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  auto it = std::find_if(faults.begin(), faults.end(), [n](const Fault& f) { return f.at == n; });
+  if (it == faults.end()) return false;
+  out = *it;
+  faults.erase(it);
+  return true;
+}
+
+size_t Chunk(int64_t left) {
+  int32_t limit = maxTransfer.load(std::memory_order_relaxed);
+  return static_cast<size_t>(limit > 0 ? std::min<int64_t>(left, limit) : left);
+}
+
+}  // namespace
+
+TFile::~TFile() {
+  Close();
+}
+
+bool TFile::Open(const std::string& path, uint8_t access, uint8_t share,
+                 TFileDisposition disposition) {
+  if (fd_ >= 0) return Fail(EBUSY);
+  if ((access & faReadWrite) == 0) return Fail(EINVAL);
+  path_ = path;
+  access_ = access & faReadWrite;
+  share_ = share & fsReadWrite;
+  temporary_ = false;
+  return OpenDescriptor(disposition);
+}
+
+bool TFile::OpenDescriptor(TFileDisposition disposition) {
+  int flags = O_CLOEXEC | (disposition == TFileDisposition::CreateAlways ? O_CREAT : 0);
+  // Exclusive byte locks need a descriptor open for writing, so a read-only
+  // handle is opened for writing too when the file allows it (this layer
+  // still refuses its writes).
+  exclusiveLocks_ = true;
+  int fd = open(path_.c_str(), flags | O_RDWR, 0666);
+  if (fd < 0 && !(access_ & faWrite) && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+    exclusiveLocks_ = false;
+    fd = open(path_.c_str(), flags | O_RDONLY, 0666);
+  }
+  if (fd < 0) return Fail(errno);
+  fd_ = fd;
+  position_ = 0;
+  dirty_ = false;
+  held_.clear();
+  if (!TakeShareLocks()) {
+    int error = error_;
+    CloseDescriptor();
+    return Fail(error);
+  }
+  if (disposition == TFileDisposition::CreateAlways && ftruncate(fd_, 0) != 0) {
+    int error = errno;
+    CloseDescriptor();
+    return Fail(error);
+  }
+  return true;
+}
+
+bool TFile::TakeShareLocks() {
+  const int64_t base = kShareLockBase;
+  struct Mark {
+    bool take;
+    int64_t byte;
+  } marks[] = {
+      {(access_ & faRead) != 0, kReadAccess},
+      {(access_ & faWrite) != 0, kWriteAccess},
+      {(share_ & fsRead) == 0, kDenyRead},
+      {(share_ & fsWrite) == 0, kDenyWrite},
+  };
+  for (const Mark& m : marks) {
+    if (m.take && !SetLock(fd_, F_RDLCK, base + m.byte, 1)) return Fail(errno);
+  }
+  // Each mark conflicts with a holder of the opposite byte.
+  const int64_t opposite[] = {kDenyRead, kDenyWrite, kReadAccess, kWriteAccess};
+  for (int i = 0; i < 4; ++i) {
+    if (marks[i].take && HeldByOthers(fd_, base + opposite[i], 1)) return Fail(EBUSY);
+  }
+  return true;
+}
+
+bool TFile::OpenTemporary(const std::string& folder) {
+  if (fd_ >= 0) return Fail(EBUSY);
+  std::string name = (folder.empty() ? std::string(".") : folder) + "/ZDBXXXXXX";
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  unlink(name.c_str());
+  fd_ = fd;
+  path_ = name;
+  access_ = faReadWrite;
+  share_ = fsNone;
+  temporary_ = true;
+  exclusiveLocks_ = true;
+  dirty_ = false;
+  position_ = 0;
+  held_.clear();
+  return true;
+}
+
+bool TFile::Reopen() {
+  if (temporary_ || path_.empty()) return Fail(ENOENT);
+  CloseDescriptor();
+  return OpenDescriptor(TFileDisposition::OpenExisting);
+}
+
+void TFile::CloseDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  held_.clear();
+}
+
+bool TFile::Close() {
+  if (fd_ < 0) return true;
+  int error = 0;
+  if (dirty_ && !temporary_ && fsync(fd_) != 0) error = errno;
+  dirty_ = false;
+  if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+  fd_ = -1;
+  held_.clear();
+  return error == 0 || Fail(error);
+}
+
+bool TFile::IsAlive() {
+  struct stat st;
+  return fd_ >= 0 && fstat(fd_, &st) == 0;
+}
+
+bool TFile::Seek(int64_t position) {
+  if (fd_ < 0) return Fail(EBADF);
+  if (position < 0) return Fail(EINVAL);
+  position_ = position;
+  return true;
+}
+
+bool TFile::ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done) {
+  done = 0;
+  if (fd_ < 0) return Fail(EBADF);
+  if (count < 0 || position < 0) return Fail(EINVAL);
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (done < count) {
+    ssize_t n = pread(fd_, p + done, Chunk(count - done), position + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      position_ = position + done;
+      return Fail(errno);
+    }
+    if (n == 0) break;  // end of the file
+    done += static_cast<int32_t>(n);
+  }
+  position_ = position + done;
+  return true;
+}
+
+bool TFile::WriteAt(const void* buffer, int32_t count, int64_t position, int32_t& done) {
+  done = 0;
+  if (fd_ < 0 || !(access_ & faWrite)) return Fail(EBADF);
+  if (count < 0 || position < 0 || position > INT64_MAX - count) return Fail(EINVAL);
+  if (count == 0) {
+    position_ = position;
+    return true;
+  }
+  int32_t limit = count;
+  int faultError = 0;
+  bool crash = false;
+  int64_t n = writeCount.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (armed.load(std::memory_order_relaxed)) {
+    Fault f;
+    if (TakeFault(n, f)) {
+      switch (f.kind) {
+        case Fault::kFail:
+          limit = 0, faultError = f.error;
+          break;
+        case Fault::kShorten:
+          limit = std::min(f.keep, count), faultError = ENOSPC;
+          break;
+        case Fault::kCrash:
+          limit = std::min(f.keep, count), crash = true;
+          break;
+      }
+    }
+  }
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  int error = 0;
+  while (done < limit) {
+    ssize_t w = pwrite(fd_, p + done, Chunk(limit - done), position + done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (w == 0) {  // no progress: nothing more fits
+      error = ENOSPC;
+      break;
+    }
+    done += static_cast<int32_t>(w);
+  }
+  if (crash) _exit(TFileFaults::kCrashExitCode);
+  if (done > 0) dirty_ = true;
+  position_ = position + done;
+  if (done < count) return Fail(error != 0 ? error : faultError);
+  return true;
+}
+
+bool TFile::GetSize(int64_t& size) {
+  struct stat st;
+  if (fd_ < 0) return Fail(EBADF);
+  if (fstat(fd_, &st) != 0) return Fail(errno);
+  size = st.st_size;
+  return true;
+}
+
+bool TFile::SetSize(int64_t size) {
+  if (fd_ < 0 || !(access_ & faWrite)) return Fail(EBADF);
+  if (size < 0) return Fail(EINVAL);
+  while (ftruncate(fd_, size) != 0) {
+    if (errno != EINTR) return Fail(errno);
+  }
+  dirty_ = true;
+  return true;
+}
+
+bool TFile::Flush() {
+  if (fd_ < 0) return Fail(EBADF);
+  if (fsync(fd_) != 0) return Fail(errno);
+  dirty_ = false;
+  return true;
+}
+
+bool TFile::Lock(int64_t offset, int64_t count) {
+  if (fd_ < 0) return Fail(EBADF);
+  if (count <= 0 || offset < 0 || offset > kShareLockBase - count) return Fail(EINVAL);
+  // Refuse an overlap with a range this handle holds.
+  auto next = held_.lower_bound(offset);
+  if (next != held_.end() && next->first < offset + count) return Fail(EAGAIN);
+  if (next != held_.begin()) {
+    auto prev = std::prev(next);
+    if (prev->first + prev->second > offset) return Fail(EAGAIN);
+  }
+  if (!SetLock(fd_, exclusiveLocks_ ? F_WRLCK : F_RDLCK, offset, count)) {
+    return Fail(errno == EACCES ? EAGAIN : errno);
+  }
+  held_.emplace_hint(next, offset, count);
+  return true;
+}
+
+bool TFile::Unlock(int64_t offset, int64_t count) {
+  if (fd_ < 0) return Fail(EBADF);
+  auto it = held_.find(offset);
+  if (it == held_.end() || it->second != count) return Fail(EINVAL);
+  if (!SetLock(fd_, F_UNLCK, offset, count)) return Fail(errno);
+  held_.erase(it);
+  return true;
+}
+
+void TFile::LoseHandleForTest() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+bool DeleteFile(const std::string& path, int* error) {
+  int e = 0;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    // Any handle of this layer holds an access sentinel.
+    if (HeldByOthers(fd, TFile::kShareLockBase + kReadAccess, 2)) e = EBUSY;
+    ::close(fd);
+  }
+  if (e == 0 && unlink(path.c_str()) != 0) e = errno;
+  if (error) *error = e;
+  return e == 0;
+}
+
+std::string TempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  return (dir != nullptr && *dir != '\0') ? std::string(dir) : std::string("/tmp");
+}
+
+std::string SysErrorMessage(int error) {
+  char buffer[256];
+  return std::string(strerror_r(error, buffer, sizeof buffer));
+}
+
+bool IsNetworkError(int error) {
+  switch (error) {
+    case EBADF:
+    case EIO:
+    case ESTALE:
+    case ENOLCK:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case EREMOTEIO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TFileFaults::FailWrite(int nth, int error) {
+  AddFault(Fault::kFail, nth, error, 0);
+}
+void TFileFaults::ShortenWrite(int nth, int32_t keep) {
+  AddFault(Fault::kShorten, nth, 0, keep);
+}
+void TFileFaults::CrashAtWrite(int nth, int32_t keep) {
+  AddFault(Fault::kCrash, nth, 0, keep);
+}
+void TFileFaults::LimitTransfer(int32_t bytes) {
+  maxTransfer = bytes;
+}
+
+void TFileFaults::Reset() {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  faults.clear();
+  armed = false;
+  maxTransfer = 0;
+}
+
+}  // namespace os

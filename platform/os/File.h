@@ -1,0 +1,164 @@
+// Files with handle-owned byte-range locks and share modes.
+//
+// Locks are open-file-description locks, so they belong to one TFile (one
+// open of the file), never to the process: a second TFile on the same file in
+// the same process conflicts with the first exactly as another process does,
+// and closing one TFile never drops the locks of another. A registry of the
+// ranges each TFile holds adds what the kernel's locks lack:
+//   - locking a range that overlaps one this handle holds fails (the kernel
+//     would merge them silently, and a later unlock would split the held
+//     range);
+//   - an unlock must name exactly a range this handle holds;
+// so a lock-and-release probe of a held byte fails at the lock and never
+// releases the holder's lock.
+//
+// Share modes are emulated with shared locks on four sentinel bytes that no
+// file ever reaches:
+//
+//   kShareLockBase + 0   held by every handle with read access
+//   kShareLockBase + 1   held by every handle with write access
+//   kShareLockBase + 2   held by every handle that denies reading to others
+//   kShareLockBase + 3   held by every handle that denies writing to others
+//
+// An open first takes its own sentinel locks, then tests the opposite bytes
+// for locks of other handles (reading needs no "deny read" holder, denying
+// writes needs no "write access" holder, and so on) and fails with EBUSY on a
+// conflict. Taking before testing means two racing openers cannot both miss
+// each other. Only programs that open files through this layer take part.
+//
+// Failures return false and leave the error number (errno values) in
+// LastError(). A lock held by another handle gives EAGAIN, a range this
+// handle already holds EAGAIN too, an unlock of a range not held EINVAL:
+// none of them is a lost-connection error (IsNetworkError).
+//
+// Writes loop until every byte is written; a write that stops early (a full
+// disk) fails with the bytes written so far in `done`. Reads loop until the
+// count or the end of the file; stopping at the end is success.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace os {
+
+enum TFileAccess : uint8_t { faRead = 1, faWrite = 2, faReadWrite = 3 };
+// What other handles may do while this one is open.
+enum TFileShare : uint8_t { fsNone = 0, fsRead = 1, fsWrite = 2, fsReadWrite = 3 };
+enum class TFileDisposition { OpenExisting, CreateAlways };
+
+class TFile {
+ public:
+  // First of the four sentinel bytes of the share modes.
+  static constexpr int64_t kShareLockBase = INT64_C(0x7FFFFFFFFFFFFFF0);
+
+  TFile() = default;
+  TFile(const TFile&) = delete;
+  TFile& operator=(const TFile&) = delete;
+  ~TFile();  // closes without reporting
+
+  // Opens (or, CreateAlways, creates or empties) path. An existing file is
+  // emptied only once the share modes allow this open.
+  bool Open(const std::string& path, uint8_t access, uint8_t share, TFileDisposition disposition);
+  // A new file in folder, readable and writable by the owner alone and
+  // removed from the folder at once: it vanishes when the handle closes.
+  bool OpenTemporary(const std::string& folder);
+  // Closes the handle (when there is one) and opens the same path again with
+  // the same modes; the locks of the old handle are gone.
+  bool Reopen();
+  // Flushes a file written since its last flush (not a temporary one), then
+  // closes; the handle is closed even when that fails.
+  bool Close();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // False when the handle no longer works (a lost network connection).
+  bool IsAlive();
+
+  // The position that Read and Write use; any position >= 0 may be set.
+  bool Seek(int64_t position);
+  int64_t Position() const { return position_; }
+
+  bool Read(void* buffer, int32_t count, int32_t& done) {
+    return ReadAt(buffer, count, position_, done);
+  }
+  bool Write(const void* buffer, int32_t count, int32_t& done) {
+    return WriteAt(buffer, count, position_, done);
+  }
+  // Both leave the position behind the bytes moved.
+  bool ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done);
+  bool WriteAt(const void* buffer, int32_t count, int64_t position, int32_t& done);
+
+  bool GetSize(int64_t& size);
+  bool SetSize(int64_t size);  // grows with zeros or cuts
+  bool Flush();
+
+  // Exclusive lock of count bytes at offset, held by this handle.
+  bool Lock(int64_t offset, int64_t count);
+  bool Unlock(int64_t offset, int64_t count);
+
+  int LastError() const { return error_; }
+  const std::string& Path() const { return path_; }
+  uint8_t Access() const { return access_; }
+  uint8_t Share() const { return share_; }
+
+  // Tests: closes the descriptor behind the object's back, as a dropped
+  // network connection kills a handle; Reopen heals it.
+  void LoseHandleForTest();
+
+ private:
+  bool Fail(int error) {
+    error_ = error;
+    return false;
+  }
+  bool OpenDescriptor(TFileDisposition disposition);
+  bool TakeShareLocks();
+  void CloseDescriptor();
+
+  int fd_ = -1;
+  std::string path_;
+  uint8_t access_ = 0;
+  uint8_t share_ = 0;
+  bool temporary_ = false;
+  // False when the file could be opened for reading only: its byte locks
+  // are then shared locks, which still conflict with every exclusive one.
+  bool exclusiveLocks_ = true;
+  bool dirty_ = false;
+  int64_t position_ = 0;
+  int error_ = 0;
+  std::map<int64_t, int64_t> held_;  // offset -> count of each held range
+};
+
+bool FileExists(const std::string& path);
+// Removes path; fails with EBUSY while a TFile has it open, as the share
+// modes keep others from deleting an open file.
+bool DeleteFile(const std::string& path, int* error = nullptr);
+// The folder for temporary files: $TMPDIR, else /tmp.
+std::string TempFolder();
+// The system's text for an error number.
+std::string SysErrorMessage(int error);
+// Errors that show a handle or its connection is broken rather than a
+// refusal: a failing lock call with one of them means the file system cannot
+// lock at all.
+bool IsNetworkError(int error);
+
+// Fault injection for tests of failure paths. Writes are counted across the
+// process from the moment a fault is set; the nth write from then on (1 =
+// the next one) misbehaves once. Reset clears every fault.
+class TFileFaults {
+ public:
+  // The nth write stores nothing and fails with error.
+  static void FailWrite(int nth, int error);
+  // The nth write stores only its first `keep` bytes, then fails as on a
+  // full disk (ENOSPC).
+  static void ShortenWrite(int nth, int32_t keep);
+  // The nth write stores its first `keep` bytes, then the process ends at
+  // once with kCrashExitCode (for a forked child standing in for a crash).
+  static void CrashAtWrite(int nth, int32_t keep);
+  static constexpr int kCrashExitCode = 86;
+  // Every system call moves at most `bytes` bytes (0 = no limit), so that
+  // the loops around partial reads and writes run.
+  static void LimitTransfer(int32_t bytes);
+  static void Reset();
+};
+
+}  // namespace os

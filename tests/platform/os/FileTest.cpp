@@ -1,0 +1,302 @@
+#include "platform/os/File.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace os {
+namespace {
+
+// A fresh folder per test, removed with everything in it afterwards.
+class FileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/tallyo-os-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    path_ = dir_ + "/data.dbo";
+  }
+  void TearDown() override {
+    TFileFaults::Reset();
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir_.c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+      }
+      closedir(d);
+    }
+    return names;
+  }
+
+  // Runs f in a forked child and returns its exit status (f's result as 0
+  // for true, 1 for false).
+  static int InChild(const std::function<bool()>& f) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(f() ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(FileTest, LocksBelongToTheHandleThatTookThem) {
+  TFile a, b, r;
+  ASSERT_TRUE(a.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::CreateAlways));
+  ASSERT_TRUE(b.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::OpenExisting));
+  ASSERT_TRUE(r.Open(path_, faRead, fsReadWrite, TFileDisposition::OpenExisting));
+
+  enum Who { A, B, R, Child };
+  enum Op { Lock, Unlock, Probe, CloseUnrelated };
+  struct Step {
+    Who who;
+    Op op;
+    int64_t offset, count;
+    bool expected;  // for Probe: true when the range shows as locked
+    const char* why;
+  } steps[] = {
+      {A, Lock, 10, 5, true, "free range"},
+      {A, Lock, 12, 1, false, "re-lock inside a range this handle holds"},
+      {A, Lock, 8, 4, false, "overlap with the start of a held range"},
+      {B, Lock, 14, 1, false, "second handle in the same process"},
+      {R, Lock, 10, 5, false, "read-only handle"},
+      {Child, Lock, 10, 1, false, "another process"},
+      {A, Lock, 15, 1, true, "range adjacent to a held one"},
+      {A, Unlock, 10, 1, false, "unlock of part of a held range"},
+      {B, Unlock, 10, 5, false, "unlock of a range another handle holds"},
+      {A, Probe, 11, 1, true, "probe by the holder"},
+      {B, Probe, 11, 1, true, "probe by another handle"},
+      {Child, Lock, 11, 1, false, "the probes released nothing"},
+      {A, CloseUnrelated, 0, 0, true, "open and close of another handle"},
+      {Child, Lock, 12, 1, false, "locks survive the close of an unrelated handle"},
+      {A, Unlock, 10, 5, true, "unlock of exactly the held range"},
+      {A, Unlock, 10, 5, false, "second unlock of the same range"},
+      {B, Lock, 10, 5, true, "released range"},
+      {Child, Probe, 15, 1, true, "the adjacent range is still held"},
+      {R, Lock, 30, 1, true, "read-only handle takes a lock"},
+      {A, Lock, 30, 1, false, "which excludes other handles"},
+      {Child, Lock, 30, 1, false, "and other processes"},
+      {R, Unlock, 30, 1, true, "read-only handle releases it"},
+      {Child, Lock, 30, 1, true, "free again"},
+  };
+  TFile* handles[] = {&a, &b, &r};
+  auto run = [&](TFile& f, const Step& s) {
+    switch (s.op) {
+      case Lock:
+        return f.Lock(s.offset, s.count);
+      case Unlock:
+        return f.Unlock(s.offset, s.count);
+      case Probe:
+        if (!f.Lock(s.offset, s.count)) return true;
+        return !f.Unlock(s.offset, s.count);
+      case CloseUnrelated: {
+        TFile other;
+        return other.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::OpenExisting) &&
+               other.Close();
+      }
+    }
+    return false;
+  };
+  for (const Step& s : steps) {
+    if (s.who == Child) {
+      int status = InChild([&] {
+        TFile own;
+        return own.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::OpenExisting) &&
+               run(own, s);
+      });
+      EXPECT_EQ(status, s.expected ? 0 : 1) << s.why;
+    } else {
+      TFile& f = *handles[s.who];
+      bool result = run(f, s);
+      EXPECT_EQ(result, s.expected) << s.why;
+      if (!result && s.op != Probe) {
+        EXPECT_FALSE(IsNetworkError(f.LastError())) << s.why << ": " << f.LastError();
+      }
+    }
+  }
+}
+
+TEST_F(FileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
+  struct Case {
+    uint8_t access1, share1, access2, share2;
+    bool second;
+    const char* why;
+  } cases[] = {
+      {faReadWrite, fsNone, faRead, fsReadWrite, false, "exclusive open keeps readers out"},
+      {faRead, fsNone, faRead, fsReadWrite, false, "exclusive read-only open too"},
+      {faReadWrite, fsReadWrite, faReadWrite, fsReadWrite, true, "both share everything"},
+      {faRead, fsRead, faRead, fsRead, true, "readers that deny writing"},
+      {faRead, fsRead, faReadWrite, fsReadWrite, false, "first denies writing"},
+      {faReadWrite, fsRead, faRead, fsReadWrite, true, "first lets others read"},
+      {faReadWrite, fsRead, faRead, fsRead, false, "second denies the first's writing"},
+      {faRead, fsReadWrite, faRead, fsNone, false, "second denies the first's reading"},
+  };
+  {
+    TFile create;
+    ASSERT_TRUE(create.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  }
+  for (const Case& c : cases) {
+    TFile first, second;
+    ASSERT_TRUE(first.Open(path_, c.access1, c.share1, TFileDisposition::OpenExisting)) << c.why;
+    EXPECT_EQ(second.Open(path_, c.access2, c.share2, TFileDisposition::OpenExisting), c.second)
+        << c.why;
+    if (!c.second) {
+      EXPECT_EQ(second.LastError(), EBUSY) << c.why;
+    }
+    int child = InChild([&] {
+      TFile own;
+      return own.Open(path_, c.access2, c.share2, TFileDisposition::OpenExisting);
+    });
+    EXPECT_EQ(child, c.second ? 0 : 1) << c.why << " (other process)";
+  }
+  // Once the exclusive holder is gone the file opens again.
+  TFile exclusive, later;
+  ASSERT_TRUE(exclusive.Open(path_, faReadWrite, fsNone, TFileDisposition::OpenExisting));
+  EXPECT_TRUE(exclusive.Close());
+  EXPECT_TRUE(later.Open(path_, faReadWrite, fsNone, TFileDisposition::OpenExisting));
+}
+
+TEST_F(FileTest, AnOpenFileIsNeitherEmptiedNorDeletedByOthers) {
+  TFile holder;
+  ASSERT_TRUE(holder.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  int32_t done;
+  ASSERT_TRUE(holder.WriteAt("keep", 4, 0, done));
+
+  TFile creator;
+  EXPECT_FALSE(creator.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  EXPECT_EQ(creator.LastError(), EBUSY);
+  int error = 0;
+  EXPECT_FALSE(DeleteFile(path_, &error));
+  EXPECT_EQ(error, EBUSY);
+  int64_t size = 0;
+  ASSERT_TRUE(holder.GetSize(size));
+  EXPECT_EQ(size, 4);
+
+  ASSERT_TRUE(holder.Close());
+  EXPECT_TRUE(DeleteFile(path_));
+  EXPECT_FALSE(FileExists(path_));
+}
+
+TEST_F(FileTest, ReadsAndWritesLoopOverPartialTransfers) {
+  TFileFaults::LimitTransfer(3);  // every system call moves at most 3 bytes
+  std::string data(1000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  TFile f;
+  ASSERT_TRUE(f.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  int32_t done = 0;
+  ASSERT_TRUE(f.WriteAt(data.data(), 1000, 0, done));
+  EXPECT_EQ(done, 1000);
+  EXPECT_EQ(f.Position(), 1000);
+  std::string back(1000, 'x');
+  ASSERT_TRUE(f.ReadAt(back.data(), 1000, 0, done));
+  EXPECT_EQ(done, 1000);
+  EXPECT_EQ(back, data);
+  // A read that reaches the end succeeds with the bytes there are.
+  ASSERT_TRUE(f.ReadAt(back.data(), 100, 950, done));
+  EXPECT_EQ(done, 50);
+  ASSERT_TRUE(f.ReadAt(back.data(), 100, 5000, done));
+  EXPECT_EQ(done, 0);
+}
+
+TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
+  TFile f;
+  ASSERT_TRUE(f.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  char block[100] = {};
+  int32_t done = -1;
+
+  TFileFaults::ShortenWrite(1, 10);
+  EXPECT_FALSE(f.WriteAt(block, 100, 0, done));
+  EXPECT_EQ(done, 10);
+  EXPECT_EQ(f.LastError(), ENOSPC);
+  int64_t size = 0;
+  ASSERT_TRUE(f.GetSize(size));
+  EXPECT_EQ(size, 10);
+
+  TFileFaults::FailWrite(2, EIO);
+  EXPECT_TRUE(f.WriteAt(block, 100, 0, done));  // the first write from now is fine
+  EXPECT_FALSE(f.WriteAt(block, 100, 100, done));
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(f.LastError(), EIO);
+  EXPECT_TRUE(f.WriteAt(block, 100, 100, done));  // a fault fires once
+
+  // A child that dies in the middle of a write leaves what it wrote.
+  ASSERT_TRUE(f.Close());
+  int status = InChild([&] {
+    TFile own;
+    if (!own.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways)) return false;
+    TFileFaults::CrashAtWrite(2, 6);
+    int32_t n;
+    own.WriteAt("first", 5, 0, n);
+    own.WriteAt("second write", 12, 5, n);
+    return true;
+  });
+  EXPECT_EQ(status, TFileFaults::kCrashExitCode);
+  TFile after;
+  ASSERT_TRUE(after.Open(path_, faRead, fsNone, TFileDisposition::OpenExisting));
+  char text[32] = {};
+  ASSERT_TRUE(after.ReadAt(text, 31, 0, done));
+  EXPECT_STREQ(text, "firstsecond");
+}
+
+TEST_F(FileTest, ReadOnlyHandlesRefuseChanges) {
+  {
+    TFile create;
+    ASSERT_TRUE(create.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  }
+  TFile f;
+  ASSERT_TRUE(f.Open(path_, faRead, fsReadWrite, TFileDisposition::OpenExisting));
+  int32_t done;
+  EXPECT_FALSE(f.WriteAt("x", 1, 0, done));
+  EXPECT_FALSE(f.SetSize(10));
+  int64_t size = -1;
+  ASSERT_TRUE(f.GetSize(size));
+  EXPECT_EQ(size, 0);
+}
+
+TEST_F(FileTest, TemporaryFilesLeaveNoNameBehind) {
+  TFile t;
+  ASSERT_TRUE(t.OpenTemporary(dir_));
+  EXPECT_TRUE(Entries().empty());  // removed from the folder at once
+  EXPECT_NE(t.Path().find("/ZDB"), std::string::npos);
+  int32_t done;
+  ASSERT_TRUE(t.WriteAt("abc", 3, 0, done));
+  char back[3];
+  ASSERT_TRUE(t.ReadAt(back, 3, 0, done));
+  EXPECT_EQ(std::string(back, 3), "abc");
+  EXPECT_FALSE(t.Reopen());  // there is no name to open again
+  EXPECT_FALSE(TFile().OpenTemporary(dir_ + "/missing"));
+}
+
+TEST_F(FileTest, ALostHandleIsReopenedWithoutItsLocks) {
+  TFile a, b;
+  ASSERT_TRUE(a.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::CreateAlways));
+  ASSERT_TRUE(a.Lock(0, 1));
+  a.LoseHandleForTest();
+  EXPECT_FALSE(a.IsAlive());
+  int64_t size;
+  EXPECT_FALSE(a.GetSize(size));
+  EXPECT_TRUE(IsNetworkError(a.LastError()));
+  ASSERT_TRUE(a.Reopen());
+  EXPECT_TRUE(a.IsAlive());
+  ASSERT_TRUE(b.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::OpenExisting));
+  EXPECT_TRUE(b.Lock(0, 1));
+  EXPECT_FALSE(a.Lock(0, 1));
+}
+
+}  // namespace
+}  // namespace os
