@@ -1,16 +1,17 @@
 #include "platform/os/Sleep.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
+
+#include "platform/rtl/Clock.h"
 
 namespace os {
 
 namespace {
 
-void RealSleep(uint32_t milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+// The process-wide sleeper of the run-time library, so that a test clock set
+// there (rtl::TScopedClock) also governs these sleeps and the tick count moves
+// with them.
+void RealSleep(uint32_t milliseconds) { rtl::Sleep(milliseconds); }
 
 std::atomic<TSleepFunction> sleepFunction{&RealSleep};
 
