@@ -1,0 +1,99 @@
+// Throughput of the buffer coders and of the engine's CRC-32 on a block the
+// size of a default BLOB block.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBCompression.h"
+
+namespace {
+
+using zdb::TZDBCompressionAlgorithm;
+
+std::vector<uint8_t> TextBlock(size_t n) {
+  static const std::string words[] = {"walnut ", "dresser ", "bedroom ", "appraised ", "value ",
+                                      "policy ", "claim ",   "1998 ",    "receipt ",   "silver "};
+  std::mt19937 rng(1);
+  std::vector<uint8_t> b;
+  b.reserve(n);
+  while (b.size() < n) {
+    const std::string& w = words[rng() % 10];
+    for (char c : w) {
+      if (b.size() < n) b.push_back(static_cast<uint8_t>(c));
+    }
+  }
+  return b;
+}
+
+void BM_Compress(benchmark::State& state) {
+  const auto alg = static_cast<TZDBCompressionAlgorithm>(state.range(0));
+  const auto level = static_cast<uint8_t>(state.range(1));
+  const auto in = TextBlock(static_cast<size_t>(state.range(2)));
+  for (auto _ : state) {
+    zdb::TZDBHeapBuffer out;
+    int32_t outSize = 0;
+    bool ok =
+        zdb::CompressBuffer(alg, level, in.data(), static_cast<int32_t>(in.size()), out, outSize);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(2));
+}
+BENCHMARK(BM_Compress)
+    ->ArgNames({"alg", "level", "bytes"})
+    ->Args({1, 1, 102400})
+    ->Args({1, 6, 102400})
+    ->Args({1, 9, 102400})
+    ->Args({1, 6, 200})
+    ->Args({2, 1, 102400})
+    ->Args({2, 9, 102400});
+
+void BM_Decompress(benchmark::State& state) {
+  const auto alg = static_cast<TZDBCompressionAlgorithm>(state.range(0));
+  const auto in = TextBlock(static_cast<size_t>(state.range(1)));
+  zdb::TZDBHeapBuffer packed;
+  int32_t packedSize = 0;
+  if (!zdb::CompressBuffer(alg, 6, in.data(), static_cast<int32_t>(in.size()), packed,
+                           packedSize)) {
+    state.SkipWithError("compression failed");
+    return;
+  }
+  for (auto _ : state) {
+    zdb::TZDBHeapBuffer out;
+    int32_t outSize = static_cast<int32_t>(in.size());
+    bool ok = zdb::DecompressBuffer(alg, packed.get(), packedSize, out, outSize);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(1));
+}
+BENCHMARK(BM_Decompress)
+    ->ArgNames({"alg", "bytes"})
+    ->Args({1, 102400})
+    ->Args({1, 1048576})
+    ->Args({1, 200})
+    ->Args({2, 102400});
+
+void BM_UpdateCRC32(benchmark::State& state) {
+  const auto in = TextBlock(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zdb::UpdateCRC32(0, in.data(), static_cast<int32_t>(in.size())));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_UpdateCRC32)->Arg(4056)->Arg(102400);
+
+// The library's CRC on the same data, for comparison.
+void BM_LibraryCrc32(benchmark::State& state) {
+  const auto in = TextBlock(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(crc32(0, in.data(), static_cast<uInt>(in.size())));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_LibraryCrc32)->Arg(4056)->Arg(102400);
+
+}  // namespace
+
+BENCHMARK_MAIN();
