@@ -1,0 +1,65 @@
+// The one collation of the system: every locale-aware string comparison of
+// the engine and the application goes through it, and the order of stored
+// string index keys follows it (it is part of the file format: changing a
+// weight reorders existing indexes).
+//
+// It is the platform's "string sort" for the US English locale, fixed at
+// build time: whole strings are compared level by level,
+//   1. base characters: ignorable controls are skipped; then the hyphen and
+//      apostrophe group, blanks, punctuation and symbols, mathematical signs,
+//      currency signs, digits, letters (an accented letter has the weight of
+//      its base letter; the ligatures and the sharp s count as two letters),
+//      other scripts by code point;
+//   2. diacritics, from the left (a plain letter before an accented one);
+//   3. case, from the left (lower before upper); ignore-case drops this level.
+// A string that is a prefix of the other at the first level sorts first.
+// Strings that are equal on every level compare equal even when their bytes
+// differ ("Strasse" and "Straße", "a" and "a" with a control byte).
+//
+// Code page 1252 text and UTF-16 text share the weights: a 1252 string and
+// its UTF-16 form compare alike against any other string. In UTF-16 a
+// combining mark adds its diacritic to the character before it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace rtl {
+
+// Flags of the comparisons.
+enum CompareFlags : uint32_t {
+  kCompareIgnoreCase = 1,  // drop the case level
+};
+
+// Compares two 1252 strings; <0, 0 or >0. A length of -1 means the whole
+// string; any other length counts characters of that string and is clamped
+// to the string's own length.
+int CompareStringAnsi(std::string_view s1, std::string_view s2, uint32_t flags = 0,
+                      int32_t len1 = -1, int32_t len2 = -1);
+
+// The same for UTF-16 strings (lengths in code units).
+int CompareStringWide(std::u16string_view s1, std::u16string_view s2, uint32_t flags = 0,
+                      int32_t len1 = -1, int32_t len2 = -1);
+
+// The platform call's result codes for a comparison result.
+constexpr int CSTR_LESS_THAN = 1;
+constexpr int CSTR_EQUAL = 2;
+constexpr int CSTR_GREATER_THAN = 3;
+constexpr int CompareStringResult(int r) {
+  return r < 0 ? CSTR_LESS_THAN : r == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN;
+}
+
+// The class library's locale comparisons (-1, 0, 1), case-sensitive and not.
+int AnsiCompareStr(std::string_view s1, std::string_view s2);
+int AnsiCompareText(std::string_view s1, std::string_view s2);
+bool AnsiSameStr(std::string_view s1, std::string_view s2);
+bool AnsiSameText(std::string_view s1, std::string_view s2);
+
+// The class library's ordinal comparisons: byte values; CompareText and
+// SameText fold only a-z to A-Z. The result is the difference of the first
+// differing bytes, or of the lengths.
+int CompareStr(std::string_view s1, std::string_view s2);
+int CompareText(std::string_view s1, std::string_view s2);
+bool SameText(std::string_view s1, std::string_view s2);
+
+}  // namespace rtl
