@@ -1,0 +1,190 @@
+// A page of a database and its 40-byte header.
+//
+// Every storage cuts what it keeps into pages of one size (PageSize). A page
+// of the database file starts with this header, followed by the data area of
+// PageSize - 40 bytes (the in-memory engines use pages without a header):
+//
+//   offset  size  field             value when initialised; meaning
+//   0       4     Signature         "ZDBP"
+//   4       Int32 ModificationID    0; random 0..$3FFFFFFE when allocated, + 1
+//                                   at every write; $7FFFFFFF = freed/unreadable
+//   8       Int16 PageType          0; a TZDBPageType
+//   10      Int32 NextPageNo        -1; next page of a chain (internal files)
+//   14      Int32 CRC32             0; CRC of the data area (encrypted files)
+//   18      2     reserved          0
+//   20      Byte  CryptoAlgorithm   0; cipher the data area was written with
+//   21      Byte  reserved          0
+//   22      Int32 TableID           -1; owning table of a record page
+//   26      Int32 reserved          -1
+//   30      Int32 reserved          0
+//   34      6     reserved          0
+//
+// All integers are little-endian.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zdb {
+
+class TZDBPageManager;
+class TZDBSortedPageList;
+
+inline constexpr int32_t kPageHeaderSize = 40;
+inline constexpr char kPageSignature[4] = {'Z', 'D', 'B', 'P'};
+// ModificationID of a page that was freed or could not be read.
+inline constexpr int32_t kFreedModificationID = 0x7FFFFFFF;
+// Largest ModificationID handed to a newly allocated page.
+inline constexpr int32_t kMaxNewModificationID = 0x3FFFFFFE;
+// ExpectedType of GetPage that accepts any page type.
+inline constexpr int16_t kAnyPageType = 255;
+
+enum TZDBPageType : int16_t {
+  ptUnknown = 0,
+  ptEmpty = 1,
+  ptEAM = 2,
+  ptPFS = 3,
+  ptFileSystemDirectory = 4,
+  ptActiveSessionList = 5,
+  ptTableList = 6,
+  ptTableLocks = 7,
+  ptTableMetaData = 8,
+  ptTableMostUpdated = 9,
+  ptTableRecord = 10,
+  ptTableBlob = 11,
+  ptTableIndex = 12,
+};
+
+// The display name of a page type ("TableRecord Page"); a type outside 0..12
+// raises 30382.
+std::string PageTypeName(int32_t pageType);
+
+// Nothing when found equals expected; otherwise raises "Wrong page type..."
+// with both display names and the caller's native code.
+void CheckPageType(int32_t found, int32_t expected, int32_t nativeError);
+
+// Field offsets of the page header and accessors on a raw page buffer.
+struct TZDBPageHeader {
+  static constexpr int kSignature = 0;
+  static constexpr int kModificationID = 4;
+  static constexpr int kPageType = 8;
+  static constexpr int kNextPageNo = 10;
+  static constexpr int kCRC32 = 14;
+  static constexpr int kCryptoAlgorithm = 20;
+  static constexpr int kTableID = 22;
+  static constexpr int kReserved26 = 26;
+
+  // Writes the initial header into a zero-filled buffer.
+  static void Init(uint8_t* buffer);
+
+  // The decoded fields, for callers that read a header on its own.
+  char Signature[4] = {};
+  int32_t ModificationID = 0;
+  int16_t PageType = 0;
+  int32_t NextPageNo = -1;
+  uint32_t CRC32 = 0;
+  uint8_t CryptoAlgorithm = 0;
+  int32_t TableID = -1;
+
+  static TZDBPageHeader Decode(const uint8_t* buffer);
+};
+
+// A page's validity stamp for one session (see ZDBPagesCacheValidity.h).
+struct TZDBPageStamp {
+  int32_t Value = 0;
+  bool Valid = false;
+};
+
+// One page in memory. Page objects are made and destroyed by their manager;
+// callers obtain them with GetPage or AddNewPage and give them back with
+// ReleasePage (or hold them in a TZDBPageRef), and set Dirty after changing
+// the bytes.
+class TZDBPage {
+ public:
+  explicit TZDBPage(TZDBPageManager* manager);
+  ~TZDBPage();
+  TZDBPage(const TZDBPage&) = delete;
+  TZDBPage& operator=(const TZDBPage&) = delete;
+
+  // A zero-filled block of PageSize bytes (an owned one), then InitHeader.
+  void AllocateBuffer();
+  void FreeBuffer();
+  // Writes the initial header values (nothing for a manager without headers).
+  void InitHeader();
+  // Makes the page use a block it does not own (the in-memory engines hand
+  // out their own page blocks); a block the page owned is freed first.
+  void BorrowBuffer(uint8_t* buffer);
+
+  uint8_t* GetBuffer() const { return Buffer; }
+  uint8_t* GetData() const;
+  int32_t GetDataSize() const;
+  int32_t GetPageSize() const;
+  int32_t GetHeaderSize() const;
+  // Gives the buffer newSize bytes (at least PageSize): an owned block is
+  // resized, a borrowed one copied into a new owned block. Raises 20038 for a
+  // page without buffer and 20039 for a size below PageSize.
+  void SetBufferSize(int32_t newSize);
+  // Multi-user file pages only: reads the page again when another process
+  // wrote it since it was read.
+  void RefreshIfChanged();
+
+  // Header fields (the page must have a buffer and a header).
+  int32_t ModificationID() const;
+  void SetModificationID(int32_t value);
+  int16_t PageType() const;
+  void SetPageType(int16_t value);
+  int32_t NextPageNo() const;
+  void SetNextPageNo(int32_t value);
+  uint32_t CRC32() const;
+  void SetCRC32(uint32_t value);
+  uint8_t CryptoAlgorithm() const;
+  void SetCryptoAlgorithm(uint8_t value);
+  int32_t TableID() const;
+  void SetTableID(int32_t value);
+
+  TZDBPageManager* Manager;
+  int32_t PageNo = -1;
+  uint8_t* Buffer = nullptr;
+  bool OwnsBuffer = true;
+  // Changed by its session since it was read or last written.
+  bool Dirty = false;
+  // Open uses: GetPage/AddNewPage minus ReleasePage.
+  int32_t UseCount = 0;
+  // The list that holds the page: the shared cache or a session's changed
+  // pages; nullptr for a page that was dropped from its list while in use
+  // (it is destroyed at its last release).
+  TZDBSortedPageList* List = nullptr;
+  // The session that last took the page.
+  int32_t SessionID = -2;
+  // Read from storage during its current use.
+  bool IsRead = false;
+  // False for pages stored in plain even in an encrypted database.
+  bool Encrypt = true;
+  // Per-session validity stamps, index SessionID + 2.
+  std::vector<TZDBPageStamp> SessionValidity;
+
+ private:
+  friend class TZDBSortedPageList;
+  // Links of the least-recently-used order of the list that holds the page.
+  TZDBPage* lruPrev_ = nullptr;
+  TZDBPage* lruNext_ = nullptr;
+};
+
+// A view of one page, used by the B-tree and the page indexes.
+class TZDBPageController {
+ public:
+  explicit TZDBPageController(TZDBPage* page = nullptr) : Page(page) {}
+
+  int32_t GetPageNo() const { return Page->PageNo; }
+  void SetPageNo(int32_t pageNo) { Page->PageNo = pageNo; }
+  int32_t GetPageSize() const { return Page->GetPageSize(); }
+  void SetDirty(bool dirty) { Page->Dirty = dirty; }
+  uint8_t* GetData() const { return Page->GetData(); }
+  int32_t GetDataSize() const { return Page->GetDataSize(); }
+  void SetBufferSize(int32_t newSize) { Page->SetBufferSize(newSize); }
+
+  TZDBPage* Page;
+};
+
+}  // namespace zdb

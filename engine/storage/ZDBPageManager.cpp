@@ -1,0 +1,351 @@
+#include "engine/storage/ZDBPageManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBMemory.h"
+
+namespace zdb {
+
+namespace {
+
+// Bytes of available memory per cached page, and the cache's ceiling.
+constexpr int64_t kMemoryPerCachedPage = 65536;
+constexpr int64_t kMaxCacheCapacity = 1000;
+// Session ids index an array; anything beyond this is not a session.
+constexpr int32_t kMaxSessionID = 1 << 20;
+
+[[noreturn]] void RaiseInvalidSession() { throw EZDBException(20186, "Invalid Session ID"); }
+
+}  // namespace
+
+TZDBPageManager::TZDBPageManager() : engine_(std::random_device{}()) {
+  // Clamped while still 64-bit: the figure of a large machine does not fit
+  // the 32-bit field before the ceiling is applied.
+  int64_t available = ZDBMemoryManager ? ZDBMemoryManager->GetAvailableMemory() : 0;
+  CacheCapacity = static_cast<int32_t>(
+      std::clamp<int64_t>(available / kMemoryPerCachedPage, 0, kMaxCacheCapacity));
+}
+
+TZDBPageManager::~TZDBPageManager() { FreeAllPages(); }
+
+int32_t TZDBPageManager::GetPageCount() { return PageCount; }
+
+bool TZDBPageManager::IsCachedPageValid(int32_t, TZDBPage*) { return false; }
+
+void TZDBPageManager::RememberPageValidity(int32_t, TZDBPage*) {}
+
+void TZDBPageManager::LoadFromStream(rtl::TStream&) {}
+
+void TZDBPageManager::SaveToStream(rtl::TStream&) {}
+
+int32_t TZDBPageManager::ReadStoredModificationID(int32_t) { return kFreedModificationID; }
+
+uint32_t TZDBPageManager::Random(uint32_t bound) {
+  if (bound == 0) return 0;
+  if (random_) return random_(bound) % bound;
+  return std::uniform_int_distribution<uint32_t>(0, bound - 1)(engine_);
+}
+
+TZDBPageManager::SessionEntry* TZDBPageManager::FindSession(int32_t sessionID) const {
+  size_t index = static_cast<size_t>(static_cast<int64_t>(sessionID) + 2);
+  if (sessionID < kEngineSessionID || index >= sessions_.size()) return nullptr;
+  return sessions_[index].get();
+}
+
+TZDBPageManager::SessionEntry* TZDBPageManager::FindOrAddSession(int32_t sessionID) {
+  if (sessionID < kEngineSessionID || sessionID > kMaxSessionID) RaiseInvalidSession();
+  size_t index = static_cast<size_t>(sessionID + 2);
+  if (index >= sessions_.size()) sessions_.resize(index + 1);
+  auto& entry = sessions_[index];
+  if (!entry) {
+    entry = std::make_unique<SessionEntry>();
+    entry->SessionID = sessionID;
+  }
+  return entry.get();
+}
+
+bool TZDBPageManager::HasChanges(int32_t sessionID) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry != nullptr && (entry->ChangedPages.Count() > 0 || !entry->AllocatedPages.empty() ||
+                              !entry->RemovedPages.empty());
+}
+
+const TZDBSortedPageList* TZDBPageManager::ChangedPagesOf(int32_t sessionID) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry ? &entry->ChangedPages : nullptr;
+}
+
+const std::vector<int32_t>* TZDBPageManager::AllocatedPagesOf(int32_t sessionID) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry ? &entry->AllocatedPages : nullptr;
+}
+
+const std::vector<int32_t>* TZDBPageManager::RemovedPagesOf(int32_t sessionID) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry ? &entry->RemovedPages : nullptr;
+}
+
+void TZDBPageManager::DestroyPage(TZDBPage* page) noexcept { delete page; }
+
+TZDBPage* TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
+  SessionEntry* entry = FindOrAddSession(sessionID);
+  auto page = std::make_unique<TZDBPage>(this);
+  AllocatePage(page.get());
+  if (page->PageNo == -1 || entry->ChangedPages.Find(page->PageNo) != nullptr) {
+    throw EZDBException(20064, "Invalid page number");
+  }
+  page->UseCount = 1;
+  page->Dirty = true;
+  page->IsRead = false;
+  if (PageHeaderSize > 0) {
+    page->SetPageType(pageType);
+    page->SetModificationID(static_cast<int32_t>(Random(kMaxNewModificationID + 1u)));
+  }
+  page->SessionID = sessionID;
+  // A copy of a page that was freed earlier may still be cached.
+  if (TZDBPage* stale = SharedCache.Find(page->PageNo)) DropFromSharedCache(stale);
+  entry->AllocatedPages.push_back(page->PageNo);
+  entry->ChangedPages.Add(page.get());
+  page->List = &entry->ChangedPages;
+  return page.release();
+}
+
+TZDBPage* TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, bool checkValid,
+                                   int16_t expectedType) {
+  if (sessionID == kNoSessionID) RaiseInvalidSession();
+  SessionEntry* entry = FindOrAddSession(sessionID);
+
+  TZDBPage* page = entry->ChangedPages.Find(pageNo);
+  if (page == nullptr) {
+    page = SharedCache.Find(pageNo);
+    if (page != nullptr) {
+      // Checked before a refresh, which must not rewrite a page that another
+      // session is using.
+      if (page->UseCount > 0 && page->SessionID != sessionID) {
+        throw EZDBException(20090, "Page is used by other session");
+      }
+      if (checkValid && !IsCachedPageValid(sessionID, page)) {
+        try {
+          page->RefreshIfChanged();
+        } catch (...) {
+          // The buffer may be half rewritten: it must not stay cached.
+          if (page->UseCount == 0) DropFromSharedCache(page);
+          throw;
+        }
+        RememberPageValidity(sessionID, page);
+      }
+    } else {
+      page = new TZDBPage(this);
+      page->PageNo = pageNo;
+      page->SessionID = sessionID;
+      SharedCache.Add(page);
+      page->List = &SharedCache;
+      try {
+        ReadPage(page);
+        if (PageHeaderSize > 0 && expectedType != kAnyPageType &&
+            page->PageType() != expectedType) {
+          throw EZDBException::CreateFmt(
+              20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
+              static_cast<int32_t>(expectedType), static_cast<int32_t>(page->PageType()));
+        }
+      } catch (...) {
+        // A page that failed to read or to match is not kept: the next use
+        // must see the same failure, not a cached copy.
+        SharedCache.Delete(pageNo);
+        DestroyPage(page);
+        throw;
+      }
+      RememberPageValidity(sessionID, page);
+    }
+  }
+
+  if (page->UseCount > 0 && page->SessionID != sessionID) {
+    throw EZDBException(20090, "Page is used by other session");
+  }
+  if (page->UseCount == 0 && page->List == &SharedCache) ++entry->SharedInUse;
+  page->SessionID = sessionID;
+  ++page->UseCount;
+  return page;
+}
+
+void TZDBPageManager::ReleasePage(TZDBPage* page) {
+  if (page == nullptr || page->UseCount <= 0) return;
+  if (--page->UseCount == 0) {
+    page->IsRead = false;
+    if (page->List == nullptr) {
+      DestroyPage(page);
+      return;
+    }
+    if (page->List == &SharedCache) {
+      if (SessionEntry* owner = FindSession(page->SessionID)) --owner->SharedInUse;
+      if (page->Dirty) {
+        SharedCache.Delete(page->PageNo);
+        SessionEntry* entry = FindOrAddSession(page->SessionID);
+        entry->ChangedPages.Add(page);
+        page->List = &entry->ChangedPages;
+        return;
+      }
+      SharedCache.Touch(page);
+    }
+  }
+  if (page->List != &SharedCache || SharedCache.Count() <= CacheCapacity) return;
+  TrimSharedCache();
+}
+
+void TZDBPageManager::TrimSharedCache() {
+  TZDBPage* page = SharedCache.FindOldest();
+  while (page != nullptr && SharedCache.Count() > CacheCapacity) {
+    TZDBPage* next = TZDBSortedPageList::Newer(page);
+    if (page->UseCount == 0) {
+      SharedCache.Delete(page->PageNo);
+      DestroyPage(page);
+    }
+    page = next;
+  }
+}
+
+void TZDBPageManager::DropFromSharedCache(TZDBPage* page) {
+  SharedCache.Delete(page->PageNo);
+  if (page->UseCount == 0) {
+    DestroyPage(page);
+    return;
+  }
+  if (SessionEntry* owner = FindSession(page->SessionID)) --owner->SharedInUse;
+  page->List = nullptr;
+}
+
+void TZDBPageManager::KeepWrittenPage(TZDBPage* page) {
+  // Another session may have read the old version meanwhile.
+  if (TZDBPage* stale = SharedCache.Find(page->PageNo)) DropFromSharedCache(stale);
+  if (SharedCache.Count() < CacheCapacity) {
+    SharedCache.Add(page);
+    page->List = &SharedCache;
+  } else {
+    DestroyPage(page);
+  }
+}
+
+void TZDBPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
+  FindOrAddSession(sessionID)->RemovedPages.push_back(pageNo);
+}
+
+void TZDBPageManager::ApplyChanges(int32_t sessionID) {
+  SessionEntry* entry = FindSession(sessionID);
+  if (entry == nullptr) return;
+  if (entry->SharedInUse > 0) throw EZDBException(20152, "Some session pages not released");
+
+  // Everything is checked before the first write, so that a refused commit
+  // writes nothing.
+  for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
+    if (!p->Dirty) throw EZDBException(20085, "Invalid page");
+    if (p->UseCount > 0) throw EZDBException(20086, "Cannot write used page");
+  }
+
+  // Removed pages are not written; their cached copies go.
+  for (int32_t pageNo : entry->RemovedPages) {
+    if (TZDBPage* p = entry->ChangedPages.Find(pageNo)) {
+      entry->ChangedPages.Delete(pageNo);
+      DestroyPage(p);
+    }
+    if (TZDBPage* p = SharedCache.Find(pageNo)) DropFromSharedCache(p);
+  }
+
+  // Ascending page numbers. A page leaves the list once written, so that a
+  // failure leaves exactly the unwritten pages in it.
+  for (TZDBPage* p : entry->ChangedPages.SortedPages()) {
+    WritePage(p);
+    p->Dirty = false;
+    entry->ChangedPages.Delete(p->PageNo);
+    KeepWrittenPage(p);
+  }
+  entry->ChangedPages.Clear();
+
+  // Freed only now that the pages referring to them are written: a crash in
+  // between leaks these pages instead of leaving live data pointing at pages
+  // that may be handed out again.
+  size_t freed = 0;
+  try {
+    for (; freed < entry->RemovedPages.size(); ++freed) FreePage(entry->RemovedPages[freed]);
+  } catch (...) {
+    entry->RemovedPages.erase(entry->RemovedPages.begin(),
+                              entry->RemovedPages.begin() + static_cast<ptrdiff_t>(freed));
+    throw;
+  }
+  entry->RemovedPages.clear();
+  entry->AllocatedPages.clear();
+}
+
+void TZDBPageManager::CancelChanges(int32_t sessionID) {
+  SessionEntry* entry = FindSession(sessionID);
+  if (entry == nullptr) return;
+  for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
+    if (!p->Dirty) throw EZDBException(20087, "Invalid index page");
+    if (p->UseCount > 0) throw EZDBException(20088, "Cannot remove used page");
+  }
+  DestroyAll(entry->ChangedPages);
+
+  // Pages the session allocated return to free space at once.
+  size_t freed = 0;
+  try {
+    for (; freed < entry->AllocatedPages.size(); ++freed) {
+      FreePage(entry->AllocatedPages[freed]);
+    }
+  } catch (...) {
+    entry->AllocatedPages.erase(entry->AllocatedPages.begin(),
+                                entry->AllocatedPages.begin() + static_cast<ptrdiff_t>(freed));
+    throw;
+  }
+  entry->RemovedPages.clear();
+  entry->AllocatedPages.clear();
+}
+
+void TZDBPageManager::CheckNoPendingChanges() const {
+  for (const auto& entry : sessions_) {
+    if (entry && entry->ChangedPages.Count() > 0) {
+      throw EZDBException(20097, "Cannot free non-commited pages");
+    }
+  }
+}
+
+void TZDBPageManager::FreeAllPages() noexcept {
+  for (auto& entry : sessions_) {
+    if (!entry) continue;
+    if (entry->ChangedPages.Count() > 0) {
+      std::fprintf(stderr, "zdb: %d changed pages of session %d were never applied\n",
+                   entry->ChangedPages.Count(), entry->SessionID);
+    }
+    DestroyAll(entry->ChangedPages);
+  }
+  DestroyAll(SharedCache);
+}
+
+void TZDBPageManager::DestroyAll(TZDBSortedPageList& list) noexcept {
+  std::vector<TZDBPage*> pages;
+  for (TZDBPage* p = list.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) pages.push_back(p);
+  list.Clear();
+  for (TZDBPage* p : pages) DestroyPage(p);
+}
+
+TZDBPageRef& TZDBPageRef::operator=(TZDBPageRef&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    page_ = other.page_;
+    other.page_ = nullptr;
+  }
+  return *this;
+}
+
+void TZDBPageRef::Reset() noexcept {
+  if (page_ == nullptr) return;
+  TZDBPage* page = page_;
+  page_ = nullptr;
+  try {
+    page->Manager->ReleasePage(page);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: releasing page %d failed: %s\n", page->PageNo, e.what());
+  }
+}
+
+}  // namespace zdb

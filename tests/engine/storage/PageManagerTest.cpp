@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/storage/ZDBPageManager.h"
+#include "tests/engine/storage/MemoryStoragePageManager.h"
+#include "tests/engine/storage/StorageTestUtil.h"
+
+namespace zdb {
+namespace {
+
+using test::MemoryStoragePageManager;
+using test::NativeErrorOf;
+
+constexpr int32_t A = 0;  // two sessions
+constexpr int32_t B = 1;
+
+uint8_t FirstByte(TZDBPage* page) { return page->GetData()[0]; }
+
+// Reads page pageNo for session s and gives it back at once.
+uint8_t Peek(TZDBPageManager& m, int32_t s, int32_t pageNo) {
+  TZDBPageRef ref(m.GetPage(s, pageNo, true, kAnyPageType));
+  return FirstByte(ref.get());
+}
+
+// Changes page pageNo for session s.
+void Poke(TZDBPageManager& m, int32_t s, int32_t pageNo, uint8_t value) {
+  TZDBPageRef ref(m.GetPage(s, pageNo, true, kAnyPageType));
+  ref->GetData()[0] = value;
+  ref->Dirty = true;
+}
+
+TEST(PageManager, GetPageChecksTheTypeAndDoesNotCacheAMismatch) {
+  MemoryStoragePageManager m;
+  m.Store(3, ptTableRecord, 1);
+  std::string message;
+  EXPECT_EQ(NativeErrorOf([&] { m.GetPage(A, 3, true, ptTableIndex); }, &message), 20153);
+  EXPECT_NE(message.find("Expecting type 12, but found 10"), std::string::npos) << message;
+  EXPECT_EQ(m.SharedCache.Count(), 0);
+
+  // 255 takes any type; the right type is accepted.
+  EXPECT_EQ(Peek(m, A, 3), 1);
+  TZDBPageRef ref(m.GetPage(A, 3, true, ptTableRecord));
+  EXPECT_EQ(ref->PageType(), ptTableRecord);
+}
+
+TEST(PageManager, InvalidSessionAndPageHeldByAnotherSession) {
+  MemoryStoragePageManager m;
+  m.Store(1, ptTableRecord, 0);
+  EXPECT_EQ(NativeErrorOf([&] { m.GetPage(kNoSessionID, 1, true, kAnyPageType); }), 20186);
+
+  TZDBPageRef held(m.GetPage(A, 1, true, kAnyPageType));
+  EXPECT_EQ(NativeErrorOf([&] { m.GetPage(B, 1, true, kAnyPageType); }), 20090);
+  // The holder may take it again.
+  TZDBPageRef again(m.GetPage(A, 1, true, kAnyPageType));
+  EXPECT_EQ(held->UseCount, 2);
+}
+
+TEST(PageManager, SessionsSeeOnlyTheirOwnChangesUntilApplied) {
+  MemoryStoragePageManager m;
+  m.Store(7, ptTableRecord, 10);
+
+  // B has the old version cached before A changes the page.
+  EXPECT_EQ(Peek(m, B, 7), 10);
+  Poke(m, A, 7, 20);
+  EXPECT_EQ(Peek(m, A, 7), 20);
+  EXPECT_EQ(Peek(m, B, 7), 10);
+  EXPECT_EQ(m.StoredByte(7), 10);
+  EXPECT_EQ(m.ChangedPagesOf(A)->Count(), 1);
+
+  m.ApplyChanges(A);
+  EXPECT_EQ(m.StoredByte(7), 20);
+  // B's cached copy of the old version is gone with the commit.
+  EXPECT_EQ(Peek(m, B, 7), 20);
+  EXPECT_EQ(m.ChangedPagesOf(A)->Count(), 0);
+  EXPECT_EQ(m.SharedCache.Count(), 1);
+}
+
+TEST(PageManager, ApplyWritesAscendingThenFreesRemovedPages) {
+  MemoryStoragePageManager m;
+  for (int32_t no : {1, 2, 3, 4}) m.Store(no, ptTableRecord, 0);
+  Poke(m, A, 4, 1);
+  Poke(m, A, 2, 1);
+  Poke(m, A, 3, 1);  // changed, then removed: never written
+  m.RemovePage(A, 3);
+  m.RemovePage(A, 1);
+  m.log.clear();
+
+  m.ApplyChanges(A);
+  EXPECT_EQ(m.log, (std::vector<std::string>{"write 2", "write 4", "free 3", "free 1"}));
+  EXPECT_TRUE(m.RemovedPagesOf(A)->empty());
+  EXPECT_EQ(m.SharedCache.Find(3), nullptr);
+}
+
+TEST(PageManager, ApplyRefusesBeforeWritingAnything) {
+  MemoryStoragePageManager m;
+  m.Store(1, ptTableRecord, 0);
+  m.Store(2, ptTableRecord, 0);
+  Poke(m, A, 1, 5);
+
+  {
+    TZDBPageRef held(m.GetPage(A, 2, true, kAnyPageType));  // a clean shared page in use
+    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), 20152);
+  }
+  {
+    TZDBPageRef held(m.GetPage(A, 1, true, kAnyPageType));  // a changed page in use
+    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), 20086);
+  }
+  EXPECT_EQ(m.StoredByte(1), 0);
+  m.ApplyChanges(A);
+  EXPECT_EQ(m.StoredByte(1), 5);
+}
+
+TEST(PageManager, FailedWriteLeavesTheUnwrittenPagesChanged) {
+  MemoryStoragePageManager m;
+  for (int32_t no : {1, 2, 3}) m.Store(no, ptTableRecord, 0);
+  for (int32_t no : {1, 2, 3}) Poke(m, A, no, 9);
+  m.failWriteOf = 2;
+  EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), 1);
+  EXPECT_EQ(m.StoredByte(1), 9);
+  EXPECT_EQ(m.ChangedPagesOf(A)->Count(), 2);
+  m.failWriteOf = -100;
+  m.ApplyChanges(A);
+  EXPECT_EQ(m.StoredByte(3), 9);
+}
+
+TEST(PageManager, CancelDropsChangesAndFreesAllocatedPages) {
+  MemoryStoragePageManager m;
+  m.Store(0, ptTableRecord, 1);
+  m.SetRandomSource([](uint32_t bound) { return bound - 1; });
+  Poke(m, A, 0, 2);
+  TZDBPage* fresh = m.AddNewPage(A, ptTableBlob);
+  EXPECT_EQ(fresh->PageNo, 1);
+  EXPECT_EQ(fresh->PageType(), ptTableBlob);
+  EXPECT_EQ(fresh->ModificationID(), 0x3FFFFFFE);
+  EXPECT_TRUE(fresh->Dirty);
+  m.ReleasePage(fresh);
+  m.RemovePage(A, 0);
+
+  m.log.clear();
+  m.CancelChanges(A);
+  EXPECT_EQ(m.log, (std::vector<std::string>{"free 1"}));
+  EXPECT_EQ(m.ChangedPagesOf(A)->Count(), 0);
+  EXPECT_TRUE(m.AllocatedPagesOf(A)->empty());
+  EXPECT_TRUE(m.RemovedPagesOf(A)->empty());
+  EXPECT_EQ(Peek(m, A, 0), 1);  // the stored version again
+  EXPECT_EQ(m.used.count(1), 0u);
+
+  // A changed page still in use cannot be cancelled, and nothing is dropped.
+  TZDBPageRef held(m.GetPage(A, 0, true, kAnyPageType));
+  held->Dirty = true;
+  held.Reset();
+  TZDBPageRef again(m.GetPage(A, 0, true, kAnyPageType));
+  EXPECT_EQ(NativeErrorOf([&] { m.CancelChanges(A); }), 20088);
+  again.Reset();
+  m.CancelChanges(A);
+}
+
+TEST(PageManager, SharedCacheEvictsLeastRecentlyUsedUnusedPages) {
+  MemoryStoragePageManager m(128, 3);
+  for (int32_t no = 0; no < 6; ++no) m.Store(no, ptTableRecord, static_cast<uint8_t>(no));
+  for (int32_t no : {0, 1, 2}) Peek(m, A, no);
+  Peek(m, A, 0);  // 0 is now more recent than 1 and 2
+  {
+    TZDBPageRef held(m.GetPage(A, 1, true, kAnyPageType));  // in use: never evicted
+    Peek(m, A, 3);
+    EXPECT_EQ(m.SharedCache.Count(), 3);
+    EXPECT_NE(m.SharedCache.Find(1), nullptr);
+    EXPECT_EQ(m.SharedCache.Find(2), nullptr);
+  }
+  Peek(m, A, 4);
+  EXPECT_EQ(m.SharedCache.Count(), 3);
+  EXPECT_EQ(m.SharedCache.Find(0), nullptr);
+  int reads = m.reads;
+  Peek(m, A, 4);
+  Peek(m, A, 3);
+  EXPECT_EQ(m.reads, reads);  // hits
+}
+
+TEST(PageManager, ZeroCapacityKeepsNoCleanPage) {
+  MemoryStoragePageManager m(128, 0);
+  m.Store(0, ptTableRecord, 1);
+  Peek(m, A, 0);
+  Peek(m, A, 0);
+  EXPECT_EQ(m.reads, 2);
+  EXPECT_EQ(m.SharedCache.Count(), 0);
+  Poke(m, A, 0, 2);
+  m.ApplyChanges(A);
+  EXPECT_EQ(m.SharedCache.Count(), 0);
+  EXPECT_EQ(Peek(m, A, 0), 2);
+}
+
+TEST(PageManager, PendingChangesAreReported) {
+  MemoryStoragePageManager m;
+  m.Store(0, ptTableRecord, 1);
+  EXPECT_NO_THROW(m.CheckNoPendingChanges());
+  Poke(m, B, 0, 2);
+  EXPECT_EQ(NativeErrorOf([&] { m.CheckNoPendingChanges(); }), 20097);
+  m.CancelChanges(B);
+  EXPECT_NO_THROW(m.CheckNoPendingChanges());
+}
+
+}  // namespace
+}  // namespace zdb
