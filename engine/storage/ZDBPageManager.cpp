@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -45,7 +46,8 @@ int32_t TZDBPageManager::ReadStoredModificationID(int32_t) { return kFreedModifi
 uint32_t TZDBPageManager::Random(uint32_t bound) {
   if (bound == 0) return 0;
   if (random_) return random_(bound) % bound;
-  return std::uniform_int_distribution<uint32_t>(0, bound - 1)(engine_);
+  // Draws above 2^31 are not needed: every bound fits an Int32.
+  return static_cast<uint32_t>(engine_.Next(static_cast<int32_t>(std::min<uint32_t>(bound, 0x7FFFFFFF))));
 }
 
 TZDBPageManager::SessionEntry* TZDBPageManager::FindSession(int32_t sessionID) const {

@@ -23,11 +23,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "engine/storage/ZDBPage.h"
 #include "engine/storage/ZDBPageList.h"
+#include "platform/rtl/Random.h"
 
 namespace rtl {
 class TStream;
@@ -142,7 +142,7 @@ class TZDBPageManager {
 
   std::vector<std::unique_ptr<SessionEntry>> sessions_;  // index SessionID + 2
   TRandomSource random_;
-  std::minstd_rand engine_;
+  rtl::TRandom engine_;
 };
 
 // Holds one use of a page and releases it when it goes out of scope.
