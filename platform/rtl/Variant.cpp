@@ -602,6 +602,11 @@ TVariantRelationship OrderDoubles(double a, double b) {
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   using R = TVariantRelationship;
   const TVarType ta = a.type_, tb = b.type_;
+  // The common cases first: two values of one type (key fields).
+  if (ta == tb) {
+    if (ta == varString) return Order(std::string_view(a.u_.str), std::string_view(b.u_.str));
+    if (IsIntegral(ta) || ta == varCurrency) return Order(a.u_.i64, b.u_.i64);
+  }
   if (ta == varEmpty || tb == varEmpty) {
     if (ta == tb) return R::vrEqual;
     return ta == varEmpty ? R::vrLessThan : R::vrGreaterThan;
