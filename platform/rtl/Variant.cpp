@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
@@ -592,6 +593,11 @@ TVariantRelationship Order(const T& a, const T& b) {
   return a < b ? TVariantRelationship::vrLessThan : TVariantRelationship::vrGreaterThan;
 }
 
+TVariantRelationship FromSign(int c) {
+  if (c == 0) return TVariantRelationship::vrEqual;
+  return c < 0 ? TVariantRelationship::vrLessThan : TVariantRelationship::vrGreaterThan;
+}
+
 TVariantRelationship OrderDoubles(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return TVariantRelationship::vrNotEqual;
   return Order(a, b);
@@ -604,7 +610,7 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   const TVarType ta = a.type_, tb = b.type_;
   // The common cases first: two values of one type (key fields).
   if (ta == tb) {
-    if (ta == varString) return Order(std::string_view(a.u_.str), std::string_view(b.u_.str));
+    if (ta == varString) return FromSign(AnsiCompareStr(a.u_.str, b.u_.str));
     if (IsIntegral(ta) || ta == varCurrency) return Order(a.u_.i64, b.u_.i64);
   }
   if (ta == varEmpty || tb == varEmpty) {
@@ -621,8 +627,10 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   }
   const bool textA = IsText(ta), textB = IsText(tb);
   if (textA && textB) {
-    if (ta == varOleStr && tb == varOleStr) return Order(a.u_.wstr, b.u_.wstr);
-    return Order(a.AsString(), b.AsString());
+    // Through the system's collation, case-sensitive; a 1252 text meets a
+    // wide one in UTF-16, which loses nothing.
+    if (ta == varString && tb == varString) return FromSign(AnsiCompareStr(a.u_.str, b.u_.str));
+    return FromSign(CompareStringWide(a.AsWideString(), b.AsWideString()));
   }
   if (textA || textB) {
     // The text is read as a value of the other side's type.

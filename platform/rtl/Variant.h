@@ -169,8 +169,10 @@ std::string VarTypeAsText(TVarType type);
 
 // Orders two values: Empty before everything, Null only equal to Null
 // (vrNotEqual otherwise); numbers, dates and booleans (-1 and 0) by value;
-// texts by their bytes; a text against a number, date or boolean is first
-// converted to that type (raising when it cannot be).
+// texts by the system's collation, case-sensitive, so texts whose bytes
+// differ may still be equal ("Strasse" spelt with and without the sharp s;
+// compare raw bytes as strings, not as Variants); a text against a number,
+// date or boolean is first converted to that type (raising when it cannot).
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
 
 }  // namespace rtl

@@ -263,6 +263,11 @@ TEST(Variant, CompareValues) {
       {Variant("abc"), Variant("abc"), eq},
       {Variant("abc"), Variant("abd"), lt},
       {Variant(std::u16string(u"abc")), Variant("abc"), eq},
+      // Texts follow the system's collation, not their bytes.
+      {Variant("a"), Variant("B"), lt},
+      {Variant("B"), Variant(std::u16string(u"a")), gt},
+      {Variant(std::u16string(u"\u00E9t\u00E9")), Variant("\xE9t\xE9"), eq},
+      {Variant("Stra\xDF" "e"), Variant("Strasse"), eq},
       // A text against a number is read as a number.
       {Variant("10"), Variant(9), gt},
       {Variant(9), Variant("10"), lt},
