@@ -7,6 +7,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
 namespace zdb {
@@ -238,6 +239,59 @@ void DateTimeToZDBTimeStamp(TZDBTimeStamp& ts, TDateTime dt) {
   }
   ts.Date = date;
   ts.Time = static_cast<int32_t>(ms);
+}
+
+// ---- texts of fixed layout ----
+
+bool ReadDigitRun(std::string_view s, int count, uint16_t& value, size_t& pos) {
+  int digits = 0;
+  uint32_t v = 0;
+  while (pos <= s.size() && s[pos - 1] >= '0' && s[pos - 1] <= '9') {
+    if (digits < 5) v = v * 10 + static_cast<uint32_t>(s[pos - 1] - '0');
+    ++digits;
+    ++pos;
+  }
+  ++pos;  // over the character that ended the run, or past the end
+  if (digits != count) return false;
+  value = static_cast<uint16_t>(v);
+  return true;
+}
+
+namespace {
+
+// Reads `n` runs of the given lengths; true when all succeed and nothing but
+// at most one character follows the last.
+bool ReadRuns(std::string_view s, const int* counts, int n, uint16_t* values) {
+  size_t pos = 1;
+  for (int i = 0; i < n; ++i)
+    if (!ReadDigitRun(s, counts[i], values[i], pos)) return false;
+  return pos > s.size();
+}
+
+}  // namespace
+
+bool TryParseDateText(std::string_view s, TDateTime& value) {
+  static constexpr int kCounts[] = {4, 2, 2};
+  uint16_t v[3];
+  if (!ReadRuns(s, kCounts, 3, v)) return false;
+  value = rtl::EncodeDate(v[0], v[1], v[2]);
+  return true;
+}
+
+bool TryParseTimeText(std::string_view s, TDateTime& value) {
+  static constexpr int kCounts[] = {2, 2, 2};
+  uint16_t v[3];
+  if (!ReadRuns(s, kCounts, 3, v)) return false;
+  value = rtl::EncodeTime(v[0], v[1], v[2], 0);
+  return true;
+}
+
+bool TryParseDateTimeText(std::string_view s, TDateTime& value) {
+  static constexpr int kCounts[] = {4, 2, 2, 2, 2, 2};
+  uint16_t v[6];
+  if (!ReadRuns(s, kCounts, 6, v)) return false;
+  value = rtl::EncodeDateTime(v[0], v[1], v[2], v[3], v[4], v[5], 0);
+  return true;
 }
 
 // ---- 80-bit extended ----

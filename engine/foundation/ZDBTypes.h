@@ -31,15 +31,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/db/FieldType.h"
+#include "platform/rtl/DateTime.h"
 
 namespace zdb {
 
-// TDateTime: days since 1899-12-30, the time of day as the fraction; before
-// that day the value is negative and its fraction (taken as positive) is
-// still the time of day.
-using TDateTime = double;
+using rtl::TDateTime;
 
 enum TZDBStorageDataType : uint8_t {
   stNone = 0,
@@ -204,6 +203,20 @@ int32_t DateTimeToZDBTime(TDateTime dt);
 TDateTime ZDBTimeStampToDateTime(const TZDBTimeStamp& ts);
 // A time that rounds up to a whole day carries into the next date.
 void DateTimeToZDBTimeStamp(TZDBTimeStamp& ts, TDateTime dt);
+
+// Texts of fixed layout: runs of digits separated by one character each
+// (a blank, '-', ':', '/', anything but a digit), at most one character
+// after the last run. Dates are 4, 2 and 2 digits (year, month, day), times
+// 2, 2 and 2 (hour, minute, second), date and time all six runs. False when
+// the text does not have that layout; a part out of range raises
+// rtl::EConvertError as the date and time encoding does.
+bool TryParseDateText(std::string_view s, TDateTime& value);
+bool TryParseTimeText(std::string_view s, TDateTime& value);
+bool TryParseDateTimeText(std::string_view s, TDateTime& value);
+// One run of the layouts above: reads the digits at pos (1-based) up to the
+// first non-digit or the end, then steps pos over that character. True
+// when exactly count digits were read; value is then their number.
+bool ReadDigitRun(std::string_view s, int count, uint16_t& value, size_t& pos);
 
 // Trunc of the run-time library: toward zero; NaN, infinities and values
 // outside Int64 raise rtl::EInvalidOp.

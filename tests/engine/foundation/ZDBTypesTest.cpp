@@ -261,3 +261,61 @@ TEST(ZDBTypes, CopyValueToNewMemoryCopiesTheWholeStoredValue) {
 
 }  // namespace
 }  // namespace zdb
+
+namespace zdb {
+namespace {
+
+TEST(ZDBTypes, TextsOfFixedLayout) {
+  struct {
+    const char* text;
+    int kind;  // 0 date, 1 time, 2 date and time
+    bool parses;
+    TDateTime value;
+  } cases[] = {
+      {"2024-03-05", 0, true, 45356.0},
+      {"2024/03/05", 0, true, 45356.0},
+      {"2024-03-05x", 0, true, 45356.0},  // one character may follow
+      {"2024-03-05xy", 0, false, 0},
+      {"2024-03-05 12:30:00", 0, false, 0},
+      {"20240305", 0, false, 0},  // one run of eight digits
+      {"2024-3-05", 0, false, 0},
+      {"02024-03-05", 0, false, 0},
+      {"", 0, false, 0},
+      {"1800-01-01", 0, true, -36522.0},
+      {"12:30:00", 1, true, 0.5 + 30.0 / 1440},
+      {"12:30", 1, false, 0},
+      {"2024-03-05 12:30:00", 2, true, 45356.5 + 30.0 / 1440},
+      {"2024-03-05T12:30:00Z", 2, true, 45356.5 + 30.0 / 1440},
+      {"2024-03-05", 2, false, 0},
+      // Before 1899-12-30 the time is still added as a positive time of day.
+      {"1899-12-29 06:00:00", 2, true, -1.25},
+  };
+  for (auto& c : cases) {
+    TDateTime v = -99;
+    bool ok = c.kind == 0   ? TryParseDateText(c.text, v)
+              : c.kind == 1 ? TryParseTimeText(c.text, v)
+                            : TryParseDateTimeText(c.text, v);
+    EXPECT_EQ(ok, c.parses) << c.text;
+    if (ok && c.parses) EXPECT_NEAR(v, c.value, 1e-9) << c.text;
+  }
+  // The layout fits but a part is out of range: the encoding raises.
+  TDateTime v;
+  EXPECT_THROW(TryParseDateText("2024-13-05", v), rtl::EConvertError);
+  EXPECT_THROW(TryParseTimeText("25:00:00", v), rtl::EConvertError);
+  EXPECT_THROW(TryParseDateTimeText("0000-01-01 00:00:00", v), rtl::EConvertError);
+}
+
+TEST(ZDBTypes, ReadDigitRunStepsOverItsStopCharacter) {
+  uint16_t value = 0;
+  size_t pos = 1;
+  EXPECT_TRUE(ReadDigitRun("12:345", 2, value, pos));
+  EXPECT_EQ(value, 12);
+  EXPECT_EQ(pos, 4u);
+  EXPECT_FALSE(ReadDigitRun("12:345", 2, value, pos));  // three digits
+  EXPECT_EQ(pos, 8u);                                    // past the end
+  pos = 1;
+  EXPECT_FALSE(ReadDigitRun("123456789012", 4, value, pos));  // no bound on a run
+}
+
+}  // namespace
+}  // namespace zdb
