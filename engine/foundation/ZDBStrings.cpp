@@ -12,7 +12,7 @@ struct AnsiEqual {
   bool operator()(char a, char b) const {
     if (a == b) return true;
     return rtl::CompareStringAnsi(std::string_view(&a, 1), std::string_view(&b, 1),
-                                  ignoreCase ? rtl::kCompareIgnoreCase : 0) == 0;
+                                  ignoreCase ? uint32_t{rtl::kCompareIgnoreCase} : 0u) == 0;
   }
 };
 
@@ -21,7 +21,7 @@ struct WideEqual {
   bool operator()(char16_t a, char16_t b) const {
     if (a == b) return true;
     return rtl::CompareStringWide(std::u16string_view(&a, 1), std::u16string_view(&b, 1),
-                                  ignoreCase ? rtl::kCompareIgnoreCase : 0) == 0;
+                                  ignoreCase ? uint32_t{rtl::kCompareIgnoreCase} : 0u) == 0;
   }
 };
 

@@ -296,7 +296,9 @@ TEST(ZDBTypes, TextsOfFixedLayout) {
               : c.kind == 1 ? TryParseTimeText(c.text, v)
                             : TryParseDateTimeText(c.text, v);
     EXPECT_EQ(ok, c.parses) << c.text;
-    if (ok && c.parses) EXPECT_NEAR(v, c.value, 1e-9) << c.text;
+    if (ok && c.parses) {
+      EXPECT_NEAR(v, c.value, 1e-9) << c.text;
+    }
   }
   // The layout fits but a part is out of range: the encoding raises.
   TDateTime v;
