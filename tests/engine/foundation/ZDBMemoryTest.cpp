@@ -99,7 +99,9 @@ TEST(TZDBMemoryManager, LimitAllowsTheExactSumAndRefusesOneByteMore) {
   EXPECT_EQ(m.Used(), 0);
   EXPECT_LE(m.GetAvailableMemory(), 1000);
   m.SetLimit(0);
-  EXPECT_EQ(m.GetAvailableMemory(), m.LastAvailable());
+  // One call, then the figure it kept (the system's figure moves between calls).
+  const int64_t available = m.GetAvailableMemory();
+  EXPECT_EQ(available, m.LastAvailable());
   EXPECT_GT(m.LastAvailable(), 0);
 }
 
