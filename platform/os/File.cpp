@@ -171,6 +171,13 @@ bool TFile::Reopen() {
   return OpenDescriptor(TFileDisposition::OpenExisting);
 }
 
+bool TFile::RemoveName() {
+  if (fd_ < 0) return Fail(EBADF);
+  if (unlink(path_.c_str()) != 0) return Fail(errno);
+  temporary_ = true;
+  return true;
+}
+
 void TFile::CloseDescriptor() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -202,7 +209,7 @@ bool TFile::Seek(int64_t position) {
 
 bool TFile::ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done) {
   done = 0;
-  if (fd_ < 0) return Fail(EBADF);
+  if (fd_ < 0 || !(access_ & faRead)) return Fail(EBADF);
   if (count < 0 || position < 0) return Fail(EINVAL);
   auto* p = static_cast<uint8_t*>(buffer);
   while (done < count) {

@@ -66,6 +66,9 @@ class TFile {
   // Closes the handle (when there is one) and opens the same path again with
   // the same modes; the locks of the old handle are gone.
   bool Reopen();
+  // Removes the file's name from its folder while it stays open (it then
+  // lives as a temporary file until the handle closes).
+  bool RemoveName();
   // Flushes a file written since its last flush (not a temporary one), then
   // closes; the handle is closed even when that fails.
   bool Close();
