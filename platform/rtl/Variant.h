@@ -77,6 +77,10 @@ class Variant {
   }
   Variant(char v) : Variant(std::string(1, v)) {}
   Variant(const char* v) : Variant(std::string(v ? v : "")) {}
+  Variant(char* v) : Variant(static_cast<const char*>(v)) {}
+  // Any other pointer would silently become a Boolean.
+  template <class T>
+  Variant(T*) = delete;
   Variant(std::string_view v) : Variant(std::string(v)) {}
   Variant(std::string v) : type_(varString) { new (&u_.str) std::string(std::move(v)); }
   Variant(std::u16string v) : type_(varOleStr) { new (&u_.wstr) std::u16string(std::move(v)); }

@@ -30,6 +30,7 @@ std::string CastText(const char* from, const char* to) {
 }  // namespace
 
 TEST(Variant, TypeCodesOfConstructors) {
+  char buffer[] = "xy";
   struct Case {
     Variant v;
     TVarType want;
@@ -50,6 +51,7 @@ TEST(Variant, TypeCodesOfConstructors) {
       {Variant(true), varBoolean},
       {Variant("a"), varString},
       {Variant('a'), varString},
+      {Variant(buffer), varString},
       {Variant(std::string("a")), varString},
       {Variant(std::u16string(u"a")), varOleStr},
       {Variant::FromDateTime(1.5), varDate},
