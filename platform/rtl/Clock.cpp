@@ -42,7 +42,8 @@ TDateTime TSystemClock::Now() const {
 uint32_t TSystemClock::TickCount() const {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  uint64_t ms =
+      static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
   return static_cast<uint32_t>(ms);
 }
 
@@ -144,8 +145,12 @@ TScopedClock::~TScopedClock() {
   SetCurrentSleeper(oldSleeper_);
 }
 
-uint32_t GetTickCount() { return CurrentClock().TickCount(); }
+uint32_t GetTickCount() {
+  return CurrentClock().TickCount();
+}
 
-void Sleep(uint32_t milliseconds) { CurrentSleeper().Sleep(milliseconds); }
+void Sleep(uint32_t milliseconds) {
+  CurrentSleeper().Sleep(milliseconds);
+}
 
 }  // namespace rtl

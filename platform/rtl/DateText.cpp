@@ -10,7 +10,9 @@ namespace rtl {
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 // Case-insensitive test that `text` at `pos` begins with `word` (ASCII word).
 bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
@@ -23,8 +25,7 @@ bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view word) 
 
 class DateTimeWriter {
  public:
-  DateTimeWriter(TDateTime value, const TFormatSettings& settings)
-      : settings_(settings) {
+  DateTimeWriter(TDateTime value, const TFormatSettings& settings) : settings_(settings) {
     DecodeDateFully(value, year_, month_, day_, dow_);
     DecodeTime(value, hour_, min_, sec_, msec_);
   }
@@ -400,7 +401,8 @@ bool TryStrToTime(std::string_view text, TDateTime& value, const TFormatSettings
 bool TryStrToDateTime(std::string_view text, TDateTime& value, const TFormatSettings& settings) {
   Scanner sc(text);
   TDateTime date, time = 0;
-  if (ScanDate(sc, date, settings) && (sc.AtEnd() || (ScanTime(sc, time, settings) && sc.AtEnd()))) {
+  if (ScanDate(sc, date, settings) &&
+      (sc.AtEnd() || (ScanTime(sc, time, settings) && sc.AtEnd()))) {
     value = date < 0 ? date - time : date + time;
     return true;
   }

@@ -73,7 +73,9 @@ const char kTimeEncodeError[] = "Invalid argument to time encode";
 
 }  // namespace
 
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DaysInAMonth(int year, int month) {
   if (month < 1 || month > 12) return 0;
@@ -174,9 +176,13 @@ TDateTime IncMonth(TDateTime date, int months) {
   return result;
 }
 
-TDateTime DateOf(TDateTime value) { return std::trunc(value); }
+TDateTime DateOf(TDateTime value) {
+  return std::trunc(value);
+}
 
-TDateTime TimeOf(TDateTime value) { return std::fabs(value - std::trunc(value)); }
+TDateTime TimeOf(TDateTime value) {
+  return std::fabs(value - std::trunc(value));
+}
 
 void ReplaceTime(TDateTime& dateTime, TDateTime newTime) {
   dateTime = Compose(std::trunc(dateTime), TimeOf(newTime));
@@ -206,11 +212,17 @@ TDateTime TimeStampToDateTime(const TTimeStamp& stamp) {
                  stamp.Time / static_cast<double>(MSecsPerDay));
 }
 
-TDateTime Now() { return CurrentClock().Now(); }
+TDateTime Now() {
+  return CurrentClock().Now();
+}
 
-TDateTime Date() { return DateOf(Now()); }
+TDateTime Date() {
+  return DateOf(Now());
+}
 
-TDateTime Time() { return TimeOf(Now()); }
+TDateTime Time() {
+  return TimeOf(Now());
+}
 
 int CurrentYear() {
   uint16_t y, m, d;

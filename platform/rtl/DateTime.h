@@ -21,8 +21,8 @@ inline constexpr int32_t HoursPerDay = 24;
 inline constexpr int32_t MinsPerDay = 24 * 60;
 inline constexpr int32_t SecsPerDay = MinsPerDay * 60;
 inline constexpr int32_t MSecsPerDay = SecsPerDay * 1000;
-inline constexpr TDateTime MinDateTime = -693593.0;           // 0001-01-01 00:00
-inline constexpr TDateTime MaxDateTime = 2958465.99999999;    // 9999-12-31 23:59:59.999
+inline constexpr TDateTime MinDateTime = -693593.0;         // 0001-01-01 00:00
+inline constexpr TDateTime MaxDateTime = 2958465.99999999;  // 9999-12-31 23:59:59.999
 
 struct TTimeStamp {
   int32_t Time = 0;  // milliseconds since midnight
@@ -53,8 +53,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 void DecodeDate(TDateTime date, uint16_t& year, uint16_t& month, uint16_t& day);
 // As DecodeDate; also tells the day of the week (1 = Sunday) and whether the
 // year is a leap year. Answers false (and zeros) outside the valid range.
-bool DecodeDateFully(TDateTime date, uint16_t& year, uint16_t& month, uint16_t& day,
-                     uint16_t& dow);
+bool DecodeDateFully(TDateTime date, uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dow);
 // The time of day rounded to whole milliseconds. A time that would round up
 // to midnight stays at 23:59:59.999 so that it never leaves its day.
 void DecodeTime(TDateTime time, uint16_t& hour, uint16_t& min, uint16_t& sec, uint16_t& msec);

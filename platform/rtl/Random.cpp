@@ -20,9 +20,13 @@ uint32_t Step() {
 
 }  // namespace
 
-uint32_t RandSeed() { return randSeed.load(std::memory_order_relaxed); }
+uint32_t RandSeed() {
+  return randSeed.load(std::memory_order_relaxed);
+}
 
-void SetRandSeed(uint32_t seed) { randSeed.store(seed, std::memory_order_relaxed); }
+void SetRandSeed(uint32_t seed) {
+  randSeed.store(seed, std::memory_order_relaxed);
+}
 
 int32_t Random(int32_t range) {
   uint32_t s = Step();
@@ -30,7 +34,9 @@ int32_t Random(int32_t range) {
   return static_cast<int32_t>((static_cast<uint64_t>(s) * static_cast<uint32_t>(range)) >> 32);
 }
 
-double Random() { return Step() * (1.0 / 4294967296.0); }
+double Random() {
+  return Step() * (1.0 / 4294967296.0);
+}
 
 void Randomize() {
   uint64_t counter = CurrentClock().PerformanceCounter();

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/rtl/Collation.h"
@@ -32,7 +32,9 @@ bool IsIntegral(TVarType t) {
   }
 }
 
-bool IsText(TVarType t) { return t == varString || t == varOleStr; }
+bool IsText(TVarType t) {
+  return t == varString || t == varOleStr;
+}
 
 bool IsNumeric(TVarType t) {
   return IsIntegral(t) || t == varSingle || t == varDouble || t == varCurrency || t == varDate ||
@@ -182,7 +184,9 @@ bool RoundToInt64(double v, int64_t& out) {
 }
 
 // Whether a number is a day of years 1 to 9999.
-bool FitsDate(double v) { return v > -693594.0 && v < 2958466.0; }
+bool FitsDate(double v) {
+  return v > -693594.0 && v < 2958466.0;
+}
 
 }  // namespace
 
@@ -202,9 +206,13 @@ Variant Variant::FromCurrency(int64_t scaled) noexcept {
   return v;
 }
 
-Variant::Variant(const Variant& other) : type_(varEmpty) { CopyFrom(other); }
+Variant::Variant(const Variant& other) : type_(varEmpty) {
+  CopyFrom(other);
+}
 
-Variant::Variant(Variant&& other) noexcept : type_(varEmpty) { MoveFrom(other); }
+Variant::Variant(Variant&& other) noexcept : type_(varEmpty) {
+  MoveFrom(other);
+}
 
 Variant& Variant::operator=(const Variant& other) {
   if (this != &other) {
@@ -271,7 +279,9 @@ Variant Null() noexcept {
   return v;
 }
 
-Variant Unassigned() noexcept { return Variant(); }
+Variant Unassigned() noexcept {
+  return Variant();
+}
 
 Variant VarArrayOf(std::vector<Variant> values) {
   Variant v;
@@ -284,9 +294,9 @@ Variant VarArrayOf(std::vector<Variant> values) {
 
 std::string VarTypeAsText(TVarType type) {
   static const char* const kNames[] = {
-      "Empty",   "Null",    "Smallint", "Integer", "Single",  "Double",   "Currency",
-      "Date",    "OleStr",  "Dispatch", "Error",   "Boolean", "Variant",  "Unknown",
-      "Decimal", "$000F",   "ShortInt", "Byte",    "Word",    "LongWord", "Int64"};
+      "Empty",   "Null",   "Smallint", "Integer", "Single",  "Double",   "Currency",
+      "Date",    "OleStr", "Dispatch", "Error",   "Boolean", "Variant",  "Unknown",
+      "Decimal", "$000F",  "ShortInt", "Byte",    "Word",    "LongWord", "Int64"};
   TVarType base = type & varTypeMask;
   std::string name;
   if (base < sizeof kNames / sizeof kNames[0]) {
@@ -547,9 +557,13 @@ Variant Variant::AsType(TVarType type) const {
   }
 }
 
-std::string VarToStr(const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
+std::string VarToStr(const Variant& v) {
+  return v.IsNull() ? std::string() : v.AsString();
+}
 
-Variant VarAsType(const Variant& v, TVarType type) { return v.AsType(type); }
+Variant VarAsType(const Variant& v, TVarType type) {
+  return v.AsType(type);
+}
 
 // ---- Arrays ---------------------------------------------------------------
 

@@ -59,10 +59,8 @@ class Variant {
   Variant(int32_t v) noexcept : type_(varInteger) { u_.i64 = v; }
   Variant(int64_t v) noexcept : type_(varInt64) { u_.i64 = v; }
   template <class T>
-    requires(std::is_same_v<T, long long> && !std::is_same_v<long long, int64_t>)
-  Variant(T v) noexcept : type_(varInt64) {
-    u_.i64 = v;
-  }
+  requires(std::is_same_v<T, long long> && !std::is_same_v<long long, int64_t>) Variant(T v)
+  noexcept : type_(varInt64) { u_.i64 = v; }
   Variant(uint8_t v) noexcept : type_(varByte) { u_.i64 = v; }
   Variant(uint16_t v) noexcept : type_(varWord) { u_.i64 = v; }
   Variant(uint32_t v) noexcept : type_(varLongWord) { u_.i64 = v; }
@@ -155,12 +153,22 @@ inline Variant VarArrayOf(std::initializer_list<Variant> values) {
   return VarArrayOf(std::vector<Variant>(values));
 }
 
-inline TVarType VarType(const Variant& v) { return v.VarType(); }
-inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
-inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
-inline bool VarIsArray(const Variant& v) { return v.IsArray(); }
+inline TVarType VarType(const Variant& v) {
+  return v.VarType();
+}
+inline bool VarIsNull(const Variant& v) {
+  return v.IsNull();
+}
+inline bool VarIsEmpty(const Variant& v) {
+  return v.IsEmpty();
+}
+inline bool VarIsArray(const Variant& v) {
+  return v.IsArray();
+}
 // Empty or Null.
-inline bool VarIsClear(const Variant& v) { return v.IsEmpty() || v.IsNull(); }
+inline bool VarIsClear(const Variant& v) {
+  return v.IsEmpty() || v.IsNull();
+}
 // The value as text; Null gives "" instead of raising.
 std::string VarToStr(const Variant& v);
 Variant VarAsType(const Variant& v, TVarType type);

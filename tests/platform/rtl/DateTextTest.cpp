@@ -82,7 +82,7 @@ TEST_F(DateTextTest, FormatHoursAroundMidnightAndNoon) {
   struct Case {
     int h, n;
     const char* want;
-  } cases[] = {{0, 5, "12:05 AM 00"},  {11, 59, "11:59 AM 11"}, {12, 0, "12:00 PM 12"},
+  } cases[] = {{0, 5, "12:05 AM 00"},   {11, 59, "11:59 AM 11"}, {12, 0, "12:00 PM 12"},
                {12, 30, "12:30 PM 12"}, {23, 59, "11:59 PM 23"}, {1, 0, "01:00 AM 01"}};
   for (const auto& c : cases) {
     TDateTime t = EncodeTime(c.h, c.n, 0, 0);
@@ -115,14 +115,12 @@ TEST_F(DateTextTest, ShortTexts) {
   EXPECT_EQ(DateTimeToStr(kAfternoon), "3/5/2024 1:07:09 PM");
   // Midnight shows the date alone.
   EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), "3/5/2024");
-  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5) + EncodeTime(0, 0, 0, 1)),
-            "3/5/2024 12:00:00 AM");
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5) + EncodeTime(0, 0, 0, 1)), "3/5/2024 12:00:00 AM");
 }
 
 TEST_F(DateTextTest, FormatKeepsNegativeDatesAndLastMillisecond) {
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", -1.25), "1899-12-29 06:00");
-  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", 45356.9999999999),
-            "2024-03-05 23:59:59.999");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", 45356.9999999999), "2024-03-05 23:59:59.999");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", 0), "1899-12-30");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", EncodeDate(1, 1, 1)), "0001-01-01");
   // Out of range: zeros and no names, never a crash.
@@ -209,13 +207,26 @@ TEST_F(DateTextTest, ReadTimes) {
     const char* text;
     int h, n, s, z;  // h -1: invalid
   } cases[] = {
-      {"12:05 AM", 0, 5, 0, 0},     {"12:05 PM", 12, 5, 0, 0},    {"1:05 pm", 13, 5, 0, 0},
-      {"PM 1:05", 13, 5, 0, 0},     {"11:59:59 am", 11, 59, 59, 0},
-      {"13:05", 13, 5, 0, 0},       {"13:05:30", 13, 5, 30, 0},   {"13:05:30.250", 13, 5, 30, 250},
-      {"10", 10, 0, 0, 0},          {" 7 : 08 ", 7, 8, 0, 0},     {"0:00", 0, 0, 0, 0},
-      {"0:05 AM", -1, 0, 0, 0},     {"13:05 PM", -1, 0, 0, 0},    {"24:00", -1, 0, 0, 0},
-      {"10:", -1, 0, 0, 0},         {"10:60", -1, 0, 0, 0},       {"10:05:60", -1, 0, 0, 0},
-      {"10:05 XM", -1, 0, 0, 0},    {"AM", -1, 0, 0, 0},          {"", -1, 0, 0, 0},
+      {"12:05 AM", 0, 5, 0, 0},
+      {"12:05 PM", 12, 5, 0, 0},
+      {"1:05 pm", 13, 5, 0, 0},
+      {"PM 1:05", 13, 5, 0, 0},
+      {"11:59:59 am", 11, 59, 59, 0},
+      {"13:05", 13, 5, 0, 0},
+      {"13:05:30", 13, 5, 30, 0},
+      {"13:05:30.250", 13, 5, 30, 250},
+      {"10", 10, 0, 0, 0},
+      {" 7 : 08 ", 7, 8, 0, 0},
+      {"0:00", 0, 0, 0, 0},
+      {"0:05 AM", -1, 0, 0, 0},
+      {"13:05 PM", -1, 0, 0, 0},
+      {"24:00", -1, 0, 0, 0},
+      {"10:", -1, 0, 0, 0},
+      {"10:60", -1, 0, 0, 0},
+      {"10:05:60", -1, 0, 0, 0},
+      {"10:05 XM", -1, 0, 0, 0},
+      {"AM", -1, 0, 0, 0},
+      {"", -1, 0, 0, 0},
       {"10:05:07.", -1, 0, 0, 0},
   };
   for (const auto& c : cases) {

@@ -51,9 +51,9 @@ TEST(DateTime, EncodeDateKnownDays) {
     TDateTime want;
     int dow;  // 1 = Sunday
   } cases[] = {
-      {1899, 12, 30, 0, 7},       {1899, 12, 29, -1, 6},       {1900, 1, 1, 2, 2},
-      {1900, 3, 1, 61, 5},        {2000, 2, 29, 36585, 3},     {2024, 3, 5, 45356, 3},
-      {1600, 3, 1, -109511, 4},   {1, 1, 1, -693593, 2},       {9999, 12, 31, 2958465, 6},
+      {1899, 12, 30, 0, 7},     {1899, 12, 29, -1, 6},   {1900, 1, 1, 2, 2},
+      {1900, 3, 1, 61, 5},      {2000, 2, 29, 36585, 3}, {2024, 3, 5, 45356, 3},
+      {1600, 3, 1, -109511, 4}, {1, 1, 1, -693593, 2},   {9999, 12, 31, 2958465, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d);
@@ -84,7 +84,8 @@ TEST(DateTime, EncodeRejectsOutOfRangeParts) {
   }
   struct TimeCase {
     int h, n, s, z;
-  } times[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0}, {0, 0, 0, -1}};
+  } times[] = {{24, 0, 0, 0},   {0, 60, 0, 0}, {0, 0, 60, 0},
+               {0, 0, 0, 1000}, {-1, 0, 0, 0}, {0, 0, 0, -1}};
   for (const auto& c : times) {
     SCOPED_TRACE(testing::Message() << c.h << ":" << c.n << ":" << c.s << "." << c.z);
     TDateTime t;
@@ -223,15 +224,15 @@ TEST(DateTime, IncMonthCutsToShorterMonthsAndKeepsTime) {
     int months;
     Ymd want;
   } cases[] = {
-      {{2024, 1, 31}, 1, {2024, 2, 29}},  {{2023, 1, 31}, 1, {2023, 2, 28}},
-      {{2024, 3, 31}, -1, {2024, 2, 29}}, {{2024, 12, 15}, 1, {2025, 1, 15}},
+      {{2024, 1, 31}, 1, {2024, 2, 29}},    {{2023, 1, 31}, 1, {2023, 2, 28}},
+      {{2024, 3, 31}, -1, {2024, 2, 29}},   {{2024, 12, 15}, 1, {2025, 1, 15}},
       {{2024, 1, 15}, -13, {2022, 12, 15}}, {{2024, 5, 31}, 0, {2024, 5, 31}},
-      {{2024, 2, 29}, 12, {2025, 2, 28}}, {{2024, 1, 1}, -1, {2023, 12, 1}},
-      {{1899, 12, 29}, 2, {1900, 2, 28}}, {{1, 2, 1}, -1, {1, 1, 1}},
+      {{2024, 2, 29}, 12, {2025, 2, 28}},   {{2024, 1, 1}, -1, {2023, 12, 1}},
+      {{1899, 12, 29}, 2, {1900, 2, 28}},   {{1, 2, 1}, -1, {1, 1, 1}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.from.y << "-" << c.from.m << "-" << c.from.d << " + "
-                                    << c.months);
+    SCOPED_TRACE(testing::Message()
+                 << c.from.y << "-" << c.from.m << "-" << c.from.d << " + " << c.months);
     TDateTime from = EncodeDateTime(c.from.y, c.from.m, c.from.d, 6, 30, 0, 0);
     TDateTime got = IncMonth(from, c.months);
     EXPECT_EQ(DecodeYmd(got), c.want);
@@ -258,9 +259,8 @@ TEST(DateTime, TimeStamps) {
       TimeStampToDateTime(bad);
       ADD_FAILURE() << "no error";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(),
-                "'" + std::to_string(bad.Date) + "." + std::to_string(bad.Time) +
-                    "' is not a valid timestamp");
+      EXPECT_EQ(e.Message(), "'" + std::to_string(bad.Date) + "." + std::to_string(bad.Time) +
+                                 "' is not a valid timestamp");
     }
   }
 }

@@ -72,7 +72,7 @@ TEST(Variant, ConversionsOfScalars) {
     Variant v;
     const char* text;
     double number;
-    int64_t whole;     // with wholeOk
+    int64_t whole;  // with wholeOk
     bool wholeOk;
     bool boolean;
   } cases[] = {
@@ -102,8 +102,8 @@ TEST(Variant, ConversionsOfScalars) {
       {Variant("+.5"), "+.5", 0.5, 0, true, true},
       {Variant("true"), "true", -1, -1, true, true},
       {Variant("FALSE"), "FALSE", 0, 0, true, false},
-      {Variant("9223372036854775807"), "9223372036854775807", 9223372036854775807.0,
-       INT64_MAX, true, true},
+      {Variant("9223372036854775807"), "9223372036854775807", 9223372036854775807.0, INT64_MAX,
+       true, true},
       {Variant("1e-400"), "1e-400", 0, 0, true, false},
   };
   for (const auto& c : cases) {
@@ -173,7 +173,9 @@ TEST(Variant, DatesCurrencyAndWideTexts) {
 
   // OleStr texts meet code page 1252 at the edge.
   Variant wide(std::u16string(u"Zo\u00EB \u20AC5"));
-  EXPECT_EQ(wide.AsString(), "Zo\xEB \x80" "5");
+  EXPECT_EQ(wide.AsString(),
+            "Zo\xEB \x80"
+            "5");
   EXPECT_EQ(Variant("Zo\xEB").AsWideString(), u"Zo\u00EB");
   EXPECT_EQ(Variant(std::u16string(u"42")).AsInteger(), 42);
 
@@ -234,7 +236,7 @@ TEST(Variant, CopiesAndMovesOfTexts) {
   EXPECT_EQ(c.AsString().size(), 100u);
   c = Variant(5);  // a text replaced by a scalar
   EXPECT_EQ(c.AsInteger(), 5);
-  c = b;           // and back
+  c = b;  // and back
   EXPECT_EQ(c.AsString().size(), 100u);
   Variant w(std::u16string(50, u'y'));
   Variant w2 = w;
@@ -269,7 +271,9 @@ TEST(Variant, CompareValues) {
       {Variant("a"), Variant("B"), lt},
       {Variant("B"), Variant(std::u16string(u"a")), gt},
       {Variant(std::u16string(u"\u00E9t\u00E9")), Variant("\xE9t\xE9"), eq},
-      {Variant("Stra\xDF" "e"), Variant("Strasse"), eq},
+      {Variant("Stra\xDF"
+               "e"),
+       Variant("Strasse"), eq},
       // A text against a number is read as a number.
       {Variant("10"), Variant(9), gt},
       {Variant(9), Variant("10"), lt},
@@ -316,11 +320,14 @@ TEST(Variant, TypeNames) {
   struct Case {
     TVarType t;
     const char* want;
-  } cases[] = {{varEmpty, "Empty"},       {varNull, "Null"},         {varSmallint, "Smallint"},
-               {varInteger, "Integer"},   {varSingle, "Single"},     {varDouble, "Double"},
-               {varCurrency, "Currency"}, {varDate, "Date"},         {varOleStr, "OleStr"},
-               {varBoolean, "Boolean"},   {varShortInt, "ShortInt"}, {varByte, "Byte"},
-               {varWord, "Word"},         {varLongWord, "LongWord"}, {varInt64, "Int64"},
-               {varString, "String"},     {0x0030, "$0030"},         {varArray | varInteger, "Array Integer"}};
+  } cases[] = {{varEmpty, "Empty"},       {varNull, "Null"},
+               {varSmallint, "Smallint"}, {varInteger, "Integer"},
+               {varSingle, "Single"},     {varDouble, "Double"},
+               {varCurrency, "Currency"}, {varDate, "Date"},
+               {varOleStr, "OleStr"},     {varBoolean, "Boolean"},
+               {varShortInt, "ShortInt"}, {varByte, "Byte"},
+               {varWord, "Word"},         {varLongWord, "LongWord"},
+               {varInt64, "Int64"},       {varString, "String"},
+               {0x0030, "$0030"},         {varArray | varInteger, "Array Integer"}};
   for (const auto& c : cases) EXPECT_EQ(VarTypeAsText(c.t), c.want);
 }
