@@ -198,7 +198,16 @@ int32_t TZDBBitsArray::FindNthSetBit(int32_t n) const {
   if (setCount_ == bitCount_) return n;
   const int32_t bytes = ByteCount();
   int32_t seen = 0;
-  for (int32_t i = 0; i < bytes; ++i) {
+  int32_t i = 0;
+  // Whole words while the bit lies beyond them, then byte by byte.
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, data_ + i, 8);
+    const int c = std::popcount(w);
+    if (seen + c > n) break;
+    seen += c;
+  }
+  for (; i < bytes; ++i) {
     const int c = Popcount(data_[i]);
     if (seen + c > n) return i * 8 + NthBitOfByte(data_[i], n - seen);
     seen += c;
