@@ -36,6 +36,11 @@ const CaseTables& Tables() {
   return tables;
 }
 
+// Greek capitals with tonos or dialytika and their small letters.
+constexpr char16_t kGreekAccented[][2] = {{0x0386, 0x03AC}, {0x0388, 0x03AD}, {0x0389, 0x03AE},
+                                          {0x038A, 0x03AF}, {0x038C, 0x03CC}, {0x038E, 0x03CD},
+                                          {0x038F, 0x03CE}, {0x03AA, 0x03CA}, {0x03AB, 0x03CB}};
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -95,6 +100,10 @@ std::string Utf8ToCp1252(std::string_view s) {
       if ((cc & 0xC0) != 0x80) ok = false;
       cp = (cp << 6) | (cc & 0x3F);
     }
+    // Overlong forms (which could smuggle in a NUL or an ASCII character),
+    // surrogates and values beyond U+10FFFF are not UTF-8.
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (!ok) {
       out.push_back('?');
       ++i;
@@ -173,7 +182,9 @@ char16_t WideUpperChar(char16_t c) {
     return (c & 1) == 1 ? static_cast<char16_t>(c - 1) : c;
   }
   if (c == 0x0192) return 0x0191;
-  if (c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2) return static_cast<char16_t>(c - 32);
+  if (c >= 0x03B1 && c <= 0x03C9) return c == 0x03C2 ? 0x03A3 : static_cast<char16_t>(c - 32);
+  for (const auto& g : kGreekAccented)
+    if (g[1] == c) return g[0];
   if (c >= 0x0430 && c <= 0x044F) return static_cast<char16_t>(c - 32);
   if (c >= 0x0450 && c <= 0x045F) return static_cast<char16_t>(c - 80);
   if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 32);
@@ -194,6 +205,8 @@ char16_t WideLowerChar(char16_t c) {
   }
   if (c == 0x0191) return 0x0192;
   if (c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) return static_cast<char16_t>(c + 32);
+  for (const auto& g : kGreekAccented)
+    if (g[0] == c) return g[1];
   if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 32);
   if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 80);
   if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<char16_t>(c + 32);

@@ -36,6 +36,8 @@ std::string LowerCase(std::string_view s);
 
 // Wide case mapping of one UTF-16 code unit (the Basic Multilingual Plane's
 // simple mappings; surrogates and characters without a mapping stay).
+// The collation ranks characters it does not list by WideLowerChar: a change
+// here reorders stored wide index keys.
 char16_t WideUpperChar(char16_t c);
 char16_t WideLowerChar(char16_t c);
 std::u16string WideUpperCase(std::u16string_view s);
