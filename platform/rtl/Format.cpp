@@ -25,9 +25,14 @@ bool IsFloat(const FormatArg& a) {
   return a.kind() == FormatArg::Kind::Float || a.kind() == FormatArg::Kind::Currency;
 }
 
-double FloatOf(const FormatArg& a) {
-  return a.kind() == FormatArg::Kind::Currency ? static_cast<double>(a.AsInt()) / 10000.0
-                                               : a.AsFloat();
+// Every float directive goes through FloatToText; a currency amount keeps its
+// exact digits.
+std::string FloatArgText(const FormatArg& a, TFloatFormat format, int precision, int digits) {
+  if (a.kind() != FormatArg::Kind::Currency)
+    return FloatToText(a.AsFloat(), format, precision, digits);
+  // Fixed forms show every digit a currency amount has (up to 19).
+  const bool fixed = format != TFloatFormat::ffGeneral && format != TFloatFormat::ffExponent;
+  return CurrToText(a.AsInt(), format, fixed ? 19 : precision, digits);
 }
 
 std::string Digits(uint64_t v, unsigned base) {
@@ -158,29 +163,31 @@ std::string FormatV(std::string_view fmt, std::span<const FormatArg> args) {
       }
       case 'E':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatToText(FloatOf(a), TFloatFormat::ffExponent,
-                           precision < 0 || precision > 18 ? 15 : (precision == 0 ? 1 : precision), 3);
+        text = FloatArgText(a, TFloatFormat::ffExponent,
+                            precision < 0 || precision > 18 ? 15 : (precision == 0 ? 1 : precision),
+                            3);
         break;
       case 'F':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatToText(FloatOf(a), TFloatFormat::ffFixed, 18,
-                           precision < 0 ? 2 : (precision > 18 ? 18 : precision));
+        text = FloatArgText(a, TFloatFormat::ffFixed, 18,
+                            precision < 0 ? 2 : (precision > 18 ? 18 : precision));
         break;
       case 'G':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatToText(FloatOf(a), TFloatFormat::ffGeneral,
-                           precision < 0 || precision > 18 ? 15 : (precision == 0 ? 1 : precision), 3);
+        text = FloatArgText(a, TFloatFormat::ffGeneral,
+                            precision < 0 || precision > 18 ? 15 : (precision == 0 ? 1 : precision),
+                            3);
         break;
       case 'N':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatToText(FloatOf(a), TFloatFormat::ffNumber, 18,
-                           precision < 0 ? 2 : (precision > 18 ? 18 : precision));
+        text = FloatArgText(a, TFloatFormat::ffNumber, 18,
+                            precision < 0 ? 2 : (precision > 18 ? 18 : precision));
         break;
       case 'M':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatToText(FloatOf(a), TFloatFormat::ffCurrency, 18,
-                           precision < 0 ? FormatSettings().CurrencyDecimals
-                                         : (precision > 18 ? 18 : precision));
+        text = FloatArgText(
+            a, TFloatFormat::ffCurrency, 18,
+            precision < 0 ? FormatSettings().CurrencyDecimals : (precision > 18 ? 18 : precision));
         break;
       case 'S':
         if (a.kind() == FormatArg::Kind::String) {

@@ -1,0 +1,186 @@
+#include "platform/rtl/Currency.h"
+
+#include <cmath>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
+
+namespace rtl {
+namespace {
+
+using Int128 = __int128;
+
+[[noreturn]] void Overflow() {
+  throw EIntOverflow("Integer overflow");
+}
+[[noreturn]] void ZeroDivide() {
+  throw EZeroDivide("Floating point division by zero");
+}
+
+Currency Checked(Int128 v) {
+  if (v > INT64_MAX || v < INT64_MIN) Overflow();
+  return Currency::FromScaled(static_cast<int64_t>(v));
+}
+
+// n / d rounded to the nearest integer, ties to even.
+Int128 DivideHalfEven(Int128 n, Int128 d) {
+  Int128 q = n / d;
+  const Int128 r = n % d;
+  if (r != 0) {
+    const Int128 twice = (r < 0 ? -r : r) * 2;
+    const Int128 ad = d < 0 ? -d : d;
+    if (twice > ad || (twice == ad && (q & 1) != 0)) q += ((n < 0) != (d < 0)) ? -1 : 1;
+  }
+  return q;
+}
+
+// Reads [blanks][sign]digits[separator digits][E[sign]digits][blanks] into a
+// count of 1/10,000 units, exactly, rounding further decimals half to even.
+bool ParseCurrency(std::string_view s, char separator, int64_t& out) {
+  size_t i = 0;
+  size_t end = s.size();
+  while (i < end && s[i] == ' ') ++i;
+  while (end > i && s[end - 1] == ' ') --end;
+  bool negative = false;
+  if (i < end && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  std::string digits;  // significant digits, leading zeros dropped
+  int fraction = 0;    // how many of them (and dropped zeros) follow the separator
+  int count = 0;
+  bool point = false;
+  for (; i < end; ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      ++count;
+      if (point) ++fraction;
+      if (!digits.empty() || c != '0') digits.push_back(c);
+    } else if (c == separator && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (count == 0) return false;
+  int exponent = 0;
+  if (i < end && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    bool expNegative = false;
+    if (i < end && (s[i] == '+' || s[i] == '-')) expNegative = s[i++] == '-';
+    int expDigits = 0;
+    for (; i < end && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits)
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    if (expDigits == 0) return false;
+    if (expNegative) exponent = -exponent;
+  }
+  if (i != end) return false;
+  if (digits.empty()) {
+    out = 0;
+    return true;
+  }
+  // value = digits x 10^shift units of 1/10,000
+  const int shift = exponent - fraction + 4;
+  const int n = static_cast<int>(digits.size());
+  if (n + shift > 20) return false;  // far beyond the range
+  uint64_t limit = static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+  Int128 v = 0;
+  const int whole = n + shift < 0 ? 0 : std::min(n, n + shift);
+  for (int k = 0; k < whole; ++k) v = v * 10 + (digits[k] - '0');
+  for (int k = n; k < n + shift; ++k) v *= 10;
+  if (whole < n) {
+    // Dropped digits: round half to even on the first one and the rest.
+    const int first = n + shift < 0 ? -1 : whole;  // -1: a zero precedes the dropped digits
+    const char d = first < 0 ? '0' : digits[first];
+    bool restNonZero = false;
+    for (int k = first + 1; k < n; ++k) restNonZero |= digits[k] != '0';
+    if (first < 0) restNonZero = true;  // all digits lie below the first dropped place
+    if (d > '5' || (d == '5' && (restNonZero || (v & 1) != 0))) ++v;
+  }
+  if (v > static_cast<Int128>(limit)) return false;
+  out = negative ? static_cast<int64_t>(-v) : static_cast<int64_t>(v);
+  return true;
+}
+
+}  // namespace
+
+Currency Currency::FromInt(int64_t units) {
+  return Checked(static_cast<Int128>(units) * kScale);
+}
+
+Currency Currency::FromDouble(double value) {
+  // In extended precision, so that the product is not rounded first.
+  const long double r = std::nearbyintl(static_cast<long double>(value) * kScale);
+  if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+    throw EInvalidOp("Invalid floating point operation");
+  return FromScaled(static_cast<int64_t>(r));
+}
+
+Currency operator+(Currency a, Currency b) {
+  int64_t r;
+  if (__builtin_add_overflow(a.value_, b.value_, &r)) Overflow();
+  return Currency::FromScaled(r);
+}
+
+Currency operator-(Currency a, Currency b) {
+  int64_t r;
+  if (__builtin_sub_overflow(a.value_, b.value_, &r)) Overflow();
+  return Currency::FromScaled(r);
+}
+
+Currency Currency::operator-() const {
+  if (value_ == INT64_MIN) Overflow();
+  return FromScaled(-value_);
+}
+
+Currency operator*(Currency a, Currency b) {
+  return Checked(DivideHalfEven(static_cast<Int128>(a.value_) * b.value_, Currency::kScale));
+}
+
+Currency operator/(Currency a, Currency b) {
+  if (b.value_ == 0) ZeroDivide();
+  return Checked(DivideHalfEven(static_cast<Int128>(a.value_) * Currency::kScale, b.value_));
+}
+
+Currency operator*(Currency a, int64_t b) {
+  return Checked(static_cast<Int128>(a.value_) * b);
+}
+
+Currency operator/(Currency a, int64_t b) {
+  if (b == 0) ZeroDivide();
+  return Checked(DivideHalfEven(a.value_, b));
+}
+
+std::string CurrToStr(Currency value) {
+  return CurrToText(value.Scaled(), TFloatFormat::ffGeneral, 19, 0);
+}
+
+std::string CurrToStrF(Currency value, TFloatFormat format, int digits) {
+  return CurrToText(value.Scaled(), format, 19, digits);
+}
+
+std::string FormatCurr(std::string_view format, Currency value) {
+  return CurrToTextFmt(value.Scaled(), format);
+}
+
+bool TryStrToCurr(std::string_view text, Currency& value, char decimalSeparator) {
+  int64_t v;
+  if (!ParseCurrency(text, decimalSeparator, v)) return false;
+  value = Currency::FromScaled(v);
+  return true;
+}
+
+bool TryStrToCurr(std::string_view text, Currency& value) {
+  return TryStrToCurr(text, value, FormatSettings().DecimalSeparator);
+}
+
+Currency StrToCurr(std::string_view text) {
+  Currency v;
+  if (!TryStrToCurr(text, v))
+    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  return v;
+}
+
+Currency StrToCurrDef(std::string_view text, Currency defaultValue) {
+  Currency v;
+  return TryStrToCurr(text, v) ? v : defaultValue;
+}
+
+}  // namespace rtl

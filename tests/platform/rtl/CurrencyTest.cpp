@@ -1,0 +1,221 @@
+#include "platform/rtl/Currency.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Numbers.h"
+
+using namespace rtl;
+
+namespace {
+
+Currency C(int64_t scaled) {
+  return Currency::FromScaled(scaled);
+}
+
+class CurrencyTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ResetFormatSettings(); }
+};
+
+}  // namespace
+
+TEST(Currency, ConversionsFromDoubleRoundHalfToEven) {
+  struct Case {
+    double value;
+    int64_t scaled;
+  } cases[] = {
+      {1.5, 15000},     {-1.23456, -12346},
+      {1.03125, 10312},  // exactly x.xxxx5: ties go to even
+      {1.09375, 10938}, {-1.03125, -10312},
+      {0.00004, 0},     {922337203685477.0, 9223372036854770000},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Currency::FromDouble(c.value).Scaled(), c.scaled) << c.value;
+  EXPECT_EQ(C(12345).ToDouble(), 1.2345);
+  EXPECT_EQ(Currency::FromInt(-7).Scaled(), -70000);
+
+  EXPECT_THROW(Currency::FromDouble(1e15), EInvalidOp);
+  EXPECT_THROW(Currency::FromDouble(-1e15), EInvalidOp);
+  EXPECT_THROW(Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
+  EXPECT_THROW(Currency::FromInt(std::numeric_limits<int64_t>::max() / 10000 + 1), EIntOverflow);
+}
+
+TEST(Currency, CheckedArithmetic) {
+  EXPECT_EQ(C(15000) + C(2500), C(17500));
+  EXPECT_EQ(C(15000) - C(20000), C(-5000));
+  EXPECT_EQ(Currency::FromInt(2) * Currency::FromInt(3), Currency::FromInt(6));
+  EXPECT_EQ(C(12345) * 3, C(37035));
+  EXPECT_EQ(-2 * C(12345), C(-24690));
+  // Products and quotients round to 1/10,000, ties to even.
+  EXPECT_EQ(C(1) * C(5000), C(0));  // 0.00005
+  EXPECT_EQ(C(3) * C(5000), C(2));  // 0.00015
+  EXPECT_EQ(C(-3) * C(5000), C(-2));
+  EXPECT_EQ(C(3333) * C(3333), C(1111));  // 0.11108889
+  EXPECT_EQ(Currency::FromInt(1) / Currency::FromInt(3), C(3333));
+  EXPECT_EQ(Currency::FromInt(2) / Currency::FromInt(3), C(6667));
+  EXPECT_EQ(Currency::FromInt(-2) / Currency::FromInt(3), C(-6667));
+  EXPECT_EQ(C(5) / 2, C(2));
+  EXPECT_EQ(C(7) / 2, C(4));
+  EXPECT_EQ(C(-7) / 2, C(-4));
+  EXPECT_EQ(Currency::Max() * Currency::FromInt(1), Currency::Max());  // no overflow on the way
+
+  Currency sum = C(100);
+  sum += C(50);
+  sum -= C(30);
+  sum *= Currency::FromInt(2);
+  sum /= Currency::FromInt(4);
+  EXPECT_EQ(sum, C(60));
+
+  EXPECT_LT(C(-1), C(0));
+  EXPECT_GT(Currency::Max(), Currency::Min());
+  EXPECT_EQ(C(5), C(5));
+
+  const struct {
+    const char* what;
+    Currency (*op)();
+  } overflows[] = {
+      {"max + 1", [] { return Currency::Max() + C(1); }},
+      {"min - 1", [] { return Currency::Min() - C(1); }},
+      {"-min", [] { return -Currency::Min(); }},
+      {"big * big", [] { return Currency::FromInt(1000000000) * Currency::FromInt(1000000000); }},
+      {"max * 2", [] { return Currency::Max() * 2; }},
+      {"max / 0.5", [] { return Currency::Max() / C(5000); }},
+  };
+  for (const auto& o : overflows) {
+    try {
+      o.op();
+      ADD_FAILURE() << o.what;
+    } catch (const EIntOverflow& e) {
+      EXPECT_EQ(e.Message(), "Integer overflow") << o.what;
+    }
+  }
+  EXPECT_THROW(Currency::FromInt(1) / Currency(), EZeroDivide);
+  EXPECT_THROW(Currency::FromInt(1) / 0, EZeroDivide);
+}
+
+TEST_F(CurrencyTest, Texts) {
+  struct Case {
+    int64_t scaled;
+    const char* str;       // CurrToStr
+    const char* fixed2;    // CurrToStrF ffFixed 2
+    const char* number2;   // CurrToStrF ffNumber 2
+    const char* currency;  // CurrToStrF ffCurrency 2
+  } cases[] = {
+      {0, "0", "0.00", "0.00", "$0.00"},
+      {15000, "1.5", "1.50", "1.50", "$1.50"},
+      {12345678, "1234.5678", "1234.57", "1,234.57", "$1,234.57"},
+      {-12345678, "-1234.5678", "-1234.57", "-1,234.57", "($1,234.57)"},
+      {-1, "-0.0001", "0.00", "0.00", "$0.00"},
+      {23450, "2.345", "2.35", "2.35", "$2.35"},  // exact digits, half away from zero
+      {1000000000000000000, "100000000000000", "100000000000000.00", "100,000,000,000,000.00",
+       "$100,000,000,000,000.00"},
+      {std::numeric_limits<int64_t>::max(), "922337203685477.5807", "922337203685477.58",
+       "922,337,203,685,477.58", "$922,337,203,685,477.58"},
+      {std::numeric_limits<int64_t>::min(), "-922337203685477.5808", "-922337203685477.58",
+       "-922,337,203,685,477.58", "($922,337,203,685,477.58)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CurrToStr(C(c.scaled)), c.str) << c.scaled;
+    EXPECT_EQ(CurrToStrF(C(c.scaled), TFloatFormat::ffFixed, 2), c.fixed2) << c.scaled;
+    EXPECT_EQ(CurrToStrF(C(c.scaled), TFloatFormat::ffNumber, 2), c.number2) << c.scaled;
+    EXPECT_EQ(CurrToStrF(C(c.scaled), TFloatFormat::ffCurrency, 2), c.currency) << c.scaled;
+  }
+  EXPECT_EQ(CurrToStrF(C(std::numeric_limits<int64_t>::max()), TFloatFormat::ffFixed, 4),
+            "922337203685477.5807");
+
+  // Masks see the exact amount, where a double holding 2.675 lies below it.
+  EXPECT_EQ(FormatCurr("#,##0.00", C(26750)), "2.68");
+  EXPECT_EQ(FormatFloat("#,##0.00", 2.675), "2.67");
+  EXPECT_EQ(FormatCurr("#,##0.00;(#,##0.00)", C(-12345000)), "(1,234.50)");
+  EXPECT_EQ(FormatCurr("#,##0.00;(#,##0.00);'none'", C(49)), "none");  // rounds to zero
+  EXPECT_EQ(FormatCurr("0.0000", Currency::Max()), "922337203685477.5807");
+
+  // Format takes the amount itself.
+  EXPECT_EQ(Format("%m", C(26750)), "$2.68");
+  EXPECT_EQ(Format("%m", 2.675), "$2.67");
+  EXPECT_EQ(Format("%.2f", C(26750)), "2.68");
+  EXPECT_EQ(Format("%f", Currency::Max()), "922337203685477.58");
+  EXPECT_EQ(Format("%.4n", Currency::Min()), "-922,337,203,685,477.5808");
+  EXPECT_EQ(Format("%g", C(15000)), "1.5");
+  EXPECT_EQ(Format("%s: %m", "Total", C(-5000)), "Total: ($0.50)");
+  EXPECT_THROW(Format("%d", C(1)), EConvertError);
+
+  FormatSettings().DecimalSeparator = ',';
+  FormatSettings().ThousandSeparator = '.';
+  EXPECT_EQ(CurrToStr(C(15000)), "1,5");
+  EXPECT_EQ(CurrToStrF(C(12345678), TFloatFormat::ffNumber, 2), "1.234,57");
+}
+
+TEST_F(CurrencyTest, StrToCurrIsExact) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int64_t scaled;
+  } cases[] = {
+      {"1.5", true, 15000},
+      {" -1.23456 ", true, -12346},
+      {"0.00005", true, 0},  // ties to even
+      {"0.00015", true, 2},
+      {"0.00025", true, 2},
+      {"0.000250001", true, 3},
+      {"-0.00015", true, -2},
+      {"0.000049999", true, 0},
+      {"00001.50000", true, 15000},
+      {"-0", true, 0},
+      {".5", true, 5000},
+      {"7.", true, 70000},
+      {"1e3", true, 10000000},
+      {"1.5E-2", true, 150},
+      {"12345E-8", true, 1},  // 0.00012345
+      {"1e-9", true, 0},
+      {"0e999999", true, 0},
+      {"922337203685477.5807", true, std::numeric_limits<int64_t>::max()},
+      {"-922337203685477.5808", true, std::numeric_limits<int64_t>::min()},
+      {"922337203685477.58074", true, std::numeric_limits<int64_t>::max()},
+      {"922337203685477.5808", false, 0},   // one unit beyond
+      {"922337203685477.58075", false, 0},  // rounds beyond
+      {"1e15", false, 0},
+      {"99999999999999999999999", false, 0},
+      {"", false, 0},
+      {".", false, 0},
+      {"1,5", false, 0},
+      {"$5", false, 0},
+      {"1 000", false, 0},
+      {"1e", false, 0},
+      {"abc", false, 0},
+  };
+  for (const auto& c : cases) {
+    Currency v = C(-999);
+    EXPECT_EQ(TryStrToCurr(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v.Scaled(), c.scaled) << c.text;
+      EXPECT_EQ(StrToCurr(c.text).Scaled(), c.scaled) << c.text;
+    } else {
+      EXPECT_EQ(v.Scaled(), -999) << c.text;
+      EXPECT_EQ(StrToCurrDef(c.text, C(42)), C(42));
+      try {
+        StrToCurr(c.text);
+        ADD_FAILURE() << c.text;
+      } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), std::string("'") + c.text + "' is not a valid floating point value");
+      }
+    }
+  }
+  // Every amount reads back from its own text.
+  for (int64_t s : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{123456789}, int64_t{-50000},
+                    std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()})
+    EXPECT_EQ(StrToCurr(CurrToStr(C(s))), C(s)) << s;
+
+  FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(StrToCurr("1,5"), C(15000));
+  Currency v;
+  EXPECT_FALSE(TryStrToCurr("1.5", v));
+  EXPECT_TRUE(TryStrToCurr("1.5", v, '.'));
+  EXPECT_EQ(v, C(15000));
+}
