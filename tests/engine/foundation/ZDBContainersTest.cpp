@@ -8,20 +8,12 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStream.h"
+#include "tests/engine/foundation/ErrorCode.h"
 
 namespace zdb {
 namespace {
 
-template <class F>
-int32_t CodeOf(F&& f, std::string* message = nullptr) {
-  try {
-    f();
-  } catch (const EZDBException& e) {
-    if (message) *message = e.Message();
-    return e.NativeError();
-  }
-  return 0;
-}
+using zdb::testing::ErrorCodeOf;
 
 TEST(TZDBIntegerArray, CapacityGrowsInDoublingStepsAndShrinksAfterLargeCuts) {
   TZDBIntegerArray a(0, 10, 100);
@@ -136,13 +128,13 @@ TEST(TZDBBitsArray, IndexesOutOfRangeRaiseTheirOwnCodes) {
   bits.SetSize(10);
   bits.SetBit(2, true);
   std::string message;
-  EXPECT_EQ(CodeOf([&] { bits.GetBit(10); }, &message), 10394);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.GetBit(10); }, &message), 10394);
   EXPECT_EQ(message, "Invalid bit no = 10, number of bits = 10 - Native error: 10394");
-  EXPECT_EQ(CodeOf([&] { bits.SetBit(10, true); }), 10395);
-  EXPECT_EQ(CodeOf([&] { bits.FindNthSetBit(1); }, &message), 10428);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.SetBit(10, true); }), 10395);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.FindNthSetBit(1); }, &message), 10428);
   EXPECT_EQ(message, "Invalid bit no = 1, number of bits = 1 - Native error: 10428");
-  EXPECT_EQ(CodeOf([&] { bits.SetBitOrdinal(10); }), 10429);
-  EXPECT_EQ(CodeOf([&] { bits.GetBit(-1); }), 10394);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.SetBitOrdinal(10); }), 10429);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.GetBit(-1); }), 10394);
 }
 
 std::string Saved(const TZDBBitsArray& bits) {
@@ -196,7 +188,7 @@ TEST(TZDBBitsArray, DamagedStreamFormsAreRefusedAndLeaveTheArrayEmpty) {
     TZDBBitsArray bits;
     bits.SetSize(3);
     bits.SetAll();
-    EXPECT_EQ(CodeOf([&] { bits.LoadFromStream(s); }), c.code) << c.why;
+    EXPECT_EQ(ErrorCodeOf([&] { bits.LoadFromStream(s); }), c.code) << c.why;
     EXPECT_EQ(bits.BitCount(), 0) << c.why;
     EXPECT_EQ(bits.SetCount(), 0) << c.why;
   }

@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
+#include "tests/engine/foundation/ErrorCode.h"
 
 namespace zdb {
 namespace {
 
-// Runs f and returns the native code of the EZDBException it raises (0 when
-// it raises none), keeping the message for the caller.
-template <class F>
-int32_t CodeOf(F&& f, std::string* message = nullptr) {
-  try {
-    f();
-  } catch (const EZDBException& e) {
-    if (message) *message = e.Message();
-    return e.NativeError();
-  }
-  return 0;
-}
+using zdb::testing::ErrorCodeOf;
 
 TEST(TZDBMemoryManager, BlocksAreAlignedSizedAndCounted) {
   TZDBMemoryManager m;
@@ -69,12 +59,12 @@ TEST(TZDBMemoryManager, BadSizesAreRefusedWithoutCountingThem) {
       {INT64_MAX, 30015},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CodeOf([&] { m.GetMem(c.size); }), c.code) << c.size;
-    EXPECT_EQ(CodeOf([&] { m.AllocMem(c.size); }), c.code) << c.size;
+    EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(c.size); }), c.code) << c.size;
+    EXPECT_EQ(ErrorCodeOf([&] { m.AllocMem(c.size); }), c.code) << c.size;
   }
   EXPECT_EQ(m.Used(), 0);
   std::string message;
-  EXPECT_EQ(CodeOf([&] { m.GetMem(0); }, &message), 30286);
+  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(0); }, &message), 30286);
   EXPECT_EQ(message, "Cannot allocate 0 bytes - Native error: 30286");
 }
 
@@ -84,14 +74,14 @@ TEST(TZDBMemoryManager, LimitAllowsTheExactSumAndRefusesOneByteMore) {
   void* a = m.GetMem(600);
   void* b = m.GetMem(400);  // Used reaches the limit exactly
   std::string message;
-  EXPECT_EQ(CodeOf([&] { m.GetMem(1); }, &message), 30004);
+  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(1); }, &message), 30004);
   EXPECT_EQ(message, "Memory limit exceeded (Limit = 1000 bytes) - Native error: 30004");
   EXPECT_EQ(m.Used(), 1000);
   m.FreeAndNillMem(b);
-  EXPECT_EQ(CodeOf([&] { m.GetMem(401); }), 30004);
+  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(401); }), 30004);
   b = m.GetMem(400);
   // A reallocation counts the new size while the old block still exists.
-  EXPECT_EQ(CodeOf([&] { m.ReallocMem(a, false, 1); }, &message), 30014);
+  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(a, false, 1); }, &message), 30014);
   EXPECT_NE(message.find("- Native error: 30004"), std::string::npos) << message;
   EXPECT_EQ(m.GetMemSize(a), 600);  // the old block is untouched
   m.FreeAndNillMem(a);
@@ -138,7 +128,7 @@ TEST(TZDBMemoryManager, OverrunIsReportedAfterTheBlockIsReleased) {
   TZDBMemoryManager m;
   auto* p = static_cast<uint8_t*>(m.GetMem(10));
   p[10] = 0;  // one byte past the end
-  EXPECT_EQ(CodeOf([&] { m.FreeAndNillMem(p); }), 30137);
+  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(p); }), 30137);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(m.Used(), 0);
 
@@ -146,7 +136,7 @@ TEST(TZDBMemoryManager, OverrunIsReportedAfterTheBlockIsReleased) {
   void* q = m.GetMem(20);
   static_cast<uint8_t*>(q)[21] = 0;
   std::string message;
-  EXPECT_EQ(CodeOf([&] { m.ReallocMem(q, false, 40); }, &message), 30014);
+  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(q, false, 40); }, &message), 30014);
   EXPECT_EQ(
       message,
       "ReallocMem error: Memory overrun detected - Native error: 30137 - Native error: 30014");
@@ -156,9 +146,9 @@ TEST(TZDBMemoryManager, OverrunIsReportedAfterTheBlockIsReleased) {
   // The release path of destructors reports instead of raising.
   void* r = m.GetMem(5);
   static_cast<uint8_t*>(r)[5] = 0;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   m.ReleaseMem(r);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("overrun"), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("overrun"), std::string::npos);
   EXPECT_EQ(r, nullptr);
   EXPECT_EQ(m.Used(), 0);
 }
@@ -168,16 +158,16 @@ TEST(TZDBMemoryManager, ForeignPointersAreRefusedAndLeftAlone) {
   alignas(16) uint8_t foreign[64] = {};
   void* p = foreign + 32;
   void* const original = p;
-  EXPECT_EQ(CodeOf([&] { m.FreeAndNillMem(p); }), 30001);
+  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(p); }), 30001);
   EXPECT_EQ(p, original);
-  EXPECT_EQ(CodeOf([&] { m.GetMemSize(p); }), 30005);
+  EXPECT_EQ(ErrorCodeOf([&] { m.GetMemSize(p); }), 30005);
   std::string message;
-  EXPECT_EQ(CodeOf([&] { m.ReallocMem(p, true, 10); }, &message), 30014);
+  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(p, true, 10); }, &message), 30014);
   EXPECT_EQ(message,
             "ReallocMem error: Invalid pointer - Native error: 30002 - Native error: 30014");
   EXPECT_EQ(p, original);
   void* none = nullptr;
-  EXPECT_EQ(CodeOf([&] { m.FreeAndNillMem(none); }), 30001);
+  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(none); }), 30001);
   m.ReleaseMem(none);  // allowed: clean-up paths release what may not exist
   EXPECT_EQ(m.Used(), 0);
 }
@@ -194,7 +184,7 @@ TEST(TZDBMemoryManager, ReallocKeepsLeadingBytesAndZeroesGrowthOnRequest) {
   for (int i = 0; i < 40; ++i) ASSERT_EQ(p[i], i + 1);
   for (int i = 40; i < 200000; ++i) ASSERT_EQ(p[i], 0) << i;
   EXPECT_EQ(m.Used(), 200000);
-  EXPECT_EQ(CodeOf([&] { m.ReallocMem(p, false, 0); }), 30014);
+  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(p, false, 0); }), 30014);
   EXPECT_EQ(m.GetMemSize(p), 200000);
   m.FreeAndNillMem(p);
   EXPECT_EQ(m.Used(), 0);

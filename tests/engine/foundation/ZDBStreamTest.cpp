@@ -11,20 +11,12 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "platform/os/File.h"
+#include "tests/engine/foundation/ErrorCode.h"
 
 namespace zdb {
 namespace {
 
-template <class F>
-int32_t CodeOf(F&& f, std::string* message = nullptr) {
-  try {
-    f();
-  } catch (const EZDBException& e) {
-    if (message) *message = e.Message();
-    return e.NativeError();
-  }
-  return 0;
-}
+using zdb::testing::ErrorCodeOf;
 
 int EntriesIn(const std::string& dir) {
   int n = 0;
@@ -49,7 +41,7 @@ std::string Contents(rtl::TStream& s) {
 }
 
 // Points the temporary folder at a fresh, empty folder for one test.
-class TempFolderTest : public testing::Test {
+class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char name[] = "/tmp/tallyo-stream-XXXXXX";
@@ -124,7 +116,7 @@ TEST(TZDBMemoryStream, SizesBeyondOneBlockRaiseAndChangeNothing) {
   s.Write("abc", 3);
   for (int64_t at : {TZDBMemoryManager::kMaxBlockSize, INT64_MAX - 2}) {
     s.SetPosition(at);
-    int32_t code = CodeOf([&] { s.Write("0123456789", 10); });
+    int32_t code = ErrorCodeOf([&] { s.Write("0123456789", 10); });
     EXPECT_TRUE(code == 30014 || code == 30015) << at << ": " << code;
     EXPECT_EQ(s.Size(), 3);
     EXPECT_EQ(Contents(s), "abc");
@@ -167,13 +159,13 @@ TEST(TZDBStream, BlockCopiesReportProgressAndRestorePositions) {
   EXPECT_EQ(progress, (std::vector<double>{0, 100}));
 
   std::string message;
-  EXPECT_EQ(CodeOf([&] { range.LoadFromStreamRange(source, 90, 20); }, &message), 10148);
+  EXPECT_EQ(ErrorCodeOf([&] { range.LoadFromStreamRange(source, 90, 20); }, &message), 10148);
   EXPECT_EQ(message,
             "Cannot read from stream. Position = 99, Stream size = 100, Block size = 9, "
             "Bytes Read = 1 - Native error: 10148");
   range.SetBlockSize(0);
-  EXPECT_EQ(CodeOf([&] { range.SaveToStream(dest); }), 10418);
-  EXPECT_EQ(CodeOf([&] { range.LoadFromStream(source); }), 10419);
+  EXPECT_EQ(ErrorCodeOf([&] { range.SaveToStream(dest); }), 10418);
+  EXPECT_EQ(ErrorCodeOf([&] { range.LoadFromStream(source); }), 10419);
 }
 
 TEST(CheckedStreamRoutines, ShortTransfersRaiseTheCallersCode) {
@@ -184,7 +176,7 @@ TEST(CheckedStreamRoutines, ShortTransfersRaiseTheCallersCode) {
   ReadStreamChecked(buf, 6, s, 20001);
   std::string message;
   s.SetPosition(8);
-  EXPECT_EQ(CodeOf([&] { ReadStreamChecked(buf, 4, s, 20002); }, &message), 20002);
+  EXPECT_EQ(ErrorCodeOf([&] { ReadStreamChecked(buf, 4, s, 20002); }, &message), 20002);
   EXPECT_EQ(message,
             "Cannot read from stream. Position = 8, Stream size = 10, Block size = 4, "
             "Bytes Read = 2 - Native error: 20002");
@@ -193,14 +185,15 @@ TEST(CheckedStreamRoutines, ShortTransfersRaiseTheCallersCode) {
   EXPECT_EQ(s.Position(), 3);
   TZDBFileStream file(TZDBFileStream::Temporary{});
   file.Write("abc", 3);
-  EXPECT_EQ(CodeOf([&] { SeekStreamChecked(file, 20004, -1); }, &message), 20004);
+  EXPECT_EQ(ErrorCodeOf([&] { SeekStreamChecked(file, 20004, -1); }, &message), 20004);
   EXPECT_EQ(message,
             "Cannot set stream position to -1. Position = 3, Size = 3 - Native error: 20004");
 
   // A write that stops early (a full disk) is an error, never a success.
   os::TFileFaults::ShortenWrite(1, 5);
   file.SetPosition(0);
-  EXPECT_EQ(CodeOf([&] { WriteStreamChecked("0123456789", 10, file, 20005); }, &message), 20005);
+  EXPECT_EQ(ErrorCodeOf([&] { WriteStreamChecked("0123456789", 10, file, 20005); }, &message),
+            20005);
   EXPECT_EQ(message,
             "Cannot write to stream. Position = 0, Stream size = 5, Block size = 10, "
             "Bytes Write = 5 - Native error: 20005");
@@ -244,12 +237,12 @@ TEST_F(TempFolderTest, AFailedMoveKeepsEverythingInMemory) {
   s.Write(data.data(), static_cast<int32_t>(data.size()));
 
   setenv("TMPDIR", (dir_ + "/missing").c_str(), 1);
-  EXPECT_EQ(CodeOf([&] { s.Write("x", 1); }), 10104);
+  EXPECT_EQ(ErrorCodeOf([&] { s.Write("x", 1); }), 10104);
   EXPECT_TRUE(s.InMemory());
 
   setenv("TMPDIR", dir_.c_str(), 1);
   os::TFileFaults::FailWrite(1, ENOSPC);  // the copy into the file fails
-  EXPECT_EQ(CodeOf([&] { s.Write("x", 1); }), 10149);
+  EXPECT_EQ(ErrorCodeOf([&] { s.Write("x", 1); }), 10149);
   EXPECT_TRUE(s.InMemory());
   EXPECT_TRUE(Contents(s) == data);
 }
@@ -260,7 +253,7 @@ TEST_F(TempFolderTest, FileStreamOpensWithTheModesAsked) {
     TZDBFileStream created(path, false, TZDBFileStream::fmCreate);
     created.Write("0123456789", 10);
     std::string message;
-    EXPECT_EQ(CodeOf(
+    EXPECT_EQ(ErrorCodeOf(
                   [&] {
                     TZDBFileStream(path, false,
                                    TZDBFileStream::fmOpenRead | TZDBFileStream::fmShareDenyNone);
@@ -279,7 +272,7 @@ TEST_F(TempFolderTest, FileStreamOpensWithTheModesAsked) {
   TZDBFileStream reader(path, false, TZDBFileStream::fmOpenRead | TZDBFileStream::fmShareDenyWrite);
   EXPECT_EQ(Contents(reader), std::string("01234\0\0", 7));
   EXPECT_EQ(reader.Write("x", 1), 0);  // opened for reading only
-  EXPECT_EQ(CodeOf([&] { TZDBFileStream(dir_ + "/none", false, TZDBFileStream::fmOpenRead); }),
+  EXPECT_EQ(ErrorCodeOf([&] { TZDBFileStream(dir_ + "/none", false, TZDBFileStream::fmOpenRead); }),
             10105);
 
   const std::string scratch = dir_ + "/scratch.tmp";
@@ -287,9 +280,9 @@ TEST_F(TempFolderTest, FileStreamOpensWithTheModesAsked) {
   EXPECT_FALSE(os::FileExists(scratch));
   gone.Write("abc", 3);
   EXPECT_EQ(Contents(gone), "abc");
-  EXPECT_EQ(
-      CodeOf([&] { TZDBFileStream(dir_ + "/no/such/folder", true, TZDBFileStream::fmCreate); }),
-      10104);
+  EXPECT_EQ(ErrorCodeOf(
+                [&] { TZDBFileStream(dir_ + "/no/such/folder", true, TZDBFileStream::fmCreate); }),
+            10104);
 }
 
 }  // namespace

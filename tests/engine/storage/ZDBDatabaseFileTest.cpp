@@ -14,22 +14,14 @@
 #include "engine/foundation/ZDBException.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
+#include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb {
 namespace {
 
-template <class F>
-int32_t CodeOf(F&& f, std::string* message = nullptr) {
-  try {
-    f();
-  } catch (const EZDBException& e) {
-    if (message) *message = e.Message();
-    return e.NativeError();
-  }
-  return 0;
-}
+using zdb::test::NativeErrorOf;
 
-class DatabaseFileTest : public testing::Test {
+class DatabaseFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char name[] = "/tmp/tallyo-dbfile-XXXXXX";
@@ -77,7 +69,7 @@ TEST_F(DatabaseFileTest, OperationsCheckWhetherTheFileIsOpen) {
   };
   for (const auto& [name, op] : closedOps) {
     std::string message;
-    EXPECT_EQ(CodeOf(op, &message), 30376) << name;
+    EXPECT_EQ(NativeErrorOf(op, &message), 30376) << name;
     std::string expected = std::string("Cannot perform this operation (") +
                            (std::string(name) == "SetPosition" ? "Seek" : name) +
                            ") on a closed file - Native error: 30376";
@@ -85,20 +77,20 @@ TEST_F(DatabaseFileTest, OperationsCheckWhetherTheFileIsOpen) {
   }
 
   std::string message;
-  EXPECT_EQ(CodeOf([&] { f.CreateFile(""); }, &message), 30374);
+  EXPECT_EQ(NativeErrorOf([&] { f.CreateFile(""); }, &message), 30374);
   EXPECT_EQ(message, "Cannot create file with blank FileName - Native error: 30374");
   f.CreateFile(path_);
-  EXPECT_EQ(CodeOf([&] { f.CreateFile(path_); }, &message), 30377);
+  EXPECT_EQ(NativeErrorOf([&] { f.CreateFile(path_); }, &message), 30377);
   EXPECT_EQ(message,
             "Cannot perform this operation (CreateFile) on a opened file - Native error: 30377");
-  EXPECT_EQ(CodeOf([&] { f.OpenFile(path_, 1, 1); }), 30377);
+  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(path_, 1, 1); }), 30377);
   f.CloseFile();
 
-  EXPECT_EQ(CodeOf([&] { f.OpenFile(path_, 2, 0); }, &message), 30366);
+  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(path_, 2, 0); }, &message), 30366);
   EXPECT_EQ(message, "Unknown Access mode: '2' - Native error: 30366");
-  EXPECT_EQ(CodeOf([&] { f.OpenFile(path_, 0, 3); }, &message), 30367);
+  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(path_, 0, 3); }, &message), 30367);
   EXPECT_EQ(message, "Unknown Share mode: '3' - Native error: 30367");
-  EXPECT_EQ(CodeOf([&] { f.OpenFile(dir_ + "/none.dbo", 1, 1); }, &message), 30364);
+  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(dir_ + "/none.dbo", 1, 1); }, &message), 30364);
   EXPECT_EQ(message, "Cannot open file:'" + dir_ +
                          "/none.dbo' Error code: 2. ErrorMessage: No such file or directory - "
                          "Native error: 30364");
@@ -132,10 +124,10 @@ TEST_F(DatabaseFileTest, ReadsWritesAndSizesAtAbsoluteOffsets) {
   f.SetPosition(7);
   EXPECT_EQ(f.GetPosition(), 7);
   std::string message;
-  EXPECT_EQ(CodeOf([&] { f.SeekChecked(20005, -1); }, &message), 20005);
+  EXPECT_EQ(NativeErrorOf([&] { f.SeekChecked(20005, -1); }, &message), 20005);
   EXPECT_EQ(message, "Cannot Set File Position to -1. FileName='" + path_ +
                          "'. FilePosition = 7, FileSize = 10 - Native error: 20005");
-  EXPECT_EQ(CodeOf([&] { f.SetPosition(-1); }), 30372);
+  EXPECT_EQ(NativeErrorOf([&] { f.SetPosition(-1); }), 30372);
   f.CloseFile();
 }
 
@@ -149,9 +141,9 @@ TEST_F(DatabaseFileTest, CreateReplacesAReadOnlyFileButNotOneInUse) {
 
   TZDBDatabaseFile other;
   std::string message;
-  EXPECT_EQ(CodeOf([&] { other.CreateFile(path_); }, &message), 30361);
+  EXPECT_EQ(NativeErrorOf([&] { other.CreateFile(path_); }, &message), 30361);
   EXPECT_EQ(message.substr(0, message.find(" Error code")), "Cannot create file: '" + path_ + "'");
-  EXPECT_EQ(CodeOf([&] { other.OpenFile(path_, 0, 1); }), 30364);  // exclusive
+  EXPECT_EQ(NativeErrorOf([&] { other.OpenFile(path_, 0, 1); }), 30364);  // exclusive
   EXPECT_EQ(f.GetSize(), 3);
   f.CloseFile();
 
@@ -162,7 +154,7 @@ TEST_F(DatabaseFileTest, CreateReplacesAReadOnlyFileButNotOneInUse) {
   b.CloseFile();
   a.CloseFile();
   a.OpenFile(path_, 0, 2);
-  EXPECT_EQ(CodeOf([&] { c.OpenFile(path_, 1, 1); }), 30364);
+  EXPECT_EQ(NativeErrorOf([&] { c.OpenFile(path_, 1, 1); }), 30364);
   c.OpenFile(path_, 0, 2);
 }
 
@@ -209,7 +201,7 @@ TEST_F(DatabaseFileTest, ALostHandleIsReopenedAndTheOperationRetried) {
   f.LoseHandleForTest();
   ASSERT_EQ(unlink(path_.c_str()), 0);
   std::string message;
-  EXPECT_EQ(CodeOf([&] { f.ReadBufferChecked(buf, 20012, 0, 4); }, &message), 20012);
+  EXPECT_EQ(NativeErrorOf([&] { f.ReadBufferChecked(buf, 20012, 0, 4); }, &message), 20012);
   EXPECT_NE(message.find("Cannot Read from file: '" + path_ + "' Position = 0, Count = 4"),
             std::string::npos)
       << message;
@@ -246,14 +238,14 @@ TEST_F(DatabaseFileTest, WritesThatStopEarlyAreRetriedThenRaiseTheCallersCode) {
   os::TFileFaults::ShortenWrite(1, 10);
   os::TFileFaults::ShortenWrite(2, 10);
   std::string message;
-  EXPECT_EQ(CodeOf([&] { f.WriteBuffer(block.data(), 20021, 150, 50); }, &message), 20021);
+  EXPECT_EQ(NativeErrorOf([&] { f.WriteBuffer(block.data(), 20021, 150, 50); }, &message), 20021);
   EXPECT_EQ(message, "Cannot Write to file: '" + path_ +
                          "' Position = 150, Count = 50, FilePosition = 160, FileSize = 160, "
                          "ErrorCode:28. ErrorMessage: No space left on device - Native error: "
                          "20021");
   os::TFileFaults::FailWrite(1, EIO);
   os::TFileFaults::FailWrite(2, EIO);
-  EXPECT_EQ(CodeOf([&] { f.WriteBuffer(block.data(), 20022, 0, 50); }), 20022);
+  EXPECT_EQ(NativeErrorOf([&] { f.WriteBuffer(block.data(), 20022, 0, 50); }), 20022);
   f.CloseFile();
 }
 
