@@ -4,12 +4,12 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
-#include <random>
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Guid.h"
 
 namespace zdb {
 
@@ -267,21 +267,9 @@ void TZDBBitsArray::SaveToStream(rtl::TStream& stream) const {
 // ------------------------------------------------------------ MakeUniqueName
 
 std::string MakeUniqueName(std::string_view prefix) {
-  // Straight from the system's entropy: names made by other processes on
+  // Random GUIDs from the system's entropy: names made by other processes on
   // the same database must not repeat ours.
-  std::random_device entropy;
-  uint8_t g[16];
-  for (int i = 0; i < 16; i += 4) {
-    uint32_t r = entropy();
-    std::memcpy(g + i, &r, 4);
-  }
-  g[7] = static_cast<uint8_t>((g[7] & 0x0F) | 0x40);  // version 4 (random)
-  g[8] = static_cast<uint8_t>((g[8] & 0x3F) | 0x80);  // variant 1
-  std::string name(prefix);
-  name += rtl::Format("{%.2X%.2X%.2X%.2X-%.2X%.2X-%.2X%.2X-%.2X%.2X-%.2X%.2X%.2X%.2X%.2X%.2X}",
-                      g[3], g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11],
-                      g[12], g[13], g[14], g[15]);
-  return name;
+  return std::string(prefix) + rtl::GUIDToString(rtl::CreateGUID());
 }
 
 }  // namespace zdb
