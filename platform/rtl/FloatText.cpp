@@ -1,8 +1,8 @@
 #include "platform/rtl/FloatText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -60,7 +60,9 @@ TFloatRec FloatToDecimal(double value, int precision, int decimals) {
 
   // 18 significant digits, correctly rounded from the exact binary value.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+  *r.ptr = '\0';
   std::string digits;
   digits.reserve(19);
   const char* p = buf;
