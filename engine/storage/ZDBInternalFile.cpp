@@ -1,0 +1,287 @@
+#include "engine/storage/ZDBInternalFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/storage/ZDBPageManager.h"
+
+namespace zdb {
+
+namespace {
+
+constexpr int32_t kHeader = TZDBInternalFileHeader::kSize;
+
+// A chain that ends before the bytes its header promises.
+[[noreturn]] void RaiseShortChain(int32_t fileSize, int32_t found, int32_t count) {
+  throw EZDBException::CreateFmt(
+      30388, "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d", fileSize,
+      found, count);
+}
+
+}  // namespace
+
+TZDBInternalFileHeader TZDBInternalFileHeader::Decode(const uint8_t* data) {
+  TZDBInternalFileHeader h;
+  h.HeaderSize = data[kHeaderSize];
+  h.Size = LoadI32(data + kSizeField);
+  h.UncompressedSize = LoadI32(data + kUncompressedSize);
+  h.Compression = data[kCompression];
+  return h;
+}
+
+void TZDBInternalFileHeader::Encode(uint8_t* data) const {
+  data[kHeaderSize] = HeaderSize;
+  StoreI32(data + kSizeField, Size);
+  StoreI32(data + kUncompressedSize, UncompressedSize);
+  data[kCompression] = Compression;
+}
+
+int32_t PagesNeeded(int64_t size, int32_t pageDataSize) {
+  int64_t pages = (std::max<int64_t>(size, 0) + kHeader + pageDataSize - 1) / pageDataSize;
+  return static_cast<int32_t>(std::max<int64_t>(pages, 1));
+}
+
+// ---------------------------------------------------------------------------
+// Transacted files
+
+TZDBInternalDBTransactedAccessFile::TZDBInternalDBTransactedAccessFile(TZDBPageManager* pageManager,
+                                                                       int16_t pageType)
+    : PageManager(pageManager), PageType(pageType) {}
+
+void TZDBInternalDBTransactedAccessFile::CheckOpen(const char* operation) const {
+  if (StartPageNo == -1) {
+    throw EZDBException::CreateFmt(
+        30389, "Cannot perform this operation (%s) on closed internal file", operation);
+  }
+}
+
+TZDBPage* TZDBInternalDBTransactedAccessFile::TakePage(int32_t sessionID, int32_t pageNo,
+                                                       bool checkValid) {
+  return PageManager->GetPage(sessionID, pageNo, checkValid, PageType);
+}
+
+void TZDBInternalDBTransactedAccessFile::Open(int32_t startPageNo) {
+  if (startPageNo != -1) StartPageNo = startPageNo;
+}
+
+void TZDBInternalDBTransactedAccessFile::CreateFile(int32_t sessionID) {
+  if (StartPageNo != -1) {
+    throw EZDBException::CreateFmt(
+        30383, "Cannot create Internal file. File already exists. StartPageNo=%d", StartPageNo);
+  }
+  TZDBPageRef page(PageManager->AddNewPage(sessionID, PageType));
+  TZDBInternalFileHeader header;
+  header.Encode(page->GetData());
+  page->Dirty = true;
+  StartPageNo = page->PageNo;
+}
+
+void TZDBInternalDBTransactedAccessFile::DeleteFile(int32_t sessionID, int32_t startPageNo) {
+  int32_t pageNo = startPageNo == -1 ? StartPageNo : startPageNo;
+  // A damaged chain may loop back on itself; each page goes once.
+  std::unordered_set<int32_t> seen;
+  while (pageNo >= 0 && seen.insert(pageNo).second) {
+    int32_t next;
+    {
+      TZDBPageRef page(TakePage(sessionID, pageNo, true));
+      next = page->NextPageNo();
+    }
+    PageManager->RemovePage(sessionID, pageNo);
+    pageNo = next;
+  }
+  StartPageNo = -1;
+}
+
+void TZDBInternalDBTransactedAccessFile::GetSize(int32_t sessionID, int32_t& size, bool checkValid,
+                                                 bool& isRead, uint8_t& compression,
+                                                 int32_t& uncompressedSize) {
+  CheckOpen("GetSize");
+  TZDBPageRef first(TakePage(sessionID, StartPageNo, checkValid));
+  TZDBInternalFileHeader header = TZDBInternalFileHeader::Decode(first->GetData());
+  size = header.Size;
+  compression = header.Compression;
+  uncompressedSize = header.UncompressedSize;
+  isRead = first->IsRead;
+}
+
+int32_t TZDBInternalDBTransactedAccessFile::GetUncompressedSize(int32_t sessionID) {
+  int32_t size, uncompressed;
+  bool isRead;
+  uint8_t compression;
+  GetSize(sessionID, size, true, isRead, compression, uncompressed);
+  return uncompressed;
+}
+
+TZDBPage* TZDBInternalDBTransactedAccessFile::PageAt(int32_t sessionID, TZDBPage* first,
+                                                     int32_t index) {
+  int32_t pageNo = first->PageNo;
+  int32_t next = first->NextPageNo();
+  for (int32_t i = 0; i < index; ++i) {
+    if (next < 0) RaiseShortChain(index, i, index);
+    pageNo = next;
+    TZDBPageRef page(TakePage(sessionID, pageNo, true));
+    next = page->NextPageNo();
+  }
+  return TakePage(sessionID, pageNo, true);
+}
+
+void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newSize,
+                                                 uint8_t compression, int32_t uncompressedSize) {
+  CheckOpen("SetSize");
+  const int32_t dataSize = PageManager->PageDataSize;
+  TZDBPageRef first(TakePage(sessionID, StartPageNo, true));
+  TZDBInternalFileHeader header = TZDBInternalFileHeader::Decode(first->GetData());
+  int32_t oldSize = header.Size < 0 ? newSize : header.Size;
+  int32_t oldPages = PagesNeeded(oldSize, dataSize);
+  int32_t newPages = PagesNeeded(newSize, dataSize);
+
+  if (newPages > oldPages) {
+    TZDBPageRef last(PageAt(sessionID, first.get(), oldPages - 1));
+    for (int32_t i = oldPages; i < newPages; ++i) {
+      TZDBPageRef added(PageManager->AddNewPage(sessionID, PageType));
+      last->SetNextPageNo(added->PageNo);
+      last->Dirty = true;
+      last = std::move(added);
+    }
+  } else if (newPages < oldPages) {
+    int32_t tail;
+    {
+      TZDBPageRef last(PageAt(sessionID, first.get(), newPages - 1));
+      tail = last->NextPageNo();
+      last->SetNextPageNo(-1);
+      last->Dirty = true;
+    }
+    // The pages behind the new end belong to nobody else: they go back to
+    // free space when the session's changes are applied.
+    for (int32_t i = newPages; i < oldPages && tail >= 0; ++i) {
+      int32_t next;
+      {
+        TZDBPageRef page(TakePage(sessionID, tail, true));
+        next = page->NextPageNo();
+      }
+      PageManager->RemovePage(sessionID, tail);
+      tail = next;
+    }
+  }
+
+  header.HeaderSize = kHeader;
+  header.Size = newSize;
+  header.UncompressedSize = uncompressedSize;
+  header.Compression = compression;
+  header.Encode(first->GetData());
+  first->Dirty = true;
+}
+
+template <class Sink>
+int32_t TZDBInternalDBTransactedAccessFile::WalkStored(int32_t sessionID, bool checkValid,
+                                                       int32_t count, Sink&& sink) {
+  const int32_t dataSize = PageManager->PageDataSize;
+  int32_t done = 0;
+  int32_t pageNo = StartPageNo;
+  int32_t offset = kHeader;
+  while (done < count && pageNo >= 0) {
+    TZDBPageRef page(TakePage(sessionID, pageNo, checkValid));
+    int32_t n = std::min(dataSize - offset, count - done);
+    sink(page->GetData() + offset, n);
+    done += n;
+    offset = 0;
+    pageNo = page->NextPageNo();
+  }
+  return done;
+}
+
+void TZDBInternalDBTransactedAccessFile::ReadFile(int32_t sessionID, void* buffer, bool checkValid,
+                                                  int32_t count) {
+  CheckOpen("ReadFile");
+  int32_t size, uncompressed;
+  bool isRead;
+  uint8_t compression;
+  GetSize(sessionID, size, checkValid, isRead, compression, uncompressed);
+  if (uncompressed < count) {
+    throw EZDBException::CreateFmt(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
+                                   uncompressed, count);
+  }
+  if (count <= 0) return;
+  if (compression == 0) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    int32_t found = WalkStored(sessionID, checkValid, count, [&](const uint8_t* p, int32_t n) {
+      std::memcpy(out, p, static_cast<size_t>(n));
+      out += n;
+    });
+    if (found < count) RaiseShortChain(size, found, count);
+    return;
+  }
+  std::vector<uint8_t> content;
+  ReadContent(sessionID, checkValid, content);
+  if (static_cast<int64_t>(content.size()) < count) {
+    throw EZDBException(20189, "Table file decompression error. Possible table corruption");
+  }
+  std::memcpy(buffer, content.data(), static_cast<size_t>(count));
+}
+
+void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, bool checkValid,
+                                                     std::vector<uint8_t>& content) {
+  CheckOpen("ReadFile");
+  int32_t size, uncompressed;
+  bool isRead;
+  uint8_t compression;
+  GetSize(sessionID, size, checkValid, isRead, compression, uncompressed);
+  int32_t stored = compression == 0 ? uncompressed : size;
+  std::vector<uint8_t> bytes;
+  int32_t found = WalkStored(sessionID, checkValid, stored, [&](const uint8_t* p, int32_t n) {
+    bytes.insert(bytes.end(), p, p + n);
+  });
+  if (found < stored) RaiseShortChain(size, found, stored);
+  if (compression == 0 || uncompressed <= 0) {
+    content = std::move(bytes);
+    return;
+  }
+  TZDBHeapBuffer out;
+  int32_t outSize = uncompressed;
+  if (!DecompressBuffer(static_cast<TZDBCompressionAlgorithm>(compression), bytes.data(), stored,
+                        out, outSize) ||
+      outSize != uncompressed) {
+    throw EZDBException(20189, "Table file decompression error. Possible table corruption");
+  }
+  content.assign(out.get(), out.get() + outSize);
+}
+
+void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void* buffer,
+                                                   uint8_t compressionLevel, uint8_t compression,
+                                                   int32_t count) {
+  CheckOpen("WriteFile");
+  const auto* data = static_cast<const uint8_t*>(buffer);
+  int32_t stored = std::max(count, 0);
+  TZDBHeapBuffer compressed;
+  // Nothing to compress: an empty content is stored as it is.
+  if (stored == 0) compression = 0;
+  if (compression != 0) {
+    if (!CompressBuffer(static_cast<TZDBCompressionAlgorithm>(compression), compressionLevel,
+                        buffer, count, compressed, stored)) {
+      throw EZDBException(20187, "Table file compression error");
+    }
+    data = compressed.get();
+  }
+  SetSize(sessionID, stored, compression, std::max(count, 0));
+
+  const int32_t dataSize = PageManager->PageDataSize;
+  int32_t done = 0;
+  int32_t pageNo = StartPageNo;
+  int32_t offset = kHeader;
+  while (done < stored) {
+    if (pageNo < 0) RaiseShortChain(stored, done, stored);
+    TZDBPageRef page(TakePage(sessionID, pageNo, true));
+    int32_t n = std::min(dataSize - offset, stored - done);
+    std::memcpy(page->GetData() + offset, data + done, static_cast<size_t>(n));
+    page->Dirty = true;
+    done += n;
+    offset = 0;
+    pageNo = page->NextPageNo();
+  }
+}
+
+}  // namespace zdb

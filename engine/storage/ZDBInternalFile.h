@@ -1,0 +1,116 @@
+// Internal files: byte streams kept in chains of pages of the database.
+//
+// A file is identified by the number of its first page. The pages of a file
+// are linked through their page header's NextPageNo (-1 ends the chain) and
+// all carry the file's page type. Their data areas (D = PageDataSize bytes
+// each), taken in chain order, hold the file header and then the content:
+//
+//   data offset  size   field
+//   0            Byte   HeaderSize        10
+//   1            Int32  Size              bytes of content as stored (after
+//                                         compression)
+//   5            Int32  UncompressedSize  bytes before compression (0 in
+//                                         direct files)
+//   9            Byte   Compression       algorithm of the stored content
+//                                         (0 = none)
+//   10           ...    content
+//
+// Content byte p lies on the chain's page (p + 10) div D, at data offset
+// (p + 10) mod D (page offset + 40). A file of n content bytes needs
+// PagesNeeded(n) = max(1, ceil((n + 10) / D)) pages.
+//
+// Two kinds:
+//   - transacted files go through the page cache for one session, so their
+//     changes follow that session's commit and rollback; the whole content
+//     is read and written at once, optionally compressed (catalogue, table
+//     metadata, change counters);
+//   - direct files are read and written in place in the file, bypassing the
+//     cache, the cipher and the transactions; they never change size after
+//     creation and are the shared memory through which processes coordinate
+//     with byte locks on their content (sessions file, table lock files).
+//     Their pages are stored plain even in an encrypted database.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/foundation/ZDBContainers.h"
+#include "engine/storage/ZDBPage.h"
+
+namespace zdb {
+
+class TZDBPageManager;
+class TZDBDiskPageManager;
+
+struct TZDBInternalFileHeader {
+  static constexpr int32_t kSize = 10;
+  static constexpr int kHeaderSize = 0;
+  static constexpr int kSizeField = 1;
+  static constexpr int kUncompressedSize = 5;
+  static constexpr int kCompression = 9;
+
+  uint8_t HeaderSize = kSize;
+  int32_t Size = 0;
+  int32_t UncompressedSize = 0;
+  uint8_t Compression = 0;
+
+  static TZDBInternalFileHeader Decode(const uint8_t* data);
+  void Encode(uint8_t* data) const;
+};
+
+// Pages of a chain that hold size content bytes behind the file header.
+int32_t PagesNeeded(int64_t size, int32_t pageDataSize);
+
+// A file read and written whole through a page manager, for one session at
+// a time. Holds no page between operations.
+class TZDBInternalDBTransactedAccessFile {
+ public:
+  TZDBInternalDBTransactedAccessFile(TZDBPageManager* pageManager, int16_t pageType);
+  TZDBInternalDBTransactedAccessFile(const TZDBInternalDBTransactedAccessFile&) = delete;
+  TZDBInternalDBTransactedAccessFile& operator=(const TZDBInternalDBTransactedAccessFile&) = delete;
+
+  // Attaches the object to the file starting at startPageNo (-1 is ignored);
+  // nothing is read.
+  void Open(int32_t startPageNo);
+  // A new empty file of one page; 30383 when the object has a file already.
+  void CreateFile(int32_t sessionID);
+  // Removes every page of the chain (startPageNo -1: the object's own file)
+  // and closes the object.
+  void DeleteFile(int32_t sessionID, int32_t startPageNo = -1);
+
+  // The stored header; isRead tells whether the first page was just read
+  // from storage (another process may have changed the file).
+  void GetSize(int32_t sessionID, int32_t& size, bool checkValid, bool& isRead,
+               uint8_t& compression, int32_t& uncompressedSize);
+  int32_t GetUncompressedSize(int32_t sessionID);
+  // Gives the chain the pages newSize stored bytes need and stores the
+  // header fields. A shrinking file gives its tail pages back to the session
+  // for release at its commit.
+  void SetSize(int32_t sessionID, int32_t newSize, uint8_t compression, int32_t uncompressedSize);
+  // The first count bytes of the (decompressed) content. 30387 when the
+  // content is shorter than count.
+  void ReadFile(int32_t sessionID, void* buffer, bool checkValid, int32_t count);
+  // The whole (decompressed) content. The buffer grows with the pages
+  // actually found, so a damaged size cannot make it large.
+  void ReadContent(int32_t sessionID, bool checkValid, std::vector<uint8_t>& content);
+  // Replaces the content with count bytes, compressed with the algorithm at
+  // the level when compression is not 0.
+  void WriteFile(int32_t sessionID, const void* buffer, uint8_t compressionLevel,
+                 uint8_t compression, int32_t count);
+
+  TZDBPageManager* PageManager;
+  int32_t StartPageNo = -1;
+  int16_t PageType;
+
+ private:
+  void CheckOpen(const char* operation) const;
+  TZDBPage* TakePage(int32_t sessionID, int32_t pageNo, bool checkValid);
+  // Hands the first count stored bytes of the chain to sink, page by page;
+  // the answer is how many the chain held.
+  template <class Sink>
+  int32_t WalkStored(int32_t sessionID, bool checkValid, int32_t count, Sink&& sink);
+  // The page at chain index `index`, following the links from the first.
+  TZDBPage* PageAt(int32_t sessionID, TZDBPage* first, int32_t index);
+};
+
+}  // namespace zdb
