@@ -29,8 +29,8 @@ struct WideEqual {
 // character further on: every '%' before the last one has then already
 // matched as little as it can, so no other choice needs revisiting.
 template <class C, class Eq>
-bool MatchLike(std::basic_string_view<C> text, std::basic_string_view<C> pat, bool useEscape,
-               C esc, Eq eq) {
+bool MatchLike(std::basic_string_view<C> text, std::basic_string_view<C> pat, bool useEscape, C esc,
+               Eq eq) {
   const size_t n = text.size();
   const size_t m = pat.size();
   // '%' and '_' are wildcards before anything else, even when they are also
@@ -84,8 +84,8 @@ bool MatchLike(std::basic_string_view<C> text, std::basic_string_view<C> pat, bo
 
 }  // namespace
 
-bool MatchLikeAnsi(std::string_view text, std::string_view pattern, bool useEscape,
-                   bool ignoreCase, char escapeChar) {
+bool MatchLikeAnsi(std::string_view text, std::string_view pattern, bool useEscape, bool ignoreCase,
+                   char escapeChar) {
   return MatchLike<char>(text, pattern, useEscape, escapeChar, AnsiEqual{ignoreCase});
 }
 
@@ -94,7 +94,11 @@ bool MatchLikeWide(std::u16string_view text, std::u16string_view pattern, bool u
   return MatchLike<char16_t>(text, pattern, useEscape, escapeChar, WideEqual{ignoreCase});
 }
 
-std::u16string UpperCaseWide(std::u16string_view s) { return rtl::WideUpperCase(s); }
-std::u16string LowerCaseWide(std::u16string_view s) { return rtl::WideLowerCase(s); }
+std::u16string UpperCaseWide(std::u16string_view s) {
+  return rtl::WideUpperCase(s);
+}
+std::u16string LowerCaseWide(std::u16string_view s) {
+  return rtl::WideLowerCase(s);
+}
 
 }  // namespace zdb

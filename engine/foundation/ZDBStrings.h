@@ -11,8 +11,8 @@ namespace zdb {
 // next pattern character literal, and a pattern ending in the escape
 // character matches nothing. Characters are equal when the collation finds
 // them equal (ignoring case on request). Runs in O(text * pattern) time.
-bool MatchLikeAnsi(std::string_view text, std::string_view pattern, bool useEscape,
-                   bool ignoreCase, char escapeChar);
+bool MatchLikeAnsi(std::string_view text, std::string_view pattern, bool useEscape, bool ignoreCase,
+                   char escapeChar);
 bool MatchLikeWide(std::u16string_view text, std::u16string_view pattern, bool useEscape,
                    bool ignoreCase, char16_t escapeChar);
 

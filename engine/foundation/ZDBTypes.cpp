@@ -171,8 +171,8 @@ void CopyValueToNewMemory(TZDBStorageDataType t, const void* value, void*& dest,
   if (t == stFixedChar || t == stString) {
     length = static_cast<int32_t>(std::strlen(static_cast<const char*>(value)));
   } else if (t == stFixedWideChar || t == stWideString) {
-    length = static_cast<int32_t>(std::char_traits<char16_t>::length(
-        static_cast<const char16_t*>(value)));
+    length = static_cast<int32_t>(
+        std::char_traits<char16_t>::length(static_cast<const char16_t*>(value)));
   } else if (t == stBytes || t == stVarBytes) {
     length = bytesLength;
   }
@@ -198,8 +198,8 @@ TDateTime ZDBDateToDateTime(int32_t date) {
 
 int32_t DateTimeToZDBDate(TDateTime dt) {
   // Day numbers wrap to 32 bits, as the stored form does.
-  return static_cast<int32_t>(
-      static_cast<uint32_t>(TruncChecked(dt)) + static_cast<uint32_t>(kZDBDateDelta));
+  return static_cast<int32_t>(static_cast<uint32_t>(TruncChecked(dt)) +
+                              static_cast<uint32_t>(kZDBDateDelta));
 }
 
 TDateTime ZDBTimeToDateTime(int32_t time) {

@@ -137,9 +137,9 @@ struct TZDBPassword {
   uint8_t CryptoAlgorithm = 0;
 };
 
-constexpr int32_t kZDBDateDelta = 693594;     // day number of 1899-12-30
+constexpr int32_t kZDBDateDelta = 693594;  // day number of 1899-12-30
 constexpr int32_t kMSecsPerDay = 86400000;
-constexpr int32_t kZDBNoDate = INT32_MIN;     // a DATE that holds no date
+constexpr int32_t kZDBNoDate = INT32_MIN;  // a DATE that holds no date
 
 // ---- lookups over SQLFieldTypes ----
 
@@ -154,20 +154,36 @@ const char* StorageTypeName(TZDBStorageDataType t);
 
 // ---- predicates ----
 
-constexpr bool IsStringStorageType(TZDBStorageDataType t) { return t >= 1 && t <= 4; }
+constexpr bool IsStringStorageType(TZDBStorageDataType t) {
+  return t >= 1 && t <= 4;
+}
 constexpr bool IsWideStorageType(TZDBStorageDataType t) {
   return t == stFixedWideChar || t == stWideString;
 }
 constexpr bool IsNumericStorageType(TZDBStorageDataType t) {
   return (t >= 5 && t <= 14) || t == stCurrency;
 }
-constexpr bool IsDateTimeStorageType(TZDBStorageDataType t) { return t >= 15 && t <= 17; }
-constexpr bool IsBlobStorageType(TZDBStorageDataType t) { return t >= 18 && t <= 20; }
-constexpr bool IsStringSQLType(TZDBSQLDataType t) { return (t >= 1 && t <= 4) || t == dtGuid; }
-constexpr bool IsWideSQLType(TZDBSQLDataType t) { return t == dtWideChar || t == dtWideString; }
-constexpr bool IsAutoincSQLType(TZDBSQLDataType t) { return t >= 12 && t <= 19; }
-constexpr bool IsBytesSQLType(TZDBSQLDataType t) { return t == dtBytes || t == dtVarBytes; }
-constexpr bool IsBlobSQLType(TZDBSQLDataType t) { return t >= 31 && t <= 35; }
+constexpr bool IsDateTimeStorageType(TZDBStorageDataType t) {
+  return t >= 15 && t <= 17;
+}
+constexpr bool IsBlobStorageType(TZDBStorageDataType t) {
+  return t >= 18 && t <= 20;
+}
+constexpr bool IsStringSQLType(TZDBSQLDataType t) {
+  return (t >= 1 && t <= 4) || t == dtGuid;
+}
+constexpr bool IsWideSQLType(TZDBSQLDataType t) {
+  return t == dtWideChar || t == dtWideString;
+}
+constexpr bool IsAutoincSQLType(TZDBSQLDataType t) {
+  return t >= 12 && t <= 19;
+}
+constexpr bool IsBytesSQLType(TZDBSQLDataType t) {
+  return t == dtBytes || t == dtVarBytes;
+}
+constexpr bool IsBlobSQLType(TZDBSQLDataType t) {
+  return t >= 31 && t <= 35;
+}
 // The types that take a declared size (GUID has a fixed one).
 constexpr bool IsSizedSQLType(TZDBSQLDataType t) {
   return (t >= 1 && t <= 4) || t == dtBytes || t == dtVarBytes;

@@ -59,8 +59,8 @@ TEST(ZDBStrings, LikeAnsiAndWide) {
   for (const LikeCase& c : kLikeCases) {
     EXPECT_EQ(MatchLikeAnsi(c.text, c.pattern, c.useEscape, c.ignoreCase, '\\'), c.match)
         << "'" << c.text << "' LIKE '" << c.pattern << "'";
-    EXPECT_EQ(MatchLikeWide(rtl::Cp1252ToUtf16(c.text), rtl::Cp1252ToUtf16(c.pattern),
-                            c.useEscape, c.ignoreCase, u'\\'),
+    EXPECT_EQ(MatchLikeWide(rtl::Cp1252ToUtf16(c.text), rtl::Cp1252ToUtf16(c.pattern), c.useEscape,
+                            c.ignoreCase, u'\\'),
               c.match)
         << "wide '" << c.text << "' LIKE '" << c.pattern << "'";
   }

@@ -33,18 +33,42 @@ TEST(ZDBTypes, EveryTypeHasItsNameAndSQLTypesTheirStorage) {
       stCardinal,  stSingle,   stFloat,         stExtended,   stLogical,  stCurrency,
       stDate,      stTime,     stDateTime,      stDateTime,   stBytes,    stVarBytes,
       stBlob,      stBlob,     stMemo,          stMemo,       stWideMemo, stFixedChar};
-  const char* sqlNames[] = {"CHAR",          "STRING",          "WIDECHAR",
-                            "WIDESTRING",    "SHORTINT",        "SMALLINT",
-                            "INTEGER",       "LARGEINT",        "BYTE",
-                            "WORD",          "CARDINAL",        "AUTOINC",
-                            "AUTOINCSHORTINT", "AUTOINCSMALLINT", "AUTOINCINTEGER",
-                            "AUTOINCLARGEINT", "AUTOINCBYTE",     "AUTOINCWORD",
-                            "AUTOINCCARDINAL", "SINGLE",          "FLOAT",
-                            "EXTENDED",      "LOGICAL",         "CURRENCY",
-                            "DATE",          "TIME",            "DATETIME",
-                            "TIMESTAMP",     "BYTES",           "VARBYTES",
-                            "BLOB",          "GRAPHIC",         "MEMO",
-                            "FORMATTEDMEMO", "WIDEMEMO",        "GUID"};
+  const char* sqlNames[] = {"CHAR",
+                            "STRING",
+                            "WIDECHAR",
+                            "WIDESTRING",
+                            "SHORTINT",
+                            "SMALLINT",
+                            "INTEGER",
+                            "LARGEINT",
+                            "BYTE",
+                            "WORD",
+                            "CARDINAL",
+                            "AUTOINC",
+                            "AUTOINCSHORTINT",
+                            "AUTOINCSMALLINT",
+                            "AUTOINCINTEGER",
+                            "AUTOINCLARGEINT",
+                            "AUTOINCBYTE",
+                            "AUTOINCWORD",
+                            "AUTOINCCARDINAL",
+                            "SINGLE",
+                            "FLOAT",
+                            "EXTENDED",
+                            "LOGICAL",
+                            "CURRENCY",
+                            "DATE",
+                            "TIME",
+                            "DATETIME",
+                            "TIMESTAMP",
+                            "BYTES",
+                            "VARBYTES",
+                            "BLOB",
+                            "GRAPHIC",
+                            "MEMO",
+                            "FORMATTEDMEMO",
+                            "WIDEMEMO",
+                            "GUID"};
   for (int t = 1; t <= kSQLTypeCount; ++t) {
     EXPECT_EQ(SQLTypeToStorageType(TZDBSQLDataType(t)), sqlStorage[t - 1]) << t;
     EXPECT_STREQ(SQLTypeName(TZDBSQLDataType(t)), sqlNames[t - 1]) << t;
@@ -62,17 +86,17 @@ TEST(ZDBTypes, LookupsTakeTheFirstMatchingRow) {
     TFieldType field;
     TZDBSQLDataType sql;
   } fieldCases[] = {
-      {ftFixedChar, dtChar},   {ftString, dtString},      {ftWideString, dtWideChar},
-      {ftSmallint, dtSmallInt}, {ftWord, dtWord},          {ftInteger, dtInteger},
-      {ftLargeint, dtLargeInt}, {ftAutoInc, dtAutoInc},    {ftFloat, dtFloat},
-      {ftBCD, dtFloat},         {ftBoolean, dtLogical},    {ftCurrency, dtCurrency},
-      {ftTimeStamp, dtTimeStamp}, {ftBlob, dtBlob},        {ftOraClob, dtBlob},
-      {ftGraphic, dtGraphic},   {ftMemo, dtMemo},          {ftFmtMemo, dtFormattedMemo},
+      {ftFixedChar, dtChar},      {ftString, dtString},   {ftWideString, dtWideChar},
+      {ftSmallint, dtSmallInt},   {ftWord, dtWord},       {ftInteger, dtInteger},
+      {ftLargeint, dtLargeInt},   {ftAutoInc, dtAutoInc}, {ftFloat, dtFloat},
+      {ftBCD, dtFloat},           {ftBoolean, dtLogical}, {ftCurrency, dtCurrency},
+      {ftTimeStamp, dtTimeStamp}, {ftBlob, dtBlob},       {ftOraClob, dtBlob},
+      {ftGraphic, dtGraphic},     {ftMemo, dtMemo},       {ftFmtMemo, dtFormattedMemo},
       {ftGuid, dtGuid},
   };
   for (auto& c : fieldCases) EXPECT_EQ(FieldTypeToSQLType(c.field), c.sql) << int(c.field);
 
-  EXPECT_EQ(StorageTypeToSQLType(stFixedChar), dtChar);  // not GUID
+  EXPECT_EQ(StorageTypeToSQLType(stFixedChar), dtChar);   // not GUID
   EXPECT_EQ(StorageTypeToSQLType(stInteger), dtInteger);  // not AUTOINC
   EXPECT_EQ(StorageTypeToSQLType(stBlob), dtBlob);        // not GRAPHIC
   EXPECT_EQ(StorageTypeToSQLType(stMemo), dtMemo);
@@ -110,12 +134,13 @@ TEST(ZDBTypes, PredicatesCoverExactlyTheirTypes) {
   } cases[] = {
       {"IsStringStorageType", [](int t) { return IsStringStorageType(TZDBStorageDataType(t)); },
        range(1, 4)},
-      {"IsWideStorageType", [](int t) { return IsWideStorageType(TZDBStorageDataType(t)); },
+      {"IsWideStorageType",
+       [](int t) { return IsWideStorageType(TZDBStorageDataType(t)); },
        {2, 4}},
       {"IsNumericStorageType", [](int t) { return IsNumericStorageType(TZDBStorageDataType(t)); },
        with(range(5, 14), {22})},
-      {"IsDateTimeStorageType",
-       [](int t) { return IsDateTimeStorageType(TZDBStorageDataType(t)); }, range(15, 17)},
+      {"IsDateTimeStorageType", [](int t) { return IsDateTimeStorageType(TZDBStorageDataType(t)); },
+       range(15, 17)},
       {"IsBlobStorageType", [](int t) { return IsBlobStorageType(TZDBStorageDataType(t)); },
        range(18, 20)},
       {"IsStringSQLType", [](int t) { return IsStringSQLType(TZDBSQLDataType(t)); },
@@ -141,12 +166,12 @@ TEST(ZDBTypes, GetDataSize) {
     int32_t length;
     int32_t size;
   } cases[] = {
-      {stFixedChar, 10, 11}, {stString, 10, 11},   {stString, 0, 1},      {stFixedWideChar, 3, 8},
-      {stWideString, 10, 22}, {stBytes, 16, 17},   {stVarBytes, 4, 5},    {stShortInt, 99, 1},
-      {stSmallInt, 0, 2},    {stInteger, 0, 4},    {stLargeInt, 0, 8},    {stByte, 0, 1},
-      {stWord, 0, 2},        {stCardinal, 0, 4},   {stSingle, 0, 4},      {stFloat, 0, 8},
-      {stExtended, 0, 10},   {stDate, 0, 4},       {stTime, 0, 4},        {stDateTime, 0, 8},
-      {stBlob, 12345, 10},   {stMemo, 0, 10},      {stWideMemo, 0, 10},   {stLogical, 0, 2},
+      {stFixedChar, 10, 11},  {stString, 10, 11}, {stString, 0, 1},    {stFixedWideChar, 3, 8},
+      {stWideString, 10, 22}, {stBytes, 16, 17},  {stVarBytes, 4, 5},  {stShortInt, 99, 1},
+      {stSmallInt, 0, 2},     {stInteger, 0, 4},  {stLargeInt, 0, 8},  {stByte, 0, 1},
+      {stWord, 0, 2},         {stCardinal, 0, 4}, {stSingle, 0, 4},    {stFloat, 0, 8},
+      {stExtended, 0, 10},    {stDate, 0, 4},     {stTime, 0, 4},      {stDateTime, 0, 8},
+      {stBlob, 12345, 10},    {stMemo, 0, 10},    {stWideMemo, 0, 10}, {stLogical, 0, 2},
       {stCurrency, 0, 8},
   };
   for (auto& c : cases) EXPECT_EQ(GetDataSize(c.type, c.length), c.size) << int(c.type);
@@ -202,7 +227,8 @@ TEST(ZDBTypes, ATimeThatRoundsToAWholeDayCarriesIntoTheNextDate) {
 TEST(ZDBTypes, TruncRefusesValuesWithoutAnInt64) {
   EXPECT_EQ(TruncChecked(-2.9), -2);
   EXPECT_EQ(TruncChecked(-9223372036854775808.0), INT64_MIN);
-  for (double bad : {double(NAN), double(INFINITY), -double(INFINITY), 9223372036854775808.0, -1e19})
+  for (double bad :
+       {double(NAN), double(INFINITY), -double(INFINITY), 9223372036854775808.0, -1e19})
     EXPECT_THROW(TruncChecked(bad), rtl::EInvalidOp) << bad;
   EXPECT_THROW(DateTimeToZDBDate(NAN), rtl::EInvalidOp);
   TZDBTimeStamp ts;
@@ -238,10 +264,14 @@ TEST(ZDBTypes, CopyValueToNewMemoryCopiesTheWholeStoredValue) {
   const TZDBTimeStamp ts{5, 6};
   const unsigned char bytes[6] = {1, 0, 2, 0, 3, 9};
   const Case cases[] = {
-      {stString, text, 0, 4},      {stFixedChar, text, 0, 4}, {stWideString, wide, 0, 6},
-      {stInteger, &i, 0, 4},       {stDateTime, &ts, 0, 8},
+      {stString, text, 0, 4},
+      {stFixedChar, text, 0, 4},
+      {stWideString, wide, 0, 6},
+      {stInteger, &i, 0, 4},
+      {stDateTime, &ts, 0, 8},
       // Raw bytes take their declared length, zero bytes inside included.
-      {stBytes, bytes, 5, 6},      {stVarBytes, bytes, 3, 4},
+      {stBytes, bytes, 5, 6},
+      {stVarBytes, bytes, 3, 4},
   };
   for (const Case& c : cases) {
     void* dest = nullptr;
@@ -314,7 +344,7 @@ TEST(ZDBTypes, ReadDigitRunStepsOverItsStopCharacter) {
   EXPECT_EQ(value, 12);
   EXPECT_EQ(pos, 4u);
   EXPECT_FALSE(ReadDigitRun("12:345", 2, value, pos));  // three digits
-  EXPECT_EQ(pos, 8u);                                    // past the end
+  EXPECT_EQ(pos, 8u);                                   // past the end
   pos = 1;
   EXPECT_FALSE(ReadDigitRun("123456789012", 4, value, pos));  // no bound on a run
 }
