@@ -1,6 +1,5 @@
 #include "platform/rtl/Variant.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,10 +7,12 @@
 
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Numbers.h"
 
 namespace rtl {
 
@@ -41,101 +42,6 @@ bool IsNumeric(TVarType t) {
          t == varBoolean;
 }
 
-// Roughly the power of ten of a valid number text without sign (the place
-// of its first significant digit plus its exponent).
-long DecimalExponent(std::string_view body) {
-  long place = 0;
-  bool seenPoint = false, significant = false;
-  size_t i = 0;
-  for (; i < body.size() && body[i] != 'e' && body[i] != 'E'; ++i) {
-    char c = body[i];
-    if (c == '.') {
-      seenPoint = true;
-    } else if (!significant && c == '0') {
-      if (seenPoint) --place;
-    } else {
-      if (!significant) significant = true;
-      if (!seenPoint) ++place;
-    }
-  }
-  long exponent = 0;
-  if (i < body.size()) {
-    bool neg = false;
-    size_t k = i + 1;
-    if (k < body.size() && (body[k] == '+' || body[k] == '-')) neg = body[k++] == '-';
-    for (; k < body.size() && exponent < 100000; ++k) exponent = exponent * 10 + (body[k] - '0');
-    if (neg) exponent = -exponent;
-  }
-  return place + exponent;
-}
-
-// The plain texts of numbers: optional blanks, an optional sign, digits with
-// at most one "." and an optional exponent, optional blanks. No thousands
-// separators, no hexadecimal, no "inf" or "nan".
-bool ParseFloatText(std::string_view s, double& value) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  std::string_view t = s.substr(b, e - b);
-  size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  size_t start = i;
-  bool digits = false, point = false;
-  for (; i < t.size(); ++i) {
-    char c = t[i];
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    size_t k = i + 1;
-    if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
-    size_t expDigits = k;
-    while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
-    if (k == expDigits) return false;
-    i = k;
-  }
-  if (i != t.size()) return false;
-  std::string_view body = t.substr(start);
-  double v = 0;
-  auto r = std::from_chars(body.data(), body.data() + body.size(), v);
-  if (r.ec == std::errc::result_out_of_range) {
-    // Out of the double's range: far below it reads as zero, above it fails.
-    if (DecimalExponent(body) > 0) return false;
-    v = 0;
-  } else if (r.ec != std::errc() || r.ptr != body.data() + body.size()) {
-    return false;
-  }
-  value = negative ? -v : v;
-  return true;
-}
-
-// Decimal integer text: optional blanks, sign, digits (and nothing after).
-bool ParseIntText(std::string_view s, int64_t& value) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    if (c < '0' || c > '9') return false;
-    if (v > (uint64_t{1} << 63) / 10) return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > (uint64_t{1} << 63)) return false;
-  }
-  if (!negative && v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
-  value = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
-  return true;
-}
-
 bool ParseBoolText(std::string_view s, bool& value) {
   std::string u = UpperCase(s);
   if (u == "TRUE") {
@@ -146,32 +52,6 @@ bool ParseBoolText(std::string_view s, bool& value) {
     return false;
   }
   return true;
-}
-
-std::string IntToText(int64_t v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-// The shortest text of a currency amount: "1234.5", "-0.0001", "10".
-std::string CurrencyToText(int64_t scaled) {
-  uint64_t mag = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
-  std::string s = scaled < 0 ? "-" : "";
-  s += std::to_string(mag / 10000);
-  unsigned frac = static_cast<unsigned>(mag % 10000);
-  if (frac != 0) {
-    char digits[5];
-    for (int i = 3; i >= 0; --i) {
-      digits[i] = static_cast<char>('0' + frac % 10);
-      frac /= 10;
-    }
-    int len = 4;
-    while (digits[len - 1] == '0') --len;
-    s += FormatSettings().DecimalSeparator;
-    s.append(digits, len);
-  }
-  return s;
 }
 
 bool RoundToInt64(double v, int64_t& out) {
@@ -343,8 +223,8 @@ int64_t Variant::AsInt64() const {
       int64_t i;
       double d;
       bool b;
-      if (ParseIntText(text, i)) return i;
-      if (ParseFloatText(text, d) && RoundToInt64(d, i)) return i;
+      if (TryStrToInt64(text, i)) return i;
+      if (TryStrToFloat(text, d) && RoundToInt64(d, i)) return i;
       if (ParseBoolText(text, b)) return b ? -1 : 0;
       CastError(varInt64);
     }
@@ -385,7 +265,7 @@ double Variant::AsDouble() const {
       std::string text = type_ == varString ? u_.str : Utf16ToCp1252(u_.wstr);
       double d;
       bool b;
-      if (ParseFloatText(text, d)) return d;
+      if (TryStrToFloat(text, d)) return d;
       if (ParseBoolText(text, b)) return b ? -1 : 0;
       CastError(varDouble);
     }
@@ -414,7 +294,7 @@ bool Variant::AsBoolean() const {
       bool b;
       double d;
       if (ParseBoolText(text, b)) return b;
-      if (ParseFloatText(text, d)) return d != 0;
+      if (TryStrToFloat(text, d)) return d != 0;
       CastError(varBoolean);
     }
     default:
@@ -438,11 +318,11 @@ std::string Variant::AsString() const {
     case varDouble:
       return FloatToText(u_.f64, TFloatFormat::ffGeneral, 15, 0);
     case varCurrency:
-      return CurrencyToText(u_.i64);
+      return CurrToStr(Currency::FromScaled(u_.i64));
     case varDate:
       return DateTimeToStr(u_.f64);
     default:
-      if (IsIntegral(type_)) return IntToText(u_.i64);
+      if (IsIntegral(type_)) return IntToStr(u_.i64);
       CastError(varString);
   }
 }
@@ -660,7 +540,7 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
         r = Order(text.AsCurrency(), value.u_.i64);
       } else if (t == varDate) {
         r = OrderDoubles(text.AsDateTime(), value.u_.f64);
-      } else if (IsIntegral(t) && ParseIntText(text.AsString(), i)) {
+      } else if (IsIntegral(t) && TryStrToInt64(text.AsString(), i)) {
         r = Order(i, value.u_.i64);
       } else {
         r = OrderDoubles(text.AsDouble(), value.AsDouble());
