@@ -233,17 +233,22 @@ void TZDBPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
   FindOrAddSession(sessionID)->RemovedPages.push_back(pageNo);
 }
 
-void TZDBPageManager::ApplyChanges(int32_t sessionID) {
+void TZDBPageManager::CheckChangesApplicable(int32_t sessionID) const {
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
   if (entry->SharedInUse > 0) throw EZDBException(20152, "Some session pages not released");
-
-  // Everything is checked before the first write, so that a refused commit
-  // writes nothing.
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
     if (!p->Dirty) throw EZDBException(20085, "Invalid page");
     if (p->UseCount > 0) throw EZDBException(20086, "Cannot write used page");
   }
+}
+
+void TZDBPageManager::ApplyChanges(int32_t sessionID) {
+  SessionEntry* entry = FindSession(sessionID);
+  if (entry == nullptr) return;
+  // Everything is checked before the first write, so that a refused commit
+  // writes nothing.
+  CheckChangesApplicable(sessionID);
 
   // Removed pages are not written; their cached copies go.
   for (int32_t pageNo : entry->RemovedPages) {

@@ -127,14 +127,17 @@ class TZDBPageManager {
   bool HasChanges(int32_t sessionID) const;
   // Frees every page of every list.
   void FreeAllPages() noexcept;
+  // Raises what ApplyChanges would refuse the session for (20152, 20085,
+  // 20086), so that a storage can check before it starts a commit.
+  void CheckChangesApplicable(int32_t sessionID) const;
+  // Takes a page out of the shared cache: destroyed when unused, else
+  // detached and destroyed at its last release.
+  void DropFromSharedCache(TZDBPage* page);
 
  private:
   void DestroyPage(TZDBPage* page) noexcept;
   // Empties the list and destroys its pages.
   void DestroyAll(TZDBSortedPageList& list) noexcept;
-  // Takes a page out of the shared cache: destroyed when unused, else
-  // detached and destroyed at its last release.
-  void DropFromSharedCache(TZDBPage* page);
   void TrimSharedCache();
   // Puts a just-written page into the shared cache, or destroys it when the
   // cache is full.

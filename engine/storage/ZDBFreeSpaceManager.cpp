@@ -1,0 +1,402 @@
+#include "engine/storage/ZDBFreeSpaceManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/ZDBPage.h"
+
+namespace zdb {
+
+// The map pages one allocation or release works on. Each is read once per
+// operation (the write lock keeps other processes out meanwhile), and the
+// changed ones are written together when the operation ends or before the
+// file shrinks.
+class TZDBDatabaseFreeSpaceManager::MapPages {
+ public:
+  explicit MapPages(TZDBDiskPageManager* pageManager) : pm_(pageManager) {}
+
+  // The data area of a map page, read when not held yet; the page must have
+  // the type (nativeError otherwise).
+  uint8_t* Read(int32_t pageNo, int16_t type, int32_t nativeError) {
+    Entry* e = Find(pageNo);
+    if (e == nullptr) {
+      auto page = std::make_unique<TZDBPage>(pm_);
+      page->PageNo = pageNo;
+      page->SessionID = -2;
+      page->Encrypt = false;
+      pm_->ReadPage(page.get());
+      entries_.push_back(Entry{pageNo, std::move(page), false});
+      e = &entries_.back();
+    }
+    CheckPageType(e->page->PageType(), type, nativeError);
+    return e->page->GetData();
+  }
+
+  // A new map page: fresh header, the type, zero data; written at Flush.
+  uint8_t* Create(int32_t pageNo, int16_t type) {
+    auto page = std::make_unique<TZDBPage>(pm_);
+    page->PageNo = pageNo;
+    page->SessionID = -2;
+    page->Encrypt = false;
+    page->AllocateBuffer();
+    page->SetPageType(type);
+    uint8_t* data = page->GetData();
+    if (Entry* e = Find(pageNo)) {
+      e->page = std::move(page);
+      e->dirty = true;
+    } else {
+      entries_.push_back(Entry{pageNo, std::move(page), true});
+    }
+    return data;
+  }
+
+  void MarkDirty(int32_t pageNo) { Find(pageNo)->dirty = true; }
+
+  void Flush() {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.pageNo < b.pageNo; });
+    for (Entry& e : entries_) {
+      if (!e.dirty) continue;
+      pm_->WritePage(e.page.get());
+      e.dirty = false;
+    }
+  }
+
+  // Forgets pages the file no longer holds.
+  void DropFrom(int32_t firstPageNo) {
+    std::erase_if(entries_, [&](const Entry& e) { return e.pageNo >= firstPageNo; });
+  }
+
+ private:
+  struct Entry {
+    int32_t pageNo;
+    std::unique_ptr<TZDBPage> page;
+    bool dirty;
+  };
+  Entry* Find(int32_t pageNo) {
+    for (Entry& e : entries_) {
+      if (e.pageNo == pageNo) return &e;
+    }
+    return nullptr;
+  }
+
+  TZDBDiskPageManager* pm_;
+  std::vector<Entry> entries_;  // a handful per operation
+};
+
+namespace {
+
+constexpr int32_t kFirstGrowth = 6;
+
+[[noreturn]] void RaiseBadCounters() { throw EZDBException(20237, "Invalid database format"); }
+
+}  // namespace
+
+TZDBDatabaseFreeSpaceManager::TZDBDatabaseFreeSpaceManager(TZDBDiskPageManager* pageManager)
+    : PageManager(pageManager) {
+  const TZDBDatabaseFileHeader& h = *pageManager->GetHeader();
+  int64_t d = pageManager->PageDataSize;
+  PagesPerExtent = h.PagesPerExtent;
+  int64_t eamCoverage = d * 4 * PagesPerExtent;
+  // The page manager refuses page sizes and extents whose coverage does not
+  // fit; this guards the arithmetic below all the same.
+  if (d <= 0 || PagesPerExtent <= 0 || eamCoverage > std::numeric_limits<int32_t>::max()) {
+    RaiseBadCounters();
+  }
+  PFSCoverage = static_cast<int32_t>(d * 8);
+  ExtentsPerEAM = static_cast<int32_t>(d * 4);
+  EAMCoverage = static_cast<int32_t>(eamCoverage);
+  LastUsedPageNo = h.LastUsedPageNo;
+  TotalPageCount = h.TotalPageCount;
+}
+
+TZDBDatabaseFreeSpaceManager::~TZDBDatabaseFreeSpaceManager() = default;
+
+int32_t TZDBDatabaseFreeSpaceManager::GrowthSize() const {
+  if (TotalPageCount == 0) return kFirstGrowth;
+  return std::max(TotalPageCount / 10, PagesPerExtent);
+}
+
+bool TZDBDatabaseFreeSpaceManager::IsMapPage(int32_t pageNo) const {
+  if (pageNo < 0) return false;
+  if (pageNo % PFSCoverage == 0 || pageNo % EAMCoverage == 0) return true;
+  int32_t before = pageNo - 1;
+  return before % PFSCoverage == 0 && before % EAMCoverage == 0;
+}
+
+void TZDBDatabaseFreeSpaceManager::CheckNotMapPage(int32_t pageNo) const {
+  if (IsMapPage(pageNo)) {
+    throw EZDBException::CreateFmt(30434, "Cannot delete PFS or EAM page. PageNo=%d", pageNo);
+  }
+}
+
+int32_t TZDBDatabaseFreeSpaceManager::EAMPageNo(int32_t index) const {
+  int64_t pageNo = static_cast<int64_t>(index) * EAMCoverage;
+  if (pageNo % PFSCoverage == 0) ++pageNo;
+  return static_cast<int32_t>(std::min<int64_t>(pageNo, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t TZDBDatabaseFreeSpaceManager::LastPFSIndex() const {
+  return std::max(TotalPageCount - 1, 0) / PFSCoverage;
+}
+
+int32_t TZDBDatabaseFreeSpaceManager::LastEAMIndex() const {
+  return std::max(TotalPageCount - 1, 0) / EAMCoverage;
+}
+
+void TZDBDatabaseFreeSpaceManager::LoadCounters() {
+  PageManager->ReadHeader();
+  const TZDBDatabaseFileHeader& h = *PageManager->GetHeader();
+  // Counters that do not describe a file would send the arithmetic below
+  // astray: a damaged header is reported, not followed.
+  if (h.TotalPageCount < 0 || h.LastUsedPageNo < -1 || h.LastUsedPageNo >= h.TotalPageCount) {
+    if (!(h.LastUsedPageNo == -1 && h.TotalPageCount == 0)) RaiseBadCounters();
+  }
+  LastUsedPageNo = h.LastUsedPageNo;
+  TotalPageCount = h.TotalPageCount;
+}
+
+void TZDBDatabaseFreeSpaceManager::SaveCounters() {
+  TZDBDatabaseFileHeader& h = *PageManager->GetHeader();
+  if (h.LastUsedPageNo == LastUsedPageNo && h.TotalPageCount == TotalPageCount) return;
+  h.LastUsedPageNo = LastUsedPageNo;
+  h.TotalPageCount = TotalPageCount;
+  PageManager->WriteHeader(true);
+}
+
+namespace {
+
+// Runs an allocation or release under the database write lock: whatever
+// happens, the changed map pages and the counters are stored and the lock is
+// released.
+template <class Body, class Finish>
+auto UnderWriteLock(TZDBDiskPageManager* pm, int32_t lockError, Body&& body, Finish&& finish) {
+  if (!pm->RetryWithSleep(kLockTries, kLockSleepMs, [pm] { return pm->LockWrite(); })) {
+    throw EZDBException(lockError, "Database is locked");
+  }
+  try {
+    auto result = body();
+    finish();
+    pm->UnlockWrite();
+    return result;
+  } catch (...) {
+    try {
+      finish();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    pm->UnlockWrite();
+    throw;
+  }
+}
+
+}  // namespace
+
+int32_t TZDBDatabaseFreeSpaceManager::AllocatePage() {
+  MapPages maps(PageManager);
+  return UnderWriteLock(
+      PageManager, 20231,
+      [&] {
+        LoadCounters();
+        int32_t result = FindFreePage(maps);
+        if (result == -1) result = ExtendAndAllocate(maps);
+        LastUsedPageNo = std::max(LastUsedPageNo, result);
+        return result;
+      },
+      [&] {
+        maps.Flush();
+        SaveCounters();
+      });
+}
+
+void TZDBDatabaseFreeSpaceManager::FreePage(int32_t pageNo) {
+  MapPages maps(PageManager);
+  UnderWriteLock(
+      PageManager, 20232,
+      [&] {
+        LoadCounters();
+        MarkUsed(maps, pageNo, false);
+        LastUsedPageNo = FindLastUsedPage(maps);
+        ShrinkIfWorthwhile(maps);
+        return 0;
+      },
+      [&] {
+        maps.Flush();
+        SaveCounters();
+      });
+}
+
+int32_t TZDBDatabaseFreeSpaceManager::FindFreePage(MapPages& maps) {
+  if (LastUsedPageNo == -1) return -1;
+  int32_t last = LastEAMIndex();
+  int32_t result = SearchEAMPage(maps, last);
+  for (int32_t k = 0; result == -1 && k < last; ++k) result = SearchEAMPage(maps, k);
+  if (result != -1) MarkUsed(maps, result, true);
+  return result;
+}
+
+int32_t TZDBDatabaseFreeSpaceManager::SearchEAMPage(MapPages& maps, int32_t eamIndex) {
+  int32_t eamPageNo = EAMPageNo(eamIndex);
+  if (eamPageNo >= TotalPageCount) return -1;
+  const uint8_t* eam = maps.Read(eamPageNo, ptEAM, 30423);
+  const int32_t dataSize = PageManager->PageDataSize;
+
+  int64_t extent = -1;
+  for (int32_t b = 0; b < dataSize && extent < 0; ++b) {
+    if (eam[b] == 0xFF) continue;
+    for (int pos = 0; pos < 4; ++pos) {
+      if ((eam[b] & (2 << (2 * pos))) == 0) {
+        extent = static_cast<int64_t>(eamIndex) * ExtentsPerEAM + b * 4 + pos;
+        break;
+      }
+    }
+  }
+  if (extent < 0) return -1;
+
+  int64_t firstPage = extent * PagesPerExtent;
+  int64_t firstPFS = firstPage / PFSCoverage;
+  int64_t lastPFS = (firstPage + PagesPerExtent - 1) / PFSCoverage;
+  while (lastPFS > firstPFS && lastPFS * PFSCoverage >= TotalPageCount) --lastPFS;
+  if (firstPFS * PFSCoverage >= TotalPageCount) return -1;
+
+  for (int64_t k = firstPFS; k <= lastPFS; ++k) {
+    int32_t pfsPageNo = static_cast<int32_t>(k * PFSCoverage);
+    const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30423);
+    for (int32_t b = 0; b < dataSize; ++b) {
+      if (pfs[b] == 0xFF) continue;
+      int bit = std::countr_one(pfs[b]);
+      int64_t pageNo = static_cast<int64_t>(pfsPageNo) + b * 8 + bit;
+      return pageNo < TotalPageCount ? static_cast<int32_t>(pageNo) : -1;
+    }
+  }
+  return -1;
+}
+
+int32_t TZDBDatabaseFreeSpaceManager::ExtendAndAllocate(MapPages& maps) {
+  const bool fresh = LastUsedPageNo == -1;
+  const int32_t oldLastPFS = fresh ? -1 : LastPFSIndex();
+  const int32_t oldLastEAM = fresh ? -1 : LastEAMIndex();
+
+  int64_t candidate = static_cast<int64_t>(LastUsedPageNo) + 1;
+  while (IsMapPage(static_cast<int32_t>(candidate))) ++candidate;
+  int64_t grow = GrowthSize();
+  if (candidate >= TotalPageCount + grow) grow = candidate - TotalPageCount + 1;
+  // A file never ends on a map page.
+  while (IsMapPage(static_cast<int32_t>(TotalPageCount + grow - 1))) ++grow;
+  if (TotalPageCount + grow > std::numeric_limits<int32_t>::max()) RaiseBadCounters();
+
+  PageManager->GrowFile(static_cast<int32_t>(grow));
+  TotalPageCount = PageManager->GetHeader()->TotalPageCount;
+
+  std::vector<int32_t> newPFS, newEAM;
+  const int32_t newLastPFS = LastPFSIndex();
+  if (newLastPFS != oldLastPFS || fresh) {
+    for (int32_t k = oldLastPFS + 1; k <= newLastPFS; ++k) {
+      maps.Create(PFSPageNo(k), ptPFS)[0] = 1;  // its own bit
+      newPFS.push_back(k);
+    }
+  }
+  const int32_t newLastEAM = LastEAMIndex();
+  if (newLastEAM != oldLastEAM || fresh) {
+    for (int32_t k = oldLastEAM + 1; k <= newLastEAM; ++k) {
+      maps.Create(EAMPageNo(k), ptEAM)[0] = 1;  // its first extent has free pages
+      newEAM.push_back(k);
+    }
+  }
+
+  LastUsedPageNo = static_cast<int32_t>(candidate);
+  for (int32_t k : newEAM) MarkPFS(maps, EAMPageNo(k), true);
+  for (int32_t k : newPFS) MarkEAM(maps, PFSPageNo(k));
+  MarkUsed(maps, LastUsedPageNo, true);
+  return LastUsedPageNo;
+}
+
+int32_t TZDBDatabaseFreeSpaceManager::FindLastUsedPage(MapPages& maps) {
+  if (LastUsedPageNo == -1) return -1;
+  const int32_t dataSize = PageManager->PageDataSize;
+  for (int32_t k = LastPFSIndex(); k >= 0; --k) {
+    const int32_t pfsPageNo = PFSPageNo(k);
+    const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30432);
+    for (int32_t b = dataSize - 1; b >= 0; --b) {
+      if (pfs[b] == 0) continue;
+      for (int bit = 7; bit >= 0; --bit) {
+        if ((pfs[b] & (1 << bit)) == 0) continue;
+        int64_t pageNo = static_cast<int64_t>(pfsPageNo) + b * 8 + bit;
+        if (!IsMapPage(static_cast<int32_t>(pageNo))) return static_cast<int32_t>(pageNo);
+      }
+    }
+  }
+  return -1;
+}
+
+void TZDBDatabaseFreeSpaceManager::ShrinkIfWorthwhile(MapPages& maps) {
+  int32_t tail = TotalPageCount - LastUsedPageNo - 1;
+  int32_t growth = GrowthSize();
+  if (tail < growth) return;
+  // Map pages in the part that goes must not be written back after the cut.
+  maps.Flush();
+  PageManager->ShrinkFile((tail / growth) * growth);
+  TotalPageCount = PageManager->GetHeader()->TotalPageCount;
+  maps.DropFrom(TotalPageCount);
+}
+
+void TZDBDatabaseFreeSpaceManager::MarkUsed(MapPages& maps, int32_t pageNo, bool used) {
+  MarkPFS(maps, pageNo, used);
+  MarkEAM(maps, pageNo);
+}
+
+void TZDBDatabaseFreeSpaceManager::MarkPFS(MapPages& maps, int32_t pageNo, bool used) {
+  if (pageNo < 0 || pageNo >= TotalPageCount) {
+    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d",
+                                   pageNo, TotalPageCount);
+  }
+  const int32_t pfsPageNo = PFSPageNo(pageNo / PFSCoverage);
+  uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30424);
+  const int32_t offset = pageNo % PFSCoverage;
+  uint8_t& byte = pfs[offset / 8];
+  const uint8_t mask = static_cast<uint8_t>(1 << (offset % 8));
+  if (used && (byte & mask)) throw EZDBException::CreateFmt(30425, "Page: %d already used", pageNo);
+  if (!used && !(byte & mask)) {
+    throw EZDBException::CreateFmt(30427, "Page: %d already free", pageNo);
+  }
+  byte ^= mask;
+  maps.MarkDirty(pfsPageNo);
+}
+
+void TZDBDatabaseFreeSpaceManager::MarkEAM(MapPages& maps, int32_t pageNo) {
+  if (pageNo < 0 || pageNo >= TotalPageCount) {
+    throw EZDBException::CreateFmt(30431, "Page: %d cannot be addressed. TotalPageCount=%d",
+                                   pageNo, TotalPageCount);
+  }
+  const int32_t extent = pageNo / PagesPerExtent;
+  const int32_t eamPageNo = EAMPageNo(extent / ExtentsPerEAM);
+  uint8_t* eam = maps.Read(eamPageNo, ptEAM, 30428);
+
+  int32_t usedCount = 0, freeCount = 0;
+  const int64_t first = static_cast<int64_t>(extent) * PagesPerExtent;
+  for (int64_t p = first; p < first + PagesPerExtent && !(usedCount && freeCount); ++p) {
+    const int64_t pfsPageNo = (p / PFSCoverage) * PFSCoverage;
+    if (pfsPageNo > LastUsedPageNo) {
+      ++freeCount;
+      continue;
+    }
+    const uint8_t* pfs = maps.Read(static_cast<int32_t>(pfsPageNo), ptPFS, 30430);
+    const int64_t offset = p % PFSCoverage;
+    if (pfs[offset / 8] & (1 << (offset % 8))) ++usedCount;
+    else ++freeCount;
+  }
+
+  const uint8_t value = freeCount == 0 ? 3 : 1;
+  const int32_t inPage = extent % ExtentsPerEAM;
+  uint8_t& byte = eam[inPage / 4];
+  const int shift = 2 * (inPage % 4);
+  const uint8_t updated = static_cast<uint8_t>((byte & ~(3 << shift)) | (value << shift));
+  if (updated != byte) {
+    byte = updated;
+    maps.MarkDirty(eamPageNo);
+  }
+}
+
+}  // namespace zdb

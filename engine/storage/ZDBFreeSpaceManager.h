@@ -1,0 +1,85 @@
+// Free space of a database file: which page a new page gets, how released
+// pages return, how the file grows and shrinks.
+//
+// Two kinds of map pages live in the file, with the normal page header, never
+// enciphered (D = PageSize - 40 data bytes, E = PagesPerExtent):
+//
+//   PFS page k  at page k * 8D; one bit per page for pages k*8D .. (k+1)*8D - 1
+//               (itself included): bit p mod 8D, byte = offset div 8, least
+//               significant bit first; 1 = in use.
+//   EAM page k  at page k * 4DE, one page further when that is a PFS page; two
+//               bits per extent of E pages for extents k*4D .. (k+1)*4D - 1:
+//               extent x at shift 2 * (x mod 4) of byte (x mod 4D) div 4.
+//               3 = every page in use, 1 = has free pages, 0 = never computed.
+//               The search reads only the high bit.
+//
+// With 4096-byte pages and 8 pages per extent, page 0 is the first PFS page,
+// page 1 the first EAM page and page 2 the first page given to data.
+//
+// Map pages are read and written directly, outside every session's pages:
+// an allocation or release reaches the file at once, under the database
+// write lock, and a rollback does not undo it (the rollback frees the pages
+// instead). The counters are re-read from the header at each allocation and
+// release, so several processes share one free space.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zdb {
+
+class TZDBDiskPageManager;
+class TZDBPage;
+
+class TZDBDatabaseFreeSpaceManager {
+ public:
+  // Takes the extent size and the counters from the page manager's header.
+  explicit TZDBDatabaseFreeSpaceManager(TZDBDiskPageManager* pageManager);
+  ~TZDBDatabaseFreeSpaceManager();
+  TZDBDatabaseFreeSpaceManager(const TZDBDatabaseFreeSpaceManager&) = delete;
+  TZDBDatabaseFreeSpaceManager& operator=(const TZDBDatabaseFreeSpaceManager&) = delete;
+
+  // The lowest free page, or a page of newly grown file space; marked used.
+  int32_t AllocatePage();
+  // Marks the page free and shrinks the file when its free tail is large.
+  void FreePage(int32_t pageNo);
+
+  bool IsMapPage(int32_t pageNo) const;
+  // Raises 30434 for a map page.
+  void CheckNotMapPage(int32_t pageNo) const;
+  // Counters from the stored header; back into it (and stored) when changed.
+  void LoadCounters();
+  void SaveCounters();
+  // Pages the file grows or shrinks by.
+  int32_t GrowthSize() const;
+
+  TZDBDiskPageManager* PageManager;
+  int32_t PagesPerExtent;
+  int32_t PFSCoverage;
+  int32_t ExtentsPerEAM;
+  int32_t EAMCoverage;
+  int32_t LastUsedPageNo;
+  int32_t TotalPageCount;
+  // The repair flag of the open database (read by the record pages).
+  bool RepairMode = false;
+
+ private:
+  class MapPages;
+
+  int32_t FindFreePage(MapPages& maps);
+  int32_t SearchEAMPage(MapPages& maps, int32_t eamIndex);
+  int32_t ExtendAndAllocate(MapPages& maps);
+  int32_t FindLastUsedPage(MapPages& maps);
+  void ShrinkIfWorthwhile(MapPages& maps);
+  void MarkUsed(MapPages& maps, int32_t pageNo, bool used);
+  void MarkPFS(MapPages& maps, int32_t pageNo, bool used);
+  void MarkEAM(MapPages& maps, int32_t pageNo);
+
+  int32_t PFSPageNo(int32_t index) const { return index * PFSCoverage; }
+  int32_t EAMPageNo(int32_t index) const;
+  int32_t LastPFSIndex() const;
+  int32_t LastEAMIndex() const;
+};
+
+}  // namespace zdb
