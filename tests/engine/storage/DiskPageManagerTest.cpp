@@ -1,0 +1,529 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/storage/ZDBDatabaseFile.h"
+#include "engine/storage/ZDBFreeSpaceManager.h"
+#include "engine/storage/ZDBLittleEndian.h"
+#include "tests/engine/storage/DiskTestSupport.h"
+
+namespace zdb {
+namespace {
+
+using test::DiskTest;
+using test::NativeErrorOf;
+
+constexpr int32_t kFixedArea = 380;
+constexpr int32_t kPage = 4096;
+
+TEST_F(DiskTest, NewDatabaseIsTheFixedAreaOnly) {
+  Create()->CloseDatabase();
+  std::vector<uint8_t> expected(kFixedArea, 0);
+  std::memcpy(expected.data(), "ZDBSTOREDATAFILE", 16);
+  const uint8_t header[] = {0x4C, 0x00,                                            // HeaderSize 76
+                            0xB8, 0x1E, 0x85, 0xEB, 0x51, 0xB8, 0x14, 0x40,        // Version 5.18
+                            0x00, 0x10, 0x08, 0x00,                                // 4096, 8
+                            0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,        // 0 pages, -1
+                            0x00, 0x00, 0x00, 0x00, 0x02, 0x00};                   // counter, State, plain
+  std::memcpy(expected.data() + 16, header, sizeof header);
+  expected[76] = 0x18;  // encryption header Size 280
+  expected[77] = 0x01;
+  expected[356] = 0x14;  // lock header Size 20
+  EXPECT_EQ(Bytes(), expected);
+}
+
+TEST_F(DiskTest, FirstAllocationCreatesTheMapsAndGrowsToSixPages) {
+  auto m = Create();
+  EXPECT_EQ(NewPage(*m, 0xAB), 2);
+  m->ApplyChanges(0);
+  m->CloseDatabase();
+
+  EXPECT_EQ(FileSize(), kFixedArea + 6 * kPage);
+  TZDBDatabaseFileHeader h = StoredHeader();
+  EXPECT_EQ(h.TotalPageCount, 6);
+  EXPECT_EQ(h.LastUsedPageNo, 2);
+  EXPECT_EQ(h.ChangeCounter, 1);
+  EXPECT_EQ(h.State, 2);
+
+  // Map pages: the normal page header, stored plain, written once each.
+  std::vector<uint8_t> pfs = StoredPage(0), eam = StoredPage(1), data = StoredPage(2);
+  const uint8_t pfsHeader[] = {'Z', 'D', 'B', 'P', 1, 0, 0, 0, 3, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(std::memcmp(pfs.data(), pfsHeader, sizeof pfsHeader), 0);
+  EXPECT_EQ(pfs[40], 0x07);  // pages 0, 1 and 2 in use
+  EXPECT_EQ(pfs[41], 0x00);
+  EXPECT_EQ(eam[8], ptEAM);
+  EXPECT_EQ(eam[40], 0x01);  // extent 0 has free pages
+  EXPECT_EQ(data[8], ptTableRecord);
+  EXPECT_EQ(data[40], 0xAB);
+}
+
+TEST_F(DiskTest, AllocationTakesTheLowestFreePageAndGrowsByTheSteps) {
+  auto m = Create();
+  // (page handed out, pages in the file afterwards)
+  const std::pair<int32_t, int32_t> steps[] = {{2, 6},   {3, 6},   {4, 6},   {5, 6},
+                                               {6, 14},  {13, 14}, {14, 22}, {22, 30},
+                                               {86, 94}, {94, 103}};
+  int32_t next = 2;
+  for (auto [pageNo, total] : steps) {
+    while (next < pageNo) {
+      NewPage(*m, 0);
+      ++next;
+    }
+    EXPECT_EQ(NewPage(*m, 0), pageNo);
+    ++next;
+    EXPECT_EQ(m->GetHeader()->TotalPageCount, total) << pageNo;
+    EXPECT_EQ(FileSize(), kFixedArea + int64_t{total} * kPage) << pageNo;
+  }
+  m->ApplyChanges(0);
+}
+
+TEST_F(DiskTest, FreedPageIsReusedAndRemovedPagesAreFreedOnlyAtCommit) {
+  auto m = Create();
+  for (int i = 0; i < 5; ++i) NewPage(*m, static_cast<uint8_t>(i));  // pages 2..6
+  m->ApplyChanges(0);
+
+  m->RemovePage(0, 3);
+  EXPECT_EQ(NewPage(*m, 0), 7);  // 3 is still in use until the commit
+  m->ApplyChanges(0);
+  EXPECT_EQ(NewPage(*m, 0), 3);
+  EXPECT_EQ(NewPage(*m, 0), 8);
+  m->ApplyChanges(0);
+
+  // The freed page was marked freed in the file before it was reused.
+  m->RemovePage(0, 8);
+  m->ApplyChanges(0);
+  EXPECT_EQ(LoadI32(StoredPage(8).data() + 4), kFreedModificationID);
+}
+
+TEST_F(DiskTest, FileShrinksAtTheGrowthStepAndNotOnePageBefore) {
+  auto m = Create();
+  while (NewPage(*m, 0) < 102) {
+  }
+  m->ApplyChanges(0);
+  ASSERT_EQ(m->GetHeader()->TotalPageCount, 103);
+  ASSERT_EQ(m->FreeSpaceManager->GrowthSize(), 10);
+
+  // Freeing from the end: 9 free pages at the tail keep the size...
+  for (int32_t pageNo = 102; pageNo >= 94; --pageNo) {
+    m->RemovePage(0, pageNo);
+    m->ApplyChanges(0);
+  }
+  EXPECT_EQ(StoredHeader().LastUsedPageNo, 93);
+  EXPECT_EQ(StoredHeader().TotalPageCount, 103);
+  EXPECT_EQ(FileSize(), kFixedArea + 103 * kPage);
+
+  // ...the tenth cuts them.
+  m->RemovePage(0, 93);
+  m->ApplyChanges(0);
+  EXPECT_EQ(StoredHeader().LastUsedPageNo, 92);
+  EXPECT_EQ(StoredHeader().TotalPageCount, 93);
+  EXPECT_EQ(FileSize(), kFixedArea + 93 * kPage);
+  EXPECT_EQ(NewPage(*m, 0), 93);
+  m->ApplyChanges(0);
+}
+
+TEST_F(DiskTest, ChangeCounterCountsNonEmptyCommitsOnly) {
+  auto m = Create();
+  int32_t pageNo = NewPage(*m, 1);
+  m->ApplyChanges(0);
+  ASSERT_EQ(StoredHeader().ChangeCounter, 1);
+
+  std::vector<uint8_t> before = Bytes();
+  m->ApplyChanges(0);  // nothing changed
+  First(*m, pageNo);   // read only
+  m->ApplyChanges(0);
+  m->ApplyChanges(5);  // a session never seen
+  EXPECT_EQ(Bytes(), before);
+
+  SetFirst(*m, pageNo, 2);
+  m->ApplyChanges(0);
+  EXPECT_EQ(StoredHeader().ChangeCounter, 2);
+  m->RemovePage(0, pageNo);
+  m->ApplyChanges(0);
+  EXPECT_EQ(StoredHeader().ChangeCounter, 3);
+  EXPECT_EQ(StoredHeader().State, 2);
+}
+
+TEST_F(DiskTest, OnlyAppliedChangesReachTheFile) {
+  auto m = Create();
+  int32_t kept = NewPage(*m, 1);
+  int32_t other = NewPage(*m, 1);
+  m->ApplyChanges(0);
+
+  SetFirst(*m, kept, 2, 0);
+  SetFirst(*m, other, 3, 1);
+  EXPECT_EQ(First(*m, kept, 1), 1);  // session 1 sees the stored version
+  EXPECT_EQ(First(*m, other, 0), 1);
+  m->ApplyChanges(0);
+  m->CancelChanges(1);
+  EXPECT_EQ(First(*m, kept, 1), 2);
+  EXPECT_EQ(First(*m, other, 1), 1);
+  m->CloseDatabase();
+
+  auto r = Open();
+  EXPECT_FALSE(r.needsRepair);
+  EXPECT_EQ(First(*r.manager, kept), 2);
+  EXPECT_EQ(First(*r.manager, other), 1);
+}
+
+TEST_F(DiskTest, CancelReturnsAllocatedPagesToFreeSpace) {
+  auto m = Create();
+  NewPage(*m, 1);  // 2
+  m->ApplyChanges(0);
+  for (int i = 0; i < 3; ++i) NewPage(*m, 9);  // 3, 4, 5
+  m->CancelChanges(0);
+  EXPECT_EQ(StoredHeader().LastUsedPageNo, 2);
+  EXPECT_EQ(StoredPage(0)[40], 0x07);  // only pages 0..2 in use
+  EXPECT_EQ(NewPage(*m, 1), 3);
+  m->ApplyChanges(0);
+}
+
+TEST_F(DiskTest, ModificationIDsOfWrittenAndFreedPages) {
+  auto m = Create();
+  m->SetRandomSource([](uint32_t) { return 0x3FFFFFFEu; });
+  int32_t pageNo = NewPage(*m, 1);
+  m->ApplyChanges(0);
+  EXPECT_EQ(LoadI32(StoredPage(pageNo).data() + 4), 0x3FFFFFFF);  // drawn, + 1 at the write
+
+  {
+    TZDBPageRef page(m->GetPage(0, pageNo, true, ptTableRecord));
+    page->SetModificationID(0x7FFFFFFC);
+    page->Dirty = true;
+  }
+  m->ApplyChanges(0);
+  EXPECT_EQ(LoadI32(StoredPage(pageNo).data() + 4), 0);  // never $7FFFFFFD..$7FFFFFFF
+}
+
+TEST_F(DiskTest, NextObjectIDCountsAndReadOnlyOpensStoreNothing) {
+  auto m = Create();
+  EXPECT_EQ(m->GetNextObjectID(), 1);
+  EXPECT_EQ(m->GetNextObjectID(), 2);
+  m->CloseDatabase();
+  EXPECT_EQ(LoadI32(Bytes().data() + 376), 2);
+
+  auto r = Open(/*readOnly=*/true);
+  r.manager->SetRandomSource([](uint32_t bound) { return bound - 1; });
+  EXPECT_EQ(r.manager->GetNextObjectID(), 3 + 9999);
+  r.manager->CloseDatabase();
+  EXPECT_EQ(LoadI32(Bytes().data() + 376), 2);
+}
+
+TEST_F(DiskTest, SecondOpenWaitsForTheWriteLockThenGivesUp) {
+  Create()->CloseDatabase();
+  auto a = Open(false, false, true);
+  auto b = Open(false, false, true);
+  ASSERT_TRUE(a.multiUser);
+  int32_t pageNo = NewPage(*b.manager, 5);
+  b.manager->ApplyChanges(0);
+
+  ASSERT_TRUE(a.manager->LockWrite());
+  SetFirst(*b.manager, pageNo, 6);
+  clock_.ClearSleeps();
+  EXPECT_EQ(NativeErrorOf([&] { b.manager->ApplyChanges(0); }), 20213);
+  EXPECT_EQ(clock_.Sleeps().size(), 4500u);
+  EXPECT_EQ(clock_.TotalSlept(), 4500u * 20);
+  EXPECT_EQ(NativeErrorOf([&] { b.manager->GetPageCount(); }), 20236);
+  EXPECT_EQ(StoredHeader().State, 2);  // the refused commit wrote nothing
+
+  ASSERT_TRUE(a.manager->UnlockWrite());
+  b.manager->ApplyChanges(0);
+  EXPECT_EQ(a.manager->GetPageCount(), 6);
+
+  EXPECT_TRUE(a.manager->LockAllTables());
+  EXPECT_FALSE(b.manager->LockAllTables());
+  EXPECT_TRUE(a.manager->UnlockAllTables());
+  EXPECT_TRUE(b.manager->LockAllTables());
+}
+
+TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
+  auto m = Create();
+  NewPage(*m, 1);
+  m->ApplyChanges(0);
+  uint8_t buf[8];
+  EXPECT_EQ(NativeErrorOf([&] { m->GetPageOffset(-1); }), 10471);
+  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, -7, true, ptTableRecord); }), 10471);
+  EXPECT_EQ(NativeErrorOf([&] { m->ReadFromPage(buf, 2, 8, 4089); }), 10476);
+  EXPECT_EQ(NativeErrorOf([&] { m->WriteToPage(buf, 2, 8, 4089); }), 10477);
+  EXPECT_NO_THROW(m->ReadFromPage(buf, 2, 8, 4088));
+  for (int32_t mapPage : {0, 1}) {
+    EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, mapPage, true, kAnyPageType); }), 30434);
+    EXPECT_EQ(NativeErrorOf([&] { m->RemovePage(0, mapPage); }), 30434);
+  }
+  const TZDBDatabaseFreeSpaceManager& fsm = *m->FreeSpaceManager;
+  EXPECT_TRUE(fsm.IsMapPage(32448));    // the second PFS page
+  EXPECT_FALSE(fsm.IsMapPage(32449));
+  EXPECT_TRUE(fsm.IsMapPage(129792));   // PFS page 4...
+  EXPECT_TRUE(fsm.IsMapPage(129793));   // ...and EAM page 1 behind it
+
+  // A page past the end of the file reads as nothing: a type error, no crash.
+  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, true, ptTableRecord); }), 20153);
+}
+
+TEST_F(DiskTest, MarkingErrorsStillStoreCountersAndReleaseTheLock) {
+  auto m = Create();
+  for (int i = 0; i < 4; ++i) NewPage(*m, 1);  // 2..5
+  m->ApplyChanges(0);
+
+  // A header that understates the last used page makes the next allocation
+  // hit a page in use.
+  m->GetHeader()->LastUsedPageNo = 1;
+  m->WriteHeader(true);
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager->AllocatePage(); }), 30425);
+  EXPECT_EQ(m->WriteLockCount, 0);
+  EXPECT_EQ(StoredHeader().TotalPageCount, 14);  // the growth was stored
+
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager->FreePage(40); }), 30430);
+  m->RemovePage(0, 4);
+  m->ApplyChanges(0);
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager->FreePage(4); }), 30427);
+  EXPECT_EQ(m->WriteLockCount, 0);
+  EXPECT_EQ(StoredHeader().LastUsedPageNo, 5);
+}
+
+TEST_F(DiskTest, MapPagesBeyondTheFirstAreCreatedSkippedAndCutWithTheFile) {
+  // 512-byte pages: one PFS page covers 3,776 pages.
+  auto m = Create(512, 8);
+  const int32_t pfs1 = 3776;
+  int32_t last = 0;
+  for (int32_t i = 0; i < 3800; ++i) last = NewPage(*m, 1);
+  m->ApplyChanges(0);
+  EXPECT_EQ(last, 3802);  // 3,800 pages from 2 on, skipping page 3776
+  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, pfs1, true, kAnyPageType); }), 30434);
+  std::vector<uint8_t> pfsPage = StoredPage(pfs1, 512);
+  EXPECT_EQ(pfsPage[8], ptPFS);
+  EXPECT_EQ(pfsPage[40], 0xFF);  // its own bit and pages 3777..3783
+
+  // Free everything from 3000 on: the tail goes, the second PFS page with it.
+  for (int32_t pageNo = last; pageNo >= 3000; --pageNo) {
+    if (pageNo != pfs1) m->RemovePage(0, pageNo);
+  }
+  m->ApplyChanges(0);
+  const int32_t total = StoredHeader().TotalPageCount;
+  EXPECT_LT(total, pfs1);
+  EXPECT_EQ(StoredHeader().LastUsedPageNo, 2999);
+  EXPECT_EQ(FileSize(), kFixedArea + int64_t{total} * 512);
+
+  // Growing again makes a fresh second PFS page.
+  for (int32_t pageNo = 3000; pageNo < 3790; ++pageNo) {
+    if (pageNo == pfs1) continue;
+    ASSERT_EQ(NewPage(*m, 2), pageNo);
+  }
+  m->ApplyChanges(0);
+  EXPECT_EQ(StoredPage(pfs1, 512)[8], ptPFS);
+  m->CloseDatabase();
+  auto r = Open();
+  EXPECT_EQ(First(*r.manager, 3789), 2);
+  EXPECT_EQ(NewPage(*r.manager, 3), 3790);
+  r.manager->ApplyChanges(0);
+}
+
+TEST_F(DiskTest, HeaderBehindForeignBytesIsFound) {
+  Create()->CloseDatabase();
+  std::vector<uint8_t> bytes(1000, 0x5A);
+  std::vector<uint8_t> db = Bytes();
+  bytes.insert(bytes.end(), db.begin(), db.end());
+  test::WriteWholeFile(path_, bytes);
+
+  auto r = Open();
+  EXPECT_EQ(r.manager->HeaderOffset, 1000);
+  EXPECT_EQ(r.manager->FirstPageOffset, 1380);
+  int32_t pageNo = NewPage(*r.manager, 0x77);
+  r.manager->ApplyChanges(0);
+  r.manager->CloseDatabase();
+  std::vector<uint8_t> now = Bytes();
+  EXPECT_EQ(now[1380 + pageNo * kPage + 40], 0x77);
+  EXPECT_EQ(now[0], 0x5A);  // the bytes before the header are untouched
+}
+
+// Every damaged or foreign file gives an engine error, never a crash.
+TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
+  Create()->CloseDatabase();
+  const std::vector<uint8_t> good = Bytes();
+  struct Case {
+    const char* what;
+    int offset;
+    std::vector<uint8_t> bytes;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"signature", 0, {'X'}, 10470},
+      {"header size", 16, {77, 0}, 20237},
+      {"page size 0", 26, {0, 0}, 20237},
+      {"page size 100", 26, {100, 0}, 20237},
+      {"negative page size", 26, {0x00, 0x80}, 20237},
+      {"no pages per extent", 28, {0, 0}, 20237},
+      {"maps too large", 26, {0xFF, 0x7F, 0xFF, 0xFF}, 20237},
+      {"negative page count", 30, {0xFF, 0xFF, 0xFF, 0xFF}, 20237},
+      {"last page beyond count", 34, {5, 0, 0, 0}, 20237},
+      {"encryption header size", 76, {100, 0}, 20237},
+      {"lock header size", 356, {0, 0}, 20237},
+      {"encrypted without cipher", 43, {0xFF}, 30440},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + c.offset);
+    test::WriteWholeFile(path_, bytes);
+    std::string message;
+    EXPECT_EQ(NativeErrorOf([&] { Open(); }, &message), c.code) << c.what << ": " << message;
+  }
+
+  const std::pair<const char*, std::vector<uint8_t>> foreign[] = {
+      {"empty", {}},
+      {"text", std::vector<uint8_t>(std::begin("Just some text.\n"), std::end("Just some text.\n"))},
+      {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 76)},
+  };
+  for (const auto& [what, bytes] : foreign) {
+    test::WriteWholeFile(path_, bytes);
+    int32_t code = NativeErrorOf([&] { Open(); });
+    EXPECT_TRUE(code == 10470 || code == 20237) << what << " " << code;
+  }
+  std::string message;
+  test::WriteWholeFile(path_, std::vector<uint8_t>(std::begin("Just some text.\n"),
+                                                   std::end("Just some text.\n")));
+  NativeErrorOf([&] { Open(); }, &message);
+  EXPECT_NE(message.find("Found signature: 'Just some text.\n'"), std::string::npos) << message;
+
+  // Any single byte of the fixed area set to 0 or $FF: an open either works
+  // or raises an engine error.
+  for (int offset = 0; offset < kFixedArea; ++offset) {
+    for (uint8_t value : {0x00, 0xFF}) {
+      std::vector<uint8_t> bytes = good;
+      bytes[offset] = value;
+      test::WriteWholeFile(path_, bytes);
+      try {
+        auto r = Open(/*readOnly=*/true);
+        r.manager->GetNextObjectID();
+      } catch (const EZDBException&) {
+      }
+    }
+  }
+}
+
+TEST_F(DiskTest, InterruptedOrOldFilesNeedRepair) {
+  Create()->CloseDatabase();
+  const std::vector<uint8_t> good = Bytes();
+  struct Case {
+    const char* what;
+    int offset;
+    std::vector<uint8_t> bytes;
+    bool needsRepair;
+  };
+  uint8_t oldVersion[8];
+  StoreF64(oldVersion, 2.5);
+  const Case cases[] = {
+      {"consistent", 42, {2}, false},
+      {"commit interrupted", 42, {1}, true},
+      {"unknown state", 42, {0}, true},
+      {"old format", 18, std::vector<uint8_t>(oldVersion, oldVersion + 8), true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + c.offset);
+    test::WriteWholeFile(path_, bytes);
+    EXPECT_EQ(Open().needsRepair, c.needsRepair) << c.what;
+  }
+}
+
+TEST_F(DiskTest, OpenModes) {
+  Create()->CloseDatabase();
+  {
+    auto exclusive = Open(false, /*exclusive=*/true, /*multiUser=*/true);
+    EXPECT_FALSE(exclusive.multiUser);
+    EXPECT_TRUE(exclusive.manager->Exclusive);
+    EXPECT_EQ(NativeErrorOf([&] { Open(); }), 30364);
+  }
+  {
+    auto shared = Open(false, false, true);
+    EXPECT_TRUE(shared.multiUser);
+    EXPECT_FALSE(shared.readOnly);
+    EXPECT_EQ(NativeErrorOf([&] { shared.manager->OpenDatabase(path_, {}, shared.readOnly,
+                                                                 shared.needsRepair, false,
+                                                                 shared.multiUser); }),
+              10462);
+  }
+  ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+  auto r = Open(false, false, true);
+  EXPECT_TRUE(r.readOnly);
+  EXPECT_FALSE(r.multiUser);
+  EXPECT_EQ(r.manager->DatabaseFile->AccessMode(), 0);
+}
+
+TEST_F(DiskTest, EncryptedDatabaseWithoutACipherIsRefused) {
+  TZDBPassword password{"secret", Blowfish};
+  auto m = std::make_unique<TZDBDiskPageManager>();
+  m->SetPageCipher(nullptr);
+  EXPECT_EQ(NativeErrorOf([&] { m->CreateDatabase(path_, password, 4096, 8); }), 30440);
+  EXPECT_FALSE(os::FileExists(path_));
+}
+
+TEST_F(DiskTest, EncryptedPagesAreStoredEncipheredWithACheckedCRC) {
+  test::XorPageCipher cipher;
+  TZDBPassword password{"secret", Twofish_128};
+  auto m = Create(4096, 8, password, &cipher);
+  EXPECT_TRUE(m->IsEncrypted());
+  int32_t pageNo;
+  {
+    TZDBPageRef page(m->AddNewPage(0, ptTableRecord));
+    pageNo = page->PageNo;
+    std::memset(page->GetData(), 0x11, 100);
+  }
+  m->ApplyChanges(0);
+  {
+    // The page object keeps its plain bytes after the write.
+    TZDBPageRef page(m->GetPage(0, pageNo, true, ptTableRecord));
+    EXPECT_EQ(page->GetData()[99], 0x11);
+  }
+  m->CloseDatabase();
+
+  std::vector<uint8_t> stored = StoredPage(pageNo);
+  EXPECT_EQ(std::memcmp(stored.data(), "ZDBP", 4), 0);  // header plain
+  EXPECT_EQ(stored[8], ptTableRecord);
+  EXPECT_EQ(stored[20], Twofish_128);
+  EXPECT_NE(stored[40], 0x11);                          // data enciphered
+  EXPECT_EQ(StoredPage(0)[40], 0x07);                   // map page plain
+  EXPECT_EQ(Bytes()[43], 0xFF);
+
+  EXPECT_EQ(NativeErrorOf([&] { Open(false, false, false, {"wrong", Twofish_128}, &cipher); }),
+            30445);
+  EXPECT_EQ(NativeErrorOf([&] { Open(false, false, false, {}, &cipher); }), 30445);
+  {
+    // The right password with another algorithm: the file's algorithm wins.
+    auto r = Open(false, false, false, {"secret", Rijndael_128}, &cipher);
+    EXPECT_EQ(r.manager->GetPasswordRecord()->CryptoAlgorithm, Twofish_128);
+    EXPECT_EQ(First(*r.manager, pageNo), 0x11);
+  }
+
+  std::vector<uint8_t> bytes = Bytes();
+  bytes[kFixedArea + pageNo * kPage + 500] ^= 1;
+  test::WriteWholeFile(path_, bytes);
+  auto r = Open(false, false, false, password, &cipher);
+  std::string message;
+  EXPECT_EQ(NativeErrorOf([&] { First(*r.manager, pageNo); }, &message), 30446);
+  EXPECT_NE(message.find("PageNo: 2"), std::string::npos);
+  // The damaged page was not kept: the next read fails the same way.
+  EXPECT_EQ(NativeErrorOf([&] { First(*r.manager, pageNo); }), 30446);
+}
+
+TEST_F(DiskTest, PagesOfDirectFilesStayPlainInAnEncryptedDatabase) {
+  test::XorPageCipher cipher;
+  auto m = Create(4096, 8, {"pw", DES_Triple}, &cipher);
+  int32_t pageNo;
+  {
+    TZDBPageRef page(m->AddNewPage(kEngineSessionID, ptTableLocks));
+    page->Encrypt = false;
+    page->GetData()[0] = 0x42;
+    pageNo = page->PageNo;
+  }
+  m->ApplyChanges(kEngineSessionID);
+  uint8_t direct = 0;
+  m->ReadFromPage(&direct, pageNo, 1, 40);
+  EXPECT_EQ(direct, 0x42);
+  m->CloseDatabase();
+
+  auto r = Open(false, false, false, {"pw", DES_Triple}, &cipher);
+  TZDBPageRef page(r.manager->GetPage(0, pageNo, true, ptTableLocks));
+  EXPECT_EQ(page->GetData()[0], 0x42);
+}
+
+}  // namespace
+}  // namespace zdb

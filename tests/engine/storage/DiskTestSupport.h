@@ -1,0 +1,106 @@
+// Fixture of the tests on database files: a folder of its own, a test clock
+// (lock retries sleep on it, not for real) and shortcuts for pages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/storage/ZDBDatabaseHeader.h"
+#include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/ZDBPageCipher.h"
+#include "platform/rtl/Clock.h"
+#include "tests/engine/storage/StorageTestUtil.h"
+
+namespace zdb::test {
+
+// A reversible stand-in for the engine's ciphers: XOR with a stream that
+// depends on the password and the algorithm.
+class XorPageCipher : public TZDBPageCipher {
+ public:
+  bool EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
+                       const std::string& password) const override {
+    uint32_t key = algorithm * 131u;
+    for (char c : password) key = key * 31u + static_cast<uint8_t>(c);
+    for (int32_t i = 0; i < size; ++i) {
+      key = key * 1103515245u + 12345u;
+      buffer[i] ^= static_cast<uint8_t>(key >> 16);
+    }
+    return true;
+  }
+  bool DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
+                       const std::string& password) const override {
+    return EncryptPageData(algorithm, buffer, size, password);
+  }
+};
+
+class DiskTest : public ::testing::Test {
+ protected:
+  DiskTest() : scopedClock_(clock_) {}
+
+  std::unique_ptr<TZDBDiskPageManager> Create(int16_t pageSize = 4096, uint16_t perExtent = 8,
+                                              const TZDBPassword& password = {},
+                                              const TZDBPageCipher* cipher = nullptr) {
+    auto m = std::make_unique<TZDBDiskPageManager>();
+    if (cipher) m->SetPageCipher(cipher);
+    m->CreateDatabase(path_, password, pageSize, perExtent);
+    return m;
+  }
+
+  struct OpenResult {
+    std::unique_ptr<TZDBDiskPageManager> manager;
+    bool readOnly;
+    bool needsRepair;
+    bool multiUser;
+  };
+  OpenResult Open(bool readOnly = false, bool exclusive = false, bool multiUser = false,
+                  const TZDBPassword& password = {}, const TZDBPageCipher* cipher = nullptr) {
+    OpenResult r{std::make_unique<TZDBDiskPageManager>(), readOnly, false, multiUser};
+    if (cipher) r.manager->SetPageCipher(cipher);
+    r.manager->OpenDatabase(path_, password, r.readOnly, r.needsRepair, exclusive, r.multiUser);
+    return r;
+  }
+
+  // A new page of session s whose first data byte is v; its number.
+  static int32_t NewPage(TZDBPageManager& m, uint8_t v, int32_t s = 0) {
+    TZDBPageRef page(m.AddNewPage(s, ptTableRecord));
+    page->GetData()[0] = v;
+    return page->PageNo;
+  }
+  static uint8_t First(TZDBPageManager& m, int32_t pageNo, int32_t s = 0) {
+    TZDBPageRef page(m.GetPage(s, pageNo, true, ptTableRecord));
+    return page->GetData()[0];
+  }
+  static void SetFirst(TZDBPageManager& m, int32_t pageNo, uint8_t v, int32_t s = 0) {
+    TZDBPageRef page(m.GetPage(s, pageNo, true, ptTableRecord));
+    page->GetData()[0] = v;
+    page->Dirty = true;
+  }
+
+  std::vector<uint8_t> Bytes() const { return ReadWholeFile(path_); }
+  TZDBDatabaseFileHeader StoredHeader() const {
+    TZDBDatabaseFileHeader h;
+    std::vector<uint8_t> bytes = Bytes();
+    bytes.resize(std::max<size_t>(bytes.size(), TZDBDatabaseFileHeader::kSize));
+    h.Decode(bytes.data());
+    return h;
+  }
+  // The stored bytes of page n of a file with the default layout.
+  std::vector<uint8_t> StoredPage(int32_t pageNo, int32_t pageSize = 4096) const {
+    std::vector<uint8_t> bytes = Bytes();
+    size_t start = 380 + static_cast<size_t>(pageNo) * pageSize;
+    if (start + pageSize > bytes.size()) return {};
+    return std::vector<uint8_t>(bytes.begin() + static_cast<ptrdiff_t>(start),
+                                bytes.begin() + static_cast<ptrdiff_t>(start + pageSize));
+  }
+  int64_t FileSize() const { return static_cast<int64_t>(Bytes().size()); }
+
+  TempFolder folder_;
+  std::string path_ = folder_.File("test.dbo");
+  rtl::TManualClock clock_;
+  rtl::TScopedClock scopedClock_;
+};
+
+}  // namespace zdb::test
