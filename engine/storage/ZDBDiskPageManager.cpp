@@ -151,20 +151,18 @@ bool TZDBDiskPageManager::IsReadOnlyFile(const std::string& fileName, bool& mult
     multiUser = false;
     return true;
   }
-  // A probe: the first byte is written back as it was read.
+  // A probe that changes nothing: an open for writing is refused on a
+  // read-only mount, without permission, for an immutable file and while
+  // another open's share mode forbids it. (Writing a byte back, as a probe
+  // might elsewhere, would only add a sync here: a file that opens for
+  // writing on this system also takes writes.)
   os::TFile probe;
   if (!probe.Open(fileName, os::faReadWrite, multiUser ? os::fsReadWrite : os::fsWrite,
                   os::TFileDisposition::OpenExisting)) {
     return true;
   }
-  bool readOnly = false;
-  uint8_t first = 0;
-  int32_t done = 0;
-  if (probe.ReadAt(&first, 1, 0, done) && done == 1) {
-    readOnly = !probe.WriteAt(&first, 1, 0, done);
-  }
   probe.Close();
-  return readOnly;
+  return false;
 }
 
 void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPassword& password,
@@ -265,15 +263,7 @@ void TZDBDiskPageManager::CloseDatabase() {
   DropCachedPages();
   if (!DatabaseFile->IsOpen()) return;
   WriteLockCount = 0;
-  if (IsWritable()) {
-    try {
-      DatabaseFile->FlushFileBuffers();
-    } catch (...) {
-      DatabaseFile->CloseFile();
-      throw;
-    }
-  }
-  DatabaseFile->CloseFile();
+  DatabaseFile->CloseFile();  // syncs a file written since its last flush
 }
 
 void TZDBDiskPageManager::DropCachedPages() {

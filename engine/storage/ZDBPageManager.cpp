@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
+#include <atomic>
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "platform/rtl/Clock.h"
 
 namespace zdb {
 
@@ -19,9 +20,16 @@ constexpr int32_t kMaxSessionID = 1 << 20;
 
 [[noreturn]] void RaiseInvalidSession() { throw EZDBException(20186, "Invalid Session ID"); }
 
+// A different seed for every manager of the process.
+uint32_t NewSeed() {
+  static std::atomic<uint32_t> managers{0};
+  uint64_t counter = rtl::CurrentClock().PerformanceCounter();
+  return static_cast<uint32_t>(counter ^ (counter >> 32)) + 0x9E3779B9u * ++managers;
+}
+
 }  // namespace
 
-TZDBPageManager::TZDBPageManager() : engine_(std::random_device{}()) {
+TZDBPageManager::TZDBPageManager() : engine_(NewSeed()) {
   // Clamped while still 64-bit: the figure of a large machine does not fit
   // the 32-bit field before the ceiling is applied.
   int64_t available = ZDBMemoryManager ? ZDBMemoryManager->GetAvailableMemory() : 0;

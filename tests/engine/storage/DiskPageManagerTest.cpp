@@ -385,11 +385,10 @@ TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
 
   // Any single byte of the fixed area set to 0 or $FF: an open either works
   // or raises an engine error.
+  test::WriteWholeFile(path_, good);
   for (int offset = 0; offset < kFixedArea; ++offset) {
-    for (uint8_t value : {0x00, 0xFF}) {
-      std::vector<uint8_t> bytes = good;
-      bytes[offset] = value;
-      test::WriteWholeFile(path_, bytes);
+    for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, good[offset]}) {
+      test::PatchFile(path_, offset, {value});
       try {
         auto r = Open(/*readOnly=*/true);
         r.manager->GetNextObjectID();
