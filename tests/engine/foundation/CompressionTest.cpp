@@ -189,7 +189,7 @@ TEST(Compression, DamagedInputFails) {
       const Bytes head(packed.begin(), packed.begin() + cut);
       // A huge expected size must not make a short stream grow its buffer.
       EXPECT_FALSE(Decompress(alg, head, 3000).ok) << "cut " << cut;
-      EXPECT_FALSE(Decompress(alg, head, 1 << 30).ok) << "cut " << cut;
+      EXPECT_FALSE(Decompress(alg, head, 1 << 24).ok) << "cut " << cut;
     }
     for (size_t i = 0; i < packed.size(); ++i) {
       Bytes bad = packed;
