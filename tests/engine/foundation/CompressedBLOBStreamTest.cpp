@@ -11,9 +11,10 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStream.h"
+#include "tests/engine/foundation/ErrorCode.h"
 
 using rtl::TSeekOrigin;
-using zdb::EZDBException;
+using zdb::testing::ErrorCodeOf;
 using zdb::TZDBBLOBDescriptor;
 using zdb::TZDBCompressedBLOBStream;
 using zdb::TZDBCompressedBlockHeader;
@@ -60,16 +61,6 @@ Bytes ReadAll(TZDBCompressedBLOBStream& s) {
 void WriteAll(TZDBCompressedBLOBStream& s, const Bytes& data) {
   ASSERT_EQ(s.Write(data.data(), static_cast<int32_t>(data.size())),
             static_cast<int32_t>(data.size()));
-}
-
-// The native error of what `f` raises; 0 when it raises nothing.
-int32_t CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EZDBException& e) {
-    return e.NativeError();
-  }
-  return 0;
 }
 
 uint8_t* InnerBytes(TZDBMemoryStream& inner) {
@@ -316,8 +307,11 @@ TEST(CompressedBLOBStream, ReadDecodesOnlyTouchedBlocks) {
   TZDBCompressedBLOBStream s(inner, false, false, d);
   EXPECT_EQ(ReadRange(s, 2495, 5), Bytes(data.end() - 5, data.end()));
   EXPECT_EQ(ReadRange(s, 2000, 500), Bytes(data.begin() + 2000, data.end()));
-  EXPECT_EQ(CodeOf([&] { ReadRange(s, 0, 1); }), 10089);
-  EXPECT_EQ(CodeOf([&] { ReadRange(s, 1999, 2); }), 10089);
+  std::string message;
+  EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 0, 1); }, &message), 10089);
+  EXPECT_EQ(message.rfind("Decompress buffer failed. CheckSum = ", 0), 0u) << message;
+  EXPECT_NE(message.find(" - Native error: 10089"), std::string::npos) << message;
+  EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 1999, 2); }), 10089);
   // A failed read leaves the value readable where it is sound.
   EXPECT_EQ(ReadRange(s, 2100, 3), Bytes(data.begin() + 2100, data.begin() + 2103));
 }
@@ -374,7 +368,7 @@ TEST(CompressedBLOBStream, DamagedChainRefusedOnOpen) {
     c.damage(b, d);
     TZDBMemoryStream inner;
     inner.Write(b.data(), static_cast<int32_t>(b.size()));
-    EXPECT_EQ(CodeOf([&] { TZDBCompressedBLOBStream s(inner, false, false, d); }), c.code)
+    EXPECT_EQ(ErrorCodeOf([&] { TZDBCompressedBLOBStream s(inner, false, false, d); }), c.code)
         << c.name;
   }
 
@@ -419,7 +413,7 @@ TEST(CompressedBLOBStream, DamagedBlockRefusedOnRead) {
     TZDBMemoryStream inner;
     inner.Write(b.data(), static_cast<int32_t>(b.size()));
     TZDBCompressedBLOBStream s(inner, false, false, good);
-    EXPECT_EQ(CodeOf([&] { ReadRange(s, 2400, 10); }), c.code) << c.name;
+    EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 2400, 10); }), c.code) << c.name;
     EXPECT_EQ(ReadRange(s, 0, 10).size(), 10u) << c.name;
   }
 }
@@ -436,7 +430,7 @@ TEST(CompressedBLOBStream, FailedWriteKeepsWrittenBlocks) {
       zdb::CompressBuffer(TZDBCompressionAlgorithm::ZLIB, 6, data.data(), kBlock, probe, first));
   BudgetStream inner(20 + first + 30);
   TZDBCompressedBLOBStream s(inner, false, true, Desc(kZlib));
-  EXPECT_EQ(CodeOf([&] { s.Write(data.data(), 3000); }), 10101);
+  EXPECT_EQ(ErrorCodeOf([&] { s.Write(data.data(), 3000); }), 10101);
   EXPECT_EQ(s.Size(), kBlock);
   EXPECT_EQ(s.Blocks().Count(), 1);
   EXPECT_EQ(s.Descriptor().BlockCount, 1);
@@ -489,8 +483,8 @@ TEST(CompressedBLOBStream, NoneIsPlainWindow) {
   TZDBCompressedBLOBStream existing(inner, false, false, d);
   EXPECT_EQ(ReadAll(existing), (Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'W'}));
   d.UncompressedSize = 8;
-  EXPECT_EQ(CodeOf([&] { TZDBCompressedBLOBStream s(inner, false, false, d); }), 10081);
-  EXPECT_EQ(CodeOf([&] { TZDBCompressedBLOBStream s(inner, true, false, d); }), 0);
+  EXPECT_EQ(ErrorCodeOf([&] { TZDBCompressedBLOBStream s(inner, false, false, d); }), 10081);
+  EXPECT_EQ(ErrorCodeOf([&] { TZDBCompressedBLOBStream s(inner, true, false, d); }), 0);
 }
 
 TEST(CompressedBLOBStream, FindBlock) {
