@@ -125,8 +125,10 @@ void* ConvertValueBuffer(const void* source, int32_t sourceSize, TZDBStorageData
 // MEMO and WIDEMEMO) are compared directly; others meet in
 // PromoteTypes(type1, type2, true) (30044 when there is none). Text goes
 // through the collation, ignoring case on request; `length` >= 0 compares
-// at most that many characters of each text. Raises 30047 for types without
-// an order (BLOB, VARBYTES), 30140 for a nil value not marked NULL.
+// at most that many characters of each text. BYTES compare as text up to
+// their first zero byte, so a BYTES value must hold one within its stored
+// size (MEMO and WIDEMEMO likewise; TZDBVariant::Compare sees to that). Raises 30047 for types
+// without an order (BLOB, VARBYTES), 30140 for a nil value not marked NULL.
 TZDBCompareResult CompareValues(const void* data1, const void* data2, TZDBStorageDataType type1,
                                 TZDBStorageDataType type2, bool null1, bool null2, bool ignoreCase,
                                 int32_t length);
