@@ -1,0 +1,220 @@
+#include "platform/ui/QtSupport.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QStyleFactory>
+#include <cstdlib>
+
+#include "platform/rtl/Cp1252.h"
+#include "platform/ui/FontMap.h"
+#include "platform/ui/FormWidgets.h"
+#include "platform/ui/TestHooks.h"
+
+namespace ui {
+
+namespace detail {
+
+QString ToQ(std::string_view cp1252) {
+  std::u16string u = rtl::Cp1252ToUtf16(cp1252);
+  return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+}
+
+std::string FromQ(const QString& text) {
+  return rtl::Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                static_cast<size_t>(text.size())));
+}
+
+QColor ToQColor(TColor color) {
+  TColor rgb = ColorToRGB(color);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QFont ToQFont(const TFont& font) {
+  QFont f(ToQ(MapFontName(font.Name())));
+  f.setPixelSize(PointsToPixels(font.Size()));
+  f.setBold(font.Style().Contains(fsBold));
+  f.setItalic(font.Style().Contains(fsItalic));
+  f.setUnderline(font.Style().Contains(fsUnderline));
+  f.setStrikeOut(font.Style().Contains(fsStrikeOut));
+  f.setStyleStrategy(QFont::PreferAntialias);
+  f.setHintingPreference(QFont::PreferFullHinting);
+  return f;
+}
+
+Qt::CursorShape ToQCursor(TCursor cursor) {
+  switch (cursor) {
+    case crHourGlass:
+      return Qt::WaitCursor;
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    case crIBeam:
+      return Qt::IBeamCursor;
+    case crCross:
+      return Qt::CrossCursor;
+    case crSizeAll:
+      return Qt::SizeAllCursor;
+    case crNo:
+      return Qt::ForbiddenCursor;
+    case crAppStart:
+      return Qt::BusyCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  TShiftState s;
+  if (modifiers & Qt::ShiftModifier) s << ssShift;
+  if (modifiers & Qt::ControlModifier) s << ssCtrl;
+  if (modifiers & Qt::AltModifier) s << ssAlt;
+  if (buttons & Qt::LeftButton) s << ssLeft;
+  if (buttons & Qt::RightButton) s << ssRight;
+  if (buttons & Qt::MiddleButton) s << ssMiddle;
+  return s;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton:
+      return mbRight;
+    case Qt::MiddleButton:
+      return mbMiddle;
+    default:
+      return mbLeft;
+  }
+}
+
+void ReportException(const std::exception* e) {
+  if (!Application) return;
+  try {
+    if (e) {
+      Application->HandleException(*e);
+    } else {
+      rtl::Exception unknown("An exception of an unknown kind was raised");
+      Application->HandleException(unknown);
+    }
+  } catch (...) {
+    // The handler itself failed; nothing more can be reported.
+  }
+}
+
+static int paintDepth = 0;
+
+PaintScope::PaintScope() {
+  ++paintDepth;
+}
+PaintScope::~PaintScope() {
+  --paintDepth;
+}
+bool PaintScope::Active() {
+  return paintDepth > 0;
+}
+
+void CheckNotPainting(const char* what) {
+  if (PaintScope::Active())
+    throw EInvalidOperation(std::string(what) + " is not allowed while a window is being drawn");
+}
+
+static const char* kControlProperty = "tallyoControl";
+
+void RegisterWidget(QWidget* widget, TControl* control) {
+  widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(control)));
+}
+
+TControl* ControlOf(const QObject* object) {
+  for (const QObject* o = object; o; o = o->parent()) {
+    QVariant v = o->property(kControlProperty);
+    if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
+  }
+  return nullptr;
+}
+
+void Access::SetImage(TBitmap& b, QImage image) {
+  b.data_ = std::make_shared<TBitmap::Data>();
+  b.data_->image = std::move(image);
+}
+
+void DrawCaption(QPainter& p, const QRect& rect, int flags, std::string_view caption) {
+  p.drawText(rect, flags | Qt::TextShowMnemonic, ToQ(caption));
+}
+
+}  // namespace detail
+
+// ---- The application object
+
+namespace {
+
+QPalette ClassicPalette() {
+  using detail::ToQColor;
+  QPalette pal;
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(group, QPalette::Window, ToQColor(clBtnFace));
+    pal.setColor(group, QPalette::WindowText, ToQColor(clWindowText));
+    pal.setColor(group, QPalette::Base, ToQColor(clWindow));
+    pal.setColor(group, QPalette::AlternateBase, ToQColor(clBtnFace));
+    pal.setColor(group, QPalette::Text, ToQColor(clWindowText));
+    pal.setColor(group, QPalette::Button, ToQColor(clBtnFace));
+    pal.setColor(group, QPalette::ButtonText, ToQColor(clBtnText));
+    pal.setColor(group, QPalette::Light, ToQColor(clBtnHighlight));
+    pal.setColor(group, QPalette::Midlight, ToQColor(cl3DLight));
+    pal.setColor(group, QPalette::Mid, ToQColor(clBtnShadow));
+    pal.setColor(group, QPalette::Dark, ToQColor(clBtnShadow));
+    pal.setColor(group, QPalette::Shadow, ToQColor(cl3DDkShadow));
+    pal.setColor(group, QPalette::Highlight, ToQColor(clHighlight));
+    pal.setColor(group, QPalette::HighlightedText, ToQColor(clHighlightText));
+    pal.setColor(group, QPalette::ToolTipBase, ToQColor(clInfoBk));
+    pal.setColor(group, QPalette::ToolTipText, ToQColor(clInfoText));
+  }
+  pal.setColor(QPalette::Disabled, QPalette::Window, ToQColor(clBtnFace));
+  pal.setColor(QPalette::Disabled, QPalette::Button, ToQColor(clBtnFace));
+  pal.setColor(QPalette::Disabled, QPalette::Base, ToQColor(clBtnFace));
+  pal.setColor(QPalette::Disabled, QPalette::Text, ToQColor(clGrayText));
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(clGrayText));
+  pal.setColor(QPalette::Disabled, QPalette::ButtonText, ToQColor(clGrayText));
+  pal.setColor(QPalette::Disabled, QPalette::Light, ToQColor(clBtnHighlight));
+  return pal;
+}
+
+}  // namespace
+
+void TApplication::Initialize(int& argc, char** argv) {
+  if (Application) return;
+  static int storedArgc = argc;
+  static char** storedArgv = argv;
+  auto* app = new QApplication(storedArgc, storedArgv);
+  app->setStyle(QStyleFactory::create("Windows"));
+  app->setPalette(ClassicPalette());
+  TFont standard;
+  app->setFont(detail::ToQFont(standard));
+  app->setQuitOnLastWindowClosed(false);
+  Application = new TApplication();
+  Screen = new TScreen();
+  detail::InstallKeyBridge();
+}
+
+// ---- Screen fonts
+
+std::vector<AnsiString> TScreen::Fonts() const {
+  std::vector<AnsiString> names;
+  QStringList families = QFontDatabase::families();
+  for (const AnsiString& name : DesktopFontNames()) {
+    if (detail::FontHidden(name)) continue;
+    if (families.contains(detail::ToQ(MapFontName(name)), Qt::CaseInsensitive))
+      names.push_back(name);
+  }
+  for (const QString& f : families) {
+    AnsiString n = detail::FromQ(f);
+    if (!detail::FontHidden(n) && std::find(names.begin(), names.end(), n) == names.end())
+      names.push_back(n);
+  }
+  return names;
+}
+
+bool TScreen::FontInstalled(const AnsiString& name) const {
+  for (const AnsiString& n : Fonts())
+    if (n == name) return true;
+  return false;
+}
+
+}  // namespace ui

@@ -1,0 +1,165 @@
+// Private to the forms layer: the bridge between the model classes and the
+// toolkit's widgets. Nothing outside platform/ui includes this header.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Graphics.h"
+
+namespace ui {
+
+class TEdit;
+class TMemo;
+class TComboBox;
+class TButton;
+
+struct TBitmap::Data {
+  QImage image;
+};
+
+namespace detail {
+
+QString ToQ(std::string_view cp1252);
+std::string FromQ(const QString& text);
+QColor ToQColor(TColor color);
+QFont ToQFont(const TFont& font);
+Qt::CursorShape ToQCursor(TCursor cursor);
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
+TMouseButton ButtonOf(Qt::MouseButton button);
+
+// Runs a handler that the toolkit triggered; an exception goes to
+// TApplication::HandleException and never crosses the toolkit.
+void ReportException(const std::exception* e);
+template <class F>
+void Barrier(F&& f) noexcept {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportException(&e);
+  } catch (...) {
+    ReportException(nullptr);
+  }
+}
+
+// Marks the time spent inside a toolkit paint event; a modal dialog asked
+// for then is refused.
+class PaintScope {
+ public:
+  PaintScope();
+  ~PaintScope();
+  static bool Active();
+};
+void CheckNotPainting(const char* what);
+
+// The control a widget belongs to (the widget or its nearest registered parent).
+void RegisterWidget(QWidget* widget, TControl* control);
+TControl* ControlOf(const QObject* object);
+
+// Access to the protected parts of the model classes for the bridge.
+struct Access {
+  static QWidget* Widget(const TControl* c) { return c->widget_; }
+  static QWidget* ClientWidget(const TWinControl* c) { return c->ClientWidget(); }
+  static void MouseDown(TControl* c, TMouseButton b, TShiftState s, int x, int y) {
+    c->UserMouseDown(b, s, x, y);
+  }
+  static void MouseUp(TControl* c, TMouseButton b, TShiftState s, int x, int y) {
+    c->UserMouseUp(b, s, x, y);
+  }
+  static void MouseMove(TControl* c, TShiftState s, int x, int y) { c->UserMouseMove(s, x, y); }
+  static void DblClick(TControl* c) { c->UserDblClick(); }
+  static void UserClick(TControl* c) { c->UserClick(); }
+  static void UserFocus(TForm* f, TWinControl* c) { f->UserFocus(c); }
+  static void UserActivate(TForm* f) { f->UserActivate(); }
+  static void UserResized(TForm* f, int w, int h) { f->UserResized(w, h); }
+  static void UserMoved(TForm* f, int l, int t) { f->UserMoved(l, t); }
+  static void QueuePaint(TForm* f) { f->QueuePaint(); }
+  static QPainter*& Painter(TCanvas& canvas) { return canvas.painter_; }
+  static TBitmap::Data* Data(const TBitmap& b) { return b.data_.get(); }
+  static void SetImage(TBitmap& b, QImage image);
+  static void ActivateTopLevel(TForm* form);
+  static void Deactivated(TForm* form);
+  static void MenuChanged(TForm* form);
+  static void MenuBarAccel(TForm* form, char ch);
+  static void RestackMdi(TForm* frame);
+  static TForm::Peer& FormPeer(TForm* form) { return *form->peer_; }
+  static KeyOutcome KeyDown(TForm* f, uint16_t key, TShiftState shift, char ch) {
+    return f->DispatchKeyDown(key, shift, ch);
+  }
+  static void KeyUp(TForm* f, uint16_t key, TShiftState shift) { f->DispatchKeyUp(key, shift); }
+  static TWinControl* Active(const TForm* f) { return f->activeControl_; }
+  static void EditEdited(TEdit* e, std::string text);
+  static void MemoEdited(TMemo* m, std::string text);
+  static void ComboEdited(TComboBox* c, std::string text);
+  static void PaintButtonContent(TButton* b, QPainter& p, const QRect& r);
+};
+
+// Draws the caption text of a control with its accelerator underlined.
+void DrawCaption(QPainter& p, const QRect& rect, int flags, std::string_view caption);
+
+// A widget of the layer: forwards mouse input and focus to its control.
+template <class Base>
+class Peer : public Base {
+ public:
+  explicit Peer(TControl* control, QWidget* parent = nullptr) : Base(parent), control_(control) {
+    RegisterWidget(this, control);
+  }
+  TControl* Control() const { return control_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton && PopupFor(e)) return;
+    int x = static_cast<int>(e->position().x()), y = static_cast<int>(e->position().y());
+    Barrier([&] {
+      Access::MouseDown(control_, ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), x,
+                        y);
+    });
+    Base::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    int x = static_cast<int>(e->position().x()), y = static_cast<int>(e->position().y());
+    Barrier([&] {
+      Access::MouseUp(control_, ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), x, y);
+    });
+    Base::mouseReleaseEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    int x = static_cast<int>(e->position().x()), y = static_cast<int>(e->position().y());
+    Barrier([&] { Access::MouseMove(control_, ShiftOf(e->modifiers(), e->buttons()), x, y); });
+    Base::mouseMoveEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) Barrier([&] { Access::DblClick(control_); });
+    Base::mouseDoubleClickEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    Base::focusInEvent(e);
+    if (auto* wc = dynamic_cast<TWinControl*>(control_)) {
+      if (TForm* form = wc->ParentForm(); form && form != wc)
+        Barrier([&] { Access::UserFocus(form, wc); });
+    }
+  }
+  bool PopupFor(QMouseEvent* e);
+
+  TControl* control_;
+};
+
+bool ShowPopupFor(TControl* control, QPoint globalPos);
+
+template <class Base>
+bool Peer<Base>::PopupFor(QMouseEvent* e) {
+  return ShowPopupFor(control_, e->globalPosition().toPoint());
+}
+
+}  // namespace detail
+}  // namespace ui

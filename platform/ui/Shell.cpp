@@ -1,0 +1,91 @@
+#include "platform/ui/Shell.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+#include "platform/rtl/Cp1252.h"
+#include "platform/ui/QtSupport.h"
+#include "platform/ui/TestHooks.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kStarted = 42;
+constexpr int kFileNotFound = 2;
+
+// The folder of help pages a help file name stands for: the name without
+// its extension ("help/Tallyo.hlp" -> "help/Tallyo").
+QString HelpFolder(const AnsiString& helpFile) {
+  QFileInfo info(detail::ToQ(helpFile));
+  if (info.isDir()) return info.filePath();
+  QString path = info.filePath();
+  if (!info.suffix().isEmpty()) path.chop(info.suffix().size() + 1);
+  return path;
+}
+
+bool OpenPage(const QString& page) {
+  if (!QFileInfo::exists(page)) return false;
+  return OpenDocument(detail::FromQ(page), {}) > 32;
+}
+
+}  // namespace
+
+bool OpenHelpContext(const AnsiString& helpFile, int context) {
+  if (detail::TestMode()) {
+    detail::RecordHelp("context", context, helpFile);
+    return true;
+  }
+  QString name = context ? QString::number(context) : QStringLiteral("index");
+  return OpenPage(HelpFolder(helpFile) + "/" + name + ".html");
+}
+
+bool OpenHelpTopic(const AnsiString& helpFile, const AnsiString& topic) {
+  if (detail::TestMode()) {
+    detail::RecordHelp("topic", 0, topic);
+    return true;
+  }
+  // A topic name is a page name, never a path.
+  if (topic.empty() || topic.find_first_of("/\\") != std::string::npos ||
+      topic.find("..") != std::string::npos)
+    return false;
+  return OpenPage(HelpFolder(helpFile) + "/" + detail::ToQ(topic) + ".html");
+}
+
+bool OpenHtmlHelp(const AnsiString& helpFile, int context) {
+  if (detail::TestMode()) {
+    detail::RecordHelp("html", context, helpFile);
+    return true;
+  }
+  return OpenPage(HelpFolder(helpFile) + "/" + QString::number(context) + ".html");
+}
+
+int RunProgram(const AnsiString& program, const std::vector<AnsiString>& args,
+               const AnsiString& folder) {
+  if (detail::TestMode()) return detail::RecordProgramStart(program, args, folder);
+  QStringList list;
+  for (const auto& a : args) list << detail::ToQ(a);
+  bool ok = QProcess::startDetached(detail::ToQ(program), list, detail::ToQ(folder));
+  return ok ? kStarted : kFileNotFound;
+}
+
+int OpenDocument(const AnsiString& document, const AnsiString& folder) {
+  if (detail::TestMode()) return detail::RecordProgramStart("xdg-open", {document}, folder);
+  return RunProgram("xdg-open", {document}, folder);
+}
+
+}  // namespace ui
+
+#include "platform/ui/Forms.h"
+
+namespace ui {
+
+bool TApplication::HelpContext(int context) {
+  return OpenHelpContext(helpFile_, context);
+}
+bool TApplication::HelpJump(const AnsiString& topic) {
+  return OpenHelpTopic(helpFile_, topic);
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+// Private to the forms layer: where the layer asks the test harness
+// (Testing.h) instead of a user or the desktop. Outside test mode none of
+// these is called except TestMode().
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Forms.h"
+
+namespace ui {
+class TPopupMenu;
+class TMenuItem;
+}  // namespace ui
+
+namespace ui::detail {
+
+bool TestMode();
+// Reports a failed expectation to the test framework.
+void Fail(const std::string& message);
+
+// One scripted round of a modal form: fills the form, returns its answer.
+// False when no expectation matched (the test has failed already).
+bool ScriptFormModal(TForm* form, TModalResult& result);
+
+enum class MessageKind { Dialog, ShowMessage, MessageBox, Exception };
+struct MessageRequest {
+  MessageKind kind = MessageKind::Dialog;
+  std::string caption;
+  std::string text;
+  std::vector<TModalResult> buttons;  // what the user may answer
+  TModalResult defaultAnswer = mrCancel;
+};
+TModalResult ScriptMessage(const MessageRequest& request);
+
+enum class FileDialogKind { Open, Save };
+// True with a file name chosen, false when cancelled.
+bool ScriptFileDialog(FileDialogKind kind, const std::string& title, std::string& fileName,
+                      bool mustExist);
+bool ScriptPrinterSetup();
+
+void RecordBeep(unsigned type);
+void RecordHelp(const std::string& kind, int context, const std::string& topic);
+// The result a started program or opened document reports (42: started).
+int RecordProgramStart(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& folder);
+void RecordPopup(TPopupMenu* menu);
+
+int ScreenWidth();  // 0: not set
+int ScreenHeight();
+bool FontHidden(const std::string& name);
+
+// Forms tell the bridge about menu changes.
+void MenuChangedFor(TForm* form);
+
+}  // namespace ui::detail

@@ -1,0 +1,286 @@
+// Key dispatch: menu shortcuts, dialog keys, key-down handlers, accelerators,
+// key-press handlers and the control's own handling, in that order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Testing.h"
+
+using namespace ui;
+using ui::testing::Keys;
+
+namespace {
+
+// A dialog: an edit, a memo, a list box, three buttons (OK default,
+// Cancel cancel, "&New"), with every event logged.
+class KeyDialog : public TForm {
+ public:
+  KeyDialog() : TForm(nullptr) {
+    SetCaption("Keys");
+    SetBounds(0, 0, 300, 200);
+    edit = Add<TEdit>(8, 8);
+    memo = Add<TMemo>(8, 36);
+    list = Add<TListBox>(200, 8);
+    list->Items()->SetText("a\r\nb\r\nc\r\nd");
+    ok = Add<TButton>(8, 140, "OK");
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    cancel = Add<TButton>(90, 140, "Cancel");
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    create = Add<TButton>(172, 140, "&New");
+    for (TButton* b : {ok, cancel, create})
+      b->OnClick = [this, b](TObject*) { log.push_back("click " + StripHotkey(b->Caption())); };
+    for (TWinControl* c : std::vector<TWinControl*>{edit, memo, list}) {
+      c->OnKeyDown = [this, c](TObject*, uint16_t& key, TShiftState) {
+        log.push_back(c->Name() + " down " + std::to_string(key));
+      };
+      c->OnKeyPress = [this, c](TObject*, char& key) {
+        log.push_back(c->Name() + " press " + std::to_string(static_cast<unsigned char>(key)));
+      };
+      c->OnEnter = [this, c](TObject*) { log.push_back("enter " + c->Name()); };
+      c->OnExit = [this, c](TObject*) { log.push_back("exit " + c->Name()); };
+    }
+    edit->SetName("edit");
+    memo->SetName("memo");
+    list->SetName("list");
+  }
+
+  template <class T>
+  T* Add(int left, int top, const char* caption = nullptr) {
+    auto* c = new T(this);
+    c->SetParent(this);
+    c->SetLeft(left);
+    c->SetTop(top);
+    if (caption) c->SetCaption(caption);
+    return c;
+  }
+
+  TEdit* edit;
+  TMemo* memo;
+  TListBox* list;
+  TButton *ok, *cancel, *create;
+  std::vector<std::string> log;
+};
+
+class KeyDispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<KeyDialog>();
+    form->Show();
+    form->log.clear();
+  }
+  std::unique_ptr<KeyDialog> form;
+};
+
+TEST_F(KeyDispatch, EnterPressesTheDefaultButtonUnlessTheControlWantsReturn) {
+  form->edit->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press(VK_RETURN);
+  EXPECT_EQ(form->log, std::vector<std::string>{"click OK"});
+  EXPECT_EQ(form->ModalResult(), mrOk);
+
+  form->SetModalResult(mrNone);
+  form->memo->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press(VK_RETURN);
+  EXPECT_EQ(form->log, (std::vector<std::string>{"memo down 13", "memo press 13"}));
+  EXPECT_EQ(form->memo->Text(), "\r\n") << "the memo took the line break";
+  EXPECT_EQ(form->ModalResult(), mrNone);
+}
+
+TEST_F(KeyDispatch, EnterPressesTheFocusedButtonRatherThanTheDefault) {
+  form->create->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press(VK_RETURN);
+  EXPECT_EQ(form->log, std::vector<std::string>{"click New"});
+}
+
+TEST_F(KeyDispatch, EscPressesTheCancelButtonBeforeAnyHandler) {
+  form->SetKeyPreview(true);
+  form->OnKeyDown = [this](TObject*, uint16_t&, TShiftState) { form->log.push_back("form down"); };
+  form->edit->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press(VK_ESCAPE);
+  EXPECT_EQ(form->log, std::vector<std::string>{"click Cancel"});
+  EXPECT_EQ(form->ModalResult(), mrCancel);
+}
+
+TEST_F(KeyDispatch, ALetterFiresAnAcceleratorOnlyWhereTheControlTakesNoCharacters) {
+  form->ok->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Type("n");
+  EXPECT_EQ(form->log, std::vector<std::string>{"click New"})
+      << "a button takes no characters: the letter is an accelerator, and used up";
+
+  form->edit->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Type("n");
+  EXPECT_EQ(form->log, (std::vector<std::string>{"edit down 78", "edit press 110"}));
+  EXPECT_EQ(form->edit->Text(), "n");
+
+  form->log.clear();
+  Keys(form.get()).Press('N', ssAlt);
+  EXPECT_EQ(form->log, (std::vector<std::string>{"edit down 78", "click New"}))
+      << "Alt and the letter fire the accelerator from any control";
+}
+
+TEST_F(KeyDispatch, HiddenAndInvisibleControlsHaveNoAccelerator) {
+  form->ok->SetFocus();
+  form->create->SetVisible(false);
+  form->log.clear();
+  Keys(form.get()).Type("n");
+  EXPECT_TRUE(form->log.empty());
+  form->create->SetVisible(true);
+  form->create->SetEnabled(false);
+  Keys(form.get()).Type("n");
+  EXPECT_TRUE(form->log.empty());
+}
+
+TEST_F(KeyDispatch, KeyPreviewRunsTheFormFirstAndKeyZeroStopsOnlyTheKey) {
+  form->SetKeyPreview(true);
+  form->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+    form->log.push_back("form down " + std::to_string(key));
+    if (key == 'X') key = 0;
+  };
+  form->OnKeyPress = [this](TObject*, char& key) {
+    form->log.push_back("form press " + std::string(1, key));
+    if (key == 'q') key = 0;
+  };
+  form->edit->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Type("x");
+  EXPECT_EQ(form->log, (std::vector<std::string>{"form down 88", "form press x", "edit press 120"}))
+      << "Key = 0 skips the control's key-down but not the character";
+  EXPECT_EQ(form->edit->Text(), "x");
+
+  form->log.clear();
+  Keys(form.get()).Type("q");
+  EXPECT_EQ(form->log, (std::vector<std::string>{"form down 81", "edit down 81", "form press q"}));
+  EXPECT_EQ(form->edit->Text(), "x") << "Key = #0 swallows the character";
+}
+
+TEST_F(KeyDispatch, ChangedKeysAndCharactersReachTheControl) {
+  form->SetKeyPreview(true);
+  form->OnKeyDown = [](TObject*, uint16_t& key, TShiftState) {
+    if (key == VK_F5) key = VK_DOWN;
+  };
+  form->OnKeyPress = [](TObject*, char& key) {
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 32);
+  };
+  form->list->SetFocus();
+  form->list->SetItemIndex(0);
+  Keys(form.get()).Press(VK_F5);
+  EXPECT_EQ(form->list->ItemIndex(), 1);
+  form->edit->SetFocus();
+  Keys(form.get()).Type("ab");
+  EXPECT_EQ(form->edit->Text(), "AB");
+}
+
+TEST_F(KeyDispatch, ControlCharactersAndTheirKeys) {
+  std::vector<int> chars;
+  form->edit->OnKeyPress = [&](TObject*, char& key) {
+    chars.push_back(static_cast<unsigned char>(key));
+    key = 0;
+  };
+  form->edit->SetFocus();
+  Keys(form.get())
+      .Press('A', ssCtrl)
+      .Press('Z', ssCtrl)
+      .Press(VK_BACK)
+      .Press(VK_F2)
+      .Press(VK_DELETE);
+  EXPECT_EQ(chars, (std::vector<int>{1, 26, 8}));
+}
+
+TEST_F(KeyDispatch, TabMovesTheFocusInTabOrderWithExitBeforeEnter) {
+  form->edit->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press(VK_TAB);
+  EXPECT_EQ(form->ActiveControl(), form->memo);
+  EXPECT_EQ(form->log, (std::vector<std::string>{"exit edit", "enter memo"}));
+  form->list->SetTabOrder(0);
+  Keys(form.get()).Press(VK_TAB, ssShift);
+  EXPECT_EQ(form->ActiveControl(), form->edit);
+  Keys(form.get()).Press(VK_TAB, ssShift);
+  EXPECT_EQ(form->ActiveControl(), form->list);
+  form->create->SetFocus();
+  Keys(form.get()).Press(VK_TAB);
+  EXPECT_EQ(form->ActiveControl(), form->list) << "the order wraps around";
+}
+
+TEST_F(KeyDispatch, MemoWantsTabOnlyWhenAsked) {
+  form->memo->SetWantTabs(true);
+  form->memo->SetFocus();
+  Keys(form.get()).Press(VK_TAB);
+  EXPECT_EQ(form->ActiveControl(), form->memo);
+  EXPECT_EQ(form->memo->Text(), "\t");
+}
+
+TEST_F(KeyDispatch, F1OpensTheHelpOfTheFocusedControlOrItsForm) {
+  form->SetHelpContext(130);
+  form->edit->SetHelpContext(131);
+  form->edit->SetFocus();
+  Keys(form.get()).Press(VK_F1);
+  form->memo->SetFocus();
+  Keys(form.get()).Press(VK_F1);
+  ASSERT_EQ(ui::testing::HelpCalls().size(), 2u);
+  EXPECT_EQ(ui::testing::HelpCalls()[0].context, 131);
+  EXPECT_EQ(ui::testing::HelpCalls()[1].context, 130);
+}
+
+TEST_F(KeyDispatch, MenuShortcutsFireFirstHiddenItemsIncludedDisabledNot) {
+  auto* menu = new TMainMenu(form.get());
+  auto* file = new TMenuItem(form.get());
+  file->SetCaption("&File");
+  menu->Items()->Add(file);
+  auto* hidden = new TMenuItem(form.get());
+  hidden->SetCaption("&Hidden");
+  hidden->SetShortCut(ShortCut('N', ssCtrl));
+  hidden->SetVisible(false);
+  file->Add(hidden);
+  auto* disabled = new TMenuItem(form.get());
+  disabled->SetShortCut(ShortCut(VK_F5, {}));
+  disabled->SetEnabled(false);
+  file->Add(disabled);
+  hidden->OnClick = [this](TObject*) { form->log.push_back("hidden"); };
+  disabled->OnClick = [this](TObject*) { form->log.push_back("disabled"); };
+  form->SetMenu(menu);
+  Application->SetMainForm(form.get());
+  form->edit->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press('N', ssCtrl).Press(VK_F5);
+  EXPECT_EQ(form->log, (std::vector<std::string>{"hidden", "edit down 116"}))
+      << "the hidden item fires and uses up the key; the disabled one lets it through";
+  Application->SetMainForm(nullptr);
+}
+
+TEST_F(KeyDispatch, APopupMenuOfTheControlOrItsParentsFiresItsShortcuts) {
+  auto* popup = new TPopupMenu(form.get());
+  auto* item = new TMenuItem(form.get());
+  item->SetShortCut(ShortCut(VK_DELETE, {}));
+  item->OnClick = [this](TObject*) { form->log.push_back("popup delete"); };
+  popup->Items()->Add(item);
+  form->SetPopupMenu(popup);
+  form->list->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press(VK_DELETE);
+  EXPECT_EQ(form->log, std::vector<std::string>{"popup delete"});
+}
+
+TEST_F(KeyDispatch, ArrowsMoveTheFocusOffButtonsButStayInLists) {
+  form->ok->SetFocus();
+  Keys(form.get()).Press(VK_RIGHT);
+  EXPECT_EQ(form->ActiveControl(), form->cancel);
+  form->list->SetFocus();
+  Keys(form.get()).Press(VK_DOWN);
+  EXPECT_EQ(form->ActiveControl(), form->list);
+  EXPECT_EQ(form->list->ItemIndex(), 0);
+}
+
+}  // namespace
