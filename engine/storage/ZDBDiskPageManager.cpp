@@ -244,6 +244,12 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
     if (LockHeader.Size < TZDBDatabaseLockHeader::kSize) RaiseInvalidFormat();
     NextObjectIDOffset = LockHeaderOffset + LockHeader.Size;
     FirstPageOffset = NextObjectIDOffset + 4;
+    // A file shorter than the pages its header counts was cut or damaged:
+    // its free-space maps cannot be trusted to describe it.
+    if (DatabaseFile->GetSize() <
+        FirstPageOffset + static_cast<int64_t>(Header.TotalPageCount) * PageSize) {
+      needsRepair = true;
+    }
 
     FreeSpaceManager = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
   } catch (...) {

@@ -80,10 +80,25 @@ void TZDBPage::AllocateBuffer() {
   InitHeader();
 }
 
+bool TZDBPage::Recycle() {
+  if (!OwnsBuffer || Buffer == nullptr || resized_) return false;
+  PageNo = -1;
+  Dirty = false;
+  UseCount = 0;
+  List = nullptr;
+  SessionID = -2;
+  IsRead = false;
+  Encrypt = true;
+  SessionValidity.clear();
+  lruPrev_ = lruNext_ = nullptr;
+  return true;
+}
+
 void TZDBPage::FreeBuffer() {
   if (OwnsBuffer) ZDBMemoryManager->FreeAndNillMem(Buffer);
   Buffer = nullptr;
   OwnsBuffer = true;
+  resized_ = false;
 }
 
 void TZDBPage::InitHeader() {
@@ -94,6 +109,7 @@ void TZDBPage::BorrowBuffer(uint8_t* buffer) {
   if (OwnsBuffer && Buffer != nullptr) ZDBMemoryManager->FreeAndNillMem(Buffer);
   Buffer = buffer;
   OwnsBuffer = false;
+  resized_ = false;
 }
 
 uint8_t* TZDBPage::GetData() const { return Buffer + Manager->PageHeaderSize; }
@@ -112,6 +128,7 @@ void TZDBPage::SetBufferSize(int32_t newSize) {
     Buffer = owned;
     OwnsBuffer = true;
   }
+  resized_ = newSize != Manager->PageSize;
 }
 
 void TZDBPage::RefreshIfChanged() {

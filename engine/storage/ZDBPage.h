@@ -166,9 +166,16 @@ class TZDBPage {
 
  private:
   friend class TZDBSortedPageList;
+  friend class TZDBPageManager;
+  // Back to the state after construction, keeping an owned buffer of
+  // PageSize bytes for the next use (the manager recycles page objects).
+  bool Recycle();
+
   // Links of the least-recently-used order of the list that holds the page.
   TZDBPage* lruPrev_ = nullptr;
   TZDBPage* lruNext_ = nullptr;
+  // The buffer was given another size than PageSize.
+  bool resized_ = false;
 };
 
 // A view of one page, used by the B-tree and the page indexes.

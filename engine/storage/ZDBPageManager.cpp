@@ -17,6 +17,8 @@ constexpr int64_t kMemoryPerCachedPage = 65536;
 constexpr int64_t kMaxCacheCapacity = 1000;
 // Session ids index an array; anything beyond this is not a session.
 constexpr int32_t kMaxSessionID = 1 << 20;
+// Page objects kept for reuse.
+constexpr size_t kSparePages = 32;
 
 [[noreturn]] void RaiseInvalidSession() { throw EZDBException(20186, "Invalid Session ID"); }
 
@@ -35,9 +37,13 @@ TZDBPageManager::TZDBPageManager() : engine_(NewSeed()) {
   int64_t available = ZDBMemoryManager ? ZDBMemoryManager->GetAvailableMemory() : 0;
   CacheCapacity = static_cast<int32_t>(
       std::clamp<int64_t>(available / kMemoryPerCachedPage, 0, kMaxCacheCapacity));
+  spare_.reserve(kSparePages);
 }
 
-TZDBPageManager::~TZDBPageManager() { FreeAllPages(); }
+TZDBPageManager::~TZDBPageManager() {
+  FreeAllPages();
+  for (TZDBPage* p : spare_) delete p;
+}
 
 int32_t TZDBPageManager::GetPageCount() { return PageCount; }
 
@@ -97,14 +103,32 @@ const std::vector<int32_t>* TZDBPageManager::RemovedPagesOf(int32_t sessionID) c
   return entry ? &entry->RemovedPages : nullptr;
 }
 
-void TZDBPageManager::DestroyPage(TZDBPage* page) noexcept { delete page; }
+TZDBPage* TZDBPageManager::NewPageObject() {
+  if (spare_.empty()) return new TZDBPage(this);
+  TZDBPage* page = spare_.back();
+  spare_.pop_back();
+  return page;
+}
+
+void TZDBPageManager::DestroyPage(TZDBPage* page) noexcept {
+  if (spare_.size() < kSparePages && page->Manager == this && page->Recycle()) {
+    spare_.push_back(page);  // capacity reserved: cannot throw
+  } else {
+    delete page;
+  }
+}
 
 TZDBPage* TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
   SessionEntry* entry = FindOrAddSession(sessionID);
-  auto page = std::make_unique<TZDBPage>(this);
-  AllocatePage(page.get());
-  if (page->PageNo == -1 || entry->ChangedPages.Find(page->PageNo) != nullptr) {
-    throw EZDBException(20064, "Invalid page number");
+  TZDBPage* page = NewPageObject();
+  try {
+    AllocatePage(page);
+    if (page->PageNo == -1 || entry->ChangedPages.Find(page->PageNo) != nullptr) {
+      throw EZDBException(20064, "Invalid page number");
+    }
+  } catch (...) {
+    DestroyPage(page);
+    throw;
   }
   page->UseCount = 1;
   page->Dirty = true;
@@ -117,9 +141,9 @@ TZDBPage* TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
   // A copy of a page that was freed earlier may still be cached.
   if (TZDBPage* stale = SharedCache.Find(page->PageNo)) DropFromSharedCache(stale);
   entry->AllocatedPages.push_back(page->PageNo);
-  entry->ChangedPages.Add(page.get());
+  entry->ChangedPages.Add(page);
   page->List = &entry->ChangedPages;
-  return page.release();
+  return page;
 }
 
 TZDBPage* TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, bool checkValid,
@@ -147,7 +171,7 @@ TZDBPage* TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, bool check
         RememberPageValidity(sessionID, page);
       }
     } else {
-      page = new TZDBPage(this);
+      page = NewPageObject();
       page->PageNo = pageNo;
       page->SessionID = sessionID;
       SharedCache.Add(page);

@@ -135,6 +135,9 @@ class TZDBPageManager {
   void DropFromSharedCache(TZDBPage* page);
 
  private:
+  // Page objects come from and go back to a small pool, so that a cache miss
+  // does not allocate and zero a fresh buffer.
+  TZDBPage* NewPageObject();
   void DestroyPage(TZDBPage* page) noexcept;
   // Empties the list and destroys its pages.
   void DestroyAll(TZDBSortedPageList& list) noexcept;
@@ -144,6 +147,7 @@ class TZDBPageManager {
   void KeepWrittenPage(TZDBPage* page);
 
   std::vector<std::unique_ptr<SessionEntry>> sessions_;  // index SessionID + 2
+  std::vector<TZDBPage*> spare_;
   TRandomSource random_;
   rtl::TRandom engine_;
 };

@@ -421,6 +421,18 @@ TEST_F(DiskTest, InterruptedOrOldFilesNeedRepair) {
     test::WriteWholeFile(path_, bytes);
     EXPECT_EQ(Open().needsRepair, c.needsRepair) << c.what;
   }
+
+  // A file cut short of the pages its header counts.
+  {
+    auto m = Create();
+    NewPage(*m, 1);
+    m->ApplyChanges(0);
+  }
+  std::vector<uint8_t> bytes = Bytes();
+  EXPECT_FALSE(Open().needsRepair);
+  bytes.resize(bytes.size() - 1);
+  test::WriteWholeFile(path_, bytes);
+  EXPECT_TRUE(Open().needsRepair);
 }
 
 TEST_F(DiskTest, OpenModes) {
