@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBStartup.h"
+#include "engine/foundation/ZDBStream.h"
 
 namespace {
 
@@ -94,6 +97,41 @@ void BM_LibraryCrc32(benchmark::State& state) {
 }
 BENCHMARK(BM_LibraryCrc32)->Arg(4056)->Arg(102400);
 
+// A BLOB value written whole in block-sized chunks (as values are loaded),
+// then read back in 4 KB pieces.
+void BM_BLOBStreamWriteRead(benchmark::State& state) {
+  const auto alg = static_cast<uint8_t>(state.range(0));
+  const auto in = TextBlock(static_cast<size_t>(state.range(1)));
+  zdb::TZDBMemoryStream source;
+  source.Write(in.data(), static_cast<int32_t>(in.size()));
+  std::vector<uint8_t> piece(4096);
+  for (auto _ : state) {
+    zdb::TZDBMemoryStream inner;
+    zdb::TZDBBLOBDescriptor d;
+    d.BlockSize = 102400;
+    d.CompressionAlgorithm = alg;
+    d.CompressionMode = 6;
+    zdb::TZDBCompressedBLOBStream blob(inner, false, true, d);
+    blob.LoadFromStream(source);
+    blob.Seek(0, rtl::TSeekOrigin::soBeginning);
+    while (blob.Read(piece.data(), 4096) > 0) {
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(1));
+}
+BENCHMARK(BM_BLOBStreamWriteRead)
+    ->ArgNames({"alg", "bytes"})
+    ->Args({0, 1048576})
+    ->Args({1, 1048576})
+    ->Args({1, 2000});
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  zdb::FoundationStartup();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  zdb::FoundationShutdown();
+  return 0;
+}

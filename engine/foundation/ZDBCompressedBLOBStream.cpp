@@ -233,6 +233,28 @@ TZDBHeapBuffer TZDBCompressedBLOBStream::ReadBlock(int64_t i) {
   return out;
 }
 
+const uint8_t* TZDBCompressedBLOBStream::DecodedBlock(int64_t i) {
+  if (decodedIndex_ != i) KeepDecodedBlock(i, ReadBlock(i));
+  return decoded_.get();
+}
+
+TZDBHeapBuffer TZDBCompressedBLOBStream::TakeDecodedBlock(int64_t i) {
+  if (decodedIndex_ != i) return ReadBlock(i);
+  decodedIndex_ = -1;
+  return std::move(decoded_);
+}
+
+void TZDBCompressedBLOBStream::KeepDecodedBlock(int64_t i, TZDBHeapBuffer block) {
+  DropDecodedBlock();
+  decoded_ = std::move(block);
+  decodedIndex_ = i;
+}
+
+void TZDBCompressedBLOBStream::DropDecodedBlock() {
+  decoded_.reset();
+  decodedIndex_ = -1;
+}
+
 TZDBCompressedBlockHeader TZDBCompressedBLOBStream::CompressBlock(const uint8_t* data,
                                                                   int32_t count,
                                                                   TZDBHeapBuffer& compressed) {
@@ -286,7 +308,7 @@ int32_t TZDBCompressedBLOBStream::Read(void* buffer, int32_t count) {
   while (position_ < size_ && delivered < count) {
     if (currentBlock_ >= blocks_.Count())
       throw EZDBException::CreateFmt(10090, "Cannot read from stream. ReadSize = %d", 0);
-    const TZDBHeapBuffer block = ReadBlock(currentBlock_);
+    const uint8_t* block = DecodedBlock(currentBlock_);
     const int32_t decoded = blocks_.Header(currentBlock_).UncompSize;
     const int64_t offset = position_ % blockSize_;
     int64_t n = std::min<int64_t>(blockSize_ - offset, count - delivered);
@@ -294,7 +316,7 @@ int32_t TZDBCompressedBLOBStream::Read(void* buffer, int32_t count) {
     // Never copy past what the block decoded to.
     n = std::min(n, decoded - offset);
     if (n <= 0) throw EZDBException::CreateFmt(10090, "Cannot read from stream. ReadSize = %d", n);
-    std::memcpy(out + delivered, block.get() + offset, static_cast<size_t>(n));
+    std::memcpy(out + delivered, block + offset, static_cast<size_t>(n));
     delivered += static_cast<int32_t>(n);
     position_ += n;
     if (delivered < count) ++currentBlock_;
@@ -329,7 +351,7 @@ void TZDBCompressedBLOBStream::Append(const uint8_t* buffer, int32_t count) {
     // and write it again in place.
     const int64_t last = blocks_.Count() - 1;
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(count, blockSize_ - rest));
-    TZDBHeapBuffer block = ReadBlock(last);
+    TZDBHeapBuffer block = TakeDecodedBlock(last);
     void* grown = std::realloc(block.get(), static_cast<size_t>(rest + n));
     if (grown == nullptr) throw std::bad_alloc();
     block.release();
@@ -341,6 +363,7 @@ void TZDBCompressedBLOBStream::Append(const uint8_t* buffer, int32_t count) {
     WriteBlock(h, compressed, blocks_.Position(last));
     compressedSize_ += static_cast<int64_t>(h.CompSize) - blocks_.Header(last).CompSize;
     blocks_.Header(last) = h;
+    KeepDecodedBlock(last, std::move(block));
     written = n;
     size_ += n;
     position_ += n;
@@ -409,9 +432,9 @@ void TZDBCompressedBLOBStream::TruncateBlocks(int64_t newSize) {
   TZDBCompressedBlockHeader h;
   TZDBHeapBuffer compressed;
   if (rest > 0) {
-    const TZDBHeapBuffer block = ReadBlock(full);
-    h = CompressBlock(block.get(), rest, compressed);
+    h = CompressBlock(DecodedBlock(full), rest, compressed);
   }
+  DropDecodedBlock();
   blocks_.SetSize(full + (rest > 0 ? 1 : 0));
   if (rest > 0) {
     // The shortened block goes to the end of the cut inner stream.

@@ -24,8 +24,9 @@
 //
 // Uncompressed byte p lies in block p div BlockSize at offset p mod BlockSize.
 // Writes only append: a partial last block is decoded and written again in
-// place with the new bytes, then whole new blocks follow. Nothing is cached:
-// every read decodes the blocks it touches.
+// place with the new bytes, then whole new blocks follow. The last block
+// decoded is kept (one block of memory), so that reading a value in small
+// pieces decodes each block once; a block that fails to decode is never kept.
 //
 // The chain comes from a file and is checked when the stream opens: every
 // header lies inside the inner stream, its data too, the next header follows
@@ -133,6 +134,12 @@ class TZDBCompressedBLOBStream : public TZDBStream {
   void ReadBlockHeaders();
   // Decodes block i; the result holds exactly its UncompSize bytes.
   TZDBHeapBuffer ReadBlock(int64_t i);
+  // Block i decoded, from the kept block when it is that one.
+  const uint8_t* DecodedBlock(int64_t i);
+  // Takes block i decoded out of the keeping (decoding it when needed).
+  TZDBHeapBuffer TakeDecodedBlock(int64_t i);
+  void KeepDecodedBlock(int64_t i, TZDBHeapBuffer block);
+  void DropDecodedBlock();
   // Encodes count bytes into a header and compressed data.
   TZDBCompressedBlockHeader CompressBlock(const uint8_t* data, int32_t count,
                                           TZDBHeapBuffer& compressed);
@@ -161,6 +168,8 @@ class TZDBCompressedBLOBStream : public TZDBStream {
   double compressionRate_ = 0;
   TZDBCompressedStreamBlockHeadersArray blocks_;
   int64_t currentBlock_ = 0;
+  TZDBHeapBuffer decoded_;     // the kept block, decoded
+  int64_t decodedIndex_ = -1;  // its index; -1 when none is kept
 };
 
 }  // namespace zdb
