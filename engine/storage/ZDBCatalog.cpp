@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBDiskPageManager.h"
 #include "engine/storage/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPageManager.h"
 
@@ -201,6 +202,97 @@ void TZDBTableListFile::GetTableNames(std::vector<std::string>& names) {
   names.clear();
   names.reserve(Records.size());
   for (const auto& r : Records) names.push_back(r.TableName);
+}
+
+// ---------------------------------------------------------------------------
+// Sessions file
+
+TZDBActiveSessionsFile::TZDBActiveSessionsFile(TZDBDiskPageManager* pageManager)
+    : PageManager(pageManager) {}
+
+int32_t TZDBActiveSessionsFile::CreateFile(int32_t slots) {
+  TZDBInternalDBDirectAccessFile file(PageManager, ptActiveSessionList);
+  file.CreateFile(slots);
+  return file.StartPageNo;
+}
+
+void TZDBActiveSessionsFile::Open(int32_t startPageNo) {
+  auto file = std::make_unique<TZDBInternalDBDirectAccessFile>(PageManager, ptActiveSessionList);
+  file->Open(startPageNo);
+  int32_t stored = file->GetSize();
+  Slots = std::clamp(stored, 0, file->Size);
+  File = std::move(file);
+}
+
+void TZDBActiveSessionsFile::Close() {
+  File.reset();
+  Slots = 0;
+}
+
+void TZDBActiveSessionsFile::CheckOpen() const {
+  if (!File) {
+    throw EZDBException::CreateFmt(
+        20156, "Cannot perform this operation (%s) on closed internal file", "Sessions");
+  }
+}
+
+template <class Body>
+auto TZDBActiveSessionsFile::UnderFileLock(int32_t unlockError, Body&& body) {
+  CheckOpen();
+  // The operation goes on without the lock when it cannot be had; only a
+  // lock that was taken is given back.
+  bool locked = TZDBDiskPageManager::RetryWithSleep(kLockTries, kLockSleepMs,
+                                                    [this] { return File->LockFile(); });
+  auto unlock = [&] {
+    if (locked && !File->UnlockFile()) {
+      throw EZDBException(unlockError, "Cannot unlock sessions file");
+    }
+  };
+  try {
+    auto result = body();
+    unlock();
+    return result;
+  } catch (...) {
+    unlock();
+    throw;
+  }
+}
+
+int32_t TZDBActiveSessionsFile::ConnectSlot() {
+  if (!PageManager->MultiUser) return 0;
+  return UnderFileLock(20093, [this] {
+    for (int32_t slot = 0; slot < Slots; ++slot) {
+      if (File->LockByte(slot)) return slot;
+    }
+    throw EZDBException(20094,
+                        "Cannot connect session. Maximum connections quantity exceeded or "
+                        "database is open in single-user mode");
+  });
+}
+
+void TZDBActiveSessionsFile::DisconnectSlot(int32_t slot) {
+  if (!PageManager->MultiUser) return;
+  UnderFileLock(20096, [&] {
+    if (slot < 0 || slot >= Slots || !File->UnlockByte(slot)) {
+      throw EZDBException(20095, "Cannot disconnect session");
+    }
+    return true;
+  });
+}
+
+bool TZDBActiveSessionsFile::LockAllSlots() {
+  return UnderFileLock(20240, [this] {
+    if (File->IsRegionLocked(0, Slots)) return false;
+    for (int32_t slot = 0; slot < Slots; ++slot) File->LockByte(slot);
+    return true;
+  });
+}
+
+void TZDBActiveSessionsFile::UnlockAllSlots() {
+  UnderFileLock(20241, [this] {
+    for (int32_t slot = 0; slot < Slots; ++slot) File->UnlockByte(slot);
+    return true;
+  });
 }
 
 }  // namespace zdb

@@ -45,6 +45,7 @@
 namespace zdb {
 
 class TZDBPageManager;
+class TZDBDiskPageManager;
 
 // Page of the system directory in every database.
 inline constexpr int32_t kSystemDirectoryPageNo = 2;
@@ -129,6 +130,41 @@ class TZDBTableListFile {
 
  private:
   void CheckOpen(const char* operation) const;
+};
+
+// The connection slots of a database file.
+class TZDBActiveSessionsFile {
+ public:
+  explicit TZDBActiveSessionsFile(TZDBDiskPageManager* pageManager);
+
+  // A new sessions file of `slots` bytes; the answer is its first page. The
+  // object stays closed.
+  int32_t CreateFile(int32_t slots);
+  // Slots := the stored size, at most the usable size.
+  void Open(int32_t startPageNo);
+  void Close();
+
+  // A free slot of a multi-user open, held until DisconnectSlot; 0 when the
+  // database is not open in multi-user mode. 20094 when every slot is taken.
+  int32_t ConnectSlot();
+  // Multi-user only; 20095 when the slot was not held.
+  void DisconnectSlot(int32_t slot);
+  // A single-user open takes every slot byte, unless another handle holds
+  // one: then nothing is taken and the answer is False.
+  bool LockAllSlots();
+  void UnlockAllSlots();
+
+  TZDBDiskPageManager* PageManager;
+  std::unique_ptr<TZDBInternalDBDirectAccessFile> File;
+  int32_t Slots = 0;
+
+ private:
+  // Runs body under the file's own lock (tried for about 90 seconds, then
+  // body runs all the same); a lock taken and not given back raises
+  // "Cannot unlock sessions file" with unlockError.
+  template <class Body>
+  auto UnderFileLock(int32_t unlockError, Body&& body);
+  void CheckOpen() const;
 };
 
 }  // namespace zdb

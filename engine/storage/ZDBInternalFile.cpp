@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBDiskPageManager.h"
 #include "engine/storage/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPageManager.h"
 
@@ -282,6 +283,234 @@ void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void
     offset = 0;
     pageNo = page->NextPageNo();
   }
+}
+
+// ---------------------------------------------------------------------------
+// Direct files
+
+namespace {
+
+[[noreturn]] void RaiseBeyondSize(int32_t size, int64_t position) {
+  throw EZDBException::CreateFmt(
+      20159, "Seek position bigger then file size. FileSize=%d. Position=%d", size, position);
+}
+
+}  // namespace
+
+TZDBInternalDBDirectAccessFile::TZDBInternalDBDirectAccessFile(TZDBDiskPageManager* pageManager,
+                                                               int16_t pageType)
+    : PageManager(pageManager), PageType(pageType), Pages(0, 10, 100) {}
+
+void TZDBInternalDBDirectAccessFile::CheckOpen(const char* operation) const {
+  if (StartPageNo == -1) {
+    throw EZDBException::CreateFmt(
+        20156, "Cannot perform this operation (%s) on closed internal file", operation);
+  }
+}
+
+void TZDBInternalDBDirectAccessFile::CreateFile(int32_t size) {
+  if (StartPageNo != -1) {
+    throw EZDBException::CreateFmt(
+        20157, "Cannot create Internal file. File already exists. StartPageNo=%d", StartPageNo);
+  }
+  TZDBPageRef first(PageManager->AddNewPage(kEngineSessionID, PageType));
+  TZDBInternalFileHeader header;
+  header.Size = size;
+  header.Encode(first->GetData());
+  first->Dirty = true;
+  first->Encrypt = false;
+  int32_t firstPageNo = first->PageNo;
+
+  int32_t pages = PagesNeeded(size, PageManager->PageDataSize);
+  TZDBPageRef last = std::move(first);
+  for (int32_t i = 1; i < pages; ++i) {
+    TZDBPageRef added(PageManager->AddNewPage(kEngineSessionID, PageType));
+    added->Encrypt = false;
+    last->SetNextPageNo(added->PageNo);
+    last->Dirty = true;
+    last = std::move(added);
+  }
+  StartPageNo = firstPageNo;
+  Size = size;
+}
+
+void TZDBInternalDBDirectAccessFile::DeleteFile(int32_t startPageNo) {
+  int32_t pageNo = startPageNo == -1 ? StartPageNo : startPageNo;
+  std::unordered_set<int32_t> seen;
+  while (pageNo >= 0 && seen.insert(pageNo).second) {
+    TZDBPageHeader header;
+    ReadPageHeader(pageNo, header, false);
+    PageManager->RemovePage(kEngineSessionID, pageNo);
+    pageNo = header.NextPageNo;
+  }
+  StartPageNo = -1;
+  Size = 0;
+  Pages.SetSize(0);
+}
+
+void TZDBInternalDBDirectAccessFile::Open(int32_t startPageNo) {
+  StartPageNo = startPageNo;
+  Pages.SetSize(0);
+  try {
+    const int32_t dataSize = PageManager->PageDataSize;
+    Size = GetSize();
+    // Pages up to the one holding byte Size - 1.
+    int32_t count = static_cast<int32_t>((std::max<int64_t>(Size, 1) - 1 + kHeader) / dataSize) + 1;
+    int32_t pageNo = startPageNo;
+    int32_t firstNext = -1;
+    std::unordered_set<int32_t> seen;
+    for (int32_t i = 0; i < count; ++i) {
+      // A chain shorter than its size, or one that loops, is damaged.
+      if (pageNo < 0 || (count > 1 && !seen.insert(pageNo).second)) {
+        RaiseBeyondSize(
+            static_cast<int32_t>(std::min<int64_t>(int64_t{i} * dataSize - kHeader, INT32_MAX)),
+            Size);
+      }
+      TZDBPageHeader header;
+      ReadPageHeader(pageNo, header, true);
+      Pages.Append(pageNo);
+      if (i == 0) firstNext = header.NextPageNo;
+      pageNo = header.NextPageNo;
+    }
+    if (firstNext == -1) Size = dataSize - kHeader;
+  } catch (...) {
+    StartPageNo = -1;
+    Size = 0;
+    Pages.SetSize(0);
+    throw;
+  }
+}
+
+int32_t TZDBInternalDBDirectAccessFile::GetSize() {
+  CheckOpen("GetSize");
+  uint8_t bytes[kHeader];
+  PageManager->ReadFromPage(bytes, StartPageNo, kHeader, kPageHeaderSize);
+  return TZDBInternalFileHeader::Decode(bytes).Size;
+}
+
+void TZDBInternalDBDirectAccessFile::ReadPageHeader(int32_t pageNo, TZDBPageHeader& header,
+                                                    bool skipFirstByte) {
+  uint8_t bytes[kPageHeaderSize] = {};
+  const uint16_t skip = skipFirstByte ? 1 : 0;
+  PageManager->ReadFromPage(bytes + skip, pageNo, kPageHeaderSize - skip, skip);
+  header = TZDBPageHeader::Decode(bytes);
+  if (header.PageType != PageType) {
+    throw EZDBException::CreateFmt(20155, "Invalid PageType found: %d but expecting: %d",
+                                   static_cast<int32_t>(header.PageType),
+                                   static_cast<int32_t>(PageType));
+  }
+}
+
+void TZDBInternalDBDirectAccessFile::Locate(int32_t position, int32_t& pageNo,
+                                            int32_t& offsetInPage) const {
+  if (position < 0 || position > Size) RaiseBeyondSize(Size, position);
+  const int32_t dataSize = PageManager->PageDataSize;
+  int64_t at = int64_t{position} + kHeader;
+  int32_t index = static_cast<int32_t>(at / dataSize);
+  if (index >= Pages.Count()) RaiseBeyondSize(Size, position);
+  pageNo = Pages[index];
+  offsetInPage = static_cast<int32_t>(at % dataSize) + kPageHeaderSize;
+}
+
+// The chain was loaded by Open and never changes while the file exists, so
+// the next page comes from Pages, not from a read of each page header.
+void TZDBInternalDBDirectAccessFile::DirectReadBuffer(void* buffer, int32_t count,
+                                                      int32_t position) {
+  CheckOpen("DirectReadBuffer");
+  if (count <= 0) return;
+  int32_t pageNo, offset;
+  Locate(position, pageNo, offset);
+  int32_t index = static_cast<int32_t>((int64_t{position} + kHeader) / PageManager->PageDataSize);
+  auto* out = static_cast<uint8_t*>(buffer);
+  const int32_t pageSize = PageManager->PageSize;
+  for (int32_t remaining = count; remaining > 0;) {
+    int32_t n = std::min(pageSize - offset, remaining);
+    PageManager->ReadFromPage(out, pageNo, static_cast<uint16_t>(n), static_cast<uint16_t>(offset));
+    out += n;
+    remaining -= n;
+    if (++index >= Pages.Count()) break;
+    pageNo = Pages[index];
+    offset = kPageHeaderSize;
+  }
+}
+
+void TZDBInternalDBDirectAccessFile::DirectWriteBuffer(const void* buffer, int32_t count,
+                                                       int32_t position) {
+  CheckOpen("DirectWriteBuffer");
+  int32_t stored = GetSize();
+  if (int64_t{position} + count > stored) {
+    throw EZDBException::CreateFmt(
+        20158, "Cannot write after end of file. FileSize=%d. Position=%d, Count=%d", stored,
+        position, count);
+  }
+  if (count <= 0) return;
+  int32_t pageNo, offset;
+  Locate(position, pageNo, offset);
+  int32_t index = static_cast<int32_t>((int64_t{position} + kHeader) / PageManager->PageDataSize);
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  const int32_t pageSize = PageManager->PageSize;
+  for (int32_t remaining = count; remaining > 0;) {
+    int32_t n = std::min(pageSize - offset, remaining);
+    PageManager->WriteToPage(in, pageNo, static_cast<uint16_t>(n), static_cast<uint16_t>(offset));
+    in += n;
+    remaining -= n;
+    if (++index >= Pages.Count()) break;
+    pageNo = Pages[index];
+    offset = kPageHeaderSize;
+  }
+}
+
+bool TZDBInternalDBDirectAccessFile::LockFile() {
+  CheckOpen("LockFile");
+  return PageManager->LockPageByte(StartPageNo, 0);
+}
+
+bool TZDBInternalDBDirectAccessFile::UnlockFile() {
+  CheckOpen("UnlockFile");
+  return PageManager->UnlockPageByte(StartPageNo, 0);
+}
+
+bool TZDBInternalDBDirectAccessFile::LockByte(int32_t position) {
+  CheckOpen("LockByte");
+  int32_t pageNo, offset;
+  Locate(position, pageNo, offset);
+  return PageManager->LockPageByte(pageNo, offset);
+}
+
+bool TZDBInternalDBDirectAccessFile::UnlockByte(int32_t position) {
+  CheckOpen("UnlockByte");
+  int32_t pageNo, offset;
+  Locate(position, pageNo, offset);
+  return PageManager->UnlockPageByte(pageNo, offset);
+}
+
+bool TZDBInternalDBDirectAccessFile::IsByteLocked(int32_t position) {
+  CheckOpen("IsByteLocked");
+  int32_t pageNo, offset;
+  Locate(position, pageNo, offset);
+  return PageManager->IsPageByteLocked(pageNo, offset);
+}
+
+bool TZDBInternalDBDirectAccessFile::IsRegionLocked(int32_t position, int32_t count) {
+  CheckOpen("IsRegionLocked");
+  if (count <= 0) return false;
+  int64_t last = int64_t{position} + count - 1;
+  if (last > Size) RaiseBeyondSize(Size, last);
+  int32_t firstPage, firstOffset, lastPage, lastOffset;
+  Locate(position, firstPage, firstOffset);
+  Locate(static_cast<int32_t>(last), lastPage, lastOffset);
+  const int32_t dataSize = PageManager->PageDataSize;
+  const int32_t firstIndex = static_cast<int32_t>((int64_t{position} + kHeader) / dataSize);
+  const int32_t lastIndex = static_cast<int32_t>((last + kHeader) / dataSize);
+  if (firstIndex == lastIndex)
+    return PageManager->IsPageRegionLocked(firstPage, firstOffset, count);
+  const int32_t pageSize = PageManager->PageSize;
+  for (int32_t index = firstIndex; index < lastIndex; ++index) {
+    int32_t offset = index == firstIndex ? firstOffset : kPageHeaderSize;
+    if (PageManager->IsPageRegionLocked(Pages[index], offset, pageSize - offset)) return true;
+  }
+  return PageManager->IsPageRegionLocked(lastPage, kPageHeaderSize,
+                                         lastOffset - kPageHeaderSize + 1);
 }
 
 }  // namespace zdb

@@ -113,4 +113,59 @@ class TZDBInternalDBTransactedAccessFile {
   TZDBPage* PageAt(int32_t sessionID, TZDBPage* first, int32_t index);
 };
 
+// A file read and written in place, shared live between processes. Created
+// with a fixed size; Open loads its chain of pages once.
+class TZDBInternalDBDirectAccessFile {
+ public:
+  TZDBInternalDBDirectAccessFile(TZDBDiskPageManager* pageManager, int16_t pageType);
+  TZDBInternalDBDirectAccessFile(const TZDBInternalDBDirectAccessFile&) = delete;
+  TZDBInternalDBDirectAccessFile& operator=(const TZDBInternalDBDirectAccessFile&) = delete;
+
+  // A new file of size bytes in pages of the engine's session -2, stored
+  // plain; they reach the file when that session's changes are applied.
+  // 20157 when the object has a file already.
+  void CreateFile(int32_t size);
+  // Removes the pages of the chain (startPageNo -1: the object's own file)
+  // and closes the object.
+  void DeleteFile(int32_t startPageNo = -1);
+  // Attaches the object to the file and loads its chain. The usable size of
+  // a one-page file is its whole data area.
+  void Open(int32_t startPageNo);
+
+  // The stored size, read from the file.
+  int32_t GetSize();
+  // The 40-byte page header of a page of the file, read from the file;
+  // without its first byte when skipFirstByte (it may be locked by another
+  // process). 20155 when the page type is not the file's.
+  void ReadPageHeader(int32_t pageNo, TZDBPageHeader& header, bool skipFirstByte);
+  // The page of the chain and the offset inside that page (page header
+  // included) of a content position; 20159 beyond the usable size.
+  void Locate(int32_t position, int32_t& pageNo, int32_t& offsetInPage) const;
+  void DirectReadBuffer(void* buffer, int32_t count, int32_t position);
+  // 20158 when position + count passes the stored size.
+  void DirectWriteBuffer(const void* buffer, int32_t count, int32_t position);
+
+  // The file's own lock, the first byte of its first page: the mutex of
+  // read-modify sequences between processes.
+  bool LockFile();
+  bool UnlockFile();
+  // Byte locks of single content bytes.
+  bool LockByte(int32_t position);
+  bool UnlockByte(int32_t position);
+  bool IsByteLocked(int32_t position);
+  // True when another handle holds a lock on any of the count bytes.
+  bool IsRegionLocked(int32_t position, int32_t count);
+
+  TZDBDiskPageManager* PageManager;
+  int32_t StartPageNo = -1;
+  int16_t PageType;
+  // The usable size of the content.
+  int32_t Size = 0;
+  // The pages of the chain in order.
+  TZDBIntegerArray Pages;
+
+ private:
+  void CheckOpen(const char* operation) const;
+};
+
 }  // namespace zdb

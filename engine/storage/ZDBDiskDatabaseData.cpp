@@ -1,0 +1,260 @@
+#include "engine/storage/ZDBDiskDatabaseData.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/ZDBFreeSpaceManager.h"
+
+namespace zdb {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+TZDBDiskDatabaseData::TZDBDiskDatabaseData() = default;
+
+TZDBDiskDatabaseData::~TZDBDiskDatabaseData() {
+  // Tables go before the file they live in.
+  TableDatas.clear();
+  try {
+    CloseDatabaseData();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: closing database '%s' failed: %s\n", DatabaseName.c_str(), e.what());
+  }
+}
+
+TZDBTableListFile& TZDBDiskDatabaseData::OpenTableList(int32_t nativeError) {
+  if (!TableList) throw EZDBException(nativeError, "Pointer is nil");
+  return *TableList;
+}
+
+TZDBDiskPageManager& TZDBDiskDatabaseData::OpenPageManager(int32_t nativeError) {
+  if (!diskPageManager_) throw EZDBException(nativeError, "Error - database file is not opened.");
+  return *diskPageManager_;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session, bool exclusive,
+                                            bool& needsRepair) {
+  Guard section(Section);
+  try {
+    diskPageManager_ = std::make_unique<TZDBDiskPageManager>();
+    PageManager = diskPageManager_.get();
+    MultiUser = session->MultiUser;
+    // The open may turn the file read-only and the mode single-user.
+    diskPageManager_->OpenDatabase(DatabaseName, Password, ReadOnly, needsRepair, exclusive,
+                                   MultiUser);
+    Password = *diskPageManager_->GetPasswordRecord();
+    PageSize = diskPageManager_->GetHeader()->PageSize;
+    PagesPerExtent = diskPageManager_->GetHeader()->PagesPerExtent;
+
+    SystemDirectory = std::make_unique<TZDBSystemDirectory>(PageManager);
+    SystemDirectory->Load();
+    ActiveSessions = std::make_unique<TZDBActiveSessionsFile>(diskPageManager_.get());
+    ActiveSessions->Open(SystemDirectory->FindEntry(kSessionsFileEntry));
+    MaxConnections = ActiveSessions->Slots;
+    TableList = std::make_unique<TZDBTableListFile>(PageManager);
+    TableList->Open(SystemDirectory->FindEntry(kTableListEntry));
+    TableList->Load();
+    LockManager =
+        std::make_unique<TZDBDatabaseTableLockManager>(MaxConnections, diskPageManager_.get());
+  } catch (...) {
+    CloseDatabaseData();
+    throw;
+  }
+}
+
+void TZDBDiskDatabaseData::CloseDatabaseData() {
+  Guard section(Section);
+  SystemDirectory.reset();
+  TableList.reset();
+  ActiveSessions.reset();
+  LockManager.reset();
+  SingleUserHeld = false;
+  // Closing the file releases every byte lock this process held on it.
+  std::unique_ptr<TZDBDiskPageManager> manager = std::move(diskPageManager_);
+  PageManager = nullptr;
+  if (manager) manager->CloseDatabase();
+}
+
+void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
+  Guard section(Section);
+  const bool opening = !diskPageManager_;
+  try {
+    if (opening) {
+      bool needsRepair = false;
+      OpenDatabaseData(session, session->Exclusive, needsRepair);
+      session->NeedsRepair = needsRepair;
+      session->MultiUser = MultiUser;
+    }
+    if (session->MultiUser != MultiUser) {
+      throw EZDBException(
+          20235, "Cannot open database in multi-user and signle-user mode at the same time");
+    }
+    if (MultiUser) {
+      session->SessionID = ActiveSessions->ConnectSlot();
+    } else {
+      session->SessionID = 0;
+      if (!SingleUserHeld) {
+        SingleUserHeld = ActiveSessions->LockAllSlots();
+        // Another process uses the file: this one only reads.
+        if (!SingleUserHeld) ReadOnly = true;
+      }
+    }
+    Sessions.push_back(session);
+  } catch (...) {
+    // A first connect that fails leaves the object closed and reusable.
+    if (opening && Sessions.empty()) CloseDatabaseData();
+    throw;
+  }
+}
+
+void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
+  Guard section(Section);
+  if (!Sessions.empty() && ActiveSessions) {
+    if (session->MultiUser) {
+      ActiveSessions->DisconnectSlot(session->SessionID);
+    } else if (Sessions.size() == 1 && SingleUserHeld) {
+      ActiveSessions->UnlockAllSlots();
+      SingleUserHeld = false;
+    }
+  }
+  auto it = std::find(Sessions.begin(), Sessions.end(), session);
+  if (it != Sessions.end()) Sessions.erase(it);
+  if (Sessions.empty()) {
+    if (session->InTransaction) session->Rollback();
+    CloseDatabaseData();
+  }
+}
+
+void TZDBDiskDatabaseData::CreateDatabase() {
+  Guard section(Section);
+  auto manager = std::make_unique<TZDBDiskPageManager>();
+  manager->CreateDatabase(DatabaseName, Password, static_cast<int16_t>(PageSize),
+                          static_cast<uint16_t>(PagesPerExtent));
+  {
+    TZDBSystemDirectory directory(manager.get());
+    TZDBActiveSessionsFile sessions(manager.get());
+    TZDBTableListFile tableList(manager.get());
+    directory.CreateFile();
+    directory.AddEntry(kSessionsFileEntry, sessions.CreateFile(MaxConnections));
+    directory.AddEntry(kTableListEntry, tableList.CreateFile());
+    directory.Save();
+    manager->ApplyChanges(kEngineSessionID);
+  }
+  manager->CloseDatabase();
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+void TZDBDiskDatabaseData::CommitTransaction(int32_t sessionID, bool flush) {
+  Guard section(Section);
+  if (MultiUser && LockManager && !LockManager->LockModifiedTables(sessionID)) {
+    throw EZDBException(20233, "Cannot commit changes. Locks of modified tables failed");
+  }
+  TZDBDatabaseData::CommitTransaction(sessionID, flush);
+  if (flush && diskPageManager_) diskPageManager_->FlushFileBuffers();
+  if (MultiUser && LockManager) LockManager->ReleaseTransactionLocks(sessionID);
+}
+
+void TZDBDiskDatabaseData::RollbackTransaction(int32_t sessionID) {
+  Guard section(Section);
+  if (MultiUser && LockManager) LockManager->ReleaseTransactionLocks(sessionID);
+  TZDBDatabaseData::RollbackTransaction(sessionID);
+}
+
+void TZDBDiskDatabaseData::FlushBuffers() {
+  if (diskPageManager_) diskPageManager_->FlushFileBuffers();
+}
+
+// ---------------------------------------------------------------------------
+// Catalogue
+
+void TZDBDiskDatabaseData::GetTableNames(std::vector<std::string>& names) {
+  Guard section(Section);
+  OpenTableList(20129).GetTableNames(names);
+}
+
+int32_t TZDBDiskDatabaseData::GetNextObjectID() {
+  Guard section(Section);
+  return OpenPageManager(30399).GetNextObjectID();
+}
+
+bool TZDBDiskDatabaseData::IsEncrypted() {
+  Guard section(Section);
+  return diskPageManager_ && diskPageManager_->IsEncrypted();
+}
+
+void TZDBDiskDatabaseData::AddTable(int32_t tableID, std::string_view name,
+                                    int32_t metaDataFirstPage, int32_t mostUpdatedFirstPage,
+                                    int32_t locksFirstPage) {
+  Guard section(Section);
+  TZDBTableListFile& list = OpenTableList(20129);
+  if (MultiUser) list.Load();
+  list.AddTable(tableID, name, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
+  list.Save();
+}
+
+void TZDBDiskDatabaseData::FindTable(std::string_view name, int32_t& tableID,
+                                     int32_t& metaDataFirstPage, int32_t& mostUpdatedFirstPage,
+                                     int32_t& locksFirstPage) {
+  Guard section(Section);
+  TZDBTableListFile& list = OpenTableList(20129);
+  if (MultiUser) list.Load();
+  list.FindTable(name, tableID, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
+}
+
+void TZDBDiskDatabaseData::DeleteTable(std::string_view name) {
+  Guard section(Section);
+  TZDBTableListFile& list = OpenTableList(20130);
+  if (MultiUser) list.Load();
+  list.DeleteTable(name);
+  list.Save();
+}
+
+void TZDBDiskDatabaseData::RenameTable(std::string_view oldName, std::string_view newName) {
+  Guard section(Section);
+  TZDBTableListFile& list = OpenTableList(20131);
+  if (MultiUser) list.Load();
+  list.RenameTable(oldName, newName);
+  list.Save();
+}
+
+void TZDBDiskDatabaseData::LockAllTables() {
+  Guard section(Section);
+  TZDBDiskPageManager& manager = OpenPageManager(20210);
+  if (!TZDBDiskPageManager::RetryWithSleep(kLockTries, kLockSleepMs,
+                                           [&] { return manager.LockAllTables(); })) {
+    throw EZDBException(20210, "Database tables are locked");
+  }
+}
+
+void TZDBDiskDatabaseData::UnlockAllTables() {
+  Guard section(Section);
+  if (!OpenPageManager(20211).UnlockAllTables()) {
+    throw EZDBException(20211, "Cannot unlock database tables");
+  }
+}
+
+void TZDBDiskDatabaseData::TruncateFreePages() {
+  Guard section(Section);
+  OpenPageManager(30399).TruncateFreePages();
+}
+
+bool TZDBDiskDatabaseData::GetRepairMode() {
+  Guard section(Section);
+  return diskPageManager_ && diskPageManager_->FreeSpaceManager &&
+         diskPageManager_->FreeSpaceManager->RepairMode;
+}
+
+void TZDBDiskDatabaseData::SetRepairMode(bool value) {
+  Guard section(Section);
+  if (diskPageManager_ && diskPageManager_->FreeSpaceManager) {
+    diskPageManager_->FreeSpaceManager->RepairMode = value;
+  }
+}
+
+}  // namespace zdb

@@ -1,0 +1,103 @@
+// One database file as the process sees it.
+//
+// The file opens when the first session connects and closes when the last
+// one leaves. While open the object owns the disk page manager, the
+// catalogue (system directory, sessions file, table list; ZDBCatalog.h) and
+// the table lock manager (ZDBTableLocks.h).
+//
+// Modes, settled by the first connect:
+//   - multi-user: each session takes a connection slot of the sessions file
+//     as its session id; its commits run the table-lock protocol (every
+//     transaction lock becomes a write lock, then the session's pages are
+//     written, then the transaction and write locks go);
+//   - single-user: every session has id 0, and the process takes every slot
+//     byte so that no other opener can share the file. When another process
+//     holds a slot already, this process goes on read-only.
+//
+// Every operation but FlushBuffers runs inside the database data's section,
+// the outer lock of the storage engine for this file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/storage/ZDBCatalog.h"
+#include "engine/storage/ZDBDatabaseData.h"
+#include "engine/storage/ZDBDatabaseHeader.h"
+#include "engine/storage/ZDBTableLocks.h"
+
+namespace zdb {
+
+class TZDBDiskPageManager;
+
+class TZDBDiskDatabaseData : public TZDBDatabaseData {
+ public:
+  TZDBDiskDatabaseData();
+  // Closes the file when it is still open.
+  ~TZDBDiskDatabaseData() override;
+
+  void ConnectSession(TZDBBaseSession* session) override;
+  void DisconnectSession(TZDBBaseSession* session) override;
+  // The table list, read again from the file.
+  void GetTableNames(std::vector<std::string>& names) override;
+  // Writes a new database file with an empty catalogue; the file is left
+  // closed.
+  void CreateDatabase() override;
+  int32_t GetNextObjectID() override;
+  void CommitTransaction(int32_t sessionID, bool flush) override;
+  void RollbackTransaction(int32_t sessionID) override;
+  void FlushBuffers() override;
+
+  // Opens the file and its catalogue; on any failure everything opened so
+  // far is closed again.
+  void OpenDatabaseData(TZDBBaseSession* session, bool exclusive, bool& needsRepair);
+  void CloseDatabaseData();
+  bool IsOpen() const { return diskPageManager_ != nullptr; }
+
+  TZDBPassword* GetPasswordRecord() { return &Password; }
+  bool IsEncrypted();
+  TZDBDiskPageManager* DiskPageManager() const { return diskPageManager_.get(); }
+
+  // The table list, saved after each change. In multi-user mode each first
+  // reads the list again: another process may have changed it.
+  void AddTable(int32_t tableID, std::string_view name, int32_t metaDataFirstPage,
+                int32_t mostUpdatedFirstPage, int32_t locksFirstPage);
+  void FindTable(std::string_view name, int32_t& tableID, int32_t& metaDataFirstPage,
+                 int32_t& mostUpdatedFirstPage, int32_t& locksFirstPage);
+  void DeleteTable(std::string_view name);
+  void RenameTable(std::string_view oldName, std::string_view newName);
+
+  // The database's lock on its table list (creating, dropping and renaming
+  // tables); 20210 when it cannot be had within about 90 seconds.
+  void LockAllTables();
+  void UnlockAllTables();
+
+  void TruncateFreePages();
+  bool GetRepairMode();
+  void SetRepairMode(bool value);
+
+  std::unique_ptr<TZDBSystemDirectory> SystemDirectory;
+  std::unique_ptr<TZDBActiveSessionsFile> ActiveSessions;
+  std::unique_ptr<TZDBTableListFile> TableList;
+  // Asked for when opening or creating; after an open the file's own.
+  TZDBPassword Password;
+  int32_t MaxConnections = 500;
+  int32_t PageSize = 4096;
+  int32_t PagesPerExtent = 8;
+  std::unique_ptr<TZDBDatabaseTableLockManager> LockManager;
+  // This process holds every slot byte (single-user mode).
+  bool SingleUserHeld = false;
+  // Multi-user sessions share one open file only under the same name.
+  std::string SessionName;
+
+ private:
+  TZDBTableListFile& OpenTableList(int32_t nativeError);
+  TZDBDiskPageManager& OpenPageManager(int32_t nativeError);
+
+  std::unique_ptr<TZDBDiskPageManager> diskPageManager_;
+};
+
+}  // namespace zdb

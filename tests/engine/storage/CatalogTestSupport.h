@@ -1,0 +1,82 @@
+// Fixture of the tests on the catalogue, the table locks and the disk
+// database data: a database file in a folder of its own, sessions and table
+// datas that stand in for the layers above, and a forked child for the
+// tests between processes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/storage/ZDBDiskDatabaseData.h"
+#include "engine/storage/ZDBDiskPageManager.h"
+#include "tests/engine/storage/DiskTestSupport.h"
+
+namespace zdb::test {
+
+// A session that rolls back through its database data, as the local session
+// does.
+class HarnessSession : public TZDBBaseSession {
+ public:
+  explicit HarnessSession(TZDBDatabaseData* data, bool multiUser = false) : data_(data) {
+    MultiUser = multiUser;
+  }
+  void Rollback() override {
+    ++Rollbacks;
+    data_->RollbackTransaction(SessionID);
+    InTransaction = false;
+  }
+  int Rollbacks = 0;
+
+ private:
+  TZDBDatabaseData* data_;
+};
+
+// A table data that records the rollbacks it is told of.
+class HarnessTableData : public TZDBTableData {
+ public:
+  HarnessTableData(TZDBDatabaseData* data, std::string name, std::vector<int32_t>* calls)
+      : TZDBTableData(data, std::move(name)), calls_(calls) {}
+  void RollbackTransaction(int32_t sessionID) override { calls_->push_back(sessionID); }
+
+ private:
+  std::vector<int32_t>* calls_;
+};
+
+class CatalogDiskTest : public DiskTest {
+ protected:
+  // A database data for the test file, with the settings of a new database.
+  std::unique_ptr<TZDBDiskDatabaseData> NewData(int32_t maxConnections = 500) const {
+    auto data = std::make_unique<TZDBDiskDatabaseData>();
+    data->DatabaseName = path_;
+    data->MaxConnections = maxConnections;
+    return data;
+  }
+  void CreateDatabase(int32_t maxConnections = 500) const {
+    NewData(maxConnections)->CreateDatabase();
+  }
+
+  // Runs f in a forked child; its answer (0 to 255) is the child's exit
+  // status, and an exception gives 254. The child never returns here.
+  static int InChild(const std::function<int()>& f) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int status = 254;
+      try {
+        status = f();
+      } catch (...) {
+      }
+      ::_exit(status);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+}  // namespace zdb::test
