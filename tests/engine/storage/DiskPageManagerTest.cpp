@@ -235,6 +235,40 @@ TEST_F(DiskTest, SecondOpenWaitsForTheWriteLockThenGivesUp) {
   EXPECT_TRUE(b.manager->LockAllTables());
 }
 
+TEST_F(DiskTest, MultiUserCachedPagesFollowOtherProcessesUnlessValidated) {
+  Create()->CloseDatabase();
+  auto a = Open(false, false, true);
+  auto b = Open(false, false, true);
+  int32_t pageNo = NewPage(*b.manager, 1);
+  b.manager->ApplyChanges(0);
+  const int32_t table = 7;
+
+  EXPECT_EQ(First(*a.manager, pageNo), 1);  // now cached in a
+  SetFirst(*b.manager, pageNo, 2);
+  b.manager->ApplyChanges(0);
+  EXPECT_EQ(First(*a.manager, pageNo), 2);  // refreshed: its stored ModificationID moved
+
+  // Inside an operation on a locked table whose counter a read already, a
+  // page stamped with that counter is taken from the cache as it is.
+  TZDBDiskTablePagesCacheManager& validity = a.manager->PagesCacheManager;
+  validity.OnReadLocked(0, table);
+  validity.SetValue(0, table, 41);
+  validity.BeginTableOperation(0, table);
+  EXPECT_EQ(First(*a.manager, pageNo), 2);  // stamped 41
+  SetFirst(*b.manager, pageNo, 3);
+  b.manager->ApplyChanges(0);
+  EXPECT_EQ(First(*a.manager, pageNo), 2);
+  validity.EndTableOperation(0, table);
+  validity.OnReadUnlocked(0, table);
+  EXPECT_EQ(First(*a.manager, pageNo), 3);
+
+  // A page another process freed is marked so in the cache.
+  b.manager->RemovePage(0, pageNo);
+  b.manager->ApplyChanges(0);
+  TZDBPageRef page(a.manager->GetPage(0, pageNo, true, kAnyPageType));
+  EXPECT_EQ(page->ModificationID(), kFreedModificationID);
+}
+
 TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
   auto m = Create();
   NewPage(*m, 1);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBMemory.h"
 #include "engine/storage/ZDBPageManager.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 #include "tests/engine/storage/StorageTestUtil.h"
@@ -199,6 +200,25 @@ TEST(PageManager, PendingChangesAreReported) {
   EXPECT_EQ(NativeErrorOf([&] { m.CheckNoPendingChanges(); }), 20097);
   m.CancelChanges(B);
   EXPECT_NO_THROW(m.CheckNoPendingChanges());
+}
+
+// One cached page per 64 KB of available memory, at most 1000: figured in 64
+// bits, so that a large machine's figure cannot wrap the 32-bit field.
+TEST(PageManager, CacheCapacityFollowsAvailableMemory) {
+  struct Bare : TZDBPageManager {
+    void AllocatePage(TZDBPage*) override {}
+    void FreePage(int32_t) override {}
+    bool ReadPage(TZDBPage*) override { return false; }
+    void WritePage(TZDBPage*) override {}
+  };
+  const int64_t oldLimit = ZDBMemoryManager->Limit();
+  ZDBMemoryManager->SetLimit(5 * 65536 + 100);
+  int32_t limited = Bare().CacheCapacity;
+  ZDBMemoryManager->SetLimit(oldLimit);
+  EXPECT_EQ(limited, 5);
+  if (ZDBMemoryManager->GetAvailableMemory() >= 1000LL * 65536) {
+    EXPECT_EQ(Bare().CacheCapacity, 1000);
+  }
 }
 
 }  // namespace
