@@ -8,10 +8,10 @@
 //   BM_AddAndCommit      one new page per commit, as a program posting rows
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/foundation/ZDBStartup.h"
@@ -31,7 +31,8 @@ class MemoryStorage : public TZDBPageManager {
     PageHeaderSize = kPageHeaderSize;
     PageDataSize = 4096 - kPageHeaderSize;
     CacheCapacity = capacity;
-    for (int32_t p = 0; p < pages; ++p) TZDBPageHeader::Init(&store_[static_cast<size_t>(p) * 4096]);
+    for (int32_t p = 0; p < pages; ++p)
+      TZDBPageHeader::Init(&store_[static_cast<size_t>(p) * 4096]);
   }
   void AllocatePage(TZDBPage*) override {}
   void FreePage(int32_t) override {}
@@ -74,7 +75,9 @@ void BM_CacheMissMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheMissMemory);
 
-std::string BenchFile() { return os::TempFolder() + "/zdb-pagecache-bench-" + std::to_string(::getpid()) + ".dbo"; }
+std::string BenchFile() {
+  return os::TempFolder() + "/zdb-pagecache-bench-" + std::to_string(::getpid()) + ".dbo";
+}
 
 // A database file of `pages` data pages, committed; left open.
 std::unique_ptr<TZDBDiskPageManager> MakeDatabase(const std::string& path, int32_t pages) {

@@ -25,7 +25,9 @@ constexpr uint8_t kAccessReadWrite = 1;
 constexpr uint8_t kShareNone = 0;
 constexpr uint8_t kShareReadWrite = 1;
 
-[[noreturn]] void RaiseInvalidFormat() { throw EZDBException(20237, "Invalid database format"); }
+[[noreturn]] void RaiseInvalidFormat() {
+  throw EZDBException(20237, "Invalid database format");
+}
 
 [[noreturn]] void RaiseNoCipher() {
   throw EZDBException(30440, "Cannot use an encrypted database - no cipher is available");
@@ -68,7 +70,9 @@ void TZDBDiskPageManager::SetPageSize(int32_t pageSize) {
   writeBuffer_.reset(new uint8_t[static_cast<size_t>(pageSize)]);
 }
 
-bool TZDBDiskPageManager::IsOpen() const { return DatabaseFile->IsOpen(); }
+bool TZDBDiskPageManager::IsOpen() const {
+  return DatabaseFile->IsOpen();
+}
 
 void TZDBDiskPageManager::CheckOpen(int32_t nativeError) const {
   if (!DatabaseFile->IsOpen()) throw EZDBException(nativeError, kNotOpened);
@@ -85,9 +89,8 @@ bool TZDBDiskPageManager::IsMapPage(int32_t pageNo) const {
 // ---------------------------------------------------------------------------
 // Creating, opening, closing
 
-void TZDBDiskPageManager::CreateDatabase(const std::string& fileName,
-                                         const TZDBPassword& password, int16_t pageSize,
-                                         uint16_t pagesPerExtent) {
+void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDBPassword& password,
+                                         int16_t pageSize, uint16_t pagesPerExtent) {
   if (DatabaseFile->IsOpen()) {
     throw EZDBException::CreateFmt(10461, "Error - database file %s is in use.", fileName);
   }
@@ -210,7 +213,8 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
 
     if (!Header.HasSignature()) {
       std::string expected(kDatabaseSignature, sizeof kDatabaseSignature);
-      throw EZDBException::CreateFmt(10470, "Invalid file format. Found signature: '%s', expected: '%s'",
+      throw EZDBException::CreateFmt(10470,
+                                     "Invalid file format. Found signature: '%s', expected: '%s'",
                                      Header.SignatureText(), expected);
     }
     // Every figure the rest of the engine computes with is checked here, so
@@ -280,7 +284,9 @@ void TZDBDiskPageManager::DropCachedPages() {
   for (TZDBPage* p : pages) DropFromSharedCache(p);
 }
 
-void TZDBDiskPageManager::FlushFileBuffers() { DatabaseFile->FlushFileBuffers(); }
+void TZDBDiskPageManager::FlushFileBuffers() {
+  DatabaseFile->FlushFileBuffers();
+}
 
 // ---------------------------------------------------------------------------
 // Header areas
@@ -546,8 +552,7 @@ bool TZDBDiskPageManager::IsPageByteLocked(int32_t pageNo, int32_t offsetInPage)
   return DatabaseFile->IsByteLocked(GetPageOffset(pageNo) + offsetInPage);
 }
 
-bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPage,
-                                             int32_t count) {
+bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPage, int32_t count) {
   return DatabaseFile->IsRegionLocked(count, GetPageOffset(pageNo) + offsetInPage);
 }
 

@@ -90,7 +90,9 @@ namespace {
 
 constexpr int32_t kFirstGrowth = 6;
 
-[[noreturn]] void RaiseBadCounters() { throw EZDBException(20237, "Invalid database format"); }
+[[noreturn]] void RaiseBadCounters() {
+  throw EZDBException(20237, "Invalid database format");
+}
 
 }  // namespace
 
@@ -349,8 +351,8 @@ void TZDBDatabaseFreeSpaceManager::MarkUsed(MapPages& maps, int32_t pageNo, bool
 
 void TZDBDatabaseFreeSpaceManager::MarkPFS(MapPages& maps, int32_t pageNo, bool used) {
   if (pageNo < 0 || pageNo >= TotalPageCount) {
-    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d",
-                                   pageNo, TotalPageCount);
+    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+                                   TotalPageCount);
   }
   const int32_t pfsPageNo = PFSPageNo(pageNo / PFSCoverage);
   uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30424);
@@ -367,8 +369,8 @@ void TZDBDatabaseFreeSpaceManager::MarkPFS(MapPages& maps, int32_t pageNo, bool 
 
 void TZDBDatabaseFreeSpaceManager::MarkEAM(MapPages& maps, int32_t pageNo) {
   if (pageNo < 0 || pageNo >= TotalPageCount) {
-    throw EZDBException::CreateFmt(30431, "Page: %d cannot be addressed. TotalPageCount=%d",
-                                   pageNo, TotalPageCount);
+    throw EZDBException::CreateFmt(30431, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+                                   TotalPageCount);
   }
   const int32_t extent = pageNo / PagesPerExtent;
   const int32_t eamPageNo = EAMPageNo(extent / ExtentsPerEAM);
@@ -384,8 +386,10 @@ void TZDBDatabaseFreeSpaceManager::MarkEAM(MapPages& maps, int32_t pageNo) {
     }
     const uint8_t* pfs = maps.Read(static_cast<int32_t>(pfsPageNo), ptPFS, 30430);
     const int64_t offset = p % PFSCoverage;
-    if (pfs[offset / 8] & (1 << (offset % 8))) ++usedCount;
-    else ++freeCount;
+    if (pfs[offset / 8] & (1 << (offset % 8)))
+      ++usedCount;
+    else
+      ++freeCount;
   }
 
   const uint8_t value = freeCount == 0 ? 3 : 1;

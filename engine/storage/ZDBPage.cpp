@@ -12,10 +12,18 @@ namespace zdb {
 namespace {
 
 constexpr const char* kPageTypeNames[] = {
-    "Unknown Page",      "Empty Page",          "EAM Page",
-    "PFS Page",          "FileSystemDirectory Page", "ActiveSessionList Page",
-    "TableList Page",    "TableLocks Page",     "TableMetaData Page",
-    "TableMostUpdated Page", "TableRecord Page", "TableBlob Page",
+    "Unknown Page",
+    "Empty Page",
+    "EAM Page",
+    "PFS Page",
+    "FileSystemDirectory Page",
+    "ActiveSessionList Page",
+    "TableList Page",
+    "TableLocks Page",
+    "TableMetaData Page",
+    "TableMostUpdated Page",
+    "TableRecord Page",
+    "TableBlob Page",
     "TableIndex Page",
 };
 constexpr int32_t kLastPageType = ptTableIndex;
@@ -33,9 +41,9 @@ void CheckPageType(int32_t found, int32_t expected, int32_t nativeError) {
   if (found == expected) return;
   // A damaged page may carry any number; name it rather than fail on it.
   auto name = [](int32_t type) {
-    return (type >= 0 && type <= kLastPageType) ? std::string(kPageTypeNames[type])
-                                                : "Unknown Page Type: (" + std::to_string(type) +
-                                                      ")";
+    return (type >= 0 && type <= kLastPageType)
+               ? std::string(kPageTypeNames[type])
+               : "Unknown Page Type: (" + std::to_string(type) + ")";
   };
   throw EZDBException::CreateFmt(nativeError, "Wrong page type. Found '%s', but expecting: '%s'",
                                  name(found), name(expected));
@@ -112,10 +120,18 @@ void TZDBPage::BorrowBuffer(uint8_t* buffer) {
   resized_ = false;
 }
 
-uint8_t* TZDBPage::GetData() const { return Buffer + Manager->PageHeaderSize; }
-int32_t TZDBPage::GetDataSize() const { return Manager->PageSize - Manager->PageHeaderSize; }
-int32_t TZDBPage::GetPageSize() const { return Manager->PageSize; }
-int32_t TZDBPage::GetHeaderSize() const { return Manager->PageHeaderSize; }
+uint8_t* TZDBPage::GetData() const {
+  return Buffer + Manager->PageHeaderSize;
+}
+int32_t TZDBPage::GetDataSize() const {
+  return Manager->PageSize - Manager->PageHeaderSize;
+}
+int32_t TZDBPage::GetPageSize() const {
+  return Manager->PageSize;
+}
+int32_t TZDBPage::GetHeaderSize() const {
+  return Manager->PageHeaderSize;
+}
 
 void TZDBPage::SetBufferSize(int32_t newSize) {
   if (Buffer == nullptr) throw EZDBException(20038, "Invalid page buffer. Buffer is Nil");
@@ -147,19 +163,35 @@ int32_t TZDBPage::ModificationID() const {
 void TZDBPage::SetModificationID(int32_t value) {
   StoreI32(Buffer + TZDBPageHeader::kModificationID, value);
 }
-int16_t TZDBPage::PageType() const { return LoadI16(Buffer + TZDBPageHeader::kPageType); }
-void TZDBPage::SetPageType(int16_t value) { StoreI16(Buffer + TZDBPageHeader::kPageType, value); }
-int32_t TZDBPage::NextPageNo() const { return LoadI32(Buffer + TZDBPageHeader::kNextPageNo); }
+int16_t TZDBPage::PageType() const {
+  return LoadI16(Buffer + TZDBPageHeader::kPageType);
+}
+void TZDBPage::SetPageType(int16_t value) {
+  StoreI16(Buffer + TZDBPageHeader::kPageType, value);
+}
+int32_t TZDBPage::NextPageNo() const {
+  return LoadI32(Buffer + TZDBPageHeader::kNextPageNo);
+}
 void TZDBPage::SetNextPageNo(int32_t value) {
   StoreI32(Buffer + TZDBPageHeader::kNextPageNo, value);
 }
-uint32_t TZDBPage::CRC32() const { return LoadU32(Buffer + TZDBPageHeader::kCRC32); }
-void TZDBPage::SetCRC32(uint32_t value) { StoreU32(Buffer + TZDBPageHeader::kCRC32, value); }
-uint8_t TZDBPage::CryptoAlgorithm() const { return Buffer[TZDBPageHeader::kCryptoAlgorithm]; }
+uint32_t TZDBPage::CRC32() const {
+  return LoadU32(Buffer + TZDBPageHeader::kCRC32);
+}
+void TZDBPage::SetCRC32(uint32_t value) {
+  StoreU32(Buffer + TZDBPageHeader::kCRC32, value);
+}
+uint8_t TZDBPage::CryptoAlgorithm() const {
+  return Buffer[TZDBPageHeader::kCryptoAlgorithm];
+}
 void TZDBPage::SetCryptoAlgorithm(uint8_t value) {
   Buffer[TZDBPageHeader::kCryptoAlgorithm] = value;
 }
-int32_t TZDBPage::TableID() const { return LoadI32(Buffer + TZDBPageHeader::kTableID); }
-void TZDBPage::SetTableID(int32_t value) { StoreI32(Buffer + TZDBPageHeader::kTableID, value); }
+int32_t TZDBPage::TableID() const {
+  return LoadI32(Buffer + TZDBPageHeader::kTableID);
+}
+void TZDBPage::SetTableID(int32_t value) {
+  StoreI32(Buffer + TZDBPageHeader::kTableID, value);
+}
 
 }  // namespace zdb

@@ -3,6 +3,8 @@
 namespace zdb {
 
 // No cipher yet: encrypted databases are refused until one is supplied here.
-const TZDBPageCipher* DefaultPageCipher() { return nullptr; }
+const TZDBPageCipher* DefaultPageCipher() {
+  return nullptr;
+}
 
 }  // namespace zdb

@@ -122,18 +122,24 @@ std::vector<TZDBPage*> TZDBSortedPageList::SortedPages() const {
 }
 
 void TZDBSortedPageList::Unlink(TZDBPage* page) {
-  if (page->lruPrev_) page->lruPrev_->lruNext_ = page->lruNext_;
-  else oldest_ = page->lruNext_;
-  if (page->lruNext_) page->lruNext_->lruPrev_ = page->lruPrev_;
-  else newest_ = page->lruPrev_;
+  if (page->lruPrev_)
+    page->lruPrev_->lruNext_ = page->lruNext_;
+  else
+    oldest_ = page->lruNext_;
+  if (page->lruNext_)
+    page->lruNext_->lruPrev_ = page->lruPrev_;
+  else
+    newest_ = page->lruPrev_;
   page->lruPrev_ = page->lruNext_ = nullptr;
 }
 
 void TZDBSortedPageList::LinkNewest(TZDBPage* page) {
   page->lruNext_ = nullptr;
   page->lruPrev_ = newest_;
-  if (newest_) newest_->lruNext_ = page;
-  else oldest_ = page;
+  if (newest_)
+    newest_->lruNext_ = page;
+  else
+    oldest_ = page;
   newest_ = page;
 }
 

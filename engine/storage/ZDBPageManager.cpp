@@ -1,8 +1,8 @@
 #include "engine/storage/ZDBPageManager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -20,7 +20,9 @@ constexpr int32_t kMaxSessionID = 1 << 20;
 // Page objects kept for reuse.
 constexpr size_t kSparePages = 32;
 
-[[noreturn]] void RaiseInvalidSession() { throw EZDBException(20186, "Invalid Session ID"); }
+[[noreturn]] void RaiseInvalidSession() {
+  throw EZDBException(20186, "Invalid Session ID");
+}
 
 // A different seed for every manager of the process.
 uint32_t NewSeed() {
@@ -45,9 +47,13 @@ TZDBPageManager::~TZDBPageManager() {
   for (TZDBPage* p : spare_) delete p;
 }
 
-int32_t TZDBPageManager::GetPageCount() { return PageCount; }
+int32_t TZDBPageManager::GetPageCount() {
+  return PageCount;
+}
 
-bool TZDBPageManager::IsCachedPageValid(int32_t, TZDBPage*) { return false; }
+bool TZDBPageManager::IsCachedPageValid(int32_t, TZDBPage*) {
+  return false;
+}
 
 void TZDBPageManager::RememberPageValidity(int32_t, TZDBPage*) {}
 
@@ -55,13 +61,16 @@ void TZDBPageManager::LoadFromStream(rtl::TStream&) {}
 
 void TZDBPageManager::SaveToStream(rtl::TStream&) {}
 
-int32_t TZDBPageManager::ReadStoredModificationID(int32_t) { return kFreedModificationID; }
+int32_t TZDBPageManager::ReadStoredModificationID(int32_t) {
+  return kFreedModificationID;
+}
 
 uint32_t TZDBPageManager::Random(uint32_t bound) {
   if (bound == 0) return 0;
   if (random_) return random_(bound) % bound;
   // Draws above 2^31 are not needed: every bound fits an Int32.
-  return static_cast<uint32_t>(engine_.Next(static_cast<int32_t>(std::min<uint32_t>(bound, 0x7FFFFFFF))));
+  return static_cast<uint32_t>(
+      engine_.Next(static_cast<int32_t>(std::min<uint32_t>(bound, 0x7FFFFFFF))));
 }
 
 TZDBPageManager::SessionEntry* TZDBPageManager::FindSession(int32_t sessionID) const {

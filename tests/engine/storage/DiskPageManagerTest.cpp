@@ -20,11 +20,11 @@ TEST_F(DiskTest, NewDatabaseIsTheFixedAreaOnly) {
   Create()->CloseDatabase();
   std::vector<uint8_t> expected(kFixedArea, 0);
   std::memcpy(expected.data(), "ZDBSTOREDATAFILE", 16);
-  const uint8_t header[] = {0x4C, 0x00,                                            // HeaderSize 76
-                            0xB8, 0x1E, 0x85, 0xEB, 0x51, 0xB8, 0x14, 0x40,        // Version 5.18
-                            0x00, 0x10, 0x08, 0x00,                                // 4096, 8
-                            0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,        // 0 pages, -1
-                            0x00, 0x00, 0x00, 0x00, 0x02, 0x00};                   // counter, State, plain
+  const uint8_t header[] = {0x4C, 0x00,                                      // HeaderSize 76
+                            0xB8, 0x1E, 0x85, 0xEB, 0x51, 0xB8, 0x14, 0x40,  // Version 5.18
+                            0x00, 0x10, 0x08, 0x00,                          // 4096, 8
+                            0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,  // 0 pages, -1
+                            0x00, 0x00, 0x00, 0x00, 0x02, 0x00};  // counter, State, plain
   std::memcpy(expected.data() + 16, header, sizeof header);
   expected[76] = 0x18;  // encryption header Size 280
   expected[77] = 0x01;
@@ -60,9 +60,8 @@ TEST_F(DiskTest, FirstAllocationCreatesTheMapsAndGrowsToSixPages) {
 TEST_F(DiskTest, AllocationTakesTheLowestFreePageAndGrowsByTheSteps) {
   auto m = Create();
   // (page handed out, pages in the file afterwards)
-  const std::pair<int32_t, int32_t> steps[] = {{2, 6},   {3, 6},   {4, 6},   {5, 6},
-                                               {6, 14},  {13, 14}, {14, 22}, {22, 30},
-                                               {86, 94}, {94, 103}};
+  const std::pair<int32_t, int32_t> steps[] = {{2, 6},   {3, 6},   {4, 6},   {5, 6},   {6, 14},
+                                               {13, 14}, {14, 22}, {22, 30}, {86, 94}, {94, 103}};
   int32_t next = 2;
   for (auto [pageNo, total] : steps) {
     while (next < pageNo) {
@@ -284,10 +283,10 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
     EXPECT_EQ(NativeErrorOf([&] { m->RemovePage(0, mapPage); }), 30434);
   }
   const TZDBDatabaseFreeSpaceManager& fsm = *m->FreeSpaceManager;
-  EXPECT_TRUE(fsm.IsMapPage(32448));    // the second PFS page
+  EXPECT_TRUE(fsm.IsMapPage(32448));  // the second PFS page
   EXPECT_FALSE(fsm.IsMapPage(32449));
-  EXPECT_TRUE(fsm.IsMapPage(129792));   // PFS page 4...
-  EXPECT_TRUE(fsm.IsMapPage(129793));   // ...and EAM page 1 behind it
+  EXPECT_TRUE(fsm.IsMapPage(129792));  // PFS page 4...
+  EXPECT_TRUE(fsm.IsMapPage(129793));  // ...and EAM page 1 behind it
 
   // A page past the end of the file reads as nothing: a type error, no crash.
   EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, true, ptTableRecord); }), 20153);
@@ -403,7 +402,8 @@ TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
 
   const std::pair<const char*, std::vector<uint8_t>> foreign[] = {
       {"empty", {}},
-      {"text", std::vector<uint8_t>(std::begin("Just some text.\n"), std::end("Just some text.\n"))},
+      {"text",
+       std::vector<uint8_t>(std::begin("Just some text.\n"), std::end("Just some text.\n"))},
       {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 76)},
   };
   for (const auto& [what, bytes] : foreign) {
@@ -412,8 +412,8 @@ TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
     EXPECT_TRUE(code == 10470 || code == 20237) << what << " " << code;
   }
   std::string message;
-  test::WriteWholeFile(path_, std::vector<uint8_t>(std::begin("Just some text.\n"),
-                                                   std::end("Just some text.\n")));
+  test::WriteWholeFile(
+      path_, std::vector<uint8_t>(std::begin("Just some text.\n"), std::end("Just some text.\n")));
   NativeErrorOf([&] { Open(); }, &message);
   EXPECT_NE(message.find("Found signature: 'Just some text.\n'"), std::string::npos) << message;
 
@@ -481,9 +481,10 @@ TEST_F(DiskTest, OpenModes) {
     auto shared = Open(false, false, true);
     EXPECT_TRUE(shared.multiUser);
     EXPECT_FALSE(shared.readOnly);
-    EXPECT_EQ(NativeErrorOf([&] { shared.manager->OpenDatabase(path_, {}, shared.readOnly,
-                                                                 shared.needsRepair, false,
-                                                                 shared.multiUser); }),
+    EXPECT_EQ(NativeErrorOf([&] {
+                shared.manager->OpenDatabase(path_, {}, shared.readOnly, shared.needsRepair, false,
+                                             shared.multiUser);
+              }),
               10462);
   }
   ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
@@ -524,11 +525,13 @@ TEST_F(DiskTest, EncryptedPagesAreStoredEncipheredWithACheckedCRC) {
   EXPECT_EQ(std::memcmp(stored.data(), "ZDBP", 4), 0);  // header plain
   EXPECT_EQ(stored[8], ptTableRecord);
   EXPECT_EQ(stored[20], Twofish_128);
-  EXPECT_NE(stored[40], 0x11);                          // data enciphered
-  EXPECT_EQ(StoredPage(0)[40], 0x07);                   // map page plain
+  EXPECT_NE(stored[40], 0x11);         // data enciphered
+  EXPECT_EQ(StoredPage(0)[40], 0x07);  // map page plain
   EXPECT_EQ(Bytes()[43], 0xFF);
 
-  EXPECT_EQ(NativeErrorOf([&] { Open(false, false, false, {"wrong", Twofish_128}, &cipher); }),
+  EXPECT_EQ(NativeErrorOf([&] {
+              Open(false, false, false, {"wrong", Twofish_128}, &cipher);
+            }),
             30445);
   EXPECT_EQ(NativeErrorOf([&] { Open(false, false, false, {}, &cipher); }), 30445);
   {

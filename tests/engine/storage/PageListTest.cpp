@@ -32,7 +32,6 @@ class PageListTest : public ::testing::Test {
   std::vector<std::unique_ptr<TZDBPage>> pages_;
 };
 
-
 TEST_F(PageListTest, ErrorsOfDeleteAndTouch) {
   TZDBSortedPageList list;
   EXPECT_EQ(test::NativeErrorOf([&] { list.Delete(5); }), 20165);

@@ -17,7 +17,9 @@ using test::NativeErrorOf;
 constexpr int32_t A = 0;  // two sessions
 constexpr int32_t B = 1;
 
-uint8_t FirstByte(TZDBPage* page) { return page->GetData()[0]; }
+uint8_t FirstByte(TZDBPage* page) {
+  return page->GetData()[0];
+}
 
 // Reads page pageNo for session s and gives it back at once.
 uint8_t Peek(TZDBPageManager& m, int32_t s, int32_t pageNo) {

@@ -11,12 +11,15 @@
 namespace zdb {
 namespace {
 
-
 TEST(PageType, DisplayNamesAndUnknownType) {
   const std::pair<int32_t, const char*> names[] = {
-      {0, "Unknown Page"},        {2, "EAM Page"},          {3, "PFS Page"},
-      {4, "FileSystemDirectory Page"}, {5, "ActiveSessionList Page"},
-      {9, "TableMostUpdated Page"}, {12, "TableIndex Page"},
+      {0, "Unknown Page"},
+      {2, "EAM Page"},
+      {3, "PFS Page"},
+      {4, "FileSystemDirectory Page"},
+      {5, "ActiveSessionList Page"},
+      {9, "TableMostUpdated Page"},
+      {12, "TableIndex Page"},
   };
   for (auto [type, name] : names) EXPECT_EQ(PageTypeName(type), name) << type;
   std::string message;
@@ -28,9 +31,10 @@ TEST(PageType, DisplayNamesAndUnknownType) {
 TEST(PageType, CheckPageTypeNamesBothTypesWithCallersCode) {
   EXPECT_NO_THROW(CheckPageType(ptPFS, ptPFS, 30423));
   std::string message;
-  EXPECT_EQ(test::NativeErrorOf([] { CheckPageType(ptTableRecord, ptPFS, 30424); }, &message), 30424);
-  EXPECT_EQ(message.rfind("Wrong page type. Found 'TableRecord Page', but expecting: 'PFS Page'", 0),
-            0u)
+  EXPECT_EQ(test::NativeErrorOf([] { CheckPageType(ptTableRecord, ptPFS, 30424); }, &message),
+            30424);
+  EXPECT_EQ(
+      message.rfind("Wrong page type. Found 'TableRecord Page', but expecting: 'PFS Page'", 0), 0u)
       << message;
   // A damaged page's type number is reported, not turned into another error.
   EXPECT_EQ(test::NativeErrorOf([] { CheckPageType(777, ptEAM, 30428); }), 30428);
@@ -40,9 +44,10 @@ TEST(PageHeader, InitialBytes) {
   test::MemoryStoragePageManager manager(64);
   TZDBPage page(&manager);
   page.AllocateBuffer();
-  const uint8_t expected[40] = {'Z', 'D', 'B', 'P', 0, 0, 0, 0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF,
-                                0,   0,   0,   0,   0, 0, 0, 0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                0xFF, 0xFF, 0,  0,   0, 0, 0, 0,    0,    0,    0,    0};
+  const uint8_t expected[40] = {'Z',  'D',  'B',  'P',  0,    0,    0,    0,    0,    0,
+                                0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
+                                0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
   EXPECT_EQ(std::memcmp(page.Buffer, expected, 40), 0);
   for (int i = 40; i < 64; ++i) EXPECT_EQ(page.Buffer[i], 0) << i;
   EXPECT_EQ(page.NextPageNo(), -1);
