@@ -165,8 +165,7 @@ TZDBFileStream::TZDBFileStream(const std::string& fileName, bool deleteOnClose, 
                                        os::fsReadWrite};
   unsigned access = mode & 3u, share = (mode & 0xF0u) >> 4;
   if (access >= std::size(kAccess) || share >= std::size(kShare) ||
-      !file_.Open(fileName, kAccess[access], kShare[share], os::TFileDisposition::OpenExisting) ||
-      (deleteOnClose && !file_.RemoveName())) {
+      !file_.Open(fileName, kAccess[access], kShare[share], os::TFileDisposition::OpenExisting)) {
     throw EZDBException::CreateFmt(10105, "Cannot open file. FileName = %s, Mode = %d", fileName,
                                    mode);
   }

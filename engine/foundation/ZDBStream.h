@@ -99,9 +99,10 @@ class TZDBFileStream : public TZDBStream {
   static constexpr uint16_t fmShareDenyRead = 0x0030;
   static constexpr uint16_t fmShareDenyNone = 0x0040;
 
-  // Raises 10104 when fmCreate fails, 10105 when opening fails. With
-  // deleteOnClose the file's name is removed at once (the bytes live until
-  // the stream closes).
+  // Raises 10104 when fmCreate fails, 10105 when opening fails. A file
+  // created with deleteOnClose has its name removed at once (the bytes live
+  // until the stream closes); an existing file opened in another mode is
+  // never removed.
   TZDBFileStream(const std::string& fileName, bool deleteOnClose, uint16_t mode);
 
   // A new temporary file in the temporary folder, without a name from the

@@ -55,7 +55,10 @@ class TZDBDatabaseFile {
   bool Seek(int64_t position);
   // Seek, raising nativeError (30372 when 0) when it fails.
   void SeekChecked(int32_t nativeError, int64_t position);
-  void SetPosition(int64_t position) { SeekChecked(0, position); }
+  void SetPosition(int64_t position) {
+    CheckOpen("SetPosition");
+    SeekChecked(0, position);
+  }
   int64_t GetPosition();
   int64_t GetSize();
   void SetSize(int64_t size);

@@ -272,6 +272,13 @@ TEST_F(TempFolderTest, FileStreamOpensWithTheModesAsked) {
   TZDBFileStream reader(path, false, TZDBFileStream::fmOpenRead | TZDBFileStream::fmShareDenyWrite);
   EXPECT_EQ(Contents(reader), std::string("01234\0\0", 7));
   EXPECT_EQ(reader.Write("x", 1), 0);  // opened for reading only
+  {
+    // Only a file the stream creates goes away with it; an existing one
+    // stays, whatever deleteOnClose says.
+    TZDBFileStream opened(path, true, TZDBFileStream::fmOpenRead | TZDBFileStream::fmShareDenyNone);
+    EXPECT_EQ(Contents(opened), std::string("01234\0\0", 7));
+  }
+  EXPECT_TRUE(os::FileExists(path));
   EXPECT_EQ(ErrorCodeOf([&] { TZDBFileStream(dir_ + "/none", false, TZDBFileStream::fmOpenRead); }),
             10105);
 

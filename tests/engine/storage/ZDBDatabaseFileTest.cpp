@@ -52,7 +52,7 @@ TEST_F(DatabaseFileTest, OperationsCheckWhetherTheFileIsOpen) {
   int64_t offset;
   const std::vector<std::pair<const char*, std::function<void()>>> closedOps = {
       {"Seek", [&] { f.Seek(0); }},
-      {"SetPosition", [&] { f.SetPosition(0); }},  // reported by the seek it makes
+      {"SetPosition", [&] { f.SetPosition(0); }},
       {"GetPosition", [&] { f.GetPosition(); }},
       {"SetSize", [&] { f.SetSize(0); }},
       {"GetSize", [&] { f.GetSize(); }},
@@ -70,8 +70,7 @@ TEST_F(DatabaseFileTest, OperationsCheckWhetherTheFileIsOpen) {
   for (const auto& [name, op] : closedOps) {
     std::string message;
     EXPECT_EQ(NativeErrorOf(op, &message), 30376) << name;
-    std::string expected = std::string("Cannot perform this operation (") +
-                           (std::string(name) == "SetPosition" ? "Seek" : name) +
+    std::string expected = std::string("Cannot perform this operation (") + name +
                            ") on a closed file - Native error: 30376";
     EXPECT_EQ(message, expected);
   }
