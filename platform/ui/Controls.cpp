@@ -99,7 +99,9 @@ void TControl::SyncGeometry() {
 }
 
 void TControl::BoundsChanged(bool, bool) {
-  if (parent_ && align_ != alNone) parent_->Realign();
+  if (!parent_) return;
+  if (align_ != alNone) parent_->Realign();
+  parent_->ChildBoundsChanged(this);
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {

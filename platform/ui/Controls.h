@@ -245,6 +245,8 @@ class TWinControl : public TControl {
   // The area the aligned children share.
   virtual TRect AlignRect() const { return ClientRect(); }
   virtual void AlignControls();
+  // A child moved or changed size (scroll boxes follow their content).
+  virtual void ChildBoundsChanged(TControl* /*child*/) {}
   void BoundsChanged(bool moved, bool resized) override;
   void FontChanged() override;
   void ColorChanged() override;

@@ -92,7 +92,11 @@ void PaintTitleBar(QPainter& p, const QRect& bar, TForm* form, bool active) {
   f.setBold(true);
   p.setFont(f);
   p.setPen(active ? QColor(Qt::white) : ToQColor(clInactiveCaptionText));
-  int buttons = form->BorderStyle() == bsDialog ? 1 : 3;
+  TBorderIcons icons = form->BorderIcons();
+  bool dialog = form->BorderStyle() == bsDialog || form->BorderStyle() == bsToolWindow ||
+                form->BorderStyle() == bsSizeToolWin;
+  bool minMax = !dialog && (icons.Contains(biMinimize) || icons.Contains(biMaximize));
+  int buttons = !icons.Contains(biSystemMenu) ? 0 : minMax ? 3 : 1;
   QRect text = bar.adjusted(4, 0, -(buttons * 16 + 6), -1);
   p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetrics(f).elidedText(ToQ(form->Caption()), Qt::ElideRight, text.width()));
@@ -125,7 +129,7 @@ void PaintTitleBar(QPainter& p, const QRect& bar, TForm* form, bool active) {
         break;
     }
   };
-  button(0, TitleButton::Close);
+  if (buttons > 0) button(0, TitleButton::Close);
   if (buttons > 1) {
     button(1, TitleButton::Maximize);
     button(2, TitleButton::Minimize);

@@ -294,6 +294,7 @@ class TApplication : public TComponent {
 
  private:
   friend class TForm;
+  friend struct detail::Access;
   TApplication() : TComponent(nullptr) {}
   AnsiString title_;
   AnsiString helpFile_;

@@ -23,6 +23,9 @@ class TEdit;
 class TMemo;
 class TComboBox;
 class TButton;
+class TSpeedButton;
+class TCustomGrid;
+struct TButtonFace;
 
 struct TBitmap::Data {
   QImage image;
@@ -102,6 +105,11 @@ struct Access {
   static void MemoEdited(TMemo* m, std::string text);
   static void ComboEdited(TComboBox* c, std::string text);
   static void PaintButtonContent(TButton* b, QPainter& p, const QRect& r);
+  static const TButtonFace& SpeedFace(TSpeedButton* b);
+  static void PaintGrid(TCustomGrid* g, QPainter& p);
+  static void ResetTerminated() {
+    if (Application) Application->terminated_ = false;
+  }
 };
 
 // Draws the caption text of a control with its accelerator underlined.

@@ -6,7 +6,9 @@
 #include <set>
 
 #include "platform/rtl/Cp1252.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FormWidgets.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TestHooks.h"
 
@@ -71,8 +73,8 @@ struct ScriptAccess {
   static void Log(ModalScript* s, std::string line) { s->log_.push_back(std::move(line)); }
 };
 
-void Enable() {
-  S().enabled = true;
+void Enable(bool on) {
+  S().enabled = on;
 }
 bool Enabled() {
   return S().enabled;
@@ -92,6 +94,7 @@ void Reset() {
   s.screenHeight = 768;
   s.hiddenFonts.clear();
   if (Screen) Screen->SetCursor(crDefault);
+  detail::Access::ResetTerminated();
 }
 
 // ---- ModalScript
@@ -270,6 +273,24 @@ void Choose(TComboBox* combo, int index) {
     if (TForm* f = combo->ParentForm(); f && combo->CanFocus()) detail::Access::UserFocus(f, combo);
     combo->UserChoose(index);
   });
+}
+
+void ClickCell(TStringGrid* grid, int col, int row) {
+  detail::Barrier([&] {
+    grid->UserSelectCell(col, row);
+    TRect r = grid->CellRect(col, row);
+    detail::Access::MouseDown(grid, mbLeft, {ssLeft}, r.Left + 1, r.Top + 1);
+    detail::Access::MouseUp(grid, mbLeft, {}, r.Left + 1, r.Top + 1);
+  });
+}
+
+void DblClickCell(TStringGrid* grid, int col, int row) {
+  ClickCell(grid, col, row);
+  detail::Barrier([&] { detail::Access::DblClick(grid); });
+}
+
+void FireTimer(TTimer* timer) {
+  if (timer->Active()) detail::Barrier([&] { timer->OnTimer(timer); });
 }
 
 void Idle() {

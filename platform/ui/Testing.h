@@ -33,13 +33,15 @@ class TTimer;
 
 namespace ui::testing {
 
-// Switches the layer to test mode (the tests' main does it once).
-void Enable();
+// Switches the layer to test mode (the tests' main does it once); off, the
+// layer asks the user and the desktop again.
+void Enable(bool on = true);
 bool Enabled();
 // Where failed expectations are reported (the tests' main routes them to
 // the test framework).
 void SetFailureHandler(std::function<void(const std::string&)> handler);
-// Clears the records and settings below (between tests).
+// Clears the records and settings below, and a terminated application's
+// flag (between tests).
 void Reset();
 
 class ModalScript {

@@ -13,7 +13,9 @@
 // The font library keeps caches for the life of the process; under the
 // leak checker they would show as leaks on every run. Nothing of ours is
 // suppressed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 namespace {
 

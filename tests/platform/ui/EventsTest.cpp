@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Testing.h"
 

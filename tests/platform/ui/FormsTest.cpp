@@ -149,6 +149,37 @@ TEST(ShowModal, ACloseActionFreeReleasesTheFormAfterwards) {
   EXPECT_TRUE(alive.expired());
 }
 
+TEST(ShowModal, TheDesktopLoopEndsWhenTheResultIsSet) {
+  // Outside test mode the form runs its own message loop; a result set
+  // while showing ends it before any wait.
+  ui::testing::Enable(false);
+  TAskName form(nullptr);
+  form.OnShow = [&](TObject*) { form.SetModalResult(mrYes); };
+  TModalResult r = form.ShowModal();
+  ui::testing::Enable(true);
+  EXPECT_EQ(r, mrYes);
+  EXPECT_EQ(form.events, (std::vector<std::string>{"activate", "close"}));
+}
+
+TEST(Application, TerminateEndsTheLoopWithoutTheMainFormsCloseHandler) {
+  TForm main(nullptr);
+  int closes = 0;
+  main.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+  Application->SetMainForm(&main);
+  Application->Terminate();
+  Application->Run();
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(Application->Terminated());
+  ui::testing::Reset();
+  // Closing the main form ends the program after its close handler.
+  main.Close();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(main.Visible()) << "the main form is not hidden by its close";
+  Application->SetMainForm(nullptr);
+  ui::testing::Reset();
+}
+
 TEST(ModalScriptChecks, UnexpectedAndLeftOverModalsFailTheTest) {
   CaptureFailures failures;
   {
