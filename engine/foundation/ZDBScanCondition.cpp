@@ -1,0 +1,64 @@
+#include "engine/foundation/ZDBScanCondition.h"
+
+#include <cstring>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBMemory.h"
+
+namespace zdb {
+
+void TZDBScanSearchCondition::FreeKey() noexcept {
+  if (!KeyBorrowed) ZDBMemoryManager->ReleaseMem(Key);
+  Key = nullptr;
+}
+
+void TZDBScanSearchCondition::Assign(const TZDBScanSearchCondition& source) {
+  if (&source == this) return;
+  uint8_t* key = nullptr;
+  if (source.Key != nullptr && source.KeySize > 0) {
+    key = static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(source.KeySize));
+    std::memcpy(key, source.Key, static_cast<size_t>(source.KeySize));
+  }
+  FreeKey();
+  Key = key;
+  KeyBorrowed = false;
+  Kind = source.Kind;
+  KeySize = source.KeySize;
+  KeyFieldCount = source.KeyFieldCount;
+  IndexID = source.IndexID;
+  Expression = source.Expression;
+  Derived = source.Derived;
+  Partial = source.Partial;
+  Owners = source.Owners;
+  Parts = source.Parts;
+}
+
+TZDBScanSearchCondition* TZDBScanSearchConditionArray::AddExpression(TZDBExpression* expression) {
+  auto condition = std::make_unique<TZDBScanSearchCondition>();
+  condition->Expression = expression;
+  Items.push_back(std::move(condition));
+  return Items.back().get();
+}
+
+TZDBScanSearchCondition* TZDBScanSearchConditionArray::Add(
+    const TZDBScanSearchCondition& condition) {
+  if (condition.Expression == nullptr && condition.IndexID == -1) {
+    throw EZDBException::CreateFmt(10388, "Invalid scan condition - indexID = %d, count = %d",
+                                   condition.IndexID, Count());
+  }
+  auto copy = std::make_unique<TZDBScanSearchCondition>();
+  copy->Assign(condition);
+  Items.push_back(std::move(copy));
+  return Items.back().get();
+}
+
+void TZDBScanSearchConditionArray::Delete(int32_t index) {
+  if (index < 0 || index >= Count()) {
+    throw EZDBException::CreateFmt(10413, "Invalid item number - ItemNo = %d, ItemCount = %d",
+                                   index, Count());
+  }
+  if (!Items[index]) throw EZDBException(10414, "Nil pointer occured");
+  Items.erase(Items.begin() + index);
+}
+
+}  // namespace zdb

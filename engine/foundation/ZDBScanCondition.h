@@ -1,0 +1,107 @@
+// The conditions that drive a table scan, and the remembered index position
+// of a record.
+//
+// A scan condition is either an expression condition (a filter evaluated on
+// each record) or a key condition: a range of one index, given by a record
+// buffer holding the key values of the index's first KeyFieldCount columns
+// and the relation (Kind) of the records' keys to it. The table data keeps
+// them in a TZDBScanSearchConditionArray and picks at most two key
+// conditions for an index scan.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/ZDBKeyPath.h"
+
+namespace zdb {
+
+class TZDBExpression;
+class TZDBExprNode;
+
+// The relation of a record's key to a condition's key, in index order.
+enum TZDBScanKind : uint8_t {
+  skNone = 0,  // expression condition
+  skEqual = 1,
+  skLess = 2,
+  skGreater = 3,
+  skLessOrEqual = 4,
+  skGreaterOrEqual = 5,
+};
+
+class TZDBScanSearchCondition {
+ public:
+  // keyBorrowed: Key belongs to the creator and is never freed here.
+  explicit TZDBScanSearchCondition(bool keyBorrowed = false) : KeyBorrowed(keyBorrowed) {}
+  ~TZDBScanSearchCondition() { FreeKey(); }
+  TZDBScanSearchCondition(const TZDBScanSearchCondition&) = delete;
+  TZDBScanSearchCondition& operator=(const TZDBScanSearchCondition&) = delete;
+
+  // Frees Key (a block of ZDBMemoryManager) unless it is borrowed.
+  void FreeKey() noexcept;
+  // Copies everything; the key into a new zero-filled block of KeySize
+  // bytes that this condition owns.
+  void Assign(const TZDBScanSearchCondition& source);
+
+  TZDBExpression* Expression = nullptr;  // not owned
+  TZDBScanKind Kind = skNone;
+  uint8_t* Key = nullptr;
+  int32_t KeySize = 0;
+  int32_t KeyFieldCount = 0;
+  int32_t IndexID = -1;
+  bool Derived = false;
+  // Pairwise: the expression each part was taken from, and the node.
+  std::vector<TZDBExpression*> Owners;
+  std::vector<TZDBExprNode*> Parts;
+  bool KeyBorrowed;
+  // Character key values match as prefixes.
+  bool Partial = false;
+};
+
+class TZDBScanSearchConditionArray {
+ public:
+  TZDBScanSearchConditionArray() = default;
+  TZDBScanSearchConditionArray(const TZDBScanSearchConditionArray&) = delete;
+  TZDBScanSearchConditionArray& operator=(const TZDBScanSearchConditionArray&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  TZDBScanSearchCondition* operator[](int32_t i) const { return Items[i].get(); }
+
+  // Appends an expression condition.
+  TZDBScanSearchCondition* AddExpression(TZDBExpression* expression);
+  // Appends a copy of condition; one with neither an Expression nor an
+  // index raises 10388.
+  TZDBScanSearchCondition* Add(const TZDBScanSearchCondition& condition);
+  // Frees one condition and closes the gap; 10413 for an index outside the
+  // array, 10414 for an empty slot.
+  void Delete(int32_t index);
+
+  std::vector<std::unique_ptr<TZDBScanSearchCondition>> Items;
+};
+
+// Where a record stood in an index when it was last found, so that a cursor
+// can return to it without a new search. The path is good only while the
+// index is unchanged: SessionValue holds the table's change counter at the
+// time the path was remembered, and a differing counter makes it stale.
+class TZDBIndexPositionCache {
+ public:
+  static constexpr int32_t kRecordIDSize = 6;
+
+  void Invalidate() {
+    IndexID = -1;
+    SessionValue = -1;
+    Path.Clear();
+  }
+  // True when the path was remembered for this index at this change count.
+  bool IsValidFor(int32_t indexID, int32_t changeCounter) const {
+    return IndexID != -1 && IndexID == indexID && SessionValue == changeCounter;
+  }
+
+  TZDBKeyPath Path;
+  int32_t IndexID = -1;
+  uint8_t RecordID[kRecordIDSize] = {};
+  int32_t SessionValue = -1;
+};
+
+}  // namespace zdb

@@ -1,0 +1,156 @@
+// The keys of the B+-trees and how they compare.
+//
+// A record index key is the concatenation of its columns in index order:
+//
+//   per column:  1 byte    null flag (1 = NULL, 0 = value present)
+//                n bytes   the field's value as it stands in the record
+//                          buffer (n = the field's MemorySize), or, for a
+//                          truncated column, its first MaxIndexedSize bytes
+//                          followed by 2 zero pad bytes
+//
+// A column is truncated when the index column's MaxIndexedSize is below the
+// field's MemorySize (only the character and byte types can be). The value
+// bytes of a NULL column stay zero. A full key holds every column at its full
+// width; comparisons of truncated columns that are equal as far as the key
+// goes fetch the full keys of both records to decide.
+//
+// A page index key is a page number (Int32, no null flag).
+//
+// Leaf values (the bytes after a key in a leaf entry) compare with
+// CompareEntryValues: 6-byte record ids by page number (signed) and slot
+// (unsigned), anything else byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zdb {
+
+class TZDBIndexDef;
+class TZDBFieldDefs;
+
+struct TZDBKeyColumn {
+  int32_t KeyOffset = 0;
+  int32_t FullKeyOffset = 0;
+  int32_t BufferOffset = 0;
+  int32_t FieldNo = 0;
+  int32_t KeyLength = 0;
+  int32_t FullLength = 0;
+  int32_t PadLength = 0;
+  uint8_t DataType = 0;
+  uint8_t Descending = 0;
+  uint8_t CaseInsensitive = 0;
+};
+
+// -1, 0 or 1: record ids (size 6) by PageNo then Slot, others bytewise.
+int32_t CompareEntryValues(const uint8_t* value1, const uint8_t* value2, int32_t size);
+
+class TZDBBTreeKeyRef {
+ public:
+  TZDBBTreeKeyRef() = default;
+  TZDBBTreeKeyRef(const TZDBBTreeKeyRef&) = delete;
+  TZDBBTreeKeyRef& operator=(const TZDBBTreeKeyRef&) = delete;
+  virtual ~TZDBBTreeKeyRef() = default;
+
+  int32_t GetColumnCount() const { return static_cast<int32_t>(Columns.size()); }
+  virtual void SetColumnCount(int32_t count);
+
+  // Sign of key1 (the key searched for) against key2 (a tree entry) over the
+  // first ColumnCount columns. recordID2 is key2's record, recordID1 key1's
+  // or nullptr when key1 was built from RecordBuffer; they and sessionID
+  // serve only truncated columns.
+  virtual int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare,
+                              int32_t sessionID, const uint8_t* recordID1,
+                              const uint8_t* recordID2) = 0;
+  // The same over full keys.
+  virtual int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) = 0;
+
+  // Forgets what the last operation cached (the full form of its search
+  // key); the trees call it when an operation starts.
+  virtual void BeginOperation() {}
+
+  // Zero-filled blocks of KeySize / FullKeySize bytes of ZDBMemoryManager.
+  uint8_t* AllocKey() const;
+  uint8_t* AllocFullKey() const;
+  static void FreeKey(uint8_t*& buffer) noexcept;
+
+  int32_t KeySize = 0;
+  int32_t FullKeySize = 0;
+  uint16_t ValueSize = 0;
+  int32_t ColumnCount = 0;
+  std::vector<TZDBKeyColumn> Columns;
+  // The record buffer the last search key was built from.
+  const uint8_t* RecordBuffer = nullptr;
+};
+
+// Reads the current version of a record into buffer (bufferSize bytes);
+// False when the record is not found.
+using TZDBRecordReader = std::function<bool(int32_t sessionID, const uint8_t* recordID,
+                                            uint8_t* buffer, int32_t bufferSize)>;
+
+class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
+ public:
+  TZDBRecordKeyRef() = default;
+  ~TZDBRecordKeyRef() override;
+
+  void SetColumnCount(int32_t count) override;
+
+  // Builds the columns of indexDef over the table's field definitions
+  // (20045 when there are none; 20043 for a missing field, 20295 for a BLOB
+  // field). reader fetches records for the full comparison of truncated
+  // columns, into buffers of recordSize bytes (default: the record size of
+  // fieldDefs).
+  void Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* fieldDefs,
+            TZDBRecordReader reader = nullptr, int32_t recordSize = -1);
+
+  // Writes the stored key of the record in buffer; remembers buffer as
+  // RecordBuffer.
+  void BuildKey(const uint8_t* buffer, uint8_t* key);
+  void BuildFullKey(const uint8_t* buffer, uint8_t* fullKey) const;
+  // Reads the record and writes its full key; 20170 when it cannot be read.
+  void BuildFullKeyFromRecord(const uint8_t* recordID, uint8_t* fullKey, int32_t sessionID);
+  // Partial: each non-NULL character column compares only as many
+  // characters as buffer's value has; otherwise whole values.
+  void SetPartialLengths(const uint8_t* buffer, bool partial);
+
+  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare,
+                      int32_t sessionID, const uint8_t* recordID1,
+                      const uint8_t* recordID2) override;
+  int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) override;
+  void BeginOperation() override { fullKey1Source_ = FullKeySource::None; }
+
+  // Characters to compare per column for a partial match, -1 = all.
+  std::vector<int32_t> PartialLengths;
+
+ private:
+  enum class FullKeySource : uint8_t { None, Buffer, Record };
+
+  // The full key of the search key, kept for the whole operation.
+  const uint8_t* FullKeyOfSearchKey(const uint8_t* recordID1, int32_t sessionID);
+  void ReleaseBuffers() noexcept;
+
+  TZDBRecordReader reader_;
+  int32_t recordSize_ = 0;
+  uint8_t* recordBuffer_ = nullptr;  // records read for full keys
+  uint8_t* fullKey1_ = nullptr;
+  uint8_t* fullKey2_ = nullptr;
+  FullKeySource fullKey1Source_ = FullKeySource::None;
+  uint8_t fullKey1RecordID_[6] = {};
+};
+
+// The key of a page index: one ascending signed Int32 page number.
+class TZDBPageKeyRef : public TZDBBTreeKeyRef {
+ public:
+  TZDBPageKeyRef();
+
+  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare,
+                      int32_t sessionID, const uint8_t* recordID1,
+                      const uint8_t* recordID2) override;
+  int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) override {
+    return CompareKeys(key1, key2, true, -1, nullptr, nullptr);
+  }
+};
+
+}  // namespace zdb
