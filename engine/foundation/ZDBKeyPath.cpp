@@ -6,7 +6,9 @@ namespace zdb {
 
 namespace {
 
-[[noreturn]] void InvalidPath(int32_t code) { throw EZDBException(code, "Invalid index key path"); }
+[[noreturn]] void InvalidPath(int32_t code) {
+  throw EZDBException(code, "Invalid index key path");
+}
 
 }  // namespace
 

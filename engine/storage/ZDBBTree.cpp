@@ -37,7 +37,9 @@ class Scratch {
   uint8_t* data_;
 };
 
-[[noreturn]] void TooDeep() { throw EZDBException(20051, "Invalid index key path"); }
+[[noreturn]] void TooDeep() {
+  throw EZDBException(20051, "Invalid index key path");
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ TZDBBTreePage::TZDBBTreePage(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyR
       leaf_(this),
       node_(this) {}
 
-TZDBBTreePage::~TZDBBTreePage() { ClosePage(); }
+TZDBBTreePage::~TZDBBTreePage() {
+  ClosePage();
+}
 
 void TZDBBTreePage::NewPage(int32_t sessionID) {
   ClosePage();
@@ -94,16 +98,36 @@ void TZDBBTreePage::FreePage(int32_t sessionID, int32_t pageNo) {
   PageManager->RemovePage(sessionID, pageNo);
 }
 
-int32_t TZDBBTreePage::PrevPageNo() const { return LoadI32(Data() + 2); }
-void TZDBBTreePage::SetPrevPageNo(int32_t v) { StoreI32(Data() + 2, v); }
-int32_t TZDBBTreePage::NextPageNo() const { return LoadI32(Data() + 6); }
-void TZDBBTreePage::SetNextPageNo(int32_t v) { StoreI32(Data() + 6, v); }
-uint16_t TZDBBTreePage::KeySize() const { return LoadU16(Data() + 12); }
-void TZDBBTreePage::SetKeySize(uint16_t v) { StoreU16(Data() + 12, v); }
-int32_t TZDBBTreePage::EntryCount() const { return LoadU16(Data() + 14); }
-void TZDBBTreePage::SetEntryCount(int32_t v) { StoreU16(Data() + 14, static_cast<uint16_t>(v)); }
-uint16_t TZDBBTreePage::ExtraSize() const { return LoadU16(Data() + 16); }
-void TZDBBTreePage::SetExtraSize(uint16_t v) { StoreU16(Data() + 16, v); }
+int32_t TZDBBTreePage::PrevPageNo() const {
+  return LoadI32(Data() + 2);
+}
+void TZDBBTreePage::SetPrevPageNo(int32_t v) {
+  StoreI32(Data() + 2, v);
+}
+int32_t TZDBBTreePage::NextPageNo() const {
+  return LoadI32(Data() + 6);
+}
+void TZDBBTreePage::SetNextPageNo(int32_t v) {
+  StoreI32(Data() + 6, v);
+}
+uint16_t TZDBBTreePage::KeySize() const {
+  return LoadU16(Data() + 12);
+}
+void TZDBBTreePage::SetKeySize(uint16_t v) {
+  StoreU16(Data() + 12, v);
+}
+int32_t TZDBBTreePage::EntryCount() const {
+  return LoadU16(Data() + 14);
+}
+void TZDBBTreePage::SetEntryCount(int32_t v) {
+  StoreU16(Data() + 14, static_cast<uint16_t>(v));
+}
+uint16_t TZDBBTreePage::ExtraSize() const {
+  return LoadU16(Data() + 16);
+}
+void TZDBBTreePage::SetExtraSize(uint16_t v) {
+  StoreU16(Data() + 16, v);
+}
 
 void TZDBBTreePage::SetEntryKey(int32_t i, const uint8_t* key) {
   std::memcpy(EntryKey(i), key, KeySize());
@@ -314,8 +338,7 @@ bool TZDBBTreePageController::CanMergeWith(const TZDBBTreePage& sibling) const {
          sibling.GetDataSize();
 }
 
-bool TZDBBTreePageController::GetEdge(int32_t sessionID, bool first, uint8_t* key,
-                                      uint8_t* value) {
+bool TZDBBTreePageController::GetEdge(int32_t sessionID, bool first, uint8_t* key, uint8_t* value) {
   // Down the first or last children to a leaf, one page open at a time.
   TZDBBTreePage walker(page_->PageManager, page_->KeyRef);
   const TZDBBTreePage* current = page_;
@@ -778,8 +801,8 @@ void TZDBBTreeNodeController::CheckIntegrity(int32_t sessionID, TZDBKeyPath& pat
   (void)edgeKey;
 }
 
-void TZDBBTreeNodeController::ChildRange(int32_t sessionID, TZDBScanKind kind,
-                                         const uint8_t* key, int32_t& low, int32_t& high) {
+void TZDBBTreeNodeController::ChildRange(int32_t sessionID, TZDBScanKind kind, const uint8_t* key,
+                                         int32_t& low, int32_t& high) {
   const int32_t n = page_->EntryCount();
   low = 0;
   high = n - 1;
@@ -833,8 +856,8 @@ void TZDBBTreeNodeController::ChildRange(int32_t sessionID, TZDBScanKind kind,
   high = std::min(high, n - 1);
 }
 
-bool TZDBBTreeNodeController::FindEntry(int32_t sessionID, const uint8_t* key,
-                                        TZDBKeyPath& path, const uint8_t* value) {
+bool TZDBBTreeNodeController::FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
+                                        const uint8_t* value) {
   const int32_t n = page_->EntryCount();
   if (n == 0) return false;
   const int32_t pageNo = page_->GetPageNo();
@@ -909,8 +932,8 @@ bool TZDBBTreeNodeController::FindByCondition(int32_t sessionID, bool forward, T
   return false;
 }
 
-void TZDBBTreeNodeController::InsertChild(int32_t sessionID, const uint8_t* key,
-                                          TZDBKeyPath& path, int32_t childPageNo) {
+void TZDBBTreeNodeController::InsertChild(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
+                                          int32_t childPageNo) {
   const int32_t n = page_->EntryCount();
   const int32_t pos = n > 1 ? path.Current().EntryNo + 1 : n;
   uint8_t child[kChildValueSize];

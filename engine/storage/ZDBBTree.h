@@ -82,8 +82,12 @@ class TZDBBTreePageController {
                                TZDBScanKind kind, const uint8_t* key) = 0;
   // The first / last key (and value) of the page's subtree; False when the
   // subtree holds no entry.
-  bool GetFirstKey(int32_t sessionID, uint8_t* key) { return GetEdge(sessionID, true, key, nullptr); }
-  bool GetLastKey(int32_t sessionID, uint8_t* key) { return GetEdge(sessionID, false, key, nullptr); }
+  bool GetFirstKey(int32_t sessionID, uint8_t* key) {
+    return GetEdge(sessionID, true, key, nullptr);
+  }
+  bool GetLastKey(int32_t sessionID, uint8_t* key) {
+    return GetEdge(sessionID, false, key, nullptr);
+  }
   bool GetFirstEntry(int32_t sessionID, uint8_t* key, uint8_t* value) {
     return GetEdge(sessionID, true, key, value);
   }
@@ -232,9 +236,7 @@ class TZDBBTreePage : public TZDBPageController {
 
   int32_t GetHeaderSize() const { return kBTreeNodeHeaderSize + ExtraSize(); }
   int32_t GetValueSize() const { return IsLeaf() ? KeyRef->ValueSize : 4; }
-  int32_t GetEntrySize() const {
-    return KeySize() + GetValueSize() + (HasRecordRef() ? 6 : 0);
-  }
+  int32_t GetEntrySize() const { return KeySize() + GetValueSize() + (HasRecordRef() ? 6 : 0); }
   uint8_t* EntryKey(int32_t i) const {
     return Data() + GetHeaderSize() + static_cast<int64_t>(i) * GetEntrySize();
   }
@@ -261,7 +263,9 @@ class TZDBBTreePage : public TZDBPageController {
   bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, const uint8_t* value) {
     return Controller().FindEntry(sessionID, key, path, value);
   }
-  bool GoFirst(int32_t sessionID, TZDBKeyPath& path) { return Controller().GoFirst(sessionID, path); }
+  bool GoFirst(int32_t sessionID, TZDBKeyPath& path) {
+    return Controller().GoFirst(sessionID, path);
+  }
   bool GoLast(int32_t sessionID, TZDBKeyPath& path) { return Controller().GoLast(sessionID, path); }
   // False at once for an empty page.
   bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path, TZDBScanKind kind,
@@ -269,12 +273,18 @@ class TZDBBTreePage : public TZDBPageController {
     if (EntryCount() == 0) return false;
     return Controller().FindByCondition(sessionID, forward, path, kind, key);
   }
-  void FreePages(int32_t sessionID, bool keepRoot) { Controller().FreePages(sessionID, keepRoot, 0); }
+  void FreePages(int32_t sessionID, bool keepRoot) {
+    Controller().FreePages(sessionID, keepRoot, 0);
+  }
   void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path) {
     Controller().CheckIntegrity(sessionID, path);
   }
-  bool GetFirstKey(int32_t sessionID, uint8_t* key) { return Controller().GetFirstKey(sessionID, key); }
-  bool GetLastKey(int32_t sessionID, uint8_t* key) { return Controller().GetLastKey(sessionID, key); }
+  bool GetFirstKey(int32_t sessionID, uint8_t* key) {
+    return Controller().GetFirstKey(sessionID, key);
+  }
+  bool GetLastKey(int32_t sessionID, uint8_t* key) {
+    return Controller().GetLastKey(sessionID, key);
+  }
   bool GetFirstEntry(int32_t sessionID, uint8_t* key, uint8_t* value) {
     return Controller().GetFirstEntry(sessionID, key, value);
   }

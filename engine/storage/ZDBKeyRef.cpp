@@ -18,7 +18,9 @@ namespace {
 
 constexpr int32_t kRecordIDSize = 6;
 
-inline int32_t Sign(int v) { return (v > 0) - (v < 0); }
+inline int32_t Sign(int v) {
+  return (v > 0) - (v < 0);
+}
 
 template <class T>
 inline int32_t CompareLoaded(const uint8_t* p1, const uint8_t* p2) {
@@ -75,8 +77,7 @@ int32_t CompareColumnValues(uint8_t type, const uint8_t* p1, const uint8_t* p2, 
       std::string_view s1(c1, strnlen(c1, static_cast<size_t>(avail)));
       std::string_view s2(c2, strnlen(c2, static_cast<size_t>(avail)));
       if (length < 0 && s1 == s2) return 0;
-      return Sign(rtl::CompareStringAnsi(s1, s2, flags, length,
-                                         length));
+      return Sign(rtl::CompareStringAnsi(s1, s2, flags, length, length));
     }
     case stFixedWideChar:
     case stWideString: {
@@ -85,8 +86,7 @@ int32_t CompareColumnValues(uint8_t type, const uint8_t* p1, const uint8_t* p2, 
       if (n1 == n2 && std::memcmp(p1, p2, static_cast<size_t>(2 * n1)) == 0) return 0;
       WideText w1(p1, n1);
       WideText w2(p2, n2);
-      return Sign(rtl::CompareStringWide(w1.View(), w2.View(),
-                                         flags, length, length));
+      return Sign(rtl::CompareStringWide(w1.View(), w2.View(), flags, length, length));
     }
     case stShortInt:
       return CompareLoaded<int8_t>(p1, p2);
@@ -153,7 +153,9 @@ int32_t CompareEntryValues(const uint8_t* value1, const uint8_t* value2, int32_t
 
 // ---- TZDBBTreeKeyRef ----
 
-void TZDBBTreeKeyRef::SetColumnCount(int32_t count) { Columns.resize(static_cast<size_t>(count)); }
+void TZDBBTreeKeyRef::SetColumnCount(int32_t count) {
+  Columns.resize(static_cast<size_t>(count));
+}
 
 uint8_t* TZDBBTreeKeyRef::AllocKey() const {
   return static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(KeySize));
@@ -163,11 +165,15 @@ uint8_t* TZDBBTreeKeyRef::AllocFullKey() const {
   return static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(FullKeySize));
 }
 
-void TZDBBTreeKeyRef::FreeKey(uint8_t*& buffer) noexcept { ZDBMemoryManager->ReleaseMem(buffer); }
+void TZDBBTreeKeyRef::FreeKey(uint8_t*& buffer) noexcept {
+  ZDBMemoryManager->ReleaseMem(buffer);
+}
 
 // ---- TZDBRecordKeyRef ----
 
-TZDBRecordKeyRef::~TZDBRecordKeyRef() { ReleaseBuffers(); }
+TZDBRecordKeyRef::~TZDBRecordKeyRef() {
+  ReleaseBuffers();
+}
 
 void TZDBRecordKeyRef::ReleaseBuffers() noexcept {
   ZDBMemoryManager->ReleaseMem(recordBuffer_);
@@ -196,8 +202,7 @@ void TZDBRecordKeyRef::Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* f
     const TZDBIndexColumn& indexColumn = indexDef.GetColumn(i);
     const int32_t fieldNo = fieldDefs->IndexOfName(indexColumn.FieldName);
     if (fieldNo < 0) {
-      throw EZDBException::CreateFmt(20043, "Cannot find index field '%s'",
-                                     indexColumn.FieldName);
+      throw EZDBException::CreateFmt(20043, "Cannot find index field '%s'", indexColumn.FieldName);
     }
     const TZDBFieldDef& field = *fieldDefs->GetFieldDef(fieldNo);
     if (IsBlobStorageType(field.BaseType)) {
@@ -337,10 +342,9 @@ int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2, 
         // they lie within the kept bytes.
         const int32_t kept = column.KeyLength - 3;
         const bool wide = IsWideStorageType(static_cast<TZDBStorageDataType>(column.DataType));
-        const bool unknown = partial >= 0
-                                 ? partial > (wide ? kept / 2 : kept)
-                                 : FillsTruncatedWidth(column.DataType, c1 + 1, kept) ||
-                                       FillsTruncatedWidth(column.DataType, c2 + 1, kept);
+        const bool unknown = partial >= 0 ? partial > (wide ? kept / 2 : kept)
+                                          : FillsTruncatedWidth(column.DataType, c1 + 1, kept) ||
+                                                FillsTruncatedWidth(column.DataType, c2 + 1, kept);
         if (unknown) {
           if (!fullCompare) return 0;
           if (recordID2 != nullptr) {

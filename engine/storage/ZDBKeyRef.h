@@ -115,9 +115,8 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   // characters as buffer's value has; otherwise whole values.
   void SetPartialLengths(const uint8_t* buffer, bool partial);
 
-  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare,
-                      int32_t sessionID, const uint8_t* recordID1,
-                      const uint8_t* recordID2) override;
+  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare, int32_t sessionID,
+                      const uint8_t* recordID1, const uint8_t* recordID2) override;
   int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) override;
   void BeginOperation() override { fullKey1Source_ = FullKeySource::None; }
 
@@ -145,9 +144,8 @@ class TZDBPageKeyRef : public TZDBBTreeKeyRef {
  public:
   TZDBPageKeyRef();
 
-  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare,
-                      int32_t sessionID, const uint8_t* recordID1,
-                      const uint8_t* recordID2) override;
+  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare, int32_t sessionID,
+                      const uint8_t* recordID1, const uint8_t* recordID2) override;
   int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) override {
     return CompareKeys(key1, key2, true, -1, nullptr, nullptr);
   }

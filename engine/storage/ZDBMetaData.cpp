@@ -19,7 +19,9 @@ constexpr int32_t kMaxFieldSize = 0x0FFFFFFF;
 
 // ---- elements of the stored forms ----
 
-void WriteU8(rtl::TStream& s, uint8_t v, int32_t code) { WriteStreamChecked(&v, 1, s, code); }
+void WriteU8(rtl::TStream& s, uint8_t v, int32_t code) {
+  WriteStreamChecked(&v, 1, s, code);
+}
 
 void WriteI32(rtl::TStream& s, int32_t v, int32_t code) {
   uint8_t b[4];
@@ -52,7 +54,9 @@ int64_t ReadI64(rtl::TStream& s, int32_t code) {
 }
 
 // Bytes the stream still holds after its position.
-int64_t Remaining(rtl::TStream& s) { return std::max<int64_t>(0, s.Size() - s.Position()); }
+int64_t Remaining(rtl::TStream& s) {
+  return std::max<int64_t>(0, s.Size() - s.Position());
+}
 
 [[noreturn]] void BadValue(int32_t code, const char* what, int64_t value) {
   throw EZDBException::CreateFmt(code, "Invalid stored definition: %s = %d", what, value);
@@ -116,18 +120,18 @@ struct PairCodes {
 };
 
 // NOT NULL: write / read codes of the three pairs.
-constexpr PairCodes kNotNullWrite = {{10240, 10241, 10242}, {10243, 10245, 10247},
-                                     {10244, 10246, 10248}};
-constexpr PairCodes kNotNullRead = {{10249, 10250, 10251}, {10252, 10254, 10256},
-                                    {10253, 10255, 10257}};
-constexpr PairCodes kCheckWrite = {{10227, 10228, 10229}, {10221, 10223, 10225},
-                                   {10222, 10224, 10226}};
-constexpr PairCodes kCheckRead = {{10230, 10231, 10232}, {10233, 10235, 10237},
-                                  {10234, 10236, 10238}};
-constexpr PairCodes kUniqueWrite = {{30313, 30314, 30318}, {30315, 30317, 30323},
-                                    {30316, 30318, 30324}};
-constexpr PairCodes kUniqueRead = {{30303, 30304, 30317}, {30305, 30307, 30321},
-                                   {30306, 30308, 30322}};
+constexpr PairCodes kNotNullWrite = {
+    {10240, 10241, 10242}, {10243, 10245, 10247}, {10244, 10246, 10248}};
+constexpr PairCodes kNotNullRead = {
+    {10249, 10250, 10251}, {10252, 10254, 10256}, {10253, 10255, 10257}};
+constexpr PairCodes kCheckWrite = {
+    {10227, 10228, 10229}, {10221, 10223, 10225}, {10222, 10224, 10226}};
+constexpr PairCodes kCheckRead = {
+    {10230, 10231, 10232}, {10233, 10235, 10237}, {10234, 10236, 10238}};
+constexpr PairCodes kUniqueWrite = {
+    {30313, 30314, 30318}, {30315, 30317, 30323}, {30316, 30318, 30324}};
+constexpr PairCodes kUniqueRead = {
+    {30303, 30304, 30317}, {30305, 30307, 30321}, {30306, 30308, 30322}};
 
 void WritePairs(rtl::TStream& s, const std::array<TZDBObjectRef, 3>& pairs, const PairCodes& codes,
                 bool int32Prefix) {
@@ -173,7 +177,9 @@ void TZDBMetaObjectDef::SaveToStream(rtl::TStream& stream) const {
 
 // ---- TZDBFieldDef ----
 
-TZDBFieldDef::TZDBFieldDef() { ObjectID = -1; }
+TZDBFieldDef::TZDBFieldDef() {
+  ObjectID = -1;
+}
 
 void TZDBFieldDef::Assign(const TZDBMetaObjectDef& source) {
   const auto& field = SourceAs<TZDBFieldDef>(source);
@@ -492,7 +498,9 @@ TZDBMetaObjectDef* TZDBMetaObjectDefs::FindByObjectID(int32_t objectID) const {
 
 // ---- TZDBFieldDefs ----
 
-TZDBMetaObjectDef* TZDBFieldDefs::InternalAddCreated() { return AddFieldDef(); }
+TZDBMetaObjectDef* TZDBFieldDefs::InternalAddCreated() {
+  return AddFieldDef();
+}
 
 TZDBFieldDef* TZDBFieldDefs::AddFieldDef() {
   auto def = std::make_unique<TZDBFieldDef>();
@@ -557,7 +565,9 @@ TZDBFieldDef* TZDBFieldDefs::FindByName(std::string_view name) const {
 
 // ---- TZDBIndexDefs ----
 
-TZDBMetaObjectDef* TZDBIndexDefs::InternalAddCreated() { return AddIndexDef(); }
+TZDBMetaObjectDef* TZDBIndexDefs::InternalAddCreated() {
+  return AddIndexDef();
+}
 
 TZDBIndexDef* TZDBIndexDefs::AddIndexDef() {
   auto def = std::make_unique<TZDBIndexDef>();

@@ -287,7 +287,9 @@ class TZDBMetaObjectDefs {
   virtual void Move(int32_t curIndex, int32_t newIndex);
   virtual void Clear();
 
-  TZDBMetaObjectDef* Get(int32_t index) const { return items_.at(static_cast<size_t>(index)).get(); }
+  TZDBMetaObjectDef* Get(int32_t index) const {
+    return items_.at(static_cast<size_t>(index)).get();
+  }
   // Case-insensitive (both names upper-cased by the 1252 rules); -1 when
   // absent.
   int32_t IndexOfName(std::string_view name) const;

@@ -115,9 +115,7 @@ class MemoryTable {
     return buffer;
   }
 
-  void Put(Rid rid, std::vector<Value> values) {
-    Records[rid] = std::move(values);
-  }
+  void Put(Rid rid, std::vector<Value> values) { Records[rid] = std::move(values); }
 
   TZDBRecordReader Reader() {
     return [this](int32_t, const uint8_t* rid, uint8_t* buffer, int32_t size) {
@@ -182,10 +180,10 @@ class Oracle {
           return chars < 0 ? t : t.substr(0, static_cast<size_t>(chars));
         };
         auto compare = [&](int32_t chars) {
-          const int v = wide ? rtl::CompareStringWide(Widen(text(*x.Text, chars)),
-                                                      Widen(text(*y.Text, chars)), flags)
-                             : rtl::CompareStringAnsi(text(*x.Text, chars), text(*y.Text, chars),
-                                                      flags);
+          const int v =
+              wide ? rtl::CompareStringWide(Widen(text(*x.Text, chars)),
+                                            Widen(text(*y.Text, chars)), flags)
+                   : rtl::CompareStringAnsi(text(*x.Text, chars), text(*y.Text, chars), flags);
           return (v > 0) - (v < 0);
         };
         r = c.Kept >= 0 ? compare(wide ? c.Kept / 2 : c.Kept) : 0;

@@ -63,20 +63,25 @@ struct Fixture {
     return rids;
   }
 
-  std::string Describe(const std::vector<LeafEntry>& got, const std::vector<Rid>& expected, size_t i) {
+  std::string Describe(const std::vector<LeafEntry>& got, const std::vector<Rid>& expected,
+                       size_t i) {
     std::string out;
     auto show = [&](const Rid& r) {
       std::string t;
       for (const Value& v : model.at(r)) {
-        if (v.IsNull()) t += " NULL";
-        else if (v.Number) t += " " + std::to_string(*v.Number);
-        else t += " '" + *v.Text + "'";
+        if (v.IsNull())
+          t += " NULL";
+        else if (v.Number)
+          t += " " + std::to_string(*v.Number);
+        else
+          t += " '" + *v.Text + "'";
       }
       return t;
     };
     for (size_t k = (i > 2 ? i - 2 : 0); k < std::min(expected.size(), i + 3); ++k) {
-      out += "\n got " + std::to_string(Rid::From(got[k].Value.data()).PageNo) + show(Rid::From(got[k].Value.data())) +
-             "   expected " + std::to_string(expected[k].PageNo) + show(expected[k]);
+      out += "\n got " + std::to_string(Rid::From(got[k].Value.data()).PageNo) +
+             show(Rid::From(got[k].Value.data())) + "   expected " +
+             std::to_string(expected[k].PageNo) + show(expected[k]);
     }
     return out;
   }
@@ -89,7 +94,8 @@ struct Fixture {
     const std::vector<LeafEntry> forward = tree->Leaves(true);
     ASSERT_EQ(forward.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-      ASSERT_EQ(Rid::From(forward[i].Value.data()), expected[i]) << "entry " << i << Describe(forward, expected, i);
+      ASSERT_EQ(Rid::From(forward[i].Value.data()), expected[i])
+          << "entry " << i << Describe(forward, expected, i);
       ASSERT_EQ(forward[i].Key, Key(model.at(expected[i]))) << "entry " << i;
     }
     const std::vector<LeafEntry> backward = tree->Leaves(false);
@@ -116,7 +122,9 @@ std::string RandomText(std::mt19937& rng, const std::string& prefix, const char*
   return s;
 }
 
-Value MaybeNull(std::mt19937& rng, Value v) { return rng() % 8 == 0 ? Value::Null() : v; }
+Value MaybeNull(std::mt19937& rng, Value v) {
+  return rng() % 8 == 0 ? Value::Null() : v;
+}
 
 struct RandomCase {
   const char* name;
@@ -312,7 +320,8 @@ TEST(TZDBBTree, FindByConditionMatchesBruteForceForEveryKindAndDirection) {
   std::mt19937 rng(3);
   for (int i = 0; i < 120; ++i) {
     const Value n = rng() % 9 == 0 ? Value::Null() : Value::Of(static_cast<int64_t>(rng() % 4) * 2);
-    const Value s = rng() % 9 == 0 ? Value::Null() : Value::Of(p.substr(0, rng() % 22) + "xy"[rng() % 2]);
+    const Value s =
+        rng() % 9 == 0 ? Value::Null() : Value::Of(p.substr(0, rng() % 22) + "xy"[rng() % 2]);
     f.Insert({next++, 0}, {n, s});
   }
   for (int i = 0; i < 16; ++i) f.Insert({next++, 0}, {Value::Of(4), Value::Of(p + "DUP")});
@@ -329,11 +338,16 @@ TEST(TZDBBTree, FindByConditionMatchesBruteForceForEveryKindAndDirection) {
   }
 
   std::vector<Record> probes = {
-      {Value::Null(), Value::Null()},          {Value::Null(), Value::Of("a")},
-      {Value::Of(-1), Value::Of("zzz")},       {Value::Of(0), Value::Null()},
-      {Value::Of(3), Value::Of(p)},            {Value::Of(4), Value::Of(p + "dup")},
-      {Value::Of(4), Value::Of(p + "duo")},    {Value::Of(4), Value::Of(p + "dupa")},
-      {Value::Of(6), Value::Of(p.substr(0, 5) + "x")}, {Value::Of(99), Value::Null()},
+      {Value::Null(), Value::Null()},
+      {Value::Null(), Value::Of("a")},
+      {Value::Of(-1), Value::Of("zzz")},
+      {Value::Of(0), Value::Null()},
+      {Value::Of(3), Value::Of(p)},
+      {Value::Of(4), Value::Of(p + "dup")},
+      {Value::Of(4), Value::Of(p + "duo")},
+      {Value::Of(4), Value::Of(p + "dupa")},
+      {Value::Of(6), Value::Of(p.substr(0, 5) + "x")},
+      {Value::Of(99), Value::Null()},
   };
   for (const auto& [rid, values] : f.model) probes.push_back(values);  // every stored key
 
@@ -349,8 +363,8 @@ TEST(TZDBBTree, FindByConditionMatchesBruteForceForEveryKindAndDirection) {
           TZDBKeyPath path;
           const bool found =
               f.tree->FindByCondition(forward, static_cast<TZDBScanKind>(kind), key.data(), path);
-          const std::optional<Rid> expected =
-              ExpectedStart(f, order, probes[pi], static_cast<TZDBScanKind>(kind), forward, columns);
+          const std::optional<Rid> expected = ExpectedStart(
+              f, order, probes[pi], static_cast<TZDBScanKind>(kind), forward, columns);
           ASSERT_EQ(found, expected.has_value());
           if (found) {
             ASSERT_EQ(Rid::From(f.tree->EntryAt(path).Value.data()), *expected);
@@ -475,7 +489,8 @@ int32_t BuildLeaves(TestTree& tree, const std::vector<std::vector<int32_t>>& lea
     leaf.SetNextPageNo(i + 1 == pages.size() ? -1 : pages[i + 1]);
     uint8_t child[4];
     StoreI32(child, pages[i]);
-    root.Controller().InsertEntryAt(i == 0 ? nullptr : leaf.EntryKey(0), child, static_cast<int32_t>(i));
+    root.Controller().InsertEntryAt(i == 0 ? nullptr : leaf.EntryKey(0), child,
+                                    static_cast<int32_t>(i));
   }
   return static_cast<int32_t>(pages.size());
 }
@@ -504,7 +519,9 @@ TEST(TZDBBTree, UnderFilledLeafMergesIntoItsLeftNeighbourOnlyWhenBothFit) {
   };
   const Case cases[] = {
       {"left neighbour has room", {{10, 11}, {20, 21, 22}, {30, 31, 32, 33, 34}}, 22, 2},
-      {"neither neighbour has room", {{10, 11, 12, 13, 14}, {20, 21, 22}, {30, 31, 32, 33, 34}}, 22,
+      {"neither neighbour has room",
+       {{10, 11, 12, 13, 14}, {20, 21, 22}, {30, 31, 32, 33, 34}},
+       22,
        3},
   };
   for (const Case& c : cases) {
@@ -705,31 +722,36 @@ TEST(TZDBBTree, CheckIntegrityReportsDisorderAndBrokenLinks) {
          StoreU16(p.EntryValue(0), 9);
        },
        20028},
-      {"broken previous link", [&](TestTree& t) {
+      {"broken previous link",
+       [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leafAt(t, 1));
          p.SetPrevPageNo(leafAt(t, 2));
        },
        20033},
-      {"broken next link", [&](TestTree& t) {
+      {"broken next link",
+       [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leafAt(t, 0));
          p.SetNextPageNo(leafAt(t, 2));
        },
        20034},
-      {"separators out of order", [&](TestTree& t) {
+      {"separators out of order",
+       [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, t.Root);
          StoreI32(p.EntryKey(1), 35);
        },
        20029},
-      {"left subtree above its separator", [&](TestTree& t) {
+      {"left subtree above its separator",
+       [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leafAt(t, 0));
          StoreI32(p.EntryKey(2), 25);
        },
        20030},
-      {"right subtree below its separator", [&](TestTree& t) {
+      {"right subtree below its separator",
+       [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leafAt(t, 2));
          StoreI32(p.EntryKey(0), 29);

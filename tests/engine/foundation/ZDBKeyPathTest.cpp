@@ -1,0 +1,112 @@
+#include "engine/foundation/ZDBKeyPath.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/foundation/ErrorCode.h"
+
+namespace zdb {
+namespace {
+
+using testing::ErrorCodeOf;
+
+TZDBKeyPath PathOf(std::initializer_list<TZDBKeyPathLevel> levels) {
+  TZDBKeyPath path;
+  for (const TZDBKeyPathLevel& l : levels) path.Push(l.PageNo, l.EntryNo, l.EntryCount);
+  return path;
+}
+
+TEST(TZDBKeyPath, CompareOrdersByTheFirstDifferingEntry) {
+  const TZDBKeyPath a = PathOf({{5, 1, 4}, {9, 2, 5}});
+  struct Case {
+    TZDBKeyPath other;
+    int32_t expected;  // a against other, or the native code raised
+  };
+  const Case cases[] = {
+      {PathOf({{5, 1, 4}, {9, 2, 5}}), 0},
+      {PathOf({{5, 1, 4}, {9, 3, 5}}), -1},
+      {PathOf({{5, 0, 4}, {9, 4, 5}}), 1},  // the root entry decides alone
+      {PathOf({{5, 1, 4}}), 20051},         // depths differ
+      {PathOf({{5, 1, 4}, {9, 2, 5}, {3, 0, 1}}), 20051},
+      {PathOf({{5, 1, 4}, {8, 2, 5}}), 20052},  // through another page
+  };
+  for (const Case& c : cases) {
+    int32_t result = 0;
+    const int32_t code = ErrorCodeOf([&] { result = a.Compare(c.other); });
+    EXPECT_EQ(code != 0 ? code : result, c.expected);
+  }
+}
+
+TEST(TZDBKeyPath, RelativePositionWeighsEachLevelByTheCountsBelowIt) {
+  EXPECT_DOUBLE_EQ(PathOf({{1, 1, 4}, {2, 2, 5}}).RelativePosition(), 0.35);
+  EXPECT_DOUBLE_EQ(PathOf({{1, 0, 4}, {2, 0, 5}}).RelativePosition(), 0.0);
+  EXPECT_DOUBLE_EQ(PathOf({{1, 3, 4}, {2, 4, 5}}).RelativePosition(), 19.0 / 20.0);
+  EXPECT_DOUBLE_EQ(TZDBKeyPath().RelativePosition(), 0.0);
+}
+
+TEST(TZDBKeyPath, PositionsRoundTripAndPassTwoToTheThirtyFirst) {
+  EXPECT_EQ(PathOf({{1, 0, 4}, {2, 2, 5}}).ToPosition(9), 13);
+  struct Case {
+    std::vector<int32_t> entries;
+    int32_t capacity;
+  };
+  const Case cases[] = {
+      {{0}, 9},
+      {{0, 2}, 9},
+      {{3, 0, 7, 8}, 9},
+      {{399, 399, 399, 399}, 400},  // depth 4 at 400 entries a page: beyond 2^31
+      {{12, 0, 250, 3, 17}, 300},
+  };
+  for (const Case& c : cases) {
+    TZDBKeyPath path;
+    for (int32_t e : c.entries) path.Push(77, e, c.capacity);
+    const int64_t position = path.ToPosition(c.capacity);
+    EXPECT_GT(position, 0);
+    TZDBKeyPath back;
+    back.FromPosition(position, c.capacity);
+    ASSERT_EQ(back.Depth, path.Depth);
+    for (int32_t i = 0; i < back.Depth; ++i) {
+      EXPECT_EQ(back.Levels[i].EntryNo, c.entries[i]);
+      EXPECT_EQ(back.Levels[i].PageNo, -1);
+      EXPECT_EQ(back.Levels[i].EntryCount, 0);
+    }
+  }
+  TZDBKeyPath deep;
+  for (int i = 0; i < 4; ++i) deep.Push(1, 399, 400);
+  EXPECT_GT(deep.ToPosition(400), int64_t{1} << 31);
+}
+
+TEST(TZDBKeyPath, MoreThanThirtyTwoLevelsRaise) {
+  TZDBKeyPath path;
+  for (int i = 0; i < TZDBKeyPath::kMaxLevels; ++i) path.Push(i, 0, 1);
+  EXPECT_EQ(ErrorCodeOf([&] { path.Push(99, 0, 1); }), 20051);
+  EXPECT_EQ(path.Depth, TZDBKeyPath::kMaxLevels);
+  // A number of more than 32 digits in base 2.
+  TZDBKeyPath fromNumber;
+  EXPECT_EQ(ErrorCodeOf([&] { fromNumber.FromPosition(int64_t{1} << 40, 1); }), 20051);
+  fromNumber.FromPosition(0, 9);
+  EXPECT_EQ(fromNumber.Depth, 0);
+}
+
+TEST(TZDBKeyPath, LevelsMoveWhileASplitClimbs) {
+  TZDBKeyPath path = PathOf({{10, 0, 3}, {20, 1, 4}, {30, 2, 5}});
+  EXPECT_TRUE(path.ContainsPage(20));
+  EXPECT_FALSE(path.ContainsPage(40));
+  path.LevelUp();
+  path.LevelUp();
+  EXPECT_EQ(path.CurrentPageNo(), 20);
+  path.LevelDown();
+  EXPECT_EQ(path.CurrentPageNo(), 30);
+  path.LevelDown();
+  EXPECT_EQ(ErrorCodeOf([&] { path.CurrentPageNo(); }), 20051);
+  TZDBKeyPath copy;
+  copy.Assign(path);
+  EXPECT_EQ(copy.Compare(path), 0);
+  path.Pop();
+  EXPECT_FALSE(path.ContainsPage(30));
+  path.Clear();
+  EXPECT_EQ(path.Depth, 0);
+  EXPECT_FALSE(path.ContainsPage(10));
+}
+
+}  // namespace
+}  // namespace zdb
