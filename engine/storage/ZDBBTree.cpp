@@ -98,37 +98,6 @@ void TZDBBTreePage::FreePage(int32_t sessionID, int32_t pageNo) {
   PageManager->RemovePage(sessionID, pageNo);
 }
 
-int32_t TZDBBTreePage::PrevPageNo() const {
-  return LoadI32(Data() + 2);
-}
-void TZDBBTreePage::SetPrevPageNo(int32_t v) {
-  StoreI32(Data() + 2, v);
-}
-int32_t TZDBBTreePage::NextPageNo() const {
-  return LoadI32(Data() + 6);
-}
-void TZDBBTreePage::SetNextPageNo(int32_t v) {
-  StoreI32(Data() + 6, v);
-}
-uint16_t TZDBBTreePage::KeySize() const {
-  return LoadU16(Data() + 12);
-}
-void TZDBBTreePage::SetKeySize(uint16_t v) {
-  StoreU16(Data() + 12, v);
-}
-int32_t TZDBBTreePage::EntryCount() const {
-  return LoadU16(Data() + 14);
-}
-void TZDBBTreePage::SetEntryCount(int32_t v) {
-  StoreU16(Data() + 14, static_cast<uint16_t>(v));
-}
-uint16_t TZDBBTreePage::ExtraSize() const {
-  return LoadU16(Data() + 16);
-}
-void TZDBBTreePage::SetExtraSize(uint16_t v) {
-  StoreU16(Data() + 16, v);
-}
-
 void TZDBBTreePage::SetEntryKey(int32_t i, const uint8_t* key) {
   std::memcpy(EntryKey(i), key, KeySize());
 }
@@ -148,7 +117,7 @@ void TZDBBTreePage::InitRoot() {
   const int32_t keySize = KeyRef->KeySize;
   const int32_t largest = keySize + std::max<int32_t>(KeyRef->ValueSize, kChildValueSize);
   if (keySize <= 0 || keySize > 0xFFFF ||
-      kBTreeNodeHeaderSize + kMinEntriesPerPage * largest > GetDataSize()) {
+      kBTreeNodeHeaderSize + kMinEntriesPerPage * largest > DataSize()) {
     IntegrityError(-1);
   }
   InitHeader();
@@ -171,14 +140,14 @@ void TZDBBTreePage::CheckNode() const {
   if (KeySize() != KeyRef->KeySize) IntegrityError(-1);
   const int64_t used =
       static_cast<int64_t>(GetHeaderSize()) + static_cast<int64_t>(EntryCount()) * GetEntrySize();
-  if (used > GetDataSize()) IntegrityError(EntryCount());
+  if (used > DataSize()) IntegrityError(EntryCount());
 }
 
 void TZDBBTreePage::CopyEntriesFrom(const TZDBBTreePage& source, int32_t first, int32_t count) {
   const int32_t headerSize = source.GetHeaderSize();
   const int32_t entrySize = source.GetEntrySize();
   if (first < 0 || count < 0 || first + count > source.EntryCount() ||
-      static_cast<int64_t>(headerSize) + static_cast<int64_t>(count) * entrySize > GetDataSize()) {
+      static_cast<int64_t>(headerSize) + static_cast<int64_t>(count) * entrySize > DataSize()) {
     source.IntegrityError(first);
   }
   std::memcpy(Data(), source.Data(), static_cast<size_t>(headerSize));
@@ -193,7 +162,7 @@ void TZDBBTreePage::AppendEntries(const TZDBBTreePage& source, int32_t first, in
   if (entrySize != source.GetEntrySize() || first < 0 || count < 0 ||
       first + count > source.EntryCount() ||
       static_cast<int64_t>(GetHeaderSize()) + static_cast<int64_t>(n + count) * entrySize >
-          GetDataSize()) {
+          DataSize()) {
     IntegrityError(n);
   }
   std::memcpy(EntryKey(n), source.EntryKey(first),
@@ -207,7 +176,7 @@ void TZDBBTreePage::PrependEntries(const TZDBBTreePage& source, int32_t first, i
   if (entrySize != source.GetEntrySize() || first < 0 || count < 0 ||
       first + count > source.EntryCount() ||
       static_cast<int64_t>(GetHeaderSize()) + static_cast<int64_t>(n + count) * entrySize >
-          GetDataSize()) {
+          DataSize()) {
     IntegrityError(0);
   }
   std::memmove(EntryKey(count), EntryKey(0), static_cast<size_t>(n) * entrySize);
@@ -239,11 +208,17 @@ int32_t TZDBBTreePageController::FindInPage(bool fullCompare, int32_t sessionID,
     return 0;
   }
   TZDBBTreeKeyRef& keyRef = *page_->KeyRef;
-  const bool leaf = page_->IsLeaf() != 0;
+  // Entries are fixed-size: address them from the first one.
+  const uint8_t* first = page_->EntryKey(0);
+  const int64_t entrySize = page_->GetEntrySize();
+  const int32_t keySize = page_->KeySize();
   // Record ids of leaf entries serve the full comparison of cut columns;
   // inner entries carry page numbers instead.
-  auto entryRecord = [&](int32_t i) -> const uint8_t* {
-    return leaf ? page_->EntryValue(i) : nullptr;
+  const bool leaf = page_->IsLeaf() != 0;
+  auto compareAt = [&](int32_t i) {
+    const uint8_t* entry = first + i * entrySize;
+    return keyRef.CompareKeys(key, entry, fullCompare, sessionID, nullptr,
+                              leaf ? entry + keySize : nullptr);
   };
   int32_t lo = start;
   int32_t hi = n - 1;
@@ -251,8 +226,7 @@ int32_t TZDBBTreePageController::FindInPage(bool fullCompare, int32_t sessionID,
   bool found = false;
   while (lo <= hi) {
     mid = lo + (hi - lo) / 2;
-    int32_t c = keyRef.CompareKeys(key, page_->EntryKey(mid), fullCompare, sessionID, nullptr,
-                                   entryRecord(mid));
+    int32_t c = compareAt(mid);
     if (c == 0 && value != nullptr) c = CompareWithEntry(fullCompare, sessionID, key, value, mid);
     if (c < 0) {
       hi = mid - 1;
@@ -270,15 +244,9 @@ int32_t TZDBBTreePageController::FindInPage(bool fullCompare, int32_t sessionID,
   result = kFindFound;
   int32_t pos = mid;
   if (mode == kFindFirst) {
-    while (pos - 1 >= start && keyRef.CompareKeys(key, page_->EntryKey(pos - 1), fullCompare,
-                                                  sessionID, nullptr, entryRecord(pos - 1)) == 0) {
-      --pos;
-    }
+    while (pos - 1 >= start && compareAt(pos - 1) == 0) --pos;
   } else if (mode == kFindLast) {
-    while (pos + 1 <= n - 1 && keyRef.CompareKeys(key, page_->EntryKey(pos + 1), fullCompare,
-                                                  sessionID, nullptr, entryRecord(pos + 1)) == 0) {
-      ++pos;
-    }
+    while (pos + 1 <= n - 1 && compareAt(pos + 1) == 0) ++pos;
   }
   return pos;
 }
@@ -291,7 +259,7 @@ void TZDBBTreePageController::InsertEntryAt(const uint8_t* key, const uint8_t* v
     // One entry beyond the page, for the split that follows at once; more
     // would mean the page was never split.
     if (static_cast<int64_t>(page_->GetHeaderSize()) + static_cast<int64_t>(n) * entrySize >
-        page_->GetDataSize()) {
+        page_->DataSize()) {
       page_->IntegrityError(i);
     }
     page_->ReserveExtraEntry();
@@ -318,24 +286,23 @@ void TZDBBTreePageController::DeleteEntryAt(int32_t i) {
 }
 
 bool TZDBBTreePageController::HasRoomForOne() const {
-  return page_->GetDataSize() >=
+  return page_->DataSize() >=
          (page_->EntryCount() + 1) * page_->GetEntrySize() + page_->GetHeaderSize();
 }
 
 bool TZDBBTreePageController::IsOverflow() const {
-  return page_->EntryCount() * page_->GetEntrySize() + page_->GetHeaderSize() >
-         page_->GetDataSize();
+  return page_->EntryCount() * page_->GetEntrySize() + page_->GetHeaderSize() > page_->DataSize();
 }
 
 bool TZDBBTreePageController::IsUnderflow() const {
   return page_->EntryCount() * page_->GetEntrySize() <
-         (page_->GetDataSize() - page_->GetHeaderSize()) / 2;
+         (page_->DataSize() - page_->GetHeaderSize()) / 2;
 }
 
 bool TZDBBTreePageController::CanMergeWith(const TZDBBTreePage& sibling) const {
   return (page_->EntryCount() + sibling.EntryCount()) * page_->GetEntrySize() +
              page_->GetHeaderSize() <
-         sibling.GetDataSize();
+         sibling.DataSize();
 }
 
 bool TZDBBTreePageController::GetEdge(int32_t sessionID, bool first, uint8_t* key, uint8_t* value) {

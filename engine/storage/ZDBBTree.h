@@ -40,11 +40,12 @@
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/storage/ZDBKeyRef.h"
+#include "engine/storage/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPage.h"
+#include "engine/storage/ZDBPageManager.h"
 
 namespace zdb {
 
-class TZDBPageManager;
 class TZDBBTreePage;
 
 inline constexpr int32_t kBTreeNodeHeaderSize = 18;
@@ -214,25 +215,29 @@ class TZDBBTreePage : public TZDBPageController {
   void FreePage(int32_t sessionID, int32_t pageNo);
   void MarkModified() { Page->Dirty = true; }
 
+  // The node: the page's data area, and its size.
+  uint8_t* Data() const { return Page->Buffer + PageManager->PageHeaderSize; }
+  int32_t DataSize() const { return PageManager->PageSize - PageManager->PageHeaderSize; }
+
   // Node header.
   uint8_t IsRoot() const { return Data()[0]; }
   void SetIsRoot(uint8_t v) { Data()[0] = v; }
   uint8_t IsLeaf() const { return Data()[1]; }
   void SetIsLeaf(uint8_t v) { Data()[1] = v; }
-  int32_t PrevPageNo() const;
-  void SetPrevPageNo(int32_t v);
-  int32_t NextPageNo() const;
-  void SetNextPageNo(int32_t v);
+  int32_t PrevPageNo() const { return LoadI32(Data() + 2); }
+  void SetPrevPageNo(int32_t v) { StoreI32(Data() + 2, v); }
+  int32_t NextPageNo() const { return LoadI32(Data() + 6); }
+  void SetNextPageNo(int32_t v) { StoreI32(Data() + 6, v); }
   uint8_t RootMark() const { return Data()[10]; }
   void SetRootMark(uint8_t v) { Data()[10] = v; }
   uint8_t HasRecordRef() const { return Data()[11]; }
   void SetHasRecordRef(uint8_t v) { Data()[11] = v; }
-  uint16_t KeySize() const;
-  void SetKeySize(uint16_t v);
-  int32_t EntryCount() const;
-  void SetEntryCount(int32_t v);
-  uint16_t ExtraSize() const;
-  void SetExtraSize(uint16_t v);
+  uint16_t KeySize() const { return LoadU16(Data() + 12); }
+  void SetKeySize(uint16_t v) { StoreU16(Data() + 12, v); }
+  int32_t EntryCount() const { return LoadU16(Data() + 14); }
+  void SetEntryCount(int32_t v) { StoreU16(Data() + 14, static_cast<uint16_t>(v)); }
+  uint16_t ExtraSize() const { return LoadU16(Data() + 16); }
+  void SetExtraSize(uint16_t v) { StoreU16(Data() + 16, v); }
 
   int32_t GetHeaderSize() const { return kBTreeNodeHeaderSize + ExtraSize(); }
   int32_t GetValueSize() const { return IsLeaf() ? KeyRef->ValueSize : 4; }
@@ -310,8 +315,6 @@ class TZDBBTreePage : public TZDBPageController {
   TZDBBTreeKeyRef* KeyRef;
 
  private:
-  uint8_t* Data() const { return Page->GetData(); }
-
   int32_t sessionID_ = -1;
   TZDBBTreeLeafController leaf_;
   TZDBBTreeNodeController node_;
