@@ -328,7 +328,9 @@ TEST(TZDBRecordKeyRef, EveryKeyTypeComparesAsTheValueComparison) {
     const TZDBFieldDef& field = *table.Fields.GetFieldDef(0);
     auto keyOf = [&](const std::vector<uint8_t>& value) {
       std::vector<uint8_t> buffer(static_cast<size_t>(table.Fields.GetRecordSize()), 0);
-      std::memcpy(buffer.data() + field.MemoryOffset, value.data(), value.size());
+      if (!value.empty()) {
+        std::memcpy(buffer.data() + field.MemoryOffset, value.data(), value.size());
+      }
       std::vector<uint8_t> key(static_cast<size_t>(keyRef.KeySize), 0);
       keyRef.BuildKey(buffer.data(), key.data());
       return key;
@@ -338,8 +340,8 @@ TEST(TZDBRecordKeyRef, EveryKeyTypeComparesAsTheValueComparison) {
         // Aligned, zero-terminated copies for the general routine.
         alignas(16) uint8_t ax[64] = {};
         alignas(16) uint8_t ay[64] = {};
-        std::memcpy(ax, x.data(), x.size());
-        std::memcpy(ay, y.data(), y.size());
+        if (!x.empty()) std::memcpy(ax, x.data(), x.size());
+        if (!y.empty()) std::memcpy(ay, y.data(), y.size());
         const auto t = static_cast<TZDBStorageDataType>(field.BaseType);
         const int32_t expected =
             CompareValuesSign(ax, ay, t, t, false, false, c.caseInsensitive, -1);
