@@ -96,7 +96,14 @@ TForm::~TForm() {
   modal_ = false;
   exitModalLoop_ = nullptr;
   if (TForm* frame = MdiFrame()) frame->MdiRemove(this);
-  for (TForm* child : std::vector<TForm*>(mdiChildren_)) child->released_ = true;
+  // Children that outlive their frame keep their own widgets.
+  for (TForm* child : std::vector<TForm*>(mdiChildren_)) {
+    child->released_ = true;
+    if (QWidget* outer = child->peer_->outer) {
+      outer->hide();
+      outer->setParent(nullptr);
+    }
+  }
   mdiChildren_.clear();
   if (Screen) {
     auto& v = Screen->forms_;
@@ -118,6 +125,12 @@ void TForm::AfterConstruction() {
 
 void TForm::BeforeDestruction() {
   OnDestroy(this);
+}
+
+void TForm::CheckCreated() const {
+  if (!created_ && OnCreate)
+    throw EInvalidOperation("Form \"" + text_ +
+                            "\" has an OnCreate handler but was not made with ui::Create");
 }
 
 void TForm::BuildPeer() {
@@ -301,25 +314,31 @@ void TForm::SetFormStyle(TFormStyle style) {
     borderIcons_ = {biSystemMenu, biMinimize, biMaximize};
   }
   BuildPeer();
+  ApplyWindowFlags();
   SyncGeometry();
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {
   if (style == borderStyle_) return;
   borderStyle_ = style;
-  if (peer_->outer && !peer_->mdiChildFrame) {
-    Qt::WindowFlags flags = Qt::Window;
-    if (style == bsNone)
-      flags = Qt::Window | Qt::FramelessWindowHint;
-    else if (style == bsDialog)
-      flags = Qt::Dialog;
-    if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
-    peer_->outer->setWindowFlags(flags);
-  }
+  ApplyWindowFlags();
   // The client area keeps its place; the outer size follows the frame.
   SyncGeometry();
   Realign();
   if (peer_->outer) peer_->outer->update();
+}
+
+void TForm::ApplyWindowFlags() {
+  if (!peer_->outer || peer_->mdiChildFrame) return;
+  Qt::WindowFlags flags = Qt::Window;
+  if (borderStyle_ == bsNone)
+    flags = Qt::Window | Qt::FramelessWindowHint;
+  else if (borderStyle_ == bsDialog)
+    flags = Qt::Dialog;
+  if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  bool shown = peer_->outer->isVisible();
+  peer_->outer->setWindowFlags(flags);
+  if (shown) peer_->outer->show();
 }
 
 void TForm::SetBorderIcons(TBorderIcons icons) {
@@ -451,6 +470,7 @@ void TForm::SetVisible(bool visible) {
     throw EInvalidOperation("Cannot hide an MDI Child Form");
   Peer& p = *peer_;
   if (visible) {
+    CheckCreated();
     TForm* frame = nullptr;
     if (formStyle_ == fsMDIChild) {
       frame = MdiFrame();
@@ -468,9 +488,9 @@ void TForm::SetVisible(bool visible) {
     if (frame) {
       p.outer->show();
       frame->MdiAdd(this);
-    } else if (windowState_ == wsMaximized) {
+    } else if (windowState_ == wsMaximized && !detail::TestMode()) {
       p.outer->showMaximized();
-    } else if (windowState_ == wsMinimized) {
+    } else if (windowState_ == wsMinimized && !detail::TestMode()) {
       p.outer->showMinimized();
     } else {
       p.outer->show();
@@ -496,7 +516,7 @@ void TForm::SetWindowState(TWindowState state) {
       TFrameMetrics m = FrameMetrics();
       SetBounds(-m.Border, -(m.Border + m.Caption), area.Width() + 2 * m.Border,
                 area.Height() + 2 * m.Border + m.Caption);
-    } else if (state == wsNormal && old != wsNormal) {
+    } else if (state != wsMaximized && old == wsMaximized) {
       TRect r = normalBounds_;
       SetBounds(r.Left, r.Top, r.Width(), r.Height());
     }
@@ -509,8 +529,18 @@ void TForm::SetWindowState(TWindowState state) {
     if (peer_->outer) peer_->outer->update();
     return;
   }
+  if (old == state) return;
+  if (old == wsNormal) normalBounds_ = BoundsRect();
   windowState_ = state;
-  if (!visible_ || !peer_->outer || old == state) return;
+  // Offscreen the model places a maximised form on the whole screen; on a
+  // desktop the window manager does and its resize reaches the model.
+  bool test = detail::TestMode();
+  if (state == wsMaximized && test) SetBounds(0, 0, Screen->Width(), Screen->Height());
+  if (state == wsNormal && old == wsMaximized && test) {
+    TRect r = normalBounds_;
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  }
+  if (!visible_ || !peer_->outer || test) return;
   if (state == wsMaximized)
     peer_->outer->showMaximized();
   else if (state == wsMinimized)
@@ -526,6 +556,7 @@ TModalResult TForm::ShowModal() {
     throw EInvalidOperation("Cannot make a visible window modal");
   if (formStyle_ == fsMDIChild) throw EInvalidOperation("Cannot make an MDI child form modal");
   detail::CheckNotPainting("ShowModal");
+  CheckCreated();
   TForm* previous = Screen ? Screen->ActiveForm() : nullptr;
   std::weak_ptr<void> previousAlive = previous ? previous->Alive() : std::weak_ptr<void>();
   modal_ = true;

@@ -152,6 +152,8 @@ class TForm : public TWinControl {
   // items merged by group index.
   std::vector<TMenuItem*> MergedMenuItems() const;
 
+  // Runs once, after the constructor, when the form is made with ui::Create
+  // (a form with this handler that was made otherwise refuses to show).
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
@@ -160,6 +162,8 @@ class TForm : public TWinControl {
   TNotifyEvent OnPaint;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
+  // Runs before the form is freed by Free, Release (Close with caFree) or
+  // its owner; a plain delete skips it.
   TNotifyEvent OnDestroy;
 
   // Runs after construction: fires OnCreate once. ui::Create does it.
@@ -192,6 +196,8 @@ class TForm : public TWinControl {
 
  private:
   void BuildPeer();
+  void ApplyWindowFlags();
+  void CheckCreated() const;
   void ApplyPosition();
   void CloseModal();
   TModalResult RunModalLoop();

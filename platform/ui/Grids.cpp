@@ -27,14 +27,6 @@ void CheckIndex(int index, int count) {
 
 }  // namespace
 
-// The client area and which scroll bars show, for the current size.
-struct TCustomGrid::Metrics {
-  int border = 0;
-  int width = 0, height = 0;  // client area
-  bool vbar = false, hbar = false;
-  int fixedWidth = 0, fixedHeight = 0;
-};
-
 namespace {
 
 class GridWidget : public detail::Peer<QWidget> {
@@ -294,7 +286,15 @@ int TCustomGrid::RowLine(int row) const {
   return options_.Contains(fixed ? goFixedHorzLine : goHorzLine) ? gridLineWidth_ : 0;
 }
 
-TCustomGrid::Metrics TCustomGrid::Measure() const {
+const TCustomGrid::Metrics& TCustomGrid::Measure() const {
+  if (!metricsValid_) {
+    metrics_ = ComputeMetrics();
+    metricsValid_ = true;
+  }
+  return metrics_;
+}
+
+TCustomGrid::Metrics TCustomGrid::ComputeMetrics() const {
   Metrics m;
   m.border = borderStyle_ == bsSingle ? 2 : 0;
   for (int c = 0; c < fixedCols_; ++c)
@@ -326,7 +326,7 @@ TCustomGrid::Metrics TCustomGrid::Measure() const {
 }
 
 TRect TCustomGrid::ClientRect() const {
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   return Rect(0, 0, m.width, m.height);
 }
 
@@ -365,7 +365,7 @@ int TCustomGrid::MaxLeftCol(const Metrics& m) const {
 }
 
 int TCustomGrid::VisibleRowCount() const {
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   int y = m.fixedHeight, n = 0;
   for (int r = topRow_; r < rowCount_; ++r) {
     int h = rowHeights_[static_cast<size_t>(r)];
@@ -378,7 +378,7 @@ int TCustomGrid::VisibleRowCount() const {
 }
 
 int TCustomGrid::VisibleColCount() const {
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   int x = m.fixedWidth, n = 0;
   for (int c = leftCol_; c < colCount_; ++c) {
     int w = colWidths_[static_cast<size_t>(c)];
@@ -392,7 +392,7 @@ int TCustomGrid::VisibleColCount() const {
 
 TRect TCustomGrid::CellRect(int col, int row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return {};
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   auto position = [](int index, int fixed, int first, const std::vector<int>& sizes, auto lineOf,
                      int& start) {
     int pos = 0;
@@ -428,7 +428,7 @@ void TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
 }
 
 TGridCoord TCustomGrid::MouseCoord(int x, int y) const {
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   TGridCoord result{-1, -1};
   if (x < 0 || y < 0 || x >= m.width || y >= m.height) return result;
   auto find = [](int p, int fixed, int first, int count, const std::vector<int>& sizes,
@@ -459,7 +459,8 @@ TGridRect TCustomGrid::Selection() const {
 }
 
 void TCustomGrid::LayoutChanged() {
-  Metrics m = Measure();
+  metricsValid_ = false;
+  const Metrics& m = Measure();
   int maxTop = MaxTopRow(m), maxLeft = MaxLeftCol(m);
   int oldTop = topRow_, oldLeft = leftCol_;
   topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, maxTop));
@@ -491,7 +492,7 @@ bool TCustomGrid::FocusCell(int col, int row) {
 }
 
 void TCustomGrid::ClampInView() {
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   int top = topRow_, left = leftCol_;
   if (row_ >= fixedRows_) {
     if (row_ < top) {
@@ -537,7 +538,7 @@ void TCustomGrid::SetRow(int row) {
 }
 
 void TCustomGrid::SetTopRow(int row) {
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   row = std::clamp(row, fixedRows_, std::max(fixedRows_, MaxTopRow(m)));
   if (row == topRow_) return;
   topRow_ = row;
@@ -546,7 +547,7 @@ void TCustomGrid::SetTopRow(int row) {
 }
 
 void TCustomGrid::SetLeftCol(int col) {
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   col = std::clamp(col, fixedCols_, std::max(fixedCols_, MaxLeftCol(m)));
   if (col == leftCol_) return;
   leftCol_ = col;
@@ -634,7 +635,7 @@ void TCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState s
 }
 
 void TCustomGrid::Paint(QPainter& p) {
-  Metrics m = Measure();
+  const Metrics& m = Measure();
   QRect outer(0, 0, width_, height_);
   p.fillRect(outer, ToQColor(color_));
   if (m.border) {
@@ -743,8 +744,7 @@ void TStringGrid::SetCells(int col, int row, AnsiString text) {
   }
   if (cells[static_cast<size_t>(col)] == text) return;
   cells[static_cast<size_t>(col)] = std::move(text);
-  TRect r = CellRect(col, row);
-  if (r.Width() > 0) Invalidate();
+  Invalidate();
 }
 
 void TStringGrid::ClearCells() {

@@ -141,8 +141,16 @@ class TCustomGrid : public TWinControl {
   void LayoutChanged();
   void Paint(QPainter& p);
 
-  struct Metrics;
-  Metrics Measure() const;
+  // The client area and which scroll bars show, for the current size.
+  struct Metrics {
+    int border = 0;
+    int width = 0, height = 0;
+    bool vbar = false, hbar = false;
+    int fixedWidth = 0, fixedHeight = 0;
+  };
+  // Cached until the next change of layout.
+  const Metrics& Measure() const;
+  Metrics ComputeMetrics() const;
   int MaxTopRow(const Metrics& m) const;
   int MaxLeftCol(const Metrics& m) const;
   int ColLine(int col) const;
@@ -159,6 +167,8 @@ class TCustomGrid : public TWinControl {
   TColor fixedColor_ = clBtnFace;
   int col_ = 1, row_ = 1, topRow_ = 1, leftCol_ = 1;
   std::unique_ptr<TCanvas> canvas_;
+  mutable Metrics metrics_;
+  mutable bool metricsValid_ = false;
 };
 
 class TDrawGrid : public TCustomGrid {

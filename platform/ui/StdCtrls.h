@@ -11,6 +11,10 @@
 //   TComboBox::SetText                       -> nothing
 // A user's choice in a combo box fires OnClick, then OnChange; typing in its
 // edit fires OnChange.
+//
+// The data-aware edit and memo of the dataset layer derive from TEdit and
+// TMemo: Change() is where they follow the user's typing and DoExit() where
+// they write their field back.
 #pragma once
 
 #include <memory>

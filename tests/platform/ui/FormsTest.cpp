@@ -53,6 +53,38 @@ class TAskName : public TForm {
   std::vector<std::string> events;
 };
 
+class TWithCreate : public TForm {
+ public:
+  explicit TWithCreate(TComponent* owner) : TForm(owner) {
+    OnCreate = [this](TObject*) { ++creates; };
+  }
+  int creates = 0;
+};
+
+TEST(FormCreation, CreateRunsOnCreateOnceAndAFormMadeOtherwiseRefusesToShow) {
+  std::unique_ptr<TWithCreate> made(Create<TWithCreate>(nullptr));
+  EXPECT_EQ(made->creates, 1);
+  made->AfterConstruction();
+  EXPECT_EQ(made->creates, 1);
+  made->Show();
+  TWithCreate plain(nullptr);
+  EXPECT_THROW(plain.Show(), EInvalidOperation);
+  EXPECT_EQ(plain.creates, 0);
+}
+
+TEST(FormCreation, TheOwnerFreesItsFormsWithTheirDestroyHandlers) {
+  std::vector<std::string> log;
+  auto* owner = new TComponent(nullptr);
+  auto* form = new TForm(owner);
+  form->OnDestroy = [&](TObject*) { log.push_back("destroy"); };
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  std::weak_ptr<void> editAlive = edit->Alive();
+  delete owner;
+  EXPECT_EQ(log, std::vector<std::string>{"destroy"});
+  EXPECT_TRUE(editAlive.expired());
+}
+
 TEST(ShowModal, TheScriptActsForTheUser) {
   TAskName form(nullptr);
   ModalScript script;
@@ -359,6 +391,17 @@ TEST(Geometry, AlignedControlsShareTheClientArea) {
   EXPECT_EQ(resizes, 1) << "no resize without a change of size";
 }
 
+TEST(Geometry, AMaximisedFormCoversTheScreenAndRestores) {
+  ui::testing::SetScreenSize(1024, 768);
+  TForm form(nullptr);
+  form.SetBounds(40, 30, 500, 400);
+  form.Show();
+  form.SetWindowState(wsMaximized);
+  EXPECT_EQ(form.BoundsRect(), Rect(0, 0, 1024, 768));
+  form.SetWindowState(wsNormal);
+  EXPECT_EQ(form.BoundsRect(), Bounds(40, 30, 500, 400));
+}
+
 TEST(Geometry, ConstraintsHoldTheMinimumSize) {
   TForm form(nullptr);
   form.SetConstraints({480, 214, 0, 0});
@@ -535,6 +578,24 @@ TEST_F(MdiTest, AMaximisedChildFillsTheClientArea) {
   EXPECT_EQ(a->ClientHeight(), area.Height());
   a->SetWindowState(wsNormal);
   EXPECT_EQ(a->BoundsRect(), Bounds(10, 10, 300, 200));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MdiLifetime, ChildrenOwnedElsewhereOutliveTheirFrame) {
+  auto* frame = new TForm(nullptr);
+  frame->SetFormStyle(fsMDIForm);
+  Application->SetMainForm(frame);
+  frame->Show();
+  auto* child = new TForm(nullptr);
+  child->SetFormStyle(fsMDIChild);
+  child->Show();
+  Application->SetMainForm(nullptr);
+  delete frame;
+  delete child;  // its widget was handed back, not freed twice
+  SUCCEED();
 }
 
 }  // namespace
