@@ -495,7 +495,10 @@ void TForm::SetVisible(bool visible) {
     } else {
       p.outer->show();
     }
-    if (!activeControl_) FocusFirst();
+    if (!activeControl_)
+      FocusFirst();
+    else if (entered_ != activeControl_)
+      FocusChanged(entered_, activeControl_);
     QueuePaint();
   } else {
     visible_ = false;
@@ -773,9 +776,8 @@ void TForm::SetActiveControl(TWinControl* control) {
     throw EInvalidOperation("Invalid ActiveControl: the control is not on this form");
   if (control && visible_ && !control->CanFocus())
     throw EInvalidOperation("Cannot focus a disabled or invisible window");
-  TWinControl* old = activeControl_;
   activeControl_ = control;
-  if (visible_) FocusChanged(old, control);
+  if (visible_) FocusChanged(entered_, control);
 }
 
 void TForm::FocusChanged(TWinControl* from, TWinControl* to) {
@@ -787,8 +789,8 @@ void TForm::FocusChanged(TWinControl* from, TWinControl* to) {
   for (TWinControl* c = to; c && c != this; c = c->Parent())
     if (!from || !c->ContainsControl(from)) enters.insert(enters.begin(), c);
   TWinControl* target = to;
+  entered_ = nullptr;
   for (TWinControl* c : exits) {
-    std::weak_ptr<void> alive = c->Alive();
     c->DoExit();
     if (activeControl_ != target) return;
   }
@@ -796,6 +798,7 @@ void TForm::FocusChanged(TWinControl* from, TWinControl* to) {
     c->DoEnter();
     if (activeControl_ != target) return;
   }
+  entered_ = to;
   if (to && !detail::TestMode()) {
     if (QWidget* w = detail::Access::Widget(to)) {
       peer_->settingFocus = true;
@@ -840,6 +843,10 @@ void TForm::ControlRemoved(TControl* control) {
                          (dynamic_cast<TWinControl*>(control) &&
                           static_cast<TWinControl*>(control)->ContainsControl(activeControl_))))
     activeControl_ = nullptr;
+  if (entered_ &&
+      (control == entered_ || (dynamic_cast<TWinControl*>(control) &&
+                               static_cast<TWinControl*>(control)->ContainsControl(entered_))))
+    entered_ = nullptr;
 }
 
 void TForm::ControlHiddenOrDisabled(TControl* control) {

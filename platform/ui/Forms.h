@@ -235,6 +235,7 @@ class TForm : public TWinControl {
   bool keyPreview_ = false;
   TMainMenu* menu_ = nullptr;
   TWinControl* activeControl_ = nullptr;
+  TWinControl* entered_ = nullptr;  // the control whose OnEnter ran last
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   bool created_ = false;

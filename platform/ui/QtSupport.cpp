@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTimer>
 #include <cstdlib>
 
 #include "platform/rtl/Cp1252.h"
@@ -85,21 +86,31 @@ TMouseButton ButtonOf(Qt::MouseButton button) {
   }
 }
 
+static int paintDepth = 0;
+
 void ReportException(const std::exception* e) {
   if (!Application) return;
+  std::string message = e ? e->what() : "An exception of an unknown kind was raised";
+  if (paintDepth > 0) {
+    // No message box can open while a window is drawn: it is shown once
+    // control is back in the message loop.
+    QTimer::singleShot(0, qApp, [message] { ReportException(nullptr, message); });
+    return;
+  }
   try {
-    if (e) {
+    if (e)
       Application->HandleException(*e);
-    } else {
-      rtl::Exception unknown("An exception of an unknown kind was raised");
-      Application->HandleException(unknown);
-    }
+    else
+      Application->HandleException(rtl::Exception(message));
   } catch (...) {
     // The handler itself failed; nothing more can be reported.
   }
 }
 
-static int paintDepth = 0;
+void ReportException(const std::exception*, const std::string& message) {
+  rtl::Exception deferred(message);
+  ReportException(&deferred);
+}
 
 PaintScope::PaintScope() {
   ++paintDepth;

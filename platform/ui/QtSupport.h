@@ -43,7 +43,9 @@ TMouseButton ButtonOf(Qt::MouseButton button);
 
 // Runs a handler that the toolkit triggered; an exception goes to
 // TApplication::HandleException and never crosses the toolkit.
+// Inside a toolkit paint event the report waits for the message loop.
 void ReportException(const std::exception* e);
+void ReportException(const std::exception* e, const std::string& message);
 template <class F>
 void Barrier(F&& f) noexcept {
   try {

@@ -237,3 +237,68 @@ TEST(Popup, RightClickMenusAreRecordedNotShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListBox, OwnerDrawnMultiSelectList) {
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  form.SetBounds(0, 0, 200, 200);
+  auto* list = Put<TListBox>(&form, &form);
+  list->SetBounds(0, 0, 150, 100);
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(20);
+  list->SetMultiSelect(true);
+  list->SetExtendedSelect(false);
+  list->Items()->SetText("a\r\nb\r\nc\r\nd\r\ne\r\nf");
+  int clicks = 0;
+  list->OnClick = [&](TObject*) { ++clicks; };
+  list->OnDrawItem = [&](TWinControl*, int index, TRect rect, TOwnerDrawState state) {
+    list->Canvas()->Brush()->Color = state.Contains(odSelected) ? clMaroon : clTeal;
+    list->Canvas()->FillRect(rect);
+    list->Canvas()->TextOut(rect.Left + 2, rect.Top + 2, list->Items()->Strings(index));
+  };
+  form.Show();
+  EXPECT_EQ(list->VisibleItemCount(), 4) << "96 pixels inside the border hold four rows of 20";
+  list->UserSelect(1, {});
+  list->UserSelect(3, {});
+  list->UserSelect(1, {});  // a plain multi-select list toggles
+  EXPECT_EQ(clicks, 3);
+  EXPECT_FALSE(list->Selected(1));
+  EXPECT_TRUE(list->Selected(3));
+  EXPECT_EQ(list->SelCount(), 1);
+  ui::testing::Image img = ui::testing::GrabImage(&form);
+  TRect r3 = list->ItemRect(3), r2 = list->ItemRect(2);
+  EXPECT_EQ(img.Pixel(r3.Right - 3, r3.Top + 3), clMaroon);
+  EXPECT_EQ(img.Pixel(r2.Right - 3, r2.Top + 3), clTeal);
+  list->SetItemIndex(5);
+  EXPECT_EQ(list->TopIndex(), 2) << "the item index is scrolled into view";
+  list->Items()->Delete(0);
+  EXPECT_TRUE(list->Selected(2)) << "selections move with their items";
+}
+
+TEST(Edit, MaxLengthStopsTypingButNotCode) {
+  TForm form(nullptr);
+  auto* edit = Put<TEdit>(&form, &form);
+  edit->SetMaxLength(3);
+  form.Show();
+  Keys(&form).Type("abcd");
+  EXPECT_EQ(edit->Text(), "abc");
+  edit->SetText("longer text");
+  EXPECT_EQ(edit->Text(), "longer text");
+  edit->SetReadOnly(true);
+  Keys(&form).Press(VK_END).Type("z");
+  EXPECT_EQ(edit->Text(), "longer text");
+}
+
+TEST(Edit, CodePage1252TextSurvivesTheWidget) {
+  TForm form(nullptr);
+  auto* edit = Put<TEdit>(&form, &form);
+  form.Show();
+  std::string text = "Caf\xE9 \x80 5 \x93quoted\x94";  // e acute, euro sign, curly quotes
+  edit->SetText(text);
+  Keys(&form).Press(VK_END).Type("\xE9");
+  EXPECT_EQ(edit->Text(), text + "\xE9");
+}
+
+}  // namespace

@@ -190,3 +190,22 @@ TEST(GridDrawing, OwnerDrawGetsTheStateAndItsPaintShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridDrawing, AnErrorWhileDrawingIsReportedAfterThePaint) {
+  ListForm f;
+  f.Show();
+  int draws = 0;
+  f.grid->OnDrawCell = [&](TObject*, int c, int r, TRect, TGridDrawState) {
+    if (c == 0 && r == 0 && draws++ == 0) throw std::runtime_error("cannot draw");
+  };
+  ui::testing::ModalScript script;
+  script.Message("cannot draw", mrOk);
+  ui::testing::GrabImage(&f);
+  ui::testing::Idle();
+  EXPECT_EQ(script.Pending(), 0);
+  EXPECT_TRUE(f.Visible());
+}
+
+}  // namespace

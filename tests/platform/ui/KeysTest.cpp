@@ -284,3 +284,27 @@ TEST_F(KeyDispatch, ArrowsMoveTheFocusOffButtonsButStayInLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Focus, AControlFocusedBeforeShowEntersWhenTheFormShows) {
+  KeyDialog form;
+  form.memo->SetFocus();  // the form is not shown yet: no event
+  EXPECT_TRUE(form.log.empty());
+  form.Show();
+  EXPECT_EQ(form.log, std::vector<std::string>{"enter memo"});
+  form.Hide();
+  form.log.clear();
+  form.Show();
+  EXPECT_TRUE(form.log.empty()) << "showing again enters nothing new";
+  form.log.clear();
+  form.memo->OnExit = [&](TObject*) {
+    form.log.push_back("exit memo");
+    form.list->SetFocus();  // an exit handler moves the focus elsewhere
+  };
+  form.edit->SetFocus();
+  EXPECT_EQ(form.ActiveControl(), form.list);
+  EXPECT_EQ(form.log, (std::vector<std::string>{"exit memo", "enter list"}));
+}
+
+}  // namespace
