@@ -32,8 +32,11 @@ function(tallyo_test name folder)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   endif()
+  # Discovered tests take one label: several are joined by "-", and
+  # `ctest -L` matches by regular expression, so "-L ui" finds "platform-ui".
+  string(JOIN "-" labels ${ARG_LABELS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+    PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()
