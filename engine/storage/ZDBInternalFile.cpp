@@ -25,6 +25,23 @@ constexpr int32_t kHeader = TZDBInternalFileHeader::kSize;
 
 }  // namespace
 
+// The pages met on a walk along a chain, so that a damaged chain that loops
+// back on itself ends the walk instead of being gone round again. Nothing
+// is allocated until a second page is met: one-page files pay nothing.
+class TZDBInternalDBTransactedAccessFile::ChainPages {
+ public:
+  explicit ChainPages(int32_t first) : first_(first) {}
+  // False when pageNo was met before.
+  bool Add(int32_t pageNo) {
+    if (seen_.empty()) seen_.insert(first_);
+    return seen_.insert(pageNo).second;
+  }
+
+ private:
+  int32_t first_;
+  std::unordered_set<int32_t> seen_;
+};
+
 TZDBInternalFileHeader TZDBInternalFileHeader::Decode(const uint8_t* data) {
   TZDBInternalFileHeader h;
   h.HeaderSize = data[kHeaderSize];
@@ -118,11 +135,11 @@ int32_t TZDBInternalDBTransactedAccessFile::GetUncompressedSize(int32_t sessionI
 }
 
 TZDBPage* TZDBInternalDBTransactedAccessFile::PageAt(int32_t sessionID, TZDBPage* first,
-                                                     int32_t index) {
+                                                     int32_t index, ChainPages& chain) {
   int32_t pageNo = first->PageNo;
   int32_t next = first->NextPageNo();
   for (int32_t i = 0; i < index; ++i) {
-    if (next < 0) RaiseShortChain(index, i, index);
+    if (next < 0 || !chain.Add(next)) RaiseShortChain(index, i, index);
     pageNo = next;
     TZDBPageRef page(TakePage(sessionID, pageNo, true));
     next = page->NextPageNo();
@@ -140,8 +157,9 @@ void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newS
   int32_t oldPages = PagesNeeded(oldSize, dataSize);
   int32_t newPages = PagesNeeded(newSize, dataSize);
 
+  ChainPages chain(StartPageNo);
   if (newPages > oldPages) {
-    TZDBPageRef last(PageAt(sessionID, first.get(), oldPages - 1));
+    TZDBPageRef last(PageAt(sessionID, first.get(), oldPages - 1, chain));
     for (int32_t i = oldPages; i < newPages; ++i) {
       TZDBPageRef added(PageManager->AddNewPage(sessionID, PageType));
       last->SetNextPageNo(added->PageNo);
@@ -151,14 +169,15 @@ void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newS
   } else if (newPages < oldPages) {
     int32_t tail;
     {
-      TZDBPageRef last(PageAt(sessionID, first.get(), newPages - 1));
+      TZDBPageRef last(PageAt(sessionID, first.get(), newPages - 1, chain));
       tail = last->NextPageNo();
       last->SetNextPageNo(-1);
       last->Dirty = true;
     }
     // The pages behind the new end belong to nobody else: they go back to
-    // free space when the session's changes are applied.
-    for (int32_t i = newPages; i < oldPages && tail >= 0; ++i) {
+    // free space when the session's changes are applied. A tail that loops
+    // back into the file (or into itself) ends there.
+    for (int32_t i = newPages; i < oldPages && tail >= 0 && chain.Add(tail); ++i) {
       int32_t next;
       {
         TZDBPageRef page(TakePage(sessionID, tail, true));
@@ -184,6 +203,7 @@ int32_t TZDBInternalDBTransactedAccessFile::WalkStored(int32_t sessionID, bool c
   int32_t done = 0;
   int32_t pageNo = StartPageNo;
   int32_t offset = kHeader;
+  ChainPages chain(pageNo);
   while (done < count && pageNo >= 0) {
     TZDBPageRef page(TakePage(sessionID, pageNo, checkValid));
     int32_t n = std::min(dataSize - offset, count - done);
@@ -191,6 +211,8 @@ int32_t TZDBInternalDBTransactedAccessFile::WalkStored(int32_t sessionID, bool c
     done += n;
     offset = 0;
     pageNo = page->NextPageNo();
+    // A page met again holds no further content: the chain ends.
+    if (done < count && pageNo >= 0 && !chain.Add(pageNo)) break;
   }
   return done;
 }
@@ -273,6 +295,7 @@ void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void
   int32_t done = 0;
   int32_t pageNo = StartPageNo;
   int32_t offset = kHeader;
+  ChainPages chain(pageNo);
   while (done < stored) {
     if (pageNo < 0) RaiseShortChain(stored, done, stored);
     TZDBPageRef page(TakePage(sessionID, pageNo, true));
@@ -282,6 +305,8 @@ void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void
     done += n;
     offset = 0;
     pageNo = page->NextPageNo();
+    // Going round a loop would write content over the file header.
+    if (done < stored && pageNo >= 0 && !chain.Add(pageNo)) RaiseShortChain(stored, done, stored);
   }
 }
 

@@ -103,14 +103,17 @@ class TZDBInternalDBTransactedAccessFile {
   int16_t PageType;
 
  private:
+  class ChainPages;
+
   void CheckOpen(const char* operation) const;
   TZDBPage* TakePage(int32_t sessionID, int32_t pageNo, bool checkValid);
   // Hands the first count stored bytes of the chain to sink, page by page;
   // the answer is how many the chain held.
   template <class Sink>
   int32_t WalkStored(int32_t sessionID, bool checkValid, int32_t count, Sink&& sink);
-  // The page at chain index `index`, following the links from the first.
-  TZDBPage* PageAt(int32_t sessionID, TZDBPage* first, int32_t index);
+  // The page at chain index `index`, following the links from the first;
+  // the pages passed are added to `chain` (30388 when one comes again).
+  TZDBPage* PageAt(int32_t sessionID, TZDBPage* first, int32_t index, ChainPages& chain);
 };
 
 // A file read and written in place, shared live between processes. Created

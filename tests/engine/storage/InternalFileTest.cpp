@@ -251,5 +251,69 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
   EXPECT_EQ(pm.RemovedPagesOf(3)->size(), 2u);
 }
 
+// A chain that loops back on itself, under a stored size larger than its
+// pages hold: no walk may go round the loop, reading the same page twice as
+// content, writing content over the file header, or giving a page of the
+// file back to free space.
+TEST(InternalFileTest, LoopingChainsAreRefused) {
+  struct Fixture {
+    MemoryStoragePageManager pm{128, 0};
+    TZDBInternalDBTransactedAccessFile file{&pm, ptTableMetaData};
+    std::vector<int32_t> chain;
+  };
+  // Two pages (A, B); loopFrom's NextPageNo pointed back at A; the header
+  // claims `size` bytes.
+  auto make = [](Fixture& f, size_t loopFrom, int32_t size) {
+    f.file.CreateFile(kSession);
+    auto data = Pattern(100);
+    f.file.WriteFile(kSession, data.data(), 0, 0, 100);
+    f.pm.ApplyChanges(kSession);
+    f.chain = StoredChain(f.pm, f.file.StartPageNo);
+    StoreI32(f.pm.stored.at(f.chain[loopFrom]).data() + TZDBPageHeader::kNextPageNo, f.chain[0]);
+    uint8_t* header = f.pm.stored.at(f.chain[0]).data() + kPageHeaderSize;
+    StoreI32(header + TZDBInternalFileHeader::kSizeField, size);
+    StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, size);
+  };
+
+  {
+    SCOPED_TRACE("reading");
+    Fixture f;
+    make(f, 1, 1000);
+    std::vector<uint8_t> content;
+    EXPECT_EQ(NativeErrorOf([&] { f.file.ReadContent(0, true, content); }), 30388);
+    std::vector<uint8_t> buf(1000);
+    EXPECT_EQ(NativeErrorOf([&] { f.file.ReadFile(0, buf.data(), true, 1000); }), 30388);
+  }
+  {
+    SCOPED_TRACE("growing");
+    Fixture f;
+    make(f, 1, 1000);
+    auto data = Pattern(2000);
+    EXPECT_EQ(NativeErrorOf([&] { f.file.WriteFile(0, data.data(), 0, 0, 2000); }), 30388);
+  }
+  {
+    SCOPED_TRACE("shrinking");
+    Fixture f;
+    make(f, 1, 1000);
+    auto data = Pattern(10, 5);
+    f.file.WriteFile(0, data.data(), 0, 0, 10);
+    // Only B leaves; A is the file.
+    EXPECT_EQ(*f.pm.RemovedPagesOf(0), (std::vector<int32_t>{f.chain[1]}));
+    f.pm.ApplyChanges(0);
+    std::vector<uint8_t> back(10);
+    f.file.ReadFile(0, back.data(), true, 10);
+    EXPECT_EQ(back, data);
+  }
+  {
+    SCOPED_TRACE("writing a page count the loop cannot hold");
+    Fixture f;
+    make(f, 0, 100);  // A -> A
+    auto data = Pattern(150);
+    EXPECT_EQ(NativeErrorOf([&] { f.file.WriteFile(0, data.data(), 0, 0, 150); }), 30388);
+    f.pm.CancelChanges(0);
+    EXPECT_EQ(StoredHeader(f.pm, f.file.StartPageNo).HeaderSize, 10);
+  }
+}
+
 }  // namespace
 }  // namespace zdb
