@@ -253,13 +253,18 @@ void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, bool che
   bool isRead;
   uint8_t compression;
   GetSize(sessionID, size, checkValid, isRead, compression, uncompressed);
+  // No content: whatever bytes are stored, none of them is content.
+  if (uncompressed <= 0) {
+    content.clear();
+    return;
+  }
   int32_t stored = compression == 0 ? uncompressed : size;
   std::vector<uint8_t> bytes;
   int32_t found = WalkStored(sessionID, checkValid, stored, [&](const uint8_t* p, int32_t n) {
     bytes.insert(bytes.end(), p, p + n);
   });
   if (found < stored) RaiseShortChain(size, found, stored);
-  if (compression == 0 || uncompressed <= 0) {
+  if (compression == 0) {
     content = std::move(bytes);
     return;
   }

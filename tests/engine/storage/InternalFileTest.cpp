@@ -243,6 +243,11 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
   StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 1000);
   header[TZDBInternalFileHeader::kCompression] = 1;
   EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(2, true, content); }), 20189);
+  // Compressed, but no content before compression: nothing to read, and
+  // the stored bytes are not the content.
+  StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 0);
+  file.ReadContent(2, true, content);
+  EXPECT_TRUE(content.empty());
 
   // A chain that loops back to its first page is deleted once per page.
   StoreI32(pm.stored.at(StoredChain(pm, file.StartPageNo)[1]).data() + TZDBPageHeader::kNextPageNo,
