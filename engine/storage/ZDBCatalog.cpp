@@ -220,7 +220,8 @@ void TZDBActiveSessionsFile::Open(int32_t startPageNo) {
   auto file = std::make_unique<TZDBInternalDBDirectAccessFile>(PageManager, ptActiveSessionList);
   file->Open(startPageNo);
   int32_t stored = file->GetSize();
-  Slots = std::clamp(stored, 0, file->Size);
+  // The usable size is negative when the stored one is.
+  Slots = std::max(0, std::min(stored, file->Size));
   File = std::move(file);
 }
 

@@ -44,8 +44,9 @@ void TZDBTableLocksFile::Open(int32_t startPageNo) {
   auto file = std::make_unique<TZDBInternalDBDirectAccessFile>(PageManager, ptTableLocks);
   file->Open(startPageNo);
   int32_t stored = file->GetSize();
-  // Every slot's bytes must lie inside the chain.
-  Slots = std::clamp(stored, 0, file->Size) / kBytesPerSlot;
+  // Every slot's bytes must lie inside the chain (whose usable size is
+  // negative when the stored one is).
+  Slots = std::max(0, std::min(stored, file->Size)) / kBytesPerSlot;
   File = std::move(file);
 }
 

@@ -200,6 +200,27 @@ TEST_F(TableLocksTest, NestingAndReleaseRules) {
   EXPECT_EQ(NativeErrorOf([&] { closed.IsTypeLockedByOthers(0, ltRead); }), 10490);
 }
 
+// A lock file or sessions file whose stored size is negative has no slot:
+// every use is refused with an error.
+TEST_F(TableLocksTest, DamagedSizeLeavesNoSlots) {
+  TZDBDiskPageManager& pm = *a_.data->DiskPageManager();
+  TZDBTableLocksFile creator(&pm);
+  const int32_t locks = creator.CreateFile(400);  // two pages
+  const int32_t sessions = TZDBActiveSessionsFile(&pm).CreateFile(5000);
+  pm.ApplyChanges(kEngineSessionID);
+  const uint8_t minus12[4] = {0xF4, 0xFF, 0xFF, 0xFF};
+  for (int32_t first : {locks, sessions}) pm.WriteToPage(minus12, first, 4, 41);
+
+  TZDBTableLocksFile file(&pm);
+  file.Open(locks);
+  EXPECT_EQ(file.Slots, 0);
+  EXPECT_EQ(NativeErrorOf([&] { file.LockType(0, ltRead); }), 20200);
+  TZDBActiveSessionsFile slots(&pm);
+  slots.Open(sessions);
+  EXPECT_EQ(slots.Slots, 0);
+  EXPECT_EQ(NativeErrorOf([&] { slots.ConnectSlot(); }), 20094);
+}
+
 // A conflicting lock is retried with randomised back-off: half the base
 // plus a random part below half.
 TEST_F(TableLocksTest, ConflictsRetryWithRandomisedBackOff) {
