@@ -315,7 +315,6 @@ class TZDBBTreePage : public TZDBPageController {
   TZDBBTreeKeyRef* KeyRef;
 
  private:
-  int32_t sessionID_ = -1;
   TZDBBTreeLeafController leaf_;
   TZDBBTreeNodeController node_;
 };

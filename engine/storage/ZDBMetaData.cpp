@@ -418,6 +418,21 @@ void TZDBConstraintDefUnique::SaveToStream(rtl::TStream& stream) const {
   }
 }
 
+std::string IndexConstraintName(const TZDBIndexDef& index) {
+  std::string name = index.Primary != 0 ? "C_PK" : "C_Unique";
+  for (const auto& column : index.Columns) {
+    name += '$';
+    name += column->FieldName;
+  }
+  return CutConstraintName(index.Primary != 0 ? ckPrimaryKey : ckUnique, std::move(name));
+}
+
+std::string CutConstraintName(TZDBConstraintKind kind, std::string name) {
+  const size_t limit = kind == ckNotNull || kind == ckCheck ? kMaxShortPrefixedNameLength : 255;
+  if (name.size() > limit) name.resize(limit);
+  return name;
+}
+
 // ---- TZDBMetaObjectDefs ----
 
 int32_t TZDBMetaObjectDefs::AddDef(std::unique_ptr<TZDBMetaObjectDef> def) {

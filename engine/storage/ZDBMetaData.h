@@ -263,6 +263,13 @@ class TZDBConstraintDefPrimary : public TZDBConstraintDefUnique {
   TZDBConstraintDefPrimary() : TZDBConstraintDefUnique(ckPrimaryKey) {}
 };
 
+// The name of the constraint an index enforces: "C_PK" (primary) or
+// "C_Unique", then "$" and each column's name, cut to 255 characters.
+std::string IndexConstraintName(const TZDBIndexDef& index);
+// A generated constraint name cut to what its stored form holds: 254
+// characters for NOT NULL and CHECK, 255 for the others.
+std::string CutConstraintName(TZDBConstraintKind kind, std::string name);
+
 // An ordered list of owned definitions, in insertion order.
 class TZDBMetaObjectDefs {
  public:

@@ -587,6 +587,31 @@ TEST(StoredDefinitions, NamesTheirPrefixCannotHoldAreRefusedOnWriting) {
   EXPECT_EQ(back.Pairs[0].Name, n254);
 }
 
+TEST(StoredDefinitions, GeneratedConstraintNamesFitTheirStoredForm) {
+  TZDBIndexDef index;
+  index.Primary = 1;
+  index.SetColumns({"BK0001", "BK0002"}, {"ASC", "ASC"}, {"CASE", "CASE"});
+  EXPECT_EQ(IndexConstraintName(index), "C_PK$BK0001$BK0002");
+  index.Primary = 0;
+  index.SetColumns(std::vector<std::string>(30, std::string(20, 'c')),
+                   std::vector<std::string>(30, "ASC"), std::vector<std::string>(30, "CASE"));
+  EXPECT_EQ(IndexConstraintName(index).size(), 255u);
+  EXPECT_EQ(IndexConstraintName(index).substr(0, 10), "C_Unique$c");
+
+  // A generated NOT NULL name of 255 characters would wrap its prefix byte
+  // to 0: it is cut to 254 and then stores and reads back whole.
+  TZDBConstraintDefNotNull notNull;
+  notNull.Name = CutConstraintName(ckNotNull, "$C_NotNull$" + std::string(300, 't'));
+  notNull.Pairs[0].Name = notNull.Name;
+  EXPECT_EQ(notNull.Name.size(), 254u);
+  TZDBConstraintDefNotNull back;
+  Load(back, Saved(notNull));
+  EXPECT_EQ(back.Pairs[0].Name, notNull.Name);
+  EXPECT_EQ(CutConstraintName(ckCheck, std::string(255, 'k')).size(), 254u);
+  EXPECT_EQ(CutConstraintName(ckUnique, std::string(255, 'k')).size(), 255u);
+  EXPECT_EQ(CutConstraintName(ckPrimaryKey, "short"), "short");
+}
+
 // ---- lists ----
 
 TEST(TZDBMetaObjectDefs, AssignCopiesByKindAndRefusesDuplicateNames) {
