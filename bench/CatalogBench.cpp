@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/storage/ZDBDiskDatabaseData.h"
 #include "engine/storage/ZDBDiskPageManager.h"
 #include "engine/storage/ZDBInternalFile.h"
@@ -115,12 +114,3 @@ void BM_TransactedFileWriteRead(benchmark::State& state) {
 BENCHMARK(BM_TransactedFileWriteRead)->Arg(1000)->Arg(40000);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  zdb::FoundationStartup();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  zdb::FoundationShutdown();
-  return 0;
-}

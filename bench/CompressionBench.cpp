@@ -9,7 +9,6 @@
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBCompression.h"
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/foundation/ZDBStream.h"
 
 namespace {
@@ -126,12 +125,3 @@ BENCHMARK(BM_BLOBStreamWriteRead)
     ->Args({1, 2000});
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  zdb::FoundationStartup();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  zdb::FoundationShutdown();
-  return 0;
-}

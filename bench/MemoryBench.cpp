@@ -8,7 +8,6 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBMemory.h"
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/foundation/ZDBStream.h"
 
 namespace {
@@ -71,12 +70,3 @@ void BM_BitsArrayOrdinals(benchmark::State& state) {
 BENCHMARK(BM_BitsArrayOrdinals);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  zdb::FoundationStartup();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  zdb::FoundationShutdown();
-  return 0;
-}

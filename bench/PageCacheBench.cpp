@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/storage/ZDBDiskPageManager.h"
 #include "platform/os/File.h"
 
@@ -138,12 +137,3 @@ void BM_AddAndCommit(benchmark::State& state) {
 BENCHMARK(BM_AddAndCommit);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  zdb::FoundationStartup();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  zdb::FoundationShutdown();
-  return 0;
-}

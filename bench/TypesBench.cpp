@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/foundation/ZDBConvert.h"
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/foundation/ZDBStrings.h"
 #include "engine/foundation/ZDBVariant.h"
 
@@ -121,12 +120,3 @@ void BM_LikeAnsi(benchmark::State& state) {
 BENCHMARK(BM_LikeAnsi);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  zdb::FoundationStartup();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  zdb::FoundationShutdown();
-  return 0;
-}

@@ -120,4 +120,3 @@ BENCHMARK(BM_CollateWide);
 
 }  // namespace
 
-BENCHMARK_MAIN();

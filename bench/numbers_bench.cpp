@@ -57,4 +57,3 @@ BENCHMARK(BM_StrToCurr);
 
 }  // namespace
 
-BENCHMARK_MAIN();

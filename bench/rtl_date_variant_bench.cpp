@@ -65,4 +65,3 @@ BENCHMARK(BM_VariantCompare)->Arg(0)->Arg(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
