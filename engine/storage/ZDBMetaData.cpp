@@ -7,6 +7,8 @@
 #include "engine/foundation/ZDBStream.h"
 #include "engine/storage/ZDBLittleEndian.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Stream.h"
 
 namespace zdb {
@@ -442,7 +444,7 @@ int32_t TZDBMetaObjectDefs::AddDef(std::unique_ptr<TZDBMetaObjectDef> def) {
 
 TZDBMetaObjectDef* TZDBMetaObjectDefs::InternalAddCreated() {
   throw EZDBException::CreateFmt(30339, "The method '%s' not overrided in class '%s'",
-                                 "InternalAddCreated", "TZDBMetaObjectDefs");
+                                 "InternalAddCreated", ClassName());
 }
 
 int32_t TZDBMetaObjectDefs::ReadCount(rtl::TStream& stream, int32_t readCode) {
@@ -472,17 +474,27 @@ void TZDBMetaObjectDefs::Assign(const TZDBMetaObjectDefs& source) {
   }
 }
 
+void TZDBMetaObjectDefs::CheckIndex(int32_t index, int32_t last) {
+  if (index < 0 || index > last) {
+    throw rtl::EListError(rtl::Format("List index out of bounds (%d)", index));
+  }
+}
+
 void TZDBMetaObjectDefs::Delete(int32_t index) {
+  CheckIndex(index, GetCount() - 1);
   items_.erase(items_.begin() + index);
 }
 
 void TZDBMetaObjectDefs::Insert(int32_t index, std::unique_ptr<TZDBMetaObjectDef> def) {
+  CheckIndex(index, GetCount());
   items_.insert(items_.begin() + index, std::move(def));
 }
 
 void TZDBMetaObjectDefs::Move(int32_t curIndex, int32_t newIndex) {
+  CheckIndex(curIndex, GetCount() - 1);
+  CheckIndex(newIndex, GetCount() - 1);
   if (curIndex == newIndex) return;
-  std::unique_ptr<TZDBMetaObjectDef> def = std::move(items_.at(static_cast<size_t>(curIndex)));
+  std::unique_ptr<TZDBMetaObjectDef> def = std::move(items_[static_cast<size_t>(curIndex)]);
   items_.erase(items_.begin() + curIndex);
   items_.insert(items_.begin() + newIndex, std::move(def));
 }
@@ -592,7 +604,8 @@ TZDBIndexDef* TZDBIndexDefs::AddIndexDef() {
 }
 
 void TZDBIndexDefs::SetDef(int32_t index, std::unique_ptr<TZDBIndexDef> def) {
-  items_.at(static_cast<size_t>(index)) = std::move(def);
+  CheckIndex(index, GetCount() - 1);
+  items_[static_cast<size_t>(index)] = std::move(def);
 }
 
 void TZDBIndexDefs::LoadFromStream(rtl::TStream& stream) {

@@ -295,8 +295,11 @@ class TZDBMetaObjectDefs {
   virtual void Clear();
 
   TZDBMetaObjectDef* Get(int32_t index) const {
-    return items_.at(static_cast<size_t>(index)).get();
+    CheckIndex(index, GetCount() - 1);
+    return items_[static_cast<size_t>(index)].get();
   }
+  // The class name that messages show.
+  virtual const char* ClassName() const { return "TZDBMetaObjectDefs"; }
   // Case-insensitive (both names upper-cased by the 1252 rules); -1 when
   // absent.
   int32_t IndexOfName(std::string_view name) const;
@@ -310,12 +313,15 @@ class TZDBMetaObjectDefs {
   // Reads a list count: below 0 or above the bytes left in the stream
   // raises readCode.
   static int32_t ReadCount(rtl::TStream& stream, int32_t readCode);
+  // Raises the class library's list error for an index outside 0 .. last.
+  static void CheckIndex(int32_t index, int32_t last);
 
   std::vector<std::unique_ptr<TZDBMetaObjectDef>> items_;
 };
 
 class TZDBFieldDefs : public TZDBMetaObjectDefs {
  public:
+  const char* ClassName() const override { return "TZDBFieldDefs"; }
   TZDBMetaObjectDef* InternalAddCreated() override;
   void LoadFromStream(rtl::TStream& stream) override;
   void SaveToStream(rtl::TStream& stream) const override;
@@ -333,6 +339,7 @@ class TZDBFieldDefs : public TZDBMetaObjectDefs {
 
 class TZDBIndexDefs : public TZDBMetaObjectDefs {
  public:
+  const char* ClassName() const override { return "TZDBIndexDefs"; }
   TZDBMetaObjectDef* InternalAddCreated() override;
   void LoadFromStream(rtl::TStream& stream) override;
   void SaveToStream(rtl::TStream& stream) const override;
@@ -362,6 +369,7 @@ class TZDBIndexDefs : public TZDBMetaObjectDefs {
 
 class TZDBConstraintDefs : public TZDBMetaObjectDefs {
  public:
+  const char* ClassName() const override { return "TZDBConstraintDefs"; }
   void LoadFromStream(rtl::TStream& stream) override;
   void SaveToStream(rtl::TStream& stream) const override;
   // Recreates each source definition by its kind; no duplicate-name check.

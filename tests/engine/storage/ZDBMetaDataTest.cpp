@@ -631,9 +631,14 @@ TEST(TZDBMetaObjectDefs, AssignCopiesByKindAndRefusesDuplicateNames) {
   EXPECT_EQ(NativeErrorOf([&] { fields.Assign(duplicates); }, &message), 10424);
   EXPECT_NE(message.find("Duplicate field name QTY"), std::string::npos) << message;
 
-  // The base list cannot make definitions of its own.
+  // The base list cannot make definitions of its own, nor can the
+  // constraint list (it recreates each constraint by its kind).
   TZDBMetaObjectDefs base;
   EXPECT_EQ(NativeErrorOf([&] { base.Assign(schema.fields); }), 30339);
+  EXPECT_EQ(NativeErrorOf([&] { constraints.InternalAddCreated(); }, &message), 30339);
+  EXPECT_NE(message.find("'InternalAddCreated' not overrided in class 'TZDBConstraintDefs'"),
+            std::string::npos)
+      << message;
   // A constraint of a kind no class stands for.
   TZDBConstraintDefs odd;
   odd.AddDef(std::make_unique<TZDBConstraintDef>(static_cast<TZDBConstraintKind>(1)));
@@ -662,6 +667,9 @@ TEST(TZDBMetaObjectDefs, ListOperationsKeepOrderAndFindNamesWithoutCase) {
   std::vector<std::string> names;
   for (int i = 0; i < defs.GetCount(); ++i) names.push_back(defs.Get(i)->Name);
   EXPECT_EQ(names, (std::vector<std::string>{"C", "B", "\xE9t\xE9"}));
+  EXPECT_THROW(defs.Delete(3), rtl::EListError);
+  EXPECT_THROW(defs.Move(0, 3), rtl::EListError);
+  EXPECT_THROW(defs.Get(-1), rtl::EListError);
   defs.Clear();
   EXPECT_EQ(defs.GetCount(), 0);
 
