@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/storage/ZDBBTree.h"
 #include "engine/storage/ZDBLittleEndian.h"
 #include "engine/storage/ZDBMetaData.h"
@@ -186,12 +185,3 @@ BENCHMARK(BM_LookupIntegerKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupTextKeys)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  zdb::FoundationStartup();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  zdb::FoundationShutdown();
-  return 0;
-}
