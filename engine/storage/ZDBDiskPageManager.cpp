@@ -435,6 +435,14 @@ void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
 }
 
 void TZDBDiskPageManager::FreePage(int32_t pageNo) {
+  // Refused before the mark is written: a number beyond the file (a damaged
+  // link) would otherwise extend the file to reach it. The header is current
+  // here: a commit has just read it, and a rollback frees only pages this
+  // manager allocated.
+  if (pageNo >= Header.TotalPageCount) {
+    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+                                   Header.TotalPageCount);
+  }
   WriteStoredModificationID(pageNo, kFreedModificationID);
   FreeSpaceManager->FreePage(pageNo);
 }
@@ -484,11 +492,16 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   }
   try {
     ReadHeader();  // counts and counter of other processes
+    // Under the write lock no other commit is running: a State other than 2
+    // is left by one that was interrupted (a crash, a failed write, here or
+    // in another process). This commit does not make that file consistent,
+    // so the mark stays for the next open to report.
+    const bool interrupted = Header.State != kStateConsistent;
     Header.State = kStateCommitting;
     WriteHeader(true);
     TZDBPageManager::ApplyChanges(sessionID);
     Header.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(Header.ChangeCounter) + 1);
-    Header.State = kStateConsistent;
+    Header.State = interrupted ? kStateCommitting : kStateConsistent;
     WriteHeader(false);
   } catch (...) {
     UnlockWrite();

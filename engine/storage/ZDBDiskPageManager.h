@@ -9,8 +9,10 @@
 //
 // There is no journal. A commit (ApplyChanges) takes the write lock, stores
 // State 1, writes the session's pages, frees the pages it removed, then
-// stores ChangeCounter + 1 and State 2. A crash in between leaves State 1,
-// and the next OpenDatabase reports that the database needs repair. A commit
+// stores ChangeCounter + 1 and State 2. A crash or a failed write in between
+// leaves State 1, and the next OpenDatabase reports that the database needs
+// repair; a later commit keeps that mark (it stores State 1 again), and so
+// does an allocation or release whose map pages could not all be stored. A commit
 // does not sync the file; FlushFileBuffers (a commit with flush) and a clean
 // CloseDatabase do.
 //

@@ -170,6 +170,25 @@ void TZDBDatabaseFreeSpaceManager::SaveCounters() {
 
 namespace {
 
+// Stores the changed map pages and the counters. When a write fails, the
+// maps and the header may no longer agree (a bit set for a page the header
+// does not count yet makes every later growth fail): the file is marked as
+// needing repair, as an interrupted commit marks it, before the error goes on.
+template <class Finish>
+void StoreOrMarkForRepair(TZDBDiskPageManager* pm, Finish& finish) {
+  try {
+    finish();
+  } catch (...) {
+    try {
+      pm->GetHeader()->State = kStateCommitting;
+      pm->WriteHeader(true);
+    } catch (...) {
+      // The store's own failure is the one to report.
+    }
+    throw;
+  }
+}
+
 // Runs an allocation or release under the database write lock: whatever
 // happens, the changed map pages and the counters are stored and the lock is
 // released.
@@ -179,16 +198,22 @@ auto UnderWriteLock(TZDBDiskPageManager* pm, int32_t lockError, Body&& body, Fin
     throw EZDBException(lockError, "Database is locked");
   }
   try {
-    auto result = body();
-    finish();
+    auto result = [&] {
+      try {
+        return body();
+      } catch (...) {
+        try {
+          StoreOrMarkForRepair(pm, finish);
+        } catch (...) {
+          // The first failure is the one to report.
+        }
+        throw;
+      }
+    }();
+    StoreOrMarkForRepair(pm, finish);
     pm->UnlockWrite();
     return result;
   } catch (...) {
-    try {
-      finish();
-    } catch (...) {
-      // The first failure is the one to report.
-    }
     pm->UnlockWrite();
     throw;
   }
@@ -337,9 +362,14 @@ void TZDBDatabaseFreeSpaceManager::ShrinkIfWorthwhile(MapPages& maps) {
   int32_t tail = TotalPageCount - LastUsedPageNo - 1;
   int32_t growth = GrowthSize();
   if (tail < growth) return;
+  int32_t count = (tail / growth) * growth;
+  // As after a growth, the file must not end on a map page: a PFS page kept
+  // without the EAM page behind it would make the next growth take the cut
+  // EAM page for one that exists. Such pages lie in the free tail.
+  while (count < tail && IsMapPage(TotalPageCount - count - 1)) ++count;
   // Map pages in the part that goes must not be written back after the cut.
   maps.Flush();
-  PageManager->ShrinkFile((tail / growth) * growth);
+  PageManager->ShrinkFile(count);
   TotalPageCount = PageManager->GetHeader()->TotalPageCount;
   maps.DropFrom(TotalPageCount);
 }

@@ -39,14 +39,9 @@ std::string PageTypeName(int32_t pageType) {
 
 void CheckPageType(int32_t found, int32_t expected, int32_t nativeError) {
   if (found == expected) return;
-  // A damaged page may carry any number; name it rather than fail on it.
-  auto name = [](int32_t type) {
-    return (type >= 0 && type <= kLastPageType)
-               ? std::string(kPageTypeNames[type])
-               : "Unknown Page Type: (" + std::to_string(type) + ")";
-  };
+  // A type number outside the table raises 30382 while it is being named.
   throw EZDBException::CreateFmt(nativeError, "Wrong page type. Found '%s', but expecting: '%s'",
-                                 name(found), name(expected));
+                                 PageTypeName(found), PageTypeName(expected));
 }
 
 void TZDBPageHeader::Init(uint8_t* buffer) {

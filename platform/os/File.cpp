@@ -287,6 +287,26 @@ bool TFile::GetSize(int64_t& size) {
 bool TFile::SetSize(int64_t size) {
   if (fd_ < 0 || !(access_ & faWrite)) return Fail(EBADF);
   if (size < 0) return Fail(EINVAL);
+  // A growth takes its disk blocks at once, so that a full disk refuses the
+  // growth itself and not a later write into space the caller already
+  // counts as its own. A refused growth leaves the size as it was; a file
+  // system that cannot reserve grows the file with a hole instead.
+  struct stat st;
+  if (fstat(fd_, &st) == 0 && size > st.st_size) {
+    int rc;
+    while ((rc = fallocate(fd_, 0, st.st_size, size - st.st_size)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0) {
+      dirty_ = true;
+      return true;
+    }
+    if (errno != EOPNOTSUPP && errno != ENOSYS) {
+      int error = errno;
+      while (ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
+      }
+      return Fail(error);
+    }
+  }
   while (ftruncate(fd_, size) != 0) {
     if (errno != EINTR) return Fail(errno);
   }

@@ -92,7 +92,9 @@ class TFile {
   bool WriteAt(const void* buffer, int32_t count, int64_t position, int32_t& done);
 
   bool GetSize(int64_t& size);
-  bool SetSize(int64_t size);  // grows with zeros or cuts
+  // Grows with zeros (taking the disk space at once where the file system
+  // can) or cuts.
+  bool SetSize(int64_t size);
   bool Flush();
 
   // Exclusive lock of count bytes at offset, held by this handle.

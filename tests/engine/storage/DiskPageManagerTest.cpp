@@ -290,6 +290,14 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
 
   // A page past the end of the file reads as nothing: a type error, no crash.
   EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, true, ptTableRecord); }), 20153);
+
+  // Releasing a page beyond the file writes nothing there (the file would
+  // grow to reach it).
+  const int64_t size = FileSize();
+  m->RemovePage(0, 100000);
+  EXPECT_EQ(NativeErrorOf([&] { m->ApplyChanges(0); }), 30430);
+  EXPECT_EQ(FileSize(), size);
+  m->CancelChanges(0);
 }
 
 TEST_F(DiskTest, MarkingErrorsStillStoreCountersAndReleaseTheLock) {
@@ -347,6 +355,47 @@ TEST_F(DiskTest, MapPagesBeyondTheFirstAreCreatedSkippedAndCutWithTheFile) {
   auto r = Open();
   EXPECT_EQ(First(*r.manager, 3789), 2);
   EXPECT_EQ(NewPage(*r.manager, 3), 3790);
+  r.manager->ApplyChanges(0);
+}
+
+// A cut that would leave a PFS page at the end without the EAM page behind
+// it. 512-byte pages and 2 pages per extent: PFS page k at k x 3776, EAM page
+// k right behind it. The frees below lead the file through 10488, 9440 and
+// 7552 pages to a last cut of five growth steps of 755 that would stop at
+// page 3776.
+TEST_F(DiskTest, ShrinkingNeverEndsTheFileOnAMapPage) {
+  auto m = Create(512, 2);
+  while (NewPage(*m, 1) < 10487) {
+  }
+  m->ApplyChanges(0);
+  ASSERT_EQ(m->GetHeader()->TotalPageCount, 10488);
+
+  // Frees every page of [from, to) but `to - 1` first, then `to - 1`: the
+  // last used page drops to from - 1 in one step.
+  auto freeRange = [&](int32_t from, int32_t to) {
+    for (int32_t pageNo = from; pageNo < to - 1; ++pageNo) {
+      if (!m->IsMapPage(pageNo)) m->RemovePage(0, pageNo);
+    }
+    m->RemovePage(0, to - 1);
+    m->ApplyChanges(0);
+  };
+  freeRange(9435, 10488);
+  ASSERT_EQ(m->GetHeader()->TotalPageCount, 9440);
+  freeRange(7547, 9435);
+  ASSERT_EQ(m->GetHeader()->TotalPageCount, 7552);
+  freeRange(3778, 7547);
+  EXPECT_EQ(m->GetHeader()->LastUsedPageNo, 3775);
+  const int32_t total = m->GetHeader()->TotalPageCount;
+  EXPECT_FALSE(m->IsMapPage(total - 1)) << total;
+
+  // Growing again finds or makes every map page it needs.
+  for (int32_t pageNo = 3778; pageNo < 3900; ++pageNo) ASSERT_EQ(NewPage(*m, 2), pageNo);
+  m->ApplyChanges(0);
+  m->CloseDatabase();
+  auto r = Open();
+  EXPECT_FALSE(r.needsRepair);
+  EXPECT_EQ(First(*r.manager, 3899), 2);
+  EXPECT_EQ(NewPage(*r.manager, 3), 3900);
   r.manager->ApplyChanges(0);
 }
 

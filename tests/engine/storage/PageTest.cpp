@@ -36,8 +36,10 @@ TEST(PageType, CheckPageTypeNamesBothTypesWithCallersCode) {
   EXPECT_EQ(
       message.rfind("Wrong page type. Found 'TableRecord Page', but expecting: 'PFS Page'", 0), 0u)
       << message;
-  // A damaged page's type number is reported, not turned into another error.
-  EXPECT_EQ(test::NativeErrorOf([] { CheckPageType(777, ptEAM, 30428); }), 30428);
+  // A type number no page type has is reported as unknown.
+  EXPECT_EQ(test::NativeErrorOf([] { CheckPageType(777, ptEAM, 30428); }, &message), 30382);
+  EXPECT_NE(message.find("Unknown Page Type: (777)"), std::string::npos) << message;
+  EXPECT_EQ(test::NativeErrorOf([] { CheckPageType(-3, ptEAM, 30428); }), 30382);
 }
 
 TEST(PageHeader, InitialBytes) {

@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -266,6 +269,39 @@ TEST_F(FileTest, ReadOnlyHandlesRefuseChanges) {
   int64_t size = -1;
   ASSERT_TRUE(f.GetSize(size));
   EXPECT_EQ(size, 0);
+}
+
+// A growth takes its blocks at once (a full disk then refuses the growth,
+// not a later write into it); a refused growth leaves the size as it was.
+TEST_F(FileTest, GrowthReservesItsSpaceOrLeavesTheSize) {
+  TFile f;
+  ASSERT_TRUE(f.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  constexpr int64_t kGrown = 1 << 20;
+  ASSERT_TRUE(f.SetSize(kGrown));
+  struct stat st;
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, kGrown);
+  EXPECT_GE(int64_t{st.st_blocks} * 512, kGrown);
+
+  // A size limit stands in for a full disk.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = old;
+  limited.rlim_cur = 2 * kGrown;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  EXPECT_FALSE(f.SetSize(4 * kGrown));
+  int error = f.LastError();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, EFBIG);
+  int64_t size = 0;
+  ASSERT_TRUE(f.GetSize(size));
+  EXPECT_EQ(size, kGrown);
+
+  ASSERT_TRUE(f.SetSize(10));  // cutting is unchanged
+  ASSERT_TRUE(f.GetSize(size));
+  EXPECT_EQ(size, 10);
 }
 
 TEST_F(FileTest, TemporaryFilesLeaveNoNameBehind) {

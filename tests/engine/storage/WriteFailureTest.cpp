@@ -1,0 +1,103 @@
+// Writes that fail as on a full disk, one position at a time: whatever write
+// fails, the file afterwards is either consistent (and keeps working) or
+// reports at its next open that it needs repair.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/os/File.h"
+#include "tests/engine/storage/DiskTestSupport.h"
+
+namespace zdb {
+namespace {
+
+using test::DiskTest;
+using test::NativeErrorOf;
+
+class WriteFailureTest : public DiskTest {
+ protected:
+  ~WriteFailureTest() override { os::TFileFaults::Reset(); }
+
+  // The nth write from now fails, and so does the file layer's retry of it.
+  static void FailNthWrite(int nth) {
+    os::TFileFaults::FailWrite(nth, ENOSPC);
+    os::TFileFaults::FailWrite(nth + 1, ENOSPC);
+  }
+};
+
+// A commit that fails part-way is rolled back and followed by one that
+// works: that later commit must not store State 2 over the half-written one.
+TEST_F(WriteFailureTest, FailedCommitStaysMarkedForRepairThroughLaterCommits) {
+  {
+    auto m = Create();
+    for (int i = 0; i < 4; ++i) NewPage(*m, 1);  // pages 2..5
+    m->ApplyChanges(0);
+  }
+  const std::vector<uint8_t> before = Bytes();
+
+  bool completed = false;
+  for (int nth = 1; nth < 60 && !completed; ++nth) {
+    test::WriteWholeFile(path_, before);
+    {
+      auto r = Open();
+      SetFirst(*r.manager, 2, 20);
+      SetFirst(*r.manager, 3, 30);
+      r.manager->RemovePage(0, 4);
+      NewPage(*r.manager, 60);
+      FailNthWrite(nth);
+      completed = NativeErrorOf([&] { r.manager->ApplyChanges(0); }) == 0;
+      os::TFileFaults::Reset();
+      if (!completed) {
+        r.manager->CancelChanges(0);
+        SetFirst(*r.manager, 5, 50);
+        r.manager->ApplyChanges(0);
+      }
+    }
+    // Only a failure of the first write (State 1 itself) leaves the file as
+    // it was.
+    EXPECT_EQ(Open().needsRepair, !completed && nth > 1) << nth;
+  }
+  EXPECT_TRUE(completed);
+}
+
+// An allocation whose growth creates a new map page: the maps and the header
+// are stored after the growth, and a failure among those writes must not
+// leave a bit set for a page the header does not count (every later growth
+// would then fail with "already used") without the mark.
+TEST_F(WriteFailureTest, FailedMapWritesOfAGrowthLeaveAWorkingOrMarkedFile) {
+  {
+    // 512-byte pages: the growth after page 3678 reaches the second PFS page
+    // (3776).
+    auto m = Create(512, 8);
+    while (NewPage(*m, 1) < 3678) {
+    }
+    m->ApplyChanges(0);
+    ASSERT_EQ(m->GetHeader()->TotalPageCount, 3679);
+  }
+  const std::vector<uint8_t> before = Bytes();
+
+  bool completed = false;
+  for (int nth = 1; nth < 20 && !completed; ++nth) {
+    test::WriteWholeFile(path_, before);
+    {
+      auto r = Open();
+      FailNthWrite(nth);
+      int32_t code = NativeErrorOf([&] { NewPage(*r.manager, 2); });
+      os::TFileFaults::Reset();
+      completed = code == 0;
+      if (completed) r.manager->ApplyChanges(0);
+    }
+    auto r = Open();
+    if (r.needsRepair) continue;
+    EXPECT_EQ(NativeErrorOf([&] {
+                for (int i = 0; i < 120; ++i) NewPage(*r.manager, 3);
+                r.manager->ApplyChanges(0);
+              }),
+              0)
+        << nth;
+  }
+  EXPECT_TRUE(completed);
+}
+
+}  // namespace
+}  // namespace zdb
