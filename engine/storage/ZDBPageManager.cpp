@@ -300,6 +300,10 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
     if (TZDBPage* p = SharedCache.Find(pageNo)) DropFromSharedCache(p);
   }
 
+  // From the first write on, stored pages may refer to the pages this
+  // session allocated: a rollback after a failure must not free them.
+  entry->AllocatedPages.clear();
+
   // Ascending page numbers. A page leaves the list once written, so that a
   // failure leaves exactly the unwritten pages in it.
   for (TZDBPage* p : entry->ChangedPages.SortedPages()) {
@@ -322,7 +326,6 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
     throw;
   }
   entry->RemovedPages.clear();
-  entry->AllocatedPages.clear();
 }
 
 void TZDBPageManager::CancelChanges(int32_t sessionID) {

@@ -128,6 +128,24 @@ TEST(PageManager, FailedWriteLeavesTheUnwrittenPagesChanged) {
   EXPECT_EQ(m.StoredByte(3), 9);
 }
 
+// Once a commit has begun writing, pages written so far may refer to the
+// pages it allocated: a rollback after the failure must not hand those out
+// again (at worst they stay allocated unused).
+TEST(PageManager, RollbackAfterAFailedCommitKeepsItsNewPages) {
+  MemoryStoragePageManager m;
+  m.Store(0, ptTableRecord, 0);
+  TZDBPageRef(m.AddNewPage(A, ptTableRecord)).Reset();  // page 1
+  Poke(m, A, 0, 5);                                     // written first
+  m.failWriteOf = 1;
+  EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), 1);
+  EXPECT_EQ(m.StoredByte(0), 5);
+
+  m.log.clear();
+  m.CancelChanges(A);
+  EXPECT_TRUE(m.log.empty());
+  EXPECT_EQ(m.used.count(1), 1u);
+}
+
 TEST(PageManager, CancelDropsChangesAndFreesAllocatedPages) {
   MemoryStoragePageManager m;
   m.Store(0, ptTableRecord, 1);
