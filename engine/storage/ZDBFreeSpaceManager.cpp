@@ -1,10 +1,12 @@
 #include "engine/storage/ZDBFreeSpaceManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPage.h"
 
 namespace zdb {
@@ -89,6 +91,53 @@ class TZDBDatabaseFreeSpaceManager::MapPages {
 namespace {
 
 constexpr int32_t kFirstGrowth = 6;
+
+// The map scans below skip full bytes eight at a time: a search runs on every
+// allocation and release and would otherwise walk a whole map page byte by
+// byte once the file is large. Each gives the same byte as a plain walk.
+
+// The first byte at or after `from` for which `isCandidate` holds; size when
+// none. `wordCandidate` tells whether any byte of an 8-byte word is one.
+template <class Word, class Byte>
+int32_t ScanForward(const uint8_t* p, int32_t from, int32_t size, Word wordCandidate,
+                    Byte isCandidate) {
+  int32_t b = from;
+  for (; b + 8 <= size; b += 8) {
+    if (wordCandidate(LoadU64(p + b))) break;
+  }
+  for (; b < size; ++b) {
+    if (isCandidate(p[b])) return b;
+  }
+  return size;
+}
+
+constexpr uint64_t kHighBits = 0xAAAAAAAAAAAAAAAAull;
+
+// First EAM byte holding an extent whose high bit is clear (it may have a
+// free page).
+int32_t FirstOpenExtentByte(const uint8_t* eam, int32_t size) {
+  return ScanForward(
+      eam, 0, size, [](uint64_t w) { return (w & kHighBits) != kHighBits; },
+      [](uint8_t v) { return (v & 0xAA) != 0xAA; });
+}
+
+// First PFS byte with a clear bit (a free page).
+int32_t FirstFreeByte(const uint8_t* pfs, int32_t size) {
+  return ScanForward(
+      pfs, 0, size, [](uint64_t w) { return w != ~0ull; }, [](uint8_t v) { return v != 0xFF; });
+}
+
+// The last PFS byte before `end` with a set bit; -1 when none.
+int32_t LastUsedByte(const uint8_t* pfs, int32_t end) {
+  int32_t b = end;
+  for (; b >= 8; b -= 8) {
+    if (LoadU64(pfs + b - 8) != 0) break;
+  }
+  for (--b; b >= 0; --b) {
+    if (pfs[b] != 0) return b;
+  }
+  return -1;
+}
 
 [[noreturn]] void RaiseBadCounters() {
   throw EZDBException(20237, "Invalid database format");
@@ -270,17 +319,12 @@ int32_t TZDBDatabaseFreeSpaceManager::SearchEAMPage(MapPages& maps, int32_t eamI
   const uint8_t* eam = maps.Read(eamPageNo, ptEAM, 30423);
   const int32_t dataSize = PageManager->PageDataSize;
 
-  int64_t extent = -1;
-  for (int32_t b = 0; b < dataSize && extent < 0; ++b) {
-    if (eam[b] == 0xFF) continue;
-    for (int pos = 0; pos < 4; ++pos) {
-      if ((eam[b] & (2 << (2 * pos))) == 0) {
-        extent = static_cast<int64_t>(eamIndex) * ExtentsPerEAM + b * 4 + pos;
-        break;
-      }
-    }
-  }
-  if (extent < 0) return -1;
+  // The first extent, from the low bits of the first byte on, whose high bit
+  // is clear.
+  const int32_t b = FirstOpenExtentByte(eam, dataSize);
+  if (b == dataSize) return -1;
+  const int pos = std::countr_zero(static_cast<unsigned>(~eam[b] & 0xAA)) / 2;
+  const int64_t extent = static_cast<int64_t>(eamIndex) * ExtentsPerEAM + b * 4 + pos;
 
   int64_t firstPage = extent * PagesPerExtent;
   int64_t firstPFS = firstPage / PFSCoverage;
@@ -291,12 +335,11 @@ int32_t TZDBDatabaseFreeSpaceManager::SearchEAMPage(MapPages& maps, int32_t eamI
   for (int64_t k = firstPFS; k <= lastPFS; ++k) {
     int32_t pfsPageNo = static_cast<int32_t>(k * PFSCoverage);
     const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30423);
-    for (int32_t b = 0; b < dataSize; ++b) {
-      if (pfs[b] == 0xFF) continue;
-      int bit = std::countr_one(pfs[b]);
-      int64_t pageNo = static_cast<int64_t>(pfsPageNo) + b * 8 + bit;
-      return pageNo < TotalPageCount ? static_cast<int32_t>(pageNo) : -1;
-    }
+    const int32_t b = FirstFreeByte(pfs, dataSize);
+    if (b == dataSize) continue;
+    int bit = std::countr_one(pfs[b]);
+    int64_t pageNo = static_cast<int64_t>(pfsPageNo) + b * 8 + bit;
+    return pageNo < TotalPageCount ? static_cast<int32_t>(pageNo) : -1;
   }
   return -1;
 }
@@ -346,8 +389,7 @@ int32_t TZDBDatabaseFreeSpaceManager::FindLastUsedPage(MapPages& maps) {
   for (int32_t k = LastPFSIndex(); k >= 0; --k) {
     const int32_t pfsPageNo = PFSPageNo(k);
     const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30432);
-    for (int32_t b = dataSize - 1; b >= 0; --b) {
-      if (pfs[b] == 0) continue;
+    for (int32_t b = LastUsedByte(pfs, dataSize); b >= 0; b = LastUsedByte(pfs, b)) {
       for (int bit = 7; bit >= 0; --bit) {
         if ((pfs[b] & (1 << bit)) == 0) continue;
         int64_t pageNo = static_cast<int64_t>(pfsPageNo) + b * 8 + bit;

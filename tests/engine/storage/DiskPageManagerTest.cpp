@@ -334,6 +334,16 @@ TEST_F(DiskTest, MapPagesBeyondTheFirstAreCreatedSkippedAndCutWithTheFile) {
   EXPECT_EQ(pfsPage[8], ptPFS);
   EXPECT_EQ(pfsPage[40], 0xFF);  // its own bit and pages 3777..3783
 
+  // Pages freed deep inside a full map are found again, lowest first.
+  m->RemovePage(0, 2001);
+  m->RemovePage(0, 1234);
+  m->ApplyChanges(0);
+  EXPECT_EQ(NewPage(*m, 1), 1234);
+  EXPECT_EQ(NewPage(*m, 1), 2001);
+  EXPECT_EQ(NewPage(*m, 1), 3803);
+  m->RemovePage(0, 3803);
+  m->ApplyChanges(0);
+
   // Free everything from 3000 on: the tail goes, the second PFS page with it.
   for (int32_t pageNo = last; pageNo >= 3000; --pageNo) {
     if (pageNo != pfs1) m->RemovePage(0, pageNo);
