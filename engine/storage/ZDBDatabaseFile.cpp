@@ -200,9 +200,14 @@ void TZDBDatabaseFile::SetSize(int64_t size) {
 }
 
 bool TZDBDatabaseFile::ReadBuffer(void* buffer, int64_t position, int32_t count) {
+  int32_t done = 0;
+  return ReadBuffer(buffer, position, count, done);
+}
+
+bool TZDBDatabaseFile::ReadBuffer(void* buffer, int64_t position, int32_t count, int32_t& done) {
   CheckOpen("ReadBuffer");
   auto attempt = [&] {
-    int32_t done = 0;
+    done = 0;
     if (Seek(position) && file_.Read(buffer, count, done)) return true;
     lastError_ = file_.LastError();
     return false;

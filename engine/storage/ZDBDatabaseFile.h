@@ -66,6 +66,8 @@ class TZDBDatabaseFile {
   // A read that reaches the end of the file succeeds with fewer bytes; the
   // rest of the buffer is left as it was.
   bool ReadBuffer(void* buffer, int64_t position, int32_t count);
+  // The same, telling how many bytes were read.
+  bool ReadBuffer(void* buffer, int64_t position, int32_t count, int32_t& done);
   void ReadBufferChecked(void* buffer, int32_t nativeError, int64_t position, int32_t count);
   // Writes all count bytes or raises nativeError.
   void WriteBuffer(const void* buffer, int32_t nativeError, int64_t position, int32_t count);

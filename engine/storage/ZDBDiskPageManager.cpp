@@ -8,6 +8,7 @@
 
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBMemory.h"
 #include "engine/storage/ZDBDatabaseFile.h"
 #include "engine/storage/ZDBFreeSpaceManager.h"
 #include "engine/storage/ZDBLittleEndian.h"
@@ -351,14 +352,21 @@ bool TZDBDiskPageManager::IsPlainPage(const TZDBPage& page) const {
 }
 
 bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
-  if (page->Buffer == nullptr) page->AllocateBuffer();
+  const int64_t offset = GetPageOffset(page->PageNo);
+  if (page->Buffer == nullptr) {
+    // Every byte is read or zeroed below: no need to clear it first.
+    page->Buffer = static_cast<uint8_t*>(ZDBMemoryManager->GetMem(PageSize));
+    page->OwnsBuffer = true;
+  }
   // A read that ends early (past the end of the file) leaves zeros, never
   // bytes of an earlier use of the buffer.
-  std::memset(page->Buffer, 0, PageSize);
-  if (!DatabaseFile->ReadBuffer(page->Buffer, GetPageOffset(page->PageNo), PageSize)) {
+  int32_t done = 0;
+  if (!DatabaseFile->ReadBuffer(page->Buffer, offset, PageSize, done)) {
+    std::memset(page->Buffer, 0, PageSize);
     page->SetModificationID(kFreedModificationID);
     return false;
   }
+  if (done < PageSize) std::memset(page->Buffer + done, 0, PageSize - done);
   if (IsEncrypted()) {
     if (IsPlainPage(*page)) {
       page->Encrypt = false;

@@ -121,6 +121,30 @@ TEST_F(DiskTest, FileShrinksAtTheGrowthStepAndNotOnePageBefore) {
   m->ApplyChanges(0);
 }
 
+// A page the file ends inside reads as its stored bytes, then zeros: never
+// bytes of the page the recycled buffer held before.
+TEST_F(DiskTest, PageCutByTheEndOfTheFileReadsAsZerosBeyondIt) {
+  {
+    auto m = Create();
+    for (uint8_t v : {0xAB, 0x11}) {
+      TZDBPageRef page(m->AddNewPage(0, ptTableRecord));  // pages 2 and 3
+      std::memset(page->GetData(), v, kPage - 40);
+    }
+    m->ApplyChanges(0);
+  }
+  std::vector<uint8_t> bytes = Bytes();
+  bytes.resize(kFixedArea + 3 * kPage + 100);
+  test::WriteWholeFile(path_, bytes);
+
+  auto r = Open();
+  r.manager->CacheCapacity = 0;  // every released page object is recycled
+  EXPECT_EQ(First(*r.manager, 2), 0xAB);
+  TZDBPageRef page(r.manager->GetPage(0, 3, true, ptTableRecord));
+  EXPECT_EQ(page->GetData()[59], 0x11);  // byte 99 of the page
+  EXPECT_EQ(page->GetData()[60], 0x00);
+  EXPECT_EQ(page->GetData()[kPage - 41], 0x00);
+}
+
 TEST_F(DiskTest, ChangeCounterCountsNonEmptyCommitsOnly) {
   auto m = Create();
   int32_t pageNo = NewPage(*m, 1);
