@@ -96,12 +96,11 @@ constexpr int32_t kFirstGrowth = 6;
 // allocation and release and would otherwise walk a whole map page byte by
 // byte once the file is large. Each gives the same byte as a plain walk.
 
-// The first byte at or after `from` for which `isCandidate` holds; size when
-// none. `wordCandidate` tells whether any byte of an 8-byte word is one.
+// The first byte for which `isCandidate` holds; size when none.
+// `wordCandidate` tells whether any byte of an 8-byte word is one.
 template <class Word, class Byte>
-int32_t ScanForward(const uint8_t* p, int32_t from, int32_t size, Word wordCandidate,
-                    Byte isCandidate) {
-  int32_t b = from;
+int32_t ScanForward(const uint8_t* p, int32_t size, Word wordCandidate, Byte isCandidate) {
+  int32_t b = 0;
   for (; b + 8 <= size; b += 8) {
     if (wordCandidate(LoadU64(p + b))) break;
   }
@@ -117,14 +116,14 @@ constexpr uint64_t kHighBits = 0xAAAAAAAAAAAAAAAAull;
 // free page).
 int32_t FirstOpenExtentByte(const uint8_t* eam, int32_t size) {
   return ScanForward(
-      eam, 0, size, [](uint64_t w) { return (w & kHighBits) != kHighBits; },
+      eam, size, [](uint64_t w) { return (w & kHighBits) != kHighBits; },
       [](uint8_t v) { return (v & 0xAA) != 0xAA; });
 }
 
 // First PFS byte with a clear bit (a free page).
 int32_t FirstFreeByte(const uint8_t* pfs, int32_t size) {
   return ScanForward(
-      pfs, 0, size, [](uint64_t w) { return w != ~0ull; }, [](uint8_t v) { return v != 0xFF; });
+      pfs, size, [](uint64_t w) { return w != ~0ull; }, [](uint8_t v) { return v != 0xFF; });
 }
 
 // The last PFS byte before `end` with a set bit; -1 when none.
@@ -321,10 +320,10 @@ int32_t TZDBDatabaseFreeSpaceManager::SearchEAMPage(MapPages& maps, int32_t eamI
 
   // The first extent, from the low bits of the first byte on, whose high bit
   // is clear.
-  const int32_t b = FirstOpenExtentByte(eam, dataSize);
-  if (b == dataSize) return -1;
-  const int pos = std::countr_zero(static_cast<unsigned>(~eam[b] & 0xAA)) / 2;
-  const int64_t extent = static_cast<int64_t>(eamIndex) * ExtentsPerEAM + b * 4 + pos;
+  const int32_t eamByte = FirstOpenExtentByte(eam, dataSize);
+  if (eamByte == dataSize) return -1;
+  const int pos = std::countr_zero(static_cast<unsigned>(~eam[eamByte] & 0xAA)) / 2;
+  const int64_t extent = static_cast<int64_t>(eamIndex) * ExtentsPerEAM + eamByte * 4 + pos;
 
   int64_t firstPage = extent * PagesPerExtent;
   int64_t firstPFS = firstPage / PFSCoverage;
