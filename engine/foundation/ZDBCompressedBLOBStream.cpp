@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
 
 namespace zdb {
@@ -13,16 +14,6 @@ namespace zdb {
 namespace {
 
 constexpr int32_t kHeaderSize = TZDBCompressedBlockHeader::kSize;
-
-void PutLE(uint8_t* p, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint64_t GetLE(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-  return v;
-}
 
 // a + b, held at the largest Int64 instead of overflowing (for messages
 // about offsets read from a damaged file).
@@ -41,18 +32,18 @@ int64_t SaturatedAdd(int64_t a, int64_t b) {
 // ---- block header ----------------------------------------------------------------
 
 void TZDBCompressedBlockHeader::Store(uint8_t (&out)[kSize]) const {
-  PutLE(out + 0, static_cast<uint32_t>(CompSize), 4);
-  PutLE(out + 4, static_cast<uint32_t>(UncompSize), 4);
-  PutLE(out + 8, Crc32, 4);
-  PutLE(out + 12, static_cast<uint64_t>(NextHeaderOffset), 8);
+  StoreI32(out + 0, CompSize);
+  StoreI32(out + 4, UncompSize);
+  StoreU32(out + 8, Crc32);
+  StoreU64(out + 12, static_cast<uint64_t>(NextHeaderOffset));
 }
 
 TZDBCompressedBlockHeader TZDBCompressedBlockHeader::Load(const uint8_t (&in)[kSize]) {
   TZDBCompressedBlockHeader h;
-  h.CompSize = static_cast<int32_t>(GetLE(in + 0, 4));
-  h.UncompSize = static_cast<int32_t>(GetLE(in + 4, 4));
-  h.Crc32 = static_cast<uint32_t>(GetLE(in + 8, 4));
-  h.NextHeaderOffset = static_cast<int64_t>(GetLE(in + 12, 8));
+  h.CompSize = LoadI32(in + 0);
+  h.UncompSize = LoadI32(in + 4);
+  h.Crc32 = LoadU32(in + 8);
+  h.NextHeaderOffset = static_cast<int64_t>(LoadU64(in + 12));
   return h;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
 #include "platform/rtl/Format.h"
@@ -80,17 +81,6 @@ int NthBitOfByte(uint8_t b, int k) {
     }
   }
   return -1;
-}
-
-void PutInt32(uint8_t* out, int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t GetInt32(const uint8_t* in) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return static_cast<int32_t>(u);
 }
 
 [[noreturn]] void BadBitNo(int32_t code, int32_t index, int32_t count) {
@@ -227,9 +217,9 @@ void TZDBBitsArray::LoadFromStream(rtl::TStream& stream) {
   SetSize(0);  // a failed load leaves the array empty, never half loaded
   uint8_t head[4];
   ReadStreamChecked(head, 4, stream, 10401);
-  const int32_t bitCount = GetInt32(head);
+  const int32_t bitCount = LoadI32(head);
   ReadStreamChecked(head, 4, stream, 10426);
-  const int32_t setCount = GetInt32(head);
+  const int32_t setCount = LoadI32(head);
   // Stored counts are checked before anything is allocated for them.
   const int64_t bytes = (int64_t{bitCount} + 7) / 8;
   if (bitCount < 0 || bytes > stream.Size() - stream.Position()) {
@@ -254,9 +244,9 @@ void TZDBBitsArray::LoadFromStream(rtl::TStream& stream) {
 
 void TZDBBitsArray::SaveToStream(rtl::TStream& stream) const {
   uint8_t head[4];
-  PutInt32(head, bitCount_);
+  StoreI32(head, bitCount_);
   WriteStreamChecked(head, 4, stream, 10398);
-  PutInt32(head, setCount_);
+  StoreI32(head, setCount_);
   WriteStreamChecked(head, 4, stream, 10427);
   if (bitCount_ > 0) {
     if (data_ == nullptr) throw EZDBException(10399, "Nil pointer occured");

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDiskPageManager.h"
-#include "engine/storage/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPageManager.h"
 
 namespace zdb {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "platform/rtl/Clock.h"
 
@@ -22,7 +23,7 @@ constexpr int32_t kSearchWindow = 10000;
 
 bool IsHeaderAt(const uint8_t* p) {
   return std::memcmp(p, kSignature, kSignatureSize) == 0 &&
-         static_cast<int16_t>(p[16] | (p[17] << 8)) == kHeaderSize;
+         LoadI16(p + kSignatureSize) == kHeaderSize;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDiskPageManager.h"
-#include "engine/storage/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPageManager.h"
 
 namespace zdb {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 
 namespace zdb {
 

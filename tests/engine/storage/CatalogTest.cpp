@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBCatalog.h"
-#include "engine/storage/ZDBLittleEndian.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBInternalFile.h"
-#include "engine/storage/ZDBLittleEndian.h"
 #include "tests/engine/storage/DiskTestSupport.h"
 
 namespace zdb {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDiskDatabaseData.h"
-#include "engine/storage/ZDBLittleEndian.h"
 #include "tests/engine/storage/CatalogTestSupport.h"
 
 namespace zdb {

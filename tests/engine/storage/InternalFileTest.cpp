@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBInternalFile.h"
-#include "engine/storage/ZDBLittleEndian.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 
