@@ -308,6 +308,26 @@ std::string WideBytesWithTerminator(std::u16string_view s) {
   return r;
 }
 
+// Wide text sources: kept wide for a wide target, stored with their
+// terminator in a BLOB, otherwise read as their 1252 text.
+bool FromWideText(std::u16string_view wide, TZDBStorageDataType dt, bool largeIntAs32,
+                  TZDBConvertedValue& r) {
+  if (IsWideStorageType(dt)) {
+    r.PutWide(std::u16string(wide));
+    return true;
+  }
+  if (dt == stBlob) {
+    r.PutRaw(WideBytesWithTerminator(wide));
+    return true;
+  }
+  std::string text = rtl::Utf16ToCp1252(wide);
+  if (IsStringStorageType(dt)) {
+    r.PutAnsi(std::move(text));
+    return true;
+  }
+  return FromText(text, dt, false, largeIntAs32, r);
+}
+
 bool ConvertInto(const void* src, int32_t sourceSize, TZDBStorageDataType st,
                  TZDBStorageDataType dt, TZDBConvertedValue& r) {
   if (dt < 1 || dt > kStorageTypeCount || dt == stMemo || dt == stWideMemo || dt == stBytes ||
@@ -329,23 +349,8 @@ bool ConvertInto(const void* src, int32_t sourceSize, TZDBStorageDataType st,
       return FromText(text, dt, true, false, r);
     }
     case stFixedWideChar:
-    case stWideString: {
-      std::u16string_view wide = WideOf(src);
-      if (IsWideStorageType(dt)) {
-        r.PutWide(std::u16string(wide));
-        return true;
-      }
-      if (dt == stBlob) {
-        r.PutRaw(WideBytesWithTerminator(wide));
-        return true;
-      }
-      std::string text = rtl::Utf16ToCp1252(wide);
-      if (textTarget) {
-        r.PutAnsi(std::move(text));
-        return true;
-      }
-      return FromText(text, dt, false, false, r);
-    }
+    case stWideString:
+      return FromWideText(WideOf(src), dt, false, r);
     case stMemo: {
       std::string_view text = MemoOf(src, sourceSize);
       if (IsAnsiTextType(dt)) {
@@ -366,23 +371,8 @@ bool ConvertInto(const void* src, int32_t sourceSize, TZDBStorageDataType st,
       }
       return FromText(text, dt, false, true, r);
     }
-    case stWideMemo: {
-      std::u16string_view wide = WideMemoOf(src, sourceSize);
-      if (IsWideStorageType(dt)) {
-        r.PutWide(std::u16string(wide));
-        return true;
-      }
-      if (dt == stBlob) {
-        r.PutRaw(WideBytesWithTerminator(wide));
-        return true;
-      }
-      std::string text = rtl::Utf16ToCp1252(wide);
-      if (textTarget) {
-        r.PutAnsi(std::move(text));
-        return true;
-      }
-      return FromText(text, dt, false, true, r);
-    }
+    case stWideMemo:
+      return FromWideText(WideMemoOf(src, sourceSize), dt, true, r);
     case stShortInt:
     case stSmallInt:
     case stInteger:
