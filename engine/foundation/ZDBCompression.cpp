@@ -332,34 +332,45 @@ void BZip2InternalError(int errorCode) {
 
 // ---- entry points --------------------------------------------------------------
 
+namespace {
+
+// Runs one coder for an entry point: a coder that is not built (`call`
+// answers false), one that raises, or an empty result all answer False and
+// leave no buffer.
+template <class Call>
+bool RunCoder(TZDBHeapBuffer& outBuf, int32_t& outSize, Call call) {
+  bool ran;
+  try {
+    ran = call();
+  } catch (...) {
+    ran = false;
+  }
+  if (ran && outSize > 0) return true;
+  outBuf.reset();
+  outSize = 0;
+  return false;
+}
+
+}  // namespace
+
 bool CompressBuffer(TZDBCompressionAlgorithm algorithm, uint8_t mode, const void* inBuf,
                     int32_t inSize, TZDBHeapBuffer& outBuf, int32_t& outSize) {
   outBuf.reset();
   outSize = 0;
   if (inBuf == nullptr || inSize <= 0) return false;
-  try {
+  return RunCoder(outBuf, outSize, [&] {
     switch (algorithm) {
       case TZDBCompressionAlgorithm::ZLIB:
         ZlibCompressBuffer(inBuf, inSize, outBuf, outSize, mode);
-        break;
+        return true;
       case TZDBCompressionAlgorithm::BZIP:
         BZip2CompressBuffer(inBuf, inSize, outBuf, outSize, mode);
-        break;
+        return true;
       case TZDBCompressionAlgorithm::PPM:  // the PPM coder is not built yet
       default:
         return false;
     }
-  } catch (...) {
-    outBuf.reset();
-    outSize = 0;
-    return false;
-  }
-  if (outSize <= 0) {
-    outBuf.reset();
-    outSize = 0;
-    return false;
-  }
-  return true;
+  });
 }
 
 bool DecompressBuffer(TZDBCompressionAlgorithm algorithm, const void* inBuf, int32_t inSize,
@@ -368,29 +379,19 @@ bool DecompressBuffer(TZDBCompressionAlgorithm algorithm, const void* inBuf, int
   outBuf.reset();
   outSize = 0;
   if (inBuf == nullptr || inSize <= 0 || expected <= 0) return false;
-  try {
+  return RunCoder(outBuf, outSize, [&] {
     switch (algorithm) {
       case TZDBCompressionAlgorithm::ZLIB:
         ZlibDecompressBuffer(inBuf, inSize, expected, outBuf, outSize);
-        break;
+        return true;
       case TZDBCompressionAlgorithm::BZIP:
         BZip2DecompressBuffer(inBuf, inSize, expected, outBuf, outSize);
-        break;
+        return true;
       case TZDBCompressionAlgorithm::PPM:  // the PPM coder is not built yet
       default:
         return false;
     }
-  } catch (...) {
-    outBuf.reset();
-    outSize = 0;
-    return false;
-  }
-  if (outSize <= 0) {
-    outBuf.reset();
-    outSize = 0;
-    return false;
-  }
-  return true;
+  });
 }
 
 // ---- CRC-32 ------------------------------------------------------------------
