@@ -26,6 +26,21 @@ constexpr int32_t kRecordIDBlock = 6;
       "Cannot set table lock. Try to repair database or to increase number of allowed connections");
 }
 
+// Runs `f` while the lock file's own lock is held, then gives that lock
+// back, also when `f` raises; answers what `f` answers.
+template <class F>
+bool ThenUnlockFile(TZDBTableLocksFile& locksFile, F f) {
+  bool result;
+  try {
+    result = f();
+  } catch (...) {
+    locksFile.UnlockFile();
+    throw;
+  }
+  locksFile.UnlockFile();
+  return result;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -206,9 +221,10 @@ uint32_t TZDBDatabaseTableLockManager::TickCount() {
   return (Clock ? *Clock : rtl::CurrentClock()).TickCount();
 }
 
-bool TZDBDatabaseTableLockManager::LockFileWithRetry(TZDBTableLocksFile& locksFile) {
+bool TZDBDatabaseTableLockManager::RetryOnLockFile(TZDBTableLocksFile& locksFile,
+                                                   bool (TZDBTableLocksFile::*step)()) {
   for (int32_t attempt = 0; attempt < Budgets.FileLockTries; ++attempt) {
-    if (locksFile.LockFile()) return true;
+    if ((locksFile.*step)()) return true;
     if (attempt + 1 < Budgets.FileLockTries) {
       Section.unlock();
       Sleep(Budgets.FileLockSleepMs);
@@ -285,20 +301,18 @@ bool TZDBDatabaseTableLockManager::ReapplyCoveredLocks(int32_t slotID,
 
   // The exclusive lock being released is the file lock: it is held already.
   const bool takeFileLock = releasedType != ltExclusive;
-  if (takeFileLock && !LockFileWithRetry(locksFile)) return false;
-  try {
+  auto apply = [&] {
     for (auto& e : list.Entries) {
       if (!covered(e)) continue;
       // A record lock also needs its record id beside the flag.
       e.Applied = e.LockType == ltRecord ? locksFile.SetRecordLock(slotID, e.RecordID)
                                          : locksFile.LockType(slotID, e.LockType);
     }
-  } catch (...) {
-    if (takeFileLock) locksFile.UnlockFile();
-    throw;
-  }
-  if (takeFileLock) locksFile.UnlockFile();
-  return true;
+    return true;
+  };
+  if (!takeFileLock) return apply();
+  return RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile) &&
+         ThenUnlockFile(locksFile, apply);
 }
 
 bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType lockType,
@@ -325,26 +339,14 @@ bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType
   if (!released.Applied) return true;
 
   if (ReapplyCoveredLocks(slotID, lockType, locksFile)) {
-    for (int32_t attempt = 0; attempt < Budgets.FileLockTries; ++attempt) {
-      if (lockType == ltExclusive) {
-        if (locksFile.UnlockFile()) return true;
-      } else if (locksFile.LockFile()) {
-        bool cleared;
-        try {
-          cleared = locksFile.UnlockType(slotID, lockType);
-        } catch (...) {
-          locksFile.UnlockFile();
-          throw;
-        }
-        locksFile.UnlockFile();
-        if (!cleared) throw EZDBException(20204, "Cannot unlock table");
-        return true;
-      }
-      if (attempt + 1 < Budgets.FileLockTries) {
-        Section.unlock();
-        Sleep(Budgets.FileLockSleepMs);
-        Section.lock();
-      }
+    // The exclusive lock is the file's own lock; any other is a byte
+    // cleared under it.
+    if (lockType == ltExclusive) {
+      if (RetryOnLockFile(locksFile, &TZDBTableLocksFile::UnlockFile)) return true;
+    } else if (RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile)) {
+      if (!ThenUnlockFile(locksFile, [&] { return locksFile.UnlockType(slotID, lockType); }))
+        throw EZDBException(20204, "Cannot unlock table");
+      return true;
     }
   }
   // The byte is still held: so is the lock.
@@ -370,23 +372,16 @@ bool TZDBDatabaseTableLockManager::LockRecord(int32_t slotID, TZDBTableLocksFile
   }
 
   const uint64_t budget = static_cast<uint64_t>(std::max(tries, 0)) * sleepMs;
+  // Under the lock file's own lock: sets the flag unless another slot
+  // holds the record.
+  auto setFlag = [&] {
+    if (locksFile.IsRecordLockedByOthers(slotID, recordID)) return false;
+    if (!locksFile.SetRecordLock(slotID, recordID))
+      throw EZDBException(20205, "Cannot lock record");
+    return true;
+  };
   for (int32_t attempt = 0; attempt < tries; ++attempt) {
-    bool granted = false;
-    if (locksFile.LockFile()) {
-      try {
-        if (!locksFile.IsRecordLockedByOthers(slotID, recordID)) {
-          if (!locksFile.SetRecordLock(slotID, recordID)) {
-            throw EZDBException(20205, "Cannot lock record");
-          }
-          granted = true;
-        }
-      } catch (...) {
-        locksFile.UnlockFile();
-        throw;
-      }
-      locksFile.UnlockFile();
-    }
-    if (granted) {
+    if (locksFile.LockFile() && ThenUnlockFile(locksFile, setFlag)) {
       ListOf(slotID).Add({ltRecord, table, 1, true, true, recordID});
       return true;
     }
@@ -411,24 +406,10 @@ bool TZDBDatabaseTableLockManager::UnlockRecord(int32_t slotID, TZDBTableLocksFi
   list.Remove(entry);
   if (!released.Applied) return true;
 
-  for (int32_t attempt = 0; attempt < Budgets.FileLockTries; ++attempt) {
-    if (locksFile.LockFile()) {
-      bool cleared;
-      try {
-        cleared = locksFile.ClearRecordLock(slotID, recordID);
-      } catch (...) {
-        locksFile.UnlockFile();
-        throw;
-      }
-      locksFile.UnlockFile();
-      if (!cleared) throw EZDBException(20206, "Cannot unlock record");
-      return true;
-    }
-    if (attempt + 1 < Budgets.FileLockTries) {
-      Section.unlock();
-      Sleep(Budgets.FileLockSleepMs);
-      Section.lock();
-    }
+  if (RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile)) {
+    if (!ThenUnlockFile(locksFile, [&] { return locksFile.ClearRecordLock(slotID, recordID); }))
+      throw EZDBException(20206, "Cannot unlock record");
+    return true;
   }
   // The flag is still held: so is the lock.
   TZDBTableLockEntry back = released;

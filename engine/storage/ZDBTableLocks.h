@@ -202,9 +202,9 @@ class TZDBDatabaseTableLockManager {
   uint32_t TickCount();
   bool ReapplyCoveredLocks(int32_t slotID, TZDBTableLockType releasedType,
                            TZDBTableLocksFile& locksFile);
-  // Tries the lock file's own lock up to the file-lock budget, leaving the
-  // section during the sleeps.
-  bool LockFileWithRetry(TZDBTableLocksFile& locksFile);
+  // Tries `step` (taking or giving back the lock file's own lock) up to the
+  // file-lock budget, leaving the section during the sleeps.
+  bool RetryOnLockFile(TZDBTableLocksFile& locksFile, bool (TZDBTableLocksFile::*step)());
 };
 
 }  // namespace zdb
