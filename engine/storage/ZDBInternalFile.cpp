@@ -442,26 +442,41 @@ void TZDBInternalDBDirectAccessFile::Locate(int32_t position, int32_t& pageNo,
   offsetInPage = static_cast<int32_t>(at % dataSize) + kPageHeaderSize;
 }
 
-// The chain was loaded by Open and never changes while the file exists, so
-// the next page comes from Pages, not from a read of each page header.
+namespace {
+
+// Walks the pages that `count` content bytes from `position` lie on, calling
+// piece(pageNo, offsetInPage, n) for each part in order. The chain was loaded
+// by Open and never changes while the file exists, so the next page comes
+// from Pages, not from a read of each page header.
+template <class Piece>
+void ForEachPiece(const TZDBInternalDBDirectAccessFile& file, int32_t count, int32_t position,
+                  Piece piece) {
+  int32_t pageNo, offset;
+  file.Locate(position, pageNo, offset);
+  int32_t index =
+      static_cast<int32_t>((int64_t{position} + kHeader) / file.PageManager->PageDataSize);
+  const int32_t pageSize = file.PageManager->PageSize;
+  for (int32_t remaining = count; remaining > 0;) {
+    int32_t n = std::min(pageSize - offset, remaining);
+    piece(pageNo, offset, n);
+    remaining -= n;
+    if (++index >= file.Pages.Count()) break;
+    pageNo = file.Pages[index];
+    offset = kPageHeaderSize;
+  }
+}
+
+}  // namespace
+
 void TZDBInternalDBDirectAccessFile::DirectReadBuffer(void* buffer, int32_t count,
                                                       int32_t position) {
   CheckOpen("DirectReadBuffer");
   if (count <= 0) return;
-  int32_t pageNo, offset;
-  Locate(position, pageNo, offset);
-  int32_t index = static_cast<int32_t>((int64_t{position} + kHeader) / PageManager->PageDataSize);
   auto* out = static_cast<uint8_t*>(buffer);
-  const int32_t pageSize = PageManager->PageSize;
-  for (int32_t remaining = count; remaining > 0;) {
-    int32_t n = std::min(pageSize - offset, remaining);
+  ForEachPiece(*this, count, position, [&](int32_t pageNo, int32_t offset, int32_t n) {
     PageManager->ReadFromPage(out, pageNo, static_cast<uint16_t>(n), static_cast<uint16_t>(offset));
     out += n;
-    remaining -= n;
-    if (++index >= Pages.Count()) break;
-    pageNo = Pages[index];
-    offset = kPageHeaderSize;
-  }
+  });
 }
 
 void TZDBInternalDBDirectAccessFile::DirectWriteBuffer(const void* buffer, int32_t count,
@@ -474,20 +489,11 @@ void TZDBInternalDBDirectAccessFile::DirectWriteBuffer(const void* buffer, int32
         position, count);
   }
   if (count <= 0) return;
-  int32_t pageNo, offset;
-  Locate(position, pageNo, offset);
-  int32_t index = static_cast<int32_t>((int64_t{position} + kHeader) / PageManager->PageDataSize);
   const auto* in = static_cast<const uint8_t*>(buffer);
-  const int32_t pageSize = PageManager->PageSize;
-  for (int32_t remaining = count; remaining > 0;) {
-    int32_t n = std::min(pageSize - offset, remaining);
+  ForEachPiece(*this, count, position, [&](int32_t pageNo, int32_t offset, int32_t n) {
     PageManager->WriteToPage(in, pageNo, static_cast<uint16_t>(n), static_cast<uint16_t>(offset));
     in += n;
-    remaining -= n;
-    if (++index >= Pages.Count()) break;
-    pageNo = Pages[index];
-    offset = kPageHeaderSize;
-  }
+  });
 }
 
 bool TZDBInternalDBDirectAccessFile::LockFile() {
