@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
@@ -219,7 +220,7 @@ int64_t Variant::AsInt64() const {
     }
     case varString:
     case varOleStr: {
-      std::string text = type_ == varString ? u_.str : Utf16ToCp1252(u_.wstr);
+      std::string text = AsString();
       int64_t i;
       double d;
       bool b;
@@ -262,7 +263,7 @@ double Variant::AsDouble() const {
       return static_cast<double>(u_.i64) / 10000.0;
     case varString:
     case varOleStr: {
-      std::string text = type_ == varString ? u_.str : Utf16ToCp1252(u_.wstr);
+      std::string text = AsString();
       double d;
       bool b;
       if (TryStrToFloat(text, d)) return d;
@@ -290,7 +291,7 @@ bool Variant::AsBoolean() const {
       return u_.i64 != 0;
     case varString:
     case varOleStr: {
-      std::string text = type_ == varString ? u_.str : Utf16ToCp1252(u_.wstr);
+      std::string text = AsString();
       bool b;
       double d;
       if (ParseBoolText(text, b)) return b;
@@ -343,7 +344,7 @@ TDateTime Variant::AsDateTime() const {
       return u_.f64;
     case varString:
     case varOleStr: {
-      std::string text = type_ == varString ? u_.str : Utf16ToCp1252(u_.wstr);
+      std::string text = AsString();
       if (!TryStrToDateTime(text, v)) CastError(varDate);
       return v;
     }
@@ -460,10 +461,7 @@ const Variant& Variant::operator[](int index) const {
 }
 
 Variant& Variant::operator[](int index) {
-  if (index < 0 || index >= ArrayCount()) {
-    throw EVariantError("Variant or safe array index out of bounds");
-  }
-  return (*u_.arr)[static_cast<size_t>(index)];
+  return const_cast<Variant&>(std::as_const(*this)[index]);
 }
 
 int VarArrayLowBound(const Variant& v, int dim) {
