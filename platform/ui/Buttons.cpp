@@ -321,12 +321,7 @@ class SpeedButtonWidget : public detail::Peer<QWidget> {
       o.state &= ~QStyle::State_HasFocus;
       o.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
       if (button_->Flat() && !down) {
-        p.setPen(Qt::white);
-        p.drawLine(0, 0, width() - 1, 0);
-        p.drawLine(0, 0, 0, height() - 1);
-        p.setPen(ToQColor(clBtnShadow));
-        p.drawLine(0, height() - 1, width() - 1, height() - 1);
-        p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        detail::DrawEdges(p, rect(), Qt::white, ToQColor(clBtnShadow));
       } else {
         style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &o, &p, this);
         if (button_->Down() && !pressed)

@@ -22,12 +22,7 @@ using detail::ToQColor;
 namespace {
 
 void Sunken(QPainter& p, const QRect& r) {
-  p.setPen(ToQColor(clBtnShadow));
-  p.drawLine(r.topLeft(), r.topRight());
-  p.drawLine(r.topLeft(), r.bottomLeft());
-  p.setPen(Qt::white);
-  p.drawLine(r.bottomLeft(), r.bottomRight());
-  p.drawLine(r.topRight(), r.bottomRight());
+  detail::DrawEdges(p, r, ToQColor(clBtnShadow), Qt::white);
 }
 
 }  // namespace

@@ -23,12 +23,7 @@ void DrawBevel(QPainter& p, QRect r, bool raised, int width) {
   QColor light = Qt::white, dark = ToQColor(clBtnShadow);
   if (!raised) std::swap(light, dark);
   for (int i = 0; i < width; ++i) {
-    p.setPen(light);
-    p.drawLine(r.left(), r.top(), r.right(), r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-    p.setPen(dark);
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    detail::DrawEdges(p, r, light, dark);
     r.adjust(1, 1, -1, -1);
   }
 }
@@ -158,10 +153,7 @@ class BevelWidget : public Peer<QWidget> {
     };
     switch (bevel_->Shape()) {
       case bsBox:
-        line(c1, 0, 0, w, 0);
-        line(c1, 0, 0, 0, h);
-        line(c2, 0, h, w, h);
-        line(c2, w, 0, w, h);
+        detail::DrawEdges(p, rect(), c1, c2);
         break;
       case bsFrame:
         p.setPen(c1);

@@ -104,12 +104,7 @@ void PaintTitleBar(QPainter& p, const QRect& bar, TForm* form, bool active) {
   auto button = [&](int index, TitleButton kind) {
     QRect b(bar.right() - 2 - 16 * (index + 1) - (index > 0 ? 2 : 0), bar.top() + 2, 16, 14);
     p.fillRect(b, ToQColor(clBtnFace));
-    p.setPen(Qt::white);
-    p.drawLine(b.topLeft(), b.topRight());
-    p.drawLine(b.topLeft(), b.bottomLeft());
-    p.setPen(ToQColor(cl3DDkShadow));
-    p.drawLine(b.bottomLeft(), b.bottomRight());
-    p.drawLine(b.topRight(), b.bottomRight());
+    DrawEdges(p, b, Qt::white, ToQColor(cl3DDkShadow));
     p.setPen(QPen(Qt::black, 1));
     QRect g = b.adjusted(4, 3, -5, -4);
     switch (kind) {

@@ -150,6 +150,15 @@ void DrawCaption(QPainter& p, const QRect& rect, int flags, std::string_view cap
   p.drawText(rect, flags | Qt::TextShowMnemonic, ToQ(caption));
 }
 
+void DrawEdges(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  p.setPen(topLeft);
+  p.drawLine(r.topLeft(), r.topRight());
+  p.drawLine(r.topLeft(), r.bottomLeft());
+  p.setPen(bottomRight);
+  p.drawLine(r.bottomLeft(), r.bottomRight());
+  p.drawLine(r.topRight(), r.bottomRight());
+}
+
 }  // namespace detail
 
 // ---- The application object

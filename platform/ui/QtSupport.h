@@ -117,6 +117,12 @@ struct Access {
 // Draws the caption text of a control with its accelerator underlined.
 void DrawCaption(QPainter& p, const QRect& rect, int flags, std::string_view caption);
 
+// Draws a rectangle's outline in two colours: the top and left edges in
+// `topLeft`, then the bottom and right edges (and the two corners they
+// share with the others) in `bottomRight`. Raised and sunken edges of
+// panels, bars and buttons.
+void DrawEdges(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight);
+
 // A widget of the layer: forwards mouse input and focus to its control.
 template <class Base>
 class Peer : public Base {
