@@ -56,9 +56,23 @@ int32_t TZDBKeyPath::Compare(const TZDBKeyPath& other) const {
 double TZDBKeyPath::RelativePosition() const {
   int64_t numerator = 0;
   int64_t product = 1;
-  for (int32_t i = Depth - 1; i >= 0; --i) {
-    numerator += static_cast<int64_t>(Levels[i].EntryNo) * product;
-    product *= Levels[i].EntryCount;
+  bool exact = true;
+  for (int32_t i = Depth - 1; i >= 0 && exact; --i) {
+    int64_t term;
+    exact = !__builtin_mul_overflow(static_cast<int64_t>(Levels[i].EntryNo), product, &term) &&
+            !__builtin_add_overflow(numerator, term, &numerator) &&
+            !__builtin_mul_overflow(product, static_cast<int64_t>(Levels[i].EntryCount), &product);
+  }
+  if (!exact) {
+    // Deep paths through wide pages pass 64 bits: the same sum in floating
+    // point.
+    double n = 0.0;
+    double p = 1.0;
+    for (int32_t i = Depth - 1; i >= 0; --i) {
+      n += Levels[i].EntryNo * p;
+      p *= Levels[i].EntryCount;
+    }
+    return p == 0.0 ? 0.0 : n / p;
   }
   if (product == 0) return 0.0;
   return static_cast<double>(numerator) / static_cast<double>(product);

@@ -439,12 +439,20 @@ bool TZDBBTreePageController::MergeWith(int32_t sessionID, int32_t siblingPageNo
   TZDBBTreePage sibling(pm, keyRef);
   sibling.OpenPage(sessionID, siblingPageNo);
   if (sibling.IsLeaf() != page_->IsLeaf()) sibling.IntegrityError(-1);
+  // A neighbour that is the page itself or does not link back belongs to a
+  // damaged level: merging would drop the page's entries from the tree.
+  const int32_t ownPageNo = page_->GetPageNo();
+  const bool intoLeft = siblingPageNo == page_->PrevPageNo();
+  if (siblingPageNo == ownPageNo ||
+      (intoLeft ? sibling.NextPageNo() : sibling.PrevPageNo()) != ownPageNo) {
+    page_->IntegrityError(-1);
+  }
   if (!CanMergeWith(sibling)) return false;
 
   const int32_t n = page_->EntryCount();
   const int32_t level = path.Level;
   const bool inner = page_->IsLeaf() == 0;
-  if (siblingPageNo == page_->PrevPageNo()) {
+  if (intoLeft) {
     if (page_->NextPageNo() != -1) {
       TZDBBTreePage next(pm, keyRef);
       next.OpenPage(sessionID, page_->NextPageNo());

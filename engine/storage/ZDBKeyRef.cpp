@@ -31,6 +31,27 @@ inline int32_t CompareLoaded(const uint8_t* p1, const uint8_t* p2) {
   return (a > b) - (a < b);
 }
 
+// Floating values in a total order, as a tree needs it: NaN (which a
+// damaged record may hold) equals NaN and sorts after every number.
+template <class T>
+inline int32_t CompareFloating(T a, T b) {
+  if (a < b) return -1;
+  if (a > b) return 1;
+  if (a == b) return 0;
+  const bool nanA = a != a;
+  const bool nanB = b != b;
+  return static_cast<int32_t>(nanA) - static_cast<int32_t>(nanB);
+}
+
+template <class T>
+inline int32_t CompareLoadedFloating(const uint8_t* p1, const uint8_t* p2) {
+  T a;
+  T b;
+  std::memcpy(&a, p1, sizeof(T));
+  std::memcpy(&b, p2, sizeof(T));
+  return CompareFloating(a, b);
+}
+
 // Code units of a wide text stored in at most avail bytes (up to its zero
 // unit); the bytes need not be aligned.
 inline int32_t WideLength(const uint8_t* p, int32_t avail) {
@@ -105,15 +126,12 @@ int32_t CompareColumnValues(uint8_t type, const uint8_t* p1, const uint8_t* p2, 
     case stCardinal:
       return CompareLoaded<uint32_t>(p1, p2);
     case stSingle:
-      return CompareLoaded<float>(p1, p2);
+      return CompareLoadedFloating<float>(p1, p2);
     case stFloat:
     case stCurrency:
-      return CompareLoaded<double>(p1, p2);
-    case stExtended: {
-      const long double a = ReadExtended(p1);
-      const long double b = ReadExtended(p2);
-      return (a > b) - (a < b);
-    }
+      return CompareLoadedFloating<double>(p1, p2);
+    case stExtended:
+      return CompareFloating(ReadExtended(p1), ReadExtended(p2));
     case stDateTime: {
       const int32_t r = CompareLoaded<int32_t>(p1, p2);
       return r != 0 ? r : CompareLoaded<int32_t>(p1 + 4, p2 + 4);
@@ -244,15 +262,20 @@ void TZDBRecordKeyRef::Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* f
 void TZDBRecordKeyRef::BuildKey(const uint8_t* buffer, uint8_t* key) {
   RecordBuffer = buffer;
   fullKey1Source_ = FullKeySource::None;
+  // Every byte is written, so that a key depends only on its record even in
+  // a reused buffer: NULL values and pad bytes are zero.
   for (const TZDBKeyColumn& column : Columns) {
     uint8_t* dest = key + column.KeyOffset;
     if (GetBufferBit(column.FieldNo, buffer)) {
       dest[0] = 1;
+      std::memset(dest + 1, 0, static_cast<size_t>(column.KeyLength - 1));
       continue;
     }
     dest[0] = 0;
-    std::memcpy(dest + 1, buffer + column.BufferOffset,
-                static_cast<size_t>(column.KeyLength - column.PadLength - 1));
+    const int32_t kept = column.KeyLength - column.PadLength - 1;
+    std::memcpy(dest + 1, buffer + column.BufferOffset, static_cast<size_t>(kept));
+    if (column.PadLength > 0)
+      std::memset(dest + 1 + kept, 0, static_cast<size_t>(column.PadLength));
   }
 }
 
@@ -261,6 +284,7 @@ void TZDBRecordKeyRef::BuildFullKey(const uint8_t* buffer, uint8_t* fullKey) con
     uint8_t* dest = fullKey + column.FullKeyOffset;
     if (GetBufferBit(column.FieldNo, buffer)) {
       dest[0] = 1;
+      std::memset(dest + 1, 0, static_cast<size_t>(column.FullLength - 1));
       continue;
     }
     dest[0] = 0;

@@ -41,6 +41,11 @@ TEST(TZDBKeyPath, RelativePositionWeighsEachLevelByTheCountsBelowIt) {
   EXPECT_DOUBLE_EQ(PathOf({{1, 0, 4}, {2, 0, 5}}).RelativePosition(), 0.0);
   EXPECT_DOUBLE_EQ(PathOf({{1, 3, 4}, {2, 4, 5}}).RelativePosition(), 19.0 / 20.0);
   EXPECT_DOUBLE_EQ(TZDBKeyPath().RelativePosition(), 0.0);
+  // Six levels of 60,000 entries pass 64 bits: the middle entry of every
+  // level is just past the middle of the tree.
+  TZDBKeyPath wide;
+  for (int32_t level = 0; level < 6; ++level) wide.Push(level + 1, 30000, 60000);
+  EXPECT_DOUBLE_EQ(wide.RelativePosition(), 30000.0 / 59999.0);
 }
 
 TEST(TZDBKeyPath, PositionsRoundTripAndPassTwoToTheThirtyFirst) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -264,6 +265,34 @@ TEST(TZDBBTree, PageKeyTreeReachesDepthFourAndEmptiesAgain) {
     ASSERT_NO_FATAL_FAILURE(verify());
   }
   EXPECT_EQ(tree.Depth(), 1);
+}
+
+TEST(TZDBBTree, NaNKeysOfDamagedRecordsKeepEveryEntryFindable) {
+  // NaN equal to every number would send searches down the wrong side.
+  MemoryTable table({{"F", dtFloat}});
+  TZDBRecordKeyRef keyRef;
+  keyRef.Init(*MakeIndex({{"F"}}), &table.Fields);
+  keyRef.ValueSize = 6;
+  TestTree tree(256, &keyRef);
+  std::mt19937 rng(5);
+  std::vector<std::pair<std::vector<uint8_t>, Rid>> entries;
+  for (int32_t i = 0; i < 300; ++i) {
+    const double v =
+        i % 4 == 0 ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(rng() % 50);
+    std::vector<uint8_t> key(static_cast<size_t>(keyRef.KeySize), 0);
+    std::memcpy(key.data() + 1, &v, 8);
+    entries.push_back({key, Rid{i, 0}});
+    tree.Insert(key.data(), Rid{i, 0}.Bytes().data());
+  }
+  tree.Check();
+  std::shuffle(entries.begin(), entries.end(), rng);
+  for (const auto& [key, rid] : entries) {
+    TZDBKeyPath path;
+    ASSERT_TRUE(tree.FindEntry(key.data(), rid.Bytes().data(), path)) << rid.PageNo;
+    ASSERT_TRUE(tree.Delete(key.data(), rid.Bytes().data())) << rid.PageNo;
+  }
+  tree.Check();
+  EXPECT_TRUE(tree.Leaves().empty());
 }
 
 // ---- positioning by a condition ----
@@ -649,6 +678,32 @@ TEST(TZDBBTree, DamagedNodesRaiseInsteadOfReadingOutOfBounds) {
               c.code);
     EXPECT_EQ(NativeErrorOf([&] { tree.Leaves(); }), c.code);
     EXPECT_NE(NativeErrorOf([&] { tree.Check(); }), 0);
+  }
+}
+
+TEST(TZDBBTree, DamagedNeighbourLinksAreRefusedInsteadOfMergedInto) {
+  // Deleting 22 leaves the middle leaf under-filled and able to merge into
+  // its left neighbour; a damaged link must not make its entries vanish.
+  struct Case {
+    const char* name;
+    int32_t prevOfMiddle;  // index of the leaf the middle one names as its left, -1: itself
+  };
+  for (const Case& c : {Case{"left link to itself", -1}, Case{"left link to the right leaf", 2}}) {
+    SCOPED_TRACE(c.name);
+    TZDBPageKeyRef keyRef;
+    TestTree tree(88, &keyRef);
+    BuildLeaves(tree, {{10, 11}, {20, 21, 22}, {30, 31, 32, 33, 34}});
+    std::vector<int32_t> leaves;
+    {
+      TZDBBTreePage root(&tree.Pages, &keyRef);
+      root.OpenPage(kSession, tree.Root);
+      for (int32_t i = 0; i < root.EntryCount(); ++i) leaves.push_back(LoadI32(root.EntryValue(i)));
+      TZDBBTreePage middle(&tree.Pages, &keyRef);
+      middle.OpenPage(kSession, leaves[1]);
+      middle.SetPrevPageNo(c.prevOfMiddle < 0 ? leaves[1] : leaves[c.prevOfMiddle]);
+    }
+    EXPECT_EQ(NativeErrorOf([&] { DeleteKey(tree, 22); }), 20028);
+    EXPECT_EQ(Keys(tree), (std::vector<int32_t>{10, 11, 20, 21, 30, 31, 32, 33, 34}));
   }
 }
 

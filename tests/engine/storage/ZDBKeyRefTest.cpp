@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -84,7 +85,7 @@ TEST(TZDBRecordKeyRef, KeysCarryNullFlagsValuesAndZeroPadBytes) {
   keyRef.Init(*MakeIndex({{"S"}, {"I"}, {"C"}}), &table.Fields);
   const std::vector<uint8_t> buffer =
       table.Buffer({Value::Null(), Value::Of("abcdefghijklmnopqrstuvwxyz"), Value::Of("xY")});
-  std::vector<uint8_t> key(static_cast<size_t>(keyRef.KeySize), 0xEE);
+  std::vector<uint8_t> key;
   uint8_t* k = keyRef.AllocKey();  // zero-filled, as every key buffer
   keyRef.BuildKey(buffer.data(), k);
   key.assign(k, k + keyRef.KeySize);
@@ -97,12 +98,18 @@ TEST(TZDBRecordKeyRef, KeysCarryNullFlagsValuesAndZeroPadBytes) {
   expected.insert(expected.end(), {0, 'x', 'Y', 0, 0});
   EXPECT_EQ(key, expected);
   EXPECT_EQ(keyRef.RecordBuffer, buffer.data());
+  // A reused buffer: the NULL value and the pad bytes are zero all the same.
+  std::vector<uint8_t> reused(static_cast<size_t>(keyRef.KeySize), 0xEE);
+  keyRef.BuildKey(buffer.data(), reused.data());
+  EXPECT_EQ(reused, expected);
 
-  std::vector<uint8_t> full(static_cast<size_t>(keyRef.FullKeySize), 0);
+  std::vector<uint8_t> full(static_cast<size_t>(keyRef.FullKeySize), 0xEE);
   keyRef.BuildFullKey(buffer.data(), full.data());
   EXPECT_EQ(full[0], 0);
   EXPECT_EQ(std::memcmp(full.data() + 1, "abcdefghijklmnopqrstuvwxyz", 27), 0);
   EXPECT_EQ(full[32], 1);
+  EXPECT_EQ(std::vector<uint8_t>(full.begin() + 33, full.begin() + 37),
+            (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 // A two-column index over a small table whose records the key ref can read.
@@ -361,6 +368,59 @@ TEST(TZDBRecordKeyRef, EveryKeyTypeComparesAsTheValueComparison) {
               keyRef.CompareKeys(key.data(), key.data(), true, kSession, nullptr, nullptr);
             }),
             30047);
+}
+
+// A tree needs a total order: NaN, which a damaged record may hold, equals
+// NaN and sorts after every number instead of equalling everything.
+TEST(TZDBRecordKeyRef, FloatingKeysStayATotalOrderWithNaN) {
+  auto bytesOf = [](TZDBSQLDataType type, long double v) {
+    std::vector<uint8_t> b(10, 0);
+    if (type == dtSingle) {
+      const float f = static_cast<float>(v);
+      std::memcpy(b.data(), &f, 4);
+    } else if (type == dtExtended) {
+      WriteExtended(b.data(), v);
+    } else {
+      const double d = static_cast<double>(v);
+      std::memcpy(b.data(), &d, 8);
+    }
+    return b;
+  };
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  // Groups in index order; values within a group are equal.
+  const std::vector<std::vector<long double>> groups = {{-inf}, {-1.5L}, {-0.0L, 0.0L},
+                                                        {2.0L}, {inf},   {nan, -nan}};
+  for (TZDBSQLDataType type : {dtSingle, dtFloat, dtCurrency, dtExtended}) {
+    SCOPED_TRACE(SQLTypeName(type));
+    MemoryTable table({{"F", type}});
+    TZDBRecordKeyRef keyRef;
+    keyRef.Init(*MakeIndex({{"F"}}), &table.Fields);
+    const int32_t offset = table.Fields.GetFieldDef(0)->MemoryOffset;
+    auto keyOf = [&](long double v) {
+      std::vector<uint8_t> buffer(static_cast<size_t>(table.Fields.GetRecordSize()), 0);
+      const std::vector<uint8_t> b = bytesOf(type, v);
+      std::memcpy(buffer.data() + offset, b.data(),
+                  static_cast<size_t>(table.Fields.GetFieldDef(0)->MemorySize));
+      std::vector<uint8_t> key(static_cast<size_t>(keyRef.KeySize), 0);
+      keyRef.BuildKey(buffer.data(), key.data());
+      return key;
+    };
+    for (size_t g1 = 0; g1 < groups.size(); ++g1) {
+      for (long double v1 : groups[g1]) {
+        for (size_t g2 = 0; g2 < groups.size(); ++g2) {
+          for (long double v2 : groups[g2]) {
+            const int32_t expected = (g1 > g2) - (g1 < g2);
+            std::vector<uint8_t> k1 = keyOf(v1);
+            std::vector<uint8_t> k2 = keyOf(v2);
+            EXPECT_EQ(keyRef.CompareKeys(k1.data(), k2.data(), true, kSession, nullptr, nullptr),
+                      expected)
+                << "groups " << g1 << " and " << g2;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(CompareEntryValues, RecordIdsByPageThenUnsignedSlotOtherValuesBytewise) {
