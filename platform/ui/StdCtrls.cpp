@@ -238,6 +238,14 @@ bool TLabel::DialogChar(char ch) {
 // ---- TEdit
 
 namespace {
+
+// The editor's limit: maxLength (none: 32767), but never below the text a
+// program set, which would cut it.
+void ApplyMaxLength(QLineEdit* w, int maxLength, const std::string& text) {
+  int limit = maxLength > 0 ? maxLength : 32767;
+  w->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
+}
+
 class EditWidget : public Peer<QLineEdit> {
  public:
   explicit EditWidget(TEdit* edit) : Peer<QLineEdit>(edit) {
@@ -262,8 +270,7 @@ void TEdit::SyncText() {
   auto* w = static_cast<QLineEdit*>(widget_);
   if (w->text() == ToQ(text_)) return;
   QSignalBlocker block(w);
-  int limit = maxLength_ > 0 ? maxLength_ : 32767;
-  w->setMaxLength(std::max<int>(limit, static_cast<int>(text_.size())));
+  ApplyMaxLength(w, maxLength_, text_);
   w->setText(ToQ(text_));
 }
 
@@ -280,9 +287,7 @@ void TEdit::UserEdited(AnsiString text) {
 
 void TEdit::SetMaxLength(int n) {
   maxLength_ = n;
-  int limit = n > 0 ? n : 32767;
-  static_cast<QLineEdit*>(widget_)->setMaxLength(
-      std::max<int>(limit, static_cast<int>(text_.size())));
+  ApplyMaxLength(static_cast<QLineEdit*>(widget_), n, text_);
 }
 
 void TEdit::SetReadOnly(bool on) {
@@ -404,13 +409,17 @@ void TMemo::SyncText() {
   w->syncing = false;
 }
 
-void TMemo::TextChanged() {
+void TMemo::ReloadLines() {
   syncingLines_ = true;
   lines_->BeginUpdate();
   lines_->Clear();
   for (auto& line : SplitLines(text_)) lines_->Add(std::move(line));
   lines_->EndUpdate();
   syncingLines_ = false;
+}
+
+void TMemo::TextChanged() {
+  ReloadLines();
   Change();
 }
 
@@ -426,12 +435,7 @@ void TMemo::LinesChanged() {
 void TMemo::UserEdited(AnsiString text) {
   if (text == text_) return;
   SetTextSilently(std::move(text));
-  syncingLines_ = true;
-  lines_->BeginUpdate();
-  lines_->Clear();
-  for (auto& line : SplitLines(text_)) lines_->Add(std::move(line));
-  lines_->EndUpdate();
-  syncingLines_ = false;
+  ReloadLines();
   Change();
 }
 
@@ -538,8 +542,6 @@ void TComboBox::SetItemIndex(int index) {
   itemIndex_ = index;
   if (index >= 0)
     SetTextSilently(items_->Strings(index));
-  else if (style_ == csDropDownList)
-    SetTextSilently({});
   else
     SetTextSilently({});
   SyncText();
@@ -656,6 +658,17 @@ class TListBox::ListItems : public TStrings {
 
 namespace {
 constexpr int kListBorder = 2;
+
+void CheckListIndex(int index, int count) {
+  if (index < 0 || index >= count)
+    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+// Selects the item alone (none for -1).
+void SelectOnly(std::vector<bool>& selected, int index) {
+  std::fill(selected.begin(), selected.end(), false);
+  if (index >= 0) selected[static_cast<size_t>(index)] = true;
+}
 
 class ListBoxWidget : public Peer<QWidget> {
  public:
@@ -801,10 +814,7 @@ int TListBox::ItemAtPos(TPoint p, bool existing) const {
 void TListBox::SetItemIndex(int index) {
   if (index < -1 || index >= items_->Count()) index = -1;
   itemIndex_ = index;
-  if (!multiSelect_) {
-    std::fill(selected_.begin(), selected_.end(), false);
-    if (index >= 0) selected_[static_cast<size_t>(index)] = true;
-  }
+  if (!multiSelect_) SelectOnly(selected_, index);
   if (index >= 0) MakeVisible(index);
   Invalidate();
 }
@@ -831,14 +841,12 @@ void TListBox::SetMultiSelect(bool on) {
 }
 
 bool TListBox::Selected(int index) const {
-  if (index < 0 || index >= items_->Count())
-    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  CheckListIndex(index, items_->Count());
   return selected_[static_cast<size_t>(index)];
 }
 
 void TListBox::SetSelected(int index, bool on) {
-  if (index < 0 || index >= items_->Count())
-    throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  CheckListIndex(index, items_->Count());
   if (!multiSelect_) {
     SetItemIndex(on ? index : (index == itemIndex_ ? -1 : itemIndex_));
     return;
@@ -892,15 +900,8 @@ void TListBox::MoveTo(int index, TShiftState shift) {
     itemIndex_ = index;
   } else {
     anchor_ = index;
-    if (multiSelect_) {
-      std::fill(selected_.begin(), selected_.end(), false);
-      selected_[static_cast<size_t>(index)] = true;
-    }
+    SelectOnly(selected_, index);
     itemIndex_ = index;
-    if (!multiSelect_) {
-      std::fill(selected_.begin(), selected_.end(), false);
-      selected_[static_cast<size_t>(index)] = true;
-    }
   }
   MakeVisible(index);
   Invalidate();

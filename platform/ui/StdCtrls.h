@@ -163,6 +163,9 @@ class TMemo : public TWinControl {
   void LinesChanged();
 
  private:
+  // Refills the lines from the text without reporting back to the text.
+  void ReloadLines();
+
   std::unique_ptr<TStrings> lines_;
   TScrollStyle scrollBars_ = ssNone;
   bool readOnly_ = false;
