@@ -3,9 +3,7 @@
 // this), one implied by a stronger lock (no file access), a record lock,
 // a connection slot, and a transacted internal file written and read whole.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@
 #include "engine/storage/ZDBDiskDatabaseData.h"
 #include "engine/storage/ZDBDiskPageManager.h"
 #include "engine/storage/ZDBInternalFile.h"
-#include "platform/os/File.h"
+#include "tests/platform/os/TempFolder.h"
 
 namespace {
 
@@ -27,13 +25,8 @@ class BenchSession : public TZDBBaseSession {
 // A multi-user database with one table lock file, removed at the end.
 struct Fixture {
   Fixture() {
-    std::string pattern = os::TempFolder() + "/zdbbench-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) std::abort();
-    folder = buf.data();
     data = std::make_unique<TZDBDiskDatabaseData>();
-    data->DatabaseName = folder + "/bench.dbo";
+    data->DatabaseName = folder.File("bench.dbo");
     data->CreateDatabase();
     session.MultiUser = true;
     data->ConnectSession(&session);
@@ -47,12 +40,10 @@ struct Fixture {
     file.reset();
     data->DisconnectSession(&session);
     data.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
   TZDBDatabaseTableLockManager& locks() { return *data->LockManager; }
 
-  std::string folder;
+  os::test::TempFolder folder{"zdbbench"};
   std::unique_ptr<TZDBDiskDatabaseData> data;
   BenchSession session;
   std::unique_ptr<TZDBTableLocksFile> file;

@@ -12,6 +12,7 @@
 #include "engine/foundation/ZDBMemory.h"
 #include "platform/os/File.h"
 #include "tests/engine/foundation/ErrorCode.h"
+#include "tests/platform/os/TempFolder.h"
 
 namespace zdb {
 namespace {
@@ -44,9 +45,6 @@ std::string Contents(rtl::TStream& s) {
 class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/tallyo-stream-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
     const char* old = getenv("TMPDIR");
     oldTmp_ = old ? old : "";
     hadTmp_ = old != nullptr;
@@ -59,9 +57,10 @@ class TempFolderTest : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
-    ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    ASSERT_TRUE(folder_.Remove());
   }
-  std::string dir_, oldTmp_;
+  os::test::TempFolder folder_{"tallyo-stream"};
+  std::string dir_ = folder_.Path(), oldTmp_;
   bool hadTmp_ = false;
 };
 

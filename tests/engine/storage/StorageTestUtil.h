@@ -1,10 +1,6 @@
 // Small helpers of the storage tests.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -12,7 +8,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
-#include "platform/os/File.h"
+#include "tests/platform/os/TempFolder.h"
 
 namespace zdb::test {
 
@@ -29,27 +25,7 @@ inline int32_t NativeErrorOf(const std::function<void()>& f, std::string* messag
 }
 
 // A folder of its own for one test, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = os::TempFolder() + "/zdbtest-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) std::abort();
-    path_ = buf.data();
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using os::test::TempFolder;
 
 inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -23,15 +22,9 @@ using zdb::test::NativeErrorOf;
 
 class DatabaseFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/tallyo-dbfile-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    path_ = dir_ + "/data.dbo";
-  }
   void TearDown() override {
     os::TFileFaults::Reset();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    ASSERT_TRUE(folder_.Remove());
   }
 
   // A file of the given bytes, closed again.
@@ -42,8 +35,9 @@ class DatabaseFileTest : public ::testing::Test {
     f.CloseFile();
   }
 
-  std::string dir_;
-  std::string path_;
+  test::TempFolder folder_{"tallyo-dbfile"};
+  std::string dir_ = folder_.Path();
+  std::string path_ = folder_.File("data.dbo");
 };
 
 TEST_F(DatabaseFileTest, OperationsCheckWhetherTheFileIsOpen) {

@@ -9,10 +9,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/platform/os/TempFolder.h"
 
 namespace os {
 namespace {
@@ -20,16 +21,9 @@ namespace {
 // A fresh folder per test, removed with everything in it afterwards.
 class FileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/tallyo-os-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    path_ = dir_ + "/data.dbo";
-  }
   void TearDown() override {
     TFileFaults::Reset();
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(folder_.Remove());
   }
 
   std::vector<std::string> Entries() const {
@@ -54,8 +48,9 @@ class FileTest : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string dir_;
-  std::string path_;
+  test::TempFolder folder_{"tallyo-os"};
+  std::string dir_ = folder_.Path();
+  std::string path_ = folder_.File("data.dbo");
 };
 
 TEST_F(FileTest, LocksBelongToTheHandleThatTookThem) {
