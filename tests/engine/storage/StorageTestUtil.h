@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ZDBException.h"
+#include "tests/engine/foundation/ErrorCode.h"
 #include "tests/platform/os/TempFolder.h"
 
 namespace zdb::test {
@@ -15,13 +15,7 @@ namespace zdb::test {
 // The native code of the EZDBException that f raises (its text in *message),
 // 0 when f returns normally. Other exceptions pass.
 inline int32_t NativeErrorOf(const std::function<void()>& f, std::string* message = nullptr) {
-  try {
-    f();
-  } catch (const EZDBException& e) {
-    if (message) *message = e.Message();
-    return e.NativeError();
-  }
-  return 0;
+  return zdb::testing::ErrorCodeOf(f, message);
 }
 
 // A folder of its own for one test, removed with everything in it.
