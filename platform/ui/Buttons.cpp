@@ -225,7 +225,7 @@ KindInfo InfoOf(TBitBtnKind kind) {
 
 // ---- TBitBtn
 
-TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+TBitBtn::TBitBtn(TComponent* owner) : TGlyphButton(owner) {}
 
 void TBitBtn::SetKind(TBitBtnKind kind) {
   if (kind == kind_) return;
@@ -237,36 +237,6 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     SetDefault(info.isDefault);
     SetCancel(info.isCancel);
   }
-  Invalidate();
-}
-
-void TBitBtn::SetGlyph(const TBitmap& glyph) {
-  face_.glyph = glyph;
-  Invalidate();
-}
-
-void TBitBtn::ClearGlyph() {
-  face_.glyph.Clear();
-  Invalidate();
-}
-
-void TBitBtn::SetNumGlyphs(int n) {
-  face_.numGlyphs = std::clamp(n, 1, 4);
-  Invalidate();
-}
-
-void TBitBtn::SetLayout(TButtonLayout layout) {
-  face_.layout = layout;
-  Invalidate();
-}
-
-void TBitBtn::SetMargin(int margin) {
-  face_.margin = margin;
-  Invalidate();
-}
-
-void TBitBtn::SetSpacing(int spacing) {
-  face_.spacing = spacing;
   Invalidate();
 }
 
@@ -353,7 +323,7 @@ const TButtonFace& Access::SpeedFace(TSpeedButton* b) {
 }
 }  // namespace detail
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) {
+TSpeedButton::TSpeedButton(TComponent* owner) : TGlyphButton(owner) {
   width_ = 23;
   height_ = 22;
   AttachWidget(new SpeedButtonWidget(this));
@@ -387,36 +357,6 @@ void TSpeedButton::ReleaseGroup() {
 
 void TSpeedButton::SetFlat(bool on) {
   flat_ = on;
-  Invalidate();
-}
-
-void TSpeedButton::SetGlyph(const TBitmap& glyph) {
-  face_.glyph = glyph;
-  Invalidate();
-}
-
-void TSpeedButton::ClearGlyph() {
-  face_.glyph.Clear();
-  Invalidate();
-}
-
-void TSpeedButton::SetNumGlyphs(int n) {
-  face_.numGlyphs = std::clamp(n, 1, 4);
-  Invalidate();
-}
-
-void TSpeedButton::SetLayout(TButtonLayout layout) {
-  face_.layout = layout;
-  Invalidate();
-}
-
-void TSpeedButton::SetMargin(int margin) {
-  face_.margin = margin;
-  Invalidate();
-}
-
-void TSpeedButton::SetSpacing(int spacing) {
-  face_.spacing = spacing;
   Invalidate();
 }
 

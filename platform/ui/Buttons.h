@@ -10,6 +10,8 @@
 // fires nothing, a user's click sets it and then fires OnClick.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -41,25 +43,55 @@ struct TButtonFace {
   int spacing = 4;
 };
 
-class TBitBtn : public TButton {
+// The face properties of bitmap and speed buttons over their own base
+// control; each change repaints the button.
+template <class Base>
+class TGlyphButton : public Base {
+ public:
+  using Base::Base;
+
+  // The pixel at the glyph's bottom-left corner is the transparent colour.
+  const TBitmap& Glyph() const { return face_.glyph; }
+  void SetGlyph(const TBitmap& glyph) {
+    face_.glyph = glyph;
+    this->Invalidate();
+  }
+  void ClearGlyph() {
+    face_.glyph.Clear();
+    this->Invalidate();
+  }
+  int NumGlyphs() const { return face_.numGlyphs; }
+  void SetNumGlyphs(int n) {
+    face_.numGlyphs = std::clamp(n, 1, 4);
+    this->Invalidate();
+  }
+  TButtonLayout Layout() const { return face_.layout; }
+  void SetLayout(TButtonLayout layout) {
+    face_.layout = layout;
+    this->Invalidate();
+  }
+  int Margin() const { return face_.margin; }
+  void SetMargin(int margin) {
+    face_.margin = margin;
+    this->Invalidate();
+  }
+  int Spacing() const { return face_.spacing; }
+  void SetSpacing(int spacing) {
+    face_.spacing = spacing;
+    this->Invalidate();
+  }
+
+ protected:
+  TButtonFace face_;
+};
+
+// An empty glyph shows the kind's standard glyph.
+class TBitBtn : public TGlyphButton<TButton> {
  public:
   explicit TBitBtn(TComponent* owner);
 
   TBitBtnKind Kind() const { return kind_; }
   void SetKind(TBitBtnKind kind);
-  // The glyph (an empty one shows the kind's standard glyph). The pixel at
-  // the bottom-left corner is the transparent colour.
-  const TBitmap& Glyph() const { return face_.glyph; }
-  void SetGlyph(const TBitmap& glyph);
-  void ClearGlyph();
-  int NumGlyphs() const { return face_.numGlyphs; }
-  void SetNumGlyphs(int n);
-  TButtonLayout Layout() const { return face_.layout; }
-  void SetLayout(TButtonLayout layout);
-  int Margin() const { return face_.margin; }
-  void SetMargin(int margin);
-  int Spacing() const { return face_.spacing; }
-  void SetSpacing(int spacing);
 
   void Click() override;
 
@@ -68,10 +100,9 @@ class TBitBtn : public TButton {
 
  private:
   TBitBtnKind kind_ = bkCustom;
-  TButtonFace face_;
 };
 
-class TSpeedButton : public TControl {
+class TSpeedButton : public TGlyphButton<TControl> {
  public:
   explicit TSpeedButton(TComponent* owner);
 
@@ -83,17 +114,6 @@ class TSpeedButton : public TControl {
   void SetAllowAllUp(bool on) { allowAllUp_ = on; }
   bool Flat() const { return flat_; }
   void SetFlat(bool on);
-  const TBitmap& Glyph() const { return face_.glyph; }
-  void SetGlyph(const TBitmap& glyph);
-  void ClearGlyph();
-  int NumGlyphs() const { return face_.numGlyphs; }
-  void SetNumGlyphs(int n);
-  TButtonLayout Layout() const { return face_.layout; }
-  void SetLayout(TButtonLayout layout);
-  int Margin() const { return face_.margin; }
-  void SetMargin(int margin);
-  int Spacing() const { return face_.spacing; }
-  void SetSpacing(int spacing);
 
   bool DialogChar(char ch) override;
 
@@ -111,7 +131,6 @@ class TSpeedButton : public TControl {
   bool allowAllUp_ = false;
   bool flat_ = false;
   bool pressed_ = false;
-  TButtonFace face_;
 };
 
 }  // namespace ui
