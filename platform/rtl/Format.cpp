@@ -25,6 +25,23 @@ bool IsFloat(const FormatArg& a) {
   return a.kind() == FormatArg::Kind::Float || a.kind() == FormatArg::Kind::Currency;
 }
 
+// An integer argument as unsigned: a 32-bit one reads as its 32 bits.
+uint64_t UnsignedOf(const FormatArg& a) {
+  return a.kind() == FormatArg::Kind::Int ? static_cast<uint32_t>(a.AsInt())
+                                          : static_cast<uint64_t>(a.AsInt());
+}
+
+// The precision of E and G: significant digits, 1 to 18 (15 when none is
+// given or more are asked for).
+int SignificantDigits(int precision) {
+  return precision < 0 || precision > 18 ? 15 : (precision == 0 ? 1 : precision);
+}
+
+// The precision of F, N and M: decimals, at most 18 (`none` when not given).
+int Decimals(int precision, int none) {
+  return precision < 0 ? none : (precision > 18 ? 18 : precision);
+}
+
 // Every float directive goes through FloatToText; a currency amount keeps its
 // exact digits.
 std::string FloatArgText(const FormatArg& a, TFloatFormat format, int precision, int digits) {
@@ -142,8 +159,7 @@ std::string FormatV(std::string_view fmt, std::span<const FormatArg> args) {
         bool negative = false;
         uint64_t magnitude;
         if (type == 'U') {
-          magnitude = a.kind() == FormatArg::Kind::Int ? static_cast<uint32_t>(v)
-                                                       : static_cast<uint64_t>(v);
+          magnitude = UnsignedOf(a);
         } else {
           negative = v < 0;
           magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
@@ -155,39 +171,30 @@ std::string FormatV(std::string_view fmt, std::span<const FormatArg> args) {
       }
       case 'X': {
         if (!IsInteger(a)) Invalid(fmt);
-        uint64_t v = a.kind() == FormatArg::Kind::Int ? static_cast<uint32_t>(a.AsInt())
-                                                      : static_cast<uint64_t>(a.AsInt());
-        text = Digits(v, 16);
+        text = Digits(UnsignedOf(a), 16);
         PadZeros(text, precision);
         break;
       }
       case 'E':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatArgText(a, TFloatFormat::ffExponent,
-                            precision < 0 || precision > 18 ? 15 : (precision == 0 ? 1 : precision),
-                            3);
+        text = FloatArgText(a, TFloatFormat::ffExponent, SignificantDigits(precision), 3);
         break;
       case 'F':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatArgText(a, TFloatFormat::ffFixed, 18,
-                            precision < 0 ? 2 : (precision > 18 ? 18 : precision));
+        text = FloatArgText(a, TFloatFormat::ffFixed, 18, Decimals(precision, 2));
         break;
       case 'G':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatArgText(a, TFloatFormat::ffGeneral,
-                            precision < 0 || precision > 18 ? 15 : (precision == 0 ? 1 : precision),
-                            3);
+        text = FloatArgText(a, TFloatFormat::ffGeneral, SignificantDigits(precision), 3);
         break;
       case 'N':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatArgText(a, TFloatFormat::ffNumber, 18,
-                            precision < 0 ? 2 : (precision > 18 ? 18 : precision));
+        text = FloatArgText(a, TFloatFormat::ffNumber, 18, Decimals(precision, 2));
         break;
       case 'M':
         if (!IsFloat(a)) Invalid(fmt);
-        text = FloatArgText(
-            a, TFloatFormat::ffCurrency, 18,
-            precision < 0 ? FormatSettings().CurrencyDecimals : (precision > 18 ? 18 : precision));
+        text = FloatArgText(a, TFloatFormat::ffCurrency, 18,
+                            Decimals(precision, FormatSettings().CurrencyDecimals));
         break;
       case 'S':
         if (a.kind() == FormatArg::Kind::String) {
