@@ -346,6 +346,8 @@ int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2, 
                                       int32_t sessionID, const uint8_t* recordID1,
                                       const uint8_t* recordID2) {
   const int32_t count = std::min<int32_t>(ColumnCount, GetColumnCount());
+  const uint8_t* full1 = nullptr;
+  bool full2Built = false;
   for (int32_t i = 0; i < count; ++i) {
     const TZDBKeyColumn& column = Columns[i];
     const uint8_t* c1 = key1 + column.KeyOffset;
@@ -372,11 +374,20 @@ int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2, 
         if (unknown) {
           if (!fullCompare) return 0;
           if (recordID2 != nullptr) {
-            const uint8_t* full1 = FullKeyOfSearchKey(recordID1, sessionID);
+            if (full1 == nullptr) full1 = FullKeyOfSearchKey(recordID1, sessionID);
             if (full1 != nullptr) {
-              if (fullKey2_ == nullptr) fullKey2_ = AllocFullKey();
-              BuildFullKeyFromRecord(recordID2, fullKey2_, sessionID);
-              return CompareFullKeys(full1, fullKey2_);
+              if (!full2Built) {
+                if (fullKey2_ == nullptr) fullKey2_ = AllocFullKey();
+                BuildFullKeyFromRecord(recordID2, fullKey2_, sessionID);
+                full2Built = true;
+              }
+              // The whole values decide this column; the next ones compare
+              // as usual, kept bytes first, so that every column orders by
+              // its kept bytes, then by its whole value, whichever values
+              // happen to fill their kept bytes.
+              r = CompareColumnValues(column.DataType, full1 + column.FullKeyOffset + 1,
+                                      fullKey2_ + column.FullKeyOffset + 1, column.FullLength - 1,
+                                      column.CaseInsensitive != 0, partial);
             }
           }
         }

@@ -12,7 +12,8 @@
 // field's MemorySize (only the character and byte types can be). The value
 // bytes of a NULL column stay zero. A full key holds every column at its full
 // width; comparisons of truncated columns that are equal as far as the key
-// goes fetch the full keys of both records to decide.
+// goes fetch the full keys of both records to decide. Every cut column thus
+// orders by its kept bytes first, then by its whole value.
 //
 // A page index key is a page number (Int32, no null flag).
 //

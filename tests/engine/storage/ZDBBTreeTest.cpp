@@ -162,6 +162,14 @@ std::vector<RandomCase> RandomCases() {
          return Record{MaybeNull(rng, Value::Of(RandomText(rng, "abcdefghijk", "aAbB", 3))),
                        MaybeNull(rng, Value::Of(big + static_cast<int64_t>(rng() % 3)))};
        }},
+      {"two cut texts, the first without case",
+       {{"A", dtString, 30}, {"B", dtString, 30}},
+       {{"A", false, true, 6}, {"B", true, false, 5}},
+       160,
+       [](std::mt19937& rng) {
+         return Record{MaybeNull(rng, Value::Of(RandomText(rng, "abcdefgh", "aAb", 3))),
+                       MaybeNull(rng, Value::Of(RandomText(rng, "xyzuvw", "xX", 3)))};
+       }},
   };
 }
 

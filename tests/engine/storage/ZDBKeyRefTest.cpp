@@ -203,6 +203,45 @@ TEST(TZDBRecordKeyRef, CompareKeysOrdersNullsDirectionsCaseAndCutValues) {
   }
 }
 
+TEST(TZDBRecordKeyRef, EveryCutColumnOrdersByItsKeptBytesFirstThenItsWholeValue) {
+  // "a\xDF" (a sharp s, two bytes) equals "ass" (three, filling the kept
+  // bytes), so only some pairs need the records; the order of B must not
+  // depend on that. "xXa" sorts after "xxab" by B's two kept bytes ("xX"
+  // after "xx") and before it by the whole value: without one rule for
+  // every pair, K1 < K2 < K3 < K1.
+  MemoryTable table({{"A", dtString, 10}, {"B", dtString, 10}});
+  TZDBRecordKeyRef keyRef;
+  keyRef.Init(*MakeIndex({{"A", false, false, 3}, {"B", false, false, 2}}), &table.Fields,
+              table.Reader());
+  keyRef.ValueSize = 6;
+  ASSERT_EQ(rtl::CompareStringAnsi("a\xDF", "ass"), 0);
+  const std::vector<std::vector<Value>> records = {
+      {Value::Of("a\xDF"), Value::Of("xXa")},  // K1
+      {Value::Of("ass"), Value::Of("xxab")},   // K2
+      {Value::Of("a\xDF"), Value::Of("xxb")},  // K3
+  };
+  const int32_t rank[] = {2, 0, 1};  // index order: K2, K3, K1
+  std::vector<std::vector<uint8_t>> buffers;
+  std::vector<std::vector<uint8_t>> keys;
+  for (size_t i = 0; i < records.size(); ++i) {
+    table.Put({static_cast<int32_t>(i), 0}, records[i]);
+    buffers.push_back(table.Buffer(records[i]));
+    keys.emplace_back(static_cast<size_t>(keyRef.KeySize), 0);
+    keyRef.BuildKey(buffers[i].data(), keys[i].data());
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t j = 0; j < records.size(); ++j) {
+      keyRef.BeginOperation();
+      const int32_t expected = (rank[i] > rank[j]) - (rank[i] < rank[j]);
+      EXPECT_EQ(keyRef.CompareKeys(keys[i].data(), keys[j].data(), true, kSession,
+                                   Rid{static_cast<int32_t>(i), 0}.Bytes().data(),
+                                   Rid{static_cast<int32_t>(j), 0}.Bytes().data()),
+                expected)
+          << "K" << i + 1 << " against K" << j + 1;
+    }
+  }
+}
+
 TEST(TZDBRecordKeyRef, FullComparisonFetchesTheEntryAndKeepsTheSearchKey) {
   const std::string p20 = "abcdefghijklmnopqrst";
   KeyFixture f({{"S"}});
