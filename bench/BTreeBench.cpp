@@ -16,7 +16,7 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/storage/ZDBBTree.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBMetaData.h"
 #include "engine/storage/ZDBPageManager.h"
 

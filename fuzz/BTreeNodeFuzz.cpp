@@ -13,7 +13,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStartup.h"
 #include "engine/storage/ZDBBTree.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

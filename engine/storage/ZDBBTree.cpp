@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPageManager.h"
 
 namespace zdb {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 
 namespace zdb {
 

@@ -11,7 +11,7 @@
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/storage/ZDBDatabaseFile.h"
 #include "engine/storage/ZDBFreeSpaceManager.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPageCipher.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"

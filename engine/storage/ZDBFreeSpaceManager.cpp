@@ -6,7 +6,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/ZDBDiskPageManager.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPage.h"
 
 namespace zdb {

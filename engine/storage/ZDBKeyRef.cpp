@@ -8,7 +8,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBTypes.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBMetaData.h"
 #include "platform/rtl/Collation.h"
 

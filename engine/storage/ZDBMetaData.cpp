@@ -5,7 +5,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStream.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"

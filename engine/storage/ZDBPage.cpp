@@ -4,7 +4,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPageManager.h"
 
 namespace zdb {

@@ -20,7 +20,7 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/storage/ZDBBTree.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBMetaData.h"
 #include "platform/rtl/Collation.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"

@@ -4,7 +4,7 @@
 
 #include "engine/storage/ZDBDatabaseFile.h"
 #include "engine/storage/ZDBFreeSpaceManager.h"
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "tests/engine/storage/DiskTestSupport.h"
 
 namespace zdb {

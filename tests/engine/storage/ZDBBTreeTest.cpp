@@ -9,7 +9,7 @@
 #include <random>
 #include <set>
 
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "tests/engine/storage/BTreeTestSupport.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine/storage/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "platform/rtl/Stream.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 
