@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
-#include "engine/storage/ZDBBTree.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/ZDBBTree.h"
 #include "engine/storage/ZDBMetaData.h"
 #include "engine/storage/ZDBPageManager.h"
 

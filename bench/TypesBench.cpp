@@ -40,8 +40,8 @@ void BM_CompareString(benchmark::State& state) {
   b += "apricot";
   const bool ignoreCase = state.range(1) != 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CompareValuesSign(a.c_str(), b.c_str(), stString, stString, false,
-                                               false, ignoreCase, -1));
+    benchmark::DoNotOptimize(
+        CompareValuesSign(a.c_str(), b.c_str(), stString, stString, false, false, ignoreCase, -1));
   }
 }
 BENCHMARK(BM_CompareString)->Args({0, 0})->Args({0, 1})->Args({20, 0})->Args({20, 1});

@@ -119,4 +119,3 @@ void BM_CollateWide(benchmark::State& state) {
 BENCHMARK(BM_CollateWide);
 
 }  // namespace
-

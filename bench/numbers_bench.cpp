@@ -9,7 +9,9 @@
 
 namespace {
 
-double Amount(size_t i) { return static_cast<double>(i % 100000) * 13.37 + 0.25; }
+double Amount(size_t i) {
+  return static_cast<double>(i % 100000) * 13.37 + 0.25;
+}
 
 void BM_FormatFloatMask(benchmark::State& state) {
   size_t i = 0;
@@ -56,4 +58,3 @@ void BM_StrToCurr(benchmark::State& state) {
 BENCHMARK(BM_StrToCurr);
 
 }  // namespace
-

@@ -64,4 +64,3 @@ void BM_VariantCompare(benchmark::State& state) {
 BENCHMARK(BM_VariantCompare)->Arg(0)->Arg(1);
 
 }  // namespace
-

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBStartup.h"
 #include "engine/storage/ZDBBTree.h"
-#include "engine/foundation/ZDBLittleEndian.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

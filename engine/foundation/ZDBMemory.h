@@ -75,7 +75,9 @@ class TZDBMemoryManager {
   // 30014 with the inner text; p stays valid unless the old block was found
   // overrun (then it is released and p is nullptr).
   void ReallocMem(void*& p, bool zeroGrowth, int64_t newSize);
-  void ReallocMemZero(void*& p, int64_t newSize) { ReallocMem(p, true, newSize); }
+  void ReallocMemZero(void*& p, int64_t newSize) {
+    ReallocMem(p, true, newSize);
+  }
   template <class T>
   void ReallocMem(T*& p, bool zeroGrowth, int64_t newSize) {
     Typed(p, [&](void*& v) { ReallocMem(v, zeroGrowth, newSize); });
@@ -93,15 +95,25 @@ class TZDBMemoryManager {
   // of the system is also kept in LastAvailable.
   int64_t GetAvailableMemory();
 
-  int64_t Limit() const { return limit_.load(std::memory_order_relaxed); }
-  void SetLimit(int64_t limit) { limit_.store(limit, std::memory_order_relaxed); }
-  int64_t Used() const { return used_.load(std::memory_order_relaxed); }
-  int64_t LastAvailable() const { return lastAvailable_.load(std::memory_order_relaxed); }
+  int64_t Limit() const {
+    return limit_.load(std::memory_order_relaxed);
+  }
+  void SetLimit(int64_t limit) {
+    limit_.store(limit, std::memory_order_relaxed);
+  }
+  int64_t Used() const {
+    return used_.load(std::memory_order_relaxed);
+  }
+  int64_t LastAvailable() const {
+    return lastAvailable_.load(std::memory_order_relaxed);
+  }
 
  private:
   // Adds size to Used, refusing (30004) when that passes a set Limit.
   void Reserve(int64_t size);
-  void Unreserve(int64_t size) { used_.fetch_sub(size, std::memory_order_relaxed); }
+  void Unreserve(int64_t size) {
+    used_.fetch_sub(size, std::memory_order_relaxed);
+  }
 
   template <class T, class F>
   static void Typed(T*& p, F&& f) {

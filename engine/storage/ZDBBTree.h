@@ -38,9 +38,9 @@
 #include <cstdint>
 
 #include "engine/foundation/ZDBKeyPath.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/storage/ZDBKeyRef.h"
-#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPage.h"
 #include "engine/storage/ZDBPageManager.h"
 

@@ -8,10 +8,10 @@
 
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/storage/ZDBDatabaseFile.h"
 #include "engine/storage/ZDBFreeSpaceManager.h"
-#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBPageCipher.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"

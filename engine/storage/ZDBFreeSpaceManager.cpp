@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBDiskPageManager.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/ZDBDiskPageManager.h"
 #include "engine/storage/ZDBPage.h"
 
 namespace zdb {

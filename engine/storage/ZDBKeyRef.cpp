@@ -6,9 +6,9 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBTypes.h"
-#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBMetaData.h"
 #include "platform/rtl/Collation.h"
 

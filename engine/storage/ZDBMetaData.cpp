@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBStream.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBStream.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"

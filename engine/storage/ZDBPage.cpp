@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBMemory.h"
 #include "engine/storage/ZDBPageManager.h"
 
 namespace zdb {

@@ -6,11 +6,10 @@ namespace rtl {
 namespace {
 
 // 0x80 to 0x9F; the rest of the page equals Latin-1.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 struct CaseTables {
   std::array<unsigned char, 256> upper{};
@@ -134,8 +133,12 @@ std::string Utf16ToCp1252(std::u16string_view s) {
   return out;
 }
 
-unsigned char AnsiUpperChar(unsigned char c) { return Tables().upper[c]; }
-unsigned char AnsiLowerChar(unsigned char c) { return Tables().lower[c]; }
+unsigned char AnsiUpperChar(unsigned char c) {
+  return Tables().upper[c];
+}
+unsigned char AnsiLowerChar(unsigned char c) {
+  return Tables().lower[c];
+}
 
 std::string AnsiUpperCase(std::string_view s) {
   const auto& t = Tables().upper;

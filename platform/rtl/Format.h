@@ -53,7 +53,9 @@ class FormatArg {
   FormatArg(bool v) : kind_(Kind::Bool) { u_.i = v ? 1 : 0; }
   FormatArg(const std::string& v) : kind_(Kind::String) { s_ = v; }
   FormatArg(std::string_view v) : kind_(Kind::String) { s_ = v; }
-  FormatArg(const char* v) : kind_(Kind::String) { s_ = v ? std::string_view(v) : std::string_view(); }
+  FormatArg(const char* v) : kind_(Kind::String) {
+    s_ = v ? std::string_view(v) : std::string_view();
+  }
   FormatArg(const void* v) : kind_(Kind::Pointer) { u_.p = v; }
 
   // A currency amount: int64 scaled by 10,000 (see Currency.h).

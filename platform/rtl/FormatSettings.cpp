@@ -7,6 +7,8 @@ TFormatSettings& FormatSettings() {
   return settings;
 }
 
-void ResetFormatSettings() { FormatSettings() = TFormatSettings(); }
+void ResetFormatSettings() {
+  FormatSettings() = TFormatSettings();
+}
 
 }  // namespace rtl

@@ -14,12 +14,12 @@
 #include "tests/engine/foundation/ErrorCode.h"
 
 using rtl::TSeekOrigin;
-using zdb::testing::ErrorCodeOf;
 using zdb::TZDBBLOBDescriptor;
 using zdb::TZDBCompressedBLOBStream;
 using zdb::TZDBCompressedBlockHeader;
 using zdb::TZDBCompressionAlgorithm;
 using zdb::TZDBMemoryStream;
+using zdb::testing::ErrorCodeOf;
 using Bytes = std::vector<uint8_t>;
 
 namespace {

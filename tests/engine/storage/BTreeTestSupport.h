@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
-#include "engine/storage/ZDBBTree.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/ZDBBTree.h"
 #include "engine/storage/ZDBMetaData.h"
 #include "platform/rtl/Collation.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDatabaseFile.h"
 #include "engine/storage/ZDBFreeSpaceManager.h"
-#include "engine/foundation/ZDBLittleEndian.h"
 #include "tests/engine/storage/DiskTestSupport.h"
 
 namespace zdb {
