@@ -31,24 +31,22 @@ constexpr int kKeys = 100000;
 class MemoryPages : public TZDBPageManager {
  public:
   MemoryPages() {
-    PageSize = 4096;
-    PageHeaderSize = kPageHeaderSize;
-    PageDataSize = PageSize - kPageHeaderSize;
-    CacheCapacity = 100000;
+    SetPageGeometry(4096, kPageHeaderSize);
+    SetCacheCapacity(100000);
   }
   void AllocatePage(TZDBPage* page) override {
-    page->PageNo = static_cast<int32_t>(stored_.size());
-    stored_.emplace_back(PageSize, 0);
+    page->SetPageNo(static_cast<int32_t>(stored_.size()));
+    stored_.emplace_back(PageSize(), 0);
     page->AllocateBuffer();
   }
   void FreePage(int32_t) override {}
   bool ReadPage(TZDBPage* page) override {
-    if (!page->Buffer) page->AllocateBuffer();
-    std::memcpy(page->Buffer, stored_.at(page->PageNo).data(), PageSize);
+    page->ReserveBuffer();
+    std::memcpy(page->GetBuffer(), stored_.at(page->PageNo()).data(), PageSize());
     return true;
   }
   void WritePage(TZDBPage* page) override {
-    std::memcpy(stored_.at(page->PageNo).data(), page->Buffer, PageSize);
+    std::memcpy(stored_.at(page->PageNo()).data(), page->GetBuffer(), PageSize());
   }
 
  private:

@@ -97,7 +97,7 @@ void BM_TransactedFileWriteRead(benchmark::State& state) {
   std::vector<uint8_t> back(static_cast<size_t>(size));
   for (auto _ : state) {
     file.WriteFile(1, content.data(), 0, 0, size);
-    file.ReadFile(1, back.data(), true, size);
+    file.ReadFile(1, back.data(), TZDBCacheCheck::Validate, size);
   }
   f.data->PageManager->CancelChanges(1);
   state.SetBytesProcessed(state.iterations() * size * 2);

@@ -1,6 +1,6 @@
 // The page cache and the commit path.
 //
-//   BM_CacheHit          GetPage + ReleasePage of pages the shared cache holds
+//   BM_CacheHit          GetPage and the release of its reference of pages the shared cache holds
 //   BM_CacheMissMemory   every access evicts and reads again (storage in memory:
 //                        the cost of the cache itself on a miss)
 //   BM_CacheMissFile     the same with pages read from a database file
@@ -26,22 +26,20 @@ using namespace zdb;
 class MemoryStorage : public TZDBPageManager {
  public:
   MemoryStorage(int32_t pages, int32_t capacity) : store_(static_cast<size_t>(pages) * 4096) {
-    PageSize = 4096;
-    PageHeaderSize = kPageHeaderSize;
-    PageDataSize = 4096 - kPageHeaderSize;
-    CacheCapacity = capacity;
+    SetPageGeometry(4096, kPageHeaderSize);
+    SetCacheCapacity(capacity);
     for (int32_t p = 0; p < pages; ++p)
       TZDBPageHeader::Init(&store_[static_cast<size_t>(p) * 4096]);
   }
   void AllocatePage(TZDBPage*) override {}
   void FreePage(int32_t) override {}
   bool ReadPage(TZDBPage* page) override {
-    if (!page->Buffer) page->AllocateBuffer();
-    std::memcpy(page->Buffer, &store_[static_cast<size_t>(page->PageNo) * 4096], 4096);
+    page->ReserveBuffer();
+    std::memcpy(page->GetBuffer(), &store_[static_cast<size_t>(page->PageNo()) * 4096], 4096);
     return true;
   }
   void WritePage(TZDBPage* page) override {
-    std::memcpy(&store_[static_cast<size_t>(page->PageNo) * 4096], page->Buffer, 4096);
+    std::memcpy(&store_[static_cast<size_t>(page->PageNo()) * 4096], page->GetBuffer(), 4096);
   }
 
  private:
@@ -51,12 +49,12 @@ class MemoryStorage : public TZDBPageManager {
 void BM_CacheHit(benchmark::State& state) {
   const auto pages = static_cast<int32_t>(state.range(0));
   MemoryStorage m(pages, 1000);
-  for (int32_t p = 0; p < pages; ++p) m.ReleasePage(m.GetPage(0, p, true, kAnyPageType));
+  for (int32_t p = 0; p < pages; ++p)
+    m.GetPage(0, p, TZDBCacheCheck::Validate, kAnyPageType).Reset();
   int32_t p = 0;
   for (auto _ : state) {
-    TZDBPage* page = m.GetPage(0, p, true, kAnyPageType);
+    TZDBPageRef page = m.GetPage(0, p, TZDBCacheCheck::Validate, kAnyPageType);
     benchmark::DoNotOptimize(page->GetData()[0]);
-    m.ReleasePage(page);
     p = (p * 7 + 1) % pages;  // scattered order over the hot set
   }
   state.SetItemsProcessed(state.iterations());
@@ -67,7 +65,7 @@ void BM_CacheMissMemory(benchmark::State& state) {
   MemoryStorage m(4000, 1000);
   int32_t p = 0;
   for (auto _ : state) {
-    m.ReleasePage(m.GetPage(0, p, true, kAnyPageType));
+    m.GetPage(0, p, TZDBCacheCheck::Validate, kAnyPageType).Reset();
     p = (p + 1) % 4000;  // a scan larger than the cache: every access misses
   }
   state.SetItemsProcessed(state.iterations());
@@ -82,7 +80,7 @@ std::string BenchFile() {
 std::unique_ptr<TZDBDiskPageManager> MakeDatabase(const std::string& path, int32_t pages) {
   auto m = std::make_unique<TZDBDiskPageManager>();
   m->CreateDatabase(path, {}, 4096, 8);
-  for (int32_t i = 0; i < pages; ++i) m->ReleasePage(m->AddNewPage(0, ptTableRecord));
+  for (int32_t i = 0; i < pages; ++i) m->AddNewPage(0, ptTableRecord).Reset();
   m->ApplyChanges(0);
   return m;
 }
@@ -90,10 +88,10 @@ std::unique_ptr<TZDBDiskPageManager> MakeDatabase(const std::string& path, int32
 void BM_CacheMissFile(benchmark::State& state) {
   const std::string path = BenchFile();
   auto m = MakeDatabase(path, 4000);
-  m->CacheCapacity = 1000;
+  m->SetCacheCapacity(1000);
   int32_t p = 2;
   for (auto _ : state) {
-    m->ReleasePage(m->GetPage(0, p, true, ptTableRecord));
+    m->GetPage(0, p, TZDBCacheCheck::Validate, ptTableRecord).Reset();
     if (++p == 4002) p = 2;
   }
   state.SetItemsProcessed(state.iterations());
@@ -110,10 +108,9 @@ void BM_ChangeAndCommit(benchmark::State& state) {
   for (auto _ : state) {
     ++v;
     for (int32_t p = 2; p < 2 + n; ++p) {
-      TZDBPage* page = m->GetPage(0, p, true, ptTableRecord);
+      TZDBPageRef page = m->GetPage(0, p, TZDBCacheCheck::Validate, ptTableRecord);
       page->GetData()[0] = v;
-      page->Dirty = true;
-      m->ReleasePage(page);
+      page->SetDirty(true);
     }
     m->ApplyChanges(0);
   }
@@ -127,7 +124,7 @@ void BM_AddAndCommit(benchmark::State& state) {
   const std::string path = BenchFile();
   auto m = MakeDatabase(path, 0);
   for (auto _ : state) {
-    m->ReleasePage(m->AddNewPage(0, ptTableRecord));
+    m->AddNewPage(0, ptTableRecord).Reset();
     m->ApplyChanges(0);
   }
   state.SetItemsProcessed(state.iterations());

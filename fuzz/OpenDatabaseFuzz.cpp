@@ -39,7 +39,7 @@ void ReadPages(zdb::TZDBDiskPageManager& m) {
   int32_t total = m.GetHeader()->TotalPageCount;
   for (int32_t p = 0; p < total && p < 64; ++p) {
     try {
-      m.ReleasePage(m.GetPage(0, p, true, zdb::kAnyPageType));
+      m.GetPage(0, p, zdb::TZDBCacheCheck::Validate, zdb::kAnyPageType).Reset();
     } catch (const zdb::EZDBException&) {
     }
   }
@@ -74,17 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.OpenDatabase(path, {}, readOnly, needsRepair, true, multiUser);
     // Growth steps of a whole extent of very large pages would only test
     // the disk.
-    if (int64_t{m.PageSize} * m.GetHeader()->PagesPerExtent > (1 << 20)) return 0;
+    if (int64_t{m.PageSize()} * m.GetHeader()->PagesPerExtent > (1 << 20)) return 0;
     ReadPages(m);
     int32_t first = -1;
     for (int i = 0; i < 3; ++i) {
       zdb::TZDBPageRef page(m.AddNewPage(0, zdb::ptTableRecord));
       page->GetData()[0] = static_cast<uint8_t>(i);
-      if (first < 0) first = page->PageNo;
+      if (first < 0) first = page->PageNo();
     }
     m.ApplyChanges(0);
     m.RemovePage(0, first);
-    m.ReleasePage(m.AddNewPage(1, zdb::ptTableBlob));
+    m.AddNewPage(1, zdb::ptTableBlob).Reset();
     m.ApplyChanges(0);
     m.CancelChanges(1);
     m.CloseDatabase();

@@ -46,19 +46,11 @@ class Scratch {
 // ---- TZDBBTreePage ----
 
 TZDBBTreePage::TZDBBTreePage(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyRef)
-    : TZDBPageController(nullptr),
-      PageManager(pageManager),
-      KeyRef(keyRef),
-      leaf_(this),
-      node_(this) {}
-
-TZDBBTreePage::~TZDBBTreePage() {
-  ClosePage();
-}
+    : PageManager(pageManager), KeyRef(keyRef), leaf_(this), node_(this) {}
 
 void TZDBBTreePage::NewPage(int32_t sessionID) {
   ClosePage();
-  Page = PageManager->AddNewPage(sessionID, ptTableIndex);
+  Hold(PageManager->AddNewPage(sessionID, ptTableIndex));
   try {
     InitHeader();
     MarkModified();
@@ -74,7 +66,7 @@ void TZDBBTreePage::OpenPage(int32_t sessionID, int32_t pageNo) {
     throw EZDBException::CreateFmt(20028, "Index integrity error. PageNo=%d EntryNo=%d", pageNo,
                                    -1);
   }
-  Page = PageManager->GetPage(sessionID, pageNo, true, ptTableIndex);
+  Hold(PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableIndex));
   try {
     CheckNode();
   } catch (...) {
@@ -84,14 +76,7 @@ void TZDBBTreePage::OpenPage(int32_t sessionID, int32_t pageNo) {
 }
 
 void TZDBBTreePage::ClosePage() noexcept {
-  if (Page == nullptr) return;
-  TZDBPage* page = Page;
-  Page = nullptr;
-  try {
-    PageManager->ReleasePage(page);
-  } catch (...) {
-    // Releasing only moves the page between lists; nothing to undo here.
-  }
+  Drop();
 }
 
 void TZDBBTreePage::FreePage(int32_t sessionID, int32_t pageNo) {
@@ -128,12 +113,12 @@ void TZDBBTreePage::InitRoot() {
 }
 
 void TZDBBTreePage::ReserveExtraEntry() {
-  Page->SetBufferSize(GetPageSize() + GetEntrySize());
+  SetBufferSize(GetPageSize() + GetEntrySize());
 }
 
 void TZDBBTreePage::IntegrityError(int32_t entryNo) const {
   throw EZDBException::CreateFmt(20028, "Index integrity error. PageNo=%d EntryNo=%d",
-                                 Page != nullptr ? Page->PageNo : -1, entryNo);
+                                 Page() != nullptr ? Page()->PageNo() : -1, entryNo);
 }
 
 void TZDBBTreePage::CheckNode() const {

@@ -195,11 +195,11 @@ class TZDBBTreeNodeController : public TZDBBTreePageController {
 };
 
 // One page of a tree with its two controllers. A wrapper holds at most one
-// page at a time and releases it when closed or destroyed.
+// page at a time (through its page reference) and releases it when closed
+// or destroyed.
 class TZDBBTreePage : public TZDBPageController {
  public:
   TZDBBTreePage(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyRef);
-  ~TZDBBTreePage();
   TZDBBTreePage(const TZDBBTreePage&) = delete;
   TZDBBTreePage& operator=(const TZDBBTreePage&) = delete;
 
@@ -209,15 +209,15 @@ class TZDBBTreePage : public TZDBPageController {
   void OpenPage(int32_t sessionID, int32_t pageNo);
   // Releases the page.
   void ClosePage() noexcept;
-  bool IsOpen() const { return Page != nullptr; }
+  bool IsOpen() const { return Page() != nullptr; }
   // Gives a page back to the page manager when the session's changes are
   // applied.
   void FreePage(int32_t sessionID, int32_t pageNo);
-  void MarkModified() { Page->Dirty = true; }
+  void MarkModified() { SetDirty(true); }
 
   // The node: the page's data area, and its size.
-  uint8_t* Data() const { return Page->Buffer + PageManager->PageHeaderSize; }
-  int32_t DataSize() const { return PageManager->PageSize - PageManager->PageHeaderSize; }
+  uint8_t* Data() const { return Page()->GetBuffer() + PageManager->PageHeaderSize(); }
+  int32_t DataSize() const { return PageManager->PageDataSize(); }
 
   // Node header.
   uint8_t IsRoot() const { return Data()[0]; }

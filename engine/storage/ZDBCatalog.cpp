@@ -36,7 +36,7 @@ void TZDBSystemDirectory::CreateFile() {
 void TZDBSystemDirectory::Load() {
   File.Open(kSystemDirectoryPageNo);
   std::vector<uint8_t> content;
-  File.ReadContent(kEngineSessionID, true, content);
+  File.ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
   size_t count = content.size() / TZDBSystemDirectoryEntry::kSize;
   Entries.resize(count);
   for (size_t i = 0; i < count; ++i) {
@@ -106,7 +106,7 @@ void TZDBTableListFile::Close() {
 void TZDBTableListFile::Load() {
   CheckOpen("Load");
   std::vector<uint8_t> content;
-  File->ReadContent(kEngineSessionID, true, content);
+  File->ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
   size_t count = content.size() / TZDBTableListRecord::kSize;
   std::vector<TZDBTableListRecord> records(count);
   for (size_t i = 0; i < count; ++i) {
@@ -260,7 +260,7 @@ auto TZDBActiveSessionsFile::UnderFileLock(int32_t unlockError, Body&& body) {
 }
 
 int32_t TZDBActiveSessionsFile::ConnectSlot() {
-  if (!PageManager->MultiUser) return 0;
+  if (!PageManager->IsMultiUser()) return 0;
   return UnderFileLock(20093, [this] {
     for (int32_t slot = 0; slot < Slots; ++slot) {
       if (File->LockByte(slot)) return slot;
@@ -272,7 +272,7 @@ int32_t TZDBActiveSessionsFile::ConnectSlot() {
 }
 
 void TZDBActiveSessionsFile::DisconnectSlot(int32_t slot) {
-  if (!PageManager->MultiUser) return;
+  if (!PageManager->IsMultiUser()) return;
   UnderFileLock(20096, [&] {
     if (slot < 0 || slot >= Slots || !File->UnlockByte(slot)) {
       throw EZDBException(20095, "Cannot disconnect session");

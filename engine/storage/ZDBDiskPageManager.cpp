@@ -51,9 +51,7 @@ void Wipe(uint8_t* p, size_t n) {
 }  // namespace
 
 TZDBDiskPageManager::TZDBDiskPageManager()
-    : DatabaseFile(std::make_unique<TZDBDatabaseFile>()), cipher_(DefaultPageCipher()) {
-  PageHeaderSize = kPageHeaderSize;
-}
+    : DatabaseFile(std::make_unique<TZDBDatabaseFile>()), cipher_(DefaultPageCipher()) {}
 
 TZDBDiskPageManager::~TZDBDiskPageManager() {
   try {
@@ -65,9 +63,7 @@ TZDBDiskPageManager::~TZDBDiskPageManager() {
 }
 
 void TZDBDiskPageManager::SetPageSize(int32_t pageSize) {
-  PageSize = static_cast<uint16_t>(pageSize);
-  PageHeaderSize = kPageHeaderSize;
-  PageDataSize = static_cast<uint16_t>(pageSize - kPageHeaderSize);
+  SetPageGeometry(pageSize, kPageHeaderSize);
   writeBuffer_.reset(new uint8_t[static_cast<size_t>(pageSize)]);
 }
 
@@ -109,7 +105,7 @@ void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDB
   LockHeaderOffset = EncryptionHeaderOffset + TZDBDatabaseEncryptionHeader::kSize;
   NextObjectIDOffset = LockHeaderOffset + TZDBDatabaseLockHeader::kSize;
   FirstPageOffset = NextObjectIDOffset + 4;
-  MultiUser = false;
+  SetMultiUser(false);
 
   Header.Encrypted = encrypted ? 0xFF : 0;
   Header.PageSize = pageSize;
@@ -190,7 +186,7 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
     }
   }
   DatabaseFile->OpenFile(fileName, access, share);
-  MultiUser = multiUser;
+  SetMultiUser(multiUser);
 
   try {
     // The header's place is not known yet: the write lock falls on its
@@ -252,7 +248,7 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
     // A file shorter than the pages its header counts was cut or damaged:
     // its free-space maps cannot be trusted to describe it.
     if (DatabaseFile->GetSize() <
-        FirstPageOffset + static_cast<int64_t>(Header.TotalPageCount) * PageSize) {
+        FirstPageOffset + static_cast<int64_t>(Header.TotalPageCount) * PageSize()) {
       needsRepair = true;
     }
 
@@ -271,18 +267,10 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
 
 void TZDBDiskPageManager::CloseDatabase() {
   FreeSpaceManager.reset();
-  DropCachedPages();
+  DropSharedCache();
   if (!DatabaseFile->IsOpen()) return;
   WriteLockCount = 0;
   DatabaseFile->CloseFile();  // syncs a file written since its last flush
-}
-
-void TZDBDiskPageManager::DropCachedPages() {
-  std::vector<TZDBPage*> pages;
-  for (TZDBPage* p = SharedCache.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
-    pages.push_back(p);
-  }
-  for (TZDBPage* p : pages) DropFromSharedCache(p);
 }
 
 void TZDBDiskPageManager::FlushFileBuffers() {
@@ -341,44 +329,42 @@ int64_t TZDBDiskPageManager::GetPageOffset(int32_t pageNo) const {
   // Every negative number is refused, not only -1: a damaged page link must
   // not turn into an offset inside the header area.
   if (pageNo < 0) throw EZDBException::CreateFmt(10471, "Invalid PageNo = %d", pageNo);
-  return FirstPageOffset + static_cast<int64_t>(pageNo) * PageSize;
+  return FirstPageOffset + static_cast<int64_t>(pageNo) * PageSize();
 }
 
 bool TZDBDiskPageManager::IsPlainPage(const TZDBPage& page) const {
   // The pages of direct internal files are written plain (their Encrypt flag
   // is cleared) and must be read back the same way.
   int16_t type = page.PageType();
-  return IsMapPage(page.PageNo) || type == ptActiveSessionList || type == ptTableLocks;
+  return IsMapPage(page.PageNo()) || type == ptActiveSessionList || type == ptTableLocks;
 }
 
 bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
-  const int64_t offset = GetPageOffset(page->PageNo);
-  if (page->Buffer == nullptr) {
-    // Every byte is read or zeroed below: no need to clear it first.
-    page->Buffer = static_cast<uint8_t*>(ZDBMemoryManager->GetMem(PageSize));
-    page->OwnsBuffer = true;
-  }
+  const int64_t offset = GetPageOffset(page->PageNo());
+  const int32_t pageSize = PageSize();
+  // Every byte is read or zeroed below: no need to clear it first.
+  page->ReserveBuffer();
+  uint8_t* buffer = page->GetBuffer();
   // A read that ends early (past the end of the file) leaves zeros, never
   // bytes of an earlier use of the buffer.
   int32_t done = 0;
-  if (!DatabaseFile->ReadBuffer(page->Buffer, offset, PageSize, done)) {
-    std::memset(page->Buffer, 0, PageSize);
+  if (!DatabaseFile->ReadBuffer(buffer, offset, pageSize, done)) {
+    std::memset(buffer, 0, pageSize);
     page->SetModificationID(kFreedModificationID);
     return false;
   }
-  if (done < PageSize) std::memset(page->Buffer + done, 0, PageSize - done);
+  if (done < pageSize) std::memset(buffer + done, 0, pageSize - done);
   if (IsEncrypted()) {
     if (IsPlainPage(*page)) {
-      page->Encrypt = false;
+      page->SetEncrypt(false);
     } else {
-      DecryptPageData(page->CryptoAlgorithm(), page->GetData(), PageDataSize, Password.Password);
-      if (UpdateCRC32(0, page->GetData(), PageDataSize) != page->CRC32()) {
+      DecryptPageData(page->CryptoAlgorithm(), page->GetData(), PageDataSize(), Password.Password);
+      if (UpdateCRC32(0, page->GetData(), PageDataSize()) != page->CRC32()) {
         throw EZDBException::CreateFmt(30446, "Decrypt page error. Check CRC failed. PageNo: %d",
-                                       page->PageNo);
+                                       page->PageNo());
       }
     }
   }
-  page->IsRead = true;
   return true;
 }
 
@@ -387,39 +373,39 @@ void TZDBDiskPageManager::WritePage(TZDBPage* page) {
   if (next >= 0x7FFFFFFD) next = 0;
   page->SetModificationID(static_cast<int32_t>(next));
 
-  const uint8_t* stored = page->Buffer;
-  if (IsEncrypted() && page->Encrypt && !IsMapPage(page->PageNo)) {
+  const uint8_t* stored = page->GetBuffer();
+  if (IsEncrypted() && page->Encrypt() && !IsMapPage(page->PageNo())) {
     page->SetCryptoAlgorithm(Password.CryptoAlgorithm);
-    page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize));
+    page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
     // Enciphered in a copy: the page keeps its plain bytes whatever happens.
-    std::memcpy(writeBuffer_.get(), page->Buffer, PageSize);
-    EncryptPageData(Password.CryptoAlgorithm, writeBuffer_.get() + PageHeaderSize, PageDataSize,
+    std::memcpy(writeBuffer_.get(), page->GetBuffer(), PageSize());
+    EncryptPageData(Password.CryptoAlgorithm, writeBuffer_.get() + PageHeaderSize(), PageDataSize(),
                     Password.Password);
     stored = writeBuffer_.get();
   }
-  DatabaseFile->WriteBuffer(stored, 10469, GetPageOffset(page->PageNo), PageSize);
+  DatabaseFile->WriteBuffer(stored, 10469, GetPageOffset(page->PageNo()), PageSize());
 }
 
 void TZDBDiskPageManager::ReadFromPage(void* buffer, int32_t pageNo, uint16_t count,
                                        uint16_t offset) {
-  if (offset + count > PageSize) {
+  if (offset + count > PageSize()) {
     throw EZDBException::CreateFmt(10476, "Error - invalid page offset = %d, page size = %d",
-                                   offset + count, static_cast<int32_t>(PageSize));
+                                   offset + count, static_cast<int32_t>(PageSize()));
   }
   DatabaseFile->ReadBufferChecked(buffer, 10474, GetPageOffset(pageNo) + offset, count);
 }
 
 void TZDBDiskPageManager::WriteToPage(const void* buffer, int32_t pageNo, uint16_t count,
                                       uint16_t offset) {
-  if (offset + count > PageSize) {
+  if (offset + count > PageSize()) {
     throw EZDBException::CreateFmt(10477, "Error - invalid page offset = %d, page size = %d",
-                                   offset + count, static_cast<int32_t>(PageSize));
+                                   offset + count, static_cast<int32_t>(PageSize()));
   }
   DatabaseFile->WriteBuffer(buffer, 10475, GetPageOffset(pageNo) + offset, count);
 }
 
 int32_t TZDBDiskPageManager::ReadStoredModificationID(int32_t pageNo) {
-  if (!MultiUser) return kFreedModificationID;
+  if (!IsMultiUser()) return kFreedModificationID;
   try {
     uint8_t bytes[4] = {};
     DatabaseFile->ReadBufferChecked(bytes, 20197,
@@ -438,7 +424,7 @@ void TZDBDiskPageManager::WriteStoredModificationID(int32_t pageNo, int32_t valu
 }
 
 void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
-  page->PageNo = FreeSpaceManager->AllocatePage();
+  page->SetPageNo(FreeSpaceManager->AllocatePage());
   page->AllocateBuffer();
 }
 
@@ -460,10 +446,10 @@ void TZDBDiskPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
   TZDBPageManager::RemovePage(sessionID, pageNo);
 }
 
-TZDBPage* TZDBDiskPageManager::GetPage(int32_t sessionID, int32_t pageNo, bool checkValid,
-                                       int16_t expectedType) {
+TZDBPageRef TZDBDiskPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
+                                         int16_t expectedType) {
   if (FreeSpaceManager) FreeSpaceManager->CheckNotMapPage(pageNo);
-  return TZDBPageManager::GetPage(sessionID, pageNo, checkValid, expectedType);
+  return TZDBPageManager::GetPage(sessionID, pageNo, check, expectedType);
 }
 
 int32_t TZDBDiskPageManager::GetPageCount() {
@@ -478,13 +464,13 @@ int32_t TZDBDiskPageManager::GetPageCount() {
   return Header.TotalPageCount;
 }
 
-bool TZDBDiskPageManager::IsCachedPageValid(int32_t sessionID, TZDBPage* page) {
-  if (!MultiUser) return true;  // no other process writes the file
-  return PagesCacheManager.IsPageValid(sessionID, *page);
+bool TZDBDiskPageManager::IsCachedPageValid(int32_t sessionID, const TZDBPage& page) {
+  if (!IsMultiUser()) return true;  // no other process writes the file
+  return PagesCacheManager.IsPageValid(sessionID, page);
 }
 
-void TZDBDiskPageManager::RememberPageValidity(int32_t sessionID, TZDBPage* page) {
-  if (MultiUser) PagesCacheManager.RememberPage(sessionID, *page);
+void TZDBDiskPageManager::RememberPageValidity(int32_t sessionID, TZDBPage& page) {
+  if (IsMultiUser()) PagesCacheManager.RememberPage(sessionID, page);
 }
 
 // ---------------------------------------------------------------------------
@@ -608,7 +594,7 @@ int32_t TZDBDiskPageManager::GetNextObjectID(int32_t, int32_t) {
 
 void TZDBDiskPageManager::GrowFile(int32_t count) {
   if (count <= 0) return;
-  DatabaseFile->SetSize(DatabaseFile->GetSize() + static_cast<int64_t>(count) * PageSize);
+  DatabaseFile->SetSize(DatabaseFile->GetSize() + static_cast<int64_t>(count) * PageSize());
   Header.TotalPageCount += count;
 }
 
@@ -619,8 +605,8 @@ void TZDBDiskPageManager::ShrinkFile(int32_t count) {
   // its count (harmless), never one that ends before pages it still counts.
   WriteHeader(true);
   int64_t size = DatabaseFile->GetSize();
-  int64_t newSize = size - static_cast<int64_t>(count) * PageSize;
-  int64_t keep = FirstPageOffset + static_cast<int64_t>(Header.TotalPageCount) * PageSize;
+  int64_t newSize = size - static_cast<int64_t>(count) * PageSize();
+  int64_t keep = FirstPageOffset + static_cast<int64_t>(Header.TotalPageCount) * PageSize();
   if (newSize < keep) newSize = std::min(size, keep);
   DatabaseFile->SetSize(newSize);
 }

@@ -52,15 +52,15 @@ class TZDBDiskPageManager : public TZDBPageManager {
   ~TZDBDiskPageManager() override;
 
   int32_t GetPageCount() override;
-  bool IsCachedPageValid(int32_t sessionID, TZDBPage* page) override;
-  void RememberPageValidity(int32_t sessionID, TZDBPage* page) override;
+  bool IsCachedPageValid(int32_t sessionID, const TZDBPage& page) override;
+  void RememberPageValidity(int32_t sessionID, TZDBPage& page) override;
   void AllocatePage(TZDBPage* page) override;
   void FreePage(int32_t pageNo) override;
   bool ReadPage(TZDBPage* page) override;
   void WritePage(TZDBPage* page) override;
   void RemovePage(int32_t sessionID, int32_t pageNo) override;
-  TZDBPage* GetPage(int32_t sessionID, int32_t pageNo, bool checkValid,
-                    int16_t expectedType) override;
+  TZDBPageRef GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
+                      int16_t expectedType) override;
   void ApplyChanges(int32_t sessionID) override;
   int32_t ReadStoredModificationID(int32_t pageNo) override;
 
@@ -148,8 +148,6 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool IsPlainPage(const TZDBPage& page) const;
   void WriteInitialNextObjectID();
   bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
-  // Empties the shared cache (the file it described is gone).
-  void DropCachedPages();
 
   const TZDBPageCipher* cipher_;
   // A page's bytes as stored, for enciphering without touching the page.

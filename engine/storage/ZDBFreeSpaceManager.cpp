@@ -25,9 +25,8 @@ class TZDBDatabaseFreeSpaceManager::MapPages {
     Entry* e = Find(pageNo);
     if (e == nullptr) {
       auto page = std::make_unique<TZDBPage>(pm_);
-      page->PageNo = pageNo;
-      page->SessionID = -2;
-      page->Encrypt = false;
+      page->SetPageNo(pageNo);
+      page->SetEncrypt(false);
       pm_->ReadPage(page.get());
       entries_.push_back(Entry{pageNo, std::move(page), false});
       e = &entries_.back();
@@ -39,9 +38,8 @@ class TZDBDatabaseFreeSpaceManager::MapPages {
   // A new map page: fresh header, the type, zero data; written at Flush.
   uint8_t* Create(int32_t pageNo, int16_t type) {
     auto page = std::make_unique<TZDBPage>(pm_);
-    page->PageNo = pageNo;
-    page->SessionID = -2;
-    page->Encrypt = false;
+    page->SetPageNo(pageNo);
+    page->SetEncrypt(false);
     page->AllocateBuffer();
     page->SetPageType(type);
     uint8_t* data = page->GetData();
@@ -147,7 +145,7 @@ int32_t LastUsedByte(const uint8_t* pfs, int32_t end) {
 TZDBDatabaseFreeSpaceManager::TZDBDatabaseFreeSpaceManager(TZDBDiskPageManager* pageManager)
     : PageManager(pageManager) {
   const TZDBDatabaseFileHeader& h = *pageManager->GetHeader();
-  int64_t d = pageManager->PageDataSize;
+  int64_t d = pageManager->PageDataSize();
   PagesPerExtent = h.PagesPerExtent;
   int64_t eamCoverage = d * 4 * PagesPerExtent;
   // The page manager refuses page sizes and extents whose coverage does not
@@ -316,7 +314,7 @@ int32_t TZDBDatabaseFreeSpaceManager::SearchEAMPage(MapPages& maps, int32_t eamI
   int32_t eamPageNo = EAMPageNo(eamIndex);
   if (eamPageNo >= TotalPageCount) return -1;
   const uint8_t* eam = maps.Read(eamPageNo, ptEAM, 30423);
-  const int32_t dataSize = PageManager->PageDataSize;
+  const int32_t dataSize = PageManager->PageDataSize();
 
   // The first extent, from the low bits of the first byte on, whose high bit
   // is clear.
@@ -384,7 +382,7 @@ int32_t TZDBDatabaseFreeSpaceManager::ExtendAndAllocate(MapPages& maps) {
 
 int32_t TZDBDatabaseFreeSpaceManager::FindLastUsedPage(MapPages& maps) {
   if (LastUsedPageNo == -1) return -1;
-  const int32_t dataSize = PageManager->PageDataSize;
+  const int32_t dataSize = PageManager->PageDataSize();
   for (int32_t k = LastPFSIndex(); k >= 0; --k) {
     const int32_t pfsPageNo = PFSPageNo(k);
     const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30432);

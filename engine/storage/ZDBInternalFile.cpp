@@ -77,9 +77,9 @@ void TZDBInternalDBTransactedAccessFile::CheckOpen(const char* operation) const 
   }
 }
 
-TZDBPage* TZDBInternalDBTransactedAccessFile::TakePage(int32_t sessionID, int32_t pageNo,
-                                                       bool checkValid) {
-  return PageManager->GetPage(sessionID, pageNo, checkValid, PageType);
+TZDBPageRef TZDBInternalDBTransactedAccessFile::TakePage(int32_t sessionID, int32_t pageNo,
+                                                         TZDBCacheCheck check) {
+  return PageManager->GetPage(sessionID, pageNo, check, PageType);
 }
 
 void TZDBInternalDBTransactedAccessFile::Open(int32_t startPageNo) {
@@ -94,8 +94,8 @@ void TZDBInternalDBTransactedAccessFile::CreateFile(int32_t sessionID) {
   TZDBPageRef page(PageManager->AddNewPage(sessionID, PageType));
   TZDBInternalFileHeader header;
   header.Encode(page->GetData());
-  page->Dirty = true;
-  StartPageNo = page->PageNo;
+  page->SetDirty(true);
+  StartPageNo = page->PageNo();
 }
 
 void TZDBInternalDBTransactedAccessFile::DeleteFile(int32_t sessionID, int32_t startPageNo) {
@@ -105,7 +105,7 @@ void TZDBInternalDBTransactedAccessFile::DeleteFile(int32_t sessionID, int32_t s
   while (pageNo >= 0 && seen.insert(pageNo).second) {
     int32_t next;
     {
-      TZDBPageRef page(TakePage(sessionID, pageNo, true));
+      TZDBPageRef page(TakePage(sessionID, pageNo, TZDBCacheCheck::Validate));
       next = page->NextPageNo();
     }
     PageManager->RemovePage(sessionID, pageNo);
@@ -114,44 +114,35 @@ void TZDBInternalDBTransactedAccessFile::DeleteFile(int32_t sessionID, int32_t s
   StartPageNo = -1;
 }
 
-void TZDBInternalDBTransactedAccessFile::GetSize(int32_t sessionID, int32_t& size, bool checkValid,
-                                                 bool& isRead, uint8_t& compression,
-                                                 int32_t& uncompressedSize) {
+TZDBInternalFileSize TZDBInternalDBTransactedAccessFile::GetSize(int32_t sessionID,
+                                                                 TZDBCacheCheck check) {
   CheckOpen("GetSize");
-  TZDBPageRef first(TakePage(sessionID, StartPageNo, checkValid));
-  TZDBInternalFileHeader header = TZDBInternalFileHeader::Decode(first->GetData());
-  size = header.Size;
-  compression = header.Compression;
-  uncompressedSize = header.UncompressedSize;
-  isRead = first->IsRead;
+  TZDBPageRef first(TakePage(sessionID, StartPageNo, check));
+  return {TZDBInternalFileHeader::Decode(first->GetData()), first->IsRead()};
 }
 
 int32_t TZDBInternalDBTransactedAccessFile::GetUncompressedSize(int32_t sessionID) {
-  int32_t size, uncompressed;
-  bool isRead;
-  uint8_t compression;
-  GetSize(sessionID, size, true, isRead, compression, uncompressed);
-  return uncompressed;
+  return GetSize(sessionID, TZDBCacheCheck::Validate).Header.UncompressedSize;
 }
 
-TZDBPage* TZDBInternalDBTransactedAccessFile::PageAt(int32_t sessionID, TZDBPage* first,
-                                                     int32_t index, ChainPages& chain) {
-  int32_t pageNo = first->PageNo;
+TZDBPageRef TZDBInternalDBTransactedAccessFile::PageAt(int32_t sessionID, TZDBPage* first,
+                                                       int32_t index, ChainPages& chain) {
+  int32_t pageNo = first->PageNo();
   int32_t next = first->NextPageNo();
   for (int32_t i = 0; i < index; ++i) {
     if (next < 0 || !chain.Add(next)) RaiseShortChain(index, i, index);
     pageNo = next;
-    TZDBPageRef page(TakePage(sessionID, pageNo, true));
+    TZDBPageRef page(TakePage(sessionID, pageNo, TZDBCacheCheck::Validate));
     next = page->NextPageNo();
   }
-  return TakePage(sessionID, pageNo, true);
+  return TakePage(sessionID, pageNo, TZDBCacheCheck::Validate);
 }
 
 void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newSize,
                                                  uint8_t compression, int32_t uncompressedSize) {
   CheckOpen("SetSize");
-  const int32_t dataSize = PageManager->PageDataSize;
-  TZDBPageRef first(TakePage(sessionID, StartPageNo, true));
+  const int32_t dataSize = PageManager->PageDataSize();
+  TZDBPageRef first(TakePage(sessionID, StartPageNo, TZDBCacheCheck::Validate));
   TZDBInternalFileHeader header = TZDBInternalFileHeader::Decode(first->GetData());
   int32_t oldSize = header.Size < 0 ? newSize : header.Size;
   int32_t oldPages = PagesNeeded(oldSize, dataSize);
@@ -162,8 +153,8 @@ void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newS
     TZDBPageRef last(PageAt(sessionID, first.get(), oldPages - 1, chain));
     for (int32_t i = oldPages; i < newPages; ++i) {
       TZDBPageRef added(PageManager->AddNewPage(sessionID, PageType));
-      last->SetNextPageNo(added->PageNo);
-      last->Dirty = true;
+      last->SetNextPageNo(added->PageNo());
+      last->SetDirty(true);
       last = std::move(added);
     }
   } else if (newPages < oldPages) {
@@ -172,7 +163,7 @@ void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newS
       TZDBPageRef last(PageAt(sessionID, first.get(), newPages - 1, chain));
       tail = last->NextPageNo();
       last->SetNextPageNo(-1);
-      last->Dirty = true;
+      last->SetDirty(true);
     }
     // The pages behind the new end belong to nobody else: they go back to
     // free space when the session's changes are applied. A tail that loops
@@ -180,7 +171,7 @@ void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newS
     for (int32_t i = newPages; i < oldPages && tail >= 0 && chain.Add(tail); ++i) {
       int32_t next;
       {
-        TZDBPageRef page(TakePage(sessionID, tail, true));
+        TZDBPageRef page(TakePage(sessionID, tail, TZDBCacheCheck::Validate));
         next = page->NextPageNo();
       }
       PageManager->RemovePage(sessionID, tail);
@@ -193,19 +184,19 @@ void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newS
   header.UncompressedSize = uncompressedSize;
   header.Compression = compression;
   header.Encode(first->GetData());
-  first->Dirty = true;
+  first->SetDirty(true);
 }
 
 template <class Sink>
-int32_t TZDBInternalDBTransactedAccessFile::WalkStored(int32_t sessionID, bool checkValid,
+int32_t TZDBInternalDBTransactedAccessFile::WalkStored(int32_t sessionID, TZDBCacheCheck check,
                                                        int32_t count, Sink&& sink) {
-  const int32_t dataSize = PageManager->PageDataSize;
+  const int32_t dataSize = PageManager->PageDataSize();
   int32_t done = 0;
   int32_t pageNo = StartPageNo;
   int32_t offset = kHeader;
   ChainPages chain(pageNo);
   while (done < count && pageNo >= 0) {
-    TZDBPageRef page(TakePage(sessionID, pageNo, checkValid));
+    TZDBPageRef page(TakePage(sessionID, pageNo, check));
     int32_t n = std::min(dataSize - offset, count - done);
     sink(page->GetData() + offset, n);
     done += n;
@@ -217,13 +208,13 @@ int32_t TZDBInternalDBTransactedAccessFile::WalkStored(int32_t sessionID, bool c
   return done;
 }
 
-void TZDBInternalDBTransactedAccessFile::ReadFile(int32_t sessionID, void* buffer, bool checkValid,
-                                                  int32_t count) {
+void TZDBInternalDBTransactedAccessFile::ReadFile(int32_t sessionID, void* buffer,
+                                                  TZDBCacheCheck check, int32_t count) {
   CheckOpen("ReadFile");
-  int32_t size, uncompressed;
-  bool isRead;
-  uint8_t compression;
-  GetSize(sessionID, size, checkValid, isRead, compression, uncompressed);
+  const TZDBInternalFileHeader header = GetSize(sessionID, check).Header;
+  const int32_t size = header.Size;
+  const int32_t uncompressed = header.UncompressedSize;
+  const uint8_t compression = header.Compression;
   if (uncompressed < count) {
     throw EZDBException::CreateFmt(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
                                    uncompressed, count);
@@ -231,7 +222,7 @@ void TZDBInternalDBTransactedAccessFile::ReadFile(int32_t sessionID, void* buffe
   if (count <= 0) return;
   if (compression == 0) {
     auto* out = static_cast<uint8_t*>(buffer);
-    int32_t found = WalkStored(sessionID, checkValid, count, [&](const uint8_t* p, int32_t n) {
+    int32_t found = WalkStored(sessionID, check, count, [&](const uint8_t* p, int32_t n) {
       std::memcpy(out, p, static_cast<size_t>(n));
       out += n;
     });
@@ -239,20 +230,20 @@ void TZDBInternalDBTransactedAccessFile::ReadFile(int32_t sessionID, void* buffe
     return;
   }
   std::vector<uint8_t> content;
-  ReadContent(sessionID, checkValid, content);
+  ReadContent(sessionID, check, content);
   if (static_cast<int64_t>(content.size()) < count) {
     throw EZDBException(20189, "Table file decompression error. Possible table corruption");
   }
   std::memcpy(buffer, content.data(), static_cast<size_t>(count));
 }
 
-void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, bool checkValid,
+void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, TZDBCacheCheck check,
                                                      std::vector<uint8_t>& content) {
   CheckOpen("ReadFile");
-  int32_t size, uncompressed;
-  bool isRead;
-  uint8_t compression;
-  GetSize(sessionID, size, checkValid, isRead, compression, uncompressed);
+  const TZDBInternalFileHeader header = GetSize(sessionID, check).Header;
+  const int32_t size = header.Size;
+  const int32_t uncompressed = header.UncompressedSize;
+  const uint8_t compression = header.Compression;
   // No content: whatever bytes are stored, none of them is content.
   if (uncompressed <= 0) {
     content.clear();
@@ -260,7 +251,7 @@ void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, bool che
   }
   int32_t stored = compression == 0 ? uncompressed : size;
   std::vector<uint8_t> bytes;
-  int32_t found = WalkStored(sessionID, checkValid, stored, [&](const uint8_t* p, int32_t n) {
+  int32_t found = WalkStored(sessionID, check, stored, [&](const uint8_t* p, int32_t n) {
     bytes.insert(bytes.end(), p, p + n);
   });
   if (found < stored) RaiseShortChain(size, found, stored);
@@ -296,17 +287,17 @@ void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void
   }
   SetSize(sessionID, stored, compression, std::max(count, 0));
 
-  const int32_t dataSize = PageManager->PageDataSize;
+  const int32_t dataSize = PageManager->PageDataSize();
   int32_t done = 0;
   int32_t pageNo = StartPageNo;
   int32_t offset = kHeader;
   ChainPages chain(pageNo);
   while (done < stored) {
     if (pageNo < 0) RaiseShortChain(stored, done, stored);
-    TZDBPageRef page(TakePage(sessionID, pageNo, true));
+    TZDBPageRef page(TakePage(sessionID, pageNo, TZDBCacheCheck::Validate));
     int32_t n = std::min(dataSize - offset, stored - done);
     std::memcpy(page->GetData() + offset, data + done, static_cast<size_t>(n));
-    page->Dirty = true;
+    page->SetDirty(true);
     done += n;
     offset = 0;
     pageNo = page->NextPageNo();
@@ -347,17 +338,17 @@ void TZDBInternalDBDirectAccessFile::CreateFile(int32_t size) {
   TZDBInternalFileHeader header;
   header.Size = size;
   header.Encode(first->GetData());
-  first->Dirty = true;
-  first->Encrypt = false;
-  int32_t firstPageNo = first->PageNo;
+  first->SetDirty(true);
+  first->SetEncrypt(false);
+  int32_t firstPageNo = first->PageNo();
 
-  int32_t pages = PagesNeeded(size, PageManager->PageDataSize);
+  int32_t pages = PagesNeeded(size, PageManager->PageDataSize());
   TZDBPageRef last = std::move(first);
   for (int32_t i = 1; i < pages; ++i) {
     TZDBPageRef added(PageManager->AddNewPage(kEngineSessionID, PageType));
-    added->Encrypt = false;
-    last->SetNextPageNo(added->PageNo);
-    last->Dirty = true;
+    added->SetEncrypt(false);
+    last->SetNextPageNo(added->PageNo());
+    last->SetDirty(true);
     last = std::move(added);
   }
   StartPageNo = firstPageNo;
@@ -382,7 +373,7 @@ void TZDBInternalDBDirectAccessFile::Open(int32_t startPageNo) {
   StartPageNo = startPageNo;
   Pages.SetSize(0);
   try {
-    const int32_t dataSize = PageManager->PageDataSize;
+    const int32_t dataSize = PageManager->PageDataSize();
     Size = GetSize();
     // Pages up to the one holding byte Size - 1.
     int32_t count = static_cast<int32_t>((std::max<int64_t>(Size, 1) - 1 + kHeader) / dataSize) + 1;
@@ -434,7 +425,7 @@ void TZDBInternalDBDirectAccessFile::ReadPageHeader(int32_t pageNo, TZDBPageHead
 void TZDBInternalDBDirectAccessFile::Locate(int32_t position, int32_t& pageNo,
                                             int32_t& offsetInPage) const {
   if (position < 0 || position > Size) RaiseBeyondSize(Size, position);
-  const int32_t dataSize = PageManager->PageDataSize;
+  const int32_t dataSize = PageManager->PageDataSize();
   int64_t at = int64_t{position} + kHeader;
   int32_t index = static_cast<int32_t>(at / dataSize);
   if (index >= Pages.Count()) RaiseBeyondSize(Size, position);
@@ -454,8 +445,8 @@ void ForEachPiece(const TZDBInternalDBDirectAccessFile& file, int32_t count, int
   int32_t pageNo, offset;
   file.Locate(position, pageNo, offset);
   int32_t index =
-      static_cast<int32_t>((int64_t{position} + kHeader) / file.PageManager->PageDataSize);
-  const int32_t pageSize = file.PageManager->PageSize;
+      static_cast<int32_t>((int64_t{position} + kHeader) / file.PageManager->PageDataSize());
+  const int32_t pageSize = file.PageManager->PageSize();
   for (int32_t remaining = count; remaining > 0;) {
     int32_t n = std::min(pageSize - offset, remaining);
     piece(pageNo, offset, n);
@@ -535,12 +526,12 @@ bool TZDBInternalDBDirectAccessFile::IsRegionLocked(int32_t position, int32_t co
   int32_t firstPage, firstOffset, lastPage, lastOffset;
   Locate(position, firstPage, firstOffset);
   Locate(static_cast<int32_t>(last), lastPage, lastOffset);
-  const int32_t dataSize = PageManager->PageDataSize;
+  const int32_t dataSize = PageManager->PageDataSize();
   const int32_t firstIndex = static_cast<int32_t>((int64_t{position} + kHeader) / dataSize);
   const int32_t lastIndex = static_cast<int32_t>((last + kHeader) / dataSize);
   if (firstIndex == lastIndex)
     return PageManager->IsPageRegionLocked(firstPage, firstOffset, count);
-  const int32_t pageSize = PageManager->PageSize;
+  const int32_t pageSize = PageManager->PageSize();
   for (int32_t index = firstIndex; index < lastIndex; ++index) {
     int32_t offset = index == firstIndex ? firstOffset : kPageHeaderSize;
     if (PageManager->IsPageRegionLocked(Pages[index], offset, pageSize - offset)) return true;

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
-#include "engine/storage/ZDBPage.h"
+#include "engine/storage/ZDBPageManager.h"
 
 namespace zdb {
 
@@ -58,6 +58,13 @@ struct TZDBInternalFileHeader {
   void Encode(uint8_t* data) const;
 };
 
+// What GetSize reads: the stored file header, and whether the first page was
+// just read from storage (another process may have changed the file).
+struct TZDBInternalFileSize {
+  TZDBInternalFileHeader Header;
+  bool IsRead = false;
+};
+
 // Pages of a chain that hold size content bytes behind the file header.
 int32_t PagesNeeded(int64_t size, int32_t pageDataSize);
 
@@ -78,10 +85,8 @@ class TZDBInternalDBTransactedAccessFile {
   // and closes the object.
   void DeleteFile(int32_t sessionID, int32_t startPageNo = -1);
 
-  // The stored header; isRead tells whether the first page was just read
-  // from storage (another process may have changed the file).
-  void GetSize(int32_t sessionID, int32_t& size, bool checkValid, bool& isRead,
-               uint8_t& compression, int32_t& uncompressedSize);
+  // The stored header, from the first page.
+  TZDBInternalFileSize GetSize(int32_t sessionID, TZDBCacheCheck check);
   int32_t GetUncompressedSize(int32_t sessionID);
   // Gives the chain the pages newSize stored bytes need and stores the
   // header fields. A shrinking file gives its tail pages back to the session
@@ -89,10 +94,10 @@ class TZDBInternalDBTransactedAccessFile {
   void SetSize(int32_t sessionID, int32_t newSize, uint8_t compression, int32_t uncompressedSize);
   // The first count bytes of the (decompressed) content. 30387 when the
   // content is shorter than count.
-  void ReadFile(int32_t sessionID, void* buffer, bool checkValid, int32_t count);
+  void ReadFile(int32_t sessionID, void* buffer, TZDBCacheCheck check, int32_t count);
   // The whole (decompressed) content. The buffer grows with the pages
   // actually found, so a damaged size cannot make it large.
-  void ReadContent(int32_t sessionID, bool checkValid, std::vector<uint8_t>& content);
+  void ReadContent(int32_t sessionID, TZDBCacheCheck check, std::vector<uint8_t>& content);
   // Replaces the content with count bytes, compressed with the algorithm at
   // the level when compression is not 0.
   void WriteFile(int32_t sessionID, const void* buffer, uint8_t compressionLevel,
@@ -106,14 +111,14 @@ class TZDBInternalDBTransactedAccessFile {
   class ChainPages;
 
   void CheckOpen(const char* operation) const;
-  TZDBPage* TakePage(int32_t sessionID, int32_t pageNo, bool checkValid);
+  TZDBPageRef TakePage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check);
   // Hands the first count stored bytes of the chain to sink, page by page;
   // the answer is how many the chain held.
   template <class Sink>
-  int32_t WalkStored(int32_t sessionID, bool checkValid, int32_t count, Sink&& sink);
+  int32_t WalkStored(int32_t sessionID, TZDBCacheCheck check, int32_t count, Sink&& sink);
   // The page at chain index `index`, following the links from the first;
   // the pages passed are added to `chain` (30388 when one comes again).
-  TZDBPage* PageAt(int32_t sessionID, TZDBPage* first, int32_t index, ChainPages& chain);
+  TZDBPageRef PageAt(int32_t sessionID, TZDBPage* first, int32_t index, ChainPages& chain);
 };
 
 // A file read and written in place, shared live between processes. Created

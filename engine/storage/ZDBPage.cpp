@@ -67,126 +67,149 @@ TZDBPageHeader TZDBPageHeader::Decode(const uint8_t* buffer) {
   return h;
 }
 
-TZDBPage::TZDBPage(TZDBPageManager* manager) : Manager(manager) {}
+TZDBPage::TZDBPage(TZDBPageManager* manager) : manager_(manager) {}
 
 TZDBPage::~TZDBPage() {
-  if (OwnsBuffer) ZDBMemoryManager->ReleaseMem(Buffer);
+  if (ownsBuffer_) ZDBMemoryManager->ReleaseMem(buffer_);
 }
 
 void TZDBPage::AllocateBuffer() {
-  if (Buffer != nullptr && OwnsBuffer) {
-    std::memset(Buffer, 0, Manager->PageSize);
-  } else {
-    Buffer = static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(Manager->PageSize));
-    OwnsBuffer = true;
-  }
+  ReserveBuffer();
+  std::memset(buffer_, 0, manager_->PageSize());
   InitHeader();
 }
 
+void TZDBPage::ReserveBuffer() {
+  if (buffer_ != nullptr && ownsBuffer_) return;
+  buffer_ = static_cast<uint8_t*>(ZDBMemoryManager->GetMem(manager_->PageSize()));
+  ownsBuffer_ = true;
+  resized_ = false;
+}
+
 bool TZDBPage::Recycle() {
-  if (!OwnsBuffer || Buffer == nullptr || resized_) return false;
-  PageNo = -1;
-  Dirty = false;
-  UseCount = 0;
-  List = nullptr;
-  SessionID = -2;
-  IsRead = false;
-  Encrypt = true;
-  SessionValidity.clear();
+  if (!ownsBuffer_ || buffer_ == nullptr || resized_) return false;
+  pageNo_ = -1;
+  dirty_ = false;
+  useCount_ = 0;
+  list_ = nullptr;
+  sessionID_ = -2;
+  isRead_ = false;
+  unreadable_ = false;
+  encrypt_ = true;
+  sessionValidity_.clear();
   lruPrev_ = lruNext_ = nullptr;
   return true;
 }
 
 void TZDBPage::FreeBuffer() {
-  if (OwnsBuffer) ZDBMemoryManager->FreeAndNillMem(Buffer);
-  Buffer = nullptr;
-  OwnsBuffer = true;
+  if (ownsBuffer_) ZDBMemoryManager->FreeAndNillMem(buffer_);
+  buffer_ = nullptr;
+  ownsBuffer_ = true;
   resized_ = false;
 }
 
 void TZDBPage::InitHeader() {
-  if (Manager->PageHeaderSize >= kPageHeaderSize) TZDBPageHeader::Init(Buffer);
+  if (manager_->PageHeaderSize() >= kPageHeaderSize) TZDBPageHeader::Init(buffer_);
 }
 
 void TZDBPage::BorrowBuffer(uint8_t* buffer) {
-  if (OwnsBuffer && Buffer != nullptr) ZDBMemoryManager->FreeAndNillMem(Buffer);
-  Buffer = buffer;
-  OwnsBuffer = false;
+  if (ownsBuffer_ && buffer_ != nullptr) ZDBMemoryManager->FreeAndNillMem(buffer_);
+  buffer_ = buffer;
+  ownsBuffer_ = false;
   resized_ = false;
 }
 
 uint8_t* TZDBPage::GetData() const {
-  return Buffer + Manager->PageHeaderSize;
+  return buffer_ + manager_->PageHeaderSize();
 }
 int32_t TZDBPage::GetDataSize() const {
-  return Manager->PageSize - Manager->PageHeaderSize;
+  return manager_->PageDataSize();
 }
 int32_t TZDBPage::GetPageSize() const {
-  return Manager->PageSize;
+  return manager_->PageSize();
 }
 int32_t TZDBPage::GetHeaderSize() const {
-  return Manager->PageHeaderSize;
+  return manager_->PageHeaderSize();
 }
 
 void TZDBPage::SetBufferSize(int32_t newSize) {
-  if (Buffer == nullptr) throw EZDBException(20038, "Invalid page buffer. Buffer is Nil");
-  if (newSize < Manager->PageSize) throw EZDBException(20039, "Invalid page modification");
-  if (OwnsBuffer) {
-    ZDBMemoryManager->ReallocMem(Buffer, false, newSize);
+  if (buffer_ == nullptr) throw EZDBException(20038, "Invalid page buffer. Buffer is Nil");
+  if (newSize < manager_->PageSize()) throw EZDBException(20039, "Invalid page modification");
+  if (ownsBuffer_) {
+    ZDBMemoryManager->ReallocMem(buffer_, false, newSize);
   } else {
     auto* owned = static_cast<uint8_t*>(ZDBMemoryManager->GetMem(newSize));
-    std::memcpy(owned, Buffer, Manager->PageSize);
-    Buffer = owned;
-    OwnsBuffer = true;
+    std::memcpy(owned, buffer_, manager_->PageSize());
+    buffer_ = owned;
+    ownsBuffer_ = true;
   }
-  resized_ = newSize != Manager->PageSize;
+  resized_ = newSize != manager_->PageSize();
 }
 
-void TZDBPage::RefreshIfChanged() {
-  if (!Manager->MultiUser || Manager->PageHeaderSize < kPageHeaderSize || Buffer == nullptr) return;
-  int32_t stored = Manager->ReadStoredModificationID(PageNo);
-  if (stored != kFreedModificationID && stored != ModificationID()) {
-    Manager->ReadPage(this);
-  } else {
-    SetModificationID(stored);
+bool TZDBPage::RefreshIfChanged() {
+  if (!manager_->IsMultiUser() || manager_->PageHeaderSize() < kPageHeaderSize ||
+      buffer_ == nullptr) {
+    return true;
   }
+  int32_t stored = manager_->ReadStoredModificationID(pageNo_);
+  if (stored != kFreedModificationID && stored != ModificationID()) {
+    isRead_ = manager_->ReadPage(this);
+    return isRead_;
+  }
+  SetModificationID(stored);
+  return true;
+}
+
+const TZDBPageStamp* TZDBPage::StampOf(int32_t sessionID) const {
+  const int64_t index = int64_t{sessionID} + 2;
+  if (index < 0 || index >= static_cast<int64_t>(sessionValidity_.size())) return nullptr;
+  return &sessionValidity_[static_cast<size_t>(index)];
+}
+
+void TZDBPage::SetStamp(int32_t sessionID, TZDBPageStamp stamp) {
+  const int64_t index = int64_t{sessionID} + 2;
+  if (index < 0) return;
+  if (index >= static_cast<int64_t>(sessionValidity_.size())) {
+    sessionValidity_.resize(static_cast<size_t>(index) + 1);
+  }
+  sessionValidity_[static_cast<size_t>(index)] = stamp;
 }
 
 int32_t TZDBPage::ModificationID() const {
-  return LoadI32(Buffer + TZDBPageHeader::kModificationID);
+  return LoadI32(buffer_ + TZDBPageHeader::kModificationID);
 }
 void TZDBPage::SetModificationID(int32_t value) {
-  StoreI32(Buffer + TZDBPageHeader::kModificationID, value);
+  StoreI32(buffer_ + TZDBPageHeader::kModificationID, value);
 }
 int16_t TZDBPage::PageType() const {
-  return LoadI16(Buffer + TZDBPageHeader::kPageType);
+  return LoadI16(buffer_ + TZDBPageHeader::kPageType);
 }
 void TZDBPage::SetPageType(int16_t value) {
-  StoreI16(Buffer + TZDBPageHeader::kPageType, value);
+  StoreI16(buffer_ + TZDBPageHeader::kPageType, value);
 }
 int32_t TZDBPage::NextPageNo() const {
-  return LoadI32(Buffer + TZDBPageHeader::kNextPageNo);
+  return LoadI32(buffer_ + TZDBPageHeader::kNextPageNo);
 }
 void TZDBPage::SetNextPageNo(int32_t value) {
-  StoreI32(Buffer + TZDBPageHeader::kNextPageNo, value);
+  StoreI32(buffer_ + TZDBPageHeader::kNextPageNo, value);
 }
 uint32_t TZDBPage::CRC32() const {
-  return LoadU32(Buffer + TZDBPageHeader::kCRC32);
+  return LoadU32(buffer_ + TZDBPageHeader::kCRC32);
 }
 void TZDBPage::SetCRC32(uint32_t value) {
-  StoreU32(Buffer + TZDBPageHeader::kCRC32, value);
+  StoreU32(buffer_ + TZDBPageHeader::kCRC32, value);
 }
 uint8_t TZDBPage::CryptoAlgorithm() const {
-  return Buffer[TZDBPageHeader::kCryptoAlgorithm];
+  return buffer_[TZDBPageHeader::kCryptoAlgorithm];
 }
 void TZDBPage::SetCryptoAlgorithm(uint8_t value) {
-  Buffer[TZDBPageHeader::kCryptoAlgorithm] = value;
+  buffer_[TZDBPageHeader::kCryptoAlgorithm] = value;
 }
 int32_t TZDBPage::TableID() const {
-  return LoadI32(Buffer + TZDBPageHeader::kTableID);
+  return LoadI32(buffer_ + TZDBPageHeader::kTableID);
 }
 void TZDBPage::SetTableID(int32_t value) {
-  StoreI32(Buffer + TZDBPageHeader::kTableID, value);
+  StoreI32(buffer_ + TZDBPageHeader::kTableID, value);
 }
 
 }  // namespace zdb

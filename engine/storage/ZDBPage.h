@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zdb {
@@ -97,8 +98,8 @@ struct TZDBPageStamp {
 };
 
 // One page in memory. Page objects are made and destroyed by their manager;
-// callers obtain them with GetPage or AddNewPage and give them back with
-// ReleasePage (or hold them in a TZDBPageRef), and set Dirty after changing
+// callers hold them through a TZDBPageRef (from GetPage or AddNewPage),
+// which gives the use back exactly once, and call SetDirty after changing
 // the bytes.
 class TZDBPage {
  public:
@@ -107,16 +108,26 @@ class TZDBPage {
   TZDBPage(const TZDBPage&) = delete;
   TZDBPage& operator=(const TZDBPage&) = delete;
 
+  TZDBPageManager* Manager() const { return manager_; }
+  int32_t PageNo() const { return pageNo_; }
+  // Storages number a page in AllocatePage, before it joins any list.
+  void SetPageNo(int32_t pageNo) { pageNo_ = pageNo; }
+
   // A zero-filled block of PageSize bytes (an owned one), then InitHeader.
   void AllocateBuffer();
+  // An owned block of at least PageSize bytes (the one the page owns
+  // already, if any) whose contents are left as they are, for a read that
+  // fills or zeroes every byte.
+  void ReserveBuffer();
   void FreeBuffer();
   // Writes the initial header values (nothing for a manager without headers).
   void InitHeader();
   // Makes the page use a block it does not own (the in-memory engines hand
   // out their own page blocks); a block the page owned is freed first.
   void BorrowBuffer(uint8_t* buffer);
+  bool OwnsBuffer() const { return ownsBuffer_; }
 
-  uint8_t* GetBuffer() const { return Buffer; }
+  uint8_t* GetBuffer() const { return buffer_; }
   uint8_t* GetData() const;
   int32_t GetDataSize() const;
   int32_t GetPageSize() const;
@@ -126,8 +137,26 @@ class TZDBPage {
   // page without buffer and 20039 for a size below PageSize.
   void SetBufferSize(int32_t newSize);
   // Multi-user file pages only: reads the page again when another process
-  // wrote it since it was read.
-  void RefreshIfChanged();
+  // wrote it since it was read. False when that read failed (the buffer then
+  // holds no page and must not be used again).
+  bool RefreshIfChanged();
+
+  // Changed by its session since it was read or last written.
+  bool IsDirty() const { return dirty_; }
+  void SetDirty(bool dirty) { dirty_ = dirty; }
+  // Open uses: GetPage/AddNewPage minus releases.
+  int32_t UseCount() const { return useCount_; }
+  // The session that last took the page.
+  int32_t SessionID() const { return sessionID_; }
+  // Read from storage during its current use.
+  bool IsRead() const { return isRead_; }
+  // False for pages stored in plain even in an encrypted database.
+  bool Encrypt() const { return encrypt_; }
+  void SetEncrypt(bool encrypt) { encrypt_ = encrypt; }
+
+  // The validity stamp of a session; nullptr when none was remembered.
+  const TZDBPageStamp* StampOf(int32_t sessionID) const;
+  void SetStamp(int32_t sessionID, TZDBPageStamp stamp);
 
   // Header fields (the page must have a buffer and a header).
   int32_t ModificationID() const;
@@ -143,27 +172,6 @@ class TZDBPage {
   int32_t TableID() const;
   void SetTableID(int32_t value);
 
-  TZDBPageManager* Manager;
-  int32_t PageNo = -1;
-  uint8_t* Buffer = nullptr;
-  bool OwnsBuffer = true;
-  // Changed by its session since it was read or last written.
-  bool Dirty = false;
-  // Open uses: GetPage/AddNewPage minus ReleasePage.
-  int32_t UseCount = 0;
-  // The list that holds the page: the shared cache or a session's changed
-  // pages; nullptr for a page that was dropped from its list while in use
-  // (it is destroyed at its last release).
-  TZDBSortedPageList* List = nullptr;
-  // The session that last took the page.
-  int32_t SessionID = -2;
-  // Read from storage during its current use.
-  bool IsRead = false;
-  // False for pages stored in plain even in an encrypted database.
-  bool Encrypt = true;
-  // Per-session validity stamps, index SessionID + 2.
-  std::vector<TZDBPageStamp> SessionValidity;
-
  private:
   friend class TZDBSortedPageList;
   friend class TZDBPageManager;
@@ -171,6 +179,24 @@ class TZDBPage {
   // PageSize bytes for the next use (the manager recycles page objects).
   bool Recycle();
 
+  TZDBPageManager* manager_;
+  int32_t pageNo_ = -1;
+  uint8_t* buffer_ = nullptr;
+  bool ownsBuffer_ = true;
+  bool dirty_ = false;
+  int32_t useCount_ = 0;
+  // The list that holds the page: the shared cache or a session's changed
+  // pages; nullptr for a page that was dropped from its list while in use
+  // (it is destroyed at its last release).
+  TZDBSortedPageList* list_ = nullptr;
+  int32_t sessionID_ = -2;
+  bool isRead_ = false;
+  // The last read from storage failed: the buffer holds zeros, which the
+  // shared cache must not keep once this use ends.
+  bool unreadable_ = false;
+  bool encrypt_ = true;
+  // Per-session validity stamps, index SessionID + 2.
+  std::vector<TZDBPageStamp> sessionValidity_;
   // Links of the least-recently-used order of the list that holds the page.
   TZDBPage* lruPrev_ = nullptr;
   TZDBPage* lruNext_ = nullptr;
@@ -178,20 +204,59 @@ class TZDBPage {
   bool resized_ = false;
 };
 
-// A view of one page, used by the B-tree and the page indexes.
+// One use of a page: the only way to hold a page of a page manager. Made by
+// GetPage and AddNewPage; the use is given back exactly once, when the
+// reference is reset, reassigned or destroyed. A release cannot raise out of
+// a reference: a failure is reported on the standard error stream (in
+// ReportFailedRelease, the one place that does).
+class TZDBPageRef {
+ public:
+  TZDBPageRef() = default;
+  TZDBPageRef(TZDBPageRef&& other) noexcept : page_(other.page_) { other.page_ = nullptr; }
+  TZDBPageRef& operator=(TZDBPageRef&& other) noexcept;
+  TZDBPageRef(const TZDBPageRef&) = delete;
+  TZDBPageRef& operator=(const TZDBPageRef&) = delete;
+  ~TZDBPageRef() { Reset(); }
+
+  TZDBPage* get() const { return page_; }
+  TZDBPage* operator->() const { return page_; }
+  TZDBPage& operator*() const { return *page_; }
+  explicit operator bool() const { return page_ != nullptr; }
+  // Gives the use back now.
+  void Reset() noexcept;
+
+ private:
+  friend class TZDBPageManager;
+  // Takes over one use the manager counted for the page.
+  explicit TZDBPageRef(TZDBPage* page) : page_(page) {}
+
+  TZDBPage* page_ = nullptr;
+};
+
+// A view of one page, used by the B-tree and the page indexes: it holds the
+// page's use while the view has a page.
 class TZDBPageController {
  public:
-  explicit TZDBPageController(TZDBPage* page = nullptr) : Page(page) {}
+  TZDBPageController() = default;
+  TZDBPageController(const TZDBPageController&) = delete;
+  TZDBPageController& operator=(const TZDBPageController&) = delete;
 
-  int32_t GetPageNo() const { return Page->PageNo; }
-  void SetPageNo(int32_t pageNo) { Page->PageNo = pageNo; }
-  int32_t GetPageSize() const { return Page->GetPageSize(); }
-  void SetDirty(bool dirty) { Page->Dirty = dirty; }
-  uint8_t* GetData() const { return Page->GetData(); }
-  int32_t GetDataSize() const { return Page->GetDataSize(); }
-  void SetBufferSize(int32_t newSize) { Page->SetBufferSize(newSize); }
+  TZDBPage* Page() const { return page_.get(); }
+  int32_t GetPageNo() const { return page_->PageNo(); }
+  int32_t GetPageSize() const { return page_->GetPageSize(); }
+  void SetDirty(bool dirty) { page_->SetDirty(dirty); }
+  uint8_t* GetData() const { return page_->GetData(); }
+  int32_t GetDataSize() const { return page_->GetDataSize(); }
+  void SetBufferSize(int32_t newSize) { page_->SetBufferSize(newSize); }
 
-  TZDBPage* Page;
+ protected:
+  // Holds page (the page held so far is given back first).
+  void Hold(TZDBPageRef page) { page_ = std::move(page); }
+  // Gives the page back.
+  void Drop() noexcept { page_.Reset(); }
+
+ private:
+  TZDBPageRef page_;
 };
 
 }  // namespace zdb

@@ -53,9 +53,9 @@ void TZDBSortedPageList::Add(TZDBPage* page) {
   // Load factor at most one half keeps probe sequences short.
   if (static_cast<size_t>(count_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
-  size_t i = HashSlot(page->PageNo, shift_);
+  size_t i = HashSlot(page->pageNo_, shift_);
   while (slots_[i].page != nullptr) i = (i + 1) & mask;
-  slots_[i] = Slot{page->PageNo, page};
+  slots_[i] = Slot{page->pageNo_, page};
   ++count_;
   LinkNewest(page);
 }
@@ -87,7 +87,7 @@ void TZDBSortedPageList::Delete(int32_t pageNo) {
 }
 
 void TZDBSortedPageList::Touch(TZDBPage* page) {
-  size_t i = IndexOf(page->PageNo);
+  size_t i = IndexOf(page->pageNo_);
   if (i == npos || slots_[i].page != page) throw EZDBException(20167, "Page not found");
   if (newest_ == page) return;
   Unlink(page);
@@ -117,7 +117,7 @@ std::vector<TZDBPage*> TZDBSortedPageList::SortedPages() const {
   pages.reserve(static_cast<size_t>(count_));
   for (TZDBPage* p = oldest_; p != nullptr; p = p->lruNext_) pages.push_back(p);
   std::sort(pages.begin(), pages.end(),
-            [](const TZDBPage* a, const TZDBPage* b) { return a->PageNo < b->PageNo; });
+            [](const TZDBPage* a, const TZDBPage* b) { return a->pageNo_ < b->pageNo_; });
   return pages;
 }
 

@@ -37,7 +37,7 @@ TZDBPageManager::TZDBPageManager() : engine_(NewSeed()) {
   // Clamped while still 64-bit: the figure of a large machine does not fit
   // the 32-bit field before the ceiling is applied.
   int64_t available = ZDBMemoryManager ? ZDBMemoryManager->GetAvailableMemory() : 0;
-  CacheCapacity = static_cast<int32_t>(
+  cacheCapacity_ = static_cast<int32_t>(
       std::clamp<int64_t>(available / kMemoryPerCachedPage, 0, kMaxCacheCapacity));
   spare_.reserve(kSparePages);
 }
@@ -48,14 +48,24 @@ TZDBPageManager::~TZDBPageManager() {
 }
 
 int32_t TZDBPageManager::GetPageCount() {
-  return PageCount;
+  return pageCount_;
 }
 
-bool TZDBPageManager::IsCachedPageValid(int32_t, TZDBPage*) {
+void TZDBPageManager::SetPageGeometry(int32_t pageSize, int32_t headerSize) {
+  if ((headerSize != 0 && headerSize != kPageHeaderSize) || pageSize <= headerSize ||
+      pageSize > 0xFFFF) {
+    throw EZDBException(20039, "Invalid page modification");
+  }
+  pageSize_ = static_cast<uint16_t>(pageSize);
+  pageHeaderSize_ = static_cast<uint16_t>(headerSize);
+  pageDataSize_ = static_cast<uint16_t>(pageSize - headerSize);
+}
+
+bool TZDBPageManager::IsCachedPageValid(int32_t, const TZDBPage&) {
   return false;
 }
 
-void TZDBPageManager::RememberPageValidity(int32_t, TZDBPage*) {}
+void TZDBPageManager::RememberPageValidity(int32_t, TZDBPage&) {}
 
 void TZDBPageManager::LoadFromStream(rtl::TStream&) {}
 
@@ -120,74 +130,82 @@ TZDBPage* TZDBPageManager::NewPageObject() {
 }
 
 void TZDBPageManager::DestroyPage(TZDBPage* page) noexcept {
-  if (spare_.size() < kSparePages && page->Manager == this && page->Recycle()) {
+  if (spare_.size() < kSparePages && page->manager_ == this && page->Recycle()) {
     spare_.push_back(page);  // capacity reserved: cannot throw
   } else {
     delete page;
   }
 }
 
-TZDBPage* TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
+TZDBPageRef TZDBPageManager::TakeUse(SessionEntry* entry, TZDBPage* page) {
+  if (page->useCount_ == 0 && page->list_ == &sharedCache_) ++entry->SharedInUse;
+  page->sessionID_ = entry->SessionID;
+  ++page->useCount_;
+  return TZDBPageRef(page);
+}
+
+TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
   SessionEntry* entry = FindOrAddSession(sessionID);
   TZDBPage* page = NewPageObject();
   try {
     AllocatePage(page);
-    if (page->PageNo == -1 || entry->ChangedPages.Find(page->PageNo) != nullptr) {
+    if (page->pageNo_ == -1 || entry->ChangedPages.Find(page->pageNo_) != nullptr) {
       throw EZDBException(20064, "Invalid page number");
     }
   } catch (...) {
     DestroyPage(page);
     throw;
   }
-  page->UseCount = 1;
-  page->Dirty = true;
-  page->IsRead = false;
-  if (PageHeaderSize > 0) {
+  page->dirty_ = true;
+  page->isRead_ = false;
+  if (pageHeaderSize_ > 0) {
     page->SetPageType(pageType);
     page->SetModificationID(static_cast<int32_t>(Random(kMaxNewModificationID + 1u)));
   }
-  page->SessionID = sessionID;
   // A copy of a page that was freed earlier may still be cached.
-  if (TZDBPage* stale = SharedCache.Find(page->PageNo)) DropFromSharedCache(stale);
-  entry->AllocatedPages.push_back(page->PageNo);
+  if (TZDBPage* stale = sharedCache_.Find(page->pageNo_)) DropFromSharedCache(stale);
+  entry->AllocatedPages.push_back(page->pageNo_);
   entry->ChangedPages.Add(page);
-  page->List = &entry->ChangedPages;
-  return page;
+  page->list_ = &entry->ChangedPages;
+  return TakeUse(entry, page);
 }
 
-TZDBPage* TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, bool checkValid,
-                                   int16_t expectedType) {
+TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
+                                     int16_t expectedType) {
   if (sessionID == kNoSessionID) RaiseInvalidSession();
   SessionEntry* entry = FindOrAddSession(sessionID);
 
   TZDBPage* page = entry->ChangedPages.Find(pageNo);
   if (page == nullptr) {
-    page = SharedCache.Find(pageNo);
+    page = sharedCache_.Find(pageNo);
     if (page != nullptr) {
       // Checked before a refresh, which must not rewrite a page that another
       // session is using.
-      if (page->UseCount > 0 && page->SessionID != sessionID) {
+      if (page->useCount_ > 0 && page->sessionID_ != sessionID) {
         throw EZDBException(20090, "Page is used by other session");
       }
-      if (checkValid && !IsCachedPageValid(sessionID, page)) {
+      if (check == TZDBCacheCheck::Validate && !IsCachedPageValid(sessionID, *page)) {
         try {
-          page->RefreshIfChanged();
+          // A failed read leaves no page in the buffer: this use gets it,
+          // the cache does not keep it.
+          if (!page->RefreshIfChanged()) page->unreadable_ = true;
         } catch (...) {
           // The buffer may be half rewritten: it must not stay cached.
-          if (page->UseCount == 0) DropFromSharedCache(page);
+          if (page->useCount_ == 0) DropFromSharedCache(page);
           throw;
         }
-        RememberPageValidity(sessionID, page);
+        RememberPageValidity(sessionID, *page);
       }
     } else {
       page = NewPageObject();
-      page->PageNo = pageNo;
-      page->SessionID = sessionID;
-      SharedCache.Add(page);
-      page->List = &SharedCache;
+      page->pageNo_ = pageNo;
+      page->sessionID_ = sessionID;
+      sharedCache_.Add(page);
+      page->list_ = &sharedCache_;
       try {
-        ReadPage(page);
-        if (PageHeaderSize > 0 && expectedType != kAnyPageType &&
+        page->isRead_ = ReadPage(page);
+        page->unreadable_ = !page->isRead_;
+        if (pageHeaderSize_ > 0 && expectedType != kAnyPageType &&
             page->PageType() != expectedType) {
           throw EZDBException::CreateFmt(
               20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
@@ -196,53 +214,58 @@ TZDBPage* TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, bool check
       } catch (...) {
         // A page that failed to read or to match is not kept: the next use
         // must see the same failure, not a cached copy.
-        SharedCache.Delete(pageNo);
+        sharedCache_.Delete(pageNo);
         DestroyPage(page);
         throw;
       }
-      RememberPageValidity(sessionID, page);
+      RememberPageValidity(sessionID, *page);
     }
   }
 
-  if (page->UseCount > 0 && page->SessionID != sessionID) {
+  if (page->useCount_ > 0 && page->sessionID_ != sessionID) {
     throw EZDBException(20090, "Page is used by other session");
   }
-  if (page->UseCount == 0 && page->List == &SharedCache) ++entry->SharedInUse;
-  page->SessionID = sessionID;
-  ++page->UseCount;
-  return page;
+  return TakeUse(entry, page);
 }
 
 void TZDBPageManager::ReleasePage(TZDBPage* page) {
-  if (page == nullptr || page->UseCount <= 0) return;
-  if (--page->UseCount == 0) {
-    page->IsRead = false;
-    if (page->List == nullptr) {
+  if (page == nullptr || page->useCount_ <= 0) return;
+  if (--page->useCount_ == 0) {
+    page->isRead_ = false;
+    if (page->list_ == nullptr) {
       DestroyPage(page);
       return;
     }
-    if (page->List == &SharedCache) {
-      if (SessionEntry* owner = FindSession(page->SessionID)) --owner->SharedInUse;
-      if (page->Dirty) {
-        SharedCache.Delete(page->PageNo);
-        SessionEntry* entry = FindOrAddSession(page->SessionID);
+    if (page->list_ == &sharedCache_) {
+      if (SessionEntry* owner = FindSession(page->sessionID_)) --owner->SharedInUse;
+      if (page->dirty_) {
+        // The session's own content now: whatever was read before no longer
+        // matters.
+        page->unreadable_ = false;
+        sharedCache_.Delete(page->pageNo_);
+        SessionEntry* entry = FindOrAddSession(page->sessionID_);
         entry->ChangedPages.Add(page);
-        page->List = &entry->ChangedPages;
+        page->list_ = &entry->ChangedPages;
         return;
       }
-      SharedCache.Touch(page);
+      if (page->unreadable_) {
+        // Zeros from a failed read are never handed out again.
+        DropFromSharedCache(page);
+        return;
+      }
+      sharedCache_.Touch(page);
     }
   }
-  if (page->List != &SharedCache || SharedCache.Count() <= CacheCapacity) return;
+  if (page->list_ != &sharedCache_ || sharedCache_.Count() <= cacheCapacity_) return;
   TrimSharedCache();
 }
 
 void TZDBPageManager::TrimSharedCache() {
-  TZDBPage* page = SharedCache.FindOldest();
-  while (page != nullptr && SharedCache.Count() > CacheCapacity) {
+  TZDBPage* page = sharedCache_.FindOldest();
+  while (page != nullptr && sharedCache_.Count() > cacheCapacity_) {
     TZDBPage* next = TZDBSortedPageList::Newer(page);
-    if (page->UseCount == 0) {
-      SharedCache.Delete(page->PageNo);
+    if (page->useCount_ == 0) {
+      sharedCache_.Delete(page->pageNo_);
       DestroyPage(page);
     }
     page = next;
@@ -250,21 +273,29 @@ void TZDBPageManager::TrimSharedCache() {
 }
 
 void TZDBPageManager::DropFromSharedCache(TZDBPage* page) {
-  SharedCache.Delete(page->PageNo);
-  if (page->UseCount == 0) {
+  sharedCache_.Delete(page->pageNo_);
+  if (page->useCount_ == 0) {
     DestroyPage(page);
     return;
   }
-  if (SessionEntry* owner = FindSession(page->SessionID)) --owner->SharedInUse;
-  page->List = nullptr;
+  if (SessionEntry* owner = FindSession(page->sessionID_)) --owner->SharedInUse;
+  page->list_ = nullptr;
+}
+
+void TZDBPageManager::DropSharedCache() {
+  std::vector<TZDBPage*> pages;
+  for (TZDBPage* p = sharedCache_.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
+    pages.push_back(p);
+  }
+  for (TZDBPage* p : pages) DropFromSharedCache(p);
 }
 
 void TZDBPageManager::KeepWrittenPage(TZDBPage* page) {
   // Another session may have read the old version meanwhile.
-  if (TZDBPage* stale = SharedCache.Find(page->PageNo)) DropFromSharedCache(stale);
-  if (SharedCache.Count() < CacheCapacity) {
-    SharedCache.Add(page);
-    page->List = &SharedCache;
+  if (TZDBPage* stale = sharedCache_.Find(page->pageNo_)) DropFromSharedCache(stale);
+  if (sharedCache_.Count() < cacheCapacity_) {
+    sharedCache_.Add(page);
+    page->list_ = &sharedCache_;
   } else {
     DestroyPage(page);
   }
@@ -279,8 +310,8 @@ void TZDBPageManager::CheckChangesApplicable(int32_t sessionID) const {
   if (entry == nullptr) return;
   if (entry->SharedInUse > 0) throw EZDBException(20152, "Some session pages not released");
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
-    if (!p->Dirty) throw EZDBException(20085, "Invalid page");
-    if (p->UseCount > 0) throw EZDBException(20086, "Cannot write used page");
+    if (!p->dirty_) throw EZDBException(20085, "Invalid page");
+    if (p->useCount_ > 0) throw EZDBException(20086, "Cannot write used page");
   }
 }
 
@@ -297,7 +328,7 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
       entry->ChangedPages.Delete(pageNo);
       DestroyPage(p);
     }
-    if (TZDBPage* p = SharedCache.Find(pageNo)) DropFromSharedCache(p);
+    if (TZDBPage* p = sharedCache_.Find(pageNo)) DropFromSharedCache(p);
   }
 
   // From the first write on, stored pages may refer to the pages this
@@ -308,8 +339,8 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   // failure leaves exactly the unwritten pages in it.
   for (TZDBPage* p : entry->ChangedPages.SortedPages()) {
     WritePage(p);
-    p->Dirty = false;
-    entry->ChangedPages.Delete(p->PageNo);
+    p->dirty_ = false;
+    entry->ChangedPages.Delete(p->pageNo_);
     KeepWrittenPage(p);
   }
   entry->ChangedPages.Clear();
@@ -332,8 +363,8 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
-    if (!p->Dirty) throw EZDBException(20087, "Invalid index page");
-    if (p->UseCount > 0) throw EZDBException(20088, "Cannot remove used page");
+    if (!p->dirty_) throw EZDBException(20087, "Invalid index page");
+    if (p->useCount_ > 0) throw EZDBException(20088, "Cannot remove used page");
   }
   DestroyAll(entry->ChangedPages);
 
@@ -369,7 +400,7 @@ void TZDBPageManager::FreeAllPages() noexcept {
     }
     DestroyAll(entry->ChangedPages);
   }
-  DestroyAll(SharedCache);
+  DestroyAll(sharedCache_);
 }
 
 void TZDBPageManager::DestroyAll(TZDBSortedPageList& list) noexcept {
@@ -388,14 +419,26 @@ TZDBPageRef& TZDBPageRef::operator=(TZDBPageRef&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+// The one place that reports a release that failed: a reference gives its
+// page back in destructors and on unwinding, where nothing may raise.
+void ReportFailedRelease(int32_t pageNo, const char* what) noexcept {
+  std::fprintf(stderr, "zdb: releasing page %d failed: %s\n", pageNo, what);
+}
+
+}  // namespace
+
 void TZDBPageRef::Reset() noexcept {
   if (page_ == nullptr) return;
   TZDBPage* page = page_;
   page_ = nullptr;
   try {
-    page->Manager->ReleasePage(page);
+    page->Manager()->ReleasePage(page);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: releasing page %d failed: %s\n", page->PageNo, e.what());
+    ReportFailedRelease(page->PageNo(), e.what());
+  } catch (...) {
+    ReportFailedRelease(page->PageNo(), "unknown error");
   }
 }
 

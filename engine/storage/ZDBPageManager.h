@@ -40,6 +40,10 @@ inline constexpr int32_t kEngineSessionID = -2;
 // Session id meaning "no session".
 inline constexpr int32_t kNoSessionID = -1;
 
+// Whether GetPage checks a page of the shared cache against storage before
+// handing it out (multi-user files: another process may have written it).
+enum class TZDBCacheCheck : uint8_t { None, Validate };
+
 class TZDBPageManager {
  public:
   TZDBPageManager();
@@ -51,11 +55,11 @@ class TZDBPageManager {
   virtual ~TZDBPageManager();
 
   virtual int32_t GetPageCount();
-  virtual bool IsCachedPageValid(int32_t sessionID, TZDBPage* page);
-  virtual void RememberPageValidity(int32_t sessionID, TZDBPage* page);
+  virtual bool IsCachedPageValid(int32_t sessionID, const TZDBPage& page);
+  virtual void RememberPageValidity(int32_t sessionID, TZDBPage& page);
   virtual void LoadFromStream(rtl::TStream& stream);
   virtual void SaveToStream(rtl::TStream& stream);
-  // Gives page a number and a buffer.
+  // Gives page a number (SetPageNo) and a buffer.
   virtual void AllocatePage(TZDBPage* page) = 0;
   // Returns a page number to free space.
   virtual void FreePage(int32_t pageNo) = 0;
@@ -66,9 +70,11 @@ class TZDBPageManager {
   // Records pageNo for release when the session's changes are applied.
   virtual void RemovePage(int32_t sessionID, int32_t pageNo);
   // The page for the session: its own changed copy, else the shared one,
-  // else read from storage. expectedType kAnyPageType accepts any type.
-  virtual TZDBPage* GetPage(int32_t sessionID, int32_t pageNo, bool checkValid,
-                            int16_t expectedType);
+  // else read from storage. expectedType kAnyPageType accepts any type. A
+  // page whose read failed is handed out for this use only (zeros, marked
+  // freed) and never kept in the shared cache.
+  virtual TZDBPageRef GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
+                              int16_t expectedType);
   // Commits the session's pages: writes the changed ones, frees the removed
   // ones.
   virtual void ApplyChanges(int32_t sessionID);
@@ -77,9 +83,7 @@ class TZDBPageManager {
   virtual int32_t ReadStoredModificationID(int32_t pageNo);
 
   // A new page of the given type in the session's changed pages.
-  TZDBPage* AddNewPage(int32_t sessionID, int16_t pageType);
-  // Gives back a page from GetPage or AddNewPage; exactly once per use.
-  void ReleasePage(TZDBPage* page);
+  TZDBPageRef AddNewPage(int32_t sessionID, int16_t pageType);
   // Rolls back: drops the session's changed pages and frees the page numbers
   // it allocated.
   void CancelChanges(int32_t sessionID);
@@ -94,16 +98,21 @@ class TZDBPageManager {
   void SetRandomSource(TRandomSource source) { random_ = std::move(source); }
   uint32_t Random(uint32_t bound);
 
-  // Most clean pages kept in the shared cache.
-  int32_t CacheCapacity;
-  TZDBSortedPageList SharedCache;
-  uint16_t PageSize = 0;
-  uint16_t PageHeaderSize = 0;
-  uint16_t PageDataSize = 0;
-  int32_t PageCount = 0;
-  bool MultiUser = false;
+  // Page geometry: bytes per page, of which the first PageHeaderSize are the
+  // page header (40, or 0 for the header-less pages of the in-memory
+  // engines), the rest the data area. Set together by SetPageGeometry.
+  uint16_t PageSize() const { return pageSize_; }
+  uint16_t PageHeaderSize() const { return pageHeaderSize_; }
+  uint16_t PageDataSize() const { return pageDataSize_; }
+  // Other processes may write the storage (a file opened multi-user).
+  bool IsMultiUser() const { return multiUser_; }
 
-  // Pages of a session, for inspection by tests and the storages.
+  // Most clean pages kept in the shared cache.
+  int32_t CacheCapacity() const { return cacheCapacity_; }
+  void SetCacheCapacity(int32_t capacity) { cacheCapacity_ = capacity; }
+  // Clean pages shared by every session, and the pages of a session, for
+  // inspection by tests and the storages.
+  const TZDBSortedPageList& SharedCache() const { return sharedCache_; }
   const TZDBSortedPageList* ChangedPagesOf(int32_t sessionID) const;
   const std::vector<int32_t>* AllocatedPagesOf(int32_t sessionID) const;
   const std::vector<int32_t>* RemovedPagesOf(int32_t sessionID) const;
@@ -121,6 +130,12 @@ class TZDBPageManager {
     int32_t SharedInUse = 0;
   };
 
+  // The one place that sets the page geometry: pageSize bytes per page, the
+  // first headerSize of them (kPageHeaderSize or 0) the page header. Raises
+  // 20039 for sizes that leave no data area.
+  void SetPageGeometry(int32_t pageSize, int32_t headerSize);
+  void SetMultiUser(bool multiUser) { multiUser_ = multiUser; }
+
   SessionEntry* FindSession(int32_t sessionID) const;
   SessionEntry* FindOrAddSession(int32_t sessionID);
   // Any change waiting in the session's lists.
@@ -133,8 +148,17 @@ class TZDBPageManager {
   // Takes a page out of the shared cache: destroyed when unused, else
   // detached and destroyed at its last release.
   void DropFromSharedCache(TZDBPage* page);
+  // Empties the shared cache (the storage it described is gone).
+  void DropSharedCache();
+
+  // Pages the storage holds, for the base GetPageCount (the in-memory
+  // storages keep it).
+  int32_t pageCount_ = 0;
 
  private:
+  friend class TZDBPageRef;
+  // Gives back one use of a page; only a TZDBPageRef calls it.
+  void ReleasePage(TZDBPage* page);
   // Page objects come from and go back to a small pool, so that a cache miss
   // does not allocate and zero a fresh buffer.
   TZDBPage* NewPageObject();
@@ -145,33 +169,19 @@ class TZDBPageManager {
   // Puts a just-written page into the shared cache, or destroys it when the
   // cache is full.
   void KeepWrittenPage(TZDBPage* page);
+  // Counts one more use of the page by the session and hands it out.
+  TZDBPageRef TakeUse(SessionEntry* entry, TZDBPage* page);
 
+  int32_t cacheCapacity_;
+  TZDBSortedPageList sharedCache_;
+  uint16_t pageSize_ = 0;
+  uint16_t pageHeaderSize_ = 0;
+  uint16_t pageDataSize_ = 0;
+  bool multiUser_ = false;
   std::vector<std::unique_ptr<SessionEntry>> sessions_;  // index SessionID + 2
   std::vector<TZDBPage*> spare_;
   TRandomSource random_;
   rtl::TRandom engine_;
-};
-
-// Holds one use of a page and releases it when it goes out of scope.
-class TZDBPageRef {
- public:
-  TZDBPageRef() = default;
-  explicit TZDBPageRef(TZDBPage* page) : page_(page) {}
-  TZDBPageRef(TZDBPageRef&& other) noexcept : page_(other.page_) { other.page_ = nullptr; }
-  TZDBPageRef& operator=(TZDBPageRef&& other) noexcept;
-  TZDBPageRef(const TZDBPageRef&) = delete;
-  TZDBPageRef& operator=(const TZDBPageRef&) = delete;
-  ~TZDBPageRef() { Reset(); }
-
-  TZDBPage* get() const { return page_; }
-  TZDBPage* operator->() const { return page_; }
-  TZDBPage& operator*() const { return *page_; }
-  explicit operator bool() const { return page_ != nullptr; }
-  // Releases the page now.
-  void Reset() noexcept;
-
- private:
-  TZDBPage* page_ = nullptr;
 };
 
 }  // namespace zdb

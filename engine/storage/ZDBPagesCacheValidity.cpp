@@ -93,18 +93,14 @@ bool TZDBDiskTablePagesCacheManager::GetCurrentValue(int32_t sessionID, int32_t&
 bool TZDBDiskTablePagesCacheManager::IsPageValid(int32_t sessionID, const TZDBPage& page) {
   int32_t value;
   if (!GetCurrentValue(sessionID, value)) return false;
-  size_t index = static_cast<size_t>(sessionID + 2);
-  if (index >= page.SessionValidity.size()) return false;
-  const TZDBPageStamp& stamp = page.SessionValidity[index];
-  return stamp.Valid && stamp.Value == value;
+  const TZDBPageStamp* stamp = page.StampOf(sessionID);
+  return stamp != nullptr && stamp->Valid && stamp->Value == value;
 }
 
 void TZDBDiskTablePagesCacheManager::RememberPage(int32_t sessionID, TZDBPage& page) {
   int32_t value;
   if (!GetCurrentValue(sessionID, value)) return;
-  size_t index = static_cast<size_t>(sessionID + 2);
-  if (index >= page.SessionValidity.size()) page.SessionValidity.resize(index + 1);
-  page.SessionValidity[index] = TZDBPageStamp{value, true};
+  page.SetStamp(sessionID, TZDBPageStamp{value, true});
 }
 
 }  // namespace zdb

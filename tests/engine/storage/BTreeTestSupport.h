@@ -218,7 +218,8 @@ struct LeafEntry {
 // A tree on its own page manager, operated from its root.
 class TestTree {
  public:
-  TestTree(uint16_t pageSize, TZDBBTreeKeyRef* keyRef) : Pages(pageSize), KeyRef(keyRef) {
+  TestTree(uint16_t pageSize, TZDBBTreeKeyRef* keyRef, int32_t headerSize = kPageHeaderSize)
+      : Pages(pageSize, 1000, headerSize), KeyRef(keyRef) {
     TZDBBTreePage root(&Pages, KeyRef);
     root.NewPage(kSession);
     root.InitRoot();

@@ -77,7 +77,7 @@ TEST_F(TableListTest, RecordsRoundTripAsStored) {
   EXPECT_EQ(list.File->GetUncompressedSize(kEngineSessionID), 2 * 272);
 
   std::vector<uint8_t> content;
-  list.File->ReadContent(kEngineSessionID, true, content);
+  list.File->ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
   const uint8_t* second = content.data() + 272;
   EXPECT_EQ(second[0], 5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(second + 1), 5), "Books");

@@ -137,9 +137,9 @@ TEST_F(DiskTest, PageCutByTheEndOfTheFileReadsAsZerosBeyondIt) {
   test::WriteWholeFile(path_, bytes);
 
   auto r = Open();
-  r.manager->CacheCapacity = 0;  // every released page object is recycled
+  r.manager->SetCacheCapacity(0);  // every released page object is recycled
   EXPECT_EQ(First(*r.manager, 2), 0xAB);
-  TZDBPageRef page(r.manager->GetPage(0, 3, true, ptTableRecord));
+  TZDBPageRef page(r.manager->GetPage(0, 3, TZDBCacheCheck::Validate, ptTableRecord));
   EXPECT_EQ(page->GetData()[59], 0x11);  // byte 99 of the page
   EXPECT_EQ(page->GetData()[60], 0x00);
   EXPECT_EQ(page->GetData()[kPage - 41], 0x00);
@@ -209,9 +209,9 @@ TEST_F(DiskTest, ModificationIDsOfWrittenAndFreedPages) {
   EXPECT_EQ(LoadI32(StoredPage(pageNo).data() + 4), 0x3FFFFFFF);  // drawn, + 1 at the write
 
   {
-    TZDBPageRef page(m->GetPage(0, pageNo, true, ptTableRecord));
+    TZDBPageRef page(m->GetPage(0, pageNo, TZDBCacheCheck::Validate, ptTableRecord));
     page->SetModificationID(0x7FFFFFFC);
-    page->Dirty = true;
+    page->SetDirty(true);
   }
   m->ApplyChanges(0);
   EXPECT_EQ(LoadI32(StoredPage(pageNo).data() + 4), 0);  // never $7FFFFFFD..$7FFFFFFF
@@ -288,7 +288,7 @@ TEST_F(DiskTest, MultiUserCachedPagesFollowOtherProcessesUnlessValidated) {
   // A page another process freed is marked so in the cache.
   b.manager->RemovePage(0, pageNo);
   b.manager->ApplyChanges(0);
-  TZDBPageRef page(a.manager->GetPage(0, pageNo, true, kAnyPageType));
+  TZDBPageRef page(a.manager->GetPage(0, pageNo, TZDBCacheCheck::Validate, kAnyPageType));
   EXPECT_EQ(page->ModificationID(), kFreedModificationID);
 }
 
@@ -298,12 +298,15 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
   m->ApplyChanges(0);
   uint8_t buf[8];
   EXPECT_EQ(NativeErrorOf([&] { m->GetPageOffset(-1); }), 10471);
-  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, -7, true, ptTableRecord); }), 10471);
+  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, -7, TZDBCacheCheck::Validate, ptTableRecord); }),
+            10471);
   EXPECT_EQ(NativeErrorOf([&] { m->ReadFromPage(buf, 2, 8, 4089); }), 10476);
   EXPECT_EQ(NativeErrorOf([&] { m->WriteToPage(buf, 2, 8, 4089); }), 10477);
   EXPECT_NO_THROW(m->ReadFromPage(buf, 2, 8, 4088));
   for (int32_t mapPage : {0, 1}) {
-    EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, mapPage, true, kAnyPageType); }), 30434);
+    EXPECT_EQ(
+        NativeErrorOf([&] { m->GetPage(0, mapPage, TZDBCacheCheck::Validate, kAnyPageType); }),
+        30434);
     EXPECT_EQ(NativeErrorOf([&] { m->RemovePage(0, mapPage); }), 30434);
   }
   const TZDBDatabaseFreeSpaceManager& fsm = *m->FreeSpaceManager;
@@ -313,7 +316,8 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
   EXPECT_TRUE(fsm.IsMapPage(129793));  // ...and EAM page 1 behind it
 
   // A page past the end of the file reads as nothing: a type error, no crash.
-  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, true, ptTableRecord); }), 20153);
+  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, TZDBCacheCheck::Validate, ptTableRecord); }),
+            20153);
 
   // Releasing a page beyond the file writes nothing there (the file would
   // grow to reach it).
@@ -353,7 +357,8 @@ TEST_F(DiskTest, MapPagesBeyondTheFirstAreCreatedSkippedAndCutWithTheFile) {
   for (int32_t i = 0; i < 3800; ++i) last = NewPage(*m, 1);
   m->ApplyChanges(0);
   EXPECT_EQ(last, 3802);  // 3,800 pages from 2 on, skipping page 3776
-  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, pfs1, true, kAnyPageType); }), 30434);
+  EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, pfs1, TZDBCacheCheck::Validate, kAnyPageType); }),
+            30434);
   std::vector<uint8_t> pfsPage = StoredPage(pfs1, 512);
   EXPECT_EQ(pfsPage[8], ptPFS);
   EXPECT_EQ(pfsPage[40], 0xFF);  // its own bit and pages 3777..3783
@@ -593,13 +598,13 @@ TEST_F(DiskTest, EncryptedPagesAreStoredEncipheredWithACheckedCRC) {
   int32_t pageNo;
   {
     TZDBPageRef page(m->AddNewPage(0, ptTableRecord));
-    pageNo = page->PageNo;
+    pageNo = page->PageNo();
     std::memset(page->GetData(), 0x11, 100);
   }
   m->ApplyChanges(0);
   {
     // The page object keeps its plain bytes after the write.
-    TZDBPageRef page(m->GetPage(0, pageNo, true, ptTableRecord));
+    TZDBPageRef page(m->GetPage(0, pageNo, TZDBCacheCheck::Validate, ptTableRecord));
     EXPECT_EQ(page->GetData()[99], 0x11);
   }
   m->CloseDatabase();
@@ -641,9 +646,9 @@ TEST_F(DiskTest, PagesOfDirectFilesStayPlainInAnEncryptedDatabase) {
   int32_t pageNo;
   {
     TZDBPageRef page(m->AddNewPage(kEngineSessionID, ptTableLocks));
-    page->Encrypt = false;
+    page->SetEncrypt(false);
     page->GetData()[0] = 0x42;
-    pageNo = page->PageNo;
+    pageNo = page->PageNo();
   }
   m->ApplyChanges(kEngineSessionID);
   uint8_t direct = 0;
@@ -652,7 +657,7 @@ TEST_F(DiskTest, PagesOfDirectFilesStayPlainInAnEncryptedDatabase) {
   m->CloseDatabase();
 
   auto r = Open(false, false, false, {"pw", DES_Triple}, &cipher);
-  TZDBPageRef page(r.manager->GetPage(0, pageNo, true, ptTableLocks));
+  TZDBPageRef page(r.manager->GetPage(0, pageNo, TZDBCacheCheck::Validate, ptTableLocks));
   EXPECT_EQ(page->GetData()[0], 0x42);
 }
 

@@ -67,16 +67,16 @@ class DiskTest : public ::testing::Test {
   static int32_t NewPage(TZDBPageManager& m, uint8_t v, int32_t s = 0) {
     TZDBPageRef page(m.AddNewPage(s, ptTableRecord));
     page->GetData()[0] = v;
-    return page->PageNo;
+    return page->PageNo();
   }
   static uint8_t First(TZDBPageManager& m, int32_t pageNo, int32_t s = 0) {
-    TZDBPageRef page(m.GetPage(s, pageNo, true, ptTableRecord));
+    TZDBPageRef page(m.GetPage(s, pageNo, TZDBCacheCheck::Validate, ptTableRecord));
     return page->GetData()[0];
   }
   static void SetFirst(TZDBPageManager& m, int32_t pageNo, uint8_t v, int32_t s = 0) {
-    TZDBPageRef page(m.GetPage(s, pageNo, true, ptTableRecord));
+    TZDBPageRef page(m.GetPage(s, pageNo, TZDBCacheCheck::Validate, ptTableRecord));
     page->GetData()[0] = v;
-    page->Dirty = true;
+    page->SetDirty(true);
   }
 
   std::vector<uint8_t> Bytes() const { return ReadWholeFile(path_); }

@@ -76,10 +76,10 @@ TEST(InternalFileTest, ChainFollowsPageBoundarySizes) {
 
     // Read back by another session.
     std::vector<uint8_t> back(static_cast<size_t>(c.size));
-    file.ReadFile(0, back.data(), true, c.size);
+    file.ReadFile(0, back.data(), TZDBCacheCheck::Validate, c.size);
     EXPECT_EQ(back, data);
     std::vector<uint8_t> content;
-    file.ReadContent(0, true, content);
+    file.ReadContent(0, TZDBCacheCheck::Validate, content);
     EXPECT_EQ(content, data);
   }
 }
@@ -109,7 +109,7 @@ TEST(InternalFileTest, ShrinkingReleasesTailPages) {
   EXPECT_EQ(StoredChain(pm, file.StartPageNo), (std::vector<int32_t>{before[0], before[1]}));
   EXPECT_EQ(StoredHeader(pm, file.StartPageNo).Size, 100);
   std::vector<uint8_t> back(100);
-  file.ReadFile(kSession, back.data(), true, 100);
+  file.ReadFile(kSession, back.data(), TZDBCacheCheck::Validate, 100);
   EXPECT_EQ(back, small);
 
   // Growing again takes new pages and keeps every byte.
@@ -117,7 +117,7 @@ TEST(InternalFileTest, ShrinkingReleasesTailPages) {
   pm.ApplyChanges(kSession);
   EXPECT_EQ(StoredChain(pm, file.StartPageNo).size(), 4u);
   std::vector<uint8_t> again(300);
-  file.ReadFile(kSession, again.data(), true, 300);
+  file.ReadFile(kSession, again.data(), TZDBCacheCheck::Validate, 300);
   EXPECT_EQ(again, big);
 }
 
@@ -145,13 +145,15 @@ TEST(InternalFileTest, CompressedRoundTrip) {
     EXPECT_EQ(file.GetUncompressedSize(kSession), 5000);
 
     std::vector<uint8_t> back(5000);
-    file.ReadFile(kSession, back.data(), true, 5000);
+    file.ReadFile(kSession, back.data(), TZDBCacheCheck::Validate, 5000);
     EXPECT_EQ(back, data);
     // Fewer bytes: the start of the decompressed content.
     std::vector<uint8_t> head(20);
-    file.ReadFile(kSession, head.data(), true, 20);
+    file.ReadFile(kSession, head.data(), TZDBCacheCheck::Validate, 20);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), data.begin()));
-    EXPECT_EQ(NativeErrorOf([&] { file.ReadFile(kSession, back.data(), true, 5001); }), 30387);
+    EXPECT_EQ(NativeErrorOf(
+                  [&] { file.ReadFile(kSession, back.data(), TZDBCacheCheck::Validate, 5001); }),
+              30387);
   }
 }
 
@@ -161,7 +163,7 @@ TEST(InternalFileTest, EmptyContentWithCompressionIsStoredPlain) {
   file.CreateFile(kSession);
   file.WriteFile(kSession, nullptr, 6, 1, 0);
   std::vector<uint8_t> content{1, 2};
-  file.ReadContent(kSession, true, content);
+  file.ReadContent(kSession, TZDBCacheCheck::Validate, content);
   EXPECT_TRUE(content.empty());
 }
 
@@ -181,7 +183,7 @@ TEST(InternalFileTest, ChangesFollowTheSessionsTransaction) {
 
   pm.CancelChanges(0);
   std::vector<uint8_t> back(50);
-  file.ReadFile(0, back.data(), true, 50);
+  file.ReadFile(0, back.data(), TZDBCacheCheck::Validate, 50);
   EXPECT_EQ(back, first);
   EXPECT_EQ(StoredChain(pm, file.StartPageNo).size(), 1u);
 }
@@ -209,7 +211,9 @@ TEST(InternalFileTest, Refusals) {
   EXPECT_EQ(NativeErrorOf([&] { file.GetUncompressedSize(kSession); }, &message), 30389);
   EXPECT_NE(message.find("(GetSize)"), std::string::npos);
   EXPECT_EQ(NativeErrorOf([&] { file.SetSize(kSession, 1, 0, 1); }), 30389);
-  EXPECT_EQ(NativeErrorOf([&] { file.ReadFile(kSession, buf.data(), true, 1); }), 30389);
+  EXPECT_EQ(
+      NativeErrorOf([&] { file.ReadFile(kSession, buf.data(), TZDBCacheCheck::Validate, 1); }),
+      30389);
   EXPECT_EQ(NativeErrorOf([&] { file.WriteFile(kSession, buf.data(), 0, 0, 1); }), 30389);
 
   file.CreateFile(kSession);
@@ -234,19 +238,20 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
   StoreI32(header + TZDBInternalFileHeader::kSizeField, 1 << 30);
   StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 1 << 30);
   std::vector<uint8_t> content;
-  EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(0, true, content); }), 30388);
+  EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(0, TZDBCacheCheck::Validate, content); }), 30388);
   std::vector<uint8_t> buf(200);
-  EXPECT_EQ(NativeErrorOf([&] { file.ReadFile(1, buf.data(), true, 200); }), 30388);
+  EXPECT_EQ(NativeErrorOf([&] { file.ReadFile(1, buf.data(), TZDBCacheCheck::Validate, 200); }),
+            30388);
 
   // Compressed bytes that do not decode.
   StoreI32(header + TZDBInternalFileHeader::kSizeField, 100);
   StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 1000);
   header[TZDBInternalFileHeader::kCompression] = 1;
-  EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(2, true, content); }), 20189);
+  EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(2, TZDBCacheCheck::Validate, content); }), 20189);
   // Compressed, but no content before compression: nothing to read, and
   // the stored bytes are not the content.
   StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 0);
-  file.ReadContent(2, true, content);
+  file.ReadContent(2, TZDBCacheCheck::Validate, content);
   EXPECT_TRUE(content.empty());
 
   // A chain that loops back to its first page is deleted once per page.
@@ -285,9 +290,12 @@ TEST(InternalFileTest, LoopingChainsAreRefused) {
     Fixture f;
     make(f, 1, 1000);
     std::vector<uint8_t> content;
-    EXPECT_EQ(NativeErrorOf([&] { f.file.ReadContent(0, true, content); }), 30388);
+    EXPECT_EQ(NativeErrorOf([&] { f.file.ReadContent(0, TZDBCacheCheck::Validate, content); }),
+              30388);
     std::vector<uint8_t> buf(1000);
-    EXPECT_EQ(NativeErrorOf([&] { f.file.ReadFile(0, buf.data(), true, 1000); }), 30388);
+    EXPECT_EQ(
+        NativeErrorOf([&] { f.file.ReadFile(0, buf.data(), TZDBCacheCheck::Validate, 1000); }),
+        30388);
   }
   {
     SCOPED_TRACE("growing");
@@ -306,7 +314,7 @@ TEST(InternalFileTest, LoopingChainsAreRefused) {
     EXPECT_EQ(*f.pm.RemovedPagesOf(0), (std::vector<int32_t>{f.chain[1]}));
     f.pm.ApplyChanges(0);
     std::vector<uint8_t> back(10);
-    f.file.ReadFile(0, back.data(), true, 10);
+    f.file.ReadFile(0, back.data(), TZDBCacheCheck::Validate, 10);
     EXPECT_EQ(back, data);
   }
   {

@@ -17,13 +17,13 @@ class PageListTest : public ::testing::Test {
  protected:
   TZDBPage* Make(int32_t pageNo) {
     pages_.push_back(std::make_unique<TZDBPage>(&manager_));
-    pages_.back()->PageNo = pageNo;
+    pages_.back()->SetPageNo(pageNo);
     return pages_.back().get();
   }
   static std::vector<int32_t> LruOrder(const TZDBSortedPageList& list) {
     std::vector<int32_t> order;
     for (TZDBPage* p = list.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
-      order.push_back(p->PageNo);
+      order.push_back(p->PageNo());
     }
     return order;
   }
@@ -51,12 +51,12 @@ TEST_F(PageListTest, LeastRecentlyUsedOrderFollowsAddAndTouch) {
   EXPECT_EQ(LruOrder(list), (std::vector<int32_t>{30, 10, 20}));
   list.Touch(list.Find(30));
   EXPECT_EQ(LruOrder(list), (std::vector<int32_t>{10, 20, 30}));
-  EXPECT_EQ(list.FindOldest()->PageNo, 10);
+  EXPECT_EQ(list.FindOldest()->PageNo(), 10);
   list.Delete(20);
   EXPECT_EQ(LruOrder(list), (std::vector<int32_t>{10, 30}));
 
   std::vector<int32_t> sorted;
-  for (TZDBPage* p : list.SortedPages()) sorted.push_back(p->PageNo);
+  for (TZDBPage* p : list.SortedPages()) sorted.push_back(p->PageNo());
   EXPECT_EQ(sorted, (std::vector<int32_t>{10, 30}));
 }
 

@@ -50,17 +50,17 @@ TEST(PageHeader, InitialBytes) {
                                 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
                                 0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                 0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
-  EXPECT_EQ(std::memcmp(page.Buffer, expected, 40), 0);
-  for (int i = 40; i < 64; ++i) EXPECT_EQ(page.Buffer[i], 0) << i;
+  EXPECT_EQ(std::memcmp(page.GetBuffer(), expected, 40), 0);
+  for (int i = 40; i < 64; ++i) EXPECT_EQ(page.GetBuffer()[i], 0) << i;
   EXPECT_EQ(page.NextPageNo(), -1);
   EXPECT_EQ(page.TableID(), -1);
 
   page.SetModificationID(0x12345678);
   page.SetPageType(ptTableBlob);
-  EXPECT_EQ(page.Buffer[4], 0x78);
-  EXPECT_EQ(page.Buffer[7], 0x12);
-  EXPECT_EQ(page.Buffer[8], 11);
-  auto decoded = TZDBPageHeader::Decode(page.Buffer);
+  EXPECT_EQ(page.GetBuffer()[4], 0x78);
+  EXPECT_EQ(page.GetBuffer()[7], 0x12);
+  EXPECT_EQ(page.GetBuffer()[8], 11);
+  auto decoded = TZDBPageHeader::Decode(page.GetBuffer());
   EXPECT_EQ(decoded.ModificationID, 0x12345678);
   EXPECT_EQ(decoded.PageType, ptTableBlob);
 }
@@ -75,17 +75,17 @@ TEST(Page, SetBufferSizeGrowsOwnedAndCopiesBorrowed) {
   EXPECT_EQ(test::NativeErrorOf([&] { page.SetBufferSize(63); }), 20039);
   page.SetBufferSize(100);
   EXPECT_EQ(page.GetData()[0], 42);
-  EXPECT_TRUE(page.OwnsBuffer);
+  EXPECT_TRUE(page.OwnsBuffer());
 
   // A borrowed block is never resized in place: the page takes a copy.
   std::vector<uint8_t> foreign(64, 7);
   TZDBPage borrowed(&manager);
   borrowed.BorrowBuffer(foreign.data());
   borrowed.SetBufferSize(80);
-  EXPECT_TRUE(borrowed.OwnsBuffer);
-  EXPECT_NE(borrowed.Buffer, foreign.data());
-  EXPECT_EQ(borrowed.Buffer[63], 7);
-  borrowed.Buffer[0] = 1;
+  EXPECT_TRUE(borrowed.OwnsBuffer());
+  EXPECT_NE(borrowed.GetBuffer(), foreign.data());
+  EXPECT_EQ(borrowed.GetBuffer()[63], 7);
+  borrowed.GetBuffer()[0] = 1;
   EXPECT_EQ(foreign[0], 7);
 }
 

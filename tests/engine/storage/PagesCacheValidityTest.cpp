@@ -19,7 +19,7 @@ TEST_F(PagesCacheValidityTest, NoPageIsValidOutsideATableOperation) {
   cache_.OnReadLocked(0, kTable);
   cache_.SetValue(0, kTable, 41);
   cache_.RememberPage(0, page_);  // no current value: nothing stamped
-  EXPECT_TRUE(page_.SessionValidity.empty());
+  EXPECT_EQ(page_.StampOf(0), nullptr);
   EXPECT_FALSE(cache_.IsPageValid(0, page_));
 }
 
@@ -36,9 +36,9 @@ TEST_F(PagesCacheValidityTest, StampFitsOnlyTheCounterOfTheCurrentLockPeriod) {
   cache_.RememberPage(0, page_);
   EXPECT_TRUE(cache_.IsPageValid(0, page_));
   EXPECT_FALSE(cache_.IsPageValid(1, page_));  // another session's stamp is separate
-  page_.SessionValidity[2].Value = 40;
+  page_.SetStamp(0, {40, true});
   EXPECT_FALSE(cache_.IsPageValid(0, page_));
-  page_.SessionValidity[2].Value = 41;
+  page_.SetStamp(0, {41, true});
 
   // The last lock released ends the period: the counter must be read again.
   cache_.OnReadUnlocked(0, kTable);
@@ -77,10 +77,10 @@ TEST_F(PagesCacheValidityTest, SessionIdsMapToArrayIndexes) {
     cache_.BeginTableOperation(session, kTable);
     cache_.RememberPage(session, page_);
   }
-  ASSERT_EQ(page_.SessionValidity.size(), 3u);
-  EXPECT_EQ(page_.SessionValidity[0].Value, 98);
-  EXPECT_EQ(page_.SessionValidity[1].Value, 99);
-  EXPECT_EQ(page_.SessionValidity[2].Value, 100);
+  EXPECT_EQ(page_.StampOf(1), nullptr);
+  EXPECT_EQ(page_.StampOf(-2)->Value, 98);
+  EXPECT_EQ(page_.StampOf(-1)->Value, 99);
+  EXPECT_EQ(page_.StampOf(0)->Value, 100);
 }
 
 }  // namespace

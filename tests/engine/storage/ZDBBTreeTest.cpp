@@ -22,12 +22,12 @@ using Generator = std::function<Record(std::mt19937&)>;
 // A record index over a MemoryTable, with the model the tree must match.
 struct Fixture {
   Fixture(const std::vector<FieldSpec>& fields, const std::vector<ColumnSpec>& columns,
-          uint16_t pageSize)
+          uint16_t pageSize, int32_t headerSize = kPageHeaderSize)
       : table(fields), oracle(table, columns) {
     auto index = MakeIndex(columns);
     keyRef.Init(*index, &table.Fields, table.Reader());
     keyRef.ValueSize = 6;
-    tree = std::make_unique<TestTree>(pageSize, &keyRef);
+    tree = std::make_unique<TestTree>(pageSize, &keyRef, headerSize);
   }
 
   std::vector<uint8_t> Key(const Record& values) {
@@ -132,16 +132,22 @@ struct RandomCase {
   std::vector<FieldSpec> fields;
   std::vector<ColumnSpec> columns;
   uint16_t pageSize;
+  // kPageHeaderSize for pages of the database file; 0 for the header-less
+  // pages of the in-memory engines.
+  int32_t headerSize;
   Generator generate;
 };
 
 std::vector<RandomCase> RandomCases() {
   const std::string longPrefix = "abcdefghijklmnopqrstuv";  // passes the 20 kept bytes
+  std::string hugePrefix;                                   // passes 300 kept bytes
+  while (hugePrefix.size() < 320) hugePrefix += "the quick brown fox ";
   return {
       {"integers with duplicates and NULLs",
        {{"N", dtInteger}},
        {{"N"}},
        128,
+       kPageHeaderSize,
        [](std::mt19937& rng) {
          return Record{MaybeNull(rng, Value::Of(static_cast<int64_t>(rng() % 11) - 5))};
        }},
@@ -149,6 +155,7 @@ std::vector<RandomCase> RandomCases() {
        {{"N", dtInteger}, {"S", dtString, 40}},
        {{"N"}, {"S", true, true, 20}},
        256,
+       kPageHeaderSize,
        [longPrefix](std::mt19937& rng) {
          return Record{MaybeNull(rng, Value::Of(static_cast<int64_t>(rng() % 2))),
                        MaybeNull(rng, Value::Of(RandomText(rng, longPrefix, "aAbB", 4)))};
@@ -157,6 +164,7 @@ std::vector<RandomCase> RandomCases() {
        {{"W", dtWideString, 15}, {"L", dtLargeInt}},
        {{"W", false, false, 20}, {"L", true}},
        256,
+       kPageHeaderSize,
        [](std::mt19937& rng) {
          const int64_t big = (int64_t{1} << 40) * (static_cast<int64_t>(rng() % 5) - 2);
          return Record{MaybeNull(rng, Value::Of(RandomText(rng, "abcdefghijk", "aAbB", 3))),
@@ -166,9 +174,31 @@ std::vector<RandomCase> RandomCases() {
        {{"A", dtString, 30}, {"B", dtString, 30}},
        {{"A", false, true, 6}, {"B", true, false, 5}},
        160,
+       kPageHeaderSize,
        [](std::mt19937& rng) {
          return Record{MaybeNull(rng, Value::Of(RandomText(rng, "abcdefgh", "aAb", 3))),
                        MaybeNull(rng, Value::Of(RandomText(rng, "xyzuvw", "xX", 3)))};
+       }},
+      // The in-memory engines' pages: 4096 bytes without a page header. Long
+      // keys keep the entries per page few enough for a deep tree.
+      {"header-less pages: long cut text without case, then a number",
+       {{"S", dtString, 400}, {"N", dtInteger}},
+       {{"S", false, true, 300}, {"N", true}},
+       4096,
+       0,
+       [hugePrefix](std::mt19937& rng) {
+         return Record{MaybeNull(rng, Value::Of(RandomText(rng, hugePrefix, "aAbB", 3))),
+                       MaybeNull(rng, Value::Of(static_cast<int64_t>(rng() % 3)))};
+       }},
+      {"header-less pages: long cut wide text, descending",
+       {{"W", dtWideString, 200}, {"N", dtInteger}},
+       {{"W", true, false, 260}, {"N"}},
+       4096,
+       0,
+       [hugePrefix](std::mt19937& rng) {
+         return Record{
+             MaybeNull(rng, Value::Of(RandomText(rng, hugePrefix.substr(0, 140), "ab", 3))),
+             Value::Of(static_cast<int64_t>(rng() % 5))};
        }},
   };
 }
@@ -176,7 +206,7 @@ std::vector<RandomCase> RandomCases() {
 TEST(TZDBBTree, RandomInsertsAndDeletesMatchTheModelAfterEveryStep) {
   for (const RandomCase& c : RandomCases()) {
     SCOPED_TRACE(c.name);
-    Fixture f(c.fields, c.columns, c.pageSize);
+    Fixture f(c.fields, c.columns, c.pageSize, c.headerSize);
     std::mt19937 rng(20240611);
     std::vector<Rid> live;
     int32_t maxDepth = 0;
