@@ -9,7 +9,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
-#include "platform/rtl/Collation.h"
+#include "engine/foundation/ZDBValueOrder.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateText.h"
@@ -595,83 +595,8 @@ void* ConvertValueBuffer(const void* source, int32_t sourceSize, TZDBStorageData
 
 namespace {
 
-template <class T>
-TZDBCompareResult Order(T a, T b) {
-  return a < b ? crLess : (b < a ? crGreater : crEqual);
-}
-
-TZDBCompareResult FromSign(int c) {
+TZDBCompareResult FromSign(int32_t c) {
   return c < 0 ? crLess : (c > 0 ? crGreater : crEqual);
-}
-
-size_t TextLength(const char* s, int32_t length) {
-  return length < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(length));
-}
-size_t TextLength(const char16_t* s, int32_t length) {
-  size_t n = 0;
-  if (length < 0) {
-    while (s[n] != 0) ++n;
-  } else {
-    while (n < static_cast<size_t>(length) && s[n] != 0) ++n;
-  }
-  return n;
-}
-
-// Two values of one storage type.
-TZDBCompareResult CompareSame(const void* a, const void* b, TZDBStorageDataType t, bool ignoreCase,
-                              int32_t length) {
-  switch (t) {
-    case stFixedChar:
-    case stString:
-    case stBytes: {
-      auto* s1 = static_cast<const char*>(a);
-      auto* s2 = static_cast<const char*>(b);
-      return FromSign(rtl::CompareStringAnsi(std::string_view(s1, TextLength(s1, length)),
-                                             std::string_view(s2, TextLength(s2, length)),
-                                             ignoreCase ? uint32_t{rtl::kCompareIgnoreCase} : 0u));
-    }
-    case stFixedWideChar:
-    case stWideString: {
-      auto* s1 = static_cast<const char16_t*>(a);
-      auto* s2 = static_cast<const char16_t*>(b);
-      return FromSign(rtl::CompareStringWide(std::u16string_view(s1, TextLength(s1, length)),
-                                             std::u16string_view(s2, TextLength(s2, length)),
-                                             ignoreCase ? uint32_t{rtl::kCompareIgnoreCase} : 0u));
-    }
-    case stShortInt:
-      return Order(Load<int8_t>(a), Load<int8_t>(b));
-    case stSmallInt:
-      return Order(Load<int16_t>(a), Load<int16_t>(b));
-    case stInteger:
-    case stDate:
-    case stTime:
-      return Order(Load<int32_t>(a), Load<int32_t>(b));
-    case stLargeInt:
-      return Order(Load<int64_t>(a), Load<int64_t>(b));
-    case stByte:
-      return Order(Load<uint8_t>(a), Load<uint8_t>(b));
-    case stWord:
-      return Order(Load<uint16_t>(a), Load<uint16_t>(b));
-    case stCardinal:
-      return Order(Load<uint32_t>(a), Load<uint32_t>(b));
-    case stSingle:
-      return Order(Load<float>(a), Load<float>(b));
-    case stFloat:
-    case stCurrency:
-      return Order(Load<double>(a), Load<double>(b));
-    case stExtended:
-      return Order(ReadExtended(a), ReadExtended(b));
-    case stDateTime: {
-      auto x = Load<TZDBTimeStamp>(a);
-      auto y = Load<TZDBTimeStamp>(b);
-      TZDBCompareResult r = Order(x.Date, y.Date);
-      return r != crEqual ? r : Order(x.Time, y.Time);
-    }
-    case stLogical:
-      return Order(Load<uint16_t>(a) != 0, Load<uint16_t>(b) != 0);
-    default:
-      throw EZDBException::CreateFmt(30047, "Unknown DataType: '%s'", StorageTypeName(t));
-  }
 }
 
 }  // namespace
@@ -682,7 +607,7 @@ TZDBCompareResult CompareValues(const void* data1, const void* data2, TZDBStorag
   if (null1 || null2) return null1 ? (null2 ? crBothNull : crLeftNull) : crRightNull;
   if (!data1 || !data2) throw EZDBException(30140, "Value is Null");
   if (type1 == type2 && type1 != stMemo && type1 != stWideMemo)
-    return CompareSame(data1, data2, type1, ignoreCase, length);
+    return FromSign(CompareStoredValues(type1, data1, data2, kUnbounded, ignoreCase, length));
   TZDBStorageDataType common = PromoteTypes(type1, type2, true);
   if (common == stNone)
     throw EZDBException::CreateFmt(30044, "Cannot compare Incompatible DataTypes: '%s' and '%s'",
@@ -698,7 +623,7 @@ TZDBCompareResult CompareValues(const void* data1, const void* data2, TZDBStorag
     ConvertValueInto(data2, -1, type2, common, c2);
     data2 = c2.Data();
   }
-  return CompareSame(data1, data2, common, ignoreCase, length);
+  return FromSign(CompareStoredValues(common, data1, data2, kUnbounded, ignoreCase, length));
 }
 
 int32_t CompareValuesSign(const void* data1, const void* data2, TZDBStorageDataType type1,

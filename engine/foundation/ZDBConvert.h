@@ -123,12 +123,14 @@ void* ConvertValueBuffer(const void* source, int32_t sourceSize, TZDBStorageData
 // Orders two stored values. NULLs first: both NULL, left NULL or right NULL
 // give crBothNull, crLeftNull, crRightNull. Values of one type (other than
 // MEMO and WIDEMEMO) are compared directly; others meet in
-// PromoteTypes(type1, type2, true) (30044 when there is none). Text goes
-// through the collation, ignoring case on request; `length` >= 0 compares
-// at most that many characters of each text. BYTES compare as text up to
-// their first zero byte, so a BYTES value must hold one within its stored
-// size (MEMO and WIDEMEMO likewise; TZDBVariant::Compare sees to that). Raises 30047 for types
-// without an order (BLOB, VARBYTES), 30140 for a nil value not marked NULL.
+// PromoteTypes(type1, type2, true) (30044 when there is none). The order is
+// the one of index keys (ZDBValueOrder.h): text through the collation,
+// ignoring case on request, `length` >= 0 comparing at most that many
+// characters of each text; NaN after every number. BYTES compare as text up
+// to their first zero byte, so a BYTES value must hold one within its
+// stored size (MEMO and WIDEMEMO likewise; TZDBVariant::Compare sees to
+// that). Raises 30047 for types without an order (BLOB, VARBYTES), 30140
+// for a nil value not marked NULL.
 TZDBCompareResult CompareValues(const void* data1, const void* data2, TZDBStorageDataType type1,
                                 TZDBStorageDataType type2, bool null1, bool null2, bool ignoreCase,
                                 int32_t length);

@@ -200,10 +200,13 @@ int32_t TZDBBTreePageController::FindInPage(bool fullCompare, int32_t sessionID,
   // Record ids of leaf entries serve the full comparison of cut columns;
   // inner entries carry page numbers instead.
   const bool leaf = page_->IsLeaf() != 0;
+  TZDBKeyComparison how;
+  how.Mode = fullCompare ? TZDBKeyCompareMode::FullValues : TZDBKeyCompareMode::KeptBytes;
+  how.SessionID = sessionID;
   auto compareAt = [&](int32_t i) {
     const uint8_t* entry = first + i * entrySize;
-    return keyRef.CompareKeys(key, entry, fullCompare, sessionID, nullptr,
-                              leaf ? entry + keySize : nullptr);
+    how.RecordID2 = leaf ? entry + keySize : nullptr;
+    return keyRef.CompareKeys(key, entry, how);
   };
   int32_t lo = start;
   int32_t hi = n - 1;
@@ -332,7 +335,7 @@ int32_t TZDBBTreePageController::FindExactEntry(int32_t sessionID, const uint8_t
   while (i < n) {
     if (CompareEntryValues(page_->EntryValue(i), value, valueSize) == 0) return i;
     ++i;
-    if (i < n && keyRef.CompareKeys(key, page_->EntryKey(i), false, -1, nullptr, nullptr) != 0) {
+    if (i < n && keyRef.CompareKeys(key, page_->EntryKey(i), kKeptBytesOnly) != 0) {
       return -1;
     }
   }
@@ -560,7 +563,7 @@ void TZDBBTreeLeafController::CheckIntegrity(int32_t, TZDBKeyPath&) {
   const int32_t n = page_->EntryCount();
   for (int32_t i = 0; i + 1 < n; ++i) {
     const int32_t c =
-        keyRef.CompareKeys(page_->EntryKey(i), page_->EntryKey(i + 1), false, -1, nullptr, nullptr);
+        keyRef.CompareKeys(page_->EntryKey(i), page_->EntryKey(i + 1), kKeptBytesOnly);
     if (c > 0 || (fullKeys && c == 0 &&
                   CompareEntryValues(page_->EntryValue(i), page_->EntryValue(i + 1),
                                      page_->GetValueSize()) >= 0)) {
@@ -658,8 +661,8 @@ int32_t TZDBBTreeNodeController::CompareWithEntry(bool, int32_t sessionID, const
   Scratch firstKey(keyRef.KeySize);
   Scratch firstValue(keyRef.ValueSize);
   if (!child.GetFirstEntry(sessionID, firstKey.data(), firstValue.data())) return 0;
-  const int32_t c =
-      keyRef.CompareKeys(key, firstKey.data(), true, sessionID, value, firstValue.data());
+  const int32_t c = keyRef.CompareKeys(
+      key, firstKey.data(), {TZDBKeyCompareMode::FullValues, sessionID, value, firstValue.data()});
   if (c != 0) return c;
   return CompareEntryValues(value, firstValue.data(), keyRef.ValueSize);
 }
@@ -741,7 +744,7 @@ void TZDBBTreeNodeController::CheckIntegrity(int32_t sessionID, TZDBKeyPath& pat
   Scratch rightKey(keyRef.KeySize);
   Scratch rightValue(keyRef.ValueSize);
   auto compare = [&](const uint8_t* a, const uint8_t* b) {
-    return keyRef.CompareKeys(a, b, false, -1, nullptr, nullptr);
+    return keyRef.CompareKeys(a, b, kKeptBytesOnly);
   };
   for (int32_t i = 1; i <= n - 2; ++i) {
     if (compare(page_->EntryKey(i), page_->EntryKey(i + 1)) > 0) fail(20029, text, i);

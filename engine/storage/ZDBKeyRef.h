@@ -48,6 +48,36 @@ struct TZDBKeyColumn {
 // -1, 0 or 1: record ids (size 6) by PageNo then Slot, others bytewise.
 int32_t CompareEntryValues(const uint8_t* value1, const uint8_t* value2, int32_t size);
 
+// What a key comparison does with a cut column whose kept bytes are equal
+// while either value fills them (so that the whole values may differ).
+enum class TZDBKeyCompareMode : uint8_t {
+  // The keys compare equal there; later columns are not looked at.
+  KeptBytes,
+  // The whole values of the two records decide; without RecordID2 the
+  // comparison goes on with the next column.
+  FullValues,
+};
+
+// How two keys are compared: the mode, and the records behind the keys that
+// a FullValues comparison reads (in SessionID).
+struct TZDBKeyComparison {
+  TZDBKeyCompareMode Mode = TZDBKeyCompareMode::KeptBytes;
+  int32_t SessionID = -1;
+  // key1's record, or nullptr when key1 was built from RecordBuffer.
+  const uint8_t* RecordID1 = nullptr;
+  // key2's record (a leaf entry's value), or nullptr when not known.
+  const uint8_t* RecordID2 = nullptr;
+};
+
+// A comparison of the bytes the keys hold, reading no record.
+inline constexpr TZDBKeyComparison kKeptBytesOnly{};
+
+// How SetPartialLengths sets up a search key's character columns.
+enum class TZDBKeyMatch : uint8_t {
+  WholeValues,  // every column compares whole values
+  Prefix,       // a text matches every value that starts with it
+};
+
 class TZDBBTreeKeyRef {
  public:
   TZDBBTreeKeyRef() = default;
@@ -59,12 +89,9 @@ class TZDBBTreeKeyRef {
   virtual void SetColumnCount(int32_t count);
 
   // Sign of key1 (the key searched for) against key2 (a tree entry) over the
-  // first ColumnCount columns. recordID2 is key2's record, recordID1 key1's
-  // or nullptr when key1 was built from RecordBuffer; they and sessionID
-  // serve only truncated columns.
-  virtual int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare,
-                              int32_t sessionID, const uint8_t* recordID1,
-                              const uint8_t* recordID2) = 0;
+  // first ColumnCount columns; `how` matters only to cut columns.
+  virtual int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2,
+                              const TZDBKeyComparison& how) = 0;
   // The same over full keys.
   virtual int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) = 0;
 
@@ -100,11 +127,10 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
 
   // Builds the columns of indexDef over the table's field definitions
   // (20045 when there are none; 20043 for a missing field, 20295 for a BLOB
-  // field). reader fetches records for the full comparison of truncated
-  // columns, into buffers of recordSize bytes (default: the record size of
-  // fieldDefs).
+  // field). reader fetches records, into buffers of the record size of
+  // fieldDefs, for the full comparison of cut columns.
   void Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* fieldDefs,
-            TZDBRecordReader reader = nullptr, int32_t recordSize = -1);
+            TZDBRecordReader reader = nullptr);
 
   // Writes the stored key of the record in buffer; remembers buffer as
   // RecordBuffer.
@@ -112,12 +138,12 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   void BuildFullKey(const uint8_t* buffer, uint8_t* fullKey) const;
   // Reads the record and writes its full key; 20170 when it cannot be read.
   void BuildFullKeyFromRecord(const uint8_t* recordID, uint8_t* fullKey, int32_t sessionID);
-  // Partial: each non-NULL character column compares only as many
-  // characters as buffer's value has; otherwise whole values.
-  void SetPartialLengths(const uint8_t* buffer, bool partial);
+  // Prefix: each non-NULL character column compares only as many
+  // characters as buffer's value has; WholeValues: whole values.
+  void SetPartialLengths(const uint8_t* buffer, TZDBKeyMatch match);
 
-  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare, int32_t sessionID,
-                      const uint8_t* recordID1, const uint8_t* recordID2) override;
+  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2,
+                      const TZDBKeyComparison& how) override;
   int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) override;
   void BeginOperation() override { fullKey1Source_ = FullKeySource::None; }
 
@@ -145,10 +171,10 @@ class TZDBPageKeyRef : public TZDBBTreeKeyRef {
  public:
   TZDBPageKeyRef();
 
-  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2, bool fullCompare, int32_t sessionID,
-                      const uint8_t* recordID1, const uint8_t* recordID2) override;
+  int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2,
+                      const TZDBKeyComparison& how) override;
   int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) override {
-    return CompareKeys(key1, key2, true, -1, nullptr, nullptr);
+    return CompareKeys(key1, key2, kKeptBytesOnly);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ Stored Raw(TZDBStorageDataType t, std::string_view bytes) {
 }
 
 constexpr int32_t kD20240305 = kZDBDateDelta + 45356;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Converts and returns the result as a Stored value (or the error code).
 struct Result {
@@ -125,6 +128,7 @@ TEST(PromoteTypes, NotableCellsInBothModes) {
       {stWord, stShortInt, stInteger, stInteger},  // not symmetric
       {stByte, stShortInt, stSmallInt, stSmallInt},
       {stCardinal, stInteger, stLargeInt, stLargeInt},
+      {stInteger, stCardinal, stLargeInt, stLargeInt},
       {stSingle, stCurrency, stCurrency, stCurrency},
       {stCurrency, stSingle, stSingle, stSingle},
       {stCurrency, stCurrency, stCurrency, stCurrency},
@@ -386,10 +390,21 @@ TEST(CompareValues, SameAndMixedTypes) {
       {U32(4000000000u), U32(1), crGreater},
       {I8(-1), I8(1), crLess},
       {U32(4000000000u), I32(-1), crGreater},  // meet as LARGEINT
-      {U8(200), I8(-1), crGreater},            // meet as SMALLINT
+      {I32(5), U32(4000000000u), crLess},
+      {U32(4000000000u), I32(5), crGreater},
+      {U8(200), I8(-1), crGreater},  // meet as SMALLINT
       {F64(2.5), I32(2), crGreater},
       {F32(0.5f), F32(0.25f), crGreater},
       {Ext(1e4000L), Ext(1e3999L), crGreater},
+      // NaN equals NaN and sorts after every number, as in index keys.
+      {F64(kNaN), F64(kInf), crGreater},
+      {F64(-1), F64(kNaN), crLess},
+      {F64(kNaN), F64(-kNaN), crEqual},
+      {F32(float(kNaN)), F32(float(kInf)), crGreater},
+      {Ext(kNaN), Ext(1e4000L), crGreater},
+      {Cur(kNaN), Cur(0), crGreater},
+      {I32(INT32_MAX), F64(kNaN), crLess},  // meet as FLOAT
+      {F64(-0.0), F64(0.0), crEqual},
       {Cur(-1), Cur(1), crLess},
       {Day(5), Day(6), crLess},
       {TS(5, 100), TS(5, 99), crGreater},

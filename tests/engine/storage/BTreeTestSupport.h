@@ -346,9 +346,7 @@ class TestTree {
     return e;
   }
 
-  int Cmp(const uint8_t* a, const uint8_t* b) {
-    return KeyRef->CompareKeys(a, b, false, -1, nullptr, nullptr);
-  }
+  int Cmp(const uint8_t* a, const uint8_t* b) { return KeyRef->CompareKeys(a, b, kKeptBytesOnly); }
 
   // Returns the first and last key of the subtree.
   std::pair<std::vector<uint8_t>, std::vector<uint8_t>> CheckPage(int32_t pageNo, int32_t depth,

@@ -112,6 +112,11 @@ TEST(TZDBRecordKeyRef, KeysCarryNullFlagsValuesAndZeroPadBytes) {
             (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
+// A comparison that reads the records behind cut columns.
+TZDBKeyComparison Full(const uint8_t* recordID1, const uint8_t* recordID2) {
+  return {TZDBKeyCompareMode::FullValues, kSession, recordID1, recordID2};
+}
+
 // A two-column index over a small table whose records the key ref can read.
 struct KeyFixture {
   KeyFixture(std::vector<ColumnSpec> columns) : table({{"N", dtInteger}, {"S", dtString, 30}}) {
@@ -132,11 +137,13 @@ struct KeyFixture {
 
 TEST(TZDBRecordKeyRef, CompareKeysOrdersNullsDirectionsCaseAndCutValues) {
   const std::string p20 = "abcdefghijklmnopqrst";
+  constexpr auto kFull = TZDBKeyCompareMode::FullValues;
+  constexpr auto kKept = TZDBKeyCompareMode::KeptBytes;
   struct Case {
     const char* name;
     std::vector<ColumnSpec> columns;
     std::vector<Value> a, b;
-    bool fullCompare;
+    TZDBKeyCompareMode mode;
     int32_t expected;
   };
   const Case cases[] = {
@@ -144,51 +151,51 @@ TEST(TZDBRecordKeyRef, CompareKeysOrdersNullsDirectionsCaseAndCutValues) {
        {{"N"}},
        {Value::Null(), Value::Null()},
        {Value::Of(-5), {}},
-       true,
+       kFull,
        -1},
       {"NULL after a value, descending",
        {{"N", true}},
        {Value::Null(), {}},
        {Value::Of(-5), {}},
-       true,
+       kFull,
        1},
       {"two NULLs equal",
        {{"N"}, {"S"}},
        {Value::Null(), Value::Of("a")},
        {Value::Null(), Value::Of("b")},
-       true,
+       kFull,
        -1},
-      {"descending numbers", {{"N", true}}, {Value::Of(2), {}}, {Value::Of(1), {}}, true, -1},
+      {"descending numbers", {{"N", true}}, {Value::Of(2), {}}, {Value::Of(1), {}}, kFull, -1},
       {"case ignored",
        {{"S", false, true}},
        {{}, Value::Of("aBc")},
        {{}, Value::Of("AbC")},
-       true,
+       kFull,
        0},
-      {"case kept", {{"S"}}, {{}, Value::Of("abc")}, {{}, Value::Of("ABC")}, true, -1},
+      {"case kept", {{"S"}}, {{}, Value::Of("abc")}, {{}, Value::Of("ABC")}, kFull, -1},
       {"cut values equal in the key, without full comparison",
        {{"S"}, {"N"}},
        {Value::Of(9), Value::Of(p20 + "Y")},
        {Value::Of(1), Value::Of(p20 + "X")},
-       false,
+       kKept,
        0},
       {"cut values by their whole value",
        {{"S"}, {"N"}},
        {Value::Of(1), Value::Of(p20 + "Y")},
        {Value::Of(9), Value::Of(p20 + "X")},
-       true,
+       kFull,
        1},
       {"cut values that are equal go on to the next column",
        {{"S"}, {"N"}},
        {Value::Of(1), Value::Of(p20 + "X")},
        {Value::Of(9), Value::Of(p20 + "X")},
-       true,
+       kFull,
        -1},
       {"short values decide without the records",
        {{"S"}, {"N"}},
        {Value::Of(1), Value::Of("abc")},
        {Value::Of(9), Value::Of("abd")},
-       false,
+       kKept,
        -1},
   };
   for (const Case& c : cases) {
@@ -196,10 +203,11 @@ TEST(TZDBRecordKeyRef, CompareKeysOrdersNullsDirectionsCaseAndCutValues) {
     KeyFixture f(c.columns);
     std::vector<uint8_t> a = f.Key({1, 0}, c.a);
     std::vector<uint8_t> b = f.Key({2, 0}, c.b);
-    const Rid rid2{2, 0};
-    EXPECT_EQ(f.keyRef.CompareKeys(a.data(), b.data(), c.fullCompare, kSession,
-                                   Rid{1, 0}.Bytes().data(), rid2.Bytes().data()),
-              c.expected);
+    const auto rid1 = Rid{1, 0}.Bytes();
+    const auto rid2 = Rid{2, 0}.Bytes();
+    TZDBKeyComparison how = Full(rid1.data(), rid2.data());
+    how.Mode = c.mode;
+    EXPECT_EQ(f.keyRef.CompareKeys(a.data(), b.data(), how), c.expected);
   }
 }
 
@@ -233,9 +241,9 @@ TEST(TZDBRecordKeyRef, EveryCutColumnOrdersByItsKeptBytesFirstThenItsWholeValue)
     for (size_t j = 0; j < records.size(); ++j) {
       keyRef.BeginOperation();
       const int32_t expected = (rank[i] > rank[j]) - (rank[i] < rank[j]);
-      EXPECT_EQ(keyRef.CompareKeys(keys[i].data(), keys[j].data(), true, kSession,
-                                   Rid{static_cast<int32_t>(i), 0}.Bytes().data(),
-                                   Rid{static_cast<int32_t>(j), 0}.Bytes().data()),
+      EXPECT_EQ(keyRef.CompareKeys(keys[i].data(), keys[j].data(),
+                                   Full(Rid{static_cast<int32_t>(i), 0}.Bytes().data(),
+                                        Rid{static_cast<int32_t>(j), 0}.Bytes().data())),
                 expected)
           << "K" << i + 1 << " against K" << j + 1;
     }
@@ -252,20 +260,19 @@ TEST(TZDBRecordKeyRef, FullComparisonFetchesTheEntryAndKeepsTheSearchKey) {
   f.table.Records.erase({99, 0});
   f.table.Reads = 0;
   f.keyRef.BeginOperation();
-  EXPECT_EQ(f.keyRef.CompareKeys(search.data(), entry1.data(), true, kSession, nullptr,
-                                 Rid{1, 0}.Bytes().data()),
-            1);
-  EXPECT_EQ(f.keyRef.CompareKeys(search.data(), entry2.data(), true, kSession, nullptr,
-                                 Rid{2, 0}.Bytes().data()),
-            -1);
+  EXPECT_EQ(
+      f.keyRef.CompareKeys(search.data(), entry1.data(), Full(nullptr, Rid{1, 0}.Bytes().data())),
+      1);
+  EXPECT_EQ(
+      f.keyRef.CompareKeys(search.data(), entry2.data(), Full(nullptr, Rid{2, 0}.Bytes().data())),
+      -1);
   EXPECT_EQ(f.table.Reads, 2) << "one read per entry; the search key's full form is kept";
   // Without the entry's record the cut column is passed over.
-  EXPECT_EQ(f.keyRef.CompareKeys(search.data(), entry2.data(), true, kSession, nullptr, nullptr),
-            0);
+  EXPECT_EQ(f.keyRef.CompareKeys(search.data(), entry2.data(), Full(nullptr, nullptr)), 0);
   // A record that cannot be read.
   EXPECT_EQ(NativeErrorOf([&] {
-              f.keyRef.CompareKeys(search.data(), entry2.data(), true, kSession, nullptr,
-                                   Rid{55, 0}.Bytes().data());
+              f.keyRef.CompareKeys(search.data(), entry2.data(),
+                                   Full(nullptr, Rid{55, 0}.Bytes().data()));
             }),
             20170);
 }
@@ -273,7 +280,7 @@ TEST(TZDBRecordKeyRef, FullComparisonFetchesTheEntryAndKeepsTheSearchKey) {
 TEST(TZDBRecordKeyRef, PartialLengthsMatchPrefixesOfTextColumnsOnly) {
   KeyFixture f({{"S"}, {"N"}});
   std::vector<uint8_t> search = f.Key({1, 0}, {Value::Of(3), Value::Of("ab")});
-  f.keyRef.SetPartialLengths(f.buffers.back().data(), true);
+  f.keyRef.SetPartialLengths(f.buffers.back().data(), TZDBKeyMatch::Prefix);
   EXPECT_EQ(f.keyRef.PartialLengths, (std::vector<int32_t>{2, -1}));
   f.keyRef.ColumnCount = 1;
   struct Case {
@@ -283,16 +290,16 @@ TEST(TZDBRecordKeyRef, PartialLengthsMatchPrefixesOfTextColumnsOnly) {
   for (const Case& c : {Case{"ab", 0}, Case{"abc", 0}, Case{"abxxxxxxxxxxxxxxxxxxxxxxz", 0},
                         Case{"aa", 1}, Case{"b", -1}, Case{"a", 1}}) {
     std::vector<uint8_t> other = f.Key({2, 0}, {Value::Of(3), Value::Of(c.text)});
-    EXPECT_EQ(f.keyRef.CompareKeys(search.data(), other.data(), true, kSession, nullptr,
-                                   Rid{2, 0}.Bytes().data()),
-              c.expected)
+    EXPECT_EQ(
+        f.keyRef.CompareKeys(search.data(), other.data(), Full(nullptr, Rid{2, 0}.Bytes().data())),
+        c.expected)
         << c.text;
   }
   // A NULL text keeps comparing whole values; resetting clears them all.
   f.Key({3, 0}, {Value::Of(3), Value::Null()});
-  f.keyRef.SetPartialLengths(f.buffers.back().data(), true);
+  f.keyRef.SetPartialLengths(f.buffers.back().data(), TZDBKeyMatch::Prefix);
   EXPECT_EQ(f.keyRef.PartialLengths, (std::vector<int32_t>{-1, -1}));
-  f.keyRef.SetPartialLengths(f.buffers.back().data(), false);
+  f.keyRef.SetPartialLengths(f.buffers.back().data(), TZDBKeyMatch::WholeValues);
   EXPECT_EQ(f.keyRef.PartialLengths, (std::vector<int32_t>{-1, -1}));
 }
 
@@ -393,8 +400,7 @@ TEST(TZDBRecordKeyRef, EveryKeyTypeComparesAsTheValueComparison) {
             CompareValuesSign(ax, ay, t, t, false, false, c.caseInsensitive, -1);
         std::vector<uint8_t> kx = keyOf(x);
         std::vector<uint8_t> ky = keyOf(y);
-        EXPECT_EQ(keyRef.CompareKeys(kx.data(), ky.data(), true, kSession, nullptr, nullptr),
-                  expected);
+        EXPECT_EQ(keyRef.CompareKeys(kx.data(), ky.data(), Full(nullptr, nullptr)), expected);
       }
     }
   }
@@ -403,10 +409,9 @@ TEST(TZDBRecordKeyRef, EveryKeyTypeComparesAsTheValueComparison) {
   TZDBRecordKeyRef keyRef;
   keyRef.Init(*MakeIndex({{"V"}}), &table.Fields);
   std::vector<uint8_t> key(static_cast<size_t>(keyRef.KeySize), 0);
-  EXPECT_EQ(NativeErrorOf([&] {
-              keyRef.CompareKeys(key.data(), key.data(), true, kSession, nullptr, nullptr);
-            }),
-            30047);
+  EXPECT_EQ(
+      NativeErrorOf([&] { keyRef.CompareKeys(key.data(), key.data(), Full(nullptr, nullptr)); }),
+      30047);
 }
 
 // A tree needs a total order: NaN, which a damaged record may hold, equals
@@ -452,8 +457,7 @@ TEST(TZDBRecordKeyRef, FloatingKeysStayATotalOrderWithNaN) {
             const int32_t expected = (g1 > g2) - (g1 < g2);
             std::vector<uint8_t> k1 = keyOf(v1);
             std::vector<uint8_t> k2 = keyOf(v2);
-            EXPECT_EQ(keyRef.CompareKeys(k1.data(), k2.data(), true, kSession, nullptr, nullptr),
-                      expected)
+            EXPECT_EQ(keyRef.CompareKeys(k1.data(), k2.data(), Full(nullptr, nullptr)), expected)
                 << "groups " << g1 << " and " << g2;
           }
         }
@@ -491,8 +495,8 @@ TEST(TZDBPageKeyRef, PageNumbersCompareSigned) {
   StoreI32(minusOne, -1);
   StoreI32(zero, 0);
   StoreI32(big, INT32_MAX);
-  EXPECT_EQ(keyRef.CompareKeys(minusOne, zero, false, -1, nullptr, nullptr), -1);
-  EXPECT_EQ(keyRef.CompareKeys(big, zero, true, -1, nullptr, nullptr), 1);
+  EXPECT_EQ(keyRef.CompareKeys(minusOne, zero, kKeptBytesOnly), -1);
+  EXPECT_EQ(keyRef.CompareKeys(big, zero, Full(nullptr, nullptr)), 1);
   EXPECT_EQ(keyRef.CompareFullKeys(zero, zero), 0);
 }
 

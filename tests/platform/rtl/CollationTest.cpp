@@ -253,6 +253,12 @@ TEST(Collation, WideCombiningMarksAndOtherScripts) {
   } cases[] = {
       {u"\u00E9", u"e\u0301", 0},  // precomposed and combining acute
       {u"caf\u00E9s", u"cafe\u0301s", 0},
+      // A mark facing a base letter joins the letter before it: the
+      // decomposed form sorts as the precomposed one does.
+      {u"Am\u00E9lie", u"Amelia", 1},
+      {u"Ame\u0301lie", u"Amelia", 1},
+      {u"Ame\u0301lie", u"Amelie", 1},
+      {u"Ame\u0301lia", u"Amelie", -1},
       {u"xe\u0301", u"xe\u0300", -1},    // acute before grave
       {u"xe\u0301a", u"xe\u0300b", -1},  // a later base letter decides first
       {u"xe\u0300a", u"xe\u0301b", -1},
