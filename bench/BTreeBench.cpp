@@ -1,6 +1,7 @@
 // B-tree record index: inserting 100,000 keys in random order and looking
 // each of them up again, with integer keys and with text keys (names of up
-// to 30 characters, cut to 20 bytes in the key as every text column is).
+// to 30 characters, cut to 20 bytes in the key as every text column is);
+// and the key comparison alone.
 //
 // The pages live in memory and are committed every 1,000 inserts, as a
 // batch of posts would; what is measured is the tree and its key
@@ -176,6 +177,34 @@ void BM_LookupIntegerKeys(benchmark::State& state) {
 void BM_LookupTextKeys(benchmark::State& state) {
   Lookup(state, true);
 }
+
+// Key comparison alone: every key against its neighbour in a random order,
+// as the searches of a tree meet them (cut text columns compare their kept
+// bytes; most pairs differ there).
+void CompareKeysBench(benchmark::State& state, bool textKey) {
+  Table table(textKey);
+  std::vector<std::vector<uint8_t>> keys;
+  for (int i = 0; i < kKeys; ++i) {
+    const uint8_t* k = table.Key(i);
+    keys.emplace_back(k, k + table.keyRef.KeySize);
+  }
+  int64_t sum = 0;
+  for (auto _ : state) {
+    for (int i = 0; i + 1 < kKeys; ++i) {
+      sum += table.keyRef.CompareKeys(keys[i].data(), keys[i + 1].data(), kKeptBytesOnly);
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * (kKeys - 1));
+}
+void BM_CompareIntegerKeys(benchmark::State& state) {
+  CompareKeysBench(state, false);
+}
+void BM_CompareTextKeys(benchmark::State& state) {
+  CompareKeysBench(state, true);
+}
+BENCHMARK(BM_CompareIntegerKeys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompareTextKeys)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_InsertIntegerKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertTextKeys)->Unit(benchmark::kMillisecond);
