@@ -1,6 +1,8 @@
 #include "engine/foundation/ZDBStartup.h"
 
+#include "engine/foundation/ZDBBlockCiphers.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBStringFormat.h"
 
 namespace zdb {
 
@@ -10,6 +12,8 @@ bool started = false;
 
 void FoundationStartup() {
   if (started) return;
+  InstallDefaultStringFormats();
+  AddCipherClass(&TCipher_Rijndael::Class(), "", "");
   ZDBMemoryManager = new TZDBMemoryManager();
   started = true;
 }
@@ -18,6 +22,8 @@ void FoundationShutdown() {
   if (!started) return;
   delete ZDBMemoryManager;
   ZDBMemoryManager = nullptr;
+  ClearCipherList();
+  ClearStringFormats();
   started = false;
 }
 
