@@ -205,7 +205,9 @@ TEST(CipherTest, EveryModeRoundTripsWholeAndPartialBlocks) {
         const Bytes plain = Sequence(static_cast<size_t>(size), static_cast<uint8_t>(size));
         c->ResetChain();
         Bytes enciphered = Encrypt(*c, plain);
-        if (size >= 8) EXPECT_NE(enciphered, plain);
+        if (size >= 8) {
+          EXPECT_NE(enciphered, plain);
+        }
         c->ResetChain();
         EXPECT_EQ(Decrypt(*c, enciphered), plain)
             << cipherClass->ClassName << " mode " << int(mode) << " size " << size;
