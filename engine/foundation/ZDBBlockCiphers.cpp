@@ -45,7 +45,8 @@ class TLibraryPrimitive final : public TBlockPrimitive {
 // The key bytes zero-padded to length (a buffer that the caller wipes).
 struct PaddedKey {
   PaddedKey(const uint8_t* key, int32_t size, size_t length) : length(length) {
-    std::memcpy(bytes, key, static_cast<size_t>(std::min<int32_t>(size, sizeof bytes)));
+    if (size > 0)
+      std::memcpy(bytes, key, static_cast<size_t>(std::min<int32_t>(size, sizeof bytes)));
   }
   ~PaddedKey() { WipeBytes(bytes, sizeof bytes); }
   uint8_t bytes[56] = {};
