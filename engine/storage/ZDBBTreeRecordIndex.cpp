@@ -1,0 +1,702 @@
+#include "engine/storage/ZDBBTreeRecordIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/ZDBBTreeWalk.h"
+
+namespace zdb {
+
+namespace {
+
+constexpr TZDBPathStepCodes kStepCodes{20069, 20070, 20069, 20071};
+constexpr int32_t kRecordIDSize = TZDBRecordID::kSize;
+
+[[noreturn]] void InvalidPosition() {
+  throw EZDBException(20068, "Index error: invalid position");
+}
+
+// Restores what an operation may change of the key ref's shape: the column
+// count it compares and the partial lengths (all -1 between operations).
+class ScopedKeyShape {
+ public:
+  explicit ScopedKeyShape(TZDBRecordKeyRef& keyRef)
+      : keyRef_(keyRef), columnCount_(keyRef.ColumnCount) {}
+  ~ScopedKeyShape() {
+    keyRef_.ColumnCount = columnCount_;
+    std::fill(keyRef_.PartialLengths.begin(), keyRef_.PartialLengths.end(), -1);
+  }
+  ScopedKeyShape(const ScopedKeyShape&) = delete;
+  ScopedKeyShape& operator=(const ScopedKeyShape&) = delete;
+
+  void SetColumnCount(int32_t count) {
+    keyRef_.ColumnCount = std::clamp(count, 0, keyRef_.GetColumnCount());
+  }
+
+ private:
+  TZDBRecordKeyRef& keyRef_;
+  int32_t columnCount_;
+};
+
+}  // namespace
+
+TZDBBTreeRecordIndex::TZDBBTreeRecordIndex(TZDBIndexOwner* indexManager)
+    : TZDBIndex(indexManager) {}
+
+// ---- the tree ----
+
+TZDBPageManager* TZDBBTreeRecordIndex::Pages() {
+  if (IndexManager == nullptr) throw EZDBException(20044, "Pointer is nil");
+  return IndexManager->GetIndexPageManager(IndexDef);
+}
+
+void TZDBBTreeRecordIndex::RequireRoot(int32_t code) const {
+  if (RootPageNo() == -1) throw EZDBException(code, "Invalid page number");
+}
+
+void TZDBBTreeRecordIndex::InitKeyRef() {
+  const TZDBFieldDefs* fieldDefs = IndexManager != nullptr ? IndexManager->GetFieldDefs() : nullptr;
+  if (fieldDefs == nullptr) throw EZDBException(20044, "Pointer is nil");
+  // The record manager fills a whole record buffer of the table, which may
+  // be longer than the record the key ref asks for: read into one of our
+  // own and hand on the record.
+  TZDBIndexOwner* owner = IndexManager;
+  recordScratch_.assign(static_cast<size_t>(owner->GetRecordBufferSize()), 0);
+  KeyRef.Init(IndexDef, fieldDefs,
+              [this, owner](int32_t sessionID, const uint8_t* recordID, uint8_t* buffer,
+                            int32_t bufferSize) {
+                TZDBRecordRequest request;
+                request.Mode = grmCurrent;
+                request.RecordID = TZDBRecordID::Decode(recordID);
+                request.Buffer = recordScratch_.data();
+                owner->ReadRecord(sessionID, request);
+                if (request.Result != grrFound) return false;
+                std::memcpy(buffer, recordScratch_.data(),
+                            std::min(recordScratch_.size(), static_cast<size_t>(bufferSize)));
+                return true;
+              });
+  KeyRef.ValueSize = kRecordIDSize;
+  key_.assign(static_cast<size_t>(KeyRef.KeySize), 0);
+  fullKey1_.assign(static_cast<size_t>(KeyRef.FullKeySize), 0);
+  fullKey2_.assign(static_cast<size_t>(KeyRef.FullKeySize), 0);
+  Changed();
+}
+
+void TZDBBTreeRecordIndex::CreateIndex(const TZDBCursorRecord* cursor, TZDBIndexDef& indexDef) {
+  TZDBIndex::CreateIndex(cursor, indexDef);
+  InitKeyRef();
+  const int32_t sessionID = cursor != nullptr ? cursor->SessionID : kEngineSessionID;
+  {
+    TZDBBTreePage root(Pages(), &KeyRef);
+    root.NewPage(sessionID);
+    root.InitRoot();
+    root.MarkModified();
+    indexDef.RootPageNo = root.GetPageNo();
+    IndexDef.RootPageNo = root.GetPageNo();
+  }
+  Changed();
+  if (cursor == nullptr) return;
+  // Every record of the table, in storage order.
+  std::vector<uint8_t> record(static_cast<size_t>(IndexManager->GetRecordBufferSize()), 0);
+  TZDBRecordRequest request;
+  request.Mode = grmNext;
+  request.Bof = true;
+  request.Buffer = record.data();
+  for (;;) {
+    IndexManager->ReadRecord(sessionID, request);
+    if (request.Result != grrFound) break;
+    InsertKey({sessionID, record.data(), nullptr, request.RecordID});
+  }
+}
+
+void TZDBBTreeRecordIndex::OpenIndex(const TZDBIndexDef& indexDef) {
+  TZDBIndex::OpenIndex(indexDef);
+  InitKeyRef();
+}
+
+void TZDBBTreeRecordIndex::DropIndex(int32_t sessionID) {
+  RequireRoot(20119);
+  Changed();
+  {
+    TZDBBTreePage root(Pages(), &KeyRef);
+    root.OpenPage(sessionID, RootPageNo());
+    root.FreePages(sessionID, false);
+  }
+  IndexDef.RootPageNo = -1;
+}
+
+void TZDBBTreeRecordIndex::ClearIndex(int32_t sessionID) {
+  RequireRoot(20120);
+  Changed();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(sessionID, RootPageNo());
+  root.FreePages(sessionID, true);
+  root.InitRoot();
+  root.MarkModified();
+}
+
+void TZDBBTreeRecordIndex::RebuildIndex(const TZDBCursorRecord* cursor) {
+  DropIndex(cursor != nullptr ? cursor->SessionID : kEngineSessionID);
+  CreateIndex(cursor, IndexDef);
+}
+
+int32_t TZDBBTreeRecordIndex::GetNodeCapacity() {
+  return Pages()->PageDataSize() / (KeyRef.KeySize + 4);
+}
+
+// ---- keeping the tree in step with the records ----
+
+void TZDBBTreeRecordIndex::BuildEntry(const uint8_t* buffer, const TZDBRecordID& recordID,
+                                      uint8_t* value) {
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(buffer, key_.data());
+  recordID.Encode(value);
+}
+
+void TZDBBTreeRecordIndex::InsertKey(const TZDBCursorRecord& cursor) {
+  RequireRoot(20127);
+  uint8_t value[kRecordIDSize];
+  BuildEntry(cursor.RecordBuffer, cursor.RecordID, value);
+  Changed();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(cursor.SessionID, RootPageNo());
+  TZDBKeyPath path;
+  root.Insert(cursor.SessionID, key_.data(), path, value);
+}
+
+void TZDBBTreeRecordIndex::DeleteKey(const TZDBCursorRecord& cursor) {
+  RequireRoot(20127);
+  uint8_t value[kRecordIDSize];
+  BuildEntry(cursor.RecordBuffer, cursor.RecordID, value);
+  Changed();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(cursor.SessionID, RootPageNo());
+  TZDBKeyPath path;
+  if (!root.Delete(cursor.SessionID, key_.data(), path, value)) {
+    throw EZDBException(20027, "Index error: cannot delete entry. Entry not found");
+  }
+}
+
+void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) {
+  RequireRoot(20127);
+  KeyRef.BeginOperation();
+  KeyRef.BuildFullKey(cursor.OldRecordBuffer, fullKey1_.data());
+  KeyRef.BuildFullKey(cursor.RecordBuffer, fullKey2_.data());
+  {
+    ScopedKeyShape shape(KeyRef);
+    shape.SetColumnCount(KeyRef.GetColumnCount());
+    if (KeyRef.CompareFullKeys(fullKey1_.data(), fullKey2_.data()) == 0) return;
+  }
+  if (!beforeUpdate) {
+    InsertKey(cursor);
+    return;
+  }
+  uint8_t value[kRecordIDSize];
+  BuildEntry(cursor.OldRecordBuffer, cursor.RecordID, value);
+  Changed();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(cursor.SessionID, RootPageNo());
+  TZDBKeyPath path;
+  if (!root.Delete(cursor.SessionID, key_.data(), path, value)) {
+    throw EZDBException(20250, "Index error: cannot delete entry. Entry not found");
+  }
+}
+
+// ---- paths ----
+
+bool TZDBBTreeRecordIndex::GoFirst(int32_t sessionID, TZDBKeyPath& path) {
+  RequireRoot(20121);
+  return BTreeGoEdge(Pages(), &KeyRef, sessionID, RootPageNo(), true, path);
+}
+
+bool TZDBBTreeRecordIndex::GoLast(int32_t sessionID, TZDBKeyPath& path) {
+  RequireRoot(20122);
+  return BTreeGoEdge(Pages(), &KeyRef, sessionID, RootPageNo(), false, path);
+}
+
+bool TZDBBTreeRecordIndex::MoveNext(int32_t sessionID, TZDBKeyPath& path) {
+  return BTreeStep(Pages(), &KeyRef, sessionID, path, true, kStepCodes);
+}
+
+bool TZDBBTreeRecordIndex::MovePrior(int32_t sessionID, TZDBKeyPath& path) {
+  return BTreeStep(Pages(), &KeyRef, sessionID, path, false, kStepCodes);
+}
+
+bool TZDBBTreeRecordIndex::Step(int32_t sessionID, bool fromEnd, TZDBKeyPath& path, bool forward) {
+  if (fromEnd) return forward ? GoFirst(sessionID, path) : GoLast(sessionID, path);
+  return forward ? MoveNext(sessionID, path) : MovePrior(sessionID, path);
+}
+
+TZDBRecordID TZDBBTreeRecordIndex::GetValueAtPath(int32_t sessionID, const TZDBKeyPath& path) {
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+  return TZDBRecordID::Decode(leaf.EntryValue(entry));
+}
+
+std::unique_ptr<TZDBKeyPath> TZDBBTreeRecordIndex::CreateKeyPath() {
+  return std::make_unique<TZDBKeyPath>();
+}
+
+void TZDBBTreeRecordIndex::FreeKeyPath(std::unique_ptr<TZDBKeyPath>& path) {
+  path.reset();
+}
+
+int32_t TZDBBTreeRecordIndex::ComparePaths(const TZDBKeyPath* path1, const TZDBKeyPath* path2) {
+  if (path1 == nullptr) throw EZDBException(10384, "Nil pointer occured");
+  if (path2 == nullptr) throw EZDBException(10385, "Nil pointer occured");
+  return path1->Compare(*path2);
+}
+
+bool TZDBBTreeRecordIndex::FindRecordPath(int32_t sessionID, const TZDBRecordID& recordID,
+                                          TZDBKeyPath& path, const uint8_t* buffer) {
+  RequireRoot(20124);
+  KeyRef.BeginOperation();
+  path.Clear();
+  uint8_t value[kRecordIDSize];
+  recordID.Encode(value);
+  const uint8_t* key = nullptr;
+  if (buffer != nullptr) {
+    KeyRef.BuildKey(buffer, key_.data());
+    key = key_.data();
+  }
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(sessionID, RootPageNo());
+  return root.FindEntry(sessionID, key, path, value);
+}
+
+bool TZDBBTreeRecordIndex::PathHolds(int32_t sessionID, const TZDBKeyPath& path,
+                                     const TZDBRecordID& recordID) {
+  if (path.Depth <= 0 || path.Levels[0].PageNo != RootPageNo()) return false;
+  TZDBBTreePage page(Pages(), &KeyRef);
+  for (int32_t l = 0; l < path.Depth; ++l) {
+    const TZDBKeyPathLevel& level = path.Levels[l];
+    page.OpenPage(sessionID, level.PageNo);
+    const int32_t count = page.EntryCount();
+    if (count != level.EntryCount || level.EntryNo < 0 || level.EntryNo >= count) return false;
+    const bool last = l == path.Depth - 1;
+    if ((page.IsLeaf() != 0) != last) return false;
+    if (last) return TZDBRecordID::Decode(page.EntryValue(level.EntryNo)) == recordID;
+    if (LoadI32(page.EntryValue(level.EntryNo)) != path.Levels[l + 1].PageNo) return false;
+  }
+  return false;
+}
+
+void TZDBBTreeRecordIndex::GetRecordIDByPath(int32_t sessionID, const TZDBKeyPath& path,
+                                             TZDBRecordID& recordID) {
+  // The path's page numbers may be unknown (a path made from a position
+  // number): follow its entry numbers from the root, each checked against
+  // the page it points into.
+  if (RootPageNo() == -1 || path.Depth <= 0) InvalidPosition();
+  TZDBBTreePage page(Pages(), &KeyRef);
+  int32_t pageNo = RootPageNo();
+  for (int32_t l = 0; l < path.Depth; ++l) {
+    page.OpenPage(sessionID, pageNo);
+    const int32_t entry = path.Levels[l].EntryNo;
+    if (entry < 0 || entry >= page.EntryCount()) InvalidPosition();
+    const bool last = l == path.Depth - 1;
+    if ((page.IsLeaf() != 0) != last) InvalidPosition();
+    if (last) {
+      recordID = TZDBRecordID::Decode(page.EntryValue(entry));
+      return;
+    }
+    pageNo = LoadI32(page.EntryValue(entry));
+  }
+}
+
+// ---- reading in key order ----
+
+void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& request,
+                                      const TZDBKeyPath& path, int32_t sessionValue,
+                                      TZDBIndexPositionCache& cache) {
+  request.RecordID = GetValueAtPath(sessionID, path);
+  request.Bof = false;
+  request.Eof = false;
+  request.Result = grrFound;
+  if (request.Buffer != nullptr) {
+    const TZDBGetRecordMode mode = request.Mode;
+    request.Mode = grmCurrent;
+    try {
+      IndexManager->ReadRecord(sessionID, request);
+    } catch (...) {
+      request.Mode = mode;
+      throw;
+    }
+    request.Mode = mode;
+    if (request.Result != grrFound) return;
+  }
+  cache.IndexID = IndexDef.ObjectID;
+  cache.SessionValue = sessionValue;
+  request.RecordID.Encode(cache.RecordID);
+  cache.Path.Assign(path);
+}
+
+void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& request,
+                                     int32_t sessionValue, TZDBIndexPositionCache& cache) {
+  if (request.Mode == grmCurrent) {
+    throw EZDBException(20053, "Invalid 'get record' mode for index: grmCurrent");
+  }
+  RequireRoot(20123);
+  KeyRef.BeginOperation();
+  const bool forward = request.Mode == grmNext;
+  TZDBKeyPath path;
+  if (request.Bof || request.Eof) {
+    // From before the first record only a step forward can find one, from
+    // after the last only a step back; the other way stays where it is.
+    if (request.Bof ? !forward : forward) {
+      request.Result = request.Bof ? grrBeforeFirst : grrAfterLast;
+      return;
+    }
+    if (!Step(sessionID, true, path, forward)) {
+      request.Result = grrNotFound;
+      return;
+    }
+    ReadAtPath(sessionID, request, path, sessionValue, cache);
+    return;
+  }
+  bool found = false;
+  if (cache.IsValidFor(IndexDef.ObjectID, sessionValue) &&
+      TZDBRecordID::Decode(cache.RecordID) == request.RecordID &&
+      PathHolds(sessionID, cache.Path, request.RecordID)) {
+    path.Assign(cache.Path);
+    found = true;
+  } else {
+    found = FindRecordPath(sessionID, request.RecordID, path, request.Buffer);
+  }
+  if (!found) {
+    request.Result = grrNotFound;
+    return;
+  }
+  if (!Step(sessionID, false, path, forward)) {
+    if (forward) {
+      request.Result = grrAfterLast;
+      request.Eof = true;
+    } else {
+      request.Result = grrBeforeFirst;
+      request.Bof = true;
+    }
+    return;
+  }
+  ReadAtPath(sessionID, request, path, sessionValue, cache);
+}
+
+void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request,
+                                            int32_t sessionValue, TZDBIndexPositionCache& cache) {
+  if (request.Mode == grmCurrent) {
+    throw EZDBException(20053, "Invalid 'get record' mode for index: grmCurrent");
+  }
+  RequireRoot(20293);
+  const bool forward = request.Mode == grmNext;
+  uint8_t value[kRecordIDSize];
+  BuildEntry(request.Buffer, request.RecordID, value);
+  // The first entry after the vanished record's place in scan direction:
+  // beyond its key, or with its key and a record id beyond its own.
+  TZDBKeyPath path;
+  bool found = FindFromRoot(sessionID, forward, forward ? skGreaterOrEqual : skLessOrEqual, path);
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  while (found) {
+    const int32_t entry =
+        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    const uint8_t* entryValue = leaf.EntryValue(entry);
+    if (KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry),
+                           {TZDBKeyCompareMode::FullValues, sessionID, nullptr, entryValue}) != 0) {
+      break;
+    }
+    const int32_t c = CompareEntryValues(entryValue, value, kRecordIDSize);
+    if (forward ? c > 0 : c < 0) break;
+    leaf.ClosePage();
+    found = Step(sessionID, false, path, forward);
+  }
+  leaf.ClosePage();
+  if (!found) {
+    if (forward) {
+      request.Result = grrAfterLast;
+      request.Eof = true;
+    } else {
+      request.Result = grrBeforeFirst;
+      request.Bof = true;
+    }
+    return;
+  }
+  ReadAtPath(sessionID, request, path, sessionValue, cache);
+}
+
+// ---- searches ----
+
+bool TZDBBTreeRecordIndex::FindFromRoot(int32_t sessionID, bool forward, TZDBScanKind kind,
+                                        TZDBKeyPath& path) {
+  path.Clear();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(sessionID, RootPageNo());
+  return root.FindByCondition(sessionID, forward, path, kind, key_.data());
+}
+
+bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
+                                         const TZDBScanSearchCondition& condition,
+                                         TZDBScanKind kind, bool partial, TZDBKeyPath& path) {
+  if (condition.Key == nullptr) throw EZDBException(20077, "Pointer is nil");
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(condition.Key, key_.data());
+  shape.SetColumnCount(condition.KeyFieldCount);
+  KeyRef.SetPartialLengths(condition.Key,
+                           partial ? TZDBKeyMatch::Prefix : TZDBKeyMatch::WholeValues);
+  return FindFromRoot(sessionID, forward, kind, path);
+}
+
+bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
+                                     const TZDBScanSearchCondition& startCondition,
+                                     const TZDBScanSearchCondition* endCondition, TZDBKeyPath& path,
+                                     TZDBIndexScanState* state) {
+  // Each condition bounds its range on both sides: a scan delivers what
+  // lies in both ranges, from the later of their starts to the earlier of
+  // their ends in scan direction.
+  const bool partial = startCondition.Partial;
+  auto later = [forward](const TZDBKeyPath& a, const TZDBKeyPath& b) {
+    const int32_t c = a.Compare(b);
+    return forward ? c > 0 : c < 0;
+  };
+  if (!FindCondition(sessionID, forward, startCondition, startCondition.Kind, partial, path)) {
+    return false;
+  }
+  state->EndPath = std::make_unique<TZDBKeyPath>();
+  TZDBKeyPath& endPath = *state->EndPath;
+  if (!FindCondition(sessionID, !forward, startCondition, startCondition.Kind, partial, endPath)) {
+    return false;
+  }
+  if (endCondition != nullptr && endCondition != &startCondition) {
+    TZDBKeyPath other;
+    if (!FindCondition(sessionID, forward, *endCondition, endCondition->Kind, partial, other)) {
+      return false;
+    }
+    if (later(other, path)) path.Assign(other);
+    if (!FindCondition(sessionID, !forward, *endCondition, endCondition->Kind, partial, other)) {
+      return false;
+    }
+    if (later(endPath, other)) endPath.Assign(other);
+  }
+  return true;
+}
+
+std::unique_ptr<TZDBIndexScanState> TZDBBTreeRecordIndex::CreateScanState() {
+  return std::make_unique<TZDBIndexScanState>();
+}
+
+void TZDBBTreeRecordIndex::FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) {
+  state.reset();
+}
+
+bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, bool first, bool forward,
+                                    const TZDBScanSearchCondition* startCondition,
+                                    const TZDBScanSearchCondition* endCondition,
+                                    const uint8_t* buffer, TZDBRecordID& recordID,
+                                    TZDBIndexScanState* state) {
+  if (state == nullptr) throw EZDBException(20077, "Pointer is nil");
+  if (first && state->Started != 0) throw EZDBException(20078, "Index error: invalid params");
+  RequireRoot(forward ? 20121 : 20122);
+  TZDBKeyPath& path = state->Path;
+  if (first || state->Started == 0) {
+    if (startCondition != nullptr) {
+      if (!FindRange(sessionID, forward, *startCondition, endCondition, path, state)) return false;
+      if (!first) {
+        // Resuming at a record: from the record itself when it lies inside
+        // the range, else from just before the range's start.
+        TZDBKeyPath own;
+        if (!FindRecordPath(sessionID, recordID, own, buffer)) return false;
+        const int32_t c = own.Compare(path);
+        if (forward ? c >= 0 : c <= 0) {
+          path.Assign(own);
+        } else if (!Step(sessionID, false, path, !forward)) {
+          return false;
+        }
+      }
+    } else {
+      state->EndPath.reset();
+      if (first) {
+        if (!Step(sessionID, true, path, forward)) return false;
+      } else if (!FindRecordPath(sessionID, recordID, path, buffer)) {
+        return false;
+      }
+    }
+  }
+  if (!first && !Step(sessionID, false, path, forward)) return false;
+  if (state->EndPath) {
+    const int32_t c = path.Compare(*state->EndPath);
+    if (forward ? c > 0 : c < 0) return false;
+  }
+  recordID = GetValueAtPath(sessionID, path);
+  if (state->Started == 0) {
+    state->Direction = forward ? 1 : 0;
+    state->Started = 1;
+  }
+  return true;
+}
+
+int32_t TZDBBTreeRecordIndex::CompareKeys(const uint8_t* buffer1, const uint8_t* buffer2,
+                                          int32_t keyFieldCount) {
+  KeyRef.BuildFullKey(buffer1, fullKey1_.data());
+  KeyRef.BuildFullKey(buffer2, fullKey2_.data());
+  ScopedKeyShape shape(KeyRef);
+  shape.SetColumnCount(keyFieldCount);
+  return KeyRef.CompareFullKeys(fullKey1_.data(), fullKey2_.data());
+}
+
+int32_t TZDBBTreeRecordIndex::ConditionDirection(const TZDBScanSearchCondition& condition) {
+  switch (condition.Kind) {
+    case skGreater:
+    case skGreaterOrEqual:
+      return -1;
+    case skLess:
+    case skLessOrEqual:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int64_t TZDBBTreeRecordIndex::EstimateRangeCount(int32_t sessionID,
+                                                 const TZDBScanSearchCondition* condition1,
+                                                 const TZDBScanSearchCondition* condition2,
+                                                 int64_t recordCount) {
+  RequireRoot(20125);
+  if (condition1 == nullptr) condition1 = condition2;
+  if (condition2 == nullptr) condition2 = condition1;
+  if (condition1 == nullptr || condition1->Key == nullptr || condition2->Key == nullptr) {
+    throw EZDBException(20125, "Pointer is nil");
+  }
+  const bool firstIsLow = ConditionDirection(*condition1) == -1;
+  const TZDBScanSearchCondition& low = firstIsLow ? *condition1 : *condition2;
+  const TZDBScanSearchCondition& high = firstIsLow ? *condition2 : *condition1;
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  shape.SetColumnCount(low.KeyFieldCount);
+  TZDBKeyPath path;
+  KeyRef.BuildKey(low.Key, key_.data());
+  if (!FindFromRoot(sessionID, true, low.Kind, path)) return 0;
+  const double from = path.RelativePosition();
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(high.Key, key_.data());
+  if (!FindFromRoot(sessionID, false, high.Kind, path)) return 0;
+  const double to = path.RelativePosition();
+  const double estimate = std::nearbyint((to - from) * static_cast<double>(recordCount));
+  if (!(estimate > 0)) return 0;
+  if (estimate >= static_cast<double>(recordCount)) return recordCount;
+  return static_cast<int64_t>(estimate);
+}
+
+bool TZDBBTreeRecordIndex::IsKeyFree(int32_t sessionID, const uint8_t* buffer) {
+  RequireRoot(20126);
+  if (IndexDef.Unique == 0 && IndexDef.Primary == 0) return true;
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(buffer, key_.data());
+  TZDBKeyPath path;
+  return !FindFromRoot(sessionID, true, skEqual, path);
+}
+
+bool TZDBBTreeRecordIndex::IsKeyFreeForUpdate(int32_t sessionID, const uint8_t* oldBuffer,
+                                              const uint8_t* newBuffer) {
+  if (CompareKeys(oldBuffer, newBuffer, KeyRef.GetColumnCount()) == 0) return true;
+  return IsKeyFree(sessionID, newBuffer);
+}
+
+void TZDBBTreeRecordIndex::ApplyDistinct(int32_t sessionID, TZDBIndexPathSet* bitmap,
+                                         int32_t keyFieldCount) {
+  if (bitmap == nullptr) throw EZDBException(20076, "Pointer is nil");
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  shape.SetColumnCount(keyFieldCount);
+  std::vector<uint8_t> lastKey(static_cast<size_t>(KeyRef.KeySize), 0);
+  uint8_t lastValue[kRecordIDSize] = {};
+  bool haveLast = false;
+  TZDBKeyPath path;
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  for (bool more = GoFirst(sessionID, path); more; more = MoveNext(sessionID, path)) {
+    if (!bitmap->IsPathIncluded(IndexDef.ObjectID, path)) continue;
+    const int32_t entry =
+        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    const uint8_t* key = leaf.EntryKey(entry);
+    const uint8_t* value = leaf.EntryValue(entry);
+    if (haveLast &&
+        KeyRef.CompareKeys(lastKey.data(), key,
+                           {TZDBKeyCompareMode::FullValues, sessionID, lastValue, value}) == 0) {
+      bitmap->ExcludePath(IndexDef.ObjectID, path);
+      continue;
+    }
+    std::memcpy(lastKey.data(), key, lastKey.size());
+    std::memcpy(lastValue, value, kRecordIDSize);
+    haveLast = true;
+  }
+}
+
+// ---- record numbers ----
+
+bool TZDBBTreeRecordIndex::CountsValidFor(int32_t sessionID) {
+  return counts_.Valid && counts_.Pages == Pages() && counts_.SessionID == sessionID &&
+         counts_.ChangeCounter == IndexManager->GetChangeCounter() &&
+         counts_.Generation == generation_;
+}
+
+const TZDBBTreeRecordIndex::LeafCounts& TZDBBTreeRecordIndex::CountLeaves(int32_t sessionID) {
+  if (CountsValidFor(sessionID)) return counts_;
+  counts_.Valid = false;
+  counts_.PageNos.clear();
+  counts_.Before.assign(1, 0);
+  counts_.Ordinal.clear();
+  TZDBKeyPath path;
+  if (GoFirst(sessionID, path)) {
+    TZDBBTreePage leaf(Pages(), &KeyRef);
+    int64_t total = 0;
+    for (int32_t pageNo = path.Levels[path.Depth - 1].PageNo; pageNo != -1;
+         pageNo = leaf.NextPageNo()) {
+      // A level link back to a page already counted: a damaged level.
+      if (!counts_.Ordinal.emplace(pageNo, static_cast<int32_t>(counts_.PageNos.size())).second) {
+        leaf.IntegrityError(-1);
+      }
+      leaf.OpenPage(sessionID, pageNo);
+      if (!leaf.IsLeaf()) leaf.IntegrityError(-1);
+      total += leaf.EntryCount();
+      counts_.PageNos.push_back(pageNo);
+      counts_.Before.push_back(total);
+    }
+  }
+  counts_.Pages = Pages();
+  counts_.SessionID = sessionID;
+  counts_.ChangeCounter = IndexManager->GetChangeCounter();
+  counts_.Generation = generation_;
+  counts_.Valid = true;
+  return counts_;
+}
+
+int64_t TZDBBTreeRecordIndex::GetRecNo(int32_t sessionID, const TZDBRecordID& recordID,
+                                       const uint8_t* buffer) {
+  TZDBKeyPath path;
+  if (!FindRecordPath(sessionID, recordID, path, buffer)) return -1;
+  const TZDBKeyPathLevel& leaf = path.Levels[path.Depth - 1];
+  const LeafCounts& counts = CountLeaves(sessionID);
+  const auto it = counts.Ordinal.find(leaf.PageNo);
+  if (it == counts.Ordinal.end()) InvalidPosition();
+  return counts.Before[static_cast<size_t>(it->second)] + leaf.EntryNo + 1;
+}
+
+void TZDBBTreeRecordIndex::GetRecordIDAtRecNo(int32_t sessionID, TZDBRecordID& recordID,
+                                              int64_t recNo) {
+  RequireRoot(20121);
+  const LeafCounts& counts = CountLeaves(sessionID);
+  const int64_t total = counts.Before.back();
+  if (total == 0) throw EZDBException(20074, "Cannot retrieve record from empty index");
+  if (recNo > total) throw EZDBException(20075, "Cannot set RecNo greater than RecordCount");
+  // Numbers start at 1: anything lower means the first record.
+  recNo = std::max<int64_t>(recNo, 1);
+  // The leaf i with Before[i] < recNo <= Before[i + 1].
+  const auto next = std::upper_bound(counts.Before.begin(), counts.Before.end(), recNo - 1);
+  const size_t i = static_cast<size_t>(next - counts.Before.begin()) - 1;
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  leaf.OpenPage(sessionID, counts.PageNos[i]);
+  const int64_t entry = recNo - 1 - counts.Before[i];
+  if (!leaf.IsLeaf() || entry >= leaf.EntryCount()) InvalidPosition();
+  recordID = TZDBRecordID::Decode(leaf.EntryValue(static_cast<int32_t>(entry)));
+}
+
+}  // namespace zdb
