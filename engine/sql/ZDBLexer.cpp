@@ -1,0 +1,758 @@
+#include "engine/sql/ZDBLexer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/foundation/ZDBException.h"
+#include "platform/rtl/Cp1252.h"
+
+namespace zdb {
+
+const char* const SQLReservedWords[kReservedWordCount] = {
+    "ABSOLUTE",
+    "ACTION",
+    "ADD",
+    "ALL",
+    "ALLOCATE",
+    "ALTER",
+    "AND",
+    "ANY",
+    "ARE",
+    "AS",
+    "ASC",
+    "ASSERTION",
+    "AT",
+    "AUTHORIZATION",
+    "AVG",
+    "BEGIN",
+    "BETWEEN",
+    "BIT",
+    "BIT_LENGTH",
+    "BOTH",
+    "BY",
+    "CASCADE",
+    "CASCADED",
+    "CASE",
+    "CAST",
+    "CATALOG",
+    "CHAR",
+    "CHARACTER",
+    "CHAR_LENGTH",
+    "CHARACTER_LENGTH",
+    "CHECK",
+    "CLOSE",
+    "COALESCE",
+    "COLLATE",
+    "COLLATION",
+    "COLUMN",
+    "COMMIT",
+    "CONNECT",
+    "CONNECTION",
+    "CONSTRAINT",
+    "CONSTRAINTS",
+    "CONTINUE",
+    "CONVERT",
+    "CORRESPONDING",
+    "COUNT",
+    "CREATE",
+    "CROSS",
+    "CURRENT",
+    "CURRENT_DATE",
+    "CURRENT_TIME",
+    "CURRENT_TIMESTAMP",
+    "CURRENT_USER",
+    "CURSOR",
+    "DATE",
+    "DAY",
+    "DEALLOCATE",
+    "DEC",
+    "DECIMAL",
+    "DECLARE",
+    "DEFAULT",
+    "DEFERRABLE",
+    "DEFERRED",
+    "DELETE",
+    "DESC",
+    "DESCRIBE",
+    "DESCRIPTOR",
+    "DIAGNOSTICS",
+    "DISCONNECT",
+    "DISTINCT",
+    "DOMAIN",
+    "DOUBLE",
+    "DROP",
+    "ELSE",
+    "END",
+    "END-EXEC",
+    "ESCAPE",
+    "EXCEPT",
+    "EXCEPTION",
+    "EXEC",
+    "EXECUTE",
+    "EXISTS",
+    "EXTERNAL",
+    "EXTRACT",
+    "FALSE",
+    "FETCH",
+    "FIRST",
+    "FLOAT",
+    "FOR",
+    "FOREIGN",
+    "FOUND",
+    "FROM",
+    "FULL",
+    "GET",
+    "GLOBAL",
+    "GO",
+    "GOTO",
+    "GRANT",
+    "GROUP",
+    "HAVING",
+    "HOUR",
+    "IDENTITY",
+    "IMMEDIATE",
+    "IN",
+    "INDICATOR",
+    "INITIALLY",
+    "INNER",
+    "INPUT",
+    "INSENSITIVE",
+    "INSERT",
+    "INT",
+    "INTEGER",
+    "INTERSECT",
+    "INTERVAL",
+    "INTO",
+    "IS",
+    "ISOLATION",
+    "JOIN",
+    "KEY",
+    "LANGUAGE",
+    "LAST",
+    "LEADING",
+    "LEFT",
+    "LEVEL",
+    "LIKE",
+    "LOCAL",
+    "LOWER",
+    "MATCH",
+    "MAX",
+    "MEMORY",
+    "MIN",
+    "MINUS",
+    "MINUTE",
+    "MODULE",
+    "MONTH",
+    "NAMES",
+    "NATIONAL",
+    "NATURAL",
+    "NCHAR",
+    "NEXT",
+    "NO",
+    "NOT",
+    "NULL",
+    "NULLIF",
+    "NUMERIC",
+    "OCTET_LENGTH",
+    "OF",
+    "ON",
+    "ONLY",
+    "OPEN",
+    "OPTION",
+    "OR",
+    "ORDER",
+    "OUTER",
+    "OUTPUT",
+    "OVERLAPS",
+    "PAD",
+    "PARTIAL",
+    "POSITION",
+    "PRECISION",
+    "PREPARE",
+    "PRESERVE",
+    "PRIMARY",
+    "PRIOR",
+    "PRIVILEGES",
+    "PROCEDURE",
+    "PUBLIC",
+    "READ",
+    "REAL",
+    "REFERENCES",
+    "RELATIVE",
+    "RESTRICT",
+    "REVOKE",
+    "RIGHT",
+    "ROLLBACK",
+    "ROWS",
+    "SCHEMA",
+    "SCROLL",
+    "SECOND",
+    "SECTION",
+    "SELECT",
+    "SESSION",
+    "SESSION_USER",
+    "SET",
+    "SIZE",
+    "SMALLINT",
+    "SOME",
+    "SPACE",
+    "SQL",
+    "SQLCODE",
+    "SQLERROR",
+    "SQLSTATE",
+    "SUBSTRING",
+    "SUM",
+    "SYSTEM_USER",
+    "TABLE",
+    "TEMPORARY",
+    "THEN",
+    "TIME",
+    "TIMESTAMP",
+    "TIMEZONE_HOUR",
+    "TIMEZONE_MINUTE",
+    "TO",
+    "TOP",
+    "TRAILING",
+    "TRANSACTION",
+    "TRANSLATE",
+    "TRANSLATION",
+    "TRIM",
+    "TRUE",
+    "UNION",
+    "UNIQUE",
+    "UNKNOWN",
+    "UPDATE",
+    "UPPER",
+    "USAGE",
+    "USER",
+    "USING",
+    "VALUE",
+    "VALUES",
+    "VARCHAR",
+    "VARYING",
+    "VIEW",
+    "WHEN",
+    "WHENEVER",
+    "WHERE",
+    "WITH",
+    "WORK",
+    "WRITE",
+    "YEAR",
+    "ZONE",
+    "PASSWORD",
+    "BLOBBLOCKSIZE",
+    "BLOBCOMPRESSIONMODE",
+    "BLOBCOMPRESSIONALGORITHM",
+    "LASTAUTOINC",
+    "MODIFY",
+    "NEW",
+    "INDEX",
+    "NOCASE",
+    "LTRIM",
+    "RTRIM",
+    "POS",
+    "LENGTH",
+    "SYSDATE",
+    "NOW",
+    "TODATE",
+    "TOSTRING",
+    "AUTOINDEXES",
+    "NOAUTOINDEXES",
+    "INCREMENT",
+    "LASTVALUE",
+    "MAXVALUE",
+    "MINVALUE",
+    "CYCLED",
+    "NOMAXVALUE",
+    "NOMINVALUE",
+    "NOCYCLED",
+    "INITIALVALUE",
+    "STARTVALUE",
+    "RENAME",
+    "START",
+    "FLUSH",
+    "AUTOINC",
+    "MIMETOBIN",
+    "ROWNUM",
+    "IF",
+    "TRUNCATE",
+    "ABS",
+    "ACOS",
+    "ASIN",
+    "ATAN",
+    "CEIL",
+    "COS",
+    "EXP",
+    "FLOOR",
+    "LOG",
+    "POWER",
+    "RAND",
+    "ROUND",
+    "SIGN",
+    "SIN",
+    "SQR",
+    "SQRT",
+    "HALFEVEN",
+    "HALFPOS",
+    "HALFNEG",
+    "HALFDOWN",
+    "HALFUP",
+    "RNDNEG",
+    "RNDPOS",
+    "RNDDOWN",
+    "RNDUP",
+};
+
+namespace {
+
+constexpr size_t kLongestKeyword = 24;  // BLOBCOMPRESSIONALGORITHM
+
+// The words by text; built once. Every word is distinct, so the first match
+// of a scan and the map agree.
+const std::unordered_map<std::string_view, int32_t>& KeywordMap() {
+  static const auto* map = [] {
+    auto* m = new std::unordered_map<std::string_view, int32_t>();
+    m->reserve(kReservedWordCount * 2);
+    for (int32_t i = 0; i < kReservedWordCount; ++i) m->emplace(SQLReservedWords[i], i);
+    return m;
+  }();
+  return *map;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+int32_t FindKeyword(std::string_view word) {
+  if (word.empty() || word.size() > kLongestKeyword) return -1;
+  char upper[kLongestKeyword];
+  for (size_t i = 0; i < word.size(); ++i)
+    upper[i] = static_cast<char>(rtl::AnsiUpperChar(static_cast<unsigned char>(word[i])));
+  const auto& map = KeywordMap();
+  auto it = map.find(std::string_view(upper, word.size()));
+  return it == map.end() ? -1 : it->second;
+}
+
+bool IsKeyword(const TToken& token, uint16_t keywordNo) {
+  return token.TokenType == tktReservedWord &&
+         (keywordNo == kNoKeyword || token.KeywordNo == keywordNo);
+}
+
+// ---- parameters ----
+
+TZDBSQLParam* TZDBSQLParams::AddParam() {
+  items_.push_back(std::make_unique<TZDBSQLParam>());
+  return items_.back().get();
+}
+
+TZDBSQLParam* TZDBSQLParams::FindParam(std::string_view name) const {
+  const std::string wanted = rtl::AnsiUpperCase(name);
+  for (const auto& p : items_)
+    if (rtl::AnsiUpperCase(p->Name) == wanted) return p.get();
+  return nullptr;
+}
+
+// ---- tokenizing ----
+
+// One pass over the text; the state the pass keeps between characters.
+class TZDBLexer::Tokenizer {
+ public:
+  explicit Tokenizer(TZDBLexer& lexer) : lexer_(lexer), s_(lexer.text_) {}
+
+  void Run() {
+    while (pos_ < s_.size()) {
+      const char c = s_[pos_];
+      const char next = pos_ + 1 < s_.size() ? s_[pos_ + 1] : '\0';
+      if (quoteOpen_) {
+        QuotedChar(c, next);
+        continue;
+      }
+      if (c == ';') {
+        EndCommand();
+        Advance(c);
+        continue;
+      }
+      if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
+        // A comment ends the token before it: "a/*x*/b" is two names.
+        EndToken();
+        if (c == '-')
+          SkipLineComment();
+        else
+          SkipBlockComment();
+        continue;
+      }
+      if (IsBlank(c)) {
+        EndToken();
+      } else if (tokenOpen_ && IsDelimiter(c, next)) {
+        EndToken();
+        StartToken(c, next);
+      } else if (!tokenOpen_) {
+        StartToken(c, next);
+      } else {
+        Append(c);
+      }
+      if (pos_ < s_.size() && !quoteJustOpened_) Advance(s_[pos_]);
+      quoteJustOpened_ = false;
+    }
+    EndCommand();
+  }
+
+ private:
+  TToken& Token() { return lexer_.Current()->Tokens.back(); }
+
+  void Advance(char c) {
+    ++pos_;
+    if (c == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if (c != '\r') {
+      ++column_;
+    }
+    prev_ = c;
+  }
+
+  void SkipLineComment() {
+    while (pos_ < s_.size()) {
+      const char c = s_[pos_];
+      Advance(c);
+      if (c == '\n') return;
+    }
+  }
+
+  void SkipBlockComment() {
+    Advance(s_[pos_]);  // '/'
+    Advance(s_[pos_]);  // '*'
+    while (pos_ < s_.size()) {
+      if (s_[pos_] == '*' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '/') {
+        Advance('*');
+        Advance('/');
+        return;
+      }
+      Advance(s_[pos_]);
+    }
+  }
+
+  bool IsDelimiter(char c, char next) const {
+    (void)next;
+    switch (c) {
+      case '>':
+      case '<':
+      case '=':
+      case '(':
+      case ')':
+      case ',':
+      case '/':
+      case '*':
+      case ':':
+      case '?':
+      case '|':
+        return true;
+      default:
+        break;
+    }
+    const TZDBTokenType kind = lexer_.Current()->Tokens.back().TokenType;
+    if (kind == tktDot) return !IsDigit(c);
+    if (c == '.') return kind != tktInt;
+    if (c == '+' || c == '-') {
+      if (kind == tktString) return true;
+      if (kind == tktInt || kind == tktFloat) return prev_ != 'E' && prev_ != 'e';
+    }
+    return false;
+  }
+
+  void OpenCommand() {
+    if (commandOpen_) return;
+    lexer_.commands_.emplace_back();
+    lexer_.currentCommand_ = static_cast<int32_t>(lexer_.commands_.size()) - 1;
+    commandOpen_ = true;
+    depth_ = 0;
+  }
+
+  void StartToken(char c, char next) {
+    OpenCommand();
+    auto& tokens = lexer_.Current()->Tokens;
+    tokens.emplace_back();
+    TToken& t = tokens.back();
+    t.Text.assign(1, c);
+    t.Line = line_;
+    t.Column = column_;
+    tokenOpen_ = true;
+
+    const bool colonQuote = c == ':' && (next == '\'' || next == '"' || next == '[');
+    if (c == '\'' || c == '"' || c == '`' || c == '[' || colonQuote) {
+      quoteStartLine_ = line_;
+      quoteStartColumn_ = column_;
+      quoteOpen_ = true;
+      backQuote_ = c == '`';
+      t.BackQuoted = backQuote_;
+      char opener = colonQuote ? next : c;
+      closing_ = opener == '[' ? ']' : opener;
+      if (colonQuote) {
+        t.TokenType = tktString;
+        t.Text.assign(1, ':');
+        Advance(c);  // the ':'; the opener follows
+      } else {
+        t.TokenType = c == '[' ? tktBracketedString : c == '`' ? tktString : tktQuotedString;
+        t.Text.clear();
+      }
+      Advance(s_[pos_]);  // the opener
+      quoteJustOpened_ = true;
+      return;
+    }
+    switch (c) {
+      case '(':
+        t.TokenType = tktLeftParenthesis;
+        ++depth_;
+        openLine_ = line_;
+        openColumn_ = column_;
+        tokenOpen_ = false;
+        return;
+      case ')':
+        t.TokenType = tktRightParenthesis;
+        --depth_;
+        closeLine_ = line_;
+        closeColumn_ = column_;
+        tokenOpen_ = false;
+        return;
+      case ',':
+        t.TokenType = tktComma;
+        tokenOpen_ = false;
+        return;
+      case '.':
+        t.TokenType = tktDot;
+        return;
+      default:
+        break;
+    }
+    t.TokenType = IsDigit(c) ? tktInt : tktString;
+    switch (c) {
+      case '-':
+      case '+':
+      case '*':
+      case '/':
+      case '=':
+        tokenOpen_ = false;
+        return;
+      case '|':
+      case '<':
+      case '>': {
+        const bool pair = (c == '|' && next == '|') || (c == '<' && (next == '=' || next == '>')) ||
+                          (c == '>' && next == '=');
+        if (pair) {
+          t.Text.push_back(next);
+          Advance(c);
+        }
+        tokenOpen_ = false;
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  void Append(char c) {
+    TToken& t = Token();
+    if (t.TokenType == tktDot && IsDigit(c)) t.TokenType = tktInt;  // ".5" is a number
+    if ((t.TokenType == tktInt || t.TokenType == tktFloat) && !IsDigit(c) && c != '.' && c != 'E' &&
+        c != 'e' && c != '+' && c != '-') {
+      throw EZDBException::CreateFmt(30062, "Invalid numeric symbol '%s' at line %d, column %d",
+                                     std::string(1, c), line_, column_);
+    }
+    t.Text.push_back(c);
+  }
+
+  void QuotedChar(char c, char next) {
+    TToken& t = Token();
+    if (backQuote_ && c == '\\' && pos_ + 1 < s_.size()) {
+      t.Text.push_back(next);
+      Advance(c);
+      Advance(next);
+      return;
+    }
+    if (c == closing_) {
+      if (next == closing_) {  // written twice: stands for itself
+        t.Text.push_back(c);
+        Advance(c);
+        Advance(next);
+        return;
+      }
+      Advance(c);
+      quoteOpen_ = false;
+      EndToken();
+      return;
+    }
+    t.Text.push_back(c);
+    Advance(c);
+  }
+
+  void EndToken() {
+    if (!tokenOpen_) return;
+    tokenOpen_ = false;
+    TToken& t = Token();
+    if (t.TokenType == tktInt) {
+      const bool isFloat = t.Text.find('.') != std::string::npos ||
+                           t.Text.find('E') != std::string::npos ||
+                           t.Text.find('e') != std::string::npos;
+      if (isFloat) t.TokenType = tktFloat;
+      return;
+    }
+    if (t.TokenType != tktString) return;
+    if (!t.BackQuoted && !t.Text.empty() && (t.Text[0] == ':' || t.Text[0] == '?')) {
+      const TZDBVariant* value = nullptr;
+      if (t.Text[0] == ':') {
+        t.Text.erase(0, 1);
+        if (lexer_.params_) value = lexer_.params_->FindParam(t.Text);
+      } else {
+        const int32_t position = paramCounter_++;
+        t.Text = "Param" + std::to_string(paramCounter_);
+        if (lexer_.params_ && position < lexer_.params_->Count())
+          value = lexer_.params_->Items(position);
+      }
+      if (!value)
+        throw EZDBException::CreateFmt(30358, "Value for parameter '%s' not found", t.Text);
+      t.TokenType = tktParameter;
+      t.BackQuoted = false;
+      t.ParamValue = lexer_.KeepValue(*value);
+      return;
+    }
+    if (t.BackQuoted) return;
+    const int32_t keyword = FindKeyword(t.Text);
+    if (keyword >= 0) {
+      t.TokenType = tktReservedWord;
+      t.KeywordNo = static_cast<uint16_t>(keyword);
+    }
+  }
+
+  void EndCommand() {
+    if (quoteOpen_) {
+      // Only the end of the text leaves a quote open (";" inside quotes is
+      // text): the token is dropped unread and its command fails below.
+      quoteOpen_ = false;
+      quoteLeftOpen_ = true;
+      tokenOpen_ = false;
+    }
+    EndToken();
+    if (!commandOpen_) return;
+    commandOpen_ = false;
+    if (depth_ > 0)
+      throw EZDBException::CreateFmt(30059, "Missing symbol ')' at line %d, column %d", openLine_,
+                                     openColumn_);
+    if (depth_ < 0)
+      throw EZDBException::CreateFmt(30060, "Unexpected symbol ')' found at line %d, column %d",
+                                     closeLine_, closeColumn_);
+    if (quoteLeftOpen_)
+      throw EZDBException::CreateFmt(30061, "Unterminated string at line %d, column %d",
+                                     quoteStartLine_, quoteStartColumn_);
+  }
+
+  TZDBLexer& lexer_;
+  const std::string& s_;
+  size_t pos_ = 0;
+  int32_t line_ = 1, column_ = 1;
+  bool tokenOpen_ = false, quoteOpen_ = false, quoteJustOpened_ = false, quoteLeftOpen_ = false;
+  bool commandOpen_ = false, backQuote_ = false;
+  char closing_ = 0, prev_ = 0;
+  int32_t depth_ = 0, paramCounter_ = 0;
+  int32_t openLine_ = 0, openColumn_ = 0, closeLine_ = 0, closeColumn_ = 0;
+  int32_t quoteStartLine_ = 0, quoteStartColumn_ = 0;
+};
+
+TZDBLexer::TZDBLexer(std::string_view text, const TZDBSQLParams* params)
+    : text_(text), params_(params) {
+  Tokenizer(*this).Run();
+  currentCommand_ = -1;
+  for (auto& c : commands_) c.CurrentToken = 0;
+}
+
+TZDBVariant* TZDBLexer::KeepValue(const TZDBVariant& value) {
+  auto copy = std::make_unique<TZDBVariant>(value.DataType());
+  copy->Assign(value, true);
+  paramValues_.push_back(std::move(copy));
+  return paramValues_.back().get();
+}
+
+TSQLCommand* TZDBLexer::Current() {
+  if (currentCommand_ < 0 || currentCommand_ >= CommandCount()) return nullptr;
+  return &commands_[static_cast<size_t>(currentCommand_)];
+}
+const TSQLCommand* TZDBLexer::Current() const {
+  if (currentCommand_ < 0 || currentCommand_ >= CommandCount()) return nullptr;
+  return &commands_[static_cast<size_t>(currentCommand_)];
+}
+
+bool TZDBLexer::NextCommand() {
+  if (currentCommand_ < CommandCount()) ++currentCommand_;
+  return currentCommand_ < CommandCount();
+}
+
+bool TZDBLexer::GetCurrentToken(TToken& token) const {
+  const TSQLCommand* c = Current();
+  if (!c || c->CurrentToken < 0 || c->CurrentToken >= c->TokenCount()) {
+    token.TokenType = tktNone;
+    return false;
+  }
+  token = c->Tokens[static_cast<size_t>(c->CurrentToken)];
+  return true;
+}
+
+bool TZDBLexer::PeekNextToken(TToken& token) const {
+  const TSQLCommand* c = Current();
+  const int32_t next = c ? c->CurrentToken + 1 : 0;
+  if (!c || next < 0 || next >= c->TokenCount()) {
+    token.TokenType = tktNone;
+    token.Text.clear();
+    return false;
+  }
+  token = c->Tokens[static_cast<size_t>(next)];
+  return true;
+}
+
+bool TZDBLexer::GetNextToken(TToken& token) {
+  const bool result = PeekNextToken(token);
+  if (TSQLCommand* c = Current()) ++c->CurrentToken;
+  return result;
+}
+
+int32_t TZDBLexer::GetTokenIndex() const {
+  const TSQLCommand* c = Current();
+  return c ? c->CurrentToken : 0;
+}
+
+bool TZDBLexer::SetTokenIndex(int32_t index, TToken& token) {
+  if (TSQLCommand* c = Current()) c->CurrentToken = index;
+  return GetCurrentToken(token);
+}
+
+bool TZDBLexer::SetTokenIndexNoFetch(int32_t index) {
+  TSQLCommand* c = Current();
+  if (!c) return false;
+  c->CurrentToken = index;
+  return index < c->TokenCount();
+}
+
+void TZDBLexer::AddCommand() {
+  commands_.emplace_back();
+  currentCommand_ = CommandCount() - 1;
+}
+
+void TZDBLexer::AddToken(const TToken& token) {
+  TSQLCommand* c = Current();
+  if (!c) {
+    AddCommand();
+    c = Current();
+  }
+  c->Tokens.push_back(token);
+  // The copy gets a value of its own: a token copied from another lexer
+  // must not name that lexer's value.
+  if (token.ParamValue) c->Tokens.back().ParamValue = KeepValue(*token.ParamValue);
+  c->CurrentToken = c->TokenCount() - 1;
+}
+
+}  // namespace zdb

@@ -1,0 +1,238 @@
+// The SQL lexer: cuts a script (or one filter, default or CHECK text) into
+// commands at ";" and each command into tokens, all at once when it is made.
+//
+// Comments ("--" to the end of the line, "/*" to "*/") are dropped and end
+// the token before them. Words found in SQLReservedWords become keywords
+// with their number; names in square brackets or back quotes never do.
+// Parameter references (":name", ":'name'", "?") are replaced by copies of
+// the values of the given parameter list, typed as they were supplied: a
+// parameter value is never read as SQL text.
+//
+// Parenthesis balance and unterminated quotes are checked per command; every
+// error is raised by the constructor, so no lexer exists for a bad text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/ZDBVariant.h"
+
+namespace zdb {
+
+enum TZDBTokenType : uint8_t {
+  tktNone = 0,
+  tktString = 1,  // a word, a name in back quotes, or an operator symbol
+  tktQuotedString = 2,
+  tktBracketedString = 3,
+  tktInt = 4,
+  tktFloat = 5,
+  tktReservedWord = 6,
+  tktParameter = 7,
+  tktLeftParenthesis = 8,
+  tktRightParenthesis = 9,
+  tktComma = 10,
+  tktDot = 11,
+};
+
+// Keyword numbers: the positions of the words in SQLReservedWords. Only the
+// ones the parsers test by name are listed.
+enum TZDBKeyword : uint16_t {
+  kwAll = 3,
+  kwAnd = 6,
+  kwAny = 7,
+  kwAs = 9,
+  kwAvg = 14,
+  kwBetween = 16,
+  kwCase = 23,
+  kwCast = 24,
+  kwCoalesce = 32,
+  kwCount = 44,
+  kwCurrentDate = 48,
+  kwCurrentTime = 49,
+  kwCurrentTimestamp = 50,
+  kwDate = 53,
+  kwDay = 54,
+  kwDistinct = 68,
+  kwElse = 72,
+  kwEnd = 73,
+  kwEscape = 75,
+  kwExists = 80,
+  kwExtract = 82,
+  kwFalse = 83,
+  kwFor = 87,
+  kwFrom = 90,
+  kwHour = 99,
+  kwIn = 102,
+  kwIs = 114,
+  kwLike = 123,
+  kwLower = 125,
+  kwMax = 127,
+  kwMemory = 128,
+  kwMin = 129,
+  kwMinute = 131,
+  kwMonth = 133,
+  kwNot = 140,
+  kwNull = 141,
+  kwOr = 150,
+  kwPosition = 157,
+  kwSecond = 177,
+  kwSelect = 179,
+  kwSome = 185,
+  kwSubstring = 191,
+  kwSum = 192,
+  kwThen = 196,
+  kwTime = 197,
+  kwTimestamp = 198,
+  kwTrim = 207,
+  kwTrue = 208,
+  kwUnknown = 211,
+  kwUpper = 213,
+  kwWhen = 222,
+  kwYear = 228,
+  kwLastAutoInc = 234,
+  kwLTrim = 239,
+  kwRTrim = 240,
+  kwPos = 241,
+  kwLength = 242,
+  kwSysDate = 243,
+  kwNow = 244,
+  kwToDate = 245,
+  kwToString = 246,
+  kwMimeToBin = 263,
+  kwRowNum = 264,
+  kwAbs = 267,
+  kwAcos = 268,
+  kwAsin = 269,
+  kwAtan = 270,
+  kwCeil = 271,
+  kwCos = 272,
+  kwExp = 273,
+  kwFloor = 274,
+  kwLog = 275,
+  kwPower = 276,
+  kwRand = 277,
+  kwRound = 278,
+  kwSign = 279,
+  kwSin = 280,
+  kwSqr = 281,
+  kwSqrt = 282,
+  kwHalfEven = 283,
+  kwHalfPos = 284,
+  kwHalfNeg = 285,
+  kwHalfDown = 286,
+  kwHalfUp = 287,
+  kwRndNeg = 288,
+  kwRndPos = 289,
+  kwRndDown = 290,
+  kwRndUp = 291,
+};
+
+// 292 words, numbered 0 to 291; the number 292 stands for "no keyword" (and,
+// given to IsKeyword, for "any keyword").
+inline constexpr int32_t kReservedWordCount = 292;
+inline constexpr uint16_t kNoKeyword = 292;
+extern const char* const SQLReservedWords[kReservedWordCount];
+
+struct TToken {
+  TZDBTokenType TokenType = tktNone;
+  uint16_t KeywordNo = kNoKeyword;
+  // For quoted and bracketed tokens the content without the quotes.
+  std::string Text;
+  // The parameter's value (a copy owned by the lexer); nullptr unless the
+  // token is a parameter.
+  TZDBVariant* ParamValue = nullptr;
+  int32_t Line = 0;  // 1-based, where the token begins
+  int32_t Column = 0;
+  // The token was written in back quotes: a name, never an operator.
+  bool BackQuoted = false;
+};
+
+struct TSQLCommand {
+  std::vector<TToken> Tokens;
+  int32_t TokenCount() const { return static_cast<int32_t>(Tokens.size()); }
+  int32_t CurrentToken = 0;
+};
+
+class TZDBSQLParam : public TZDBVariant {
+ public:
+  std::string Name;
+};
+
+// An owned list of parameters, in order.
+class TZDBSQLParams {
+ public:
+  TZDBSQLParams() = default;
+  TZDBSQLParams(const TZDBSQLParams&) = delete;
+  TZDBSQLParams& operator=(const TZDBSQLParams&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  TZDBSQLParam* Items(int32_t index) const { return items_.at(static_cast<size_t>(index)).get(); }
+  // A new parameter (no type, NULL, no name), appended.
+  TZDBSQLParam* AddParam();
+  void Clear() { items_.clear(); }
+  // The first parameter whose name equals name without regard to case.
+  TZDBSQLParam* FindParam(std::string_view name) const;
+
+ private:
+  std::vector<std::unique_ptr<TZDBSQLParam>> items_;
+};
+
+class TZDBLexer {
+ public:
+  // Tokenizes text; params (not owned) may be nullptr. Raises 30059,
+  // 30060, 30061, 30062 or 30358 for a bad text.
+  TZDBLexer(std::string_view text, const TZDBSQLParams* params);
+  TZDBLexer(const TZDBLexer&) = delete;
+  TZDBLexer& operator=(const TZDBLexer&) = delete;
+
+  const std::string& Text() const { return text_; }
+  int32_t CommandCount() const { return static_cast<int32_t>(commands_.size()); }
+  int32_t CurrentCommand() const { return currentCommand_; }
+  const TSQLCommand& Command(int32_t index) const {
+    return commands_.at(static_cast<size_t>(index));
+  }
+
+  // Moves to the next command; false past the last one.
+  bool NextCommand();
+  // Sets the current command (the subquery seam re-reads from a remembered
+  // place).
+  void SetCommandIndex(int32_t index) { currentCommand_ = index; }
+
+  // The current token; past the end only token.TokenType becomes tktNone.
+  bool GetCurrentToken(TToken& token) const;
+  // The token after the current one, without moving; past the end tktNone
+  // with an empty text.
+  bool PeekNextToken(TToken& token) const;
+  // PeekNextToken, then one token on (also past the end).
+  bool GetNextToken(TToken& token);
+  int32_t GetTokenIndex() const;
+  bool SetTokenIndex(int32_t index, TToken& token);
+  bool SetTokenIndexNoFetch(int32_t index);
+
+  // Commands of the SQL layer's own making: an empty command made current,
+  // and a copy of a token appended to it (its parameter value copied too).
+  void AddCommand();
+  void AddToken(const TToken& token);
+
+ private:
+  class Tokenizer;
+  TSQLCommand* Current();
+  const TSQLCommand* Current() const;
+  TZDBVariant* KeepValue(const TZDBVariant& value);
+
+  std::string text_;
+  const TZDBSQLParams* params_;
+  std::vector<TSQLCommand> commands_;
+  int32_t currentCommand_ = -1;
+  std::vector<std::unique_ptr<TZDBVariant>> paramValues_;
+};
+
+// Token is a keyword with that number, or any keyword for kNoKeyword.
+bool IsKeyword(const TToken& token, uint16_t keywordNo);
+// The number of the word (any case) in SQLReservedWords; -1 when absent.
+int32_t FindKeyword(std::string_view word);
+
+}  // namespace zdb
