@@ -1,0 +1,230 @@
+// Arithmetic nodes: sums, negation, products and quotients, and the math
+// functions (ABS to SQRT, ROUND with its modes, RAND).
+#include <cmath>
+#include <limits>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBDecimalRounding.h"
+#include "engine/sql/ZDBExprNode.h"
+#include "engine/sql/ZDBLexer.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Random.h"
+#include "platform/rtl/Variant.h"
+
+namespace zdb {
+
+namespace {
+
+void SetDouble(TZDBVariant& value, double d) {
+  if (value.DataType() != stFloat || value.Borrowed()) value.Clear(stFloat);
+  value.SetAsDouble(d);
+}
+
+void SetInteger(TZDBVariant& value, int32_t i) {
+  if (value.DataType() != stInteger || value.Borrowed()) value.Clear(stInteger);
+  value.SetAsInteger(i);
+}
+
+// A 32-bit INTEGER result of CEIL, FLOOR and ROUND; beyond that range the
+// function fails instead of wrapping.
+int32_t ToInteger32(long double r, uint8_t op) {
+  if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
+    throw EZDBException::CreateFmt(30088, "Result of function '%s' is out of the INTEGER range",
+                                   SQLReservedWords[kwAbs + (op - ocAbs)]);
+  return static_cast<int32_t>(r);
+}
+
+// The run-time library raises where the processor would trap.
+double Checked(double r, uint8_t op, double x) {
+  if (std::isnan(r)) throw rtl::EInvalidOp("Invalid floating point operation");
+  if (std::isinf(r) && !std::isinf(x)) {
+    if ((op == ocLog || op == ocPower) && x == 0)
+      throw rtl::EZeroDivide("Floating point division by zero");
+    throw rtl::EOverflow("Floating point overflow");
+  }
+  return r;
+}
+
+// ABS through the class library's Variant, whose types the result takes:
+// integers keep theirs, other numbers become FLOAT, dates DATETIME.
+void Abs(const TZDBVariant& argument, TZDBVariant& result) {
+  rtl::Variant v;
+  argument.GetAsVariant(v);
+  switch (v.VarType()) {
+    case rtl::varNull:
+    case rtl::varBoolean:
+      break;
+    case rtl::varShortInt:
+      if (v.AsInteger() < 0) v = rtl::Variant(static_cast<int8_t>(0u - v.AsInteger()));
+      break;
+    case rtl::varSmallint:
+      if (v.AsInteger() < 0) v = rtl::Variant(static_cast<int16_t>(0u - v.AsInteger()));
+      break;
+    case rtl::varInteger:
+      if (v.AsInteger() < 0)
+        v = rtl::Variant(static_cast<int32_t>(0u - static_cast<uint32_t>(v.AsInteger())));
+      break;
+    case rtl::varInt64:
+      if (v.AsInt64() < 0)
+        v = rtl::Variant(static_cast<int64_t>(0u - static_cast<uint64_t>(v.AsInt64())));
+      break;
+    case rtl::varByte:
+    case rtl::varWord:
+    case rtl::varLongWord:
+      break;
+    case rtl::varDate:
+      if (v.AsDateTime() < 0) v = rtl::Variant::FromDateTime(-v.AsDateTime());
+      break;
+    default:
+      if (v.AsDouble() < 0) v = rtl::Variant(-v.AsDouble());
+      break;
+  }
+  result.Clear(stNone);
+  result.SetAsVariant(v);
+}
+
+}  // namespace
+
+TZDBVariant* TZDBExprNodeArithmetic::GetValue() {
+  switch (Operator) {
+    case ocSum:
+      CopyValue(Value, *Operands[0]->GetValue());
+      for (size_t i = 1; i < Operands.size(); ++i) Value.Add(*Operands[i]->GetValue());
+      return &Value;
+    case ocNegate:
+      CopyValue(Value, *Operands[0]->GetValue());
+      Value.Negate();
+      return &Value;
+    case ocMultiply:
+      CopyValue(Value, *Operands[0]->GetValue());
+      for (size_t i = 1; i < Operands.size(); ++i) Value.Multiply(*Operands[i]->GetValue());
+      return &Value;
+    case ocDivide:
+      CopyValue(Value, *Operands[0]->GetValue());
+      Value.Divide(*Operands[1]->GetValue());
+      return &Value;
+    default:
+      if (Operator >= ocAbs && Operator <= ocSqrt) {
+        EvaluateMath();
+        return &Value;
+      }
+      throw EZDBException::CreateFmt(30121, "Unknown operator: '%s'", OperatorName(Operator));
+  }
+}
+
+void TZDBExprNodeArithmetic::EvaluateMath() {
+  const TZDBVariant& argument = *Operands[0]->GetValue();
+  switch (Operator) {
+    case ocAbs:
+      Abs(argument, Value);
+      return;
+    case ocSqr:
+      CopyValue(Value, argument);
+      Value.Multiply(argument);
+      return;
+    case ocRand: {
+      const int32_t n = argument.GetAsInteger();
+      if (n <= 0)
+        throw EZDBException::CreateFmt(
+            30087, "Argument of function 'RAND' must be greater than 0, but %d found", n);
+      SetInteger(Value, rtl::Random(n));
+      return;
+    }
+    default:
+      break;
+  }
+  const double x = argument.GetAsDouble();
+  switch (Operator) {
+    case ocAcos:
+      SetDouble(Value, Checked(std::acos(x), Operator, x));
+      return;
+    case ocAsin:
+      SetDouble(Value, Checked(std::asin(x), Operator, x));
+      return;
+    case ocAtan:
+      SetDouble(Value, Checked(std::atan(x), Operator, x));
+      return;
+    case ocCos:
+      SetDouble(Value, Checked(std::cos(x), Operator, x));
+      return;
+    case ocSin:
+      SetDouble(Value, Checked(std::sin(x), Operator, x));
+      return;
+    case ocExp:
+      SetDouble(Value, Checked(std::exp(x), Operator, x));
+      return;
+    case ocLog:
+      SetDouble(Value, Checked(std::log(x), Operator, x));
+      return;
+    case ocSqrt:
+      SetDouble(Value, Checked(std::sqrt(x), Operator, x));
+      return;
+    case ocPower: {
+      const double y = Operands[1]->GetValue()->GetAsDouble();
+      SetDouble(Value, Checked(std::pow(x, y), Operator, x));
+      return;
+    }
+    case ocCeil:
+      SetInteger(Value, ToInteger32(std::ceil(static_cast<long double>(x)), Operator));
+      return;
+    case ocFloor:
+      SetInteger(Value, ToInteger32(std::floor(static_cast<long double>(x)), Operator));
+      return;
+    case ocSign:
+      SetInteger(Value, x > 0 ? 1 : x < 0 ? -1 : 0);
+      return;
+    case ocRound: {
+      if (Operands.size() == 1) {
+        if (!(std::fabs(x) < 4e9)) ToInteger32(x, Operator);  // out of range before rounding
+        const long double r = RoundDoubleByMode(0, rmHalfEven, x);
+        SetInteger(Value, ToInteger32(std::nearbyintl(r), Operator));
+        return;
+      }
+      const int32_t digits = Operands[1]->GetValue()->GetAsInteger();
+      uint8_t mode = rmHalfEven;
+      if (Operands.size() > 2) {
+        const int32_t keyword = Operands[2]->GetValue()->GetAsInteger();
+        if (keyword < kwHalfEven || keyword > kwRndUp) {
+          const char* word =
+              keyword >= 0 && keyword < kReservedWordCount ? SQLReservedWords[keyword] : "?";
+          throw EZDBException::CreateFmt(30072, "Unknown rounding mode '%s' in function 'ROUND'",
+                                         word);
+        }
+        mode = static_cast<uint8_t>(rmHalfEven + (keyword - kwHalfEven));
+      }
+      SetDouble(Value, static_cast<double>(RoundDoubleByMode(digits, mode, x)));
+      return;
+    }
+    default:
+      throw EZDBException::CreateFmt(30121, "Unknown operator: '%s'", OperatorName(Operator));
+  }
+}
+
+TZDBSQLDataType TZDBExprNodeArithmetic::GetDataType() {
+  switch (Operator) {
+    case ocAbs:
+    case ocSqr:
+      return Operands[0]->GetDataType();
+    case ocCeil:
+    case ocFloor:
+    case ocRand:
+    case ocSign:
+      return dtInteger;
+    case ocRound:
+      return Operands.size() == 1 ? dtInteger : dtFloat;
+    case ocAcos:
+    case ocAsin:
+    case ocAtan:
+    case ocCos:
+    case ocExp:
+    case ocLog:
+    case ocPower:
+    case ocSin:
+    case ocSqrt:
+      return dtFloat;
+    default:
+      return CombinedOperandType();
+  }
+}
+
+}  // namespace zdb

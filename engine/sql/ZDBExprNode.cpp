@@ -1,0 +1,399 @@
+#include "engine/sql/ZDBExprNode.h"
+
+#include <algorithm>
+
+#include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBMetaData.h"
+#include "platform/rtl/Cp1252.h"
+
+namespace zdb {
+
+std::string OperatorName(uint8_t code) {
+  static const char* const kNames[] = {
+      nullptr,    "=",       "<>",          ">",     "<",     ">=",    "<=",    "NOT",
+      "AND",      "OR",      nullptr,       nullptr, nullptr, nullptr, nullptr, "LIKE",
+      "NOT LIKE", "IS NULL", "IS NOT NULL", nullptr, nullptr, "+",     "-",     "*",
+      "/",        "||",      "UPPER",       "LOWER", "TRIM",  "LTRIM", "RTRIM", nullptr,
+      nullptr,    nullptr,   "SUM",         "AVG",   "MIN",   "MAX",   "COUNT", "COUNT(*)"};
+  if (code < std::size(kNames) && kNames[code]) return kNames[code];
+  return "unknown";
+}
+
+TZDBSQLDataType SQLTypeByName(std::string_view name) {
+  const std::string upper = rtl::AnsiUpperCase(name);
+  for (const TSQLFieldType& row : SQLFieldTypes)
+    if (upper == row.Name) return row.SQLType;
+  return dtNone;
+}
+
+namespace {
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && rtl::AnsiUpperCase(a) == rtl::AnsiUpperCase(b);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitNameList(std::string_view text) {
+  std::vector<std::string> pieces;
+  while (!text.empty()) {
+    const size_t p = text.find(';');
+    const std::string_view piece = p == std::string_view::npos ? text : text.substr(0, p);
+    pieces.push_back(rtl::AnsiUpperCase(TrimView(piece)));
+    text = p == std::string_view::npos ? std::string_view() : text.substr(p + 1);
+  }
+  return pieces;
+}
+
+void CopyValue(TZDBVariant& dest, const TZDBVariant& source) {
+  if (&dest == &source) return;
+  if (source.IsNull()) {
+    if (dest.DataType() == source.DataType() && !dest.Borrowed())
+      dest.SetNull();
+    else
+      dest.Clear(source.DataType());
+    return;
+  }
+  dest.SetData(source.Data(), source.Size(), true, source.DataType());
+}
+
+void SetBoolean(TZDBVariant& value, bool b) {
+  if (value.DataType() != stLogical || value.Borrowed()) value.Clear(stLogical);
+  value.SetAsBoolean(b);
+}
+
+// ---- base ----
+
+TZDBExprNode::TZDBExprNode(TZDBExprNodeKind kind, uint8_t op, bool ignoreCase, bool partialCompare)
+    : Kind(kind), Operator(op), IgnoreCase(ignoreCase), PartialCompare(partialCompare) {}
+
+TZDBExprNode::~TZDBExprNode() = default;
+
+TZDBExprNode* TZDBExprNode::AddOperand(Ptr operand) {
+  Operands.push_back(std::move(operand));
+  return Operands.back().get();
+}
+
+void TZDBExprNode::Prepare() {
+  for (auto& o : Operands) o->Prepare();
+}
+
+bool TZDBExprNode::FetchRow() {
+  return false;
+}
+
+TZDBVariant* TZDBExprNode::GetRowValue(int32_t) {
+  return nullptr;
+}
+
+bool TZDBExprNode::HasAggregate() {
+  for (auto& o : Operands)
+    if (o->HasAggregate()) return true;
+  return false;
+}
+
+bool TZDBExprNode::IsCountAll() {
+  return false;
+}
+
+void TZDBExprNode::ResetAggregates() {
+  for (auto& o : Operands) o->ResetAggregates();
+}
+
+void TZDBExprNode::Accumulate() {
+  for (auto& o : Operands) o->Accumulate();
+}
+
+void TZDBExprNode::SetRowCount(int64_t) {}
+
+void TZDBExprNode::BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
+                                   TZDBExprFieldSource* outerCursor) {
+  for (auto& o : Operands) o->BindToOperators(op, otherOp, outerCursor);
+}
+
+void TZDBExprNode::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+                                TZDBExprFieldSource* outerCursor) {
+  for (auto& o : Operands) o->BindToCursor(cursor, op, outerCursor);
+}
+
+void TZDBExprNode::SetRecordBuffer(const uint8_t* buffer, bool outer) {
+  for (auto& o : Operands) o->SetRecordBuffer(buffer, outer);
+}
+
+TZDBSQLDataType TZDBExprNode::CombinedOperandType() {
+  TZDBSQLDataType t = dtNone;
+  for (size_t i = 0; i < Operands.size(); ++i) {
+    const TZDBSQLDataType next = Operands[i]->GetDataType();
+    t = i == 0 ? next : PromoteSQLTypes(t, next, false);
+  }
+  if (t == dtNone) throw EZDBException(30283, "Cannot determine expression type");
+  return t;
+}
+
+TZDBSQLDataType TZDBExprNode::GetDataType() {
+  return CombinedOperandType();
+}
+
+int32_t TZDBExprNode::GetDataSize() {
+  if (Operator != ocSum && Operator != ocConcat && Operator != ocCast) return 0;
+  if (!IsStringStorageType(SQLTypeToStorageType(GetDataType()))) return 0;
+  int32_t size = 0;
+  for (auto& o : Operands) size += o->GetDataSize();
+  return size;
+}
+
+bool TZDBExprNode::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
+                                 TZDBExprFieldSource* outerCursor) {
+  for (auto& o : Operands)
+    if (!o->CanEvaluateOn(op, outerOp, visibleOnly, outerCursor)) return false;
+  return true;
+}
+
+bool TZDBExprNode::CanUseIndexColumn(int32_t, TZDBScanKind, int32_t, const TZDBIndexDef&) {
+  return false;
+}
+
+void TZDBExprNode::AddScanCondition(TZDBScanSearchConditionArray&, const TZDBIndexDef&,
+                                    TZDBExpression*) {}
+
+void TZDBExprNode::ExtendScanCondition(TZDBScanSearchCondition&, const TZDBIndexDef&,
+                                       TZDBExpression*) {}
+
+bool TZDBExprNode::IsJoinEquality(TZDBExprOperator*, TZDBExprOperator*) {
+  return false;
+}
+
+void TZDBExprNode::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex) {
+  for (auto& o : Operands) o->ResolvePseudonyms(items, highIndex);
+}
+
+bool TZDBExprNode::IsGroupedBy(std::string_view fieldNames) {
+  for (auto& o : Operands)
+    if (!o->IsGroupedBy(fieldNames)) return false;
+  return true;
+}
+
+// ---- constants ----
+
+TZDBExprNodeConst::TZDBExprNodeConst()
+    : TZDBExprNode(TZDBExprNodeKind::Const, ocNone, true, false) {}
+
+TZDBExprNodeConst::TZDBExprNodeConst(const TZDBVariant& value) : TZDBExprNodeConst() {
+  Value.Assign(value, true);
+}
+
+TZDBSQLDataType TZDBExprNodeConst::GetDataType() {
+  return StorageTypeToSQLType(Value.DataType());
+}
+
+int32_t TZDBExprNodeConst::GetDataSize() {
+  if (Value.IsNull() || !Value.IsString()) return 0;
+  return Value.Size() - (Value.IsWideString() ? 2 : 1);
+}
+
+// ---- field references ----
+
+TZDBExprNodeField::TZDBExprNodeField(TZDBExprFieldSource* cursor, std::string fieldName,
+                                     std::string tableName)
+    : TZDBExprNode(TZDBExprNodeKind::Field, ocNone, true, false),
+      TableName(std::move(tableName)),
+      FieldName(std::move(fieldName)) {
+  if (cursor) BindToCursor(cursor, nullptr, nullptr);
+}
+
+TZDBVariant* TZDBExprNodeField::GetValue() {
+  Value.SetNull();
+  if (!Buffer) {
+    if (!OperatorSource || FieldNo == -1) throw EZDBException(30196, "Dataset and AO not assigned");
+    OperatorSource->GetFieldValue(Value, FieldNo, true);
+    return &Value;
+  }
+  if ((Buffer[FieldNo >> 3] >> (FieldNo & 7)) & 1) return &Value;
+  if (StorageType == stMemo || StorageType == stWideMemo) {
+    if (!Cursor) throw EZDBException(30196, "Dataset and AO not assigned");
+    Cursor->ReadBlob(Buffer, FieldNo, blob_);
+    const bool wide = StorageType == stWideMemo;
+    if (wide) blob_.resize(blob_.size() & ~size_t{1});  // whole UTF-16 units
+    if (blob_.empty()) {
+      Value.Clear(wide ? stWideString : stString);
+      return &Value;
+    }
+    // The text is kept in blob_ with its terminator; the value borrows it.
+    blob_.append(wide ? 2 : 1, '\0');
+    Value.SetData(blob_.data(), static_cast<int32_t>(blob_.size()), false,
+                  wide ? stWideString : stString);
+    return &Value;
+  }
+  Value.SetData(Buffer + Offset, Size, false, StorageType);
+  return &Value;
+}
+
+bool TZDBExprNodeField::FindInCursor(TZDBExprFieldSource* cursor, int32_t& fieldNo) const {
+  if (!cursor) return false;
+  auto find = [&](const std::string& name) {
+    if (name.empty()) return false;
+    int32_t i = cursor->GetFieldDefs().IndexOfName(name);
+    if (i >= 0) {
+      fieldNo = i;
+      return true;
+    }
+    if (const TZDBFieldDefs* visible = cursor->GetVisibleFieldDefs()) {
+      i = visible->IndexOfName(name);
+      if (i >= 0) {
+        fieldNo = visible->GetFieldDef(i)->PhysicalNo;
+        return true;
+      }
+    }
+    return false;
+  };
+  return find(FieldName) || find(LinkName);
+}
+
+void TZDBExprNodeField::ClearBinding() {
+  Cursor = nullptr;
+  OperatorSource = nullptr;
+  Buffer = nullptr;
+  FieldNo = -1;
+}
+
+void TZDBExprNodeField::BindToFound(TZDBExprFieldSource* cursor, int32_t fieldNo) {
+  const TZDBFieldDef& def = *cursor->GetFieldDefs().GetFieldDef(fieldNo);
+  Cursor = cursor;
+  OperatorSource = nullptr;
+  FieldNo = fieldNo;
+  Offset = def.MemoryOffset;
+  SQLType = def.AdvancedType;
+  StorageType = SQLTypeToStorageType(SQLType);
+  Size = def.MemorySize;
+  SetRecordBuffer(cursor->GetRecordBuffer(), IsOuter);
+}
+
+bool TZDBExprNodeField::BindToOperator(TZDBExprOperator* op) {
+  if (!op) return false;
+  TZDBExprLink link;
+  if (op->AddResultField(FieldName, TableName, !VisibleOnly, true, VisibleOnly, &link) < 1)
+    return false;
+  OperatorSource = op;
+  FieldNo = link.LinkNo;
+  LinkName = link.Name;
+  Offset = 0;
+  SQLType = link.SQLType;
+  StorageType = SQLTypeToStorageType(SQLType);
+  Size = link.Size;
+  Precision = link.Precision;
+  return true;
+}
+
+void TZDBExprNodeField::BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
+                                        TZDBExprFieldSource* outerCursor) {
+  Cursor = nullptr;
+  Buffer = nullptr;
+  if (BindToOperator(op) || BindToOperator(otherOp)) return;
+  if (IsOuter) {
+    BindToCursor(outerCursor, otherOp, outerCursor);
+    return;
+  }
+  if (!OperatorSource && !Cursor)
+    throw EZDBException::CreateFmt(30197, "Field '%s' not found", TableName + "." + FieldName);
+}
+
+void TZDBExprNodeField::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+                                     TZDBExprFieldSource* outerCursor) {
+  if (!cursor) throw EZDBException(30202, "Value is Null");
+  if (op) OperatorSource = nullptr;
+  if (outerCursor) Cursor = nullptr;
+  int32_t fieldNo = -1;
+  if (IsOuter) {
+    if (FindInCursor(outerCursor, fieldNo)) {
+      BindToFound(outerCursor, fieldNo);
+    } else if (BindToOperator(op)) {
+      Cursor = nullptr;
+      Buffer = nullptr;
+    }
+    return;
+  }
+  ClearBinding();
+  if (FindInCursor(cursor, fieldNo)) {
+    BindToFound(cursor, fieldNo);
+  } else if (FindInCursor(outerCursor, fieldNo)) {
+    BindToFound(outerCursor, fieldNo);
+  } else {
+    throw EZDBException::CreateFmt(30115, "Field '%s' not found", FieldName);
+  }
+}
+
+void TZDBExprNodeField::SetRecordBuffer(const uint8_t* buffer, bool outer) {
+  if (outer == IsOuter) Buffer = buffer;
+}
+
+TZDBSQLDataType TZDBExprNodeField::GetDataType() {
+  if (SQLType == dtNone) throw EZDBException(30284, "Cannot determine expression type");
+  return SQLType;
+}
+
+bool TZDBExprNodeField::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp,
+                                      bool visibleOnly, TZDBExprFieldSource* outerCursor) {
+  IsOuter = false;
+  bool found = false;
+  if (op && op->AddResultField(FieldName, TableName, false, visibleOnly, false, nullptr) == 1) {
+    found = true;
+  } else if (outerOp && outerOp->AddResultField(FieldName, TableName, false, visibleOnly, false,
+                                                nullptr) == 1) {
+    found = IsOuter = true;
+  } else {
+    int32_t fieldNo = -1;
+    if (FindInCursor(outerCursor, fieldNo)) found = IsOuter = true;
+  }
+  if (found) VisibleOnly = visibleOnly;
+  return found;
+}
+
+void TZDBExprNodeField::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items,
+                                          int32_t highIndex) {
+  const int32_t last = std::min<int32_t>(highIndex, static_cast<int32_t>(items.size()) - 1);
+  for (int32_t i = 0; i <= last; ++i) {
+    const TZDBPseudonymItem& item = items[static_cast<size_t>(i)];
+    if (item.IsExpression || !SameName(FieldName, item.Pseudonym)) continue;
+    if (!TableName.empty() && !SameName(TableName, item.TableName)) continue;
+    FieldName = item.FieldName;
+    TableName = item.TableName;
+  }
+}
+
+bool TZDBExprNodeField::IsGroupedBy(std::string_view fieldNames) {
+  const std::string upper = rtl::AnsiUpperCase(FieldName);
+  for (const std::string& piece : SplitNameList(fieldNames))
+    if (piece == upper) return true;
+  return false;
+}
+
+// ---- operand kinds ----
+
+bool IsFieldOperand(const TZDBExprNode* node) {
+  if (!node) return false;
+  if (node->Kind == TZDBExprNodeKind::Field)
+    return !static_cast<const TZDBExprNodeField*>(node)->IsOuter;
+  if (node->Kind == TZDBExprNodeKind::StringFunction &&
+      (node->Operator == ocUpper || node->Operator == ocLower) && !node->Operands.empty()) {
+    const TZDBExprNode* inner = node->Operands[0].get();
+    return inner->Kind == TZDBExprNodeKind::Field &&
+           !static_cast<const TZDBExprNodeField*>(inner)->IsOuter;
+  }
+  return false;
+}
+
+bool IsConstantOperand(const TZDBExprNode* node) {
+  if (!node) return false;
+  if (node->Kind == TZDBExprNodeKind::Const) return true;
+  return node->Kind == TZDBExprNodeKind::Field &&
+         static_cast<const TZDBExprNodeField*>(node)->IsOuter;
+}
+
+}  // namespace zdb

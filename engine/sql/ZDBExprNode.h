@@ -1,0 +1,330 @@
+// Expression trees: the node base class with its virtual operations, and the
+// node classes that carry the language's core semantics (constants, field
+// references, comparisons, the Boolean operators, arithmetic).
+//
+// Evaluation pulls: asking the root for its value asks its operands. Every
+// node computes into its own Value and hands out that same object, so a
+// result stays valid until the node is evaluated again. Field values refer
+// into the record buffer without copying; after the first evaluation a
+// numeric or Boolean node stores its result in place, so evaluating a
+// filter per record allocates nothing.
+//
+// Truth values follow three-valued logic (NULL, True, False) in NOT, AND and
+// OR; comparisons are never NULL: with StrictNulls a NULL operand makes any
+// comparison False, without it NULL orders below every value and equals
+// NULL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/ZDBScanCondition.h"
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/sql/ZDBExprSources.h"
+
+namespace zdb {
+
+class TZDBIndexDef;
+
+// Operator codes of the nodes.
+enum TZDBExprOperatorCode : uint8_t {
+  ocNone = 0,
+  ocEqual = 1,
+  ocNotEqual = 2,
+  ocGreater = 3,
+  ocLess = 4,
+  ocGreaterOrEqual = 5,
+  ocLessOrEqual = 6,
+  ocNot = 7,
+  ocAnd = 8,
+  ocOr = 9,
+  ocIn = 10,
+  ocNotIn = 11,
+  ocExists = 12,
+  ocBetween = 13,
+  ocNotBetween = 14,
+  ocLike = 15,
+  ocNotLike = 16,
+  ocIsNull = 17,
+  ocIsNotNull = 18,
+  ocSum = 21,
+  ocNegate = 22,
+  ocMultiply = 23,
+  ocDivide = 24,
+  ocConcat = 25,
+  ocUpper = 26,
+  ocLower = 27,
+  ocTrim = 28,
+  ocLTrim = 29,
+  ocRTrim = 30,
+  ocLength = 31,
+  ocPos = 32,
+  ocSubstring = 33,
+  ocAggSum = 34,
+  ocAggAvg = 35,
+  ocAggMin = 36,
+  ocAggMax = 37,
+  ocAggCount = 38,
+  ocAggCountAll = 39,
+  ocNow = 40,
+  ocCurrentDate = 41,
+  ocCurrentTime = 42,
+  ocToDate = 43,
+  ocToString = 44,
+  ocExtract = 45,
+  ocCast = 46,
+  ocLastAutoInc = 47,
+  ocMimeToBin = 48,
+  ocRowNum = 49,
+  ocAbs = 50,
+  ocAcos = 51,
+  ocAsin = 52,
+  ocAtan = 53,
+  ocCeil = 54,
+  ocCos = 55,
+  ocExp = 56,
+  ocFloor = 57,
+  ocLog = 58,
+  ocPower = 59,
+  ocRand = 60,
+  ocRound = 61,
+  ocSign = 62,
+  ocSin = 63,
+  ocSqr = 64,
+  ocSqrt = 65,
+};
+
+// The name of an operator code for messages: the quoted names for 1 to 9,
+// 15 to 18, 21 to 30 and 34 to 39, "unknown" for the others.
+std::string OperatorName(uint8_t code);
+
+// The node classes, for tests of a node's class without RTTI.
+enum class TZDBExprNodeKind : uint8_t {
+  Const,
+  Field,
+  Comparison,
+  Boolean,
+  Arithmetic,
+  StringFunction,
+  DateFunction,
+  System,
+  Cast,
+  Case,
+  Blob,
+  Aggregated,
+  Subquery,
+};
+
+// A select-list item as alias resolution sees it.
+struct TZDBPseudonymItem {
+  std::string Pseudonym;
+  std::string TableName;
+  std::string FieldName;
+  bool IsExpression = false;
+};
+
+class TZDBExprNode {
+ public:
+  using Ptr = std::unique_ptr<TZDBExprNode>;
+
+  TZDBExprNode(TZDBExprNodeKind kind, uint8_t op, bool ignoreCase, bool partialCompare);
+  TZDBExprNode(const TZDBExprNode&) = delete;
+  TZDBExprNode& operator=(const TZDBExprNode&) = delete;
+  virtual ~TZDBExprNode();
+
+  // Appends an operand (the node owns it) and returns it.
+  TZDBExprNode* AddOperand(Ptr operand);
+  TZDBExprNode* Operand(size_t index) const { return Operands[index].get(); }
+  size_t OperandCount() const { return Operands.size(); }
+
+  virtual void Prepare();
+  virtual TZDBVariant* GetValue() = 0;
+  virtual bool FetchRow();
+  virtual TZDBVariant* GetRowValue(int32_t index);
+  virtual bool HasAggregate();
+  virtual bool IsCountAll();
+  virtual void ResetAggregates();
+  virtual void Accumulate();
+  virtual void SetRowCount(int64_t count);
+  virtual void BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
+                               TZDBExprFieldSource* outerCursor);
+  virtual void BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+                            TZDBExprFieldSource* outerCursor);
+  virtual void SetRecordBuffer(const uint8_t* buffer, bool outer);
+  // The combined type of the operands (raises 30283 when there is none).
+  virtual TZDBSQLDataType GetDataType();
+  virtual int32_t GetDataSize();
+  virtual int32_t GetPrecision() { return 0; }
+  virtual bool CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
+                             TZDBExprFieldSource* outerCursor);
+  // Index scans (ZDBExprScan.cpp): only comparisons and null tests act.
+  virtual bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
+                                 const TZDBIndexDef& indexDef);
+  virtual void AddScanCondition(TZDBScanSearchConditionArray& conditions,
+                                const TZDBIndexDef& indexDef, TZDBExpression* expression);
+  virtual void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
+                                   TZDBExpression* expression);
+  virtual bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2);
+  virtual void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex);
+  // fieldNames: a ";"-separated list.
+  virtual bool IsGroupedBy(std::string_view fieldNames);
+
+  const TZDBExprNodeKind Kind;
+  std::vector<Ptr> Operands;
+  uint8_t Operator;
+  TZDBVariant Value;
+  bool IgnoreCase;
+  bool PartialCompare;
+
+ protected:
+  // The SQL type of every operand combined by promotion (no operands or no
+  // common type: 30283).
+  TZDBSQLDataType CombinedOperandType();
+};
+
+class TZDBExprNodeConst : public TZDBExprNode {
+ public:
+  TZDBExprNodeConst();
+  // A constant holding a copy of value.
+  explicit TZDBExprNodeConst(const TZDBVariant& value);
+  TZDBVariant* GetValue() override { return &Value; }
+  TZDBSQLDataType GetDataType() override;
+  int32_t GetDataSize() override;
+  bool CanEvaluateOn(TZDBExprOperator*, TZDBExprOperator*, bool, TZDBExprFieldSource*) override {
+    return true;
+  }
+};
+
+class TZDBExprNodeField : public TZDBExprNode {
+ public:
+  // Unbound; bound to cursor at once when one is given.
+  TZDBExprNodeField(TZDBExprFieldSource* cursor, std::string fieldName, std::string tableName);
+
+  TZDBVariant* GetValue() override;
+  void BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
+                       TZDBExprFieldSource* outerCursor) override;
+  void BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+                    TZDBExprFieldSource* outerCursor) override;
+  void SetRecordBuffer(const uint8_t* buffer, bool outer) override;
+  TZDBSQLDataType GetDataType() override;
+  int32_t GetDataSize() override { return Size; }
+  bool CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
+                     TZDBExprFieldSource* outerCursor) override;
+  void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex) override;
+  bool IsGroupedBy(std::string_view fieldNames) override;
+
+  bool IsBoundToCursor() const { return Cursor != nullptr; }
+  bool IsBound() const { return FieldNo != -1; }
+
+  TZDBExprFieldSource* Cursor = nullptr;
+  TZDBExprOperator* OperatorSource = nullptr;
+  const uint8_t* Buffer = nullptr;
+  std::string TableName;
+  std::string FieldName;
+  std::string LinkName;
+  int32_t FieldNo = -1;
+  int32_t Offset = 0;
+  TZDBSQLDataType SQLType = dtNone;
+  TZDBStorageDataType StorageType = stNone;
+  int32_t Size = 0;
+  int32_t Precision = 0;
+  bool IsOuter = false;
+  bool VisibleOnly = false;
+
+ private:
+  bool FindInCursor(TZDBExprFieldSource* cursor, int32_t& fieldNo) const;
+  bool BindToOperator(TZDBExprOperator* op);
+  void BindToFound(TZDBExprFieldSource* cursor, int32_t fieldNo);
+  void ClearBinding();
+  std::string blob_;  // the last MEMO or WIDEMEMO value read
+};
+
+class TZDBExprNodeComparison : public TZDBExprNode {
+ public:
+  TZDBExprNodeComparison(uint8_t op, Ptr left, Ptr right, bool strictNulls, bool ignoreCase,
+                         bool partialCompare, uint8_t quantifier = 0);
+
+  void Prepare() override;
+  TZDBVariant* GetValue() override;
+  bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2) override;
+  bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
+                         const TZDBIndexDef& indexDef) override;
+  void AddScanCondition(TZDBScanSearchConditionArray& conditions, const TZDBIndexDef& indexDef,
+                        TZDBExpression* expression) override;
+  void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
+                           TZDBExpression* expression) override;
+
+  bool StrictNulls;
+  uint8_t Quantifier;  // 0 none, 1 ALL, 2 ANY / SOME
+};
+
+class TZDBExprNodeBoolean : public TZDBExprNode {
+ public:
+  explicit TZDBExprNodeBoolean(uint8_t op, bool ignoreCase = true, std::string escapeText = {});
+
+  TZDBVariant* GetValue() override;
+  bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
+                         const TZDBIndexDef& indexDef) override;
+  void AddScanCondition(TZDBScanSearchConditionArray& conditions, const TZDBIndexDef& indexDef,
+                        TZDBExpression* expression) override;
+  void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
+                           TZDBExpression* expression) override;
+
+  std::string EscapeText;
+
+ private:
+  // A NULL-or-Boolean reading of an operand: -1 NULL, 0 False, 1 True.
+  static int Truth(TZDBExprNode& operand);
+  void SetResult(int truth);
+  bool Like(const TZDBVariant& value, const TZDBVariant& pattern);
+};
+
+class TZDBExprNodeArithmetic : public TZDBExprNode {
+ public:
+  explicit TZDBExprNodeArithmetic(uint8_t op)
+      : TZDBExprNode(TZDBExprNodeKind::Arithmetic, op, true, false) {}
+
+  TZDBVariant* GetValue() override;
+  TZDBSQLDataType GetDataType() override;
+
+ private:
+  void EvaluateMath();
+};
+
+// A subquery inside an expression. The SQL statements make them (through
+// TZDBExprStatementContext); the expression layer asks only these.
+class TZDBExprNodeSubquery : public TZDBExprNode {
+ public:
+  TZDBExprNodeSubquery() : TZDBExprNode(TZDBExprNodeKind::Subquery, ocNone, true, false) {}
+  // EXISTS: the result has rows.
+  virtual bool HasRows() = 0;
+  // IN: some row's first column equals value (a NULL value finds a NULL).
+  virtual bool Contains(const TZDBVariant& value) = 0;
+  // value <op> ALL (quantifier 1) or ANY / SOME (2) of the first column.
+  virtual bool QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& value) = 0;
+};
+
+// A field node (not of an enclosing query), or UPPER / LOWER over one.
+bool IsFieldOperand(const TZDBExprNode* node);
+// A constant, or a field of an enclosing query (constant while the inner
+// query runs).
+bool IsConstantOperand(const TZDBExprNode* node);
+
+// The SQL type of a type name (any case): the first row of SQLFieldTypes
+// with that name; dtNone when there is none.
+TZDBSQLDataType SQLTypeByName(std::string_view name);
+// The pieces of text between ";", trimmed and upper-cased; a ";" at the very
+// end adds no empty piece, an empty text gives none.
+std::vector<std::string> SplitNameList(std::string_view text);
+
+// Copies source into dest, reusing dest's own buffer when it fits; a NULL
+// source leaves dest NULL of source's type.
+void CopyValue(TZDBVariant& dest, const TZDBVariant& source);
+// Sets a Boolean result in place.
+void SetBoolean(TZDBVariant& value, bool b);
+
+}  // namespace zdb

@@ -1,0 +1,1309 @@
+// The grammar of the expression language, as TZDBExpression::Parser.
+//
+// Rules, loosest first (keywords in capitals, [] optional, {} repeated):
+//   condition      and-term {OR and-term}                  (OR nests left)
+//   and-term       not-term {AND not-term}                 (one n-ary AND)
+//   not-term       [NOT] truth-test
+//   truth-test     boolean-primary [IS [NOT] TRUE|FALSE|UNKNOWN]
+//   boolean-primary predicate | "(" condition ")" | operand
+//   predicate      TRUE | FALSE | operand comparison-op (ALL|ANY|SOME) subquery
+//                  | operand comparison-op operand | operand [NOT] LIKE operand
+//                  [ESCAPE x] | operand IS [NOT] NULL | operand [NOT] BETWEEN
+//                  operand AND operand | operand [NOT] IN "(" list or subquery
+//                  ")" | EXISTS subquery
+//   operand        subquery | NULL | value-expression
+//   value-expression arithmetic | date-arithmetic | date-value
+//                  | string-expression | TRUE | FALSE | NULL | MIMETOBIN(...)
+//   arithmetic     term {(+|-) term}                       (one n-ary sum;
+//                                                           "-" signs a term)
+//   term           signed-factor {(*|/) signed-factor}     (nests left)
+//   signed-factor  [+|-] factor
+//   factor         primary (not a text or date constant) | numeric function
+//   primary        literal | column | aggregate | subquery | CASE | COALESCE
+//                  | "(" value-expression ")" | CAST
+//   string-expression string-operand {(|| or +) string-operand}
+//   string-operand primary | string function | date-value
+// Each rule either yields a node, consuming its tokens, or yields nothing
+// and leaves the position where it found it; the first alternative that
+// yields wins. Errors end the parse at once.
+#include <cmath>
+#include <limits>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBExprFunctions.h"
+#include "engine/sql/ZDBExpression.h"
+#include "platform/rtl/Exception.h"
+
+namespace zdb {
+
+using Ptr = TZDBExprNode::Ptr;
+
+namespace {
+
+// Operator symbols are words to the lexer; only "*" also names a column.
+bool IsOperatorSymbol(const TToken& t) {
+  if (t.TokenType != tktString || t.BackQuoted) return false;
+  static const char* const symbols[] = {
+      "=", "<>", "<", ">", "<=", ">=", "+", "-", "*", "/", "||", "|"};
+  for (const char* s : symbols)
+    if (t.Text == s) return true;
+  return false;
+}
+
+}  // namespace
+
+class TZDBExpression::Parser {
+ public:
+  Parser(TZDBExpression& e, TZDBLexer& lexer) : e_(e), lx_(lexer) {}
+
+  bool CurrentToken() {
+    if (lx_.GetCurrentToken(tok_)) return true;
+    AtEndToken();
+    return false;
+  }
+  const TToken& Token() const { return tok_; }
+
+  Ptr Condition();
+  Ptr ValueExpression();
+  Ptr Subquery(bool singleColumn, bool singleRow);
+
+ private:
+  // ---- tokens ----
+
+  void AtEndToken() {
+    tok_.TokenType = tktNone;
+    tok_.KeywordNo = kNoKeyword;
+    tok_.Text.clear();
+    tok_.ParamValue = nullptr;
+  }
+  void NextToken() {
+    if (!lx_.GetNextToken(tok_)) AtEndToken();
+  }
+  int32_t Save() const { return lx_.GetTokenIndex(); }
+  void Restore(int32_t position) {
+    if (!lx_.SetTokenIndex(position, tok_)) AtEndToken();
+  }
+  bool AtEnd() const { return tok_.TokenType == tktNone; }
+  bool IsKw(uint16_t keyword) const { return IsKeyword(tok_, keyword); }
+  // An operator symbol (never a quoted or back-quoted name).
+  bool IsOp(std::string_view symbol) const {
+    return tok_.TokenType == tktString && !tok_.BackQuoted && tok_.Text == symbol;
+  }
+  bool Is(TZDBTokenType type) const { return tok_.TokenType == type; }
+  bool IsParamOf(bool (*predicate)(TZDBStorageDataType)) const {
+    return Is(tktParameter) && tok_.ParamValue && predicate(tok_.ParamValue->DataType());
+  }
+  uint8_t ComparisonOperator() const {
+    if (tok_.TokenType != tktString || tok_.BackQuoted) return 0;
+    const std::string& t = tok_.Text;
+    if (t == "=") return ocEqual;
+    if (t == "<>") return ocNotEqual;
+    if (t == ">") return ocGreater;
+    if (t == "<") return ocLess;
+    if (t == ">=") return ocGreaterOrEqual;
+    if (t == "<=") return ocLessOrEqual;
+    return 0;
+  }
+
+  // ---- errors (every message names the current token) ----
+
+  [[noreturn]] void RaiseExpected(int32_t code, std::string_view expected) const {
+    throw EZDBException::CreateFmt(code,
+                                   "Token '%s' expected, but '%s' found at line %d, column %d",
+                                   std::string(expected), tok_.Text, tok_.Line, tok_.Column);
+  }
+  [[noreturn]] void RaiseFound(int32_t code, std::string_view format) const {
+    throw EZDBException::CreateFmt(code, format, tok_.Text, tok_.Line, tok_.Column);
+  }
+  [[noreturn]] void RaiseArgument(int32_t code, std::string_view function) const {
+    throw EZDBException::CreateFmt(code,
+                                   "Argument expected for function '%s' at line %d, column %d",
+                                   std::string(function), tok_.Line, tok_.Column);
+  }
+  [[noreturn]] void RaiseStringArgument(int32_t code, std::string_view function) const {
+    throw EZDBException::CreateFmt(
+        code, "String argument expected for function '%s', but '%s' found at line %d, column %d",
+        std::string(function), tok_.Text, tok_.Line, tok_.Column);
+  }
+  void Expect(TZDBTokenType type, int32_t code, std::string_view text) {
+    if (!Is(type)) RaiseExpected(code, text);
+    NextToken();
+  }
+  void ExpectOpen(int32_t code) { Expect(tktLeftParenthesis, code, "("); }
+  void ExpectClose(int32_t code) { Expect(tktRightParenthesis, code, ")"); }
+  // Only a statement can run a subquery or open a table.
+  void RequireStatement(int32_t code, std::string_view what) const {
+    if (e_.Query) return;
+    throw EZDBException::CreateFmt(
+        code, "%s is not allowed here: there is no SQL statement to run it at line %d, column %d",
+        std::string(what), tok_.Line, tok_.Column);
+  }
+
+  // ---- node makers ----
+
+  static Ptr Boolean(uint8_t op, bool ignoreCase = true, std::string escape = {}) {
+    return std::make_unique<TZDBExprNodeBoolean>(op, ignoreCase, std::move(escape));
+  }
+  static Ptr Unary(std::unique_ptr<TZDBExprNode> parent, Ptr operand) {
+    parent->AddOperand(std::move(operand));
+    return parent;
+  }
+  static Ptr Negate(Ptr operand) {
+    return Unary(std::make_unique<TZDBExprNodeArithmetic>(ocNegate), std::move(operand));
+  }
+  static Ptr Constant(const TZDBVariant& value) {
+    return std::make_unique<TZDBExprNodeConst>(value);
+  }
+  static Ptr NullConstant(TZDBStorageDataType type) {
+    auto node = std::make_unique<TZDBExprNodeConst>();
+    node->Value.Clear(type);
+    return node;
+  }
+
+  // ---- rules ----
+
+  Ptr AndTerm();
+  Ptr NotTerm();
+  Ptr TruthTest();
+  Ptr BooleanPrimary();
+  Ptr Predicate();
+  Ptr Comparison(uint8_t op, Ptr left, Ptr right);
+  Ptr Like(Ptr left, bool negated, int32_t start);
+  Ptr In(Ptr left, bool negated, int32_t start);
+  Ptr Exists();
+  Ptr Operand();
+  Ptr Arithmetic();
+  Ptr Term();
+  Ptr SignedFactor();
+  Ptr Factor();
+  Ptr Primary();
+  Ptr Literal();
+  Ptr TypedLiteral();
+  Ptr ColumnReference();
+  Ptr Aggregate();
+  Ptr NumericFunction();
+  Ptr MathFunction();
+  Ptr StringExpression();
+  Ptr StringOperand();
+  Ptr StringFunction();
+  Ptr DateValue();
+  Ptr DateArithmetic();
+  Ptr BooleanLiteral();
+  Ptr NullLiteral();
+  Ptr CaseOrCoalesce();
+  Ptr MimeToBin();
+  Ptr Cast();
+  Ptr Extract();
+  Ptr LastAutoInc();
+
+  TZDBExpression& e_;
+  TZDBLexer& lx_;
+  TToken tok_;
+};
+
+// ---- conditions ----
+
+Ptr TZDBExpression::Parser::Condition() {
+  Ptr node = AndTerm();
+  if (!node) return nullptr;
+  while (IsKw(kwOr)) {
+    NextToken();
+    Ptr term = AndTerm();
+    if (!term)
+      RaiseFound(30070, "Boolean expression expected, but '%s' found at line %d, column %d");
+    Ptr orNode = Boolean(ocOr);
+    orNode->AddOperand(std::move(node));
+    orNode->AddOperand(std::move(term));
+    node = std::move(orNode);
+  }
+  return node;
+}
+
+Ptr TZDBExpression::Parser::AndTerm() {
+  Ptr first = NotTerm();
+  if (!first || !IsKw(kwAnd)) return first;
+  Ptr andNode = Boolean(ocAnd);
+  andNode->AddOperand(std::move(first));
+  while (IsKw(kwAnd)) {
+    NextToken();
+    Ptr term = NotTerm();
+    if (!term)
+      RaiseFound(30069, "Boolean expression expected, but '%s' found at line %d, column %d");
+    andNode->AddOperand(std::move(term));
+  }
+  return andNode;
+}
+
+Ptr TZDBExpression::Parser::NotTerm() {
+  if (!IsKw(kwNot)) return TruthTest();
+  const int32_t start = Save();
+  NextToken();
+  Ptr test = TruthTest();
+  if (!test) {
+    Restore(start);
+    return nullptr;
+  }
+  return Unary(Boolean(ocNot), std::move(test));
+}
+
+Ptr TZDBExpression::Parser::TruthTest() {
+  Ptr primary = BooleanPrimary();
+  if (!primary || !IsKw(kwIs)) return primary;
+  NextToken();
+  bool negated = false;
+  if (IsKw(kwNot)) {
+    negated = true;
+    NextToken();
+  }
+  Ptr result;
+  if (IsKw(kwTrue) || IsKw(kwFalse)) {
+    // IS TRUE and IS NOT FALSE keep the primary; IS FALSE and IS NOT TRUE
+    // negate it.
+    const bool keep = IsKw(kwTrue) != negated;
+    result = keep ? std::move(primary) : Unary(Boolean(ocNot), std::move(primary));
+  } else if (IsKw(kwUnknown)) {
+    result = Unary(Boolean(negated ? ocIsNotNull : ocIsNull), std::move(primary));
+  } else {
+    RaiseExpected(30067, "TRUE, FALSE or UNKNOWN");
+  }
+  NextToken();
+  return result;
+}
+
+Ptr TZDBExpression::Parser::BooleanPrimary() {
+  if (Ptr predicate = Predicate()) return predicate;
+  if (Is(tktLeftParenthesis)) {
+    const int32_t start = Save();
+    NextToken();
+    if (Ptr condition = Condition()) {
+      ExpectClose(30246);
+      return condition;
+    }
+    Restore(start);
+  }
+  return Operand();
+}
+
+Ptr TZDBExpression::Parser::Predicate() {
+  if (Ptr literal = BooleanLiteral()) return literal;
+  if (IsKw(kwExists)) return Exists();
+  // Every other predicate begins with an operand; it is read once and the
+  // token after it decides (reading it again would give the same node).
+  const int32_t start = Save();
+  Ptr left = Operand();
+  if (!left) return nullptr;
+  if (const uint8_t op = ComparisonOperator()) {
+    NextToken();
+    if (IsKw(kwAll) || IsKw(kwAny) || IsKw(kwSome)) {
+      const uint8_t quantifier = IsKw(kwAll) ? 1 : 2;
+      NextToken();
+      if (Ptr subquery = Subquery(true, false)) {
+        return std::make_unique<TZDBExprNodeComparison>(op, std::move(left), std::move(subquery),
+                                                        e_.StrictNulls, e_.CaseInsensitive,
+                                                        e_.PartialCompare, quantifier);
+      }
+    } else if (Ptr right = Operand()) {
+      return Comparison(op, std::move(left), std::move(right));
+    }
+    Restore(start);
+    return nullptr;
+  }
+  bool negated = false;
+  if (IsKw(kwNot)) {
+    negated = true;
+    NextToken();
+  }
+  if (IsKw(kwLike)) return Like(std::move(left), negated, start);
+  if (IsKw(kwIn)) return In(std::move(left), negated, start);
+  if (IsKw(kwBetween)) {
+    NextToken();
+    Ptr low = Operand();
+    if (low && IsKw(kwAnd)) {
+      NextToken();
+      if (Ptr high = Operand()) {
+        Ptr node = Boolean(negated ? ocNotBetween : ocBetween);
+        node->AddOperand(std::move(left));
+        node->AddOperand(std::move(low));
+        node->AddOperand(std::move(high));
+        return node;
+      }
+    }
+    Restore(start);
+    return nullptr;
+  }
+  if (!negated && IsKw(kwIs)) {
+    NextToken();
+    bool not_ = false;
+    if (IsKw(kwNot)) {
+      not_ = true;
+      NextToken();
+    }
+    if (IsKw(kwNull)) {
+      NextToken();
+      return Unary(Boolean(not_ ? ocIsNotNull : ocIsNull), std::move(left));
+    }
+  }
+  Restore(start);
+  return nullptr;
+}
+
+Ptr TZDBExpression::Parser::Comparison(uint8_t op, Ptr left, Ptr right) {
+  // With partial compare a text constant ending in "*" is a prefix.
+  bool partial = false;
+  if (e_.PartialCompare) {
+    for (TZDBExprNode* node : {left.get(), right.get()}) {
+      TZDBVariant& v = node->Value;
+      if (node->Kind != TZDBExprNodeKind::Const || v.IsNull() || !v.IsString()) continue;
+      if (v.IsWideString()) {
+        std::u16string text = v.GetAsWideString();
+        if (text.empty() || text.back() != u'*') continue;
+        text.pop_back();
+        v.SetAsWideString(text);
+      } else {
+        std::string text = v.GetAsString();
+        if (text.empty() || text.back() != '*') continue;
+        text.pop_back();
+        v.SetAsString(text);
+      }
+      partial = true;
+    }
+  }
+  const bool leftField = left->Kind == TZDBExprNodeKind::Field;
+  const bool rightField = right->Kind == TZDBExprNodeKind::Field;
+  const bool leftConst = left->Kind == TZDBExprNodeKind::Const;
+  const bool rightConst = right->Kind == TZDBExprNodeKind::Const;
+  auto textOrDate = [](const TZDBVariant& v) {
+    return IsStringStorageType(v.DataType()) || IsDateTimeStorageType(v.DataType());
+  };
+  // "x = ''" and "x <> ''" (or a NULL text or date parameter) are null tests.
+  if (op == ocEqual || op == ocNotEqual) {
+    TZDBExprNode* constant = leftField && rightConst   ? right.get()
+                             : rightField && leftConst ? left.get()
+                                                       : nullptr;
+    if (constant && constant->Value.IsNull() && textOrDate(constant->Value)) {
+      Ptr field = leftField ? std::move(left) : std::move(right);
+      return Unary(Boolean(op == ocEqual ? ocIsNull : ocIsNotNull), std::move(field));
+    }
+  }
+  // Strict NULLs for numbers; off where text or dates meet fields, or text
+  // meets a NULL (every non-constant operand counts as NULL here).
+  const TZDBVariant* lv = leftConst ? &left->Value : nullptr;
+  const TZDBVariant* rv = rightConst ? &right->Value : nullptr;
+  auto isNull = [](const TZDBVariant* v) { return !v || v->IsNull(); };
+  auto isText = [&](const TZDBVariant* v) { return v && !v->IsNull() && v->IsString(); };
+  bool strict = true;
+  if ((leftField && rightConst && (rv->IsNull() || textOrDate(*rv))) ||
+      (rightField && leftConst && (lv->IsNull() || textOrDate(*lv))))
+    strict = false;
+  if ((isText(lv) && isNull(rv)) || (isText(rv) && isNull(lv))) strict = false;
+  return std::make_unique<TZDBExprNodeComparison>(op, std::move(left), std::move(right), strict,
+                                                  e_.CaseInsensitive, partial);
+}
+
+Ptr TZDBExpression::Parser::Like(Ptr left, bool negated, int32_t start) {
+  NextToken();
+  Ptr pattern = Operand();
+  if (!pattern) {
+    Restore(start);
+    return nullptr;
+  }
+  std::string escape;
+  bool hasEscape = false;
+  if (IsKw(kwEscape)) {
+    NextToken();
+    hasEscape = true;
+    escape = Is(tktParameter) && tok_.ParamValue ? tok_.ParamValue->GetAsString() : tok_.Text;
+    if (escape.size() != 1) {
+      throw EZDBException::CreateFmt(
+          20294,
+          "Invalid escape character length (should be a single character) at line %d, column %d",
+          tok_.Line, tok_.Column);
+    }
+    NextToken();
+  }
+  // A constant prefix pattern ("Ab%") is a prefix comparison, which an index
+  // can answer.
+  TZDBVariant& p = pattern->Value;
+  if (!hasEscape && pattern->Kind == TZDBExprNodeKind::Const && !p.IsNull() && p.IsString()) {
+    const std::string text = p.GetAsString();
+    if (text.size() >= 2 && text.find('%') == text.size() - 1 &&
+        text.find('_') == std::string::npos) {
+      if (p.IsWideString()) {
+        std::u16string wide = p.GetAsWideString();
+        wide.pop_back();
+        p.SetAsWideString(wide);
+      } else {
+        p.SetAsString(text.substr(0, text.size() - 1));
+      }
+      return std::make_unique<TZDBExprNodeComparison>(negated ? ocNotEqual : ocEqual,
+                                                      std::move(left), std::move(pattern), false,
+                                                      e_.CaseInsensitive, true);
+    }
+  }
+  Ptr node = Boolean(negated ? ocNotLike : ocLike, e_.CaseInsensitive, escape);
+  node->AddOperand(std::move(left));
+  node->AddOperand(std::move(pattern));
+  return node;
+}
+
+Ptr TZDBExpression::Parser::In(Ptr left, bool negated, int32_t start) {
+  NextToken();
+  if (!Is(tktLeftParenthesis)) {
+    Restore(start);
+    return nullptr;
+  }
+  NextToken();
+  Ptr node = Boolean(negated ? ocNotIn : ocIn);
+  node->AddOperand(std::move(left));
+  if (IsKw(kwSelect)) {
+    RequireStatement(30065, "A subquery");
+    node->AddOperand(e_.Query->CreateSubquery(lx_, true, false));
+    CurrentToken();
+    if (Is(tktRightParenthesis)) NextToken();
+    return node;
+  }
+  // Items may go without commas; an item that does not parse ends the
+  // predicate.
+  while (true) {
+    if (AtEnd()) {
+      Restore(start);
+      return nullptr;
+    }
+    if (Is(tktRightParenthesis)) {
+      NextToken();
+      return node;
+    }
+    Ptr item = ValueExpression();
+    if (!item) {
+      Restore(start);
+      return nullptr;
+    }
+    node->AddOperand(std::move(item));
+    if (Is(tktComma)) NextToken();
+  }
+}
+
+Ptr TZDBExpression::Parser::Exists() {
+  const int32_t start = Save();
+  NextToken();
+  int32_t open = 0;
+  while (Is(tktLeftParenthesis)) {
+    ++open;
+    NextToken();
+  }
+  if (!IsKw(kwSelect)) {
+    Restore(start);
+    return nullptr;
+  }
+  RequireStatement(30065, "A subquery");
+  Ptr node = Boolean(ocExists);
+  node->AddOperand(e_.Query->CreateSubquery(lx_, false, false));
+  CurrentToken();
+  for (; open > 0; --open) {
+    if (!Is(tktRightParenthesis))
+      throw EZDBException::CreateFmt(30492, "Missing symbol ')' at line %d, column %d", tok_.Line,
+                                     tok_.Column);
+    NextToken();
+  }
+  return node;
+}
+
+Ptr TZDBExpression::Parser::Subquery(bool singleColumn, bool singleRow) {
+  const int32_t start = Save();
+  int32_t open = 0;
+  while (Is(tktLeftParenthesis)) {
+    ++open;
+    NextToken();
+  }
+  if (!IsKw(kwSelect)) {
+    Restore(start);
+    return nullptr;
+  }
+  RequireStatement(30065, "A subquery");
+  Ptr node = e_.Query->CreateSubquery(lx_, singleColumn, singleRow);
+  CurrentToken();
+  for (; open > 0; --open) ExpectClose(30246);
+  return node;
+}
+
+Ptr TZDBExpression::Parser::Operand() {
+  if (Ptr subquery = Subquery(true, true)) return subquery;
+  if (Ptr null = NullLiteral()) return null;
+  return ValueExpression();
+}
+
+// ---- values ----
+
+Ptr TZDBExpression::Parser::ValueExpression() {
+  if (Ptr node = Arithmetic()) return node;
+  if (Ptr node = DateArithmetic()) return node;
+  if (Ptr node = DateValue()) return node;
+  if (Ptr node = StringExpression()) return node;
+  if (Ptr node = BooleanLiteral()) return node;
+  if (Ptr node = NullLiteral()) return node;
+  return MimeToBin();
+}
+
+Ptr TZDBExpression::Parser::Arithmetic() {
+  const int32_t start = Save();
+  Ptr first = Term();
+  if (!first) return nullptr;
+  if (IsOp("+") || IsOp("-")) {
+    Ptr sum = std::make_unique<TZDBExprNodeArithmetic>(ocSum);
+    sum->AddOperand(std::move(first));
+    while (IsOp("+") || IsOp("-")) {
+      if (IsOp("+")) NextToken();  // a "-" stays: it signs the next term
+      Ptr term = Term();
+      if (!term) {
+        Restore(start);
+        return nullptr;
+      }
+      sum->AddOperand(std::move(term));
+    }
+    first = std::move(sum);
+  }
+  if (IsOp("||")) {  // a concatenation: the string rule reads it
+    Restore(start);
+    return nullptr;
+  }
+  return first;
+}
+
+Ptr TZDBExpression::Parser::Term() {
+  const int32_t start = Save();
+  Ptr left = SignedFactor();
+  if (!left) return nullptr;
+  while (IsOp("*") || IsOp("/")) {
+    const uint8_t op = IsOp("*") ? ocMultiply : ocDivide;
+    NextToken();
+    Ptr right = SignedFactor();
+    if (!right) {
+      Restore(start);
+      return nullptr;
+    }
+    Ptr node = std::make_unique<TZDBExprNodeArithmetic>(op);
+    node->AddOperand(std::move(left));
+    node->AddOperand(std::move(right));
+    left = std::move(node);
+  }
+  return left;
+}
+
+Ptr TZDBExpression::Parser::SignedFactor() {
+  const int32_t start = Save();
+  bool negate = false;
+  if (IsOp("+")) {
+    NextToken();
+  } else if (IsOp("-")) {
+    negate = true;
+    NextToken();
+  }
+  Ptr factor = Factor();
+  if (!factor) {
+    Restore(start);
+    return nullptr;
+  }
+  return negate ? Negate(std::move(factor)) : std::move(factor);
+}
+
+Ptr TZDBExpression::Parser::Factor() {
+  const int32_t start = Save();
+  if (Ptr primary = Primary()) {
+    // Text and date constants belong to the string and date rules.
+    if (primary->Kind != TZDBExprNodeKind::Const || primary->Value.IsNumeric()) return primary;
+    Restore(start);
+  }
+  return NumericFunction();
+}
+
+Ptr TZDBExpression::Parser::Primary() {
+  if (Ptr node = Literal()) return node;
+  if (Ptr node = ColumnReference()) return node;
+  if (Ptr node = Aggregate()) return node;
+  if (Ptr node = Subquery(true, false)) return node;
+  if (Ptr node = CaseOrCoalesce()) return node;
+  if (Is(tktLeftParenthesis)) {
+    const int32_t start = Save();
+    NextToken();
+    Ptr inner = ValueExpression();
+    if (inner && Is(tktRightParenthesis)) {
+      NextToken();
+      return inner;
+    }
+    Restore(start);
+  }
+  return Cast();
+}
+
+Ptr TZDBExpression::Parser::Literal() {
+  switch (tok_.TokenType) {
+    case tktInt: {
+      // LARGEINT, or INTEGER below 2147483647.
+      TZDBVariant v(stLargeInt);
+      v.SetAsString(tok_.Text);
+      const int64_t n = v.GetAsLargeInt();
+      if (n < std::numeric_limits<int32_t>::max() && n > -std::numeric_limits<int32_t>::max())
+        v.ConvertTo(stInteger);
+      NextToken();
+      return Constant(v);
+    }
+    case tktFloat: {
+      TZDBVariant v(stFloat);
+      v.SetAsString(tok_.Text);
+      NextToken();
+      return Constant(v);
+    }
+    case tktQuotedString: {
+      TZDBVariant v(stString);
+      v.SetAsString(tok_.Text);  // '' is NULL: an empty text is never stored
+      NextToken();
+      return Constant(v);
+    }
+    case tktParameter: {
+      if (!tok_.ParamValue) return nullptr;
+      const TZDBStorageDataType t = tok_.ParamValue->DataType();
+      if (!IsNumericStorageType(t) && !IsStringStorageType(t) && !IsBlobStorageType(t))
+        return nullptr;
+      Ptr node = Constant(*tok_.ParamValue);
+      NextToken();
+      return node;
+    }
+    default:
+      return TypedLiteral();
+  }
+}
+
+Ptr TZDBExpression::Parser::TypedLiteral() {
+  struct Form {
+    uint16_t keyword;
+    int32_t notText, bad;
+    const char* layout;
+    bool (*parse)(std::string_view, TDateTime&);
+    TZDBStorageDataType type;
+    const char* notTextMessage;
+  };
+  static const Form forms[] = {
+      {kwDate, 20283, 20284, "YYYY-MM-DD", TryParseDateText, stDate,
+       "Date string expected \"YYYY-MM-DD\", but found \"%s\" at line %d, column %d"},
+      {kwTime, 20285, 20286, "HH:MM:SS", TryParseTimeText, stTime,
+       "Time string expected \"HH:MM:SS\", but found \"%s\" at line %d, column %d"},
+      {kwTimestamp, 20287, 20288, "YYYY-MM-DD HH:MM:SS", TryParseDateTimeText, stDateTime,
+       "Timestamp string expected \"YYYY-MM-DD HH:MM:SS\", but found \"%s\" at line %d, column "
+       "%d"},
+  };
+  for (const Form& form : forms) {
+    if (!IsKw(form.keyword)) continue;
+    NextToken();
+    if (!Is(tktQuotedString)) RaiseFound(form.notText, form.notTextMessage);
+    TDateTime value = 0;
+    bool ok;
+    try {
+      ok = form.parse(tok_.Text, value);
+    } catch (const rtl::EConvertError&) {
+      ok = false;  // a part out of range
+    }
+    if (!ok) RaiseExpected(form.bad, form.layout);
+    TZDBVariant v(form.type);
+    if (form.type == stDate)
+      v.SetAsDate(value);
+    else if (form.type == stTime)
+      v.SetAsTime(value);
+    else
+      v.SetAsDateTime(value);
+    NextToken();
+    return Constant(v);
+  }
+  return nullptr;
+}
+
+Ptr TZDBExpression::Parser::ColumnReference() {
+  const bool name =
+      (Is(tktString) && (!IsOperatorSymbol(tok_) || tok_.Text == "*")) || Is(tktBracketedString);
+  if (!name) return nullptr;
+  const int32_t start = Save();
+  std::string table, field = tok_.Text;
+  NextToken();
+  if (Is(tktDot)) {
+    NextToken();
+    if (AtEnd()) {
+      Restore(start);
+      return nullptr;
+    }
+    table = std::move(field);
+    field = tok_.Text;
+    NextToken();
+  }
+  if (Is(tktLeftParenthesis)) {  // an unknown function, not a column
+    Restore(start);
+    return nullptr;
+  }
+  return std::make_unique<TZDBExprNodeField>(e_.Cursor, std::move(field), std::move(table));
+}
+
+Ptr TZDBExpression::Parser::Aggregate() {
+  uint8_t op;
+  if (IsKw(kwCount))
+    op = ocAggCount;
+  else if (IsKw(kwAvg))
+    op = ocAggAvg;
+  else if (IsKw(kwMax))
+    op = ocAggMax;
+  else if (IsKw(kwMin))
+    op = ocAggMin;
+  else if (IsKw(kwSum))
+    op = ocAggSum;
+  else
+    return nullptr;
+  NextToken();
+  if (op == ocAggCount && Is(tktLeftParenthesis)) {
+    const int32_t open = Save();
+    NextToken();
+    if (IsOp("*")) {
+      NextToken();
+      ExpectClose(30073);
+      return std::make_unique<TZDBExprNodeAggregated>();
+    }
+    Restore(open);
+  }
+  bool distinct = false;
+  if (IsKw(kwDistinct)) {
+    distinct = true;
+    NextToken();
+  }
+  ExpectOpen(30074);
+  Ptr argument = ValueExpression();
+  if (!argument) RaiseArgument(30102, OperatorName(op));
+  ExpectClose(30075);
+  return std::make_unique<TZDBExprNodeAggregated>(op, std::move(argument), distinct);
+}
+
+// ---- functions ----
+
+Ptr TZDBExpression::Parser::NumericFunction() {
+  if (IsKw(kwPos) || IsKw(kwPosition) || IsKw(kwLength)) return StringFunction();
+  if (IsKw(kwExtract)) return Extract();
+  if (IsKw(kwLastAutoInc)) return LastAutoInc();
+  if (IsKw(kwRowNum)) {
+    NextToken();
+    return std::make_unique<TZDBExprNodeSystem>();
+  }
+  return MathFunction();
+}
+
+Ptr TZDBExpression::Parser::MathFunction() {
+  if (!Is(tktReservedWord) || tok_.KeywordNo < kwAbs || tok_.KeywordNo > kwSqrt) return nullptr;
+  const uint16_t keyword = tok_.KeywordNo;
+  const std::string name = SQLReservedWords[keyword];
+  auto node =
+      std::make_unique<TZDBExprNodeArithmetic>(static_cast<uint8_t>(ocAbs + (keyword - kwAbs)));
+  NextToken();
+  if (keyword == kwPower) {
+    ExpectOpen(20264);
+    Ptr base = Arithmetic();
+    if (!base) RaiseArgument(20265, "POWER");
+    if (!Is(tktComma)) {
+      throw EZDBException::CreateFmt(20267,
+                                     "comma (\",\") expected but not found at line %d, column %d",
+                                     tok_.Line, tok_.Column);
+    }
+    NextToken();
+    Ptr exponent = Arithmetic();
+    if (!exponent) RaiseArgument(20268, "POWER");
+    ExpectClose(20266);
+    node->AddOperand(std::move(base));
+    node->AddOperand(std::move(exponent));
+    return node;
+  }
+  if (keyword == kwRound) {
+    ExpectOpen(30502);
+    Ptr value = Arithmetic();
+    if (!value) RaiseArgument(30503, "ROUND");
+    node->AddOperand(std::move(value));
+    if (Is(tktComma)) {
+      NextToken();
+      Ptr digits = Arithmetic();
+      if (!digits) RaiseArgument(30504, "ROUND");
+      node->AddOperand(std::move(digits));
+      if (Is(tktComma)) {
+        NextToken();
+        // Any keyword is read here; evaluation accepts only the modes.
+        if (!Is(tktReservedWord)) RaiseArgument(30505, "ROUND");
+        TZDBVariant mode(stInteger);
+        mode.SetAsInteger(tok_.KeywordNo);
+        node->AddOperand(Constant(mode));
+        NextToken();
+      }
+    }
+    ExpectClose(30506);
+    return node;
+  }
+  ExpectOpen(20261);
+  Ptr argument = Arithmetic();
+  if (!argument) RaiseArgument(20262, name);
+  ExpectClose(20263);
+  node->AddOperand(std::move(argument));
+  return node;
+}
+
+Ptr TZDBExpression::Parser::StringExpression() {
+  Ptr first = StringOperand();
+  if (!first || !(IsOp("||") || IsOp("+"))) return first;
+  Ptr concat = std::make_unique<TZDBExprNodeStringFunction>(ocConcat);
+  concat->AddOperand(std::move(first));
+  while (IsOp("||") || IsOp("+")) {
+    NextToken();
+    Ptr next = StringOperand();
+    if (!next) break;  // the operator is passed over
+    concat->AddOperand(std::move(next));
+  }
+  return concat;
+}
+
+Ptr TZDBExpression::Parser::StringOperand() {
+  if (Ptr node = Primary()) return node;
+  if (Ptr node = StringFunction()) return node;
+  return DateValue();
+}
+
+Ptr TZDBExpression::Parser::StringFunction() {
+  if (IsKw(kwUpper) || IsKw(kwLower) || IsKw(kwTrim) || IsKw(kwLTrim) || IsKw(kwRTrim)) {
+    const uint8_t op = IsKw(kwUpper)   ? ocUpper
+                       : IsKw(kwLower) ? ocLower
+                       : IsKw(kwTrim)  ? ocTrim
+                       : IsKw(kwLTrim) ? ocLTrim
+                                       : ocRTrim;
+    NextToken();
+    ExpectOpen(30090);
+    Ptr argument = StringExpression();
+    if (!argument) RaiseStringArgument(30092, OperatorName(op));
+    ExpectClose(30091);
+    return Unary(std::make_unique<TZDBExprNodeStringFunction>(op), std::move(argument));
+  }
+  if (IsKw(kwSubstring)) {
+    NextToken();
+    ExpectOpen(30098);
+    Ptr text = StringExpression();
+    if (!text) RaiseArgument(30099, "SUBSTRING");
+    if (!Is(tktComma) && !IsKw(kwFrom)) RaiseExpected(30100, ",' or 'from");
+    NextToken();
+    Ptr start = Arithmetic();
+    if (!start) RaiseArgument(30101, "SUBSTRING");
+    auto node = std::make_unique<TZDBExprNodeStringFunction>(ocSubstring);
+    node->AddOperand(std::move(text));
+    node->AddOperand(std::move(start));
+    if (Is(tktComma) || IsKw(kwFor)) {
+      NextToken();
+      Ptr length = Arithmetic();
+      if (!length) RaiseArgument(30101, "SUBSTRING");
+      node->AddOperand(std::move(length));
+      ExpectClose(30104);
+    } else if (Is(tktRightParenthesis)) {
+      NextToken();
+    } else {
+      RaiseExpected(30103, ")' or ',' or 'FOR");
+    }
+    return node;
+  }
+  if (IsKw(kwToString)) {
+    NextToken();
+    ExpectOpen(30093);
+    Ptr value = ValueExpression();
+    if (!value) RaiseArgument(30094, "TOSTRING");
+    if (!Is(tktComma) && !IsKw(kwFrom)) RaiseExpected(30095, ",");
+    NextToken();
+    if (!Is(tktQuotedString))
+      RaiseFound(30096, "Const DateFormat string expected, but '%s' found at line %d, column %d");
+    const std::string format = tok_.Text;
+    NextToken();
+    ExpectClose(30097);
+    return std::make_unique<TZDBExprNodeDateFunction>(ocToString, format, std::move(value));
+  }
+  if (IsKw(kwPos) || IsKw(kwPosition)) {
+    NextToken();
+    ExpectOpen(30078);
+    Ptr sub = StringExpression();
+    if (!sub) RaiseArgument(30079, "POS");
+    if (!Is(tktComma) && !IsKw(kwIn)) RaiseExpected(30080, ",' or 'IN");
+    NextToken();
+    Ptr text = StringExpression();
+    if (!text) RaiseArgument(30081, "POS");
+    ExpectClose(30082);
+    auto node = std::make_unique<TZDBExprNodeStringFunction>(ocPos);
+    node->AddOperand(std::move(sub));
+    node->AddOperand(std::move(text));
+    return node;
+  }
+  if (IsKw(kwLength)) {
+    NextToken();
+    ExpectOpen(30083);
+    Ptr text = StringExpression();
+    if (!text) RaiseArgument(30085, "LENGTH");
+    ExpectClose(30084);
+    return Unary(std::make_unique<TZDBExprNodeStringFunction>(ocLength), std::move(text));
+  }
+  return nullptr;
+}
+
+Ptr TZDBExpression::Parser::DateValue() {
+  if (IsKw(kwSysDate) || IsKw(kwNow) || IsKw(kwCurrentTimestamp)) {
+    NextToken();
+    return std::make_unique<TZDBExprNodeDateFunction>(ocNow);
+  }
+  if (IsKw(kwCurrentTime)) {
+    NextToken();
+    return std::make_unique<TZDBExprNodeDateFunction>(ocCurrentTime);
+  }
+  if (IsKw(kwCurrentDate)) {
+    NextToken();
+    return std::make_unique<TZDBExprNodeDateFunction>(ocCurrentDate);
+  }
+  if (IsKw(kwToDate)) {
+    NextToken();
+    ExpectOpen(30105);
+    Ptr text = StringExpression();
+    if (!text) RaiseArgument(30107, "ToDate");
+    Expect(tktComma, 30108, ",");
+    if (!Is(tktQuotedString))
+      RaiseFound(30109, "Const DateFormat string expected, but '%s' found at line %d, column %d");
+    const std::string format = tok_.Text;
+    NextToken();
+    ExpectClose(30106);
+    return std::make_unique<TZDBExprNodeDateFunction>(ocToDate, format, std::move(text));
+  }
+  if (IsParamOf(IsDateTimeStorageType)) {
+    Ptr node = Constant(*tok_.ParamValue);
+    NextToken();
+    return node;
+  }
+  return nullptr;
+}
+
+Ptr TZDBExpression::Parser::DateArithmetic() {
+  const int32_t start = Save();
+  if (Ptr date = DateValue()) {
+    const bool minus = IsOp("-");
+    if (minus || IsOp("+")) {
+      NextToken();
+      if (Ptr value = ValueExpression()) {
+        Ptr sum = std::make_unique<TZDBExprNodeArithmetic>(ocSum);
+        sum->AddOperand(std::move(date));
+        sum->AddOperand(minus ? Negate(std::move(value)) : std::move(value));
+        return sum;
+      }
+    }
+    Restore(start);
+    return nullptr;
+  }
+  if (Ptr text = StringExpression()) {
+    if (IsOp("-")) {
+      NextToken();
+      if (Ptr date = DateValue()) {
+        Ptr sum = std::make_unique<TZDBExprNodeArithmetic>(ocSum);
+        sum->AddOperand(std::move(text));
+        sum->AddOperand(Negate(std::move(date)));
+        return sum;
+      }
+    }
+    Restore(start);
+  }
+  return nullptr;
+}
+
+Ptr TZDBExpression::Parser::BooleanLiteral() {
+  if (IsKw(kwTrue) || IsKw(kwFalse)) {
+    TZDBVariant v(stLogical);
+    v.SetAsBoolean(IsKw(kwTrue));
+    NextToken();
+    return Constant(v);
+  }
+  if (IsParamOf([](TZDBStorageDataType t) { return t == stLogical; })) {
+    Ptr node = Constant(*tok_.ParamValue);
+    NextToken();
+    return node;
+  }
+  return nullptr;
+}
+
+Ptr TZDBExpression::Parser::NullLiteral() {
+  if (IsKw(kwNull)) {
+    NextToken();
+    return NullConstant(stInteger);
+  }
+  if (Is(tktParameter) && tok_.ParamValue && tok_.ParamValue->IsNull()) {
+    const TZDBStorageDataType t = tok_.ParamValue->DataType();
+    NextToken();
+    return NullConstant(t == stNone ? stInteger : t);
+  }
+  return nullptr;
+}
+
+Ptr TZDBExpression::Parser::CaseOrCoalesce() {
+  if (IsKw(kwCoalesce)) {
+    NextToken();
+    if (!Is(tktLeftParenthesis)) RaiseExpected(20275, "(");
+    NextToken();
+    std::vector<Ptr> items;
+    while (!Is(tktRightParenthesis)) {
+      if (Is(tktComma)) {
+        NextToken();
+        continue;
+      }
+      Ptr item = AtEnd() ? nullptr : ValueExpression();
+      if (!item) {
+        RaiseFound(30071, "Expression expected in COALESCE, but '%s' found at line %d, column %d");
+      }
+      items.push_back(std::move(item));
+    }
+    if (items.empty()) {
+      throw EZDBException::CreateFmt(20276, "COALESCE arguments are missing at line %d, column %d",
+                                     tok_.Line, tok_.Column);
+    }
+    NextToken();
+    return TZDBExprNodeCase::CreateCoalesce(std::move(items));
+  }
+  if (!IsKw(kwCase)) return nullptr;
+  NextToken();
+  std::unique_ptr<TZDBExprNodeCase> node;
+  if (IsKw(kwWhen)) {
+    node = std::make_unique<TZDBExprNodeCase>(nullptr);
+    while (IsKw(kwWhen)) {
+      NextToken();
+      Ptr condition = Condition();
+      if (!condition) {
+        RaiseFound(30474,
+                   "Search Condition for CASE function expected, but '%s' found at line %d, "
+                   "column %d");
+      }
+      if (!IsKw(kwThen)) RaiseExpected(30475, "THEN");
+      NextToken();
+      Ptr result = ValueExpression();
+      if (!result) {
+        RaiseFound(30476,
+                   "When Expression for CASE function expected, but '%s' found at line %d, column "
+                   "%d");
+      }
+      node->AddWhen(std::move(condition));
+      node->AddThen(std::move(result));
+    }
+    if (IsKw(kwElse)) {
+      NextToken();
+      Ptr otherwise = ValueExpression();
+      if (!otherwise) {
+        RaiseFound(30477,
+                   "'Else Result Expression' for CASE function expected, but '%s' found at line "
+                   "%d, column %d");
+      }
+      node->SetElse(std::move(otherwise));
+    }
+    if (!IsKw(kwEnd)) RaiseExpected(30478, "END");
+    NextToken();
+    return node;
+  }
+  Ptr input = ValueExpression();
+  if (!input) {
+    RaiseFound(30467,
+               "Input expression for CASE function expected, but '%s' found at line %d, column %d");
+  }
+  node = std::make_unique<TZDBExprNodeCase>(std::move(input));
+  if (!IsKw(kwWhen)) RaiseExpected(30468, "WHEN");
+  static constexpr const char* kWhenMessage =
+      "When Expression for CASE function expected, but '%s' found at line %d, column %d";
+  while (IsKw(kwWhen)) {
+    NextToken();
+    Ptr when = ValueExpression();
+    if (!when) RaiseFound(30469, kWhenMessage);
+    if (!IsKw(kwThen)) RaiseExpected(30470, "THEN");
+    NextToken();
+    Ptr result = ValueExpression();
+    if (!result) RaiseFound(30469, kWhenMessage);
+    node->AddWhen(std::move(when));
+    node->AddThen(std::move(result));
+  }
+  if (IsKw(kwElse)) {
+    NextToken();
+    Ptr otherwise = ValueExpression();
+    if (!otherwise) {
+      RaiseFound(30471,
+                 "'Else Result Expression' for CASE function expected, but '%s' found at line %d, "
+                 "column %d");
+    }
+    node->SetElse(std::move(otherwise));
+  }
+  if (!IsKw(kwEnd)) RaiseExpected(30472, "END");
+  NextToken();
+  return node;
+}
+
+Ptr TZDBExpression::Parser::MimeToBin() {
+  if (!IsKw(kwMimeToBin)) return nullptr;
+  NextToken();
+  ExpectOpen(30479);
+  if (!Is(tktQuotedString)) RaiseStringArgument(30480, "MimeToBin()");
+  TZDBVariant text(stString);
+  text.SetAsString(tok_.Text);
+  NextToken();
+  ExpectClose(30481);
+  return std::make_unique<TZDBExprNodeBlob>(Constant(text));
+}
+
+Ptr TZDBExpression::Parser::Cast() {
+  if (!IsKw(kwCast)) return nullptr;
+  const int32_t start = Save();
+  NextToken();
+  if (!Is(tktLeftParenthesis)) {
+    Restore(start);
+    return nullptr;
+  }
+  NextToken();
+  Ptr argument = NullLiteral();
+  if (argument) {
+    NextToken();  // the separator
+  } else {
+    argument = ValueExpression();
+    if (!argument) {
+      Restore(start);
+      return nullptr;
+    }
+    if (Is(tktComma) || IsKw(kwAs)) NextToken();
+  }
+  const TZDBSQLDataType type = SQLTypeByName(tok_.Text);
+  if (!IsCastableSQLType(type)) {
+    throw EZDBException::CreateFmt(30077, "Cannot convert an expression to specified type: '%s'",
+                                   SQLTypeName(type));
+  }
+  NextToken();
+  Ptr length;
+  if (Is(tktLeftParenthesis)) {
+    NextToken();
+    length = Arithmetic();
+    if (!length) RaiseArgument(30465, "CAST");
+    ExpectClose(30246);
+    ExpectClose(30465);
+  } else {
+    ExpectClose(30076);
+  }
+  return std::make_unique<TZDBExprNodeCast>(std::move(argument), std::move(length), type);
+}
+
+Ptr TZDBExpression::Parser::Extract() {
+  NextToken();
+  if (!Is(tktLeftParenthesis)) RaiseExpected(20277, "(");
+  NextToken();
+  static constexpr const char* kParts = "YEAR or MONTH or DAY or HOUR or MINUTE or SECOND";
+  if (!Is(tktReservedWord)) RaiseExpected(20278, kParts);
+  static const uint16_t keywords[] = {kwYear, kwMonth, kwDay, kwHour, kwMinute, kwSecond};
+  uint8_t part = 0;
+  while (part < 6 && tok_.KeywordNo != keywords[part]) ++part;
+  if (part == 6) RaiseExpected(20279, kParts);
+  NextToken();
+  if (!IsKw(kwFrom)) RaiseExpected(20280, "FROM");
+  NextToken();
+  Ptr operand = Primary();
+  if (!operand) RaiseArgument(20281, "EXTRACT (... FROM ...)");
+  ExpectClose(20282);
+  return std::make_unique<TZDBExprNodeDateFunction>(std::move(operand), part);
+}
+
+Ptr TZDBExpression::Parser::LastAutoInc() {
+  // A default or CHECK text read from a file must not open tables.
+  RequireStatement(30068, "LASTAUTOINC");
+  NextToken();
+  ExpectOpen(30086);
+  std::string table = tok_.Text;
+  NextToken();
+  bool inMemory = e_.InMemory;
+  if (IsKw(kwMemory)) {
+    inMemory = true;
+    NextToken();
+  }
+  Expect(tktComma, 30334, ",");
+  std::string field = tok_.Text;
+  NextToken();
+  if (!Is(tktRightParenthesis)) RaiseExpected(30089, ")");
+  auto node =
+      std::make_unique<TZDBExprNodeSystem>(*e_.Query, std::move(table), std::move(field), inMemory);
+  NextToken();
+  return node;
+}
+
+// ---- the expression's parse entry points ----
+
+void TZDBExpression::ParseCondition(TZDBExprFieldSource* cursor, std::string_view text,
+                                    bool caseInsensitive, bool partialCompare) {
+  Clear();
+  Cursor = cursor;
+  CaseInsensitive = caseInsensitive;
+  PartialCompare = partialCompare;
+  TZDBLexer lexer(text, nullptr);
+  if (lexer.CommandCount() == 0) throw EZDBException(30119, "Blank SQL command");
+  lexer.NextCommand();
+  ParseBooleanExpression(nullptr, &lexer);
+}
+
+void TZDBExpression::ParseBooleanExpression(TZDBExprStatementContext* query, TZDBLexer* lexer) {
+  Clear();
+  Query = query;
+  Parser parser(*this, *lexer);
+  if (!parser.CurrentToken()) {
+    throw EZDBException::CreateFmt(30118,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   parser.Token().Line, parser.Token().Column);
+  }
+  Ptr root = parser.Condition();
+  if (!root) {
+    const TToken& t = parser.Token();
+    throw EZDBException::CreateFmt(
+        30066, "Boolean expression expected, but '%s' found at line %d, column %d", t.Text, t.Line,
+        t.Column);
+  }
+  root_ = std::move(root);
+  FlattenAnd();
+  if (Cursor) root_->Prepare();
+}
+
+void TZDBExpression::ParseValueExpression(TZDBExprStatementContext* query, TZDBLexer* lexer) {
+  Query = query;
+  if (query) {
+    DatabaseName = query->DatabaseName();
+    SessionName = query->SessionName();
+  }
+  Parser parser(*this, *lexer);
+  if (!parser.CurrentToken()) {
+    throw EZDBException::CreateFmt(30136,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   parser.Token().Line, parser.Token().Column);
+  }
+  root_ = parser.ValueExpression();
+}
+
+void TZDBExpression::ParseRowSubquery(TZDBExprStatementContext* query, TZDBLexer* lexer) {
+  Query = query;
+  if (query) {
+    DatabaseName = query->DatabaseName();
+    SessionName = query->SessionName();
+  }
+  Parser parser(*this, *lexer);
+  if (!parser.CurrentToken()) {
+    throw EZDBException::CreateFmt(30497,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   parser.Token().Line, parser.Token().Column);
+  }
+  root_ = parser.Subquery(false, false);
+}
+
+bool TZDBExpression::ParseValueText(std::string_view text) {
+  try {
+    Clear();
+    TZDBLexer lexer(text, nullptr);
+    if (lexer.CommandCount() != 1) return false;
+    lexer.NextCommand();
+    ParseValueExpression(nullptr, &lexer);
+    TToken rest;
+    if (root_ && !lexer.GetCurrentToken(rest)) return true;
+  } catch (const std::exception&) {
+  }
+  Clear();
+  return false;
+}
+
+}  // namespace zdb

@@ -1,0 +1,183 @@
+// String functions: concatenation, UPPER, LOWER, the trims, LENGTH, POS and
+// SUBSTRING. ANSI text is worked on as 1252 bytes, wide text as UTF-16 units.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBStrings.h"
+#include "engine/sql/ZDBExprFunctions.h"
+#include "engine/sql/ZDBExprText.h"
+#include "platform/rtl/Cp1252.h"
+
+namespace zdb {
+
+namespace {
+
+template <class S>
+S Trimmed(S s, bool left, bool right) {
+  size_t b = 0, e = s.size();
+  if (left)
+    while (b < e && static_cast<uint32_t>(s[b]) <= ' ') ++b;
+  if (right)
+    while (e > b && static_cast<uint32_t>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// Characters from start (1-based) for count characters, clamped as the
+// run-time library's Copy clamps: a start below 1 counts from the first
+// character.
+template <class V>
+V Copy(V s, int64_t start, int64_t count) {
+  if (start < 1) start = 1;
+  if (count <= 0 || start > static_cast<int64_t>(s.size())) return V();
+  return s.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+}
+
+}  // namespace
+
+TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
+  switch (Operator) {
+    case ocConcat: {
+      const TZDBVariant& first = *Operands[0]->GetValue();
+      if (first.IsString()) {
+        CopyValue(Value, first);
+      } else {
+        Value.Clear(stString);
+        if (!first.IsNull()) Value.SetAsString(first.GetAsString());
+      }
+      for (size_t i = 1; i < Operands.size(); ++i) Value.Add(*Operands[i]->GetValue());
+      return &Value;
+    }
+    case ocUpper:
+    case ocLower:
+    case ocTrim:
+    case ocLTrim:
+    case ocRTrim: {
+      const TZDBVariant& v = *Operands[0]->GetValue();
+      const TZDBStorageDataType type = v.IsString() ? v.DataType() : stString;
+      if (v.IsNull()) {
+        Value.Clear(type);
+        return &Value;
+      }
+      if (IsWideStorageType(type)) {
+        std::u16string_view s = WideTextOf(v, wide_);
+        std::u16string r =
+            Operator == ocUpper ? UpperCaseWide(s)
+            : Operator == ocLower
+                ? LowerCaseWide(s)
+                : std::u16string(Trimmed(s, Operator != ocRTrim, Operator != ocLTrim));
+        Value.Clear(type);
+        Value.SetAsWideString(r);
+      } else {
+        std::string_view s = AnsiTextOf(v, text_);
+        std::string r = Operator == ocUpper ? rtl::AnsiUpperCase(s)
+                        : Operator == ocLower
+                            ? rtl::AnsiLowerCase(s)
+                            : std::string(Trimmed(s, Operator != ocRTrim, Operator != ocLTrim));
+        Value.Clear(type);
+        Value.SetAsString(r);
+      }
+      return &Value;
+    }
+    case ocLength: {
+      const TZDBVariant& v = *Operands[0]->GetValue();
+      int32_t length = 0;
+      if (!v.IsNull()) {
+        length = v.IsWideString() ? static_cast<int32_t>(WideTextOf(v, wide_).size())
+                                  : static_cast<int32_t>(AnsiTextOf(v, text_).size());
+      }
+      if (Value.DataType() != stInteger || Value.Borrowed()) Value.Clear(stInteger);
+      Value.SetAsInteger(length);
+      return &Value;
+    }
+    case ocPos: {
+      const TZDBVariant& sub = *Operands[0]->GetValue();
+      const TZDBVariant& str = *Operands[1]->GetValue();
+      size_t found = std::string::npos;
+      if (sub.IsWideString() || str.IsWideString()) {
+        std::u16string c1, c2;
+        const std::u16string_view s = WideTextOf(sub, c1), t = WideTextOf(str, c2);
+        if (!s.empty()) found = t.find(s);
+      } else {
+        std::string c1, c2;
+        const std::string_view s = AnsiTextOf(sub, c1), t = AnsiTextOf(str, c2);
+        if (!s.empty()) found = t.find(s);
+      }
+      if (Value.DataType() != stInteger || Value.Borrowed()) Value.Clear(stInteger);
+      Value.SetAsInteger(found == std::string::npos ? 0 : static_cast<int32_t>(found) + 1);
+      return &Value;
+    }
+    case ocSubstring: {
+      const TZDBVariant& v = *Operands[0]->GetValue();
+      const int32_t start = Operands[1]->GetValue()->GetAsInteger();
+      const TZDBStorageDataType type = v.IsString() ? v.DataType() : stString;
+      if (v.IsNull()) {
+        Value.Clear(type);
+        return &Value;
+      }
+      if (IsWideStorageType(type)) {
+        const std::u16string_view s = WideTextOf(v, wide_);
+        const int64_t count = Operands.size() > 2 ? Operands[2]->GetValue()->GetAsInteger()
+                                                  : static_cast<int64_t>(s.size());
+        const std::u16string r(Copy(s, start, count));
+        Value.Clear(type);
+        Value.SetAsWideString(r);
+      } else {
+        const std::string_view s = AnsiTextOf(v, text_);
+        const int64_t count = Operands.size() > 2 ? Operands[2]->GetValue()->GetAsInteger()
+                                                  : static_cast<int64_t>(s.size());
+        const std::string r(Copy(s, start, count));
+        Value.Clear(type);
+        Value.SetAsString(r);
+      }
+      return &Value;
+    }
+    default:
+      throw EZDBException::CreateFmt(30131, "Unknown operator: '%s'", OperatorName(Operator));
+  }
+}
+
+TZDBSQLDataType TZDBExprNodeStringFunction::GetDataType() {
+  switch (Operator) {
+    case ocLength:
+    case ocPos:
+      return dtInteger;
+    case ocConcat:
+      return CombinedOperandType();
+    default: {
+      const TZDBSQLDataType t = Operands[0]->GetDataType();
+      if (IsStringSQLType(t)) return t;
+      const TZDBStorageDataType st = SQLTypeToStorageType(t);
+      if (st == stMemo) return dtString;
+      if (st == stWideMemo) return dtWideString;
+      return t;
+    }
+  }
+}
+
+int32_t TZDBExprNodeStringFunction::GetDataSize() {
+  switch (Operator) {
+    case ocLength:
+    case ocPos:
+      return 0;
+    case ocConcat: {
+      const TZDBSQLDataType type = GetDataType();
+      for (auto& o : Operands) {
+        if (o->GetDataType() == type || o->Kind == TZDBExprNodeKind::Cast) continue;
+        o = std::make_unique<TZDBExprNodeCast>(std::move(o), nullptr, type);
+      }
+      int32_t size = 0;
+      for (auto& o : Operands) size += o->GetDataSize();
+      return size;
+    }
+    case ocSubstring: {
+      const int32_t size = Operands[0]->GetDataSize();
+      if (size != 0 || !IsStringSQLType(GetDataType())) return size;
+      return Operands.size() > 2 ? Operands[2]->GetValue()->GetAsInteger() : 4096;
+    }
+    default:
+      return Operands[0]->GetDataSize();
+  }
+}
+
+}  // namespace zdb

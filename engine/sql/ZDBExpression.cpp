@@ -1,0 +1,327 @@
+#include "engine/sql/ZDBExpression.h"
+
+#include <algorithm>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBExprFunctions.h"
+#include "platform/rtl/Variant.h"
+
+namespace zdb {
+
+namespace {
+
+bool IsAnd(const TZDBExprNode* node) {
+  return node && node->Kind == TZDBExprNodeKind::Boolean && node->Operator == ocAnd;
+}
+
+TZDBExprNode::Ptr NewAnd() {
+  return std::make_unique<TZDBExprNodeBoolean>(ocAnd);
+}
+
+}  // namespace
+
+TZDBExpression::TZDBExpression() = default;
+
+TZDBExpression::TZDBExpression(TZDBExprNode::Ptr root) : root_(std::move(root)) {}
+
+TZDBExpression::~TZDBExpression() = default;
+
+void TZDBExpression::Clear() {
+  root_.reset();
+  detached_.clear();
+}
+
+// ---- building ----
+
+void TZDBExpression::BuildKeyCondition(TZDBExprFieldSource* cursor, std::string_view fieldNames,
+                                       const rtl::Variant& keyValues, bool caseInsensitive,
+                                       bool partialKey) {
+  Clear();
+  Cursor = cursor;
+  const std::vector<std::string> names = SplitNameList(fieldNames);
+  const int32_t count = keyValues.IsArray() ? keyValues.ArrayCount() : 1;
+  if (count != static_cast<int32_t>(names.size())) {
+    throw EZDBException::CreateFmt(30112,
+                                   "Count of FieldNames (%d) not equal counts of KeyValues (%d)",
+                                   static_cast<int32_t>(names.size()), count);
+  }
+  std::vector<TZDBExprNode::Ptr> comparisons;
+  for (int32_t i = 0; i < count; ++i) {
+    auto field = std::make_unique<TZDBExprNodeField>(cursor, names[static_cast<size_t>(i)], "");
+    auto constant = std::make_unique<TZDBExprNodeConst>();
+    const rtl::Variant& value = keyValues.IsArray() ? keyValues[i] : keyValues;
+    const rtl::TVarType vt = value.VarType();
+    const bool number = vt == rtl::varSmallint || vt == rtl::varInteger || vt == rtl::varSingle ||
+                        vt == rtl::varDouble || vt == rtl::varShortInt || vt == rtl::varByte ||
+                        vt == rtl::varWord || vt == rtl::varLongWord || vt == rtl::varInt64;
+    if (number && IsDateTimeStorageType(field->StorageType))
+      constant->Value.SetAsVariant(rtl::Variant::FromDateTime(value.AsDouble()));
+    else
+      constant->Value.SetAsVariant(value);
+    comparisons.push_back(std::make_unique<TZDBExprNodeComparison>(
+        ocEqual, std::move(field), std::move(constant), false, caseInsensitive, partialKey));
+  }
+  if (comparisons.size() == 1) {
+    root_ = std::move(comparisons[0]);
+  } else {
+    root_ = NewAnd();
+    for (auto& c : comparisons) root_->AddOperand(std::move(c));
+  }
+  StrictNulls = false;
+  if (Cursor) root_->Prepare();
+}
+
+void TZDBExpression::BuildFieldCondition(TZDBExprFieldSource* cursor, std::string_view fieldName,
+                                         const TZDBVariant& value, uint8_t op) {
+  Clear();
+  Cursor = cursor;
+  root_ = std::make_unique<TZDBExprNodeComparison>(
+      op, std::make_unique<TZDBExprNodeField>(cursor, std::string(fieldName), ""),
+      std::make_unique<TZDBExprNodeConst>(value), false, false, false);
+  StrictNulls = false;
+  if (Cursor) root_->Prepare();
+}
+
+void TZDBExpression::AddConditionNode(TZDBExprNode::Ptr node) {
+  if (!root_)
+    root_ = std::move(node);
+  else
+    root_->AddOperand(std::move(node));
+}
+
+void TZDBExpression::AndExpression(TZDBExpression& other) {
+  if (!other.root_) return;
+  if (!root_) {
+    root_ = std::move(other.root_);
+    return;
+  }
+  if (!IsAnd(root_.get())) {
+    TZDBExprNode::Ptr node = NewAnd();
+    node->AddOperand(std::move(root_));
+    root_ = std::move(node);
+  }
+  root_->AddOperand(std::move(other.root_));
+  FlattenAnd();
+}
+
+void TZDBExpression::FlattenAnd() {
+  if (!IsAnd(root_.get())) return;
+  auto& operands = root_->Operands;
+  for (size_t i = 0; i < operands.size();) {
+    if (!IsAnd(operands[i].get())) {
+      ++i;
+      continue;
+    }
+    TZDBExprNode::Ptr inner = std::move(operands[i]);
+    operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto& o : inner->Operands) operands.push_back(std::move(o));
+  }
+}
+
+// ---- binding and evaluation ----
+
+void TZDBExpression::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+                                  TZDBExprFieldSource* outerCursor) {
+  if (!root_) return;
+  root_->BindToCursor(cursor, op, outerCursor);
+  root_->Prepare();
+}
+
+void TZDBExpression::BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
+                                     TZDBExprFieldSource* outerCursor) {
+  if (!root_) return;
+  root_->BindToOperators(op, otherOp, outerCursor);
+  root_->Prepare();
+}
+
+void TZDBExpression::SetRecordBuffer(const uint8_t* buffer, bool outer) {
+  if (root_) root_->SetRecordBuffer(buffer, outer);
+}
+
+TZDBVariant* TZDBExpression::GetValue(bool keepNull) {
+  if (!root_) return nullptr;
+  TZDBVariant* v = root_->GetValue();
+  if (v->IsNull() && !keepNull) SetBoolean(*v, false);
+  return v;
+}
+
+bool TZDBExpression::GetBooleanValue() {
+  if (!root_) throw EZDBException(30110, "Value is Null");
+  const TZDBVariant* v = root_->GetValue();
+  return !v->IsNull() && v->GetAsBoolean();
+}
+
+TZDBSQLDataType TZDBExpression::GetDataType() {
+  return root_ ? root_->GetDataType() : dtNone;
+}
+int32_t TZDBExpression::GetDataSize() {
+  return root_ ? root_->GetDataSize() : 0;
+}
+int32_t TZDBExpression::GetPrecision() {
+  return root_ ? root_->GetPrecision() : 0;
+}
+bool TZDBExpression::HasAggregate() {
+  return root_ && root_->HasAggregate();
+}
+bool TZDBExpression::IsCountAll() {
+  return root_ && root_->IsCountAll();
+}
+void TZDBExpression::ResetAggregates() {
+  if (root_) root_->ResetAggregates();
+}
+void TZDBExpression::Accumulate() {
+  if (root_) root_->Accumulate();
+}
+void TZDBExpression::SetRowCount(int64_t count) {
+  if (root_) root_->SetRowCount(count);
+}
+bool TZDBExpression::FetchRow() {
+  return root_ && root_->FetchRow();
+}
+TZDBVariant* TZDBExpression::GetRowValue(int32_t index) {
+  return root_ ? root_->GetRowValue(index) : nullptr;
+}
+
+// ---- structure ----
+
+bool TZDBExpression::IsEmptyCondition() const {
+  return !root_ || (root_->Kind == TZDBExprNodeKind::Boolean && root_->Operands.empty());
+}
+
+bool TZDBExpression::IsFieldReference() const {
+  return root_ && root_->Kind == TZDBExprNodeKind::Field;
+}
+
+bool TZDBExpression::HasFieldReference() const {
+  if (!root_) return false;
+  if (root_->Kind == TZDBExprNodeKind::Field) return true;
+  return std::any_of(root_->Operands.begin(), root_->Operands.end(),
+                     [](const auto& o) { return o->Kind == TZDBExprNodeKind::Field; });
+}
+
+void TZDBExpression::GetFieldName(std::string& tableName, std::string& fieldName) const {
+  if (!IsFieldReference()) throw EZDBException(30198, "Node is not a field");
+  const auto* field = static_cast<const TZDBExprNodeField*>(root_.get());
+  tableName = field->TableName;
+  fieldName = field->FieldName;
+}
+
+bool TZDBExpression::IsGroupedBy(std::string_view fieldNames) {
+  return !root_ || root_->IsGroupedBy(fieldNames);
+}
+
+void TZDBExpression::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items,
+                                       int32_t highIndex) {
+  if (root_) root_->ResolvePseudonyms(items, highIndex);
+}
+
+void TZDBExpression::DistributeConditions(TZDBExprOperator* op, TZDBExprOperator* outerOp,
+                                          bool visibleOnly, bool descend,
+                                          TZDBExprFieldSource* outerCursor) {
+  if (!op) return;
+  // Deeper operators first, so that a condition settles as deep as it can.
+  if (descend && !op->IsOuterJoin()) {
+    if (TZDBExprOperator* left = op->LeftInput())
+      DistributeConditions(left, outerOp, visibleOnly, descend, outerCursor);
+    if (TZDBExprOperator* right = op->RightInput())
+      DistributeConditions(right, outerOp, visibleOnly, descend, outerCursor);
+  }
+  if (!root_) return;
+  TZDBExprNode::Ptr taken;
+  if (IsAnd(root_.get())) {
+    auto& operands = root_->Operands;
+    for (size_t i = 0; i < operands.size();) {
+      if (!operands[i]->CanEvaluateOn(op, outerOp, visibleOnly, outerCursor)) {
+        ++i;
+        continue;
+      }
+      TZDBExprNode::Ptr node = std::move(operands[i]);
+      operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!taken) {
+        taken = std::move(node);
+      } else if (IsAnd(taken.get())) {
+        taken->AddOperand(std::move(node));
+      } else {
+        TZDBExprNode::Ptr both = NewAnd();
+        both->AddOperand(std::move(taken));
+        both->AddOperand(std::move(node));
+        taken = std::move(both);
+      }
+    }
+    if (operands.empty()) root_.reset();
+  } else if (root_->CanEvaluateOn(op, outerOp, visibleOnly, outerCursor)) {
+    taken = std::move(root_);
+  }
+  if (taken) op->AddCondition(std::make_unique<TZDBExpression>(std::move(taken)));
+}
+
+int32_t TZDBExpression::ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator* op2,
+                                         std::vector<TZDBFieldRef>& fields1,
+                                         std::vector<TZDBFieldRef>& fields2) {
+  if (!root_) return 0;
+  auto take = [&](const TZDBExprNode& comparison) {
+    const auto* a = static_cast<const TZDBExprNodeField*>(comparison.Operands[0].get());
+    const auto* b = static_cast<const TZDBExprNodeField*>(comparison.Operands[1].get());
+    fields1.push_back({a->TableName, a->FieldName});
+    fields2.push_back({b->TableName, b->FieldName});
+  };
+  int32_t count = 0;
+  if (IsAnd(root_.get())) {
+    auto& operands = root_->Operands;
+    for (size_t i = 0; i < operands.size();) {
+      if (!operands[i]->IsJoinEquality(op1, op2)) {
+        ++i;
+        continue;
+      }
+      take(*operands[i]);
+      operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
+      ++count;
+    }
+    if (operands.empty()) root_.reset();
+  } else if (root_->IsJoinEquality(op1, op2)) {
+    take(*root_);
+    root_.reset();
+    count = 1;
+  }
+  return count;
+}
+
+// ---- comparisons of join columns (a comparison node's part of the above) ----
+
+bool TZDBExprNodeComparison::IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2) {
+  if (Operator != ocEqual || Quantifier != 0) return false;
+  for (const auto& o : Operands) {
+    if (o->Kind != TZDBExprNodeKind::Field || static_cast<TZDBExprNodeField*>(o.get())->IsOuter)
+      return false;
+  }
+  auto count = [](TZDBExprOperator* op, const TZDBExprNodeField& f) {
+    return op ? op->AddResultField(f.FieldName, f.TableName, true, false, false, nullptr) : 0;
+  };
+  const auto& a = *static_cast<TZDBExprNodeField*>(Operands[0].get());
+  const auto& b = *static_cast<TZDBExprNodeField*>(Operands[1].get());
+  const int32_t a1 = count(op1, a), a2 = count(op2, a);
+  if (a1 + a2 > 1)
+    throw EZDBException::CreateFmt(10404, "Ambiguous field reference to '%s'", a.FieldName);
+  const int32_t b1 = count(op1, b), b2 = count(op2, b);
+  if (b1 + b2 > 1)
+    throw EZDBException::CreateFmt(10405, "Ambiguous field reference to '%s'", b.FieldName);
+  return (a1 == 1 && b2 == 1) || (a2 == 1 && b1 == 1);
+}
+
+// ---- stored defaults ----
+
+bool IsDefaultExpression(const TZDBVariant& value) {
+  if (value.IsNull() || !value.IsString()) return false;
+  const std::string text = value.GetAsString();
+  if (text.empty()) return false;
+  TZDBExpression expression;
+  if (!expression.ParseValueText(text) || expression.HasFieldReference()) return false;
+  try {
+    const TZDBVariant* result = expression.GetValue(true);
+    return result && result->GetAsString() != text;
+  } catch (const std::exception&) {
+    return false;  // a text that does not evaluate is a constant
+  }
+}
+
+}  // namespace zdb

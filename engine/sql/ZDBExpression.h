@@ -1,0 +1,180 @@
+// TZDBExpression: a parsed expression tree and what its users do with it.
+//
+// Filters, key searches, field defaults, CHECK constraints and every
+// expression of an SQL statement go through it: the text is parsed from the
+// tokens of a TZDBLexer into nodes (ZDBExprNode.h, ZDBExprFunctions.h), the
+// tree is bound to a cursor's fields or to relational operators, evaluated
+// per record or row, split up for the operators, and offers its comparisons
+// to index scans (ZDBExprScan.cpp).
+//
+// The parser is a recursive descent with backtracking: every grammar rule
+// yields a node, consuming its tokens, or yields nothing and leaves the
+// position where it was. Errors end the whole parse. Parsing stops at the
+// first token that cannot continue the expression and leaves it current for
+// the caller.
+//
+// Without a statement (TZDBExprStatementContext) the parser refuses
+// subqueries and LASTAUTOINC: a filter, or a default or CHECK text read from
+// a database file, never runs a query or opens a table.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/sql/ZDBExprNode.h"
+#include "engine/sql/ZDBLexer.h"
+
+namespace rtl {
+class Variant;
+}
+
+namespace zdb {
+
+class TZDBIndexDefs;
+
+// A (qualifier, column) pair taken out of a join condition.
+struct TZDBFieldRef {
+  std::string TableName;
+  std::string FieldName;
+};
+
+class TZDBExpression {
+ public:
+  TZDBExpression();
+  // Takes root (CreateFromNode).
+  explicit TZDBExpression(TZDBExprNode::Ptr root);
+  TZDBExpression(const TZDBExpression&) = delete;
+  TZDBExpression& operator=(const TZDBExpression&) = delete;
+  ~TZDBExpression();
+
+  TZDBExprNode* Root() const { return root_.get(); }
+  // Frees the tree (detached scan nodes too).
+  void Clear();
+
+  // ---- parsing ----
+
+  // A cursor's filter: 30119 for a text without a command; otherwise as
+  // ParseBooleanExpression without a statement. Field nodes are bound to
+  // cursor as they are made.
+  void ParseCondition(TZDBExprFieldSource* cursor, std::string_view text, bool caseInsensitive,
+                      bool partialCompare);
+  // A condition from the lexer's current token; 30118 at the end of the
+  // command, 30066 when nothing parses.
+  void ParseBooleanExpression(TZDBExprStatementContext* query, TZDBLexer* lexer);
+  // A value expression from the lexer's current token (30136 at the end of
+  // the command); Root stays empty when none parses.
+  void ParseValueExpression(TZDBExprStatementContext* query, TZDBLexer* lexer);
+  // A subquery returning any number of rows and columns (30497 at the end).
+  void ParseRowSubquery(TZDBExprStatementContext* query, TZDBLexer* lexer);
+  // True when text is exactly one value expression and nothing else; any
+  // error gives false.
+  bool ParseValueText(std::string_view text);
+
+  // The condition of a record search: fieldNames ";"-separated, keyValues
+  // one value or a variant array of as many values (30112 otherwise).
+  void BuildKeyCondition(TZDBExprFieldSource* cursor, std::string_view fieldNames,
+                         const rtl::Variant& keyValues, bool caseInsensitive, bool partialKey);
+  // fieldName <op> value (op 1 to 6).
+  void BuildFieldCondition(TZDBExprFieldSource* cursor, std::string_view fieldName,
+                           const TZDBVariant& value, uint8_t op);
+
+  // Node becomes Root, or is appended to Root's operands.
+  void AddConditionNode(TZDBExprNode::Ptr node);
+  // Moves other's tree into this one, ANDed with this one's.
+  void AndExpression(TZDBExpression& other);
+  // An AND root takes the operands of its AND operands.
+  void FlattenAnd();
+
+  // ---- binding and evaluation ----
+
+  void BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+                    TZDBExprFieldSource* outerCursor);
+  void BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
+                       TZDBExprFieldSource* outerCursor);
+  // The field nodes of that side read buffer from now on.
+  void SetRecordBuffer(const uint8_t* buffer, bool outer);
+  // nullptr without a root; a NULL value becomes False unless keepNull.
+  TZDBVariant* GetValue(bool keepNull);
+  // The value as a truth: NULL counts as False; 30110 without a root.
+  bool GetBooleanValue();
+  TZDBSQLDataType GetDataType();
+  int32_t GetDataSize();
+  int32_t GetPrecision();
+  bool HasAggregate();
+  bool IsCountAll();
+  void ResetAggregates();
+  void Accumulate();
+  void SetRowCount(int64_t count);
+  bool FetchRow();
+  TZDBVariant* GetRowValue(int32_t index);
+
+  // ---- structure, for the relational layer ----
+
+  bool IsEmptyCondition() const;
+  bool IsFieldReference() const;
+  bool HasFieldReference() const;
+  // 30198 unless Root is a field node.
+  void GetFieldName(std::string& tableName, std::string& fieldName) const;
+  bool IsGroupedBy(std::string_view fieldNames);
+  void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex);
+  // Hands every condition an operator can evaluate to the deepest such
+  // operator (outer joins keep theirs).
+  void DistributeConditions(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
+                            bool descend, TZDBExprFieldSource* outerCursor);
+  // Takes the equalities between a column of op1 and one of op2 out of the
+  // tree; the number of pairs.
+  int32_t ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator* op2,
+                           std::vector<TZDBFieldRef>& fields1, std::vector<TZDBFieldRef>& fields2);
+
+  // ---- index scans (ZDBExprScan.cpp) ----
+
+  // One key condition per (comparison or null test of the top-level AND,
+  // index) pair whose first index column it constrains.
+  void ExtractScanConditions(const TZDBIndexDefs& indexDefs,
+                             TZDBScanSearchConditionArray& conditions, int32_t sessionID);
+  // Adds the next index column to condition from an equality; false when
+  // none fits.
+  bool ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef);
+  // Takes out of the tree the nodes the conditions at first and second
+  // were made from; AddConditionNode (or ReattachScanNode) puts them back.
+  void RemoveScanConditions(const TZDBScanSearchConditionArray& conditions, int32_t first,
+                            int32_t second);
+  // Puts back a node that RemoveScanConditions took out.
+  void ReattachScanNode(TZDBExprNode* node);
+
+  // ---- settings ----
+
+  TZDBExprFieldSource* Cursor = nullptr;
+  TZDBExprStatementContext* Query = nullptr;
+  bool CaseInsensitive = false;
+  bool PartialCompare = false;
+  bool StrictNulls = true;
+  bool InMemory = false;
+  std::string DatabaseName;
+  std::string SessionName;
+
+ private:
+  class Parser;
+  // The candidate nodes for index scans: the comparisons and null tests of
+  // the top-level AND, nested ANDs included.
+  void CollectScanCandidates(TZDBExprNode* node, std::vector<TZDBExprNode*>& out) const;
+  // Takes node out of the tree (it stays owned, in detached_).
+  void DetachNode(TZDBExprNode* node);
+
+  TZDBExprNode::Ptr root_;
+  // Nodes taken out for an index scan: still the expression's own.
+  std::vector<TZDBExprNode::Ptr> detached_;
+};
+
+// True when value is text that parses as a value expression without field
+// references whose value reads differently from the text itself ("NOW",
+// "'abc'"); false for "5" or a column name. Such a stored default is
+// evaluated for each new record.
+bool IsDefaultExpression(const TZDBVariant& value);
+
+}  // namespace zdb
