@@ -208,8 +208,12 @@ TEST(ExpressionParser, Errors) {
     TZDBExpression e;
     EXPECT_EQ(ErrorCodeOf([&] { e.ParseCondition(nullptr, c.text, false, false); }, &message),
               c.code);
-    if (c.message) EXPECT_EQ(message.substr(0, message.find(" - Native")), c.message);
-    if (c.code != 0) EXPECT_EQ(e.Root(), nullptr);
+    if (c.message) {
+      EXPECT_EQ(message.substr(0, message.find(" - Native")), c.message);
+    }
+    if (c.code != 0) {
+      EXPECT_EQ(e.Root(), nullptr);
+    }
   }
 }
 
