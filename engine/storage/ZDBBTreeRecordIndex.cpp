@@ -644,23 +644,15 @@ const TZDBBTreeRecordIndex::LeafCounts& TZDBBTreeRecordIndex::CountLeaves(int32_
   counts_.PageNos.clear();
   counts_.Before.assign(1, 0);
   counts_.Ordinal.clear();
-  TZDBKeyPath path;
-  if (GoFirst(sessionID, path)) {
-    TZDBBTreePage leaf(Pages(), &KeyRef);
-    int64_t total = 0;
-    for (int32_t pageNo = path.Levels[path.Depth - 1].PageNo; pageNo != -1;
-         pageNo = leaf.NextPageNo()) {
-      // A level link back to a page already counted: a damaged level.
-      if (!counts_.Ordinal.emplace(pageNo, static_cast<int32_t>(counts_.PageNos.size())).second) {
-        leaf.IntegrityError(-1);
-      }
-      leaf.OpenPage(sessionID, pageNo);
-      if (!leaf.IsLeaf()) leaf.IntegrityError(-1);
-      total += leaf.EntryCount();
-      counts_.PageNos.push_back(pageNo);
-      counts_.Before.push_back(total);
-    }
-  }
+  RequireRoot(20121);
+  int64_t total = 0;
+  BTreeForEachLeaf(Pages(), &KeyRef, sessionID, RootPageNo(), [&](TZDBBTreePage& leaf) {
+    counts_.Ordinal.emplace(leaf.GetPageNo(), static_cast<int32_t>(counts_.PageNos.size()));
+    total += leaf.EntryCount();
+    counts_.PageNos.push_back(leaf.GetPageNo());
+    counts_.Before.push_back(total);
+    return true;
+  });
   counts_.Pages = Pages();
   counts_.SessionID = sessionID;
   counts_.ChangeCounter = IndexManager->GetChangeCounter();

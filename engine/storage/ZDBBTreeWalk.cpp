@@ -1,5 +1,7 @@
 #include "engine/storage/ZDBBTreeWalk.h"
 
+#include <unordered_set>
+
 #include "engine/foundation/ZDBException.h"
 
 namespace zdb {
@@ -50,6 +52,21 @@ bool BTreeStep(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyRef, int32_t se
   }
   path.Assign(moved);
   return true;
+}
+
+void BTreeForEachLeaf(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyRef, int32_t sessionID,
+                      int32_t rootPageNo, const std::function<bool(TZDBBTreePage& leaf)>& visit) {
+  TZDBKeyPath path;
+  if (!BTreeGoEdge(pageManager, keyRef, sessionID, rootPageNo, true, path)) return;
+  std::unordered_set<int32_t> visited;
+  TZDBBTreePage leaf(pageManager, keyRef);
+  for (int32_t pageNo = path.Levels[path.Depth - 1].PageNo; pageNo != -1;
+       pageNo = leaf.NextPageNo()) {
+    if (!visited.insert(pageNo).second) leaf.IntegrityError(-1);
+    leaf.OpenPage(sessionID, pageNo);
+    if (!leaf.IsLeaf()) leaf.IntegrityError(-1);
+    if (!visit(leaf)) return;
+  }
 }
 
 int32_t OpenPathLeaf(TZDBBTreePage& page, int32_t sessionID, const TZDBKeyPath& path, int32_t code,

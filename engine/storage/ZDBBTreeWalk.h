@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/storage/ZDBBTree.h"
@@ -35,6 +36,12 @@ bool BTreeGoEdge(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyRef, int32_t 
 // Steps path one entry forward or backward; False at the end of the tree.
 bool BTreeStep(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyRef, int32_t sessionID,
                TZDBKeyPath& path, bool forward, const TZDBPathStepCodes& codes);
+
+// Visits the leaves of the tree in order, from the first along the level
+// links, each open in the page passed to visit, until visit answers False.
+// A link back to a leaf already visited (a damaged level) raises 20028.
+void BTreeForEachLeaf(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyRef, int32_t sessionID,
+                      int32_t rootPageNo, const std::function<bool(TZDBBTreePage& leaf)>& visit);
 
 // Opens the leaf page the path ends on and answers the path's entry in it.
 // An empty path, or one whose entry lies beyond the page's entries (a path
