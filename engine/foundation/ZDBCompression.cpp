@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/foundation/ZDBPPM.h"
 #include "platform/rtl/Format.h"
 
 namespace zdb {
@@ -334,6 +335,32 @@ void BZip2InternalError(int errorCode) {
 
 namespace {
 
+// The PPM coder writes into a buffer of InSize + InSize / 20 + 50 bytes and
+// fails rather than pass it (the caller then reports the value as not
+// compressible). Levels outside 1..9 are refused, as the other coders do.
+bool PPMCompress(const void* inBuf, int32_t inSize, uint8_t mode, TZDBHeapBuffer& outBuf,
+                 int32_t& outSize) {
+  if (mode < 1 || mode > PPMModelOrder.size()) return false;
+  const int64_t capacity = int64_t{inSize} + inSize / 20 + 50;
+  if (capacity > std::numeric_limits<int32_t>::max()) return false;
+  GrowBuffer out;
+  out.Resize(static_cast<size_t>(capacity));
+  const int32_t written =
+      PPMCompressBuffer(inBuf, inSize, out.data(), static_cast<int32_t>(capacity),
+                        PPMModelOrder[mode - 1], PPMModelMemory[mode - 1]);
+  out.Release(static_cast<size_t>(written), outBuf, outSize);
+  return true;
+}
+
+// The decoder's room is the expected size: data that decodes to more fails.
+void PPMDecompress(const void* inBuf, int32_t inSize, int32_t expected, TZDBHeapBuffer& outBuf,
+                   int32_t& outSize) {
+  GrowBuffer out;
+  out.Resize(static_cast<size_t>(expected));
+  const int32_t decoded = PPMDecompressBuffer(inBuf, inSize, out.data(), expected);
+  out.Release(static_cast<size_t>(decoded), outBuf, outSize);
+}
+
 // Runs one coder for an entry point: a coder that is not built (`call`
 // answers false), one that raises, or an empty result all answer False and
 // leave no buffer.
@@ -366,7 +393,8 @@ bool CompressBuffer(TZDBCompressionAlgorithm algorithm, uint8_t mode, const void
       case TZDBCompressionAlgorithm::BZIP:
         BZip2CompressBuffer(inBuf, inSize, outBuf, outSize, mode);
         return true;
-      case TZDBCompressionAlgorithm::PPM:  // the PPM coder is not built yet
+      case TZDBCompressionAlgorithm::PPM:
+        return PPMCompress(inBuf, inSize, mode, outBuf, outSize);
       default:
         return false;
     }
@@ -387,7 +415,9 @@ bool DecompressBuffer(TZDBCompressionAlgorithm algorithm, const void* inBuf, int
       case TZDBCompressionAlgorithm::BZIP:
         BZip2DecompressBuffer(inBuf, inSize, expected, outBuf, outSize);
         return true;
-      case TZDBCompressionAlgorithm::PPM:  // the PPM coder is not built yet
+      case TZDBCompressionAlgorithm::PPM:
+        PPMDecompress(inBuf, inSize, expected, outBuf, outSize);
+        return true;
       default:
         return false;
     }

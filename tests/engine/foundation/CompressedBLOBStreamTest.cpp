@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint8_t kZlib = 1;
 constexpr uint8_t kBzip = 2;
+constexpr uint8_t kPpm = 3;
 constexpr int32_t kBlock = 1000;  // small blocks keep the fixtures small
 
 Bytes Pattern(size_t n, uint32_t seed = 1) {
@@ -160,7 +161,7 @@ TEST(CompressedBLOBStream, BlockSizeByMode) {
 // block, across blocks) read back whole and from any offset, for both coders.
 TEST(CompressedBLOBStream, RoundTripInPieces) {
   const Bytes data = Pattern(5500, 3);
-  for (uint8_t alg : {kZlib, kBzip}) {
+  for (uint8_t alg : {kZlib, kBzip, kPpm}) {
     for (int32_t piece : {1, 7, 999, 1000, 1001, 2500, 5500}) {
       SCOPED_TRACE(testing::Message() << "alg " << int(alg) << " piece " << piece);
       TZDBMemoryStream inner;
@@ -384,37 +385,40 @@ TEST(CompressedBLOBStream, DamagedChainRefusedOnOpen) {
 
 // Damage that the chain checks cannot see shows when the block is read.
 TEST(CompressedBLOBStream, DamagedBlockRefusedOnRead) {
-  TZDBMemoryStream source;
-  TZDBBLOBDescriptor good;
-  int64_t last = 0;
-  {
-    TZDBCompressedBLOBStream s(source, false, true, Desc(kZlib));
-    WriteAll(s, Pattern(2500, 17));
-    good = s.Descriptor();
-    last = s.Blocks().Position(2);
-  }
-  const Bytes stored(InnerBytes(source), InnerBytes(source) + source.Size());
-  auto put32 = [](Bytes& b, int64_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
-  struct Case {
-    const char* name;
-    std::function<void(Bytes&)> damage;
-    int32_t code;
-  } cases[] = {
-      // The coder refuses output beyond the header's size; a shorter output
-      // is caught by the length check.
-      {"last block shorter than its data", [&](Bytes& b) { put32(b, last + 4, 456); }, 10087},
-      {"last block longer than its data", [&](Bytes& b) { put32(b, last + 4, 600); }, 10088},
-      {"compressed bytes", [&](Bytes& b) { b[last + 20 + 2] ^= 0x5A; }, 10087},
-      {"checksum", [&](Bytes& b) { b[last + 9] ^= 0x77; }, 10089},
-  };
-  for (const auto& c : cases) {
-    Bytes b = stored;
-    c.damage(b);
-    TZDBMemoryStream inner;
-    inner.Write(b.data(), static_cast<int32_t>(b.size()));
-    TZDBCompressedBLOBStream s(inner, false, false, good);
-    EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 2400, 10); }), c.code) << c.name;
-    EXPECT_EQ(ReadRange(s, 0, 10).size(), 10u) << c.name;
+  for (uint8_t alg : {kZlib, kPpm}) {
+    SCOPED_TRACE(testing::Message() << "alg " << int(alg));
+    TZDBMemoryStream source;
+    TZDBBLOBDescriptor good;
+    int64_t last = 0;
+    {
+      TZDBCompressedBLOBStream s(source, false, true, Desc(alg));
+      WriteAll(s, Pattern(2500, 17));
+      good = s.Descriptor();
+      last = s.Blocks().Position(2);
+    }
+    const Bytes stored(InnerBytes(source), InnerBytes(source) + source.Size());
+    auto put32 = [](Bytes& b, int64_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+    struct Case {
+      const char* name;
+      std::function<void(Bytes&)> damage;
+      int32_t code;
+    } cases[] = {
+        // The coder refuses output beyond the header's size; a shorter output
+        // is caught by the length check.
+        {"last block shorter than its data", [&](Bytes& b) { put32(b, last + 4, 456); }, 10087},
+        {"last block longer than its data", [&](Bytes& b) { put32(b, last + 4, 600); }, 10088},
+        {"compressed bytes", [&](Bytes& b) { b[last + 20 + 2] ^= 0x5A; }, 10087},
+        {"checksum", [&](Bytes& b) { b[last + 9] ^= 0x77; }, 10089},
+    };
+    for (const auto& c : cases) {
+      Bytes b = stored;
+      c.damage(b);
+      TZDBMemoryStream inner;
+      inner.Write(b.data(), static_cast<int32_t>(b.size()));
+      TZDBCompressedBLOBStream s(inner, false, false, good);
+      EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 2400, 10); }), c.code) << c.name;
+      EXPECT_EQ(ReadRange(s, 0, 10).size(), 10u) << c.name;
+    }
   }
 }
 

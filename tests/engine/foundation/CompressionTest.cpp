@@ -9,33 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBPPM.h"
+#include "tests/engine/foundation/CompressionInputs.h"
+
 using zdb::CompressBuffer;
 using zdb::DecompressBuffer;
 using zdb::TZDBCompressionAlgorithm;
 using zdb::TZDBHeapBuffer;
 using zdb::UpdateCRC32;
-using Bytes = std::vector<uint8_t>;
 
 namespace {
 
+using zdb::testing::Bytes;
+using zdb::testing::Jpeg;
+using zdb::testing::Random;
+using zdb::testing::Text;
+
 constexpr auto ZLIB = TZDBCompressionAlgorithm::ZLIB;
 constexpr auto BZIP = TZDBCompressionAlgorithm::BZIP;
-
-Bytes Text(size_t n) {
-  static const std::string words =
-      "Walnut dresser, bedroom two; appraised 1998; replacement value adjusted yearly. ";
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i)
-    b[i] = static_cast<uint8_t>(words[i % words.size()] + (i / 997) % 3);
-  return b;
-}
-
-Bytes Random(size_t n, uint32_t seed = 7) {
-  std::mt19937 rng(seed);
-  Bytes b(n);
-  for (auto& c : b) c = static_cast<uint8_t>(rng());
-  return b;
-}
+constexpr auto PPM = TZDBCompressionAlgorithm::PPM;
 
 Bytes Compress(TZDBCompressionAlgorithm alg, uint8_t mode, const Bytes& in) {
   TZDBHeapBuffer out;
@@ -85,16 +77,17 @@ TEST(Compression, AlgorithmFromName) {
     EXPECT_EQ(zdb::CompressionAlgorithmFromName(c.name), c.want) << c.name;
 }
 
-// Every level of both coders restores text, zeros and random bytes; the
-// stored forms are standard streams (zlib header, bzip2 "BZh" + block size).
+// Every level of the three coders restores text, zeros, random bytes and a
+// JPEG; the stored forms are standard streams (zlib header, bzip2 "BZh" +
+// block size) and the PPM coder's header word with the level's order and
+// memory. Random and already compressed data stay within the PPM coder's
+// output bound.
 TEST(Compression, RoundTripEveryLevel) {
   const std::vector<std::pair<const char*, Bytes>> inputs = {
-      {"text", Text(250000)},
-      {"zeros", Bytes(250000, 0)},
-      {"random", Random(70000)},
-      {"one byte", Bytes{0x41}},
+      {"text", Text(250000)}, {"zeros", Bytes(250000, 0)}, {"random", Random(70000)},
+      {"jpeg", Jpeg()},       {"one byte", Bytes{0x41}},
   };
-  for (auto alg : {ZLIB, BZIP}) {
+  for (auto alg : {ZLIB, BZIP, PPM}) {
     for (uint8_t level = 1; level <= 9; ++level) {
       for (const auto& [name, in] : inputs) {
         SCOPED_TRACE(testing::Message()
@@ -114,10 +107,16 @@ TEST(Compression, RoundTripEveryLevel) {
                                                   : 0xDA;
           EXPECT_EQ(packed[0], 0x78);
           EXPECT_EQ(packed[1], levelClass);
-        } else {
+        } else if (alg == BZIP) {
           ASSERT_GE(packed.size(), 4u);
           EXPECT_EQ(std::string(packed.begin(), packed.begin() + 3), "BZh");
           EXPECT_EQ(packed[3], '0' + level);
+        } else {
+          ASSERT_GE(packed.size(), 4u);
+          const uint32_t word = packed[0] | packed[1] << 8 | packed[2] << 16 | packed[3] << 24;
+          EXPECT_EQ(word, zdb::PPMHeaderWord(zdb::PPMModelOrder[level - 1],
+                                             zdb::PPMModelMemory[level - 1]));
+          EXPECT_LE(packed.size(), in.size() + in.size() / 20 + 50);
         }
         if (std::string(name) == "zeros") {
           EXPECT_LT(packed.size(), in.size() / 100);
@@ -133,8 +132,7 @@ TEST(Compression, RoundTripEveryLevel) {
 TEST(Compression, RefusedRequests) {
   const Bytes in = Text(100);
   const Bytes packed = Compress(ZLIB, 6, in);
-  for (auto alg : {TZDBCompressionAlgorithm::NONE, TZDBCompressionAlgorithm::PPM,
-                   static_cast<TZDBCompressionAlgorithm>(7)}) {
+  for (auto alg : {TZDBCompressionAlgorithm::NONE, static_cast<TZDBCompressionAlgorithm>(7)}) {
     TZDBHeapBuffer out;
     int32_t outSize = 5;
     EXPECT_FALSE(CompressBuffer(alg, 6, in.data(), 100, out, outSize));
@@ -142,7 +140,7 @@ TEST(Compression, RefusedRequests) {
     EXPECT_EQ(outSize, 0);
     EXPECT_FALSE(Decompress(alg, packed, 100).ok);
   }
-  for (auto alg : {ZLIB, BZIP}) {
+  for (auto alg : {ZLIB, BZIP, PPM}) {
     TZDBHeapBuffer out;
     int32_t outSize = 5;
     EXPECT_FALSE(CompressBuffer(alg, 6, in.data(), 0, out, outSize));
@@ -153,6 +151,10 @@ TEST(Compression, RefusedRequests) {
     // Levels outside the table are refused by the coders, not guessed.
     EXPECT_FALSE(CompressBuffer(alg, 10, in.data(), 100, out, outSize));
     EXPECT_EQ(out, nullptr);
+    if (alg != ZLIB) {  // deflate level 0 is a level: it stores
+      EXPECT_FALSE(CompressBuffer(alg, 0, in.data(), 100, out, outSize));
+      EXPECT_EQ(out, nullptr);
+    }
   }
   // Without an expected size nothing can be accepted.
   EXPECT_FALSE(Decompress(ZLIB, packed, 0).ok);
@@ -163,7 +165,7 @@ TEST(Compression, RefusedRequests) {
 // that decodes to less is returned at its length (the caller checks it).
 // Sizes above 10000 take zlib's growing path.
 TEST(Compression, ExpectedSizeBoundsOutput) {
-  for (auto alg : {ZLIB, BZIP}) {
+  for (auto alg : {ZLIB, BZIP, PPM}) {
     for (size_t n : {size_t{5000}, size_t{300000}}) {
       SCOPED_TRACE(testing::Message() << "alg " << int(alg) << " size " << n);
       const Bytes in = Text(n);
@@ -181,7 +183,7 @@ TEST(Compression, ExpectedSizeBoundsOutput) {
 // Truncated, damaged and foreign inputs fail (without hanging or growing),
 // and a damaged stream never passes as different data.
 TEST(Compression, DamagedInputFails) {
-  for (auto alg : {ZLIB, BZIP}) {
+  for (auto alg : {ZLIB, BZIP, PPM}) {
     SCOPED_TRACE(testing::Message() << "alg " << int(alg));
     const Bytes in = Text(3000);
     const Bytes packed = Compress(alg, 9, in);
@@ -195,16 +197,24 @@ TEST(Compression, DamagedInputFails) {
       Bytes bad = packed;
       bad[i] ^= 0x10;
       const Decoded d = Decompress(alg, bad, 3000);
-      if (d.ok) {
+      // A PPM stream carries no checksum: a flip may decode to other bytes,
+      // which the callers catch by length and CRC.
+      if (d.ok && alg != PPM) {
         EXPECT_TRUE(d.data == in) << "flip at " << i;
       }
     }
     for (uint32_t seed = 1; seed <= 20; ++seed)
       EXPECT_FALSE(Decompress(alg, Random(1 + seed * 37, seed), 100000).ok);
   }
-  // The other coder's stream is foreign data.
-  EXPECT_FALSE(Decompress(BZIP, Compress(ZLIB, 6, Text(500)), 500).ok);
-  EXPECT_FALSE(Decompress(ZLIB, Compress(BZIP, 6, Text(500)), 500).ok);
+  // Another coder's stream is foreign data.
+  for (auto alg : {ZLIB, BZIP, PPM}) {
+    for (auto other : {ZLIB, BZIP, PPM}) {
+      if (other != alg) {
+        EXPECT_FALSE(Decompress(alg, Compress(other, 6, Text(500)), 500).ok)
+            << int(alg) << " reading " << int(other);
+      }
+    }
+  }
 }
 
 // A stream that asks for a preset dictionary can never finish; it must fail
