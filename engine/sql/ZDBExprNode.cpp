@@ -256,6 +256,13 @@ bool TZDBExprNodeField::FindInCursor(TZDBExprFieldSource* cursor, int32_t& field
   return find(FieldName) || find(LinkName);
 }
 
+// A NULL read from the field carries the type its values have.
+void TZDBExprNodeField::SetValueType() {
+  Value.Clear(StorageType == stMemo       ? stString
+              : StorageType == stWideMemo ? stWideString
+                                          : StorageType);
+}
+
 void TZDBExprNodeField::ClearBinding() {
   Cursor = nullptr;
   OperatorSource = nullptr;
@@ -272,6 +279,7 @@ void TZDBExprNodeField::BindToFound(TZDBExprFieldSource* cursor, int32_t fieldNo
   SQLType = def.AdvancedType;
   StorageType = SQLTypeToStorageType(SQLType);
   Size = def.MemorySize;
+  SetValueType();
   SetRecordBuffer(cursor->GetRecordBuffer(), IsOuter);
 }
 
@@ -288,6 +296,7 @@ bool TZDBExprNodeField::BindToOperator(TZDBExprOperator* op) {
   StorageType = SQLTypeToStorageType(SQLType);
   Size = link.Size;
   Precision = link.Precision;
+  SetValueType();
   return true;
 }
 

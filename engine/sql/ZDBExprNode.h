@@ -240,6 +240,7 @@ class TZDBExprNodeField : public TZDBExprNode {
   bool BindToOperator(TZDBExprOperator* op);
   void BindToFound(TZDBExprFieldSource* cursor, int32_t fieldNo);
   void ClearBinding();
+  void SetValueType();
   std::string blob_;  // the last MEMO or WIDEMEMO value read
 };
 

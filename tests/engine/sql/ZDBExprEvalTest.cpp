@@ -13,8 +13,8 @@ namespace zdb {
 namespace {
 
 using testing::ErrorCodeOf;
-using testing::TTestRecords;
 using testing::Truth;
+using testing::TTestRecords;
 
 // One record: BK0005 INTEGER, Name STRING(20), Price FLOAT, Flag LOGICAL.
 class ExprEval : public ::testing::Test {
@@ -47,13 +47,12 @@ TEST_F(ExprEval, ComparisonsWithNull) {
     const char* result;
   };
   const Case nulls[] = {
-      {"BK0005 = 5", "F"},      {"BK0005 <> 5", "F"},     {"BK0005 > 24", "F"},
-      {"BK0005 = NULL", "T"},   {"Name = NULL", "T"},     {"Name < 'B'", "T"},
-      {"Name > 'B'", "F"},      {"Name <> 'B'", "T"},     {"Name = ''", "T"},
-      {"Name <> ''", "F"},      {"BK0005 IS NULL", "T"},  {"BK0005 + 1 = 1", "F"},
-      {"NOT BK0005 = 5", "T"},  {"BK0005 IN (1, 2)", "NULL"},
-      {"BK0005 BETWEEN 1 AND 2", "NULL"},                 {"Name LIKE '%'", "T"},
-      {"Name LIKE 'a_'", "F"},  {"Name NOT LIKE 'a_'", "T"},
+      {"BK0005 = 5", "F"},     {"BK0005 <> 5", "F"},         {"BK0005 > 24", "F"},
+      {"BK0005 = NULL", "T"},  {"Name = NULL", "T"},         {"Name < 'B'", "T"},
+      {"Name > 'B'", "F"},     {"Name <> 'B'", "T"},         {"Name = ''", "T"},
+      {"Name <> ''", "F"},     {"BK0005 IS NULL", "T"},      {"BK0005 + 1 = 1", "F"},
+      {"NOT BK0005 = 5", "T"}, {"BK0005 IN (1, 2)", "NULL"}, {"BK0005 BETWEEN 1 AND 2", "NULL"},
+      {"Name LIKE '%'", "T"},  {"Name LIKE 'a_'", "F"},      {"Name NOT LIKE 'a_'", "T"},
   };
   for (const Case& c : nulls) {
     SCOPED_TRACE(c.text);
@@ -100,10 +99,17 @@ TEST_F(ExprEval, ThreeValuedLogic) {
     const char* result;
   };
   const Case cases[] = {
-      {"Flag AND FALSE", "F"},  {"Flag AND TRUE", "NULL"}, {"Flag OR TRUE", "T"},
-      {"Flag OR FALSE", "NULL"}, {"NOT Flag", "NULL"},     {"TRUE AND TRUE", "T"},
-      {"FALSE OR FALSE", "F"},  {"NOT FALSE", "T"},        {"Flag IS UNKNOWN", "T"},
-      {"Flag IS NOT UNKNOWN", "F"}, {"(Flag AND FALSE) OR TRUE", "T"},
+      {"Flag AND FALSE", "F"},
+      {"Flag AND TRUE", "NULL"},
+      {"Flag OR TRUE", "T"},
+      {"Flag OR FALSE", "NULL"},
+      {"NOT Flag", "NULL"},
+      {"TRUE AND TRUE", "T"},
+      {"FALSE OR FALSE", "F"},
+      {"NOT FALSE", "T"},
+      {"Flag IS UNKNOWN", "T"},
+      {"Flag IS NOT UNKNOWN", "F"},
+      {"(Flag AND FALSE) OR TRUE", "T"},
       {"FALSE AND Flag", "F"},
   };
   for (const Case& c : cases) {
@@ -166,12 +172,22 @@ TEST_F(ExprEval, MemoAndWideValues) {
   TZDBVariant notes(stString);
   notes.SetAsString("a long note");
   records_.Set(record_, "Notes", notes);
-  records_.SetText(record_, "Wide", "Gr\xFC\xDF" "e");  // 1252 text
+  records_.SetText(record_, "Wide",
+                   "Gr\xFC\xDF"
+                   "e");  // 1252 text
   EXPECT_EQ(Eval("Notes LIKE '%long%'"), "T");
-  EXPECT_EQ(Eval("UPPER(Wide) = 'GR\xDC\xDF" "E'"), "T");
-  EXPECT_EQ(Eval("LOWER(Wide) = 'gr\xFC\xDF" "e'"), "T");
-  EXPECT_EQ(Eval("Wide = 'Gr\xFC\xDF" "e'"), "T");
-  EXPECT_EQ(Eval("Wide = 'Gr\xFC" "sse'"), "T");  // the collation's sharp s is "ss"
+  EXPECT_EQ(Eval("UPPER(Wide) = 'GR\xDC\xDF"
+                 "E'"),
+            "T");
+  EXPECT_EQ(Eval("LOWER(Wide) = 'gr\xFC\xDF"
+                 "e'"),
+            "T");
+  EXPECT_EQ(Eval("Wide = 'Gr\xFC\xDF"
+                 "e'"),
+            "T");
+  EXPECT_EQ(Eval("Wide = 'Gr\xFC"
+                 "sse'"),
+            "T");  // the collation's sharp s is "ss"
   EXPECT_EQ(Eval("LENGTH(Notes) = 11"), "T");
   EXPECT_GE(records_.blobReads, 2);
 }
