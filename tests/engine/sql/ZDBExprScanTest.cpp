@@ -1,0 +1,241 @@
+#include "engine/sql/ZDBExprScan.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/sql/ZDBExpression.h"
+#include "tests/engine/foundation/ErrorCode.h"
+#include "tests/engine/sql/ExprTestSupport.h"
+
+namespace zdb {
+namespace {
+
+using testing::Shape;
+using testing::TTestRecords;
+
+class ExprScan : public ::testing::Test {
+ protected:
+  ExprScan()
+      : records_({{"BK0005", dtInteger},
+                  {"Name", dtString, 20},
+                  {"A", dtInteger},
+                  {"B", dtInteger},
+                  {"X", dtInteger},
+                  {"Notes", dtMemo}}) {
+    records_.Add();
+    AddIndex("ByBK", 1, {{"BK0005", false, false}});
+    AddIndex("ByBKDesc", 2, {{"BK0005", true, false}});
+    AddIndex("ByNameNoCase", 3, {{"Name", false, true}});
+    AddIndex("ByName", 4, {{"Name", false, false}});
+    AddIndex("ByAB", 5, {{"A", false, false}, {"B", false, false}});
+    AddIndex("ByX", 6, {{"X", false, false}});
+    TZDBIndexDef* temp = AddIndex("Temp", 7, {{"X", false, false}});
+    temp->Temporary = 1;
+    temp->OwnerSessionID = 3;
+    AddIndex("ByNotes", 8, {{"Notes", false, false}});
+  }
+
+  struct Column {
+    const char* name;
+    bool descending;
+    bool noCase;
+  };
+  TZDBIndexDef* AddIndex(const char* name, int32_t id, std::vector<Column> columns) {
+    TZDBIndexDef* def = indexes_.AddIndexDef();
+    def->Name = name;
+    def->ObjectID = id;
+    for (const Column& c : columns) {
+      def->SetColumnCount(def->GetColumnCount() + 1);
+      TZDBIndexColumn& col = def->GetColumn(def->GetColumnCount() - 1);
+      col.FieldName = c.name;
+      col.Descending = c.descending ? 255 : 0;
+      col.CaseInsensitive = c.noCase ? 255 : 0;
+    }
+    return def;
+  }
+
+  // "index:kind:values" of each key condition, values of the key columns.
+  std::string Describe(const TZDBScanSearchConditionArray& conditions) {
+    std::string out;
+    for (int32_t i = 0; i < conditions.Count(); ++i) {
+      const TZDBScanSearchCondition& c = *conditions[i];
+      if (c.Expression) continue;
+      if (!out.empty()) out += " ";
+      const auto* def = static_cast<TZDBIndexDef*>(indexes_.FindByObjectID(c.IndexID));
+      out += def->Name + ":" + std::to_string(c.Kind) + ":";
+      for (int32_t k = 0; k < c.KeyFieldCount; ++k) {
+        const int32_t no = records_.GetFieldDefs().IndexOfName(def->GetColumn(k).FieldName);
+        const TZDBFieldDef& f = *records_.GetFieldDefs().GetFieldDef(no);
+        if (k) out += ",";
+        if ((c.Key[no >> 3] >> (no & 7)) & 1) {
+          out += "NULL";
+        } else {
+          TZDBVariant v;
+          v.SetData(c.Key + f.MemoryOffset, f.MemorySize, false, f.BaseType);
+          out += v.GetAsString();
+        }
+      }
+    }
+    return out;
+  }
+
+  std::string KeyConditions(std::string_view filter, bool caseInsensitive = false,
+                            bool partial = false, int32_t session = 1) {
+    TZDBExpression e;
+    e.ParseCondition(&records_, filter, caseInsensitive, partial);
+    TZDBScanSearchConditionArray conditions;
+    conditions.AddExpression(&e);
+    BuildIndexConditions(conditions, indexes_, session);
+    return Describe(conditions);
+  }
+
+  TTestRecords records_;
+  TZDBIndexDefs indexes_;
+};
+
+TEST_F(ExprScan, KeyConditionsPerOperatorAndIndex) {
+  struct Case {
+    const char* filter;
+    const char* conditions;
+  };
+  const Case cases[] = {
+      {"BK0005 > 24", "ByBK:3:24 ByBKDesc:2:24"},
+      {"24 < BK0005", "ByBK:3:24 ByBKDesc:2:24"},
+      {"BK0005 = 24", "ByBK:1:24 ByBKDesc:1:24"},
+      {"BK0005 <= 24", "ByBK:4:24 ByBKDesc:5:24"},
+      {"24 <= BK0005", "ByBK:5:24 ByBKDesc:4:24"},
+      {"BK0005 <> 24", ""},
+      {"BK0005 = 24 OR X = 1", ""},
+      {"NOT BK0005 = 24", ""},
+      {"BK0005 + 0 = 24", ""},
+      {"BK0005 = A", ""},
+      {"BK0005 IN (1, 2)", ""},
+      {"X > 1 AND (BK0005 = 2 AND Name = 'a')",
+       "ByX:3:1 ByBK:1:2 ByBKDesc:1:2 ByName:1:a"},
+      {"Name = 'abc'", "ByName:1:abc"},
+      {"Name LIKE 'ab%'", ""},
+      {"UPPER(Name) = 'SMITH'", "ByNameNoCase:1:SMITH"},
+      {"UPPER(Name) = 'Smith'", ""},
+      {"LOWER(Name) = 'smith'", "ByNameNoCase:1:smith"},
+      {"Name = '123456789012345678901234'", ""},
+      {"X IS NOT NULL", "ByX:3:NULL"},
+      {"X IS NULL", "ByX:1:NULL"},
+      {"A = 1 AND B = 2", "ByAB:1:1,2"},
+      {"B = 2 AND A = 1", "ByAB:1:1,2"},
+      {"A = 1 AND B > 2", "ByAB:1:1"},
+      {"A > 1 AND B = 2", "ByAB:3:1"},
+      {"A = 1 AND B IS NULL", "ByAB:1:1,NULL"},
+      {"Notes = 'x'", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(KeyConditions(c.filter), c.conditions);
+  }
+  // The expression's case rule must match the index's.
+  EXPECT_EQ(KeyConditions("Name = 'abc'", true), "ByNameNoCase:1:abc");
+  EXPECT_EQ(KeyConditions("Name = 'Sm*'", false, true), "");
+  // A temporary index serves only the session that made it.
+  EXPECT_EQ(KeyConditions("X = 5", false, false, 3), "ByX:1:5 Temp:1:5");
+}
+
+TEST_F(ExprScan, ChosenComparisonsLeaveTheFilterDuringTheScan) {
+  TZDBExpression e;
+  e.ParseCondition(&records_, "BK0005 > 24 AND Name = 'b' AND X = 1", false, false);
+  TZDBScanSearchConditionArray conditions;
+  conditions.AddExpression(&e);
+  BuildIndexConditions(conditions, indexes_, 1);
+  ASSERT_EQ(Describe(conditions), "ByBK:3:24 ByBKDesc:2:24 ByName:1:b ByX:1:1");
+  int32_t first = 1, second = -1;  // the scan uses ByBK
+  RemoveUnusedIndexConditions(conditions, first, second);
+  EXPECT_EQ(Describe(conditions), "ByBK:3:24");
+  EXPECT_EQ(first, 1);
+  DetachChosenConditions(conditions, first, second);
+  EXPECT_EQ(Shape(e.Root()), "AND(=(Name,'b'),=!(X,1))");
+  ReattachChosenConditions(conditions, first, second);
+  EXPECT_EQ(Shape(e.Root()), "AND(=(Name,'b'),=!(X,1),>!(BK0005,24))");
+
+  // A lone comparison leaves an empty expression.
+  TZDBExpression single;
+  single.ParseCondition(&records_, "X = 1", false, false);
+  TZDBScanSearchConditionArray one;
+  one.AddExpression(&single);
+  BuildIndexConditions(one, indexes_, 1);
+  int32_t f = 1, s = -1;
+  RemoveUnusedIndexConditions(one, f, s);
+  DetachChosenConditions(one, f, s);
+  EXPECT_TRUE(single.IsEmptyCondition());
+  ReattachChosenConditions(one, f, s);
+  EXPECT_EQ(Shape(single.Root()), "=!(X,1)");
+}
+
+TEST_F(ExprScan, NodesWithoutABindingOrIndexColumns) {
+  TZDBExpression e;
+  e.ParseCondition(nullptr, "X = 1", false, false);
+  TZDBScanSearchConditionArray conditions;
+  EXPECT_EQ(testing::ErrorCodeOf([&] {
+              e.Root()->AddScanCondition(conditions, *indexes_.FindByName("ByX"), &e);
+            }),
+            20054);
+  TZDBIndexDef empty;
+  TZDBExpression bound;
+  bound.ParseCondition(&records_, "X IS NULL", false, false);
+  EXPECT_EQ(testing::ErrorCodeOf(
+                [&] { bound.Root()->AddScanCondition(conditions, empty, &bound); }),
+            20255);
+}
+
+// A filter on an indexed table reads only the records of its key range: a
+// scan over a sorted index of BK0005 that starts at the chosen condition
+// and tests the rest of the filter gives what a full scan gives.
+TEST_F(ExprScan, FilterReadsOnlyItsKeyRange) {
+  TTestRecords table({{"BK0005", dtInteger}, {"Name", dtString, 20}});
+  std::multimap<int64_t, size_t> index;
+  for (int i = 0; i < 200; ++i) {
+    uint8_t* r = table.Add();
+    table.SetInt(r, "BK0005", (i * 37) % 100);
+    table.SetText(r, "Name", i % 3 ? "bob" : "alice");
+    index.emplace((i * 37) % 100, table.Count() - 1);
+  }
+  TZDBIndexDefs defs;
+  TZDBIndexDef* byBK = defs.AddIndexDef();
+  byBK->ObjectID = 1;
+  byBK->SetColumnCount(1);
+  byBK->GetColumn(0).FieldName = "BK0005";
+
+  const char* filter = "BK0005 > 90 AND Name LIKE 'b%'";
+  TZDBExpression e;
+  e.ParseCondition(&table, filter, false, false);
+  size_t expected = 0;
+  for (size_t i = 0; i < table.Count(); ++i) {
+    e.SetRecordBuffer(table.Record(i), false);
+    expected += e.GetBooleanValue();
+  }
+
+  TZDBScanSearchConditionArray conditions;
+  conditions.AddExpression(&e);
+  BuildIndexConditions(conditions, defs, 1);
+  ASSERT_EQ(conditions.Count(), 2);
+  int32_t first = 1, second = -1;
+  RemoveUnusedIndexConditions(conditions, first, second);
+  const TZDBScanSearchCondition& key = *conditions[first];
+  ASSERT_EQ(key.Kind, skGreater);
+  DetachChosenConditions(conditions, first, second);
+  TZDBVariant bound;
+  bound.SetData(key.Key + table.GetFieldDefs().GetFieldDef(0)->MemoryOffset, 4, false, stInteger);
+  size_t read = 0, found = 0;
+  for (auto it = index.upper_bound(bound.GetAsInteger()); it != index.end(); ++it) {
+    ++read;
+    e.SetRecordBuffer(table.Record(it->second), false);
+    found += e.GetBooleanValue();
+  }
+  ReattachChosenConditions(conditions, first, second);
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(read, 18u);  // the records with keys 91 to 99, not 200
+  EXPECT_EQ(Shape(e.Root()), "AND(=~(Name,'b'),>!(BK0005,90))");
+}
+
+}  // namespace
+}  // namespace zdb
