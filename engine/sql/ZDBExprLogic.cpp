@@ -37,39 +37,34 @@ void TZDBExprNodeComparison::Prepare() {
   }
 }
 
-TZDBVariant* TZDBExprNodeComparison::GetValue() {
-  TZDBVariant* left = Operands[0]->GetValue();
+int TZDBExprNodeComparison::Truth() {
+  const TZDBVariant* left = Operands[0]->GetValue();
   if (Quantifier != 0) {
     auto* subquery = static_cast<TZDBExprNodeSubquery*>(Operands[1].get());
-    SetBoolean(Value, subquery->QuantifiedMatch(Operator, Quantifier, *left));
-    return &Value;
+    return subquery->QuantifiedMatch(Operator, Quantifier, *left);
   }
-  TZDBVariant* right = Operands[1]->GetValue();
+  const TZDBVariant* right = Operands[1]->GetValue();
   const TZDBCompareResult r = left->Compare(*right, StrictNulls, PartialCompare, IgnoreCase);
-  bool result;
   switch (Operator) {
     case ocEqual:
-      result = r == crEqual;
-      break;
+      return r == crEqual;
     case ocNotEqual:
-      result = StrictNulls ? (r == crLess || r == crGreater) : r != crEqual;
-      break;
+      return StrictNulls ? (r == crLess || r == crGreater) : r != crEqual;
     case ocGreater:
-      result = r == crGreater;
-      break;
+      return r == crGreater;
     case ocLess:
-      result = r == crLess;
-      break;
+      return r == crLess;
     case ocGreaterOrEqual:
-      result = r == crEqual || r == crGreater;
-      break;
+      return r == crEqual || r == crGreater;
     case ocLessOrEqual:
-      result = r == crEqual || r == crLess;
-      break;
+      return r == crEqual || r == crLess;
     default:
       throw EZDBException::CreateFmt(30117, "Unknown operator: '%s'", OperatorName(Operator));
   }
-  SetBoolean(Value, result);
+}
+
+TZDBVariant* TZDBExprNodeComparison::GetValue() {
+  SetBoolean(Value, Truth() != 0);  // a comparison is never NULL
   return &Value;
 }
 
@@ -78,19 +73,6 @@ TZDBVariant* TZDBExprNodeComparison::GetValue() {
 TZDBExprNodeBoolean::TZDBExprNodeBoolean(uint8_t op, bool ignoreCase, std::string escapeText)
     : TZDBExprNode(TZDBExprNodeKind::Boolean, op, ignoreCase, false),
       EscapeText(std::move(escapeText)) {}
-
-int TZDBExprNodeBoolean::Truth(TZDBExprNode& operand) {
-  const TZDBVariant* v = operand.GetValue();
-  if (v->IsNull()) return -1;
-  return v->GetAsBoolean() ? 1 : 0;
-}
-
-void TZDBExprNodeBoolean::SetResult(int truth) {
-  if (truth < 0)
-    Value.SetNull();
-  else
-    SetBoolean(Value, truth != 0);
-}
 
 bool TZDBExprNodeBoolean::Like(const TZDBVariant& value, const TZDBVariant& pattern) {
   // A NULL value is matched as empty text of the pattern's type.
@@ -110,39 +92,30 @@ bool TZDBExprNodeBoolean::Like(const TZDBVariant& value, const TZDBVariant& patt
                        escape);
 }
 
-TZDBVariant* TZDBExprNodeBoolean::GetValue() {
-  Value.SetNull();
+int TZDBExprNodeBoolean::Truth() {
   switch (Operator) {
     case ocNot: {
-      const int t = Truth(*Operands[0]);
-      SetResult(t < 0 ? -1 : !t);
-      break;
+      const int t = Operands[0]->Truth();
+      return t < 0 ? -1 : !t;
     }
     case ocAnd: {
+      // False wins and ends the reading; NULL is remembered.
       int result = 1;
       for (auto& o : Operands) {
-        const int t = Truth(*o);
-        if (t == 0) {
-          result = 0;
-          break;
-        }
+        const int t = o->Truth();
+        if (t == 0) return 0;
         if (t < 0) result = -1;
       }
-      SetResult(result);
-      break;
+      return result;
     }
     case ocOr: {
       int result = 0;
       for (auto& o : Operands) {
-        const int t = Truth(*o);
-        if (t == 1) {
-          result = 1;
-          break;
-        }
+        const int t = o->Truth();
+        if (t == 1) return 1;
         if (t < 0) result = -1;
       }
-      SetResult(result);
-      break;
+      return result;
     }
     case ocIn:
     case ocNotIn: {
@@ -151,55 +124,50 @@ TZDBVariant* TZDBExprNodeBoolean::GetValue() {
       if (Operands.size() > 1 && Operands[1]->Kind == TZDBExprNodeKind::Subquery) {
         result = static_cast<TZDBExprNodeSubquery*>(Operands[1].get())->Contains(*v);
       } else if (v->IsNull()) {
-        result = -1;
+        return -1;
       } else {
         result = 0;
         for (size_t i = 1; i < Operands.size() && !result; ++i)
           result = v->Compare(*Operands[i]->GetValue(), true, false, true) == crEqual;
       }
-      if (Operator == ocNotIn && result >= 0) result = !result;
-      SetResult(result);
-      break;
+      return Operator == ocNotIn ? !result : result;
     }
     case ocExists:
-      SetResult(static_cast<TZDBExprNodeSubquery*>(Operands[0].get())->HasRows());
-      break;
+      return static_cast<TZDBExprNodeSubquery*>(Operands[0].get())->HasRows();
     case ocBetween:
     case ocNotBetween: {
       const TZDBVariant* v = Operands[0]->GetValue();
       const TZDBVariant* low = Operands[1]->GetValue();
       const TZDBVariant* high = Operands[2]->GetValue();
-      int result = -1;
-      if (!v->IsNull() && !low->IsNull() && !high->IsNull()) {
-        const TZDBCompareResult a = v->Compare(*low, true, false, true);
-        const TZDBCompareResult b = v->Compare(*high, true, false, true);
-        result = (a == crEqual || a == crGreater) && (b == crEqual || b == crLess);
-        if (Operator == ocNotBetween) result = !result;
-      }
-      SetResult(result);
-      break;
+      if (v->IsNull() || low->IsNull() || high->IsNull()) return -1;
+      const TZDBCompareResult a = v->Compare(*low, true, false, true);
+      const TZDBCompareResult b = v->Compare(*high, true, false, true);
+      const bool inside = (a == crEqual || a == crGreater) && (b == crEqual || b == crLess);
+      return Operator == ocNotBetween ? !inside : inside;
     }
     case ocLike:
     case ocNotLike: {
       const TZDBVariant* v = Operands[0]->GetValue();
       const TZDBVariant* pattern = Operands[1]->GetValue();
-      if (pattern->IsNull()) {
-        SetResult(-1);
-        break;
-      }
+      if (pattern->IsNull()) return -1;
       const bool match = Like(*v, *pattern);
-      SetResult(Operator == ocLike ? match : !match);
-      break;
+      return Operator == ocLike ? match : !match;
     }
     case ocIsNull:
-      SetResult(Operands[0]->GetValue()->IsNull());
-      break;
+      return Operands[0]->GetValue()->IsNull();
     case ocIsNotNull:
-      SetResult(!Operands[0]->GetValue()->IsNull());
-      break;
+      return !Operands[0]->GetValue()->IsNull();
     default:
       throw EZDBException::CreateFmt(30116, "Unknown operator: '%s'", OperatorName(Operator));
   }
+}
+
+TZDBVariant* TZDBExprNodeBoolean::GetValue() {
+  const int t = Truth();
+  if (t < 0)
+    Value.SetNull();  // keeps the type: none before the first result, LOGICAL after
+  else
+    SetBoolean(Value, t != 0);
   return &Value;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/sql/ZDBExprNode.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBException.h"
@@ -83,6 +84,17 @@ TZDBExprNode* TZDBExprNode::AddOperand(Ptr operand) {
 
 void TZDBExprNode::Prepare() {
   for (auto& o : Operands) o->Prepare();
+}
+
+int TZDBExprNode::Truth() {
+  const TZDBVariant* v = GetValue();
+  if (v->IsNull()) return -1;
+  if (v->DataType() == stLogical && v->Size() == 2) {
+    uint16_t w;
+    std::memcpy(&w, v->Data(), 2);
+    return w != 0;
+  }
+  return v->GetAsBoolean();
 }
 
 bool TZDBExprNode::FetchRow() {

@@ -143,6 +143,10 @@ class TZDBExprNode {
 
   virtual void Prepare();
   virtual TZDBVariant* GetValue() = 0;
+  // The value read as a truth: -1 NULL, 0 False, 1 True (a non-LOGICAL
+  // value is converted). Comparisons and the Boolean operators answer
+  // without storing a value, so that a filter's inner nodes write nothing.
+  virtual int Truth();
   virtual bool FetchRow();
   virtual TZDBVariant* GetRowValue(int32_t index);
   virtual bool HasAggregate();
@@ -251,6 +255,7 @@ class TZDBExprNodeComparison : public TZDBExprNode {
 
   void Prepare() override;
   TZDBVariant* GetValue() override;
+  int Truth() override;
   bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2) override;
   bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
                          const TZDBIndexDef& indexDef) override;
@@ -268,6 +273,7 @@ class TZDBExprNodeBoolean : public TZDBExprNode {
   explicit TZDBExprNodeBoolean(uint8_t op, bool ignoreCase = true, std::string escapeText = {});
 
   TZDBVariant* GetValue() override;
+  int Truth() override;
   bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
                          const TZDBIndexDef& indexDef) override;
   void AddScanCondition(TZDBScanSearchConditionArray& conditions, const TZDBIndexDef& indexDef,
@@ -278,9 +284,6 @@ class TZDBExprNodeBoolean : public TZDBExprNode {
   std::string EscapeText;
 
  private:
-  // A NULL-or-Boolean reading of an operand: -1 NULL, 0 False, 1 True.
-  static int Truth(TZDBExprNode& operand);
-  void SetResult(int truth);
   bool Like(const TZDBVariant& value, const TZDBVariant& pattern);
 };
 

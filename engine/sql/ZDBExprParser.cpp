@@ -57,11 +57,10 @@ class TZDBExpression::Parser {
   Parser(TZDBExpression& e, TZDBLexer& lexer) : e_(e), lx_(lexer) {}
 
   bool CurrentToken() {
-    if (lx_.GetCurrentToken(tok_)) return true;
-    AtEndToken();
-    return false;
+    Sync();
+    return cur_ != &end_;
   }
-  const TToken& Token() const { return tok_; }
+  const TToken& Token() const { return *cur_; }
 
   Ptr Condition();
   Ptr ValueExpression();
@@ -70,32 +69,43 @@ class TZDBExpression::Parser {
  private:
   // ---- tokens ----
 
-  void AtEndToken() {
-    tok_.TokenType = tktNone;
-    tok_.KeywordNo = kNoKeyword;
-    tok_.Text.clear();
-    tok_.ParamValue = nullptr;
+  // The current token is read in place; past the end it is end_, which
+  // keeps the position of the last token for messages.
+  const TToken& Tok() const { return *cur_; }
+  void Sync() {
+    const TToken* t = lx_.CurrentTokenPtr();
+    if (t) {
+      cur_ = t;
+      return;
+    }
+    if (cur_ != &end_) {
+      end_.Line = cur_->Line;
+      end_.Column = cur_->Column;
+    }
+    cur_ = &end_;
   }
   void NextToken() {
-    if (!lx_.GetNextToken(tok_)) AtEndToken();
+    lx_.SetTokenIndexNoFetch(lx_.GetTokenIndex() + 1);
+    Sync();
   }
   int32_t Save() const { return lx_.GetTokenIndex(); }
   void Restore(int32_t position) {
-    if (!lx_.SetTokenIndex(position, tok_)) AtEndToken();
+    lx_.SetTokenIndexNoFetch(position);
+    Sync();
   }
-  bool AtEnd() const { return tok_.TokenType == tktNone; }
-  bool IsKw(uint16_t keyword) const { return IsKeyword(tok_, keyword); }
+  bool AtEnd() const { return Tok().TokenType == tktNone; }
+  bool IsKw(uint16_t keyword) const { return IsKeyword(Tok(), keyword); }
   // An operator symbol (never a quoted or back-quoted name).
   bool IsOp(std::string_view symbol) const {
-    return tok_.TokenType == tktString && !tok_.BackQuoted && tok_.Text == symbol;
+    return Tok().TokenType == tktString && !Tok().BackQuoted && Tok().Text == symbol;
   }
-  bool Is(TZDBTokenType type) const { return tok_.TokenType == type; }
+  bool Is(TZDBTokenType type) const { return Tok().TokenType == type; }
   bool IsParamOf(bool (*predicate)(TZDBStorageDataType)) const {
-    return Is(tktParameter) && tok_.ParamValue && predicate(tok_.ParamValue->DataType());
+    return Is(tktParameter) && Tok().ParamValue && predicate(Tok().ParamValue->DataType());
   }
   uint8_t ComparisonOperator() const {
-    if (tok_.TokenType != tktString || tok_.BackQuoted) return 0;
-    const std::string& t = tok_.Text;
+    if (Tok().TokenType != tktString || Tok().BackQuoted) return 0;
+    const std::string& t = Tok().Text;
     if (t == "=") return ocEqual;
     if (t == "<>") return ocNotEqual;
     if (t == ">") return ocGreater;
@@ -110,20 +120,20 @@ class TZDBExpression::Parser {
   [[noreturn]] void RaiseExpected(int32_t code, std::string_view expected) const {
     throw EZDBException::CreateFmt(code,
                                    "Token '%s' expected, but '%s' found at line %d, column %d",
-                                   std::string(expected), tok_.Text, tok_.Line, tok_.Column);
+                                   std::string(expected), Tok().Text, Tok().Line, Tok().Column);
   }
   [[noreturn]] void RaiseFound(int32_t code, std::string_view format) const {
-    throw EZDBException::CreateFmt(code, format, tok_.Text, tok_.Line, tok_.Column);
+    throw EZDBException::CreateFmt(code, format, Tok().Text, Tok().Line, Tok().Column);
   }
   [[noreturn]] void RaiseArgument(int32_t code, std::string_view function) const {
     throw EZDBException::CreateFmt(code,
                                    "Argument expected for function '%s' at line %d, column %d",
-                                   std::string(function), tok_.Line, tok_.Column);
+                                   std::string(function), Tok().Line, Tok().Column);
   }
   [[noreturn]] void RaiseStringArgument(int32_t code, std::string_view function) const {
     throw EZDBException::CreateFmt(
         code, "String argument expected for function '%s', but '%s' found at line %d, column %d",
-        std::string(function), tok_.Text, tok_.Line, tok_.Column);
+        std::string(function), Tok().Text, Tok().Line, Tok().Column);
   }
   void Expect(TZDBTokenType type, int32_t code, std::string_view text) {
     if (!Is(type)) RaiseExpected(code, text);
@@ -136,7 +146,7 @@ class TZDBExpression::Parser {
     if (e_.Query) return;
     throw EZDBException::CreateFmt(
         code, "%s is not allowed here: there is no SQL statement to run it at line %d, column %d",
-        std::string(what), tok_.Line, tok_.Column);
+        std::string(what), Tok().Line, Tok().Column);
   }
 
   // ---- node makers ----
@@ -198,7 +208,8 @@ class TZDBExpression::Parser {
 
   TZDBExpression& e_;
   TZDBLexer& lx_;
-  TToken tok_;
+  TToken end_;
+  const TToken* cur_ = &end_;
 };
 
 // ---- conditions ----
@@ -412,12 +423,12 @@ Ptr TZDBExpression::Parser::Like(Ptr left, bool negated, int32_t start) {
   if (IsKw(kwEscape)) {
     NextToken();
     hasEscape = true;
-    escape = Is(tktParameter) && tok_.ParamValue ? tok_.ParamValue->GetAsString() : tok_.Text;
+    escape = Is(tktParameter) && Tok().ParamValue ? Tok().ParamValue->GetAsString() : Tok().Text;
     if (escape.size() != 1) {
       throw EZDBException::CreateFmt(
           20294,
           "Invalid escape character length (should be a single character) at line %d, column %d",
-          tok_.Line, tok_.Column);
+          Tok().Line, Tok().Column);
     }
     NextToken();
   }
@@ -501,8 +512,8 @@ Ptr TZDBExpression::Parser::Exists() {
   CurrentToken();
   for (; open > 0; --open) {
     if (!Is(tktRightParenthesis))
-      throw EZDBException::CreateFmt(30492, "Missing symbol ')' at line %d, column %d", tok_.Line,
-                                     tok_.Column);
+      throw EZDBException::CreateFmt(30492, "Missing symbol ')' at line %d, column %d", Tok().Line,
+                                     Tok().Column);
     NextToken();
   }
   return node;
@@ -636,11 +647,11 @@ Ptr TZDBExpression::Parser::Primary() {
 }
 
 Ptr TZDBExpression::Parser::Literal() {
-  switch (tok_.TokenType) {
+  switch (Tok().TokenType) {
     case tktInt: {
       // LARGEINT, or INTEGER below 2147483647.
       TZDBVariant v(stLargeInt);
-      v.SetAsString(tok_.Text);
+      v.SetAsString(Tok().Text);
       const int64_t n = v.GetAsLargeInt();
       if (n < std::numeric_limits<int32_t>::max() && n > -std::numeric_limits<int32_t>::max())
         v.ConvertTo(stInteger);
@@ -649,22 +660,22 @@ Ptr TZDBExpression::Parser::Literal() {
     }
     case tktFloat: {
       TZDBVariant v(stFloat);
-      v.SetAsString(tok_.Text);
+      v.SetAsString(Tok().Text);
       NextToken();
       return Constant(v);
     }
     case tktQuotedString: {
       TZDBVariant v(stString);
-      v.SetAsString(tok_.Text);  // '' is NULL: an empty text is never stored
+      v.SetAsString(Tok().Text);  // '' is NULL: an empty text is never stored
       NextToken();
       return Constant(v);
     }
     case tktParameter: {
-      if (!tok_.ParamValue) return nullptr;
-      const TZDBStorageDataType t = tok_.ParamValue->DataType();
+      if (!Tok().ParamValue) return nullptr;
+      const TZDBStorageDataType t = Tok().ParamValue->DataType();
       if (!IsNumericStorageType(t) && !IsStringStorageType(t) && !IsBlobStorageType(t))
         return nullptr;
-      Ptr node = Constant(*tok_.ParamValue);
+      Ptr node = Constant(*Tok().ParamValue);
       NextToken();
       return node;
     }
@@ -698,7 +709,7 @@ Ptr TZDBExpression::Parser::TypedLiteral() {
     TDateTime value = 0;
     bool ok;
     try {
-      ok = form.parse(tok_.Text, value);
+      ok = form.parse(Tok().Text, value);
     } catch (const rtl::EConvertError&) {
       ok = false;  // a part out of range
     }
@@ -718,10 +729,10 @@ Ptr TZDBExpression::Parser::TypedLiteral() {
 
 Ptr TZDBExpression::Parser::ColumnReference() {
   const bool name =
-      (Is(tktString) && (!IsOperatorSymbol(tok_) || tok_.Text == "*")) || Is(tktBracketedString);
+      (Is(tktString) && (!IsOperatorSymbol(Tok()) || Tok().Text == "*")) || Is(tktBracketedString);
   if (!name) return nullptr;
   const int32_t start = Save();
-  std::string table, field = tok_.Text;
+  std::string table, field = Tok().Text;
   NextToken();
   if (Is(tktDot)) {
     NextToken();
@@ -730,7 +741,7 @@ Ptr TZDBExpression::Parser::ColumnReference() {
       return nullptr;
     }
     table = std::move(field);
-    field = tok_.Text;
+    field = Tok().Text;
     NextToken();
   }
   if (Is(tktLeftParenthesis)) {  // an unknown function, not a column
@@ -791,8 +802,8 @@ Ptr TZDBExpression::Parser::NumericFunction() {
 }
 
 Ptr TZDBExpression::Parser::MathFunction() {
-  if (!Is(tktReservedWord) || tok_.KeywordNo < kwAbs || tok_.KeywordNo > kwSqrt) return nullptr;
-  const uint16_t keyword = tok_.KeywordNo;
+  if (!Is(tktReservedWord) || Tok().KeywordNo < kwAbs || Tok().KeywordNo > kwSqrt) return nullptr;
+  const uint16_t keyword = Tok().KeywordNo;
   const std::string name = SQLReservedWords[keyword];
   auto node =
       std::make_unique<TZDBExprNodeArithmetic>(static_cast<uint8_t>(ocAbs + (keyword - kwAbs)));
@@ -804,7 +815,7 @@ Ptr TZDBExpression::Parser::MathFunction() {
     if (!Is(tktComma)) {
       throw EZDBException::CreateFmt(20267,
                                      "comma (\",\") expected but not found at line %d, column %d",
-                                     tok_.Line, tok_.Column);
+                                     Tok().Line, Tok().Column);
     }
     NextToken();
     Ptr exponent = Arithmetic();
@@ -829,7 +840,7 @@ Ptr TZDBExpression::Parser::MathFunction() {
         // Any keyword is read here; evaluation accepts only the modes.
         if (!Is(tktReservedWord)) RaiseArgument(30505, "ROUND");
         TZDBVariant mode(stInteger);
-        mode.SetAsInteger(tok_.KeywordNo);
+        mode.SetAsInteger(Tok().KeywordNo);
         node->AddOperand(Constant(mode));
         NextToken();
       }
@@ -913,7 +924,7 @@ Ptr TZDBExpression::Parser::StringFunction() {
     NextToken();
     if (!Is(tktQuotedString))
       RaiseFound(30096, "Const DateFormat string expected, but '%s' found at line %d, column %d");
-    const std::string format = tok_.Text;
+    const std::string format = Tok().Text;
     NextToken();
     ExpectClose(30097);
     return std::make_unique<TZDBExprNodeDateFunction>(ocToString, format, std::move(value));
@@ -965,13 +976,13 @@ Ptr TZDBExpression::Parser::DateValue() {
     Expect(tktComma, 30108, ",");
     if (!Is(tktQuotedString))
       RaiseFound(30109, "Const DateFormat string expected, but '%s' found at line %d, column %d");
-    const std::string format = tok_.Text;
+    const std::string format = Tok().Text;
     NextToken();
     ExpectClose(30106);
     return std::make_unique<TZDBExprNodeDateFunction>(ocToDate, format, std::move(text));
   }
   if (IsParamOf(IsDateTimeStorageType)) {
-    Ptr node = Constant(*tok_.ParamValue);
+    Ptr node = Constant(*Tok().ParamValue);
     NextToken();
     return node;
   }
@@ -1017,7 +1028,7 @@ Ptr TZDBExpression::Parser::BooleanLiteral() {
     return Constant(v);
   }
   if (IsParamOf([](TZDBStorageDataType t) { return t == stLogical; })) {
-    Ptr node = Constant(*tok_.ParamValue);
+    Ptr node = Constant(*Tok().ParamValue);
     NextToken();
     return node;
   }
@@ -1029,8 +1040,8 @@ Ptr TZDBExpression::Parser::NullLiteral() {
     NextToken();
     return NullConstant(stInteger);
   }
-  if (Is(tktParameter) && tok_.ParamValue && tok_.ParamValue->IsNull()) {
-    const TZDBStorageDataType t = tok_.ParamValue->DataType();
+  if (Is(tktParameter) && Tok().ParamValue && Tok().ParamValue->IsNull()) {
+    const TZDBStorageDataType t = Tok().ParamValue->DataType();
     NextToken();
     return NullConstant(t == stNone ? stInteger : t);
   }
@@ -1056,7 +1067,7 @@ Ptr TZDBExpression::Parser::CaseOrCoalesce() {
     }
     if (items.empty()) {
       throw EZDBException::CreateFmt(20276, "COALESCE arguments are missing at line %d, column %d",
-                                     tok_.Line, tok_.Column);
+                                     Tok().Line, Tok().Column);
     }
     NextToken();
     return TZDBExprNodeCase::CreateCoalesce(std::move(items));
@@ -1140,7 +1151,7 @@ Ptr TZDBExpression::Parser::MimeToBin() {
   ExpectOpen(30479);
   if (!Is(tktQuotedString)) RaiseStringArgument(30480, "MimeToBin()");
   TZDBVariant text(stString);
-  text.SetAsString(tok_.Text);
+  text.SetAsString(Tok().Text);
   NextToken();
   ExpectClose(30481);
   return std::make_unique<TZDBExprNodeBlob>(Constant(text));
@@ -1166,7 +1177,7 @@ Ptr TZDBExpression::Parser::Cast() {
     }
     if (Is(tktComma) || IsKw(kwAs)) NextToken();
   }
-  const TZDBSQLDataType type = SQLTypeByName(tok_.Text);
+  const TZDBSQLDataType type = SQLTypeByName(Tok().Text);
   if (!IsCastableSQLType(type)) {
     throw EZDBException::CreateFmt(30077, "Cannot convert an expression to specified type: '%s'",
                                    SQLTypeName(type));
@@ -1193,7 +1204,7 @@ Ptr TZDBExpression::Parser::Extract() {
   if (!Is(tktReservedWord)) RaiseExpected(20278, kParts);
   static const uint16_t keywords[] = {kwYear, kwMonth, kwDay, kwHour, kwMinute, kwSecond};
   uint8_t part = 0;
-  while (part < 6 && tok_.KeywordNo != keywords[part]) ++part;
+  while (part < 6 && Tok().KeywordNo != keywords[part]) ++part;
   if (part == 6) RaiseExpected(20279, kParts);
   NextToken();
   if (!IsKw(kwFrom)) RaiseExpected(20280, "FROM");
@@ -1209,7 +1220,7 @@ Ptr TZDBExpression::Parser::LastAutoInc() {
   RequireStatement(30068, "LASTAUTOINC");
   NextToken();
   ExpectOpen(30086);
-  std::string table = tok_.Text;
+  std::string table = Tok().Text;
   NextToken();
   bool inMemory = e_.InMemory;
   if (IsKw(kwMemory)) {
@@ -1217,7 +1228,7 @@ Ptr TZDBExpression::Parser::LastAutoInc() {
     NextToken();
   }
   Expect(tktComma, 30334, ",");
-  std::string field = tok_.Text;
+  std::string field = Tok().Text;
   NextToken();
   if (!Is(tktRightParenthesis)) RaiseExpected(30089, ")");
   auto node =

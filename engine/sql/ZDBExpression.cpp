@@ -147,8 +147,7 @@ TZDBVariant* TZDBExpression::GetValue(bool keepNull) {
 
 bool TZDBExpression::GetBooleanValue() {
   if (!root_) throw EZDBException(30110, "Value is Null");
-  const TZDBVariant* v = root_->GetValue();
-  return !v->IsNull() && v->GetAsBoolean();
+  return root_->Truth() == 1;
 }
 
 TZDBSQLDataType TZDBExpression::GetDataType() {

@@ -720,6 +720,12 @@ bool TZDBLexer::GetNextToken(TToken& token) {
   return result;
 }
 
+const TToken* TZDBLexer::CurrentTokenPtr() const {
+  const TSQLCommand* c = Current();
+  if (!c || c->CurrentToken < 0 || c->CurrentToken >= c->TokenCount()) return nullptr;
+  return &c->Tokens[static_cast<size_t>(c->CurrentToken)];
+}
+
 int32_t TZDBLexer::GetTokenIndex() const {
   const TSQLCommand* c = Current();
   return c ? c->CurrentToken : 0;

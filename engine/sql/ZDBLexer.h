@@ -208,6 +208,8 @@ class TZDBLexer {
   bool PeekNextToken(TToken& token) const;
   // PeekNextToken, then one token on (also past the end).
   bool GetNextToken(TToken& token);
+  // The current token in place (no copy); nullptr past the end.
+  const TToken* CurrentTokenPtr() const;
   int32_t GetTokenIndex() const;
   bool SetTokenIndex(int32_t index, TToken& token);
   bool SetTokenIndexNoFetch(int32_t index);

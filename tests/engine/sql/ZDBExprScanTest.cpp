@@ -113,8 +113,7 @@ TEST_F(ExprScan, KeyConditionsPerOperatorAndIndex) {
       {"BK0005 + 0 = 24", ""},
       {"BK0005 = A", ""},
       {"BK0005 IN (1, 2)", ""},
-      {"X > 1 AND (BK0005 = 2 AND Name = 'a')",
-       "ByX:3:1 ByBK:1:2 ByBKDesc:1:2 ByName:1:a"},
+      {"X > 1 AND (BK0005 = 2 AND Name = 'a')", "ByX:3:1 ByBK:1:2 ByBKDesc:1:2 ByName:1:a"},
       {"Name = 'abc'", "ByName:1:abc"},
       {"Name LIKE 'ab%'", ""},
       {"UPPER(Name) = 'SMITH'", "ByNameNoCase:1:SMITH"},
@@ -175,16 +174,15 @@ TEST_F(ExprScan, NodesWithoutABindingOrIndexColumns) {
   TZDBExpression e;
   e.ParseCondition(nullptr, "X = 1", false, false);
   TZDBScanSearchConditionArray conditions;
-  EXPECT_EQ(testing::ErrorCodeOf([&] {
-              e.Root()->AddScanCondition(conditions, *indexes_.FindByName("ByX"), &e);
-            }),
+  EXPECT_EQ(testing::ErrorCodeOf(
+                [&] { e.Root()->AddScanCondition(conditions, *indexes_.FindByName("ByX"), &e); }),
             20054);
   TZDBIndexDef empty;
   TZDBExpression bound;
   bound.ParseCondition(&records_, "X IS NULL", false, false);
-  EXPECT_EQ(testing::ErrorCodeOf(
-                [&] { bound.Root()->AddScanCondition(conditions, empty, &bound); }),
-            20255);
+  EXPECT_EQ(
+      testing::ErrorCodeOf([&] { bound.Root()->AddScanCondition(conditions, empty, &bound); }),
+      20255);
 }
 
 // A filter on an indexed table reads only the records of its key range: a
