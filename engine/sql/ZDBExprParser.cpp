@@ -64,7 +64,8 @@ class TZDBExpression::Parser {
 
   Ptr Condition();
   Ptr ValueExpression();
-  Ptr Subquery(bool singleColumn, bool singleRow);
+  // Any number of "(", SELECT ..., as many ")"; nothing without SELECT.
+  Ptr Subquery(bool singleColumn, bool singleRow, bool afterExists = false);
 
  private:
   // ---- tokens ----
@@ -201,6 +202,7 @@ class TZDBExpression::Parser {
   Ptr BooleanLiteral();
   Ptr NullLiteral();
   Ptr CaseOrCoalesce();
+  Ptr CaseBody(std::unique_ptr<TZDBExprNodeCase> node, bool searched);
   Ptr MimeToBin();
   Ptr Cast();
   Ptr Extract();
@@ -497,29 +499,15 @@ Ptr TZDBExpression::Parser::In(Ptr left, bool negated, int32_t start) {
 Ptr TZDBExpression::Parser::Exists() {
   const int32_t start = Save();
   NextToken();
-  int32_t open = 0;
-  while (Is(tktLeftParenthesis)) {
-    ++open;
-    NextToken();
-  }
-  if (!IsKw(kwSelect)) {
+  Ptr subquery = Subquery(false, false, true);
+  if (!subquery) {
     Restore(start);
     return nullptr;
   }
-  RequireStatement(30065, "A subquery");
-  Ptr node = Boolean(ocExists);
-  node->AddOperand(e_.Query->CreateSubquery(lx_, false, false));
-  CurrentToken();
-  for (; open > 0; --open) {
-    if (!Is(tktRightParenthesis))
-      throw EZDBException::CreateFmt(30492, "Missing symbol ')' at line %d, column %d", Tok().Line,
-                                     Tok().Column);
-    NextToken();
-  }
-  return node;
+  return Unary(Boolean(ocExists), std::move(subquery));
 }
 
-Ptr TZDBExpression::Parser::Subquery(bool singleColumn, bool singleRow) {
+Ptr TZDBExpression::Parser::Subquery(bool singleColumn, bool singleRow, bool afterExists) {
   const int32_t start = Save();
   int32_t open = 0;
   while (Is(tktLeftParenthesis)) {
@@ -533,7 +521,16 @@ Ptr TZDBExpression::Parser::Subquery(bool singleColumn, bool singleRow) {
   RequireStatement(30065, "A subquery");
   Ptr node = e_.Query->CreateSubquery(lx_, singleColumn, singleRow);
   CurrentToken();
-  for (; open > 0; --open) ExpectClose(30246);
+  for (; open > 0; --open) {
+    if (!afterExists) {
+      ExpectClose(30246);
+    } else if (Is(tktRightParenthesis)) {
+      NextToken();
+    } else {
+      throw EZDBException::CreateFmt(30492, "Missing symbol ')' at line %d, column %d", Tok().Line,
+                                     Tok().Column);
+    }
+  }
   return node;
 }
 
@@ -1074,73 +1071,49 @@ Ptr TZDBExpression::Parser::CaseOrCoalesce() {
   }
   if (!IsKw(kwCase)) return nullptr;
   NextToken();
-  std::unique_ptr<TZDBExprNodeCase> node;
-  if (IsKw(kwWhen)) {
-    node = std::make_unique<TZDBExprNodeCase>(nullptr);
-    while (IsKw(kwWhen)) {
-      NextToken();
-      Ptr condition = Condition();
-      if (!condition) {
-        RaiseFound(30474,
-                   "Search Condition for CASE function expected, but '%s' found at line %d, "
-                   "column %d");
-      }
-      if (!IsKw(kwThen)) RaiseExpected(30475, "THEN");
-      NextToken();
-      Ptr result = ValueExpression();
-      if (!result) {
-        RaiseFound(30476,
-                   "When Expression for CASE function expected, but '%s' found at line %d, column "
-                   "%d");
-      }
-      node->AddWhen(std::move(condition));
-      node->AddThen(std::move(result));
-    }
-    if (IsKw(kwElse)) {
-      NextToken();
-      Ptr otherwise = ValueExpression();
-      if (!otherwise) {
-        RaiseFound(30477,
-                   "'Else Result Expression' for CASE function expected, but '%s' found at line "
-                   "%d, column %d");
-      }
-      node->SetElse(std::move(otherwise));
-    }
-    if (!IsKw(kwEnd)) RaiseExpected(30478, "END");
-    NextToken();
-    return node;
-  }
+  if (IsKw(kwWhen)) return CaseBody(std::make_unique<TZDBExprNodeCase>(nullptr), true);
   Ptr input = ValueExpression();
   if (!input) {
     RaiseFound(30467,
                "Input expression for CASE function expected, but '%s' found at line %d, column %d");
   }
-  node = std::make_unique<TZDBExprNodeCase>(std::move(input));
-  if (!IsKw(kwWhen)) RaiseExpected(30468, "WHEN");
+  return CaseBody(std::make_unique<TZDBExprNodeCase>(std::move(input)), false);
+}
+
+// {WHEN x THEN value} [ELSE value] END; x is a condition in a searched CASE
+// and a value in a simple one, which reports its errors under other codes.
+Ptr TZDBExpression::Parser::CaseBody(std::unique_ptr<TZDBExprNodeCase> node, bool searched) {
+  struct Codes {
+    int32_t when, item, then, result, otherwise, end;
+  };
+  static constexpr Codes kSimple{30468, 30469, 30470, 30469, 30471, 30472};
+  static constexpr Codes kSearched{30473, 30474, 30475, 30476, 30477, 30478};
   static constexpr const char* kWhenMessage =
       "When Expression for CASE function expected, but '%s' found at line %d, column %d";
+  static constexpr const char* kSearchMessage =
+      "Search Condition for CASE function expected, but '%s' found at line %d, column %d";
+  static constexpr const char* kElseMessage =
+      "'Else Result Expression' for CASE function expected, but '%s' found at line %d, column %d";
+  const Codes& codes = searched ? kSearched : kSimple;
+  if (!IsKw(kwWhen)) RaiseExpected(codes.when, "WHEN");
   while (IsKw(kwWhen)) {
     NextToken();
-    Ptr when = ValueExpression();
-    if (!when) RaiseFound(30469, kWhenMessage);
-    if (!IsKw(kwThen)) RaiseExpected(30470, "THEN");
+    Ptr when = searched ? Condition() : ValueExpression();
+    if (!when) RaiseFound(codes.item, searched ? kSearchMessage : kWhenMessage);
+    if (!IsKw(kwThen)) RaiseExpected(codes.then, "THEN");
     NextToken();
     Ptr result = ValueExpression();
-    if (!result) RaiseFound(30469, kWhenMessage);
+    if (!result) RaiseFound(codes.result, kWhenMessage);
     node->AddWhen(std::move(when));
     node->AddThen(std::move(result));
   }
   if (IsKw(kwElse)) {
     NextToken();
     Ptr otherwise = ValueExpression();
-    if (!otherwise) {
-      RaiseFound(30471,
-                 "'Else Result Expression' for CASE function expected, but '%s' found at line %d, "
-                 "column %d");
-    }
+    if (!otherwise) RaiseFound(codes.otherwise, kElseMessage);
     node->SetElse(std::move(otherwise));
   }
-  if (!IsKw(kwEnd)) RaiseExpected(30472, "END");
+  if (!IsKw(kwEnd)) RaiseExpected(codes.end, "END");
   NextToken();
   return node;
 }
@@ -1251,55 +1224,47 @@ void TZDBExpression::ParseCondition(TZDBExprFieldSource* cursor, std::string_vie
   ParseBooleanExpression(nullptr, &lexer);
 }
 
-void TZDBExpression::ParseBooleanExpression(TZDBExprStatementContext* query, TZDBLexer* lexer) {
-  Clear();
-  Query = query;
-  Parser parser(*this, *lexer);
+template <class Rule>
+TZDBExprNode::Ptr TZDBExpression::RunParser(TZDBLexer& lexer, int32_t endCode, Rule rule) {
+  Parser parser(*this, lexer);
   if (!parser.CurrentToken()) {
-    throw EZDBException::CreateFmt(30118,
+    throw EZDBException::CreateFmt(endCode,
                                    "Unexpected end of SQL command found at line %d, column %d",
                                    parser.Token().Line, parser.Token().Column);
   }
-  Ptr root = parser.Condition();
-  if (!root) {
+  TZDBExprNode::Ptr root = rule(parser);
+  if (!root && endCode == 30118) {
     const TToken& t = parser.Token();
     throw EZDBException::CreateFmt(
         30066, "Boolean expression expected, but '%s' found at line %d, column %d", t.Text, t.Line,
         t.Column);
   }
-  root_ = std::move(root);
+  return root;
+}
+
+void TZDBExpression::TakeStatement(TZDBExprStatementContext* query) {
+  Query = query;
+  if (!query) return;
+  DatabaseName = query->DatabaseName();
+  SessionName = query->SessionName();
+}
+
+void TZDBExpression::ParseBooleanExpression(TZDBExprStatementContext* query, TZDBLexer* lexer) {
+  Clear();
+  Query = query;
+  root_ = RunParser(*lexer, 30118, [](Parser& p) { return p.Condition(); });
   FlattenAnd();
   if (Cursor) root_->Prepare();
 }
 
 void TZDBExpression::ParseValueExpression(TZDBExprStatementContext* query, TZDBLexer* lexer) {
-  Query = query;
-  if (query) {
-    DatabaseName = query->DatabaseName();
-    SessionName = query->SessionName();
-  }
-  Parser parser(*this, *lexer);
-  if (!parser.CurrentToken()) {
-    throw EZDBException::CreateFmt(30136,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   parser.Token().Line, parser.Token().Column);
-  }
-  root_ = parser.ValueExpression();
+  TakeStatement(query);
+  root_ = RunParser(*lexer, 30136, [](Parser& p) { return p.ValueExpression(); });
 }
 
 void TZDBExpression::ParseRowSubquery(TZDBExprStatementContext* query, TZDBLexer* lexer) {
-  Query = query;
-  if (query) {
-    DatabaseName = query->DatabaseName();
-    SessionName = query->SessionName();
-  }
-  Parser parser(*this, *lexer);
-  if (!parser.CurrentToken()) {
-    throw EZDBException::CreateFmt(30497,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   parser.Token().Line, parser.Token().Column);
-  }
-  root_ = parser.Subquery(false, false);
+  TakeStatement(query);
+  root_ = RunParser(*lexer, 30497, [](Parser& p) { return p.Subquery(false, false); });
 }
 
 bool TZDBExpression::ParseValueText(std::string_view text) {

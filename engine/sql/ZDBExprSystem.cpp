@@ -1,5 +1,6 @@
 // System values (LASTAUTOINC, ROWNUM) and MIMETOBIN.
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBStringFormat.h"
 #include "engine/sql/ZDBExprFunctions.h"
 
 namespace zdb {
@@ -49,55 +50,15 @@ TZDBSQLDataType TZDBExprNodeSystem::GetDataType() {
 
 // ---- MIMETOBIN ----
 
-namespace {
-
-// Base64 text to bytes; characters outside the alphabet (padding, line
-// breaks) are skipped.
-std::string DecodeMime64(std::string_view text) {
-  std::string out;
-  uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    int v;
-    if (c >= 'A' && c <= 'Z')
-      v = c - 'A';
-    else if (c >= 'a' && c <= 'z')
-      v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9')
-      v = c - '0' + 52;
-    else if (c == '+')
-      v = 62;
-    else if (c == '/')
-      v = 63;
-    else
-      continue;
-    bits = (bits << 6) | static_cast<uint32_t>(v);
-    if (++count == 4) {
-      out.push_back(static_cast<char>(bits >> 16));
-      out.push_back(static_cast<char>(bits >> 8));
-      out.push_back(static_cast<char>(bits));
-      bits = 0;
-      count = 0;
-    }
-  }
-  if (count == 2) {
-    out.push_back(static_cast<char>(bits >> 4));
-  } else if (count == 3) {
-    out.push_back(static_cast<char>(bits >> 10));
-    out.push_back(static_cast<char>(bits >> 2));
-  }
-  return out;
-}
-
-}  // namespace
-
 TZDBExprNodeBlob::TZDBExprNodeBlob(Ptr operand)
     : TZDBExprNode(TZDBExprNodeKind::Blob, ocMimeToBin, true, false) {
   AddOperand(std::move(operand));
 }
 
 TZDBVariant* TZDBExprNodeBlob::GetValue() {
-  const std::string bytes = DecodeMime64(Operands[0]->GetValue()->GetAsString());
+  // Characters outside the alphabet (line breaks, blanks) are skipped.
+  const std::string bytes =
+      Mime64StringFormat().TextToBinary(Operands[0]->GetValue()->GetAsString());
   Value.Clear(stString);
   if (!bytes.empty()) {
     std::string block = bytes;

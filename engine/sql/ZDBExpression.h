@@ -160,6 +160,12 @@ class TZDBExpression {
 
  private:
   class Parser;
+  // Runs a grammar rule from the lexer's current token; endCode at the end
+  // of the command (30118, the condition's, also refuses an empty result).
+  template <class Rule>
+  TZDBExprNode::Ptr RunParser(TZDBLexer& lexer, int32_t endCode, Rule rule);
+  // Query, and its database and session names.
+  void TakeStatement(TZDBExprStatementContext* query);
   // The candidate nodes for index scans: the comparisons and null tests of
   // the top-level AND, nested ANDs included.
   void CollectScanCandidates(TZDBExprNode* node, std::vector<TZDBExprNode*>& out) const;

@@ -118,7 +118,8 @@ TEST_F(ExprFunctions, Values) {
       {"CAST('12' AS INTEGER) + 1", "13", stInteger},
       {"CAST(NULL AS INTEGER)", "NULL", stInteger},
       {"MIMETOBIN('YWJj')", "abc", stString},
-      {"MIMETOBIN('Y W\nJ=j')", "abc", stString},
+      {"MIMETOBIN('YW\r\nJ j')", "abc", stString},
+      {"MIMETOBIN('YQ==')", "a", stString},
       // dates (the clock stands at 2005-03-01 10:30)
       {"TODATE('10:30', 'HH24:NN')", "10:30:00 AM", stTime},
       {"TODATE('2005-03-01', 'YYYY-MM-DD')", "3/1/2005", stDate},
