@@ -86,6 +86,11 @@ TEST_F(ExprEval, ComparisonsWithNull) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Eval(c.text), c.result);
   }
+  records_.SetText(record_, "Name", "50%_off");
+  EXPECT_EQ(Eval("Name LIKE '50!%!_%' ESCAPE '!'"), "T");
+  EXPECT_EQ(Eval("Name LIKE '50!%!_' ESCAPE '!'"), "F");
+  EXPECT_EQ(Eval("Name LIKE '5_%'"), "T");
+  records_.SetText(record_, "Name", "Smith");
   EXPECT_EQ(Eval("Name = 'smith'", true), "T");
   EXPECT_EQ(Eval("Name LIKE 'sm%'", true), "T");
   EXPECT_EQ(Eval("Name LIKE 'sm_th'", true), "T");
