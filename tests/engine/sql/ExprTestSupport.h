@@ -62,7 +62,14 @@ class TTestRecords : public TZDBExprFieldSource {
     const TZDBFieldDef& def = *defs_.GetFieldDef(no);
     const auto bit = static_cast<uint8_t>(1u << (no & 7));
     if (IsBlobStorageType(def.BaseType)) {
-      blobs_[{record, no}] = value.IsNull() ? std::string() : value.GetAsString();
+      std::string bytes;
+      if (!value.IsNull() && def.BaseType == stWideMemo) {
+        const std::u16string wide = value.GetAsWideString();  // stored as UTF-16
+        bytes.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+      } else if (!value.IsNull()) {
+        bytes = value.GetAsString();
+      }
+      blobs_[{record, no}] = bytes;
       if (value.IsNull())
         record[no >> 3] |= bit;
       else

@@ -25,7 +25,8 @@ class ExprEval : public ::testing::Test {
                   {"Price", dtFloat},
                   {"Flag", dtLogical},
                   {"Wide", dtWideString, 10},
-                  {"Notes", dtMemo}}) {
+                  {"Notes", dtMemo},
+                  {"WideNotes", dtWideMemo}}) {
     record_ = records_.Add();
   }
 
@@ -194,6 +195,17 @@ TEST_F(ExprEval, MemoAndWideValues) {
                  "sse'"),
             "T");  // the collation's sharp s is "ss"
   EXPECT_EQ(Eval("LENGTH(Notes) = 11"), "T");
+  // A WIDEMEMO value is UTF-16 text.
+  TZDBVariant wide(stWideString);
+  wide.SetAsWideString(u"\u0416 text");
+  records_.Set(record_, "WideNotes", wide);
+  EXPECT_EQ(Eval("LENGTH(WideNotes) = 6"), "T");
+  EXPECT_EQ(Eval("WideNotes LIKE '%text'"), "T");
+  TZDBExpression e;
+  e.ParseCondition(&records_, "WideNotes", false, false);
+  EXPECT_EQ(e.GetValue(true)->GetAsWideString(), u"\u0416 text");
+  records_.SetNull(record_, "WideNotes");
+  EXPECT_EQ(Eval("WideNotes IS NULL"), "T");
   EXPECT_GE(records_.blobReads, 2);
 }
 
