@@ -9,6 +9,7 @@
 #include "engine/sql/ZDBExpression.h"
 #include "tests/engine/foundation/ErrorCode.h"
 #include "tests/engine/sql/ExprTestSupport.h"
+#include "tests/engine/storage/RecordIndexTestSupport.h"
 
 namespace zdb {
 namespace {
@@ -185,54 +186,78 @@ TEST_F(ExprScan, NodesWithoutABindingOrIndexColumns) {
       20255);
 }
 
-// A filter on an indexed table reads only the records of its key range: a
-// scan over a sorted index of BK0005 that starts at the chosen condition
-// and tests the rest of the filter gives what a full scan gives.
-TEST_F(ExprScan, FilterReadsOnlyItsKeyRange) {
-  TTestRecords table({{"BK0005", dtInteger}, {"Name", dtString, 20}});
-  std::multimap<int64_t, size_t> index;
-  for (int i = 0; i < 200; ++i) {
-    uint8_t* r = table.Add();
-    table.SetInt(r, "BK0005", (i * 37) % 100);
-    table.SetText(r, "Name", i % 3 ? "bob" : "alice");
-    index.emplace((i * 37) % 100, table.Count() - 1);
+// The fields of a table of the record-index tests, for field nodes.
+class TTableFields : public TZDBExprFieldSource {
+ public:
+  explicit TTableFields(const test::MemoryTable& table) : table_(table) {}
+  const TZDBFieldDefs& GetFieldDefs() const override { return table_.Fields; }
+  const TZDBFieldDefs* GetVisibleFieldDefs() const override { return nullptr; }
+  const uint8_t* GetRecordBuffer() const override { return nullptr; }
+  int32_t GetRecordBufferSize() const override { return table_.Fields.GetRecordSize(); }
+  void ReadBlob(const uint8_t*, int32_t, std::string& bytes) override { bytes.clear(); }
+
+ private:
+  const test::MemoryTable& table_;
+};
+
+// A filter on an indexed table reads only the records of its key range: the
+// B-tree record index scans from the key condition the filter yields, the
+// rest of the filter is tested on the records delivered, and the result is
+// that of a full scan.
+TEST(ExprScanOverIndex, FilterReadsOnlyItsKeyRange) {
+  test::IndexFixture f({{"BK0005", dtInteger}, {"Name", dtString, 20}}, {{"BK0005"}}, 512);
+  for (int i = 0; i < 300; ++i) {
+    f.Insert(test::Rid{i / 50 + 1, static_cast<uint16_t>(i % 50)},
+             {test::Value::Of((i * 37) % 100), test::Value::Of(i % 3 ? "bob" : "alice")});
   }
   TZDBIndexDefs defs;
-  TZDBIndexDef* byBK = defs.AddIndexDef();
-  byBK->ObjectID = 1;
-  byBK->SetColumnCount(1);
-  byBK->GetColumn(0).FieldName = "BK0005";
+  defs.AddIndexDef()->Assign(f.index.IndexDef);
+  TTableFields fields(f.source.table);
 
-  const char* filter = "BK0005 > 90 AND Name LIKE 'b%'";
-  TZDBExpression e;
-  e.ParseCondition(&table, filter, false, false);
-  size_t expected = 0;
-  for (size_t i = 0; i < table.Count(); ++i) {
-    e.SetRecordBuffer(table.Record(i), false);
-    expected += e.GetBooleanValue();
-  }
+  struct Case {
+    const char* filter;
+    size_t read;  // records in the key range
+  };
+  const Case cases[] = {
+      {"BK0005 > 90 AND Name LIKE 'b%'", 27},
+      {"90 < BK0005 AND Name LIKE 'b%'", 27},
+      {"BK0005 = 42", 3},
+      {"BK0005 <= 2 AND Name = 'alice'", 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    TZDBExpression e;
+    e.ParseCondition(&fields, c.filter, false, false);
+    size_t expected = 0;
+    for (const auto& [rid, values] : f.source.table.Records) {
+      const std::vector<uint8_t> buffer = f.Buffer(values);
+      e.SetRecordBuffer(buffer.data(), false);
+      expected += e.GetBooleanValue();
+    }
 
-  TZDBScanSearchConditionArray conditions;
-  conditions.AddExpression(&e);
-  BuildIndexConditions(conditions, defs, 1);
-  ASSERT_EQ(conditions.Count(), 2);
-  int32_t first = 1, second = -1;
-  RemoveUnusedIndexConditions(conditions, first, second);
-  const TZDBScanSearchCondition& key = *conditions[first];
-  ASSERT_EQ(key.Kind, skGreater);
-  DetachChosenConditions(conditions, first, second);
-  TZDBVariant bound;
-  bound.SetData(key.Key + table.GetFieldDefs().GetFieldDef(0)->MemoryOffset, 4, false, stInteger);
-  size_t read = 0, found = 0;
-  for (auto it = index.upper_bound(bound.GetAsInteger()); it != index.end(); ++it) {
-    ++read;
-    e.SetRecordBuffer(table.Record(it->second), false);
-    found += e.GetBooleanValue();
+    TZDBScanSearchConditionArray conditions;
+    conditions.AddExpression(&e);
+    BuildIndexConditions(conditions, defs, test::kSession);
+    ASSERT_EQ(conditions.Count(), 2);
+    int32_t first = 1, second = -1;
+    RemoveUnusedIndexConditions(conditions, first, second);
+    DetachChosenConditions(conditions, first, second);
+    size_t read = 0, found = 0;
+    auto state = f.index.CreateScanState();
+    TZDBRecordID id;
+    for (bool start = true; f.index.ScanNext(test::kSession, start, true, conditions[first],
+                                             nullptr, nullptr, id, state.get());
+         start = false) {
+      ++read;
+      const std::vector<uint8_t> buffer = f.Buffer(f.At(test::RidOf(id)));
+      e.SetRecordBuffer(buffer.data(), false);
+      found += e.IsEmptyCondition() || e.GetBooleanValue();  // all taken by the scan
+    }
+    f.index.FreeScanState(state);
+    ReattachChosenConditions(conditions, first, second);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(read, c.read) << "of " << f.source.table.Records.size() << " records";
   }
-  ReattachChosenConditions(conditions, first, second);
-  EXPECT_EQ(found, expected);
-  EXPECT_EQ(read, 18u);  // the records with keys 91 to 99, not 200
-  EXPECT_EQ(Shape(e.Root()), "AND(=~(Name,'b'),>!(BK0005,90))");
 }
 
 }  // namespace
