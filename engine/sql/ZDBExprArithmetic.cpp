@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBDecimalRounding.h"
 #include "engine/sql/ZDBExprNode.h"
@@ -83,26 +84,54 @@ void Abs(const TZDBVariant& argument, TZDBVariant& result) {
   result.SetAsVariant(v);
 }
 
+// Copies the first operand into value already in the type that the first
+// operation promotes it to, so that a sum or product of mixed numeric types
+// computes in value's own buffer instead of converting into a new block for
+// every record. Only where promoting again changes nothing, so the result
+// is the one the operation itself gives.
+void CopyFirstOperand(TZDBVariant& value, const TZDBVariant& first, const TZDBVariant* second) {
+  if (second && !first.IsNull() && !second->IsNull() && first.DataType() != second->DataType()) {
+    const TZDBStorageDataType t = PromoteTypes(first.DataType(), second->DataType(), false);
+    if (t != first.DataType() && IsNumericStorageType(t) &&
+        PromoteTypes(t, second->DataType(), false) == t) {
+      TZDBConvertedValue converted;
+      ConvertValueInto(first.Data(), first.Size(), first.DataType(), t, converted);
+      value.SetData(converted.Data(), converted.Size(), true, t);
+      return;
+    }
+  }
+  CopyValue(value, first);
+}
+
 }  // namespace
 
 TZDBVariant* TZDBExprNodeArithmetic::GetValue() {
   switch (Operator) {
-    case ocSum:
-      CopyValue(Value, *Operands[0]->GetValue());
-      for (size_t i = 1; i < Operands.size(); ++i) Value.Add(*Operands[i]->GetValue());
+    case ocSum: {
+      const TZDBVariant& first = *Operands[0]->GetValue();
+      TZDBVariant* second = Operands.size() > 1 ? Operands[1]->GetValue() : nullptr;
+      CopyFirstOperand(Value, first, second);
+      for (size_t i = 1; i < Operands.size(); ++i)
+        Value.Add(i == 1 ? *second : *Operands[i]->GetValue());
       return &Value;
+    }
     case ocNegate:
       CopyValue(Value, *Operands[0]->GetValue());
       Value.Negate();
       return &Value;
     case ocMultiply:
-      CopyValue(Value, *Operands[0]->GetValue());
-      for (size_t i = 1; i < Operands.size(); ++i) Value.Multiply(*Operands[i]->GetValue());
+    case ocDivide: {
+      const TZDBVariant& first = *Operands[0]->GetValue();
+      TZDBVariant& second = *Operands[1]->GetValue();
+      CopyFirstOperand(Value, first, &second);
+      if (Operator == ocDivide) {
+        Value.Divide(second);
+        return &Value;
+      }
+      for (size_t i = 1; i < Operands.size(); ++i)
+        Value.Multiply(i == 1 ? second : *Operands[i]->GetValue());
       return &Value;
-    case ocDivide:
-      CopyValue(Value, *Operands[0]->GetValue());
-      Value.Divide(*Operands[1]->GetValue());
-      return &Value;
+    }
     default:
       if (Operator >= ocAbs && Operator <= ocSqrt) {
         EvaluateMath();

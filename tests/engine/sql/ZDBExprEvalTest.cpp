@@ -255,7 +255,13 @@ TEST_F(ExprEval, NoAllocationPerRecord) {
   records_.SetInt(record_, "BK0005", 30);
   records_.SetText(record_, "Name", "bob");
   TZDBExpression e;
-  e.ParseCondition(&records_, "BK0005 > 24 AND Name LIKE 'b%' AND Price IS NULL", false, false);
+  TZDBVariant price(stFloat);
+  price.SetAsDouble(2.5);
+  records_.Set(record_, "Price", price);
+  e.ParseCondition(&records_,
+                   "BK0005 > 24 AND Name LIKE 'b%' AND Flag IS NULL AND BK0005 * Price > 70 AND "
+                   "Price + BK0005 - 1 < 32 AND BK0005 / 2 = 15",
+                   false, false);
   ASSERT_TRUE(e.GetBooleanValue());
   // With the limit at what is in use, any new block would raise 30004.
   const int64_t oldLimit = ZDBMemoryManager->Limit();
