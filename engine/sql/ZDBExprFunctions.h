@@ -28,8 +28,10 @@ class TZDBExprNodeStringFunction : public TZDBExprNode {
   int32_t GetDataSize() override;
 
  private:
-  std::string text_;
-  std::u16string wide_;
+  void SetAnsiResult(TZDBStorageDataType type);
+  void SetWideResult(TZDBStorageDataType type);
+  std::string text_, result_;  // an operand's converted text; the result
+  std::u16string wide_, wideResult_;
 };
 
 // The current date and time, TODATE, TOSTRING and EXTRACT (codes 40 to 45).

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBStrings.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExprText.h"
 #include "platform/rtl/Cp1252.h"
@@ -59,23 +58,31 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
         Value.Clear(type);
         return &Value;
       }
+      const bool trimLeft = Operator == ocTrim || Operator == ocLTrim;
+      const bool trimRight = Operator == ocTrim || Operator == ocRTrim;
       if (IsWideStorageType(type)) {
-        std::u16string_view s = WideTextOf(v, wide_);
-        std::u16string r =
-            Operator == ocUpper ? UpperCaseWide(s)
-            : Operator == ocLower
-                ? LowerCaseWide(s)
-                : std::u16string(Trimmed(s, Operator != ocRTrim, Operator != ocLTrim));
-        Value.Clear(type);
-        Value.SetAsWideString(r);
+        const std::u16string_view s = WideTextOf(v, wide_);
+        if (Operator == ocUpper || Operator == ocLower) {
+          wideResult_.assign(s);
+          for (char16_t& c : wideResult_)
+            c = Operator == ocUpper ? rtl::WideUpperChar(c) : rtl::WideLowerChar(c);
+        } else {
+          wideResult_.assign(Trimmed(s, trimLeft, trimRight));
+        }
+        SetWideResult(type);
       } else {
-        std::string_view s = AnsiTextOf(v, text_);
-        std::string r = Operator == ocUpper ? rtl::AnsiUpperCase(s)
-                        : Operator == ocLower
-                            ? rtl::AnsiLowerCase(s)
-                            : std::string(Trimmed(s, Operator != ocRTrim, Operator != ocLTrim));
-        Value.Clear(type);
-        Value.SetAsString(r);
+        const std::string_view s = AnsiTextOf(v, text_);
+        if (Operator == ocUpper || Operator == ocLower) {
+          result_.assign(s);
+          for (char& c : result_) {
+            const auto u = static_cast<unsigned char>(c);
+            c = static_cast<char>(Operator == ocUpper ? rtl::AnsiUpperChar(u)
+                                                      : rtl::AnsiLowerChar(u));
+          }
+        } else {
+          result_.assign(Trimmed(s, trimLeft, trimRight));
+        }
+        SetAnsiResult(type);
       }
       return &Value;
     }
@@ -119,22 +126,36 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
         const std::u16string_view s = WideTextOf(v, wide_);
         const int64_t count = Operands.size() > 2 ? Operands[2]->GetValue()->GetAsInteger()
                                                   : static_cast<int64_t>(s.size());
-        const std::u16string r(Copy(s, start, count));
-        Value.Clear(type);
-        Value.SetAsWideString(r);
+        wideResult_.assign(Copy(s, start, count));
+        SetWideResult(type);
       } else {
         const std::string_view s = AnsiTextOf(v, text_);
         const int64_t count = Operands.size() > 2 ? Operands[2]->GetValue()->GetAsInteger()
                                                   : static_cast<int64_t>(s.size());
-        const std::string r(Copy(s, start, count));
-        Value.Clear(type);
-        Value.SetAsString(r);
+        result_.assign(Copy(s, start, count));
+        SetAnsiResult(type);
       }
       return &Value;
     }
     default:
       throw EZDBException::CreateFmt(30131, "Unknown operator: '%s'", OperatorName(Operator));
   }
+}
+
+// The result text lives in the node's own string, which the value borrows
+// until the next evaluation: no block per record. Empty text is NULL.
+void TZDBExprNodeStringFunction::SetAnsiResult(TZDBStorageDataType type) {
+  Value.Clear(type);
+  if (result_.empty()) return;
+  result_.push_back('\0');
+  Value.SetData(result_.data(), static_cast<int32_t>(result_.size()), false, type);
+}
+
+void TZDBExprNodeStringFunction::SetWideResult(TZDBStorageDataType type) {
+  Value.Clear(type);
+  if (wideResult_.empty()) return;
+  wideResult_.push_back(u'\0');
+  Value.SetData(wideResult_.data(), static_cast<int32_t>(wideResult_.size() * 2), false, type);
 }
 
 TZDBSQLDataType TZDBExprNodeStringFunction::GetDataType() {

@@ -260,7 +260,8 @@ TEST_F(ExprEval, NoAllocationPerRecord) {
   records_.Set(record_, "Price", price);
   e.ParseCondition(&records_,
                    "BK0005 > 24 AND Name LIKE 'b%' AND Flag IS NULL AND BK0005 * Price > 70 AND "
-                   "Price + BK0005 - 1 < 32 AND BK0005 / 2 = 15",
+                   "Price + BK0005 - 1 < 32 AND BK0005 / 2 = 15 AND UPPER(Name) = 'BOB' AND "
+                   "SUBSTRING(Name FROM 2) = 'ob'",
                    false, false);
   ASSERT_TRUE(e.GetBooleanValue());
   // With the limit at what is in use, any new block would raise 30004.
