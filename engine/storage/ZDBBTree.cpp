@@ -43,6 +43,22 @@ class Scratch {
 
 }  // namespace
 
+// ---- TZDBBTreeVisits ----
+
+void TZDBBTreeVisits::Enter(const TZDBBTreePage& page, const TZDBKeyPath* path) {
+  const int32_t pageNo = page.GetPageNo();
+  const int32_t inlined = std::min(count_, kInline);
+  bool fresh = std::find(inline_, inline_ + inlined, pageNo) == inline_ + inlined;
+  if (fresh && count_ >= kInline) fresh = more_.insert(pageNo).second;
+  if (fresh) {
+    if (count_ < kInline) inline_[count_] = pageNo;
+    ++count_;
+    return;
+  }
+  if (path != nullptr && path->ContainsPage(pageNo)) TooDeep();
+  page.IntegrityError(-1);
+}
+
 // ---- TZDBBTreePage ----
 
 TZDBBTreePage::TZDBBTreePage(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyRef)
@@ -552,12 +568,13 @@ bool TZDBBTreeLeafController::Delete(int32_t sessionID, const uint8_t* key, TZDB
   return true;
 }
 
-void TZDBBTreeLeafController::FreePages(int32_t sessionID, bool keepRoot, int32_t) {
+void TZDBBTreeLeafController::FreePages(int32_t sessionID, bool keepRoot, int32_t,
+                                        TZDBBTreeVisits&) {
   if (page_->IsRoot() && keepRoot) return;
   page_->FreePage(sessionID, page_->GetPageNo());
 }
 
-void TZDBBTreeLeafController::CheckIntegrity(int32_t, TZDBKeyPath&) {
+void TZDBBTreeLeafController::CheckIntegrity(int32_t, TZDBKeyPath&, TZDBBTreeVisits&) {
   TZDBBTreeKeyRef& keyRef = *page_->KeyRef;
   const bool fullKeys = keyRef.KeySize == keyRef.FullKeySize;
   const int32_t n = page_->EntryCount();
@@ -573,7 +590,7 @@ void TZDBBTreeLeafController::CheckIntegrity(int32_t, TZDBKeyPath&) {
 }
 
 bool TZDBBTreeLeafController::FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
-                                        const uint8_t* value) {
+                                        const uint8_t* value, TZDBBTreeVisits&) {
   const int32_t i = FindExactEntry(sessionID, key, value);
   if (i < 0) return false;
   path.Push(page_->GetPageNo(), i, page_->EntryCount());
@@ -594,7 +611,8 @@ bool TZDBBTreeLeafController::GoLast(int32_t, TZDBKeyPath& path) {
 }
 
 bool TZDBBTreeLeafController::FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path,
-                                              TZDBScanKind kind, const uint8_t* key) {
+                                              TZDBScanKind kind, const uint8_t* key,
+                                              TZDBBTreeVisits&) {
   const int32_t n = page_->EntryCount();
   if (n == 0) return false;
   int32_t entry = -1;
@@ -696,20 +714,23 @@ bool TZDBBTreeNodeController::Delete(int32_t sessionID, const uint8_t* key, TZDB
   return child.Delete(sessionID, key, path, value);
 }
 
-void TZDBBTreeNodeController::FreePages(int32_t sessionID, bool keepRoot, int32_t depth) {
+void TZDBBTreeNodeController::FreePages(int32_t sessionID, bool keepRoot, int32_t depth,
+                                        TZDBBTreeVisits& visits) {
   if (depth > TZDBKeyPath::kMaxLevels) TooDeep();
   const int32_t n = page_->EntryCount();
   for (int32_t i = 0; i < n; ++i) {
     if (LoadI32(page_->EntryValue(i)) == -1) continue;
     TZDBBTreePage child(page_->PageManager, page_->KeyRef);
     child.OpenPage(sessionID, ChildAt(i));
-    child.Controller().FreePages(sessionID, keepRoot, depth + 1);
+    visits.Enter(child, nullptr);
+    child.Controller().FreePages(sessionID, keepRoot, depth + 1, visits);
   }
   if (page_->IsRoot() && keepRoot) return;
   page_->FreePage(sessionID, page_->GetPageNo());
 }
 
-void TZDBBTreeNodeController::CheckIntegrity(int32_t sessionID, TZDBKeyPath& path) {
+void TZDBBTreeNodeController::CheckIntegrity(int32_t sessionID, TZDBKeyPath& path,
+                                             TZDBBTreeVisits& visits) {
   TZDBPageManager* pm = page_->PageManager;
   TZDBBTreeKeyRef& keyRef = *page_->KeyRef;
   const int32_t pageNo = page_->GetPageNo();
@@ -731,7 +752,9 @@ void TZDBBTreeNodeController::CheckIntegrity(int32_t sessionID, TZDBKeyPath& pat
     if (i < n - 1 && child.NextPageNo() != ChildAt(i + 1)) {
       fail(20034, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d", i);
     }
-    child.CheckIntegrity(sessionID, path);
+    // A child on the path is a cycle, which its own check reports.
+    if (!path.ContainsPage(childPageNo)) visits.Enter(child, nullptr);
+    child.Controller().CheckIntegrity(sessionID, path, visits);
     child.ClosePage();
     path.Pop();
   }
@@ -820,7 +843,7 @@ void TZDBBTreeNodeController::ChildRange(int32_t sessionID, TZDBScanKind kind, c
 }
 
 bool TZDBBTreeNodeController::FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
-                                        const uint8_t* value) {
+                                        const uint8_t* value, TZDBBTreeVisits& visits) {
   const int32_t n = page_->EntryCount();
   if (n == 0) return false;
   const int32_t pageNo = page_->GetPageNo();
@@ -829,7 +852,8 @@ bool TZDBBTreeNodeController::FindEntry(int32_t sessionID, const uint8_t* key, T
     path.Push(pageNo, i, n);
     TZDBBTreePage child(page_->PageManager, page_->KeyRef);
     child.OpenPage(sessionID, childPageNo);
-    if (child.FindEntry(sessionID, key, path, value)) return true;
+    visits.Enter(child, &path);
+    if (child.Controller().FindEntry(sessionID, key, path, value, visits)) return true;
     child.ClosePage();
     path.Pop();
     return false;
@@ -875,7 +899,8 @@ bool TZDBBTreeNodeController::GoLast(int32_t sessionID, TZDBKeyPath& path) {
 }
 
 bool TZDBBTreeNodeController::FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path,
-                                              TZDBScanKind kind, const uint8_t* key) {
+                                              TZDBScanKind kind, const uint8_t* key,
+                                              TZDBBTreeVisits& visits) {
   const int32_t n = page_->EntryCount();
   if (n == 0) return false;
   int32_t low;
@@ -888,7 +913,10 @@ bool TZDBBTreeNodeController::FindByCondition(int32_t sessionID, bool forward, T
     path.Push(pageNo, i, n);
     TZDBBTreePage child(page_->PageManager, page_->KeyRef);
     child.OpenPage(sessionID, childPageNo);
-    if (child.FindByCondition(sessionID, forward, path, kind, key)) return true;
+    visits.Enter(child, &path);
+    if (child.Controller().FindByCondition(sessionID, forward, path, kind, key, visits)) {
+      return true;
+    }
     child.ClosePage();
     path.Pop();
   }

@@ -32,10 +32,13 @@
 // Every node read is checked before use (key size against the tree's key,
 // entry count within the page, child page numbers): a damaged node raises
 // 20028 instead of reading out of bounds, and a descent deeper than 32
-// levels raises 20051.
+// levels raises 20051. Walks that may try several children (searches, the
+// integrity check, freeing) enter each page at most once, so that inner
+// pages sharing children cannot make them exponential.
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/foundation/ZDBLittleEndian.h"
@@ -59,6 +62,24 @@ enum : int32_t {
 // FindInPage modes: the first or last of equal entries, or any.
 enum : int32_t { kFindFirst = 0, kFindLast = 1, kFindAny = 2 };
 
+// The pages one walk over a tree (a search, a check, freeing) has entered.
+// In a sound tree every page but the root has one parent, so that no walk
+// enters a page twice; the inner pages of a damaged file that share
+// children would make a walk that tries several children take exponential
+// time. A page entered again raises 20051 when it lies on the walk's path (a
+// cycle), else 20028.
+class TZDBBTreeVisits {
+ public:
+  void Enter(const TZDBBTreePage& page, const TZDBKeyPath* path);
+
+ private:
+  // Most walks enter a handful of pages: those stay in a small array.
+  static constexpr int32_t kInline = 24;
+  int32_t inline_[kInline];
+  int32_t count_ = 0;
+  std::unordered_set<int32_t> more_;
+};
+
 // The algorithms of one page kind, over the page they are made with.
 class TZDBBTreePageController {
  public:
@@ -73,14 +94,15 @@ class TZDBBTreePageController {
                       const uint8_t* value) = 0;
   virtual bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
                       const uint8_t* value) = 0;
-  virtual void FreePages(int32_t sessionID, bool keepRoot, int32_t depth) = 0;
-  virtual void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path) = 0;
+  virtual void FreePages(int32_t sessionID, bool keepRoot, int32_t depth,
+                         TZDBBTreeVisits& visits) = 0;
+  virtual void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path, TZDBBTreeVisits& visits) = 0;
   virtual bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
-                         const uint8_t* value) = 0;
+                         const uint8_t* value, TZDBBTreeVisits& visits) = 0;
   virtual bool GoFirst(int32_t sessionID, TZDBKeyPath& path) = 0;
   virtual bool GoLast(int32_t sessionID, TZDBKeyPath& path) = 0;
   virtual bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path,
-                               TZDBScanKind kind, const uint8_t* key) = 0;
+                               TZDBScanKind kind, const uint8_t* key, TZDBBTreeVisits& visits) = 0;
   // The first / last key (and value) of the page's subtree; False when the
   // subtree holds no entry.
   bool GetFirstKey(int32_t sessionID, uint8_t* key) {
@@ -141,14 +163,14 @@ class TZDBBTreeLeafController : public TZDBBTreePageController {
               const uint8_t* value) override;
   bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
               const uint8_t* value) override;
-  void FreePages(int32_t sessionID, bool keepRoot, int32_t depth) override;
-  void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path) override;
-  bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
-                 const uint8_t* value) override;
+  void FreePages(int32_t sessionID, bool keepRoot, int32_t depth, TZDBBTreeVisits& visits) override;
+  void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path, TZDBBTreeVisits& visits) override;
+  bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, const uint8_t* value,
+                 TZDBBTreeVisits& visits) override;
   bool GoFirst(int32_t sessionID, TZDBKeyPath& path) override;
   bool GoLast(int32_t sessionID, TZDBKeyPath& path) override;
   bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path, TZDBScanKind kind,
-                       const uint8_t* key) override;
+                       const uint8_t* key, TZDBBTreeVisits& visits) override;
 };
 
 class TZDBBTreeNodeController : public TZDBBTreePageController {
@@ -163,14 +185,14 @@ class TZDBBTreeNodeController : public TZDBBTreePageController {
               const uint8_t* value) override;
   bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
               const uint8_t* value) override;
-  void FreePages(int32_t sessionID, bool keepRoot, int32_t depth) override;
-  void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path) override;
-  bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
-                 const uint8_t* value) override;
+  void FreePages(int32_t sessionID, bool keepRoot, int32_t depth, TZDBBTreeVisits& visits) override;
+  void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path, TZDBBTreeVisits& visits) override;
+  bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, const uint8_t* value,
+                 TZDBBTreeVisits& visits) override;
   bool GoFirst(int32_t sessionID, TZDBKeyPath& path) override;
   bool GoLast(int32_t sessionID, TZDBKeyPath& path) override;
   bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path, TZDBScanKind kind,
-                       const uint8_t* key) override;
+                       const uint8_t* key, TZDBBTreeVisits& visits) override;
 
   // Registers a new child after the path's entry at the current level.
   void InsertChild(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, int32_t childPageNo);
@@ -265,8 +287,11 @@ class TZDBBTreePage : public TZDBPageController {
   bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, const uint8_t* value) {
     return Controller().Delete(sessionID, key, path, value);
   }
+  // The walks below enter each page at most once (TZDBBTreeVisits).
   bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, const uint8_t* value) {
-    return Controller().FindEntry(sessionID, key, path, value);
+    TZDBBTreeVisits visits;
+    visits.Enter(*this, nullptr);
+    return Controller().FindEntry(sessionID, key, path, value, visits);
   }
   bool GoFirst(int32_t sessionID, TZDBKeyPath& path) {
     return Controller().GoFirst(sessionID, path);
@@ -276,13 +301,19 @@ class TZDBBTreePage : public TZDBPageController {
   bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path, TZDBScanKind kind,
                        const uint8_t* key) {
     if (EntryCount() == 0) return false;
-    return Controller().FindByCondition(sessionID, forward, path, kind, key);
+    TZDBBTreeVisits visits;
+    visits.Enter(*this, nullptr);
+    return Controller().FindByCondition(sessionID, forward, path, kind, key, visits);
   }
   void FreePages(int32_t sessionID, bool keepRoot) {
-    Controller().FreePages(sessionID, keepRoot, 0);
+    TZDBBTreeVisits visits;
+    visits.Enter(*this, nullptr);
+    Controller().FreePages(sessionID, keepRoot, 0, visits);
   }
   void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path) {
-    Controller().CheckIntegrity(sessionID, path);
+    TZDBBTreeVisits visits;
+    visits.Enter(*this, nullptr);
+    Controller().CheckIntegrity(sessionID, path, visits);
   }
   bool GetFirstKey(int32_t sessionID, uint8_t* key) {
     return Controller().GetFirstKey(sessionID, key);

@@ -788,6 +788,65 @@ TEST(TZDBBTree, CyclicChildLinksStopAtThePathLimit) {
             20032);
 }
 
+TEST(TZDBBTree, InnerPagesSharingChildrenCannotMakeWalksExponential) {
+  // Thirty inner levels whose two entries point to one page each: a walk
+  // that tries both children on every level would take 2^30 steps. The
+  // level links are made to agree (each page its own neighbour).
+  TZDBPageKeyRef keyRef;
+  TestTree tree(96, &keyRef);
+  uint8_t separator[4];
+  StoreI32(separator, 100);
+  uint8_t value[2] = {1, 0};
+  auto share = [&](TZDBBTreePage& page, int32_t childPageNo) {
+    uint8_t child[4];
+    StoreI32(child, childPageNo);
+    page.Controller().InsertEntryAt(nullptr, child, 0);
+    page.Controller().InsertEntryAt(separator, child, 1);
+  };
+  int32_t below;
+  {
+    TZDBBTreePage leaf(&tree.Pages, &keyRef);
+    leaf.NewPage(kSession);
+    leaf.SetIsLeaf(1);
+    leaf.SetKeySize(4);
+    uint8_t key[4];
+    StoreI32(key, 1);
+    leaf.Controller().InsertEntryAt(key, value, 0);
+    below = leaf.GetPageNo();
+    leaf.SetPrevPageNo(below);
+    leaf.SetNextPageNo(below);
+  }
+  for (int level = 0; level < 29; ++level) {
+    TZDBBTreePage inner(&tree.Pages, &keyRef);
+    inner.NewPage(kSession);
+    inner.SetKeySize(4);
+    share(inner, below);
+    below = inner.GetPageNo();
+    inner.SetPrevPageNo(below);
+    inner.SetNextPageNo(below);
+  }
+  {
+    TZDBBTreePage root(&tree.Pages, &keyRef);
+    root.OpenPage(kSession, tree.Root);
+    root.SetIsLeaf(0);
+    share(root, below);
+  }
+  TZDBBTreePage root(&tree.Pages, &keyRef);
+  root.OpenPage(kSession, tree.Root);
+  TZDBKeyPath path;
+  const std::pair<const char*, std::function<void()>> walks[] = {
+      {"search", [&] { root.FindByCondition(kSession, true, path, skEqual, separator); }},
+      {"backward search", [&] { root.FindByCondition(kSession, false, path, skEqual, separator); }},
+      {"entry", [&] { root.FindEntry(kSession, separator, path, value); }},
+      {"check", [&] { root.CheckIntegrity(kSession, path); }},
+      {"free", [&] { root.FreePages(kSession, true); }},
+  };
+  for (const auto& [name, walk] : walks) {
+    path.Clear();
+    EXPECT_EQ(NativeErrorOf(walk), 20028) << name;
+  }
+}
+
 TEST(TZDBBTree, CheckIntegrityReportsDisorderAndBrokenLinks) {
   struct Case {
     const char* name;
