@@ -12,19 +12,19 @@ TZDBDatabaseData::~TZDBDatabaseData() {
 }
 
 void TZDBDatabaseData::ConnectSession(TZDBBaseSession* session) {
-  std::lock_guard<std::recursive_mutex> lock(Section);
+  TZDBSectionGuard lock(Section);
   Sessions.push_back(session);
   session->SessionID = 0;
 }
 
 void TZDBDatabaseData::DisconnectSession(TZDBBaseSession* session) {
-  std::lock_guard<std::recursive_mutex> lock(Section);
+  TZDBSectionGuard lock(Section);
   auto it = std::find(Sessions.begin(), Sessions.end(), session);
   if (it != Sessions.end()) Sessions.erase(it);
 }
 
 int32_t TZDBDatabaseData::SessionCount() {
-  std::lock_guard<std::recursive_mutex> lock(Section);
+  TZDBSectionGuard lock(Section);
   return static_cast<int32_t>(Sessions.size());
 }
 
@@ -37,12 +37,12 @@ bool TZDBDatabaseData::FreeIfUnused() {
 }
 
 void TZDBDatabaseData::GetTableNames(std::vector<std::string>& names) {
-  std::lock_guard<std::recursive_mutex> lock(Section);
+  TZDBSectionGuard lock(Section);
   for (const auto& table : TableDatas) names.push_back(table->TableName);
 }
 
 bool TZDBDatabaseData::TableExists(std::string_view tableName) {
-  std::lock_guard<std::recursive_mutex> lock(Section);
+  TZDBSectionGuard lock(Section);
   std::vector<std::string> names;
   GetTableNames(names);
   return std::any_of(names.begin(), names.end(),
@@ -50,12 +50,12 @@ bool TZDBDatabaseData::TableExists(std::string_view tableName) {
 }
 
 void TZDBDatabaseData::CommitTransaction(int32_t sessionID, bool) {
-  std::lock_guard<std::recursive_mutex> lock(Section);
+  TZDBSectionGuard lock(Section);
   if (PageManager) PageManager->ApplyChanges(sessionID);
 }
 
 void TZDBDatabaseData::RollbackTransaction(int32_t sessionID) {
-  std::lock_guard<std::recursive_mutex> lock(Section);
+  TZDBSectionGuard lock(Section);
   if (PageManager) PageManager->CancelChanges(sessionID);
   for (const auto& table : TableDatas) table->RollbackTransaction(sessionID);
 }

@@ -9,10 +9,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/foundation/ZDBCriticalSection.h"
 
 namespace zdb {
 
@@ -71,8 +72,8 @@ class TZDBDatabaseData {
   // Frees every table data.
   virtual ~TZDBDatabaseData();
 
-  void Lock() { Section.lock(); }
-  void Unlock() { Section.unlock(); }
+  void Lock() { Section.Enter(); }
+  void Unlock() { Section.Leave(); }
 
   // Appends the session and gives it session id 0.
   virtual void ConnectSession(TZDBBaseSession* session);
@@ -96,7 +97,7 @@ class TZDBDatabaseData {
   int32_t SessionCount();
 
   // Re-entrant: nested operations of one thread take it again freely.
-  std::recursive_mutex Section;
+  TZDBCriticalSection Section;
   std::vector<TZDBBaseSession*> Sessions;  // not owned
   std::vector<std::unique_ptr<TZDBTableData>> TableDatas;
   // "MEMORY", "TEMP" or the database file name.

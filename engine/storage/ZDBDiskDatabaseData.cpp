@@ -9,7 +9,7 @@
 
 namespace zdb {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = TZDBSectionGuard;
 
 TZDBDiskDatabaseData::TZDBDiskDatabaseData() = default;
 
@@ -44,6 +44,7 @@ void TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session, bool exclu
   Guard section(Section);
   try {
     diskPageManager_ = std::make_unique<TZDBDiskPageManager>();
+    diskPageManager_->SetSection(&Section);
     PageManager = diskPageManager_.get();
     MultiUser = session->MultiUser;
     // The open may turn the file read-only and the mode single-user.

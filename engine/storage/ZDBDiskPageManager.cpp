@@ -424,11 +424,13 @@ void TZDBDiskPageManager::WriteStoredModificationID(int32_t pageNo, int32_t valu
 }
 
 void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
+  AssertInSection();
   page->SetPageNo(FreeSpaceManager->AllocatePage());
   page->AllocateBuffer();
 }
 
 void TZDBDiskPageManager::FreePage(int32_t pageNo) {
+  AssertInSection();
   // Refused before the mark is written: a number beyond the file (a damaged
   // link) would otherwise extend the file to reach it. The header is current
   // here: a commit has just read it, and a rollback frees only pages this
@@ -453,6 +455,7 @@ TZDBPageRef TZDBDiskPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDB
 }
 
 int32_t TZDBDiskPageManager::GetPageCount() {
+  AssertInSection();
   if (!LockWrite()) throw EZDBException(20236, "Database is locked");
   try {
     ReadHeader();
@@ -477,6 +480,7 @@ void TZDBDiskPageManager::RememberPageValidity(int32_t sessionID, TZDBPage& page
 // Commit
 
 void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
+  AssertInSection();
   if (!HasChanges(sessionID)) return;
   // Refused before State 1 is stored: a commit that cannot run must not make
   // the file look interrupted.
@@ -564,6 +568,7 @@ bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPag
 }
 
 int32_t TZDBDiskPageManager::GetNextObjectID(int32_t, int32_t) {
+  AssertInSection();
   if (!DatabaseFile->IsOpen()) throw EZDBException(30399, kNotOpened);
   if (!RetryWithSleep(kLockTries, kLockSleepMs, [this] { return LockNextObjectID(); })) {
     throw EZDBException(30401, "Cannot get NextObjectID. File area is Locked.");

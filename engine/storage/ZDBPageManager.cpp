@@ -145,6 +145,7 @@ TZDBPageRef TZDBPageManager::TakeUse(SessionEntry* entry, TZDBPage* page) {
 }
 
 TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
+  AssertInSection();
   SessionEntry* entry = FindOrAddSession(sessionID);
   TZDBPage* page = NewPageObject();
   try {
@@ -172,6 +173,7 @@ TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
 
 TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
                                      int16_t expectedType) {
+  AssertInSection();
   if (sessionID == kNoSessionID) RaiseInvalidSession();
   SessionEntry* entry = FindOrAddSession(sessionID);
 
@@ -229,6 +231,7 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
 }
 
 void TZDBPageManager::ReleasePage(TZDBPage* page) {
+  AssertInSection();
   if (page == nullptr || page->useCount_ <= 0) return;
   if (--page->useCount_ == 0) {
     page->isRead_ = false;
@@ -302,6 +305,7 @@ void TZDBPageManager::KeepWrittenPage(TZDBPage* page) {
 }
 
 void TZDBPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
+  AssertInSection();
   FindOrAddSession(sessionID)->RemovedPages.push_back(pageNo);
 }
 
@@ -316,6 +320,7 @@ void TZDBPageManager::CheckChangesApplicable(int32_t sessionID) const {
 }
 
 void TZDBPageManager::ApplyChanges(int32_t sessionID) {
+  AssertInSection();
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
   // Everything is checked before the first write, so that a refused commit
@@ -360,6 +365,7 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
 }
 
 void TZDBPageManager::CancelChanges(int32_t sessionID) {
+  AssertInSection();
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {

@@ -17,7 +17,9 @@
 // page in ChangedPages is Dirty; a page with UseCount > 0 belongs to exactly
 // one session (its SessionID).
 //
-// Not thread-safe: callers hold their database's critical section.
+// Not thread-safe: callers hold their database's critical section. A manager
+// told its section (SetSection) checks, in builds with section checks, that
+// the calling thread holds it at the entry of every operation on pages.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/foundation/ZDBCriticalSection.h"
 #include "engine/storage/ZDBPage.h"
 #include "engine/storage/ZDBPageList.h"
 #include "platform/rtl/Random.h"
@@ -91,6 +94,9 @@ class TZDBPageManager {
   // Raises 20097 when a session holds changes that were never applied.
   void CheckNoPendingChanges() const;
 
+  // The section that every caller holds (nullptr: none is checked).
+  void SetSection(const TZDBCriticalSection* section) { section_ = section; }
+
   // Pseudo-random numbers of the manager (new pages' ModificationIDs and the
   // disk manager's draws); tests replace the generator. Answers a value in
   // 0 .. bound - 1.
@@ -138,6 +144,13 @@ class TZDBPageManager {
 
   SessionEntry* FindSession(int32_t sessionID) const;
   SessionEntry* FindOrAddSession(int32_t sessionID);
+  // Stops the program (builds with section checks) when a section was set
+  // and the calling thread does not hold it.
+  void AssertInSection() const {
+#if ZDB_SECTION_CHECKS
+    if (section_ != nullptr) section_->AssertHeld();
+#endif
+  }
   // Any change waiting in the session's lists.
   bool HasChanges(int32_t sessionID) const;
   // Frees every page of every list.
@@ -172,6 +185,7 @@ class TZDBPageManager {
   // Counts one more use of the page by the session and hands it out.
   TZDBPageRef TakeUse(SessionEntry* entry, TZDBPage* page);
 
+  const TZDBCriticalSection* section_ = nullptr;
   int32_t cacheCapacity_;
   TZDBSortedPageList sharedCache_;
   uint16_t pageSize_ = 0;

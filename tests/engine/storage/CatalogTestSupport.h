@@ -61,6 +61,19 @@ class CatalogDiskTest : public DiskTest {
     NewData(maxConnections)->CreateDatabase();
   }
 
+  // Writes the engine session's pages (catalogue and lock files made by a
+  // test), inside the database's section as the table layer does.
+  static void CommitEngineSession(TZDBDiskDatabaseData& data) {
+    TZDBSectionGuard inside(data.Section);
+    data.PageManager->ApplyChanges(kEngineSessionID);
+  }
+
+  // A new page of session 0 holding v, made inside the database's section.
+  static int32_t NewPageOf(TZDBDiskDatabaseData& data, uint8_t v) {
+    TZDBSectionGuard inside(data.Section);
+    return NewPage(*data.DiskPageManager(), v);
+  }
+
   // Runs f in a forked child; its answer (0 to 255) is the child's exit
   // status, and an exception gives 254. The child never returns here.
   static int InChild(const std::function<int()>& f) {

@@ -51,6 +51,26 @@ TEST_F(DiskDatabaseDataTest, NewDatabaseHasAnEmptyCatalogue) {
   EXPECT_FALSE(data->IsOpen());
 }
 
+#if ZDB_SECTION_CHECKS
+// The page manager of an open database is told the database's section.
+TEST_F(DiskDatabaseDataTest, ItsPageManagerRunsOnlyInsideTheSection) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  CreateDatabase();
+  auto data = NewData();
+  HarnessSession session(data.get());
+  data->ConnectSession(&session);
+  TZDBDiskPageManager* manager = data->DiskPageManager();
+  EXPECT_DEATH(manager->GetNextObjectID(), "without it");
+  EXPECT_DEATH(manager->GetPage(0, 2, TZDBCacheCheck::Validate, kAnyPageType), "without it");
+  {
+    TZDBSectionGuard guard(data->Section);
+    EXPECT_EQ(manager->GetNextObjectID(), 1);
+  }
+  EXPECT_EQ(data->GetNextObjectID(), 2);
+  data->DisconnectSession(&session);
+}
+#endif
+
 TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
   CreateDatabase();
   auto data = NewData();
@@ -184,7 +204,7 @@ TEST_F(DiskDatabaseDataTest, TableListOperationsPersist) {
     data->RenameTable("zd018005", "zd018099");
     EXPECT_EQ(NativeErrorOf([&] { data->RenameTable("zd018099", "ZD018001"); }), 30398);
     EXPECT_EQ(NativeErrorOf([&] { data->AddTable(14, "ZD018001", 1, 1, 1); }), 30395);
-    data->PageManager->ApplyChanges(kEngineSessionID);
+    CommitEngineSession(*data);
     data->UnlockAllTables();
     data->DisconnectSession(&session);
   }
@@ -223,12 +243,12 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListChangesDoNotOverwriteEachOther) {
   // The table-list lock excludes the other open meanwhile.
   EXPECT_EQ(NativeErrorOf([&] { b->LockAllTables(); }), 20210);
   a->AddTable(1, "First", 10, 11, 12);
-  a->PageManager->ApplyChanges(kEngineSessionID);
+  CommitEngineSession(*a);
   a->UnlockAllTables();
 
   b->LockAllTables();
   b->AddTable(2, "Second", 20, 21, 22);
-  b->PageManager->ApplyChanges(kEngineSessionID);
+  CommitEngineSession(*b);
   b->UnlockAllTables();
 
   int32_t id, meta, most, locks;
@@ -249,6 +269,8 @@ TEST_F(DiskDatabaseDataTest, CommitAndRollback) {
   HarnessSession session(data.get());
   data->ConnectSession(&session);
   TZDBDiskPageManager* manager = data->DiskPageManager();
+  // The pages are changed as a table of the database would change them.
+  TZDBSectionGuard inside(data->Section);
 
   const int32_t counter = StoredHeader().ChangeCounter;
   int32_t pageNo = NewPage(*manager, 5);

@@ -308,6 +308,38 @@ TEST_P(PageCache, AFailedReadIsNeverKeptInTheSharedCache) {
   }
 }
 
+#if ZDB_SECTION_CHECKS
+// A manager told its database's section runs page operations only for a
+// thread that holds it, down to the release of a page reference.
+TEST(PageManagerDeathTest, PageOperationsOutsideTheSectionStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TZDBCriticalSection section;
+  MemoryStoragePageManager m;
+  m.Store(1, ptTableRecord, 3);
+  m.SetSection(&section);
+  {
+    TZDBSectionGuard guard(section);
+    EXPECT_EQ(Peek(m, A, 1), 3);
+    Poke(m, A, 1, 4);
+    m.ApplyChanges(A);
+  }
+  EXPECT_DEATH(m.GetPage(A, 1, TZDBCacheCheck::Validate, kAnyPageType), "without it");
+  EXPECT_DEATH(m.AddNewPage(A, ptTableRecord), "without it");
+  EXPECT_DEATH(m.RemovePage(A, 1), "without it");
+  EXPECT_DEATH(m.ApplyChanges(A), "without it");
+  EXPECT_DEATH(m.CancelChanges(A), "without it");
+  EXPECT_DEATH(
+      {
+        TZDBPageRef kept;
+        {
+          TZDBSectionGuard guard(section);
+          kept = m.GetPage(A, 1, TZDBCacheCheck::Validate, kAnyPageType);
+        }
+      },
+      "without it");
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Pages, PageCache,
                          ::testing::Values(Geometry{"file_pages", 128, kPageHeaderSize},
                                            Geometry{"header_less_pages", 4096, 0}),

@@ -47,9 +47,12 @@ class TableLocksTest : public CatalogDiskTest {
       open->session = std::make_unique<HarnessSession>(open->data.get(), true);
       open->data->ConnectSession(open->session.get());
     }
-    TZDBTableLocksFile creator(a_.data->DiskPageManager());
-    start_ = creator.CreateFile(kSlots);
-    a_.data->PageManager->ApplyChanges(kEngineSessionID);
+    {
+      TZDBSectionGuard inside(a_.data->Section);
+      TZDBTableLocksFile creator(a_.data->DiskPageManager());
+      start_ = creator.CreateFile(kSlots);
+    }
+    CommitEngineSession(*a_.data);
     for (auto* open : {&a_, &b_, &c_}) {
       open->file = std::make_unique<TZDBTableLocksFile>(open->data->DiskPageManager());
       open->file->Open(start_);
@@ -204,10 +207,14 @@ TEST_F(TableLocksTest, NestingAndReleaseRules) {
 // every use is refused with an error.
 TEST_F(TableLocksTest, DamagedSizeLeavesNoSlots) {
   TZDBDiskPageManager& pm = *a_.data->DiskPageManager();
-  TZDBTableLocksFile creator(&pm);
-  const int32_t locks = creator.CreateFile(400);  // two pages
-  const int32_t sessions = TZDBActiveSessionsFile(&pm).CreateFile(5000);
-  pm.ApplyChanges(kEngineSessionID);
+  int32_t locks, sessions;
+  {
+    TZDBSectionGuard inside(a_.data->Section);
+    TZDBTableLocksFile creator(&pm);
+    locks = creator.CreateFile(400);  // two pages
+    sessions = TZDBActiveSessionsFile(&pm).CreateFile(5000);
+    pm.ApplyChanges(kEngineSessionID);
+  }
   const uint8_t minus12[4] = {0xF4, 0xFF, 0xFF, 0xFF};
   for (int32_t first : {locks, sessions}) pm.WriteToPage(minus12, first, 4, 41);
 
@@ -310,7 +317,7 @@ TEST_F(TableLocksTest, CommitUpgradesAndReleases) {
 
   // Through the database data, with pages to write.
   ASSERT_TRUE(a_.Lock(ltTransaction));
-  int32_t pageNo = NewPage(*a_.data->DiskPageManager(), 4);
+  int32_t pageNo = NewPageOf(*a_.data, 4);
   a_.data->CommitTransaction(0, false);
   EXPECT_EQ(StoredPage(pageNo)[40], 4);
   EXPECT_EQ(a_.Entry(ltTransaction), nullptr);
@@ -324,7 +331,7 @@ TEST_F(TableLocksTest, CommitUpgradesAndReleases) {
 TEST_F(TableLocksTest, CommitRefusedWhileAnotherConnectionReads) {
   ASSERT_TRUE(b_.Lock(ltRead));
   ASSERT_TRUE(a_.Lock(ltTransaction));
-  int32_t pageNo = NewPage(*a_.data->DiskPageManager(), 6);
+  int32_t pageNo = NewPageOf(*a_.data, 6);
   const int32_t counter = StoredHeader().ChangeCounter;
   clock_.ClearSleeps();
   EXPECT_EQ(NativeErrorOf([&] { a_.data->CommitTransaction(0, false); }), 20233);
