@@ -52,20 +52,20 @@ struct Fixture {
 void BM_TableReadLockRoundTrip(benchmark::State& state) {
   Fixture f;
   for (auto _ : state) {
-    f.locks().LockTable(0, ltRead, *f.file, 1, 0, false, true);
-    f.locks().UnlockTable(0, ltRead, false, false, *f.file);
+    f.locks().LockTable(0, ltRead, *f.file, {1, 0});
+    f.locks().UnlockTable(0, ltRead, *f.file);
   }
 }
 BENCHMARK(BM_TableReadLockRoundTrip);
 
 void BM_TableLockImpliedByWrite(benchmark::State& state) {
   Fixture f;
-  f.locks().LockTable(0, ltWrite, *f.file, 1, 0, false, true);
+  f.locks().LockTable(0, ltWrite, *f.file, {1, 0});
   for (auto _ : state) {
-    f.locks().LockTable(0, ltRead, *f.file, 1, 0, false, true);
-    f.locks().UnlockTable(0, ltRead, false, false, *f.file);
+    f.locks().LockTable(0, ltRead, *f.file, {1, 0});
+    f.locks().UnlockTable(0, ltRead, *f.file);
   }
-  f.locks().UnlockTable(0, ltWrite, false, false, *f.file);
+  f.locks().UnlockTable(0, ltWrite, *f.file);
 }
 BENCHMARK(BM_TableLockImpliedByWrite);
 
@@ -73,8 +73,8 @@ void BM_RecordLockRoundTrip(benchmark::State& state) {
   Fixture f;
   const TZDBRecordID id{12, 3};
   for (auto _ : state) {
-    f.locks().LockRecord(0, *f.file, id, 1, 0);
-    f.locks().UnlockRecord(0, *f.file, id);
+    f.locks().LockRecord(0, *f.file, id, {1, 0});
+    f.locks().UnlockRecord(0, *f.file);
   }
 }
 BENCHMARK(BM_RecordLockRoundTrip);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDiskPageManager.h"
@@ -242,21 +243,12 @@ auto TZDBActiveSessionsFile::UnderFileLock(int32_t unlockError, Body&& body) {
   CheckOpen();
   // The operation goes on without the lock when it cannot be had; only a
   // lock that was taken is given back.
-  bool locked = TZDBDiskPageManager::RetryWithSleep(kLockTries, kLockSleepMs,
-                                                    [this] { return File->LockFile(); });
-  auto unlock = [&] {
-    if (locked && !File->UnlockFile()) {
-      throw EZDBException(unlockError, "Cannot unlock sessions file");
-    }
-  };
-  try {
-    auto result = body();
-    unlock();
-    return result;
-  } catch (...) {
-    unlock();
-    throw;
-  }
+  TZDBByteLockGuard lock(*File, &TZDBInternalDBDirectAccessFile::LockFile,
+                         &TZDBInternalDBDirectAccessFile::UnlockFile, PageManager->LockRetry());
+  const bool locked = lock.Held();
+  auto result = body();
+  if (locked && !lock.Release()) throw EZDBException(unlockError, "Cannot unlock sessions file");
+  return result;
 }
 
 int32_t TZDBActiveSessionsFile::ConnectSlot() {

@@ -159,9 +159,10 @@ class TZDBActiveSessionsFile {
   int32_t Slots = 0;
 
  private:
-  // Runs body under the file's own lock (tried for about 90 seconds, then
-  // body runs all the same); a lock taken and not given back raises
-  // "Cannot unlock sessions file" with unlockError.
+  // Runs body under the file's own lock (tried through the page manager's
+  // lock retry policy, about 90 seconds; then body runs all the same). A
+  // lock taken that cannot be given back after body raises "Cannot unlock
+  // sessions file" with unlockError.
   template <class Body>
   auto UnderFileLock(int32_t unlockError, Body&& body);
   void CheckOpen() const;

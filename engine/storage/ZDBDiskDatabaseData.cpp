@@ -230,8 +230,7 @@ void TZDBDiskDatabaseData::RenameTable(std::string_view oldName, std::string_vie
 void TZDBDiskDatabaseData::LockAllTables() {
   Guard section(Section);
   TZDBDiskPageManager& manager = OpenPageManager(20210);
-  if (!TZDBDiskPageManager::RetryWithSleep(kLockTries, kLockSleepMs,
-                                           [&] { return manager.LockAllTables(); })) {
+  if (!manager.LockRetry().Run([&] { return manager.LockAllTables(); })) {
     throw EZDBException(20210, "Database tables are locked");
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
@@ -132,17 +133,11 @@ void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDB
 }
 
 void TZDBDiskPageManager::WriteInitialNextObjectID() {
-  if (!RetryWithSleep(kLockTries, kLockSleepMs, [this] { return LockNextObjectID(); })) return;
-  try {
-    if (IsWritable()) {
-      uint8_t bytes[4] = {0, 0, 0, 0};
-      DatabaseFile->WriteBuffer(bytes, 30406, NextObjectIDOffset, 4);
-    }
-  } catch (...) {
-    UnlockNextObjectID();
-    throw;
-  }
-  UnlockNextObjectID();
+  TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockNextObjectID,
+                         &TZDBDiskPageManager::UnlockNextObjectID, lockRetry_);
+  if (!lock.Held() || !IsWritable()) return;
+  uint8_t bytes[4] = {0, 0, 0, 0};
+  DatabaseFile->WriteBuffer(bytes, 30406, NextObjectIDOffset, 4);
 }
 
 bool TZDBDiskPageManager::IsReadOnlyFile(const std::string& fileName, bool& multiUser) {
@@ -194,19 +189,16 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
     HeaderOffset = 0;
     EncryptionHeaderOffset = TZDBDatabaseFileHeader::kSize;
     LockHeaderOffset = EncryptionHeaderOffset + TZDBDatabaseEncryptionHeader::kSize;
-    if (!RetryWithSleep(kLockTries, kLockSleepMs, [this] { return LockWrite(); })) {
-      throw EZDBException(20230, "Database is locked");
-    }
-    try {
+    {
+      TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite,
+                             &TZDBDiskPageManager::UnlockWrite, lockRetry_);
+      if (!lock.Held()) throw EZDBException(20230, "Database is locked");
       int64_t offset = 0;
       if (DatabaseFile->FindHeaderOffset(offset)) HeaderOffset = offset;
       ReadHeader();
       needsRepair = Header.State != kStateConsistent || Header.Version < kOldFormatVersion;
-    } catch (...) {
-      UnlockWrite();
-      throw;
+      lock.Release();
     }
-    UnlockWrite();
 
     if (!Header.HasSignature()) {
       std::string expected(kDatabaseSignature, sizeof kDatabaseSignature);
@@ -456,14 +448,10 @@ TZDBPageRef TZDBDiskPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDB
 
 int32_t TZDBDiskPageManager::GetPageCount() {
   AssertInSection();
-  if (!LockWrite()) throw EZDBException(20236, "Database is locked");
-  try {
-    ReadHeader();
-  } catch (...) {
-    UnlockWrite();
-    throw;
-  }
-  UnlockWrite();
+  TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite);
+  if (!lock.Held()) throw EZDBException(20236, "Database is locked");
+  ReadHeader();
+  lock.Release();
   return Header.TotalPageCount;
 }
 
@@ -485,40 +473,26 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   // Refused before State 1 is stored: a commit that cannot run must not make
   // the file look interrupted.
   CheckChangesApplicable(sessionID);
-  if (!RetryWithSleep(kLockTries, kLockSleepMs, [this] { return LockWrite(); })) {
-    throw EZDBException(20213, "Database is locked");
-  }
-  try {
-    ReadHeader();  // counts and counter of other processes
-    // Under the write lock no other commit is running: a State other than 2
-    // is left by one that was interrupted (a crash, a failed write, here or
-    // in another process). This commit does not make that file consistent,
-    // so the mark stays for the next open to report.
-    const bool interrupted = Header.State != kStateConsistent;
-    Header.State = kStateCommitting;
-    WriteHeader(true);
-    TZDBPageManager::ApplyChanges(sessionID);
-    Header.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(Header.ChangeCounter) + 1);
-    Header.State = interrupted ? kStateCommitting : kStateConsistent;
-    WriteHeader(false);
-  } catch (...) {
-    UnlockWrite();
-    throw;
-  }
-  UnlockWrite();
+  TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite,
+                         lockRetry_);
+  if (!lock.Held()) throw EZDBException(20213, "Database is locked");
+  ReadHeader();  // counts and counter of other processes
+  // Under the write lock no other commit is running: a State other than 2
+  // is left by one that was interrupted (a crash, a failed write, here or
+  // in another process). This commit does not make that file consistent,
+  // so the mark stays for the next open to report.
+  const bool interrupted = Header.State != kStateConsistent;
+  Header.State = kStateCommitting;
+  WriteHeader(true);
+  TZDBPageManager::ApplyChanges(sessionID);
+  Header.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(Header.ChangeCounter) + 1);
+  Header.State = interrupted ? kStateCommitting : kStateConsistent;
+  WriteHeader(false);
+  lock.Release();
 }
 
 // ---------------------------------------------------------------------------
 // Locks and object ids
-
-bool TZDBDiskPageManager::RetryWithSleep(int32_t tries, uint32_t sleepMs,
-                                         const std::function<bool()>& test) {
-  for (int32_t i = 0; i < tries; ++i) {
-    if (test()) return true;
-    rtl::Sleep(sleepMs);
-  }
-  return false;
-}
 
 bool TZDBDiskPageManager::LockWrite() {
   if (WriteLockCount == 0 &&
@@ -570,27 +544,21 @@ bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPag
 int32_t TZDBDiskPageManager::GetNextObjectID(int32_t, int32_t) {
   AssertInSection();
   if (!DatabaseFile->IsOpen()) throw EZDBException(30399, kNotOpened);
-  if (!RetryWithSleep(kLockTries, kLockSleepMs, [this] { return LockNextObjectID(); })) {
-    throw EZDBException(30401, "Cannot get NextObjectID. File area is Locked.");
+  TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockNextObjectID,
+                         &TZDBDiskPageManager::UnlockNextObjectID, lockRetry_);
+  if (!lock.Held()) throw EZDBException(30401, "Cannot get NextObjectID. File area is Locked.");
+  uint8_t bytes[4] = {};
+  DatabaseFile->ReadBufferChecked(bytes, 30400, NextObjectIDOffset, 4);
+  int32_t result = static_cast<int32_t>(LoadU32(bytes) + 1);
+  if (IsWritable()) {
+    StoreI32(bytes, result);
+    DatabaseFile->WriteBuffer(bytes, 30404, NextObjectIDOffset, 4);
+  } else {
+    // Read-only sessions store nothing; a random offset makes clashes
+    // between them unlikely.
+    result = static_cast<int32_t>(static_cast<uint32_t>(result) + Random(10000));
   }
-  int32_t result;
-  try {
-    uint8_t bytes[4] = {};
-    DatabaseFile->ReadBufferChecked(bytes, 30400, NextObjectIDOffset, 4);
-    result = static_cast<int32_t>(LoadU32(bytes) + 1);
-    if (IsWritable()) {
-      StoreI32(bytes, result);
-      DatabaseFile->WriteBuffer(bytes, 30404, NextObjectIDOffset, 4);
-    } else {
-      // Read-only sessions store nothing; a random offset makes clashes
-      // between them unlikely.
-      result = static_cast<int32_t>(static_cast<uint32_t>(result) + Random(10000));
-    }
-  } catch (...) {
-    UnlockNextObjectID();
-    throw;
-  }
-  UnlockNextObjectID();
+  lock.Release();
   return result;
 }
 

@@ -21,15 +21,17 @@
 //                     reading the header counts (nested by WriteLockCount)
 //   lock header + 3   all-tables lock
 //   NextObjectID + 0  object-id lock
-// Each is taken with RetryWithSleep(4500 tries, 20 ms) through the
-// process-wide sleeper, except the single attempt of GetPageCount.
+// Each is taken through the lock retry policy (4,500 tries, 20 ms apart, and
+// the process-wide sleeper unless set otherwise), except the single attempt
+// of GetPageCount; the free-space manager, the sessions file and the
+// all-tables lock of the database data wait the same way.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/storage/ZDBDatabaseHeader.h"
 #include "engine/storage/ZDBPageManager.h"
 #include "engine/storage/ZDBPagesCacheValidity.h"
@@ -77,6 +79,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   TZDBDatabaseFileHeader* GetHeader() { return &Header; }
   TZDBPassword* GetPasswordRecord() { return &Password; }
   bool IsEncrypted() const { return Header.Encrypted != 0; }
+  // Opened exclusively: no other open shares the file.
+  bool IsExclusive() const { return Exclusive; }
 
   void ReadHeader();
   void WriteHeader(bool checkExternal);
@@ -120,8 +124,9 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // Replaces the engine's cipher (tests).
   void SetPageCipher(const TZDBPageCipher* cipher) { cipher_ = cipher; }
 
-  // Calls test up to tries times, sleeping sleepMs after each failure.
-  static bool RetryWithSleep(int32_t tries, uint32_t sleepMs, const std::function<bool()>& test);
+  // How the byte locks of the file are waited for.
+  const TZDBRetryPolicy& LockRetry() const { return lockRetry_; }
+  void SetLockRetry(const TZDBRetryPolicy& policy) { lockRetry_ = policy; }
 
   bool IsMapPage(int32_t pageNo) const;
 
@@ -150,6 +155,7 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
 
   const TZDBPageCipher* cipher_;
+  TZDBRetryPolicy lockRetry_{kLockTries, kLockSleepMs, true};
   // A page's bytes as stored, for enciphering without touching the page.
   std::unique_ptr<uint8_t[]> writeBuffer_;
 };

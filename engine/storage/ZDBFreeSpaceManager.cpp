@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 
+#include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDiskPageManager.h"
@@ -240,29 +241,24 @@ void StoreOrMarkForRepair(TZDBDiskPageManager* pm, Finish& finish) {
 // released.
 template <class Body, class Finish>
 auto UnderWriteLock(TZDBDiskPageManager* pm, int32_t lockError, Body&& body, Finish&& finish) {
-  if (!pm->RetryWithSleep(kLockTries, kLockSleepMs, [pm] { return pm->LockWrite(); })) {
-    throw EZDBException(lockError, "Database is locked");
-  }
-  try {
-    auto result = [&] {
+  TZDBByteLockGuard lock(*pm, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite,
+                         pm->LockRetry());
+  if (!lock.Held()) throw EZDBException(lockError, "Database is locked");
+  auto result = [&] {
+    try {
+      return body();
+    } catch (...) {
       try {
-        return body();
+        StoreOrMarkForRepair(pm, finish);
       } catch (...) {
-        try {
-          StoreOrMarkForRepair(pm, finish);
-        } catch (...) {
-          // The first failure is the one to report.
-        }
-        throw;
+        // The first failure is the one to report.
       }
-    }();
-    StoreOrMarkForRepair(pm, finish);
-    pm->UnlockWrite();
-    return result;
-  } catch (...) {
-    pm->UnlockWrite();
-    throw;
-  }
+      throw;
+    }
+  }();
+  StoreOrMarkForRepair(pm, finish);
+  lock.Release();
+  return result;
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 #include <utility>
 
+#include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/ZDBDiskPageManager.h"
 #include "platform/rtl/Clock.h"
@@ -26,19 +29,12 @@ constexpr int32_t kRecordIDBlock = 6;
       "Cannot set table lock. Try to repair database or to increase number of allowed connections");
 }
 
-// Runs `f` while the lock file's own lock is held, then gives that lock
-// back, also when `f` raises; answers what `f` answers.
-template <class F>
-bool ThenUnlockFile(TZDBTableLocksFile& locksFile, F f) {
-  bool result;
-  try {
-    result = f();
-  } catch (...) {
-    locksFile.UnlockFile();
-    throw;
-  }
-  locksFile.UnlockFile();
-  return result;
+// The lock file's own lock, taken in one attempt, or held already by the
+// caller (a guard that holds nothing).
+using TLockFileGuard = TZDBByteLockGuard<TZDBTableLocksFile>;
+
+TLockFileGuard TakeLockFile(TZDBTableLocksFile& locksFile) {
+  return TLockFileGuard(locksFile, &TZDBTableLocksFile::LockFile, &TZDBTableLocksFile::UnlockFile);
 }
 
 }  // namespace
@@ -128,10 +124,11 @@ bool TZDBTableLocksFile::IsTypeLockedByOthers(int32_t slot, TZDBTableLockType ty
          File->IsRegionLocked(base + slot + 1, Slots - slot - 1);
 }
 
-bool TZDBTableLocksFile::IsCompatible(int32_t slot, TZDBTableLockType type, bool ignoreEdit) {
+bool TZDBTableLocksFile::IsCompatible(int32_t slot, TZDBTableLockType type,
+                                      TZDBEditLocks editLocks) {
   for (int i = 0; i < kTableLockTypes; ++i) {
     if (TableLockCompatibility[i][type]) continue;
-    if (ignoreEdit && type == ltTransaction && i == ltEdit) continue;
+    if (editLocks == TZDBEditLocks::Ignore && type == ltTransaction && i == ltEdit) continue;
     if (IsTypeLockedByOthers(slot, static_cast<TZDBTableLockType>(i))) return false;
   }
   return true;
@@ -148,7 +145,7 @@ bool TZDBTableLocksFile::SetRecordLock(int32_t slot, const TZDBRecordID& recordI
   return true;
 }
 
-bool TZDBTableLocksFile::ClearRecordLock(int32_t slot, const TZDBRecordID&) {
+bool TZDBTableLocksFile::ClearRecordLock(int32_t slot) {
   CheckOpen(10492);
   CheckSlot(slot);
   return File->UnlockByte(ltRecord * Slots + slot);
@@ -213,33 +210,24 @@ const TZDBTableLockList& TZDBDatabaseTableLockManager::LocksOf(int32_t slotID) c
   return LockLists[static_cast<size_t>(slotID)];
 }
 
-void TZDBDatabaseTableLockManager::Sleep(uint32_t ms) {
-  (Sleeper ? *Sleeper : rtl::CurrentSleeper()).Sleep(ms);
-}
-
 uint32_t TZDBDatabaseTableLockManager::TickCount() {
   return (Clock ? *Clock : rtl::CurrentClock()).TickCount();
 }
 
 bool TZDBDatabaseTableLockManager::RetryOnLockFile(TZDBTableLocksFile& locksFile,
                                                    bool (TZDBTableLocksFile::*step)()) {
-  for (int32_t attempt = 0; attempt < Budgets.FileLockTries; ++attempt) {
-    if ((locksFile.*step)()) return true;
-    if (attempt + 1 < Budgets.FileLockTries) {
-      Section.unlock();
-      Sleep(Budgets.FileLockSleepMs);
-      Section.lock();
-    }
-  }
-  return false;
+  TZDBRetryWait wait;
+  wait.Leave = &Section;
+  return Budgets.FileLock.Run([&] { return (locksFile.*step)(); }, wait);
 }
 
 bool TZDBDatabaseTableLockManager::LockTable(int32_t slotID, TZDBTableLockType lockType,
-                                             TZDBTableLocksFile& locksFile, int32_t tries,
-                                             uint32_t sleepBase, bool inSection, bool ignoreEdit) {
-  if (PageManager->Exclusive) return true;
-  std::unique_lock<std::recursive_mutex> section(Section, std::defer_lock);
-  if (!inSection) section.lock();
+                                             TZDBTableLocksFile& locksFile,
+                                             const TZDBRetryPolicy& budget,
+                                             TZDBLockTableOptions options) {
+  if (PageManager->IsExclusive()) return true;
+  std::unique_lock<TZDBCriticalSection> section(Section, std::defer_lock);
+  if (!options.InSection) section.lock();
 
   TZDBTableLockList& list = ListOf(slotID);
   const int32_t table = locksFile.GetStartPageNo();
@@ -251,42 +239,32 @@ bool TZDBDatabaseTableLockManager::LockTable(int32_t slotID, TZDBTableLockType l
   }
   for (const auto& e : list.Entries) {
     if (e.Table == table && Covers(e.LockType, lockType)) {
-      list.Add({lockType, table, 1, false, true, {}});
+      list.Add({lockType, table, 1, false, TZDBEditLocks::Ignore, {}});
       return true;
     }
   }
 
-  for (int32_t attempt = 0; attempt < tries; ++attempt) {
-    bool granted = false;
-    if (locksFile.LockFile()) {
-      bool keepFileLock = false;
-      try {
-        if (locksFile.IsCompatible(slotID, lockType, ignoreEdit)) {
-          // The exclusive lock is the file lock itself.
-          if (lockType == ltExclusive) {
-            keepFileLock = true;
-          } else if (!locksFile.LockType(slotID, lockType)) {
-            throw EZDBException(20203, "Cannot set table lock");
-          }
-          list.Add({lockType, table, 1, true, ignoreEdit, {}});
-          granted = true;
-        }
-      } catch (...) {
-        locksFile.UnlockFile();
-        throw;
-      }
-      if (!keepFileLock) locksFile.UnlockFile();
+  // One attempt: under the lock file's own lock, the type is set when no
+  // other slot holds a conflicting one.
+  auto attempt = [&] {
+    TLockFileGuard fileLock = TakeLockFile(locksFile);
+    if (!fileLock.Held() || !locksFile.IsCompatible(slotID, lockType, options.EditLocks)) {
+      return false;
     }
-    if (granted) return true;
-    if (attempt + 1 < tries) {
-      uint32_t half = sleepBase / 2;
-      uint32_t pause = half + PageManager->Random(half);
-      if (!inSection) section.unlock();
-      Sleep(pause);
-      if (!inSection) section.lock();
+    if (lockType == ltExclusive) {
+      // The exclusive lock is the file lock itself.
+      fileLock.Keep();
+    } else if (!locksFile.LockType(slotID, lockType)) {
+      throw EZDBException(20203, "Cannot set table lock");
     }
-  }
-  return false;
+    list.Add({lockType, table, 1, true, options.EditLocks, {}});
+    return true;
+  };
+  TZDBRetryWait wait;
+  if (!options.InSection) wait.Leave = &Section;
+  const uint32_t half = budget.SleepMs / 2;
+  wait.Pause = [&] { return half + PageManager->Random(half); };
+  return budget.Run(attempt, wait);
 }
 
 bool TZDBDatabaseTableLockManager::ReapplyCoveredLocks(int32_t slotID,
@@ -300,35 +278,34 @@ bool TZDBDatabaseTableLockManager::ReapplyCoveredLocks(int32_t slotID,
   if (std::none_of(list.Entries.begin(), list.Entries.end(), covered)) return true;
 
   // The exclusive lock being released is the file lock: it is held already.
-  const bool takeFileLock = releasedType != ltExclusive;
-  auto apply = [&] {
-    for (auto& e : list.Entries) {
-      if (!covered(e)) continue;
-      // A record lock also needs its record id beside the flag.
-      e.Applied = e.LockType == ltRecord ? locksFile.SetRecordLock(slotID, e.RecordID)
-                                         : locksFile.LockType(slotID, e.LockType);
-    }
-    return true;
-  };
-  if (!takeFileLock) return apply();
-  return RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile) &&
-         ThenUnlockFile(locksFile, apply);
+  std::optional<TLockFileGuard> fileLock;
+  if (releasedType != ltExclusive) {
+    if (!RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile)) return false;
+    fileLock.emplace(locksFile, &TZDBTableLocksFile::UnlockFile, TZDBAdoptLock{});
+  }
+  for (auto& e : ListOf(slotID).Entries) {
+    if (!covered(e)) continue;
+    // A record lock also needs its record id beside the flag.
+    e.Applied = e.LockType == ltRecord ? locksFile.SetRecordLock(slotID, e.RecordID)
+                                       : locksFile.LockType(slotID, e.LockType);
+  }
+  return true;
 }
 
 bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType lockType,
-                                               bool force, bool checkHeld,
-                                               TZDBTableLocksFile& locksFile) {
-  if (PageManager->Exclusive) return true;
-  std::lock_guard<std::recursive_mutex> section(Section);
+                                               TZDBTableLocksFile& locksFile,
+                                               TZDBUnlockTableOptions options) {
+  if (PageManager->IsExclusive()) return true;
+  TZDBSectionGuard section(Section);
 
   TZDBTableLockList& list = ListOf(slotID);
   const int32_t table = locksFile.GetStartPageNo();
   TZDBTableLockEntry* entry = list.Find(table, lockType);
   if (entry == nullptr) {
-    if (checkHeld) return true;
+    if (options.CheckHeld) return true;
     throw EZDBException(20202, "Cannot remove table lock. Lock not found");
   }
-  if (force) {
+  if (options.Force) {
     entry->Count = 0;
   } else {
     --entry->Count;
@@ -344,7 +321,8 @@ bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType
     if (lockType == ltExclusive) {
       if (RetryOnLockFile(locksFile, &TZDBTableLocksFile::UnlockFile)) return true;
     } else if (RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile)) {
-      if (!ThenUnlockFile(locksFile, [&] { return locksFile.UnlockType(slotID, lockType); }))
+      TLockFileGuard fileLock(locksFile, &TZDBTableLocksFile::UnlockFile, TZDBAdoptLock{});
+      if (!locksFile.UnlockType(slotID, lockType))
         throw EZDBException(20204, "Cannot unlock table");
       return true;
     }
@@ -357,46 +335,41 @@ bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType
 }
 
 bool TZDBDatabaseTableLockManager::LockRecord(int32_t slotID, TZDBTableLocksFile& locksFile,
-                                              const TZDBRecordID& recordID, int32_t tries,
-                                              uint32_t sleepMs) {
-  std::unique_lock<std::recursive_mutex> section(Section);
+                                              const TZDBRecordID& recordID,
+                                              const TZDBRetryPolicy& budget) {
+  TZDBSectionGuard section(Section);
   const uint32_t start = TickCount();
   TZDBTableLockList& list = ListOf(slotID);
   const int32_t table = locksFile.GetStartPageNo();
   if (list.Find(table, ltRecord)) return false;
 
   const TZDBTableLockEntry* transaction = list.Find(table, ltTransaction);
-  if (list.Find(table, ltExclusive) || (transaction && !transaction->IgnoreEdit)) {
-    list.Add({ltRecord, table, 1, false, true, recordID});
+  if (list.Find(table, ltExclusive) ||
+      (transaction && transaction->EditLocks == TZDBEditLocks::Respect)) {
+    list.Add({ltRecord, table, 1, false, TZDBEditLocks::Ignore, recordID});
     return true;
   }
 
-  const uint64_t budget = static_cast<uint64_t>(std::max(tries, 0)) * sleepMs;
-  // Under the lock file's own lock: sets the flag unless another slot
-  // holds the record.
-  auto setFlag = [&] {
-    if (locksFile.IsRecordLockedByOthers(slotID, recordID)) return false;
-    if (!locksFile.SetRecordLock(slotID, recordID))
+  // One attempt: under the lock file's own lock, the flag is set unless
+  // another slot holds the record.
+  auto attempt = [&] {
+    TLockFileGuard fileLock = TakeLockFile(locksFile);
+    if (!fileLock.Held() || locksFile.IsRecordLockedByOthers(slotID, recordID)) return false;
+    if (!locksFile.SetRecordLock(slotID, recordID)) {
       throw EZDBException(20205, "Cannot lock record");
+    }
+    ListOf(slotID).Add({ltRecord, table, 1, true, TZDBEditLocks::Ignore, recordID});
     return true;
   };
-  for (int32_t attempt = 0; attempt < tries; ++attempt) {
-    if (locksFile.LockFile() && ThenUnlockFile(locksFile, setFlag)) {
-      ListOf(slotID).Add({ltRecord, table, 1, true, true, recordID});
-      return true;
-    }
-    if (attempt + 1 >= tries) break;
-    section.unlock();
-    Sleep(sleepMs);
-    section.lock();
-    if (static_cast<uint32_t>(TickCount() - start) >= budget) break;
-  }
-  return false;
+  const uint64_t timeBudget = static_cast<uint64_t>(std::max(budget.Tries, 0)) * budget.SleepMs;
+  TZDBRetryWait wait;
+  wait.Leave = &Section;
+  wait.GiveUp = [&] { return static_cast<uint32_t>(TickCount() - start) >= timeBudget; };
+  return budget.Run(attempt, wait);
 }
 
-bool TZDBDatabaseTableLockManager::UnlockRecord(int32_t slotID, TZDBTableLocksFile& locksFile,
-                                                const TZDBRecordID& recordID) {
-  std::lock_guard<std::recursive_mutex> section(Section);
+bool TZDBDatabaseTableLockManager::UnlockRecord(int32_t slotID, TZDBTableLocksFile& locksFile) {
+  TZDBSectionGuard section(Section);
   TZDBTableLockList& list = ListOf(slotID);
   const int32_t table = locksFile.GetStartPageNo();
   TZDBTableLockEntry* entry = list.Find(table, ltRecord);
@@ -407,8 +380,8 @@ bool TZDBDatabaseTableLockManager::UnlockRecord(int32_t slotID, TZDBTableLocksFi
   if (!released.Applied) return true;
 
   if (RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile)) {
-    if (!ThenUnlockFile(locksFile, [&] { return locksFile.ClearRecordLock(slotID, recordID); }))
-      throw EZDBException(20206, "Cannot unlock record");
+    TLockFileGuard fileLock(locksFile, &TZDBTableLocksFile::UnlockFile, TZDBAdoptLock{});
+    if (!locksFile.ClearRecordLock(slotID)) throw EZDBException(20206, "Cannot unlock record");
     return true;
   }
   // The flag is still held: so is the lock.
@@ -433,7 +406,7 @@ std::vector<int32_t> TablesWith(const TZDBTableLockList& list, TZDBTableLockType
 }  // namespace
 
 bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
-  std::lock_guard<std::recursive_mutex> section(Section);
+  TZDBSectionGuard section(Section);
   TZDBTableLockList& list = ListOf(slotID);
   if (list.Entries.empty()) return true;
 
@@ -445,7 +418,7 @@ bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
     if (writeCovered) continue;
     TZDBTableLocksFile file(PageManager);
     file.Open(table);
-    if (!LockTable(slotID, ltWrite, file, Budgets.CommitTries, Budgets.CommitSleepMs, true, true)) {
+    if (!LockTable(slotID, ltWrite, file, Budgets.Commit, {.InSection = true})) {
       ok = false;
       break;
     }
@@ -455,7 +428,7 @@ bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
   for (int32_t table : TablesWith(list, ltWrite)) {
     TZDBTableLocksFile file(PageManager);
     file.Open(table);
-    UnlockTable(slotID, ltWrite, false, false, file);
+    UnlockTable(slotID, ltWrite, file);
   }
   if (!TablesWith(list, ltWrite).empty()) {
     throw EZDBException(20234, "Some table locks still exist");
@@ -464,7 +437,7 @@ bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
 }
 
 bool TZDBDatabaseTableLockManager::ReleaseTransactionLocks(int32_t slotID) {
-  std::lock_guard<std::recursive_mutex> section(Section);
+  TZDBSectionGuard section(Section);
   TZDBTableLockList& list = ListOf(slotID);
   if (list.Entries.empty()) return true;
 
@@ -475,7 +448,7 @@ bool TZDBDatabaseTableLockManager::ReleaseTransactionLocks(int32_t slotID) {
     if (list.Find(table, ltEdit)) continue;
     TZDBTableLocksFile file(PageManager);
     file.Open(table);
-    if (!LockTable(slotID, ltEdit, file, Budgets.CommitTries, Budgets.CommitSleepMs, true, true)) {
+    if (!LockTable(slotID, ltEdit, file, Budgets.Commit, {.InSection = true})) {
       restored = false;
       break;
     }
@@ -490,7 +463,7 @@ bool TZDBDatabaseTableLockManager::ReleaseTransactionLocks(int32_t slotID) {
   for (const auto& [table, type] : release) {
     TZDBTableLocksFile file(PageManager);
     file.Open(table);
-    UnlockTable(slotID, type, true, false, file);
+    UnlockTable(slotID, type, file, {.Force = true});
   }
   return true;
 }

@@ -27,15 +27,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "engine/foundation/ZDBCriticalSection.h"
+#include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/storage/ZDBInternalFile.h"
 #include "engine/storage/ZDBRecordID.h"
 
 namespace rtl {
 class TClock;
-class TSleeper;
 }  // namespace rtl
 
 namespace zdb {
@@ -77,6 +77,10 @@ constexpr bool Covers(TZDBTableLockType a, TZDBTableLockType b) {
   return true;
 }
 
+// Whether another slot's edit lock keeps a transaction lock out. Every lock
+// of this system ignores edit locks there.
+enum class TZDBEditLocks : uint8_t { Respect, Ignore };
+
 class TZDBTableLocksFile {
  public:
   explicit TZDBTableLocksFile(TZDBDiskPageManager* pageManager);
@@ -97,12 +101,13 @@ class TZDBTableLocksFile {
   bool UnlockType(int32_t slot, TZDBTableLockType type);
   // Another slot holds the type's byte.
   bool IsTypeLockedByOthers(int32_t slot, TZDBTableLockType type);
-  // No other slot holds a type that conflicts with `type`; with ignoreEdit,
-  // edit locks do not stop a transaction lock.
-  bool IsCompatible(int32_t slot, TZDBTableLockType type, bool ignoreEdit);
+  // No other slot holds a type that conflicts with `type`.
+  bool IsCompatible(int32_t slot, TZDBTableLockType type, TZDBEditLocks editLocks);
   // Sets the slot's record-lock flag and stores the record id beside it.
   bool SetRecordLock(int32_t slot, const TZDBRecordID& recordID);
-  bool ClearRecordLock(int32_t slot, const TZDBRecordID& recordID);
+  // Clears the slot's record-lock flag (the stored record id no longer
+  // counts).
+  bool ClearRecordLock(int32_t slot);
   // Another slot's flag is held for the same record id.
   bool IsRecordLockedByOthers(int32_t slot, const TZDBRecordID& recordID);
 
@@ -122,7 +127,7 @@ struct TZDBTableLockEntry {
   int32_t Count = 0;   // nesting
   // The type's byte (for ltExclusive the file's own lock) is held.
   bool Applied = false;
-  bool IgnoreEdit = true;
+  TZDBEditLocks EditLocks = TZDBEditLocks::Ignore;
   // The record of an ltRecord lock, to set its flag again after a stronger
   // lock that implied it goes.
   TZDBRecordID RecordID;
@@ -145,11 +150,24 @@ class TZDBTableLockList {
 struct TZDBTableLockBudgets {
   // The commit's upgrade of transaction locks to write locks, and the edit
   // locks restored after a commit.
-  int32_t CommitTries = 900;
-  uint32_t CommitSleepMs = 100;
+  TZDBRetryPolicy Commit{900, 100};
   // Taking a lock file's own lock to release or re-apply locks.
-  int32_t FileLockTries = 4500;
-  uint32_t FileLockSleepMs = 20;
+  TZDBRetryPolicy FileLock{4500, 20};
+};
+
+struct TZDBLockTableOptions {
+  // The caller holds the manager's section and keeps it during the back-off
+  // sleeps (the commit's steps); otherwise LockTable enters it and leaves it
+  // fully while it sleeps.
+  bool InSection = false;
+  TZDBEditLocks EditLocks = TZDBEditLocks::Ignore;
+};
+
+struct TZDBUnlockTableOptions {
+  // Every nesting level goes at once.
+  bool Force = false;
+  // A lock the slot does not hold is no error.
+  bool CheckHeld = false;
 };
 
 class TZDBDatabaseTableLockManager {
@@ -159,22 +177,23 @@ class TZDBDatabaseTableLockManager {
   TZDBDatabaseTableLockManager(const TZDBDatabaseTableLockManager&) = delete;
   TZDBDatabaseTableLockManager& operator=(const TZDBDatabaseTableLockManager&) = delete;
 
-  void Lock() { Section.lock(); }
-  void Unlock() { Section.unlock(); }
+  void Lock() { Section.Enter(); }
+  void Unlock() { Section.Leave(); }
 
-  // True when granted within `tries` attempts, sleeping about sleepBase ms
-  // between them. inSection: the caller holds the section (and it is kept
-  // during the sleeps).
+  // True when granted within the budget's tries, sleeping between two of
+  // them half its SleepMs plus a random part below half.
   bool LockTable(int32_t slotID, TZDBTableLockType lockType, TZDBTableLocksFile& locksFile,
-                 int32_t tries, uint32_t sleepBase, bool inSection, bool ignoreEdit);
-  // Removes one nesting level (every level with force); the byte goes when
-  // the last level goes. checkHeld: a lock not held is no error.
-  bool UnlockTable(int32_t slotID, TZDBTableLockType lockType, bool force, bool checkHeld,
-                   TZDBTableLocksFile& locksFile);
-  // One record lock per slot and table.
+                 const TZDBRetryPolicy& budget, TZDBLockTableOptions options = {});
+  // Removes one nesting level (every level with Force); the byte goes when
+  // the last level goes.
+  bool UnlockTable(int32_t slotID, TZDBTableLockType lockType, TZDBTableLocksFile& locksFile,
+                   TZDBUnlockTableOptions options = {});
+  // One record lock per slot and table; tried as the budget says, and given
+  // up once its tries times its sleep have passed.
   bool LockRecord(int32_t slotID, TZDBTableLocksFile& locksFile, const TZDBRecordID& recordID,
-                  int32_t tries, uint32_t sleepMs);
-  bool UnlockRecord(int32_t slotID, TZDBTableLocksFile& locksFile, const TZDBRecordID& recordID);
+                  const TZDBRetryPolicy& budget);
+  // Gives the slot's record lock on the table back (one nesting level).
+  bool UnlockRecord(int32_t slotID, TZDBTableLocksFile& locksFile);
   // Commit, first step: every transaction lock of the slot becomes a write
   // lock; on failure the slot's write locks are released again.
   bool LockModifiedTables(int32_t slotID);
@@ -186,19 +205,17 @@ class TZDBDatabaseTableLockManager {
   const TZDBTableLockList& LocksOf(int32_t slotID) const;
 
   TZDBTableLockBudgets Budgets;
-  // Where back-off sleeps and the record-lock time budget are measured;
-  // the process-wide clock and sleeper when not set.
-  rtl::TSleeper* Sleeper = nullptr;
+  // Where the record-lock time budget is measured; the process-wide clock
+  // when not set.
   rtl::TClock* Clock = nullptr;
 
   std::vector<TZDBTableLockList> LockLists;
   int32_t Slots;
-  std::recursive_mutex Section;
+  TZDBCriticalSection Section;
   TZDBDiskPageManager* PageManager;
 
  private:
   TZDBTableLockList& ListOf(int32_t slotID);
-  void Sleep(uint32_t ms);
   uint32_t TickCount();
   bool ReapplyCoveredLocks(int32_t slotID, TZDBTableLockType releasedType,
                            TZDBTableLocksFile& locksFile);

@@ -76,11 +76,9 @@ class TableLocksTest : public CatalogDiskTest {
     TZDBDatabaseTableLockManager& locks() { return *data->LockManager; }
     int32_t slot() const { return session->SessionID; }
     bool Lock(TZDBTableLockType type, int32_t tries = 1, uint32_t sleep = 0) {
-      return locks().LockTable(slot(), type, *file, tries, sleep, false, true);
+      return locks().LockTable(slot(), type, *file, {tries, sleep});
     }
-    bool Unlock(TZDBTableLockType type) {
-      return locks().UnlockTable(slot(), type, false, false, *file);
-    }
+    bool Unlock(TZDBTableLockType type) { return locks().UnlockTable(slot(), type, *file); }
     const TZDBTableLockEntry* Entry(TZDBTableLockType type) {
       auto& list = const_cast<TZDBTableLockList&>(locks().LocksOf(slot()));
       return list.Find(start_of(), type);
@@ -114,9 +112,9 @@ TEST_F(TableLocksTest, MatrixBetweenProcesses) {
       int mask = 0;
       for (int t = 0; t < kTableLockTypes; ++t) {
         auto type = static_cast<TZDBTableLockType>(t);
-        if (data->LockManager->LockTable(session.SessionID, type, file, 1, 0, false, true)) {
+        if (data->LockManager->LockTable(session.SessionID, type, file, {1, 0})) {
           mask |= 1 << t;
-          data->LockManager->UnlockTable(session.SessionID, type, false, false, file);
+          data->LockManager->UnlockTable(session.SessionID, type, file);
         }
       }
       return mask;
@@ -172,7 +170,7 @@ TEST_F(TableLocksTest, NestingAndReleaseRules) {
   ASSERT_TRUE(a_.Lock(ltShared));
   ASSERT_TRUE(a_.Lock(ltShared));
   EXPECT_TRUE(Held(ltShared, 0));
-  EXPECT_TRUE(a_.locks().UnlockTable(0, ltShared, true, false, *a_.file));
+  EXPECT_TRUE(a_.locks().UnlockTable(0, ltShared, *a_.file, {.Force = true}));
   EXPECT_FALSE(Held(ltShared, 0));
   EXPECT_EQ(a_.Entry(ltShared), nullptr);
 
@@ -190,14 +188,12 @@ TEST_F(TableLocksTest, NestingAndReleaseRules) {
   EXPECT_FALSE(a_.Lock(ltEdit));
 
   // Releasing a lock that is not held.
-  EXPECT_TRUE(a_.locks().UnlockTable(0, ltWrite, false, true, *a_.file));
+  EXPECT_TRUE(a_.locks().UnlockTable(0, ltWrite, *a_.file, {.CheckHeld = true}));
   EXPECT_EQ(NativeErrorOf([&] { a_.Unlock(ltWrite); }), 20202);
   ASSERT_TRUE(a_.Unlock(ltEdit));
 
   // A slot beyond the file.
-  EXPECT_EQ(
-      NativeErrorOf([&] { a_.locks().LockTable(kSlots, ltRead, *a_.file, 1, 0, false, true); }),
-      20200);
+  EXPECT_EQ(NativeErrorOf([&] { a_.locks().LockTable(kSlots, ltRead, *a_.file, {1, 0}); }), 20200);
   EXPECT_EQ(NativeErrorOf([&] { a_.file->LockType(kSlots, ltRead); }), 20200);
   TZDBTableLocksFile closed(a_.data->DiskPageManager());
   EXPECT_EQ(NativeErrorOf([&] { closed.IsTypeLockedByOthers(0, ltRead); }), 10490);
@@ -261,9 +257,9 @@ TEST_F(TableLocksTest, RecordLocks) {
   const TZDBRecordID r1{5, 1}, r2{5, 2};
   auto& la = a_.locks();
   auto& lb = b_.locks();
-  ASSERT_TRUE(la.LockRecord(0, *a_.file, r1, 15, 100));
+  ASSERT_TRUE(la.LockRecord(0, *a_.file, r1, {15, 100}));
   // One record lock per slot and table.
-  EXPECT_FALSE(la.LockRecord(0, *a_.file, r2, 15, 100));
+  EXPECT_FALSE(la.LockRecord(0, *a_.file, r2, {15, 100}));
   // The record id is stored beside the slot's flag.
   uint8_t stored[6];
   c_.file->File->DirectReadBuffer(stored, 6, 6 * kSlots + 6 * 0);
@@ -271,27 +267,27 @@ TEST_F(TableLocksTest, RecordLocks) {
 
   // The same record from another slot: refused after about 1.5 seconds.
   clock_.ClearSleeps();
-  EXPECT_FALSE(lb.LockRecord(b_.slot(), *b_.file, r1, 15, 100));
+  EXPECT_FALSE(lb.LockRecord(b_.slot(), *b_.file, r1, {15, 100}));
   EXPECT_GE(clock_.TotalSlept(), 1400u);
   EXPECT_LE(clock_.TotalSlept(), 1500u);
-  EXPECT_TRUE(lb.LockRecord(b_.slot(), *b_.file, r2, 15, 100));
+  EXPECT_TRUE(lb.LockRecord(b_.slot(), *b_.file, r2, {15, 100}));
 
-  EXPECT_TRUE(la.UnlockRecord(0, *a_.file, r1));
-  EXPECT_FALSE(la.UnlockRecord(0, *a_.file, r1));
-  EXPECT_TRUE(lb.UnlockRecord(b_.slot(), *b_.file, r2));
-  EXPECT_TRUE(lb.LockRecord(b_.slot(), *b_.file, r1, 15, 100));
-  EXPECT_TRUE(lb.UnlockRecord(b_.slot(), *b_.file, r1));
+  EXPECT_TRUE(la.UnlockRecord(0, *a_.file));
+  EXPECT_FALSE(la.UnlockRecord(0, *a_.file));
+  EXPECT_TRUE(lb.UnlockRecord(b_.slot(), *b_.file));
+  EXPECT_TRUE(lb.LockRecord(b_.slot(), *b_.file, r1, {15, 100}));
+  EXPECT_TRUE(lb.UnlockRecord(b_.slot(), *b_.file));
 
   // Under an exclusive table lock a record lock needs no byte.
   ASSERT_TRUE(a_.Lock(ltExclusive));
-  ASSERT_TRUE(la.LockRecord(0, *a_.file, r1, 1, 0));
+  ASSERT_TRUE(la.LockRecord(0, *a_.file, r1, {1, 0}));
   EXPECT_FALSE(a_.Entry(ltRecord)->Applied);
   EXPECT_FALSE(Held(ltRecord, 0));
   // When the exclusive lock goes, the record lock takes its flag and id.
   ASSERT_TRUE(a_.Unlock(ltExclusive));
   EXPECT_TRUE(Held(ltRecord, 0));
-  EXPECT_FALSE(lb.LockRecord(b_.slot(), *b_.file, r1, 1, 0));
-  EXPECT_TRUE(la.UnlockRecord(0, *a_.file, r1));
+  EXPECT_FALSE(lb.LockRecord(b_.slot(), *b_.file, r1, {1, 0}));
+  EXPECT_TRUE(la.UnlockRecord(0, *a_.file));
   EXPECT_FALSE(Held(ltRecord, 0));
 }
 
@@ -300,7 +296,7 @@ TEST_F(TableLocksTest, RecordLocks) {
 TEST_F(TableLocksTest, CommitUpgradesAndReleases) {
   const TZDBRecordID r{9, 3};
   ASSERT_TRUE(a_.Lock(ltTransaction));
-  ASSERT_TRUE(a_.locks().LockRecord(0, *a_.file, r, 1, 0));
+  ASSERT_TRUE(a_.locks().LockRecord(0, *a_.file, r, {1, 0}));
   ASSERT_TRUE(a_.locks().LockModifiedTables(0));
   EXPECT_TRUE(Held(ltWrite, 0));
   EXPECT_TRUE(Held(ltTransaction, 0));
@@ -322,7 +318,7 @@ TEST_F(TableLocksTest, CommitUpgradesAndReleases) {
   EXPECT_EQ(StoredPage(pageNo)[40], 4);
   EXPECT_EQ(a_.Entry(ltTransaction), nullptr);
   EXPECT_FALSE(Held(ltTransaction, 0));
-  EXPECT_TRUE(a_.locks().UnlockRecord(0, *a_.file, r));
+  EXPECT_TRUE(a_.locks().UnlockRecord(0, *a_.file));
   ASSERT_TRUE(a_.Unlock(ltEdit));
 }
 
@@ -363,8 +359,7 @@ TEST_F(TableLocksTest, ExclusiveDatabaseGrantsEveryLockAtOnce) {
   TZDBTableLocksFile file(a_.data->DiskPageManager());
   file.Open(start_);
   for (int t = 0; t < kTableLockTypes; ++t) {
-    EXPECT_TRUE(
-        a_.locks().LockTable(0, static_cast<TZDBTableLockType>(t), file, 1, 0, false, true));
+    EXPECT_TRUE(a_.locks().LockTable(0, static_cast<TZDBTableLockType>(t), file, {1, 0}));
   }
   EXPECT_TRUE(a_.locks().LocksOf(0).Entries.empty());
 }
