@@ -43,21 +43,22 @@ void BM_Compress(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(2));
 }
+// 100 KB of text at levels 1, 5 and 9 for the three coders side by side;
+// zlib also at its default level and on a small value.
 BENCHMARK(BM_Compress)
     ->ArgNames({"alg", "level", "bytes"})
-    ->Args({1, 1, 102400})
+    ->ArgsProduct({{1, 2, 3}, {1, 5, 9}, {102400}})
     ->Args({1, 6, 102400})
-    ->Args({1, 9, 102400})
     ->Args({1, 6, 200})
-    ->Args({2, 1, 102400})
-    ->Args({2, 9, 102400});
+    ->Args({3, 5, 200});
 
 void BM_Decompress(benchmark::State& state) {
   const auto alg = static_cast<TZDBCompressionAlgorithm>(state.range(0));
-  const auto in = TextBlock(static_cast<size_t>(state.range(1)));
+  const auto level = static_cast<uint8_t>(state.range(1));
+  const auto in = TextBlock(static_cast<size_t>(state.range(2)));
   zdb::TZDBHeapBuffer packed;
   int32_t packedSize = 0;
-  if (!zdb::CompressBuffer(alg, 6, in.data(), static_cast<int32_t>(in.size()), packed,
+  if (!zdb::CompressBuffer(alg, level, in.data(), static_cast<int32_t>(in.size()), packed,
                            packedSize)) {
     state.SkipWithError("compression failed");
     return;
@@ -68,14 +69,15 @@ void BM_Decompress(benchmark::State& state) {
     bool ok = zdb::DecompressBuffer(alg, packed.get(), packedSize, out, outSize);
     benchmark::DoNotOptimize(ok);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(1));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(2));
+  state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(in.size());
 }
 BENCHMARK(BM_Decompress)
-    ->ArgNames({"alg", "bytes"})
-    ->Args({1, 102400})
-    ->Args({1, 1048576})
-    ->Args({1, 200})
-    ->Args({2, 102400});
+    ->ArgNames({"alg", "level", "bytes"})
+    ->ArgsProduct({{1, 2, 3}, {1, 5, 9}, {102400}})
+    ->Args({1, 6, 1048576})
+    ->Args({1, 6, 200})
+    ->Args({3, 5, 200});
 
 void BM_UpdateCRC32(benchmark::State& state) {
   const auto in = TextBlock(static_cast<size_t>(state.range(0)));

@@ -75,6 +75,17 @@ Bytes ManyWords(size_t n) {
   return b;
 }
 
+// Mostly a repeated pattern, with every fourth byte random among 128: the
+// random bytes keep adding states to the order-2 contexts, so that a 2 MB
+// model soon runs out, while the pattern codes fast.
+Bytes PatternWithNoise(size_t n) {
+  std::mt19937 rng(9);
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i)
+    b[i] = static_cast<uint8_t>(i % 16 < 12 ? 'a' + i % 16 : 48 + rng() % 128);
+  return b;
+}
+
 }  // namespace
 
 // The header word carries order - 1, memory - 1 and the letter G; the
@@ -150,7 +161,7 @@ TEST(PPM, FrozenOutputs) {
 // 10 MB at level 1 outgrow the 2 MB heap: the model starts afresh, encoder
 // and decoder at the same symbols, and the data still round-trips.
 TEST(PPM, RestartWhenHeapRunsOut) {
-  const Bytes in = ManyWords(10 << 20);
+  const Bytes in = PatternWithNoise(10 << 20);
   const Packed packed = Encode(in, 2, 2);
   EXPECT_GT(packed.restarts, 1);
   int32_t restarts = 0;
@@ -158,10 +169,10 @@ TEST(PPM, RestartWhenHeapRunsOut) {
   EXPECT_EQ(restarts, packed.restarts);
   // Frozen: where the heap runs out, and so the output, follows from the
   // sub-allocator's exact rules.
-  EXPECT_EQ(packed.restarts, 15);
-  EXPECT_EQ(packed.data.size(), 5448629u);
+  EXPECT_EQ(packed.restarts, 8);
+  EXPECT_EQ(packed.data.size(), 2646677u);
   EXPECT_EQ(zdb::UpdateCRC32(0, packed.data.data(), static_cast<int32_t>(packed.data.size())),
-            2424005008u);
+            3880279825u);
 }
 
 // The encoder never writes past its capacity: when the output does not fit
