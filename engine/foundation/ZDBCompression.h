@@ -7,9 +7,10 @@
 //   1..9   deflate level   block size x 100000     2 .. 16    2 .. 100
 //
 // ZLIB data is a zlib stream (window 15 bits, memory level 8, default
-// strategy); BZIP data a plain bzip2 stream. Neither carries the
-// uncompressed size: the caller stores it beside the data and passes it back
-// to DecompressBuffer, which refuses data that would decode to more.
+// strategy); BZIP data a plain bzip2 stream; PPM data the form drawn in
+// ZDBPPM.h. None carries the uncompressed size: the caller stores it beside
+// the data and passes it back to DecompressBuffer, which refuses data that
+// would decode to more.
 //
 // The output of both entry points comes from the general heap (not from the
 // engine's memory manager) and is owned by the caller through
@@ -46,8 +47,10 @@ struct TZDBHeapFree {
 using TZDBHeapBuffer = std::unique_ptr<uint8_t[], TZDBHeapFree>;
 
 // Compresses inSize bytes with the algorithm at level `mode`. False for NONE,
-// an unknown algorithm, an empty input or any failure of the coder; then
-// outBuf is empty and outSize 0.
+// an unknown algorithm, an empty input, a level outside 1..9 (zlib takes 0 as
+// well) or any failure of the coder; then outBuf is empty and outSize 0. The
+// PPM coder also fails, instead of writing more, when its output would pass
+// inSize + inSize / 20 + 50 bytes (random data comes to about 2.5 % more).
 bool CompressBuffer(TZDBCompressionAlgorithm algorithm, uint8_t mode, const void* inBuf,
                     int32_t inSize, TZDBHeapBuffer& outBuf, int32_t& outSize);
 
