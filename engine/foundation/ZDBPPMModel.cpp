@@ -224,6 +224,17 @@ void TPPMModel::Rescale() {
   foundState_ = Stats(c);
 }
 
+void TPPMModel::UpdateFirst(uint32_t s) {
+  const uint32_t c = minContext_;
+  const uint32_t freq = Freq(s);
+  const uint32_t summ = SummFreq(c);
+  prevSuccess_ = 2 * freq > summ ? 1 : 0;
+  SetFreq(s, freq + 4);
+  SetSummFreq(c, summ + 4);
+  foundState_ = s;
+  if (freq + 4 > kMaxFreq) Rescale();
+}
+
 void TPPMModel::Update1(uint32_t s) {
   const uint32_t c = minContext_;
   SetFreq(s, Freq(s) + 4);
@@ -244,6 +255,14 @@ void TPPMModel::Update2(uint32_t s) {
   SetSummFreq(c, SummFreq(c) + 4);
   if (Freq(s) > kMaxFreq) Rescale();
   ++escCount_;
+}
+
+void TPPMModel::MaskContext() {
+  const uint32_t ns = NumStats(minContext_);
+  for (uint32_t i = 0, s = Stats(minContext_); i < ns; ++i, s += kStateSize)
+    charMask_[Symbol(s)] = escCount_;
+  numMasked_ = ns;
+  foundState_ = 0;
 }
 
 uint16_t& TPPMModel::BinaryCell() {
@@ -525,11 +544,7 @@ void TPPMModel::EncodeSymbol1(int symbol, TPPMRangeEncoder& coder) {
   uint32_t lo = Freq(s);
   if (Symbol(s) == symbol) {
     coder.Encode(0, lo, summ);
-    prevSuccess_ = 2 * lo > summ ? 1 : 0;
-    SetFreq(s, lo + 4);
-    SetSummFreq(c, summ + 4);
-    foundState_ = s;
-    if (lo + 4 > kMaxFreq) Rescale();
+    UpdateFirst(s);
     return;
   }
   prevSuccess_ = 0;
@@ -543,9 +558,7 @@ void TPPMModel::EncodeSymbol1(int symbol, TPPMRangeEncoder& coder) {
     lo += Freq(s);
   }
   coder.Encode(lo, summ - lo, summ);
-  for (uint32_t i = 0, m = Stats(c); i < ns; ++i, m += kStateSize) charMask_[Symbol(m)] = escCount_;
-  numMasked_ = ns;
-  foundState_ = 0;
+  MaskContext();
 }
 
 void TPPMModel::EncodeSymbol2(int symbol, TPPMRangeEncoder& coder) {
@@ -573,9 +586,7 @@ void TPPMModel::EncodeSymbol2(int symbol, TPPMRangeEncoder& coder) {
   }
   coder.Encode(sum, escFreq, scale);
   see->summ = static_cast<uint16_t>(see->summ + scale);
-  for (uint32_t i = 0, s = Stats(c); i < ns; ++i, s += kStateSize) charMask_[Symbol(s)] = escCount_;
-  numMasked_ = ns;
-  foundState_ = 0;
+  MaskContext();
 }
 
 bool TPPMModel::Encode(const uint8_t* in, size_t size, TPPMRangeEncoder& coder) {
@@ -624,11 +635,7 @@ void TPPMModel::DecodeSymbol1(TPPMRangeDecoder& coder) {
   uint32_t hi = Freq(s);
   if (count < hi) {
     coder.Decode(0, hi, summ);
-    prevSuccess_ = 2 * hi > summ ? 1 : 0;
-    SetFreq(s, hi + 4);
-    SetSummFreq(c, summ + 4);
-    foundState_ = s;
-    if (hi + 4 > kMaxFreq) Rescale();
+    UpdateFirst(s);
     return;
   }
   prevSuccess_ = 0;
@@ -642,9 +649,7 @@ void TPPMModel::DecodeSymbol1(TPPMRangeDecoder& coder) {
     }
   }
   coder.Decode(hi, summ - hi, summ);
-  for (uint32_t i = 0, m = Stats(c); i < ns; ++i, m += kStateSize) charMask_[Symbol(m)] = escCount_;
-  numMasked_ = ns;
-  foundState_ = 0;
+  MaskContext();
 }
 
 void TPPMModel::DecodeSymbol2(TPPMRangeDecoder& coder) {
@@ -674,9 +679,7 @@ void TPPMModel::DecodeSymbol2(TPPMRangeDecoder& coder) {
   }
   coder.Decode(sum, escFreq, scale);
   see->summ = static_cast<uint16_t>(see->summ + scale);
-  for (uint32_t i = 0, s = Stats(c); i < ns; ++i, s += kStateSize) charMask_[Symbol(s)] = escCount_;
-  numMasked_ = ns;
-  foundState_ = 0;
+  MaskContext();
 }
 
 int64_t TPPMModel::Decode(TPPMRangeDecoder& coder, uint8_t* out, size_t capacity) {

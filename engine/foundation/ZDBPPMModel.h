@@ -119,7 +119,11 @@ class TPPMModel {
   void UpdateModel();
   bool CreateSuccessors(int skip, uint32_t suffixState);
   void ClearMask();
-  // The hit of a state after the first in the first context coded.
+  // An escape from the current context: all its symbols are masked.
+  void MaskContext();
+  // The hit of the first state, or of a later one, in the first context
+  // coded.
+  void UpdateFirst(uint32_t s);
   void Update1(uint32_t s);
   // The hit of a state in a context coded after escapes.
   void Update2(uint32_t s);

@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <jpeglib.h>
-}
-
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Jpeg.h"
+#include "tests/common/JpegEncode.h"
 
 using namespace ui;
 
@@ -23,40 +20,16 @@ namespace {
 
 // A small JPEG made here: a red left half and a blue right half.
 std::vector<uint8_t> MakeJpeg(int width, int height, bool gray = false) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr err{};
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = gray ? 1 : 3;
-  info.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * (gray ? 1 : 3));
-  while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) {
-      if (gray) {
-        row[static_cast<size_t>(x)] = x < width / 2 ? 40 : 220;
-        continue;
-      }
-      bool left = x < width / 2;
-      row[static_cast<size_t>(x) * 3] = left ? 220 : 0;
-      row[static_cast<size_t>(x) * 3 + 1] = 0;
-      row[static_cast<size_t>(x) * 3 + 2] = left ? 0 : 220;
+  return fixtures::EncodeJpeg(width, height, gray, 95, [&](int x, int, uint8_t* p) {
+    const bool left = x < width / 2;
+    if (gray) {
+      p[0] = left ? 40 : 220;
+      return;
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  free(buffer);
-  return out;
+    p[0] = left ? 220 : 0;
+    p[1] = 0;
+    p[2] = left ? 0 : 220;
+  });
 }
 
 // The offset of the start-of-frame marker's height field.
