@@ -1,5 +1,6 @@
 #include "engine/foundation/ZDBValueOrder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -61,6 +62,26 @@ int32_t StoredTextLength(TZDBStorageDataType type, const void* value, int32_t av
   const size_t limit = ByteLimit(avail);
   if (IsWideStorageType(type)) return static_cast<int32_t>(WideUnits(p, limit / 2));
   return static_cast<int32_t>(strnlen(reinterpret_cast<const char*>(p), limit));
+}
+
+int32_t CompareStoredTextBasePrefix(TZDBStorageDataType type, const void* prefix, const void* value,
+                                    int32_t avail, int32_t length) {
+  const auto* pp = static_cast<const uint8_t*>(prefix);
+  const auto* pv = static_cast<const uint8_t*>(value);
+  size_t limit = ByteLimit(avail);
+  if (IsWideStorageType(type)) {
+    limit /= 2;
+    const size_t np = WideUnits(pp, std::min(limit, static_cast<size_t>(length)));
+    const size_t nv = WideUnits(pv, limit);
+    const WideText wp(pp, np);
+    const WideText wv(pv, nv);
+    return Sign(rtl::CompareBasePrefixWide(wp.View(), wv.View()));
+  }
+  const auto* cp = reinterpret_cast<const char*>(pp);
+  const auto* cv = reinterpret_cast<const char*>(pv);
+  return Sign(rtl::CompareBasePrefixAnsi(
+      std::string_view(cp, strnlen(cp, std::min(limit, static_cast<size_t>(length)))),
+      std::string_view(cv, strnlen(cv, limit))));
 }
 
 namespace detail {

@@ -23,6 +23,12 @@
 //   partial    `length` >= 0 compares at most that many characters of each
 //              text (each clamped to its own text); kWholeText the whole
 //              texts. Types other than texts ignore it.
+//   prefixes   CompareStoredTextBasePrefix orders a prefix (the first
+//              `length` characters of a text) against whole texts by their
+//              base characters alone: 0 for every text that begins with it
+//              whatever its accents and case. The texts a partial
+//              comparison finds equal to the prefix lie among those, and
+//              those lie together in the order above.
 //   others     BLOB, MEMO, WIDEMEMO, VARBYTES and unknown types have no
 //              order: 30047 "Unknown DataType".
 //
@@ -47,6 +53,12 @@ constexpr int32_t CompareNulls(bool null1, bool null2) {
 // Characters of a stored text of `type` (a string type) in at most `avail`
 // bytes, up to its terminator.
 int32_t StoredTextLength(TZDBStorageDataType type, const void* value, int32_t avail);
+
+// Sign of the first `length` characters of `prefix` against the whole text
+// `value` in the base-character order of prefixes (above); both of string
+// type `type`, each ending at its terminator or after `avail` bytes.
+int32_t CompareStoredTextBasePrefix(TZDBStorageDataType type, const void* prefix, const void* value,
+                                    int32_t avail, int32_t length);
 
 namespace detail {
 

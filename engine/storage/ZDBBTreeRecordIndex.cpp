@@ -27,7 +27,7 @@ class ScopedKeyShape {
       : keyRef_(keyRef), columnCount_(keyRef.ColumnCount) {}
   ~ScopedKeyShape() {
     keyRef_.ColumnCount = columnCount_;
-    std::fill(keyRef_.PartialLengths.begin(), keyRef_.PartialLengths.end(), -1);
+    keyRef_.SetPartialLengths(nullptr, TZDBKeyMatch::WholeValues);
   }
   ScopedKeyShape(const ScopedKeyShape&) = delete;
   ScopedKeyShape& operator=(const ScopedKeyShape&) = delete;
@@ -40,6 +40,25 @@ class ScopedKeyShape {
   TZDBRecordKeyRef& keyRef_;
   int32_t columnCount_;
 };
+
+// Whether an entry whose key compares with a condition's key as c (the
+// sign of the entry's key against the condition's) stands in its relation.
+bool Satisfies(int32_t c, TZDBScanKind kind) {
+  switch (kind) {
+    case skEqual:
+      return c == 0;
+    case skLess:
+      return c < 0;
+    case skGreater:
+      return c > 0;
+    case skLessOrEqual:
+      return c <= 0;
+    case skGreaterOrEqual:
+      return c >= 0;
+    default:
+      return true;
+  }
+}
 
 }  // namespace
 
@@ -441,9 +460,54 @@ bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
   KeyRef.BeginOperation();
   KeyRef.BuildKey(condition.Key, key_.data());
   shape.SetColumnCount(condition.KeyFieldCount);
-  KeyRef.SetPartialLengths(condition.Key,
-                           partial ? TZDBKeyMatch::Prefix : TZDBKeyMatch::WholeValues);
+  if (partial) {
+    // The prefix comparison does not follow key order (accents and case
+    // are weighed over whole texts): descend in the base-character order of
+    // prefixes instead, which keeps every match of the prefix within the
+    // range found, up to the first prefix column, and widen the strict
+    // kinds to take that column's matches in. The scan then tests each
+    // entry (Admits).
+    KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::BasePrefix);
+    int32_t prefixColumn = -1;
+    for (int32_t i = 0; i < KeyRef.ColumnCount && prefixColumn < 0; ++i) {
+      if (KeyRef.PartialLengths[static_cast<size_t>(i)] >= 0) prefixColumn = i;
+    }
+    if (prefixColumn >= 0) {
+      const TZDBKeyColumn& column = KeyRef.Columns[static_cast<size_t>(prefixColumn)];
+      const int32_t kept = column.KeyLength - column.PadLength - 1;
+      const bool wide = IsWideStorageType(static_cast<TZDBStorageDataType>(column.DataType));
+      // A prefix longer than a cut column keeps cannot be placed by the
+      // stored keys: the descent stops at the columns before it.
+      const bool fits =
+          column.PadLength == 0 ||
+          KeyRef.PartialLengths[static_cast<size_t>(prefixColumn)] <= (wide ? kept / 2 : kept);
+      shape.SetColumnCount(fits ? prefixColumn + 1 : prefixColumn);
+      if (kind == skLess) kind = skLessOrEqual;
+      if (kind == skGreater) kind = skGreaterOrEqual;
+    }
+  }
   return FindFromRoot(sessionID, forward, kind, path);
+}
+
+bool TZDBBTreeRecordIndex::Admits(int32_t sessionID, const TZDBScanSearchCondition& condition,
+                                  const TZDBKeyPath& path) {
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(condition.Key, key_.data());
+  shape.SetColumnCount(condition.KeyFieldCount);
+  const TZDBKeyComparison how{TZDBKeyCompareMode::FullValues, sessionID, nullptr,
+                              leaf.EntryValue(entry)};
+  // The base-character order decides; where it finds the prefix and the
+  // entry alike, the prefix comparison does.
+  KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::BasePrefix);
+  int32_t c = KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
+  if (c == 0) {
+    KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::Prefix);
+    c = KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
+  }
+  return Satisfies(-c, condition.Kind);
 }
 
 bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
@@ -522,9 +586,19 @@ bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, bool first, bool forward,
     }
   }
   if (!first && !Step(sessionID, false, path, forward)) return false;
-  if (state->EndPath) {
-    const int32_t c = path.Compare(*state->EndPath);
-    if (forward ? c > 0 : c < 0) return false;
+  // A prefix range holds entries that do not begin with the prefix: pass
+  // over them.
+  const bool prefix = startCondition != nullptr && startCondition->Partial;
+  for (;;) {
+    if (state->EndPath) {
+      const int32_t c = path.Compare(*state->EndPath);
+      if (forward ? c > 0 : c < 0) return false;
+    }
+    if (!prefix || (Admits(sessionID, *startCondition, path) &&
+                    (endCondition == nullptr || Admits(sessionID, *endCondition, path)))) {
+      break;
+    }
+    if (!Step(sessionID, false, path, forward)) return false;
   }
   recordID = GetValueAtPath(sessionID, path);
   if (state->Started == 0) {

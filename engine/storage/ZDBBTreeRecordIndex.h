@@ -122,6 +122,9 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // partial lengths.
   bool FindCondition(int32_t sessionID, bool forward, const TZDBScanSearchCondition& condition,
                      TZDBScanKind kind, bool partial, TZDBKeyPath& path);
+  // Whether the entry at path stands in condition's relation to its key,
+  // its text columns compared as prefixes.
+  bool Admits(int32_t sessionID, const TZDBScanSearchCondition& condition, const TZDBKeyPath& path);
   // Positions a new scan: path on the first entry that both conditions
   // admit, state->EndPath on the last one.
   bool FindRange(int32_t sessionID, bool forward, const TZDBScanSearchCondition& startCondition,

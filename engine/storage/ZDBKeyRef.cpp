@@ -178,10 +178,11 @@ void TZDBRecordKeyRef::BuildFullKeyFromRecord(const uint8_t* recordID, uint8_t* 
 }
 
 void TZDBRecordKeyRef::SetPartialLengths(const uint8_t* buffer, TZDBKeyMatch match) {
+  basePrefix_ = match == TZDBKeyMatch::BasePrefix;
   for (size_t i = 0; i < Columns.size(); ++i) {
     const TZDBKeyColumn& column = Columns[i];
     const auto type = static_cast<TZDBStorageDataType>(column.DataType);
-    if (match != TZDBKeyMatch::Prefix || GetBufferBit(column.FieldNo, buffer) ||
+    if (match == TZDBKeyMatch::WholeValues || GetBufferBit(column.FieldNo, buffer) ||
         !IsStringStorageType(type)) {
       PartialLengths[i] = kWholeText;
       continue;
@@ -211,6 +212,15 @@ const uint8_t* TZDBRecordKeyRef::FullKeyOfSearchKey(const uint8_t* recordID1, in
   return fullKey1_;
 }
 
+int32_t TZDBRecordKeyRef::CompareColumn(TZDBStorageDataType type, const uint8_t* value1,
+                                        const uint8_t* value2, int32_t avail, bool ignoreCase,
+                                        int32_t length) const {
+  if (basePrefix_ && length >= 0 && IsStringStorageType(type)) {
+    return CompareStoredTextBasePrefix(type, value1, value2, avail, length);
+  }
+  return CompareStoredValues(type, value1, value2, avail, ignoreCase, length);
+}
+
 int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2,
                                       const TZDBKeyComparison& how) {
   const int32_t count = std::min<int32_t>(ColumnCount, GetColumnCount());
@@ -228,8 +238,8 @@ int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2,
       const int32_t valueLength = column.KeyLength - column.PadLength;
       const int32_t partial = PartialLengths[i];
       const int32_t length = partial < 0 ? kWholeText : std::min(partial, valueLength);
-      r = CompareStoredValues(type, c1 + 1, c2 + 1, column.KeyLength - 1,
-                              column.CaseInsensitive != 0, length);
+      r = CompareColumn(type, c1 + 1, c2 + 1, column.KeyLength - 1, column.CaseInsensitive != 0,
+                        length);
       if (r == 0 && column.PadLength > 0) {
         // Equal as far as the key goes: the values may still differ beyond
         // the kept bytes when either of them fills them all.
@@ -253,9 +263,9 @@ int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2,
               // as usual, kept bytes first, so that every column orders by
               // its kept bytes, then by its whole value, whichever values
               // happen to fill their kept bytes.
-              r = CompareStoredValues(type, full1 + column.FullKeyOffset + 1,
-                                      fullKey2_ + column.FullKeyOffset + 1, column.FullLength - 1,
-                                      column.CaseInsensitive != 0, partial);
+              r = CompareColumn(type, full1 + column.FullKeyOffset + 1,
+                                fullKey2_ + column.FullKeyOffset + 1, column.FullLength - 1,
+                                column.CaseInsensitive != 0, partial);
             }
           }
         }
@@ -276,9 +286,8 @@ int32_t TZDBRecordKeyRef::CompareFullKeys(const uint8_t* key1, const uint8_t* ke
     if (c1[0] != 0 || c2[0] != 0) {
       r = CompareNulls(c1[0] != 0, c2[0] != 0);
     } else {
-      r = CompareStoredValues(static_cast<TZDBStorageDataType>(column.DataType), c1 + 1, c2 + 1,
-                              column.FullLength - 1, column.CaseInsensitive != 0,
-                              PartialLengths[i]);
+      r = CompareColumn(static_cast<TZDBStorageDataType>(column.DataType), c1 + 1, c2 + 1,
+                        column.FullLength - 1, column.CaseInsensitive != 0, PartialLengths[i]);
     }
     if (r != 0) return column.Descending != 0 ? -r : r;
   }

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBTypes.h"
+
 namespace zdb {
 
 class TZDBIndexDef;
@@ -76,6 +78,12 @@ inline constexpr TZDBKeyComparison kKeptBytesOnly{};
 enum class TZDBKeyMatch : uint8_t {
   WholeValues,  // every column compares whole values
   Prefix,       // a text matches every value that starts with it
+  // A text matches every value whose base characters start with its own,
+  // whatever the accents and case (ZDBValueOrder.h). Unlike Prefix this
+  // keeps key order: the matches of a Prefix search lie among these, and
+  // these lie together in the index. Each prefix must fit the kept bytes of
+  // a cut column.
+  BasePrefix,
 };
 
 class TZDBBTreeKeyRef {
@@ -138,8 +146,9 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   void BuildFullKey(const uint8_t* buffer, uint8_t* fullKey) const;
   // Reads the record and writes its full key; 20170 when it cannot be read.
   void BuildFullKeyFromRecord(const uint8_t* recordID, uint8_t* fullKey, int32_t sessionID);
-  // Prefix: each non-NULL character column compares only as many
-  // characters as buffer's value has; WholeValues: whole values.
+  // Prefix, BasePrefix: each non-NULL character column compares only as
+  // many characters as buffer's value has; WholeValues: whole values (buffer
+  // is not read).
   void SetPartialLengths(const uint8_t* buffer, TZDBKeyMatch match);
 
   int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2,
@@ -153,6 +162,11 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
  private:
   enum class FullKeySource : uint8_t { None, Buffer, Record };
 
+  // One column's present values: the search key's (value1) against an
+  // entry's, by the value order or, for a prefix in BasePrefix mode, the
+  // base-character order of prefixes.
+  int32_t CompareColumn(TZDBStorageDataType type, const uint8_t* value1, const uint8_t* value2,
+                        int32_t avail, bool ignoreCase, int32_t length) const;
   // The full key of the search key, kept for the whole operation.
   const uint8_t* FullKeyOfSearchKey(const uint8_t* recordID1, int32_t sessionID);
   void ReleaseBuffers() noexcept;
@@ -164,6 +178,8 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   uint8_t* fullKey2_ = nullptr;
   FullKeySource fullKey1Source_ = FullKeySource::None;
   uint8_t fullKey1RecordID_[6] = {};
+  // Partial columns compare in the base-character order of prefixes.
+  bool basePrefix_ = false;
 };
 
 // The key of a page index: one ascending signed Int32 page number.

@@ -531,6 +531,17 @@ int CompareElems(Elems a, Elems b, bool ignoreCase) {
   return ignoreCase ? 0 : kase;
 }
 
+// Level 1 only, and only as far as the prefix reaches.
+template <class Elems>
+int CompareBasePrefixElems(Elems prefix, Elems s) {
+  Elem x, y;
+  while (prefix.Next(x)) {
+    if (!s.Next(y)) return 1;
+    if (x.primary != y.primary) return x.primary < y.primary ? -1 : 1;
+  }
+  return 0;
+}
+
 size_t Clamp(int32_t len, size_t size) {
   return len < 0 || static_cast<size_t>(len) > size ? size : static_cast<size_t>(len);
 }
@@ -585,6 +596,22 @@ int CompareStringWide(std::u16string_view s1, std::u16string_view s2, uint32_t f
   return CompareElems(WideElems(t, s1.data() + common, s1.data() + n1),
                       WideElems(t, s2.data() + common, s2.data() + n2),
                       (flags & kCompareIgnoreCase) != 0);
+}
+
+int CompareBasePrefixAnsi(std::string_view prefix, std::string_view s) {
+  const auto* a = reinterpret_cast<const unsigned char*>(prefix.data());
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t common = CommonPrefix(a, b, std::min(prefix.size(), s.size()));
+  if (common == prefix.size()) return 0;
+  const CharInfo* table = T().ansi.data();
+  return CompareBasePrefixElems(AnsiElems(table, a + common, a + prefix.size()),
+                                AnsiElems(table, b + common, b + s.size()));
+}
+
+int CompareBasePrefixWide(std::u16string_view prefix, std::u16string_view s) {
+  const Tables& t = T();
+  return CompareBasePrefixElems(WideElems(t, prefix.data(), prefix.data() + prefix.size()),
+                                WideElems(t, s.data(), s.data() + s.size()));
 }
 
 int AnsiCompareStr(std::string_view s1, std::string_view s2) {

@@ -41,6 +41,16 @@ int CompareStringAnsi(std::string_view s1, std::string_view s2, uint32_t flags =
 int CompareStringWide(std::u16string_view s1, std::u16string_view s2, uint32_t flags = 0,
                       int32_t len1 = -1, int32_t len2 = -1);
 
+// The base-character order of a prefix: 0 when the base characters (level
+// 1) of s begin with those of prefix, whatever the accents and case;
+// otherwise <0 or >0 as prefix compares with s, which level 1 then decides.
+// The strings that begin with a prefix this way lie together in the order
+// of CompareStringAnsi, and every string whose first characters equal the
+// prefix on all levels is among them: this is the comparison that finds
+// the candidates of a prefix search in a sorted index.
+int CompareBasePrefixAnsi(std::string_view prefix, std::string_view s);
+int CompareBasePrefixWide(std::u16string_view prefix, std::u16string_view s);
+
 // The platform call's result codes for a comparison result.
 constexpr int CSTR_LESS_THAN = 1;
 constexpr int CSTR_EQUAL = 2;

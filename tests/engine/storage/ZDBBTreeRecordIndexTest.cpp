@@ -419,6 +419,151 @@ TEST(TZDBBTreeRecordIndex, ScanNextMatchesBruteForce) {
   }
 }
 
+// ---- prefix searches ----
+
+struct PrefixCase {
+  const char* name;
+  std::vector<FieldSpec> fields;
+  std::vector<ColumnSpec> columns;
+  bool onlyEqual;  // cut columns: the prefix relation beyond equality is not modelled
+};
+
+// The words of the prefix tests: accents, case, the sharp s (two base
+// letters) and the soft hyphen (no base letter at all) around "ab".
+std::vector<std::string> PrefixWords() {
+  std::vector<std::string> words = {"ab",
+                                    "aba",
+                                    "\xE1"
+                                    "ba",
+                                    "abb",
+                                    "Abc",
+                                    "AB",
+                                    "a",
+                                    "ac",
+                                    "aa",
+                                    "\xC1"
+                                    "B",
+                                    "ss",
+                                    "\xDF",
+                                    "\xDF"
+                                    "a",
+                                    "ssa",
+                                    "\xAD"
+                                    "ab",
+                                    "b",
+                                    "abacus",
+                                    ""};
+  std::mt19937 rng(8);
+  const std::string alphabet = "aAbBs\xE1\xC1\xDF\xAD";
+  for (int i = 0; i < 60; ++i) {
+    std::string w;
+    const int n = static_cast<int>(rng() % 6);
+    for (int k = 0; k < n; ++k) w.push_back(alphabet[rng() % alphabet.size()]);
+    words.push_back(w);
+  }
+  return words;
+}
+
+TEST(TZDBBTreeRecordIndex, PrefixScansFindEveryEntryBeginningWithThePrefix) {
+  const std::vector<PrefixCase> cases = {
+      {"text", {{"T", dtString, 12}}, {{"T"}}, false},
+      {"text without case, descending", {{"T", dtString, 12}}, {{"T", true, true}}, false},
+      {"wide text without case", {{"T", dtWideString, 12}}, {{"T", false, true}}, false},
+      {"a number, then text", {{"N", dtInteger}, {"T", dtString, 12}}, {{"N"}, {"T"}}, false},
+      {"text cut to 3 bytes", {{"T", dtString, 12}}, {{"T", false, false, 3}}, true},
+  };
+  const std::vector<std::string> words = PrefixWords();
+  for (const PrefixCase& pc : cases) {
+    SCOPED_TRACE(pc.name);
+    IndexFixture f(pc.fields, pc.columns, 160);
+    const bool twoColumns = pc.fields.size() == 2;
+    const size_t textField = twoColumns ? 1 : 0;
+    const bool wide = pc.fields[textField].Type == dtWideString;
+    const ColumnSpec& textColumn = pc.columns.back();
+    const uint32_t flags = textColumn.CaseInsensitive ? uint32_t{rtl::kCompareIgnoreCase} : 0u;
+    int32_t next = 0;
+    for (const std::string& w : words) {
+      for (int copy = 0; copy < 2; ++copy) {
+        Record r = twoColumns ? Record{Value::Of(copy), Value::Of(w)} : Record{Value::Of(w)};
+        if (next % 13 == 5) r[textField] = Value::Null();
+        f.Insert({next++, 0}, r);
+      }
+    }
+    const std::vector<Rid> order = f.Expected();
+
+    auto widen = [](const std::string& t) {
+      std::u16string u;
+      for (unsigned char ch : t) u.push_back(ch);
+      return u;
+    };
+    // The sign of an entry's text against the prefix: in the base-character
+    // order, then (alike there) in the prefix comparison.
+    auto textRelation = [&](const std::string& prefix, const Value& entry) {
+      // NULL first, last in a descending column.
+      if (entry.IsNull()) return textColumn.Descending ? 1 : -1;
+      const std::string& e = *entry.Text;
+      const auto n = static_cast<int32_t>(prefix.size());
+      int c = wide ? rtl::CompareBasePrefixWide(widen(prefix), widen(e))
+                   : rtl::CompareBasePrefixAnsi(prefix, e);
+      if (c == 0) {
+        c = wide ? rtl::CompareStringWide(widen(prefix), widen(e), flags, n, n)
+                 : rtl::CompareStringAnsi(prefix, e, flags, n, n);
+      }
+      c = (c > 0) - (c < 0);
+      return textColumn.Descending ? c : -c;
+    };
+    std::vector<Record> probes;
+    for (const char* p : {"ab", "Ab",
+                          "\xE1"
+                          "b",
+                          "a", "ss", "\xDF", "", "abac", "abacu"}) {
+      probes.push_back(twoColumns ? Record{Value::Of(1), Value::Of(p)} : Record{Value::Of(p)});
+    }
+    probes.push_back(twoColumns ? Record{Value::Of(0), Value::Null()} : Record{Value::Null()});
+    for (const Record& probe : probes) {
+      const std::vector<uint8_t> key = f.Buffer(probe);
+      for (const TZDBScanKind kind : {skEqual, skGreaterOrEqual, skLess}) {
+        if (pc.onlyEqual && kind != skEqual) continue;
+        for (const bool forward : {true, false}) {
+          const Value& text = probe[textField];
+          SCOPED_TRACE(::testing::Message()
+                       << "prefix '" << (text.IsNull() ? "NULL" : *text.Text) << "' kind "
+                       << int(kind) << (forward ? " forward" : " backward"));
+          TZDBScanSearchCondition condition(true);
+          condition.Kind = kind;
+          condition.Key = const_cast<uint8_t*>(key.data());
+          condition.KeyFieldCount = twoColumns ? 2 : 1;
+          condition.Partial = true;
+          std::vector<Rid> expected;
+          for (const Rid& rid : forward ? order : Reversed(order)) {
+            const Record& values = f.At(rid);
+            int c = 0;
+            if (twoColumns) c = f.oracle.Compare(values, probe, 1);
+            if (c == 0) {
+              c = text.IsNull() ? f.oracle.Compare(values, probe)
+                                : textRelation(*text.Text, values[textField]);
+            }
+            if (Relation(c, kind)) expected.push_back(rid);
+          }
+          const std::vector<Rid> got = Scan(f, forward, &condition, nullptr);
+          if (got != expected) {
+            auto show = [&](const std::vector<Rid>& v) {
+              std::string t;
+              for (const Rid& r : v) {
+                const Value& x = f.At(r)[textField];
+                t += "[" + (x.IsNull() ? std::string("NULL") : *x.Text) + "]";
+              }
+              return t;
+            };
+            ADD_FAILURE() << "got " << show(got) << "\nexp " << show(expected);
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(TZDBBTreeRecordIndex, EqualScanDeliversTheKeyInRecordIdOrder) {
   IndexFixture f({{"N", dtInteger}}, {{"N"}}, 128);
   for (int32_t i = 0; i < 30; ++i) f.Insert({100 - i, 0}, {Value::Of(i % 3)});

@@ -332,6 +332,80 @@ TEST(Collation, RandomStringsFormAConsistentOrder) {
   }
 }
 
+TEST(Collation, BasePrefixOrderFindsEveryPrefixMatchTogether) {
+  struct Case {
+    std::string prefix, s;
+    int want;
+  } cases[] = {
+      // The strings that begin with "ab" under any accents and case, which
+      // the whole order puts around strings that do not.
+      {"ab", "aba", 0},
+      {"ab",
+       "\xE1"
+       "ba",
+       0},
+      {"ab", "abb", 0},
+      {"ab", "AB", 0},
+      {"ab", "ab", 0},
+      {"ab", "aa", 1},
+      {"ab", "a", 1},
+      {"ab", "ac", -1},
+      {"ab", "b", -1},
+      {"", "x", 0},
+      {"ss",
+       "\xDF"
+       "a",
+       0},  // sharp s = ss
+      {"\xDF", "ssa", 0},
+      {"a\x01"
+       "b",
+       "ab", 0},         // ignorable bytes count for nothing
+      {"ab", "a-b", 1},  // the hyphen is a base character here
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sign(rtl::CompareBasePrefixAnsi(c.prefix, c.s)), c.want)
+        << Show(c.prefix) << " vs " << Show(c.s);
+    EXPECT_EQ(
+        Sign(rtl::CompareBasePrefixWide(rtl::Cp1252ToUtf16(c.prefix), rtl::Cp1252ToUtf16(c.s))),
+        c.want);
+  }
+  EXPECT_EQ(rtl::CompareBasePrefixWide(u"ame", u"Ame\u0301lie"), 0);
+
+  // In a sorted list the prefix order falls from > 0 through 0 to < 0, and
+  // every string whose first characters equal the prefix (with or without
+  // case) lies in the 0 part.
+  const std::string alphabet = "aAbB\xE1\xC1\xDFsS-'\x01";
+  std::mt19937 rng(99);
+  auto randomString = [&](size_t maxLen) {
+    std::string s;
+    const size_t n = rng() % (maxLen + 1);
+    for (size_t i = 0; i < n; ++i) s.push_back(alphabet[rng() % alphabet.size()]);
+    return s;
+  };
+  std::vector<std::string> sorted;
+  for (int i = 0; i < 500; ++i) sorted.push_back(randomString(5));
+  std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+    return CompareStringAnsi(a, b) < 0;
+  });
+  for (int k = 0; k < 300; ++k) {
+    const std::string prefix = randomString(3);
+    const auto n = static_cast<int32_t>(prefix.size());
+    int last = 1;
+    for (const std::string& s : sorted) {
+      const int r = Sign(rtl::CompareBasePrefixAnsi(prefix, s));
+      ASSERT_LE(r, last) << Show(prefix) << " at " << Show(s);
+      last = r;
+      for (const uint32_t flags : {0u, uint32_t{kCompareIgnoreCase}}) {
+        if (CompareStringAnsi(prefix, s, flags, n, n) == 0) {
+          ASSERT_EQ(r, 0) << Show(prefix) << " begins " << Show(s);
+        }
+      }
+      ASSERT_EQ(Sign(rtl::CompareBasePrefixWide(rtl::Cp1252ToUtf16(prefix), rtl::Cp1252ToUtf16(s))),
+                r);
+    }
+  }
+}
+
 TEST(Collation, ResultCodesAndClassLibraryForms) {
   EXPECT_EQ(rtl::CompareStringResult(CompareStringAnsi("a", "b")), rtl::CSTR_LESS_THAN);
   EXPECT_EQ(rtl::CompareStringResult(CompareStringAnsi("a", "a")), rtl::CSTR_EQUAL);
