@@ -78,6 +78,7 @@ TZDBExprNode::TZDBExprNode(TZDBExprNodeKind kind, uint8_t op, bool ignoreCase, b
 TZDBExprNode::~TZDBExprNode() = default;
 
 TZDBExprNode* TZDBExprNode::AddOperand(Ptr operand) {
+  if (Operands.empty()) Operands.reserve(2);  // most nodes have one or two
   Operands.push_back(std::move(operand));
   return Operands.back().get();
 }

@@ -98,21 +98,24 @@ class TZDBExpression::Parser {
   bool IsKw(uint16_t keyword) const { return IsKeyword(Tok(), keyword); }
   // An operator symbol (never a quoted or back-quoted name).
   bool IsOp(std::string_view symbol) const {
-    return Tok().TokenType == tktString && !Tok().BackQuoted && Tok().Text == symbol;
+    const TToken& t = Tok();
+    if (t.TokenType != tktString || t.BackQuoted || t.Text.size() != symbol.size()) return false;
+    for (size_t i = 0; i < symbol.size(); ++i)
+      if (t.Text[i] != symbol[i]) return false;
+    return true;
   }
   bool Is(TZDBTokenType type) const { return Tok().TokenType == type; }
   bool IsParamOf(bool (*predicate)(TZDBStorageDataType)) const {
     return Is(tktParameter) && Tok().ParamValue && predicate(Tok().ParamValue->DataType());
   }
   uint8_t ComparisonOperator() const {
-    if (Tok().TokenType != tktString || Tok().BackQuoted) return 0;
-    const std::string& t = Tok().Text;
-    if (t == "=") return ocEqual;
-    if (t == "<>") return ocNotEqual;
-    if (t == ">") return ocGreater;
-    if (t == "<") return ocLess;
-    if (t == ">=") return ocGreaterOrEqual;
-    if (t == "<=") return ocLessOrEqual;
+    static constexpr struct {
+      std::string_view text;
+      uint8_t op;
+    } kOperators[] = {{"=", ocEqual}, {"<>", ocNotEqual},       {">", ocGreater},
+                      {"<", ocLess},  {">=", ocGreaterOrEqual}, {"<=", ocLessOrEqual}};
+    for (const auto& o : kOperators)
+      if (IsOp(o.text)) return o.op;
     return 0;
   }
 
@@ -615,6 +618,9 @@ Ptr TZDBExpression::Parser::SignedFactor() {
 }
 
 Ptr TZDBExpression::Parser::Factor() {
+  // A text or typed date literal always reads as a constant that is no
+  // number: the string and date rules take it, so it is not read here.
+  if (Is(tktQuotedString) || IsKw(kwDate) || IsKw(kwTime) || IsKw(kwTimestamp)) return nullptr;
   const int32_t start = Save();
   if (Ptr primary = Primary()) {
     // Text and date constants belong to the string and date rules.

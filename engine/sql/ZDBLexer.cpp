@@ -470,6 +470,7 @@ class TZDBLexer::Tokenizer {
   void OpenCommand() {
     if (commandOpen_) return;
     lexer_.commands_.emplace_back();
+    lexer_.commands_.back().Tokens.reserve(16);
     lexer_.currentCommand_ = static_cast<int32_t>(lexer_.commands_.size()) - 1;
     commandOpen_ = true;
     depth_ = 0;
