@@ -1,131 +1,21 @@
-// Components and string lists.
-//
-// A component may have an owner; the owner destroys what it owns, last
-// created first, and a component that is destroyed leaves its owner's list.
-// Components can ask to hear about the destruction of others
-// (FreeNotification), so that a reference to a destroyed one is dropped.
+// Components and string lists, as the forms layer names them. They live in
+// the run-time library, so that the dataset layer's components (datasets,
+// data sources, fields) and the forms' controls share one ownership and
+// notification scheme: a form owns its tables and a grid hears when its
+// data source goes.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
+#include "platform/rtl/Classes.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Types.h"
 
 namespace ui {
 
-enum class TOperation { opInsert, opRemove };
-using enum TOperation;
-
-class TComponent : public TObject {
- public:
-  explicit TComponent(TComponent* owner);
-  ~TComponent() override;
-  TComponent(const TComponent&) = delete;
-  TComponent& operator=(const TComponent&) = delete;
-
-  TComponent* Owner() const { return owner_; }
-  const AnsiString& Name() const { return name_; }
-  void SetName(AnsiString name) { name_ = std::move(name); }
-  int32_t Tag() const { return tag_; }
-  void SetTag(int32_t tag) { tag_ = tag; }
-
-  int ComponentCount() const { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const;
-  // The owned component of that name (case-insensitive), or null.
-  TComponent* FindComponent(std::string_view name) const;
-  // Moves this component to another owner (or none).
-  void SetOwner(TComponent* owner);
-
-  // `other` is told (Notification with opRemove) when this component goes.
-  void FreeNotification(TComponent* other);
-  void RemoveFreeNotification(TComponent* other);
-
-  bool Destroying() const { return destroying_; }
-
-  // Destroys the component after running its destruction handlers; the
-  // proper way to free forms (a plain delete works too).
-  static void Free(TComponent* component);
-
-  // A token that expires when the component is destroyed; deferred calls
-  // hold it so that they never reach a destroyed component.
-  std::weak_ptr<void> Alive() const { return alive_; }
-
- protected:
-  virtual void Notification(TComponent* component, TOperation operation);
-  // Runs once before destruction (forms fire OnDestroy here).
-  virtual void BeforeDestruction() {}
-  // Destroys the owned components now (last created first).
-  void DestroyComponents();
-  void RunBeforeDestruction();
-
- private:
-  void Insert(TComponent* c);
-  void Remove(TComponent* c);
-
-  TComponent* owner_ = nullptr;
-  AnsiString name_;
-  int32_t tag_ = 0;
-  bool destroying_ = false;
-  bool beforeDestructionDone_ = false;
-  std::vector<TComponent*> components_;
-  std::vector<TComponent*> freeNotifies_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-};
-
-// A list of strings with the list operations the forms use. Indexes are
-// 0-based; a bad index raises rtl::EListError "List index out of bounds (n)".
-// IndexOf ignores case (code page 1252 letters).
-class TStrings : public TObject {
- public:
-  TStrings() = default;
-  TStrings(const TStrings& other) : items_(other.items_) {}
-  TStrings& operator=(const TStrings& other);
-
-  int Count() const { return static_cast<int>(items_.size()); }
-  const AnsiString& Strings(int index) const;
-  const AnsiString& operator[](int index) const { return Strings(index); }
-  void Put(int index, AnsiString s);
-  int Add(AnsiString s);
-  void Insert(int index, AnsiString s);
-  void Delete(int index);
-  void Clear();
-  void Move(int from, int to);
-  int IndexOf(std::string_view s) const;
-  void Assign(const TStrings& other);
-  void AddStrings(const std::vector<AnsiString>& list);
-  const std::vector<AnsiString>& Items() const { return items_; }
-
-  // The lines each followed by CR LF; setting splits at CR LF, LF or CR.
-  AnsiString Text() const;
-  void SetText(std::string_view text);
-
-  void BeginUpdate() { ++updating_; }
-  void EndUpdate();
-
-  TNotifyEvent OnChange;
-
- protected:
-  // Called after every change (once per EndUpdate while updating), before OnChange.
-  virtual void ChangedHook() {}
-  // Called before an item is removed, with its index (-1: all).
-  virtual void Removing(int /*index*/) {}
-  virtual void Inserted(int /*index*/) {}
-
- private:
-  void CheckIndex(int index) const;
-  void Changed();
-  std::vector<AnsiString> items_;
-  int updating_ = 0;
-  bool pending_ = false;
-};
-
-class TStringList : public TStrings {};
-
-// Splits a text at CR LF, LF or CR; a line break at the very end gives no
-// empty last line.
-std::vector<AnsiString> SplitLines(std::string_view text);
+using rtl::SplitLines;
+using rtl::TComponent;
+using rtl::TOperation;
+using rtl::TStringList;
+using rtl::TStrings;
+using enum rtl::TOperation;
 
 }  // namespace ui
