@@ -18,6 +18,10 @@ namespace rtl {
 enum class TOperation { opInsert, opRemove };
 using enum TOperation;
 
+// Horizontal alignment of a text (labels, edits, grid columns, fields).
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+using enum TAlignment;
+
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner);

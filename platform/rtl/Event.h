@@ -21,10 +21,19 @@ class TEvent {
 
   TEvent() = default;
   TEvent(const TEvent&) = default;
+  TEvent(TEvent&&) = default;
   TEvent& operator=(const TEvent&) = default;
+  TEvent& operator=(TEvent&&) = default;
 
+  // Any callable with the event's arguments (another event is copied, not
+  // wrapped, so that an empty one stays empty).
   template <class F>
-  requires std::is_invocable_v<F&, A...> TEvent& operator=(F&& f) {
+  requires(std::is_invocable_v<F&, A...> && !std::is_same_v<std::remove_cvref_t<F>, TEvent>)
+      TEvent(F&& f)
+      : handler_(std::forward<F>(f)) {}
+  template <class F>
+  requires(std::is_invocable_v<F&, A...> && !std::is_same_v<std::remove_cvref_t<F>, TEvent>) TEvent&
+  operator=(F&& f) {
     handler_ = Handler(std::forward<F>(f));
     return *this;
   }

@@ -11,6 +11,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Set.h"
+
 namespace ui {
 
 using AnsiString = std::string;  // code page 1252
@@ -39,39 +42,7 @@ inline TRect Bounds(int left, int top, int width, int height) {
   return {left, top, left + width, top + height};
 }
 
-// A small set over an enumeration whose values are bit numbers below 32.
-template <class E>
-class TSet {
- public:
-  constexpr TSet() = default;
-  constexpr TSet(E e) : bits_(Bit(e)) {}
-  constexpr TSet(std::initializer_list<E> list) {
-    for (E e : list) bits_ |= Bit(e);
-  }
-  constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr TSet& operator<<(E e) {
-    bits_ |= Bit(e);
-    return *this;
-  }
-  constexpr TSet& operator>>(E e) {
-    bits_ &= ~Bit(e);
-    return *this;
-  }
-  constexpr TSet operator|(TSet o) const { return FromBits(bits_ | o.bits_); }
-  constexpr TSet operator&(TSet o) const { return FromBits(bits_ & o.bits_); }
-  constexpr bool operator==(const TSet&) const = default;
-  constexpr uint32_t Bits() const { return bits_; }
-  static constexpr TSet FromBits(uint32_t bits) {
-    TSet s;
-    s.bits_ = bits;
-    return s;
-  }
-
- private:
-  static constexpr uint32_t Bit(E e) { return uint32_t{1} << static_cast<unsigned>(e); }
-  uint32_t bits_ = 0;
-};
+using rtl::TSet;
 
 // ---- Colours: 0x00BBGGRR, or a system colour (0x80000000 | index).
 using TColor = int32_t;
@@ -218,8 +189,8 @@ const char* ModalResultName(TModalResult r);
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 using enum TAlign;
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-using enum TAlignment;
+using rtl::TAlignment;
+using enum rtl::TAlignment;
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 using enum TTextLayout;
 

@@ -1,0 +1,918 @@
+#include "platform/db/DataSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/db/DataSource.h"
+#include "platform/db/FieldClasses.h"
+#include "platform/rtl/Numbers.h"
+
+namespace db {
+
+TDataSet::TDataSet(rtl::TComponent* owner)
+    : rtl::TComponent(owner), fields_(this), fieldDefs_(this) {}
+
+TDataSet::~TDataSet() {
+  if (active_) {
+    // The storage steps are the descendant's and it is gone: its destructor
+    // should have closed the dataset. Nothing more can be released here.
+    std::fprintf(stderr, "dataset %s destroyed while open\n", Name().c_str());
+  }
+  while (!dataSources_.empty()) dataSources_.back()->SetDataSet(nullptr);
+  // Default fields are owned (and destroyed) as components; persistent ones
+  // belong to their owners. Neither may reach back into this dataset.
+  for (TField* f : fields_) f->dataSet_ = nullptr;
+  fields_.Clear();
+}
+
+// ---- Checks
+
+void TDataSet::CheckActive() const {
+  if (!active_) DatabaseError(msg::DataSetClosed, this);
+}
+
+void TDataSet::CheckInactive() const {
+  if (active_) DatabaseError(msg::DataSetOpen, this);
+}
+
+// ---- Opening and closing
+
+void TDataSet::OpenTableCursor(bool infoQuery) {
+  if (infoQuery)
+    LoadFieldDefs();
+  else
+    OpenData();
+}
+
+void TDataSet::SetActive(bool value) {
+  if (value == active_) return;
+  if (value) {
+    BeforeOpen(this);
+    try {
+      OpenTableCursor(false);
+      active_ = true;
+      AllocateBuffers(1);
+      UpdateBufferCount();
+      ClearBuffers();
+      MoveToFirst();
+      GetNextRecords();
+    } catch (...) {
+      DisposeBuffers();
+      active_ = false;
+      state_ = dsInactive;
+      try {
+        CloseTableCursor();
+      } catch (...) {
+        // The open's own failure is the one to report.
+      }
+      throw;
+    }
+    bof_ = true;
+    eof_ = recordCount_ == 0;
+    SetState(dsBrowse);
+    AfterOpen(this);
+    if (recordCount_ > 0) DoAfterScroll();
+  } else {
+    BeforeClose(this);
+    SetState(dsInactive);
+    try {
+      FreeFieldBuffers();
+      DisposeBuffers();
+      active_ = false;
+      CloseTableCursor();
+    } catch (...) {
+      active_ = false;
+      bof_ = eof_ = true;
+      throw;
+    }
+    bof_ = eof_ = true;
+    AfterClose(this);
+  }
+}
+
+void TDataSet::ReadFieldDefs() {
+  if (HasCursor()) {
+    LoadFieldDefs();
+    return;
+  }
+  OpenTableCursor(true);
+  try {
+    CloseTableCursor();
+  } catch (...) {
+    // The definitions are read; closing the look is not the reader's concern.
+  }
+}
+
+// ---- Fields
+
+void TDataSet::CreateFields() {
+  for (int i = 0; i < fieldDefs_.Count(); ++i) {
+    const TFieldDef* def = fieldDefs_[i];
+    TField* field = def->CreateField(this);
+    if (!field) DatabaseErrorFmt(msg::FieldUnknownType, {def->Name()}, this);
+    field->SetDataSet(this);
+  }
+  defaultFields_ = true;
+}
+
+void TDataSet::DestroyFields() {
+  std::vector<TField*> owned;
+  for (TField* f : fields_)
+    if (f->Owner() == this) owned.push_back(f);
+  for (TField* f : owned) delete f;
+  defaultFields_ = false;
+}
+
+void TDataSet::BindFields(bool binding) {
+  calcFieldsSize_ = 0;
+  for (TField* f : fields_) {
+    if (!binding) {
+      f->fieldNo_ = 0;
+      f->offset_ = 0;
+      continue;
+    }
+    if (f->FieldKind() != fkData) {
+      f->fieldNo_ = -1;
+      f->offset_ = calcFieldsSize_;
+      calcFieldsSize_ += 1 + f->DataSize();
+      continue;
+    }
+    int i = fieldDefs_.IndexOf(f->FieldName());
+    if (i < 0) DatabaseErrorFmt(msg::FieldNotFound, {f->DisplayName()}, this);
+    const TFieldDef* def = fieldDefs_[i];
+    auto family = [](TFieldType t) {
+      switch (t) {
+        case ftString:
+        case ftFixedChar:
+          return ftString;
+        case ftInteger:
+        case ftAutoInc:
+          return ftInteger;
+        case ftMemo:
+        case ftFmtMemo:
+        case ftWideMemo:
+          return ftMemo;
+        case ftBlob:
+        case ftTypedBinary:
+        case ftParadoxOle:
+        case ftDBaseOle:
+        case ftOraBlob:
+        case ftOraClob:
+          return ftBlob;
+        default:
+          return t;
+      }
+    };
+    if (family(f->DataType()) != family(def->DataType()))
+      DatabaseErrorFmt(
+          msg::FieldTypeMismatch,
+          {f->DisplayName(), FieldTypeName(f->DataType()), FieldTypeName(def->DataType())}, this);
+    f->fieldNo_ = def->FieldNo();
+    // The record layout is the storage's: a field reads as many bytes as the
+    // column holds.
+    if (f->DataType() != ftGuid && def->Size() > 0) f->size_ = def->Size();
+  }
+}
+
+rtl::Variant TDataSet::FieldValues(std::string_view fieldNames) const {
+  std::vector<std::string> names = SplitFieldNames(fieldNames);
+  if (names.size() == 1) return FieldByName(names[0])->AsVariant();
+  std::vector<rtl::Variant> values;
+  values.reserve(names.size());
+  for (const auto& name : names) values.push_back(FieldByName(name)->AsVariant());
+  return rtl::VarArrayOf(std::move(values));
+}
+
+namespace {
+
+// The types whose values fields exchange as TDateTime (non-native form).
+bool IsDateType(TFieldType type) {
+  return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+}
+
+}  // namespace
+
+bool TDataSet::GetFieldData(const TField* field, void* buffer, bool nativeFormat) {
+  auto* f = const_cast<TField*>(field);
+  if (nativeFormat || !buffer || !IsDateType(f->DataType())) return FetchFieldData(f, buffer);
+  alignas(8) unsigned char native[64];
+  if (!FetchFieldData(f, native)) return false;
+  ConvertFieldData(f, native, buffer, false);
+  return true;
+}
+
+void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat) {
+  bool keyOrFilter = state_ == dsSetKey || state_ == dsFilter;
+  if (field->ReadOnly() && field->FieldKind() == fkData && !keyOrFilter)
+    DatabaseErrorFmt(msg::FieldReadOnly, {field->DisplayName()}, this);
+  switch (state_) {
+    case dsEdit:
+    case dsInsert:
+    case dsSetKey:
+    case dsFilter:
+    case dsNewValue:
+    case dsInternalCalc:
+      break;
+    case dsCalcFields:
+      // A calculation fills calculated fields; the record itself is read-only.
+      if (field->FieldKind() == fkData) DatabaseError(msg::NotEditing, this);
+      break;
+    default:
+      DatabaseError(msg::NotEditing, this);
+  }
+  if (nativeFormat || !buffer || !IsDateType(field->DataType())) {
+    PutFieldData(field, buffer);
+    return;
+  }
+  alignas(8) unsigned char native[64];
+  ConvertFieldData(field, buffer, native, true);
+  PutFieldData(field, native);
+}
+
+void TDataSet::ConvertFieldData(TField* field, const void* source, void* dest, bool toNative) {
+  constexpr double kDay = rtl::MSecsPerDay;
+  rtl::TDateTime value = 0;
+  if (!toNative) {
+    switch (field->DataType()) {
+      case ftDate: {
+        int32_t days;
+        std::memcpy(&days, source, 4);
+        value = days - rtl::DateDelta;
+        break;
+      }
+      case ftTime: {
+        int32_t ms;
+        std::memcpy(&ms, source, 4);
+        value = ms / kDay;
+        break;
+      }
+      case ftDateTime: {
+        // x / 86,400,000 - 693594, computed on the whole days and the
+        // milliseconds apart so that no precision is lost.
+        double ms;
+        std::memcpy(&ms, source, 8);
+        double days = std::floor(ms / kDay);
+        value = (days - rtl::DateDelta) + (ms - days * kDay) / kDay;
+        break;
+      }
+      case ftTimeStamp: {
+        TSQLTimeStamp stamp;
+        std::memcpy(&stamp, source, sizeof stamp);
+        value = SQLTimeStampToDateTime(stamp);
+        break;
+      }
+      default:
+        std::memcpy(dest, source, static_cast<size_t>(field->DataSize()));
+        return;
+    }
+    std::memcpy(dest, &value, sizeof value);
+    return;
+  }
+  if (!IsDateType(field->DataType())) {
+    std::memcpy(dest, source, static_cast<size_t>(field->DataSize()));
+    return;
+  }
+  std::memcpy(&value, source, sizeof value);
+  switch (field->DataType()) {
+    case ftDate: {
+      int32_t days = static_cast<int32_t>(rtl::Trunc(value) + rtl::DateDelta);
+      std::memcpy(dest, &days, 4);
+      break;
+    }
+    case ftTime: {
+      // A time that rounds up to midnight stays in its day.
+      int64_t ms =
+          std::min<int64_t>(rtl::Round(std::abs(rtl::Frac(value)) * kDay), rtl::MSecsPerDay - 1);
+      int32_t stored = static_cast<int32_t>(ms);
+      std::memcpy(dest, &stored, 4);
+      break;
+    }
+    case ftDateTime: {
+      // (T + 693594) x 86,400,000, the same way.
+      double days = std::floor(value);
+      double ms = (days + rtl::DateDelta) * kDay + (value - days) * kDay;
+      std::memcpy(dest, &ms, 8);
+      break;
+    }
+    default: {
+      TSQLTimeStamp stamp = DateTimeToSQLTimeStamp(value);
+      std::memcpy(dest, &stamp, sizeof stamp);
+      break;
+    }
+  }
+}
+
+void TDataSet::CalculateFields(char* buffer) {
+  if (calcFieldsSize_ == 0) return;
+  TDataSetState saved = SetTempState(dsCalcFields);
+  char* savedBuffer = calcBuffer_;
+  calcBuffer_ = buffer;
+  try {
+    for (TField* f : fields_) {
+      if (f->FieldKind() != fkLookup || !f->LookupDataSet() || !f->LookupDataSet()->Active())
+        continue;
+      f->SetAsVariant(f->LookupDataSet()->Lookup(f->LookupKeyFields(), FieldValues(f->KeyFields()),
+                                                 f->LookupResultField()));
+    }
+    OnCalcFields(this);
+  } catch (...) {
+    calcBuffer_ = savedBuffer;
+    RestoreState(saved);
+    throw;
+  }
+  calcBuffer_ = savedBuffer;
+  RestoreState(saved);
+}
+
+void TDataSet::FreeFieldBuffers() {
+  for (TField* f : fields_) {
+    auto* blob = dynamic_cast<TBlobField*>(f);
+    if (blob && blob->Modified()) {
+      blob->SetModified(false);
+      ReleaseBlob(blob);
+    }
+  }
+}
+
+void TDataSet::CheckRequiredFields() {
+  for (TField* f : fields_)
+    if (f->Required() && !f->ReadOnly() && f->FieldKind() == fkData && f->IsNull())
+      DatabaseErrorFmt(msg::FieldRequired, {f->DisplayName()}, this);
+}
+
+// ---- Steps with a base behaviour
+
+void TDataSet::MoveToBufferRecord(char* buffer) {
+  std::vector<uint8_t> bookmark(static_cast<size_t>(std::max(bookmarkSize_, 1)));
+  ReadBookmark(buffer, bookmark.data());
+  MoveToBookmark(bookmark.data());
+}
+
+void TDataSet::InitNewRecord(char* buffer) {
+  ClearRecordBuffer(buffer);
+  ZeroCalcFields(buffer);
+  WriteBookmarkFlag(buffer, bfInserted);
+}
+
+void TDataSet::PostRecordChange() {
+  CheckRequiredFields();
+}
+
+int TDataSet::CompareBookmarkOrder(const void* a, const void* b) {
+  if (!a && !b) return 0;
+  if (!a) return 1;
+  if (!b) return -1;
+  return 0;
+}
+
+bool TDataSet::LocateRecord(std::string_view, const rtl::Variant&, TLocateOptions) {
+  return false;
+}
+
+rtl::Variant TDataSet::LookupValues(std::string_view, const rtl::Variant&, std::string_view) {
+  return rtl::Null();
+}
+
+std::unique_ptr<rtl::TStream> TDataSet::OpenBlobStream(TField*, TBlobStreamMode) {
+  return nullptr;
+}
+
+void TDataSet::DetailLinkFields(std::vector<TField*>& masterFields,
+                                std::vector<TField*>& detailFields) {
+  masterFields.clear();
+  detailFields.clear();
+}
+
+// ---- The record window
+
+char* TDataSet::ActiveBuffer() const {
+  return recordCount_ > 0 ? buffers_[static_cast<size_t>(activeRecord_)] : nullptr;
+}
+
+char* TDataSet::TempBuffer() const {
+  return buffers_.empty() ? nullptr : buffers_.back();
+}
+
+char* TDataSet::WindowBuffer(int index) const {
+  return buffers_[static_cast<size_t>(index)];
+}
+
+void TDataSet::AllocateBuffers(int count) {
+  buffers_.reserve(static_cast<size_t>(count) + 1);
+  while (static_cast<int>(buffers_.size()) < count + 1) buffers_.push_back(NewRecordBuffer());
+  bufferCount_ = count;
+}
+
+void TDataSet::DisposeBuffers() {
+  for (char*& b : buffers_) DisposeRecordBuffer(b);
+  buffers_.clear();
+  bufferCount_ = 0;
+  ClearBuffers();
+}
+
+void TDataSet::ClearBuffers() {
+  recordCount_ = 0;
+  activeRecord_ = 0;
+  currentRecord_ = -1;
+}
+
+void TDataSet::UpdateBufferCount() {
+  int needed = 1;
+  for (TDataSource* s : dataSources_)
+    for (TDataLink* link : s->links_) needed = std::max(needed, link->BufferCount());
+  if (active_) SetBufferCount(needed);
+}
+
+void TDataSet::SetBufferCount(int count) {
+  if (count == bufferCount_) return;
+  if (count > bufferCount_) {
+    char* spare = buffers_.back();
+    buffers_.pop_back();
+    while (static_cast<int>(buffers_.size()) < count) buffers_.push_back(NewRecordBuffer());
+    buffers_.push_back(spare);
+    bufferCount_ = count;
+    // A record being edited is not a place the cursor can read from: the
+    // window fills at the next reread.
+    if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey && recordCount_ > 0) {
+      GetNextRecords();
+      GetPriorRecords();
+    }
+  } else {
+    // Keep the active record: drop records in front of it first.
+    int drop = std::max(0, activeRecord_ - (count - 1));
+    std::rotate(buffers_.begin(), buffers_.begin() + drop, buffers_.begin() + bufferCount_);
+    recordCount_ = std::clamp(recordCount_ - drop, 0, count);
+    activeRecord_ -= drop;
+    currentRecord_ -= drop;
+    if (currentRecord_ < 0 || currentRecord_ >= count) currentRecord_ = -1;
+    // The spare becomes the last buffer of the new window's list.
+    std::swap(buffers_[static_cast<size_t>(count)], buffers_.back());
+    while (static_cast<int>(buffers_.size()) > count + 1) {
+      DisposeRecordBuffer(buffers_.back());
+      buffers_.pop_back();
+    }
+    bufferCount_ = count;
+  }
+  DataEvent(deDataSetChange);
+}
+
+bool TDataSet::GetNextRecord() {
+  if (recordCount_ > 0 && currentRecord_ != recordCount_ - 1) {
+    MoveToBufferRecord(buffers_[static_cast<size_t>(recordCount_ - 1)]);
+    currentRecord_ = recordCount_ - 1;
+  }
+  bool full = recordCount_ == bufferCount_;
+  char* target = buffers_[static_cast<size_t>(full ? bufferCount_ : recordCount_)];
+  if (FetchRecord(target, gmNext, true) != grOK) {
+    currentRecord_ = -1;
+    return false;
+  }
+  if (full) {
+    // The first record leaves; the new one comes in at the end.
+    std::rotate(buffers_.begin(), buffers_.begin() + 1, buffers_.begin() + bufferCount_ + 1);
+    --activeRecord_;
+    ++scrollShift_;
+  } else {
+    ++recordCount_;
+  }
+  currentRecord_ = recordCount_ - 1;
+  return true;
+}
+
+bool TDataSet::GetPriorRecord() {
+  if (recordCount_ > 0 && currentRecord_ != 0) {
+    MoveToBufferRecord(buffers_[0]);
+    currentRecord_ = 0;
+  }
+  bool full = recordCount_ == bufferCount_;
+  int slot = full ? bufferCount_ : recordCount_;
+  if (FetchRecord(buffers_[static_cast<size_t>(slot)], gmPrior, true) != grOK) {
+    currentRecord_ = -1;
+    return false;
+  }
+  // The new record comes in at the front; when the window is full the last
+  // one leaves.
+  std::rotate(buffers_.begin(), buffers_.begin() + slot, buffers_.begin() + slot + 1);
+  bool hadRecords = recordCount_ > 0;
+  if (!full) ++recordCount_;
+  // The active record keeps pointing at its record, which may just have left
+  // a full window (the caller then steps onto the new one).
+  if (hadRecords) {
+    ++activeRecord_;
+    --scrollShift_;
+  }
+  currentRecord_ = 0;
+  return true;
+}
+
+int TDataSet::GetNextRecords() {
+  int n = 0;
+  while (recordCount_ < bufferCount_ && GetNextRecord()) ++n;
+  return n;
+}
+
+int TDataSet::GetPriorRecords() {
+  int n = 0;
+  while (recordCount_ < bufferCount_ && GetPriorRecord()) ++n;
+  return n;
+}
+
+void TDataSet::Resync(TResyncMode mode) {
+  if (buffers_.empty()) return;
+  char* spare = buffers_.back();
+  if (mode.Contains(rmExact)) {
+    CursorPosChanged();
+    if (FetchRecord(spare, gmCurrent, true) != grOK) DatabaseError(msg::RecordNotFound, this);
+  } else if (FetchRecord(spare, gmCurrent, false) != grOK &&
+             FetchRecord(spare, gmNext, false) != grOK &&
+             FetchRecord(spare, gmPrior, false) != grOK) {
+    ClearBuffers();
+    bof_ = eof_ = true;
+    DataEvent(deDataSetChange);
+    return;
+  }
+  int wantBefore =
+      mode.Contains(rmCenter) ? (bufferCount_ - 1) / 2 : std::min(activeRecord_, bufferCount_ - 1);
+  std::swap(buffers_[0], buffers_.back());
+  recordCount_ = 1;
+  activeRecord_ = 0;
+  currentRecord_ = 0;
+  bof_ = eof_ = false;
+  while (activeRecord_ < wantBefore && GetPriorRecord()) {
+  }
+  GetNextRecords();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::UpdateCursorPos() {
+  if (recordCount_ > 0 && currentRecord_ != activeRecord_ && state_ != dsInsert) {
+    MoveToBufferRecord(ActiveBuffer());
+    currentRecord_ = activeRecord_;
+  }
+}
+
+void TDataSet::InsertActiveBuffer() {
+  // The spare becomes the active record's buffer; the records from there on
+  // move down, and the last one leaves a full window.
+  int at = recordCount_ == 0 ? 0 : activeRecord_;
+  std::rotate(buffers_.begin() + at, buffers_.begin() + bufferCount_,
+              buffers_.begin() + bufferCount_ + 1);
+  if (recordCount_ < bufferCount_) ++recordCount_;
+  if (currentRecord_ >= at) ++currentRecord_;
+  if (currentRecord_ >= recordCount_) currentRecord_ = -1;
+  activeRecord_ = at;
+}
+
+// ---- Navigation
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  ClearBuffers();
+  try {
+    MoveToFirst();
+    GetNextRecords();
+  } catch (...) {
+    bof_ = true;
+    eof_ = recordCount_ == 0;
+    DataEvent(deDataSetChange);
+    throw;
+  }
+  bof_ = true;
+  eof_ = recordCount_ == 0;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  ClearBuffers();
+  try {
+    MoveToLast();
+    GetPriorRecords();
+  } catch (...) {
+    eof_ = true;
+    bof_ = recordCount_ == 0;
+    activeRecord_ = std::max(0, recordCount_ - 1);
+    DataEvent(deDataSetChange);
+    throw;
+  }
+  eof_ = true;
+  bof_ = recordCount_ == 0;
+  activeRecord_ = std::max(0, recordCount_ - 1);
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckBrowseMode();
+  if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
+  DoBeforeScroll();
+  bof_ = eof_ = false;
+  scrollShift_ = 0;
+  int moved = 0;
+  try {
+    while (distance > 0) {
+      if (activeRecord_ >= recordCount_ - 1 && !GetNextRecord()) {
+        eof_ = true;
+        break;
+      }
+      ++activeRecord_;
+      --distance;
+      ++moved;
+    }
+    while (distance < 0) {
+      if (activeRecord_ <= 0 && !GetPriorRecord()) {
+        bof_ = true;
+        break;
+      }
+      --activeRecord_;
+      ++distance;
+      ++moved;
+    }
+  } catch (...) {
+    DataEvent(deDataSetChange);
+    throw;
+  }
+  DataEvent(deDataSetScroll, scrollShift_);
+  DoAfterScroll();
+  return moved;
+}
+
+int TDataSet::RecordCount() {
+  return active_ ? CountRecords() : 0;
+}
+
+int TDataSet::RecNo() {
+  return active_ ? CurrentRecordNumber() : -1;
+}
+
+void TDataSet::SetRecNo(int value) {
+  CheckBrowseMode();
+  MoveToRecordNumber(value);
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  BeforeRefresh(this);
+  UpdateCursorPos();
+  RefreshCursor();
+  Resync({});
+  AfterRefresh(this);
+}
+
+// ---- Editing
+
+void TDataSet::RunWithErrorEvent(const TDataSetErrorEvent& handler,
+                                 const std::function<void()>& step) {
+  for (;;) {
+    try {
+      step();
+      return;
+    } catch (const EDatabaseError& e) {
+      if (!handler) throw;
+      TDataAction action = daFail;
+      handler(this, e, action);
+      if (action == daFail) throw;
+    }
+  }
+}
+
+void TDataSet::Edit() {
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  CheckActive();
+  if (recordCount_ == 0) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  if (!AllowsModify()) DatabaseError(msg::DataSetReadOnly, this);
+  BeforeEdit(this);
+  UpdateCursorPos();
+  RunWithErrorEvent(OnEditError, [this] { BeginRecordEdit(); });
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  AfterEdit(this);
+}
+
+void TDataSet::Insert() {
+  CheckBrowseMode();
+  if (!AllowsModify()) DatabaseError(msg::DataSetReadOnly, this);
+  BeforeInsert(this);
+  DoBeforeScroll();
+  UpdateCursorPos();
+  InsertActiveBuffer();
+  try {
+    BeginRecordInsert();
+    InitNewRecord(ActiveBuffer());
+  } catch (...) {
+    Resync({});
+    throw;
+  }
+  SetState(dsInsert);
+  try {
+    InitNewRecordValues();
+    CalculateFields(ActiveBuffer());
+  } catch (...) {
+    try {
+      CancelRecordChange();
+    } catch (...) {
+      // The new record's own failure is the one to report.
+    }
+    SetState(dsBrowse);
+    Resync({});
+    throw;
+  }
+  modified_ = false;
+  DataEvent(deDataSetChange);
+  AfterInsert(this);
+  DoAfterScroll();
+}
+
+void TDataSet::Post() {
+  UpdateRecord();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  BeforePost(this);
+  RunWithErrorEvent(OnPostError, [this] { PostRecordChange(); });
+  FreeFieldBuffers();
+  SetState(dsBrowse);
+  Resync({});
+  AfterPost(this);
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  BeforeCancel(this);
+  UpdateCursorPos();
+  CancelRecordChange();
+  FreeFieldBuffers();
+  SetState(dsBrowse);
+  Resync({});
+  AfterCancel(this);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert || state_ == dsSetKey) {
+    Cancel();
+    return;
+  }
+  if (recordCount_ == 0) DatabaseError(msg::DataSetEmpty, this);
+  DataEvent(deCheckBrowseMode);
+  BeforeDelete(this);
+  DoBeforeScroll();
+  UpdateCursorPos();
+  RunWithErrorEvent(OnDeleteError, [this] { DeleteCurrentRecord(); });
+  FreeFieldBuffers();
+  SetState(dsBrowse);
+  Resync({});
+  AfterDelete(this);
+  DoAfterScroll();
+}
+
+void TDataSet::UpdateRecord() {
+  if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey)
+    DatabaseError(msg::NotEditing, this);
+  DataEvent(deUpdateRecord);
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode);
+  switch (state_) {
+    case dsEdit:
+    case dsInsert:
+      UpdateRecord();
+      if (modified_)
+        Post();
+      else
+        Cancel();
+      break;
+    case dsSetKey:
+      Post();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- State and notices
+
+void TDataSet::SetState(TDataSetState value) {
+  if (state_ == value) return;
+  state_ = value;
+  modified_ = false;
+  DataEvent(deUpdateState);
+}
+
+TDataSetState TDataSet::SetTempState(TDataSetState value) {
+  TDataSetState old = state_;
+  state_ = value;
+  return old;
+}
+
+void TDataSet::HandleDataEvent(TDataEvent event, intptr_t info) {
+  if (event == deFieldChange) {
+    auto* field = reinterpret_cast<TField*>(info);
+    if (field->FieldKind() == fkData) {
+      modified_ = true;
+      if (autoCalcFields_ && calcFieldsSize_ > 0 && (state_ == dsEdit || state_ == dsInsert))
+        CalculateFields(ActiveBuffer());
+    }
+  }
+  if (disableCount_ > 0) {
+    if (event == deUpdateState)
+      stateChangedWhileDisabled_ = true;
+    else if (event != deUpdateRecord && event != deCheckBrowseMode)
+      changedWhileDisabled_ = true;
+    return;
+  }
+  NotifyDataSources(event, info);
+}
+
+void TDataSet::NotifyDataSources(TDataEvent event, intptr_t info) {
+  std::vector<TDataSource*> sources = dataSources_;
+  for (TDataSource* s : sources) s->NotifyLinks(event, info);
+}
+
+void TDataSet::EnableControls() {
+  if (disableCount_ == 0 || --disableCount_ > 0) return;
+  bool stateChanged = std::exchange(stateChangedWhileDisabled_, false);
+  bool changed = std::exchange(changedWhileDisabled_, false);
+  if (stateChanged) NotifyDataSources(deUpdateState, 0);
+  if (stateChanged || changed) NotifyDataSources(deDataSetChange, 0);
+}
+
+void TDataSet::AddDataSource(TDataSource* source) {
+  dataSources_.push_back(source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source) {
+  dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), source),
+                     dataSources_.end());
+}
+
+bool TDataSet::IsLinkedTo(const TDataSource* source) const {
+  // Follows the chain of masters; a chain that loops (it cannot be made
+  // through the checked setters) ends the walk.
+  for (int depth = 0; source && depth < 64; ++depth) {
+    TDataSet* ds = source->DataSet();
+    if (!ds) return false;
+    if (ds == this) return true;
+    source = ds->GetMasterSource();
+  }
+  return false;
+}
+
+// ---- Bookmarks and searches
+
+TBookmark TDataSet::GetBookmark() {
+  TBookmark bookmark;
+  if (!active_ || recordCount_ == 0 || bookmarkSize_ <= 0) return bookmark;
+  if (ReadBookmarkFlag(ActiveBuffer()) != bfCurrent) return bookmark;
+  bookmark.resize(static_cast<size_t>(bookmarkSize_));
+  ReadBookmark(ActiveBuffer(), bookmark.data());
+  return bookmark;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+  if (bookmark.empty()) return;
+  CheckBrowseMode();
+  DoBeforeScroll();
+  MoveToBookmark(bookmark.data());
+  Resync({rmExact, rmCenter});
+  DoAfterScroll();
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) {
+  return active_ && !bookmark.empty() && IsBookmarkValid(bookmark.data());
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) {
+  return CompareBookmarkOrder(a.empty() ? nullptr : a.data(), b.empty() ? nullptr : b.data());
+}
+
+bool TDataSet::Locate(std::string_view keyFields, const rtl::Variant& keyValues,
+                      TLocateOptions options) {
+  CheckActive();
+  return LocateRecord(keyFields, keyValues, options);
+}
+
+rtl::Variant TDataSet::Lookup(std::string_view keyFields, const rtl::Variant& keyValues,
+                              std::string_view resultFields) {
+  CheckActive();
+  return LookupValues(keyFields, keyValues, resultFields);
+}
+
+std::unique_ptr<rtl::TStream> TDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {
+  CheckActive();
+  return OpenBlobStream(field, mode);
+}
+
+}  // namespace db

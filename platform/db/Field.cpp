@@ -1,0 +1,445 @@
+#include "platform/db/Field.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Errors.h"
+#include "platform/db/FieldClasses.h"
+#include "platform/rtl/Numbers.h"
+
+namespace db {
+
+namespace {
+
+unsigned char FoldAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+
+}  // namespace
+
+// ---- Time stamps
+
+rtl::TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& s) {
+  if (s.Year == 0 && s.Month == 0 && s.Day == 0) return 0;
+  return rtl::EncodeDateTime(s.Year, s.Month, s.Day, s.Hour, s.Minute, s.Second,
+                             static_cast<int>(s.Fractions));
+}
+
+TSQLTimeStamp DateTimeToSQLTimeStamp(rtl::TDateTime value) {
+  TSQLTimeStamp s;
+  uint16_t y, mo, d, h, mi, sec, ms;
+  rtl::DecodeDate(value, y, mo, d);
+  rtl::DecodeTime(value, h, mi, sec, ms);
+  s.Year = static_cast<int16_t>(y);
+  s.Month = mo;
+  s.Day = d;
+  s.Hour = h;
+  s.Minute = mi;
+  s.Second = sec;
+  s.Fractions = ms;
+  return s;
+}
+
+const char* FieldTypeName(TFieldType type) {
+  switch (type) {
+    case ftString:
+      return "String";
+    case ftSmallint:
+      return "SmallInt";
+    case ftInteger:
+      return "Integer";
+    case ftWord:
+      return "Word";
+    case ftBoolean:
+      return "Boolean";
+    case ftFloat:
+      return "Float";
+    case ftCurrency:
+      return "Currency";
+    case ftBCD:
+      return "BCD";
+    case ftDate:
+      return "Date";
+    case ftTime:
+      return "Time";
+    case ftDateTime:
+      return "DateTime";
+    case ftBytes:
+      return "Bytes";
+    case ftVarBytes:
+      return "VarBytes";
+    case ftAutoInc:
+      return "AutoInc";
+    case ftBlob:
+      return "Blob";
+    case ftMemo:
+      return "Memo";
+    case ftGraphic:
+      return "Graphic";
+    case ftFmtMemo:
+      return "FmtMemo";
+    case ftFixedChar:
+      return "FixedChar";
+    case ftWideString:
+      return "WideString";
+    case ftLargeint:
+      return "LargeInt";
+    case ftGuid:
+      return "Guid";
+    case ftTimeStamp:
+      return "TimeStamp";
+    case ftWideMemo:
+      return "WideMemo";
+    default:
+      return "Unknown";
+  }
+}
+
+// ---- TField
+
+TField::TField(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+
+TField::~TField() {
+  if (dataSet_) dataSet_->fields_.Remove(this);
+}
+
+void TField::CheckInactive() const {
+  if (dataSet_) dataSet_->CheckInactive();
+}
+
+void TField::SetDataSet(TDataSet* dataSet) {
+  if (dataSet == dataSet_) return;
+  CheckInactive();
+  if (dataSet) dataSet->CheckInactive();
+  if (dataSet && !fieldName_.empty() && dataSet->fields_.FindField(fieldName_))
+    DatabaseErrorFmt(msg::DuplicateFieldName, {fieldName_}, dataSet);
+  if (dataSet_) dataSet_->fields_.Remove(this);
+  dataSet_ = nullptr;
+  fieldNo_ = 0;
+  if (dataSet) {
+    dataSet->fields_.Add(this);
+    dataSet_ = dataSet;
+  }
+}
+
+void TField::SetFieldName(std::string name) {
+  if (name == fieldName_) return;
+  CheckInactive();
+  if (dataSet_) {
+    TField* other = dataSet_->fields_.FindField(name);
+    if (other && other != this) DatabaseErrorFmt(msg::DuplicateFieldName, {name}, dataSet_);
+    std::string old = std::move(fieldName_);
+    fieldName_ = std::move(name);
+    dataSet_->fields_.Rename(this, old);
+  } else {
+    fieldName_ = std::move(name);
+  }
+}
+
+void TField::SetSize(int size) {
+  CheckInactive();
+  size_ = size;
+}
+
+void TField::SetFieldKind(TFieldKind kind) {
+  CheckInactive();
+  fieldKind_ = kind;
+}
+
+int TField::Index() const {
+  return dataSet_ ? dataSet_->fields_.IndexOf(this) : -1;
+}
+
+bool TField::IsBlob() const {
+  return dynamic_cast<const TBlobField*>(this) != nullptr;
+}
+
+const std::string& TField::DisplayName() const {
+  return displayLabel_.empty() ? fieldName_ : displayLabel_;
+}
+
+int TField::DisplayWidth() const {
+  if (displayWidth_ > 0) return displayWidth_;
+  switch (dataType_) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftGuid:
+    case ftBytes:
+    case ftVarBytes:
+      return std::max(size_, 1);
+    case ftSmallint:
+    case ftWord:
+      return 6;
+    case ftBoolean:
+      return 5;
+    case ftDateTime:
+    case ftTimeStamp:
+      return 18;
+    case ftLargeint:
+      return 15;
+    default:
+      return 10;
+  }
+}
+
+bool TField::IsNull() const {
+  return !GetData(nullptr);
+}
+
+bool TField::GetData(void* buffer, bool nativeFormat) const {
+  if (!dataSet_) DatabaseErrorFmt(msg::NoDataSet, {DisplayName()});
+  if (validating_) {
+    if (validating_ == &validating_) return false;  // a null being validated
+    if (buffer) {
+      if (nativeFormat)
+        std::memcpy(buffer, validating_, static_cast<size_t>(DataSize()));
+      else
+        dataSet_->ConvertFieldData(const_cast<TField*>(this), validating_, buffer, false);
+    }
+    return true;
+  }
+  return dataSet_->GetFieldData(this, buffer, nativeFormat);
+}
+
+void TField::SetData(const void* buffer, bool nativeFormat) {
+  if (!dataSet_) DatabaseErrorFmt(msg::NoDataSet, {DisplayName()});
+  dataSet_->SetFieldData(this, buffer, nativeFormat);
+}
+
+void TField::Validate(const void* buffer) {
+  if (!OnValidate) return;
+  // While the handler runs the field reads as the value being written.
+  validating_ = buffer ? buffer : &validating_;
+  try {
+    OnValidate(this);
+  } catch (...) {
+    validating_ = nullptr;
+    throw;
+  }
+  validating_ = nullptr;
+}
+
+bool TField::IsIndexField() const {
+  return dataSet_ && fieldKind_ == fkData && dataSet_->IsCurrentIndexField(this);
+}
+
+bool TField::CanModify() const {
+  if (readOnly_ || !dataSet_ || !dataSet_->Active()) return false;
+  return fieldKind_ != fkData || dataSet_->CanModify();
+}
+
+std::string TField::GetText(bool /*displayText*/) const {
+  return AsString();
+}
+
+void TField::AccessError(const char* typeName) const {
+  DatabaseErrorFmt(msg::FieldAccess, {DisplayName(), typeName}, dataSet_);
+}
+
+void TField::RangeError(std::string_view value, std::string_view min, std::string_view max) const {
+  throw rtl::ERangeError(rtl::Format(msg::FieldRange, {value, DisplayName(), min, max}));
+}
+
+void TField::ConvertError(std::string_view message, std::string_view text) const {
+  throw rtl::EConvertError(rtl::Format(message, {text, DisplayName()}));
+}
+
+std::string TField::AsString() const {
+  AccessError("String");
+}
+void TField::SetAsString(std::string_view) {
+  AccessError("String");
+}
+int32_t TField::AsInteger() const {
+  AccessError("Integer");
+}
+void TField::SetAsInteger(int32_t) {
+  AccessError("Integer");
+}
+int64_t TField::AsLargeInt() const {
+  AccessError("LargeInt");
+}
+void TField::SetAsLargeInt(int64_t) {
+  AccessError("LargeInt");
+}
+double TField::AsFloat() const {
+  AccessError("Float");
+}
+void TField::SetAsFloat(double) {
+  AccessError("Float");
+}
+rtl::Currency TField::AsCurrency() const {
+  AccessError("Currency");
+}
+void TField::SetAsCurrency(rtl::Currency) {
+  AccessError("Currency");
+}
+bool TField::AsBoolean() const {
+  AccessError("Boolean");
+}
+void TField::SetAsBoolean(bool) {
+  AccessError("Boolean");
+}
+rtl::TDateTime TField::AsDateTime() const {
+  AccessError("DateTime");
+}
+void TField::SetAsDateTime(rtl::TDateTime) {
+  AccessError("DateTime");
+}
+rtl::Variant TField::AsVariant() const {
+  AccessError("Variant");
+}
+void TField::SetAsVariant(const rtl::Variant&) {
+  AccessError("Variant");
+}
+
+// ---- TFields
+
+size_t TFields::NameHash::operator()(std::string_view s) const noexcept {
+  size_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ FoldAscii(c)) * 1099511628211ull;
+  return h;
+}
+
+bool TFields::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+TField* TFields::Fields(int index) const {
+  if (index < 0 || index >= Count()) DatabaseError(msg::FieldIndexError, dataSet_);
+  return list_[static_cast<size_t>(index)];
+}
+
+TField* TFields::FindField(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+TField* TFields::FieldByName(std::string_view name) const {
+  TField* f = FindField(name);
+  if (!f) DatabaseErrorFmt(msg::FieldNotFound, {name}, dataSet_);
+  return f;
+}
+
+TField* TFields::FieldByNumber(int fieldNo) const {
+  for (TField* f : list_)
+    if (f->FieldNo() == fieldNo && f->FieldKind() == fkData) return f;
+  return nullptr;
+}
+
+int TFields::IndexOf(const TField* field) const {
+  auto it = std::find(list_.begin(), list_.end(), field);
+  return it == list_.end() ? -1 : static_cast<int>(it - list_.begin());
+}
+
+void TFields::Add(TField* field) {
+  list_.push_back(field);
+  if (!field->FieldName().empty()) byName_.emplace(field->FieldName(), field);
+}
+
+void TFields::Remove(TField* field) {
+  auto it = std::find(list_.begin(), list_.end(), field);
+  if (it == list_.end()) return;
+  list_.erase(it);
+  auto named = byName_.find(field->FieldName());
+  if (named != byName_.end() && named->second == field) byName_.erase(named);
+}
+
+void TFields::Rename(TField* field, const std::string& oldName) {
+  auto named = byName_.find(oldName);
+  if (named != byName_.end() && named->second == field) byName_.erase(named);
+  if (!field->FieldName().empty()) byName_.emplace(field->FieldName(), field);
+}
+
+void TFields::Clear() {
+  list_.clear();
+  byName_.clear();
+}
+
+// ---- Default field classes
+
+TField* CreateFieldOfType(TFieldType type, rtl::TComponent* owner) {
+  TField* f = nullptr;
+  switch (type) {
+    case ftString:
+    case ftFixedChar:
+      f = new TStringField(owner);
+      break;
+    case ftWideString:
+      f = new TWideStringField(owner);
+      break;
+    case ftGuid:
+      f = new TGuidField(owner);
+      break;
+    case ftSmallint:
+      f = new TSmallintField(owner);
+      break;
+    case ftInteger:
+      f = new TIntegerField(owner);
+      break;
+    case ftWord:
+      f = new TWordField(owner);
+      break;
+    case ftAutoInc:
+      f = new TAutoIncField(owner);
+      break;
+    case ftLargeint:
+      f = new TLargeintField(owner);
+      break;
+    case ftBoolean:
+      f = new TBooleanField(owner);
+      break;
+    case ftFloat:
+      f = new TFloatField(owner);
+      break;
+    case ftCurrency:
+      f = new TCurrencyField(owner);
+      break;
+    case ftDate:
+      f = new TDateField(owner);
+      break;
+    case ftTime:
+      f = new TTimeField(owner);
+      break;
+    case ftDateTime:
+      f = new TDateTimeField(owner);
+      break;
+    case ftTimeStamp:
+      f = new TSQLTimeStampField(owner);
+      break;
+    case ftBytes:
+      f = new TBytesField(owner);
+      break;
+    case ftVarBytes:
+      f = new TVarBytesField(owner);
+      break;
+    case ftBlob:
+    case ftTypedBinary:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftOraBlob:
+    case ftOraClob:
+      f = new TBlobField(owner);
+      break;
+    case ftMemo:
+    case ftFmtMemo:
+    case ftWideMemo:
+      f = new TMemoField(owner);
+      break;
+    case ftGraphic:
+      f = new TGraphicField(owner);
+      break;
+    default:
+      return nullptr;
+  }
+  f->SetDataType(type);
+  return f;
+}
+
+}  // namespace db

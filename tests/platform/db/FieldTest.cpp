@@ -1,0 +1,345 @@
+// The field classes: native forms and their round trips, texts and masks,
+// nulls, truncation, ranges, conversions, validation and BLOB streams.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/platform/db/DbTestSupport.h"
+
+namespace dbtest {
+namespace {
+
+// One row of every kind of column, opened with default fields, in edit.
+std::unique_ptr<MemDataSet> AllTypes() {
+  auto ds = std::make_unique<MemDataSet>();
+  ds->SetName("T");
+  ds->AddColumn("S", ftString, 5);
+  ds->AddColumn("W", ftWideString, 4);
+  ds->AddColumn("SI", ftSmallint);
+  ds->AddColumn("I", ftInteger);
+  ds->AddColumn("WD", ftWord);
+  ds->AddColumn("L", ftLargeint);
+  ds->AddColumn("F", ftFloat);
+  ds->AddColumn("C", ftCurrency);
+  ds->AddColumn("B", ftBoolean);
+  ds->AddColumn("D", ftDate);
+  ds->AddColumn("T", ftTime);
+  ds->AddColumn("DT", ftDateTime);
+  ds->AddColumn("TS", ftTimeStamp);
+  ds->AddColumn("BY", ftBytes, 4);
+  ds->AddColumn("VB", ftVarBytes, 4);
+  ds->AddColumn("G", ftGuid);
+  ds->AddColumn("M", ftMemo);
+  ds->AppendRow({});
+  ds->Open();
+  ds->Edit();
+  return ds;
+}
+
+TEST(Fields, DefaultFieldClassesAndSizes) {
+  auto ds = AllTypes();
+  struct Expect {
+    const char* name;
+    TFieldType type;
+    int dataSize;
+  };
+  const std::vector<Expect> expected = {
+      {"S", ftString, 6},      {"W", ftWideString, 10}, {"SI", ftSmallint, 2},
+      {"I", ftInteger, 4},     {"WD", ftWord, 2},       {"L", ftLargeint, 8},
+      {"F", ftFloat, 8},       {"C", ftCurrency, 8},    {"B", ftBoolean, 2},
+      {"D", ftDate, 4},        {"T", ftTime, 4},        {"DT", ftDateTime, 8},
+      {"TS", ftTimeStamp, 16}, {"BY", ftBytes, 4},      {"VB", ftVarBytes, 6},
+      {"G", ftGuid, 39},       {"M", ftMemo, 0},
+  };
+  ASSERT_EQ(ds->FieldCount(), static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    TField* f = ds->Fields()[static_cast<int>(i)];
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(f->FieldName(), expected[i].name);
+    EXPECT_EQ(f->DataType(), expected[i].type);
+    EXPECT_EQ(f->DataSize(), expected[i].dataSize);
+    EXPECT_EQ(f->FieldNo(), static_cast<int>(i) + 1);
+    EXPECT_EQ(f->Owner(), ds.get());
+  }
+  EXPECT_TRUE(ds->DefaultFields());
+  EXPECT_EQ(ds->FieldByName("si"), ds->FieldByName("SI")) << "names ignore case";
+}
+
+TEST(Fields, ANullReadsAsZeroEmptyOrFalse) {
+  auto ds = AllTypes();
+  for (TField* f : ds->Fields()) {
+    SCOPED_TRACE(f->FieldName());
+    EXPECT_TRUE(f->IsNull());
+    EXPECT_TRUE(rtl::VarIsNull(f->AsVariant()));
+    EXPECT_EQ(f->DisplayText(), f->IsBlob() ? "(memo)" : "");
+  }
+  EXPECT_EQ(ds->FieldByName("I")->AsInteger(), 0);
+  EXPECT_EQ(ds->FieldByName("C")->AsCurrency(), rtl::Currency());
+  EXPECT_FALSE(ds->FieldByName("B")->AsBoolean());
+  EXPECT_EQ(ds->FieldByName("S")->AsString(), "");
+  EXPECT_EQ(ds->FieldByName("D")->AsDateTime(), 0);
+  ds->FieldByName("I")->SetAsInteger(7);
+  EXPECT_FALSE(ds->FieldByName("I")->IsNull());
+  ds->FieldByName("I")->Clear();
+  EXPECT_TRUE(ds->FieldByName("I")->IsNull());
+  ds->FieldByName("I")->SetAsString("  ");
+  EXPECT_TRUE(ds->FieldByName("I")->IsNull()) << "a blank text writes a null";
+}
+
+TEST(Fields, StringsAreCutToTheirSizeWithoutAWord) {
+  auto ds = AllTypes();
+  TField* s = ds->FieldByName("S");
+  s->SetAsString("abcdefgh");
+  EXPECT_EQ(s->AsString(), "abcde");
+  s->SetAsInteger(1234567);
+  EXPECT_EQ(s->AsString(), "12345");
+  EXPECT_EQ(s->AsInteger(), 12345);
+  s->SetAsString("yes");
+  EXPECT_TRUE(s->AsBoolean());
+  TField* w = ds->FieldByName("W");
+  w->SetAsString("\xE9t\xE9s!");  // code page 1252 "été" and more
+  EXPECT_EQ(w->AsString(), "\xE9t\xE9s");
+  EXPECT_EQ(w->AsVariant().VarType(), rtl::varOleStr);
+  EXPECT_EQ(w->AsVariant().AsWideString(), u"\u00e9t\u00e9s");
+}
+
+TEST(Fields, NativeDateAndTimeForms) {
+  auto ds = AllTypes();
+  TField* d = ds->FieldByName("D");
+  TField* t = ds->FieldByName("T");
+  TField* dt = ds->FieldByName("DT");
+  TField* ts = ds->FieldByName("TS");
+  // A date written as the native day count reads back the same count.
+  int32_t days = 693594 + 45123;
+  d->SetData(&days);
+  EXPECT_EQ(d->AsDateTime(), 45123.0);
+  int32_t back = 0;
+  d->SetAsDateTime(45123.75);  // the time of day is dropped
+  ASSERT_TRUE(d->GetData(&back));
+  EXPECT_EQ(back, days);
+  EXPECT_EQ(d->AsString(), "7/16/2023");
+  // A time of 23:59:59.999 is 86,399,999 milliseconds.
+  t->SetAsDateTime(rtl::EncodeTime(23, 59, 59, 999));
+  int32_t ms = 0;
+  ASSERT_TRUE(t->GetData(&ms));
+  EXPECT_EQ(ms, 86399999);
+  t->SetAsDateTime(1.0 - 1e-12);  // rounds up to midnight: stays in the day
+  ASSERT_TRUE(t->GetData(&ms));
+  EXPECT_EQ(ms, 86399999);
+  EXPECT_EQ(t->DisplayText(), "11:59:59 PM");
+  // Date and time: (TDateTime + 693594) x 86,400,000.
+  rtl::TDateTime moment = rtl::EncodeDateTime(2024, 3, 5, 12, 30, 0, 0);
+  dt->SetAsDateTime(moment);
+  double native = 0;
+  ASSERT_TRUE(dt->GetData(&native));
+  EXPECT_DOUBLE_EQ(native, (moment + 693594) * 86400000.0);
+  EXPECT_DOUBLE_EQ(dt->AsDateTime(), moment);
+  EXPECT_EQ(dt->AsString(), "3/5/2024 12:30:00 PM");
+  ts->SetAsDateTime(moment);
+  TSQLTimeStamp stamp;
+  ASSERT_TRUE(ts->GetData(&stamp));
+  EXPECT_EQ(stamp.Year, 2024);
+  EXPECT_EQ(stamp.Day, 5);
+  EXPECT_EQ(stamp.Minute, 30);
+  EXPECT_DOUBLE_EQ(ts->AsDateTime(), moment);
+  d->SetAsString("2/29/2024");
+  EXPECT_EQ(d->AsDateTime(), rtl::EncodeDate(2024, 2, 29));
+  EXPECT_EQ(ErrorOf<rtl::EConvertError>([&] { d->SetAsString("2/30/2024"); }),
+            "'2/30/2024' is not a valid date and time for field 'D'");
+  static_cast<TDateTimeField*>(d)->SetDisplayFormat("dd mmmm yyyy");
+  EXPECT_EQ(d->DisplayText(), "29 February 2024");
+  EXPECT_EQ(d->Text(), "2/29/2024") << "the edit text ignores the display format";
+}
+
+TEST(Fields, CurrencyIsTheDoubleRoundedToTenThousandths) {
+  auto ds = AllTypes();
+  TField* c = ds->FieldByName("C");
+  struct Case {
+    double stored;
+    int64_t scaled;
+  };
+  // Binary fractions that fall exactly on a tie round to even.
+  for (const Case& k : std::vector<Case>{{1.23456789, 12346},
+                                         {-1.23456789, -12346},
+                                         {0.03125, 312},
+                                         {0.09375, 938},
+                                         {-0.03125, -312},
+                                         {1234567.89, 12345678900}}) {
+    SCOPED_TRACE(k.stored);
+    c->SetData(&k.stored);
+    EXPECT_EQ(c->AsCurrency().Scaled(), k.scaled);
+    EXPECT_EQ(c->AsVariant().AsCurrency(), k.scaled);
+  }
+  c->SetAsCurrency(rtl::Currency::FromScaled(12345678900));
+  double native = 0;
+  ASSERT_TRUE(c->GetData(&native));
+  EXPECT_DOUBLE_EQ(native, 1234567.89);
+  EXPECT_EQ(c->AsCurrency().Scaled(), 12345678900) << "the round trip is exact";
+  c->SetAsFloat(2.00005);  // written rounded too
+  ASSERT_TRUE(c->GetData(&native));
+  EXPECT_DOUBLE_EQ(native, 2.0);
+}
+
+TEST(Fields, CurrencyTextsAndMasks) {
+  auto ds = AllTypes();
+  auto* c = static_cast<TCurrencyField*>(ds->FieldByName("C"));
+  struct Case {
+    const char* typed;
+    const char* asString;
+  };
+  for (const Case& k : std::vector<Case>{{"1234.5", "1234.5"},
+                                         {"$1,234.50", "1234.5"},
+                                         {"($1,234.50)", "-1234.5"},
+                                         {"-$5", "-5"},
+                                         {" 0.00015 ", "0.0002"},
+                                         {"$0.00", "0"}}) {
+    SCOPED_TRACE(k.typed);
+    c->SetText(k.typed);
+    EXPECT_EQ(c->AsString(), k.asString);
+  }
+  c->SetAsString("-1234.5");
+  EXPECT_EQ(c->DisplayText(), "($1,234.50)");
+  EXPECT_EQ(c->Text(), "-1234.50");
+  c->SetDisplayFormat("###,###,##0.00;(###,###,##0.00)");
+  EXPECT_EQ(c->DisplayText(), "(1,234.50)");
+  c->SetAsString("1234567.891");
+  EXPECT_EQ(c->DisplayText(), "1,234,567.89");
+  EXPECT_EQ(ErrorOf<rtl::EConvertError>([&] { c->SetAsString("12a"); }),
+            "'12a' is not a valid floating point value for field 'C'");
+  EXPECT_EQ(c->AsString(), "1234567.891") << "a refused text leaves the value";
+}
+
+TEST(Fields, NumbersRangesAndConversions) {
+  auto ds = AllTypes();
+  TField* si = ds->FieldByName("SI");
+  TField* wd = ds->FieldByName("WD");
+  TField* i = ds->FieldByName("I");
+  TField* l = ds->FieldByName("L");
+  TField* f = ds->FieldByName("F");
+  si->SetAsInteger(-32768);
+  EXPECT_EQ(si->AsVariant().VarType(), rtl::varSmallint);
+  EXPECT_EQ(ErrorOf<rtl::ERangeError>([&] { si->SetAsInteger(40000); }),
+            "40000 is not a valid value for field 'SI'. The allowed range is -32768 to 32767");
+  EXPECT_EQ(si->AsInteger(), -32768) << "the refused value is not written";
+  EXPECT_NE(ErrorOf<rtl::ERangeError>([&] { wd->SetAsInteger(-1); }), "");
+  wd->SetAsString("65535");
+  EXPECT_EQ(wd->AsInteger(), 65535);
+  i->SetAsFloat(2.5);
+  EXPECT_EQ(i->AsInteger(), 2) << "half to even";
+  i->SetAsCurrency(rtl::StrToCurr("3.5"));
+  EXPECT_EQ(i->AsInteger(), 4);
+  EXPECT_EQ(ErrorOf<rtl::EConvertError>([&] { i->SetAsString("12x"); }),
+            "'12x' is not a valid integer value for field 'I'");
+  EXPECT_NE(ErrorOf<rtl::ERangeError>([&] { i->SetAsLargeInt(int64_t{1} << 40); }), "");
+  l->SetAsString("-9223372036854775808");
+  EXPECT_EQ(l->AsLargeInt(), INT64_MIN);
+  EXPECT_NE(ErrorOf<rtl::ERangeError>([&] { l->AsInteger(); }), "");
+  f->SetAsString("1.5E3");
+  EXPECT_EQ(f->AsFloat(), 1500);
+  EXPECT_EQ(f->DisplayText(), "1500");
+  static_cast<TFloatField*>(f)->SetDisplayFormat("#,##0.0");
+  EXPECT_EQ(f->DisplayText(), "1,500.0");
+  i->SetAsVariant(rtl::Variant("42"));
+  EXPECT_EQ(i->AsInteger(), 42);
+  i->SetAsVariant(rtl::Null());
+  EXPECT_TRUE(i->IsNull());
+}
+
+TEST(Fields, BooleansBytesAndGuids) {
+  auto ds = AllTypes();
+  TField* b = ds->FieldByName("B");
+  for (const char* yes : {"True", "t", "YES", "y"}) {
+    b->SetAsBoolean(false);
+    b->SetAsString(yes);
+    EXPECT_TRUE(b->AsBoolean()) << yes;
+  }
+  b->SetAsString("no");
+  EXPECT_EQ(b->AsString(), "False");
+  EXPECT_NE(ErrorOf<rtl::EConvertError>([&] { b->SetAsString("maybe"); }), "");
+  TField* by = ds->FieldByName("BY");
+  by->SetAsString(std::string("\x01\x02", 2));
+  EXPECT_EQ(by->AsString(), std::string("\x01\x02\x00\x00", 4)) << "fixed bytes are padded";
+  TField* vb = ds->FieldByName("VB");
+  vb->SetAsString("abcdef");
+  EXPECT_EQ(vb->AsString(), "abcd");
+  TField* g = ds->FieldByName("G");
+  g->SetAsString("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+  EXPECT_EQ(g->AsString(), "{01234567-89AB-CDEF-0123-456789ABCDEF}");
+  EXPECT_NE(ErrorOf<rtl::EConvertError>([&] { g->SetAsString("not a guid"); }), "");
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { ds->FieldByName("D")->AsBoolean(); }),
+            "T: Cannot access field 'D' as type Boolean");
+}
+
+TEST(Fields, ValidateSeesTheNewValueAndCanRefuseIt) {
+  auto ds = MakeItems(1);
+  TField* name = ds->FieldByName("NAME");
+  std::string seen;
+  name->OnValidate = [&](TField* f) {
+    seen = f->AsString();
+    if (f->AsString().empty()) throw EDatabaseError("A name is needed");
+  };
+  ds->Edit();
+  name->SetAsString("Lamp");
+  EXPECT_EQ(seen, "Lamp");
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { name->SetAsString(""); }), "A name is needed");
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(name->AsString(), "Lamp") << "the refused value is not stored";
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { name->Clear(); }), "A name is needed");
+  EXPECT_FALSE(name->IsNull());
+}
+
+TEST(Fields, MemosThroughTheDataSetsStreams) {
+  auto ds = MakeItems(2);
+  auto* notes = static_cast<TBlobField*>(ds->FieldByName("NOTES"));
+  EXPECT_EQ(notes->AsString(), "");
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { notes->SetAsString("x"); }),
+            "Items: Dataset not in edit or insert mode");
+  ds->Edit();
+  notes->SetAsString("Bought at the fair.\r\nReceipt in the drawer.");
+  EXPECT_TRUE(ds->Modified());
+  EXPECT_TRUE(notes->Modified());
+  EXPECT_EQ(notes->DisplayText(), "(MEMO)");
+  ds->Post();
+  EXPECT_FALSE(notes->Modified());
+  EXPECT_EQ(ds->blobReleases, 1) << "the post releases the written BLOB";
+  ds->Next();
+  EXPECT_TRUE(notes->IsNull());
+  ds->Prior();
+  EXPECT_EQ(notes->AsString(), "Bought at the fair.\r\nReceipt in the drawer.");
+  EXPECT_EQ(notes->BlobSize(), 43);
+  rtl::TMemoryStream copy;
+  notes->SaveToStream(copy);
+  EXPECT_EQ(copy.Size(), 43);
+}
+
+TEST(Fields, BindingChecksPersistentFields) {
+  auto ds = MakeItems(1, false);
+  auto* wrong = new TStringField(ds.get());
+  wrong->SetFieldName("VALUE");
+  wrong->SetDataSet(ds.get());
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { ds->Open(); }),
+            "Items: Type mismatch for field 'VALUE', expecting: String actual: Currency");
+  EXPECT_FALSE(ds->Active());
+  delete wrong;
+  auto* missing = new TIntegerField(ds.get());
+  missing->SetFieldName("NUMBER");
+  missing->SetDataSet(ds.get());
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { ds->Open(); }), "Items: Field 'NUMBER' not found");
+  missing->SetFieldName("ID");
+  auto* twin = new TIntegerField(nullptr);
+  twin->SetFieldName("id");
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { twin->SetDataSet(ds.get()); }),
+            "Items: Duplicate field name 'id'");
+  delete twin;
+  ds->Open();
+  EXPECT_EQ(ds->FieldCount(), 1);
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { missing->SetFieldName("X"); }),
+            "Items: Cannot perform this operation on an open dataset");
+}
+
+}  // namespace
+}  // namespace dbtest
