@@ -350,6 +350,20 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
   cache.SessionValue = sessionValue;
   request.RecordID.Encode(cache.RecordID);
   cache.Path.Assign(path);
+  handedOut_.Assign(path);
+  handedOutView_ = CurrentView(sessionID);
+}
+
+bool TZDBBTreeRecordIndex::IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path) {
+  if (path.Depth != handedOut_.Depth || !StillSees(handedOutView_, sessionID)) return false;
+  for (int32_t l = 0; l < path.Depth; ++l) {
+    const TZDBKeyPathLevel& a = path.Levels[l];
+    const TZDBKeyPathLevel& b = handedOut_.Levels[l];
+    if (a.PageNo != b.PageNo || a.EntryNo != b.EntryNo || a.EntryCount != b.EntryCount) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& request,
@@ -378,7 +392,8 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
   bool found = false;
   if (cache.IsValidFor(IndexDef.ObjectID, sessionValue) &&
       TZDBRecordID::Decode(cache.RecordID) == request.RecordID &&
-      PathHolds(sessionID, cache.Path, request.RecordID)) {
+      (IsHandedOutPath(sessionID, cache.Path) ||
+       PathHolds(sessionID, cache.Path, request.RecordID))) {
     path.Assign(cache.Path);
     found = true;
   } else {
@@ -706,14 +721,26 @@ void TZDBBTreeRecordIndex::ApplyDistinct(int32_t sessionID, TZDBIndexPathSet* bi
 
 // ---- record numbers ----
 
-bool TZDBBTreeRecordIndex::CountsValidFor(int32_t sessionID) {
-  return counts_.Valid && counts_.Pages == Pages() && counts_.SessionID == sessionID &&
-         counts_.ChangeCounter == IndexManager->GetChangeCounter() &&
-         counts_.Generation == generation_;
+TZDBBTreeRecordIndex::View TZDBBTreeRecordIndex::CurrentView(int32_t sessionID) {
+  View view;
+  view.Valid = true;
+  view.Pages = Pages();
+  view.SessionID = sessionID;
+  view.ChangeCounter = IndexManager->GetChangeCounter();
+  view.Generation = generation_;
+  view.Epoch = view.Pages->ChangeEpoch();
+  return view;
+}
+
+bool TZDBBTreeRecordIndex::StillSees(const View& view, int32_t sessionID) {
+  if (!view.Valid) return false;
+  const View now = CurrentView(sessionID);
+  return view.Pages == now.Pages && view.Epoch == now.Epoch && view.SessionID == sessionID &&
+         view.ChangeCounter == now.ChangeCounter && view.Generation == now.Generation;
 }
 
 const TZDBBTreeRecordIndex::LeafCounts& TZDBBTreeRecordIndex::CountLeaves(int32_t sessionID) {
-  if (CountsValidFor(sessionID)) return counts_;
+  if (StillSees(counts_, sessionID)) return counts_;
   counts_.Valid = false;
   counts_.PageNos.clear();
   counts_.Before.assign(1, 0);
@@ -727,11 +754,7 @@ const TZDBBTreeRecordIndex::LeafCounts& TZDBBTreeRecordIndex::CountLeaves(int32_
     counts_.Before.push_back(total);
     return true;
   });
-  counts_.Pages = Pages();
-  counts_.SessionID = sessionID;
-  counts_.ChangeCounter = IndexManager->GetChangeCounter();
-  counts_.Generation = generation_;
-  counts_.Valid = true;
+  static_cast<View&>(counts_) = CurrentView(sessionID);
   return counts_;
 }
 

@@ -7,13 +7,16 @@
 // entries. Counting walks the leaf level once; the entry count of every leaf
 // is then kept, in leaf order, and reused while nothing can have changed the
 // tree as a session sees it: the same session, the same table change
-// counter, and no change made through this index since. A record number
+// counter, no commit or rollback since (the page manager's change epoch),
+// and no change made through this index since. A record number
 // then costs one descent plus a table look-up, a record at a number one
 // binary search plus one page.
 //
 // Remembered paths (a cursor's position cache) are used only after each of
 // their levels was checked against the pages, so that a path taken before a
-// rollback or another session's commit cannot send a step astray.
+// rollback or another session's commit cannot send a step astray; the path
+// this index handed out last needs no check while nothing can have changed
+// the tree (as for the leaf counts).
 //
 // Every operation starts a new key-comparison operation of the key ref and
 // restores its column count and partial lengths when it ends, also when it
@@ -95,13 +98,17 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   TZDBRecordKeyRef KeyRef;
 
  private:
-  // The entry count of every leaf, in leaf order, for one view of the tree.
-  struct LeafCounts {
+  // One view of the tree: what a session saw, and when.
+  struct View {
     bool Valid = false;
     TZDBPageManager* Pages = nullptr;
     int32_t SessionID = 0;
     int32_t ChangeCounter = 0;
     uint64_t Generation = 0;
+    uint64_t Epoch = 0;
+  };
+  // The entry count of every leaf, in leaf order, for one view of the tree.
+  struct LeafCounts : View {
     std::vector<int32_t> PageNos;
     // Entries before leaf i; the last element holds them all.
     std::vector<int64_t> Before;
@@ -136,12 +143,17 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // remembered in cache.
   void ReadAtPath(int32_t sessionID, TZDBRecordRequest& request, const TZDBKeyPath& path,
                   int32_t sessionValue, TZDBIndexPositionCache& cache);
+  // True when path is the one ReadAtPath remembered last and the session's
+  // view of the tree has not changed since.
+  bool IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path);
   // True when every level of path still matches the pages and its entry
   // holds recordID.
   bool PathHolds(int32_t sessionID, const TZDBKeyPath& path, const TZDBRecordID& recordID);
   // The leaf counts of the tree as the session sees it now.
   const LeafCounts& CountLeaves(int32_t sessionID);
-  bool CountsValidFor(int32_t sessionID);
+  // The view the session has of the tree now; whether view is still it.
+  View CurrentView(int32_t sessionID);
+  bool StillSees(const View& view, int32_t sessionID);
 
   std::vector<uint8_t> key_;
   // A record buffer of the table, for the records the key ref reads.
@@ -150,6 +162,9 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   std::vector<uint8_t> fullKey2_;
   uint64_t generation_ = 0;
   LeafCounts counts_;
+  // The path GetRecord remembered last, and the view it was taken in.
+  TZDBKeyPath handedOut_;
+  View handedOutView_;
 };
 
 }  // namespace zdb

@@ -286,6 +286,7 @@ void TZDBPageManager::DropFromSharedCache(TZDBPage* page) {
 }
 
 void TZDBPageManager::DropSharedCache() {
+  ++changeEpoch_;
   std::vector<TZDBPage*> pages;
   for (TZDBPage* p = sharedCache_.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
     pages.push_back(p);
@@ -326,6 +327,7 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   // Everything is checked before the first write, so that a refused commit
   // writes nothing.
   CheckChangesApplicable(sessionID);
+  ++changeEpoch_;
 
   // Removed pages are not written; their cached copies go.
   for (int32_t pageNo : entry->RemovedPages) {
@@ -368,6 +370,7 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
   AssertInSection();
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
+  ++changeEpoch_;
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
     if (!p->dirty_) throw EZDBException(20087, "Invalid index page");
     if (p->useCount_ > 0) throw EZDBException(20088, "Cannot remove used page");

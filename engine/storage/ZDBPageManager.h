@@ -112,6 +112,11 @@ class TZDBPageManager {
   uint16_t PageDataSize() const { return pageDataSize_; }
   // Other processes may write the storage (a file opened multi-user).
   bool IsMultiUser() const { return multiUser_; }
+  // Moves on at every commit and every rollback, of any session, and when
+  // the shared cache is dropped: what a session sees of the pages may then
+  // have changed other than through its own writes. A cache built from
+  // pages (an index's leaf counts) is good while it stays the same.
+  uint64_t ChangeEpoch() const { return changeEpoch_; }
 
   // Most clean pages kept in the shared cache.
   int32_t CacheCapacity() const { return cacheCapacity_; }
@@ -192,6 +197,7 @@ class TZDBPageManager {
   uint16_t pageHeaderSize_ = 0;
   uint16_t pageDataSize_ = 0;
   bool multiUser_ = false;
+  uint64_t changeEpoch_ = 0;
   std::vector<std::unique_ptr<SessionEntry>> sessions_;  // index SessionID + 2
   std::vector<TZDBPage*> spare_;
   TRandomSource random_;

@@ -749,6 +749,38 @@ TEST(TZDBBTreeRecordIndex, RecordNumbersAtTheEdges) {
   EXPECT_EQ(RidOf(id), (Rid{0, 0}));
 }
 
+TEST(TZDBBTreeRecordIndex, RecordNumbersFollowCommitsAndRollbacks) {
+  // The leaf counts are kept between calls; a rollback, or another
+  // session's commit, changes what a session sees without passing through
+  // the index or (a rollback) the table's change counter.
+  IndexFixture f({{"N", dtInteger}}, {{"N"}}, 128);
+  for (int32_t i = 0; i < 60; ++i) f.Insert({i, 0}, {Value::Of(2 * i)});
+  f.source.pages.ApplyChanges(kSession);
+  constexpr int32_t kOther = 1;
+  const std::vector<uint8_t> last = f.Buffer({Value::Of(118)});
+  auto recNo = [&](int32_t session) { return f.index.GetRecNo(session, {59, 0}, last.data()); };
+  ASSERT_EQ(recNo(kSession), 60);
+  ASSERT_EQ(recNo(kOther), 60);
+
+  // Session 0 adds records in front, sees them and rolls back.
+  const int32_t counter = f.source.changeCounter;
+  for (int32_t i = 0; i < 30; ++i) f.Insert({100 + i, 0}, {Value::Of(-1 - i)});
+  EXPECT_EQ(recNo(kSession), 90);
+  f.source.pages.CancelChanges(kSession);
+  for (int32_t i = 0; i < 30; ++i) f.source.table.Records.erase({100 + i, 0});
+  f.source.changeCounter = counter + 30;
+  EXPECT_EQ(recNo(kSession), 60);
+
+  // Session 0 adds them again and commits: session 1 sees them then.
+  for (int32_t i = 0; i < 30; ++i) f.Insert({100 + i, 0}, {Value::Of(-1 - i)});
+  EXPECT_EQ(recNo(kOther), 60);
+  f.source.pages.ApplyChanges(kSession);
+  EXPECT_EQ(recNo(kOther), 90);
+  TZDBRecordID id;
+  f.index.GetRecordIDAtRecNo(kOther, id, 1);
+  EXPECT_EQ(RidOf(id), (Rid{129, 0}));
+}
+
 TEST(TZDBBTreeRecordIndex, ErrorsOfMissingTreesAndBadArguments) {
   IndexFixture f({{"N", dtInteger}}, {{"N"}}, 128);
   f.Insert({1, 0}, {Value::Of(1)});
