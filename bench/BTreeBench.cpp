@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/MemoryPages.h"
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBBTree.h"
@@ -28,31 +29,7 @@ using namespace zdb;
 constexpr int32_t kSession = 0;
 constexpr int kKeys = 100000;
 
-// Pages kept in memory by number.
-class MemoryPages : public TZDBPageManager {
- public:
-  MemoryPages() {
-    SetPageGeometry(4096, kPageHeaderSize);
-    SetCacheCapacity(100000);
-  }
-  void AllocatePage(TZDBPage* page) override {
-    page->SetPageNo(static_cast<int32_t>(stored_.size()));
-    stored_.emplace_back(PageSize(), 0);
-    page->AllocateBuffer();
-  }
-  void FreePage(int32_t) override {}
-  bool ReadPage(TZDBPage* page) override {
-    page->ReserveBuffer();
-    std::memcpy(page->GetBuffer(), stored_.at(page->PageNo()).data(), PageSize());
-    return true;
-  }
-  void WritePage(TZDBPage* page) override {
-    std::memcpy(stored_.at(page->PageNo()).data(), page->GetBuffer(), PageSize());
-  }
-
- private:
-  std::vector<std::vector<uint8_t>> stored_;
-};
+using bench::MemoryPages;
 
 // One table with an integer and a text field, its records by number.
 struct Table {
