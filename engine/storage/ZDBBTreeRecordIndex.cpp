@@ -41,6 +41,25 @@ class ScopedKeyShape {
   int32_t columnCount_;
 };
 
+// The index ran out of entries in the request's direction: nothing after
+// the last record, or before the first.
+void RanOffTheEnd(TZDBRecordRequest& request, bool forward) {
+  if (forward) {
+    request.Result = grrAfterLast;
+    request.Eof = true;
+  } else {
+    request.Result = grrBeforeFirst;
+    request.Bof = true;
+  }
+}
+
+// An index steps; it never reads the record a request names.
+void CheckStepMode(const TZDBRecordRequest& request) {
+  if (request.Mode == grmCurrent) {
+    throw EZDBException(20053, "Invalid 'get record' mode for index: grmCurrent");
+  }
+}
+
 // Whether an entry whose key compares with a condition's key as c (the
 // sign of the entry's key against the condition's) stands in its relation.
 bool Satisfies(int32_t c, TZDBScanKind kind) {
@@ -186,17 +205,22 @@ void TZDBBTreeRecordIndex::InsertKey(const TZDBCursorRecord& cursor) {
   root.Insert(cursor.SessionID, key_.data(), path, value);
 }
 
-void TZDBBTreeRecordIndex::DeleteKey(const TZDBCursorRecord& cursor) {
-  RequireRoot(20127);
+void TZDBBTreeRecordIndex::DeleteEntry(int32_t sessionID, const uint8_t* buffer,
+                                       const TZDBRecordID& recordID, int32_t notFoundCode) {
   uint8_t value[kRecordIDSize];
-  BuildEntry(cursor.RecordBuffer, cursor.RecordID, value);
+  BuildEntry(buffer, recordID, value);
   Changed();
   TZDBBTreePage root(Pages(), &KeyRef);
-  root.OpenPage(cursor.SessionID, RootPageNo());
+  root.OpenPage(sessionID, RootPageNo());
   TZDBKeyPath path;
-  if (!root.Delete(cursor.SessionID, key_.data(), path, value)) {
-    throw EZDBException(20027, "Index error: cannot delete entry. Entry not found");
+  if (!root.Delete(sessionID, key_.data(), path, value)) {
+    throw EZDBException(notFoundCode, "Index error: cannot delete entry. Entry not found");
   }
+}
+
+void TZDBBTreeRecordIndex::DeleteKey(const TZDBCursorRecord& cursor) {
+  RequireRoot(20127);
+  DeleteEntry(cursor.SessionID, cursor.RecordBuffer, cursor.RecordID, 20027);
 }
 
 void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) {
@@ -209,18 +233,10 @@ void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool before
     shape.SetColumnCount(KeyRef.GetColumnCount());
     if (KeyRef.CompareFullKeys(fullKey1_.data(), fullKey2_.data()) == 0) return;
   }
-  if (!beforeUpdate) {
+  if (beforeUpdate) {
+    DeleteEntry(cursor.SessionID, cursor.OldRecordBuffer, cursor.RecordID, 20250);
+  } else {
     InsertKey(cursor);
-    return;
-  }
-  uint8_t value[kRecordIDSize];
-  BuildEntry(cursor.OldRecordBuffer, cursor.RecordID, value);
-  Changed();
-  TZDBBTreePage root(Pages(), &KeyRef);
-  root.OpenPage(cursor.SessionID, RootPageNo());
-  TZDBKeyPath path;
-  if (!root.Delete(cursor.SessionID, key_.data(), path, value)) {
-    throw EZDBException(20250, "Index error: cannot delete entry. Entry not found");
   }
 }
 
@@ -368,9 +384,7 @@ bool TZDBBTreeRecordIndex::IsHandedOutPath(int32_t sessionID, const TZDBKeyPath&
 
 void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& request,
                                      int32_t sessionValue, TZDBIndexPositionCache& cache) {
-  if (request.Mode == grmCurrent) {
-    throw EZDBException(20053, "Invalid 'get record' mode for index: grmCurrent");
-  }
+  CheckStepMode(request);
   RequireRoot(20123);
   KeyRef.BeginOperation();
   const bool forward = request.Mode == grmNext;
@@ -404,13 +418,7 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
     return;
   }
   if (!Step(sessionID, false, path, forward)) {
-    if (forward) {
-      request.Result = grrAfterLast;
-      request.Eof = true;
-    } else {
-      request.Result = grrBeforeFirst;
-      request.Bof = true;
-    }
+    RanOffTheEnd(request, forward);
     return;
   }
   ReadAtPath(sessionID, request, path, sessionValue, cache);
@@ -418,9 +426,7 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
 
 void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request,
                                             int32_t sessionValue, TZDBIndexPositionCache& cache) {
-  if (request.Mode == grmCurrent) {
-    throw EZDBException(20053, "Invalid 'get record' mode for index: grmCurrent");
-  }
+  CheckStepMode(request);
   RequireRoot(20293);
   const bool forward = request.Mode == grmNext;
   uint8_t value[kRecordIDSize];
@@ -445,13 +451,7 @@ void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest
   }
   leaf.ClosePage();
   if (!found) {
-    if (forward) {
-      request.Result = grrAfterLast;
-      request.Eof = true;
-    } else {
-      request.Result = grrBeforeFirst;
-      request.Bof = true;
-    }
+    RanOffTheEnd(request, forward);
     return;
   }
   ReadAtPath(sessionID, request, path, sessionValue, cache);

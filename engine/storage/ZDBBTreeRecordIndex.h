@@ -137,6 +137,10 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   bool FindRange(int32_t sessionID, bool forward, const TZDBScanSearchCondition& startCondition,
                  const TZDBScanSearchCondition* endCondition, TZDBKeyPath& path,
                  TZDBIndexScanState* state);
+  // Deletes the entry of the record in buffer; notFoundCode when there is
+  // none.
+  void DeleteEntry(int32_t sessionID, const uint8_t* buffer, const TZDBRecordID& recordID,
+                   int32_t notFoundCode);
   // Builds the key of the cursor's record into key_ and its record id.
   void BuildEntry(const uint8_t* buffer, const TZDBRecordID& recordID, uint8_t* value);
   // GetRecord's end: the record at path is read into request and

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,120 @@ class Oracle {
   };
   std::vector<Col> columns_;
 };
+
+// ---- the model tests' tables ----
+
+using Record = std::vector<Value>;
+using Generator = std::function<Record(std::mt19937&)>;
+
+// Whether c, the sign of an entry's key against a condition's, stands in
+// the condition's relation.
+inline bool Relation(int c, TZDBScanKind kind) {
+  switch (kind) {
+    case skEqual:
+      return c == 0;
+    case skLess:
+      return c < 0;
+    case skGreater:
+      return c > 0;
+    case skLessOrEqual:
+      return c <= 0;
+    case skGreaterOrEqual:
+      return c >= 0;
+    default:
+      return true;
+  }
+}
+
+// A random text: a random part of prefix, then up to maxSuffix characters
+// of alphabet.
+inline std::string RandomText(std::mt19937& rng, const std::string& prefix, const char* alphabet,
+                              int maxSuffix) {
+  std::string s = prefix.substr(0, rng() % (prefix.size() + 1));
+  const int n = static_cast<int>(rng() % (maxSuffix + 1));
+  for (int i = 0; i < n; ++i) s.push_back(alphabet[rng() % std::strlen(alphabet)]);
+  return s;
+}
+
+inline Value MaybeNull(std::mt19937& rng, Value v) {
+  return rng() % 8 == 0 ? Value::Null() : v;
+}
+
+struct RandomCase {
+  const char* name;
+  std::vector<FieldSpec> fields;
+  std::vector<ColumnSpec> columns;
+  uint16_t pageSize;
+  // kPageHeaderSize for pages of the database file; 0 for the header-less
+  // pages of the in-memory engines.
+  int32_t headerSize;
+  Generator generate;
+};
+
+inline std::vector<RandomCase> RandomCases() {
+  const std::string longPrefix = "abcdefghijklmnopqrstuv";  // passes the 20 kept bytes
+  std::string hugePrefix;                                   // passes 300 kept bytes
+  while (hugePrefix.size() < 320) hugePrefix += "the quick brown fox ";
+  return {
+      {"integers with duplicates and NULLs",
+       {{"N", dtInteger}},
+       {{"N"}},
+       128,
+       kPageHeaderSize,
+       [](std::mt19937& rng) {
+         return Record{MaybeNull(rng, Value::Of(static_cast<int64_t>(rng() % 11) - 5))};
+       }},
+      {"cut text, no case, descending, after a number",
+       {{"N", dtInteger}, {"S", dtString, 40}},
+       {{"N"}, {"S", true, true, 20}},
+       256,
+       kPageHeaderSize,
+       [longPrefix](std::mt19937& rng) {
+         return Record{MaybeNull(rng, Value::Of(static_cast<int64_t>(rng() % 2))),
+                       MaybeNull(rng, Value::Of(RandomText(rng, longPrefix, "aAbB", 4)))};
+       }},
+      {"cut wide text, descending large integers",
+       {{"W", dtWideString, 15}, {"L", dtLargeInt}},
+       {{"W", false, false, 20}, {"L", true}},
+       256,
+       kPageHeaderSize,
+       [](std::mt19937& rng) {
+         const int64_t big = (int64_t{1} << 40) * (static_cast<int64_t>(rng() % 5) - 2);
+         return Record{MaybeNull(rng, Value::Of(RandomText(rng, "abcdefghijk", "aAbB", 3))),
+                       MaybeNull(rng, Value::Of(big + static_cast<int64_t>(rng() % 3)))};
+       }},
+      {"two cut texts, the first without case",
+       {{"A", dtString, 30}, {"B", dtString, 30}},
+       {{"A", false, true, 6}, {"B", true, false, 5}},
+       160,
+       kPageHeaderSize,
+       [](std::mt19937& rng) {
+         return Record{MaybeNull(rng, Value::Of(RandomText(rng, "abcdefgh", "aAb", 3))),
+                       MaybeNull(rng, Value::Of(RandomText(rng, "xyzuvw", "xX", 3)))};
+       }},
+      // The in-memory engines' pages: 4096 bytes without a page header. Long
+      // keys keep the entries per page few enough for a deep tree.
+      {"header-less pages: long cut text without case, then a number",
+       {{"S", dtString, 400}, {"N", dtInteger}},
+       {{"S", false, true, 300}, {"N", true}},
+       4096,
+       0,
+       [hugePrefix](std::mt19937& rng) {
+         return Record{MaybeNull(rng, Value::Of(RandomText(rng, hugePrefix, "aAbB", 3))),
+                       MaybeNull(rng, Value::Of(static_cast<int64_t>(rng() % 3)))};
+       }},
+      {"header-less pages: long cut wide text, descending",
+       {{"W", dtWideString, 200}, {"N", dtInteger}},
+       {{"W", true, false, 260}, {"N"}},
+       4096,
+       0,
+       [hugePrefix](std::mt19937& rng) {
+         return Record{
+             MaybeNull(rng, Value::Of(RandomText(rng, hugePrefix.substr(0, 140), "ab", 3))),
+             Value::Of(static_cast<int64_t>(rng() % 5))};
+       }},
+  };
+}
 
 struct LeafEntry {
   std::vector<uint8_t> Key;

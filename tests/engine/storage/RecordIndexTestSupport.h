@@ -17,8 +17,6 @@
 
 namespace zdb::test {
 
-using Record = std::vector<Value>;
-
 inline TZDBRecordID IdOf(Rid rid) {
   return {rid.PageNo, rid.Slot};
 }

@@ -15,20 +15,6 @@
 namespace zdb::test {
 namespace {
 
-using Generator = std::function<Record(std::mt19937&)>;
-
-Value MaybeNull(std::mt19937& rng, Value v) {
-  return rng() % 8 == 0 ? Value::Null() : v;
-}
-
-std::string RandomText(std::mt19937& rng, const std::string& prefix, const char* alphabet,
-                       int maxSuffix) {
-  std::string s = prefix.substr(0, rng() % (prefix.size() + 1));
-  const int n = static_cast<int>(rng() % (maxSuffix + 1));
-  for (int i = 0; i < n; ++i) s.push_back(alphabet[rng() % std::strlen(alphabet)]);
-  return s;
-}
-
 // Every record of the index in key order, read record by record through
 // GetRecord from one end to the other. With the position cache each step
 // continues from the remembered path; without, it searches the record again.
@@ -98,52 +84,10 @@ void Verify(IndexFixture& f) {
   }
 }
 
-struct RandomCase {
-  const char* name;
-  std::vector<FieldSpec> fields;
-  std::vector<ColumnSpec> columns;
-  uint16_t pageSize;
-  uint16_t pageHeaderSize;
-  Generator generate;
-};
-
-std::vector<RandomCase> RandomCases() {
-  const std::string longPrefix = "abcdefghijklmnopqrstuv";  // passes the 20 kept bytes
-  return {
-      {"integers with duplicates and NULLs",
-       {{"N", dtInteger}},
-       {{"N"}},
-       128,
-       kPageHeaderSize,
-       [](std::mt19937& rng) {
-         return Record{MaybeNull(rng, Value::Of(static_cast<int64_t>(rng() % 11) - 5))};
-       }},
-      {"cut text, no case, descending, after a number",
-       {{"N", dtInteger}, {"S", dtString, 40}},
-       {{"N"}, {"S", true, true, 20}},
-       256,
-       kPageHeaderSize,
-       [longPrefix](std::mt19937& rng) {
-         return Record{MaybeNull(rng, Value::Of(static_cast<int64_t>(rng() % 2))),
-                       MaybeNull(rng, Value::Of(RandomText(rng, longPrefix, "aAbB", 4)))};
-       }},
-      {"cut wide text, descending large integers, pages without header",
-       {{"W", dtWideString, 15}, {"L", dtLargeInt}},
-       {{"W", false, false, 20}, {"L", true}},
-       216,
-       0,
-       [](std::mt19937& rng) {
-         const int64_t big = (int64_t{1} << 40) * (static_cast<int64_t>(rng() % 5) - 2);
-         return Record{MaybeNull(rng, Value::Of(RandomText(rng, "abcdefghijk", "aAbB", 3))),
-                       MaybeNull(rng, Value::Of(big + static_cast<int64_t>(rng() % 3)))};
-       }},
-  };
-}
-
 TEST(TZDBBTreeRecordIndex, RandomInsertsDeletesAndKeyUpdatesMatchTheModel) {
   for (const RandomCase& c : RandomCases()) {
     SCOPED_TRACE(c.name);
-    IndexFixture f(c.fields, c.columns, c.pageSize, false, c.pageHeaderSize);
+    IndexFixture f(c.fields, c.columns, c.pageSize, false, static_cast<uint16_t>(c.headerSize));
     std::mt19937 rng(20240612);
     std::vector<Rid> live;
     int32_t nextPage = -30;  // negative page numbers order before positive ones
@@ -314,23 +258,6 @@ void SearchFixture::Fill(IndexFixture& f) {
         rng() % 10 == 0 ? Value::Null() : Value::Of(static_cast<int64_t>(rng() % 6) * 2);
     const Value b = rng() % 7 == 0 ? Value::Null() : Value::Of(std::string(1, "abcAB"[rng() % 5]));
     f.Insert({static_cast<int32_t>(rng() % 1000), static_cast<uint16_t>(i)}, {a, b});
-  }
-}
-
-bool Relation(int c, TZDBScanKind kind) {
-  switch (kind) {
-    case skEqual:
-      return c == 0;
-    case skLess:
-      return c < 0;
-    case skGreater:
-      return c > 0;
-    case skLessOrEqual:
-      return c <= 0;
-    case skGreaterOrEqual:
-      return c >= 0;
-    default:
-      return true;
   }
 }
 
