@@ -190,7 +190,11 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
         try {
           // A failed read leaves no page in the buffer: this use gets it,
           // the cache does not keep it.
+          const bool stamped = pageHeaderSize_ >= kPageHeaderSize && page->buffer_ != nullptr;
+          const int32_t seen = stamped ? page->ModificationID() : 0;
           if (!page->RefreshIfChanged()) page->unreadable_ = true;
+          // Another process changed the page: so did what sessions see.
+          if (stamped && page->ModificationID() != seen) ++changeEpoch_;
         } catch (...) {
           // The buffer may be half rewritten: it must not stay cached.
           if (page->useCount_ == 0) DropFromSharedCache(page);

@@ -112,9 +112,10 @@ class TZDBPageManager {
   uint16_t PageDataSize() const { return pageDataSize_; }
   // Other processes may write the storage (a file opened multi-user).
   bool IsMultiUser() const { return multiUser_; }
-  // Moves on at every commit and every rollback, of any session, and when
-  // the shared cache is dropped: what a session sees of the pages may then
-  // have changed other than through its own writes. A cache built from
+  // Moves on at every commit and every rollback, of any session, when a
+  // page that another process changed is read again, and when the shared
+  // cache is dropped: what a session sees of the pages may then have
+  // changed other than through its own writes. A cache built from
   // pages (an index's leaf counts) is good while it stays the same.
   uint64_t ChangeEpoch() const { return changeEpoch_; }
 

@@ -308,6 +308,35 @@ TEST_P(PageCache, AFailedReadIsNeverKeptInTheSharedCache) {
   }
 }
 
+// What a session sees changes at every commit and rollback, and when a page
+// that another process wrote is read again; caches built from pages watch
+// the epoch. A session's own writes do not move it.
+TEST(PageManager, ChangeEpochMovesWheneverWhatASessionSeesMayHaveChanged) {
+  MemoryStoragePageManager m;
+  m.Store(1, ptTableRecord, 3);
+  m.ShareWithOtherProcesses();
+  uint64_t epoch = m.ChangeEpoch();
+  auto moved = [&] {
+    const bool changed = m.ChangeEpoch() != epoch;
+    epoch = m.ChangeEpoch();
+    return changed;
+  };
+  EXPECT_EQ(Peek(m, A, 1), 3);
+  Poke(m, A, 1, 4);
+  EXPECT_FALSE(moved());
+  m.ApplyChanges(A);
+  EXPECT_TRUE(moved());
+  Poke(m, B, 1, 5);
+  m.CancelChanges(B);
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(Peek(m, A, 1), 4);
+  EXPECT_FALSE(moved());
+  m.stored[1][TZDBPageHeader::kModificationID] ^= 1;
+  m.stored[1][kPageHeaderSize] = 6;
+  EXPECT_EQ(Peek(m, A, 1), 6);
+  EXPECT_TRUE(moved());
+}
+
 #if ZDB_SECTION_CHECKS
 // A manager told its database's section runs page operations only for a
 // thread that holds it, down to the release of a page reference.
