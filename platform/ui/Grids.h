@@ -138,7 +138,7 @@ class TCustomGrid : public TWinControl {
   // Moves the current cell there after OnSelectCell; true when it moved.
   bool FocusCell(int col, int row);
   void ClampInView();
-  void LayoutChanged();
+  virtual void LayoutChanged();
   void Paint(QPainter& p);
 
   // The client area and which scroll bars show, for the current size.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "platform/db/Errors.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/FontMap.h"
 #include "platform/ui/FormWidgets.h"
@@ -211,6 +212,11 @@ void TApplication::Initialize(int& argc, char** argv) {
   Application = new TApplication();
   Screen = new TScreen();
   detail::InstallKeyBridge();
+  // Exceptions the dataset layer may not let travel (a filter handler's, a
+  // freed stream's notice) go where every other one goes.
+  db::SetExceptionHandler([](const std::exception& e) {
+    if (Application) Application->HandleException(e);
+  });
 }
 
 // ---- Screen fonts

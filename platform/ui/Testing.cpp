@@ -275,7 +275,7 @@ void Choose(TComboBox* combo, int index) {
   });
 }
 
-void ClickCell(TStringGrid* grid, int col, int row) {
+void ClickCell(TCustomGrid* grid, int col, int row) {
   detail::Barrier([&] {
     grid->UserSelectCell(col, row);
     TRect r = grid->CellRect(col, row);
@@ -284,7 +284,7 @@ void ClickCell(TStringGrid* grid, int col, int row) {
   });
 }
 
-void DblClickCell(TStringGrid* grid, int col, int row) {
+void DblClickCell(TCustomGrid* grid, int col, int row) {
   ClickCell(grid, col, row);
   detail::Barrier([&] { detail::Access::DblClick(grid); });
 }

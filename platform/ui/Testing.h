@@ -27,6 +27,7 @@ namespace ui {
 class TComboBox;
 class TListBox;
 class TPopupMenu;
+class TCustomGrid;
 class TStringGrid;
 class TTimer;
 }  // namespace ui
@@ -116,8 +117,8 @@ void Click(TControl* control);
 void DblClick(TControl* control);
 void Choose(TComboBox* combo, int index);
 // A user's click on a cell of a grid (selects it, then OnClick).
-void ClickCell(TStringGrid* grid, int col, int row);
-void DblClickCell(TStringGrid* grid, int col, int row);
+void ClickCell(TCustomGrid* grid, int col, int row);
+void DblClickCell(TCustomGrid* grid, int col, int row);
 void FireTimer(TTimer* timer);
 // Runs what waits in the message queue (queued paint handlers, releases).
 void Idle();

@@ -55,7 +55,11 @@ class MemDataSet : public TDataSet {
     for (size_t i = 0; i < columns_.size() && i < values.size(); ++i)
       Encode(row.data.data(), columns_[i], values[i]);
     rows_.push_back(std::move(row));
-    Reorder();
+    // Rows given in order (the usual case) need no sort.
+    if (orderBy_.empty() || rows_.size() < 2 || !Less(rows_.back(), rows_[rows_.size() - 2]))
+      positions_[rows_.back().id] = RowCount() - 1;
+    else
+      Reorder();
   }
   int RowCount() const { return static_cast<int>(rows_.size()); }
   rtl::Variant Stored(int row, std::string_view column) const {
@@ -479,19 +483,21 @@ class MemDataSet : public TDataSet {
     DatabaseErrorFmt(msg::FieldNotFound, {name}, this);
   }
 
+  bool Less(const Row& a, const Row& b) const {
+    const Column& c = ColumnOf(orderBy_);
+    return rtl::VarCompareValue(Decode(a.data.data(), c), Decode(b.data.data(), c)) ==
+           rtl::TVariantRelationship::vrLessThan;
+  }
+
   int IndexOfId(int64_t id) const {
     auto it = positions_.find(id);
     return it == positions_.end() ? -1 : it->second;
   }
 
   void Reorder() {
-    if (!orderBy_.empty()) {
-      const Column& c = ColumnOf(orderBy_);
-      std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-        return rtl::VarCompareValue(Decode(a.data.data(), c), Decode(b.data.data(), c)) ==
-               rtl::TVariantRelationship::vrLessThan;
-      });
-    }
+    if (!orderBy_.empty())
+      std::stable_sort(rows_.begin(), rows_.end(),
+                       [&](const Row& a, const Row& b) { return Less(a, b); });
     positions_.clear();
     for (size_t i = 0; i < rows_.size(); ++i) positions_[rows_[i].id] = static_cast<int>(i);
   }
