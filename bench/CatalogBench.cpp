@@ -11,16 +11,14 @@
 #include "engine/storage/ZDBDiskDatabaseData.h"
 #include "engine/storage/ZDBDiskPageManager.h"
 #include "engine/storage/ZDBInternalFile.h"
+#include "tests/engine/storage/InterfaceTestSupport.h"
 #include "tests/platform/os/TempFolder.h"
 
 namespace {
 
 using namespace zdb;
 
-class BenchSession : public TZDBBaseSession {
- public:
-  void Rollback() override {}
-};
+using BenchSession = test::TestSession;
 
 // A multi-user database with one table lock file, removed at the end.
 struct Fixture {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/storage/ZDBCursor.h"
 #include "engine/storage/ZDBPageManager.h"
 #include "platform/rtl/Collation.h"
+#include "platform/rtl/Cp1252.h"
 
 namespace zdb {
 
@@ -33,6 +35,36 @@ bool TZDBDatabaseData::FreeIfUnused() {
   // the object.
   if (SessionCount() != 0) return false;
   delete this;
+  return true;
+}
+
+TZDBTableData* TZDBDatabaseData::FindTableData(const TZDBCursor& cursor) {
+  TZDBSectionGuard lock(Section);
+  const std::string name = rtl::AnsiUpperCase(cursor.TableName);
+  for (const auto& table : TableDatas) {
+    if (rtl::AnsiUpperCase(table->TableName) == name) return table.get();
+  }
+  return nullptr;
+}
+
+TZDBTableData* TZDBDatabaseData::GetTableData(TZDBCursor& cursor) {
+  TZDBSectionGuard lock(Section);
+  TZDBTableData* table = FindTableData(cursor);
+  return table ? table : CreateTableData(cursor);
+}
+
+bool TZDBDatabaseData::ReleaseTableData(TZDBTableData* tableData) {
+  TZDBSectionGuard lock(Section);
+  if (tableData->HasCursors() || !(tableData->IsDropped() || !tableData->KeepWhenUnused())) {
+    return false;
+  }
+  auto it = std::find_if(TableDatas.begin(), TableDatas.end(),
+                         [tableData](const auto& t) { return t.get() == tableData; });
+  if (it == TableDatas.end()) return false;
+  // Out of the list first: the table's destructor may call back here.
+  std::unique_ptr<TZDBTableData> doomed = std::move(*it);
+  TableDatas.erase(it);
+  doomed.reset();
   return true;
 }
 

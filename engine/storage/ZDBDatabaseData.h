@@ -14,55 +14,13 @@
 #include <vector>
 
 #include "engine/foundation/ZDBCriticalSection.h"
+#include "engine/storage/ZDBSession.h"
+#include "engine/storage/ZDBTableData.h"
 
 namespace zdb {
 
-class TZDBDatabaseData;
+class TZDBCursor;
 class TZDBPageManager;
-
-// One connection of a database component to a database: what the database
-// data reads and sets on it when it connects and disconnects.
-class TZDBBaseSession {
- public:
-  TZDBBaseSession() = default;
-  TZDBBaseSession(const TZDBBaseSession&) = delete;
-  TZDBBaseSession& operator=(const TZDBBaseSession&) = delete;
-  virtual ~TZDBBaseSession() = default;
-
-  // Drops the session's changes (its transaction ends).
-  virtual void Rollback() = 0;
-
-  std::string DatabaseName;
-  std::string DatabaseFileName;
-  // The connection slot in the database; -1 until connected.
-  int32_t SessionID = -1;
-  bool InTransaction = false;
-  bool ReadOnly = false;
-  bool Exclusive = false;
-  int32_t MaxConnections = 500;
-  // Table and record locks are taken: other processes share the file.
-  bool MultiUser = false;
-  std::string SessionName;
-  // Set by the first connect when the file was left inconsistent.
-  bool NeedsRepair = false;
-};
-
-// The data of one open table, shared by the cursors of the process that
-// have it open.
-class TZDBTableData {
- public:
-  TZDBTableData(TZDBDatabaseData* databaseData, std::string tableName)
-      : DatabaseData(databaseData), TableName(std::move(tableName)) {}
-  TZDBTableData(const TZDBTableData&) = delete;
-  TZDBTableData& operator=(const TZDBTableData&) = delete;
-  virtual ~TZDBTableData() = default;
-
-  // Rebuilds what the session's dropped changes left stale.
-  virtual void RollbackTransaction(int32_t sessionID) = 0;
-
-  TZDBDatabaseData* DatabaseData;
-  std::string TableName;
-};
 
 class TZDBDatabaseData {
  public:
@@ -84,6 +42,19 @@ class TZDBDatabaseData {
   // Appends the name of every open table.
   virtual void GetTableNames(std::vector<std::string>& names);
   virtual void CreateDatabase() {}
+  // Makes the engine's table data for the cursor's table and adds it to
+  // TableDatas.
+  virtual TZDBTableData* CreateTableData(TZDBCursor& cursor) = 0;
+  // The open table data whose name equals the cursor's table name, without
+  // regard to case; nullptr when none.
+  TZDBTableData* FindTableData(const TZDBCursor& cursor);
+  // FindTableData, else CreateTableData, in one hold of the lock: two
+  // cursors opening one table share one table data.
+  TZDBTableData* GetTableData(TZDBCursor& cursor);
+  // Destroys the table data when no cursor is attached and it was dropped
+  // or does not outlive its cursors; True when it did. The one way a table
+  // data goes before its database data.
+  bool ReleaseTableData(TZDBTableData* tableData);
   // A new object id, unique in the database.
   virtual int32_t GetNextObjectID() = 0;
   // Writes the session's changed pages.

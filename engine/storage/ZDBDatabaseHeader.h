@@ -39,6 +39,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/foundation/ZDBTypes.h"
+
 namespace zdb {
 
 inline constexpr char kDatabaseSignature[16] = {'Z', 'D', 'B', 'S', 'T', 'O', 'R', 'E',
@@ -105,11 +107,5 @@ enum TZDBCryptoAlgorithm : uint8_t {
   Square = 7,
 };
 inline constexpr uint8_t kLastCryptoAlgorithm = Square;
-
-// The database password (empty = no encryption) and its algorithm.
-struct TZDBPassword {
-  std::string Password;
-  uint8_t CryptoAlgorithm = Rijndael_128;
-};
 
 }  // namespace zdb

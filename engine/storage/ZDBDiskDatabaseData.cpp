@@ -182,6 +182,10 @@ void TZDBDiskDatabaseData::GetTableNames(std::vector<std::string>& names) {
   OpenTableList(20129).GetTableNames(names);
 }
 
+TZDBTableData* TZDBDiskDatabaseData::CreateTableData(TZDBCursor&) {
+  throw EZDBException(30058, "Not implemented yet");
+}
+
 int32_t TZDBDiskDatabaseData::GetNextObjectID() {
   Guard section(Section);
   return OpenPageManager(30399).GetNextObjectID();

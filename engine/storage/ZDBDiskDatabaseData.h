@@ -46,6 +46,9 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   // Writes a new database file with an empty catalogue; the file is left
   // closed.
   void CreateDatabase() override;
+  // Disk tables come with the disk table data; until then opening one is
+  // refused with 30058.
+  TZDBTableData* CreateTableData(TZDBCursor& cursor) override;
   int32_t GetNextObjectID() override;
   void CommitTransaction(int32_t sessionID, bool flush) override;
   void RollbackTransaction(int32_t sessionID) override;

@@ -429,6 +429,23 @@ std::string IndexConstraintName(const TZDBIndexDef& index) {
   return CutConstraintName(index.Primary != 0 ? ckPrimaryKey : ckUnique, std::move(name));
 }
 
+TZDBConstraintDef* AddIndexKeyConstraint(const TZDBIndexDef& index,
+                                         TZDBConstraintDefs& constraints) {
+  TZDBConstraintDefUnique* key = nullptr;
+  if (index.Primary != 0) {
+    key = constraints.AddPrimaryKey();
+  } else if (index.Unique != 0) {
+    key = constraints.AddUnique();
+  } else {
+    return nullptr;
+  }
+  key->Name = IndexConstraintName(index);
+  key->Pairs[2].Name = index.Name;
+  key->Pairs[2].ObjectID = index.ObjectID;
+  for (const auto& column : index.Columns) key->Columns.push_back({column->FieldName, 0});
+  return key;
+}
+
 std::string CutConstraintName(TZDBConstraintKind kind, std::string name) {
   const size_t limit = kind == ckNotNull || kind == ckCheck ? kMaxShortPrefixedNameLength : 255;
   if (name.size() > limit) name.resize(limit);

@@ -266,6 +266,14 @@ class TZDBConstraintDefPrimary : public TZDBConstraintDefUnique {
 // The name of the constraint an index enforces: "C_PK" (primary) or
 // "C_Unique", then "$" and each column's name, cut to 255 characters.
 std::string IndexConstraintName(const TZDBIndexDef& index);
+// Appends to constraints the constraint a primary (PRIMARY KEY) or unique
+// (UNIQUE) index implies: named by IndexConstraintName, enforced by the
+// index (its name and object id), one column per index column. Any other
+// index adds nothing and gives nullptr. The new constraint's own object id
+// and its columns' field ids are left to the caller.
+class TZDBConstraintDefs;
+TZDBConstraintDef* AddIndexKeyConstraint(const TZDBIndexDef& index,
+                                         TZDBConstraintDefs& constraints);
 // A generated constraint name cut to what its stored form holds: 254
 // characters for NOT NULL and CHECK, 255 for the others.
 std::string CutConstraintName(TZDBConstraintKind kind, std::string name);

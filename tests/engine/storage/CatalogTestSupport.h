@@ -16,12 +16,13 @@
 #include "engine/storage/ZDBDiskDatabaseData.h"
 #include "engine/storage/ZDBDiskPageManager.h"
 #include "tests/engine/storage/DiskTestSupport.h"
+#include "tests/engine/storage/InterfaceTestSupport.h"
 
 namespace zdb::test {
 
 // A session that rolls back through its database data, as the local session
 // does.
-class HarnessSession : public TZDBBaseSession {
+class HarnessSession : public TestSession {
  public:
   explicit HarnessSession(TZDBDatabaseData* data, bool multiUser = false) : data_(data) {
     MultiUser = multiUser;
@@ -38,10 +39,10 @@ class HarnessSession : public TZDBBaseSession {
 };
 
 // A table data that records the rollbacks it is told of.
-class HarnessTableData : public TZDBTableData {
+class HarnessTableData : public TestTableData {
  public:
   HarnessTableData(TZDBDatabaseData* data, std::string name, std::vector<int32_t>* calls)
-      : TZDBTableData(data, std::move(name)), calls_(calls) {}
+      : TestTableData(data, std::move(name)), calls_(calls) {}
   void RollbackTransaction(int32_t sessionID) override { calls_->push_back(sessionID); }
 
  private:

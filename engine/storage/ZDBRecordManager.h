@@ -1,0 +1,47 @@
+// The record storage of one table, as every engine supplies it: the disk
+// engine keeps records in record pages, the memory engine in one block of
+// slots, the temporary engine in memory and a temporary file.
+//
+// A record is exchanged in the record-buffer layout of the cursors
+// (ZDBCursor.h) and named by a TZDBRecordID whose meaning belongs to the
+// engine. The callers (the table data) hold the database data's section.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/storage/ZDBRecordID.h"
+#include "engine/storage/ZDBRecordRequest.h"
+
+namespace zdb {
+
+class TZDBBaseRecordManager {
+ public:
+  TZDBBaseRecordManager() = default;
+  TZDBBaseRecordManager(const TZDBBaseRecordManager&) = delete;
+  TZDBBaseRecordManager& operator=(const TZDBBaseRecordManager&) = delete;
+  virtual ~TZDBBaseRecordManager() = default;
+
+  // Removes every record.
+  virtual void EmptyTable(int32_t sessionID) = 0;
+  // False when the record could not be stored (the engines answer False
+  // instead of raising).
+  virtual bool InsertRecord(int32_t sessionID, const uint8_t* buffer, TZDBRecordID& recordID) = 0;
+  virtual bool UpdateRecord(int32_t sessionID, const uint8_t* buffer,
+                            const TZDBRecordID& recordID) = 0;
+  virtual bool DeleteRecord(int32_t sessionID, const TZDBRecordID& recordID) = 0;
+  virtual void ReadRecord(int32_t sessionID, TZDBRecordRequest& request) = 0;
+  // The sign of the two records' storage order.
+  virtual int32_t CompareRecordIDs(const TZDBRecordID& id1, const TZDBRecordID& id2) = 0;
+  // The record's position in storage order, estimated.
+  virtual int64_t GetApproxRecNo(int32_t sessionID, const TZDBRecordID& recordID) = 0;
+
+  // Records in the table.
+  int64_t RecordCount = 0;
+  // Moved by every insert, update and delete; temporary indexes, record
+  // bitmaps and position caches compare it to see that the table changed.
+  int32_t ChangeCounter = 0;
+  // Bytes of a record buffer of this table.
+  int32_t RecordBufferSize = 0;
+};
+
+}  // namespace zdb

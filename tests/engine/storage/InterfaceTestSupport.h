@@ -1,0 +1,256 @@
+// Stand-ins for the layers that implement the storage interfaces, for the
+// tests and benchmarks of the layers below them: a session that does what
+// the local session's bookkeeping does and nothing else, a cursor with no
+// table behind it, and a table data whose records live in a std::map.
+//
+// No test framework here, so that benchmarks can use it too.
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBCursor.h"
+#include "engine/storage/ZDBDatabaseData.h"
+#include "engine/storage/ZDBRecordManager.h"
+#include "engine/storage/ZDBSession.h"
+#include "engine/storage/ZDBTableData.h"
+
+namespace zdb::test {
+
+class TestSession : public TZDBBaseSession {
+ public:
+  bool IsConnected() override { return false; }
+  void SetConnected(bool) override {}
+  bool GetRepairMode() override { return false; }
+  void SetRepairMode(bool) override {}
+  void CreateDatabase() override {}
+  void EmptyHook() override {}
+  void EmptyTextHook(std::string_view) override {}
+  void GetTableNames(std::vector<std::string>&) override {}
+  bool TableExists(std::string_view) override { return false; }
+  void StartTransaction() override { InTransaction = true; }
+  void Commit(bool) override { InTransaction = false; }
+  void Rollback() override { InTransaction = false; }
+  void FlushBuffers() override {}
+};
+
+// A cursor whose table-level operations are not there: for the tests of the
+// non-virtual helpers and of the managers that take a cursor.
+class TestCursor : public TZDBCursor {
+ public:
+  ~TestCursor() override = default;
+  [[noreturn]] static void Absent() { throw std::logic_error("not in the test cursor"); }
+
+  void CreateTable(TZDBFieldDefs&, TZDBIndexDefs&, TZDBConstraintDefs&) override { Absent(); }
+  void DeleteTable() override { Absent(); }
+  void EmptyTable() override { Absent(); }
+  void RenameTable(std::string_view) override { Absent(); }
+  void InitFieldDefs() override { Absent(); }
+  void OpenTable(TZDBFieldDefs*, TZDBIndexDefs*, TZDBConstraintDefs*) override { Absent(); }
+  void CloseTable() override {}
+  void Lock() override {}
+  void Unlock() override {}
+  bool LockTable(TZDBTableLockType, int32_t, int32_t, bool) override { return true; }
+  bool UnlockTable(TZDBTableLockType, bool) override { return true; }
+  void AddIndex(TZDBIndexDef&) override { Absent(); }
+  void DeleteIndex(std::string_view) override { Absent(); }
+  void DeleteAllIndexes() override { Absent(); }
+  void FindOrCreateIndexOnFields(const std::vector<std::string>&, const std::vector<std::string>&,
+                                 const std::vector<std::string>&, bool&, std::string&) override {
+    Absent();
+  }
+  bool IndexExistsOnFields(const std::vector<std::string>&, const std::vector<std::string>&,
+                           const std::vector<std::string>&) override {
+    Absent();
+  }
+  void CopyFieldValue(int32_t, bool, int32_t, TZDBCursor&) override { Absent(); }
+  // Every field NULL, the data zero.
+  void InitRecordBuffer(uint8_t* buffer, bool) override {
+    const int32_t count = FieldDefs ? FieldDefs->GetCount() : 0;
+    std::memset(buffer, 0, static_cast<size_t>(DataSize));
+    for (int32_t i = 0; i < count; ++i) SetBufferBit(true, i, buffer);
+  }
+  int64_t GetRecordCount() override { Absent(); }
+  uint8_t GetRecord(TZDBGetRecordMode) override { Absent(); }
+  void SetRecNo(int64_t) override { Absent(); }
+  int64_t GetRecNo() override { Absent(); }
+  void First() override { Bof = true, Eof = false; }
+  void Last() override { Bof = false, Eof = true; }
+  void InsertRecord() override {}
+  void EditRecord() override { Absent(); }
+  void CancelRecord(bool) override { Absent(); }
+  void PostRecord(bool) override { Absent(); }
+  void DeleteRecord() override { Absent(); }
+  void SetIndexFieldNames(const std::vector<std::string>&, const std::vector<std::string>&,
+                          const std::vector<std::string>&) override {
+    Absent();
+  }
+  void SetFilter(std::string_view, bool, bool) override { Absent(); }
+  void ClearFilter() override { Absent(); }
+  bool Locate(std::string_view, const rtl::Variant&, bool, bool) override { Absent(); }
+  bool FindKey(TZDBScanKind) override { Absent(); }
+  bool LocateByValue(std::string_view, uint8_t, const TZDBVariant&) override { Absent(); }
+  TZDBLocalBLOBStream* OpenBLOB(bool, bool, int32_t, TZDBBLOBOpenMode, bool) override { Absent(); }
+  void CloseBLOB(int32_t) override { Absent(); }
+  void FreeBLOBs(bool) override {}
+  int64_t GetLastAutoincValue(int32_t) override { Absent(); }
+  void BeginBatchUpdate() override {}
+  void EndBatchUpdate() override {}
+  void CancelBatchUpdate() override {}
+  bool ConstraintsSatisfied(bool) override { Absent(); }
+
+  // The buffer geometry InitFieldDefs computes, from defs.
+  void UseFields(const TZDBFieldDefs& defs) {
+    FieldDefs = std::make_unique<TZDBFieldDefs>();
+    FieldDefs->Assign(defs);
+    FieldDefs->CalcOffsets();
+    VisibleFieldDefs = std::make_unique<TZDBFieldDefs>();
+    VisibleFieldDefs->Assign(*FieldDefs);
+    for (int32_t i = 0; i < VisibleFieldDefs->GetCount(); ++i) {
+      VisibleFieldDefs->GetFieldDef(i)->PhysicalNo = i;
+    }
+    const int32_t count = FieldDefs->GetCount();
+    FirstFieldOffset = count ? FieldDefs->GetFieldDef(0)->MemoryOffset : 0;
+    DataSize = count ? FieldDefs->GetFieldDef(count - 1)->MemoryOffset +
+                           FieldDefs->GetFieldDef(count - 1)->MemorySize
+                     : 0;
+    KeyBufferSize = DataSize + 6;
+    RecordDataSize = RecordBufferSize = CalcFieldsOffset = DataSize + 7;
+    RecordIDOffset = DataSize;
+  }
+};
+
+// Records by record number in a std::map; record id = (number, 0).
+class MapRecordManager : public TZDBBaseRecordManager {
+ public:
+  void EmptyTable(int32_t) override {
+    records_.clear();
+    RecordCount = 0;
+    ++ChangeCounter;
+  }
+  bool InsertRecord(int32_t, const uint8_t* buffer, TZDBRecordID& recordID) override {
+    recordID = {next_++, 0};
+    records_[recordID.PageNo].assign(buffer, buffer + RecordBufferSize);
+    ++RecordCount;
+    ++ChangeCounter;
+    return true;
+  }
+  bool UpdateRecord(int32_t, const uint8_t* buffer, const TZDBRecordID& recordID) override {
+    auto it = records_.find(recordID.PageNo);
+    if (it == records_.end()) return false;
+    it->second.assign(buffer, buffer + RecordBufferSize);
+    ++ChangeCounter;
+    return true;
+  }
+  bool DeleteRecord(int32_t, const TZDBRecordID& recordID) override {
+    if (records_.erase(recordID.PageNo) == 0) return false;
+    --RecordCount;
+    ++ChangeCounter;
+    return true;
+  }
+  void ReadRecord(int32_t, TZDBRecordRequest& request) override {
+    auto it = records_.end();
+    if (records_.empty()) {
+      request.Result = grrAfterLast;
+      return;
+    }
+    if (request.Mode == grmCurrent) {
+      it = request.Bof || request.Eof ? records_.end() : records_.find(request.RecordID.PageNo);
+      if (it == records_.end()) {
+        request.Result = grrNotFound;
+        return;
+      }
+    } else if (request.Mode == grmNext) {
+      it = request.Bof ? records_.begin() : records_.upper_bound(request.RecordID.PageNo);
+      if (request.Eof || it == records_.end()) {
+        request.Result = grrAfterLast;
+        return;
+      }
+    } else {
+      it = request.Eof ? records_.end() : records_.lower_bound(request.RecordID.PageNo);
+      if (request.Bof || it == records_.begin()) {
+        request.Result = grrBeforeFirst;
+        return;
+      }
+      --it;
+    }
+    request.RecordID = {it->first, 0};
+    request.Bof = request.Eof = false;
+    request.Result = grrFound;
+    if (request.Buffer) std::memcpy(request.Buffer, it->second.data(), it->second.size());
+  }
+  int32_t CompareRecordIDs(const TZDBRecordID& a, const TZDBRecordID& b) override {
+    return a.PageNo < b.PageNo ? -1 : a.PageNo > b.PageNo ? 1 : 0;
+  }
+  int64_t GetApproxRecNo(int32_t, const TZDBRecordID&) override { return RecordCount / 2; }
+
+ private:
+  std::map<int32_t, std::vector<uint8_t>> records_;
+  int32_t next_ = 0;
+};
+
+// A table data of the map record manager, with none of the search and BLOB
+// work behind it.
+class TestTableData : public TZDBTableData {
+ public:
+  TestTableData(TZDBDatabaseData* data, std::string name, TZDBTableKind kind = TZDBTableKind::Disk)
+      : TZDBTableData(data, std::move(name)), kind_(kind) {}
+  [[noreturn]] static void Absent() { throw std::logic_error("not in the test table data"); }
+
+  void CreateRecordManager() override {
+    RecordManager = std::make_unique<MapRecordManager>();
+    RecordManager->RecordBufferSize = GetRecordSize() + 7;
+  }
+  void CreateTable(TZDBCursor*, TZDBFieldDefs& f, TZDBIndexDefs& i,
+                   TZDBConstraintDefs& c) override {
+    SetFieldDefs(f);
+    SetIndexDefs(i);
+    SetConstraintDefs(c);
+    CreateRecordManager();
+  }
+  void DropTable(TZDBCursor* cursor, bool force) override {
+    TZDBTableData::DropTable(cursor, force);
+    if (kind_ != TZDBTableKind::Disk) MarkDropped();
+  }
+  int64_t GetRecordNoLimit(int32_t) override { return 1 << 20; }
+  int64_t RecordIDToRecNo(const TZDBRecordID& id) override { return id.PageNo; }
+  TZDBRecordID RecNoToRecordID(int64_t recNo) override { return {static_cast<int32_t>(recNo), 0}; }
+  uint8_t GetRecord(TZDBCursor&, TZDBGetRecordMode) override { Absent(); }
+  bool LocateRecord(TZDBCursor&, TZDBExpression*) override { Absent(); }
+  bool FindKey(TZDBCursor&, TZDBScanKind) override { Absent(); }
+  void WriteBLOBFromStream(TZDBCursor&, int32_t, TZDBLocalBLOBStream&) override { Absent(); }
+  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(TZDBCursor&, bool, uint8_t,
+                                                      int32_t) override {
+    Absent();
+  }
+  void ReadBLOB(TZDBCursor&, int32_t, uint8_t*&, TZDBBLOBInfo&, uint8_t*) override { Absent(); }
+  void WriteBLOB(TZDBCursor&, int32_t, const uint8_t*, const TZDBBLOBInfo&, uint8_t*) override {
+    Absent();
+  }
+  void FreeBLOB(TZDBCursor&, int32_t, uint8_t*&, const TZDBBLOBInfo&, uint8_t*) override {
+    Absent();
+  }
+  bool InsertRecord(TZDBCursor& cursor) override {
+    return RecordManager->InsertRecord(cursor.Session ? cursor.Session->SessionID : -2,
+                                       cursor.RecordBuffer, cursor.CurrentRecordID);
+  }
+  bool DeleteRecord(TZDBCursor&) override { Absent(); }
+  bool UpdateRecord(TZDBCursor&) override { Absent(); }
+  void SetRecNo(TZDBCursor&, int64_t) override { Absent(); }
+  int64_t GetRecNo(TZDBCursor&) override { Absent(); }
+  void GotoPhysicalRecNo(TZDBCursor&, int64_t) override { Absent(); }
+  int64_t GetPhysicalRecNo(TZDBCursor&) override { Absent(); }
+  int64_t GetPhysicalRecordCount(TZDBCursor&) override { return RecordManager->RecordCount; }
+  TZDBTableKind Kind() const override { return kind_; }
+  bool KeepWhenUnused() const override { return kind_ != TZDBTableKind::Disk; }
+
+ private:
+  TZDBTableKind kind_;
+};
+
+}  // namespace zdb::test
