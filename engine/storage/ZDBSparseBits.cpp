@@ -54,8 +54,8 @@ void TZDBSparseBits::ClearFrom(int64_t position) {
 }
 
 void TZDBSparseBits::SetAll() {
-  Clear();
   const int64_t size = size_;
+  Clear();
   for (int64_t key = 0; key * kChunkBits < size; ++key) {
     Chunk& chunk = chunks_[key];
     const int64_t bits = std::min(kChunkBits, size - key * kChunkBits);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/ZDBCursor.h"
 #include "engine/storage/ZDBDatabaseData.h"
