@@ -30,14 +30,6 @@ int32_t TZDBDatabaseData::SessionCount() {
   return static_cast<int32_t>(Sessions.size());
 }
 
-bool TZDBDatabaseData::FreeIfUnused() {
-  // Counted inside the section, destroyed outside it: the section dies with
-  // the object.
-  if (SessionCount() != 0) return false;
-  delete this;
-  return true;
-}
-
 TZDBTableData* TZDBDatabaseData::FindTableData(const TZDBCursor& cursor) {
   TZDBSectionGuard lock(Section);
   const std::string name = rtl::AnsiUpperCase(cursor.TableName);

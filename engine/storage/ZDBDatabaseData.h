@@ -36,9 +36,6 @@ class TZDBDatabaseData {
   // Appends the session and gives it session id 0.
   virtual void ConnectSession(TZDBBaseSession* session);
   virtual void DisconnectSession(TZDBBaseSession* session);
-  // Destroys the object (made with new) when no session is connected; the
-  // answer tells whether it did.
-  virtual bool FreeIfUnused();
   // Appends the name of every open table.
   virtual void GetTableNames(std::vector<std::string>& names);
   virtual void CreateDatabase() {}

@@ -171,6 +171,9 @@ void TZDBDiskDatabaseData::RollbackTransaction(int32_t sessionID) {
 }
 
 void TZDBDiskDatabaseData::FlushBuffers() {
+  // Under the section: the last disconnect of another thread may be closing
+  // the file and dropping the page manager.
+  Guard section(Section);
   if (diskPageManager_) diskPageManager_->FlushFileBuffers();
 }
 

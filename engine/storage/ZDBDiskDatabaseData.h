@@ -14,7 +14,7 @@
 //     byte so that no other opener can share the file. When another process
 //     holds a slot already, this process goes on read-only.
 //
-// Every operation but FlushBuffers runs inside the database data's section,
+// Every operation runs inside the database data's section,
 // the outer lock of the storage engine for this file.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBBTreeRecordIndex.h"
 #include "engine/storage/ZDBCursor.h"
 #include "engine/storage/ZDBDatabaseData.h"
 #include "engine/storage/ZDBFieldManager.h"
@@ -248,7 +249,10 @@ bool TZDBBaseIndexManager::RefreshTemporaryIndexes(TZDBCursor& cursor) {
       TZDBIndexDef& def = *indexDefs_.GetDef(i);
       if (def.Temporary == 0 || def.BuildStamp == counter) continue;
       const TZDBCursorRecord record = RecordOf(cursor);
-      GetIndex(def.ObjectID)->RebuildIndex(&record);
+      TZDBIndex* index = GetIndex(def.ObjectID);
+      index->RebuildIndex(&record);
+      // The rebuilt tree has a root of its own.
+      def.RootPageNo = index->IndexDef.RootPageNo;
       def.BuildStamp = counter;
       rebuilt = true;
     }
@@ -277,10 +281,8 @@ void TZDBBaseIndexManager::RenameFieldInIndexes(std::string_view oldName,
 
 namespace zdb {
 
-// Until the B-tree record index is in the engine, a table without a factory
-// of its own cannot open an index.
-std::unique_ptr<TZDBIndex> NewRecordIndex(TZDBIndexOwner*) {
-  throw EZDBException(30058, "Not implemented yet");
+std::unique_ptr<TZDBIndex> NewRecordIndex(TZDBIndexOwner* owner) {
+  return std::make_unique<TZDBBTreeRecordIndex>(owner);
 }
 
 }  // namespace zdb

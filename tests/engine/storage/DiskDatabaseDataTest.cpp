@@ -9,6 +9,7 @@
 
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDiskDatabaseData.h"
+#include "engine/storage/ZDBOpenDatabases.h"
 #include "tests/engine/storage/CatalogTestSupport.h"
 
 namespace zdb {
@@ -94,13 +95,18 @@ TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
   EXPECT_FALSE(data->IsOpen());
   EXPECT_FALSE(data->SingleUserHeld);
 
-  // The object is reusable, and frees itself once unused.
-  TZDBDiskDatabaseData* raw = data.release();
+  // The object is reusable; the list of open databases releases it once
+  // no session is left.
+  TZDBOpenDatabases list;
+  TZDBDatabaseData* raw = list.Add(std::move(data));
   HarnessSession d(raw);
   raw->ConnectSession(&d);
-  EXPECT_FALSE(raw->FreeIfUnused());
+  EXPECT_FALSE(list.ReleaseIfUnused(raw));
+  EXPECT_EQ(list.Find([&](TZDBDatabaseData& x) { return &x == raw; }), raw);
   raw->DisconnectSession(&d);
-  EXPECT_TRUE(raw->FreeIfUnused());
+  EXPECT_TRUE(list.ReleaseIfUnused(raw));
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_FALSE(list.ReleaseIfUnused(raw));  // no longer listed
 }
 
 TEST_F(DiskDatabaseDataTest, The501stSlotIsRefused) {

@@ -254,4 +254,17 @@ class TestTableData : public TZDBTableData {
   TZDBTableKind kind_;
 };
 
+// A database data of test table datas, with its own object ids.
+class TestDatabaseData : public TZDBDatabaseData {
+ public:
+  TZDBTableData* CreateTableData(TZDBCursor& cursor) override {
+    TableDatas.push_back(std::make_unique<TestTableData>(this, cursor.TableName, TableKind));
+    return TableDatas.back().get();
+  }
+  int32_t GetNextObjectID() override { return ++LastObjectID; }
+
+  int32_t LastObjectID = 0;
+  TZDBTableKind TableKind = TZDBTableKind::Disk;
+};
+
 }  // namespace zdb::test
