@@ -31,10 +31,6 @@ constexpr uint8_t kShareReadWrite = 1;
   throw EZDBException(20237, "Invalid database format");
 }
 
-[[noreturn]] void RaiseNoCipher() {
-  throw EZDBException(30440, "Cannot use an encrypted database - no cipher is available");
-}
-
 // Sizes a file header may give without sending the arithmetic of pages and
 // maps out of range.
 bool ValidGeometry(int32_t pageSize, int32_t pagesPerExtent) {
@@ -51,8 +47,7 @@ void Wipe(uint8_t* p, size_t n) {
 
 }  // namespace
 
-TZDBDiskPageManager::TZDBDiskPageManager()
-    : DatabaseFile(std::make_unique<TZDBDatabaseFile>()), cipher_(DefaultPageCipher()) {}
+TZDBDiskPageManager::TZDBDiskPageManager() : DatabaseFile(std::make_unique<TZDBDatabaseFile>()) {}
 
 TZDBDiskPageManager::~TZDBDiskPageManager() {
   try {
@@ -94,10 +89,15 @@ void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDB
   }
   if (!ValidGeometry(pageSize, pagesPerExtent)) RaiseInvalidFormat();
   const bool encrypted = !password.Password.empty();
-  if (encrypted && cipher_ == nullptr) RaiseNoCipher();
+  // An algorithm without a cipher would store the pages plain.
+  if (encrypted && password.CryptoAlgorithm > kLastCryptoAlgorithm) {
+    throw EZDBException::CreateFmt(30433, "Unknown encryption algorithm: %d",
+                                   password.CryptoAlgorithm);
+  }
 
   SetPageSize(pageSize);
   Password = password;
+  pageKeys_.Clear();
   Header = TZDBDatabaseFileHeader();
   EncryptionHeader = TZDBDatabaseEncryptionHeader();
   LockHeader = TZDBDatabaseLockHeader();
@@ -120,7 +120,8 @@ void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDB
     // unopenable with any password: refuse before the file exists.
     if (!EncryptPageData(password.CryptoAlgorithm, EncryptionHeader.CheckBlock,
                          TZDBDatabaseEncryptionHeader::kCheckBlockSize, password.Password)) {
-      RaiseNoCipher();
+      throw EZDBException::CreateFmt(30435, "Cannot encipher with encryption algorithm: %d",
+                                     password.CryptoAlgorithm);
     }
   }
 
@@ -168,6 +169,7 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
   }
   needsRepair = false;
   Password = password;
+  pageKeys_.Clear();
   if (!readOnly && os::FileExists(fileName)) readOnly = IsReadOnlyFile(fileName, multiUser);
   Exclusive = exclusive;
 
@@ -222,7 +224,6 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
     ReadEncryptionHeader();
 
     if (IsEncrypted()) {
-      if (cipher_ == nullptr) RaiseNoCipher();
       Password.CryptoAlgorithm = EncryptionHeader.CryptoAlgorithm;
       uint8_t check[TZDBDatabaseEncryptionHeader::kCheckBlockSize];
       std::memcpy(check, EncryptionHeader.CheckBlock, sizeof check);
@@ -246,7 +247,11 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
 
     FreeSpaceManager = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
   } catch (...) {
-    // A refused open leaves the object closed and reusable.
+    // A refused open leaves the object closed and reusable, and keeps
+    // neither the password it was given nor keys made from it.
+    Wipe(reinterpret_cast<uint8_t*>(Password.Password.data()), Password.Password.size());
+    Password.Password.clear();
+    pageKeys_.Clear();
     FreeSpaceManager.reset();
     WriteLockCount = 0;
     try {
@@ -258,6 +263,7 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
 }
 
 void TZDBDiskPageManager::CloseDatabase() {
+  pageKeys_.Clear();
   FreeSpaceManager.reset();
   DropSharedCache();
   if (!DatabaseFile->IsOpen()) return;
@@ -370,9 +376,13 @@ void TZDBDiskPageManager::WritePage(TZDBPage* page) {
     page->SetCryptoAlgorithm(Password.CryptoAlgorithm);
     page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
     // Enciphered in a copy: the page keeps its plain bytes whatever happens.
+    // A page that cannot be enciphered is never written in the clear (the
+    // commit made its key before it wrote anything, so this does not fail).
     std::memcpy(writeBuffer_.get(), page->GetBuffer(), PageSize());
-    EncryptPageData(Password.CryptoAlgorithm, writeBuffer_.get() + PageHeaderSize(), PageDataSize(),
-                    Password.Password);
+    if (!EncryptPageData(Password.CryptoAlgorithm, writeBuffer_.get() + PageHeaderSize(),
+                         PageDataSize(), Password.Password)) {
+      throw EZDBException::CreateFmt(30455, "Cannot encipher page. PageNo: %d", page->PageNo());
+    }
     stored = writeBuffer_.get();
   }
   DatabaseFile->WriteBuffer(stored, 10469, GetPageOffset(page->PageNo()), PageSize());
@@ -473,6 +483,12 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   // Refused before State 1 is stored: a commit that cannot run must not make
   // the file look interrupted.
   CheckChangesApplicable(sessionID);
+  // The key is made before anything is written, so that no page of the
+  // commit can fail to be enciphered (nor be written in the clear).
+  if (IsEncrypted() && !pageKeys_.Prepare(Password.CryptoAlgorithm, Password.Password)) {
+    throw EZDBException::CreateFmt(30454, "Cannot encipher with encryption algorithm: %d",
+                                   Password.CryptoAlgorithm);
+  }
   TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite,
                          lockRetry_);
   if (!lock.Held()) throw EZDBException(20213, "Database is locked");
@@ -594,24 +610,12 @@ void TZDBDiskPageManager::TruncateFreePages() {
 
 bool TZDBDiskPageManager::EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
                                           const std::string& password) {
-  if (algorithm > kLastCryptoAlgorithm) return true;
-  if (cipher_ == nullptr) return false;
-  try {
-    return cipher_->EncryptPageData(algorithm, buffer, size, password);
-  } catch (...) {
-    return false;
-  }
+  return pageKeys_.Encrypt(algorithm, buffer, size, password);
 }
 
 bool TZDBDiskPageManager::DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
                                           const std::string& password) {
-  if (algorithm > kLastCryptoAlgorithm) return true;
-  if (cipher_ == nullptr) return false;
-  try {
-    return cipher_->DecryptPageData(algorithm, buffer, size, password);
-  } catch (...) {
-    return false;
-  }
+  return pageKeys_.Decrypt(algorithm, buffer, size, password);
 }
 
 }  // namespace zdb

@@ -33,6 +33,7 @@
 
 #include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/storage/ZDBDatabaseHeader.h"
+#include "engine/storage/ZDBPageCipher.h"
 #include "engine/storage/ZDBPageManager.h"
 #include "engine/storage/ZDBPagesCacheValidity.h"
 
@@ -40,7 +41,6 @@ namespace zdb {
 
 class TZDBDatabaseFile;
 class TZDBDatabaseFreeSpaceManager;
-class TZDBPageCipher;
 
 inline constexpr int32_t kLockTries = 4500;
 inline constexpr uint32_t kLockSleepMs = 20;
@@ -117,12 +117,15 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // exclusively).
   void TruncateFreePages();
 
+  // In place with the database's key of that algorithm (made from password
+  // on first use, kept until the database closes); False on any failure.
+  // An algorithm above 7 leaves the bytes and answers True.
   bool EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
                        const std::string& password);
   bool DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
                        const std::string& password);
   // Replaces the engine's cipher (tests).
-  void SetPageCipher(const TZDBPageCipher* cipher) { cipher_ = cipher; }
+  void SetPageCipher(const TZDBPageCipher& cipher) { pageKeys_.SetCipher(cipher); }
 
   // How the byte locks of the file are waited for.
   const TZDBRetryPolicy& LockRetry() const { return lockRetry_; }
@@ -154,7 +157,7 @@ class TZDBDiskPageManager : public TZDBPageManager {
   void WriteInitialNextObjectID();
   bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
 
-  const TZDBPageCipher* cipher_;
+  TZDBPageKeys pageKeys_;
   TZDBRetryPolicy lockRetry_{kLockTries, kLockSleepMs, true};
   // A page's bytes as stored, for enciphering without touching the page.
   std::unique_ptr<uint8_t[]> writeBuffer_;

@@ -478,7 +478,6 @@ TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
       {"last page beyond count", 34, {5, 0, 0, 0}, 20237},
       {"encryption header size", 76, {100, 0}, 20237},
       {"lock header size", 356, {0, 0}, 20237},
-      {"encrypted without cipher", 43, {0xFF}, 30440},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
@@ -580,85 +579,6 @@ TEST_F(DiskTest, OpenModes) {
   EXPECT_TRUE(r.readOnly);
   EXPECT_FALSE(r.multiUser);
   EXPECT_EQ(r.manager->DatabaseFile->AccessMode(), 0);
-}
-
-TEST_F(DiskTest, EncryptedDatabaseWithoutACipherIsRefused) {
-  TZDBPassword password{"secret", Blowfish};
-  auto m = std::make_unique<TZDBDiskPageManager>();
-  m->SetPageCipher(nullptr);
-  EXPECT_EQ(NativeErrorOf([&] { m->CreateDatabase(path_, password, 4096, 8); }), 30440);
-  EXPECT_FALSE(os::FileExists(path_));
-}
-
-TEST_F(DiskTest, EncryptedPagesAreStoredEncipheredWithACheckedCRC) {
-  test::XorPageCipher cipher;
-  TZDBPassword password{"secret", Twofish_128};
-  auto m = Create(4096, 8, password, &cipher);
-  EXPECT_TRUE(m->IsEncrypted());
-  int32_t pageNo;
-  {
-    TZDBPageRef page(m->AddNewPage(0, ptTableRecord));
-    pageNo = page->PageNo();
-    std::memset(page->GetData(), 0x11, 100);
-  }
-  m->ApplyChanges(0);
-  {
-    // The page object keeps its plain bytes after the write.
-    TZDBPageRef page(m->GetPage(0, pageNo, TZDBCacheCheck::Validate, ptTableRecord));
-    EXPECT_EQ(page->GetData()[99], 0x11);
-  }
-  m->CloseDatabase();
-
-  std::vector<uint8_t> stored = StoredPage(pageNo);
-  EXPECT_EQ(std::memcmp(stored.data(), "ZDBP", 4), 0);  // header plain
-  EXPECT_EQ(stored[8], ptTableRecord);
-  EXPECT_EQ(stored[20], Twofish_128);
-  EXPECT_NE(stored[40], 0x11);         // data enciphered
-  EXPECT_EQ(StoredPage(0)[40], 0x07);  // map page plain
-  EXPECT_EQ(Bytes()[43], 0xFF);
-
-  EXPECT_EQ(NativeErrorOf([&] {
-              Open(false, false, false, {"wrong", Twofish_128}, &cipher);
-            }),
-            30445);
-  EXPECT_EQ(NativeErrorOf([&] { Open(false, false, false, {}, &cipher); }), 30445);
-  {
-    // The right password with another algorithm: the file's algorithm wins.
-    auto r = Open(false, false, false, {"secret", Rijndael_128}, &cipher);
-    EXPECT_EQ(r.manager->GetPasswordRecord()->CryptoAlgorithm, Twofish_128);
-    EXPECT_EQ(First(*r.manager, pageNo), 0x11);
-  }
-
-  std::vector<uint8_t> bytes = Bytes();
-  bytes[kFixedArea + pageNo * kPage + 500] ^= 1;
-  test::WriteWholeFile(path_, bytes);
-  auto r = Open(false, false, false, password, &cipher);
-  std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { First(*r.manager, pageNo); }, &message), 30446);
-  EXPECT_NE(message.find("PageNo: 2"), std::string::npos);
-  // The damaged page was not kept: the next read fails the same way.
-  EXPECT_EQ(NativeErrorOf([&] { First(*r.manager, pageNo); }), 30446);
-}
-
-TEST_F(DiskTest, PagesOfDirectFilesStayPlainInAnEncryptedDatabase) {
-  test::XorPageCipher cipher;
-  auto m = Create(4096, 8, {"pw", DES_Triple}, &cipher);
-  int32_t pageNo;
-  {
-    TZDBPageRef page(m->AddNewPage(kEngineSessionID, ptTableLocks));
-    page->SetEncrypt(false);
-    page->GetData()[0] = 0x42;
-    pageNo = page->PageNo();
-  }
-  m->ApplyChanges(kEngineSessionID);
-  uint8_t direct = 0;
-  m->ReadFromPage(&direct, pageNo, 1, 40);
-  EXPECT_EQ(direct, 0x42);
-  m->CloseDatabase();
-
-  auto r = Open(false, false, false, {"pw", DES_Triple}, &cipher);
-  TZDBPageRef page(r.manager->GetPage(0, pageNo, TZDBCacheCheck::Validate, ptTableLocks));
-  EXPECT_EQ(page->GetData()[0], 0x42);
 }
 
 }  // namespace

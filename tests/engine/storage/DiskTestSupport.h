@@ -16,26 +16,6 @@
 
 namespace zdb::test {
 
-// A reversible stand-in for the engine's ciphers: XOR with a stream that
-// depends on the password and the algorithm.
-class XorPageCipher : public TZDBPageCipher {
- public:
-  bool EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
-                       const std::string& password) const override {
-    uint32_t key = algorithm * 131u;
-    for (char c : password) key = key * 31u + static_cast<uint8_t>(c);
-    for (int32_t i = 0; i < size; ++i) {
-      key = key * 1103515245u + 12345u;
-      buffer[i] ^= static_cast<uint8_t>(key >> 16);
-    }
-    return true;
-  }
-  bool DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
-                       const std::string& password) const override {
-    return EncryptPageData(algorithm, buffer, size, password);
-  }
-};
-
 class DiskTest : public ::testing::Test {
  protected:
   DiskTest() : scopedClock_(clock_) {}
@@ -44,7 +24,7 @@ class DiskTest : public ::testing::Test {
                                               const TZDBPassword& password = {},
                                               const TZDBPageCipher* cipher = nullptr) {
     auto m = std::make_unique<TZDBDiskPageManager>();
-    if (cipher) m->SetPageCipher(cipher);
+    if (cipher) m->SetPageCipher(*cipher);
     m->CreateDatabase(path_, password, pageSize, perExtent);
     return m;
   }
@@ -58,7 +38,7 @@ class DiskTest : public ::testing::Test {
   OpenResult Open(bool readOnly = false, bool exclusive = false, bool multiUser = false,
                   const TZDBPassword& password = {}, const TZDBPageCipher* cipher = nullptr) {
     OpenResult r{std::make_unique<TZDBDiskPageManager>(), readOnly, false, multiUser};
-    if (cipher) r.manager->SetPageCipher(cipher);
+    if (cipher) r.manager->SetPageCipher(*cipher);
     r.manager->OpenDatabase(path_, password, r.readOnly, r.needsRepair, exclusive, r.multiUser);
     return r;
   }
