@@ -185,9 +185,4 @@ int32_t ClockSeed() {
                               static_cast<uint32_t>(counter >> 32));
 }
 
-void WipeBytes(void* buffer, size_t size) {
-  volatile uint8_t* p = static_cast<volatile uint8_t*>(buffer);
-  while (size--) *p++ = 0;
-}
-
 }  // namespace zdb

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/foundation/ZDBSecret.h"
 #include "platform/rtl/Exception.h"
 
 namespace rtl {
@@ -121,8 +122,5 @@ constexpr uint32_t SwapBytes32(uint32_t value) {
 int32_t RandomizeBuffer(int32_t seed, uint8_t* buffer, int32_t len);
 // A seed from the time of day (milliseconds) and the monotonic counter.
 int32_t ClockSeed();
-
-// Overwrites size bytes so that the compiler cannot drop the stores.
-void WipeBytes(void* buffer, size_t size);
 
 }  // namespace zdb

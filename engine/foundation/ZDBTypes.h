@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/foundation/ZDBSecret.h"
 #include "platform/db/FieldType.h"
 #include "platform/rtl/DateTime.h"
 
@@ -133,7 +134,7 @@ static_assert(sizeof(TZDBTimeStamp) == 8);
 // A database's or session's password and cipher; an empty Password means
 // the database is not encrypted.
 struct TZDBPassword {
-  std::string Password;
+  TZDBSecret Password;
   uint8_t CryptoAlgorithm = 0;
 };
 

@@ -21,9 +21,6 @@ TZDBDiskDatabaseData::~TZDBDiskDatabaseData() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zdb: closing database '%s' failed: %s\n", DatabaseName.c_str(), e.what());
   }
-  // The password does not outlive the object in memory.
-  volatile char* p = Password.Password.data();
-  for (size_t i = 0; i < Password.Password.size(); ++i) p[i] = 0;
 }
 
 TZDBTableListFile& TZDBDiskDatabaseData::OpenTableList(int32_t nativeError) {

@@ -39,12 +39,6 @@ bool ValidGeometry(int32_t pageSize, int32_t pagesPerExtent) {
   return eamCoverage <= std::numeric_limits<int32_t>::max();
 }
 
-// Wipes a copy of secret-derived bytes.
-void Wipe(uint8_t* p, size_t n) {
-  volatile uint8_t* v = p;
-  while (n--) *v++ = 0;
-}
-
 }  // namespace
 
 TZDBDiskPageManager::TZDBDiskPageManager() : DatabaseFile(std::make_unique<TZDBDatabaseFile>()) {}
@@ -55,7 +49,6 @@ TZDBDiskPageManager::~TZDBDiskPageManager() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zdb: closing the database file failed: %s\n", e.what());
   }
-  Wipe(reinterpret_cast<uint8_t*>(Password.Password.data()), Password.Password.size());
 }
 
 void TZDBDiskPageManager::SetPageSize(int32_t pageSize) {
@@ -229,7 +222,7 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
       std::memcpy(check, EncryptionHeader.CheckBlock, sizeof check);
       DecryptPageData(Password.CryptoAlgorithm, check, sizeof check, Password.Password);
       bool matches = UpdateCRC32(0, check, sizeof check) == EncryptionHeader.CheckCRC;
-      Wipe(check, sizeof check);
+      WipeBytes(check, sizeof check);
       if (!matches) throw EZDBException(30445, "Cannot open database - incorrect password");
     }
 
@@ -249,7 +242,6 @@ void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPa
   } catch (...) {
     // A refused open leaves the object closed and reusable, and keeps
     // neither the password it was given nor keys made from it.
-    Wipe(reinterpret_cast<uint8_t*>(Password.Password.data()), Password.Password.size());
     Password.Password.clear();
     pageKeys_.Clear();
     FreeSpaceManager.reset();
@@ -609,12 +601,12 @@ void TZDBDiskPageManager::TruncateFreePages() {
 // Cipher
 
 bool TZDBDiskPageManager::EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
-                                          const std::string& password) {
+                                          std::string_view password) {
   return pageKeys_.Encrypt(algorithm, buffer, size, password);
 }
 
 bool TZDBDiskPageManager::DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
-                                          const std::string& password) {
+                                          std::string_view password) {
   return pageKeys_.Decrypt(algorithm, buffer, size, password);
 }
 

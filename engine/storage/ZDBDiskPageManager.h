@@ -120,10 +120,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // In place with the database's key of that algorithm (made from password
   // on first use, kept until the database closes); False on any failure.
   // An algorithm above 7 leaves the bytes and answers True.
-  bool EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
-                       const std::string& password);
-  bool DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
-                       const std::string& password);
+  bool EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size, std::string_view password);
+  bool DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size, std::string_view password);
   // Replaces the engine's cipher (tests).
   void SetPageCipher(const TZDBPageCipher& cipher) { pageKeys_.SetCipher(cipher); }
 

@@ -206,5 +206,23 @@ TEST(ProtectionTest, FilesAreProcessedInPlaceOrIntoANewFile) {
   EXPECT_EQ(read(dest), plain);
 }
 
+// A secret is read as text; moving it leaves nothing behind in the source.
+TEST(ProtectionTest, SecretsCopyAssignAndMoveAsText) {
+  TZDBSecret a("first password");
+  TZDBSecret b = a;
+  EXPECT_EQ(std::string_view(b), "first password");
+  b = "pw";
+  EXPECT_EQ(std::string_view(b), "pw");
+  EXPECT_EQ(b.size(), 2u);
+  TZDBSecret c = std::move(a);
+  EXPECT_EQ(std::string_view(c), "first password");
+  EXPECT_TRUE(a.empty());  // NOLINT: the moved-from secret is defined empty
+  b = std::move(c);
+  EXPECT_TRUE(c.empty());  // NOLINT
+  EXPECT_EQ(b, TZDBSecret(std::string("first password")));
+  b.clear();
+  EXPECT_TRUE(b.empty());
+}
+
 }  // namespace
 }  // namespace zdb
