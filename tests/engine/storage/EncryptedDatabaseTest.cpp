@@ -243,7 +243,7 @@ TEST_F(CatalogDiskTest, AnEncryptedCatalogueReadsBackAfterReopening) {
     data->LockAllTables();
     data->AddTable(11, "zd018001", 100, 101, 102);
     data->AddTable(12, "zd018002", 200, 201, 202);
-    data->PageManager->ApplyChanges(kEngineSessionID);
+    CommitEngineSession(*data);
     data->UnlockAllTables();
     data->DisconnectSession(&session);
   }
