@@ -113,55 +113,41 @@ void TCipher::DecryptBlocks(const uint8_t* source, const uint8_t* xorBlocks, uin
 // Buffers
 
 void TCipher::EncryptBuffer(const uint8_t* source, uint8_t* dest, int32_t size) {
-  CheckInitialized();
-  if (size <= 0) return;
-  switch (Mode) {
-    case ccmAccumCBC:
-      EncryptAccumCBC(source, dest, size, false);
-      break;
-    case ccmCBC:
-      EncryptCBC(source, dest, size, false);
-      break;
-    case ccmCFB8:
-      RunCFB8(source, dest, size, false, false);
-      break;
-    case ccmOFB8:
-      RunOFB8(source, dest, size);
-      break;
-    case ccmECB:
-      RunECB(source, dest, size, false);
-      break;
-    case ccmAccumCBCMAC:
-      EncryptAccumCBC(source, dest, size, true);
-      break;
-    case ccmCBCMAC:
-      EncryptCBC(source, dest, size, true);
-      break;
-    case ccmCFB8MAC:
-      RunCFB8(source, dest, size, false, true);
-      break;
-  }
+  RunMode(source, dest, size, false);
 }
 
 void TCipher::DecryptBuffer(const uint8_t* source, uint8_t* dest, int32_t size) {
+  RunMode(source, dest, size, true);
+}
+
+void TCipher::RunMode(const uint8_t* source, uint8_t* dest, int32_t size, bool decrypt) {
   CheckInitialized();
   if (size <= 0) return;
   switch (Mode) {
     case ccmAccumCBC:
-      DecryptAccumCBC(source, dest, size);
+      if (decrypt) {
+        DecryptAccumCBC(source, dest, size);
+      } else {
+        EncryptAccumCBC(source, dest, size, false);
+      }
       break;
     case ccmCBC:
-      DecryptCBC(source, dest, size);
+      if (decrypt) {
+        DecryptCBC(source, dest, size);
+      } else {
+        EncryptCBC(source, dest, size, false);
+      }
       break;
     case ccmCFB8:
-      RunCFB8(source, dest, size, true, false);
+      RunCFB8(source, dest, size, decrypt, false);
       break;
     case ccmOFB8:
       RunOFB8(source, dest, size);
       break;
     case ccmECB:
-      RunECB(source, dest, size, true);
+      RunECB(source, dest, size, decrypt);
       break;
+    // The MAC modes do the same both ways.
     case ccmAccumCBCMAC:
       EncryptAccumCBC(source, dest, size, true);
       break;

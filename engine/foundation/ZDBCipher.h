@@ -133,6 +133,7 @@ class TCipher : public TProtection {
   void CheckInitialized() const;
   void FillBuffers();
   void StirFeedback();
+  void RunMode(const uint8_t* source, uint8_t* dest, int32_t size, bool decrypt);
   void EncryptAccumCBC(const uint8_t* source, uint8_t* dest, int32_t size, bool mac);
   void DecryptAccumCBC(const uint8_t* source, uint8_t* dest, int32_t size);
   void EncryptCBC(const uint8_t* source, uint8_t* dest, int32_t size, bool mac);
