@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
 #include "platform/rtl/Format.h"
@@ -215,11 +214,8 @@ int32_t TZDBBitsArray::SetBitOrdinal(int32_t index) const {
 
 void TZDBBitsArray::LoadFromStream(rtl::TStream& stream) {
   SetSize(0);  // a failed load leaves the array empty, never half loaded
-  uint8_t head[4];
-  ReadStreamChecked(head, 4, stream, 10401);
-  const int32_t bitCount = LoadI32(head);
-  ReadStreamChecked(head, 4, stream, 10426);
-  const int32_t setCount = LoadI32(head);
+  const int32_t bitCount = ReadI32(stream, 10401);
+  const int32_t setCount = ReadI32(stream, 10426);
   // Stored counts are checked before anything is allocated for them.
   const int64_t bytes = (int64_t{bitCount} + 7) / 8;
   if (bitCount < 0 || bytes > stream.Size() - stream.Position()) {
@@ -243,11 +239,8 @@ void TZDBBitsArray::LoadFromStream(rtl::TStream& stream) {
 }
 
 void TZDBBitsArray::SaveToStream(rtl::TStream& stream) const {
-  uint8_t head[4];
-  StoreI32(head, bitCount_);
-  WriteStreamChecked(head, 4, stream, 10398);
-  StoreI32(head, setCount_);
-  WriteStreamChecked(head, 4, stream, 10427);
+  WriteI32(stream, bitCount_, 10398);
+  WriteI32(stream, setCount_, 10427);
   if (bitCount_ > 0) {
     if (data_ == nullptr) throw EZDBException(10399, "Nil pointer occured");
     WriteStreamChecked(data_, ByteCount(), stream, 10400);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -284,6 +285,42 @@ void SeekStreamChecked(rtl::TStream& stream, int32_t nativeError, int64_t positi
                                    "Cannot set stream position to %d. Position = %d, Size = %d",
                                    position, old, stream.Size());
   }
+}
+
+// ------------------------------------------------------------ stored elements
+
+void WriteU8(rtl::TStream& stream, uint8_t value, int32_t nativeError) {
+  WriteStreamChecked(&value, 1, stream, nativeError);
+}
+
+void WriteI32(rtl::TStream& stream, int32_t value, int32_t nativeError) {
+  uint8_t bytes[4];
+  StoreI32(bytes, value);
+  WriteStreamChecked(bytes, 4, stream, nativeError);
+}
+
+void WriteI64(rtl::TStream& stream, int64_t value, int32_t nativeError) {
+  uint8_t bytes[8];
+  StoreU64(bytes, static_cast<uint64_t>(value));
+  WriteStreamChecked(bytes, 8, stream, nativeError);
+}
+
+uint8_t ReadU8(rtl::TStream& stream, int32_t nativeError) {
+  uint8_t value = 0;
+  ReadStreamChecked(&value, 1, stream, nativeError);
+  return value;
+}
+
+int32_t ReadI32(rtl::TStream& stream, int32_t nativeError) {
+  uint8_t bytes[4];
+  ReadStreamChecked(bytes, 4, stream, nativeError);
+  return LoadI32(bytes);
+}
+
+int64_t ReadI64(rtl::TStream& stream, int32_t nativeError) {
+  uint8_t bytes[8];
+  ReadStreamChecked(bytes, 8, stream, nativeError);
+  return static_cast<int64_t>(LoadU64(bytes));
 }
 
 }  // namespace zdb

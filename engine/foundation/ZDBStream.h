@@ -8,7 +8,8 @@
 //
 // Every stored structure is read and written through WriteStreamChecked,
 // ReadStreamChecked and SeekStreamChecked, which turn a short transfer into an
-// EZDBException carrying the caller's native error code.
+// EZDBException carrying the caller's native error code, and its numbers
+// through the typed element routines over them (WriteI32, ReadI32, ...).
 #pragma once
 
 #include <cstdint>
@@ -167,5 +168,15 @@ void WriteStreamChecked(const void* buffer, int32_t count, rtl::TStream& stream,
 void ReadStreamChecked(void* buffer, int32_t count, rtl::TStream& stream, int32_t nativeError);
 // Moves to position; a stream that ends elsewhere raises nativeError.
 void SeekStreamChecked(rtl::TStream& stream, int32_t nativeError, int64_t position);
+
+// The elements of stored forms, one at a time: a Byte, or an Int32 or Int64
+// in little-endian order, written or read through the checked routines, so
+// that a short transfer raises the caller's native code.
+void WriteU8(rtl::TStream& stream, uint8_t value, int32_t nativeError);
+void WriteI32(rtl::TStream& stream, int32_t value, int32_t nativeError);
+void WriteI64(rtl::TStream& stream, int64_t value, int32_t nativeError);
+uint8_t ReadU8(rtl::TStream& stream, int32_t nativeError);
+int32_t ReadI32(rtl::TStream& stream, int32_t nativeError);
+int64_t ReadI64(rtl::TStream& stream, int32_t nativeError);
 
 }  // namespace zdb

@@ -133,30 +133,26 @@ int32_t TZDBVariant::GetStringLength() const {
 // ---- stream form ----
 
 void TZDBVariant::SaveToStream(rtl::TStream& stream) const {
-  const uint8_t type = dataType_;
   const uint8_t marker = IsNull() ? kNullMarker : 0;
-  WriteStreamChecked(&type, 1, stream, 10179);
-  WriteStreamChecked(&marker, 1, stream, 10180);
+  WriteU8(stream, dataType_, 10179);
+  WriteU8(stream, marker, 10180);
   if (marker != 0) return;
-  const int32_t size = size_;  // little-endian on every supported machine
-  WriteStreamChecked(&size, 4, stream, 10181);
+  WriteI32(stream, size_, 10181);
   WriteStreamChecked(data_, size_, stream, 10182);
 }
 
 void TZDBVariant::LoadFromStream(rtl::TStream& stream) {
   Clear(stNone);
-  uint8_t type = 0, marker = 0;
-  ReadStreamChecked(&type, 1, stream, 10183);
+  const uint8_t type = ReadU8(stream, 10183);
   if (type > kStorageTypeCount)
     throw EZDBException::CreateFmt(10183, "Unknown data type %d in stored value", type);
   dataType_ = TZDBStorageDataType(type);
-  ReadStreamChecked(&marker, 1, stream, 10184);
+  const uint8_t marker = ReadU8(stream, 10184);
   if (marker != 0) {
     nullMarker_ = marker;
     return;
   }
-  int32_t size = 0;
-  ReadStreamChecked(&size, 4, stream, 10185);
+  const int32_t size = ReadI32(stream, 10185);
   const TZDBStorageDataType t = dataType_;
   bool fits = size > 0 && t != stNone;
   if (fits && IsFixedSizeType(t)) fits = size == GetDataSize(t, 0);

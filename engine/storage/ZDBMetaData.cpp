@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBStream.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exception.h"
@@ -20,40 +19,6 @@ namespace {
 constexpr int32_t kMaxFieldSize = 0x0FFFFFFF;
 
 // ---- elements of the stored forms ----
-
-void WriteU8(rtl::TStream& s, uint8_t v, int32_t code) {
-  WriteStreamChecked(&v, 1, s, code);
-}
-
-void WriteI32(rtl::TStream& s, int32_t v, int32_t code) {
-  uint8_t b[4];
-  StoreI32(b, v);
-  WriteStreamChecked(b, 4, s, code);
-}
-
-void WriteI64(rtl::TStream& s, int64_t v, int32_t code) {
-  uint8_t b[8];
-  StoreU64(b, static_cast<uint64_t>(v));
-  WriteStreamChecked(b, 8, s, code);
-}
-
-uint8_t ReadU8(rtl::TStream& s, int32_t code) {
-  uint8_t v = 0;
-  ReadStreamChecked(&v, 1, s, code);
-  return v;
-}
-
-int32_t ReadI32(rtl::TStream& s, int32_t code) {
-  uint8_t b[4];
-  ReadStreamChecked(b, 4, s, code);
-  return LoadI32(b);
-}
-
-int64_t ReadI64(rtl::TStream& s, int32_t code) {
-  uint8_t b[8];
-  ReadStreamChecked(b, 8, s, code);
-  return static_cast<int64_t>(LoadU64(b));
-}
 
 // Bytes the stream still holds after its position.
 int64_t Remaining(rtl::TStream& s) {

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,47 @@ TEST(CheckedStreamRoutines, ShortTransfersRaiseTheCallersCode) {
   file.SetPosition(0);
   WriteStreamChecked("0123456789", 10, file, 20006);
   EXPECT_EQ(Contents(file), "0123456789");
+}
+
+TEST(StoredElementRoutines, NumbersAreLittleEndianAndShortReadsRaiseTheCallersCode) {
+  TZDBMemoryStream s;
+  WriteU8(s, 0xA5, 1);
+  WriteI32(s, -2, 2);
+  WriteI32(s, 0x01020304, 3);
+  WriteI64(s, INT64_MIN + 0x0102, 4);
+  EXPECT_EQ(Contents(s), std::string("\xA5"
+                                     "\xFE\xFF\xFF\xFF"
+                                     "\x04\x03\x02\x01"
+                                     "\x02\x01\0\0\0\0\0\x80",
+                                     17));
+  s.SetPosition(0);
+  EXPECT_EQ(ReadU8(s, 5), 0xA5);
+  EXPECT_EQ(ReadI32(s, 6), -2);
+  EXPECT_EQ(ReadI32(s, 7), 0x01020304);
+  EXPECT_EQ(ReadI64(s, 8), INT64_MIN + 0x0102);
+
+  // Each element missing a byte raises its own code; an empty stream too.
+  struct Case {
+    int32_t bytes;
+    std::function<void(rtl::TStream&)> read;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {0, [](rtl::TStream& t) { ReadU8(t, 10183); }, 10183},
+      {3, [](rtl::TStream& t) { ReadI32(t, 10185); }, 10185},
+      {7, [](rtl::TStream& t) { ReadI64(t, 30407); }, 30407},
+  };
+  for (const Case& c : cases) {
+    TZDBMemoryStream shortStream;
+    shortStream.Write("\x01\x02\x03\x04\x05\x06\x07", c.bytes);
+    shortStream.SetPosition(0);
+    EXPECT_EQ(ErrorCodeOf([&] { c.read(shortStream); }), c.code);
+  }
+  // A write that stops early raises as well.
+  TZDBFileStream file(TZDBFileStream::Temporary{});
+  os::TFileFaults::ShortenWrite(1, 2);
+  EXPECT_EQ(ErrorCodeOf([&] { WriteI32(file, 7, 10181); }), 10181);
+  os::TFileFaults::Reset();
 }
 
 TEST_F(TempFolderTest, TemporaryStreamMovesToANamelessFileAfterTheThreshold) {
