@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keyRef.BuildKey(record.data(), a.data());
     keyRef.BuildKey(record.data(), b.data());
     try {
-      if (keyRef.CompareKeys(a.data(), b.data(), kKeptBytesOnly) != 0) std::abort();
+      if (keyRef.CompareKeys(a.data(), b.data(), zdb::kKeptBytesOnly) != 0) std::abort();
     } catch (const zdb::EZDBException&) {
       // a column type without an order
     }

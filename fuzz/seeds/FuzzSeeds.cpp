@@ -1,0 +1,249 @@
+// Writes the seed corpus of every fuzz target: a few small, valid inputs
+// made by the engine itself, so that each short run starts from the stored
+// forms it is meant to break rather than from nothing.
+//
+//   fuzz_seeds <folder>   (re)creates <folder>/<Target>/seed-N
+//
+// Every input layout is the one its target's header comment describes.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBCompressedBLOBStream.h"
+#include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBStartup.h"
+#include "engine/foundation/ZDBStream.h"
+#include "engine/storage/ZDBBTree.h"
+#include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/ZDBMetaData.h"
+#include "platform/os/File.h"
+#include "platform/rtl/Stream.h"
+#include "tests/engine/storage/MemoryStoragePageManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+class Corpus {
+ public:
+  explicit Corpus(fs::path root) : root_(std::move(root)) {}
+
+  void Add(const std::string& target, const Bytes& input) {
+    const fs::path dir = root_ / target;
+    fs::create_directories(dir);
+    const fs::path file = dir / ("seed-" + std::to_string(counts_[target]++));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(input.data()),
+              static_cast<std::streamsize>(input.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+  }
+
+ private:
+  fs::path root_;
+  std::map<std::string, int> counts_;
+};
+
+Bytes Text(size_t size) {
+  static const std::string words = "Lamp Table Chair Silver Ring Watch Desk Piano Vase Clock ";
+  Bytes b;
+  for (size_t i = 0; b.size() < size; ++i)
+    b.push_back(static_cast<uint8_t>(words[i % words.size()]));
+  return b;
+}
+
+void PutLE(Bytes& b, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+Bytes Contents(rtl::TStream& s) {
+  Bytes b(static_cast<size_t>(s.Size()));
+  s.SetPosition(0);
+  if (!b.empty()) s.Read(b.data(), static_cast<int32_t>(b.size()));
+  return b;
+}
+
+// Algorithm byte, expected size (3 bytes), then the compressed data.
+void DecompressBufferSeeds(Corpus& corpus) {
+  const Bytes plain = Text(3000);
+  // NONE stores the bytes as they are.
+  Bytes none = {0};
+  PutLE(none, plain.size(), 3);
+  none.insert(none.end(), plain.begin(), plain.end());
+  corpus.Add("DecompressBufferFuzz", none);
+  for (uint8_t algorithm = 1; algorithm < 4; ++algorithm) {
+    zdb::TZDBHeapBuffer packed;
+    int32_t packedSize = 0;
+    if (!zdb::CompressBuffer(static_cast<zdb::TZDBCompressionAlgorithm>(algorithm), 2, plain.data(),
+                             static_cast<int32_t>(plain.size()), packed, packedSize)) {
+      continue;  // a coder that is not there yet has no seed
+    }
+    Bytes input = {algorithm};
+    PutLE(input, plain.size(), 3);
+    input.insert(input.end(), packed.get(), packed.get() + packedSize);
+    corpus.Add("DecompressBufferFuzz", input);
+  }
+}
+
+// A 12-byte descriptor, then the inner stream of a value of a few blocks.
+void BLOBStreamSeeds(Corpus& corpus) {
+  const Bytes plain = Text(1000);
+  for (uint8_t algorithm = 0; algorithm < 4; ++algorithm) {
+    zdb::TZDBBLOBDescriptor d;
+    d.CompressionAlgorithm = algorithm;
+    d.CompressionMode = 1;
+    d.BlockSize = 256;
+    zdb::TZDBMemoryStream inner;
+    try {
+      zdb::TZDBCompressedBLOBStream s(inner, false, true, d);
+      s.Write(plain.data(), static_cast<int32_t>(plain.size()));
+      d = s.Descriptor();
+    } catch (const zdb::EZDBException&) {
+      continue;  // a coder that is not there yet has no seed
+    }
+    Bytes input = {d.CompressionAlgorithm, static_cast<uint8_t>(d.CompressionMode % 3), 0};
+    PutLE(input, static_cast<uint64_t>(d.BlockSize), 2);
+    input.push_back(static_cast<uint8_t>(d.BlockCount));
+    PutLE(input, static_cast<uint64_t>(d.StartOffset), 2);
+    PutLE(input, static_cast<uint64_t>(d.UncompressedSize), 4);
+    const Bytes stored = Contents(inner);
+    input.insert(input.end(), stored.begin(), stored.end());
+    corpus.Add("BLOBStreamFuzz", input);
+  }
+}
+
+// The page count, the data areas of a page index tree's pages, then
+// operations (kind, 16-bit key).
+void BTreeNodeSeeds(Corpus& corpus) {
+  constexpr uint16_t kPageSize = 256;
+  constexpr int32_t kSession = 0;
+  for (int keys : {5, 60}) {
+    zdb::test::MemoryStoragePageManager pages(kPageSize);
+    zdb::TZDBPageKeyRef keyRef;
+    zdb::TZDBBTreePage root(&pages, &keyRef);
+    root.NewPage(kSession);
+    root.InitRoot();
+    const int32_t rootPageNo = root.GetPageNo();
+    root.ClosePage();
+    for (int k = 0; k < keys; ++k) {
+      uint8_t key[4];
+      const uint8_t value[2] = {1, 0};
+      zdb::StoreI32(key, (k * 37) % 101);
+      root.OpenPage(kSession, rootPageNo);
+      zdb::TZDBKeyPath path;
+      root.Insert(kSession, key, path, value);
+      root.ClosePage();
+    }
+    pages.ApplyChanges(kSession);
+    if (rootPageNo != 0 || pages.stored.size() > 8) throw std::runtime_error("unexpected tree");
+    Bytes input = {static_cast<uint8_t>(pages.stored.size() - 1)};
+    for (const auto& [no, bytes] : pages.stored) {
+      input.insert(input.end(), bytes.begin() + zdb::kPageHeaderSize, bytes.end());
+    }
+    for (uint8_t kind : {0, 1, 2, 0x0B, 4, 5}) {
+      input.push_back(kind);
+      PutLE(input, 37, 2);
+    }
+    corpus.Add("BTreeNodeFuzz", input);
+  }
+}
+
+// A table's field, index and constraint lists, one after the other.
+void MetaDataSeeds(Corpus& corpus) {
+  zdb::TZDBFieldDefs fields;
+  auto addField = [&](const char* name, zdb::TZDBSQLDataType type, int32_t size) {
+    zdb::TZDBFieldDef* f = fields.AddFieldDef();
+    f->Name = name;
+    f->ObjectID = fields.GetCount();
+    f->SetDataType(type, size);
+    return f;
+  };
+  addField("ID", zdb::dtAutoInc, 0);
+  addField("Name", zdb::dtString, 30)->DefaultValue.SetAsString("none");
+  addField("Value", zdb::dtCurrency, 0);
+  addField("Note", zdb::dtMemo, 0)->CompressionAlgorithm = 1;
+  addField("Title", zdb::dtWideString, 10);
+  fields.CalcOffsets();
+
+  zdb::TZDBIndexDefs indexes;
+  zdb::TZDBIndexDef* primary = indexes.AddIndexDef();
+  primary->Name = "idxPrimaryKey";
+  primary->Primary = 1;
+  primary->Unique = 1;
+  primary->SetColumns({"ID"}, {"ASC"}, {"CASE"});
+  zdb::TZDBIndexDef* byName = indexes.AddIndexDef();
+  byName->Name = "ByName";
+  byName->SetColumns({"Name", "Title", "Value"}, {"ASC", "DESC", "ASC"},
+                     {"NO_CASE", "CASE", "CASE"});
+
+  zdb::TZDBConstraintDefs constraints;
+  zdb::TZDBConstraintDefPrimary* pk = constraints.AddPrimaryKey();
+  pk->Name = "C_PK$ID";
+  pk->Pairs[2] = {"idxPrimaryKey", 1};
+  pk->Columns.push_back({"ID", 1});
+  zdb::TZDBConstraintDefNotNull* notNull = constraints.AddNotNull();
+  notNull->Name = "NN";
+  notNull->Pairs[2] = {"Name", 2};
+  zdb::TZDBConstraintDefCheck* check = constraints.AddCheck();
+  check->Name = "CK";
+  check->MinValue.SetAsDouble(0);
+  check->MaxValue.SetAsDouble(1e6);
+
+  zdb::TZDBMemoryStream s;
+  fields.SaveToStream(s);
+  indexes.SaveToStream(s);
+  constraints.SaveToStream(s);
+  corpus.Add("MetaDataFuzz", Contents(s));
+}
+
+// A new database file of small pages, and one holding a few pages.
+void OpenDatabaseSeeds(Corpus& corpus, const fs::path& scratch) {
+  const std::string path = (scratch / "seed.dbo").string();
+  for (int pagesToAdd : {0, 3}) {
+    fs::remove(path);
+    zdb::TZDBDiskPageManager m;
+    m.CreateDatabase(path, {}, 512, 2);
+    for (int i = 0; i < pagesToAdd; ++i) {
+      zdb::TZDBPageRef page(m.AddNewPage(0, zdb::ptTableRecord));
+      page->GetData()[0] = static_cast<uint8_t>(i + 1);
+    }
+    m.ApplyChanges(0);
+    m.CloseDatabase();
+    std::ifstream in(path, std::ios::binary);
+    corpus.Add("OpenDatabaseFuzz", Bytes(std::istreambuf_iterator<char>(in), {}));
+  }
+  fs::remove(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  try {
+    zdb::FoundationStartup();
+    const fs::path root = argv[1];
+    fs::remove_all(root);
+    fs::create_directories(root);
+    Corpus corpus(root);
+    DecompressBufferSeeds(corpus);
+    BLOBStreamSeeds(corpus);
+    BTreeNodeSeeds(corpus);
+    MetaDataSeeds(corpus);
+    OpenDatabaseSeeds(corpus, root);
+    zdb::FoundationShutdown();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
