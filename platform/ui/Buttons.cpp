@@ -8,7 +8,7 @@
 #include <array>
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/QtSupport.h"
+#include "platform/ui/private/QtSupport.h"
 
 namespace ui {
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "platform/ui/QtSupport.h"
+#include "platform/ui/private/QtSupport.h"
 
 namespace ui {
 

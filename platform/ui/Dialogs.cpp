@@ -10,8 +10,8 @@
 #include <QRegularExpression>
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/QtSupport.h"
-#include "platform/ui/TestHooks.h"
+#include "platform/ui/private/QtSupport.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui {
 

@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "platform/ui/QtSupport.h"
-#include "platform/ui/TestHooks.h"
+#include "platform/ui/private/QtSupport.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/FormWidgets.h"
+#include "platform/ui/private/FormWidgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Menus.h"
-#include "platform/ui/TestHooks.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui::detail {
 

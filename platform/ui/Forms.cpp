@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "platform/rtl/Format.h"
-#include "platform/ui/FormWidgets.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
-#include "platform/ui/TestHooks.h"
+#include "platform/ui/private/FormWidgets.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui {
 

@@ -10,7 +10,7 @@
 
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Jpeg.h"
-#include "platform/ui/QtSupport.h"
+#include "platform/ui/private/QtSupport.h"
 
 namespace ui {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/QtSupport.h"
+#include "platform/ui/private/QtSupport.h"
 
 namespace ui {
 

@@ -6,8 +6,8 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/QtSupport.h"
-#include "platform/ui/TestHooks.h"
+#include "platform/ui/private/QtSupport.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui {
 

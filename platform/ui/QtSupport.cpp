@@ -1,4 +1,4 @@
-#include "platform/ui/QtSupport.h"
+#include "platform/ui/private/QtSupport.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -10,8 +10,8 @@
 #include "platform/db/Errors.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/FontMap.h"
-#include "platform/ui/FormWidgets.h"
-#include "platform/ui/TestHooks.h"
+#include "platform/ui/private/FormWidgets.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui {
 

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "platform/rtl/Cp1252.h"
-#include "platform/ui/QtSupport.h"
-#include "platform/ui/TestHooks.h"
+#include "platform/ui/private/QtSupport.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui {
 

@@ -13,7 +13,7 @@
 
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/QtSupport.h"
+#include "platform/ui/private/QtSupport.h"
 
 namespace ui {
 

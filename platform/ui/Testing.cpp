@@ -7,10 +7,10 @@
 
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/ExtCtrls.h"
-#include "platform/ui/FormWidgets.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
-#include "platform/ui/TestHooks.h"
+#include "platform/ui/private/FormWidgets.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui::testing {
 

@@ -585,17 +585,28 @@ TEST_F(MdiTest, AMaximisedChildFillsTheClientArea) {
 namespace {
 
 TEST(MdiLifetime, ChildrenOwnedElsewhereOutliveTheirFrame) {
+  const int formsBefore = Screen->FormCount();
   auto* frame = new TForm(nullptr);
   frame->SetFormStyle(fsMDIForm);
   Application->SetMainForm(frame);
   frame->Show();
   auto* child = new TForm(nullptr);
   child->SetFormStyle(fsMDIChild);
+  child->SetCaption("Orphan");
   child->Show();
+  ASSERT_EQ(frame->MDIChildCount(), 1);
   Application->SetMainForm(nullptr);
   delete frame;
+  // The child lives on, released from the frame: still a form of the
+  // screen, whole, and no longer shown or brought up.
+  EXPECT_EQ(Screen->FormCount(), formsBefore + 1);
+  EXPECT_TRUE(child->Released());
+  EXPECT_EQ(child->Caption(), "Orphan");
+  child->BringToFront();
+  child->Repaint();
+  EXPECT_EQ(Screen->ActiveForm(), nullptr);
   delete child;  // its widget was handed back, not freed twice
-  SUCCEED();
+  EXPECT_EQ(Screen->FormCount(), formsBefore);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // these is called except TestMode().
 #pragma once
 
+#ifndef TALLYO_UI_PRIVATE
+#error "platform/ui/private holds headers of the forms layer alone"
+#endif
+
 #include <string>
 #include <vector>
 

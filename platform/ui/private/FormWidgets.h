@@ -5,11 +5,15 @@
 // and border of the fixed frame metrics) inside the MDI frame's client area.
 #pragma once
 
+#ifndef TALLYO_UI_PRIVATE
+#error "platform/ui/private holds headers of the forms layer alone"
+#endif
+
 #include <QMenuBar>
 #include <QWidget>
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/QtSupport.h"
+#include "platform/ui/private/QtSupport.h"
 
 namespace ui {
 

@@ -1,6 +1,10 @@
 // Private to the forms layer: the bridge between the model classes and the
-// toolkit's widgets. Nothing outside platform/ui includes this header.
+// toolkit's widgets.
 #pragma once
+
+#ifndef TALLYO_UI_PRIVATE
+#error "platform/ui/private holds headers of the forms layer alone"
+#endif
 
 #include <QColor>
 #include <QFont>
