@@ -2,9 +2,11 @@
 // made by the engine itself, so that each short run starts from the stored
 // forms it is meant to break rather than from nothing.
 //
-//   fuzz_seeds <folder>   (re)creates <folder>/<Target>/seed-N
+//   fuzz_seeds <folder> <Target>...   (re)creates <folder>/<Target>/seed-N
 //
-// Every input layout is the one its target's header comment describes.
+// Every input layout is the one its target's header comment describes. A
+// target named without seeds here is an error: a new target brings its
+// seeds along.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBPPM.h"
 #include "engine/foundation/ZDBStartup.h"
 #include "engine/foundation/ZDBStream.h"
 #include "engine/storage/ZDBBTree.h"
@@ -35,6 +38,11 @@ using Bytes = std::vector<uint8_t>;
 class Corpus {
  public:
   explicit Corpus(fs::path root) : root_(std::move(root)) {}
+
+  int Count(const std::string& target) const {
+    auto it = counts_.find(target);
+    return it == counts_.end() ? 0 : it->second;
+  }
 
   void Add(const std::string& target, const Bytes& input) {
     const fs::path dir = root_ / target;
@@ -117,6 +125,23 @@ void BLOBStreamSeeds(Corpus& corpus) {
     input.insert(input.end(), stored.begin(), stored.end());
     corpus.Add("BLOBStreamFuzz", input);
   }
+}
+
+// The model's order and memory in byte 0, the capacity (the plain length
+// - 1) in the next two, then the coder's output after its header word.
+void PPMDecodeSeeds(Corpus& corpus) {
+  const Bytes plain = Text(1000);
+  constexpr int kOrder = 4;
+  constexpr int kMemoryMB = 2;
+  Bytes packed(plain.size() + 64);
+  const int32_t n =
+      zdb::PPMCompressBuffer(plain.data(), static_cast<int32_t>(plain.size()), packed.data(),
+                             static_cast<int32_t>(packed.size()), kOrder, kMemoryMB);
+  if (n <= 4) throw std::runtime_error("PPM compression failed");
+  Bytes input = {static_cast<uint8_t>((kOrder - 1) | (kMemoryMB - 1) << 4)};
+  PutLE(input, plain.size() - 1, 2);
+  input.insert(input.end(), packed.begin() + 4, packed.begin() + n);
+  corpus.Add("PPMDecodeFuzz", input);
 }
 
 // The page count, the data areas of a page index tree's pages, then
@@ -225,8 +250,8 @@ void OpenDatabaseSeeds(Corpus& corpus, const fs::path& scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder> <target>...\n", argv[0]);
     return 2;
   }
   try {
@@ -240,7 +265,15 @@ int main(int argc, char** argv) {
     BTreeNodeSeeds(corpus);
     MetaDataSeeds(corpus);
     OpenDatabaseSeeds(corpus, root);
+    PPMDecodeSeeds(corpus);
     zdb::FoundationShutdown();
+    for (int i = 2; i < argc; ++i) {
+      if (corpus.Count(argv[i]) == 0) {
+        std::fprintf(stderr, "fuzz_seeds: no seeds for %s; add them to fuzz/seeds/FuzzSeeds.cpp\n",
+                     argv[i]);
+        return 1;
+      }
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
     return 1;
