@@ -629,7 +629,8 @@ TZDBCompareResult CompareValues(const void* data1, const void* data2, TZDBStorag
 int32_t CompareValuesSign(const void* data1, const void* data2, TZDBStorageDataType type1,
                           TZDBStorageDataType type2, bool null1, bool null2, bool ignoreCase,
                           int32_t length) {
-  switch (CompareValues(data1, data2, type1, type2, null1, null2, ignoreCase, length)) {
+  if (null1 || null2) return CompareNulls(null1, null2);
+  switch (CompareValues(data1, data2, type1, type2, false, false, ignoreCase, length)) {
     case crLess:
     case crLeftNull:
       return -1;
