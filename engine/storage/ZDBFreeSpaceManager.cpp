@@ -297,6 +297,18 @@ void TZDBDatabaseFreeSpaceManager::FreePage(int32_t pageNo) {
       });
 }
 
+bool TZDBDatabaseFreeSpaceManager::IsPageUsed(int32_t pageNo) {
+  TZDBByteLockGuard lock(*PageManager, &TZDBDiskPageManager::LockWrite,
+                         &TZDBDiskPageManager::UnlockWrite, PageManager->LockRetry());
+  if (!lock.Held()) throw EZDBException(20239, "Database is locked");
+  LoadCounters();
+  if (pageNo < 0 || pageNo >= TotalPageCount) return false;
+  MapPages maps(PageManager);
+  const uint8_t* pfs = maps.Read(PFSPageNo(pageNo / PFSCoverage), ptPFS, 30424);
+  const int32_t offset = pageNo % PFSCoverage;
+  return (pfs[offset / 8] >> (offset % 8)) & 1;
+}
+
 int32_t TZDBDatabaseFreeSpaceManager::FindFreePage(MapPages& maps) {
   if (LastUsedPageNo == -1) return -1;
   int32_t last = LastEAMIndex();

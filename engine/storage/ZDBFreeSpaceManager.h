@@ -45,6 +45,10 @@ class TZDBDatabaseFreeSpaceManager {
   // Marks the page free and shrinks the file when its free tail is large.
   void FreePage(int32_t pageNo);
 
+  // Whether the map marks the page as in use; False for a page beyond the
+  // file. 20239 when the write lock cannot be had.
+  bool IsPageUsed(int32_t pageNo);
+
   bool IsMapPage(int32_t pageNo) const;
   // Raises 30434 for a map page.
   void CheckNotMapPage(int32_t pageNo) const;
