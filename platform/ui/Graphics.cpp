@@ -183,6 +183,17 @@ void TBitmap::SetPixel(int x, int y, TColor color) {
   data_->image.setPixel(x, y, ToQColor(color).rgb());
 }
 
+const uint32_t* TBitmap::Bits() const {
+  const QImage& img = data_->image;
+  if (img.isNull()) return nullptr;
+  // Every image of the layer is 32 bits a pixel (RGB32 or ARGB32).
+  return reinterpret_cast<const uint32_t*>(img.constBits());
+}
+
+int TBitmap::BytesPerLine() const {
+  return static_cast<int>(data_->image.bytesPerLine());
+}
+
 // ---- TPicture
 
 static std::string LowerExtension(const AnsiString& fileName) {

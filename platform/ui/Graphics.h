@@ -142,6 +142,11 @@ class TBitmap {
   // The colour of one pixel (clNone outside).
   TColor Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor color);
+  // The pixels for drawing the picture elsewhere (the report layer): rows
+  // top first, BytesPerLine() apart, each pixel 0xAARRGGBB (alpha 0xFF in
+  // pictures without transparency); null when empty.
+  const uint32_t* Bits() const;
+  int BytesPerLine() const;
 
  private:
   friend struct detail::Access;

@@ -143,6 +143,9 @@ TControl* ControlOf(const QObject* object) {
 }
 
 void Access::SetImage(TBitmap& b, QImage image) {
+  // Bitmaps are 32 bits a pixel (TBitmap::Bits).
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_ARGB32);
   b.data_ = std::make_shared<TBitmap::Data>();
   b.data_->image = std::move(image);
 }
