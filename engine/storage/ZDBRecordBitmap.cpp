@@ -17,6 +17,7 @@ bool TZDBRecordBitmap::IsOutdated() const {
 
 void TZDBRecordBitmap::Reset() {
   Active = false;
+  HasLastStep = false;
   bits_.Clear();
 }
 

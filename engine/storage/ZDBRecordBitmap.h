@@ -68,6 +68,18 @@ class TZDBRecordBitmap : public TZDBIndexPathSet {
   bool FindIncludedPath(bool fromEnd, bool forward, int32_t indexID, TZDBKeyPath& path,
                         const TZDBKeyPath& currentPath);
 
+  // ---- by position (a record number or an index position) ----
+
+  // The set position after (before) current, or the first (last) when
+  // fromEnd.
+  bool FindIncludedPosition(bool fromEnd, bool forward, int64_t current, int64_t& found) const {
+    return bits_.FindNext(fromEnd, forward, current, found);
+  }
+  // Set positions before position, + 1; -1 beyond the bits.
+  int64_t RankOfPosition(int64_t position) const { return RankOf(position); }
+  // The rank-th set position (1-based); 10428 past the count.
+  int64_t PositionOfRank(int64_t rank) const { return bits_.Select(rank - 1); }
+
   TZDBTableData* TableData() const { return tableData_; }
 
   // The bitmap holds a valid selection (the table data sets it when built).
@@ -76,6 +88,11 @@ class TZDBRecordBitmap : public TZDBIndexPathSet {
   bool ByIndexPosition = false;
   // The record manager's change counter at the build; -1 at creation.
   int32_t ChangeStamp = -1;
+  // The record a step through the bitmap reached last and its position,
+  // so that the next step from it needs no search (cleared by Reset).
+  bool HasLastStep = false;
+  TZDBRecordID LastStepRecordID;
+  int64_t LastStepPosition = 0;
 
  private:
   void SetPosition(int64_t position, bool value);

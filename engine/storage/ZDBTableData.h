@@ -46,6 +46,7 @@ class TZDBKeyPath;
 class TZDBLocalBLOBStream;
 class TZDBMetaObjectDefs;
 class TZDBPageManager;
+class TZDBRecordBitmap;
 enum TZDBTableLockType : uint8_t;
 
 // The head of a stored BLOB value as ReadBLOB and WriteBLOB exchange it.
@@ -119,13 +120,21 @@ class TZDBTableData {
   virtual TZDBRecordID RecNoToRecordID(int64_t recNo) = 0;
   virtual void ReleaseRecordBuffer(uint8_t* buffer);
 
-  // ---- reading and searching ----
+  // ---- reading and searching (ZDBTableDataSearch.cpp) ----
 
   // Reads into the cursor's RecordBuffer and moves it; a
-  // TZDBGetRecordResult.
-  virtual uint8_t GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) = 0;
-  virtual bool LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) = 0;
-  virtual bool FindKey(TZDBCursor& cursor, TZDBScanKind mode) = 0;
+  // TZDBGetRecordResult. A filtered, ranged or sorted cursor steps through
+  // its record bitmap, built on the first step and again whenever the
+  // table or the cursor's conditions changed.
+  virtual uint8_t GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode);
+  // Moves to the first record in the cursor's order that meets condition
+  // as well as the cursor's own conditions, and reads it; nullptr raises
+  // 10272. Not found: the position stays.
+  virtual bool LocateRecord(TZDBCursor& cursor, TZDBExpression* condition);
+  // Moves to the first record of the current index whose key stands in
+  // relation mode to SearchKey (the record is not read); 20258 without a
+  // current index. Not found: the position stays.
+  virtual bool FindKey(TZDBCursor& cursor, TZDBScanKind mode);
 
   // ---- BLOBs ----
 
@@ -153,8 +162,12 @@ class TZDBTableData {
 
   // ---- positions ----
 
-  virtual void SetRecNo(TZDBCursor& cursor, int64_t recNo) = 0;
-  virtual int64_t GetRecNo(TZDBCursor& cursor) = 0;
+  // The recNo-th record (1-based, clipped to the count) in the cursor's
+  // order becomes current (not read).
+  virtual void SetRecNo(TZDBCursor& cursor, int64_t recNo);
+  // The current record's 1-based number in the cursor's order; -1 at Bof,
+  // Eof, on an empty table or for a record that cannot be read.
+  virtual int64_t GetRecNo(TZDBCursor& cursor);
   virtual void GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) = 0;
   virtual int64_t GetPhysicalRecNo(TZDBCursor& cursor) = 0;
   virtual int64_t GetPhysicalRecordCount(TZDBCursor& cursor) = 0;
@@ -184,6 +197,31 @@ class TZDBTableData {
   virtual void DiscardRecordBLOBCaches(uint8_t* buffer);
 
   // ---- non-virtual ----
+
+  // Records the cursor sees: the bitmap's count for a filtered cursor.
+  int64_t GetRecordCount(TZDBCursor& cursor);
+  // The search behind the operations above. With a bitmap (the cursor's
+  // RecordBitmap): buildBitmap rebuilds it and answers False; otherwise it
+  // is made valid when needed and the next (prior) record of it after the
+  // current one, or from the start, is recordID. Without a bitmap the
+  // cursor's conditions, extraCondition and keyCondition are searched
+  // through the best index and the first record found is recordID.
+  bool SearchRecords(TZDBCursor& cursor, TZDBExpression* extraCondition, bool buildBitmap,
+                     TZDBRecordBitmap* bitmap, TZDBRecordID& recordID, bool forward,
+                     bool fromStart, const TZDBScanSearchCondition* keyCondition);
+  // The record in buffer lies inside the cursor's range (on its index).
+  bool RecordInRange(TZDBCursor& cursor, const uint8_t* buffer);
+  // The record in buffer meets the cursor's range, filter, SQL condition
+  // and record filter callback.
+  bool RecordPassesCursor(TZDBCursor& cursor, const uint8_t* buffer);
+  // The record in buffer stands in the condition's relation to its key.
+  bool RecordMatchesKeyCondition(const uint8_t* buffer, const TZDBScanSearchCondition& condition);
+  // Keeps the cursor's record bitmap after the cursor changed a record:
+  // a bitmap by record that was in step before the change (counterBefore)
+  // includes or excludes the record and takes the new change counter;
+  // any other bitmap is dropped, to be rebuilt when next needed.
+  void UpdateCursorBitmap(TZDBCursor& cursor, const TZDBRecordID& recordID, int32_t counterBefore,
+                          bool recordExists);
 
   // Enter and leave the database data's section.
   void Lock();
@@ -235,6 +273,17 @@ class TZDBTableData {
   int32_t SessionOf(const TZDBCursor* cursor) const;
 
  private:
+  // The cursor's bitmap, made valid (rebuilt from the start when stale).
+  TZDBRecordBitmap& RefreshBitmap(TZDBCursor& cursor);
+  void BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap);
+  // The bitmap position of the cursor's current record (by index); False
+  // when the record cannot be placed.
+  bool CurrentBitmapPosition(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, int64_t& position);
+  bool StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, bool forward, bool fromStart,
+                  TZDBRecordID& recordID);
+  // Reads recordID in storage order into buffer.
+  bool ReadRecordInto(int32_t sessionID, const TZDBRecordID& recordID, uint8_t* buffer);
+
   bool dropped_ = false;
 };
 
