@@ -1,0 +1,116 @@
+#include "engine/storage/ZDBProcessTableData.h"
+
+#include <cstdio>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBConstraintManager.h"
+#include "engine/storage/ZDBCursor.h"
+#include "engine/storage/ZDBDatabaseData.h"
+#include "engine/storage/ZDBFieldManager.h"
+#include "engine/storage/ZDBIndexManager.h"
+#include "engine/storage/ZDBPageManager.h"
+#include "engine/storage/ZDBRecordManager.h"
+#include "engine/storage/ZDBSession.h"
+
+namespace zdb {
+
+TZDBProcessTableData::TZDBProcessTableData(TZDBDatabaseData* databaseData, std::string tableName)
+    : TZDBTableData(databaseData, std::move(tableName)) {}
+
+void TZDBProcessTableData::SetOwnedPageManager(std::unique_ptr<TZDBPageManager> pageManager) {
+  // Indexes opened on the old page manager go with it.
+  IndexManager.reset();
+  ownedPageManager_ = std::move(pageManager);
+  PageManager = ownedPageManager_.get();
+  if (PageManager && DatabaseData) PageManager->SetSection(&DatabaseData->Section);
+}
+
+void TZDBProcessTableData::ApplyFor(TZDBCursor* cursor) {
+  const bool inTransaction = cursor && cursor->Session && cursor->Session->InTransaction;
+  ApplySessionChanges(SessionOf(cursor), inTransaction);
+}
+
+void TZDBProcessTableData::DropTable(TZDBCursor* cursor, bool force) {
+  TZDBTableData::DropTable(cursor, force);
+  if (!(force && HasCursors())) MarkDropped();
+}
+
+void TZDBProcessTableData::AttachCursor(TZDBCursor* cursor) {
+  if (cursor) TableName = cursor->TableName;
+  TZDBTableData::AttachCursor(cursor);
+}
+
+void TZDBProcessTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) {
+  Lock();
+  try {
+    TZDBTableData::CreateIndex(indexDef, cursor);
+    ApplyFor(cursor);
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+}
+
+void TZDBProcessTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
+  Lock();
+  try {
+    TZDBTableData::DropIndex(indexID, cursor);
+    ApplyFor(cursor);
+  } catch (...) {
+    Unlock();
+    throw;
+  }
+  Unlock();
+}
+
+void TZDBProcessTableData::CreateTableFrom(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs,
+                                           TZDBIndexDefs& indexDefs,
+                                           TZDBConstraintDefs& constraintDefs,
+                                           int32_t noFieldsCode) {
+  if (fieldDefs.GetCount() == 0) {
+    throw EZDBException(noFieldsCode, "Error creating table - no fields were specified");
+  }
+  // The caller normally holds the section already; the indexes' pages
+  // need it.
+  TZDBSectionGuard lock(DatabaseData->Section);
+  if (cursor) TableName = cursor->TableName;
+  SetFieldDefs(fieldDefs);
+  SetIndexDefs(indexDefs);
+  SetConstraintDefs(constraintDefs);
+  CreateRecordManager();
+  if (cursor) InitCursorLayout(*cursor);
+  IndexManager->CreateAllIndexes(cursor);
+  ApplyFor(cursor);
+}
+
+bool TZDBProcessTableData::InsertCursorRecord(TZDBCursor& cursor) {
+  const int32_t counterBefore = RecordManager->ChangeCounter;
+  TZDBRecordID recordID;
+  if (!RecordManager->InsertRecord(SessionOf(&cursor), cursor.RecordBuffer, recordID)) {
+    return false;
+  }
+  cursor.CurrentRecordID = recordID;
+  UpdateCursorBitmap(cursor, recordID, counterBefore, true);
+  IndexManager->InsertKeys(cursor);
+  cursor.Bof = false;
+  cursor.Eof = false;
+  ApplyFor(&cursor);
+  return true;
+}
+
+void TZDBProcessTableData::ReleaseStorage() noexcept {
+  try {
+    if (RecordManager) EmptyTable(nullptr);
+    if (IndexManager) DropAllIndexes(nullptr);
+    ApplySessionChanges(kEngineSessionID, false);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: table '%s' could not be released: %s\n", TableName.c_str(),
+                 e.what());
+  }
+  // The indexes go before the pages they live on.
+  IndexManager.reset();
+  RecordManager.reset();
+}
+
+}  // namespace zdb
