@@ -20,21 +20,6 @@
 
 namespace zdb {
 
-namespace {
-
-class TTableLock {
- public:
-  explicit TTableLock(TZDBTableData& table) : table_(table) { table_.Lock(); }
-  ~TTableLock() { table_.Unlock(); }
-  TTableLock(const TTableLock&) = delete;
-  TTableLock& operator=(const TTableLock&) = delete;
-
- private:
-  TZDBTableData& table_;
-};
-
-}  // namespace
-
 TZDBMemoryTableData::TZDBMemoryTableData(TZDBDatabaseData* databaseData, std::string tableName,
                                          int32_t delta)
     : TZDBProcessTableData(databaseData, std::move(tableName)), delta_(delta) {
@@ -91,7 +76,7 @@ void TZDBMemoryTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDe
 }
 
 void TZDBMemoryTableData::EmptyTable(TZDBCursor* cursor) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   TZDBTableData::EmptyTable(cursor);
   // Pending values of buffers being edited go too: their handles then name
   // nothing.
@@ -153,7 +138,7 @@ void TZDBMemoryTableData::MarkBlobsStored(const uint8_t* buffer) {
 
 void TZDBMemoryTableData::FreeBLOBCache(uint8_t* buffer, int32_t fieldNo) {
   if (!buffer || GetBufferBit(fieldNo, buffer)) return;
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (blobs_.FreeIfPending(HandleOf(buffer, fieldNo))) SetHandle(buffer, fieldNo, 0);
 }
 
@@ -164,7 +149,7 @@ void TZDBMemoryTableData::DiscardRecordBLOBCaches(uint8_t* buffer) {
 std::unique_ptr<TZDBLocalBLOBStream> TZDBMemoryTableData::OpenBLOBStream(TZDBCursor& cursor,
                                                                          bool, uint8_t mode,
                                                                          int32_t fieldNo) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
   if (field.BlockSize == 0) throw EZDBException(10420, "Stream block size = 0 is not allowed");
   auto inner = std::make_unique<TZDBTemporaryStream>(true);
@@ -185,7 +170,7 @@ std::unique_ptr<TZDBLocalBLOBStream> TZDBMemoryTableData::OpenBLOBStream(TZDBCur
 void TZDBMemoryTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
                                               TZDBLocalBLOBStream& stream) {
   if (!stream.Modified) return;
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   uint8_t* buffer = cursor.RecordBuffer;
   if (!buffer) throw EZDBException(10118, "Nil pointer occured");
   if (stream.Value().Size() == 0) {
@@ -224,7 +209,7 @@ void TZDBMemoryTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldN
 
 void TZDBMemoryTableData::ReadBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& data,
                                    TZDBBLOBInfo& info, uint8_t* buffer) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   data = nullptr;
   info = {};
   if (!buffer || GetBufferBit(fieldNo, buffer)) return;
@@ -239,7 +224,7 @@ void TZDBMemoryTableData::ReadBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& data,
 
 void TZDBMemoryTableData::WriteBLOB(TZDBCursor&, int32_t fieldNo, const uint8_t* data,
                                     const TZDBBLOBInfo& info, uint8_t* buffer) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!buffer) throw EZDBException(10118, "Nil pointer occured");
   uint32_t handle = 0;
   if (info.DataSize > 0) {
@@ -259,7 +244,7 @@ void TZDBMemoryTableData::FreeBLOB(TZDBCursor&, int32_t, uint8_t*& data, const T
 // Records
 
 bool TZDBMemoryTableData::InsertRecord(TZDBCursor& cursor) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!RecordManager) throw EZDBException(10010, "Nil pointer occured");
   if (!cursor.RecordBuffer) throw EZDBException(10018, "Nil pointer occured");
   if (!InsertCursorRecord(cursor)) return false;
@@ -268,7 +253,7 @@ bool TZDBMemoryTableData::InsertRecord(TZDBCursor& cursor) {
 }
 
 bool TZDBMemoryTableData::UpdateRecord(TZDBCursor& cursor) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!RecordManager) throw EZDBException(10014, "Nil pointer occured");
   if (!cursor.RecordBuffer) throw EZDBException(10017, "Nil pointer occured");
   const TZDBRecordID recordID = cursor.CurrentRecordID;
@@ -313,7 +298,7 @@ bool TZDBMemoryTableData::UpdateRecord(TZDBCursor& cursor) {
 }
 
 bool TZDBMemoryTableData::DeleteRecord(TZDBCursor& cursor) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!RecordManager) throw EZDBException(10013, "Nil pointer occured");
   const TZDBRecordID recordID = cursor.CurrentRecordID;
   if (!Records()->IsRecord(recordID.PageNo)) return false;
@@ -371,14 +356,14 @@ bool TZDBMemoryTableData::DeleteRecord(TZDBCursor& cursor) {
 }
 
 void TZDBMemoryTableData::GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!RecordManager) throw EZDBException(10074, "Nil pointer occured");
   const int64_t slot = Records()->SlotOfPosition(recNo - 1);
   if (slot >= 0) cursor.CurrentRecordID = {static_cast<int32_t>(slot), 0};
 }
 
 int64_t TZDBMemoryTableData::GetPhysicalRecNo(TZDBCursor& cursor) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!RecordManager) throw EZDBException(10033, "Nil pointer occured");
   return Records()->PositionOfSlot(cursor.CurrentRecordID.PageNo);
 }

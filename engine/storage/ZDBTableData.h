@@ -287,4 +287,16 @@ class TZDBTableData {
   bool dropped_ = false;
 };
 
+// Holds a table's lock (its database section) for a scope.
+class TZDBTableLock {
+ public:
+  explicit TZDBTableLock(TZDBTableData& table) : table_(table) { table_.Lock(); }
+  ~TZDBTableLock() { table_.Unlock(); }
+  TZDBTableLock(const TZDBTableLock&) = delete;
+  TZDBTableLock& operator=(const TZDBTableLock&) = delete;
+
+ private:
+  TZDBTableData& table_;
+};
+
 }  // namespace zdb

@@ -27,18 +27,6 @@ namespace zdb {
 
 namespace {
 
-// Holds the table's lock (the database section) for a scope.
-class TTableLock {
- public:
-  explicit TTableLock(TZDBTableData& table) : table_(table) { table_.Lock(); }
-  ~TTableLock() { table_.Unlock(); }
-  TTableLock(const TTableLock&) = delete;
-  TTableLock& operator=(const TTableLock&) = delete;
-
- private:
-  TZDBTableData& table_;
-};
-
 std::vector<uint8_t> ScratchRecord(const TZDBTableData& table, const TZDBCursor& cursor) {
   return std::vector<uint8_t>(static_cast<size_t>(
       std::max({cursor.RecordBufferSize, table.RecordManager->RecordBufferSize + 7, 8})));
@@ -191,7 +179,7 @@ bool TZDBTableData::SearchRecords(TZDBCursor& cursor, TZDBExpression* extraCondi
                                   bool buildBitmap, TZDBRecordBitmap* bitmap,
                                   TZDBRecordID& recordID, bool forward, bool fromStart,
                                   const TZDBScanSearchCondition* keyCondition) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (bitmap) {
     if (bitmap != cursor.RecordBitmap.get()) throw EZDBException(10425, "Nil pointer occured");
     if (buildBitmap) {
@@ -213,7 +201,7 @@ bool TZDBTableData::SearchRecords(TZDBCursor& cursor, TZDBExpression* extraCondi
 // Records and positions
 
 uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!RecordManager) throw EZDBException(10015, "Nil pointer occured");
   if (RecordManager->RecordCount == 0) return grrAfterLast;
   if (!cursor.RecordBuffer) throw EZDBException(10016, "Nil pointer occured");
@@ -261,7 +249,7 @@ uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
 
 bool TZDBTableData::LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) {
   if (!condition) throw EZDBException(10272, "Nil pointer occured");
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   const TZDBCursorPosition position = cursor.SavePosition();
   TZDBRecordID found;
   bool located = false;
@@ -282,7 +270,7 @@ bool TZDBTableData::LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) 
 }
 
 bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!cursor.HasIndex()) {
     throw EZDBException(20258,
                         "No active index is set for Key search. Set Table.IndexName to the "
@@ -320,13 +308,13 @@ bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
 }
 
 int64_t TZDBTableData::GetRecordCount(TZDBCursor& cursor) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (!cursor.IsFiltered()) return GetPhysicalRecordCount(cursor);
   return RefreshBitmap(cursor).GetCount();
 }
 
 void TZDBTableData::SetRecNo(TZDBCursor& cursor, int64_t recNo) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   const int64_t count = GetRecordCount(cursor);
   if (count == 0) return;
   recNo = std::clamp<int64_t>(recNo, 1, count);
@@ -356,7 +344,7 @@ void TZDBTableData::SetRecNo(TZDBCursor& cursor, int64_t recNo) {
 }
 
 int64_t TZDBTableData::GetRecNo(TZDBCursor& cursor) {
-  TTableLock lock(*this);
+  TZDBTableLock lock(*this);
   if (cursor.Bof || cursor.Eof || GetRecordCount(cursor) == 0) return -1;
   const int32_t sessionID = SessionOf(&cursor);
   if (cursor.IsFiltered()) {
