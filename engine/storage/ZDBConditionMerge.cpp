@@ -17,8 +17,7 @@ bool IsStrict(TZDBScanKind kind) {
 
 }  // namespace
 
-bool CanMergeKeyConditions(TZDBScanKind kindA, int32_t countA, TZDBScanKind kindB,
-                           int32_t countB) {
+bool CanMergeKeyConditions(TZDBScanKind kindA, int32_t countA, TZDBScanKind kindB, int32_t countB) {
   if (kindA == skEqual && IsStrict(kindB) && countA < countB) return false;
   if (kindB == skEqual && IsStrict(kindA) && countB < countA) return false;
   return true;

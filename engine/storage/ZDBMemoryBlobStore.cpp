@@ -18,8 +18,7 @@ TZDBMemoryBlobStore::~TZDBMemoryBlobStore() {
   Clear();
 }
 
-uint32_t TZDBMemoryBlobStore::Add(int32_t blockCount, int64_t uncompressedSize,
-                                  int64_t dataSize) {
+uint32_t TZDBMemoryBlobStore::Add(int32_t blockCount, int64_t uncompressedSize, int64_t dataSize) {
   // Skips 0 and any handle still in use when the counter wraps.
   while (next_ == 0 || values_.count(next_) != 0) ++next_;
   const uint32_t handle = next_++;

@@ -146,8 +146,8 @@ void TZDBMemoryTableData::DiscardRecordBLOBCaches(uint8_t* buffer) {
   FreeRecordBLOBCaches(buffer);
 }
 
-std::unique_ptr<TZDBLocalBLOBStream> TZDBMemoryTableData::OpenBLOBStream(TZDBCursor& cursor,
-                                                                         bool, uint8_t mode,
+std::unique_ptr<TZDBLocalBLOBStream> TZDBMemoryTableData::OpenBLOBStream(TZDBCursor& cursor, bool,
+                                                                         uint8_t mode,
                                                                          int32_t fieldNo) {
   TZDBTableLock lock(*this);
   const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
@@ -181,8 +181,8 @@ void TZDBMemoryTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldN
   TZDBStream& inner = stream.Inner();
   const int64_t size = inner.Size();
   const TZDBBLOBDescriptor& descriptor = stream.Value().Descriptor();
-  const uint32_t handle = blobs_.Add(static_cast<int32_t>(descriptor.BlockCount),
-                                     descriptor.UncompressedSize, size);
+  const uint32_t handle =
+      blobs_.Add(static_cast<int32_t>(descriptor.BlockCount), descriptor.UncompressedSize, size);
   try {
     const int64_t position = inner.Position();
     inner.SetPosition(0);
@@ -207,8 +207,8 @@ void TZDBMemoryTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldN
   SetHandle(buffer, fieldNo, handle);
 }
 
-void TZDBMemoryTableData::ReadBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& data,
-                                   TZDBBLOBInfo& info, uint8_t* buffer) {
+void TZDBMemoryTableData::ReadBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+                                   uint8_t* buffer) {
   TZDBTableLock lock(*this);
   data = nullptr;
   info = {};
@@ -307,8 +307,8 @@ bool TZDBMemoryTableData::DeleteRecord(TZDBCursor& cursor) {
   // prior one, else before the first.
   const TZDBCursorPosition position = cursor.SavePosition();
   uint8_t* const buffer = cursor.RecordBuffer;
-  std::vector<uint8_t> spare(static_cast<size_t>(
-      std::max(cursor.RecordBufferSize, RecordManager->RecordBufferSize + 7)));
+  std::vector<uint8_t> spare(
+      static_cast<size_t>(std::max(cursor.RecordBufferSize, RecordManager->RecordBufferSize + 7)));
   cursor.RecordBuffer = spare.data();
   bool hasNeighbour = false;
   TZDBRecordID neighbour;

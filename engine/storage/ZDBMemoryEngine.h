@@ -62,8 +62,8 @@ class TZDBMemoryTableData : public TZDBProcessTableData {
   // data: a copy of the stored bytes (10511 for a handle naming nothing).
   void ReadBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
-  void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data,
-                 const TZDBBLOBInfo& info, uint8_t* buffer) override;
+  void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+                 uint8_t* buffer) override;
   void FreeBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
 

@@ -39,7 +39,8 @@ const uint8_t* TZDBMemoryRecordManager::SlotData(int32_t slot) const {
 }
 
 bool TZDBMemoryRecordManager::IsRecord(int64_t slot) const {
-  return slot >= 0 && slot < capacity_ && ((holes_[static_cast<size_t>(slot >> 6)] >> (slot & 63)) & 1) == 0;
+  return slot >= 0 && slot < capacity_ &&
+         ((holes_[static_cast<size_t>(slot >> 6)] >> (slot & 63)) & 1) == 0;
 }
 
 void TZDBMemoryRecordManager::SetHole(int32_t slot, bool hole) {
@@ -77,8 +78,7 @@ void TZDBMemoryRecordManager::EmptyTable(int32_t) {
   ++ChangeCounter;
 }
 
-bool TZDBMemoryRecordManager::InsertRecord(int32_t, const uint8_t* buffer,
-                                           TZDBRecordID& recordID) {
+bool TZDBMemoryRecordManager::InsertRecord(int32_t, const uint8_t* buffer, TZDBRecordID& recordID) {
   if (buffer == nullptr) return false;
   const bool empty = RecordCount == 0;
   const int64_t slot = empty ? 0 : int64_t{lastSlot_} + 1;

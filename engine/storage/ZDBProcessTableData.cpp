@@ -100,6 +100,7 @@ bool TZDBProcessTableData::InsertCursorRecord(TZDBCursor& cursor) {
 }
 
 void TZDBProcessTableData::ReleaseStorage() noexcept {
+  TZDBSectionGuard lock(DatabaseData->Section);
   try {
     if (RecordManager) EmptyTable(nullptr);
     if (IndexManager) DropAllIndexes(nullptr);

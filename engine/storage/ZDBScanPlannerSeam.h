@@ -28,8 +28,8 @@ class TZDBScanPlanner {
                                     const TZDBIndexDefs& indexDefs, int32_t sessionID) = 0;
   // Deletes every derived key condition but first and second (-1 = none),
   // which move with the deletions.
-  virtual void RemoveUnusedIndexConditions(TZDBScanSearchConditionArray& conditions,
-                                           int32_t& first, int32_t& second) = 0;
+  virtual void RemoveUnusedIndexConditions(TZDBScanSearchConditionArray& conditions, int32_t& first,
+                                           int32_t& second) = 0;
   // Takes the comparisons the chosen conditions came from out of their
   // expressions; Reattach puts them back.
   virtual void DetachChosenConditions(TZDBScanSearchConditionArray& conditions, int32_t first,

@@ -207,8 +207,8 @@ class TZDBTableData {
   // cursor's conditions, extraCondition and keyCondition are searched
   // through the best index and the first record found is recordID.
   bool SearchRecords(TZDBCursor& cursor, TZDBExpression* extraCondition, bool buildBitmap,
-                     TZDBRecordBitmap* bitmap, TZDBRecordID& recordID, bool forward,
-                     bool fromStart, const TZDBScanSearchCondition* keyCondition);
+                     TZDBRecordBitmap* bitmap, TZDBRecordID& recordID, bool forward, bool fromStart,
+                     const TZDBScanSearchCondition* keyCondition);
   // The record in buffer lies inside the cursor's range (on its index).
   bool RecordInRange(TZDBCursor& cursor, const uint8_t* buffer);
   // The record in buffer meets the cursor's range, filter, SQL condition

@@ -284,8 +284,8 @@ bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
   key.IndexID = cursor.IndexID;
   key.KeyFieldCount = cursor.SearchKeyFieldCount;
   if (key.KeyFieldCount <= 0) {
-    const auto* def = static_cast<const TZDBIndexDef*>(
-        IndexManager->IndexDefs().FindByObjectID(cursor.IndexID));
+    const auto* def =
+        static_cast<const TZDBIndexDef*>(IndexManager->IndexDefs().FindByObjectID(cursor.IndexID));
     key.KeyFieldCount = def ? def->GetColumnCount() : 1;
   }
   const TZDBCursorPosition position = cursor.SavePosition();

@@ -172,8 +172,8 @@ bool TZDBTableSearch::Plan() {
 bool TZDBTableSearch::MergeConditions() {
   std::vector<int32_t> indexIDs;
   for (const auto& c : List.Items) {
-    if (IsKeyCondition(*c) && std::find(indexIDs.begin(), indexIDs.end(), c->IndexID) ==
-                                  indexIDs.end()) {
+    if (IsKeyCondition(*c) &&
+        std::find(indexIDs.begin(), indexIDs.end(), c->IndexID) == indexIDs.end()) {
       indexIDs.push_back(c->IndexID);
     }
   }
@@ -231,7 +231,8 @@ bool TZDBTableSearch::IsSelectiveOneColumnIndex(int32_t indexID) {
       static_cast<const TZDBIndexDef*>(table_.IndexManager->IndexDefs().FindByObjectID(indexID));
   if (!def || def->GetColumnCount() != 1) return false;
   if (def->Unique || def->Primary) return true;
-  const TZDBFieldDef* field = table_.FieldManager->FieldDefs().FindByName(def->GetColumn(0).FieldName);
+  const TZDBFieldDef* field =
+      table_.FieldManager->FieldDefs().FindByName(def->GetColumn(0).FieldName);
   return field && IsAutoincSQLType(field->AdvancedType);
 }
 
@@ -254,7 +255,8 @@ double TZDBTableSearch::EstimateIndexCost(int32_t first, int32_t second) {
   const TZDBScanSearchCondition& a = *List[first];
   const TZDBScanSearchCondition& b = second >= 0 ? *List[second] : a;
   TZDBIndex* index = IndexOf(a.IndexID, 20058);
-  const auto count = static_cast<double>(index->EstimateRangeCount(sessionID_, &a, &b, RecordCount()));
+  const auto count =
+      static_cast<double>(index->EstimateRangeCount(sessionID_, &a, &b, RecordCount()));
   // Index entries per page: the leaf pages the range covers.
   const double perPage = std::max(index->GetNodeCapacity(), 1);
   double cost = count / perPage;
@@ -352,8 +354,7 @@ void TZDBTableSearch::PrepareTests() {
   readNeeded_ = !tests_.empty() || static_cast<bool>(cursor_.OnRecordFilter);
 }
 
-bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer,
-                                             const TZDBRecordID& recordID) {
+bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID) {
   for (const int32_t i : tests_) {
     const TZDBScanSearchCondition& c = *List[i];
     if (IsKeyCondition(c)) {
@@ -367,8 +368,8 @@ bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer,
   const size_t dataSize = static_cast<size_t>(table_.RecordManager->RecordBufferSize);
   callbackCopy_.resize(scratch_.size());
   std::memcpy(callbackCopy_.data(), buffer, dataSize);
-  const auto idAt = static_cast<size_t>(cursor_.RecordIDOffset > 0 ? cursor_.RecordIDOffset
-                                                                    : int32_t(dataSize));
+  const auto idAt =
+      static_cast<size_t>(cursor_.RecordIDOffset > 0 ? cursor_.RecordIDOffset : int32_t(dataSize));
   if (idAt + TZDBRecordID::kSize <= callbackCopy_.size()) recordID.Encode(&callbackCopy_[idAt]);
   bool keep = false;
   try {
@@ -394,23 +395,23 @@ bool TZDBTableSearch::Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID
   return Dispatch(buildOnly, bitmap, recordID);
 }
 
-bool TZDBTableSearch::Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap,
-                               TZDBRecordID& recordID) {
+bool TZDBTableSearch::Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID) {
   if (First == -1) {
     if (orderIndexID_ == -1) return WalkStorage(buildOnly, bitmap, recordID);
     return WalkIndex(IndexOf(orderIndexID_, 10380), TWalk::InOrder, buildOnly, bitmap, recordID);
   }
   const int32_t indexID = List[First]->IndexID;
   TZDBIndex* index = IndexOf(indexID, 10380);
-  if (indexID == orderIndexID_) return WalkIndex(index, TWalk::InOrder, buildOnly, bitmap, recordID);
+  if (indexID == orderIndexID_)
+    return WalkIndex(index, TWalk::InOrder, buildOnly, bitmap, recordID);
   if (orderIndexID_ == -1) {
     // Equal keys of a one-column index lie in record-id order, which is
     // storage order: the first match is the nearest one.
     const TZDBScanSearchCondition& c = *List[First];
     const auto* def =
         static_cast<const TZDBIndexDef*>(table_.IndexManager->IndexDefs().FindByObjectID(indexID));
-    const bool equalRun = Second == -1 && c.Kind == skEqual && !c.Partial && def &&
-                          def->GetColumnCount() == 1;
+    const bool equalRun =
+        Second == -1 && c.Kind == skEqual && !c.Partial && def && def->GetColumnCount() == 1;
     return WalkIndex(index, equalRun ? TWalk::InOrder : TWalk::NearestInStorage, buildOnly, bitmap,
                      recordID);
   }
@@ -458,10 +459,9 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
     if (!LoadStartRecord()) return false;
     startPath = orderIndex->CreateKeyPath();
     if (!orderIndex->FindRecordPath(sessionID_, startRecordID_, *startPath, start_.data())) {
-      throw EZDBException::CreateFmt(10386,
-                                     "Cannot find record position in index %d, RecordID = %d %d",
-                                     orderIndexID_, startRecordID_.PageNo,
-                                     static_cast<int32_t>(startRecordID_.Slot));
+      throw EZDBException::CreateFmt(
+          10386, "Cannot find record position in index %d, RecordID = %d %d", orderIndexID_,
+          startRecordID_.PageNo, static_cast<int32_t>(startRecordID_.Slot));
     }
   }
   std::unique_ptr<TZDBKeyPath> path = orderIndex ? orderIndex->CreateKeyPath() : nullptr;

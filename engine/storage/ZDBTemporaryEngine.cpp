@@ -107,8 +107,8 @@ void TZDBTemporaryTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fiel
   }
   TZDBTableLock lock(*this);
   if (cursor) DisableTempFiles = cursor->DisableTempFiles;
-  SetOwnedPageManager(std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles,
-                                                                 AvailableMemory));
+  SetOwnedPageManager(
+      std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles, AvailableMemory));
   CreateTableFrom(cursor, fieldDefs, indexDefs, constraintDefs, 10132);
   if (FieldManager->HasBlobFields()) CreateBlobStream();
 }
@@ -153,8 +153,7 @@ TZDBRecordID TZDBTemporaryTableData::RecNoToRecordID(int64_t recNo) {
 // ---------------------------------------------------------------------------
 // BLOB values
 
-void TZDBTemporaryTableData::SetPosition(uint8_t* buffer, int32_t fieldNo,
-                                         int64_t position) const {
+void TZDBTemporaryTableData::SetPosition(uint8_t* buffer, int32_t fieldNo, int64_t position) const {
   const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
   uint8_t* at = buffer + field.MemoryOffset;
   std::memset(at, 0, static_cast<size_t>(field.MemorySize));
@@ -202,8 +201,8 @@ int64_t TZDBTemporaryTableData::AppendValue(int32_t blockCount, int64_t uncompre
   } else if (source) {
     source->SaveToStream(*blobStream_);
     if (blobStream_->Size() != end + kBlobHeadSize + dataSize) {
-      throw EZDBException::CreateFmt(writeCode, kWriteMessage, end, blobStream_->Size(),
-                                     dataSize, blobStream_->Size() - end - kBlobHeadSize);
+      throw EZDBException::CreateFmt(writeCode, kWriteMessage, end, blobStream_->Size(), dataSize,
+                                     blobStream_->Size() - end - kBlobHeadSize);
     }
   }
   return end;
@@ -275,9 +274,9 @@ void TZDBTemporaryTableData::WriteBLOB(TZDBCursor&, int32_t fieldNo, const uint8
     SetPosition(buffer, fieldNo, -1);
     return;
   }
-  const int64_t position = AppendValue(info.BlockCount, info.UncompressedSize, info.DataSize,
-                                       data ? data : reinterpret_cast<const uint8_t*>(""),
-                                       nullptr, 10507, 10508);
+  const int64_t position =
+      AppendValue(info.BlockCount, info.UncompressedSize, info.DataSize,
+                  data ? data : reinterpret_cast<const uint8_t*>(""), nullptr, 10507, 10508);
   SetPosition(buffer, fieldNo, position);
 }
 

@@ -68,8 +68,8 @@ class TZDBTemporaryTableData : public TZDBProcessTableData {
                            TZDBLocalBLOBStream& stream) override;
   void ReadBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
-  void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data,
-                 const TZDBBLOBInfo& info, uint8_t* buffer) override;
+  void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+                 uint8_t* buffer) override;
   void FreeBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
 
@@ -101,8 +101,7 @@ class TZDBTemporaryTableData : public TZDBProcessTableData {
   // Appends a value's head and its bytes (from data, or from source when
   // data is nullptr) at the end of the BLOB stream; the head's position.
   int64_t AppendValue(int32_t blockCount, int64_t uncompressedSize, int64_t dataSize,
-                      const uint8_t* data, TZDBStream* source, int32_t seekCode,
-                      int32_t writeCode);
+                      const uint8_t* data, TZDBStream* source, int32_t seekCode, int32_t writeCode);
   // The head of the value a BLOB field names.
   struct Head {
     int32_t BlockCount = 0;

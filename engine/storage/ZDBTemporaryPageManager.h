@@ -60,9 +60,7 @@ class TZDBTemporaryPageManager : public TZDBPageManager {
   int64_t FileSize() const;
 
  private:
-  bool IsMemoryPage(int32_t pageNo) const {
-    return disableTempFiles_ || pageNo < memoryPageLimit_;
-  }
+  bool IsMemoryPage(int32_t pageNo) const { return disableTempFiles_ || pageNo < memoryPageLimit_; }
   void RequireAllocated(int32_t pageNo, int32_t code) const;
   TZDBFileStream& File();
   // Marks pageNo in use and counts it.

@@ -53,8 +53,8 @@ bool TZDBTemporaryRecordManager::MakeMemoryRoom() {
   if (!disableTempFiles_ && memoryCapacity_ >= memoryRecordLimit_) return false;
   // A whole chunk is allocated even when the limit cuts the capacity short
   // of it, so that record addresses stay one division away.
-  chunks_.push_back(static_cast<uint8_t*>(
-      ZDBMemoryManager->GetMem(int64_t{growthDelta_} * RecordBufferSize)));
+  chunks_.push_back(
+      static_cast<uint8_t*>(ZDBMemoryManager->GetMem(int64_t{growthDelta_} * RecordBufferSize)));
   memoryCapacity_ += growthDelta_;
   if (!disableTempFiles_) memoryCapacity_ = std::min<int64_t>(memoryCapacity_, memoryRecordLimit_);
   return true;

@@ -139,7 +139,8 @@ TEST(MemoryRecordManager, SlotsHolesAndGrowth) {
   EXPECT_EQ(records.GetApproxRecNo(0, {11, 0}), -1);
 
   // Emptied by deletes: the next record takes slot 0 again.
-  for (int32_t slot : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10}) ASSERT_TRUE(records.DeleteRecord(0, {slot, 0}));
+  for (int32_t slot : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10})
+    ASSERT_TRUE(records.DeleteRecord(0, {slot, 0}));
   ASSERT_TRUE(records.InsertRecord(0, RecordOf(5).data(), id));
   EXPECT_EQ(id.PageNo, 0);
 
@@ -238,8 +239,8 @@ TEST(MemoryPageManager, SavedAndLoadedWithEveryCountChecked) {
     int32_t value;
     int32_t code;
   };
-  for (const Damage& d : {Damage{0, -1, 10369}, Damage{4, 60, 10370}, Damage{8, 0, 10371},
-                          Damage{16, 9, 10374}}) {
+  for (const Damage& d :
+       {Damage{0, -1, 10369}, Damage{4, 60, 10370}, Damage{8, 0, 10371}, Damage{16, 9, 10374}}) {
     TZDBMemoryStream bad;
     saved.SetPosition(0);
     bad.CopyFrom(saved, 0);

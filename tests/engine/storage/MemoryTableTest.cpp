@@ -289,6 +289,9 @@ TEST_F(MemoryTableTest, TheRecordIndexOverARealTable) {
     ASSERT_EQ(ByA(), expected) << round;
 
     cursor_.UseIndex("IA");
+    // The index is used directly: under the table's lock, as the table data
+    // does.
+    TZDBTableLock lock(table);
     TZDBIndex* index = table.IndexManager->GetIndex(cursor_.IndexID);
     for (size_t k = 0; k < order.size(); k += 7) {
       TZDBRecordID rid;

@@ -54,7 +54,7 @@ struct View {
   std::string Index;  // "", "IA" (A) or "IAB" (A, B)
   std::optional<Bound> Low = std::nullopt;
   std::optional<Bound> High = std::nullopt;
-  bool Filter = false;  // keeps B % 3 != 0
+  bool Filter = false;   // keeps B % 3 != 0
   int32_t Distinct = 0;  // sort fields (over IA)
 
   // The sign of the row's key against a bound over its columns.
@@ -198,14 +198,14 @@ TEST_F(TableSearchTest, FilteredAndRangedNavigationEqualsBruteForce) {
       {"IAB", Bound{2, 10, 2}, Bound{9, 20, 2, true}},
       {"IAB", Bound{5, 0, 1}, Bound{5, 0, 1}, true},  // A = 5 over a two-column index
       {"IAB", Bound{6}, std::nullopt},
-      {"IA", Bound{20}, std::nullopt},      // beyond every key
-      {"IA", Bound{8}, Bound{4}},           // low above high
+      {"IA", Bound{20}, std::nullopt},               // beyond every key
+      {"IA", Bound{8}, Bound{4}},                    // low above high
       {"IA", std::nullopt, std::nullopt, false, 1},  // one record per A
       {"IA", Bound{2}, Bound{9}, true, 1},
   };
   for (const View& view : views) {
     SCOPED_TRACE(::testing::Message() << "index '" << view.Index << "' filter " << view.Filter
-                                    << " distinct " << view.Distinct);
+                                      << " distinct " << view.Distinct);
     Show(cursor_, view);
     ExpectNavigation(cursor_, view);
   }
@@ -220,11 +220,12 @@ TEST_F(TableSearchTest, KeySearchesFindTheFirstRecordInIndexOrder) {
       // The first record of IA order whose A stands in relation kind to a.
       std::optional<int32_t> expected;
       for (int32_t id : View{"IA"}.Expected(rows)) {
-        const Row& r = *std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return x.Id == id; });
+        const Row& r =
+            *std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return x.Id == id; });
         const int c = Compare(r.A, a);
-        const bool match = kind == skEqual ? c == 0
-                           : kind == skLess ? c < 0
-                           : kind == skGreater ? c > 0
+        const bool match = kind == skEqual         ? c == 0
+                           : kind == skLess        ? c < 0
+                           : kind == skGreater     ? c > 0
                            : kind == skLessOrEqual ? c <= 0
                                                    : c >= 0;
         if (match) {
@@ -315,7 +316,8 @@ TEST_F(TableSearchTest, RecordNumbersUnderAFilter) {
         View{index, std::nullopt, std::nullopt, true}.Expected(Rows());
     const auto count = static_cast<int64_t>(expected.size());
     ASSERT_GT(count, 10);
-    for (const int64_t recNo : {int64_t{1}, int64_t{7}, count, count + 5, int64_t{0}, int64_t{-3}}) {
+    for (const int64_t recNo :
+         {int64_t{1}, int64_t{7}, count, count + 5, int64_t{0}, int64_t{-3}}) {
       cursor_.SetRecNo(recNo);
       const int64_t at = std::clamp<int64_t>(recNo, 1, count);
       ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
