@@ -20,22 +20,10 @@ namespace {
   throw EZDBException(code, "Page allocation not released");
 }
 
-void WriteI32(rtl::TStream& stream, int32_t value, int32_t code) {
-  uint8_t bytes[4];
-  StoreI32(bytes, value);
-  WriteStreamChecked(bytes, 4, stream, code);
-}
-
 void WriteU16(rtl::TStream& stream, uint16_t value, int32_t code) {
   uint8_t bytes[2];
   StoreU16(bytes, value);
   WriteStreamChecked(bytes, 2, stream, code);
-}
-
-int32_t ReadI32(rtl::TStream& stream, int32_t code) {
-  uint8_t bytes[4];
-  ReadStreamChecked(bytes, 4, stream, code);
-  return LoadI32(bytes);
 }
 
 uint16_t ReadU16(rtl::TStream& stream, int32_t code) {
