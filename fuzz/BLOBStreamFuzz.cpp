@@ -14,13 +14,13 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/foundation/ZDBStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zdb::FoundationStartup();
+  zdb::EngineStartup();
   return 0;
 }
 

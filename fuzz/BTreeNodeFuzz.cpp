@@ -10,14 +10,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/storage/ZDBBTree.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zdb::FoundationStartup();
+  zdb::EngineStartup();
   return 0;
 }
 

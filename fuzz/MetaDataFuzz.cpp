@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/storage/ZDBKeyRef.h"
 #include "engine/storage/ZDBMetaData.h"
 #include "platform/rtl/Stream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zdb::FoundationStartup();
+  zdb::EngineStartup();
   return 0;
 }
 

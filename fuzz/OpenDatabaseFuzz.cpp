@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/foundation/ZDBStartup.h"
 #include "engine/storage/ZDBDiskPageManager.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
@@ -20,7 +20,7 @@ namespace {
 
 const std::string& FilePath() {
   static const std::string path = [] {
-    zdb::FoundationStartup();
+    zdb::EngineStartup();
     std::string dir = os::TempFolder() + "/zdb-open-fuzz-XXXXXX";
     if (::mkdtemp(dir.data()) == nullptr) std::abort();
     return dir + "/fuzz.dbo";

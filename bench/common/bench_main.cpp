@@ -1,14 +1,14 @@
-// The main of every benchmark program: the engine's foundation is started
-// around the run, as in the programs themselves.
+// The main of every benchmark program: the engine is started around the
+// run, as in the programs themselves.
 #include <benchmark/benchmark.h>
 
-#include "engine/foundation/ZDBStartup.h"
+#include "engine/dataset/ZDBEngineStartup.h"
 
 int main(int argc, char** argv) {
-  zdb::FoundationStartup();
+  zdb::EngineStartup();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  zdb::FoundationShutdown();
+  zdb::EngineShutdown();
   return 0;
 }

@@ -1,8 +1,9 @@
 // Start-up and shut-down of the engine's process-wide objects.
 //
-// Each program's main (and the test main) calls FoundationStartup before any
-// engine code runs and FoundationShutdown after the last engine object is
-// gone. Nothing of the engine allocates before start-up.
+// The engine's start-up (EngineStartup, engine/dataset/ZDBEngineStartup.h),
+// which every program, test and benchmark main calls, runs FoundationStartup
+// first and FoundationShutdown last. Nothing of the engine allocates before
+// start-up.
 #pragma once
 
 namespace zdb {

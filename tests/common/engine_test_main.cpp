@@ -1,13 +1,14 @@
-// Test main of the engine's suites: the engine's process-wide objects exist
-// for the whole run, as they do in the programs.
+// Test main of the engine's suites: the engine is started around the run,
+// so that its process-wide objects exist for the whole run, as they do in
+// the programs.
 #include <gtest/gtest.h>
 
-#include "engine/foundation/ZDBStartup.h"
+#include "engine/dataset/ZDBEngineStartup.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  zdb::FoundationStartup();
+  zdb::EngineStartup();
   int result = RUN_ALL_TESTS();
-  zdb::FoundationShutdown();
+  zdb::EngineShutdown();
   return result;
 }

@@ -1,0 +1,26 @@
+// Start-up and shut-down of the database engine: the one pair of calls that
+// every program using the engine (and every test and benchmark main) makes,
+// EngineStartup before any engine code runs and EngineShutdown after the
+// last engine object is gone.
+//
+// Start-up, in order: the foundation's process-wide objects
+// (FoundationStartup: string formats, ciphers, the memory manager), then
+// the engine-wide list of open databases with the built-in "MEMORY" and
+// "TEMP" databases. Shut-down frees every database still listed, the
+// built-in ones included, then the foundation's objects.
+#pragma once
+
+namespace zdb {
+
+// A second call does nothing.
+void EngineStartup();
+// Does nothing when start-up has not run.
+void EngineShutdown();
+
+// The dataset layer's part of start-up and shut-down: the built-in
+// databases listed, and every listed database freed. EngineStartup and
+// EngineShutdown call them; nothing else needs to.
+void ZDBMainInitialization();
+void ZDBMainFinalization();
+
+}  // namespace zdb
