@@ -40,15 +40,13 @@ void TBandCanvas::AddText(int x, int y, int width, int height, AnsiString text,
 }
 
 void TBandCanvas::AddRect(TItemKind kind, const ui::TRect& bandRect, ui::TColor color,
-                          const std::string& control) {
-  // Nothing below the part of the band that lies on the page.
-  ui::TRect r = bandRect;
-  r.Top = std::max(r.Top, 0);
-  r.Bottom = std::min(r.Bottom, visibleHeight);
+                          const std::string& control, bool wholeOnPage) {
+  ui::TRect r = Moved(bandRect, left, top);
+  r = Intersect(r, wholeOnPage ? kPageRect : ui::TRect{0, top, kPageWidth, top + visibleHeight});
   if (r.Width() <= 0 || r.Height() <= 0) return;
   TDisplayItem& item = page->Items.emplace_back();
   item.Kind = kind;
-  item.Box = Moved(r, left, top);
+  item.Box = r;
   item.Color = ui::ColorToRGB(color);
   item.Control = control;
 }
@@ -64,16 +62,14 @@ void TBandCanvas::AddPicture(const ui::TRect& dest, const ui::TRect* clip,
   page->Pictures.push_back(bitmap);
 }
 
-void TBandCanvas::AddFrame(const TFrame& frame, const ui::TRect& box, const std::string& control) {
+void TBandCanvas::AddFrame(const TFrame& frame, const ui::TRect& box, const std::string& control,
+                           bool wholeOnPage) {
   int w = std::max(1, frame.Width);
-  if (frame.DrawTop)
-    AddRect(ikLine, {box.Left, box.Top, box.Right, box.Top + w}, frame.Color, control);
-  if (frame.DrawBottom)
-    AddRect(ikLine, {box.Left, box.Bottom - w, box.Right, box.Bottom}, frame.Color, control);
-  if (frame.DrawLeft)
-    AddRect(ikLine, {box.Left, box.Top, box.Left + w, box.Bottom}, frame.Color, control);
-  if (frame.DrawRight)
-    AddRect(ikLine, {box.Right - w, box.Top, box.Right, box.Bottom}, frame.Color, control);
+  auto line = [&](const ui::TRect& r) { AddRect(ikLine, r, frame.Color, control, wholeOnPage); };
+  if (frame.DrawTop) line({box.Left, box.Top, box.Right, box.Top + w});
+  if (frame.DrawBottom) line({box.Left, box.Bottom - w, box.Right, box.Bottom});
+  if (frame.DrawLeft) line({box.Left, box.Top, box.Left + w, box.Bottom});
+  if (frame.DrawRight) line({box.Right - w, box.Top, box.Right, box.Bottom});
 }
 
 // ---- TGenerator

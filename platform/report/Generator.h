@@ -26,13 +26,17 @@ struct TBandCanvas {
   // A line of text, in band coordinates; the caller checked that it fits.
   void AddText(int x, int y, int width, int height, AnsiString text, const ui::TFont& font,
                const std::string& control);
+  // A filled area, in band coordinates, cut at the band's visible height
+  // or, with `wholeOnPage` (the frame of a picture, which is drawn whole),
+  // only by the page.
   void AddRect(TItemKind kind, const ui::TRect& bandRect, ui::TColor color,
-               const std::string& control);
+               const std::string& control, bool wholeOnPage = false);
   // A picture drawn into `dest`, clipped by `clip` (null: by the page).
   void AddPicture(const ui::TRect& dest, const ui::TRect* clip, const ui::TBitmap& bitmap,
                   const std::string& control);
   // Lines of a frame around a box (band coordinates), each inside the box.
-  void AddFrame(const TFrame& frame, const ui::TRect& box, const std::string& control);
+  void AddFrame(const TFrame& frame, const ui::TRect& box, const std::string& control,
+                bool wholeOnPage = false);
 };
 
 class TGenerator {

@@ -5,6 +5,7 @@
 #include "platform/report/Generator.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextMetrics.h"
+#include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Numbers.h"
 
@@ -36,8 +37,8 @@ void TReportControl::Notification(ui::TComponent* component, ui::TOperation oper
   if (operation == ui::opRemove && component == band_) band_ = nullptr;
 }
 
-void TReportControl::PrintFrame(TBandCanvas& canvas) const {
-  canvas.AddFrame(frame_, ui::Bounds(left_, top_, width_, height_), Name());
+void TReportControl::PrintFrame(TBandCanvas& canvas, bool wholeOnPage) const {
+  canvas.AddFrame(frame_, ui::Bounds(left_, top_, width_, height_), Name(), wholeOnPage);
 }
 
 // ---- TReportText
@@ -215,8 +216,13 @@ void TReportExpr::Bind(db::TDataSet* dataSet) {
   if (text == "COUNT") return;
   if (text.size() > 5 && text.starts_with("SUM(") && text.back() == ')') {
     std::string name = text.substr(4, text.size() - 5);
-    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
     kind_ = Kind::SumInteger;
+    if (size_t dot = name.rfind('.'); dot != std::string::npos) {
+      // A sum of another data set's field ("Lists.SR0140" while the
+      // report walks "Reports") has no rows to take: it stays zero.
+      if (!dataSet || !rtl::SameText(name.substr(0, dot), dataSet->Name())) return;
+      name.erase(0, dot + 1);
+    }
     if (!dataSet || name.empty()) return;
     field_ = dataSet->FieldByName(name);
     db::TFieldType type = field_->DataType();
@@ -329,7 +335,7 @@ void TReportImage::Print(TBandCanvas& canvas) {
       canvas.AddPicture(ui::Bounds(x, y, w, h), &box, bitmap, Name());
     }
   }
-  PrintFrame(canvas);
+  PrintFrame(canvas, true);
 }
 
 }  // namespace report

@@ -59,7 +59,9 @@ class TReportControl : public ui::TComponent {
   void Notification(ui::TComponent* component, ui::TOperation operation) override;
   // Adds the control's display items for the band being printed.
   virtual void Print(detail::TBandCanvas& canvas) = 0;
-  void PrintFrame(detail::TBandCanvas& canvas) const;
+  // The control's frame lines, cut like its content: a text's by its band,
+  // a picture's only by the page.
+  void PrintFrame(detail::TBandCanvas& canvas, bool wholeOnPage = false) const;
 
  private:
   TReportBand* band_;
@@ -147,7 +149,8 @@ class TReportDBText : public TReportText {
 };
 
 // "COUNT" (printed detail bands) or "SUM(field)" (a numeric field of the
-// report's data set, optionally named "DataSet.FIELD"), taken from every
+// report's data set, optionally named "DataSet.FIELD"; a field of another
+// data set than the report's takes nothing and sums to 0), taken from every
 // detail band that prints, before its controls print. Sums keep the
 // field's type: whole numbers, currency (exact) or floating point. Zero at
 // the start of each generation and, with ResetAfterPrint, again after each

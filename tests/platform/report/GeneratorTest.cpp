@@ -235,6 +235,7 @@ TEST(Generator, CountsAndSums) {
   expr(s.S, "AllValue", "SUM(VALUE)", "$#,##0.00", false);
   expr(s.S, "AllQty", "SUM(QTY)", "", false);
   expr(s.S, "RunningQty", "SUM(QTY)", "", false);
+  expr(s.S, "Foreign", "SUM(Lists.SR0140)", "#,##0", false);  // not the report's data set
   auto* running = s.b.Control<TReportSysData>(s.D, "Line", 0, 0);
   running->SetData(sdDetailCount);
   auto pages = s.b.report->Prepare();
@@ -248,6 +249,7 @@ TEST(Generator, CountsAndSums) {
   EXPECT_EQ(pages->TextOf("AllCount"), "4");
   EXPECT_EQ(pages->TextOf("AllValue"), "$16.25");
   EXPECT_EQ(pages->TextOf("AllQty"), "13");
+  EXPECT_EQ(pages->TextOf("Foreign"), "0");
   std::string lines;
   for (const TDisplayItem* item : pages->TextsOf("Line")) lines += item->Text;
   EXPECT_EQ(lines, "1234");
@@ -387,6 +389,7 @@ TEST(Generator, MemosAndImages) {
   stretched->SetBounds(200, 150, 200, 150);  // reaches 100 below the band
   stretched->SetStretch(true);
   stretched->Picture()->Assign(bitmap);
+  stretched->Frame()->DrawTop = stretched->Frame()->DrawBottom = true;
   auto* centred = s.b.Control<TReportImage>(s.D, "Centred", 440, 72);
   centred->SetBounds(440, 72, 65, 57);
   centred->SetCenter(true);
@@ -412,6 +415,12 @@ TEST(Generator, MemosAndImages) {
   TDisplayItem full = image("Stretched");
   EXPECT_EQ(full.Box, ui::Bounds(48 + 200, 108 + 150, 200, 150));
   EXPECT_EQ(full.Clip, ui::Bounds(0, 0, kPageWidth, kPageHeight));
+  // Its frame lines go with it, below the band.
+  std::vector<ui::TRect> frameLines;
+  for (const TDisplayItem& item : page.Items)
+    if (item.Kind == ikLine && item.Control == "Stretched") frameLines.push_back(item.Box);
+  EXPECT_EQ(frameLines, (std::vector<ui::TRect>{ui::Bounds(248, 258, 200, 1),
+                                                ui::Bounds(248, 258 + 149, 200, 1)}));
   TDisplayItem natural = image("Centred");
   EXPECT_EQ(natural.Box,
             ui::Bounds(48 + 440 + (65 - 400) / 2, 108 + 72 + (57 - 300) / 2, 400, 300));

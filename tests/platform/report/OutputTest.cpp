@@ -60,7 +60,7 @@ TEST_F(Output, PreviewShowsTheGeneratedPagesAndPrintsThemWithoutGeneratingAgain)
     EXPECT_DOUBLE_EQ(f.Zoom(), 1.0);
     EXPECT_EQ(f.imgPage->Width(), kPageWidth);
     EXPECT_EQ(f.imgPage->Picture()->Height(), kPageHeight);
-    ui::testing::Grab(&f, "report_preview.png");
+    ui::testing::Grab(&f, BuildFile("report_preview.png"));
     ui::testing::Click(f.btnPrint);
     return ui::mrCancel;
   });

@@ -148,6 +148,12 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// A file beside the test program (in the build folder), where pictures of
+// pages are left for a person to look at, whatever the working folder.
+inline std::string BuildFile(const std::string& name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
 // The text of a PDF file as pdftotext (poppler-utils) reads it, laid out
 // as on the page; "" when the tool fails.
 inline std::string PdfText(const std::string& file) {

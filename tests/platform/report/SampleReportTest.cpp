@@ -1,7 +1,7 @@
 // A sample report as the application's look: two pages of items grouped
 // by category, with a picture and notes under one item, group totals and
 // grand totals. Written as "sample_report_1.png", "sample_report_2.png"
-// and "sample_report.pdf" to the test's working folder (the build's tests
+// and "sample_report.pdf" beside the test program (the build's tests
 // folder), to be looked at; the PDF's text is checked with pdftotext.
 #include <gtest/gtest.h>
 
@@ -244,8 +244,10 @@ TEST(SampleReport, TwoTidyPagesAsPngAndPdf) {
   auto pages = sample.b.report->Prepare();
   ASSERT_EQ(pages->Count(), 2);
   for (const TPage& page : pages->Pages)
-    EXPECT_TRUE(SavePng(page, "sample_report_" + std::to_string(page.Number) + ".png", 1.5));
-  sample.b.report->ExportToPdf("sample_report.pdf");
+    EXPECT_TRUE(
+        SavePng(page, BuildFile("sample_report_" + std::to_string(page.Number) + ".png"), 1.5));
+  const std::string pdf = BuildFile("sample_report.pdf");
+  sample.b.report->ExportToPdf(pdf);
 
   EXPECT_EQ(pages->TextOf("QRSysData1", 2), "Page  2");
   EXPECT_EQ(pages->TextsOf("QRLabel11").size(), 4u);
@@ -253,7 +255,7 @@ TEST(SampleReport, TwoTidyPagesAsPngAndPdf) {
   EXPECT_EQ(pages->TextOf("QRLabel83"), "$31,643.37");
   EXPECT_EQ(pages->TextsOf("QRNotes").size(), 4u);  // three lines and one
 
-  std::string text = PdfText("sample_report.pdf");
+  std::string text = PdfText(pdf);
   for (const char* part :
        {"ITEMS BY CATEGORY", "Page 2", "CATEGORY:", "FURNITURE", "Antique clock",
         "refinished in 2012", "Totals for Category", "GRAND TOTALS", "$31,643.37"})
