@@ -369,14 +369,22 @@ void TZDBBTreePageController::Split(int32_t sessionID, TZDBKeyPath& path) {
   const int32_t half = n / 2;
   const int32_t entrySize = page_->GetEntrySize();
 
+  // Everything that can fail comes before the first change, or is undone:
+  // a split that fails (a full disk) leaves the tree as it was.
   TZDBBTreePage right(pm, keyRef);
   right.NewPage(sessionID);
+  const int32_t oldNext = page_->NextPageNo();
+  TZDBBTreePage next(pm, keyRef);
+  try {
+    if (oldNext != -1) next.OpenPage(sessionID, oldNext);
+  } catch (...) {
+    GiveBackNewPage(sessionID, right);
+    throw;
+  }
   right.CopyEntriesFrom(*page_, half, n - half);
-  right.SetNextPageNo(page_->NextPageNo());
+  right.SetNextPageNo(oldNext);
   right.SetPrevPageNo(page_->GetPageNo());
-  if (right.NextPageNo() != -1) {
-    TZDBBTreePage next(pm, keyRef);
-    next.OpenPage(sessionID, right.NextPageNo());
+  if (oldNext != -1) {
     next.SetPrevPageNo(right.GetPageNo());
     next.MarkModified();
   }
@@ -387,12 +395,42 @@ void TZDBBTreePageController::Split(int32_t sessionID, TZDBKeyPath& path) {
   right.MarkModified();
 
   path.LevelUp();
-  {
+  try {
     TZDBBTreePage parent(pm, keyRef);
     parent.OpenPage(sessionID, path.CurrentPageNo());
     parent.InsertChild(sessionID, right.EntryKey(0), path, right.GetPageNo());
+  } catch (...) {
+    // The parent is as it was: the halves join again.
+    path.LevelDown();
+    std::memcpy(page_->EntryKey(half), right.EntryKey(0),
+                static_cast<size_t>(n - half) * entrySize);
+    page_->SetEntryCount(n);
+    page_->SetNextPageNo(oldNext);
+    if (oldNext != -1) next.SetPrevPageNo(page_->GetPageNo());
+    GiveBackNewPage(sessionID, right);
+    throw;
   }
   path.LevelDown();
+}
+
+void TZDBBTreePageController::GiveBackNewPage(int32_t sessionID, TZDBBTreePage& page) noexcept {
+  const int32_t pageNo = page.GetPageNo();
+  page.ClosePage();
+  try {
+    page.FreePage(sessionID, pageNo);
+  } catch (...) {
+    // The page stays allocated and unlinked: lost, never shared.
+  }
+}
+
+void TZDBBTreePageController::SplitOrTakeBack(int32_t sessionID, TZDBKeyPath& path, int32_t pos) {
+  try {
+    Split(sessionID, path);
+  } catch (...) {
+    // Split left the page as it was with the new entry: take it out again.
+    DeleteEntryAt(pos);
+    throw;
+  }
 }
 
 void TZDBBTreePageController::SplitRoot(int32_t sessionID) {
@@ -405,7 +443,12 @@ void TZDBBTreePageController::SplitRoot(int32_t sessionID) {
   TZDBBTreePage left(pm, keyRef);
   TZDBBTreePage right(pm, keyRef);
   left.NewPage(sessionID);
-  right.NewPage(sessionID);
+  try {
+    right.NewPage(sessionID);
+  } catch (...) {
+    GiveBackNewPage(sessionID, left);
+    throw;
+  }
   left.CopyEntriesFrom(*page_, 0, half);
   right.CopyEntriesFrom(*page_, half, n - half);
   left.SetIsRoot(0);
@@ -551,7 +594,7 @@ void TZDBBTreeLeafController::Insert(int32_t sessionID, const uint8_t* key, TZDB
   const int32_t pos = FindInPage(true, sessionID, kFindAny, result, 0, value, key);
   InsertEntryAt(key, value, pos);
   if (IsOverflow()) {
-    Split(sessionID, path);
+    SplitOrTakeBack(sessionID, path, pos);
   } else {
     page_->MarkModified();
     path.Push(page_->GetPageNo(), pos, page_->EntryCount());
@@ -931,7 +974,7 @@ void TZDBBTreeNodeController::InsertChild(int32_t sessionID, const uint8_t* key,
   StoreI32(child, childPageNo);
   InsertEntryAt(key, child, pos);
   if (IsOverflow()) {
-    Split(sessionID, path);
+    SplitOrTakeBack(sessionID, path, pos);
   } else {
     page_->MarkModified();
   }

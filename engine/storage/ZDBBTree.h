@@ -134,9 +134,13 @@ class TZDBBTreePageController {
  protected:
   bool GetEdge(int32_t sessionID, bool first, uint8_t* key, uint8_t* value);
   // Splits an overflowing page: a root into two children, any other page
-  // into itself and a new right neighbour registered with its parent.
+  // into itself and a new right neighbour registered with its parent. A
+  // split that fails (no page to be had) leaves the tree as it was.
   void Split(int32_t sessionID, TZDBKeyPath& path);
   void SplitRoot(int32_t sessionID);
+  // Split, or on failure the new entry at pos taken out again.
+  void SplitOrTakeBack(int32_t sessionID, TZDBKeyPath& path, int32_t pos);
+  static void GiveBackNewPage(int32_t sessionID, TZDBBTreePage& page) noexcept;
   // Merges an under-filled page into a neighbour when one has room; True
   // when it did (the page is then freed).
   bool TryMerge(int32_t sessionID, TZDBKeyPath& path);

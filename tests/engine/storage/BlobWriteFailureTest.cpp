@@ -120,17 +120,6 @@ TEST_F(BlobWriteFailureTest, AFailedReplaceLeavesNoPageReferencedAndFree) {
   }
 }
 
-// Storage whose nth page allocation from now fails.
-class FailingPages : public MemoryStoragePageManager {
- public:
-  FailingPages() : MemoryStoragePageManager(4096) {}
-  void AllocatePage(TZDBPage* page) override {
-    if (--failIn == 0) throw EZDBException(1, "no room");
-    MemoryStoragePageManager::AllocatePage(page);
-  }
-  int failIn = 0;
-};
-
 // Every allocation of a replace failing in turn, with the session committed
 // afterwards: the old value stays whole, and the storage holds exactly the
 // pages of the old value and of the page index, none lost and none freed
@@ -144,7 +133,7 @@ TEST(BlobWriteFailure, EveryPageTakenByAFailedReplaceIsGivenBack) {
     bool completed = false;
     for (int nth = 1; !completed; ++nth) {
       SCOPED_TRACE(nth);
-      FailingPages pages;
+      MemoryStoragePageManager pages(4096);
       TZDBDiskBlobManager blobs(&pages);
       blobs.CreateStorage();
       pages.ApplyChanges(kEngineSessionID);
@@ -162,9 +151,9 @@ TEST(BlobWriteFailure, EveryPageTakenByAFailedReplaceIsGivenBack) {
 
       FillBlobEntry(entry, c.to, 2);
       const TZDBBlobReference old = ref;
-      pages.failIn = nth;
+      pages.failAllocationIn = nth;
       completed = NativeErrorOf([&] { blobs.ReplaceBlobValue(0, entry, ref); }) == 0;
-      pages.failIn = 0;
+      pages.failAllocationIn = 0;
       pages.ApplyChanges(0);
       TZDBBlobCacheEntry read;
       blobs.ReadBlobValue(0, read, ref);

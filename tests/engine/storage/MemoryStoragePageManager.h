@@ -26,6 +26,7 @@ class MemoryStoragePageManager : public TZDBPageManager {
   }
 
   void AllocatePage(TZDBPage* page) override {
+    if (failAllocationIn > 0 && --failAllocationIn == 0) throw EZDBException(1, "no room");
     int32_t no = 0;
     while (used.count(no)) ++no;
     used[no] = true;
@@ -84,6 +85,8 @@ class MemoryStoragePageManager : public TZDBPageManager {
   std::map<int32_t, bool> used;
   std::vector<std::string> log;
   int reads = 0;
+  // The nth allocation from now fails (0: none).
+  int failAllocationIn = 0;
   int32_t failWriteOf = -100;
   int32_t failReadOf = -100;
 };

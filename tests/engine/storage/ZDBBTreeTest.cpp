@@ -214,6 +214,52 @@ TEST(TZDBBTree, PageKeyTreeReachesDepthFourAndEmptiesAgain) {
   EXPECT_EQ(tree.Depth(), 1);
 }
 
+// Inserts whose first, second or third page allocation fails (a full
+// disk) while leaves and inner pages split: a failed insert leaves the tree
+// exactly as it was, and gives back every page it took.
+TEST(TZDBBTree, AnInsertWhoseSplitCannotHaveAPageChangesNothing) {
+  TZDBPageKeyRef keyRef;
+  TestTree tree(96, &keyRef);  // 6 leaf entries, 4 inner entries per page
+  std::mt19937 rng(9);
+  std::map<int32_t, uint16_t> model;
+  int failures = 0;
+  int32_t maxDepth = 0;
+  for (int step = 0; step < 1200; ++step) {
+    const int32_t page = static_cast<int32_t>(rng() % 100000);
+    if (model.count(page)) continue;
+    uint8_t key[4];
+    uint8_t value[2];
+    StoreI32(key, page);
+    StoreU16(value, static_cast<uint16_t>(page));
+    // Every other insert may fail, so that the tree still grows.
+    tree.Pages.failAllocationIn = step % 2 ? 1 + static_cast<int>(rng() % 3) : 0;
+    if (NativeErrorOf([&] { tree.Insert(key, value); }) == 0) {
+      model[page] = static_cast<uint16_t>(page);
+    } else {
+      ++failures;
+    }
+    tree.Pages.failAllocationIn = 0;
+    tree.Check();
+    const std::vector<LeafEntry> leaves = tree.Leaves();
+    ASSERT_EQ(leaves.size(), model.size()) << step;
+    size_t i = 0;
+    for (const auto& entry : model) ASSERT_EQ(LoadI32(leaves[i++].Key.data()), entry.first);
+    maxDepth = std::max(maxDepth, tree.Depth());
+    if (step % 50 == 0) tree.Pages.ApplyChanges(kSession);
+  }
+  EXPECT_GE(maxDepth, 4);
+  EXPECT_GT(failures, 50);
+  for (const auto& [page, value] : model) {
+    uint8_t key[4];
+    uint8_t bytes[2];
+    StoreI32(key, page);
+    StoreU16(bytes, value);
+    ASSERT_TRUE(tree.Delete(key, bytes));
+  }
+  tree.Pages.ApplyChanges(kSession);
+  EXPECT_EQ(tree.Pages.used.size(), 1u);
+}
+
 TEST(TZDBBTree, NaNKeysOfDamagedRecordsKeepEveryEntryFindable) {
   // NaN equal to every number would send searches down the wrong side.
   MemoryTable table({{"F", dtFloat}});
