@@ -39,15 +39,11 @@ void TZDBDiskBlobManager::CreateStorage() {
 }
 
 void TZDBDiskBlobManager::SaveToStream(rtl::TStream& stream) {
-  uint8_t bytes[4];
-  StoreI32(bytes, PageIndex.RootPageNo);
-  WriteStreamChecked(bytes, 4, stream, 20289);
+  PageIndex.SaveToStream(stream);
 }
 
 void TZDBDiskBlobManager::LoadFromStream(rtl::TStream& stream) {
-  uint8_t bytes[4];
-  ReadStreamChecked(bytes, 4, stream, 20296);
-  PageIndex.SetRootPageNo(LoadI32(bytes));
+  PageIndex.LoadFromStream(stream);
 }
 
 bool TZDBDiskBlobManager::IsSmallBlobSize(int64_t size) const {

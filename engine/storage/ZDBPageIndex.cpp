@@ -4,6 +4,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBStream.h"
 #include "engine/storage/ZDBBTree.h"
 #include "engine/storage/ZDBBTreeWalk.h"
 
@@ -51,6 +52,14 @@ void TZDBBTreePageIndex::ClearTree(int32_t sessionID) {
   root.FreePages(sessionID, true);
   root.InitRoot();
   root.MarkModified();
+}
+
+void TZDBBTreePageIndex::SaveToStream(rtl::TStream& stream) const {
+  WriteI32(stream, RootPageNo, 20289);
+}
+
+void TZDBBTreePageIndex::LoadFromStream(rtl::TStream& stream) {
+  RootPageNo = ReadI32(stream, 20296);
 }
 
 // ---- paths ----
@@ -239,6 +248,28 @@ bool TZDBBTreeRecordPageIndex::GetPriorPage(int32_t sessionID, int32_t pageNo,
   return true;
 }
 
+bool TZDBBTreeRecordPageIndex::GetNeighbourPage(int32_t sessionID, int32_t pageNo, bool next,
+                                                int32_t& neighbourPageNo) {
+  if (RootPageNo == -1) throw EZDBException(20117, "Index error: invalid page number");
+  uint8_t key[4];
+  StoreI32(key, pageNo);
+  TZDBKeyPath path;
+  TZDBBTreePage root(PageManager, &KeyRef);
+  root.OpenPage(sessionID, RootPageNo);
+  if (!root.FindByCondition(sessionID, next, path, next ? skGreater : skLess, key)) return false;
+  root.ClosePage();
+  neighbourPageNo = GetKeyAt(sessionID, path);
+  return true;
+}
+
+void TZDBBTreeRecordPageIndex::GetPages(int32_t sessionID, std::vector<int32_t>& pages) {
+  pages.clear();
+  ForEachEntry(sessionID, [&](int32_t page, uint16_t) {
+    pages.push_back(page);
+    return true;
+  });
+}
+
 void TZDBBTreeRecordPageIndex::RecNoToPage(int32_t sessionID, int32_t& pageNo, int32_t& offset,
                                            int64_t recNo) {
   bool found = false;
@@ -280,7 +311,8 @@ int64_t TZDBBTreeRecordPageIndex::CheckRecordCount(int32_t sessionID, int64_t ex
     sum += count;
     return true;
   });
-  if (sum != expectedCount) {
+  // The most-updated state stores the count's low 32 bits only.
+  if (static_cast<uint32_t>(sum) != static_cast<uint32_t>(expectedCount)) {
     throw EZDBException::CreateFmt(20292,
                                    "Invalid table RecordPageIndex or MostUpdated. "
                                    "RecordPageIndex.RecordCount=%d, MostUpdated.RecordCount=%d",

@@ -20,10 +20,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/storage/ZDBKeyRef.h"
 #include "engine/storage/ZDBPageManager.h"
+
+namespace rtl {
+class TStream;
+}
 
 namespace zdb {
 
@@ -46,6 +51,10 @@ class TZDBBTreePageIndex {
   // Frees every page but the root, which becomes an empty leaf.
   void ClearTree(int32_t sessionID);
   void SetRootPageNo(int32_t pageNo) { RootPageNo = pageNo; }
+  // The root page number as the owner's state stores it: one Int32 (a
+  // short stream raises 20289 / 20296).
+  void SaveToStream(rtl::TStream& stream) const;
+  void LoadFromStream(rtl::TStream& stream);
 
   // Paths over the entries (20115 / 20116 without a tree; stepping: 20099 /
   // 20101 for an empty path, 20100 / 20102 when a level link ends early).
@@ -114,6 +123,11 @@ class TZDBBTreeRecordPageIndex : public TZDBBTreePageIndex {
   // The page after / before pageNo; 20104 / 20105 when pageNo has no entry.
   bool GetNextPage(int32_t sessionID, int32_t pageNo, int32_t& nextPageNo);
   bool GetPriorPage(int32_t sessionID, int32_t pageNo, int32_t& priorPageNo);
+  // The nearest page after (next) or before pageNo, whether or not pageNo
+  // has an entry; False when there is none.
+  bool GetNeighbourPage(int32_t sessionID, int32_t pageNo, bool next, int32_t& neighbourPageNo);
+  // The number of every page with an entry, in page order.
+  void GetPages(int32_t sessionID, std::vector<int32_t>& pages);
 
   // The page holding the record with the 0-based physical number recNo and
   // the record's place on it; 20113 past the last record.
@@ -121,7 +135,8 @@ class TZDBBTreeRecordPageIndex : public TZDBBTreePageIndex {
   // The 0-based physical number of the record at offset on pageNo; 20114
   // when pageNo has no entry.
   void PageToRecNo(int32_t sessionID, int32_t pageNo, int64_t& recNo, int32_t offset);
-  // The sum of all counts; 20292 when it is not expectedCount.
+  // The sum of all counts; 20292 when its low 32 bits are not those of
+  // expectedCount (a stored count keeps only those).
   int64_t CheckRecordCount(int32_t sessionID, int64_t expectedCount);
 
   int32_t RecordsPerPage = 0;

@@ -68,17 +68,6 @@ class BlobStoreTest : public DiskTest {
 
   void Commit() { pages_->ApplyChanges(kSession); }
 
-  // What the first PFS and EAM pages as stored say: every page's bit, and
-  // whether each extent is full (the high bit of its pair; the low bit only
-  // records that the extent was looked at once).
-  std::vector<uint8_t> MapPages() const {
-    std::vector<uint8_t> maps = StoredPage(0);
-    const std::vector<uint8_t> eam = StoredPage(1);
-    for (size_t i = kPageHeaderSize; i < eam.size(); ++i) maps.push_back(eam[i] & 0xAA);
-    maps.erase(maps.begin(), maps.begin() + kPageHeaderSize);
-    return maps;
-  }
-
   // Pages the session took so far.
   size_t PagesTaken() const {
     const std::vector<int32_t>* taken = pages_->AllocatedPagesOf(kSession);

@@ -76,6 +76,16 @@ class DiskTest : public ::testing::Test {
                                 bytes.begin() + static_cast<ptrdiff_t>(start + pageSize));
   }
   int64_t FileSize() const { return static_cast<int64_t>(Bytes().size()); }
+  // What the first PFS and EAM pages as stored say: every page's bit, and
+  // whether each extent is full (the high bit of its pair; the low bit only
+  // records that the extent was looked at once).
+  std::vector<uint8_t> MapPages(int32_t pageSize = 4096) const {
+    std::vector<uint8_t> maps = StoredPage(0, pageSize);
+    const std::vector<uint8_t> eam = StoredPage(1, pageSize);
+    for (size_t i = kPageHeaderSize; i < eam.size(); ++i) maps.push_back(eam[i] & 0xAA);
+    maps.erase(maps.begin(), maps.begin() + kPageHeaderSize);
+    return maps;
+  }
 
   TempFolder folder_;
   std::string path_ = folder_.File("test.dbo");

@@ -1,0 +1,372 @@
+#include "engine/storage/ZDBDiskRecordManager.h"
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/ZDBFieldManager.h"
+#include "engine/storage/ZDBFreeSpaceManager.h"
+#include "engine/storage/ZDBRecordPage.h"
+
+namespace zdb {
+
+namespace {
+
+// Highest ModificationID of a page that was read: a page that could not be
+// read carries kFreedModificationID.
+constexpr int32_t kMaxReadModificationID = 2147483645;
+
+}  // namespace
+
+TZDBDiskRecordManager::TZDBDiskRecordManager(TZDBDiskPageManager* pageManager, int32_t tableID,
+                                             const TZDBBaseFieldManager* fieldManager)
+    : PageIndex(pageManager),
+      pageManager_(pageManager),
+      fieldManager_(fieldManager),
+      tableID_(tableID) {}
+
+void TZDBDiskRecordManager::SetRecordLayout(int32_t recordBufferSize, int32_t recordSize,
+                                            int32_t /*fieldCount*/) {
+  const int32_t n = zdb::RecordsPerPage(pageManager_->PageDataSize(), recordSize);
+  if (n <= 0) {
+    throw EZDBException(20174,
+                        "Cannot create table. Record is too large to fit in current database "
+                        "page. Please increase page size of database file or decrease record size");
+  }
+  RecordBufferSize = recordBufferSize;
+  recordSize_ = recordSize;
+  recordsPerPage_ = n;
+  PageIndex.RecordsPerPage = n;
+  RecordCount = 0;
+  ChangeCounter = 0;
+}
+
+// ---- storage and counters ----
+
+void TZDBDiskRecordManager::CreateStorage() {
+  PageIndex.CreateTree(kEngineSessionID);
+}
+
+void TZDBDiskRecordManager::DropStorage(int32_t sessionID) {
+  EmptyTable(sessionID);
+  PageIndex.DropTree(sessionID);
+}
+
+void TZDBDiskRecordManager::SaveToStream(rtl::TStream& stream) const {
+  PageIndex.SaveToStream(stream);
+}
+
+void TZDBDiskRecordManager::LoadFromStream(rtl::TStream& stream) {
+  PageIndex.LoadFromStream(stream);
+}
+
+void TZDBDiskRecordManager::SaveCounters(uint8_t* buffer, int32_t& offset) const {
+  StoreI32(buffer + offset, ChangeCounter);
+  StoreI32(buffer + offset + 4, static_cast<int32_t>(static_cast<uint32_t>(RecordCount)));
+  offset += 8;
+}
+
+void TZDBDiskRecordManager::LoadCounters(const uint8_t* buffer, int32_t size, int32_t& offset) {
+  if (offset < 0 || static_cast<int64_t>(offset) + 8 > size) {
+    throw EZDBException(20164, "Invalid table header data");
+  }
+  ChangeCounter = LoadI32(buffer + offset);
+  RecordCount = LoadI32(buffer + offset + 4);
+  offset += 8;
+}
+
+// ---- pages ----
+
+bool TZDBDiskRecordManager::IsPageOfTable(const TZDBPage& page) const {
+  if (pageManager_->FreeSpaceManager && pageManager_->FreeSpaceManager->RepairMode) return true;
+  if (pageManager_->Header.Version < kOldFormatVersion) return true;
+  return page.ModificationID() <= kMaxReadModificationID && page.PageType() == ptTableRecord &&
+         page.TableID() == tableID_;
+}
+
+TZDBPageRef TZDBDiskRecordManager::GetAnyPage(int32_t sessionID, int32_t pageNo) {
+  return pageManager_->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, kAnyPageType);
+}
+
+TZDBPageRef TZDBDiskRecordManager::GetRecordPage(int32_t sessionID, int32_t pageNo) {
+  return pageManager_->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableRecord);
+}
+
+// ---- changes ----
+
+void TZDBDiskRecordManager::EmptyTable(int32_t sessionID) {
+  PageIndex.GetPages(sessionID, pages_);
+  for (int32_t pageNo : pages_) pageManager_->RemovePage(sessionID, pageNo);
+  PageIndex.ClearTree(sessionID);
+  RecordCount = 0;
+  ChangeCounter = 0;
+}
+
+bool TZDBDiskRecordManager::InsertRecord(int32_t sessionID, const uint8_t* buffer,
+                                         TZDBRecordID& recordID) {
+  int32_t pageNo = -1;
+  bool isNew = false;
+  try {
+    TZDBPageRef page;
+    if (PageIndex.FindPageWithRoom(sessionID, pageNo)) {
+      page = GetRecordPage(sessionID, pageNo);
+    } else {
+      page = pageManager_->AddNewPage(sessionID, ptTableRecord);
+      pageNo = page->PageNo();
+      isNew = true;
+      page->SetTableID(tableID_);
+    }
+    TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+    int32_t slot = 0;
+    if (!view.FindFreeSlot(slot)) {
+      throw EZDBException(20141, "Cannot add record to page. Page is full");
+    }
+    // The count first: it is the step that can fail (the index may need a
+    // page), and after it nothing can.
+    PageIndex.AddRecords(sessionID, pageNo, 1);
+    view.TakeFreeSlot(recordID);
+    fieldManager_->MemoryToStored(buffer, view.SlotData(recordID.Slot));
+  } catch (...) {
+    if (isNew) {
+      try {
+        pageManager_->RemovePage(sessionID, pageNo);
+      } catch (...) {
+        // The page stays allocated and unused: lost, never shared.
+      }
+    }
+    return false;
+  }
+  ++RecordCount;
+  ++ChangeCounter;
+  return true;
+}
+
+bool TZDBDiskRecordManager::UpdateRecord(int32_t sessionID, const uint8_t* buffer,
+                                         const TZDBRecordID& recordID) {
+  TZDBPageRef page = GetRecordPage(sessionID, recordID.PageNo);
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  if (!view.IsSlotUsed(recordID.Slot)) return false;
+  fieldManager_->MemoryToStored(buffer, view.SlotData(recordID.Slot));
+  page->SetDirty(true);
+  ++ChangeCounter;
+  return true;
+}
+
+bool TZDBDiskRecordManager::DeleteRecord(int32_t sessionID, const TZDBRecordID& recordID) {
+  TZDBPageRef page = GetRecordPage(sessionID, recordID.PageNo);
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  if (!view.IsSlotUsed(recordID.Slot)) return false;
+  const auto left = static_cast<int32_t>(view.GetRecordCount() - 1);
+  // The count first (a count of 0 removes the entry); the bit after it.
+  PageIndex.SetRecordCount(sessionID, recordID.PageNo, left);
+  view.DeleteRecord(recordID);
+  page.Reset();
+  --RecordCount;
+  ++ChangeCounter;
+  if (left == 0) pageManager_->RemovePage(sessionID, recordID.PageNo);
+  return true;
+}
+
+// ---- reading ----
+
+void TZDBDiskRecordManager::Deliver(const TZDBSmallRecordPage& view, const TZDBRecordID& id,
+                                    TZDBRecordRequest& request, int32_t code) const {
+  if (!view.IsSlotUsed(id.Slot)) throw EZDBException(code, "Record not found");
+  if (request.Buffer != nullptr)
+    fieldManager_->StoredToMemory(view.SlotData(id.Slot), request.Buffer);
+  request.RecordID = id;
+  request.Bof = false;
+  request.Eof = false;
+  request.Result = grrFound;
+}
+
+void TZDBDiskRecordManager::ReadEdge(int32_t sessionID, bool first, TZDBRecordRequest& request) {
+  request.Result = grrNotFound;
+  int32_t pageNo = -1;
+  if (!(first ? PageIndex.GetFirstPage(sessionID, pageNo)
+              : PageIndex.GetLastPage(sessionID, pageNo))) {
+    return;
+  }
+  TZDBPageRef page = GetAnyPage(sessionID, pageNo);
+  if (!IsPageOfTable(*page)) return;
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  TZDBRecordID id;
+  if (first) {
+    view.GetFirstRecordID(id);
+  } else {
+    view.GetLastRecordID(id);
+  }
+  Deliver(view, id, request, first ? 20146 : 20148);
+}
+
+void TZDBDiskRecordManager::ReadNext(int32_t sessionID, TZDBRecordRequest& request) {
+  request.Result = grrAfterLast;
+  const int32_t pageNo = request.RecordID.PageNo;
+  {
+    TZDBPageRef page = GetAnyPage(sessionID, pageNo);
+    if (!IsPageOfTable(*page)) return;
+    TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+    TZDBRecordID id = request.RecordID;
+    if (view.GetNextRecordID(id)) {
+      Deliver(view, id, request, 20145);
+      return;
+    }
+  }
+  int32_t nextPageNo = -1;
+  if (!PageIndex.GetNeighbourPage(sessionID, pageNo, true, nextPageNo)) return;
+  TZDBPageRef page = GetRecordPage(sessionID, nextPageNo);
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  TZDBRecordID id;
+  view.GetFirstRecordID(id);
+  Deliver(view, id, request, 20146);
+}
+
+void TZDBDiskRecordManager::ReadPrior(int32_t sessionID, TZDBRecordRequest& request) {
+  const int32_t pageNo = request.RecordID.PageNo;
+  {
+    TZDBPageRef page = GetAnyPage(sessionID, pageNo);
+    if (!IsPageOfTable(*page)) {
+      // The page left the table: the walk backwards starts again from the
+      // end.
+      page.Reset();
+      ReadEdge(sessionID, false, request);
+      return;
+    }
+    request.Result = grrBeforeFirst;
+    TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+    TZDBRecordID id = request.RecordID;
+    if (view.GetPriorRecordID(id)) {
+      Deliver(view, id, request, 20147);
+      return;
+    }
+  }
+  int32_t priorPageNo = -1;
+  if (!PageIndex.GetNeighbourPage(sessionID, pageNo, false, priorPageNo)) return;
+  TZDBPageRef page = GetRecordPage(sessionID, priorPageNo);
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  TZDBRecordID id;
+  view.GetLastRecordID(id);
+  Deliver(view, id, request, 20148);
+}
+
+void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& request) {
+  request.Result = grrNotFound;
+  TZDBPageRef page = GetAnyPage(sessionID, request.RecordID.PageNo);
+  if (!IsPageOfTable(*page)) return;
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  if (!view.IsSlotUsed(request.RecordID.Slot)) return;
+  Deliver(view, request.RecordID, request, 20145);
+}
+
+void TZDBDiskRecordManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {
+  if (RecordCount == 0) {
+    request.Result = grrAfterLast;
+    return;
+  }
+  if (request.Bof) {
+    if (request.Mode == grmNext) {
+      ReadEdge(sessionID, true, request);
+    } else {
+      request.Result = request.Mode == grmPrior ? grrBeforeFirst : grrNotFound;
+    }
+    return;
+  }
+  if (request.Eof) {
+    if (request.Mode == grmPrior) {
+      ReadEdge(sessionID, false, request);
+    } else {
+      request.Result = request.Mode == grmNext ? grrAfterLast : grrNotFound;
+    }
+    return;
+  }
+  switch (request.Mode) {
+    case grmNext:
+      ReadNext(sessionID, request);
+      break;
+    case grmPrior:
+      ReadPrior(sessionID, request);
+      break;
+    default:
+      ReadCurrent(sessionID, request);
+      break;
+  }
+}
+
+int32_t TZDBDiskRecordManager::CompareRecordIDs(const TZDBRecordID& id1, const TZDBRecordID& id2) {
+  if (id1.PageNo != id2.PageNo) return id1.PageNo > id2.PageNo ? 1 : -1;
+  if (id1.Slot != id2.Slot) return id1.Slot > id2.Slot ? 1 : -1;
+  return 0;
+}
+
+int64_t TZDBDiskRecordManager::GetApproxRecNo(int32_t, const TZDBRecordID&) {
+  return RecordCount / 2;
+}
+
+// ---- positions ----
+
+void TZDBDiskRecordManager::GotoPhysicalRecNo(int32_t sessionID, TZDBRecordID& recordID,
+                                              int64_t recNo) {
+  int32_t pageNo = -1;
+  int32_t offset = 0;
+  PageIndex.RecNoToPage(sessionID, pageNo, offset, recNo - 1);
+  TZDBPageRef page = GetRecordPage(sessionID, pageNo);
+  TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_)
+      .GetRecordIDByIndex(offset, recordID);
+}
+
+int64_t TZDBDiskRecordManager::GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) {
+  int64_t before = 0;
+  {
+    TZDBPageRef page = GetRecordPage(sessionID, recordID.PageNo);
+    before =
+        TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_).CountRecordsBefore(recordID);
+  }
+  int64_t recNo = 0;
+  PageIndex.PageToRecNo(sessionID, recordID.PageNo, recNo, 0);
+  return recNo + before + 1;
+}
+
+int64_t TZDBDiskRecordManager::GetRecordNoLimit(int32_t sessionID) {
+  int32_t lastPageNo = -1;
+  if (!PageIndex.GetLastPage(sessionID, lastPageNo)) lastPageNo = -1;
+  return RecordNoLimit(lastPageNo, recordsPerPage_);
+}
+
+// ---- repair ----
+
+void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID) {
+  // The old tree may be damaged: it is left as it is, and a new one made.
+  PageIndex.CreateTree(sessionID);
+  RecordCount = 0;
+  const int32_t pageCount = pageManager_->GetPageCount();
+  for (int32_t pageNo = 1; pageNo < pageCount; ++pageNo) {
+    int32_t count = 0;
+    try {
+      if (pageManager_->IsMapPage(pageNo)) continue;
+      TZDBPageRef page = GetRecordPage(sessionID, pageNo);
+      // A freed page keeps its old records under the freed mark, also when
+      // the map already gives it to a commit that never wrote it.
+      if (page->TableID() != tableID_ || page->ModificationID() > kMaxReadModificationID ||
+          !IsPageOfTable(*page)) {
+        continue;
+      }
+      if (!pageManager_->FreeSpaceManager->IsPageUsed(pageNo)) continue;
+      count = static_cast<int32_t>(
+          TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_).GetRecordCount());
+    } catch (const EZDBException&) {
+      continue;
+    }
+    // A page without records (removed before a crash) stays out of the
+    // index: an entry must count at least one record.
+    if (count == 0) continue;
+    PageIndex.AddRecords(sessionID, pageNo, count);
+    RecordCount += count;
+  }
+}
+
+void TZDBDiskRecordManager::CheckRecordCount(int32_t sessionID) {
+  // The stored count keeps 32 bits; when they agree, the index's sum gives
+  // back the rest.
+  RecordCount = PageIndex.CheckRecordCount(sessionID, RecordCount);
+}
+
+}  // namespace zdb

@@ -1,0 +1,177 @@
+// A disk record store on a database file of its own, for the tests of the
+// record manager: a table of an INTEGER and a BYTES field, records whose
+// bytes follow from a seed, and walks in storage order through ReadRecord.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/ZDBDiskRecordManager.h"
+#include "engine/storage/ZDBFieldManager.h"
+#include "engine/storage/ZDBFreeSpaceManager.h"
+#include "engine/storage/ZDBRecordPage.h"
+#include "tests/engine/storage/DiskTestSupport.h"
+
+namespace zdb::test {
+
+// Storage order of record ids.
+struct RecordIDLess {
+  bool operator()(const TZDBRecordID& a, const TZDBRecordID& b) const {
+    return a.PageNo != b.PageNo ? a.PageNo < b.PageNo : a.Slot < b.Slot;
+  }
+};
+using RecordModel = std::map<TZDBRecordID, std::vector<uint8_t>, RecordIDLess>;
+
+class RecordStoreTest : public DiskTest {
+ protected:
+  static constexpr int32_t kSession = 0;
+  static constexpr int32_t kTableID = 77;
+
+  // A new file with pages of pageSize bytes and records of recordSize
+  // stored bytes (at least 6: the null bitmap, an Int32, a BYTES field and
+  // its length byte); the index made and committed.
+  void MakeStore(int16_t pageSize, int32_t recordSize) {
+    TZDBFieldDefs defs;
+    TZDBFieldDef* n = defs.AddFieldDef();
+    n->Name = "N";
+    n->SetDataType(dtInteger, 0);
+    TZDBFieldDef* b = defs.AddFieldDef();
+    b->Name = "B";
+    b->SetDataType(dtBytes, recordSize - 6);
+    fields_.SetFieldDefs(defs);
+    records_.reset();
+    pages_.reset();
+    pages_ = Create(pageSize);
+    Attach(-1);
+    records_->CreateStorage();
+    pages_->ApplyChanges(kEngineSessionID);
+  }
+
+  // A record manager over pages_ with the given root (-1: none yet).
+  void Attach(int32_t root) {
+    records_ = std::make_unique<TZDBDiskRecordManager>(pages_.get(), kTableID, &fields_);
+    const TZDBFieldDefs& defs = fields_.FieldDefs();
+    records_->SetRecordLayout(defs.GetRecordSize() + 7, defs.GetStoredRecordSize(),
+                              defs.GetCount());
+    records_->PageIndex.SetRootPageNo(root);
+  }
+
+  // Reopens the file and a record manager with the same root and count.
+  bool Reopen() {
+    const int32_t root = records_->PageIndex.RootPageNo;
+    const int64_t count = records_->RecordCount;
+    records_.reset();
+    pages_.reset();
+    auto r = Open();
+    pages_ = std::move(r.manager);
+    Attach(root);
+    records_->RecordCount = count;
+    return r.needsRepair;
+  }
+
+  int32_t MemorySize() const { return fields_.FieldDefs().GetRecordSize(); }
+
+  // The memory image of record `seed`: both fields set.
+  std::vector<uint8_t> Record(uint32_t seed) const {
+    std::vector<uint8_t> r(static_cast<size_t>(MemorySize()), 0);
+    const TZDBFieldDefs& defs = fields_.FieldDefs();
+    StoreI32(r.data() + defs.GetFieldDef(0)->MemoryOffset, static_cast<int32_t>(seed));
+    const TZDBFieldDef& b = *defs.GetFieldDef(1);
+    for (int32_t i = 0; i < b.MemorySize; ++i) {
+      r[static_cast<size_t>(b.MemoryOffset + i)] = static_cast<uint8_t>(seed * 31 + i);
+    }
+    return r;
+  }
+
+  TZDBRecordID Insert(uint32_t seed, int32_t session = kSession) {
+    const std::vector<uint8_t> r = Record(seed);
+    TZDBRecordID id;
+    EXPECT_TRUE(records_->InsertRecord(session, r.data(), id));
+    return id;
+  }
+
+  TZDBRecordRequest Read(TZDBGetRecordMode mode, const TZDBRecordID& from, bool bof = false,
+                         bool eof = false, uint8_t* buffer = nullptr) {
+    TZDBRecordRequest request;
+    request.Mode = mode;
+    request.RecordID = from;
+    request.Bof = bof;
+    request.Eof = eof;
+    request.Buffer = buffer;
+    records_->ReadRecord(kSession, request);
+    return request;
+  }
+
+  // Every record in storage order (forward) or backwards, through
+  // ReadRecord from BOF or EOF.
+  std::vector<std::pair<TZDBRecordID, std::vector<uint8_t>>> Walk(bool forward) {
+    std::vector<std::pair<TZDBRecordID, std::vector<uint8_t>>> out;
+    std::vector<uint8_t> buffer(static_cast<size_t>(MemorySize()));
+    TZDBRecordRequest request;
+    request.Mode = forward ? grmNext : grmPrior;
+    request.Bof = forward;
+    request.Eof = !forward;
+    request.Buffer = buffer.data();
+    for (;;) {
+      records_->ReadRecord(kSession, request);
+      if (request.Result != grrFound) break;
+      out.emplace_back(request.RecordID, buffer);
+      if (out.size() > 1000000) break;
+    }
+    if (!out.empty() || records_->RecordCount != 0) {
+      EXPECT_EQ(request.Result, forward ? grrAfterLast : grrBeforeFirst);
+    }
+    return out;
+  }
+
+  // The store holds exactly the model: both walks, the index counts against
+  // the pages' bitmaps, RecordCount and the physical record numbers.
+  void ExpectStore(const RecordModel& model) {
+    std::vector<std::pair<TZDBRecordID, std::vector<uint8_t>>> expected(model.begin(), model.end());
+    ASSERT_EQ(Walk(true), expected);
+    std::reverse(expected.begin(), expected.end());
+    ASSERT_EQ(Walk(false), expected);
+    EXPECT_EQ(records_->RecordCount, static_cast<int64_t>(model.size()));
+    records_->CheckRecordCount(kSession);
+    std::vector<int32_t> pages;
+    records_->PageIndex.GetPages(kSession, pages);
+    std::map<int32_t, int64_t> perPage;
+    for (const auto& entry : model) ++perPage[entry.first.PageNo];
+    ASSERT_EQ(pages.size(), perPage.size());
+    for (int32_t pageNo : pages) {
+      TZDBPageRef page = pages_->GetPage(kSession, pageNo, TZDBCacheCheck::Validate, ptTableRecord);
+      EXPECT_EQ(page->TableID(), kTableID);
+      TZDBSmallRecordPage view(page.get(), records_->RecordsPerPage(), records_->RecordSize());
+      EXPECT_EQ(view.GetRecordCount(), perPage[pageNo]) << pageNo;
+    }
+    int64_t recNo = 1;
+    for (const auto& entry : model) {
+      if (recNo % 7 == 1 || recNo == static_cast<int64_t>(model.size())) {
+        EXPECT_EQ(records_->GetPhysicalRecNo(kSession, entry.first), recNo);
+        TZDBRecordID id;
+        records_->GotoPhysicalRecNo(kSession, id, recNo);
+        EXPECT_EQ(id, entry.first);
+      }
+      ++recNo;
+    }
+  }
+
+  void Commit() { pages_->ApplyChanges(kSession); }
+
+  void TearDown() override {
+    if (pages_) pages_->CancelChanges(kSession);
+  }
+
+  TZDBBaseFieldManager fields_{nullptr};
+  std::unique_ptr<TZDBDiskPageManager> pages_;
+  std::unique_ptr<TZDBDiskRecordManager> records_;
+};
+
+}  // namespace zdb::test
