@@ -203,7 +203,8 @@ void TZDBCursor::SetRange(uint8_t* lowKey, uint8_t* highKey, int32_t lowKeyField
   ResetRecordBitmap();
 }
 
-void TZDBCursor::SetCondition(TZDBExpression* condition, TZDBAO* op, TZDBCursor* outerCursor) {
+void TZDBCursor::SetCondition(TZDBExpression* condition, TZDBExprOperator* op,
+                              TZDBCursor* outerCursor) {
   ConditionExpression = condition;
   if (condition) RequireExpressionEvaluator().BindToCursor(*condition, this, op, outerCursor);
   ResetRecordBitmap();

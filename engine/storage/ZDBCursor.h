@@ -38,6 +38,7 @@ namespace zdb {
 class TZDBBaseSession;
 class TZDBLocalBLOBStream;
 class TZDBRecordBitmap;
+class TZDBTableData;
 class TZDBVariant;
 enum TZDBTableLockType : uint8_t;
 
@@ -202,6 +203,8 @@ class TZDBCursor {
   virtual void CloseBLOB(int32_t fieldNo) = 0;
   // Frees the open streams (all, or those that write).
   virtual void FreeBLOBs(bool onlyWritable) = 0;
+  // The open table's data (not owned); nullptr on a closed cursor.
+  virtual TZDBTableData* GetTableData() const { return nullptr; }
 
   // ---- sessions and batches ----
 
@@ -268,7 +271,7 @@ class TZDBCursor {
                 int32_t highKeyFieldCount, bool lowExclusive, bool highExclusive);
   // ConditionExpression := condition (not owned), bound to this cursor's
   // fields when not nullptr.
-  void SetCondition(TZDBExpression* condition, TZDBAO* op, TZDBCursor* outerCursor);
+  void SetCondition(TZDBExpression* condition, TZDBExprOperator* op, TZDBCursor* outerCursor);
 
   // ---- state ----
 
@@ -326,6 +329,9 @@ class TZDBCursor {
   int32_t FirstFieldOffset = 0;
   int32_t CalcFieldsOffset = 0;
   int32_t RecordIDOffset = 0;
+  // The expression layer's view of this cursor (ZDBExpressionSeam.h),
+  // declared before the filter so that it outlives it.
+  std::unique_ptr<TZDBCursorExpressionView> ExpressionView;
   // The parsed filter (owned).
   TZDBExpressionPtr FilterExpression;
   // The SQL engine's extra condition (not owned).

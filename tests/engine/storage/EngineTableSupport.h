@@ -98,6 +98,7 @@ class TableCursor : public TestCursor {
   }
 
   TZDBTableData* Table() const { return table_; }
+  TZDBTableData* GetTableData() const override { return table_; }
 
  private:
   TZDBTableData* table_ = nullptr;

@@ -193,16 +193,28 @@ TEST(FieldManagerImages, DefaultsImagesAndBlobs) {
 // is converted to the field's type.
 TEST(FieldManagerImages, ExpressionDefaultsGoThroughTheEvaluator) {
   struct Evaluator : TZDBExpressionEvaluator {
+    TZDBExpressionPtr ParseCondition(TZDBCursor&, std::string_view, bool, bool) override {
+      return nullptr;
+    }
+    TZDBExpressionPtr BuildKeyCondition(TZDBCursor&, std::string_view, const rtl::Variant&, bool,
+                                        bool) override {
+      return nullptr;
+    }
+    TZDBExpressionPtr BuildFieldCondition(TZDBCursor&, std::string_view, const TZDBVariant&,
+                                          uint8_t) override {
+      return nullptr;
+    }
     void FreeExpression(TZDBExpression*) noexcept override { ++freed; }
     TZDBExpression* MakeDefaultExpression(const TZDBVariant& v) override {
       return v.GetAsString() == "NOW" ? reinterpret_cast<TZDBExpression*>(this) : nullptr;
     }
     void GetValue(TZDBExpression&, TZDBVariant& result) override { result.SetAsLargeInt(20260101); }
-    void BindToCursor(TZDBExpression&, TZDBCursor*, TZDBAO*, TZDBCursor*) override {}
+    void BindToCursor(TZDBExpression&, TZDBCursor*, TZDBExprOperator*, TZDBCursor*) override {}
     bool IsTrueFor(TZDBExpression&, const uint8_t*) override { return true; }
     bool IsEmptyCondition(TZDBExpression&) override { return false; }
     int freed = 0;
   } evaluator;
+  TZDBExpressionEvaluator* const installed = ExpressionEvaluator();
   SetExpressionEvaluator(&evaluator);
   {
     TZDBBaseFieldManager manager(nullptr);
@@ -216,7 +228,7 @@ TEST(FieldManagerImages, ExpressionDefaultsGoThroughTheEvaluator) {
     manager.ApplyDefaultValues(nullptr, buffer.data());
     EXPECT_STREQ(reinterpret_cast<char*>(buffer.data() + 1), "20260101");
   }
-  SetExpressionEvaluator(nullptr);
+  SetExpressionEvaluator(installed);
   EXPECT_EQ(evaluator.freed, 1);
 }
 

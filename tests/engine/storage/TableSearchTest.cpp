@@ -14,6 +14,7 @@
 
 #include "engine/storage/ZDBMemoryEngine.h"
 #include "tests/engine/storage/EngineTableSupport.h"
+#include "tests/engine/storage/NavigationCheck.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb {
@@ -153,28 +154,7 @@ class TableSearchTest : public ::testing::Test {
   }
 
   void ExpectNavigation(TableCursor& cursor, const View& view) {
-    const std::vector<int32_t> expected = view.Expected(Rows());
-    std::vector<int32_t> backward(expected.rbegin(), expected.rend());
-    EXPECT_EQ(StepAll(cursor, true), expected);
-    EXPECT_EQ(StepAll(cursor, false), backward);
-    ASSERT_EQ(cursor.GetRecordCount(), static_cast<int64_t>(expected.size()));
-    if (expected.empty()) return;
-    // From the middle, both ways, with record numbers along the way.
-    const int64_t middle = static_cast<int64_t>(expected.size() + 1) / 2;
-    cursor.SetRecNo(middle);
-    ASSERT_EQ(cursor.GetRecord(grmCurrent), grrFound);
-    EXPECT_EQ(*cursor.Int(0), expected[middle - 1]);
-    EXPECT_EQ(cursor.GetRecNo(), middle);
-    std::vector<int32_t> after;
-    while (cursor.GetRecord(grmNext) == grrFound) {
-      after.push_back(*cursor.Int(0));
-      EXPECT_EQ(cursor.GetRecNo(), middle + static_cast<int64_t>(after.size()));
-    }
-    EXPECT_EQ(after, std::vector<int32_t>(expected.begin() + middle, expected.end()));
-    cursor.SetRecNo(middle);
-    std::vector<int32_t> before;
-    while (cursor.GetRecord(grmPrior) == grrFound) before.insert(before.begin(), *cursor.Int(0));
-    EXPECT_EQ(before, std::vector<int32_t>(expected.begin(), expected.begin() + middle - 1));
+    test::ExpectNavigation(cursor, view.Expected(Rows()));
   }
 
   TZDBMemoryDatabaseData db_;

@@ -1,0 +1,83 @@
+#include "engine/sql/ZDBCursorFieldSource.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBCursor.h"
+#include "engine/storage/ZDBLocalBLOBStream.h"
+#include "engine/storage/ZDBTableData.h"
+
+namespace zdb {
+
+namespace {
+
+// Points the cursor's record buffer elsewhere for a scope.
+class TRecordBufferSwap {
+ public:
+  TRecordBufferSwap(TZDBCursor& cursor, uint8_t* buffer)
+      : cursor_(cursor), saved_(cursor.RecordBuffer) {
+    cursor_.RecordBuffer = buffer;
+  }
+  ~TRecordBufferSwap() { cursor_.RecordBuffer = saved_; }
+  TRecordBufferSwap(const TRecordBufferSwap&) = delete;
+  TRecordBufferSwap& operator=(const TRecordBufferSwap&) = delete;
+
+ private:
+  TZDBCursor& cursor_;
+  uint8_t* saved_;
+};
+
+}  // namespace
+
+TZDBCursorFieldSource* TZDBCursorFieldSource::Of(TZDBCursor* cursor) {
+  if (!cursor) return nullptr;
+  // Only this layer makes the views, so the one found is of this class.
+  if (!cursor->ExpressionView)
+    cursor->ExpressionView = std::make_unique<TZDBCursorFieldSource>(*cursor);
+  return static_cast<TZDBCursorFieldSource*>(cursor->ExpressionView.get());
+}
+
+const TZDBFieldDefs& TZDBCursorFieldSource::GetFieldDefs() const {
+  return cursor_.FieldDefs ? *cursor_.FieldDefs : noFields_;
+}
+
+const TZDBFieldDefs* TZDBCursorFieldSource::GetVisibleFieldDefs() const {
+  return cursor_.VisibleFieldDefs.get();
+}
+
+const uint8_t* TZDBCursorFieldSource::GetRecordBuffer() const {
+  return cursor_.RecordBuffer;
+}
+
+int32_t TZDBCursorFieldSource::GetRecordBufferSize() const {
+  return cursor_.RecordBufferSize;
+}
+
+void TZDBCursorFieldSource::ReadBlob(const uint8_t* buffer, int32_t fieldNo, std::string& bytes) {
+  bytes.clear();
+  TZDBTableData* table = cursor_.GetTableData();
+  if (!table) throw EZDBException(30196, "Dataset and AO not assigned");
+  // The table opens the field of the cursor's record buffer; the stream
+  // keeps what it needs, so the buffer goes back at once.
+  auto* record = const_cast<uint8_t*>(buffer);
+  std::unique_ptr<TZDBLocalBLOBStream> stream;
+  {
+    TRecordBufferSwap swap(cursor_, record);
+    stream = table->OpenBLOBStream(cursor_, false, TZDBLocalBLOBStream::kRead, fieldNo);
+  }
+  const int64_t size = stream->Size();
+  bytes.resize(static_cast<size_t>(size));
+  stream->Seek(0, rtl::TSeekOrigin::soBeginning);
+  for (int64_t done = 0; done < size;) {
+    const auto part = static_cast<int32_t>(std::min<int64_t>(size - done, 1 << 30));
+    if (stream->Read(bytes.data() + done, part) != part) {
+      throw EZDBException(20162, "Cannot read BLOB field value");
+    }
+    done += part;
+  }
+  stream.reset();
+  table->ReleaseRecordBuffer(record);
+}
+
+}  // namespace zdb

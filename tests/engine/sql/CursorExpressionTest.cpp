@@ -1,0 +1,381 @@
+// Expressions over the cursors of real tables, through the services the
+// expression layer installs for storage: filters and SQL conditions
+// navigated against brute force in every order, the index a filter's
+// comparisons choose, MEMO values read by a filter, Locate conditions,
+// field defaults that are expressions, and the errors on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/sql/ZDBExprServices.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBLexer.h"
+#include "engine/storage/ZDBFieldManager.h"
+#include "engine/storage/ZDBIndexManager.h"
+#include "engine/storage/ZDBLocalBLOBStream.h"
+#include "engine/storage/ZDBMemoryEngine.h"
+#include "engine/storage/ZDBScanPlannerSeam.h"
+#include "engine/storage/ZDBTableSearch.h"
+#include "platform/rtl/Variant.h"
+#include "tests/engine/storage/EngineTableSupport.h"
+#include "tests/engine/storage/NavigationCheck.h"
+#include "tests/engine/storage/StorageTestUtil.h"
+
+namespace zdb {
+namespace {
+
+using test::NativeErrorOf;
+using test::TableCursor;
+
+// The expression services for one test; what was installed before comes
+// back after it.
+class ServicesScope {
+ public:
+  ServicesScope() : evaluator_(ExpressionEvaluator()), planner_(ScanPlanner()) {
+    InstallExpressionServices();
+  }
+  ~ServicesScope() {
+    SetExpressionEvaluator(evaluator_);
+    SetScanPlanner(planner_);
+  }
+  ServicesScope(const ServicesScope&) = delete;
+  ServicesScope& operator=(const ServicesScope&) = delete;
+
+ private:
+  TZDBExpressionEvaluator* evaluator_;
+  TZDBScanPlanner* planner_;
+};
+
+struct Row {
+  int32_t Slot;
+  int32_t Id;
+  std::optional<int32_t> A;
+  int32_t B;
+  std::string Name;
+  std::string Memo;
+};
+
+using Predicate = std::function<bool(const Row&)>;
+
+constexpr int32_t kName = 3;
+constexpr int32_t kMemo = 4;
+
+// Fields ID (unique), A (0 to 11, or NULL), B (0 to 49), Name (a few
+// lower-case names), M (a MEMO); indexes IID, IA, IName.
+class CursorExpressionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.SessionID = 0;
+    cursor_.Session = &session_;
+    cursor_.TableName = "T";
+    TZDBFieldDefs fields;
+    for (const char* name : {"ID", "A", "B"}) {
+      TZDBFieldDef* def = fields.AddFieldDef();
+      def->Name = name;
+      def->SetDataType(dtInteger, 0);
+    }
+    TZDBFieldDef* name = fields.AddFieldDef();
+    name->Name = "Name";
+    name->SetDataType(dtString, 12);
+    TZDBFieldDef* memo = fields.AddFieldDef();
+    memo->Name = "M";
+    memo->SetDataType(dtMemo, 0);
+    memo->BlockSize = 64;
+    TZDBIndexDefs indexes;
+    for (const auto& [index, field, unique] :
+         {std::tuple{"IID", "ID", true}, {"IA", "A", false}, {"IName", "Name", false}}) {
+      auto def = std::make_unique<TZDBIndexDef>();
+      def->Name = index;
+      def->SetColumns({field}, {""}, {""});
+      def->Unique = unique ? 1 : 0;
+      indexes.AddDef(std::move(def));
+    }
+    TZDBConstraintDefs constraints;
+    table_ = static_cast<TZDBMemoryTableData*>(db_.GetTableData(cursor_));
+    table_->CreateTable(&cursor_, fields, indexes, constraints);
+    cursor_.Attach(*table_);
+  }
+
+  void Fill(int count, uint32_t seed) {
+    static const char* const names[] = {"alice", "bob", "bert", "carl", "dora"};
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i) {
+      Row r{};
+      r.Id = nextId_++;
+      if (rng() % 8 != 0) r.A = static_cast<int32_t>(rng() % 12);
+      r.B = static_cast<int32_t>(rng() % 50);
+      r.Name = names[rng() % 5];
+      for (uint32_t n = rng() % 6; n > 0; --n) r.Memo += static_cast<char>('v' + rng() % 5);
+      Insert(r);
+    }
+    // Holes in the slots.
+    for (int i = 0; i < count / 5; ++i) {
+      auto it = rows_.begin();
+      std::advance(it, rng() % rows_.size());
+      Position(it->first);
+      ASSERT_TRUE(table_->DeleteRecord(cursor_));
+      rows_.erase(it);
+    }
+  }
+  void Insert(Row r) {
+    cursor_.InitRecordBuffer(cursor_.RecordBuffer, false);
+    cursor_.SetInts({r.Id, r.A, r.B});
+    const TZDBFieldDef& name = *cursor_.FieldDefs->GetFieldDef(kName);
+    SetBufferBit(false, kName, cursor_.RecordBuffer);
+    std::copy(r.Name.begin(), r.Name.end(), cursor_.RecordBuffer + name.MemoryOffset);
+    if (!r.Memo.empty()) {
+      auto stream = table_->OpenBLOBStream(cursor_, true, TZDBLocalBLOBStream::kWrite, kMemo);
+      stream->WriteBuffer(r.Memo.data(), static_cast<int32_t>(r.Memo.size()));
+      stream->Modified = true;
+      table_->WriteBLOBFromStream(cursor_, kMemo, *stream);
+    }
+    ASSERT_TRUE(table_->InsertRecord(cursor_));
+    r.Slot = cursor_.CurrentRecordID.PageNo;
+    rows_[r.Slot] = r;
+  }
+  void Position(int32_t slot) {
+    cursor_.CurrentRecordID = {slot, 0};
+    cursor_.Bof = cursor_.Eof = false;
+    ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
+  }
+
+  // The IDs of the rows that pass, in the order of the index ("" = slots).
+  std::vector<int32_t> Expected(const std::string& index, const Predicate& passes) const {
+    std::vector<Row> rows;
+    for (const auto& [slot, r] : rows_) {
+      if (passes(r)) rows.push_back(r);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) {
+      if (index == "IA" && x.A != y.A) return x.A < y.A;  // NULL first
+      if (index == "IName" && x.Name != y.Name) return x.Name < y.Name;
+      return x.Slot < y.Slot;
+    });
+    std::vector<int32_t> ids;
+    for (const Row& r : rows) ids.push_back(r.Id);
+    return ids;
+  }
+
+  void SetFilter(const std::string& text) {
+    cursor_.FilterExpression =
+        RequireExpressionEvaluator().ParseCondition(cursor_, text, false, false);
+    cursor_.ResetRecordBitmap();
+  }
+
+  // The index the search of the cursor's conditions scans ("" = none);
+  // "contradiction" when the conditions cannot all hold.
+  std::string PlannedIndex() {
+    TZDBTableLock lock(*table_);
+    TZDBTableSearch search(*table_, cursor_, true, true);
+    search.BuildScanConditions(nullptr, nullptr);
+    if (!search.Plan()) return "contradiction";
+    if (search.First < 0) return "";
+    const auto* def =
+        table_->IndexManager->IndexDefs().FindByObjectID(search.List[search.First]->IndexID);
+    return def ? def->Name : "?";
+  }
+
+  ServicesScope services_;
+  TZDBMemoryDatabaseData db_;
+  test::TestSession session_;
+  TableCursor cursor_;
+  TZDBMemoryTableData* table_ = nullptr;
+  std::map<int32_t, Row> rows_;
+  int32_t nextId_ = 1;
+};
+
+struct FilterCase {
+  const char* Text;
+  Predicate Passes;
+  const char* Plan;  // the index scanned in storage order
+};
+
+bool Is(const std::optional<int32_t>& a, const std::function<bool(int32_t)>& f) {
+  return a && f(*a);
+}
+
+const std::vector<FilterCase>& FilterCases() {
+  static const std::vector<FilterCase> cases = {
+      {"A > 3 AND A <= 7",
+       [](const Row& r) { return Is(r.A, [](int a) { return a > 3 && a <= 7; }); }, "IA"},
+      {"A = 5", [](const Row& r) { return r.A == 5; }, "IA"},
+      {"9 <= A AND B < 20",
+       [](const Row& r) { return Is(r.A, [](int a) { return a >= 9; }) && r.B < 20; }, "IA"},
+      {"ID = 17", [](const Row& r) { return r.Id == 17; }, "IID"},
+      {"A > 7 AND A < 3", [](const Row&) { return false; }, "contradiction"},
+      {"B < 10 OR A = 2", [](const Row& r) { return r.B < 10 || r.A == 2; }, ""},
+      {"A IS NULL", [](const Row& r) { return !r.A; }, "IA"},
+      {"Name = 'bob' AND A < 6",
+       [](const Row& r) { return r.Name == "bob" && Is(r.A, [](int a) { return a < 6; }); },
+       "IName"},
+      // A prefix comparison uses no index.
+      {"Name LIKE 'b%'", [](const Row& r) { return r.Name[0] == 'b'; }, ""},
+      {"M LIKE '%z%'", [](const Row& r) { return r.Memo.find('z') != std::string::npos; }, ""},
+      {"M IS NULL AND B >= 25", [](const Row& r) { return r.Memo.empty() && r.B >= 25; }, ""},
+  };
+  return cases;
+}
+
+// Filters give what brute force gives, in storage order, in the order of
+// the index the filter scans and in the order of another index (each plan
+// walks differently); the indexable ones choose their index.
+TEST_F(CursorExpressionTest, FilteredNavigationEqualsBruteForce) {
+  Fill(600, 7);
+  for (const FilterCase& c : FilterCases()) {
+    SCOPED_TRACE(c.Text);
+    SetFilter(c.Text);
+    cursor_.UseIndex("");
+    EXPECT_EQ(PlannedIndex(), c.Plan);
+    for (const std::string index : {"", "IA", "IName"}) {
+      SCOPED_TRACE("order '" + index + "'");
+      cursor_.UseIndex(index);
+      uint8_t* const buffer = cursor_.RecordBuffer;
+      test::ExpectNavigation(cursor_, Expected(index, c.Passes));
+      // MEMO values were read through the buffer of each candidate.
+      EXPECT_EQ(cursor_.RecordBuffer, buffer);
+    }
+  }
+}
+
+// A SQL condition set on the cursor binds to its fields and holds together
+// with the filter; the caller keeps it.
+TEST_F(CursorExpressionTest, SqlConditionHoldsWithTheFilter) {
+  Fill(300, 3);
+  TZDBExpression condition;
+  TZDBLexer lexer("A BETWEEN 2 AND 8 AND Name <> 'carl'", nullptr);
+  lexer.NextCommand();
+  condition.ParseBooleanExpression(nullptr, &lexer);
+  cursor_.SetCondition(&condition, nullptr, nullptr);
+  const Predicate inCondition = [](const Row& r) {
+    return Is(r.A, [](int a) { return a >= 2 && a <= 8; }) && r.Name != "carl";
+  };
+  for (const std::string index : {"", "IA"}) {
+    SCOPED_TRACE("order '" + index + "'");
+    cursor_.UseIndex(index);
+    test::ExpectNavigation(cursor_, Expected(index, inCondition));
+    SetFilter("B >= 30");
+    test::ExpectNavigation(
+        cursor_, Expected(index, [&](const Row& r) { return inCondition(r) && r.B >= 30; }));
+    cursor_.FilterExpression.reset();
+    cursor_.ResetRecordBitmap();
+  }
+  cursor_.SetCondition(nullptr, nullptr, nullptr);
+  EXPECT_EQ(cursor_.GetRecordCount(), static_cast<int64_t>(rows_.size()));
+}
+
+// Locate goes to the first record in the cursor's order that meets the
+// condition and the cursor's own filter; not found, the cursor stays.
+TEST_F(CursorExpressionTest, LocateConditionsFindTheFirstInCursorOrder) {
+  Fill(200, 9);
+  TZDBExpressionEvaluator& evaluator = RequireExpressionEvaluator();
+  auto locate = [&](TZDBExpressionPtr condition) -> std::optional<int32_t> {
+    if (!table_->LocateRecord(cursor_, condition.get())) return std::nullopt;
+    return cursor_.Int(0);
+  };
+  auto first = [&](const std::string& index, const Predicate& p) -> std::optional<int32_t> {
+    const std::vector<int32_t> ids = Expected(index, p);
+    if (ids.empty()) return std::nullopt;
+    return ids.front();
+  };
+  TZDBVariant eight;
+  eight.SetAsInteger(8);
+  for (const std::string index : {"", "IA", "IName"}) {
+    SCOPED_TRACE("order '" + index + "'");
+    cursor_.UseIndex(index);
+    EXPECT_EQ(
+        locate(evaluator.BuildKeyCondition(cursor_, "Name", rtl::Variant("BERT"), true, false)),
+        first(index, [](const Row& r) { return r.Name == "bert"; }));
+    EXPECT_EQ(locate(evaluator.BuildKeyCondition(cursor_, "Name;A", rtl::VarArrayOf({"b", 4}),
+                                                 false, true)),
+              first(index, [](const Row& r) { return r.Name[0] == 'b' && r.A == 4; }));
+    EXPECT_EQ(locate(evaluator.BuildFieldCondition(cursor_, "A", eight, 5)),
+              first(index, [](const Row& r) { return Is(r.A, [](int a) { return a >= 8; }); }));
+    SetFilter("B < 10");
+    EXPECT_EQ(locate(evaluator.BuildFieldCondition(cursor_, "A", eight, 5)),
+              first(index, [](const Row& r) {
+                return r.B < 10 && Is(r.A, [](int a) { return a >= 8; });
+              }));
+    cursor_.FilterExpression.reset();
+    cursor_.ResetRecordBitmap();
+
+    Position(rows_.begin()->first);
+    const TZDBRecordID at = cursor_.CurrentRecordID;
+    EXPECT_EQ(
+        locate(evaluator.BuildKeyCondition(cursor_, "Name", rtl::Variant("zed"), false, false)),
+        std::nullopt);
+    EXPECT_EQ(cursor_.CurrentRecordID, at);
+    EXPECT_FALSE(cursor_.Bof || cursor_.Eof);
+  }
+}
+
+// Defaults whose text is an expression are evaluated for each new record;
+// a number, or a text that reads as a field name, stays a constant.
+TEST_F(CursorExpressionTest, ExpressionDefaultsAreEvaluated) {
+  TZDBFieldDefs fields;
+  struct Default {
+    const char* Name;
+    TZDBSQLDataType Type;
+    const char* Text;
+    const char* Value;
+  };
+  const Default defaults[] = {
+      {"N", dtInteger, "1 + 2", "3"},     {"S", dtString, "'ab' || 'cd'", "abcd"},
+      {"U", dtString, "UPPER('x')", "X"}, {"C", dtInteger, "5", "5"},
+      {"T", dtString, "abc", "abc"},
+  };
+  for (const Default& d : defaults) {
+    TZDBFieldDef* def = fields.AddFieldDef();
+    def->Name = d.Name;
+    def->SetDataType(d.Type, d.Type == dtString ? 10 : 0);
+    def->DefaultValue.SetAsString(d.Text);
+  }
+  TableCursor cursor;
+  cursor.Session = &session_;
+  cursor.TableName = "D";
+  TZDBIndexDefs indexes;
+  TZDBConstraintDefs constraints;
+  TZDBTableData& table = *db_.GetTableData(cursor);
+  table.CreateTable(&cursor, fields, indexes, constraints);
+  cursor.Attach(table);
+  cursor.InitRecordBuffer(cursor.RecordBuffer, false);
+  table.FieldManager->ApplyDefaultValues(nullptr, cursor.RecordBuffer);
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(defaults)); ++i) {
+    SCOPED_TRACE(defaults[i].Text);
+    TZDBVariant value;
+    cursor.GetFieldValue(value, i, true);
+    ASSERT_FALSE(value.IsNull());
+    EXPECT_EQ(value.GetAsString(), defaults[i].Value);
+  }
+}
+
+TEST_F(CursorExpressionTest, Errors) {
+  Fill(20, 1);
+  TZDBExpressionEvaluator& evaluator = RequireExpressionEvaluator();
+  EXPECT_EQ(NativeErrorOf([&] { evaluator.ParseCondition(cursor_, "  ", false, false); }), 30119);
+  EXPECT_EQ(NativeErrorOf([&] { evaluator.ParseCondition(cursor_, "Q = 1", false, false); }),
+            30115);
+  EXPECT_EQ(NativeErrorOf([&] { table_->LocateRecord(cursor_, nullptr); }), 10272);
+
+  // A MEMO field cannot be read without a table behind the cursor.
+  test::TestCursor loose;
+  loose.FieldDefs = std::make_unique<TZDBFieldDefs>();
+  loose.FieldDefs->Assign(*cursor_.FieldDefs);
+  std::vector<uint8_t> record(static_cast<size_t>(cursor_.RecordBufferSize), 0);
+  loose.RecordBuffer = record.data();
+  TZDBExpressionPtr memo = evaluator.ParseCondition(loose, "M = 'x'", false, false);
+  EXPECT_EQ(NativeErrorOf([&] { evaluator.IsTrueFor(*memo, record.data()); }), 30196);
+  memo.reset();
+
+  // Without the services a condition cannot be set.
+  TZDBExpression condition;
+  SetExpressionEvaluator(nullptr);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.SetCondition(&condition, nullptr, nullptr); }), 30058);
+}
+
+}  // namespace
+}  // namespace zdb
