@@ -1,7 +1,11 @@
 #include "engine/dataset/ZDBEngineStartup.h"
 
+#include <memory>
+
 #include "engine/foundation/ZDBStartup.h"
+#include "engine/storage/ZDBMemoryEngine.h"
 #include "engine/storage/ZDBOpenDatabases.h"
+#include "engine/storage/ZDBTemporaryEngine.h"
 
 namespace zdb {
 
@@ -9,7 +13,11 @@ namespace {
 bool started = false;
 }
 
-void ZDBMainInitialization() {}
+void ZDBMainInitialization() {
+  auto hold = OpenDatabases().Hold();
+  OpenDatabases().Add(std::make_unique<TZDBMemoryDatabaseData>());
+  OpenDatabases().Add(std::make_unique<TZDBTemporaryDatabaseData>());
+}
 
 void ZDBMainFinalization() {
   OpenDatabases().Clear();

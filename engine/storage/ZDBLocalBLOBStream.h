@@ -14,6 +14,18 @@ namespace zdb {
 
 class TZDBFieldDef;
 
+// The dataset layer's stream over a local BLOB stream. The cursor that
+// handed the local stream out releases the owner when it lets go of the
+// stream (CloseBLOB, FreeBLOBs), after unlinking it: the owner then closes
+// its field through its dataset, which ends in TZDBCursor::CloseBLOB (a
+// stream the cursor let go of already is not closed again), and stops using
+// the local stream, which the cursor frees right after.
+class TZDBBLOBStreamOwner {
+ public:
+  virtual ~TZDBBLOBStreamOwner() = default;
+  virtual void Release() = 0;
+};
+
 class TZDBLocalBLOBStream : public TZDBStream {
  public:
   // Modes of a BLOB stream.
@@ -53,8 +65,9 @@ class TZDBLocalBLOBStream : public TZDBStream {
 
   // Set by the dataset layer's stream after a write that wrote bytes.
   bool Modified = false;
-  // The dataset layer's stream that wraps this one; nullptr when made.
-  void* Owner = nullptr;
+  // The dataset layer's stream that wraps this one (not owned); nullptr
+  // when made.
+  TZDBBLOBStreamOwner* Owner = nullptr;
 
  private:
   std::unique_ptr<TZDBStream> inner_;

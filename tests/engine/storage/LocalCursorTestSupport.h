@@ -1,0 +1,155 @@
+// Tables opened through local cursors for the cursor's tests and the
+// engine's benchmarks: a session on a database, a table of an integer key,
+// a text, an integer quantity and a memo, cursors with buffers of their
+// own, and records written and read through the cursor only.
+//
+// No test framework here, so that benchmarks can use it too.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBLocalCursor.h"
+#include "engine/storage/ZDBLocalSession.h"
+#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/ZDBRecordBuffer.h"
+
+namespace zdb::test {
+
+// A cursor with a record buffer, an old-record buffer and a key buffer.
+struct OpenCursor {
+  std::unique_ptr<TZDBLocalCursor> Cursor = std::make_unique<TZDBLocalCursor>();
+  std::vector<uint8_t> Buffer;
+  std::vector<uint8_t> Old;
+  std::vector<uint8_t> Key;
+
+  TZDBLocalCursor* operator->() const { return Cursor.get(); }
+  TZDBLocalCursor& operator*() const { return *Cursor; }
+
+  // Opens the cursor's table and points it at its buffers.
+  void Open() {
+    Cursor->OpenTable(nullptr, nullptr, nullptr);
+    Cursor->InitFieldDefs();
+    Bind();
+  }
+  void Bind() {
+    Buffer.assign(static_cast<size_t>(Cursor->RecordBufferSize), 0);
+    Old.assign(Buffer.size(), 0);
+    Key.assign(static_cast<size_t>(Cursor->RecordBufferSize), 0);
+    Cursor->RecordBuffer = Buffer.data();
+    Cursor->OldRecordBuffer = Old.data();
+  }
+  // The record as editing found it.
+  void KeepOld() { Old = Buffer; }
+
+  void SetInt(int32_t fieldNo, std::optional<int32_t> value) {
+    Cursor->SetFieldData(fieldNo, value ? &*value : nullptr, Buffer.data());
+  }
+  void SetText(int32_t fieldNo, const std::string& text) {
+    Cursor->SetFieldData(fieldNo, text.c_str(), Buffer.data());
+  }
+  std::optional<int32_t> Int(int32_t fieldNo) const {
+    int32_t value = 0;
+    if (!Cursor->GetFieldData(fieldNo, &value, Buffer.data())) return std::nullopt;
+    return value;
+  }
+  std::string Text(int32_t fieldNo) const {
+    std::string text(static_cast<size_t>(Cursor->RecordBufferSize), '\0');
+    if (!Cursor->GetFieldData(fieldNo, text.data(), Buffer.data())) return "<null>";
+    text.resize(std::strlen(text.c_str()));
+    return text;
+  }
+  // A key of the first index column(s): every field NULL, then the values.
+  uint8_t* IntKey(int32_t fieldNo, int32_t value) {
+    Cursor->InitKeyBuffer(Key.data());
+    Cursor->SetFieldData(fieldNo, &value, Key.data());
+    return Key.data();
+  }
+  uint8_t* TextKey(int32_t fieldNo, const std::string& text) {
+    Cursor->InitKeyBuffer(Key.data());
+    Cursor->SetFieldData(fieldNo, text.c_str(), Key.data());
+    Cursor->PadStringFields(Key.data());
+    return Key.data();
+  }
+  // Inserts a record of the item table; the result code.
+  int32_t InsertItem(int32_t id, const std::string& name, std::optional<int32_t> qty) {
+    Cursor->InitRecordBuffer(Buffer.data(), true);
+    SetInt(0, id);
+    SetText(1, name);
+    SetInt(2, qty);
+    Cursor->InsertRecord();
+    Cursor->PostRecord(true);
+    return Cursor->ResultCode;
+  }
+  // Reads a record and, as the dataset layer does, stores its id behind
+  // the data; False when there is none.
+  bool Read(TZDBGetRecordMode mode) {
+    if (Cursor->GetRecord(mode) != grrFound) return false;
+    Cursor->CurrentRecordID.Encode(Buffer.data() + Cursor->RecordIDOffset);
+    return true;
+  }
+  // Reads the next record in the cursor's order; False at the end.
+  bool Next() { return Read(grmNext); }
+  // Moves to the record with key id on the cursor's index and reads it.
+  bool Seek(int32_t fieldNo, int32_t id) {
+    Cursor->SearchKey = IntKey(fieldNo, id);
+    Cursor->SearchKeyFieldCount = 1;
+    if (!Cursor->FindKey(skEqual)) return false;
+    return Read(grmCurrent);
+  }
+};
+
+// The item table: ID INTEGER, NAME STRING(40) NOT NULL, QTY INTEGER, MEMO
+// (zlib blocks of 256 bytes); indexes "ByID" (unique) and "ByName".
+inline void ItemDefinitions(TZDBFieldDefs& fields, TZDBIndexDefs& indexes,
+                            TZDBConstraintDefs& constraints) {
+  const auto add = [&](const char* name, TZDBSQLDataType type, int32_t size) {
+    TZDBFieldDef* def = fields.AddFieldDef();
+    def->Name = name;
+    def->SetDataType(type, size);
+    return def;
+  };
+  add("ID", dtInteger, 0);
+  add("NAME", dtString, 40);
+  add("QTY", dtInteger, 0);
+  TZDBFieldDef* memo = add("MEMO", dtMemo, 0);
+  memo->BlockSize = 256;
+  memo->CompressionAlgorithm = 1;
+  memo->CompressionMode = 1;
+  const auto index = [&](const char* name, const char* field, bool unique) {
+    auto def = std::make_unique<TZDBIndexDef>();
+    def->Name = name;
+    def->SetColumns({field}, {""}, {""});
+    def->Unique = unique ? 1 : 0;
+    indexes.AddDef(std::move(def));
+  };
+  index("ByID", "ID", true);
+  index("ByName", "NAME", false);
+  constraints.AddNotNull()->Pairs[2].Name = "NAME";
+}
+
+// Creates the item table through a cursor of the session.
+inline void CreateItemTable(TZDBBaseSession& session, const std::string& name) {
+  TZDBLocalCursor cursor;
+  cursor.Session = &session;
+  cursor.TableName = name;
+  TZDBFieldDefs fields;
+  TZDBIndexDefs indexes;
+  TZDBConstraintDefs constraints;
+  ItemDefinitions(fields, indexes, constraints);
+  cursor.CreateTable(fields, indexes, constraints);
+}
+
+inline OpenCursor OpenTableCursor(TZDBBaseSession& session, const std::string& name) {
+  OpenCursor open;
+  open->Session = &session;
+  open->TableName = name;
+  open.Open();
+  return open;
+}
+
+}  // namespace zdb::test
