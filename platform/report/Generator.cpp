@@ -92,10 +92,13 @@ std::shared_ptr<TPageList> TGenerator::Run() {
   }
   CollectBands();
   NewPage();
-  if (hasRows)
+  if (hasRows) {
+    onRow_ = true;
     RunRows();
-  else
-    TurnAll(details_);
+    onRow_ = false;
+  } else {
+    TurnAll(details_);  // stands for no row: it feeds no count or sum
+  }
   TurnAll(summaries_);
   return pages_;
 }
@@ -226,7 +229,7 @@ void TGenerator::Turn(TReportBand* band) {
     if (!inHeaders_ && !fresh_ &&
         (band->ForceNewPage() || y_ + band->Height() + KeptHeight(band) > kBodyHeight))
       NewPage();
-    if (band->BandType() == rbDetail) FeedExpressions();
+    if (band->BandType() == rbDetail && onRow_) FeedExpressions();
     PrintBand(band);
   }
   pages_->Turns.push_back({band->Name(), report_.pageNumber_, print});

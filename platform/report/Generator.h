@@ -72,6 +72,7 @@ class TGenerator {
   int y_ = 0;          // body y of the next band
   bool fresh_ = true;  // nothing of non-zero height below the headers yet
   bool inHeaders_ = false;
+  bool onRow_ = false;  // the detail bands print rows of the data set
   int detailCount_ = 0;
   std::vector<TReportBand*> pageHeaders_, columnHeaders_, details_, summaries_;
   std::vector<Group> groups_;

@@ -18,7 +18,8 @@
 //     of the ended groups print, innermost first; after the last row the
 //     summary follows.
 //  3. No data set or an empty one: the detail bands once, then the
-//     summary; no group bands.
+//     summary; no group bands. That detail stands for no row: it feeds no
+//     count or sum, so the totals are zero.
 //  4. A band's turn (enabled bands only; a disabled band's children get
 //     none): its BeforePrint; when it prints, it begins a new page if it
 //     forces one (ForceNewPage, also when set in its own BeforePrint) or

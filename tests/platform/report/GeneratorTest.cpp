@@ -257,6 +257,30 @@ TEST(Generator, CountsAndSums) {
   EXPECT_EQ(s.b.report->Prepare()->TextOf("AllCount"), "4");
 }
 
+// The one detail band of an empty data set or of none stands for no row:
+// the totals are zero.
+TEST(Generator, NoRowsGiveZeroTotals) {
+  for (const char* rows : {"", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(rows ? "empty" : "none");
+    Standard s;
+    std::unique_ptr<dbtest::MemDataSet> ds;
+    if (rows) {
+      ds = MakeRows(rows);
+      s.b.report->SetDataSet(ds.get());
+    }
+    s.b.Control<TReportExpr>(s.S, "Count", 0, 0)->SetExpression("COUNT");
+    auto* sum = s.b.Control<TReportExpr>(s.S, "Sum", 100, 0);
+    sum->SetExpression("SUM(Items.VALUE)");
+    sum->SetMask("#,##0.00");
+    s.b.Control<TReportSysData>(s.S, "Lines", 200, 0)->SetData(sdDetailCount);
+    auto pages = s.b.report->Prepare();
+    EXPECT_EQ(report::testing::EventLog(*pages), "PH CH D S");
+    EXPECT_EQ(pages->TextOf("Count"), "0");
+    EXPECT_EQ(pages->TextOf("Sum"), "0.00");
+    EXPECT_EQ(pages->TextOf("Lines"), "0");
+  }
+}
+
 // A line prints only when it lies wholly inside its band: the title lines
 // of a page header at 2, 22, 37 and 53 (12 point, then 8 point bold) show
 // two, three or four lines by the header's height.
