@@ -2,13 +2,19 @@
 // group header and footer per category, six data texts a line (two masked
 // amounts), page headers with the page number and grand totals, about
 // thirty Letter pages. Measures Prepare() (the generation to display
-// items), which every preview, print and PDF file starts with.
+// items), which every preview, print and PDF file starts with, and the
+// painting of those pages into a PDF file.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/report/Painter.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Forms.h"
 #include "tests/common/MemDataSet.h"
 
 namespace {
@@ -117,5 +123,31 @@ void BM_Prepare1000RowReport(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Prepare1000RowReport)->Unit(benchmark::kMillisecond);
+
+// The painter needs the toolkit's fonts: an application object on the
+// offscreen platform, made once.
+void StartToolkit() {
+  static bool started = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "ReportBench";
+    static char* argv[] = {name, nullptr};
+    ui::TApplication::Initialize(argc, argv);
+    return true;
+  }();
+  (void)started;
+}
+
+void BM_WritePdf30Pages(benchmark::State& state) {
+  StartToolkit();
+  auto ds = MakeItems(1000);
+  Listing listing(ds.get());
+  auto pages = listing.report->Prepare();
+  std::string file = (std::filesystem::temp_directory_path() / "tallyo-report-bench.pdf").string();
+  for (auto _ : state) WritePdf(*pages, file, "Items");
+  std::remove(file.c_str());
+  state.counters["pages"] = pages->Count();
+}
+BENCHMARK(BM_WritePdf30Pages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
