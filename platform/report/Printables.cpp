@@ -158,7 +158,7 @@ AnsiString TReportLabel::Value(const TBandCanvas&) {
   return caption_;
 }
 
-// ---- TReportDBText
+// ---- TReportDataText, TReportDBText
 
 namespace {
 
@@ -181,22 +181,28 @@ bool IsMoney(db::TFieldType type) {
 
 }  // namespace
 
-TReportDBText::TReportDBText(ui::TComponent* owner, TReportBand* band) : TReportText(owner, band) {}
-
-void TReportDBText::SetDataSet(db::TDataSet* dataSet) {
+void TReportDataText::SetDataSet(db::TDataSet* dataSet) {
   if (dataSet_ && dataSet_ != dataSet) RemoveFreeNotification(dataSet_);
   dataSet_ = dataSet;
   if (dataSet_) FreeNotification(dataSet_);
 }
 
-void TReportDBText::Notification(ui::TComponent* component, ui::TOperation operation) {
+void TReportDataText::Notification(ui::TComponent* component, ui::TOperation operation) {
   TReportText::Notification(component, operation);
   if (operation == ui::opRemove && component == dataSet_) dataSet_ = nullptr;
 }
 
+db::TField* TReportDataText::BoundField() const {
+  if (!dataSet_ || !dataSet_->Active() || dataField_.empty()) return nullptr;
+  return dataSet_->FieldByName(dataField_);
+}
+
+TReportDBText::TReportDBText(ui::TComponent* owner, TReportBand* band)
+    : TReportDataText(owner, band) {}
+
 AnsiString TReportDBText::Value(const TBandCanvas&) {
-  if (!dataSet_ || !dataSet_->Active() || dataField_.empty()) return {};
-  db::TField* field = dataSet_->FieldByName(dataField_);
+  db::TField* field = BoundField();
+  if (!field) return {};
   if (mask_.empty() || field->IsNull()) return field->DisplayText();
   db::TFieldType type = field->DataType();
   if (IsMoney(type)) return rtl::FormatCurr(mask_, field->AsCurrency());
@@ -296,25 +302,15 @@ AnsiString TReportSysData::Value(const TBandCanvas& canvas) {
 
 // ---- TReportDBMemo
 
-TReportDBMemo::TReportDBMemo(ui::TComponent* owner, TReportBand* band) : TReportText(owner, band) {
+TReportDBMemo::TReportDBMemo(ui::TComponent* owner, TReportBand* band)
+    : TReportDataText(owner, band) {
   SetAutoSize(false);
   SetWordWrap(true);
 }
 
-void TReportDBMemo::SetDataSet(db::TDataSet* dataSet) {
-  if (dataSet_ && dataSet_ != dataSet) RemoveFreeNotification(dataSet_);
-  dataSet_ = dataSet;
-  if (dataSet_) FreeNotification(dataSet_);
-}
-
-void TReportDBMemo::Notification(ui::TComponent* component, ui::TOperation operation) {
-  TReportText::Notification(component, operation);
-  if (operation == ui::opRemove && component == dataSet_) dataSet_ = nullptr;
-}
-
 AnsiString TReportDBMemo::Value(const TBandCanvas&) {
-  if (!dataSet_ || !dataSet_->Active() || dataField_.empty()) return {};
-  return dataSet_->FieldByName(dataField_)->AsString();
+  db::TField* field = BoundField();
+  return field ? field->AsString() : AnsiString();
 }
 
 // ---- TReportImage

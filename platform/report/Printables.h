@@ -123,28 +123,40 @@ class TReportLabel : public TReportText {
   AnsiString caption_;
 };
 
-// A field of a data set, read at the row current when it prints (any data
-// set: not only the report's). Without a mask it prints the field's
-// display text; with one, a number formatted by the mask ("#,##0.00";
-// currency fields exactly). Without a data set it prints nothing.
-class TReportDBText : public TReportText {
+// A text bound to a field of a data set, read at the row current when it
+// prints (any data set: not only the report's). Without a data set, or on
+// a closed one, it prints nothing.
+class TReportDataText : public TReportText {
  public:
-  TReportDBText(ui::TComponent* owner, TReportBand* band);
-
   db::TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(db::TDataSet* dataSet);
   const AnsiString& DataField() const { return dataField_; }
   void SetDataField(AnsiString name) { dataField_ = std::move(name); }
-  const AnsiString& Mask() const { return mask_; }
-  void SetMask(AnsiString mask) { mask_ = std::move(mask); }
 
  protected:
+  using TReportText::TReportText;
   void Notification(ui::TComponent* component, ui::TOperation operation) override;
-  AnsiString Value(const detail::TBandCanvas& canvas) override;
+  // The bound field; null when there is nothing to print.
+  db::TField* BoundField() const;
 
  private:
   db::TDataSet* dataSet_ = nullptr;
   AnsiString dataField_;
+};
+
+// A field's display text or, with a mask, a number formatted by the mask
+// ("#,##0.00"; currency fields exactly).
+class TReportDBText : public TReportDataText {
+ public:
+  TReportDBText(ui::TComponent* owner, TReportBand* band);
+
+  const AnsiString& Mask() const { return mask_; }
+  void SetMask(AnsiString mask) { mask_ = std::move(mask); }
+
+ protected:
+  AnsiString Value(const detail::TBandCanvas& canvas) override;
+
+ private:
   AnsiString mask_;
 };
 
@@ -212,22 +224,12 @@ class TReportSysData : public TReportText {
 
 // The plain text of a memo (or string) field, word-wrapped in the box;
 // lines past the box's height are cut.
-class TReportDBMemo : public TReportText {
+class TReportDBMemo : public TReportDataText {
  public:
   TReportDBMemo(ui::TComponent* owner, TReportBand* band);
 
-  db::TDataSet* DataSet() const { return dataSet_; }
-  void SetDataSet(db::TDataSet* dataSet);
-  const AnsiString& DataField() const { return dataField_; }
-  void SetDataField(AnsiString name) { dataField_ = std::move(name); }
-
  protected:
-  void Notification(ui::TComponent* component, ui::TOperation operation) override;
   AnsiString Value(const detail::TBandCanvas& canvas) override;
-
- private:
-  db::TDataSet* dataSet_ = nullptr;
-  AnsiString dataField_;
 };
 
 class TReportImage : public TReportControl {
