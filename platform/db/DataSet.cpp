@@ -329,8 +329,9 @@ void TDataSet::CalculateFields(char* buffer) {
 
 void TDataSet::FreeFieldBuffers() {
   for (TField* f : fields_) {
-    auto* blob = dynamic_cast<TBlobField*>(f);
-    if (blob && blob->Modified()) {
+    if (!f->IsBlob()) continue;
+    auto* blob = static_cast<TBlobField*>(f);
+    if (blob->Modified()) {
       blob->SetModified(false);
       ReleaseBlob(blob);
     }
@@ -900,18 +901,15 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) {
 
 bool TDataSet::Locate(std::string_view keyFields, const rtl::Variant& keyValues,
                       TLocateOptions options) {
-  CheckActive();
   return LocateRecord(keyFields, keyValues, options);
 }
 
 rtl::Variant TDataSet::Lookup(std::string_view keyFields, const rtl::Variant& keyValues,
                               std::string_view resultFields) {
-  CheckActive();
   return LookupValues(keyFields, keyValues, resultFields);
 }
 
 std::unique_ptr<rtl::TStream> TDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {
-  CheckActive();
   return OpenBlobStream(field, mode);
 }
 

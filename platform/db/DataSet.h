@@ -117,6 +117,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/Errors.h"
@@ -250,7 +251,7 @@ class TDataSet : public rtl::TComponent {
   // -1, 0 or 1 by the records' order; an empty bookmark comes last.
   int CompareBookmarks(const TBookmark& a, const TBookmark& b);
 
-  // ---- Searching
+  // ---- Searching (on a closed dataset the descendant answers or refuses)
   bool Locate(std::string_view keyFields, const rtl::Variant& keyValues,
               TLocateOptions options = {});
   rtl::Variant Lookup(std::string_view keyFields, const rtl::Variant& keyValues,
@@ -374,6 +375,9 @@ class TDataSet : public rtl::TComponent {
   char* ActiveBuffer() const;
   char* TempBuffer() const;
   char* CalcBuffer() const { return calcBuffer_; }
+  // Makes `buffer` the one the calculation state reads (a look-up reads its
+  // result fields so); answers the previous one.
+  char* SetCalcBuffer(char* buffer) { return std::exchange(calcBuffer_, buffer); }
   int BufferCount() const { return bufferCount_; }
   // Records held in the window, and the window index of the active one.
   int WindowRecordCount() const { return recordCount_; }

@@ -152,7 +152,21 @@ int TField::Index() const {
 }
 
 bool TField::IsBlob() const {
-  return dynamic_cast<const TBlobField*>(this) != nullptr;
+  switch (dataType_) {
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftOraClob:
+    case ftWideMemo:
+      return true;
+    default:
+      return false;
+  }
 }
 
 const std::string& TField::DisplayName() const {

@@ -93,6 +93,7 @@ class TField : public rtl::TComponent {
   void SetFieldKind(TFieldKind kind);
   // Position in the dataset's field list; -1 without dataset.
   int Index() const;
+  // A BLOB, memo or graphic field (a TBlobField).
   bool IsBlob() const;
 
   bool Required() const { return required_; }

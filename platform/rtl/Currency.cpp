@@ -106,8 +106,10 @@ Currency Currency::FromInt(int64_t units) {
 }
 
 Currency Currency::FromDouble(double value) {
-  // In extended precision, so that the product is not rounded first.
-  const long double r = std::nearbyintl(static_cast<long double>(value) * kScale);
+  // In extended precision, so that the product is not rounded first. rintl
+  // rounds as nearbyintl does (ties to even in the default mode) without
+  // saving the floating-point environment, which nothing here reads.
+  const long double r = std::rintl(static_cast<long double>(value) * kScale);
   if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
     throw EInvalidOp("Invalid floating point operation");
   return FromScaled(static_cast<int64_t>(r));

@@ -197,6 +197,10 @@ class MemDataSet : public TDataSet {
       int at = IndexOfId(id);
       std::memcpy(rows_[static_cast<size_t>(at)].data.data(), buffer,
                   static_cast<size_t>(recordSize_));
+      if (orderBy_.empty()) {
+        pos_ = at;
+        return;
+      }
     }
     Reorder();
     pos_ = IndexOfId(id);
@@ -294,6 +298,7 @@ class MemDataSet : public TDataSet {
   }
   rtl::Variant LookupValues(std::string_view keyFields, const rtl::Variant& keyValues,
                             std::string_view resultFields) override {
+    CheckActive();
     int at = FindRow(keyFields, keyValues, {});
     if (at < 0) return rtl::Null();
     char* temp = TempBuffer();
@@ -305,6 +310,7 @@ class MemDataSet : public TDataSet {
 
   // ---- BLOBs
   std::unique_ptr<rtl::TStream> OpenBlobStream(TField* field, TBlobStreamMode mode) override {
+    CheckActive();
     if (mode != bmRead && State() != dsEdit && State() != dsInsert)
       DatabaseError(msg::NotEditing, this);
     std::string bytes;
