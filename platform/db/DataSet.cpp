@@ -143,30 +143,7 @@ void TDataSet::BindFields(bool binding) {
     int i = fieldDefs_.IndexOf(f->FieldName());
     if (i < 0) DatabaseErrorFmt(msg::FieldNotFound, {f->DisplayName()}, this);
     const TFieldDef* def = fieldDefs_[i];
-    auto family = [](TFieldType t) {
-      switch (t) {
-        case ftString:
-        case ftFixedChar:
-          return ftString;
-        case ftInteger:
-        case ftAutoInc:
-          return ftInteger;
-        case ftMemo:
-        case ftFmtMemo:
-        case ftWideMemo:
-          return ftMemo;
-        case ftBlob:
-        case ftTypedBinary:
-        case ftParadoxOle:
-        case ftDBaseOle:
-        case ftOraBlob:
-        case ftOraClob:
-          return ftBlob;
-        default:
-          return t;
-      }
-    };
-    if (family(f->DataType()) != family(def->DataType()))
+    if (FieldTypeFamily(f->DataType()) != FieldTypeFamily(def->DataType()))
       DatabaseErrorFmt(
           msg::FieldTypeMismatch,
           {f->DisplayName(), FieldTypeName(f->DataType()), FieldTypeName(def->DataType())}, this);
@@ -570,42 +547,43 @@ void TDataSet::InsertActiveBuffer() {
 // ---- Navigation
 
 void TDataSet::First() {
-  CheckBrowseMode();
-  DoBeforeScroll();
-  ClearBuffers();
-  try {
-    MoveToFirst();
-    GetNextRecords();
-  } catch (...) {
-    bof_ = true;
-    eof_ = recordCount_ == 0;
-    DataEvent(deDataSetChange);
-    throw;
-  }
-  bof_ = true;
-  eof_ = recordCount_ == 0;
-  DataEvent(deDataSetChange);
-  DoAfterScroll();
+  ReadFromEnd(false);
 }
 
 void TDataSet::Last() {
+  ReadFromEnd(true);
+}
+
+void TDataSet::ReadFromEnd(bool last) {
   CheckBrowseMode();
   DoBeforeScroll();
   ClearBuffers();
-  try {
-    MoveToLast();
-    GetPriorRecords();
-  } catch (...) {
-    eof_ = true;
-    bof_ = recordCount_ == 0;
-    activeRecord_ = std::max(0, recordCount_ - 1);
+  // The window ends on the last record or begins with the first; the flags
+  // say so also when reading failed part of the way.
+  auto settle = [&] {
+    if (last) {
+      eof_ = true;
+      bof_ = recordCount_ == 0;
+      activeRecord_ = std::max(0, recordCount_ - 1);
+    } else {
+      bof_ = true;
+      eof_ = recordCount_ == 0;
+    }
     DataEvent(deDataSetChange);
+  };
+  try {
+    if (last) {
+      MoveToLast();
+      GetPriorRecords();
+    } else {
+      MoveToFirst();
+      GetNextRecords();
+    }
+  } catch (...) {
+    settle();
     throw;
   }
-  eof_ = true;
-  bof_ = recordCount_ == 0;
-  activeRecord_ = std::max(0, recordCount_ - 1);
-  DataEvent(deDataSetChange);
+  settle();
   DoAfterScroll();
 }
 

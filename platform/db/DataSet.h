@@ -419,8 +419,8 @@ class TDataSet : public rtl::TComponent {
 
  private:
   friend class TField;
-  friend class TFieldDefs;
-  friend class TIndexDefs;
+  template <class>
+  friend class TDefinitionList;
   friend class TDataSource;
   friend class TDataLink;
 
@@ -441,6 +441,8 @@ class TDataSet : public rtl::TComponent {
   int GetPriorRecords();
   // A buffer for a new record at the active position.
   void InsertActiveBuffer();
+  // First and Last.
+  void ReadFromEnd(bool last);
 
   void AddDataSource(TDataSource* source);
   void RemoveDataSource(TDataSource* source);

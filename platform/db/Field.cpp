@@ -152,21 +152,8 @@ int TField::Index() const {
 }
 
 bool TField::IsBlob() const {
-  switch (dataType_) {
-    case ftBlob:
-    case ftMemo:
-    case ftGraphic:
-    case ftFmtMemo:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary:
-    case ftOraBlob:
-    case ftOraClob:
-    case ftWideMemo:
-      return true;
-    default:
-      return false;
-  }
+  TFieldType family = FieldTypeFamily(dataType_);
+  return family == ftBlob || family == ftMemo || family == ftGraphic;
 }
 
 const std::string& TField::DisplayName() const {
@@ -380,9 +367,8 @@ void TFields::Clear() {
 
 TField* CreateFieldOfType(TFieldType type, rtl::TComponent* owner) {
   TField* f = nullptr;
-  switch (type) {
+  switch (FieldTypeFamily(type)) {
     case ftString:
-    case ftFixedChar:
       f = new TStringField(owner);
       break;
     case ftWideString:
@@ -395,13 +381,10 @@ TField* CreateFieldOfType(TFieldType type, rtl::TComponent* owner) {
       f = new TSmallintField(owner);
       break;
     case ftInteger:
-      f = new TIntegerField(owner);
+      f = type == ftAutoInc ? new TAutoIncField(owner) : new TIntegerField(owner);
       break;
     case ftWord:
       f = new TWordField(owner);
-      break;
-    case ftAutoInc:
-      f = new TAutoIncField(owner);
       break;
     case ftLargeint:
       f = new TLargeintField(owner);
@@ -434,16 +417,9 @@ TField* CreateFieldOfType(TFieldType type, rtl::TComponent* owner) {
       f = new TVarBytesField(owner);
       break;
     case ftBlob:
-    case ftTypedBinary:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftOraBlob:
-    case ftOraClob:
       f = new TBlobField(owner);
       break;
     case ftMemo:
-    case ftFmtMemo:
-    case ftWideMemo:
       f = new TMemoField(owner);
       break;
     case ftGraphic:

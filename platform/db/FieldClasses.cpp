@@ -258,7 +258,15 @@ void TIntegerField::SetIntegerType(TFieldType type, int64_t min, int64_t max) {
 }
 
 int TIntegerField::DataSize() const {
-  return (DataType() == ftSmallint || DataType() == ftWord) ? 2 : 4;
+  switch (DataType()) {
+    case ftSmallint:
+    case ftWord:
+      return 2;
+    case ftLargeint:
+      return 8;
+    default:
+      return 4;
+  }
 }
 
 bool TIntegerField::ReadValue(int64_t& value) const {
@@ -275,6 +283,8 @@ bool TIntegerField::ReadValue(int64_t& value) const {
       value = v;
       return true;
     }
+    case ftLargeint:
+      return GetData(&value);
     default: {
       int32_t v = 0;
       if (!GetData(&v)) return false;
@@ -298,6 +308,9 @@ void TIntegerField::WriteValue(int64_t value) {
       SetData(&v);
       break;
     }
+    case ftLargeint:
+      SetData(&value);
+      break;
     default: {
       int32_t v = static_cast<int32_t>(value);
       SetData(&v);
@@ -325,6 +338,8 @@ void TIntegerField::SetAsString(std::string_view value) {
 int32_t TIntegerField::AsInteger() const {
   int64_t v = 0;
   ReadValue(v);
+  if (v < INT32_MIN || v > INT32_MAX)
+    RangeError(rtl::IntToStr(v), rtl::IntToStr(INT32_MIN), rtl::IntToStr(INT32_MAX));
   return static_cast<int32_t>(v);
 }
 
@@ -369,6 +384,8 @@ rtl::Variant TIntegerField::AsVariant() const {
       return rtl::Variant(static_cast<int16_t>(v));
     case ftWord:
       return rtl::Variant(static_cast<uint16_t>(v));
+    case ftLargeint:
+      return rtl::Variant(v);
     default:
       return rtl::Variant(static_cast<int32_t>(v));
   }
@@ -401,83 +418,8 @@ TAutoIncField::TAutoIncField(rtl::TComponent* owner) : TIntegerField(owner) {
   SetIntegerType(ftAutoInc, INT32_MIN, INT32_MAX);
 }
 
-// ---- TLargeintField
-
-TLargeintField::TLargeintField(rtl::TComponent* owner) : TNumericField(owner) {
-  SetDataType(ftLargeint);
-}
-
-std::string TLargeintField::AsString() const {
-  int64_t v;
-  return GetData(&v) ? rtl::IntToStr(v) : std::string();
-}
-
-void TLargeintField::SetAsString(std::string_view value) {
-  std::string_view t = TrimBlanks(value);
-  if (t.empty()) {
-    Clear();
-    return;
-  }
-  int64_t v = 0;
-  if (!rtl::TryStrToInt64(t, v)) ConvertError(msg::InvalidIntegerValue, value);
-  SetData(&v);
-}
-
-int32_t TLargeintField::AsInteger() const {
-  int64_t v = AsLargeInt();
-  if (v < INT32_MIN || v > INT32_MAX)
-    RangeError(rtl::IntToStr(v), rtl::IntToStr(INT32_MIN), rtl::IntToStr(INT32_MAX));
-  return static_cast<int32_t>(v);
-}
-
-void TLargeintField::SetAsInteger(int32_t value) {
-  SetAsLargeInt(value);
-}
-
-int64_t TLargeintField::AsLargeInt() const {
-  int64_t v = 0;
-  return GetData(&v) ? v : 0;
-}
-
-void TLargeintField::SetAsLargeInt(int64_t value) {
-  SetData(&value);
-}
-
-double TLargeintField::AsFloat() const {
-  return static_cast<double>(AsLargeInt());
-}
-
-void TLargeintField::SetAsFloat(double value) {
-  SetAsLargeInt(rtl::Round(value));
-}
-
-rtl::Currency TLargeintField::AsCurrency() const {
-  return rtl::Currency::FromInt(AsLargeInt());
-}
-
-void TLargeintField::SetAsCurrency(rtl::Currency value) {
-  SetAsLargeInt(RoundCurrency(value));
-}
-
-rtl::Variant TLargeintField::AsVariant() const {
-  int64_t v;
-  if (!GetData(&v)) return rtl::Null();
-  return rtl::Variant(v);
-}
-
-void TLargeintField::SetAsVariant(const rtl::Variant& value) {
-  if (rtl::VarIsClear(value))
-    Clear();
-  else
-    SetAsLargeInt(value.AsInt64());
-}
-
-std::string TLargeintField::GetText(bool displayText) const {
-  int64_t v;
-  if (!GetData(&v)) return {};
-  if (displayText && !DisplayFormat().empty())
-    return rtl::FormatFloat(DisplayFormat(), static_cast<double>(v));
-  return rtl::IntToStr(v);
+TLargeintField::TLargeintField(rtl::TComponent* owner) : TIntegerField(owner) {
+  SetIntegerType(ftLargeint, INT64_MIN, INT64_MAX);
 }
 
 // ---- TFloatField

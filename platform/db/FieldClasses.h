@@ -90,7 +90,8 @@ class TNumericField : public TField {
   std::string displayFormat_;
 };
 
-// integer, smallint, word and autoinc columns.
+// Whole numbers: integer, smallint, word, autoinc and largeint columns,
+// each checked against its range when written.
 class TIntegerField : public TNumericField {
  public:
   explicit TIntegerField(rtl::TComponent* owner);
@@ -136,26 +137,9 @@ class TAutoIncField : public TIntegerField {
   explicit TAutoIncField(rtl::TComponent* owner);
 };
 
-class TLargeintField : public TNumericField {
+class TLargeintField : public TIntegerField {
  public:
   explicit TLargeintField(rtl::TComponent* owner);
-
-  int DataSize() const override { return 8; }
-  std::string AsString() const override;
-  void SetAsString(std::string_view value) override;
-  int32_t AsInteger() const override;
-  void SetAsInteger(int32_t value) override;
-  int64_t AsLargeInt() const override;
-  void SetAsLargeInt(int64_t value) override;
-  double AsFloat() const override;
-  void SetAsFloat(double value) override;
-  rtl::Currency AsCurrency() const override;
-  void SetAsCurrency(rtl::Currency value) override;
-  rtl::Variant AsVariant() const override;
-  void SetAsVariant(const rtl::Variant& value) override;
-
- protected:
-  std::string GetText(bool displayText) const override;
 };
 
 class TFloatField : public TNumericField {

@@ -33,6 +33,58 @@ TField* TFieldDef::CreateField(rtl::TComponent* owner) const {
   return field;
 }
 
+// ---- The shared part
+
+template <class Def>
+int TDefinitionList<Def>::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (rtl::SameText(items_[i]->Name(), name)) return static_cast<int>(i);
+  return -1;
+}
+
+template <class Def>
+void TDefinitionList<Def>::Clear() {
+  items_.clear();
+  Changed();
+}
+
+template <class Def>
+void TDefinitionList<Def>::Assign(const TDefinitionList& source) {
+  if (&source == this) return;
+  items_.clear();
+  for (const auto& def : source.items_) items_.push_back(std::make_unique<Def>(*def));
+  Changed();
+}
+
+template <class Def>
+Def* TDefinitionList<Def>::Append(std::unique_ptr<Def> def) {
+  items_.push_back(std::move(def));
+  Changed();
+  return items_.back().get();
+}
+
+template <class Def>
+void TDefinitionList<Def>::UpdateWith(void (TDataSet::*read)()) {
+  if (updated_ || !dataSet_) return;
+  updating_ = true;
+  try {
+    (dataSet_->*read)();
+  } catch (...) {
+    updating_ = false;
+    throw;
+  }
+  updating_ = false;
+  updated_ = true;
+}
+
+template <class Def>
+void TDefinitionList<Def>::Changed() {
+  if (!updating_ && dataSet_) dataSet_->MarkDefsChanged();
+}
+
+template class TDefinitionList<TFieldDef>;
+template class TDefinitionList<TIndexDef>;
+
 // ---- TFieldDefs
 
 TFieldDef* TFieldDefs::Items(int index) const {
@@ -47,15 +99,7 @@ TFieldDef* TFieldDefs::Add(std::string name, TFieldType type, int size, bool req
   def->SetSize(size);
   def->SetRequired(required);
   def->SetFieldNo(Count() + 1);
-  items_.push_back(std::move(def));
-  Changed();
-  return items_.back().get();
-}
-
-int TFieldDefs::IndexOf(std::string_view name) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (rtl::SameText(items_[i]->Name(), name)) return static_cast<int>(i);
-  return -1;
+  return Append(std::move(def));
 }
 
 TFieldDef* TFieldDefs::Find(std::string_view name) const {
@@ -64,33 +108,8 @@ TFieldDef* TFieldDefs::Find(std::string_view name) const {
   return items_[static_cast<size_t>(i)].get();
 }
 
-void TFieldDefs::Clear() {
-  items_.clear();
-  Changed();
-}
-
-void TFieldDefs::Assign(const TFieldDefs& source) {
-  if (&source == this) return;
-  items_.clear();
-  for (const auto& def : source.items_) items_.push_back(std::make_unique<TFieldDef>(*def));
-  Changed();
-}
-
 void TFieldDefs::Update() {
-  if (updated_ || !dataSet_) return;
-  updating_ = true;
-  try {
-    dataSet_->ReadFieldDefs();
-  } catch (...) {
-    updating_ = false;
-    throw;
-  }
-  updating_ = false;
-  updated_ = true;
-}
-
-void TFieldDefs::Changed() {
-  if (!updating_ && dataSet_) dataSet_->MarkDefsChanged();
+  UpdateWith(&TDataSet::ReadFieldDefs);
 }
 
 // ---- TIndexDefs
@@ -106,15 +125,7 @@ TIndexDef* TIndexDefs::Add(std::string name, std::string fields, TIndexOptions o
   def->SetName(std::move(name));
   def->SetFields(std::move(fields));
   def->SetOptions(options);
-  items_.push_back(std::move(def));
-  Changed();
-  return items_.back().get();
-}
-
-int TIndexDefs::IndexOf(std::string_view name) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (rtl::SameText(items_[i]->Name(), name)) return static_cast<int>(i);
-  return -1;
+  return Append(std::move(def));
 }
 
 TIndexDef* TIndexDefs::Find(std::string_view name) const {
@@ -151,33 +162,8 @@ TIndexDef* TIndexDefs::FindIndexForFields(std::string_view fields) const {
   return def;
 }
 
-void TIndexDefs::Clear() {
-  items_.clear();
-  Changed();
-}
-
-void TIndexDefs::Assign(const TIndexDefs& source) {
-  if (&source == this) return;
-  items_.clear();
-  for (const auto& def : source.items_) items_.push_back(std::make_unique<TIndexDef>(*def));
-  Changed();
-}
-
 void TIndexDefs::Update() {
-  if (updated_ || !dataSet_) return;
-  updating_ = true;
-  try {
-    dataSet_->ReadIndexDefs();
-  } catch (...) {
-    updating_ = false;
-    throw;
-  }
-  updating_ = false;
-  updated_ = true;
-}
-
-void TIndexDefs::Changed() {
-  if (!updating_ && dataSet_) dataSet_->MarkDefsChanged();
+  UpdateWith(&TDataSet::ReadIndexDefs);
 }
 
 }  // namespace db

@@ -51,36 +51,49 @@ class TFieldDef {
   bool readOnly_ = false;
 };
 
-class TFieldDefs {
+// What the field and the index definitions have in common: a list of owned
+// definitions found by name, read again through the dataset when stale.
+template <class Def>
+class TDefinitionList {
  public:
-  explicit TFieldDefs(TDataSet* dataSet) : dataSet_(dataSet) {}
-  TFieldDefs(const TFieldDefs&) = delete;
-  TFieldDefs& operator=(const TFieldDefs&) = delete;
+  explicit TDefinitionList(TDataSet* dataSet) : dataSet_(dataSet) {}
+  TDefinitionList(const TDefinitionList&) = delete;
+  TDefinitionList& operator=(const TDefinitionList&) = delete;
 
   int Count() const { return static_cast<int>(items_.size()); }
+  // -1 when there is none.
+  int IndexOf(std::string_view name) const;
+  void Clear();
+  void Assign(const TDefinitionList& source);
+  bool Updated() const { return updated_; }
+  void SetUpdated(bool on) { updated_ = on; }
+
+ protected:
+  Def* Append(std::unique_ptr<Def> def);
+  // Reads the definitions again through the dataset's `read` when stale.
+  void UpdateWith(void (TDataSet::*read)());
+
+  TDataSet* dataSet_;
+  std::vector<std::unique_ptr<Def>> items_;
+
+ private:
+  void Changed();
+  bool updated_ = false;
+  bool updating_ = false;
+};
+
+class TFieldDefs : public TDefinitionList<TFieldDef> {
+ public:
+  explicit TFieldDefs(TDataSet* dataSet) : TDefinitionList(dataSet) {}
+
   // Raises "Field index out of range".
   TFieldDef* Items(int index) const;
   TFieldDef* operator[](int index) const { return Items(index); }
   // A new definition at the end, numbered by its position.
   TFieldDef* Add(std::string name, TFieldType type, int size = 0, bool required = false);
-  // -1 when there is none.
-  int IndexOf(std::string_view name) const;
   // Raises "Field '%s' not found" (prefixed by the dataset's name).
   TFieldDef* Find(std::string_view name) const;
-  void Clear();
-  void Assign(const TFieldDefs& source);
-
-  bool Updated() const { return updated_; }
-  void SetUpdated(bool on) { updated_ = on; }
-  // Reads the definitions again through the dataset when they are stale.
   void Update();
-
- private:
-  void Changed();
-  TDataSet* dataSet_;
-  std::vector<std::unique_ptr<TFieldDef>> items_;
-  bool updated_ = false;
-  bool updating_ = false;
 };
 
 enum TIndexOption { ixPrimary, ixUnique, ixDescending, ixCaseInsensitive };
@@ -107,17 +120,14 @@ class TIndexDef {
   TIndexOptions options_;
 };
 
-class TIndexDefs {
+class TIndexDefs : public TDefinitionList<TIndexDef> {
  public:
-  explicit TIndexDefs(TDataSet* dataSet) : dataSet_(dataSet) {}
-  TIndexDefs(const TIndexDefs&) = delete;
-  TIndexDefs& operator=(const TIndexDefs&) = delete;
+  explicit TIndexDefs(TDataSet* dataSet) : TDefinitionList(dataSet) {}
 
-  int Count() const { return static_cast<int>(items_.size()); }
+  // Raises rtl::EListError for an index outside the list.
   TIndexDef* Items(int index) const;
   TIndexDef* operator[](int index) const { return Items(index); }
   TIndexDef* Add(std::string name, std::string fields, TIndexOptions options = {});
-  int IndexOf(std::string_view name) const;
   // Raises "Index '%s' not found".
   TIndexDef* Find(std::string_view name) const;
   // The index for a ";"-separated field list: the first one with exactly
@@ -127,20 +137,10 @@ class TIndexDefs {
   // The same without regard to the case option; none raises
   // "No index for fields '%s'".
   TIndexDef* FindIndexForFields(std::string_view fields) const;
-  void Clear();
-  void Assign(const TIndexDefs& source);
-
-  bool Updated() const { return updated_; }
-  void SetUpdated(bool on) { updated_ = on; }
   void Update();
 
  private:
   TIndexDef* Search(std::string_view fields, bool anyCase, bool caseInsensitive) const;
-  void Changed();
-  TDataSet* dataSet_;
-  std::vector<std::unique_ptr<TIndexDef>> items_;
-  bool updated_ = false;
-  bool updating_ = false;
 };
 
 // Splits a field list at ";" (blanks around names dropped, empty names

@@ -51,4 +51,27 @@ enum TFieldType : uint8_t {
   ftOraInterval,
 };
 
+// The kind of a type: the types of one kind hold their values alike and are
+// read by the same field class (fixed chars as strings, autoinc as integer,
+// the binary BLOB types as BLOB, the memo types as memo).
+constexpr TFieldType FieldTypeFamily(TFieldType type) {
+  switch (type) {
+    case ftFixedChar:
+      return ftString;
+    case ftAutoInc:
+      return ftInteger;
+    case ftTypedBinary:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftOraBlob:
+    case ftOraClob:
+      return ftBlob;
+    case ftFmtMemo:
+    case ftWideMemo:
+      return ftMemo;
+    default:
+      return type;
+  }
+}
+
 }  // namespace db

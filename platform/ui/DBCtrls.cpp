@@ -58,157 +58,94 @@ void TFieldDataLink::UpdateData() {
   modified_ = false;
 }
 
-// ---- The edit and the memo share their behaviour through these steps.
+// ---- The edit and the memo
 
-namespace {
-
-// The text a control shows for its field: the edit text while it has the
-// focus and the field can be written, else the display text; a BLOB field
-// (a memo) always its whole value.
-AnsiString FieldText(const TFieldDataLink& link, bool focused) {
-  db::TField* f = link.Field();
-  if (!f) return {};
-  if (f->IsBlob()) return f->AsString();
-  return focused && link.CanModify() ? f->Text() : f->DisplayText();
-}
-
-void WriteFieldText(const TFieldDataLink& link, const AnsiString& text) {
-  db::TField* f = link.Field();
-  if (f->IsBlob())
-    f->SetAsString(text);
-  else
-    f->SetText(text);
-}
-
-}  // namespace
-
-// ---- TDBEdit
-
-TDBEdit::TDBEdit(TComponent* owner) : TEdit(owner), link_(std::make_unique<TFieldDataLink>(this)) {
+template <class Base>
+TFieldControl<Base>::TFieldControl(TComponent* owner)
+    : Base(owner), link_(std::make_unique<TFieldDataLink>(this)) {
   link_->OnDataChange = [this](TObject*) { DataChange(); };
   link_->OnUpdateData = [this](TObject*) { UpdateData(); };
 }
 
-TDBEdit::~TDBEdit() = default;
+template <class Base>
+TFieldControl<Base>::~TFieldControl() = default;
 
-void TDBEdit::SetDataSource(TDataSource* source) {
-  link_->SetDataSource(source);
-}
-
-void TDBEdit::SetReadOnly(bool on) {
+template <class Base>
+void TFieldControl<Base>::SetReadOnly(bool on) {
   link_->SetReadOnly(on);
-  TEdit::SetReadOnly(on);
+  Base::SetReadOnly(on);
 }
 
-void TDBEdit::DataChange() {
-  SetText(FieldText(*link_, focused_));
+// The text shows the edit text while the control has the focus and the
+// field can be written, else the display text; a BLOB field (a memo) always
+// its whole value.
+template <class Base>
+void TFieldControl<Base>::DataChange() {
+  db::TField* f = link_->Field();
+  AnsiString text;
+  if (f && f->IsBlob())
+    text = f->AsString();
+  else if (f)
+    text = focused_ && link_->CanModify() ? f->Text() : f->DisplayText();
+  this->SetText(std::move(text));
 }
 
-void TDBEdit::UpdateData() {
-  WriteFieldText(*link_, Text());
+template <class Base>
+void TFieldControl<Base>::UpdateData() {
+  db::TField* f = link_->Field();
+  if (f->IsBlob())
+    f->SetAsString(this->Text());
+  else
+    f->SetText(this->Text());
 }
 
-void TDBEdit::Change() {
+template <class Base>
+void TFieldControl<Base>::Change() {
   link_->MarkModified();
-  TEdit::Change();
+  Base::Change();
 }
 
-void TDBEdit::UserEdited(AnsiString text) {
+template <class Base>
+void TFieldControl<Base>::UserEdited(AnsiString text) {
   // Typing needs the dataset in edit state; when it cannot get there the
   // control keeps showing the field.
   if (!link_->Edit()) {
-    SyncText();
+    this->SyncText();
     return;
   }
-  TEdit::UserEdited(std::move(text));
+  Base::UserEdited(std::move(text));
 }
 
-void TDBEdit::DoEnter() {
+template <class Base>
+void TFieldControl<Base>::DoEnter() {
   focused_ = true;
   link_->Reset();
-  TEdit::DoEnter();
+  Base::DoEnter();
 }
 
-void TDBEdit::DoExit() {
+template <class Base>
+void TFieldControl<Base>::DoExit() {
   try {
     link_->UpdateRecord();
   } catch (...) {
     // The text stays for correcting, and so does the focus.
-    SelectAll();
-    SetFocus();
+    if constexpr (requires(Base & b) { b.SelectAll(); }) this->SelectAll();
+    this->SetFocus();
     throw;
   }
   focused_ = false;
   link_->Reset();
-  TEdit::DoExit();
+  Base::DoExit();
 }
 
-void TDBEdit::Notification(TComponent* component, TOperation operation) {
-  TEdit::Notification(component, operation);
+template <class Base>
+void TFieldControl<Base>::Notification(TComponent* component, TOperation operation) {
+  Base::Notification(component, operation);
   if (operation == opRemove) link_->FieldFreed(component);
 }
 
-// ---- TDBMemo
-
-TDBMemo::TDBMemo(TComponent* owner) : TMemo(owner), link_(std::make_unique<TFieldDataLink>(this)) {
-  link_->OnDataChange = [this](TObject*) { DataChange(); };
-  link_->OnUpdateData = [this](TObject*) { UpdateData(); };
-}
-
-TDBMemo::~TDBMemo() = default;
-
-void TDBMemo::SetDataSource(TDataSource* source) {
-  link_->SetDataSource(source);
-}
-
-void TDBMemo::SetReadOnly(bool on) {
-  link_->SetReadOnly(on);
-  TMemo::SetReadOnly(on);
-}
-
-void TDBMemo::DataChange() {
-  SetText(FieldText(*link_, focused_));
-}
-
-void TDBMemo::UpdateData() {
-  WriteFieldText(*link_, Text());
-}
-
-void TDBMemo::Change() {
-  link_->MarkModified();
-  TMemo::Change();
-}
-
-void TDBMemo::UserEdited(AnsiString text) {
-  if (!link_->Edit()) {
-    SyncText();
-    return;
-  }
-  TMemo::UserEdited(std::move(text));
-}
-
-void TDBMemo::DoEnter() {
-  focused_ = true;
-  link_->Reset();
-  TMemo::DoEnter();
-}
-
-void TDBMemo::DoExit() {
-  try {
-    link_->UpdateRecord();
-  } catch (...) {
-    SetFocus();
-    throw;
-  }
-  focused_ = false;
-  link_->Reset();
-  TMemo::DoExit();
-}
-
-void TDBMemo::Notification(TComponent* component, TOperation operation) {
-  TMemo::Notification(component, operation);
-  if (operation == opRemove) link_->FieldFreed(component);
-}
+template class TFieldControl<TEdit>;
+template class TFieldControl<TMemo>;
 
 // ---- Columns
 

@@ -69,13 +69,15 @@ class TFieldDataLink : public db::TDataLink {
   bool modified_ = false;
 };
 
-class TDBEdit : public TEdit {
+// The edit and the memo: a text control of class Base bound to a field.
+template <class Base>
+class TFieldControl : public Base {
  public:
-  explicit TDBEdit(TComponent* owner);
-  ~TDBEdit() override;
+  explicit TFieldControl(TComponent* owner);
+  ~TFieldControl() override;
 
   TDataSource* DataSource() const { return link_->DataSource(); }
-  void SetDataSource(TDataSource* source);
+  void SetDataSource(TDataSource* source) { link_->SetDataSource(source); }
   const AnsiString& DataField() const { return link_->FieldName(); }
   void SetDataField(AnsiString name) { link_->SetFieldName(std::move(name)); }
   db::TField* Field() const { return link_->Field(); }
@@ -98,32 +100,14 @@ class TDBEdit : public TEdit {
   bool focused_ = false;
 };
 
-class TDBMemo : public TMemo {
+class TDBEdit : public TFieldControl<TEdit> {
  public:
-  explicit TDBMemo(TComponent* owner);
-  ~TDBMemo() override;
+  using TFieldControl::TFieldControl;
+};
 
-  TDataSource* DataSource() const { return link_->DataSource(); }
-  void SetDataSource(TDataSource* source);
-  const AnsiString& DataField() const { return link_->FieldName(); }
-  void SetDataField(AnsiString name) { link_->SetFieldName(std::move(name)); }
-  db::TField* Field() const { return link_->Field(); }
-  bool ReadOnly() const { return link_->ReadOnly(); }
-  void SetReadOnly(bool on);
-
- protected:
-  void Change() override;
-  void UserEdited(AnsiString text) override;
-  void DoEnter() override;
-  void DoExit() override;
-  void Notification(TComponent* component, TOperation operation) override;
-
- private:
-  void DataChange();
-  void UpdateData();
-
-  std::unique_ptr<TFieldDataLink> link_;
-  bool focused_ = false;
+class TDBMemo : public TFieldControl<TMemo> {
+ public:
+  using TFieldControl::TFieldControl;
 };
 
 // ---- The grid
