@@ -66,7 +66,7 @@ int16_t TZDBSmallBlobPage::NewBlobID() const {
   throw EZDBException(20172, "Invalid blob field ID");
 }
 
-int16_t TZDBSmallBlobPage::AddBlob(const TZDBBlobInfo& info, const uint8_t* data) {
+int16_t TZDBSmallBlobPage::AddBlob(const TZDBBLOBInfo& info, const uint8_t* data) {
   const int16_t id = NewBlobID();
   const int32_t offset = EntriesEnd();
   if (info.DataSize < 0 || offset + kEntryHeaderSize + info.DataSize > dataSize_) {
@@ -97,7 +97,7 @@ int32_t TZDBSmallBlobPage::DeleteBlob(int16_t id) {
   return freed;
 }
 
-bool TZDBSmallBlobPage::ReadBlob(int16_t id, TZDBBlobInfo& info, const uint8_t*& data) const {
+bool TZDBSmallBlobPage::ReadBlob(int16_t id, TZDBBLOBInfo& info, const uint8_t*& data) const {
   const int32_t offset = FindEntry(id);
   if (offset < 0) return false;
   const uint8_t* entry = data_ + offset;

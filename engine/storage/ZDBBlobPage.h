@@ -55,6 +55,7 @@
 #include <cstdint>
 
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/ZDBBlobInfo.h"
 
 namespace zdb {
 
@@ -78,13 +79,6 @@ struct TZDBBlobReference {
     StoreI32(p, PageNo);
     StoreI16(p + 4, ID);
   }
-};
-
-// What describes a stored value besides its bytes.
-struct TZDBBlobInfo {
-  int32_t BlockCount = 0;
-  int64_t UncompressedSize = 0;
-  int64_t DataSize = 0;
 };
 
 // Whether a value of dataSize stored bytes is stored small on pages whose
@@ -117,13 +111,13 @@ class TZDBSmallBlobPage {
   int16_t NewBlobID() const;
   // Appends an entry with a new ID holding info.DataSize bytes of data and
   // marks the page changed; the caller has made sure it fits. Its ID.
-  int16_t AddBlob(const TZDBBlobInfo& info, const uint8_t* data);
+  int16_t AddBlob(const TZDBBLOBInfo& info, const uint8_t* data);
   // Removes the entry with that ID (20171 when none) and marks the page
   // changed; the bytes it took (22 + DataSize).
   int32_t DeleteBlob(int16_t id);
   // The entry with that ID: False when none; else its description and the
   // address of its stored bytes on the page.
-  bool ReadBlob(int16_t id, TZDBBlobInfo& info, const uint8_t*& data) const;
+  bool ReadBlob(int16_t id, TZDBBLOBInfo& info, const uint8_t*& data) const;
 
  private:
   // The entry at offset: its DataSize, checked to stay inside the page.

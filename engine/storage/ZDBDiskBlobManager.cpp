@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
+#include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
+#include "engine/storage/ZDBFieldManager.h"
 #include "engine/storage/ZDBPageManager.h"
+#include "engine/storage/ZDBRecordManager.h"
 
 namespace zdb {
 
@@ -21,8 +24,13 @@ namespace {
 
 }  // namespace
 
-TZDBDiskBlobManager::TZDBDiskBlobManager(TZDBPageManager* pageManager)
-    : PageIndex(pageManager), PageManager(pageManager) {}
+TZDBDiskBlobManager::TZDBDiskBlobManager(TZDBPageManager* pageManager,
+                                         TZDBBaseRecordManager* recordManager,
+                                         const TZDBBaseFieldManager* fieldManager)
+    : PageIndex(pageManager),
+      PageManager(pageManager),
+      recordManager_(recordManager),
+      fieldManager_(fieldManager) {}
 
 TZDBDiskBlobManager::~TZDBDiskBlobManager() {
   if (Cache.Count() > 0) {
@@ -36,6 +44,12 @@ void TZDBDiskBlobManager::CheckCacheReleased() const {
 
 void TZDBDiskBlobManager::CreateStorage() {
   PageIndex.CreateTree(kEngineSessionID);
+}
+
+void TZDBDiskBlobManager::DropStorage(int32_t sessionID) {
+  if (!fieldManager_->HasBlobFields()) return;
+  FreeAllBlobs(sessionID);
+  PageIndex.DropTree(sessionID);
 }
 
 void TZDBDiskBlobManager::SaveToStream(rtl::TStream& stream) {
@@ -55,6 +69,199 @@ int64_t TZDBDiskBlobManager::LargePageCount(int64_t dataSize) const {
   const int64_t onFirst = d - kLargeBlobDataOffset;
   if (dataSize <= onFirst) return 1;
   return 1 + (dataSize - onFirst + d - 1) / d;
+}
+
+// ---- record buffers ----
+
+int32_t TZDBDiskBlobManager::FieldOffset(int32_t fieldNo) const {
+  const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
+  if (fieldNo < 0 || fieldNo >= defs.GetCount() ||
+      !IsBlobStorageType(defs.GetFieldDef(fieldNo)->BaseType)) {
+    throw EZDBException(20171, "Cannot find blob field");
+  }
+  return defs.GetFieldDef(fieldNo)->MemoryOffset;
+}
+
+void TZDBDiskBlobManager::GetBlobField(const uint8_t* buffer, int32_t fieldNo,
+                                       TZDBBlobCacheEntry*& entry, TZDBBlobReference& ref) {
+  const uint8_t* field = buffer + FieldOffset(fieldNo);
+  ref = TZDBBlobReference::Decode(field);
+  entry = Cache.Find(LoadU32(field + TZDBBlobReference::kSize));
+}
+
+void TZDBDiskBlobManager::SetBlobReference(uint8_t* buffer, int32_t fieldNo,
+                                           const TZDBBlobReference& ref) const {
+  ref.Encode(buffer + FieldOffset(fieldNo));
+}
+
+TZDBBlobCacheEntry& TZDBDiskBlobManager::NewCacheEntry(uint8_t* buffer, int32_t fieldNo) {
+  TZDBBlobCacheEntry* entry = nullptr;
+  const uint32_t handle = Cache.Add(entry);
+  ReplaceCacheEntry(buffer, fieldNo, handle);
+  return *entry;
+}
+
+void TZDBDiskBlobManager::ReplaceCacheEntry(uint8_t* buffer, int32_t fieldNo, uint32_t handle) {
+  uint8_t* field = buffer + FieldOffset(fieldNo) + TZDBBlobReference::kSize;
+  Cache.Remove(LoadU32(field));
+  StoreU32(field, handle);
+}
+
+void TZDBDiskBlobManager::FreeCacheEntry(uint8_t* buffer, int32_t fieldNo, bool force) {
+  uint8_t* field = buffer + FieldOffset(fieldNo) + TZDBBlobReference::kSize;
+  const uint32_t handle = LoadU32(field);
+  const TZDBBlobCacheEntry* entry = Cache.Find(handle);
+  if (entry != nullptr && entry->Modified && !force) return;
+  // A handle that names nothing is cleared too: its slot may name another
+  // value one day.
+  Cache.Remove(handle);
+  StoreU32(field, TZDBBlobCache::kNoHandle);
+}
+
+void TZDBDiskBlobManager::FreeCachedField(uint8_t* buffer, int32_t fieldNo, bool force) {
+  if (buffer != nullptr) FreeCacheEntry(buffer, fieldNo, force);
+}
+
+void TZDBDiskBlobManager::LoadBlobIntoCache(int32_t sessionID, uint8_t* buffer, int32_t fieldNo) {
+  TZDBBlobCacheEntry* entry = nullptr;
+  TZDBBlobReference ref;
+  GetBlobField(buffer, fieldNo, entry, ref);
+  if (entry != nullptr || !ref.HasValue()) return;
+  TZDBBlobCacheEntry& loaded = NewCacheEntry(buffer, fieldNo);
+  try {
+    ReadBlobValue(sessionID, loaded, ref);
+  } catch (...) {
+    FreeCacheEntry(buffer, fieldNo, true);
+    throw;
+  }
+}
+
+void TZDBDiskBlobManager::WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo) {
+  TZDBBlobCacheEntry* entry = nullptr;
+  TZDBBlobReference ref;
+  GetBlobField(buffer, fieldNo, entry, ref);
+  if (entry == nullptr || !entry->Modified) return;
+  ReplaceBlobValue(sessionID, *entry, ref);
+  SetBlobReference(buffer, fieldNo, ref);
+  entry->Modified = false;
+  FreeCachedField(buffer, fieldNo, false);
+}
+
+void TZDBDiskBlobManager::WriteRecordBlobs(int32_t sessionID, uint8_t* buffer) {
+  const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
+  for (int32_t i = 0; i < defs.GetCount(); ++i) {
+    if (IsBlobStorageType(defs.GetFieldDef(i)->BaseType)) WriteFieldBlob(sessionID, buffer, i);
+  }
+}
+
+void TZDBDiskBlobManager::FreeFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo) {
+  if (GetBufferBit(fieldNo, buffer)) return;
+  TZDBBlobCacheEntry* entry = nullptr;
+  TZDBBlobReference ref;
+  GetBlobField(buffer, fieldNo, entry, ref);
+  if (ref.HasValue()) FreeBlobValue(sessionID, ref);
+  if (entry != nullptr) entry->Modified = false;
+}
+
+void TZDBDiskBlobManager::FreeRecordBlobs(int32_t sessionID, uint8_t* buffer) {
+  const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
+  for (int32_t i = 0; i < defs.GetCount(); ++i) {
+    if (IsBlobStorageType(defs.GetFieldDef(i)->BaseType)) FreeFieldBlob(sessionID, buffer, i);
+  }
+}
+
+void TZDBDiskBlobManager::FreeAllBlobs(int32_t sessionID) {
+  if (!fieldManager_->HasBlobFields()) return;
+  const int32_t size =
+      std::max(recordManager_->RecordBufferSize, fieldManager_->FieldDefs().GetRecordSize());
+  TZDBMemBlock buffer(size, true);
+  TZDBRecordRequest request;
+  request.Mode = grmNext;
+  request.Bof = true;
+  request.Buffer = buffer.data();
+  for (;;) {
+    recordManager_->ReadRecord(sessionID, request);
+    if (request.Result != grrFound) break;
+    FreeRecordBlobs(sessionID, request.Buffer);
+  }
+  PageIndex.ClearTree(sessionID);
+}
+
+void TZDBDiskBlobManager::ReadToStream(int32_t sessionID, uint8_t* buffer, rtl::TStream& stream,
+                                       TZDBBLOBDescriptor& descriptor, int32_t fieldNo) {
+  if (GetBufferBit(fieldNo, buffer)) {
+    descriptor.BlockCount = 0;
+    descriptor.UncompressedSize = 0;
+    return;
+  }
+  TZDBBlobCacheEntry* entry = nullptr;
+  TZDBBlobReference ref;
+  GetBlobField(buffer, fieldNo, entry, ref);
+  if (entry == nullptr) {
+    LoadBlobIntoCache(sessionID, buffer, fieldNo);
+    GetBlobField(buffer, fieldNo, entry, ref);
+    if (entry == nullptr) throw EZDBException(20162, "Cannot read BLOB field value");
+  }
+  WriteEntryToStream(entry, stream);
+  descriptor.BlockCount = entry->BlockCount;
+  descriptor.UncompressedSize = entry->UncompressedSize;
+}
+
+void TZDBDiskBlobManager::WriteFromStream(uint8_t* buffer, int32_t fieldNo,
+                                          const TZDBCompressedBLOBStream& blob, rtl::TStream& inner,
+                                          bool modified) {
+  if (!modified) return;
+  FieldOffset(fieldNo);
+  // The new value is made whole before the old one goes.
+  TZDBBlobCacheEntry* entry = nullptr;
+  const uint32_t handle = Cache.Add(entry);
+  try {
+    FillEntryFromStream(*entry, blob, inner);
+  } catch (...) {
+    Cache.Remove(handle);
+    throw;
+  }
+  ReplaceCacheEntry(buffer, fieldNo, handle);
+  SetBufferBit(blob.Descriptor().UncompressedSize == 0, fieldNo, buffer);
+}
+
+void TZDBDiskBlobManager::ReadBlob(int32_t sessionID, uint8_t* buffer, uint8_t*& data,
+                                   TZDBBLOBInfo& info, int32_t fieldNo) {
+  data = nullptr;
+  info = {};
+  if (GetBufferBit(fieldNo, buffer)) return;
+  TZDBBlobCacheEntry* entry = nullptr;
+  TZDBBlobReference ref;
+  GetBlobField(buffer, fieldNo, entry, ref);
+  if (entry == nullptr) {
+    LoadBlobIntoCache(sessionID, buffer, fieldNo);
+    GetBlobField(buffer, fieldNo, entry, ref);
+    if (entry == nullptr) RaiseDamagedValue();
+  }
+  info.BlockCount = entry->BlockCount;
+  info.UncompressedSize = entry->UncompressedSize;
+  info.DataSize = entry->DataSize;
+  data = entry->Data;
+}
+
+void TZDBDiskBlobManager::WriteBlob(uint8_t* buffer, const uint8_t* data, const TZDBBLOBInfo& info,
+                                    int32_t fieldNo) {
+  FieldOffset(fieldNo);
+  if (info.DataSize > 0 && data == nullptr) throw EZDBException(20161, "Pointer is nil");
+  TZDBBlobCacheEntry* entry = nullptr;
+  const uint32_t handle = Cache.Add(entry);
+  try {
+    entry->AllocateData(info.DataSize);
+  } catch (...) {
+    Cache.Remove(handle);
+    throw;
+  }
+  if (info.DataSize > 0) std::memcpy(entry->Data, data, static_cast<size_t>(info.DataSize));
+  entry->BlockCount = info.BlockCount;
+  entry->UncompressedSize = info.UncompressedSize;
+  entry->Modified = true;
+  ReplaceCacheEntry(buffer, fieldNo, handle);
+  SetBufferBit(info.DataSize <= 0, fieldNo, buffer);
 }
 
 // ---- dispatch on the reference's ID ----
@@ -197,7 +404,7 @@ void TZDBDiskBlobManager::ReadSmallBlob(int32_t sessionID, TZDBBlobCacheEntry& e
   TZDBPageRef page =
       PageManager->GetPage(sessionID, ref.PageNo, TZDBCacheCheck::Validate, ptTableBlob);
   TZDBSmallBlobPage blobs(page.get());
-  TZDBBlobInfo info;
+  TZDBBLOBInfo info;
   const uint8_t* data = nullptr;
   if (!blobs.ReadBlob(ref.ID, info, data)) return;
   entry.AllocateData(info.DataSize);

@@ -40,13 +40,21 @@ class TStream;
 
 namespace zdb {
 
+class TZDBBaseFieldManager;
+class TZDBBaseRecordManager;
 class TZDBCompressedBLOBStream;
+class TZDBFieldDef;
 class TZDBPageManager;
 class TZDBPage;
+struct TZDBBLOBDescriptor;
 
 class TZDBDiskBlobManager {
  public:
-  explicit TZDBDiskBlobManager(TZDBPageManager* pageManager);
+  // The record manager walks the table's records when every value goes;
+  // the field manager gives the BLOB fields' places in record buffers.
+  // Either may be nullptr for work on stored values alone.
+  TZDBDiskBlobManager(TZDBPageManager* pageManager, TZDBBaseRecordManager* recordManager,
+                      const TZDBBaseFieldManager* fieldManager);
   TZDBDiskBlobManager(const TZDBDiskBlobManager&) = delete;
   TZDBDiskBlobManager& operator=(const TZDBDiskBlobManager&) = delete;
   // Reports cache entries left (20150) on the standard error stream; call
@@ -58,12 +66,64 @@ class TZDBDiskBlobManager {
 
   // The page index's empty root, made under the engine's session.
   void CreateStorage();
+  // When the table has BLOB fields: every value freed and the page index
+  // dropped.
+  void DropStorage(int32_t sessionID);
   // The root page number of the page index (Int32).
   void SaveToStream(rtl::TStream& stream);
   void LoadFromStream(rtl::TStream& stream);
 
   // Whether a value of size stored bytes is stored small.
   bool IsSmallBlobSize(int64_t size) const;
+
+  // ---- record buffers (fieldNo: a BLOB, MEMO or WIDEMEMO field, else
+  // 20171) ----
+
+  // The field's cache entry (nullptr for none) and reference.
+  void GetBlobField(const uint8_t* buffer, int32_t fieldNo, TZDBBlobCacheEntry*& entry,
+                    TZDBBlobReference& ref);
+  void SetBlobReference(uint8_t* buffer, int32_t fieldNo, const TZDBBlobReference& ref) const;
+  // A new empty entry that the field names from now on.
+  TZDBBlobCacheEntry& NewCacheEntry(uint8_t* buffer, int32_t fieldNo);
+  // Frees the entry the field names unless it is modified and not forced;
+  // the field then names none.
+  void FreeCacheEntry(uint8_t* buffer, int32_t fieldNo, bool force);
+  // FreeCacheEntry, nothing for a nullptr buffer.
+  void FreeCachedField(uint8_t* buffer, int32_t fieldNo, bool force);
+
+  // Reads the field's stored value into a new cache entry, unless it has
+  // one or no stored value.
+  void LoadBlobIntoCache(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
+  // Stores the field's modified value (before an insert or update): the new
+  // value first, then the old one freed; the buffer takes the new reference
+  // and the entry goes. Nothing for a value that is not modified.
+  void WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
+  void WriteRecordBlobs(int32_t sessionID, uint8_t* buffer);
+  // Frees the field's stored value (a record deleted); the buffer keeps
+  // its reference, a cache entry loses its modified mark. Nothing for NULL.
+  void FreeFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
+  void FreeRecordBlobs(int32_t sessionID, uint8_t* buffer);
+  // Frees the values of every record of the table and empties the page
+  // index (emptying and dropping a table).
+  void FreeAllBlobs(int32_t sessionID);
+
+  // The field's stored bytes appended to stream, with the block count and
+  // uncompressed size into descriptor (0 and 0 for a NULL field, whose
+  // stream stays empty); 20162 when a non-NULL field has no value.
+  void ReadToStream(int32_t sessionID, uint8_t* buffer, rtl::TStream& stream,
+                    TZDBBLOBDescriptor& descriptor, int32_t fieldNo);
+  // A BLOB stream closed after writing: the value blob holds, with inner
+  // its stored form, becomes the field's modified value (NULL when empty).
+  // Nothing when the stream was not modified.
+  void WriteFromStream(uint8_t* buffer, int32_t fieldNo, const TZDBCompressedBLOBStream& blob,
+                       rtl::TStream& inner, bool modified);
+  // The field's value: data is the cache's own block (nullptr for a NULL
+  // field, whose info is all 0); 20291 when a non-NULL field has no value.
+  void ReadBlob(int32_t sessionID, uint8_t* buffer, uint8_t*& data, TZDBBLOBInfo& info,
+                int32_t fieldNo);
+  // info.DataSize bytes of data become the field's modified value (NULL
+  // when there are none).
+  void WriteBlob(uint8_t* buffer, const uint8_t* data, const TZDBBLOBInfo& info, int32_t fieldNo);
 
   // ---- stored values ----
   // Reads the value ref names into entry (its description and a new Data
@@ -102,6 +162,12 @@ class TZDBDiskBlobManager {
   TZDBBlobCache Cache;
 
  private:
+  // The field's bytes in a record buffer (20171 for a field that is not a
+  // BLOB field).
+  int32_t FieldOffset(int32_t fieldNo) const;
+  // Points the field at a new entry and frees the one it named.
+  void ReplaceCacheEntry(uint8_t* buffer, int32_t fieldNo, uint32_t handle);
+
   struct LargeValue {
     TZDBLargeBlobHeader Header;
     TZDBBlobPageListLocator Locator;
@@ -130,6 +196,8 @@ class TZDBDiskBlobManager {
   std::vector<int32_t> pageList_;
   std::vector<int32_t> listPages_;
   std::vector<int32_t> sorted_;
+  TZDBBaseRecordManager* recordManager_;
+  const TZDBBaseFieldManager* fieldManager_;
 };
 
 }  // namespace zdb

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBScanCondition.h"
+#include "engine/storage/ZDBBlobInfo.h"
 #include "engine/storage/ZDBRecordID.h"
 #include "engine/storage/ZDBRecordRequest.h"
 
@@ -48,14 +49,6 @@ class TZDBMetaObjectDefs;
 class TZDBPageManager;
 class TZDBRecordBitmap;
 enum TZDBTableLockType : uint8_t;
-
-// The head of a stored BLOB value as ReadBLOB and WriteBLOB exchange it.
-struct TZDBBLOBInfo {
-  int32_t BlockCount = 0;
-  int64_t UncompressedSize = 0;
-  // Bytes of the stored (compressed) form.
-  int64_t DataSize = 0;
-};
 
 enum class TZDBTableKind : uint8_t {
   Disk,       // a table of a database file

@@ -38,7 +38,7 @@ TEST(TZDBSmallBlobPage, IDsStartAtTheCountAndSkipTakenOnes) {
   EXPECT_EQ(f.view.GetBlobCount(), 2);
 
   // Entries keep their order and bytes after a delete in the middle.
-  TZDBBlobInfo info;
+  TZDBBLOBInfo info;
   const uint8_t* data = nullptr;
   ASSERT_TRUE(f.view.ReadBlob(1, info, data));
   EXPECT_EQ(info.BlockCount, 7);
@@ -85,7 +85,7 @@ TEST(TZDBSmallBlobPage, AnEntryReachingPastThePageIsRefused) {
   f.Add(10, 1);
   f.Add(10, 2);
   StoreU64(f.page->GetData() + 2 + 6, 5000);  // first entry's DataSize
-  TZDBBlobInfo info;
+  TZDBBLOBInfo info;
   const uint8_t* data = nullptr;
   EXPECT_EQ(NativeErrorOf([&] { f.view.ReadBlob(1, info, data); }), 20291);
   EXPECT_EQ(NativeErrorOf([&] { f.view.EntriesEnd(); }), 20291);

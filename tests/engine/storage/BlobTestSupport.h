@@ -33,7 +33,7 @@ class BlobStoreTest : public DiskTest {
   void OpenStore(std::unique_ptr<TZDBDiskPageManager> pages) {
     blobs_.reset();
     pages_ = std::move(pages);
-    blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get());
+    blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get(), nullptr, nullptr);
     blobs_->CreateStorage();
     pages_->ApplyChanges(kEngineSessionID);
   }

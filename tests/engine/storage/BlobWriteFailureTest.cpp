@@ -83,7 +83,7 @@ TEST_F(BlobWriteFailureTest, AFailedReplaceLeavesNoPageReferencedAndFree) {
       pages_.reset();
       test::WriteWholeFile(path_, before);
       pages_ = Open().manager;
-      blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get());
+      blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get(), nullptr, nullptr);
       blobs_->PageIndex.SetRootPageNo(root);
 
       TZDBBlobCacheEntry entry;
@@ -104,7 +104,7 @@ TEST_F(BlobWriteFailureTest, AFailedReplaceLeavesNoPageReferencedAndFree) {
 
       auto r = Open();
       pages_ = std::move(r.manager);
-      blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get());
+      blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get(), nullptr, nullptr);
       blobs_->PageIndex.SetRootPageNo(root);
       ExpectValue(ref, completed ? c.to : c.from, completed ? 2 : 1);
       std::set<int32_t> expected = PagesOf(ref);
@@ -134,7 +134,7 @@ TEST(BlobWriteFailure, EveryPageTakenByAFailedReplaceIsGivenBack) {
     for (int nth = 1; !completed; ++nth) {
       SCOPED_TRACE(nth);
       MemoryStoragePageManager pages(4096);
-      TZDBDiskBlobManager blobs(&pages);
+      TZDBDiskBlobManager blobs(&pages, nullptr, nullptr);
       blobs.CreateStorage();
       pages.ApplyChanges(kEngineSessionID);
       TZDBBlobCacheEntry entry;

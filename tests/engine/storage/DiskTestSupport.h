@@ -81,7 +81,10 @@ class DiskTest : public ::testing::Test {
   // records that the extent was looked at once).
   std::vector<uint8_t> MapPages(int32_t pageSize = 4096) const {
     std::vector<uint8_t> maps = StoredPage(0, pageSize);
-    const std::vector<uint8_t> eam = StoredPage(1, pageSize);
+    std::vector<uint8_t> eam = StoredPage(1, pageSize);
+    // Not written yet: nothing in use.
+    maps.resize(static_cast<size_t>(pageSize));
+    eam.resize(static_cast<size_t>(pageSize));
     for (size_t i = kPageHeaderSize; i < eam.size(); ++i) maps.push_back(eam[i] & 0xAA);
     maps.erase(maps.begin(), maps.begin() + kPageHeaderSize);
     return maps;
