@@ -1,5 +1,8 @@
 #include "platform/report/Painter.h"
 
+#include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGlyphRun>
 #include <QImage>
@@ -7,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -162,19 +166,34 @@ bool SavePng(const TPage& page, const std::string& fileName, double zoom) {
 }
 
 void WritePdf(const TPageList& pages, const std::string& fileName, const AnsiString& title) {
-  QPdfWriter writer(FileNameToQ(fileName));
-  writer.setPageSize(QPageSize(QPageSize::Letter));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  writer.setResolution(96);
-  writer.setCreator(QStringLiteral("Tallyo"));
-  writer.setTitle(TextToQ(title));
-  QPainter painter;
-  if (!painter.begin(&writer)) throw EFCreateError("Cannot create file \"" + fileName + "\"");
-  for (size_t i = 0; i < pages.Pages.size(); ++i) {
-    if (i > 0) writer.newPage();
-    Render(pages.Pages[i], painter);
+  QFile file(FileNameToQ(fileName));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EFCreateError("Cannot create file \"" + fileName + "\"");
+  bool written = false;
+  {
+    QPdfWriter writer(&file);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(96);
+    writer.setCreator(QStringLiteral("Tallyo"));
+    writer.setTitle(TextToQ(title));
+    QPainter painter;
+    if (painter.begin(&writer)) {
+      for (size_t i = 0; i < pages.Pages.size(); ++i) {
+        if (i > 0) writer.newPage();
+        Render(pages.Pages[i], painter);
+      }
+      written = painter.end();
+    }
   }
-  if (!painter.end()) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+  // The writer does not report a failed write (a full disk): the file does.
+  written = written && file.flush() && file.error() == QFileDevice::NoError &&
+            (!QFileInfo(file).isFile() || ::fsync(file.handle()) == 0);
+  file.close();
+  if (written && file.error() == QFileDevice::NoError) return;
+  // A partial file is no PDF; a device (never a regular file) stays.
+  if (QFileInfo(file).isFile()) file.remove();
+  throw rtl::EWriteError("Cannot write file \"" + fileName + "\"");
 }
 
 }  // namespace report

@@ -24,8 +24,10 @@ void Render(const TPage& page, QPainter& painter);
 // inch); true when written.
 bool SavePng(const TPage& page, const std::string& fileName, double zoom = 1.0);
 
-// Writes the pages as a PDF file of Letter pages with the fonts embedded;
-// raises EFCreateError when the file cannot be written.
+// Writes the pages as a PDF file of Letter pages with the fonts embedded,
+// synced to the disk; raises EFCreateError when the file cannot be
+// created and rtl::EWriteError when it cannot be written whole (a full
+// disk), removing the partial file.
 void WritePdf(const TPageList& pages, const std::string& fileName, const AnsiString& title);
 
 }  // namespace report

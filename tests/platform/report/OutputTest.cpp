@@ -120,13 +120,25 @@ TEST_F(Output, TheSinkSendsPreviewAndPrintToNumberedPdfFiles) {
   EXPECT_TRUE(report::testing::Printed().empty());
 }
 
+// A file that cannot be made, and one that cannot be written whole (the
+// full device stands for a full disk), raise instead of leaving a bad PDF.
 TEST_F(Output, ExportToPdfReportsAFileItCannotWrite) {
   Listing listing("a");
-  try {
-    listing.b.report->ExportToPdf("/nonexistent-folder/x.pdf");
-    ADD_FAILURE() << "no exception";
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file \"/nonexistent-folder/x.pdf\"");
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  for (Case c :
+       {Case{"/nonexistent-folder/x.pdf", "Cannot create file \"/nonexistent-folder/x.pdf\""},
+        Case{"/dev/full", "Cannot write file \"/dev/full\""}}) {
+    SCOPED_TRACE(c.file);
+    if (std::string(c.file) == "/dev/full" && !std::filesystem::exists(c.file)) continue;
+    try {
+      listing.b.report->ExportToPdf(c.file);
+      ADD_FAILURE() << "no exception";
+    } catch (const rtl::EStreamError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
   }
 }
 
