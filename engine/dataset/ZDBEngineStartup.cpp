@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/foundation/ZDBStartup.h"
+#include "engine/sql/ZDBExprServices.h"
 #include "engine/storage/ZDBMemoryEngine.h"
 #include "engine/storage/ZDBOpenDatabases.h"
 #include "engine/storage/ZDBTemporaryEngine.h"
@@ -26,6 +27,7 @@ void ZDBMainFinalization() {
 void EngineStartup() {
   if (started) return;
   FoundationStartup();
+  InstallExpressionServices();
   ZDBMainInitialization();
   started = true;
 }
@@ -33,6 +35,7 @@ void EngineStartup() {
 void EngineShutdown() {
   if (!started) return;
   ZDBMainFinalization();
+  RemoveExpressionServices();
   FoundationShutdown();
   started = false;
 }

@@ -4,10 +4,12 @@
 // last engine object is gone.
 //
 // Start-up, in order: the foundation's process-wide objects
-// (FoundationStartup: string formats, ciphers, the memory manager), then
-// the engine-wide list of open databases with the built-in "MEMORY" and
-// "TEMP" databases. Shut-down frees every database still listed, the
-// built-in ones included, then the foundation's objects.
+// (FoundationStartup: string formats, ciphers, the memory manager), the
+// expression layer's services to storage (filters, searches, defaults),
+// then the engine-wide list of open databases with the built-in "MEMORY"
+// and "TEMP" databases. Shut-down frees every database still listed, the
+// built-in ones included, removes the expression services, then the
+// foundation's objects.
 #pragma once
 
 namespace zdb {

@@ -11,20 +11,6 @@ namespace {
 std::atomic<TZDBExpressionEvaluator*> gEvaluator{nullptr};
 }  // namespace
 
-TZDBExpression* TZDBExpressionEvaluator::ParseCondition(TZDBCursor*, std::string_view, bool, bool) {
-  throw EZDBException(30058, "Not implemented yet");
-}
-
-TZDBExpression* TZDBExpressionEvaluator::BuildKeyCondition(TZDBCursor*, std::string_view,
-                                                           const rtl::Variant&, bool, bool) {
-  throw EZDBException(30058, "Not implemented yet");
-}
-
-TZDBExpression* TZDBExpressionEvaluator::BuildFieldCondition(TZDBCursor*, std::string_view,
-                                                             const TZDBVariant&, uint8_t) {
-  throw EZDBException(30058, "Not implemented yet");
-}
-
 TZDBExpressionEvaluator* ExpressionEvaluator() {
   return gEvaluator.load(std::memory_order_acquire);
 }

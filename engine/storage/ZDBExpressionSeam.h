@@ -73,20 +73,6 @@ class TZDBExpressionEvaluator {
   virtual bool IsTrueFor(TZDBExpression& expression, const uint8_t* recordBuffer) = 0;
   // The condition has nothing left to test.
   virtual bool IsEmptyCondition(TZDBExpression& expression) = 0;
-
-  // Conditions a cursor searches with, bound to its fields; the caller owns
-  // the result (FreeExpression). An evaluator without them raises 30058.
-  // A filter text.
-  virtual TZDBExpression* ParseCondition(TZDBCursor* cursor, std::string_view text,
-                                         bool caseInsensitive, bool partialCompare);
-  // The fields (";"-separated) equal to the values (one value, or an array
-  // of as many).
-  virtual TZDBExpression* BuildKeyCondition(TZDBCursor* cursor, std::string_view fieldNames,
-                                            const rtl::Variant& keyValues, bool caseInsensitive,
-                                            bool partialKey);
-  // The field compared with value by the operator code op (1 "=" to 6 "<=").
-  virtual TZDBExpression* BuildFieldCondition(TZDBCursor* cursor, std::string_view fieldName,
-                                              const TZDBVariant& value, uint8_t op);
 };
 
 // The installed evaluator (not owned), or nullptr.

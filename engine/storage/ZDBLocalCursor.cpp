@@ -548,8 +548,8 @@ bool TZDBLocalCursor::ConstraintsSatisfied(bool isInsert) {
 
 void TZDBLocalCursor::SetFilter(std::string_view text, bool caseInsensitive, bool partialCompare) {
   FilterExpression.reset();
-  FilterExpression.reset(
-      RequireExpressionEvaluator().ParseCondition(this, text, caseInsensitive, partialCompare));
+  FilterExpression =
+      RequireExpressionEvaluator().ParseCondition(*this, text, caseInsensitive, partialCompare);
   ResetRecordBitmap();
 }
 
@@ -560,15 +560,15 @@ void TZDBLocalCursor::ClearFilter() {
 
 bool TZDBLocalCursor::Locate(std::string_view fieldNames, const rtl::Variant& keyValues,
                              bool caseInsensitive, bool partialKey) {
-  TZDBExpressionPtr condition(RequireExpressionEvaluator().BuildKeyCondition(
-      this, fieldNames, keyValues, caseInsensitive, partialKey));
+  const TZDBExpressionPtr condition = RequireExpressionEvaluator().BuildKeyCondition(
+      *this, fieldNames, keyValues, caseInsensitive, partialKey);
   return Table(10260).LocateRecord(*this, condition.get());
 }
 
 bool TZDBLocalCursor::LocateByValue(std::string_view fieldName, uint8_t op,
                                     const TZDBVariant& value) {
-  TZDBExpressionPtr condition(
-      RequireExpressionEvaluator().BuildFieldCondition(this, fieldName, value, op));
+  const TZDBExpressionPtr condition =
+      RequireExpressionEvaluator().BuildFieldCondition(*this, fieldName, value, op);
   return Table(10260).LocateRecord(*this, condition.get());
 }
 

@@ -186,6 +186,7 @@ class TZDBLocalCursor : public TZDBCursor {
   // 10118 bad field, 10119 no list, 10120 a nil entry.
   void CloseBLOB(int32_t fieldNo) override;
   void FreeBLOBs(bool onlyWritable) override;
+  TZDBTableData* GetTableData() const override { return TableData; }
 
   // ---- sessions and batches ----
 
@@ -230,9 +231,6 @@ class TZDBLocalCursor : public TZDBCursor {
   // Writes the stream's value back (modes 0 and 2), unlinks and releases
   // its owner, and frees it; the stream is out of BLOBStreams already.
   void CloseStream(TZDBLocalBLOBStream* stream);
-  // Runs the expression (owned here) as a search from the current
-  // position's order.
-  bool LocateWith(TZDBExpressionPtr condition);
 };
 
 }  // namespace zdb

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/ZDBDatabaseData.h"
 #include "engine/storage/ZDBLocalBLOBStream.h"
 #include "engine/storage/ZDBLocalCursor.h"
 #include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/ZDBRecordBuffer.h"
 #include "engine/storage/ZDBTableData.h"
 #include "engine/storage/ZDBTableLocks.h"
 

@@ -25,6 +25,14 @@ void TZDBProcessTableData::SetOwnedPageManager(std::unique_ptr<TZDBPageManager> 
   if (PageManager && DatabaseData) PageManager->SetSection(&DatabaseData->Section);
 }
 
+void TZDBProcessTableData::ApplySessionChanges(int32_t sessionID, bool) {
+  TZDBTableData::ApplySessionChanges(sessionID, false);
+}
+
+void TZDBProcessTableData::CancelSessionChanges(int32_t sessionID, bool) {
+  TZDBTableData::CancelSessionChanges(sessionID, false);
+}
+
 void TZDBProcessTableData::ApplyFor(TZDBCursor* cursor) {
   const bool inTransaction = cursor && cursor->Session && cursor->Session->InTransaction;
   ApplySessionChanges(SessionOf(cursor), inTransaction);

@@ -22,6 +22,11 @@ class TZDBProcessTableData : public TZDBTableData {
   TZDBProcessTableData(TZDBDatabaseData* databaseData, std::string tableName);
 
   bool KeepWhenUnused() const override { return true; }
+  // The session's page changes applied (dropped) inside a transaction too:
+  // these engines do not isolate transactions, their records are in place
+  // at once, and no commit of the database applies a table's own pages.
+  void ApplySessionChanges(int32_t sessionID, bool inTransaction) override;
+  void CancelSessionChanges(int32_t sessionID, bool inTransaction) override;
   // The base check (20017 while cursors are attached, unless force); then
   // the table is marked dropped unless force left cursors on it.
   void DropTable(TZDBCursor* cursor, bool force) override;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "engine/storage/ZDBLocalCursor.h"
 #include "engine/storage/ZDBLocalSession.h"
 #include "engine/storage/ZDBTableData.h"
+#include "platform/rtl/Variant.h"
 #include "tests/engine/storage/LocalCursorTestSupport.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 
@@ -493,6 +497,134 @@ TEST_F(LocalCursorTest, BLOBValuesCopyBetweenTables) {
   ASSERT_TRUE(copy.Next());
   EXPECT_EQ(copy.Text(1), "a");
   EXPECT_EQ(ReadAll(*copy->OpenBLOB(false, false, 3, bmRead, true)), "copied value");
+}
+
+TEST_F(LocalCursorTest, FiltersAndLocatesThroughTheCursor) {
+  OpenCursor items = Items();
+  for (int32_t id = 1; id <= 50; ++id) {
+    ASSERT_EQ(items.InsertItem(id, "name " + std::to_string(id % 5), id % 7), rcOK);
+  }
+  items->SetFilter("QTY > 3 AND NAME <> 'name 0'", false, false);
+  int64_t expected = 0;
+  for (int32_t id = 1; id <= 50; ++id) expected += id % 7 > 3 && id % 5 != 0;
+  EXPECT_EQ(items->GetRecordCount(), expected);
+  items->First();
+  while (items.Next()) EXPECT_GT(*items.Int(2), 3);
+  items->ClearFilter();
+  EXPECT_EQ(items->GetRecordCount(), 50);
+  EXPECT_EQ(NativeErrorOf([&] { items->SetFilter("  ", false, false); }), 30119);
+
+  // The first record in the cursor's order that matches, read.
+  items->First();
+  ASSERT_TRUE(items->Locate("NAME;QTY", rtl::VarArrayOf({"name 2", 0}), false, false));
+  EXPECT_EQ(*items.Int(0), 7);
+  EXPECT_FALSE(items->Locate("NAME;QTY", rtl::VarArrayOf({"name 2", 9}), false, false));
+  items->First();
+  EXPECT_TRUE(items->Locate("NAME", rtl::Variant("NAME 2"), true, false)) << "ci indexed";
+  items->DeleteIndex("ByName");
+  items->First();
+  EXPECT_TRUE(items->Locate("NAME", rtl::Variant("NAME 2"), true, false)) << "ci plain";
+  TZDBVariant six;
+  six.SetAsInteger(6);
+  items->First();
+  ASSERT_TRUE(items->LocateByValue("QTY", 1, six));
+  EXPECT_EQ(*items.Int(0), 6);
+}
+
+// The in-process databases do not isolate transactions: what a session
+// writes inside one is found by every session at once, and a commit leaves
+// no page change behind.
+TEST_F(LocalCursorTest, MemoryTablesWrittenInsideATransaction) {
+  OpenCursor items = Items();
+  TZDBLocalSession other;
+  Connect(other, "MEMORY");
+  OpenCursor reader = OpenTableCursor(other, "Items");
+  reader->SetIndexName("ByID");
+  session_.StartTransaction();
+  for (int32_t id = 1; id <= 300; ++id) ASSERT_EQ(items.InsertItem(id, "t", id), rcOK);
+  EXPECT_TRUE(reader.Seek(0, 250));
+  session_.Commit(false);
+  EXPECT_EQ(reader->GetRecordCount(), 300);
+  EXPECT_TRUE(reader.Seek(0, 300));
+}
+
+// 10,000 rows written, changed and deleted through the cursor only, held
+// against a model: counts, key searches on both indexes and ranges agree.
+TEST_F(LocalCursorTest, TenThousandRowsAgreeWithAModel) {
+  OpenCursor items = Items();
+  std::map<int32_t, std::pair<std::string, int32_t>> model;
+  std::mt19937 random(11);
+  const auto nameOf = [](int32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "n%05d", n);
+    return std::string(text);
+  };
+  std::vector<int32_t> ids(10000);
+  std::iota(ids.begin(), ids.end(), 1);
+  std::shuffle(ids.begin(), ids.end(), random);
+  for (const int32_t id : ids) {
+    const int32_t qty = static_cast<int32_t>(random() % 1000);
+    ASSERT_EQ(items.InsertItem(id, nameOf(static_cast<int32_t>(random() % 3000)), qty), rcOK);
+    model[id] = {items.Text(1), qty};
+  }
+  items->SetIndexName("ByID");
+  // A tenth changed (their names move in the name index), a tenth deleted.
+  for (int32_t round = 0; round < 1000; ++round) {
+    const int32_t id = 1 + static_cast<int32_t>(random() % 10000);
+    if (!model.count(id)) continue;
+    ASSERT_TRUE(items.Seek(0, id));
+    if (round % 2 == 0) {
+      items.KeepOld();
+      const std::string name = nameOf(static_cast<int32_t>(random() % 3000));
+      items.SetText(1, name);
+      items->EditRecord();
+      items->PostRecord(false);
+      ASSERT_EQ(items->ResultCode, rcOK);
+      model[id].first = name;
+    } else {
+      items->DeleteRecord();
+      ASSERT_EQ(items->ResultCode, rcOK);
+      model.erase(id);
+    }
+  }
+  EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
+  for (int32_t id = 0; id <= 10001; id += 7) {
+    ASSERT_EQ(items.Seek(0, id), model.count(id) == 1) << id;
+    if (model.count(id)) {
+      EXPECT_EQ(items.Text(1), model[id].first);
+      EXPECT_EQ(*items.Int(2), model[id].second);
+    }
+  }
+  // Ranges of the name index, bounds in and out.
+  items->SetIndexName("ByName");
+  std::vector<uint8_t> low(items->RecordBufferSize), high(items->RecordBufferSize);
+  for (int32_t round = 0; round < 20; ++round) {
+    const int32_t from = static_cast<int32_t>(random() % 3000);
+    const int32_t to = from + static_cast<int32_t>(random() % 200);
+    const bool lowOut = round % 2 == 1;
+    const bool highOut = round % 3 == 1;
+    std::copy_n(items.TextKey(1, nameOf(from)), low.size(), low.begin());
+    std::copy_n(items.TextKey(1, nameOf(to)), high.size(), high.begin());
+    items->SetRange(low.data(), high.data(), 1, 1, lowOut, highOut);
+    std::multiset<std::string> expected;
+    for (const auto& [id, row] : model) {
+      const bool above = lowOut ? row.first > nameOf(from) : row.first >= nameOf(from);
+      const bool below = highOut ? row.first < nameOf(to) : row.first <= nameOf(to);
+      if (above && below) expected.insert(row.first);
+    }
+    EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(expected.size()));
+    std::multiset<std::string> seen;
+    std::string last;
+    items->First();
+    while (items.Next()) {
+      EXPECT_LE(last, items.Text(1));
+      last = items.Text(1);
+      seen.insert(last);
+    }
+    EXPECT_EQ(seen, expected) << nameOf(from) << ".." << nameOf(to);
+  }
+  items->CancelRange();
+  EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
 }
 
 }  // namespace
