@@ -21,7 +21,7 @@ TDataSet::~TDataSet() {
     // should have closed the dataset. Nothing more can be released here.
     std::fprintf(stderr, "dataset %s destroyed while open\n", Name().c_str());
   }
-  while (!dataSources_.empty()) dataSources_.back()->SetDataSet(nullptr);
+  while (TDataSource* s = dataSources_.Last()) s->SetDataSet(nullptr);
   // Default fields are owned (and destroyed) as components; persistent ones
   // belong to their owners. Neither may reach back into this dataset.
   for (TField* f : fields_) f->dataSet_ = nullptr;
@@ -324,7 +324,15 @@ void TDataSet::CheckRequiredFields() {
 // ---- Steps with a base behaviour
 
 void TDataSet::MoveToBufferRecord(char* buffer) {
-  std::vector<uint8_t> bookmark(static_cast<size_t>(std::max(bookmarkSize_, 1)));
+  // Called for each record a window fetches past one that the cursor left:
+  // bookmarks are a few bytes, kept on the stack.
+  alignas(8) uint8_t small[32];
+  if (bookmarkSize_ <= static_cast<int>(sizeof small)) {
+    ReadBookmark(buffer, small);
+    MoveToBookmark(small);
+    return;
+  }
+  std::vector<uint8_t> bookmark(static_cast<size_t>(bookmarkSize_));
   ReadBookmark(buffer, bookmark.data());
   MoveToBookmark(bookmark.data());
 }
@@ -399,8 +407,9 @@ void TDataSet::ClearBuffers() {
 
 void TDataSet::UpdateBufferCount() {
   int needed = 1;
-  for (TDataSource* s : dataSources_)
-    for (TDataLink* link : s->links_) needed = std::max(needed, link->BufferCount());
+  dataSources_.ForEach([&](TDataSource* s) {
+    s->links_.ForEach([&](TDataLink* link) { needed = std::max(needed, link->BufferCount()); });
+  });
   if (active_) SetBufferCount(needed);
 }
 
@@ -816,8 +825,7 @@ void TDataSet::HandleDataEvent(TDataEvent event, intptr_t info) {
 }
 
 void TDataSet::NotifyDataSources(TDataEvent event, intptr_t info) {
-  std::vector<TDataSource*> sources = dataSources_;
-  for (TDataSource* s : sources) s->NotifyLinks(event, info);
+  dataSources_.ForEach([&](TDataSource* s) { s->NotifyLinks(event, info); });
 }
 
 void TDataSet::EnableControls() {
@@ -829,12 +837,11 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {
-  dataSources_.push_back(source);
+  dataSources_.Add(source);
 }
 
 void TDataSet::RemoveDataSource(TDataSource* source) {
-  dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), source),
-                     dataSources_.end());
+  dataSources_.Remove(source);
 }
 
 bool TDataSet::IsLinkedTo(const TDataSource* source) const {

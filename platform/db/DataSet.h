@@ -123,6 +123,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/FieldDefs.h"
+#include "platform/db/NoticeList.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/Stream.h"
@@ -450,7 +451,7 @@ class TDataSet : public rtl::TComponent {
 
   TFields fields_;
   TFieldDefs fieldDefs_;
-  std::vector<TDataSource*> dataSources_;
+  TNoticeList<TDataSource> dataSources_;
   std::vector<char*> buffers_;  // bufferCount_ + 1 while open; the last is the spare
   int bufferCount_ = 0;
   int recordCount_ = 0;

@@ -10,7 +10,7 @@ TDataSource::TDataSource(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
 TDataSource::~TDataSource() {
   SetDataSet(nullptr);
-  while (!links_.empty()) links_.back()->SetDataSource(nullptr);
+  while (TDataLink* link = links_.Last()) link->SetDataSource(nullptr);
 }
 
 void TDataSource::SetDataSet(TDataSet* dataSet) {
@@ -35,8 +35,7 @@ void TDataSource::UpdateState() {
   TDataSetState state = (enabled_ && dataSet_) ? dataSet_->State() : dsInactive;
   if (state == state_) return;
   state_ = state;
-  std::vector<TDataLink*> links = links_;
-  for (TDataLink* link : links) link->UpdateState();
+  links_.ForEach([](TDataLink* link) { link->UpdateState(); });
 }
 
 void TDataSource::NotifyLinks(TDataEvent event, intptr_t info) {
@@ -45,9 +44,7 @@ void TDataSource::NotifyLinks(TDataEvent event, intptr_t info) {
     return;
   }
   if (state_ == dsInactive) return;
-  std::vector<TDataLink*> links = links_;
-  for (TDataLink* link : links)
-    if (std::find(links_.begin(), links_.end(), link) != links_.end()) link->DataEvent(event, info);
+  links_.ForEach([&](TDataLink* link) { link->DataEvent(event, info); });
 }
 
 void TDataSource::Edit() {
@@ -66,12 +63,12 @@ bool TDataSource::IsLinkedTo(const TDataSet* dataSet) const {
 }
 
 void TDataSource::AddLink(TDataLink* link) {
-  links_.push_back(link);
+  links_.Add(link);
   if (dataSet_) dataSet_->UpdateBufferCount();
 }
 
 void TDataSource::RemoveLink(TDataLink* link) {
-  links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+  links_.Remove(link);
   if (dataSet_) dataSet_->UpdateBufferCount();
 }
 

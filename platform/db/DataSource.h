@@ -48,7 +48,7 @@ class TDataSource : public rtl::TComponent {
   void RemoveLink(TDataLink* link);
 
   TDataSet* dataSet_ = nullptr;
-  std::vector<TDataLink*> links_;
+  TNoticeList<TDataLink> links_;
   TDataSetState state_ = dsInactive;
   bool autoEdit_ = true;
   bool enabled_ = true;

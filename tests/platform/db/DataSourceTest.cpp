@@ -2,7 +2,10 @@
 // sizes, what the links hear, disabled controls, master and detail.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DataSource.h"
@@ -195,6 +198,53 @@ TEST(DataLinks, FreeingEitherSideDetaches) {
   ds.reset();
   EXPECT_EQ(source.DataSet(), nullptr);
   EXPECT_FALSE(link.Active());
+}
+
+// A link that runs a step when it hears of a move.
+class ActingLink : public RecordingLink {
+ public:
+  std::function<void()> onScroll;
+
+ protected:
+  void DataSetScrolled(int distance) override {
+    RecordingLink::DataSetScrolled(distance);
+    if (auto step = std::exchange(onScroll, nullptr)) step();
+  }
+};
+
+TEST(DataLinks, LinksThatLeaveOrJoinWhileANoticeGoesRound) {
+  // The first link frees the second and the third and adds a fourth, and
+  // frees the data source of a fifth, while the dataset tells them of a move.
+  auto ds = MakeItems(3);
+  TDataSource source(nullptr);
+  source.SetDataSet(ds.get());
+  ActingLink first;
+  auto second = std::make_unique<RecordingLink>();
+  auto third = std::make_unique<RecordingLink>();
+  RecordingLink fourth;
+  auto otherSource = std::make_unique<TDataSource>(nullptr);
+  otherSource->SetDataSet(ds.get());
+  RecordingLink fifth;
+  for (TDataLink* link : {static_cast<TDataLink*>(&first), static_cast<TDataLink*>(second.get()),
+                          static_cast<TDataLink*>(third.get())})
+    link->SetDataSource(&source);
+  fifth.SetDataSource(otherSource.get());
+  first.onScroll = [&] {
+    second.reset();
+    third.reset();
+    fourth.SetDataSource(&source);
+    otherSource.reset();
+  };
+  first.Take();
+  fifth.Take();
+  ds->Next();
+  EXPECT_EQ(first.Take(), "check scrolled1 ");
+  EXPECT_EQ(fourth.Take(), "active ") << "a link that joins hears the next notice";
+  EXPECT_EQ(fifth.Take(), "check inactive ") << "its source left the dataset's list";
+  ds->Next();
+  EXPECT_EQ(first.Take(), "check scrolled1 ");
+  EXPECT_EQ(fourth.Take(), "check scrolled1 ");
+  EXPECT_EQ(fifth.Take(), "");
 }
 
 // A dataset that follows a master through a master link, as a table does.
