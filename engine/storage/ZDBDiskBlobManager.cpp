@@ -136,6 +136,17 @@ void TZDBDiskBlobManager::LoadBlobIntoCache(int32_t sessionID, uint8_t* buffer, 
   }
 }
 
+TZDBBlobCacheEntry* TZDBDiskBlobManager::CachedValue(int32_t sessionID, uint8_t* buffer,
+                                                     int32_t fieldNo) {
+  TZDBBlobCacheEntry* entry = nullptr;
+  TZDBBlobReference ref;
+  GetBlobField(buffer, fieldNo, entry, ref);
+  if (entry != nullptr) return entry;
+  LoadBlobIntoCache(sessionID, buffer, fieldNo);
+  GetBlobField(buffer, fieldNo, entry, ref);
+  return entry;
+}
+
 void TZDBDiskBlobManager::WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo) {
   TZDBBlobCacheEntry* entry = nullptr;
   TZDBBlobReference ref;
@@ -194,14 +205,8 @@ void TZDBDiskBlobManager::ReadToStream(int32_t sessionID, uint8_t* buffer, rtl::
     descriptor.UncompressedSize = 0;
     return;
   }
-  TZDBBlobCacheEntry* entry = nullptr;
-  TZDBBlobReference ref;
-  GetBlobField(buffer, fieldNo, entry, ref);
-  if (entry == nullptr) {
-    LoadBlobIntoCache(sessionID, buffer, fieldNo);
-    GetBlobField(buffer, fieldNo, entry, ref);
-    if (entry == nullptr) throw EZDBException(20162, "Cannot read BLOB field value");
-  }
+  const TZDBBlobCacheEntry* entry = CachedValue(sessionID, buffer, fieldNo);
+  if (entry == nullptr) throw EZDBException(20162, "Cannot read BLOB field value");
   WriteEntryToStream(entry, stream);
   descriptor.BlockCount = entry->BlockCount;
   descriptor.UncompressedSize = entry->UncompressedSize;
@@ -230,14 +235,8 @@ void TZDBDiskBlobManager::ReadBlob(int32_t sessionID, uint8_t* buffer, uint8_t*&
   data = nullptr;
   info = {};
   if (GetBufferBit(fieldNo, buffer)) return;
-  TZDBBlobCacheEntry* entry = nullptr;
-  TZDBBlobReference ref;
-  GetBlobField(buffer, fieldNo, entry, ref);
-  if (entry == nullptr) {
-    LoadBlobIntoCache(sessionID, buffer, fieldNo);
-    GetBlobField(buffer, fieldNo, entry, ref);
-    if (entry == nullptr) RaiseDamagedValue();
-  }
+  const TZDBBlobCacheEntry* entry = CachedValue(sessionID, buffer, fieldNo);
+  if (entry == nullptr) RaiseDamagedValue();
   info.BlockCount = entry->BlockCount;
   info.UncompressedSize = entry->UncompressedSize;
   info.DataSize = entry->DataSize;

@@ -165,6 +165,9 @@ class TZDBDiskBlobManager {
   // The field's bytes in a record buffer (20171 for a field that is not a
   // BLOB field).
   int32_t FieldOffset(int32_t fieldNo) const;
+  // The field's cache entry, read into the cache when it has none; nullptr
+  // when there is no stored value either.
+  TZDBBlobCacheEntry* CachedValue(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
   // Points the field at a new entry and frees the one it named.
   void ReplaceCacheEntry(uint8_t* buffer, int32_t fieldNo, uint32_t handle);
 

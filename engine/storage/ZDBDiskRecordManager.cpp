@@ -179,6 +179,16 @@ void TZDBDiskRecordManager::Deliver(const TZDBSmallRecordPage& view, const TZDBR
   request.Result = grrFound;
 }
 
+TZDBRecordID TZDBDiskRecordManager::EdgeOf(const TZDBSmallRecordPage& view, bool first) {
+  TZDBRecordID id;
+  if (first) {
+    view.GetFirstRecordID(id);
+  } else {
+    view.GetLastRecordID(id);
+  }
+  return id;
+}
+
 void TZDBDiskRecordManager::ReadEdge(int32_t sessionID, bool first, TZDBRecordRequest& request) {
   request.Result = grrNotFound;
   int32_t pageNo = -1;
@@ -189,63 +199,37 @@ void TZDBDiskRecordManager::ReadEdge(int32_t sessionID, bool first, TZDBRecordRe
   TZDBPageRef page = GetAnyPage(sessionID, pageNo);
   if (!IsPageOfTable(*page)) return;
   TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
-  TZDBRecordID id;
-  if (first) {
-    view.GetFirstRecordID(id);
-  } else {
-    view.GetLastRecordID(id);
-  }
-  Deliver(view, id, request, first ? 20146 : 20148);
+  Deliver(view, EdgeOf(view, first), request, first ? 20146 : 20148);
 }
 
-void TZDBDiskRecordManager::ReadNext(int32_t sessionID, TZDBRecordRequest& request) {
-  request.Result = grrAfterLast;
-  const int32_t pageNo = request.RecordID.PageNo;
-  {
-    TZDBPageRef page = GetAnyPage(sessionID, pageNo);
-    if (!IsPageOfTable(*page)) return;
-    TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
-    TZDBRecordID id = request.RecordID;
-    if (view.GetNextRecordID(id)) {
-      Deliver(view, id, request, 20145);
-      return;
-    }
-  }
-  int32_t nextPageNo = -1;
-  if (!PageIndex.GetNeighbourPage(sessionID, pageNo, true, nextPageNo)) return;
-  TZDBPageRef page = GetRecordPage(sessionID, nextPageNo);
-  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
-  TZDBRecordID id;
-  view.GetFirstRecordID(id);
-  Deliver(view, id, request, 20146);
-}
-
-void TZDBDiskRecordManager::ReadPrior(int32_t sessionID, TZDBRecordRequest& request) {
+void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordRequest& request) {
   const int32_t pageNo = request.RecordID.PageNo;
   {
     TZDBPageRef page = GetAnyPage(sessionID, pageNo);
     if (!IsPageOfTable(*page)) {
-      // The page left the table: the walk backwards starts again from the
-      // end.
+      // The page left the table: a step forward ends, a step back starts
+      // again from the end.
       page.Reset();
-      ReadEdge(sessionID, false, request);
+      if (next) {
+        request.Result = grrAfterLast;
+      } else {
+        ReadEdge(sessionID, false, request);
+      }
       return;
     }
-    request.Result = grrBeforeFirst;
+    request.Result = next ? grrAfterLast : grrBeforeFirst;
     TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
     TZDBRecordID id = request.RecordID;
-    if (view.GetPriorRecordID(id)) {
-      Deliver(view, id, request, 20147);
+    if (next ? view.GetNextRecordID(id) : view.GetPriorRecordID(id)) {
+      Deliver(view, id, request, next ? 20145 : 20147);
       return;
     }
   }
-  int32_t priorPageNo = -1;
-  if (!PageIndex.GetNeighbourPage(sessionID, pageNo, false, priorPageNo)) return;
-  TZDBPageRef page = GetRecordPage(sessionID, priorPageNo);
+  int32_t neighbour = -1;
+  if (!PageIndex.GetNeighbourPage(sessionID, pageNo, next, neighbour)) return;
+  TZDBPageRef page = GetRecordPage(sessionID, neighbour);
   TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
-  TZDBRecordID id;
-  view.GetLastRecordID(id);
-  Deliver(view, id, request, 20148);
+  Deliver(view, EdgeOf(view, next), request, next ? 20146 : 20148);
 }
 
 void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& request) {
@@ -280,10 +264,8 @@ void TZDBDiskRecordManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& req
   }
   switch (request.Mode) {
     case grmNext:
-      ReadNext(sessionID, request);
-      break;
     case grmPrior:
-      ReadPrior(sessionID, request);
+      ReadStep(sessionID, request.Mode == grmNext, request);
       break;
     default:
       ReadCurrent(sessionID, request);

@@ -115,8 +115,10 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   // The first (last) record of the table from the index: BOF + grmNext,
   // EOF + grmPrior.
   void ReadEdge(int32_t sessionID, bool first, TZDBRecordRequest& request);
-  void ReadNext(int32_t sessionID, TZDBRecordRequest& request);
-  void ReadPrior(int32_t sessionID, TZDBRecordRequest& request);
+  // grmNext (next) or grmPrior from request.RecordID.
+  void ReadStep(int32_t sessionID, bool next, TZDBRecordRequest& request);
+  // The first or last record of a page; 20143 / 20144 on an empty one.
+  static TZDBRecordID EdgeOf(const TZDBSmallRecordPage& view, bool first);
   void ReadCurrent(int32_t sessionID, TZDBRecordRequest& request);
 
   TZDBDiskPageManager* pageManager_;

@@ -2,8 +2,6 @@
 // the file layer set to end it at its nth write, then the parent reopens the
 // file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/os/File.h"
 #include "tests/engine/storage/DiskTestSupport.h"
@@ -18,26 +16,15 @@ class CommitCrashTest : public DiskTest {
   // Runs the commit under test in a child that ends at its nth write,
   // keeping `keep` bytes of it; the child's exit status.
   int CommitInChild(int nth, int32_t keep) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int status = 1;
-      try {
-        auto r = Open();
-        SetFirst(*r.manager, 2, 20);
-        SetFirst(*r.manager, 3, 30);
-        r.manager->RemovePage(0, 4);
-        NewPage(*r.manager, 60);
-        os::TFileFaults::CrashAtWrite(nth, keep);
-        r.manager->ApplyChanges(0);
-        status = 0;
-      } catch (...) {
-        status = 2;
-      }
-      ::_exit(status);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::RunInChild([&] {
+      auto r = Open();
+      SetFirst(*r.manager, 2, 20);
+      SetFirst(*r.manager, 3, 30);
+      r.manager->RemovePage(0, 4);
+      NewPage(*r.manager, 60);
+      os::TFileFaults::CrashAtWrite(nth, keep);
+      r.manager->ApplyChanges(0);
+    });
   }
 };
 

@@ -167,6 +167,7 @@ TEST_F(ReadRecordTest, EveryModeFromEveryStart) {
       EXPECT_EQ(Read(mode, a0, bof, eof).Result, grrAfterLast);
     }
   }
+  EXPECT_EQ(records_->GetRecordNoLimit(kSession), 1);
 }
 
 TEST_F(ReadRecordTest, ThePhysicalPositionsCountOnlyRecordsInUse) {

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -15,6 +19,25 @@
 #include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb::test {
+
+// Runs body in a forked child; the child's exit status: 0 when body
+// returned, 2 when it raised, the file layer's crash code when a crash point
+// ended it (-1 for any other end).
+inline int RunInChild(const std::function<void()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int status = 0;
+    try {
+      body();
+    } catch (...) {
+      status = 2;
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class DiskTest : public ::testing::Test {
  protected:

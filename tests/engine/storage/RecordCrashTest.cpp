@@ -6,8 +6,6 @@
 // from before or from after the commit, never a mix and never a record that
 // was deleted before.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -80,23 +78,12 @@ class RecordCrashTest : public RecordStoreTest {
 
   // Runs the commit in a child that ends at its nth write; its exit status.
   int CommitInChild(int nth) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      int status = 1;
-      try {
-        OpenBefore();
-        Change();
-        os::TFileFaults::CrashAtWrite(nth, 0);
-        Commit();
-        status = 0;
-      } catch (...) {
-        status = 2;
-      }
-      ::_exit(status);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunInChild([&] {
+      OpenBefore();
+      Change();
+      os::TFileFaults::CrashAtWrite(nth, 0);
+      Commit();
+    });
   }
 
   RecordModel before_;
