@@ -36,7 +36,7 @@ rtl::TManualClock& Clock() {
 }
 
 void ReadPages(zdb::TZDBDiskPageManager& m) {
-  int32_t total = m.GetHeader()->TotalPageCount;
+  int32_t total = m.GetHeader().TotalPageCount;
   for (int32_t p = 0; p < total && p < 64; ++p) {
     try {
       m.GetPage(0, p, zdb::TZDBCacheCheck::Validate, zdb::kAnyPageType).Reset();
@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool needsRepair = false;
   try {
     zdb::TZDBDiskPageManager m;
-    bool readOnly = true, multiUser = false;
-    m.OpenDatabase(path, {}, readOnly, needsRepair, false, multiUser);
+    needsRepair = m.OpenDatabase(path, {}, {.ReadOnly = true}).NeedsRepair;
     m.GetNextObjectID();
     ReadPages(m);
     m.CloseDatabase();
@@ -70,11 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   try {
     zdb::TZDBDiskPageManager m;
-    bool readOnly = false, multiUser = false;
-    m.OpenDatabase(path, {}, readOnly, needsRepair, true, multiUser);
+    m.OpenDatabase(path, {}, {.Exclusive = true});
     // Growth steps of a whole extent of very large pages would only test
     // the disk.
-    if (int64_t{m.PageSize()} * m.GetHeader()->PagesPerExtent > (1 << 20)) return 0;
+    if (int64_t{m.PageSize()} * m.GetHeader().PagesPerExtent > (1 << 20)) return 0;
     ReadPages(m);
     int32_t first = -1;
     for (int i = 0; i < 3; ++i) {

@@ -155,15 +155,18 @@ int64_t TZDBMemoryStream::Seek(int64_t offset, rtl::TSeekOrigin origin) {
 TZDBFileStream::TZDBFileStream(const std::string& fileName, bool deleteOnClose, uint16_t mode)
     : fileName_(fileName), mode_(mode), deleteOnClose_(deleteOnClose) {
   if (mode == fmCreate) {
-    if (!file_.Open(fileName, os::faReadWrite, os::fsNone, os::TFileDisposition::CreateAlways) ||
+    if (!file_.Open(fileName, os::TFileAccess::ReadWrite, os::TFileShare::None,
+                    os::TFileDisposition::CreateAlways) ||
         (deleteOnClose && !file_.RemoveName())) {
       throw EZDBException::CreateFmt(10104, "Cannot create file. FileName = %s", fileName);
     }
     return;
   }
-  static constexpr uint8_t kAccess[] = {os::faRead, os::faWrite, os::faReadWrite};
-  static constexpr uint8_t kShare[] = {os::fsNone, os::fsNone, os::fsRead, os::fsWrite,
-                                       os::fsReadWrite};
+  static constexpr os::TFileAccess kAccess[] = {os::TFileAccess::Read, os::TFileAccess::Write,
+                                                os::TFileAccess::ReadWrite};
+  static constexpr os::TFileShare kShare[] = {os::TFileShare::None, os::TFileShare::None,
+                                              os::TFileShare::Read, os::TFileShare::Write,
+                                              os::TFileShare::ReadWrite};
   unsigned access = mode & 3u, share = (mode & 0xF0u) >> 4;
   if (access >= std::size(kAccess) || share >= std::size(kShare) ||
       !file_.Open(fileName, kAccess[access], kShare[share], os::TFileDisposition::OpenExisting)) {

@@ -200,14 +200,11 @@ void TZDBBTreePage::RemoveChildEntry(int32_t sessionID, TZDBKeyPath& path, bool 
 
 // ---- shared controller operations ----
 
-int32_t TZDBBTreePageController::FindInPage(bool fullCompare, int32_t sessionID, int32_t mode,
-                                            int32_t& result, int32_t start, const uint8_t* value,
-                                            const uint8_t* key) {
+TZDBFindResult TZDBBTreePageController::FindInPage(TZDBKeyCompareMode compare, int32_t sessionID,
+                                                   TZDBFindMode mode, int32_t start,
+                                                   const uint8_t* value, const uint8_t* key) {
   const int32_t n = page_->EntryCount();
-  if (n == 0) {
-    result = kFindEmpty;
-    return 0;
-  }
+  if (n == 0) return {0, TZDBFindOutcome::Empty};
   TZDBBTreeKeyRef& keyRef = *page_->KeyRef;
   // Entries are fixed-size: address them from the first one.
   const uint8_t* first = page_->EntryKey(0);
@@ -217,7 +214,7 @@ int32_t TZDBBTreePageController::FindInPage(bool fullCompare, int32_t sessionID,
   // inner entries carry page numbers instead.
   const bool leaf = page_->IsLeaf() != 0;
   TZDBKeyComparison how;
-  how.Mode = fullCompare ? TZDBKeyCompareMode::FullValues : TZDBKeyCompareMode::KeptBytes;
+  how.Mode = compare;
   how.SessionID = sessionID;
   auto compareAt = [&](int32_t i) {
     const uint8_t* entry = first + i * entrySize;
@@ -231,7 +228,7 @@ int32_t TZDBBTreePageController::FindInPage(bool fullCompare, int32_t sessionID,
   while (lo <= hi) {
     mid = lo + (hi - lo) / 2;
     int32_t c = compareAt(mid);
-    if (c == 0 && value != nullptr) c = CompareWithEntry(fullCompare, sessionID, key, value, mid);
+    if (c == 0 && value != nullptr) c = CompareWithEntry(sessionID, key, value, mid);
     if (c < 0) {
       hi = mid - 1;
     } else if (c > 0) {
@@ -241,18 +238,14 @@ int32_t TZDBBTreePageController::FindInPage(bool fullCompare, int32_t sessionID,
       break;
     }
   }
-  if (!found) {
-    result = kFindNotFound;
-    return lo;
-  }
-  result = kFindFound;
+  if (!found) return {lo, TZDBFindOutcome::NotFound};
   int32_t pos = mid;
-  if (mode == kFindFirst) {
+  if (mode == TZDBFindMode::First) {
     while (pos - 1 >= start && compareAt(pos - 1) == 0) --pos;
-  } else if (mode == kFindLast) {
+  } else if (mode == TZDBFindMode::Last) {
     while (pos + 1 <= n - 1 && compareAt(pos + 1) == 0) ++pos;
   }
-  return pos;
+  return {pos, TZDBFindOutcome::Found};
 }
 
 void TZDBBTreePageController::InsertEntryAt(const uint8_t* key, const uint8_t* value, int32_t i) {
@@ -343,9 +336,10 @@ int32_t TZDBBTreePageController::FindExactEntry(int32_t sessionID, const uint8_t
     }
     return -1;
   }
-  int32_t result;
-  int32_t i = FindInPage(true, sessionID, kFindFirst, result, 0, value, key);
-  if (result != kFindFound) return -1;
+  const TZDBFindResult first =
+      FindInPage(TZDBKeyCompareMode::FullValues, sessionID, TZDBFindMode::First, 0, value, key);
+  if (!first.Found()) return -1;
+  int32_t i = first.Position;
   if (value == nullptr) return i;
   TZDBBTreeKeyRef& keyRef = *page_->KeyRef;
   while (i < n) {
@@ -583,15 +577,16 @@ void TZDBBTreePageController::Rebalance(int32_t sessionID, TZDBKeyPath& path) {
 
 // ---- leaf controller ----
 
-int32_t TZDBBTreeLeafController::CompareWithEntry(bool, int32_t, const uint8_t*,
-                                                  const uint8_t* value, int32_t entryNo) {
+int32_t TZDBBTreeLeafController::CompareWithEntry(int32_t, const uint8_t*, const uint8_t* value,
+                                                  int32_t entryNo) {
   return CompareEntryValues(value, page_->EntryValue(entryNo), page_->KeyRef->ValueSize);
 }
 
 void TZDBBTreeLeafController::Insert(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
                                      const uint8_t* value) {
-  int32_t result;
-  const int32_t pos = FindInPage(true, sessionID, kFindAny, result, 0, value, key);
+  const int32_t pos =
+      FindInPage(TZDBKeyCompareMode::FullValues, sessionID, TZDBFindMode::Any, 0, value, key)
+          .Position;
   InsertEntryAt(key, value, pos);
   if (IsOverflow()) {
     SplitOrTakeBack(sessionID, path, pos);
@@ -659,39 +654,40 @@ bool TZDBBTreeLeafController::FindByCondition(int32_t sessionID, bool forward, T
   const int32_t n = page_->EntryCount();
   if (n == 0) return false;
   int32_t entry = -1;
-  int32_t result = 0;
-  auto find = [&](int32_t mode) {
-    return FindInPage(true, sessionID, mode, result, 0, nullptr, key);
+  TZDBFindResult found;
+  auto find = [&](TZDBFindMode mode) {
+    found = FindInPage(TZDBKeyCompareMode::FullValues, sessionID, mode, 0, nullptr, key);
+    return found.Position;
   };
   if (kind == skNone || key == nullptr) {
     entry = forward ? 0 : n - 1;
   } else {
     switch (kind) {
       case skEqual: {
-        const int32_t pos = find(forward ? kFindFirst : kFindLast);
-        if (result == kFindFound) entry = pos;
+        const int32_t pos = find(forward ? TZDBFindMode::First : TZDBFindMode::Last);
+        if (found.Found()) entry = pos;
         break;
       }
       case skLess: {
         // Entries before the first equal one (or the insertion point) are less.
-        const int32_t last = find(kFindFirst) - 1;
+        const int32_t last = find(TZDBFindMode::First) - 1;
         if (last >= 0) entry = forward ? 0 : last;
         break;
       }
       case skGreater: {
-        int32_t first = find(kFindLast);
-        if (result == kFindFound) ++first;
+        int32_t first = find(TZDBFindMode::Last);
+        if (found.Found()) ++first;
         if (first < n) entry = forward ? first : n - 1;
         break;
       }
       case skLessOrEqual: {
-        int32_t last = find(kFindLast);
-        if (result != kFindFound) --last;
+        int32_t last = find(TZDBFindMode::Last);
+        if (!found.Found()) --last;
         if (last >= 0) entry = forward ? 0 : last;
         break;
       }
       case skGreaterOrEqual: {
-        const int32_t first = find(kFindFirst);
+        const int32_t first = find(TZDBFindMode::First);
         if (first < n) entry = forward ? first : n - 1;
         break;
       }
@@ -714,7 +710,7 @@ int32_t TZDBBTreeNodeController::ChildAt(int32_t i) const {
   return child;
 }
 
-int32_t TZDBBTreeNodeController::CompareWithEntry(bool, int32_t sessionID, const uint8_t* key,
+int32_t TZDBBTreeNodeController::CompareWithEntry(int32_t sessionID, const uint8_t* key,
                                                   const uint8_t* value, int32_t entryNo) {
   TZDBBTreeKeyRef& keyRef = *page_->KeyRef;
   TZDBBTreePage child(page_->PageManager, &keyRef);
@@ -732,9 +728,9 @@ void TZDBBTreeNodeController::Insert(int32_t sessionID, const uint8_t* key, TZDB
                                      const uint8_t* value) {
   const int32_t n = page_->EntryCount();
   if (n == 0) page_->IntegrityError(0);
-  int32_t result;
-  const int32_t pos = FindInPage(false, sessionID, kFindAny, result, 1, value, key);
-  const int32_t entry = result == kFindNotFound ? pos - 1 : pos;
+  const int32_t entry =
+      FindInPage(TZDBKeyCompareMode::KeptBytes, sessionID, TZDBFindMode::Any, 1, value, key)
+          .ChildEntry();
   const int32_t childPageNo = ChildAt(entry);
   path.Push(page_->GetPageNo(), entry, n);
   TZDBBTreePage child(page_->PageManager, page_->KeyRef);
@@ -747,9 +743,9 @@ bool TZDBBTreeNodeController::Delete(int32_t sessionID, const uint8_t* key, TZDB
   if (key == nullptr) throw EZDBException(20024, "Internal index error");
   const int32_t n = page_->EntryCount();
   if (n == 0) page_->IntegrityError(0);
-  int32_t result;
-  const int32_t pos = FindInPage(false, sessionID, kFindAny, result, 1, value, key);
-  const int32_t entry = result == kFindNotFound ? pos - 1 : pos;
+  const int32_t entry =
+      FindInPage(TZDBKeyCompareMode::KeptBytes, sessionID, TZDBFindMode::Any, 1, value, key)
+          .ChildEntry();
   const int32_t childPageNo = ChildAt(entry);
   path.Push(page_->GetPageNo(), entry, n);
   TZDBBTreePage child(page_->PageManager, page_->KeyRef);
@@ -830,59 +826,49 @@ void TZDBBTreeNodeController::CheckIntegrity(int32_t sessionID, TZDBKeyPath& pat
   (void)edgeKey;
 }
 
-void TZDBBTreeNodeController::ChildRange(int32_t sessionID, TZDBScanKind kind, const uint8_t* key,
-                                         int32_t& low, int32_t& high) {
+TZDBBTreeNodeController::ChildSpan TZDBBTreeNodeController::ChildRange(int32_t sessionID,
+                                                                       TZDBScanKind kind,
+                                                                       const uint8_t* key) {
   const int32_t n = page_->EntryCount();
-  low = 0;
-  high = n - 1;
-  if (key == nullptr || kind == skNone) return;
+  int32_t low = 0;
+  int32_t high = n - 1;
+  if (key == nullptr || kind == skNone) return {low, high};
   // With cut columns an inner comparison without full keys may call equal
   // what is not; the ranges then take every child such keys may reach.
   const bool cut = page_->KeyRef->KeySize != page_->KeyRef->FullKeySize;
-  int32_t result;
-  auto find = [&](int32_t mode) {
-    return FindInPage(false, sessionID, mode, result, 1, nullptr, key);
+  auto find = [&](TZDBFindMode mode) {
+    return FindInPage(TZDBKeyCompareMode::KeptBytes, sessionID, mode, 1, nullptr, key);
   };
   switch (kind) {
     case skEqual: {
-      const int32_t first = find(kFindFirst);
-      if (result == kFindFound) {
-        low = std::max(first - 1, 0);
-        high = find(kFindLast);
+      const TZDBFindResult first = find(TZDBFindMode::First);
+      if (first.Found()) {
+        low = std::max(first.Position - 1, 0);
+        high = find(TZDBFindMode::Last).Position;
       } else {
-        low = high = first - 1;
+        low = high = first.Position - 1;
       }
       break;
     }
     case skLess: {
-      const int32_t first = find(kFindFirst);
-      const bool found = result == kFindFound;
-      high = first - 1;
-      if (cut && found) high = find(kFindLast);
+      const TZDBFindResult first = find(TZDBFindMode::First);
+      high = first.Position - 1;
+      if (cut && first.Found()) high = find(TZDBFindMode::Last).Position;
       break;
     }
-    case skGreater: {
-      if (cut) {
-        low = find(kFindFirst) - 1;
-      } else {
-        const int32_t last = find(kFindLast);
-        low = result == kFindNotFound ? last - 1 : last;
-      }
+    case skGreater:
+      low = cut ? find(TZDBFindMode::First).Position - 1 : find(TZDBFindMode::Last).ChildEntry();
       break;
-    }
-    case skLessOrEqual: {
-      const int32_t last = find(kFindLast);
-      high = result == kFindNotFound ? last - 1 : last;
+    case skLessOrEqual:
+      high = find(TZDBFindMode::Last).ChildEntry();
       break;
-    }
     case skGreaterOrEqual:
-      low = find(kFindFirst) - 1;
+      low = find(TZDBFindMode::First).Position - 1;
       break;
     default:
       break;
   }
-  low = std::max(low, 0);
-  high = std::min(high, n - 1);
+  return {std::max(low, 0), std::min(high, n - 1)};
 }
 
 bool TZDBBTreeNodeController::FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
@@ -905,13 +891,15 @@ bool TZDBBTreeNodeController::FindEntry(int32_t sessionID, const uint8_t* key, T
   int32_t high = n - 1;
   int32_t placed = -1;
   if (key != nullptr) {
-    ChildRange(sessionID, skEqual, key, low, high);
+    const ChildSpan range = ChildRange(sessionID, skEqual, key);
+    low = range.Low;
+    high = range.High;
     if (value != nullptr) {
       // The child an insertion of this entry would choose holds it in a
       // sound tree; the others of the range are the fallback.
-      int32_t result;
-      const int32_t pos = FindInPage(false, sessionID, kFindAny, result, 1, value, key);
-      placed = result == kFindNotFound ? pos - 1 : pos;
+      placed =
+          FindInPage(TZDBKeyCompareMode::KeptBytes, sessionID, TZDBFindMode::Any, 1, value, key)
+              .ChildEntry();
       if (tryChild(placed)) return true;
     }
   }
@@ -946,9 +934,7 @@ bool TZDBBTreeNodeController::FindByCondition(int32_t sessionID, bool forward, T
                                               TZDBBTreeVisits& visits) {
   const int32_t n = page_->EntryCount();
   if (n == 0) return false;
-  int32_t low;
-  int32_t high;
-  ChildRange(sessionID, kind, key, low, high);
+  const auto [low, high] = ChildRange(sessionID, kind, key);
   const int32_t pageNo = page_->GetPageNo();
   const int32_t step = forward ? 1 : -1;
   for (int32_t i = forward ? low : high; forward ? i <= high : i >= low; i += step) {

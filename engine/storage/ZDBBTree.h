@@ -53,14 +53,24 @@ class TZDBBTreePage;
 
 inline constexpr int32_t kBTreeNodeHeaderSize = 18;
 
-// FindInPage results.
-enum : int32_t {
-  kFindFound = 1,     // position of an equal entry
-  kFindNotFound = 2,  // the insertion point
-  kFindEmpty = 5,     // the page has no entries
+// Which of several equal entries FindInPage stops on.
+enum class TZDBFindMode : uint8_t { First, Last, Any };
+// What FindInPage found at its position.
+enum class TZDBFindOutcome : uint8_t {
+  Found,     // an equal entry
+  NotFound,  // the insertion point
+  Empty,     // the page has no entries (position 0)
 };
-// FindInPage modes: the first or last of equal entries, or any.
-enum : int32_t { kFindFirst = 0, kFindLast = 1, kFindAny = 2 };
+struct TZDBFindResult {
+  int32_t Position = 0;
+  TZDBFindOutcome Outcome = TZDBFindOutcome::Empty;
+  bool Found() const { return Outcome == TZDBFindOutcome::Found; }
+  // The entry of an inner page whose child a key belongs to: the one before
+  // the insertion point, or the equal one.
+  int32_t ChildEntry() const {
+    return Outcome == TZDBFindOutcome::NotFound ? Position - 1 : Position;
+  }
+};
 
 // The pages one walk over a tree (a search, a check, freeing) has entered.
 // In a sound tree every page but the root has one parent, so that no walk
@@ -88,8 +98,9 @@ class TZDBBTreePageController {
   TZDBBTreePageController& operator=(const TZDBBTreePageController&) = delete;
   virtual ~TZDBBTreePageController() = default;
 
-  virtual int32_t CompareWithEntry(bool fullCompare, int32_t sessionID, const uint8_t* key,
-                                   const uint8_t* value, int32_t entryNo) = 0;
+  // Orders entries of equal keys by value.
+  virtual int32_t CompareWithEntry(int32_t sessionID, const uint8_t* key, const uint8_t* value,
+                                   int32_t entryNo) = 0;
   virtual void Insert(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
                       const uint8_t* value) = 0;
   virtual bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
@@ -118,9 +129,10 @@ class TZDBBTreePageController {
     return GetEdge(sessionID, false, key, value);
   }
 
-  // Binary search over entries start .. EntryCount - 1 (see kFind...).
-  int32_t FindInPage(bool fullCompare, int32_t sessionID, int32_t mode, int32_t& result,
-                     int32_t start, const uint8_t* value, const uint8_t* key);
+  // Binary search over entries start .. EntryCount - 1 for key (and, among
+  // equal keys, value when given).
+  TZDBFindResult FindInPage(TZDBKeyCompareMode compare, int32_t sessionID, TZDBFindMode mode,
+                            int32_t start, const uint8_t* value, const uint8_t* key);
   // Inserts at i (key nullptr: a zero key); the buffer grows by one entry
   // first when the page is full, for the split that follows.
   void InsertEntryAt(const uint8_t* key, const uint8_t* value, int32_t i);
@@ -161,8 +173,8 @@ class TZDBBTreeLeafController : public TZDBBTreePageController {
  public:
   using TZDBBTreePageController::TZDBBTreePageController;
 
-  int32_t CompareWithEntry(bool fullCompare, int32_t sessionID, const uint8_t* key,
-                           const uint8_t* value, int32_t entryNo) override;
+  int32_t CompareWithEntry(int32_t sessionID, const uint8_t* key, const uint8_t* value,
+                           int32_t entryNo) override;
   void Insert(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
               const uint8_t* value) override;
   bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
@@ -183,8 +195,8 @@ class TZDBBTreeNodeController : public TZDBBTreePageController {
 
   // Equal keys are placed by the first entry of the child's subtree, so
   // that duplicates find their record id's place.
-  int32_t CompareWithEntry(bool fullCompare, int32_t sessionID, const uint8_t* key,
-                           const uint8_t* value, int32_t entryNo) override;
+  int32_t CompareWithEntry(int32_t sessionID, const uint8_t* key, const uint8_t* value,
+                           int32_t entryNo) override;
   void Insert(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
               const uint8_t* value) override;
   bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
@@ -211,8 +223,11 @@ class TZDBBTreeNodeController : public TZDBBTreePageController {
   // The child page of entry i; 20028 for a number that cannot be a page.
   int32_t ChildAt(int32_t i) const;
   // The children Low .. High that may hold entries for kind and key.
-  void ChildRange(int32_t sessionID, TZDBScanKind kind, const uint8_t* key, int32_t& low,
-                  int32_t& high);
+  struct ChildSpan {
+    int32_t Low;
+    int32_t High;
+  };
+  ChildSpan ChildRange(int32_t sessionID, TZDBScanKind kind, const uint8_t* key);
   // Sets the key of entry i of the page at the path's level to key.
   void SetKeyAtLevel(int32_t sessionID, const TZDBKeyPathLevel& level, const uint8_t* key);
   // While the root is an inner page with one entry, its child takes its

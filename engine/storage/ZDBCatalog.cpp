@@ -200,6 +200,10 @@ void TZDBTableListFile::RenameTable(std::string_view oldName, std::string_view n
 
 void TZDBTableListFile::GetTableNames(std::vector<std::string>& names) {
   Load();
+  TableNames(names);
+}
+
+void TZDBTableListFile::TableNames(std::vector<std::string>& names) const {
   names.clear();
   names.reserve(Records.size());
   for (const auto& r : Records) names.push_back(r.TableName);

@@ -123,6 +123,8 @@ class TZDBTableListFile {
   bool TableExists(std::string_view name) const { return IndexOf(name) != -1; }
   // Reloads the list, then the names in stored order.
   void GetTableNames(std::vector<std::string>& names);
+  // The names of the list as loaded, in stored order.
+  void TableNames(std::vector<std::string>& names) const;
 
   TZDBPageManager* PageManager;
   std::unique_ptr<TZDBInternalDBTransactedAccessFile> File;

@@ -71,46 +71,34 @@ void TZDBDatabaseFile::CreateFile(const std::string& fileName) {
   // someone has open is refused by the create below.
   if (os::FileExists(fileName)) os::DeleteFile(fileName);
   fileName_ = fileName;
-  accessMode_ = 1;
-  shareMode_ = 0;
-  if (!file_.Open(fileName, os::faReadWrite, os::fsNone, os::TFileDisposition::CreateAlways)) {
+  accessMode_ = os::TFileAccess::ReadWrite;
+  shareMode_ = os::TFileShare::None;
+  if (!file_.Open(fileName, os::TFileAccess::ReadWrite, os::TFileShare::None,
+                  os::TFileDisposition::CreateAlways)) {
     lastError_ = file_.LastError();
     RaiseSystemError(30361, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s");
   }
   isOpen_ = true;
 }
 
-void TZDBDatabaseFile::OpenFile(const std::string& fileName, uint8_t accessMode,
-                                uint8_t shareMode) {
+void TZDBDatabaseFile::OpenFile(const std::string& fileName, os::TFileAccess accessMode,
+                                os::TFileShare shareMode) {
   CheckClosed("OpenFile");
   fileName_ = fileName;
   accessMode_ = accessMode;
   shareMode_ = shareMode;
-  uint8_t access;
-  switch (accessMode) {
-    case 0:
-      access = os::faRead;
-      break;
-    case 1:
-      access = os::faReadWrite;
-      break;
-    default:
-      throw EZDBException::CreateFmt(30366, "Unknown Access mode: '%d'", accessMode);
+  // A database file is read, or read and written; others may share reading
+  // and writing, reading only, or nothing.
+  if (accessMode != os::TFileAccess::Read && accessMode != os::TFileAccess::ReadWrite) {
+    throw EZDBException::CreateFmt(30366, "Unknown Access mode: '%d'",
+                                   static_cast<int32_t>(accessMode));
   }
-  uint8_t share;
-  switch (shareMode) {
-    case 0:
-      share = os::fsNone;
-      break;
-    case 1:
-      share = os::fsReadWrite;
-      break;
-    case 2:
-      share = os::fsRead;
-      break;
-    default:
-      throw EZDBException::CreateFmt(30367, "Unknown Share mode: '%d'", shareMode);
+  if (shareMode == os::TFileShare::Write) {
+    throw EZDBException::CreateFmt(30367, "Unknown Share mode: '%d'",
+                                   static_cast<int32_t>(shareMode));
   }
+  const os::TFileAccess access = accessMode;
+  const os::TFileShare share = shareMode;
   if (!file_.Open(fileName, access, share, os::TFileDisposition::OpenExisting)) {
     lastError_ = file_.LastError();
     RaiseSystemError(30364, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s");

@@ -44,9 +44,9 @@ class TZDBDatabaseFile {
   // Replaces any file of that name with an empty one, open for reading and
   // writing, exclusively.
   void CreateFile(const std::string& fileName);
-  // accessMode: 0 read only, 1 read and write. shareMode: 0 exclusive,
-  // 1 others may read and write, 2 others may read.
-  void OpenFile(const std::string& fileName, uint8_t accessMode, uint8_t shareMode);
+  // accessMode Read or ReadWrite (else 30366); shareMode None (exclusive),
+  // ReadWrite or Read (else 30367).
+  void OpenFile(const std::string& fileName, os::TFileAccess accessMode, os::TFileShare shareMode);
   void CloseFile();
   // A nesting count around OpenFile/CloseFile with the stored settings.
   void OpenIfClosed();
@@ -87,8 +87,8 @@ class TZDBDatabaseFile {
   bool FindHeaderOffset(int64_t& offset);
 
   const std::string& FileName() const { return fileName_; }
-  uint8_t AccessMode() const { return accessMode_; }
-  uint8_t ShareMode() const { return shareMode_; }
+  os::TFileAccess AccessMode() const { return accessMode_; }
+  os::TFileShare ShareMode() const { return shareMode_; }
   bool IsOpen() const { return isOpen_; }
   int32_t OpenCount() const { return openCount_; }
   bool LockingFailed() const { return lockingFailed_; }
@@ -108,8 +108,8 @@ class TZDBDatabaseFile {
 
   os::TFile file_;
   std::string fileName_;
-  uint8_t accessMode_ = 1;
-  uint8_t shareMode_ = 0;
+  os::TFileAccess accessMode_ = os::TFileAccess::ReadWrite;
+  os::TFileShare shareMode_ = os::TFileShare::None;
   bool isOpen_ = false;
   int32_t openCount_ = 0;
   bool lockingFailed_ = false;

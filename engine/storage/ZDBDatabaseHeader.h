@@ -69,6 +69,11 @@ struct TZDBDatabaseFileHeader {
   void Encode(uint8_t* out) const;
   void Decode(const uint8_t* in);
   bool HasSignature() const;
+  // Counts a file can have: no page in use at or beyond the page count
+  // (LastUsedPageNo -1 and TotalPageCount 0 in a new file).
+  bool HasPossibleCounts() const {
+    return TotalPageCount >= 0 && LastUsedPageNo >= -1 && LastUsedPageNo < TotalPageCount;
+  }
   // The signature bytes as text, up to the first zero byte.
   std::string SignatureText() const;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/ZDBDiskPageManager.h"
 #include "engine/storage/ZDBFreeSpaceManager.h"
@@ -45,11 +46,15 @@ void TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session, bool exclu
     PageManager = diskPageManager_.get();
     MultiUser = session->MultiUser;
     // The open may turn the file read-only and the mode single-user.
-    diskPageManager_->OpenDatabase(DatabaseName, Password, ReadOnly, needsRepair, exclusive,
-                                   MultiUser);
-    Password = *diskPageManager_->GetPasswordRecord();
-    PageSize = diskPageManager_->GetHeader()->PageSize;
-    PagesPerExtent = diskPageManager_->GetHeader()->PagesPerExtent;
+    const TZDBOpenResult opened = diskPageManager_->OpenDatabase(
+        DatabaseName, Password,
+        {.ReadOnly = ReadOnly, .Exclusive = exclusive, .MultiUser = MultiUser});
+    ReadOnly = opened.ReadOnly;
+    MultiUser = opened.MultiUser;
+    needsRepair = opened.NeedsRepair;
+    Password = diskPageManager_->GetPasswordRecord();
+    PageSize = diskPageManager_->GetHeader().PageSize;
+    PagesPerExtent = diskPageManager_->GetHeader().PagesPerExtent;
 
     SystemDirectory = std::make_unique<TZDBSystemDirectory>(PageManager);
     SystemDirectory->Load();
@@ -58,7 +63,17 @@ void TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session, bool exclu
     MaxConnections = ActiveSessions->Slots;
     TableList = std::make_unique<TZDBTableListFile>(PageManager);
     TableList->Open(SystemDirectory->FindEntry(kTableListEntry));
-    TableList->Load();
+    try {
+      ReadTableList(*TableList);
+    } catch (const EZDBException&) {
+      // A commit cut short may have left the table list torn (a first page
+      // that links to one never written). The file connects all the same,
+      // so that its repair can be offered; the list is read again, and
+      // fails again, when it is next used. The system directory and the
+      // sessions file are written once, with the database: no commit can
+      // tear them.
+      if (!needsRepair) throw;
+    }
     LockManager =
         std::make_unique<TZDBDatabaseTableLockManager>(MaxConnections, diskPageManager_.get());
   } catch (...) {
@@ -179,7 +194,25 @@ void TZDBDiskDatabaseData::FlushBuffers() {
 
 void TZDBDiskDatabaseData::GetTableNames(std::vector<std::string>& names) {
   Guard section(Section);
-  OpenTableList(20129).GetTableNames(names);
+  TZDBTableListFile& list = OpenTableList(20129);
+  ReadTableList(list);
+  list.TableNames(names);
+}
+
+void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
+  if (!MultiUser) {
+    list.Load();
+    return;
+  }
+  // Another process may be committing a change of the list: its pages are
+  // written one by one, under the database write lock. Read under that
+  // lock, the list is always one that some commit wrote whole.
+  TZDBDiskPageManager& manager = *diskPageManager_;
+  TZDBByteLockGuard lock(manager, &TZDBDiskPageManager::LockWrite,
+                         &TZDBDiskPageManager::UnlockWrite, manager.LockRetry());
+  if (!lock.Held()) throw EZDBException(20236, "Database is locked");
+  list.Load();
+  lock.Release();
 }
 
 TZDBTableData* TZDBDiskDatabaseData::CreateTableData(TZDBCursor&) {
@@ -201,7 +234,7 @@ void TZDBDiskDatabaseData::AddTable(int32_t tableID, std::string_view name,
                                     int32_t locksFirstPage) {
   Guard section(Section);
   TZDBTableListFile& list = OpenTableList(20129);
-  if (MultiUser) list.Load();
+  if (MultiUser) ReadTableList(list);
   list.AddTable(tableID, name, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
   list.Save();
 }
@@ -211,14 +244,14 @@ void TZDBDiskDatabaseData::FindTable(std::string_view name, int32_t& tableID,
                                      int32_t& locksFirstPage) {
   Guard section(Section);
   TZDBTableListFile& list = OpenTableList(20129);
-  if (MultiUser) list.Load();
+  if (MultiUser) ReadTableList(list);
   list.FindTable(name, tableID, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
 }
 
 void TZDBDiskDatabaseData::DeleteTable(std::string_view name) {
   Guard section(Section);
   TZDBTableListFile& list = OpenTableList(20130);
-  if (MultiUser) list.Load();
+  if (MultiUser) ReadTableList(list);
   list.DeleteTable(name);
   list.Save();
 }
@@ -226,7 +259,7 @@ void TZDBDiskDatabaseData::DeleteTable(std::string_view name) {
 void TZDBDiskDatabaseData::RenameTable(std::string_view oldName, std::string_view newName) {
   Guard section(Section);
   TZDBTableListFile& list = OpenTableList(20131);
-  if (MultiUser) list.Load();
+  if (MultiUser) ReadTableList(list);
   list.RenameTable(oldName, newName);
   list.Save();
 }
@@ -253,14 +286,14 @@ void TZDBDiskDatabaseData::TruncateFreePages() {
 
 bool TZDBDiskDatabaseData::GetRepairMode() {
   Guard section(Section);
-  return diskPageManager_ && diskPageManager_->FreeSpaceManager &&
-         diskPageManager_->FreeSpaceManager->RepairMode;
+  return diskPageManager_ && diskPageManager_->FreeSpaceManager() &&
+         diskPageManager_->FreeSpaceManager()->RepairMode();
 }
 
 void TZDBDiskDatabaseData::SetRepairMode(bool value) {
   Guard section(Section);
-  if (diskPageManager_ && diskPageManager_->FreeSpaceManager) {
-    diskPageManager_->FreeSpaceManager->RepairMode = value;
+  if (diskPageManager_ && diskPageManager_->FreeSpaceManager()) {
+    diskPageManager_->FreeSpaceManager()->SetRepairMode(value);
   }
 }
 

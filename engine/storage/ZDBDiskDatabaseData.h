@@ -60,12 +60,13 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   void CloseDatabaseData();
   bool IsOpen() const { return diskPageManager_ != nullptr; }
 
-  TZDBPassword* GetPasswordRecord() { return &Password; }
+  const TZDBPassword& GetPasswordRecord() const { return Password; }
   bool IsEncrypted();
   TZDBDiskPageManager* DiskPageManager() const { return diskPageManager_.get(); }
 
   // The table list, saved after each change. In multi-user mode each first
-  // reads the list again: another process may have changed it.
+  // reads the list again, under the database write lock: another process
+  // may have changed it, or be changing it.
   void AddTable(int32_t tableID, std::string_view name, int32_t metaDataFirstPage,
                 int32_t mostUpdatedFirstPage, int32_t locksFirstPage);
   void FindTable(std::string_view name, int32_t& tableID, int32_t& metaDataFirstPage,
@@ -98,6 +99,9 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
 
  private:
   TZDBTableListFile& OpenTableList(int32_t nativeError);
+  // Reads the table list again; in multi-user mode under the database write
+  // lock (20236 when it cannot be had).
+  void ReadTableList(TZDBTableListFile& list);
   TZDBDiskPageManager& OpenPageManager(int32_t nativeError);
 
   std::unique_ptr<TZDBDiskPageManager> diskPageManager_;

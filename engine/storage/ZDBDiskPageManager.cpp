@@ -22,10 +22,6 @@ namespace zdb {
 namespace {
 
 constexpr const char* kNotOpened = "Error - database file is not opened.";
-constexpr uint8_t kAccessRead = 0;
-constexpr uint8_t kAccessReadWrite = 1;
-constexpr uint8_t kShareNone = 0;
-constexpr uint8_t kShareReadWrite = 1;
 
 [[noreturn]] void RaiseInvalidFormat() {
   throw EZDBException(20237, "Invalid database format");
@@ -41,7 +37,7 @@ bool ValidGeometry(int32_t pageSize, int32_t pagesPerExtent) {
 
 }  // namespace
 
-TZDBDiskPageManager::TZDBDiskPageManager() : DatabaseFile(std::make_unique<TZDBDatabaseFile>()) {}
+TZDBDiskPageManager::TZDBDiskPageManager() : file_(std::make_unique<TZDBDatabaseFile>()) {}
 
 TZDBDiskPageManager::~TZDBDiskPageManager() {
   try {
@@ -57,19 +53,27 @@ void TZDBDiskPageManager::SetPageSize(int32_t pageSize) {
 }
 
 bool TZDBDiskPageManager::IsOpen() const {
-  return DatabaseFile->IsOpen();
+  return file_->IsOpen();
 }
 
 void TZDBDiskPageManager::CheckOpen(int32_t nativeError) const {
-  if (!DatabaseFile->IsOpen()) throw EZDBException(nativeError, kNotOpened);
+  if (!file_->IsOpen()) throw EZDBException(nativeError, kNotOpened);
 }
 
 bool TZDBDiskPageManager::IsWritable() const {
-  return DatabaseFile->IsOpen() && DatabaseFile->AccessMode() == kAccessReadWrite;
+  return file_->IsOpen() && file_->AccessMode() == os::TFileAccess::ReadWrite;
 }
 
 bool TZDBDiskPageManager::IsMapPage(int32_t pageNo) const {
-  return FreeSpaceManager && FreeSpaceManager->IsMapPage(pageNo);
+  return freeSpace_ && freeSpace_->IsMapPage(pageNo);
+}
+
+void TZDBDiskPageManager::PlaceHeader(int64_t headerOffset) {
+  headerOffset_ = headerOffset;
+  encryptionHeaderOffset_ = headerOffset + TZDBDatabaseFileHeader::kSize;
+  lockHeaderOffset_ = encryptionHeaderOffset_ + TZDBDatabaseEncryptionHeader::kSize;
+  nextObjectIDOffset_ = lockHeaderOffset_ + TZDBDatabaseLockHeader::kSize;
+  firstPageOffset_ = nextObjectIDOffset_ + 4;
 }
 
 // ---------------------------------------------------------------------------
@@ -77,7 +81,7 @@ bool TZDBDiskPageManager::IsMapPage(int32_t pageNo) const {
 
 void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDBPassword& password,
                                          int16_t pageSize, uint16_t pagesPerExtent) {
-  if (DatabaseFile->IsOpen()) {
+  if (file_->IsOpen()) {
     throw EZDBException::CreateFmt(10461, "Error - database file %s is in use.", fileName);
   }
   if (!ValidGeometry(pageSize, pagesPerExtent)) RaiseInvalidFormat();
@@ -89,41 +93,37 @@ void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDB
   }
 
   SetPageSize(pageSize);
-  Password = password;
+  password_ = password;
   pageKeys_.Clear();
-  Header = TZDBDatabaseFileHeader();
-  EncryptionHeader = TZDBDatabaseEncryptionHeader();
-  LockHeader = TZDBDatabaseLockHeader();
-  HeaderOffset = 0;
-  EncryptionHeaderOffset = TZDBDatabaseFileHeader::kSize;
-  LockHeaderOffset = EncryptionHeaderOffset + TZDBDatabaseEncryptionHeader::kSize;
-  NextObjectIDOffset = LockHeaderOffset + TZDBDatabaseLockHeader::kSize;
-  FirstPageOffset = NextObjectIDOffset + 4;
+  header_ = TZDBDatabaseFileHeader();
+  encryptionHeader_ = TZDBDatabaseEncryptionHeader();
+  lockHeader_ = TZDBDatabaseLockHeader();
+  PlaceHeader(0);
   SetMultiUser(false);
 
-  Header.Encrypted = encrypted ? 0xFF : 0;
-  Header.PageSize = pageSize;
-  Header.PagesPerExtent = pagesPerExtent;
+  header_.Encrypted = encrypted ? 0xFF : 0;
+  header_.PageSize = pageSize;
+  header_.PagesPerExtent = pagesPerExtent;
   if (encrypted) {
-    EncryptionHeader.CryptoAlgorithm = password.CryptoAlgorithm;
-    for (uint8_t& b : EncryptionHeader.CheckBlock) b = static_cast<uint8_t>(Random(255));
-    EncryptionHeader.CheckCRC =
-        UpdateCRC32(0, EncryptionHeader.CheckBlock, TZDBDatabaseEncryptionHeader::kCheckBlockSize);
+    encryptionHeader_.CryptoAlgorithm = password.CryptoAlgorithm;
+    for (uint8_t& b : encryptionHeader_.CheckBlock) b = static_cast<uint8_t>(Random(255));
+    encryptionHeader_.CheckCRC =
+        UpdateCRC32(0, encryptionHeader_.CheckBlock, TZDBDatabaseEncryptionHeader::kCheckBlockSize);
     // A check block that could not be enciphered would make the file
     // unopenable with any password: refuse before the file exists.
-    if (!EncryptPageData(password.CryptoAlgorithm, EncryptionHeader.CheckBlock,
+    if (!EncryptPageData(password.CryptoAlgorithm, encryptionHeader_.CheckBlock,
                          TZDBDatabaseEncryptionHeader::kCheckBlockSize, password.Password)) {
       throw EZDBException::CreateFmt(30435, "Cannot encipher with encryption algorithm: %d",
                                      password.CryptoAlgorithm);
     }
   }
 
-  DatabaseFile->CreateFile(fileName);
-  WriteHeader(true);
+  file_->CreateFile(fileName);
+  WriteHeader();
   WriteEncryptionHeader();
   WriteLockHeader();
   WriteInitialNextObjectID();
-  FreeSpaceManager = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
+  freeSpace_ = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
 }
 
 void TZDBDiskPageManager::WriteInitialNextObjectID() {
@@ -131,7 +131,7 @@ void TZDBDiskPageManager::WriteInitialNextObjectID() {
                          &TZDBDiskPageManager::UnlockNextObjectID, lockRetry_);
   if (!lock.Held() || !IsWritable()) return;
   uint8_t bytes[4] = {0, 0, 0, 0};
-  DatabaseFile->WriteBuffer(bytes, 30406, NextObjectIDOffset, 4);
+  file_->WriteBuffer(bytes, 30406, nextObjectIDOffset_, 4);
 }
 
 bool TZDBDiskPageManager::IsReadOnlyFile(const std::string& fileName, bool& multiUser) {
@@ -146,7 +146,8 @@ bool TZDBDiskPageManager::IsReadOnlyFile(const std::string& fileName, bool& mult
   // might elsewhere, would only add a sync here: a file that opens for
   // writing on this system also takes writes.)
   os::TFile probe;
-  if (!probe.Open(fileName, os::faReadWrite, multiUser ? os::fsReadWrite : os::fsWrite,
+  if (!probe.Open(fileName, os::TFileAccess::ReadWrite,
+                  multiUser ? os::TFileShare::ReadWrite : os::TFileShare::Write,
                   os::TFileDisposition::OpenExisting)) {
     return true;
   }
@@ -154,117 +155,120 @@ bool TZDBDiskPageManager::IsReadOnlyFile(const std::string& fileName, bool& mult
   return false;
 }
 
-void TZDBDiskPageManager::OpenDatabase(const std::string& fileName, const TZDBPassword& password,
-                                       bool& readOnly, bool& needsRepair, bool exclusive,
-                                       bool& multiUser) {
-  if (DatabaseFile->IsOpen()) {
+TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
+                                                 const TZDBPassword& password,
+                                                 const TZDBOpenMode& mode) {
+  if (file_->IsOpen()) {
     throw EZDBException::CreateFmt(10462, "Error - database file %s is in use.", fileName);
   }
-  needsRepair = false;
-  Password = password;
+  TZDBOpenResult result{mode.ReadOnly, mode.MultiUser, false};
+  password_ = password;
   pageKeys_.Clear();
-  if (!readOnly && os::FileExists(fileName)) readOnly = IsReadOnlyFile(fileName, multiUser);
-  Exclusive = exclusive;
+  if (!result.ReadOnly && os::FileExists(fileName)) {
+    result.ReadOnly = IsReadOnlyFile(fileName, result.MultiUser);
+  }
+  exclusive_ = mode.Exclusive;
 
-  uint8_t access = kAccessRead;
-  uint8_t share = kShareReadWrite;
-  if (!readOnly) {
-    access = kAccessReadWrite;
-    if (exclusive) {
-      share = kShareNone;
-      multiUser = false;
+  os::TFileAccess access = os::TFileAccess::Read;
+  os::TFileShare share = os::TFileShare::ReadWrite;
+  if (!result.ReadOnly) {
+    access = os::TFileAccess::ReadWrite;
+    if (mode.Exclusive) {
+      share = os::TFileShare::None;
+      result.MultiUser = false;
     }
   }
-  DatabaseFile->OpenFile(fileName, access, share);
-  SetMultiUser(multiUser);
+  file_->OpenFile(fileName, access, share);
+  SetMultiUser(result.MultiUser);
 
   try {
     // The header's place is not known yet: the write lock falls on its
     // default position.
-    HeaderOffset = 0;
-    EncryptionHeaderOffset = TZDBDatabaseFileHeader::kSize;
-    LockHeaderOffset = EncryptionHeaderOffset + TZDBDatabaseEncryptionHeader::kSize;
+    PlaceHeader(0);
     {
       TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite,
                              &TZDBDiskPageManager::UnlockWrite, lockRetry_);
       if (!lock.Held()) throw EZDBException(20230, "Database is locked");
       int64_t offset = 0;
-      if (DatabaseFile->FindHeaderOffset(offset)) HeaderOffset = offset;
+      if (file_->FindHeaderOffset(offset)) headerOffset_ = offset;
       ReadHeader();
-      needsRepair = Header.State != kStateConsistent || Header.Version < kOldFormatVersion;
       lock.Release();
     }
 
-    if (!Header.HasSignature()) {
+    if (!header_.HasSignature()) {
       std::string expected(kDatabaseSignature, sizeof kDatabaseSignature);
       throw EZDBException::CreateFmt(10470,
                                      "Invalid file format. Found signature: '%s', expected: '%s'",
-                                     Header.SignatureText(), expected);
+                                     header_.SignatureText(), expected);
     }
-    // Every figure the rest of the engine computes with is checked here, so
-    // that a damaged header gives an error instead of wild offsets.
-    const bool countsValid = Header.TotalPageCount >= 0 && Header.LastUsedPageNo >= -1 &&
-                             Header.LastUsedPageNo < Header.TotalPageCount;
-    const bool empty = Header.TotalPageCount == 0 && Header.LastUsedPageNo == -1;
-    if (Header.HeaderSize != TZDBDatabaseFileHeader::kSize ||
-        !ValidGeometry(Header.PageSize, Header.PagesPerExtent) || !(countsValid || empty)) {
+    // Every figure the rest of the engine computes offsets with is checked
+    // here, so that a damaged header gives an error instead of wild offsets.
+    if (header_.HeaderSize != TZDBDatabaseFileHeader::kSize ||
+        !ValidGeometry(header_.PageSize, header_.PagesPerExtent)) {
       RaiseInvalidFormat();
     }
-    SetPageSize(Header.PageSize);
-
-    EncryptionHeaderOffset = HeaderOffset + Header.HeaderSize;
-    LockHeaderOffset = EncryptionHeaderOffset + TZDBDatabaseEncryptionHeader::kSize;
+    SetPageSize(header_.PageSize);
+    PlaceHeader(headerOffset_);
     ReadEncryptionHeader();
 
     if (IsEncrypted()) {
-      Password.CryptoAlgorithm = EncryptionHeader.CryptoAlgorithm;
+      password_.CryptoAlgorithm = encryptionHeader_.CryptoAlgorithm;
       uint8_t check[TZDBDatabaseEncryptionHeader::kCheckBlockSize];
-      std::memcpy(check, EncryptionHeader.CheckBlock, sizeof check);
-      DecryptPageData(Password.CryptoAlgorithm, check, sizeof check, Password.Password);
-      bool matches = UpdateCRC32(0, check, sizeof check) == EncryptionHeader.CheckCRC;
+      std::memcpy(check, encryptionHeader_.CheckBlock, sizeof check);
+      DecryptPageData(password_.CryptoAlgorithm, check, sizeof check, password_.Password);
+      bool matches = UpdateCRC32(0, check, sizeof check) == encryptionHeader_.CheckCRC;
       WipeBytes(check, sizeof check);
       if (!matches) throw EZDBException(30445, "Cannot open database - incorrect password");
     }
 
-    if (EncryptionHeaderOffset + EncryptionHeader.Size != LockHeaderOffset) RaiseInvalidFormat();
-    ReadLockHeader();
-    if (LockHeader.Size < TZDBDatabaseLockHeader::kSize) RaiseInvalidFormat();
-    NextObjectIDOffset = LockHeaderOffset + LockHeader.Size;
-    FirstPageOffset = NextObjectIDOffset + 4;
-    // A file shorter than the pages its header counts was cut or damaged:
-    // its free-space maps cannot be trusted to describe it.
-    if (DatabaseFile->GetSize() <
-        FirstPageOffset + static_cast<int64_t>(Header.TotalPageCount) * PageSize()) {
-      needsRepair = true;
+    if (encryptionHeaderOffset_ + encryptionHeader_.Size != lockHeaderOffset_) {
+      RaiseInvalidFormat();
     }
+    ReadLockHeader();
+    if (lockHeader_.Size < TZDBDatabaseLockHeader::kSize) RaiseInvalidFormat();
+    nextObjectIDOffset_ = lockHeaderOffset_ + lockHeader_.Size;
+    firstPageOffset_ = nextObjectIDOffset_ + 4;
 
-    FreeSpaceManager = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
+    // Reported, not refused, so that the repair can be offered: the repair
+    // mark of an interrupted commit, an old format, counts that no file can
+    // have (a crash between two header writes left them so), and a file
+    // shorter than the pages its header counts (its free-space maps cannot
+    // be trusted to describe it). Allocation and release refuse to work
+    // with impossible counts (20237).
+    result.NeedsRepair =
+        header_.State != kStateConsistent || header_.Version < kOldFormatVersion ||
+        !header_.HasPossibleCounts() ||
+        file_->GetSize() <
+            firstPageOffset_ + static_cast<int64_t>(header_.TotalPageCount) * PageSize();
+
+    freeSpace_ = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
   } catch (...) {
     // A refused open leaves the object closed and reusable, and keeps
     // neither the password it was given nor keys made from it.
-    Password.Password.clear();
+    password_.Password.clear();
     pageKeys_.Clear();
-    FreeSpaceManager.reset();
-    WriteLockCount = 0;
+    freeSpace_.reset();
+    writeLockCount_ = 0;
     try {
-      DatabaseFile->CloseFile();
+      file_->CloseFile();
     } catch (...) {
     }
     throw;
   }
+  return result;
 }
 
 void TZDBDiskPageManager::CloseDatabase() {
   pageKeys_.Clear();
-  FreeSpaceManager.reset();
+  freeSpace_.reset();
   DropSharedCache();
-  if (!DatabaseFile->IsOpen()) return;
-  WriteLockCount = 0;
-  DatabaseFile->CloseFile();  // syncs a file written since its last flush
+  if (!file_->IsOpen()) return;
+  writeLockCount_ = 0;
+  file_->CloseFile();  // syncs a file written since its last flush
 }
 
 void TZDBDiskPageManager::FlushFileBuffers() {
-  DatabaseFile->FlushFileBuffers();
+  file_->FlushFileBuffers();
 }
 
 // ---------------------------------------------------------------------------
@@ -273,43 +277,75 @@ void TZDBDiskPageManager::FlushFileBuffers() {
 void TZDBDiskPageManager::ReadHeader() {
   CheckOpen(10459);
   uint8_t bytes[TZDBDatabaseFileHeader::kSize] = {};
-  DatabaseFile->ReadBufferChecked(bytes, 10464, HeaderOffset, sizeof bytes);
-  Header.Decode(bytes);
+  file_->ReadBufferChecked(bytes, 10464, headerOffset_, sizeof bytes);
+  header_.Decode(bytes);
 }
 
-void TZDBDiskPageManager::WriteHeader(bool) {
+void TZDBDiskPageManager::WriteHeader() {
   CheckOpen(10460);
   uint8_t bytes[TZDBDatabaseFileHeader::kSize];
-  Header.Encode(bytes);
-  DatabaseFile->WriteBuffer(bytes, 10462, HeaderOffset, sizeof bytes);
+  header_.Encode(bytes);
+  file_->WriteBuffer(bytes, 10462, headerOffset_, sizeof bytes);
+}
+
+void TZDBDiskPageManager::StoreCounters(int32_t lastUsedPageNo, int32_t totalPageCount,
+                                        bool endUnsafeChange) {
+  const bool counts =
+      header_.LastUsedPageNo != lastUsedPageNo || header_.TotalPageCount != totalPageCount;
+  if (!counts && !endUnsafeChange) return;
+  header_.LastUsedPageNo = lastUsedPageNo;
+  header_.TotalPageCount = totalPageCount;
+  EndUnsafeChange(endUnsafeChange);
+}
+
+bool TZDBDiskPageManager::BeginUnsafeChange() {
+  // A mark found stays: a change cut short before this one left it.
+  const bool set = header_.State == kStateConsistent;
+  header_.State = kStateCommitting;
+  WriteHeader();
+  return set;
+}
+
+void TZDBDiskPageManager::EndUnsafeChange(bool setByThisChange) {
+  if (setByThisChange) header_.State = kStateConsistent;
+  WriteHeader();
+}
+
+void TZDBDiskPageManager::MarkForRepair() noexcept {
+  try {
+    header_.State = kStateCommitting;
+    WriteHeader();
+  } catch (...) {
+    // The failure that made the mark necessary is the one to report.
+  }
 }
 
 void TZDBDiskPageManager::ReadEncryptionHeader() {
   CheckOpen(30436);
   uint8_t bytes[TZDBDatabaseEncryptionHeader::kSize] = {};
-  DatabaseFile->ReadBufferChecked(bytes, 30439, EncryptionHeaderOffset, sizeof bytes);
-  EncryptionHeader.Decode(bytes);
+  file_->ReadBufferChecked(bytes, 30439, encryptionHeaderOffset_, sizeof bytes);
+  encryptionHeader_.Decode(bytes);
 }
 
 void TZDBDiskPageManager::WriteEncryptionHeader() {
   CheckOpen(30437);
   uint8_t bytes[TZDBDatabaseEncryptionHeader::kSize];
-  EncryptionHeader.Encode(bytes);
-  DatabaseFile->WriteBuffer(bytes, 30438, EncryptionHeaderOffset, sizeof bytes);
+  encryptionHeader_.Encode(bytes);
+  file_->WriteBuffer(bytes, 30438, encryptionHeaderOffset_, sizeof bytes);
 }
 
 void TZDBDiskPageManager::ReadLockHeader() {
   CheckOpen(30441);
   uint8_t bytes[2] = {};
-  DatabaseFile->ReadBufferChecked(bytes, 30442, LockHeaderOffset, sizeof bytes);
-  LockHeader.Size = LoadI16(bytes);
+  file_->ReadBufferChecked(bytes, 30442, lockHeaderOffset_, sizeof bytes);
+  lockHeader_.Size = LoadI16(bytes);
 }
 
 void TZDBDiskPageManager::WriteLockHeader() {
   CheckOpen(30443);
   uint8_t bytes[TZDBDatabaseLockHeader::kSize] = {};
-  StoreI16(bytes, LockHeader.Size);
-  DatabaseFile->WriteBuffer(bytes, 30444, LockHeaderOffset, sizeof bytes);
+  StoreI16(bytes, lockHeader_.Size);
+  file_->WriteBuffer(bytes, 30444, lockHeaderOffset_, sizeof bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -319,7 +355,7 @@ int64_t TZDBDiskPageManager::GetPageOffset(int32_t pageNo) const {
   // Every negative number is refused, not only -1: a damaged page link must
   // not turn into an offset inside the header area.
   if (pageNo < 0) throw EZDBException::CreateFmt(10471, "Invalid PageNo = %d", pageNo);
-  return FirstPageOffset + static_cast<int64_t>(pageNo) * PageSize();
+  return firstPageOffset_ + static_cast<int64_t>(pageNo) * PageSize();
 }
 
 bool TZDBDiskPageManager::IsPlainPage(const TZDBPage& page) const {
@@ -338,7 +374,7 @@ bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
   // A read that ends early (past the end of the file) leaves zeros, never
   // bytes of an earlier use of the buffer.
   int32_t done = 0;
-  if (!DatabaseFile->ReadBuffer(buffer, offset, pageSize, done)) {
+  if (!file_->ReadBuffer(buffer, offset, pageSize, done)) {
     std::memset(buffer, 0, pageSize);
     page->SetModificationID(kFreedModificationID);
     return false;
@@ -348,7 +384,7 @@ bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
     if (IsPlainPage(*page)) {
       page->SetEncrypt(false);
     } else {
-      DecryptPageData(page->CryptoAlgorithm(), page->GetData(), PageDataSize(), Password.Password);
+      DecryptPageData(page->CryptoAlgorithm(), page->GetData(), PageDataSize(), password_.Password);
       if (UpdateCRC32(0, page->GetData(), PageDataSize()) != page->CRC32()) {
         throw EZDBException::CreateFmt(30446, "Decrypt page error. Check CRC failed. PageNo: %d",
                                        page->PageNo());
@@ -365,19 +401,19 @@ void TZDBDiskPageManager::WritePage(TZDBPage* page) {
 
   const uint8_t* stored = page->GetBuffer();
   if (IsEncrypted() && page->Encrypt() && !IsMapPage(page->PageNo())) {
-    page->SetCryptoAlgorithm(Password.CryptoAlgorithm);
+    page->SetCryptoAlgorithm(password_.CryptoAlgorithm);
     page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
     // Enciphered in a copy: the page keeps its plain bytes whatever happens.
     // A page that cannot be enciphered is never written in the clear (the
     // commit made its key before it wrote anything, so this does not fail).
     std::memcpy(writeBuffer_.get(), page->GetBuffer(), PageSize());
-    if (!EncryptPageData(Password.CryptoAlgorithm, writeBuffer_.get() + PageHeaderSize(),
-                         PageDataSize(), Password.Password)) {
+    if (!EncryptPageData(password_.CryptoAlgorithm, writeBuffer_.get() + PageHeaderSize(),
+                         PageDataSize(), password_.Password)) {
       throw EZDBException::CreateFmt(30455, "Cannot encipher page. PageNo: %d", page->PageNo());
     }
     stored = writeBuffer_.get();
   }
-  DatabaseFile->WriteBuffer(stored, 10469, GetPageOffset(page->PageNo()), PageSize());
+  file_->WriteBuffer(stored, 10469, GetPageOffset(page->PageNo()), PageSize());
 }
 
 void TZDBDiskPageManager::ReadFromPage(void* buffer, int32_t pageNo, uint16_t count,
@@ -386,7 +422,7 @@ void TZDBDiskPageManager::ReadFromPage(void* buffer, int32_t pageNo, uint16_t co
     throw EZDBException::CreateFmt(10476, "Error - invalid page offset = %d, page size = %d",
                                    offset + count, static_cast<int32_t>(PageSize()));
   }
-  DatabaseFile->ReadBufferChecked(buffer, 10474, GetPageOffset(pageNo) + offset, count);
+  file_->ReadBufferChecked(buffer, 10474, GetPageOffset(pageNo) + offset, count);
 }
 
 void TZDBDiskPageManager::WriteToPage(const void* buffer, int32_t pageNo, uint16_t count,
@@ -395,15 +431,15 @@ void TZDBDiskPageManager::WriteToPage(const void* buffer, int32_t pageNo, uint16
     throw EZDBException::CreateFmt(10477, "Error - invalid page offset = %d, page size = %d",
                                    offset + count, static_cast<int32_t>(PageSize()));
   }
-  DatabaseFile->WriteBuffer(buffer, 10475, GetPageOffset(pageNo) + offset, count);
+  file_->WriteBuffer(buffer, 10475, GetPageOffset(pageNo) + offset, count);
 }
 
 int32_t TZDBDiskPageManager::ReadStoredModificationID(int32_t pageNo) {
   if (!IsMultiUser()) return kFreedModificationID;
   try {
     uint8_t bytes[4] = {};
-    DatabaseFile->ReadBufferChecked(bytes, 20197,
-                                    GetPageOffset(pageNo) + TZDBPageHeader::kModificationID, 4);
+    file_->ReadBufferChecked(bytes, 20197, GetPageOffset(pageNo) + TZDBPageHeader::kModificationID,
+                             4);
     return LoadI32(bytes);
   } catch (...) {
     return kFreedModificationID;
@@ -413,13 +449,12 @@ int32_t TZDBDiskPageManager::ReadStoredModificationID(int32_t pageNo) {
 void TZDBDiskPageManager::WriteStoredModificationID(int32_t pageNo, int32_t value) {
   uint8_t bytes[4];
   StoreI32(bytes, value);
-  DatabaseFile->WriteBuffer(bytes, 20198, GetPageOffset(pageNo) + TZDBPageHeader::kModificationID,
-                            4);
+  file_->WriteBuffer(bytes, 20198, GetPageOffset(pageNo) + TZDBPageHeader::kModificationID, 4);
 }
 
 void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
   AssertInSection();
-  page->SetPageNo(FreeSpaceManager->AllocatePage());
+  page->SetPageNo(freeSpace_->AllocatePage());
   page->AllocateBuffer();
 }
 
@@ -429,22 +464,22 @@ void TZDBDiskPageManager::FreePage(int32_t pageNo) {
   // link) would otherwise extend the file to reach it. The header is current
   // here: a commit has just read it, and a rollback frees only pages this
   // manager allocated.
-  if (pageNo >= Header.TotalPageCount) {
+  if (pageNo >= header_.TotalPageCount) {
     throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
-                                   Header.TotalPageCount);
+                                   header_.TotalPageCount);
   }
   WriteStoredModificationID(pageNo, kFreedModificationID);
-  FreeSpaceManager->FreePage(pageNo);
+  freeSpace_->FreePage(pageNo);
 }
 
 void TZDBDiskPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
-  if (FreeSpaceManager) FreeSpaceManager->CheckNotMapPage(pageNo);
+  if (freeSpace_) freeSpace_->CheckNotMapPage(pageNo);
   TZDBPageManager::RemovePage(sessionID, pageNo);
 }
 
 TZDBPageRef TZDBDiskPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
                                          int16_t expectedType) {
-  if (FreeSpaceManager) FreeSpaceManager->CheckNotMapPage(pageNo);
+  if (freeSpace_) freeSpace_->CheckNotMapPage(pageNo);
   return TZDBPageManager::GetPage(sessionID, pageNo, check, expectedType);
 }
 
@@ -454,16 +489,16 @@ int32_t TZDBDiskPageManager::GetPageCount() {
   if (!lock.Held()) throw EZDBException(20236, "Database is locked");
   ReadHeader();
   lock.Release();
-  return Header.TotalPageCount;
+  return header_.TotalPageCount;
 }
 
 bool TZDBDiskPageManager::IsCachedPageValid(int32_t sessionID, const TZDBPage& page) {
   if (!IsMultiUser()) return true;  // no other process writes the file
-  return PagesCacheManager.IsPageValid(sessionID, page);
+  return pagesCache_.IsPageValid(sessionID, page);
 }
 
 void TZDBDiskPageManager::RememberPageValidity(int32_t sessionID, TZDBPage& page) {
-  if (IsMultiUser()) PagesCacheManager.RememberPage(sessionID, page);
+  if (IsMultiUser()) pagesCache_.RememberPage(sessionID, page);
 }
 
 // ---------------------------------------------------------------------------
@@ -477,25 +512,22 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   CheckChangesApplicable(sessionID);
   // The key is made before anything is written, so that no page of the
   // commit can fail to be enciphered (nor be written in the clear).
-  if (IsEncrypted() && !pageKeys_.Prepare(Password.CryptoAlgorithm, Password.Password)) {
+  if (IsEncrypted() && !pageKeys_.Prepare(password_.CryptoAlgorithm, password_.Password)) {
     throw EZDBException::CreateFmt(30454, "Cannot encipher with encryption algorithm: %d",
-                                   Password.CryptoAlgorithm);
+                                   password_.CryptoAlgorithm);
   }
   TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite,
                          lockRetry_);
   if (!lock.Held()) throw EZDBException(20213, "Database is locked");
   ReadHeader();  // counts and counter of other processes
-  // Under the write lock no other commit is running: a State other than 2
-  // is left by one that was interrupted (a crash, a failed write, here or
-  // in another process). This commit does not make that file consistent,
-  // so the mark stays for the next open to report.
-  const bool interrupted = Header.State != kStateConsistent;
-  Header.State = kStateCommitting;
-  WriteHeader(true);
+  // Under the write lock no other change is running: a mark found here was
+  // left by one that was interrupted (a crash, a failed write, here or in
+  // another process). This commit does not make that file consistent, so
+  // the mark stays for the next open to report.
+  const bool marked = BeginUnsafeChange();
   TZDBPageManager::ApplyChanges(sessionID);
-  Header.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(Header.ChangeCounter) + 1);
-  Header.State = interrupted ? kStateCommitting : kStateConsistent;
-  WriteHeader(false);
+  header_.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.ChangeCounter) + 1);
+  EndUnsafeChange(marked);
   lock.Release();
 }
 
@@ -503,64 +535,64 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
 // Locks and object ids
 
 bool TZDBDiskPageManager::LockWrite() {
-  if (WriteLockCount == 0 &&
-      !DatabaseFile->LockByte(1, LockHeaderOffset + TZDBDatabaseLockHeader::kWriteByte)) {
+  if (writeLockCount_ == 0 &&
+      !file_->LockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kWriteByte)) {
     return false;
   }
-  ++WriteLockCount;
+  ++writeLockCount_;
   return true;
 }
 
 bool TZDBDiskPageManager::UnlockWrite() {
-  if (WriteLockCount <= 0) return false;
-  if (--WriteLockCount > 0) return true;
-  return DatabaseFile->UnlockByte(1, LockHeaderOffset + TZDBDatabaseLockHeader::kWriteByte);
+  if (writeLockCount_ <= 0) return false;
+  if (--writeLockCount_ > 0) return true;
+  return file_->UnlockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kWriteByte);
 }
 
 bool TZDBDiskPageManager::LockAllTables() {
-  return DatabaseFile->LockByte(1, LockHeaderOffset + TZDBDatabaseLockHeader::kAllTablesByte);
+  return file_->LockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kAllTablesByte);
 }
 
 bool TZDBDiskPageManager::UnlockAllTables() {
-  return DatabaseFile->UnlockByte(1, LockHeaderOffset + TZDBDatabaseLockHeader::kAllTablesByte);
+  return file_->UnlockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kAllTablesByte);
 }
 
 bool TZDBDiskPageManager::LockNextObjectID() {
-  return DatabaseFile->LockByte(1, NextObjectIDOffset);
+  return file_->LockByte(1, nextObjectIDOffset_);
 }
 
 bool TZDBDiskPageManager::UnlockNextObjectID() {
-  return DatabaseFile->UnlockByte(1, NextObjectIDOffset);
+  return file_->UnlockByte(1, nextObjectIDOffset_);
 }
 
 bool TZDBDiskPageManager::LockPageByte(int32_t pageNo, int32_t offsetInPage) {
-  return DatabaseFile->LockByte(1, GetPageOffset(pageNo) + offsetInPage);
+  return file_->LockByte(1, GetPageOffset(pageNo) + offsetInPage);
 }
 
 bool TZDBDiskPageManager::UnlockPageByte(int32_t pageNo, int32_t offsetInPage) {
-  return DatabaseFile->UnlockByte(1, GetPageOffset(pageNo) + offsetInPage);
+  return file_->UnlockByte(1, GetPageOffset(pageNo) + offsetInPage);
 }
 
 bool TZDBDiskPageManager::IsPageByteLocked(int32_t pageNo, int32_t offsetInPage) {
-  return DatabaseFile->IsByteLocked(GetPageOffset(pageNo) + offsetInPage);
+  return file_->IsByteLocked(GetPageOffset(pageNo) + offsetInPage);
 }
 
 bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPage, int32_t count) {
-  return DatabaseFile->IsRegionLocked(count, GetPageOffset(pageNo) + offsetInPage);
+  return file_->IsRegionLocked(count, GetPageOffset(pageNo) + offsetInPage);
 }
 
-int32_t TZDBDiskPageManager::GetNextObjectID(int32_t, int32_t) {
+int32_t TZDBDiskPageManager::GetNextObjectID() {
   AssertInSection();
-  if (!DatabaseFile->IsOpen()) throw EZDBException(30399, kNotOpened);
+  if (!file_->IsOpen()) throw EZDBException(30399, kNotOpened);
   TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockNextObjectID,
                          &TZDBDiskPageManager::UnlockNextObjectID, lockRetry_);
   if (!lock.Held()) throw EZDBException(30401, "Cannot get NextObjectID. File area is Locked.");
   uint8_t bytes[4] = {};
-  DatabaseFile->ReadBufferChecked(bytes, 30400, NextObjectIDOffset, 4);
+  file_->ReadBufferChecked(bytes, 30400, nextObjectIDOffset_, 4);
   int32_t result = static_cast<int32_t>(LoadU32(bytes) + 1);
   if (IsWritable()) {
     StoreI32(bytes, result);
-    DatabaseFile->WriteBuffer(bytes, 30404, NextObjectIDOffset, 4);
+    file_->WriteBuffer(bytes, 30404, nextObjectIDOffset_, 4);
   } else {
     // Read-only sessions store nothing; a random offset makes clashes
     // between them unlikely.
@@ -575,26 +607,28 @@ int32_t TZDBDiskPageManager::GetNextObjectID(int32_t, int32_t) {
 
 void TZDBDiskPageManager::GrowFile(int32_t count) {
   if (count <= 0) return;
-  DatabaseFile->SetSize(DatabaseFile->GetSize() + static_cast<int64_t>(count) * PageSize());
-  Header.TotalPageCount += count;
+  file_->SetSize(file_->GetSize() + static_cast<int64_t>(count) * PageSize());
+  header_.TotalPageCount += count;
 }
 
-void TZDBDiskPageManager::ShrinkFile(int32_t count) {
-  if (count <= 0 || count > Header.TotalPageCount) return;
-  Header.TotalPageCount -= count;
-  // The header goes first: a crash between the two leaves a file longer than
-  // its count (harmless), never one that ends before pages it still counts.
-  WriteHeader(true);
-  int64_t size = DatabaseFile->GetSize();
+void TZDBDiskPageManager::ShrinkFile(int32_t count, int32_t lastUsedPageNo) {
+  if (count <= 0 || count > header_.TotalPageCount) return;
+  header_.TotalPageCount -= count;
+  header_.LastUsedPageNo = lastUsedPageNo;
+  // The header goes first, with both counts in one write: a crash between
+  // the two leaves a file longer than its count (harmless), never one that
+  // ends before pages it still counts, nor counts that disagree.
+  WriteHeader();
+  int64_t size = file_->GetSize();
   int64_t newSize = size - static_cast<int64_t>(count) * PageSize();
-  int64_t keep = FirstPageOffset + static_cast<int64_t>(Header.TotalPageCount) * PageSize();
+  int64_t keep = firstPageOffset_ + static_cast<int64_t>(header_.TotalPageCount) * PageSize();
   if (newSize < keep) newSize = std::min(size, keep);
-  DatabaseFile->SetSize(newSize);
+  file_->SetSize(newSize);
 }
 
 void TZDBDiskPageManager::TruncateFreePages() {
-  int32_t count = Header.TotalPageCount - 1 - Header.LastUsedPageNo;
-  if (count > 0) ShrinkFile(count);
+  int32_t count = header_.TotalPageCount - 1 - header_.LastUsedPageNo;
+  if (count > 0) ShrinkFile(count, header_.LastUsedPageNo);
 }
 
 // ---------------------------------------------------------------------------

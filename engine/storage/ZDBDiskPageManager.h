@@ -10,11 +10,16 @@
 // There is no journal. A commit (ApplyChanges) takes the write lock, stores
 // State 1, writes the session's pages, frees the pages it removed, then
 // stores ChangeCounter + 1 and State 2. A crash or a failed write in between
-// leaves State 1, and the next OpenDatabase reports that the database needs
-// repair; a later commit keeps that mark (it stores State 1 again), and so
-// does an allocation or release whose map pages could not all be stored. A commit
-// does not sync the file; FlushFileBuffers (a commit with flush) and a clean
-// CloseDatabase do.
+// leaves State 1 (the repair mark), and the next OpenDatabase reports that
+// the database needs repair; a later commit keeps that mark (it stores State
+// 1 again), and so does an allocation or release whose map pages could not
+// all be stored. A growth of the file stores the mark before its map pages
+// and clears it with its counts. This class alone writes the mark
+// (BeginUnsafeChange, EndUnsafeChange, MarkForRepair). An open also reports
+// the need for repair when the header's counts are impossible (a page in use
+// at or beyond the page count) or the file is shorter than they say. A
+// commit does not sync the file; FlushFileBuffers (a commit with flush) and
+// a clean CloseDatabase do.
 //
 // Locks (one byte each, held by this open of the file):
 //   lock header + 4   database write lock: commits, allocation and release,
@@ -48,6 +53,21 @@ inline constexpr uint32_t kLockSleepMs = 20;
 inline constexpr int32_t kMinPageSize = 512;
 inline constexpr int32_t kMaxPageSize = 32767;
 
+// How a database file is to be opened.
+struct TZDBOpenMode {
+  bool ReadOnly = false;
+  bool Exclusive = false;
+  bool MultiUser = false;
+};
+
+// What an open settled on: a read-only file opens read-only and single-user,
+// an exclusive open single-user; and whether the file asks for repair.
+struct TZDBOpenResult {
+  bool ReadOnly = false;
+  bool MultiUser = false;
+  bool NeedsRepair = false;
+};
+
 class TZDBDiskPageManager : public TZDBPageManager {
  public:
   TZDBDiskPageManager();
@@ -68,33 +88,52 @@ class TZDBDiskPageManager : public TZDBPageManager {
 
   void CreateDatabase(const std::string& fileName, const TZDBPassword& password, int16_t pageSize,
                       uint16_t pagesPerExtent);
-  void OpenDatabase(const std::string& fileName, const TZDBPassword& password, bool& readOnly,
-                    bool& needsRepair, bool exclusive, bool& multiUser);
+  TZDBOpenResult OpenDatabase(const std::string& fileName, const TZDBPassword& password,
+                              const TZDBOpenMode& mode);
   // Syncs a writable file, closes it and drops the cached pages.
   void CloseDatabase();
   bool IsOpen() const;
   // Makes every write so far durable (a commit with flush).
   void FlushFileBuffers();
 
-  TZDBDatabaseFileHeader* GetHeader() { return &Header; }
-  TZDBPassword* GetPasswordRecord() { return &Password; }
-  bool IsEncrypted() const { return Header.Encrypted != 0; }
+  // The in-memory copy of the file header (the counts as last read or
+  // written).
+  const TZDBDatabaseFileHeader& GetHeader() const { return header_; }
+  // The password and algorithm; after an open the file's algorithm.
+  const TZDBPassword& GetPasswordRecord() const { return password_; }
+  bool IsEncrypted() const { return header_.Encrypted != 0; }
   // Opened exclusively: no other open shares the file.
-  bool IsExclusive() const { return Exclusive; }
+  bool IsExclusive() const { return exclusive_; }
+  const TZDBDatabaseFile& DatabaseFile() const { return *file_; }
+  // Nil while the file is closed.
+  TZDBDatabaseFreeSpaceManager* FreeSpaceManager() const { return freeSpace_.get(); }
+  // Which cached table pages a session may use unchecked (multi-user).
+  TZDBDiskTablePagesCacheManager& PagesCacheManager() { return pagesCache_; }
+  int64_t HeaderOffset() const { return headerOffset_; }
+  int64_t FirstPageOffset() const { return firstPageOffset_; }
+  int32_t WriteLockCount() const { return writeLockCount_; }
 
+  // Reads the stored header into the in-memory copy.
   void ReadHeader();
-  void WriteHeader(bool checkExternal);
-  void ReadEncryptionHeader();
-  void WriteEncryptionHeader();
-  void ReadLockHeader();
-  void WriteLockHeader();
+  // Puts the counts into the header and writes it in one write when they
+  // changed (with State 2 again when endUnsafeChange).
+  void StoreCounters(int32_t lastUsedPageNo, int32_t totalPageCount, bool endUnsafeChange = false);
+
+  // The repair mark. BeginUnsafeChange stores State 1 before writes that
+  // must not be seen half done (a commit, a growth of the file); the answer
+  // tells whether the mark was not there already, and only then does
+  // EndUnsafeChange (or StoreCounters(..., true)) clear it again. MarkForRepair stores
+  // it after a failure, reporting nothing of its own.
+  bool BeginUnsafeChange();
+  // Writes the header, with State 2 again when setByThisChange.
+  void EndUnsafeChange(bool setByThisChange);
+  void MarkForRepair() noexcept;
 
   int64_t GetPageOffset(int32_t pageNo) const;
   // A byte range inside one stored page, read or written in the file
   // directly: no cache, no cipher, no CRC.
   void ReadFromPage(void* buffer, int32_t pageNo, uint16_t count, uint16_t offset);
   void WriteToPage(const void* buffer, int32_t pageNo, uint16_t count, uint16_t offset);
-  void WriteStoredModificationID(int32_t pageNo, int32_t value);
 
   bool LockWrite();
   bool UnlockWrite();
@@ -106,13 +145,18 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool UnlockPageByte(int32_t pageNo, int32_t offsetInPage);
   bool IsPageByteLocked(int32_t pageNo, int32_t offsetInPage);
   bool IsPageRegionLocked(int32_t pageNo, int32_t offsetInPage, int32_t count);
+  // How the byte locks of the file are waited for.
+  const TZDBRetryPolicy& LockRetry() const { return lockRetry_; }
+  void SetLockRetry(const TZDBRetryPolicy& policy) { lockRetry_ = policy; }
 
   // The next object id of the database (tables, fields, indexes,
-  // constraints). The arguments are not used.
-  int32_t GetNextObjectID(int32_t tries = 5, int32_t sleepMs = 100);
+  // constraints).
+  int32_t GetNextObjectID();
 
   void GrowFile(int32_t count);
-  void ShrinkFile(int32_t count);
+  // Cuts count pages off the end of the file; the header (with the page
+  // count and lastUsedPageNo) is written first, in one write.
+  void ShrinkFile(int32_t count, int32_t lastUsedPageNo);
   // Cuts every free page at the end of the file (the database is open
   // exclusively).
   void TruncateFreePages();
@@ -125,26 +169,7 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // Replaces the engine's cipher (tests).
   void SetPageCipher(const TZDBPageCipher& cipher) { pageKeys_.SetCipher(cipher); }
 
-  // How the byte locks of the file are waited for.
-  const TZDBRetryPolicy& LockRetry() const { return lockRetry_; }
-  void SetLockRetry(const TZDBRetryPolicy& policy) { lockRetry_ = policy; }
-
   bool IsMapPage(int32_t pageNo) const;
-
-  std::unique_ptr<TZDBDatabaseFreeSpaceManager> FreeSpaceManager;
-  std::unique_ptr<TZDBDatabaseFile> DatabaseFile;
-  TZDBDatabaseFileHeader Header;
-  TZDBDatabaseEncryptionHeader EncryptionHeader;
-  TZDBPassword Password;
-  TZDBDatabaseLockHeader LockHeader;
-  int32_t WriteLockCount = 0;
-  bool Exclusive = false;
-  TZDBDiskTablePagesCacheManager PagesCacheManager;
-  int64_t HeaderOffset = 0;
-  int64_t EncryptionHeaderOffset = TZDBDatabaseFileHeader::kSize;
-  int64_t LockHeaderOffset = EncryptionHeaderOffset + TZDBDatabaseEncryptionHeader::kSize;
-  int64_t NextObjectIDOffset = LockHeaderOffset + TZDBDatabaseLockHeader::kSize;
-  int64_t FirstPageOffset = NextObjectIDOffset + 4;
 
  private:
   void CheckOpen(int32_t nativeError) const;
@@ -152,9 +177,31 @@ class TZDBDiskPageManager : public TZDBPageManager {
   void SetPageSize(int32_t pageSize);
   // Stored plain even in an encrypted database.
   bool IsPlainPage(const TZDBPage& page) const;
+  void WriteHeader();
+  void ReadEncryptionHeader();
+  void WriteEncryptionHeader();
+  void ReadLockHeader();
+  void WriteLockHeader();
   void WriteInitialNextObjectID();
+  void WriteStoredModificationID(int32_t pageNo, int32_t value);
   bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
+  // The fixed area's positions for a header at headerOffset.
+  void PlaceHeader(int64_t headerOffset);
 
+  std::unique_ptr<TZDBDatabaseFile> file_;
+  std::unique_ptr<TZDBDatabaseFreeSpaceManager> freeSpace_;
+  TZDBDatabaseFileHeader header_;
+  TZDBDatabaseEncryptionHeader encryptionHeader_;
+  TZDBPassword password_;
+  TZDBDatabaseLockHeader lockHeader_;
+  int32_t writeLockCount_ = 0;
+  bool exclusive_ = false;
+  TZDBDiskTablePagesCacheManager pagesCache_;
+  int64_t headerOffset_ = 0;
+  int64_t encryptionHeaderOffset_ = TZDBDatabaseFileHeader::kSize;
+  int64_t lockHeaderOffset_ = encryptionHeaderOffset_ + TZDBDatabaseEncryptionHeader::kSize;
+  int64_t nextObjectIDOffset_ = lockHeaderOffset_ + TZDBDatabaseLockHeader::kSize;
+  int64_t firstPageOffset_ = nextObjectIDOffset_ + 4;
   TZDBPageKeys pageKeys_;
   TZDBRetryPolicy lockRetry_{kLockTries, kLockSleepMs, true};
   // A page's bytes as stored, for enciphering without touching the page.

@@ -77,8 +77,10 @@ void TZDBDiskRecordManager::LoadCounters(const uint8_t* buffer, int32_t size, in
 // ---- pages ----
 
 bool TZDBDiskRecordManager::IsPageOfTable(const TZDBPage& page) const {
-  if (pageManager_->FreeSpaceManager && pageManager_->FreeSpaceManager->RepairMode) return true;
-  if (pageManager_->Header.Version < kOldFormatVersion) return true;
+  if (pageManager_->FreeSpaceManager() && pageManager_->FreeSpaceManager()->RepairMode()) {
+    return true;
+  }
+  if (pageManager_->GetHeader().Version < kOldFormatVersion) return true;
   return page.ModificationID() <= kMaxReadModificationID && page.PageType() == ptTableRecord &&
          page.TableID() == tableID_;
 }
@@ -331,7 +333,7 @@ void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID) {
           !IsPageOfTable(*page)) {
         continue;
       }
-      if (!pageManager_->FreeSpaceManager->IsPageUsed(pageNo)) continue;
+      if (!pageManager_->FreeSpaceManager()->IsPageUsed(pageNo)) continue;
       count = static_cast<int32_t>(
           TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_).GetRecordCount());
     } catch (const EZDBException&) {

@@ -144,35 +144,35 @@ int32_t LastUsedByte(const uint8_t* pfs, int32_t end) {
 }  // namespace
 
 TZDBDatabaseFreeSpaceManager::TZDBDatabaseFreeSpaceManager(TZDBDiskPageManager* pageManager)
-    : PageManager(pageManager) {
-  const TZDBDatabaseFileHeader& h = *pageManager->GetHeader();
+    : pageManager_(pageManager) {
+  const TZDBDatabaseFileHeader& h = pageManager->GetHeader();
   int64_t d = pageManager->PageDataSize();
-  PagesPerExtent = h.PagesPerExtent;
-  int64_t eamCoverage = d * 4 * PagesPerExtent;
+  pagesPerExtent_ = h.PagesPerExtent;
+  int64_t eamCoverage = d * 4 * pagesPerExtent_;
   // The page manager refuses page sizes and extents whose coverage does not
   // fit; this guards the arithmetic below all the same.
-  if (d <= 0 || PagesPerExtent <= 0 || eamCoverage > std::numeric_limits<int32_t>::max()) {
+  if (d <= 0 || pagesPerExtent_ <= 0 || eamCoverage > std::numeric_limits<int32_t>::max()) {
     RaiseBadCounters();
   }
-  PFSCoverage = static_cast<int32_t>(d * 8);
-  ExtentsPerEAM = static_cast<int32_t>(d * 4);
-  EAMCoverage = static_cast<int32_t>(eamCoverage);
-  LastUsedPageNo = h.LastUsedPageNo;
-  TotalPageCount = h.TotalPageCount;
+  pfsCoverage_ = static_cast<int32_t>(d * 8);
+  extentsPerEAM_ = static_cast<int32_t>(d * 4);
+  eamCoverage_ = static_cast<int32_t>(eamCoverage);
+  lastUsedPageNo_ = h.LastUsedPageNo;
+  totalPageCount_ = h.TotalPageCount;
 }
 
 TZDBDatabaseFreeSpaceManager::~TZDBDatabaseFreeSpaceManager() = default;
 
 int32_t TZDBDatabaseFreeSpaceManager::GrowthSize() const {
-  if (TotalPageCount == 0) return kFirstGrowth;
-  return std::max(TotalPageCount / 10, PagesPerExtent);
+  if (totalPageCount_ == 0) return kFirstGrowth;
+  return std::max(totalPageCount_ / 10, pagesPerExtent_);
 }
 
 bool TZDBDatabaseFreeSpaceManager::IsMapPage(int32_t pageNo) const {
   if (pageNo < 0) return false;
-  if (pageNo % PFSCoverage == 0 || pageNo % EAMCoverage == 0) return true;
+  if (pageNo % pfsCoverage_ == 0 || pageNo % eamCoverage_ == 0) return true;
   int32_t before = pageNo - 1;
-  return before % PFSCoverage == 0 && before % EAMCoverage == 0;
+  return before % pfsCoverage_ == 0 && before % eamCoverage_ == 0;
 }
 
 void TZDBDatabaseFreeSpaceManager::CheckNotMapPage(int32_t pageNo) const {
@@ -182,37 +182,31 @@ void TZDBDatabaseFreeSpaceManager::CheckNotMapPage(int32_t pageNo) const {
 }
 
 int32_t TZDBDatabaseFreeSpaceManager::EAMPageNo(int32_t index) const {
-  int64_t pageNo = static_cast<int64_t>(index) * EAMCoverage;
-  if (pageNo % PFSCoverage == 0) ++pageNo;
+  int64_t pageNo = static_cast<int64_t>(index) * eamCoverage_;
+  if (pageNo % pfsCoverage_ == 0) ++pageNo;
   return static_cast<int32_t>(std::min<int64_t>(pageNo, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t TZDBDatabaseFreeSpaceManager::LastPFSIndex() const {
-  return std::max(TotalPageCount - 1, 0) / PFSCoverage;
+  return std::max(totalPageCount_ - 1, 0) / pfsCoverage_;
 }
 
 int32_t TZDBDatabaseFreeSpaceManager::LastEAMIndex() const {
-  return std::max(TotalPageCount - 1, 0) / EAMCoverage;
+  return std::max(totalPageCount_ - 1, 0) / eamCoverage_;
 }
 
 void TZDBDatabaseFreeSpaceManager::LoadCounters() {
-  PageManager->ReadHeader();
-  const TZDBDatabaseFileHeader& h = *PageManager->GetHeader();
+  pageManager_->ReadHeader();
+  const TZDBDatabaseFileHeader& h = pageManager_->GetHeader();
   // Counters that do not describe a file would send the arithmetic below
   // astray: a damaged header is reported, not followed.
-  if (h.TotalPageCount < 0 || h.LastUsedPageNo < -1 || h.LastUsedPageNo >= h.TotalPageCount) {
-    if (!(h.LastUsedPageNo == -1 && h.TotalPageCount == 0)) RaiseBadCounters();
-  }
-  LastUsedPageNo = h.LastUsedPageNo;
-  TotalPageCount = h.TotalPageCount;
+  if (!h.HasPossibleCounts()) RaiseBadCounters();
+  lastUsedPageNo_ = h.LastUsedPageNo;
+  totalPageCount_ = h.TotalPageCount;
 }
 
-void TZDBDatabaseFreeSpaceManager::SaveCounters() {
-  TZDBDatabaseFileHeader& h = *PageManager->GetHeader();
-  if (h.LastUsedPageNo == LastUsedPageNo && h.TotalPageCount == TotalPageCount) return;
-  h.LastUsedPageNo = LastUsedPageNo;
-  h.TotalPageCount = TotalPageCount;
-  PageManager->WriteHeader(true);
+void TZDBDatabaseFreeSpaceManager::SaveCounters(bool endGrowth) {
+  pageManager_->StoreCounters(lastUsedPageNo_, totalPageCount_, endGrowth);
 }
 
 namespace {
@@ -226,12 +220,7 @@ void StoreOrMarkForRepair(TZDBDiskPageManager* pm, Finish& finish) {
   try {
     finish();
   } catch (...) {
-    try {
-      pm->GetHeader()->State = kStateCommitting;
-      pm->WriteHeader(true);
-    } catch (...) {
-      // The store's own failure is the one to report.
-    }
+    pm->MarkForRepair();
     throw;
   }
 }
@@ -264,53 +253,62 @@ auto UnderWriteLock(TZDBDiskPageManager* pm, int32_t lockError, Body&& body, Fin
 }  // namespace
 
 int32_t TZDBDatabaseFreeSpaceManager::AllocatePage() {
-  MapPages maps(PageManager);
+  MapPages maps(pageManager_);
+  bool grew = false;
   return UnderWriteLock(
-      PageManager, 20231,
+      pageManager_, 20231,
       [&] {
         LoadCounters();
         int32_t result = FindFreePage(maps);
-        if (result == -1) result = ExtendAndAllocate(maps);
-        LastUsedPageNo = std::max(LastUsedPageNo, result);
+        if (result == -1) {
+          grew = true;
+          result = ExtendAndAllocate(maps);
+        }
+        lastUsedPageNo_ = std::max(lastUsedPageNo_, result);
         return result;
       },
       [&] {
+        // The maps of a growth describe pages the stored counts do not hold
+        // yet: cut short between the two, the file would open as sound and
+        // hand out a page its maps call used. The repair mark covers the
+        // gap; the counts clear it in the same write.
+        const bool marked = grew && pageManager_->BeginUnsafeChange();
         maps.Flush();
-        SaveCounters();
+        SaveCounters(marked);
       });
 }
 
 void TZDBDatabaseFreeSpaceManager::FreePage(int32_t pageNo) {
-  MapPages maps(PageManager);
+  MapPages maps(pageManager_);
   UnderWriteLock(
-      PageManager, 20232,
+      pageManager_, 20232,
       [&] {
         LoadCounters();
         MarkUsed(maps, pageNo, false);
-        LastUsedPageNo = FindLastUsedPage(maps);
+        lastUsedPageNo_ = FindLastUsedPage(maps);
         ShrinkIfWorthwhile(maps);
         return 0;
       },
       [&] {
         maps.Flush();
-        SaveCounters();
+        SaveCounters(false);
       });
 }
 
 bool TZDBDatabaseFreeSpaceManager::IsPageUsed(int32_t pageNo) {
-  TZDBByteLockGuard lock(*PageManager, &TZDBDiskPageManager::LockWrite,
-                         &TZDBDiskPageManager::UnlockWrite, PageManager->LockRetry());
+  TZDBByteLockGuard lock(*pageManager_, &TZDBDiskPageManager::LockWrite,
+                         &TZDBDiskPageManager::UnlockWrite, pageManager_->LockRetry());
   if (!lock.Held()) throw EZDBException(20239, "Database is locked");
   LoadCounters();
-  if (pageNo < 0 || pageNo >= TotalPageCount) return false;
-  MapPages maps(PageManager);
-  const uint8_t* pfs = maps.Read(PFSPageNo(pageNo / PFSCoverage), ptPFS, 30424);
-  const int32_t offset = pageNo % PFSCoverage;
+  if (pageNo < 0 || pageNo >= totalPageCount_) return false;
+  MapPages maps(pageManager_);
+  const uint8_t* pfs = maps.Read(PFSPageNo(pageNo / pfsCoverage_), ptPFS, 30424);
+  const int32_t offset = pageNo % pfsCoverage_;
   return (pfs[offset / 8] >> (offset % 8)) & 1;
 }
 
 int32_t TZDBDatabaseFreeSpaceManager::FindFreePage(MapPages& maps) {
-  if (LastUsedPageNo == -1) return -1;
+  if (lastUsedPageNo_ == -1) return -1;
   int32_t last = LastEAMIndex();
   int32_t result = SearchEAMPage(maps, last);
   for (int32_t k = 0; result == -1 && k < last; ++k) result = SearchEAMPage(maps, k);
@@ -320,50 +318,50 @@ int32_t TZDBDatabaseFreeSpaceManager::FindFreePage(MapPages& maps) {
 
 int32_t TZDBDatabaseFreeSpaceManager::SearchEAMPage(MapPages& maps, int32_t eamIndex) {
   int32_t eamPageNo = EAMPageNo(eamIndex);
-  if (eamPageNo >= TotalPageCount) return -1;
+  if (eamPageNo >= totalPageCount_) return -1;
   const uint8_t* eam = maps.Read(eamPageNo, ptEAM, 30423);
-  const int32_t dataSize = PageManager->PageDataSize();
+  const int32_t dataSize = pageManager_->PageDataSize();
 
   // The first extent, from the low bits of the first byte on, whose high bit
   // is clear.
   const int32_t eamByte = FirstOpenExtentByte(eam, dataSize);
   if (eamByte == dataSize) return -1;
   const int pos = std::countr_zero(static_cast<unsigned>(~eam[eamByte] & 0xAA)) / 2;
-  const int64_t extent = static_cast<int64_t>(eamIndex) * ExtentsPerEAM + eamByte * 4 + pos;
+  const int64_t extent = static_cast<int64_t>(eamIndex) * extentsPerEAM_ + eamByte * 4 + pos;
 
-  int64_t firstPage = extent * PagesPerExtent;
-  int64_t firstPFS = firstPage / PFSCoverage;
-  int64_t lastPFS = (firstPage + PagesPerExtent - 1) / PFSCoverage;
-  while (lastPFS > firstPFS && lastPFS * PFSCoverage >= TotalPageCount) --lastPFS;
-  if (firstPFS * PFSCoverage >= TotalPageCount) return -1;
+  int64_t firstPage = extent * pagesPerExtent_;
+  int64_t firstPFS = firstPage / pfsCoverage_;
+  int64_t lastPFS = (firstPage + pagesPerExtent_ - 1) / pfsCoverage_;
+  while (lastPFS > firstPFS && lastPFS * pfsCoverage_ >= totalPageCount_) --lastPFS;
+  if (firstPFS * pfsCoverage_ >= totalPageCount_) return -1;
 
   for (int64_t k = firstPFS; k <= lastPFS; ++k) {
-    int32_t pfsPageNo = static_cast<int32_t>(k * PFSCoverage);
+    int32_t pfsPageNo = static_cast<int32_t>(k * pfsCoverage_);
     const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30423);
     const int32_t b = FirstFreeByte(pfs, dataSize);
     if (b == dataSize) continue;
     int bit = std::countr_one(pfs[b]);
     int64_t pageNo = static_cast<int64_t>(pfsPageNo) + b * 8 + bit;
-    return pageNo < TotalPageCount ? static_cast<int32_t>(pageNo) : -1;
+    return pageNo < totalPageCount_ ? static_cast<int32_t>(pageNo) : -1;
   }
   return -1;
 }
 
 int32_t TZDBDatabaseFreeSpaceManager::ExtendAndAllocate(MapPages& maps) {
-  const bool fresh = LastUsedPageNo == -1;
+  const bool fresh = lastUsedPageNo_ == -1;
   const int32_t oldLastPFS = fresh ? -1 : LastPFSIndex();
   const int32_t oldLastEAM = fresh ? -1 : LastEAMIndex();
 
-  int64_t candidate = static_cast<int64_t>(LastUsedPageNo) + 1;
+  int64_t candidate = static_cast<int64_t>(lastUsedPageNo_) + 1;
   while (IsMapPage(static_cast<int32_t>(candidate))) ++candidate;
   int64_t grow = GrowthSize();
-  if (candidate >= TotalPageCount + grow) grow = candidate - TotalPageCount + 1;
+  if (candidate >= totalPageCount_ + grow) grow = candidate - totalPageCount_ + 1;
   // A file never ends on a map page.
-  while (IsMapPage(static_cast<int32_t>(TotalPageCount + grow - 1))) ++grow;
-  if (TotalPageCount + grow > std::numeric_limits<int32_t>::max()) RaiseBadCounters();
+  while (IsMapPage(static_cast<int32_t>(totalPageCount_ + grow - 1))) ++grow;
+  if (totalPageCount_ + grow > std::numeric_limits<int32_t>::max()) RaiseBadCounters();
 
-  PageManager->GrowFile(static_cast<int32_t>(grow));
-  TotalPageCount = PageManager->GetHeader()->TotalPageCount;
+  pageManager_->GrowFile(static_cast<int32_t>(grow));
+  totalPageCount_ = pageManager_->GetHeader().TotalPageCount;
 
   std::vector<int32_t> newPFS, newEAM;
   const int32_t newLastPFS = LastPFSIndex();
@@ -381,16 +379,16 @@ int32_t TZDBDatabaseFreeSpaceManager::ExtendAndAllocate(MapPages& maps) {
     }
   }
 
-  LastUsedPageNo = static_cast<int32_t>(candidate);
+  lastUsedPageNo_ = static_cast<int32_t>(candidate);
   for (int32_t k : newEAM) MarkPFS(maps, EAMPageNo(k), true);
   for (int32_t k : newPFS) MarkEAM(maps, PFSPageNo(k));
-  MarkUsed(maps, LastUsedPageNo, true);
-  return LastUsedPageNo;
+  MarkUsed(maps, lastUsedPageNo_, true);
+  return lastUsedPageNo_;
 }
 
 int32_t TZDBDatabaseFreeSpaceManager::FindLastUsedPage(MapPages& maps) {
-  if (LastUsedPageNo == -1) return -1;
-  const int32_t dataSize = PageManager->PageDataSize();
+  if (lastUsedPageNo_ == -1) return -1;
+  const int32_t dataSize = pageManager_->PageDataSize();
   for (int32_t k = LastPFSIndex(); k >= 0; --k) {
     const int32_t pfsPageNo = PFSPageNo(k);
     const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30432);
@@ -406,19 +404,19 @@ int32_t TZDBDatabaseFreeSpaceManager::FindLastUsedPage(MapPages& maps) {
 }
 
 void TZDBDatabaseFreeSpaceManager::ShrinkIfWorthwhile(MapPages& maps) {
-  int32_t tail = TotalPageCount - LastUsedPageNo - 1;
+  int32_t tail = totalPageCount_ - lastUsedPageNo_ - 1;
   int32_t growth = GrowthSize();
   if (tail < growth) return;
   int32_t count = (tail / growth) * growth;
   // As after a growth, the file must not end on a map page: a PFS page kept
   // without the EAM page behind it would make the next growth take the cut
   // EAM page for one that exists. Such pages lie in the free tail.
-  while (count < tail && IsMapPage(TotalPageCount - count - 1)) ++count;
+  while (count < tail && IsMapPage(totalPageCount_ - count - 1)) ++count;
   // Map pages in the part that goes must not be written back after the cut.
   maps.Flush();
-  PageManager->ShrinkFile(count);
-  TotalPageCount = PageManager->GetHeader()->TotalPageCount;
-  maps.DropFrom(TotalPageCount);
+  pageManager_->ShrinkFile(count, lastUsedPageNo_);
+  totalPageCount_ = pageManager_->GetHeader().TotalPageCount;
+  maps.DropFrom(totalPageCount_);
 }
 
 void TZDBDatabaseFreeSpaceManager::MarkUsed(MapPages& maps, int32_t pageNo, bool used) {
@@ -427,13 +425,13 @@ void TZDBDatabaseFreeSpaceManager::MarkUsed(MapPages& maps, int32_t pageNo, bool
 }
 
 void TZDBDatabaseFreeSpaceManager::MarkPFS(MapPages& maps, int32_t pageNo, bool used) {
-  if (pageNo < 0 || pageNo >= TotalPageCount) {
-    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
-                                   TotalPageCount);
+  if (pageNo < 0 || pageNo >= totalPageCount_) {
+    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. totalPageCount_=%d",
+                                   pageNo, totalPageCount_);
   }
-  const int32_t pfsPageNo = PFSPageNo(pageNo / PFSCoverage);
+  const int32_t pfsPageNo = PFSPageNo(pageNo / pfsCoverage_);
   uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30424);
-  const int32_t offset = pageNo % PFSCoverage;
+  const int32_t offset = pageNo % pfsCoverage_;
   uint8_t& byte = pfs[offset / 8];
   const uint8_t mask = static_cast<uint8_t>(1 << (offset % 8));
   if (used && (byte & mask)) throw EZDBException::CreateFmt(30425, "Page: %d already used", pageNo);
@@ -445,24 +443,24 @@ void TZDBDatabaseFreeSpaceManager::MarkPFS(MapPages& maps, int32_t pageNo, bool 
 }
 
 void TZDBDatabaseFreeSpaceManager::MarkEAM(MapPages& maps, int32_t pageNo) {
-  if (pageNo < 0 || pageNo >= TotalPageCount) {
-    throw EZDBException::CreateFmt(30431, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
-                                   TotalPageCount);
+  if (pageNo < 0 || pageNo >= totalPageCount_) {
+    throw EZDBException::CreateFmt(30431, "Page: %d cannot be addressed. totalPageCount_=%d",
+                                   pageNo, totalPageCount_);
   }
-  const int32_t extent = pageNo / PagesPerExtent;
-  const int32_t eamPageNo = EAMPageNo(extent / ExtentsPerEAM);
+  const int32_t extent = pageNo / pagesPerExtent_;
+  const int32_t eamPageNo = EAMPageNo(extent / extentsPerEAM_);
   uint8_t* eam = maps.Read(eamPageNo, ptEAM, 30428);
 
   int32_t usedCount = 0, freeCount = 0;
-  const int64_t first = static_cast<int64_t>(extent) * PagesPerExtent;
-  for (int64_t p = first; p < first + PagesPerExtent && !(usedCount && freeCount); ++p) {
-    const int64_t pfsPageNo = (p / PFSCoverage) * PFSCoverage;
-    if (pfsPageNo > LastUsedPageNo) {
+  const int64_t first = static_cast<int64_t>(extent) * pagesPerExtent_;
+  for (int64_t p = first; p < first + pagesPerExtent_ && !(usedCount && freeCount); ++p) {
+    const int64_t pfsPageNo = (p / pfsCoverage_) * pfsCoverage_;
+    if (pfsPageNo > lastUsedPageNo_) {
       ++freeCount;
       continue;
     }
     const uint8_t* pfs = maps.Read(static_cast<int32_t>(pfsPageNo), ptPFS, 30430);
-    const int64_t offset = p % PFSCoverage;
+    const int64_t offset = p % pfsCoverage_;
     if (pfs[offset / 8] & (1 << (offset % 8)))
       ++usedCount;
     else
@@ -470,7 +468,7 @@ void TZDBDatabaseFreeSpaceManager::MarkEAM(MapPages& maps, int32_t pageNo) {
   }
 
   const uint8_t value = freeCount == 0 ? 3 : 1;
-  const int32_t inPage = extent % ExtentsPerEAM;
+  const int32_t inPage = extent % extentsPerEAM_;
   uint8_t& byte = eam[inPage / 4];
   const int shift = 2 * (inPage % 4);
   const uint8_t updated = static_cast<uint8_t>((byte & ~(3 << shift)) | (value << shift));

@@ -52,24 +52,22 @@ class TZDBDatabaseFreeSpaceManager {
   bool IsMapPage(int32_t pageNo) const;
   // Raises 30434 for a map page.
   void CheckNotMapPage(int32_t pageNo) const;
-  // Counters from the stored header; back into it (and stored) when changed.
-  void LoadCounters();
-  void SaveCounters();
   // Pages the file grows or shrinks by.
   int32_t GrowthSize() const;
 
-  TZDBDiskPageManager* PageManager;
-  int32_t PagesPerExtent;
-  int32_t PFSCoverage;
-  int32_t ExtentsPerEAM;
-  int32_t EAMCoverage;
-  int32_t LastUsedPageNo;
-  int32_t TotalPageCount;
-  // The repair flag of the open database (read by the record pages).
-  bool RepairMode = false;
+  // The repair flag of the open database: set and read through the disk
+  // database data, read by the record pages' ownership test.
+  bool RepairMode() const { return repairMode_; }
+  void SetRepairMode(bool value) { repairMode_ = value; }
 
  private:
   class MapPages;
+
+  // Counters from the stored header (20237 for counts no file can have);
+  // back into it, in one header write, when changed. endGrowth: the write
+  // also clears the repair mark that the growth stored.
+  void LoadCounters();
+  void SaveCounters(bool endGrowth);
 
   int32_t FindFreePage(MapPages& maps);
   int32_t SearchEAMPage(MapPages& maps, int32_t eamIndex);
@@ -80,10 +78,19 @@ class TZDBDatabaseFreeSpaceManager {
   void MarkPFS(MapPages& maps, int32_t pageNo, bool used);
   void MarkEAM(MapPages& maps, int32_t pageNo);
 
-  int32_t PFSPageNo(int32_t index) const { return index * PFSCoverage; }
+  int32_t PFSPageNo(int32_t index) const { return index * pfsCoverage_; }
   int32_t EAMPageNo(int32_t index) const;
   int32_t LastPFSIndex() const;
   int32_t LastEAMIndex() const;
+
+  TZDBDiskPageManager* pageManager_;
+  int32_t pagesPerExtent_;
+  int32_t pfsCoverage_;
+  int32_t extentsPerEAM_;
+  int32_t eamCoverage_;
+  int32_t lastUsedPageNo_;
+  int32_t totalPageCount_;
+  bool repairMode_ = false;
 };
 
 }  // namespace zdb

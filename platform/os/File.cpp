@@ -55,6 +55,10 @@ struct Fault {
 std::atomic<bool> armed{false};
 std::atomic<int64_t> writeCount{0};
 std::atomic<int32_t> maxTransfer{0};
+std::atomic<int64_t> syncCount{0};
+// The count from which every sync fails (0: none), and with which error.
+std::atomic<int64_t> failSyncFrom{0};
+std::atomic<int> syncError{0};
 std::mutex faultMutex;
 std::vector<Fault> faults;
 
@@ -74,6 +78,17 @@ bool TakeFault(int64_t n, Fault& out) {
   return true;
 }
 
+// fsync, or the injected failure of a sync.
+int Sync(int fd) {
+  const int64_t n = syncCount.fetch_add(1, std::memory_order_relaxed) + 1;
+  const int64_t from = failSyncFrom.load(std::memory_order_relaxed);
+  if (from > 0 && n >= from) {
+    errno = syncError.load(std::memory_order_relaxed);
+    return -1;
+  }
+  return fsync(fd);
+}
+
 size_t Chunk(int64_t left) {
   int32_t limit = maxTransfer.load(std::memory_order_relaxed);
   return static_cast<size_t>(limit > 0 ? std::min<int64_t>(left, limit) : left);
@@ -85,13 +100,13 @@ TFile::~TFile() {
   Close();
 }
 
-bool TFile::Open(const std::string& path, uint8_t access, uint8_t share,
+bool TFile::Open(const std::string& path, TFileAccess access, TFileShare share,
                  TFileDisposition disposition) {
   if (fd_ >= 0) return Fail(EBUSY);
-  if ((access & faReadWrite) == 0) return Fail(EINVAL);
+  if (!Reads(access) && !Writes(access)) return Fail(EINVAL);
   path_ = path;
-  access_ = access & faReadWrite;
-  share_ = share & fsReadWrite;
+  access_ = access;
+  share_ = share;
   temporary_ = false;
   return OpenDescriptor(disposition);
 }
@@ -103,7 +118,7 @@ bool TFile::OpenDescriptor(TFileDisposition disposition) {
   // still refuses its writes).
   exclusiveLocks_ = true;
   int fd = open(path_.c_str(), flags | O_RDWR, 0666);
-  if (fd < 0 && !(access_ & faWrite) && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+  if (fd < 0 && !Writes(access_) && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
     exclusiveLocks_ = false;
     fd = open(path_.c_str(), flags | O_RDONLY, 0666);
   }
@@ -131,10 +146,10 @@ bool TFile::TakeShareLocks() {
     bool take;
     int64_t byte;
   } marks[] = {
-      {(access_ & faRead) != 0, kReadAccess},
-      {(access_ & faWrite) != 0, kWriteAccess},
-      {(share_ & fsRead) == 0, kDenyRead},
-      {(share_ & fsWrite) == 0, kDenyWrite},
+      {Reads(access_), kReadAccess},
+      {Writes(access_), kWriteAccess},
+      {!LetsRead(share_), kDenyRead},
+      {!LetsWrite(share_), kDenyWrite},
   };
   for (const Mark& m : marks) {
     if (m.take && !SetLock(fd_, F_RDLCK, base + m.byte, 1)) return Fail(errno);
@@ -155,8 +170,8 @@ bool TFile::OpenTemporary(const std::string& folder) {
   unlink(name.c_str());
   fd_ = fd;
   path_ = name;
-  access_ = faReadWrite;
-  share_ = fsNone;
+  access_ = TFileAccess::ReadWrite;
+  share_ = TFileShare::None;
   temporary_ = true;
   exclusiveLocks_ = true;
   dirty_ = false;
@@ -187,7 +202,7 @@ void TFile::CloseDescriptor() {
 bool TFile::Close() {
   if (fd_ < 0) return true;
   int error = 0;
-  if (dirty_ && !temporary_ && fsync(fd_) != 0) error = errno;
+  if (dirty_ && !temporary_ && Sync(fd_) != 0) error = errno;
   dirty_ = false;
   if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
   fd_ = -1;
@@ -209,7 +224,7 @@ bool TFile::Seek(int64_t position) {
 
 bool TFile::ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done) {
   done = 0;
-  if (fd_ < 0 || !(access_ & faRead)) return Fail(EBADF);
+  if (fd_ < 0 || !Reads(access_)) return Fail(EBADF);
   if (count < 0 || position < 0) return Fail(EINVAL);
   auto* p = static_cast<uint8_t*>(buffer);
   while (done < count) {
@@ -228,7 +243,7 @@ bool TFile::ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done)
 
 bool TFile::WriteAt(const void* buffer, int32_t count, int64_t position, int32_t& done) {
   done = 0;
-  if (fd_ < 0 || !(access_ & faWrite)) return Fail(EBADF);
+  if (fd_ < 0 || !Writes(access_)) return Fail(EBADF);
   if (count < 0 || position < 0 || position > INT64_MAX - count) return Fail(EINVAL);
   if (count == 0) {
     position_ = position;
@@ -285,7 +300,7 @@ bool TFile::GetSize(int64_t& size) {
 }
 
 bool TFile::SetSize(int64_t size) {
-  if (fd_ < 0 || !(access_ & faWrite)) return Fail(EBADF);
+  if (fd_ < 0 || !Writes(access_)) return Fail(EBADF);
   if (size < 0) return Fail(EINVAL);
   // A growth takes its disk blocks at once, so that a full disk refuses the
   // growth itself and not a later write into space the caller already
@@ -316,7 +331,7 @@ bool TFile::SetSize(int64_t size) {
 
 bool TFile::Flush() {
   if (fd_ < 0) return Fail(EBADF);
-  if (fsync(fd_) != 0) return Fail(errno);
+  if (Sync(fd_) != 0) return Fail(errno);
   dirty_ = false;
   return true;
 }
@@ -410,6 +425,10 @@ void TFileFaults::ShortenWrite(int nth, int32_t keep) {
 void TFileFaults::CrashAtWrite(int nth, int32_t keep) {
   AddFault(Fault::kCrash, nth, 0, keep);
 }
+void TFileFaults::FailSync(int nth, int error) {
+  syncError = error;
+  failSyncFrom = syncCount.load() + nth;
+}
 void TFileFaults::LimitTransfer(int32_t bytes) {
   maxTransfer = bytes;
 }
@@ -419,6 +438,7 @@ void TFileFaults::Reset() {
   faults.clear();
   armed = false;
   maxTransfer = 0;
+  failSyncFrom = 0;
 }
 
 }  // namespace os

@@ -42,9 +42,23 @@
 
 namespace os {
 
-enum TFileAccess : uint8_t { faRead = 1, faWrite = 2, faReadWrite = 3 };
-// What other handles may do while this one is open.
-enum TFileShare : uint8_t { fsNone = 0, fsRead = 1, fsWrite = 2, fsReadWrite = 3 };
+// The one numbering of access and share modes in the system: what a handle
+// does with the file, and what other handles may do while it is open.
+enum class TFileAccess : uint8_t { Read = 1, Write = 2, ReadWrite = 3 };
+enum class TFileShare : uint8_t { None = 0, Read = 1, Write = 2, ReadWrite = 3 };
+
+constexpr bool Reads(TFileAccess access) {
+  return (static_cast<uint8_t>(access) & 1) != 0;
+}
+constexpr bool Writes(TFileAccess access) {
+  return (static_cast<uint8_t>(access) & 2) != 0;
+}
+constexpr bool LetsRead(TFileShare share) {
+  return (static_cast<uint8_t>(share) & 1) != 0;
+}
+constexpr bool LetsWrite(TFileShare share) {
+  return (static_cast<uint8_t>(share) & 2) != 0;
+}
 enum class TFileDisposition { OpenExisting, CreateAlways };
 
 class TFile {
@@ -59,7 +73,8 @@ class TFile {
 
   // Opens (or, CreateAlways, creates or empties) path. An existing file is
   // emptied only once the share modes allow this open.
-  bool Open(const std::string& path, uint8_t access, uint8_t share, TFileDisposition disposition);
+  bool Open(const std::string& path, TFileAccess access, TFileShare share,
+            TFileDisposition disposition);
   // A new file in folder, readable and writable by the owner alone and
   // removed from the folder at once: it vanishes when the handle closes.
   bool OpenTemporary(const std::string& folder);
@@ -103,8 +118,8 @@ class TFile {
 
   int LastError() const { return error_; }
   const std::string& Path() const { return path_; }
-  uint8_t Access() const { return access_; }
-  uint8_t Share() const { return share_; }
+  TFileAccess Access() const { return access_; }
+  TFileShare Share() const { return share_; }
 
   // Tests: closes the descriptor behind the object's back, as a dropped
   // network connection kills a handle; Reopen heals it.
@@ -121,8 +136,8 @@ class TFile {
 
   int fd_ = -1;
   std::string path_;
-  uint8_t access_ = 0;
-  uint8_t share_ = 0;
+  TFileAccess access_ = TFileAccess::Read;
+  TFileShare share_ = TFileShare::None;
   bool temporary_ = false;
   // False when the file could be opened for reading only: its byte locks
   // are then shared locks, which still conflict with every exclusive one.
@@ -146,9 +161,9 @@ std::string SysErrorMessage(int error);
 // lock at all.
 bool IsNetworkError(int error);
 
-// Fault injection for tests of failure paths. Writes are counted across the
-// process from the moment a fault is set; the nth write from then on (1 =
-// the next one) misbehaves once. Reset clears every fault.
+// Fault injection for tests of failure paths. Writes and syncs are counted
+// across the process from the moment a fault is set; the nth write from then
+// on (1 = the next one) misbehaves once. Reset clears every fault.
 class TFileFaults {
  public:
   // The nth write stores nothing and fails with error.
@@ -160,6 +175,10 @@ class TFileFaults {
   // once with kCrashExitCode (for a forked child standing in for a crash).
   static void CrashAtWrite(int nth, int32_t keep);
   static constexpr int kCrashExitCode = 86;
+  // The nth sync (Flush, or the sync of a Close) from now on fails with
+  // error, and so does every later one until Reset, as a disk that lost
+  // written data keeps failing its syncs.
+  static void FailSync(int nth, int error);
   // Every system call moves at most `bytes` bytes (0 = no limit), so that
   // the loops around partial reads and writes run.
   static void LimitTransfer(int32_t bytes);

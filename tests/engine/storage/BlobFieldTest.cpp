@@ -335,7 +335,7 @@ TEST_F(BlobFieldTest, FreeingEveryValueGivesBackEveryPage) {
   records_->DropStorage(kSession);
   Commit();
   for (int32_t p = 2; p < pages_->GetPageCount(); ++p) {
-    EXPECT_FALSE(pages_->FreeSpaceManager->IsPageUsed(p)) << p;
+    EXPECT_FALSE(pages_->FreeSpaceManager()->IsPageUsed(p)) << p;
   }
 }
 

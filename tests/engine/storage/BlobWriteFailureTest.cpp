@@ -53,7 +53,7 @@ class BlobWriteFailureTest : public BlobStoreTest {
     std::set<int32_t> used;
     const int32_t count = pages_->GetPageCount();
     for (int32_t p = 0; p < count; ++p) {
-      if (pages_->FreeSpaceManager->IsPageUsed(p)) used.insert(p);
+      if (pages_->FreeSpaceManager()->IsPageUsed(p)) used.insert(p);
     }
     return used;
   }

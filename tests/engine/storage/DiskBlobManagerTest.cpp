@@ -186,7 +186,7 @@ TEST_F(BlobStoreTest, SmallValuesSharePagesUntilTheLastGoes) {
   EXPECT_EQ(blobs_->PageIndex.GetUsedSize(kSession, page), -1);
   EXPECT_EQ(*pages_->RemovedPagesOf(kSession), std::vector<int32_t>{page});
   Commit();
-  EXPECT_FALSE(pages_->FreeSpaceManager->IsPageUsed(page));
+  EXPECT_FALSE(pages_->FreeSpaceManager()->IsPageUsed(page));
   ExpectValue(d, 1000, 4);
 }
 

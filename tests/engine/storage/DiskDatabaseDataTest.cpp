@@ -3,6 +3,7 @@
 // rollback.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +266,73 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListChangesDoNotOverwriteEachOther) {
   EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
   b->DisconnectSession(&sb);
   a->DisconnectSession(&sa);
+}
+
+// A multi-user read of the table list while another open commits a change
+// of it: the commit writes the list's pages one by one under the database
+// write lock, and the read waits for that lock, so it never returns the new
+// first page with the old rest.
+TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) {
+  CreateDatabase();
+  auto reader = NewData();
+  auto writer = NewData();
+  HarnessSession r(reader.get(), true), w(writer.get(), true);
+  reader->ConnectSession(&r);
+  writer->ConnectSession(&w);
+  auto addTables = [&](int from, int to) {
+    writer->LockAllTables();
+    for (int i = from; i < to; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "T%d", i);
+      writer->AddTable(i, name, i, i, i);
+    }
+    CommitEngineSession(*writer);
+    writer->UnlockAllTables();
+  };
+  addTables(0, 10);
+  std::vector<std::string> names;
+  reader->GetTableNames(names);
+  ASSERT_EQ(names.size(), 10u);
+  const std::vector<uint8_t> before = Bytes();
+
+  // 16 records no longer fit the list's first page.
+  addTables(10, 16);
+  const std::vector<uint8_t> after = Bytes();
+  const int32_t first = reader->SystemDirectory->FindEntry(kTableListEntry);
+  const size_t firstPage = 380 + static_cast<size_t>(first) * 4096;
+  ASSERT_GE(before.size(), firstPage + 4096);
+
+  // The commit half way, as another process would have it: State 1, the
+  // list's first page written, the page it now links to not yet; the writer
+  // holds the write lock.
+  test::WriteWholeFile(path_, before);
+  {
+    TZDBSectionGuard inside(writer->Section);
+    ASSERT_TRUE(writer->DiskPageManager()->LockWrite());
+  }
+  std::vector<uint8_t> torn(after.begin(), after.begin() + 76);
+  torn[42] = 1;
+  test::PatchFile(path_, 0, torn);
+  test::PatchFile(
+      path_, firstPage,
+      std::vector<uint8_t>(after.begin() + static_cast<std::ptrdiff_t>(firstPage),
+                           after.begin() + static_cast<std::ptrdiff_t>(firstPage) + 4096));
+  int32_t id, meta, most, locks;
+  EXPECT_EQ(NativeErrorOf([&] { reader->GetTableNames(names); }), 20236);
+  EXPECT_EQ(NativeErrorOf([&] { reader->FindTable("T3", id, meta, most, locks); }), 20236);
+
+  // The commit ends: the reader sees the whole new list.
+  test::PatchFile(path_, 0, after);
+  {
+    TZDBSectionGuard inside(writer->Section);
+    ASSERT_TRUE(writer->DiskPageManager()->UnlockWrite());
+  }
+  reader->GetTableNames(names);
+  EXPECT_EQ(names.size(), 16u);
+  reader->FindTable("T15", id, meta, most, locks);
+  EXPECT_EQ(id, 15);
+  writer->DisconnectSession(&w);
+  reader->DisconnectSession(&r);
 }
 
 TEST_F(DiskDatabaseDataTest, CommitAndRollback) {

@@ -70,7 +70,7 @@ TEST_F(DiskTest, AllocationTakesTheLowestFreePageAndGrowsByTheSteps) {
     }
     EXPECT_EQ(NewPage(*m, 0), pageNo);
     ++next;
-    EXPECT_EQ(m->GetHeader()->TotalPageCount, total) << pageNo;
+    EXPECT_EQ(m->GetHeader().TotalPageCount, total) << pageNo;
     EXPECT_EQ(FileSize(), kFixedArea + int64_t{total} * kPage) << pageNo;
   }
   m->ApplyChanges(0);
@@ -99,8 +99,8 @@ TEST_F(DiskTest, FileShrinksAtTheGrowthStepAndNotOnePageBefore) {
   while (NewPage(*m, 0) < 102) {
   }
   m->ApplyChanges(0);
-  ASSERT_EQ(m->GetHeader()->TotalPageCount, 103);
-  ASSERT_EQ(m->FreeSpaceManager->GrowthSize(), 10);
+  ASSERT_EQ(m->GetHeader().TotalPageCount, 103);
+  ASSERT_EQ(m->FreeSpaceManager()->GrowthSize(), 10);
 
   // Freeing from the end: 9 free pages at the tail keep the size...
   for (int32_t pageNo = 102; pageNo >= 94; --pageNo) {
@@ -273,7 +273,7 @@ TEST_F(DiskTest, MultiUserCachedPagesFollowOtherProcessesUnlessValidated) {
 
   // Inside an operation on a locked table whose counter a read already, a
   // page stamped with that counter is taken from the cache as it is.
-  TZDBDiskTablePagesCacheManager& validity = a.manager->PagesCacheManager;
+  TZDBDiskTablePagesCacheManager& validity = a.manager->PagesCacheManager();
   validity.OnReadLocked(0, table);
   validity.SetValue(0, table, 41);
   validity.BeginTableOperation(0, table);
@@ -309,7 +309,7 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
         30434);
     EXPECT_EQ(NativeErrorOf([&] { m->RemovePage(0, mapPage); }), 30434);
   }
-  const TZDBDatabaseFreeSpaceManager& fsm = *m->FreeSpaceManager;
+  const TZDBDatabaseFreeSpaceManager& fsm = *m->FreeSpaceManager();
   EXPECT_TRUE(fsm.IsMapPage(32448));  // the second PFS page
   EXPECT_FALSE(fsm.IsMapPage(32449));
   EXPECT_TRUE(fsm.IsMapPage(129792));  // PFS page 4...
@@ -328,6 +328,43 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
   m->CancelChanges(0);
 }
 
+// A growth whose step would end the file on a map page grows one page
+// further each time: a file ending on a PFS page without the EAM page behind
+// it would make a later growth take that EAM page for one that exists. With
+// 512-byte pages and one page per extent, PFS pages stand every 3,776 pages
+// with an EAM page behind them, and lone EAM pages every 1,888 between.
+TEST_F(DiskTest, GrowthNeverEndsTheFileOnAMapPage) {
+  struct Case {
+    const char* what;
+    int32_t total;    // pages before the growth, all in use
+    int32_t mapPage;  // where a plain step of total div 10 pages would end
+  };
+  const Case cases[] = {
+      {"lone EAM page", 1718, 1888},
+      {"PFS page of a pair", 3434, 3776},
+      {"EAM page of a pair", 3435, 3777},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = Create(512, 1);
+    TZDBDatabaseFreeSpaceManager& fsm = *m->FreeSpaceManager();
+    while (m->GetHeader().LastUsedPageNo < c.total - 1) fsm.AllocatePage();
+    m->TruncateFreePages();
+    ASSERT_EQ(m->GetHeader().TotalPageCount, c.total);
+    ASSERT_TRUE(fsm.IsMapPage(c.mapPage));
+    ASSERT_EQ(c.total + c.total / 10 - 1, c.mapPage);  // the growth step is total div 10
+
+    EXPECT_EQ(fsm.AllocatePage(), c.total);
+    const int32_t total = m->GetHeader().TotalPageCount;
+    EXPECT_GT(total - 1, c.mapPage);
+    EXPECT_FALSE(fsm.IsMapPage(total - 1)) << total;
+    // Later growths find every map page they need.
+    while (m->GetHeader().LastUsedPageNo < 3800) {
+      ASSERT_EQ(NativeErrorOf([&] { fsm.AllocatePage(); }), 0);
+    }
+  }
+}
+
 TEST_F(DiskTest, MarkingErrorsStillStoreCountersAndReleaseTheLock) {
   auto m = Create();
   for (int i = 0; i < 4; ++i) NewPage(*m, 1);  // 2..5
@@ -335,17 +372,16 @@ TEST_F(DiskTest, MarkingErrorsStillStoreCountersAndReleaseTheLock) {
 
   // A header that understates the last used page makes the next allocation
   // hit a page in use.
-  m->GetHeader()->LastUsedPageNo = 1;
-  m->WriteHeader(true);
-  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager->AllocatePage(); }), 30425);
-  EXPECT_EQ(m->WriteLockCount, 0);
+  test::PatchFile(path_, 34, {1, 0, 0, 0});  // LastUsedPageNo
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->AllocatePage(); }), 30425);
+  EXPECT_EQ(m->WriteLockCount(), 0);
   EXPECT_EQ(StoredHeader().TotalPageCount, 14);  // the growth was stored
 
-  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager->FreePage(40); }), 30430);
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->FreePage(40); }), 30430);
   m->RemovePage(0, 4);
   m->ApplyChanges(0);
-  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager->FreePage(4); }), 30427);
-  EXPECT_EQ(m->WriteLockCount, 0);
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->FreePage(4); }), 30427);
+  EXPECT_EQ(m->WriteLockCount(), 0);
   EXPECT_EQ(StoredHeader().LastUsedPageNo, 5);
 }
 
@@ -407,7 +443,7 @@ TEST_F(DiskTest, ShrinkingNeverEndsTheFileOnAMapPage) {
   while (NewPage(*m, 1) < 10487) {
   }
   m->ApplyChanges(0);
-  ASSERT_EQ(m->GetHeader()->TotalPageCount, 10488);
+  ASSERT_EQ(m->GetHeader().TotalPageCount, 10488);
 
   // Frees every page of [from, to) but `to - 1` first, then `to - 1`: the
   // last used page drops to from - 1 in one step.
@@ -419,12 +455,12 @@ TEST_F(DiskTest, ShrinkingNeverEndsTheFileOnAMapPage) {
     m->ApplyChanges(0);
   };
   freeRange(9435, 10488);
-  ASSERT_EQ(m->GetHeader()->TotalPageCount, 9440);
+  ASSERT_EQ(m->GetHeader().TotalPageCount, 9440);
   freeRange(7547, 9435);
-  ASSERT_EQ(m->GetHeader()->TotalPageCount, 7552);
+  ASSERT_EQ(m->GetHeader().TotalPageCount, 7552);
   freeRange(3778, 7547);
-  EXPECT_EQ(m->GetHeader()->LastUsedPageNo, 3775);
-  const int32_t total = m->GetHeader()->TotalPageCount;
+  EXPECT_EQ(m->GetHeader().LastUsedPageNo, 3775);
+  const int32_t total = m->GetHeader().TotalPageCount;
   EXPECT_FALSE(m->IsMapPage(total - 1)) << total;
 
   // Growing again finds or makes every map page it needs.
@@ -446,8 +482,8 @@ TEST_F(DiskTest, HeaderBehindForeignBytesIsFound) {
   test::WriteWholeFile(path_, bytes);
 
   auto r = Open();
-  EXPECT_EQ(r.manager->HeaderOffset, 1000);
-  EXPECT_EQ(r.manager->FirstPageOffset, 1380);
+  EXPECT_EQ(r.manager->HeaderOffset(), 1000);
+  EXPECT_EQ(r.manager->FirstPageOffset(), 1380);
   int32_t pageNo = NewPage(*r.manager, 0x77);
   r.manager->ApplyChanges(0);
   r.manager->CloseDatabase();
@@ -474,8 +510,6 @@ TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
       {"negative page size", 26, {0x00, 0x80}, 20237},
       {"no pages per extent", 28, {0, 0}, 20237},
       {"maps too large", 26, {0xFF, 0x7F, 0xFF, 0xFF}, 20237},
-      {"negative page count", 30, {0xFF, 0xFF, 0xFF, 0xFF}, 20237},
-      {"last page beyond count", 34, {5, 0, 0, 0}, 20237},
       {"encryption header size", 76, {100, 0}, 20237},
       {"lock header size", 356, {0, 0}, 20237},
   };
@@ -543,13 +577,36 @@ TEST_F(DiskTest, InterruptedOrOldFilesNeedRepair) {
     EXPECT_EQ(Open().needsRepair, c.needsRepair) << c.what;
   }
 
-  // A file cut short of the pages its header counts.
+  // Counts no file can have (a crash between two header writes left them so)
+  // are reported, not refused, so that the repair can be offered; the file
+  // has 6 pages, page 2 in use. Allocation refuses to work with them.
   {
     auto m = Create();
     NewPage(*m, 1);
     m->ApplyChanges(0);
   }
   std::vector<uint8_t> bytes = Bytes();
+  const Case counts[] = {
+      {"last page in use just below the count", 34, {5, 0, 0, 0}, false},
+      {"no page in use", 34, {0xFF, 0xFF, 0xFF, 0xFF}, false},
+      {"last page in use equal to the count", 34, {6, 0, 0, 0}, true},
+      {"last page in use beyond the count", 34, {7, 0, 0, 0}, true},
+      {"last page in use below -1", 34, {0xFE, 0xFF, 0xFF, 0xFF}, true},
+      {"negative page count", 30, {0xFF, 0xFF, 0xFF, 0xFF}, true},
+  };
+  for (const Case& c : counts) {
+    std::vector<uint8_t> damaged = bytes;
+    std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + c.offset);
+    test::WriteWholeFile(path_, damaged);
+    auto r = Open();
+    EXPECT_EQ(r.needsRepair, c.needsRepair) << c.what;
+    if (c.needsRepair) {
+      EXPECT_EQ(NativeErrorOf([&] { NewPage(*r.manager, 1); }), 20237) << c.what;
+    }
+  }
+
+  // A file cut short of the pages its header counts.
+  test::WriteWholeFile(path_, bytes);
   EXPECT_FALSE(Open().needsRepair);
   bytes.resize(bytes.size() - 1);
   test::WriteWholeFile(path_, bytes);
@@ -561,24 +618,21 @@ TEST_F(DiskTest, OpenModes) {
   {
     auto exclusive = Open(false, /*exclusive=*/true, /*multiUser=*/true);
     EXPECT_FALSE(exclusive.multiUser);
-    EXPECT_TRUE(exclusive.manager->Exclusive);
+    EXPECT_TRUE(exclusive.manager->IsExclusive());
     EXPECT_EQ(NativeErrorOf([&] { Open(); }), 30364);
   }
   {
     auto shared = Open(false, false, true);
     EXPECT_TRUE(shared.multiUser);
     EXPECT_FALSE(shared.readOnly);
-    EXPECT_EQ(NativeErrorOf([&] {
-                shared.manager->OpenDatabase(path_, {}, shared.readOnly, shared.needsRepair, false,
-                                             shared.multiUser);
-              }),
+    EXPECT_EQ(NativeErrorOf([&] { shared.manager->OpenDatabase(path_, {}, {.MultiUser = true}); }),
               10462);
   }
   ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
   auto r = Open(false, false, true);
   EXPECT_TRUE(r.readOnly);
   EXPECT_FALSE(r.multiUser);
-  EXPECT_EQ(r.manager->DatabaseFile->AccessMode(), 0);
+  EXPECT_EQ(r.manager->DatabaseFile().AccessMode(), os::TFileAccess::Read);
 }
 
 }  // namespace

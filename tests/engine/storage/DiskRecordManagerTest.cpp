@@ -86,7 +86,7 @@ class ReadRecordTest : public RecordStoreTest {
     Commit();
     for (int i = 12; i < 16; ++i) ASSERT_TRUE(records_->DeleteRecord(kSession, ids_[i]));
     Commit();
-    ASSERT_FALSE(pages_->FreeSpaceManager->IsPageUsed(ids_[12].PageNo));
+    ASSERT_FALSE(pages_->FreeSpaceManager()->IsPageUsed(ids_[12].PageNo));
     for (int i : {1, 4, 5, 6, 7}) ASSERT_TRUE(records_->DeleteRecord(kSession, ids_[i]));
   }
   std::vector<TZDBRecordID> ids_;
@@ -212,8 +212,8 @@ TEST_F(RecordStoreTest, PagesBelongToTheTableByTheirHeaderUnlessRepairingOrOld) 
   TZDBPageRef page = pages_->AddNewPage(kSession, ptTableRecord);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pages_->FreeSpaceManager->RepairMode = c.repair;
-    pages_->Header.Version = c.version;
+    pages_->FreeSpaceManager()->SetRepairMode(c.repair);
+    SetStoredVersion(c.version);
     page->SetModificationID(c.modificationID);
     page->SetPageType(c.type);
     page->SetTableID(c.tableID);
@@ -221,8 +221,8 @@ TEST_F(RecordStoreTest, PagesBelongToTheTableByTheirHeaderUnlessRepairingOrOld) 
   }
   page.Reset();
   pages_->CancelChanges(kSession);
-  pages_->FreeSpaceManager->RepairMode = false;
-  pages_->Header.Version = kDatabaseVersion;
+  pages_->FreeSpaceManager()->SetRepairMode(false);
+  SetStoredVersion(kDatabaseVersion);
 }
 
 // A record of the largest size that leaves one slot on a page is taken, one
@@ -321,7 +321,7 @@ TEST_F(RecordStoreTest, FreeingGivesBackEveryPage) {
   EXPECT_EQ(*removed, std::vector<int32_t>{middle});
   ExpectStore(model);
   Commit();
-  EXPECT_FALSE(pages_->FreeSpaceManager->IsPageUsed(middle));
+  EXPECT_FALSE(pages_->FreeSpaceManager()->IsPageUsed(middle));
   EXPECT_FALSE(Reopen());
   ExpectStore(model);
 
@@ -347,7 +347,7 @@ TEST_F(RecordStoreTest, FreeingGivesBackEveryPage) {
   Commit();
   // Pages 0 and 1 are the maps; nothing else is in use.
   for (int32_t p = 2; p < pages_->GetPageCount(); ++p) {
-    EXPECT_FALSE(pages_->FreeSpaceManager->IsPageUsed(p)) << p;
+    EXPECT_FALSE(pages_->FreeSpaceManager()->IsPageUsed(p)) << p;
   }
 }
 
@@ -428,13 +428,13 @@ TEST_F(RecordStoreTest, RebuildPageIndexFindsEveryPageOfTheTable) {
   }
   Commit();
   const int32_t freed = ids[100].PageNo;
-  ASSERT_FALSE(pages_->FreeSpaceManager->IsPageUsed(freed));
+  ASSERT_FALSE(pages_->FreeSpaceManager()->IsPageUsed(freed));
   const int64_t count = records_->RecordCount;
   const int32_t changes = records_->ChangeCounter;
 
   for (const bool repairMode : {false, true}) {
     SCOPED_TRACE(repairMode);
-    pages_->FreeSpaceManager->RepairMode = repairMode;
+    pages_->FreeSpaceManager()->SetRepairMode(repairMode);
     // Another session takes the freed page: the map marks it in use at
     // once, while its content waits for that session's commit.
     int32_t taken = 0;
@@ -447,7 +447,7 @@ TEST_F(RecordStoreTest, RebuildPageIndexFindsEveryPageOfTheTable) {
     pages_->CancelChanges(1);
     EXPECT_EQ(records_->RecordCount, count);
     EXPECT_EQ(records_->ChangeCounter, changes);
-    pages_->FreeSpaceManager->RepairMode = false;
+    pages_->FreeSpaceManager()->SetRepairMode(false);
     EXPECT_EQ(taken, freed);
     ExpectStore(model);
     std::vector<int32_t> pages;

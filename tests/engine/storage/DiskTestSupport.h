@@ -62,7 +62,11 @@ class DiskTest : public ::testing::Test {
                   const TZDBPassword& password = {}, const TZDBPageCipher* cipher = nullptr) {
     OpenResult r{std::make_unique<TZDBDiskPageManager>(), readOnly, false, multiUser};
     if (cipher) r.manager->SetPageCipher(*cipher);
-    r.manager->OpenDatabase(path_, password, r.readOnly, r.needsRepair, exclusive, r.multiUser);
+    const TZDBOpenResult opened = r.manager->OpenDatabase(
+        path_, password, {.ReadOnly = readOnly, .Exclusive = exclusive, .MultiUser = multiUser});
+    r.readOnly = opened.ReadOnly;
+    r.needsRepair = opened.NeedsRepair;
+    r.multiUser = opened.MultiUser;
     return r;
   }
 

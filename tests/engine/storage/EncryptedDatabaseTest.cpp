@@ -75,7 +75,7 @@ TEST_F(DiskTest, EncryptedPagesAreStoredEncipheredWithACheckedCRC) {
   {
     // The right password with another algorithm: the file's algorithm wins.
     auto r = Open(false, false, false, {"secret", Rijndael_128});
-    EXPECT_EQ(r.manager->GetPasswordRecord()->CryptoAlgorithm, Twofish_128);
+    EXPECT_EQ(r.manager->GetPasswordRecord().CryptoAlgorithm, Twofish_128);
     EXPECT_EQ(First(*r.manager, pageNo), 0x11);
   }
 

@@ -130,9 +130,9 @@ TEST_F(RecordCrashTest, EveryPageHoldsItsRecordsFromBeforeOrAfterTheCommit) {
       continue;
     }
     ++repairs;
-    pages_->FreeSpaceManager->RepairMode = true;
+    pages_->FreeSpaceManager()->SetRepairMode(true);
     records_->RebuildPageIndex(kSession);
-    pages_->FreeSpaceManager->RepairMode = false;
+    pages_->FreeSpaceManager()->SetRepairMode(false);
     Commit();
     RecordModel found;
     for (const auto& [id, record] : Walk(true)) found[id] = record;

@@ -63,6 +63,15 @@ class RecordStoreTest : public DiskTest {
     records_->PageIndex.SetRootPageNo(root);
   }
 
+  // Stores the file's format version (offset 18 of the header) and has the
+  // page manager read it.
+  void SetStoredVersion(double version) {
+    std::vector<uint8_t> bytes(8);
+    StoreF64(bytes.data(), version);
+    PatchFile(path_, 18, bytes);
+    pages_->ReadHeader();
+  }
+
   // Reopens the file and a record manager with the same root and count.
   bool Reopen() {
     const int32_t root = records_->PageIndex.RootPageNo;

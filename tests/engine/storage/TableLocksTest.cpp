@@ -95,9 +95,23 @@ class TableLocksTest : public CatalogDiskTest {
   Open a_, b_, c_;
 };
 
+// What another connection is granted while one holds a type, written out
+// (not taken from the matrix under test): bit t set = type t granted, types
+// in the order shared, read, edit, transaction, write, record, exclusive.
+// Edit does not stop a transaction: every lock of this system ignores edit
+// locks there.
+constexpr int kGrantedWhileHeld[kTableLockTypes] = {
+    0b0111111,  // shared: all but exclusive
+    0b0101111,  // read: not write, not exclusive
+    0b0111111,  // edit: all but exclusive (transaction ignores edit locks)
+    0b0100011,  // transaction: shared, read, record
+    0b0100101,  // write: shared, edit, record
+    0b0111111,  // record: all but exclusive
+    0b0000000,  // exclusive: nothing
+};
+
 // Each held type against each requested type, held in this process and
-// requested by a forked child with one try. Edit does not stop a
-// transaction: every lock of this system ignores edit locks there.
+// requested by a forked child with one try.
 TEST_F(TableLocksTest, MatrixBetweenProcesses) {
   ASSERT_EQ(a_.slot(), 0);
   for (int held = 0; held < kTableLockTypes; ++held) {
@@ -119,13 +133,7 @@ TEST_F(TableLocksTest, MatrixBetweenProcesses) {
       }
       return mask;
     });
-    int expected = 0;
-    for (int t = 0; t < kTableLockTypes; ++t) {
-      if (TableLockCompatibility[held][t] || (held == ltEdit && t == ltTransaction)) {
-        expected |= 1 << t;
-      }
-    }
-    EXPECT_EQ(granted, expected);
+    EXPECT_EQ(granted, kGrantedWhileHeld[held]);
     ASSERT_TRUE(a_.Unlock(static_cast<TZDBTableLockType>(held)));
   }
   // Nothing is left held by this process.

@@ -6,15 +6,15 @@
 #include <cerrno>
 
 #include "platform/os/File.h"
-#include "tests/engine/storage/DiskTestSupport.h"
+#include "tests/engine/storage/CatalogTestSupport.h"
 
 namespace zdb {
 namespace {
 
-using test::DiskTest;
+using test::HarnessSession;
 using test::NativeErrorOf;
 
-class WriteFailureTest : public DiskTest {
+class WriteFailureTest : public test::CatalogDiskTest {
  protected:
   ~WriteFailureTest() override { os::TFileFaults::Reset(); }
 
@@ -72,7 +72,7 @@ TEST_F(WriteFailureTest, FailedMapWritesOfAGrowthLeaveAWorkingOrMarkedFile) {
     while (NewPage(*m, 1) < 3678) {
     }
     m->ApplyChanges(0);
-    ASSERT_EQ(m->GetHeader()->TotalPageCount, 3679);
+    ASSERT_EQ(m->GetHeader().TotalPageCount, 3679);
   }
   const std::vector<uint8_t> before = Bytes();
 
@@ -97,6 +97,31 @@ TEST_F(WriteFailureTest, FailedMapWritesOfAGrowthLeaveAWorkingOrMarkedFile) {
         << nth;
   }
   EXPECT_TRUE(completed);
+}
+
+// A disk that fails its syncs: a commit asked to be durable raises 30379 and
+// the close that follows reports 30365, which leaves the database closed all
+// the same; a commit that was not asked to be durable does not sync.
+TEST_F(WriteFailureTest, FailedSyncsOfAFlushedCommitAndOfTheCloseAreRaised) {
+  CreateDatabase();
+  auto data = NewData();
+  HarnessSession session(data.get());
+  data->ConnectSession(&session);
+  const int32_t first = NewPageOf(*data, 5);
+  os::TFileFaults::FailSync(1, EIO);
+  std::string message;
+  EXPECT_EQ(NativeErrorOf([&] { data->CommitTransaction(0, true); }, &message), 30379);
+  EXPECT_NE(message.find("Input/output error"), std::string::npos) << message;
+  EXPECT_EQ(StoredPage(first)[40], 5);  // written, but not known to be durable
+
+  const int32_t second = NewPageOf(*data, 6);
+  EXPECT_NO_THROW(data->CommitTransaction(0, false));
+  EXPECT_EQ(StoredPage(second)[40], 6);
+
+  EXPECT_EQ(NativeErrorOf([&] { data->DisconnectSession(&session); }), 30365);
+  EXPECT_FALSE(data->IsOpen());
+  os::TFileFaults::Reset();
+  EXPECT_FALSE(Open().needsRepair);
 }
 
 }  // namespace

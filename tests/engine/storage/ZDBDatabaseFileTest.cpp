@@ -76,14 +76,26 @@ TEST_F(DatabaseFileTest, OperationsCheckWhetherTheFileIsOpen) {
   EXPECT_EQ(NativeErrorOf([&] { f.CreateFile(path_); }, &message), 30377);
   EXPECT_EQ(message,
             "Cannot perform this operation (CreateFile) on a opened file - Native error: 30377");
-  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(path_, 1, 1); }), 30377);
+  EXPECT_EQ(NativeErrorOf(
+                [&] { f.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite); }),
+            30377);
   f.CloseFile();
 
-  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(path_, 2, 0); }, &message), 30366);
+  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(path_, os::TFileAccess::Write, os::TFileShare::None); },
+                          &message),
+            30366);
   EXPECT_EQ(message, "Unknown Access mode: '2' - Native error: 30366");
-  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(path_, 0, 3); }, &message), 30367);
-  EXPECT_EQ(message, "Unknown Share mode: '3' - Native error: 30367");
-  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(dir_ + "/none.dbo", 1, 1); }, &message), 30364);
+  EXPECT_EQ(NativeErrorOf([&] { f.OpenFile(path_, os::TFileAccess::Read, os::TFileShare::Write); },
+                          &message),
+            30367);
+  EXPECT_EQ(message, "Unknown Share mode: '2' - Native error: 30367");
+  EXPECT_EQ(NativeErrorOf(
+                [&] {
+                  f.OpenFile(dir_ + "/none.dbo", os::TFileAccess::ReadWrite,
+                             os::TFileShare::ReadWrite);
+                },
+                &message),
+            30364);
   EXPECT_EQ(message, "Cannot open file:'" + dir_ +
                          "/none.dbo' Error code: 2. ErrorMessage: No such file or directory - "
                          "Native error: 30364");
@@ -136,26 +148,30 @@ TEST_F(DatabaseFileTest, CreateReplacesAReadOnlyFileButNotOneInUse) {
   std::string message;
   EXPECT_EQ(NativeErrorOf([&] { other.CreateFile(path_); }, &message), 30361);
   EXPECT_EQ(message.substr(0, message.find(" Error code")), "Cannot create file: '" + path_ + "'");
-  EXPECT_EQ(NativeErrorOf([&] { other.OpenFile(path_, 0, 1); }), 30364);  // exclusive
+  EXPECT_EQ(NativeErrorOf(
+                [&] { other.OpenFile(path_, os::TFileAccess::Read, os::TFileShare::ReadWrite); }),
+            30364);  // exclusive
   EXPECT_EQ(f.GetSize(), 3);
   f.CloseFile();
 
   // Shared opens coexist; a shared reader keeps writers out.
   TZDBDatabaseFile a, b, c;
-  a.OpenFile(path_, 1, 1);
-  b.OpenFile(path_, 1, 1);
+  a.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
+  b.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
   b.CloseFile();
   a.CloseFile();
-  a.OpenFile(path_, 0, 2);
-  EXPECT_EQ(NativeErrorOf([&] { c.OpenFile(path_, 1, 1); }), 30364);
-  c.OpenFile(path_, 0, 2);
+  a.OpenFile(path_, os::TFileAccess::Read, os::TFileShare::Read);
+  EXPECT_EQ(NativeErrorOf(
+                [&] { c.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite); }),
+            30364);
+  c.OpenFile(path_, os::TFileAccess::Read, os::TFileShare::Read);
 }
 
 TEST_F(DatabaseFileTest, ByteLocksExcludeOtherHandlesAndProbesKeepThem) {
   MakeFile("");
   TZDBDatabaseFile a, b;
-  a.OpenFile(path_, 1, 1);
-  b.OpenFile(path_, 1, 1);
+  a.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
+  b.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
   EXPECT_TRUE(a.LockByte(1, 100));
   EXPECT_FALSE(b.LockByte(1, 100));
   EXPECT_FALSE(b.LockingFailed());   // a refusal never switches locking off
@@ -178,7 +194,7 @@ TEST_F(DatabaseFileTest, ALostHandleIsReopenedAndTheOperationRetried) {
   rtl::TManualClock clock;
   rtl::TScopedClock scoped(clock);
   TZDBDatabaseFile f;
-  f.OpenFile(path_, 1, 1);
+  f.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
   f.LoseHandleForTest();
   char buf[4];
   f.ReadBufferChecked(buf, 20010, 3, 4);
@@ -205,8 +221,8 @@ TEST_F(DatabaseFileTest, ALostHandleIsReopenedAndTheOperationRetried) {
 TEST_F(DatabaseFileTest, LockingSwitchesOffOnlyForALostConnection) {
   MakeFile("");
   TZDBDatabaseFile a, b;
-  a.OpenFile(path_, 1, 1);
-  b.OpenFile(path_, 1, 1);
+  a.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
+  b.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
   ASSERT_TRUE(b.LockByte(1, 5));
   ASSERT_TRUE(a.LockByte(1, 6));
   a.LoseHandleForTest();
@@ -221,7 +237,7 @@ TEST_F(DatabaseFileTest, LockingSwitchesOffOnlyForALostConnection) {
 TEST_F(DatabaseFileTest, WritesThatStopEarlyAreRetriedThenRaiseTheCallersCode) {
   MakeFile(std::string(100, 'a'));
   TZDBDatabaseFile f;
-  f.OpenFile(path_, 1, 0);
+  f.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::None);
   const std::string block(50, 'b');
 
   os::TFileFaults::ShortenWrite(1, 10);  // healed by the one retry
@@ -274,7 +290,7 @@ TEST_F(DatabaseFileTest, HeaderIsFoundAtAnyOffset) {
   for (const Case& c : cases) {
     MakeFile(c.content);
     TZDBDatabaseFile f;
-    f.OpenFile(path_, 0, 2);
+    f.OpenFile(path_, os::TFileAccess::Read, os::TFileShare::Read);
     f.SetPosition(777);
     int64_t offset = -1;
     EXPECT_EQ(f.FindHeaderOffset(offset), c.found) << c.why;
@@ -288,7 +304,7 @@ TEST_F(DatabaseFileTest, HeaderIsFoundAtAnyOffset) {
 TEST_F(DatabaseFileTest, OpenIfClosedNestsOpens) {
   MakeFile("x");
   TZDBDatabaseFile f;
-  f.OpenFile(path_, 0, 1);
+  f.OpenFile(path_, os::TFileAccess::Read, os::TFileShare::ReadWrite);
   f.CloseFile();
   f.OpenIfClosed();
   f.OpenIfClosed();

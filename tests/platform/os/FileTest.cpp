@@ -55,9 +55,12 @@ class FileTest : public testing::Test {
 
 TEST_F(FileTest, LocksBelongToTheHandleThatTookThem) {
   TFile a, b, r;
-  ASSERT_TRUE(a.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::CreateAlways));
-  ASSERT_TRUE(b.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::OpenExisting));
-  ASSERT_TRUE(r.Open(path_, faRead, fsReadWrite, TFileDisposition::OpenExisting));
+  ASSERT_TRUE(
+      a.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileDisposition::CreateAlways));
+  ASSERT_TRUE(
+      b.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileDisposition::OpenExisting));
+  ASSERT_TRUE(
+      r.Open(path_, TFileAccess::Read, TFileShare::ReadWrite, TFileDisposition::OpenExisting));
 
   enum Who { A, B, R, Child };
   enum Op { Lock, Unlock, Probe, CloseUnrelated };
@@ -104,7 +107,8 @@ TEST_F(FileTest, LocksBelongToTheHandleThatTookThem) {
         return !f.Unlock(s.offset, s.count);
       case CloseUnrelated: {
         TFile other;
-        return other.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::OpenExisting) &&
+        return other.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite,
+                          TFileDisposition::OpenExisting) &&
                other.Close();
       }
     }
@@ -114,7 +118,8 @@ TEST_F(FileTest, LocksBelongToTheHandleThatTookThem) {
     if (s.who == Child) {
       int status = InChild([&] {
         TFile own;
-        return own.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::OpenExisting) &&
+        return own.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite,
+                        TFileDisposition::OpenExisting) &&
                run(own, s);
       });
       EXPECT_EQ(status, s.expected ? 0 : 1) << s.why;
@@ -129,24 +134,61 @@ TEST_F(FileTest, LocksBelongToTheHandleThatTookThem) {
   }
 }
 
+// A failed sync is reported by Flush and by the Close of a written file, and
+// keeps failing as a disk that lost written data does; the handle is closed
+// all the same.
+TEST_F(FileTest, AFailedSyncIsReportedByFlushAndClose) {
+  TFile f;
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
+  int32_t done = 0;
+  ASSERT_TRUE(f.WriteAt("data", 4, 0, done));
+  TFileFaults::FailSync(1, EIO);
+  EXPECT_FALSE(f.Flush());
+  EXPECT_EQ(f.LastError(), EIO);
+  EXPECT_FALSE(f.Flush());
+  EXPECT_FALSE(f.Close());
+  EXPECT_EQ(f.LastError(), EIO);
+  EXPECT_FALSE(f.IsOpen());
+
+  TFileFaults::Reset();
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::OpenExisting));
+  ASSERT_TRUE(f.WriteAt("more", 4, 4, done));
+  EXPECT_TRUE(f.Flush());
+  EXPECT_TRUE(f.Close());
+}
+
 TEST_F(FileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
   struct Case {
-    uint8_t access1, share1, access2, share2;
+    TFileAccess access1;
+    TFileShare share1;
+    TFileAccess access2;
+    TFileShare share2;
     bool second;
     const char* why;
   } cases[] = {
-      {faReadWrite, fsNone, faRead, fsReadWrite, false, "exclusive open keeps readers out"},
-      {faRead, fsNone, faRead, fsReadWrite, false, "exclusive read-only open too"},
-      {faReadWrite, fsReadWrite, faReadWrite, fsReadWrite, true, "both share everything"},
-      {faRead, fsRead, faRead, fsRead, true, "readers that deny writing"},
-      {faRead, fsRead, faReadWrite, fsReadWrite, false, "first denies writing"},
-      {faReadWrite, fsRead, faRead, fsReadWrite, true, "first lets others read"},
-      {faReadWrite, fsRead, faRead, fsRead, false, "second denies the first's writing"},
-      {faRead, fsReadWrite, faRead, fsNone, false, "second denies the first's reading"},
+      {TFileAccess::ReadWrite, TFileShare::None, TFileAccess::Read, TFileShare::ReadWrite, false,
+       "exclusive open keeps readers out"},
+      {TFileAccess::Read, TFileShare::None, TFileAccess::Read, TFileShare::ReadWrite, false,
+       "exclusive read-only open too"},
+      {TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileAccess::ReadWrite, TFileShare::ReadWrite,
+       true, "both share everything"},
+      {TFileAccess::Read, TFileShare::Read, TFileAccess::Read, TFileShare::Read, true,
+       "readers that deny writing"},
+      {TFileAccess::Read, TFileShare::Read, TFileAccess::ReadWrite, TFileShare::ReadWrite, false,
+       "first denies writing"},
+      {TFileAccess::ReadWrite, TFileShare::Read, TFileAccess::Read, TFileShare::ReadWrite, true,
+       "first lets others read"},
+      {TFileAccess::ReadWrite, TFileShare::Read, TFileAccess::Read, TFileShare::Read, false,
+       "second denies the first's writing"},
+      {TFileAccess::Read, TFileShare::ReadWrite, TFileAccess::Read, TFileShare::None, false,
+       "second denies the first's reading"},
   };
   {
     TFile create;
-    ASSERT_TRUE(create.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+    ASSERT_TRUE(create.Open(path_, TFileAccess::ReadWrite, TFileShare::None,
+                            TFileDisposition::CreateAlways));
   }
   for (const Case& c : cases) {
     TFile first, second;
@@ -164,19 +206,23 @@ TEST_F(FileTest, ShareModesDecideWhetherASecondOpenSucceeds) {
   }
   // Once the exclusive holder is gone the file opens again.
   TFile exclusive, later;
-  ASSERT_TRUE(exclusive.Open(path_, faReadWrite, fsNone, TFileDisposition::OpenExisting));
+  ASSERT_TRUE(exclusive.Open(path_, TFileAccess::ReadWrite, TFileShare::None,
+                             TFileDisposition::OpenExisting));
   EXPECT_TRUE(exclusive.Close());
-  EXPECT_TRUE(later.Open(path_, faReadWrite, fsNone, TFileDisposition::OpenExisting));
+  EXPECT_TRUE(
+      later.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::OpenExisting));
 }
 
 TEST_F(FileTest, AnOpenFileIsNeitherEmptiedNorDeletedByOthers) {
   TFile holder;
-  ASSERT_TRUE(holder.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  ASSERT_TRUE(
+      holder.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
   int32_t done;
   ASSERT_TRUE(holder.WriteAt("keep", 4, 0, done));
 
   TFile creator;
-  EXPECT_FALSE(creator.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  EXPECT_FALSE(creator.Open(path_, TFileAccess::ReadWrite, TFileShare::None,
+                            TFileDisposition::CreateAlways));
   EXPECT_EQ(creator.LastError(), EBUSY);
   int error = 0;
   EXPECT_FALSE(DeleteFile(path_, &error));
@@ -195,7 +241,8 @@ TEST_F(FileTest, ReadsAndWritesLoopOverPartialTransfers) {
   std::string data(1000, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
   TFile f;
-  ASSERT_TRUE(f.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
   int32_t done = 0;
   ASSERT_TRUE(f.WriteAt(data.data(), 1000, 0, done));
   EXPECT_EQ(done, 1000);
@@ -213,7 +260,8 @@ TEST_F(FileTest, ReadsAndWritesLoopOverPartialTransfers) {
 
 TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
   TFile f;
-  ASSERT_TRUE(f.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
   char block[100] = {};
   int32_t done = -1;
 
@@ -236,7 +284,8 @@ TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
   ASSERT_TRUE(f.Close());
   int status = InChild([&] {
     TFile own;
-    if (!own.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways)) return false;
+    if (!own.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways))
+      return false;
     TFileFaults::CrashAtWrite(2, 6);
     int32_t n;
     own.WriteAt("first", 5, 0, n);
@@ -245,7 +294,8 @@ TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
   });
   EXPECT_EQ(status, TFileFaults::kCrashExitCode);
   TFile after;
-  ASSERT_TRUE(after.Open(path_, faRead, fsNone, TFileDisposition::OpenExisting));
+  ASSERT_TRUE(
+      after.Open(path_, TFileAccess::Read, TFileShare::None, TFileDisposition::OpenExisting));
   char text[32] = {};
   ASSERT_TRUE(after.ReadAt(text, 31, 0, done));
   EXPECT_STREQ(text, "firstsecond");
@@ -254,10 +304,12 @@ TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
 TEST_F(FileTest, ReadOnlyHandlesRefuseChanges) {
   {
     TFile create;
-    ASSERT_TRUE(create.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+    ASSERT_TRUE(create.Open(path_, TFileAccess::ReadWrite, TFileShare::None,
+                            TFileDisposition::CreateAlways));
   }
   TFile f;
-  ASSERT_TRUE(f.Open(path_, faRead, fsReadWrite, TFileDisposition::OpenExisting));
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::Read, TFileShare::ReadWrite, TFileDisposition::OpenExisting));
   int32_t done;
   EXPECT_FALSE(f.WriteAt("x", 1, 0, done));
   EXPECT_FALSE(f.SetSize(10));
@@ -270,7 +322,8 @@ TEST_F(FileTest, ReadOnlyHandlesRefuseChanges) {
 // not a later write into it); a refused growth leaves the size as it was.
 TEST_F(FileTest, GrowthReservesItsSpaceOrLeavesTheSize) {
   TFile f;
-  ASSERT_TRUE(f.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
   constexpr int64_t kGrown = 1 << 20;
   ASSERT_TRUE(f.SetSize(kGrown));
   struct stat st;
@@ -315,7 +368,8 @@ TEST_F(FileTest, TemporaryFilesLeaveNoNameBehind) {
 
 TEST_F(FileTest, ALostHandleIsReopenedWithoutItsLocks) {
   TFile a, b;
-  ASSERT_TRUE(a.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::CreateAlways));
+  ASSERT_TRUE(
+      a.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileDisposition::CreateAlways));
   ASSERT_TRUE(a.Lock(0, 1));
   a.LoseHandleForTest();
   EXPECT_FALSE(a.IsAlive());
@@ -324,7 +378,8 @@ TEST_F(FileTest, ALostHandleIsReopenedWithoutItsLocks) {
   EXPECT_TRUE(IsNetworkError(a.LastError()));
   ASSERT_TRUE(a.Reopen());
   EXPECT_TRUE(a.IsAlive());
-  ASSERT_TRUE(b.Open(path_, faReadWrite, fsReadWrite, TFileDisposition::OpenExisting));
+  ASSERT_TRUE(
+      b.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileDisposition::OpenExisting));
   EXPECT_TRUE(b.Lock(0, 1));
   EXPECT_FALSE(a.Lock(0, 1));
 }
