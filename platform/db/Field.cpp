@@ -227,8 +227,11 @@ bool TField::IsIndexField() const {
 }
 
 bool TField::CanModify() const {
-  if (readOnly_ || !dataSet_ || !dataSet_->Active()) return false;
-  return fieldKind_ != fkData || dataSet_->CanModify();
+  // Calculated and lookup values are the dataset's to compute. A key being
+  // entered takes the columns of the current index, read-only or not.
+  if (!dataSet_ || !dataSet_->Active() || fieldKind_ != fkData) return false;
+  if (dataSet_->State() == dsSetKey) return IsIndexField();
+  return !readOnly_ && dataSet_->CanModify();
 }
 
 std::string TField::GetText(bool /*displayText*/) const {

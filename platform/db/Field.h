@@ -166,7 +166,9 @@ class TField : public rtl::TComponent {
 
   // A column of the dataset's current index.
   bool IsIndexField() const;
-  // Whether the field can be written now (dataset and field not read-only).
+  // Whether a control may write the field now: a data field of a dataset
+  // that allows changes, the field not read-only; in key entry, a column of
+  // the current index.
   bool CanModify() const;
 
  protected:

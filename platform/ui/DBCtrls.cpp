@@ -107,9 +107,9 @@ void TFieldControl<Base>::Change() {
 
 template <class Base>
 void TFieldControl<Base>::UserEdited(AnsiString text) {
-  // Typing needs the dataset in edit state; when it cannot get there the
-  // control keeps showing the field.
-  if (!link_->Edit()) {
+  // Typing needs a field that can be written and the dataset in edit state;
+  // otherwise the control keeps showing the field.
+  if (!link_->CanModify() || !link_->Edit()) {
     this->SyncText();
     return;
   }

@@ -2,8 +2,9 @@
 // base and the data-aware controls. It behaves as a cursor-backed dataset
 // does: a cursor position (before the first row, on a row, after the last),
 // bookmarks made of row ids, rows kept in the order of one column when
-// asked, filtering through OnFilterRecord, memo values in a side pool, and
-// counters of what the base asked of it (fetches above all).
+// asked, filtering through OnFilterRecord, a key entered and searched on
+// that column, memo values in a side pool, and counters of what the base
+// asked of it (fetches above all).
 //
 // Record buffer: per column a null byte and the column's native value, then
 // the row id (8 bytes), the bookmark flag (1 byte) and the calculated-field
@@ -66,6 +67,30 @@ class MemDataSet : public TDataSet {
     return Decode(rows_[static_cast<size_t>(row)].data.data(), ColumnOf(column));
   }
 
+  // ---- Key entry, as a table's key search uses it: EditKey puts the
+  // dataset into key entry on its key buffer (field writes go there); Post
+  // keeps the key, Cancel puts back the one before; GotoKey moves to the row
+  // whose order column equals the key's.
+  void EditKey() {
+    CheckBrowseMode();
+    savedKey_ = key_;
+    SetState(dsSetKey);
+    SetModified(keyModified_);
+    DataEvent(deDataSetChange);
+  }
+  bool GotoKey() {
+    CheckBrowseMode();
+    return LocateRecord(orderBy_, Decode(key_.data(), ColumnOf(orderBy_)), {});
+  }
+  void Post() override {
+    TDataSet::Post();
+    if (State() == dsSetKey) CloseKey(true);
+  }
+  void Cancel() override {
+    TDataSet::Cancel();
+    if (State() == dsSetKey) CloseKey(false);
+  }
+
   // ---- What the base asked
   int fetches = 0;        // records read by FetchRecord
   int bookmarkMoves = 0;  // MoveToBookmark calls
@@ -92,6 +117,8 @@ class MemDataSet : public TDataSet {
     SetBookmarkSize(8);
     pos_ = -1;
     filterBuffer_.assign(static_cast<size_t>(BufferBytes()), 0);
+    key_.assign(static_cast<size_t>(recordSize_), 0);
+    keyModified_ = false;
   }
   void CloseData() override {
     BindFields(false);
@@ -179,6 +206,9 @@ class MemDataSet : public TDataSet {
 
   // ---- Changes
   bool AllowsModify() override { return !readOnly_; }
+  bool IsCurrentIndexField(const TField* field) const override {
+    return !orderBy_.empty() && rtl::SameText(field->FieldName(), orderBy_);
+  }
   void BeginRecordEdit() override {
     if (!editError.empty()) throw EDatabaseError(editError);
   }
@@ -218,7 +248,7 @@ class MemDataSet : public TDataSet {
   // ---- Field data
   bool FetchFieldData(TField* field, void* dest) override {
     const char* buffer = StateBuffer();
-    if (!buffer) return false;
+    if (!buffer || (State() == dsSetKey && field->FieldKind() != fkData)) return false;
     if (field->FieldKind() != fkData) {
       const char* area = buffer + recordSize_ + 9 + field->Offset();
       if (!area[0]) return false;
@@ -234,6 +264,8 @@ class MemDataSet : public TDataSet {
   void PutFieldData(TField* field, const void* source) override {
     char* buffer = StateBuffer();
     if (!buffer) DatabaseError("No record", this);
+    if (State() == dsSetKey && !IsCurrentIndexField(field))
+      DatabaseErrorFmt("Field %s is not in the current index", {field->DisplayName()}, this);
     if (field->FieldKind() != fkData) {
       char* area = buffer + recordSize_ + 9 + field->Offset();
       area[0] = source ? 1 : 0;
@@ -425,9 +457,21 @@ class MemDataSet : public TDataSet {
         return CalcBuffer();
       case dsFilter:
         return filterBuffer_.data();
+      case dsSetKey:
+        return key_.data();
       default:
         return nullptr;
     }
+  }
+
+  void CloseKey(bool commit) {
+    DataEvent(deCheckBrowseMode);
+    if (commit)
+      keyModified_ = Modified();
+    else
+      key_ = savedKey_;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
   }
 
   // Reads fields of a buffer that is not the active record.
@@ -601,6 +645,8 @@ class MemDataSet : public TDataSet {
   std::unordered_map<int64_t, int> positions_;
   std::vector<std::string> pool_;
   std::vector<char> filterBuffer_;
+  std::vector<char> key_, savedKey_;
+  bool keyModified_ = false;
   std::string orderBy_;
   int recordSize_ = 0;
   int pos_ = -1;

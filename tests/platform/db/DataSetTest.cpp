@@ -108,6 +108,93 @@ TEST(DataSetStates, EditInsertAndTheMovesThatPostOrCancel) {
   }
 }
 
+struct KeyCase {
+  const char* what;
+  std::function<void(MemDataSet&)> steps;  // from browse on ID 20
+  TDataSetState state;
+  const char* reads;   // ID as the field reads it afterwards
+  const char* found;   // the row a key search then finds ("no": none)
+  const char* name20;  // stored NAME of ID 20
+};
+
+void EnterKey(MemDataSet& ds, int id) {
+  ds.EditKey();
+  ds.FieldByName("ID")->SetAsInteger(id);
+}
+
+TEST(DataSetStates, KeyEntryKeepsItsOwnBufferAndEndsOnTheBrowseCheck) {
+  const std::vector<KeyCase> cases = {
+      {"the key is what the fields read", [](MemDataSet& ds) { EnterKey(ds, 30); }, dsSetKey, "30",
+       "30", "Item 2"},
+      {"Post keeps the key",
+       [](MemDataSet& ds) {
+         EnterKey(ds, 30);
+         ds.Post();
+       },
+       dsBrowse, "20", "30", "Item 2"},
+      {"a move keeps the key",
+       [](MemDataSet& ds) {
+         EnterKey(ds, 40);
+         ds.Next();
+       },
+       dsBrowse, "30", "40", "Item 2"},
+      {"Cancel puts back the key before",
+       [](MemDataSet& ds) {
+         EnterKey(ds, 40);
+         ds.Post();
+         EnterKey(ds, 10);
+         ds.Cancel();
+       },
+       dsBrowse, "20", "40", "Item 2"},
+      {"Delete leaves key entry and deletes nothing",
+       [](MemDataSet& ds) {
+         EnterKey(ds, 10);
+         ds.Delete();
+       },
+       dsBrowse, "20", "no", "Item 2"},
+      {"Edit keeps the key and edits the record",
+       [](MemDataSet& ds) {
+         EnterKey(ds, 30);
+         ds.Edit();
+       },
+       dsEdit, "20", "30", "Item 2"},
+      {"a pending change is posted first",
+       [](MemDataSet& ds) {
+         EditName(ds);
+         ds.EditKey();
+       },
+       dsSetKey, "", "no", "Changed"},
+      {"a read-only key column takes a key",
+       [](MemDataSet& ds) {
+         ds.FieldByName("ID")->SetReadOnly(true);
+         EnterKey(ds, 30);
+       },
+       dsSetKey, "30", "30", "Item 2"},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto ds = MakeItems(4);
+    ds->Next();
+    c.steps(*ds);
+    EXPECT_EQ(ds->State(), c.state);
+    EXPECT_EQ(ds->FieldByName("ID")->AsString(), c.reads);
+    EXPECT_EQ(ds->GotoKey() ? CurrentId(*ds) : "no", c.found);
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(StoredName(*ds, 20), c.name20);
+    EXPECT_EQ(Ids(*ds), "10 20 30 40");
+  }
+
+  // In key entry a control may write the index's columns only, even on a
+  // dataset that refuses changes.
+  auto ds = MakeItems(2);
+  ds->SetReadOnly(true);
+  ds->EditKey();
+  EXPECT_TRUE(ds->FieldByName("ID")->CanModify());
+  EXPECT_FALSE(ds->FieldByName("NAME")->CanModify());
+  ds->Cancel();
+  EXPECT_FALSE(ds->FieldByName("ID")->CanModify());
+}
+
 TEST(DataSetStates, PostAndCancelOutsideEditing) {
   auto ds = MakeItems(2);
   EXPECT_EQ(ErrorOf<EDatabaseError>([&] { ds->Post(); }),

@@ -129,6 +129,12 @@ TEST(DataAwareEdit, RefusesTypingItCannotStore) {
   Keys(&form).Press(VK_END).Type("7");
   EXPECT_EQ(ds->State(), db::dsBrowse);
   form.value->SetReadOnly(false);
+  // Nor does a field that cannot be written.
+  ds->FieldByName("VALUE")->SetReadOnly(true);
+  Keys(&form).Press(VK_END).Type("7");
+  EXPECT_EQ(ds->State(), db::dsBrowse);
+  EXPECT_EQ(form.value->Text(), "1.50");
+  ds->FieldByName("VALUE")->SetReadOnly(false);
   // A text the field does not take keeps the focus in the edit.
   Keys(&form).Press(VK_END).Type("x");
   EXPECT_EQ(ds->State(), db::dsEdit);
