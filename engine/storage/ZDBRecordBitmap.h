@@ -88,6 +88,11 @@ class TZDBRecordBitmap : public TZDBIndexPathSet {
   bool ByIndexPosition = false;
   // The record manager's change counter at the build; -1 at creation.
   int32_t ChangeStamp = -1;
+  // The cursor's ordering at the build (its index and sort fields): under
+  // another ordering the positions mean other records, and the table data
+  // builds the bitmap again.
+  int32_t OrderIndexID = -1;
+  int32_t SortFieldCount = 0;
   // The record a step through the bitmap reached last and its position,
   // so that the next step from it needs no search (cleared by Reset).
   bool HasLastStep = false;

@@ -96,7 +96,10 @@ bool TZDBTableData::RecordPassesCursor(TZDBCursor& cursor, const uint8_t* buffer
 TZDBRecordBitmap& TZDBTableData::RefreshBitmap(TZDBCursor& cursor) {
   if (!cursor.RecordBitmap) cursor.RecordBitmap = std::make_unique<TZDBRecordBitmap>(this);
   TZDBRecordBitmap& bitmap = *cursor.RecordBitmap;
-  if (!bitmap.Active || bitmap.IsOutdated()) BuildBitmap(cursor, bitmap);
+  if (!bitmap.Active || bitmap.IsOutdated() || bitmap.OrderIndexID != cursor.IndexID ||
+      bitmap.SortFieldCount != cursor.SortFieldCount) {
+    BuildBitmap(cursor, bitmap);
+  }
   return bitmap;
 }
 
@@ -104,6 +107,8 @@ void TZDBTableData::BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap) {
   bitmap.Reset();
   bitmap.ChangeStamp = RecordManager->ChangeCounter;
   bitmap.ByIndexPosition = cursor.HasIndex();
+  bitmap.OrderIndexID = cursor.IndexID;
+  bitmap.SortFieldCount = cursor.SortFieldCount;
   if (RecordManager->RecordCount > 0) {
     TZDBTableSearch search(*this, cursor, true, true);
     search.BuildScanConditions(nullptr, nullptr);

@@ -287,6 +287,24 @@ TEST_F(TableSearchTest, TheBitmapGoesStaleWhenAnotherCursorInserts) {
   }
 }
 
+// A cursor whose ordering changes without its bitmap being reset (an index
+// chosen by name, sort fields dropped) is shown in its new order: the
+// bitmap kept for the old one names other records.
+TEST_F(TableSearchTest, AnotherOrderingMakesTheBitmapStale) {
+  Fill(150, 8);
+  Show(cursor_, {"", std::nullopt, std::nullopt, true});
+  ASSERT_GT(cursor_.GetRecordCount(), 0);
+  for (const std::string index : {"IA", "IAB", "IA", ""}) {
+    SCOPED_TRACE(index);
+    cursor_.SetIndexName(index);
+    ExpectNavigation(cursor_, {index, std::nullopt, std::nullopt, true});
+  }
+  Show(cursor_, {"IA", std::nullopt, std::nullopt, true, 1});
+  ASSERT_GT(cursor_.GetRecordCount(), 0);
+  cursor_.SortFieldCount = 0;
+  ExpectNavigation(cursor_, {"IA", std::nullopt, std::nullopt, true});
+}
+
 TEST_F(TableSearchTest, RecordNumbersUnderAFilter) {
   Fill(120, 4);
   for (const std::string index : {"", "IA"}) {
