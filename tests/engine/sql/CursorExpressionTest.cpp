@@ -20,6 +20,7 @@
 #include "engine/storage/ZDBIndexManager.h"
 #include "engine/storage/ZDBLocalBLOBStream.h"
 #include "engine/storage/ZDBMemoryEngine.h"
+#include "engine/storage/ZDBMemoryRecordManager.h"
 #include "engine/storage/ZDBScanPlannerSeam.h"
 #include "engine/storage/ZDBTableSearch.h"
 #include "platform/rtl/Variant.h"
@@ -50,6 +51,17 @@ class ServicesScope {
  private:
   TZDBExpressionEvaluator* evaluator_;
   TZDBScanPlanner* planner_;
+};
+
+// A memory table's records that count the records read from them.
+class CountingRecords final : public TZDBMemoryRecordManager {
+ public:
+  using TZDBMemoryRecordManager::TZDBMemoryRecordManager;
+  void ReadRecord(int32_t sessionID, TZDBRecordRequest& request) override {
+    TZDBMemoryRecordManager::ReadRecord(sessionID, request);
+    if (request.Buffer && request.Result == grrFound) ++Reads;
+  }
+  int64_t Reads = 0;
 };
 
 struct Row {
@@ -100,6 +112,15 @@ class CursorExpressionTest : public ::testing::Test {
     table_ = static_cast<TZDBMemoryTableData*>(db_.GetTableData(cursor_));
     table_->CreateTable(&cursor_, fields, indexes, constraints);
     cursor_.Attach(*table_);
+  }
+
+  // Makes the (empty) table count the records it reads.
+  CountingRecords& CountReads() {
+    const auto& records = static_cast<const TZDBMemoryRecordManager&>(*table_->RecordManager);
+    auto counting = std::make_unique<CountingRecords>(records.RecordBufferSize, records.Delta());
+    CountingRecords& result = *counting;
+    table_->RecordManager = std::move(counting);
+    return result;
   }
 
   void Fill(int count, uint32_t seed) {
@@ -350,6 +371,39 @@ TEST_F(CursorExpressionTest, ExpressionDefaultsAreEvaluated) {
     cursor.GetFieldValue(value, i, true);
     ASSERT_FALSE(value.IsNull());
     EXPECT_EQ(value.GetAsString(), defaults[i].Value);
+  }
+}
+
+// A filter whose comparisons an index answers reads the records of its key
+// range only (at most once to test the rest of the filter and once more to
+// show the passing ones); a filter no index answers reads every record.
+TEST_F(CursorExpressionTest, IndexedFilterReadsOnlyItsKeyRange) {
+  CountingRecords& records = CountReads();
+  Fill(600, 7);
+  struct Case {
+    const char* Text;
+    Predicate InRange;  // the records of the key range the filter scans
+    Predicate Passes;
+  };
+  const Case cases[] = {
+      {"A > 9 AND B < 20", [](const Row& r) { return Is(r.A, [](int a) { return a > 9; }); },
+       [](const Row& r) { return Is(r.A, [](int a) { return a > 9; }) && r.B < 20; }},
+      {"A = 4", [](const Row& r) { return r.A == 4; }, [](const Row& r) { return r.A == 4; }},
+      {"ID <= 30 AND B >= 25", [](const Row& r) { return r.Id <= 30; },
+       [](const Row& r) { return r.Id <= 30 && r.B >= 25; }},
+      {"A + 0 > 9 AND B < 20", [](const Row&) { return true; },
+       [](const Row& r) { return Is(r.A, [](int a) { return a > 9; }) && r.B < 20; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    SetFilter(c.Text);
+    cursor_.UseIndex("");
+    const size_t inRange = Expected("", c.InRange).size();
+    const std::vector<int32_t> passing = Expected("", c.Passes);
+    records.Reads = 0;
+    EXPECT_EQ(test::StepAll(cursor_, true), passing);
+    EXPECT_GE(records.Reads, static_cast<int64_t>(inRange));
+    EXPECT_LE(records.Reads, static_cast<int64_t>(inRange + passing.size()));
   }
 }
 
