@@ -58,6 +58,28 @@ FieldAndConstant FindFieldAndConstant(TZDBExprNodeComparison& comparison) {
   return found;
 }
 
+// The comparison's operator read as "field <op> constant".
+uint8_t FieldOnLeftOperator(uint8_t op, const FieldAndConstant& fc) {
+  static const uint8_t mirrored[] = {0,         ocEqual,       ocNotEqual,      ocLess,
+                                     ocGreater, ocLessOrEqual, ocGreaterOrEqual};
+  return fc.fieldOnRight && op <= ocLessOrEqual ? mirrored[op] : op;
+}
+
+// NULL orders below every value in an index (in both directions), so the
+// key range of "field < c" and "field <= c" holds the NULL keys, and any
+// range taken from a NULL constant is one of NULL keys; a comparison that
+// NULL fails (strict NULLs) must then still be tested on the records the
+// scan delivers.
+bool RangeAdmitsFailingNulls(TZDBExprNode* node) {
+  if (node->Kind != TZDBExprNodeKind::Comparison) return false;
+  auto& comparison = static_cast<TZDBExprNodeComparison&>(*node);
+  if (!comparison.StrictNulls) return false;
+  const FieldAndConstant fc = FindFieldAndConstant(comparison);
+  if (!fc.field || !fc.constant) return false;
+  const uint8_t op = FieldOnLeftOperator(comparison.Operator, fc);
+  return op == ocLess || op == ocLessOrEqual || fc.constant->GetValue()->IsNull();
+}
+
 bool SameName(const std::string& a, const std::string& b) {
   return rtl::AnsiUpperCase(a) == rtl::AnsiUpperCase(b);
 }
@@ -155,12 +177,7 @@ void TZDBExprNodeComparison::AddScanCondition(TZDBScanSearchConditionArray& cond
   if (!fc.field->IsBoundToCursor()) throw EZDBException(20054, "Pointer is nil");
   if (indexDef.GetColumnCount() == 0) throw EZDBException(20057, "Invalid index for search");
   // Read as "field <op> constant", in the order of the first index column.
-  uint8_t op = Operator;
-  if (fc.fieldOnRight) {
-    static const uint8_t mirrored[] = {0,         ocEqual,       ocNotEqual,      ocLess,
-                                       ocGreater, ocLessOrEqual, ocGreaterOrEqual};
-    op = mirrored[op];
-  }
+  const uint8_t op = FieldOnLeftOperator(Operator, fc);
   static const TZDBScanKind ascending[] = {skNone, skEqual,          skNone,       skGreater,
                                            skLess, skGreaterOrEqual, skLessOrEqual};
   static const TZDBScanKind descending[] = {skNone,    skEqual,       skNone,          skLess,
@@ -278,7 +295,7 @@ void TZDBExpression::RemoveScanConditions(const TZDBScanSearchConditionArray& co
     if (position < 0 || position >= conditions.Count()) continue;
     const TZDBScanSearchCondition& c = *conditions[position];
     for (size_t k = 0; k < c.Owners.size() && k < c.Parts.size(); ++k)
-      if (c.Owners[k] == this) DetachNode(c.Parts[k]);
+      if (c.Owners[k] == this && !RangeAdmitsFailingNulls(c.Parts[k])) DetachNode(c.Parts[k]);
   }
 }
 

@@ -225,6 +225,11 @@ const std::vector<FilterCase>& FilterCases() {
       {"A > 3 AND A <= 7",
        [](const Row& r) { return Is(r.A, [](int a) { return a > 3 && a <= 7; }); }, "IA"},
       {"A = 5", [](const Row& r) { return r.A == 5; }, "IA"},
+      // NULL fails a comparison of a number with a field, though the key
+      // range below a value holds the NULL keys.
+      {"A < 5", [](const Row& r) { return Is(r.A, [](int a) { return a < 5; }); }, "IA"},
+      {"3 >= A AND B > 10",
+       [](const Row& r) { return Is(r.A, [](int a) { return a <= 3; }) && r.B > 10; }, "IA"},
       {"9 <= A AND B < 20",
        [](const Row& r) { return Is(r.A, [](int a) { return a >= 9; }) && r.B < 20; }, "IA"},
       {"ID = 17", [](const Row& r) { return r.Id == 17; }, "IID"},

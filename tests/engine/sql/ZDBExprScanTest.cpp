@@ -157,6 +157,21 @@ TEST_F(ExprScan, ChosenComparisonsLeaveTheFilterDuringTheScan) {
   ReattachChosenConditions(conditions, first, second);
   EXPECT_EQ(Shape(e.Root()), "AND(=(Name,'b'),=!(X,1),>!(BK0005,24))");
 
+  // A range below a value holds the NULL keys, which the comparison refuses:
+  // it stays in the filter.
+  TZDBExpression below;
+  below.ParseCondition(&records_, "24 >= BK0005 AND X + 0 = 1", false, false);
+  TZDBScanSearchConditionArray range;
+  range.AddExpression(&below);
+  BuildIndexConditions(range, indexes_, 1);
+  ASSERT_EQ(Describe(range), "ByBK:4:24 ByBKDesc:5:24");
+  int32_t lower = 1, none = -1;
+  RemoveUnusedIndexConditions(range, lower, none);
+  DetachChosenConditions(range, lower, none);
+  EXPECT_EQ(Shape(below.Root()), "AND(>=!(24,BK0005),=!(sum(X,0),1))");
+  ReattachChosenConditions(range, lower, none);
+  EXPECT_EQ(Shape(below.Root()), "AND(>=!(24,BK0005),=!(sum(X,0),1))");
+
   // A lone comparison leaves an empty expression.
   TZDBExpression single;
   single.ParseCondition(&records_, "X = 1", false, false);
