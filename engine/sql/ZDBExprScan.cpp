@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/sql/ZDBExprFunctions.h"
@@ -136,6 +137,34 @@ void InitKeyCondition(TZDBScanSearchCondition& condition, TZDBExprNodeField& fie
   condition.Partial = partial;
 }
 
+// Text, numbers, and dates and times each order in their own way; any other
+// type orders only with itself.
+int32_t OrderClass(TZDBStorageDataType t) {
+  if (IsStringStorageType(t)) return -1;
+  if (IsNumericStorageType(t)) return -2;
+  if (IsDateTimeStorageType(t)) return -3;
+  return t;
+}
+
+// The key holds the constant converted to the field's type, and the index
+// orders the field's values: it answers the comparison only when the
+// comparison orders the same way (a number against text compares as text)
+// and the constant keeps its value in the field's type (2.5 is no INTEGER
+// key). A NULL key is always exact.
+bool KeyKeepsConstant(const TZDBExprNodeField& field, const TZDBVariant& constant) {
+  if (constant.IsNull()) return true;
+  const TZDBStorageDataType common = PromoteTypes(field.StorageType, constant.DataType(), true);
+  if (common == stNone || OrderClass(common) != OrderClass(field.StorageType)) return false;
+  try {
+    TZDBVariant converted(constant.DataType());
+    converted.Assign(constant, true);
+    converted.ConvertTo(field.StorageType);
+    return !converted.IsNull() && constant.Compare(converted, true, false, false) == crEqual;
+  } catch (const std::exception&) {
+    return false;  // out of the field's range, or no value of its type
+  }
+}
+
 bool IsCharacterField(const TZDBExprNodeField& field) {
   return IsStringStorageType(field.StorageType);
 }
@@ -166,6 +195,7 @@ bool TZDBExprNodeComparison::CanUseIndexColumn(int32_t columnNo, TZDBScanKind ki
     return false;
   // A constant longer than the field can hold matches no key.
   if (text && fc.constant->GetDataSize() >= field.Size) return false;
+  if (!KeyKeepsConstant(field, *fc.constant->GetValue())) return false;
   return columnNo == 0 || (kind == skEqual && Operator == ocEqual);
 }
 

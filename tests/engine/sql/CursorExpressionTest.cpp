@@ -239,6 +239,12 @@ const std::vector<FilterCase>& FilterCases() {
       {"Name = 'bob' AND A < 6",
        [](const Row& r) { return r.Name == "bob" && Is(r.A, [](int a) { return a < 6; }); },
        "IName"},
+      // Constants that an INTEGER key cannot hold, or that compare as text,
+      // use no index.
+      {"A = 2.5", [](const Row&) { return false; }, ""},
+      {"A < 3.5", [](const Row& r) { return Is(r.A, [](int a) { return a <= 3; }); }, ""},
+      {"A > '5'",
+       [](const Row& r) { return Is(r.A, [](int a) { return std::to_string(a) > "5"; }); }, ""},
       // A prefix comparison uses no index.
       {"Name LIKE 'b%'", [](const Row& r) { return r.Name[0] == 'b'; }, ""},
       {"M LIKE '%z%'", [](const Row& r) { return r.Memo.find('z') != std::string::npos; }, ""},

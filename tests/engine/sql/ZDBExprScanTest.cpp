@@ -129,6 +129,15 @@ TEST_F(ExprScan, KeyConditionsPerOperatorAndIndex) {
       {"A > 1 AND B = 2", "ByAB:3:1"},
       {"A = 1 AND B IS NULL", "ByAB:1:1,NULL"},
       {"Notes = 'x'", ""},
+      // The key is the constant in the field's type, ordered as the field:
+      // only a constant that keeps its value there and compares in the
+      // field's order (a number against text compares as text) gives one.
+      {"BK0005 >= 2.0", "ByBK:5:2 ByBKDesc:4:2"},
+      {"BK0005 = 2.5", ""},
+      {"BK0005 < 3.5", ""},
+      {"BK0005 > '5'", ""},
+      {"BK0005 = 99999999999", ""},
+      {"Name = 5", "ByName:1:5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
