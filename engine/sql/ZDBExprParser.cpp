@@ -406,7 +406,8 @@ Ptr TZDBExpression::Parser::Comparison(uint8_t op, Ptr left, Ptr right) {
   const TZDBVariant* lv = leftConst ? &left->Value : nullptr;
   const TZDBVariant* rv = rightConst ? &right->Value : nullptr;
   auto isNull = [](const TZDBVariant* v) { return !v || v->IsNull(); };
-  auto isText = [&](const TZDBVariant* v) { return v && !v->IsNull() && v->IsString(); };
+  // A text constant is text by its type, also when it holds NULL ('').
+  auto isText = [&](const TZDBVariant* v) { return v && v->IsString(); };
   bool strict = true;
   if ((leftField && rightConst && (rv->IsNull() || textOrDate(*rv))) ||
       (rightField && leftConst && (lv->IsNull() || textOrDate(*lv))))

@@ -81,6 +81,8 @@ TEST_F(ExprEval, ComparisonsWithNull) {
       {"BK0005 BETWEEN 1 AND NULL", "NULL"},
       {"BK0005 NOT BETWEEN 31 AND 40", "T"},
       {"Name LIKE NULL", "NULL"},
+      {"UPPER(Name) <> ''", "T"},  // '' is NULL, which sorts below text
+      {"TRIM(Name) > ''", "T"},
       {"Name LIKE 'S\\%' ESCAPE '\\'", "F"},
   };
   for (const Case& c : values) {

@@ -100,6 +100,7 @@ TEST(ExpressionParser, NullRewritesPerOperandKind) {
       {"Qty = Other", "=!(Qty,Other)"},
       {"Qty + 1 = 5", "=!(sum(Qty,1),5)"},
       {"UPPER(Name) = 'A'", "=(UPPER(Name),'A')"},
+      {"UPPER(Name) <> ''", "<>(UPPER(Name),NULL:STRING)"},
       {"'a' = 'b'", "=!('a','b')"},
   };
   for (const Case& c : cases) {
