@@ -28,8 +28,9 @@ long double RoundHalfEven(long double t) {
 
 long double RoundByMode(int32_t ndfd, uint8_t mode, double maxRelErr, long double value) {
   if (IsNanOrInfinite(value) || mode == rmNone) return value;
+  // Beyond 10^4932 the power is infinite: the multiplying stops there.
   long double p = 1.0L;
-  for (int32_t i = ndfd < 0 ? -ndfd : ndfd; i > 0; --i) p *= 10.0L;
+  for (int64_t i = ndfd < 0 ? -int64_t{ndfd} : ndfd; i > 0 && !std::isinf(p); --i) p *= 10.0L;
   long double x, e;
   if (ndfd >= 0) {
     x = value * p;
@@ -72,7 +73,8 @@ long double RoundByMode(int32_t ndfd, uint8_t mode, double maxRelErr, long doubl
       r = RoundHalfEven(x);
       break;
   }
-  long double result = ndfd >= 0 ? r / p : r * p;
+  // No digit is kept at all: 0 stays 0 (not 0 times an infinite power).
+  long double result = ndfd >= 0 ? r / p : r == 0 ? 0.0L : r * p;
   if ((mode == rmHalfDown || mode == rmHalfUp || mode == rmRndDown || mode == rmRndUp) && value < 0)
     result = -result;
   return result;

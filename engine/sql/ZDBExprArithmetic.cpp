@@ -221,7 +221,8 @@ void TZDBExprNodeArithmetic::EvaluateMath() {
         }
         mode = static_cast<uint8_t>(rmHalfEven + (keyword - kwHalfEven));
       }
-      SetDouble(Value, static_cast<double>(RoundDoubleByMode(digits, mode, x)));
+      SetDouble(Value,
+                Checked(static_cast<double>(RoundDoubleByMode(digits, mode, x)), Operator, x));
       return;
     }
     default:

@@ -80,6 +80,8 @@ TEST_F(ExprFunctions, Values) {
       {"ROUND(-2.5, 0, HALFUP)", "-3", stFloat},
       {"ROUND(-2.5, 0, RNDNEG)", "-3", stFloat},
       {"ROUND(-2.5, 0, RNDPOS)", "-2", stFloat},
+      {"ROUND(1234.5, -5000)", "0", stFloat},
+      {"ROUND(5, -2147483648)", "0", stFloat},
       {"ABS(-5)", "5", stInteger},
       {"ABS(-2.5)", "2.5", stFloat},
       {"ABS(I)", "NULL", stNone},
@@ -178,6 +180,11 @@ TEST_F(ExprFunctions, Errors) {
   Parse(e, "ASIN(2)");
   EXPECT_THROW(e.GetValue(true), rtl::EInvalidOp);
   Parse(e, "EXP(1000)");
+  EXPECT_THROW(e.GetValue(true), rtl::EOverflow);
+  // ROUND keeps its digits within 64 bits and its result within a double.
+  Parse(e, "ROUND(1, 2147483647)");
+  EXPECT_THROW(e.GetValue(true), rtl::EInvalidOp);
+  Parse(e, "ROUND(1.7e308, -308, RNDUP)");
   EXPECT_THROW(e.GetValue(true), rtl::EOverflow);
 }
 
