@@ -11,18 +11,14 @@
 
 namespace zdb {
 
-namespace {
-
-[[noreturn]] void BadFieldNo(int32_t code, int32_t fieldNo, int32_t count) {
+void TZDBCursor::RaiseBadFieldNo(int32_t code, int32_t fieldNo, int32_t count) {
   throw EZDBException::CreateFmt(code, "Invalid field number - FieldNo = %d, FieldCount = %d",
                                  fieldNo, count);
 }
 
-int32_t CountOf(const std::unique_ptr<TZDBFieldDefs>& defs) {
+int32_t TZDBCursor::CountOf(const std::unique_ptr<TZDBFieldDefs>& defs) {
   return defs ? defs->GetCount() : 0;
 }
-
-}  // namespace
 
 TZDBCursor::TZDBCursor() = default;
 
@@ -55,7 +51,7 @@ void TZDBCursor::FreeRecordBuffer(uint8_t*& buffer) {
 
 const TZDBFieldDef& TZDBCursor::VisibleField(int32_t fieldNo, int32_t code) const {
   const int32_t count = CountOf(VisibleFieldDefs);
-  if (fieldNo < 0 || fieldNo >= count) BadFieldNo(code, fieldNo, count);
+  if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(code, fieldNo, count);
   return *VisibleFieldDefs->GetFieldDef(fieldNo);
 }
 
@@ -65,7 +61,7 @@ const TZDBFieldDef& TZDBCursor::FieldByNumber(int32_t fieldNo, bool byPhysicalNo
   if (!byPhysicalNo) fieldNo = VisibleField(fieldNo, visibleCode).PhysicalNo;
   const int32_t count = CountOf(FieldDefs);
   if (fieldNo < 0 || fieldNo >= count)
-    BadFieldNo(byPhysicalNo ? physicalCode : visibleCode, fieldNo, count);
+    RaiseBadFieldNo(byPhysicalNo ? physicalCode : visibleCode, fieldNo, count);
   physicalNo = fieldNo;
   return *FieldDefs->GetFieldDef(fieldNo);
 }

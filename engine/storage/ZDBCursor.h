@@ -353,6 +353,12 @@ class TZDBCursor {
   bool Eof = false;
   TZDBRecordFilterEvent OnRecordFilter;
 
+ protected:
+  // "Invalid field number - FieldNo = %d, FieldCount = %d" with code.
+  [[noreturn]] static void RaiseBadFieldNo(int32_t code, int32_t fieldNo, int32_t count);
+  // Entries of a list that may not be there.
+  static int32_t CountOf(const std::unique_ptr<TZDBFieldDefs>& defs);
+
  private:
   const TZDBFieldDef& VisibleField(int32_t fieldNo, int32_t code) const;
   const TZDBFieldDef& FieldByNumber(int32_t fieldNo, bool byPhysicalNo, int32_t physicalCode,

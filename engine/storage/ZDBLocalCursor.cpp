@@ -25,19 +25,6 @@
 
 namespace zdb {
 
-namespace {
-
-[[noreturn]] void BadFieldNo(int32_t code, int32_t fieldNo, int32_t count) {
-  throw EZDBException::CreateFmt(code, "Invalid field number - FieldNo = %d, FieldCount = %d",
-                                 fieldNo, count);
-}
-
-int32_t CountOf(const std::unique_ptr<TZDBFieldDefs>& defs) {
-  return defs ? defs->GetCount() : 0;
-}
-
-}  // namespace
-
 TZDBLocalCursor::TZDBLocalCursor() = default;
 
 TZDBLocalCursor::~TZDBLocalCursor() {
@@ -90,101 +77,84 @@ TZDBTableData& TZDBLocalCursor::Table(int32_t code) const {
 // ---------------------------------------------------------------------------
 // Table level
 
-void TZDBLocalCursor::CreateTable(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
-                                  TZDBConstraintDefs& constraintDefs) {
+template <class Body>
+void TZDBLocalCursor::TableOperation(Body&& body) {
   CloseTable();
   TZDBDatabaseData& db = BindDatabase();
   TZDBSectionGuard hold(db.Section);
-  WithCleanup(
-      [&] {
-        if (db.TableExists(TableName)) DeleteTable();
-        TableData = db.GetTableData(*this);
-        if (!TableData) throw EZDBException(20151, "Pointer is nil");
-        try {
-          TableData->CreateTable(this, fieldDefs, indexDefs, constraintDefs);
-        } catch (...) {
-          // A table that failed half-way is not left behind under its name.
-          TZDBTableData* table = TableData;
-          TableData = nullptr;
-          table->DropTable(nullptr, true);
-          db.ReleaseTableData(table);
-          throw;
-        }
-      },
-      [&] { CloseTable(); });
+  WithCleanup([&] { body(db); }, [&] { CloseTable(); });
+}
+
+void TZDBLocalCursor::RequireTable(TZDBDatabaseData& db, int32_t code) const {
+  if (!db.TableExists(TableName)) {
+    throw EZDBException::CreateFmt(code, "Table '%s' not found", TableName);
+  }
+}
+
+TZDBTableData& TZDBLocalCursor::BindTableData(TZDBDatabaseData& db, int32_t code) {
+  TableData = db.GetTableData(*this);
+  if (!TableData) {
+    throw EZDBException::CreateFmt(code, "Table not found, table name = %s", TableName);
+  }
+  return *TableData;
+}
+
+void TZDBLocalCursor::CreateTable(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
+                                  TZDBConstraintDefs& constraintDefs) {
+  TableOperation([&](TZDBDatabaseData& db) {
+    if (db.TableExists(TableName)) DeleteTable();
+    TableData = db.GetTableData(*this);
+    if (!TableData) throw EZDBException(20151, "Pointer is nil");
+    try {
+      TableData->CreateTable(this, fieldDefs, indexDefs, constraintDefs);
+    } catch (...) {
+      // A table that failed half-way is not left behind under its name.
+      TZDBTableData* table = TableData;
+      TableData = nullptr;
+      table->DropTable(nullptr, true);
+      db.ReleaseTableData(table);
+      throw;
+    }
+  });
 }
 
 void TZDBLocalCursor::DeleteTable() {
-  CloseTable();
-  TZDBDatabaseData& db = BindDatabase();
-  TZDBSectionGuard hold(db.Section);
-  WithCleanup(
-      [&] {
-        if (!db.TableExists(TableName)) {
-          throw EZDBException::CreateFmt(20132, "Table '%s' not found", TableName);
-        }
-        TableData = db.GetTableData(*this);
-        if (!TableData) {
-          throw EZDBException::CreateFmt(10027, "Table not found, table name = %s", TableName);
-        }
-        const TZDBFieldDefs& fields = TableData->FieldManager->FieldDefs();
-        if (Session) {
-          for (int32_t i = 0; i < fields.GetCount(); ++i) {
-            Session->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
-          }
-        }
-        TableData->DropTable(this, false);
-        if (!IsDiskTable()) {
-          // The dropped table goes now; a disk table goes with CloseTable.
-          TZDBTableData* table = TableData;
-          TableData = nullptr;
-          db.ReleaseTableData(table);
-        }
-      },
-      [&] { CloseTable(); });
+  TableOperation([&](TZDBDatabaseData& db) {
+    RequireTable(db, 20132);
+    TZDBTableData& table = BindTableData(db, 10027);
+    const TZDBFieldDefs& fields = table.FieldManager->FieldDefs();
+    if (Session) {
+      for (int32_t i = 0; i < fields.GetCount(); ++i) {
+        Session->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
+      }
+    }
+    table.DropTable(this, false);
+    if (!IsDiskTable()) {
+      // The dropped table goes now; a disk table goes with CloseTable.
+      TableData = nullptr;
+      db.ReleaseTableData(&table);
+    }
+  });
 }
 
 void TZDBLocalCursor::EmptyTable() {
-  CloseTable();
-  TZDBDatabaseData& db = BindDatabase();
-  TZDBSectionGuard hold(db.Section);
-  WithCleanup(
-      [&] {
-        if (!db.TableExists(TableName)) {
-          throw EZDBException::CreateFmt(20133, "Table '%s' not found", TableName);
-        }
-        TableData = db.GetTableData(*this);
-        if (!TableData) {
-          throw EZDBException::CreateFmt(10073, "Table not found, table name = %s", TableName);
-        }
-        TableData->EmptyTable(this);
-      },
-      [&] { CloseTable(); });
+  TableOperation([&](TZDBDatabaseData& db) {
+    RequireTable(db, 20133);
+    BindTableData(db, 10073).EmptyTable(this);
+  });
 }
 
 void TZDBLocalCursor::RenameTable(std::string_view newName) {
-  CloseTable();
-  TZDBDatabaseData& db = BindDatabase();
-  TZDBSectionGuard hold(db.Section);
-  WithCleanup(
-      [&] {
-        if (!db.TableExists(TableName)) {
-          throw EZDBException::CreateFmt(20134, "Table '%s' not found", TableName);
-        }
-        if (rtl::AnsiUpperCase(newName) != rtl::AnsiUpperCase(TableName) &&
-            db.TableExists(newName)) {
-          throw EZDBException::CreateFmt(30451, "Table %s already exists", newName);
-        }
-        if (newName == TableName) {
-          throw EZDBException::CreateFmt(30452, "Cannot rename table '%s' into itself", TableName);
-        }
-        TableData = db.GetTableData(*this);
-        if (!TableData) {
-          throw EZDBException::CreateFmt(10151, "Table not found, table name = %s", TableName);
-        }
-        TableData->RenameTable(newName, this);
-      },
-      [&] { CloseTable(); });
+  TableOperation([&](TZDBDatabaseData& db) {
+    RequireTable(db, 20134);
+    if (rtl::AnsiUpperCase(newName) != rtl::AnsiUpperCase(TableName) && db.TableExists(newName)) {
+      throw EZDBException::CreateFmt(30451, "Table %s already exists", newName);
+    }
+    if (newName == TableName) {
+      throw EZDBException::CreateFmt(30452, "Cannot rename table '%s' into itself", TableName);
+    }
+    BindTableData(db, 10151).RenameTable(newName, this);
+  });
   TableName = std::string(newName);
 }
 
@@ -477,9 +447,9 @@ void TZDBLocalCursor::Last() {
 void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
                                      TZDBCursor& destCursor) {
   const std::unique_ptr<TZDBFieldDefs>& source = byPhysicalNo ? FieldDefs : VisibleFieldDefs;
-  if (fieldNo < 0 || fieldNo >= CountOf(source)) BadFieldNo(10501, fieldNo, CountOf(source));
+  if (fieldNo < 0 || fieldNo >= CountOf(source)) RaiseBadFieldNo(10501, fieldNo, CountOf(source));
   const int32_t destCount = CountOf(destCursor.VisibleFieldDefs);
-  if (destFieldNo < 0 || destFieldNo >= destCount) BadFieldNo(10502, destFieldNo, destCount);
+  if (destFieldNo < 0 || destFieldNo >= destCount) RaiseBadFieldNo(10502, destFieldNo, destCount);
   const int32_t physicalNo =
       byPhysicalNo ? fieldNo : VisibleFieldDefs->GetFieldDef(fieldNo)->PhysicalNo;
   const int32_t destPhysicalNo = destCursor.VisibleFieldDefs->GetFieldDef(destFieldNo)->PhysicalNo;

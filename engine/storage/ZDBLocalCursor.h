@@ -205,6 +205,15 @@ class TZDBLocalCursor : public TZDBCursor {
  private:
   // The session's database, read again; 30399 when it is not connected.
   TZDBDatabaseData& BindDatabase();
+  // A table-level operation: the cursor closed, body run holding the
+  // database, the cursor closed again also when body raises.
+  template <class Body>
+  void TableOperation(Body&& body);
+  // code ("Table '%s' not found") unless the database has TableName.
+  void RequireTable(TZDBDatabaseData& db, int32_t code) const;
+  // TableData := the database's table data for TableName; code ("Table not
+  // found") when there is none.
+  TZDBTableData& BindTableData(TZDBDatabaseData& db, int32_t code);
   TZDBLocalSession* LocalSession() const;
   int32_t SessionID() const;
   // The open table; code ("Nil pointer occured") without one.

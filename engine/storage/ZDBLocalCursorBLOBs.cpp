@@ -20,9 +20,15 @@ namespace zdb {
 
 namespace {
 
-[[noreturn]] void BadBLOBField(int32_t code, int32_t fieldNo, int32_t count) {
-  throw EZDBException::CreateFmt(code, "Invalid field number - FieldNo = %d, FieldCount = %d",
-                                 fieldNo, count);
+// Runs f; what it raises is kept in failure unless a failure is there
+// already, so that a walk over several streams goes on to its end.
+template <class F>
+void KeepingFirstFailure(std::exception_ptr& failure, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
 }
 
 bool Writes(const TZDBLocalBLOBStream& stream) {
@@ -59,8 +65,8 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(bool isInserting, bool isEditing,
 
 TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(bool isInserting, int32_t fieldNo,
                                                      TZDBBLOBOpenMode mode) {
-  const int32_t count = VisibleFieldDefs ? VisibleFieldDefs->GetCount() : 0;
-  if (fieldNo < 0 || fieldNo >= count) BadBLOBField(10110, fieldNo, count);
+  const int32_t count = CountOf(VisibleFieldDefs);
+  if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(10110, fieldNo, count);
   if (!IsOpen) throw EZDBException(10113, "Nil pointer occured");
   const int32_t physicalNo = VisibleFieldDefs->GetFieldDef(fieldNo)->PhysicalNo;
   if (mode != bmRead) {
@@ -83,8 +89,8 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(bool isInserting, int32_t f
 
 void TZDBLocalCursor::CloseBLOB(int32_t fieldNo) {
   TZDBTableLock hold(Table(10260));
-  const int32_t count = VisibleFieldDefs ? VisibleFieldDefs->GetCount() : 0;
-  if (fieldNo < 0 || fieldNo >= count) BadBLOBField(10118, fieldNo, count);
+  const int32_t count = CountOf(VisibleFieldDefs);
+  if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(10118, fieldNo, count);
   if (!IsOpen) throw EZDBException(10119, "Nil pointer occured");
   const int32_t physicalNo = VisibleFieldDefs->GetFieldDef(fieldNo)->PhysicalNo;
   std::exception_ptr failure;
@@ -99,11 +105,7 @@ void TZDBLocalCursor::CloseBLOB(int32_t fieldNo) {
     // Out of the list first: an owner closing its field again from here
     // finds nothing left to close.
     BLOBStreams.erase(at);
-    try {
-      CloseStream(stream);
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
+    KeepingFirstFailure(failure, [&] { CloseStream(stream); });
   }
   if (failure) std::rethrow_exception(failure);
 }
@@ -114,23 +116,15 @@ void TZDBLocalCursor::CloseStream(TZDBLocalBLOBStream* stream) {
   stream->Owner = nullptr;
   std::exception_ptr failure;
   if (TableData) {
-    try {
+    KeepingFirstFailure(failure, [&] {
       if (Writes(*stream)) TableData->WriteBLOBFromStream(*this, stream->FieldNo(), *stream);
       if (!stream->Modified && IsDiskTable()) {
         TableData->FreeBLOBCache(RecordBuffer, stream->FieldNo());
       }
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    });
   }
   // The owner goes before the stream it wraps.
-  if (owner) {
-    try {
-      owner->Release();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
+  if (owner) KeepingFirstFailure(failure, [&] { owner->Release(); });
   owned.reset();
   if (failure) std::rethrow_exception(failure);
 }
@@ -151,22 +145,14 @@ void TZDBLocalCursor::FreeBLOBs(bool onlyWritable) {
       // The owner closes its field through its dataset, which ends in
       // CloseBLOB.
       stream->Owner = nullptr;
-      try {
-        owner->Release();
-      } catch (...) {
-        if (!failure) failure = std::current_exception();
-      }
+      KeepingFirstFailure(failure, [&] { owner->Release(); });
     }
     // A stream its owner did not close (or that has none) is closed here,
     // so that the walk always ends.
     at = std::find(BLOBStreams.begin(), BLOBStreams.end(), stream);
     if (at == BLOBStreams.end()) continue;
     BLOBStreams.erase(at);
-    try {
-      CloseStream(stream);
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
+    KeepingFirstFailure(failure, [&] { CloseStream(stream); });
   }
   if (failure) std::rethrow_exception(failure);
 }
