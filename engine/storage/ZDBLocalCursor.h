@@ -203,6 +203,11 @@ class TZDBLocalCursor : public TZDBCursor {
   TZDBCursorRetryBudgets Budgets;
 
  private:
+  // The record a successful EditRecord of a shared table locked (with its
+  // table edit lock), until the post, delete or cancel gives both back.
+  TZDBRecordID editLock_;
+  bool editLockHeld_ = false;
+
   // The session's database, read again; 30399 when it is not connected.
   TZDBDatabaseData& BindDatabase();
   // A table-level operation: the cursor closed, body run holding the
@@ -230,6 +235,8 @@ class TZDBLocalCursor : public TZDBCursor {
   // PostRecord's write and DeleteRecord's deletion, after the locks.
   void WriteRecord(bool isInsert);
   void DeleteLockedRecord();
+  // Gives back the record and edit table locks of a successful EditRecord.
+  void ReleaseEditLocks(bool inTransaction);
   // Takes the table lock of PostRecord and DeleteRecord by single attempts,
   // leaving the section while it sleeps.
   bool LockTableWithRetries(TZDBTableLockType lockType, int32_t tries, uint32_t sleepMs);

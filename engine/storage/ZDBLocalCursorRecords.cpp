@@ -98,7 +98,22 @@ void TZDBLocalCursor::EditRecord() {
     }
     throw;
   }
-  if (ResultCode != rcOK) release();
+  if (ResultCode != rcOK) {
+    release();
+    return;
+  }
+  editLock_ = recordID;
+  editLockHeld_ = true;
+}
+
+void TZDBLocalCursor::ReleaseEditLocks(bool inTransaction) {
+  // Only what a successful edit took: a post or cancel after a refused
+  // edit has nothing to give back.
+  if (!editLockHeld_) return;
+  editLockHeld_ = false;
+  const int32_t sessionID = SessionID();
+  TableData->UnlockRecord(sessionID, editLock_);
+  TableData->UnlockTable(sessionID, ltEdit, inTransaction);
 }
 
 // ---------------------------------------------------------------------------
@@ -119,18 +134,13 @@ void TZDBLocalCursor::PostRecord(bool isInsert) {
     ResultCode = rcTableLocked;
     return;
   }
-  const TZDBRecordID editedID = CurrentRecordID;
   WithCleanup([&] { WriteRecord(isInsert); },
               [&] {
                 if (!disk) return;
-                const int32_t sessionID = SessionID();
                 // A post refused while preparing keeps the edit's locks for
                 // the next try.
-                if (!isInsert && ResultCode != rcPrepareFailed) {
-                  TableData->UnlockRecord(sessionID, editedID);
-                  TableData->UnlockTable(sessionID, ltEdit, inTransaction);
-                }
-                if (!inTransaction) TableData->UnlockTable(sessionID, ltWrite, false);
+                if (!isInsert && ResultCode != rcPrepareFailed) ReleaseEditLocks(inTransaction);
+                if (!inTransaction) TableData->UnlockTable(SessionID(), ltWrite, false);
               });
 }
 
@@ -238,9 +248,10 @@ void TZDBLocalCursor::CancelRecord(bool wasInserting) {
   FreeBLOBs(true);
   TableData->DiscardRecordBLOBCaches(RecordBuffer);
   if (wasInserting) TableData->FreeRecordBLOBCaches(RecordBuffer);
-  if (MultiUser() && !wasInserting && IsDiskTable()) {
+  if (MultiUser() && !wasInserting && IsDiskTable() && editLockHeld_) {
+    editLockHeld_ = false;
     const int32_t sessionID = SessionID();
-    TableData->UnlockRecord(sessionID, CurrentRecordID);
+    TableData->UnlockRecord(sessionID, editLock_);
     if (!InTransaction()) TableData->UnlockTable(sessionID, ltEdit, false);
   }
 }
