@@ -530,7 +530,10 @@ void TDataSet::Resync(TResyncMode mode) {
   bof_ = eof_ = false;
   while (activeRecord_ < wantBefore && GetPriorRecord()) {
   }
+  // Records after it, then (near the end of the data) more before it, so
+  // that the window is full whenever there are records enough.
   GetNextRecords();
+  GetPriorRecords();
   DataEvent(deDataSetChange);
 }
 

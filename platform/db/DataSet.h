@@ -406,7 +406,8 @@ class TDataSet : public rtl::TComponent {
   // Rereads the window around the cursor's record: with rmExact that record
   // must exist ("Record not found"); without, the next or the previous one
   // is taken when it is gone. rmCenter puts it in the middle of the window,
-  // else where the active record was.
+  // else where the active record was; near an end of the data it moves
+  // towards that end so that the window stays full.
   void Resync(TResyncMode mode);
   void ClearBuffers();
   // The cursor's position is no longer known (it moved by itself).

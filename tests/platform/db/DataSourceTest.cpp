@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,18 @@ TEST(RecordWindow, ALinkSeesItsRecordsAndEachIsFetchedOnce) {
   EXPECT_EQ(ds->fetches, 22);
   EXPECT_EQ(grid.View(), "960 970 980 990 1000");
   EXPECT_EQ(grid.ActiveRecord(), 4);
+
+  // A search puts its record in the middle of the window, which stays full
+  // near the ends of the data.
+  for (auto [id, view, active] :
+       {std::tuple{500, "480 490 500 510 520", 2}, std::tuple{990, "960 970 980 990 1000", 3},
+        std::tuple{20, "10 20 30 40 50", 1}}) {
+    SCOPED_TRACE(id);
+    ds->First();
+    EXPECT_TRUE(ds->Locate("ID", rtl::Variant(int32_t{id})));
+    EXPECT_EQ(grid.View(), view);
+    EXPECT_EQ(grid.ActiveRecord(), active);
+  }
 
   // A walk over every record fetches each one once.
   ds->First();
