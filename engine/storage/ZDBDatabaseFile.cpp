@@ -247,6 +247,16 @@ void TZDBDatabaseFile::FlushFileBuffers() {
                    "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
 }
 
+void TZDBDatabaseFile::SyncData(int32_t nativeError) {
+  CheckOpen("SyncData");
+  // No second try: after a failed sync the system may have dropped the
+  // unwritten pages, so a sync that then succeeds proves nothing.
+  if (file_.DataSync()) return;
+  lastError_ = file_.LastError();
+  RaiseSystemError(nativeError,
+                   "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
+}
+
 bool TZDBDatabaseFile::TryLock(bool lock, int32_t count, int64_t offset) {
   if (lock ? file_.Lock(offset, count) : file_.Unlock(offset, count)) return true;
   lastError_ = file_.LastError();

@@ -72,6 +72,10 @@ class TZDBDatabaseFile {
   // Writes all count bytes or raises nativeError.
   void WriteBuffer(const void* buffer, int32_t nativeError, int64_t position, int32_t count);
   void FlushFileBuffers();
+  // Makes the data written so far durable (and the size), raising
+  // nativeError when the system cannot, without a second try: the ordering
+  // point of a commit.
+  void SyncData(int32_t nativeError);
 
   // True when this handle now holds the range (or locking is off).
   bool LockByte(int32_t count, int64_t offset);

@@ -43,6 +43,7 @@ void TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session, bool exclu
   try {
     diskPageManager_ = std::make_unique<TZDBDiskPageManager>();
     diskPageManager_->SetSection(&Section);
+    diskPageManager_->SetCommitSyncs(CommitSyncs);
     PageManager = diskPageManager_.get();
     MultiUser = session->MultiUser;
     // The open may turn the file read-only and the mode single-user.
@@ -148,6 +149,7 @@ void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
 void TZDBDiskDatabaseData::CreateDatabase() {
   Guard section(Section);
   auto manager = std::make_unique<TZDBDiskPageManager>();
+  manager->SetCommitSyncs(CommitSyncs);
   manager->CreateDatabase(DatabaseName, Password, static_cast<int16_t>(PageSize),
                           static_cast<uint16_t>(PagesPerExtent));
   {
@@ -180,6 +182,12 @@ void TZDBDiskDatabaseData::RollbackTransaction(int32_t sessionID) {
   Guard section(Section);
   if (MultiUser && LockManager) LockManager->ReleaseTransactionLocks(sessionID);
   TZDBDatabaseData::RollbackTransaction(sessionID);
+}
+
+void TZDBDiskDatabaseData::SetCommitSyncs(bool on) {
+  Guard section(Section);
+  CommitSyncs = on;
+  if (diskPageManager_) diskPageManager_->SetCommitSyncs(on);
 }
 
 void TZDBDiskDatabaseData::FlushBuffers() {

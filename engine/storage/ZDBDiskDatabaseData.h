@@ -96,6 +96,13 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   bool SingleUserHeld = false;
   // Multi-user sessions share one open file only under the same name.
   std::string SessionName;
+  // Commits sync the file at their two ordering points, so that a power cut
+  // cannot leave a damaged file marked consistent (ZDBDiskPageManager.h).
+  // Off: faster bulk loads, safe against a killed process only. Taken by the
+  // page manager when the file opens; SetCommitSyncs also changes an open
+  // one.
+  bool CommitSyncs = true;
+  void SetCommitSyncs(bool on);
 
  private:
   TZDBTableListFile& OpenTableList(int32_t nativeError);

@@ -525,7 +525,9 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   // another process). This commit does not make that file consistent, so
   // the mark stays for the next open to report.
   const bool marked = BeginUnsafeChange();
+  if (commitSyncs_) file_->SyncData(30417);
   TZDBPageManager::ApplyChanges(sessionID);
+  if (commitSyncs_) file_->SyncData(30418);
   header_.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.ChangeCounter) + 1);
   EndUnsafeChange(marked);
   lock.Release();

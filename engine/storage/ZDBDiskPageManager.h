@@ -17,9 +17,18 @@
 // and clears it with its counts. This class alone writes the mark
 // (BeginUnsafeChange, EndUnsafeChange, MarkForRepair). An open also reports
 // the need for repair when the header's counts are impossible (a page in use
-// at or beyond the page count) or the file is shorter than they say. A
-// commit does not sync the file; FlushFileBuffers (a commit with flush) and
-// a clean CloseDatabase do.
+// at or beyond the page count) or the file is shorter than they say.
+//
+// A commit is ordered for a power cut too, not only for a process that
+// dies: the system may store pending writes in any order, so a commit syncs
+// the file's data after the State 1 mark (the mark is on the disk before
+// any page of the commit) and again before the State 2 mark (every page is
+// on the disk before the mark that calls them consistent). The State 2 mark
+// itself is not waited for: lost, it leaves State 1 and a repair, never a
+// damaged file marked consistent. SetCommitSyncs(false) drops both syncs
+// (bulk loads, comparisons with engines run without sync); a killed process
+// still leaves a sound file, a power cut may not. FlushFileBuffers (a commit
+// with flush) and a clean CloseDatabase make everything durable.
 //
 // Locks (one byte each, held by this open of the file):
 //   lock header + 4   database write lock: commits, allocation and release,
@@ -95,6 +104,10 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool IsOpen() const;
   // Makes every write so far durable (a commit with flush).
   void FlushFileBuffers();
+  // Whether a commit syncs the file at its two ordering points (default
+  // on).
+  bool CommitSyncs() const { return commitSyncs_; }
+  void SetCommitSyncs(bool on) { commitSyncs_ = on; }
 
   // The in-memory copy of the file header (the counts as last read or
   // written).
@@ -204,6 +217,7 @@ class TZDBDiskPageManager : public TZDBPageManager {
   int64_t firstPageOffset_ = nextObjectIDOffset_ + 4;
   TZDBPageKeys pageKeys_;
   TZDBRetryPolicy lockRetry_{kLockTries, kLockSleepMs, true};
+  bool commitSyncs_ = true;
   // A page's bytes as stored, for enciphering without touching the page.
   std::unique_ptr<uint8_t[]> writeBuffer_;
 };

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <random>
 #include <vector>
 
 namespace os {
@@ -78,15 +80,130 @@ bool TakeFault(int64_t n, Fault& out) {
   return true;
 }
 
-// fsync, or the injected failure of a sync.
-int Sync(int fd) {
+// fsync (fdatasync when dataOnly), or the injected failure of a sync.
+int Sync(int fd, bool dataOnly = false) {
   const int64_t n = syncCount.fetch_add(1, std::memory_order_relaxed) + 1;
   const int64_t from = failSyncFrom.load(std::memory_order_relaxed);
   if (from > 0 && n >= from) {
     errno = syncError.load(std::memory_order_relaxed);
     return -1;
   }
-  return fsync(fd);
+  return dataOnly ? fdatasync(fd) : fsync(fd);
+}
+
+// Power-cut simulation (TFileFaults::CutPowerAtWrite). Every change of a
+// file since its last sync is kept with what it replaced, so that the cut
+// can take the file back to its durable image and then store a random part
+// of the changes again.
+struct PendingChange {
+  int64_t offset;                 // a write: where; a size change: -1
+  std::vector<uint8_t> data;      // a write: the bytes written
+  int64_t sizeBefore;             // the file's size before the change
+  int64_t sizeAfter;              // a size change: the new size
+  std::vector<uint8_t> replaced;  // the old bytes the change overwrote or cut
+};
+std::atomic<bool> powerCutArmed{false};
+int64_t powerCutAt = 0;  // value of writeCount at which the power goes
+uint32_t powerCutSeed = 0;
+std::map<int, std::vector<PendingChange>> pendingChanges;  // by descriptor
+
+int64_t SizeOf(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+std::vector<uint8_t> ReadRange(int fd, int64_t offset, int64_t count) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(count, 0)));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done,
+                      static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void WriteRange(int fd, int64_t offset, const uint8_t* data, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = pwrite(fd, data + done, count - done,
+                       static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void CutSize(int fd, int64_t size) {
+  while (ftruncate(fd, size) != 0 && errno == EINTR) {
+  }
+}
+
+// A write about to happen, with the bytes it will overwrite.
+PendingChange WriteChange(int fd, const void* buffer, int32_t count, int64_t position) {
+  const int64_t size = SizeOf(fd);
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  return {position, std::vector<uint8_t>(p, p + count), size, 0,
+          ReadRange(fd, position, std::min<int64_t>(count, size - position))};
+}
+
+void Undo(int fd, const PendingChange& c) {
+  if (c.offset >= 0) {
+    WriteRange(fd, c.offset, c.replaced.data(), c.replaced.size());
+  } else if (c.sizeAfter < c.sizeBefore) {
+    CutSize(fd, c.sizeBefore);
+    WriteRange(fd, c.sizeAfter, c.replaced.data(), c.replaced.size());
+  }
+  CutSize(fd, c.sizeBefore);
+}
+
+// The power goes before `chosen` (a change of fd) is made: each file goes
+// back to what its last sync made durable, then a random part of the later
+// changes, `chosen` among them, is stored in a random order, the last write
+// possibly torn.
+[[noreturn]] void CutPower(int fd, PendingChange chosen) {
+  for (auto& [file, changes] : pendingChanges) {
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) Undo(file, *it);
+  }
+  pendingChanges[fd].push_back(std::move(chosen));
+  std::mt19937 random(powerCutSeed);
+  // How much of what was pending reaches the disk varies with the seed.
+  const uint32_t keepPercent = 20 + random() % 61;
+  for (auto& [file, changes] : pendingChanges) {
+    std::vector<const PendingChange*> kept;
+    for (const PendingChange& c : changes) {
+      if (random() % 100 < keepPercent) kept.push_back(&c);
+    }
+    std::shuffle(kept.begin(), kept.end(), random);
+    for (size_t i = 0; i < kept.size(); ++i) {
+      const PendingChange& c = *kept[i];
+      if (c.offset < 0) {
+        CutSize(file, c.sizeAfter);
+        continue;
+      }
+      size_t count = c.data.size();
+      if (i + 1 == kept.size() && random() % 2 == 0) count = random() % (count + 1);
+      WriteRange(file, c.offset, c.data.data(), count);
+    }
+  }
+  _exit(TFileFaults::kCrashExitCode);
+}
+
+// Records a change about to be made to fd; the power goes instead when
+// writeNo is the write chosen for the cut.
+void RecordChange(int fd, PendingChange change, int64_t writeNo) {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  if (writeNo != 0 && writeNo == powerCutAt) CutPower(fd, std::move(change));
+  pendingChanges[fd].push_back(std::move(change));
+}
+
+void ForgetChanges(int fd) {
+  if (!powerCutArmed.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(faultMutex);
+  pendingChanges.erase(fd);
 }
 
 size_t Chunk(int64_t left) {
@@ -194,6 +311,7 @@ bool TFile::RemoveName() {
 }
 
 void TFile::CloseDescriptor() {
+  if (fd_ >= 0) ForgetChanges(fd_);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   held_.clear();
@@ -203,6 +321,7 @@ bool TFile::Close() {
   if (fd_ < 0) return true;
   int error = 0;
   if (dirty_ && !temporary_ && Sync(fd_) != 0) error = errno;
+  ForgetChanges(fd_);
   dirty_ = false;
   if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
   fd_ = -1;
@@ -269,6 +388,9 @@ bool TFile::WriteAt(const void* buffer, int32_t count, int64_t position, int32_t
       }
     }
   }
+  if (powerCutArmed.load(std::memory_order_relaxed)) {
+    RecordChange(fd_, WriteChange(fd_, buffer, count, position), n);
+  }
   const auto* p = static_cast<const uint8_t*>(buffer);
   int error = 0;
   while (done < limit) {
@@ -302,6 +424,10 @@ bool TFile::GetSize(int64_t& size) {
 bool TFile::SetSize(int64_t size) {
   if (fd_ < 0 || !Writes(access_)) return Fail(EBADF);
   if (size < 0) return Fail(EINVAL);
+  if (powerCutArmed.load(std::memory_order_relaxed)) {
+    const int64_t before = SizeOf(fd_);
+    RecordChange(fd_, {-1, {}, before, size, ReadRange(fd_, size, before - size)}, 0);
+  }
   // A growth takes its disk blocks at once, so that a full disk refuses the
   // growth itself and not a later write into space the caller already
   // counts as its own. A refused growth leaves the size as it was; a file
@@ -332,6 +458,15 @@ bool TFile::SetSize(int64_t size) {
 bool TFile::Flush() {
   if (fd_ < 0) return Fail(EBADF);
   if (Sync(fd_) != 0) return Fail(errno);
+  ForgetChanges(fd_);
+  dirty_ = false;
+  return true;
+}
+
+bool TFile::DataSync() {
+  if (fd_ < 0) return Fail(EBADF);
+  if (Sync(fd_, true) != 0) return Fail(errno);
+  ForgetChanges(fd_);
   dirty_ = false;
   return true;
 }
@@ -363,6 +498,7 @@ bool TFile::Unlock(int64_t offset, int64_t count) {
 }
 
 void TFile::LoseHandleForTest() {
+  if (fd_ >= 0) ForgetChanges(fd_);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
@@ -433,9 +569,19 @@ void TFileFaults::LimitTransfer(int32_t bytes) {
   maxTransfer = bytes;
 }
 
+void TFileFaults::CutPowerAtWrite(int nth, uint32_t seed) {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  pendingChanges.clear();
+  powerCutAt = writeCount.load() + nth;
+  powerCutSeed = seed;
+  powerCutArmed = true;
+}
+
 void TFileFaults::Reset() {
   std::lock_guard<std::mutex> lock(faultMutex);
   faults.clear();
+  pendingChanges.clear();
+  powerCutArmed = false;
   armed = false;
   maxTransfer = 0;
   failSyncFrom = 0;

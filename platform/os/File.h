@@ -110,7 +110,11 @@ class TFile {
   // Grows with zeros (taking the disk space at once where the file system
   // can) or cuts.
   bool SetSize(int64_t size);
+  // Makes everything written so far durable, with the file's metadata.
   bool Flush();
+  // Makes the data written so far durable, and the size, which reading it
+  // back needs; the other metadata (times) may lag. Cheaper than Flush.
+  bool DataSync();
 
   // Exclusive lock of count bytes at offset, held by this handle.
   bool Lock(int64_t offset, int64_t count);
@@ -182,6 +186,15 @@ class TFileFaults {
   // Every system call moves at most `bytes` bytes (0 = no limit), so that
   // the loops around partial reads and writes run.
   static void LimitTransfer(int32_t bytes);
+  // Power-cut simulation. From now on the writes and size changes of every
+  // file made since its last sync (Flush, DataSync, a flushing Close) are
+  // kept apart as not yet durable. The nth write from now cuts the power
+  // instead of writing: the changes not yet durable (that write included)
+  // are taken back, a random subset of them is stored again in a random
+  // order, the last one stored possibly only in part, and the process ends
+  // at once with kCrashExitCode. seed fixes every draw. A file closed
+  // without a sync keeps its changes.
+  static void CutPowerAtWrite(int nth, uint32_t seed);
   static void Reset();
 };
 

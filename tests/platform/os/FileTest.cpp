@@ -301,6 +301,75 @@ TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
   EXPECT_STREQ(text, "firstsecond");
 }
 
+// Eight blocks of 16 bytes: what synced writes stored survives a power cut;
+// of the later ones each survives whole or not at all, except that the last
+// one stored may be torn; a growth not synced may be lost.
+TEST_F(FileTest, APowerCutKeepsWhatWasSyncedAndSomeOfTheRest) {
+  constexpr int kBlock = 16;
+  auto block = [](char c) { return std::string(kBlock, c); };
+  const std::string initial(8 * kBlock, 'a');
+  int lost = 0, kept = 0, torn = 0, grown = 0;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    {
+      TFile f;
+      ASSERT_TRUE(f.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+      int32_t done;
+      ASSERT_TRUE(f.WriteAt(initial.data(), 8 * kBlock, 0, done));
+    }
+    // Blocks 0 and 1 are synced; 2 and 3 and a growth are not; the write of
+    // block 4 is where the power goes; blocks 5 to 7 are never written.
+    int status = InChild([&] {
+      TFile f;
+      if (!f.Open(path_, faReadWrite, fsNone, TFileDisposition::OpenExisting)) return false;
+      TFileFaults::CutPowerAtWrite(5, seed);
+      int32_t done;
+      for (int i = 0; i < 2; ++i) f.WriteAt(block('S').data(), kBlock, i * kBlock, done);
+      if (!f.DataSync()) return false;
+      for (int i = 2; i < 4; ++i) f.WriteAt(block('P').data(), kBlock, i * kBlock, done);
+      f.SetSize(16 * kBlock);
+      f.WriteAt(block('C').data(), kBlock, 4 * kBlock, done);
+      return true;
+    });
+    ASSERT_EQ(status, TFileFaults::kCrashExitCode) << seed;
+
+    TFile after;
+    ASSERT_TRUE(after.Open(path_, faRead, fsNone, TFileDisposition::OpenExisting));
+    int64_t size = 0;
+    ASSERT_TRUE(after.GetSize(size));
+    ASSERT_TRUE(size == 8 * kBlock || size == 16 * kBlock) << seed;
+    grown += size == 16 * kBlock;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    int32_t done;
+    ASSERT_TRUE(after.ReadAt(bytes.data(), static_cast<int32_t>(size), 0, done));
+    EXPECT_EQ(bytes.substr(0, 2 * kBlock), block('S') + block('S')) << seed;
+    int partial = 0;
+    for (int i = 2; i < 5; ++i) {
+      const std::string b = bytes.substr(static_cast<size_t>(i) * kBlock, kBlock);
+      const char written = i == 4 ? 'C' : 'P';
+      if (b == block('a')) {
+        ++lost;
+      } else if (b == block(written)) {
+        ++kept;
+      } else {
+        // A torn write: the first bytes new, the rest as before.
+        const size_t cut = b.find('a');
+        ASSERT_NE(cut, std::string::npos) << seed;
+        EXPECT_EQ(b, std::string(cut, written) + std::string(kBlock - cut, 'a')) << seed;
+        ++partial;
+      }
+    }
+    EXPECT_LE(partial, 1) << seed;
+    torn += partial;
+    EXPECT_EQ(bytes.substr(5 * kBlock, 3 * kBlock), block('a') + block('a') + block('a')) << seed;
+  }
+  // Over the seeds every outcome happens.
+  EXPECT_GT(lost, 0);
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(torn, 0);
+  EXPECT_GT(grown, 0);
+  EXPECT_LT(grown, 40);
+}
+
 TEST_F(FileTest, ReadOnlyHandlesRefuseChanges) {
   {
     TFile create;
