@@ -74,11 +74,15 @@ void TZDBDiskTablePagesCacheManager::OnWriteLocked(int32_t sessionID, int32_t ta
 void TZDBDiskTablePagesCacheManager::OnWriteUnlocked(int32_t sessionID, int32_t tableID) {
   Session(sessionID).FindOrAddTable(tableID)->DecWriteLocks();
 }
+// A value belongs to a lock period: one read while the session held no lock
+// on the table (a table being opened) says nothing about the next period.
 bool TZDBDiskTablePagesCacheManager::HasValue(int32_t sessionID, int32_t tableID) {
-  return Session(sessionID).FindOrAddTable(tableID)->HasValue;
+  const TZDBDTPCTableInfo* table = Session(sessionID).FindOrAddTable(tableID);
+  return table->IsActive() && table->HasValue;
 }
 void TZDBDiskTablePagesCacheManager::SetValue(int32_t sessionID, int32_t tableID, int32_t value) {
-  Session(sessionID).FindOrAddTable(tableID)->SetValueOnce(value);
+  TZDBDTPCTableInfo* table = Session(sessionID).FindOrAddTable(tableID);
+  if (table->IsActive()) table->SetValueOnce(value);
 }
 void TZDBDiskTablePagesCacheManager::BeginTableOperation(int32_t sessionID, int32_t tableID) {
   Session(sessionID).BeginTableOperation(tableID);

@@ -52,6 +52,17 @@ TEST_F(PagesCacheValidityTest, StampFitsOnlyTheCounterOfTheCurrentLockPeriod) {
   EXPECT_FALSE(cache_.IsPageValid(0, page_));
 }
 
+// A counter read while the session holds no lock on the table (a table
+// being opened) may be stale by the time a lock is taken.
+TEST_F(PagesCacheValidityTest, AValueReadWithoutALockIsNotKeptForTheNextPeriod) {
+  cache_.SetValue(0, kTable, 41);
+  EXPECT_FALSE(cache_.HasValue(0, kTable));
+  cache_.OnWriteLocked(0, kTable);
+  EXPECT_FALSE(cache_.HasValue(0, kTable));
+  cache_.SetValue(0, kTable, 42);
+  EXPECT_TRUE(cache_.HasValue(0, kTable));
+}
+
 TEST_F(PagesCacheValidityTest, InnermostOperationDecidesAndLockCountsNeverGoNegative) {
   cache_.OnReadLocked(0, 1);
   cache_.SetValue(0, 1, 5);
