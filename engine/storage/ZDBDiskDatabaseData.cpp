@@ -5,7 +5,9 @@
 
 #include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBCursor.h"
 #include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/ZDBDiskTableData.h"
 #include "engine/storage/ZDBFreeSpaceManager.h"
 
 namespace zdb {
@@ -223,8 +225,21 @@ void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
   lock.Release();
 }
 
-TZDBTableData* TZDBDiskDatabaseData::CreateTableData(TZDBCursor&) {
-  throw EZDBException(30058, "Not implemented yet");
+TZDBTableData* TZDBDiskDatabaseData::CreateTableData(TZDBCursor& cursor) {
+  Guard section(Section);
+  OpenPageManager(30399);
+  TableDatas.push_back(std::make_unique<TZDBDiskTableData>(this, cursor.TableName));
+  return TableDatas.back().get();
+}
+
+void TZDBDiskDatabaseData::ReloadTableList() noexcept {
+  Guard section(Section);
+  try {
+    if (TableList) TableList->Load();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: database '%s': the table list cannot be read: %s\n",
+                 DatabaseName.c_str(), e.what());
+  }
 }
 
 int32_t TZDBDiskDatabaseData::GetNextObjectID() {

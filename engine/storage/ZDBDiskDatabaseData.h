@@ -46,8 +46,8 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   // Writes a new database file with an empty catalogue; the file is left
   // closed.
   void CreateDatabase() override;
-  // Disk tables come with the disk table data; until then opening one is
-  // refused with 30058.
+  // A new TZDBDiskTableData named after the cursor's table; it reads the
+  // table from the file when its first cursor attaches.
   TZDBTableData* CreateTableData(TZDBCursor& cursor) override;
   int32_t GetNextObjectID() override;
   void CommitTransaction(int32_t sessionID, bool flush) override;
@@ -78,6 +78,9 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   // tables); 20210 when it cannot be had within about 90 seconds.
   void LockAllTables();
   void UnlockAllTables();
+
+  // Reads the table list again, after a change of it was dropped.
+  void ReloadTableList() noexcept;
 
   void TruncateFreePages();
   bool GetRepairMode();

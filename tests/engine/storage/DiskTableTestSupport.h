@@ -1,0 +1,281 @@
+// Disk tables for the tests and benchmarks of the disk table data: a
+// database file, a session on it, cursors that read and change a table
+// through its table data, and the items table of the workloads (an integer
+// key, a 40-character name, a price, a date and a memo) with a model of its
+// rows to compare against.
+//
+// No test framework here, so that benchmarks can use it too.
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/storage/ZDBDiskDatabaseData.h"
+#include "engine/storage/ZDBDiskTableData.h"
+#include "engine/storage/ZDBLocalBLOBStream.h"
+#include "engine/storage/ZDBTableLocks.h"
+#include "tests/engine/storage/EngineTableSupport.h"
+
+namespace zdb::test {
+
+// A session whose commit and rollback go through its database data, as the
+// local session's do.
+class DiskSession : public TestSession {
+ public:
+  DiskSession(TZDBDatabaseData* data, bool multiUser) : data_(data) { MultiUser = multiUser; }
+  void Commit(bool flush) override {
+    data_->CommitTransaction(SessionID, flush);
+    InTransaction = false;
+  }
+  void Rollback() override {
+    data_->RollbackTransaction(SessionID);
+    InTransaction = false;
+  }
+
+ private:
+  TZDBDatabaseData* data_;
+};
+
+// Fields of the items table.
+enum ItemField : int32_t { fID = 0, fName = 1, fPrice = 2, fDay = 3, fMemo = 4 };
+
+// One row of the items table.
+struct ItemRow {
+  int32_t ID = 0;
+  std::string Name;
+  double Price = 0;
+  int32_t Day = 0;
+  std::string Memo;  // empty = NULL
+  bool operator==(const ItemRow&) const = default;
+};
+
+// The row a key stands for; memoEvery > 0 gives every memoEvery-th row a
+// memo, of sizes from a few bytes to several pages.
+inline ItemRow MakeItem(int32_t id, uint32_t version = 0, int32_t memoEvery = 0) {
+  ItemRow row;
+  row.ID = id;
+  const uint32_t mix = static_cast<uint32_t>(id) * 2654435761u + version * 40503u;
+  char name[48];
+  std::snprintf(name, sizeof name, "Item %08x %05u", mix, static_cast<unsigned>(id % 100000));
+  row.Name = name;
+  row.Name.resize(40, static_cast<char>('a' + mix % 26));
+  row.Price = static_cast<double>(id % 10007) * 1.25 + version;
+  row.Day = 730000 + static_cast<int32_t>(mix % 3650);
+  if (memoEvery > 0 && id % memoEvery == 0) {
+    const size_t size = 1 + (mix % 9000);
+    row.Memo.resize(size);
+    for (size_t i = 0; i < size; ++i) row.Memo[i] = static_cast<char>('A' + (mix + i * 7) % 23);
+  }
+  return row;
+}
+
+// A cursor on one disk table of a session.
+class DiskCursor : public TableCursor {
+ public:
+  DiskCursor(TZDBBaseSession* session, std::string tableName) {
+    Session = session;
+    TableName = std::move(tableName);
+  }
+
+  // Opens the table through the database data (refusals pass on).
+  void Open(TZDBDatabaseData& data, bool exclusive = false) {
+    Exclusive = exclusive;
+    data_ = &data;
+    TZDBTableData* table = data.GetTableData(*this);
+    try {
+      Attach(*table);
+    } catch (...) {
+      Detach();
+      data.ReleaseTableData(table);
+      throw;
+    }
+  }
+  // Detaches; the table data goes with its last cursor.
+  void Close() {
+    TZDBTableData* table = Table();
+    if (!table) return;
+    Detach();
+    data_->ReleaseTableData(table);
+  }
+  ~DiskCursor() override { Close(); }
+  TZDBDiskTableData& Disk() const { return *static_cast<TZDBDiskTableData*>(Table()); }
+
+  // ---- fields of the record buffer ----
+  void SetText(int32_t fieldNo, std::string_view s) {
+    TZDBVariant v;
+    v.SetAsString(s);
+    SetFieldValue(v, fieldNo, RecordBuffer, true);
+  }
+  std::string Text(int32_t fieldNo) const {
+    TZDBVariant v;
+    GetFieldValue(v, fieldNo, true);
+    return v.IsNull() ? std::string() : v.GetAsString();
+  }
+  void SetFloat(int32_t fieldNo, double d) {
+    TZDBVariant v;
+    v.SetAsDouble(d);
+    SetFieldValue(v, fieldNo, RecordBuffer, true);
+  }
+  double Float(int32_t fieldNo) const {
+    TZDBVariant v;
+    GetFieldValue(v, fieldNo, true);
+    return v.IsNull() ? 0 : v.GetAsDouble();
+  }
+  // A BLOB value written through a stream (empty: NULL).
+  void SetBlob(int32_t fieldNo, std::string_view bytes) {
+    std::unique_ptr<TZDBLocalBLOBStream> stream =
+        Table()->OpenBLOBStream(*this, false, TZDBLocalBLOBStream::kWrite, fieldNo);
+    if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream->Modified = true;
+    Table()->WriteBLOBFromStream(*this, fieldNo, *stream);
+  }
+  std::string Blob(int32_t fieldNo) {
+    std::unique_ptr<TZDBLocalBLOBStream> stream =
+        Table()->OpenBLOBStream(*this, false, TZDBLocalBLOBStream::kRead, fieldNo);
+    std::string bytes(static_cast<size_t>(stream->Size()), '\0');
+    if (!bytes.empty()) stream->ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    Table()->FreeBLOBCache(RecordBuffer, fieldNo);
+    return bytes;
+  }
+
+  // ---- rows of the items table ----
+  // fresh: a new record; otherwise the fields of the record read last are
+  // replaced, so that its stored BLOB value is replaced too.
+  void SetItem(const ItemRow& row, bool fresh = true) {
+    if (fresh) InitRecordBuffer(RecordBuffer, false);
+    SetInts({row.ID});
+    SetText(fName, row.Name);
+    SetFloat(fPrice, row.Price);
+    TZDBVariant day;
+    day.SetAsDateValue(row.Day);
+    SetFieldValue(day, fDay, RecordBuffer, true);
+    SetBlob(fMemo, row.Memo);
+  }
+  ItemRow Item() {
+    ItemRow row;
+    row.ID = Int(fID).value_or(-1);
+    row.Name = Text(fName);
+    row.Price = Float(fPrice);
+    TZDBVariant day;
+    GetFieldValue(day, fDay, true);
+    row.Day = day.IsNull() ? 0 : day.GetAsInteger();
+    row.Memo = Blob(fMemo);
+    return row;
+  }
+  bool InsertItem(const ItemRow& row) {
+    SetItem(row);
+    return Table()->InsertRecord(*this);
+  }
+  // Replaces the row with that key; False when there is none or the update
+  // is refused.
+  bool UpdateItem(const ItemRow& row) {
+    if (!SeekID(row.ID)) return false;
+    SetItem(row, false);
+    return Table()->UpdateRecord(*this);
+  }
+  // Moves to the row with that key through the primary index; False when
+  // there is none.
+  bool SeekID(int32_t id) {
+    UseIndex("idxPrimary");
+    std::vector<uint8_t> key = Key({id});
+    SearchKey = key.data();
+    SearchKeyFieldCount = 1;
+    const bool found = Table()->FindKey(*this, skEqual);
+    SearchKey = nullptr;
+    return found && Table()->GetRecord(*this, grmCurrent) == grrFound;
+  }
+
+ private:
+  TZDBDatabaseData* data_ = nullptr;
+};
+
+// The items table: ID unique on "idxPrimary", Name on "idxName".
+inline void CreateItemsTable(TZDBDatabaseData& data, TZDBBaseSession& session,
+                             const std::string& name = "Items") {
+  TZDBFieldDefs fields;
+  const auto add = [&](const char* n, TZDBSQLDataType type, int32_t size) {
+    TZDBFieldDef* def = fields.AddFieldDef();
+    def->Name = n;
+    def->SetDataType(type, size);
+    return def;
+  };
+  add("ID", dtInteger, 0);
+  add("Name", dtString, 40);
+  add("Price", dtCurrency, 0);
+  add("Day", dtDate, 0);
+  TZDBFieldDef* memo = add("Memo", dtMemo, 0);
+  memo->BlockSize = 4096;
+  TZDBIndexDefs indexes;
+  const auto index = [&](const char* n, const char* field, bool unique) {
+    auto def = std::make_unique<TZDBIndexDef>();
+    def->Name = n;
+    def->SetColumns({field}, {""}, {""});
+    def->Unique = unique ? 1 : 0;
+    def->Primary = unique ? 1 : 0;
+    indexes.AddDef(std::move(def));
+  };
+  index("idxPrimary", "ID", true);
+  index("idxName", "Name", false);
+  TZDBConstraintDefs constraints;
+  DiskCursor cursor(&session, name);
+  TZDBTableData* table = data.GetTableData(cursor);
+  try {
+    table->CreateTable(&cursor, fields, indexes, constraints);
+  } catch (...) {
+    data.ReleaseTableData(table);
+    throw;
+  }
+  data.ReleaseTableData(table);
+}
+
+using ItemModel = std::map<int32_t, ItemRow>;
+
+// What is wrong with the table against the model ("" = nothing): every row
+// in storage order, then each index stepped through in order, with as many
+// entries as rows, in key order, each a row of the model.
+inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model) {
+  std::string problems;
+  const auto fail = [&](const std::string& what) {
+    if (problems.size() < 400) problems += what + "; ";
+  };
+  if (cursor.Table()->GetPhysicalRecordCount(cursor) != static_cast<int64_t>(model.size())) {
+    fail("record count " + std::to_string(cursor.Table()->GetPhysicalRecordCount(cursor)) +
+         " for " + std::to_string(model.size()));
+  }
+  for (const char* index : {"", "idxPrimary", "idxName"}) {
+    cursor.UseIndex(index);
+    cursor.First();
+    size_t seen = 0;
+    ItemRow last;
+    while (cursor.GetRecord(grmNext) == grrFound) {
+      ItemRow row = cursor.Item();
+      auto it = model.find(row.ID);
+      if (it == model.end()) {
+        fail(std::string(index) + ": row " + std::to_string(row.ID) + " not in the model");
+      } else if (!(it->second == row)) {
+        fail(std::string(index) + ": row " + std::to_string(row.ID) + " differs");
+      }
+      if (seen > 0 && std::strcmp(index, "idxPrimary") == 0 && row.ID <= last.ID) {
+        fail("idxPrimary out of order at " + std::to_string(row.ID));
+      }
+      if (seen > 0 && std::strcmp(index, "idxName") == 0 && row.Name < last.Name) {
+        fail("idxName out of order at " + std::to_string(row.ID));
+      }
+      last = row;
+      ++seen;
+    }
+    if (seen != model.size()) {
+      fail(std::string(index) + ": " + std::to_string(seen) + " rows for " +
+           std::to_string(model.size()));
+    }
+  }
+  cursor.UseIndex("");
+  return problems;
+}
+
+}  // namespace zdb::test
