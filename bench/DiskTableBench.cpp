@@ -93,9 +93,11 @@ ItemsFile& Filled() {
   return *file;
 }
 
+// Time per row over all iterations.
 void PerRow(benchmark::State& state, int64_t rows) {
-  state.counters["per_row"] = benchmark::Counter(
-      static_cast<double>(rows), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_row"] =
+      benchmark::Counter(static_cast<double>(rows * static_cast<int64_t>(state.iterations())),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -121,6 +123,7 @@ BENCHMARK(BM_InsertCommitPerRow)
     ->Args({2000, 1})
     ->Args({2000, 0})
     ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_InsertOneTransaction(benchmark::State& state) {
@@ -136,7 +139,7 @@ void BM_InsertOneTransaction(benchmark::State& state) {
   }
   PerRow(state, kRows);
 }
-BENCHMARK(BM_InsertOneTransaction)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertOneTransaction)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PointLookup(benchmark::State& state) {
   DiskCursor& cursor = Filled().Cursor();
@@ -169,7 +172,7 @@ void BM_NameRange1000(benchmark::State& state) {
   }
   PerRow(state, 1000);
 }
-BENCHMARK(BM_NameRange1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NameRange1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FullScan(benchmark::State& state) {
   DiskCursor& cursor = Filled().Cursor();
@@ -182,7 +185,7 @@ void BM_FullScan(benchmark::State& state) {
   }
   PerRow(state, kRows);
 }
-BENCHMARK(BM_FullScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScan)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReopenFileAndTable(benchmark::State& state) {
   ItemsFile& file = Filled();

@@ -12,6 +12,7 @@
 #include "engine/storage/ZDBDiskRecordManager.h"
 #include "engine/storage/ZDBInternalFile.h"
 #include "platform/os/File.h"
+#include "platform/rtl/Clock.h"
 #include "tests/engine/storage/CatalogTestSupport.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
 
@@ -370,26 +371,49 @@ TEST_F(DiskTableDataTest, TwoProcessesInsertingLoseNothing) {
   Disconnect();
   constexpr int32_t kRows = 150;
   const auto writer = [this](int32_t first) {
-    return [this, first] {
-      Connect(true);
-      DiskCursor& cursor = Open();
-      for (int32_t id = first; id < first + kRows; ++id) {
-        TZDBTableData& table = *cursor.Table();
-        const int32_t session = session_->SessionID;
-        TZDBSectionGuard inside(data_->Section);
-        if (!table.LockTable(session, ltWrite, 2000, 2, true)) return 1;
-        table.LoadMostUpdated(session);
-        const bool inserted = cursor.InsertItem(MakeItem(id, 0, 10));
-        table.UnlockTable(session, ltWrite, false);
-        if (!inserted) return 2;
-      }
+    return [this, first]() -> int {
+      try {
+        // Between processes the lock waits are real.
+        rtl::SetCurrentSleeper(nullptr);
+        rtl::SetCurrentClock(nullptr);
+        Connect(true);
+        data_->SetCommitSyncs(false);
+        DiskCursor& cursor = Open();
+        for (int32_t id = first; id < first + kRows; ++id) {
+          TZDBTableData& table = *cursor.Table();
+          const int32_t session = session_->SessionID;
+          TZDBSectionGuard inside(data_->Section);
+          // The other process holds the lock for a commit at most: waited
+          // for in real time (the engine's sleeper is the tests' clock).
+          int tries = 0;
+          while (!table.LockTable(session, ltWrite, 1, 0, true)) {
+            if (++tries == 100000) return 1;
+            ::usleep(200);
+          }
+          table.LoadMostUpdated(session);
+          const bool inserted = cursor.InsertItem(MakeItem(id, 0, 10));
+          table.UnlockTable(session, ltWrite, false);
+          if (!inserted) return 2;
+        }
 
-      Disconnect();
-      return 0;
+        Disconnect();
+        return 0;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "writer %d: %s\n", first, e.what());
+        return 3;
+      }
     };
   };
   pid_t other = ::fork();
-  if (other == 0) ::_exit(writer(100000)());
+  if (other == 0) {
+    int status = 254;
+    try {
+      status = writer(100000)();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "writer: %s\n", e.what());
+    }
+    ::_exit(status);
+  }
   EXPECT_EQ(InChild(writer(1)), 0);
   int status = 0;
   ::waitpid(other, &status, 0);
