@@ -425,5 +425,78 @@ TEST_F(DiskTableDataTest, TwoProcessesInsertingLoseNothing) {
   EXPECT_EQ(CheckItems(Open(), model), "");
 }
 
+// Another process holds the table: open shared with a write lock (a post in
+// progress), or open exclusively. Reads that cannot have the read lock
+// answer "not found" or raise "Table is locked" after their retries, an
+// exclusive open and a drop are refused, and the refused drop drops
+// nothing.
+TEST_F(DiskTableDataTest, AnotherProcessHoldingTheTableRefusesWhatConflicts) {
+  CreateItems();
+  ItemModel model;
+  InsertItems(Open(), model, 1, 5);
+  Disconnect();
+  for (const bool exclusive : {false, true}) {
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+      int status = 1;
+      try {
+        Connect(true);
+        DiskCursor& cursor = Open("Items", exclusive);
+        if (!exclusive) {
+          TZDBSectionGuard inside(data_->Section);
+          if (!cursor.Table()->LockTable(session_->SessionID, ltWrite, 1, 0, true)) ::_exit(2);
+        }
+        const char byte = 1;
+        (void)!::write(ready[1], &byte, 1);
+        char got;
+        (void)!::read(done[0], &got, 1);
+        status = 0;
+      } catch (...) {
+      }
+      ::_exit(status);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    Connect(true);
+    if (exclusive) {
+      DiskCursor cursor(session_.get(), "Items");
+      EXPECT_EQ(NativeErrorOf([&] { cursor.Open(*data_); }), 20209);
+    } else {
+      DiskCursor& cursor = Open();
+      TZDBTableData& table = *cursor.Table();
+      cursor.First();
+      EXPECT_EQ(table.GetRecord(cursor, grmNext), grrNotFound);
+      std::vector<uint8_t> key = cursor.Key({1});
+      cursor.UseIndex("idxPrimary");
+      cursor.SearchKey = key.data();
+      cursor.SearchKeyFieldCount = 1;
+      EXPECT_EQ(NativeErrorOf([&] { table.FindKey(cursor, skEqual); }), 20215);
+      cursor.SearchKey = nullptr;
+      EXPECT_EQ(NativeErrorOf([&] { table.SetRecNo(cursor, 1); }), 20216);
+      EXPECT_EQ(NativeErrorOf([&] { table.GetPhysicalRecordCount(cursor); }), 20218);
+      cursors_.clear();
+      DiskCursor alone(session_.get(), "Items");
+      EXPECT_EQ(NativeErrorOf([&] { alone.Open(*data_, true); }), 20208);
+      // A drop needs the table to itself: refused, it drops nothing.
+      DiskCursor dropper(session_.get(), "Items");
+      TZDBTableData* target = data_->GetTableData(dropper);
+      EXPECT_EQ(NativeErrorOf([&] { target->DropTable(&dropper, false); }), 20208);
+      data_->ReleaseTableData(target);
+      EXPECT_EQ(TableNames(), std::vector<std::string>{"Items"});
+    }
+    Disconnect();
+    (void)!::write(done[1], &byte, 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  }
+  Connect();
+  EXPECT_EQ(CheckItems(Open(), model), "");
+}
+
 }  // namespace
 }  // namespace zdb
