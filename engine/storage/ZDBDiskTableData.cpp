@@ -236,17 +236,7 @@ void TZDBDiskTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
 }
 
 void TZDBDiskTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
-  for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
-    switch (constraintDefs.GetConstraintDef(i)->Kind) {
-      case ckPrimaryKey:
-      case ckUnique:
-      case ckNotNull:
-      case ckCheck:
-        break;
-      default:
-        throw EZDBException(30040, "Not implemented yet");
-    }
-  }
+  CheckConstraintKinds(constraintDefs, 30040);
   ConstraintManager.reset();
   TZDBTableData::SetConstraintDefs(constraintDefs);
 }

@@ -54,17 +54,7 @@ void TZDBMemoryTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
 }
 
 void TZDBMemoryTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
-  for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
-    switch (constraintDefs.GetConstraintDef(i)->Kind) {
-      case ckPrimaryKey:
-      case ckUnique:
-      case ckNotNull:
-      case ckCheck:
-        break;
-      default:
-        throw EZDBException(30040, "Not implemented yet");
-    }
-  }
+  CheckConstraintKinds(constraintDefs, 30040);
   ConstraintManager.reset();
   TZDBTableData::SetConstraintDefs(constraintDefs);
 }

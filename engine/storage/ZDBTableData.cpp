@@ -50,20 +50,26 @@ void TZDBTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
   IndexManager->SetIndexDefs(indexDefs);
 }
 
-void TZDBTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
-  AssignObjectIDs(constraintDefs);
+void TZDBTableData::CheckConstraintKinds(const TZDBConstraintDefs& constraintDefs,
+                                         int32_t nativeError) {
   for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
-    TZDBConstraintDef& def = *constraintDefs.GetConstraintDef(i);
-    switch (def.Kind) {
+    switch (constraintDefs.GetConstraintDef(i)->Kind) {
       case ckPrimaryKey:
       case ckUnique:
       case ckNotNull:
       case ckCheck:
         break;
       default:
-        throw EZDBException(30058, "Not implemented yet");
+        throw EZDBException(nativeError, "Not implemented yet");
     }
-    def.Pairs[1].Name = TableName;
+  }
+}
+
+void TZDBTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
+  AssignObjectIDs(constraintDefs);
+  CheckConstraintKinds(constraintDefs, 30058);
+  for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
+    constraintDefs.GetConstraintDef(i)->Pairs[1].Name = TableName;
   }
   if (!ConstraintManager) ConstraintManager = std::make_unique<TZDBBaseConstraintManager>(this);
   ConstraintManager->ConstraintDefs().Assign(constraintDefs);

@@ -263,6 +263,8 @@ class TZDBTableData {
   void MarkDropped() { dropped_ = true; }
   // Gives each definition of the list a new object id.
   void AssignObjectIDs(TZDBMetaObjectDefs& defs);
+  // A constraint kind other than 0, 2, 3, 4 raises nativeError.
+  static void CheckConstraintKinds(const TZDBConstraintDefs& constraintDefs, int32_t nativeError);
   int32_t SessionOf(const TZDBCursor* cursor) const;
 
  private:

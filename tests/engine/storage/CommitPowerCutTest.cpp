@@ -111,33 +111,12 @@ class CommitPowerCutTest : public DiskTest {
   // child's exit status and the commits that returned before the cut.
   std::pair<int, int> RunInChild(const std::vector<int32_t>& pages, int nth, uint32_t seed,
                                  bool syncs) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      int status = 0;
-      try {
-        auto r = Open();
-        r.manager->SetCommitSyncs(syncs);
-        os::TFileFaults::CutPowerAtWrite(nth, seed);
-        Workload(*r.manager, pages, nullptr, [&] {
-          const char returned = 1;
-          (void)!::write(fds[1], &returned, 1);
-        });
-      } catch (...) {
-        status = 2;
-      }
-      ::_exit(status);
-    }
-    ::close(fds[1]);
-    int returned = 0;
-    char byte;
-    while (::read(fds[0], &byte, 1) == 1) ++returned;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, returned};
+    return test::RunReportingChild([&](const std::function<void()>& returned) {
+      auto r = Open();
+      r.manager->SetCommitSyncs(syncs);
+      os::TFileFaults::CutPowerAtWrite(nth, seed);
+      Workload(*r.manager, pages, nullptr, returned);
+    });
   }
 
   // Sweeps the cut over every write for each seed; the number of runs that

@@ -142,37 +142,16 @@ class DiskTableCrashTest : public CatalogDiskTest {
   // commits that returned.
   std::pair<int, int> RunInChild(const std::vector<Commit>& commits, bool syncs,
                                  const std::function<void()>& setFault) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      int status = 0;
-      try {
-        auto data = Data();
-        DiskSession session(data.get(), false);
-        data->ConnectSession(&session);
-        data->SetCommitSyncs(syncs);
-        setFault();
-        Run(*data, session, commits, [&] {
-          const char returned = 1;
-          (void)!::write(fds[1], &returned, 1);
-        });
-        os::TFileFaults::Reset();
-        data->DisconnectSession(&session);
-      } catch (...) {
-        status = 2;
-      }
-      ::_exit(status);
-    }
-    ::close(fds[1]);
-    int returned = 0;
-    char byte;
-    while (::read(fds[0], &byte, 1) == 1) ++returned;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, returned};
+    return test::RunReportingChild([&](const std::function<void()>& returned) {
+      auto data = Data();
+      DiskSession session(data.get(), false);
+      data->ConnectSession(&session);
+      data->SetCommitSyncs(syncs);
+      setFault();
+      Run(*data, session, commits, returned);
+      os::TFileFaults::Reset();
+      data->DisconnectSession(&session);
+    });
   }
 
   // What is wrong with the file after `returned` commits returned ("" =

@@ -138,7 +138,7 @@ TEST_F(DiskTableDataTest, DeletingTheOnlyRecordLeavesTheCursorBeforeTheFirst) {
 // was before the table was made.
 TEST_F(DiskTableDataTest, DropFreesEveryPageOfTheTable) {
   Disconnect();
-  const std::vector<uint8_t> mapBefore = StoredPage(0);
+  const std::vector<uint8_t> mapBefore = MapPages();
   Connect();
   CreateItems();
   {
@@ -156,8 +156,7 @@ TEST_F(DiskTableDataTest, DropFreesEveryPageOfTheTable) {
   }
   EXPECT_TRUE(TableNames().empty());
   Disconnect();
-  const std::vector<uint8_t> mapAfter = StoredPage(0);
-  EXPECT_TRUE(std::equal(mapBefore.begin() + 40, mapBefore.end(), mapAfter.begin() + 40));
+  EXPECT_TRUE(MapPages() == mapBefore);
 }
 
 TEST_F(DiskTableDataTest, EmptyTableResetsTheCountersAndFreesTheRows) {
@@ -294,7 +293,10 @@ TEST_F(DiskTableDataTest, ABatchWritesNothingToTheFileUntilItsEnd) {
   model.erase(3);
   EXPECT_TRUE(pages(count) == before);
   cursor.BatchUpdate = false;
-  cursor.Table()->ApplySessionChanges(session_->SessionID, false);
+  {
+    TZDBSectionGuard inside(data_->Section);
+    cursor.Table()->ApplySessionChanges(session_->SessionID, false);
+  }
   EXPECT_FALSE(pages(count) == before);
   Reopen();
   EXPECT_EQ(CheckItems(Open(), model), "");

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <functional>
-
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/storage/ZDBDatabaseHeader.h"
@@ -37,6 +37,27 @@ inline int RunInChild(const std::function<void()>& body) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// RunInChild, with body given a call that tells the parent of one more
+// step done; the child's exit status and the steps it told of.
+inline std::pair<int, int> RunReportingChild(
+    const std::function<void(const std::function<void()>& report)>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, 0};
+  const int status = RunInChild([&] {
+    ::close(fds[0]);
+    body([&] {
+      const char step = 1;
+      (void)!::write(fds[1], &step, 1);
+    });
+  });
+  ::close(fds[1]);
+  int steps = 0;
+  char byte;
+  while (::read(fds[0], &byte, 1) == 1) ++steps;
+  ::close(fds[0]);
+  return {status, steps};
 }
 
 class DiskTest : public ::testing::Test {
