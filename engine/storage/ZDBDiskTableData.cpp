@@ -190,7 +190,7 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   const bool multiUser = InMultiUser();
   // While the session keeps the table locked with the counter read, the
   // file's pages cannot have changed.
-  const bool known = multiUser && manager.PagesCacheManager.HasValue(sessionID, TableID);
+  const bool known = multiUser && manager.PagesCacheManager().HasValue(sessionID, TableID);
   std::vector<uint8_t>& content = mostUpdated_;
   MostUpdatedFile->ReadContent(sessionID, known ? TZDBCacheCheck::None : TZDBCacheCheck::Validate,
                                content);
@@ -203,7 +203,7 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   FieldManager->LoadCounters(content.data(), size, offset);
   DiskRecords()->LoadCounters(content.data(), size, offset);
   if (multiUser)
-    manager.PagesCacheManager.SetValue(sessionID, TableID, RecordManager->ChangeCounter);
+    manager.PagesCacheManager().SetValue(sessionID, TableID, RecordManager->ChangeCounter);
 }
 
 void TZDBDiskTableData::CreateBlobManager() {
@@ -576,7 +576,7 @@ bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType,
   if (!disk_->LockManager->LockTable(sessionID, lockType, *LocksFile, budget, options)) {
     return false;
   }
-  TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager;
+  TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
   if (lockType == ltRead) cache.OnReadLocked(sessionID, TableID);
   if (lockType == ltWrite) cache.OnWriteLocked(sessionID, TableID);
   return true;
@@ -589,7 +589,7 @@ bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockTyp
   options.Force = false;
   options.CheckHeld = flag;
   if (!disk_->LockManager->UnlockTable(sessionID, lockType, *LocksFile, options)) return false;
-  TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager;
+  TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
   if (lockType == ltRead) cache.OnReadUnlocked(sessionID, TableID);
   if (lockType == ltWrite) cache.OnWriteUnlocked(sessionID, TableID);
   return true;

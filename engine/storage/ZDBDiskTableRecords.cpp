@@ -68,7 +68,7 @@ class TZDBDiskTableData::ReadLock {
 
  private:
   TZDBDiskTablePagesCacheManager& Cache() {
-    return table_.disk_->DiskPageManager()->PagesCacheManager;
+    return table_.disk_->DiskPageManager()->PagesCacheManager();
   }
   void Release() noexcept {
     try {

@@ -143,7 +143,7 @@ class CommitPowerCutTest : public DiskTest {
         EXPECT_EQ(status, os::TFileFaults::kCrashExitCode) << nth;
         if (status != os::TFileFaults::kCrashExitCode) return damagedButClean;
         auto r = Open();
-        const int counted = r.manager->GetHeader()->ChangeCounter - 1;
+        const int counted = r.manager->GetHeader().ChangeCounter - 1;
         if (r.needsRepair) {
           // Every page of the returned commits is there, but for those the
           // interrupted commit touched.

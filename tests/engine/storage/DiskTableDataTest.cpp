@@ -284,7 +284,7 @@ TEST_F(DiskTableDataTest, ABatchWritesNothingToTheFileUntilItsEnd) {
     }
     return stored;
   };
-  const int32_t count = data_->DiskPageManager()->GetHeader()->TotalPageCount;
+  const int32_t count = data_->DiskPageManager()->GetHeader().TotalPageCount;
   const auto before = pages(count);
   cursor.BatchUpdate = true;
   InsertItems(cursor, model, 6, 400, 2);

@@ -107,6 +107,8 @@ TEST_F(WriteFailureTest, FailedSyncsOfAFlushedCommitAndOfTheCloseAreRaised) {
   auto data = NewData();
   HarnessSession session(data.get());
   data->ConnectSession(&session);
+  // The syncs under test are the flush's and the close's, not a commit's.
+  data->SetCommitSyncs(false);
   const int32_t first = NewPageOf(*data, 5);
   os::TFileFaults::FailSync(1, EIO);
   std::string message;
@@ -122,6 +124,25 @@ TEST_F(WriteFailureTest, FailedSyncsOfAFlushedCommitAndOfTheCloseAreRaised) {
   EXPECT_FALSE(data->IsOpen());
   os::TFileFaults::Reset();
   EXPECT_FALSE(Open().needsRepair);
+}
+
+// A commit whose ordering sync fails raises it, and the file stays marked
+// for repair: nothing it wrote is known to be on the disk.
+TEST_F(WriteFailureTest, AFailedCommitSyncIsRaisedAndLeavesTheRepairMark) {
+  CreateDatabase();
+  for (int failing : {1, 2}) {
+    auto data = NewData();
+    HarnessSession session(data.get());
+    data->ConnectSession(&session);
+    NewPageOf(*data, 7);
+    os::TFileFaults::FailSync(failing, EIO);
+    EXPECT_EQ(NativeErrorOf([&] { data->CommitTransaction(0, false); }),
+              failing == 1 ? 30417 : 30418);
+    os::TFileFaults::Reset();
+    data->RollbackTransaction(0);
+    data->DisconnectSession(&session);
+    EXPECT_TRUE(Open().needsRepair) << failing;
+  }
 }
 
 }  // namespace

@@ -312,7 +312,8 @@ TEST_F(FileTest, APowerCutKeepsWhatWasSyncedAndSomeOfTheRest) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     {
       TFile f;
-      ASSERT_TRUE(f.Open(path_, faReadWrite, fsNone, TFileDisposition::CreateAlways));
+      ASSERT_TRUE(
+          f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
       int32_t done;
       ASSERT_TRUE(f.WriteAt(initial.data(), 8 * kBlock, 0, done));
     }
@@ -320,7 +321,8 @@ TEST_F(FileTest, APowerCutKeepsWhatWasSyncedAndSomeOfTheRest) {
     // block 4 is where the power goes; blocks 5 to 7 are never written.
     int status = InChild([&] {
       TFile f;
-      if (!f.Open(path_, faReadWrite, fsNone, TFileDisposition::OpenExisting)) return false;
+      if (!f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::OpenExisting))
+        return false;
       TFileFaults::CutPowerAtWrite(5, seed);
       int32_t done;
       for (int i = 0; i < 2; ++i) f.WriteAt(block('S').data(), kBlock, i * kBlock, done);
@@ -333,7 +335,8 @@ TEST_F(FileTest, APowerCutKeepsWhatWasSyncedAndSomeOfTheRest) {
     ASSERT_EQ(status, TFileFaults::kCrashExitCode) << seed;
 
     TFile after;
-    ASSERT_TRUE(after.Open(path_, faRead, fsNone, TFileDisposition::OpenExisting));
+    ASSERT_TRUE(
+        after.Open(path_, TFileAccess::Read, TFileShare::None, TFileDisposition::OpenExisting));
     int64_t size = 0;
     ASSERT_TRUE(after.GetSize(size));
     ASSERT_TRUE(size == 8 * kBlock || size == 16 * kBlock) << seed;
