@@ -144,6 +144,13 @@ class TZDBExpression::Parser {
     NextToken();
   }
   void ExpectOpen(int32_t code) { Expect(tktLeftParenthesis, code, "("); }
+  // A closing parenthesis that the grammar would take unseen: anything else
+  // there is an unexpected token.
+  void ExpectClosing() {
+    if (!Is(tktRightParenthesis))
+      RaiseFound(30246, "Unexpected token '%s' found at line %d, column %d");
+    NextToken();
+  }
   void ExpectClose(int32_t code) { Expect(tktRightParenthesis, code, ")"); }
   // Only a statement can run a subquery or open a table.
   void RequireStatement(int32_t code, std::string_view what) const {
@@ -292,7 +299,7 @@ Ptr TZDBExpression::Parser::BooleanPrimary() {
     const int32_t start = Save();
     NextToken();
     if (Ptr condition = Condition()) {
-      ExpectClose(30246);
+      ExpectClosing();
       return condition;
     }
     Restore(start);
@@ -527,7 +534,7 @@ Ptr TZDBExpression::Parser::Subquery(bool singleColumn, bool singleRow, bool aft
   CurrentToken();
   for (; open > 0; --open) {
     if (!afterExists) {
-      ExpectClose(30246);
+      ExpectClosing();
     } else if (Is(tktRightParenthesis)) {
       NextToken();
     } else {
@@ -1168,7 +1175,7 @@ Ptr TZDBExpression::Parser::Cast() {
     NextToken();
     length = Arithmetic();
     if (!length) RaiseArgument(30465, "CAST");
-    ExpectClose(30246);
+    ExpectClosing();
     ExpectClose(30465);
   } else {
     ExpectClose(30076);
