@@ -223,7 +223,7 @@ TZDBExprNodeField::TZDBExprNodeField(TZDBExprFieldSource* cursor, std::string fi
 
 TZDBVariant* TZDBExprNodeField::GetValue() {
   Value.SetNull();
-  if (!Buffer) {
+  if (!Buffer || FieldNo < 0) {  // an unbound field reads no record buffer
     if (!OperatorSource || FieldNo == -1) throw EZDBException(30196, "Dataset and AO not assigned");
     OperatorSource->GetFieldValue(Value, FieldNo, true);
     return &Value;

@@ -154,6 +154,9 @@ TEST_F(ExprEval, BindingErrors) {
   // A field node without a binding cannot be read.
   e.ParseCondition(nullptr, "BK0005 = 1", false, false);
   EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue(); }), 30196);
+  // Nor with a record buffer: it knows no place in it.
+  e.SetRecordBuffer(record_, false);
+  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue(); }), 30196);
   EXPECT_EQ(ErrorCodeOf([&] { e.BindToCursor(nullptr, nullptr, nullptr); }), 30202);
   e.BindToCursor(&records_, nullptr, nullptr);
   records_.SetInt(record_, "BK0005", 1);
