@@ -129,9 +129,8 @@ void TField::SetFieldName(std::string name) {
   if (dataSet_) {
     TField* other = dataSet_->fields_.FindField(name);
     if (other && other != this) DatabaseErrorFmt(msg::DuplicateFieldName, {name}, dataSet_);
-    std::string old = std::move(fieldName_);
     fieldName_ = std::move(name);
-    dataSet_->fields_.Rename(this, old);
+    dataSet_->fields_.Reindex();
   } else {
     fieldName_ = std::move(name);
   }
@@ -301,13 +300,30 @@ void TField::SetAsVariant(const rtl::Variant&) {
 
 // ---- TFields
 
-size_t TFields::NameHash::operator()(std::string_view s) const noexcept {
-  size_t h = 1469598103934665603ull;
-  for (unsigned char c : s) h = (h ^ FoldAscii(c)) * 1099511628211ull;
-  return h;
+size_t TFields::HashName(std::string_view name) {
+  // The first and the last eight bytes and the length, mixed once: a name
+  // of a few characters costs a few instructions. Clearing bit 5 of every
+  // byte folds ASCII case (names equal without regard to case hash alike;
+  // their other bytes are equal anyway).
+  const size_t n = name.size();
+  uint64_t head = 0, tail = 0;
+  if (n >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + n - 8, 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  constexpr uint64_t kNoCase = ~0x2020202020202020ull;
+  uint64_t h = (head & kNoCase) ^ ((tail & kNoCase) * 0x9E3779B97F4A7C15ull) ^ n;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return static_cast<size_t>(h);
 }
 
-bool TFields::NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
@@ -315,14 +331,21 @@ bool TFields::NameEqual::operator()(std::string_view a, std::string_view b) cons
   return true;
 }
 
+}  // namespace
+
 TField* TFields::Fields(int index) const {
   if (index < 0 || index >= Count()) DatabaseError(msg::FieldIndexError, dataSet_);
   return list_[static_cast<size_t>(index)];
 }
 
 TField* TFields::FindField(std::string_view name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+  if (slots_.empty()) return nullptr;
+  const size_t hash = HashName(name), mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.field) return nullptr;
+    if (slot.hash == hash && SameName(slot.field->FieldName(), name)) return slot.field;
+  }
 }
 
 TField* TFields::FieldByName(std::string_view name) const {
@@ -344,26 +367,45 @@ int TFields::IndexOf(const TField* field) const {
 
 void TFields::Add(TField* field) {
   list_.push_back(field);
-  if (!field->FieldName().empty()) byName_.emplace(field->FieldName(), field);
+  if (field->FieldName().empty()) return;
+  if (2 * (named_ + 1) > static_cast<int>(slots_.size())) {
+    Reindex();
+  } else {
+    Place(field);
+  }
 }
 
 void TFields::Remove(TField* field) {
   auto it = std::find(list_.begin(), list_.end(), field);
   if (it == list_.end()) return;
   list_.erase(it);
-  auto named = byName_.find(field->FieldName());
-  if (named != byName_.end() && named->second == field) byName_.erase(named);
-}
-
-void TFields::Rename(TField* field, const std::string& oldName) {
-  auto named = byName_.find(oldName);
-  if (named != byName_.end() && named->second == field) byName_.erase(named);
-  if (!field->FieldName().empty()) byName_.emplace(field->FieldName(), field);
+  Reindex();
 }
 
 void TFields::Clear() {
   list_.clear();
-  byName_.clear();
+  Reindex();
+}
+
+void TFields::Place(TField* field) {
+  const size_t hash = HashName(field->FieldName()), mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  for (; slots_[i].field; i = (i + 1) & mask)
+    if (slots_[i].hash == hash && SameName(slots_[i].field->FieldName(), field->FieldName()))
+      return;
+  slots_[i] = {hash, field};
+  ++named_;
+}
+
+void TFields::Reindex() {
+  int named = 0;
+  for (const TField* f : list_) named += f->FieldName().empty() ? 0 : 1;
+  size_t size = 8;
+  while (size < 2 * static_cast<size_t>(named)) size *= 2;
+  slots_.assign(named > 0 ? size : 0, Slot{});
+  named_ = 0;
+  for (TField* f : list_)
+    if (!f->FieldName().empty()) Place(f);
 }
 
 // ---- Default field classes

@@ -31,7 +31,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/db/FieldType.h"
@@ -229,22 +228,25 @@ class TFields {
   friend class TField;
   void Add(TField* field);
   void Remove(TField* field);
-  void Rename(TField* field, const std::string& oldName);
   void Clear();
 
-  // ASCII case folding: field names are plain identifiers.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept;
+  // Programs find fields by name on every row they read, so the names sit
+  // in an open-addressed table (linear probing, a power of two at least
+  // twice the named fields, each slot with its name's hash); the first of
+  // two fields with one name is the one found. Names fold ASCII case only:
+  // they are plain identifiers.
+  struct Slot {
+    size_t hash = 0;
+    TField* field = nullptr;
   };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-  };
+  static size_t HashName(std::string_view name);
+  void Place(TField* field);
+  void Reindex();
 
   TDataSet* dataSet_;
   std::vector<TField*> list_;
-  std::unordered_map<std::string, TField*, NameHash, NameEqual> byName_;
+  std::vector<Slot> slots_;
+  int named_ = 0;
 };
 
 // The field class that a dataset makes for a column of this type (default

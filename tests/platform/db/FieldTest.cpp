@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/platform/db/DbTestSupport.h"
@@ -339,6 +340,34 @@ TEST(Fields, BindingChecksPersistentFields) {
   EXPECT_EQ(ds->FieldCount(), 1);
   EXPECT_EQ(ErrorOf<EDatabaseError>([&] { missing->SetFieldName("X"); }),
             "Items: Cannot perform this operation on an open dataset");
+}
+
+TEST(Fields, FoundByNameWithoutCaseAsTheyComeRenamedAndGo) {
+  // Enough fields to grow the name table several times, with long names
+  // that differ only in their middle and short ones that differ by a digit.
+  auto ds = MakeItems(1, false);
+  std::vector<TField*> fields;
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back(i % 2 ? "ITEM_" + std::to_string(1000 + i) + "_NAME_TEXT"
+                          : "IT" + std::to_string(i));
+    auto* f = new TIntegerField(ds.get());
+    f->SetFieldName(names.back());
+    f->SetDataSet(ds.get());
+    fields.push_back(f);
+  }
+  for (size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(ds->FindField(rtl::AnsiLowerCase(names[i])), fields[i]) << names[i];
+    EXPECT_EQ(ds->FindField(names[i] + "X"), nullptr);
+  }
+  fields[3]->SetFieldName("Renamed");
+  EXPECT_EQ(ds->FindField(names[3]), nullptr);
+  EXPECT_EQ(ds->FindField("RENAMED"), fields[3]);
+  delete fields[4];
+  EXPECT_EQ(ds->FindField(names[4]), nullptr);
+  EXPECT_EQ(ds->FindField(names[5]), fields[5]);
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { ds->FieldByName(names[4]); }),
+            "Items: Field '" + names[4] + "' not found");
 }
 
 }  // namespace
