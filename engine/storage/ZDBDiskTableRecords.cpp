@@ -376,11 +376,10 @@ std::unique_ptr<TZDBLocalBLOBStream> TZDBDiskTableData::OpenBLOBStream(TZDBCurso
                                                                        uint8_t mode,
                                                                        int32_t fieldNo) {
   TZDBTableLock lock(*this);
-  const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
-  if (field.BlockSize == 0) throw EZDBException(20149, "Stream block size = 0 is not allowed");
+  const TZDBFieldDef& field = BLOBStreamField(fieldNo, 20149);
   auto inner = std::make_unique<TZDBTemporaryStream>(DisableTempFiles);
   uint8_t* buffer = cursor.RecordBuffer;
-  if (mode == TZDBLocalBLOBStream::kWrite || !buffer || GetBufferBit(fieldNo, buffer)) {
+  if (BLOBStreamStartsEmpty(mode, buffer, fieldNo)) {
     return TZDBLocalBLOBStream::Open(field, std::move(inner), true, 0, 0, buffer, mode, fieldNo);
   }
   try {

@@ -140,11 +140,10 @@ std::unique_ptr<TZDBLocalBLOBStream> TZDBMemoryTableData::OpenBLOBStream(TZDBCur
                                                                          uint8_t mode,
                                                                          int32_t fieldNo) {
   TZDBTableLock lock(*this);
-  const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
-  if (field.BlockSize == 0) throw EZDBException(10420, "Stream block size = 0 is not allowed");
+  const TZDBFieldDef& field = BLOBStreamField(fieldNo, 10420);
   auto inner = std::make_unique<TZDBTemporaryStream>(true);
   uint8_t* buffer = cursor.RecordBuffer;
-  if (mode == TZDBLocalBLOBStream::kWrite || !buffer || GetBufferBit(fieldNo, buffer)) {
+  if (BLOBStreamStartsEmpty(mode, buffer, fieldNo)) {
     return TZDBLocalBLOBStream::Open(field, std::move(inner), true, 0, 0, buffer, mode, fieldNo);
   }
   const TZDBMemoryBlobStore::Value& value = ValueOf(buffer, fieldNo, 10112);

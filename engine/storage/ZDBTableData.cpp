@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/storage/ZDBConstraintManager.h"
@@ -9,6 +10,7 @@
 #include "engine/storage/ZDBDatabaseData.h"
 #include "engine/storage/ZDBFieldManager.h"
 #include "engine/storage/ZDBIndexManager.h"
+#include "engine/storage/ZDBLocalBLOBStream.h"
 #include "engine/storage/ZDBPageManager.h"
 #include "engine/storage/ZDBRecordManager.h"
 #include "engine/storage/ZDBSession.h"
@@ -48,6 +50,18 @@ void TZDBTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
   AssignObjectIDs(indexDefs);
   if (!IndexManager) IndexManager = std::make_unique<TZDBBaseIndexManager>(this, PageManager);
   IndexManager->SetIndexDefs(indexDefs);
+}
+
+const TZDBFieldDef& TZDBTableData::BLOBStreamField(int32_t fieldNo, int32_t blockSizeCode) const {
+  const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
+  if (field.BlockSize == 0) {
+    throw EZDBException(blockSizeCode, "Stream block size = 0 is not allowed");
+  }
+  return field;
+}
+
+bool TZDBTableData::BLOBStreamStartsEmpty(uint8_t mode, const uint8_t* buffer, int32_t fieldNo) {
+  return mode == TZDBLocalBLOBStream::kWrite || !buffer || GetBufferBit(fieldNo, buffer);
 }
 
 void TZDBTableData::CheckConstraintKinds(const TZDBConstraintDefs& constraintDefs,

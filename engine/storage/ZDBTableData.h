@@ -40,6 +40,7 @@ class TZDBConstraintDefs;
 class TZDBCursor;
 class TZDBDatabaseData;
 class TZDBExpression;
+class TZDBFieldDef;
 class TZDBFieldDefs;
 class TZDBIndexDef;
 class TZDBIndexDefs;
@@ -263,6 +264,12 @@ class TZDBTableData {
   void MarkDropped() { dropped_ = true; }
   // Gives each definition of the list a new object id.
   void AssignObjectIDs(TZDBMetaObjectDefs& defs);
+  // The field a BLOB stream opens on; a block size of 0 raises
+  // blockSizeCode.
+  const TZDBFieldDef& BLOBStreamField(int32_t fieldNo, int32_t blockSizeCode) const;
+  // A stream opened for writing (mode 0), or on no buffer or a NULL field,
+  // starts on an empty value.
+  static bool BLOBStreamStartsEmpty(uint8_t mode, const uint8_t* buffer, int32_t fieldNo);
   // A constraint kind other than 0, 2, 3, 4 raises nativeError.
   static void CheckConstraintKinds(const TZDBConstraintDefs& constraintDefs, int32_t nativeError);
   int32_t SessionOf(const TZDBCursor* cursor) const;
