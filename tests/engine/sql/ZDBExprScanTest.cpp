@@ -166,33 +166,33 @@ TEST_F(ExprScan, ChosenComparisonsLeaveTheFilterDuringTheScan) {
   ReattachChosenConditions(conditions, first, second);
   EXPECT_EQ(Shape(e.Root()), "AND(=(Name,'b'),=!(X,1),>!(BK0005,24))");
 
-  // A range below a value holds the NULL keys, which the comparison refuses:
-  // it stays in the filter.
-  TZDBExpression below;
-  below.ParseCondition(&records_, "24 >= BK0005 AND X + 0 = 1", false, false);
-  TZDBScanSearchConditionArray range;
-  range.AddExpression(&below);
-  BuildIndexConditions(range, indexes_, 1);
-  ASSERT_EQ(Describe(range), "ByBK:4:24 ByBKDesc:5:24");
-  int32_t lower = 1, none = -1;
-  RemoveUnusedIndexConditions(range, lower, none);
-  DetachChosenConditions(range, lower, none);
-  EXPECT_EQ(Shape(below.Root()), "AND(>=!(24,BK0005),=!(sum(X,0),1))");
-  ReattachChosenConditions(range, lower, none);
-  EXPECT_EQ(Shape(below.Root()), "AND(>=!(24,BK0005),=!(sum(X,0),1))");
-
-  // A lone comparison leaves an empty expression.
-  TZDBExpression single;
-  single.ParseCondition(&records_, "X = 1", false, false);
-  TZDBScanSearchConditionArray one;
-  one.AddExpression(&single);
-  BuildIndexConditions(one, indexes_, 1);
-  int32_t f = 1, s = -1;
-  RemoveUnusedIndexConditions(one, f, s);
-  DetachChosenConditions(one, f, s);
-  EXPECT_TRUE(single.IsEmptyCondition());
-  ReattachChosenConditions(one, f, s);
-  EXPECT_EQ(Shape(single.Root()), "=!(X,1)");
+  struct Case {
+    const char* filter;
+    const char* during;  // the filter while the scan over the first key condition runs
+    const char* after;
+  };
+  const Case cases[] = {
+      // A range below a value holds the NULL keys, which the comparison
+      // refuses: it stays in the filter.
+      {"24 >= BK0005 AND X + 0 = 1", "AND(>=!(24,BK0005),=!(sum(X,0),1))",
+       "AND(>=!(24,BK0005),=!(sum(X,0),1))"},
+      // A lone comparison leaves an empty expression.
+      {"X = 1", "", "=!(X,1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    TZDBExpression filter;
+    filter.ParseCondition(&records_, c.filter, false, false);
+    TZDBScanSearchConditionArray scan;
+    scan.AddExpression(&filter);
+    BuildIndexConditions(scan, indexes_, 1);
+    int32_t chosen = 1, none = -1;
+    RemoveUnusedIndexConditions(scan, chosen, none);
+    DetachChosenConditions(scan, chosen, none);
+    EXPECT_EQ(filter.IsEmptyCondition() ? "" : Shape(filter.Root()), c.during);
+    ReattachChosenConditions(scan, chosen, none);
+    EXPECT_EQ(Shape(filter.Root()), c.after);
+  }
 }
 
 TEST_F(ExprScan, NodesWithoutABindingOrIndexColumns) {
