@@ -13,7 +13,10 @@
 // in-process "MEMORY" database against an SQLite database in memory. A
 // target the engine cannot open yet is reported and skipped.
 //
-//   engine_vs_sqlite [rows]     (100,000 rows by default)
+//   engine_vs_sqlite [rows [target]]
+//
+// 100,000 rows by default; target 1, 2 or 3 runs only that one of the
+// three (synced file, file without syncs, memory).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -33,6 +36,7 @@
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/storage/ZDBDiskDatabaseData.h"
 #include "engine/storage/ZDBLocalBLOBStream.h"
 #include "engine/storage/ZDBLocalCursor.h"
 #include "engine/storage/ZDBLocalSession.h"
@@ -157,6 +161,9 @@ class Ours : public Engine {
       session_.CreateDatabase();
     }
     session_.SetConnected(true);
+    if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(session_.DatabaseData)) {
+      disk->SetCommitSyncs(syncs_);
+    }
     TZDBFieldDefs fields;
     Field(fields, "ID", dtInteger, 0);
     Field(fields, "NAME", dtString, 40);
@@ -710,7 +717,10 @@ int main(int argc, char** argv) {
          folder + "/zdb-bench.dbo", false, folder + "/zdb-bench.sqlite", false},
         {"in memory: the MEMORY database / SQLite :memory:", "", false, "", false},
     };
+    const int32_t only = argc > 2 ? std::atoi(argv[2]) : 0;
+    int32_t number = 0;
     for (const Target& t : targets) {
+      if (++number != only && only != 0) continue;
       Ours ours(t.oursFile, t.oursSyncs);
       Lite lite(t.liteFile, t.liteDurable);
       try {

@@ -20,6 +20,18 @@
 
 namespace zdb::test {
 
+// A session on a database file, not connected yet.
+inline std::unique_ptr<TZDBLocalSession> FileSession(const std::string& file,
+                                                     const std::string& sessionName = "",
+                                                     bool multiUser = false) {
+  auto s = std::make_unique<TZDBLocalSession>();
+  s->DatabaseName = "Inventory";
+  s->DatabaseFileName = file;
+  s->SessionName = sessionName;
+  s->MultiUser = multiUser;
+  return s;
+}
+
 // A cursor with a record buffer, an old-record buffer and a key buffer.
 struct OpenCursor {
   std::unique_ptr<TZDBLocalCursor> Cursor = std::make_unique<TZDBLocalCursor>();

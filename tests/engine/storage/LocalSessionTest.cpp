@@ -13,6 +13,7 @@
 #include "engine/storage/ZDBOpenDatabases.h"
 #include "engine/storage/ZDBPageCipher.h"
 #include "platform/rtl/Clock.h"
+#include "tests/engine/storage/LocalCursorTestSupport.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb {
@@ -28,12 +29,7 @@ class LocalSessionTest : public ::testing::Test {
   std::unique_ptr<TZDBLocalSession> Session(const std::string& file,
                                             const std::string& sessionName = "",
                                             bool multiUser = false) {
-    auto s = std::make_unique<TZDBLocalSession>();
-    s->DatabaseName = "Inventory";
-    s->DatabaseFileName = file;
-    s->SessionName = sessionName;
-    s->MultiUser = multiUser;
-    return s;
+    return test::FileSession(file, sessionName, multiUser);
   }
   void CreateFile(const std::string& file, const TZDBPassword& password = {}) {
     auto s = Session(file);

@@ -1,0 +1,273 @@
+// The local cursor and session over database files, end to end through the
+// cursor only: a single-user file written, closed and opened again; two
+// multi-user sessions of one process on one file; a second process holding
+// the table and record locks of a shared file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/storage/ZDBLocalCursor.h"
+#include "engine/storage/ZDBLocalSession.h"
+#include "engine/storage/ZDBTableLocks.h"
+#include "platform/rtl/Clock.h"
+#include "tests/engine/storage/LocalCursorTestSupport.h"
+#include "tests/engine/storage/StorageTestUtil.h"
+
+namespace zdb {
+namespace {
+
+using test::OpenCursor;
+using test::OpenTableCursor;
+using test::TempFolder;
+
+class LocalCursorDiskTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TZDBLocalSession> Session(const std::string& sessionName = "",
+                                            bool multiUser = false) {
+    return test::FileSession(file_, sessionName, multiUser);
+  }
+  void CreateFileWithItems() {
+    Session()->CreateDatabase();
+    auto s = Session();
+    s->SetConnected(true);
+    test::CreateItemTable(*s, "Items");
+    s->SetConnected(false);
+  }
+
+  TempFolder folder_;
+  std::string file_ = folder_.File("inventory.dbo");
+};
+
+std::string NameOf(int32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "n%05d", n);
+  return text;
+}
+
+// 10,000 rows with two indexes written through the cursor; the file closed
+// and opened again; counts, key searches and ranges agree with the model.
+TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
+  CreateFileWithItems();
+  std::map<int32_t, std::string> model;
+  {
+    auto s = Session();
+    s->SetConnected(true);
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    std::mt19937 random(5);
+    s->StartTransaction();
+    for (int32_t id = 1; id <= 10000; ++id) {
+      const std::string name = NameOf(static_cast<int32_t>(random() % 4000));
+      ASSERT_EQ(items.InsertItem(id, name, id % 13), rcOK);
+      model[id] = name;
+      if (id % 1000 == 0) {
+        s->Commit(true);
+        s->StartTransaction();
+      }
+    }
+    s->Commit(true);
+    // Some changed, some deleted, outside a transaction.
+    items->SetIndexName("ByID");
+    for (int32_t id = 7; id <= 10000; id += 97) {
+      ASSERT_TRUE(items.Seek(0, id));
+      if (id % 2) {
+        items.KeepOld();
+        items.SetText(1, "changed");
+        items->EditRecord();
+        items->PostRecord(false);
+        model[id] = "changed";
+      } else {
+        items->DeleteRecord();
+        model.erase(id);
+      }
+      ASSERT_EQ(items->ResultCode, rcOK) << id;
+    }
+    items->CloseTable();
+    s->SetConnected(false);
+  }
+  auto s = Session();
+  s->SetConnected(true);
+  OpenCursor items = OpenTableCursor(*s, "Items");
+  EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
+  items->SetIndexName("ByID");
+  for (int32_t id = 0; id <= 10001; id += 11) {
+    ASSERT_EQ(items.Seek(0, id), model.count(id) == 1) << id;
+    if (model.count(id)) {
+      EXPECT_EQ(items.Text(1), model[id]);
+    }
+  }
+  items->SetIndexName("ByName");
+  std::vector<uint8_t> low(items->RecordBufferSize), high(items->RecordBufferSize);
+  for (const auto& [from, to] :
+       {std::pair{"n00100", "n00200"}, {"changed", "changed"}, {"a", "n00001"}, {"n03990", "z"}}) {
+    std::copy_n(items.TextKey(1, from), low.size(), low.begin());
+    std::copy_n(items.TextKey(1, to), high.size(), high.begin());
+    items->SetRange(low.data(), high.data(), 1, 1, false, false);
+    std::multiset<std::string> expected;
+    for (const auto& [id, name] : model) {
+      if (name >= from && name <= to) expected.insert(name);
+    }
+    std::multiset<std::string> seen;
+    items->First();
+    while (items.Next()) seen.insert(items.Text(1));
+    EXPECT_EQ(seen, expected) << from << ".." << to;
+    EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(expected.size()));
+  }
+}
+
+// Two multi-user sessions of one process on one file: each its own
+// database data and connection slot; the second finds the first's changes
+// and its conflicts are reported, not overwritten.
+TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
+  CreateFileWithItems();
+  auto a = Session("A", true);
+  auto b = Session("B", true);
+  a->SetConnected(true);
+  b->SetConnected(true);
+  ASSERT_NE(a->DatabaseData, b->DatabaseData);
+  OpenCursor ca = OpenTableCursor(*a, "Items");
+  OpenCursor cb = OpenTableCursor(*b, "Items");
+  for (OpenCursor* c : {&ca, &cb}) {
+    (*c)->Budgets.PostTries = 3;
+    (*c)->Budgets.DeleteTries = 3;
+    (*c)->Budgets.EditTableTries = 3;
+    (*c)->Budgets.RecordTries = 2;
+  }
+  for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(ca.InsertItem(id, "a", id), rcOK);
+  ca->SetIndexName("ByID");
+  cb->SetIndexName("ByID");
+  ASSERT_TRUE(cb.Seek(0, 2));
+  EXPECT_EQ(cb.Int(2), 2);
+
+  // B edits record 1: A cannot edit it meanwhile (-12); after B's post A's
+  // stale copy is refused (-4).
+  ASSERT_TRUE(ca.Seek(0, 1));
+  ca.KeepOld();
+  ASSERT_TRUE(cb.Seek(0, 1));
+  cb.KeepOld();
+  cb->EditRecord();
+  ASSERT_EQ(cb->ResultCode, rcOK);
+  ca->EditRecord();
+  EXPECT_EQ(ca->ResultCode, rcRecordLocked);
+  cb.SetInt(2, 100);
+  cb->PostRecord(false);
+  ASSERT_EQ(cb->ResultCode, rcOK);
+  ca->EditRecord();
+  EXPECT_EQ(ca->ResultCode, rcChangedForEdit);
+  ca.SetInt(2, 7);
+  ca->PostRecord(false);
+  EXPECT_EQ(ca->ResultCode, rcChangedForEdit);
+
+  // B deletes record 2; A's post and delete find it gone.
+  ASSERT_TRUE(ca.Seek(0, 2));
+  ca.KeepOld();
+  ASSERT_TRUE(cb.Seek(0, 2));
+  cb->DeleteRecord();
+  ASSERT_EQ(cb->ResultCode, rcOK);
+  ca->EditRecord();
+  EXPECT_EQ(ca->ResultCode, rcVanishedForEdit);
+  ca->PostRecord(false);
+  EXPECT_EQ(ca->ResultCode, rcVanishedForEdit);
+  ca->DeleteRecord();
+  EXPECT_EQ(ca->ResultCode, rcVanishedForDelete);
+  ca->CloseTable();
+  cb->CloseTable();
+}
+
+// A second process edits record 1 (its table edit lock and the record lock)
+// and holds the table's read lock: this one's edit of the record is refused
+// with -12, a delete or a post (which need the table's write lock) with -13,
+// within short budgets; once the other process lets go, both go through.
+TEST_F(LocalCursorDiskTest, LocksHeldByAnotherProcess) {
+  CreateFileWithItems();
+  {
+    auto s = Session("setup", true);
+    s->SetConnected(true);
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(items.InsertItem(id, "p", id), rcOK);
+    items->CloseTable();
+    s->SetConnected(false);
+  }
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 1;
+    try {
+      auto s = Session("child", true);
+      s->SetConnected(true);
+      OpenCursor items = OpenTableCursor(*s, "Items");
+      items->SetIndexName("ByID");
+      if (items.Seek(0, 1)) {
+        items->EditRecord();
+        if (items->ResultCode == rcOK && items->LockTable(ltRead, 1, 0, true)) code = 0;
+      }
+      const char byte = static_cast<char>(code);
+      (void)!write(ready[1], &byte, 1);
+      char go;
+      (void)!read(done[0], &go, 1);
+      items->UnlockTable(ltRead, false);
+      items->CancelRecord(false);
+      items->CloseTable();
+      s->SetConnected(false);
+    } catch (...) {
+      code = 2;
+      const char byte = static_cast<char>(code);
+      (void)!write(ready[1], &byte, 1);
+    }
+    _exit(code);
+  }
+  char childState = 9;
+  ASSERT_EQ(read(ready[0], &childState, 1), 1);
+  ASSERT_EQ(childState, 0);
+
+  // No wait is real: the lock manager's and the cursor's sleeps only move
+  // this clock.
+  rtl::TManualClock clock;
+  rtl::TScopedClock scopedClock(clock);
+  auto s = Session("parent", true);
+  s->SetConnected(true);
+  OpenCursor items = OpenTableCursor(*s, "Items");
+  items->Budgets.EditTableTries = 2;
+  items->Budgets.EditTableSleepMs = 2;
+  items->Budgets.RecordTries = 2;
+  items->Budgets.RecordSleepMs = 2;
+  items->Budgets.DeleteTries = 2;
+  items->Budgets.DeleteSleepMs = 1;
+  items->SetIndexName("ByID");
+  ASSERT_TRUE(items.Seek(0, 1));
+  items->EditRecord();
+  EXPECT_EQ(items->ResultCode, rcRecordLocked);
+  ASSERT_TRUE(items.Seek(0, 3));
+  items->DeleteRecord();
+  EXPECT_EQ(items->ResultCode, rcTableLocked);
+  EXPECT_EQ(items.InsertItem(4, "refused", 4), rcTableLocked);
+
+  const char go = 1;
+  ASSERT_EQ(write(done[1], &go, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Released: now the edit and the delete go through.
+  ASSERT_TRUE(items.Seek(0, 1));
+  items->EditRecord();
+  EXPECT_EQ(items->ResultCode, rcOK);
+  items->CancelRecord(false);
+  ASSERT_TRUE(items.Seek(0, 3));
+  items->DeleteRecord();
+  EXPECT_EQ(items->ResultCode, rcOK);
+  items->CloseTable();
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+}  // namespace
+}  // namespace zdb
