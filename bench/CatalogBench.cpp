@@ -24,13 +24,13 @@ using BenchSession = test::TestSession;
 struct Fixture {
   Fixture() {
     data = std::make_unique<TZDBDiskDatabaseData>();
-    data->DatabaseName = folder.File("bench.dbo");
+    data->SetDatabaseName(folder.File("bench.dbo"));
     data->CreateDatabase();
     session.MultiUser = true;
     data->ConnectSession(&session);
     TZDBTableLocksFile creator(data->DiskPageManager());
-    int32_t start = creator.CreateFile(data->MaxConnections);
-    data->PageManager->ApplyChanges(kEngineSessionID);
+    int32_t start = creator.CreateFile(data->MaxConnections());
+    data->PageManager()->ApplyChanges(kEngineSessionID);
     file = std::make_unique<TZDBTableLocksFile>(data->DiskPageManager());
     file->Open(start);
   }
@@ -39,7 +39,7 @@ struct Fixture {
     data->DisconnectSession(&session);
     data.reset();
   }
-  TZDBDatabaseTableLockManager& locks() { return *data->LockManager; }
+  TZDBDatabaseTableLockManager& locks() { return *data->LockManager(); }
 
   os::test::TempFolder folder{"zdbbench"};
   std::unique_ptr<TZDBDiskDatabaseData> data;
@@ -80,8 +80,8 @@ BENCHMARK(BM_RecordLockRoundTrip);
 void BM_ConnectSlotOf500(benchmark::State& state) {
   Fixture f;
   for (auto _ : state) {
-    int32_t slot = f.data->ActiveSessions->ConnectSlot();
-    f.data->ActiveSessions->DisconnectSlot(slot);
+    int32_t slot = f.data->ActiveSessions()->ConnectSlot();
+    f.data->ActiveSessions()->DisconnectSlot(slot);
   }
 }
 BENCHMARK(BM_ConnectSlotOf500);
@@ -90,14 +90,14 @@ void BM_TransactedFileWriteRead(benchmark::State& state) {
   Fixture f;
   const int32_t size = static_cast<int32_t>(state.range(0));
   std::vector<uint8_t> content(static_cast<size_t>(size), 7);
-  TZDBInternalDBTransactedAccessFile file(f.data->PageManager, ptTableMetaData);
+  TZDBInternalDBTransactedAccessFile file(f.data->PageManager(), ptTableMetaData);
   file.CreateFile(1);
   std::vector<uint8_t> back(static_cast<size_t>(size));
   for (auto _ : state) {
     file.WriteFile(1, content.data(), 0, 0, size);
     file.ReadFile(1, back.data(), TZDBCacheCheck::Validate, size);
   }
-  f.data->PageManager->CancelChanges(1);
+  f.data->PageManager()->CancelChanges(1);
   state.SetBytesProcessed(state.iterations() * size * 2);
 }
 BENCHMARK(BM_TransactedFileWriteRead)->Arg(1000)->Arg(40000);

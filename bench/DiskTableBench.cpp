@@ -71,7 +71,7 @@ class ItemsFile {
  private:
   std::unique_ptr<TZDBDiskDatabaseData> NewData() const {
     auto data = std::make_unique<TZDBDiskDatabaseData>();
-    data->DatabaseName = path_;
+    data->SetDatabaseName(path_);
     return data;
   }
 

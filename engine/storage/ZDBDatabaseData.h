@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/ZDBCriticalSection.h"
@@ -30,8 +31,10 @@ class TZDBDatabaseData {
   // Frees every table data.
   virtual ~TZDBDatabaseData();
 
-  void Lock() { Section.Enter(); }
-  void Unlock() { Section.Leave(); }
+  // Re-entrant: nested operations of one thread take it again freely.
+  TZDBCriticalSection& Section() { return section_; }
+  void Lock() { section_.Enter(); }
+  void Unlock() { section_.Leave(); }
 
   // Appends the session and gives it session id 0.
   virtual void ConnectSession(TZDBBaseSession* session);
@@ -39,8 +42,8 @@ class TZDBDatabaseData {
   // Appends the name of every open table.
   virtual void GetTableNames(std::vector<std::string>& names);
   virtual void CreateDatabase() {}
-  // Makes the engine's table data for the cursor's table and adds it to
-  // TableDatas.
+  // Makes the engine's table data for the cursor's table and lists it
+  // (AddTableData).
   virtual TZDBTableData* CreateTableData(TZDBCursor& cursor) = 0;
   // The open table data whose name equals the cursor's table name, without
   // regard to case; nullptr when none.
@@ -63,16 +66,41 @@ class TZDBDatabaseData {
   // The name compared without regard to case among GetTableNames.
   bool TableExists(std::string_view tableName);
   int32_t SessionCount();
+  int32_t TableDataCount();
 
-  // Re-entrant: nested operations of one thread take it again freely.
-  TZDBCriticalSection Section;
-  std::vector<TZDBBaseSession*> Sessions;  // not owned
-  std::vector<std::unique_ptr<TZDBTableData>> TableDatas;
   // "MEMORY", "TEMP" or the database file name.
-  std::string DatabaseName;
-  TZDBPageManager* PageManager = nullptr;
-  bool ReadOnly = false;
-  bool MultiUser = false;
+  const std::string& DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(std::string name) { databaseName_ = std::move(name); }
+  // The page manager of the database's own pages; nil for the in-process
+  // engines (each table has its own) and while a file is closed.
+  TZDBPageManager* PageManager() const { return pageManager_; }
+  // Asked for before the first connect; the open may turn it on (a
+  // read-only file, another process using a single-user file).
+  bool IsReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value) { readOnly_ = value; }
+  // Settled by the first connect.
+  bool IsMultiUser() const { return multiUser_; }
+
+ protected:
+  // Lists a table data made by CreateTableData (the list owns it) and
+  // answers it.
+  TZDBTableData* AddTableData(std::unique_ptr<TZDBTableData> tableData);
+  // Destroys every table data (a database whose file is about to close).
+  void FreeTableDatas();
+  void AddSession(TZDBBaseSession* session);
+  // Nothing when the session is not listed.
+  void RemoveSession(TZDBBaseSession* session);
+  void SetPageManager(TZDBPageManager* pageManager) { pageManager_ = pageManager; }
+  void SetMultiUser(bool value) { multiUser_ = value; }
+
+ private:
+  TZDBCriticalSection section_;
+  std::vector<TZDBBaseSession*> sessions_;  // not owned
+  std::vector<std::unique_ptr<TZDBTableData>> tableDatas_;
+  std::string databaseName_;
+  TZDBPageManager* pageManager_ = nullptr;
+  bool readOnly_ = false;
+  bool multiUser_ = false;
 };
 
 }  // namespace zdb

@@ -18,17 +18,18 @@ TZDBDiskDatabaseData::TZDBDiskDatabaseData() = default;
 
 TZDBDiskDatabaseData::~TZDBDiskDatabaseData() {
   // Tables go before the file they live in.
-  TableDatas.clear();
+  FreeTableDatas();
   try {
     CloseDatabaseData();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: closing database '%s' failed: %s\n", DatabaseName.c_str(), e.what());
+    std::fprintf(stderr, "zdb: closing database '%s' failed: %s\n", DatabaseName().c_str(),
+                 e.what());
   }
 }
 
 TZDBTableListFile& TZDBDiskDatabaseData::OpenTableList(int32_t nativeError) {
-  if (!TableList) throw EZDBException(nativeError, "Pointer is nil");
-  return *TableList;
+  if (!tableList_) throw EZDBException(nativeError, "Pointer is nil");
+  return *tableList_;
 }
 
 TZDBDiskPageManager& TZDBDiskDatabaseData::OpenPageManager(int32_t nativeError) {
@@ -39,35 +40,33 @@ TZDBDiskPageManager& TZDBDiskDatabaseData::OpenPageManager(int32_t nativeError) 
 // ---------------------------------------------------------------------------
 // Opening and closing
 
-void TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session, bool exclusive,
-                                            bool& needsRepair) {
-  Guard section(Section);
+bool TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session) {
+  Guard section(Section());
   try {
     diskPageManager_ = std::make_unique<TZDBDiskPageManager>();
-    diskPageManager_->SetSection(&Section);
-    diskPageManager_->SetCommitSyncs(CommitSyncs);
-    PageManager = diskPageManager_.get();
-    MultiUser = session->MultiUser;
+    diskPageManager_->SetSection(&Section());
+    diskPageManager_->SetCommitSyncs(commitSyncs_);
+    SetPageManager(diskPageManager_.get());
+    SetMultiUser(session->MultiUser);
     // The open may turn the file read-only and the mode single-user.
     const TZDBOpenResult opened = diskPageManager_->OpenDatabase(
-        DatabaseName, Password,
-        {.ReadOnly = ReadOnly, .Exclusive = exclusive, .MultiUser = MultiUser});
-    ReadOnly = opened.ReadOnly;
-    MultiUser = opened.MultiUser;
-    needsRepair = opened.NeedsRepair;
-    Password = diskPageManager_->GetPasswordRecord();
-    PageSize = diskPageManager_->GetHeader().PageSize;
-    PagesPerExtent = diskPageManager_->GetHeader().PagesPerExtent;
+        DatabaseName(), password_,
+        {.ReadOnly = IsReadOnly(), .Exclusive = session->Exclusive, .MultiUser = IsMultiUser()});
+    SetReadOnly(opened.ReadOnly);
+    SetMultiUser(opened.MultiUser);
+    password_ = diskPageManager_->GetPasswordRecord();
+    pageSize_ = diskPageManager_->GetHeader().PageSize;
+    pagesPerExtent_ = diskPageManager_->GetHeader().PagesPerExtent;
 
-    SystemDirectory = std::make_unique<TZDBSystemDirectory>(PageManager);
-    SystemDirectory->Load();
-    ActiveSessions = std::make_unique<TZDBActiveSessionsFile>(diskPageManager_.get());
-    ActiveSessions->Open(SystemDirectory->FindEntry(kSessionsFileEntry));
-    MaxConnections = ActiveSessions->Slots;
-    TableList = std::make_unique<TZDBTableListFile>(PageManager);
-    TableList->Open(SystemDirectory->FindEntry(kTableListEntry));
+    systemDirectory_ = std::make_unique<TZDBSystemDirectory>(diskPageManager_.get());
+    systemDirectory_->Load();
+    activeSessions_ = std::make_unique<TZDBActiveSessionsFile>(diskPageManager_.get());
+    activeSessions_->Open(systemDirectory_->FindEntry(kSessionsFileEntry));
+    maxConnections_ = activeSessions_->Slots;
+    tableList_ = std::make_unique<TZDBTableListFile>(diskPageManager_.get());
+    tableList_->Open(systemDirectory_->FindEntry(kTableListEntry));
     try {
-      ReadTableList(*TableList);
+      ReadTableList(*tableList_);
     } catch (const EZDBException&) {
       // A commit cut short may have left the table list torn (a first page
       // that links to one never written). The file connects all the same,
@@ -75,10 +74,11 @@ void TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session, bool exclu
       // fails again, when it is next used. The system directory and the
       // sessions file are written once, with the database: no commit can
       // tear them.
-      if (!needsRepair) throw;
+      if (!opened.NeedsRepair) throw;
     }
-    LockManager =
-        std::make_unique<TZDBDatabaseTableLockManager>(MaxConnections, diskPageManager_.get());
+    lockManager_ =
+        std::make_unique<TZDBDatabaseTableLockManager>(maxConnections_, diskPageManager_.get());
+    return opened.NeedsRepair;
   } catch (...) {
     CloseDatabaseData();
     throw;
@@ -86,80 +86,78 @@ void TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session, bool exclu
 }
 
 void TZDBDiskDatabaseData::CloseDatabaseData() {
-  Guard section(Section);
-  SystemDirectory.reset();
-  TableList.reset();
-  ActiveSessions.reset();
-  LockManager.reset();
-  SingleUserHeld = false;
+  Guard section(Section());
+  systemDirectory_.reset();
+  tableList_.reset();
+  activeSessions_.reset();
+  lockManager_.reset();
+  singleUserHeld_ = false;
   // Closing the file releases every byte lock this process held on it.
   std::unique_ptr<TZDBDiskPageManager> manager = std::move(diskPageManager_);
-  PageManager = nullptr;
+  SetPageManager(nullptr);
   if (manager) manager->CloseDatabase();
 }
 
 void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
-  Guard section(Section);
+  Guard section(Section());
   const bool opening = !diskPageManager_;
   try {
     if (opening) {
-      bool needsRepair = false;
-      OpenDatabaseData(session, session->Exclusive, needsRepair);
-      session->NeedsRepair = needsRepair;
-      session->MultiUser = MultiUser;
+      session->NeedsRepair = OpenDatabaseData(session);
+      session->MultiUser = IsMultiUser();
     }
-    if (session->MultiUser != MultiUser) {
+    if (session->MultiUser != IsMultiUser()) {
       throw EZDBException(
           20235, "Cannot open database in multi-user and signle-user mode at the same time");
     }
-    if (MultiUser) {
-      session->SessionID = ActiveSessions->ConnectSlot();
+    if (IsMultiUser()) {
+      session->SessionID = activeSessions_->ConnectSlot();
     } else {
       session->SessionID = 0;
-      if (!SingleUserHeld) {
-        SingleUserHeld = ActiveSessions->LockAllSlots();
+      if (!singleUserHeld_) {
+        singleUserHeld_ = activeSessions_->LockAllSlots();
         // Another process uses the file: this one only reads.
-        if (!SingleUserHeld) ReadOnly = true;
+        if (!singleUserHeld_) SetReadOnly(true);
       }
     }
-    Sessions.push_back(session);
+    AddSession(session);
   } catch (...) {
     // A first connect that fails leaves the object closed and reusable.
-    if (opening && Sessions.empty()) CloseDatabaseData();
+    if (opening && SessionCount() == 0) CloseDatabaseData();
     throw;
   }
 }
 
 void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
-  Guard section(Section);
-  if (!Sessions.empty() && ActiveSessions) {
+  Guard section(Section());
+  const int32_t sessions = SessionCount();
+  if (sessions != 0 && activeSessions_) {
     if (session->MultiUser) {
-      ActiveSessions->DisconnectSlot(session->SessionID);
-    } else if (Sessions.size() == 1 && SingleUserHeld) {
-      ActiveSessions->UnlockAllSlots();
-      SingleUserHeld = false;
+      activeSessions_->DisconnectSlot(session->SessionID);
+    } else if (sessions == 1 && singleUserHeld_) {
+      activeSessions_->UnlockAllSlots();
+      singleUserHeld_ = false;
     }
   }
-  auto it = std::find(Sessions.begin(), Sessions.end(), session);
-  if (it != Sessions.end()) Sessions.erase(it);
-  if (Sessions.empty()) {
+  RemoveSession(session);
+  if (SessionCount() == 0) {
     if (session->InTransaction) session->Rollback();
     CloseDatabaseData();
   }
 }
 
 void TZDBDiskDatabaseData::CreateDatabase() {
-  Guard section(Section);
+  Guard section(Section());
   auto manager = std::make_unique<TZDBDiskPageManager>();
-  manager->SetCommitSyncs(CommitSyncs);
-  manager->CreateDatabase(DatabaseName, Password, static_cast<int16_t>(PageSize),
-                          static_cast<uint16_t>(PagesPerExtent));
+  manager->SetCommitSyncs(commitSyncs_);
+  manager->CreateDatabase(DatabaseName(), password_, static_cast<int16_t>(pageSize_),
+                          static_cast<uint16_t>(pagesPerExtent_));
   {
     TZDBSystemDirectory directory(manager.get());
     TZDBActiveSessionsFile sessions(manager.get());
     TZDBTableListFile tableList(manager.get());
     directory.CreateFile();
-    directory.AddEntry(kSessionsFileEntry, sessions.CreateFile(MaxConnections));
+    directory.AddEntry(kSessionsFileEntry, sessions.CreateFile(maxConnections_));
     directory.AddEntry(kTableListEntry, tableList.CreateFile());
     directory.Save();
     manager->ApplyChanges(kEngineSessionID);
@@ -171,31 +169,31 @@ void TZDBDiskDatabaseData::CreateDatabase() {
 // Transactions
 
 void TZDBDiskDatabaseData::CommitTransaction(int32_t sessionID, bool flush) {
-  Guard section(Section);
-  if (MultiUser && LockManager && !LockManager->LockModifiedTables(sessionID)) {
+  Guard section(Section());
+  if (IsMultiUser() && lockManager_ && !lockManager_->LockModifiedTables(sessionID)) {
     throw EZDBException(20233, "Cannot commit changes. Locks of modified tables failed");
   }
   TZDBDatabaseData::CommitTransaction(sessionID, flush);
   if (flush && diskPageManager_) diskPageManager_->FlushFileBuffers();
-  if (MultiUser && LockManager) LockManager->ReleaseTransactionLocks(sessionID);
+  if (IsMultiUser() && lockManager_) lockManager_->ReleaseTransactionLocks(sessionID);
 }
 
 void TZDBDiskDatabaseData::RollbackTransaction(int32_t sessionID) {
-  Guard section(Section);
-  if (MultiUser && LockManager) LockManager->ReleaseTransactionLocks(sessionID);
+  Guard section(Section());
+  if (IsMultiUser() && lockManager_) lockManager_->ReleaseTransactionLocks(sessionID);
   TZDBDatabaseData::RollbackTransaction(sessionID);
 }
 
 void TZDBDiskDatabaseData::SetCommitSyncs(bool on) {
-  Guard section(Section);
-  CommitSyncs = on;
+  Guard section(Section());
+  commitSyncs_ = on;
   if (diskPageManager_) diskPageManager_->SetCommitSyncs(on);
 }
 
 void TZDBDiskDatabaseData::FlushBuffers() {
   // Under the section: the last disconnect of another thread may be closing
   // the file and dropping the page manager.
-  Guard section(Section);
+  Guard section(Section());
   if (diskPageManager_) diskPageManager_->FlushFileBuffers();
 }
 
@@ -203,14 +201,14 @@ void TZDBDiskDatabaseData::FlushBuffers() {
 // Catalogue
 
 void TZDBDiskDatabaseData::GetTableNames(std::vector<std::string>& names) {
-  Guard section(Section);
+  Guard section(Section());
   TZDBTableListFile& list = OpenTableList(20129);
   ReadTableList(list);
   list.TableNames(names);
 }
 
 void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
-  if (!MultiUser) {
+  if (!IsMultiUser()) {
     list.Load();
     return;
   }
@@ -226,38 +224,38 @@ void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
 }
 
 TZDBTableData* TZDBDiskDatabaseData::CreateTableData(TZDBCursor& cursor) {
-  Guard section(Section);
+  Guard section(Section());
   OpenPageManager(30399);
-  TableDatas.push_back(std::make_unique<TZDBDiskTableData>(this, cursor.TableName));
-  return TableDatas.back().get();
+  return AddTableData(std::make_unique<TZDBDiskTableData>(this, cursor.TableName));
 }
 
 void TZDBDiskDatabaseData::ReloadTableList() noexcept {
-  Guard section(Section);
+  Guard section(Section());
   try {
-    if (TableList) TableList->Load();
+    // Under the write lock in multi-user mode, as every read of the list.
+    if (tableList_) ReadTableList(*tableList_);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zdb: database '%s': the table list cannot be read: %s\n",
-                 DatabaseName.c_str(), e.what());
+                 DatabaseName().c_str(), e.what());
   }
 }
 
 int32_t TZDBDiskDatabaseData::GetNextObjectID() {
-  Guard section(Section);
+  Guard section(Section());
   return OpenPageManager(30399).GetNextObjectID();
 }
 
 bool TZDBDiskDatabaseData::IsEncrypted() {
-  Guard section(Section);
+  Guard section(Section());
   return diskPageManager_ && diskPageManager_->IsEncrypted();
 }
 
 void TZDBDiskDatabaseData::AddTable(int32_t tableID, std::string_view name,
                                     int32_t metaDataFirstPage, int32_t mostUpdatedFirstPage,
                                     int32_t locksFirstPage) {
-  Guard section(Section);
+  Guard section(Section());
   TZDBTableListFile& list = OpenTableList(20129);
-  if (MultiUser) ReadTableList(list);
+  if (IsMultiUser()) ReadTableList(list);
   list.AddTable(tableID, name, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
   list.Save();
 }
@@ -265,30 +263,30 @@ void TZDBDiskDatabaseData::AddTable(int32_t tableID, std::string_view name,
 void TZDBDiskDatabaseData::FindTable(std::string_view name, int32_t& tableID,
                                      int32_t& metaDataFirstPage, int32_t& mostUpdatedFirstPage,
                                      int32_t& locksFirstPage) {
-  Guard section(Section);
+  Guard section(Section());
   TZDBTableListFile& list = OpenTableList(20129);
-  if (MultiUser) ReadTableList(list);
+  if (IsMultiUser()) ReadTableList(list);
   list.FindTable(name, tableID, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
 }
 
 void TZDBDiskDatabaseData::DeleteTable(std::string_view name) {
-  Guard section(Section);
+  Guard section(Section());
   TZDBTableListFile& list = OpenTableList(20130);
-  if (MultiUser) ReadTableList(list);
+  if (IsMultiUser()) ReadTableList(list);
   list.DeleteTable(name);
   list.Save();
 }
 
 void TZDBDiskDatabaseData::RenameTable(std::string_view oldName, std::string_view newName) {
-  Guard section(Section);
+  Guard section(Section());
   TZDBTableListFile& list = OpenTableList(20131);
-  if (MultiUser) ReadTableList(list);
+  if (IsMultiUser()) ReadTableList(list);
   list.RenameTable(oldName, newName);
   list.Save();
 }
 
 void TZDBDiskDatabaseData::LockAllTables() {
-  Guard section(Section);
+  Guard section(Section());
   TZDBDiskPageManager& manager = OpenPageManager(20210);
   if (!manager.LockRetry().Run([&] { return manager.LockAllTables(); })) {
     throw EZDBException(20210, "Database tables are locked");
@@ -296,25 +294,25 @@ void TZDBDiskDatabaseData::LockAllTables() {
 }
 
 void TZDBDiskDatabaseData::UnlockAllTables() {
-  Guard section(Section);
+  Guard section(Section());
   if (!OpenPageManager(20211).UnlockAllTables()) {
     throw EZDBException(20211, "Cannot unlock database tables");
   }
 }
 
 void TZDBDiskDatabaseData::TruncateFreePages() {
-  Guard section(Section);
+  Guard section(Section());
   OpenPageManager(30399).TruncateFreePages();
 }
 
 bool TZDBDiskDatabaseData::GetRepairMode() {
-  Guard section(Section);
+  Guard section(Section());
   return diskPageManager_ && diskPageManager_->FreeSpaceManager() &&
          diskPageManager_->FreeSpaceManager()->RepairMode();
 }
 
 void TZDBDiskDatabaseData::SetRepairMode(bool value) {
-  Guard section(Section);
+  Guard section(Section());
   if (diskPageManager_ && diskPageManager_->FreeSpaceManager()) {
     diskPageManager_->FreeSpaceManager()->SetRepairMode(value);
   }

@@ -54,13 +54,13 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   void RollbackTransaction(int32_t sessionID) override;
   void FlushBuffers() override;
 
-  // Opens the file and its catalogue; on any failure everything opened so
-  // far is closed again.
-  void OpenDatabaseData(TZDBBaseSession* session, bool exclusive, bool& needsRepair);
+  // Opens the file and its catalogue in the session's modes (exclusive,
+  // multi-user) and answers whether the file needs repair; on any failure
+  // everything opened so far is closed again.
+  bool OpenDatabaseData(TZDBBaseSession* session);
   void CloseDatabaseData();
   bool IsOpen() const { return diskPageManager_ != nullptr; }
 
-  const TZDBPassword& GetPasswordRecord() const { return Password; }
   bool IsEncrypted();
   TZDBDiskPageManager* DiskPageManager() const { return diskPageManager_.get(); }
 
@@ -86,26 +86,35 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   bool GetRepairMode();
   void SetRepairMode(bool value);
 
-  std::unique_ptr<TZDBSystemDirectory> SystemDirectory;
-  std::unique_ptr<TZDBActiveSessionsFile> ActiveSessions;
-  std::unique_ptr<TZDBTableListFile> TableList;
-  // Asked for when opening or creating; after an open the file's own.
-  TZDBPassword Password;
-  int32_t MaxConnections = 500;
-  int32_t PageSize = 4096;
-  int32_t PagesPerExtent = 8;
-  std::unique_ptr<TZDBDatabaseTableLockManager> LockManager;
-  // This process holds every slot byte (single-user mode).
-  bool SingleUserHeld = false;
+  // Settings of a database to create or open, given before the first
+  // connect; after an open the file's own (its algorithm, page size,
+  // extent size and connection slots).
+  const TZDBPassword& GetPasswordRecord() const { return password_; }
+  void SetPassword(const TZDBPassword& password) { password_ = password; }
+  int32_t MaxConnections() const { return maxConnections_; }
+  void SetMaxConnections(int32_t value) { maxConnections_ = value; }
+  int32_t PageSize() const { return pageSize_; }
+  void SetPageSize(int32_t value) { pageSize_ = value; }
+  int32_t PagesPerExtent() const { return pagesPerExtent_; }
+  void SetPagesPerExtent(int32_t value) { pagesPerExtent_ = value; }
   // Multi-user sessions share one open file only under the same name.
-  std::string SessionName;
+  const std::string& SessionName() const { return sessionName_; }
+  void SetSessionName(std::string name) { sessionName_ = std::move(name); }
+
   // Commits sync the file at their two ordering points, so that a power cut
   // cannot leave a damaged file marked consistent (ZDBDiskPageManager.h).
   // Off: faster bulk loads, safe against a killed process only. Taken by the
   // page manager when the file opens; SetCommitSyncs also changes an open
   // one.
-  bool CommitSyncs = true;
+  bool CommitSyncs() const { return commitSyncs_; }
   void SetCommitSyncs(bool on);
+
+  // Parts of the open file; nil while it is closed.
+  TZDBSystemDirectory* SystemDirectory() const { return systemDirectory_.get(); }
+  TZDBActiveSessionsFile* ActiveSessions() const { return activeSessions_.get(); }
+  TZDBDatabaseTableLockManager* LockManager() const { return lockManager_.get(); }
+  // This process holds every slot byte (single-user mode).
+  bool HoldsAllSlots() const { return singleUserHeld_; }
 
  private:
   TZDBTableListFile& OpenTableList(int32_t nativeError);
@@ -115,6 +124,17 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   TZDBDiskPageManager& OpenPageManager(int32_t nativeError);
 
   std::unique_ptr<TZDBDiskPageManager> diskPageManager_;
+  std::unique_ptr<TZDBSystemDirectory> systemDirectory_;
+  std::unique_ptr<TZDBActiveSessionsFile> activeSessions_;
+  std::unique_ptr<TZDBTableListFile> tableList_;
+  std::unique_ptr<TZDBDatabaseTableLockManager> lockManager_;
+  TZDBPassword password_;
+  int32_t maxConnections_ = 500;
+  int32_t pageSize_ = 4096;
+  int32_t pagesPerExtent_ = 8;
+  bool singleUserHeld_ = false;
+  bool commitSyncs_ = true;
+  std::string sessionName_;
 };
 
 }  // namespace zdb

@@ -79,7 +79,7 @@ void CheckTableName(std::string_view name, int32_t code, const char* what) {
 
 TZDBDiskTableData::TZDBDiskTableData(TZDBDiskDatabaseData* databaseData, std::string tableName)
     : TZDBTableData(databaseData, std::move(tableName)), disk_(databaseData) {
-  PageManager = databaseData->PageManager;
+  PageManager = databaseData->PageManager();
 }
 
 TZDBDiskTableData::~TZDBDiskTableData() {
@@ -91,7 +91,7 @@ TZDBDiskRecordManager* TZDBDiskTableData::DiskRecords() const {
 }
 
 bool TZDBDiskTableData::InMultiUser() const {
-  return DatabaseData->MultiUser;
+  return DatabaseData->IsMultiUser();
 }
 
 bool TZDBDiskTableData::InTransaction(const TZDBCursor& cursor) const {
@@ -117,7 +117,7 @@ void TZDBDiskTableData::CreateTableFiles() {
   // The new lock file stays closed: its pages reach the file with the
   // engine's session.
   LocksFile = std::make_unique<TZDBTableLocksFile>(manager);
-  locksFirstPage_ = LocksFile->CreateFile(disk_->MaxConnections);
+  locksFirstPage_ = LocksFile->CreateFile(disk_->MaxConnections());
   MetaDataFile = std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMetaData);
   MetaDataFile->CreateFile(kEngineSessionID);
   MostUpdatedFile =
@@ -230,7 +230,7 @@ void TZDBDiskTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
   // The indexes go before the pages they live on.
   IndexManager.reset();
   TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles);
-  TempPageManager->SetSection(&DatabaseData->Section);
+  TempPageManager->SetSection(&DatabaseData->Section());
   IndexManager = std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get());
   TZDBTableData::SetIndexDefs(indexDefs);
 }
@@ -277,7 +277,7 @@ void TZDBDiskTableData::BuildManagers(TZDBCursor& cursor) {
   const int32_t sessionID = SessionOf(&cursor);
   FieldManager = std::make_unique<TZDBBaseFieldManager>(this);
   TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles);
-  TempPageManager->SetSection(&DatabaseData->Section);
+  TempPageManager->SetSection(&DatabaseData->Section());
   IndexManager = std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get());
   ConstraintManager = std::make_unique<TZDBBaseConstraintManager>(this);
   RecordManager = std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID,
@@ -566,14 +566,14 @@ void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
 bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType, int32_t tries,
                                   int32_t sleepBase, bool flag) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager) throw EZDBException(20176, "Pointer is nil");
+  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
   TZDBRetryPolicy budget;
   budget.Tries = tries;
   budget.SleepMs = static_cast<uint32_t>(std::max(sleepBase, 0));
   TZDBLockTableOptions options;
   options.InSection = false;
   options.EditLocks = flag ? TZDBEditLocks::Ignore : TZDBEditLocks::Respect;
-  if (!disk_->LockManager->LockTable(sessionID, lockType, *LocksFile, budget, options)) {
+  if (!disk_->LockManager()->LockTable(sessionID, lockType, *LocksFile, budget, options)) {
     return false;
   }
   TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
@@ -584,11 +584,11 @@ bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType,
 
 bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockType, bool flag) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager) throw EZDBException(20176, "Pointer is nil");
+  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
   TZDBUnlockTableOptions options;
   options.Force = false;
   options.CheckHeld = flag;
-  if (!disk_->LockManager->UnlockTable(sessionID, lockType, *LocksFile, options)) return false;
+  if (!disk_->LockManager()->UnlockTable(sessionID, lockType, *LocksFile, options)) return false;
   TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
   if (lockType == ltRead) cache.OnReadUnlocked(sessionID, TableID);
   if (lockType == ltWrite) cache.OnWriteUnlocked(sessionID, TableID);
@@ -598,17 +598,17 @@ bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockTyp
 bool TZDBDiskTableData::LockRecord(int32_t sessionID, const TZDBRecordID& recordID, int32_t tries,
                                    int32_t sleepMs) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager) throw EZDBException(20176, "Pointer is nil");
+  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
   TZDBRetryPolicy budget;
   budget.Tries = tries;
   budget.SleepMs = static_cast<uint32_t>(std::max(sleepMs, 0));
-  return disk_->LockManager->LockRecord(sessionID, *LocksFile, recordID, budget);
+  return disk_->LockManager()->LockRecord(sessionID, *LocksFile, recordID, budget);
 }
 
 bool TZDBDiskTableData::UnlockRecord(int32_t sessionID, const TZDBRecordID&) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager) throw EZDBException(20176, "Pointer is nil");
-  return disk_->LockManager->UnlockRecord(sessionID, *LocksFile);
+  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  return disk_->LockManager()->UnlockRecord(sessionID, *LocksFile);
 }
 
 // ---------------------------------------------------------------------------

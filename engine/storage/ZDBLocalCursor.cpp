@@ -81,7 +81,7 @@ template <class Body>
 void TZDBLocalCursor::TableOperation(Body&& body) {
   CloseTable();
   TZDBDatabaseData& db = BindDatabase();
-  TZDBSectionGuard hold(db.Section);
+  TZDBSectionGuard hold(db.Section());
   WithCleanup([&] { body(db); }, [&] { CloseTable(); });
 }
 
@@ -165,7 +165,7 @@ void TZDBLocalCursor::OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDe
                                 TZDBConstraintDefs* constraintDefs) {
   if (IsOpen) return;
   TZDBDatabaseData& db = BindDatabase();
-  TZDBSectionGuard hold(db.Section);
+  TZDBSectionGuard hold(db.Section());
   WithCleanup(
       [&] {
         TZDBTableData* table = db.FindTableData(*this);
@@ -200,7 +200,7 @@ void TZDBLocalCursor::OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDe
 
 void TZDBLocalCursor::OpenOnTableData(TZDBTableData& tableData) {
   DatabaseData = tableData.DatabaseData;
-  TZDBSectionGuard hold(DatabaseData->Section);
+  TZDBSectionGuard hold(DatabaseData->Section());
   try {
     Attach(tableData);
     InitFieldDefs();
@@ -252,7 +252,7 @@ void TZDBLocalCursor::CloseTable() {
   std::exception_ptr failure;
   if (TableData) {
     TZDBDatabaseData& db = *TableData->DatabaseData;
-    TZDBSectionGuard hold(db.Section);
+    TZDBSectionGuard hold(db.Section());
     // The streams are written back and freed while the table is there.
     try {
       FreeBLOBs(false);

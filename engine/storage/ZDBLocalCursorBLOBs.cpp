@@ -40,7 +40,7 @@ bool Writes(const TZDBLocalBLOBStream& stream) {
 TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(bool isInserting, bool isEditing, int32_t fieldNo,
                                                TZDBBLOBOpenMode mode, bool isBrowsing) {
   TZDBTableLock hold(Table(10260));
-  if (!(TableData->DatabaseData->MultiUser && IsDiskTable())) {
+  if (!(TableData->DatabaseData->IsMultiUser() && IsDiskTable())) {
     return OpenBLOBStream(isInserting, fieldNo, mode);
   }
   if (!LockTable(ltRead, Budgets.BLOBReadTries, Budgets.BLOBReadSleepMs, true)) return nullptr;

@@ -48,7 +48,7 @@ bool TZDBLocalCursor::LockTableWithRetries(TZDBTableLockType lockType, int32_t t
   policy.Sleeper = Budgets.Sleeper;
   TZDBRetryWait wait;
   // Other sessions of the process release their locks while this one sleeps.
-  wait.Leave = &table.DatabaseData->Section;
+  wait.Leave = &table.DatabaseData->Section();
   return policy.Run([&] { return table.LockTable(sessionID, lockType, 1, 0, true); }, wait);
 }
 

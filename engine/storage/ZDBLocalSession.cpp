@@ -42,11 +42,12 @@ TZDBLocalSession::~TZDBLocalSession() {
 // Choosing the database
 
 bool TZDBLocalSession::MatchesDatabaseData(TZDBDatabaseData& data) const {
-  if (NamesMemoryDatabase()) return rtl::AnsiUpperCase(data.DatabaseName) == kMemoryDatabase;
-  if (NamesTemporaryDatabase()) return rtl::AnsiUpperCase(data.DatabaseName) == kTemporaryDatabase;
+  if (NamesMemoryDatabase()) return rtl::AnsiUpperCase(data.DatabaseName()) == kMemoryDatabase;
+  if (NamesTemporaryDatabase())
+    return rtl::AnsiUpperCase(data.DatabaseName()) == kTemporaryDatabase;
   auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(&data);
-  return disk != nullptr && FileKey(disk->DatabaseName) == FileKey(DatabaseFileName) &&
-         rtl::AnsiUpperCase(disk->SessionName) == rtl::AnsiUpperCase(SessionName);
+  return disk != nullptr && FileKey(disk->DatabaseName()) == FileKey(DatabaseFileName) &&
+         rtl::AnsiUpperCase(disk->SessionName()) == rtl::AnsiUpperCase(SessionName);
 }
 
 TZDBDatabaseData* TZDBLocalSession::FindDatabaseData() const {
@@ -55,13 +56,13 @@ TZDBDatabaseData* TZDBLocalSession::FindDatabaseData() const {
 
 TZDBDiskDatabaseData* TZDBLocalSession::CreateDiskDatabaseData() {
   auto data = std::make_unique<TZDBDiskDatabaseData>();
-  data->DatabaseName = DatabaseFileName;
-  data->ReadOnly = ReadOnly;
-  data->MaxConnections = MaxConnections;
-  data->Password = Password;
-  data->PageSize = PageSize;
-  data->PagesPerExtent = PagesPerExtent;
-  data->SessionName = SessionName;
+  data->SetDatabaseName(DatabaseFileName);
+  data->SetReadOnly(ReadOnly);
+  data->SetMaxConnections(MaxConnections);
+  data->SetPassword(Password);
+  data->SetPageSize(PageSize);
+  data->SetPagesPerExtent(PagesPerExtent);
+  data->SetSessionName(SessionName);
   return static_cast<TZDBDiskDatabaseData*>(OpenDatabases().Add(std::move(data)));
 }
 
@@ -109,19 +110,19 @@ void TZDBLocalSession::SetConnected(bool value) {
     throw;
   }
   DatabaseData = data;
-  ReadOnly = data->ReadOnly;
+  ReadOnly = data->IsReadOnly();
   auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(data);
   if (!disk) return;
-  if (disk->IsEncrypted() && !disk->Password.Password.empty() &&
-      std::string_view(disk->Password.Password) != std::string_view(Password.Password)) {
+  const TZDBSecret& filePassword = disk->GetPasswordRecord().Password;
+  if (disk->IsEncrypted() && !filePassword.empty() && filePassword != Password.Password) {
     // Never leave a working connection made without the right password.
     Leave(data);
     throw EZDBException(20298, "Database password is invalid.");
   }
-  Password = disk->Password;
-  PageSize = disk->PageSize;
-  PagesPerExtent = disk->PagesPerExtent;
-  MaxConnections = disk->MaxConnections;
+  Password = disk->GetPasswordRecord();
+  PageSize = disk->PageSize();
+  PagesPerExtent = disk->PagesPerExtent();
+  MaxConnections = disk->MaxConnections();
 }
 
 void TZDBLocalSession::CreateDatabase() {

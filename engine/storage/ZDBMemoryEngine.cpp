@@ -370,19 +370,18 @@ int64_t TZDBMemoryTableData::GetLastAutoincValue(int32_t fieldNo, TZDBBaseSessio
 // The "MEMORY" database
 
 TZDBMemoryDatabaseData::TZDBMemoryDatabaseData() {
-  DatabaseName = "MEMORY";
+  SetDatabaseName("MEMORY");
 }
 
 TZDBMemoryDatabaseData::~TZDBMemoryDatabaseData() = default;
 
 TZDBTableData* TZDBMemoryDatabaseData::CreateTableData(TZDBCursor& cursor) {
-  TZDBSectionGuard lock(Section);
-  TableDatas.push_back(std::make_unique<TZDBMemoryTableData>(this, cursor.TableName));
-  return TableDatas.back().get();
+  TZDBSectionGuard lock(Section());
+  return AddTableData(std::make_unique<TZDBMemoryTableData>(this, cursor.TableName));
 }
 
 int32_t TZDBMemoryDatabaseData::GetNextObjectID() {
-  TZDBSectionGuard lock(Section);
+  TZDBSectionGuard lock(Section());
   return ++objectIDs_;
 }
 

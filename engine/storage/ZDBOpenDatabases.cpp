@@ -33,7 +33,7 @@ bool TZDBOpenDatabases::ReleaseIfUnused(TZDBDatabaseData* data) {
     // Counted inside the section: an operation still running in it ends
     // first. No session can connect meanwhile, since connecting holds the
     // list.
-    TZDBSectionGuard section(data->Section);
+    TZDBSectionGuard section(data->Section());
     if (data->SessionCount() != 0) return false;
   }
   std::unique_ptr<TZDBDatabaseData> doomed = std::move(*it);

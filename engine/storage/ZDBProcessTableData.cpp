@@ -22,7 +22,7 @@ void TZDBProcessTableData::SetOwnedPageManager(std::unique_ptr<TZDBPageManager> 
   IndexManager.reset();
   ownedPageManager_ = std::move(pageManager);
   PageManager = ownedPageManager_.get();
-  if (PageManager && DatabaseData) PageManager->SetSection(&DatabaseData->Section);
+  if (PageManager && DatabaseData) PageManager->SetSection(&DatabaseData->Section());
 }
 
 void TZDBProcessTableData::ApplySessionChanges(int32_t sessionID, bool) {
@@ -81,7 +81,7 @@ void TZDBProcessTableData::CreateTableFrom(TZDBCursor* cursor, TZDBFieldDefs& fi
   }
   // The caller normally holds the section already; the indexes' pages
   // need it.
-  TZDBSectionGuard lock(DatabaseData->Section);
+  TZDBSectionGuard lock(DatabaseData->Section());
   if (cursor) TableName = cursor->TableName;
   SetFieldDefs(fieldDefs);
   SetIndexDefs(indexDefs);
@@ -108,7 +108,7 @@ bool TZDBProcessTableData::InsertCursorRecord(TZDBCursor& cursor) {
 }
 
 void TZDBProcessTableData::ReleaseStorage() noexcept {
-  TZDBSectionGuard lock(DatabaseData->Section);
+  TZDBSectionGuard lock(DatabaseData->Section());
   try {
     if (RecordManager) EmptyTable(nullptr);
     if (IndexManager) DropAllIndexes(nullptr);

@@ -5,7 +5,7 @@
 //
 // The disk, memory and temporary engines derive from it and supply the
 // record storage; the managers are concrete and shared by all engines. The
-// owning database data keeps every table data (TZDBDatabaseData::TableDatas)
+// owning database data keeps every table data (TZDBDatabaseData::AddTableData)
 // and alone destroys one, when ReleaseTableData finds it unused or dropped:
 // a table data never frees itself.
 //

@@ -322,19 +322,18 @@ int64_t TZDBTemporaryTableData::GetPhysicalRecordCount(TZDBCursor&) {
 // The "TEMP" database
 
 TZDBTemporaryDatabaseData::TZDBTemporaryDatabaseData() {
-  DatabaseName = "TEMP";
+  SetDatabaseName("TEMP");
 }
 
 TZDBTemporaryDatabaseData::~TZDBTemporaryDatabaseData() = default;
 
 TZDBTableData* TZDBTemporaryDatabaseData::CreateTableData(TZDBCursor& cursor) {
-  TZDBSectionGuard lock(Section);
-  TableDatas.push_back(std::make_unique<TZDBTemporaryTableData>(this, cursor.TableName));
-  return TableDatas.back().get();
+  TZDBSectionGuard lock(Section());
+  return AddTableData(std::make_unique<TZDBTemporaryTableData>(this, cursor.TableName));
 }
 
 int32_t TZDBTemporaryDatabaseData::GetNextObjectID() {
-  TZDBSectionGuard lock(Section);
+  TZDBSectionGuard lock(Section());
   return ++objectIDs_;
 }
 

@@ -49,13 +49,20 @@ class HarnessTableData : public TestTableData {
   std::vector<int32_t>* calls_;
 };
 
+// A disk database data that lists table datas a test makes (the disk
+// engine's own come with its table layer).
+class HarnessDiskData : public TZDBDiskDatabaseData {
+ public:
+  using TZDBDatabaseData::AddTableData;
+};
+
 class CatalogDiskTest : public DiskTest {
  protected:
   // A database data for the test file, with the settings of a new database.
   std::unique_ptr<TZDBDiskDatabaseData> NewData(int32_t maxConnections = 500) const {
     auto data = std::make_unique<TZDBDiskDatabaseData>();
-    data->DatabaseName = path_;
-    data->MaxConnections = maxConnections;
+    data->SetDatabaseName(path_);
+    data->SetMaxConnections(maxConnections);
     return data;
   }
   void CreateDatabase(int32_t maxConnections = 500) const {
@@ -65,13 +72,13 @@ class CatalogDiskTest : public DiskTest {
   // Writes the engine session's pages (catalogue and lock files made by a
   // test), inside the database's section as the table layer does.
   static void CommitEngineSession(TZDBDiskDatabaseData& data) {
-    TZDBSectionGuard inside(data.Section);
-    data.PageManager->ApplyChanges(kEngineSessionID);
+    TZDBSectionGuard inside(data.Section());
+    data.PageManager()->ApplyChanges(kEngineSessionID);
   }
 
   // A new page of session 0 holding v, made inside the database's section.
   static int32_t NewPageOf(TZDBDiskDatabaseData& data, uint8_t v) {
-    TZDBSectionGuard inside(data.Section);
+    TZDBSectionGuard inside(data.Section());
     return NewPage(*data.DiskPageManager(), v);
   }
 

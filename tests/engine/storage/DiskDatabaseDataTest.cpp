@@ -41,10 +41,10 @@ TEST_F(DiskDatabaseDataTest, NewDatabaseHasAnEmptyCatalogue) {
   HarnessSession session(data.get());
   data->ConnectSession(&session);
   EXPECT_TRUE(data->IsOpen());
-  EXPECT_EQ(data->MaxConnections, 7);
-  EXPECT_EQ(data->PageSize, 4096);
-  EXPECT_EQ(data->PagesPerExtent, 8);
-  EXPECT_EQ(data->SystemDirectory->FindEntry(3), -1);
+  EXPECT_EQ(data->MaxConnections(), 7);
+  EXPECT_EQ(data->PageSize(), 4096);
+  EXPECT_EQ(data->PagesPerExtent(), 8);
+  EXPECT_EQ(data->SystemDirectory()->FindEntry(3), -1);
   std::vector<std::string> names{"x"};
   data->GetTableNames(names);
   EXPECT_TRUE(names.empty());
@@ -65,7 +65,7 @@ TEST_F(DiskDatabaseDataTest, ItsPageManagerRunsOnlyInsideTheSection) {
   EXPECT_DEATH(manager->GetNextObjectID(), "without it");
   EXPECT_DEATH(manager->GetPage(0, 2, TZDBCacheCheck::Validate, kAnyPageType), "without it");
   {
-    TZDBSectionGuard guard(data->Section);
+    TZDBSectionGuard guard(data->Section());
     EXPECT_EQ(manager->GetNextObjectID(), 1);
   }
   EXPECT_EQ(data->GetNextObjectID(), 2);
@@ -83,7 +83,7 @@ TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
   EXPECT_EQ(data->DiskPageManager(), manager);
   EXPECT_EQ(a.SessionID, 0);
   EXPECT_EQ(b.SessionID, 0);
-  EXPECT_TRUE(data->SingleUserHeld);
+  EXPECT_TRUE(data->HoldsAllSlots());
 
   // A multi-user session cannot join a single-user open.
   HarnessSession c(data.get(), true);
@@ -94,7 +94,7 @@ TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
   EXPECT_TRUE(data->IsOpen());
   data->DisconnectSession(&b);
   EXPECT_FALSE(data->IsOpen());
-  EXPECT_FALSE(data->SingleUserHeld);
+  EXPECT_FALSE(data->HoldsAllSlots());
 
   // The object is reusable; the list of open databases releases it once
   // no session is left.
@@ -129,7 +129,7 @@ TEST_F(DiskDatabaseDataTest, The501stSlotIsRefused) {
   data->ConnectSession(&extra);
   EXPECT_EQ(extra.SessionID, 7);
   data->DisconnectSession(&extra);
-  EXPECT_EQ(NativeErrorOf([&] { data->ActiveSessions->DisconnectSlot(7); }), 20095);
+  EXPECT_EQ(NativeErrorOf([&] { data->ActiveSessions()->DisconnectSlot(7); }), 20095);
   for (auto& s : sessions) {
     if (s.get() != sessions[7].get()) data->DisconnectSession(s.get());
   }
@@ -152,8 +152,8 @@ TEST_F(DiskDatabaseDataTest, SingleUserAgainstMultiUserAcrossProcesses) {
       } catch (const EZDBException& e) {
         return e.NativeError() == 20094 ? kRefused : 100;
       }
-      if (data->ReadOnly) code |= kReadOnly;
-      if (data->SingleUserHeld) code |= kHeld;
+      if (data->IsReadOnly()) code |= kReadOnly;
+      if (data->HoldsAllSlots()) code |= kHeld;
       data->DisconnectSession(&session);
       return code;
     });
@@ -163,7 +163,7 @@ TEST_F(DiskDatabaseDataTest, SingleUserAgainstMultiUserAcrossProcesses) {
     auto data = NewData();
     HarnessSession single(data.get());
     data->ConnectSession(&single);
-    ASSERT_TRUE(data->SingleUserHeld);
+    ASSERT_TRUE(data->HoldsAllSlots());
     EXPECT_EQ(childOpens(true), kRefused);
     EXPECT_EQ(childOpens(false), kReadOnly);
     data->DisconnectSession(&single);
@@ -298,7 +298,7 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
   // 16 records no longer fit the list's first page.
   addTables(10, 16);
   const std::vector<uint8_t> after = Bytes();
-  const int32_t first = reader->SystemDirectory->FindEntry(kTableListEntry);
+  const int32_t first = reader->SystemDirectory()->FindEntry(kTableListEntry);
   const size_t firstPage = 380 + static_cast<size_t>(first) * 4096;
   ASSERT_GE(before.size(), firstPage + 4096);
 
@@ -307,7 +307,7 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
   // holds the write lock.
   test::WriteWholeFile(path_, before);
   {
-    TZDBSectionGuard inside(writer->Section);
+    TZDBSectionGuard inside(writer->Section());
     ASSERT_TRUE(writer->DiskPageManager()->LockWrite());
   }
   std::vector<uint8_t> torn(after.begin(), after.begin() + 76);
@@ -324,7 +324,7 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
   // The commit ends: the reader sees the whole new list.
   test::PatchFile(path_, 0, after);
   {
-    TZDBSectionGuard inside(writer->Section);
+    TZDBSectionGuard inside(writer->Section());
     ASSERT_TRUE(writer->DiskPageManager()->UnlockWrite());
   }
   reader->GetTableNames(names);
@@ -337,14 +337,15 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
 
 TEST_F(DiskDatabaseDataTest, CommitAndRollback) {
   CreateDatabase();
-  auto data = NewData();
+  auto data = std::make_unique<test::HarnessDiskData>();
+  data->SetDatabaseName(path_);
   std::vector<int32_t> rollbacks;
-  data->TableDatas.push_back(std::make_unique<HarnessTableData>(data.get(), "T", &rollbacks));
+  data->AddTableData(std::make_unique<HarnessTableData>(data.get(), "T", &rollbacks));
   HarnessSession session(data.get());
   data->ConnectSession(&session);
   TZDBDiskPageManager* manager = data->DiskPageManager();
   // The pages are changed as a table of the database would change them.
-  TZDBSectionGuard inside(data->Section);
+  TZDBSectionGuard inside(data->Section());
 
   const int32_t counter = StoredHeader().ChangeCounter;
   int32_t pageNo = NewPage(*manager, 5);

@@ -99,8 +99,8 @@ class DiskTableCrashTest : public CatalogDiskTest {
  protected:
   std::unique_ptr<TZDBDiskDatabaseData> Data() const {
     auto data = std::make_unique<TZDBDiskDatabaseData>();
-    data->DatabaseName = path_;
-    data->MaxConnections = 8;
+    data->SetDatabaseName(path_);
+    data->SetMaxConnections(8);
     return data;
   }
 

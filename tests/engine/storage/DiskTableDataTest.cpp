@@ -249,7 +249,7 @@ TEST_F(DiskTableDataTest, RepairOnOpenMendsAWrongRecordCount) {
   {
     DiskCursor& cursor = Open();
     InsertItems(cursor, model, 1, 700, 9);
-    TZDBSectionGuard inside(data_->Section);
+    TZDBSectionGuard inside(data_->Section());
     cursor.Table()->RecordManager->RecordCount += 13;
     cursor.Disk().SaveMostUpdated(session_->SessionID);
     cursor.Disk().ApplySessionChanges(session_->SessionID, false);
@@ -294,7 +294,7 @@ TEST_F(DiskTableDataTest, ABatchWritesNothingToTheFileUntilItsEnd) {
   EXPECT_TRUE(pages(count) == before);
   cursor.BatchUpdate = false;
   {
-    TZDBSectionGuard inside(data_->Section);
+    TZDBSectionGuard inside(data_->Section());
     cursor.Table()->ApplySessionChanges(session_->SessionID, false);
   }
   EXPECT_FALSE(pages(count) == before);
@@ -384,7 +384,7 @@ TEST_F(DiskTableDataTest, TwoProcessesInsertingLoseNothing) {
         for (int32_t id = first; id < first + kRows; ++id) {
           TZDBTableData& table = *cursor.Table();
           const int32_t session = session_->SessionID;
-          TZDBSectionGuard inside(data_->Section);
+          TZDBSectionGuard inside(data_->Section());
           // The other process holds the lock for a commit at most: waited
           // for in real time (the engine's sleeper is the tests' clock).
           int tries = 0;
@@ -448,7 +448,7 @@ TEST_F(DiskTableDataTest, AnotherProcessHoldingTheTableRefusesWhatConflicts) {
         Connect(true);
         DiskCursor& cursor = Open("Items", exclusive);
         if (!exclusive) {
-          TZDBSectionGuard inside(data_->Section);
+          TZDBSectionGuard inside(data_->Section());
           if (!cursor.Table()->LockTable(session_->SessionID, ltWrite, 1, 0, true)) ::_exit(2);
         }
         const char byte = 1;

@@ -232,11 +232,11 @@ TEST_F(DiskTest, APageThatCannotBeEncipheredIsNeverWrittenInTheClear) {
 TEST_F(CatalogDiskTest, AnEncryptedCatalogueReadsBackAfterReopening) {
   const TZDBPassword password{"catalogue key", Twofish_256};
   auto create = NewData();
-  create->Password = password;
+  create->SetPassword(password);
   create->CreateDatabase();
   {
     auto data = NewData();
-    data->Password = password;
+    data->SetPassword(password);
     HarnessSession session(data.get());
     data->ConnectSession(&session);
     EXPECT_TRUE(data->IsEncrypted());
@@ -251,17 +251,17 @@ TEST_F(CatalogDiskTest, AnEncryptedCatalogueReadsBackAfterReopening) {
 
   for (const TZDBPassword& wrong : {TZDBPassword{"catalogue", Twofish_256}, TZDBPassword{}}) {
     auto data = NewData();
-    data->Password = wrong;
+    data->SetPassword(wrong);
     HarnessSession session(data.get());
     EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&session); }), 30445);
     EXPECT_FALSE(data->IsOpen());
   }
 
   auto data = NewData();
-  data->Password = {"catalogue key", Rijndael_128};
+  data->SetPassword({"catalogue key", Rijndael_128});
   HarnessSession session(data.get());
   data->ConnectSession(&session);
-  EXPECT_EQ(data->Password.CryptoAlgorithm, Twofish_256);  // the file's choice
+  EXPECT_EQ(data->GetPasswordRecord().CryptoAlgorithm, Twofish_256);  // the file's choice
   std::vector<std::string> names;
   data->GetTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"zd018001", "zd018002"}));

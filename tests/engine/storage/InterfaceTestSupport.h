@@ -258,8 +258,7 @@ class TestTableData : public TZDBTableData {
 class TestDatabaseData : public TZDBDatabaseData {
  public:
   TZDBTableData* CreateTableData(TZDBCursor& cursor) override {
-    TableDatas.push_back(std::make_unique<TestTableData>(this, cursor.TableName, TableKind));
-    return TableDatas.back().get();
+    return AddTableData(std::make_unique<TestTableData>(this, cursor.TableName, TableKind));
   }
   int32_t GetNextObjectID() override { return ++LastObjectID; }
 

@@ -43,7 +43,7 @@ class ScriptedTable : public TZDBMemoryTableData {
   bool LockTable(int32_t, TZDBTableLockType type, int32_t tries, int32_t sleepMs,
                  bool flag) override {
     Calls.push_back({"lock", type, tries, sleepMs, flag});
-    if (SectionDepthWhileLocking < 0) SectionDepthWhileLocking = DatabaseData->Section.Depth();
+    if (SectionDepthWhileLocking < 0) SectionDepthWhileLocking = DatabaseData->Section().Depth();
     if (TableRefusals > 0) {
       --TableRefusals;
       return false;
@@ -72,12 +72,11 @@ class ScriptedTable : public TZDBMemoryTableData {
 class ScriptedDatabase : public TZDBMemoryDatabaseData {
  public:
   ScriptedDatabase() {
-    DatabaseName = "SHARED";
-    MultiUser = true;
+    SetDatabaseName("SHARED");
+    SetMultiUser(true);
   }
   TZDBTableData* CreateTableData(TZDBCursor& cursor) override {
-    TableDatas.push_back(std::make_unique<ScriptedTable>(this, cursor.TableName));
-    return TableDatas.back().get();
+    return AddTableData(std::make_unique<ScriptedTable>(this, cursor.TableName));
   }
 };
 
@@ -125,7 +124,7 @@ class LocalCursorLocksTest : public ::testing::Test {
   TZDBLocalSession session_;
   OpenCursor items_;
   ScriptedTable* table_ = nullptr;
-  RecordingSleeper sleeper_{db_.Section};
+  RecordingSleeper sleeper_{db_.Section()};
 };
 
 using Calls = std::vector<Call>;

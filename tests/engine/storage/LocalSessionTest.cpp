@@ -110,7 +110,7 @@ TEST_F(LocalSessionTest, OnlyTheExactBuiltInNamesSelectTheBuiltInDatabases) {
   s->SetConnected(true);
   auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(s->DatabaseData);
   ASSERT_NE(disk, nullptr);
-  EXPECT_EQ(disk->DatabaseName, file_);
+  EXPECT_EQ(disk->DatabaseName(), file_);
 }
 
 TEST_F(LocalSessionTest, CreateDatabaseRefusesAnOpenDatabaseAndLeavesNothingWhenItFails) {

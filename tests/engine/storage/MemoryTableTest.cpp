@@ -127,12 +127,12 @@ TEST_F(MemoryTableTest, EmptyingAndDropping) {
   table.DropTable(nullptr, false);
   EXPECT_TRUE(table.IsDropped());
   EXPECT_TRUE(db_.ReleaseTableData(&table));
-  EXPECT_TRUE(db_.TableDatas.empty());
+  EXPECT_EQ(db_.TableDataCount(), 0);
 }
 
 TEST(MemoryDatabase, ObjectIDsStartAtOneAndAreNeverReused) {
   TZDBMemoryDatabaseData db;
-  EXPECT_EQ(db.DatabaseName, "MEMORY");
+  EXPECT_EQ(db.DatabaseName(), "MEMORY");
   EXPECT_EQ(db.GetNextObjectID(), 1);
   EXPECT_EQ(db.GetNextObjectID(), 2);
 }

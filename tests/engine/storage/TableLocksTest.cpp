@@ -48,7 +48,7 @@ class TableLocksTest : public CatalogDiskTest {
       open->data->ConnectSession(open->session.get());
     }
     {
-      TZDBSectionGuard inside(a_.data->Section);
+      TZDBSectionGuard inside(a_.data->Section());
       TZDBTableLocksFile creator(a_.data->DiskPageManager());
       start_ = creator.CreateFile(kSlots);
     }
@@ -62,8 +62,8 @@ class TableLocksTest : public CatalogDiskTest {
     for (auto* open : {&a_, &b_, &c_}) {
       open->file.reset();
       // Whatever a failed test left held goes with the file handle.
-      if (open->data->LockManager) {
-        for (auto& e : open->data->LockManager->LockLists) e.Entries.clear();
+      if (open->data->LockManager()) {
+        for (auto& e : open->data->LockManager()->LockLists) e.Entries.clear();
       }
       open->data->DisconnectSession(open->session.get());
     }
@@ -73,7 +73,7 @@ class TableLocksTest : public CatalogDiskTest {
     std::unique_ptr<TZDBDiskDatabaseData> data;
     std::unique_ptr<HarnessSession> session;
     std::unique_ptr<TZDBTableLocksFile> file;
-    TZDBDatabaseTableLockManager& locks() { return *data->LockManager; }
+    TZDBDatabaseTableLockManager& locks() { return *data->LockManager(); }
     int32_t slot() const { return session->SessionID; }
     bool Lock(TZDBTableLockType type, int32_t tries = 1, uint32_t sleep = 0) {
       return locks().LockTable(slot(), type, *file, {tries, sleep});
@@ -126,9 +126,9 @@ TEST_F(TableLocksTest, MatrixBetweenProcesses) {
       int mask = 0;
       for (int t = 0; t < kTableLockTypes; ++t) {
         auto type = static_cast<TZDBTableLockType>(t);
-        if (data->LockManager->LockTable(session.SessionID, type, file, {1, 0})) {
+        if (data->LockManager()->LockTable(session.SessionID, type, file, {1, 0})) {
           mask |= 1 << t;
-          data->LockManager->UnlockTable(session.SessionID, type, file);
+          data->LockManager()->UnlockTable(session.SessionID, type, file);
         }
       }
       return mask;
@@ -213,7 +213,7 @@ TEST_F(TableLocksTest, DamagedSizeLeavesNoSlots) {
   TZDBDiskPageManager& pm = *a_.data->DiskPageManager();
   int32_t locks, sessions;
   {
-    TZDBSectionGuard inside(a_.data->Section);
+    TZDBSectionGuard inside(a_.data->Section());
     TZDBTableLocksFile creator(&pm);
     locks = creator.CreateFile(400);  // two pages
     sessions = TZDBActiveSessionsFile(&pm).CreateFile(5000);

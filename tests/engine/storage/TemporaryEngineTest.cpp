@@ -291,7 +291,7 @@ TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
 
 TEST(TemporaryDatabase, NameAndObjectIDs) {
   TZDBTemporaryDatabaseData db;
-  EXPECT_EQ(db.DatabaseName, "TEMP");
+  EXPECT_EQ(db.DatabaseName(), "TEMP");
   EXPECT_EQ(db.GetNextObjectID(), 1);
   EXPECT_EQ(db.GetNextObjectID(), 2);
 }
