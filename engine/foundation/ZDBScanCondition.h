@@ -30,6 +30,26 @@ enum TZDBScanKind : uint8_t {
   skGreaterOrEqual = 5,
 };
 
+// Whether a key whose comparison with a condition's key gave sign (the
+// key's against the condition's) stands in the relation kind; the relation
+// of an expression condition (skNone) holds for every key.
+inline bool KeyStandsIn(int32_t sign, TZDBScanKind kind) {
+  switch (kind) {
+    case skEqual:
+      return sign == 0;
+    case skLess:
+      return sign < 0;
+    case skGreater:
+      return sign > 0;
+    case skLessOrEqual:
+      return sign <= 0;
+    case skGreaterOrEqual:
+      return sign >= 0;
+    default:
+      return true;
+  }
+}
+
 class TZDBScanSearchCondition {
  public:
   // keyBorrowed: Key belongs to the creator and is never freed here.

@@ -60,25 +60,6 @@ void CheckStepMode(const TZDBRecordRequest& request) {
   }
 }
 
-// Whether an entry whose key compares with a condition's key as c (the
-// sign of the entry's key against the condition's) stands in its relation.
-bool Satisfies(int32_t c, TZDBScanKind kind) {
-  switch (kind) {
-    case skEqual:
-      return c == 0;
-    case skLess:
-      return c < 0;
-    case skGreater:
-      return c > 0;
-    case skLessOrEqual:
-      return c <= 0;
-    case skGreaterOrEqual:
-      return c >= 0;
-    default:
-      return true;
-  }
-}
-
 }  // namespace
 
 TZDBBTreeRecordIndex::TZDBBTreeRecordIndex(TZDBIndexOwner* indexManager)
@@ -522,7 +503,7 @@ bool TZDBBTreeRecordIndex::Admits(int32_t sessionID, const TZDBScanSearchConditi
     KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::Prefix);
     c = KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
   }
-  return Satisfies(-c, condition.Kind);
+  return KeyStandsIn(-c, condition.Kind);
 }
 
 bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,

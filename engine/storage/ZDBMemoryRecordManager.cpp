@@ -160,14 +160,8 @@ void TZDBMemoryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request) {
   }
   int32_t found = -1;
   if (request.Bof || request.Eof) {
-    const bool toFirst = request.Bof && request.Mode == grmNext;
-    const bool toLast = request.Eof && request.Mode == grmPrior;
-    if (!toFirst && !toLast) {
-      request.Result = request.Mode == grmCurrent ? grrNotFound
-                       : request.Bof              ? grrBeforeFirst
-                                                  : grrAfterLast;
-      return;
-    }
+    bool toFirst = false;
+    if (!EntersFromEnd(request, toFirst)) return;
     found = toFirst ? firstSlot_ : lastSlot_;
   } else {
     const int32_t slot = request.RecordID.PageNo;

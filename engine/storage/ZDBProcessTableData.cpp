@@ -49,27 +49,15 @@ void TZDBProcessTableData::AttachCursor(TZDBCursor* cursor) {
 }
 
 void TZDBProcessTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) {
-  Lock();
-  try {
-    TZDBTableData::CreateIndex(indexDef, cursor);
-    ApplyFor(cursor);
-  } catch (...) {
-    Unlock();
-    throw;
-  }
-  Unlock();
+  TZDBTableLock lock(*this);
+  TZDBTableData::CreateIndex(indexDef, cursor);
+  ApplyFor(cursor);
 }
 
 void TZDBProcessTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
-  Lock();
-  try {
-    TZDBTableData::DropIndex(indexID, cursor);
-    ApplyFor(cursor);
-  } catch (...) {
-    Unlock();
-    throw;
-  }
-  Unlock();
+  TZDBTableLock lock(*this);
+  TZDBTableData::DropIndex(indexID, cursor);
+  ApplyFor(cursor);
 }
 
 void TZDBProcessTableData::CreateTableFrom(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs,

@@ -40,4 +40,17 @@ struct TZDBRecordRequest {
   TZDBGetRecordResult Result = grrNotFound;
 };
 
+// For a request standing at Bof or Eof: True when it steps onto a record,
+// the first one (grmNext from Bof, toFirst True) or the last (grmPrior from
+// Eof); otherwise False with Result set (grrNotFound for grmCurrent, else
+// the end it stays at).
+inline bool EntersFromEnd(TZDBRecordRequest& request, bool& toFirst) {
+  toFirst = request.Bof && request.Mode == grmNext;
+  if (toFirst || (request.Eof && request.Mode == grmPrior)) return true;
+  request.Result = request.Mode == grmCurrent ? grrNotFound
+                   : request.Bof              ? grrBeforeFirst
+                                              : grrAfterLast;
+  return false;
+}
+
 }  // namespace zdb

@@ -52,20 +52,7 @@ bool TZDBTableData::RecordMatchesKeyCondition(const uint8_t* buffer,
   if (condition.Kind == skNone) return false;
   const int32_t c = IndexManager->GetIndex(condition.IndexID)
                         ->CompareKeys(buffer, condition.Key, condition.KeyFieldCount);
-  switch (condition.Kind) {
-    case skEqual:
-      return c == 0;
-    case skLess:
-      return c < 0;
-    case skGreater:
-      return c > 0;
-    case skLessOrEqual:
-      return c <= 0;
-    case skGreaterOrEqual:
-      return c >= 0;
-    default:
-      return false;
-  }
+  return KeyStandsIn(c, condition.Kind);
 }
 
 bool TZDBTableData::RecordInRange(TZDBCursor& cursor, const uint8_t* buffer) {

@@ -133,14 +133,8 @@ void TZDBTemporaryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request)
   }
   int64_t k = TemporaryRecordNumber(request.RecordID);
   if (request.Bof || request.Eof) {
-    const bool toFirst = request.Bof && request.Mode == grmNext;
-    const bool toLast = request.Eof && request.Mode == grmPrior;
-    if (!toFirst && !toLast) {
-      request.Result = request.Mode == grmCurrent ? grrNotFound
-                       : request.Bof              ? grrBeforeFirst
-                                                  : grrAfterLast;
-      return;
-    }
+    bool toFirst = false;
+    if (!EntersFromEnd(request, toFirst)) return;
     k = toFirst ? 0 : RecordCount - 1;
   } else if (request.Mode == grmCurrent) {
     if (k >= RecordCount) {
