@@ -41,6 +41,9 @@ class TZDBRecordBitmap;
 class TZDBTableData;
 class TZDBVariant;
 enum TZDBTableLockType : uint8_t;
+enum class TZDBEditLocks : uint8_t;
+struct TZDBRetryPolicy;
+struct TZDBUnlockTableOptions;
 
 // Results of the record operations.
 enum TZDBResultCode : int32_t {
@@ -116,9 +119,11 @@ class TZDBCursor {
   // Enter and leave the database data's section.
   virtual void Lock() = 0;
   virtual void Unlock() = 0;
-  // A multi-user table lock of the session; True when held.
-  virtual bool LockTable(TZDBTableLockType lockType, int32_t tries, int32_t sleepMs, bool flag) = 0;
-  virtual bool UnlockTable(TZDBTableLockType lockType, bool flag) = 0;
+  // A multi-user table lock of the session (ZDBTableLocks.h), tried as the
+  // budget says; True when held.
+  virtual bool LockTable(TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
+                         TZDBEditLocks editLocks) = 0;
+  virtual bool UnlockTable(TZDBTableLockType lockType, const TZDBUnlockTableOptions& options) = 0;
 
   // ---- definitions and indexes ----
 

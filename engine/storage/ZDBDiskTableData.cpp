@@ -29,8 +29,7 @@ namespace {
 constexpr uint8_t kMetaDataCompression = 1;
 constexpr uint8_t kMetaDataCompressionLevel = 1;
 // Table locks of an open: 50 tries, 50 to 99 ms apart.
-constexpr int32_t kOpenLockTries = 50;
-constexpr int32_t kOpenLockSleepBase = 100;
+constexpr TZDBRetryPolicy kOpenLockBudget{50, 100};
 
 // Holds the database's all-tables lock for a scope.
 class AllTablesLock {
@@ -340,7 +339,7 @@ void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor) {
   const TZDBTableLockType type = cursor->Exclusive ? ltExclusive : ltShared;
   bool locked = false;
   try {
-    locked = LockTable(sessionID, type, kOpenLockTries, kOpenLockSleepBase, true);
+    locked = LockTable(sessionID, type, kOpenLockBudget, TZDBEditLocks::Ignore);
   } catch (...) {
     TZDBTableData::DetachCursor(cursor);
     if (first) ReleaseManagers();
@@ -366,7 +365,7 @@ void TZDBDiskTableData::RemoveLockHolder(TZDBCursor* cursor) {
   if (it == lockHolders_.end()) return;
   const TZDBTableLockType type = it->Type;
   lockHolders_.erase(it);
-  if (LocksFile) UnlockTable(SessionOf(cursor), type, false);
+  if (LocksFile) UnlockTable(SessionOf(cursor), type, {});
 }
 
 void TZDBDiskTableData::DetachCursor(TZDBCursor* cursor) {
@@ -563,16 +562,13 @@ void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
 // ---------------------------------------------------------------------------
 // Locks
 
-bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType, int32_t tries,
-                                  int32_t sleepBase, bool flag) {
+bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType,
+                                  const TZDBRetryPolicy& budget, TZDBEditLocks editLocks) {
   if (!InMultiUser()) return true;
   if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
-  TZDBRetryPolicy budget;
-  budget.Tries = tries;
-  budget.SleepMs = static_cast<uint32_t>(std::max(sleepBase, 0));
   TZDBLockTableOptions options;
   options.InSection = false;
-  options.EditLocks = flag ? TZDBEditLocks::Ignore : TZDBEditLocks::Respect;
+  options.EditLocks = editLocks;
   if (!disk_->LockManager()->LockTable(sessionID, lockType, *LocksFile, budget, options)) {
     return false;
   }
@@ -582,12 +578,10 @@ bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType,
   return true;
 }
 
-bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockType, bool flag) {
+bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockType,
+                                    const TZDBUnlockTableOptions& options) {
   if (!InMultiUser()) return true;
   if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
-  TZDBUnlockTableOptions options;
-  options.Force = false;
-  options.CheckHeld = flag;
   if (!disk_->LockManager()->UnlockTable(sessionID, lockType, *LocksFile, options)) return false;
   TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
   if (lockType == ltRead) cache.OnReadUnlocked(sessionID, TableID);
@@ -595,13 +589,10 @@ bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockTyp
   return true;
 }
 
-bool TZDBDiskTableData::LockRecord(int32_t sessionID, const TZDBRecordID& recordID, int32_t tries,
-                                   int32_t sleepMs) {
+bool TZDBDiskTableData::LockRecord(int32_t sessionID, const TZDBRecordID& recordID,
+                                   const TZDBRetryPolicy& budget) {
   if (!InMultiUser()) return true;
   if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
-  TZDBRetryPolicy budget;
-  budget.Tries = tries;
-  budget.SleepMs = static_cast<uint32_t>(std::max(sleepMs, 0));
   return disk_->LockManager()->LockRecord(sessionID, *LocksFile, recordID, budget);
 }
 

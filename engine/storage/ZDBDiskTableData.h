@@ -160,14 +160,14 @@ class TZDBDiskTableData : public TZDBTableData {
   void RollbackTransaction(int32_t sessionID) override;
 
   // ---- locks (all granted at once outside multi-user mode) ----
-  // Up to tries attempts, half of sleepBase plus a random half apart; flag:
-  // other slots' edit locks do not stand in the way.
-  bool LockTable(int32_t sessionID, TZDBTableLockType lockType, int32_t tries, int32_t sleepBase,
-                 bool flag) override;
-  // flag: the lock manager's CheckHeld (a lock not held is no error).
-  bool UnlockTable(int32_t sessionID, TZDBTableLockType lockType, bool flag) override;
-  bool LockRecord(int32_t sessionID, const TZDBRecordID& recordID, int32_t tries,
-                  int32_t sleepMs) override;
+  // Up to the budget's tries, half its SleepMs plus a random half apart,
+  // leaving the database's section while sleeping.
+  bool LockTable(int32_t sessionID, TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
+                 TZDBEditLocks editLocks) override;
+  bool UnlockTable(int32_t sessionID, TZDBTableLockType lockType,
+                   const TZDBUnlockTableOptions& options) override;
+  bool LockRecord(int32_t sessionID, const TZDBRecordID& recordID,
+                  const TZDBRetryPolicy& budget) override;
   bool UnlockRecord(int32_t sessionID, const TZDBRecordID& recordID) override;
 
   // ---- the table's files ----

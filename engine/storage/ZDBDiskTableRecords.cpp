@@ -25,8 +25,7 @@ namespace zdb {
 namespace {
 
 // The read lock of a multi-user read: 2250 tries, 20 to 39 ms apart.
-constexpr int32_t kReadLockTries = 2250;
-constexpr int32_t kReadLockSleepBase = 40;
+constexpr TZDBRetryPolicy kReadLockBudget{2250, 40};
 
 }  // namespace
 
@@ -43,7 +42,7 @@ class TZDBDiskTableData::ReadLock {
       held_ = true;
       return;
     }
-    locked_ = table.LockTable(sessionID_, ltRead, kReadLockTries, kReadLockSleepBase, true);
+    locked_ = table.LockTable(sessionID_, ltRead, kReadLockBudget, TZDBEditLocks::Ignore);
     if (!locked_) {
       if (lockedCode != 0) throw EZDBException(lockedCode, "Table is locked");
       return;
@@ -74,7 +73,7 @@ class TZDBDiskTableData::ReadLock {
     try {
       if (operation_) Cache().EndTableOperation(sessionID_, table_.TableID);
       operation_ = false;
-      if (locked_) table_.UnlockTable(sessionID_, ltRead, false);
+      if (locked_) table_.UnlockTable(sessionID_, ltRead, {});
       locked_ = false;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "zdb: table '%s': %s\n", table_.TableName.c_str(), e.what());

@@ -291,15 +291,16 @@ void TZDBLocalCursor::Unlock() {
   Table(10261).Unlock();
 }
 
-bool TZDBLocalCursor::LockTable(TZDBTableLockType lockType, int32_t tries, int32_t sleepMs,
-                                bool flag) {
+bool TZDBLocalCursor::LockTable(TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
+                                TZDBEditLocks editLocks) {
   if (!TableData) throw EZDBException(20221, "Pointer is nil");
-  return TableData->LockTable(SessionID(), lockType, tries, sleepMs, flag);
+  return TableData->LockTable(SessionID(), lockType, budget, editLocks);
 }
 
-bool TZDBLocalCursor::UnlockTable(TZDBTableLockType lockType, bool flag) {
+bool TZDBLocalCursor::UnlockTable(TZDBTableLockType lockType,
+                                  const TZDBUnlockTableOptions& options) {
   if (!TableData) throw EZDBException(20222, "Pointer is nil");
-  return TableData->UnlockTable(SessionID(), lockType, flag);
+  return TableData->UnlockTable(SessionID(), lockType, options);
 }
 
 // ---------------------------------------------------------------------------

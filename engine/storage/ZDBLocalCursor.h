@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/storage/ZDBCursor.h"
 
 namespace rtl {
@@ -64,23 +65,22 @@ class TZDBTableData;
 struct TZDBCursorRetryBudgets {
   // EditRecord's table lock: tries inside the lock manager, which sleeps
   // SleepMs/2 plus up to SleepMs/2 between them (about 90 seconds).
-  int32_t EditTableTries = 900;
-  int32_t EditTableSleepMs = 100;
+  TZDBRetryPolicy EditTable{900, 100};
   // Record locks of EditRecord and DeleteRecord (at most 1.5 seconds).
-  int32_t RecordTries = 15;
-  int32_t RecordSleepMs = 100;
+  TZDBRetryPolicy Record{15, 100};
   // PostRecord: single table-lock attempts with sleeps between them.
-  int32_t PostTries = 2250;
-  uint32_t PostSleepMs = 40;
+  TZDBRetryPolicy Post{2250, 40};
   // DeleteRecord: likewise.
-  int32_t DeleteTries = 900;
-  uint32_t DeleteSleepMs = 100;
+  TZDBRetryPolicy Delete{900, 100};
   // OpenBLOB's read lock, tries inside the lock manager.
-  int32_t BLOBReadTries = 2250;
-  int32_t BLOBReadSleepMs = 40;
-  // Where the sleeps of PostRecord and DeleteRecord go; the process-wide
-  // sleeper when null.
-  rtl::TSleeper* Sleeper = nullptr;
+  TZDBRetryPolicy BLOBRead{2250, 40};
+
+  // Where every sleep goes; the process-wide sleeper when null.
+  void SetSleeper(rtl::TSleeper* sleeper) {
+    for (TZDBRetryPolicy* p : {&EditTable, &Record, &Post, &Delete, &BLOBRead}) {
+      p->Sleeper = sleeper;
+    }
+  }
 };
 
 class TZDBLocalCursor : public TZDBCursor {
@@ -123,8 +123,9 @@ class TZDBLocalCursor : public TZDBCursor {
   void Unlock() override;
   // 20221 / 20222 without a table; True for tables without multi-user
   // locks.
-  bool LockTable(TZDBTableLockType lockType, int32_t tries, int32_t sleepMs, bool flag) override;
-  bool UnlockTable(TZDBTableLockType lockType, bool flag) override;
+  bool LockTable(TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
+                 TZDBEditLocks editLocks) override;
+  bool UnlockTable(TZDBTableLockType lockType, const TZDBUnlockTableOptions& options) override;
 
   // ---- definitions and indexes ----
 
@@ -239,7 +240,7 @@ class TZDBLocalCursor : public TZDBCursor {
   void ReleaseEditLocks(bool inTransaction);
   // Takes the table lock of PostRecord and DeleteRecord by single attempts,
   // leaving the section while it sleeps.
-  bool LockTableWithRetries(TZDBTableLockType lockType, int32_t tries, uint32_t sleepMs);
+  bool LockTableWithRetries(TZDBTableLockType lockType, const TZDBRetryPolicy& budget);
   // Field names with visible names replaced by their physical ones.
   std::vector<std::string> PhysicalFieldNames(const std::vector<std::string>& fieldNames) const;
   // Opens the stream proper (OpenBLOB after its locks).

@@ -43,7 +43,7 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(bool isInserting, bool isEditing,
   if (!(TableData->DatabaseData->IsMultiUser() && IsDiskTable())) {
     return OpenBLOBStream(isInserting, fieldNo, mode);
   }
-  if (!LockTable(ltRead, Budgets.BLOBReadTries, Budgets.BLOBReadSleepMs, true)) return nullptr;
+  if (!LockTable(ltRead, Budgets.BLOBRead, TZDBEditLocks::Ignore)) return nullptr;
   TZDBLocalBLOBStream* stream = nullptr;
   WithCleanup(
       [&] {
@@ -59,7 +59,7 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(bool isInserting, bool isEditing,
         }
         stream = OpenBLOBStream(isInserting, fieldNo, mode);
       },
-      [&] { UnlockTable(ltRead, false); });
+      [&] { UnlockTable(ltRead, {}); });
   return stream;
 }
 

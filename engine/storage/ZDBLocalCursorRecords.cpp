@@ -38,18 +38,16 @@ bool TZDBLocalCursor::ReadCurrentRecord() {
   return TableData->GetRecord(*this, grmCurrent) == grrFound;
 }
 
-bool TZDBLocalCursor::LockTableWithRetries(TZDBTableLockType lockType, int32_t tries,
-                                           uint32_t sleepMs) {
+bool TZDBLocalCursor::LockTableWithRetries(TZDBTableLockType lockType,
+                                           const TZDBRetryPolicy& budget) {
   TZDBTableData& table = *TableData;
   const int32_t sessionID = SessionID();
-  TZDBRetryPolicy policy;
-  policy.Tries = tries;
-  policy.SleepMs = sleepMs;
-  policy.Sleeper = Budgets.Sleeper;
+  constexpr TZDBRetryPolicy kOneTry{1, 0};
   TZDBRetryWait wait;
   // Other sessions of the process release their locks while this one sleeps.
   wait.Leave = &table.DatabaseData->Section();
-  return policy.Run([&] { return table.LockTable(sessionID, lockType, 1, 0, true); }, wait);
+  return budget.Run(
+      [&] { return table.LockTable(sessionID, lockType, kOneTry, TZDBEditLocks::Ignore); }, wait);
 }
 
 // ---------------------------------------------------------------------------
@@ -65,14 +63,13 @@ void TZDBLocalCursor::EditRecord() {
   if (!(IsDiskTable() && MultiUser())) return;
   const int32_t sessionID = SessionID();
   const TZDBTableLockType lockType = InTransaction() ? ltTransaction : ltEdit;
-  if (!TableData->LockTable(sessionID, lockType, Budgets.EditTableTries, Budgets.EditTableSleepMs,
-                            true)) {
+  if (!TableData->LockTable(sessionID, lockType, Budgets.EditTable, TZDBEditLocks::Ignore)) {
     ResultCode = rcTableLocked;
     return;
   }
   const TZDBRecordID recordID = CurrentRecordID;
-  if (!TableData->LockRecord(sessionID, recordID, Budgets.RecordTries, Budgets.RecordSleepMs)) {
-    TableData->UnlockTable(sessionID, lockType, false);
+  if (!TableData->LockRecord(sessionID, recordID, Budgets.Record)) {
+    TableData->UnlockTable(sessionID, lockType, {});
     ResultCode = rcRecordLocked;
     return;
   }
@@ -80,7 +77,7 @@ void TZDBLocalCursor::EditRecord() {
   // cannot be edited.
   const auto release = [&] {
     TableData->UnlockRecord(sessionID, recordID);
-    TableData->UnlockTable(sessionID, lockType, false);
+    TableData->UnlockTable(sessionID, lockType, {});
   };
   try {
     TBufferCopy copy(RecordBuffer, RecordBufferSize);
@@ -113,7 +110,7 @@ void TZDBLocalCursor::ReleaseEditLocks(bool inTransaction) {
   editLockHeld_ = false;
   const int32_t sessionID = SessionID();
   TableData->UnlockRecord(sessionID, editLock_);
-  TableData->UnlockTable(sessionID, ltEdit, inTransaction);
+  TableData->UnlockTable(sessionID, ltEdit, {.CheckHeld = inTransaction});
 }
 
 // ---------------------------------------------------------------------------
@@ -129,8 +126,7 @@ void TZDBLocalCursor::PostRecord(bool isInsert) {
   }
   const bool disk = IsDiskTable();
   const bool inTransaction = InTransaction();
-  if (disk && !LockTableWithRetries(inTransaction ? ltTransaction : ltWrite, Budgets.PostTries,
-                                    Budgets.PostSleepMs)) {
+  if (disk && !LockTableWithRetries(inTransaction ? ltTransaction : ltWrite, Budgets.Post)) {
     ResultCode = rcTableLocked;
     return;
   }
@@ -140,7 +136,7 @@ void TZDBLocalCursor::PostRecord(bool isInsert) {
                 // A post refused while preparing keeps the edit's locks for
                 // the next try.
                 if (!isInsert && ResultCode != rcPrepareFailed) ReleaseEditLocks(inTransaction);
-                if (!inTransaction) TableData->UnlockTable(SessionID(), ltWrite, false);
+                if (!inTransaction) TableData->UnlockTable(SessionID(), ltWrite, {});
               });
 }
 
@@ -201,20 +197,20 @@ void TZDBLocalCursor::DeleteRecord() {
   const int32_t sessionID = SessionID();
   const bool inTransaction = InTransaction();
   const TZDBTableLockType lockType = inTransaction ? ltTransaction : ltWrite;
-  if (!LockTableWithRetries(lockType, Budgets.DeleteTries, Budgets.DeleteSleepMs)) {
+  if (!LockTableWithRetries(lockType, Budgets.Delete)) {
     ResultCode = rcTableLocked;
     return;
   }
   const TZDBRecordID lockedID = CurrentRecordID;
-  if (!TableData->LockRecord(sessionID, lockedID, Budgets.RecordTries, Budgets.RecordSleepMs)) {
-    TableData->UnlockTable(sessionID, lockType, false);
+  if (!TableData->LockRecord(sessionID, lockedID, Budgets.Record)) {
+    TableData->UnlockTable(sessionID, lockType, {});
     ResultCode = rcRecordLocked;
     return;
   }
   WithCleanup([&] { DeleteLockedRecord(); },
               [&] {
                 TableData->UnlockRecord(sessionID, lockedID);
-                if (!inTransaction) TableData->UnlockTable(sessionID, ltWrite, false);
+                if (!inTransaction) TableData->UnlockTable(sessionID, ltWrite, {});
               });
 }
 
@@ -252,7 +248,7 @@ void TZDBLocalCursor::CancelRecord(bool wasInserting) {
     editLockHeld_ = false;
     const int32_t sessionID = SessionID();
     TableData->UnlockRecord(sessionID, editLock_);
-    if (!InTransaction()) TableData->UnlockTable(sessionID, ltEdit, false);
+    if (!InTransaction()) TableData->UnlockTable(sessionID, ltEdit, {});
   }
 }
 

@@ -277,15 +277,15 @@ void TZDBTableData::PositionToPath(int32_t indexID, int64_t position, TZDBKeyPat
 // ---------------------------------------------------------------------------
 // Engine hooks: neutral defaults
 
-bool TZDBTableData::LockTable(int32_t, TZDBTableLockType, int32_t, int32_t, bool) {
+bool TZDBTableData::LockTable(int32_t, TZDBTableLockType, const TZDBRetryPolicy&, TZDBEditLocks) {
   return true;
 }
 
-bool TZDBTableData::UnlockTable(int32_t, TZDBTableLockType, bool) {
+bool TZDBTableData::UnlockTable(int32_t, TZDBTableLockType, const TZDBUnlockTableOptions&) {
   return true;
 }
 
-bool TZDBTableData::LockRecord(int32_t, const TZDBRecordID&, int32_t, int32_t) {
+bool TZDBTableData::LockRecord(int32_t, const TZDBRecordID&, const TZDBRetryPolicy&) {
   return true;
 }
 

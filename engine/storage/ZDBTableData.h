@@ -50,6 +50,9 @@ class TZDBMetaObjectDefs;
 class TZDBPageManager;
 class TZDBRecordBitmap;
 enum TZDBTableLockType : uint8_t;
+enum class TZDBEditLocks : uint8_t;
+struct TZDBRetryPolicy;
+struct TZDBUnlockTableOptions;
 
 enum class TZDBTableKind : uint8_t {
   Disk,       // a table of a database file
@@ -176,13 +179,14 @@ class TZDBTableData {
   // Kept while no cursor is attached (the memory and temporary tables live
   // until dropped); a disk table is freed with its last cursor.
   virtual bool KeepWhenUnused() const { return false; }
-  // Multi-user table and record locks; True when held (default: no locks
-  // to take).
-  virtual bool LockTable(int32_t sessionID, TZDBTableLockType lockType, int32_t tries,
-                         int32_t sleepMs, bool flag);
-  virtual bool UnlockTable(int32_t sessionID, TZDBTableLockType lockType, bool flag);
-  virtual bool LockRecord(int32_t sessionID, const TZDBRecordID& recordID, int32_t tries,
-                          int32_t sleepMs);
+  // Multi-user table and record locks (ZDBTableLocks.h), each tried as
+  // the budget says; True when held (default: no locks to take).
+  virtual bool LockTable(int32_t sessionID, TZDBTableLockType lockType,
+                         const TZDBRetryPolicy& budget, TZDBEditLocks editLocks);
+  virtual bool UnlockTable(int32_t sessionID, TZDBTableLockType lockType,
+                           const TZDBUnlockTableOptions& options);
+  virtual bool LockRecord(int32_t sessionID, const TZDBRecordID& recordID,
+                          const TZDBRetryPolicy& budget);
   virtual bool UnlockRecord(int32_t sessionID, const TZDBRecordID& recordID);
   // Re-reads the counters other processes may have moved.
   virtual void LoadMostUpdated(int32_t sessionID);

@@ -388,13 +388,13 @@ TEST_F(DiskTableDataTest, TwoProcessesInsertingLoseNothing) {
           // The other process holds the lock for a commit at most: waited
           // for in real time (the engine's sleeper is the tests' clock).
           int tries = 0;
-          while (!table.LockTable(session, ltWrite, 1, 0, true)) {
+          while (!table.LockTable(session, ltWrite, {1, 0}, TZDBEditLocks::Ignore)) {
             if (++tries == 100000) return 1;
             ::usleep(200);
           }
           table.LoadMostUpdated(session);
           const bool inserted = cursor.InsertItem(MakeItem(id, 0, 10));
-          table.UnlockTable(session, ltWrite, false);
+          table.UnlockTable(session, ltWrite, {});
           if (!inserted) return 2;
         }
 
@@ -449,7 +449,9 @@ TEST_F(DiskTableDataTest, AnotherProcessHoldingTheTableRefusesWhatConflicts) {
         DiskCursor& cursor = Open("Items", exclusive);
         if (!exclusive) {
           TZDBSectionGuard inside(data_->Section());
-          if (!cursor.Table()->LockTable(session_->SessionID, ltWrite, 1, 0, true)) ::_exit(2);
+          if (!cursor.Table()->LockTable(session_->SessionID, ltWrite, {1, 0},
+                                         TZDBEditLocks::Ignore))
+            ::_exit(2);
         }
         const char byte = 1;
         (void)!::write(ready[1], &byte, 1);

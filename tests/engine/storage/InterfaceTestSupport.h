@@ -56,8 +56,8 @@ class TestCursor : public TZDBCursor {
   void CloseTable() override {}
   void Lock() override {}
   void Unlock() override {}
-  bool LockTable(TZDBTableLockType, int32_t, int32_t, bool) override { return true; }
-  bool UnlockTable(TZDBTableLockType, bool) override { return true; }
+  bool LockTable(TZDBTableLockType, const TZDBRetryPolicy&, TZDBEditLocks) override { return true; }
+  bool UnlockTable(TZDBTableLockType, const TZDBUnlockTableOptions&) override { return true; }
   void AddIndex(TZDBIndexDef&) override { Absent(); }
   void DeleteIndex(std::string_view) override { Absent(); }
   void DeleteAllIndexes() override { Absent(); }

@@ -134,10 +134,10 @@ TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   OpenCursor ca = OpenTableCursor(*a, "Items");
   OpenCursor cb = OpenTableCursor(*b, "Items");
   for (OpenCursor* c : {&ca, &cb}) {
-    (*c)->Budgets.PostTries = 3;
-    (*c)->Budgets.DeleteTries = 3;
-    (*c)->Budgets.EditTableTries = 3;
-    (*c)->Budgets.RecordTries = 2;
+    (*c)->Budgets.Post.Tries = 3;
+    (*c)->Budgets.Delete.Tries = 3;
+    (*c)->Budgets.EditTable.Tries = 3;
+    (*c)->Budgets.Record.Tries = 2;
   }
   for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(ca.InsertItem(id, "a", id), rcOK);
   ca->SetIndexName("ByID");
@@ -209,13 +209,14 @@ TEST_F(LocalCursorDiskTest, LocksHeldByAnotherProcess) {
       items->SetIndexName("ByID");
       if (items.Seek(0, 1)) {
         items->EditRecord();
-        if (items->ResultCode == rcOK && items->LockTable(ltRead, 1, 0, true)) code = 0;
+        if (items->ResultCode == rcOK && items->LockTable(ltRead, {1, 0}, TZDBEditLocks::Ignore))
+          code = 0;
       }
       const char byte = static_cast<char>(code);
       (void)!write(ready[1], &byte, 1);
       char go;
       (void)!read(done[0], &go, 1);
-      items->UnlockTable(ltRead, false);
+      items->UnlockTable(ltRead, {});
       items->CancelRecord(false);
       items->CloseTable();
       s->SetConnected(false);
@@ -237,12 +238,12 @@ TEST_F(LocalCursorDiskTest, LocksHeldByAnotherProcess) {
   auto s = Session("parent", true);
   s->SetConnected(true);
   OpenCursor items = OpenTableCursor(*s, "Items");
-  items->Budgets.EditTableTries = 2;
-  items->Budgets.EditTableSleepMs = 2;
-  items->Budgets.RecordTries = 2;
-  items->Budgets.RecordSleepMs = 2;
-  items->Budgets.DeleteTries = 2;
-  items->Budgets.DeleteSleepMs = 1;
+  items->Budgets.EditTable.Tries = 2;
+  items->Budgets.EditTable.SleepMs = 2;
+  items->Budgets.Record.Tries = 2;
+  items->Budgets.Record.SleepMs = 2;
+  items->Budgets.Delete.Tries = 2;
+  items->Budgets.Delete.SleepMs = 1;
   items->SetIndexName("ByID");
   ASSERT_TRUE(items.Seek(0, 1));
   items->EditRecord();

@@ -40,9 +40,11 @@ class ScriptedTable : public TZDBMemoryTableData {
  public:
   using TZDBMemoryTableData::TZDBMemoryTableData;
   TZDBTableKind Kind() const override { return TZDBTableKind::Disk; }
-  bool LockTable(int32_t, TZDBTableLockType type, int32_t tries, int32_t sleepMs,
-                 bool flag) override {
-    Calls.push_back({"lock", type, tries, sleepMs, flag});
+  // Flag: other slots' edit locks ignored.
+  bool LockTable(int32_t, TZDBTableLockType type, const TZDBRetryPolicy& budget,
+                 TZDBEditLocks editLocks) override {
+    Calls.push_back({"lock", type, budget.Tries, static_cast<int32_t>(budget.SleepMs),
+                     editLocks == TZDBEditLocks::Ignore});
     if (SectionDepthWhileLocking < 0) SectionDepthWhileLocking = DatabaseData->Section().Depth();
     if (TableRefusals > 0) {
       --TableRefusals;
@@ -50,12 +52,14 @@ class ScriptedTable : public TZDBMemoryTableData {
     }
     return true;
   }
-  bool UnlockTable(int32_t, TZDBTableLockType type, bool flag) override {
-    Calls.push_back({"unlock", type, 0, 0, flag});
+  // Flag: a lock not held is no error.
+  bool UnlockTable(int32_t, TZDBTableLockType type,
+                   const TZDBUnlockTableOptions& options) override {
+    Calls.push_back({"unlock", type, 0, 0, options.CheckHeld});
     return true;
   }
-  bool LockRecord(int32_t, const TZDBRecordID&, int32_t tries, int32_t sleepMs) override {
-    Calls.push_back({"lockRecord", -1, tries, sleepMs, false});
+  bool LockRecord(int32_t, const TZDBRecordID&, const TZDBRetryPolicy& budget) override {
+    Calls.push_back({"lockRecord", -1, budget.Tries, static_cast<int32_t>(budget.SleepMs), false});
     return !RefuseRecord;
   }
   bool UnlockRecord(int32_t, const TZDBRecordID&) override {
@@ -106,9 +110,9 @@ class LocalCursorLocksTest : public ::testing::Test {
     test::CreateItemTable(session_, "Items");
     items_ = test::OpenTableCursor(session_, "Items");
     table_ = static_cast<ScriptedTable*>(items_->TableData);
-    items_->Budgets.Sleeper = &sleeper_;
-    items_->Budgets.PostTries = 5;
-    items_->Budgets.DeleteTries = 4;
+    items_->Budgets.SetSleeper(&sleeper_);
+    items_->Budgets.Post.Tries = 5;
+    items_->Budgets.Delete.Tries = 4;
     for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(items_.InsertItem(id, "n", id), rcOK);
     items_->SetIndexName("ByID");
     ASSERT_TRUE(items_.Seek(0, 2));
