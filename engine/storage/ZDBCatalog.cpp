@@ -161,18 +161,12 @@ void TZDBTableListFile::AddTable(int32_t tableID, std::string_view name, int32_t
   Records.push_back(std::move(record));
 }
 
-void TZDBTableListFile::FindTable(std::string_view name, int32_t& tableID,
-                                  int32_t& metaDataFirstPage, int32_t& mostUpdatedFirstPage,
-                                  int32_t& locksFirstPage) const {
+TZDBTableListRecord TZDBTableListFile::FindTable(std::string_view name) const {
   int32_t i = IndexOf(name);
   if (i == -1) {
     throw EZDBException::CreateFmt(30396, "Table '%s' not exists.", std::string(name));
   }
-  const TZDBTableListRecord& r = Records[static_cast<size_t>(i)];
-  tableID = r.TableID;
-  metaDataFirstPage = r.MetaDataFirstPage;
-  mostUpdatedFirstPage = r.MostUpdatedFirstPage;
-  locksFirstPage = r.LocksFirstPage;
+  return Records[static_cast<size_t>(i)];
 }
 
 void TZDBTableListFile::DeleteTable(std::string_view name) {

@@ -112,9 +112,8 @@ class TZDBTableListFile {
   // 30395 when the name exists; longer names are cut to 255 characters.
   void AddTable(int32_t tableID, std::string_view name, int32_t metaDataFirstPage,
                 int32_t mostUpdatedFirstPage, int32_t locksFirstPage);
-  // 30396 when absent.
-  void FindTable(std::string_view name, int32_t& tableID, int32_t& metaDataFirstPage,
-                 int32_t& mostUpdatedFirstPage, int32_t& locksFirstPage) const;
+  // The record of that name; 30396 when absent.
+  TZDBTableListRecord FindTable(std::string_view name) const;
   // 30405 when absent; later records move up.
   void DeleteTable(std::string_view name);
   // 30397 when oldName is absent; 30398 when newName belongs to another

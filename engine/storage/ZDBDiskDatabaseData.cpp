@@ -260,13 +260,11 @@ void TZDBDiskDatabaseData::AddTable(int32_t tableID, std::string_view name,
   list.Save();
 }
 
-void TZDBDiskDatabaseData::FindTable(std::string_view name, int32_t& tableID,
-                                     int32_t& metaDataFirstPage, int32_t& mostUpdatedFirstPage,
-                                     int32_t& locksFirstPage) {
+TZDBTableListRecord TZDBDiskDatabaseData::FindTable(std::string_view name) {
   Guard section(Section());
   TZDBTableListFile& list = OpenTableList(20129);
   if (IsMultiUser()) ReadTableList(list);
-  list.FindTable(name, tableID, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
+  return list.FindTable(name);
 }
 
 void TZDBDiskDatabaseData::DeleteTable(std::string_view name) {

@@ -69,8 +69,7 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   // may have changed it, or be changing it.
   void AddTable(int32_t tableID, std::string_view name, int32_t metaDataFirstPage,
                 int32_t mostUpdatedFirstPage, int32_t locksFirstPage);
-  void FindTable(std::string_view name, int32_t& tableID, int32_t& metaDataFirstPage,
-                 int32_t& mostUpdatedFirstPage, int32_t& locksFirstPage);
+  TZDBTableListRecord FindTable(std::string_view name);
   void DeleteTable(std::string_view name);
   void RenameTable(std::string_view oldName, std::string_view newName);
 

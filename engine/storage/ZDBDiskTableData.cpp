@@ -323,11 +323,9 @@ void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor) {
     RepairOnOpen = cursor->RepairOnOpen;
     DisableTempFiles = cursor->DisableTempFiles;
     try {
-      int32_t metaData = -1;
-      int32_t mostUpdated = -1;
-      int32_t locks = -1;
-      disk_->FindTable(TableName, TableID, metaData, mostUpdated, locks);
-      OpenTableFiles(metaData, mostUpdated, locks);
+      const TZDBTableListRecord stored = disk_->FindTable(TableName);
+      TableID = stored.TableID;
+      OpenTableFiles(stored.MetaDataFirstPage, stored.MostUpdatedFirstPage, stored.LocksFirstPage);
       BuildManagers(*cursor);
     } catch (...) {
       ReleaseManagers();

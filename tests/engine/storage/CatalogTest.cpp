@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBCatalog.h"
+#include "tests/engine/storage/CatalogTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 
@@ -89,9 +90,8 @@ TEST_F(TableListTest, RecordsRoundTripAsStored) {
   std::vector<std::string> names{"stale"};
   other.GetTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"Items", "Books"}));
-  int32_t id, meta, most, locks;
-  other.FindTable("BOOKS", id, meta, most, locks);
-  EXPECT_EQ(std::vector<int32_t>({id, meta, most, locks}), std::vector<int32_t>({8, 20, 21, 22}));
+  const TZDBTableListRecord found = other.FindTable("BOOKS");
+  EXPECT_EQ(test::Pages(found), std::vector<int32_t>({8, 20, 21, 22}));
 }
 
 // Only a to z fold; a name cut to 255 characters is found under its cut form.
@@ -139,8 +139,7 @@ TEST_F(TableListTest, DeleteAndRename) {
   EXPECT_NE(message.find("'a' already exists"), std::string::npos);
   EXPECT_EQ(list.Records[1].TableName, "d");
 
-  int32_t id, meta, most, locks;
-  EXPECT_EQ(NativeErrorOf([&] { list.FindTable("B", id, meta, most, locks); }), 30396);
+  EXPECT_EQ(NativeErrorOf([&] { list.FindTable("B"); }), 30396);
   EXPECT_EQ(NativeErrorOf([&] { list.DeleteTable("B"); }), 30405);
   EXPECT_EQ(NativeErrorOf([&] { list.RenameTable("B", "E"); }, &message), 30397);
   EXPECT_NE(message.find("Table 'B' not exists."), std::string::npos);

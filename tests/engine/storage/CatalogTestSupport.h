@@ -49,6 +49,12 @@ class HarnessTableData : public TestTableData {
   std::vector<int32_t>* calls_;
 };
 
+// A table-list record's table id and first pages (metadata, most updated,
+// locks), to compare in one expectation.
+inline std::vector<int32_t> Pages(const TZDBTableListRecord& r) {
+  return {r.TableID, r.MetaDataFirstPage, r.MostUpdatedFirstPage, r.LocksFirstPage};
+}
+
 // A disk database data that lists table datas a test makes (the disk
 // engine's own come with its table layer).
 class HarnessDiskData : public TZDBDiskDatabaseData {

@@ -222,14 +222,12 @@ TEST_F(DiskDatabaseDataTest, TableListOperationsPersist) {
   data->GetTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"zd018001", "zd018099"}));
   EXPECT_TRUE(data->TableExists("ZD018099"));
-  int32_t id, meta, most, locks;
-  data->FindTable("zd018099", id, meta, most, locks);
-  EXPECT_EQ(std::vector<int32_t>({id, meta, most, locks}),
-            std::vector<int32_t>({13, 300, 301, 302}));
+  const TZDBTableListRecord found = data->FindTable("zd018099");
+  EXPECT_EQ(test::Pages(found), std::vector<int32_t>({13, 300, 301, 302}));
   data->DisconnectSession(&session);
 
   // Closed: no table list.
-  EXPECT_EQ(NativeErrorOf([&] { data->FindTable("a", id, meta, most, locks); }), 20129);
+  EXPECT_EQ(NativeErrorOf([&] { data->FindTable("a"); }), 20129);
   EXPECT_EQ(NativeErrorOf([&] { data->DeleteTable("a"); }), 20130);
   EXPECT_EQ(NativeErrorOf([&] { data->RenameTable("a", "b"); }), 20131);
 }
@@ -258,9 +256,8 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListChangesDoNotOverwriteEachOther) {
   CommitEngineSession(*b);
   b->UnlockAllTables();
 
-  int32_t id, meta, most, locks;
-  a->FindTable("second", id, meta, most, locks);
-  EXPECT_EQ(id, 2);
+  const TZDBTableListRecord found = a->FindTable("second");
+  EXPECT_EQ(found.TableID, 2);
   std::vector<std::string> names;
   a->GetTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
@@ -317,9 +314,8 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
       path_, firstPage,
       std::vector<uint8_t>(after.begin() + static_cast<std::ptrdiff_t>(firstPage),
                            after.begin() + static_cast<std::ptrdiff_t>(firstPage) + 4096));
-  int32_t id, meta, most, locks;
   EXPECT_EQ(NativeErrorOf([&] { reader->GetTableNames(names); }), 20236);
-  EXPECT_EQ(NativeErrorOf([&] { reader->FindTable("T3", id, meta, most, locks); }), 20236);
+  EXPECT_EQ(NativeErrorOf([&] { reader->FindTable("T3"); }), 20236);
 
   // The commit ends: the reader sees the whole new list.
   test::PatchFile(path_, 0, after);
@@ -329,8 +325,8 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
   }
   reader->GetTableNames(names);
   EXPECT_EQ(names.size(), 16u);
-  reader->FindTable("T15", id, meta, most, locks);
-  EXPECT_EQ(id, 15);
+  const TZDBTableListRecord found = reader->FindTable("T15");
+  EXPECT_EQ(found.TableID, 15);
   writer->DisconnectSession(&w);
   reader->DisconnectSession(&r);
 }

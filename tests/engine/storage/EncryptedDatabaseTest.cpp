@@ -265,10 +265,8 @@ TEST_F(CatalogDiskTest, AnEncryptedCatalogueReadsBackAfterReopening) {
   std::vector<std::string> names;
   data->GetTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"zd018001", "zd018002"}));
-  int32_t id, meta, most, locks;
-  data->FindTable("zd018002", id, meta, most, locks);
-  EXPECT_EQ(std::vector<int32_t>({id, meta, most, locks}),
-            std::vector<int32_t>({12, 200, 201, 202}));
+  const TZDBTableListRecord found = data->FindTable("zd018002");
+  EXPECT_EQ(test::Pages(found), std::vector<int32_t>({12, 200, 201, 202}));
   data->DisconnectSession(&session);
 }
 
