@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/ZDBBTree.h"
+#include "engine/storage/ZDBBTreeRecordIndex.h"
+#include "engine/storage/ZDBDiskTableData.h"
+#include "engine/storage/ZDBIndexManager.h"
 #include "engine/storage/ZDBLocalCursor.h"
 #include "engine/storage/ZDBLocalSession.h"
 #include "engine/storage/ZDBTableLocks.h"
@@ -51,8 +55,26 @@ std::string NameOf(int32_t n) {
   return text;
 }
 
+// Every index tree of the cursor's table walked page by page (entry order,
+// level links, separators), and the stored record count checked against
+// the record page index; both throw on damage.
+void CheckTableIntegrity(TZDBLocalCursor& cursor, int32_t sessionID) {
+  auto& table = dynamic_cast<TZDBDiskTableData&>(*cursor.GetTableData());
+  TZDBBaseIndexManager& indexes = *table.IndexManager;
+  for (int32_t i = 0; i < indexes.IndexDefs().GetCount(); ++i) {
+    auto& index = dynamic_cast<TZDBBTreeRecordIndex&>(
+        *indexes.GetIndex(indexes.IndexDefs().GetDef(i)->ObjectID));
+    TZDBBTreePage root(indexes.GetIndexPageManager(index.IndexDef), &index.KeyRef);
+    root.OpenPage(sessionID, index.IndexDef.RootPageNo);
+    TZDBKeyPath path;
+    root.CheckIntegrity(sessionID, path);
+  }
+  table.CheckRecordCount(cursor);
+}
+
 // 10,000 rows with two indexes written through the cursor; the file closed
-// and opened again; counts, key searches and ranges agree with the model.
+// and opened again; the tables pass the integrity check, and counts, key
+// searches and ranges agree with the model.
 TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
   CreateFileWithItems();
   std::map<int32_t, std::string> model;
@@ -94,6 +116,7 @@ TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
   auto s = Session();
   s->SetConnected(true);
   OpenCursor items = OpenTableCursor(*s, "Items");
+  ASSERT_NO_THROW(CheckTableIntegrity(*items, s->SessionID));
   EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
   items->SetIndexName("ByID");
   for (int32_t id = 0; id <= 10001; id += 11) {
