@@ -15,6 +15,7 @@
 
 #include "engine/storage/ZDBBTree.h"
 #include "engine/storage/ZDBBTreeRecordIndex.h"
+#include "engine/storage/ZDBDatabaseData.h"
 #include "engine/storage/ZDBDiskTableData.h"
 #include "engine/storage/ZDBIndexManager.h"
 #include "engine/storage/ZDBLocalCursor.h"
@@ -60,6 +61,7 @@ std::string NameOf(int32_t n) {
 // the record page index; both throw on damage.
 void CheckTableIntegrity(TZDBLocalCursor& cursor, int32_t sessionID) {
   auto& table = dynamic_cast<TZDBDiskTableData&>(*cursor.GetTableData());
+  TZDBSectionGuard hold(table.DatabaseData->Section());
   TZDBBaseIndexManager& indexes = *table.IndexManager;
   for (int32_t i = 0; i < indexes.IndexDefs().GetCount(); ++i) {
     auto& index = dynamic_cast<TZDBBTreeRecordIndex&>(
