@@ -116,7 +116,11 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
     }
     case ocSubstring: {
       const TZDBVariant& v = *Operands[0]->GetValue();
+      // Start and length are read (a NULL one raises) before a NULL text
+      // gives NULL.
       const int32_t start = Operands[1]->GetValue()->GetAsInteger();
+      const bool hasLength = Operands.size() > 2;
+      const int64_t length = hasLength ? Operands[2]->GetValue()->GetAsInteger() : 0;
       const TZDBStorageDataType type = v.IsString() ? v.DataType() : stString;
       if (v.IsNull()) {
         Value.Clear(type);
@@ -124,15 +128,11 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
       }
       if (IsWideStorageType(type)) {
         const std::u16string_view s = WideTextOf(v, wide_);
-        const int64_t count = Operands.size() > 2 ? Operands[2]->GetValue()->GetAsInteger()
-                                                  : static_cast<int64_t>(s.size());
-        wideResult_.assign(Copy(s, start, count));
+        wideResult_.assign(Copy(s, start, hasLength ? length : static_cast<int64_t>(s.size())));
         SetWideResult(type);
       } else {
         const std::string_view s = AnsiTextOf(v, text_);
-        const int64_t count = Operands.size() > 2 ? Operands[2]->GetValue()->GetAsInteger()
-                                                  : static_cast<int64_t>(s.size());
-        result_.assign(Copy(s, start, count));
+        result_.assign(Copy(s, start, hasLength ? length : static_cast<int64_t>(s.size())));
         SetAnsiResult(type);
       }
       return &Value;

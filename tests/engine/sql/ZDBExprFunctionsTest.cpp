@@ -159,6 +159,7 @@ TEST_F(ExprFunctions, Errors) {
       {"SQRT(I)", 30016},
       {"ROUND(I)", 30016},
       {"SUBSTRING('abc', I)", 30016},
+      {"SUBSTRING(S, 1, I)", 30016},
       {"CASE WHEN 5 > 1 AND NULL THEN 1 END", 30016},
       {"CEIL(3e9)", 30088},
       {"FLOOR(-2147483648.5)", 30088},
