@@ -34,24 +34,13 @@ class CommitCrashTest : public test::CatalogDiskTest {
   using Step = std::function<void(TZDBDiskPageManager&)>;
   // Runs prepare, then act ending at act's nth write; the child's exit
   // status (0 when act completed).
-  int RunInChild(const Step& prepare, const Step& act, int nth) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int status = 1;
-      try {
-        auto r = Open();
-        prepare(*r.manager);
-        os::TFileFaults::CrashAtWrite(nth, 0);
-        act(*r.manager);
-        status = 0;
-      } catch (...) {
-        status = 2;
-      }
-      ::_exit(status);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int StepsInChild(const Step& prepare, const Step& act, int nth) {
+    return test::RunInChild([&] {
+      auto r = Open();
+      prepare(*r.manager);
+      os::TFileFaults::CrashAtWrite(nth, 0);
+      act(*r.manager);
+    });
   }
 
   // A file that opens without the need for repair must work: pages of two
@@ -123,7 +112,7 @@ TEST_F(CommitCrashTest, CrashesWhileTheFileGrowsOrShrinksLeaveAnOpenableFile) {
     for (int nth = 1; nth < 100 && !completed; ++nth) {
       SCOPED_TRACE(nth);
       test::WriteWholeFile(path_, before);
-      const int status = RunInChild(s.prepare, s.act, nth);
+      const int status = StepsInChild(s.prepare, s.act, nth);
       completed = status == 0;
       ASSERT_TRUE(completed || status == os::TFileFaults::kCrashExitCode) << status;
       TZDBOpenResult opened;
