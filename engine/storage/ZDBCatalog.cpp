@@ -23,46 +23,46 @@ constexpr char FoldAscii(char c) {
 // System directory
 
 TZDBSystemDirectory::TZDBSystemDirectory(TZDBPageManager* pageManager)
-    : PageManager(pageManager), File(pageManager, ptFileSystemDirectory) {}
+    : file_(pageManager, ptFileSystemDirectory) {}
 
 void TZDBSystemDirectory::CreateFile() {
-  File.CreateFile(kEngineSessionID);
-  if (File.StartPageNo != kSystemDirectoryPageNo) {
+  file_.CreateFile(kEngineSessionID);
+  if (file_.StartPageNo != kSystemDirectoryPageNo) {
     throw EZDBException::CreateFmt(
         30392, "Error Creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.",
-        File.StartPageNo, kSystemDirectoryPageNo);
+        file_.StartPageNo, kSystemDirectoryPageNo);
   }
 }
 
 void TZDBSystemDirectory::Load() {
-  File.Open(kSystemDirectoryPageNo);
+  file_.Open(kSystemDirectoryPageNo);
   std::vector<uint8_t> content;
-  File.ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
+  file_.ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
   size_t count = content.size() / TZDBSystemDirectoryEntry::kSize;
-  Entries.resize(count);
+  entries_.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = content.data() + i * TZDBSystemDirectoryEntry::kSize;
-    Entries[i].Kind = p[0];
-    Entries[i].FirstPageNo = LoadI32(p + 1);
+    entries_[i].Kind = p[0];
+    entries_[i].FirstPageNo = LoadI32(p + 1);
   }
 }
 
 void TZDBSystemDirectory::Save() {
-  std::vector<uint8_t> content(Entries.size() * TZDBSystemDirectoryEntry::kSize);
-  for (size_t i = 0; i < Entries.size(); ++i) {
+  std::vector<uint8_t> content(entries_.size() * TZDBSystemDirectoryEntry::kSize);
+  for (size_t i = 0; i < entries_.size(); ++i) {
     uint8_t* p = content.data() + i * TZDBSystemDirectoryEntry::kSize;
-    p[0] = Entries[i].Kind;
-    StoreI32(p + 1, Entries[i].FirstPageNo);
+    p[0] = entries_[i].Kind;
+    StoreI32(p + 1, entries_[i].FirstPageNo);
   }
-  File.WriteFile(kEngineSessionID, content.data(), 0, 0, static_cast<int32_t>(content.size()));
+  file_.WriteFile(kEngineSessionID, content.data(), 0, 0, static_cast<int32_t>(content.size()));
 }
 
 void TZDBSystemDirectory::AddEntry(uint8_t kind, int32_t firstPageNo) {
-  Entries.push_back({kind, firstPageNo});
+  entries_.push_back({kind, firstPageNo});
 }
 
 int32_t TZDBSystemDirectory::FindEntry(uint8_t kind) const {
-  for (const auto& e : Entries) {
+  for (const auto& e : entries_) {
     if (e.Kind == kind) return e.FirstPageNo;
   }
   return -1;
@@ -79,35 +79,35 @@ bool SameTableName(std::string_view a, std::string_view b) {
   return true;
 }
 
-TZDBTableListFile::TZDBTableListFile(TZDBPageManager* pageManager) : PageManager(pageManager) {}
+TZDBTableListFile::TZDBTableListFile(TZDBPageManager* pageManager) : pageManager_(pageManager) {}
 
 void TZDBTableListFile::CheckOpen(const char* operation) const {
-  if (!File) {
+  if (!file_) {
     throw EZDBException::CreateFmt(
         30389, "Cannot perform this operation (%s) on closed internal file", operation);
   }
 }
 
 int32_t TZDBTableListFile::CreateFile() {
-  TZDBInternalDBTransactedAccessFile file(PageManager, ptTableList);
+  TZDBInternalDBTransactedAccessFile file(pageManager_, ptTableList);
   file.CreateFile(kEngineSessionID);
   return file.StartPageNo;
 }
 
 void TZDBTableListFile::Open(int32_t startPageNo) {
-  if (File) throw EZDBException(30393, "Table list file already opened.");
-  File = std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableList);
-  File->Open(startPageNo);
+  if (file_) throw EZDBException(30393, "Table list file already opened.");
+  file_ = std::make_unique<TZDBInternalDBTransactedAccessFile>(pageManager_, ptTableList);
+  file_->Open(startPageNo);
 }
 
 void TZDBTableListFile::Close() {
-  File.reset();
+  file_.reset();
 }
 
 void TZDBTableListFile::Load() {
   CheckOpen("Load");
   std::vector<uint8_t> content;
-  File->ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
+  file_->ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
   size_t count = content.size() / TZDBTableListRecord::kSize;
   std::vector<TZDBTableListRecord> records(count);
   for (size_t i = 0; i < count; ++i) {
@@ -118,29 +118,29 @@ void TZDBTableListFile::Load() {
     records[i].MostUpdatedFirstPage = LoadI32(p + 264);
     records[i].LocksFirstPage = LoadI32(p + 268);
   }
-  Records = std::move(records);
+  records_ = std::move(records);
 }
 
 void TZDBTableListFile::Save() {
   CheckOpen("Save");
-  std::vector<uint8_t> content(Records.size() * TZDBTableListRecord::kSize, 0);
-  for (size_t i = 0; i < Records.size(); ++i) {
+  std::vector<uint8_t> content(records_.size() * TZDBTableListRecord::kSize, 0);
+  for (size_t i = 0; i < records_.size(); ++i) {
     uint8_t* p = content.data() + i * TZDBTableListRecord::kSize;
-    const std::string& name = Records[i].TableName;
+    const std::string& name = records_[i].TableName;
     size_t length = std::min<size_t>(name.size(), TZDBTableListRecord::kMaxNameLength);
     p[0] = static_cast<uint8_t>(length);
     std::memcpy(p + 1, name.data(), length);
-    StoreI32(p + 256, Records[i].TableID);
-    StoreI32(p + 260, Records[i].MetaDataFirstPage);
-    StoreI32(p + 264, Records[i].MostUpdatedFirstPage);
-    StoreI32(p + 268, Records[i].LocksFirstPage);
+    StoreI32(p + 256, records_[i].TableID);
+    StoreI32(p + 260, records_[i].MetaDataFirstPage);
+    StoreI32(p + 264, records_[i].MostUpdatedFirstPage);
+    StoreI32(p + 268, records_[i].LocksFirstPage);
   }
-  File->WriteFile(kEngineSessionID, content.data(), 0, 0, static_cast<int32_t>(content.size()));
+  file_->WriteFile(kEngineSessionID, content.data(), 0, 0, static_cast<int32_t>(content.size()));
 }
 
 int32_t TZDBTableListFile::IndexOf(std::string_view name) const {
-  for (size_t i = 0; i < Records.size(); ++i) {
-    if (SameTableName(Records[i].TableName, name)) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (SameTableName(records_[i].TableName, name)) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -158,7 +158,7 @@ void TZDBTableListFile::AddTable(int32_t tableID, std::string_view name, int32_t
   record.MetaDataFirstPage = metaDataFirstPage;
   record.MostUpdatedFirstPage = mostUpdatedFirstPage;
   record.LocksFirstPage = locksFirstPage;
-  Records.push_back(std::move(record));
+  records_.push_back(std::move(record));
 }
 
 TZDBTableListRecord TZDBTableListFile::FindTable(std::string_view name) const {
@@ -166,7 +166,7 @@ TZDBTableListRecord TZDBTableListFile::FindTable(std::string_view name) const {
   if (i == -1) {
     throw EZDBException::CreateFmt(30396, "Table '%s' not exists.", std::string(name));
   }
-  return Records[static_cast<size_t>(i)];
+  return records_[static_cast<size_t>(i)];
 }
 
 void TZDBTableListFile::DeleteTable(std::string_view name) {
@@ -174,7 +174,7 @@ void TZDBTableListFile::DeleteTable(std::string_view name) {
   if (i == -1) {
     throw EZDBException::CreateFmt(30405, "Table '%s' not exists.", std::string(name));
   }
-  Records.erase(Records.begin() + i);
+  records_.erase(records_.begin() + i);
 }
 
 void TZDBTableListFile::RenameTable(std::string_view oldName, std::string_view newName) {
@@ -189,7 +189,7 @@ void TZDBTableListFile::RenameTable(std::string_view oldName, std::string_view n
     throw EZDBException::CreateFmt(30398, "Cannot rename table. Table '%s' already exists",
                                    std::string(newName));
   }
-  Records[static_cast<size_t>(i)].TableName = std::string(stored);
+  records_[static_cast<size_t>(i)].TableName = std::string(stored);
 }
 
 void TZDBTableListFile::GetTableNames(std::vector<std::string>& names) {
@@ -199,38 +199,38 @@ void TZDBTableListFile::GetTableNames(std::vector<std::string>& names) {
 
 void TZDBTableListFile::TableNames(std::vector<std::string>& names) const {
   names.clear();
-  names.reserve(Records.size());
-  for (const auto& r : Records) names.push_back(r.TableName);
+  names.reserve(records_.size());
+  for (const auto& r : records_) names.push_back(r.TableName);
 }
 
 // ---------------------------------------------------------------------------
 // Sessions file
 
 TZDBActiveSessionsFile::TZDBActiveSessionsFile(TZDBDiskPageManager* pageManager)
-    : PageManager(pageManager) {}
+    : pageManager_(pageManager) {}
 
 int32_t TZDBActiveSessionsFile::CreateFile(int32_t slots) {
-  TZDBInternalDBDirectAccessFile file(PageManager, ptActiveSessionList);
+  TZDBInternalDBDirectAccessFile file(pageManager_, ptActiveSessionList);
   file.CreateFile(slots);
   return file.StartPageNo;
 }
 
 void TZDBActiveSessionsFile::Open(int32_t startPageNo) {
-  auto file = std::make_unique<TZDBInternalDBDirectAccessFile>(PageManager, ptActiveSessionList);
+  auto file = std::make_unique<TZDBInternalDBDirectAccessFile>(pageManager_, ptActiveSessionList);
   file->Open(startPageNo);
   int32_t stored = file->GetSize();
   // The usable size is negative when the stored one is.
-  Slots = std::max(0, std::min(stored, file->Size));
-  File = std::move(file);
+  slots_ = std::max(0, std::min(stored, file->Size));
+  file_ = std::move(file);
 }
 
 void TZDBActiveSessionsFile::Close() {
-  File.reset();
-  Slots = 0;
+  file_.reset();
+  slots_ = 0;
 }
 
 void TZDBActiveSessionsFile::CheckOpen() const {
-  if (!File) {
+  if (!file_) {
     throw EZDBException::CreateFmt(
         20156, "Cannot perform this operation (%s) on closed internal file", "Sessions");
   }
@@ -241,8 +241,8 @@ auto TZDBActiveSessionsFile::UnderFileLock(int32_t unlockError, Body&& body) {
   CheckOpen();
   // The operation goes on without the lock when it cannot be had; only a
   // lock that was taken is given back.
-  TZDBByteLockGuard lock(*File, &TZDBInternalDBDirectAccessFile::LockFile,
-                         &TZDBInternalDBDirectAccessFile::UnlockFile, PageManager->LockRetry());
+  TZDBByteLockGuard lock(*file_, &TZDBInternalDBDirectAccessFile::LockFile,
+                         &TZDBInternalDBDirectAccessFile::UnlockFile, pageManager_->LockRetry());
   const bool locked = lock.Held();
   auto result = body();
   if (locked && !lock.Release()) throw EZDBException(unlockError, "Cannot unlock sessions file");
@@ -250,10 +250,10 @@ auto TZDBActiveSessionsFile::UnderFileLock(int32_t unlockError, Body&& body) {
 }
 
 int32_t TZDBActiveSessionsFile::ConnectSlot() {
-  if (!PageManager->IsMultiUser()) return 0;
+  if (!pageManager_->IsMultiUser()) return 0;
   return UnderFileLock(20093, [this] {
-    for (int32_t slot = 0; slot < Slots; ++slot) {
-      if (File->LockByte(slot)) return slot;
+    for (int32_t slot = 0; slot < slots_; ++slot) {
+      if (file_->LockByte(slot)) return slot;
     }
     throw EZDBException(20094,
                         "Cannot connect session. Maximum connections quantity exceeded or "
@@ -262,9 +262,9 @@ int32_t TZDBActiveSessionsFile::ConnectSlot() {
 }
 
 void TZDBActiveSessionsFile::DisconnectSlot(int32_t slot) {
-  if (!PageManager->IsMultiUser()) return;
+  if (!pageManager_->IsMultiUser()) return;
   UnderFileLock(20096, [&] {
-    if (slot < 0 || slot >= Slots || !File->UnlockByte(slot)) {
+    if (slot < 0 || slot >= slots_ || !file_->UnlockByte(slot)) {
       throw EZDBException(20095, "Cannot disconnect session");
     }
     return true;
@@ -273,15 +273,15 @@ void TZDBActiveSessionsFile::DisconnectSlot(int32_t slot) {
 
 bool TZDBActiveSessionsFile::LockAllSlots() {
   return UnderFileLock(20240, [this] {
-    if (File->IsRegionLocked(0, Slots)) return false;
-    for (int32_t slot = 0; slot < Slots; ++slot) File->LockByte(slot);
+    if (file_->IsRegionLocked(0, slots_)) return false;
+    for (int32_t slot = 0; slot < slots_; ++slot) file_->LockByte(slot);
     return true;
   });
 }
 
 void TZDBActiveSessionsFile::UnlockAllSlots() {
   UnderFileLock(20241, [this] {
-    for (int32_t slot = 0; slot < Slots; ++slot) File->UnlockByte(slot);
+    for (int32_t slot = 0; slot < slots_; ++slot) file_->UnlockByte(slot);
     return true;
   });
 }

@@ -62,6 +62,8 @@ struct TZDBSystemDirectoryEntry {
 class TZDBSystemDirectory {
  public:
   explicit TZDBSystemDirectory(TZDBPageManager* pageManager);
+  TZDBSystemDirectory(const TZDBSystemDirectory&) = delete;
+  TZDBSystemDirectory& operator=(const TZDBSystemDirectory&) = delete;
 
   // Creates the directory's file; 30392 unless it starts at page 2.
   void CreateFile();
@@ -73,9 +75,10 @@ class TZDBSystemDirectory {
   // FirstPageNo of the first entry of that kind; -1 when none.
   int32_t FindEntry(uint8_t kind) const;
 
-  TZDBPageManager* PageManager;
-  TZDBInternalDBTransactedAccessFile File;
-  std::vector<TZDBSystemDirectoryEntry> Entries;
+ private:
+  TZDBInternalDBTransactedAccessFile file_;
+  // In stored order.
+  std::vector<TZDBSystemDirectoryEntry> entries_;
 };
 
 struct TZDBTableListRecord {
@@ -94,6 +97,8 @@ bool SameTableName(std::string_view a, std::string_view b);
 class TZDBTableListFile {
  public:
   explicit TZDBTableListFile(TZDBPageManager* pageManager);
+  TZDBTableListFile(const TZDBTableListFile&) = delete;
+  TZDBTableListFile& operator=(const TZDBTableListFile&) = delete;
 
   // A new empty table list; the answer is its first page. The object stays
   // closed.
@@ -101,7 +106,7 @@ class TZDBTableListFile {
   // 30393 when a file is open already.
   void Open(int32_t startPageNo);
   void Close();
-  bool IsOpen() const { return File != nullptr; }
+  bool IsOpen() const { return file_ != nullptr; }
 
   // Reads every record; Save writes them all, uncompressed.
   void Load();
@@ -125,18 +130,22 @@ class TZDBTableListFile {
   // The names of the list as loaded, in stored order.
   void TableNames(std::vector<std::string>& names) const;
 
-  TZDBPageManager* PageManager;
-  std::unique_ptr<TZDBInternalDBTransactedAccessFile> File;
-  std::vector<TZDBTableListRecord> Records;
-
  private:
   void CheckOpen(const char* operation) const;
+
+  TZDBPageManager* pageManager_;
+  // Nil while closed.
+  std::unique_ptr<TZDBInternalDBTransactedAccessFile> file_;
+  // As loaded, with the changes made since; Save writes them.
+  std::vector<TZDBTableListRecord> records_;
 };
 
 // The connection slots of a database file.
 class TZDBActiveSessionsFile {
  public:
   explicit TZDBActiveSessionsFile(TZDBDiskPageManager* pageManager);
+  TZDBActiveSessionsFile(const TZDBActiveSessionsFile&) = delete;
+  TZDBActiveSessionsFile& operator=(const TZDBActiveSessionsFile&) = delete;
 
   // A new sessions file of `slots` bytes; the answer is its first page. The
   // object stays closed.
@@ -155,9 +164,8 @@ class TZDBActiveSessionsFile {
   bool LockAllSlots();
   void UnlockAllSlots();
 
-  TZDBDiskPageManager* PageManager;
-  std::unique_ptr<TZDBInternalDBDirectAccessFile> File;
-  int32_t Slots = 0;
+  // The number of connection slots of the open file; 0 while closed.
+  int32_t Slots() const { return slots_; }
 
  private:
   // Runs body under the file's own lock (tried through the page manager's
@@ -167,6 +175,11 @@ class TZDBActiveSessionsFile {
   template <class Body>
   auto UnderFileLock(int32_t unlockError, Body&& body);
   void CheckOpen() const;
+
+  TZDBDiskPageManager* pageManager_;
+  // Nil while closed.
+  std::unique_ptr<TZDBInternalDBDirectAccessFile> file_;
+  int32_t slots_ = 0;
 };
 
 }  // namespace zdb

@@ -62,7 +62,7 @@ bool TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session) {
     systemDirectory_->Load();
     activeSessions_ = std::make_unique<TZDBActiveSessionsFile>(diskPageManager_.get());
     activeSessions_->Open(systemDirectory_->FindEntry(kSessionsFileEntry));
-    maxConnections_ = activeSessions_->Slots;
+    maxConnections_ = activeSessions_->Slots();
     tableList_ = std::make_unique<TZDBTableListFile>(diskPageManager_.get());
     tableList_->Open(systemDirectory_->FindEntry(kTableListEntry));
     try {

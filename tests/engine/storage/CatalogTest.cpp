@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBCatalog.h"
+#include "engine/storage/ZDBPage.h"
 #include "tests/engine/storage/CatalogTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 #include "tests/engine/storage/StorageTestUtil.h"
@@ -29,11 +30,12 @@ TEST(SystemDirectoryTest, CreateSaveAndLoad) {
   CatalogStorage pm;
   TZDBSystemDirectory dir(&pm);
   dir.CreateFile();
-  EXPECT_EQ(dir.File.StartPageNo, kSystemDirectoryPageNo);
   dir.AddEntry(kSessionsFileEntry, 3);
   dir.AddEntry(kTableListEntry, 4);
   dir.Save();
   pm.ApplyChanges(kEngineSessionID);
+  EXPECT_EQ(TZDBPageHeader::Decode(pm.stored.at(kSystemDirectoryPageNo).data()).PageType,
+            ptFileSystemDirectory);
 
   // Stored: 10 entry bytes behind the file header, kind 2 first.
   const uint8_t* content = pm.stored.at(2).data() + kPageHeaderSize + 10;
@@ -61,13 +63,21 @@ TEST(SystemDirectoryTest, MustStartAtPageTwo) {
 class TableListTest : public ::testing::Test {
  protected:
   TableListTest() : list(&pm) {
-    list.Open(list.CreateFile());
+    startPageNo = list.CreateFile();
+    list.Open(startPageNo);
     list.Load();
   }
   ~TableListTest() override { pm.CancelChanges(kEngineSessionID); }
 
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    list.TableNames(names);
+    return names;
+  }
+
   CatalogStorage pm;
   TZDBTableListFile list;
+  int32_t startPageNo = -1;
 };
 
 TEST_F(TableListTest, RecordsRoundTripAsStored) {
@@ -75,10 +85,12 @@ TEST_F(TableListTest, RecordsRoundTripAsStored) {
   list.AddTable(8, "Books", 20, 21, 22);
   list.Save();
   pm.ApplyChanges(kEngineSessionID);
-  EXPECT_EQ(list.File->GetUncompressedSize(kEngineSessionID), 2 * 272);
+  TZDBInternalDBTransactedAccessFile stored(&pm, ptTableList);
+  stored.Open(startPageNo);
+  EXPECT_EQ(stored.GetUncompressedSize(kEngineSessionID), 2 * 272);
 
   std::vector<uint8_t> content;
-  list.File->ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
+  stored.ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
   const uint8_t* second = content.data() + 272;
   EXPECT_EQ(second[0], 5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(second + 1), 5), "Books");
@@ -86,7 +98,7 @@ TEST_F(TableListTest, RecordsRoundTripAsStored) {
   EXPECT_EQ(LoadI32(second + 268), 22);
 
   TZDBTableListFile other(&pm);
-  other.Open(list.File->StartPageNo);
+  other.Open(startPageNo);
   std::vector<std::string> names{"stale"};
   other.GetTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"Items", "Books"}));
@@ -112,7 +124,7 @@ TEST_F(TableListTest, NamesFoldAsciiLettersOnly) {
 
   std::string longName(300, 'x');
   list.AddTable(5, longName, 1, 2, 3);
-  EXPECT_EQ(list.Records.back().TableName.size(), 255u);
+  EXPECT_EQ(Names().back(), std::string(255, 'x'));
   EXPECT_TRUE(list.TableExists(std::string(255, 'X')));
   EXPECT_EQ(NativeErrorOf([&] { list.AddTable(6, std::string(280, 'X'), 1, 2, 3); }), 30395);
 }
@@ -122,22 +134,21 @@ TEST_F(TableListTest, DeleteAndRename) {
   list.AddTable(2, "B", 2, 2, 2);
   list.AddTable(3, "C", 3, 3, 3);
   list.DeleteTable("b");
-  ASSERT_EQ(list.Records.size(), 2u);
-  EXPECT_EQ(list.Records[1].TableName, "C");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
 
   list.RenameTable("c", "D");
   EXPECT_EQ(list.IndexOf("d"), 1);
-  EXPECT_EQ(list.Records[1].TableID, 3);
+  EXPECT_EQ(list.FindTable("d").TableID, 3);
   // A change of case only is a rename of the record itself.
   list.RenameTable("d", "d");
-  EXPECT_EQ(list.Records[1].TableName, "d");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "d"}));
 
   // Renaming onto another table's name would leave two records of one name
   // and make the second table unreachable.
   std::string message;
   EXPECT_EQ(NativeErrorOf([&] { list.RenameTable("D", "a"); }, &message), 30398);
   EXPECT_NE(message.find("'a' already exists"), std::string::npos);
-  EXPECT_EQ(list.Records[1].TableName, "d");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "d"}));
 
   EXPECT_EQ(NativeErrorOf([&] { list.FindTable("B"); }), 30396);
   EXPECT_EQ(NativeErrorOf([&] { list.DeleteTable("B"); }), 30405);

@@ -228,7 +228,7 @@ TEST_F(TableLocksTest, DamagedSizeLeavesNoSlots) {
   EXPECT_EQ(NativeErrorOf([&] { file.LockType(0, ltRead); }), 20200);
   TZDBActiveSessionsFile slots(&pm);
   slots.Open(sessions);
-  EXPECT_EQ(slots.Slots, 0);
+  EXPECT_EQ(slots.Slots(), 0);
   EXPECT_EQ(NativeErrorOf([&] { slots.ConnectSlot(); }), 20094);
 }
 
