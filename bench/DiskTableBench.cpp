@@ -63,7 +63,7 @@ class ItemsFile {
   // Rows 1 .. count, each in its own commit or all in one transaction.
   void Insert(int32_t count, bool oneTransaction) {
     DiskCursor& cursor = Cursor();
-    if (oneTransaction) session_->InTransaction = true;
+    if (oneTransaction) session_->StartTransaction();
     for (int32_t id = 1; id <= count; ++id) cursor.InsertItem(MakeItem(id));
     if (oneTransaction) session_->Commit(false);
   }

@@ -30,7 +30,7 @@ constexpr int kRecords = 100000;
 
 struct Table {
   Table() {
-    session.SessionID = 0;
+    session.SetSessionID(0);
     cursor.Session = &session;
     table = &test::CreateIntTable(db, cursor, "T", {"ID", "A", "B"}, {{"IA", {"A"}}});
     std::mt19937 rng(42);

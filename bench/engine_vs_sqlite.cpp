@@ -161,7 +161,7 @@ class Ours : public Engine {
       session_.CreateDatabase();
     }
     session_.SetConnected(true);
-    if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(session_.DatabaseData)) {
+    if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(session_.DatabaseData())) {
       disk->SetCommitSyncs(syncs_);
     }
     TZDBFieldDefs fields;

@@ -16,7 +16,7 @@ TZDBDatabaseData::~TZDBDatabaseData() {
 void TZDBDatabaseData::ConnectSession(TZDBBaseSession* session) {
   TZDBSectionGuard lock(section_);
   AddSession(session);
-  session->SessionID = 0;
+  SetSessionID(*session, 0);
 }
 
 void TZDBDatabaseData::DisconnectSession(TZDBBaseSession* session) {

@@ -92,6 +92,10 @@ class TZDBDatabaseData {
   void RemoveSession(TZDBBaseSession* session);
   void SetPageManager(TZDBPageManager* pageManager) { pageManager_ = pageManager; }
   void SetMultiUser(bool value) { multiUser_ = value; }
+  // What connecting tells a session: its id, and whether the file it opened
+  // needs repair.
+  static void SetSessionID(TZDBBaseSession& session, int32_t id) { session.SetSessionID(id); }
+  static void SetNeedsRepair(TZDBBaseSession& session, bool value) { session.needsRepair_ = value; }
 
  private:
   TZDBCriticalSection section_;

@@ -103,7 +103,7 @@ void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
   const bool opening = !diskPageManager_;
   try {
     if (opening) {
-      session->NeedsRepair = OpenDatabaseData(session);
+      SetNeedsRepair(*session, OpenDatabaseData(session));
       session->MultiUser = IsMultiUser();
     }
     if (session->MultiUser != IsMultiUser()) {
@@ -111,9 +111,9 @@ void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
           20235, "Cannot open database in multi-user and signle-user mode at the same time");
     }
     if (IsMultiUser()) {
-      session->SessionID = activeSessions_->ConnectSlot();
+      SetSessionID(*session, activeSessions_->ConnectSlot());
     } else {
-      session->SessionID = 0;
+      SetSessionID(*session, 0);
       if (!singleUserHeld_) {
         singleUserHeld_ = activeSessions_->LockAllSlots();
         // Another process uses the file: this one only reads.
@@ -133,7 +133,7 @@ void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
   const int32_t sessions = SessionCount();
   if (sessions != 0 && activeSessions_) {
     if (session->MultiUser) {
-      activeSessions_->DisconnectSlot(session->SessionID);
+      activeSessions_->DisconnectSlot(session->SessionID());
     } else if (sessions == 1 && singleUserHeld_) {
       activeSessions_->UnlockAllSlots();
       singleUserHeld_ = false;
@@ -141,7 +141,7 @@ void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
   }
   RemoveSession(session);
   if (SessionCount() == 0) {
-    if (session->InTransaction) session->Rollback();
+    if (session->InTransaction()) session->Rollback();
     CloseDatabaseData();
   }
 }

@@ -94,7 +94,7 @@ bool TZDBDiskTableData::InMultiUser() const {
 }
 
 bool TZDBDiskTableData::InTransaction(const TZDBCursor& cursor) const {
-  return cursor.Session && cursor.Session->InTransaction;
+  return cursor.Session && cursor.Session->InTransaction();
 }
 
 bool TZDBDiskTableData::HasBlobFields() const {

@@ -19,7 +19,7 @@ namespace {
 
 TZDBCursorRecord RecordOf(const TZDBCursor& cursor) {
   TZDBCursorRecord record;
-  record.SessionID = cursor.Session ? cursor.Session->SessionID : kEngineSessionID;
+  record.SessionID = cursor.Session ? cursor.Session->SessionID() : kEngineSessionID;
   record.RecordBuffer = cursor.RecordBuffer;
   record.OldRecordBuffer = cursor.OldRecordBuffer;
   record.RecordID = cursor.CurrentRecordID;
@@ -27,7 +27,7 @@ TZDBCursorRecord RecordOf(const TZDBCursor& cursor) {
 }
 
 int32_t SessionOf(const TZDBCursor* cursor) {
-  return cursor && cursor->Session ? cursor->Session->SessionID : kEngineSessionID;
+  return cursor && cursor->Session ? cursor->Session->SessionID() : kEngineSessionID;
 }
 
 }  // namespace

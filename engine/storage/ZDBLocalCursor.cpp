@@ -44,7 +44,7 @@ TZDBLocalSession* TZDBLocalCursor::LocalSession() const {
 
 TZDBDatabaseData& TZDBLocalCursor::BindDatabase() {
   TZDBLocalSession* session = LocalSession();
-  DatabaseData = session ? session->DatabaseData : nullptr;
+  DatabaseData = session ? session->DatabaseData() : nullptr;
   if (!DatabaseData) throw EZDBException(30399, "Error - database file is not opened.");
   return *DatabaseData;
 }
@@ -62,11 +62,11 @@ bool TZDBLocalCursor::MultiUser() const {
 }
 
 bool TZDBLocalCursor::InTransaction() const {
-  return Session && Session->InTransaction;
+  return Session && Session->InTransaction();
 }
 
 int32_t TZDBLocalCursor::SessionID() const {
-  return Session ? Session->SessionID : kEngineSessionID;
+  return Session ? Session->SessionID() : kEngineSessionID;
 }
 
 TZDBTableData& TZDBLocalCursor::Table(int32_t code) const {

@@ -29,7 +29,7 @@ std::filesystem::path FileKey(std::string_view name) {
 }  // namespace
 
 TZDBLocalSession::~TZDBLocalSession() {
-  if (!DatabaseData) return;
+  if (!databaseData_) return;
   try {
     SetConnected(false);
   } catch (const std::exception& e) {
@@ -67,26 +67,26 @@ TZDBDiskDatabaseData* TZDBLocalSession::CreateDiskDatabaseData() {
 }
 
 TZDBDatabaseData& TZDBLocalSession::BoundDatabaseData() const {
-  if (DatabaseData) return *DatabaseData;
+  if (databaseData_) return *databaseData_;
   TZDBDatabaseData* data = FindDatabaseData();
   if (!data) throw EZDBException(20129, "Pointer is nil");
   return *data;
 }
 
 TZDBDatabaseData& TZDBLocalSession::Connected(int32_t nativeError) const {
-  if (!DatabaseData) throw EZDBException(nativeError, "Error - database file is not opened.");
-  return *DatabaseData;
+  if (!databaseData_) throw EZDBException(nativeError, "Error - database file is not opened.");
+  return *databaseData_;
 }
 
 // ---------------------------------------------------------------------------
 // Connecting
 
 void TZDBLocalSession::Leave(TZDBDatabaseData* data) {
-  // DatabaseData stays set during the disconnect: the last session's open
+  // The database data stays set during the disconnect: the last session's open
   // transaction is rolled back through it. A failed disconnect leaves the
   // session connected.
   data->DisconnectSession(this);
-  DatabaseData = nullptr;
+  databaseData_ = nullptr;
   // A file's database data goes with its last session; the built-in ones
   // stay listed for the life of the process.
   if (dynamic_cast<TZDBDiskDatabaseData*>(data)) OpenDatabases().ReleaseIfUnused(data);
@@ -96,7 +96,7 @@ void TZDBLocalSession::SetConnected(bool value) {
   if (value == IsConnected()) return;
   auto hold = OpenDatabases().Hold();
   if (!value) {
-    Leave(DatabaseData);
+    Leave(databaseData_);
     return;
   }
 
@@ -109,7 +109,7 @@ void TZDBLocalSession::SetConnected(bool value) {
     if (dynamic_cast<TZDBDiskDatabaseData*>(data)) OpenDatabases().ReleaseIfUnused(data);
     throw;
   }
-  DatabaseData = data;
+  databaseData_ = data;
   ReadOnly = data->IsReadOnly();
   auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(data);
   if (!disk) return;
@@ -144,12 +144,12 @@ void TZDBLocalSession::CreateDatabase() {
 // The open database
 
 bool TZDBLocalSession::GetRepairMode() {
-  auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(DatabaseData);
+  auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(databaseData_);
   return disk != nullptr && disk->GetRepairMode();
 }
 
 void TZDBLocalSession::SetRepairMode(bool value) {
-  if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(DatabaseData)) disk->SetRepairMode(value);
+  if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(databaseData_)) disk->SetRepairMode(value);
 }
 
 void TZDBLocalSession::GetTableNames(std::vector<std::string>& names) {
@@ -163,23 +163,23 @@ bool TZDBLocalSession::TableExists(std::string_view tableName) {
 }
 
 void TZDBLocalSession::Commit(bool flush) {
-  if (!InTransaction) {
+  if (!InTransaction()) {
     throw EZDBException(20229, "Database is not within a transaction. Cannot perform operation");
   }
-  Connected(30399).CommitTransaction(SessionID, flush);
-  InTransaction = false;
+  Connected(30399).CommitTransaction(SessionID(), flush);
+  SetInTransaction(false);
 }
 
 void TZDBLocalSession::Rollback() {
-  if (!InTransaction) {
+  if (!InTransaction()) {
     throw EZDBException(20229, "Database is not within a transaction. Cannot perform operation");
   }
-  Connected(30399).RollbackTransaction(SessionID);
-  InTransaction = false;
+  Connected(30399).RollbackTransaction(SessionID());
+  SetInTransaction(false);
 }
 
 void TZDBLocalSession::FlushBuffers() {
-  if (DatabaseData) DatabaseData->FlushBuffers();
+  if (databaseData_) databaseData_->FlushBuffers();
 }
 
 void TZDBLocalSession::TruncateFreePages() {

@@ -39,7 +39,7 @@ class TZDBLocalSession : public TZDBBaseSession {
   // Disconnects a session still connected (a failure is reported on stderr).
   ~TZDBLocalSession() override;
 
-  bool IsConnected() override { return DatabaseData != nullptr; }
+  bool IsConnected() override { return databaseData_ != nullptr; }
   // Connect: finds or makes the database data and connects to it; for an
   // encrypted file already open under another password, 20298. Disconnect:
   // leaves the database data and frees a file's once no session is left.
@@ -58,7 +58,7 @@ class TZDBLocalSession : public TZDBBaseSession {
   void GetTableNames(std::vector<std::string>& names) override;
   bool TableExists(std::string_view tableName) override;
   // Inside a transaction already, nothing changes.
-  void StartTransaction() override { InTransaction = true; }
+  void StartTransaction() override { SetInTransaction(true); }
   // Outside a transaction 20229.
   void Commit(bool flush) override;
   void Rollback() override;
@@ -70,13 +70,21 @@ class TZDBLocalSession : public TZDBBaseSession {
   void TruncateFreePages();
 
   // The database this session is connected to (not owned: the list of open
-  // databases owns it).
-  TZDBDatabaseData* DatabaseData = nullptr;
+  // databases owns it); nil while not connected.
+  TZDBDatabaseData* DatabaseData() const { return databaseData_; }
+
+  // Settings (besides those of every session), given before connecting.
   // Asked for when a file is created or opened; after connecting to a file,
   // the file's own.
   TZDBPassword Password;
   int32_t PageSize = 4096;
   int32_t PagesPerExtent = 8;
+
+ protected:
+  // Attaches a database data this session was connected to directly, not
+  // through the list of open databases (a stand-in engine); disconnecting
+  // then leaves it as it leaves any other.
+  void AttachDatabaseData(TZDBDatabaseData* data) { databaseData_ = data; }
 
  private:
   bool NamesMemoryDatabase() const { return DatabaseName == kMemoryDatabase; }
@@ -96,6 +104,8 @@ class TZDBLocalSession : public TZDBBaseSession {
   // The caller holds the list.
   void Leave(TZDBDatabaseData* data);
   TZDBDatabaseData& Connected(int32_t nativeError) const;
+
+  TZDBDatabaseData* databaseData_ = nullptr;
 };
 
 }  // namespace zdb

@@ -34,7 +34,7 @@ void TZDBProcessTableData::CancelSessionChanges(int32_t sessionID, bool) {
 }
 
 void TZDBProcessTableData::ApplyFor(TZDBCursor* cursor) {
-  const bool inTransaction = cursor && cursor->Session && cursor->Session->InTransaction;
+  const bool inTransaction = cursor && cursor->Session && cursor->Session->InTransaction();
   ApplySessionChanges(SessionOf(cursor), inTransaction);
 }
 

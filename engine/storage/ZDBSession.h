@@ -86,27 +86,45 @@ class TZDBBaseSession {
   void StoreSequenceValue(int32_t objectID, int64_t lastValue);
   int32_t SequenceValueCount() const { return static_cast<int32_t>(sequenceValues_.size()); }
 
+  // The connection's state, which only the engine changes.
+  // SessionID: the connection slot in the database; -1 until connected.
+  int32_t SessionID() const { return sessionID_; }
+  bool InTransaction() const { return inTransaction_; }
+  // Set by the first connect when the file was left inconsistent.
+  bool NeedsRepair() const { return needsRepair_; }
+
+  // Settings, given by the database component before it connects.
   // "MEMORY", "TEMP" or the name of a disk database.
   std::string DatabaseName;
   // Path of the database file (disk databases).
   std::string DatabaseFileName;
-  // The connection slot in the database; -1 until connected.
-  int32_t SessionID = -1;
-  bool InTransaction = false;
   // Asked for; after connecting to a disk database, the database's own.
   bool ReadOnly = false;
   bool Exclusive = false;
-  // Connection slots asked for when the file is opened.
+  // Connection slots asked for when the file is opened; after connecting to
+  // a disk database, the file's own.
   int32_t MaxConnections = 500;
   // Table and record locks are taken: other processes share the file.
+  // After connecting to a disk database, the mode the file was opened in.
   bool MultiUser = false;
   // Set only in multi-user mode; sessions share an open database only under
   // the same file and session name.
   std::string SessionName;
-  // Set by the first connect when the file was left inconsistent.
-  bool NeedsRepair = false;
+
+ protected:
+  // For the implementations of StartTransaction, Commit and Rollback.
+  void SetInTransaction(bool value) { inTransaction_ = value; }
+  // Set by the database data the session connects to (or by an
+  // implementation that stands in for one).
+  void SetSessionID(int32_t value) { sessionID_ = value; }
 
  private:
+  // Connecting gives the session its id and the repair flag.
+  friend class TZDBDatabaseData;
+
+  int32_t sessionID_ = -1;
+  bool inTransaction_ = false;
+  bool needsRepair_ = false;
   // Few values per session (one per autoincrement field used), so a list
   // searched in order serves.
   std::vector<std::unique_ptr<TZDBSessionNamedObjectSequenceValue>> sequenceValues_;

@@ -28,7 +28,7 @@ TZDBTableData::~TZDBTableData() {
 }
 
 int32_t TZDBTableData::SessionOf(const TZDBCursor* cursor) const {
-  return cursor && cursor->Session ? cursor->Session->SessionID : kEngineSessionID;
+  return cursor && cursor->Session ? cursor->Session->SessionID() : kEngineSessionID;
 }
 
 void TZDBTableData::AssignObjectIDs(TZDBMetaObjectDefs& defs) {
@@ -193,7 +193,7 @@ void TZDBTableData::FindOrCreateIndexOnFields(TZDBCursor& cursor,
   Lock();
   const TZDBCursorPosition position = cursor.SavePosition();
   const int32_t sessionID = SessionOf(&cursor);
-  const bool inTransaction = cursor.Session && cursor.Session->InTransaction;
+  const bool inTransaction = cursor.Session && cursor.Session->InTransaction();
   try {
     const int32_t indexID = IndexManager->FindOrCreateTemporaryIndex(
         cursor, fieldNames, ascDescList, caseOptions, created);

@@ -66,7 +66,7 @@ TZDBTableSearch::TZDBTableSearch(TZDBTableData& table, TZDBCursor& cursor, bool 
                                  bool fromStart)
     : table_(table),
       cursor_(cursor),
-      sessionID_(cursor.Session ? cursor.Session->SessionID : kEngineSessionID),
+      sessionID_(cursor.Session ? cursor.Session->SessionID() : kEngineSessionID),
       orderIndexID_(cursor.IndexID),
       forward_(forward),
       fromStart_(fromStart || cursor.Bof || cursor.Eof),

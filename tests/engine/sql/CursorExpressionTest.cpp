@@ -83,7 +83,7 @@ constexpr int32_t kMemo = 4;
 class CursorExpressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    session_.SessionID = 0;
+    session_.SetSessionID(0);
     cursor_.Session = &session_;
     cursor_.TableName = "T";
     TZDBFieldDefs fields;

@@ -29,8 +29,8 @@ class HarnessSession : public TestSession {
   }
   void Rollback() override {
     ++Rollbacks;
-    data_->RollbackTransaction(SessionID);
-    InTransaction = false;
+    data_->RollbackTransaction(SessionID());
+    SetInTransaction(false);
   }
   int Rollbacks = 0;
 

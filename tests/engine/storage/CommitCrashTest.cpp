@@ -218,8 +218,8 @@ TEST_F(CommitCrashTest, CrashInACommitOfTheTableListStillConnects) {
     auto data = NewData();
     HarnessSession session(data.get());
     ASSERT_EQ(NativeErrorOf([&] { data->ConnectSession(&session); }), 0);
-    EXPECT_EQ(session.NeedsRepair, !completed && nth > 1);
-    if (!session.NeedsRepair) {
+    EXPECT_EQ(session.NeedsRepair(), !completed && nth > 1);
+    if (!session.NeedsRepair()) {
       std::vector<std::string> names;
       data->GetTableNames(names);
       EXPECT_EQ(names.size(), completed ? 16u : 10u);

@@ -48,7 +48,7 @@ TEST_F(DiskDatabaseDataTest, NewDatabaseHasAnEmptyCatalogue) {
   std::vector<std::string> names{"x"};
   data->GetTableNames(names);
   EXPECT_TRUE(names.empty());
-  EXPECT_FALSE(session.NeedsRepair);
+  EXPECT_FALSE(session.NeedsRepair());
   data->DisconnectSession(&session);
   EXPECT_FALSE(data->IsOpen());
 }
@@ -81,8 +81,8 @@ TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
   TZDBDiskPageManager* manager = data->DiskPageManager();
   data->ConnectSession(&b);
   EXPECT_EQ(data->DiskPageManager(), manager);
-  EXPECT_EQ(a.SessionID, 0);
-  EXPECT_EQ(b.SessionID, 0);
+  EXPECT_EQ(a.SessionID(), 0);
+  EXPECT_EQ(b.SessionID(), 0);
   EXPECT_TRUE(data->HoldsAllSlots());
 
   // A multi-user session cannot join a single-user open.
@@ -117,7 +117,7 @@ TEST_F(DiskDatabaseDataTest, The501stSlotIsRefused) {
   for (int i = 0; i < 500; ++i) {
     sessions.push_back(std::make_unique<HarnessSession>(data.get(), true));
     data->ConnectSession(sessions.back().get());
-    ASSERT_EQ(sessions.back()->SessionID, i);
+    ASSERT_EQ(sessions.back()->SessionID(), i);
   }
   HarnessSession extra(data.get(), true);
   std::string message;
@@ -127,7 +127,7 @@ TEST_F(DiskDatabaseDataTest, The501stSlotIsRefused) {
   // A freed slot is handed out again.
   data->DisconnectSession(sessions[7].get());
   data->ConnectSession(&extra);
-  EXPECT_EQ(extra.SessionID, 7);
+  EXPECT_EQ(extra.SessionID(), 7);
   data->DisconnectSession(&extra);
   EXPECT_EQ(NativeErrorOf([&] { data->ActiveSessions()->DisconnectSlot(7); }), 20095);
   for (auto& s : sessions) {
@@ -172,7 +172,7 @@ TEST_F(DiskDatabaseDataTest, SingleUserAgainstMultiUserAcrossProcesses) {
     auto data = NewData();
     HarnessSession multi(data.get(), true);
     data->ConnectSession(&multi);
-    EXPECT_EQ(multi.SessionID, 0);
+    EXPECT_EQ(multi.SessionID(), 0);
     EXPECT_EQ(childOpens(false), kReadOnly);
     EXPECT_EQ(childOpens(true), 0);
     data->DisconnectSession(&multi);
@@ -241,8 +241,8 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListChangesDoNotOverwriteEachOther) {
   HarnessSession sa(a.get(), true), sb(b.get(), true);
   a->ConnectSession(&sa);
   b->ConnectSession(&sb);
-  EXPECT_EQ(sa.SessionID, 0);
-  EXPECT_EQ(sb.SessionID, 1);
+  EXPECT_EQ(sa.SessionID(), 0);
+  EXPECT_EQ(sb.SessionID(), 1);
 
   a->LockAllTables();
   // The table-list lock excludes the other open meanwhile.
@@ -357,7 +357,7 @@ TEST_F(DiskDatabaseDataTest, CommitAndRollback) {
 
   // The last session leaving inside a transaction rolls it back.
   SetFirst(*manager, pageNo, 7);
-  session.InTransaction = true;
+  session.StartTransaction();
   data->DisconnectSession(&session);
   EXPECT_EQ(session.Rollbacks, 1);
   EXPECT_EQ(rollbacks, (std::vector<int32_t>{0, 0}));

@@ -120,7 +120,7 @@ class DiskTableCrashTest : public CatalogDiskTest {
         cursor->Open(data);
       }
       const bool transaction = commit.changes.size() > 1;
-      session.InTransaction = transaction;
+      if (transaction) session.StartTransaction();
       for (const Change& c : commit.changes) {
         if (c.kind == Change::Insert) {
           if (!cursor->InsertItem(MakeItem(c.id, c.version, kMemoEvery))) throw 1;
@@ -168,7 +168,7 @@ class DiskTableCrashTest : public CatalogDiskTest {
       damagedButClean = true;
       return std::string("open: ") + e.what();
     }
-    const bool repair = session.NeedsRepair;
+    const bool repair = session.NeedsRepair();
     try {
       std::vector<std::string> names;
       data->GetTableNames(names);

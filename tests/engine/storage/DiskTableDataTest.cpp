@@ -251,8 +251,8 @@ TEST_F(DiskTableDataTest, RepairOnOpenMendsAWrongRecordCount) {
     InsertItems(cursor, model, 1, 700, 9);
     TZDBSectionGuard inside(data_->Section());
     cursor.Table()->RecordManager->RecordCount += 13;
-    cursor.Disk().SaveMostUpdated(session_->SessionID);
-    cursor.Disk().ApplySessionChanges(session_->SessionID, false);
+    cursor.Disk().SaveMostUpdated(session_->SessionID());
+    cursor.Disk().ApplySessionChanges(session_->SessionID(), false);
   }
   Reopen();
   {
@@ -295,7 +295,7 @@ TEST_F(DiskTableDataTest, ABatchWritesNothingToTheFileUntilItsEnd) {
   cursor.BatchUpdate = false;
   {
     TZDBSectionGuard inside(data_->Section());
-    cursor.Table()->ApplySessionChanges(session_->SessionID, false);
+    cursor.Table()->ApplySessionChanges(session_->SessionID(), false);
   }
   EXPECT_FALSE(pages(count) == before);
   Reopen();
@@ -328,7 +328,7 @@ TEST_F(DiskTableDataTest, TransactionsSpanTables) {
   DiskCursor& b = Open("B");
   ItemModel kept;
   InsertItems(a, kept, 1, 3, 2);
-  session_->InTransaction = true;
+  session_->StartTransaction();
   ItemModel dropped;
   InsertItems(a, dropped, 4, 40, 2);
   InsertItems(b, dropped, 1, 40, 2);
@@ -336,7 +336,7 @@ TEST_F(DiskTableDataTest, TransactionsSpanTables) {
   EXPECT_EQ(CheckItems(a, kept), "");
   EXPECT_EQ(CheckItems(b, {}), "");
 
-  session_->InTransaction = true;
+  session_->StartTransaction();
   ItemModel inB;
   InsertItems(a, kept, 4, 40, 2);
   InsertItems(b, inB, 1, 40, 2);
@@ -383,7 +383,7 @@ TEST_F(DiskTableDataTest, TwoProcessesInsertingLoseNothing) {
         DiskCursor& cursor = Open();
         for (int32_t id = first; id < first + kRows; ++id) {
           TZDBTableData& table = *cursor.Table();
-          const int32_t session = session_->SessionID;
+          const int32_t session = session_->SessionID();
           TZDBSectionGuard inside(data_->Section());
           // The other process holds the lock for a commit at most: waited
           // for in real time (the engine's sleeper is the tests' clock).
@@ -449,7 +449,7 @@ TEST_F(DiskTableDataTest, AnotherProcessHoldingTheTableRefusesWhatConflicts) {
         DiskCursor& cursor = Open("Items", exclusive);
         if (!exclusive) {
           TZDBSectionGuard inside(data_->Section());
-          if (!cursor.Table()->LockTable(session_->SessionID, ltWrite, {1, 0},
+          if (!cursor.Table()->LockTable(session_->SessionID(), ltWrite, {1, 0},
                                          TZDBEditLocks::Ignore))
             ::_exit(2);
         }

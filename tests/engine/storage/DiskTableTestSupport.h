@@ -29,12 +29,12 @@ class DiskSession : public TestSession {
  public:
   DiskSession(TZDBDatabaseData* data, bool multiUser) : data_(data) { MultiUser = multiUser; }
   void Commit(bool flush) override {
-    data_->CommitTransaction(SessionID, flush);
-    InTransaction = false;
+    data_->CommitTransaction(SessionID(), flush);
+    SetInTransaction(false);
   }
   void Rollback() override {
-    data_->RollbackTransaction(SessionID);
-    InTransaction = false;
+    data_->RollbackTransaction(SessionID());
+    SetInTransaction(false);
   }
 
  private:

@@ -34,10 +34,12 @@ class TestSession : public TZDBBaseSession {
   void EmptyTextHook(std::string_view) override {}
   void GetTableNames(std::vector<std::string>&) override {}
   bool TableExists(std::string_view) override { return false; }
-  void StartTransaction() override { InTransaction = true; }
-  void Commit(bool) override { InTransaction = false; }
-  void Rollback() override { InTransaction = false; }
+  void StartTransaction() override { SetInTransaction(true); }
+  void Commit(bool) override { SetInTransaction(false); }
+  void Rollback() override { SetInTransaction(false); }
   void FlushBuffers() override {}
+  // The test stands in for a connect.
+  using TZDBBaseSession::SetSessionID;
 };
 
 // A cursor whose table-level operations are not there: for the tests of the
@@ -237,7 +239,7 @@ class TestTableData : public TZDBTableData {
     Absent();
   }
   bool InsertRecord(TZDBCursor& cursor) override {
-    return RecordManager->InsertRecord(cursor.Session ? cursor.Session->SessionID : -2,
+    return RecordManager->InsertRecord(cursor.Session ? cursor.Session->SessionID() : -2,
                                        cursor.RecordBuffer, cursor.CurrentRecordID);
   }
   bool DeleteRecord(TZDBCursor&) override { Absent(); }

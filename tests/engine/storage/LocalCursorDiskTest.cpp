@@ -118,7 +118,7 @@ TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
   auto s = Session();
   s->SetConnected(true);
   OpenCursor items = OpenTableCursor(*s, "Items");
-  ASSERT_NO_THROW(CheckTableIntegrity(*items, s->SessionID));
+  ASSERT_NO_THROW(CheckTableIntegrity(*items, s->SessionID()));
   EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
   items->SetIndexName("ByID");
   for (int32_t id = 0; id <= 10001; id += 11) {
@@ -155,7 +155,7 @@ TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   auto b = Session("B", true);
   a->SetConnected(true);
   b->SetConnected(true);
-  ASSERT_NE(a->DatabaseData, b->DatabaseData);
+  ASSERT_NE(a->DatabaseData(), b->DatabaseData());
   OpenCursor ca = OpenTableCursor(*a, "Items");
   OpenCursor cb = OpenTableCursor(*b, "Items");
   for (OpenCursor* c : {&ca, &cb}) {

@@ -100,13 +100,22 @@ class RecordingSleeper : public rtl::TSleeper {
   TZDBCriticalSection& section_;
 };
 
+// A local session connected to a scripted database, which the list of open
+// databases does not hold.
+class ScriptedSession : public TZDBLocalSession {
+ public:
+  void ConnectTo(TZDBDatabaseData& data) {
+    data.ConnectSession(this);
+    AttachDatabaseData(&data);
+  }
+};
+
 class LocalCursorLocksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session_.DatabaseName = "SHARED";
     session_.MultiUser = true;
-    db_.ConnectSession(&session_);
-    session_.DatabaseData = &db_;
+    session_.ConnectTo(db_);
     test::CreateItemTable(session_, "Items");
     items_ = test::OpenTableCursor(session_, "Items");
     table_ = static_cast<ScriptedTable*>(items_->TableData);
@@ -125,7 +134,7 @@ class LocalCursorLocksTest : public ::testing::Test {
   }
 
   ScriptedDatabase db_;
-  TZDBLocalSession session_;
+  ScriptedSession session_;
   OpenCursor items_;
   ScriptedTable* table_ = nullptr;
   RecordingSleeper sleeper_{db_.Section()};

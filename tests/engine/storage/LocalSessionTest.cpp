@@ -54,16 +54,16 @@ TEST_F(LocalSessionTest, SessionsOfOneFileShareOneDatabaseDataFreedWithTheLast) 
   a->SetConnected(true);
   b->SetConnected(true);
   ASSERT_TRUE(a->IsConnected());
-  EXPECT_EQ(a->DatabaseData, b->DatabaseData);
+  EXPECT_EQ(a->DatabaseData(), b->DatabaseData());
   EXPECT_EQ(Listed(), builtIn_ + 1);
-  EXPECT_EQ(a->DatabaseData->SessionCount(), 2);
+  EXPECT_EQ(a->DatabaseData()->SessionCount(), 2);
   EXPECT_EQ(a->PageSize, 4096);
   EXPECT_EQ(a->MaxConnections, 500);
 
   a->SetConnected(false);
   EXPECT_FALSE(a->IsConnected());
   EXPECT_EQ(Listed(), builtIn_ + 1);
-  EXPECT_EQ(b->DatabaseData->SessionCount(), 1);
+  EXPECT_EQ(b->DatabaseData()->SessionCount(), 1);
   b->SetConnected(false);
   EXPECT_EQ(Listed(), builtIn_);
 
@@ -86,7 +86,7 @@ TEST_F(LocalSessionTest, NamesThatDifferSelectDifferentDatabaseDatas) {
   auto b = Session(upper);
   a->SetConnected(true);
   b->SetConnected(true);
-  EXPECT_NE(a->DatabaseData, b->DatabaseData);
+  EXPECT_NE(a->DatabaseData(), b->DatabaseData());
   b.reset();
 
   auto m1 = Session(file_, "Main", true);
@@ -96,9 +96,9 @@ TEST_F(LocalSessionTest, NamesThatDifferSelectDifferentDatabaseDatas) {
   m1->SetConnected(true);
   m2->SetConnected(true);
   other->SetConnected(true);
-  EXPECT_EQ(m1->DatabaseData, m2->DatabaseData);
-  EXPECT_NE(m1->DatabaseData, other->DatabaseData);
-  EXPECT_NE(m1->SessionID, m2->SessionID);
+  EXPECT_EQ(m1->DatabaseData(), m2->DatabaseData());
+  EXPECT_NE(m1->DatabaseData(), other->DatabaseData());
+  EXPECT_NE(m1->SessionID(), m2->SessionID());
   EXPECT_EQ(Listed(), builtIn_ + 2);
 }
 
@@ -108,7 +108,7 @@ TEST_F(LocalSessionTest, OnlyTheExactBuiltInNamesSelectTheBuiltInDatabases) {
   auto s = Session(file_);
   s->DatabaseName = "memory";
   s->SetConnected(true);
-  auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(s->DatabaseData);
+  auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(s->DatabaseData());
   ASSERT_NE(disk, nullptr);
   EXPECT_EQ(disk->DatabaseName(), file_);
 }
@@ -150,7 +150,7 @@ TEST_F(LocalSessionTest, AWrongPasswordNeverLeavesAWorkingConnection) {
   intruder->Password = {"Secret", Twofish_128};
   EXPECT_EQ(NativeErrorOf([&] { intruder->SetConnected(true); }), 20298);
   EXPECT_FALSE(intruder->IsConnected());
-  EXPECT_EQ(owner->DatabaseData->SessionCount(), 1);
+  EXPECT_EQ(owner->DatabaseData()->SessionCount(), 1);
 
   auto friendly = Session(file_);
   friendly->Password = {"secret", Rijndael_128};
@@ -181,12 +181,12 @@ TEST_F(LocalSessionTest, TransactionsAndTableNames) {
   EXPECT_EQ(NativeErrorOf([&] { s->Rollback(); }), 20229);
   s->StartTransaction();
   s->StartTransaction();
-  EXPECT_TRUE(s->InTransaction);
+  EXPECT_TRUE(s->InTransaction());
   s->Commit(true);
-  EXPECT_FALSE(s->InTransaction);
+  EXPECT_FALSE(s->InTransaction());
   s->StartTransaction();
   s->Rollback();
-  EXPECT_FALSE(s->InTransaction);
+  EXPECT_FALSE(s->InTransaction());
   EXPECT_FALSE(s->GetRepairMode());
   s->SetRepairMode(true);
   EXPECT_TRUE(s->GetRepairMode());

@@ -28,7 +28,7 @@ using test::TableCursor;
 class MemoryTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    session_.SessionID = 0;
+    session_.SetSessionID(0);
     cursor_.Session = &session_;
   }
   TZDBTableData& IntTable() {

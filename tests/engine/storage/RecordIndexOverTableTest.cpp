@@ -32,7 +32,7 @@ class ModelTable {
  public:
   ModelTable(const std::vector<FieldSpec>& fields, const std::vector<ColumnSpec>& columns)
       : model_(fields) {
-    session_.SessionID = 0;
+    session_.SetSessionID(0);
     cursor.Session = &session_;
     cursor.TableName = "R";
     TZDBFieldDefs fieldDefs;
@@ -185,7 +185,7 @@ TEST(RecordIndexOverATable, ModelSchemasThroughInsertsUpdatesAndDeletes) {
 TEST(RecordIndexOverATable, SteppingOnFromARecordAnotherCursorChanged) {
   TZDBMemoryDatabaseData db;
   TestSession session;
-  session.SessionID = 0;
+  session.SetSessionID(0);
   TableCursor cursor;
   cursor.Session = &session;
   TZDBTableData& table = CreateIntTable(db, cursor, "T", {"ID", "A"}, {{"IA", {"A"}}});

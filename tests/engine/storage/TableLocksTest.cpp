@@ -74,7 +74,7 @@ class TableLocksTest : public CatalogDiskTest {
     std::unique_ptr<HarnessSession> session;
     std::unique_ptr<TZDBTableLocksFile> file;
     TZDBDatabaseTableLockManager& locks() { return *data->LockManager(); }
-    int32_t slot() const { return session->SessionID; }
+    int32_t slot() const { return session->SessionID(); }
     bool Lock(TZDBTableLockType type, int32_t tries = 1, uint32_t sleep = 0) {
       return locks().LockTable(slot(), type, *file, {tries, sleep});
     }
@@ -126,9 +126,9 @@ TEST_F(TableLocksTest, MatrixBetweenProcesses) {
       int mask = 0;
       for (int t = 0; t < kTableLockTypes; ++t) {
         auto type = static_cast<TZDBTableLockType>(t);
-        if (data->LockManager()->LockTable(session.SessionID, type, file, {1, 0})) {
+        if (data->LockManager()->LockTable(session.SessionID(), type, file, {1, 0})) {
           mask |= 1 << t;
-          data->LockManager()->UnlockTable(session.SessionID, type, file);
+          data->LockManager()->UnlockTable(session.SessionID(), type, file);
         }
       }
       return mask;

@@ -62,7 +62,7 @@ class TableManagersTest : public ::testing::Test {
     table_->IndexManager->CreateAllIndexes(nullptr);
 
     cursor_.Session = &session_;
-    session_.SessionID = 0;
+    session_.SetSessionID(0);
     cursor_.UseFields(table_->FieldManager->FieldDefs());
     buffer_.assign(static_cast<size_t>(cursor_.RecordBufferSize), 0);
     old_.assign(buffer_.size(), 0);
@@ -276,9 +276,9 @@ TEST_F(TableManagersTest, StaleTemporaryIndexesAreRebuilt) {
   // The same session finds it again; another session does not see it.
   table_->FindOrCreateIndexOnFields(cursor_, {"F"}, {"DESC"}, {"NO_CASE"}, created, name);
   EXPECT_FALSE(created);
-  session_.SessionID = 1;
+  session_.SetSessionID(1);
   EXPECT_FALSE(table_->IndexExistsOnFields(cursor_, {"F"}, {"DESC"}, {"NO_CASE"}));
-  session_.SessionID = 0;
+  session_.SetSessionID(0);
 
   // Changes that pass through the index manager keep it in step.
   Insert(2, 6, "b");

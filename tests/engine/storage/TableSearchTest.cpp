@@ -95,7 +95,7 @@ bool KeepB(void* data, const uint8_t* record) {
 class TableSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    session_.SessionID = 0;
+    session_.SetSessionID(0);
     cursor_.Session = &session_;
     table_ = &CreateIntTable(db_, cursor_, "T", {"ID", "A", "B"},
                              {{"IID", {"ID"}, true}, {"IA", {"A"}}, {"IAB", {"A", "B"}}});

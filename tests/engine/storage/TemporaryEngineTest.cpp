@@ -155,7 +155,7 @@ TEST(TemporaryPageManager, PagesBeyondTheLimitLiveInTheFile) {
 class TemporaryTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    session_.SessionID = 0;
+    session_.SetSessionID(0);
     cursor_.Session = &session_;
   }
   TZDBTemporaryTableData& Table(int64_t availableMemory, bool disableTempFiles) {
