@@ -521,8 +521,15 @@ bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
   if (!FindCondition(sessionID, forward, startCondition, startCondition.Kind, partial, path)) {
     return false;
   }
-  state->EndPath = std::make_unique<TZDBKeyPath>();
-  TZDBKeyPath& endPath = *state->EndPath;
+  const bool alone = endCondition == nullptr || endCondition == &startCondition;
+  if (alone && startCondition.Kind == skEqual && !partial) {
+    // The entries equal to the key follow the first one found: the scan
+    // stops at the first that differs, without a descent for the last.
+    state->End = TZDBScanEnd::AtKeyChange;
+    return true;
+  }
+  state->End = TZDBScanEnd::AtPath;
+  TZDBKeyPath& endPath = state->EndPath;
   if (!FindCondition(sessionID, !forward, startCondition, startCondition.Kind, partial, endPath)) {
     return false;
   }
@@ -540,12 +547,33 @@ bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
   return true;
 }
 
+bool TZDBBTreeRecordIndex::HoldsKey(int32_t sessionID, const TZDBScanSearchCondition& condition,
+                                    const TZDBKeyPath& path) {
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(condition.Key, key_.data());
+  shape.SetColumnCount(condition.KeyFieldCount);
+  // As the leaf search that found the first entry compares.
+  return KeyRef.CompareKeys(
+             key_.data(), leaf.EntryKey(entry),
+             {TZDBKeyCompareMode::FullValues, sessionID, nullptr, leaf.EntryValue(entry)}) == 0;
+}
+
 std::unique_ptr<TZDBIndexScanState> TZDBBTreeRecordIndex::CreateScanState() {
-  return std::make_unique<TZDBIndexScanState>();
+  if (!spareScanState_) return std::make_unique<TZDBIndexScanState>();
+  std::unique_ptr<TZDBIndexScanState> state = std::move(spareScanState_);
+  state->Reset();
+  return state;
 }
 
 void TZDBBTreeRecordIndex::FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) {
-  state.reset();
+  if (!spareScanState_) {
+    spareScanState_ = std::move(state);
+  } else {
+    state.reset();
+  }
 }
 
 bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, bool first, bool forward,
@@ -573,7 +601,7 @@ bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, bool first, bool forward,
         }
       }
     } else {
-      state->EndPath.reset();
+      state->End = TZDBScanEnd::None;
       if (first) {
         if (!Step(sessionID, true, path, forward)) return false;
       } else if (!FindRecordPath(sessionID, recordID, path, buffer)) {
@@ -586,9 +614,13 @@ bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, bool first, bool forward,
   // over them.
   const bool prefix = startCondition != nullptr && startCondition->Partial;
   for (;;) {
-    if (state->EndPath) {
-      const int32_t c = path.Compare(*state->EndPath);
+    if (state->End == TZDBScanEnd::AtPath) {
+      const int32_t c = path.Compare(state->EndPath);
       if (forward ? c > 0 : c < 0) return false;
+    } else if (state->End == TZDBScanEnd::AtKeyChange && !first &&
+               !HoldsKey(sessionID, *startCondition, path)) {
+      // (A first call stands on the entry the search found.)
+      return false;
     }
     if (!prefix || (Admits(sessionID, *startCondition, path) &&
                     (endCondition == nullptr || Admits(sessionID, *endCondition, path)))) {

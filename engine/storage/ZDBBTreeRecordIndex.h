@@ -132,8 +132,11 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // Whether the entry at path stands in condition's relation to its key,
   // its text columns compared as prefixes.
   bool Admits(int32_t sessionID, const TZDBScanSearchCondition& condition, const TZDBKeyPath& path);
+  // Whether the entry at path has the key of condition (an equality).
+  bool HoldsKey(int32_t sessionID, const TZDBScanSearchCondition& condition,
+                const TZDBKeyPath& path);
   // Positions a new scan: path on the first entry that both conditions
-  // admit, state->EndPath on the last one.
+  // admit, and where the scan ends (state->End).
   bool FindRange(int32_t sessionID, bool forward, const TZDBScanSearchCondition& startCondition,
                  const TZDBScanSearchCondition* endCondition, TZDBKeyPath& path,
                  TZDBIndexScanState* state);
@@ -166,6 +169,8 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   std::vector<uint8_t> fullKey2_;
   uint64_t generation_ = 0;
   LeafCounts counts_;
+  // A scan state given back, handed out again by the next CreateScanState.
+  std::unique_ptr<TZDBIndexScanState> spareScanState_;
   // The path GetRecord remembered last, and the view it was taken in.
   TZDBKeyPath handedOut_;
   View handedOutView_;

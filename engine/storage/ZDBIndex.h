@@ -72,14 +72,29 @@ class TZDBIndexPathSet {
   virtual void ExcludePath(int32_t indexID, const TZDBKeyPath& path) = 0;
 };
 
+// Where a range scan ends: at the end of the index, after EndPath, or
+// before the first entry whose key differs from the start condition's (an
+// equality, whose last entry need not be searched for).
+enum class TZDBScanEnd : uint8_t { None, AtPath, AtKeyChange };
+
 // Where a range scan stands between two calls of ScanNext.
 struct TZDBIndexScanState {
+  // Back to a scan not yet started, keeping no position.
+  void Reset() {
+    Direction = 0;
+    Started = 0;
+    End = TZDBScanEnd::None;
+    EndPath.Clear();
+    Path.Clear();
+  }
+
   // 1 when the running scan goes forward.
   uint8_t Direction = 0;
   // 0 until the first record was delivered.
   uint8_t Started = 0;
-  // The last entry the scan may deliver; none when the scan runs to the end.
-  std::unique_ptr<TZDBKeyPath> EndPath;
+  TZDBScanEnd End = TZDBScanEnd::None;
+  // With End AtPath, the last entry the scan may deliver.
+  TZDBKeyPath EndPath;
   TZDBKeyPath Path;
 };
 

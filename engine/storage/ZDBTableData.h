@@ -207,6 +207,10 @@ class TZDBTableData {
   bool SearchRecords(TZDBCursor& cursor, TZDBExpression* extraCondition, bool buildBitmap,
                      TZDBRecordBitmap* bitmap, TZDBRecordID& recordID, bool forward, bool fromStart,
                      const TZDBScanSearchCondition* keyCondition);
+  // FindKey's search when the key is the cursor's only condition: the scan
+  // of the cursor's index that the plan would choose, from the start; the
+  // record found is remembered in the cursor's index position cache.
+  bool ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchCondition& key, TZDBRecordID& recordID);
   // The record in buffer lies inside the cursor's range (on its index).
   bool RecordInRange(TZDBCursor& cursor, const uint8_t* buffer);
   // The record in buffer meets the cursor's range, filter, SQL condition

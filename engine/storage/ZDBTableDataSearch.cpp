@@ -189,6 +189,33 @@ bool TZDBTableData::SearchRecords(TZDBCursor& cursor, TZDBExpression* extraCondi
   return search.Run(false, nullptr, recordID);
 }
 
+bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchCondition& key,
+                                 TZDBRecordID& recordID) {
+  if (RecordManager->RecordCount == 0) return false;
+  if (!IndexManager) throw EZDBException(10380, "Nil pointer occured");
+  TZDBIndex* index = IndexManager->GetIndex(key.IndexID);
+  std::unique_ptr<TZDBIndexScanState> state = index->CreateScanState();
+  bool found = false;
+  try {
+    found = index->ScanNext(SessionOf(&cursor), true, true, &key, nullptr, nullptr, recordID,
+                            state.get());
+  } catch (...) {
+    index->FreeScanState(state);
+    throw;
+  }
+  if (found) {
+    // Where the record stands in the cursor's index: a step from it needs
+    // no search (the index checks the path before it follows it).
+    TZDBIndexPositionCache& cache = cursor.IndexPositionCache;
+    cache.IndexID = key.IndexID;
+    cache.SessionValue = RecordManager->ChangeCounter;
+    recordID.Encode(cache.RecordID);
+    cache.Path.Assign(state->Path);
+  }
+  index->FreeScanState(state);
+  return found;
+}
+
 // ---------------------------------------------------------------------------
 // Records and positions
 
@@ -284,7 +311,9 @@ bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
   TZDBRecordID found;
   bool located = false;
   try {
-    located = SearchRecords(cursor, nullptr, false, nullptr, found, true, true, &key);
+    located = cursor.HasFilter() || cursor.HasRange()
+                  ? SearchRecords(cursor, nullptr, false, nullptr, found, true, true, &key)
+                  : ScanKeyAlone(cursor, key, found);
   } catch (...) {
     cursor.RestorePosition(position);
     throw;

@@ -226,6 +226,15 @@ TEST_F(TableSearchTest, KeySearchesFindTheFirstRecordInIndexOrder) {
       }
       ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
       EXPECT_EQ(*cursor_.Int(0), *expected) << int(kind) << " " << a;
+      // A step from the record found goes on in index order.
+      const std::vector<int32_t> order = View{"IA"}.Expected(rows);
+      const auto at = std::find(order.begin(), order.end(), *expected);
+      if (at + 1 == order.end()) {
+        EXPECT_EQ(cursor_.GetRecord(grmNext), grrAfterLast);
+      } else {
+        ASSERT_EQ(cursor_.GetRecord(grmNext), grrFound);
+        EXPECT_EQ(*cursor_.Int(0), *(at + 1)) << int(kind) << " " << a;
+      }
     }
   }
   cursor_.UseIndex("");

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "tests/engine/storage/RecordIndexTestSupport.h"
 #include "tests/engine/storage/StorageTestUtil.h"
@@ -328,20 +329,28 @@ TEST(TZDBBTreeRecordIndex, ScanNextMatchesBruteForce) {
       }
     }
   }
-  // A scan resumed at a record continues after it, within the range.
-  auto start = condition(3, skGreaterOrEqual, 1);
-  for (size_t i = 0; i < order.size(); i += 7) {
-    for (bool forward : {true, false}) {
-      SCOPED_TRACE(::testing::Message() << "resume at " << i << (forward ? " forward" : ""));
-      const std::vector<uint8_t> buffer = f.Buffer(f.At(order[i]));
-      auto state = f.index.CreateScanState();
-      std::vector<Rid> got;
-      TZDBRecordID id = IdOf(order[i]);
-      while (f.index.ScanNext(kSession, false, forward, start.get(), nullptr, buffer.data(), id,
-                              state.get())) {
-        got.push_back(RidOf(id));
+  // A scan resumed at a record continues after it, within the range; an
+  // equality's range ends where its key does (duplicates over several
+  // leaves, the second column descending and case-insensitive).
+  for (const auto& [p, kind, columns] :
+       {std::tuple{3, skGreaterOrEqual, 1}, std::tuple{4, skEqual, 1}, std::tuple{4, skEqual, 2}}) {
+    auto start = condition(static_cast<size_t>(p), kind, columns);
+    for (size_t i = 0; i < order.size(); i += 7) {
+      for (bool forward : {true, false}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "probe " << p << " kind " << kind << " columns " << columns << " resume at "
+                     << i << (forward ? " forward" : ""));
+        const std::vector<uint8_t> buffer = f.Buffer(f.At(order[i]));
+        auto state = f.index.CreateScanState();
+        std::vector<Rid> got;
+        TZDBRecordID id = IdOf(order[i]);
+        while (f.index.ScanNext(kSession, false, forward, start.get(), nullptr, buffer.data(), id,
+                                state.get())) {
+          got.push_back(RidOf(id));
+        }
+        f.index.FreeScanState(state);
+        ASSERT_EQ(got, brute(forward, start.get(), nullptr, order[i]));
       }
-      ASSERT_EQ(got, brute(forward, start.get(), nullptr, order[i]));
     }
   }
 }
