@@ -13,10 +13,13 @@
 // in-process "MEMORY" database against an SQLite database in memory. A
 // target the engine cannot open yet is reported and skipped.
 //
-//   engine_vs_sqlite [rows [target]]
+//   engine_vs_sqlite [rows [target [repeats]]]
 //
 // 100,000 rows by default; target 1, 2 or 3 runs only that one of the
-// three (synced file, file without syncs, memory).
+// three (synced file, file without syncs, memory). The two full reads (W5
+// and the key-order read, each a few milliseconds) run `repeats` times (1 by
+// default) and report their median time, which steadies them on a busy
+// machine and gives a profiler enough samples of them.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -631,13 +634,28 @@ double Timed(F&& f) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-bool RunTarget(const char* title, Engine& ours, Engine& lite, const Data& data) {
+// The median time of `repeats` runs of a workload that only reads.
+double MedianTime(int32_t repeats, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int32_t i = 0; i < repeats; ++i) times.push_back(Timed(work));
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+bool RunTarget(const char* title, Engine& ours, Engine& lite, const Data& data, int32_t repeats) {
   std::vector<Row> rows;
   const auto both = [&](const char* name, const std::function<Outcome(Engine&)>& work) {
     Row row;
     row.name = name;
     row.ours = Timed([&] { row.oursOut = work(ours); });
     row.lite = Timed([&] { row.liteOut = work(lite); });
+    rows.push_back(row);
+  };
+  const auto reading = [&](const char* name, const std::function<Outcome(Engine&)>& work) {
+    Row row;
+    row.name = name;
+    row.ours = MedianTime(repeats, [&] { row.oursOut = work(ours); });
+    row.lite = MedianTime(repeats, [&] { row.liteOut = work(lite); });
     rows.push_back(row);
   };
   ours.Create();
@@ -662,10 +680,11 @@ bool RunTarget(const char* title, Engine& ours, Engine& lite, const Data& data) 
   });
   both("W3 point look-ups by key", [&](Engine& e) { return e.Lookups(data); });
   both("W4 range scans on the text index", [&](Engine& e) { return e.Ranges(data); });
-  both("W5 full scan, filter on a plain column", [&](Engine& e) { return e.FilteredScan(data); });
+  reading("W5 full scan, filter on a plain column",
+          [&](Engine& e) { return e.FilteredScan(data); });
   both("W6 update 10% by key", [&](Engine& e) { return e.Updates(data); });
   both("W7 delete 10% by key", [&](Engine& e) { return e.Deletes(data); });
-  both("   rows left, in key order", [&](Engine& e) { return e.FullScan(); });
+  reading("   rows left, in key order", [&](Engine& e) { return e.FullScan(); });
   both("W8 100 BLOBs of 1 MB, write and read", [&](Engine& e) { return e.Blobs(data); });
   rows.insert(rows.begin() + 1, size);
   ours.Close();
@@ -718,13 +737,14 @@ int main(int argc, char** argv) {
         {"in memory: the MEMORY database / SQLite :memory:", "", false, "", false},
     };
     const int32_t only = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int32_t repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     int32_t number = 0;
     for (const Target& t : targets) {
       if (++number != only && only != 0) continue;
       Ours ours(t.oursFile, t.oursSyncs);
       Lite lite(t.liteFile, t.liteDurable);
       try {
-        same = RunTarget(t.title, ours, lite, data) && same;
+        same = RunTarget(t.title, ours, lite, data, repeats) && same;
       } catch (const std::exception& e) {
         std::printf("\n%s: not run: %s\n", t.title, e.what());
       }
