@@ -77,6 +77,12 @@ class TZDBDatabaseFile {
   // point of a commit.
   void SyncData(int32_t nativeError);
 
+  // Reads copied out of a mapping of the file instead of a system call each
+  // (os::TFile::SetMappedReads). Only for an owner that is the file's only
+  // writer: a cut made by another handle would end the process at the next
+  // read of the cut part. Holds across closes and opens.
+  void SetMappedReads(bool on) { file_.SetMappedReads(on); }
+
   // True when this handle now holds the range (or locking is off).
   bool LockByte(int32_t count, int64_t offset);
   // True when the range was released (or locking is off).

@@ -119,6 +119,8 @@ void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDB
   }
 
   file_->CreateFile(fileName);
+  // Created exclusively: no other handle writes the file.
+  file_->SetMappedReads(true);
   WriteHeader();
   WriteEncryptionHeader();
   WriteLockHeader();
@@ -180,6 +182,9 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
   }
   file_->OpenFile(fileName, access, share);
   SetMultiUser(result.MultiUser);
+  // A single-user writer is the file's only writer: its reads may come from
+  // a mapping. Other processes may cut a shared or read-only file.
+  file_->SetMappedReads(!result.MultiUser && !result.ReadOnly);
 
   try {
     // The header's place is not known yet: the write lock falls on its

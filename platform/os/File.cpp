@@ -1,6 +1,7 @@
 #include "platform/os/File.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,6 +312,7 @@ bool TFile::RemoveName() {
 }
 
 void TFile::CloseDescriptor() {
+  Unmap();
   if (fd_ >= 0) ForgetChanges(fd_);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -318,6 +320,7 @@ void TFile::CloseDescriptor() {
 }
 
 bool TFile::Close() {
+  Unmap();
   if (fd_ < 0) return true;
   int error = 0;
   if (dirty_ && !temporary_ && Sync(fd_) != 0) error = errno;
@@ -341,11 +344,54 @@ bool TFile::Seek(int64_t position) {
   return true;
 }
 
+void TFile::SetMappedReads(bool on) {
+  mappedReads_ = on;
+  if (!on) Unmap();
+}
+
+void TFile::Unmap() {
+  if (map_ != nullptr) munmap(const_cast<uint8_t*>(map_), static_cast<size_t>(mapLength_));
+  map_ = nullptr;
+  mapLength_ = 0;
+  mappedSize_ = 0;
+}
+
+bool TFile::Mapped(int64_t position, int32_t count) {
+  // Tests that limit transfers want the system calls' loops to run.
+  if (!mappedReads_ || maxTransfer.load(std::memory_order_relaxed) > 0) return false;
+  const int64_t end = position + count;
+  if (map_ != nullptr && end <= mappedSize_) return true;
+  // Past the bytes known so far: the file may have grown.
+  const int64_t size = SizeOf(fd_);
+  if (end > size) {
+    if (map_ != nullptr) mappedSize_ = std::min(size, mapLength_);
+    return false;
+  }
+  if (size > mapLength_) {
+    // Room for the file to double before the next mapping.
+    constexpr int64_t kMinReserve = INT64_C(1) << 30;
+    const int64_t length = std::max(kMinReserve, size * 2);
+    Unmap();
+    void* map = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd_, 0);
+    if (map == MAP_FAILED) return false;
+    map_ = static_cast<const uint8_t*>(map);
+    mapLength_ = length;
+  }
+  mappedSize_ = size;
+  return true;
+}
+
 bool TFile::ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done) {
   done = 0;
   if (fd_ < 0 || !Reads(access_)) return Fail(EBADF);
   if (count < 0 || position < 0) return Fail(EINVAL);
   auto* p = static_cast<uint8_t*>(buffer);
+  if (Mapped(position, count)) {
+    std::memcpy(p, map_ + position, static_cast<size_t>(count));
+    done = count;
+    position_ = position + count;
+    return true;
+  }
   while (done < count) {
     ssize_t n = pread(fd_, p + done, Chunk(count - done), position + done);
     if (n < 0) {
@@ -424,6 +470,8 @@ bool TFile::GetSize(int64_t& size) {
 bool TFile::SetSize(int64_t size) {
   if (fd_ < 0 || !Writes(access_)) return Fail(EBADF);
   if (size < 0) return Fail(EINVAL);
+  // The part that goes must never be read through the mapping again.
+  mappedSize_ = std::min(mappedSize_, size);
   if (powerCutArmed.load(std::memory_order_relaxed)) {
     const int64_t before = SizeOf(fd_);
     RecordChange(fd_, {-1, {}, before, size, ReadRange(fd_, size, before - size)}, 0);

@@ -34,6 +34,17 @@
 // Writes loop until every byte is written; a write that stops early (a full
 // disk) fails with the bytes written so far in `done`. Reads loop until the
 // count or the end of the file; stopping at the end is success.
+//
+// Mapped reads (SetMappedReads): reads are copied out of a shared read-only
+// mapping of the file instead of costing a system call each. The mapping is
+// made at the first read, reserves more address space than the file holds
+// (so that growth needs no new mapping) and serves only the bytes this
+// handle knows the file to hold; a read past them goes through the system
+// call, which also learns the new size. Writes through the handle are seen
+// by the mapping at once (one page cache). A file cut shorter by another
+// handle while it is mapped would end the process (SIGBUS) at the next read
+// of the cut part: only a handle whose owner is the file's only writer may
+// map it.
 #pragma once
 
 #include <cstdint>
@@ -116,6 +127,11 @@ class TFile {
   // back needs; the other metadata (times) may lag. Cheaper than Flush.
   bool DataSync();
 
+  // Reads through a mapping (see above). A setting of the object: it holds
+  // across Close, Open and Reopen, which drop the mapping itself.
+  void SetMappedReads(bool on);
+  bool MappedReads() const { return mappedReads_; }
+
   // Exclusive lock of count bytes at offset, held by this handle.
   bool Lock(int64_t offset, int64_t count);
   bool Unlock(int64_t offset, int64_t count);
@@ -135,6 +151,11 @@ class TFile {
     return false;
   }
   bool OpenDescriptor(TFileDisposition disposition);
+  // The mapping for reads up to position + count, made or grown when
+  // needed; false when those bytes are not known to be in the file (or no
+  // mapping can be made).
+  bool Mapped(int64_t position, int32_t count);
+  void Unmap();
   bool TakeShareLocks();
   void CloseDescriptor();
 
@@ -150,6 +171,10 @@ class TFile {
   int64_t position_ = 0;
   int error_ = 0;
   std::map<int64_t, int64_t> held_;  // offset -> count of each held range
+  bool mappedReads_ = false;
+  const uint8_t* map_ = nullptr;  // the mapping, or nullptr
+  int64_t mapLength_ = 0;         // bytes of address space it reserves
+  int64_t mappedSize_ = 0;        // bytes of it known to be in the file
 };
 
 bool FileExists(const std::string& path);

@@ -258,6 +258,56 @@ TEST_F(FileTest, ReadsAndWritesLoopOverPartialTransfers) {
   EXPECT_EQ(done, 0);
 }
 
+// Mapped reads give what the system call would: every write and growth made
+// since the mapping, by this handle or another, the handle's own cuts, and
+// no byte past the end of the file.
+TEST_F(FileTest, MappedReadsSeeEveryChangeOfTheFile) {
+  TFile f, other;
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileDisposition::CreateAlways));
+  f.SetMappedReads(true);
+  std::string block(4096, 'a');
+  int32_t done = 0;
+  ASSERT_TRUE(f.WriteAt(block.data(), 4096, 0, done));
+  std::string back(8192, 'x');
+  ASSERT_TRUE(f.ReadAt(back.data(), 4096, 0, done));  // maps the file
+  EXPECT_EQ(back.substr(0, 4096), block);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int64_t at;
+    int32_t count;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {"a write by the handle", [&] { f.WriteAt("bc", 2, 10, done); }, 9, 4, "abca"},
+      {"a write by another handle",
+       [&] {
+         other.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite,
+                    TFileDisposition::OpenExisting);
+         other.WriteAt("zz", 2, 4095, done);
+       },
+       4094, 2, "az"},
+      {"growth by another handle", [&] { other.WriteAt("qq", 2, 6000, done); }, 5999, 4,
+       std::string("\0qq", 3)},
+      {"growth by the handle", [&] { f.SetSize(8192); }, 8190, 2, std::string(2, '\0')},
+      {"a cut by the handle", [&] { f.SetSize(4096); }, 4094, 4, "az"},
+      {"nothing", [] {}, 5000, 10, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    ASSERT_TRUE(f.ReadAt(back.data(), s.count, s.at, done));
+    EXPECT_EQ(back.substr(0, static_cast<size_t>(done)), s.expected);
+    EXPECT_EQ(f.Position(), s.at + done);
+  }
+  // Switched off, the same reads go through the system call.
+  f.SetMappedReads(false);
+  ASSERT_TRUE(f.ReadAt(back.data(), 4, 4094, done));
+  EXPECT_EQ(back.substr(0, static_cast<size_t>(done)), "az");
+}
+
 TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
   TFile f;
   ASSERT_TRUE(
