@@ -122,12 +122,7 @@ void TZDBLocalCursor::DeleteTable() {
   TableOperation([&](TZDBDatabaseData& db) {
     RequireTable(db, 20132);
     TZDBTableData& table = BindTableData(db, 10027);
-    const TZDBFieldDefs& fields = table.FieldManager->FieldDefs();
-    if (Session) {
-      for (int32_t i = 0; i < fields.GetCount(); ++i) {
-        Session->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
-      }
-    }
+    if (Session) ForgetSequenceValues(table);
     table.DropTable(this, false);
     if (!IsDiskTable()) {
       // The dropped table goes now; a disk table goes with CloseTable.
@@ -135,6 +130,23 @@ void TZDBLocalCursor::DeleteTable() {
       db.ReleaseTableData(&table);
     }
   });
+}
+
+void TZDBLocalCursor::ForgetSequenceValues(TZDBTableData& table) {
+  // A disk table that no cursor holds open has not read its definitions
+  // from the file yet: it is opened for as long as the fields are read.
+  const bool attach = !table.FieldManager;
+  if (attach) table.AttachCursor(this);
+  WithCleanup(
+      [&] {
+        const TZDBFieldDefs& fields = table.FieldManager->FieldDefs();
+        for (int32_t i = 0; i < fields.GetCount(); ++i) {
+          Session->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
+        }
+      },
+      [&] {
+        if (attach) table.DetachCursor(this);
+      });
 }
 
 void TZDBLocalCursor::EmptyTable() {

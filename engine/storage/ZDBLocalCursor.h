@@ -220,6 +220,8 @@ class TZDBLocalCursor : public TZDBCursor {
   // TableData := the database's table data for TableName; code ("Table not
   // found") when there is none.
   TZDBTableData& BindTableData(TZDBDatabaseData& db, int32_t code);
+  // The session forgets the last sequence values of the table's fields.
+  void ForgetSequenceValues(TZDBTableData& table);
   TZDBLocalSession* LocalSession() const;
   int32_t SessionID() const;
   // The open table; code ("Nil pointer occured") without one.

@@ -149,6 +149,36 @@ TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
 // Two multi-user sessions of one process on one file: each its own
 // database data and connection slot; the second finds the first's changes
 // and its conflicts are reported, not overwritten.
+// A table of the file that no cursor holds open has not read its
+// definitions: dropping it, directly or by creating it again, reads them
+// first, so that the session forgets its fields' sequence values.
+TEST_F(LocalCursorDiskTest, TablesNoCursorHoldsAreDroppedAndCreatedAgain) {
+  CreateFileWithItems();
+  auto s = Session();
+  s->SetConnected(true);
+  std::vector<int32_t> fieldIDs;
+  {
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    ASSERT_EQ(items.InsertItem(1, "a", 1), rcOK);
+    for (int32_t i = 0; i < items->FieldDefs->GetCount(); ++i) {
+      fieldIDs.push_back(items->FieldDefs->GetFieldDef(i)->ObjectID);
+      s->StoreSequenceValue(fieldIDs.back(), 7);
+    }
+  }
+  test::CreateItemTable(*s, "Items");
+  for (const int32_t id : fieldIDs) EXPECT_EQ(s->FindSequenceValueByID(id), nullptr) << id;
+  EXPECT_EQ(OpenTableCursor(*s, "Items")->GetRecordCount(), 0);
+
+  TZDBLocalCursor cursor;
+  cursor.Session = s.get();
+  cursor.TableName = "Items";
+  cursor.DeleteTable();
+  EXPECT_FALSE(s->TableExists("Items"));
+  s->SetConnected(false);
+  s->SetConnected(true);
+  EXPECT_FALSE(s->TableExists("Items"));
+}
+
 TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   CreateFileWithItems();
   auto a = Session("A", true);
