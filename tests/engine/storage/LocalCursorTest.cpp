@@ -516,7 +516,7 @@ TEST_F(LocalCursorTest, FiltersAndLocatesThroughTheCursor) {
 
   // The first record in the cursor's order that matches, read.
   items->First();
-  ASSERT_TRUE(items->Locate("NAME;QTY", rtl::VarArrayOf({"name 2", 0}), false, false));
+  ASSERT_TRUE(items->Locate("NAME;QTY", rtl::VarArrayOf({"NAME 2", 0}), true, false));
   EXPECT_EQ(*items.Int(0), 7);
   EXPECT_FALSE(items->Locate("NAME;QTY", rtl::VarArrayOf({"name 2", 9}), false, false));
   items->First();
