@@ -58,13 +58,31 @@ void TZDBCursorFieldSource::ReadBlob(const uint8_t* buffer, int32_t fieldNo, std
   bytes.clear();
   TZDBTableData* table = cursor_.GetTableData();
   if (!table) throw EZDBException(30196, "Dataset and AO not assigned");
+  auto* record = const_cast<uint8_t*>(buffer);
+  try {
+    ReadWholeStream(*table, record, fieldNo, bytes);
+  } catch (...) {
+    // Neither the part of the value read so far nor what the read cached
+    // for the buffer is kept.
+    std::string().swap(bytes);
+    try {
+      table->ReleaseRecordBuffer(record);
+    } catch (...) {
+      // The read's failure is the one to report.
+    }
+    throw;
+  }
+  table->ReleaseRecordBuffer(record);
+}
+
+void TZDBCursorFieldSource::ReadWholeStream(TZDBTableData& table, uint8_t* record, int32_t fieldNo,
+                                            std::string& bytes) {
   // The table opens the field of the cursor's record buffer; the stream
   // keeps what it needs, so the buffer goes back at once.
-  auto* record = const_cast<uint8_t*>(buffer);
   std::unique_ptr<TZDBLocalBLOBStream> stream;
   {
     TRecordBufferSwap swap(cursor_, record);
-    stream = table->OpenBLOBStream(cursor_, false, TZDBLocalBLOBStream::kRead, fieldNo);
+    stream = table.OpenBLOBStream(cursor_, false, TZDBLocalBLOBStream::kRead, fieldNo);
   }
   const int64_t size = stream->Size();
   bytes.resize(static_cast<size_t>(size));
@@ -76,8 +94,6 @@ void TZDBCursorFieldSource::ReadBlob(const uint8_t* buffer, int32_t fieldNo, std
     }
     done += part;
   }
-  stream.reset();
-  table->ReleaseRecordBuffer(record);
 }
 
 }  // namespace zdb

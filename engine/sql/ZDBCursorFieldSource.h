@@ -17,6 +17,7 @@
 namespace zdb {
 
 class TZDBCursor;
+class TZDBTableData;
 
 class TZDBCursorFieldSource final : public TZDBCursorExpressionView, public TZDBExprFieldSource {
  public:
@@ -35,12 +36,15 @@ class TZDBCursorFieldSource final : public TZDBCursorExpressionView, public TZDB
   // The whole value of the field in buffer, through a read stream of the
   // cursor's table (opened while the cursor's record buffer points at
   // buffer); 30196 for a cursor without a table, 20162 for a stored value
-  // shorter than its size.
+  // shorter than its size. The buffer's unmodified cached values are
+  // released afterwards, also when the read fails (bytes is then empty).
   void ReadBlob(const uint8_t* buffer, int32_t fieldNo, std::string& bytes) override;
 
   TZDBCursor& Cursor() const { return cursor_; }
 
  private:
+  void ReadWholeStream(TZDBTableData& table, uint8_t* record, int32_t fieldNo, std::string& bytes);
+
   TZDBCursor& cursor_;
   TZDBFieldDefs noFields_;
 };
