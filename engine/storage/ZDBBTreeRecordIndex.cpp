@@ -14,6 +14,8 @@ namespace {
 
 constexpr TZDBPathStepCodes kStepCodes{20069, 20070, 20069, 20071};
 constexpr int32_t kRecordIDSize = TZDBRecordID::kSize;
+// Records a step in key order asks the storage to fetch ahead.
+constexpr int32_t kRecordsAhead = 2;
 
 [[noreturn]] void InvalidPosition() {
   throw EZDBException(20068, "Index error: invalid position");
@@ -327,7 +329,22 @@ void TZDBBTreeRecordIndex::GetRecordIDByPath(int32_t sessionID, const TZDBKeyPat
 void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& request,
                                       const TZDBKeyPath& path, int32_t sessionValue,
                                       TZDBIndexPositionCache& cache) {
-  request.RecordID = GetValueAtPath(sessionID, path);
+  {
+    TZDBBTreePage leaf(Pages(), &KeyRef);
+    const int32_t entry =
+        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    request.RecordID = TZDBRecordID::Decode(leaf.EntryValue(entry));
+    if (request.Buffer != nullptr) {
+      // A walk in key order reads the records of the next entries next:
+      // the storage may fetch them while this one is read.
+      const int32_t step = request.Mode == grmPrior ? -1 : 1;
+      for (int32_t ahead = 1; ahead <= kRecordsAhead; ++ahead) {
+        const int32_t next = entry + ahead * step;
+        if (next < 0 || next >= leaf.EntryCount()) break;
+        IndexManager->PrefetchRecord(TZDBRecordID::Decode(leaf.EntryValue(next)));
+      }
+    }
+  }
   request.Bof = false;
   request.Eof = false;
   request.Result = grrFound;

@@ -52,6 +52,8 @@ class TZDBIndexOwner {
   // The record manager's change counter, which every insert, update and
   // delete moves on.
   virtual int32_t GetChangeCounter() = 0;
+  // The record manager's read-ahead hint.
+  virtual void PrefetchRecord(const TZDBRecordID& /*recordID*/) {}
 };
 
 // The cursor whose current record an index operation works on.

@@ -62,6 +62,10 @@ int32_t TZDBBaseIndexManager::GetChangeCounter() {
   return tableData_->RecordManager ? tableData_->RecordManager->ChangeCounter : 0;
 }
 
+void TZDBBaseIndexManager::PrefetchRecord(const TZDBRecordID& recordID) {
+  if (tableData_->RecordManager) tableData_->RecordManager->PrefetchRecord(recordID);
+}
+
 // ---------------------------------------------------------------------------
 // Definitions and objects
 

@@ -48,6 +48,7 @@ class TZDBBaseIndexManager : public TZDBIndexOwner {
   int32_t GetRecordBufferSize() override;
   void ReadRecord(int32_t sessionID, TZDBRecordRequest& request) override;
   int32_t GetChangeCounter() override;
+  void PrefetchRecord(const TZDBRecordID& recordID) override;
 
   // ---- definitions ----
 

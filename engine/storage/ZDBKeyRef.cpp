@@ -21,6 +21,11 @@ inline int32_t Sign(int v) {
   return (v > 0) - (v < 0);
 }
 
+// Texts and byte strings: the columns that may be cut or compared in part.
+inline bool ComparesAsText(TZDBStorageDataType type) {
+  return IsStringStorageType(type) || type == stBytes;
+}
+
 // True when a cut column's value may go on beyond the key: the text fills
 // every byte kept (no terminator before the pad bytes).
 bool FillsTruncatedWidth(uint8_t type, const uint8_t* value, int32_t kept) {
@@ -234,6 +239,9 @@ int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2,
     int32_t r;
     if (c1[0] != 0 || c2[0] != 0) {
       r = CompareNulls(c1[0] != 0, c2[0] != 0);
+    } else if (!ComparesAsText(type)) {
+      // Numbers, dates and the like: whole, never cut, no partial length.
+      r = CompareStoredValues(type, c1 + 1, c2 + 1, kUnbounded, false, kWholeText);
     } else {
       const int32_t valueLength = column.KeyLength - column.PadLength;
       const int32_t partial = PartialLengths[i];
@@ -282,12 +290,15 @@ int32_t TZDBRecordKeyRef::CompareFullKeys(const uint8_t* key1, const uint8_t* ke
     const TZDBKeyColumn& column = Columns[i];
     const uint8_t* c1 = key1 + column.FullKeyOffset;
     const uint8_t* c2 = key2 + column.FullKeyOffset;
+    const auto type = static_cast<TZDBStorageDataType>(column.DataType);
     int32_t r;
     if (c1[0] != 0 || c2[0] != 0) {
       r = CompareNulls(c1[0] != 0, c2[0] != 0);
+    } else if (!ComparesAsText(type)) {
+      r = CompareStoredValues(type, c1 + 1, c2 + 1, kUnbounded, false, kWholeText);
     } else {
-      r = CompareColumn(static_cast<TZDBStorageDataType>(column.DataType), c1 + 1, c2 + 1,
-                        column.FullLength - 1, column.CaseInsensitive != 0, PartialLengths[i]);
+      r = CompareColumn(type, c1 + 1, c2 + 1, column.FullLength - 1, column.CaseInsensitive != 0,
+                        PartialLengths[i]);
     }
     if (r != 0) return column.Descending != 0 ? -r : r;
   }

@@ -205,6 +205,14 @@ int32_t TZDBMemoryRecordManager::CompareRecordIDs(const TZDBRecordID& id1,
   return id1.PageNo == id2.PageNo ? 0 : id1.PageNo > id2.PageNo ? 1 : -1;
 }
 
+void TZDBMemoryRecordManager::PrefetchRecord(const TZDBRecordID& recordID) {
+  const int32_t slot = recordID.PageNo;
+  if (slot < 0 || slot >= capacity_) return;
+  const uint8_t* data = Slot(slot);
+  __builtin_prefetch(data);
+  __builtin_prefetch(data + RecordBufferSize - 1);
+}
+
 int64_t TZDBMemoryRecordManager::GetApproxRecNo(int32_t, const TZDBRecordID& recordID) {
   const int32_t slot = recordID.PageNo;
   if (RecordCount == 0 || slot < firstSlot_ || slot > lastSlot_) return -1;

@@ -46,6 +46,9 @@ class TZDBMemoryRecordManager : public TZDBBaseRecordManager {
   // The record's 1-based place estimated from its slot between FirstSlot
   // and LastSlot; -1 outside them or on an empty table.
   int64_t GetApproxRecNo(int32_t sessionID, const TZDBRecordID& recordID) override;
+  // Asks the processor for the slot's bytes (records read in key order lie
+  // scattered over the chunks).
+  void PrefetchRecord(const TZDBRecordID& recordID) override;
 
   // The slot of the (n + 1)-th record in slot order; -1 when n is not in
   // 0 .. RecordCount - 1.

@@ -34,6 +34,9 @@ class TZDBBaseRecordManager {
   virtual int32_t CompareRecordIDs(const TZDBRecordID& id1, const TZDBRecordID& id2) = 0;
   // The record's position in storage order, estimated.
   virtual int64_t GetApproxRecNo(int32_t sessionID, const TZDBRecordID& recordID) = 0;
+  // A hint that the record will be read soon (a walk in key order knows
+  // the next records): a storage that can fetch it ahead of the read does.
+  virtual void PrefetchRecord(const TZDBRecordID& /*recordID*/) {}
 
   // Records in the table.
   int64_t RecordCount = 0;
