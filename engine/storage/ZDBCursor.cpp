@@ -67,9 +67,27 @@ const TZDBFieldDef& TZDBCursor::FieldByNumber(int32_t fieldNo, bool byPhysicalNo
 }
 
 void TZDBCursor::SetIndexName(std::string_view indexName) {
-  IndexName = std::string(indexName);
+  // Looked up before IndexName changes: indexName may be a view of it.
   const TZDBIndexDef* def = IndexDefs ? IndexDefs->FindByName(indexName) : nullptr;
   IndexID = def ? def->ObjectID : -1;
+  IndexName = std::string(indexName);
+}
+
+void TZDBCursor::TakeDefinitions(const TZDBIndexDefs& indexDefs,
+                                 const TZDBConstraintDefs& constraintDefs) {
+  auto indexes = std::make_unique<TZDBIndexDefs>();
+  indexes->Assign(indexDefs);
+  auto constraints = std::make_unique<TZDBConstraintDefs>();
+  constraints->Assign(constraintDefs);
+  IndexDefs = std::move(indexes);
+  ConstraintDefs = std::move(constraints);
+  const int32_t before = IndexID;
+  SetIndexName(IndexName);
+  if (IndexID == before) return;
+  // The sort fields named the vanished index's columns.
+  if (IndexID == -1) SortFieldCount = 0;
+  IndexPositionCache.Invalidate();
+  ResetRecordBitmap();
 }
 
 bool TZDBCursor::GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const {

@@ -228,6 +228,10 @@ class TZDBCursor {
   // IndexName := indexName; IndexID := the object id of the index of that
   // name (without regard to case) in IndexDefs, -1 when there is none.
   void SetIndexName(std::string_view indexName);
+  // IndexDefs and ConstraintDefs := copies of the table's lists, which have
+  // changed; the cursor's index is looked up again by its name. An index
+  // that is gone leaves the cursor in storage order (no sort fields).
+  void TakeDefinitions(const TZDBIndexDefs& indexDefs, const TZDBConstraintDefs& constraintDefs);
   // Field fieldNo (visible) of buffer in the dataset layer's form: False
   // when NULL; data is filled unless nullptr. 10005 for a bad number.
   bool GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const;

@@ -102,6 +102,7 @@ bool TZDBDatabaseData::TableExists(std::string_view tableName) {
 void TZDBDatabaseData::CommitTransaction(int32_t sessionID, bool) {
   TZDBSectionGuard lock(section_);
   if (pageManager_) pageManager_->ApplyChanges(sessionID);
+  for (const auto& table : tableDatas_) table->TransactionCommitted(sessionID);
 }
 
 void TZDBDatabaseData::RollbackTransaction(int32_t sessionID) {

@@ -57,7 +57,7 @@ class TZDBDatabaseData {
   bool ReleaseTableData(TZDBTableData* tableData);
   // A new object id, unique in the database.
   virtual int32_t GetNextObjectID() = 0;
-  // Writes the session's changed pages.
+  // Writes the session's changed pages; every open table is then told.
   virtual void CommitTransaction(int32_t sessionID, bool flush);
   // Drops the session's changed pages; every open table then rolls back.
   virtual void RollbackTransaction(int32_t sessionID);

@@ -159,15 +159,33 @@ void TZDBDiskTableData::SaveMetaData(int32_t sessionID) {
                           kMetaDataCompression, static_cast<int32_t>(stream.Size()));
 }
 
-void TZDBDiskTableData::LoadMetaData(int32_t sessionID) {
+void TZDBDiskTableData::ReadMetaData(int32_t sessionID, std::vector<uint8_t>& content) {
   if (!MetaDataFile) throw EZDBException(20176, "Pointer is nil");
-  std::vector<uint8_t> content;
   MetaDataFile->ReadContent(sessionID, TZDBCacheCheck::Validate, content);
+}
+
+void TZDBDiskTableData::LoadMetaData(int32_t sessionID) {
+  LoadMetaData(sessionID, false);
+}
+
+void TZDBDiskTableData::ReloadMetaData(int32_t sessionID) {
+  LoadMetaData(sessionID, true);
+}
+
+void TZDBDiskTableData::LoadMetaData(int32_t sessionID, bool again) {
+  std::vector<uint8_t> content;
+  ReadMetaData(sessionID, content);
   rtl::TMemoryStream stream;
   stream.WriteBuffer(content.data(), static_cast<int32_t>(content.size()));
   stream.SetPosition(0);
-  FieldManager->LoadFieldDefs(stream);
-  IndexManager->LoadIndexDefs(stream);
+  if (again) {
+    TZDBFieldDefs stored;
+    stored.LoadFromStream(stream);
+    IndexManager->ReloadIndexDefs(stream);
+  } else {
+    FieldManager->LoadFieldDefs(stream);
+    IndexManager->LoadIndexDefs(stream);
+  }
   ConstraintManager->LoadConstraintDefs(stream);
   DiskRecords()->LoadFromStream(stream);
   BlobManager->LoadFromStream(stream);
@@ -269,6 +287,21 @@ void TZDBDiskTableData::UndoFailedChange(TZDBCursor& cursor) noexcept {
   }
 }
 
+void TZDBDiskTableData::NoteDefinitionsChange(const TZDBCursor& cursor) {
+  if (!InTransaction(cursor)) return;
+  const int32_t sessionID = SessionOf(&cursor);
+  if (!HasDefinitionsChange(sessionID)) definitionsChangedIn_.push_back(sessionID);
+}
+
+bool TZDBDiskTableData::HasDefinitionsChange(int32_t sessionID) const {
+  return std::find(definitionsChangedIn_.begin(), definitionsChangedIn_.end(), sessionID) !=
+         definitionsChangedIn_.end();
+}
+
+void TZDBDiskTableData::ForgetDefinitionsChange(int32_t sessionID) {
+  std::erase(definitionsChangedIn_, sessionID);
+}
+
 // ---------------------------------------------------------------------------
 // Managers of an attached table
 
@@ -283,6 +316,15 @@ void TZDBDiskTableData::BuildManagers(TZDBCursor& cursor) {
                                                           FieldManager.get());
   CreateBlobManager();
   LoadMetaData(sessionID);
+  if (InTransaction(cursor)) {
+    // Opened again inside a transaction that changed the stored
+    // definitions: its rollback has to read them back.
+    std::vector<uint8_t> own;
+    std::vector<uint8_t> committed;
+    ReadMetaData(sessionID, own);
+    ReadMetaData(kEngineSessionID, committed);
+    if (own != committed) definitionsChangedIn_.push_back(sessionID);
+  }
   DiskRecords()->SetRecordLayout(GetRecordSize(), StoredRecordSize(),
                                  FieldManager->FieldDefs().GetCount());
   if (RepairOnOpen) {
@@ -303,6 +345,7 @@ void TZDBDiskTableData::ReleaseManagers() noexcept {
   FieldManager.reset();
   CloseTableFiles();
   lockHolders_.clear();
+  definitionsChangedIn_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -514,6 +557,14 @@ void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor
 
 void TZDBDiskTableData::RenameField(std::string_view oldName, std::string_view newName) {
   TZDBTableLock lock(*this);
+  // The rename is stored at once, from the definitions in memory: it would
+  // store another transaction's index changes with it, and that
+  // transaction's own stored definitions would lose the rename.
+  if (!definitionsChangedIn_.empty()) {
+    throw EZDBException::CreateFmt(
+        30512, "Cannot rename field '%s'. Indexes of the table are changed by a transaction",
+        oldName);
+  }
   TZDBTableData::RenameField(oldName, newName);
   try {
     SaveMetaData(kEngineSessionID);
@@ -528,6 +579,7 @@ void TZDBDiskTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) 
   if (!cursor) throw EZDBException(20176, "Pointer is nil");
   TZDBTableLock lock(*this);
   const int32_t sessionID = SessionOf(cursor);
+  NoteDefinitionsChange(*cursor);
   try {
     TZDBTableData::CreateIndex(indexDef, cursor);
     SaveMetaData(sessionID);
@@ -547,6 +599,7 @@ void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
     return;
   }
   const int32_t sessionID = SessionOf(cursor);
+  if (!temporary) NoteDefinitionsChange(*cursor);
   try {
     TZDBTableData::DropIndex(indexID, cursor);
     if (!temporary) SaveMetaData(sessionID);

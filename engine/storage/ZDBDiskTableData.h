@@ -157,7 +157,11 @@ class TZDBDiskTableData : public TZDBTableData {
   bool UpdateRecord(TZDBCursor& cursor) override;
 
   int64_t GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session) override;
+  // The counters read back; when the transaction changed the stored
+  // definitions (an index created or dropped), the index and constraint
+  // definitions are read back too and every cursor takes them again.
   void RollbackTransaction(int32_t sessionID) override;
+  void TransactionCommitted(int32_t sessionID) override;
 
   // ---- locks (all granted at once outside multi-user mode) ----
   // Up to the budget's tries, half its SleepMs plus a random half apart,
@@ -178,6 +182,10 @@ class TZDBDiskTableData : public TZDBTableData {
   void CloseTableFiles();
   void SaveMetaData(int32_t sessionID);
   void LoadMetaData(int32_t sessionID);
+  // The index and constraint definitions and the page index roots read
+  // again (the field definitions change only at once, under the engine's
+  // session, so the manager's stay).
+  void ReloadMetaData(int32_t sessionID);
   // The autoincrement values and the record manager's counters. Loading
   // without the file: 20176.
   void SaveMostUpdated(int32_t sessionID);
@@ -224,6 +232,15 @@ class TZDBDiskTableData : public TZDBTableData {
   void UndoFailedChange(TZDBCursor& cursor) noexcept;
   // Applies the session's changes unless in a transaction or batch.
   void FinishChange(TZDBCursor& cursor);
+  // The cursor's session, inside a transaction, changes the stored
+  // definitions: its rollback reads them back.
+  void NoteDefinitionsChange(const TZDBCursor& cursor);
+  bool HasDefinitionsChange(int32_t sessionID) const;
+  void ForgetDefinitionsChange(int32_t sessionID);
+  // The metadata content as the session sees it.
+  void ReadMetaData(int32_t sessionID, std::vector<uint8_t>& content);
+  // again: ReloadMetaData's reading.
+  void LoadMetaData(int32_t sessionID, bool again);
   // Stale temporary indexes of the cursor's session rebuilt (multi-user).
   void RefreshTemporaryIndexes(TZDBCursor& cursor);
   void RemoveLockHolder(TZDBCursor* cursor);
@@ -251,6 +268,9 @@ class TZDBDiskTableData : public TZDBTableData {
   std::vector<uint8_t> neighbour_;
   // The most-updated content as last read or written.
   std::vector<uint8_t> mostUpdated_;
+  // The sessions whose open transaction holds stored definitions of the
+  // table that are not committed (few: a vector serves).
+  std::vector<int32_t> definitionsChangedIn_;
 };
 
 }  // namespace zdb

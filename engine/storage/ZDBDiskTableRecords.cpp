@@ -342,10 +342,23 @@ int64_t TZDBDiskTableData::GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession*
 void TZDBDiskTableData::RollbackTransaction(int32_t sessionID) {
   TZDBTableLock lock(*this);
   if (!RecordManager) return;
+  // The rollback gave the stored definitions back; the ones in memory may
+  // name trees on pages it freed, or lack an index it kept.
+  const bool definitionsChanged = HasDefinitionsChange(sessionID);
+  if (definitionsChanged) ReloadMetaData(sessionID);
   LoadMostUpdated(sessionID);
   if (TempPageManager) TempPageManager->CancelChanges(sessionID);
   TZDBTableData::RollbackTransaction(sessionID);
   if (TempPageManager) TempPageManager->ApplyChanges(sessionID);
+  if (definitionsChanged) {
+    ForgetDefinitionsChange(sessionID);
+    RefreshCursorDefinitions();
+  }
+}
+
+void TZDBDiskTableData::TransactionCommitted(int32_t sessionID) {
+  TZDBTableLock lock(*this);
+  ForgetDefinitionsChange(sessionID);
 }
 
 // ---------------------------------------------------------------------------

@@ -78,6 +78,20 @@ int32_t TZDBBaseIndexManager::FindIndexOnFields(const std::vector<std::string>& 
                                       &caseOptions);
 }
 
+void TZDBBaseIndexManager::ReloadIndexDefs(rtl::TStream& stream) {
+  TZDBIndexDefs defs;
+  defs.LoadFromStream(stream);
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+    const TZDBIndexDef& def = *indexDefs_.GetDef(i);
+    if (def.Temporary == 0) continue;
+    auto copy = std::make_unique<TZDBIndexDef>();
+    copy->Assign(def);
+    defs.AddDef(std::move(copy));
+  }
+  indexDefs_.Assign(defs);
+  std::erase_if(indexes_, [](const auto& i) { return i->IndexDef.Temporary == 0; });
+}
+
 std::unique_ptr<TZDBIndex> TZDBBaseIndexManager::NewIndex() {
   return factory_ ? factory_(this) : NewRecordIndex(this);
 }

@@ -58,6 +58,10 @@ class TZDBBaseIndexManager : public TZDBIndexOwner {
   // Temporary indexes are left out.
   void SaveIndexDefs(rtl::TStream& stream) const { indexDefs_.SaveToStream(stream); }
   void SetIndexDefs(const TZDBIndexDefs& indexDefs) { indexDefs_.Assign(indexDefs); }
+  // The stored definitions read again (after a rollback gave the stored
+  // ones back): the temporary indexes stay, definitions and trees, and the
+  // other index objects are closed, to open again from the definitions read.
+  void ReloadIndexDefs(rtl::TStream& stream);
   // The object id of an index over the fields (temporary indexes count for
   // their owner session only), or -1.
   int32_t FindIndexOnFields(const std::vector<std::string>& fieldNames,

@@ -332,14 +332,7 @@ TZDBIndexDefs* TZDBLocalCursor::GetIndexDefs() {
 
 void TZDBLocalCursor::RefreshDefinitions() {
   TZDBTableData& table = Table(10260);
-  auto indexes = std::make_unique<TZDBIndexDefs>();
-  indexes->Assign(table.IndexManager->IndexDefs());
-  auto constraints = std::make_unique<TZDBConstraintDefs>();
-  constraints->Assign(table.ConstraintManager->ConstraintDefs());
-  IndexDefs = std::move(indexes);
-  ConstraintDefs = std::move(constraints);
-  // An index dropped under the cursor no longer orders it.
-  SetIndexName(IndexName);
+  TakeDefinitions(table.IndexManager->IndexDefs(), table.ConstraintManager->ConstraintDefs());
 }
 
 void TZDBLocalCursor::AddIndex(TZDBIndexDef& indexDef) {

@@ -258,6 +258,15 @@ void TZDBTableData::RollbackTransaction(int32_t sessionID) {
   }
 }
 
+void TZDBTableData::TransactionCommitted(int32_t) {}
+
+void TZDBTableData::RefreshCursorDefinitions() {
+  if (!IndexManager || !ConstraintManager) return;
+  for (TZDBCursor* cursor : Cursors) {
+    cursor->TakeDefinitions(IndexManager->IndexDefs(), ConstraintManager->ConstraintDefs());
+  }
+}
+
 bool TZDBTableData::HasDuplicateKey(int32_t indexID, int32_t sessionID, const uint8_t* buffer,
                                     bool isInsert, const uint8_t* oldBuffer) {
   if (!RecordManager || RecordManager->RecordCount == 0) return false;

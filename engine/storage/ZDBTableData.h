@@ -172,6 +172,8 @@ class TZDBTableData {
   virtual int64_t GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session);
   // Rebuilds the stale temporary indexes of the session's attached cursors.
   virtual void RollbackTransaction(int32_t sessionID);
+  // The session's transaction is committed (the base does nothing).
+  virtual void TransactionCommitted(int32_t sessionID);
 
   // ---- engine hooks (neutral defaults) ----
 
@@ -281,6 +283,9 @@ class TZDBTableData {
   // A constraint kind other than 0, 2, 3, 4 raises nativeError.
   static void CheckConstraintKinds(const TZDBConstraintDefs& constraintDefs, int32_t nativeError);
   int32_t SessionOf(const TZDBCursor* cursor) const;
+  // Every attached cursor takes the index and constraint definitions again,
+  // after they changed under it.
+  void RefreshCursorDefinitions();
 
  private:
   // The cursor's bitmap, made valid (rebuilt from the start when stale).

@@ -10,11 +10,13 @@
 
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDiskRecordManager.h"
+#include "engine/storage/ZDBIndexManager.h"
 #include "engine/storage/ZDBInternalFile.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
 #include "tests/engine/storage/CatalogTestSupport.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/TableIntegrity.h"
 
 namespace zdb {
 namespace {
@@ -79,6 +81,29 @@ class DiskTableDataTest : public CatalogDiskTest {
     std::vector<std::string> names;
     data_->GetTableNames(names);
     return names;
+  }
+  // The stored indexes of the table, in order.
+  static std::vector<std::string> IndexNames(TZDBTableData& table) {
+    std::vector<std::string> names;
+    const TZDBIndexDefs& defs = table.IndexManager->IndexDefs();
+    for (int32_t i = 0; i < defs.GetCount(); ++i) {
+      if (defs.GetDef(i)->Temporary == 0) names.push_back(defs.GetDef(i)->Name);
+    }
+    return names;
+  }
+  static void CreateIndex(DiskCursor& cursor, const char* name, const char* field) {
+    TZDBIndexDef def;
+    def.Name = name;
+    def.SetColumns({field}, {""}, {""});
+    cursor.Table()->CreateIndex(def, &cursor);
+  }
+  // Drops the table; no cursor may have it open.
+  void DropTable(const std::string& name = "Items") {
+    DiskCursor cursor(session_.get(), name);
+    cursor.Open(*data_);
+    cursor.Detach();
+    data_->GetTableData(cursor)->DropTable(&cursor, false);
+    data_->ReleaseTableData(data_->FindTableData(cursor));
   }
 
   std::unique_ptr<TZDBDiskDatabaseData> data_;
@@ -147,13 +172,7 @@ TEST_F(DiskTableDataTest, DropFreesEveryPageOfTheTable) {
     InsertItems(cursor, model, 1, 2000, 11);
   }
   cursors_.clear();
-  {
-    DiskCursor cursor(session_.get(), "Items");
-    cursor.Open(*data_);
-    cursor.Detach();
-    data_->GetTableData(cursor)->DropTable(&cursor, false);
-    data_->ReleaseTableData(data_->FindTableData(cursor));
-  }
+  DropTable();
   EXPECT_TRUE(TableNames().empty());
   Disconnect();
   EXPECT_TRUE(MapPages() == mapBefore);
@@ -344,6 +363,193 @@ TEST_F(DiskTableDataTest, TransactionsSpanTables) {
   Reopen();
   EXPECT_EQ(CheckItems(Open("A"), kept), "");
   EXPECT_EQ(CheckItems(Open("B"), inB), "");
+}
+
+// ---------------------------------------------------------------------------
+// Index changes inside a transaction
+
+enum class IndexChange { Create, Drop, CreateThenInsert };
+
+struct IndexChangeCase {
+  const char* Name;
+  IndexChange Change;
+  bool Commit;
+  // Every cursor closed and the table opened again inside the transaction.
+  bool ReopenInside = false;
+};
+
+void PrintTo(const IndexChangeCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class DiskTableIndexTransactionTest : public DiskTableDataTest,
+                                      public ::testing::WithParamInterface<IndexChangeCase> {
+ protected:
+  // Rows the cursor steps through from the start, with the days in order.
+  static size_t DayOrderedRows(DiskCursor& cursor) {
+    cursor.First();
+    size_t seen = 0;
+    int32_t last = 0;
+    while (cursor.GetRecord(grmNext) == grrFound) {
+      const int32_t day = cursor.Item().Day;
+      if (day < last) return 0;
+      last = day;
+      ++seen;
+    }
+    return seen;
+  }
+};
+
+// An index created or dropped inside a transaction. After a commit the
+// table has the change; after a rollback it is exactly what the file holds
+// (no index on pages given back, no index missing the rows written since),
+// a cursor ordered by an index that is gone is back in storage order, and a
+// temporary index of the session still orders its cursor. Rows are then
+// inserted, changed, deleted and sought, another index is made, every index
+// tree and the record count are checked before and after the file is
+// opened again, and dropping the table gives back every page.
+TEST_P(DiskTableIndexTransactionTest, TheTableIsWhatTheFileHolds) {
+  const IndexChangeCase& c = GetParam();
+  Disconnect();
+  const std::vector<uint8_t> mapBefore = MapPages();
+  Connect();
+  CreateItems();
+  ItemModel model;
+  DiskCursor* cursor = &Open();
+  InsertItems(*cursor, model, 1, 300, 7);
+  DiskCursor* sorted = &Open();
+  bool created = false;
+  std::string byDay;
+  cursor->Table()->FindOrCreateIndexOnFields(*sorted, {"Day"}, {""}, {""}, created, byDay);
+  ASSERT_TRUE(created);
+  sorted->UseIndex(byDay);
+  std::vector<std::string> indexes = {"idxPrimary", "idxName"};
+
+  session_->StartTransaction();
+  if (c.Change == IndexChange::Drop) {
+    cursor->UseIndex("idxName");
+    cursor->Table()->DropIndex(cursor->IndexID, cursor);
+  } else {
+    CreateIndex(*cursor, "idxPrice", "Price");
+  }
+  ItemModel inTransaction = model;
+  if (c.Change == IndexChange::CreateThenInsert) {
+    InsertItems(*cursor, inTransaction, 301, 360, 5);
+  }
+  if (c.ReopenInside) {
+    cursors_.clear();
+    cursor = &Open();
+    sorted = nullptr;
+  }
+  DiskCursor& ordered = Open();
+  ordered.UseIndex(c.Change == IndexChange::Drop ? "idxName" : "idxPrice");
+  if (c.Commit) {
+    session_->Commit(false);
+    model = inTransaction;
+    if (c.Change == IndexChange::Drop) {
+      indexes = {"idxPrimary"};
+    } else {
+      indexes.push_back("idxPrice");
+    }
+  } else {
+    session_->Rollback();
+    const TZDBIndexDef* def = cursor->Table()->IndexManager->IndexDefs().FindByName(
+        c.Change == IndexChange::Drop ? "idxName" : "idxPrice");
+    EXPECT_EQ(ordered.IndexID, def ? def->ObjectID : -1);
+    ordered.First();
+    size_t seen = 0;
+    while (ordered.GetRecord(grmNext) == grrFound) ++seen;
+    EXPECT_EQ(seen, model.size());
+  }
+  TZDBTableData& table = *cursor->Table();
+  EXPECT_EQ(IndexNames(table), indexes);
+  if (sorted) {
+    EXPECT_TRUE(sorted->HasIndex());
+    EXPECT_EQ(DayOrderedRows(*sorted), model.size());
+  }
+
+  InsertItems(*cursor, model, 400, 520, 6);
+  for (int32_t id = 1; id <= 520; id += 9) {
+    if (!model.count(id)) continue;
+    const ItemRow row = MakeItem(id, 1, 4);
+    ASSERT_TRUE(cursor->UpdateItem(row)) << id;
+    model[id] = row;
+  }
+  for (int32_t id = 2; id <= 520; id += 11) {
+    if (!model.count(id)) continue;
+    ASSERT_TRUE(cursor->SeekID(id));
+    ASSERT_TRUE(table.DeleteRecord(*cursor)) << id;
+    model.erase(id);
+  }
+  for (int32_t id : {1, 2, 150, 300, 333, 360, 400, 519}) {
+    EXPECT_EQ(cursor->SeekID(id), model.count(id) == 1) << id;
+  }
+  if (sorted) {
+    EXPECT_EQ(DayOrderedRows(*sorted), model.size());
+  }
+  CreateIndex(*cursor, "idxDay", "Day");
+  indexes.push_back("idxDay");
+  EXPECT_EQ(CheckItems(*cursor, model, indexes), "");
+  EXPECT_NO_THROW(test::CheckTableIntegrity(cursor->Disk(), *cursor));
+
+  Reopen();
+  DiskCursor& again = Open();
+  EXPECT_EQ(IndexNames(*again.Table()), indexes);
+  EXPECT_EQ(CheckItems(again, model, indexes), "");
+  EXPECT_NO_THROW(test::CheckTableIntegrity(again.Disk(), again));
+  cursors_.clear();
+  DropTable();
+  Disconnect();
+  EXPECT_TRUE(MapPages() == mapBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiskTableIndexTransactionTest,
+    ::testing::Values(IndexChangeCase{"CreateRolledBack", IndexChange::Create, false},
+                      IndexChangeCase{"DropRolledBack", IndexChange::Drop, false},
+                      IndexChangeCase{"CreateInsertRolledBack", IndexChange::CreateThenInsert,
+                                      false},
+                      IndexChangeCase{"CreateReopenRolledBack", IndexChange::Create, false, true},
+                      IndexChangeCase{"DropReopenRolledBack", IndexChange::Drop, false, true},
+                      IndexChangeCase{"CreateCommitted", IndexChange::Create, true},
+                      IndexChangeCase{"DropCommitted", IndexChange::Drop, true},
+                      IndexChangeCase{"CreateInsertCommitted", IndexChange::CreateThenInsert, true},
+                      IndexChangeCase{"CreateReopenCommitted", IndexChange::Create, true, true}),
+    [](const ::testing::TestParamInfo<IndexChangeCase>& info) { return info.param.Name; });
+
+// A field rename is stored at once, outside any transaction. While a
+// transaction holds index changes of the table it is refused (it would
+// store them with it, and their commit would store the old name again) and
+// nothing changes; once the transaction has ended it goes through.
+TEST_F(DiskTableDataTest, AFieldRenameWaitsForTheTransactionThatChangedIndexes) {
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    const std::string name = commit ? "Committed" : "RolledBack";
+    CreateItems(name);
+    ItemModel model;
+    DiskCursor& cursor = Open(name);
+    InsertItems(cursor, model, 1, 50, 6);
+    TZDBTableData& table = *cursor.Table();
+    session_->StartTransaction();
+    CreateIndex(cursor, "idxPrice", "Price");
+    EXPECT_EQ(NativeErrorOf([&] { table.RenameField("Price", "Cost"); }), 30512);
+    EXPECT_EQ(table.FieldManager->FieldDefs().GetFieldDef(test::fPrice)->Name, "Price");
+    if (commit) {
+      session_->Commit(false);
+    } else {
+      session_->Rollback();
+    }
+    table.RenameField("Price", "Cost");
+    Reopen();
+    DiskCursor& again = Open(name);
+    EXPECT_EQ(again.Table()->FieldManager->FieldDefs().GetFieldDef(test::fPrice)->Name, "Cost");
+    std::vector<std::string> indexes = {"idxPrimary", "idxName"};
+    if (commit) indexes.push_back("idxPrice");
+    EXPECT_EQ(IndexNames(*again.Table()), indexes);
+    EXPECT_EQ(CheckItems(again, model, indexes), "");
+    EXPECT_NO_THROW(test::CheckTableIntegrity(again.Disk(), again));
+    cursors_.clear();
+  }
 }
 
 TEST_F(DiskTableDataTest, BlobStreamsByMode) {

@@ -236,9 +236,12 @@ inline void CreateItemsTable(TZDBDatabaseData& data, TZDBBaseSession& session,
 using ItemModel = std::map<int32_t, ItemRow>;
 
 // What is wrong with the table against the model ("" = nothing): every row
-// in storage order, then each index stepped through in order, with as many
+// in storage order, then each of the indexes stepped through in order
+// ("idxPrimary" by ID, "idxName" by name, "idxPrice" by price, "idxDay"
+// by day), with as many
 // entries as rows, in key order, each a row of the model.
-inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model) {
+inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model,
+                              const std::vector<std::string>& indexes = {"idxPrimary", "idxName"}) {
   std::string problems;
   const auto fail = [&](const std::string& what) {
     if (problems.size() < 400) problems += what + "; ";
@@ -247,8 +250,22 @@ inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model) {
     fail("record count " + std::to_string(cursor.Table()->GetPhysicalRecordCount(cursor)) +
          " for " + std::to_string(model.size()));
   }
-  for (const char* index : {"", "idxPrimary", "idxName"}) {
+  // Whether b may follow a in the index's order.
+  const auto inOrder = [](const std::string& index, const ItemRow& a, const ItemRow& b) {
+    if (index == "idxPrimary") return a.ID < b.ID;
+    if (index == "idxName") return !(b.Name < a.Name);
+    if (index == "idxPrice") return !(b.Price < a.Price);
+    if (index == "idxDay") return !(b.Day < a.Day);
+    return true;
+  };
+  std::vector<std::string> walks = {""};
+  walks.insert(walks.end(), indexes.begin(), indexes.end());
+  for (const std::string& index : walks) {
     cursor.UseIndex(index);
+    if (!index.empty() && !cursor.HasIndex()) {
+      fail(index + " missing");
+      continue;
+    }
     cursor.First();
     size_t seen = 0;
     ItemRow last;
@@ -256,22 +273,18 @@ inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model) {
       ItemRow row = cursor.Item();
       auto it = model.find(row.ID);
       if (it == model.end()) {
-        fail(std::string(index) + ": row " + std::to_string(row.ID) + " not in the model");
+        fail(index + ": row " + std::to_string(row.ID) + " not in the model");
       } else if (!(it->second == row)) {
-        fail(std::string(index) + ": row " + std::to_string(row.ID) + " differs");
+        fail(index + ": row " + std::to_string(row.ID) + " differs");
       }
-      if (seen > 0 && std::strcmp(index, "idxPrimary") == 0 && row.ID <= last.ID) {
-        fail("idxPrimary out of order at " + std::to_string(row.ID));
-      }
-      if (seen > 0 && std::strcmp(index, "idxName") == 0 && row.Name < last.Name) {
-        fail("idxName out of order at " + std::to_string(row.ID));
+      if (seen > 0 && !inOrder(index, last, row)) {
+        fail(index + " out of order at " + std::to_string(row.ID));
       }
       last = row;
       ++seen;
     }
     if (seen != model.size()) {
-      fail(std::string(index) + ": " + std::to_string(seen) + " rows for " +
-           std::to_string(model.size()));
+      fail(index + ": " + std::to_string(seen) + " rows for " + std::to_string(model.size()));
     }
   }
   cursor.UseIndex("");

@@ -13,17 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/ZDBBTree.h"
-#include "engine/storage/ZDBBTreeRecordIndex.h"
 #include "engine/storage/ZDBDatabaseData.h"
 #include "engine/storage/ZDBDiskTableData.h"
-#include "engine/storage/ZDBIndexManager.h"
 #include "engine/storage/ZDBLocalCursor.h"
 #include "engine/storage/ZDBLocalSession.h"
 #include "engine/storage/ZDBTableLocks.h"
 #include "platform/rtl/Clock.h"
 #include "tests/engine/storage/LocalCursorTestSupport.h"
 #include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/TableIntegrity.h"
 
 namespace zdb {
 namespace {
@@ -31,6 +29,10 @@ namespace {
 using test::OpenCursor;
 using test::OpenTableCursor;
 using test::TempFolder;
+
+void CheckTableIntegrity(TZDBLocalCursor& cursor) {
+  test::CheckTableIntegrity(dynamic_cast<TZDBDiskTableData&>(*cursor.GetTableData()), cursor);
+}
 
 class LocalCursorDiskTest : public ::testing::Test {
  protected:
@@ -54,24 +56,6 @@ std::string NameOf(int32_t n) {
   char text[16];
   std::snprintf(text, sizeof text, "n%05d", n);
   return text;
-}
-
-// Every index tree of the cursor's table walked page by page (entry order,
-// level links, separators), and the stored record count checked against
-// the record page index; both throw on damage.
-void CheckTableIntegrity(TZDBLocalCursor& cursor, int32_t sessionID) {
-  auto& table = dynamic_cast<TZDBDiskTableData&>(*cursor.GetTableData());
-  TZDBSectionGuard hold(table.DatabaseData->Section());
-  TZDBBaseIndexManager& indexes = *table.IndexManager;
-  for (int32_t i = 0; i < indexes.IndexDefs().GetCount(); ++i) {
-    auto& index = dynamic_cast<TZDBBTreeRecordIndex&>(
-        *indexes.GetIndex(indexes.IndexDefs().GetDef(i)->ObjectID));
-    TZDBBTreePage root(indexes.GetIndexPageManager(index.IndexDef), &index.KeyRef);
-    root.OpenPage(sessionID, index.IndexDef.RootPageNo);
-    TZDBKeyPath path;
-    root.CheckIntegrity(sessionID, path);
-  }
-  table.CheckRecordCount(cursor);
 }
 
 // 10,000 rows with two indexes written through the cursor; the file closed
@@ -118,7 +102,7 @@ TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
   auto s = Session();
   s->SetConnected(true);
   OpenCursor items = OpenTableCursor(*s, "Items");
-  ASSERT_NO_THROW(CheckTableIntegrity(*items, s->SessionID()));
+  ASSERT_NO_THROW(CheckTableIntegrity(*items));
   EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
   items->SetIndexName("ByID");
   for (int32_t id = 0; id <= 10001; id += 11) {
