@@ -203,6 +203,9 @@ class TZDBDiskPageManager : public TZDBPageManager {
 
   std::unique_ptr<TZDBDatabaseFile> file_;
   std::unique_ptr<TZDBDatabaseFreeSpaceManager> freeSpace_;
+  // The page number GetPage last found not to be a map page (-1: none):
+  // a page used row after row is checked once.
+  int32_t notMapPageNo_ = -1;
   TZDBDatabaseFileHeader header_;
   TZDBDatabaseEncryptionHeader encryptionHeader_;
   TZDBPassword password_;

@@ -89,6 +89,10 @@ void TZDBSortedPageList::Delete(int32_t pageNo) {
 void TZDBSortedPageList::Touch(TZDBPage* page) {
   size_t i = IndexOf(page->pageNo_);
   if (i == npos || slots_[i].page != page) throw EZDBException(20167, "Page not found");
+  TouchListed(page);
+}
+
+void TZDBSortedPageList::TouchListed(TZDBPage* page) {
   if (newest_ == page) return;
   Unlink(page);
   LinkNewest(page);

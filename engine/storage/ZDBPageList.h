@@ -32,6 +32,8 @@ class TZDBSortedPageList {
   TZDBPage* Find(int32_t pageNo) const;
   // Makes a page of the list the most recent; 20167 when it is not in it.
   void Touch(TZDBPage* page);
+  // Touch for a page its owner knows to be in this list: no look-up.
+  void TouchListed(TZDBPage* page);
   // Empties the list (the pages are not freed).
   void Clear();
 

@@ -260,7 +260,8 @@ void TZDBPageManager::ReleasePage(TZDBPage* page) {
         DropFromSharedCache(page);
         return;
       }
-      sharedCache_.Touch(page);
+      // Its list says it is in the shared cache: no look-up needed.
+      sharedCache_.TouchListed(page);
     }
   }
   if (page->list_ != &sharedCache_ || sharedCache_.Count() <= cacheCapacity_) return;
