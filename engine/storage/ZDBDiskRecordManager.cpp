@@ -275,6 +275,31 @@ void TZDBDiskRecordManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& req
   }
 }
 
+void TZDBDiskRecordManager::ReadRecords(int32_t sessionID, TZDBRecordRequest& request,
+                                        const TRecordVisitor& each) {
+  if (request.Mode == grmCurrent) {
+    TZDBBaseRecordManager::ReadRecords(sessionID, request, each);
+    return;
+  }
+  const bool next = request.Mode == grmNext;
+  for (;;) {
+    // The first record of a page, through every rule of a single step
+    // (ends of the table, pages that left it, the next page of the index).
+    request.Result = grrNotFound;
+    ReadRecord(sessionID, request);
+    if (request.Result != grrFound) return;
+    // The rest of that page while it is held.
+    TZDBPageRef page = GetAnyPage(sessionID, request.RecordID.PageNo);
+    const TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+    for (;;) {
+      if (!each(request)) return;
+      TZDBRecordID id = request.RecordID;
+      if (!(next ? view.GetNextRecordID(id) : view.GetPriorRecordID(id))) break;
+      Deliver(view, id, request, next ? 20145 : 20147);
+    }
+  }
+}
+
 int32_t TZDBDiskRecordManager::CompareRecordIDs(const TZDBRecordID& id1, const TZDBRecordID& id2) {
   if (id1.PageNo != id2.PageNo) return id1.PageNo > id2.PageNo ? 1 : -1;
   if (id1.Slot != id2.Slot) return id1.Slot > id2.Slot ? 1 : -1;

@@ -79,6 +79,9 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   // the last record; one whose page belongs to the table but lost its index
   // entry (its last record was deleted) continues with the nearest page.
   void ReadRecord(int32_t sessionID, TZDBRecordRequest& request) override;
+  // Holds each page while `each` runs over its records.
+  void ReadRecords(int32_t sessionID, TZDBRecordRequest& request,
+                   const TRecordVisitor& each) override;
   int32_t CompareRecordIDs(const TZDBRecordID& id1, const TZDBRecordID& id2) override;
   int64_t GetApproxRecNo(int32_t sessionID, const TZDBRecordID& recordID) override;
 

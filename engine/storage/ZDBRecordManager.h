@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/storage/ZDBRecordID.h"
 #include "engine/storage/ZDBRecordRequest.h"
@@ -30,6 +31,22 @@ class TZDBBaseRecordManager {
                             const TZDBRecordID& recordID) = 0;
   virtual bool DeleteRecord(int32_t sessionID, const TZDBRecordID& recordID) = 0;
   virtual void ReadRecord(int32_t sessionID, TZDBRecordRequest& request) = 0;
+  // A walk in storage order: from the request's position (Mode grmNext or
+  // grmPrior, Bof/Eof, RecordID, Buffer, as ReadRecord takes them) every
+  // record found is read as ReadRecord reads it and handed to `each`, until
+  // `each` answers False (the request then names the record it stopped on)
+  // or no record is left (Result as ReadRecord answers then). An engine may
+  // hold the record's page while `each` runs, so a scan reads each page
+  // once instead of once per record.
+  using TRecordVisitor = std::function<bool(const TZDBRecordRequest& request)>;
+  virtual void ReadRecords(int32_t sessionID, TZDBRecordRequest& request,
+                           const TRecordVisitor& each) {
+    for (;;) {
+      request.Result = grrNotFound;
+      ReadRecord(sessionID, request);
+      if (request.Result != grrFound || !each(request)) return;
+    }
+  }
   // The sign of the two records' storage order.
   virtual int32_t CompareRecordIDs(const TZDBRecordID& id1, const TZDBRecordID& id2) = 0;
   // The record's position in storage order, estimated.

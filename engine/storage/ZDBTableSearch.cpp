@@ -426,17 +426,18 @@ bool TZDBTableSearch::WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap,
   request.Eof = fromStart_ && !forward_;
   request.RecordID = startRecordID_;
   request.Buffer = readNeeded_ ? scratch_.data() : nullptr;
-  for (;;) {
-    request.Result = grrNotFound;
-    table_.RecordManager->ReadRecord(sessionID_, request);
-    if (request.Result != grrFound) return false;
-    if (readNeeded_ && !RecordPassesConditions(scratch_.data(), request.RecordID)) continue;
+  bool found = false;
+  table_.RecordManager->ReadRecords(sessionID_, request, [&](const TZDBRecordRequest& at) {
+    if (readNeeded_ && !RecordPassesConditions(scratch_.data(), at.RecordID)) return true;
     if (!buildOnly) {
-      recordID = request.RecordID;
-      return true;
+      recordID = at.RecordID;
+      found = true;
+      return false;
     }
-    if (bitmap) bitmap->Include(request.RecordID);
-  }
+    if (bitmap) bitmap->Include(at.RecordID);
+    return true;
+  });
+  return found;
 }
 
 bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,

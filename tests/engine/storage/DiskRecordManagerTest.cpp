@@ -170,6 +170,64 @@ TEST_F(ReadRecordTest, EveryModeFromEveryStart) {
   EXPECT_EQ(records_->GetRecordNoLimit(kSession), 1);
 }
 
+// A walk that holds each page while it visits its records sees what single
+// steps see, from every kind of start and in both directions, stops where
+// its visitor says, and holds no page afterwards.
+TEST_F(ReadRecordTest, AWalkVisitsWhatSingleStepsVisit) {
+  struct Start {
+    TZDBRecordID from;
+    bool bof, eof;
+  };
+  std::vector<Start> starts = {{{}, true, false},
+                               {{}, false, true},
+                               {ids_[5], false, false},
+                               {ids_[12], false, false},
+                               {{x_, 0}, false, false}};
+  for (const TZDBRecordID& id : ids_) starts.push_back({id, false, false});
+  std::vector<uint8_t> buffer(static_cast<size_t>(MemorySize()));
+  for (const Start& s : starts) {
+    for (const auto mode : {grmNext, grmPrior}) {
+      SCOPED_TRACE(::testing::Message() << "from page " << s.from.PageNo << " slot " << s.from.Slot
+                                        << (s.bof ? " bof" : "") << (s.eof ? " eof" : "")
+                                        << (mode == grmNext ? " next" : " prior"));
+      // What single steps give.
+      std::vector<std::pair<TZDBRecordID, std::vector<uint8_t>>> steps;
+      TZDBRecordRequest step = Read(mode, s.from, s.bof, s.eof, buffer.data());
+      const TZDBGetRecordResult end = [&] {
+        while (step.Result == grrFound) {
+          steps.emplace_back(step.RecordID, buffer);
+          step = Read(mode, step.RecordID, false, false, buffer.data());
+        }
+        return step.Result;
+      }();
+      // The walk, whole and stopped after each record.
+      for (size_t stopAfter = 0; stopAfter <= steps.size(); ++stopAfter) {
+        TZDBRecordRequest walk;
+        walk.Mode = mode;
+        walk.RecordID = s.from;
+        walk.Bof = s.bof;
+        walk.Eof = s.eof;
+        walk.Buffer = buffer.data();
+        std::vector<std::pair<TZDBRecordID, std::vector<uint8_t>>> seen;
+        records_->ReadRecords(kSession, walk, [&](const TZDBRecordRequest& at) {
+          seen.emplace_back(at.RecordID, buffer);
+          return seen.size() != stopAfter;
+        });
+        if (stopAfter == 0) {
+          EXPECT_EQ(seen, steps);
+          EXPECT_EQ(walk.Result, end);
+        } else {
+          ASSERT_EQ(seen.size(), stopAfter);
+          EXPECT_TRUE(std::equal(seen.begin(), seen.end(), steps.begin()));
+          EXPECT_EQ(walk.Result, grrFound);
+          EXPECT_EQ(walk.RecordID, steps[stopAfter - 1].first);
+        }
+      }
+    }
+  }
+  EXPECT_NO_THROW(Commit()) << "a page was left in use";
+}
+
 TEST_F(ReadRecordTest, ThePhysicalPositionsCountOnlyRecordsInUse) {
   const int64_t count = records_->RecordCount;
   ASSERT_EQ(count, 7);
