@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -280,6 +281,15 @@ void TZDBDiskPageManager::FlushFileBuffers() {
   file_->FlushFileBuffers();
 }
 
+int32_t TZDBDiskPageManager::FilePageCount() {
+  const int64_t pages = (file_->GetSize() - firstPageOffset_) / PageSize();
+  return static_cast<int32_t>(std::clamp<int64_t>(pages, 0, std::numeric_limits<int32_t>::max()));
+}
+
+void TZDBDiskPageManager::SyncOrderingPoint(int32_t nativeError) {
+  if (commitSyncs_) file_->SyncData(nativeError);
+}
+
 // ---------------------------------------------------------------------------
 // Header areas
 
@@ -537,9 +547,9 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   // another process). This commit does not make that file consistent, so
   // the mark stays for the next open to report.
   const bool marked = BeginUnsafeChange();
-  if (commitSyncs_) file_->SyncData(30417);
+  SyncOrderingPoint(30417);
   TZDBPageManager::ApplyChanges(sessionID);
-  if (commitSyncs_) file_->SyncData(30418);
+  SyncOrderingPoint(30418);
   header_.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.ChangeCounter) + 1);
   EndUnsafeChange(marked);
   lock.Release();

@@ -108,6 +108,9 @@ class TZDBDiskPageManager : public TZDBPageManager {
   // on).
   bool CommitSyncs() const { return commitSyncs_; }
   void SetCommitSyncs(bool on) { commitSyncs_ = on; }
+  // With the commit syncs on, makes every write so far durable before the
+  // next one (nativeError when the system cannot).
+  void SyncOrderingPoint(int32_t nativeError);
 
   // The in-memory copy of the file header (the counts as last read or
   // written).
@@ -125,6 +128,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   int64_t HeaderOffset() const { return headerOffset_; }
   int64_t FirstPageOffset() const { return firstPageOffset_; }
   int32_t WriteLockCount() const { return writeLockCount_; }
+  // Whole pages the file holds, whatever its header counts.
+  int32_t FilePageCount();
 
   // Reads the stored header into the in-memory copy.
   void ReadHeader();

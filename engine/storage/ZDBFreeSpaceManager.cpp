@@ -38,6 +38,7 @@ class TZDBDatabaseFreeSpaceManager::MapPages {
 
   // A new map page: fresh header, the type, zero data; written at Flush.
   uint8_t* Create(int32_t pageNo, int16_t type) {
+    created_ = true;
     auto page = std::make_unique<TZDBPage>(pm_);
     page->SetPageNo(pageNo);
     page->SetEncrypt(false);
@@ -53,7 +54,20 @@ class TZDBDatabaseFreeSpaceManager::MapPages {
     return data;
   }
 
+  // Whether the page is a map page of the type; never raises for a page
+  // that is not.
+  bool HasType(int32_t pageNo, int16_t type) {
+    try {
+      Read(pageNo, type, 0);
+      return true;
+    } catch (const EZDBException&) {
+      return false;
+    }
+  }
+
   void MarkDirty(int32_t pageNo) { Find(pageNo)->dirty = true; }
+  // Whether this operation made a new map page.
+  bool Created() const { return created_; }
 
   void Flush() {
     std::sort(entries_.begin(), entries_.end(),
@@ -85,6 +99,7 @@ class TZDBDatabaseFreeSpaceManager::MapPages {
 
   TZDBDiskPageManager* pm_;
   std::vector<Entry> entries_;  // a handful per operation
+  bool created_ = false;
 };
 
 namespace {
@@ -195,14 +210,44 @@ int32_t TZDBDatabaseFreeSpaceManager::LastEAMIndex() const {
   return std::max(totalPageCount_ - 1, 0) / eamCoverage_;
 }
 
-void TZDBDatabaseFreeSpaceManager::LoadCounters() {
+void TZDBDatabaseFreeSpaceManager::LoadCounters(MapPages& maps) {
   pageManager_->ReadHeader();
   const TZDBDatabaseFileHeader& h = pageManager_->GetHeader();
+  if (h.HasPossibleCounts()) {
+    lastUsedPageNo_ = h.LastUsedPageNo;
+    totalPageCount_ = h.TotalPageCount;
+    return;
+  }
   // Counters that do not describe a file would send the arithmetic below
-  // astray: a damaged header is reported, not followed.
-  if (!h.HasPossibleCounts()) RaiseBadCounters();
-  lastUsedPageNo_ = h.LastUsedPageNo;
-  totalPageCount_ = h.TotalPageCount;
+  // astray: a damaged header is reported, not followed, until the database
+  // is being repaired. Then they are taken from what the file holds.
+  if (!repairMode_) RaiseBadCounters();
+  MendCounters(maps);
+}
+
+void TZDBDatabaseFreeSpaceManager::MendCounters(MapPages& maps) {
+  // Every page a commit wrote lies inside the file, and the PFS marks it.
+  totalPageCount_ = pageManager_->FilePageCount();
+  // The file may hold the first pages of a growth whose map pages never
+  // reached the disk: it then ends before them, and never on a map page.
+  for (bool changed = true; changed && totalPageCount_ > 0;) {
+    changed = false;
+    const int32_t pfs = PFSPageNo(LastPFSIndex());
+    const int32_t eam = EAMPageNo(LastEAMIndex());
+    if (!maps.HasType(pfs, ptPFS)) {
+      totalPageCount_ = pfs;
+      changed = true;
+    } else if (eam < totalPageCount_ && !maps.HasType(eam, ptEAM)) {
+      totalPageCount_ = eam;
+      changed = true;
+    }
+    while (totalPageCount_ > 0 && IsMapPage(totalPageCount_ - 1)) {
+      --totalPageCount_;
+      changed = true;
+    }
+  }
+  lastUsedPageNo_ = 0;
+  lastUsedPageNo_ = totalPageCount_ > 0 ? FindLastUsedPage(maps) : -1;
 }
 
 void TZDBDatabaseFreeSpaceManager::SaveCounters(bool endGrowth) {
@@ -255,10 +300,13 @@ auto UnderWriteLock(TZDBDiskPageManager* pm, int32_t lockError, Body&& body, Fin
 int32_t TZDBDatabaseFreeSpaceManager::AllocatePage() {
   MapPages maps(pageManager_);
   bool grew = false;
+  int32_t loadedLast = 0, loadedTotal = 0;
   return UnderWriteLock(
       pageManager_, 20231,
       [&] {
-        LoadCounters();
+        LoadCounters(maps);
+        loadedLast = lastUsedPageNo_;
+        loadedTotal = totalPageCount_;
         int32_t result = FindFreePage(maps);
         if (result == -1) {
           grew = true;
@@ -269,11 +317,23 @@ int32_t TZDBDatabaseFreeSpaceManager::AllocatePage() {
       },
       [&] {
         // The maps of a growth describe pages the stored counts do not hold
-        // yet: cut short between the two, the file would open as sound and
-        // hand out a page its maps call used. The repair mark covers the
-        // gap; the counts clear it in the same write.
+        // yet: a process cut short between the two leaves the repair mark.
+        // The counts clear it in the same write.
         const bool marked = grew && pageManager_->BeginUnsafeChange();
         maps.Flush();
+        // Counts that take in a new map page must never reach the disk
+        // before the page itself: after a power cut it would read as
+        // nothing, and every later allocation would stop at it. Such a
+        // growth comes once in PFSCoverage pages, so one sync costs little.
+        if (maps.Created()) {
+          try {
+            pageManager_->SyncOrderingPoint(30419);
+          } catch (...) {
+            // The repair mark goes with the counts the maps are sure of.
+            pageManager_->StoreCounters(loadedLast, loadedTotal);
+            throw;
+          }
+        }
         SaveCounters(marked);
       });
 }
@@ -283,7 +343,7 @@ void TZDBDatabaseFreeSpaceManager::FreePage(int32_t pageNo) {
   UnderWriteLock(
       pageManager_, 20232,
       [&] {
-        LoadCounters();
+        LoadCounters(maps);
         MarkUsed(maps, pageNo, false);
         lastUsedPageNo_ = FindLastUsedPage(maps);
         ShrinkIfWorthwhile(maps);
@@ -299,9 +359,9 @@ bool TZDBDatabaseFreeSpaceManager::IsPageUsed(int32_t pageNo) {
   TZDBByteLockGuard lock(*pageManager_, &TZDBDiskPageManager::LockWrite,
                          &TZDBDiskPageManager::UnlockWrite, pageManager_->LockRetry());
   if (!lock.Held()) throw EZDBException(20239, "Database is locked");
-  LoadCounters();
-  if (pageNo < 0 || pageNo >= totalPageCount_) return false;
   MapPages maps(pageManager_);
+  LoadCounters(maps);
+  if (pageNo < 0 || pageNo >= totalPageCount_) return false;
   const uint8_t* pfs = maps.Read(PFSPageNo(pageNo / pfsCoverage_), ptPFS, 30424);
   const int32_t offset = pageNo % pfsCoverage_;
   return (pfs[offset / 8] >> (offset % 8)) & 1;
@@ -351,6 +411,13 @@ int32_t TZDBDatabaseFreeSpaceManager::ExtendAndAllocate(MapPages& maps) {
   const bool fresh = lastUsedPageNo_ == -1;
   const int32_t oldLastPFS = fresh ? -1 : LastPFSIndex();
   const int32_t oldLastEAM = fresh ? -1 : LastEAMIndex();
+  // The stored LastUsedPageNo may lag behind the PFS: an allocation's map
+  // page and its header are written apart, unsynced, and a power cut may
+  // keep the one without the other. The PFS is what says a page is in use
+  // (a page of a returned commit is always marked there, since the
+  // commit's first sync follows every allocation made for it), so the new
+  // page comes after the last one it marks.
+  if (!fresh) lastUsedPageNo_ = std::max(lastUsedPageNo_, FindLastUsedPage(maps));
 
   int64_t candidate = static_cast<int64_t>(lastUsedPageNo_) + 1;
   while (IsMapPage(static_cast<int32_t>(candidate))) ++candidate;
@@ -380,7 +447,7 @@ int32_t TZDBDatabaseFreeSpaceManager::ExtendAndAllocate(MapPages& maps) {
   }
 
   lastUsedPageNo_ = static_cast<int32_t>(candidate);
-  for (int32_t k : newEAM) MarkPFS(maps, EAMPageNo(k), true);
+  for (int32_t k : newEAM) MarkMapPage(maps, EAMPageNo(k));
   for (int32_t k : newPFS) MarkEAM(maps, PFSPageNo(k));
   MarkUsed(maps, lastUsedPageNo_, true);
   return lastUsedPageNo_;
@@ -424,28 +491,42 @@ void TZDBDatabaseFreeSpaceManager::MarkUsed(MapPages& maps, int32_t pageNo, bool
   MarkEAM(maps, pageNo);
 }
 
-void TZDBDatabaseFreeSpaceManager::MarkPFS(MapPages& maps, int32_t pageNo, bool used) {
+TZDBDatabaseFreeSpaceManager::PFSBit TZDBDatabaseFreeSpaceManager::FindPFSBit(MapPages& maps,
+                                                                              int32_t pageNo) {
   if (pageNo < 0 || pageNo >= totalPageCount_) {
-    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. totalPageCount_=%d",
-                                   pageNo, totalPageCount_);
+    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+                                   totalPageCount_);
   }
   const int32_t pfsPageNo = PFSPageNo(pageNo / pfsCoverage_);
   uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30424);
   const int32_t offset = pageNo % pfsCoverage_;
-  uint8_t& byte = pfs[offset / 8];
-  const uint8_t mask = static_cast<uint8_t>(1 << (offset % 8));
-  if (used && (byte & mask)) throw EZDBException::CreateFmt(30425, "Page: %d already used", pageNo);
-  if (!used && !(byte & mask)) {
+  return {pfsPageNo, pfs[offset / 8], static_cast<uint8_t>(1 << (offset % 8))};
+}
+
+void TZDBDatabaseFreeSpaceManager::MarkPFS(MapPages& maps, int32_t pageNo, bool used) {
+  const PFSBit bit = FindPFSBit(maps, pageNo);
+  if (used && (bit.byte & bit.mask)) {
+    throw EZDBException::CreateFmt(30425, "Page: %d already used", pageNo);
+  }
+  if (!used && !(bit.byte & bit.mask)) {
     throw EZDBException::CreateFmt(30427, "Page: %d already free", pageNo);
   }
-  byte ^= mask;
-  maps.MarkDirty(pfsPageNo);
+  bit.byte ^= bit.mask;
+  maps.MarkDirty(bit.pfsPageNo);
+}
+
+void TZDBDatabaseFreeSpaceManager::MarkMapPage(MapPages& maps, int32_t pageNo) {
+  // Set whatever it held: a growth whose counts a power cut lost may have
+  // marked the page already.
+  const PFSBit bit = FindPFSBit(maps, pageNo);
+  bit.byte |= bit.mask;
+  maps.MarkDirty(bit.pfsPageNo);
 }
 
 void TZDBDatabaseFreeSpaceManager::MarkEAM(MapPages& maps, int32_t pageNo) {
   if (pageNo < 0 || pageNo >= totalPageCount_) {
-    throw EZDBException::CreateFmt(30431, "Page: %d cannot be addressed. totalPageCount_=%d",
-                                   pageNo, totalPageCount_);
+    throw EZDBException::CreateFmt(30431, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+                                   totalPageCount_);
   }
   const int32_t extent = pageNo / pagesPerExtent_;
   const int32_t eamPageNo = EAMPageNo(extent / extentsPerEAM_);

@@ -63,11 +63,16 @@ class TZDBDatabaseFreeSpaceManager {
  private:
   class MapPages;
 
-  // Counters from the stored header (20237 for counts no file can have);
+  // Counters from the stored header (20237 for counts no file can have,
+  // unless in repair mode);
   // back into it, in one header write, when changed. endGrowth: the write
   // also clears the repair mark that the growth stored.
-  void LoadCounters();
+  void LoadCounters(MapPages& maps);
   void SaveCounters(bool endGrowth);
+  // Counters for a header whose counts no file can have (repair mode):
+  // the file's length, cut before map pages it does not hold, and the
+  // last page the PFS marks used.
+  void MendCounters(MapPages& maps);
 
   int32_t FindFreePage(MapPages& maps);
   int32_t SearchEAMPage(MapPages& maps, int32_t eamIndex);
@@ -75,7 +80,16 @@ class TZDBDatabaseFreeSpaceManager {
   int32_t FindLastUsedPage(MapPages& maps);
   void ShrinkIfWorthwhile(MapPages& maps);
   void MarkUsed(MapPages& maps, int32_t pageNo, bool used);
+  // The byte and bit of a page in its PFS page (30430 beyond the file).
+  struct PFSBit {
+    int32_t pfsPageNo;
+    uint8_t& byte;
+    uint8_t mask;
+  };
+  PFSBit FindPFSBit(MapPages& maps, int32_t pageNo);
   void MarkPFS(MapPages& maps, int32_t pageNo, bool used);
+  // Marks a new map page in use in its PFS page.
+  void MarkMapPage(MapPages& maps, int32_t pageNo);
   void MarkEAM(MapPages& maps, int32_t pageNo);
 
   int32_t PFSPageNo(int32_t index) const { return index * pfsCoverage_; }

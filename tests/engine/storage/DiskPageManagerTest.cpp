@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/ZDBDatabaseFile.h"
 #include "engine/storage/ZDBFreeSpaceManager.h"
+#include "platform/os/File.h"
 #include "tests/engine/storage/DiskTestSupport.h"
 
 namespace zdb {
@@ -370,19 +372,60 @@ TEST_F(DiskTest, MarkingErrorsStillStoreCountersAndReleaseTheLock) {
   for (int i = 0; i < 4; ++i) NewPage(*m, 1);  // 2..5
   m->ApplyChanges(0);
 
-  // A header that understates the last used page makes the next allocation
-  // hit a page in use.
-  test::PatchFile(path_, 34, {1, 0, 0, 0});  // LastUsedPageNo
-  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->AllocatePage(); }), 30425);
-  EXPECT_EQ(m->WriteLockCount(), 0);
-  EXPECT_EQ(StoredHeader().TotalPageCount, 14);  // the growth was stored
-
   EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->FreePage(40); }), 30430);
   m->RemovePage(0, 4);
   m->ApplyChanges(0);
   EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->FreePage(4); }), 30427);
   EXPECT_EQ(m->WriteLockCount(), 0);
   EXPECT_EQ(StoredHeader().LastUsedPageNo, 5);
+
+  // A damaged map page stops an allocation; the lock goes all the same.
+  test::PatchFile(path_, kFixedArea + 4096 + 8, {0, 0});  // EAM page type
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->AllocatePage(); }), 30423);
+  EXPECT_EQ(m->WriteLockCount(), 0);
+}
+
+TEST_F(DiskTest, AGrowthTakesThePageAfterTheLastOneThePFSMarks) {
+  // A power cut may keep an allocation's PFS page and lose its header
+  // write: the stored last used page then lags behind the map.
+  auto m = Create();
+  for (int i = 0; i < 4; ++i) NewPage(*m, 1);  // 2..5, the file full
+  m->ApplyChanges(0);
+  test::PatchFile(path_, 34, {1, 0, 0, 0});  // LastUsedPageNo
+  EXPECT_EQ(m->FreeSpaceManager()->AllocatePage(), 6);
+  EXPECT_EQ(StoredHeader().TotalPageCount, 14);
+  EXPECT_EQ(StoredHeader().LastUsedPageNo, 6);
+  EXPECT_EQ(m->WriteLockCount(), 0);
+}
+
+TEST_F(DiskTest, AGrowthMakingAMapPageSyncsItBeforeTheCounts) {
+  // 512-byte pages: PFS page 1 is page 3776, EAM page 0 covers it.
+  auto m = Create(512, 8);
+  TZDBDatabaseFreeSpaceManager& fsm = *m->FreeSpaceManager();
+  // Filled up to the growth that reaches the second PFS page.
+  const TZDBDatabaseFileHeader& h = m->GetHeader();
+  while (h.LastUsedPageNo < h.TotalPageCount - 1 || h.TotalPageCount + fsm.GrowthSize() <= 3776) {
+    fsm.AllocatePage();
+  }
+  const int32_t before = m->GetHeader().TotalPageCount;
+  ASSERT_LT(before, 3776);
+  ASSERT_GT(before + fsm.GrowthSize(), 3776);
+
+  // The sync fails: the counts never take in the new map page, and the
+  // file is marked for repair.
+  os::TFileFaults::FailSync(1, EIO);
+  EXPECT_EQ(NativeErrorOf([&] { fsm.AllocatePage(); }), 30419);
+  os::TFileFaults::Reset();
+  EXPECT_EQ(StoredHeader().TotalPageCount, before);
+  EXPECT_EQ(StoredHeader().State, kStateCommitting);
+  EXPECT_EQ(m->WriteLockCount(), 0);
+
+  // Without the commit syncs there is nothing to wait for.
+  m->SetCommitSyncs(false);
+  os::TFileFaults::FailSync(1, EIO);
+  EXPECT_EQ(NativeErrorOf([&] { fsm.AllocatePage(); }), 0);
+  os::TFileFaults::Reset();
+  EXPECT_GT(StoredHeader().TotalPageCount, 3777);
 }
 
 TEST_F(DiskTest, MapPagesBeyondTheFirstAreCreatedSkippedAndCutWithTheFile) {
@@ -602,6 +645,13 @@ TEST_F(DiskTest, InterruptedOrOldFilesNeedRepair) {
     EXPECT_EQ(r.needsRepair, c.needsRepair) << c.what;
     if (c.needsRepair) {
       EXPECT_EQ(NativeErrorOf([&] { NewPage(*r.manager, 1); }), 20237) << c.what;
+      // Being repaired, the allocation takes the counts from the file's
+      // length and its PFS, and stores them.
+      r.manager->FreeSpaceManager()->SetRepairMode(true);
+      EXPECT_EQ(NewPage(*r.manager, 1), 3) << c.what;
+      EXPECT_EQ(StoredHeader().TotalPageCount, 6) << c.what;
+      EXPECT_EQ(StoredHeader().LastUsedPageNo, 3) << c.what;
+      r.manager->CancelChanges(0);
     }
   }
 

@@ -10,13 +10,17 @@
 //   - marked consistent: exactly the rows of the commits that returned (and
 //     perhaps of the interrupted one, when it was stored whole), with both
 //     indexes in step with the records.
+// Either way a second table then takes new pages and the rows are read
+// again: no page a table uses may be handed out twice.
 // The power-cut sweep keeps only part of the writes not yet synced, in any
 // order, the last one perhaps torn. With the commit syncs off it must find a
-// damaged file marked consistent: the proof that it can fail.
+// damaged file marked consistent: the proof that it can fail. Set
+// TALLYO_POWER_CUT_SEEDS to sweep more seeds than the usual three.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -35,9 +39,12 @@ using test::CheckItems;
 using test::DiskCursor;
 using test::DiskSession;
 using test::ItemModel;
+using test::ItemRow;
 using test::MakeItem;
 
 constexpr int32_t kMemoEvery = 2;
+// Memos from this size on are stored on pages of their own.
+constexpr size_t kLargeMemo = 4032;
 
 // One row change of the workload.
 struct Change {
@@ -156,69 +163,36 @@ class DiskTableCrashTest : public CatalogDiskTest {
 
   // What is wrong with the file after `returned` commits returned ("" =
   // nothing); damagedButClean is set when a file marked consistent is not
-  // exactly as after them.
+  // exactly as after them. Whatever the file held, it must then take new
+  // pages without handing out one a table still uses.
   std::string Check(const Model& model, int returned, bool& damagedButClean) {
     damagedButClean = false;
     auto data = Data();
     DiskSession session(data.get(), false);
-    std::string problems;
     try {
       data->ConnectSession(&session);
     } catch (const std::exception& e) {
       damagedButClean = true;
       return std::string("open: ") + e.what();
     }
+    data->SetCommitSyncs(false);
     const bool repair = session.NeedsRepair();
+    if (repair) data->SetRepairMode(true);
+    std::string problems;
     try {
       std::vector<std::string> names;
       data->GetTableNames(names);
-      if (names.empty() || (repair && returned == 0)) {
-        // Only the first commit, which makes the table, may be missing, or
-        // be there in part when it was interrupted.
-        if (names.empty() && returned > 0) problems = "the table is gone";
-      } else {
-        DiskCursor cursor(&session, "Items");
-        cursor.RepairOnOpen = repair;
-        if (repair) data->SetRepairMode(true);
-        cursor.Open(*data);
-        if (!repair) {
-          // The interrupted commit may have reached the disk whole before
-          // it could return.
-          problems = CheckItems(cursor, model.after[returned]);
-          if (!problems.empty() && static_cast<size_t>(returned) + 1 < model.after.size() &&
-              CheckItems(cursor, model.after[returned + 1]).empty()) {
-            problems.clear();
-          }
-        } else {
-          // Every row the interrupted commit left alone is there as it was.
-          const std::set<int32_t> open = static_cast<size_t>(returned) < model.touched.size()
-                                             ? model.touched[returned]
-                                             : std::set<int32_t>{};
-          ItemModel seen;
-          cursor.First();
-          while (cursor.GetRecord(grmNext) == grrFound) {
-            // A row of the interrupted commit may miss its memo.
-            const int32_t id = cursor.Int(test::fID).value_or(-1);
-            if (open.count(id) == 0) seen[id] = cursor.Item();
-          }
-          for (const auto& [id, row] : model.after[returned]) {
-            if (open.count(id)) continue;
-            auto it = seen.find(id);
-            if (it == seen.end() || !(it->second == row)) {
-              problems += "row " + std::to_string(id) + " lost; ";
-            }
-          }
+      const bool items = !names.empty() && !(repair && returned == 0);
+      // Only the first commit, which makes the table, may be missing, or be
+      // there in part when it was interrupted.
+      if (names.empty() && returned > 0) problems = "the table is gone";
+      if (items) problems += CheckRows(*data, session, model, returned, repair, true);
+      if (problems.empty()) {
+        problems = AddRowsElsewhere(*data, session);
+        if (items && problems.empty()) {
+          problems = CheckRows(*data, session, model, returned, repair, false);
         }
-      }
-    } catch (const EZDBException& e) {
-      // The free-space maps are stored outside commits, unsynced: after a
-      // power cut the two maps may disagree on a page, and the repair on
-      // open, which takes pages for the new record page index, meets it.
-      // Mending the maps is the free-space manager's own repair.
-      if (repair && e.NativeError() == 30425) {
-        ++mapConflicts_;
-      } else {
-        problems += std::string(repair ? "repairing: " : "reading: ") + e.what();
+        if (!problems.empty()) problems = "after new pages were taken: " + problems;
       }
     } catch (const std::exception& e) {
       problems += std::string(repair ? "repairing: " : "reading: ") + e.what();
@@ -226,6 +200,76 @@ class DiskTableCrashTest : public CatalogDiskTest {
     data->DisconnectSession(&session);
     damagedButClean = !repair && !problems.empty();
     return problems;
+  }
+
+  // The rows of the items table against the model ("" = as they must be).
+  // Marked consistent: exactly the rows of the commits that returned, or
+  // of the interrupted one too when it was stored whole. Marked for repair:
+  // every row the interrupted commit left alone, as it was.
+  static std::string CheckRows(TZDBDiskDatabaseData& data, DiskSession& session, const Model& model,
+                               int returned, bool repair, bool firstOpen) {
+    DiskCursor cursor(&session, "Items");
+    cursor.RepairOnOpen = repair && firstOpen;
+    cursor.Open(data);
+    if (!repair) {
+      std::string problems = CheckItems(cursor, model.after[returned]);
+      if (!problems.empty() && static_cast<size_t>(returned) + 1 < model.after.size() &&
+          CheckItems(cursor, model.after[returned + 1]).empty()) {
+        problems.clear();
+      }
+      return problems;
+    }
+    const std::set<int32_t> open = static_cast<size_t>(returned) < model.touched.size()
+                                       ? model.touched[returned]
+                                       : std::set<int32_t>{};
+    // There is no journal: a commit writes pages in place. Small memos share
+    // BLOB pages, and freeing one moves the entries behind it; a torn write
+    // of such a page leaves the other memos on it damaged, with nothing to
+    // bring them back from. Only rows with a small memo may suffer so, and
+    // only when the interrupted commit freed a small memo.
+    const auto smallMemo = [](const ItemRow& row) {
+      return !row.Memo.empty() && row.Memo.size() < kLargeMemo;
+    };
+    bool freedSmallMemo = false;
+    for (int32_t id : open) {
+      auto it = model.after[returned].find(id);
+      if (it != model.after[returned].end() && smallMemo(it->second)) freedSmallMemo = true;
+    }
+    ItemModel seen;
+    cursor.First();
+    while (cursor.GetRecord(grmNext) == grrFound) {
+      // A row of the interrupted commit may miss its memo.
+      const int32_t id = cursor.Int(test::fID).value_or(-1);
+      if (open.count(id)) continue;
+      try {
+        seen[id] = cursor.Item();
+      } catch (const EZDBException&) {
+        seen[id] = ItemRow();  // a memo that cannot be read
+      }
+    }
+    std::string problems;
+    for (const auto& [id, row] : model.after[returned]) {
+      if (open.count(id) || (freedSmallMemo && smallMemo(row))) continue;
+      auto it = seen.find(id);
+      if (it == seen.end() || !(it->second == row)) {
+        problems += "row " + std::to_string(id) + " lost; ";
+      }
+    }
+    return problems;
+  }
+
+  // A second table with rows whose memos take pages of their own; "" when
+  // it reads back as written.
+  static std::string AddRowsElsewhere(TZDBDiskDatabaseData& data, DiskSession& session) {
+    test::CreateItemsTable(data, session, "More");
+    DiskCursor cursor(&session, "More");
+    cursor.Open(data);
+    ItemModel rows;
+    for (int32_t id = 1; id <= 6; ++id) {
+      rows[id] = MakeItem(id, 7, 1);
+      if (!cursor.InsertItem(rows[id])) return "insert " + std::to_string(id) + " refused";
+    }
+    return CheckItems(cursor, rows);
   }
 
   // Sweeps the fault over every write; the runs that left a damaged file
@@ -266,21 +310,27 @@ class DiskTableCrashTest : public CatalogDiskTest {
 
   // The new database every run starts from.
   std::vector<uint8_t> empty_;
-  // Runs whose repair stopped at free-space maps that disagree.
-  int mapConflicts_ = 0;
 };
+
+// Seeds of the power-cut sweeps: 3, or TALLYO_POWER_CUT_SEEDS for a longer
+// run by hand.
+uint32_t SeedCount() {
+  const char* text = std::getenv("TALLYO_POWER_CUT_SEEDS");
+  const int count = text != nullptr ? std::atoi(text) : 0;
+  return count > 0 ? static_cast<uint32_t>(count) : 3;
+}
 
 TEST_F(DiskTableCrashTest, AKilledProcessLosesNoReturnedCommit) {
   EXPECT_EQ(Sweep(true, true, [](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); }), 0);
 }
 
 TEST_F(DiskTableCrashTest, WithCommitSyncsAPowerCutLeavesASoundOrMarkedFile) {
-  for (uint32_t seed : {1u, 2u, 3u}) {
+  for (uint32_t seed = 1; seed <= SeedCount(); ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
     EXPECT_EQ(Sweep(true, true, [seed](int nth) { os::TFileFaults::CutPowerAtWrite(nth, seed); }),
               0)
         << seed;
   }
-  if (mapConflicts_ > 0) std::printf("repairs stopped by the free-space maps: %d\n", mapConflicts_);
 }
 
 TEST_F(DiskTableCrashTest, WithoutCommitSyncsAPowerCutCanLeaveADamagedFileMarkedClean) {
