@@ -2,7 +2,7 @@
 // reads go through the BLOB cache: a value whose stored form is damaged
 // part-way fails to read, read whole or through a filter, and leaves
 // nothing cached and nothing of the value behind; sound values read whole
-// before and after.
+// before and after; a value being edited is read and still posted.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -129,6 +129,31 @@ TEST_F(CursorFieldSourceBlobTest, AValueDamagedPartWayLeavesNothingCached) {
     EXPECT_EQ(ReadForExpression(1, bytes), sound);
     EXPECT_EQ(Blobs().Cache.Count(), 0);
   }
+}
+
+// An expression that reads the MEMO of the record being edited (a record
+// check, say) gets the value written into the buffer, and that value is
+// still what the post stores: only unmodified values leave the cache.
+TEST_F(CursorFieldSourceBlobTest, AnEditedValueReadForAnExpressionIsStillPosted) {
+  InsertWithMemo(1, "old value");
+  items_->SetIndexName("ByID");
+  ASSERT_TRUE(items_.Seek(0, 1));
+  items_.KeepOld();
+  items_->EditRecord();
+  ASSERT_EQ(items_->ResultCode, rcOK);
+  const std::string edited(2000, 'e');
+  TZDBLocalBLOBStream* writer = items_->OpenBLOB(false, true, kMemo, bmWrite, false);
+  writer->WriteBuffer(edited.data(), static_cast<int32_t>(edited.size()));
+  writer->Modified = true;
+  items_->CloseBLOB(kMemo);
+
+  std::string bytes;
+  TZDBCursorFieldSource::Of(&*items_)->ReadBlob(items_.Buffer.data(), kMemo, bytes);
+  EXPECT_EQ(bytes, edited);
+  items_->PostRecord(false);
+  ASSERT_EQ(items_->ResultCode, rcOK);
+  EXPECT_EQ(Blobs().Cache.Count(), 0);
+  EXPECT_EQ(ReadForExpression(1, bytes), edited);
 }
 
 }  // namespace
