@@ -47,11 +47,11 @@ struct Row {
 };
 
 // Names that differ only in case, that begin one another, and others.
-std::vector<Row> Rows() {
+std::vector<Row> Rows(int32_t count) {
   static const char* const names[] = {"name 1",  "Name 2", "NAME 2",  "name 2",
                                       "name 20", "Nam",    "other 2", "NAME 2X"};
   std::vector<Row> rows;
-  for (int32_t id = 1; id <= 48; ++id) {
+  for (int32_t id = 1; id <= count; ++id) {
     std::optional<int32_t> qty;
     if (id % 5 != 0) qty = id % 3;
     rows.push_back({id, names[(id * 7) % 8], qty});
@@ -118,7 +118,7 @@ rtl::Variant ValuesOf(const Query& q) {
 
 // The table of one index shape: every row inserted, every sixth deleted
 // again and the last rows inserted into the holes.
-void FillTable(OpenCursor& items, const IndexShape& shape) {
+void FillTable(OpenCursor& items, const IndexShape& shape, int32_t rowCount) {
   items->DeleteIndex("ByName");
   if (!shape.fields.empty()) {
     TZDBIndexDef def;
@@ -126,8 +126,10 @@ void FillTable(OpenCursor& items, const IndexShape& shape) {
     def.SetColumns(shape.fields, std::vector<std::string>(shape.fields.size()), shape.caseOptions);
     items->AddIndex(def);
   }
-  const std::vector<Row> rows = Rows();
+  const std::vector<Row> rows = Rows(rowCount);
   const size_t late = rows.size() - 8;
+  // One write of the file for all the rows.
+  items->BeginBatchUpdate();
   for (size_t i = 0; i < late; ++i) {
     ASSERT_EQ(items.InsertItem(rows[i].id, rows[i].name, rows[i].qty), rcOK);
   }
@@ -140,16 +142,17 @@ void FillTable(OpenCursor& items, const IndexShape& shape) {
   for (size_t i = late; i < rows.size(); ++i) {
     ASSERT_EQ(items.InsertItem(rows[i].id, rows[i].name, rows[i].qty), rcOK);
   }
+  items->EndBatchUpdate();
 }
 
 // Every query in both case modes, whole and partial, on every index shape,
 // cursor order and filter, against the brute-force answer.
-void CheckLocateAgainstBruteForce(TZDBLocalSession& session) {
+void CheckLocateAgainstBruteForce(TZDBLocalSession& session, int32_t rowCount) {
   for (const IndexShape& shape : kShapes) {
-    SCOPED_TRACE(shape.name);
+    SCOPED_TRACE(::testing::Message() << shape.name << ", " << rowCount << " rows");
     test::CreateItemTable(session, shape.name);
     OpenCursor items = OpenTableCursor(session, shape.name);
-    FillTable(items, shape);
+    FillTable(items, shape, rowCount);
     for (const char* order : {"", "ByID", "Shape"}) {
       if (std::string(order) == "Shape" && shape.fields.empty()) continue;
       items->SetIndexName(order);
@@ -188,7 +191,7 @@ TEST(LocalCursorLocateTest, MemoryTablesAgreeWithBruteForce) {
   TZDBLocalSession session;
   session.DatabaseName = "MEMORY";
   session.SetConnected(true);
-  CheckLocateAgainstBruteForce(session);
+  for (const int32_t rows : {48, 700}) CheckLocateAgainstBruteForce(session, rows);
 }
 
 TEST(LocalCursorLocateTest, FileTablesAgreeWithBruteForce) {
@@ -196,7 +199,7 @@ TEST(LocalCursorLocateTest, FileTablesAgreeWithBruteForce) {
   auto session = test::FileSession(folder.File("locate.dbo"));
   session->CreateDatabase();
   session->SetConnected(true);
-  CheckLocateAgainstBruteForce(*session);
+  for (const int32_t rows : {48, 700}) CheckLocateAgainstBruteForce(*session, rows);
 }
 
 }  // namespace
