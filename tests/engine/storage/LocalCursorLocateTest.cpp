@@ -1,9 +1,11 @@
 // Locate through the local cursor held against brute force: one and two
-// fields, with and without letter case, whole and partial values, over
-// tables without a usable index, with an index on the text (either case
-// option), on both fields together and on the number first; the cursor in
-// storage order and in the order of each index, with and without a filter;
-// rows deleted and their places taken again; on MEMORY and on a file.
+// fields, with and without letter case, whole and partial values, and
+// LocateByValue with each comparison operator over a number (NULLs below
+// every value) and a text; over tables without a usable index, with an
+// index on the text (either case option), on both fields together and on
+// the number first; the cursor in storage order and in the order of each
+// index, with and without a filter; rows deleted and their places taken
+// again; on MEMORY and on a file.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/ZDBLocalCursor.h"
 #include "engine/storage/ZDBLocalSession.h"
+#include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Variant.h"
 #include "tests/engine/storage/LocalCursorTestSupport.h"
@@ -116,6 +120,43 @@ rtl::Variant ValuesOf(const Query& q) {
   return rtl::VarArrayOf({*q.qty, q.name});
 }
 
+// LocateByValue's operator codes: 1 =, 2 <>, 3 >, 4 <, 5 >=, 6 <=, read
+// on the sign of the field's value compared with the constant.
+bool Holds(int sign, uint8_t op) {
+  switch (op) {
+    case 1:
+      return sign == 0;
+    case 2:
+      return sign != 0;
+    case 3:
+      return sign > 0;
+    case 4:
+      return sign < 0;
+    case 5:
+      return sign >= 0;
+    default:
+      return sign <= 0;
+  }
+}
+
+// The id of the first record in the cursor's order whose QTY (a NULL below
+// every number) or NAME (in the collation's order) stands in relation op
+// to the value.
+std::optional<int32_t> BruteForceByValue(OpenCursor& cursor, const TZDBVariant& value, uint8_t op) {
+  cursor->First();
+  while (cursor.Next()) {
+    int sign;
+    if (value.IsString()) {
+      sign = rtl::CompareStringAnsi(cursor.Text(1), value.GetAsString());
+    } else {
+      const std::optional<int32_t> qty = cursor.Int(2);
+      sign = !qty ? -1 : (*qty > value.GetAsInteger()) - (*qty < value.GetAsInteger());
+    }
+    if (Holds(sign, op)) return *cursor.Int(0);
+  }
+  return std::nullopt;
+}
+
 // The table of one index shape: every row inserted, every sixth deleted
 // again and the last rows inserted into the holes.
 void FillTable(OpenCursor& items, const IndexShape& shape, int32_t rowCount) {
@@ -178,6 +219,29 @@ void CheckLocateAgainstBruteForce(TZDBLocalSession& session, int32_t rowCount) {
               }
               EXPECT_EQ(found, expected);
             }
+          }
+        }
+        for (const char* text : {"", "name 2", "NAME 2", "Nam", "zed"}) {
+          for (const int32_t number : {0, 1, 2}) {
+            TZDBVariant value;
+            if (*text)
+              value.SetAsString(text);
+            else
+              value.SetAsInteger(number);
+            for (uint8_t op = 1; op <= 6; ++op) {
+              SCOPED_TRACE(::testing::Message()
+                           << "order '" << order << "' filter '" << filter << "' by value '" << text
+                           << "' " << number << " op " << int{op});
+              const std::optional<int32_t> expected = BruteForceByValue(items, value, op);
+              items->First();
+              std::optional<int32_t> found;
+              if (items->LocateByValue(*text ? "NAME" : "QTY", op, value)) {
+                ASSERT_TRUE(items.Read(grmCurrent));
+                found = *items.Int(0);
+              }
+              EXPECT_EQ(found, expected);
+            }
+            if (*text) break;
           }
         }
       }
