@@ -504,13 +504,21 @@ void TZDBLocalCursor::BeginBatchUpdate() {
 
 void TZDBLocalCursor::EndBatchUpdate() {
   if (InTransaction() || !BatchUpdate) return;
-  if (IsDiskTable()) TableData->ApplySessionChanges(SessionID(), false);
+  if (IsDiskTable()) {
+    TZDBTableLock hold(*TableData);
+    TableData->ApplySessionChanges(SessionID(), false);
+  }
   BatchUpdate = false;
 }
 
 void TZDBLocalCursor::CancelBatchUpdate() {
   if (InTransaction() || !BatchUpdate) return;
-  if (IsDiskTable()) TableData->CancelSessionChanges(SessionID(), false);
+  if (IsDiskTable()) {
+    TZDBTableLock hold(*TableData);
+    TableData->CancelSessionChanges(SessionID(), false);
+    // The record count and counters the batch moved go back with its pages.
+    TableData->LoadMostUpdated(SessionID());
+  }
   BatchUpdate = false;
 }
 

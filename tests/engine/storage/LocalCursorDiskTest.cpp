@@ -163,6 +163,38 @@ TEST_F(LocalCursorDiskTest, TablesNoCursorHoldsAreDroppedAndCreatedAgain) {
   EXPECT_FALSE(s->TableExists("Items"));
 }
 
+// A batch through the cursor writes the file at its end, inside the
+// database's section; a cancelled batch leaves the table as it was, its
+// record count too.
+TEST_F(LocalCursorDiskTest, BatchesEndOrAreCancelledThroughTheCursor) {
+  CreateFileWithItems();
+  {
+    auto s = Session();
+    s->SetConnected(true);
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    items->BeginBatchUpdate();
+    for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(items.InsertItem(id, "cancelled", id), rcOK);
+    items->CancelBatchUpdate();
+    EXPECT_FALSE(items->BatchUpdate);
+    EXPECT_EQ(items->GetRecordCount(), 0);
+    items->First();
+    EXPECT_FALSE(items.Next());
+    items->BeginBatchUpdate();
+    for (int32_t id = 4; id <= 5; ++id) ASSERT_EQ(items.InsertItem(id, "kept", id), rcOK);
+    items->EndBatchUpdate();
+    EXPECT_FALSE(items->BatchUpdate);
+    EXPECT_EQ(items->GetRecordCount(), 2);
+  }
+  auto s = Session();
+  s->SetConnected(true);
+  OpenCursor items = OpenTableCursor(*s, "Items");
+  EXPECT_EQ(items->GetRecordCount(), 2);
+  items->First();
+  std::vector<int32_t> ids;
+  while (items.Next()) ids.push_back(*items.Int(0));
+  EXPECT_EQ(ids, (std::vector<int32_t>{4, 5}));
+}
+
 TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   CreateFileWithItems();
   auto a = Session("A", true);
