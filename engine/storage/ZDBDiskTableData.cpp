@@ -293,6 +293,16 @@ void TZDBDiskTableData::NoteDefinitionsChange(const TZDBCursor& cursor) {
   if (!HasDefinitionsChange(sessionID)) definitionsChangedIn_.push_back(sessionID);
 }
 
+void TZDBDiskTableData::CheckDefinitionsFree(int32_t sessionID) const {
+  for (const int32_t other : definitionsChangedIn_) {
+    if (other == sessionID) continue;
+    throw EZDBException::CreateFmt(
+        30512,
+        "Cannot change the definitions of table '%s'. A transaction in progress changes them",
+        TableName);
+  }
+}
+
 bool TZDBDiskTableData::HasDefinitionsChange(int32_t sessionID) const {
   return std::find(definitionsChangedIn_.begin(), definitionsChangedIn_.end(), sessionID) !=
          definitionsChangedIn_.end();
@@ -557,14 +567,8 @@ void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor
 
 void TZDBDiskTableData::RenameField(std::string_view oldName, std::string_view newName) {
   TZDBTableLock lock(*this);
-  // The rename is stored at once, from the definitions in memory: it would
-  // store another transaction's index changes with it, and that
-  // transaction's own stored definitions would lose the rename.
-  if (!definitionsChangedIn_.empty()) {
-    throw EZDBException::CreateFmt(
-        30512, "Cannot rename field '%s'. Indexes of the table are changed by a transaction",
-        oldName);
-  }
+  // Stored at once, under the engine's session.
+  CheckDefinitionsFree(kEngineSessionID);
   TZDBTableData::RenameField(oldName, newName);
   try {
     SaveMetaData(kEngineSessionID);
@@ -579,6 +583,7 @@ void TZDBDiskTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) 
   if (!cursor) throw EZDBException(20176, "Pointer is nil");
   TZDBTableLock lock(*this);
   const int32_t sessionID = SessionOf(cursor);
+  CheckDefinitionsFree(sessionID);
   NoteDefinitionsChange(*cursor);
   try {
     TZDBTableData::CreateIndex(indexDef, cursor);
@@ -599,7 +604,10 @@ void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
     return;
   }
   const int32_t sessionID = SessionOf(cursor);
-  if (!temporary) NoteDefinitionsChange(*cursor);
+  if (!temporary) {
+    CheckDefinitionsFree(sessionID);
+    NoteDefinitionsChange(*cursor);
+  }
   try {
     TZDBTableData::DropIndex(indexID, cursor);
     if (!temporary) SaveMetaData(sessionID);

@@ -109,6 +109,8 @@ class TZDBDiskTableData : public TZDBTableData {
   // had in 50 tries. A refused cursor is not attached.
   void AttachCursor(TZDBCursor* cursor) override;
   void DetachCursor(TZDBCursor* cursor) override;
+  // These three refuse with 30512 while another session's transaction has
+  // changed the table's indexes (the rename: any transaction).
   void RenameField(std::string_view oldName, std::string_view newName) override;
   void CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) override;
   void DropIndex(int32_t indexID, TZDBCursor* cursor) override;
@@ -235,6 +237,11 @@ class TZDBDiskTableData : public TZDBTableData {
   // The cursor's session, inside a transaction, changes the stored
   // definitions: its rollback reads them back.
   void NoteDefinitionsChange(const TZDBCursor& cursor);
+  // The stored definitions are stored whole, from those in memory: while
+  // another session's transaction holds changed ones, storing them (with
+  // that transaction's uncommitted indexes, and under it the old version)
+  // is refused with 30512.
+  void CheckDefinitionsFree(int32_t sessionID) const;
   bool HasDefinitionsChange(int32_t sessionID) const;
   void ForgetDefinitionsChange(int32_t sessionID);
   // The metadata content as the session sees it.

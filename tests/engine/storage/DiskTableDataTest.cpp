@@ -517,34 +517,54 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexChangeCase{"CreateReopenCommitted", IndexChange::Create, true, true}),
     [](const ::testing::TestParamInfo<IndexChangeCase>& info) { return info.param.Name; });
 
-// A field rename is stored at once, outside any transaction. While a
-// transaction holds index changes of the table it is refused (it would
-// store them with it, and their commit would store the old name again) and
-// nothing changes; once the transaction has ended it goes through.
-TEST_F(DiskTableDataTest, AFieldRenameWaitsForTheTransactionThatChangedIndexes) {
+// The stored definitions are written whole, from those in memory. While a
+// transaction holds changed ones, a field rename (stored at once) and
+// another session's index changes are refused: they would store the
+// transaction's uncommitted index with them, and its commit would store the
+// old definitions over theirs. Nothing changes, the transaction's own
+// session goes on, and once it has ended the others go through.
+TEST_F(DiskTableDataTest, DefinitionChangesWaitForATransactionThatChangedIndexes) {
   for (const bool commit : {false, true}) {
     SCOPED_TRACE(commit ? "committed" : "rolled back");
     const std::string name = commit ? "Committed" : "RolledBack";
+    Disconnect();
+    Connect(true);
+    DiskSession other(data_.get(), true);
+    data_->ConnectSession(&other);
     CreateItems(name);
     ItemModel model;
     DiskCursor& cursor = Open(name);
     InsertItems(cursor, model, 1, 50, 6);
     TZDBTableData& table = *cursor.Table();
-    session_->StartTransaction();
-    CreateIndex(cursor, "idxPrice", "Price");
-    EXPECT_EQ(NativeErrorOf([&] { table.RenameField("Price", "Cost"); }), 30512);
-    EXPECT_EQ(table.FieldManager->FieldDefs().GetFieldDef(test::fPrice)->Name, "Price");
-    if (commit) {
-      session_->Commit(false);
-    } else {
-      session_->Rollback();
+    {
+      DiskCursor theirs(&other, name);
+      theirs.Open(*data_);
+      session_->StartTransaction();
+      CreateIndex(cursor, "idxPrice", "Price");
+      EXPECT_EQ(NativeErrorOf([&] { table.RenameField("Price", "Cost"); }), 30512);
+      EXPECT_EQ(NativeErrorOf([&] { CreateIndex(theirs, "idxMemo", "Memo"); }), 30512);
+      theirs.UseIndex("idxName");
+      EXPECT_EQ(NativeErrorOf([&] { table.DropIndex(theirs.IndexID, &theirs); }), 30512);
+      EXPECT_EQ(table.FieldManager->FieldDefs().GetFieldDef(test::fPrice)->Name, "Price");
+      EXPECT_EQ(IndexNames(table), (std::vector<std::string>{"idxPrimary", "idxName", "idxPrice"}));
+      CreateIndex(cursor, "idxDay", "Day");
+      if (commit) {
+        session_->Commit(false);
+      } else {
+        session_->Rollback();
+      }
+      table.RenameField("Price", "Cost");
+      theirs.UseIndex("idxName");
+      table.DropIndex(theirs.IndexID, &theirs);
     }
-    table.RenameField("Price", "Cost");
+    cursors_.clear();
+    data_->DisconnectSession(&other);
     Reopen();
     DiskCursor& again = Open(name);
     EXPECT_EQ(again.Table()->FieldManager->FieldDefs().GetFieldDef(test::fPrice)->Name, "Cost");
-    std::vector<std::string> indexes = {"idxPrimary", "idxName"};
-    if (commit) indexes.push_back("idxPrice");
+    const std::vector<std::string> indexes =
+        commit ? std::vector<std::string>{"idxPrimary", "idxPrice", "idxDay"}
+               : std::vector<std::string>{"idxPrimary"};
     EXPECT_EQ(IndexNames(*again.Table()), indexes);
     EXPECT_EQ(CheckItems(again, model, indexes), "");
     EXPECT_NO_THROW(test::CheckTableIntegrity(again.Disk(), again));

@@ -251,6 +251,87 @@ TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   cb->CloseTable();
 }
 
+// A rolled-back transaction leaves the table as the file holds it, seen
+// through the cursor: the autoincrement counter and the record count after
+// inserts and after the table was emptied, the indexes after one was added
+// (the cursor ordered by it is back in storage order), also once the file
+// is opened again.
+TEST_F(LocalCursorDiskTest, ARollbackLeavesWhatTheFileHolds) {
+  Session()->CreateDatabase();
+  auto s = Session();
+  s->SetConnected(true);
+  {
+    TZDBFieldDefs fields;
+    TZDBFieldDef* counter = fields.AddFieldDef();
+    counter->Name = "AUTO";
+    counter->SetDataType(dtAutoIncInteger, 0);
+    TZDBFieldDef* name = fields.AddFieldDef();
+    name->Name = "NAME";
+    name->SetDataType(dtString, 20);
+    TZDBIndexDefs indexes;
+    auto byAuto = std::make_unique<TZDBIndexDef>();
+    byAuto->Name = "ByAuto";
+    byAuto->SetColumns({"AUTO"}, {""}, {""});
+    byAuto->Unique = 1;
+    indexes.AddDef(std::move(byAuto));
+    TZDBConstraintDefs constraints;
+    TZDBLocalCursor creator;
+    creator.Session = s.get();
+    creator.TableName = "Seq";
+    creator.CreateTable(fields, indexes, constraints);
+  }
+  OpenCursor seq = OpenTableCursor(*s, "Seq");
+  // The autoincrement value the new row got.
+  const auto insert = [&](const std::string& name) {
+    seq->InitRecordBuffer(seq.Buffer.data(), true);
+    seq.SetText(1, name);
+    seq->InsertRecord();
+    seq->PostRecord(true);
+    EXPECT_EQ(seq->ResultCode, rcOK);
+    return seq.Int(0).value_or(-1);
+  };
+  for (int32_t i = 0; i < 5; ++i) insert("kept");
+  s->StartTransaction();
+  for (int32_t i = 0; i < 10; ++i) insert("gone");
+  s->Rollback();
+  EXPECT_EQ(seq->GetRecordCount(), 5);
+  EXPECT_EQ(insert("after inserts"), 6);
+
+  s->StartTransaction();
+  seq->EmptyTable();
+  s->Rollback();
+  seq.Open();
+  EXPECT_EQ(seq->GetRecordCount(), 6);
+  EXPECT_EQ(insert("after emptying"), 7);
+
+  s->StartTransaction();
+  TZDBIndexDef byName;
+  byName.Name = "ByName";
+  byName.SetColumns({"NAME"}, {""}, {""});
+  seq->AddIndex(byName);
+  seq->SetIndexName("ByName");
+  ASSERT_TRUE(seq->HasIndex());
+  s->Rollback();
+  EXPECT_EQ(seq->IndexID, -1);
+  EXPECT_EQ(seq->IndexDefs->FindByName("ByName"), nullptr);
+  EXPECT_EQ(seq->GetIndexDefs()->GetCount(), 1);
+  seq->First();
+  int32_t rows = 0;
+  while (seq.Next()) ++rows;
+  EXPECT_EQ(rows, 7);
+  EXPECT_EQ(insert("after the index"), 8);
+  seq->CloseTable();
+  s->SetConnected(false);
+
+  s->SetConnected(true);
+  seq = OpenTableCursor(*s, "Seq");
+  EXPECT_EQ(seq->GetRecordCount(), 8);
+  EXPECT_EQ(seq->GetIndexDefs()->GetCount(), 1);
+  EXPECT_EQ(insert("reopened"), 9);
+  ASSERT_NO_THROW(CheckTableIntegrity(*seq));
+  seq->CloseTable();
+}
+
 // A second process edits record 1 (its table edit lock and the record lock)
 // and holds the table's read lock: this one's edit of the record is refused
 // with -12, a delete or a post (which need the table's write lock) with -13,

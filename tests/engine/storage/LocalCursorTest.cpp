@@ -312,6 +312,15 @@ TEST_F(LocalCursorTest, IndexesThroughTheCursor) {
   EXPECT_EQ(items->SortFieldCount, 1);
   EXPECT_NE(items->IndexID, -1);
   EXPECT_EQ(items->GetRecordCount(), 4);
+  // Another index made through the cursor keeps the cursor on its ordering
+  // (the temporary index's name is longer than a short string).
+  const int32_t sortedBy = items->IndexID;
+  TZDBIndexDef byName;
+  byName.Name = "ByName2";
+  byName.SetColumns({"NAME"}, {""}, {""});
+  items->AddIndex(byName);
+  EXPECT_EQ(items->IndexID, sortedBy);
+  EXPECT_EQ(items->GetRecordCount(), 4);
   items->SortFieldCount = 0;
   items->SetIndexName("");
   items->ResetRecordBitmap();
@@ -546,6 +555,46 @@ TEST_F(LocalCursorTest, MemoryTablesWrittenInsideATransaction) {
   session_.Commit(false);
   EXPECT_EQ(reader->GetRecordCount(), 300);
   EXPECT_TRUE(reader.Seek(0, 300));
+}
+
+// Nor do they undo index changes at a rollback: an index created inside the
+// transaction stays, one dropped stays dropped, and the indexes hold every
+// record (those of the transaction stay too) and go on working.
+TEST_F(LocalCursorTest, IndexChangesOfARolledBackTransactionStayOnInProcessTables) {
+  Connect(temp_, "TEMP");
+  for (TZDBLocalSession* s : {&session_, &temp_}) {
+    SCOPED_TRACE(s->DatabaseName);
+    test::CreateItemTable(*s, "Items");
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    for (int32_t id = 1; id <= 200; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 17), rcOK);
+    s->StartTransaction();
+    TZDBIndexDef byQty;
+    byQty.Name = "ByQty";
+    byQty.SetColumns({"QTY"}, {""}, {""});
+    items->AddIndex(byQty);
+    items->DeleteIndex("ByName");
+    for (int32_t id = 201; id <= 260; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 17), rcOK);
+    s->Rollback();
+    for (int32_t id = 261; id <= 300; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 17), rcOK);
+    EXPECT_EQ(items->GetIndexDefs()->GetCount(), 2);
+    EXPECT_EQ(items->GetIndexDefs()->FindByName("ByName"), nullptr);
+    for (const char* index : {"ByQty", "ByID"}) {
+      items->SetIndexName(index);
+      ASSERT_TRUE(items->HasIndex()) << index;
+      items->First();
+      int32_t rows = 0;
+      int32_t last = -1;
+      while (items.Next()) {
+        const int32_t key = *items.Int(index[2] == 'Q' ? 2 : 0);
+        EXPECT_LE(last, key) << index;
+        last = key;
+        ++rows;
+      }
+      EXPECT_EQ(rows, 300) << index;
+    }
+    items->SetIndexName("ByID");
+    for (int32_t id : {1, 230, 300}) EXPECT_TRUE(items.Seek(0, id)) << id;
+  }
 }
 
 // 10,000 rows written, changed and deleted through the cursor only, held
