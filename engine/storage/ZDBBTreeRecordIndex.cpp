@@ -328,23 +328,35 @@ void TZDBBTreeRecordIndex::GetRecordIDByPath(int32_t sessionID, const TZDBKeyPat
 
 void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& request,
                                       const TZDBKeyPath& path, int32_t sessionValue,
-                                      TZDBIndexPositionCache& cache) {
-  {
+                                      TZDBIndexPositionCache& cache, bool fromAhead) {
+  // A walk in key order reads the records of the next entries next: the
+  // storage may fetch them while this one is read.
+  Ahead next;
+  if (fromAhead) {
+    next = ahead_;
+    request.RecordID = next.IDs[next.Taken++];
+    if (request.Buffer != nullptr && next.Taken - 1 + kRecordsAhead < next.Count) {
+      IndexManager->PrefetchRecord(next.IDs[next.Taken - 1 + kRecordsAhead]);
+    }
+  } else {
     TZDBBTreePage leaf(Pages(), &KeyRef);
     const int32_t entry =
         OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
     request.RecordID = TZDBRecordID::Decode(leaf.EntryValue(entry));
+    next.Forward = request.Mode != grmPrior;
+    const int32_t step = next.Forward ? 1 : -1;
+    for (int32_t e = entry + step; e >= 0 && e < leaf.EntryCount() && next.Count < kAheadSize;
+         e += step) {
+      next.IDs[next.Count++] = TZDBRecordID::Decode(leaf.EntryValue(e));
+    }
     if (request.Buffer != nullptr) {
-      // A walk in key order reads the records of the next entries next:
-      // the storage may fetch them while this one is read.
-      const int32_t step = request.Mode == grmPrior ? -1 : 1;
-      for (int32_t ahead = 1; ahead <= kRecordsAhead; ++ahead) {
-        const int32_t next = entry + ahead * step;
-        if (next < 0 || next >= leaf.EntryCount()) break;
-        IndexManager->PrefetchRecord(TZDBRecordID::Decode(leaf.EntryValue(next)));
+      for (int32_t i = 0; i < std::min(kRecordsAhead, next.Count); ++i) {
+        IndexManager->PrefetchRecord(next.IDs[i]);
       }
     }
   }
+  // Until the record is handed out, no path is.
+  handedOutView_.Valid = false;
   request.Bof = false;
   request.Eof = false;
   request.Result = grrFound;
@@ -366,6 +378,7 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
   cache.Path.Assign(path);
   handedOut_.Assign(path);
   handedOutView_ = CurrentView(sessionID);
+  ahead_ = next;
 }
 
 bool TZDBBTreeRecordIndex::IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path) {
@@ -402,9 +415,10 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
     return;
   }
   bool found = false;
+  bool handedOut = false;
   if (cache.IsValidFor(IndexDef.ObjectID, sessionValue) &&
       TZDBRecordID::Decode(cache.RecordID) == request.RecordID &&
-      (IsHandedOutPath(sessionID, cache.Path) ||
+      ((handedOut = IsHandedOutPath(sessionID, cache.Path)) ||
        PathHolds(sessionID, cache.Path, request.RecordID))) {
     path.Assign(cache.Path);
     found = true;
@@ -419,7 +433,10 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
     RanOffTheEnd(request, forward);
     return;
   }
-  ReadAtPath(sessionID, request, path, sessionValue, cache);
+  // From the path handed out last, in the direction it was read, the
+  // entries that follow in its leaf are known while the view holds.
+  const bool fromAhead = handedOut && ahead_.Forward == forward && ahead_.Taken < ahead_.Count;
+  ReadAtPath(sessionID, request, path, sessionValue, cache, fromAhead);
 }
 
 void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request,

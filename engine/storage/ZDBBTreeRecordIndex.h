@@ -147,9 +147,10 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // Builds the key of the cursor's record into key_ and its record id.
   void BuildEntry(const uint8_t* buffer, const TZDBRecordID& recordID, uint8_t* value);
   // GetRecord's end: the record at path is read into request and
-  // remembered in cache.
+  // remembered in cache. fromAhead: path is one step on from the path
+  // handed out last, whose entries ahead_ holds (the leaf is not opened).
   void ReadAtPath(int32_t sessionID, TZDBRecordRequest& request, const TZDBKeyPath& path,
-                  int32_t sessionValue, TZDBIndexPositionCache& cache);
+                  int32_t sessionValue, TZDBIndexPositionCache& cache, bool fromAhead = false);
   // True when path is the one ReadAtPath remembered last and the session's
   // view of the tree has not changed since.
   bool IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path);
@@ -174,6 +175,17 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // The path GetRecord remembered last, and the view it was taken in.
   TZDBKeyPath handedOut_;
   View handedOutView_;
+  // The record ids of the entries after the handed-out one in its leaf, in
+  // the direction it was read: while the view holds, steps that way take
+  // them in turn without opening the leaf again.
+  static constexpr int32_t kAheadSize = 16;
+  struct Ahead {
+    TZDBRecordID IDs[kAheadSize];
+    int32_t Count = 0;
+    int32_t Taken = 0;
+    bool Forward = true;
+  };
+  Ahead ahead_;
 };
 
 }  // namespace zdb

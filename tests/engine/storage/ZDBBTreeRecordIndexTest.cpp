@@ -210,6 +210,47 @@ TEST(TZDBBTreeRecordIndex, GetRecordAtTheEnds) {
   }
 }
 
+TEST(TZDBBTreeRecordIndex, StepsBothWaysFromTheRememberedPathFollowTheKeyOrder) {
+  // Steps that turn back, run across leaves and go on after the table
+  // changed, each from the path the previous one remembered.
+  IndexFixture f({{"N", dtInteger}}, {{"N"}}, 128);
+  for (int32_t i = 0; i < 150; ++i) f.Insert({i, 0}, {Value::Of((i * 37) % 50)});
+  std::vector<uint8_t> buffer(static_cast<size_t>(f.source.GetRecordBufferSize()), 0);
+  TZDBIndexPositionCache cache;
+  TZDBRecordRequest request;
+  request.Buffer = buffer.data();
+  request.Mode = grmNext;
+  request.Bof = true;
+  f.index.GetRecord(kSession, request, f.source.changeCounter, cache);
+  std::vector<Rid> order = f.Expected();
+  size_t at = 0;
+  ASSERT_EQ(RidOf(request.RecordID), order[at]);
+  std::mt19937 rng(5);
+  int32_t next = 150;
+  for (int32_t move = 0; move < 600; ++move) {
+    // Mostly on in one direction, sometimes back.
+    bool forward = rng() % 4 != 0;
+    if (move % 150 == 75 && at + 2 < order.size()) {
+      // The table changes: a new record, and the next one goes; the walk
+      // goes on forward.
+      f.Insert({next++, 0}, {Value::Of(static_cast<int64_t>(rng() % 50))});
+      const Rid current = order[at];
+      f.Delete(order[at + 1]);
+      order = f.Expected();
+      at = static_cast<size_t>(std::find(order.begin(), order.end(), current) - order.begin());
+      forward = true;
+    }
+    if (at == 0) forward = true;
+    if (at + 1 == order.size()) forward = false;
+    at = forward ? at + 1 : at - 1;
+    request.Mode = forward ? grmNext : grmPrior;
+    f.index.GetRecord(kSession, request, f.source.changeCounter, cache);
+    ASSERT_EQ(request.Result, grrFound) << "move " << move;
+    ASSERT_EQ(RidOf(request.RecordID), order[at]) << "move " << move;
+    ASSERT_EQ(buffer, f.Buffer(f.At(order[at]))) << "move " << move;
+  }
+}
+
 TEST(TZDBBTreeRecordIndex, RememberedPathIsCheckedAgainstThePages) {
   // The position cache is keyed by the table's change counter, which a
   // rollback leaves where it was: the remembered path must still be checked.
