@@ -523,8 +523,10 @@ void TZDBLocalCursor::CancelBatchUpdate() {
 }
 
 bool TZDBLocalCursor::ConstraintsSatisfied(bool isInsert) {
-  return Table(10260).ConstraintManager->CheckConstraints(
-      SessionID(), RecordBuffer, false, CurrentRecordID, isInsert, OldRecordBuffer);
+  // A unique key is looked up in its index: holding the table.
+  TZDBTableLock hold(Table(10260));
+  return TableData->ConstraintManager->CheckConstraints(SessionID(), RecordBuffer, false,
+                                                        CurrentRecordID, isInsert, OldRecordBuffer);
 }
 
 // ---------------------------------------------------------------------------

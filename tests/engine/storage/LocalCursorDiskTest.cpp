@@ -195,6 +195,42 @@ TEST_F(LocalCursorDiskTest, BatchesEndOrAreCancelledThroughTheCursor) {
   EXPECT_EQ(ids, (std::vector<int32_t>{4, 5}));
 }
 
+// The dataset layer asks whether a record would pass the table's
+// constraints before it posts it; a unique key is looked up in its index,
+// inside the database's section.
+TEST_F(LocalCursorDiskTest, ConstraintsAreCheckedBeforeThePost) {
+  Session()->CreateDatabase();
+  auto s = Session();
+  s->SetConnected(true);
+  {
+    TZDBLocalCursor creator;
+    creator.Session = s.get();
+    creator.TableName = "Items";
+    TZDBFieldDefs fields;
+    TZDBIndexDefs indexes;
+    TZDBConstraintDefs constraints;
+    test::ItemDefinitions(fields, indexes, constraints);
+    TZDBConstraintDefUnique* unique = constraints.AddUnique();
+    unique->Name = "UniqueID";
+    unique->Pairs[2].Name = "ByID";
+    unique->Columns.push_back({"ID", 0});
+    creator.CreateTable(fields, indexes, constraints);
+  }
+  OpenCursor items = OpenTableCursor(*s, "Items");
+  ASSERT_EQ(items.InsertItem(1, "a", 1), rcOK);
+  struct Case {
+    int32_t id;
+    const char* name;
+    bool passes;
+  } cases[] = {{1, "b", false}, {2, "b", true}, {2, nullptr, false}};
+  for (const Case& c : cases) {
+    items->InitRecordBuffer(items.Buffer.data(), true);
+    items.SetInt(0, c.id);
+    if (c.name) items.SetText(1, c.name);
+    EXPECT_EQ(items->ConstraintsSatisfied(true), c.passes) << c.id;
+  }
+}
+
 TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   CreateFileWithItems();
   auto a = Session("A", true);
