@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBContainers.h"
@@ -344,6 +345,11 @@ void TZDBDiskBlobManager::ReplaceBlobValue(int32_t sessionID, const TZDBBlobCach
 
 void TZDBDiskBlobManager::GiveBack(int32_t sessionID) noexcept {
   try {
+    PageManager->ReleaseReservedPages();
+  } catch (...) {
+    // As below.
+  }
+  try {
     for (int32_t pageNo : pageList_) PageManager->RemovePage(sessionID, pageNo);
     for (int32_t pageNo : listPages_) PageManager->RemovePage(sessionID, pageNo);
   } catch (...) {
@@ -351,6 +357,28 @@ void TZDBDiskBlobManager::GiveBack(int32_t sessionID) noexcept {
     // shared.
   }
 }
+
+namespace {
+
+// Pages a large value of dataSize stored bytes takes: its data pages, then
+// the pages its page list needs beyond the room left on the last of them.
+int32_t LargeBlobPageCount(int64_t dataSize, int32_t d) {
+  const int64_t firstRoom = d - kLargeBlobDataOffset;
+  int64_t dataPages = 1;
+  int64_t end = kLargeBlobDataOffset + dataSize;  // where the list starts
+  if (dataSize > firstRoom) {
+    const int64_t rest = dataSize - firstRoom;
+    dataPages += (rest + d - 1) / d;
+    end = rest - (dataPages - 2) * d;
+  }
+  const int64_t room = end + 4 <= d ? (d - end) / 4 : 0;
+  const int64_t perPage = d / 4;
+  const int64_t listPages = dataPages > room ? (dataPages - room + perPage - 1) / perPage : 0;
+  return static_cast<int32_t>(
+      std::min<int64_t>(dataPages + listPages, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
 
 // ---- streams ----
 
@@ -600,6 +628,9 @@ void TZDBDiskBlobManager::WriteLargeBlob(int32_t sessionID, const TZDBBlobCacheE
   pageList_.clear();
   listPages_.clear();
   try {
+    // Taken from free space together: one pass over the maps instead of
+    // one per page.
+    PageManager->ReservePages(LargeBlobPageCount(entry.DataSize, d));
     TZDBPageRef first = PageManager->AddNewPage(sessionID, ptTableBlob);
     pageList_.push_back(first->PageNo());
     TZDBLargeBlobHeader{entry.BlockCount, entry.DataSize, entry.UncompressedSize}.Encode(
@@ -626,6 +657,7 @@ void TZDBDiskBlobManager::WriteLargeBlob(int32_t sessionID, const TZDBBlobCacheE
     const TZDBBlobPageListLocator locator = WritePageList(sessionID, page, offset);
     locator.Encode(first->GetData() + TZDBBlobPageListLocator::kOffset);
     first->SetDirty(true);
+    PageManager->ReleaseReservedPages();
     ref = {first->PageNo(), TZDBBlobReference::kLargeID};
   } catch (...) {
     GiveBack(sessionID);

@@ -269,6 +269,7 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
 
 void TZDBDiskPageManager::CloseDatabase() {
   pageKeys_.Clear();
+  reserved_.clear();
   freeSpace_.reset();
   notMapPageNo_ = -1;
   DropSharedCache();
@@ -473,8 +474,34 @@ void TZDBDiskPageManager::WriteStoredModificationID(int32_t pageNo, int32_t valu
 
 void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
   AssertInSection();
-  page->SetPageNo(freeSpace_->AllocatePage());
+  if (reserved_.empty()) {
+    page->SetPageNo(freeSpace_->AllocatePage());
+  } else {
+    page->SetPageNo(reserved_.back());
+    reserved_.pop_back();
+  }
   page->AllocateBuffer();
+}
+
+void TZDBDiskPageManager::ReservePages(int32_t count) {
+  AssertInSection();
+  ReleaseReservedPages();
+  try {
+    freeSpace_->AllocatePages(count, reserved_);
+  } catch (...) {
+    ReleaseReservedPages();  // the part that was taken
+    throw;
+  }
+  // Handed out from the back, lowest first.
+  std::reverse(reserved_.begin(), reserved_.end());
+}
+
+void TZDBDiskPageManager::ReleaseReservedPages() {
+  if (reserved_.empty()) return;
+  // Nothing was ever stored on these pages: they go back to the maps only.
+  std::vector<int32_t> pages;
+  pages.swap(reserved_);
+  freeSpace_->FreePages(pages);
 }
 
 void TZDBDiskPageManager::FreePage(int32_t pageNo) {

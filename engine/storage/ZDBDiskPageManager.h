@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/storage/ZDBDatabaseHeader.h"
@@ -86,6 +87,10 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool IsCachedPageValid(int32_t sessionID, const TZDBPage& page) override;
   void RememberPageValidity(int32_t sessionID, TZDBPage& page) override;
   void AllocatePage(TZDBPage* page) override;
+  // Takes the pages from the free-space maps under one write lock and one
+  // read and write of the maps and the header.
+  void ReservePages(int32_t count) override;
+  void ReleaseReservedPages() override;
   void FreePage(int32_t pageNo) override;
   bool ReadPage(TZDBPage* page) override;
   void WritePage(TZDBPage* page) override;
@@ -226,6 +231,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   TZDBPageKeys pageKeys_;
   TZDBRetryPolicy lockRetry_{kLockTries, kLockSleepMs, true};
   bool commitSyncs_ = true;
+  // Pages taken from the maps for the allocations to come, lowest last.
+  std::vector<int32_t> reserved_;
   // A page's bytes as stored, for enciphering without touching the page.
   std::unique_ptr<uint8_t[]> writeBuffer_;
 };

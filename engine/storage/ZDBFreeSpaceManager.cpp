@@ -297,23 +297,27 @@ auto UnderWriteLock(TZDBDiskPageManager* pm, int32_t lockError, Body&& body, Fin
 
 }  // namespace
 
-int32_t TZDBDatabaseFreeSpaceManager::AllocatePage() {
+template <class Take>
+void TZDBDatabaseFreeSpaceManager::AllocateRun(int32_t count, Take&& take) {
   MapPages maps(pageManager_);
   bool grew = false;
   int32_t loadedLast = 0, loadedTotal = 0;
-  return UnderWriteLock(
+  UnderWriteLock(
       pageManager_, 20231,
       [&] {
         LoadCounters(maps);
         loadedLast = lastUsedPageNo_;
         loadedTotal = totalPageCount_;
-        int32_t result = FindFreePage(maps);
-        if (result == -1) {
-          grew = true;
-          result = ExtendAndAllocate(maps);
+        for (int32_t i = 0; i < count; ++i) {
+          int32_t result = FindFreePage(maps);
+          if (result == -1) {
+            grew = true;
+            result = ExtendAndAllocate(maps);
+          }
+          lastUsedPageNo_ = std::max(lastUsedPageNo_, result);
+          take(result);
         }
-        lastUsedPageNo_ = std::max(lastUsedPageNo_, result);
-        return result;
+        return 0;
       },
       [&] {
         // The maps of a growth describe pages the stored counts do not hold
@@ -338,13 +342,25 @@ int32_t TZDBDatabaseFreeSpaceManager::AllocatePage() {
       });
 }
 
-void TZDBDatabaseFreeSpaceManager::FreePage(int32_t pageNo) {
+int32_t TZDBDatabaseFreeSpaceManager::AllocatePage() {
+  int32_t pageNo = -1;
+  AllocateRun(1, [&](int32_t p) { pageNo = p; });
+  return pageNo;
+}
+
+void TZDBDatabaseFreeSpaceManager::AllocatePages(int32_t count, std::vector<int32_t>& pageNos) {
+  pageNos.reserve(pageNos.size() + static_cast<size_t>(std::max(count, 0)));
+  AllocateRun(count, [&](int32_t p) { pageNos.push_back(p); });
+}
+
+template <class Pages>
+void TZDBDatabaseFreeSpaceManager::FreeRun(const Pages& pageNos) {
   MapPages maps(pageManager_);
   UnderWriteLock(
       pageManager_, 20232,
       [&] {
         LoadCounters(maps);
-        MarkUsed(maps, pageNo, false);
+        for (int32_t pageNo : pageNos) MarkUsed(maps, pageNo, false);
         lastUsedPageNo_ = FindLastUsedPage(maps);
         ShrinkIfWorthwhile(maps);
         return 0;
@@ -353,6 +369,15 @@ void TZDBDatabaseFreeSpaceManager::FreePage(int32_t pageNo) {
         maps.Flush();
         SaveCounters(false);
       });
+}
+
+void TZDBDatabaseFreeSpaceManager::FreePage(int32_t pageNo) {
+  const int32_t one[] = {pageNo};
+  FreeRun(one);
+}
+
+void TZDBDatabaseFreeSpaceManager::FreePages(const std::vector<int32_t>& pageNos) {
+  if (!pageNos.empty()) FreeRun(pageNos);
 }
 
 bool TZDBDatabaseFreeSpaceManager::IsPageUsed(int32_t pageNo) {

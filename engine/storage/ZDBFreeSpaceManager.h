@@ -42,8 +42,13 @@ class TZDBDatabaseFreeSpaceManager {
 
   // The lowest free page, or a page of newly grown file space; marked used.
   int32_t AllocatePage();
+  // count such pages under one write lock, appended to pageNos; after a
+  // failure pageNos holds those already marked used.
+  void AllocatePages(int32_t count, std::vector<int32_t>& pageNos);
   // Marks the page free and shrinks the file when its free tail is large.
   void FreePage(int32_t pageNo);
+  // The same for several pages under one write lock.
+  void FreePages(const std::vector<int32_t>& pageNos);
 
   // Whether the map marks the page as in use; False for a page beyond the
   // file. 20239 when the write lock cannot be had.
@@ -74,6 +79,11 @@ class TZDBDatabaseFreeSpaceManager {
   // last page the PFS marks used.
   void MendCounters(MapPages& maps);
 
+  // Takes count pages, passing each to take.
+  template <class Take>
+  void AllocateRun(int32_t count, Take&& take);
+  template <class Pages>
+  void FreeRun(const Pages& pageNos);
   int32_t FindFreePage(MapPages& maps);
   int32_t SearchEAMPage(MapPages& maps, int32_t eamIndex);
   int32_t ExtendAndAllocate(MapPages& maps);

@@ -64,6 +64,12 @@ class TZDBPageManager {
   virtual void SaveToStream(rtl::TStream& stream);
   // Gives page a number (SetPageNo) and a buffer.
   virtual void AllocatePage(TZDBPage* page) = 0;
+  // A caller about to take count new pages in a row (a large BLOB) may have
+  // them set aside in one go; AllocatePage then hands them out first, and
+  // ReleaseReservedPages gives back those it did not. Storages whose
+  // allocation is cheap ignore it.
+  virtual void ReservePages(int32_t count) { (void)count; }
+  virtual void ReleaseReservedPages() {}
   // Returns a page number to free space.
   virtual void FreePage(int32_t pageNo) = 0;
   // Fills the page's buffer from storage; False when the read failed.

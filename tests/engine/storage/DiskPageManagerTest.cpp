@@ -385,6 +385,55 @@ TEST_F(DiskTest, MarkingErrorsStillStoreCountersAndReleaseTheLock) {
   EXPECT_EQ(m->WriteLockCount(), 0);
 }
 
+TEST_F(DiskTest, RunsOfPagesAreTakenAndGivenBackAsOneByOne) {
+  // Two files, 512-byte pages (a PFS page every 3,776 pages): one takes
+  // and frees its pages one at a time, the other in runs under one lock.
+  auto single = Create(512, 8);
+  const std::string runsPath = folder_.File("runs.dbo");
+  TZDBDiskPageManager runs;
+  runs.CreateDatabase(runsPath, {}, 512, 8);
+  TZDBDatabaseFreeSpaceManager& a = *single->FreeSpaceManager();
+  TZDBDatabaseFreeSpaceManager& b = *runs.FreeSpaceManager();
+
+  std::vector<std::vector<int32_t>> taken;
+  for (int32_t count : {1, 7, 300, 3500, 12, 40}) {
+    std::vector<int32_t> one, run;
+    for (int32_t i = 0; i < count; ++i) one.push_back(a.AllocatePage());
+    b.AllocatePages(count, run);
+    ASSERT_EQ(one, run) << count;
+    taken.push_back(run);
+  }
+  // Give back runs from the middle and the end (the file shrinks), take
+  // again (the holes first).
+  for (size_t k : {2u, 5u, 3u}) {
+    for (int32_t pageNo : taken[k]) a.FreePage(pageNo);
+    b.FreePages(taken[k]);
+  }
+  std::vector<int32_t> one, run;
+  for (int32_t i = 0; i < 400; ++i) one.push_back(a.AllocatePage());
+  b.AllocatePages(400, run);
+  EXPECT_EQ(one, run);
+
+  const TZDBDatabaseFileHeader ha = single->GetHeader();
+  const TZDBDatabaseFileHeader hb = runs.GetHeader();
+  EXPECT_EQ(ha.TotalPageCount, hb.TotalPageCount);
+  EXPECT_EQ(ha.LastUsedPageNo, hb.LastUsedPageNo);
+  std::vector<int32_t> mapPages;
+  for (int32_t pageNo = 0; pageNo < ha.TotalPageCount; ++pageNo) {
+    if (a.IsMapPage(pageNo)) mapPages.push_back(pageNo);
+  }
+  EXPECT_EQ(mapPages.size(), 3u);  // two PFS pages, one EAM page
+  single->CloseDatabase();
+  runs.CloseDatabase();
+  const std::vector<uint8_t> fileA = Bytes(), fileB = test::ReadWholeFile(runsPath);
+  ASSERT_EQ(fileA.size(), fileB.size());
+  for (int32_t pageNo : mapPages) {
+    const size_t data = 380 + static_cast<size_t>(pageNo) * 512 + kPageHeaderSize;
+    EXPECT_TRUE(std::equal(fileA.begin() + data, fileA.begin() + data + 472, fileB.begin() + data))
+        << pageNo;
+  }
+}
+
 TEST_F(DiskTest, AGrowthTakesThePageAfterTheLastOneThePFSMarks) {
   // A power cut may keep an allocation's PFS page and lose its header
   // write: the stored last used page then lags behind the map.
