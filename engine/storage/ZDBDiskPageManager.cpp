@@ -127,7 +127,6 @@ void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDB
   WriteLockHeader();
   WriteInitialNextObjectID();
   freeSpace_ = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
-  notMapPageNo_ = -1;
 }
 
 void TZDBDiskPageManager::WriteInitialNextObjectID() {
@@ -249,14 +248,12 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
             firstPageOffset_ + static_cast<int64_t>(header_.TotalPageCount) * PageSize();
 
     freeSpace_ = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
-    notMapPageNo_ = -1;
   } catch (...) {
     // A refused open leaves the object closed and reusable, and keeps
     // neither the password it was given nor keys made from it.
     password_.Password.clear();
     pageKeys_.Clear();
     freeSpace_.reset();
-    notMapPageNo_ = -1;
     writeLockCount_ = 0;
     try {
       file_->CloseFile();
@@ -271,7 +268,6 @@ void TZDBDiskPageManager::CloseDatabase() {
   pageKeys_.Clear();
   reserved_.clear();
   freeSpace_.reset();
-  notMapPageNo_ = -1;
   DropSharedCache();
   if (!file_->IsOpen()) return;
   writeLockCount_ = 0;
@@ -523,13 +519,8 @@ void TZDBDiskPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
   TZDBPageManager::RemovePage(sessionID, pageNo);
 }
 
-TZDBPageRef TZDBDiskPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
-                                         int16_t expectedType) {
-  if (freeSpace_ && pageNo != notMapPageNo_) {
-    freeSpace_->CheckNotMapPage(pageNo);
-    notMapPageNo_ = pageNo;
-  }
-  return TZDBPageManager::GetPage(sessionID, pageNo, check, expectedType);
+void TZDBDiskPageManager::CheckPageToRead(int32_t pageNo) {
+  if (freeSpace_) freeSpace_->CheckNotMapPage(pageNo);
 }
 
 int32_t TZDBDiskPageManager::GetPageCount() {

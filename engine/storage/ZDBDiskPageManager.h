@@ -95,8 +95,9 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool ReadPage(TZDBPage* page) override;
   void WritePage(TZDBPage* page) override;
   void RemovePage(int32_t sessionID, int32_t pageNo) override;
-  TZDBPageRef GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
-                      int16_t expectedType) override;
+  // Refuses the free-space map pages (30434): they are read and written by
+  // the free-space manager alone, never through the cache.
+  void CheckPageToRead(int32_t pageNo) override;
   void ApplyChanges(int32_t sessionID) override;
   int32_t ReadStoredModificationID(int32_t pageNo) override;
 
@@ -213,9 +214,6 @@ class TZDBDiskPageManager : public TZDBPageManager {
 
   std::unique_ptr<TZDBDatabaseFile> file_;
   std::unique_ptr<TZDBDatabaseFreeSpaceManager> freeSpace_;
-  // The page number GetPage last found not to be a map page (-1: none):
-  // a page used row after row is checked once.
-  int32_t notMapPageNo_ = -1;
   TZDBDatabaseFileHeader header_;
   TZDBDatabaseEncryptionHeader encryptionHeader_;
   TZDBPassword password_;

@@ -71,6 +71,8 @@ void TZDBPageManager::LoadFromStream(rtl::TStream&) {}
 
 void TZDBPageManager::SaveToStream(rtl::TStream&) {}
 
+void TZDBPageManager::CheckPageToRead(int32_t) {}
+
 int32_t TZDBPageManager::ReadStoredModificationID(int32_t) {
   return kFreedModificationID;
 }
@@ -203,6 +205,7 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
         RememberPageValidity(sessionID, *page);
       }
     } else {
+      CheckPageToRead(pageNo);
       page = NewPageObject();
       page->pageNo_ = pageNo;
       page->sessionID_ = sessionID;

@@ -87,6 +87,11 @@ class TZDBPageManager {
   // Commits the session's pages: writes the changed ones, frees the removed
   // ones.
   virtual void ApplyChanges(int32_t sessionID);
+  // Called by GetPage before a page that is in no list is read from
+  // storage: a storage refuses here the numbers it never hands out through
+  // GetPage (such a page is never in a list, so a page found in one needs
+  // no check).
+  virtual void CheckPageToRead(int32_t pageNo);
   // The ModificationID stored for a page, for RefreshIfChanged; storages
   // that other processes cannot write answer kFreedModificationID.
   virtual int32_t ReadStoredModificationID(int32_t pageNo);
