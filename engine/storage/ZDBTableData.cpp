@@ -267,6 +267,13 @@ void TZDBTableData::RefreshCursorDefinitions() {
   }
 }
 
+void TZDBTableData::ForgetCursorSelections() {
+  for (TZDBCursor* cursor : Cursors) {
+    cursor->ResetRecordBitmap();
+    cursor->IndexPositionCache.Invalidate();
+  }
+}
+
 bool TZDBTableData::HasDuplicateKey(int32_t indexID, int32_t sessionID, const uint8_t* buffer,
                                     bool isInsert, const uint8_t* oldBuffer) {
   if (!RecordManager || RecordManager->RecordCount == 0) return false;

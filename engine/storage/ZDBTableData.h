@@ -286,6 +286,10 @@ class TZDBTableData {
   // Every attached cursor takes the index and constraint definitions again,
   // after they changed under it.
   void RefreshCursorDefinitions();
+  // The change counter went back (changes undone): a cursor's record bitmap
+  // or remembered index path stamped with a value it passes again would
+  // pass for current. Every cursor's are made stale.
+  void ForgetCursorSelections();
 
  private:
   // The cursor's bitmap, made valid (rebuilt from the start when stale).

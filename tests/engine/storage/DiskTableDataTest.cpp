@@ -572,6 +572,33 @@ TEST_F(DiskTableDataTest, DefinitionChangesWaitForATransactionThatChangedIndexes
   }
 }
 
+// A rollback takes the table's change counter back. A record bitmap built
+// inside the transaction must not pass for current once later changes have
+// brought the counter to the same value.
+TEST_F(DiskTableDataTest, ABitmapBuiltInsideARolledBackTransactionIsNotReused) {
+  CreateItems();
+  ItemModel model;
+  DiskCursor& cursor = Open();
+  InsertItems(cursor, model, 1, 20);
+  DiskCursor& ranged = Open();
+  ranged.UseIndex("idxPrimary");
+  std::vector<uint8_t> low = ranged.Key({1});
+  std::vector<uint8_t> high = ranged.Key({100});
+  ranged.SetRange(low.data(), high.data(), 1, 1, false, false);
+  TZDBTableData& table = *cursor.Table();
+  session_->StartTransaction();
+  ItemModel rolledBack;
+  InsertItems(cursor, rolledBack, 21, 25);
+  EXPECT_EQ(table.GetRecordCount(ranged), 25);
+  session_->Rollback();
+  InsertItems(cursor, model, 101, 105);
+  EXPECT_EQ(table.GetRecordCount(ranged), 20);
+  ranged.First();
+  int32_t rows = 0;
+  while (ranged.GetRecord(grmNext) == grrFound) ++rows;
+  EXPECT_EQ(rows, 20);
+}
+
 TEST_F(DiskTableDataTest, BlobStreamsByMode) {
   CreateItems();
   DiskCursor& cursor = Open();
