@@ -519,25 +519,31 @@ bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
   return FindFromRoot(sessionID, forward, kind, path);
 }
 
-bool TZDBBTreeRecordIndex::Admits(int32_t sessionID, const TZDBScanSearchCondition& condition,
-                                  const TZDBKeyPath& path) {
+int32_t TZDBBTreeRecordIndex::CompareWithEntryAt(int32_t sessionID,
+                                                 const TZDBScanSearchCondition& condition,
+                                                 const TZDBKeyPath& path, bool prefix) {
   TZDBBTreePage leaf(Pages(), &KeyRef);
   const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
   ScopedKeyShape shape(KeyRef);
   KeyRef.BeginOperation();
   KeyRef.BuildKey(condition.Key, key_.data());
   shape.SetColumnCount(condition.KeyFieldCount);
+  // As the leaf searches compare.
   const TZDBKeyComparison how{TZDBKeyCompareMode::FullValues, sessionID, nullptr,
                               leaf.EntryValue(entry)};
+  if (!prefix) return KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
   // The base-character order decides; where it finds the prefix and the
   // entry alike, the prefix comparison does.
   KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::BasePrefix);
-  int32_t c = KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
-  if (c == 0) {
-    KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::Prefix);
-    c = KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
-  }
-  return KeyStandsIn(-c, condition.Kind);
+  const int32_t c = KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
+  if (c != 0) return c;
+  KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::Prefix);
+  return KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
+}
+
+bool TZDBBTreeRecordIndex::Admits(int32_t sessionID, const TZDBScanSearchCondition& condition,
+                                  const TZDBKeyPath& path) {
+  return KeyStandsIn(-CompareWithEntryAt(sessionID, condition, path, true), condition.Kind);
 }
 
 bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
@@ -579,20 +585,6 @@ bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
     if (later(endPath, other)) endPath.Assign(other);
   }
   return true;
-}
-
-bool TZDBBTreeRecordIndex::HoldsKey(int32_t sessionID, const TZDBScanSearchCondition& condition,
-                                    const TZDBKeyPath& path) {
-  TZDBBTreePage leaf(Pages(), &KeyRef);
-  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
-  ScopedKeyShape shape(KeyRef);
-  KeyRef.BeginOperation();
-  KeyRef.BuildKey(condition.Key, key_.data());
-  shape.SetColumnCount(condition.KeyFieldCount);
-  // As the leaf search that found the first entry compares.
-  return KeyRef.CompareKeys(
-             key_.data(), leaf.EntryKey(entry),
-             {TZDBKeyCompareMode::FullValues, sessionID, nullptr, leaf.EntryValue(entry)}) == 0;
 }
 
 std::unique_ptr<TZDBIndexScanState> TZDBBTreeRecordIndex::CreateScanState() {
@@ -652,7 +644,7 @@ bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, bool first, bool forward,
       const int32_t c = path.Compare(state->EndPath);
       if (forward ? c > 0 : c < 0) return false;
     } else if (state->End == TZDBScanEnd::AtKeyChange && !first &&
-               !HoldsKey(sessionID, *startCondition, path)) {
+               CompareWithEntryAt(sessionID, *startCondition, path, false) != 0) {
       // (A first call stands on the entry the search found.)
       return false;
     }

@@ -129,12 +129,13 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // partial lengths.
   bool FindCondition(int32_t sessionID, bool forward, const TZDBScanSearchCondition& condition,
                      TZDBScanKind kind, bool partial, TZDBKeyPath& path);
+  // Sign of condition's key against the entry at path; prefix: its text
+  // columns compared as prefixes.
+  int32_t CompareWithEntryAt(int32_t sessionID, const TZDBScanSearchCondition& condition,
+                             const TZDBKeyPath& path, bool prefix);
   // Whether the entry at path stands in condition's relation to its key,
   // its text columns compared as prefixes.
   bool Admits(int32_t sessionID, const TZDBScanSearchCondition& condition, const TZDBKeyPath& path);
-  // Whether the entry at path has the key of condition (an equality).
-  bool HoldsKey(int32_t sessionID, const TZDBScanSearchCondition& condition,
-                const TZDBKeyPath& path);
   // Positions a new scan: path on the first entry that both conditions
   // admit, and where the scan ends (state->End).
   bool FindRange(int32_t sessionID, bool forward, const TZDBScanSearchCondition& startCondition,
