@@ -130,6 +130,10 @@ void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
 
 void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
   Guard section(Section());
+  // Also while other sessions stay: the session's changes would stay
+  // pending under its id, and the next session given that connection slot
+  // would commit them with its own.
+  if (session->InTransaction()) session->Rollback();
   const int32_t sessions = SessionCount();
   if (sessions != 0 && activeSessions_) {
     if (session->MultiUser) {
@@ -140,10 +144,7 @@ void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
     }
   }
   RemoveSession(session);
-  if (SessionCount() == 0) {
-    if (session->InTransaction()) session->Rollback();
-    CloseDatabaseData();
-  }
+  if (SessionCount() == 0) CloseDatabaseData();
 }
 
 void TZDBDiskDatabaseData::CreateDatabase() {

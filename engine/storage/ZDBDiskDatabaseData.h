@@ -40,6 +40,7 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   ~TZDBDiskDatabaseData() override;
 
   void ConnectSession(TZDBBaseSession* session) override;
+  // A session inside a transaction is rolled back first.
   void DisconnectSession(TZDBBaseSession* session) override;
   // The table list, read again from the file.
   void GetTableNames(std::vector<std::string>& names) override;

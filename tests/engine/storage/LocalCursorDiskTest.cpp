@@ -368,6 +368,44 @@ TEST_F(LocalCursorDiskTest, ARollbackLeavesWhatTheFileHolds) {
   seq->CloseTable();
 }
 
+// A session that leaves inside its transaction has its changes rolled back,
+// also while other sessions stay connected: its connection slot goes to the
+// next session, whose first commit would otherwise write them.
+TEST_F(LocalCursorDiskTest, ASessionLeavingInsideATransactionLeavesNothingBehind) {
+  CreateFileWithItems();
+  auto a = Session("shared", true);
+  auto b = Session("shared", true);
+  a->SetConnected(true);
+  b->SetConnected(true);
+  ASSERT_EQ(a->DatabaseData(), b->DatabaseData());
+  const int32_t slot = a->SessionID();
+  {
+    OpenCursor items = OpenTableCursor(*a, "Items");
+    a->StartTransaction();
+    for (int32_t id = 1; id <= 5; ++id) ASSERT_EQ(items.InsertItem(id, "a", id), rcOK);
+    items->CloseTable();
+  }
+  a->SetConnected(false);
+  EXPECT_FALSE(a->InTransaction());
+  auto c = Session("shared", true);
+  c->SetConnected(true);
+  ASSERT_EQ(c->SessionID(), slot);
+  {
+    OpenCursor items = OpenTableCursor(*c, "Items");
+    ASSERT_EQ(items.InsertItem(100, "c", 1), rcOK);
+    EXPECT_EQ(items->GetRecordCount(), 1);
+    items->CloseTable();
+  }
+  c->SetConnected(false);
+  b->SetConnected(false);
+  auto reader = Session();
+  reader->SetConnected(true);
+  OpenCursor items = OpenTableCursor(*reader, "Items");
+  EXPECT_EQ(items->GetRecordCount(), 1);
+  ASSERT_NO_THROW(CheckTableIntegrity(*items));
+  items->CloseTable();
+}
+
 // A second process edits record 1 (its table edit lock and the record lock)
 // and holds the table's read lock: this one's edit of the record is refused
 // with -12, a delete or a post (which need the table's write lock) with -13,
