@@ -341,10 +341,7 @@ TEST_F(LocalCursorDiskTest, ARollbackLeavesWhatTheFileHolds) {
   EXPECT_EQ(insert("after emptying"), 7);
 
   s->StartTransaction();
-  TZDBIndexDef byName;
-  byName.Name = "ByName";
-  byName.SetColumns({"NAME"}, {""}, {""});
-  seq->AddIndex(byName);
+  seq.AddIndex("ByName", "NAME");
   seq->SetIndexName("ByName");
   ASSERT_TRUE(seq->HasIndex());
   s->Rollback();

@@ -315,10 +315,7 @@ TEST_F(LocalCursorTest, IndexesThroughTheCursor) {
   // Another index made through the cursor keeps the cursor on its ordering
   // (the temporary index's name is longer than a short string).
   const int32_t sortedBy = items->IndexID;
-  TZDBIndexDef byName;
-  byName.Name = "ByName2";
-  byName.SetColumns({"NAME"}, {""}, {""});
-  items->AddIndex(byName);
+  items.AddIndex("ByName2", "NAME");
   EXPECT_EQ(items->IndexID, sortedBy);
   EXPECT_EQ(items->GetRecordCount(), 4);
   items->SortFieldCount = 0;
@@ -568,10 +565,7 @@ TEST_F(LocalCursorTest, IndexChangesOfARolledBackTransactionStayOnInProcessTable
     OpenCursor items = OpenTableCursor(*s, "Items");
     for (int32_t id = 1; id <= 200; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 17), rcOK);
     s->StartTransaction();
-    TZDBIndexDef byQty;
-    byQty.Name = "ByQty";
-    byQty.SetColumns({"QTY"}, {""}, {""});
-    items->AddIndex(byQty);
+    items.AddIndex("ByQty", "QTY");
     items->DeleteIndex("ByName");
     for (int32_t id = 201; id <= 260; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 17), rcOK);
     s->Rollback();

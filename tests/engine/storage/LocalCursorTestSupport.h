@@ -87,6 +87,13 @@ struct OpenCursor {
     Cursor->PadStringFields(Key.data());
     return Key.data();
   }
+  // Adds an ascending index over one field through the cursor.
+  void AddIndex(const std::string& name, const std::string& field) {
+    TZDBIndexDef def;
+    def.Name = name;
+    def.SetColumns({field}, {""}, {""});
+    Cursor->AddIndex(def);
+  }
   // Inserts a record of the item table; the result code.
   int32_t InsertItem(int32_t id, const std::string& name, std::optional<int32_t> qty) {
     Cursor->InitRecordBuffer(Buffer.data(), true);
