@@ -177,6 +177,13 @@ void TZDBTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
     ConstraintManager->RemoveKeyConstraintForIndex(indexID);
   }
   IndexManager->DropIndex(SessionOf(cursor), indexID);
+  // Cursors ordered by it would fail on the gone index (20018).
+  if (!ConstraintManager) return;
+  for (TZDBCursor* attached : Cursors) {
+    if (attached->IndexID == indexID) {
+      attached->TakeDefinitions(IndexManager->IndexDefs(), ConstraintManager->ConstraintDefs());
+    }
+  }
 }
 
 void TZDBTableData::DropAllIndexes(TZDBCursor* cursor) {

@@ -107,6 +107,7 @@ class TZDBTableData {
   // Builds the index over the existing records and, unless the index or
   // the cursor is temporary, adds its key constraint.
   virtual void CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor);
+  // Attached cursors ordered by the index go on in storage order.
   virtual void DropIndex(int32_t indexID, TZDBCursor* cursor);
 
   // ---- record numbers (the engine's meaning of a record id) ----

@@ -326,6 +326,22 @@ TEST_F(LocalCursorTest, IndexesThroughTheCursor) {
   EXPECT_EQ(items->GetRecordCount(), 30);
 }
 
+// An index dropped through one cursor no longer orders another: that one
+// goes on in storage order instead of failing on the gone index.
+TEST_F(LocalCursorTest, AnIndexDroppedElsewhereLeavesTheCursorInStorageOrder) {
+  OpenCursor items = Items();
+  for (int32_t id = 1; id <= 20; ++id) ASSERT_EQ(items.InsertItem(id, "n", id), rcOK);
+  OpenCursor other = OpenTableCursor(session_, "Items");
+  other->SetIndexName("ByName");
+  ASSERT_TRUE(other->HasIndex());
+  items->DeleteIndex("ByName");
+  EXPECT_EQ(other->IndexID, -1);
+  other->First();
+  int32_t rows = 0;
+  while (other.Next()) ++rows;
+  EXPECT_EQ(rows, 20);
+}
+
 // The dataset layer's stream over a local one: releasing it closes its
 // field through the cursor, as the dataset does.
 class FakeOwner : public TZDBBLOBStreamOwner {
