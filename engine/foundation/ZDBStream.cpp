@@ -118,6 +118,20 @@ void TZDBMemoryStream::InternalSetSize(int64_t newSize) {
   if (position_ > size_) position_ = size_;
 }
 
+uint8_t* TZDBMemoryStream::TakeMemory() {
+  if (size_ <= 0) {
+    InternalSetSize(0);
+    return nullptr;
+  }
+  // Growth may have left room behind the content: given back first, as
+  // the block outlives the stream.
+  if (capacity_ > size_) ZDBMemoryManager->ReallocMem(memory_, false, size_);
+  uint8_t* block = memory_;
+  memory_ = nullptr;
+  size_ = capacity_ = position_ = 0;
+  return block;
+}
+
 int32_t TZDBMemoryStream::Read(void* buffer, int32_t count) {
   if (count < 1 || position_ < 0 || position_ >= size_) return 0;
   auto n = static_cast<int32_t>(std::min<int64_t>(count, size_ - position_));
@@ -228,6 +242,16 @@ TZDBTemporaryStream::~TZDBTemporaryStream() = default;
 TZDBStream& TZDBTemporaryStream::Current() {
   if (inMemory_) return *memory_;
   return *file_;
+}
+
+bool TZDBTemporaryStream::AdoptMemory(void* block) {
+  if (!inMemory_ || memory_->Size() != 0) return false;
+  memory_ = std::make_unique<TZDBMemoryStream>(block);
+  return true;
+}
+
+uint8_t* TZDBTemporaryStream::TakeMemory() {
+  return inMemory_ ? memory_->TakeMemory() : nullptr;
 }
 
 int32_t TZDBTemporaryStream::Read(void* buffer, int32_t count) {

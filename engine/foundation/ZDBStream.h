@@ -73,6 +73,9 @@ class TZDBMemoryStream : public TZDBStream {
 
   uint8_t* Memory() const { return memory_; }
   int64_t Capacity() const { return capacity_; }
+  // Hands the content over as a block of the memory manager of exactly
+  // Size bytes (nullptr when empty); the stream is left empty.
+  uint8_t* TakeMemory();
 
  private:
   // Sizes above 0 keep the block; growth past the capacity doubles it.
@@ -143,6 +146,15 @@ class TZDBTemporaryStream : public TZDBStream {
   int64_t Seek(int64_t offset, rtl::TSeekOrigin origin) override;
   int64_t Size() override;
   void SetSize(int64_t newSize) override;
+
+  // An empty stream still in memory takes over block, a block of the memory
+  // manager whose whole size becomes the content (position 0), so that a
+  // value already in memory is not copied again. False, and the block stays
+  // the caller's, when the stream holds bytes or lives in a file (or when
+  // taking it over raises).
+  bool AdoptMemory(void* block);
+  // TZDBMemoryStream::TakeMemory while in memory; nullptr once in a file.
+  uint8_t* TakeMemory();
 
   bool InMemory() const { return inMemory_; }
   bool NoTempFile() const { return noTempFile_; }

@@ -206,7 +206,28 @@ void TZDBDiskBlobManager::ReadToStream(int32_t sessionID, uint8_t* buffer, rtl::
     descriptor.UncompressedSize = 0;
     return;
   }
-  const TZDBBlobCacheEntry* entry = CachedValue(sessionID, buffer, fieldNo);
+  TZDBBlobCacheEntry* entry = nullptr;
+  TZDBBlobReference ref;
+  GetBlobField(buffer, fieldNo, entry, ref);
+  auto* temporary = dynamic_cast<TZDBTemporaryStream*>(&stream);
+  if (entry == nullptr && ref.HasValue() && temporary != nullptr && temporary->InMemory() &&
+      temporary->Size() == 0) {
+    // A value no buffer holds yet is read straight into the stream's memory
+    // instead of into the cache and then copied: the cache would drop it
+    // when the stream closes anyway.
+    TZDBBlobCacheEntry read;
+    ReadBlobValue(sessionID, read, ref);
+    if (read.Data != nullptr && temporary->AdoptMemory(read.Data)) {
+      read.Data = nullptr;
+      read.DataSize = 0;
+      temporary->Seek(0, rtl::TSeekOrigin::soEnd);
+    }
+    WriteEntryToStream(&read, stream);
+    descriptor.BlockCount = read.BlockCount;
+    descriptor.UncompressedSize = read.UncompressedSize;
+    return;
+  }
+  if (entry == nullptr) entry = CachedValue(sessionID, buffer, fieldNo);
   if (entry == nullptr) throw EZDBException(20162, "Cannot read BLOB field value");
   WriteEntryToStream(entry, stream);
   descriptor.BlockCount = entry->BlockCount;
@@ -406,6 +427,20 @@ void TZDBDiskBlobManager::FillEntryFromStream(TZDBBlobCacheEntry& entry,
   // The stored form keeps the block count in 32 bits.
   if (descriptor.BlockCount < 0 || descriptor.BlockCount > INT32_MAX) {
     throw EZDBException(20184, "Invalid blob field size");
+  }
+  if (auto* temporary = dynamic_cast<TZDBTemporaryStream*>(&inner)) {
+    // A stored form still in memory is handed over whole, not copied.
+    const int64_t size = temporary->Size();
+    if (temporary->InMemory()) {
+      uint8_t* block = temporary->TakeMemory();
+      entry.FreeData();
+      entry.Data = block;
+      entry.DataSize = block != nullptr ? size : 0;
+      entry.BlockCount = static_cast<int32_t>(descriptor.BlockCount);
+      entry.UncompressedSize = descriptor.UncompressedSize;
+      entry.Modified = true;
+      return;
+    }
   }
   entry.AllocateData(inner.Size());
   try {

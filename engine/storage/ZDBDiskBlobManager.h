@@ -109,12 +109,15 @@ class TZDBDiskBlobManager {
 
   // The field's stored bytes appended to stream, with the block count and
   // uncompressed size into descriptor (0 and 0 for a NULL field, whose
-  // stream stays empty); 20162 when a non-NULL field has no value.
+  // stream stays empty); 20162 when a non-NULL field has no value. A value
+  // not cached yet, read for an empty TZDBTemporaryStream in memory, becomes
+  // the stream's own block instead of a cache entry.
   void ReadToStream(int32_t sessionID, uint8_t* buffer, rtl::TStream& stream,
                     TZDBBLOBDescriptor& descriptor, int32_t fieldNo);
   // A BLOB stream closed after writing: the value blob holds, with inner
   // its stored form, becomes the field's modified value (NULL when empty).
-  // Nothing when the stream was not modified.
+  // Nothing when the stream was not modified. An inner TZDBTemporaryStream
+  // still in memory hands its block over and is left empty.
   void WriteFromStream(uint8_t* buffer, int32_t fieldNo, const TZDBCompressedBLOBStream& blob,
                        rtl::TStream& inner, bool modified);
   // The field's value: data is the cache's own block (nullptr for a NULL
@@ -143,7 +146,9 @@ class TZDBDiskBlobManager {
   // Writes the entry's stored bytes to stream; 20161 for no entry.
   static void WriteEntryToStream(const TZDBBlobCacheEntry* entry, rtl::TStream& stream);
   // The value a compressed BLOB stream holds, with inner its stored form
-  // (read from its beginning), becomes the entry's, marked modified.
+  // (read from its beginning), becomes the entry's, marked modified; a
+  // TZDBTemporaryStream still in memory hands its block over and is left
+  // empty.
   static void FillEntryFromStream(TZDBBlobCacheEntry& entry, const TZDBCompressedBLOBStream& blob,
                                   rtl::TStream& inner);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/ZDBDiskBlobManager.h"
 #include "engine/storage/ZDBDiskRecordManager.h"
 #include "engine/storage/ZDBIndexManager.h"
 #include "engine/storage/ZDBInternalFile.h"
@@ -617,6 +618,30 @@ TEST_F(DiskTableDataTest, BlobStreamsByMode) {
   ASSERT_TRUE(cursor.SeekID(4));
   EXPECT_EQ(table.OpenBLOBStream(cursor, false, TZDBLocalBLOBStream::kRead, test::fMemo)->Size(),
             0);
+}
+
+// A stored value opened for reading and writing keeps its bytes and takes
+// more behind them: the edit is stored, and the cache holds nothing after.
+TEST_F(DiskTableDataTest, AStoredBlobAppendedThroughAStreamIsStored) {
+  CreateItems();
+  DiskCursor& cursor = Open();
+  const ItemRow row = MakeItem(3, 0, 1);
+  ASSERT_TRUE(cursor.InsertItem(row));
+  ASSERT_TRUE(cursor.SeekID(3));
+  TZDBTableData& table = *cursor.Table();
+  {
+    auto stream = table.OpenBLOBStream(cursor, false, TZDBLocalBLOBStream::kReadWrite, test::fMemo);
+    ASSERT_EQ(stream->Size(), int64_t(row.Memo.size()));
+    stream->Seek(0, rtl::TSeekOrigin::soEnd);
+    const std::string more(70000, 'z');
+    stream->WriteBuffer(more.data(), static_cast<int32_t>(more.size()));
+    stream->Modified = true;
+    table.WriteBLOBFromStream(cursor, test::fMemo, *stream);
+  }
+  ASSERT_TRUE(table.UpdateRecord(cursor));
+  ASSERT_TRUE(cursor.SeekID(3));
+  EXPECT_EQ(cursor.Blob(test::fMemo), row.Memo + std::string(70000, 'z'));
+  EXPECT_EQ(cursor.Disk().BlobManager->Cache.Count(), 0);
 }
 
 // Two processes insert into one table in multi-user mode, each row under
