@@ -73,6 +73,7 @@ void TZDBBaseFieldManager::CalcOffsets() {
   memoryRecordSize_ = fieldDefs_.GetRecordSize();
   storedRecordSize_ = fieldDefs_.GetStoredRecordSize();
   autoincFields_.clear();
+  firstBlobField_ = -1;
   copySpans_.clear();
   compareSpans_.clear();
   // Neighbouring fields whose two offsets keep the same distance copy as
@@ -80,6 +81,7 @@ void TZDBBaseFieldManager::CalcOffsets() {
   for (int32_t i = 0; i < count; ++i) {
     const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(i);
     if (IsAutoincSQLType(def.AdvancedType)) autoincFields_.push_back(i);
+    if (firstBlobField_ < 0 && IsBlobStorageType(def.BaseType)) firstBlobField_ = i;
     Span* last = copySpans_.empty() ? nullptr : &copySpans_.back();
     if (last && last->MemoryOffset + last->Size == def.MemoryOffset &&
         last->StoredOffset + last->Size == def.StoredOffset) {
@@ -291,15 +293,13 @@ bool TZDBBaseFieldManager::RecordImagesEqual(const uint8_t* buffer1, const uint8
 }
 
 bool TZDBBaseFieldManager::HasBlobFields() const {
-  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-    const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(i);
-    if (!IsBlobStorageType(def.BaseType)) continue;
-    if (def.BlockSize == 0) {
-      throw EZDBException::CreateFmt(10421, "BLOB block size should be > 0 for field %s", def.Name);
-    }
-    return true;
+  // Asked for every record a scan reads: the answer comes from CalcOffsets.
+  if (firstBlobField_ < 0) return false;
+  const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(firstBlobField_);
+  if (def.BlockSize == 0) {
+    throw EZDBException::CreateFmt(10421, "BLOB block size should be > 0 for field %s", def.Name);
   }
-  return false;
+  return true;
 }
 
 }  // namespace zdb

@@ -128,6 +128,8 @@ class TZDBBaseFieldManager {
   std::vector<int64_t> autoincCounters_;
   // Derived from the definitions by CalcOffsets.
   std::vector<int32_t> autoincFields_;
+  // The first BLOB, MEMO or WIDEMEMO field (-1: none).
+  int32_t firstBlobField_ = -1;
   std::vector<Span> copySpans_;
   std::vector<Span> compareSpans_;
   int32_t nullBitmapSize_ = 0;

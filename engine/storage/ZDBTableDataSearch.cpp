@@ -230,9 +230,12 @@ uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
     const bool forward = mode == grmNext;
     // Nothing lies beyond the end the cursor stands at.
     if (forward ? cursor.Eof : cursor.Bof) return forward ? grrAfterLast : grrBeforeFirst;
+    // One bitmap check and one step per record: a scan over the bitmap
+    // reads only the records it holds.
+    TZDBRecordBitmap& bitmap = RefreshBitmap(cursor);
     TZDBRecordID found;
-    if (!SearchRecords(cursor, nullptr, false, &RefreshBitmap(cursor), found, forward,
-                       cursor.Bof || cursor.Eof, nullptr)) {
+    if (bitmap.GetCount() == 0 ||
+        !StepBitmap(cursor, bitmap, forward, cursor.Bof || cursor.Eof, found)) {
       return forward ? grrAfterLast : grrBeforeFirst;
     }
     if (!ReadRecordInto(sessionID, found, cursor.RecordBuffer)) return grrNotFound;
