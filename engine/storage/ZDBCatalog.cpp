@@ -27,10 +27,10 @@ TZDBSystemDirectory::TZDBSystemDirectory(TZDBPageManager* pageManager)
 
 void TZDBSystemDirectory::CreateFile() {
   file_.CreateFile(kEngineSessionID);
-  if (file_.StartPageNo != kSystemDirectoryPageNo) {
+  if (file_.GetStartPageNo() != kSystemDirectoryPageNo) {
     throw EZDBException::CreateFmt(
         30392, "Error Creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.",
-        file_.StartPageNo, kSystemDirectoryPageNo);
+        file_.GetStartPageNo(), kSystemDirectoryPageNo);
   }
 }
 
@@ -91,7 +91,7 @@ void TZDBTableListFile::CheckOpen(const char* operation) const {
 int32_t TZDBTableListFile::CreateFile() {
   TZDBInternalDBTransactedAccessFile file(pageManager_, ptTableList);
   file.CreateFile(kEngineSessionID);
-  return file.StartPageNo;
+  return file.GetStartPageNo();
 }
 
 void TZDBTableListFile::Open(int32_t startPageNo) {
@@ -212,7 +212,7 @@ TZDBActiveSessionsFile::TZDBActiveSessionsFile(TZDBDiskPageManager* pageManager)
 int32_t TZDBActiveSessionsFile::CreateFile(int32_t slots) {
   TZDBInternalDBDirectAccessFile file(pageManager_, ptActiveSessionList);
   file.CreateFile(slots);
-  return file.StartPageNo;
+  return file.GetStartPageNo();
 }
 
 void TZDBActiveSessionsFile::Open(int32_t startPageNo) {
@@ -220,7 +220,7 @@ void TZDBActiveSessionsFile::Open(int32_t startPageNo) {
   file->Open(startPageNo);
   int32_t stored = file->GetSize();
   // The usable size is negative when the stored one is.
-  slots_ = std::max(0, std::min(stored, file->Size));
+  slots_ = std::max(0, std::min(stored, file->UsableSize()));
   file_ = std::move(file);
 }
 

@@ -476,8 +476,8 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
       if (FieldManager->HasBlobFields()) BlobManager->CreateStorage();
       IndexManager->CreateAllIndexes(nullptr);
       SaveMetaData(kEngineSessionID);
-      disk_->AddTable(TableID, TableName, MetaDataFile->StartPageNo, MostUpdatedFile->StartPageNo,
-                      locksFirstPage_);
+      disk_->AddTable(TableID, TableName, MetaDataFile->GetStartPageNo(),
+                      MostUpdatedFile->GetStartPageNo(), locksFirstPage_);
     } catch (...) {
       ReleaseManagers();
       throw;

@@ -68,10 +68,10 @@ int32_t PagesNeeded(int64_t size, int32_t pageDataSize) {
 
 TZDBInternalDBTransactedAccessFile::TZDBInternalDBTransactedAccessFile(TZDBPageManager* pageManager,
                                                                        int16_t pageType)
-    : PageManager(pageManager), PageType(pageType) {}
+    : pageManager_(pageManager), pageType_(pageType) {}
 
 void TZDBInternalDBTransactedAccessFile::CheckOpen(const char* operation) const {
-  if (StartPageNo == -1) {
+  if (startPageNo_ == -1) {
     throw EZDBException::CreateFmt(
         30389, "Cannot perform this operation (%s) on closed internal file", operation);
   }
@@ -79,27 +79,27 @@ void TZDBInternalDBTransactedAccessFile::CheckOpen(const char* operation) const 
 
 TZDBPageRef TZDBInternalDBTransactedAccessFile::TakePage(int32_t sessionID, int32_t pageNo,
                                                          TZDBCacheCheck check) {
-  return PageManager->GetPage(sessionID, pageNo, check, PageType);
+  return pageManager_->GetPage(sessionID, pageNo, check, pageType_);
 }
 
 void TZDBInternalDBTransactedAccessFile::Open(int32_t startPageNo) {
-  if (startPageNo != -1) StartPageNo = startPageNo;
+  if (startPageNo != -1) startPageNo_ = startPageNo;
 }
 
 void TZDBInternalDBTransactedAccessFile::CreateFile(int32_t sessionID) {
-  if (StartPageNo != -1) {
+  if (startPageNo_ != -1) {
     throw EZDBException::CreateFmt(
-        30383, "Cannot create Internal file. File already exists. StartPageNo=%d", StartPageNo);
+        30383, "Cannot create Internal file. File already exists. StartPageNo=%d", startPageNo_);
   }
-  TZDBPageRef page(PageManager->AddNewPage(sessionID, PageType));
+  TZDBPageRef page(pageManager_->AddNewPage(sessionID, pageType_));
   TZDBInternalFileHeader header;
   header.Encode(page->GetData());
   page->SetDirty(true);
-  StartPageNo = page->PageNo();
+  startPageNo_ = page->PageNo();
 }
 
 void TZDBInternalDBTransactedAccessFile::DeleteFile(int32_t sessionID, int32_t startPageNo) {
-  int32_t pageNo = startPageNo == -1 ? StartPageNo : startPageNo;
+  int32_t pageNo = startPageNo == -1 ? startPageNo_ : startPageNo;
   // A damaged chain may loop back on itself; each page goes once.
   std::unordered_set<int32_t> seen;
   while (pageNo >= 0 && seen.insert(pageNo).second) {
@@ -108,16 +108,16 @@ void TZDBInternalDBTransactedAccessFile::DeleteFile(int32_t sessionID, int32_t s
       TZDBPageRef page(TakePage(sessionID, pageNo, TZDBCacheCheck::Validate));
       next = page->NextPageNo();
     }
-    PageManager->RemovePage(sessionID, pageNo);
+    pageManager_->RemovePage(sessionID, pageNo);
     pageNo = next;
   }
-  StartPageNo = -1;
+  startPageNo_ = -1;
 }
 
 TZDBInternalFileSize TZDBInternalDBTransactedAccessFile::GetSize(int32_t sessionID,
                                                                  TZDBCacheCheck check) {
   CheckOpen("GetSize");
-  TZDBPageRef first(TakePage(sessionID, StartPageNo, check));
+  TZDBPageRef first(TakePage(sessionID, startPageNo_, check));
   return {TZDBInternalFileHeader::Decode(first->GetData()), first->IsRead()};
 }
 
@@ -141,18 +141,18 @@ TZDBPageRef TZDBInternalDBTransactedAccessFile::PageAt(int32_t sessionID, TZDBPa
 void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newSize,
                                                  uint8_t compression, int32_t uncompressedSize) {
   CheckOpen("SetSize");
-  const int32_t dataSize = PageManager->PageDataSize();
-  TZDBPageRef first(TakePage(sessionID, StartPageNo, TZDBCacheCheck::Validate));
+  const int32_t dataSize = pageManager_->PageDataSize();
+  TZDBPageRef first(TakePage(sessionID, startPageNo_, TZDBCacheCheck::Validate));
   TZDBInternalFileHeader header = TZDBInternalFileHeader::Decode(first->GetData());
   int32_t oldSize = header.Size < 0 ? newSize : header.Size;
   int32_t oldPages = PagesNeeded(oldSize, dataSize);
   int32_t newPages = PagesNeeded(newSize, dataSize);
 
-  ChainPages chain(StartPageNo);
+  ChainPages chain(startPageNo_);
   if (newPages > oldPages) {
     TZDBPageRef last(PageAt(sessionID, first.get(), oldPages - 1, chain));
     for (int32_t i = oldPages; i < newPages; ++i) {
-      TZDBPageRef added(PageManager->AddNewPage(sessionID, PageType));
+      TZDBPageRef added(pageManager_->AddNewPage(sessionID, pageType_));
       last->SetNextPageNo(added->PageNo());
       last->SetDirty(true);
       last = std::move(added);
@@ -174,7 +174,7 @@ void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newS
         TZDBPageRef page(TakePage(sessionID, tail, TZDBCacheCheck::Validate));
         next = page->NextPageNo();
       }
-      PageManager->RemovePage(sessionID, tail);
+      pageManager_->RemovePage(sessionID, tail);
       tail = next;
     }
   }
@@ -190,9 +190,9 @@ void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newS
 template <class Sink>
 int32_t TZDBInternalDBTransactedAccessFile::WalkStored(int32_t sessionID, TZDBCacheCheck check,
                                                        int32_t count, Sink&& sink) {
-  const int32_t dataSize = PageManager->PageDataSize();
+  const int32_t dataSize = pageManager_->PageDataSize();
   int32_t done = 0;
-  int32_t pageNo = StartPageNo;
+  int32_t pageNo = startPageNo_;
   int32_t offset = kHeader;
   ChainPages chain(pageNo);
   while (done < count && pageNo >= 0) {
@@ -287,9 +287,9 @@ void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void
   }
   SetSize(sessionID, stored, compression, std::max(count, 0));
 
-  const int32_t dataSize = PageManager->PageDataSize();
+  const int32_t dataSize = pageManager_->PageDataSize();
   int32_t done = 0;
-  int32_t pageNo = StartPageNo;
+  int32_t pageNo = startPageNo_;
   int32_t offset = kHeader;
   ChainPages chain(pageNo);
   while (done < stored) {
@@ -320,21 +320,21 @@ namespace {
 
 TZDBInternalDBDirectAccessFile::TZDBInternalDBDirectAccessFile(TZDBDiskPageManager* pageManager,
                                                                int16_t pageType)
-    : PageManager(pageManager), PageType(pageType), Pages(0, 10, 100) {}
+    : pageManager_(pageManager), pageType_(pageType), pages_(0, 10, 100) {}
 
 void TZDBInternalDBDirectAccessFile::CheckOpen(const char* operation) const {
-  if (StartPageNo == -1) {
+  if (startPageNo_ == -1) {
     throw EZDBException::CreateFmt(
         20156, "Cannot perform this operation (%s) on closed internal file", operation);
   }
 }
 
 void TZDBInternalDBDirectAccessFile::CreateFile(int32_t size) {
-  if (StartPageNo != -1) {
+  if (startPageNo_ != -1) {
     throw EZDBException::CreateFmt(
-        20157, "Cannot create Internal file. File already exists. StartPageNo=%d", StartPageNo);
+        20157, "Cannot create Internal file. File already exists. StartPageNo=%d", startPageNo_);
   }
-  TZDBPageRef first(PageManager->AddNewPage(kEngineSessionID, PageType));
+  TZDBPageRef first(pageManager_->AddNewPage(kEngineSessionID, pageType_));
   TZDBInternalFileHeader header;
   header.Size = size;
   header.Encode(first->GetData());
@@ -342,41 +342,42 @@ void TZDBInternalDBDirectAccessFile::CreateFile(int32_t size) {
   first->SetEncrypt(false);
   int32_t firstPageNo = first->PageNo();
 
-  int32_t pages = PagesNeeded(size, PageManager->PageDataSize());
+  int32_t pages = PagesNeeded(size, pageManager_->PageDataSize());
   TZDBPageRef last = std::move(first);
   for (int32_t i = 1; i < pages; ++i) {
-    TZDBPageRef added(PageManager->AddNewPage(kEngineSessionID, PageType));
+    TZDBPageRef added(pageManager_->AddNewPage(kEngineSessionID, pageType_));
     added->SetEncrypt(false);
     last->SetNextPageNo(added->PageNo());
     last->SetDirty(true);
     last = std::move(added);
   }
-  StartPageNo = firstPageNo;
-  Size = size;
+  startPageNo_ = firstPageNo;
+  size_ = size;
 }
 
 void TZDBInternalDBDirectAccessFile::DeleteFile(int32_t startPageNo) {
-  int32_t pageNo = startPageNo == -1 ? StartPageNo : startPageNo;
+  int32_t pageNo = startPageNo == -1 ? startPageNo_ : startPageNo;
   std::unordered_set<int32_t> seen;
   while (pageNo >= 0 && seen.insert(pageNo).second) {
     TZDBPageHeader header;
     ReadPageHeader(pageNo, header, false);
-    PageManager->RemovePage(kEngineSessionID, pageNo);
+    pageManager_->RemovePage(kEngineSessionID, pageNo);
     pageNo = header.NextPageNo;
   }
-  StartPageNo = -1;
-  Size = 0;
-  Pages.SetSize(0);
+  startPageNo_ = -1;
+  size_ = 0;
+  pages_.SetSize(0);
 }
 
 void TZDBInternalDBDirectAccessFile::Open(int32_t startPageNo) {
-  StartPageNo = startPageNo;
-  Pages.SetSize(0);
+  startPageNo_ = startPageNo;
+  pages_.SetSize(0);
   try {
-    const int32_t dataSize = PageManager->PageDataSize();
-    Size = GetSize();
+    const int32_t dataSize = pageManager_->PageDataSize();
+    size_ = GetSize();
     // Pages up to the one holding byte Size - 1.
-    int32_t count = static_cast<int32_t>((std::max<int64_t>(Size, 1) - 1 + kHeader) / dataSize) + 1;
+    int32_t count =
+        static_cast<int32_t>((std::max<int64_t>(size_, 1) - 1 + kHeader) / dataSize) + 1;
     int32_t pageNo = startPageNo;
     int32_t firstNext = -1;
     std::unordered_set<int32_t> seen;
@@ -385,19 +386,19 @@ void TZDBInternalDBDirectAccessFile::Open(int32_t startPageNo) {
       if (pageNo < 0 || (count > 1 && !seen.insert(pageNo).second)) {
         RaiseBeyondSize(
             static_cast<int32_t>(std::min<int64_t>(int64_t{i} * dataSize - kHeader, INT32_MAX)),
-            Size);
+            size_);
       }
       TZDBPageHeader header;
       ReadPageHeader(pageNo, header, true);
-      Pages.Append(pageNo);
+      pages_.Append(pageNo);
       if (i == 0) firstNext = header.NextPageNo;
       pageNo = header.NextPageNo;
     }
-    if (firstNext == -1) Size = dataSize - kHeader;
+    if (firstNext == -1) size_ = dataSize - kHeader;
   } catch (...) {
-    StartPageNo = -1;
-    Size = 0;
-    Pages.SetSize(0);
+    startPageNo_ = -1;
+    size_ = 0;
+    pages_.SetSize(0);
     throw;
   }
 }
@@ -405,7 +406,7 @@ void TZDBInternalDBDirectAccessFile::Open(int32_t startPageNo) {
 int32_t TZDBInternalDBDirectAccessFile::GetSize() {
   CheckOpen("GetSize");
   uint8_t bytes[kHeader];
-  PageManager->ReadFromPage(bytes, StartPageNo, kHeader, kPageHeaderSize);
+  pageManager_->ReadFromPage(bytes, startPageNo_, kHeader, kPageHeaderSize);
   return TZDBInternalFileHeader::Decode(bytes).Size;
 }
 
@@ -413,59 +414,55 @@ void TZDBInternalDBDirectAccessFile::ReadPageHeader(int32_t pageNo, TZDBPageHead
                                                     bool skipFirstByte) {
   uint8_t bytes[kPageHeaderSize] = {};
   const uint16_t skip = skipFirstByte ? 1 : 0;
-  PageManager->ReadFromPage(bytes + skip, pageNo, kPageHeaderSize - skip, skip);
+  pageManager_->ReadFromPage(bytes + skip, pageNo, kPageHeaderSize - skip, skip);
   header = TZDBPageHeader::Decode(bytes);
-  if (header.PageType != PageType) {
+  if (header.PageType != pageType_) {
     throw EZDBException::CreateFmt(20155, "Invalid PageType found: %d but expecting: %d",
                                    static_cast<int32_t>(header.PageType),
-                                   static_cast<int32_t>(PageType));
+                                   static_cast<int32_t>(pageType_));
   }
 }
 
 void TZDBInternalDBDirectAccessFile::Locate(int32_t position, int32_t& pageNo,
                                             int32_t& offsetInPage) const {
-  if (position < 0 || position > Size) RaiseBeyondSize(Size, position);
-  const int32_t dataSize = PageManager->PageDataSize();
+  if (position < 0 || position > size_) RaiseBeyondSize(size_, position);
+  const int32_t dataSize = pageManager_->PageDataSize();
   int64_t at = int64_t{position} + kHeader;
   int32_t index = static_cast<int32_t>(at / dataSize);
-  if (index >= Pages.Count()) RaiseBeyondSize(Size, position);
-  pageNo = Pages[index];
+  if (index >= pages_.Count()) RaiseBeyondSize(size_, position);
+  pageNo = pages_[index];
   offsetInPage = static_cast<int32_t>(at % dataSize) + kPageHeaderSize;
 }
 
-namespace {
-
-// Walks the pages that `count` content bytes from `position` lie on, calling
-// piece(pageNo, offsetInPage, n) for each part in order. The chain was loaded
-// by Open and never changes while the file exists, so the next page comes
-// from Pages, not from a read of each page header.
+// The chain was loaded by Open and never changes while the file exists, so
+// the next page comes from the chain it loaded, not from a read of each page
+// header.
 template <class Piece>
-void ForEachPiece(const TZDBInternalDBDirectAccessFile& file, int32_t count, int32_t position,
-                  Piece piece) {
+void TZDBInternalDBDirectAccessFile::ForEachPiece(int32_t count, int32_t position,
+                                                  Piece piece) const {
   int32_t pageNo, offset;
-  file.Locate(position, pageNo, offset);
+  Locate(position, pageNo, offset);
   int32_t index =
-      static_cast<int32_t>((int64_t{position} + kHeader) / file.PageManager->PageDataSize());
-  const int32_t pageSize = file.PageManager->PageSize();
+      static_cast<int32_t>((int64_t{position} + kHeader) / pageManager_->PageDataSize());
+  const int32_t pageSize = pageManager_->PageSize();
   for (int32_t remaining = count; remaining > 0;) {
     int32_t n = std::min(pageSize - offset, remaining);
     piece(pageNo, offset, n);
     remaining -= n;
-    if (++index >= file.Pages.Count()) break;
-    pageNo = file.Pages[index];
+    if (++index >= pages_.Count()) break;
+    pageNo = pages_[index];
     offset = kPageHeaderSize;
   }
 }
-
-}  // namespace
 
 void TZDBInternalDBDirectAccessFile::DirectReadBuffer(void* buffer, int32_t count,
                                                       int32_t position) {
   CheckOpen("DirectReadBuffer");
   if (count <= 0) return;
   auto* out = static_cast<uint8_t*>(buffer);
-  ForEachPiece(*this, count, position, [&](int32_t pageNo, int32_t offset, int32_t n) {
-    PageManager->ReadFromPage(out, pageNo, static_cast<uint16_t>(n), static_cast<uint16_t>(offset));
+  ForEachPiece(count, position, [&](int32_t pageNo, int32_t offset, int32_t n) {
+    pageManager_->ReadFromPage(out, pageNo, static_cast<uint16_t>(n),
+                               static_cast<uint16_t>(offset));
     out += n;
   });
 }
@@ -481,63 +478,63 @@ void TZDBInternalDBDirectAccessFile::DirectWriteBuffer(const void* buffer, int32
   }
   if (count <= 0) return;
   const auto* in = static_cast<const uint8_t*>(buffer);
-  ForEachPiece(*this, count, position, [&](int32_t pageNo, int32_t offset, int32_t n) {
-    PageManager->WriteToPage(in, pageNo, static_cast<uint16_t>(n), static_cast<uint16_t>(offset));
+  ForEachPiece(count, position, [&](int32_t pageNo, int32_t offset, int32_t n) {
+    pageManager_->WriteToPage(in, pageNo, static_cast<uint16_t>(n), static_cast<uint16_t>(offset));
     in += n;
   });
 }
 
 bool TZDBInternalDBDirectAccessFile::LockFile() {
   CheckOpen("LockFile");
-  return PageManager->LockPageByte(StartPageNo, 0);
+  return pageManager_->LockPageByte(startPageNo_, 0);
 }
 
 bool TZDBInternalDBDirectAccessFile::UnlockFile() {
   CheckOpen("UnlockFile");
-  return PageManager->UnlockPageByte(StartPageNo, 0);
+  return pageManager_->UnlockPageByte(startPageNo_, 0);
 }
 
 bool TZDBInternalDBDirectAccessFile::LockByte(int32_t position) {
   CheckOpen("LockByte");
   int32_t pageNo, offset;
   Locate(position, pageNo, offset);
-  return PageManager->LockPageByte(pageNo, offset);
+  return pageManager_->LockPageByte(pageNo, offset);
 }
 
 bool TZDBInternalDBDirectAccessFile::UnlockByte(int32_t position) {
   CheckOpen("UnlockByte");
   int32_t pageNo, offset;
   Locate(position, pageNo, offset);
-  return PageManager->UnlockPageByte(pageNo, offset);
+  return pageManager_->UnlockPageByte(pageNo, offset);
 }
 
 bool TZDBInternalDBDirectAccessFile::IsByteLocked(int32_t position) {
   CheckOpen("IsByteLocked");
   int32_t pageNo, offset;
   Locate(position, pageNo, offset);
-  return PageManager->IsPageByteLocked(pageNo, offset);
+  return pageManager_->IsPageByteLocked(pageNo, offset);
 }
 
 bool TZDBInternalDBDirectAccessFile::IsRegionLocked(int32_t position, int32_t count) {
   CheckOpen("IsRegionLocked");
   if (count <= 0) return false;
   int64_t last = int64_t{position} + count - 1;
-  if (last > Size) RaiseBeyondSize(Size, last);
+  if (last > size_) RaiseBeyondSize(size_, last);
   int32_t firstPage, firstOffset, lastPage, lastOffset;
   Locate(position, firstPage, firstOffset);
   Locate(static_cast<int32_t>(last), lastPage, lastOffset);
-  const int32_t dataSize = PageManager->PageDataSize();
+  const int32_t dataSize = pageManager_->PageDataSize();
   const int32_t firstIndex = static_cast<int32_t>((int64_t{position} + kHeader) / dataSize);
   const int32_t lastIndex = static_cast<int32_t>((last + kHeader) / dataSize);
   if (firstIndex == lastIndex)
-    return PageManager->IsPageRegionLocked(firstPage, firstOffset, count);
-  const int32_t pageSize = PageManager->PageSize();
+    return pageManager_->IsPageRegionLocked(firstPage, firstOffset, count);
+  const int32_t pageSize = pageManager_->PageSize();
   for (int32_t index = firstIndex; index < lastIndex; ++index) {
     int32_t offset = index == firstIndex ? firstOffset : kPageHeaderSize;
-    if (PageManager->IsPageRegionLocked(Pages[index], offset, pageSize - offset)) return true;
+    if (pageManager_->IsPageRegionLocked(pages_[index], offset, pageSize - offset)) return true;
   }
-  return PageManager->IsPageRegionLocked(lastPage, kPageHeaderSize,
-                                         lastOffset - kPageHeaderSize + 1);
+  return pageManager_->IsPageRegionLocked(lastPage, kPageHeaderSize,
+                                          lastOffset - kPageHeaderSize + 1);
 }
 
 }  // namespace zdb

@@ -103,9 +103,8 @@ class TZDBInternalDBTransactedAccessFile {
   void WriteFile(int32_t sessionID, const void* buffer, uint8_t compressionLevel,
                  uint8_t compression, int32_t count);
 
-  TZDBPageManager* PageManager;
-  int32_t StartPageNo = -1;
-  int16_t PageType;
+  // The file's first page; -1 while the object has no file.
+  int32_t GetStartPageNo() const { return startPageNo_; }
 
  private:
   class ChainPages;
@@ -119,6 +118,10 @@ class TZDBInternalDBTransactedAccessFile {
   // The page at chain index `index`, following the links from the first;
   // the pages passed are added to `chain` (30388 when one comes again).
   TZDBPageRef PageAt(int32_t sessionID, TZDBPage* first, int32_t index, ChainPages& chain);
+
+  TZDBPageManager* pageManager_;
+  int32_t startPageNo_ = -1;
+  int16_t pageType_;
 };
 
 // A file read and written in place, shared live between processes. Created
@@ -164,16 +167,27 @@ class TZDBInternalDBDirectAccessFile {
   // True when another handle holds a lock on any of the count bytes.
   bool IsRegionLocked(int32_t position, int32_t count);
 
-  TZDBDiskPageManager* PageManager;
-  int32_t StartPageNo = -1;
-  int16_t PageType;
-  // The usable size of the content.
-  int32_t Size = 0;
+  // The file's first page; -1 while the object has no file.
+  int32_t GetStartPageNo() const { return startPageNo_; }
+  // The usable size of the content (the chain's room once opened).
+  int32_t UsableSize() const { return size_; }
   // The pages of the chain in order.
-  TZDBIntegerArray Pages;
+  const TZDBIntegerArray& Pages() const { return pages_; }
 
  private:
   void CheckOpen(const char* operation) const;
+  // Walks the pages that count content bytes from position lie on, calling
+  // piece(pageNo, offsetInPage, n) for each part in order.
+  template <class Piece>
+  void ForEachPiece(int32_t count, int32_t position, Piece piece) const;
+
+  TZDBDiskPageManager* pageManager_;
+  int32_t startPageNo_ = -1;
+  int16_t pageType_;
+  // The usable size of the content.
+  int32_t size_ = 0;
+  // The pages of the chain in order.
+  TZDBIntegerArray pages_;
 };
 
 }  // namespace zdb

@@ -43,85 +43,85 @@ TLockFileGuard TakeLockFile(TZDBTableLocksFile& locksFile) {
 // Lock files
 
 TZDBTableLocksFile::TZDBTableLocksFile(TZDBDiskPageManager* pageManager)
-    : PageManager(pageManager) {}
+    : pageManager_(pageManager) {}
 
 int32_t TZDBTableLocksFile::CreateFile(int32_t slots) {
-  TZDBInternalDBDirectAccessFile file(PageManager, ptTableLocks);
+  TZDBInternalDBDirectAccessFile file(pageManager_, ptTableLocks);
   file.CreateFile(kBytesPerSlot * slots);
-  return file.StartPageNo;
+  return file.GetStartPageNo();
 }
 
 void TZDBTableLocksFile::Open(int32_t startPageNo) {
-  auto file = std::make_unique<TZDBInternalDBDirectAccessFile>(PageManager, ptTableLocks);
+  auto file = std::make_unique<TZDBInternalDBDirectAccessFile>(pageManager_, ptTableLocks);
   file->Open(startPageNo);
   int32_t stored = file->GetSize();
   // Every slot's bytes must lie inside the chain (whose usable size is
   // negative when the stored one is).
-  Slots = std::max(0, std::min(stored, file->Size)) / kBytesPerSlot;
-  File = std::move(file);
+  slots_ = std::max(0, std::min(stored, file->UsableSize())) / kBytesPerSlot;
+  file_ = std::move(file);
 }
 
 void TZDBTableLocksFile::Close() {
-  File.reset();
-  Slots = 0;
+  file_.reset();
+  slots_ = 0;
 }
 
 void TZDBTableLocksFile::DeleteFile() {
-  if (!File) return;
-  File->DeleteFile();
+  if (!file_) return;
+  file_->DeleteFile();
   Close();
 }
 
 void TZDBTableLocksFile::CheckOpen(int32_t nativeError) const {
-  if (!File) RaiseNil(nativeError);
+  if (!file_) RaiseNil(nativeError);
 }
 
 void TZDBTableLocksFile::CheckSlot(int32_t slot) const {
-  if (slot < 0 || slot >= Slots) RaiseBadSlot();
+  if (slot < 0 || slot >= slots_) RaiseBadSlot();
 }
 
 int32_t TZDBTableLocksFile::GetStartPageNo() const {
   CheckOpen(10483);
-  return File->StartPageNo;
+  return file_->GetStartPageNo();
 }
 
 bool TZDBTableLocksFile::LockFile() {
-  if (!File) {
+  if (!file_) {
     throw EZDBException::CreateFmt(
         20156, "Cannot perform this operation (%s) on closed internal file", "LockFile");
   }
-  return File->LockFile();
+  return file_->LockFile();
 }
 
 bool TZDBTableLocksFile::UnlockFile() {
-  if (!File) {
+  if (!file_) {
     throw EZDBException::CreateFmt(
         20156, "Cannot perform this operation (%s) on closed internal file", "UnlockFile");
   }
-  return File->UnlockFile();
+  return file_->UnlockFile();
 }
 
 bool TZDBTableLocksFile::LockType(int32_t slot, TZDBTableLockType type) {
   CheckOpen(10489);
   CheckSlot(slot);
   if (type == ltExclusive) return false;
-  return File->LockByte(type * Slots + slot);
+  return file_->LockByte(type * slots_ + slot);
 }
 
 bool TZDBTableLocksFile::UnlockType(int32_t slot, TZDBTableLockType type) {
   CheckOpen(10494);
   CheckSlot(slot);
   if (type == ltExclusive) return false;
-  return File->UnlockByte(type * Slots + slot);
+  return file_->UnlockByte(type * slots_ + slot);
 }
 
 bool TZDBTableLocksFile::IsTypeLockedByOthers(int32_t slot, TZDBTableLockType type) {
   CheckOpen(10490);
   CheckSlot(slot);
   if (type == ltExclusive) return false;
-  int32_t base = type * Slots;
-  return File->IsRegionLocked(base, slot) ||
-         File->IsRegionLocked(base + slot + 1, Slots - slot - 1);
+  int32_t base = type * slots_;
+  return file_->IsRegionLocked(base, slot) ||
+         file_->IsRegionLocked(base + slot + 1, slots_ - slot - 1);
 }
 
 bool TZDBTableLocksFile::IsCompatible(int32_t slot, TZDBTableLockType type,
@@ -137,28 +137,28 @@ bool TZDBTableLocksFile::IsCompatible(int32_t slot, TZDBTableLockType type,
 bool TZDBTableLocksFile::SetRecordLock(int32_t slot, const TZDBRecordID& recordID) {
   CheckOpen(10491);
   CheckSlot(slot);
-  if (!File->LockByte(ltRecord * Slots + slot)) return false;
+  if (!file_->LockByte(ltRecord * slots_ + slot)) return false;
   uint8_t bytes[TZDBRecordID::kSize];
   recordID.Encode(bytes);
-  File->DirectWriteBuffer(bytes, TZDBRecordID::kSize,
-                          kRecordIDBlock * Slots + TZDBRecordID::kSize * slot);
+  file_->DirectWriteBuffer(bytes, TZDBRecordID::kSize,
+                           kRecordIDBlock * slots_ + TZDBRecordID::kSize * slot);
   return true;
 }
 
 bool TZDBTableLocksFile::ClearRecordLock(int32_t slot) {
   CheckOpen(10492);
   CheckSlot(slot);
-  return File->UnlockByte(ltRecord * Slots + slot);
+  return file_->UnlockByte(ltRecord * slots_ + slot);
 }
 
 bool TZDBTableLocksFile::IsRecordLockedByOthers(int32_t slot, const TZDBRecordID& recordID) {
   CheckOpen(10493);
   if (!IsTypeLockedByOthers(slot, ltRecord)) return false;
-  for (int32_t other = 0; other < Slots; ++other) {
-    if (other == slot || !File->IsByteLocked(ltRecord * Slots + other)) continue;
+  for (int32_t other = 0; other < slots_; ++other) {
+    if (other == slot || !file_->IsByteLocked(ltRecord * slots_ + other)) continue;
     uint8_t bytes[TZDBRecordID::kSize];
-    File->DirectReadBuffer(bytes, TZDBRecordID::kSize,
-                           kRecordIDBlock * Slots + TZDBRecordID::kSize * other);
+    file_->DirectReadBuffer(bytes, TZDBRecordID::kSize,
+                            kRecordIDBlock * slots_ + TZDBRecordID::kSize * other);
     if (TZDBRecordID::Decode(bytes) == recordID) return true;
   }
   return false;
@@ -187,27 +187,27 @@ void TZDBTableLockList::CheckEmpty() const {
 
 TZDBDatabaseTableLockManager::TZDBDatabaseTableLockManager(int32_t slots,
                                                            TZDBDiskPageManager* pageManager)
-    : LockLists(static_cast<size_t>(std::max(slots, 0))),
-      Slots(std::max(slots, 0)),
-      PageManager(pageManager) {}
+    : lockLists_(static_cast<size_t>(std::max(slots, 0))),
+      slots_(std::max(slots, 0)),
+      pageManager_(pageManager) {}
 
 TZDBDatabaseTableLockManager::~TZDBDatabaseTableLockManager() {
-  for (size_t slot = 0; slot < LockLists.size(); ++slot) {
-    if (!LockLists[slot].Entries.empty()) {
+  for (size_t slot = 0; slot < lockLists_.size(); ++slot) {
+    if (!lockLists_[slot].Entries.empty()) {
       std::fprintf(stderr, "zdb: slot %zu still holds %zu table locks\n", slot,
-                   LockLists[slot].Entries.size());
+                   lockLists_[slot].Entries.size());
     }
   }
 }
 
 TZDBTableLockList& TZDBDatabaseTableLockManager::ListOf(int32_t slotID) {
-  if (slotID < 0 || slotID >= Slots) RaiseBadSlot();
-  return LockLists[static_cast<size_t>(slotID)];
+  if (slotID < 0 || slotID >= slots_) RaiseBadSlot();
+  return lockLists_[static_cast<size_t>(slotID)];
 }
 
 const TZDBTableLockList& TZDBDatabaseTableLockManager::LocksOf(int32_t slotID) const {
-  if (slotID < 0 || slotID >= Slots) RaiseBadSlot();
-  return LockLists[static_cast<size_t>(slotID)];
+  if (slotID < 0 || slotID >= slots_) RaiseBadSlot();
+  return lockLists_[static_cast<size_t>(slotID)];
 }
 
 uint32_t TZDBDatabaseTableLockManager::TickCount() {
@@ -217,7 +217,7 @@ uint32_t TZDBDatabaseTableLockManager::TickCount() {
 bool TZDBDatabaseTableLockManager::RetryOnLockFile(TZDBTableLocksFile& locksFile,
                                                    bool (TZDBTableLocksFile::*step)()) {
   TZDBRetryWait wait;
-  wait.Leave = &Section;
+  wait.Leave = &section_;
   return Budgets.FileLock.Run([&] { return (locksFile.*step)(); }, wait);
 }
 
@@ -225,8 +225,8 @@ bool TZDBDatabaseTableLockManager::LockTable(int32_t slotID, TZDBTableLockType l
                                              TZDBTableLocksFile& locksFile,
                                              const TZDBRetryPolicy& budget,
                                              TZDBLockTableOptions options) {
-  if (PageManager->IsExclusive()) return true;
-  std::unique_lock<TZDBCriticalSection> section(Section, std::defer_lock);
+  if (pageManager_->IsExclusive()) return true;
+  std::unique_lock<TZDBCriticalSection> section(section_, std::defer_lock);
   if (!options.InSection) section.lock();
 
   TZDBTableLockList& list = ListOf(slotID);
@@ -261,9 +261,9 @@ bool TZDBDatabaseTableLockManager::LockTable(int32_t slotID, TZDBTableLockType l
     return true;
   };
   TZDBRetryWait wait;
-  if (!options.InSection) wait.Leave = &Section;
+  if (!options.InSection) wait.Leave = &section_;
   const uint32_t half = budget.SleepMs / 2;
-  wait.Pause = [&] { return half + PageManager->Random(half); };
+  wait.Pause = [&] { return half + pageManager_->Random(half); };
   return budget.Run(attempt, wait);
 }
 
@@ -295,8 +295,8 @@ bool TZDBDatabaseTableLockManager::ReapplyCoveredLocks(int32_t slotID,
 bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType lockType,
                                                TZDBTableLocksFile& locksFile,
                                                TZDBUnlockTableOptions options) {
-  if (PageManager->IsExclusive()) return true;
-  TZDBSectionGuard section(Section);
+  if (pageManager_->IsExclusive()) return true;
+  TZDBSectionGuard section(section_);
 
   TZDBTableLockList& list = ListOf(slotID);
   const int32_t table = locksFile.GetStartPageNo();
@@ -337,7 +337,7 @@ bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType
 bool TZDBDatabaseTableLockManager::LockRecord(int32_t slotID, TZDBTableLocksFile& locksFile,
                                               const TZDBRecordID& recordID,
                                               const TZDBRetryPolicy& budget) {
-  TZDBSectionGuard section(Section);
+  TZDBSectionGuard section(section_);
   const uint32_t start = TickCount();
   TZDBTableLockList& list = ListOf(slotID);
   const int32_t table = locksFile.GetStartPageNo();
@@ -363,13 +363,13 @@ bool TZDBDatabaseTableLockManager::LockRecord(int32_t slotID, TZDBTableLocksFile
   };
   const uint64_t timeBudget = static_cast<uint64_t>(std::max(budget.Tries, 0)) * budget.SleepMs;
   TZDBRetryWait wait;
-  wait.Leave = &Section;
+  wait.Leave = &section_;
   wait.GiveUp = [&] { return static_cast<uint32_t>(TickCount() - start) >= timeBudget; };
   return budget.Run(attempt, wait);
 }
 
 bool TZDBDatabaseTableLockManager::UnlockRecord(int32_t slotID, TZDBTableLocksFile& locksFile) {
-  TZDBSectionGuard section(Section);
+  TZDBSectionGuard section(section_);
   TZDBTableLockList& list = ListOf(slotID);
   const int32_t table = locksFile.GetStartPageNo();
   TZDBTableLockEntry* entry = list.Find(table, ltRecord);
@@ -406,7 +406,7 @@ std::vector<int32_t> TablesWith(const TZDBTableLockList& list, TZDBTableLockType
 }  // namespace
 
 bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
-  TZDBSectionGuard section(Section);
+  TZDBSectionGuard section(section_);
   TZDBTableLockList& list = ListOf(slotID);
   if (list.Entries.empty()) return true;
 
@@ -416,7 +416,7 @@ bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
       return e.Table == table && Covers(e.LockType, ltWrite);
     });
     if (writeCovered) continue;
-    TZDBTableLocksFile file(PageManager);
+    TZDBTableLocksFile file(pageManager_);
     file.Open(table);
     if (!LockTable(slotID, ltWrite, file, Budgets.Commit, {.InSection = true})) {
       ok = false;
@@ -426,7 +426,7 @@ bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
   if (ok) return true;
 
   for (int32_t table : TablesWith(list, ltWrite)) {
-    TZDBTableLocksFile file(PageManager);
+    TZDBTableLocksFile file(pageManager_);
     file.Open(table);
     UnlockTable(slotID, ltWrite, file);
   }
@@ -437,7 +437,7 @@ bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
 }
 
 bool TZDBDatabaseTableLockManager::ReleaseTransactionLocks(int32_t slotID) {
-  TZDBSectionGuard section(Section);
+  TZDBSectionGuard section(section_);
   TZDBTableLockList& list = ListOf(slotID);
   if (list.Entries.empty()) return true;
 
@@ -446,7 +446,7 @@ bool TZDBDatabaseTableLockManager::ReleaseTransactionLocks(int32_t slotID) {
   bool restored = true;
   for (int32_t table : TablesWith(list, ltRecord)) {
     if (list.Find(table, ltEdit)) continue;
-    TZDBTableLocksFile file(PageManager);
+    TZDBTableLocksFile file(pageManager_);
     file.Open(table);
     if (!LockTable(slotID, ltEdit, file, Budgets.Commit, {.InSection = true})) {
       restored = false;
@@ -461,7 +461,7 @@ bool TZDBDatabaseTableLockManager::ReleaseTransactionLocks(int32_t slotID) {
       release.push_back({e.Table, e.LockType});
   }
   for (const auto& [table, type] : release) {
-    TZDBTableLocksFile file(PageManager);
+    TZDBTableLocksFile file(pageManager_);
     file.Open(table);
     UnlockTable(slotID, type, file, {.Force = true});
   }

@@ -84,6 +84,8 @@ enum class TZDBEditLocks : uint8_t { Respect, Ignore };
 class TZDBTableLocksFile {
  public:
   explicit TZDBTableLocksFile(TZDBDiskPageManager* pageManager);
+  TZDBTableLocksFile(const TZDBTableLocksFile&) = delete;
+  TZDBTableLocksFile& operator=(const TZDBTableLocksFile&) = delete;
 
   // A new lock file for `slots` slots (pages of session -2); its first page.
   int32_t CreateFile(int32_t slots);
@@ -94,6 +96,8 @@ class TZDBTableLocksFile {
   void DeleteFile();
 
   int32_t GetStartPageNo() const;
+  // The slots of the open file (0 when closed).
+  int32_t Slots() const { return slots_; }
   bool LockFile();
   bool UnlockFile();
   // 20200 for a slot beyond the file; False for ltExclusive (no byte).
@@ -111,13 +115,13 @@ class TZDBTableLocksFile {
   // Another slot's flag is held for the same record id.
   bool IsRecordLockedByOthers(int32_t slot, const TZDBRecordID& recordID);
 
-  TZDBDiskPageManager* PageManager;
-  std::unique_ptr<TZDBInternalDBDirectAccessFile> File;
-  int32_t Slots = 0;
-
  private:
   void CheckOpen(int32_t nativeError) const;
   void CheckSlot(int32_t slot) const;
+
+  TZDBDiskPageManager* pageManager_;
+  std::unique_ptr<TZDBInternalDBDirectAccessFile> file_;
+  int32_t slots_ = 0;
 };
 
 // One lock of a slot on a table.
@@ -177,8 +181,8 @@ class TZDBDatabaseTableLockManager {
   TZDBDatabaseTableLockManager(const TZDBDatabaseTableLockManager&) = delete;
   TZDBDatabaseTableLockManager& operator=(const TZDBDatabaseTableLockManager&) = delete;
 
-  void Lock() { Section.Enter(); }
-  void Unlock() { Section.Leave(); }
+  void Lock() { section_.Enter(); }
+  void Unlock() { section_.Leave(); }
 
   // True when granted within the budget's tries, sleeping between two of
   // them half its SleepMs plus a random part below half.
@@ -209,11 +213,6 @@ class TZDBDatabaseTableLockManager {
   // when not set.
   rtl::TClock* Clock = nullptr;
 
-  std::vector<TZDBTableLockList> LockLists;
-  int32_t Slots;
-  TZDBCriticalSection Section;
-  TZDBDiskPageManager* PageManager;
-
  private:
   TZDBTableLockList& ListOf(int32_t slotID);
   uint32_t TickCount();
@@ -222,6 +221,11 @@ class TZDBDatabaseTableLockManager {
   // Tries `step` (taking or giving back the lock file's own lock) up to the
   // file-lock budget, leaving the section during the sleeps.
   bool RetryOnLockFile(TZDBTableLocksFile& locksFile, bool (TZDBTableLocksFile::*step)());
+
+  std::vector<TZDBTableLockList> lockLists_;
+  int32_t slots_;
+  TZDBCriticalSection section_;
+  TZDBDiskPageManager* pageManager_;
 };
 
 }  // namespace zdb

@@ -23,7 +23,7 @@ class DirectFileTest : public DiskTest {
     TZDBInternalDBDirectAccessFile file(m.get(), ptTableLocks);
     file.CreateFile(size);
     m->ApplyChanges(kEngineSessionID);
-    return file.StartPageNo;
+    return file.GetStartPageNo();
   }
 };
 
@@ -32,9 +32,9 @@ TEST_F(DirectFileTest, LocateAcrossPages) {
   auto r = Open(false, false, true);
   TZDBInternalDBDirectAccessFile file(r.manager.get(), ptTableLocks);
   file.Open(start);
-  ASSERT_EQ(file.Size, 6000);
-  ASSERT_EQ(file.Pages.Count(), 2);
-  int32_t second = file.Pages[1];
+  ASSERT_EQ(file.UsableSize(), 6000);
+  ASSERT_EQ(file.Pages().Count(), 2);
+  int32_t second = file.Pages()[1];
 
   struct Case {
     int32_t position;
@@ -68,7 +68,7 @@ TEST_F(DirectFileTest, ReadsAndWritesInPlaceAcrossPages) {
     auto r = Open(false, false, true);
     TZDBInternalDBDirectAccessFile file(r.manager.get(), ptTableLocks);
     file.Open(start);
-    second = file.Pages[1];
+    second = file.Pages()[1];
     file.DirectWriteBuffer(bytes.data(), 30, 4030);  // 16 bytes, then 14 on the next page
     // Another open sees the bytes at once: nothing is cached.
     auto other = Open(false, false, true);
@@ -99,7 +99,7 @@ TEST_F(DirectFileTest, SinglePageFileUsesItsWholeDataArea) {
   auto r = Open(false, false, true);
   TZDBInternalDBDirectAccessFile file(r.manager.get(), ptTableLocks);
   file.Open(start);
-  EXPECT_EQ(file.Size, 4046);
+  EXPECT_EQ(file.UsableSize(), 4046);
   EXPECT_EQ(file.GetSize(), 500);
   int32_t pageNo, offset;
   file.Locate(4045, pageNo, offset);
@@ -161,7 +161,7 @@ TEST_F(DirectFileTest, Refusals) {
   TZDBInternalDBDirectAccessFile wrongType(r.manager.get(), ptActiveSessionList);
   EXPECT_EQ(NativeErrorOf([&] { wrongType.Open(start); }, &message), 20155);
   EXPECT_NE(message.find("found: 7 but expecting: 5"), std::string::npos);
-  EXPECT_EQ(wrongType.StartPageNo, -1);
+  EXPECT_EQ(wrongType.GetStartPageNo(), -1);
 
   TZDBInternalDBDirectAccessFile file(r.manager.get(), ptTableLocks);
   file.Open(start);
@@ -175,7 +175,7 @@ TEST_F(DirectFileTest, ChainShorterThanItsSizeIsRefused) {
   auto r = Open(false, false, true);
   TZDBInternalDBDirectAccessFile file(r.manager.get(), ptTableLocks);
   EXPECT_EQ(NativeErrorOf([&] { file.Open(start); }), 20159);
-  EXPECT_EQ(file.StartPageNo, -1);
+  EXPECT_EQ(file.GetStartPageNo(), -1);
 }
 
 TEST_F(DirectFileTest, DeleteFileRemovesTheChain) {
@@ -183,10 +183,10 @@ TEST_F(DirectFileTest, DeleteFileRemovesTheChain) {
   auto r = Open(false, false, true);
   TZDBInternalDBDirectAccessFile file(r.manager.get(), ptTableLocks);
   file.Open(start);
-  std::vector<int32_t> pages(file.Pages.Items(), file.Pages.Items() + file.Pages.Count());
+  std::vector<int32_t> pages(file.Pages().Items(), file.Pages().Items() + file.Pages().Count());
   ASSERT_EQ(pages.size(), 3u);
   file.DeleteFile();
-  EXPECT_EQ(file.StartPageNo, -1);
+  EXPECT_EQ(file.GetStartPageNo(), -1);
   EXPECT_EQ(*r.manager->RemovedPagesOf(kEngineSessionID), pages);
   r.manager->ApplyChanges(kEngineSessionID);
 }

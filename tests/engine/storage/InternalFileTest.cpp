@@ -67,8 +67,8 @@ TEST(InternalFileTest, ChainFollowsPageBoundarySizes) {
     file.WriteFile(kSession, data.data(), 0, 0, c.size);
     pm.ApplyChanges(kSession);
 
-    EXPECT_EQ(StoredChain(pm, file.StartPageNo).size(), c.pages);
-    TZDBInternalFileHeader h = StoredHeader(pm, file.StartPageNo);
+    EXPECT_EQ(StoredChain(pm, file.GetStartPageNo()).size(), c.pages);
+    TZDBInternalFileHeader h = StoredHeader(pm, file.GetStartPageNo());
     EXPECT_EQ(h.HeaderSize, 10);
     EXPECT_EQ(h.Size, c.size);
     EXPECT_EQ(h.UncompressedSize, c.size);
@@ -93,7 +93,7 @@ TEST(InternalFileTest, ShrinkingReleasesTailPages) {
   auto big = Pattern(300);  // 4 pages
   file.WriteFile(kSession, big.data(), 0, 0, 300);
   pm.ApplyChanges(kSession);
-  std::vector<int32_t> before = StoredChain(pm, file.StartPageNo);
+  std::vector<int32_t> before = StoredChain(pm, file.GetStartPageNo());
   ASSERT_EQ(before.size(), 4u);
 
   auto small = Pattern(100, 9);  // 2 pages
@@ -106,8 +106,8 @@ TEST(InternalFileTest, ShrinkingReleasesTailPages) {
   EXPECT_NE(std::find(pm.log.begin(), pm.log.end(), "free " + std::to_string(before[3])),
             pm.log.end());
 
-  EXPECT_EQ(StoredChain(pm, file.StartPageNo), (std::vector<int32_t>{before[0], before[1]}));
-  EXPECT_EQ(StoredHeader(pm, file.StartPageNo).Size, 100);
+  EXPECT_EQ(StoredChain(pm, file.GetStartPageNo()), (std::vector<int32_t>{before[0], before[1]}));
+  EXPECT_EQ(StoredHeader(pm, file.GetStartPageNo()).Size, 100);
   std::vector<uint8_t> back(100);
   file.ReadFile(kSession, back.data(), TZDBCacheCheck::Validate, 100);
   EXPECT_EQ(back, small);
@@ -115,7 +115,7 @@ TEST(InternalFileTest, ShrinkingReleasesTailPages) {
   // Growing again takes new pages and keeps every byte.
   file.WriteFile(kSession, big.data(), 0, 0, 300);
   pm.ApplyChanges(kSession);
-  EXPECT_EQ(StoredChain(pm, file.StartPageNo).size(), 4u);
+  EXPECT_EQ(StoredChain(pm, file.GetStartPageNo()).size(), 4u);
   std::vector<uint8_t> again(300);
   file.ReadFile(kSession, again.data(), TZDBCacheCheck::Validate, 300);
   EXPECT_EQ(again, big);
@@ -135,12 +135,12 @@ TEST(InternalFileTest, CompressedRoundTrip) {
     file.WriteFile(kSession, data.data(), 6, algorithm, 5000);
     pm.ApplyChanges(kSession);
 
-    TZDBInternalFileHeader h = StoredHeader(pm, file.StartPageNo);
+    TZDBInternalFileHeader h = StoredHeader(pm, file.GetStartPageNo());
     EXPECT_EQ(h.Compression, algorithm);
     EXPECT_EQ(h.UncompressedSize, 5000);
     EXPECT_GT(h.Size, 0);
     EXPECT_LT(h.Size, 5000);
-    EXPECT_EQ(StoredChain(pm, file.StartPageNo).size(),
+    EXPECT_EQ(StoredChain(pm, file.GetStartPageNo()).size(),
               static_cast<size_t>(PagesNeeded(h.Size, 88)));
     EXPECT_EQ(file.GetUncompressedSize(kSession), 5000);
 
@@ -185,7 +185,7 @@ TEST(InternalFileTest, ChangesFollowTheSessionsTransaction) {
   std::vector<uint8_t> back(50);
   file.ReadFile(0, back.data(), TZDBCacheCheck::Validate, 50);
   EXPECT_EQ(back, first);
-  EXPECT_EQ(StoredChain(pm, file.StartPageNo).size(), 1u);
+  EXPECT_EQ(StoredChain(pm, file.GetStartPageNo()).size(), 1u);
 }
 
 TEST(InternalFileTest, DeleteFileRemovesEveryPage) {
@@ -195,10 +195,10 @@ TEST(InternalFileTest, DeleteFileRemovesEveryPage) {
   auto data = Pattern(200);
   file.WriteFile(kSession, data.data(), 0, 0, 200);
   pm.ApplyChanges(kSession);
-  std::vector<int32_t> chain = StoredChain(pm, file.StartPageNo);
+  std::vector<int32_t> chain = StoredChain(pm, file.GetStartPageNo());
 
   file.DeleteFile(kSession);
-  EXPECT_EQ(file.StartPageNo, -1);
+  EXPECT_EQ(file.GetStartPageNo(), -1);
   std::vector<int32_t> removed = *pm.RemovedPagesOf(kSession);
   EXPECT_EQ(removed, chain);
 }
@@ -218,7 +218,8 @@ TEST(InternalFileTest, Refusals) {
 
   file.CreateFile(kSession);
   EXPECT_EQ(NativeErrorOf([&] { file.CreateFile(kSession); }, &message), 30383);
-  EXPECT_NE(message.find("StartPageNo=" + std::to_string(file.StartPageNo)), std::string::npos);
+  EXPECT_NE(message.find("StartPageNo=" + std::to_string(file.GetStartPageNo())),
+            std::string::npos);
   // An unknown algorithm cannot compress.
   EXPECT_EQ(NativeErrorOf([&] { file.WriteFile(kSession, buf.data(), 6, 9, 10); }), 20187);
 }
@@ -232,7 +233,7 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
   auto data = Pattern(100);
   file.WriteFile(kSession, data.data(), 0, 0, 100);
   pm.ApplyChanges(kSession);
-  uint8_t* header = pm.stored.at(file.StartPageNo).data() + kPageHeaderSize;
+  uint8_t* header = pm.stored.at(file.GetStartPageNo()).data() + kPageHeaderSize;
 
   // A size far beyond the two pages of the chain.
   StoreI32(header + TZDBInternalFileHeader::kSizeField, 1 << 30);
@@ -255,8 +256,9 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
   EXPECT_TRUE(content.empty());
 
   // A chain that loops back to its first page is deleted once per page.
-  StoreI32(pm.stored.at(StoredChain(pm, file.StartPageNo)[1]).data() + TZDBPageHeader::kNextPageNo,
-           file.StartPageNo);
+  StoreI32(
+      pm.stored.at(StoredChain(pm, file.GetStartPageNo())[1]).data() + TZDBPageHeader::kNextPageNo,
+      file.GetStartPageNo());
   file.DeleteFile(3);
   EXPECT_EQ(pm.RemovedPagesOf(3)->size(), 2u);
 }
@@ -278,7 +280,7 @@ TEST(InternalFileTest, LoopingChainsAreRefused) {
     auto data = Pattern(100);
     f.file.WriteFile(kSession, data.data(), 0, 0, 100);
     f.pm.ApplyChanges(kSession);
-    f.chain = StoredChain(f.pm, f.file.StartPageNo);
+    f.chain = StoredChain(f.pm, f.file.GetStartPageNo());
     StoreI32(f.pm.stored.at(f.chain[loopFrom]).data() + TZDBPageHeader::kNextPageNo, f.chain[0]);
     uint8_t* header = f.pm.stored.at(f.chain[0]).data() + kPageHeaderSize;
     StoreI32(header + TZDBInternalFileHeader::kSizeField, size);
@@ -324,7 +326,7 @@ TEST(InternalFileTest, LoopingChainsAreRefused) {
     auto data = Pattern(150);
     EXPECT_EQ(NativeErrorOf([&] { f.file.WriteFile(0, data.data(), 0, 0, 150); }), 30388);
     f.pm.CancelChanges(0);
-    EXPECT_EQ(StoredHeader(f.pm, f.file.StartPageNo).HeaderSize, 10);
+    EXPECT_EQ(StoredHeader(f.pm, f.file.GetStartPageNo()).HeaderSize, 10);
   }
 }
 

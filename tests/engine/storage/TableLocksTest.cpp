@@ -57,14 +57,17 @@ class TableLocksTest : public CatalogDiskTest {
       open->file = std::make_unique<TZDBTableLocksFile>(open->data->DiskPageManager());
       open->file->Open(start_);
     }
+    // The stored bytes, read through an internal file of the third open.
+    view_ =
+        std::make_unique<TZDBInternalDBDirectAccessFile>(c_.data->DiskPageManager(), ptTableLocks);
+    view_->Open(start_);
   }
   ~TableLocksTest() override {
+    view_.reset();
     for (auto* open : {&a_, &b_, &c_}) {
+      // Whatever a failed test left held goes with the file handle (the
+      // manager reports what it still remembers).
       open->file.reset();
-      // Whatever a failed test left held goes with the file handle.
-      if (open->data->LockManager()) {
-        for (auto& e : open->data->LockManager()->LockLists) e.Entries.clear();
-      }
       open->data->DisconnectSession(open->session.get());
     }
   }
@@ -88,11 +91,12 @@ class TableLocksTest : public CatalogDiskTest {
 
   // Whether the byte of a type is held for a slot, seen from the third open.
   bool Held(TZDBTableLockType type, int32_t slot) {
-    return c_.file->File->IsByteLocked(type * kSlots + slot);
+    return view_->IsByteLocked(type * kSlots + slot);
   }
 
   int32_t start_ = -1;
   Open a_, b_, c_;
+  std::unique_ptr<TZDBInternalDBDirectAccessFile> view_;
 };
 
 // What another connection is granted while one holds a type, written out
@@ -224,7 +228,7 @@ TEST_F(TableLocksTest, DamagedSizeLeavesNoSlots) {
 
   TZDBTableLocksFile file(&pm);
   file.Open(locks);
-  EXPECT_EQ(file.Slots, 0);
+  EXPECT_EQ(file.Slots(), 0);
   EXPECT_EQ(NativeErrorOf([&] { file.LockType(0, ltRead); }), 20200);
   TZDBActiveSessionsFile slots(&pm);
   slots.Open(sessions);
@@ -270,7 +274,7 @@ TEST_F(TableLocksTest, RecordLocks) {
   EXPECT_FALSE(la.LockRecord(0, *a_.file, r2, {15, 100}));
   // The record id is stored beside the slot's flag.
   uint8_t stored[6];
-  c_.file->File->DirectReadBuffer(stored, 6, 6 * kSlots + 6 * 0);
+  view_->DirectReadBuffer(stored, 6, 6 * kSlots + 6 * 0);
   EXPECT_EQ(TZDBRecordID::Decode(stored), r1);
 
   // The same record from another slot: refused after about 1.5 seconds.
