@@ -192,17 +192,10 @@ bool TZDBDiskTableData::InsertRecord(TZDBCursor& cursor) {
   try {
     if (InMultiUser()) RefreshTemporaryIndexes(cursor);
     BlobManager->WriteRecordBlobs(sessionID, cursor.RecordBuffer);
-    const int32_t counterBefore = RecordManager->ChangeCounter;
-    TZDBRecordID recordID;
-    if (!RecordManager->InsertRecord(sessionID, cursor.RecordBuffer, recordID)) {
+    if (!StoreCursorRecord(cursor, sessionID)) {
       UndoFailedChange(cursor);
       return false;
     }
-    cursor.CurrentRecordID = recordID;
-    UpdateCursorBitmap(cursor, recordID, counterBefore, true);
-    IndexManager->InsertKeys(cursor);
-    cursor.Bof = false;
-    cursor.Eof = false;
     SaveMostUpdated(sessionID);
     FinishChange(cursor);
   } catch (...) {

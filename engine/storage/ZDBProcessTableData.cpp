@@ -81,16 +81,7 @@ void TZDBProcessTableData::CreateTableFrom(TZDBCursor* cursor, TZDBFieldDefs& fi
 }
 
 bool TZDBProcessTableData::InsertCursorRecord(TZDBCursor& cursor) {
-  const int32_t counterBefore = RecordManager->ChangeCounter;
-  TZDBRecordID recordID;
-  if (!RecordManager->InsertRecord(SessionOf(&cursor), cursor.RecordBuffer, recordID)) {
-    return false;
-  }
-  cursor.CurrentRecordID = recordID;
-  UpdateCursorBitmap(cursor, recordID, counterBefore, true);
-  IndexManager->InsertKeys(cursor);
-  cursor.Bof = false;
-  cursor.Eof = false;
+  if (!StoreCursorRecord(cursor, SessionOf(&cursor))) return false;
   ApplyFor(&cursor);
   return true;
 }

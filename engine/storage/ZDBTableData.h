@@ -227,6 +227,11 @@ class TZDBTableData {
   // any other bitmap is dropped, to be rebuilt when next needed.
   void UpdateCursorBitmap(TZDBCursor& cursor, const TZDBRecordID& recordID, int32_t counterBefore,
                           bool recordExists);
+  // Stores the cursor's record through the record manager; when it is
+  // stored, it becomes the cursor's current record, the cursor's bitmap
+  // keeps it and every index gets its keys. False when the record manager
+  // refused the record (nothing was changed then).
+  bool StoreCursorRecord(TZDBCursor& cursor, int32_t sessionID);
 
   // Enter and leave the database data's section.
   void Lock();

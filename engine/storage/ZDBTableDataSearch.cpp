@@ -164,6 +164,18 @@ void TZDBTableData::UpdateCursorBitmap(TZDBCursor& cursor, const TZDBRecordID& r
   bitmap->ChangeStamp = RecordManager->ChangeCounter;
 }
 
+bool TZDBTableData::StoreCursorRecord(TZDBCursor& cursor, int32_t sessionID) {
+  const int32_t counterBefore = RecordManager->ChangeCounter;
+  TZDBRecordID recordID;
+  if (!RecordManager->InsertRecord(sessionID, cursor.RecordBuffer, recordID)) return false;
+  cursor.CurrentRecordID = recordID;
+  UpdateCursorBitmap(cursor, recordID, counterBefore, true);
+  IndexManager->InsertKeys(cursor);
+  cursor.Bof = false;
+  cursor.Eof = false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Search
 
