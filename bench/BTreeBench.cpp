@@ -18,9 +18,9 @@
 #include "bench/common/MemoryPages.h"
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBLittleEndian.h"
-#include "engine/storage/ZDBBTree.h"
-#include "engine/storage/ZDBMetaData.h"
-#include "engine/storage/ZDBPageManager.h"
+#include "engine/storage/btree/ZDBBTree.h"
+#include "engine/storage/page/ZDBPageManager.h"
+#include "engine/storage/table/ZDBMetaData.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/ZDBDiskDatabaseData.h"
-#include "engine/storage/ZDBDiskPageManager.h"
-#include "engine/storage/ZDBInternalFile.h"
+#include "engine/storage/catalog/ZDBInternalFile.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "tests/engine/storage/InterfaceTestSupport.h"
 #include "tests/platform/os/TempFolder.h"
 

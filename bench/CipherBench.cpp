@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/ZDBPageCipher.h"
+#include "engine/storage/page/ZDBPageCipher.h"
 
 namespace {
 

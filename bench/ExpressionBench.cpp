@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/sql/ZDBExpression.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/table/ZDBMetaData.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
 #include "platform/os/File.h"
 
 namespace {

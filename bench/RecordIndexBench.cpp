@@ -19,8 +19,8 @@
 #include "bench/common/MemoryPages.h"
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBLittleEndian.h"
-#include "engine/storage/ZDBBTreeRecordIndex.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/btree/ZDBBTreeRecordIndex.h"
+#include "engine/storage/table/ZDBMetaData.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/ZDBDiskBlobManager.h"
-#include "engine/storage/ZDBDiskPageManager.h"
-#include "engine/storage/ZDBDiskRecordManager.h"
-#include "engine/storage/ZDBFieldManager.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
+#include "engine/storage/record/ZDBDiskBlobManager.h"
+#include "engine/storage/record/ZDBDiskRecordManager.h"
+#include "engine/storage/table/ZDBFieldManager.h"
 #include "platform/os/File.h"
 
 namespace {

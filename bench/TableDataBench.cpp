@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/sql/ZDBExprServices.h"
-#include "engine/storage/ZDBExpressionSeam.h"
-#include "engine/storage/ZDBMemoryEngine.h"
+#include "engine/storage/table/ZDBExpressionSeam.h"
+#include "engine/storage/table/ZDBMemoryEngine.h"
 #include "tests/engine/storage/EngineTableSupport.h"
 
 namespace {

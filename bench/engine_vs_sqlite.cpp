@@ -39,12 +39,12 @@
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBDiskDatabaseData.h"
-#include "engine/storage/ZDBLocalBLOBStream.h"
-#include "engine/storage/ZDBLocalCursor.h"
-#include "engine/storage/ZDBLocalSession.h"
-#include "engine/storage/ZDBMetaData.h"
-#include "engine/storage/ZDBRecordBuffer.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/record/ZDBRecordBuffer.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
+#include "engine/storage/table/ZDBMetaData.h"
 
 namespace {
 

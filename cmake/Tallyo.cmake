@@ -15,13 +15,18 @@ function(tallyo_library name folder)
   endif()
 endfunction()
 
-# tallyo_test(<name> <folder> [MAIN <source>] [DEPS <libs...>] [LABELS <labels...>])
-# One GoogleTest executable per test folder; each test case becomes a CTest
-# test, discovered when the tests run (not at build time).
+# tallyo_test(<name> <folder> [RECURSE] [MAIN <source>] [DEPS <libs...>] [LABELS <labels...>])
+# One GoogleTest executable per test folder (with RECURSE, its sub-folders
+# too); each test case becomes a CTest test, discovered when the tests run
+# (not at build time).
 include(GoogleTest)
 function(tallyo_test name folder)
-  cmake_parse_arguments(ARG "" "MAIN" "DEPS;LABELS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "MAIN" "DEPS;LABELS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  endif()
   add_executable(${name} ${srcs} ${ARG_MAIN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(ARG_MAIN)

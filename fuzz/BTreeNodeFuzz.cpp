@@ -13,7 +13,7 @@
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
-#include "engine/storage/ZDBBTree.h"
+#include "engine/storage/btree/ZDBBTree.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -11,8 +11,8 @@
 
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBKeyRef.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/btree/ZDBKeyRef.h"
+#include "engine/storage/table/ZDBMetaData.h"
 #include "platform/rtl/Stream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -12,7 +12,7 @@
 
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/storage/ZDBPageManager.h"
+#include "engine/storage/page/ZDBPageManager.h"
 
 namespace zdb::bench {
 

@@ -4,9 +4,9 @@
 
 #include "engine/foundation/ZDBStartup.h"
 #include "engine/sql/ZDBExprServices.h"
-#include "engine/storage/ZDBMemoryEngine.h"
-#include "engine/storage/ZDBOpenDatabases.h"
-#include "engine/storage/ZDBTemporaryEngine.h"
+#include "engine/storage/table/ZDBMemoryEngine.h"
+#include "engine/storage/table/ZDBOpenDatabases.h"
+#include "engine/storage/table/ZDBTemporaryEngine.h"
 
 namespace zdb {
 

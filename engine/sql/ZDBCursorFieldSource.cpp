@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBCursor.h"
-#include "engine/storage/ZDBLocalBLOBStream.h"
-#include "engine/storage/ZDBTableData.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/table/ZDBTableData.h"
 
 namespace zdb {
 

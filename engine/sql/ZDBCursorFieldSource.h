@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/sql/ZDBExprSources.h"
-#include "engine/storage/ZDBExpressionSeam.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/table/ZDBExpressionSeam.h"
+#include "engine/storage/table/ZDBMetaData.h"
 
 namespace zdb {
 

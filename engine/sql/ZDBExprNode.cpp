@@ -5,7 +5,7 @@
 
 #include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/table/ZDBMetaData.h"
 #include "platform/rtl/Cp1252.h"
 
 namespace zdb {

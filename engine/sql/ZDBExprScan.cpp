@@ -7,7 +7,7 @@
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExpression.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/table/ZDBMetaData.h"
 #include "platform/rtl/Cp1252.h"
 
 namespace zdb {

@@ -6,8 +6,8 @@
 #include "engine/sql/ZDBCursorFieldSource.h"
 #include "engine/sql/ZDBExprScan.h"
 #include "engine/sql/ZDBExpression.h"
-#include "engine/storage/ZDBExpressionSeam.h"
-#include "engine/storage/ZDBScanPlannerSeam.h"
+#include "engine/storage/table/ZDBExpressionSeam.h"
+#include "engine/storage/table/ZDBScanPlannerSeam.h"
 
 namespace zdb {
 

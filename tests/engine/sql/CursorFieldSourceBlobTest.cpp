@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/sql/ZDBCursorFieldSource.h"
-#include "engine/storage/ZDBDiskBlobManager.h"
-#include "engine/storage/ZDBDiskTableData.h"
-#include "engine/storage/ZDBLocalBLOBStream.h"
-#include "engine/storage/ZDBLocalCursor.h"
-#include "engine/storage/ZDBLocalSession.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/record/ZDBDiskBlobManager.h"
+#include "engine/storage/table/ZDBDiskTableData.h"
 #include "tests/engine/storage/LocalCursorTestSupport.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 

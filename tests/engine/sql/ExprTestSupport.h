@@ -13,7 +13,7 @@
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/sql/ZDBExprSources.h"
 #include "engine/sql/ZDBExpression.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/table/ZDBMetaData.h"
 
 namespace zdb::testing {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/foundation/ZDBVariant.h"
-#include "engine/storage/ZDBLocalBLOBStream.h"
-#include "engine/storage/ZDBLocalCursor.h"
-#include "engine/storage/ZDBLocalSession.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/rtl/Variant.h"
 #include "tests/engine/storage/LocalCursorTestSupport.h"
 

@@ -22,8 +22,8 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBLittleEndian.h"
-#include "engine/storage/ZDBBTree.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/btree/ZDBBTree.h"
+#include "engine/storage/table/ZDBMetaData.h"
 #include "platform/rtl/Collation.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/storage/ZDBDiskBlobManager.h"
-#include "engine/storage/ZDBFreeSpaceManager.h"
+#include "engine/storage/catalog/ZDBFreeSpaceManager.h"
+#include "engine/storage/record/ZDBDiskBlobManager.h"
 #include "tests/engine/storage/DiskTestSupport.h"
 
 namespace zdb::test {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/ZDBDiskDatabaseData.h"
-#include "engine/storage/ZDBDiskPageManager.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "tests/engine/storage/DiskTestSupport.h"
 #include "tests/engine/storage/InterfaceTestSupport.h"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/foundation/ZDBVariant.h"
-#include "engine/storage/ZDBDiskDatabaseData.h"
-#include "engine/storage/ZDBDiskTableData.h"
-#include "engine/storage/ZDBLocalBLOBStream.h"
-#include "engine/storage/ZDBTableLocks.h"
+#include "engine/storage/catalog/ZDBTableLocks.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
+#include "engine/storage/table/ZDBDiskTableData.h"
 #include "tests/engine/storage/EngineTableSupport.h"
 
 namespace zdb::test {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/storage/ZDBDatabaseHeader.h"
-#include "engine/storage/ZDBDiskPageManager.h"
-#include "engine/storage/ZDBPageCipher.h"
+#include "engine/storage/page/ZDBDatabaseHeader.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
+#include "engine/storage/page/ZDBPageCipher.h"
 #include "platform/rtl/Clock.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 

@@ -15,13 +15,13 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBLittleEndian.h"
-#include "engine/storage/ZDBCursor.h"
-#include "engine/storage/ZDBDatabaseData.h"
-#include "engine/storage/ZDBFieldManager.h"
-#include "engine/storage/ZDBIndexManager.h"
-#include "engine/storage/ZDBRecordBitmap.h"
-#include "engine/storage/ZDBRecordManager.h"
-#include "engine/storage/ZDBTableData.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/record/ZDBRecordManager.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBFieldManager.h"
+#include "engine/storage/table/ZDBIndexManager.h"
+#include "engine/storage/table/ZDBRecordBitmap.h"
+#include "engine/storage/table/ZDBTableData.h"
 #include "tests/engine/storage/InterfaceTestSupport.h"
 
 namespace zdb::test {

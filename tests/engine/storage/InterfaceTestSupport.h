@@ -15,11 +15,11 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBCursor.h"
-#include "engine/storage/ZDBDatabaseData.h"
-#include "engine/storage/ZDBRecordManager.h"
-#include "engine/storage/ZDBSession.h"
-#include "engine/storage/ZDBTableData.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/record/ZDBRecordManager.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBSession.h"
+#include "engine/storage/table/ZDBTableData.h"
 
 namespace zdb::test {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBLocalCursor.h"
-#include "engine/storage/ZDBLocalSession.h"
-#include "engine/storage/ZDBMetaData.h"
-#include "engine/storage/ZDBRecordBuffer.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/record/ZDBRecordBuffer.h"
+#include "engine/storage/table/ZDBMetaData.h"
 
 namespace zdb::test {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBPageManager.h"
+#include "engine/storage/page/ZDBPageManager.h"
 
 namespace zdb::test {
 

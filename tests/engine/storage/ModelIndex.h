@@ -11,7 +11,7 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBIndex.h"
+#include "engine/storage/btree/ZDBIndex.h"
 
 namespace zdb::test {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/storage/ZDBBTreeRecordIndex.h"
+#include "engine/storage/btree/ZDBBTreeRecordIndex.h"
 #include "tests/engine/storage/BTreeTestSupport.h"
 
 namespace zdb::test {

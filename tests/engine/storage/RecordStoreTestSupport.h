@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/foundation/ZDBLittleEndian.h"
-#include "engine/storage/ZDBDiskRecordManager.h"
-#include "engine/storage/ZDBFieldManager.h"
-#include "engine/storage/ZDBFreeSpaceManager.h"
-#include "engine/storage/ZDBRecordPage.h"
+#include "engine/storage/catalog/ZDBFreeSpaceManager.h"
+#include "engine/storage/record/ZDBDiskRecordManager.h"
+#include "engine/storage/record/ZDBRecordPage.h"
+#include "engine/storage/table/ZDBFieldManager.h"
 #include "tests/engine/storage/DiskTestSupport.h"
 
 namespace zdb::test {

@@ -5,13 +5,13 @@
 // No test framework here, so that benchmarks can use it too.
 #pragma once
 
-#include "engine/storage/ZDBBTree.h"
-#include "engine/storage/ZDBBTreeRecordIndex.h"
-#include "engine/storage/ZDBCursor.h"
-#include "engine/storage/ZDBDatabaseData.h"
-#include "engine/storage/ZDBDiskTableData.h"
-#include "engine/storage/ZDBIndexManager.h"
-#include "engine/storage/ZDBSession.h"
+#include "engine/storage/btree/ZDBBTree.h"
+#include "engine/storage/btree/ZDBBTreeRecordIndex.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBDiskTableData.h"
+#include "engine/storage/table/ZDBIndexManager.h"
+#include "engine/storage/table/ZDBSession.h"
 
 namespace zdb::test {
 

@@ -1,0 +1,830 @@
+#include "engine/storage/btree/ZDBBTreeRecordIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/btree/ZDBBTreeWalk.h"
+
+namespace zdb {
+
+namespace {
+
+constexpr TZDBPathStepCodes kStepCodes{20069, 20070, 20069, 20071};
+constexpr int32_t kRecordIDSize = TZDBRecordID::kSize;
+// Records a step in key order asks the storage to fetch ahead.
+constexpr int32_t kRecordsAhead = 2;
+
+[[noreturn]] void InvalidPosition() {
+  throw EZDBException(20068, "Index error: invalid position");
+}
+
+// Restores what an operation may change of the key ref's shape: the column
+// count it compares and the partial lengths (all -1 between operations).
+class ScopedKeyShape {
+ public:
+  explicit ScopedKeyShape(TZDBRecordKeyRef& keyRef)
+      : keyRef_(keyRef), columnCount_(keyRef.ColumnCount) {}
+  ~ScopedKeyShape() {
+    keyRef_.ColumnCount = columnCount_;
+    keyRef_.SetPartialLengths(nullptr, TZDBKeyMatch::WholeValues);
+  }
+  ScopedKeyShape(const ScopedKeyShape&) = delete;
+  ScopedKeyShape& operator=(const ScopedKeyShape&) = delete;
+
+  void SetColumnCount(int32_t count) {
+    keyRef_.ColumnCount = std::clamp(count, 0, keyRef_.GetColumnCount());
+  }
+
+ private:
+  TZDBRecordKeyRef& keyRef_;
+  int32_t columnCount_;
+};
+
+// The index ran out of entries in the request's direction: nothing after
+// the last record, or before the first.
+void RanOffTheEnd(TZDBRecordRequest& request, bool forward) {
+  if (forward) {
+    request.Result = grrAfterLast;
+    request.Eof = true;
+  } else {
+    request.Result = grrBeforeFirst;
+    request.Bof = true;
+  }
+}
+
+// An index steps; it never reads the record a request names.
+void CheckStepMode(const TZDBRecordRequest& request) {
+  if (request.Mode == grmCurrent) {
+    throw EZDBException(20053, "Invalid 'get record' mode for index: grmCurrent");
+  }
+}
+
+}  // namespace
+
+TZDBBTreeRecordIndex::TZDBBTreeRecordIndex(TZDBIndexOwner* indexManager)
+    : TZDBIndex(indexManager) {}
+
+// ---- the tree ----
+
+TZDBPageManager* TZDBBTreeRecordIndex::Pages() {
+  if (IndexManager == nullptr) throw EZDBException(20044, "Pointer is nil");
+  return IndexManager->GetIndexPageManager(IndexDef);
+}
+
+void TZDBBTreeRecordIndex::RequireRoot(int32_t code) const {
+  if (RootPageNo() == -1) throw EZDBException(code, "Invalid page number");
+}
+
+void TZDBBTreeRecordIndex::InitKeyRef() {
+  const TZDBFieldDefs* fieldDefs = IndexManager != nullptr ? IndexManager->GetFieldDefs() : nullptr;
+  if (fieldDefs == nullptr) throw EZDBException(20044, "Pointer is nil");
+  // The record manager fills a whole record buffer of the table, which may
+  // be longer than the record the key ref asks for: read into one of our
+  // own and hand on the record.
+  TZDBIndexOwner* owner = IndexManager;
+  recordScratch_.assign(static_cast<size_t>(owner->GetRecordBufferSize()), 0);
+  KeyRef.Init(IndexDef, fieldDefs,
+              [this, owner](int32_t sessionID, const uint8_t* recordID, uint8_t* buffer,
+                            int32_t bufferSize) {
+                TZDBRecordRequest request;
+                request.Mode = grmCurrent;
+                request.RecordID = TZDBRecordID::Decode(recordID);
+                request.Buffer = recordScratch_.data();
+                owner->ReadRecord(sessionID, request);
+                if (request.Result != grrFound) return false;
+                std::memcpy(buffer, recordScratch_.data(),
+                            std::min(recordScratch_.size(), static_cast<size_t>(bufferSize)));
+                return true;
+              });
+  KeyRef.ValueSize = kRecordIDSize;
+  key_.assign(static_cast<size_t>(KeyRef.KeySize), 0);
+  fullKey1_.assign(static_cast<size_t>(KeyRef.FullKeySize), 0);
+  fullKey2_.assign(static_cast<size_t>(KeyRef.FullKeySize), 0);
+  Changed();
+}
+
+void TZDBBTreeRecordIndex::CreateIndex(const TZDBCursorRecord* cursor, TZDBIndexDef& indexDef) {
+  TZDBIndex::CreateIndex(cursor, indexDef);
+  InitKeyRef();
+  const int32_t sessionID = cursor != nullptr ? cursor->SessionID : kEngineSessionID;
+  {
+    TZDBBTreePage root(Pages(), &KeyRef);
+    root.NewPage(sessionID);
+    root.InitRoot();
+    root.MarkModified();
+    indexDef.RootPageNo = root.GetPageNo();
+    IndexDef.RootPageNo = root.GetPageNo();
+  }
+  Changed();
+  if (cursor == nullptr) return;
+  // Every record of the table, in storage order.
+  std::vector<uint8_t> record(static_cast<size_t>(IndexManager->GetRecordBufferSize()), 0);
+  TZDBRecordRequest request;
+  request.Mode = grmNext;
+  request.Bof = true;
+  request.Buffer = record.data();
+  for (;;) {
+    IndexManager->ReadRecord(sessionID, request);
+    if (request.Result != grrFound) break;
+    InsertKey({sessionID, record.data(), nullptr, request.RecordID});
+  }
+}
+
+void TZDBBTreeRecordIndex::OpenIndex(const TZDBIndexDef& indexDef) {
+  TZDBIndex::OpenIndex(indexDef);
+  InitKeyRef();
+}
+
+void TZDBBTreeRecordIndex::DropIndex(int32_t sessionID) {
+  RequireRoot(20119);
+  Changed();
+  {
+    TZDBBTreePage root(Pages(), &KeyRef);
+    root.OpenPage(sessionID, RootPageNo());
+    root.FreePages(sessionID, false);
+  }
+  IndexDef.RootPageNo = -1;
+}
+
+void TZDBBTreeRecordIndex::ClearIndex(int32_t sessionID) {
+  RequireRoot(20120);
+  Changed();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(sessionID, RootPageNo());
+  root.FreePages(sessionID, true);
+  root.InitRoot();
+  root.MarkModified();
+}
+
+void TZDBBTreeRecordIndex::RebuildIndex(const TZDBCursorRecord* cursor) {
+  DropIndex(cursor != nullptr ? cursor->SessionID : kEngineSessionID);
+  CreateIndex(cursor, IndexDef);
+}
+
+int32_t TZDBBTreeRecordIndex::GetNodeCapacity() {
+  return Pages()->PageDataSize() / (KeyRef.KeySize + 4);
+}
+
+// ---- keeping the tree in step with the records ----
+
+void TZDBBTreeRecordIndex::BuildEntry(const uint8_t* buffer, const TZDBRecordID& recordID,
+                                      uint8_t* value) {
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(buffer, key_.data());
+  recordID.Encode(value);
+}
+
+void TZDBBTreeRecordIndex::InsertKey(const TZDBCursorRecord& cursor) {
+  RequireRoot(20127);
+  uint8_t value[kRecordIDSize];
+  BuildEntry(cursor.RecordBuffer, cursor.RecordID, value);
+  Changed();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(cursor.SessionID, RootPageNo());
+  TZDBKeyPath path;
+  root.Insert(cursor.SessionID, key_.data(), path, value);
+}
+
+void TZDBBTreeRecordIndex::DeleteEntry(int32_t sessionID, const uint8_t* buffer,
+                                       const TZDBRecordID& recordID, int32_t notFoundCode) {
+  uint8_t value[kRecordIDSize];
+  BuildEntry(buffer, recordID, value);
+  Changed();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(sessionID, RootPageNo());
+  TZDBKeyPath path;
+  if (!root.Delete(sessionID, key_.data(), path, value)) {
+    throw EZDBException(notFoundCode, "Index error: cannot delete entry. Entry not found");
+  }
+}
+
+void TZDBBTreeRecordIndex::DeleteKey(const TZDBCursorRecord& cursor) {
+  RequireRoot(20127);
+  DeleteEntry(cursor.SessionID, cursor.RecordBuffer, cursor.RecordID, 20027);
+}
+
+void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) {
+  RequireRoot(20127);
+  KeyRef.BeginOperation();
+  KeyRef.BuildFullKey(cursor.OldRecordBuffer, fullKey1_.data());
+  KeyRef.BuildFullKey(cursor.RecordBuffer, fullKey2_.data());
+  {
+    ScopedKeyShape shape(KeyRef);
+    shape.SetColumnCount(KeyRef.GetColumnCount());
+    if (KeyRef.CompareFullKeys(fullKey1_.data(), fullKey2_.data()) == 0) return;
+  }
+  if (beforeUpdate) {
+    DeleteEntry(cursor.SessionID, cursor.OldRecordBuffer, cursor.RecordID, 20250);
+  } else {
+    InsertKey(cursor);
+  }
+}
+
+// ---- paths ----
+
+bool TZDBBTreeRecordIndex::GoFirst(int32_t sessionID, TZDBKeyPath& path) {
+  RequireRoot(20121);
+  return BTreeGoEdge(Pages(), &KeyRef, sessionID, RootPageNo(), true, path);
+}
+
+bool TZDBBTreeRecordIndex::GoLast(int32_t sessionID, TZDBKeyPath& path) {
+  RequireRoot(20122);
+  return BTreeGoEdge(Pages(), &KeyRef, sessionID, RootPageNo(), false, path);
+}
+
+bool TZDBBTreeRecordIndex::MoveNext(int32_t sessionID, TZDBKeyPath& path) {
+  return BTreeStep(Pages(), &KeyRef, sessionID, path, true, kStepCodes);
+}
+
+bool TZDBBTreeRecordIndex::MovePrior(int32_t sessionID, TZDBKeyPath& path) {
+  return BTreeStep(Pages(), &KeyRef, sessionID, path, false, kStepCodes);
+}
+
+bool TZDBBTreeRecordIndex::Step(int32_t sessionID, bool fromEnd, TZDBKeyPath& path, bool forward) {
+  if (fromEnd) return forward ? GoFirst(sessionID, path) : GoLast(sessionID, path);
+  return forward ? MoveNext(sessionID, path) : MovePrior(sessionID, path);
+}
+
+TZDBRecordID TZDBBTreeRecordIndex::GetValueAtPath(int32_t sessionID, const TZDBKeyPath& path) {
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+  return TZDBRecordID::Decode(leaf.EntryValue(entry));
+}
+
+std::unique_ptr<TZDBKeyPath> TZDBBTreeRecordIndex::CreateKeyPath() {
+  return std::make_unique<TZDBKeyPath>();
+}
+
+void TZDBBTreeRecordIndex::FreeKeyPath(std::unique_ptr<TZDBKeyPath>& path) {
+  path.reset();
+}
+
+int32_t TZDBBTreeRecordIndex::ComparePaths(const TZDBKeyPath* path1, const TZDBKeyPath* path2) {
+  if (path1 == nullptr) throw EZDBException(10384, "Nil pointer occured");
+  if (path2 == nullptr) throw EZDBException(10385, "Nil pointer occured");
+  return path1->Compare(*path2);
+}
+
+bool TZDBBTreeRecordIndex::FindRecordPath(int32_t sessionID, const TZDBRecordID& recordID,
+                                          TZDBKeyPath& path, const uint8_t* buffer) {
+  RequireRoot(20124);
+  KeyRef.BeginOperation();
+  path.Clear();
+  uint8_t value[kRecordIDSize];
+  recordID.Encode(value);
+  const uint8_t* key = nullptr;
+  if (buffer != nullptr) {
+    KeyRef.BuildKey(buffer, key_.data());
+    key = key_.data();
+  }
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(sessionID, RootPageNo());
+  return root.FindEntry(sessionID, key, path, value);
+}
+
+bool TZDBBTreeRecordIndex::PathHolds(int32_t sessionID, const TZDBKeyPath& path,
+                                     const TZDBRecordID& recordID) {
+  if (path.Depth <= 0 || path.Levels[0].PageNo != RootPageNo()) return false;
+  TZDBBTreePage page(Pages(), &KeyRef);
+  for (int32_t l = 0; l < path.Depth; ++l) {
+    const TZDBKeyPathLevel& level = path.Levels[l];
+    page.OpenPage(sessionID, level.PageNo);
+    const int32_t count = page.EntryCount();
+    if (count != level.EntryCount || level.EntryNo < 0 || level.EntryNo >= count) return false;
+    const bool last = l == path.Depth - 1;
+    if ((page.IsLeaf() != 0) != last) return false;
+    if (last) return TZDBRecordID::Decode(page.EntryValue(level.EntryNo)) == recordID;
+    if (LoadI32(page.EntryValue(level.EntryNo)) != path.Levels[l + 1].PageNo) return false;
+  }
+  return false;
+}
+
+void TZDBBTreeRecordIndex::GetRecordIDByPath(int32_t sessionID, const TZDBKeyPath& path,
+                                             TZDBRecordID& recordID) {
+  // The path's page numbers may be unknown (a path made from a position
+  // number): follow its entry numbers from the root, each checked against
+  // the page it points into.
+  if (RootPageNo() == -1 || path.Depth <= 0) InvalidPosition();
+  TZDBBTreePage page(Pages(), &KeyRef);
+  int32_t pageNo = RootPageNo();
+  for (int32_t l = 0; l < path.Depth; ++l) {
+    page.OpenPage(sessionID, pageNo);
+    const int32_t entry = path.Levels[l].EntryNo;
+    if (entry < 0 || entry >= page.EntryCount()) InvalidPosition();
+    const bool last = l == path.Depth - 1;
+    if ((page.IsLeaf() != 0) != last) InvalidPosition();
+    if (last) {
+      recordID = TZDBRecordID::Decode(page.EntryValue(entry));
+      return;
+    }
+    pageNo = LoadI32(page.EntryValue(entry));
+  }
+}
+
+// ---- reading in key order ----
+
+void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& request,
+                                      const TZDBKeyPath& path, int32_t sessionValue,
+                                      TZDBIndexPositionCache& cache, bool fromAhead) {
+  // A walk in key order reads the records of the next entries next: the
+  // storage may fetch them while this one is read.
+  Ahead next;
+  if (fromAhead) {
+    next = ahead_;
+    request.RecordID = next.IDs[next.Taken++];
+    if (request.Buffer != nullptr && next.Taken - 1 + kRecordsAhead < next.Count) {
+      IndexManager->PrefetchRecord(next.IDs[next.Taken - 1 + kRecordsAhead]);
+    }
+  } else {
+    TZDBBTreePage leaf(Pages(), &KeyRef);
+    const int32_t entry =
+        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    request.RecordID = TZDBRecordID::Decode(leaf.EntryValue(entry));
+    next.Forward = request.Mode != grmPrior;
+    const int32_t step = next.Forward ? 1 : -1;
+    for (int32_t e = entry + step; e >= 0 && e < leaf.EntryCount() && next.Count < kAheadSize;
+         e += step) {
+      next.IDs[next.Count++] = TZDBRecordID::Decode(leaf.EntryValue(e));
+    }
+    if (request.Buffer != nullptr) {
+      for (int32_t i = 0; i < std::min(kRecordsAhead, next.Count); ++i) {
+        IndexManager->PrefetchRecord(next.IDs[i]);
+      }
+    }
+  }
+  // Until the record is handed out, no path is.
+  handedOutView_.Valid = false;
+  request.Bof = false;
+  request.Eof = false;
+  request.Result = grrFound;
+  if (request.Buffer != nullptr) {
+    const TZDBGetRecordMode mode = request.Mode;
+    request.Mode = grmCurrent;
+    try {
+      IndexManager->ReadRecord(sessionID, request);
+    } catch (...) {
+      request.Mode = mode;
+      throw;
+    }
+    request.Mode = mode;
+    if (request.Result != grrFound) return;
+  }
+  cache.IndexID = IndexDef.ObjectID;
+  cache.SessionValue = sessionValue;
+  request.RecordID.Encode(cache.RecordID);
+  cache.Path.Assign(path);
+  handedOut_.Assign(path);
+  handedOutView_ = CurrentView(sessionID);
+  ahead_ = next;
+}
+
+bool TZDBBTreeRecordIndex::IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path) {
+  if (path.Depth != handedOut_.Depth || !StillSees(handedOutView_, sessionID)) return false;
+  for (int32_t l = 0; l < path.Depth; ++l) {
+    const TZDBKeyPathLevel& a = path.Levels[l];
+    const TZDBKeyPathLevel& b = handedOut_.Levels[l];
+    if (a.PageNo != b.PageNo || a.EntryNo != b.EntryNo || a.EntryCount != b.EntryCount) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& request,
+                                     int32_t sessionValue, TZDBIndexPositionCache& cache) {
+  CheckStepMode(request);
+  RequireRoot(20123);
+  KeyRef.BeginOperation();
+  const bool forward = request.Mode == grmNext;
+  TZDBKeyPath path;
+  if (request.Bof || request.Eof) {
+    // From before the first record only a step forward can find one, from
+    // after the last only a step back; the other way stays where it is.
+    if (request.Bof ? !forward : forward) {
+      request.Result = request.Bof ? grrBeforeFirst : grrAfterLast;
+      return;
+    }
+    if (!Step(sessionID, true, path, forward)) {
+      request.Result = grrNotFound;
+      return;
+    }
+    ReadAtPath(sessionID, request, path, sessionValue, cache);
+    return;
+  }
+  bool found = false;
+  bool handedOut = false;
+  if (cache.IsValidFor(IndexDef.ObjectID, sessionValue) &&
+      TZDBRecordID::Decode(cache.RecordID) == request.RecordID &&
+      ((handedOut = IsHandedOutPath(sessionID, cache.Path)) ||
+       PathHolds(sessionID, cache.Path, request.RecordID))) {
+    path.Assign(cache.Path);
+    found = true;
+  } else {
+    found = FindRecordPath(sessionID, request.RecordID, path, request.Buffer);
+  }
+  if (!found) {
+    request.Result = grrNotFound;
+    return;
+  }
+  if (!Step(sessionID, false, path, forward)) {
+    RanOffTheEnd(request, forward);
+    return;
+  }
+  // From the path handed out last, in the direction it was read, the
+  // entries that follow in its leaf are known while the view holds.
+  const bool fromAhead = handedOut && ahead_.Forward == forward && ahead_.Taken < ahead_.Count;
+  ReadAtPath(sessionID, request, path, sessionValue, cache, fromAhead);
+}
+
+void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request,
+                                            int32_t sessionValue, TZDBIndexPositionCache& cache) {
+  CheckStepMode(request);
+  RequireRoot(20293);
+  const bool forward = request.Mode == grmNext;
+  uint8_t value[kRecordIDSize];
+  BuildEntry(request.Buffer, request.RecordID, value);
+  // The first entry after the vanished record's place in scan direction:
+  // beyond its key, or with its key and a record id beyond its own.
+  TZDBKeyPath path;
+  bool found = FindFromRoot(sessionID, forward, forward ? skGreaterOrEqual : skLessOrEqual, path);
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  while (found) {
+    const int32_t entry =
+        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    const uint8_t* entryValue = leaf.EntryValue(entry);
+    if (KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry),
+                           {TZDBKeyCompareMode::FullValues, sessionID, nullptr, entryValue}) != 0) {
+      break;
+    }
+    const int32_t c = CompareEntryValues(entryValue, value, kRecordIDSize);
+    if (forward ? c > 0 : c < 0) break;
+    leaf.ClosePage();
+    found = Step(sessionID, false, path, forward);
+  }
+  leaf.ClosePage();
+  if (!found) {
+    RanOffTheEnd(request, forward);
+    return;
+  }
+  ReadAtPath(sessionID, request, path, sessionValue, cache);
+}
+
+// ---- searches ----
+
+bool TZDBBTreeRecordIndex::FindFromRoot(int32_t sessionID, bool forward, TZDBScanKind kind,
+                                        TZDBKeyPath& path) {
+  path.Clear();
+  TZDBBTreePage root(Pages(), &KeyRef);
+  root.OpenPage(sessionID, RootPageNo());
+  return root.FindByCondition(sessionID, forward, path, kind, key_.data());
+}
+
+bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
+                                         const TZDBScanSearchCondition& condition,
+                                         TZDBScanKind kind, bool partial, TZDBKeyPath& path) {
+  if (condition.Key == nullptr) throw EZDBException(20077, "Pointer is nil");
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(condition.Key, key_.data());
+  shape.SetColumnCount(condition.KeyFieldCount);
+  if (partial) {
+    // The prefix comparison does not follow key order (accents and case
+    // are weighed over whole texts): descend in the base-character order of
+    // prefixes instead, which keeps every match of the prefix within the
+    // range found, up to the first prefix column, and widen the strict
+    // kinds to take that column's matches in. The scan then tests each
+    // entry (Admits).
+    KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::BasePrefix);
+    int32_t prefixColumn = -1;
+    for (int32_t i = 0; i < KeyRef.ColumnCount && prefixColumn < 0; ++i) {
+      if (KeyRef.PartialLengths[static_cast<size_t>(i)] >= 0) prefixColumn = i;
+    }
+    if (prefixColumn >= 0) {
+      const TZDBKeyColumn& column = KeyRef.Columns[static_cast<size_t>(prefixColumn)];
+      const int32_t kept = column.KeyLength - column.PadLength - 1;
+      const bool wide = IsWideStorageType(static_cast<TZDBStorageDataType>(column.DataType));
+      // A prefix longer than a cut column keeps cannot be placed by the
+      // stored keys: the descent stops at the columns before it.
+      const bool fits =
+          column.PadLength == 0 ||
+          KeyRef.PartialLengths[static_cast<size_t>(prefixColumn)] <= (wide ? kept / 2 : kept);
+      shape.SetColumnCount(fits ? prefixColumn + 1 : prefixColumn);
+      if (kind == skLess) kind = skLessOrEqual;
+      if (kind == skGreater) kind = skGreaterOrEqual;
+    }
+  }
+  return FindFromRoot(sessionID, forward, kind, path);
+}
+
+int32_t TZDBBTreeRecordIndex::CompareWithEntryAt(int32_t sessionID,
+                                                 const TZDBScanSearchCondition& condition,
+                                                 const TZDBKeyPath& path, bool prefix) {
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(condition.Key, key_.data());
+  shape.SetColumnCount(condition.KeyFieldCount);
+  // As the leaf searches compare.
+  const TZDBKeyComparison how{TZDBKeyCompareMode::FullValues, sessionID, nullptr,
+                              leaf.EntryValue(entry)};
+  if (!prefix) return KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
+  // The base-character order decides; where it finds the prefix and the
+  // entry alike, the prefix comparison does.
+  KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::BasePrefix);
+  const int32_t c = KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
+  if (c != 0) return c;
+  KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::Prefix);
+  return KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
+}
+
+bool TZDBBTreeRecordIndex::Admits(int32_t sessionID, const TZDBScanSearchCondition& condition,
+                                  const TZDBKeyPath& path) {
+  return KeyStandsIn(-CompareWithEntryAt(sessionID, condition, path, true), condition.Kind);
+}
+
+bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
+                                     const TZDBScanSearchCondition& startCondition,
+                                     const TZDBScanSearchCondition* endCondition, TZDBKeyPath& path,
+                                     TZDBIndexScanState* state) {
+  // Each condition bounds its range on both sides: a scan delivers what
+  // lies in both ranges, from the later of their starts to the earlier of
+  // their ends in scan direction.
+  const bool partial = startCondition.Partial;
+  auto later = [forward](const TZDBKeyPath& a, const TZDBKeyPath& b) {
+    const int32_t c = a.Compare(b);
+    return forward ? c > 0 : c < 0;
+  };
+  if (!FindCondition(sessionID, forward, startCondition, startCondition.Kind, partial, path)) {
+    return false;
+  }
+  const bool alone = endCondition == nullptr || endCondition == &startCondition;
+  if (alone && startCondition.Kind == skEqual && !partial) {
+    // The entries equal to the key follow the first one found: the scan
+    // stops at the first that differs, without a descent for the last.
+    state->End = TZDBScanEnd::AtKeyChange;
+    return true;
+  }
+  state->End = TZDBScanEnd::AtPath;
+  TZDBKeyPath& endPath = state->EndPath;
+  if (!FindCondition(sessionID, !forward, startCondition, startCondition.Kind, partial, endPath)) {
+    return false;
+  }
+  if (endCondition != nullptr && endCondition != &startCondition) {
+    TZDBKeyPath other;
+    if (!FindCondition(sessionID, forward, *endCondition, endCondition->Kind, partial, other)) {
+      return false;
+    }
+    if (later(other, path)) path.Assign(other);
+    if (!FindCondition(sessionID, !forward, *endCondition, endCondition->Kind, partial, other)) {
+      return false;
+    }
+    if (later(endPath, other)) endPath.Assign(other);
+  }
+  return true;
+}
+
+std::unique_ptr<TZDBIndexScanState> TZDBBTreeRecordIndex::CreateScanState() {
+  if (!spareScanState_) return std::make_unique<TZDBIndexScanState>();
+  std::unique_ptr<TZDBIndexScanState> state = std::move(spareScanState_);
+  state->Reset();
+  return state;
+}
+
+void TZDBBTreeRecordIndex::FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) {
+  if (!spareScanState_) {
+    spareScanState_ = std::move(state);
+  } else {
+    state.reset();
+  }
+}
+
+bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, bool first, bool forward,
+                                    const TZDBScanSearchCondition* startCondition,
+                                    const TZDBScanSearchCondition* endCondition,
+                                    const uint8_t* buffer, TZDBRecordID& recordID,
+                                    TZDBIndexScanState* state) {
+  if (state == nullptr) throw EZDBException(20077, "Pointer is nil");
+  if (first && state->Started != 0) throw EZDBException(20078, "Index error: invalid params");
+  RequireRoot(forward ? 20121 : 20122);
+  TZDBKeyPath& path = state->Path;
+  if (first || state->Started == 0) {
+    if (startCondition != nullptr) {
+      if (!FindRange(sessionID, forward, *startCondition, endCondition, path, state)) return false;
+      if (!first) {
+        // Resuming at a record: from the record itself when it lies inside
+        // the range, else from just before the range's start.
+        TZDBKeyPath own;
+        if (!FindRecordPath(sessionID, recordID, own, buffer)) return false;
+        const int32_t c = own.Compare(path);
+        if (forward ? c >= 0 : c <= 0) {
+          path.Assign(own);
+        } else if (!Step(sessionID, false, path, !forward)) {
+          return false;
+        }
+      }
+    } else {
+      state->End = TZDBScanEnd::None;
+      if (first) {
+        if (!Step(sessionID, true, path, forward)) return false;
+      } else if (!FindRecordPath(sessionID, recordID, path, buffer)) {
+        return false;
+      }
+    }
+  }
+  if (!first && !Step(sessionID, false, path, forward)) return false;
+  // A prefix range holds entries that do not begin with the prefix: pass
+  // over them.
+  const bool prefix = startCondition != nullptr && startCondition->Partial;
+  for (;;) {
+    if (state->End == TZDBScanEnd::AtPath) {
+      const int32_t c = path.Compare(state->EndPath);
+      if (forward ? c > 0 : c < 0) return false;
+    } else if (state->End == TZDBScanEnd::AtKeyChange && !first &&
+               CompareWithEntryAt(sessionID, *startCondition, path, false) != 0) {
+      // (A first call stands on the entry the search found.)
+      return false;
+    }
+    if (!prefix || (Admits(sessionID, *startCondition, path) &&
+                    (endCondition == nullptr || Admits(sessionID, *endCondition, path)))) {
+      break;
+    }
+    if (!Step(sessionID, false, path, forward)) return false;
+  }
+  recordID = GetValueAtPath(sessionID, path);
+  if (state->Started == 0) {
+    state->Direction = forward ? 1 : 0;
+    state->Started = 1;
+  }
+  return true;
+}
+
+int32_t TZDBBTreeRecordIndex::CompareKeys(const uint8_t* buffer1, const uint8_t* buffer2,
+                                          int32_t keyFieldCount) {
+  KeyRef.BuildFullKey(buffer1, fullKey1_.data());
+  KeyRef.BuildFullKey(buffer2, fullKey2_.data());
+  ScopedKeyShape shape(KeyRef);
+  shape.SetColumnCount(keyFieldCount);
+  return KeyRef.CompareFullKeys(fullKey1_.data(), fullKey2_.data());
+}
+
+int32_t TZDBBTreeRecordIndex::ConditionDirection(const TZDBScanSearchCondition& condition) {
+  switch (condition.Kind) {
+    case skGreater:
+    case skGreaterOrEqual:
+      return -1;
+    case skLess:
+    case skLessOrEqual:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int64_t TZDBBTreeRecordIndex::EstimateRangeCount(int32_t sessionID,
+                                                 const TZDBScanSearchCondition* condition1,
+                                                 const TZDBScanSearchCondition* condition2,
+                                                 int64_t recordCount) {
+  RequireRoot(20125);
+  if (condition1 == nullptr) condition1 = condition2;
+  if (condition2 == nullptr) condition2 = condition1;
+  if (condition1 == nullptr || condition1->Key == nullptr || condition2->Key == nullptr) {
+    throw EZDBException(20125, "Pointer is nil");
+  }
+  const bool firstIsLow = ConditionDirection(*condition1) == -1;
+  const TZDBScanSearchCondition& low = firstIsLow ? *condition1 : *condition2;
+  const TZDBScanSearchCondition& high = firstIsLow ? *condition2 : *condition1;
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  shape.SetColumnCount(low.KeyFieldCount);
+  TZDBKeyPath path;
+  KeyRef.BuildKey(low.Key, key_.data());
+  if (!FindFromRoot(sessionID, true, low.Kind, path)) return 0;
+  const double from = path.RelativePosition();
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(high.Key, key_.data());
+  if (!FindFromRoot(sessionID, false, high.Kind, path)) return 0;
+  const double to = path.RelativePosition();
+  const double estimate = std::nearbyint((to - from) * static_cast<double>(recordCount));
+  if (!(estimate > 0)) return 0;
+  if (estimate >= static_cast<double>(recordCount)) return recordCount;
+  return static_cast<int64_t>(estimate);
+}
+
+bool TZDBBTreeRecordIndex::IsKeyFree(int32_t sessionID, const uint8_t* buffer) {
+  RequireRoot(20126);
+  if (IndexDef.Unique == 0 && IndexDef.Primary == 0) return true;
+  KeyRef.BeginOperation();
+  KeyRef.BuildKey(buffer, key_.data());
+  TZDBKeyPath path;
+  return !FindFromRoot(sessionID, true, skEqual, path);
+}
+
+bool TZDBBTreeRecordIndex::IsKeyFreeForUpdate(int32_t sessionID, const uint8_t* oldBuffer,
+                                              const uint8_t* newBuffer) {
+  if (CompareKeys(oldBuffer, newBuffer, KeyRef.GetColumnCount()) == 0) return true;
+  return IsKeyFree(sessionID, newBuffer);
+}
+
+void TZDBBTreeRecordIndex::ApplyDistinct(int32_t sessionID, TZDBIndexPathSet* bitmap,
+                                         int32_t keyFieldCount) {
+  if (bitmap == nullptr) throw EZDBException(20076, "Pointer is nil");
+  ScopedKeyShape shape(KeyRef);
+  KeyRef.BeginOperation();
+  shape.SetColumnCount(keyFieldCount);
+  std::vector<uint8_t> lastKey(static_cast<size_t>(KeyRef.KeySize), 0);
+  uint8_t lastValue[kRecordIDSize] = {};
+  bool haveLast = false;
+  TZDBKeyPath path;
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  for (bool more = GoFirst(sessionID, path); more; more = MoveNext(sessionID, path)) {
+    if (!bitmap->IsPathIncluded(IndexDef.ObjectID, path)) continue;
+    const int32_t entry =
+        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    const uint8_t* key = leaf.EntryKey(entry);
+    const uint8_t* value = leaf.EntryValue(entry);
+    if (haveLast &&
+        KeyRef.CompareKeys(lastKey.data(), key,
+                           {TZDBKeyCompareMode::FullValues, sessionID, lastValue, value}) == 0) {
+      bitmap->ExcludePath(IndexDef.ObjectID, path);
+      continue;
+    }
+    std::memcpy(lastKey.data(), key, lastKey.size());
+    std::memcpy(lastValue, value, kRecordIDSize);
+    haveLast = true;
+  }
+}
+
+// ---- record numbers ----
+
+TZDBBTreeRecordIndex::View TZDBBTreeRecordIndex::CurrentView(int32_t sessionID) {
+  View view;
+  view.Valid = true;
+  view.Pages = Pages();
+  view.SessionID = sessionID;
+  view.ChangeCounter = IndexManager->GetChangeCounter();
+  view.Generation = generation_;
+  view.Epoch = view.Pages->ChangeEpoch();
+  return view;
+}
+
+bool TZDBBTreeRecordIndex::StillSees(const View& view, int32_t sessionID) {
+  if (!view.Valid) return false;
+  const View now = CurrentView(sessionID);
+  return view.Pages == now.Pages && view.Epoch == now.Epoch && view.SessionID == sessionID &&
+         view.ChangeCounter == now.ChangeCounter && view.Generation == now.Generation;
+}
+
+const TZDBBTreeRecordIndex::LeafCounts& TZDBBTreeRecordIndex::CountLeaves(int32_t sessionID) {
+  if (StillSees(counts_, sessionID)) return counts_;
+  counts_.Valid = false;
+  counts_.PageNos.clear();
+  counts_.Before.assign(1, 0);
+  counts_.Ordinal.clear();
+  RequireRoot(20121);
+  int64_t total = 0;
+  BTreeForEachLeaf(Pages(), &KeyRef, sessionID, RootPageNo(), [&](TZDBBTreePage& leaf) {
+    counts_.Ordinal.emplace(leaf.GetPageNo(), static_cast<int32_t>(counts_.PageNos.size()));
+    total += leaf.EntryCount();
+    counts_.PageNos.push_back(leaf.GetPageNo());
+    counts_.Before.push_back(total);
+    return true;
+  });
+  static_cast<View&>(counts_) = CurrentView(sessionID);
+  return counts_;
+}
+
+int64_t TZDBBTreeRecordIndex::GetRecNo(int32_t sessionID, const TZDBRecordID& recordID,
+                                       const uint8_t* buffer) {
+  TZDBKeyPath path;
+  if (!FindRecordPath(sessionID, recordID, path, buffer)) return -1;
+  const TZDBKeyPathLevel& leaf = path.Levels[path.Depth - 1];
+  const LeafCounts& counts = CountLeaves(sessionID);
+  const auto it = counts.Ordinal.find(leaf.PageNo);
+  if (it == counts.Ordinal.end()) InvalidPosition();
+  return counts.Before[static_cast<size_t>(it->second)] + leaf.EntryNo + 1;
+}
+
+void TZDBBTreeRecordIndex::GetRecordIDAtRecNo(int32_t sessionID, TZDBRecordID& recordID,
+                                              int64_t recNo) {
+  RequireRoot(20121);
+  const LeafCounts& counts = CountLeaves(sessionID);
+  const int64_t total = counts.Before.back();
+  if (total == 0) throw EZDBException(20074, "Cannot retrieve record from empty index");
+  if (recNo > total) throw EZDBException(20075, "Cannot set RecNo greater than RecordCount");
+  // Numbers start at 1: anything lower means the first record.
+  recNo = std::max<int64_t>(recNo, 1);
+  // The leaf i with Before[i] < recNo <= Before[i + 1].
+  const auto next = std::upper_bound(counts.Before.begin(), counts.Before.end(), recNo - 1);
+  const size_t i = static_cast<size_t>(next - counts.Before.begin()) - 1;
+  TZDBBTreePage leaf(Pages(), &KeyRef);
+  leaf.OpenPage(sessionID, counts.PageNos[i]);
+  const int64_t entry = recNo - 1 - counts.Before[i];
+  if (!leaf.IsLeaf() || entry >= leaf.EntryCount()) InvalidPosition();
+  recordID = TZDBRecordID::Decode(leaf.EntryValue(static_cast<int32_t>(entry)));
+}
+
+}  // namespace zdb

@@ -1,0 +1,203 @@
+// The index over the records of one table, as the rest of the engine uses
+// it: kept in step with every insert, update and delete, stepped in key
+// order, positioned on a key or next to one, scanned between two key
+// conditions, counted by record number, asked whether a unique key is free.
+// TZDBBTreeRecordIndex (ZDBBTreeRecordIndex.h) is its implementation.
+//
+// An index knows neither the table data, the cursor nor the index manager
+// classes. What it needs of them comes through narrow seams:
+//   - TZDBIndexOwner: the table as the index manager shows it to its indexes
+//     (field definitions, the page manager of the tree, the record manager's
+//     read and change counter);
+//   - TZDBCursorRecord: what an operation on a cursor's current record takes
+//     from the cursor (session, record buffers, record id);
+//   - TZDBIndexPathSet: the record bitmap kept by index position.
+//
+// Record numbers and positions are 64-bit. Every failure raises
+// EZDBException with the operation's native code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/foundation/ZDBKeyPath.h"
+#include "engine/foundation/ZDBScanCondition.h"
+#include "engine/storage/page/ZDBPageManager.h"
+#include "engine/storage/record/ZDBRecordID.h"
+#include "engine/storage/record/ZDBRecordRequest.h"
+#include "engine/storage/table/ZDBMetaData.h"
+
+namespace zdb {
+
+// What an index needs of its table; the index manager that owns the index
+// provides it.
+class TZDBIndexOwner {
+ public:
+  TZDBIndexOwner() = default;
+  TZDBIndexOwner(const TZDBIndexOwner&) = delete;
+  TZDBIndexOwner& operator=(const TZDBIndexOwner&) = delete;
+  virtual ~TZDBIndexOwner() = default;
+
+  // The table's field definitions; nullptr when the table has no field
+  // manager.
+  virtual const TZDBFieldDefs* GetFieldDefs() = 0;
+  // Where the tree of an index lives: the private page manager for a
+  // temporary index, the table's for any other.
+  virtual TZDBPageManager* GetIndexPageManager(const TZDBIndexDef& indexDef) = 0;
+  // Bytes of a record buffer of the table.
+  virtual int32_t GetRecordBufferSize() = 0;
+  // The record manager's read, in storage order: request.IndexID is not
+  // looked at.
+  virtual void ReadRecord(int32_t sessionID, TZDBRecordRequest& request) = 0;
+  // The record manager's change counter, which every insert, update and
+  // delete moves on.
+  virtual int32_t GetChangeCounter() = 0;
+  // The record manager's read-ahead hint.
+  virtual void PrefetchRecord(const TZDBRecordID& /*recordID*/) {}
+};
+
+// The cursor whose current record an index operation works on.
+struct TZDBCursorRecord {
+  int32_t SessionID = kEngineSessionID;
+  // The record as it is now (after the edit).
+  const uint8_t* RecordBuffer = nullptr;
+  // The record as it was when the edit began (UpdateKey only).
+  const uint8_t* OldRecordBuffer = nullptr;
+  TZDBRecordID RecordID;
+};
+
+// A set of index positions: the record bitmap kept by index position.
+class TZDBIndexPathSet {
+ public:
+  virtual ~TZDBIndexPathSet() = default;
+  virtual bool IsPathIncluded(int32_t indexID, const TZDBKeyPath& path) = 0;
+  virtual void ExcludePath(int32_t indexID, const TZDBKeyPath& path) = 0;
+};
+
+// Where a range scan ends: at the end of the index, after EndPath, or
+// before the first entry whose key differs from the start condition's (an
+// equality, whose last entry need not be searched for).
+enum class TZDBScanEnd : uint8_t { None, AtPath, AtKeyChange };
+
+// Where a range scan stands between two calls of ScanNext.
+struct TZDBIndexScanState {
+  // Back to a scan not yet started, keeping no position.
+  void Reset() {
+    Direction = 0;
+    Started = 0;
+    End = TZDBScanEnd::None;
+    EndPath.Clear();
+    Path.Clear();
+  }
+
+  // 1 when the running scan goes forward.
+  uint8_t Direction = 0;
+  // 0 until the first record was delivered.
+  uint8_t Started = 0;
+  TZDBScanEnd End = TZDBScanEnd::None;
+  // With End AtPath, the last entry the scan may deliver.
+  TZDBKeyPath EndPath;
+  TZDBKeyPath Path;
+};
+
+class TZDBIndex {
+ public:
+  explicit TZDBIndex(TZDBIndexOwner* indexManager) : IndexManager(indexManager) {}
+  TZDBIndex(const TZDBIndex&) = delete;
+  TZDBIndex& operator=(const TZDBIndex&) = delete;
+  virtual ~TZDBIndex() = default;
+
+  // Makes the tree: a new root whose page number goes into indexDef and the
+  // own copy as RootPageNo; with a cursor, every record of the table is read
+  // (in the cursor's session) and its key inserted. Without a cursor the
+  // engine's own session (-2) makes the root.
+  virtual void CreateIndex(const TZDBCursorRecord* cursor, TZDBIndexDef& indexDef);
+  // Frees every page of the tree (20119 when there is none).
+  virtual void DropIndex(int32_t sessionID) = 0;
+  // Frees every page but the root, which becomes an empty leaf (20120).
+  virtual void ClearIndex(int32_t sessionID) = 0;
+  // Opens the existing tree of indexDef.
+  virtual void OpenIndex(const TZDBIndexDef& indexDef);
+  // Drops the tree and makes it again from the table's records.
+  virtual void RebuildIndex(const TZDBCursorRecord* cursor) = 0;
+
+  // Steps from request's record (or from Bof / Eof) to the next or prior
+  // one in key order and reads it; the result and the new position are in
+  // request. cache remembers the path of the record read, good while the
+  // table's change counter is sessionValue.
+  virtual void GetRecord(int32_t sessionID, TZDBRecordRequest& request, int32_t sessionValue,
+                         TZDBIndexPositionCache& cache) = 0;
+  // The same for a record that is no longer in the index: positions by the
+  // key values in request.Buffer.
+  virtual void GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request, int32_t sessionValue,
+                                TZDBIndexPositionCache& cache) = 0;
+
+  virtual std::unique_ptr<TZDBKeyPath> CreateKeyPath() = 0;
+  virtual void FreeKeyPath(std::unique_ptr<TZDBKeyPath>& path) = 0;
+  // The path of the record's entry; buffer holds the record's values.
+  virtual bool FindRecordPath(int32_t sessionID, const TZDBRecordID& recordID, TZDBKeyPath& path,
+                              const uint8_t* buffer) = 0;
+  // -1, 0, 1 in index order; 10384 / 10385 for a missing path.
+  virtual int32_t ComparePaths(const TZDBKeyPath* path1, const TZDBKeyPath* path2) = 0;
+  // The record's 1-based number in key order; -1 when it is not in the
+  // index.
+  virtual int64_t GetRecNo(int32_t sessionID, const TZDBRecordID& recordID,
+                           const uint8_t* buffer) = 0;
+  // The record with the 1-based number recNo (20074 on an empty index,
+  // 20075 past the last entry).
+  virtual void GetRecordIDAtRecNo(int32_t sessionID, TZDBRecordID& recordID, int64_t recNo) = 0;
+  // Keeps in bitmap only the first of the included entries that are equal
+  // over their first keyFieldCount columns.
+  virtual void ApplyDistinct(int32_t sessionID, TZDBIndexPathSet* bitmap,
+                             int32_t keyFieldCount) = 0;
+
+  virtual std::unique_ptr<TZDBIndexScanState> CreateScanState() = 0;
+  virtual void FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) = 0;
+  // The next record id of a range scan from startCondition to endCondition
+  // (or to the end of startCondition's own range when endCondition is
+  // nullptr; the whole index without a startCondition). first starts a new
+  // scan; otherwise a scan not yet started resumes after the record in
+  // recordID and buffer. False when the range is exhausted.
+  virtual bool ScanNext(int32_t sessionID, bool first, bool forward,
+                        const TZDBScanSearchCondition* startCondition,
+                        const TZDBScanSearchCondition* endCondition, const uint8_t* buffer,
+                        TZDBRecordID& recordID, TZDBIndexScanState* state) = 0;
+
+  // Sign of the key of record buffer1 against that of buffer2 over the
+  // first keyFieldCount columns.
+  virtual int32_t CompareKeys(const uint8_t* buffer1, const uint8_t* buffer2,
+                              int32_t keyFieldCount) = 0;
+  // -1 for a lower bound (greater, greater or equal), 1 for an upper bound
+  // (less, less or equal), 0 otherwise.
+  virtual int32_t ConditionDirection(const TZDBScanSearchCondition& condition) = 0;
+  // About how many of recordCount records lie between the two conditions.
+  virtual int64_t EstimateRangeCount(int32_t sessionID, const TZDBScanSearchCondition* condition1,
+                                     const TZDBScanSearchCondition* condition2,
+                                     int64_t recordCount) = 0;
+  // True unless the index is unique (or primary) and holds the key of
+  // buffer already; NULL equals NULL here.
+  virtual bool IsKeyFree(int32_t sessionID, const uint8_t* buffer) = 0;
+  virtual bool IsKeyFreeForUpdate(int32_t sessionID, const uint8_t* oldBuffer,
+                                  const uint8_t* newBuffer) = 0;
+
+  // Keep the tree in step with the cursor's record: insert its key, delete
+  // it (20027 when missing), or follow a change of its key (before the
+  // record is written the old entry goes, after it the new one comes).
+  virtual void InsertKey(const TZDBCursorRecord& cursor) = 0;
+  virtual void DeleteKey(const TZDBCursorRecord& cursor) = 0;
+  virtual void UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) = 0;
+
+  // Entries a page can hold at most; the base of the position numbers of
+  // TZDBKeyPath::ToPosition.
+  virtual int32_t GetNodeCapacity() = 0;
+  // The record at a path made from a position number; 20068 when the path
+  // no longer fits the tree.
+  virtual void GetRecordIDByPath(int32_t sessionID, const TZDBKeyPath& path,
+                                 TZDBRecordID& recordID) = 0;
+
+  // The index's own copy of its definition.
+  TZDBIndexDef IndexDef;
+  TZDBIndexOwner* IndexManager;
+};
+
+}  // namespace zdb

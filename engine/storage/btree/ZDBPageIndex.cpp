@@ -1,0 +1,336 @@
+#include "engine/storage/btree/ZDBPageIndex.h"
+
+#include <cstring>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBStream.h"
+#include "engine/storage/btree/ZDBBTree.h"
+#include "engine/storage/btree/ZDBBTreeWalk.h"
+
+namespace zdb {
+
+namespace {
+
+constexpr TZDBPathStepCodes kStepCodes{20099, 20100, 20101, 20102};
+constexpr int32_t kMaxCounter = 0xFFFF;
+
+[[noreturn]] void PageIsFull() {
+  throw EZDBException(20106, "Cannot add data item to page. Page is full");
+}
+
+[[noreturn]] void PageIsEmpty() {
+  throw EZDBException(20112, "Index error: page is empty");
+}
+
+}  // namespace
+
+// ---- the tree ----
+
+void TZDBBTreePageIndex::CreateTree(int32_t sessionID) {
+  TZDBBTreePage root(PageManager, &KeyRef);
+  root.NewPage(sessionID);
+  root.InitRoot();
+  root.MarkModified();
+  RootPageNo = root.GetPageNo();
+}
+
+void TZDBBTreePageIndex::DropTree(int32_t sessionID) {
+  if (RootPageNo == -1) return;
+  {
+    TZDBBTreePage root(PageManager, &KeyRef);
+    root.OpenPage(sessionID, RootPageNo);
+    root.FreePages(sessionID, false);
+  }
+  RootPageNo = -1;
+}
+
+void TZDBBTreePageIndex::ClearTree(int32_t sessionID) {
+  if (RootPageNo == -1) throw EZDBException(20117, "Index error: invalid page number");
+  TZDBBTreePage root(PageManager, &KeyRef);
+  root.OpenPage(sessionID, RootPageNo);
+  root.FreePages(sessionID, true);
+  root.InitRoot();
+  root.MarkModified();
+}
+
+void TZDBBTreePageIndex::SaveToStream(rtl::TStream& stream) const {
+  WriteI32(stream, RootPageNo, 20289);
+}
+
+void TZDBBTreePageIndex::LoadFromStream(rtl::TStream& stream) {
+  RootPageNo = ReadI32(stream, 20296);
+}
+
+// ---- paths ----
+
+bool TZDBBTreePageIndex::GoFirst(int32_t sessionID, TZDBKeyPath& path) {
+  if (RootPageNo == -1) throw EZDBException(20115, "Index error: invalid page number");
+  return BTreeGoEdge(PageManager, &KeyRef, sessionID, RootPageNo, true, path);
+}
+
+bool TZDBBTreePageIndex::GoLast(int32_t sessionID, TZDBKeyPath& path) {
+  if (RootPageNo == -1) throw EZDBException(20116, "Index error: invalid page number");
+  return BTreeGoEdge(PageManager, &KeyRef, sessionID, RootPageNo, false, path);
+}
+
+bool TZDBBTreePageIndex::MoveNext(int32_t sessionID, TZDBKeyPath& path) {
+  return BTreeStep(PageManager, &KeyRef, sessionID, path, true, kStepCodes);
+}
+
+bool TZDBBTreePageIndex::MovePrior(int32_t sessionID, TZDBKeyPath& path) {
+  return BTreeStep(PageManager, &KeyRef, sessionID, path, false, kStepCodes);
+}
+
+bool TZDBBTreePageIndex::FindPage(int32_t sessionID, int32_t pageNo, TZDBKeyPath& path) {
+  if (RootPageNo == -1) throw EZDBException(20117, "Index error: invalid page number");
+  uint8_t key[4];
+  StoreI32(key, pageNo);
+  path.Clear();
+  TZDBBTreePage root(PageManager, &KeyRef);
+  root.OpenPage(sessionID, RootPageNo);
+  return root.FindByCondition(sessionID, true, path, skEqual, key);
+}
+
+uint16_t TZDBBTreePageIndex::GetValueAt(int32_t sessionID, const TZDBKeyPath& path) {
+  TZDBBTreePage leaf(PageManager, &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20107, "Index error: invalid position");
+  return LoadU16(leaf.EntryValue(entry));
+}
+
+void TZDBBTreePageIndex::SetValueAt(int32_t sessionID, const TZDBKeyPath& path, uint16_t value) {
+  TZDBBTreePage leaf(PageManager, &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20108, "Index error: invalid position");
+  StoreU16(leaf.EntryValue(entry), value);
+  leaf.MarkModified();
+}
+
+int32_t TZDBBTreePageIndex::GetKeyAt(int32_t sessionID, const TZDBKeyPath& path) {
+  TZDBBTreePage leaf(PageManager, &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20103, "Index error: invalid position");
+  return LoadI32(leaf.EntryKey(entry));
+}
+
+int32_t TZDBBTreePageIndex::OpenEntry(int32_t sessionID, int32_t pageNo, TZDBBTreePage& page) {
+  TZDBKeyPath path;
+  if (!FindPage(sessionID, pageNo, path)) return -1;
+  return OpenPathLeaf(page, sessionID, path, 20107, "Index error: invalid position");
+}
+
+template <class Visit>
+void TZDBBTreePageIndex::ForEachEntry(int32_t sessionID, Visit visit) {
+  if (RootPageNo == -1) throw EZDBException(20115, "Index error: invalid page number");
+  BTreeForEachLeaf(PageManager, &KeyRef, sessionID, RootPageNo, [&](TZDBBTreePage& leaf) {
+    const int32_t n = leaf.EntryCount();
+    for (int32_t i = 0; i < n; ++i) {
+      if (!visit(LoadI32(leaf.EntryKey(i)), LoadU16(leaf.EntryValue(i)))) return false;
+    }
+    return true;
+  });
+}
+
+// ---- room and counters ----
+
+bool TZDBBTreePageIndex::FindPageWithRoom(int32_t sessionID, int32_t amount, int32_t& pageNo) {
+  // The last leaf from its end, then the first leaf from its start.
+  for (const bool last : {true, false}) {
+    TZDBKeyPath path;
+    if (!(last ? GoLast(sessionID, path) : GoFirst(sessionID, path))) return false;
+    TZDBBTreePage leaf(PageManager, &KeyRef);
+    leaf.OpenPage(sessionID, path.Levels[path.Depth - 1].PageNo);
+    const int32_t n = leaf.EntryCount();
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t i = last ? n - 1 - k : k;
+      if (HasRoom(LoadU16(leaf.EntryValue(i)), amount)) {
+        pageNo = LoadI32(leaf.EntryKey(i));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void TZDBBTreePageIndex::AddToPage(int32_t sessionID, int32_t amount, int32_t pageNo) {
+  if (RootPageNo == -1) throw EZDBException(20118, "Index error: invalid page number");
+  {
+    TZDBBTreePage leaf(PageManager, &KeyRef);
+    const int32_t entry = OpenEntry(sessionID, pageNo, leaf);
+    if (entry >= 0) {
+      const int32_t value = LoadU16(leaf.EntryValue(entry));
+      if (!HasRoom(value, amount)) PageIsFull();
+      const int64_t sum = static_cast<int64_t>(value) + amount;
+      if (sum > kMaxCounter) PageIsFull();
+      if (sum < 0) PageIsEmpty();
+      StoreU16(leaf.EntryValue(entry), static_cast<uint16_t>(sum));
+      leaf.MarkModified();
+      return;
+    }
+  }
+  if (amount > kMaxCounter) PageIsFull();
+  if (amount < 0) PageIsEmpty();
+  uint8_t key[4];
+  uint8_t value[2];
+  StoreI32(key, pageNo);
+  StoreU16(value, static_cast<uint16_t>(amount));
+  TZDBBTreePage root(PageManager, &KeyRef);
+  root.OpenPage(sessionID, RootPageNo);
+  TZDBKeyPath path;
+  root.Insert(sessionID, key, path, value);
+}
+
+void TZDBBTreePageIndex::ChangePageValue(int32_t sessionID, int32_t amount, int32_t pageNo,
+                                         int32_t newValue) {
+  if (RootPageNo == -1) throw EZDBException(20110, "Invalid page number");
+  uint8_t value[2];
+  int64_t result;
+  {
+    TZDBBTreePage leaf(PageManager, &KeyRef);
+    const int32_t entry = OpenEntry(sessionID, pageNo, leaf);
+    if (entry < 0) throw EZDBException(20111, "Invalid page number");
+    const int32_t current = LoadU16(leaf.EntryValue(entry));
+    if (newValue >= 0) {
+      result = newValue;
+    } else {
+      // Taking more than the page holds would wrap the counter.
+      result = static_cast<int64_t>(current) - amount;
+      if (current == 0 || result < 0) PageIsEmpty();
+    }
+    if (result > kMaxCounter) PageIsFull();
+    if (result != 0) {
+      StoreU16(leaf.EntryValue(entry), static_cast<uint16_t>(result));
+      leaf.MarkModified();
+      return;
+    }
+    std::memcpy(value, leaf.EntryValue(entry), sizeof value);
+  }
+  uint8_t key[4];
+  StoreI32(key, pageNo);
+  TZDBBTreePage root(PageManager, &KeyRef);
+  root.OpenPage(sessionID, RootPageNo);
+  TZDBKeyPath path;
+  if (!root.Delete(sessionID, key, path, value)) throw EZDBException(20111, "Invalid page number");
+}
+
+// ---- record pages ----
+
+bool TZDBBTreeRecordPageIndex::HasRoom(int32_t value, int32_t) {
+  return value < RecordsPerPage;
+}
+
+bool TZDBBTreeRecordPageIndex::GetFirstPage(int32_t sessionID, int32_t& pageNo) {
+  TZDBKeyPath path;
+  if (!GoFirst(sessionID, path)) return false;
+  pageNo = GetKeyAt(sessionID, path);
+  return true;
+}
+
+bool TZDBBTreeRecordPageIndex::GetLastPage(int32_t sessionID, int32_t& pageNo) {
+  TZDBKeyPath path;
+  if (!GoLast(sessionID, path)) return false;
+  pageNo = GetKeyAt(sessionID, path);
+  return true;
+}
+
+bool TZDBBTreeRecordPageIndex::GetNextPage(int32_t sessionID, int32_t pageNo, int32_t& nextPageNo) {
+  TZDBKeyPath path;
+  if (!FindPage(sessionID, pageNo, path)) throw EZDBException(20104, "Invalid page number");
+  if (!MoveNext(sessionID, path)) return false;
+  nextPageNo = GetKeyAt(sessionID, path);
+  return true;
+}
+
+bool TZDBBTreeRecordPageIndex::GetPriorPage(int32_t sessionID, int32_t pageNo,
+                                            int32_t& priorPageNo) {
+  TZDBKeyPath path;
+  if (!FindPage(sessionID, pageNo, path)) throw EZDBException(20105, "Invalid page number");
+  if (!MovePrior(sessionID, path)) return false;
+  priorPageNo = GetKeyAt(sessionID, path);
+  return true;
+}
+
+bool TZDBBTreeRecordPageIndex::GetNeighbourPage(int32_t sessionID, int32_t pageNo, bool next,
+                                                int32_t& neighbourPageNo) {
+  if (RootPageNo == -1) throw EZDBException(20117, "Index error: invalid page number");
+  uint8_t key[4];
+  StoreI32(key, pageNo);
+  TZDBKeyPath path;
+  TZDBBTreePage root(PageManager, &KeyRef);
+  root.OpenPage(sessionID, RootPageNo);
+  if (!root.FindByCondition(sessionID, next, path, next ? skGreater : skLess, key)) return false;
+  root.ClosePage();
+  neighbourPageNo = GetKeyAt(sessionID, path);
+  return true;
+}
+
+void TZDBBTreeRecordPageIndex::GetPages(int32_t sessionID, std::vector<int32_t>& pages) {
+  pages.clear();
+  ForEachEntry(sessionID, [&](int32_t page, uint16_t) {
+    pages.push_back(page);
+    return true;
+  });
+}
+
+void TZDBBTreeRecordPageIndex::RecNoToPage(int32_t sessionID, int32_t& pageNo, int32_t& offset,
+                                           int64_t recNo) {
+  bool found = false;
+  if (recNo >= 0) {
+    int64_t before = 0;
+    ForEachEntry(sessionID, [&](int32_t page, uint16_t count) {
+      if (before + count > recNo) {
+        pageNo = page;
+        offset = static_cast<int32_t>(recNo - before);
+        found = true;
+        return false;
+      }
+      before += count;
+      return true;
+    });
+  }
+  if (!found) throw EZDBException(20113, "Cannot set RecNo greater than RecordCount");
+}
+
+void TZDBBTreeRecordPageIndex::PageToRecNo(int32_t sessionID, int32_t pageNo, int64_t& recNo,
+                                           int32_t offset) {
+  bool found = false;
+  int64_t before = 0;
+  ForEachEntry(sessionID, [&](int32_t page, uint16_t count) {
+    if (page >= pageNo) {
+      found = page == pageNo;
+      return false;
+    }
+    before += count;
+    return true;
+  });
+  if (!found) throw EZDBException(20114, "Invalid page number");
+  recNo = before + offset;
+}
+
+int64_t TZDBBTreeRecordPageIndex::CheckRecordCount(int32_t sessionID, int64_t expectedCount) {
+  int64_t sum = 0;
+  ForEachEntry(sessionID, [&](int32_t, uint16_t count) {
+    sum += count;
+    return true;
+  });
+  // The most-updated state stores the count's low 32 bits only.
+  if (static_cast<uint32_t>(sum) != static_cast<uint32_t>(expectedCount)) {
+    throw EZDBException::CreateFmt(20292,
+                                   "Invalid table RecordPageIndex or MostUpdated. "
+                                   "RecordPageIndex.RecordCount=%d, MostUpdated.RecordCount=%d",
+                                   sum, expectedCount);
+  }
+  return sum;
+}
+
+// ---- BLOB pages ----
+
+bool TZDBBTreeBlobPageIndex::HasRoom(int32_t value, int32_t amount) {
+  return static_cast<int64_t>(value) + amount < PageManager->PageDataSize() - 2;
+}
+
+int32_t TZDBBTreeBlobPageIndex::GetUsedSize(int32_t sessionID, int32_t pageNo) {
+  TZDBKeyPath path;
+  if (!FindPage(sessionID, pageNo, path)) return -1;
+  return GetValueAt(sessionID, path);
+}
+
+}  // namespace zdb

@@ -1,0 +1,377 @@
+// TZDBCursor: one open view of one table, the vocabulary through which the
+// dataset components and the SQL engine read and change a table.
+//
+// A cursor has its own copies of the table's field, index and constraint
+// definitions, a current record buffer supplied by its caller, an ordering
+// (an index or a list of sort fields), a range, a filter, an extra SQL
+// condition and a position (CurrentRecordID, Bof, Eof). Record and key
+// buffers are laid out as ZDBRecordBuffer.h draws them.
+//
+// The local cursor is the one implementation of the virtual operations;
+// the non-virtual ones here serve the dataset layer directly. Record
+// operations (EditRecord, PostRecord, DeleteRecord) do not raise for a
+// refused or failed write: they leave a TZDBResultCode in ResultCode, and
+// the dataset layer raises it. Everything else raises EZDBException.
+//
+// Threads: every operation that touches the table runs between Lock and
+// Unlock, which enter the database data's section.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/ZDBScanCondition.h"
+#include "engine/storage/record/ZDBRecordID.h"
+#include "engine/storage/record/ZDBRecordManager.h"
+#include "engine/storage/table/ZDBExpressionSeam.h"
+#include "engine/storage/table/ZDBMetaData.h"
+
+namespace rtl {
+class Variant;
+}
+
+namespace zdb {
+
+class TZDBBaseSession;
+class TZDBLocalBLOBStream;
+class TZDBRecordBitmap;
+class TZDBTableData;
+class TZDBVariant;
+enum TZDBTableLockType : uint8_t;
+enum class TZDBEditLocks : uint8_t;
+struct TZDBRetryPolicy;
+struct TZDBUnlockTableOptions;
+
+// Results of the record operations.
+enum TZDBResultCode : int32_t {
+  rcOK = 0,
+  rcInsertRefused = -1,     // the table refused the new record
+  rcUpdateRefused = -2,     // the table refused the update
+  rcDeleteRefused = -3,     // the table refused the deletion
+  rcChangedForEdit = -4,    // the stored record differs from the one edited
+  rcChangedForDelete = -5,  // the stored record differs from the one shown
+  rcVanishedForEdit = -6,   // the record being edited or posted no longer exists
+  rcVanishedForDelete = -7,
+  rcPrepareFailed = -8,  // raised while preparing a post; see ErrorMessage
+  rcEditTemporary = -9,  // editing a record of a "TEMP" table
+  rcDeleteTemporary = -10,
+  rcCancelTemporary = -11,  // reserved
+  rcRecordLocked = -12,     // the record is locked by another session
+  rcTableLocked = -13,      // the table lock could not be had
+};
+
+// Modes of OpenBLOB.
+enum TZDBBLOBOpenMode : uint8_t {
+  bmWrite = 0,
+  bmRead = 1,
+  bmReadWrite = 2,
+};
+
+// Where a cursor stands; SavePosition and RestorePosition exchange it.
+struct TZDBCursorPosition {
+  bool Bof = true;
+  bool Eof = false;
+  TZDBRecordID RecordID;
+};
+
+// The dataset layer's record filter: called with its data pointer and a
+// copy of the candidate record (with its record id); True keeps it.
+struct TZDBRecordFilterEvent {
+  bool (*Code)(void* data, const uint8_t* recordBuffer) = nullptr;
+  void* Data = nullptr;
+  explicit operator bool() const { return Code != nullptr; }
+  bool operator()(const uint8_t* recordBuffer) const { return Code(Data, recordBuffer); }
+};
+
+class TZDBCursor {
+ public:
+  TZDBCursor();
+  TZDBCursor(const TZDBCursor&) = delete;
+  TZDBCursor& operator=(const TZDBCursor&) = delete;
+  // Frees what the cursor owns. The implementation's destructor must run
+  // CloseTable first: a base destructor cannot reach an override.
+  virtual ~TZDBCursor();
+
+  // ---- table level ----
+
+  // Creates TableName in the session's database (an existing table of that
+  // name is deleted first).
+  virtual void CreateTable(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
+                           TZDBConstraintDefs& constraintDefs) = 0;
+  // Deletes TableName and the session's sequence values of its fields.
+  virtual void DeleteTable() = 0;
+  virtual void EmptyTable() = 0;
+  // TableName becomes newName.
+  virtual void RenameTable(std::string_view newName) = 0;
+  // Copies the open table's field and constraint definitions and computes
+  // the buffer sizes.
+  virtual void InitFieldDefs() = 0;
+  // Opens TableName, before the first record; the definitions (any may be
+  // nullptr) serve only AutoCreate. A second call does nothing.
+  virtual void OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDefs,
+                         TZDBConstraintDefs* constraintDefs) = 0;
+  // Detaches from the table and frees what OpenTable and InitFieldDefs
+  // made; allowed on a closed cursor.
+  virtual void CloseTable() = 0;
+  // Enter and leave the database data's section.
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+  // A multi-user table lock of the session (ZDBTableLocks.h), tried as the
+  // budget says; True when held.
+  virtual bool LockTable(TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
+                         TZDBEditLocks editLocks) = 0;
+  virtual bool UnlockTable(TZDBTableLockType lockType, const TZDBUnlockTableOptions& options) = 0;
+
+  // ---- definitions and indexes ----
+
+  // Renames a field of FieldDefs: unknown oldName raises 30345, a newName
+  // in use 30346; the name is cut to 255 characters.
+  virtual void RenameField(std::string_view oldName, std::string_view newName);
+  // The cursor's index definitions (not a copy).
+  virtual TZDBIndexDefs* GetIndexDefs();
+  // Creates an index over the existing records; indexDef receives its root.
+  virtual void AddIndex(TZDBIndexDef& indexDef) = 0;
+  virtual void DeleteIndex(std::string_view indexName) = 0;
+  virtual void DeleteAllIndexes() = 0;
+  // The name of an index over the fields with those options (see
+  // TZDBIndexDefs::FindIndexOnFields); when none exists a temporary one is
+  // built and created is True.
+  virtual void FindOrCreateIndexOnFields(const std::vector<std::string>& fieldNames,
+                                         const std::vector<std::string>& ascDescList,
+                                         const std::vector<std::string>& caseOptions, bool& created,
+                                         std::string& indexName) = 0;
+  virtual bool IndexExistsOnFields(const std::vector<std::string>& fieldNames,
+                                   const std::vector<std::string>& ascDescList,
+                                   const std::vector<std::string>& caseOptions) = 0;
+
+  // ---- records ----
+
+  // Copies one field of the current record into destCursor's current record
+  // (destFieldNo is a visible number there).
+  virtual void CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
+                              TZDBCursor& destCursor) = 0;
+  // Every field NULL, the data zero, then the defaults when asked.
+  virtual void InitRecordBuffer(uint8_t* buffer, bool applyDefaults) = 0;
+  // Frees a buffer of AllocRecordBuffer or AllocKeyBuffer; buffer := nullptr.
+  virtual void FreeRecordBuffer(uint8_t*& buffer);
+  // Records the cursor sees.
+  virtual int64_t GetRecordCount() = 0;
+  // Reads into RecordBuffer and moves; answers a TZDBGetRecordResult.
+  virtual uint8_t GetRecord(TZDBGetRecordMode mode) = 0;
+  // Moves to the recNo-th record (1-based) in the cursor's order.
+  virtual void SetRecNo(int64_t recNo) = 0;
+  // 1-based; -1 at Bof, Eof or when unknown.
+  virtual int64_t GetRecNo() = 0;
+  // Bof := True, Eof := False.
+  virtual void First() = 0;
+  // Bof := False, Eof := True.
+  virtual void Last() = 0;
+  virtual void InsertRecord() = 0;
+  // Starts an edit; sets ResultCode.
+  virtual void EditRecord() = 0;
+  virtual void CancelRecord(bool wasInserting) = 0;
+  // Writes RecordBuffer as a new record or as the new image of
+  // CurrentRecordID; sets ResultCode.
+  virtual void PostRecord(bool isInsert) = 0;
+  // Deletes CurrentRecordID; sets ResultCode.
+  virtual void DeleteRecord() = 0;
+
+  // ---- order, filter and search ----
+
+  // Orders by a list of fields; the record set then holds one record per
+  // distinct value of them.
+  virtual void SetIndexFieldNames(const std::vector<std::string>& fieldNames,
+                                  const std::vector<std::string>& ascDescList,
+                                  const std::vector<std::string>& caseOptions) = 0;
+  virtual void SetFilter(std::string_view text, bool caseInsensitive, bool partialCompare) = 0;
+  virtual void ClearFilter() = 0;
+  // Moves to the first record whose fields (";"-separated) equal the values.
+  virtual bool Locate(std::string_view fieldNames, const rtl::Variant& keyValues,
+                      bool caseInsensitive, bool partialKey) = 0;
+  // Moves to the first record of the current index whose key stands in
+  // relation mode to SearchKey.
+  virtual bool FindKey(TZDBScanKind mode) = 0;
+  // Moves to the first record where the field compares to value by the
+  // expression operator code op (1 "=" to 6 "<=").
+  virtual bool LocateByValue(std::string_view fieldName, uint8_t op, const TZDBVariant& value) = 0;
+
+  // ---- BLOBs ----
+
+  // A stream on a BLOB field of RecordBuffer (the cursor keeps it in
+  // BLOBStreams), or nullptr when the table lock could not be had.
+  virtual TZDBLocalBLOBStream* OpenBLOB(bool isInserting, bool isEditing, int32_t fieldNo,
+                                        TZDBBLOBOpenMode mode, bool isBrowsing) = 0;
+  // Closes the field's streams, writing changed values back.
+  virtual void CloseBLOB(int32_t fieldNo) = 0;
+  // Frees the open streams (all, or those that write).
+  virtual void FreeBLOBs(bool onlyWritable) = 0;
+  // The open table's data (not owned); nullptr on a closed cursor.
+  virtual TZDBTableData* GetTableData() const { return nullptr; }
+
+  // ---- sessions and batches ----
+
+  virtual int64_t GetLastAutoincValue(int32_t fieldNo) = 0;
+  // Outside a transaction: hold the session's page changes until
+  // EndBatchUpdate applies them or CancelBatchUpdate drops them.
+  virtual void BeginBatchUpdate() = 0;
+  virtual void EndBatchUpdate() = 0;
+  virtual void CancelBatchUpdate() = 0;
+  // True when RecordBuffer satisfies every constraint; never raises a
+  // violation.
+  virtual bool ConstraintsSatisfied(bool isInsert) = 0;
+
+  // ---- non-virtual operations of the dataset layer ----
+
+  // IndexName := indexName; IndexID := the object id of the index of that
+  // name (without regard to case) in IndexDefs, -1 when there is none.
+  void SetIndexName(std::string_view indexName);
+  // IndexDefs and ConstraintDefs := copies of the table's lists, which have
+  // changed; the cursor's index is looked up again by its name. An index
+  // that is gone leaves the cursor in storage order (no sort fields).
+  void TakeDefinitions(const TZDBIndexDefs& indexDefs, const TZDBConstraintDefs& constraintDefs);
+  // Field fieldNo (visible) of buffer in the dataset layer's form: False
+  // when NULL; data is filled unless nullptr. 10005 for a bad number.
+  bool GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const;
+  // Writes field fieldNo (visible) of buffer; nullptr data or an empty text
+  // makes it NULL. 10006 for a bad number.
+  void SetFieldData(int32_t fieldNo, const void* data, uint8_t* buffer) const;
+  // Zero-fills every text field's bytes after its text (all of them when
+  // NULL), so that equal texts give equal bytes.
+  void PadStringFields(uint8_t* buffer) const;
+  // A field of RecordBuffer: NULL, or a copy of its value in its storage
+  // type. A bad number raises 20191 (physical) or 10317 (visible).
+  void GetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysicalNo) const;
+  // Writes value into a field of buffer (nullptr: RecordBuffer), converting
+  // value itself to the field's storage type; a text longer than the field
+  // is cut. A bad number raises 20192 (physical) or 20193 (visible).
+  void SetFieldValue(TZDBVariant& value, int32_t fieldNo, uint8_t* buffer, bool byPhysicalNo) const;
+  // A zero-filled block of RecordBufferSize bytes of the memory manager.
+  uint8_t* AllocRecordBuffer() const;
+  // A block of KeyBufferSize bytes, not initialised.
+  uint8_t* AllocKeyBuffer() const;
+  // Zero-fills KeyBufferSize bytes, then InitRecordBuffer without defaults.
+  void InitKeyBuffer(uint8_t* buffer);
+  TZDBCursorPosition SavePosition() const { return {Bof, Eof, CurrentRecordID}; }
+  void RestorePosition(const TZDBCursorPosition& position);
+  // Marks the record bitmap stale: the next count or positioning rebuilds
+  // it.
+  void ResetRecordBitmap();
+  // VisibleFieldDefs := copies of the named fields, each with its physical
+  // number; a non-empty alias is the visible name, made unique by "_1",
+  // "_2", ... Lists of different lengths raise 10321, no names 10322, an
+  // unknown field 10323. The caller sets ProjectionSet.
+  void SetProjection(const std::vector<std::string>& fieldNames,
+                     const std::vector<std::string>& aliases);
+  bool HasIndex() const { return IndexID != -1; }
+  bool HasSortFields() const { return SortFieldCount > 0; }
+  bool HasFilter() const {
+    return FilterExpression != nullptr || static_cast<bool>(OnRecordFilter) ||
+           ConditionExpression != nullptr;
+  }
+  bool HasRange() const { return RangeLowKey != nullptr || RangeHighKey != nullptr; }
+  // Counts and record numbers go through the record bitmap.
+  bool IsFiltered() const { return HasFilter() || HasRange() || HasSortFields(); }
+  void CancelRange();
+  // Stores the range (the key buffers stay the caller's).
+  void SetRange(uint8_t* lowKey, uint8_t* highKey, int32_t lowKeyFieldCount,
+                int32_t highKeyFieldCount, bool lowExclusive, bool highExclusive);
+  // ConditionExpression := condition (not owned), bound to this cursor's
+  // fields when not nullptr.
+  void SetCondition(TZDBExpression* condition, TZDBExprOperator* op, TZDBCursor* outerCursor);
+
+  // ---- state ----
+
+  // The caller fixed VisibleFieldDefs with SetProjection: InitFieldDefs
+  // keeps it and CloseTable does not free it.
+  bool ProjectionSet = false;
+  std::string TableName;
+  // "" = none.
+  std::string IndexName;
+  // -1 = none (storage order).
+  int32_t IndexID = -1;
+  bool ReadOnly = false;
+  bool Exclusive = false;
+  // The table lives in the "MEMORY" database.
+  bool InMemory = false;
+  // A table of the "TEMP" database: no default values, and creating or
+  // dropping an index leaves the constraints alone.
+  bool Temporary = false;
+  TZDBBaseSession* Session = nullptr;  // not owned
+  bool IsOpen = false;
+  // The caller's buffers, pointed at before each operation (not owned).
+  uint8_t* RecordBuffer = nullptr;
+  // A copy of the current record while an ordered fetch runs.
+  uint8_t* PositionBuffer = nullptr;
+  // The record as editing found it (PostRecord, ConstraintsSatisfied).
+  uint8_t* OldRecordBuffer = nullptr;
+  std::unique_ptr<TZDBConstraintDefs> ConstraintDefs;
+  // The table's fields in physical order, offsets computed.
+  std::unique_ptr<TZDBFieldDefs> FieldDefs;
+  // The fields the caller sees; PhysicalNo names each one's field.
+  std::unique_ptr<TZDBFieldDefs> VisibleFieldDefs;
+  std::unique_ptr<TZDBIndexDefs> IndexDefs;
+  // Open BLOB streams; the implementation frees each when it closes it.
+  std::vector<TZDBLocalBLOBStream*> BLOBStreams;
+  // The records that pass range, filter and conditions.
+  std::unique_ptr<TZDBRecordBitmap> RecordBitmap;
+  TZDBIndexPositionCache IndexPositionCache;
+  bool BatchUpdate = false;
+  // A temporary table made for this cursor keeps all its pages in memory.
+  bool DisableTempFiles = false;
+  // The table is opened for repair.
+  bool RepairOnOpen = false;
+  int32_t ResultCode = rcOK;
+  // The message of the exception a PostRecord turned into -8.
+  std::string ErrorMessage;
+  // "MEMORY" and "TEMP": OpenTable creates a missing table, CloseTable
+  // drops it again.
+  bool AutoCreate = false;
+  // Buffer geometry (ZDBRecordBuffer.h), set by InitFieldDefs.
+  int32_t RecordBufferSize = 0;
+  int32_t RecordDataSize = 0;
+  int32_t KeyBufferSize = 0;
+  int32_t DataSize = 0;
+  int32_t SearchKeyFieldCount = 0;
+  int32_t FirstFieldOffset = 0;
+  int32_t CalcFieldsOffset = 0;
+  int32_t RecordIDOffset = 0;
+  // The expression layer's view of this cursor (ZDBExpressionSeam.h),
+  // declared before the filter so that it outlives it.
+  std::unique_ptr<TZDBCursorExpressionView> ExpressionView;
+  // The parsed filter (owned).
+  TZDBExpressionPtr FilterExpression;
+  // The SQL engine's extra condition (not owned).
+  TZDBExpression* ConditionExpression = nullptr;
+  // The key FindKey searches for (not owned).
+  uint8_t* SearchKey = nullptr;
+  // Range bounds; nullptr = unbounded (not owned).
+  uint8_t* RangeLowKey = nullptr;
+  uint8_t* RangeHighKey = nullptr;
+  bool RangeLowExclusive = false;
+  bool RangeHighExclusive = false;
+  int32_t RangeLowFieldCount = 0;
+  int32_t RangeHighFieldCount = 0;
+  // Fields of the ordering set by SetIndexFieldNames; 0 = a named index or
+  // none.
+  int32_t SortFieldCount = 0;
+  TZDBRecordID CurrentRecordID;
+  bool Bof = true;
+  bool Eof = false;
+  TZDBRecordFilterEvent OnRecordFilter;
+
+ protected:
+  // "Invalid field number - FieldNo = %d, FieldCount = %d" with code.
+  [[noreturn]] static void RaiseBadFieldNo(int32_t code, int32_t fieldNo, int32_t count);
+  // Entries of a list that may not be there.
+  static int32_t CountOf(const std::unique_ptr<TZDBFieldDefs>& defs);
+
+ private:
+  const TZDBFieldDef& VisibleField(int32_t fieldNo, int32_t code) const;
+  const TZDBFieldDef& FieldByNumber(int32_t fieldNo, bool byPhysicalNo, int32_t physicalCode,
+                                    int32_t visibleCode, int32_t& physicalNo) const;
+};
+
+}  // namespace zdb

@@ -1,0 +1,565 @@
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBRetryPolicy.h"
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/storage/catalog/ZDBTableLocks.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/page/ZDBPageManager.h"
+#include "engine/storage/record/ZDBRecordBuffer.h"
+#include "engine/storage/table/ZDBConstraintManager.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
+#include "engine/storage/table/ZDBFieldManager.h"
+#include "engine/storage/table/ZDBIndexManager.h"
+#include "engine/storage/table/ZDBRecordBitmap.h"
+#include "engine/storage/table/ZDBTableData.h"
+#include "platform/rtl/Cp1252.h"
+
+namespace zdb {
+
+TZDBLocalCursor::TZDBLocalCursor() = default;
+
+TZDBLocalCursor::~TZDBLocalCursor() {
+  try {
+    CloseTable();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: closing table '%s' failed: %s\n", TableName.c_str(), e.what());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The session, the database and the table
+
+TZDBLocalSession* TZDBLocalCursor::LocalSession() const {
+  return dynamic_cast<TZDBLocalSession*>(Session);
+}
+
+TZDBDatabaseData& TZDBLocalCursor::BindDatabase() {
+  TZDBLocalSession* session = LocalSession();
+  DatabaseData = session ? session->DatabaseData() : nullptr;
+  if (!DatabaseData) throw EZDBException(30399, "Error - database file is not opened.");
+  return *DatabaseData;
+}
+
+bool TZDBLocalCursor::IsDiskTable() const {
+  return TableData && TableData->Kind() == TZDBTableKind::Disk;
+}
+
+bool TZDBLocalCursor::IsTemporaryTable() const {
+  return TableData && TableData->Kind() == TZDBTableKind::Temporary;
+}
+
+bool TZDBLocalCursor::MultiUser() const {
+  return Session && Session->MultiUser;
+}
+
+bool TZDBLocalCursor::InTransaction() const {
+  return Session && Session->InTransaction();
+}
+
+int32_t TZDBLocalCursor::SessionID() const {
+  return Session ? Session->SessionID() : kEngineSessionID;
+}
+
+TZDBTableData& TZDBLocalCursor::Table(int32_t code) const {
+  if (!TableData) throw EZDBException(code, "Nil pointer occured");
+  return *TableData;
+}
+
+// ---------------------------------------------------------------------------
+// Table level
+
+template <class Body>
+void TZDBLocalCursor::TableOperation(Body&& body) {
+  CloseTable();
+  TZDBDatabaseData& db = BindDatabase();
+  TZDBSectionGuard hold(db.Section());
+  WithCleanup([&] { body(db); }, [&] { CloseTable(); });
+}
+
+void TZDBLocalCursor::RequireTable(TZDBDatabaseData& db, int32_t code) const {
+  if (!db.TableExists(TableName)) {
+    throw EZDBException::CreateFmt(code, "Table '%s' not found", TableName);
+  }
+}
+
+TZDBTableData& TZDBLocalCursor::BindTableData(TZDBDatabaseData& db, int32_t code) {
+  TableData = db.GetTableData(*this);
+  if (!TableData) {
+    throw EZDBException::CreateFmt(code, "Table not found, table name = %s", TableName);
+  }
+  return *TableData;
+}
+
+void TZDBLocalCursor::CreateTable(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
+                                  TZDBConstraintDefs& constraintDefs) {
+  TableOperation([&](TZDBDatabaseData& db) {
+    if (db.TableExists(TableName)) DeleteTable();
+    TableData = db.GetTableData(*this);
+    if (!TableData) throw EZDBException(20151, "Pointer is nil");
+    try {
+      TableData->CreateTable(this, fieldDefs, indexDefs, constraintDefs);
+    } catch (...) {
+      // A table that failed half-way is not left behind under its name.
+      TZDBTableData* table = TableData;
+      TableData = nullptr;
+      table->DropTable(nullptr, true);
+      db.ReleaseTableData(table);
+      throw;
+    }
+  });
+}
+
+void TZDBLocalCursor::DeleteTable() {
+  TableOperation([&](TZDBDatabaseData& db) {
+    RequireTable(db, 20132);
+    TZDBTableData& table = BindTableData(db, 10027);
+    if (Session) ForgetSequenceValues(table);
+    table.DropTable(this, false);
+    if (!IsDiskTable()) {
+      // The dropped table goes now; a disk table goes with CloseTable.
+      TableData = nullptr;
+      db.ReleaseTableData(&table);
+    }
+  });
+}
+
+void TZDBLocalCursor::ForgetSequenceValues(TZDBTableData& table) {
+  // A disk table that no cursor holds open has not read its definitions
+  // from the file yet: it is opened for as long as the fields are read.
+  const bool attach = !table.FieldManager;
+  if (attach) table.AttachCursor(this);
+  WithCleanup(
+      [&] {
+        const TZDBFieldDefs& fields = table.FieldManager->FieldDefs();
+        for (int32_t i = 0; i < fields.GetCount(); ++i) {
+          Session->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
+        }
+      },
+      [&] {
+        if (attach) table.DetachCursor(this);
+      });
+}
+
+void TZDBLocalCursor::EmptyTable() {
+  TableOperation([&](TZDBDatabaseData& db) {
+    RequireTable(db, 20133);
+    BindTableData(db, 10073).EmptyTable(this);
+  });
+}
+
+void TZDBLocalCursor::RenameTable(std::string_view newName) {
+  TableOperation([&](TZDBDatabaseData& db) {
+    RequireTable(db, 20134);
+    if (rtl::AnsiUpperCase(newName) != rtl::AnsiUpperCase(TableName) && db.TableExists(newName)) {
+      throw EZDBException::CreateFmt(30451, "Table %s already exists", newName);
+    }
+    if (newName == TableName) {
+      throw EZDBException::CreateFmt(30452, "Cannot rename table '%s' into itself", TableName);
+    }
+    BindTableData(db, 10151).RenameTable(newName, this);
+  });
+  TableName = std::string(newName);
+}
+
+// ---------------------------------------------------------------------------
+// Open and close
+
+void TZDBLocalCursor::OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDefs,
+                                TZDBConstraintDefs* constraintDefs) {
+  if (IsOpen) return;
+  TZDBDatabaseData& db = BindDatabase();
+  TZDBSectionGuard hold(db.Section());
+  WithCleanup(
+      [&] {
+        TZDBTableData* table = db.FindTableData(*this);
+        if (!table) {
+          if (dynamic_cast<TZDBDiskDatabaseData*>(&db)) {
+            // The disk engine reads the table from the file on attach.
+            table = db.CreateTableData(*this);
+          } else if (!AutoCreate) {
+            throw EZDBException::CreateFmt(10028, "Table not found, table name = %s", TableName);
+          } else {
+            table = db.CreateTableData(*this);
+            TZDBFieldDefs noFields;
+            TZDBIndexDefs noIndexes;
+            TZDBConstraintDefs noConstraints;
+            try {
+              table->CreateTable(this, fieldDefs ? *fieldDefs : noFields,
+                                 indexDefs ? *indexDefs : noIndexes,
+                                 constraintDefs ? *constraintDefs : noConstraints);
+            } catch (...) {
+              table->DropTable(nullptr, true);
+              db.ReleaseTableData(table);
+              throw;
+            }
+          }
+        }
+        Attach(*table);
+      },
+      [&] {
+        if (!IsOpen) CloseTable();
+      });
+}
+
+void TZDBLocalCursor::OpenOnTableData(TZDBTableData& tableData) {
+  DatabaseData = tableData.DatabaseData;
+  TZDBSectionGuard hold(DatabaseData->Section());
+  try {
+    Attach(tableData);
+    InitFieldDefs();
+  } catch (...) {
+    CloseTable();
+    throw;
+  }
+}
+
+void TZDBLocalCursor::Attach(TZDBTableData& tableData) {
+  TableData = &tableData;
+  tableData.RepairOnOpen = RepairOnOpen;
+  tableData.AttachCursor(this);
+  Bof = true;
+  Eof = false;
+  IndexDefs = std::make_unique<TZDBIndexDefs>();
+  IndexDefs->Assign(tableData.IndexManager->IndexDefs());
+  BLOBStreams.clear();
+  RecordBitmap = std::make_unique<TZDBRecordBitmap>(&tableData);
+  IsOpen = true;
+}
+
+void TZDBLocalCursor::InitFieldDefs() {
+  TZDBTableData& table = Table(10260);
+  FieldDefs = std::make_unique<TZDBFieldDefs>();
+  FieldDefs->Assign(table.FieldManager->FieldDefs());
+  FieldDefs->CalcOffsets();
+  if (!ProjectionSet) {
+    VisibleFieldDefs = std::make_unique<TZDBFieldDefs>();
+    VisibleFieldDefs->Assign(*FieldDefs);
+    for (int32_t i = 0; i < VisibleFieldDefs->GetCount(); ++i) {
+      VisibleFieldDefs->GetFieldDef(i)->PhysicalNo = i;
+    }
+  }
+  const int32_t count = FieldDefs->GetCount();
+  FirstFieldOffset = count > 0 ? FieldDefs->GetFieldDef(0)->MemoryOffset : 0;
+  const TZDBFieldDef* last = count > 0 ? FieldDefs->GetFieldDef(count - 1) : nullptr;
+  DataSize = last ? last->MemoryOffset + last->MemorySize : 0;
+  KeyBufferSize = DataSize + 6;
+  RecordDataSize = DataSize + 7;
+  RecordBufferSize = DataSize + 7;
+  CalcFieldsOffset = DataSize + 7;
+  RecordIDOffset = DataSize;
+  ConstraintDefs = std::make_unique<TZDBConstraintDefs>();
+  ConstraintDefs->Assign(table.ConstraintManager->ConstraintDefs());
+}
+
+void TZDBLocalCursor::CloseTable() {
+  std::exception_ptr failure;
+  if (TableData) {
+    TZDBDatabaseData& db = *TableData->DatabaseData;
+    TZDBSectionGuard hold(db.Section());
+    // The streams are written back and freed while the table is there.
+    try {
+      FreeBLOBs(false);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    TZDBTableData* table = TableData;
+    table->DetachCursor(this);
+    TableData = nullptr;
+    RecordBitmap.reset();
+    try {
+      if (AutoCreate && (InMemory || Temporary)) table->DropTable(this, true);
+      db.ReleaseTableData(table);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  RecordBitmap.reset();
+  FilterExpression.reset();
+  FieldDefs.reset();
+  if (!ProjectionSet) VisibleFieldDefs.reset();
+  IndexDefs.reset();
+  // Streams left over (none when the table was there) go without a write.
+  for (TZDBLocalBLOBStream* stream : BLOBStreams) CloseStream(stream);
+  BLOBStreams.clear();
+  ConstraintDefs.reset();
+  IsOpen = false;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TZDBLocalCursor::Lock() {
+  Table(10260).Lock();
+}
+
+void TZDBLocalCursor::Unlock() {
+  Table(10261).Unlock();
+}
+
+bool TZDBLocalCursor::LockTable(TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
+                                TZDBEditLocks editLocks) {
+  if (!TableData) throw EZDBException(20221, "Pointer is nil");
+  return TableData->LockTable(SessionID(), lockType, budget, editLocks);
+}
+
+bool TZDBLocalCursor::UnlockTable(TZDBTableLockType lockType,
+                                  const TZDBUnlockTableOptions& options) {
+  if (!TableData) throw EZDBException(20222, "Pointer is nil");
+  return TableData->UnlockTable(SessionID(), lockType, options);
+}
+
+// ---------------------------------------------------------------------------
+// Definitions and indexes
+
+void TZDBLocalCursor::RenameField(std::string_view oldName, std::string_view newName) {
+  Table(10260).RenameField(oldName, newName);
+}
+
+TZDBIndexDefs* TZDBLocalCursor::GetIndexDefs() {
+  TZDBTableData& table = Table(10260);
+  auto defs = std::make_unique<TZDBIndexDefs>();
+  defs->Assign(table.IndexManager->IndexDefs());
+  IndexDefs = std::move(defs);
+  return IndexDefs.get();
+}
+
+void TZDBLocalCursor::RefreshDefinitions() {
+  TZDBTableData& table = Table(10260);
+  TakeDefinitions(table.IndexManager->IndexDefs(), table.ConstraintManager->ConstraintDefs());
+}
+
+void TZDBLocalCursor::AddIndex(TZDBIndexDef& indexDef) {
+  TZDBTableData& table = Table(10260);
+  if (IndexDefs && IndexDefs->FindByName(indexDef.Name)) {
+    throw EZDBException::CreateFmt(20022, "Cannot create index '%s'. Index already exists",
+                                   indexDef.Name);
+  }
+  table.CreateIndex(indexDef, this);
+  RefreshDefinitions();
+}
+
+void TZDBLocalCursor::DeleteIndex(std::string_view indexName) {
+  TZDBTableData& table = Table(10260);
+  const TZDBIndexDef* def = IndexDefs ? IndexDefs->FindByName(indexName) : nullptr;
+  if (!def) {
+    throw EZDBException::CreateFmt(20021, "Cannot delete index '%s'. Index not found", indexName);
+  }
+  table.DropIndex(def->ObjectID, this);
+  RefreshDefinitions();
+}
+
+void TZDBLocalCursor::DeleteAllIndexes() {
+  TZDBTableData& table = Table(10260);
+  table.DropAllIndexes(this);
+  RefreshDefinitions();
+}
+
+std::vector<std::string> TZDBLocalCursor::PhysicalFieldNames(
+    const std::vector<std::string>& fieldNames) const {
+  std::vector<std::string> names = fieldNames;
+  if (!FieldDefs || !VisibleFieldDefs) return names;
+  for (std::string& name : names) {
+    if (FieldDefs->IndexOfName(name) >= 0) continue;
+    const TZDBFieldDef* visible = VisibleFieldDefs->FindByName(name);
+    if (visible && visible->PhysicalNo >= 0 && visible->PhysicalNo < FieldDefs->GetCount()) {
+      name = FieldDefs->GetFieldDef(visible->PhysicalNo)->Name;
+    }
+  }
+  return names;
+}
+
+void TZDBLocalCursor::FindOrCreateIndexOnFields(const std::vector<std::string>& fieldNames,
+                                                const std::vector<std::string>& ascDescList,
+                                                const std::vector<std::string>& caseOptions,
+                                                bool& created, std::string& indexName) {
+  TZDBTableData& table = Table(10260);
+  table.FindOrCreateIndexOnFields(*this, PhysicalFieldNames(fieldNames), ascDescList, caseOptions,
+                                  created, indexName);
+  GetIndexDefs();
+}
+
+bool TZDBLocalCursor::IndexExistsOnFields(const std::vector<std::string>& fieldNames,
+                                          const std::vector<std::string>& ascDescList,
+                                          const std::vector<std::string>& caseOptions) {
+  return Table(10260).IndexExistsOnFields(*this, PhysicalFieldNames(fieldNames), ascDescList,
+                                          caseOptions);
+}
+
+void TZDBLocalCursor::SetIndexFieldNames(const std::vector<std::string>& fieldNames,
+                                         const std::vector<std::string>& ascDescList,
+                                         const std::vector<std::string>& caseOptions) {
+  TZDBTableLock lock(Table(10260));
+  bool created = false;
+  std::string name;
+  FindOrCreateIndexOnFields(fieldNames, ascDescList, caseOptions, created, name);
+  SetIndexName(name);
+  SortFieldCount = static_cast<int32_t>(fieldNames.size());
+  ResetRecordBitmap();
+}
+
+// ---------------------------------------------------------------------------
+// Records and positions
+
+void TZDBLocalCursor::InitRecordBuffer(uint8_t* buffer, bool applyDefaults) {
+  const int32_t count = CountOf(FieldDefs);
+  const auto bitmapSize = static_cast<size_t>((count + 7) / 8);
+  const auto recordSize = static_cast<size_t>(count > 0 ? FieldDefs->GetRecordSize() : 0);
+  std::memset(buffer, 0xFF, bitmapSize);
+  if (recordSize > bitmapSize) std::memset(buffer + bitmapSize, 0, recordSize - bitmapSize);
+  if (applyDefaults && !Temporary && TableData) {
+    TableData->FieldManager->ApplyDefaultValues(Session, buffer);
+  }
+}
+
+void TZDBLocalCursor::FreeRecordBuffer(uint8_t*& buffer) {
+  if (TableData && buffer) TableData->ReleaseRecordBuffer(buffer);
+  TZDBCursor::FreeRecordBuffer(buffer);
+}
+
+int64_t TZDBLocalCursor::GetRecordCount() {
+  return Table(10260).GetRecordCount(*this);
+}
+
+uint8_t TZDBLocalCursor::GetRecord(TZDBGetRecordMode mode) {
+  TZDBTableLock lock(Table(10260));
+  return TableData->GetRecord(*this, mode);
+}
+
+void TZDBLocalCursor::SetRecNo(int64_t recNo) {
+  Table(10260).SetRecNo(*this, recNo);
+}
+
+int64_t TZDBLocalCursor::GetRecNo() {
+  return Table(10260).GetRecNo(*this);
+}
+
+void TZDBLocalCursor::First() {
+  Bof = true;
+  Eof = false;
+}
+
+void TZDBLocalCursor::Last() {
+  Bof = false;
+  Eof = true;
+}
+
+void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
+                                     TZDBCursor& destCursor) {
+  const std::unique_ptr<TZDBFieldDefs>& source = byPhysicalNo ? FieldDefs : VisibleFieldDefs;
+  if (fieldNo < 0 || fieldNo >= CountOf(source)) RaiseBadFieldNo(10501, fieldNo, CountOf(source));
+  const int32_t destCount = CountOf(destCursor.VisibleFieldDefs);
+  if (destFieldNo < 0 || destFieldNo >= destCount) RaiseBadFieldNo(10502, destFieldNo, destCount);
+  const int32_t physicalNo =
+      byPhysicalNo ? fieldNo : VisibleFieldDefs->GetFieldDef(fieldNo)->PhysicalNo;
+  const int32_t destPhysicalNo = destCursor.VisibleFieldDefs->GetFieldDef(destFieldNo)->PhysicalNo;
+  const TZDBFieldDef& from = *FieldDefs->GetFieldDef(physicalNo);
+  const TZDBFieldDef& to = *destCursor.FieldDefs->GetFieldDef(destPhysicalNo);
+  uint8_t* destBuffer = destCursor.RecordBuffer;
+  if (GetBufferBit(physicalNo, RecordBuffer)) {
+    SetBufferBit(true, destPhysicalNo, destBuffer);
+    return;
+  }
+  const bool fromBlob = IsBlobStorageType(from.BaseType);
+  if (from.BaseType == to.BaseType && !fromBlob && from.MemorySize == to.MemorySize) {
+    SetBufferBit(false, destPhysicalNo, destBuffer);
+    std::memcpy(destBuffer + to.MemoryOffset, RecordBuffer + from.MemoryOffset,
+                static_cast<size_t>(from.MemorySize));
+    return;
+  }
+  if (fromBlob) {
+    auto* dest = dynamic_cast<TZDBLocalCursor*>(&destCursor);
+    // A stored value is copied only into a BLOB field of an open table: its
+    // bytes mean nothing elsewhere.
+    if (!dest || !dest->TableData || !IsBlobStorageType(to.BaseType)) {
+      throw EZDBException::CreateFmt(30052, "Cannot cast from '%s' to '%s'",
+                                     StorageTypeName(from.BaseType), StorageTypeName(to.BaseType));
+    }
+    TZDBTableData& table = Table(10260);
+    uint8_t* data = nullptr;
+    TZDBBLOBInfo info;
+    table.ReadBLOB(*this, physicalNo, data, info, RecordBuffer);
+    WithCleanup([&] { dest->TableData->WriteBLOB(*dest, destPhysicalNo, data, info, destBuffer); },
+                [&] { table.FreeBLOB(*this, physicalNo, data, info, RecordBuffer); });
+    return;
+  }
+  TZDBVariant value;
+  GetFieldValue(value, physicalNo, true);
+  destCursor.SetFieldValue(value, destFieldNo, destBuffer, false);
+}
+
+int64_t TZDBLocalCursor::GetLastAutoincValue(int32_t fieldNo) {
+  return Table(10260).GetLastAutoincValue(fieldNo, Session);
+}
+
+void TZDBLocalCursor::BeginBatchUpdate() {
+  if (!InTransaction()) BatchUpdate = true;
+}
+
+void TZDBLocalCursor::EndBatchUpdate() {
+  if (InTransaction() || !BatchUpdate) return;
+  if (IsDiskTable()) {
+    TZDBTableLock hold(*TableData);
+    TableData->ApplySessionChanges(SessionID(), false);
+  }
+  BatchUpdate = false;
+}
+
+void TZDBLocalCursor::CancelBatchUpdate() {
+  if (InTransaction() || !BatchUpdate) return;
+  if (IsDiskTable()) {
+    TZDBTableLock hold(*TableData);
+    TableData->CancelSessionChanges(SessionID(), false);
+    // The record count and counters the batch moved go back with its pages.
+    TableData->LoadMostUpdated(SessionID());
+  }
+  BatchUpdate = false;
+}
+
+bool TZDBLocalCursor::ConstraintsSatisfied(bool isInsert) {
+  // A unique key is looked up in its index: holding the table.
+  TZDBTableLock hold(Table(10260));
+  return TableData->ConstraintManager->CheckConstraints(SessionID(), RecordBuffer, false,
+                                                        CurrentRecordID, isInsert, OldRecordBuffer);
+}
+
+// ---------------------------------------------------------------------------
+// Filter and search
+
+void TZDBLocalCursor::SetFilter(std::string_view text, bool caseInsensitive, bool partialCompare) {
+  FilterExpression.reset();
+  FilterExpression =
+      RequireExpressionEvaluator().ParseCondition(*this, text, caseInsensitive, partialCompare);
+  ResetRecordBitmap();
+}
+
+void TZDBLocalCursor::ClearFilter() {
+  FilterExpression.reset();
+  ResetRecordBitmap();
+}
+
+bool TZDBLocalCursor::Locate(std::string_view fieldNames, const rtl::Variant& keyValues,
+                             bool caseInsensitive, bool partialKey) {
+  const TZDBExpressionPtr condition = RequireExpressionEvaluator().BuildKeyCondition(
+      *this, fieldNames, keyValues, caseInsensitive, partialKey);
+  return Table(10260).LocateRecord(*this, condition.get());
+}
+
+bool TZDBLocalCursor::LocateByValue(std::string_view fieldName, uint8_t op,
+                                    const TZDBVariant& value) {
+  const TZDBExpressionPtr condition =
+      RequireExpressionEvaluator().BuildFieldCondition(*this, fieldName, value, op);
+  return Table(10260).LocateRecord(*this, condition.get());
+}
+
+bool TZDBLocalCursor::FindKey(TZDBScanKind mode) {
+  return Table(10260).FindKey(*this, mode);
+}
+
+}  // namespace zdb

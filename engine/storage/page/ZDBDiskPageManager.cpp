@@ -1,0 +1,689 @@
+#include "engine/storage/page/ZDBDiskPageManager.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "engine/foundation/ZDBByteLockGuard.h"
+#include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBMemory.h"
+#include "engine/storage/catalog/ZDBFreeSpaceManager.h"
+#include "engine/storage/page/ZDBDatabaseFile.h"
+#include "engine/storage/page/ZDBPageCipher.h"
+#include "platform/os/File.h"
+#include "platform/rtl/Clock.h"
+
+namespace zdb {
+
+namespace {
+
+constexpr const char* kNotOpened = "Error - database file is not opened.";
+
+[[noreturn]] void RaiseInvalidFormat() {
+  throw EZDBException(20237, "Invalid database format");
+}
+
+// Sizes a file header may give without sending the arithmetic of pages and
+// maps out of range.
+bool ValidGeometry(int32_t pageSize, int32_t pagesPerExtent) {
+  if (pageSize < kMinPageSize || pageSize > kMaxPageSize || pagesPerExtent < 1) return false;
+  int64_t eamCoverage = static_cast<int64_t>(pageSize - kPageHeaderSize) * 4 * pagesPerExtent;
+  return eamCoverage <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
+
+TZDBDiskPageManager::TZDBDiskPageManager() : file_(std::make_unique<TZDBDatabaseFile>()) {}
+
+TZDBDiskPageManager::~TZDBDiskPageManager() {
+  try {
+    CloseDatabase();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: closing the database file failed: %s\n", e.what());
+  }
+}
+
+void TZDBDiskPageManager::SetPageSize(int32_t pageSize) {
+  SetPageGeometry(pageSize, kPageHeaderSize);
+  writeBuffer_.reset(new uint8_t[static_cast<size_t>(pageSize)]);
+}
+
+bool TZDBDiskPageManager::IsOpen() const {
+  return file_->IsOpen();
+}
+
+void TZDBDiskPageManager::CheckOpen(int32_t nativeError) const {
+  if (!file_->IsOpen()) throw EZDBException(nativeError, kNotOpened);
+}
+
+bool TZDBDiskPageManager::IsWritable() const {
+  return file_->IsOpen() && file_->AccessMode() == os::TFileAccess::ReadWrite;
+}
+
+bool TZDBDiskPageManager::IsMapPage(int32_t pageNo) const {
+  return freeSpace_ && freeSpace_->IsMapPage(pageNo);
+}
+
+void TZDBDiskPageManager::PlaceHeader(int64_t headerOffset) {
+  headerOffset_ = headerOffset;
+  encryptionHeaderOffset_ = headerOffset + TZDBDatabaseFileHeader::kSize;
+  lockHeaderOffset_ = encryptionHeaderOffset_ + TZDBDatabaseEncryptionHeader::kSize;
+  nextObjectIDOffset_ = lockHeaderOffset_ + TZDBDatabaseLockHeader::kSize;
+  firstPageOffset_ = nextObjectIDOffset_ + 4;
+}
+
+// ---------------------------------------------------------------------------
+// Creating, opening, closing
+
+void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDBPassword& password,
+                                         int16_t pageSize, uint16_t pagesPerExtent) {
+  if (file_->IsOpen()) {
+    throw EZDBException::CreateFmt(10461, "Error - database file %s is in use.", fileName);
+  }
+  if (!ValidGeometry(pageSize, pagesPerExtent)) RaiseInvalidFormat();
+  const bool encrypted = !password.Password.empty();
+  // An algorithm without a cipher would store the pages plain.
+  if (encrypted && password.CryptoAlgorithm > kLastCryptoAlgorithm) {
+    throw EZDBException::CreateFmt(30433, "Unknown encryption algorithm: %d",
+                                   password.CryptoAlgorithm);
+  }
+
+  SetPageSize(pageSize);
+  password_ = password;
+  pageKeys_.Clear();
+  header_ = TZDBDatabaseFileHeader();
+  encryptionHeader_ = TZDBDatabaseEncryptionHeader();
+  lockHeader_ = TZDBDatabaseLockHeader();
+  PlaceHeader(0);
+  SetMultiUser(false);
+
+  header_.Encrypted = encrypted ? 0xFF : 0;
+  header_.PageSize = pageSize;
+  header_.PagesPerExtent = pagesPerExtent;
+  if (encrypted) {
+    encryptionHeader_.CryptoAlgorithm = password.CryptoAlgorithm;
+    for (uint8_t& b : encryptionHeader_.CheckBlock) b = static_cast<uint8_t>(Random(255));
+    encryptionHeader_.CheckCRC =
+        UpdateCRC32(0, encryptionHeader_.CheckBlock, TZDBDatabaseEncryptionHeader::kCheckBlockSize);
+    // A check block that could not be enciphered would make the file
+    // unopenable with any password: refuse before the file exists.
+    if (!EncryptPageData(password.CryptoAlgorithm, encryptionHeader_.CheckBlock,
+                         TZDBDatabaseEncryptionHeader::kCheckBlockSize, password.Password)) {
+      throw EZDBException::CreateFmt(30435, "Cannot encipher with encryption algorithm: %d",
+                                     password.CryptoAlgorithm);
+    }
+  }
+
+  file_->CreateFile(fileName);
+  // Created exclusively: no other handle writes the file.
+  file_->SetMappedReads(true);
+  WriteHeader();
+  WriteEncryptionHeader();
+  WriteLockHeader();
+  WriteInitialNextObjectID();
+  freeSpace_ = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
+}
+
+void TZDBDiskPageManager::WriteInitialNextObjectID() {
+  TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockNextObjectID,
+                         &TZDBDiskPageManager::UnlockNextObjectID, lockRetry_);
+  if (!lock.Held() || !IsWritable()) return;
+  uint8_t bytes[4] = {0, 0, 0, 0};
+  file_->WriteBuffer(bytes, 30406, nextObjectIDOffset_, 4);
+}
+
+bool TZDBDiskPageManager::IsReadOnlyFile(const std::string& fileName, bool& multiUser) {
+  struct stat st;
+  if (::stat(fileName.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    multiUser = false;
+    return true;
+  }
+  // A probe that changes nothing: an open for writing is refused on a
+  // read-only mount, without permission, for an immutable file and while
+  // another open's share mode forbids it. (Writing a byte back, as a probe
+  // might elsewhere, would only add a sync here: a file that opens for
+  // writing on this system also takes writes.)
+  os::TFile probe;
+  if (!probe.Open(fileName, os::TFileAccess::ReadWrite,
+                  multiUser ? os::TFileShare::ReadWrite : os::TFileShare::Write,
+                  os::TFileDisposition::OpenExisting)) {
+    return true;
+  }
+  probe.Close();
+  return false;
+}
+
+TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
+                                                 const TZDBPassword& password,
+                                                 const TZDBOpenMode& mode) {
+  if (file_->IsOpen()) {
+    throw EZDBException::CreateFmt(10462, "Error - database file %s is in use.", fileName);
+  }
+  TZDBOpenResult result{mode.ReadOnly, mode.MultiUser, false};
+  password_ = password;
+  pageKeys_.Clear();
+  if (!result.ReadOnly && os::FileExists(fileName)) {
+    result.ReadOnly = IsReadOnlyFile(fileName, result.MultiUser);
+  }
+  exclusive_ = mode.Exclusive;
+
+  os::TFileAccess access = os::TFileAccess::Read;
+  os::TFileShare share = os::TFileShare::ReadWrite;
+  if (!result.ReadOnly) {
+    access = os::TFileAccess::ReadWrite;
+    if (mode.Exclusive) {
+      share = os::TFileShare::None;
+      result.MultiUser = false;
+    }
+  }
+  file_->OpenFile(fileName, access, share);
+  SetMultiUser(result.MultiUser);
+  // A single-user writer is the file's only writer: its reads may come from
+  // a mapping. Other processes may cut a shared or read-only file.
+  file_->SetMappedReads(!result.MultiUser && !result.ReadOnly);
+
+  try {
+    // The header's place is not known yet: the write lock falls on its
+    // default position.
+    PlaceHeader(0);
+    {
+      TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite,
+                             &TZDBDiskPageManager::UnlockWrite, lockRetry_);
+      if (!lock.Held()) throw EZDBException(20230, "Database is locked");
+      int64_t offset = 0;
+      if (file_->FindHeaderOffset(offset)) headerOffset_ = offset;
+      ReadHeader();
+      lock.Release();
+    }
+
+    if (!header_.HasSignature()) {
+      std::string expected(kDatabaseSignature, sizeof kDatabaseSignature);
+      throw EZDBException::CreateFmt(10470,
+                                     "Invalid file format. Found signature: '%s', expected: '%s'",
+                                     header_.SignatureText(), expected);
+    }
+    // Every figure the rest of the engine computes offsets with is checked
+    // here, so that a damaged header gives an error instead of wild offsets.
+    if (header_.HeaderSize != TZDBDatabaseFileHeader::kSize ||
+        !ValidGeometry(header_.PageSize, header_.PagesPerExtent)) {
+      RaiseInvalidFormat();
+    }
+    SetPageSize(header_.PageSize);
+    PlaceHeader(headerOffset_);
+    ReadEncryptionHeader();
+
+    if (IsEncrypted()) {
+      password_.CryptoAlgorithm = encryptionHeader_.CryptoAlgorithm;
+      uint8_t check[TZDBDatabaseEncryptionHeader::kCheckBlockSize];
+      std::memcpy(check, encryptionHeader_.CheckBlock, sizeof check);
+      DecryptPageData(password_.CryptoAlgorithm, check, sizeof check, password_.Password);
+      bool matches = UpdateCRC32(0, check, sizeof check) == encryptionHeader_.CheckCRC;
+      WipeBytes(check, sizeof check);
+      if (!matches) throw EZDBException(30445, "Cannot open database - incorrect password");
+    }
+
+    if (encryptionHeaderOffset_ + encryptionHeader_.Size != lockHeaderOffset_) {
+      RaiseInvalidFormat();
+    }
+    ReadLockHeader();
+    if (lockHeader_.Size < TZDBDatabaseLockHeader::kSize) RaiseInvalidFormat();
+    nextObjectIDOffset_ = lockHeaderOffset_ + lockHeader_.Size;
+    firstPageOffset_ = nextObjectIDOffset_ + 4;
+
+    // Reported, not refused, so that the repair can be offered: the repair
+    // mark of an interrupted commit, an old format, counts that no file can
+    // have (a crash between two header writes left them so), and a file
+    // shorter than the pages its header counts (its free-space maps cannot
+    // be trusted to describe it). Allocation and release refuse to work
+    // with impossible counts (20237).
+    result.NeedsRepair =
+        header_.State != kStateConsistent || header_.Version < kOldFormatVersion ||
+        !header_.HasPossibleCounts() ||
+        file_->GetSize() <
+            firstPageOffset_ + static_cast<int64_t>(header_.TotalPageCount) * PageSize();
+
+    freeSpace_ = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
+  } catch (...) {
+    // A refused open leaves the object closed and reusable, and keeps
+    // neither the password it was given nor keys made from it.
+    password_.Password.clear();
+    pageKeys_.Clear();
+    freeSpace_.reset();
+    writeLockCount_ = 0;
+    try {
+      file_->CloseFile();
+    } catch (...) {
+    }
+    throw;
+  }
+  return result;
+}
+
+void TZDBDiskPageManager::CloseDatabase() {
+  pageKeys_.Clear();
+  reserved_.clear();
+  freeSpace_.reset();
+  DropSharedCache();
+  if (!file_->IsOpen()) return;
+  writeLockCount_ = 0;
+  file_->CloseFile();  // syncs a file written since its last flush
+}
+
+void TZDBDiskPageManager::FlushFileBuffers() {
+  file_->FlushFileBuffers();
+}
+
+int32_t TZDBDiskPageManager::FilePageCount() {
+  const int64_t pages = (file_->GetSize() - firstPageOffset_) / PageSize();
+  return static_cast<int32_t>(std::clamp<int64_t>(pages, 0, std::numeric_limits<int32_t>::max()));
+}
+
+void TZDBDiskPageManager::SyncOrderingPoint(int32_t nativeError) {
+  if (commitSyncs_) file_->SyncData(nativeError);
+}
+
+// ---------------------------------------------------------------------------
+// Header areas
+
+void TZDBDiskPageManager::ReadHeader() {
+  CheckOpen(10459);
+  uint8_t bytes[TZDBDatabaseFileHeader::kSize] = {};
+  file_->ReadBufferChecked(bytes, 10464, headerOffset_, sizeof bytes);
+  header_.Decode(bytes);
+}
+
+void TZDBDiskPageManager::WriteHeader() {
+  CheckOpen(10460);
+  uint8_t bytes[TZDBDatabaseFileHeader::kSize];
+  header_.Encode(bytes);
+  file_->WriteBuffer(bytes, 10462, headerOffset_, sizeof bytes);
+}
+
+void TZDBDiskPageManager::StoreCounters(int32_t lastUsedPageNo, int32_t totalPageCount,
+                                        bool endUnsafeChange) {
+  const bool counts =
+      header_.LastUsedPageNo != lastUsedPageNo || header_.TotalPageCount != totalPageCount;
+  if (!counts && !endUnsafeChange) return;
+  header_.LastUsedPageNo = lastUsedPageNo;
+  header_.TotalPageCount = totalPageCount;
+  EndUnsafeChange(endUnsafeChange);
+}
+
+bool TZDBDiskPageManager::BeginUnsafeChange() {
+  // A mark found stays: a change cut short before this one left it.
+  const bool set = header_.State == kStateConsistent;
+  header_.State = kStateCommitting;
+  WriteHeader();
+  return set;
+}
+
+void TZDBDiskPageManager::EndUnsafeChange(bool setByThisChange) {
+  if (setByThisChange) header_.State = kStateConsistent;
+  WriteHeader();
+}
+
+void TZDBDiskPageManager::MarkForRepair() noexcept {
+  try {
+    header_.State = kStateCommitting;
+    WriteHeader();
+  } catch (...) {
+    // The failure that made the mark necessary is the one to report.
+  }
+}
+
+void TZDBDiskPageManager::ReadEncryptionHeader() {
+  CheckOpen(30436);
+  uint8_t bytes[TZDBDatabaseEncryptionHeader::kSize] = {};
+  file_->ReadBufferChecked(bytes, 30439, encryptionHeaderOffset_, sizeof bytes);
+  encryptionHeader_.Decode(bytes);
+}
+
+void TZDBDiskPageManager::WriteEncryptionHeader() {
+  CheckOpen(30437);
+  uint8_t bytes[TZDBDatabaseEncryptionHeader::kSize];
+  encryptionHeader_.Encode(bytes);
+  file_->WriteBuffer(bytes, 30438, encryptionHeaderOffset_, sizeof bytes);
+}
+
+void TZDBDiskPageManager::ReadLockHeader() {
+  CheckOpen(30441);
+  uint8_t bytes[2] = {};
+  file_->ReadBufferChecked(bytes, 30442, lockHeaderOffset_, sizeof bytes);
+  lockHeader_.Size = LoadI16(bytes);
+}
+
+void TZDBDiskPageManager::WriteLockHeader() {
+  CheckOpen(30443);
+  uint8_t bytes[TZDBDatabaseLockHeader::kSize] = {};
+  StoreI16(bytes, lockHeader_.Size);
+  file_->WriteBuffer(bytes, 30444, lockHeaderOffset_, sizeof bytes);
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+int64_t TZDBDiskPageManager::GetPageOffset(int32_t pageNo) const {
+  // Every negative number is refused, not only -1: a damaged page link must
+  // not turn into an offset inside the header area.
+  if (pageNo < 0) throw EZDBException::CreateFmt(10471, "Invalid PageNo = %d", pageNo);
+  return firstPageOffset_ + static_cast<int64_t>(pageNo) * PageSize();
+}
+
+bool TZDBDiskPageManager::IsPlainPage(const TZDBPage& page) const {
+  // The pages of direct internal files are written plain (their Encrypt flag
+  // is cleared) and must be read back the same way.
+  int16_t type = page.PageType();
+  return IsMapPage(page.PageNo()) || type == ptActiveSessionList || type == ptTableLocks;
+}
+
+bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
+  const int64_t offset = GetPageOffset(page->PageNo());
+  const int32_t pageSize = PageSize();
+  // Every byte is read or zeroed below: no need to clear it first.
+  page->ReserveBuffer();
+  uint8_t* buffer = page->GetBuffer();
+  // A read that ends early (past the end of the file) leaves zeros, never
+  // bytes of an earlier use of the buffer.
+  int32_t done = 0;
+  if (!file_->ReadBuffer(buffer, offset, pageSize, done)) {
+    std::memset(buffer, 0, pageSize);
+    page->SetModificationID(kFreedModificationID);
+    return false;
+  }
+  if (done < pageSize) std::memset(buffer + done, 0, pageSize - done);
+  if (IsEncrypted()) {
+    if (IsPlainPage(*page)) {
+      page->SetEncrypt(false);
+    } else {
+      DecryptPageData(page->CryptoAlgorithm(), page->GetData(), PageDataSize(), password_.Password);
+      if (UpdateCRC32(0, page->GetData(), PageDataSize()) != page->CRC32()) {
+        throw EZDBException::CreateFmt(30446, "Decrypt page error. Check CRC failed. PageNo: %d",
+                                       page->PageNo());
+      }
+    }
+  }
+  return true;
+}
+
+void TZDBDiskPageManager::WritePage(TZDBPage* page) {
+  int64_t next = static_cast<int64_t>(page->ModificationID()) + 1;
+  if (next >= 0x7FFFFFFD) next = 0;
+  page->SetModificationID(static_cast<int32_t>(next));
+
+  const uint8_t* stored = page->GetBuffer();
+  if (IsEncrypted() && page->Encrypt() && !IsMapPage(page->PageNo())) {
+    page->SetCryptoAlgorithm(password_.CryptoAlgorithm);
+    page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
+    // Enciphered in a copy: the page keeps its plain bytes whatever happens.
+    // A page that cannot be enciphered is never written in the clear (the
+    // commit made its key before it wrote anything, so this does not fail).
+    std::memcpy(writeBuffer_.get(), page->GetBuffer(), PageSize());
+    if (!EncryptPageData(password_.CryptoAlgorithm, writeBuffer_.get() + PageHeaderSize(),
+                         PageDataSize(), password_.Password)) {
+      throw EZDBException::CreateFmt(30455, "Cannot encipher page. PageNo: %d", page->PageNo());
+    }
+    stored = writeBuffer_.get();
+  }
+  file_->WriteBuffer(stored, 10469, GetPageOffset(page->PageNo()), PageSize());
+}
+
+void TZDBDiskPageManager::ReadFromPage(void* buffer, int32_t pageNo, uint16_t count,
+                                       uint16_t offset) {
+  if (offset + count > PageSize()) {
+    throw EZDBException::CreateFmt(10476, "Error - invalid page offset = %d, page size = %d",
+                                   offset + count, static_cast<int32_t>(PageSize()));
+  }
+  file_->ReadBufferChecked(buffer, 10474, GetPageOffset(pageNo) + offset, count);
+}
+
+void TZDBDiskPageManager::WriteToPage(const void* buffer, int32_t pageNo, uint16_t count,
+                                      uint16_t offset) {
+  if (offset + count > PageSize()) {
+    throw EZDBException::CreateFmt(10477, "Error - invalid page offset = %d, page size = %d",
+                                   offset + count, static_cast<int32_t>(PageSize()));
+  }
+  file_->WriteBuffer(buffer, 10475, GetPageOffset(pageNo) + offset, count);
+}
+
+int32_t TZDBDiskPageManager::ReadStoredModificationID(int32_t pageNo) {
+  if (!IsMultiUser()) return kFreedModificationID;
+  try {
+    uint8_t bytes[4] = {};
+    file_->ReadBufferChecked(bytes, 20197, GetPageOffset(pageNo) + TZDBPageHeader::kModificationID,
+                             4);
+    return LoadI32(bytes);
+  } catch (...) {
+    return kFreedModificationID;
+  }
+}
+
+void TZDBDiskPageManager::WriteStoredModificationID(int32_t pageNo, int32_t value) {
+  uint8_t bytes[4];
+  StoreI32(bytes, value);
+  file_->WriteBuffer(bytes, 20198, GetPageOffset(pageNo) + TZDBPageHeader::kModificationID, 4);
+}
+
+void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
+  AssertInSection();
+  if (reserved_.empty()) {
+    page->SetPageNo(freeSpace_->AllocatePage());
+  } else {
+    page->SetPageNo(reserved_.back());
+    reserved_.pop_back();
+  }
+  page->AllocateBuffer();
+}
+
+void TZDBDiskPageManager::ReservePages(int32_t count) {
+  AssertInSection();
+  ReleaseReservedPages();
+  try {
+    freeSpace_->AllocatePages(count, reserved_);
+  } catch (...) {
+    ReleaseReservedPages();  // the part that was taken
+    throw;
+  }
+  // Handed out from the back, lowest first.
+  std::reverse(reserved_.begin(), reserved_.end());
+}
+
+void TZDBDiskPageManager::ReleaseReservedPages() {
+  if (reserved_.empty()) return;
+  // Nothing was ever stored on these pages: they go back to the maps only.
+  std::vector<int32_t> pages;
+  pages.swap(reserved_);
+  freeSpace_->FreePages(pages);
+}
+
+void TZDBDiskPageManager::FreePage(int32_t pageNo) {
+  AssertInSection();
+  // Refused before the mark is written: a number beyond the file (a damaged
+  // link) would otherwise extend the file to reach it. The header is current
+  // here: a commit has just read it, and a rollback frees only pages this
+  // manager allocated.
+  if (pageNo >= header_.TotalPageCount) {
+    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+                                   header_.TotalPageCount);
+  }
+  WriteStoredModificationID(pageNo, kFreedModificationID);
+  freeSpace_->FreePage(pageNo);
+}
+
+void TZDBDiskPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
+  if (freeSpace_) freeSpace_->CheckNotMapPage(pageNo);
+  TZDBPageManager::RemovePage(sessionID, pageNo);
+}
+
+void TZDBDiskPageManager::CheckPageToRead(int32_t pageNo) {
+  if (freeSpace_) freeSpace_->CheckNotMapPage(pageNo);
+}
+
+int32_t TZDBDiskPageManager::GetPageCount() {
+  AssertInSection();
+  TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite);
+  if (!lock.Held()) throw EZDBException(20236, "Database is locked");
+  ReadHeader();
+  lock.Release();
+  return header_.TotalPageCount;
+}
+
+bool TZDBDiskPageManager::IsCachedPageValid(int32_t sessionID, const TZDBPage& page) {
+  if (!IsMultiUser()) return true;  // no other process writes the file
+  return pagesCache_.IsPageValid(sessionID, page);
+}
+
+void TZDBDiskPageManager::RememberPageValidity(int32_t sessionID, TZDBPage& page) {
+  if (IsMultiUser()) pagesCache_.RememberPage(sessionID, page);
+}
+
+// ---------------------------------------------------------------------------
+// Commit
+
+void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
+  AssertInSection();
+  if (!HasChanges(sessionID)) return;
+  // Refused before State 1 is stored: a commit that cannot run must not make
+  // the file look interrupted.
+  CheckChangesApplicable(sessionID);
+  // The key is made before anything is written, so that no page of the
+  // commit can fail to be enciphered (nor be written in the clear).
+  if (IsEncrypted() && !pageKeys_.Prepare(password_.CryptoAlgorithm, password_.Password)) {
+    throw EZDBException::CreateFmt(30454, "Cannot encipher with encryption algorithm: %d",
+                                   password_.CryptoAlgorithm);
+  }
+  TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite,
+                         lockRetry_);
+  if (!lock.Held()) throw EZDBException(20213, "Database is locked");
+  ReadHeader();  // counts and counter of other processes
+  // Under the write lock no other change is running: a mark found here was
+  // left by one that was interrupted (a crash, a failed write, here or in
+  // another process). This commit does not make that file consistent, so
+  // the mark stays for the next open to report.
+  const bool marked = BeginUnsafeChange();
+  SyncOrderingPoint(30417);
+  TZDBPageManager::ApplyChanges(sessionID);
+  SyncOrderingPoint(30418);
+  header_.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.ChangeCounter) + 1);
+  EndUnsafeChange(marked);
+  lock.Release();
+}
+
+// ---------------------------------------------------------------------------
+// Locks and object ids
+
+bool TZDBDiskPageManager::LockWrite() {
+  if (writeLockCount_ == 0 &&
+      !file_->LockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kWriteByte)) {
+    return false;
+  }
+  ++writeLockCount_;
+  return true;
+}
+
+bool TZDBDiskPageManager::UnlockWrite() {
+  if (writeLockCount_ <= 0) return false;
+  if (--writeLockCount_ > 0) return true;
+  return file_->UnlockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kWriteByte);
+}
+
+bool TZDBDiskPageManager::LockAllTables() {
+  return file_->LockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kAllTablesByte);
+}
+
+bool TZDBDiskPageManager::UnlockAllTables() {
+  return file_->UnlockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kAllTablesByte);
+}
+
+bool TZDBDiskPageManager::LockNextObjectID() {
+  return file_->LockByte(1, nextObjectIDOffset_);
+}
+
+bool TZDBDiskPageManager::UnlockNextObjectID() {
+  return file_->UnlockByte(1, nextObjectIDOffset_);
+}
+
+bool TZDBDiskPageManager::LockPageByte(int32_t pageNo, int32_t offsetInPage) {
+  return file_->LockByte(1, GetPageOffset(pageNo) + offsetInPage);
+}
+
+bool TZDBDiskPageManager::UnlockPageByte(int32_t pageNo, int32_t offsetInPage) {
+  return file_->UnlockByte(1, GetPageOffset(pageNo) + offsetInPage);
+}
+
+bool TZDBDiskPageManager::IsPageByteLocked(int32_t pageNo, int32_t offsetInPage) {
+  return file_->IsByteLocked(GetPageOffset(pageNo) + offsetInPage);
+}
+
+bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPage, int32_t count) {
+  return file_->IsRegionLocked(count, GetPageOffset(pageNo) + offsetInPage);
+}
+
+int32_t TZDBDiskPageManager::GetNextObjectID() {
+  AssertInSection();
+  if (!file_->IsOpen()) throw EZDBException(30399, kNotOpened);
+  TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockNextObjectID,
+                         &TZDBDiskPageManager::UnlockNextObjectID, lockRetry_);
+  if (!lock.Held()) throw EZDBException(30401, "Cannot get NextObjectID. File area is Locked.");
+  uint8_t bytes[4] = {};
+  file_->ReadBufferChecked(bytes, 30400, nextObjectIDOffset_, 4);
+  int32_t result = static_cast<int32_t>(LoadU32(bytes) + 1);
+  if (IsWritable()) {
+    StoreI32(bytes, result);
+    file_->WriteBuffer(bytes, 30404, nextObjectIDOffset_, 4);
+  } else {
+    // Read-only sessions store nothing; a random offset makes clashes
+    // between them unlikely.
+    result = static_cast<int32_t>(static_cast<uint32_t>(result) + Random(10000));
+  }
+  lock.Release();
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// File size
+
+void TZDBDiskPageManager::GrowFile(int32_t count) {
+  if (count <= 0) return;
+  file_->SetSize(file_->GetSize() + static_cast<int64_t>(count) * PageSize());
+  header_.TotalPageCount += count;
+}
+
+void TZDBDiskPageManager::ShrinkFile(int32_t count, int32_t lastUsedPageNo) {
+  if (count <= 0 || count > header_.TotalPageCount) return;
+  header_.TotalPageCount -= count;
+  header_.LastUsedPageNo = lastUsedPageNo;
+  // The header goes first, with both counts in one write: a crash between
+  // the two leaves a file longer than its count (harmless), never one that
+  // ends before pages it still counts, nor counts that disagree.
+  WriteHeader();
+  int64_t size = file_->GetSize();
+  int64_t newSize = size - static_cast<int64_t>(count) * PageSize();
+  int64_t keep = firstPageOffset_ + static_cast<int64_t>(header_.TotalPageCount) * PageSize();
+  if (newSize < keep) newSize = std::min(size, keep);
+  file_->SetSize(newSize);
+}
+
+void TZDBDiskPageManager::TruncateFreePages() {
+  int32_t count = header_.TotalPageCount - 1 - header_.LastUsedPageNo;
+  if (count > 0) ShrinkFile(count, header_.LastUsedPageNo);
+}
+
+// ---------------------------------------------------------------------------
+// Cipher
+
+bool TZDBDiskPageManager::EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
+                                          std::string_view password) {
+  return pageKeys_.Encrypt(algorithm, buffer, size, password);
+}
+
+bool TZDBDiskPageManager::DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size,
+                                          std::string_view password) {
+  return pageKeys_.Decrypt(algorithm, buffer, size, password);
+}
+
+}  // namespace zdb

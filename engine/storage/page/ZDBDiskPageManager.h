@@ -1,0 +1,238 @@
+// The page manager of a database file.
+//
+// Owns the file (TZDBDatabaseFile), its header, encryption and lock blocks
+// (ZDBDatabaseHeader.h draws the layout), maps page numbers to offsets,
+// reads and writes whole pages (enciphered with a CRC in an encrypted
+// database), hands allocation and release to the free-space manager, hands
+// out object ids and offers the byte locks that processes use to exclude
+// each other.
+//
+// There is no journal. A commit (ApplyChanges) takes the write lock, stores
+// State 1, writes the session's pages, frees the pages it removed, then
+// stores ChangeCounter + 1 and State 2. A crash or a failed write in between
+// leaves State 1 (the repair mark), and the next OpenDatabase reports that
+// the database needs repair; a later commit keeps that mark (it stores State
+// 1 again), and so does an allocation or release whose map pages could not
+// all be stored. A growth of the file stores the mark before its map pages
+// and clears it with its counts. This class alone writes the mark
+// (BeginUnsafeChange, EndUnsafeChange, MarkForRepair). An open also reports
+// the need for repair when the header's counts are impossible (a page in use
+// at or beyond the page count) or the file is shorter than they say.
+//
+// A commit is ordered for a power cut too, not only for a process that
+// dies: the system may store pending writes in any order, so a commit syncs
+// the file's data after the State 1 mark (the mark is on the disk before
+// any page of the commit) and again before the State 2 mark (every page is
+// on the disk before the mark that calls them consistent). The State 2 mark
+// itself is not waited for: lost, it leaves State 1 and a repair, never a
+// damaged file marked consistent. SetCommitSyncs(false) drops both syncs
+// (bulk loads, comparisons with engines run without sync); a killed process
+// still leaves a sound file, a power cut may not. FlushFileBuffers (a commit
+// with flush) and a clean CloseDatabase make everything durable.
+//
+// Locks (one byte each, held by this open of the file):
+//   lock header + 4   database write lock: commits, allocation and release,
+//                     reading the header counts (nested by WriteLockCount)
+//   lock header + 3   all-tables lock
+//   NextObjectID + 0  object-id lock
+// Each is taken through the lock retry policy (4,500 tries, 20 ms apart, and
+// the process-wide sleeper unless set otherwise), except the single attempt
+// of GetPageCount; the free-space manager, the sessions file and the
+// all-tables lock of the database data wait the same way.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBRetryPolicy.h"
+#include "engine/storage/page/ZDBDatabaseHeader.h"
+#include "engine/storage/page/ZDBPageCipher.h"
+#include "engine/storage/page/ZDBPageManager.h"
+#include "engine/storage/page/ZDBPagesCacheValidity.h"
+
+namespace zdb {
+
+class TZDBDatabaseFile;
+class TZDBDatabaseFreeSpaceManager;
+
+inline constexpr int32_t kLockTries = 4500;
+inline constexpr uint32_t kLockSleepMs = 20;
+// Page sizes a database may have.
+inline constexpr int32_t kMinPageSize = 512;
+inline constexpr int32_t kMaxPageSize = 32767;
+
+// How a database file is to be opened.
+struct TZDBOpenMode {
+  bool ReadOnly = false;
+  bool Exclusive = false;
+  bool MultiUser = false;
+};
+
+// What an open settled on: a read-only file opens read-only and single-user,
+// an exclusive open single-user; and whether the file asks for repair.
+struct TZDBOpenResult {
+  bool ReadOnly = false;
+  bool MultiUser = false;
+  bool NeedsRepair = false;
+};
+
+class TZDBDiskPageManager : public TZDBPageManager {
+ public:
+  TZDBDiskPageManager();
+  ~TZDBDiskPageManager() override;
+
+  int32_t GetPageCount() override;
+  bool IsCachedPageValid(int32_t sessionID, const TZDBPage& page) override;
+  void RememberPageValidity(int32_t sessionID, TZDBPage& page) override;
+  void AllocatePage(TZDBPage* page) override;
+  // Takes the pages from the free-space maps under one write lock and one
+  // read and write of the maps and the header.
+  void ReservePages(int32_t count) override;
+  void ReleaseReservedPages() override;
+  void FreePage(int32_t pageNo) override;
+  bool ReadPage(TZDBPage* page) override;
+  void WritePage(TZDBPage* page) override;
+  void RemovePage(int32_t sessionID, int32_t pageNo) override;
+  // Refuses the free-space map pages (30434): they are read and written by
+  // the free-space manager alone, never through the cache.
+  void CheckPageToRead(int32_t pageNo) override;
+  void ApplyChanges(int32_t sessionID) override;
+  int32_t ReadStoredModificationID(int32_t pageNo) override;
+
+  void CreateDatabase(const std::string& fileName, const TZDBPassword& password, int16_t pageSize,
+                      uint16_t pagesPerExtent);
+  TZDBOpenResult OpenDatabase(const std::string& fileName, const TZDBPassword& password,
+                              const TZDBOpenMode& mode);
+  // Syncs a writable file, closes it and drops the cached pages.
+  void CloseDatabase();
+  bool IsOpen() const;
+  // Makes every write so far durable (a commit with flush).
+  void FlushFileBuffers();
+  // Whether a commit syncs the file at its two ordering points (default
+  // on).
+  bool CommitSyncs() const { return commitSyncs_; }
+  void SetCommitSyncs(bool on) { commitSyncs_ = on; }
+  // With the commit syncs on, makes every write so far durable before the
+  // next one (nativeError when the system cannot).
+  void SyncOrderingPoint(int32_t nativeError);
+
+  // The in-memory copy of the file header (the counts as last read or
+  // written).
+  const TZDBDatabaseFileHeader& GetHeader() const { return header_; }
+  // The password and algorithm; after an open the file's algorithm.
+  const TZDBPassword& GetPasswordRecord() const { return password_; }
+  bool IsEncrypted() const { return header_.Encrypted != 0; }
+  // Opened exclusively: no other open shares the file.
+  bool IsExclusive() const { return exclusive_; }
+  const TZDBDatabaseFile& DatabaseFile() const { return *file_; }
+  // Nil while the file is closed.
+  TZDBDatabaseFreeSpaceManager* FreeSpaceManager() const { return freeSpace_.get(); }
+  // Which cached table pages a session may use unchecked (multi-user).
+  TZDBDiskTablePagesCacheManager& PagesCacheManager() { return pagesCache_; }
+  int64_t HeaderOffset() const { return headerOffset_; }
+  int64_t FirstPageOffset() const { return firstPageOffset_; }
+  int32_t WriteLockCount() const { return writeLockCount_; }
+  // Whole pages the file holds, whatever its header counts.
+  int32_t FilePageCount();
+
+  // Reads the stored header into the in-memory copy.
+  void ReadHeader();
+  // Puts the counts into the header and writes it in one write when they
+  // changed (with State 2 again when endUnsafeChange).
+  void StoreCounters(int32_t lastUsedPageNo, int32_t totalPageCount, bool endUnsafeChange = false);
+
+  // The repair mark. BeginUnsafeChange stores State 1 before writes that
+  // must not be seen half done (a commit, a growth of the file); the answer
+  // tells whether the mark was not there already, and only then does
+  // EndUnsafeChange (or StoreCounters(..., true)) clear it again. MarkForRepair stores
+  // it after a failure, reporting nothing of its own.
+  bool BeginUnsafeChange();
+  // Writes the header, with State 2 again when setByThisChange.
+  void EndUnsafeChange(bool setByThisChange);
+  void MarkForRepair() noexcept;
+
+  int64_t GetPageOffset(int32_t pageNo) const;
+  // A byte range inside one stored page, read or written in the file
+  // directly: no cache, no cipher, no CRC.
+  void ReadFromPage(void* buffer, int32_t pageNo, uint16_t count, uint16_t offset);
+  void WriteToPage(const void* buffer, int32_t pageNo, uint16_t count, uint16_t offset);
+
+  bool LockWrite();
+  bool UnlockWrite();
+  bool LockAllTables();
+  bool UnlockAllTables();
+  bool LockNextObjectID();
+  bool UnlockNextObjectID();
+  bool LockPageByte(int32_t pageNo, int32_t offsetInPage);
+  bool UnlockPageByte(int32_t pageNo, int32_t offsetInPage);
+  bool IsPageByteLocked(int32_t pageNo, int32_t offsetInPage);
+  bool IsPageRegionLocked(int32_t pageNo, int32_t offsetInPage, int32_t count);
+  // How the byte locks of the file are waited for.
+  const TZDBRetryPolicy& LockRetry() const { return lockRetry_; }
+  void SetLockRetry(const TZDBRetryPolicy& policy) { lockRetry_ = policy; }
+
+  // The next object id of the database (tables, fields, indexes,
+  // constraints).
+  int32_t GetNextObjectID();
+
+  void GrowFile(int32_t count);
+  // Cuts count pages off the end of the file; the header (with the page
+  // count and lastUsedPageNo) is written first, in one write.
+  void ShrinkFile(int32_t count, int32_t lastUsedPageNo);
+  // Cuts every free page at the end of the file (the database is open
+  // exclusively).
+  void TruncateFreePages();
+
+  // In place with the database's key of that algorithm (made from password
+  // on first use, kept until the database closes); False on any failure.
+  // An algorithm above 7 leaves the bytes and answers True.
+  bool EncryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size, std::string_view password);
+  bool DecryptPageData(uint8_t algorithm, uint8_t* buffer, int32_t size, std::string_view password);
+  // Replaces the engine's cipher (tests).
+  void SetPageCipher(const TZDBPageCipher& cipher) { pageKeys_.SetCipher(cipher); }
+
+  bool IsMapPage(int32_t pageNo) const;
+
+ private:
+  void CheckOpen(int32_t nativeError) const;
+  bool IsWritable() const;
+  void SetPageSize(int32_t pageSize);
+  // Stored plain even in an encrypted database.
+  bool IsPlainPage(const TZDBPage& page) const;
+  void WriteHeader();
+  void ReadEncryptionHeader();
+  void WriteEncryptionHeader();
+  void ReadLockHeader();
+  void WriteLockHeader();
+  void WriteInitialNextObjectID();
+  void WriteStoredModificationID(int32_t pageNo, int32_t value);
+  bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
+  // The fixed area's positions for a header at headerOffset.
+  void PlaceHeader(int64_t headerOffset);
+
+  std::unique_ptr<TZDBDatabaseFile> file_;
+  std::unique_ptr<TZDBDatabaseFreeSpaceManager> freeSpace_;
+  TZDBDatabaseFileHeader header_;
+  TZDBDatabaseEncryptionHeader encryptionHeader_;
+  TZDBPassword password_;
+  TZDBDatabaseLockHeader lockHeader_;
+  int32_t writeLockCount_ = 0;
+  bool exclusive_ = false;
+  TZDBDiskTablePagesCacheManager pagesCache_;
+  int64_t headerOffset_ = 0;
+  int64_t encryptionHeaderOffset_ = TZDBDatabaseFileHeader::kSize;
+  int64_t lockHeaderOffset_ = encryptionHeaderOffset_ + TZDBDatabaseEncryptionHeader::kSize;
+  int64_t nextObjectIDOffset_ = lockHeaderOffset_ + TZDBDatabaseLockHeader::kSize;
+  int64_t firstPageOffset_ = nextObjectIDOffset_ + 4;
+  TZDBPageKeys pageKeys_;
+  TZDBRetryPolicy lockRetry_{kLockTries, kLockSleepMs, true};
+  bool commitSyncs_ = true;
+  // Pages taken from the maps for the allocations to come, lowest last.
+  std::vector<int32_t> reserved_;
+  // A page's bytes as stored, for enciphering without touching the page.
+  std::unique_ptr<uint8_t[]> writeBuffer_;
+};
+
+}  // namespace zdb

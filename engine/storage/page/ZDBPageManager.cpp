@@ -1,0 +1,462 @@
+#include "engine/storage/page/ZDBPageManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBMemory.h"
+#include "platform/rtl/Clock.h"
+
+namespace zdb {
+
+namespace {
+
+// Bytes of available memory per cached page, and the cache's ceiling.
+constexpr int64_t kMemoryPerCachedPage = 65536;
+constexpr int64_t kMaxCacheCapacity = 1000;
+// Session ids index an array; anything beyond this is not a session.
+constexpr int32_t kMaxSessionID = 1 << 20;
+// Page objects kept for reuse.
+constexpr size_t kSparePages = 32;
+
+[[noreturn]] void RaiseInvalidSession() {
+  throw EZDBException(20186, "Invalid Session ID");
+}
+
+// A different seed for every manager of the process.
+uint32_t NewSeed() {
+  static std::atomic<uint32_t> managers{0};
+  uint64_t counter = rtl::CurrentClock().PerformanceCounter();
+  return static_cast<uint32_t>(counter ^ (counter >> 32)) + 0x9E3779B9u * ++managers;
+}
+
+}  // namespace
+
+TZDBPageManager::TZDBPageManager() : engine_(NewSeed()) {
+  // Clamped while still 64-bit: the figure of a large machine does not fit
+  // the 32-bit field before the ceiling is applied.
+  int64_t available = ZDBMemoryManager ? ZDBMemoryManager->GetAvailableMemory() : 0;
+  cacheCapacity_ = static_cast<int32_t>(
+      std::clamp<int64_t>(available / kMemoryPerCachedPage, 0, kMaxCacheCapacity));
+  spare_.reserve(kSparePages);
+}
+
+TZDBPageManager::~TZDBPageManager() {
+  FreeAllPages();
+  for (TZDBPage* p : spare_) delete p;
+}
+
+int32_t TZDBPageManager::GetPageCount() {
+  return pageCount_;
+}
+
+void TZDBPageManager::SetPageGeometry(int32_t pageSize, int32_t headerSize) {
+  if ((headerSize != 0 && headerSize != kPageHeaderSize) || pageSize <= headerSize ||
+      pageSize > 0xFFFF) {
+    throw EZDBException(20039, "Invalid page modification");
+  }
+  pageSize_ = static_cast<uint16_t>(pageSize);
+  pageHeaderSize_ = static_cast<uint16_t>(headerSize);
+  pageDataSize_ = static_cast<uint16_t>(pageSize - headerSize);
+}
+
+bool TZDBPageManager::IsCachedPageValid(int32_t, const TZDBPage&) {
+  return false;
+}
+
+void TZDBPageManager::RememberPageValidity(int32_t, TZDBPage&) {}
+
+void TZDBPageManager::LoadFromStream(rtl::TStream&) {}
+
+void TZDBPageManager::SaveToStream(rtl::TStream&) {}
+
+void TZDBPageManager::CheckPageToRead(int32_t) {}
+
+int32_t TZDBPageManager::ReadStoredModificationID(int32_t) {
+  return kFreedModificationID;
+}
+
+uint32_t TZDBPageManager::Random(uint32_t bound) {
+  if (bound == 0) return 0;
+  if (random_) return random_(bound) % bound;
+  // Draws above 2^31 are not needed: every bound fits an Int32.
+  return static_cast<uint32_t>(
+      engine_.Next(static_cast<int32_t>(std::min<uint32_t>(bound, 0x7FFFFFFF))));
+}
+
+TZDBPageManager::SessionEntry* TZDBPageManager::FindSession(int32_t sessionID) const {
+  size_t index = static_cast<size_t>(static_cast<int64_t>(sessionID) + 2);
+  if (sessionID < kEngineSessionID || index >= sessions_.size()) return nullptr;
+  return sessions_[index].get();
+}
+
+TZDBPageManager::SessionEntry* TZDBPageManager::FindOrAddSession(int32_t sessionID) {
+  if (sessionID < kEngineSessionID || sessionID > kMaxSessionID) RaiseInvalidSession();
+  size_t index = static_cast<size_t>(sessionID + 2);
+  if (index >= sessions_.size()) sessions_.resize(index + 1);
+  auto& entry = sessions_[index];
+  if (!entry) {
+    entry = std::make_unique<SessionEntry>();
+    entry->SessionID = sessionID;
+  }
+  return entry.get();
+}
+
+bool TZDBPageManager::HasChanges(int32_t sessionID) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry != nullptr && (entry->ChangedPages.Count() > 0 || !entry->AllocatedPages.empty() ||
+                              !entry->RemovedPages.empty());
+}
+
+const TZDBSortedPageList* TZDBPageManager::ChangedPagesOf(int32_t sessionID) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry ? &entry->ChangedPages : nullptr;
+}
+
+const std::vector<int32_t>* TZDBPageManager::AllocatedPagesOf(int32_t sessionID) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry ? &entry->AllocatedPages : nullptr;
+}
+
+const std::vector<int32_t>* TZDBPageManager::RemovedPagesOf(int32_t sessionID) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry ? &entry->RemovedPages : nullptr;
+}
+
+TZDBPage* TZDBPageManager::NewPageObject() {
+  if (spare_.empty()) return new TZDBPage(this);
+  TZDBPage* page = spare_.back();
+  spare_.pop_back();
+  return page;
+}
+
+void TZDBPageManager::DestroyPage(TZDBPage* page) noexcept {
+  if (spare_.size() < kSparePages && page->manager_ == this && page->Recycle()) {
+    spare_.push_back(page);  // capacity reserved: cannot throw
+  } else {
+    delete page;
+  }
+}
+
+TZDBPageRef TZDBPageManager::TakeUse(SessionEntry* entry, TZDBPage* page) {
+  if (page->useCount_ == 0 && page->list_ == &sharedCache_) ++entry->SharedInUse;
+  page->sessionID_ = entry->SessionID;
+  ++page->useCount_;
+  return TZDBPageRef(page);
+}
+
+TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
+  AssertInSection();
+  SessionEntry* entry = FindOrAddSession(sessionID);
+  TZDBPage* page = NewPageObject();
+  try {
+    AllocatePage(page);
+    if (page->pageNo_ == -1 || entry->ChangedPages.Find(page->pageNo_) != nullptr) {
+      throw EZDBException(20064, "Invalid page number");
+    }
+  } catch (...) {
+    DestroyPage(page);
+    throw;
+  }
+  page->dirty_ = true;
+  page->isRead_ = false;
+  if (pageHeaderSize_ > 0) {
+    page->SetPageType(pageType);
+    page->SetModificationID(static_cast<int32_t>(Random(kMaxNewModificationID + 1u)));
+  }
+  // A copy of a page that was freed earlier may still be cached.
+  if (TZDBPage* stale = sharedCache_.Find(page->pageNo_)) DropFromSharedCache(stale);
+  entry->AllocatedPages.push_back(page->pageNo_);
+  entry->ChangedPages.Add(page);
+  page->list_ = &entry->ChangedPages;
+  return TakeUse(entry, page);
+}
+
+TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
+                                     int16_t expectedType) {
+  AssertInSection();
+  if (sessionID == kNoSessionID) RaiseInvalidSession();
+  SessionEntry* entry = FindOrAddSession(sessionID);
+
+  TZDBPage* page = entry->ChangedPages.Find(pageNo);
+  if (page == nullptr) {
+    page = sharedCache_.Find(pageNo);
+    if (page != nullptr) {
+      // Checked before a refresh, which must not rewrite a page that another
+      // session is using.
+      if (page->useCount_ > 0 && page->sessionID_ != sessionID) {
+        throw EZDBException(20090, "Page is used by other session");
+      }
+      if (check == TZDBCacheCheck::Validate && !IsCachedPageValid(sessionID, *page)) {
+        try {
+          // A failed read leaves no page in the buffer: this use gets it,
+          // the cache does not keep it.
+          const bool stamped = pageHeaderSize_ >= kPageHeaderSize && page->buffer_ != nullptr;
+          const int32_t seen = stamped ? page->ModificationID() : 0;
+          if (!page->RefreshIfChanged()) page->unreadable_ = true;
+          // Another process changed the page: so did what sessions see.
+          if (stamped && page->ModificationID() != seen) ++changeEpoch_;
+        } catch (...) {
+          // The buffer may be half rewritten: it must not stay cached.
+          if (page->useCount_ == 0) DropFromSharedCache(page);
+          throw;
+        }
+        RememberPageValidity(sessionID, *page);
+      }
+    } else {
+      CheckPageToRead(pageNo);
+      page = NewPageObject();
+      page->pageNo_ = pageNo;
+      page->sessionID_ = sessionID;
+      sharedCache_.Add(page);
+      page->list_ = &sharedCache_;
+      try {
+        page->isRead_ = ReadPage(page);
+        page->unreadable_ = !page->isRead_;
+        if (pageHeaderSize_ > 0 && expectedType != kAnyPageType &&
+            page->PageType() != expectedType) {
+          throw EZDBException::CreateFmt(
+              20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
+              static_cast<int32_t>(expectedType), static_cast<int32_t>(page->PageType()));
+        }
+      } catch (...) {
+        // A page that failed to read or to match is not kept: the next use
+        // must see the same failure, not a cached copy.
+        sharedCache_.Delete(pageNo);
+        DestroyPage(page);
+        throw;
+      }
+      RememberPageValidity(sessionID, *page);
+    }
+  }
+
+  if (page->useCount_ > 0 && page->sessionID_ != sessionID) {
+    throw EZDBException(20090, "Page is used by other session");
+  }
+  return TakeUse(entry, page);
+}
+
+void TZDBPageManager::ReleasePage(TZDBPage* page) {
+  AssertInSection();
+  if (page == nullptr || page->useCount_ <= 0) return;
+  if (--page->useCount_ == 0) {
+    page->isRead_ = false;
+    if (page->list_ == nullptr) {
+      DestroyPage(page);
+      return;
+    }
+    if (page->list_ == &sharedCache_) {
+      if (SessionEntry* owner = FindSession(page->sessionID_)) --owner->SharedInUse;
+      if (page->dirty_) {
+        // The session's own content now: whatever was read before no longer
+        // matters.
+        page->unreadable_ = false;
+        sharedCache_.Delete(page->pageNo_);
+        SessionEntry* entry = FindOrAddSession(page->sessionID_);
+        entry->ChangedPages.Add(page);
+        page->list_ = &entry->ChangedPages;
+        return;
+      }
+      if (page->unreadable_) {
+        // Zeros from a failed read are never handed out again.
+        DropFromSharedCache(page);
+        return;
+      }
+      // Its list says it is in the shared cache: no look-up needed.
+      sharedCache_.TouchListed(page);
+    }
+  }
+  if (page->list_ != &sharedCache_ || sharedCache_.Count() <= cacheCapacity_) return;
+  TrimSharedCache();
+}
+
+void TZDBPageManager::TrimSharedCache() {
+  TZDBPage* page = sharedCache_.FindOldest();
+  while (page != nullptr && sharedCache_.Count() > cacheCapacity_) {
+    TZDBPage* next = TZDBSortedPageList::Newer(page);
+    if (page->useCount_ == 0) {
+      sharedCache_.Delete(page->pageNo_);
+      DestroyPage(page);
+    }
+    page = next;
+  }
+}
+
+void TZDBPageManager::DropFromSharedCache(TZDBPage* page) {
+  sharedCache_.Delete(page->pageNo_);
+  if (page->useCount_ == 0) {
+    DestroyPage(page);
+    return;
+  }
+  if (SessionEntry* owner = FindSession(page->sessionID_)) --owner->SharedInUse;
+  page->list_ = nullptr;
+}
+
+void TZDBPageManager::DropSharedCache() {
+  ++changeEpoch_;
+  std::vector<TZDBPage*> pages;
+  for (TZDBPage* p = sharedCache_.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
+    pages.push_back(p);
+  }
+  for (TZDBPage* p : pages) DropFromSharedCache(p);
+}
+
+void TZDBPageManager::KeepWrittenPage(TZDBPage* page) {
+  // Another session may have read the old version meanwhile.
+  if (TZDBPage* stale = sharedCache_.Find(page->pageNo_)) DropFromSharedCache(stale);
+  if (sharedCache_.Count() < cacheCapacity_) {
+    sharedCache_.Add(page);
+    page->list_ = &sharedCache_;
+  } else {
+    DestroyPage(page);
+  }
+}
+
+void TZDBPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
+  AssertInSection();
+  FindOrAddSession(sessionID)->RemovedPages.push_back(pageNo);
+}
+
+void TZDBPageManager::CheckChangesApplicable(int32_t sessionID) const {
+  SessionEntry* entry = FindSession(sessionID);
+  if (entry == nullptr) return;
+  if (entry->SharedInUse > 0) throw EZDBException(20152, "Some session pages not released");
+  for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
+    if (!p->dirty_) throw EZDBException(20085, "Invalid page");
+    if (p->useCount_ > 0) throw EZDBException(20086, "Cannot write used page");
+  }
+}
+
+void TZDBPageManager::ApplyChanges(int32_t sessionID) {
+  AssertInSection();
+  SessionEntry* entry = FindSession(sessionID);
+  if (entry == nullptr) return;
+  // Everything is checked before the first write, so that a refused commit
+  // writes nothing.
+  CheckChangesApplicable(sessionID);
+  ++changeEpoch_;
+
+  // Removed pages are not written; their cached copies go.
+  for (int32_t pageNo : entry->RemovedPages) {
+    if (TZDBPage* p = entry->ChangedPages.Find(pageNo)) {
+      entry->ChangedPages.Delete(pageNo);
+      DestroyPage(p);
+    }
+    if (TZDBPage* p = sharedCache_.Find(pageNo)) DropFromSharedCache(p);
+  }
+
+  // From the first write on, stored pages may refer to the pages this
+  // session allocated: a rollback after a failure must not free them.
+  entry->AllocatedPages.clear();
+
+  // Ascending page numbers. A page leaves the list once written, so that a
+  // failure leaves exactly the unwritten pages in it.
+  for (TZDBPage* p : entry->ChangedPages.SortedPages()) {
+    WritePage(p);
+    p->dirty_ = false;
+    entry->ChangedPages.Delete(p->pageNo_);
+    KeepWrittenPage(p);
+  }
+  entry->ChangedPages.Clear();
+
+  // Freed only now that the pages referring to them are written: a crash in
+  // between leaks these pages instead of leaving live data pointing at pages
+  // that may be handed out again.
+  size_t freed = 0;
+  try {
+    for (; freed < entry->RemovedPages.size(); ++freed) FreePage(entry->RemovedPages[freed]);
+  } catch (...) {
+    entry->RemovedPages.erase(entry->RemovedPages.begin(),
+                              entry->RemovedPages.begin() + static_cast<ptrdiff_t>(freed));
+    throw;
+  }
+  entry->RemovedPages.clear();
+}
+
+void TZDBPageManager::CancelChanges(int32_t sessionID) {
+  AssertInSection();
+  SessionEntry* entry = FindSession(sessionID);
+  if (entry == nullptr) return;
+  ++changeEpoch_;
+  for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
+    if (!p->dirty_) throw EZDBException(20087, "Invalid index page");
+    if (p->useCount_ > 0) throw EZDBException(20088, "Cannot remove used page");
+  }
+  DestroyAll(entry->ChangedPages);
+
+  // Pages the session allocated return to free space at once.
+  size_t freed = 0;
+  try {
+    for (; freed < entry->AllocatedPages.size(); ++freed) {
+      FreePage(entry->AllocatedPages[freed]);
+    }
+  } catch (...) {
+    entry->AllocatedPages.erase(entry->AllocatedPages.begin(),
+                                entry->AllocatedPages.begin() + static_cast<ptrdiff_t>(freed));
+    throw;
+  }
+  entry->RemovedPages.clear();
+  entry->AllocatedPages.clear();
+}
+
+void TZDBPageManager::CheckNoPendingChanges() const {
+  for (const auto& entry : sessions_) {
+    if (entry && entry->ChangedPages.Count() > 0) {
+      throw EZDBException(20097, "Cannot free non-commited pages");
+    }
+  }
+}
+
+void TZDBPageManager::FreeAllPages() noexcept {
+  for (auto& entry : sessions_) {
+    if (!entry) continue;
+    if (entry->ChangedPages.Count() > 0) {
+      std::fprintf(stderr, "zdb: %d changed pages of session %d were never applied\n",
+                   entry->ChangedPages.Count(), entry->SessionID);
+    }
+    DestroyAll(entry->ChangedPages);
+  }
+  DestroyAll(sharedCache_);
+}
+
+void TZDBPageManager::DestroyAll(TZDBSortedPageList& list) noexcept {
+  std::vector<TZDBPage*> pages;
+  for (TZDBPage* p = list.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) pages.push_back(p);
+  list.Clear();
+  for (TZDBPage* p : pages) DestroyPage(p);
+}
+
+TZDBPageRef& TZDBPageRef::operator=(TZDBPageRef&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    page_ = other.page_;
+    other.page_ = nullptr;
+  }
+  return *this;
+}
+
+namespace {
+
+// The one place that reports a release that failed: a reference gives its
+// page back in destructors and on unwinding, where nothing may raise.
+void ReportFailedRelease(int32_t pageNo, const char* what) noexcept {
+  std::fprintf(stderr, "zdb: releasing page %d failed: %s\n", pageNo, what);
+}
+
+}  // namespace
+
+void TZDBPageRef::Reset() noexcept {
+  if (page_ == nullptr) return;
+  TZDBPage* page = page_;
+  page_ = nullptr;
+  try {
+    page->Manager()->ReleasePage(page);
+  } catch (const std::exception& e) {
+    ReportFailedRelease(page->PageNo(), e.what());
+  } catch (...) {
+    ReportFailedRelease(page->PageNo(), "unknown error");
+  }
+}
+
+}  // namespace zdb

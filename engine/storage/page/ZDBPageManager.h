@@ -1,0 +1,219 @@
+// The page manager: the page cache shared by every storage and the
+// per-session shadow pages that make its transactions.
+//
+// A storage (the database file, the memory and temporary engines) derives
+// from TZDBPageManager and supplies AllocatePage, FreePage, ReadPage and
+// WritePage. The base keeps
+//   - the shared cache: clean pages that every session sees, at most
+//     CacheCapacity of them once released, evicted least recently used first;
+//   - per session: ChangedPages (the pages the session changed, private to it
+//     until ApplyChanges writes them), AllocatedPages (numbers the session
+//     took; CancelChanges gives them back) and RemovedPages (numbers the
+//     session dropped; ApplyChanges frees them).
+// A page lives in exactly one list. A session sees its own changed pages;
+// other sessions see the shared copy until the commit.
+//
+// Invariants: a page number is at most once in a session's ChangedPages; a
+// page in ChangedPages is Dirty; a page with UseCount > 0 belongs to exactly
+// one session (its SessionID).
+//
+// Not thread-safe: callers hold their database's critical section. A manager
+// told its section (SetSection) checks, in builds with section checks, that
+// the calling thread holds it at the entry of every operation on pages.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/ZDBCriticalSection.h"
+#include "engine/storage/page/ZDBPage.h"
+#include "engine/storage/page/ZDBPageList.h"
+#include "platform/rtl/Random.h"
+
+namespace rtl {
+class TStream;
+}
+
+namespace zdb {
+
+// Session id of the engine's own session (catalogue and map work).
+inline constexpr int32_t kEngineSessionID = -2;
+// Session id meaning "no session".
+inline constexpr int32_t kNoSessionID = -1;
+
+// Whether GetPage checks a page of the shared cache against storage before
+// handing it out (multi-user files: another process may have written it).
+enum class TZDBCacheCheck : uint8_t { None, Validate };
+
+class TZDBPageManager {
+ public:
+  TZDBPageManager();
+  TZDBPageManager(const TZDBPageManager&) = delete;
+  TZDBPageManager& operator=(const TZDBPageManager&) = delete;
+  // Frees every page. Changed pages that were never applied are discarded
+  // with a report on the standard error stream (a destructor cannot raise);
+  // call CheckNoPendingChanges first to have it raised.
+  virtual ~TZDBPageManager();
+
+  virtual int32_t GetPageCount();
+  virtual bool IsCachedPageValid(int32_t sessionID, const TZDBPage& page);
+  virtual void RememberPageValidity(int32_t sessionID, TZDBPage& page);
+  virtual void LoadFromStream(rtl::TStream& stream);
+  virtual void SaveToStream(rtl::TStream& stream);
+  // Gives page a number (SetPageNo) and a buffer.
+  virtual void AllocatePage(TZDBPage* page) = 0;
+  // A caller about to take count new pages in a row (a large BLOB) may have
+  // them set aside in one go; AllocatePage then hands them out first, and
+  // ReleaseReservedPages gives back those it did not. Storages whose
+  // allocation is cheap ignore it.
+  virtual void ReservePages(int32_t count) { (void)count; }
+  virtual void ReleaseReservedPages() {}
+  // Returns a page number to free space.
+  virtual void FreePage(int32_t pageNo) = 0;
+  // Fills the page's buffer from storage; False when the read failed.
+  virtual bool ReadPage(TZDBPage* page) = 0;
+  // Stores the page's buffer.
+  virtual void WritePage(TZDBPage* page) = 0;
+  // Records pageNo for release when the session's changes are applied.
+  virtual void RemovePage(int32_t sessionID, int32_t pageNo);
+  // The page for the session: its own changed copy, else the shared one,
+  // else read from storage. expectedType kAnyPageType accepts any type. A
+  // page whose read failed is handed out for this use only (zeros, marked
+  // freed) and never kept in the shared cache.
+  virtual TZDBPageRef GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
+                              int16_t expectedType);
+  // Commits the session's pages: writes the changed ones, frees the removed
+  // ones.
+  virtual void ApplyChanges(int32_t sessionID);
+  // Called by GetPage before a page that is in no list is read from
+  // storage: a storage refuses here the numbers it never hands out through
+  // GetPage (such a page is never in a list, so a page found in one needs
+  // no check).
+  virtual void CheckPageToRead(int32_t pageNo);
+  // The ModificationID stored for a page, for RefreshIfChanged; storages
+  // that other processes cannot write answer kFreedModificationID.
+  virtual int32_t ReadStoredModificationID(int32_t pageNo);
+
+  // A new page of the given type in the session's changed pages.
+  TZDBPageRef AddNewPage(int32_t sessionID, int16_t pageType);
+  // Rolls back: drops the session's changed pages and frees the page numbers
+  // it allocated.
+  void CancelChanges(int32_t sessionID);
+
+  // Raises 20097 when a session holds changes that were never applied.
+  void CheckNoPendingChanges() const;
+
+  // The section that every caller holds (nullptr: none is checked).
+  void SetSection(const TZDBCriticalSection* section) { section_ = section; }
+
+  // Pseudo-random numbers of the manager (new pages' ModificationIDs and the
+  // disk manager's draws); tests replace the generator. Answers a value in
+  // 0 .. bound - 1.
+  using TRandomSource = std::function<uint32_t(uint32_t bound)>;
+  void SetRandomSource(TRandomSource source) { random_ = std::move(source); }
+  uint32_t Random(uint32_t bound);
+
+  // Page geometry: bytes per page, of which the first PageHeaderSize are the
+  // page header (40, or 0 for the header-less pages of the in-memory
+  // engines), the rest the data area. Set together by SetPageGeometry.
+  uint16_t PageSize() const { return pageSize_; }
+  uint16_t PageHeaderSize() const { return pageHeaderSize_; }
+  uint16_t PageDataSize() const { return pageDataSize_; }
+  // Other processes may write the storage (a file opened multi-user).
+  bool IsMultiUser() const { return multiUser_; }
+  // Moves on at every commit and every rollback, of any session, when a
+  // page that another process changed is read again, and when the shared
+  // cache is dropped: what a session sees of the pages may then have
+  // changed other than through its own writes. A cache built from
+  // pages (an index's leaf counts) is good while it stays the same.
+  uint64_t ChangeEpoch() const { return changeEpoch_; }
+
+  // Most clean pages kept in the shared cache.
+  int32_t CacheCapacity() const { return cacheCapacity_; }
+  void SetCacheCapacity(int32_t capacity) { cacheCapacity_ = capacity; }
+  // Clean pages shared by every session, and the pages of a session, for
+  // inspection by tests and the storages.
+  const TZDBSortedPageList& SharedCache() const { return sharedCache_; }
+  const TZDBSortedPageList* ChangedPagesOf(int32_t sessionID) const;
+  const std::vector<int32_t>* AllocatedPagesOf(int32_t sessionID) const;
+  const std::vector<int32_t>* RemovedPagesOf(int32_t sessionID) const;
+
+ protected:
+  struct SessionEntry {
+    int32_t SessionID = 0;
+    TZDBSortedPageList ChangedPages;
+    // Plain vectors: a batch may allocate or remove many pages, and appends
+    // must stay amortised O(1).
+    std::vector<int32_t> AllocatedPages;
+    std::vector<int32_t> RemovedPages;
+    // Pages of the shared cache this session holds in use; ApplyChanges
+    // refuses to run while any are held.
+    int32_t SharedInUse = 0;
+  };
+
+  // The one place that sets the page geometry: pageSize bytes per page, the
+  // first headerSize of them (kPageHeaderSize or 0) the page header. Raises
+  // 20039 for sizes that leave no data area.
+  void SetPageGeometry(int32_t pageSize, int32_t headerSize);
+  void SetMultiUser(bool multiUser) { multiUser_ = multiUser; }
+
+  SessionEntry* FindSession(int32_t sessionID) const;
+  SessionEntry* FindOrAddSession(int32_t sessionID);
+  // Stops the program (builds with section checks) when a section was set
+  // and the calling thread does not hold it.
+  void AssertInSection() const {
+#if ZDB_SECTION_CHECKS
+    if (section_ != nullptr) section_->AssertHeld();
+#endif
+  }
+  // Any change waiting in the session's lists.
+  bool HasChanges(int32_t sessionID) const;
+  // Frees every page of every list.
+  void FreeAllPages() noexcept;
+  // Raises what ApplyChanges would refuse the session for (20152, 20085,
+  // 20086), so that a storage can check before it starts a commit.
+  void CheckChangesApplicable(int32_t sessionID) const;
+  // Takes a page out of the shared cache: destroyed when unused, else
+  // detached and destroyed at its last release.
+  void DropFromSharedCache(TZDBPage* page);
+  // Empties the shared cache (the storage it described is gone).
+  void DropSharedCache();
+
+  // Pages the storage holds, for the base GetPageCount (the in-memory
+  // storages keep it).
+  int32_t pageCount_ = 0;
+
+ private:
+  friend class TZDBPageRef;
+  // Gives back one use of a page; only a TZDBPageRef calls it.
+  void ReleasePage(TZDBPage* page);
+  // Page objects come from and go back to a small pool, so that a cache miss
+  // does not allocate and zero a fresh buffer.
+  TZDBPage* NewPageObject();
+  void DestroyPage(TZDBPage* page) noexcept;
+  // Empties the list and destroys its pages.
+  void DestroyAll(TZDBSortedPageList& list) noexcept;
+  void TrimSharedCache();
+  // Puts a just-written page into the shared cache, or destroys it when the
+  // cache is full.
+  void KeepWrittenPage(TZDBPage* page);
+  // Counts one more use of the page by the session and hands it out.
+  TZDBPageRef TakeUse(SessionEntry* entry, TZDBPage* page);
+
+  const TZDBCriticalSection* section_ = nullptr;
+  int32_t cacheCapacity_;
+  TZDBSortedPageList sharedCache_;
+  uint16_t pageSize_ = 0;
+  uint16_t pageHeaderSize_ = 0;
+  uint16_t pageDataSize_ = 0;
+  bool multiUser_ = false;
+  uint64_t changeEpoch_ = 0;
+  std::vector<std::unique_ptr<SessionEntry>> sessions_;  // index SessionID + 2
+  std::vector<TZDBPage*> spare_;
+  TRandomSource random_;
+  rtl::TRandom engine_;
+};
+
+}  // namespace zdb

@@ -1,0 +1,211 @@
+// BLOB storage of a disk table: the values of its BLOB, MEMO and WIDEMEMO
+// fields on "TableBlob" pages (ZDBBlobPage.h draws them), and the cache of
+// values that record buffers hold in memory (ZDBBlobCache.h).
+//
+// A BLOB field takes 6 bytes in a stored record (its TZDBBlobReference) and
+// 10 in a record buffer:
+//
+//   offset  size  content
+//   0       6     the reference (PageNo Int32, ID Int16)
+//   6       4     handle of the field's cache entry (UInt32), 0 = none; a
+//                 handle that names no entry of this table counts as none
+//
+// Whether the field has a value at all is its bit in the record's null
+// bitmap. A value written with no bytes makes the field NULL.
+//
+// Small values share pages listed in the table's BLOB page index (used bytes
+// per page); a page is in the index exactly while it holds an entry. Large
+// values have pages of their own, never in the index.
+//
+// Stored values change only inside the session's page changes: a value
+// written for a record that is then not posted is never stored. Writing
+// stores the new value before it frees the old one, and a write that fails
+// part-way gives every page it took back in the same session, so that no
+// page is ever both referenced and free, whether the session then commits
+// or rolls back.
+//
+// Every call comes from the table data with the table's lock held.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/storage/btree/ZDBPageIndex.h"
+#include "engine/storage/record/ZDBBlobCache.h"
+#include "engine/storage/record/ZDBBlobPage.h"
+
+namespace rtl {
+class TStream;
+}
+
+namespace zdb {
+
+class TZDBBaseFieldManager;
+class TZDBBaseRecordManager;
+class TZDBCompressedBLOBStream;
+class TZDBFieldDef;
+class TZDBPageManager;
+class TZDBPage;
+struct TZDBBLOBDescriptor;
+
+class TZDBDiskBlobManager {
+ public:
+  // The record manager walks the table's records when every value goes;
+  // the field manager gives the BLOB fields' places in record buffers.
+  // Either may be nullptr for work on stored values alone.
+  TZDBDiskBlobManager(TZDBPageManager* pageManager, TZDBBaseRecordManager* recordManager,
+                      const TZDBBaseFieldManager* fieldManager);
+  TZDBDiskBlobManager(const TZDBDiskBlobManager&) = delete;
+  TZDBDiskBlobManager& operator=(const TZDBDiskBlobManager&) = delete;
+  // Reports cache entries left (20150) on the standard error stream; call
+  // CheckCacheReleased first to have it raised.
+  ~TZDBDiskBlobManager();
+
+  // Raises 20150 when cache entries are left.
+  void CheckCacheReleased() const;
+
+  // The page index's empty root, made under the engine's session.
+  void CreateStorage();
+  // When the table has BLOB fields: every value freed and the page index
+  // dropped.
+  void DropStorage(int32_t sessionID);
+  // The root page number of the page index (Int32).
+  void SaveToStream(rtl::TStream& stream);
+  void LoadFromStream(rtl::TStream& stream);
+
+  // Whether a value of size stored bytes is stored small.
+  bool IsSmallBlobSize(int64_t size) const;
+
+  // ---- record buffers (fieldNo: a BLOB, MEMO or WIDEMEMO field, else
+  // 20171) ----
+
+  // The field's cache entry (nullptr for none) and reference.
+  void GetBlobField(const uint8_t* buffer, int32_t fieldNo, TZDBBlobCacheEntry*& entry,
+                    TZDBBlobReference& ref);
+  void SetBlobReference(uint8_t* buffer, int32_t fieldNo, const TZDBBlobReference& ref) const;
+  // A new empty entry that the field names from now on.
+  TZDBBlobCacheEntry& NewCacheEntry(uint8_t* buffer, int32_t fieldNo);
+  // Frees the entry the field names unless it is modified and not forced;
+  // the field then names none.
+  void FreeCacheEntry(uint8_t* buffer, int32_t fieldNo, bool force);
+  // FreeCacheEntry, nothing for a nullptr buffer.
+  void FreeCachedField(uint8_t* buffer, int32_t fieldNo, bool force);
+
+  // Reads the field's stored value into a new cache entry, unless it has
+  // one or no stored value.
+  void LoadBlobIntoCache(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
+  // Stores the field's modified value (before an insert or update): the new
+  // value first, then the old one freed; the buffer takes the new reference
+  // and the entry goes. Nothing for a value that is not modified.
+  void WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
+  void WriteRecordBlobs(int32_t sessionID, uint8_t* buffer);
+  // Frees the field's stored value (a record deleted); the buffer keeps
+  // its reference, a cache entry loses its modified mark. Nothing for NULL.
+  void FreeFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
+  void FreeRecordBlobs(int32_t sessionID, uint8_t* buffer);
+  // Frees the values of every record of the table and empties the page
+  // index (emptying and dropping a table).
+  void FreeAllBlobs(int32_t sessionID);
+
+  // The field's stored bytes appended to stream, with the block count and
+  // uncompressed size into descriptor (0 and 0 for a NULL field, whose
+  // stream stays empty); 20162 when a non-NULL field has no value. A value
+  // not cached yet, read for an empty TZDBTemporaryStream in memory, becomes
+  // the stream's own block instead of a cache entry.
+  void ReadToStream(int32_t sessionID, uint8_t* buffer, rtl::TStream& stream,
+                    TZDBBLOBDescriptor& descriptor, int32_t fieldNo);
+  // A BLOB stream closed after writing: the value blob holds, with inner
+  // its stored form, becomes the field's modified value (NULL when empty).
+  // Nothing when the stream was not modified. An inner TZDBTemporaryStream
+  // still in memory hands its block over and is left empty.
+  void WriteFromStream(uint8_t* buffer, int32_t fieldNo, const TZDBCompressedBLOBStream& blob,
+                       rtl::TStream& inner, bool modified);
+  // The field's value: data is the cache's own block (nullptr for a NULL
+  // field, whose info is all 0); 20291 when a non-NULL field has no value.
+  void ReadBlob(int32_t sessionID, uint8_t* buffer, uint8_t*& data, TZDBBLOBInfo& info,
+                int32_t fieldNo);
+  // info.DataSize bytes of data become the field's modified value (NULL
+  // when there are none).
+  void WriteBlob(uint8_t* buffer, const uint8_t* data, const TZDBBLOBInfo& info, int32_t fieldNo);
+
+  // ---- stored values ----
+  // Reads the value ref names into entry (its description and a new Data
+  // block). An ID that is not on its small page leaves entry as it was.
+  void ReadBlobValue(int32_t sessionID, TZDBBlobCacheEntry& entry, const TZDBBlobReference& ref);
+  // Stores entry's value; its reference.
+  void WriteBlobValue(int32_t sessionID, const TZDBBlobCacheEntry& entry, TZDBBlobReference& ref);
+  // Frees the value ref names; ref becomes (-1, -1).
+  void FreeBlobValue(int32_t sessionID, TZDBBlobReference& ref);
+  // Stores entry's value in place of the one ref names (none when the entry
+  // is empty) and frees the old one; ref becomes the new reference. On a
+  // failure the old value and ref stay, and the pages of the new value are
+  // given back.
+  void ReplaceBlobValue(int32_t sessionID, const TZDBBlobCacheEntry& entry, TZDBBlobReference& ref);
+
+  // ---- streams ----
+  // Writes the entry's stored bytes to stream; 20161 for no entry.
+  static void WriteEntryToStream(const TZDBBlobCacheEntry* entry, rtl::TStream& stream);
+  // The value a compressed BLOB stream holds, with inner its stored form
+  // (read from its beginning), becomes the entry's, marked modified; a
+  // TZDBTemporaryStream still in memory hands its block over and is left
+  // empty.
+  static void FillEntryFromStream(TZDBBlobCacheEntry& entry, const TZDBCompressedBLOBStream& blob,
+                                  rtl::TStream& inner);
+
+  void ReadSmallBlob(int32_t sessionID, TZDBBlobCacheEntry& entry, const TZDBBlobReference& ref);
+  void ReadLargeBlob(int32_t sessionID, TZDBBlobCacheEntry& entry, const TZDBBlobReference& ref);
+  void WriteSmallBlob(int32_t sessionID, const TZDBBlobCacheEntry& entry, TZDBBlobReference& ref);
+  void WriteLargeBlob(int32_t sessionID, const TZDBBlobCacheEntry& entry, TZDBBlobReference& ref);
+  void FreeSmallBlob(int32_t sessionID, const TZDBBlobReference& ref);
+  void FreeLargeBlob(int32_t sessionID, const TZDBBlobReference& ref);
+  // Whether page ref.PageNo holds the header of a large value whose size
+  // fits its page count; False on any error.
+  bool LooksLikeLargeBlob(int32_t sessionID, const TZDBBlobReference& ref);
+
+  TZDBBTreeBlobPageIndex PageIndex;
+  TZDBPageManager* PageManager;
+  TZDBBlobCache Cache;
+
+ private:
+  // The field's bytes in a record buffer (20171 for a field that is not a
+  // BLOB field).
+  int32_t FieldOffset(int32_t fieldNo) const;
+  // The field's cache entry, read into the cache when it has none; nullptr
+  // when there is no stored value either.
+  TZDBBlobCacheEntry* CachedValue(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
+  // Points the field at a new entry and frees the one it named.
+  void ReplaceCacheEntry(uint8_t* buffer, int32_t fieldNo, uint32_t handle);
+
+  struct LargeValue {
+    TZDBLargeBlobHeader Header;
+    TZDBBlobPageListLocator Locator;
+  };
+  // The header and locator of the large value whose first page is pageNo,
+  // checked against each other (20291).
+  LargeValue ReadLargeHeader(int32_t sessionID, int32_t pageNo);
+  // The value's data pages into pageList_ and, when listPages is given, the
+  // pages holding the list.
+  void ReadPageList(int32_t sessionID, const LargeValue& value, std::vector<int32_t>* listPages);
+  // Writes pageList_ from offset of page `start` on, taking new pages as
+  // needed (their numbers go to listPages_); where the list begins.
+  TZDBBlobPageListLocator WritePageList(int32_t sessionID, TZDBPage* start, int32_t offset);
+  // Data pages a large value of dataSize bytes takes.
+  int64_t LargePageCount(int64_t dataSize) const;
+  // ID 255 is either form: the likelier one first, the other when it raises.
+  template <class Small, class Large>
+  void DispatchAmbiguous(int32_t sessionID, const TZDBBlobReference& ref, Small small, Large large);
+  // Gives the pages in pageList_ and listPages_ (taken by a write that
+  // failed) back in the session.
+  void GiveBack(int32_t sessionID) noexcept;
+
+  // The data pages and the list's own pages of the large value being read,
+  // written or freed, and a sorted copy for the check before freeing (kept
+  // to save allocations per value).
+  std::vector<int32_t> pageList_;
+  std::vector<int32_t> listPages_;
+  std::vector<int32_t> sorted_;
+  TZDBBaseRecordManager* recordManager_;
+  const TZDBBaseFieldManager* fieldManager_;
+};
+
+}  // namespace zdb

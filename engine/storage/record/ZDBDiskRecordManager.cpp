@@ -1,0 +1,381 @@
+#include "engine/storage/record/ZDBDiskRecordManager.h"
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/catalog/ZDBFreeSpaceManager.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
+#include "engine/storage/record/ZDBRecordPage.h"
+#include "engine/storage/table/ZDBFieldManager.h"
+
+namespace zdb {
+
+namespace {
+
+// Highest ModificationID of a page that was read: a page that could not be
+// read carries kFreedModificationID.
+constexpr int32_t kMaxReadModificationID = 2147483645;
+
+}  // namespace
+
+TZDBDiskRecordManager::TZDBDiskRecordManager(TZDBDiskPageManager* pageManager, int32_t tableID,
+                                             const TZDBBaseFieldManager* fieldManager)
+    : PageIndex(pageManager),
+      pageManager_(pageManager),
+      fieldManager_(fieldManager),
+      tableID_(tableID) {}
+
+void TZDBDiskRecordManager::SetRecordLayout(int32_t recordBufferSize, int32_t recordSize,
+                                            int32_t /*fieldCount*/) {
+  const int32_t n = zdb::RecordsPerPage(pageManager_->PageDataSize(), recordSize);
+  if (n <= 0) {
+    throw EZDBException(20174,
+                        "Cannot create table. Record is too large to fit in current database "
+                        "page. Please increase page size of database file or decrease record size");
+  }
+  RecordBufferSize = recordBufferSize;
+  recordSize_ = recordSize;
+  recordsPerPage_ = n;
+  PageIndex.RecordsPerPage = n;
+  RecordCount = 0;
+  ChangeCounter = 0;
+}
+
+// ---- storage and counters ----
+
+void TZDBDiskRecordManager::CreateStorage() {
+  PageIndex.CreateTree(kEngineSessionID);
+}
+
+void TZDBDiskRecordManager::DropStorage(int32_t sessionID) {
+  EmptyTable(sessionID);
+  PageIndex.DropTree(sessionID);
+}
+
+void TZDBDiskRecordManager::SaveToStream(rtl::TStream& stream) const {
+  PageIndex.SaveToStream(stream);
+}
+
+void TZDBDiskRecordManager::LoadFromStream(rtl::TStream& stream) {
+  PageIndex.LoadFromStream(stream);
+}
+
+void TZDBDiskRecordManager::SaveCounters(uint8_t* buffer, int32_t& offset) const {
+  StoreI32(buffer + offset, ChangeCounter);
+  StoreI32(buffer + offset + 4, static_cast<int32_t>(static_cast<uint32_t>(RecordCount)));
+  offset += 8;
+}
+
+void TZDBDiskRecordManager::LoadCounters(const uint8_t* buffer, int32_t size, int32_t& offset) {
+  if (offset < 0 || static_cast<int64_t>(offset) + 8 > size) {
+    throw EZDBException(20164, "Invalid table header data");
+  }
+  ChangeCounter = LoadI32(buffer + offset);
+  RecordCount = LoadI32(buffer + offset + 4);
+  offset += 8;
+}
+
+// ---- pages ----
+
+bool TZDBDiskRecordManager::IsPageOfTable(const TZDBPage& page) const {
+  if (pageManager_->FreeSpaceManager() && pageManager_->FreeSpaceManager()->RepairMode()) {
+    return true;
+  }
+  if (pageManager_->GetHeader().Version < kOldFormatVersion) return true;
+  return page.ModificationID() <= kMaxReadModificationID && page.PageType() == ptTableRecord &&
+         page.TableID() == tableID_;
+}
+
+TZDBPageRef TZDBDiskRecordManager::GetAnyPage(int32_t sessionID, int32_t pageNo) {
+  return pageManager_->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, kAnyPageType);
+}
+
+TZDBPageRef TZDBDiskRecordManager::GetRecordPage(int32_t sessionID, int32_t pageNo) {
+  return pageManager_->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableRecord);
+}
+
+// ---- changes ----
+
+void TZDBDiskRecordManager::EmptyTable(int32_t sessionID) {
+  PageIndex.GetPages(sessionID, pages_);
+  for (int32_t pageNo : pages_) pageManager_->RemovePage(sessionID, pageNo);
+  PageIndex.ClearTree(sessionID);
+  RecordCount = 0;
+  ChangeCounter = 0;
+}
+
+bool TZDBDiskRecordManager::InsertRecord(int32_t sessionID, const uint8_t* buffer,
+                                         TZDBRecordID& recordID) {
+  int32_t pageNo = -1;
+  bool isNew = false;
+  try {
+    TZDBPageRef page;
+    if (PageIndex.FindPageWithRoom(sessionID, pageNo)) {
+      page = GetRecordPage(sessionID, pageNo);
+    } else {
+      page = pageManager_->AddNewPage(sessionID, ptTableRecord);
+      pageNo = page->PageNo();
+      isNew = true;
+      page->SetTableID(tableID_);
+    }
+    TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+    int32_t slot = 0;
+    if (!view.FindFreeSlot(slot)) {
+      throw EZDBException(20141, "Cannot add record to page. Page is full");
+    }
+    // The count first: it is the step that can fail (the index may need a
+    // page), and after it nothing can.
+    PageIndex.AddRecords(sessionID, pageNo, 1);
+    view.TakeFreeSlot(recordID);
+    fieldManager_->MemoryToStored(buffer, view.SlotData(recordID.Slot));
+  } catch (...) {
+    if (isNew) {
+      try {
+        pageManager_->RemovePage(sessionID, pageNo);
+      } catch (...) {
+        // The page stays allocated and unused: lost, never shared.
+      }
+    }
+    return false;
+  }
+  ++RecordCount;
+  ++ChangeCounter;
+  return true;
+}
+
+bool TZDBDiskRecordManager::UpdateRecord(int32_t sessionID, const uint8_t* buffer,
+                                         const TZDBRecordID& recordID) {
+  TZDBPageRef page = GetRecordPage(sessionID, recordID.PageNo);
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  if (!view.IsSlotUsed(recordID.Slot)) return false;
+  fieldManager_->MemoryToStored(buffer, view.SlotData(recordID.Slot));
+  page->SetDirty(true);
+  ++ChangeCounter;
+  return true;
+}
+
+bool TZDBDiskRecordManager::DeleteRecord(int32_t sessionID, const TZDBRecordID& recordID) {
+  TZDBPageRef page = GetRecordPage(sessionID, recordID.PageNo);
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  if (!view.IsSlotUsed(recordID.Slot)) return false;
+  const auto left = static_cast<int32_t>(view.GetRecordCount() - 1);
+  // The count first (a count of 0 removes the entry); the bit after it.
+  PageIndex.SetRecordCount(sessionID, recordID.PageNo, left);
+  view.DeleteRecord(recordID);
+  page.Reset();
+  --RecordCount;
+  ++ChangeCounter;
+  if (left == 0) pageManager_->RemovePage(sessionID, recordID.PageNo);
+  return true;
+}
+
+// ---- reading ----
+
+void TZDBDiskRecordManager::Deliver(const TZDBSmallRecordPage& view, const TZDBRecordID& id,
+                                    TZDBRecordRequest& request, int32_t code) const {
+  if (!view.IsSlotUsed(id.Slot)) throw EZDBException(code, "Record not found");
+  if (request.Buffer != nullptr)
+    fieldManager_->StoredToMemory(view.SlotData(id.Slot), request.Buffer);
+  request.RecordID = id;
+  request.Bof = false;
+  request.Eof = false;
+  request.Result = grrFound;
+}
+
+TZDBRecordID TZDBDiskRecordManager::EdgeOf(const TZDBSmallRecordPage& view, bool first) {
+  TZDBRecordID id;
+  if (first) {
+    view.GetFirstRecordID(id);
+  } else {
+    view.GetLastRecordID(id);
+  }
+  return id;
+}
+
+void TZDBDiskRecordManager::ReadEdge(int32_t sessionID, bool first, TZDBRecordRequest& request) {
+  request.Result = grrNotFound;
+  int32_t pageNo = -1;
+  if (!(first ? PageIndex.GetFirstPage(sessionID, pageNo)
+              : PageIndex.GetLastPage(sessionID, pageNo))) {
+    return;
+  }
+  TZDBPageRef page = GetAnyPage(sessionID, pageNo);
+  if (!IsPageOfTable(*page)) return;
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  Deliver(view, EdgeOf(view, first), request, first ? 20146 : 20148);
+}
+
+void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordRequest& request) {
+  const int32_t pageNo = request.RecordID.PageNo;
+  {
+    TZDBPageRef page = GetAnyPage(sessionID, pageNo);
+    if (!IsPageOfTable(*page)) {
+      // The page left the table: a step forward ends, a step back starts
+      // again from the end.
+      page.Reset();
+      if (next) {
+        request.Result = grrAfterLast;
+      } else {
+        ReadEdge(sessionID, false, request);
+      }
+      return;
+    }
+    request.Result = next ? grrAfterLast : grrBeforeFirst;
+    TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+    TZDBRecordID id = request.RecordID;
+    if (next ? view.GetNextRecordID(id) : view.GetPriorRecordID(id)) {
+      Deliver(view, id, request, next ? 20145 : 20147);
+      return;
+    }
+  }
+  int32_t neighbour = -1;
+  if (!PageIndex.GetNeighbourPage(sessionID, pageNo, next, neighbour)) return;
+  TZDBPageRef page = GetRecordPage(sessionID, neighbour);
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  Deliver(view, EdgeOf(view, next), request, next ? 20146 : 20148);
+}
+
+void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& request) {
+  request.Result = grrNotFound;
+  TZDBPageRef page = GetAnyPage(sessionID, request.RecordID.PageNo);
+  if (!IsPageOfTable(*page)) return;
+  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  if (!view.IsSlotUsed(request.RecordID.Slot)) return;
+  Deliver(view, request.RecordID, request, 20145);
+}
+
+void TZDBDiskRecordManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {
+  if (RecordCount == 0) {
+    request.Result = grrAfterLast;
+    return;
+  }
+  if (request.Bof) {
+    if (request.Mode == grmNext) {
+      ReadEdge(sessionID, true, request);
+    } else {
+      request.Result = request.Mode == grmPrior ? grrBeforeFirst : grrNotFound;
+    }
+    return;
+  }
+  if (request.Eof) {
+    if (request.Mode == grmPrior) {
+      ReadEdge(sessionID, false, request);
+    } else {
+      request.Result = request.Mode == grmNext ? grrAfterLast : grrNotFound;
+    }
+    return;
+  }
+  switch (request.Mode) {
+    case grmNext:
+    case grmPrior:
+      ReadStep(sessionID, request.Mode == grmNext, request);
+      break;
+    default:
+      ReadCurrent(sessionID, request);
+      break;
+  }
+}
+
+void TZDBDiskRecordManager::ReadRecords(int32_t sessionID, TZDBRecordRequest& request,
+                                        const TRecordVisitor& each) {
+  if (request.Mode == grmCurrent) {
+    TZDBBaseRecordManager::ReadRecords(sessionID, request, each);
+    return;
+  }
+  const bool next = request.Mode == grmNext;
+  for (;;) {
+    // The first record of a page, through every rule of a single step
+    // (ends of the table, pages that left it, the next page of the index).
+    request.Result = grrNotFound;
+    ReadRecord(sessionID, request);
+    if (request.Result != grrFound) return;
+    // The rest of that page while it is held.
+    TZDBPageRef page = GetAnyPage(sessionID, request.RecordID.PageNo);
+    const TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+    for (;;) {
+      if (!each(request)) return;
+      TZDBRecordID id = request.RecordID;
+      if (!(next ? view.GetNextRecordID(id) : view.GetPriorRecordID(id))) break;
+      Deliver(view, id, request, next ? 20145 : 20147);
+    }
+  }
+}
+
+int32_t TZDBDiskRecordManager::CompareRecordIDs(const TZDBRecordID& id1, const TZDBRecordID& id2) {
+  if (id1.PageNo != id2.PageNo) return id1.PageNo > id2.PageNo ? 1 : -1;
+  if (id1.Slot != id2.Slot) return id1.Slot > id2.Slot ? 1 : -1;
+  return 0;
+}
+
+int64_t TZDBDiskRecordManager::GetApproxRecNo(int32_t, const TZDBRecordID&) {
+  return RecordCount / 2;
+}
+
+// ---- positions ----
+
+void TZDBDiskRecordManager::GotoPhysicalRecNo(int32_t sessionID, TZDBRecordID& recordID,
+                                              int64_t recNo) {
+  int32_t pageNo = -1;
+  int32_t offset = 0;
+  PageIndex.RecNoToPage(sessionID, pageNo, offset, recNo - 1);
+  TZDBPageRef page = GetRecordPage(sessionID, pageNo);
+  TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_)
+      .GetRecordIDByIndex(offset, recordID);
+}
+
+int64_t TZDBDiskRecordManager::GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) {
+  int64_t before = 0;
+  {
+    TZDBPageRef page = GetRecordPage(sessionID, recordID.PageNo);
+    before =
+        TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_).CountRecordsBefore(recordID);
+  }
+  int64_t recNo = 0;
+  PageIndex.PageToRecNo(sessionID, recordID.PageNo, recNo, 0);
+  return recNo + before + 1;
+}
+
+int64_t TZDBDiskRecordManager::GetRecordNoLimit(int32_t sessionID) {
+  int32_t lastPageNo = -1;
+  if (!PageIndex.GetLastPage(sessionID, lastPageNo)) lastPageNo = -1;
+  return RecordNoLimit(lastPageNo, recordsPerPage_);
+}
+
+// ---- repair ----
+
+void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID) {
+  // The old tree may be damaged: it is left as it is, and a new one made.
+  PageIndex.CreateTree(sessionID);
+  RecordCount = 0;
+  const int32_t pageCount = pageManager_->GetPageCount();
+  for (int32_t pageNo = 1; pageNo < pageCount; ++pageNo) {
+    int32_t count = 0;
+    try {
+      if (pageManager_->IsMapPage(pageNo)) continue;
+      TZDBPageRef page = GetRecordPage(sessionID, pageNo);
+      // A freed page keeps its old records under the freed mark, also when
+      // the map already gives it to a commit that never wrote it.
+      if (page->TableID() != tableID_ || page->ModificationID() > kMaxReadModificationID ||
+          !IsPageOfTable(*page)) {
+        continue;
+      }
+      if (!pageManager_->FreeSpaceManager()->IsPageUsed(pageNo)) continue;
+      count = static_cast<int32_t>(
+          TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_).GetRecordCount());
+    } catch (const EZDBException&) {
+      continue;
+    }
+    // A page without records (removed before a crash) stays out of the
+    // index: an entry must count at least one record.
+    if (count == 0) continue;
+    PageIndex.AddRecords(sessionID, pageNo, count);
+    RecordCount += count;
+  }
+}
+
+void TZDBDiskRecordManager::CheckRecordCount(int32_t sessionID) {
+  // The stored count keeps 32 bits; when they agree, the index's sum gives
+  // back the rest.
+  RecordCount = PageIndex.CheckRecordCount(sessionID, RecordCount);
+}
+
+}  // namespace zdb

@@ -1,0 +1,180 @@
+#include "engine/storage/record/ZDBTemporaryRecordManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBStream.h"
+#include "engine/storage/page/ZDBTemporaryPageManager.h"
+
+namespace zdb {
+
+TZDBTemporaryRecordManager::TZDBTemporaryRecordManager(int32_t recordBufferSize,
+                                                       bool disableTempFiles, int32_t growthDelta,
+                                                       int32_t writeBufferRecords,
+                                                       int64_t availableMemory)
+    : disableTempFiles_(disableTempFiles),
+      growthDelta_(growthDelta < 1 ? 1 : growthDelta),
+      writeBufferRecords_(writeBufferRecords < 1 ? 1 : writeBufferRecords),
+      memoryRecordLimit_(0) {
+  if (recordBufferSize <= 0) {
+    throw EZDBException::CreateFmt(10124, "Invalid record size = %d", recordBufferSize);
+  }
+  RecordBufferSize = recordBufferSize;
+  memoryRecordLimit_ = TemporaryMemoryLimit(availableMemory, recordBufferSize);
+  writeBuffer_ = static_cast<uint8_t*>(
+      ZDBMemoryManager->GetMem(int64_t{writeBufferRecords_} * recordBufferSize));
+}
+
+TZDBTemporaryRecordManager::~TZDBTemporaryRecordManager() {
+  FreeMemory();
+  ZDBMemoryManager->ReleaseMem(writeBuffer_);
+}
+
+void TZDBTemporaryRecordManager::FreeMemory() noexcept {
+  for (uint8_t*& chunk : chunks_) ZDBMemoryManager->ReleaseMem(chunk);
+  chunks_.clear();
+  memoryCapacity_ = 0;
+  memoryRecordCount_ = 0;
+}
+
+int64_t TZDBTemporaryRecordManager::FileSize() const {
+  return file_ ? file_->Size() : 0;
+}
+
+uint8_t* TZDBTemporaryRecordManager::MemoryRecord(int64_t index) const {
+  return chunks_[static_cast<size_t>(index / growthDelta_)] +
+         static_cast<size_t>(index % growthDelta_) * static_cast<size_t>(RecordBufferSize);
+}
+
+bool TZDBTemporaryRecordManager::MakeMemoryRoom() {
+  if (memoryRecordCount_ < memoryCapacity_) return true;
+  if (!disableTempFiles_ && memoryCapacity_ >= memoryRecordLimit_) return false;
+  // A whole chunk is allocated even when the limit cuts the capacity short
+  // of it, so that record addresses stay one division away.
+  chunks_.push_back(
+      static_cast<uint8_t*>(ZDBMemoryManager->GetMem(int64_t{growthDelta_} * RecordBufferSize)));
+  memoryCapacity_ += growthDelta_;
+  if (!disableTempFiles_) memoryCapacity_ = std::min<int64_t>(memoryCapacity_, memoryRecordLimit_);
+  return true;
+}
+
+void TZDBTemporaryRecordManager::WriteBufferOut() {
+  if (bufferedCount_ == 0) return;
+  const int64_t first = RecordCount - bufferedCount_;
+  SeekStreamChecked(*file_, 10128, (first - memoryRecordLimit_) * RecordBufferSize);
+  WriteStreamChecked(writeBuffer_, bufferedCount_ * RecordBufferSize, *file_, 10125);
+  bufferedCount_ = 0;
+}
+
+bool TZDBTemporaryRecordManager::InsertRecord(int32_t, const uint8_t* buffer,
+                                              TZDBRecordID& recordID) {
+  if (buffer == nullptr || RecordCount >= kMaxRecords) return false;
+  try {
+    if (MakeMemoryRoom()) {
+      std::memcpy(MemoryRecord(memoryRecordCount_), buffer, static_cast<size_t>(RecordBufferSize));
+      ++memoryRecordCount_;
+    } else {
+      if (!file_) file_ = std::make_unique<TZDBFileStream>(TZDBFileStream::Temporary{});
+      if (bufferedCount_ == writeBufferRecords_) WriteBufferOut();
+      std::memcpy(writeBuffer_ + static_cast<size_t>(bufferedCount_) * RecordBufferSize, buffer,
+                  static_cast<size_t>(RecordBufferSize));
+      ++bufferedCount_;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  recordID = TemporaryRecordID(RecordCount);
+  ++RecordCount;
+  // Bitmaps and temporary indexes built over the table are out of date.
+  ++ChangeCounter;
+  return true;
+}
+
+bool TZDBTemporaryRecordManager::UpdateRecord(int32_t, const uint8_t*, const TZDBRecordID&) {
+  return false;
+}
+
+bool TZDBTemporaryRecordManager::DeleteRecord(int32_t, const TZDBRecordID&) {
+  return false;
+}
+
+void TZDBTemporaryRecordManager::EmptyTable(int32_t) {
+  RecordCount = 0;
+  bufferedCount_ = 0;
+  FreeMemory();
+  file_.reset();
+  ++ChangeCounter;
+}
+
+void TZDBTemporaryRecordManager::ReadRecordAt(uint8_t* buffer, int64_t index) {
+  if (index < 0 || index >= RecordCount) throw EZDBException(10127, "Error retrieving record");
+  if (disableTempFiles_ || index < memoryRecordLimit_) {
+    if (index >= memoryRecordCount_) throw EZDBException(10127, "Error retrieving record");
+    std::memcpy(buffer, MemoryRecord(index), static_cast<size_t>(RecordBufferSize));
+    return;
+  }
+  const int64_t firstBuffered = RecordCount - bufferedCount_;
+  if (index >= firstBuffered) {
+    std::memcpy(buffer,
+                writeBuffer_ + static_cast<size_t>(index - firstBuffered) * RecordBufferSize,
+                static_cast<size_t>(RecordBufferSize));
+    return;
+  }
+  SeekStreamChecked(*file_, 10129, (index - memoryRecordLimit_) * RecordBufferSize);
+  ReadStreamChecked(buffer, RecordBufferSize, *file_, 10130);
+}
+
+void TZDBTemporaryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request) {
+  if (RecordCount == 0) {
+    request.Result = grrAfterLast;
+    return;
+  }
+  int64_t k = TemporaryRecordNumber(request.RecordID);
+  if (request.Bof || request.Eof) {
+    bool toFirst = false;
+    if (!EntersFromEnd(request, toFirst)) return;
+    k = toFirst ? 0 : RecordCount - 1;
+  } else if (request.Mode == grmCurrent) {
+    if (k >= RecordCount) {
+      request.Result = grrNotFound;
+      return;
+    }
+  } else if (request.Mode == grmNext) {
+    if (k >= RecordCount - 1) {
+      request.Result = grrAfterLast;
+      return;
+    }
+    ++k;
+  } else {
+    if (k <= 0) {
+      request.Result = grrBeforeFirst;
+      return;
+    }
+    k = std::min(k, RecordCount) - 1;
+  }
+  if (request.Buffer != nullptr) {
+    ReadRecordAt(request.Buffer, k);
+  } else if (request.Mode == grmCurrent) {
+    throw EZDBException(10127, "Error retrieving record");
+  }
+  request.RecordID = TemporaryRecordID(k);
+  request.Bof = false;
+  request.Eof = false;
+  request.Result = grrFound;
+}
+
+int32_t TZDBTemporaryRecordManager::CompareRecordIDs(const TZDBRecordID& id1,
+                                                     const TZDBRecordID& id2) {
+  const int64_t a = TemporaryRecordNumber(id1);
+  const int64_t b = TemporaryRecordNumber(id2);
+  return a == b ? 0 : a > b ? 1 : -1;
+}
+
+int64_t TZDBTemporaryRecordManager::GetApproxRecNo(int32_t, const TZDBRecordID& recordID) {
+  const int64_t k = TemporaryRecordNumber(recordID);
+  return k < RecordCount ? k + 1 : -1;
+}
+
+}  // namespace zdb

@@ -1,0 +1,197 @@
+#include "engine/storage/table/ZDBConstraintManager.h"
+
+#include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBFieldManager.h"
+#include "engine/storage/table/ZDBIndexManager.h"
+#include "engine/storage/table/ZDBTableData.h"
+#include "platform/rtl/Random.h"
+
+namespace zdb {
+
+namespace {
+
+// Raises the violation when asked to; the text is built only then.
+#define ZDB_VIOLATION(raiseErrors, ...)          \
+  do {                                           \
+    if (!(raiseErrors)) return false;            \
+    throw EZDBException::CreateFmt(__VA_ARGS__); \
+  } while (false)
+
+}  // namespace
+
+bool TZDBBaseConstraintManager::CheckConstraints(int32_t sessionID, const uint8_t* buffer,
+                                                 bool raiseErrors, const TZDBRecordID&,
+                                                 bool isInsert, const uint8_t* oldBuffer) {
+  const TZDBFieldDefs& fields = tableData_->FieldManager->FieldDefs();
+  for (int32_t c = 0; c < constraintDefs_.GetCount(); ++c) {
+    TZDBConstraintDef& def = *constraintDefs_.GetConstraintDef(c);
+    switch (def.Kind) {
+      case ckPrimaryKey:
+      case ckUnique: {
+        const auto& key = static_cast<const TZDBConstraintDefUnique&>(def);
+        if (def.Kind == ckPrimaryKey) {
+          std::string columns;
+          bool allNull = true;
+          for (const TZDBConstraintColumn& column : key.Columns) {
+            const int32_t fieldNo = fields.IndexOfObjectID(column.FieldObjectID);
+            if (fieldNo < 0) {
+              throw EZDBException::CreateFmt(30329, "Field #%d not found", column.FieldObjectID);
+            }
+            if (!columns.empty()) columns += ',';
+            columns += column.ColumnName;
+            allNull = allNull && GetBufferBit(fieldNo, buffer);
+          }
+          if (allNull) {
+            ZDB_VIOLATION(raiseErrors, 30330,
+                          "Constraint '%s' violated. Value in field '%s' cannot be null", def.Name,
+                          columns);
+          }
+        }
+        if (tableData_->HasDuplicateKey(def.Pairs[2].ObjectID, sessionID, buffer, isInsert,
+                                        oldBuffer)) {
+          if (def.Kind == ckPrimaryKey) {
+            ZDB_VIOLATION(raiseErrors, 30319,
+                          "Primary Key constraint '%s' violated. Duplicate found.", def.Name);
+          }
+          ZDB_VIOLATION(raiseErrors, 30320, "Constraint unique '%s' violated. Duplicate found.",
+                        def.Name);
+        }
+        break;
+      }
+      case ckNotNull: {
+        const int32_t fieldNo = fields.IndexOfObjectID(def.Pairs[2].ObjectID);
+        if (fieldNo < 0) {
+          throw EZDBException::CreateFmt(30024, "Field #%d not found", def.Pairs[2].ObjectID);
+        }
+        if (GetBufferBit(fieldNo, buffer)) {
+          ZDB_VIOLATION(raiseErrors, 30026,
+                        "Constraint '%s' violated. Value in field '%s' cannot be null", def.Name,
+                        fields.GetFieldDef(fieldNo)->Name);
+        }
+        break;
+      }
+      case ckCheck: {
+        const auto& check = static_cast<const TZDBConstraintDefCheck&>(def);
+        const int32_t fieldNo = fields.IndexOfObjectID(def.Pairs[2].ObjectID);
+        if (fieldNo < 0) {
+          throw EZDBException::CreateFmt(30028, "Field #%d not found", def.Pairs[2].ObjectID);
+        }
+        if (GetBufferBit(fieldNo, buffer)) break;
+        const TZDBFieldDef& field = *fields.GetFieldDef(fieldNo);
+        const uint8_t* value = buffer + field.MemoryOffset;
+        if (!check.MinValue.IsNull() &&
+            CompareValues(check.MinValue.Data(), value, check.MinValue.DataType(), field.BaseType,
+                          false, false, false, -1) == crGreater) {
+          ZDB_VIOLATION(raiseErrors, 30029,
+                        "Constraint '%s' violated. Value in field '%s' cannot be lower than '%s'",
+                        def.Name, field.Name, check.MinValue.GetAsString());
+        }
+        if (!check.MaxValue.IsNull() &&
+            CompareValues(check.MaxValue.Data(), value, check.MaxValue.DataType(), field.BaseType,
+                          false, false, false, -1) == crLess) {
+          ZDB_VIOLATION(raiseErrors, 30030,
+                        "Constraint '%s' violated. Value in field '%s' cannot be greater than '%s'",
+                        def.Name, field.Name, check.MaxValue.GetAsString());
+        }
+        break;
+      }
+      default:
+        throw EZDBException(30036, "Not implemented yet");
+    }
+  }
+  return true;
+}
+
+#undef ZDB_VIOLATION
+
+void TZDBBaseConstraintManager::ResolveConstraint(TZDBConstraintDef& def) {
+  const TZDBFieldDefs& fields = tableData_->FieldManager->FieldDefs();
+  switch (def.Kind) {
+    case ckPrimaryKey:
+    case ckUnique: {
+      const bool primary = def.Kind == ckPrimaryKey;
+      const TZDBIndexDef* index =
+          tableData_->IndexManager->IndexDefs().FindByName(def.Pairs[2].Name);
+      if (!index) {
+        throw EZDBException::CreateFmt(primary ? 30325 : 30326, "Index '%s' not found",
+                                       def.Pairs[2].Name);
+      }
+      def.Pairs[2].ObjectID = index->ObjectID;
+      for (TZDBConstraintColumn& column : static_cast<TZDBConstraintDefUnique&>(def).Columns) {
+        const TZDBFieldDef* field = fields.FindByName(column.ColumnName);
+        if (!field) {
+          throw EZDBException::CreateFmt(primary ? 30331 : 30332, "Field '%s' not found",
+                                         column.ColumnName);
+        }
+        column.FieldObjectID = field->ObjectID;
+      }
+      break;
+    }
+    case ckNotNull:
+    case ckCheck: {
+      const TZDBFieldDef* field = fields.FindByName(def.Pairs[2].Name);
+      if (!field) throw EZDBException::CreateFmt(30027, "Field '%s' not found", def.Pairs[2].Name);
+      def.Pairs[2].ObjectID = field->ObjectID;
+      break;
+    }
+    default:
+      throw EZDBException(30037, "Not implemented yet");
+  }
+}
+
+void TZDBBaseConstraintManager::ResolveAllConstraints() {
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+    ResolveConstraint(*constraintDefs_.GetConstraintDef(i));
+  }
+}
+
+void TZDBBaseConstraintManager::NameUnnamedConstraints() {
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+    TZDBConstraintDef& def = *constraintDefs_.GetConstraintDef(i);
+    if (!def.Name.empty()) continue;
+    std::string base;
+    if (def.Kind == ckNotNull) {
+      base = "$C_NotNull$";
+    } else if (def.Kind == ckCheck) {
+      base = "$C_Check$";
+    } else {
+      throw EZDBException(30038, "Not implemented yet");
+    }
+    base += tableData_->TableName + "$" + def.Pairs[2].Name;
+    std::string name = CutConstraintName(def.Kind, base);
+    while (constraintDefs_.IndexOfName(name) >= 0) {
+      // The number goes behind a base cut short enough to keep it, so that
+      // a long name still changes from one try to the next.
+      const std::string number = std::to_string(rtl::Random(65535));
+      name = CutConstraintName(def.Kind, base + number);
+      if (name.size() < base.size() + number.size()) {
+        name.resize(name.size() - number.size());
+        name += number;
+      }
+    }
+    def.Name = std::move(name);
+  }
+}
+
+void TZDBBaseConstraintManager::AddKeyConstraintForIndex(const TZDBIndexDef& indexDef) {
+  TZDBConstraintDef* added = AddIndexKeyConstraint(indexDef, constraintDefs_);
+  if (!added) return;
+  added->ObjectID = tableData_->DatabaseData->GetNextObjectID();
+  ResolveConstraint(*added);
+}
+
+void TZDBBaseConstraintManager::RemoveKeyConstraintForIndex(int32_t indexID) {
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+    const TZDBConstraintDef& def = *constraintDefs_.GetConstraintDef(i);
+    if ((def.Kind == ckPrimaryKey || def.Kind == ckUnique) && def.Pairs[2].ObjectID == indexID) {
+      constraintDefs_.Delete(i);
+      return;
+    }
+  }
+}
+
+}  // namespace zdb

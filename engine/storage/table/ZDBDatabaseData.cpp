@@ -1,0 +1,114 @@
+#include "engine/storage/table/ZDBDatabaseData.h"
+
+#include <algorithm>
+
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/page/ZDBPageManager.h"
+#include "platform/rtl/Collation.h"
+#include "platform/rtl/Cp1252.h"
+
+namespace zdb {
+
+TZDBDatabaseData::~TZDBDatabaseData() {
+  FreeTableDatas();
+}
+
+void TZDBDatabaseData::ConnectSession(TZDBBaseSession* session) {
+  TZDBSectionGuard lock(section_);
+  AddSession(session);
+  SetSessionID(*session, 0);
+}
+
+void TZDBDatabaseData::DisconnectSession(TZDBBaseSession* session) {
+  TZDBSectionGuard lock(section_);
+  RemoveSession(session);
+}
+
+void TZDBDatabaseData::AddSession(TZDBBaseSession* session) {
+  TZDBSectionGuard lock(section_);
+  sessions_.push_back(session);
+}
+
+void TZDBDatabaseData::RemoveSession(TZDBBaseSession* session) {
+  TZDBSectionGuard lock(section_);
+  auto it = std::find(sessions_.begin(), sessions_.end(), session);
+  if (it != sessions_.end()) sessions_.erase(it);
+}
+
+int32_t TZDBDatabaseData::SessionCount() {
+  TZDBSectionGuard lock(section_);
+  return static_cast<int32_t>(sessions_.size());
+}
+
+int32_t TZDBDatabaseData::TableDataCount() {
+  TZDBSectionGuard lock(section_);
+  return static_cast<int32_t>(tableDatas_.size());
+}
+
+TZDBTableData* TZDBDatabaseData::AddTableData(std::unique_ptr<TZDBTableData> tableData) {
+  TZDBSectionGuard lock(section_);
+  tableDatas_.push_back(std::move(tableData));
+  return tableDatas_.back().get();
+}
+
+void TZDBDatabaseData::FreeTableDatas() {
+  TZDBSectionGuard lock(section_);
+  tableDatas_.clear();
+}
+
+TZDBTableData* TZDBDatabaseData::FindTableData(const TZDBCursor& cursor) {
+  TZDBSectionGuard lock(section_);
+  const std::string name = rtl::AnsiUpperCase(cursor.TableName);
+  for (const auto& table : tableDatas_) {
+    if (rtl::AnsiUpperCase(table->TableName) == name) return table.get();
+  }
+  return nullptr;
+}
+
+TZDBTableData* TZDBDatabaseData::GetTableData(TZDBCursor& cursor) {
+  TZDBSectionGuard lock(section_);
+  TZDBTableData* table = FindTableData(cursor);
+  return table ? table : CreateTableData(cursor);
+}
+
+bool TZDBDatabaseData::ReleaseTableData(TZDBTableData* tableData) {
+  TZDBSectionGuard lock(section_);
+  if (tableData->HasCursors() || !(tableData->IsDropped() || !tableData->KeepWhenUnused())) {
+    return false;
+  }
+  auto it = std::find_if(tableDatas_.begin(), tableDatas_.end(),
+                         [tableData](const auto& t) { return t.get() == tableData; });
+  if (it == tableDatas_.end()) return false;
+  // Out of the list first: the table's destructor may call back here.
+  std::unique_ptr<TZDBTableData> doomed = std::move(*it);
+  tableDatas_.erase(it);
+  doomed.reset();
+  return true;
+}
+
+void TZDBDatabaseData::GetTableNames(std::vector<std::string>& names) {
+  TZDBSectionGuard lock(section_);
+  for (const auto& table : tableDatas_) names.push_back(table->TableName);
+}
+
+bool TZDBDatabaseData::TableExists(std::string_view tableName) {
+  TZDBSectionGuard lock(section_);
+  std::vector<std::string> names;
+  GetTableNames(names);
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return rtl::AnsiSameText(n, tableName); });
+}
+
+void TZDBDatabaseData::CommitTransaction(int32_t sessionID, bool) {
+  TZDBSectionGuard lock(section_);
+  if (pageManager_) pageManager_->ApplyChanges(sessionID);
+  for (const auto& table : tableDatas_) table->TransactionCommitted(sessionID);
+}
+
+void TZDBDatabaseData::RollbackTransaction(int32_t sessionID) {
+  TZDBSectionGuard lock(section_);
+  if (pageManager_) pageManager_->CancelChanges(sessionID);
+  for (const auto& table : tableDatas_) table->RollbackTransaction(sessionID);
+}
+
+}  // namespace zdb

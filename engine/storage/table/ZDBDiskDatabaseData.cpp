@@ -1,0 +1,320 @@
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/foundation/ZDBByteLockGuard.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/catalog/ZDBFreeSpaceManager.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
+#include "engine/storage/table/ZDBDiskTableData.h"
+
+namespace zdb {
+
+using Guard = TZDBSectionGuard;
+
+TZDBDiskDatabaseData::TZDBDiskDatabaseData() = default;
+
+TZDBDiskDatabaseData::~TZDBDiskDatabaseData() {
+  // Tables go before the file they live in.
+  FreeTableDatas();
+  try {
+    CloseDatabaseData();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: closing database '%s' failed: %s\n", DatabaseName().c_str(),
+                 e.what());
+  }
+}
+
+TZDBTableListFile& TZDBDiskDatabaseData::OpenTableList(int32_t nativeError) {
+  if (!tableList_) throw EZDBException(nativeError, "Pointer is nil");
+  return *tableList_;
+}
+
+TZDBDiskPageManager& TZDBDiskDatabaseData::OpenPageManager(int32_t nativeError) {
+  if (!diskPageManager_) throw EZDBException(nativeError, "Error - database file is not opened.");
+  return *diskPageManager_;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+bool TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session) {
+  Guard section(Section());
+  try {
+    diskPageManager_ = std::make_unique<TZDBDiskPageManager>();
+    diskPageManager_->SetSection(&Section());
+    diskPageManager_->SetCommitSyncs(commitSyncs_);
+    SetPageManager(diskPageManager_.get());
+    SetMultiUser(session->MultiUser);
+    // The open may turn the file read-only and the mode single-user.
+    const TZDBOpenResult opened = diskPageManager_->OpenDatabase(
+        DatabaseName(), password_,
+        {.ReadOnly = IsReadOnly(), .Exclusive = session->Exclusive, .MultiUser = IsMultiUser()});
+    SetReadOnly(opened.ReadOnly);
+    SetMultiUser(opened.MultiUser);
+    password_ = diskPageManager_->GetPasswordRecord();
+    pageSize_ = diskPageManager_->GetHeader().PageSize;
+    pagesPerExtent_ = diskPageManager_->GetHeader().PagesPerExtent;
+
+    systemDirectory_ = std::make_unique<TZDBSystemDirectory>(diskPageManager_.get());
+    systemDirectory_->Load();
+    activeSessions_ = std::make_unique<TZDBActiveSessionsFile>(diskPageManager_.get());
+    activeSessions_->Open(systemDirectory_->FindEntry(kSessionsFileEntry));
+    maxConnections_ = activeSessions_->Slots();
+    tableList_ = std::make_unique<TZDBTableListFile>(diskPageManager_.get());
+    tableList_->Open(systemDirectory_->FindEntry(kTableListEntry));
+    try {
+      ReadTableList(*tableList_);
+    } catch (const EZDBException&) {
+      // A commit cut short may have left the table list torn (a first page
+      // that links to one never written). The file connects all the same,
+      // so that its repair can be offered; the list is read again, and
+      // fails again, when it is next used. The system directory and the
+      // sessions file are written once, with the database: no commit can
+      // tear them.
+      if (!opened.NeedsRepair) throw;
+    }
+    lockManager_ =
+        std::make_unique<TZDBDatabaseTableLockManager>(maxConnections_, diskPageManager_.get());
+    return opened.NeedsRepair;
+  } catch (...) {
+    CloseDatabaseData();
+    throw;
+  }
+}
+
+void TZDBDiskDatabaseData::CloseDatabaseData() {
+  Guard section(Section());
+  systemDirectory_.reset();
+  tableList_.reset();
+  activeSessions_.reset();
+  lockManager_.reset();
+  singleUserHeld_ = false;
+  // Closing the file releases every byte lock this process held on it.
+  std::unique_ptr<TZDBDiskPageManager> manager = std::move(diskPageManager_);
+  SetPageManager(nullptr);
+  if (manager) manager->CloseDatabase();
+}
+
+void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
+  Guard section(Section());
+  const bool opening = !diskPageManager_;
+  try {
+    if (opening) {
+      SetNeedsRepair(*session, OpenDatabaseData(session));
+      session->MultiUser = IsMultiUser();
+    }
+    if (session->MultiUser != IsMultiUser()) {
+      throw EZDBException(
+          20235, "Cannot open database in multi-user and signle-user mode at the same time");
+    }
+    if (IsMultiUser()) {
+      SetSessionID(*session, activeSessions_->ConnectSlot());
+    } else {
+      SetSessionID(*session, 0);
+      if (!singleUserHeld_) {
+        singleUserHeld_ = activeSessions_->LockAllSlots();
+        // Another process uses the file: this one only reads.
+        if (!singleUserHeld_) SetReadOnly(true);
+      }
+    }
+    AddSession(session);
+  } catch (...) {
+    // A first connect that fails leaves the object closed and reusable.
+    if (opening && SessionCount() == 0) CloseDatabaseData();
+    throw;
+  }
+}
+
+void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
+  Guard section(Section());
+  // Also while other sessions stay: the session's changes would stay
+  // pending under its id, and the next session given that connection slot
+  // would commit them with its own.
+  if (session->InTransaction()) session->Rollback();
+  const int32_t sessions = SessionCount();
+  if (sessions != 0 && activeSessions_) {
+    if (session->MultiUser) {
+      activeSessions_->DisconnectSlot(session->SessionID());
+    } else if (sessions == 1 && singleUserHeld_) {
+      activeSessions_->UnlockAllSlots();
+      singleUserHeld_ = false;
+    }
+  }
+  RemoveSession(session);
+  if (SessionCount() == 0) CloseDatabaseData();
+}
+
+void TZDBDiskDatabaseData::CreateDatabase() {
+  Guard section(Section());
+  auto manager = std::make_unique<TZDBDiskPageManager>();
+  manager->SetCommitSyncs(commitSyncs_);
+  manager->CreateDatabase(DatabaseName(), password_, static_cast<int16_t>(pageSize_),
+                          static_cast<uint16_t>(pagesPerExtent_));
+  {
+    TZDBSystemDirectory directory(manager.get());
+    TZDBActiveSessionsFile sessions(manager.get());
+    TZDBTableListFile tableList(manager.get());
+    directory.CreateFile();
+    directory.AddEntry(kSessionsFileEntry, sessions.CreateFile(maxConnections_));
+    directory.AddEntry(kTableListEntry, tableList.CreateFile());
+    directory.Save();
+    manager->ApplyChanges(kEngineSessionID);
+  }
+  manager->CloseDatabase();
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+void TZDBDiskDatabaseData::CommitTransaction(int32_t sessionID, bool flush) {
+  Guard section(Section());
+  if (IsMultiUser() && lockManager_ && !lockManager_->LockModifiedTables(sessionID)) {
+    throw EZDBException(20233, "Cannot commit changes. Locks of modified tables failed");
+  }
+  TZDBDatabaseData::CommitTransaction(sessionID, flush);
+  if (flush && diskPageManager_) diskPageManager_->FlushFileBuffers();
+  if (IsMultiUser() && lockManager_) lockManager_->ReleaseTransactionLocks(sessionID);
+}
+
+void TZDBDiskDatabaseData::RollbackTransaction(int32_t sessionID) {
+  Guard section(Section());
+  if (IsMultiUser() && lockManager_) lockManager_->ReleaseTransactionLocks(sessionID);
+  TZDBDatabaseData::RollbackTransaction(sessionID);
+}
+
+void TZDBDiskDatabaseData::SetCommitSyncs(bool on) {
+  Guard section(Section());
+  commitSyncs_ = on;
+  if (diskPageManager_) diskPageManager_->SetCommitSyncs(on);
+}
+
+void TZDBDiskDatabaseData::FlushBuffers() {
+  // Under the section: the last disconnect of another thread may be closing
+  // the file and dropping the page manager.
+  Guard section(Section());
+  if (diskPageManager_) diskPageManager_->FlushFileBuffers();
+}
+
+// ---------------------------------------------------------------------------
+// Catalogue
+
+void TZDBDiskDatabaseData::GetTableNames(std::vector<std::string>& names) {
+  Guard section(Section());
+  TZDBTableListFile& list = OpenTableList(20129);
+  ReadTableList(list);
+  list.TableNames(names);
+}
+
+void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
+  if (!IsMultiUser()) {
+    list.Load();
+    return;
+  }
+  // Another process may be committing a change of the list: its pages are
+  // written one by one, under the database write lock. Read under that
+  // lock, the list is always one that some commit wrote whole.
+  TZDBDiskPageManager& manager = *diskPageManager_;
+  TZDBByteLockGuard lock(manager, &TZDBDiskPageManager::LockWrite,
+                         &TZDBDiskPageManager::UnlockWrite, manager.LockRetry());
+  if (!lock.Held()) throw EZDBException(20236, "Database is locked");
+  list.Load();
+  lock.Release();
+}
+
+TZDBTableData* TZDBDiskDatabaseData::CreateTableData(TZDBCursor& cursor) {
+  Guard section(Section());
+  OpenPageManager(30399);
+  return AddTableData(std::make_unique<TZDBDiskTableData>(this, cursor.TableName));
+}
+
+void TZDBDiskDatabaseData::ReloadTableList() noexcept {
+  Guard section(Section());
+  try {
+    // Under the write lock in multi-user mode, as every read of the list.
+    if (tableList_) ReadTableList(*tableList_);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: database '%s': the table list cannot be read: %s\n",
+                 DatabaseName().c_str(), e.what());
+  }
+}
+
+int32_t TZDBDiskDatabaseData::GetNextObjectID() {
+  Guard section(Section());
+  return OpenPageManager(30399).GetNextObjectID();
+}
+
+bool TZDBDiskDatabaseData::IsEncrypted() {
+  Guard section(Section());
+  return diskPageManager_ && diskPageManager_->IsEncrypted();
+}
+
+void TZDBDiskDatabaseData::AddTable(int32_t tableID, std::string_view name,
+                                    int32_t metaDataFirstPage, int32_t mostUpdatedFirstPage,
+                                    int32_t locksFirstPage) {
+  Guard section(Section());
+  TZDBTableListFile& list = OpenTableList(20129);
+  if (IsMultiUser()) ReadTableList(list);
+  list.AddTable(tableID, name, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
+  list.Save();
+}
+
+TZDBTableListRecord TZDBDiskDatabaseData::FindTable(std::string_view name) {
+  Guard section(Section());
+  TZDBTableListFile& list = OpenTableList(20129);
+  if (IsMultiUser()) ReadTableList(list);
+  return list.FindTable(name);
+}
+
+void TZDBDiskDatabaseData::DeleteTable(std::string_view name) {
+  Guard section(Section());
+  TZDBTableListFile& list = OpenTableList(20130);
+  if (IsMultiUser()) ReadTableList(list);
+  list.DeleteTable(name);
+  list.Save();
+}
+
+void TZDBDiskDatabaseData::RenameTable(std::string_view oldName, std::string_view newName) {
+  Guard section(Section());
+  TZDBTableListFile& list = OpenTableList(20131);
+  if (IsMultiUser()) ReadTableList(list);
+  list.RenameTable(oldName, newName);
+  list.Save();
+}
+
+void TZDBDiskDatabaseData::LockAllTables() {
+  Guard section(Section());
+  TZDBDiskPageManager& manager = OpenPageManager(20210);
+  if (!manager.LockRetry().Run([&] { return manager.LockAllTables(); })) {
+    throw EZDBException(20210, "Database tables are locked");
+  }
+}
+
+void TZDBDiskDatabaseData::UnlockAllTables() {
+  Guard section(Section());
+  if (!OpenPageManager(20211).UnlockAllTables()) {
+    throw EZDBException(20211, "Cannot unlock database tables");
+  }
+}
+
+void TZDBDiskDatabaseData::TruncateFreePages() {
+  Guard section(Section());
+  OpenPageManager(30399).TruncateFreePages();
+}
+
+bool TZDBDiskDatabaseData::GetRepairMode() {
+  Guard section(Section());
+  return diskPageManager_ && diskPageManager_->FreeSpaceManager() &&
+         diskPageManager_->FreeSpaceManager()->RepairMode();
+}
+
+void TZDBDiskDatabaseData::SetRepairMode(bool value) {
+  Guard section(Section());
+  if (diskPageManager_ && diskPageManager_->FreeSpaceManager()) {
+    diskPageManager_->FreeSpaceManager()->SetRepairMode(value);
+  }
+}
+
+}  // namespace zdb

@@ -1,0 +1,706 @@
+#include "engine/storage/table/ZDBDiskTableData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/storage/catalog/ZDBCatalog.h"
+#include "engine/storage/catalog/ZDBInternalFile.h"
+#include "engine/storage/catalog/ZDBTableLocks.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
+#include "engine/storage/page/ZDBTemporaryPageManager.h"
+#include "engine/storage/record/ZDBDiskBlobManager.h"
+#include "engine/storage/record/ZDBDiskRecordManager.h"
+#include "engine/storage/table/ZDBConstraintManager.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
+#include "engine/storage/table/ZDBFieldManager.h"
+#include "engine/storage/table/ZDBIndexManager.h"
+#include "engine/storage/table/ZDBSession.h"
+#include "platform/rtl/Stream.h"
+
+namespace zdb {
+
+namespace {
+
+// Compression of the metadata file: ZLIB at level 1.
+constexpr uint8_t kMetaDataCompression = 1;
+constexpr uint8_t kMetaDataCompressionLevel = 1;
+// Table locks of an open: 50 tries, 50 to 99 ms apart.
+constexpr TZDBRetryPolicy kOpenLockBudget{50, 100};
+
+// Holds the database's all-tables lock for a scope.
+class AllTablesLock {
+ public:
+  explicit AllTablesLock(TZDBDiskDatabaseData& database, bool take = true)
+      : database_(take ? &database : nullptr) {
+    if (database_) database_->LockAllTables();
+  }
+  ~AllTablesLock() {
+    if (!database_) return;
+    try {
+      database_->UnlockAllTables();
+    } catch (const std::exception& e) {
+      // Closing the file gives the byte back in the end.
+      std::fprintf(stderr, "zdb: %s\n", e.what());
+    }
+  }
+  AllTablesLock(const AllTablesLock&) = delete;
+  AllTablesLock& operator=(const AllTablesLock&) = delete;
+
+ private:
+  TZDBDiskDatabaseData* database_;
+};
+
+// Sets a flag for a scope and puts the old value back.
+class FlagScope {
+ public:
+  FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag = value; }
+  ~FlagScope() { flag_ = old_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool old_;
+};
+
+void CheckTableName(std::string_view name, int32_t code, const char* what) {
+  if (name.size() > TZDBTableListRecord::kMaxNameLength) {
+    throw EZDBException::CreateFmt(code, "Cannot %s table. Table name is longer than %d characters",
+                                   what, TZDBTableListRecord::kMaxNameLength);
+  }
+}
+
+}  // namespace
+
+TZDBDiskTableData::TZDBDiskTableData(TZDBDiskDatabaseData* databaseData, std::string tableName)
+    : TZDBTableData(databaseData, std::move(tableName)), disk_(databaseData) {
+  PageManager = databaseData->PageManager();
+}
+
+TZDBDiskTableData::~TZDBDiskTableData() {
+  ReleaseManagers();
+}
+
+TZDBDiskRecordManager* TZDBDiskTableData::DiskRecords() const {
+  return static_cast<TZDBDiskRecordManager*>(RecordManager.get());
+}
+
+bool TZDBDiskTableData::InMultiUser() const {
+  return DatabaseData->IsMultiUser();
+}
+
+bool TZDBDiskTableData::InTransaction(const TZDBCursor& cursor) const {
+  return cursor.Session && cursor.Session->InTransaction();
+}
+
+bool TZDBDiskTableData::HasBlobFields() const {
+  return FieldManager && FieldManager->HasBlobFields();
+}
+
+int32_t TZDBDiskTableData::StoredRecordSize() const {
+  if (!FieldManager || FieldManager->FieldDefs().GetCount() == 0) {
+    throw EZDBException(20142, "Error creating table - no fields were specified");
+  }
+  return FieldManager->FieldDefs().GetStoredRecordSize();
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+void TZDBDiskTableData::CreateTableFiles() {
+  TZDBDiskPageManager* manager = disk_->DiskPageManager();
+  // The new lock file stays closed: its pages reach the file with the
+  // engine's session.
+  LocksFile = std::make_unique<TZDBTableLocksFile>(manager);
+  locksFirstPage_ = LocksFile->CreateFile(disk_->MaxConnections());
+  MetaDataFile = std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMetaData);
+  MetaDataFile->CreateFile(kEngineSessionID);
+  MostUpdatedFile =
+      std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMostUpdated);
+  MostUpdatedFile->CreateFile(kEngineSessionID);
+}
+
+void TZDBDiskTableData::OpenTableFiles(int32_t metaDataFirstPage, int32_t mostUpdatedFirstPage,
+                                       int32_t locksFirstPage) {
+  LocksFile = std::make_unique<TZDBTableLocksFile>(disk_->DiskPageManager());
+  LocksFile->Open(locksFirstPage);
+  MetaDataFile = std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMetaData);
+  MetaDataFile->Open(metaDataFirstPage);
+  MostUpdatedFile =
+      std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMostUpdated);
+  MostUpdatedFile->Open(mostUpdatedFirstPage);
+}
+
+void TZDBDiskTableData::DeleteTableFiles() {
+  if (LocksFile) LocksFile->DeleteFile();
+  if (MetaDataFile) MetaDataFile->DeleteFile(kEngineSessionID);
+  if (MostUpdatedFile) MostUpdatedFile->DeleteFile(kEngineSessionID);
+}
+
+void TZDBDiskTableData::CloseTableFiles() {
+  LocksFile.reset();
+  MetaDataFile.reset();
+  MostUpdatedFile.reset();
+}
+
+void TZDBDiskTableData::SaveMetaData(int32_t sessionID) {
+  if (!MetaDataFile) throw EZDBException(20176, "Pointer is nil");
+  rtl::TMemoryStream stream;
+  FieldManager->SaveFieldDefs(stream);
+  IndexManager->SaveIndexDefs(stream);
+  ConstraintManager->SaveConstraintDefs(stream);
+  DiskRecords()->SaveToStream(stream);
+  BlobManager->SaveToStream(stream);
+  MetaDataFile->WriteFile(sessionID, stream.Memory(), kMetaDataCompressionLevel,
+                          kMetaDataCompression, static_cast<int32_t>(stream.Size()));
+}
+
+void TZDBDiskTableData::ReadMetaData(int32_t sessionID, std::vector<uint8_t>& content) {
+  if (!MetaDataFile) throw EZDBException(20176, "Pointer is nil");
+  MetaDataFile->ReadContent(sessionID, TZDBCacheCheck::Validate, content);
+}
+
+void TZDBDiskTableData::LoadMetaData(int32_t sessionID) {
+  LoadMetaData(sessionID, false);
+}
+
+void TZDBDiskTableData::ReloadMetaData(int32_t sessionID) {
+  LoadMetaData(sessionID, true);
+}
+
+void TZDBDiskTableData::LoadMetaData(int32_t sessionID, bool again) {
+  std::vector<uint8_t> content;
+  ReadMetaData(sessionID, content);
+  rtl::TMemoryStream stream;
+  stream.WriteBuffer(content.data(), static_cast<int32_t>(content.size()));
+  stream.SetPosition(0);
+  if (again) {
+    TZDBFieldDefs stored;
+    stored.LoadFromStream(stream);
+    IndexManager->ReloadIndexDefs(stream);
+  } else {
+    FieldManager->LoadFieldDefs(stream);
+    IndexManager->LoadIndexDefs(stream);
+  }
+  ConstraintManager->LoadConstraintDefs(stream);
+  DiskRecords()->LoadFromStream(stream);
+  BlobManager->LoadFromStream(stream);
+}
+
+void TZDBDiskTableData::SaveMostUpdated(int32_t sessionID) {
+  if (!MostUpdatedFile) throw EZDBException(20176, "Pointer is nil");
+  std::vector<uint8_t>& content = mostUpdated_;
+  content.resize(static_cast<size_t>(FieldManager->CountersSize() + 8));
+  int32_t offset = 0;
+  FieldManager->SaveCounters(content.data(), offset);
+  DiskRecords()->SaveCounters(content.data(), offset);
+  MostUpdatedFile->WriteFile(sessionID, content.data(), 0, 0, offset);
+}
+
+void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
+  if (!MostUpdatedFile) throw EZDBException(20176, "Pointer is nil");
+  TZDBDiskPageManager& manager = *disk_->DiskPageManager();
+  const bool multiUser = InMultiUser();
+  // While the session keeps the table locked with the counter read, the
+  // file's pages cannot have changed.
+  const bool known = multiUser && manager.PagesCacheManager().HasValue(sessionID, TableID);
+  std::vector<uint8_t>& content = mostUpdated_;
+  MostUpdatedFile->ReadContent(sessionID, known ? TZDBCacheCheck::None : TZDBCacheCheck::Validate,
+                               content);
+  const int32_t expected = FieldManager->CountersSize() + 8;
+  if (static_cast<int64_t>(content.size()) > expected) {
+    throw EZDBException(20164, "Invalid table header data");
+  }
+  const auto size = static_cast<int32_t>(content.size());
+  int32_t offset = 0;
+  const int32_t counterBefore = RecordManager->ChangeCounter;
+  FieldManager->LoadCounters(content.data(), size, offset);
+  DiskRecords()->LoadCounters(content.data(), size, offset);
+  // The counter moved other than by a change of this table data: another
+  // process's changes, or changes undone (a rollback, a failed or cancelled
+  // change), which take it back to values it had.
+  if (RecordManager->ChangeCounter != counterBefore) ForgetCursorSelections();
+  if (multiUser)
+    manager.PagesCacheManager().SetValue(sessionID, TableID, RecordManager->ChangeCounter);
+}
+
+void TZDBDiskTableData::CreateBlobManager() {
+  BlobManager =
+      std::make_unique<TZDBDiskBlobManager>(PageManager, RecordManager.get(), FieldManager.get());
+}
+
+// ---------------------------------------------------------------------------
+// Definitions
+
+void TZDBDiskTableData::CreateRecordManager() {
+  RecordManager = std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID,
+                                                          FieldManager.get());
+  DiskRecords()->SetRecordLayout(GetRecordSize(), StoredRecordSize(),
+                                 FieldManager->FieldDefs().GetCount());
+}
+
+void TZDBDiskTableData::SetFieldDefs(TZDBFieldDefs& fieldDefs) {
+  FieldManager.reset();
+  TZDBTableData::SetFieldDefs(fieldDefs);
+}
+
+void TZDBDiskTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
+  // The indexes go before the pages they live on.
+  IndexManager.reset();
+  TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles);
+  TempPageManager->SetSection(&DatabaseData->Section());
+  IndexManager = std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get());
+  TZDBTableData::SetIndexDefs(indexDefs);
+}
+
+void TZDBDiskTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
+  CheckConstraintKinds(constraintDefs, 30040);
+  ConstraintManager.reset();
+  TZDBTableData::SetConstraintDefs(constraintDefs);
+}
+
+// ---------------------------------------------------------------------------
+// Session changes
+
+void TZDBDiskTableData::ApplySessionChanges(int32_t sessionID, bool inTransaction) {
+  TZDBTableData::ApplySessionChanges(sessionID, inTransaction);
+  if (TempPageManager) TempPageManager->ApplyChanges(sessionID);
+}
+
+void TZDBDiskTableData::CancelSessionChanges(int32_t sessionID, bool inTransaction) {
+  TZDBTableData::CancelSessionChanges(sessionID, inTransaction);
+  if (TempPageManager) TempPageManager->CancelChanges(sessionID);
+}
+
+void TZDBDiskTableData::FinishChange(TZDBCursor& cursor) {
+  if (!cursor.BatchUpdate) ApplySessionChanges(SessionOf(&cursor), InTransaction(cursor));
+}
+
+void TZDBDiskTableData::UndoFailedChange(TZDBCursor& cursor) noexcept {
+  if (cursor.BatchUpdate || InTransaction(cursor)) return;
+  const int32_t sessionID = SessionOf(&cursor);
+  try {
+    CancelSessionChanges(sessionID, false);
+    if (MostUpdatedFile && RecordManager) LoadMostUpdated(sessionID);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zdb: table '%s': undoing a failed change failed: %s\n", TableName.c_str(),
+                 e.what());
+  }
+}
+
+void TZDBDiskTableData::NoteDefinitionsChange(const TZDBCursor& cursor) {
+  if (!InTransaction(cursor)) return;
+  const int32_t sessionID = SessionOf(&cursor);
+  if (!HasDefinitionsChange(sessionID)) definitionsChangedIn_.push_back(sessionID);
+}
+
+void TZDBDiskTableData::CheckDefinitionsFree(int32_t sessionID) const {
+  for (const int32_t other : definitionsChangedIn_) {
+    if (other == sessionID) continue;
+    throw EZDBException::CreateFmt(
+        30512,
+        "Cannot change the definitions of table '%s'. A transaction in progress changes them",
+        TableName);
+  }
+}
+
+bool TZDBDiskTableData::HasDefinitionsChange(int32_t sessionID) const {
+  return std::find(definitionsChangedIn_.begin(), definitionsChangedIn_.end(), sessionID) !=
+         definitionsChangedIn_.end();
+}
+
+void TZDBDiskTableData::ForgetDefinitionsChange(int32_t sessionID) {
+  std::erase(definitionsChangedIn_, sessionID);
+}
+
+// ---------------------------------------------------------------------------
+// Managers of an attached table
+
+void TZDBDiskTableData::BuildManagers(TZDBCursor& cursor) {
+  const int32_t sessionID = SessionOf(&cursor);
+  FieldManager = std::make_unique<TZDBBaseFieldManager>(this);
+  TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles);
+  TempPageManager->SetSection(&DatabaseData->Section());
+  IndexManager = std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get());
+  ConstraintManager = std::make_unique<TZDBBaseConstraintManager>(this);
+  RecordManager = std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID,
+                                                          FieldManager.get());
+  CreateBlobManager();
+  LoadMetaData(sessionID);
+  if (InTransaction(cursor)) {
+    // Opened again inside a transaction that changed the stored
+    // definitions: its rollback has to read them back.
+    std::vector<uint8_t> own;
+    std::vector<uint8_t> committed;
+    ReadMetaData(sessionID, own);
+    ReadMetaData(kEngineSessionID, committed);
+    if (own != committed) definitionsChangedIn_.push_back(sessionID);
+  }
+  DiskRecords()->SetRecordLayout(GetRecordSize(), StoredRecordSize(),
+                                 FieldManager->FieldDefs().GetCount());
+  if (RepairOnOpen) {
+    LoadOrRepairState(cursor);
+  } else {
+    LoadMostUpdated(sessionID);
+  }
+}
+
+void TZDBDiskTableData::ReleaseManagers() noexcept {
+  // Indexes before the pages they live on; the BLOB cache before the
+  // records it was read from.
+  IndexManager.reset();
+  TempPageManager.reset();
+  BlobManager.reset();
+  RecordManager.reset();
+  ConstraintManager.reset();
+  FieldManager.reset();
+  CloseTableFiles();
+  lockHolders_.clear();
+  definitionsChangedIn_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor) {
+  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  TZDBTableLock lock(*this);
+  AllTablesLock tables(*disk_, !Restructuring);
+  if (HasCursors() && cursor->Exclusive && !OpenedExclusive) {
+    throw EZDBException::CreateFmt(
+        20242, "Cannot access table '%s' in exclusive mode. Table is open by another cursors",
+        TableName);
+  }
+  const bool first = !HasCursors();
+  const int32_t sessionID = SessionOf(cursor);
+  if (first) {
+    RepairOnOpen = cursor->RepairOnOpen;
+    DisableTempFiles = cursor->DisableTempFiles;
+    try {
+      const TZDBTableListRecord stored = disk_->FindTable(TableName);
+      TableID = stored.TableID;
+      OpenTableFiles(stored.MetaDataFirstPage, stored.MostUpdatedFirstPage, stored.LocksFirstPage);
+      BuildManagers(*cursor);
+    } catch (...) {
+      ReleaseManagers();
+      throw;
+    }
+    OpenedExclusive = cursor->Exclusive;
+  }
+  TZDBTableData::AttachCursor(cursor);
+  const TZDBTableLockType type = cursor->Exclusive ? ltExclusive : ltShared;
+  bool locked = false;
+  try {
+    locked = LockTable(sessionID, type, kOpenLockBudget, TZDBEditLocks::Ignore);
+  } catch (...) {
+    TZDBTableData::DetachCursor(cursor);
+    if (first) ReleaseManagers();
+    throw;
+  }
+  if (!locked) {
+    // A refused cursor is not attached.
+    TZDBTableData::DetachCursor(cursor);
+    if (first) ReleaseManagers();
+    if (type == ltExclusive) {
+      throw EZDBException::CreateFmt(
+          20208, "Cannot access table '%s' in exclusive mode. Table is open by another user",
+          TableName);
+    }
+    throw EZDBException::CreateFmt(20209, "Cannot open table '%s'. Table is locked", TableName);
+  }
+  lockHolders_.push_back({cursor, type});
+}
+
+void TZDBDiskTableData::RemoveLockHolder(TZDBCursor* cursor) {
+  auto it = std::find_if(lockHolders_.begin(), lockHolders_.end(),
+                         [cursor](const LockHolder& h) { return h.Cursor == cursor; });
+  if (it == lockHolders_.end()) return;
+  const TZDBTableLockType type = it->Type;
+  lockHolders_.erase(it);
+  if (LocksFile) UnlockTable(SessionOf(cursor), type, {});
+}
+
+void TZDBDiskTableData::DetachCursor(TZDBCursor* cursor) {
+  TZDBTableLock lock(*this);
+  if (std::find(Cursors.begin(), Cursors.end(), cursor) == Cursors.end()) return;
+  try {
+    RemoveLockHolder(cursor);
+  } catch (const std::exception& e) {
+    // Closing the file releases the lock in the end.
+    std::fprintf(stderr, "zdb: table '%s': %s\n", TableName.c_str(), e.what());
+  }
+  TZDBTableData::DetachCursor(cursor);
+  if (!HasCursors()) {
+    if (BlobManager && BlobManager->Cache.Count() > 0) {
+      std::fprintf(stderr, "zdb: table '%s': BLOB values still cached at its close\n",
+                   TableName.c_str());
+    }
+    ReleaseManagers();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Creating, dropping, emptying, renaming
+
+void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs,
+                                    TZDBIndexDefs& indexDefs, TZDBConstraintDefs& constraintDefs) {
+  TZDBTableLock lock(*this);
+  if (fieldDefs.GetCount() == 0) {
+    throw EZDBException(20128, "Error creating table - no fields were specified");
+  }
+  if (HasCursors()) {
+    throw EZDBException::CreateFmt(
+        20017, "Cannot delete table '%s'. Table is open by another dataset", TableName);
+  }
+  if (cursor) {
+    TableName = cursor->TableName;
+    DisableTempFiles = cursor->DisableTempFiles;
+  }
+  CheckTableName(TableName, 30510, "create");
+  TableID = DatabaseData->GetNextObjectID();
+  AllTablesLock tables(*disk_);
+  try {
+    try {
+      CreateTableFiles();
+      SetFieldDefs(fieldDefs);
+      SetIndexDefs(indexDefs);
+      SetConstraintDefs(constraintDefs);
+      CreateRecordManager();
+      CreateBlobManager();
+      SaveMostUpdated(kEngineSessionID);
+      DiskRecords()->CreateStorage();
+      if (FieldManager->HasBlobFields()) BlobManager->CreateStorage();
+      IndexManager->CreateAllIndexes(nullptr);
+      SaveMetaData(kEngineSessionID);
+      disk_->AddTable(TableID, TableName, MetaDataFile->GetStartPageNo(),
+                      MostUpdatedFile->GetStartPageNo(), locksFirstPage_);
+    } catch (...) {
+      ReleaseManagers();
+      throw;
+    }
+    ReleaseManagers();
+    PageManager->ApplyChanges(kEngineSessionID);
+  } catch (...) {
+    PageManager->CancelChanges(kEngineSessionID);
+    disk_->ReloadTableList();
+    throw;
+  }
+}
+
+void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
+  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  TZDBTableLock lock(*this);
+  TZDBTableData::DropTable(cursor, force);
+  AllTablesLock tables(*disk_);
+  FlagScope restructuring(Restructuring, true);
+  FlagScope exclusive(cursor->Exclusive, true);
+  // Refused (20208, 20242): nothing is dropped.
+  AttachCursor(cursor);
+  try {
+    // Everything goes under the engine's session and is applied at once.
+    while (IndexManager->IndexDefs().GetCount() > 0) {
+      IndexManager->DropIndex(kEngineSessionID, IndexManager->IndexDefs().GetDef(0)->ObjectID);
+    }
+    if (TempPageManager) TempPageManager->ApplyChanges(kEngineSessionID);
+    BlobManager->DropStorage(kEngineSessionID);
+    DiskRecords()->DropStorage(kEngineSessionID);
+    RemoveLockHolder(cursor);
+    DeleteTableFiles();
+    CloseTableFiles();
+    DetachCursor(cursor);
+    disk_->DeleteTable(TableName);
+    PageManager->ApplyChanges(kEngineSessionID);
+  } catch (...) {
+    // The table stays as it was.
+    PageManager->CancelChanges(kEngineSessionID);
+    DetachCursor(cursor);
+    disk_->ReloadTableList();
+    throw;
+  }
+  MarkDropped();
+}
+
+void TZDBDiskTableData::EmptyTable(TZDBCursor* cursor) {
+  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  TZDBTableLock lock(*this);
+  FlagScope exclusive(cursor->Exclusive, true);
+  AttachCursor(cursor);
+  const int32_t sessionID = SessionOf(cursor);
+  try {
+    TZDBTableData::EmptyTable(cursor);
+    BlobManager->FreeAllBlobs(sessionID);
+    RecordManager->EmptyTable(sessionID);
+    SaveMostUpdated(sessionID);
+    ApplySessionChanges(sessionID, InTransaction(*cursor));
+  } catch (...) {
+    UndoFailedChange(*cursor);
+    DetachCursor(cursor);
+    throw;
+  }
+  DetachCursor(cursor);
+}
+
+void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor) {
+  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  CheckTableName(newName, 30511, "rename");
+  TZDBTableLock lock(*this);
+  AllTablesLock tables(*disk_);
+  {
+    FlagScope exclusive(cursor->Exclusive, true);
+    FlagScope restructuring(Restructuring, true);
+    // The exclusive open proves that nobody has the table open.
+    AttachCursor(cursor);
+    DetachCursor(cursor);
+  }
+  try {
+    disk_->RenameTable(TableName, newName);
+    PageManager->ApplyChanges(kEngineSessionID);
+  } catch (...) {
+    PageManager->CancelChanges(kEngineSessionID);
+    disk_->ReloadTableList();
+    throw;
+  }
+  TableName = std::string(newName);
+}
+
+// ---------------------------------------------------------------------------
+// Fields and indexes
+
+void TZDBDiskTableData::RenameField(std::string_view oldName, std::string_view newName) {
+  TZDBTableLock lock(*this);
+  // Stored at once, under the engine's session.
+  CheckDefinitionsFree(kEngineSessionID);
+  TZDBTableData::RenameField(oldName, newName);
+  try {
+    SaveMetaData(kEngineSessionID);
+    PageManager->ApplyChanges(kEngineSessionID);
+  } catch (...) {
+    PageManager->CancelChanges(kEngineSessionID);
+    throw;
+  }
+}
+
+void TZDBDiskTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) {
+  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  TZDBTableLock lock(*this);
+  const int32_t sessionID = SessionOf(cursor);
+  CheckDefinitionsFree(sessionID);
+  NoteDefinitionsChange(*cursor);
+  try {
+    TZDBTableData::CreateIndex(indexDef, cursor);
+    SaveMetaData(sessionID);
+    ApplySessionChanges(sessionID, InTransaction(*cursor));
+  } catch (...) {
+    UndoFailedChange(*cursor);
+    throw;
+  }
+}
+
+void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
+  TZDBTableLock lock(*this);
+  const int32_t at = IndexManager->IndexDefs().IndexOfObjectID(indexID);
+  const bool temporary = at >= 0 && IndexManager->IndexDefs().GetDef(at)->Temporary != 0;
+  if (!cursor) {
+    TZDBTableData::DropIndex(indexID, cursor);
+    return;
+  }
+  const int32_t sessionID = SessionOf(cursor);
+  if (!temporary) {
+    CheckDefinitionsFree(sessionID);
+    NoteDefinitionsChange(*cursor);
+  }
+  try {
+    TZDBTableData::DropIndex(indexID, cursor);
+    if (!temporary) SaveMetaData(sessionID);
+    ApplySessionChanges(sessionID, InTransaction(*cursor));
+  } catch (...) {
+    UndoFailedChange(*cursor);
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Locks
+
+bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType,
+                                  const TZDBRetryPolicy& budget, TZDBEditLocks editLocks) {
+  if (!InMultiUser()) return true;
+  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  TZDBLockTableOptions options;
+  options.InSection = false;
+  options.EditLocks = editLocks;
+  if (!disk_->LockManager()->LockTable(sessionID, lockType, *LocksFile, budget, options)) {
+    return false;
+  }
+  TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
+  if (lockType == ltRead) cache.OnReadLocked(sessionID, TableID);
+  if (lockType == ltWrite) cache.OnWriteLocked(sessionID, TableID);
+  return true;
+}
+
+bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockType,
+                                    const TZDBUnlockTableOptions& options) {
+  if (!InMultiUser()) return true;
+  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  if (!disk_->LockManager()->UnlockTable(sessionID, lockType, *LocksFile, options)) return false;
+  TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
+  if (lockType == ltRead) cache.OnReadUnlocked(sessionID, TableID);
+  if (lockType == ltWrite) cache.OnWriteUnlocked(sessionID, TableID);
+  return true;
+}
+
+bool TZDBDiskTableData::LockRecord(int32_t sessionID, const TZDBRecordID& recordID,
+                                   const TZDBRetryPolicy& budget) {
+  if (!InMultiUser()) return true;
+  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  return disk_->LockManager()->LockRecord(sessionID, *LocksFile, recordID, budget);
+}
+
+bool TZDBDiskTableData::UnlockRecord(int32_t sessionID, const TZDBRecordID&) {
+  if (!InMultiUser()) return true;
+  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  return disk_->LockManager()->UnlockRecord(sessionID, *LocksFile);
+}
+
+// ---------------------------------------------------------------------------
+// Repair on open
+
+void TZDBDiskTableData::CheckRecordCount(TZDBCursor& cursor) {
+  DiskRecords()->CheckRecordCount(SessionOf(&cursor));
+}
+
+void TZDBDiskTableData::RepairRecordPageIndex(int32_t sessionID) {
+  if (StoredRecordSize() >= PageManager->PageDataSize()) {
+    throw EZDBException(
+        10512, "Cannot repair page index for large table. Table name: \"" + TableName + "\"");
+  }
+  DiskRecords()->RebuildPageIndex(sessionID);
+}
+
+void TZDBDiskTableData::LoadOrRepairState(TZDBCursor& cursor) {
+  const int32_t sessionID = SessionOf(&cursor);
+  // The counters as stored, when they can be read; else from the start.
+  try {
+    LoadMostUpdated(sessionID);
+  } catch (const std::exception&) {
+    FieldManager->ResetAutoincCounters();
+  }
+  // The record page index is rebuilt even when its counts agree with the
+  // stored record count: an interrupted commit may have stored the index
+  // and the count but not every record page they name.
+  try {
+    RepairRecordPageIndex(sessionID);
+    SaveMetaData(sessionID);
+    SaveMostUpdated(sessionID);
+    ApplySessionChanges(sessionID, false);
+  } catch (...) {
+    CancelSessionChanges(sessionID, false);
+    throw;
+  }
+}
+
+}  // namespace zdb

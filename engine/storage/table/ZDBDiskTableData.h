@@ -1,0 +1,283 @@
+// TZDBDiskTableData: one table of a database file while cursors of this
+// process have it open. Every session of the process shares one object per
+// table; other processes share the file and are kept in step by the
+// table's lock file, its record locks and its most-updated file.
+//
+// A table is an entry of the table list (name, object id, the first pages
+// of its three internal files; ZDBCatalog.h) and:
+//
+//   TableLocks       page type 7, a direct file: lock bytes and locked
+//                    record ids per connection slot (ZDBTableLocks.h)
+//   TableMetaData    page type 8, a transacted file, its content compressed
+//                    (ZLIB, level 1) by the internal file:
+//                      field definitions      TZDBFieldDefs stream form
+//                      index definitions      TZDBIndexDefs stream form,
+//                                             temporary indexes left out
+//                      constraint definitions TZDBConstraintDefs stream form
+//                      Int32                  root of the record page index
+//                      Int32                  root of the BLOB page index
+//   TableMostUpdated page type 9, a transacted file, uncompressed,
+//                    little-endian:
+//                      offset   size   content
+//                      0        4      N: Int32, the number of fields
+//                      4        8 x N  per field in field order: its last
+//                                      autoincrement value (Int64), 0 for
+//                                      any other field
+//                      4 + 8N   4      ChangeCounter (Int32)
+//                      8 + 8N   4      RecordCount, low 32 bits (Int32)
+//                    Content longer than 8N + 8 bytes is refused (20164).
+//   record pages (ZDBRecordPage.h), BLOB pages (ZDBBlobPage.h) and index
+//   pages (ZDBBTree.h).
+//
+// Lifecycle: the database data makes the object for the first cursor that
+// opens the table (CreateTableData); the first AttachCursor opens the files
+// and builds the managers from them, the last DetachCursor frees them, and
+// the owner then destroys the object. CreateTable works on an object that
+// is not attached; DropTable, EmptyTable and RenameTable open the table
+// exclusively for the requesting cursor while they run.
+//
+// Durability: creating, dropping and renaming a table are applied under the
+// engine's session at once, under the database's all-tables lock. Every
+// insert, update, delete, empty and index change ends with the session's
+// changes applied, unless the session is in a transaction or the cursor in
+// a batch; a failed one outside those drops the session's half-done pages
+// and reads the counters back from the file.
+//
+// Multi-user mode: every read takes the table's read lock and reads the
+// most-updated file again first (the pages-cache manager, ZDBPagesCacheValidity.h,
+// saves the file reads while the counter is unchanged); updates and deletes
+// read it again too. Outside multi-user mode no table or record lock is
+// taken.
+//
+// Threads: every operation holds the table lock (the database data's
+// section) for its whole run, retries of table locks included. Lock order:
+// table lock, then the all-tables lock, then the lock manager.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/storage/table/ZDBTableData.h"
+
+namespace zdb {
+
+class TZDBDiskBlobManager;
+class TZDBDiskDatabaseData;
+class TZDBDiskRecordManager;
+class TZDBInternalDBTransactedAccessFile;
+class TZDBTableLocksFile;
+class TZDBTemporaryPageManager;
+
+class TZDBDiskTableData : public TZDBTableData {
+ public:
+  TZDBDiskTableData(TZDBDiskDatabaseData* databaseData, std::string tableName);
+  // Frees what an attached table holds (reporting, never raising).
+  ~TZDBDiskTableData() override;
+
+  TZDBTableKind Kind() const override { return TZDBTableKind::Disk; }
+
+  // ---- definitions ----
+  void CreateRecordManager() override;
+  void SetFieldDefs(TZDBFieldDefs& fieldDefs) override;
+  void SetIndexDefs(TZDBIndexDefs& indexDefs) override;
+  // Kinds other than 0, 2, 3, 4 raise 30040.
+  void SetConstraintDefs(TZDBConstraintDefs& constraintDefs) override;
+
+  // ---- session changes: the database's pages, then the table's temporary
+  // index pages ----
+  void ApplySessionChanges(int32_t sessionID, bool inTransaction) override;
+  void CancelSessionChanges(int32_t sessionID, bool inTransaction) override;
+
+  // ---- table level ----
+  // No fields: 20128; a name over 255 characters: 30510; a name in use:
+  // 30395. The new table is applied at once.
+  void CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
+                   TZDBConstraintDefs& constraintDefs) override;
+  // Opens the table exclusively (20208 while another process has it open,
+  // and then nothing is dropped), frees every page and removes the entry.
+  void DropTable(TZDBCursor* cursor, bool force) override;
+  void EmptyTable(TZDBCursor* cursor) override;
+  // Proves by an exclusive open that nobody has the table open (20242 for
+  // another cursor of this process, 20208 for another process); a new name
+  // over 255 characters: 30511.
+  void RenameTable(std::string_view newName, TZDBCursor* cursor) override;
+  // 20242: exclusive access asked while other cursors have the table open
+  // non-exclusively; 20208 / 20209: the exclusive / shared table lock not
+  // had in 50 tries. A refused cursor is not attached.
+  void AttachCursor(TZDBCursor* cursor) override;
+  void DetachCursor(TZDBCursor* cursor) override;
+  // These three refuse with 30512 while another session's transaction has
+  // changed the table's indexes (the rename: any transaction).
+  void RenameField(std::string_view oldName, std::string_view newName) override;
+  void CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) override;
+  void DropIndex(int32_t indexID, TZDBCursor* cursor) override;
+
+  // ---- record numbers (page x records per page + slot) ----
+  int64_t GetRecordNoLimit(int32_t sessionID) override;
+  int64_t RecordIDToRecNo(const TZDBRecordID& recordID) override;
+  TZDBRecordID RecNoToRecordID(int64_t recNo) override;
+  void ReleaseRecordBuffer(uint8_t* buffer) override;
+
+  // ---- reading, under the read lock in multi-user mode ----
+  // Answers grrNotFound when the read lock cannot be had.
+  uint8_t GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) override;
+  // The others raise 20214 .. 20220 "Table is locked" then.
+  bool LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) override;
+  bool FindKey(TZDBCursor& cursor, TZDBScanKind mode) override;
+  void SetRecNo(TZDBCursor& cursor, int64_t recNo) override;
+  int64_t GetRecNo(TZDBCursor& cursor) override;
+  void GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) override;
+  int64_t GetPhysicalRecNo(TZDBCursor& cursor) override;
+  int64_t GetPhysicalRecordCount(TZDBCursor& cursor) override;
+
+  // ---- BLOBs ----
+  void WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
+                           TZDBLocalBLOBStream& stream) override;
+  void FreeBLOBCache(uint8_t* buffer, int32_t fieldNo) override;
+  // Mode 0 (or no buffer, or a NULL field): an empty value; otherwise the
+  // stored value. Block size 0: 20149; a negative size: 20248.
+  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(TZDBCursor& cursor, bool isInserting,
+                                                      uint8_t mode, int32_t fieldNo) override;
+  // data is the cached value itself, owned by the cache until FreeBLOB.
+  void ReadBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+                uint8_t* buffer) override;
+  void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+                 uint8_t* buffer) override;
+  void FreeBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
+                uint8_t* buffer) override;
+  // Drops the buffer's cached values, modified ones too (a cancelled edit).
+  void DiscardRecordBLOBCaches(uint8_t* buffer) override;
+
+  // ---- changing records ----
+  // No record manager / record buffer: 20135 / 20136 (insert), 20138 /
+  // 20139 (update), 20137 (delete).
+  bool InsertRecord(TZDBCursor& cursor) override;
+  bool DeleteRecord(TZDBCursor& cursor) override;
+  bool UpdateRecord(TZDBCursor& cursor) override;
+
+  int64_t GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session) override;
+  // The counters read back; when the transaction changed the stored
+  // definitions (an index created or dropped), the index and constraint
+  // definitions are read back too and every cursor takes them again.
+  void RollbackTransaction(int32_t sessionID) override;
+  void TransactionCommitted(int32_t sessionID) override;
+
+  // ---- locks (all granted at once outside multi-user mode) ----
+  // Up to the budget's tries, half its SleepMs plus a random half apart,
+  // leaving the database's section while sleeping.
+  bool LockTable(int32_t sessionID, TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
+                 TZDBEditLocks editLocks) override;
+  bool UnlockTable(int32_t sessionID, TZDBTableLockType lockType,
+                   const TZDBUnlockTableOptions& options) override;
+  bool LockRecord(int32_t sessionID, const TZDBRecordID& recordID,
+                  const TZDBRetryPolicy& budget) override;
+  bool UnlockRecord(int32_t sessionID, const TZDBRecordID& recordID) override;
+
+  // ---- the table's files ----
+  void CreateTableFiles();
+  void OpenTableFiles(int32_t metaDataFirstPage, int32_t mostUpdatedFirstPage,
+                      int32_t locksFirstPage);
+  void DeleteTableFiles();
+  void CloseTableFiles();
+  void SaveMetaData(int32_t sessionID);
+  void LoadMetaData(int32_t sessionID);
+  // The index and constraint definitions and the page index roots read
+  // again (the field definitions change only at once, under the engine's
+  // session, so the manager's stay).
+  void ReloadMetaData(int32_t sessionID);
+  // The autoincrement values and the record manager's counters. Loading
+  // without the file: 20176.
+  void SaveMostUpdated(int32_t sessionID);
+  void LoadMostUpdated(int32_t sessionID) override;
+  void CreateBlobManager();
+
+  // ---- repair on open ----
+  // The counters (from the start when they cannot be read), then the
+  // record page index rebuilt from the pages, and the repair applied.
+  void LoadOrRepairState(TZDBCursor& cursor);
+  void CheckRecordCount(TZDBCursor& cursor);
+  // 10512 when records are too large for the page index to be rebuilt.
+  void RepairRecordPageIndex(int32_t sessionID);
+
+  TZDBDiskRecordManager* DiskRecords() const;
+
+  int32_t TableID = -1;
+  std::unique_ptr<TZDBTableLocksFile> LocksFile;
+  std::unique_ptr<TZDBInternalDBTransactedAccessFile> MetaDataFile;
+  std::unique_ptr<TZDBInternalDBTransactedAccessFile> MostUpdatedFile;
+  std::unique_ptr<TZDBDiskBlobManager> BlobManager;
+  // The pages of the table's temporary indexes.
+  std::unique_ptr<TZDBTemporaryPageManager> TempPageManager;
+  // The first cursor asked for exclusive access.
+  bool OpenedExclusive = false;
+  // DropTable or RenameTable opens the table for itself (the all-tables
+  // lock is held already).
+  bool Restructuring = false;
+
+ private:
+  class ReadLock;
+
+  // The field, index, constraint, record and BLOB managers of the first
+  // attach, built from the files.
+  void BuildManagers(TZDBCursor& cursor);
+  // Frees every manager (indexes before the pages they live on) and closes
+  // the files.
+  void ReleaseManagers() noexcept;
+  void ReleaseTableFiles() noexcept;
+  bool InMultiUser() const;
+  bool InTransaction(const TZDBCursor& cursor) const;
+  // After a failed change outside a transaction or batch: the session's
+  // half-done pages go and the counters come back from the file.
+  void UndoFailedChange(TZDBCursor& cursor) noexcept;
+  // Applies the session's changes unless in a transaction or batch.
+  void FinishChange(TZDBCursor& cursor);
+  // The cursor's session, inside a transaction, changes the stored
+  // definitions: its rollback reads them back.
+  void NoteDefinitionsChange(const TZDBCursor& cursor);
+  // The stored definitions are stored whole, from those in memory: while
+  // another session's transaction holds changed ones, storing them (with
+  // that transaction's uncommitted indexes, and under it the old version)
+  // is refused with 30512.
+  void CheckDefinitionsFree(int32_t sessionID) const;
+  bool HasDefinitionsChange(int32_t sessionID) const;
+  void ForgetDefinitionsChange(int32_t sessionID);
+  // The metadata content as the session sees it.
+  void ReadMetaData(int32_t sessionID, std::vector<uint8_t>& content);
+  // again: ReloadMetaData's reading.
+  void LoadMetaData(int32_t sessionID, bool again);
+  // Stale temporary indexes of the cursor's session rebuilt (multi-user).
+  void RefreshTemporaryIndexes(TZDBCursor& cursor);
+  void RemoveLockHolder(TZDBCursor* cursor);
+  // The stored record recordID into spare_; False when there is none.
+  bool ReadStored(int32_t sessionID, const TZDBRecordID& recordID);
+  bool HasBlobFields() const;
+  // Every cached value of the buffer goes, modified ones too.
+  void DropBlobCaches(uint8_t* buffer);
+  // Bytes of a stored record; no field raises 20142.
+  int32_t StoredRecordSize() const;
+
+  TZDBDiskDatabaseData* disk_;
+  // The cursors that hold their table lock, with its type.
+  struct LockHolder {
+    TZDBCursor* Cursor;
+    TZDBTableLockType Type;
+  };
+  std::vector<LockHolder> lockHolders_;
+  // The first page of the lock file CreateTableFiles made.
+  int32_t locksFirstPage_ = -1;
+  // A record buffer for the stored image of the record a change replaces
+  // or deletes, kept to save an allocation per change.
+  std::vector<uint8_t> spare_;
+  // The record buffer a delete finds the cursor's next place with.
+  std::vector<uint8_t> neighbour_;
+  // The most-updated content as last read or written.
+  std::vector<uint8_t> mostUpdated_;
+  // The sessions whose open transaction holds stored definitions of the
+  // table that are not committed (few: a vector serves).
+  std::vector<int32_t> definitionsChangedIn_;
+};
+
+}  // namespace zdb

@@ -1,0 +1,306 @@
+#include "engine/storage/table/ZDBIndexManager.h"
+
+#include <algorithm>
+
+#include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/storage/btree/ZDBBTreeRecordIndex.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/record/ZDBRecordManager.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBFieldManager.h"
+#include "engine/storage/table/ZDBSession.h"
+#include "engine/storage/table/ZDBTableData.h"
+#include "platform/rtl/Cp1252.h"
+
+namespace zdb {
+
+namespace {
+
+TZDBCursorRecord RecordOf(const TZDBCursor& cursor) {
+  TZDBCursorRecord record;
+  record.SessionID = cursor.Session ? cursor.Session->SessionID() : kEngineSessionID;
+  record.RecordBuffer = cursor.RecordBuffer;
+  record.OldRecordBuffer = cursor.OldRecordBuffer;
+  record.RecordID = cursor.CurrentRecordID;
+  return record;
+}
+
+int32_t SessionOf(const TZDBCursor* cursor) {
+  return cursor && cursor->Session ? cursor->Session->SessionID() : kEngineSessionID;
+}
+
+}  // namespace
+
+TZDBBaseIndexManager::TZDBBaseIndexManager(TZDBTableData* tableData,
+                                           TZDBPageManager* temporaryPageManager)
+    : tableData_(tableData), temporaryPageManager_(temporaryPageManager) {}
+
+TZDBBaseIndexManager::~TZDBBaseIndexManager() = default;
+
+// ---------------------------------------------------------------------------
+// What the indexes ask of their table
+
+const TZDBFieldDefs* TZDBBaseIndexManager::GetFieldDefs() {
+  return tableData_->FieldManager ? &tableData_->FieldManager->FieldDefs() : nullptr;
+}
+
+TZDBPageManager* TZDBBaseIndexManager::GetIndexPageManager(const TZDBIndexDef& indexDef) {
+  return indexDef.Temporary != 0 ? temporaryPageManager_ : tableData_->PageManager;
+}
+
+int32_t TZDBBaseIndexManager::GetRecordBufferSize() {
+  return tableData_->RecordManager ? tableData_->RecordManager->RecordBufferSize : 0;
+}
+
+void TZDBBaseIndexManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {
+  if (!tableData_->RecordManager) throw EZDBException(10015, "Nil pointer occured");
+  tableData_->RecordManager->ReadRecord(sessionID, request);
+}
+
+int32_t TZDBBaseIndexManager::GetChangeCounter() {
+  return tableData_->RecordManager ? tableData_->RecordManager->ChangeCounter : 0;
+}
+
+void TZDBBaseIndexManager::PrefetchRecord(const TZDBRecordID& recordID) {
+  if (tableData_->RecordManager) tableData_->RecordManager->PrefetchRecord(recordID);
+}
+
+// ---------------------------------------------------------------------------
+// Definitions and objects
+
+int32_t TZDBBaseIndexManager::FindIndexOnFields(const std::vector<std::string>& fieldNames,
+                                                const std::vector<std::string>& ascDescList,
+                                                const std::vector<std::string>& caseOptions,
+                                                const TZDBFieldDefs* fieldDefs,
+                                                int32_t sessionID) const {
+  return indexDefs_.FindIndexOnFields(&fieldNames, &ascDescList, fieldDefs, sessionID,
+                                      &caseOptions);
+}
+
+void TZDBBaseIndexManager::ReloadIndexDefs(rtl::TStream& stream) {
+  TZDBIndexDefs defs;
+  defs.LoadFromStream(stream);
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+    const TZDBIndexDef& def = *indexDefs_.GetDef(i);
+    if (def.Temporary == 0) continue;
+    auto copy = std::make_unique<TZDBIndexDef>();
+    copy->Assign(def);
+    defs.AddDef(std::move(copy));
+  }
+  indexDefs_.Assign(defs);
+  std::erase_if(indexes_, [](const auto& i) { return i->IndexDef.Temporary == 0; });
+}
+
+std::unique_ptr<TZDBIndex> TZDBBaseIndexManager::NewIndex() {
+  return factory_ ? factory_(this) : NewRecordIndex(this);
+}
+
+TZDBIndexDef& TZDBBaseIndexManager::DefOf(int32_t indexID, int32_t code, const char* message) {
+  const int32_t at = indexDefs_.IndexOfObjectID(indexID);
+  if (at < 0) throw EZDBException(code, message);
+  return *indexDefs_.GetDef(at);
+}
+
+TZDBIndex* TZDBBaseIndexManager::GetIndex(int32_t indexID) {
+  for (const auto& index : indexes_) {
+    if (index->IndexDef.ObjectID == indexID) return index.get();
+  }
+  const TZDBIndexDef& def = DefOf(indexID, 20018, "Index not found");
+  std::unique_ptr<TZDBIndex> index = NewIndex();
+  index->OpenIndex(def);
+  indexes_.push_back(std::move(index));
+  return indexes_.back().get();
+}
+
+void TZDBBaseIndexManager::FreeIndex(int32_t indexID) {
+  std::erase_if(indexes_, [indexID](const auto& i) { return i->IndexDef.ObjectID == indexID; });
+}
+
+int32_t TZDBBaseIndexManager::AddIndex(TZDBCursor* cursor, TZDBIndexDef& def) {
+  def.ObjectID = tableData_->DatabaseData->GetNextObjectID();
+  auto copy = std::make_unique<TZDBIndexDef>();
+  copy->Assign(def);
+  indexDefs_.AddDef(std::move(copy));
+  CreateIndexObject(cursor, def);
+  return def.ObjectID;
+}
+
+void TZDBBaseIndexManager::CreateIndexObject(TZDBCursor* cursor, TZDBIndexDef& def) {
+  const int32_t objectID = def.ObjectID;
+  try {
+    std::unique_ptr<TZDBIndex> builder = NewIndex();
+    if (cursor) {
+      const TZDBCursorRecord record = RecordOf(*cursor);
+      builder->CreateIndex(&record, def);
+    } else {
+      builder->CreateIndex(nullptr, def);
+    }
+    TZDBIndexDef& stored = DefOf(objectID, 20018, "Index not found");
+    if (&stored != &def) stored.Assign(def);
+  } catch (...) {
+    const int32_t at = indexDefs_.IndexOfObjectID(objectID);
+    if (at >= 0) indexDefs_.Delete(at);
+    FreeIndex(objectID);
+    throw;
+  }
+}
+
+void TZDBBaseIndexManager::CreateAllIndexes(TZDBCursor* cursor) {
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+    const int32_t count = indexDefs_.GetCount();
+    CreateIndexObject(cursor, *indexDefs_.GetDef(i));
+    if (indexDefs_.GetCount() < count) --i;  // a failed one was dropped
+  }
+}
+
+int32_t TZDBBaseIndexManager::CreateTemporaryIndex(TZDBCursor& cursor,
+                                                   const std::vector<std::string>& fieldNames,
+                                                   const std::vector<std::string>& ascDescList,
+                                                   const std::vector<std::string>& caseOptions) {
+  TZDBIndexDef def;
+  do {
+    def.Name = MakeUniqueName("TEMPORARY_INDEX_");
+  } while (indexDefs_.IndexOfName(def.Name) >= 0);
+  def.Temporary = 255;
+  def.Kind = 0;
+  def.Unique = 0;
+  def.Primary = 0;
+  def.SetColumns(fieldNames, ascDescList, caseOptions);
+  def.OwnerSessionID = SessionOf(&cursor);
+  def.BuildStamp = GetChangeCounter();
+  return AddIndex(&cursor, def);
+}
+
+int32_t TZDBBaseIndexManager::FindOrCreateTemporaryIndex(
+    TZDBCursor& cursor, const std::vector<std::string>& fieldNames,
+    const std::vector<std::string>& ascDescList, const std::vector<std::string>& caseOptions,
+    bool& created) {
+  const int32_t found = FindIndexOnFields(fieldNames, ascDescList, caseOptions,
+                                          cursor.FieldDefs.get(), SessionOf(&cursor));
+  created = found == -1;
+  return created ? CreateTemporaryIndex(cursor, fieldNames, ascDescList, caseOptions) : found;
+}
+
+void TZDBBaseIndexManager::DropIndex(int32_t sessionID, int32_t indexID) {
+  GetIndex(indexID)->DropIndex(sessionID);
+  FreeIndex(indexID);
+  const int32_t at = indexDefs_.IndexOfObjectID(indexID);
+  if (at >= 0) indexDefs_.Delete(at);
+}
+
+void TZDBBaseIndexManager::ClearIndex(int32_t sessionID, int32_t indexID) {
+  GetIndex(indexID)->ClearIndex(sessionID);
+  FreeIndex(indexID);
+}
+
+void TZDBBaseIndexManager::ClearAllIndexes(int32_t sessionID) {
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+    ClearIndex(sessionID, indexDefs_.GetDef(i)->ObjectID);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Record changes
+
+void TZDBBaseIndexManager::InsertKeys(TZDBCursor& cursor) {
+  const TZDBCursorRecord record = RecordOf(cursor);
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+    TZDBIndexDef& def = *indexDefs_.GetDef(i);
+    TZDBIndex* index = GetIndex(def.ObjectID);
+    index->InsertKey(record);
+    ++def.BuildStamp;
+    if (index->IndexDef.RootPageNo != def.RootPageNo) def.RootPageNo = index->IndexDef.RootPageNo;
+  }
+}
+
+void TZDBBaseIndexManager::UpdateKeys(TZDBCursor& cursor, bool beforeUpdate) {
+  const TZDBCursorRecord record = RecordOf(cursor);
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+    TZDBIndexDef& def = *indexDefs_.GetDef(i);
+    GetIndex(def.ObjectID)->UpdateKey(record, beforeUpdate);
+    if (!beforeUpdate) ++def.BuildStamp;
+  }
+}
+
+void TZDBBaseIndexManager::DeleteKeys(TZDBCursor& cursor) {
+  TZDBRecordRequest request;
+  request.Mode = grmCurrent;
+  request.RecordID = cursor.CurrentRecordID;
+  request.Buffer = cursor.RecordBuffer;
+  ReadRecord(SessionOf(&cursor), request);
+  if (request.Result == grrNotFound) return;
+  const TZDBCursorRecord record = RecordOf(cursor);
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+    TZDBIndexDef& def = *indexDefs_.GetDef(i);
+    GetIndex(def.ObjectID)->DeleteKey(record);
+    ++def.BuildStamp;
+  }
+}
+
+void TZDBBaseIndexManager::GetRecordByIndex(int32_t sessionID, TZDBRecordRequest& request,
+                                            int32_t sessionValue, TZDBIndexPositionCache& cache) {
+  TZDBIndex* index = GetIndex(request.IndexID);
+  if (!request.Bof && !request.Eof) {
+    // The start record's key values, fresh: another session may have
+    // changed or deleted it since the cursor read it.
+    TZDBRecordRequest current;
+    current.Mode = grmCurrent;
+    current.RecordID = request.RecordID;
+    current.Buffer = request.Buffer;
+    ReadRecord(sessionID, current);
+    if (current.Result == grrNotFound) {
+      index->GetRecordNearKey(sessionID, request, sessionValue, cache);
+      return;
+    }
+  }
+  index->GetRecord(sessionID, request, sessionValue, cache);
+}
+
+bool TZDBBaseIndexManager::RefreshTemporaryIndexes(TZDBCursor& cursor) {
+  if (refreshing_) return false;
+  const int32_t counter = GetChangeCounter();
+  bool rebuilt = false;
+  refreshing_ = true;
+  try {
+    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+      TZDBIndexDef& def = *indexDefs_.GetDef(i);
+      if (def.Temporary == 0 || def.BuildStamp == counter) continue;
+      const TZDBCursorRecord record = RecordOf(cursor);
+      TZDBIndex* index = GetIndex(def.ObjectID);
+      index->RebuildIndex(&record);
+      // The rebuilt tree has a root of its own.
+      def.RootPageNo = index->IndexDef.RootPageNo;
+      def.BuildStamp = counter;
+      rebuilt = true;
+    }
+  } catch (...) {
+    refreshing_ = false;
+    throw;
+  }
+  refreshing_ = false;
+  return rebuilt;
+}
+
+void TZDBBaseIndexManager::RenameFieldInIndexes(std::string_view oldName,
+                                                std::string_view newName) {
+  const std::string key = rtl::AnsiUpperCase(oldName);
+  auto rename = [&](TZDBIndexDef& def) {
+    for (auto& column : def.Columns) {
+      if (rtl::AnsiUpperCase(column->FieldName) == key) column->FieldName = std::string(newName);
+    }
+  };
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) rename(*indexDefs_.GetDef(i));
+  // Open index objects keep their own copy of the definition.
+  for (const auto& index : indexes_) rename(index->IndexDef);
+}
+
+}  // namespace zdb
+
+namespace zdb {
+
+std::unique_ptr<TZDBIndex> NewRecordIndex(TZDBIndexOwner* owner) {
+  return std::make_unique<TZDBBTreeRecordIndex>(owner);
+}
+
+}  // namespace zdb

@@ -1,0 +1,753 @@
+#include "engine/storage/table/ZDBMetaData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBStream.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Stream.h"
+
+namespace zdb {
+
+namespace {
+
+// Largest declared size a stored field may carry: its record bytes must fit
+// an Int32 with room to spare.
+constexpr int32_t kMaxFieldSize = 0x0FFFFFFF;
+
+// ---- elements of the stored forms ----
+
+// Bytes the stream still holds after its position.
+int64_t Remaining(rtl::TStream& s) {
+  return std::max<int64_t>(0, s.Size() - s.Position());
+}
+
+[[noreturn]] void BadValue(int32_t code, const char* what, int64_t value) {
+  throw EZDBException::CreateFmt(code, "Invalid stored definition: %s = %d", what, value);
+}
+
+void CheckNameLength(const std::string& name, int32_t maxLength, int32_t code) {
+  if (static_cast<int64_t>(name.size()) > maxLength) {
+    throw EZDBException::CreateFmt(code,
+                                   "Cannot store name '%s': %d characters, at most %d allowed",
+                                   name, static_cast<int32_t>(name.size()), maxLength);
+  }
+}
+
+// A name of the definition head: one length byte, then the characters.
+void WriteShortName(rtl::TStream& s, const std::string& name, int32_t lengthCode,
+                    int32_t charsCode) {
+  CheckNameLength(name, 255, lengthCode);
+  WriteU8(s, static_cast<uint8_t>(name.size()), lengthCode);
+  WriteStreamChecked(name.data(), static_cast<int32_t>(name.size()), s, charsCode);
+}
+
+std::string ReadShortName(rtl::TStream& s, int32_t lengthCode, int32_t charsCode) {
+  const uint8_t length = ReadU8(s, lengthCode);
+  std::string name(length, '\0');
+  ReadStreamChecked(name.data(), length, s, charsCode);
+  return name;
+}
+
+// A name preceded by P = length + 1 (a Byte or an Int32), then the name as a
+// length-prefixed string of P bytes.
+void WritePrefixedName(rtl::TStream& s, const std::string& name, bool int32Prefix,
+                       int32_t prefixCode, int32_t stringCode) {
+  // A Byte prefix holds length + 1, so such names stop at 254 characters.
+  CheckNameLength(name, int32Prefix ? 255 : kMaxShortPrefixedNameLength, prefixCode);
+  const auto length = static_cast<int32_t>(name.size());
+  if (int32Prefix) {
+    WriteI32(s, length + 1, prefixCode);
+  } else {
+    WriteU8(s, static_cast<uint8_t>(length + 1), prefixCode);
+  }
+  uint8_t bytes[256];
+  bytes[0] = static_cast<uint8_t>(length);
+  std::memcpy(bytes + 1, name.data(), name.size());
+  WriteStreamChecked(bytes, length + 1, s, stringCode);
+}
+
+std::string ReadPrefixedName(rtl::TStream& s, bool int32Prefix, int32_t prefixCode,
+                             int32_t stringCode) {
+  const int32_t p = int32Prefix ? ReadI32(s, prefixCode) : ReadU8(s, prefixCode);
+  if (p < 1 || p > 256) BadValue(prefixCode, "name prefix", p);
+  uint8_t bytes[256];
+  ReadStreamChecked(bytes, p, s, stringCode);
+  if (bytes[0] != p - 1) BadValue(stringCode, "name length", bytes[0]);
+  return std::string(reinterpret_cast<const char*>(bytes + 1), static_cast<size_t>(p - 1));
+}
+
+struct PairCodes {
+  int32_t objectID[3];
+  int32_t prefix[3];
+  int32_t name[3];
+};
+
+// NOT NULL: write / read codes of the three pairs.
+constexpr PairCodes kNotNullWrite = {
+    {10240, 10241, 10242}, {10243, 10245, 10247}, {10244, 10246, 10248}};
+constexpr PairCodes kNotNullRead = {
+    {10249, 10250, 10251}, {10252, 10254, 10256}, {10253, 10255, 10257}};
+constexpr PairCodes kCheckWrite = {
+    {10227, 10228, 10229}, {10221, 10223, 10225}, {10222, 10224, 10226}};
+constexpr PairCodes kCheckRead = {
+    {10230, 10231, 10232}, {10233, 10235, 10237}, {10234, 10236, 10238}};
+constexpr PairCodes kUniqueWrite = {
+    {30313, 30314, 30318}, {30315, 30317, 30323}, {30316, 30318, 30324}};
+constexpr PairCodes kUniqueRead = {
+    {30303, 30304, 30317}, {30305, 30307, 30321}, {30306, 30308, 30322}};
+
+void WritePairs(rtl::TStream& s, const std::array<TZDBObjectRef, 3>& pairs, const PairCodes& codes,
+                bool int32Prefix) {
+  for (int i = 0; i < 3; ++i) WriteI32(s, pairs[i].ObjectID, codes.objectID[i]);
+  for (int i = 0; i < 3; ++i) {
+    WritePrefixedName(s, pairs[i].Name, int32Prefix, codes.prefix[i], codes.name[i]);
+  }
+}
+
+void ReadPairs(rtl::TStream& s, std::array<TZDBObjectRef, 3>& pairs, const PairCodes& codes,
+               bool int32Prefix) {
+  for (int i = 0; i < 3; ++i) pairs[i].ObjectID = ReadI32(s, codes.objectID[i]);
+  for (int i = 0; i < 3; ++i) {
+    pairs[i].Name = ReadPrefixedName(s, int32Prefix, codes.prefix[i], codes.name[i]);
+  }
+}
+
+template <class T>
+const T& SourceAs(const TZDBMetaObjectDef& source) {
+  const auto* typed = dynamic_cast<const T*>(&source);
+  if (typed == nullptr) throw rtl::Exception("Invalid class typecast");
+  return *typed;
+}
+
+}  // namespace
+
+// ---- TZDBMetaObjectDef ----
+
+void TZDBMetaObjectDef::Assign(const TZDBMetaObjectDef& source) {
+  Name = source.Name;
+  ObjectID = source.ObjectID;
+}
+
+void TZDBMetaObjectDef::LoadFromStream(rtl::TStream& stream) {
+  Name = ReadShortName(stream, 10166, 10167);
+  ObjectID = ReadI32(stream, 10169);
+}
+
+void TZDBMetaObjectDef::SaveToStream(rtl::TStream& stream) const {
+  WriteShortName(stream, Name, 10164, 10165);
+  WriteI32(stream, ObjectID, 10168);
+}
+
+// ---- TZDBFieldDef ----
+
+TZDBFieldDef::TZDBFieldDef() {
+  ObjectID = -1;
+}
+
+void TZDBFieldDef::Assign(const TZDBMetaObjectDef& source) {
+  const auto& field = SourceAs<TZDBFieldDef>(source);
+  TZDBMetaObjectDef::Assign(source);
+  BaseType = field.BaseType;
+  AdvancedType = field.AdvancedType;
+  Size = field.Size;
+  StoredSize = field.StoredSize;
+  MemorySize = field.MemorySize;
+  StoredOffset = field.StoredOffset;
+  MemoryOffset = field.MemoryOffset;
+  DefaultValue.Assign(field.DefaultValue, true);
+  CompressionAlgorithm = field.CompressionAlgorithm;
+  CompressionMode = field.CompressionMode;
+  BlockSize = field.BlockSize;
+  Increment = field.Increment;
+  InitialValue = field.InitialValue;
+  MinValue = field.MinValue;
+  MaxValue = field.MaxValue;
+  Cycled = field.Cycled;
+}
+
+void TZDBFieldDef::SetDataType(TZDBSQLDataType advancedType, int32_t size) {
+  const TZDBStorageDataType base = SQLTypeToStorageType(advancedType);
+  if (base == stNone) {
+    throw EZDBException::CreateFmt(30007, "Unsupported data type '%s'", SQLTypeName(advancedType));
+  }
+  AdvancedType = advancedType;
+  BaseType = base;
+  Size = size;
+  CalcSizes();
+}
+
+void TZDBFieldDef::CalcSizes() {
+  MemorySize = GetDataSize(BaseType, Size);
+  StoredSize = IsBlobStorageType(BaseType) ? 6 : MemorySize;
+}
+
+void TZDBFieldDef::LoadFromStream(rtl::TStream& stream) {
+  TZDBMetaObjectDef::LoadFromStream(stream);
+  const uint8_t base = ReadU8(stream, 10187);
+  if (base < 1 || base > kStorageTypeCount) BadValue(10187, "BaseType", base);
+  BaseType = static_cast<TZDBStorageDataType>(base);
+  const uint8_t advanced = ReadU8(stream, 10188);
+  if (advanced > kSQLTypeCount) BadValue(10188, "AdvancedType", advanced);
+  AdvancedType = static_cast<TZDBSQLDataType>(advanced);
+  Size = ReadI32(stream, 10189);
+  if (Size < 0 || Size > kMaxFieldSize) BadValue(10189, "Size", Size);
+  if (IsBlobStorageType(BaseType)) {
+    CompressionAlgorithm = ReadU8(stream, 10192);
+    CompressionMode = ReadU8(stream, 10193);
+    BlockSize = ReadI32(stream, 10194);
+    if (BlockSize < 1) BadValue(10194, "BlockSize", BlockSize);
+  }
+  Increment = ReadI64(stream, 30407);
+  InitialValue = ReadI64(stream, 30408);
+  MinValue = ReadI64(stream, 30409);
+  MaxValue = ReadI64(stream, 30410);
+  Cycled = ReadU8(stream, 30411);
+  DefaultValue.Clear(BaseType);
+  DefaultValue.LoadFromStream(stream);
+  CalcSizes();
+}
+
+void TZDBFieldDef::SaveToStream(rtl::TStream& stream) const {
+  TZDBMetaObjectDef::SaveToStream(stream);
+  WriteU8(stream, BaseType, 10170);
+  WriteU8(stream, AdvancedType, 10171);
+  WriteI32(stream, Size, 10172);
+  if (IsBlobStorageType(BaseType)) {
+    WriteU8(stream, CompressionAlgorithm, 10175);
+    WriteU8(stream, CompressionMode, 10176);
+    WriteI32(stream, BlockSize, 10177);
+  }
+  WriteI64(stream, Increment, 30412);
+  WriteI64(stream, InitialValue, 30413);
+  WriteI64(stream, MinValue, 30414);
+  WriteI64(stream, MaxValue, 30415);
+  WriteU8(stream, Cycled, 30416);
+  DefaultValue.SaveToStream(stream);
+}
+
+// ---- TZDBIndexDef ----
+
+void TZDBIndexDef::Assign(const TZDBMetaObjectDef& source) {
+  const auto& index = SourceAs<TZDBIndexDef>(source);
+  TZDBMetaObjectDef::Assign(source);
+  Kind = index.Kind;
+  Columns.clear();
+  for (const auto& column : index.Columns) {
+    Columns.push_back(std::make_unique<TZDBIndexColumn>(*column));
+  }
+  Unique = index.Unique;
+  Primary = index.Primary;
+  RootPageNo = index.RootPageNo;
+  Temporary = index.Temporary;
+  OwnerSessionID = index.OwnerSessionID;
+  BuildStamp = index.BuildStamp;
+}
+
+void TZDBIndexDef::SetColumnCount(int32_t count) {
+  count = std::max(count, 0);
+  while (static_cast<int32_t>(Columns.size()) < count) {
+    Columns.push_back(std::make_unique<TZDBIndexColumn>());
+  }
+  Columns.resize(static_cast<size_t>(count));
+}
+
+void TZDBIndexDef::SetColumns(const std::vector<std::string>& fieldNames,
+                              const std::vector<std::string>& ascDescList,
+                              const std::vector<std::string>& caseOptions) {
+  const char* text = "Error - different list lengths. L1 = %d, L2 = %d";
+  const auto count = static_cast<int32_t>(fieldNames.size());
+  if (count != static_cast<int32_t>(ascDescList.size())) {
+    throw EZDBException::CreateFmt(10278, text, count, static_cast<int32_t>(ascDescList.size()));
+  }
+  if (count != static_cast<int32_t>(caseOptions.size())) {
+    throw EZDBException::CreateFmt(10279, text, count, static_cast<int32_t>(caseOptions.size()));
+  }
+  Columns.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    auto column = std::make_unique<TZDBIndexColumn>();
+    column->FieldName = fieldNames[i];
+    column->Descending = ascDescList[i] == "DESC" ? 255 : 0;
+    column->CaseInsensitive = caseOptions[i] == "NO_CASE" ? 255 : 0;
+    column->MaxIndexedSize = 20;
+    Columns.push_back(std::move(column));
+  }
+}
+
+void TZDBIndexDef::LoadFromStream(rtl::TStream& stream) {
+  TZDBMetaObjectDef::LoadFromStream(stream);
+  Kind = ReadU8(stream, 10349);
+  Unique = ReadU8(stream, 10350);
+  Primary = ReadU8(stream, 10351);
+  const int32_t count = ReadI32(stream, 10352);
+  // A column takes at least 7 bytes.
+  if (count < 0 || count > Remaining(stream) / 7) BadValue(10352, "column count", count);
+  RootPageNo = ReadI32(stream, 10353);
+  if (RootPageNo < -1) BadValue(10353, "RootPageNo", RootPageNo);
+  Temporary = 0;
+  Columns.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    auto column = std::make_unique<TZDBIndexColumn>();
+    column->FieldName = ReadShortName(stream, 10358, 10359);
+    column->Descending = ReadU8(stream, 10360);
+    column->CaseInsensitive = ReadU8(stream, 10361);
+    column->MaxIndexedSize = ReadI32(stream, 20168);
+    if (column->MaxIndexedSize < 0) BadValue(20168, "MaxIndexedSize", column->MaxIndexedSize);
+    Columns.push_back(std::move(column));
+  }
+}
+
+void TZDBIndexDef::SaveToStream(rtl::TStream& stream) const {
+  TZDBMetaObjectDef::SaveToStream(stream);
+  WriteU8(stream, Kind, 10344);
+  WriteU8(stream, Unique, 10345);
+  WriteU8(stream, Primary, 10346);
+  WriteI32(stream, GetColumnCount(), 10347);
+  WriteI32(stream, RootPageNo, 10348);
+  for (const auto& column : Columns) {
+    WriteShortName(stream, column->FieldName, 10354, 10355);
+    WriteU8(stream, column->Descending, 10356);
+    WriteU8(stream, column->CaseInsensitive, 10357);
+    WriteI32(stream, column->MaxIndexedSize, 20169);
+  }
+}
+
+// ---- constraints ----
+
+void TZDBConstraintDef::Assign(const TZDBMetaObjectDef& source) {
+  const auto& constraint = SourceAs<TZDBConstraintDef>(source);
+  TZDBMetaObjectDef::Assign(source);
+  Pairs = constraint.Pairs;
+}
+
+void TZDBConstraintDefNotNull::LoadFromStream(rtl::TStream& stream) {
+  TZDBMetaObjectDef::LoadFromStream(stream);
+  ReadPairs(stream, Pairs, kNotNullRead, false);
+}
+
+void TZDBConstraintDefNotNull::SaveToStream(rtl::TStream& stream) const {
+  TZDBMetaObjectDef::SaveToStream(stream);
+  WritePairs(stream, Pairs, kNotNullWrite, false);
+}
+
+void TZDBConstraintDefCheck::Assign(const TZDBMetaObjectDef& source) {
+  const auto& check = SourceAs<TZDBConstraintDefCheck>(source);
+  TZDBConstraintDef::Assign(source);
+  MinValue.Assign(check.MinValue, true);
+  MaxValue.Assign(check.MaxValue, true);
+}
+
+void TZDBConstraintDefCheck::LoadFromStream(rtl::TStream& stream) {
+  TZDBMetaObjectDef::LoadFromStream(stream);
+  ReadPairs(stream, Pairs, kCheckRead, false);
+  MinValue.LoadFromStream(stream);
+  MaxValue.LoadFromStream(stream);
+}
+
+void TZDBConstraintDefCheck::SaveToStream(rtl::TStream& stream) const {
+  TZDBMetaObjectDef::SaveToStream(stream);
+  WritePairs(stream, Pairs, kCheckWrite, false);
+  MinValue.SaveToStream(stream);
+  MaxValue.SaveToStream(stream);
+}
+
+void TZDBConstraintDefUnique::Assign(const TZDBMetaObjectDef& source) {
+  const auto& unique = SourceAs<TZDBConstraintDefUnique>(source);
+  TZDBConstraintDef::Assign(source);
+  Columns = unique.Columns;
+}
+
+void TZDBConstraintDefUnique::LoadFromStream(rtl::TStream& stream) {
+  TZDBMetaObjectDef::LoadFromStream(stream);
+  ReadPairs(stream, Pairs, kUniqueRead, true);
+  const int32_t count = ReadI32(stream, 30309);
+  // A column takes at least 9 bytes.
+  if (count < 0 || count > Remaining(stream) / 9) BadValue(30309, "column count", count);
+  Columns.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    TZDBConstraintColumn column;
+    column.FieldObjectID = ReadI32(stream, 30310);
+    column.ColumnName = ReadPrefixedName(stream, true, 30311, 30312);
+    Columns.push_back(std::move(column));
+  }
+}
+
+void TZDBConstraintDefUnique::SaveToStream(rtl::TStream& stream) const {
+  TZDBMetaObjectDef::SaveToStream(stream);
+  WritePairs(stream, Pairs, kUniqueWrite, true);
+  WriteI32(stream, static_cast<int32_t>(Columns.size()), 30319);
+  for (const TZDBConstraintColumn& column : Columns) {
+    WriteI32(stream, column.FieldObjectID, 30320);
+    WritePrefixedName(stream, column.ColumnName, true, 30321, 30322);
+  }
+}
+
+std::string IndexConstraintName(const TZDBIndexDef& index) {
+  std::string name = index.Primary != 0 ? "C_PK" : "C_Unique";
+  for (const auto& column : index.Columns) {
+    name += '$';
+    name += column->FieldName;
+  }
+  return CutConstraintName(index.Primary != 0 ? ckPrimaryKey : ckUnique, std::move(name));
+}
+
+TZDBConstraintDef* AddIndexKeyConstraint(const TZDBIndexDef& index,
+                                         TZDBConstraintDefs& constraints) {
+  TZDBConstraintDefUnique* key = nullptr;
+  if (index.Primary != 0) {
+    key = constraints.AddPrimaryKey();
+  } else if (index.Unique != 0) {
+    key = constraints.AddUnique();
+  } else {
+    return nullptr;
+  }
+  key->Name = IndexConstraintName(index);
+  key->Pairs[2].Name = index.Name;
+  key->Pairs[2].ObjectID = index.ObjectID;
+  for (const auto& column : index.Columns) key->Columns.push_back({column->FieldName, 0});
+  return key;
+}
+
+std::string CutConstraintName(TZDBConstraintKind kind, std::string name) {
+  const size_t limit = kind == ckNotNull || kind == ckCheck ? kMaxShortPrefixedNameLength : 255;
+  if (name.size() > limit) name.resize(limit);
+  return name;
+}
+
+// ---- TZDBMetaObjectDefs ----
+
+int32_t TZDBMetaObjectDefs::AddDef(std::unique_ptr<TZDBMetaObjectDef> def) {
+  items_.push_back(std::move(def));
+  return GetCount() - 1;
+}
+
+TZDBMetaObjectDef* TZDBMetaObjectDefs::InternalAddCreated() {
+  throw EZDBException::CreateFmt(30339, "The method '%s' not overrided in class '%s'",
+                                 "InternalAddCreated", ClassName());
+}
+
+int32_t TZDBMetaObjectDefs::ReadCount(rtl::TStream& stream, int32_t readCode) {
+  const int32_t count = ReadI32(stream, readCode);
+  // Every definition takes at least one byte.
+  if (count < 0 || count > Remaining(stream)) BadValue(readCode, "count", count);
+  return count;
+}
+
+void TZDBMetaObjectDefs::LoadFromStream(rtl::TStream& stream) {
+  Clear();
+  LoadedCount = ReadCount(stream, 10159);
+}
+
+void TZDBMetaObjectDefs::SaveToStream(rtl::TStream& stream) const {
+  WriteI32(stream, GetCount(), 10158);
+}
+
+void TZDBMetaObjectDefs::Assign(const TZDBMetaObjectDefs& source) {
+  Clear();
+  for (int32_t i = 0; i < source.GetCount(); ++i) {
+    const TZDBMetaObjectDef& def = *source.Get(i);
+    if (IndexOfName(def.Name) != -1) {
+      throw EZDBException::CreateFmt(10424, "Duplicate field name %s", def.Name);
+    }
+    InternalAddCreated()->Assign(def);
+  }
+}
+
+void TZDBMetaObjectDefs::CheckIndex(int32_t index, int32_t last) {
+  if (index < 0 || index > last) {
+    throw rtl::EListError(rtl::Format("List index out of bounds (%d)", index));
+  }
+}
+
+void TZDBMetaObjectDefs::Delete(int32_t index) {
+  CheckIndex(index, GetCount() - 1);
+  items_.erase(items_.begin() + index);
+}
+
+void TZDBMetaObjectDefs::Insert(int32_t index, std::unique_ptr<TZDBMetaObjectDef> def) {
+  CheckIndex(index, GetCount());
+  items_.insert(items_.begin() + index, std::move(def));
+}
+
+void TZDBMetaObjectDefs::Move(int32_t curIndex, int32_t newIndex) {
+  CheckIndex(curIndex, GetCount() - 1);
+  CheckIndex(newIndex, GetCount() - 1);
+  if (curIndex == newIndex) return;
+  std::unique_ptr<TZDBMetaObjectDef> def = std::move(items_[static_cast<size_t>(curIndex)]);
+  items_.erase(items_.begin() + curIndex);
+  items_.insert(items_.begin() + newIndex, std::move(def));
+}
+
+void TZDBMetaObjectDefs::Clear() {
+  while (!items_.empty()) Delete(0);
+}
+
+int32_t TZDBMetaObjectDefs::IndexOfName(std::string_view name) const {
+  const std::string wanted = rtl::AnsiUpperCase(name);
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (rtl::AnsiUpperCase(items_[i]->Name) == wanted) return i;
+  }
+  return -1;
+}
+
+int32_t TZDBMetaObjectDefs::IndexOfObjectID(int32_t objectID) const {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (items_[i]->ObjectID == objectID) return i;
+  }
+  return -1;
+}
+
+TZDBMetaObjectDef* TZDBMetaObjectDefs::FindByObjectID(int32_t objectID) const {
+  const int32_t i = IndexOfObjectID(objectID);
+  return i < 0 ? nullptr : items_[i].get();
+}
+
+// ---- TZDBFieldDefs ----
+
+TZDBMetaObjectDef* TZDBFieldDefs::InternalAddCreated() {
+  return AddFieldDef();
+}
+
+TZDBFieldDef* TZDBFieldDefs::AddFieldDef() {
+  auto def = std::make_unique<TZDBFieldDef>();
+  TZDBFieldDef* raw = def.get();
+  AddDef(std::move(def));
+  return raw;
+}
+
+void TZDBFieldDefs::LoadFromStream(rtl::TStream& stream) {
+  TZDBMetaObjectDefs::LoadFromStream(stream);
+  for (int32_t i = 0; i < LoadedCount; ++i) {
+    auto def = std::make_unique<TZDBFieldDef>();
+    def->LoadFromStream(stream);
+    AddDef(std::move(def));
+  }
+}
+
+void TZDBFieldDefs::SaveToStream(rtl::TStream& stream) const {
+  TZDBMetaObjectDefs::SaveToStream(stream);
+  for (int32_t i = 0; i < GetCount(); ++i) Get(i)->SaveToStream(stream);
+}
+
+int32_t TZDBFieldDefs::GetNullBitmapSize() const {
+  const int32_t n = GetCount();
+  return n / 8 + (n % 8 > 0 ? 1 : 0);
+}
+
+void TZDBFieldDefs::CalcOffsets() {
+  const int32_t bitmap = GetNullBitmapSize();
+  int64_t memoryOffset = bitmap;
+  int64_t storedOffset = bitmap;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    TZDBFieldDef& field = *GetFieldDef(i);
+    field.MemoryOffset = static_cast<int32_t>(memoryOffset);
+    field.StoredOffset = static_cast<int32_t>(storedOffset);
+    memoryOffset += field.MemorySize;
+    storedOffset += field.StoredSize;
+    // Records are addressed with Int32 offsets.
+    if (field.MemorySize < 0 || field.StoredSize < 0 || memoryOffset > INT32_MAX ||
+        storedOffset > INT32_MAX) {
+      BadValue(10189, "record size", memoryOffset);
+    }
+  }
+}
+
+int32_t TZDBFieldDefs::GetRecordSize() const {
+  int64_t size = GetNullBitmapSize();
+  for (int32_t i = 0; i < GetCount(); ++i) size += GetFieldDef(i)->MemorySize;
+  return static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+}
+
+int32_t TZDBFieldDefs::GetStoredRecordSize() const {
+  int64_t size = GetNullBitmapSize();
+  for (int32_t i = 0; i < GetCount(); ++i) size += GetFieldDef(i)->StoredSize;
+  return static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+}
+
+TZDBFieldDef* TZDBFieldDefs::FindByName(std::string_view name) const {
+  const int32_t i = IndexOfName(name);
+  return i < 0 ? nullptr : GetFieldDef(i);
+}
+
+// ---- TZDBIndexDefs ----
+
+TZDBMetaObjectDef* TZDBIndexDefs::InternalAddCreated() {
+  return AddIndexDef();
+}
+
+TZDBIndexDef* TZDBIndexDefs::AddIndexDef() {
+  auto def = std::make_unique<TZDBIndexDef>();
+  TZDBIndexDef* raw = def.get();
+  AddDef(std::move(def));
+  return raw;
+}
+
+void TZDBIndexDefs::SetDef(int32_t index, std::unique_ptr<TZDBIndexDef> def) {
+  CheckIndex(index, GetCount() - 1);
+  items_[static_cast<size_t>(index)] = std::move(def);
+}
+
+void TZDBIndexDefs::LoadFromStream(rtl::TStream& stream) {
+  TZDBMetaObjectDefs::LoadFromStream(stream);
+  for (int32_t i = 0; i < LoadedCount; ++i) {
+    auto def = std::make_unique<TZDBIndexDef>();
+    def->LoadFromStream(stream);
+    AddDef(std::move(def));
+  }
+}
+
+void TZDBIndexDefs::SaveToStream(rtl::TStream& stream) const {
+  int32_t stored = 0;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetDef(i)->Temporary == 0) ++stored;
+  }
+  WriteI32(stream, stored, 10343);
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (GetDef(i)->Temporary == 0) GetDef(i)->SaveToStream(stream);
+  }
+}
+
+TZDBIndexDef* TZDBIndexDefs::FindByName(std::string_view name) const {
+  const int32_t i = IndexOfName(name);
+  return i < 0 ? nullptr : GetDef(i);
+}
+
+int32_t TZDBIndexDefs::FindIndexOnFields(const std::vector<std::string>* fieldNames,
+                                         const std::vector<std::string>* ascDescList,
+                                         const TZDBFieldDefs* fieldDefs, int32_t sessionID,
+                                         const std::vector<std::string>* caseOptions) const {
+  if (fieldNames == nullptr) throw EZDBException(10389, "Nil pointer occured");
+  if (ascDescList == nullptr) throw EZDBException(10390, "Nil pointer occured");
+  if (caseOptions == nullptr) throw EZDBException(10391, "Nil pointer occured");
+  const char* text = "Error - different list lengths. L1 = %d, L2 = %d";
+  const auto count = static_cast<int32_t>(fieldNames->size());
+  if (count != static_cast<int32_t>(ascDescList->size())) {
+    throw EZDBException::CreateFmt(10276, text, count, static_cast<int32_t>(ascDescList->size()));
+  }
+  if (count != static_cast<int32_t>(caseOptions->size())) {
+    throw EZDBException::CreateFmt(10277, text, count, static_cast<int32_t>(caseOptions->size()));
+  }
+  std::vector<std::string> upperNames;
+  upperNames.reserve(fieldNames->size());
+  for (const std::string& name : *fieldNames) upperNames.push_back(rtl::AnsiUpperCase(name));
+
+  for (int32_t d = 0; d < GetCount(); ++d) {
+    const TZDBIndexDef& index = *GetDef(d);
+    if (index.GetColumnCount() < count) continue;
+    if (index.Temporary != 0 && index.OwnerSessionID != sessionID) continue;
+    bool fits = true;
+    for (int32_t i = 0; i < count && fits; ++i) {
+      const TZDBIndexColumn& column = index.GetColumn(i);
+      if (rtl::AnsiUpperCase(column.FieldName) != upperNames[i]) {
+        fits = false;
+        break;
+      }
+      const std::string& direction = (*ascDescList)[i];
+      if (direction == "ASC" && column.Descending != 0) fits = false;
+      if (direction == "DESC" && column.Descending == 0) fits = false;
+      const std::string& caseOption = (*caseOptions)[i];
+      const TZDBFieldDef* field =
+          fieldDefs != nullptr ? fieldDefs->FindByName((*fieldNames)[i]) : nullptr;
+      if (caseOption == "CASE" && field != nullptr && IsStringStorageType(field->BaseType) &&
+          column.CaseInsensitive != 0) {
+        fits = false;
+      }
+      if (caseOption == "NO_CASE" && column.CaseInsensitive == 0) fits = false;
+    }
+    if (fits) return index.ObjectID;
+  }
+  return -1;
+}
+
+// ---- TZDBConstraintDefs ----
+
+void TZDBConstraintDefs::LoadFromStream(rtl::TStream& stream) {
+  TZDBMetaObjectDefs::LoadFromStream(stream);
+  for (int32_t i = 0; i < LoadedCount; ++i) {
+    const uint8_t kind = ReadU8(stream, 10220);
+    std::unique_ptr<TZDBConstraintDef> def;
+    switch (kind) {
+      case ckPrimaryKey:
+        def = std::make_unique<TZDBConstraintDefPrimary>();
+        break;
+      case ckUnique:
+        def = std::make_unique<TZDBConstraintDefUnique>();
+        break;
+      case ckNotNull:
+        def = std::make_unique<TZDBConstraintDefNotNull>();
+        break;
+      case ckCheck:
+        def = std::make_unique<TZDBConstraintDefCheck>();
+        break;
+      default:
+        throw EZDBException::CreateFmt(30316, "Unknown Constraint Type: '%d'",
+                                       static_cast<int32_t>(kind));
+    }
+    def->LoadFromStream(stream);
+    AddDef(std::move(def));
+  }
+}
+
+void TZDBConstraintDefs::SaveToStream(rtl::TStream& stream) const {
+  TZDBMetaObjectDefs::SaveToStream(stream);
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const TZDBConstraintDef& def = *GetConstraintDef(i);
+    WriteU8(stream, def.Kind, 10219);
+    def.SaveToStream(stream);
+  }
+}
+
+void TZDBConstraintDefs::Assign(const TZDBMetaObjectDefs& source) {
+  Clear();
+  for (int32_t i = 0; i < source.GetCount(); ++i) {
+    const auto& def = SourceAs<TZDBConstraintDef>(*source.Get(i));
+    TZDBConstraintDef* copy = nullptr;
+    switch (def.Kind) {
+      case ckPrimaryKey:
+        copy = AddPrimaryKey();
+        break;
+      case ckUnique:
+        copy = AddUnique();
+        break;
+      case ckNotNull:
+        copy = AddNotNull();
+        break;
+      case ckCheck:
+        copy = AddCheck();
+        break;
+      default:
+        throw EZDBException(30035, "Not implemented yet");
+    }
+    copy->Assign(def);
+  }
+}
+
+namespace {
+
+template <class T>
+T* AddConstraint(TZDBConstraintDefs& list) {
+  auto def = std::make_unique<T>();
+  T* raw = def.get();
+  list.AddDef(std::move(def));
+  return raw;
+}
+
+}  // namespace
+
+TZDBConstraintDefNotNull* TZDBConstraintDefs::AddNotNull() {
+  return AddConstraint<TZDBConstraintDefNotNull>(*this);
+}
+TZDBConstraintDefCheck* TZDBConstraintDefs::AddCheck() {
+  return AddConstraint<TZDBConstraintDefCheck>(*this);
+}
+TZDBConstraintDefPrimary* TZDBConstraintDefs::AddPrimaryKey() {
+  return AddConstraint<TZDBConstraintDefPrimary>(*this);
+}
+TZDBConstraintDefUnique* TZDBConstraintDefs::AddUnique() {
+  return AddConstraint<TZDBConstraintDefUnique>(*this);
+}
+
+}  // namespace zdb

@@ -1,0 +1,545 @@
+#include "engine/storage/table/ZDBTableSearch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBKeyPath.h"
+#include "engine/storage/btree/ZDBIndex.h"
+#include "engine/storage/page/ZDBPageManager.h"
+#include "engine/storage/record/ZDBRecordManager.h"
+#include "engine/storage/table/ZDBConditionMerge.h"
+#include "engine/storage/table/ZDBExpressionSeam.h"
+#include "engine/storage/table/ZDBFieldManager.h"
+#include "engine/storage/table/ZDBIndexManager.h"
+#include "engine/storage/table/ZDBRecordBitmap.h"
+#include "engine/storage/table/ZDBScanPlannerSeam.h"
+#include "engine/storage/table/ZDBSession.h"
+#include "engine/storage/table/ZDBTableData.h"
+
+namespace zdb {
+
+namespace {
+
+bool IsKeyCondition(const TZDBScanSearchCondition& condition) {
+  return condition.Kind != skNone;
+}
+
+// Takes the chosen conditions out of their expressions for as long as it
+// lives.
+class TDetachGuard {
+ public:
+  TDetachGuard(TZDBScanSearchConditionArray& list, int32_t first, int32_t second)
+      : list_(list), first_(first), second_(second), planner_(ScanPlanner()) {
+    if (planner_ && first_ >= 0) planner_->DetachChosenConditions(list_, first_, second_);
+  }
+  ~TDetachGuard() {
+    if (planner_ && first_ >= 0) planner_->ReattachChosenConditions(list_, first_, second_);
+  }
+  TDetachGuard(const TDetachGuard&) = delete;
+  TDetachGuard& operator=(const TDetachGuard&) = delete;
+
+ private:
+  TZDBScanSearchConditionArray& list_;
+  int32_t first_;
+  int32_t second_;
+  TZDBScanPlanner* planner_;
+};
+
+// The scan state of an index, given back at the end.
+class TScanStateGuard {
+ public:
+  explicit TScanStateGuard(TZDBIndex* index) : index_(index), state_(index->CreateScanState()) {}
+  ~TScanStateGuard() { index_->FreeScanState(state_); }
+  TScanStateGuard(const TScanStateGuard&) = delete;
+  TScanStateGuard& operator=(const TScanStateGuard&) = delete;
+  TZDBIndexScanState* get() const { return state_.get(); }
+
+ private:
+  TZDBIndex* index_;
+  std::unique_ptr<TZDBIndexScanState> state_;
+};
+
+}  // namespace
+
+TZDBTableSearch::TZDBTableSearch(TZDBTableData& table, TZDBCursor& cursor, bool forward,
+                                 bool fromStart)
+    : table_(table),
+      cursor_(cursor),
+      sessionID_(cursor.Session ? cursor.Session->SessionID() : kEngineSessionID),
+      orderIndexID_(cursor.IndexID),
+      forward_(forward),
+      fromStart_(fromStart || cursor.Bof || cursor.Eof),
+      startRecordID_(cursor.CurrentRecordID) {
+  // Room for a whole record buffer of the cursor, record id included.
+  const size_t size = static_cast<size_t>(
+      std::max({cursor.RecordBufferSize, table.RecordManager->RecordBufferSize + 7, 8}));
+  scratch_.assign(size, 0);
+}
+
+TZDBTableSearch::~TZDBTableSearch() = default;
+
+int64_t TZDBTableSearch::RecordCount() const {
+  return table_.RecordManager->RecordCount;
+}
+
+TZDBIndex* TZDBTableSearch::IndexOf(int32_t indexID, int32_t code) {
+  if (!table_.IndexManager) throw EZDBException(code, "Pointer is nil");
+  return table_.IndexManager->GetIndex(indexID);
+}
+
+bool TZDBTableSearch::ReadRecord(const TZDBRecordID& recordID, uint8_t* buffer) {
+  TZDBRecordRequest request;
+  request.Mode = grmCurrent;
+  request.RecordID = recordID;
+  request.Buffer = buffer;
+  table_.RecordManager->ReadRecord(sessionID_, request);
+  return request.Result == grrFound;
+}
+
+bool TZDBTableSearch::LoadStartRecord() {
+  if (fromStart_) return false;
+  if (!start_.empty()) return true;
+  start_.assign(scratch_.size(), 0);
+  if (ReadRecord(startRecordID_, start_.data())) return true;
+  start_.clear();
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Conditions
+
+void TZDBTableSearch::BuildScanConditions(TZDBExpression* extraCondition,
+                                          const TZDBScanSearchCondition* keyCondition) {
+  if (keyCondition) {
+    if (keyCondition->IndexID == -1) {
+      throw EZDBException(20258,
+                          "No active index is set for Key search. Set Table.IndexName to the "
+                          "index on search fields.");
+    }
+    List.Add(*keyCondition);
+  }
+  for (TZDBExpression* e : {extraCondition, cursor_.FilterExpression.get(),
+                            static_cast<TZDBExpression*>(cursor_.ConditionExpression)}) {
+    if (e) List.AddExpression(e);
+  }
+  if (cursor_.HasRange()) {
+    TZDBScanSearchCondition bound(true);
+    bound.KeySize = cursor_.KeyBufferSize;
+    bound.IndexID = cursor_.IndexID;
+    if (cursor_.RangeLowKey) {
+      bound.Key = cursor_.RangeLowKey;
+      bound.Kind = cursor_.RangeLowExclusive ? skGreater : skGreaterOrEqual;
+      bound.KeyFieldCount = cursor_.RangeLowFieldCount;
+      List.Add(bound);
+    }
+    if (cursor_.RangeHighKey) {
+      bound.Key = cursor_.RangeHighKey;
+      bound.Kind = cursor_.RangeHighExclusive ? skLess : skLessOrEqual;
+      bound.KeyFieldCount = cursor_.RangeHighFieldCount;
+      List.Add(bound);
+    }
+  }
+  // A walk that resumes on a cursor with sort fields goes on to the next
+  // distinct sort key. A walk from the start needs no such bound.
+  if (cursor_.HasSortFields() && !fromStart_) {
+    const uint8_t* key = cursor_.PositionBuffer;
+    if (!key && LoadStartRecord()) key = start_.data();
+    if (key) {
+      TZDBScanSearchCondition position(true);
+      position.Key = const_cast<uint8_t*>(key);
+      position.KeySize = static_cast<int32_t>(scratch_.size());
+      position.KeyFieldCount = cursor_.SortFieldCount;
+      position.Kind = forward_ ? skGreater : skLess;
+      position.IndexID = cursor_.IndexID;
+      List.Add(position);
+    }
+  }
+}
+
+bool TZDBTableSearch::Plan() {
+  if (TZDBScanPlanner* planner = ScanPlanner()) {
+    planner->BuildIndexConditions(List, table_.IndexManager->IndexDefs(), sessionID_);
+  }
+  if (!MergeConditions()) return false;
+  ChooseConditions();
+  if (TZDBScanPlanner* planner = ScanPlanner()) {
+    planner->RemoveUnusedIndexConditions(List, First, Second);
+  }
+  return true;
+}
+
+bool TZDBTableSearch::MergeConditions() {
+  std::vector<int32_t> indexIDs;
+  for (const auto& c : List.Items) {
+    if (IsKeyCondition(*c) &&
+        std::find(indexIDs.begin(), indexIDs.end(), c->IndexID) == indexIDs.end()) {
+      indexIDs.push_back(c->IndexID);
+    }
+  }
+  TZDBScanSearchConditionArray merged;
+  for (const int32_t indexID : indexIDs) {
+    TZDBIndex* index = IndexOf(indexID, 20058);
+    for (const auto& c : List.Items) {
+      if (!IsKeyCondition(*c) || c->IndexID != indexID) continue;
+      bool absorbed = false;
+      for (auto& m : merged.Items) {
+        if (m->IndexID != indexID ||
+            !CanMergeKeyConditions(m->Kind, m->KeyFieldCount, c->Kind, c->KeyFieldCount)) {
+          continue;
+        }
+        const int32_t sign =
+            index->CompareKeys(m->Key, c->Key, std::min(m->KeyFieldCount, c->KeyFieldCount));
+        const TZDBMergeOutcome outcome =
+            MergeKeyConditionKinds(m->Kind, m->KeyFieldCount, c->Kind, c->KeyFieldCount, sign);
+        if (outcome.Result == TZDBMergeOutcome::Keep) continue;
+        if (outcome.Result == TZDBMergeOutcome::Contradiction) return false;
+        // The merged condition is derived (and so may be dropped when no
+        // scan uses it) only when both were: a range bound or key folded
+        // into it must still be tested.
+        const bool derived = m->Derived && c->Derived;
+        if (outcome.Result == TZDBMergeOutcome::TakeB) m->Assign(*c);
+        m->Derived = derived;
+        if (outcome.AsEqual) m->Kind = skEqual;
+        absorbed = true;
+      }
+      if (!absorbed) merged.Add(*c);
+    }
+  }
+  // Duplicates: the later one goes.
+  for (int32_t i = 0; i < merged.Count(); ++i) {
+    for (int32_t j = i + 1; j < merged.Count(); ++j) {
+      const TZDBScanSearchCondition& a = *merged[i];
+      const TZDBScanSearchCondition& b = *merged[j];
+      if (a.IndexID != b.IndexID || a.Kind != b.Kind || a.KeyFieldCount != b.KeyFieldCount) {
+        continue;
+      }
+      if (IndexOf(a.IndexID, 20058)->CompareKeys(a.Key, b.Key, a.KeyFieldCount) != 0) continue;
+      if (a.Derived && !b.Derived) merged[i]->Derived = false;
+      merged.Delete(j--);
+    }
+  }
+  for (const auto& c : List.Items) {
+    if (!IsKeyCondition(*c)) merged.Add(*c);
+  }
+  List.Items = std::move(merged.Items);
+  return true;
+}
+
+bool TZDBTableSearch::IsSelectiveOneColumnIndex(int32_t indexID) {
+  const auto* def =
+      static_cast<const TZDBIndexDef*>(table_.IndexManager->IndexDefs().FindByObjectID(indexID));
+  if (!def || def->GetColumnCount() != 1) return false;
+  if (def->Unique || def->Primary) return true;
+  const TZDBFieldDef* field =
+      table_.FieldManager->FieldDefs().FindByName(def->GetColumn(0).FieldName);
+  return field && IsAutoincSQLType(field->AdvancedType);
+}
+
+bool TZDBTableSearch::NeedsRecordRead(int32_t first, int32_t second) {
+  if (cursor_.OnRecordFilter) return true;
+  TZDBExpressionEvaluator* evaluator = ExpressionEvaluator();
+  for (int32_t i = 0; i < List.Count(); ++i) {
+    if (i == first || i == second) continue;
+    const TZDBScanSearchCondition& c = *List[i];
+    if (IsKeyCondition(c)) {
+      if (!c.Derived) return true;
+    } else if (c.Expression && (!evaluator || !evaluator->IsEmptyCondition(*c.Expression))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+double TZDBTableSearch::EstimateIndexCost(int32_t first, int32_t second) {
+  const TZDBScanSearchCondition& a = *List[first];
+  const TZDBScanSearchCondition& b = second >= 0 ? *List[second] : a;
+  TZDBIndex* index = IndexOf(a.IndexID, 20058);
+  const auto count =
+      static_cast<double>(index->EstimateRangeCount(sessionID_, &a, &b, RecordCount()));
+  // Index entries per page: the leaf pages the range covers.
+  const double perPage = std::max(index->GetNodeCapacity(), 1);
+  double cost = count / perPage;
+  const bool otherOrder = orderIndexID_ != -1 && orderIndexID_ != a.IndexID;
+  bool readNeeded;
+  {
+    TDetachGuard detached(List, first, second);
+    readNeeded = NeedsRecordRead(first, second);
+  }
+  const double pageData = std::max<int32_t>(table_.PageManager->PageDataSize(), 1);
+  if (readNeeded || otherOrder) {
+    cost += table_.FieldManager->FieldDefs().GetStoredRecordSize() / pageData * count;
+  }
+  if (otherOrder) cost += count / perPage;
+  return cost;
+}
+
+double TZDBTableSearch::EstimateScanCost() {
+  int64_t records = RecordCount();
+  if (!fromStart_) {
+    const int64_t at = table_.RecordManager->GetApproxRecNo(sessionID_, startRecordID_);
+    if (at > 0) records = forward_ ? records - at : at - 1;
+  }
+  const auto m = static_cast<double>(std::max<int64_t>(records, 0));
+  if (orderIndexID_ != -1) return m;
+  const double pageData = std::max<int32_t>(table_.PageManager->PageDataSize(), 1);
+  return m * table_.FieldManager->FieldDefs().GetStoredRecordSize() / pageData;
+}
+
+void TZDBTableSearch::ChooseConditions() {
+  First = -1;
+  Second = -1;
+  int32_t keyCount = 0;
+  int32_t onlyKey = -1;
+  for (int32_t i = 0; i < List.Count(); ++i) {
+    const TZDBScanSearchCondition& c = *List[i];
+    if (!IsKeyCondition(c)) continue;
+    ++keyCount;
+    onlyKey = i;
+    if (First == -1 && c.Kind == skEqual && IsSelectiveOneColumnIndex(c.IndexID)) First = i;
+  }
+  if (First != -1) return;
+  if (keyCount == 1 && List[onlyKey]->IndexID == orderIndexID_) {
+    First = onlyKey;
+    return;
+  }
+  double best = static_cast<double>(RecordCount());
+  for (int32_t i = 0; i < List.Count(); ++i) {
+    if (!IsKeyCondition(*List[i])) continue;
+    int32_t pair = -1;
+    if (i + 1 < List.Count() && IsKeyCondition(*List[i + 1]) &&
+        List[i + 1]->IndexID == List[i]->IndexID) {
+      pair = i + 1;
+    }
+    const double cost = EstimateIndexCost(i, pair);
+    if (cost < best) {
+      First = i;
+      Second = pair;
+      best = cost;
+    }
+    if (pair != -1) i = pair;
+  }
+  if (First != -1 && table_.PageManager && table_.PageManager->PageDataSize() != 0 &&
+      EstimateScanCost() < best) {
+    First = -1;
+    Second = -1;
+  }
+  if (First != -1 && Second != -1) {
+    // The lower bound starts a forward scan, the upper bound a backward one.
+    TZDBIndex* index = IndexOf(List[First]->IndexID, 20058);
+    const bool firstIsLower = index->ConditionDirection(*List[First]) < 0;
+    const int32_t lower = firstIsLower ? First : Second;
+    const int32_t upper = firstIsLower ? Second : First;
+    First = forward_ ? lower : upper;
+    Second = forward_ ? upper : lower;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The record test
+
+void TZDBTableSearch::PrepareTests() {
+  tests_.clear();
+  TZDBExpressionEvaluator* evaluator = ExpressionEvaluator();
+  for (int32_t i = 0; i < List.Count(); ++i) {
+    if (i == First || i == Second) continue;
+    const TZDBScanSearchCondition& c = *List[i];
+    if (!IsKeyCondition(c)) {
+      if (!c.Expression) continue;
+      // Without an evaluator the test below raises, as it must.
+      if (evaluator && evaluator->IsEmptyCondition(*c.Expression)) continue;
+    }
+    tests_.push_back(i);
+  }
+  readNeeded_ = !tests_.empty() || static_cast<bool>(cursor_.OnRecordFilter);
+}
+
+bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID) {
+  for (const int32_t i : tests_) {
+    const TZDBScanSearchCondition& c = *List[i];
+    if (IsKeyCondition(c)) {
+      if (!table_.RecordMatchesKeyCondition(buffer, c)) return false;
+    } else if (!RequireExpressionEvaluator().IsTrueFor(*c.Expression, buffer)) {
+      return false;
+    }
+  }
+  if (!cursor_.OnRecordFilter) return true;
+  // The callback gets a record buffer of its own: the data, then the id.
+  const size_t dataSize = static_cast<size_t>(table_.RecordManager->RecordBufferSize);
+  callbackCopy_.resize(scratch_.size());
+  std::memcpy(callbackCopy_.data(), buffer, dataSize);
+  const auto idAt =
+      static_cast<size_t>(cursor_.RecordIDOffset > 0 ? cursor_.RecordIDOffset : int32_t(dataSize));
+  if (idAt + TZDBRecordID::kSize <= callbackCopy_.size()) recordID.Encode(&callbackCopy_[idAt]);
+  bool keep = false;
+  try {
+    keep = cursor_.OnRecordFilter(callbackCopy_.data());
+  } catch (...) {
+    table_.ReleaseRecordBuffer(callbackCopy_.data());
+    throw;
+  }
+  table_.ReleaseRecordBuffer(callbackCopy_.data());
+  return keep;
+}
+
+// ---------------------------------------------------------------------------
+// Scans
+
+bool TZDBTableSearch::Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID) {
+  if (First != -1 && (First >= List.Count() || Second >= List.Count())) {
+    throw EZDBException::CreateFmt(10382, "Invalid condition number = %d, count = %d",
+                                   std::max(First, Second), List.Count());
+  }
+  TDetachGuard detached(List, First, Second);
+  PrepareTests();
+  return Dispatch(buildOnly, bitmap, recordID);
+}
+
+bool TZDBTableSearch::Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID) {
+  if (First == -1) {
+    if (orderIndexID_ == -1) return WalkStorage(buildOnly, bitmap, recordID);
+    return WalkIndex(IndexOf(orderIndexID_, 10380), TWalk::InOrder, buildOnly, bitmap, recordID);
+  }
+  const int32_t indexID = List[First]->IndexID;
+  TZDBIndex* index = IndexOf(indexID, 10380);
+  if (indexID == orderIndexID_)
+    return WalkIndex(index, TWalk::InOrder, buildOnly, bitmap, recordID);
+  if (orderIndexID_ == -1) {
+    // Equal keys of a one-column index lie in record-id order, which is
+    // storage order: the first match is the nearest one.
+    const TZDBScanSearchCondition& c = *List[First];
+    const auto* def =
+        static_cast<const TZDBIndexDef*>(table_.IndexManager->IndexDefs().FindByObjectID(indexID));
+    const bool equalRun =
+        Second == -1 && c.Kind == skEqual && !c.Partial && def && def->GetColumnCount() == 1;
+    return WalkIndex(index, equalRun ? TWalk::InOrder : TWalk::NearestInStorage, buildOnly, bitmap,
+                     recordID);
+  }
+  return WalkIndex(index, TWalk::NearestInOrderIndex, buildOnly, bitmap, recordID);
+}
+
+bool TZDBTableSearch::WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap,
+                                  TZDBRecordID& recordID) {
+  TZDBRecordRequest request;
+  request.Mode = forward_ ? grmNext : grmPrior;
+  request.Bof = fromStart_ && forward_;
+  request.Eof = fromStart_ && !forward_;
+  request.RecordID = startRecordID_;
+  request.Buffer = readNeeded_ ? scratch_.data() : nullptr;
+  bool found = false;
+  table_.RecordManager->ReadRecords(sessionID_, request, [&](const TZDBRecordRequest& at) {
+    if (readNeeded_ && !RecordPassesConditions(scratch_.data(), at.RecordID)) return true;
+    if (!buildOnly) {
+      recordID = at.RecordID;
+      found = true;
+      return false;
+    }
+    if (bitmap) bitmap->Include(at.RecordID);
+    return true;
+  });
+  return found;
+}
+
+bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
+                                TZDBRecordBitmap* bitmap, TZDBRecordID& recordID) {
+  const TZDBScanSearchCondition* startCondition = First >= 0 ? List[First] : nullptr;
+  const TZDBScanSearchCondition* endCondition = Second >= 0 ? List[Second] : nullptr;
+  const bool resume = walk == TWalk::InOrder && !fromStart_;
+  // A resumed walk needs the current record's key values.
+  if (resume && !LoadStartRecord()) return false;
+  TZDBIndex* orderIndex =
+      walk == TWalk::NearestInOrderIndex ? IndexOf(orderIndexID_, 10380) : nullptr;
+  const bool byPath = bitmap && bitmap->ByIndexPosition;
+  // Records are read when a condition needs them, or to place them in the
+  // order index.
+  const bool read = readNeeded_ || (walk == TWalk::NearestInOrderIndex) ||
+                    (buildOnly && byPath && walk != TWalk::InOrder);
+
+  std::unique_ptr<TZDBKeyPath> startPath;
+  if (walk == TWalk::NearestInOrderIndex && !fromStart_) {
+    if (!LoadStartRecord()) return false;
+    startPath = orderIndex->CreateKeyPath();
+    if (!orderIndex->FindRecordPath(sessionID_, startRecordID_, *startPath, start_.data())) {
+      throw EZDBException::CreateFmt(
+          10386, "Cannot find record position in index %d, RecordID = %d %d", orderIndexID_,
+          startRecordID_.PageNo, static_cast<int32_t>(startRecordID_.Slot));
+    }
+  }
+  std::unique_ptr<TZDBKeyPath> path = orderIndex ? orderIndex->CreateKeyPath() : nullptr;
+  std::unique_ptr<TZDBKeyPath> bestPath = orderIndex ? orderIndex->CreateKeyPath() : nullptr;
+  bool haveBest = false;
+  TZDBRecordID best;
+
+  TScanStateGuard state(index);
+  TZDBRecordID at = startRecordID_;
+  bool first = !resume;
+  for (;;) {
+    const bool found = index->ScanNext(sessionID_, first, forward_, startCondition, endCondition,
+                                       resume ? start_.data() : nullptr, at, state.get());
+    first = false;
+    if (!found) break;
+    if (read && !ReadRecord(at, scratch_.data())) continue;
+    if (readNeeded_ && !RecordPassesConditions(scratch_.data(), at)) continue;
+
+    switch (walk) {
+      case TWalk::InOrder:
+        if (!buildOnly) {
+          recordID = at;
+          return true;
+        }
+        if (!bitmap) break;
+        if (byPath) {
+          bitmap->IncludePath(orderIndexID_, state.get()->Path);
+        } else {
+          bitmap->Include(at);
+        }
+        break;
+      case TWalk::NearestInStorage: {
+        if (buildOnly) {
+          if (bitmap) bitmap->Include(at);
+          break;
+        }
+        auto& records = *table_.RecordManager;
+        if (!fromStart_) {
+          const int32_t side = records.CompareRecordIDs(at, startRecordID_);
+          if (forward_ ? side <= 0 : side >= 0) break;
+        }
+        if (haveBest) {
+          const int32_t side = records.CompareRecordIDs(at, best);
+          if (forward_ ? side >= 0 : side <= 0) break;
+        }
+        best = at;
+        haveBest = true;
+        break;
+      }
+      case TWalk::NearestInOrderIndex: {
+        if (!orderIndex->FindRecordPath(sessionID_, at, *path, scratch_.data())) {
+          throw EZDBException::CreateFmt(
+              10387, "Cannot find record position in index %d, RecordID = %d %d", orderIndexID_,
+              at.PageNo, static_cast<int32_t>(at.Slot));
+        }
+        if (buildOnly) {
+          if (bitmap) bitmap->IncludePath(orderIndexID_, *path);
+          break;
+        }
+        if (startPath) {
+          const int32_t side = orderIndex->ComparePaths(path.get(), startPath.get());
+          if (forward_ ? side <= 0 : side >= 0) break;
+        }
+        if (haveBest) {
+          const int32_t side = orderIndex->ComparePaths(path.get(), bestPath.get());
+          if (forward_ ? side >= 0 : side <= 0) break;
+        }
+        bestPath->Assign(*path);
+        best = at;
+        haveBest = true;
+        break;
+      }
+    }
+  }
+  if (buildOnly || !haveBest) return false;
+  recordID = best;
+  return true;
+}
+
+}  // namespace zdb

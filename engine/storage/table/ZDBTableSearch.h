@@ -1,0 +1,123 @@
+// One search of a table for a cursor: the conditions it must meet, the plan
+// that picks at most two key conditions to bound an index scan, and the
+// scan that delivers the first record found or fills the cursor's record
+// bitmap.
+//
+// Conditions, in the order they are listed: a FindKey key, an extra
+// condition (Locate), the cursor's filter and SQL condition, its range
+// bounds, and (when a walk resumes at the current record of a cursor with
+// sort fields) the records after the current one's sort key. The expression
+// layer's planner (ZDBScanPlannerSeam.h) adds key conditions derived from
+// the filters; key conditions on one index are then merged
+// (ZDBConditionMerge.h), which may prove the search empty.
+//
+// The plan: a unique one-column equality, or the only key condition when it
+// is on the cursor's order index, is taken at once; otherwise each index's
+// condition (or pair of conditions) is costed in pages read against the
+// table's record count and against a scan without an index.
+//
+// The scans, by where the chosen condition lies:
+//   - none: the records in the cursor's order (order index, else storage);
+//   - on the order index: that index's keys inside the conditions, in order;
+//   - on another index, no order index: its keys inside the conditions, the
+//     record nearest the start in storage order kept;
+//   - on another index than the order index: the same, nearest in the order
+//     index kept.
+// Each candidate is tested against every condition that the plan did not
+// take; the record is read only when some condition needs its values.
+//
+// A search object lives for one call, under the table's lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/ZDBScanCondition.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/record/ZDBRecordID.h"
+
+namespace zdb {
+
+class TZDBIndex;
+class TZDBKeyPath;
+class TZDBRecordBitmap;
+class TZDBTableData;
+
+class TZDBTableSearch {
+ public:
+  // fromStart: the walk begins at the first record in walk order;
+  // otherwise it resumes after the cursor's current record.
+  TZDBTableSearch(TZDBTableData& table, TZDBCursor& cursor, bool forward, bool fromStart);
+  TZDBTableSearch(const TZDBTableSearch&) = delete;
+  TZDBTableSearch& operator=(const TZDBTableSearch&) = delete;
+  ~TZDBTableSearch();
+
+  // Lists the conditions; a key condition without an index raises 20258.
+  void BuildScanConditions(TZDBExpression* extraCondition,
+                           const TZDBScanSearchCondition* keyCondition);
+  // Derives key conditions from the expressions (when a planner is
+  // installed), merges, chooses and drops the unused derived ones. False
+  // when the conditions contradict each other.
+  bool Plan();
+  // Merges the key conditions index by index (the expression conditions
+  // follow them); False, with the list left as it was, on a contradiction.
+  bool MergeConditions();
+  // First and Second from the list.
+  void ChooseConditions();
+  // Runs the plan: with buildOnly every passing record goes into bitmap and
+  // the answer is False; otherwise the first passing record in walk order
+  // is recordID.
+  bool Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
+
+  // Whether a record passes every condition but the chosen ones (and the
+  // cursor's record filter callback). The record is in buffer.
+  bool RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID);
+
+  TZDBScanSearchConditionArray List;
+  int32_t First = -1;
+  int32_t Second = -1;
+
+ private:
+  enum class TWalk : uint8_t { InOrder, NearestInStorage, NearestInOrderIndex };
+
+  int64_t RecordCount() const;
+  TZDBIndex* IndexOf(int32_t indexID, int32_t code);
+  bool IsSelectiveOneColumnIndex(int32_t indexID);
+  double EstimateIndexCost(int32_t first, int32_t second);
+  double EstimateScanCost();
+  // Some condition other than first and second must be tested on the
+  // record (or a callback decides).
+  bool NeedsRecordRead(int32_t first, int32_t second);
+  // The conditions RecordPassesConditions tests, found once per run.
+  void PrepareTests();
+
+  bool Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
+  bool WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
+  bool WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly, TZDBRecordBitmap* bitmap,
+                 TZDBRecordID& recordID);
+  // Reads the record into scratch_; False when it is gone.
+  bool ReadRecord(const TZDBRecordID& recordID, uint8_t* buffer);
+  // The current record of the cursor, read into start_; False when it is
+  // gone (or when the walk starts at an end).
+  bool LoadStartRecord();
+
+  TZDBTableData& table_;
+  TZDBCursor& cursor_;
+  int32_t sessionID_;
+  int32_t orderIndexID_;
+  bool forward_;
+  bool fromStart_;
+  TZDBRecordID startRecordID_;
+  // The scratch record, a copy for the callback, the start record.
+  std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> callbackCopy_;
+  std::vector<uint8_t> start_;
+  // Positions in List that RecordPassesConditions tests.
+  std::vector<int32_t> tests_;
+  bool readNeeded_ = false;
+  // A record buffer made for the ordering position condition.
+  std::vector<uint8_t> positionKey_;
+};
+
+}  // namespace zdb

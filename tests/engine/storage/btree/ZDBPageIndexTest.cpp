@@ -1,0 +1,286 @@
+#include "engine/storage/btree/ZDBPageIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+#include "engine/storage/btree/ZDBBTree.h"
+#include "tests/engine/storage/MemoryStoragePageManager.h"
+#include "tests/engine/storage/StorageTestUtil.h"
+
+namespace zdb::test {
+namespace {
+
+constexpr int32_t kSession = 0;
+
+// A page index on pages of its own: 96-byte pages hold 6 leaf entries and 4
+// inner entries, so that a few dozen pages make a tree of three levels.
+template <class Index>
+struct PageIndexFixture {
+  explicit PageIndexFixture(uint16_t pageSize = 96, int32_t headerSize = kPageHeaderSize)
+      : pages(pageSize, 1000, headerSize), index(&pages) {
+    index.CreateTree(kSession);
+  }
+  ~PageIndexFixture() {
+    try {
+      pages.CancelChanges(kSession);
+    } catch (...) {
+    }
+  }
+
+  // Every entry in order, as (page, counter).
+  std::map<int32_t, uint16_t> Entries() {
+    std::map<int32_t, uint16_t> entries;
+    TZDBKeyPath path;
+    int32_t last = INT32_MIN;
+    for (bool more = index.GoFirst(kSession, path); more; more = index.MoveNext(kSession, path)) {
+      const int32_t page = index.GetKeyAt(kSession, path);
+      EXPECT_GT(page, last);
+      last = page;
+      entries[page] = index.GetValueAt(kSession, path);
+    }
+    return entries;
+  }
+
+  int32_t Depth() {
+    TZDBKeyPath path;
+    index.GoFirst(kSession, path);
+    return path.Depth;
+  }
+
+  MemoryStoragePageManager pages;
+  Index index;
+};
+
+TEST(TZDBBTreeRecordPageIndex, RandomCountsMatchTheModelAndRecordNumbersRoundTrip) {
+  PageIndexFixture<TZDBBTreeRecordPageIndex> f;
+  f.index.RecordsPerPage = 9;
+  std::map<int32_t, uint16_t> model;
+  std::mt19937 rng(17);
+  int32_t maxDepth = 0;
+  for (int step = 0; step < 1200; ++step) {
+    SCOPED_TRACE(step);
+    const int32_t page = static_cast<int32_t>(rng() % 160) - 20;
+    const int dice = static_cast<int>(rng() % 10);
+    auto it = model.find(page);
+    if (dice < 5) {
+      // A record more on the page (when it has room).
+      if (it == model.end()) {
+        f.index.AddRecords(kSession, page, 1);
+        model[page] = 1;
+      } else if (it->second < 9) {
+        f.index.AddRecords(kSession, page, 1);
+        ++it->second;
+      } else {
+        EXPECT_EQ(NativeErrorOf([&] { f.index.AddRecords(kSession, page, 1); }), 20106);
+      }
+    } else if (it != model.end() && dice < 8) {
+      // A record less.
+      f.index.SetRecordCount(kSession, page, -1);
+      if (--it->second == 0) model.erase(it);
+    } else if (it != model.end()) {
+      const auto count = static_cast<uint16_t>(rng() % 10);
+      f.index.SetRecordCount(kSession, page, count);
+      if (count == 0) {
+        model.erase(it);
+      } else {
+        it->second = count;
+      }
+    }
+    if (step % 50 == 0 || step == 1199) {
+      ASSERT_EQ(f.Entries(), model);
+      maxDepth = std::max(maxDepth, f.Depth());
+      {
+        TZDBBTreePage root(&f.pages, &f.index.KeyRef);
+        root.OpenPage(kSession, f.index.RootPageNo);
+        TZDBKeyPath path;
+        root.CheckIntegrity(kSession, path);
+      }
+      // Record numbers: pages in order, records in order on each page.
+      int64_t recNo = 0;
+      for (const auto& [page, count] : model) {
+        for (int32_t offset = 0; offset < count; ++offset, ++recNo) {
+          int32_t atPage = -1;
+          int32_t atOffset = -1;
+          f.index.RecNoToPage(kSession, atPage, atOffset, recNo);
+          ASSERT_EQ(atPage, page);
+          ASSERT_EQ(atOffset, offset);
+          int64_t back = -1;
+          f.index.PageToRecNo(kSession, page, back, offset);
+          ASSERT_EQ(back, recNo);
+        }
+      }
+      ASSERT_EQ(f.index.CheckRecordCount(kSession, recNo), recNo);
+      int32_t p = -1;
+      EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, p, p, recNo); }), 20113);
+      // Neighbours in page order.
+      for (auto at = model.begin(); at != model.end(); ++at) {
+        int32_t other = 0;
+        const bool hasNext = f.index.GetNextPage(kSession, at->first, other);
+        ASSERT_EQ(hasNext, std::next(at) != model.end());
+        if (hasNext) {
+          ASSERT_EQ(other, std::next(at)->first);
+        }
+        const bool hasPrior = f.index.GetPriorPage(kSession, at->first, other);
+        ASSERT_EQ(hasPrior, at != model.begin());
+        if (hasPrior) {
+          ASSERT_EQ(other, std::prev(at)->first);
+        }
+      }
+    }
+  }
+  EXPECT_GE(maxDepth, 3);
+}
+
+TEST(TZDBBTreeRecordPageIndex, CountsAtTheirLimits) {
+  PageIndexFixture<TZDBBTreeRecordPageIndex> f;
+  f.index.RecordsPerPage = 3;
+  // A page not yet in the index comes in with its first record.
+  f.index.AddRecords(kSession, 10, 1);
+  EXPECT_EQ(f.Entries(), (std::map<int32_t, uint16_t>{{10, 1}}));
+  f.index.AddRecords(kSession, 10, 1);
+  f.index.AddRecords(kSession, 10, 1);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.AddRecords(kSession, 10, 1); }), 20106);
+  int32_t page = -1;
+  EXPECT_FALSE(f.index.FindPageWithRoom(kSession, page));
+
+  // A decrement from 1 and a count of 0 both remove the page.
+  f.index.AddRecords(kSession, 11, 1);
+  f.index.SetRecordCount(kSession, 11, -1);
+  f.index.SetRecordCount(kSession, 10, 0);
+  EXPECT_TRUE(f.Entries().empty());
+
+  // A page that holds nothing cannot give a record away, nor can a counter
+  // go below 0.
+  f.index.AddRecords(kSession, 12, 0);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.SetRecordCount(kSession, 12, -1); }), 20112);
+  f.index.SetRecordCount(kSession, 12, 2);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.ChangePageValue(kSession, 3, 12, -1); }), 20112);
+  EXPECT_EQ(f.Entries(), (std::map<int32_t, uint16_t>{{12, 2}}));
+  // A counter cannot pass 65535.
+  EXPECT_EQ(NativeErrorOf([&] { f.index.SetRecordCount(kSession, 12, 65536); }), 20106);
+
+  // Record numbers at the ends, and the count check.
+  int32_t offset = -1;
+  f.index.RecNoToPage(kSession, page, offset, 0);
+  EXPECT_EQ(page, 12);
+  EXPECT_EQ(offset, 0);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, page, offset, 2); }), 20113);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, page, offset, -1); }), 20113);
+  std::string message;
+  EXPECT_EQ(NativeErrorOf([&] { f.index.CheckRecordCount(kSession, 5); }, &message), 20292);
+  EXPECT_NE(message.find("RecordPageIndex.RecordCount=2, MostUpdated.RecordCount=5"),
+            std::string::npos)
+      << message;
+}
+
+TEST(TZDBBTreeBlobPageIndex, RoomAtTheExactFillBoundary) {
+  // 4096-byte pages: with the page header the data area is 4056 bytes, so a
+  // page stays below 4054 used bytes; header-less pages stay below 4094.
+  for (const int32_t headerSize : {kPageHeaderSize, 0}) {
+    SCOPED_TRACE(headerSize);
+    PageIndexFixture<TZDBBTreeBlobPageIndex> f(4096, headerSize);
+    const int32_t limit = 4096 - headerSize - 2;
+    f.index.AddUsedSize(kSession, limit - 54, 7);
+    EXPECT_TRUE(f.index.HasRoom(limit - 54, 53));
+    EXPECT_FALSE(f.index.HasRoom(limit - 54, 54));
+    int32_t page = -1;
+    EXPECT_TRUE(f.index.FindPageWithRoom(kSession, 53, page));
+    EXPECT_EQ(page, 7);
+    EXPECT_FALSE(f.index.FindPageWithRoom(kSession, 54, page));
+    EXPECT_EQ(NativeErrorOf([&] { f.index.AddUsedSize(kSession, 54, 7); }), 20106);
+    f.index.AddUsedSize(kSession, 53, 7);
+    EXPECT_EQ(f.index.GetUsedSize(kSession, 7), limit - 1);
+    EXPECT_EQ(NativeErrorOf([&] { f.index.AddUsedSize(kSession, 1, 7); }), 20106);
+
+    // Taking off more than is used leaves the counter alone; what reaches 0
+    // leaves the index.
+    EXPECT_EQ(NativeErrorOf([&] { f.index.SubtractUsedSize(kSession, limit, 7); }), 20112);
+    f.index.SubtractUsedSize(kSession, limit - 1, 7);
+    EXPECT_EQ(f.index.GetUsedSize(kSession, 7), -1);
+    EXPECT_TRUE(f.Entries().empty());
+  }
+}
+
+TEST(TZDBBTreeBlobPageIndex, FindPageWithRoomSearchesOnlyTheLastAndTheFirstLeaf) {
+  PageIndexFixture<TZDBBTreeBlobPageIndex> f;  // 6 entries per leaf
+  const int32_t full = 96 - kPageHeaderSize - 3;
+  for (int32_t page = 0; page < 30; ++page) f.index.AddUsedSize(kSession, full, page);
+  ASSERT_GE(f.Depth(), 2);
+  auto leafOf = [&](int32_t page) {
+    TZDBKeyPath path;
+    EXPECT_TRUE(f.index.FindPage(kSession, page, path));
+    return path.Levels[path.Depth - 1].PageNo;
+  };
+  int32_t found = -1;
+  EXPECT_FALSE(f.index.FindPageWithRoom(kSession, 1, found));
+  // A page in a middle leaf is not offered.
+  const int32_t middle = 15;
+  ASSERT_NE(leafOf(middle), leafOf(0));
+  ASSERT_NE(leafOf(middle), leafOf(29));
+  f.index.SubtractUsedSize(kSession, 10, middle);
+  EXPECT_FALSE(f.index.FindPageWithRoom(kSession, 1, found));
+  // In the first leaf the first page with room wins, in the last leaf the
+  // last one, and the last leaf is searched first.
+  f.index.SubtractUsedSize(kSession, 10, 1);
+  f.index.SubtractUsedSize(kSession, 10, 2);
+  ASSERT_TRUE(f.index.FindPageWithRoom(kSession, 1, found));
+  EXPECT_EQ(found, 1);
+  const int32_t lastLeaf = leafOf(29);
+  int32_t firstOfLast = 29;
+  while (leafOf(firstOfLast - 1) == lastLeaf) --firstOfLast;
+  f.index.SubtractUsedSize(kSession, 10, firstOfLast);
+  f.index.SubtractUsedSize(kSession, 10, 28);
+  ASSERT_TRUE(f.index.FindPageWithRoom(kSession, 1, found));
+  EXPECT_EQ(found, 28);
+  // Room is room for the amount asked.
+  EXPECT_FALSE(f.index.FindPageWithRoom(kSession, 11, found));
+}
+
+TEST(TZDBBTreePageIndex, ErrorsWithoutATreeAndForPagesWithoutAnEntry) {
+  PageIndexFixture<TZDBBTreeRecordPageIndex> f;
+  f.index.RecordsPerPage = 5;
+  f.index.AddRecords(kSession, 3, 1);
+  TZDBKeyPath path;
+  int32_t page = 0;
+  int64_t recNo = 0;
+  const std::pair<int32_t, std::function<void()>> withTree[] = {
+      {20111, [&] { f.index.SetRecordCount(kSession, 4, 1); }},
+      {20104, [&] { f.index.GetNextPage(kSession, 4, page); }},
+      {20105, [&] { f.index.GetPriorPage(kSession, 4, page); }},
+      {20114, [&] { f.index.PageToRecNo(kSession, 4, recNo, 0); }},
+      {20099, [&] { f.index.MoveNext(kSession, path); }},
+      {20101, [&] { f.index.MovePrior(kSession, path); }},
+      {20107, [&] { f.index.GetValueAt(kSession, path); }},
+      {20108, [&] { f.index.SetValueAt(kSession, path, 1); }},
+      {20103, [&] { f.index.GetKeyAt(kSession, path); }},
+  };
+  for (const auto& [code, operation] : withTree) EXPECT_EQ(NativeErrorOf(operation), code);
+
+  f.index.DropTree(kSession);
+  EXPECT_EQ(f.index.RootPageNo, -1);
+  const std::pair<int32_t, std::function<void()>> withoutTree[] = {
+      {20115, [&] { f.index.GoFirst(kSession, path); }},
+      {20116, [&] { f.index.GoLast(kSession, path); }},
+      {20117, [&] { f.index.FindPage(kSession, 3, path); }},
+      {20118, [&] { f.index.AddRecords(kSession, 3, 1); }},
+      {20110, [&] { f.index.SetRecordCount(kSession, 3, 1); }},
+  };
+  for (const auto& [code, operation] : withoutTree) EXPECT_EQ(NativeErrorOf(operation), code);
+
+  // A tree made again, then cleared back to an empty root.
+  f.index.CreateTree(kSession);
+  for (int32_t p = 0; p < 20; ++p) f.index.AddRecords(kSession, p, 2);
+  const int32_t root = f.index.RootPageNo;
+  f.index.ClearTree(kSession);
+  EXPECT_EQ(f.index.RootPageNo, root);
+  EXPECT_TRUE(f.Entries().empty());
+  EXPECT_FALSE(f.index.GetFirstPage(kSession, page));
+  EXPECT_EQ(f.index.CheckRecordCount(kSession, 0), 0);
+}
+
+}  // namespace
+}  // namespace zdb::test

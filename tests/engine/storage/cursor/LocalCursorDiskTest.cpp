@@ -1,0 +1,497 @@
+// The local cursor and session over database files, end to end through the
+// cursor only: a single-user file written, closed and opened again; two
+// multi-user sessions of one process on one file; a second process holding
+// the table and record locks of a shared file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/storage/catalog/ZDBTableLocks.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBDiskTableData.h"
+#include "platform/rtl/Clock.h"
+#include "tests/engine/storage/LocalCursorTestSupport.h"
+#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/TableIntegrity.h"
+
+namespace zdb {
+namespace {
+
+using test::OpenCursor;
+using test::OpenTableCursor;
+using test::TempFolder;
+
+void CheckTableIntegrity(TZDBLocalCursor& cursor) {
+  test::CheckTableIntegrity(dynamic_cast<TZDBDiskTableData&>(*cursor.GetTableData()), cursor);
+}
+
+class LocalCursorDiskTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TZDBLocalSession> Session(const std::string& sessionName = "",
+                                            bool multiUser = false) {
+    return test::FileSession(file_, sessionName, multiUser);
+  }
+  void CreateFileWithItems() {
+    Session()->CreateDatabase();
+    auto s = Session();
+    s->SetConnected(true);
+    test::CreateItemTable(*s, "Items");
+    s->SetConnected(false);
+  }
+
+  TempFolder folder_;
+  std::string file_ = folder_.File("inventory.dbo");
+};
+
+std::string NameOf(int32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "n%05d", n);
+  return text;
+}
+
+// 10,000 rows with two indexes written through the cursor; the file closed
+// and opened again; the tables pass the integrity check, and counts, key
+// searches and ranges agree with the model.
+TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
+  CreateFileWithItems();
+  std::map<int32_t, std::string> model;
+  {
+    auto s = Session();
+    s->SetConnected(true);
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    std::mt19937 random(5);
+    s->StartTransaction();
+    for (int32_t id = 1; id <= 10000; ++id) {
+      const std::string name = NameOf(static_cast<int32_t>(random() % 4000));
+      ASSERT_EQ(items.InsertItem(id, name, id % 13), rcOK);
+      model[id] = name;
+      if (id % 1000 == 0) {
+        s->Commit(true);
+        s->StartTransaction();
+      }
+    }
+    s->Commit(true);
+    // Some changed, some deleted, outside a transaction.
+    items->SetIndexName("ByID");
+    for (int32_t id = 7; id <= 10000; id += 97) {
+      ASSERT_TRUE(items.Seek(0, id));
+      if (id % 2) {
+        items.KeepOld();
+        items.SetText(1, "changed");
+        items->EditRecord();
+        items->PostRecord(false);
+        model[id] = "changed";
+      } else {
+        items->DeleteRecord();
+        model.erase(id);
+      }
+      ASSERT_EQ(items->ResultCode, rcOK) << id;
+    }
+    items->CloseTable();
+    s->SetConnected(false);
+  }
+  auto s = Session();
+  s->SetConnected(true);
+  OpenCursor items = OpenTableCursor(*s, "Items");
+  ASSERT_NO_THROW(CheckTableIntegrity(*items));
+  EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
+  items->SetIndexName("ByID");
+  for (int32_t id = 0; id <= 10001; id += 11) {
+    ASSERT_EQ(items.Seek(0, id), model.count(id) == 1) << id;
+    if (model.count(id)) {
+      EXPECT_EQ(items.Text(1), model[id]);
+    }
+  }
+  items->SetIndexName("ByName");
+  std::vector<uint8_t> low(items->RecordBufferSize), high(items->RecordBufferSize);
+  for (const auto& [from, to] :
+       {std::pair{"n00100", "n00200"}, {"changed", "changed"}, {"a", "n00001"}, {"n03990", "z"}}) {
+    std::copy_n(items.TextKey(1, from), low.size(), low.begin());
+    std::copy_n(items.TextKey(1, to), high.size(), high.begin());
+    items->SetRange(low.data(), high.data(), 1, 1, false, false);
+    std::multiset<std::string> expected;
+    for (const auto& [id, name] : model) {
+      if (name >= from && name <= to) expected.insert(name);
+    }
+    std::multiset<std::string> seen;
+    items->First();
+    while (items.Next()) seen.insert(items.Text(1));
+    EXPECT_EQ(seen, expected) << from << ".." << to;
+    EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(expected.size()));
+  }
+}
+
+// Two multi-user sessions of one process on one file: each its own
+// database data and connection slot; the second finds the first's changes
+// and its conflicts are reported, not overwritten.
+// A table of the file that no cursor holds open has not read its
+// definitions: dropping it, directly or by creating it again, reads them
+// first, so that the session forgets its fields' sequence values.
+TEST_F(LocalCursorDiskTest, TablesNoCursorHoldsAreDroppedAndCreatedAgain) {
+  CreateFileWithItems();
+  auto s = Session();
+  s->SetConnected(true);
+  std::vector<int32_t> fieldIDs;
+  {
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    ASSERT_EQ(items.InsertItem(1, "a", 1), rcOK);
+    for (int32_t i = 0; i < items->FieldDefs->GetCount(); ++i) {
+      fieldIDs.push_back(items->FieldDefs->GetFieldDef(i)->ObjectID);
+      s->StoreSequenceValue(fieldIDs.back(), 7);
+    }
+  }
+  test::CreateItemTable(*s, "Items");
+  for (const int32_t id : fieldIDs) EXPECT_EQ(s->FindSequenceValueByID(id), nullptr) << id;
+  EXPECT_EQ(OpenTableCursor(*s, "Items")->GetRecordCount(), 0);
+
+  TZDBLocalCursor cursor;
+  cursor.Session = s.get();
+  cursor.TableName = "Items";
+  cursor.DeleteTable();
+  EXPECT_FALSE(s->TableExists("Items"));
+  s->SetConnected(false);
+  s->SetConnected(true);
+  EXPECT_FALSE(s->TableExists("Items"));
+}
+
+// A batch through the cursor writes the file at its end, inside the
+// database's section; a cancelled batch leaves the table as it was, its
+// record count too.
+TEST_F(LocalCursorDiskTest, BatchesEndOrAreCancelledThroughTheCursor) {
+  CreateFileWithItems();
+  {
+    auto s = Session();
+    s->SetConnected(true);
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    items->BeginBatchUpdate();
+    for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(items.InsertItem(id, "cancelled", id), rcOK);
+    items->CancelBatchUpdate();
+    EXPECT_FALSE(items->BatchUpdate);
+    EXPECT_EQ(items->GetRecordCount(), 0);
+    items->First();
+    EXPECT_FALSE(items.Next());
+    items->BeginBatchUpdate();
+    for (int32_t id = 4; id <= 5; ++id) ASSERT_EQ(items.InsertItem(id, "kept", id), rcOK);
+    items->EndBatchUpdate();
+    EXPECT_FALSE(items->BatchUpdate);
+    EXPECT_EQ(items->GetRecordCount(), 2);
+  }
+  auto s = Session();
+  s->SetConnected(true);
+  OpenCursor items = OpenTableCursor(*s, "Items");
+  EXPECT_EQ(items->GetRecordCount(), 2);
+  items->First();
+  std::vector<int32_t> ids;
+  while (items.Next()) ids.push_back(*items.Int(0));
+  EXPECT_EQ(ids, (std::vector<int32_t>{4, 5}));
+}
+
+// The dataset layer asks whether a record would pass the table's
+// constraints before it posts it; a unique key is looked up in its index,
+// inside the database's section.
+TEST_F(LocalCursorDiskTest, ConstraintsAreCheckedBeforeThePost) {
+  Session()->CreateDatabase();
+  auto s = Session();
+  s->SetConnected(true);
+  {
+    TZDBLocalCursor creator;
+    creator.Session = s.get();
+    creator.TableName = "Items";
+    TZDBFieldDefs fields;
+    TZDBIndexDefs indexes;
+    TZDBConstraintDefs constraints;
+    test::ItemDefinitions(fields, indexes, constraints);
+    TZDBConstraintDefUnique* unique = constraints.AddUnique();
+    unique->Name = "UniqueID";
+    unique->Pairs[2].Name = "ByID";
+    unique->Columns.push_back({"ID", 0});
+    creator.CreateTable(fields, indexes, constraints);
+  }
+  OpenCursor items = OpenTableCursor(*s, "Items");
+  ASSERT_EQ(items.InsertItem(1, "a", 1), rcOK);
+  struct Case {
+    int32_t id;
+    const char* name;
+    bool passes;
+  } cases[] = {{1, "b", false}, {2, "b", true}, {2, nullptr, false}};
+  for (const Case& c : cases) {
+    items->InitRecordBuffer(items.Buffer.data(), true);
+    items.SetInt(0, c.id);
+    if (c.name) items.SetText(1, c.name);
+    EXPECT_EQ(items->ConstraintsSatisfied(true), c.passes) << c.id;
+  }
+}
+
+TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
+  CreateFileWithItems();
+  auto a = Session("A", true);
+  auto b = Session("B", true);
+  a->SetConnected(true);
+  b->SetConnected(true);
+  ASSERT_NE(a->DatabaseData(), b->DatabaseData());
+  OpenCursor ca = OpenTableCursor(*a, "Items");
+  OpenCursor cb = OpenTableCursor(*b, "Items");
+  for (OpenCursor* c : {&ca, &cb}) {
+    (*c)->Budgets.Post.Tries = 3;
+    (*c)->Budgets.Delete.Tries = 3;
+    (*c)->Budgets.EditTable.Tries = 3;
+    (*c)->Budgets.Record.Tries = 2;
+  }
+  for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(ca.InsertItem(id, "a", id), rcOK);
+  ca->SetIndexName("ByID");
+  cb->SetIndexName("ByID");
+  ASSERT_TRUE(cb.Seek(0, 2));
+  EXPECT_EQ(cb.Int(2), 2);
+
+  // B edits record 1: A cannot edit it meanwhile (-12); after B's post A's
+  // stale copy is refused (-4).
+  ASSERT_TRUE(ca.Seek(0, 1));
+  ca.KeepOld();
+  ASSERT_TRUE(cb.Seek(0, 1));
+  cb.KeepOld();
+  cb->EditRecord();
+  ASSERT_EQ(cb->ResultCode, rcOK);
+  ca->EditRecord();
+  EXPECT_EQ(ca->ResultCode, rcRecordLocked);
+  cb.SetInt(2, 100);
+  cb->PostRecord(false);
+  ASSERT_EQ(cb->ResultCode, rcOK);
+  ca->EditRecord();
+  EXPECT_EQ(ca->ResultCode, rcChangedForEdit);
+  ca.SetInt(2, 7);
+  ca->PostRecord(false);
+  EXPECT_EQ(ca->ResultCode, rcChangedForEdit);
+
+  // B deletes record 2; A's post and delete find it gone.
+  ASSERT_TRUE(ca.Seek(0, 2));
+  ca.KeepOld();
+  ASSERT_TRUE(cb.Seek(0, 2));
+  cb->DeleteRecord();
+  ASSERT_EQ(cb->ResultCode, rcOK);
+  ca->EditRecord();
+  EXPECT_EQ(ca->ResultCode, rcVanishedForEdit);
+  ca->PostRecord(false);
+  EXPECT_EQ(ca->ResultCode, rcVanishedForEdit);
+  ca->DeleteRecord();
+  EXPECT_EQ(ca->ResultCode, rcVanishedForDelete);
+  ca->CloseTable();
+  cb->CloseTable();
+}
+
+// A rolled-back transaction leaves the table as the file holds it, seen
+// through the cursor: the autoincrement counter and the record count after
+// inserts and after the table was emptied, the indexes after one was added
+// (the cursor ordered by it is back in storage order), also once the file
+// is opened again.
+TEST_F(LocalCursorDiskTest, ARollbackLeavesWhatTheFileHolds) {
+  Session()->CreateDatabase();
+  auto s = Session();
+  s->SetConnected(true);
+  {
+    TZDBFieldDefs fields;
+    TZDBFieldDef* counter = fields.AddFieldDef();
+    counter->Name = "AUTO";
+    counter->SetDataType(dtAutoIncInteger, 0);
+    TZDBFieldDef* name = fields.AddFieldDef();
+    name->Name = "NAME";
+    name->SetDataType(dtString, 20);
+    TZDBIndexDefs indexes;
+    auto byAuto = std::make_unique<TZDBIndexDef>();
+    byAuto->Name = "ByAuto";
+    byAuto->SetColumns({"AUTO"}, {""}, {""});
+    byAuto->Unique = 1;
+    indexes.AddDef(std::move(byAuto));
+    TZDBConstraintDefs constraints;
+    TZDBLocalCursor creator;
+    creator.Session = s.get();
+    creator.TableName = "Seq";
+    creator.CreateTable(fields, indexes, constraints);
+  }
+  OpenCursor seq = OpenTableCursor(*s, "Seq");
+  // The autoincrement value the new row got.
+  const auto insert = [&](const std::string& name) {
+    seq->InitRecordBuffer(seq.Buffer.data(), true);
+    seq.SetText(1, name);
+    seq->InsertRecord();
+    seq->PostRecord(true);
+    EXPECT_EQ(seq->ResultCode, rcOK);
+    return seq.Int(0).value_or(-1);
+  };
+  for (int32_t i = 0; i < 5; ++i) insert("kept");
+  s->StartTransaction();
+  for (int32_t i = 0; i < 10; ++i) insert("gone");
+  s->Rollback();
+  EXPECT_EQ(seq->GetRecordCount(), 5);
+  EXPECT_EQ(insert("after inserts"), 6);
+
+  s->StartTransaction();
+  seq->EmptyTable();
+  s->Rollback();
+  seq.Open();
+  EXPECT_EQ(seq->GetRecordCount(), 6);
+  EXPECT_EQ(insert("after emptying"), 7);
+
+  s->StartTransaction();
+  seq.AddIndex("ByName", "NAME");
+  seq->SetIndexName("ByName");
+  ASSERT_TRUE(seq->HasIndex());
+  s->Rollback();
+  EXPECT_EQ(seq->IndexID, -1);
+  EXPECT_EQ(seq->IndexDefs->FindByName("ByName"), nullptr);
+  EXPECT_EQ(seq->GetIndexDefs()->GetCount(), 1);
+  seq->First();
+  int32_t rows = 0;
+  while (seq.Next()) ++rows;
+  EXPECT_EQ(rows, 7);
+  EXPECT_EQ(insert("after the index"), 8);
+  seq->CloseTable();
+  s->SetConnected(false);
+
+  s->SetConnected(true);
+  seq = OpenTableCursor(*s, "Seq");
+  EXPECT_EQ(seq->GetRecordCount(), 8);
+  EXPECT_EQ(seq->GetIndexDefs()->GetCount(), 1);
+  EXPECT_EQ(insert("reopened"), 9);
+  ASSERT_NO_THROW(CheckTableIntegrity(*seq));
+  seq->CloseTable();
+}
+
+// A session that leaves inside its transaction has its changes rolled back,
+// also while other sessions stay connected: its connection slot goes to the
+// next session, whose first commit would otherwise write them.
+TEST_F(LocalCursorDiskTest, ASessionLeavingInsideATransactionLeavesNothingBehind) {
+  CreateFileWithItems();
+  auto a = Session("shared", true);
+  auto b = Session("shared", true);
+  a->SetConnected(true);
+  b->SetConnected(true);
+  ASSERT_EQ(a->DatabaseData(), b->DatabaseData());
+  const int32_t slot = a->SessionID();
+  {
+    OpenCursor items = OpenTableCursor(*a, "Items");
+    a->StartTransaction();
+    for (int32_t id = 1; id <= 5; ++id) ASSERT_EQ(items.InsertItem(id, "a", id), rcOK);
+    items->CloseTable();
+  }
+  a->SetConnected(false);
+  EXPECT_FALSE(a->InTransaction());
+  auto c = Session("shared", true);
+  c->SetConnected(true);
+  ASSERT_EQ(c->SessionID(), slot);
+  {
+    OpenCursor items = OpenTableCursor(*c, "Items");
+    ASSERT_EQ(items.InsertItem(100, "c", 1), rcOK);
+    EXPECT_EQ(items->GetRecordCount(), 1);
+    items->CloseTable();
+  }
+  c->SetConnected(false);
+  b->SetConnected(false);
+  auto reader = Session();
+  reader->SetConnected(true);
+  OpenCursor items = OpenTableCursor(*reader, "Items");
+  EXPECT_EQ(items->GetRecordCount(), 1);
+  ASSERT_NO_THROW(CheckTableIntegrity(*items));
+  items->CloseTable();
+}
+
+// A second process edits record 1 (its table edit lock and the record lock)
+// and holds the table's read lock: this one's edit of the record is refused
+// with -12, a delete or a post (which need the table's write lock) with -13,
+// within short budgets; once the other process lets go, both go through.
+TEST_F(LocalCursorDiskTest, LocksHeldByAnotherProcess) {
+  CreateFileWithItems();
+  {
+    auto s = Session("setup", true);
+    s->SetConnected(true);
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(items.InsertItem(id, "p", id), rcOK);
+    items->CloseTable();
+    s->SetConnected(false);
+  }
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 1;
+    try {
+      auto s = Session("child", true);
+      s->SetConnected(true);
+      OpenCursor items = OpenTableCursor(*s, "Items");
+      items->SetIndexName("ByID");
+      if (items.Seek(0, 1)) {
+        items->EditRecord();
+        if (items->ResultCode == rcOK && items->LockTable(ltRead, {1, 0}, TZDBEditLocks::Ignore))
+          code = 0;
+      }
+      const char byte = static_cast<char>(code);
+      (void)!write(ready[1], &byte, 1);
+      char go;
+      (void)!read(done[0], &go, 1);
+      items->UnlockTable(ltRead, {});
+      items->CancelRecord(false);
+      items->CloseTable();
+      s->SetConnected(false);
+    } catch (...) {
+      code = 2;
+      const char byte = static_cast<char>(code);
+      (void)!write(ready[1], &byte, 1);
+    }
+    _exit(code);
+  }
+  char childState = 9;
+  ASSERT_EQ(read(ready[0], &childState, 1), 1);
+  ASSERT_EQ(childState, 0);
+
+  // No wait is real: the lock manager's and the cursor's sleeps only move
+  // this clock.
+  rtl::TManualClock clock;
+  rtl::TScopedClock scopedClock(clock);
+  auto s = Session("parent", true);
+  s->SetConnected(true);
+  OpenCursor items = OpenTableCursor(*s, "Items");
+  items->Budgets.EditTable.Tries = 2;
+  items->Budgets.EditTable.SleepMs = 2;
+  items->Budgets.Record.Tries = 2;
+  items->Budgets.Record.SleepMs = 2;
+  items->Budgets.Delete.Tries = 2;
+  items->Budgets.Delete.SleepMs = 1;
+  items->SetIndexName("ByID");
+  ASSERT_TRUE(items.Seek(0, 1));
+  items->EditRecord();
+  EXPECT_EQ(items->ResultCode, rcRecordLocked);
+  ASSERT_TRUE(items.Seek(0, 3));
+  items->DeleteRecord();
+  EXPECT_EQ(items->ResultCode, rcTableLocked);
+  EXPECT_EQ(items.InsertItem(4, "refused", 4), rcTableLocked);
+
+  const char go = 1;
+  ASSERT_EQ(write(done[1], &go, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Released: now the edit and the delete go through.
+  ASSERT_TRUE(items.Seek(0, 1));
+  items->EditRecord();
+  EXPECT_EQ(items->ResultCode, rcOK);
+  items->CancelRecord(false);
+  ASSERT_TRUE(items.Seek(0, 3));
+  items->DeleteRecord();
+  EXPECT_EQ(items->ResultCode, rcOK);
+  items->CloseTable();
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+}  // namespace
+}  // namespace zdb

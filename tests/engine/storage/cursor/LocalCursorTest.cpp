@@ -1,0 +1,690 @@
+// The local cursor over the in-process databases: table-level operations
+// and their errors, records written and searched through the cursor only,
+// the result codes of conflicting sessions, indexes, BLOB streams and their
+// owners, value conversions and copies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBTableData.h"
+#include "platform/rtl/Variant.h"
+#include "tests/engine/storage/LocalCursorTestSupport.h"
+#include "tests/engine/storage/StorageTestUtil.h"
+
+namespace zdb {
+namespace {
+
+using test::NativeErrorOf;
+using test::OpenCursor;
+using test::OpenTableCursor;
+
+class LocalCursorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Connect(session_, "MEMORY"); }
+  void TearDown() override {
+    // The built-in databases live as long as the process: leave them empty.
+    for (TZDBLocalSession* s : {&session_, &temp_}) {
+      if (!s->IsConnected()) continue;
+      std::vector<std::string> names;
+      s->GetTableNames(names);
+      for (const std::string& name : names) {
+        TZDBLocalCursor cursor;
+        cursor.Session = s;
+        cursor.TableName = name;
+        cursor.DeleteTable();
+      }
+    }
+  }
+  static void Connect(TZDBLocalSession& session, const char* name) {
+    session.DatabaseName = name;
+    session.SetConnected(true);
+  }
+  OpenCursor Items() {
+    test::CreateItemTable(session_, "Items");
+    return OpenTableCursor(session_, "Items");
+  }
+
+  TZDBLocalSession session_;
+  TZDBLocalSession temp_;
+};
+
+TEST_F(LocalCursorTest, TableLevelOperationsAndTheirErrors) {
+  TZDBLocalCursor cursor;
+  cursor.Session = &session_;
+  cursor.TableName = "Items";
+  EXPECT_EQ(NativeErrorOf([&] { cursor.OpenTable(nullptr, nullptr, nullptr); }), 10028);
+  EXPECT_FALSE(cursor.IsOpen);
+  EXPECT_EQ(NativeErrorOf([&] { cursor.DeleteTable(); }), 20132);
+  EXPECT_EQ(NativeErrorOf([&] { cursor.EmptyTable(); }), 20133);
+  EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable("Other"); }), 20134);
+
+  test::CreateItemTable(session_, "Items");
+  test::CreateItemTable(session_, "Other");
+  EXPECT_TRUE(session_.TableExists("items"));
+
+  struct Rename {
+    const char* from;
+    const char* to;
+    int32_t code;
+  };
+  const Rename renames[] = {
+      {"Items", "ITEMS", 0},                                  // a change of letter case only
+      {"ITEMS", "ITEMS", 30452},                              // into itself
+      {"ITEMS", "other", 30451},                              // onto another table
+      {"ITEMS", "Stock", 0},     {"Items", "Stock2", 20134},  // gone under its old name
+  };
+  for (const Rename& r : renames) {
+    cursor.TableName = r.from;
+    EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable(r.to); }), r.code) << r.from << "->" << r.to;
+    if (r.code == 0) {
+      EXPECT_EQ(cursor.TableName, r.to);
+    }
+  }
+  std::vector<std::string> names;
+  session_.GetTableNames(names);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Other", "Stock"}));
+
+  // An open table is not renamed or deleted under its cursor; the failed
+  // operation leaves the cursor closed.
+  OpenCursor open = OpenTableCursor(session_, "Stock");
+  ASSERT_EQ(open.InsertItem(1, "a", 1), rcOK);
+  cursor.TableName = "Stock";
+  EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable("Stock3"); }), 10150);
+  EXPECT_EQ(NativeErrorOf([&] { cursor.DeleteTable(); }), 20017);
+  EXPECT_FALSE(cursor.IsOpen);
+  EXPECT_EQ(open->GetRecordCount(), 1);
+  cursor.EmptyTable();
+  EXPECT_EQ(open->GetRecordCount(), 0);
+  open->CloseTable();
+  cursor.DeleteTable();
+  EXPECT_FALSE(session_.TableExists("Stock"));
+  // A table created again over an existing one starts empty.
+  test::CreateItemTable(session_, "Other");
+  EXPECT_TRUE(session_.TableExists("Other"));
+}
+
+TEST_F(LocalCursorTest, AnAutoCreatedTableLivesWithItsCursor) {
+  TZDBFieldDefs fields;
+  TZDBIndexDefs indexes;
+  TZDBConstraintDefs constraints;
+  test::ItemDefinitions(fields, indexes, constraints);
+  OpenCursor open;
+  open->Session = &session_;
+  open->TableName = "Scratch";
+  open->AutoCreate = true;
+  open->InMemory = true;
+  open->OpenTable(&fields, &indexes, &constraints);
+  open->InitFieldDefs();
+  open.Bind();
+  EXPECT_TRUE(session_.TableExists("Scratch"));
+  EXPECT_EQ(open.InsertItem(1, "x", 2), rcOK);
+  open->CloseTable();
+  EXPECT_FALSE(session_.TableExists("Scratch"));
+  EXPECT_FALSE(open->IsOpen);
+
+  // A table that cannot be made is not left behind half made.
+  TZDBFieldDefs none;
+  EXPECT_EQ(NativeErrorOf([&] { open->OpenTable(&none, &indexes, &constraints); }), 10025);
+  EXPECT_FALSE(session_.TableExists("Scratch"));
+  EXPECT_EQ(NativeErrorOf([&] { open->CreateTable(none, indexes, constraints); }), 10025);
+  EXPECT_FALSE(session_.TableExists("Scratch"));
+}
+
+TEST_F(LocalCursorTest, RecordsWrittenAndSearchedThroughTheCursor) {
+  OpenCursor items = Items();
+  std::map<int32_t, std::string> model;
+  std::mt19937 random(7);
+  std::vector<int32_t> ids(500);
+  for (int32_t i = 0; i < 500; ++i) ids[static_cast<size_t>(i)] = i * 3;
+  std::shuffle(ids.begin(), ids.end(), random);
+  for (const int32_t id : ids) {
+    const std::string name = "item " + std::to_string(id % 97);
+    ASSERT_EQ(items.InsertItem(id, name, id % 5), rcOK);
+    // The record id stands behind the data, with the inserted flag.
+    EXPECT_EQ(TZDBRecordID::Decode(&items.Buffer[items->RecordIDOffset]), items->CurrentRecordID);
+    EXPECT_EQ(items.Buffer[items->RecordIDOffset + 6], kInsertedBookmarkFlag);
+    model[id] = name;
+  }
+  EXPECT_EQ(items->GetRecordCount(), 500);
+
+  // In key order, both ways.
+  items->SetIndexName("ByID");
+  items->First();
+  std::vector<int32_t> seen;
+  while (items.Next()) seen.push_back(*items.Int(0));
+  std::vector<int32_t> sorted;
+  for (const auto& [id, name] : model) sorted.push_back(id);
+  EXPECT_EQ(seen, sorted);
+  items->SetRecNo(10);
+  EXPECT_EQ(items->GetRecNo(), 10);
+  ASSERT_EQ(items->GetRecord(grmCurrent), grrFound);
+  EXPECT_EQ(*items.Int(0), sorted[9]);
+
+  // Key searches, then a range of the name index.
+  for (const int32_t id : {0, 3, 1497, 1498}) {
+    EXPECT_EQ(items.Seek(0, id), model.count(id) == 1) << id;
+    if (model.count(id)) {
+      EXPECT_EQ(items.Text(1), model[id]);
+    }
+  }
+  items->SetIndexName("ByName");
+  std::vector<uint8_t> low(items->RecordBufferSize), high(items->RecordBufferSize);
+  std::copy_n(items.TextKey(1, "item 10"), low.size(), low.begin());
+  std::copy_n(items.TextKey(1, "item 12"), high.size(), high.begin());
+  items->SetRange(low.data(), high.data(), 1, 1, false, false);
+  int64_t expected = 0;
+  for (const auto& [id, name] : model) expected += name >= "item 10" && name <= "item 12";
+  EXPECT_EQ(items->GetRecordCount(), expected);
+  items->CancelRange();
+  EXPECT_EQ(items->GetRecordCount(), 500);
+
+  // Update and delete by key.
+  items->SetIndexName("ByID");
+  ASSERT_TRUE(items.Seek(0, 30));
+  items.KeepOld();
+  items.SetText(1, "renamed");
+  items->EditRecord();
+  ASSERT_EQ(items->ResultCode, rcOK);
+  items->PostRecord(false);
+  ASSERT_EQ(items->ResultCode, rcOK);
+  ASSERT_TRUE(items.Seek(0, 30));
+  EXPECT_EQ(items.Text(1), "renamed");
+  ASSERT_TRUE(items.Seek(0, 33));
+  items->DeleteRecord();
+  ASSERT_EQ(items->ResultCode, rcOK);
+  EXPECT_FALSE(items.Seek(0, 33));
+  EXPECT_EQ(items->GetRecordCount(), 499);
+}
+
+// Two sessions on one table: a record changed or deleted by the other one
+// is never overwritten or deleted blindly.
+TEST_F(LocalCursorTest, ConflictsBetweenSessionsLeaveTheirResultCodes) {
+  OpenCursor a = Items();
+  for (int32_t id = 1; id <= 4; ++id) ASSERT_EQ(a.InsertItem(id, "n", id), rcOK);
+  TZDBLocalSession other;
+  Connect(other, "MEMORY");
+  OpenCursor b = OpenTableCursor(other, "Items");
+  a->SetIndexName("ByID");
+  b->SetIndexName("ByID");
+  const auto change = [&](int32_t id, int32_t qty) {
+    ASSERT_TRUE(b.Seek(0, id));
+    b.KeepOld();
+    b.SetInt(2, qty);
+    b->PostRecord(false);
+    ASSERT_EQ(b->ResultCode, rcOK);
+  };
+
+  // Changed by the other session since read: -4, and the buffer keeps the
+  // values being posted.
+  ASSERT_TRUE(a.Seek(0, 1));
+  a.KeepOld();
+  change(1, 100);
+  a.SetInt(2, 7);
+  a->PostRecord(false);
+  EXPECT_EQ(a->ResultCode, rcChangedForEdit);
+  EXPECT_EQ(*a.Int(2), 7);
+  ASSERT_TRUE(b.Seek(0, 1));
+  EXPECT_EQ(*b.Int(2), 100);
+
+  // Deleted by the other session: -6 for a post, -7 for a delete.
+  ASSERT_TRUE(a.Seek(0, 2));
+  a.KeepOld();
+  ASSERT_TRUE(b.Seek(0, 2));
+  b->DeleteRecord();
+  ASSERT_EQ(b->ResultCode, rcOK);
+  a->PostRecord(false);
+  EXPECT_EQ(a->ResultCode, rcVanishedForEdit);
+  a->DeleteRecord();
+  EXPECT_EQ(a->ResultCode, rcVanishedForDelete);
+
+  // Changed since shown: the delete is refused with -5.
+  ASSERT_TRUE(a.Seek(0, 3));
+  change(3, 300);
+  a->DeleteRecord();
+  EXPECT_EQ(a->ResultCode, rcChangedForDelete);
+  EXPECT_TRUE(b.Seek(0, 3));
+
+  // A NOT NULL violation: -8 with the constraint's message kept.
+  EXPECT_EQ(a.InsertItem(9, "", 1), rcPrepareFailed);
+  EXPECT_NE(a->ErrorMessage.find("NAME"), std::string::npos) << a->ErrorMessage;
+  EXPECT_EQ(a.InsertItem(9, "named", 1), rcOK);
+  EXPECT_TRUE(a->ErrorMessage.empty());
+  EXPECT_EQ(a->GetRecordCount(), 4);
+}
+
+TEST_F(LocalCursorTest, TemporaryTablesRefuseEditsAndDeletesWithoutLocking) {
+  Connect(temp_, "TEMP");
+  test::CreateItemTable(temp_, "Result");
+  OpenCursor result = OpenTableCursor(temp_, "Result");
+  result->Temporary = true;
+  ASSERT_EQ(result.InsertItem(1, "a", 1), rcOK);
+  result->First();
+  ASSERT_TRUE(result.Next());
+  result->EditRecord();
+  EXPECT_EQ(result->ResultCode, rcEditTemporary);
+  result->DeleteRecord();
+  EXPECT_EQ(result->ResultCode, rcDeleteTemporary);
+  EXPECT_EQ(result->GetRecordCount(), 1);
+  // A constraint is not checked in a temporary table: query results may
+  // hold NULLs anywhere.
+  EXPECT_EQ(result.InsertItem(2, "", 1), rcOK);
+}
+
+TEST_F(LocalCursorTest, IndexesThroughTheCursor) {
+  OpenCursor items = Items();
+  for (int32_t id = 0; id < 30; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 4), rcOK);
+  TZDBIndexDef duplicate;
+  duplicate.Name = "byid";
+  duplicate.SetColumns({"QTY"}, {""}, {""});
+  EXPECT_EQ(NativeErrorOf([&] { items->AddIndex(duplicate); }), 20022);
+  EXPECT_EQ(NativeErrorOf([&] { items->DeleteIndex("NoSuch"); }), 20021);
+
+  TZDBIndexDef byQty;
+  byQty.Name = "ByQty";
+  byQty.SetColumns({"QTY"}, {"DESC"}, {""});
+  items->AddIndex(byQty);
+  EXPECT_NE(items->GetIndexDefs()->FindByName("ByQty"), nullptr);
+  EXPECT_TRUE(items->IndexExistsOnFields({"QTY"}, {"DESC"}, {""}));
+  items->SetIndexName("ByQty");
+  items->First();
+  ASSERT_TRUE(items.Next());
+  EXPECT_EQ(*items.Int(2), 3);
+  // Dropping the current index leaves the cursor in storage order.
+  items->DeleteIndex("ByQty");
+  EXPECT_EQ(items->IndexID, -1);
+  EXPECT_FALSE(items->IndexExistsOnFields({"QTY"}, {"DESC"}, {""}));
+
+  // An ordering by fields holds one record per distinct value.
+  items->SetIndexFieldNames({"QTY"}, {""}, {""});
+  EXPECT_EQ(items->SortFieldCount, 1);
+  EXPECT_NE(items->IndexID, -1);
+  EXPECT_EQ(items->GetRecordCount(), 4);
+  // Another index made through the cursor keeps the cursor on its ordering
+  // (the temporary index's name is longer than a short string).
+  const int32_t sortedBy = items->IndexID;
+  items.AddIndex("ByName2", "NAME");
+  EXPECT_EQ(items->IndexID, sortedBy);
+  EXPECT_EQ(items->GetRecordCount(), 4);
+  items->SortFieldCount = 0;
+  items->SetIndexName("");
+  items->ResetRecordBitmap();
+  items->DeleteAllIndexes();
+  EXPECT_EQ(items->GetIndexDefs()->GetCount(), 0);
+  EXPECT_EQ(items->GetRecordCount(), 30);
+}
+
+// An index dropped through one cursor no longer orders another: that one
+// goes on in storage order instead of failing on the gone index.
+TEST_F(LocalCursorTest, AnIndexDroppedElsewhereLeavesTheCursorInStorageOrder) {
+  OpenCursor items = Items();
+  for (int32_t id = 1; id <= 20; ++id) ASSERT_EQ(items.InsertItem(id, "n", id), rcOK);
+  OpenCursor other = OpenTableCursor(session_, "Items");
+  other->SetIndexName("ByName");
+  ASSERT_TRUE(other->HasIndex());
+  items->DeleteIndex("ByName");
+  EXPECT_EQ(other->IndexID, -1);
+  other->First();
+  int32_t rows = 0;
+  while (other.Next()) ++rows;
+  EXPECT_EQ(rows, 20);
+}
+
+// The dataset layer's stream over a local one: releasing it closes its
+// field through the cursor, as the dataset does.
+class FakeOwner : public TZDBBLOBStreamOwner {
+ public:
+  FakeOwner(TZDBCursor& cursor, int32_t fieldNo, int& released)
+      : cursor_(cursor), fieldNo_(fieldNo), released_(released) {}
+  void Release() override {
+    ++released_;
+    cursor_.CloseBLOB(fieldNo_);
+  }
+
+ private:
+  TZDBCursor& cursor_;
+  int32_t fieldNo_;
+  int& released_;
+};
+
+std::string ReadAll(TZDBLocalBLOBStream& stream) {
+  std::string text(static_cast<size_t>(stream.Size()), '\0');
+  stream.SetPosition(0);
+  if (!text.empty()) stream.ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
+  return text;
+}
+
+TEST_F(LocalCursorTest, BLOBStreamsWriteBackAndOwnersAreReleasedOnce) {
+  OpenCursor items = Items();
+  const std::string memo(1000, 'm');
+  items->InitRecordBuffer(items.Buffer.data(), true);
+  items.SetInt(0, 1);
+  items.SetText(1, "with memo");
+  TZDBLocalBLOBStream* writer = items->OpenBLOB(true, false, 3, bmWrite, false);
+  ASSERT_NE(writer, nullptr);
+  writer->WriteBuffer(memo.data(), static_cast<int32_t>(memo.size()));
+  writer->Modified = true;
+  // A second writer on the field is refused; a reader is not.
+  EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(true, false, 3, bmReadWrite, false); }), 10115);
+  TZDBLocalBLOBStream* reader = items->OpenBLOB(true, false, 3, bmRead, false);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(NativeErrorOf([&] { reader->WriteBuffer("x", 1); }), 10115);
+  EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(true, false, 4, bmRead, false); }), 10110);
+  EXPECT_EQ(NativeErrorOf([&] { items->CloseBLOB(-1); }), 10118);
+  items->CloseBLOB(3);
+  EXPECT_TRUE(items->BLOBStreams.empty());
+  items->PostRecord(true);
+  ASSERT_EQ(items->ResultCode, rcOK);
+
+  items->SetIndexName("ByID");
+  ASSERT_TRUE(items.Seek(0, 1));
+  TZDBLocalBLOBStream* stored = items->OpenBLOB(false, false, 3, bmRead, true);
+  EXPECT_EQ(ReadAll(*stored), memo);
+
+  // FreeBLOBs (writers only) releases the writers' owners, which close
+  // their fields through the cursor; a stream without an owner is closed
+  // directly; readers stay.
+  int released = 0;
+  FakeOwner readerOwner(*items, 3, released);
+  stored->Owner = &readerOwner;
+  TZDBLocalBLOBStream* edit = items->OpenBLOB(false, true, 3, bmReadWrite, false);
+  FakeOwner editOwner(*items, 3, released);
+  edit->Owner = &editOwner;
+  items->FreeBLOBs(true);
+  // The writer's owner closed the field: the reader (on the same field)
+  // went with it, its owner released once.
+  EXPECT_EQ(released, 2);
+  EXPECT_TRUE(items->BLOBStreams.empty());
+  items->OpenBLOB(false, false, 3, bmWrite, false);
+  items->OpenBLOB(false, false, 3, bmRead, false);
+  items->FreeBLOBs(true);
+  EXPECT_EQ(items->BLOBStreams.size(), 1u);
+  items->FreeBLOBs(false);
+  EXPECT_TRUE(items->BLOBStreams.empty());
+
+  // CloseBLOB releasing an owner that closes the field again closes each
+  // stream once (the sanitizer build catches a second free).
+  released = 0;
+  TZDBLocalBLOBStream* again = items->OpenBLOB(false, true, 3, bmWrite, false);
+  FakeOwner againOwner(*items, 3, released);
+  again->Owner = &againOwner;
+  items->CloseBLOB(3);
+  EXPECT_EQ(released, 1);
+  EXPECT_TRUE(items->BLOBStreams.empty());
+
+  // Streams left open go with the table.
+  items->OpenBLOB(false, false, 3, bmRead, true);
+  items->CloseTable();
+  EXPECT_TRUE(items->BLOBStreams.empty());
+}
+
+// Values the dataset layer exchanges in its own forms survive a post and a
+// read back.
+TEST_F(LocalCursorTest, ConversionsOfTheDatasetFormsSurviveAPost) {
+  TZDBLocalCursor create;
+  create.Session = &session_;
+  create.TableName = "Numbers";
+  TZDBFieldDefs fields;
+  const auto add = [&](const char* name, TZDBSQLDataType type) {
+    TZDBFieldDef* def = fields.AddFieldDef();
+    def->Name = name;
+    def->SetDataType(type, 0);
+  };
+  add("S", dtShortInt);
+  add("C", dtCardinal);
+  add("E", dtExtended);
+  add("L", dtLargeInt);
+  TZDBIndexDefs indexes;
+  TZDBConstraintDefs constraints;
+  create.CreateTable(fields, indexes, constraints);
+  OpenCursor numbers = OpenTableCursor(session_, "Numbers");
+
+  struct Row {
+    int16_t s;
+    int64_t c;
+    double e;
+  };
+  const Row rows[] = {{-128, 0, -0.5}, {127, 4000000000LL, 1e300}, {-1, 4294967295LL, 1.25}};
+  for (const Row& r : rows) {
+    numbers->InitRecordBuffer(numbers.Buffer.data(), false);
+    numbers->SetFieldData(0, &r.s, numbers.Buffer.data());
+    numbers->SetFieldData(1, &r.c, numbers.Buffer.data());
+    numbers->SetFieldData(2, &r.e, numbers.Buffer.data());
+    numbers->PostRecord(true);
+    ASSERT_EQ(numbers->ResultCode, rcOK);
+  }
+  numbers->First();
+  for (const Row& r : rows) {
+    ASSERT_TRUE(numbers.Next());
+    int16_t s = 0;
+    int64_t c = 0;
+    double e = 0;
+    ASSERT_TRUE(numbers->GetFieldData(0, &s, numbers.Buffer.data()));
+    ASSERT_TRUE(numbers->GetFieldData(1, &c, numbers.Buffer.data()));
+    ASSERT_TRUE(numbers->GetFieldData(2, &e, numbers.Buffer.data()));
+    EXPECT_EQ(s, r.s);
+    EXPECT_EQ(c, r.c);
+    EXPECT_EQ(e, r.e);
+    EXPECT_FALSE(numbers->GetFieldData(3, nullptr, numbers.Buffer.data()));
+  }
+
+  // Copies: the same type byte for byte, another through a value, NULL as
+  // NULL; bad numbers on either side.
+  OpenCursor other = OpenTableCursor(session_, "Numbers");
+  other->InitRecordBuffer(other.Buffer.data(), false);
+  numbers->CopyFieldValue(1, true, 1, *other);
+  numbers->CopyFieldValue(0, false, 3, *other);
+  numbers->CopyFieldValue(3, false, 2, *other);
+  int64_t c = 0;
+  int64_t l = 0;
+  ASSERT_TRUE(other->GetFieldData(1, &c, other.Buffer.data()));
+  ASSERT_TRUE(other->GetFieldData(3, &l, other.Buffer.data()));
+  EXPECT_EQ(c, 4294967295LL);
+  EXPECT_EQ(l, -1);
+  EXPECT_FALSE(other->GetFieldData(2, nullptr, other.Buffer.data()));
+  EXPECT_EQ(NativeErrorOf([&] { numbers->CopyFieldValue(4, true, 0, *other); }), 10501);
+  EXPECT_EQ(NativeErrorOf([&] { numbers->CopyFieldValue(0, false, 4, *other); }), 10502);
+}
+
+TEST_F(LocalCursorTest, BLOBValuesCopyBetweenTables) {
+  OpenCursor items = Items();
+  test::CreateItemTable(session_, "Copy");
+  OpenCursor copy = OpenTableCursor(session_, "Copy");
+  items->InitRecordBuffer(items.Buffer.data(), true);
+  items.SetInt(0, 1);
+  items.SetText(1, "a");
+  TZDBLocalBLOBStream* writer = items->OpenBLOB(true, false, 3, bmWrite, false);
+  writer->WriteBuffer("copied value", 12);
+  writer->Modified = true;
+  items->PostRecord(true);
+  ASSERT_EQ(items->ResultCode, rcOK);
+
+  copy->InitRecordBuffer(copy.Buffer.data(), true);
+  for (int32_t f = 0; f < 4; ++f) items->CopyFieldValue(f, false, f, *copy);
+  copy->PostRecord(true);
+  ASSERT_EQ(copy->ResultCode, rcOK);
+  copy->First();
+  ASSERT_TRUE(copy.Next());
+  EXPECT_EQ(copy.Text(1), "a");
+  EXPECT_EQ(ReadAll(*copy->OpenBLOB(false, false, 3, bmRead, true)), "copied value");
+}
+
+TEST_F(LocalCursorTest, FiltersAndLocatesThroughTheCursor) {
+  OpenCursor items = Items();
+  for (int32_t id = 1; id <= 50; ++id) {
+    ASSERT_EQ(items.InsertItem(id, "name " + std::to_string(id % 5), id % 7), rcOK);
+  }
+  items->SetFilter("QTY > 3 AND NAME <> 'name 0'", false, false);
+  int64_t expected = 0;
+  for (int32_t id = 1; id <= 50; ++id) expected += id % 7 > 3 && id % 5 != 0;
+  EXPECT_EQ(items->GetRecordCount(), expected);
+  items->First();
+  while (items.Next()) EXPECT_GT(*items.Int(2), 3);
+  items->ClearFilter();
+  EXPECT_EQ(items->GetRecordCount(), 50);
+  EXPECT_EQ(NativeErrorOf([&] { items->SetFilter("  ", false, false); }), 30119);
+
+  // The first record in the cursor's order that matches, read.
+  items->First();
+  ASSERT_TRUE(items->Locate("NAME;QTY", rtl::VarArrayOf({"NAME 2", 0}), true, false));
+  EXPECT_EQ(*items.Int(0), 7);
+  EXPECT_FALSE(items->Locate("NAME;QTY", rtl::VarArrayOf({"name 2", 9}), false, false));
+  items->First();
+  EXPECT_TRUE(items->Locate("NAME", rtl::Variant("NAME 2"), true, false)) << "ci indexed";
+  items->DeleteIndex("ByName");
+  items->First();
+  EXPECT_TRUE(items->Locate("NAME", rtl::Variant("NAME 2"), true, false)) << "ci plain";
+  TZDBVariant six;
+  six.SetAsInteger(6);
+  items->First();
+  ASSERT_TRUE(items->LocateByValue("QTY", 1, six));
+  EXPECT_EQ(*items.Int(0), 6);
+}
+
+// The in-process databases do not isolate transactions: what a session
+// writes inside one is found by every session at once, and a commit leaves
+// no page change behind.
+TEST_F(LocalCursorTest, MemoryTablesWrittenInsideATransaction) {
+  OpenCursor items = Items();
+  TZDBLocalSession other;
+  Connect(other, "MEMORY");
+  OpenCursor reader = OpenTableCursor(other, "Items");
+  reader->SetIndexName("ByID");
+  session_.StartTransaction();
+  for (int32_t id = 1; id <= 300; ++id) ASSERT_EQ(items.InsertItem(id, "t", id), rcOK);
+  EXPECT_TRUE(reader.Seek(0, 250));
+  session_.Commit(false);
+  EXPECT_EQ(reader->GetRecordCount(), 300);
+  EXPECT_TRUE(reader.Seek(0, 300));
+}
+
+// Nor do they undo index changes at a rollback: an index created inside the
+// transaction stays, one dropped stays dropped, and the indexes hold every
+// record (those of the transaction stay too) and go on working.
+TEST_F(LocalCursorTest, IndexChangesOfARolledBackTransactionStayOnInProcessTables) {
+  Connect(temp_, "TEMP");
+  for (TZDBLocalSession* s : {&session_, &temp_}) {
+    SCOPED_TRACE(s->DatabaseName);
+    test::CreateItemTable(*s, "Items");
+    OpenCursor items = OpenTableCursor(*s, "Items");
+    for (int32_t id = 1; id <= 200; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 17), rcOK);
+    s->StartTransaction();
+    items.AddIndex("ByQty", "QTY");
+    items->DeleteIndex("ByName");
+    for (int32_t id = 201; id <= 260; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 17), rcOK);
+    s->Rollback();
+    for (int32_t id = 261; id <= 300; ++id) ASSERT_EQ(items.InsertItem(id, "n", id % 17), rcOK);
+    EXPECT_EQ(items->GetIndexDefs()->GetCount(), 2);
+    EXPECT_EQ(items->GetIndexDefs()->FindByName("ByName"), nullptr);
+    for (const char* index : {"ByQty", "ByID"}) {
+      items->SetIndexName(index);
+      ASSERT_TRUE(items->HasIndex()) << index;
+      items->First();
+      int32_t rows = 0;
+      int32_t last = -1;
+      while (items.Next()) {
+        const int32_t key = *items.Int(index[2] == 'Q' ? 2 : 0);
+        EXPECT_LE(last, key) << index;
+        last = key;
+        ++rows;
+      }
+      EXPECT_EQ(rows, 300) << index;
+    }
+    items->SetIndexName("ByID");
+    for (int32_t id : {1, 230, 300}) EXPECT_TRUE(items.Seek(0, id)) << id;
+  }
+}
+
+// 10,000 rows written, changed and deleted through the cursor only, held
+// against a model: counts, key searches on both indexes and ranges agree.
+TEST_F(LocalCursorTest, TenThousandRowsAgreeWithAModel) {
+  OpenCursor items = Items();
+  std::map<int32_t, std::pair<std::string, int32_t>> model;
+  std::mt19937 random(11);
+  const auto nameOf = [](int32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "n%05d", n);
+    return std::string(text);
+  };
+  std::vector<int32_t> ids(10000);
+  std::iota(ids.begin(), ids.end(), 1);
+  std::shuffle(ids.begin(), ids.end(), random);
+  for (const int32_t id : ids) {
+    const int32_t qty = static_cast<int32_t>(random() % 1000);
+    ASSERT_EQ(items.InsertItem(id, nameOf(static_cast<int32_t>(random() % 3000)), qty), rcOK);
+    model[id] = {items.Text(1), qty};
+  }
+  items->SetIndexName("ByID");
+  // A tenth changed (their names move in the name index), a tenth deleted.
+  for (int32_t round = 0; round < 1000; ++round) {
+    const int32_t id = 1 + static_cast<int32_t>(random() % 10000);
+    if (!model.count(id)) continue;
+    ASSERT_TRUE(items.Seek(0, id));
+    if (round % 2 == 0) {
+      items.KeepOld();
+      const std::string name = nameOf(static_cast<int32_t>(random() % 3000));
+      items.SetText(1, name);
+      items->EditRecord();
+      items->PostRecord(false);
+      ASSERT_EQ(items->ResultCode, rcOK);
+      model[id].first = name;
+    } else {
+      items->DeleteRecord();
+      ASSERT_EQ(items->ResultCode, rcOK);
+      model.erase(id);
+    }
+  }
+  EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
+  for (int32_t id = 0; id <= 10001; id += 7) {
+    ASSERT_EQ(items.Seek(0, id), model.count(id) == 1) << id;
+    if (model.count(id)) {
+      EXPECT_EQ(items.Text(1), model[id].first);
+      EXPECT_EQ(*items.Int(2), model[id].second);
+    }
+  }
+  // Ranges of the name index, bounds in and out.
+  items->SetIndexName("ByName");
+  std::vector<uint8_t> low(items->RecordBufferSize), high(items->RecordBufferSize);
+  for (int32_t round = 0; round < 20; ++round) {
+    const int32_t from = static_cast<int32_t>(random() % 3000);
+    const int32_t to = from + static_cast<int32_t>(random() % 200);
+    const bool lowOut = round % 2 == 1;
+    const bool highOut = round % 3 == 1;
+    std::copy_n(items.TextKey(1, nameOf(from)), low.size(), low.begin());
+    std::copy_n(items.TextKey(1, nameOf(to)), high.size(), high.begin());
+    items->SetRange(low.data(), high.data(), 1, 1, lowOut, highOut);
+    std::multiset<std::string> expected;
+    for (const auto& [id, row] : model) {
+      const bool above = lowOut ? row.first > nameOf(from) : row.first >= nameOf(from);
+      const bool below = highOut ? row.first < nameOf(to) : row.first <= nameOf(to);
+      if (above && below) expected.insert(row.first);
+    }
+    EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(expected.size()));
+    std::multiset<std::string> seen;
+    std::string last;
+    items->First();
+    while (items.Next()) {
+      EXPECT_LE(last, items.Text(1));
+      last = items.Text(1);
+      seen.insert(last);
+    }
+    EXPECT_EQ(seen, expected) << nameOf(from) << ".." << nameOf(to);
+  }
+  items->CancelRange();
+  EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
+}
+
+}  // namespace
+}  // namespace zdb

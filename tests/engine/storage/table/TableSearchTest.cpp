@@ -1,0 +1,364 @@
+// Navigation of a memory table through the table data: ranges, record
+// filters and distinct sort keys, with and without an order index, stepped
+// both ways from either end and from the middle, against a brute-force
+// model; the record bitmap going stale; record numbers; key searches; an
+// empty table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "engine/storage/table/ZDBMemoryEngine.h"
+#include "tests/engine/storage/EngineTableSupport.h"
+#include "tests/engine/storage/NavigationCheck.h"
+#include "tests/engine/storage/StorageTestUtil.h"
+
+namespace zdb {
+namespace {
+
+using test::CreateIntTable;
+using test::InsertInts;
+using test::NativeErrorOf;
+using test::StepAll;
+using test::TableCursor;
+using test::TIntRow;
+
+// Fields: ID (unique, the record's name in the results), A (small, with
+// NULLs), B.
+struct Row {
+  int32_t Slot;
+  int32_t Id;
+  std::optional<int32_t> A;
+  int32_t B;
+};
+
+// NULL sorts first.
+int Compare(std::optional<int32_t> x, std::optional<int32_t> y) {
+  if (!x || !y) return !x && !y ? 0 : !x ? -1 : 1;
+  return *x < *y ? -1 : *x > *y ? 1 : 0;
+}
+
+struct Bound {
+  std::optional<int32_t> A;
+  int32_t B = 0;
+  int32_t Count = 1;  // key columns compared
+  bool Exclusive = false;
+};
+
+// What the cursor should see: its order, range, record filter and
+// distinct keys.
+struct View {
+  std::string Index;  // "", "IA" (A) or "IAB" (A, B)
+  std::optional<Bound> Low = std::nullopt;
+  std::optional<Bound> High = std::nullopt;
+  bool Filter = false;   // keeps B % 3 != 0
+  int32_t Distinct = 0;  // sort fields (over IA)
+
+  // The sign of the row's key against a bound over its columns.
+  static int Against(const Row& r, const Bound& b) {
+    const int c = Compare(r.A, b.A);
+    if (c != 0 || b.Count < 2) return c;
+    return r.B < b.B ? -1 : r.B > b.B ? 1 : 0;
+  }
+  std::vector<int32_t> Expected(std::vector<Row> rows) const {
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) {
+      if (Index.empty()) return x.Slot < y.Slot;
+      if (int c = Compare(x.A, y.A)) return c < 0;
+      if (Index == "IAB" && x.B != y.B) return x.B < y.B;
+      return x.Slot < y.Slot;
+    });
+    std::vector<int32_t> ids;
+    std::optional<std::optional<int32_t>> lastKey;
+    for (const Row& r : rows) {
+      if (Low && (Low->Exclusive ? Against(r, *Low) <= 0 : Against(r, *Low) < 0)) continue;
+      if (High && (High->Exclusive ? Against(r, *High) >= 0 : Against(r, *High) > 0)) continue;
+      if (Filter && r.B % 3 == 0) continue;
+      if (Distinct) {
+        if (lastKey && Compare(*lastKey, r.A) == 0) continue;
+        lastKey = r.A;
+      }
+      ids.push_back(r.Id);
+    }
+    return ids;
+  }
+};
+
+bool KeepB(void* data, const uint8_t* record) {
+  auto* cursor = static_cast<TableCursor*>(data);
+  return *cursor->Int(2, record) % 3 != 0;
+}
+
+class TableSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.SetSessionID(0);
+    cursor_.Session = &session_;
+    table_ = &CreateIntTable(db_, cursor_, "T", {"ID", "A", "B"},
+                             {{"IID", {"ID"}, true}, {"IA", {"A"}}, {"IAB", {"A", "B"}}});
+  }
+
+  void Fill(int count, uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i) Add(rng);
+    // Holes in the slots.
+    for (int i = 0; i < count / 5; ++i) {
+      auto it = rows_.begin();
+      std::advance(it, rng() % rows_.size());
+      Delete(it->first);
+    }
+  }
+  void Add(std::mt19937& rng) {
+    const std::optional<int32_t> a =
+        rng() % 8 == 0 ? std::nullopt : std::optional<int32_t>(static_cast<int32_t>(rng() % 12));
+    const auto b = static_cast<int32_t>(rng() % 50);
+    const int32_t id = nextId_++;
+    const TZDBRecordID rid = InsertInts(cursor_, {id, a, b});
+    ASSERT_NE(rid.PageNo, -1);
+    rows_[rid.PageNo] = {rid.PageNo, id, a, b};
+  }
+  void Delete(int32_t slot) {
+    cursor_.CurrentRecordID = {slot, 0};
+    cursor_.Bof = cursor_.Eof = false;
+    ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
+    ASSERT_TRUE(table_->DeleteRecord(cursor_));
+    rows_.erase(slot);
+  }
+  std::vector<Row> Rows() const {
+    std::vector<Row> v;
+    for (const auto& [slot, r] : rows_) v.push_back(r);
+    return v;
+  }
+
+  // Sets the cursor up to show the view; keys stay alive in the fixture.
+  void Show(TableCursor& cursor, const View& view) {
+    cursor.UseIndex(view.Index);
+    cursor.CancelRange();
+    cursor.OnRecordFilter = {};
+    cursor.SortFieldCount = view.Distinct;
+    auto key = [&](const std::optional<Bound>& b, std::vector<uint8_t>& store) -> uint8_t* {
+      if (!b) return nullptr;
+      store = cursor.Key({std::nullopt, b->A, b->B});
+      return store.data();
+    };
+    if (view.Low || view.High) {
+      cursor.SetRange(key(view.Low, low_), key(view.High, high_), view.Low ? view.Low->Count : 0,
+                      view.High ? view.High->Count : 0, view.Low && view.Low->Exclusive,
+                      view.High && view.High->Exclusive);
+    }
+    if (view.Filter) cursor.OnRecordFilter = {&KeepB, &cursor};
+    cursor.ResetRecordBitmap();
+  }
+
+  void ExpectNavigation(TableCursor& cursor, const View& view) {
+    test::ExpectNavigation(cursor, view.Expected(Rows()));
+  }
+
+  TZDBMemoryDatabaseData db_;
+  test::TestSession session_;
+  TableCursor cursor_;
+  TZDBTableData* table_ = nullptr;
+  std::map<int32_t, Row> rows_;
+  int32_t nextId_ = 1;
+  std::vector<uint8_t> low_, high_;
+};
+
+TEST_F(TableSearchTest, FilteredAndRangedNavigationEqualsBruteForce) {
+  Fill(400, 11);
+  const std::vector<View> views = {
+      {},
+      {"IA"},
+      {"", std::nullopt, std::nullopt, true},
+      {"IA", Bound{3}, Bound{7}},
+      {"IA", Bound{3, 0, 1, true}, Bound{7, 0, 1, true}, true},
+      {"IA", std::nullopt, Bound{std::nullopt}},  // the NULLs only
+      {"IAB", Bound{2, 10, 2}, Bound{9, 20, 2, true}},
+      {"IAB", Bound{5, 0, 1}, Bound{5, 0, 1}, true},  // A = 5 over a two-column index
+      {"IAB", Bound{6}, std::nullopt},
+      {"IA", Bound{20}, std::nullopt},               // beyond every key
+      {"IA", Bound{8}, Bound{4}},                    // low above high
+      {"IA", std::nullopt, std::nullopt, false, 1},  // one record per A
+      {"IA", Bound{2}, Bound{9}, true, 1},
+  };
+  for (const View& view : views) {
+    SCOPED_TRACE(::testing::Message() << "index '" << view.Index << "' filter " << view.Filter
+                                      << " distinct " << view.Distinct);
+    Show(cursor_, view);
+    ExpectNavigation(cursor_, view);
+  }
+}
+
+TEST_F(TableSearchTest, KeySearchesFindTheFirstRecordInIndexOrder) {
+  Fill(200, 5);
+  const std::vector<Row> rows = Rows();
+  for (const TZDBScanKind kind : {skEqual, skLess, skGreater, skLessOrEqual, skGreaterOrEqual}) {
+    for (int32_t a : {-1, 0, 5, 11, 12}) {
+      View view{"IA"};
+      // The first record of IA order whose A stands in relation kind to a.
+      std::optional<int32_t> expected;
+      for (int32_t id : View{"IA"}.Expected(rows)) {
+        const Row& r =
+            *std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return x.Id == id; });
+        const int c = Compare(r.A, a);
+        const bool match = kind == skEqual         ? c == 0
+                           : kind == skLess        ? c < 0
+                           : kind == skGreater     ? c > 0
+                           : kind == skLessOrEqual ? c <= 0
+                                                   : c >= 0;
+        if (match) {
+          expected = id;
+          break;
+        }
+      }
+      Show(cursor_, view);
+      std::vector<uint8_t> key = cursor_.Key({std::nullopt, a});
+      cursor_.SearchKey = key.data();
+      cursor_.SearchKeyFieldCount = 1;
+      cursor_.First();
+      const bool found = cursor_.FindKey(kind);
+      ASSERT_EQ(found, expected.has_value()) << int(kind) << " " << a;
+      if (!found) {
+        EXPECT_TRUE(cursor_.Bof);  // the position stays
+        continue;
+      }
+      ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
+      EXPECT_EQ(*cursor_.Int(0), *expected) << int(kind) << " " << a;
+      // A step from the record found goes on in index order.
+      const std::vector<int32_t> order = View{"IA"}.Expected(rows);
+      const auto at = std::find(order.begin(), order.end(), *expected);
+      if (at + 1 == order.end()) {
+        EXPECT_EQ(cursor_.GetRecord(grmNext), grrAfterLast);
+      } else {
+        ASSERT_EQ(cursor_.GetRecord(grmNext), grrFound);
+        EXPECT_EQ(*cursor_.Int(0), *(at + 1)) << int(kind) << " " << a;
+      }
+    }
+  }
+  cursor_.UseIndex("");
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.FindKey(skEqual); }), 20258);
+}
+
+TEST_F(TableSearchTest, ContradictoryConditionsFindNothingWithoutScanning) {
+  Fill(100, 3);
+  int calls = 0;
+  auto counting = [](void* data, const uint8_t*) {
+    ++*static_cast<int*>(data);
+    return true;
+  };
+  // A = 5 searched inside the range A > 5.
+  Show(cursor_, {"IA", Bound{5, 0, 1, true}, std::nullopt});
+  cursor_.OnRecordFilter = {counting, &calls};
+  std::vector<uint8_t> key = cursor_.Key({std::nullopt, 5});
+  cursor_.SearchKey = key.data();
+  cursor_.SearchKeyFieldCount = 1;
+  EXPECT_FALSE(cursor_.FindKey(skEqual));
+  EXPECT_EQ(calls, 0);
+  // A range that holds the key: found after testing one record.
+  Show(cursor_, {"IA", Bound{5}, std::nullopt});
+  cursor_.OnRecordFilter = {counting, &calls};
+  EXPECT_TRUE(cursor_.FindKey(skEqual));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TableSearchTest, TheBitmapGoesStaleWhenAnotherCursorInserts) {
+  Fill(60, 9);
+  TableCursor other;
+  other.Session = &session_;
+  other.TableName = "T";
+  other.Attach(*table_);
+  for (const std::string index : {"", "IA"}) {
+    SCOPED_TRACE(index);
+    const View view{index, std::nullopt, std::nullopt, true};
+    Show(cursor_, view);
+    const int64_t before = cursor_.GetRecordCount();
+    ASSERT_TRUE(cursor_.RecordBitmap->Active);
+    // A record that passes the filter, inserted by the other cursor.
+    std::mt19937 rng(1);
+    const TZDBRecordID rid = InsertInts(other, {nextId_, 4, 31});
+    rows_[rid.PageNo] = {rid.PageNo, nextId_++, 4, 31};
+    EXPECT_TRUE(cursor_.RecordBitmap->IsOutdated());
+    EXPECT_EQ(cursor_.GetRecordCount(), before + 1);
+    ExpectNavigation(cursor_, view);
+
+    // The inserting cursor's own bitmap by record stays valid and in step.
+    Show(other, view);
+    const int64_t own = other.GetRecordCount();
+    InsertInts(other, {nextId_, 1, 1});  // passes
+    rows_[other.CurrentRecordID.PageNo] = {other.CurrentRecordID.PageNo, nextId_++, 1, 1};
+    InsertInts(other, {nextId_, 1, 3});  // does not
+    rows_[other.CurrentRecordID.PageNo] = {other.CurrentRecordID.PageNo, nextId_++, 1, 3};
+    EXPECT_EQ(other.RecordBitmap->Active && !other.RecordBitmap->IsOutdated(), index.empty());
+    EXPECT_EQ(other.GetRecordCount(), own + 1);
+    ExpectNavigation(other, view);
+  }
+}
+
+// A cursor whose ordering changes without its bitmap being reset (an index
+// chosen by name, sort fields dropped) is shown in its new order: the
+// bitmap kept for the old one names other records.
+TEST_F(TableSearchTest, AnotherOrderingMakesTheBitmapStale) {
+  Fill(150, 8);
+  Show(cursor_, {"", std::nullopt, std::nullopt, true});
+  ASSERT_GT(cursor_.GetRecordCount(), 0);
+  for (const std::string index : {"IA", "IAB", "IA", ""}) {
+    SCOPED_TRACE(index);
+    cursor_.SetIndexName(index);
+    ExpectNavigation(cursor_, {index, std::nullopt, std::nullopt, true});
+  }
+  Show(cursor_, {"IA", std::nullopt, std::nullopt, true, 1});
+  ASSERT_GT(cursor_.GetRecordCount(), 0);
+  cursor_.SortFieldCount = 0;
+  ExpectNavigation(cursor_, {"IA", std::nullopt, std::nullopt, true});
+}
+
+TEST_F(TableSearchTest, RecordNumbersUnderAFilter) {
+  Fill(120, 4);
+  for (const std::string index : {"", "IA"}) {
+    SCOPED_TRACE(index);
+    Show(cursor_, {index, std::nullopt, std::nullopt, true});
+    const std::vector<int32_t> expected =
+        View{index, std::nullopt, std::nullopt, true}.Expected(Rows());
+    const auto count = static_cast<int64_t>(expected.size());
+    ASSERT_GT(count, 10);
+    for (const int64_t recNo :
+         {int64_t{1}, int64_t{7}, count, count + 5, int64_t{0}, int64_t{-3}}) {
+      cursor_.SetRecNo(recNo);
+      const int64_t at = std::clamp<int64_t>(recNo, 1, count);
+      ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
+      EXPECT_EQ(*cursor_.Int(0), expected[at - 1]) << recNo;
+      EXPECT_EQ(cursor_.GetRecNo(), at) << recNo;
+    }
+    cursor_.First();
+    EXPECT_EQ(cursor_.GetRecNo(), -1);
+    cursor_.Last();
+    EXPECT_EQ(cursor_.GetRecNo(), -1);
+    // Stepping next from after the last record finds nothing.
+    EXPECT_EQ(cursor_.GetRecord(grmNext), grrAfterLast);
+  }
+}
+
+TEST_F(TableSearchTest, AnEmptyTable) {
+  std::vector<uint8_t> key = cursor_.Key({std::nullopt, 1});
+  cursor_.SearchKey = key.data();
+  cursor_.SearchKeyFieldCount = 1;
+  for (const View& view : {View{}, View{"IA"}, View{"IA", Bound{1}, Bound{5}, true}}) {
+    Show(cursor_, view);
+    for (const TZDBGetRecordMode mode : {grmCurrent, grmNext, grmPrior}) {
+      cursor_.First();
+      EXPECT_EQ(cursor_.GetRecord(mode), grrAfterLast);
+    }
+    EXPECT_EQ(cursor_.GetRecordCount(), 0);
+    EXPECT_EQ(cursor_.GetRecNo(), -1);
+    cursor_.SetRecNo(3);
+    EXPECT_TRUE(cursor_.Bof);
+    if (!view.Index.empty()) {
+      EXPECT_FALSE(cursor_.FindKey(skEqual));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zdb
