@@ -10,9 +10,9 @@
 // instead of raising.
 #pragma once
 
-#include <cstdio>
 #include <exception>
 
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
 
 namespace zdb {
@@ -37,9 +37,9 @@ class TZDBByteLockGuard {
   ~TZDBByteLockGuard() {
     if (!held_) return;
     try {
-      if (!Release()) std::fprintf(stderr, "zdb: a byte lock could not be given back\n");
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "zdb: giving back a byte lock failed: %s\n", e.what());
+      if (!Release()) ReportError("a byte lock could not be given back");
+    } catch (...) {
+      ReportError("giving back a byte lock failed: %s", CurrentExceptionText());
     }
   }
   TZDBByteLockGuard(const TZDBByteLockGuard&) = delete;

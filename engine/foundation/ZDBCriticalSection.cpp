@@ -1,7 +1,8 @@
 #include "engine/foundation/ZDBCriticalSection.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "engine/foundation/ZDBErrorSink.h"
 
 namespace zdb {
 
@@ -34,7 +35,7 @@ void TZDBCriticalSection::Leave() {
 }
 
 void TZDBCriticalSection::FailNotHeld() {
-  std::fprintf(stderr, "zdb: an operation that needs its database's section ran without it\n");
+  ReportError("an operation that needs its database's section ran without it");
   std::abort();
 }
 

@@ -1,10 +1,10 @@
 #include "engine/foundation/ZDBMemory.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "platform/os/Memory.h"
 
@@ -115,11 +115,13 @@ void TZDBMemoryManager::ReleaseMem(void*& p) noexcept {
   if (p == nullptr) return;
   BlockHeader* h = HeaderOf(p);
   if (h->headGuard != kHeadGuard) {
-    std::fprintf(stderr, "zdb: release of an invalid pointer %p ignored\n", p);
+    ReportError("release of an invalid pointer %p ignored", static_cast<const void*>(p));
     p = nullptr;
     return;
   }
-  if (!TailIntact(h)) std::fprintf(stderr, "zdb: memory overrun detected behind %p\n", p);
+  if (!TailIntact(h)) {
+    ReportError("memory overrun detected behind %p", static_cast<const void*>(p));
+  }
   Unreserve(h->size);
   h->headGuard = 0;
   std::free(h);

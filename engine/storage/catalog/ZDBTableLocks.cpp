@@ -1,12 +1,12 @@
 #include "engine/storage/catalog/ZDBTableLocks.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <utility>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "platform/rtl/Clock.h"
@@ -194,8 +194,7 @@ TZDBDatabaseTableLockManager::TZDBDatabaseTableLockManager(int32_t slots,
 TZDBDatabaseTableLockManager::~TZDBDatabaseTableLockManager() {
   for (size_t slot = 0; slot < lockLists_.size(); ++slot) {
     if (!lockLists_[slot].Entries.empty()) {
-      std::fprintf(stderr, "zdb: slot %zu still holds %zu table locks\n", slot,
-                   lockLists_[slot].Entries.size());
+      ReportError("slot %d still holds %d table locks", slot, lockLists_[slot].Entries.size());
     }
   }
 }

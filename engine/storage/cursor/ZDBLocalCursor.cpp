@@ -1,10 +1,10 @@
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
@@ -30,8 +30,8 @@ TZDBLocalCursor::TZDBLocalCursor() = default;
 TZDBLocalCursor::~TZDBLocalCursor() {
   try {
     CloseTable();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: closing table '%s' failed: %s\n", TableName.c_str(), e.what());
+  } catch (...) {
+    ReportError("closing table '%s' failed: %s", TableName, CurrentExceptionText());
   }
 }
 

@@ -1,10 +1,11 @@
 #include "engine/storage/cursor/ZDBLocalSession.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
@@ -32,9 +33,9 @@ TZDBLocalSession::~TZDBLocalSession() {
   if (!databaseData_) return;
   try {
     SetConnected(false);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: disconnecting a session from '%s' failed: %s\n",
-                 DatabaseName.c_str(), e.what());
+  } catch (...) {
+    ReportError("disconnecting a session from '%s' failed: %s", DatabaseName,
+                CurrentExceptionText());
   }
 }
 
@@ -69,7 +70,7 @@ TZDBDiskDatabaseData* TZDBLocalSession::CreateDiskDatabaseData() {
 TZDBDatabaseData& TZDBLocalSession::BoundDatabaseData() const {
   if (databaseData_) return *databaseData_;
   TZDBDatabaseData* data = FindDatabaseData();
-  if (!data) throw EZDBException(20129, "Pointer is nil");
+  if (!data) throw EZDBException(ecSessionNoOpenDatabase, "Pointer is nil");
   return *data;
 }
 
@@ -117,7 +118,7 @@ void TZDBLocalSession::SetConnected(bool value) {
   if (disk->IsEncrypted() && !filePassword.empty() && filePassword != Password.Password) {
     // Never leave a working connection made without the right password.
     Leave(data);
-    throw EZDBException(20298, "Database password is invalid.");
+    throw EZDBException(ecSessionWrongPassword, "Database password is invalid.");
   }
   Password = disk->GetPasswordRecord();
   PageSize = disk->PageSize();
@@ -128,7 +129,7 @@ void TZDBLocalSession::SetConnected(bool value) {
 void TZDBLocalSession::CreateDatabase() {
   auto hold = OpenDatabases().Hold();
   if (FindDatabaseData()) {
-    throw EZDBException(20092, "Cannot create database. Database is already open");
+    throw EZDBException(ecSessionDatabaseOpen, "Cannot create database. Database is already open");
   }
   TZDBDiskDatabaseData* data = CreateDiskDatabaseData();
   try {
@@ -164,17 +165,19 @@ bool TZDBLocalSession::TableExists(std::string_view tableName) {
 
 void TZDBLocalSession::Commit(bool flush) {
   if (!InTransaction()) {
-    throw EZDBException(20229, "Database is not within a transaction. Cannot perform operation");
+    throw EZDBException(ecSessionNotInTransaction,
+                        "Database is not within a transaction. Cannot perform operation");
   }
-  Connected(30399).CommitTransaction(SessionID(), flush);
+  Connected(ecSessionNotConnected).CommitTransaction(SessionID(), flush);
   SetInTransaction(false);
 }
 
 void TZDBLocalSession::Rollback() {
   if (!InTransaction()) {
-    throw EZDBException(20229, "Database is not within a transaction. Cannot perform operation");
+    throw EZDBException(ecSessionNotInTransaction,
+                        "Database is not within a transaction. Cannot perform operation");
   }
-  Connected(30399).RollbackTransaction(SessionID());
+  Connected(ecSessionNotConnected).RollbackTransaction(SessionID());
   SetInTransaction(false);
 }
 
@@ -183,7 +186,7 @@ void TZDBLocalSession::FlushBuffers() {
 }
 
 void TZDBLocalSession::TruncateFreePages() {
-  if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(&Connected(30399))) {
+  if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(&Connected(ecSessionNotConnected))) {
     disk->TruncateFreePages();
   }
 }

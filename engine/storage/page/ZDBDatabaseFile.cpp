@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -32,8 +33,8 @@ TZDBDatabaseFile::~TZDBDatabaseFile() {
   if (!isOpen_) return;
   try {
     CloseFile();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: %s\n", e.what());
+  } catch (...) {
+    ReportError(CurrentExceptionText());
   }
 }
 

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -43,8 +43,8 @@ TZDBDiskPageManager::TZDBDiskPageManager() : file_(std::make_unique<TZDBDatabase
 TZDBDiskPageManager::~TZDBDiskPageManager() {
   try {
     CloseDatabase();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: closing the database file failed: %s\n", e.what());
+  } catch (...) {
+    ReportError("closing the database file failed: %s", CurrentExceptionText());
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "platform/rtl/Clock.h"
@@ -412,8 +412,8 @@ void TZDBPageManager::FreeAllPages() noexcept {
   for (auto& entry : sessions_) {
     if (!entry) continue;
     if (entry->ChangedPages.Count() > 0) {
-      std::fprintf(stderr, "zdb: %d changed pages of session %d were never applied\n",
-                   entry->ChangedPages.Count(), entry->SessionID);
+      ReportError("%d changed pages of session %d were never applied", entry->ChangedPages.Count(),
+                  entry->SessionID);
     }
     DestroyAll(entry->ChangedPages);
   }
@@ -436,26 +436,16 @@ TZDBPageRef& TZDBPageRef::operator=(TZDBPageRef&& other) noexcept {
   return *this;
 }
 
-namespace {
-
-// The one place that reports a release that failed: a reference gives its
-// page back in destructors and on unwinding, where nothing may raise.
-void ReportFailedRelease(int32_t pageNo, const char* what) noexcept {
-  std::fprintf(stderr, "zdb: releasing page %d failed: %s\n", pageNo, what);
-}
-
-}  // namespace
-
 void TZDBPageRef::Reset() noexcept {
   if (page_ == nullptr) return;
   TZDBPage* page = page_;
   page_ = nullptr;
   try {
     page->Manager()->ReleasePage(page);
-  } catch (const std::exception& e) {
-    ReportFailedRelease(page->PageNo(), e.what());
   } catch (...) {
-    ReportFailedRelease(page->PageNo(), "unknown error");
+    // A reference gives its page back in destructors and on unwinding,
+    // where nothing may raise.
+    ReportError("releasing page %d failed: %s", page->PageNo(), CurrentExceptionText());
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
@@ -35,7 +35,7 @@ TZDBDiskBlobManager::TZDBDiskBlobManager(TZDBPageManager* pageManager,
 
 TZDBDiskBlobManager::~TZDBDiskBlobManager() {
   if (Cache.Count() > 0) {
-    std::fprintf(stderr, "Blob cache not released (%d entries)\n", Cache.Count());
+    ReportError("Blob cache not released (%d entries)", Cache.Count());
   }
 }
 

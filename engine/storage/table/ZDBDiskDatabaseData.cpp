@@ -1,9 +1,9 @@
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
 #include "engine/storage/cursor/ZDBCursor.h"
@@ -21,9 +21,8 @@ TZDBDiskDatabaseData::~TZDBDiskDatabaseData() {
   FreeTableDatas();
   try {
     CloseDatabaseData();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: closing database '%s' failed: %s\n", DatabaseName().c_str(),
-                 e.what());
+  } catch (...) {
+    ReportError("closing database '%s' failed: %s", DatabaseName(), CurrentExceptionText());
   }
 }
 
@@ -235,9 +234,9 @@ void TZDBDiskDatabaseData::ReloadTableList() noexcept {
   try {
     // Under the write lock in multi-user mode, as every read of the list.
     if (tableList_) ReadTableList(*tableList_);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: database '%s': the table list cannot be read: %s\n",
-                 DatabaseName().c_str(), e.what());
+  } catch (...) {
+    ReportError("database '%s': the table list cannot be read: %s", DatabaseName(),
+                CurrentExceptionText());
   }
 }
 

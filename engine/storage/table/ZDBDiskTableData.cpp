@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBCatalog.h"
@@ -42,9 +43,9 @@ class AllTablesLock {
     if (!database_) return;
     try {
       database_->UnlockAllTables();
-    } catch (const std::exception& e) {
+    } catch (...) {
       // Closing the file gives the byte back in the end.
-      std::fprintf(stderr, "zdb: %s\n", e.what());
+      ReportError(CurrentExceptionText());
     }
   }
   AllTablesLock(const AllTablesLock&) = delete;
@@ -286,9 +287,9 @@ void TZDBDiskTableData::UndoFailedChange(TZDBCursor& cursor) noexcept {
   try {
     CancelSessionChanges(sessionID, false);
     if (MostUpdatedFile && RecordManager) LoadMostUpdated(sessionID);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: table '%s': undoing a failed change failed: %s\n", TableName.c_str(),
-                 e.what());
+  } catch (...) {
+    ReportError("table '%s': undoing a failed change failed: %s", TableName,
+                CurrentExceptionText());
   }
 }
 
@@ -429,15 +430,14 @@ void TZDBDiskTableData::DetachCursor(TZDBCursor* cursor) {
   if (std::find(Cursors.begin(), Cursors.end(), cursor) == Cursors.end()) return;
   try {
     RemoveLockHolder(cursor);
-  } catch (const std::exception& e) {
+  } catch (...) {
     // Closing the file releases the lock in the end.
-    std::fprintf(stderr, "zdb: table '%s': %s\n", TableName.c_str(), e.what());
+    ReportError("table '%s': %s", TableName, CurrentExceptionText());
   }
   TZDBTableData::DetachCursor(cursor);
   if (!HasCursors()) {
     if (BlobManager && BlobManager->Cache.Count() > 0) {
-      std::fprintf(stderr, "zdb: table '%s': BLOB values still cached at its close\n",
-                   TableName.c_str());
+      ReportError("table '%s': BLOB values still cached at its close", TableName);
     }
     ReleaseManagers();
   }

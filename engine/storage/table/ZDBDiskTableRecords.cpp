@@ -1,9 +1,9 @@
 // The record half of the disk table data: reads under the read lock,
 // inserts, updates and deletes, record numbers and BLOB values.
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStream.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
@@ -75,8 +75,8 @@ class TZDBDiskTableData::ReadLock {
       operation_ = false;
       if (locked_) table_.UnlockTable(sessionID_, ltRead, {});
       locked_ = false;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "zdb: table '%s': %s\n", table_.TableName.c_str(), e.what());
+    } catch (...) {
+      ReportError("table '%s': %s", table_.TableName, CurrentExceptionText());
     }
   }
 

@@ -1,8 +1,8 @@
 #include "engine/storage/table/ZDBExpressionSeam.h"
 
 #include <atomic>
-#include <cstdio>
 
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 
 namespace zdb {
@@ -32,7 +32,7 @@ void TZDBExpressionDeleter::operator()(TZDBExpression* expression) const noexcep
   } else {
     // Only the expression layer makes expressions, so it is installed
     // whenever one exists; reaching here means it was removed too early.
-    std::fprintf(stderr, "zdb: an expression outlived the expression layer\n");
+    ReportError("an expression outlived the expression layer");
   }
 }
 

@@ -1,7 +1,6 @@
 #include "engine/storage/table/ZDBProcessTableData.h"
 
-#include <cstdio>
-
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/page/ZDBPageManager.h"
@@ -92,9 +91,8 @@ void TZDBProcessTableData::ReleaseStorage() noexcept {
     if (RecordManager) EmptyTable(nullptr);
     if (IndexManager) DropAllIndexes(nullptr);
     ApplySessionChanges(kEngineSessionID, false);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: table '%s' could not be released: %s\n", TableName.c_str(),
-                 e.what());
+  } catch (...) {
+    ReportError("table '%s' could not be released: %s", TableName, CurrentExceptionText());
   }
   // The indexes go before the pages they live on.
   IndexManager.reset();

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/ZDBTransactionGuard.h"
+
 namespace zdb {
 
 // A named object a session remembers something of.
@@ -129,5 +131,14 @@ class TZDBBaseSession {
   // searched in order serves.
   std::vector<std::unique_ptr<TZDBSessionNamedObjectSequenceValue>> sequenceValues_;
 };
+
+// A transaction of a session that rolls back unless committed:
+//
+//   TZDBSessionTransaction transaction(session);
+//   ... cursor writes ...
+//   transaction.Commit();
+//
+// (ZDBTransactionGuard.h). A session already in a transaction raises 30513.
+using TZDBSessionTransaction = TZDBTransactionGuard<TZDBBaseSession>;
 
 }  // namespace zdb

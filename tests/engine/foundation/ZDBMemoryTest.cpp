@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
+#include "tests/common/EngineErrorReports.h"
 #include "tests/engine/foundation/ErrorCode.h"
 
 namespace zdb {
 namespace {
 
 using zdb::testing::ErrorCodeOf;
+using zdb::testing::TExpectedErrorReports;
 
 TEST(TZDBMemoryManager, BlocksAreAlignedSizedAndCounted) {
   TZDBMemoryManager m;
@@ -146,9 +149,11 @@ TEST(TZDBMemoryManager, OverrunIsReportedAfterTheBlockIsReleased) {
   // The release path of destructors reports instead of raising.
   void* r = m.GetMem(5);
   static_cast<uint8_t*>(r)[5] = 0;
-  ::testing::internal::CaptureStderr();
+  TExpectedErrorReports reports;
   m.ReleaseMem(r);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("overrun"), std::string::npos);
+  const std::vector<std::string> reported = reports.Take();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("memory overrun detected behind"), std::string::npos);
   EXPECT_EQ(r, nullptr);
   EXPECT_EQ(m.Used(), 0);
 }

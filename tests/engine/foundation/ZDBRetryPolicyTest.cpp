@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBCriticalSection.h"
 #include "platform/rtl/Clock.h"
+#include "tests/common/EngineErrorReports.h"
 
 namespace zdb {
 namespace {
@@ -160,11 +162,20 @@ TEST(ByteLockGuard, GivesBackExactlyWhatItTook) {
   EXPECT_EQ(lock.locks, 1);
   EXPECT_EQ(lock.unlocks, 1);
 
-  // An unlock that raises while the guard goes is reported, not raised.
+  // An unlock that raises, or answers False, while the guard goes is
+  // reported, not raised.
+  testing::TExpectedErrorReports reports;
   lock = {};
   lock.failUnlock = true;
   EXPECT_NO_THROW({ Guard guard(lock, &FakeLock::Lock, &FakeLock::Unlock); });
   EXPECT_EQ(lock.unlocks, 1);
+  lock = {};
+  lock.unlockAnswer = false;
+  { Guard guard(lock, &FakeLock::Lock, &FakeLock::Unlock); }
+  EXPECT_EQ(lock.unlocks, 1);
+  EXPECT_EQ(reports.Take(),
+            (std::vector<std::string>{"giving back a byte lock failed: unlock failed",
+                                      "a byte lock could not be given back"}));
 }
 
 }  // namespace

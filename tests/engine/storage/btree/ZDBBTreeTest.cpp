@@ -888,6 +888,8 @@ TEST(TZDBBTree, KeyTooLongForThePageIsRefusedWhenTheRootIsMade) {
   TZDBBTreePage root(&pages, &keyRef);
   root.NewPage(kSession);
   EXPECT_EQ(NativeErrorOf([&] { root.InitRoot(); }), 20028);
+  root.ClosePage();
+  pages.CancelChanges(kSession);
 }
 
 }  // namespace

@@ -165,6 +165,7 @@ TEST(InternalFileTest, EmptyContentWithCompressionIsStoredPlain) {
   std::vector<uint8_t> content{1, 2};
   file.ReadContent(kSession, TZDBCacheCheck::Validate, content);
   EXPECT_TRUE(content.empty());
+  pm.CancelChanges(kSession);
 }
 
 TEST(InternalFileTest, ChangesFollowTheSessionsTransaction) {
@@ -222,6 +223,7 @@ TEST(InternalFileTest, Refusals) {
             std::string::npos);
   // An unknown algorithm cannot compress.
   EXPECT_EQ(NativeErrorOf([&] { file.WriteFile(kSession, buf.data(), 6, 9, 10); }), 20187);
+  pm.CancelChanges(kSession);
 }
 
 // Damaged stored forms give errors, never reads past the chain.
