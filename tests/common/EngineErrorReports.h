@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,7 +18,10 @@
 
 namespace zdb::testing {
 
+// Also on the standard error stream: a report that ends the process (a
+// death test's) is seen there.
 inline void FailingErrorSink(std::string_view message) {
+  std::fprintf(stderr, "zdb: %.*s\n", static_cast<int>(message.size()), message.data());
   ADD_FAILURE() << "the engine reported: " << message;
 }
 
