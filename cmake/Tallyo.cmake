@@ -15,13 +15,16 @@ function(tallyo_library name folder)
   endif()
 endfunction()
 
-# tallyo_test(<name> <folder> [RECURSE] [MAIN <source>] [DEPS <libs...>] [LABELS <labels...>])
+# tallyo_test(<name> <folder> [RECURSE] [MAIN <source>] [DEPS <libs...>] [LABELS <labels...>]
+#             [SLOW <tests...>])
 # One GoogleTest executable per test folder (with RECURSE, its sub-folders
 # too); each test case becomes a CTest test, discovered when the tests run
-# (not at build time).
+# (not at build time). The SLOW tests (full names, Suite.Case) have "-slow"
+# added to their label: `ctest -LE slow` leaves them out, `ctest -L slow`
+# runs them apart.
 include(GoogleTest)
 function(tallyo_test name folder)
-  cmake_parse_arguments(ARG "RECURSE" "MAIN" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "MAIN" "DEPS;LABELS;SLOW" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   else()
@@ -37,8 +40,21 @@ function(tallyo_test name folder)
   # Discovered tests take one label: several are joined by "-", and
   # `ctest -L` matches by regular expression, so "-L ui" finds "platform-ui".
   string(JOIN "-" labels ${ARG_LABELS})
+  if(ARG_SLOW)
+    # Two discoveries over one executable: the slow tests, then the rest. A
+    # slow test renamed falls into the rest, so no test stops running.
+    string(JOIN ":" slowFilter ${ARG_SLOW})
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "${slowFilter}"
+      TEST_LIST ${name}_SLOW_TESTS
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "${labels}-slow" TIMEOUT 600)
+    set(rest TEST_FILTER "-${slowFilter}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    ${rest}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()

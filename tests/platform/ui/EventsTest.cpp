@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct SetterCase {
   std::function<std::function<void()>(TForm*, Log&)> build;
   std::vector<std::string> expected;
 };
+
+// A case prints as its name, never as its bytes (which hold addresses and
+// would change the listed test names from build to build).
+void PrintTo(const SetterCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TEdit* NewEdit(TForm* f, Log& log) {
   auto* e = new TEdit(f);
