@@ -34,7 +34,6 @@
 #include <string_view>
 
 #include "engine/foundation/ZDBSecret.h"
-#include "platform/db/FieldType.h"
 #include "platform/rtl/DateTime.h"
 
 namespace zdb {
@@ -111,11 +110,12 @@ enum TZDBSQLDataType : uint8_t {
 };
 constexpr int kSQLTypeCount = 36;
 
+// A row of the type-name table. The dataset layer adds a field type of its
+// dataset base to each row (engine/dataset/ZDBFieldTypes.h).
 struct TSQLFieldType {
   const char* Name;
   TZDBSQLDataType SQLType;
   TZDBStorageDataType StorageType;
-  db::TFieldType FieldType;
 };
 
 // Rows 1 to 62 are elements 0 to 61. Several names share a type; lookups
@@ -146,9 +146,6 @@ constexpr int32_t kZDBNoDate = INT32_MIN;  // a DATE that holds no date
 
 TZDBStorageDataType SQLTypeToStorageType(TZDBSQLDataType t);
 TZDBSQLDataType StorageTypeToSQLType(TZDBStorageDataType t);
-// Raises 30289 for a field type without a row.
-TZDBSQLDataType FieldTypeToSQLType(db::TFieldType t);
-db::TFieldType SQLTypeToFieldType(TZDBSQLDataType t);
 // "Unknown" when no row matches.
 const char* SQLTypeName(TZDBSQLDataType t);
 const char* StorageTypeName(TZDBStorageDataType t);

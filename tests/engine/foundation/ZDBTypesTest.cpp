@@ -14,7 +14,6 @@ namespace zdb {
 namespace {
 
 using testing::ErrorCodeOf;
-using namespace db;
 
 TEST(ZDBTypes, EveryTypeHasItsNameAndSQLTypesTheirStorage) {
   // The two type lists, as independent of the 62-row table as they can be.
@@ -78,42 +77,13 @@ TEST(ZDBTypes, EveryTypeHasItsNameAndSQLTypesTheirStorage) {
   EXPECT_STREQ(StorageTypeName(TZDBStorageDataType(25)), "Unknown");
   EXPECT_EQ(SQLTypeToStorageType(dtNone), stNone);
   EXPECT_EQ(StorageTypeToSQLType(stNone), dtNone);
-  EXPECT_EQ(SQLTypeToFieldType(dtNone), ftUnknown);
 }
 
 TEST(ZDBTypes, LookupsTakeTheFirstMatchingRow) {
-  struct {
-    TFieldType field;
-    TZDBSQLDataType sql;
-  } fieldCases[] = {
-      {ftFixedChar, dtChar},      {ftString, dtString},   {ftWideString, dtWideChar},
-      {ftSmallint, dtSmallInt},   {ftWord, dtWord},       {ftInteger, dtInteger},
-      {ftLargeint, dtLargeInt},   {ftAutoInc, dtAutoInc}, {ftFloat, dtFloat},
-      {ftBCD, dtFloat},           {ftBoolean, dtLogical}, {ftCurrency, dtCurrency},
-      {ftTimeStamp, dtTimeStamp}, {ftBlob, dtBlob},       {ftOraClob, dtBlob},
-      {ftGraphic, dtGraphic},     {ftMemo, dtMemo},       {ftFmtMemo, dtFormattedMemo},
-      {ftGuid, dtGuid},
-  };
-  for (auto& c : fieldCases) EXPECT_EQ(FieldTypeToSQLType(c.field), c.sql) << int(c.field);
-
   EXPECT_EQ(StorageTypeToSQLType(stFixedChar), dtChar);   // not GUID
   EXPECT_EQ(StorageTypeToSQLType(stInteger), dtInteger);  // not AUTOINC
   EXPECT_EQ(StorageTypeToSQLType(stBlob), dtBlob);        // not GRAPHIC
   EXPECT_EQ(StorageTypeToSQLType(stMemo), dtMemo);
-  EXPECT_EQ(SQLTypeToFieldType(dtCardinal), ftLargeint);
-  EXPECT_EQ(SQLTypeToFieldType(dtByte), ftWord);
-  EXPECT_EQ(SQLTypeToFieldType(dtFloat), ftFloat);  // row 33, not the BCD row
-  EXPECT_EQ(SQLTypeToFieldType(dtWideMemo), ftBlob);
-  EXPECT_EQ(SQLTypeToFieldType(dtAutoIncLargeInt), ftLargeint);
-
-  for (TFieldType f : {ftWideMemo, ftFixedWideChar, ftFMTBcd, ftVariant, ftUnknown}) {
-    std::string message;
-    EXPECT_EQ(ErrorCodeOf([&] { FieldTypeToSQLType(f); }, &message), 30289);
-    std::string quoted = std::to_string(int(f));
-    quoted.insert(quoted.begin(), '\'');
-    quoted.push_back('\'');
-    EXPECT_NE(message.find(quoted), std::string::npos) << message;
-  }
 }
 
 TEST(ZDBTypes, PredicatesCoverExactlyTheirTypes) {

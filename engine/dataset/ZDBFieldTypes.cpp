@@ -1,0 +1,89 @@
+#include "engine/dataset/ZDBFieldTypes.h"
+
+#include <string>
+
+#include "engine/foundation/ZDBException.h"
+
+namespace zdb {
+
+using namespace db;
+
+const std::array<TSQLFieldTypeField, kSQLFieldTypeCount> SQLFieldTypeFields = {{
+    {"CHAR", ftFixedChar},
+    {"FIXEDCHAR", ftFixedChar},
+    {"STRING", ftString},
+    {"VARCHAR", ftString},
+    {"VARCHAR2", ftString},
+    {"WIDECHAR", ftWideString},
+    {"FIXEDWIDECHAR", ftWideString},
+    {"WIDESTRING", ftWideString},
+    {"WIDEVARCHAR", ftWideString},
+    {"SMALLINT", ftSmallint},
+    {"SIGNEDINT16", ftSmallint},
+    {"SHORTINT", ftSmallint},
+    {"SIGNEDINT8", ftSmallint},
+    {"INTEGER", ftInteger},
+    {"SIGNEDINT32", ftInteger},
+    {"LARGEINT", ftLargeint},
+    {"INT64", ftLargeint},
+    {"SIGNEDINT64", ftLargeint},
+    {"WORD", ftWord},
+    {"UNSIGNEDINT16", ftWord},
+    {"BYTE", ftWord},
+    {"UNSIGNEDINT8", ftWord},
+    {"CARDINAL", ftLargeint},
+    {"UNSIGNEDINT32", ftLargeint},
+    {"AUTOINC", ftAutoInc},
+    {"AUTOINCSHORTINT", ftAutoInc},
+    {"AUTOINCSMALLINT", ftAutoInc},
+    {"AUTOINCINTEGER", ftAutoInc},
+    {"AUTOINCLARGEINT", ftLargeint},
+    {"AUTOINCBYTE", ftAutoInc},
+    {"AUTOINCWORD", ftAutoInc},
+    {"AUTOINCCARDINAL", ftAutoInc},
+    {"FLOAT", ftFloat},
+    {"FLOAT", ftBCD},
+    {"SINGLE", ftFloat},
+    {"DOUBLE", ftFloat},
+    {"EXTENDED", ftFloat},
+    {"LOGICAL", ftBoolean},
+    {"BOOLEAN", ftBoolean},
+    {"BOOL", ftBoolean},
+    {"BIT", ftBoolean},
+    {"CURRENCY", ftCurrency},
+    {"MONEY", ftCurrency},
+    {"DATE", ftDate},
+    {"TIME", ftTime},
+    {"DATETIME", ftDateTime},
+    {"TIMESTAMP", ftTimeStamp},
+    {"BYTES", ftBytes},
+    {"VARBYTES", ftVarBytes},
+    {"BLOB", ftBlob},
+    {"BLOB", ftParadoxOle},
+    {"BLOB", ftTypedBinary},
+    {"BLOB", ftDBaseOle},
+    {"BLOB", ftOraBlob},
+    {"BLOB", ftOraClob},
+    {"GRAPHIC", ftGraphic},
+    {"MEMO", ftMemo},
+    {"CLOB", ftMemo},
+    {"FORMATTEDMEMO", ftFmtMemo},
+    {"WIDEMEMO", ftBlob},
+    {"WIDECLOB", ftMemo},
+    {"GUID", ftGuid},
+}};
+
+TZDBSQLDataType FieldTypeToSQLType(TFieldType t) {
+  for (int i = 0; i < kSQLFieldTypeCount; ++i)
+    if (SQLFieldTypeFields[i].FieldType == t) return SQLFieldTypes[i].SQLType;
+  throw EZDBException::CreateFmt(30289, "Unknown DataType: '%s'",
+                                 std::to_string(static_cast<int>(t)));
+}
+
+TFieldType SQLTypeToFieldType(TZDBSQLDataType t) {
+  for (int i = 0; i < kSQLFieldTypeCount; ++i)
+    if (SQLFieldTypes[i].SQLType == t) return SQLFieldTypeFields[i].FieldType;
+  return ftUnknown;
+}
+
+}  // namespace zdb
