@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/ZDBLocalSession.h"
-#include "engine/storage/ZDBSession.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBSession.h"
 #include "platform/os/File.h"
 #include "tests/engine/storage/LocalCursorTestSupport.h"
 #include "tests/engine/storage/StorageTestUtil.h"
