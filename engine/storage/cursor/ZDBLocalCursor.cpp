@@ -1,13 +1,14 @@
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 
 #include <cstring>
-#include <exception>
 #include <memory>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
@@ -82,7 +83,10 @@ void TZDBLocalCursor::TableOperation(Body&& body) {
   CloseTable();
   TZDBDatabaseData& db = BindDatabase();
   TZDBSectionGuard hold(db.Section());
-  WithCleanup([&] { body(db); }, [&] { CloseTable(); });
+  TZDBFirstFailure failure;
+  failure.Run([&] { body(db); });
+  failure.Run([&] { CloseTable(); });
+  failure.Rethrow();
 }
 
 void TZDBLocalCursor::RequireTable(TZDBDatabaseData& db, int32_t code) const {
@@ -104,18 +108,24 @@ void TZDBLocalCursor::CreateTable(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& index
   TableOperation([&](TZDBDatabaseData& db) {
     if (db.TableExists(TableName)) DeleteTable();
     TableData = db.GetTableData(*this);
-    if (!TableData) throw EZDBException(20151, "Pointer is nil");
-    try {
-      TableData->CreateTable(this, fieldDefs, indexDefs, constraintDefs);
-    } catch (...) {
-      // A table that failed half-way is not left behind under its name.
-      TZDBTableData* table = TableData;
-      TableData = nullptr;
-      table->DropTable(nullptr, true);
-      db.ReleaseTableData(table);
-      throw;
-    }
+    if (!TableData) throw EZDBException(ecCursorCreateNoTableData, "Pointer is nil");
+    CreateTableOn(db, *TableData, fieldDefs, indexDefs, constraintDefs);
   });
+}
+
+void TZDBLocalCursor::CreateTableOn(TZDBDatabaseData& db, TZDBTableData& table,
+                                    TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
+                                    TZDBConstraintDefs& constraintDefs) {
+  // A table that failed half-way is not left behind under its name, and its
+  // failure is the one reported. A disk table has undone its own changes
+  // already (and refuses a drop without a cursor); an in-process table is
+  // dropped first, so that its table data can go.
+  TZDBOnFailure undo([&] {
+    if (TableData == &table) TableData = nullptr;
+    if (table.Kind() != TZDBTableKind::Disk) table.DropTable(nullptr, true);
+    db.ReleaseTableData(&table);
+  });
+  table.CreateTable(this, fieldDefs, indexDefs, constraintDefs);
 }
 
 void TZDBLocalCursor::DeleteTable() {
@@ -137,16 +147,15 @@ void TZDBLocalCursor::ForgetSequenceValues(TZDBTableData& table) {
   // from the file yet: it is opened for as long as the fields are read.
   const bool attach = !table.FieldManager;
   if (attach) table.AttachCursor(this);
-  WithCleanup(
-      [&] {
-        const TZDBFieldDefs& fields = table.FieldManager->FieldDefs();
-        for (int32_t i = 0; i < fields.GetCount(); ++i) {
-          Session->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
-        }
-      },
-      [&] {
-        if (attach) table.DetachCursor(this);
-      });
+  TZDBFirstFailure failure;
+  failure.Run([&] {
+    const TZDBFieldDefs& fields = table.FieldManager->FieldDefs();
+    for (int32_t i = 0; i < fields.GetCount(); ++i) {
+      Session->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
+    }
+  });
+  if (attach) failure.Run([&] { table.DetachCursor(this); });
+  failure.Rethrow();
 }
 
 void TZDBLocalCursor::EmptyTable() {
@@ -178,48 +187,34 @@ void TZDBLocalCursor::OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDe
   if (IsOpen) return;
   TZDBDatabaseData& db = BindDatabase();
   TZDBSectionGuard hold(db.Section());
-  WithCleanup(
-      [&] {
-        TZDBTableData* table = db.FindTableData(*this);
-        if (!table) {
-          if (dynamic_cast<TZDBDiskDatabaseData*>(&db)) {
-            // The disk engine reads the table from the file on attach.
-            table = db.CreateTableData(*this);
-          } else if (!AutoCreate) {
-            throw EZDBException::CreateFmt(10028, "Table not found, table name = %s", TableName);
-          } else {
-            table = db.CreateTableData(*this);
-            TZDBFieldDefs noFields;
-            TZDBIndexDefs noIndexes;
-            TZDBConstraintDefs noConstraints;
-            try {
-              table->CreateTable(this, fieldDefs ? *fieldDefs : noFields,
-                                 indexDefs ? *indexDefs : noIndexes,
-                                 constraintDefs ? *constraintDefs : noConstraints);
-            } catch (...) {
-              table->DropTable(nullptr, true);
-              db.ReleaseTableData(table);
-              throw;
-            }
-          }
-        }
-        Attach(*table);
-      },
-      [&] {
-        if (!IsOpen) CloseTable();
-      });
+  TZDBOnFailure close([&] { CloseTable(); });
+  TZDBTableData* table = db.FindTableData(*this);
+  if (!table) {
+    if (dynamic_cast<TZDBDiskDatabaseData*>(&db)) {
+      // The disk engine reads the table from the file on attach.
+      table = db.CreateTableData(*this);
+    } else if (!AutoCreate) {
+      throw EZDBException::CreateFmt(ecCursorOpenUnknownTable, "Table not found, table name = %s",
+                                     TableName);
+    } else {
+      table = db.CreateTableData(*this);
+      TZDBFieldDefs noFields;
+      TZDBIndexDefs noIndexes;
+      TZDBConstraintDefs noConstraints;
+      CreateTableOn(db, *table, fieldDefs ? *fieldDefs : noFields,
+                    indexDefs ? *indexDefs : noIndexes,
+                    constraintDefs ? *constraintDefs : noConstraints);
+    }
+  }
+  Attach(*table);
 }
 
 void TZDBLocalCursor::OpenOnTableData(TZDBTableData& tableData) {
   DatabaseData = tableData.DatabaseData;
   TZDBSectionGuard hold(DatabaseData->Section());
-  try {
-    Attach(tableData);
-    InitFieldDefs();
-  } catch (...) {
-    CloseTable();
-    throw;
-  }
+  TZDBOnFailure close([&] { CloseTable(); });
+  Attach(tableData);
+  InitFieldDefs();
 }
 
 void TZDBLocalCursor::Attach(TZDBTableData& tableData) {
@@ -261,26 +256,20 @@ void TZDBLocalCursor::InitFieldDefs() {
 }
 
 void TZDBLocalCursor::CloseTable() {
-  std::exception_ptr failure;
+  TZDBFirstFailure failure;
   if (TableData) {
     TZDBDatabaseData& db = *TableData->DatabaseData;
     TZDBSectionGuard hold(db.Section());
     // The streams are written back and freed while the table is there.
-    try {
-      FreeBLOBs(false);
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    failure.Run([&] { FreeBLOBs(false); });
     TZDBTableData* table = TableData;
     table->DetachCursor(this);
     TableData = nullptr;
     RecordBitmap.reset();
-    try {
+    failure.Run([&] {
       if (AutoCreate && (InMemory || Temporary)) table->DropTable(this, true);
       db.ReleaseTableData(table);
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
+    });
   }
   RecordBitmap.reset();
   FilterExpression.reset();
@@ -292,7 +281,7 @@ void TZDBLocalCursor::CloseTable() {
   BLOBStreams.clear();
   ConstraintDefs.reset();
   IsOpen = false;
-  if (failure) std::rethrow_exception(failure);
+  failure.Rethrow();
 }
 
 void TZDBLocalCursor::Lock() {
@@ -485,8 +474,10 @@ void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t
     uint8_t* data = nullptr;
     TZDBBLOBInfo info;
     table.ReadBLOB(*this, physicalNo, data, info, RecordBuffer);
-    WithCleanup([&] { dest->TableData->WriteBLOB(*dest, destPhysicalNo, data, info, destBuffer); },
-                [&] { table.FreeBLOB(*this, physicalNo, data, info, RecordBuffer); });
+    TZDBFirstFailure failure;
+    failure.Run([&] { dest->TableData->WriteBLOB(*dest, destPhysicalNo, data, info, destBuffer); });
+    failure.Run([&] { table.FreeBLOB(*this, physicalNo, data, info, RecordBuffer); });
+    failure.Rethrow();
     return;
   }
   TZDBVariant value;

@@ -37,23 +37,6 @@ class TSleeper;
 
 namespace zdb {
 
-// Runs body, then cleanup, also when body raises (whose exception is then
-// the one that passes on).
-template <class Body, class Cleanup>
-void WithCleanup(Body&& body, Cleanup&& cleanup) {
-  try {
-    body();
-  } catch (...) {
-    try {
-      cleanup();
-    } catch (...) {
-      // The first failure is the one to report.
-    }
-    throw;
-  }
-  cleanup();
-}
-
 class TZDBDatabaseData;
 class TZDBLocalBLOBStream;
 class TZDBLocalSession;
@@ -215,6 +198,10 @@ class TZDBLocalCursor : public TZDBCursor {
   // database, the cursor closed again also when body raises.
   template <class Body>
   void TableOperation(Body&& body);
+  // table.CreateTable from the definitions; a failure releases the table
+  // data (dropping an in-process table first) and passes on.
+  void CreateTableOn(TZDBDatabaseData& db, TZDBTableData& table, TZDBFieldDefs& fieldDefs,
+                     TZDBIndexDefs& indexDefs, TZDBConstraintDefs& constraintDefs);
   // code ("Table '%s' not found") unless the database has TableName.
   void RequireTable(TZDBDatabaseData& db, int32_t code) const;
   // TableData := the database's table data for TableName; code ("Table not

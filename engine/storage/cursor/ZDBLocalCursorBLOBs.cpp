@@ -2,12 +2,12 @@
 // record buffer, closing it with its value written back, freeing what is
 // left open.
 #include <algorithm>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
@@ -19,17 +19,6 @@
 namespace zdb {
 
 namespace {
-
-// Runs f; what it raises is kept in failure unless a failure is there
-// already, so that a walk over several streams goes on to its end.
-template <class F>
-void KeepingFirstFailure(std::exception_ptr& failure, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
-  }
-}
 
 bool Writes(const TZDBLocalBLOBStream& stream) {
   return stream.Mode() != TZDBLocalBLOBStream::kRead;
@@ -45,21 +34,24 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(bool isInserting, bool isEditing,
   }
   if (!LockTable(ltRead, Budgets.BLOBRead, TZDBEditLocks::Ignore)) return nullptr;
   TZDBLocalBLOBStream* stream = nullptr;
-  WithCleanup(
-      [&] {
-        if (!isInserting && !isEditing && isBrowsing && BLOBStreams.empty()) {
-          // A browsed record may have changed since it was read: its BLOB
-          // handles are read again first.
-          const TZDBCursorPosition position = SavePosition();
-          Bof = false;
-          Eof = false;
-          bool read = false;
-          WithCleanup([&] { read = ReadCurrentRecord(); }, [&] { RestorePosition(position); });
-          if (!read) return;
-        }
-        stream = OpenBLOBStream(isInserting, fieldNo, mode);
-      },
-      [&] { UnlockTable(ltRead, {}); });
+  TZDBFirstFailure failure;
+  failure.Run([&] {
+    if (!isInserting && !isEditing && isBrowsing && BLOBStreams.empty()) {
+      // A browsed record may have changed since it was read: its BLOB
+      // handles are read again first.
+      bool read = false;
+      {
+        TZDBOnExit restore([&, position = SavePosition()] { RestorePosition(position); });
+        Bof = false;
+        Eof = false;
+        read = ReadCurrentRecord();
+      }
+      if (!read) return;
+    }
+    stream = OpenBLOBStream(isInserting, fieldNo, mode);
+  });
+  failure.Run([&] { UnlockTable(ltRead, {}); });
+  failure.Rethrow();
   return stream;
 }
 
@@ -93,7 +85,7 @@ void TZDBLocalCursor::CloseBLOB(int32_t fieldNo) {
   if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(10118, fieldNo, count);
   if (!IsOpen) throw EZDBException(10119, "Nil pointer occured");
   const int32_t physicalNo = VisibleFieldDefs->GetFieldDef(fieldNo)->PhysicalNo;
-  std::exception_ptr failure;
+  TZDBFirstFailure failure;
   for (;;) {
     auto at = BLOBStreams.begin();
     for (; at != BLOBStreams.end(); ++at) {
@@ -105,18 +97,18 @@ void TZDBLocalCursor::CloseBLOB(int32_t fieldNo) {
     // Out of the list first: an owner closing its field again from here
     // finds nothing left to close.
     BLOBStreams.erase(at);
-    KeepingFirstFailure(failure, [&] { CloseStream(stream); });
+    failure.Run([&] { CloseStream(stream); });
   }
-  if (failure) std::rethrow_exception(failure);
+  failure.Rethrow();
 }
 
 void TZDBLocalCursor::CloseStream(TZDBLocalBLOBStream* stream) {
   std::unique_ptr<TZDBLocalBLOBStream> owned(stream);
   TZDBBLOBStreamOwner* owner = stream->Owner;
   stream->Owner = nullptr;
-  std::exception_ptr failure;
+  TZDBFirstFailure failure;
   if (TableData) {
-    KeepingFirstFailure(failure, [&] {
+    failure.Run([&] {
       if (Writes(*stream)) TableData->WriteBLOBFromStream(*this, stream->FieldNo(), *stream);
       if (!stream->Modified && IsDiskTable()) {
         TableData->FreeBLOBCache(RecordBuffer, stream->FieldNo());
@@ -124,13 +116,13 @@ void TZDBLocalCursor::CloseStream(TZDBLocalBLOBStream* stream) {
     });
   }
   // The owner goes before the stream it wraps.
-  if (owner) KeepingFirstFailure(failure, [&] { owner->Release(); });
+  if (owner) failure.Run([&] { owner->Release(); });
   owned.reset();
-  if (failure) std::rethrow_exception(failure);
+  failure.Rethrow();
 }
 
 void TZDBLocalCursor::FreeBLOBs(bool onlyWritable) {
-  std::exception_ptr failure;
+  TZDBFirstFailure failure;
   for (;;) {
     // Nil entries are dropped; the first stream to free is looked for from
     // the start each time, as closing one may close others of its field.
@@ -145,16 +137,16 @@ void TZDBLocalCursor::FreeBLOBs(bool onlyWritable) {
       // The owner closes its field through its dataset, which ends in
       // CloseBLOB.
       stream->Owner = nullptr;
-      KeepingFirstFailure(failure, [&] { owner->Release(); });
+      failure.Run([&] { owner->Release(); });
     }
     // A stream its owner did not close (or that has none) is closed here,
     // so that the walk always ends.
     at = std::find(BLOBStreams.begin(), BLOBStreams.end(), stream);
     if (at == BLOBStreams.end()) continue;
     BLOBStreams.erase(at);
-    KeepingFirstFailure(failure, [&] { CloseStream(stream); });
+    failure.Run([&] { CloseStream(stream); });
   }
-  if (failure) std::rethrow_exception(failure);
+  failure.Rethrow();
 }
 
 }  // namespace zdb

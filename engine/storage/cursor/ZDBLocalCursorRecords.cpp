@@ -1,11 +1,11 @@
 // The record operations of the local cursor: editing, posting, deleting
 // and cancelling, with the multi-user table and record locks around them.
 #include <cstring>
-#include <exception>
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
@@ -130,14 +130,17 @@ void TZDBLocalCursor::PostRecord(bool isInsert) {
     ResultCode = rcTableLocked;
     return;
   }
-  WithCleanup([&] { WriteRecord(isInsert); },
-              [&] {
-                if (!disk) return;
-                // A post refused while preparing keeps the edit's locks for
-                // the next try.
-                if (!isInsert && ResultCode != rcPrepareFailed) ReleaseEditLocks(inTransaction);
-                if (!inTransaction) TableData->UnlockTable(SessionID(), ltWrite, {});
-              });
+  TZDBFirstFailure failure;
+  failure.Run([&] { WriteRecord(isInsert); });
+  if (disk) {
+    failure.Run([&] {
+      // A post refused while preparing keeps the edit's locks for the next
+      // try.
+      if (!isInsert && ResultCode != rcPrepareFailed) ReleaseEditLocks(inTransaction);
+      if (!inTransaction) TableData->UnlockTable(SessionID(), ltWrite, {});
+    });
+  }
+  failure.Rethrow();
 }
 
 void TZDBLocalCursor::WriteRecord(bool isInsert) {
@@ -207,11 +210,13 @@ void TZDBLocalCursor::DeleteRecord() {
     ResultCode = rcRecordLocked;
     return;
   }
-  WithCleanup([&] { DeleteLockedRecord(); },
-              [&] {
-                TableData->UnlockRecord(sessionID, lockedID);
-                if (!inTransaction) TableData->UnlockTable(sessionID, ltWrite, {});
-              });
+  TZDBFirstFailure failure;
+  failure.Run([&] { DeleteLockedRecord(); });
+  failure.Run([&] {
+    TableData->UnlockRecord(sessionID, lockedID);
+    if (!inTransaction) TableData->UnlockTable(sessionID, ltWrite, {});
+  });
+  failure.Rethrow();
 }
 
 void TZDBLocalCursor::DeleteLockedRecord() {

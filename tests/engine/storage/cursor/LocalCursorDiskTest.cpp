@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -161,6 +162,76 @@ TEST_F(LocalCursorDiskTest, TablesNoCursorHoldsAreDroppedAndCreatedAgain) {
   s->SetConnected(false);
   s->SetConnected(true);
   EXPECT_FALSE(s->TableExists("Items"));
+}
+
+// A disk table whose creation fails reports its own error, leaves no table
+// of the name (in the process nor in the file) and no table data behind; the
+// name can then be used.
+TEST_F(LocalCursorDiskTest, ACreateThatFailsReportsItsErrorAndLeavesNothing) {
+  CreateFileWithItems();
+  auto s = Session();
+  s->SetConnected(true);
+  struct Field {
+    const char* name;
+    TZDBSQLDataType type;
+    int32_t size;
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<Field> fields;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"a record too large for a page",
+       "Wide",
+       {{"A", dtString, 2000}, {"B", dtString, 2000}, {"C", dtString, 2000}},
+       20174},
+      // A memo field made without a block size.
+      {"a BLOB block size of 0", "Memos", {{"Memo", dtMemo, 0}}, 10421},
+      {"a name over 255 characters", std::string(256, 'T'), {{"A", dtInteger, 0}}, 30510},
+  };
+  const auto definitions = [](const std::vector<Field>& list) {
+    auto fields = std::make_unique<TZDBFieldDefs>();
+    for (const Field& f : list) {
+      TZDBFieldDef* def = fields->AddFieldDef();
+      def->Name = f.name;
+      def->SetDataType(f.type, f.size);
+      def->BlockSize = 0;
+    }
+    return fields;
+  };
+  const int32_t tableDatas = s->DatabaseData()->TableDataCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TZDBLocalCursor cursor;
+    cursor.Session = s.get();
+    cursor.TableName = c.name;
+    std::unique_ptr<TZDBFieldDefs> fields = definitions(c.fields);
+    TZDBIndexDefs indexes;
+    TZDBConstraintDefs constraints;
+    EXPECT_EQ(test::NativeErrorOf([&] { cursor.CreateTable(*fields, indexes, constraints); }),
+              c.code);
+    EXPECT_FALSE(s->TableExists(c.name));
+    EXPECT_EQ(s->DatabaseData()->TableDataCount(), tableDatas);
+    EXPECT_EQ(cursor.GetTableData(), nullptr);
+  }
+  // The names are free: tables of them are made, and are in the file.
+  std::unique_ptr<TZDBFieldDefs> fields = definitions({{"A", dtString, 20}});
+  TZDBIndexDefs indexes;
+  TZDBConstraintDefs constraints;
+  for (const char* name : {"Wide", "Memos"}) {
+    TZDBLocalCursor cursor;
+    cursor.Session = s.get();
+    cursor.TableName = name;
+    cursor.CreateTable(*fields, indexes, constraints);
+  }
+  s->SetConnected(false);
+  s->SetConnected(true);
+  std::vector<std::string> names;
+  s->GetTableNames(names);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Items", "Memos", "Wide"}));
 }
 
 // A batch through the cursor writes the file at its end, inside the
