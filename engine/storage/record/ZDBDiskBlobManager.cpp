@@ -10,6 +10,7 @@
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBStream.h"
 #include "engine/storage/page/ZDBPageManager.h"
 #include "engine/storage/record/ZDBRecordManager.h"
@@ -129,12 +130,8 @@ void TZDBDiskBlobManager::LoadBlobIntoCache(int32_t sessionID, uint8_t* buffer, 
   GetBlobField(buffer, fieldNo, entry, ref);
   if (entry != nullptr || !ref.HasValue()) return;
   TZDBBlobCacheEntry& loaded = NewCacheEntry(buffer, fieldNo);
-  try {
-    ReadBlobValue(sessionID, loaded, ref);
-  } catch (...) {
-    FreeCacheEntry(buffer, fieldNo, true);
-    throw;
-  }
+  TZDBOnFailure drop([&] { FreeCacheEntry(buffer, fieldNo, true); });
+  ReadBlobValue(sessionID, loaded, ref);
 }
 
 TZDBBlobCacheEntry* TZDBDiskBlobManager::CachedValue(int32_t sessionID, uint8_t* buffer,
@@ -242,11 +239,9 @@ void TZDBDiskBlobManager::WriteFromStream(uint8_t* buffer, int32_t fieldNo,
   // The new value is made whole before the old one goes.
   TZDBBlobCacheEntry* entry = nullptr;
   const uint32_t handle = Cache.Add(entry);
-  try {
+  {
+    TZDBOnFailure drop([&] { Cache.Remove(handle); });
     FillEntryFromStream(*entry, blob, inner);
-  } catch (...) {
-    Cache.Remove(handle);
-    throw;
   }
   ReplaceCacheEntry(buffer, fieldNo, handle);
   SetBufferBit(blob.Descriptor().UncompressedSize == 0, fieldNo, buffer);
@@ -271,11 +266,9 @@ void TZDBDiskBlobManager::WriteBlob(uint8_t* buffer, const uint8_t* data, const 
   if (info.DataSize > 0 && data == nullptr) throw EZDBException(20161, "Pointer is nil");
   TZDBBlobCacheEntry* entry = nullptr;
   const uint32_t handle = Cache.Add(entry);
-  try {
+  {
+    TZDBOnFailure drop([&] { Cache.Remove(handle); });
     entry->AllocateData(info.DataSize);
-  } catch (...) {
-    Cache.Remove(handle);
-    throw;
   }
   if (info.DataSize > 0) std::memcpy(entry->Data, data, static_cast<size_t>(info.DataSize));
   entry->BlockCount = info.BlockCount;
@@ -347,19 +340,13 @@ void TZDBDiskBlobManager::ReplaceBlobValue(int32_t sessionID, const TZDBBlobCach
   TZDBBlobReference stored;
   if (entry.UncompressedSize > 0) WriteBlobValue(sessionID, entry, stored);
   if (ref.HasValue()) {
-    try {
-      TZDBBlobReference old = ref;
-      FreeBlobValue(sessionID, old);
-    } catch (...) {
-      if (stored.HasValue()) {
-        try {
-          FreeBlobValue(sessionID, stored);
-        } catch (...) {
-          // The pages stay allocated and unreferenced: lost, never shared.
-        }
-      }
-      throw;
-    }
+    // When the new value cannot be freed either, its pages stay allocated
+    // and unreferenced: lost, never shared.
+    TZDBOnFailure dropNew([&] {
+      if (stored.HasValue()) FreeBlobValue(sessionID, stored);
+    });
+    TZDBBlobReference old = ref;
+    FreeBlobValue(sessionID, old);
   }
   ref = stored;
 }
@@ -443,16 +430,14 @@ void TZDBDiskBlobManager::FillEntryFromStream(TZDBBlobCacheEntry& entry,
     }
   }
   entry.AllocateData(inner.Size());
-  try {
+  {
+    TZDBOnFailure drop([&] { entry.FreeData(); });
     SeekStreamChecked(inner, 20184, 0);
     for (int64_t done = 0; done < entry.DataSize;) {
       const auto n = static_cast<int32_t>(std::min(entry.DataSize - done, kStreamChunk));
       ReadStreamChecked(entry.Data + done, n, inner, 20184);
       done += n;
     }
-  } catch (...) {
-    entry.FreeData();
-    throw;
   }
   entry.BlockCount = static_cast<int32_t>(descriptor.BlockCount);
   entry.UncompressedSize = descriptor.UncompressedSize;
@@ -484,49 +469,44 @@ void TZDBDiskBlobManager::WriteSmallBlob(int32_t sessionID, const TZDBBlobCacheE
   bool isNew = false;
   bool added = false;
   int16_t id = 0;
-  try {
-    TZDBPageRef page;
-    if (PageIndex.FindPageWithRoom(sessionID, n, pageNo)) {
-      page = PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
-    } else {
-      page = PageManager->AddNewPage(sessionID, ptTableBlob);
-      pageNo = page->PageNo();
-      isNew = true;
-    }
-    TZDBSmallBlobPage blobs(page.get());
-    const int32_t end = blobs.EntriesEnd();
-    if (static_cast<int64_t>(end) + n > d) {
-      const int32_t count = blobs.GetBlobCount();
-      page.Reset();
-      throw EZDBException::CreateFmt(20290,
-                                     "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, "
-                                     "BlobSize=%d, PageDataSize=%d, SizeInBlobPageIndex=%d",
-                                     count, end, n, d, PageIndex.GetUsedSize(sessionID, pageNo));
-    }
-    id = blobs.AddBlob({entry.BlockCount, entry.UncompressedSize, entry.DataSize}, entry.Data);
-    added = true;
-    page.Reset();
-    PageIndex.AddUsedSize(sessionID, n, pageNo);
-  } catch (...) {
-    // Whatever was written goes again: a new page back to free space (and
-    // out of the index, should the index have taken it before it failed),
-    // a new entry off a shared page.
-    try {
-      if (isNew) {
-        if (PageIndex.GetUsedSize(sessionID, pageNo) >= 0) {
-          PageIndex.ChangePageValue(sessionID, n, pageNo, 0);
-        }
-        PageManager->RemovePage(sessionID, pageNo);
-      } else if (added) {
-        TZDBPageRef page =
-            PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
-        TZDBSmallBlobPage(page.get()).DeleteBlob(id);
+  // Whatever was written goes again: a new page back to free space (and out
+  // of the index, should the index have taken it before it failed), a new
+  // entry off a shared page. Declared before the page, so that the page is
+  // released first.
+  TZDBOnFailure undo([&] {
+    if (isNew) {
+      if (PageIndex.GetUsedSize(sessionID, pageNo) >= 0) {
+        PageIndex.ChangePageValue(sessionID, n, pageNo, 0);
       }
-    } catch (...) {
-      // The first failure is the one to report.
+      PageManager->RemovePage(sessionID, pageNo);
+    } else if (added) {
+      TZDBPageRef page =
+          PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
+      TZDBSmallBlobPage(page.get()).DeleteBlob(id);
     }
-    throw;
+  });
+  TZDBPageRef page;
+  if (PageIndex.FindPageWithRoom(sessionID, n, pageNo)) {
+    page = PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
+  } else {
+    page = PageManager->AddNewPage(sessionID, ptTableBlob);
+    pageNo = page->PageNo();
+    isNew = true;
   }
+  TZDBSmallBlobPage blobs(page.get());
+  const int32_t end = blobs.EntriesEnd();
+  if (static_cast<int64_t>(end) + n > d) {
+    const int32_t count = blobs.GetBlobCount();
+    page.Reset();
+    throw EZDBException::CreateFmt(20290,
+                                   "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, "
+                                   "BlobSize=%d, PageDataSize=%d, SizeInBlobPageIndex=%d",
+                                   count, end, n, d, PageIndex.GetUsedSize(sessionID, pageNo));
+  }
+  id = blobs.AddBlob({entry.BlockCount, entry.UncompressedSize, entry.DataSize}, entry.Data);
+  added = true;
+  page.Reset();
+  PageIndex.AddUsedSize(sessionID, n, pageNo);
   ref = {pageNo, id};
 }
 
@@ -603,7 +583,8 @@ void TZDBDiskBlobManager::ReadLargeBlob(int32_t sessionID, TZDBBlobCacheEntry& e
   if (pageList_.front() != ref.PageNo) RaiseDamagedValue();
   const int32_t d = PageManager->PageDataSize();
   entry.AllocateData(value.Header.DataSize);
-  try {
+  {
+    TZDBOnFailure drop([&] { entry.FreeData(); });
     uint8_t* out = entry.Data;
     int64_t left = value.Header.DataSize;
     int32_t offset = kLargeBlobDataOffset;
@@ -616,9 +597,6 @@ void TZDBDiskBlobManager::ReadLargeBlob(int32_t sessionID, TZDBBlobCacheEntry& e
       left -= n;
       offset = 0;
     }
-  } catch (...) {
-    entry.FreeData();
-    throw;
   }
   entry.BlockCount = value.Header.BlockCount;
   entry.UncompressedSize = value.Header.UncompressedSize;
@@ -662,42 +640,40 @@ void TZDBDiskBlobManager::WriteLargeBlob(int32_t sessionID, const TZDBBlobCacheE
   const int32_t d = PageManager->PageDataSize();
   pageList_.clear();
   listPages_.clear();
-  try {
-    // Taken from free space together: one pass over the maps instead of
-    // one per page.
-    PageManager->ReservePages(LargeBlobPageCount(entry.DataSize, d));
-    TZDBPageRef first = PageManager->AddNewPage(sessionID, ptTableBlob);
-    pageList_.push_back(first->PageNo());
-    TZDBLargeBlobHeader{entry.BlockCount, entry.DataSize, entry.UncompressedSize}.Encode(
-        first->GetData());
+  // Declared before the pages it gives back, so that they are released
+  // first.
+  TZDBOnFailure giveBack([&] { GiveBack(sessionID); });
+  // Taken from free space together: one pass over the maps instead of
+  // one per page.
+  PageManager->ReservePages(LargeBlobPageCount(entry.DataSize, d));
+  TZDBPageRef first = PageManager->AddNewPage(sessionID, ptTableBlob);
+  pageList_.push_back(first->PageNo());
+  TZDBLargeBlobHeader{entry.BlockCount, entry.DataSize, entry.UncompressedSize}.Encode(
+      first->GetData());
 
-    const uint8_t* in = entry.Data;
-    int64_t left = entry.DataSize;
-    int32_t offset = kLargeBlobDataOffset;
-    TZDBPageRef held;
-    TZDBPage* page = first.get();
-    for (;;) {
-      const int64_t n = std::min<int64_t>(left, d - offset);
-      if (n > 0) std::memcpy(page->GetData() + offset, in, static_cast<size_t>(n));
-      in += n;
-      left -= n;
-      offset += static_cast<int32_t>(n);
-      if (left == 0) break;
-      held = PageManager->AddNewPage(sessionID, ptTableBlob);
-      pageList_.push_back(held->PageNo());
-      page = held.get();
-      offset = 0;
-    }
-
-    const TZDBBlobPageListLocator locator = WritePageList(sessionID, page, offset);
-    locator.Encode(first->GetData() + TZDBBlobPageListLocator::kOffset);
-    first->SetDirty(true);
-    PageManager->ReleaseReservedPages();
-    ref = {first->PageNo(), TZDBBlobReference::kLargeID};
-  } catch (...) {
-    GiveBack(sessionID);
-    throw;
+  const uint8_t* in = entry.Data;
+  int64_t left = entry.DataSize;
+  int32_t offset = kLargeBlobDataOffset;
+  TZDBPageRef held;
+  TZDBPage* page = first.get();
+  for (;;) {
+    const int64_t n = std::min<int64_t>(left, d - offset);
+    if (n > 0) std::memcpy(page->GetData() + offset, in, static_cast<size_t>(n));
+    in += n;
+    left -= n;
+    offset += static_cast<int32_t>(n);
+    if (left == 0) break;
+    held = PageManager->AddNewPage(sessionID, ptTableBlob);
+    pageList_.push_back(held->PageNo());
+    page = held.get();
+    offset = 0;
   }
+
+  const TZDBBlobPageListLocator locator = WritePageList(sessionID, page, offset);
+  locator.Encode(first->GetData() + TZDBBlobPageListLocator::kOffset);
+  first->SetDirty(true);
+  PageManager->ReleaseReservedPages();
+  ref = {first->PageNo(), TZDBBlobReference::kLargeID};
 }
 
 void TZDBDiskBlobManager::FreeLargeBlob(int32_t sessionID, const TZDBBlobReference& ref) {

@@ -7,6 +7,7 @@
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/catalog/ZDBCatalog.h"
 #include "engine/storage/catalog/ZDBInternalFile.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
@@ -381,31 +382,21 @@ void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor) {
   if (first) {
     RepairOnOpen = cursor->RepairOnOpen;
     DisableTempFiles = cursor->DisableTempFiles;
-    try {
-      const TZDBTableListRecord stored = disk_->FindTable(TableName);
-      TableID = stored.TableID;
-      OpenTableFiles(stored.MetaDataFirstPage, stored.MostUpdatedFirstPage, stored.LocksFirstPage);
-      BuildManagers(*cursor);
-    } catch (...) {
-      ReleaseManagers();
-      throw;
-    }
+    TZDBOnFailure release([&] { ReleaseManagers(); });
+    const TZDBTableListRecord stored = disk_->FindTable(TableName);
+    TableID = stored.TableID;
+    OpenTableFiles(stored.MetaDataFirstPage, stored.MostUpdatedFirstPage, stored.LocksFirstPage);
+    BuildManagers(*cursor);
     OpenedExclusive = cursor->Exclusive;
   }
   TZDBTableData::AttachCursor(cursor);
+  // A refused cursor is not attached.
+  TZDBOnFailure detach([&] {
+    TZDBTableData::DetachCursor(cursor);
+    if (first) ReleaseManagers();
+  });
   const TZDBTableLockType type = cursor->Exclusive ? ltExclusive : ltShared;
-  bool locked = false;
-  try {
-    locked = LockTable(sessionID, type, kOpenLockBudget, TZDBEditLocks::Ignore);
-  } catch (...) {
-    TZDBTableData::DetachCursor(cursor);
-    if (first) ReleaseManagers();
-    throw;
-  }
-  if (!locked) {
-    // A refused cursor is not attached.
-    TZDBTableData::DetachCursor(cursor);
-    if (first) ReleaseManagers();
+  if (!LockTable(sessionID, type, kOpenLockBudget, TZDBEditLocks::Ignore)) {
     if (type == ltExclusive) {
       throw EZDBException::CreateFmt(
           20208, "Cannot access table '%s' in exclusive mode. Table is open by another user",
@@ -413,6 +404,7 @@ void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor) {
     }
     throw EZDBException::CreateFmt(20209, "Cannot open table '%s'. Table is locked", TableName);
   }
+  detach.Dismiss();
   lockHolders_.push_back({cursor, type});
 }
 
@@ -463,32 +455,27 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
   CheckTableName(TableName, 30510, "create");
   TableID = DatabaseData->GetNextObjectID();
   AllTablesLock tables(*disk_);
-  try {
-    try {
-      CreateTableFiles();
-      SetFieldDefs(fieldDefs);
-      SetIndexDefs(indexDefs);
-      SetConstraintDefs(constraintDefs);
-      CreateRecordManager();
-      CreateBlobManager();
-      SaveMostUpdated(kEngineSessionID);
-      DiskRecords()->CreateStorage();
-      if (FieldManager->HasBlobFields()) BlobManager->CreateStorage();
-      IndexManager->CreateAllIndexes(nullptr);
-      SaveMetaData(kEngineSessionID);
-      disk_->AddTable(TableID, TableName, MetaDataFile->GetStartPageNo(),
-                      MostUpdatedFile->GetStartPageNo(), locksFirstPage_);
-    } catch (...) {
-      ReleaseManagers();
-      throw;
-    }
-    ReleaseManagers();
-    PageManager->ApplyChanges(kEngineSessionID);
-  } catch (...) {
+  TZDBOnFailure cancel([&] {
     PageManager->CancelChanges(kEngineSessionID);
     disk_->ReloadTableList();
-    throw;
+  });
+  {
+    TZDBOnExit release([&] { ReleaseManagers(); });
+    CreateTableFiles();
+    SetFieldDefs(fieldDefs);
+    SetIndexDefs(indexDefs);
+    SetConstraintDefs(constraintDefs);
+    CreateRecordManager();
+    CreateBlobManager();
+    SaveMostUpdated(kEngineSessionID);
+    DiskRecords()->CreateStorage();
+    if (FieldManager->HasBlobFields()) BlobManager->CreateStorage();
+    IndexManager->CreateAllIndexes(nullptr);
+    SaveMetaData(kEngineSessionID);
+    disk_->AddTable(TableID, TableName, MetaDataFile->GetStartPageNo(),
+                    MostUpdatedFile->GetStartPageNo(), locksFirstPage_);
   }
+  PageManager->ApplyChanges(kEngineSessionID);
 }
 
 void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
@@ -500,27 +487,25 @@ void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
   FlagScope exclusive(cursor->Exclusive, true);
   // Refused (20208, 20242): nothing is dropped.
   AttachCursor(cursor);
-  try {
-    // Everything goes under the engine's session and is applied at once.
-    while (IndexManager->IndexDefs().GetCount() > 0) {
-      IndexManager->DropIndex(kEngineSessionID, IndexManager->IndexDefs().GetDef(0)->ObjectID);
-    }
-    if (TempPageManager) TempPageManager->ApplyChanges(kEngineSessionID);
-    BlobManager->DropStorage(kEngineSessionID);
-    DiskRecords()->DropStorage(kEngineSessionID);
-    RemoveLockHolder(cursor);
-    DeleteTableFiles();
-    CloseTableFiles();
-    DetachCursor(cursor);
-    disk_->DeleteTable(TableName);
-    PageManager->ApplyChanges(kEngineSessionID);
-  } catch (...) {
+  TZDBOnFailure keep([&] {
     // The table stays as it was.
     PageManager->CancelChanges(kEngineSessionID);
     DetachCursor(cursor);
     disk_->ReloadTableList();
-    throw;
+  });
+  // Everything goes under the engine's session and is applied at once.
+  while (IndexManager->IndexDefs().GetCount() > 0) {
+    IndexManager->DropIndex(kEngineSessionID, IndexManager->IndexDefs().GetDef(0)->ObjectID);
   }
+  if (TempPageManager) TempPageManager->ApplyChanges(kEngineSessionID);
+  BlobManager->DropStorage(kEngineSessionID);
+  DiskRecords()->DropStorage(kEngineSessionID);
+  RemoveLockHolder(cursor);
+  DeleteTableFiles();
+  CloseTableFiles();
+  DetachCursor(cursor);
+  disk_->DeleteTable(TableName);
+  PageManager->ApplyChanges(kEngineSessionID);
   MarkDropped();
 }
 
@@ -530,18 +515,13 @@ void TZDBDiskTableData::EmptyTable(TZDBCursor* cursor) {
   FlagScope exclusive(cursor->Exclusive, true);
   AttachCursor(cursor);
   const int32_t sessionID = SessionOf(cursor);
-  try {
-    TZDBTableData::EmptyTable(cursor);
-    BlobManager->FreeAllBlobs(sessionID);
-    RecordManager->EmptyTable(sessionID);
-    SaveMostUpdated(sessionID);
-    ApplySessionChanges(sessionID, InTransaction(*cursor));
-  } catch (...) {
-    UndoFailedChange(*cursor);
-    DetachCursor(cursor);
-    throw;
-  }
-  DetachCursor(cursor);
+  TZDBOnExit detach([&] { DetachCursor(cursor); });
+  TZDBOnFailure undo([&] { UndoFailedChange(*cursor); });
+  TZDBTableData::EmptyTable(cursor);
+  BlobManager->FreeAllBlobs(sessionID);
+  RecordManager->EmptyTable(sessionID);
+  SaveMostUpdated(sessionID);
+  ApplySessionChanges(sessionID, InTransaction(*cursor));
 }
 
 void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor) {
@@ -556,13 +536,13 @@ void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor
     AttachCursor(cursor);
     DetachCursor(cursor);
   }
-  try {
+  {
+    TZDBOnFailure cancel([&] {
+      PageManager->CancelChanges(kEngineSessionID);
+      disk_->ReloadTableList();
+    });
     disk_->RenameTable(TableName, newName);
     PageManager->ApplyChanges(kEngineSessionID);
-  } catch (...) {
-    PageManager->CancelChanges(kEngineSessionID);
-    disk_->ReloadTableList();
-    throw;
   }
   TableName = std::string(newName);
 }
@@ -575,13 +555,9 @@ void TZDBDiskTableData::RenameField(std::string_view oldName, std::string_view n
   // Stored at once, under the engine's session.
   CheckDefinitionsFree(kEngineSessionID);
   TZDBTableData::RenameField(oldName, newName);
-  try {
-    SaveMetaData(kEngineSessionID);
-    PageManager->ApplyChanges(kEngineSessionID);
-  } catch (...) {
-    PageManager->CancelChanges(kEngineSessionID);
-    throw;
-  }
+  TZDBOnFailure cancel([&] { PageManager->CancelChanges(kEngineSessionID); });
+  SaveMetaData(kEngineSessionID);
+  PageManager->ApplyChanges(kEngineSessionID);
 }
 
 void TZDBDiskTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) {
@@ -590,14 +566,10 @@ void TZDBDiskTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) 
   const int32_t sessionID = SessionOf(cursor);
   CheckDefinitionsFree(sessionID);
   NoteDefinitionsChange(*cursor);
-  try {
-    TZDBTableData::CreateIndex(indexDef, cursor);
-    SaveMetaData(sessionID);
-    ApplySessionChanges(sessionID, InTransaction(*cursor));
-  } catch (...) {
-    UndoFailedChange(*cursor);
-    throw;
-  }
+  TZDBOnFailure undo([&] { UndoFailedChange(*cursor); });
+  TZDBTableData::CreateIndex(indexDef, cursor);
+  SaveMetaData(sessionID);
+  ApplySessionChanges(sessionID, InTransaction(*cursor));
 }
 
 void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
@@ -613,14 +585,10 @@ void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
     CheckDefinitionsFree(sessionID);
     NoteDefinitionsChange(*cursor);
   }
-  try {
-    TZDBTableData::DropIndex(indexID, cursor);
-    if (!temporary) SaveMetaData(sessionID);
-    ApplySessionChanges(sessionID, InTransaction(*cursor));
-  } catch (...) {
-    UndoFailedChange(*cursor);
-    throw;
-  }
+  TZDBOnFailure undo([&] { UndoFailedChange(*cursor); });
+  TZDBTableData::DropIndex(indexID, cursor);
+  if (!temporary) SaveMetaData(sessionID);
+  ApplySessionChanges(sessionID, InTransaction(*cursor));
 }
 
 // ---------------------------------------------------------------------------
@@ -692,15 +660,11 @@ void TZDBDiskTableData::LoadOrRepairState(TZDBCursor& cursor) {
   // The record page index is rebuilt even when its counts agree with the
   // stored record count: an interrupted commit may have stored the index
   // and the count but not every record page they name.
-  try {
-    RepairRecordPageIndex(sessionID);
-    SaveMetaData(sessionID);
-    SaveMostUpdated(sessionID);
-    ApplySessionChanges(sessionID, false);
-  } catch (...) {
-    CancelSessionChanges(sessionID, false);
-    throw;
-  }
+  TZDBOnFailure cancel([&] { CancelSessionChanges(sessionID, false); });
+  RepairRecordPageIndex(sessionID);
+  SaveMetaData(sessionID);
+  SaveMostUpdated(sessionID);
+  ApplySessionChanges(sessionID, false);
 }
 
 }  // namespace zdb
