@@ -1,0 +1,69 @@
+#include "schema/Row.h"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace schema {
+
+FieldValue BlankValue(FieldType type) {
+  switch (type) {
+    case FieldType::Int16:
+    case FieldType::Int32:
+      return int32_t{0};
+    case FieldType::Boolean:
+      return false;
+    case FieldType::Currency:
+      return rtl::Currency();
+    case FieldType::Float:
+    case FieldType::DateTime:
+    case FieldType::Date:
+      return 0.0;
+    case FieldType::String:
+    case FieldType::Memo:
+      break;
+  }
+  return std::string();
+}
+
+bool Fits(const FieldSpec& field, const FieldValue& value) {
+  if (value.index() != BlankValue(field.Type).index()) return false;
+  if (field.Type == FieldType::Int16) {
+    const int32_t v = std::get<int32_t>(value);
+    return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+  }
+  if (field.Type == FieldType::String) {
+    return std::get<std::string>(value).size() <= static_cast<size_t>(field.Size);
+  }
+  return true;
+}
+
+Row::Row(const TableSpec& table) : table_(&table) {
+  values_.reserve(table.Fields.size());
+  for (const FieldSpec& field : table.Fields) values_.push_back({&field, BlankValue(field.Type)});
+}
+
+size_t Row::Position(std::string_view field) const {
+  const int32_t i = table_->FieldIndex(field);
+  if (i < 0) {
+    throw std::invalid_argument(std::string(table_->Component) + " has no field " +
+                                std::string(field));
+  }
+  return static_cast<size_t>(i);
+}
+
+Row& Row::Set(std::string_view field, FieldValue value) {
+  FieldAssignment& slot = values_[Position(field)];
+  if (!Fits(*slot.Field, value)) {
+    throw std::invalid_argument("value does not fit " + std::string(table_->Component) + "." +
+                                std::string(field));
+  }
+  slot.Value = std::move(value);
+  return *this;
+}
+
+const FieldValue& Row::Get(std::string_view field) const {
+  return values_[Position(field)].Value;
+}
+
+}  // namespace schema
