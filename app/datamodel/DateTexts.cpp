@@ -1,0 +1,141 @@
+#include "app/datamodel/DateTexts.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
+
+namespace app {
+
+bool DayFirstOption = false;
+bool DashDatesOption = false;
+
+int32_t DateToYmdNumber(rtl::TDateTime date) {
+  uint16_t year, month, day;
+  rtl::DecodeDate(date, year, month, day);
+  return year * 10000 + month * 100 + day;
+}
+
+std::string FormatDateByFlags(bool dayFirst, bool dash, rtl::TDateTime date) {
+  uint16_t year, month, day;
+  rtl::DecodeDate(date, year, month, day);
+  const char separator = dash ? '-' : '/';
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u%c%02u%c%04u", dayFirst ? day : month, separator,
+                dayFirst ? month : day, separator, year);
+  return text;
+}
+
+// Written once: the date's own year, whatever its century.
+std::string DateToUserText(bool dayFirst, bool dash, rtl::TDateTime date) {
+  return FormatDateByFlags(dayFirst, dash, date);
+}
+
+std::string DateToOptionText(rtl::TDateTime date) {
+  return FormatDateByFlags(DayFirstOption, DashDatesOption, date);
+}
+
+int CompleteTwoDigitYear(int year) {
+  const int window = rtl::FormatSettings().TwoDigitYearCenturyWindow;
+  const int base = rtl::CurrentYear() - window;
+  year += base / 100 * 100;
+  if (year < base) year += 100;
+  return year;
+}
+
+namespace {
+
+// The three digit runs of a date text with exactly two separators and
+// nothing but digits besides; false for any other text.
+struct DateRuns {
+  std::array<int, 3> value{};
+  std::array<int, 3> length{};
+};
+
+bool SplitDateText(std::string_view text, DateRuns& runs) {
+  size_t run = 0;
+  for (char c : text) {
+    if (c == '/' || c == '-') {
+      if (++run > 2) return false;
+    } else if (c >= '0' && c <= '9') {
+      // Five digits can neither be a valid run nor overflow.
+      if (++runs.length[run] > 4) return false;
+      runs.value[run] = runs.value[run] * 10 + (c - '0');
+    } else {
+      return false;
+    }
+  }
+  return run == 2;
+}
+
+}  // namespace
+
+bool IsValidDateText(bool dayFirst, std::string_view text) {
+  if (text.size() < 6 || text.size() > 10) return false;
+  DateRuns runs;
+  if (!SplitDateText(text, runs)) return false;
+  for (size_t i = 0; i < 3; ++i) {
+    if (runs.length[i] < 1 || runs.length[i] > (i < 2 ? 2 : 4)) return false;
+  }
+  const int month = runs.value[dayFirst ? 1 : 0];
+  const int day = runs.value[dayFirst ? 0 : 1];
+  if (month < 1 || month > 12) return false;
+  rtl::FormatSettings().TwoDigitYearCenturyWindow = 85;
+  int year = runs.value[2];
+  if (year <= 99) {
+    year = CompleteTwoDigitYear(year);
+  } else if (year < 1000 || year > 2999) {
+    return false;
+  }
+  return day >= 1 && day <= rtl::DaysInAMonth(year, month);
+}
+
+std::string NormalizeDateText(std::string_view text, bool dash, bool dayFirst) {
+  DateRuns runs;
+  SplitDateText(text, runs);
+  const int month = runs.value[dayFirst ? 1 : 0];
+  const int day = runs.value[dayFirst ? 0 : 1];
+  int year = runs.value[2];
+  if (year <= 99) year = CompleteTwoDigitYear(year);
+  rtl::TDateTime date = 0;
+  if (!rtl::TryEncodeDate(year, month, day, date)) {
+    throw rtl::EConvertError("'" + std::string(text) + "' is not a valid date");
+  }
+  return DateToUserText(dayFirst, dash, date);
+}
+
+std::string SwapDayMonthText(bool dash, std::string_view text) {
+  std::array<std::string, 3> runs;
+  size_t run = 0;
+  for (char c : text) {
+    if (c == '/' || c == '-') {
+      ++run;
+    } else if (c >= '0' && c <= '9' && run < 3) {
+      runs[run] += c;
+    }
+  }
+  const char separator = dash ? '-' : '/';
+  return runs[1] + separator + runs[0] + separator + runs[2];
+}
+
+namespace {
+
+std::string Replace(std::string_view text, char from, char to) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c == from) c = to;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string SlashesToDashes(std::string_view text) {
+  return Replace(text, '/', '-');
+}
+std::string DashesToSlashes(std::string_view text) {
+  return Replace(text, '-', '/');
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+// Dates as the user types and reads them: the four formats chosen by the
+// date options (day or month first, "-" or "/"), the check of a typed date
+// text, and the small rewrites of such texts.
+//
+// A date text completes a year of one or two digits (0 to 99) through the
+// one process-wide two-digit-year window of the run-time library
+// (FormatSettings().TwoDigitYearCenturyWindow): with window W the year
+// falls in the hundred years that begin W years before the current year.
+// IsValidDateText sets the window to 85 whenever it reaches the year.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/DateTime.h"
+
+namespace app {
+
+// The date options of the bookset (System SC0180, positions 1 and 2), as the
+// bookset settings load them: day before month, "-" instead of "/".
+extern bool DayFirstOption;
+extern bool DashDatesOption;
+
+// year x 10000 + month x 100 + day.
+int32_t DateToYmdNumber(rtl::TDateTime date);
+
+// "dd-mm-yyyy", "dd/mm/yyyy", "mm-dd-yyyy" or "mm/dd/yyyy" by the flags:
+// day and month of two digits, the date's own year of four.
+std::string FormatDateByFlags(bool dayFirst, bool dash, rtl::TDateTime date);
+std::string DateToUserText(bool dayFirst, bool dash, rtl::TDateTime date);
+// FormatDateByFlags with the bookset's date options.
+std::string DateToOptionText(rtl::TDateTime date);
+
+// True only for a text of 6 to 10 characters made of three digit runs
+// joined by two separators ("/" or "-" in any mix), the first two runs of 1
+// or 2 digits and the third of 1 to 4, naming a real date: month 1 to 12
+// (the second run when dayFirst, else the first), year 0 to 99 (completed
+// by the window, set to 85 here) or 1000 to 2999, day within its month.
+// Never raises.
+bool IsValidDateText(bool dayFirst, std::string_view text);
+
+// The date of a text that IsValidDateText accepts, in the user's order,
+// rewritten by DateToUserText.
+std::string NormalizeDateText(std::string_view text, bool dash, bool dayFirst);
+
+// The first two digit runs of a date text swapped: run 2, run 1, run 3
+// joined by "-" (dash) or "/". "/" and "-" end a run, other characters are
+// skipped, digits after a third separator are ignored.
+std::string SwapDayMonthText(bool dash, std::string_view text);
+
+std::string SlashesToDashes(std::string_view text);
+std::string DashesToSlashes(std::string_view text);
+
+// A year of 0 to 99 placed by the process-wide two-digit-year window.
+int CompleteTwoDigitYear(int year);
+
+}  // namespace app
