@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/foundation/ZDBTypes.h"
-#include "engine/storage/ZDBMetaData.h"
+#include "engine/storage/table/ZDBMetaData.h"
 #include "schema/Schema.h"
 
 namespace schema {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/ZDBConstraintManager.h"
-#include "engine/storage/ZDBDiskTableData.h"
-#include "engine/storage/ZDBLocalSession.h"
-#include "engine/storage/ZDBTableData.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBConstraintManager.h"
+#include "engine/storage/table/ZDBDiskTableData.h"
+#include "engine/storage/table/ZDBTableData.h"
 #include "platform/rtl/DateTime.h"
 #include "schema/DeliveredRows.h"
 #include "schema/EngineDefinitions.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/foundation/ZDBVariant.h"
-#include "engine/storage/ZDBLocalBLOBStream.h"
-#include "engine/storage/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "schema/EngineDefinitions.h"
 #include "schema/Row.h"
 #include "tests/engine/storage/LocalCursorTestSupport.h"
