@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -13,6 +12,12 @@
 
 namespace schema {
 namespace {
+
+// prefix followed by exactly `digits` digits.
+bool HasForm(std::string_view name, std::string_view prefix, size_t digits) {
+  return name.size() == prefix.size() + digits && name.substr(0, prefix.size()) == prefix &&
+         name.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
+}
 
 TEST(SchemaTableTest, EveryTableHasItsFieldCount) {
   const std::map<std::string_view, size_t> counts = {
@@ -36,16 +41,15 @@ TEST(SchemaTableTest, FieldsAndIndexesAreWellFormed) {
   std::vector<std::string> required;
   for (const TableSpec* table : Tables()) {
     SCOPED_TRACE(std::string(table->Component));
-    EXPECT_TRUE(std::regex_match(std::string(table->Name), std::regex("zd0180[0-9][0-9]")));
+    EXPECT_TRUE(HasForm(table->Name, "zd0180", 2));
     EXPECT_TRUE(tableNames.insert(table->Name).second);
     EXPECT_EQ(FindTable(table->Name), table);
     EXPECT_EQ(FindTable(table->Component), table);
-    const std::string prefix(table->Fields[0].Name.substr(0, 2));
+    const std::string_view prefix = table->Fields[0].Name.substr(0, 2);
     std::set<std::string_view> names;
     for (const FieldSpec& field : table->Fields) {
       EXPECT_TRUE(names.insert(field.Name).second) << field.Name;
-      EXPECT_TRUE(std::regex_match(std::string(field.Name), std::regex(prefix + "[0-9]{4}")))
-          << field.Name;
+      EXPECT_TRUE(HasForm(field.Name, prefix, 4)) << field.Name;
       EXPECT_EQ(field.Size > 0, field.Type == FieldType::String) << field.Name;
       if (field.Required) required.push_back(std::string(field.Name));
     }
