@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/dataset/ZDBSessions.h"
+#include "engine/dataset/ZDBWideTextBlocks.h"
 #include "engine/foundation/ZDBStartup.h"
 #include "engine/sql/ZDBExprServices.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
@@ -15,12 +17,20 @@ bool started = false;
 }
 
 void ZDBMainInitialization() {
-  auto hold = OpenDatabases().Hold();
-  OpenDatabases().Add(std::make_unique<TZDBMemoryDatabaseData>());
-  OpenDatabases().Add(std::make_unique<TZDBTemporaryDatabaseData>());
+  {
+    auto hold = OpenDatabases().Hold();
+    OpenDatabases().Add(std::make_unique<TZDBMemoryDatabaseData>());
+    OpenDatabases().Add(std::make_unique<TZDBTemporaryDatabaseData>());
+  }
+  CreateSessions();
 }
 
 void ZDBMainFinalization() {
+  // The sessions first: stopping them disconnects every database component
+  // still connected, which lets go of the files, before the list of open
+  // databases is emptied.
+  FreeSessions();
+  FreeWideTextBlocks();
   OpenDatabases().Clear();
 }
 

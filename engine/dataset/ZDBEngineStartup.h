@@ -7,8 +7,11 @@
 // (FoundationStartup: string formats, ciphers, the memory manager), the
 // expression layer's services to storage (filters, searches, defaults),
 // then the engine-wide list of open databases with the built-in "MEMORY"
-// and "TEMP" databases. Shut-down frees every database still listed, the
-// built-in ones included, removes the expression services, then the
+// and "TEMP" databases, and the session list with the default session
+// "Default" (ZDBSessions.h). Shut-down frees the sessions first (which
+// disconnects every database component still connected), then the blocks
+// of wide-string calculated fields, then every database still listed, the
+// built-in ones included; then it removes the expression services and the
 // foundation's objects.
 #pragma once
 
@@ -20,7 +23,8 @@ void EngineStartup();
 void EngineShutdown();
 
 // The dataset layer's part of start-up and shut-down: the built-in
-// databases listed, and every listed database freed. EngineStartup and
+// databases listed and the sessions made; the sessions, the wide-text
+// blocks and every listed database freed. EngineStartup and
 // EngineShutdown call them; nothing else needs to.
 void ZDBMainInitialization();
 void ZDBMainFinalization();
