@@ -43,6 +43,13 @@ class FormWindow : public QWidget {
     // Offscreen, the model alone decides which form is active.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !TestMode())
       Barrier([&] { Access::UserActivate(form_); });
+    // The desktop minimising or restoring the main window minimises or
+    // restores the application.
+    if (e->type() == QEvent::WindowStateChange && e->spontaneous() && !TestMode() && Application &&
+        Application->MainForm() == form_) {
+      const bool minimized = isMinimized();
+      Barrier([&] { Access::MainFormMinimized(minimized); });
+    }
   }
 
  private:

@@ -1225,15 +1225,28 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Minimize() {
+  minimized_ = true;
   if (mainForm_) mainForm_->SetWindowState(wsMinimized);
 }
 
 void TApplication::Restore() {
+  if (!Minimized()) return;
+  minimized_ = false;
   if (mainForm_ && mainForm_->WindowState() == wsMinimized) mainForm_->SetWindowState(wsNormal);
+  // A copy runs: the handler may put another in its place.
+  TNotifyEvent handler = OnRestore;
+  handler(this);
 }
 
 bool TApplication::Minimized() const {
-  return mainForm_ && mainForm_->WindowState() == wsMinimized;
+  return minimized_ || (mainForm_ && mainForm_->WindowState() == wsMinimized);
+}
+
+void TApplication::MainFormMinimized(bool minimized) {
+  if (minimized)
+    minimized_ = true;
+  else
+    Restore();
 }
 
 void TApplication::HandleException(const std::exception& e) {

@@ -286,6 +286,9 @@ class TApplication : public TComponent {
   bool Terminated() const { return terminated_; }
   // Handles pending window messages, queued paint handlers and releases.
   void ProcessMessages();
+  // Minimises the application (its main form, when it has one). Restore
+  // brings it back and fires OnRestore, as a restore by the user through
+  // the desktop does.
   void Minimize();
   void Restore();
   bool Minimized() const;
@@ -298,15 +301,20 @@ class TApplication : public TComponent {
   bool HelpJump(const AnsiString& topic);
 
   TExceptionEvent OnException;
+  // The application came back from being minimised.
+  TNotifyEvent OnRestore;
 
  private:
   friend class TForm;
   friend struct detail::Access;
   TApplication() : TComponent(nullptr) {}
+  // The desktop minimised or restored the main form.
+  void MainFormMinimized(bool minimized);
   AnsiString title_;
   AnsiString helpFile_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  bool minimized_ = false;
 };
 
 class TScreen : public TComponent {

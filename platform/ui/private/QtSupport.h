@@ -92,6 +92,9 @@ struct Access {
   static void UserActivate(TForm* f) { f->UserActivate(); }
   static void UserResized(TForm* f, int w, int h) { f->UserResized(w, h); }
   static void UserMoved(TForm* f, int l, int t) { f->UserMoved(l, t); }
+  static void MainFormMinimized(bool minimized) {
+    if (Application) Application->MainFormMinimized(minimized);
+  }
   static void QueuePaint(TForm* f) { f->QueuePaint(); }
   static QPainter*& Painter(TCanvas& canvas) { return canvas.painter_; }
   static TBitmap::Data* Data(const TBitmap& b) { return b.data_.get(); }

@@ -1,0 +1,77 @@
+#include "engine/dataset/forms/ZDBPasswordDialog.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/dataset/ZDBDatabase.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace zdb {
+
+using namespace ui;
+
+namespace {
+
+template <class T>
+T* Put(TForm* form) {
+  auto* control = new T(form);
+  control->SetParent(form);
+  return control;
+}
+
+}  // namespace
+
+TZDBPassDialog::TZDBPassDialog(TComponent* owner) : TForm(owner) {
+  SetName("ZDBPassDialog");
+  SetCaption("Database authentication");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientWidth(216);
+  SetClientHeight(118);
+
+  lbName = Put<TLabel>(this);
+  lbName->SetAutoSize(false);
+  lbName->SetAlignment(taCenter);
+  lbName->SetBounds(12, 8, 193, 13);
+
+  Label1 = Put<TLabel>(this);
+  Label1->SetBounds(12, 30, 60, 13);
+  Label1->SetCaption("Password:");
+
+  Pass = Put<TEdit>(this);
+  Pass->SetBounds(12, 46, 193, 21);
+  Pass->SetPasswordChar('*');
+  Label1->SetFocusControl(Pass);
+
+  cbOk = Put<TButton>(this);
+  cbOk->SetBounds(28, 82, 75, 25);
+  cbOk->SetCaption("OK");
+  cbOk->SetDefault(true);
+  cbOk->SetModalResult(mrOk);
+  cbOk->OnClick.Bind(this, &TZDBPassDialog::cbOkClick);
+
+  cbCancel = Put<TButton>(this);
+  cbCancel->SetBounds(113, 82, 75, 25);
+  cbCancel->SetCaption("Cancel");
+  cbCancel->SetCancel(true);
+  cbCancel->SetModalResult(mrCancel);
+}
+
+void TZDBPassDialog::cbOkClick(TObject*) {
+  if (Database) Database->SetPassword(Pass->Text());
+}
+
+bool AskDatabasePassword(TZDBDatabase& database, std::string_view nameText) {
+  auto free = [](TZDBPassDialog* d) { TComponent::Free(d); };
+  std::unique_ptr<TZDBPassDialog, decltype(free)> dialog(ui::Create<TZDBPassDialog>(Application),
+                                                         free);
+  dialog->Pass->SetText({});
+  dialog->Database = &database;
+  dialog->lbName->SetCaption(std::string(nameText));
+  const bool ok = dialog->ShowModal() == mrOk;
+  // The typed text does not stay in the edit once the answer is taken.
+  dialog->Pass->SetText({});
+  return ok;
+}
+
+}  // namespace zdb
