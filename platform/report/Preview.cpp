@@ -22,13 +22,6 @@ constexpr double kZoomFactors[] = {0, 0, 0.5, 0.75, 1.0, 1.5, 2.0};
 constexpr int kPageGap = 16;  // grey space around the page
 constexpr int kScrollBarRoom = 20;
 
-template <class T>
-T* Put(ui::TWinControl* parent, ui::TComponent* owner) {
-  auto* control = new T(owner);
-  control->SetParent(parent);
-  return control;
-}
-
 }  // namespace
 
 TPreviewForm::TPreviewForm(std::shared_ptr<const TPageList> pages, AnsiString title)
@@ -40,7 +33,7 @@ TPreviewForm::TPreviewForm(std::shared_ptr<const TPageList> pages, AnsiString ti
   SetClientWidth(880);
   SetClientHeight(std::clamp(ui::Screen ? ui::Screen->Height() - 80 : 700, 400, 1000));
 
-  pnlTools = Put<ui::TPanel>(this, this);
+  pnlTools = ui::Put<ui::TPanel>(this, this);
   pnlTools->SetAlign(ui::alTop);
   pnlTools->SetHeight(34);
   struct ButtonPlace {
@@ -55,7 +48,7 @@ TPreviewForm::TPreviewForm(std::shared_ptr<const TPageList> pages, AnsiString ti
       {&btnClose, "&Close", 762, 84},
   };
   for (const ButtonPlace& p : places) {
-    *p.button = Put<ui::TButton>(pnlTools, this);
+    *p.button = ui::Put<ui::TButton>(pnlTools, this);
     (*p.button)->SetBounds(p.left, 5, p.width, 24);
     (*p.button)->SetCaption(p.caption);
   }
@@ -68,20 +61,20 @@ TPreviewForm::TPreviewForm(std::shared_ptr<const TPageList> pages, AnsiString ti
   btnClose->SetCancel(true);
   btnClose->SetModalResult(ui::mrCancel);
 
-  lblPage = Put<ui::TLabel>(pnlTools, this);
+  lblPage = ui::Put<ui::TLabel>(pnlTools, this);
   lblPage->SetBounds(272, 10, 100, 13);
-  cbxZoom = Put<ui::TComboBox>(pnlTools, this);
+  cbxZoom = ui::Put<ui::TComboBox>(pnlTools, this);
   cbxZoom->SetStyle(ui::csDropDownList);
   cbxZoom->SetBounds(380, 6, 110, 21);
   for (const char* name : kZoomNames) cbxZoom->Items()->Add(name);
   cbxZoom->SetItemIndex(1);
   cbxZoom->OnChange = [this](ui::TObject*) { RenderPage(); };
 
-  sbxPage = Put<ui::TScrollBox>(this, this);
+  sbxPage = ui::Put<ui::TScrollBox>(this, this);
   sbxPage->SetAlign(ui::alClient);
   sbxPage->SetBorderStyle(ui::bsNone);
   sbxPage->SetColor(ui::clAppWorkSpace);
-  imgPage = Put<ui::TImage>(sbxPage, this);
+  imgPage = ui::Put<ui::TImage>(sbxPage, this);
 
   OnKeyDown.Bind(this, &TPreviewForm::FormKeyDown);
   OnResize = [this](ui::TObject*) {

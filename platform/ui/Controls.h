@@ -271,4 +271,13 @@ bool IsAccel(char ch, std::string_view caption);
 // The caption without its accelerator marks ("&&" stays one '&').
 AnsiString StripHotkey(std::string_view caption);
 
+// Makes a control owned by `owner` (which frees it) and placed on `parent`:
+// the step by which a form builds each of its controls.
+template <class T>
+T* Put(TWinControl* parent, TComponent* owner) {
+  auto* control = new T(owner);
+  control->SetParent(parent);
+  return control;
+}
+
 }  // namespace ui

@@ -8,17 +8,6 @@ namespace zdb {
 
 using namespace ui;
 
-namespace {
-
-template <class T>
-T* Put(TForm* form) {
-  auto* control = new T(form);
-  control->SetParent(form);
-  return control;
-}
-
-}  // namespace
-
 TfrmWait::TfrmWait(TComponent* owner) : TForm(owner) {
   SetName("frmWait");
   SetCaption("Please Wait...");
@@ -30,7 +19,7 @@ TfrmWait::TfrmWait(TComponent* owner) : TForm(owner) {
   SetClientWidth(312);
   SetClientHeight(118);
 
-  lMessage = Put<TLabel>(this);
+  lMessage = Put<TLabel>(this, this);
   lMessage->SetAutoSize(false);
   lMessage->SetAlignment(taCenter);
   lMessage->SetLayout(tlCenter);
@@ -38,20 +27,20 @@ TfrmWait::TfrmWait(TComponent* owner) : TForm(owner) {
   lMessage->SetBounds(0, 0, 312, 49);
   lMessage->SetCaption("Wait...");
 
-  pb = Put<TProgressBar>(this);
+  pb = Put<TProgressBar>(this, this);
   pb->SetBounds(16, 54, 280, 17);
   pb->SetRange(0, 100);
   pb->SetSmooth(true);
   pb->SetStep(1);
 
-  btnCancel = Put<TButton>(this);
+  btnCancel = Put<TButton>(this, this);
   btnCancel->SetBounds(46, 83, 90, 25);
   btnCancel->SetCaption("Abort");
   btnCancel->SetDefault(true);
   btnCancel->SetCancel(true);
   btnCancel->OnClick.Bind(this, &TfrmWait::btnCancelClick);
 
-  btnBgMode = Put<TButton>(this);
+  btnBgMode = Put<TButton>(this, this);
   btnBgMode->SetBounds(146, 83, 120, 25);
   btnBgMode->SetCaption("Background Mode");
   btnBgMode->OnClick.Bind(this, &TfrmWait::btnBgModeClick);

@@ -10,17 +10,6 @@ namespace zdb {
 
 using namespace ui;
 
-namespace {
-
-template <class T>
-T* Put(TForm* form) {
-  auto* control = new T(form);
-  control->SetParent(form);
-  return control;
-}
-
-}  // namespace
-
 TZDBPassDialog::TZDBPassDialog(TComponent* owner) : TForm(owner) {
   SetName("ZDBPassDialog");
   SetCaption("Database authentication");
@@ -29,28 +18,28 @@ TZDBPassDialog::TZDBPassDialog(TComponent* owner) : TForm(owner) {
   SetClientWidth(216);
   SetClientHeight(118);
 
-  lbName = Put<TLabel>(this);
+  lbName = Put<TLabel>(this, this);
   lbName->SetAutoSize(false);
   lbName->SetAlignment(taCenter);
   lbName->SetBounds(12, 8, 193, 13);
 
-  Label1 = Put<TLabel>(this);
+  Label1 = Put<TLabel>(this, this);
   Label1->SetBounds(12, 30, 60, 13);
   Label1->SetCaption("Password:");
 
-  Pass = Put<TEdit>(this);
+  Pass = Put<TEdit>(this, this);
   Pass->SetBounds(12, 46, 193, 21);
   Pass->SetPasswordChar('*');
   Label1->SetFocusControl(Pass);
 
-  cbOk = Put<TButton>(this);
+  cbOk = Put<TButton>(this, this);
   cbOk->SetBounds(28, 82, 75, 25);
   cbOk->SetCaption("OK");
   cbOk->SetDefault(true);
   cbOk->SetModalResult(mrOk);
   cbOk->OnClick.Bind(this, &TZDBPassDialog::cbOkClick);
 
-  cbCancel = Put<TButton>(this);
+  cbCancel = Put<TButton>(this, this);
   cbCancel->SetBounds(113, 82, 75, 25);
   cbCancel->SetCaption("Cancel");
   cbCancel->SetCancel(true);

@@ -21,25 +21,13 @@
 namespace zdb {
 namespace {
 
+using test::DatabaseErrorOf;
 using test::FakeDataSet;
 using test::Listed;
 using test::NativeErrorOf;
 using test::TempFolder;
 
 constexpr uint8_t kTwofish128 = Twofish_128;
-
-// The message of the EDatabaseError that f raises; empty when none.
-template <class F>
-std::string DatabaseErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const EZDBException&) {
-    throw;
-  } catch (const db::EDatabaseError& e) {
-    return e.Message();
-  }
-  return {};
-}
 
 class DatabaseTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/dataset/ZDBSessions.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
+#include "platform/db/Errors.h"
 #include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb::test {
@@ -116,6 +118,17 @@ class FakeDataSet : public TZDBDatabaseUser {
   bool query_;
   std::vector<std::string>& log_;
 };
+
+// The message of the dataset base's database error that f raises; empty
+// when it raises none.
+inline std::string DatabaseErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const db::EDatabaseError& e) {
+    return e.Message();
+  }
+  return {};
+}
 
 inline int32_t Listed() {
   return OpenDatabases().Count();

@@ -20,19 +20,11 @@
 namespace zdb {
 namespace {
 
+using test::DatabaseErrorOf;
 using test::FakeDataSet;
 using test::Listed;
 using test::NativeErrorOf;
 using test::TempFolder;
-
-std::string DatabaseErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const db::EDatabaseError& e) {
-    return e.Message();
-  }
-  return {};
-}
 
 // Sessions made by a test, freed before it ends (the session list would
 // free them at shut-down otherwise).

@@ -20,13 +20,6 @@ using ui::testing::ModalScript;
 
 namespace {
 
-template <class T>
-T* Put(TWinControl* parent, TComponent* owner) {
-  auto* c = new T(owner);
-  c->SetParent(parent);
-  return c;
-}
-
 TEST(BitBtn, AKindBringsCaptionResultAndRole) {
   struct Case {
     TBitBtnKind kind;
