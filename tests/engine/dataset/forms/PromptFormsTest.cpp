@@ -17,7 +17,7 @@
 #include "engine/dataset/forms/ZDBPasswordDialog.h"
 #include "engine/dataset/forms/ZDBPromptForms.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/ZDBDatabaseHeader.h"
+#include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
