@@ -10,10 +10,10 @@
 #include "engine/dataset/ZDBDatasetTexts.h"
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/foundation/ZDBException.h"
-#include "engine/storage/page/ZDBDatabaseHeader.h"
-#include "engine/storage/table/ZDBDiskDatabaseData.h"
-#include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/page/ZDBDatabaseHeader.h"
+#include "engine/storage/page/ZDBDiskPageManager.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/db/Errors.h"
 #include "platform/rtl/Collation.h"
 
