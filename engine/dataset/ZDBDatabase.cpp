@@ -186,22 +186,25 @@ void TZDBDatabase::CheckCanChange() const {
   CheckDisconnected();
 }
 
-void TZDBDatabase::CheckDuplicateName(std::string_view name) {
-  if (name.empty() || !session_) return;
-  TZDBSessionLockGuard hold;
-  for (size_t i = 0; i < session_->databases_.size(); ++i) {
-    TZDBDatabase* other = session_->databases_[i];
+TZDBDatabase* TZDBDatabase::FindNameClash(std::string_view name) const {
+  for (TZDBDatabase* other : session_->databases_) {
     if (other == this || (other->databaseName_.empty() && !other->sessionMade_) ||
         !rtl::AnsiSameText(other->databaseName_, name))
       continue;
     if (other->handleShared_ && handleShared_) continue;
-    if (other->sessionMade_ && other->useCount_ == 0) {
-      // An unused component the session made gives way; it leaves the list.
-      delete other;
-      i = static_cast<size_t>(-1);
-      continue;
-    }
-    db::DatabaseErrorFmt(texts::DuplicateDatabaseName, {std::string(name)}, this);
+    return other;
+  }
+  return nullptr;
+}
+
+void TZDBDatabase::CheckDuplicateName(std::string_view name) {
+  if (name.empty() || !session_) return;
+  TZDBSessionLockGuard hold;
+  while (TZDBDatabase* other = FindNameClash(name)) {
+    if (!other->sessionMade_ || other->useCount_ != 0)
+      db::DatabaseErrorFmt(texts::DuplicateDatabaseName, {std::string(name)}, this);
+    // An unused component the session made gives way; it leaves the list.
+    delete other;
   }
 }
 

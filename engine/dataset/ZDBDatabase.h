@@ -207,6 +207,9 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
   // Joins the session named by SessionName; with mustExist, a missing one is
   // 20002 and the session is started.
   void BindSession(bool mustExist);
+  // Another component of the session with that name, unless both share
+  // handles.
+  TZDBDatabase* FindNameClash(std::string_view name) const;
   void CheckDuplicateName(std::string_view name);
   void CheckCanChange() const;
   // One connection attempt: a handle connects, and a file that needs repair
