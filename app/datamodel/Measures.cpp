@@ -19,17 +19,29 @@ int32_t Narrow(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
-// The pair (big, small) with small carried into big until 0 <= small <
-// unit; a big part outside 32 bits raises.
-void Normalise(int64_t big, int64_t small, int64_t unit, int32_t& outBig, int32_t& outSmall) {
-  int64_t carry = small / unit;
-  small %= unit;
-  if (small < 0) {
-    small += unit;
+// Adds the delta (negated unless add, and kept so) to the running pair and
+// normalises it: small carried into big until 0 <= small < unit. Every
+// part is checked before the pair changes; one outside 32 bits raises.
+void AddToPair(int32_t& big, int32_t& small, int32_t& deltaBig, int32_t& deltaSmall, int64_t addBig,
+               int64_t addSmall, bool add, int64_t unit) {
+  if (!add) {
+    addBig = -addBig;
+    addSmall = -addSmall;
+  }
+  int64_t total = int64_t{small} + addSmall;
+  int64_t carry = total / unit;
+  total %= unit;
+  if (total < 0) {
+    total += unit;
     --carry;
   }
-  outBig = Narrow(big + carry);
-  outSmall = static_cast<int32_t>(small);
+  const int32_t newBig = Narrow(int64_t{big} + addBig + carry);
+  const int32_t newDeltaBig = Narrow(addBig);
+  const int32_t newDeltaSmall = Narrow(addSmall);
+  big = newBig;
+  small = static_cast<int32_t>(total);
+  deltaBig = newDeltaBig;
+  deltaSmall = newDeltaSmall;
 }
 
 }  // namespace
@@ -52,38 +64,13 @@ void AccumulateVolume(VolumeWork& work, bool fromSize, bool add) {
       deltaInches = cubic % 1728;
     }
   }
-  if (!add) {
-    deltaFeet = -deltaFeet;
-    deltaInches = -deltaInches;
-  }
-  // Everything is checked before the record changes.
-  const int32_t newDeltaFeet = Narrow(deltaFeet);
-  const int32_t newDeltaInches = Narrow(deltaInches);
-  int32_t feet, inches;
-  Normalise(int64_t{work.CubicFeet} + deltaFeet, int64_t{work.CubicInches} + deltaInches, 1728,
-            feet, inches);
-  work.DeltaCubicFeet = newDeltaFeet;
-  work.DeltaCubicInches = newDeltaInches;
-  work.CubicFeet = feet;
-  work.CubicInches = inches;
+  AddToPair(work.CubicFeet, work.CubicInches, work.DeltaCubicFeet, work.DeltaCubicInches, deltaFeet,
+            deltaInches, add, 1728);
 }
 
 void AccumulateWeight(WeightWork& work, bool add) {
-  int64_t deltaPounds = work.DeltaPounds;
-  int64_t deltaOunces = work.DeltaOunces;
-  if (!add) {
-    deltaPounds = -deltaPounds;
-    deltaOunces = -deltaOunces;
-  }
-  const int32_t newDeltaPounds = Narrow(deltaPounds);
-  const int32_t newDeltaOunces = Narrow(deltaOunces);
-  int32_t pounds, ounces;
-  Normalise(int64_t{work.Pounds} + deltaPounds, int64_t{work.Ounces} + deltaOunces, 16, pounds,
-            ounces);
-  work.DeltaPounds = newDeltaPounds;
-  work.DeltaOunces = newDeltaOunces;
-  work.Pounds = pounds;
-  work.Ounces = ounces;
+  AddToPair(work.Pounds, work.Ounces, work.DeltaPounds, work.DeltaOunces, work.DeltaPounds,
+            work.DeltaOunces, add, 16);
 }
 
 }  // namespace app
