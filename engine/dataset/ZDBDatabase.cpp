@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/dataset/ZDBDatasetTexts.h"
 #include "engine/dataset/ZDBPrompts.h"
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
@@ -212,18 +214,15 @@ void TZDBDatabase::BindSession(bool mustExist) {
   TZDBSession* session = Sessions() ? Sessions()->FindSession(sessionName_) : nullptr;
   if (!session) {
     if (!mustExist) return;
-    throw EZDBException::CreateFmt(kInvalidSessionName, "Invalid session name '%s'", sessionName_);
+    throw EZDBException::CreateFmt(ecDatasetInvalidSessionName, "Invalid session name '%s'",
+                                   sessionName_);
   }
   if (session != session_) {
     if (session_) session_->RemoveDatabase(this);
     session_ = session;
     session->AddDatabase(this);
-    try {
-      CheckDuplicateName(databaseName_);
-    } catch (...) {
-      databaseName_.clear();
-      throw;
-    }
+    TZDBOnFailure forgetName([this] { databaseName_.clear(); });
+    CheckDuplicateName(databaseName_);
   }
   if (mustExist) session->SetActive(true);
 }
@@ -251,7 +250,7 @@ void TZDBDatabase::OpenDatabase() {
       ConnectHandle();
       break;
     } catch (const EZDBException& e) {
-      if (e.NativeError() != kIncorrectDatabasePassword) throw;
+      if (e.NativeError() != ecPageManagerIncorrectPassword) throw;
       wrongPassword = std::current_exception();
     }
     if (!AskPassword()) std::rethrow_exception(wrongPassword);
@@ -306,24 +305,22 @@ bool TZDBDatabase::AskPassword() {
 }
 
 void TZDBDatabase::RepairOnOpen() {
-  const bool saved = suppressPrompts_;
+  TZDBOnExit restore([this, saved = suppressPrompts_] { suppressPrompts_ = saved; });
   suppressPrompts_ = true;
   try {
     std::string log;
     RepairDatabase(log);
     if (!log.empty()) Prompts().ShowRepairLog(log);
   } catch (...) {
-    suppressPrompts_ = saved;
-    throw EZDBException(kCannotConvertDatabase, "Cannot convert database to the new format.");
+    throw EZDBException(ecDatabaseRepairFailed, "Cannot convert database to the new format.");
   }
-  suppressPrompts_ = saved;
 }
 
 void TZDBDatabase::RepairDatabase(std::string& log) {
   log.clear();
   TRepairRoutine routine = RepairRoutine();
   if (!routine)
-    throw EZDBException(kCannotConvertDatabase, "Cannot convert database to the new format.");
+    throw EZDBException(ecDatabaseRepairFailed, "Cannot convert database to the new format.");
   routine(*this, log);
 }
 
@@ -352,9 +349,8 @@ void TZDBDatabase::CloseDatabase() {
 void TZDBDatabase::CloseQuietly() noexcept {
   try {
     CloseDatabase();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: disconnecting database '%s' failed: %s\n", databaseName_.c_str(),
-                 e.what());
+  } catch (...) {
+    ReportError("disconnecting database '%s' failed: %s", databaseName_, CurrentExceptionText());
   }
 }
 
@@ -451,18 +447,13 @@ bool TZDBDatabase::InTransaction() const {
 
 void TZDBDatabase::TruncateFreePages() {
   CheckDisconnected();
-  const bool savedExclusive = exclusive_;
+  TZDBOnExit restore([this, saved = exclusive_] { exclusive_ = saved; });
   exclusive_ = true;
-  try {
-    OpenDatabase();
-    handle_->TruncateFreePages();
-  } catch (...) {
-    exclusive_ = savedExclusive;
-    CloseQuietly();
-    throw;
-  }
-  exclusive_ = savedExclusive;
-  CloseDatabase();
+  OpenDatabase();
+  TZDBFirstFailure steps;
+  steps.Run([this] { handle_->TruncateFreePages(); });
+  steps.Run([this] { CloseDatabase(); });
+  steps.Rethrow();
 }
 
 }  // namespace zdb

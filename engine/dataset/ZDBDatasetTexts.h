@@ -4,7 +4,6 @@
 // EZDBException with a native code.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace zdb::texts {
@@ -42,12 +41,3 @@ inline constexpr std::string_view RepairQuestion =
     "Database file was not correctly closed last time. Do you want to repair it?";
 
 }  // namespace zdb::texts
-
-namespace zdb {
-
-// The native codes the dataset components raise EZDBException with.
-inline constexpr int32_t kInvalidSessionName = 20002;         // "Invalid session name '%s'"
-inline constexpr int32_t kCannotConvertDatabase = 20238;      // a repair on connecting failed
-inline constexpr int32_t kIncorrectDatabasePassword = 30445;  // raised by the storage engine
-
-}  // namespace zdb

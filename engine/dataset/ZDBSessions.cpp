@@ -1,11 +1,13 @@
 #include "engine/dataset/ZDBSessions.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBDatasetTexts.h"
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Errors.h"
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Format.h"
@@ -73,7 +75,7 @@ TZDBSession* TZDBSessionList::FindSession(std::string_view name) {
 TZDBSession& TZDBSessionList::GetSession(std::string_view name) {
   TZDBSession* session = FindSession(name);
   if (!session)
-    throw EZDBException::CreateFmt(kInvalidSessionName, "Invalid session name '%s'", name);
+    throw EZDBException::CreateFmt(ecDatasetInvalidSessionName, "Invalid session name '%s'", name);
   return *session;
 }
 
@@ -115,8 +117,8 @@ TZDBSession::TZDBSession(rtl::TComponent* owner) : rtl::TComponent(owner) {
 TZDBSession::~TZDBSession() {
   try {
     SetActive(false);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zdb: stopping session '%s' failed: %s\n", sessionName_.c_str(), e.what());
+  } catch (...) {
+    ReportError("stopping session '%s' failed: %s", sessionName_, CurrentExceptionText());
   }
   if (autoNumber_ >= 0 && gSessions) gSessions->ReturnAutoNumber(autoNumber_);
   if (registered_ && gSessions) gSessions->RemoveSession(this);
@@ -214,14 +216,11 @@ void TZDBSession::SetName(std::string name) {
 }
 
 void TZDBSession::MakeAutoSessionName() {
-  renaming_ = true;
-  try {
+  {
+    TZDBOnExit done([this] { renaming_ = false; });
+    renaming_ = true;
     SetSessionName(rtl::Format("%s_%d", {Name(), autoNumber_ + 1}));
-  } catch (...) {
-    renaming_ = false;
-    throw;
   }
-  renaming_ = false;
   PropagateSessionName();
 }
 
@@ -238,12 +237,8 @@ void TZDBSession::PropagateSessionName() {
 void TZDBSession::LockSession() {
   if (!gSessions) return;
   gSessions->Lock().lock();
-  try {
-    if (!active_) StartStop(true);
-  } catch (...) {
-    gSessions->Lock().unlock();
-    throw;
-  }
+  TZDBOnFailure leave([] { gSessions->Lock().unlock(); });
+  if (!active_) StartStop(true);
 }
 
 void TZDBSession::UnlockSession() {

@@ -50,6 +50,16 @@ enum TZDBErrorCode : int32_t {
   ecRecordTooLargeForPage = 20174,
   // A BLOB field of block size 0.
   ecFieldBlobBlockSizeZero = 10421,
+
+  // ---- the disk page manager (ZDBDiskPageManager) ----
+  // The password does not decipher the file's check block.
+  ecPageManagerIncorrectPassword = 30445,
+
+  // ---- the dataset components (ZDBSessions, ZDBDatabase) ----
+  // No session has the name a component gives.
+  ecDatasetInvalidSessionName = 20002,
+  // The repair of a file while it was being connected failed.
+  ecDatabaseRepairFailed = 20238,
 };
 
 }  // namespace zdb

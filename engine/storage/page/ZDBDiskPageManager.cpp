@@ -8,6 +8,7 @@
 
 #include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
@@ -224,7 +225,9 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
       DecryptPageData(password_.CryptoAlgorithm, check, sizeof check, password_.Password);
       bool matches = UpdateCRC32(0, check, sizeof check) == encryptionHeader_.CheckCRC;
       WipeBytes(check, sizeof check);
-      if (!matches) throw EZDBException(30445, "Cannot open database - incorrect password");
+      if (!matches)
+        throw EZDBException(ecPageManagerIncorrectPassword,
+                            "Cannot open database - incorrect password");
     }
 
     if (encryptionHeaderOffset_ + encryptionHeader_.Size != lockHeaderOffset_) {

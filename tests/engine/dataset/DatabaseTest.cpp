@@ -11,6 +11,7 @@
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBDatasetTexts.h"
 #include "engine/dataset/ZDBSessions.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
@@ -129,7 +130,8 @@ TEST_F(DatabaseTest, MisuseIsRefusedWithTheComponentsNameInFront) {
   std::string message;
   unnamed->SetDatabaseName("elsewhere");
   unnamed->SetSessionName("NoSuchSession");
-  EXPECT_EQ(NativeErrorOf([&] { unnamed->SetConnected(true); }, &message), kInvalidSessionName);
+  EXPECT_EQ(NativeErrorOf([&] { unnamed->SetConnected(true); }, &message),
+            ecDatasetInvalidSessionName);
   EXPECT_NE(message.find("Invalid session name 'NoSuchSession'"), std::string::npos);
   EXPECT_TRUE(prompts_.asked.empty());
 }
@@ -143,7 +145,7 @@ TEST_F(DatabaseTest, AWrongPasswordIsAskedForAgainUntilRightOrCancelled) {
   prompts_.passwords = {std::nullopt};
   std::string message;
   EXPECT_EQ(NativeErrorOf([&] { database->SetConnected(true); }, &message),
-            kIncorrectDatabasePassword);
+            ecPageManagerIncorrectPassword);
   EXPECT_FALSE(database->Connected());
   EXPECT_EQ(database->Handle(), nullptr);
   EXPECT_EQ(Listed(), builtIn_);
@@ -165,7 +167,7 @@ TEST_F(DatabaseTest, ThePasswordHandlerAndSilentModeDecideWithoutTheDialog) {
 
   // Silent: fails at once.
   database->SetSilentMode(true);
-  EXPECT_EQ(NativeErrorOf([&] { database->SetConnected(true); }), kIncorrectDatabasePassword);
+  EXPECT_EQ(NativeErrorOf([&] { database->SetConnected(true); }), ecPageManagerIncorrectPassword);
 
   // A handler that says continue without a new password would loop for
   // ever: the retries end with 30445.
@@ -174,7 +176,7 @@ TEST_F(DatabaseTest, ThePasswordHandlerAndSilentModeDecideWithoutTheDialog) {
     ++calls;
     retry = true;
   };
-  EXPECT_EQ(NativeErrorOf([&] { database->SetConnected(true); }), kIncorrectDatabasePassword);
+  EXPECT_EQ(NativeErrorOf([&] { database->SetConnected(true); }), ecPageManagerIncorrectPassword);
   EXPECT_EQ(calls, 1);
 
   // A handler that gives the password connects.
@@ -234,7 +236,7 @@ TEST_F(RepairOnOpenTest, EachAnswerToTheRepairQuestion) {
        0,
        1,
        {"repair", "log: Table 'zd018009' lost 2 records"}},
-      {"Yes, repair fails: 20238", false, {true}, false, "", kCannotConvertDatabase, 1, {"repair"}},
+      {"Yes, repair fails: 20238", false, {true}, false, "", ecDatabaseRepairFailed, 1, {"repair"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,7 +285,7 @@ TEST_F(RepairOnOpenTest, WithoutARepairRoutineARepairFailsWith20238) {
   test::SetFileState(file_, kStateCommitting);
   prompts_.repairAnswers = {true};
   auto database = NewDatabase();
-  EXPECT_EQ(NativeErrorOf([&] { database->SetConnected(true); }), kCannotConvertDatabase);
+  EXPECT_EQ(NativeErrorOf([&] { database->SetConnected(true); }), ecDatabaseRepairFailed);
   EXPECT_FALSE(database->Connected());
   EXPECT_EQ(Listed(), builtIn_);
 }
@@ -365,7 +367,7 @@ TEST_F(DatabaseTest, TransactionsRunOnTheComponentsHandle) {
   CreateFile(file_);
   auto database = NewDatabase();
   database->SetConnected(true);
-  EXPECT_EQ(NativeErrorOf([&] { database->CommitTransaction(false); }), 20229);
+  EXPECT_EQ(NativeErrorOf([&] { database->CommitTransaction(false); }), ecSessionNotInTransaction);
   database->BeginTransaction();
   EXPECT_TRUE(database->InTransaction());
   test::CreateItemTable(*database->Handle(), "Items");

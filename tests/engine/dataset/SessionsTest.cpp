@@ -13,6 +13,7 @@
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/dataset/ZDBSessions.h"
 #include "engine/dataset/ZDBWideTextBlocks.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "platform/db/Errors.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
@@ -56,7 +57,7 @@ TEST_F(SessionsTest, FindSessionByNameWithoutRegardToCase) {
   EXPECT_EQ(list.FindSession("a"), a);
   EXPECT_EQ(list.FindSession("b"), nullptr);
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { list.GetSession("b"); }, &message), kInvalidSessionName);
+  EXPECT_EQ(NativeErrorOf([&] { list.GetSession("b"); }, &message), ecDatasetInvalidSessionName);
   EXPECT_NE(message.find("Invalid session name 'b'"), std::string::npos);
 }
 

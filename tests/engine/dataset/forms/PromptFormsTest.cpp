@@ -16,6 +16,7 @@
 #include "engine/dataset/forms/ZDBDlgWait.h"
 #include "engine/dataset/forms/ZDBPasswordDialog.h"
 #include "engine/dataset/forms/ZDBPromptForms.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "platform/ui/ComCtrls.h"
@@ -196,7 +197,7 @@ TEST_F(PasswordDialogTest, ConnectingAsksUntilTheRightPasswordOrCancel) {
   });
   script.Form<TZDBPassDialog>(mrCancel);
   EXPECT_EQ(zdb::testing::ErrorCodeOf([&] { database_.SetConnected(true); }),
-            kIncorrectDatabasePassword);
+            ecPageManagerIncorrectPassword);
   EXPECT_FALSE(database_.Connected());
 
   script.Form<TZDBPassDialog>([](TZDBPassDialog& f) {
@@ -225,7 +226,7 @@ TEST_F(PasswordDialogTest, TheRepairQuestionAndTheOldFormatNoticeAreMessageDialo
   // Yes, with no repair installed: 20238, disconnected.
   script.Message(std::string(texts::RepairQuestion), mrYes);
   EXPECT_EQ(zdb::testing::ErrorCodeOf([&] { database_.SetConnected(true); }),
-            kCannotConvertDatabase);
+            ecDatabaseRepairFailed);
   EXPECT_FALSE(database_.Connected());
 
   // An old format is announced, then repaired, and the repair's problems
