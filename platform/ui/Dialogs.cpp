@@ -1,13 +1,16 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/private/QtSupport.h"
@@ -130,6 +133,34 @@ TModalResult MessageDlg(const AnsiString& message, TMsgDlgType type, TMsgDlgButt
 void ShowMessage(const AnsiString& message) {
   Ask(detail::MessageKind::ShowMessage, QMessageBox::NoIcon,
       Application ? Application->Title() : "", message, {mrOk}, mrOk, 0);
+}
+
+TBitmap MessageIcon(TMsgDlgType type, int size) {
+  TBitmap bitmap;
+  QStyle::StandardPixmap which;
+  switch (type) {
+    case mtWarning:
+      which = QStyle::SP_MessageBoxWarning;
+      break;
+    case mtError:
+      which = QStyle::SP_MessageBoxCritical;
+      break;
+    case mtInformation:
+      which = QStyle::SP_MessageBoxInformation;
+      break;
+    case mtConfirmation:
+      which = QStyle::SP_MessageBoxQuestion;
+      break;
+    default:
+      return bitmap;
+  }
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  QApplication::style()->standardIcon(which).paint(&p, QRect(0, 0, size, size));
+  p.end();
+  detail::Access::SetImage(bitmap, std::move(image));
+  return bitmap;
 }
 
 int MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/Classes.h"
+#include "platform/ui/Graphics.h"
 
 namespace ui {
 
@@ -25,6 +26,11 @@ TModalResult MessageDlg(const AnsiString& message, TMsgDlgType type, TMsgDlgButt
                         int helpContext = 0);
 // A message with OK, captioned with the application's title.
 void ShowMessage(const AnsiString& message);
+
+// The icon the standard message dialog shows for a type, `size` pixels
+// square with a transparent background; empty for mtCustom. For the
+// program's own message windows, so that they look like the standard ones.
+TBitmap MessageIcon(TMsgDlgType type, int size = 32);
 
 // The plain system message box; flags and answers as the desktop's.
 inline constexpr unsigned MB_OK = 0x0;

@@ -594,6 +594,8 @@ TModalResult TForm::ShowModal() {
     throw;
   }
   finish();
+  // The program ended inside this modal form: its caller must not go on.
+  if (Application) Application->RaiseIfAborted();
   return result;
 }
 
@@ -655,6 +657,11 @@ TModalResult TForm::RunScriptedModal() {
         break;
       }
       if (alive.expired()) return mrCancel;
+      if (Application->Terminated()) {
+        // The user's actions ended the program (an ETerminate, say).
+        modalResult_ = mrCancel;
+        break;
+      }
       if (answer != mrNone) modalResult_ = answer;
       if (modalResult_ == mrNone) {
         detail::Fail("The script left the modal form \"" + text_ + "\" open");
@@ -1219,9 +1226,19 @@ void TApplication::Terminate() {
   QCoreApplication::exit(0);
 }
 
+void TApplication::TerminateBy(std::exception_ptr reason) {
+  if (!abortReason_) abortReason_ = std::move(reason);
+  Terminate();
+}
+
+void TApplication::RaiseIfAborted() const {
+  if (abortReason_) std::rethrow_exception(abortReason_);
+}
+
 void TApplication::ProcessMessages() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  RaiseIfAborted();
 }
 
 void TApplication::Minimize() {

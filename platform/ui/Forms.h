@@ -26,6 +26,7 @@
 // exception barrier (TApplication::HandleException).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -258,6 +259,23 @@ T* Create(Args&&... args) {
 
 using TExceptionEvent = TEvent<TObject*, const std::exception&>;
 
+// Raised to end the program at once, from any depth below a handler. It is
+// deliberately no std::exception, so that no handler of database, engine or
+// conversion errors takes it for one of its own and goes on. The layer's
+// exception barrier ends the message loop (TApplication::Terminate: no
+// form's close handler runs), and every modal loop and ProcessMessages that
+// it ended raises it again in its caller, so that the steps after them do
+// not run either. The program's main catches what reaches it.
+class ETerminate {
+ public:
+  explicit ETerminate(std::string message) : message_(std::move(message)) {}
+  virtual ~ETerminate() = default;
+  const std::string& Message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
+};
+
 class TApplication : public TComponent {
  public:
   // Creates the toolkit's application object and the layer's globals
@@ -284,6 +302,12 @@ class TApplication : public TComponent {
   // close handler runs.
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // Terminates because an ETerminate reached a barrier; from then on each
+  // modal loop and ProcessMessages raises it again when it returns.
+  void TerminateBy(std::exception_ptr reason);
+  bool Aborted() const { return static_cast<bool>(abortReason_); }
+  // Raises the ETerminate that ended the program, if one did.
+  void RaiseIfAborted() const;
   // Handles pending window messages, queued paint handlers and releases.
   void ProcessMessages();
   // Minimises the application (its main form, when it has one). Restore
@@ -315,6 +339,7 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool minimized_ = false;
+  std::exception_ptr abortReason_;
 };
 
 class TScreen : public TComponent {

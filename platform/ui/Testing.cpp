@@ -294,7 +294,11 @@ void FireTimer(TTimer* timer) {
 }
 
 void Idle() {
-  if (Application) Application->ProcessMessages();
+  // The tests' stand-in for the message loop: an ended program stops here.
+  try {
+    if (Application) Application->ProcessMessages();
+  } catch (const ETerminate&) {
+  }
 }
 
 // ---- Records

@@ -121,6 +121,8 @@ void ClickCell(TCustomGrid* grid, int col, int row);
 void DblClickCell(TCustomGrid* grid, int col, int row);
 void FireTimer(TTimer* timer);
 // Runs what waits in the message queue (queued paint handlers, releases).
+// As the message loop would, it ends quietly when the program was ended by
+// an ETerminate.
 void Idle();
 
 struct HelpCall {

@@ -54,6 +54,8 @@ template <class F>
 void Barrier(F&& f) noexcept {
   try {
     f();
+  } catch (const ETerminate&) {
+    if (Application) Application->TerminateBy(std::current_exception());
   } catch (const std::exception& e) {
     ReportException(&e);
   } catch (...) {
@@ -117,7 +119,9 @@ struct Access {
   static const TButtonFace& SpeedFace(TSpeedButton* b);
   static void PaintGrid(TCustomGrid* g, QPainter& p);
   static void ResetTerminated() {
-    if (Application) Application->terminated_ = false;
+    if (!Application) return;
+    Application->terminated_ = false;
+    Application->abortReason_ = nullptr;
   }
 };
 
