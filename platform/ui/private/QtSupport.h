@@ -20,6 +20,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/private/TestHooks.h"
 
 namespace ui {
 
@@ -171,6 +172,10 @@ class Peer : public Base {
   }
   void focusInEvent(QFocusEvent* e) override {
     Base::focusInEvent(e);
+    // In test mode the model's focus is never handed to the toolkit, so the
+    // focus the toolkit gives on its own (the first widget of a window as
+    // it is activated) must not move the model's.
+    if (TestMode()) return;
     if (auto* wc = dynamic_cast<TWinControl*>(control_)) {
       if (TForm* form = wc->ParentForm(); form && form != wc)
         Barrier([&] { Access::UserFocus(form, wc); });

@@ -1,0 +1,36 @@
+// Opening help, programs and documents. Programs and documents start with
+// an argument vector through the forms layer, never through a shell; a
+// result of 32 or less is a failure (2: not found), as callers test it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/Types.h"
+
+namespace app {
+
+using ui::AnsiString;
+
+// Opens the HTML help "<helpFile>.CHM" at a context; true when a help
+// window opened.
+bool ShowHtmlHelp(const AnsiString& helpFile, int32_t context);
+// The same, answering 1 for an opened help window and 0 for none.
+int OpenChmHelp(const AnsiString& helpFile, int32_t context);
+
+// Starts a program with its arguments in a working folder (empty: the
+// current one), in a normal window.
+int RunProgram(const AnsiString& program, const std::vector<AnsiString>& args,
+               const AnsiString& folder);
+
+// Opens a document in the desktop's viewer for its kind; 2 when there is no
+// such file.
+int OpenDocumentFile(const AnsiString& path);
+
+// The Help menu's read-me and version history, as plain text or as rich
+// text, in the desktop's viewer; a document that is missing or a viewer
+// that does not start gives the menu's message.
+void ShowTextDocument(const AnsiString& path);
+void ShowRichTextDocument(const AnsiString& path);
+
+}  // namespace app

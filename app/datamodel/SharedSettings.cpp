@@ -1,0 +1,19 @@
+#include "app/datamodel/SharedSettings.h"
+
+#include "platform/ui/Forms.h"
+
+namespace app {
+
+bool BeepOnMessages = false;
+std::array<bool, 7> ListFontInstalled = {};
+
+void DetectListFonts() {
+  std::vector<std::string> installed = ui::Screen->Fonts();
+  for (size_t i = 0; i < ListFontNames.size(); ++i) {
+    ListFontInstalled[i] = false;
+    for (const std::string& name : installed)
+      if (name == ListFontNames[i]) ListFontInstalled[i] = true;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+// Helpers shared by the application's form tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/datamodel/MessageBoxes.h"
+#include "platform/ui/Testing.h"
+
+namespace apptest {
+
+// Expects the program's message box with these two lines and answers it by
+// clicking the button of `answer` (app::msganswer).
+inline void ExpectMsgBox(ui::testing::ModalScript& script, std::string line1, std::string line2,
+                         int32_t answer) {
+  script.Form<app::TfrmMsgBoxDX>([=](app::TfrmMsgBoxDX& box) {
+    EXPECT_EQ(box.Line1->Caption(), line1);
+    EXPECT_EQ(box.Line2->Caption(), line2);
+    bool first = answer == app::msganswer::Ok || answer == app::msganswer::Yes;
+    ui::testing::Click(first ? box.BitBtn1 : box.BitBtn2);
+    return ui::mrNone;
+  });
+}
+
+// Shows a form modelessly as its user would see it, writes its picture to
+// "screenshots/<name>.png" in the test's working folder, and hides it.
+inline void Screenshot(ui::TForm* form, const std::string& name) {
+  std::filesystem::create_directories("screenshots");
+  if (!form->Visible()) form->Show();
+  EXPECT_TRUE(ui::testing::Grab(form, "screenshots/" + name + ".png")) << name;
+  form->Hide();
+}
+
+}  // namespace apptest
