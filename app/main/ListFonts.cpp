@@ -200,8 +200,8 @@ TfrmListFonts::TfrmListFonts(TComponent* owner, TFont* listFont)
   pnlSample->SetBevelOuter(bvLowered);
   pnlSample->SetParentFont(false);
 
-  bbtnOk = parts::Button(this, this, bkCustom, "O&K", 362, 24);
-  bbtnOk->SetDefault(true);
+  bbtnOk = parts::Button(this, this, bkOK, "O&K", 362, 24);
+  bbtnOk->SetModalResult(mrNone);  // closes only when the choice is valid
   bbtnCancel = parts::Button(this, this, bkCancel, "&Cancel", 362, 56);
   bbtnHelp = parts::Button(this, this, bkHelp, "&Help", 362, 88);
 

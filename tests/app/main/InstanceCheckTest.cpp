@@ -1,0 +1,105 @@
+// The start's single-instance check: the first start hears wake-ups
+// through the message loop; a later start says so and wakes the first.
+#include "app/main/InstanceCheck.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/os/SingleInstance.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Testing.h"
+#include "tests/platform/os/TempFolder.h"
+
+using namespace app;
+using ui::testing::ModalScript;
+
+namespace {
+
+const std::string kWake = std::string(kWakeUpText) + '\0';
+
+// Runs the message loop's work until `done` or a generous bound.
+void PumpUntil(const std::function<bool()>& done) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < giveUp) {
+    ui::Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+TEST(InstanceCheck, TheFirstStartIsWokenThroughTheMessageLoop) {
+  os::test::TempFolder folder;
+  int wakes = 0;
+  auto running = ClaimSingleInstance([&] { ++wakes; }, folder.Path());
+  ASSERT_NE(running, nullptr);
+
+  struct Case {
+    std::string data;
+    int wakes;
+  } cases[] = {{kWake, 1}, {"Some other program\0", 0}};
+  for (const Case& c : cases) {
+    wakes = 0;
+    std::atomic<bool> answered = false;
+    std::optional<int32_t> reply;
+    std::thread second([&] {
+      reply = os::SendToInstance(folder.Path(), kWakeUpId, c.data, 10000);
+      answered = true;
+    });
+    PumpUntil([&] { return answered.load(); });
+    second.join();
+    EXPECT_EQ(reply, kWakeUpReply) << "every message is answered";
+    PumpUntil([&] { return wakes >= c.wakes; });
+    EXPECT_EQ(wakes, c.wakes);
+  }
+}
+
+TEST(InstanceCheck, ALaterStartSaysSoWakesTheFirstAndEnds) {
+  os::test::TempFolder folder;
+  // The first start, in another thread of its own.
+  os::TInstanceLock first(folder.Path(), kWakeUpText, kWakeUpReply);
+  ASSERT_TRUE(first.Acquire());
+  std::atomic<int> wakes = 0;
+  first.OnWake = [&] { ++wakes; };
+  std::atomic<bool> stop = false;
+  std::thread holder([&] {
+    while (!stop) {
+      pollfd p{first.ListenFd(), POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) first.Serve();
+    }
+  });
+
+  std::unique_ptr<TRunningInstance> second;
+  {
+    ModalScript script;
+    script.Message("TALLYO is already running. Please check your Windows Taskbar.", ui::mrOk);
+    second = ClaimSingleInstance([] { ADD_FAILURE() << "the later start is never woken"; },
+                                 folder.Path());
+  }
+  stop = true;
+  holder.join();
+  EXPECT_EQ(second, nullptr) << "the later start ends";
+  EXPECT_EQ(wakes, 1);
+}
+
+TEST(InstanceCheck, WithoutAPrivateFolderTheProgramRunsUnguarded) {
+  os::test::TempFolder folder;
+  auto running = ClaimSingleInstance([] {}, folder.File("missing/deeper"));
+  EXPECT_NE(running, nullptr);
+}
+
+TEST(InstanceCheck, AWakeUpRestoresTheMinimizedMainWindow) {
+  ui::TForm main(nullptr);
+  ui::Application->SetMainForm(&main);
+  main.Show();
+  main.SetWindowState(ui::wsMinimized);
+  RestoreAndRaiseMainWindow();
+  EXPECT_EQ(main.WindowState(), ui::wsNormal);
+  ui::Application->SetMainForm(nullptr);
+}
+
+}  // namespace
