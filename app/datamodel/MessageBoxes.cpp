@@ -28,12 +28,6 @@ int32_t ButtonSet(int32_t buttons) {
   return msgbuttons::Ok;
 }
 
-void ShowKindIcon(TImage* info, TImage* question, TImage* warning, uint8_t kind) {
-  info->SetVisible(kind == msgkind::Information);
-  question->SetVisible(kind == msgkind::Question);
-  warning->SetVisible(kind == msgkind::Warning);
-}
-
 // A label for a message line: a text from the program, whose "&" is shown.
 TLabel* MessageLine(TForm* form, TWinControl* parent, int left, int top) {
   TLabel* label = parts::Label(form, parent, "", left, top);
@@ -47,6 +41,12 @@ TfrmMsgBoxDX* msgBoxWindow = nullptr;
 TfrmWarning* warningWindow = nullptr;
 
 }  // namespace
+
+void ShowKindIcon(TImage* info, TImage* question, TImage* warning, uint8_t kind) {
+  info->SetVisible(kind == msgkind::Information);
+  question->SetVisible(kind == msgkind::Question);
+  warning->SetVisible(kind == msgkind::Warning);
+}
 
 // ---- The message box
 

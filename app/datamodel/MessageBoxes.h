@@ -42,6 +42,10 @@ inline constexpr int32_t Yes = 6;
 inline constexpr int32_t No = 7;
 }  // namespace msganswer
 
+// Shows the image of `kind` and hides the other two (all three for an
+// unknown kind).
+void ShowKindIcon(ui::TImage* info, ui::TImage* question, ui::TImage* warning, uint8_t kind);
+
 class TfrmMsgBoxDX : public ui::TForm {
  public:
   explicit TfrmMsgBoxDX(ui::TComponent* owner);

@@ -38,9 +38,7 @@ TfrmNotify::TfrmNotify(TComponent* owner) : TForm(owner) {
 }
 
 void TfrmNotify::ShowIcon(uint8_t kind) {
-  imgInfo->SetVisible(kind == msgkind::Information);
-  imgQuestion->SetVisible(kind == msgkind::Question);
-  imgWarning->SetVisible(kind == msgkind::Warning);
+  ShowKindIcon(imgInfo, imgQuestion, imgWarning, kind);
 }
 
 void TfrmNotify::FormShow() {

@@ -35,6 +35,12 @@ TLabel* TextLabel(TForm* form, const AnsiString& caption, int left, int top, int
   return label;
 }
 
+// The program's name over the backdrop, as the splash and credits show it.
+void Titles(TForm* form, TLabel*& title, TLabel*& subtitle) {
+  title = TextLabel(form, "TALLYO", 182, 52, 30, clWhite, {fsBold});
+  subtitle = TextLabel(form, "Household Inventory", 184, 104, 13, RGB(214, 178, 92));
+}
+
 void BorderlessCentred(TForm* form) {
   form->SetBorderStyle(bsNone);
   form->SetPosition(poScreenCenter);
@@ -50,8 +56,7 @@ TIntroBox::TIntroBox(TComponent* owner) : TForm(owner) {
   BorderlessCentred(this);
   SetFormStyle(fsStayOnTop);
   Image1 = Backdrop(this);
-  lblTitle = TextLabel(this, "TALLYO", 182, 52, 30, clWhite, {fsBold});
-  lblSubtitle = TextLabel(this, "Household Inventory", 184, 104, 13, RGB(214, 178, 92));
+  Titles(this, lblTitle, lblSubtitle);
   lblMotto = TextLabel(this, "Everything you own, in one place.", 184, 130, 9, clSilver);
   lblVersion = TextLabel(this, "", 0, 208, 9, clAqua);
   lblPgmLoad = TextLabel(this, "", 12, 208, 9, clWhite);
@@ -78,8 +83,7 @@ TIntroClick::TIntroClick(TComponent* owner) : TForm(owner) {
   BorderlessCentred(this);
   SetKeyPreview(true);
   Image1 = Backdrop(this);
-  lblTitle = TextLabel(this, "TALLYO", 182, 52, 30, clWhite, {fsBold});
-  lblSubtitle = TextLabel(this, "Household Inventory", 184, 104, 13, RGB(214, 178, 92));
+  Titles(this, lblTitle, lblSubtitle);
   lblCredits =
       TextLabel(this, "Made with Qt, zlib, bzip2, libjpeg and Crypto++", 12, 208, 8, clSilver);
   lblVersion = TextLabel(this, "Version 9.99a", 0, 150, 10, clAqua, {fsBold});

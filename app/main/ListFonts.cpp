@@ -205,8 +205,8 @@ TfrmListFonts::TfrmListFonts(TComponent* owner, TFont* listFont)
   bbtnCancel = parts::Button(this, this, bkCancel, "&Cancel", 362, 56);
   bbtnHelp = parts::Button(this, this, bkHelp, "&Help", 362, 88);
 
-  edtFont->OnChange = [this](TObject*) { FontTyped(); };
-  edtStyle->OnChange = [this](TObject*) { StyleTyped(); };
+  edtFont->OnChange = [this](TObject*) { NameTyped(edtFont, lbxFont); };
+  edtStyle->OnChange = [this](TObject*) { NameTyped(edtStyle, lbxStyle); };
   edtSize->OnChange = [this](TObject*) { SizeTyped(); };
   bbtnOk->OnClick = [this](TObject*) { OkClick(); };
   bbtnCancel->OnClick = [this](TObject*) { Cancelled = true; };
@@ -256,41 +256,23 @@ void TfrmListFonts::UpdateSample() {
   pnlSample->SetFont(sample);
 }
 
-void TfrmListFonts::FontTyped() {
+void TfrmListFonts::NameTyped(TEdit* edit, TListBox* list) {
   if (quiet_) return;
-  lbxFont->SetItemIndex(-1);
-  int found = FirstBeginningWith(ListFontNames, edtFont->Text());
+  list->SetItemIndex(-1);
+  const std::vector<std::string>& names = list->Items()->Items();
+  int found = FirstBeginningWith(names, edit->Text());
   if (found < 0) {
-    lbxFont->SetTopIndex(0);
+    list->SetTopIndex(0);
     return;
   }
-  if (rtl::AnsiUpperCase(ListFontNames[static_cast<size_t>(found)]) !=
-      UpperTrimmed(edtFont->Text()))
-    return;
-  lbxFont->SetItemIndex(found);
+  const std::string& name = names[static_cast<size_t>(found)];
+  if (rtl::AnsiUpperCase(name) != UpperTrimmed(edit->Text())) return;
+  list->SetItemIndex(found);
   quiet_ = true;
-  edtFont->SetText(ListFontNames[static_cast<size_t>(found)]);
+  edit->SetText(name);
   quiet_ = false;
   UpdateSample();
-  edtFont->SetFocus();
-}
-
-void TfrmListFonts::StyleTyped() {
-  if (quiet_) return;
-  lbxStyle->SetItemIndex(-1);
-  int found = FirstBeginningWith(kStyles, edtStyle->Text());
-  if (found < 0) {
-    lbxStyle->SetTopIndex(0);
-    return;
-  }
-  if (rtl::AnsiUpperCase(kStyles[static_cast<size_t>(found)]) != UpperTrimmed(edtStyle->Text()))
-    return;
-  lbxStyle->SetItemIndex(found);
-  quiet_ = true;
-  edtStyle->SetText(kStyles[static_cast<size_t>(found)]);
-  quiet_ = false;
-  UpdateSample();
-  edtStyle->SetFocus();
+  edit->SetFocus();
 }
 
 void TfrmListFonts::SizeTyped() {

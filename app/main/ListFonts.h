@@ -65,8 +65,9 @@ class TfrmListFonts : public ui::TForm {
   void FormShow();
   void FillSizes(const AnsiString& fontName);
   void UpdateSample();
-  void FontTyped();
-  void StyleTyped();
+  // A font or style typed: the list's item of that name (case ignored) is
+  // selected and its spelling put into the edit.
+  void NameTyped(ui::TEdit* edit, ui::TListBox* list);
   void SizeTyped();
   // Copies the list's selected item into its edit (the size list refilled
   // for a font), updates the sample and gives the edit the focus.

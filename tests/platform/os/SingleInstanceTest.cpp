@@ -65,6 +65,26 @@ std::function<int()> SecondStart(const std::string& folder, const std::string& d
   };
 }
 
+// A sender of a header claiming `length` bytes, then `data`: exits 0 when
+// the holder closes the connection without a reply.
+std::function<int()> RawMessage(const std::string& folder, uint32_t length,
+                                const std::string& data) {
+  return [=] {
+    int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::string path = folder + "/wake";
+    path.copy(a.sun_path, path.size());
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 5;
+    uint8_t header[8] = {0x3C, 0x02, 0, 0};  // 572
+    for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<uint8_t>(length >> (8 * i));
+    if (::write(s, header, 8) != 8) return 6;
+    if (!data.empty() && ::write(s, data.data(), data.size()) != ssize_t(data.size())) return 6;
+    char reply[4];
+    return ::read(s, reply, 4) == 0 ? 0 : 7;
+  };
+}
+
 TEST(InstanceFolder, IsPrivateToTheUserAndFallsBackWhenTheRuntimeFolderIsNot) {
   os::test::TempFolder temp;
   std::string runtime = temp.File("run");
@@ -178,40 +198,13 @@ TEST(InstanceLock, RefusesOtherUsersAndOversizedOrLateMessagesWithoutAnswering) 
     return true;
   });
 
-  // A length above the cap is not read at all.
-  std::string folder = temp.Path();
-  EXPECT_EQ(RunBeside(holder,
-                      [&] {
-                        int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                        sockaddr_un a{};
-                        a.sun_family = AF_UNIX;
-                        std::string path = folder + "/wake";
-                        path.copy(a.sun_path, path.size());
-                        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 5;
-                        uint8_t header[8] = {0x3C, 0x02, 0, 0, 0xF9, 0x0F, 0, 0};  // 4089 bytes
-                        if (::write(s, header, 8) != 8) return 6;
-                        char reply[4];
-                        return ::read(s, reply, 4) == 0 ? 0 : 7;  // closed, unanswered
-                      }),
-            0);
-  // A message that stops half-way is dropped when its time is up.
-  EXPECT_EQ(RunBeside(holder,
-                      [&] {
-                        int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                        sockaddr_un a{};
-                        a.sun_family = AF_UNIX;
-                        std::string path = folder + "/wake";
-                        path.copy(a.sun_path, path.size());
-                        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 5;
-                        uint8_t header[8] = {0x3C, 0x02, 0, 0, 20, 0, 0, 0};
-                        if (::write(s, header, 8) != 8 || ::write(s, "wake", 4) != 4) return 6;
-                        char reply[4];
-                        return ::read(s, reply, 4) == 0 ? 0 : 7;
-                      }),
-            0);
+  // A length above the cap is not read at all; a message that stops
+  // half-way is dropped when its time is up. Neither is answered.
+  EXPECT_EQ(RunBeside(holder, RawMessage(temp.Path(), 4089, "")), 0);
+  EXPECT_EQ(RunBeside(holder, RawMessage(temp.Path(), 20, "wake")), 0);
   EXPECT_EQ(wakes, 0);
   // The sender refuses to send more than the cap.
-  EXPECT_EQ(os::SendToInstance(folder, kId, std::string(os::kMaxInstanceMessage, 'x'), 100),
+  EXPECT_EQ(os::SendToInstance(temp.Path(), kId, std::string(os::kMaxInstanceMessage, 'x'), 100),
             std::nullopt);
 
   // The holder still serves a proper wake-up afterwards.
