@@ -246,13 +246,13 @@ bool TInstanceLock::ServeOne(int fd) {
   if (!ReadFull(fd, header, kHeader, deadline)) return false;
   uint32_t length = GetLE32(header + 4);
   if (length > kMaxInstanceMessage - kHeader) return false;
-  std::vector<char> data(length);
+  std::string data(length, '\0');
   if (!ReadFull(fd, data.data(), length, deadline)) return false;
   uint8_t reply[4];
   PutLE32(reply, static_cast<uint32_t>(reply_));
   WriteFull(fd, reply, sizeof reply, deadline);
-  size_t textLength = ::strnlen(data.data(), data.size());
-  return std::string(data.data(), textLength) == wakeText_;
+  // The data read as a zero-terminated text.
+  return data.substr(0, data.find('\0')) == wakeText_;
 }
 
 std::optional<int32_t> SendToInstance(const std::string& folder, uint32_t id,
