@@ -46,7 +46,7 @@ std::unique_ptr<TRunningInstance> ClaimSingleInstance(std::function<void()> onWa
 void RestoreAndRaiseMainWindow() {
   ui::TForm* main = ui::Application->MainForm();
   if (!main) return;
-  if (main->WindowState() == ui::wsMinimized) ui::Application->Restore();
+  if (ui::Application->Minimized()) ui::Application->Restore();
   main->BringToFront();
 }
 
