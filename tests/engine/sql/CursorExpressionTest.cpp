@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,68 @@ TEST_F(CursorExpressionTest, FilteredNavigationEqualsBruteForce) {
       EXPECT_EQ(cursor_.RecordBuffer, buffer);
     }
   }
+}
+
+// A range on the cursor's index and a filter comparing the same column
+// merge into one bound; with the range the tighter bound and another index
+// answering the filter, the merged bound is still tested on every record.
+TEST_F(CursorExpressionTest, ARangeAndAFilterOnItsColumnKeepTheTighterBound) {
+  Fill(600, 5);
+  cursor_.UseIndex("IA");
+  struct Bound {
+    std::optional<int32_t> Value;
+    bool Exclusive;
+  };
+  const Bound lows[] = {{std::nullopt, false}, {2, false}, {2, true}, {5, false}};
+  const Bound highs[] = {{std::nullopt, false}, {6, false}, {6, true}, {9, true}};
+  const FilterCase filters[] = {
+      {"A > 0 AND ID = 17", [](const Row& r) { return r.Id == 17 && r.A > 0; }, "IID"},
+      {"A >= 1 AND ID <= 60", [](const Row& r) { return r.Id <= 60 && r.A >= 1; }, nullptr},
+      {"A <= 10 AND Name = 'bob'",
+       [](const Row& r) { return r.Name == "bob" && Is(r.A, [](int a) { return a <= 10; }); },
+       nullptr},
+      {"A < 11 AND (B < 10 OR Name = 'carl')",
+       [](const Row& r) {
+         return (r.B < 10 || r.Name == "carl") && Is(r.A, [](int a) { return a < 11; });
+       },
+       nullptr},
+  };
+  std::set<std::string> plans;
+  for (const FilterCase& f : filters) {
+    SetFilter(f.Text);
+    for (const Bound& low : lows) {
+      for (const Bound& high : highs) {
+        if (!low.Value && !high.Value) continue;
+        SCOPED_TRACE(std::string(f.Text) + " in (" + (low.Value ? std::to_string(*low.Value) : "") +
+                     (low.Exclusive ? " excl" : "") + ", " +
+                     (high.Value ? std::to_string(*high.Value) : "") +
+                     (high.Exclusive ? " excl" : "") + ")");
+        std::vector<uint8_t> lowKey = cursor_.Key({std::nullopt, low.Value.value_or(0)});
+        std::vector<uint8_t> highKey = cursor_.Key({std::nullopt, high.Value.value_or(0)});
+        cursor_.SetRange(low.Value ? lowKey.data() : nullptr, high.Value ? highKey.data() : nullptr,
+                         1, 1, low.Exclusive, high.Exclusive);
+        const std::string plan = PlannedIndex();
+        plans.insert(plan);
+        if (f.Plan) {
+          EXPECT_EQ(plan, f.Plan);
+        }
+        test::ExpectNavigation(
+            cursor_, Expected("IA", [&](const Row& r) {
+              if (!f.Passes(r) || !r.A) return false;
+              const int32_t a = *r.A;
+              const bool aboveLow =
+                  !low.Value || (low.Exclusive ? a > *low.Value : a >= *low.Value);
+              const bool belowHigh =
+                  !high.Value || (high.Exclusive ? a < *high.Value : a <= *high.Value);
+              return aboveLow && belowHigh;
+            }));
+        cursor_.CancelRange();
+      }
+    }
+  }
+  // Both kinds of plan were met: the range's own index, and another one.
+  EXPECT_TRUE(plans.count("IA"));
+  EXPECT_TRUE(plans.count("IID") || plans.count("IName"));
 }
 
 // A SQL condition set on the cursor binds to its fields and holds together

@@ -1,7 +1,8 @@
 // Filters and Locate through the local cursor of a MEMORY table, with the
 // expression services the engine's start-up installs: the filter's records
 // counted and stepped in storage and index order, a filter over a MEMO
-// field, and Locate by values and by a comparison.
+// field, a filter replaced by another, a filtered cursor that another
+// cursor changes the table under, and Locate by values and by a comparison.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,79 @@ TEST_F(LocalCursorExpressionTest, FiltersCountAndStepInEveryOrder) {
     items_->ClearFilter();
   }
   EXPECT_EQ(items_->GetRecordCount(), 40);
+}
+
+// A filter set over another one selects by the new one alone, in storage
+// order (the selection kept by record) and in index order (kept by index
+// position), whether or not the old one was counted or walked first.
+TEST_F(LocalCursorExpressionTest, AReplacedFilterSelectsByTheNewOne) {
+  struct Filter {
+    const char* Text;
+    std::function<bool(const Item&)> Passes;
+  };
+  const Filter first{"QTY >= 5", [](const Item& r) { return r.Qty && *r.Qty >= 5; }};
+  const Filter second{"NAME = 'bob' OR QTY < 2",
+                      [](const Item& r) { return r.Name == "bob" || (r.Qty && *r.Qty < 2); }};
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "by name" : "in storage order");
+    items_->SetIndexName(byName ? "ByName" : "");
+    items_->SetFilter(first.Text, false, false);
+    EXPECT_EQ(items_->GetRecordCount(),
+              static_cast<int64_t>(Expected(byName, first.Passes).size()));
+    EXPECT_EQ(Stepped(), Expected(byName, first.Passes));
+    items_->SetFilter(second.Text, false, false);
+    EXPECT_EQ(items_->GetRecordCount(),
+              static_cast<int64_t>(Expected(byName, second.Passes).size()));
+    EXPECT_EQ(Stepped(), Expected(byName, second.Passes));
+    // Walked before it is counted.
+    items_->SetFilter(first.Text, false, false);
+    EXPECT_EQ(Stepped(), Expected(byName, first.Passes));
+    items_->ClearFilter();
+  }
+}
+
+// Another cursor inserts, edits and deletes records the filter selects or
+// drops; the filtered cursor then posts one of its own. Its count and walk
+// show every change, its own and the other cursor's.
+TEST_F(LocalCursorExpressionTest, AFilteredCursorSeesAnotherCursorsChanges) {
+  const auto passes = [](const Item& r) { return r.Qty && *r.Qty >= 5; };
+  const auto byId = [&](int32_t id) {
+    return std::find_if(rows_.begin(), rows_.end(), [id](const Item& r) { return r.Id == id; });
+  };
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "by name" : "in storage order");
+    // Records 6 and 8 selected, 11 not (and 16, 18, 21 the same way).
+    const int32_t base = byName ? 10 : 0;
+    items_->SetIndexName(byName ? "ByName" : "");
+    items_->SetFilter("QTY >= 5", false, false);
+    ASSERT_EQ(Stepped(), Expected(byName, passes));
+
+    OpenCursor other = test::OpenTableCursor(session_, "Items");
+    other->SetIndexName("ByID");
+    const int32_t next = rows_.back().Id + 1;
+    ASSERT_EQ(other.InsertItem(next, "dan", 9), rcOK);  // selected
+    rows_.push_back({next, "dan", 9, ""});
+    // An edit that drops a selected record, and one that selects another.
+    for (const auto& [id, qty] : {std::pair{base + 6, 1}, std::pair{base + 11, 7}}) {
+      ASSERT_TRUE(other.Seek(0, id));
+      other.KeepOld();
+      other.SetInt(2, qty);
+      other->EditRecord();
+      other->PostRecord(false);
+      ASSERT_EQ(other->ResultCode, rcOK);
+      byId(id)->Qty = qty;
+    }
+    ASSERT_TRUE(other.Seek(0, base + 8));
+    other->DeleteRecord();
+    ASSERT_EQ(other->ResultCode, rcOK);
+    rows_.erase(byId(base + 8));
+
+    ASSERT_EQ(items_.InsertItem(next + 1, "eve", 6), rcOK);
+    rows_.push_back({next + 1, "eve", 6, ""});
+    EXPECT_EQ(items_->GetRecordCount(), static_cast<int64_t>(Expected(byName, passes).size()));
+    EXPECT_EQ(Stepped(), Expected(byName, passes));
+    items_->ClearFilter();
+  }
 }
 
 TEST_F(LocalCursorExpressionTest, LocateByValuesAndByComparison) {
