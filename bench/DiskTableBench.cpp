@@ -162,10 +162,9 @@ void BM_NameRange1000(benchmark::State& state) {
     TZDBVariant name;
     name.SetAsString(from.Name.substr(0, 6));
     cursor.SetFieldValue(name, fName, key.data(), true);
-    cursor.SearchKey = key.data();
-    cursor.SearchKeyFieldCount = 1;
+    cursor.SetSearchKey(key.data(), 1);
     cursor.Table()->FindKey(cursor, skGreaterOrEqual);
-    cursor.SearchKey = nullptr;
+    cursor.SetSearchKey(nullptr, 0);
     int32_t seen = 0;
     while (seen < 1000 && cursor.GetRecord(grmNext) == grrFound) ++seen;
     benchmark::DoNotOptimize(seen);
@@ -192,7 +191,8 @@ void BM_ReopenFileAndTable(benchmark::State& state) {
   for (auto _ : state) {
     file.Disconnect();
     file.Connect();
-    benchmark::DoNotOptimize(file.Cursor().Table()->GetPhysicalRecordCount(file.Cursor()));
+    benchmark::DoNotOptimize(
+        file.Cursor().Table()->GetPhysicalRecordCount(file.Cursor().SessionID()));
   }
 }
 BENCHMARK(BM_ReopenFileAndTable)->Unit(benchmark::kMicrosecond);

@@ -98,9 +98,7 @@ class Table : public TZDBIndexOwner {
 // A table with its index filled, records inserted in random key order.
 struct Indexed {
   explicit Indexed(bool textKey) : table(textKey), index(&table) {
-    TZDBCursorRecord cursor;
-    cursor.SessionID = kSession;
-    index.CreateIndex(&cursor, table.Def);
+    index.CreateIndex(kSession, table.Def, TZDBIndexBuild::FromRecords);
     for (int i = 0; i < kRecords; ++i) {
       index.InsertKey(table.Cursor(i));
       ++table.ChangeCounter;
@@ -134,9 +132,7 @@ void Insert(benchmark::State& state) {
     state.PauseTiming();
     auto indexed = std::make_unique<Table>(textKey);
     TZDBBTreeRecordIndex index(indexed.get());
-    TZDBCursorRecord cursor;
-    cursor.SessionID = kSession;
-    index.CreateIndex(&cursor, indexed->Def);
+    index.CreateIndex(kSession, indexed->Def, TZDBIndexBuild::FromRecords);
     state.ResumeTiming();
     for (int i = 0; i < kRecords; ++i) {
       index.InsertKey(indexed->Cursor(i));
@@ -168,9 +164,9 @@ void Scan(benchmark::State& state) {
   for (auto _ : state) {
     auto scan = x.index.CreateScanState();
     TZDBRecordID id;
-    for (bool first = true;
-         x.index.ScanNext(kSession, first, forward, nullptr, nullptr, nullptr, id, scan.get());
-         first = false) {
+    for (TZDBScanStep step = TZDBScanStep::First;
+         x.index.ScanNext(kSession, {.Forward = forward}, step, id, scan.get());
+         step = TZDBScanStep::Next) {
       ++delivered;
     }
   }

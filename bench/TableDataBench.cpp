@@ -31,7 +31,7 @@ constexpr int kRecords = 100000;
 struct Table {
   Table() {
     session.SetSessionID(0);
-    cursor.Session = &session;
+    cursor.SetSession(&session);
     table = &test::CreateIntTable(db, cursor, "T", {"ID", "A", "B"}, {{"IA", {"A"}}});
     std::mt19937 rng(42);
     for (int i = 0; i < kRecords; ++i) {
@@ -69,14 +69,13 @@ void Show(Table& t, const std::string& index, Condition condition) {
   TableCursor& c = t.cursor;
   c.UseIndex(index);
   c.CancelRange();
-  c.OnRecordFilter = {};
-  c.FilterExpression.reset();
+  c.SetRecordFilter({});
+  c.TakeFilter(nullptr);
   if (condition == kRange) c.SetRange(t.low.data(), t.high.data(), 1, 1, false, false);
-  if (condition == kCallback) c.OnRecordFilter = {&KeepLowB, &c};
+  if (condition == kCallback) c.SetRecordFilter({&KeepLowB, &c});
   if (condition == kExpression) {
-    c.FilterExpression = RequireExpressionEvaluator().ParseCondition(c, "B < 50", false, false);
+    c.TakeFilter(RequireExpressionEvaluator().ParseCondition(c, "B < 50", false, false));
   }
-  c.ResetRecordBitmap();
 }
 
 // Arguments: condition, order index (0 none, 1 IA), forward (1) or not.

@@ -193,16 +193,16 @@ class Ours : public Engine {
     session_.StartTransaction();
     int32_t inBatch = 0;
     for (const int32_t id : data.insertOrder) {
-      c.InitRecordBuffer(c.RecordBuffer, false);
+      c.InitRecordBuffer(c.RecordBuffer(), false);
       const std::string name = data.Name(id);
       const double price = Data::Price(id);
       const int32_t day = Data::Day(id);
-      c.SetFieldData(0, &id, c.RecordBuffer);
-      c.SetFieldData(1, name.c_str(), c.RecordBuffer);
-      c.SetFieldData(2, &price, c.RecordBuffer);
-      c.SetFieldData(3, &day, c.RecordBuffer);
+      c.SetFieldData(0, &id, c.RecordBuffer());
+      c.SetFieldData(1, name.c_str(), c.RecordBuffer());
+      c.SetFieldData(2, &price, c.RecordBuffer());
+      c.SetFieldData(3, &day, c.RecordBuffer());
       c.PostRecord(true);
-      if (c.ResultCode != rcOK) throw std::runtime_error("insert refused");
+      if (c.ResultCode() != rcOK) throw std::runtime_error("insert refused");
       if (commitEvery > 0 && ++inBatch == commitEvery) {
         session_.Commit(syncs_);
         session_.StartTransaction();
@@ -226,8 +226,8 @@ class Ours : public Engine {
   Outcome Ranges(const Data& data) override {
     TZDBLocalCursor& c = *rows_.cursor;
     c.SetIndexName("ByName");
-    std::vector<uint8_t> low(static_cast<size_t>(c.KeyBufferSize));
-    std::vector<uint8_t> high(static_cast<size_t>(c.KeyBufferSize));
+    std::vector<uint8_t> low(static_cast<size_t>(c.Layout().KeyBufferSize));
+    std::vector<uint8_t> high(static_cast<size_t>(c.Layout().KeyBufferSize));
     Outcome out;
     for (const int32_t start : data.rangeStarts) {
       NameKey(low.data(), Data::NameOfRank(start));
@@ -243,23 +243,22 @@ class Ours : public Engine {
   Outcome FilteredScan(const Data& data) override {
     TZDBLocalCursor& c = *rows_.cursor;
     c.SetIndexName("");
-    const int32_t priceOffset = c.FieldDefs->GetFieldDef(2)->MemoryOffset;
+    const int32_t priceOffset = c.FieldDefs().GetFieldDef(2)->MemoryOffset;
     struct Filter {
       int32_t offset;
       double threshold;
     } filter{priceOffset, data.Threshold()};
-    c.OnRecordFilter.Code = [](void* f, const uint8_t* buffer) {
-      double price;
-      std::memcpy(&price, buffer + static_cast<Filter*>(f)->offset, 8);
-      return !GetBufferBit(2, buffer) && price > static_cast<Filter*>(f)->threshold;
-    };
-    c.OnRecordFilter.Data = &filter;
-    c.ResetRecordBitmap();
+    c.SetRecordFilter({[](void* f, const uint8_t* buffer) {
+                         double price;
+                         std::memcpy(&price, buffer + static_cast<Filter*>(f)->offset, 8);
+                         return !GetBufferBit(2, buffer) &&
+                                price > static_cast<Filter*>(f)->threshold;
+                       },
+                       &filter});
     Outcome out;
     c.First();
     while (c.GetRecord(grmNext) == grrFound) ReadUnordered(c, out);
-    c.OnRecordFilter = TZDBRecordFilterEvent{};
-    c.ResetRecordBitmap();
+    c.SetRecordFilter({});
     return out;
   }
 
@@ -269,14 +268,14 @@ class Ours : public Engine {
     Outcome out;
     for (int32_t id = 1; id <= data.rows; ++id) {
       if (!Data::Updated(id) || !Seek(id)) continue;
-      std::memcpy(rows_.old.data(), c.RecordBuffer, rows_.old.size());
+      std::memcpy(rows_.old.data(), c.RecordBuffer(), rows_.old.size());
       double price;
-      c.GetFieldData(2, &price, c.RecordBuffer);
+      c.GetFieldData(2, &price, c.RecordBuffer());
       price += 1;
-      c.SetFieldData(2, &price, c.RecordBuffer);
+      c.SetFieldData(2, &price, c.RecordBuffer());
       c.EditRecord();
       c.PostRecord(false);
-      if (c.ResultCode != rcOK) throw std::runtime_error("update refused");
+      if (c.ResultCode() != rcOK) throw std::runtime_error("update refused");
       out.AddUnordered(id);
     }
     return out;
@@ -289,7 +288,7 @@ class Ours : public Engine {
     for (int32_t id = 1; id <= data.rows; ++id) {
       if (!Data::Deleted(id) || !Seek(id)) continue;
       c.DeleteRecord();
-      if (c.ResultCode != rcOK) throw std::runtime_error("delete refused");
+      if (c.ResultCode() != rcOK) throw std::runtime_error("delete refused");
       out.AddUnordered(id);
     }
     return out;
@@ -309,20 +308,20 @@ class Ours : public Engine {
     Outcome out;
     std::vector<uint8_t> value(kBlobSize);
     for (int32_t i = 0; i < kBlobCount; ++i) {
-      c.InitRecordBuffer(c.RecordBuffer, false);
-      c.SetFieldData(0, &i, c.RecordBuffer);
-      TZDBLocalBLOBStream* stream = c.OpenBLOB(true, false, 1, bmWrite, false);
+      c.InitRecordBuffer(c.RecordBuffer(), false);
+      c.SetFieldData(0, &i, c.RecordBuffer());
+      TZDBLocalBLOBStream* stream = c.OpenBLOB(1, bmWrite, TZDBRecordState::Inserting);
       std::rotate_copy(data.blob.begin(), data.blob.begin() + i, data.blob.end(), value.begin());
       stream->WriteBuffer(value.data(), kBlobSize);
       stream->Modified = true;
       c.CloseBLOB(1);
       c.PostRecord(true);
-      if (c.ResultCode != rcOK) throw std::runtime_error("BLOB insert refused");
+      if (c.ResultCode() != rcOK) throw std::runtime_error("BLOB insert refused");
     }
     session_.FlushBuffers();
     c.First();
     while (c.GetRecord(grmNext) == grrFound) {
-      TZDBLocalBLOBStream* stream = c.OpenBLOB(false, false, 1, bmRead, true);
+      TZDBLocalBLOBStream* stream = c.OpenBLOB(1, bmRead, TZDBRecordState::Browsing);
       const auto size = static_cast<int32_t>(stream->Size());
       value.resize(static_cast<size_t>(size));
       stream->ReadBuffer(value.data(), size);
@@ -345,8 +344,8 @@ class Ours : public Engine {
     if (session_.IsConnected()) {
       for (const char* name : {"T", "B"}) {
         TZDBLocalCursor drop;
-        drop.Session = &session_;
-        drop.TableName = name;
+        drop.SetSession(&session_);
+        drop.SetTableName(name);
         if (file_.empty() && session_.TableExists(name)) drop.DeleteTable();
       }
       session_.SetConnected(false);
@@ -362,15 +361,15 @@ class Ours : public Engine {
     std::vector<uint8_t> key;
     void Open(TZDBLocalSession& session, const std::string& name) {
       cursor = std::make_unique<TZDBLocalCursor>();
-      cursor->Session = &session;
-      cursor->TableName = name;
+      cursor->SetSession(&session);
+      cursor->SetTableName(name);
       cursor->OpenTable(nullptr, nullptr, nullptr);
       cursor->InitFieldDefs();
-      buffer.assign(static_cast<size_t>(cursor->RecordBufferSize), 0);
+      buffer.assign(static_cast<size_t>(cursor->Layout().RecordBufferSize), 0);
       old.assign(buffer.size(), 0);
       key.assign(buffer.size(), 0);
-      cursor->RecordBuffer = buffer.data();
-      cursor->OldRecordBuffer = old.data();
+      cursor->SetRecordBuffer(buffer.data());
+      cursor->SetOldRecordBuffer(old.data());
     }
     void Close() {
       if (cursor) cursor->CloseTable();
@@ -395,19 +394,18 @@ class Ours : public Engine {
   void MakeTable(const std::string& name, TZDBFieldDefs& fields, TZDBIndexDefs& indexes,
                  TZDBConstraintDefs& constraints) {
     TZDBLocalCursor cursor;
-    cursor.Session = &session_;
-    cursor.TableName = name;
+    cursor.SetSession(&session_);
+    cursor.SetTableName(name);
     cursor.CreateTable(fields, indexes, constraints);
   }
   bool Seek(int32_t id) {
     TZDBLocalCursor& c = *rows_.cursor;
     c.InitKeyBuffer(rows_.key.data());
     c.SetFieldData(0, &id, rows_.key.data());
-    c.SearchKey = rows_.key.data();
-    c.SearchKeyFieldCount = 1;
+    c.SetSearchKey(rows_.key.data(), 1);
     if (!c.FindKey(skEqual) || c.GetRecord(grmCurrent) != grrFound) return false;
     // The record id behind the data, as the dataset layer keeps it.
-    c.CurrentRecordID.Encode(c.RecordBuffer + c.RecordIDOffset);
+    c.CurrentRecordID().Encode(c.RecordBuffer() + c.Layout().RecordIDOffset);
     return true;
   }
   void NameKey(uint8_t* key, const std::string& name) {
@@ -420,14 +418,14 @@ class Ours : public Engine {
     int32_t id = 0;
     int32_t day = 0;
     double price = 0;
-    c.GetFieldData(0, &id, c.RecordBuffer);
-    c.GetFieldData(2, &price, c.RecordBuffer);
-    c.GetFieldData(3, &day, c.RecordBuffer);
+    c.GetFieldData(0, &id, c.RecordBuffer());
+    c.GetFieldData(2, &price, c.RecordBuffer());
+    c.GetFieldData(3, &day, c.RecordBuffer());
     out.Add(id, price, day);
   }
   static void ReadUnordered(TZDBLocalCursor& c, Outcome& out) {
     int32_t id = 0;
-    c.GetFieldData(0, &id, c.RecordBuffer);
+    c.GetFieldData(0, &id, c.RecordBuffer());
     out.AddUnordered(id);
   }
 

@@ -10,48 +10,29 @@
 
 namespace zdb {
 
-namespace {
-
-// Points the cursor's record buffer elsewhere for a scope.
-class TRecordBufferSwap {
- public:
-  TRecordBufferSwap(TZDBCursor& cursor, uint8_t* buffer)
-      : cursor_(cursor), saved_(cursor.RecordBuffer) {
-    cursor_.RecordBuffer = buffer;
-  }
-  ~TRecordBufferSwap() { cursor_.RecordBuffer = saved_; }
-  TRecordBufferSwap(const TRecordBufferSwap&) = delete;
-  TRecordBufferSwap& operator=(const TRecordBufferSwap&) = delete;
-
- private:
-  TZDBCursor& cursor_;
-  uint8_t* saved_;
-};
-
-}  // namespace
-
 TZDBCursorFieldSource* TZDBCursorFieldSource::Of(TZDBCursor* cursor) {
   if (!cursor) return nullptr;
   // Only this layer makes the views, so the one found is of this class.
-  if (!cursor->ExpressionView)
-    cursor->ExpressionView = std::make_unique<TZDBCursorFieldSource>(*cursor);
-  return static_cast<TZDBCursorFieldSource*>(cursor->ExpressionView.get());
+  if (!cursor->ExpressionView()) {
+    cursor->SetExpressionView(std::make_unique<TZDBCursorFieldSource>(*cursor));
+  }
+  return static_cast<TZDBCursorFieldSource*>(cursor->ExpressionView());
 }
 
 const TZDBFieldDefs& TZDBCursorFieldSource::GetFieldDefs() const {
-  return cursor_.FieldDefs ? *cursor_.FieldDefs : noFields_;
+  return cursor_.FieldDefs();
 }
 
 const TZDBFieldDefs* TZDBCursorFieldSource::GetVisibleFieldDefs() const {
-  return cursor_.VisibleFieldDefs.get();
+  return &cursor_.VisibleFieldDefs();
 }
 
 const uint8_t* TZDBCursorFieldSource::GetRecordBuffer() const {
-  return cursor_.RecordBuffer;
+  return cursor_.RecordBuffer();
 }
 
 int32_t TZDBCursorFieldSource::GetRecordBufferSize() const {
-  return cursor_.RecordBufferSize;
+  return cursor_.Layout().RecordBufferSize;
 }
 
 void TZDBCursorFieldSource::ReadBlob(const uint8_t* buffer, int32_t fieldNo, std::string& bytes) {
@@ -77,13 +58,8 @@ void TZDBCursorFieldSource::ReadBlob(const uint8_t* buffer, int32_t fieldNo, std
 
 void TZDBCursorFieldSource::ReadWholeStream(TZDBTableData& table, uint8_t* record, int32_t fieldNo,
                                             std::string& bytes) {
-  // The table opens the field of the cursor's record buffer; the stream
-  // keeps what it needs, so the buffer goes back at once.
-  std::unique_ptr<TZDBLocalBLOBStream> stream;
-  {
-    TRecordBufferSwap swap(cursor_, record);
-    stream = table.OpenBLOBStream(cursor_, false, TZDBLocalBLOBStream::kRead, fieldNo);
-  }
+  std::unique_ptr<TZDBLocalBLOBStream> stream =
+      table.OpenBLOBStream(cursor_.SessionID(), record, false, TZDBLocalBLOBStream::kRead, fieldNo);
   const int64_t size = stream->Size();
   bytes.resize(static_cast<size_t>(size));
   stream->Seek(0, rtl::TSeekOrigin::soBeginning);

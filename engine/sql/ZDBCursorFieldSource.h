@@ -46,7 +46,6 @@ class TZDBCursorFieldSource final : public TZDBCursorExpressionView, public TZDB
   void ReadWholeStream(TZDBTableData& table, uint8_t* record, int32_t fieldNo, std::string& bytes);
 
   TZDBCursor& cursor_;
-  TZDBFieldDefs noFields_;
 };
 
 }  // namespace zdb

@@ -55,7 +55,7 @@ const std::map<FieldType, StoredType> kStoredTypes = {
 // What the engine holds for an open table against the schema.
 void ExpectDefinitions(OpenCursor& cursor, const TableSpec& table) {
   SCOPED_TRACE(std::string(table.Component));
-  const TZDBFieldDefs& fields = *cursor->FieldDefs;
+  const TZDBFieldDefs& fields = cursor->FieldDefs();
   ASSERT_EQ(fields.GetCount(), static_cast<int32_t>(table.Fields.size()));
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     const TZDBFieldDef& def = *fields.GetFieldDef(i);
@@ -90,8 +90,7 @@ void ExpectDefinitions(OpenCursor& cursor, const TableSpec& table) {
   }
   // NOT NULL of the required field, the key constraint of each primary or
   // unique index.
-  const TZDBConstraintDefs& constraints =
-      cursor->GetTableData()->ConstraintManager->ConstraintDefs();
+  const TZDBConstraintDefs& constraints = cursor->GetTableData()->ConstraintDefs();
   std::multiset<std::string> expected, found;
   for (const FieldSpec& field : table.Fields) {
     if (field.Required) expected.insert("not null " + std::string(field.Name));
@@ -139,8 +138,8 @@ TEST_F(EngineTablesTest, EveryTableIsCreatedInMemoryAsDefined) {
     cursor->CloseTable();
     // The built-in database lives as long as the process: leave it empty.
     TZDBLocalCursor dropper;
-    dropper.Session = &session;
-    dropper.TableName = std::string(table->Name);
+    dropper.SetSession(&session);
+    dropper.SetTableName(std::string(table->Name));
     dropper.DeleteTable();
   }
 }

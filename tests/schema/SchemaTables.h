@@ -23,8 +23,8 @@ inline void CreateSchemaTable(zdb::TZDBBaseSession& session, const TableSpec& ta
   zdb::TZDBConstraintDefs constraints;
   BuildEngineDefinitions(table, fields, indexes, constraints);
   zdb::TZDBLocalCursor creator;
-  creator.Session = &session;
-  creator.TableName = std::string(table.Name);
+  creator.SetSession(&session);
+  creator.SetTableName(std::string(table.Name));
   creator.CreateTable(fields, indexes, constraints);
 }
 
@@ -67,7 +67,7 @@ inline int32_t PostRow(OpenCursor& cursor, const Row& row) {
         const std::string& text = std::get<std::string>(a.Value);
         if (text.empty()) continue;
         zdb::TZDBLocalBLOBStream* writer =
-            cursor->OpenBLOB(true, false, fieldNo, zdb::bmWrite, false);
+            cursor->OpenBLOB(fieldNo, zdb::bmWrite, zdb::TZDBRecordState::Inserting);
         writer->WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
         writer->Modified = true;
         cursor->CloseBLOB(fieldNo);
@@ -77,7 +77,7 @@ inline int32_t PostRow(OpenCursor& cursor, const Row& row) {
     cursor->SetFieldValue(v, fieldNo, cursor.Buffer.data(), false);
   }
   cursor->PostRecord(true);
-  return cursor->ResultCode;
+  return cursor->ResultCode();
 }
 
 // The cursor's current record (read with Next or Seek) as a row of table;
@@ -88,7 +88,8 @@ inline Row ReadRow(OpenCursor& cursor, const TableSpec& table) {
     const auto fieldNo = static_cast<int32_t>(i);
     const FieldSpec& field = table.Fields[i];
     if (field.Type == FieldType::Memo) {
-      zdb::TZDBLocalBLOBStream* reader = cursor->OpenBLOB(false, false, fieldNo, zdb::bmRead, true);
+      zdb::TZDBLocalBLOBStream* reader =
+          cursor->OpenBLOB(fieldNo, zdb::bmRead, zdb::TZDBRecordState::Browsing);
       std::string text(static_cast<size_t>(reader->Size()), '\0');
       reader->SetPosition(0);
       if (!text.empty()) reader->ReadBuffer(text.data(), static_cast<int32_t>(text.size()));

@@ -106,10 +106,10 @@ void TZDBBTreeRecordIndex::InitKeyRef() {
   Changed();
 }
 
-void TZDBBTreeRecordIndex::CreateIndex(const TZDBCursorRecord* cursor, TZDBIndexDef& indexDef) {
-  TZDBIndex::CreateIndex(cursor, indexDef);
+void TZDBBTreeRecordIndex::CreateIndex(int32_t sessionID, TZDBIndexDef& indexDef,
+                                       TZDBIndexBuild build) {
+  TZDBIndex::CreateIndex(sessionID, indexDef, build);
   InitKeyRef();
-  const int32_t sessionID = cursor != nullptr ? cursor->SessionID : kEngineSessionID;
   {
     TZDBBTreePage root(Pages(), &KeyRef);
     root.NewPage(sessionID);
@@ -119,7 +119,7 @@ void TZDBBTreeRecordIndex::CreateIndex(const TZDBCursorRecord* cursor, TZDBIndex
     IndexDef.RootPageNo = root.GetPageNo();
   }
   Changed();
-  if (cursor == nullptr) return;
+  if (build == TZDBIndexBuild::Empty) return;
   // Every record of the table, in storage order.
   std::vector<uint8_t> record(static_cast<size_t>(IndexManager->GetRecordBufferSize()), 0);
   TZDBRecordRequest request;
@@ -159,9 +159,9 @@ void TZDBBTreeRecordIndex::ClearIndex(int32_t sessionID) {
   root.MarkModified();
 }
 
-void TZDBBTreeRecordIndex::RebuildIndex(const TZDBCursorRecord* cursor) {
-  DropIndex(cursor != nullptr ? cursor->SessionID : kEngineSessionID);
-  CreateIndex(cursor, IndexDef);
+void TZDBBTreeRecordIndex::RebuildIndex(int32_t sessionID) {
+  DropIndex(sessionID);
+  CreateIndex(sessionID, IndexDef, TZDBIndexBuild::FromRecords);
 }
 
 int32_t TZDBBTreeRecordIndex::GetNodeCapacity() {
@@ -602,11 +602,13 @@ void TZDBBTreeRecordIndex::FreeScanState(std::unique_ptr<TZDBIndexScanState>& st
   }
 }
 
-bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, bool first, bool forward,
-                                    const TZDBScanSearchCondition* startCondition,
-                                    const TZDBScanSearchCondition* endCondition,
-                                    const uint8_t* buffer, TZDBRecordID& recordID,
-                                    TZDBIndexScanState* state) {
+bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, const TZDBIndexScan& scan, TZDBScanStep step,
+                                    TZDBRecordID& recordID, TZDBIndexScanState* state) {
+  const bool first = step == TZDBScanStep::First;
+  const bool forward = scan.Forward;
+  const TZDBScanSearchCondition* startCondition = scan.Start;
+  const TZDBScanSearchCondition* endCondition = scan.End;
+  const uint8_t* buffer = scan.ResumeRecord;
   if (state == nullptr) throw EZDBException(20077, "Pointer is nil");
   if (first && state->Started != 0) throw EZDBException(20078, "Index error: invalid params");
   RequireRoot(forward ? 20121 : 20122);

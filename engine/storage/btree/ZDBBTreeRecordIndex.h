@@ -38,11 +38,11 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
  public:
   explicit TZDBBTreeRecordIndex(TZDBIndexOwner* indexManager);
 
-  void CreateIndex(const TZDBCursorRecord* cursor, TZDBIndexDef& indexDef) override;
+  void CreateIndex(int32_t sessionID, TZDBIndexDef& indexDef, TZDBIndexBuild build) override;
   void DropIndex(int32_t sessionID) override;
   void ClearIndex(int32_t sessionID) override;
   void OpenIndex(const TZDBIndexDef& indexDef) override;
-  void RebuildIndex(const TZDBCursorRecord* cursor) override;
+  void RebuildIndex(int32_t sessionID) override;
 
   void GetRecord(int32_t sessionID, TZDBRecordRequest& request, int32_t sessionValue,
                  TZDBIndexPositionCache& cache) override;
@@ -60,9 +60,7 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
 
   std::unique_ptr<TZDBIndexScanState> CreateScanState() override;
   void FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) override;
-  bool ScanNext(int32_t sessionID, bool first, bool forward,
-                const TZDBScanSearchCondition* startCondition,
-                const TZDBScanSearchCondition* endCondition, const uint8_t* buffer,
+  bool ScanNext(int32_t sessionID, const TZDBIndexScan& scan, TZDBScanStep step,
                 TZDBRecordID& recordID, TZDBIndexScanState* state) override;
 
   int32_t CompareKeys(const uint8_t* buffer1, const uint8_t* buffer2,

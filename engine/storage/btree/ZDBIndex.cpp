@@ -2,7 +2,7 @@
 
 namespace zdb {
 
-void TZDBIndex::CreateIndex(const TZDBCursorRecord*, TZDBIndexDef& indexDef) {
+void TZDBIndex::CreateIndex(int32_t, TZDBIndexDef& indexDef, TZDBIndexBuild) {
   if (&indexDef != &IndexDef) IndexDef.Assign(indexDef);
 }
 

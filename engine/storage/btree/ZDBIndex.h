@@ -66,6 +66,25 @@ struct TZDBCursorRecord {
   TZDBRecordID RecordID;
 };
 
+// How CreateIndex makes a tree: empty (for a table made just now), or over
+// the table's records.
+enum class TZDBIndexBuild : uint8_t { Empty, FromRecords };
+
+// One range scan of an index (ScanNext): from Start to End, or to the end of
+// Start's own range without End, or over the whole index without Start.
+struct TZDBIndexScan {
+  const TZDBScanSearchCondition* Start = nullptr;
+  const TZDBScanSearchCondition* End = nullptr;
+  bool Forward = true;
+  // A scan that begins with a Next step resumes after the record whose id
+  // ScanNext is given and whose values are here.
+  const uint8_t* ResumeRecord = nullptr;
+};
+
+// A ScanNext call: the first of a new scan, or the next one (which resumes
+// after a record when the scan has not started yet).
+enum class TZDBScanStep : uint8_t { First, Next };
+
 // A set of index positions: the record bitmap kept by index position.
 class TZDBIndexPathSet {
  public:
@@ -107,11 +126,10 @@ class TZDBIndex {
   TZDBIndex& operator=(const TZDBIndex&) = delete;
   virtual ~TZDBIndex() = default;
 
-  // Makes the tree: a new root whose page number goes into indexDef and the
-  // own copy as RootPageNo; with a cursor, every record of the table is read
-  // (in the cursor's session) and its key inserted. Without a cursor the
-  // engine's own session (-2) makes the root.
-  virtual void CreateIndex(const TZDBCursorRecord* cursor, TZDBIndexDef& indexDef);
+  // Makes the tree in the session: a new root whose page number goes into
+  // indexDef and the own copy as RootPageNo; built FromRecords, every record
+  // of the table is read and its key inserted.
+  virtual void CreateIndex(int32_t sessionID, TZDBIndexDef& indexDef, TZDBIndexBuild build);
   // Frees every page of the tree (20119 when there is none).
   virtual void DropIndex(int32_t sessionID) = 0;
   // Frees every page but the root, which becomes an empty leaf (20120).
@@ -119,7 +137,7 @@ class TZDBIndex {
   // Opens the existing tree of indexDef.
   virtual void OpenIndex(const TZDBIndexDef& indexDef);
   // Drops the tree and makes it again from the table's records.
-  virtual void RebuildIndex(const TZDBCursorRecord* cursor) = 0;
+  virtual void RebuildIndex(int32_t sessionID) = 0;
 
   // Steps from request's record (or from Bof / Eof) to the next or prior
   // one in key order and reads it; the result and the new position are in
@@ -153,14 +171,11 @@ class TZDBIndex {
 
   virtual std::unique_ptr<TZDBIndexScanState> CreateScanState() = 0;
   virtual void FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) = 0;
-  // The next record id of a range scan from startCondition to endCondition
-  // (or to the end of startCondition's own range when endCondition is
-  // nullptr; the whole index without a startCondition). first starts a new
-  // scan; otherwise a scan not yet started resumes after the record in
-  // recordID and buffer. False when the range is exhausted.
-  virtual bool ScanNext(int32_t sessionID, bool first, bool forward,
-                        const TZDBScanSearchCondition* startCondition,
-                        const TZDBScanSearchCondition* endCondition, const uint8_t* buffer,
+  // The next record id of the range scan into recordID; False when the
+  // range is exhausted. A First step starts a new scan; a Next step on a
+  // scan not yet started resumes after the record in recordID (values in
+  // scan.ResumeRecord).
+  virtual bool ScanNext(int32_t sessionID, const TZDBIndexScan& scan, TZDBScanStep step,
                         TZDBRecordID& recordID, TZDBIndexScanState* state) = 0;
 
   // Sign of the key of record buffer1 against that of buffer2 over the

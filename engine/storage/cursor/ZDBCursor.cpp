@@ -1,15 +1,42 @@
 #include "engine/storage/cursor/ZDBCursor.h"
 
 #include <cstring>
+#include <exception>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
+#include "engine/storage/table/ZDBSession.h"
+#include "engine/storage/table/ZDBTableData.h"
 
 namespace zdb {
+
+namespace {
+
+// What an accessor of a list answers while the cursor has none.
+const TZDBFieldDefs kNoFields;
+const TZDBIndexDefs kNoIndexes;
+const TZDBConstraintDefs kNoConstraints;
+
+}  // namespace
+
+TZDBCursorLayout TZDBCursorLayout::Of(const TZDBFieldDefs& fieldDefs) {
+  TZDBCursorLayout layout;
+  const int32_t count = fieldDefs.GetCount();
+  layout.FirstFieldOffset = count > 0 ? fieldDefs.GetFieldDef(0)->MemoryOffset : 0;
+  const TZDBFieldDef* last = count > 0 ? fieldDefs.GetFieldDef(count - 1) : nullptr;
+  layout.DataSize = last ? last->MemoryOffset + last->MemorySize : 0;
+  layout.KeyBufferSize = layout.DataSize + 6;
+  layout.RecordDataSize = layout.DataSize + 7;
+  layout.RecordBufferSize = layout.DataSize + 7;
+  layout.CalcFieldsOffset = layout.DataSize + 7;
+  layout.RecordIDOffset = layout.DataSize;
+  return layout;
+}
 
 void TZDBCursor::RaiseBadFieldNo(int32_t code, int32_t fieldNo, int32_t count) {
   throw EZDBException::CreateFmt(code, "Invalid field number - FieldNo = %d, FieldCount = %d",
@@ -24,22 +51,105 @@ TZDBCursor::TZDBCursor() = default;
 
 TZDBCursor::~TZDBCursor() = default;
 
+int32_t TZDBCursor::SessionID() const {
+  return session_ ? session_->SessionID() : kEngineSessionID;
+}
+
+const TZDBFieldDefs& TZDBCursor::FieldDefs() const {
+  return fieldDefs_ ? *fieldDefs_ : kNoFields;
+}
+
+const TZDBFieldDefs& TZDBCursor::VisibleFieldDefs() const {
+  return visibleFieldDefs_ ? *visibleFieldDefs_ : kNoFields;
+}
+
+const TZDBIndexDefs& TZDBCursor::IndexDefs() const {
+  return indexDefs_ ? *indexDefs_ : kNoIndexes;
+}
+
+const TZDBConstraintDefs& TZDBCursor::ConstraintDefs() const {
+  return constraintDefs_ ? *constraintDefs_ : kNoConstraints;
+}
+
+// ---------------------------------------------------------------------------
+// For the implementations
+
+void TZDBCursor::TakeFieldDefs(const TZDBFieldDefs& fieldDefs) {
+  fieldDefs_ = std::make_unique<TZDBFieldDefs>();
+  fieldDefs_->Assign(fieldDefs);
+  fieldDefs_->CalcOffsets();
+  if (!projectionSet_) {
+    visibleFieldDefs_ = std::make_unique<TZDBFieldDefs>();
+    visibleFieldDefs_->Assign(*fieldDefs_);
+    for (int32_t i = 0; i < visibleFieldDefs_->GetCount(); ++i) {
+      visibleFieldDefs_->GetFieldDef(i)->PhysicalNo = i;
+    }
+  }
+  layout_ = TZDBCursorLayout::Of(*fieldDefs_);
+}
+
+void TZDBCursor::TakeIndexDefs(const TZDBIndexDefs& indexDefs) {
+  auto defs = std::make_unique<TZDBIndexDefs>();
+  defs->Assign(indexDefs);
+  indexDefs_ = std::move(defs);
+}
+
+void TZDBCursor::MarkOpened(TZDBTableData& table) {
+  bof_ = true;
+  eof_ = false;
+  blobStreams_.clear();
+  recordBitmap_ = std::make_unique<TZDBRecordBitmap>(&table);
+  isOpen_ = true;
+}
+
+void TZDBCursor::MarkClosed() {
+  recordBitmap_.reset();
+  filterExpression_.reset();
+  fieldDefs_.reset();
+  if (!projectionSet_) visibleFieldDefs_.reset();
+  indexDefs_.reset();
+  constraintDefs_.reset();
+  isOpen_ = false;
+}
+
+void TZDBCursor::SetResult(int32_t code, std::string message) {
+  resultCode_ = code;
+  errorMessage_ = std::move(message);
+}
+
+void TZDBCursor::FollowChange(TZDBTableData& table, const TZDBRecordChangeResult& result,
+                              bool recordExists) {
+  TZDBRecordBitmap* bitmap = recordBitmap_.get();
+  if (!bitmap || !bitmap->Active) return;
+  if (bitmap->ByIndexPosition || HasSortFields() || bitmap->ChangeStamp != result.StampBefore) {
+    // Index positions move with every key; a stale bitmap is rebuilt anyway.
+    bitmap->Reset();
+    return;
+  }
+  if (recordExists && table.RecordPassesCursor(*this, recordBuffer_)) {
+    bitmap->Include(result.RecordID);
+  } else {
+    bitmap->Exclude(result.RecordID);
+  }
+  bitmap->ChangeStamp = result.StampAfter;
+}
+
 // ---------------------------------------------------------------------------
 // Virtual operations with a body
 
 void TZDBCursor::RenameField(std::string_view oldName, std::string_view newName) {
-  const int32_t at = FieldDefs ? FieldDefs->IndexOfName(oldName) : -1;
+  const int32_t at = fieldDefs_ ? fieldDefs_->IndexOfName(oldName) : -1;
   if (at < 0) throw EZDBException::CreateFmt(30345, "Field '%s' not found", oldName);
-  const int32_t taken = FieldDefs->IndexOfName(newName);
+  const int32_t taken = fieldDefs_->IndexOfName(newName);
   if (taken >= 0 && taken != at) {
     throw EZDBException::CreateFmt(30346, "Cannot rename field '%s'. Field '%s' already exists",
                                    oldName, newName);
   }
-  FieldDefs->GetFieldDef(at)->Name = std::string(newName.substr(0, 255));
+  fieldDefs_->GetFieldDef(at)->Name = std::string(newName.substr(0, 255));
 }
 
 TZDBIndexDefs* TZDBCursor::GetIndexDefs() {
-  return IndexDefs.get();
+  return indexDefs_.get();
 }
 
 void TZDBCursor::FreeRecordBuffer(uint8_t*& buffer) {
@@ -50,60 +160,58 @@ void TZDBCursor::FreeRecordBuffer(uint8_t*& buffer) {
 // Fields
 
 const TZDBFieldDef& TZDBCursor::VisibleField(int32_t fieldNo, int32_t code) const {
-  const int32_t count = CountOf(VisibleFieldDefs);
+  const int32_t count = CountOf(visibleFieldDefs_);
   if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(code, fieldNo, count);
-  return *VisibleFieldDefs->GetFieldDef(fieldNo);
+  return *visibleFieldDefs_->GetFieldDef(fieldNo);
 }
 
 const TZDBFieldDef& TZDBCursor::FieldByNumber(int32_t fieldNo, bool byPhysicalNo,
                                               int32_t physicalCode, int32_t visibleCode,
                                               int32_t& physicalNo) const {
   if (!byPhysicalNo) fieldNo = VisibleField(fieldNo, visibleCode).PhysicalNo;
-  const int32_t count = CountOf(FieldDefs);
+  const int32_t count = CountOf(fieldDefs_);
   if (fieldNo < 0 || fieldNo >= count)
     RaiseBadFieldNo(byPhysicalNo ? physicalCode : visibleCode, fieldNo, count);
   physicalNo = fieldNo;
-  return *FieldDefs->GetFieldDef(fieldNo);
+  return *fieldDefs_->GetFieldDef(fieldNo);
 }
 
 void TZDBCursor::SetIndexName(std::string_view indexName) {
   // Looked up before IndexName changes: indexName may be a view of it.
-  const TZDBIndexDef* def = IndexDefs ? IndexDefs->FindByName(indexName) : nullptr;
-  IndexID = def ? def->ObjectID : -1;
-  IndexName = std::string(indexName);
+  const TZDBIndexDef* def = indexDefs_ ? indexDefs_->FindByName(indexName) : nullptr;
+  indexID_ = def ? def->ObjectID : -1;
+  indexName_ = std::string(indexName);
 }
 
 void TZDBCursor::TakeDefinitions(const TZDBIndexDefs& indexDefs,
                                  const TZDBConstraintDefs& constraintDefs) {
-  auto indexes = std::make_unique<TZDBIndexDefs>();
-  indexes->Assign(indexDefs);
   auto constraints = std::make_unique<TZDBConstraintDefs>();
   constraints->Assign(constraintDefs);
-  IndexDefs = std::move(indexes);
-  ConstraintDefs = std::move(constraints);
-  const int32_t before = IndexID;
-  SetIndexName(IndexName);
-  if (IndexID == before) return;
+  TakeIndexDefs(indexDefs);
+  constraintDefs_ = std::move(constraints);
+  const int32_t before = indexID_;
+  SetIndexName(indexName_);
+  if (indexID_ == before) return;
   // The sort fields named the vanished index's columns.
-  if (IndexID == -1) SortFieldCount = 0;
-  IndexPositionCache.Invalidate();
+  if (indexID_ == -1) sortFieldCount_ = 0;
+  indexPositionCache_.Invalidate();
   ResetRecordBitmap();
 }
 
 bool TZDBCursor::GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const {
   const TZDBFieldDef& visible = VisibleField(fieldNo, 10005);
-  return ReadRecordField(visible.PhysicalNo, *FieldDefs, data, buffer);
+  return ReadRecordField(visible.PhysicalNo, *fieldDefs_, data, buffer);
 }
 
 void TZDBCursor::SetFieldData(int32_t fieldNo, const void* data, uint8_t* buffer) const {
   const TZDBFieldDef& visible = VisibleField(fieldNo, 10006);
-  WriteRecordField(visible.PhysicalNo, *FieldDefs, data, buffer);
+  WriteRecordField(visible.PhysicalNo, *fieldDefs_, data, buffer);
 }
 
 void TZDBCursor::PadStringFields(uint8_t* buffer) const {
-  const int32_t count = CountOf(FieldDefs);
+  const int32_t count = CountOf(fieldDefs_);
   for (int32_t i = 0; i < count; ++i) {
-    const TZDBFieldDef& def = *FieldDefs->GetFieldDef(i);
+    const TZDBFieldDef& def = *fieldDefs_->GetFieldDef(i);
     if (!IsStringStorageType(def.BaseType)) continue;
     uint8_t* value = buffer + def.MemoryOffset;
     const auto size = static_cast<size_t>(def.MemorySize);
@@ -125,18 +233,18 @@ void TZDBCursor::PadStringFields(uint8_t* buffer) const {
 void TZDBCursor::GetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysicalNo) const {
   int32_t physicalNo;
   const TZDBFieldDef& def = FieldByNumber(fieldNo, byPhysicalNo, 20191, 10317, physicalNo);
-  if (GetBufferBit(physicalNo, RecordBuffer)) {
+  if (GetBufferBit(physicalNo, recordBuffer_)) {
     value.SetNull();
     return;
   }
-  value.SetData(RecordBuffer + def.MemoryOffset, def.MemorySize, true, def.BaseType);
+  value.SetData(recordBuffer_ + def.MemoryOffset, def.MemorySize, true, def.BaseType);
 }
 
 void TZDBCursor::SetFieldValue(TZDBVariant& value, int32_t fieldNo, uint8_t* buffer,
                                bool byPhysicalNo) const {
   int32_t physicalNo;
   const TZDBFieldDef& def = FieldByNumber(fieldNo, byPhysicalNo, 20192, 20193, physicalNo);
-  if (!buffer) buffer = RecordBuffer;
+  if (!buffer) buffer = recordBuffer_;
   if (!value.IsNull() && value.DataType() != def.BaseType) value.ConvertTo(def.BaseType);
   WriteVariantField(physicalNo, def, value, buffer);
 }
@@ -145,30 +253,30 @@ void TZDBCursor::SetFieldValue(TZDBVariant& value, int32_t fieldNo, uint8_t* buf
 // Buffers and positions
 
 uint8_t* TZDBCursor::AllocRecordBuffer() const {
-  return static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(RecordBufferSize));
+  return static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(layout_.RecordBufferSize));
 }
 
 uint8_t* TZDBCursor::AllocKeyBuffer() const {
-  return static_cast<uint8_t*>(ZDBMemoryManager->GetMem(KeyBufferSize));
+  return static_cast<uint8_t*>(ZDBMemoryManager->GetMem(layout_.KeyBufferSize));
 }
 
 void TZDBCursor::InitKeyBuffer(uint8_t* buffer) {
-  std::memset(buffer, 0, static_cast<size_t>(KeyBufferSize));
+  std::memset(buffer, 0, static_cast<size_t>(layout_.KeyBufferSize));
   InitRecordBuffer(buffer, false);
 }
 
 void TZDBCursor::RestorePosition(const TZDBCursorPosition& position) {
-  Bof = position.Bof;
-  Eof = position.Eof;
-  CurrentRecordID = position.RecordID;
+  bof_ = position.Bof;
+  eof_ = position.Eof;
+  currentRecordID_ = position.RecordID;
 }
 
 void TZDBCursor::ResetRecordBitmap() {
-  if (RecordBitmap) RecordBitmap->Active = false;
+  if (recordBitmap_) recordBitmap_->Active = false;
 }
 
 // ---------------------------------------------------------------------------
-// Projection, range, condition
+// Projection, range, conditions, search key
 
 void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
                                const std::vector<std::string>& aliases) {
@@ -182,11 +290,11 @@ void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
   }
   auto visible = std::make_unique<TZDBFieldDefs>();
   for (size_t i = 0; i < fieldNames.size(); ++i) {
-    const int32_t physicalNo = FieldDefs ? FieldDefs->IndexOfName(fieldNames[i]) : -1;
+    const int32_t physicalNo = fieldDefs_ ? fieldDefs_->IndexOfName(fieldNames[i]) : -1;
     if (physicalNo < 0)
       throw EZDBException::CreateFmt(10323, "Cannot find field %s", fieldNames[i]);
     auto def = std::make_unique<TZDBFieldDef>();
-    def->Assign(*FieldDefs->GetFieldDef(physicalNo));
+    def->Assign(*fieldDefs_->GetFieldDef(physicalNo));
     def->PhysicalNo = physicalNo;
     if (!aliases[i].empty()) {
       std::string name = aliases[i];
@@ -197,31 +305,90 @@ void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
     }
     visible->AddDef(std::move(def));
   }
-  VisibleFieldDefs = std::move(visible);
+  visibleFieldDefs_ = std::move(visible);
 }
 
 void TZDBCursor::CancelRange() {
-  RangeLowKey = nullptr;
-  RangeHighKey = nullptr;
+  range_.LowKey = nullptr;
+  range_.HighKey = nullptr;
   ResetRecordBitmap();
 }
 
 void TZDBCursor::SetRange(uint8_t* lowKey, uint8_t* highKey, int32_t lowKeyFieldCount,
                           int32_t highKeyFieldCount, bool lowExclusive, bool highExclusive) {
-  RangeLowKey = lowKey;
-  RangeHighKey = highKey;
-  RangeLowFieldCount = lowKeyFieldCount;
-  RangeHighFieldCount = highKeyFieldCount;
-  RangeLowExclusive = lowExclusive;
-  RangeHighExclusive = highExclusive;
+  range_ = {lowKey, highKey, lowKeyFieldCount, highKeyFieldCount, lowExclusive, highExclusive};
   ResetRecordBitmap();
 }
 
 void TZDBCursor::SetCondition(TZDBExpression* condition, TZDBExprOperator* op,
                               TZDBCursor* outerCursor) {
-  ConditionExpression = condition;
+  conditionExpression_ = condition;
   if (condition) RequireExpressionEvaluator().BindToCursor(*condition, this, op, outerCursor);
   ResetRecordBitmap();
+}
+
+TZDBRecordChangeResult TZDBCursor::DeleteAndMove(TZDBTableData& table,
+                                                 const TZDBRecordChange& change) {
+  // The neighbour is found first, while the record still stands where the
+  // step from it starts.
+  const TZDBCursorPosition position = SavePosition();
+  uint8_t* const buffer = recordBuffer_;
+  neighbour_.assign(static_cast<size_t>(layout_.RecordBufferSize), 0);
+  recordBuffer_ = neighbour_.data();
+  bool hasNeighbour = false;
+  TZDBRecordID neighbour;
+  try {
+    hasNeighbour = table.GetRecord(*this, grmNext) == grrFound;
+    if (!hasNeighbour) {
+      RestorePosition(position);
+      hasNeighbour = table.GetRecord(*this, grmPrior) == grrFound;
+    }
+    neighbour = currentRecordID_;
+    table.DiscardRecordBLOBCaches(neighbour_.data());
+  } catch (...) {
+    recordBuffer_ = buffer;
+    RestorePosition(position);
+    throw;
+  }
+  recordBuffer_ = buffer;
+  RestorePosition(position);
+  const TZDBRecordChangeResult result = table.DeleteRecord(change);
+  if (!result.Done) return result;
+  FollowChange(table, result, false);
+  RestorePosition({!hasNeighbour, false, hasNeighbour ? neighbour : currentRecordID_});
+  return result;
+}
+
+void TZDBCursor::TakeFilter(TZDBExpressionPtr filter) {
+  filterExpression_ = std::move(filter);
+  ResetRecordBitmap();
+}
+
+void TZDBCursor::SetSortFieldCount(int32_t count) {
+  sortFieldCount_ = count;
+  ResetRecordBitmap();
+}
+
+void TZDBCursor::SetRecordFilter(TZDBRecordFilterEvent filter) {
+  onRecordFilter_ = filter;
+  ResetRecordBitmap();
+}
+
+void TZDBCursor::SetSearchKey(uint8_t* key, int32_t fieldCount) {
+  searchKey_ = key;
+  searchKeyFieldCount_ = fieldCount;
+}
+
+// ---------------------------------------------------------------------------
+
+TZDBCursorLock::~TZDBCursorLock() {
+  try {
+    cursor_.Unlock();
+  } catch (...) {
+    // A cursor closed inside the scope has no table to leave through.
+    ReportError("leaving the table of cursor '%s' failed: %s", cursor_.TableName(),
+                CurrentExceptionText());
+  }
 }
 
 }  // namespace zdb

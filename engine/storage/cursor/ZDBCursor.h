@@ -8,7 +8,11 @@
 // buffers are laid out as ZDBRecordBuffer.h draws them.
 //
 // The local cursor is the one implementation of the virtual operations;
-// the non-virtual ones here serve the dataset layer directly. Record
+// the non-virtual ones here serve the dataset layer directly. The state is
+// private, grouped by role (what the cursor works on, the layout of its
+// buffers, order and range, filters, position): the dataset and SQL layers
+// read it through the accessors and change it through the operations; the
+// table data keeps the position and selection in step as it reads. Record
 // operations (EditRecord, PostRecord, DeleteRecord) do not raise for a
 // refused or failed write: they leave a TZDBResultCode in ResultCode, and
 // the dataset layer raises it. Everything else raises EZDBException.
@@ -28,6 +32,7 @@
 #include "engine/storage/record/ZDBRecordManager.h"
 #include "engine/storage/table/ZDBExpressionSeam.h"
 #include "engine/storage/table/ZDBMetaData.h"
+#include "engine/storage/table/ZDBRecordChange.h"
 
 namespace rtl {
 class Variant;
@@ -86,6 +91,62 @@ struct TZDBRecordFilterEvent {
   bool operator()(const uint8_t* recordBuffer) const { return Code(Data, recordBuffer); }
 };
 
+// What a cursor is opened with; its caller sets them before OpenTable.
+struct TZDBCursorOptions {
+  bool ReadOnly = false;
+  // The disk engine takes the exclusive table lock.
+  bool Exclusive = false;
+  // The table lives in the "MEMORY" database.
+  bool InMemory = false;
+  // A table of the "TEMP" database: no default values, and creating or
+  // dropping an index leaves the constraints alone.
+  bool Temporary = false;
+  // "MEMORY" and "TEMP": OpenTable creates a missing table, CloseTable
+  // drops it again.
+  bool AutoCreate = false;
+  // A temporary table made for this cursor keeps all its pages in memory.
+  bool DisableTempFiles = false;
+  // The table is opened for repair.
+  bool RepairOnOpen = false;
+};
+
+// The geometry of the cursor's record and key buffers (ZDBRecordBuffer.h):
+// the data, the record id at RecordIDOffset, the bookmark flag after it.
+struct TZDBCursorLayout {
+  int32_t RecordBufferSize = 0;
+  int32_t RecordDataSize = 0;
+  int32_t KeyBufferSize = 0;
+  // Bytes of the null bitmap and the fields.
+  int32_t DataSize = 0;
+  int32_t FirstFieldOffset = 0;
+  int32_t CalcFieldsOffset = 0;
+  int32_t RecordIDOffset = 0;
+
+  // The layout of records of these fields (offsets computed).
+  static TZDBCursorLayout Of(const TZDBFieldDefs& fieldDefs);
+};
+
+// A range on the cursor's index: key buffers of the caller (not owned),
+// nullptr = unbounded on that side.
+struct TZDBCursorRange {
+  uint8_t* LowKey = nullptr;
+  uint8_t* HighKey = nullptr;
+  int32_t LowFieldCount = 0;
+  int32_t HighFieldCount = 0;
+  bool LowExclusive = false;
+  bool HighExclusive = false;
+};
+
+// The state a BLOB is opened in: a browsed record's BLOB handles are read
+// again first (in multi-user mode), an inserted record's value starts
+// empty in the temporary engine.
+enum class TZDBRecordState : uint8_t {
+  Other,
+  Browsing,
+  Inserting,
+  Editing,
+};
+
 class TZDBCursor {
  public:
   TZDBCursor();
@@ -116,7 +177,8 @@ class TZDBCursor {
   // Detaches from the table and frees what OpenTable and InitFieldDefs
   // made; allowed on a closed cursor.
   virtual void CloseTable() = 0;
-  // Enter and leave the database data's section.
+  // Enter and leave the database data's section (TZDBCursorLock holds it
+  // for a scope).
   virtual void Lock() = 0;
   virtual void Unlock() = 0;
   // A multi-user table lock of the session (ZDBTableLocks.h), tried as the
@@ -192,7 +254,7 @@ class TZDBCursor {
   virtual bool Locate(std::string_view fieldNames, const rtl::Variant& keyValues,
                       bool caseInsensitive, bool partialKey) = 0;
   // Moves to the first record of the current index whose key stands in
-  // relation mode to SearchKey.
+  // relation mode to the search key (SetSearchKey).
   virtual bool FindKey(TZDBScanKind mode) = 0;
   // Moves to the first record where the field compares to value by the
   // expression operator code op (1 "=" to 6 "<=").
@@ -200,10 +262,10 @@ class TZDBCursor {
 
   // ---- BLOBs ----
 
-  // A stream on a BLOB field of RecordBuffer (the cursor keeps it in
-  // BLOBStreams), or nullptr when the table lock could not be had.
-  virtual TZDBLocalBLOBStream* OpenBLOB(bool isInserting, bool isEditing, int32_t fieldNo,
-                                        TZDBBLOBOpenMode mode, bool isBrowsing) = 0;
+  // A stream on a BLOB field (visible number) of RecordBuffer, kept in
+  // BLOBStreams, or nullptr when the table lock could not be had.
+  virtual TZDBLocalBLOBStream* OpenBLOB(int32_t fieldNo, TZDBBLOBOpenMode mode,
+                                        TZDBRecordState state) = 0;
   // Closes the field's streams, writing changed values back.
   virtual void CloseBLOB(int32_t fieldNo) = 0;
   // Frees the open streams (all, or those that write).
@@ -254,7 +316,7 @@ class TZDBCursor {
   uint8_t* AllocKeyBuffer() const;
   // Zero-fills KeyBufferSize bytes, then InitRecordBuffer without defaults.
   void InitKeyBuffer(uint8_t* buffer);
-  TZDBCursorPosition SavePosition() const { return {Bof, Eof, CurrentRecordID}; }
+  TZDBCursorPosition SavePosition() const { return {bof_, eof_, currentRecordID_}; }
   void RestorePosition(const TZDBCursorPosition& position);
   // Marks the record bitmap stale: the next count or positioning rebuilds
   // it.
@@ -262,16 +324,21 @@ class TZDBCursor {
   // VisibleFieldDefs := copies of the named fields, each with its physical
   // number; a non-empty alias is the visible name, made unique by "_1",
   // "_2", ... Lists of different lengths raise 10321, no names 10322, an
-  // unknown field 10323. The caller sets ProjectionSet.
+  // unknown field 10323. The caller then sets the projection flag
+  // (SetProjectionFixed).
   void SetProjection(const std::vector<std::string>& fieldNames,
                      const std::vector<std::string>& aliases);
-  bool HasIndex() const { return IndexID != -1; }
-  bool HasSortFields() const { return SortFieldCount > 0; }
+  // The caller fixed VisibleFieldDefs with SetProjection: InitFieldDefs
+  // keeps it and CloseTable does not free it.
+  void SetProjectionFixed(bool fixed) { projectionSet_ = fixed; }
+  bool IsProjectionFixed() const { return projectionSet_; }
+  bool HasIndex() const { return indexID_ != -1; }
+  bool HasSortFields() const { return sortFieldCount_ > 0; }
   bool HasFilter() const {
-    return FilterExpression != nullptr || static_cast<bool>(OnRecordFilter) ||
-           ConditionExpression != nullptr;
+    return filterExpression_ != nullptr || static_cast<bool>(onRecordFilter_) ||
+           conditionExpression_ != nullptr;
   }
-  bool HasRange() const { return RangeLowKey != nullptr || RangeHighKey != nullptr; }
+  bool HasRange() const { return range_.LowKey != nullptr || range_.HighKey != nullptr; }
   // Counts and record numbers go through the record bitmap.
   bool IsFiltered() const { return HasFilter() || HasRange() || HasSortFields(); }
   void CancelRange();
@@ -281,86 +348,83 @@ class TZDBCursor {
   // ConditionExpression := condition (not owned), bound to this cursor's
   // fields when not nullptr.
   void SetCondition(TZDBExpression* condition, TZDBExprOperator* op, TZDBCursor* outerCursor);
+  // The ordering counts as sort fields over the index's first count columns
+  // (0: a named index, or none); the record bitmap goes stale. An ordering
+  // copied from another cursor takes its index name and this count.
+  void SetSortFieldCount(int32_t count);
+  // The dataset layer's record filter (none: an empty event).
+  void SetRecordFilter(TZDBRecordFilterEvent filter);
+  // The key FindKey searches for (not owned) and the number of its leading
+  // index columns that count (0: every column of the index).
+  void SetSearchKey(uint8_t* key, int32_t fieldCount);
 
-  // ---- state ----
+  // ---- what the cursor works on ----
 
-  // The caller fixed VisibleFieldDefs with SetProjection: InitFieldDefs
-  // keeps it and CloseTable does not free it.
-  bool ProjectionSet = false;
-  std::string TableName;
-  // "" = none.
-  std::string IndexName;
-  // -1 = none (storage order).
-  int32_t IndexID = -1;
-  bool ReadOnly = false;
-  bool Exclusive = false;
-  // The table lives in the "MEMORY" database.
-  bool InMemory = false;
-  // A table of the "TEMP" database: no default values, and creating or
-  // dropping an index leaves the constraints alone.
-  bool Temporary = false;
-  TZDBBaseSession* Session = nullptr;  // not owned
-  bool IsOpen = false;
-  // The caller's buffers, pointed at before each operation (not owned).
-  uint8_t* RecordBuffer = nullptr;
-  // A copy of the current record while an ordered fetch runs.
-  uint8_t* PositionBuffer = nullptr;
-  // The record as editing found it (PostRecord, ConstraintsSatisfied).
-  uint8_t* OldRecordBuffer = nullptr;
-  std::unique_ptr<TZDBConstraintDefs> ConstraintDefs;
-  // The table's fields in physical order, offsets computed.
-  std::unique_ptr<TZDBFieldDefs> FieldDefs;
+  const std::string& TableName() const { return tableName_; }
+  void SetTableName(std::string_view name) { tableName_ = std::string(name); }
+  // The session the cursor works for (not owned).
+  TZDBBaseSession* Session() const { return session_; }
+  void SetSession(TZDBBaseSession* session) { session_ = session; }
+  // The session's id; the engine's own (-2) without a session.
+  int32_t SessionID() const;
+  const TZDBCursorOptions& Options() const { return options_; }
+  // Set before OpenTable.
+  void SetOptions(const TZDBCursorOptions& options) { options_ = options; }
+  bool IsOpen() const { return isOpen_; }
+
+  // ---- buffers and layout ----
+
+  // The caller's buffers, pointed at before each operation (not owned): the
+  // current record, and the record as editing found it (PostRecord,
+  // ConstraintsSatisfied).
+  uint8_t* RecordBuffer() const { return recordBuffer_; }
+  void SetRecordBuffer(uint8_t* buffer) { recordBuffer_ = buffer; }
+  const uint8_t* OldRecordBuffer() const { return oldRecordBuffer_; }
+  void SetOldRecordBuffer(const uint8_t* buffer) { oldRecordBuffer_ = buffer; }
+  // Set by InitFieldDefs.
+  const TZDBCursorLayout& Layout() const { return layout_; }
+  // The table's fields in physical order, offsets computed (none while the
+  // cursor has no definitions).
+  const TZDBFieldDefs& FieldDefs() const;
   // The fields the caller sees; PhysicalNo names each one's field.
-  std::unique_ptr<TZDBFieldDefs> VisibleFieldDefs;
-  std::unique_ptr<TZDBIndexDefs> IndexDefs;
-  // Open BLOB streams; the implementation frees each when it closes it.
-  std::vector<TZDBLocalBLOBStream*> BLOBStreams;
-  // The records that pass range, filter and conditions.
-  std::unique_ptr<TZDBRecordBitmap> RecordBitmap;
-  TZDBIndexPositionCache IndexPositionCache;
-  bool BatchUpdate = false;
-  // A temporary table made for this cursor keeps all its pages in memory.
-  bool DisableTempFiles = false;
-  // The table is opened for repair.
-  bool RepairOnOpen = false;
-  int32_t ResultCode = rcOK;
-  // The message of the exception a PostRecord turned into -8.
-  std::string ErrorMessage;
-  // "MEMORY" and "TEMP": OpenTable creates a missing table, CloseTable
-  // drops it again.
-  bool AutoCreate = false;
-  // Buffer geometry (ZDBRecordBuffer.h), set by InitFieldDefs.
-  int32_t RecordBufferSize = 0;
-  int32_t RecordDataSize = 0;
-  int32_t KeyBufferSize = 0;
-  int32_t DataSize = 0;
-  int32_t SearchKeyFieldCount = 0;
-  int32_t FirstFieldOffset = 0;
-  int32_t CalcFieldsOffset = 0;
-  int32_t RecordIDOffset = 0;
-  // The expression layer's view of this cursor (ZDBExpressionSeam.h),
-  // declared before the filter so that it outlives it.
-  std::unique_ptr<TZDBCursorExpressionView> ExpressionView;
-  // The parsed filter (owned).
-  TZDBExpressionPtr FilterExpression;
-  // The SQL engine's extra condition (not owned).
-  TZDBExpression* ConditionExpression = nullptr;
-  // The key FindKey searches for (not owned).
-  uint8_t* SearchKey = nullptr;
-  // Range bounds; nullptr = unbounded (not owned).
-  uint8_t* RangeLowKey = nullptr;
-  uint8_t* RangeHighKey = nullptr;
-  bool RangeLowExclusive = false;
-  bool RangeHighExclusive = false;
-  int32_t RangeLowFieldCount = 0;
-  int32_t RangeHighFieldCount = 0;
+  const TZDBFieldDefs& VisibleFieldDefs() const;
+  // The cursor's copy of the table's index and constraint definitions.
+  const TZDBIndexDefs& IndexDefs() const;
+  const TZDBConstraintDefs& ConstraintDefs() const;
+
+  // ---- order, range and position ----
+
+  // "" = none.
+  const std::string& IndexName() const { return indexName_; }
+  // -1 = none (storage order).
+  int32_t IndexID() const { return indexID_; }
   // Fields of the ordering set by SetIndexFieldNames; 0 = a named index or
   // none.
-  int32_t SortFieldCount = 0;
-  TZDBRecordID CurrentRecordID;
-  bool Bof = true;
-  bool Eof = false;
-  TZDBRecordFilterEvent OnRecordFilter;
+  int32_t SortFieldCount() const { return sortFieldCount_; }
+  const TZDBCursorRange& Range() const { return range_; }
+  const TZDBRecordID& CurrentRecordID() const { return currentRecordID_; }
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+
+  // ---- outcomes ----
+
+  // The outcome of the last record operation (TZDBResultCode), and the
+  // message of the exception a PostRecord turned into -8.
+  int32_t ResultCode() const { return resultCode_; }
+  const std::string& ErrorMessage() const { return errorMessage_; }
+  bool InBatchUpdate() const { return batchUpdate_; }
+  // The records that pass the range, the filters and the ordering's
+  // distinct keys, as the last count or step found them (nullptr on a
+  // closed cursor); stale once the table or the conditions changed.
+  const TZDBRecordBitmap* RecordBitmap() const { return recordBitmap_.get(); }
+  // The expression layer's view of this cursor (ZDBExpressionSeam.h), made
+  // when an expression is first bound to it and kept as long as the cursor.
+  TZDBCursorExpressionView* ExpressionView() const { return expressionView_.get(); }
+  void SetExpressionView(std::unique_ptr<TZDBCursorExpressionView> view) {
+    expressionView_ = std::move(view);
+  }
+  // The open BLOB streams; the implementation frees each when it closes it.
+  const std::vector<TZDBLocalBLOBStream*>& BLOBStreams() const { return blobStreams_; }
 
  protected:
   // "Invalid field number - FieldNo = %d, FieldCount = %d" with code.
@@ -368,10 +432,100 @@ class TZDBCursor {
   // Entries of a list that may not be there.
   static int32_t CountOf(const std::unique_ptr<TZDBFieldDefs>& defs);
 
+  // ---- for the implementations ----
+
+  // FieldDefs := a copy of fieldDefs with offsets computed, the layout from
+  // them and, unless the projection is fixed, every field visible.
+  void TakeFieldDefs(const TZDBFieldDefs& fieldDefs);
+  // IndexDefs := a copy of indexDefs.
+  void TakeIndexDefs(const TZDBIndexDefs& indexDefs);
+  // Opened on table: an empty stale record bitmap, before the first record.
+  void MarkOpened(TZDBTableData& table);
+  // Frees what MarkOpened and the Take... operations made.
+  void MarkClosed();
+  void SetResult(int32_t code, std::string message = {});
+  TZDBRecordBitmap* MutableRecordBitmap() { return recordBitmap_.get(); }
+  // Deletes the record of the change through table and, when the table did,
+  // moves where a delete leaves a cursor: to the next record it sees, else
+  // the prior one, else before the first.
+  TZDBRecordChangeResult DeleteAndMove(TZDBTableData& table, const TZDBRecordChange& change);
+  // The filter (nullptr: none); the record bitmap goes stale.
+  void TakeFilter(TZDBExpressionPtr filter);
+  // After a change of table made by this cursor: the record bitmap takes
+  // the record in (recordExists and it passes the cursor) or out and the
+  // new stamp when it saw every change but this one, else it goes stale.
+  void FollowChange(TZDBTableData& table, const TZDBRecordChangeResult& result, bool recordExists);
+
  private:
+  friend class TZDBLocalCursor;
+  // The table data keeps the cursor's position and selection in step as
+  // it reads and searches for it.
+  friend class TZDBTableData;
+  friend class TZDBTableSearch;
+
   const TZDBFieldDef& VisibleField(int32_t fieldNo, int32_t code) const;
   const TZDBFieldDef& FieldByNumber(int32_t fieldNo, bool byPhysicalNo, int32_t physicalCode,
                                     int32_t visibleCode, int32_t& physicalNo) const;
+
+  // What the cursor works on.
+  std::string tableName_;
+  TZDBBaseSession* session_ = nullptr;  // not owned
+  TZDBCursorOptions options_;
+  bool isOpen_ = false;
+  bool projectionSet_ = false;
+
+  // Layout: the definitions and the buffers' geometry.
+  std::unique_ptr<TZDBFieldDefs> fieldDefs_;
+  std::unique_ptr<TZDBFieldDefs> visibleFieldDefs_;
+  std::unique_ptr<TZDBIndexDefs> indexDefs_;
+  std::unique_ptr<TZDBConstraintDefs> constraintDefs_;
+  TZDBCursorLayout layout_;
+  uint8_t* recordBuffer_ = nullptr;           // not owned
+  const uint8_t* oldRecordBuffer_ = nullptr;  // not owned
+
+  // Order and range.
+  std::string indexName_;
+  int32_t indexID_ = -1;
+  int32_t sortFieldCount_ = 0;
+  TZDBCursorRange range_;
+  uint8_t* searchKey_ = nullptr;  // not owned
+  int32_t searchKeyFieldCount_ = 0;
+
+  // Filters. The expression layer's view of this cursor
+  // (ZDBExpressionSeam.h) is declared before the filter so that it
+  // outlives it.
+  std::unique_ptr<TZDBCursorExpressionView> expressionView_;
+  TZDBExpressionPtr filterExpression_;             // owned
+  TZDBExpression* conditionExpression_ = nullptr;  // the SQL layer's, not owned
+  TZDBRecordFilterEvent onRecordFilter_;
+
+  // Position and the selection the table data keeps for it.
+  TZDBRecordID currentRecordID_;
+  bool bof_ = true;
+  bool eof_ = false;
+  // The records that pass range, filter and conditions.
+  std::unique_ptr<TZDBRecordBitmap> recordBitmap_;
+  TZDBIndexPositionCache indexPositionCache_;
+
+  // Record operations.
+  std::vector<TZDBLocalBLOBStream*> blobStreams_;
+  // The record buffer a delete finds the cursor's next place with.
+  std::vector<uint8_t> neighbour_;
+  bool batchUpdate_ = false;
+  int32_t resultCode_ = rcOK;
+  std::string errorMessage_;
+};
+
+// Holds a cursor's lock (Lock, Unlock) for a scope.
+class TZDBCursorLock {
+ public:
+  explicit TZDBCursorLock(TZDBCursor& cursor) : cursor_(cursor) { cursor_.Lock(); }
+  ~TZDBCursorLock();
+  TZDBCursorLock(const TZDBCursorLock&) = delete;
+  TZDBCursorLock& operator=(const TZDBCursorLock&) = delete;
+
+ private:
+  TZDBCursor& cursor_;
 };
 
 }  // namespace zdb

@@ -32,7 +32,7 @@ TZDBLocalCursor::~TZDBLocalCursor() {
   try {
     CloseTable();
   } catch (...) {
-    ReportError("closing table '%s' failed: %s", TableName, CurrentExceptionText());
+    ReportError("closing table '%s' failed: %s", tableName_, CurrentExceptionText());
   }
 }
 
@@ -40,39 +40,35 @@ TZDBLocalCursor::~TZDBLocalCursor() {
 // The session, the database and the table
 
 TZDBLocalSession* TZDBLocalCursor::LocalSession() const {
-  return dynamic_cast<TZDBLocalSession*>(Session);
+  return dynamic_cast<TZDBLocalSession*>(session_);
 }
 
 TZDBDatabaseData& TZDBLocalCursor::BindDatabase() {
   TZDBLocalSession* session = LocalSession();
-  DatabaseData = session ? session->DatabaseData() : nullptr;
-  if (!DatabaseData) throw EZDBException(30399, "Error - database file is not opened.");
-  return *DatabaseData;
+  databaseData_ = session ? session->DatabaseData() : nullptr;
+  if (!databaseData_) throw EZDBException(30399, "Error - database file is not opened.");
+  return *databaseData_;
 }
 
 bool TZDBLocalCursor::IsDiskTable() const {
-  return TableData && TableData->Kind() == TZDBTableKind::Disk;
+  return tableData_ && tableData_->Kind() == TZDBTableKind::Disk;
 }
 
 bool TZDBLocalCursor::IsTemporaryTable() const {
-  return TableData && TableData->Kind() == TZDBTableKind::Temporary;
+  return tableData_ && tableData_->Kind() == TZDBTableKind::Temporary;
 }
 
 bool TZDBLocalCursor::MultiUser() const {
-  return Session && Session->MultiUser;
+  return session_ && session_->MultiUser;
 }
 
 bool TZDBLocalCursor::InTransaction() const {
-  return Session && Session->InTransaction();
-}
-
-int32_t TZDBLocalCursor::SessionID() const {
-  return Session ? Session->SessionID() : kEngineSessionID;
+  return session_ && session_->InTransaction();
 }
 
 TZDBTableData& TZDBLocalCursor::Table(int32_t code) const {
-  if (!TableData) throw EZDBException(code, "Nil pointer occured");
-  return *TableData;
+  if (!tableData_) throw EZDBException(code, "Nil pointer occured");
+  return *tableData_;
 }
 
 // ---------------------------------------------------------------------------
@@ -90,26 +86,26 @@ void TZDBLocalCursor::TableOperation(Body&& body) {
 }
 
 void TZDBLocalCursor::RequireTable(TZDBDatabaseData& db, int32_t code) const {
-  if (!db.TableExists(TableName)) {
-    throw EZDBException::CreateFmt(code, "Table '%s' not found", TableName);
+  if (!db.TableExists(tableName_)) {
+    throw EZDBException::CreateFmt(code, "Table '%s' not found", tableName_);
   }
 }
 
 TZDBTableData& TZDBLocalCursor::BindTableData(TZDBDatabaseData& db, int32_t code) {
-  TableData = db.GetTableData(*this);
-  if (!TableData) {
-    throw EZDBException::CreateFmt(code, "Table not found, table name = %s", TableName);
+  tableData_ = db.GetTableData(*this);
+  if (!tableData_) {
+    throw EZDBException::CreateFmt(code, "Table not found, table name = %s", tableName_);
   }
-  return *TableData;
+  return *tableData_;
 }
 
 void TZDBLocalCursor::CreateTable(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
                                   TZDBConstraintDefs& constraintDefs) {
   TableOperation([&](TZDBDatabaseData& db) {
-    if (db.TableExists(TableName)) DeleteTable();
-    TableData = db.GetTableData(*this);
-    if (!TableData) throw EZDBException(ecCursorCreateNoTableData, "Pointer is nil");
-    CreateTableOn(db, *TableData, fieldDefs, indexDefs, constraintDefs);
+    if (db.TableExists(tableName_)) DeleteTable();
+    tableData_ = db.GetTableData(*this);
+    if (!tableData_) throw EZDBException(ecCursorCreateNoTableData, "Pointer is nil");
+    CreateTableOn(db, *tableData_, fieldDefs, indexDefs, constraintDefs);
   });
 }
 
@@ -121,7 +117,7 @@ void TZDBLocalCursor::CreateTableOn(TZDBDatabaseData& db, TZDBTableData& table,
   // already (and refuses a drop without a cursor); an in-process table is
   // dropped first, so that its table data can go.
   TZDBOnFailure undo([&] {
-    if (TableData == &table) TableData = nullptr;
+    if (tableData_ == &table) tableData_ = nullptr;
     if (table.Kind() != TZDBTableKind::Disk) table.DropTable(nullptr, true);
     db.ReleaseTableData(&table);
   });
@@ -132,11 +128,11 @@ void TZDBLocalCursor::DeleteTable() {
   TableOperation([&](TZDBDatabaseData& db) {
     RequireTable(db, 20132);
     TZDBTableData& table = BindTableData(db, 10027);
-    if (Session) ForgetSequenceValues(table);
+    if (session_) ForgetSequenceValues(table);
     table.DropTable(this, false);
     if (!IsDiskTable()) {
       // The dropped table goes now; a disk table goes with CloseTable.
-      TableData = nullptr;
+      tableData_ = nullptr;
       db.ReleaseTableData(&table);
     }
   });
@@ -145,13 +141,13 @@ void TZDBLocalCursor::DeleteTable() {
 void TZDBLocalCursor::ForgetSequenceValues(TZDBTableData& table) {
   // A disk table that no cursor holds open has not read its definitions
   // from the file yet: it is opened for as long as the fields are read.
-  const bool attach = !table.FieldManager;
-  if (attach) table.AttachCursor(this);
+  const bool attach = !table.HasDefinitions();
+  if (attach) table.AttachCursor(this, AttachOptions());
   TZDBFirstFailure failure;
   failure.Run([&] {
-    const TZDBFieldDefs& fields = table.FieldManager->FieldDefs();
+    const TZDBFieldDefs& fields = table.FieldDefs();
     for (int32_t i = 0; i < fields.GetCount(); ++i) {
-      Session->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
+      session_->RemoveSequenceValue(fields.GetFieldDef(i)->ObjectID);
     }
   });
   if (attach) failure.Run([&] { table.DetachCursor(this); });
@@ -168,15 +164,15 @@ void TZDBLocalCursor::EmptyTable() {
 void TZDBLocalCursor::RenameTable(std::string_view newName) {
   TableOperation([&](TZDBDatabaseData& db) {
     RequireTable(db, 20134);
-    if (rtl::AnsiUpperCase(newName) != rtl::AnsiUpperCase(TableName) && db.TableExists(newName)) {
+    if (rtl::AnsiUpperCase(newName) != rtl::AnsiUpperCase(tableName_) && db.TableExists(newName)) {
       throw EZDBException::CreateFmt(30451, "Table %s already exists", newName);
     }
-    if (newName == TableName) {
-      throw EZDBException::CreateFmt(30452, "Cannot rename table '%s' into itself", TableName);
+    if (newName == tableName_) {
+      throw EZDBException::CreateFmt(30452, "Cannot rename table '%s' into itself", tableName_);
     }
     BindTableData(db, 10151).RenameTable(newName, this);
   });
-  TableName = std::string(newName);
+  tableName_ = std::string(newName);
 }
 
 // ---------------------------------------------------------------------------
@@ -184,7 +180,7 @@ void TZDBLocalCursor::RenameTable(std::string_view newName) {
 
 void TZDBLocalCursor::OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDefs,
                                 TZDBConstraintDefs* constraintDefs) {
-  if (IsOpen) return;
+  if (isOpen_) return;
   TZDBDatabaseData& db = BindDatabase();
   TZDBSectionGuard hold(db.Section());
   TZDBOnFailure close([&] { CloseTable(); });
@@ -193,9 +189,9 @@ void TZDBLocalCursor::OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDe
     if (dynamic_cast<TZDBDiskDatabaseData*>(&db)) {
       // The disk engine reads the table from the file on attach.
       table = db.CreateTableData(*this);
-    } else if (!AutoCreate) {
+    } else if (!options_.AutoCreate) {
       throw EZDBException::CreateFmt(ecCursorOpenUnknownTable, "Table not found, table name = %s",
-                                     TableName);
+                                     tableName_);
     } else {
       table = db.CreateTableData(*this);
       TZDBFieldDefs noFields;
@@ -210,77 +206,60 @@ void TZDBLocalCursor::OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDe
 }
 
 void TZDBLocalCursor::OpenOnTableData(TZDBTableData& tableData) {
-  DatabaseData = tableData.DatabaseData;
-  TZDBSectionGuard hold(DatabaseData->Section());
+  databaseData_ = &tableData.Database();
+  TZDBSectionGuard hold(databaseData_->Section());
   TZDBOnFailure close([&] { CloseTable(); });
   Attach(tableData);
   InitFieldDefs();
 }
 
+TZDBAttachOptions TZDBLocalCursor::AttachOptions() const {
+  TZDBAttachOptions options;
+  options.SessionID = SessionID();
+  options.InTransaction = InTransaction();
+  options.Exclusive = options_.Exclusive;
+  options.RepairOnOpen = options_.RepairOnOpen;
+  options.DisableTempFiles = options_.DisableTempFiles;
+  return options;
+}
+
 void TZDBLocalCursor::Attach(TZDBTableData& tableData) {
-  TableData = &tableData;
-  tableData.RepairOnOpen = RepairOnOpen;
-  tableData.AttachCursor(this);
-  Bof = true;
-  Eof = false;
-  IndexDefs = std::make_unique<TZDBIndexDefs>();
-  IndexDefs->Assign(tableData.IndexManager->IndexDefs());
-  BLOBStreams.clear();
-  RecordBitmap = std::make_unique<TZDBRecordBitmap>(&tableData);
-  IsOpen = true;
+  tableData_ = &tableData;
+  tableData.AttachCursor(this, AttachOptions());
+  TakeIndexDefs(tableData.IndexDefs());
+  MarkOpened(tableData);
 }
 
 void TZDBLocalCursor::InitFieldDefs() {
   TZDBTableData& table = Table(10260);
-  FieldDefs = std::make_unique<TZDBFieldDefs>();
-  FieldDefs->Assign(table.FieldManager->FieldDefs());
-  FieldDefs->CalcOffsets();
-  if (!ProjectionSet) {
-    VisibleFieldDefs = std::make_unique<TZDBFieldDefs>();
-    VisibleFieldDefs->Assign(*FieldDefs);
-    for (int32_t i = 0; i < VisibleFieldDefs->GetCount(); ++i) {
-      VisibleFieldDefs->GetFieldDef(i)->PhysicalNo = i;
-    }
-  }
-  const int32_t count = FieldDefs->GetCount();
-  FirstFieldOffset = count > 0 ? FieldDefs->GetFieldDef(0)->MemoryOffset : 0;
-  const TZDBFieldDef* last = count > 0 ? FieldDefs->GetFieldDef(count - 1) : nullptr;
-  DataSize = last ? last->MemoryOffset + last->MemorySize : 0;
-  KeyBufferSize = DataSize + 6;
-  RecordDataSize = DataSize + 7;
-  RecordBufferSize = DataSize + 7;
-  CalcFieldsOffset = DataSize + 7;
-  RecordIDOffset = DataSize;
-  ConstraintDefs = std::make_unique<TZDBConstraintDefs>();
-  ConstraintDefs->Assign(table.ConstraintManager->ConstraintDefs());
+  TakeFieldDefs(table.FieldDefs());
+  auto constraints = std::make_unique<TZDBConstraintDefs>();
+  constraints->Assign(table.ConstraintDefs());
+  constraintDefs_ = std::move(constraints);
 }
 
 void TZDBLocalCursor::CloseTable() {
   TZDBFirstFailure failure;
-  if (TableData) {
-    TZDBDatabaseData& db = *TableData->DatabaseData;
+  if (tableData_) {
+    TZDBDatabaseData& db = tableData_->Database();
     TZDBSectionGuard hold(db.Section());
     // The streams are written back and freed while the table is there.
     failure.Run([&] { FreeBLOBs(false); });
-    TZDBTableData* table = TableData;
+    TZDBTableData* table = tableData_;
     table->DetachCursor(this);
-    TableData = nullptr;
-    RecordBitmap.reset();
+    tableData_ = nullptr;
+    recordBitmap_.reset();
     failure.Run([&] {
-      if (AutoCreate && (InMemory || Temporary)) table->DropTable(this, true);
+      if (options_.AutoCreate && (options_.InMemory || options_.Temporary)) {
+        table->DropTable(this, true);
+      }
       db.ReleaseTableData(table);
     });
   }
-  RecordBitmap.reset();
-  FilterExpression.reset();
-  FieldDefs.reset();
-  if (!ProjectionSet) VisibleFieldDefs.reset();
-  IndexDefs.reset();
   // Streams left over (none when the table was there) go without a write.
-  for (TZDBLocalBLOBStream* stream : BLOBStreams) CloseStream(stream);
-  BLOBStreams.clear();
-  ConstraintDefs.reset();
-  IsOpen = false;
+  for (TZDBLocalBLOBStream* stream : blobStreams_) CloseStream(stream);
+  blobStreams_.clear();
+  MarkClosed();
   failure.Rethrow();
 }
 
@@ -294,14 +273,14 @@ void TZDBLocalCursor::Unlock() {
 
 bool TZDBLocalCursor::LockTable(TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
                                 TZDBEditLocks editLocks) {
-  if (!TableData) throw EZDBException(20221, "Pointer is nil");
-  return TableData->LockTable(SessionID(), lockType, budget, editLocks);
+  if (!tableData_) throw EZDBException(20221, "Pointer is nil");
+  return tableData_->LockTable(SessionID(), lockType, budget, editLocks);
 }
 
 bool TZDBLocalCursor::UnlockTable(TZDBTableLockType lockType,
                                   const TZDBUnlockTableOptions& options) {
-  if (!TableData) throw EZDBException(20222, "Pointer is nil");
-  return TableData->UnlockTable(SessionID(), lockType, options);
+  if (!tableData_) throw EZDBException(20222, "Pointer is nil");
+  return tableData_->UnlockTable(SessionID(), lockType, options);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,20 +292,18 @@ void TZDBLocalCursor::RenameField(std::string_view oldName, std::string_view new
 
 TZDBIndexDefs* TZDBLocalCursor::GetIndexDefs() {
   TZDBTableData& table = Table(10260);
-  auto defs = std::make_unique<TZDBIndexDefs>();
-  defs->Assign(table.IndexManager->IndexDefs());
-  IndexDefs = std::move(defs);
-  return IndexDefs.get();
+  TakeIndexDefs(table.IndexDefs());
+  return indexDefs_.get();
 }
 
 void TZDBLocalCursor::RefreshDefinitions() {
   TZDBTableData& table = Table(10260);
-  TakeDefinitions(table.IndexManager->IndexDefs(), table.ConstraintManager->ConstraintDefs());
+  TakeDefinitions(table.IndexDefs(), table.ConstraintDefs());
 }
 
 void TZDBLocalCursor::AddIndex(TZDBIndexDef& indexDef) {
   TZDBTableData& table = Table(10260);
-  if (IndexDefs && IndexDefs->FindByName(indexDef.Name)) {
+  if (indexDefs_ && indexDefs_->FindByName(indexDef.Name)) {
     throw EZDBException::CreateFmt(20022, "Cannot create index '%s'. Index already exists",
                                    indexDef.Name);
   }
@@ -336,7 +313,7 @@ void TZDBLocalCursor::AddIndex(TZDBIndexDef& indexDef) {
 
 void TZDBLocalCursor::DeleteIndex(std::string_view indexName) {
   TZDBTableData& table = Table(10260);
-  const TZDBIndexDef* def = IndexDefs ? IndexDefs->FindByName(indexName) : nullptr;
+  const TZDBIndexDef* def = indexDefs_ ? indexDefs_->FindByName(indexName) : nullptr;
   if (!def) {
     throw EZDBException::CreateFmt(20021, "Cannot delete index '%s'. Index not found", indexName);
   }
@@ -353,12 +330,12 @@ void TZDBLocalCursor::DeleteAllIndexes() {
 std::vector<std::string> TZDBLocalCursor::PhysicalFieldNames(
     const std::vector<std::string>& fieldNames) const {
   std::vector<std::string> names = fieldNames;
-  if (!FieldDefs || !VisibleFieldDefs) return names;
+  if (!fieldDefs_ || !visibleFieldDefs_) return names;
   for (std::string& name : names) {
-    if (FieldDefs->IndexOfName(name) >= 0) continue;
-    const TZDBFieldDef* visible = VisibleFieldDefs->FindByName(name);
-    if (visible && visible->PhysicalNo >= 0 && visible->PhysicalNo < FieldDefs->GetCount()) {
-      name = FieldDefs->GetFieldDef(visible->PhysicalNo)->Name;
+    if (fieldDefs_->IndexOfName(name) >= 0) continue;
+    const TZDBFieldDef* visible = visibleFieldDefs_->FindByName(name);
+    if (visible && visible->PhysicalNo >= 0 && visible->PhysicalNo < fieldDefs_->GetCount()) {
+      name = fieldDefs_->GetFieldDef(visible->PhysicalNo)->Name;
     }
   }
   return names;
@@ -389,7 +366,7 @@ void TZDBLocalCursor::SetIndexFieldNames(const std::vector<std::string>& fieldNa
   std::string name;
   FindOrCreateIndexOnFields(fieldNames, ascDescList, caseOptions, created, name);
   SetIndexName(name);
-  SortFieldCount = static_cast<int32_t>(fieldNames.size());
+  sortFieldCount_ = static_cast<int32_t>(fieldNames.size());
   ResetRecordBitmap();
 }
 
@@ -397,18 +374,18 @@ void TZDBLocalCursor::SetIndexFieldNames(const std::vector<std::string>& fieldNa
 // Records and positions
 
 void TZDBLocalCursor::InitRecordBuffer(uint8_t* buffer, bool applyDefaults) {
-  const int32_t count = CountOf(FieldDefs);
+  const int32_t count = CountOf(fieldDefs_);
   const auto bitmapSize = static_cast<size_t>((count + 7) / 8);
-  const auto recordSize = static_cast<size_t>(count > 0 ? FieldDefs->GetRecordSize() : 0);
+  const auto recordSize = static_cast<size_t>(count > 0 ? fieldDefs_->GetRecordSize() : 0);
   std::memset(buffer, 0xFF, bitmapSize);
   if (recordSize > bitmapSize) std::memset(buffer + bitmapSize, 0, recordSize - bitmapSize);
-  if (applyDefaults && !Temporary && TableData) {
-    TableData->FieldManager->ApplyDefaultValues(Session, buffer);
+  if (applyDefaults && !options_.Temporary && tableData_) {
+    tableData_->ApplyDefaultValues(session_, buffer);
   }
 }
 
 void TZDBLocalCursor::FreeRecordBuffer(uint8_t*& buffer) {
-  if (TableData && buffer) TableData->ReleaseRecordBuffer(buffer);
+  if (tableData_ && buffer) tableData_->ReleaseRecordBuffer(buffer);
   TZDBCursor::FreeRecordBuffer(buffer);
 }
 
@@ -418,7 +395,7 @@ int64_t TZDBLocalCursor::GetRecordCount() {
 
 uint8_t TZDBLocalCursor::GetRecord(TZDBGetRecordMode mode) {
   TZDBTableLock lock(Table(10260));
-  return TableData->GetRecord(*this, mode);
+  return tableData_->GetRecord(*this, mode);
 }
 
 void TZDBLocalCursor::SetRecNo(int64_t recNo) {
@@ -430,35 +407,35 @@ int64_t TZDBLocalCursor::GetRecNo() {
 }
 
 void TZDBLocalCursor::First() {
-  Bof = true;
-  Eof = false;
+  bof_ = true;
+  eof_ = false;
 }
 
 void TZDBLocalCursor::Last() {
-  Bof = false;
-  Eof = true;
+  bof_ = false;
+  eof_ = true;
 }
 
 void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
                                      TZDBCursor& destCursor) {
-  const std::unique_ptr<TZDBFieldDefs>& source = byPhysicalNo ? FieldDefs : VisibleFieldDefs;
+  const std::unique_ptr<TZDBFieldDefs>& source = byPhysicalNo ? fieldDefs_ : visibleFieldDefs_;
   if (fieldNo < 0 || fieldNo >= CountOf(source)) RaiseBadFieldNo(10501, fieldNo, CountOf(source));
-  const int32_t destCount = CountOf(destCursor.VisibleFieldDefs);
+  const int32_t destCount = destCursor.VisibleFieldDefs().GetCount();
   if (destFieldNo < 0 || destFieldNo >= destCount) RaiseBadFieldNo(10502, destFieldNo, destCount);
   const int32_t physicalNo =
-      byPhysicalNo ? fieldNo : VisibleFieldDefs->GetFieldDef(fieldNo)->PhysicalNo;
-  const int32_t destPhysicalNo = destCursor.VisibleFieldDefs->GetFieldDef(destFieldNo)->PhysicalNo;
-  const TZDBFieldDef& from = *FieldDefs->GetFieldDef(physicalNo);
-  const TZDBFieldDef& to = *destCursor.FieldDefs->GetFieldDef(destPhysicalNo);
-  uint8_t* destBuffer = destCursor.RecordBuffer;
-  if (GetBufferBit(physicalNo, RecordBuffer)) {
+      byPhysicalNo ? fieldNo : visibleFieldDefs_->GetFieldDef(fieldNo)->PhysicalNo;
+  const int32_t destPhysicalNo = destCursor.VisibleFieldDefs().GetFieldDef(destFieldNo)->PhysicalNo;
+  const TZDBFieldDef& from = *fieldDefs_->GetFieldDef(physicalNo);
+  const TZDBFieldDef& to = *destCursor.FieldDefs().GetFieldDef(destPhysicalNo);
+  uint8_t* destBuffer = destCursor.RecordBuffer();
+  if (GetBufferBit(physicalNo, recordBuffer_)) {
     SetBufferBit(true, destPhysicalNo, destBuffer);
     return;
   }
   const bool fromBlob = IsBlobStorageType(from.BaseType);
   if (from.BaseType == to.BaseType && !fromBlob && from.MemorySize == to.MemorySize) {
     SetBufferBit(false, destPhysicalNo, destBuffer);
-    std::memcpy(destBuffer + to.MemoryOffset, RecordBuffer + from.MemoryOffset,
+    std::memcpy(destBuffer + to.MemoryOffset, recordBuffer_ + from.MemoryOffset,
                 static_cast<size_t>(from.MemorySize));
     return;
   }
@@ -466,17 +443,17 @@ void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t
     auto* dest = dynamic_cast<TZDBLocalCursor*>(&destCursor);
     // A stored value is copied only into a BLOB field of an open table: its
     // bytes mean nothing elsewhere.
-    if (!dest || !dest->TableData || !IsBlobStorageType(to.BaseType)) {
+    if (!dest || !dest->tableData_ || !IsBlobStorageType(to.BaseType)) {
       throw EZDBException::CreateFmt(30052, "Cannot cast from '%s' to '%s'",
                                      StorageTypeName(from.BaseType), StorageTypeName(to.BaseType));
     }
     TZDBTableData& table = Table(10260);
     uint8_t* data = nullptr;
     TZDBBLOBInfo info;
-    table.ReadBLOB(*this, physicalNo, data, info, RecordBuffer);
+    table.ReadBLOB(SessionID(), physicalNo, data, info, recordBuffer_);
     TZDBFirstFailure failure;
-    failure.Run([&] { dest->TableData->WriteBLOB(*dest, destPhysicalNo, data, info, destBuffer); });
-    failure.Run([&] { table.FreeBLOB(*this, physicalNo, data, info, RecordBuffer); });
+    failure.Run([&] { dest->tableData_->WriteBLOB(destPhysicalNo, data, info, destBuffer); });
+    failure.Run([&] { table.FreeBLOB(physicalNo, data, info, recordBuffer_); });
     failure.Rethrow();
     return;
   }
@@ -486,53 +463,55 @@ void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t
 }
 
 int64_t TZDBLocalCursor::GetLastAutoincValue(int32_t fieldNo) {
-  return Table(10260).GetLastAutoincValue(fieldNo, Session);
+  return Table(10260).GetLastAutoincValue(fieldNo, session_);
 }
 
 void TZDBLocalCursor::BeginBatchUpdate() {
-  if (!InTransaction()) BatchUpdate = true;
+  if (!InTransaction()) batchUpdate_ = true;
 }
 
 void TZDBLocalCursor::EndBatchUpdate() {
-  if (InTransaction() || !BatchUpdate) return;
+  if (InTransaction() || !batchUpdate_) return;
   if (IsDiskTable()) {
-    TZDBTableLock hold(*TableData);
-    TableData->ApplySessionChanges(SessionID(), false);
+    TZDBTableLock hold(*tableData_);
+    tableData_->ApplySessionChanges(SessionID(), false);
   }
-  BatchUpdate = false;
+  batchUpdate_ = false;
 }
 
 void TZDBLocalCursor::CancelBatchUpdate() {
-  if (InTransaction() || !BatchUpdate) return;
+  if (InTransaction() || !batchUpdate_) return;
   if (IsDiskTable()) {
-    TZDBTableLock hold(*TableData);
-    TableData->CancelSessionChanges(SessionID(), false);
+    TZDBTableLock hold(*tableData_);
+    tableData_->CancelSessionChanges(SessionID(), false);
     // The record count and counters the batch moved go back with its pages.
-    TableData->LoadMostUpdated(SessionID());
+    tableData_->LoadMostUpdated(SessionID());
   }
-  BatchUpdate = false;
+  batchUpdate_ = false;
 }
 
 bool TZDBLocalCursor::ConstraintsSatisfied(bool isInsert) {
   // A unique key is looked up in its index: holding the table.
   TZDBTableLock hold(Table(10260));
-  return TableData->ConstraintManager->CheckConstraints(SessionID(), RecordBuffer, false,
-                                                        CurrentRecordID, isInsert, OldRecordBuffer);
+  return tableData_->CheckConstraints({.SessionID = SessionID(),
+                                       .Buffer = recordBuffer_,
+                                       .OldBuffer = oldRecordBuffer_,
+                                       .RecordID = currentRecordID_,
+                                       .IsInsert = isInsert,
+                                       .OnViolation = TZDBViolation::Answer});
 }
 
 // ---------------------------------------------------------------------------
 // Filter and search
 
 void TZDBLocalCursor::SetFilter(std::string_view text, bool caseInsensitive, bool partialCompare) {
-  FilterExpression.reset();
-  FilterExpression =
-      RequireExpressionEvaluator().ParseCondition(*this, text, caseInsensitive, partialCompare);
-  ResetRecordBitmap();
+  TakeFilter(nullptr);
+  TakeFilter(
+      RequireExpressionEvaluator().ParseCondition(*this, text, caseInsensitive, partialCompare));
 }
 
 void TZDBLocalCursor::ClearFilter() {
-  FilterExpression.reset();
-  ResetRecordBitmap();
+  TakeFilter(nullptr);
 }
 
 bool TZDBLocalCursor::Locate(std::string_view fieldNames, const rtl::Variant& keyValues,

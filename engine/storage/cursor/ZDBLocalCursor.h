@@ -15,6 +15,10 @@
 // they hold. Outcomes of record operations are left in ResultCode, never
 // raised; -8 keeps the message of the exception that caused it.
 //
+// The cursor reaches its table data only through the table data's
+// operations: a record change goes down as a TZDBRecordChange, and the
+// cursor moves itself and keeps its record bitmap in step from the answer.
+//
 // BLOB streams: OpenBLOB hands out a TZDBLocalBLOBStream that the cursor
 // keeps in BLOBStreams until CloseBLOB (or FreeBLOBs) writes a changed
 // value back into RecordBuffer and frees it. A stream may carry an owner
@@ -30,6 +34,7 @@
 
 #include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/table/ZDBRecordChange.h"
 
 namespace rtl {
 class TSleeper;
@@ -165,12 +170,12 @@ class TZDBLocalCursor : public TZDBCursor {
   // 10110 bad field, 10113 no list, 10114 a nil entry, 10115 a second
   // writer on the field; nullptr when the read lock of a shared table could
   // not be had (or a browsed record cannot be read again).
-  TZDBLocalBLOBStream* OpenBLOB(bool isInserting, bool isEditing, int32_t fieldNo,
-                                TZDBBLOBOpenMode mode, bool isBrowsing) override;
+  TZDBLocalBLOBStream* OpenBLOB(int32_t fieldNo, TZDBBLOBOpenMode mode,
+                                TZDBRecordState state) override;
   // 10118 bad field, 10119 no list, 10120 a nil entry.
   void CloseBLOB(int32_t fieldNo) override;
   void FreeBLOBs(bool onlyWritable) override;
-  TZDBTableData* GetTableData() const override { return TableData; }
+  TZDBTableData* GetTableData() const override { return tableData_; }
 
   // ---- sessions and batches ----
 
@@ -180,13 +185,21 @@ class TZDBLocalCursor : public TZDBCursor {
   void CancelBatchUpdate() override;
   bool ConstraintsSatisfied(bool isInsert) override;
 
-  // The open table (not owned).
-  TZDBTableData* TableData = nullptr;
-  // The session's database (not owned).
-  TZDBDatabaseData* DatabaseData = nullptr;
-  TZDBCursorRetryBudgets Budgets;
+  // The session's database as the last table-level operation or open read
+  // it (not owned).
+  TZDBDatabaseData* DatabaseData() const { return databaseData_; }
+  // How long record operations wait for the locks of a shared file.
+  const TZDBCursorRetryBudgets& Budgets() const { return budgets_; }
+  void SetBudgets(const TZDBCursorRetryBudgets& budgets) { budgets_ = budgets; }
 
  private:
+  class LockHold;
+
+  // The open table (not owned).
+  TZDBTableData* tableData_ = nullptr;
+  // The session's database (not owned).
+  TZDBDatabaseData* databaseData_ = nullptr;
+  TZDBCursorRetryBudgets budgets_;
   // The record a successful EditRecord of a shared table locked (with its
   // table edit lock), until the post, delete or cancel gives both back.
   TZDBRecordID editLock_;
@@ -210,7 +223,6 @@ class TZDBLocalCursor : public TZDBCursor {
   // The session forgets the last sequence values of the table's fields.
   void ForgetSequenceValues(TZDBTableData& table);
   TZDBLocalSession* LocalSession() const;
-  int32_t SessionID() const;
   // The open table; code ("Nil pointer occured") without one.
   TZDBTableData& Table(int32_t code) const;
   bool IsDiskTable() const;
@@ -219,6 +231,11 @@ class TZDBLocalCursor : public TZDBCursor {
   bool InTransaction() const;
   // The attach sequence shared by OpenTable and OpenOnTableData.
   void Attach(TZDBTableData& tableData);
+  // What the cursor is attached with.
+  TZDBAttachOptions AttachOptions() const;
+  // A change of the record of RecordBuffer by this cursor's session.
+  TZDBRecordChange Change() const;
+
   void RefreshDefinitions();
   // The record at CurrentRecordID read into RecordBuffer (position kept).
   bool ReadCurrentRecord();
@@ -233,7 +250,8 @@ class TZDBLocalCursor : public TZDBCursor {
   // Field names with visible names replaced by their physical ones.
   std::vector<std::string> PhysicalFieldNames(const std::vector<std::string>& fieldNames) const;
   // Opens the stream proper (OpenBLOB after its locks).
-  TZDBLocalBLOBStream* OpenBLOBStream(bool isInserting, int32_t fieldNo, TZDBBLOBOpenMode mode);
+  TZDBLocalBLOBStream* OpenBLOBStream(int32_t fieldNo, TZDBBLOBOpenMode mode,
+                                      TZDBRecordState state);
   // Writes the stream's value back (modes 0 and 2), unlinks and releases
   // its owner, and frees it; the stream is out of BLOBStreams already.
   void CloseStream(TZDBLocalBLOBStream* stream);

@@ -26,77 +26,78 @@ bool Writes(const TZDBLocalBLOBStream& stream) {
 
 }  // namespace
 
-TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(bool isInserting, bool isEditing, int32_t fieldNo,
-                                               TZDBBLOBOpenMode mode, bool isBrowsing) {
+TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(int32_t fieldNo, TZDBBLOBOpenMode mode,
+                                               TZDBRecordState state) {
   TZDBTableLock hold(Table(10260));
-  if (!(TableData->DatabaseData->IsMultiUser() && IsDiskTable())) {
-    return OpenBLOBStream(isInserting, fieldNo, mode);
+  if (!(tableData_->Database().IsMultiUser() && IsDiskTable())) {
+    return OpenBLOBStream(fieldNo, mode, state);
   }
-  if (!LockTable(ltRead, Budgets.BLOBRead, TZDBEditLocks::Ignore)) return nullptr;
+  if (!LockTable(ltRead, budgets_.BLOBRead, TZDBEditLocks::Ignore)) return nullptr;
   TZDBLocalBLOBStream* stream = nullptr;
   TZDBFirstFailure failure;
   failure.Run([&] {
-    if (!isInserting && !isEditing && isBrowsing && BLOBStreams.empty()) {
+    if (state == TZDBRecordState::Browsing && blobStreams_.empty()) {
       // A browsed record may have changed since it was read: its BLOB
       // handles are read again first.
       bool read = false;
       {
         TZDBOnExit restore([&, position = SavePosition()] { RestorePosition(position); });
-        Bof = false;
-        Eof = false;
+        bof_ = false;
+        eof_ = false;
         read = ReadCurrentRecord();
       }
       if (!read) return;
     }
-    stream = OpenBLOBStream(isInserting, fieldNo, mode);
+    stream = OpenBLOBStream(fieldNo, mode, state);
   });
   failure.Run([&] { UnlockTable(ltRead, {}); });
   failure.Rethrow();
   return stream;
 }
 
-TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(bool isInserting, int32_t fieldNo,
-                                                     TZDBBLOBOpenMode mode) {
-  const int32_t count = CountOf(VisibleFieldDefs);
+TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(int32_t fieldNo, TZDBBLOBOpenMode mode,
+                                                     TZDBRecordState state) {
+  const int32_t count = CountOf(visibleFieldDefs_);
   if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(10110, fieldNo, count);
-  if (!IsOpen) throw EZDBException(10113, "Nil pointer occured");
-  const int32_t physicalNo = VisibleFieldDefs->GetFieldDef(fieldNo)->PhysicalNo;
+  if (!isOpen_) throw EZDBException(10113, "Nil pointer occured");
+  const int32_t physicalNo = visibleFieldDefs_->GetFieldDef(fieldNo)->PhysicalNo;
   if (mode != bmRead) {
-    for (const TZDBLocalBLOBStream* open : BLOBStreams) {
+    for (const TZDBLocalBLOBStream* open : blobStreams_) {
       if (!open) throw EZDBException(10114, "Nil pointer occured");
       if (open->FieldNo() == physicalNo && Writes(*open)) {
         throw EZDBException::CreateFmt(10115,
                                        "BLOB field already opened. FieldNo = %d, FieldName = %s",
-                                       physicalNo, FieldDefs->GetFieldDef(physicalNo)->Name);
+                                       physicalNo, fieldDefs_->GetFieldDef(physicalNo)->Name);
       }
     }
   }
-  BLOBStreams.reserve(BLOBStreams.size() + 1);
+  blobStreams_.reserve(blobStreams_.size() + 1);
   std::unique_ptr<TZDBLocalBLOBStream> stream =
-      TableData->OpenBLOBStream(*this, isInserting, static_cast<uint8_t>(mode), physicalNo);
+      tableData_->OpenBLOBStream(SessionID(), recordBuffer_, state == TZDBRecordState::Inserting,
+                                 static_cast<uint8_t>(mode), physicalNo);
   if (!stream) return nullptr;
-  BLOBStreams.push_back(stream.release());
-  return BLOBStreams.back();
+  blobStreams_.push_back(stream.release());
+  return blobStreams_.back();
 }
 
 void TZDBLocalCursor::CloseBLOB(int32_t fieldNo) {
   TZDBTableLock hold(Table(10260));
-  const int32_t count = CountOf(VisibleFieldDefs);
+  const int32_t count = CountOf(visibleFieldDefs_);
   if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(10118, fieldNo, count);
-  if (!IsOpen) throw EZDBException(10119, "Nil pointer occured");
-  const int32_t physicalNo = VisibleFieldDefs->GetFieldDef(fieldNo)->PhysicalNo;
+  if (!isOpen_) throw EZDBException(10119, "Nil pointer occured");
+  const int32_t physicalNo = visibleFieldDefs_->GetFieldDef(fieldNo)->PhysicalNo;
   TZDBFirstFailure failure;
   for (;;) {
-    auto at = BLOBStreams.begin();
-    for (; at != BLOBStreams.end(); ++at) {
+    auto at = blobStreams_.begin();
+    for (; at != blobStreams_.end(); ++at) {
       if (!*at) throw EZDBException(10120, "Nil pointer occured");
       if ((*at)->FieldNo() == physicalNo) break;
     }
-    if (at == BLOBStreams.end()) break;
+    if (at == blobStreams_.end()) break;
     TZDBLocalBLOBStream* stream = *at;
     // Out of the list first: an owner closing its field again from here
     // finds nothing left to close.
-    BLOBStreams.erase(at);
+    blobStreams_.erase(at);
     failure.Run([&] { CloseStream(stream); });
   }
   failure.Rethrow();
@@ -107,11 +108,13 @@ void TZDBLocalCursor::CloseStream(TZDBLocalBLOBStream* stream) {
   TZDBBLOBStreamOwner* owner = stream->Owner;
   stream->Owner = nullptr;
   TZDBFirstFailure failure;
-  if (TableData) {
+  if (tableData_) {
     failure.Run([&] {
-      if (Writes(*stream)) TableData->WriteBLOBFromStream(*this, stream->FieldNo(), *stream);
+      if (Writes(*stream)) {
+        tableData_->WriteBLOBFromStream(recordBuffer_, stream->FieldNo(), *stream);
+      }
       if (!stream->Modified && IsDiskTable()) {
-        TableData->FreeBLOBCache(RecordBuffer, stream->FieldNo());
+        tableData_->FreeBLOBCache(recordBuffer_, stream->FieldNo());
       }
     });
   }
@@ -126,12 +129,12 @@ void TZDBLocalCursor::FreeBLOBs(bool onlyWritable) {
   for (;;) {
     // Nil entries are dropped; the first stream to free is looked for from
     // the start each time, as closing one may close others of its field.
-    BLOBStreams.erase(std::remove(BLOBStreams.begin(), BLOBStreams.end(), nullptr),
-                      BLOBStreams.end());
+    blobStreams_.erase(std::remove(blobStreams_.begin(), blobStreams_.end(), nullptr),
+                       blobStreams_.end());
     auto at =
-        std::find_if(BLOBStreams.begin(), BLOBStreams.end(),
+        std::find_if(blobStreams_.begin(), blobStreams_.end(),
                      [&](const TZDBLocalBLOBStream* s) { return !onlyWritable || Writes(*s); });
-    if (at == BLOBStreams.end()) break;
+    if (at == blobStreams_.end()) break;
     TZDBLocalBLOBStream* stream = *at;
     if (TZDBBLOBStreamOwner* owner = stream->Owner) {
       // The owner closes its field through its dataset, which ends in
@@ -141,9 +144,9 @@ void TZDBLocalCursor::FreeBLOBs(bool onlyWritable) {
     }
     // A stream its owner did not close (or that has none) is closed here,
     // so that the walk always ends.
-    at = std::find(BLOBStreams.begin(), BLOBStreams.end(), stream);
-    if (at == BLOBStreams.end()) continue;
-    BLOBStreams.erase(at);
+    at = std::find(blobStreams_.begin(), blobStreams_.end(), stream);
+    if (at == blobStreams_.end()) continue;
+    blobStreams_.erase(at);
     failure.Run([&] { CloseStream(stream); });
   }
   failure.Rethrow();

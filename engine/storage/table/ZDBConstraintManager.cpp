@@ -23,10 +23,11 @@ namespace {
 
 }  // namespace
 
-bool TZDBBaseConstraintManager::CheckConstraints(int32_t sessionID, const uint8_t* buffer,
-                                                 bool raiseErrors, const TZDBRecordID&,
-                                                 bool isInsert, const uint8_t* oldBuffer) {
-  const TZDBFieldDefs& fields = tableData_->FieldManager->FieldDefs();
+bool TZDBBaseConstraintManager::CheckConstraints(const TZDBConstraintCheck& check) {
+  const int32_t sessionID = check.SessionID;
+  const uint8_t* buffer = check.Buffer;
+  const bool raiseErrors = check.OnViolation == TZDBViolation::Raise;
+  const TZDBFieldDefs& fields = tableData_->FieldDefs();
   for (int32_t c = 0; c < constraintDefs_.GetCount(); ++c) {
     TZDBConstraintDef& def = *constraintDefs_.GetConstraintDef(c);
     switch (def.Kind) {
@@ -51,8 +52,8 @@ bool TZDBBaseConstraintManager::CheckConstraints(int32_t sessionID, const uint8_
                           columns);
           }
         }
-        if (tableData_->HasDuplicateKey(def.Pairs[2].ObjectID, sessionID, buffer, isInsert,
-                                        oldBuffer)) {
+        if (tableData_->HasDuplicateKey(def.Pairs[2].ObjectID, sessionID, buffer, check.IsInsert,
+                                        check.OldBuffer)) {
           if (def.Kind == ckPrimaryKey) {
             ZDB_VIOLATION(raiseErrors, 30319,
                           "Primary Key constraint '%s' violated. Duplicate found.", def.Name);
@@ -109,13 +110,12 @@ bool TZDBBaseConstraintManager::CheckConstraints(int32_t sessionID, const uint8_
 #undef ZDB_VIOLATION
 
 void TZDBBaseConstraintManager::ResolveConstraint(TZDBConstraintDef& def) {
-  const TZDBFieldDefs& fields = tableData_->FieldManager->FieldDefs();
+  const TZDBFieldDefs& fields = tableData_->FieldDefs();
   switch (def.Kind) {
     case ckPrimaryKey:
     case ckUnique: {
       const bool primary = def.Kind == ckPrimaryKey;
-      const TZDBIndexDef* index =
-          tableData_->IndexManager->IndexDefs().FindByName(def.Pairs[2].Name);
+      const TZDBIndexDef* index = tableData_->IndexDefs().FindByName(def.Pairs[2].Name);
       if (!index) {
         throw EZDBException::CreateFmt(primary ? 30325 : 30326, "Index '%s' not found",
                                        def.Pairs[2].Name);
@@ -161,7 +161,7 @@ void TZDBBaseConstraintManager::NameUnnamedConstraints() {
     } else {
       throw EZDBException(30038, "Not implemented yet");
     }
-    base += tableData_->TableName + "$" + def.Pairs[2].Name;
+    base += tableData_->TableName() + "$" + def.Pairs[2].Name;
     std::string name = CutConstraintName(def.Kind, base);
     while (constraintDefs_.IndexOfName(name) >= 0) {
       // The number goes behind a base cut short enough to keep it, so that
@@ -180,7 +180,7 @@ void TZDBBaseConstraintManager::NameUnnamedConstraints() {
 void TZDBBaseConstraintManager::AddKeyConstraintForIndex(const TZDBIndexDef& indexDef) {
   TZDBConstraintDef* added = AddIndexKeyConstraint(indexDef, constraintDefs_);
   if (!added) return;
-  added->ObjectID = tableData_->DatabaseData->GetNextObjectID();
+  added->ObjectID = tableData_->Database().GetNextObjectID();
   ResolveConstraint(*added);
 }
 

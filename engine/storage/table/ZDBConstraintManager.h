@@ -16,6 +16,7 @@
 
 #include "engine/storage/record/ZDBRecordID.h"
 #include "engine/storage/table/ZDBMetaData.h"
+#include "engine/storage/table/ZDBRecordChange.h"
 
 namespace rtl {
 class TStream;
@@ -37,11 +38,10 @@ class TZDBBaseConstraintManager {
   void LoadConstraintDefs(rtl::TStream& stream) { constraintDefs_.LoadFromStream(stream); }
   void SaveConstraintDefs(rtl::TStream& stream) const { constraintDefs_.SaveToStream(stream); }
 
-  // Checks the constraints in list order against buffer, the record to be
-  // written (oldBuffer: the stored record before an update). The first
-  // violation raises when raiseErrors, else ends the check with False.
-  bool CheckConstraints(int32_t sessionID, const uint8_t* buffer, bool raiseErrors,
-                        const TZDBRecordID& recordID, bool isInsert, const uint8_t* oldBuffer);
+  // Checks the constraints in list order against the record to be written
+  // (the old buffer: the record before an update). The first violation
+  // raises or ends the check with False, as the check says.
+  bool CheckConstraints(const TZDBConstraintCheck& check);
   // Fill the object ids from the names.
   void ResolveConstraint(TZDBConstraintDef& def);
   void ResolveAllConstraints();

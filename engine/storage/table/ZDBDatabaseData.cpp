@@ -58,9 +58,9 @@ void TZDBDatabaseData::FreeTableDatas() {
 
 TZDBTableData* TZDBDatabaseData::FindTableData(const TZDBCursor& cursor) {
   TZDBSectionGuard lock(section_);
-  const std::string name = rtl::AnsiUpperCase(cursor.TableName);
+  const std::string name = rtl::AnsiUpperCase(cursor.TableName());
   for (const auto& table : tableDatas_) {
-    if (rtl::AnsiUpperCase(table->TableName) == name) return table.get();
+    if (rtl::AnsiUpperCase(table->TableName()) == name) return table.get();
   }
   return nullptr;
 }
@@ -88,7 +88,7 @@ bool TZDBDatabaseData::ReleaseTableData(TZDBTableData* tableData) {
 
 void TZDBDatabaseData::GetTableNames(std::vector<std::string>& names) {
   TZDBSectionGuard lock(section_);
-  for (const auto& table : tableDatas_) names.push_back(table->TableName);
+  for (const auto& table : tableDatas_) names.push_back(table->TableName());
 }
 
 bool TZDBDatabaseData::TableExists(std::string_view tableName) {

@@ -226,7 +226,7 @@ void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
 TZDBTableData* TZDBDiskDatabaseData::CreateTableData(TZDBCursor& cursor) {
   Guard section(Section());
   OpenPageManager(30399);
-  return AddTableData(std::make_unique<TZDBDiskTableData>(this, cursor.TableName));
+  return AddTableData(std::make_unique<TZDBDiskTableData>(this, cursor.TableName()));
 }
 
 void TZDBDiskDatabaseData::ReloadTableList() noexcept {

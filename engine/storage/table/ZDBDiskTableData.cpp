@@ -8,6 +8,8 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBScopeGuard.h"
+#include "engine/storage/btree/ZDBBTree.h"
+#include "engine/storage/btree/ZDBBTreeRecordIndex.h"
 #include "engine/storage/catalog/ZDBCatalog.h"
 #include "engine/storage/catalog/ZDBInternalFile.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
@@ -80,7 +82,7 @@ void CheckTableName(std::string_view name, int32_t code, const char* what) {
 
 TZDBDiskTableData::TZDBDiskTableData(TZDBDiskDatabaseData* databaseData, std::string tableName)
     : TZDBTableData(databaseData, std::move(tableName)), disk_(databaseData) {
-  PageManager = databaseData->PageManager();
+  SetPageManager(databaseData->PageManager());
 }
 
 TZDBDiskTableData::~TZDBDiskTableData() {
@@ -88,26 +90,40 @@ TZDBDiskTableData::~TZDBDiskTableData() {
 }
 
 TZDBDiskRecordManager* TZDBDiskTableData::DiskRecords() const {
-  return static_cast<TZDBDiskRecordManager*>(RecordManager.get());
+  return static_cast<TZDBDiskRecordManager*>(RecordManager());
 }
 
 bool TZDBDiskTableData::InMultiUser() const {
-  return DatabaseData->IsMultiUser();
+  return Database().IsMultiUser();
 }
 
-bool TZDBDiskTableData::InTransaction(const TZDBCursor& cursor) const {
-  return cursor.Session && cursor.Session->InTransaction();
+TZDBRecordChange TZDBDiskTableData::ChangeBy(const TZDBCursor& cursor) {
+  TZDBRecordChange change;
+  change.SessionID = cursor.SessionID();
+  change.InTransaction = InTransaction(&cursor);
+  change.InBatch = cursor.InBatchUpdate();
+  return change;
+}
+
+TZDBAttachOptions TZDBDiskTableData::ExclusiveFor(const TZDBCursor& cursor) {
+  TZDBAttachOptions options;
+  options.SessionID = cursor.SessionID();
+  options.InTransaction = InTransaction(&cursor);
+  options.Exclusive = true;
+  options.RepairOnOpen = cursor.Options().RepairOnOpen;
+  options.DisableTempFiles = cursor.Options().DisableTempFiles;
+  return options;
 }
 
 bool TZDBDiskTableData::HasBlobFields() const {
-  return FieldManager && FieldManager->HasBlobFields();
+  return FieldManager() && FieldManager()->HasBlobFields();
 }
 
 int32_t TZDBDiskTableData::StoredRecordSize() const {
-  if (!FieldManager || FieldManager->FieldDefs().GetCount() == 0) {
+  if (!FieldManager() || FieldManager()->FieldDefs().GetCount() == 0) {
     throw EZDBException(20142, "Error creating table - no fields were specified");
   }
-  return FieldManager->FieldDefs().GetStoredRecordSize();
+  return FieldManager()->FieldDefs().GetStoredRecordSize();
 }
 
 // ---------------------------------------------------------------------------
@@ -119,10 +135,11 @@ void TZDBDiskTableData::CreateTableFiles() {
   // engine's session.
   LocksFile = std::make_unique<TZDBTableLocksFile>(manager);
   locksFirstPage_ = LocksFile->CreateFile(disk_->MaxConnections());
-  MetaDataFile = std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMetaData);
+  MetaDataFile =
+      std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager(), ptTableMetaData);
   MetaDataFile->CreateFile(kEngineSessionID);
   MostUpdatedFile =
-      std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMostUpdated);
+      std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager(), ptTableMostUpdated);
   MostUpdatedFile->CreateFile(kEngineSessionID);
 }
 
@@ -130,10 +147,11 @@ void TZDBDiskTableData::OpenTableFiles(int32_t metaDataFirstPage, int32_t mostUp
                                        int32_t locksFirstPage) {
   LocksFile = std::make_unique<TZDBTableLocksFile>(disk_->DiskPageManager());
   LocksFile->Open(locksFirstPage);
-  MetaDataFile = std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMetaData);
+  MetaDataFile =
+      std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager(), ptTableMetaData);
   MetaDataFile->Open(metaDataFirstPage);
   MostUpdatedFile =
-      std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager, ptTableMostUpdated);
+      std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager(), ptTableMostUpdated);
   MostUpdatedFile->Open(mostUpdatedFirstPage);
 }
 
@@ -152,9 +170,9 @@ void TZDBDiskTableData::CloseTableFiles() {
 void TZDBDiskTableData::SaveMetaData(int32_t sessionID) {
   if (!MetaDataFile) throw EZDBException(20176, "Pointer is nil");
   rtl::TMemoryStream stream;
-  FieldManager->SaveFieldDefs(stream);
-  IndexManager->SaveIndexDefs(stream);
-  ConstraintManager->SaveConstraintDefs(stream);
+  FieldManager()->SaveFieldDefs(stream);
+  IndexManager()->SaveIndexDefs(stream);
+  ConstraintManager()->SaveConstraintDefs(stream);
   DiskRecords()->SaveToStream(stream);
   BlobManager->SaveToStream(stream);
   MetaDataFile->WriteFile(sessionID, stream.Memory(), kMetaDataCompressionLevel,
@@ -183,12 +201,12 @@ void TZDBDiskTableData::LoadMetaData(int32_t sessionID, bool again) {
   if (again) {
     TZDBFieldDefs stored;
     stored.LoadFromStream(stream);
-    IndexManager->ReloadIndexDefs(stream);
+    IndexManager()->ReloadIndexDefs(stream);
   } else {
-    FieldManager->LoadFieldDefs(stream);
-    IndexManager->LoadIndexDefs(stream);
+    FieldManager()->LoadFieldDefs(stream);
+    IndexManager()->LoadIndexDefs(stream);
   }
-  ConstraintManager->LoadConstraintDefs(stream);
+  ConstraintManager()->LoadConstraintDefs(stream);
   DiskRecords()->LoadFromStream(stream);
   BlobManager->LoadFromStream(stream);
 }
@@ -196,9 +214,9 @@ void TZDBDiskTableData::LoadMetaData(int32_t sessionID, bool again) {
 void TZDBDiskTableData::SaveMostUpdated(int32_t sessionID) {
   if (!MostUpdatedFile) throw EZDBException(20176, "Pointer is nil");
   std::vector<uint8_t>& content = mostUpdated_;
-  content.resize(static_cast<size_t>(FieldManager->CountersSize() + 8));
+  content.resize(static_cast<size_t>(FieldManager()->CountersSize() + 8));
   int32_t offset = 0;
-  FieldManager->SaveCounters(content.data(), offset);
+  FieldManager()->SaveCounters(content.data(), offset);
   DiskRecords()->SaveCounters(content.data(), offset);
   MostUpdatedFile->WriteFile(sessionID, content.data(), 0, 0, offset);
 }
@@ -213,55 +231,55 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   std::vector<uint8_t>& content = mostUpdated_;
   MostUpdatedFile->ReadContent(sessionID, known ? TZDBCacheCheck::None : TZDBCacheCheck::Validate,
                                content);
-  const int32_t expected = FieldManager->CountersSize() + 8;
+  const int32_t expected = FieldManager()->CountersSize() + 8;
   if (static_cast<int64_t>(content.size()) > expected) {
     throw EZDBException(20164, "Invalid table header data");
   }
   const auto size = static_cast<int32_t>(content.size());
   int32_t offset = 0;
-  const int32_t counterBefore = RecordManager->ChangeCounter;
-  FieldManager->LoadCounters(content.data(), size, offset);
+  const int32_t counterBefore = RecordManager()->ChangeCounter;
+  FieldManager()->LoadCounters(content.data(), size, offset);
   DiskRecords()->LoadCounters(content.data(), size, offset);
   // The counter moved other than by a change of this table data: another
   // process's changes, or changes undone (a rollback, a failed or cancelled
   // change), which take it back to values it had.
-  if (RecordManager->ChangeCounter != counterBefore) ForgetCursorSelections();
+  if (RecordManager()->ChangeCounter != counterBefore) ForgetCursorSelections();
   if (multiUser)
-    manager.PagesCacheManager().SetValue(sessionID, TableID, RecordManager->ChangeCounter);
+    manager.PagesCacheManager().SetValue(sessionID, TableID, RecordManager()->ChangeCounter);
 }
 
 void TZDBDiskTableData::CreateBlobManager() {
   BlobManager =
-      std::make_unique<TZDBDiskBlobManager>(PageManager, RecordManager.get(), FieldManager.get());
+      std::make_unique<TZDBDiskBlobManager>(PageManager(), RecordManager(), FieldManager());
 }
 
 // ---------------------------------------------------------------------------
 // Definitions
 
 void TZDBDiskTableData::CreateRecordManager() {
-  RecordManager = std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID,
-                                                          FieldManager.get());
+  SetRecordManager(
+      std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID, FieldManager()));
   DiskRecords()->SetRecordLayout(GetRecordSize(), StoredRecordSize(),
-                                 FieldManager->FieldDefs().GetCount());
+                                 FieldManager()->FieldDefs().GetCount());
 }
 
 void TZDBDiskTableData::SetFieldDefs(TZDBFieldDefs& fieldDefs) {
-  FieldManager.reset();
+  SetFieldManager(nullptr);
   TZDBTableData::SetFieldDefs(fieldDefs);
 }
 
 void TZDBDiskTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
   // The indexes go before the pages they live on.
-  IndexManager.reset();
-  TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles);
-  TempPageManager->SetSection(&DatabaseData->Section());
-  IndexManager = std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get());
+  SetIndexManager(nullptr);
+  TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles());
+  TempPageManager->SetSection(&Database().Section());
+  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get()));
   TZDBTableData::SetIndexDefs(indexDefs);
 }
 
 void TZDBDiskTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
   CheckConstraintKinds(constraintDefs, 30040);
-  ConstraintManager.reset();
+  SetConstraintManager(nullptr);
   TZDBTableData::SetConstraintDefs(constraintDefs);
 }
 
@@ -278,25 +296,23 @@ void TZDBDiskTableData::CancelSessionChanges(int32_t sessionID, bool inTransacti
   if (TempPageManager) TempPageManager->CancelChanges(sessionID);
 }
 
-void TZDBDiskTableData::FinishChange(TZDBCursor& cursor) {
-  if (!cursor.BatchUpdate) ApplySessionChanges(SessionOf(&cursor), InTransaction(cursor));
+void TZDBDiskTableData::FinishChange(const TZDBRecordChange& change) {
+  if (!change.InBatch) ApplySessionChanges(change.SessionID, change.InTransaction);
 }
 
-void TZDBDiskTableData::UndoFailedChange(TZDBCursor& cursor) noexcept {
-  if (cursor.BatchUpdate || InTransaction(cursor)) return;
-  const int32_t sessionID = SessionOf(&cursor);
+void TZDBDiskTableData::UndoFailedChange(const TZDBRecordChange& change) noexcept {
+  if (change.InBatch || change.InTransaction) return;
   try {
-    CancelSessionChanges(sessionID, false);
-    if (MostUpdatedFile && RecordManager) LoadMostUpdated(sessionID);
+    CancelSessionChanges(change.SessionID, false);
+    if (MostUpdatedFile && RecordManager()) LoadMostUpdated(change.SessionID);
   } catch (...) {
-    ReportError("table '%s': undoing a failed change failed: %s", TableName,
+    ReportError("table '%s': undoing a failed change failed: %s", TableName(),
                 CurrentExceptionText());
   }
 }
 
-void TZDBDiskTableData::NoteDefinitionsChange(const TZDBCursor& cursor) {
-  if (!InTransaction(cursor)) return;
-  const int32_t sessionID = SessionOf(&cursor);
+void TZDBDiskTableData::NoteDefinitionsChange(int32_t sessionID, bool inTransaction) {
+  if (!inTransaction) return;
   if (!HasDefinitionsChange(sessionID)) definitionsChangedIn_.push_back(sessionID);
 }
 
@@ -306,7 +322,7 @@ void TZDBDiskTableData::CheckDefinitionsFree(int32_t sessionID) const {
     throw EZDBException::CreateFmt(
         30512,
         "Cannot change the definitions of table '%s'. A transaction in progress changes them",
-        TableName);
+        TableName());
   }
 }
 
@@ -322,18 +338,18 @@ void TZDBDiskTableData::ForgetDefinitionsChange(int32_t sessionID) {
 // ---------------------------------------------------------------------------
 // Managers of an attached table
 
-void TZDBDiskTableData::BuildManagers(TZDBCursor& cursor) {
-  const int32_t sessionID = SessionOf(&cursor);
-  FieldManager = std::make_unique<TZDBBaseFieldManager>(this);
-  TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles);
-  TempPageManager->SetSection(&DatabaseData->Section());
-  IndexManager = std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get());
-  ConstraintManager = std::make_unique<TZDBBaseConstraintManager>(this);
-  RecordManager = std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID,
-                                                          FieldManager.get());
+void TZDBDiskTableData::BuildManagers(const TZDBAttachOptions& options) {
+  const int32_t sessionID = options.SessionID;
+  SetFieldManager(std::make_unique<TZDBBaseFieldManager>(this));
+  TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles());
+  TempPageManager->SetSection(&Database().Section());
+  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get()));
+  SetConstraintManager(std::make_unique<TZDBBaseConstraintManager>(this));
+  SetRecordManager(
+      std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID, FieldManager()));
   CreateBlobManager();
   LoadMetaData(sessionID);
-  if (InTransaction(cursor)) {
+  if (options.InTransaction) {
     // Opened again inside a transaction that changed the stored
     // definitions: its rollback has to read them back.
     std::vector<uint8_t> own;
@@ -343,9 +359,9 @@ void TZDBDiskTableData::BuildManagers(TZDBCursor& cursor) {
     if (own != committed) definitionsChangedIn_.push_back(sessionID);
   }
   DiskRecords()->SetRecordLayout(GetRecordSize(), StoredRecordSize(),
-                                 FieldManager->FieldDefs().GetCount());
-  if (RepairOnOpen) {
-    LoadOrRepairState(cursor);
+                                 FieldManager()->FieldDefs().GetCount());
+  if (RepairOnOpen()) {
+    LoadOrRepairState(sessionID);
   } else {
     LoadMostUpdated(sessionID);
   }
@@ -354,12 +370,12 @@ void TZDBDiskTableData::BuildManagers(TZDBCursor& cursor) {
 void TZDBDiskTableData::ReleaseManagers() noexcept {
   // Indexes before the pages they live on; the BLOB cache before the
   // records it was read from.
-  IndexManager.reset();
+  SetIndexManager(nullptr);
   TempPageManager.reset();
   BlobManager.reset();
-  RecordManager.reset();
-  ConstraintManager.reset();
-  FieldManager.reset();
+  SetRecordManager(nullptr);
+  SetConstraintManager(nullptr);
+  SetFieldManager(nullptr);
   CloseTableFiles();
   lockHolders_.clear();
   definitionsChangedIn_.clear();
@@ -368,41 +384,40 @@ void TZDBDiskTableData::ReleaseManagers() noexcept {
 // ---------------------------------------------------------------------------
 // Opening and closing
 
-void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor) {
+void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions& options) {
   if (!cursor) throw EZDBException(20176, "Pointer is nil");
   TZDBTableLock lock(*this);
   AllTablesLock tables(*disk_, !Restructuring);
-  if (HasCursors() && cursor->Exclusive && !OpenedExclusive) {
+  if (HasCursors() && options.Exclusive && !OpenedExclusive) {
     throw EZDBException::CreateFmt(
         20242, "Cannot access table '%s' in exclusive mode. Table is open by another cursors",
-        TableName);
+        TableName());
   }
   const bool first = !HasCursors();
-  const int32_t sessionID = SessionOf(cursor);
+  const int32_t sessionID = options.SessionID;
   if (first) {
-    RepairOnOpen = cursor->RepairOnOpen;
-    DisableTempFiles = cursor->DisableTempFiles;
+    SetOpenOptions(options.RepairOnOpen, options.DisableTempFiles);
     TZDBOnFailure release([&] { ReleaseManagers(); });
-    const TZDBTableListRecord stored = disk_->FindTable(TableName);
+    const TZDBTableListRecord stored = disk_->FindTable(TableName());
     TableID = stored.TableID;
     OpenTableFiles(stored.MetaDataFirstPage, stored.MostUpdatedFirstPage, stored.LocksFirstPage);
-    BuildManagers(*cursor);
-    OpenedExclusive = cursor->Exclusive;
+    BuildManagers(options);
+    OpenedExclusive = options.Exclusive;
   }
-  TZDBTableData::AttachCursor(cursor);
+  TZDBTableData::AttachCursor(cursor, options);
   // A refused cursor is not attached.
   TZDBOnFailure detach([&] {
     TZDBTableData::DetachCursor(cursor);
     if (first) ReleaseManagers();
   });
-  const TZDBTableLockType type = cursor->Exclusive ? ltExclusive : ltShared;
+  const TZDBTableLockType type = options.Exclusive ? ltExclusive : ltShared;
   if (!LockTable(sessionID, type, kOpenLockBudget, TZDBEditLocks::Ignore)) {
     if (type == ltExclusive) {
       throw EZDBException::CreateFmt(
           20208, "Cannot access table '%s' in exclusive mode. Table is open by another user",
-          TableName);
+          TableName());
     }
-    throw EZDBException::CreateFmt(20209, "Cannot open table '%s'. Table is locked", TableName);
+    throw EZDBException::CreateFmt(20209, "Cannot open table '%s'. Table is locked", TableName());
   }
   detach.Dismiss();
   lockHolders_.push_back({cursor, type});
@@ -419,17 +434,17 @@ void TZDBDiskTableData::RemoveLockHolder(TZDBCursor* cursor) {
 
 void TZDBDiskTableData::DetachCursor(TZDBCursor* cursor) {
   TZDBTableLock lock(*this);
-  if (std::find(Cursors.begin(), Cursors.end(), cursor) == Cursors.end()) return;
+  if (std::find(Cursors().begin(), Cursors().end(), cursor) == Cursors().end()) return;
   try {
     RemoveLockHolder(cursor);
   } catch (...) {
     // Closing the file releases the lock in the end.
-    ReportError("table '%s': %s", TableName, CurrentExceptionText());
+    ReportError("table '%s': %s", TableName(), CurrentExceptionText());
   }
   TZDBTableData::DetachCursor(cursor);
   if (!HasCursors()) {
     if (BlobManager && BlobManager->Cache.Count() > 0) {
-      ReportError("table '%s': BLOB values still cached at its close", TableName);
+      ReportError("table '%s': BLOB values still cached at its close", TableName());
     }
     ReleaseManagers();
   }
@@ -446,17 +461,17 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
   }
   if (HasCursors()) {
     throw EZDBException::CreateFmt(
-        20017, "Cannot delete table '%s'. Table is open by another dataset", TableName);
+        20017, "Cannot delete table '%s'. Table is open by another dataset", TableName());
   }
   if (cursor) {
-    TableName = cursor->TableName;
-    DisableTempFiles = cursor->DisableTempFiles;
+    SetTableName(cursor->TableName());
+    SetOpenOptions(RepairOnOpen(), cursor->Options().DisableTempFiles);
   }
-  CheckTableName(TableName, 30510, "create");
-  TableID = DatabaseData->GetNextObjectID();
+  CheckTableName(TableName(), 30510, "create");
+  TableID = Database().GetNextObjectID();
   AllTablesLock tables(*disk_);
   TZDBOnFailure cancel([&] {
-    PageManager->CancelChanges(kEngineSessionID);
+    PageManager()->CancelChanges(kEngineSessionID);
     disk_->ReloadTableList();
   });
   {
@@ -469,13 +484,13 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
     CreateBlobManager();
     SaveMostUpdated(kEngineSessionID);
     DiskRecords()->CreateStorage();
-    if (FieldManager->HasBlobFields()) BlobManager->CreateStorage();
-    IndexManager->CreateAllIndexes(nullptr);
+    if (FieldManager()->HasBlobFields()) BlobManager->CreateStorage();
+    IndexManager()->CreateAllIndexes(kEngineSessionID, TZDBIndexBuild::Empty);
     SaveMetaData(kEngineSessionID);
-    disk_->AddTable(TableID, TableName, MetaDataFile->GetStartPageNo(),
+    disk_->AddTable(TableID, TableName(), MetaDataFile->GetStartPageNo(),
                     MostUpdatedFile->GetStartPageNo(), locksFirstPage_);
   }
-  PageManager->ApplyChanges(kEngineSessionID);
+  PageManager()->ApplyChanges(kEngineSessionID);
 }
 
 void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
@@ -484,18 +499,17 @@ void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
   TZDBTableData::DropTable(cursor, force);
   AllTablesLock tables(*disk_);
   FlagScope restructuring(Restructuring, true);
-  FlagScope exclusive(cursor->Exclusive, true);
   // Refused (20208, 20242): nothing is dropped.
-  AttachCursor(cursor);
+  AttachCursor(cursor, ExclusiveFor(*cursor));
   TZDBOnFailure keep([&] {
     // The table stays as it was.
-    PageManager->CancelChanges(kEngineSessionID);
+    PageManager()->CancelChanges(kEngineSessionID);
     DetachCursor(cursor);
     disk_->ReloadTableList();
   });
   // Everything goes under the engine's session and is applied at once.
-  while (IndexManager->IndexDefs().GetCount() > 0) {
-    IndexManager->DropIndex(kEngineSessionID, IndexManager->IndexDefs().GetDef(0)->ObjectID);
+  while (IndexManager()->IndexDefs().GetCount() > 0) {
+    IndexManager()->DropIndex(kEngineSessionID, IndexManager()->IndexDefs().GetDef(0)->ObjectID);
   }
   if (TempPageManager) TempPageManager->ApplyChanges(kEngineSessionID);
   BlobManager->DropStorage(kEngineSessionID);
@@ -504,24 +518,24 @@ void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
   DeleteTableFiles();
   CloseTableFiles();
   DetachCursor(cursor);
-  disk_->DeleteTable(TableName);
-  PageManager->ApplyChanges(kEngineSessionID);
+  disk_->DeleteTable(TableName());
+  PageManager()->ApplyChanges(kEngineSessionID);
   MarkDropped();
 }
 
 void TZDBDiskTableData::EmptyTable(TZDBCursor* cursor) {
   if (!cursor) throw EZDBException(20176, "Pointer is nil");
   TZDBTableLock lock(*this);
-  FlagScope exclusive(cursor->Exclusive, true);
-  AttachCursor(cursor);
-  const int32_t sessionID = SessionOf(cursor);
+  AttachCursor(cursor, ExclusiveFor(*cursor));
+  const TZDBRecordChange by = ChangeBy(*cursor);
+  const int32_t sessionID = by.SessionID;
   TZDBOnExit detach([&] { DetachCursor(cursor); });
-  TZDBOnFailure undo([&] { UndoFailedChange(*cursor); });
+  TZDBOnFailure undo([&] { UndoFailedChange(by); });
   TZDBTableData::EmptyTable(cursor);
   BlobManager->FreeAllBlobs(sessionID);
-  RecordManager->EmptyTable(sessionID);
+  RecordManager()->EmptyTable(sessionID);
   SaveMostUpdated(sessionID);
-  ApplySessionChanges(sessionID, InTransaction(*cursor));
+  ApplySessionChanges(sessionID, by.InTransaction);
 }
 
 void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor) {
@@ -530,21 +544,20 @@ void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor
   TZDBTableLock lock(*this);
   AllTablesLock tables(*disk_);
   {
-    FlagScope exclusive(cursor->Exclusive, true);
     FlagScope restructuring(Restructuring, true);
     // The exclusive open proves that nobody has the table open.
-    AttachCursor(cursor);
+    AttachCursor(cursor, ExclusiveFor(*cursor));
     DetachCursor(cursor);
   }
   {
     TZDBOnFailure cancel([&] {
-      PageManager->CancelChanges(kEngineSessionID);
+      PageManager()->CancelChanges(kEngineSessionID);
       disk_->ReloadTableList();
     });
-    disk_->RenameTable(TableName, newName);
-    PageManager->ApplyChanges(kEngineSessionID);
+    disk_->RenameTable(TableName(), newName);
+    PageManager()->ApplyChanges(kEngineSessionID);
   }
-  TableName = std::string(newName);
+  SetTableName(newName);
 }
 
 // ---------------------------------------------------------------------------
@@ -555,40 +568,40 @@ void TZDBDiskTableData::RenameField(std::string_view oldName, std::string_view n
   // Stored at once, under the engine's session.
   CheckDefinitionsFree(kEngineSessionID);
   TZDBTableData::RenameField(oldName, newName);
-  TZDBOnFailure cancel([&] { PageManager->CancelChanges(kEngineSessionID); });
+  TZDBOnFailure cancel([&] { PageManager()->CancelChanges(kEngineSessionID); });
   SaveMetaData(kEngineSessionID);
-  PageManager->ApplyChanges(kEngineSessionID);
+  PageManager()->ApplyChanges(kEngineSessionID);
 }
 
 void TZDBDiskTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) {
   if (!cursor) throw EZDBException(20176, "Pointer is nil");
   TZDBTableLock lock(*this);
-  const int32_t sessionID = SessionOf(cursor);
-  CheckDefinitionsFree(sessionID);
-  NoteDefinitionsChange(*cursor);
-  TZDBOnFailure undo([&] { UndoFailedChange(*cursor); });
+  const TZDBRecordChange by = ChangeBy(*cursor);
+  CheckDefinitionsFree(by.SessionID);
+  NoteDefinitionsChange(by.SessionID, by.InTransaction);
+  TZDBOnFailure undo([&] { UndoFailedChange(by); });
   TZDBTableData::CreateIndex(indexDef, cursor);
-  SaveMetaData(sessionID);
-  ApplySessionChanges(sessionID, InTransaction(*cursor));
+  SaveMetaData(by.SessionID);
+  ApplySessionChanges(by.SessionID, by.InTransaction);
 }
 
 void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
   TZDBTableLock lock(*this);
-  const int32_t at = IndexManager->IndexDefs().IndexOfObjectID(indexID);
-  const bool temporary = at >= 0 && IndexManager->IndexDefs().GetDef(at)->Temporary != 0;
+  const int32_t at = IndexManager()->IndexDefs().IndexOfObjectID(indexID);
+  const bool temporary = at >= 0 && IndexManager()->IndexDefs().GetDef(at)->Temporary != 0;
   if (!cursor) {
     TZDBTableData::DropIndex(indexID, cursor);
     return;
   }
-  const int32_t sessionID = SessionOf(cursor);
+  const TZDBRecordChange by = ChangeBy(*cursor);
   if (!temporary) {
-    CheckDefinitionsFree(sessionID);
-    NoteDefinitionsChange(*cursor);
+    CheckDefinitionsFree(by.SessionID);
+    NoteDefinitionsChange(by.SessionID, by.InTransaction);
   }
-  TZDBOnFailure undo([&] { UndoFailedChange(*cursor); });
+  TZDBOnFailure undo([&] { UndoFailedChange(by); });
   TZDBTableData::DropIndex(indexID, cursor);
-  if (!temporary) SaveMetaData(sessionID);
-  ApplySessionChanges(sessionID, InTransaction(*cursor));
+  if (!temporary) SaveMetaData(by.SessionID);
+  ApplySessionChanges(by.SessionID, by.InTransaction);
 }
 
 // ---------------------------------------------------------------------------
@@ -637,25 +650,38 @@ bool TZDBDiskTableData::UnlockRecord(int32_t sessionID, const TZDBRecordID&) {
 // ---------------------------------------------------------------------------
 // Repair on open
 
-void TZDBDiskTableData::CheckRecordCount(TZDBCursor& cursor) {
-  DiskRecords()->CheckRecordCount(SessionOf(&cursor));
+void TZDBDiskTableData::CheckRecordCount(int32_t sessionID) {
+  DiskRecords()->CheckRecordCount(sessionID);
+}
+
+void TZDBDiskTableData::CheckIntegrity(int32_t sessionID) {
+  TZDBTableLock lock(*this);
+  TZDBBaseIndexManager& indexes = *IndexManager();
+  for (int32_t i = 0; i < indexes.IndexDefs().GetCount(); ++i) {
+    auto& index = dynamic_cast<TZDBBTreeRecordIndex&>(
+        *indexes.GetIndex(indexes.IndexDefs().GetDef(i)->ObjectID));
+    TZDBBTreePage root(indexes.GetIndexPageManager(index.IndexDef), &index.KeyRef);
+    root.OpenPage(sessionID, index.IndexDef.RootPageNo);
+    TZDBKeyPath path;
+    root.CheckIntegrity(sessionID, path);
+  }
+  CheckRecordCount(sessionID);
 }
 
 void TZDBDiskTableData::RepairRecordPageIndex(int32_t sessionID) {
-  if (StoredRecordSize() >= PageManager->PageDataSize()) {
+  if (StoredRecordSize() >= PageManager()->PageDataSize()) {
     throw EZDBException(
-        10512, "Cannot repair page index for large table. Table name: \"" + TableName + "\"");
+        10512, "Cannot repair page index for large table. Table name: \"" + TableName() + "\"");
   }
   DiskRecords()->RebuildPageIndex(sessionID);
 }
 
-void TZDBDiskTableData::LoadOrRepairState(TZDBCursor& cursor) {
-  const int32_t sessionID = SessionOf(&cursor);
+void TZDBDiskTableData::LoadOrRepairState(int32_t sessionID) {
   // The counters as stored, when they can be read; else from the start.
   try {
     LoadMostUpdated(sessionID);
   } catch (const std::exception&) {
-    FieldManager->ResetAutoincCounters();
+    FieldManager()->ResetAutoincCounters();
   }
   // The record page index is rebuilt even when its counts agree with the
   // stored record count: an interrupted commit may have stored the index

@@ -107,7 +107,7 @@ class TZDBDiskTableData : public TZDBTableData {
   // 20242: exclusive access asked while other cursors have the table open
   // non-exclusively; 20208 / 20209: the exclusive / shared table lock not
   // had in 50 tries. A refused cursor is not attached.
-  void AttachCursor(TZDBCursor* cursor) override;
+  void AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions& options) override;
   void DetachCursor(TZDBCursor* cursor) override;
   // These three refuse with 30512 while another session's transaction has
   // changed the table's indexes (the rename: any transaction).
@@ -129,34 +129,35 @@ class TZDBDiskTableData : public TZDBTableData {
   bool FindKey(TZDBCursor& cursor, TZDBScanKind mode) override;
   void SetRecNo(TZDBCursor& cursor, int64_t recNo) override;
   int64_t GetRecNo(TZDBCursor& cursor) override;
-  void GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) override;
-  int64_t GetPhysicalRecNo(TZDBCursor& cursor) override;
-  int64_t GetPhysicalRecordCount(TZDBCursor& cursor) override;
+  void GotoPhysicalRecNo(int32_t sessionID, int64_t recNo, TZDBRecordID& recordID) override;
+  int64_t GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) override;
+  int64_t GetPhysicalRecordCount(int32_t sessionID) override;
 
   // ---- BLOBs ----
-  void WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
-                           TZDBLocalBLOBStream& stream) override;
+  void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo, TZDBLocalBLOBStream& stream) override;
   void FreeBLOBCache(uint8_t* buffer, int32_t fieldNo) override;
   // Mode 0 (or no buffer, or a NULL field): an empty value; otherwise the
   // stored value. Block size 0: 20149; a negative size: 20248.
-  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(TZDBCursor& cursor, bool isInserting,
-                                                      uint8_t mode, int32_t fieldNo) override;
+  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t sessionID, uint8_t* buffer,
+                                                      bool isInserting, uint8_t mode,
+                                                      int32_t fieldNo) override;
   // data is the cached value itself, owned by the cache until FreeBLOB.
-  void ReadBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+  void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
-  void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+  void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
                  uint8_t* buffer) override;
-  void FreeBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
+  void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
   // Drops the buffer's cached values, modified ones too (a cancelled edit).
   void DiscardRecordBLOBCaches(uint8_t* buffer) override;
 
   // ---- changing records ----
   // No record manager / record buffer: 20135 / 20136 (insert), 20138 /
-  // 20139 (update), 20137 (delete).
-  bool InsertRecord(TZDBCursor& cursor) override;
-  bool DeleteRecord(TZDBCursor& cursor) override;
-  bool UpdateRecord(TZDBCursor& cursor) override;
+  // 20139 (update), 20137 (delete). In multi-user mode an update and a
+  // delete read the counters again first.
+  TZDBRecordChangeResult InsertRecord(const TZDBRecordChange& change) override;
+  TZDBRecordChangeResult UpdateRecord(const TZDBRecordChange& change) override;
+  TZDBRecordChangeResult DeleteRecord(const TZDBRecordChange& change) override;
 
   int64_t GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session) override;
   // The counters read back; when the transaction changed the stored
@@ -194,11 +195,17 @@ class TZDBDiskTableData : public TZDBTableData {
   void LoadMostUpdated(int32_t sessionID) override;
   void CreateBlobManager();
 
+  // ---- checks ----
+  // Every index tree walked page by page (entry order, level links,
+  // separators) and the stored record count held against the record page
+  // index; raises on damage.
+  void CheckIntegrity(int32_t sessionID);
+
   // ---- repair on open ----
   // The counters (from the start when they cannot be read), then the
   // record page index rebuilt from the pages, and the repair applied.
-  void LoadOrRepairState(TZDBCursor& cursor);
-  void CheckRecordCount(TZDBCursor& cursor);
+  void LoadOrRepairState(int32_t sessionID);
+  void CheckRecordCount(int32_t sessionID);
   // 10512 when records are too large for the page index to be rebuilt.
   void RepairRecordPageIndex(int32_t sessionID);
 
@@ -222,21 +229,29 @@ class TZDBDiskTableData : public TZDBTableData {
 
   // The field, index, constraint, record and BLOB managers of the first
   // attach, built from the files.
-  void BuildManagers(TZDBCursor& cursor);
+  void BuildManagers(const TZDBAttachOptions& options);
   // Frees every manager (indexes before the pages they live on) and closes
   // the files.
   void ReleaseManagers() noexcept;
   void ReleaseTableFiles() noexcept;
   bool InMultiUser() const;
-  bool InTransaction(const TZDBCursor& cursor) const;
   // After a failed change outside a transaction or batch: the session's
   // half-done pages go and the counters come back from the file.
-  void UndoFailedChange(TZDBCursor& cursor) noexcept;
+  void UndoFailedChange(const TZDBRecordChange& change) noexcept;
   // Applies the session's changes unless in a transaction or batch.
-  void FinishChange(TZDBCursor& cursor);
-  // The cursor's session, inside a transaction, changes the stored
-  // definitions: its rollback reads them back.
-  void NoteDefinitionsChange(const TZDBCursor& cursor);
+  void FinishChange(const TZDBRecordChange& change);
+  // In multi-user mode, before an update or delete: the counters read
+  // again, the session's stale temporary indexes rebuilt.
+  void PrepareChange(const TZDBRecordChange& change);
+  // The session, inside a transaction, changes the stored definitions: its
+  // rollback reads them back.
+  void NoteDefinitionsChange(int32_t sessionID, bool inTransaction);
+  // The options a table-level operation attaches its cursor with: the
+  // cursor's session, exclusively.
+  static TZDBAttachOptions ExclusiveFor(const TZDBCursor& cursor);
+  // The session and its holding of changes of a table-level change by the
+  // cursor.
+  static TZDBRecordChange ChangeBy(const TZDBCursor& cursor);
   // The stored definitions are stored whole, from those in memory: while
   // another session's transaction holds changed ones, storing them (with
   // that transaction's uncommitted indexes, and under it the old version)
@@ -248,8 +263,8 @@ class TZDBDiskTableData : public TZDBTableData {
   void ReadMetaData(int32_t sessionID, std::vector<uint8_t>& content);
   // again: ReloadMetaData's reading.
   void LoadMetaData(int32_t sessionID, bool again);
-  // Stale temporary indexes of the cursor's session rebuilt (multi-user).
-  void RefreshTemporaryIndexes(TZDBCursor& cursor);
+  // Stale temporary indexes of the session rebuilt (multi-user).
+  void RefreshTemporaryIndexes(int32_t sessionID);
   void RemoveLockHolder(TZDBCursor* cursor);
   // The stored record recordID into spare_; False when there is none.
   bool ReadStored(int32_t sessionID, const TZDBRecordID& recordID);
@@ -271,8 +286,6 @@ class TZDBDiskTableData : public TZDBTableData {
   // A record buffer for the stored image of the record a change replaces
   // or deletes, kept to save an allocation per change.
   std::vector<uint8_t> spare_;
-  // The record buffer a delete finds the cursor's next place with.
-  std::vector<uint8_t> neighbour_;
   // The most-updated content as last read or written.
   std::vector<uint8_t> mostUpdated_;
   // The sessions whose open transaction holds stored definitions of the

@@ -36,8 +36,8 @@ constexpr TZDBRetryPolicy kReadLockBudget{2250, 40};
 class TZDBDiskTableData::ReadLock {
  public:
   // lockedCode: raised when the lock cannot be had (0: Held() is False).
-  ReadLock(TZDBDiskTableData& table, TZDBCursor& cursor, int32_t lockedCode, bool onPages)
-      : table_(table), sessionID_(table.SessionOf(&cursor)) {
+  ReadLock(TZDBDiskTableData& table, int32_t sessionID, int32_t lockedCode, bool onPages)
+      : table_(table), sessionID_(sessionID) {
     if (!table.InMultiUser()) {
       held_ = true;
       return;
@@ -76,7 +76,7 @@ class TZDBDiskTableData::ReadLock {
       if (locked_) table_.UnlockTable(sessionID_, ltRead, {});
       locked_ = false;
     } catch (...) {
-      ReportError("table '%s': %s", table_.TableName, CurrentExceptionText());
+      ReportError("table '%s': %s", table_.TableName(), CurrentExceptionText());
     }
   }
 
@@ -87,9 +87,9 @@ class TZDBDiskTableData::ReadLock {
   bool held_ = false;
 };
 
-void TZDBDiskTableData::RefreshTemporaryIndexes(TZDBCursor& cursor) {
-  if (IndexManager->RefreshTemporaryIndexes(cursor)) {
-    TempPageManager->ApplyChanges(SessionOf(&cursor));
+void TZDBDiskTableData::RefreshTemporaryIndexes(int32_t sessionID) {
+  if (IndexManager()->RefreshTemporaryIndexes(sessionID)) {
+    TempPageManager->ApplyChanges(sessionID);
   }
 }
 
@@ -118,65 +118,67 @@ void TZDBDiskTableData::ReleaseRecordBuffer(uint8_t* buffer) {
 
 uint8_t TZDBDiskTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor, 0, true);
+  const int32_t sessionID = cursor.SessionID();
+  ReadLock read(*this, sessionID, 0, true);
   if (!read.Held()) return grrNotFound;
-  if (InMultiUser()) RefreshTemporaryIndexes(cursor);
+  if (InMultiUser()) RefreshTemporaryIndexes(sessionID);
   return TZDBTableData::GetRecord(cursor, mode);
 }
 
 bool TZDBDiskTableData::LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor, 20214, true);
+  ReadLock read(*this, cursor.SessionID(), 20214, true);
   return TZDBTableData::LocateRecord(cursor, condition);
 }
 
 bool TZDBDiskTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor, 20215, true);
+  ReadLock read(*this, cursor.SessionID(), 20215, true);
   return TZDBTableData::FindKey(cursor, mode);
 }
 
 void TZDBDiskTableData::SetRecNo(TZDBCursor& cursor, int64_t recNo) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor, 20216, true);
+  ReadLock read(*this, cursor.SessionID(), 20216, true);
   TZDBTableData::SetRecNo(cursor, recNo);
 }
 
 int64_t TZDBDiskTableData::GetRecNo(TZDBCursor& cursor) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor, 20217, true);
+  ReadLock read(*this, cursor.SessionID(), 20217, true);
   return TZDBTableData::GetRecNo(cursor);
 }
 
-int64_t TZDBDiskTableData::GetPhysicalRecordCount(TZDBCursor& cursor) {
+int64_t TZDBDiskTableData::GetPhysicalRecordCount(int32_t sessionID) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor, 20218, false);
-  return RecordManager->RecordCount;
+  ReadLock read(*this, sessionID, 20218, false);
+  return RecordManager()->RecordCount;
 }
 
-void TZDBDiskTableData::GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) {
+void TZDBDiskTableData::GotoPhysicalRecNo(int32_t sessionID, int64_t recNo,
+                                          TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor, 20219, true);
-  DiskRecords()->GotoPhysicalRecNo(SessionOf(&cursor), cursor.CurrentRecordID, recNo);
+  ReadLock read(*this, sessionID, 20219, true);
+  DiskRecords()->GotoPhysicalRecNo(sessionID, recordID, recNo);
 }
 
-int64_t TZDBDiskTableData::GetPhysicalRecNo(TZDBCursor& cursor) {
+int64_t TZDBDiskTableData::GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor, 20220, true);
-  return DiskRecords()->GetPhysicalRecNo(SessionOf(&cursor), cursor.CurrentRecordID);
+  ReadLock read(*this, sessionID, 20220, true);
+  return DiskRecords()->GetPhysicalRecNo(sessionID, recordID);
 }
 
 // ---------------------------------------------------------------------------
 // Changing records
 
 bool TZDBDiskTableData::ReadStored(int32_t sessionID, const TZDBRecordID& recordID) {
-  spare_.assign(static_cast<size_t>(RecordManager->RecordBufferSize + 7), 0);
+  spare_.assign(static_cast<size_t>(RecordManager()->RecordBufferSize + 7), 0);
   TZDBRecordRequest request;
   request.Mode = grmCurrent;
   request.RecordID = recordID;
   request.Buffer = spare_.data();
   try {
-    RecordManager->ReadRecord(sessionID, request);
+    RecordManager()->ReadRecord(sessionID, request);
   } catch (const EZDBException&) {
     // A record id that names no record of the table.
     return false;
@@ -184,157 +186,103 @@ bool TZDBDiskTableData::ReadStored(int32_t sessionID, const TZDBRecordID& record
   return request.Result == grrFound;
 }
 
-bool TZDBDiskTableData::InsertRecord(TZDBCursor& cursor) {
-  TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(20135, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EZDBException(20136, "Nil pointer occured");
-  const int32_t sessionID = SessionOf(&cursor);
-  try {
-    if (InMultiUser()) RefreshTemporaryIndexes(cursor);
-    BlobManager->WriteRecordBlobs(sessionID, cursor.RecordBuffer);
-    if (!StoreCursorRecord(cursor, sessionID)) {
-      UndoFailedChange(cursor);
-      return false;
-    }
-    SaveMostUpdated(sessionID);
-    FinishChange(cursor);
-  } catch (...) {
-    UndoFailedChange(cursor);
-    throw;
-  }
-  return true;
+void TZDBDiskTableData::PrepareChange(const TZDBRecordChange& change) {
+  if (!InMultiUser()) return;
+  LoadMostUpdated(change.SessionID);
+  RefreshTemporaryIndexes(change.SessionID);
 }
 
-bool TZDBDiskTableData::UpdateRecord(TZDBCursor& cursor) {
+TZDBRecordChangeResult TZDBDiskTableData::InsertRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(20138, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EZDBException(20139, "Nil pointer occured");
-  const int32_t sessionID = SessionOf(&cursor);
-  const TZDBRecordID recordID = cursor.CurrentRecordID;
-  uint8_t* const oldBuffer = cursor.OldRecordBuffer;
-  bool updated = false;
+  if (!RecordManager()) throw EZDBException(20135, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(20136, "Nil pointer occured");
+  TZDBRecordChangeResult result;
   try {
-    if (InMultiUser()) {
-      LoadMostUpdated(sessionID);
-      RefreshTemporaryIndexes(cursor);
+    if (InMultiUser()) RefreshTemporaryIndexes(change.SessionID);
+    BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
+    result = StoreRecord(change);
+    if (!result.Done) {
+      UndoFailedChange(change);
+      return result;
     }
+    SaveMostUpdated(change.SessionID);
+    FinishChange(change);
+  } catch (...) {
+    UndoFailedChange(change);
+    throw;
+  }
+  return result;
+}
+
+TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& change) {
+  TZDBTableLock lock(*this);
+  if (!RecordManager()) throw EZDBException(20138, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(20139, "Nil pointer occured");
+  TZDBRecordChangeResult result;
+  result.RecordID = change.RecordID;
+  try {
+    PrepareChange(change);
     // The keys taken out are those of the record as stored, whatever the
-    // cursor thinks it was; a record that is gone answers False before
+    // cursor thinks it was; a record that is gone is refused before
     // anything changes.
-    if (!ReadStored(sessionID, recordID)) return false;
-    cursor.OldRecordBuffer = spare_.data();
-    const int32_t counterBefore = RecordManager->ChangeCounter;
-    IndexManager->UpdateKeys(cursor, true);
-    BlobManager->WriteRecordBlobs(sessionID, cursor.RecordBuffer);
-    updated = RecordManager->UpdateRecord(sessionID, cursor.RecordBuffer, recordID);
-    if (updated) {
-      IndexManager->UpdateKeys(cursor, false);
-    } else {
-      // The old keys go back in.
-      std::swap(cursor.OldRecordBuffer, cursor.RecordBuffer);
-      IndexManager->UpdateKeys(cursor, false);
-      std::swap(cursor.OldRecordBuffer, cursor.RecordBuffer);
+    if (!ReadStored(change.SessionID, change.RecordID)) return result;
+    result.StampBefore = RecordManager()->ChangeCounter;
+    // The BLOB values first: when writing them fails, no key has moved yet.
+    BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
+    result.Done = ReplaceRecord(change, spare_.data());
+    if (!result.Done) {
+      UndoFailedChange(change);
+      return result;
     }
-    cursor.OldRecordBuffer = oldBuffer;
-    if (!updated) {
-      UndoFailedChange(cursor);
-      return false;
-    }
-    UpdateCursorBitmap(cursor, recordID, counterBefore, true);
-    SaveMostUpdated(sessionID);
-    FinishChange(cursor);
+    result.StampAfter = RecordManager()->ChangeCounter;
+    SaveMostUpdated(change.SessionID);
+    FinishChange(change);
   } catch (...) {
-    cursor.OldRecordBuffer = oldBuffer;
-    UndoFailedChange(cursor);
+    UndoFailedChange(change);
     throw;
   }
-  return true;
+  return result;
 }
 
-bool TZDBDiskTableData::DeleteRecord(TZDBCursor& cursor) {
+TZDBRecordChangeResult TZDBDiskTableData::DeleteRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(20137, "Nil pointer occured");
-  const int32_t sessionID = SessionOf(&cursor);
-  const TZDBRecordID recordID = cursor.CurrentRecordID;
-  uint8_t* const buffer = cursor.RecordBuffer;
+  if (!RecordManager()) throw EZDBException(20137, "Nil pointer occured");
+  TZDBRecordChangeResult result;
+  result.RecordID = change.RecordID;
   try {
-    if (InMultiUser()) {
-      LoadMostUpdated(sessionID);
-      RefreshTemporaryIndexes(cursor);
-    }
-    // Where the cursor stands afterwards: the next record it sees, else
-    // the prior one, else before the first.
-    const TZDBCursorPosition position = cursor.SavePosition();
-    std::vector<uint8_t>& spare = neighbour_;
-    spare.assign(
-        static_cast<size_t>(std::max(cursor.RecordBufferSize, RecordManager->RecordBufferSize + 7)),
-        0);
-    cursor.RecordBuffer = spare.data();
-    bool hasNeighbour = false;
-    TZDBRecordID neighbour;
-    try {
-      hasNeighbour = TZDBTableData::GetRecord(cursor, grmNext) == grrFound;
-      if (!hasNeighbour) {
-        cursor.RestorePosition(position);
-        hasNeighbour = TZDBTableData::GetRecord(cursor, grmPrior) == grrFound;
-      }
-      neighbour = cursor.CurrentRecordID;
-      DropBlobCaches(spare.data());
-    } catch (...) {
-      cursor.RecordBuffer = buffer;
-      cursor.RestorePosition(position);
-      throw;
-    }
-    cursor.RecordBuffer = buffer;
-    cursor.RestorePosition(position);
-
+    PrepareChange(change);
     // The BLOB values of the record as stored go.
-    if (!ReadStored(sessionID, recordID)) {
-      UndoFailedChange(cursor);
-      return false;
+    if (!ReadStored(change.SessionID, change.RecordID)) {
+      UndoFailedChange(change);
+      return result;
     }
-    if (buffer) FreeRecordBLOBCaches(buffer);
-    BlobManager->FreeRecordBlobs(sessionID, spare_.data());
-    if (!buffer) cursor.RecordBuffer = spare_.data();
-    try {
-      IndexManager->DeleteKeys(cursor);
-    } catch (...) {
-      cursor.RecordBuffer = buffer;
-      throw;
+    if (change.Buffer) FreeRecordBLOBCaches(change.Buffer);
+    BlobManager->FreeRecordBlobs(change.SessionID, spare_.data());
+    IndexManager()->DeleteKeys(change.SessionID, change.RecordID, spare_.data());
+    result.StampBefore = RecordManager()->ChangeCounter;
+    if (!RecordManager()->DeleteRecord(change.SessionID, change.RecordID)) {
+      UndoFailedChange(change);
+      return result;
     }
-    cursor.RecordBuffer = buffer;
-    const int32_t counterBefore = RecordManager->ChangeCounter;
-    if (!RecordManager->DeleteRecord(sessionID, recordID)) {
-      UndoFailedChange(cursor);
-      return false;
-    }
-    SaveMostUpdated(sessionID);
-    FinishChange(cursor);
-    UpdateCursorBitmap(cursor, recordID, counterBefore, false);
-    if (hasNeighbour) {
-      cursor.Bof = false;
-      cursor.Eof = false;
-      cursor.CurrentRecordID = neighbour;
-    } else {
-      cursor.Bof = true;
-      cursor.Eof = false;
-    }
+    SaveMostUpdated(change.SessionID);
+    FinishChange(change);
+    result.StampAfter = RecordManager()->ChangeCounter;
+    result.Done = true;
   } catch (...) {
-    cursor.RecordBuffer = buffer;
-    UndoFailedChange(cursor);
+    UndoFailedChange(change);
     throw;
   }
-  return true;
+  return result;
 }
 
 int64_t TZDBDiskTableData::GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session) {
   TZDBTableLock lock(*this);
-  return FieldManager->GetLastSequenceValue(session, fieldNo);
+  return FieldManager()->GetLastSequenceValue(session, fieldNo);
 }
 
 void TZDBDiskTableData::RollbackTransaction(int32_t sessionID) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) return;
+  if (!RecordManager()) return;
   // The rollback gave the stored definitions back; the ones in memory may
   // name trees on pages it freed, or lack an index it kept.
   const bool definitionsChanged = HasDefinitionsChange(sessionID);
@@ -364,7 +312,7 @@ void TZDBDiskTableData::FreeBLOBCache(uint8_t* buffer, int32_t fieldNo) {
 
 void TZDBDiskTableData::DropBlobCaches(uint8_t* buffer) {
   if (!buffer || !BlobManager || !HasBlobFields()) return;
-  const TZDBFieldDefs& fields = FieldManager->FieldDefs();
+  const TZDBFieldDefs& fields = FieldManager()->FieldDefs();
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     if (IsBlobStorageType(fields.GetFieldDef(i)->BaseType)) {
       BlobManager->FreeCachedField(buffer, i, true);
@@ -377,19 +325,19 @@ void TZDBDiskTableData::DiscardRecordBLOBCaches(uint8_t* buffer) {
   DropBlobCaches(buffer);
 }
 
-std::unique_ptr<TZDBLocalBLOBStream> TZDBDiskTableData::OpenBLOBStream(TZDBCursor& cursor, bool,
+std::unique_ptr<TZDBLocalBLOBStream> TZDBDiskTableData::OpenBLOBStream(int32_t sessionID,
+                                                                       uint8_t* buffer, bool,
                                                                        uint8_t mode,
                                                                        int32_t fieldNo) {
   TZDBTableLock lock(*this);
   const TZDBFieldDef& field = BLOBStreamField(fieldNo, 20149);
-  auto inner = std::make_unique<TZDBTemporaryStream>(DisableTempFiles);
-  uint8_t* buffer = cursor.RecordBuffer;
+  auto inner = std::make_unique<TZDBTemporaryStream>(DisableTempFiles());
   if (BLOBStreamStartsEmpty(mode, buffer, fieldNo)) {
     return TZDBLocalBLOBStream::Open(field, std::move(inner), true, 0, 0, buffer, mode, fieldNo);
   }
   try {
     TZDBBLOBDescriptor descriptor;
-    BlobManager->ReadToStream(SessionOf(&cursor), buffer, *inner, descriptor, fieldNo);
+    BlobManager->ReadToStream(sessionID, buffer, *inner, descriptor, fieldNo);
     if (descriptor.UncompressedSize < 0) throw EZDBException(20248, "Invalid blob field size");
     return TZDBLocalBLOBStream::Open(field, std::move(inner), false, descriptor.BlockCount,
                                      descriptor.UncompressedSize, buffer, mode, fieldNo);
@@ -399,29 +347,28 @@ std::unique_ptr<TZDBLocalBLOBStream> TZDBDiskTableData::OpenBLOBStream(TZDBCurso
   }
 }
 
-void TZDBDiskTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
+void TZDBDiskTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
                                             TZDBLocalBLOBStream& stream) {
   TZDBTableLock lock(*this);
-  if (!cursor.RecordBuffer) throw EZDBException(20136, "Nil pointer occured");
-  BlobManager->WriteFromStream(cursor.RecordBuffer, fieldNo, stream.Value(), stream.Inner(),
-                               stream.Modified);
+  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
+  BlobManager->WriteFromStream(buffer, fieldNo, stream.Value(), stream.Inner(), stream.Modified);
 }
 
-void TZDBDiskTableData::ReadBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data,
+void TZDBDiskTableData::ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data,
                                  TZDBBLOBInfo& info, uint8_t* buffer) {
   TZDBTableLock lock(*this);
   if (!buffer) throw EZDBException(20136, "Nil pointer occured");
-  BlobManager->ReadBlob(SessionOf(&cursor), buffer, data, info, fieldNo);
+  BlobManager->ReadBlob(sessionID, buffer, data, info, fieldNo);
 }
 
-void TZDBDiskTableData::WriteBLOB(TZDBCursor&, int32_t fieldNo, const uint8_t* data,
-                                  const TZDBBLOBInfo& info, uint8_t* buffer) {
+void TZDBDiskTableData::WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+                                  uint8_t* buffer) {
   TZDBTableLock lock(*this);
   if (!buffer) throw EZDBException(20136, "Nil pointer occured");
   BlobManager->WriteBlob(buffer, data, info, fieldNo);
 }
 
-void TZDBDiskTableData::FreeBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo&,
+void TZDBDiskTableData::FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo&,
                                  uint8_t* buffer) {
   TZDBTableLock lock(*this);
   if (buffer && BlobManager) BlobManager->FreeCacheEntry(buffer, fieldNo, false);

@@ -5,7 +5,6 @@
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/btree/ZDBBTreeRecordIndex.h"
-#include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/record/ZDBRecordManager.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBFieldManager.h"
@@ -14,23 +13,6 @@
 #include "platform/rtl/Cp1252.h"
 
 namespace zdb {
-
-namespace {
-
-TZDBCursorRecord RecordOf(const TZDBCursor& cursor) {
-  TZDBCursorRecord record;
-  record.SessionID = cursor.Session ? cursor.Session->SessionID() : kEngineSessionID;
-  record.RecordBuffer = cursor.RecordBuffer;
-  record.OldRecordBuffer = cursor.OldRecordBuffer;
-  record.RecordID = cursor.CurrentRecordID;
-  return record;
-}
-
-int32_t SessionOf(const TZDBCursor* cursor) {
-  return cursor && cursor->Session ? cursor->Session->SessionID() : kEngineSessionID;
-}
-
-}  // namespace
 
 TZDBBaseIndexManager::TZDBBaseIndexManager(TZDBTableData* tableData,
                                            TZDBPageManager* temporaryPageManager)
@@ -42,28 +24,28 @@ TZDBBaseIndexManager::~TZDBBaseIndexManager() = default;
 // What the indexes ask of their table
 
 const TZDBFieldDefs* TZDBBaseIndexManager::GetFieldDefs() {
-  return tableData_->FieldManager ? &tableData_->FieldManager->FieldDefs() : nullptr;
+  return tableData_->fieldManager_ ? &tableData_->fieldManager_->FieldDefs() : nullptr;
 }
 
 TZDBPageManager* TZDBBaseIndexManager::GetIndexPageManager(const TZDBIndexDef& indexDef) {
-  return indexDef.Temporary != 0 ? temporaryPageManager_ : tableData_->PageManager;
+  return indexDef.Temporary != 0 ? temporaryPageManager_ : tableData_->pageManager_;
 }
 
 int32_t TZDBBaseIndexManager::GetRecordBufferSize() {
-  return tableData_->RecordManager ? tableData_->RecordManager->RecordBufferSize : 0;
+  return tableData_->recordManager_ ? tableData_->recordManager_->RecordBufferSize : 0;
 }
 
 void TZDBBaseIndexManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {
-  if (!tableData_->RecordManager) throw EZDBException(10015, "Nil pointer occured");
-  tableData_->RecordManager->ReadRecord(sessionID, request);
+  if (!tableData_->recordManager_) throw EZDBException(10015, "Nil pointer occured");
+  tableData_->recordManager_->ReadRecord(sessionID, request);
 }
 
 int32_t TZDBBaseIndexManager::GetChangeCounter() {
-  return tableData_->RecordManager ? tableData_->RecordManager->ChangeCounter : 0;
+  return tableData_->recordManager_ ? tableData_->recordManager_->ChangeCounter : 0;
 }
 
 void TZDBBaseIndexManager::PrefetchRecord(const TZDBRecordID& recordID) {
-  if (tableData_->RecordManager) tableData_->RecordManager->PrefetchRecord(recordID);
+  if (tableData_->recordManager_) tableData_->recordManager_->PrefetchRecord(recordID);
 }
 
 // ---------------------------------------------------------------------------
@@ -117,25 +99,21 @@ void TZDBBaseIndexManager::FreeIndex(int32_t indexID) {
   std::erase_if(indexes_, [indexID](const auto& i) { return i->IndexDef.ObjectID == indexID; });
 }
 
-int32_t TZDBBaseIndexManager::AddIndex(TZDBCursor* cursor, TZDBIndexDef& def) {
-  def.ObjectID = tableData_->DatabaseData->GetNextObjectID();
+int32_t TZDBBaseIndexManager::AddIndex(int32_t sessionID, TZDBIndexDef& def) {
+  def.ObjectID = tableData_->Database().GetNextObjectID();
   auto copy = std::make_unique<TZDBIndexDef>();
   copy->Assign(def);
   indexDefs_.AddDef(std::move(copy));
-  CreateIndexObject(cursor, def);
+  CreateIndexObject(sessionID, def, TZDBIndexBuild::FromRecords);
   return def.ObjectID;
 }
 
-void TZDBBaseIndexManager::CreateIndexObject(TZDBCursor* cursor, TZDBIndexDef& def) {
+void TZDBBaseIndexManager::CreateIndexObject(int32_t sessionID, TZDBIndexDef& def,
+                                             TZDBIndexBuild build) {
   const int32_t objectID = def.ObjectID;
   try {
     std::unique_ptr<TZDBIndex> builder = NewIndex();
-    if (cursor) {
-      const TZDBCursorRecord record = RecordOf(*cursor);
-      builder->CreateIndex(&record, def);
-    } else {
-      builder->CreateIndex(nullptr, def);
-    }
+    builder->CreateIndex(sessionID, def, build);
     TZDBIndexDef& stored = DefOf(objectID, 20018, "Index not found");
     if (&stored != &def) stored.Assign(def);
   } catch (...) {
@@ -146,15 +124,15 @@ void TZDBBaseIndexManager::CreateIndexObject(TZDBCursor* cursor, TZDBIndexDef& d
   }
 }
 
-void TZDBBaseIndexManager::CreateAllIndexes(TZDBCursor* cursor) {
+void TZDBBaseIndexManager::CreateAllIndexes(int32_t sessionID, TZDBIndexBuild build) {
   for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
     const int32_t count = indexDefs_.GetCount();
-    CreateIndexObject(cursor, *indexDefs_.GetDef(i));
+    CreateIndexObject(sessionID, *indexDefs_.GetDef(i), build);
     if (indexDefs_.GetCount() < count) --i;  // a failed one was dropped
   }
 }
 
-int32_t TZDBBaseIndexManager::CreateTemporaryIndex(TZDBCursor& cursor,
+int32_t TZDBBaseIndexManager::CreateTemporaryIndex(int32_t sessionID,
                                                    const std::vector<std::string>& fieldNames,
                                                    const std::vector<std::string>& ascDescList,
                                                    const std::vector<std::string>& caseOptions) {
@@ -167,19 +145,19 @@ int32_t TZDBBaseIndexManager::CreateTemporaryIndex(TZDBCursor& cursor,
   def.Unique = 0;
   def.Primary = 0;
   def.SetColumns(fieldNames, ascDescList, caseOptions);
-  def.OwnerSessionID = SessionOf(&cursor);
+  def.OwnerSessionID = sessionID;
   def.BuildStamp = GetChangeCounter();
-  return AddIndex(&cursor, def);
+  return AddIndex(sessionID, def);
 }
 
 int32_t TZDBBaseIndexManager::FindOrCreateTemporaryIndex(
-    TZDBCursor& cursor, const std::vector<std::string>& fieldNames,
+    int32_t sessionID, const TZDBFieldDefs& fieldDefs, const std::vector<std::string>& fieldNames,
     const std::vector<std::string>& ascDescList, const std::vector<std::string>& caseOptions,
     bool& created) {
-  const int32_t found = FindIndexOnFields(fieldNames, ascDescList, caseOptions,
-                                          cursor.FieldDefs.get(), SessionOf(&cursor));
+  const int32_t found =
+      FindIndexOnFields(fieldNames, ascDescList, caseOptions, &fieldDefs, sessionID);
   created = found == -1;
-  return created ? CreateTemporaryIndex(cursor, fieldNames, ascDescList, caseOptions) : found;
+  return created ? CreateTemporaryIndex(sessionID, fieldNames, ascDescList, caseOptions) : found;
 }
 
 void TZDBBaseIndexManager::DropIndex(int32_t sessionID, int32_t indexID) {
@@ -203,8 +181,7 @@ void TZDBBaseIndexManager::ClearAllIndexes(int32_t sessionID) {
 // ---------------------------------------------------------------------------
 // Record changes
 
-void TZDBBaseIndexManager::InsertKeys(TZDBCursor& cursor) {
-  const TZDBCursorRecord record = RecordOf(cursor);
+void TZDBBaseIndexManager::InsertKeys(const TZDBCursorRecord& record) {
   for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
     TZDBIndexDef& def = *indexDefs_.GetDef(i);
     TZDBIndex* index = GetIndex(def.ObjectID);
@@ -214,8 +191,7 @@ void TZDBBaseIndexManager::InsertKeys(TZDBCursor& cursor) {
   }
 }
 
-void TZDBBaseIndexManager::UpdateKeys(TZDBCursor& cursor, bool beforeUpdate) {
-  const TZDBCursorRecord record = RecordOf(cursor);
+void TZDBBaseIndexManager::UpdateKeys(const TZDBCursorRecord& record, bool beforeUpdate) {
   for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
     TZDBIndexDef& def = *indexDefs_.GetDef(i);
     GetIndex(def.ObjectID)->UpdateKey(record, beforeUpdate);
@@ -223,14 +199,15 @@ void TZDBBaseIndexManager::UpdateKeys(TZDBCursor& cursor, bool beforeUpdate) {
   }
 }
 
-void TZDBBaseIndexManager::DeleteKeys(TZDBCursor& cursor) {
+void TZDBBaseIndexManager::DeleteKeys(int32_t sessionID, const TZDBRecordID& recordID,
+                                      uint8_t* buffer) {
   TZDBRecordRequest request;
   request.Mode = grmCurrent;
-  request.RecordID = cursor.CurrentRecordID;
-  request.Buffer = cursor.RecordBuffer;
-  ReadRecord(SessionOf(&cursor), request);
+  request.RecordID = recordID;
+  request.Buffer = buffer;
+  ReadRecord(sessionID, request);
   if (request.Result == grrNotFound) return;
-  const TZDBCursorRecord record = RecordOf(cursor);
+  const TZDBCursorRecord record{sessionID, buffer, nullptr, recordID};
   for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
     TZDBIndexDef& def = *indexDefs_.GetDef(i);
     GetIndex(def.ObjectID)->DeleteKey(record);
@@ -257,7 +234,7 @@ void TZDBBaseIndexManager::GetRecordByIndex(int32_t sessionID, TZDBRecordRequest
   index->GetRecord(sessionID, request, sessionValue, cache);
 }
 
-bool TZDBBaseIndexManager::RefreshTemporaryIndexes(TZDBCursor& cursor) {
+bool TZDBBaseIndexManager::RefreshTemporaryIndexes(int32_t sessionID) {
   if (refreshing_) return false;
   const int32_t counter = GetChangeCounter();
   bool rebuilt = false;
@@ -266,9 +243,8 @@ bool TZDBBaseIndexManager::RefreshTemporaryIndexes(TZDBCursor& cursor) {
     for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
       TZDBIndexDef& def = *indexDefs_.GetDef(i);
       if (def.Temporary == 0 || def.BuildStamp == counter) continue;
-      const TZDBCursorRecord record = RecordOf(cursor);
       TZDBIndex* index = GetIndex(def.ObjectID);
-      index->RebuildIndex(&record);
+      index->RebuildIndex(sessionID);
       // The rebuilt tree has a root of its own.
       def.RootPageNo = index->IndexDef.RootPageNo;
       def.BuildStamp = counter;

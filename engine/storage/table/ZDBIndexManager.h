@@ -30,7 +30,6 @@ class TStream;
 
 namespace zdb {
 
-class TZDBCursor;
 class TZDBTableData;
 
 class TZDBBaseIndexManager : public TZDBIndexOwner {
@@ -83,20 +82,20 @@ class TZDBBaseIndexManager : public TZDBIndexOwner {
   // Closes the index object, if open.
   void FreeIndex(int32_t indexID);
   // def gets a new object id, a copy joins the definitions and the tree is
-  // built over the existing records (the cursor's session; without a
-  // cursor the engine's). Answers the new id.
-  int32_t AddIndex(TZDBCursor* cursor, TZDBIndexDef& def);
+  // built over the existing records (for the session). Answers the new id.
+  int32_t AddIndex(int32_t sessionID, TZDBIndexDef& def);
   // Builds the tree of def and records its root in the stored definition;
   // when that fails the definition is dropped and the error passes on.
-  void CreateIndexObject(TZDBCursor* cursor, TZDBIndexDef& def);
-  void CreateAllIndexes(TZDBCursor* cursor);
-  // A new temporary index of the cursor's session over the fields.
-  int32_t CreateTemporaryIndex(TZDBCursor& cursor, const std::vector<std::string>& fieldNames,
+  void CreateIndexObject(int32_t sessionID, TZDBIndexDef& def, TZDBIndexBuild build);
+  void CreateAllIndexes(int32_t sessionID, TZDBIndexBuild build);
+  // A new temporary index of the session over the fields.
+  int32_t CreateTemporaryIndex(int32_t sessionID, const std::vector<std::string>& fieldNames,
                                const std::vector<std::string>& ascDescList,
                                const std::vector<std::string>& caseOptions);
-  // An index over the fields, a new temporary one (created True) when none
-  // fits.
-  int32_t FindOrCreateTemporaryIndex(TZDBCursor& cursor, const std::vector<std::string>& fieldNames,
+  // An index over the fields (named as in fieldDefs), a new temporary one
+  // of the session (created True) when none fits.
+  int32_t FindOrCreateTemporaryIndex(int32_t sessionID, const TZDBFieldDefs& fieldDefs,
+                                     const std::vector<std::string>& fieldNames,
                                      const std::vector<std::string>& ascDescList,
                                      const std::vector<std::string>& caseOptions, bool& created);
   // Frees the tree, closes the object and deletes the definition.
@@ -107,22 +106,22 @@ class TZDBBaseIndexManager : public TZDBIndexOwner {
 
   // ---- record changes, fanned out to every index ----
 
-  void InsertKeys(TZDBCursor& cursor);
-  // Before the record is written the old keys go, after it the new ones
-  // come.
-  void UpdateKeys(TZDBCursor& cursor, bool beforeUpdate);
-  // Reads the cursor's record again first; a record gone already changes
-  // nothing.
-  void DeleteKeys(TZDBCursor& cursor);
+  void InsertKeys(const TZDBCursorRecord& record);
+  // Before the record is written the keys of record.OldRecordBuffer go,
+  // after it those of record.RecordBuffer come.
+  void UpdateKeys(const TZDBCursorRecord& record, bool beforeUpdate);
+  // Reads the record into buffer again first; a record gone already
+  // changes nothing.
+  void DeleteKeys(int32_t sessionID, const TZDBRecordID& recordID, uint8_t* buffer);
 
   // A step in the order of the request's index. A start record that has
   // vanished is placed by its key values, so that the step lands next to
   // where it stood.
   void GetRecordByIndex(int32_t sessionID, TZDBRecordRequest& request, int32_t sessionValue,
                         TZDBIndexPositionCache& cache);
-  // Rebuilds every temporary index whose BuildStamp differs from the
-  // change counter; True when any was.
-  bool RefreshTemporaryIndexes(TZDBCursor& cursor);
+  // Rebuilds (for the session) every temporary index whose BuildStamp
+  // differs from the change counter; True when any was.
+  bool RefreshTemporaryIndexes(int32_t sessionID);
   void RenameFieldInIndexes(std::string_view oldName, std::string_view newName);
 
   void SetIndexFactory(TIndexFactory factory) { factory_ = std::move(factory); }

@@ -24,7 +24,7 @@ TZDBMemoryTableData::TZDBMemoryTableData(TZDBDatabaseData* databaseData, std::st
                                          int32_t delta)
     : TZDBProcessTableData(databaseData, std::move(tableName)), delta_(delta) {
   SetOwnedPageManager(std::make_unique<TZDBMemoryPageManager>());
-  DisableTempFiles = true;
+  SetOpenOptions(false, true);
 }
 
 TZDBMemoryTableData::~TZDBMemoryTableData() {
@@ -32,30 +32,30 @@ TZDBMemoryTableData::~TZDBMemoryTableData() {
 }
 
 TZDBMemoryRecordManager* TZDBMemoryTableData::Records() const {
-  return static_cast<TZDBMemoryRecordManager*>(RecordManager.get());
+  return static_cast<TZDBMemoryRecordManager*>(RecordManager());
 }
 
 // ---------------------------------------------------------------------------
 // Definitions and the table
 
 void TZDBMemoryTableData::CreateRecordManager() {
-  RecordManager = std::make_unique<TZDBMemoryRecordManager>(GetRecordSize(), delta_);
+  SetRecordManager(std::make_unique<TZDBMemoryRecordManager>(GetRecordSize(), delta_));
 }
 
 void TZDBMemoryTableData::SetFieldDefs(TZDBFieldDefs& fieldDefs) {
-  FieldManager.reset();
+  SetFieldManager(nullptr);
   TZDBTableData::SetFieldDefs(fieldDefs);
 }
 
 void TZDBMemoryTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
   // Temporary indexes live on the table's own pages too.
-  IndexManager = std::make_unique<TZDBBaseIndexManager>(this, PageManager);
+  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, PageManager()));
   TZDBTableData::SetIndexDefs(indexDefs);
 }
 
 void TZDBMemoryTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
   CheckConstraintKinds(constraintDefs, 30040);
-  ConstraintManager.reset();
+  SetConstraintManager(nullptr);
   TZDBTableData::SetConstraintDefs(constraintDefs);
 }
 
@@ -71,8 +71,8 @@ void TZDBMemoryTableData::EmptyTable(TZDBCursor* cursor) {
   // Pending values of buffers being edited go too: their handles then name
   // nothing.
   blobs_.Clear();
-  RecordManager->EmptyTable(kEngineSessionID);
-  ApplyFor(cursor);
+  RecordManager()->EmptyTable(kEngineSessionID);
+  ApplyFor(ChangeBy(cursor));
   ApplySessionChanges(kEngineSessionID, false);
 }
 
@@ -94,8 +94,8 @@ TZDBRecordID TZDBMemoryTableData::RecNoToRecordID(int64_t recNo) {
 
 template <class F>
 void TZDBMemoryTableData::ForEachBlobField(F&& f) const {
-  if (!FieldManager || !FieldManager->HasBlobFields()) return;
-  const TZDBFieldDefs& fields = FieldManager->FieldDefs();
+  if (!FieldManager() || !FieldManager()->HasBlobFields()) return;
+  const TZDBFieldDefs& fields = FieldManager()->FieldDefs();
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     if (IsBlobStorageType(fields.GetFieldDef(i)->BaseType)) f(i);
   }
@@ -103,11 +103,11 @@ void TZDBMemoryTableData::ForEachBlobField(F&& f) const {
 
 uint32_t TZDBMemoryTableData::HandleOf(const uint8_t* buffer, int32_t fieldNo) const {
   if (GetBufferBit(fieldNo, buffer)) return 0;
-  return LoadU32(buffer + FieldManager->FieldDefs().GetFieldDef(fieldNo)->MemoryOffset);
+  return LoadU32(buffer + FieldManager()->FieldDefs().GetFieldDef(fieldNo)->MemoryOffset);
 }
 
 void TZDBMemoryTableData::SetHandle(uint8_t* buffer, int32_t fieldNo, uint32_t handle) const {
-  const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
+  const TZDBFieldDef& field = *FieldManager()->FieldDefs().GetFieldDef(fieldNo);
   uint8_t* at = buffer + field.MemoryOffset;
   std::memset(at, 0, static_cast<size_t>(field.MemorySize));
   StoreU32(at, handle);
@@ -136,13 +136,12 @@ void TZDBMemoryTableData::DiscardRecordBLOBCaches(uint8_t* buffer) {
   FreeRecordBLOBCaches(buffer);
 }
 
-std::unique_ptr<TZDBLocalBLOBStream> TZDBMemoryTableData::OpenBLOBStream(TZDBCursor& cursor, bool,
-                                                                         uint8_t mode,
+std::unique_ptr<TZDBLocalBLOBStream> TZDBMemoryTableData::OpenBLOBStream(int32_t, uint8_t* buffer,
+                                                                         bool, uint8_t mode,
                                                                          int32_t fieldNo) {
   TZDBTableLock lock(*this);
   const TZDBFieldDef& field = BLOBStreamField(fieldNo, 10420);
   auto inner = std::make_unique<TZDBTemporaryStream>(true);
-  uint8_t* buffer = cursor.RecordBuffer;
   if (BLOBStreamStartsEmpty(mode, buffer, fieldNo)) {
     return TZDBLocalBLOBStream::Open(field, std::move(inner), true, 0, 0, buffer, mode, fieldNo);
   }
@@ -156,11 +155,10 @@ std::unique_ptr<TZDBLocalBLOBStream> TZDBMemoryTableData::OpenBLOBStream(TZDBCur
                                    value.UncompressedSize(), buffer, mode, fieldNo);
 }
 
-void TZDBMemoryTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
+void TZDBMemoryTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
                                               TZDBLocalBLOBStream& stream) {
   if (!stream.Modified) return;
   TZDBTableLock lock(*this);
-  uint8_t* buffer = cursor.RecordBuffer;
   if (!buffer) throw EZDBException(10118, "Nil pointer occured");
   if (stream.Value().Size() == 0) {
     blobs_.FreeIfPending(HandleOf(buffer, fieldNo));
@@ -196,7 +194,7 @@ void TZDBMemoryTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldN
   SetHandle(buffer, fieldNo, handle);
 }
 
-void TZDBMemoryTableData::ReadBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+void TZDBMemoryTableData::ReadBLOB(int32_t, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
                                    uint8_t* buffer) {
   TZDBTableLock lock(*this);
   data = nullptr;
@@ -211,8 +209,8 @@ void TZDBMemoryTableData::ReadBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& data,
   std::memcpy(data, value.Data(), static_cast<size_t>(info.DataSize));
 }
 
-void TZDBMemoryTableData::WriteBLOB(TZDBCursor&, int32_t fieldNo, const uint8_t* data,
-                                    const TZDBBLOBInfo& info, uint8_t* buffer) {
+void TZDBMemoryTableData::WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+                                    uint8_t* buffer) {
   TZDBTableLock lock(*this);
   if (!buffer) throw EZDBException(10118, "Nil pointer occured");
   uint32_t handle = 0;
@@ -224,146 +222,91 @@ void TZDBMemoryTableData::WriteBLOB(TZDBCursor&, int32_t fieldNo, const uint8_t*
   SetHandle(buffer, fieldNo, handle);
 }
 
-void TZDBMemoryTableData::FreeBLOB(TZDBCursor&, int32_t, uint8_t*& data, const TZDBBLOBInfo&,
-                                   uint8_t*) {
+void TZDBMemoryTableData::FreeBLOB(int32_t, uint8_t*& data, const TZDBBLOBInfo&, uint8_t*) {
   ZDBMemoryManager->ReleaseMem(data);
 }
 
 // ---------------------------------------------------------------------------
 // Records
 
-bool TZDBMemoryTableData::InsertRecord(TZDBCursor& cursor) {
+TZDBRecordChangeResult TZDBMemoryTableData::InsertRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(10010, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EZDBException(10018, "Nil pointer occured");
-  if (!InsertCursorRecord(cursor)) return false;
-  MarkBlobsStored(cursor.RecordBuffer);
-  return true;
+  if (!RecordManager()) throw EZDBException(10010, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(10018, "Nil pointer occured");
+  TZDBRecordChangeResult result = StoreRecord(change);
+  if (!result.Done) return result;
+  ApplyFor(change);
+  MarkBlobsStored(change.Buffer);
+  return result;
 }
 
-bool TZDBMemoryTableData::UpdateRecord(TZDBCursor& cursor) {
+TZDBRecordChangeResult TZDBMemoryTableData::UpdateRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(10014, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EZDBException(10017, "Nil pointer occured");
-  const TZDBRecordID recordID = cursor.CurrentRecordID;
-  // A slot without a record answers False before any index is touched.
-  if (!Records()->IsRecord(recordID.PageNo)) return false;
+  if (!RecordManager()) throw EZDBException(10014, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(10017, "Nil pointer occured");
+  TZDBRecordChangeResult result;
+  result.RecordID = change.RecordID;
+  // A slot without a record is refused before any index is touched.
+  if (!Records()->IsRecord(change.RecordID.PageNo)) return result;
 
   // The keys to take out are those of the stored record.
-  std::vector<uint8_t> stored(Records()->SlotData(recordID.PageNo),
-                              Records()->SlotData(recordID.PageNo) + Records()->RecordBufferSize);
-  stored.resize(std::max<size_t>(stored.size(), static_cast<size_t>(cursor.RecordBufferSize)));
-  uint8_t* const oldBuffer = cursor.OldRecordBuffer;
-  cursor.OldRecordBuffer = stored.data();
-  const int32_t counterBefore = RecordManager->ChangeCounter;
-  bool updated = false;
-  try {
-    IndexManager->UpdateKeys(cursor, true);
-    updated = RecordManager->UpdateRecord(SessionOf(&cursor), cursor.RecordBuffer, recordID);
-    if (updated) {
-      IndexManager->UpdateKeys(cursor, false);
-    } else {
-      // The old keys go back in.
-      std::swap(cursor.OldRecordBuffer, cursor.RecordBuffer);
-      IndexManager->UpdateKeys(cursor, false);
-      std::swap(cursor.OldRecordBuffer, cursor.RecordBuffer);
-    }
-  } catch (...) {
-    cursor.OldRecordBuffer = oldBuffer;
-    throw;
-  }
-  cursor.OldRecordBuffer = oldBuffer;
-  if (!updated) return false;
+  const uint8_t* slot = Records()->SlotData(change.RecordID.PageNo);
+  std::vector<uint8_t> stored(slot, slot + Records()->RecordBufferSize);
+  result.StampBefore = RecordManager()->ChangeCounter;
+  if (!ReplaceRecord(change, stored.data())) return result;
   // Values the stored record named and the new one does not are freed.
   ForEachBlobField([&](int32_t i) {
     const uint32_t before = HandleOf(stored.data(), i);
-    const uint32_t after = HandleOf(cursor.RecordBuffer, i);
+    const uint32_t after = HandleOf(change.Buffer, i);
     if (before != after) blobs_.Free(before);
     blobs_.MarkStored(after);
   });
-  UpdateCursorBitmap(cursor, recordID, counterBefore, true);
-  ApplyFor(&cursor);
-  return true;
+  result.StampAfter = RecordManager()->ChangeCounter;
+  result.Done = true;
+  ApplyFor(change);
+  return result;
 }
 
-bool TZDBMemoryTableData::DeleteRecord(TZDBCursor& cursor) {
+TZDBRecordChangeResult TZDBMemoryTableData::DeleteRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(10013, "Nil pointer occured");
-  const TZDBRecordID recordID = cursor.CurrentRecordID;
-  if (!Records()->IsRecord(recordID.PageNo)) return false;
-
-  // Where the cursor stands afterwards: the next record it sees, else the
-  // prior one, else before the first.
-  const TZDBCursorPosition position = cursor.SavePosition();
-  uint8_t* const buffer = cursor.RecordBuffer;
-  std::vector<uint8_t> spare(
-      static_cast<size_t>(std::max(cursor.RecordBufferSize, RecordManager->RecordBufferSize + 7)));
-  cursor.RecordBuffer = spare.data();
-  bool hasNeighbour = false;
-  TZDBRecordID neighbour;
-  try {
-    hasNeighbour = GetRecord(cursor, grmNext) == grrFound;
-    if (!hasNeighbour) {
-      cursor.RestorePosition(position);
-      hasNeighbour = GetRecord(cursor, grmPrior) == grrFound;
-    }
-    neighbour = cursor.CurrentRecordID;
-  } catch (...) {
-    cursor.RecordBuffer = buffer;
-    cursor.RestorePosition(position);
-    throw;
-  }
-  cursor.RecordBuffer = buffer;
-  cursor.RestorePosition(position);
+  if (!RecordManager()) throw EZDBException(10013, "Nil pointer occured");
+  TZDBRecordChangeResult result;
+  result.RecordID = change.RecordID;
+  if (!Records()->IsRecord(change.RecordID.PageNo)) return result;
 
   // The record's values, as stored.
-  std::vector<uint8_t> stored(Records()->SlotData(recordID.PageNo),
-                              Records()->SlotData(recordID.PageNo) + Records()->RecordBufferSize);
-  stored.resize(spare.size());
-  if (!cursor.RecordBuffer) cursor.RecordBuffer = stored.data();
-  try {
-    IndexManager->DeleteKeys(cursor);
-  } catch (...) {
-    cursor.RecordBuffer = buffer;
-    throw;
-  }
-  cursor.RecordBuffer = buffer;
-  const int32_t counterBefore = RecordManager->ChangeCounter;
-  if (!RecordManager->DeleteRecord(SessionOf(&cursor), recordID)) return false;
+  const uint8_t* slot = Records()->SlotData(change.RecordID.PageNo);
+  std::vector<uint8_t> stored(slot, slot + Records()->RecordBufferSize);
+  IndexManager()->DeleteKeys(change.SessionID, change.RecordID, stored.data());
+  result.StampBefore = RecordManager()->ChangeCounter;
+  if (!RecordManager()->DeleteRecord(change.SessionID, change.RecordID)) return result;
   ForEachBlobField([&](int32_t i) { blobs_.Free(HandleOf(stored.data(), i)); });
-  UpdateCursorBitmap(cursor, recordID, counterBefore, false);
-  if (hasNeighbour) {
-    cursor.Bof = false;
-    cursor.Eof = false;
-    cursor.CurrentRecordID = neighbour;
-  } else {
-    cursor.Bof = true;
-    cursor.Eof = false;
-  }
-  ApplyFor(&cursor);
-  return true;
+  result.StampAfter = RecordManager()->ChangeCounter;
+  result.Done = true;
+  ApplyFor(change);
+  return result;
 }
 
-void TZDBMemoryTableData::GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) {
+void TZDBMemoryTableData::GotoPhysicalRecNo(int32_t, int64_t recNo, TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(10074, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(10074, "Nil pointer occured");
   const int64_t slot = Records()->SlotOfPosition(recNo - 1);
-  if (slot >= 0) cursor.CurrentRecordID = {static_cast<int32_t>(slot), 0};
+  if (slot >= 0) recordID = {static_cast<int32_t>(slot), 0};
 }
 
-int64_t TZDBMemoryTableData::GetPhysicalRecNo(TZDBCursor& cursor) {
+int64_t TZDBMemoryTableData::GetPhysicalRecNo(int32_t, const TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(10033, "Nil pointer occured");
-  return Records()->PositionOfSlot(cursor.CurrentRecordID.PageNo);
+  if (!RecordManager()) throw EZDBException(10033, "Nil pointer occured");
+  return Records()->PositionOfSlot(recordID.PageNo);
 }
 
-int64_t TZDBMemoryTableData::GetPhysicalRecordCount(TZDBCursor&) {
-  if (!RecordManager) throw EZDBException(10009, "Nil pointer occured");
-  return RecordManager->RecordCount;
+int64_t TZDBMemoryTableData::GetPhysicalRecordCount(int32_t) {
+  if (!RecordManager()) throw EZDBException(10009, "Nil pointer occured");
+  return RecordManager()->RecordCount;
 }
 
 int64_t TZDBMemoryTableData::GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session) {
-  return FieldManager->GetLastSequenceValue(session, fieldNo);
+  return FieldManager()->GetLastSequenceValue(session, fieldNo);
 }
 
 // ---------------------------------------------------------------------------
@@ -377,7 +320,7 @@ TZDBMemoryDatabaseData::~TZDBMemoryDatabaseData() = default;
 
 TZDBTableData* TZDBMemoryDatabaseData::CreateTableData(TZDBCursor& cursor) {
   TZDBSectionGuard lock(Section());
-  return AddTableData(std::make_unique<TZDBMemoryTableData>(this, cursor.TableName));
+  return AddTableData(std::make_unique<TZDBMemoryTableData>(this, cursor.TableName()));
 }
 
 int32_t TZDBMemoryDatabaseData::GetNextObjectID() {

@@ -53,37 +53,37 @@ class TZDBMemoryTableData : public TZDBProcessTableData {
   // A cancelled edit: the buffer's pending values go.
   void DiscardRecordBLOBCaches(uint8_t* buffer) override;
   // 10420 for a field of block size 0; 10112 for a handle naming nothing.
-  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(TZDBCursor& cursor, bool isInserting,
-                                                      uint8_t mode, int32_t fieldNo) override;
-  // A modified stream's value becomes a new pending value of the cursor's
-  // buffer (an empty one makes the field NULL).
-  void WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
-                           TZDBLocalBLOBStream& stream) override;
+  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t sessionID, uint8_t* buffer,
+                                                      bool isInserting, uint8_t mode,
+                                                      int32_t fieldNo) override;
+  // A modified stream's value becomes a new pending value of the buffer (an
+  // empty one makes the field NULL).
+  void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo, TZDBLocalBLOBStream& stream) override;
   // data: a copy of the stored bytes (10511 for a handle naming nothing).
-  void ReadBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+  void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
-  void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+  void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
                  uint8_t* buffer) override;
-  void FreeBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
+  void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
 
   // ---- records ----
 
   // 10010 without a record manager, 10018 without a record buffer.
-  bool InsertRecord(TZDBCursor& cursor) override;
-  // False, and no index touched, for a record that is not there; 10013.
-  bool DeleteRecord(TZDBCursor& cursor) override;
-  // False, and no index touched, for a record that is not there; 10014,
+  TZDBRecordChangeResult InsertRecord(const TZDBRecordChange& change) override;
+  // Refused, and no index touched, for a record that is not there; 10013.
+  TZDBRecordChangeResult DeleteRecord(const TZDBRecordChange& change) override;
+  // Refused, and no index touched, for a record that is not there; 10014,
   // 10017.
-  bool UpdateRecord(TZDBCursor& cursor) override;
+  TZDBRecordChangeResult UpdateRecord(const TZDBRecordChange& change) override;
 
-  // The recNo-th record in slot order (the cursor stays when there is
-  // none); 10074.
-  void GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) override;
+  // The recNo-th record in slot order (recordID stays when there is none);
+  // 10074.
+  void GotoPhysicalRecNo(int32_t sessionID, int64_t recNo, TZDBRecordID& recordID) override;
   // 10033.
-  int64_t GetPhysicalRecNo(TZDBCursor& cursor) override;
+  int64_t GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) override;
   // 10009.
-  int64_t GetPhysicalRecordCount(TZDBCursor& cursor) override;
+  int64_t GetPhysicalRecordCount(int32_t sessionID) override;
   int64_t GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session) override;
 
   TZDBMemoryRecordManager* Records() const;

@@ -18,10 +18,10 @@ TZDBProcessTableData::TZDBProcessTableData(TZDBDatabaseData* databaseData, std::
 
 void TZDBProcessTableData::SetOwnedPageManager(std::unique_ptr<TZDBPageManager> pageManager) {
   // Indexes opened on the old page manager go with it.
-  IndexManager.reset();
+  SetIndexManager(nullptr);
   ownedPageManager_ = std::move(pageManager);
-  PageManager = ownedPageManager_.get();
-  if (PageManager && DatabaseData) PageManager->SetSection(&DatabaseData->Section());
+  SetPageManager(ownedPageManager_.get());
+  if (PageManager()) PageManager()->SetSection(&Database().Section());
 }
 
 void TZDBProcessTableData::ApplySessionChanges(int32_t sessionID, bool) {
@@ -32,9 +32,15 @@ void TZDBProcessTableData::CancelSessionChanges(int32_t sessionID, bool) {
   TZDBTableData::CancelSessionChanges(sessionID, false);
 }
 
-void TZDBProcessTableData::ApplyFor(TZDBCursor* cursor) {
-  const bool inTransaction = cursor && cursor->Session && cursor->Session->InTransaction();
-  ApplySessionChanges(SessionOf(cursor), inTransaction);
+TZDBRecordChange TZDBProcessTableData::ChangeBy(const TZDBCursor* cursor) {
+  TZDBRecordChange change;
+  change.SessionID = SessionOf(cursor);
+  change.InTransaction = InTransaction(cursor);
+  return change;
+}
+
+void TZDBProcessTableData::ApplyFor(const TZDBRecordChange& change) {
+  ApplySessionChanges(change.SessionID, change.InTransaction);
 }
 
 void TZDBProcessTableData::DropTable(TZDBCursor* cursor, bool force) {
@@ -42,21 +48,21 @@ void TZDBProcessTableData::DropTable(TZDBCursor* cursor, bool force) {
   if (!(force && HasCursors())) MarkDropped();
 }
 
-void TZDBProcessTableData::AttachCursor(TZDBCursor* cursor) {
-  if (cursor) TableName = cursor->TableName;
-  TZDBTableData::AttachCursor(cursor);
+void TZDBProcessTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions& options) {
+  if (cursor) SetTableName(cursor->TableName());
+  TZDBTableData::AttachCursor(cursor, options);
 }
 
 void TZDBProcessTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) {
   TZDBTableLock lock(*this);
   TZDBTableData::CreateIndex(indexDef, cursor);
-  ApplyFor(cursor);
+  ApplyFor(ChangeBy(cursor));
 }
 
 void TZDBProcessTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
   TZDBTableLock lock(*this);
   TZDBTableData::DropIndex(indexID, cursor);
-  ApplyFor(cursor);
+  ApplyFor(ChangeBy(cursor));
 }
 
 void TZDBProcessTableData::CreateTableFrom(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs,
@@ -68,35 +74,29 @@ void TZDBProcessTableData::CreateTableFrom(TZDBCursor* cursor, TZDBFieldDefs& fi
   }
   // The caller normally holds the section already; the indexes' pages
   // need it.
-  TZDBSectionGuard lock(DatabaseData->Section());
-  if (cursor) TableName = cursor->TableName;
+  TZDBSectionGuard lock(Database().Section());
+  if (cursor) SetTableName(cursor->TableName());
   SetFieldDefs(fieldDefs);
   SetIndexDefs(indexDefs);
   SetConstraintDefs(constraintDefs);
   CreateRecordManager();
-  if (cursor) InitCursorLayout(*cursor);
-  IndexManager->CreateAllIndexes(cursor);
-  ApplyFor(cursor);
-}
-
-bool TZDBProcessTableData::InsertCursorRecord(TZDBCursor& cursor) {
-  if (!StoreCursorRecord(cursor, SessionOf(&cursor))) return false;
-  ApplyFor(&cursor);
-  return true;
+  // A table made just now has no records to index.
+  IndexManager()->CreateAllIndexes(SessionOf(cursor), TZDBIndexBuild::Empty);
+  ApplyFor(ChangeBy(cursor));
 }
 
 void TZDBProcessTableData::ReleaseStorage() noexcept {
-  TZDBSectionGuard lock(DatabaseData->Section());
+  TZDBSectionGuard lock(Database().Section());
   try {
-    if (RecordManager) EmptyTable(nullptr);
-    if (IndexManager) DropAllIndexes(nullptr);
+    if (RecordManager()) EmptyTable(nullptr);
+    if (IndexManager()) DropAllIndexes(nullptr);
     ApplySessionChanges(kEngineSessionID, false);
   } catch (...) {
-    ReportError("table '%s' could not be released: %s", TableName, CurrentExceptionText());
+    ReportError("table '%s' could not be released: %s", TableName(), CurrentExceptionText());
   }
   // The indexes go before the pages they live on.
-  IndexManager.reset();
-  RecordManager.reset();
+  SetIndexManager(nullptr);
+  SetRecordManager(nullptr);
 }
 
 }  // namespace zdb

@@ -31,7 +31,7 @@ class TZDBProcessTableData : public TZDBTableData {
   // the table is marked dropped unless force left cursors on it.
   void DropTable(TZDBCursor* cursor, bool force) override;
   // The table takes the cursor's table name.
-  void AttachCursor(TZDBCursor* cursor) override;
+  void AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions& options) override;
   // Under the table lock, then the cursor's session's changes applied.
   void CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) override;
   void DropIndex(int32_t indexID, TZDBCursor* cursor) override;
@@ -40,16 +40,14 @@ class TZDBProcessTableData : public TZDBTableData {
   // The page manager of the table's indexes (owned); PageManager points at
   // it.
   void SetOwnedPageManager(std::unique_ptr<TZDBPageManager> pageManager);
-  // The session's page changes applied outside a transaction (the engine's
-  // session without a cursor).
-  void ApplyFor(TZDBCursor* cursor);
+  // The change's session's page changes applied outside a transaction.
+  void ApplyFor(const TZDBRecordChange& change);
+  // The session of a change made by the cursor (the engine's without one).
+  static TZDBRecordChange ChangeBy(const TZDBCursor* cursor);
   // CreateTable's work: noFieldsCode without fields; then the definitions,
-  // the record manager, the cursor's layout, every index, applying.
+  // the record manager, every index, applying.
   void CreateTableFrom(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
                        TZDBConstraintDefs& constraintDefs, int32_t noFieldsCode);
-  // InsertRecord's work after the engine's own checks: the record, the
-  // cursor's bitmap, every index, the position flags, applying.
-  bool InsertCursorRecord(TZDBCursor& cursor);
   // Empties the table, drops its indexes and managers; for destructors
   // (failures are reported on the standard error stream).
   void ReleaseStorage() noexcept;

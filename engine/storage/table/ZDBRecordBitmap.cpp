@@ -12,7 +12,7 @@ TZDBRecordBitmap::TZDBRecordBitmap(TZDBTableData* tableData) : tableData_(tableD
 }
 
 bool TZDBRecordBitmap::IsOutdated() const {
-  return !tableData_->RecordManager || tableData_->RecordManager->ChangeCounter != ChangeStamp;
+  return !tableData_->HasRecordStorage() || tableData_->ChangeCounter() != ChangeStamp;
 }
 
 void TZDBRecordBitmap::Reset() {

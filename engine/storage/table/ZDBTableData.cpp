@@ -5,6 +5,7 @@
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
+#include "engine/storage/btree/ZDBIndex.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/page/ZDBPageManager.h"
@@ -17,43 +18,83 @@
 
 namespace zdb {
 
+namespace {
+
+const TZDBFieldDefs kNoFields;
+const TZDBIndexDefs kNoIndexes;
+const TZDBConstraintDefs kNoConstraints;
+
+}  // namespace
+
 TZDBTableData::TZDBTableData(TZDBDatabaseData* databaseData, std::string tableName)
-    : DatabaseData(databaseData), TableName(std::move(tableName)) {}
+    : databaseData_(databaseData), tableName_(std::move(tableName)) {}
 
 TZDBTableData::~TZDBTableData() {
-  FieldManager.reset();
-  IndexManager.reset();
-  ConstraintManager.reset();
-  RecordManager.reset();
+  fieldManager_.reset();
+  indexManager_.reset();
+  constraintManager_.reset();
+  recordManager_.reset();
 }
 
-int32_t TZDBTableData::SessionOf(const TZDBCursor* cursor) const {
-  return cursor && cursor->Session ? cursor->Session->SessionID() : kEngineSessionID;
+int32_t TZDBTableData::SessionOf(const TZDBCursor* cursor) {
+  return cursor ? cursor->SessionID() : kEngineSessionID;
+}
+
+bool TZDBTableData::InTransaction(const TZDBCursor* cursor) {
+  return cursor && cursor->Session() && cursor->Session()->InTransaction();
 }
 
 void TZDBTableData::AssignObjectIDs(TZDBMetaObjectDefs& defs) {
   for (int32_t i = 0; i < defs.GetCount(); ++i) {
-    defs.Get(i)->ObjectID = DatabaseData->GetNextObjectID();
+    defs.Get(i)->ObjectID = databaseData_->GetNextObjectID();
   }
+}
+
+void TZDBTableData::SetFieldManager(std::unique_ptr<TZDBBaseFieldManager> manager) {
+  fieldManager_ = std::move(manager);
+}
+
+void TZDBTableData::SetIndexManager(std::unique_ptr<TZDBBaseIndexManager> manager) {
+  indexManager_ = std::move(manager);
+}
+
+void TZDBTableData::SetConstraintManager(std::unique_ptr<TZDBBaseConstraintManager> manager) {
+  constraintManager_ = std::move(manager);
+}
+
+void TZDBTableData::SetRecordManager(std::unique_ptr<TZDBBaseRecordManager> manager) {
+  recordManager_ = std::move(manager);
 }
 
 // ---------------------------------------------------------------------------
 // Definitions
 
+const TZDBFieldDefs& TZDBTableData::FieldDefs() const {
+  return fieldManager_ ? fieldManager_->FieldDefs() : kNoFields;
+}
+
+const TZDBIndexDefs& TZDBTableData::IndexDefs() const {
+  return indexManager_ ? indexManager_->IndexDefs() : kNoIndexes;
+}
+
+const TZDBConstraintDefs& TZDBTableData::ConstraintDefs() const {
+  return constraintManager_ ? constraintManager_->ConstraintDefs() : kNoConstraints;
+}
+
 void TZDBTableData::SetFieldDefs(TZDBFieldDefs& fieldDefs) {
   AssignObjectIDs(fieldDefs);
-  if (!FieldManager) FieldManager = std::make_unique<TZDBBaseFieldManager>(this);
-  FieldManager->SetFieldDefs(fieldDefs);
+  if (!fieldManager_) fieldManager_ = std::make_unique<TZDBBaseFieldManager>(this);
+  fieldManager_->SetFieldDefs(fieldDefs);
 }
 
 void TZDBTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
   AssignObjectIDs(indexDefs);
-  if (!IndexManager) IndexManager = std::make_unique<TZDBBaseIndexManager>(this, PageManager);
-  IndexManager->SetIndexDefs(indexDefs);
+  if (!indexManager_) indexManager_ = std::make_unique<TZDBBaseIndexManager>(this, pageManager_);
+  indexManager_->SetIndexDefs(indexDefs);
 }
 
 const TZDBFieldDef& TZDBTableData::BLOBStreamField(int32_t fieldNo, int32_t blockSizeCode) const {
-  const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
+  const TZDBFieldDef& field = *fieldManager_->FieldDefs().GetFieldDef(fieldNo);
   if (field.BlockSize == 0) {
     throw EZDBException(blockSizeCode, "Stream block size = 0 is not allowed");
   }
@@ -83,36 +124,40 @@ void TZDBTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
   AssignObjectIDs(constraintDefs);
   CheckConstraintKinds(constraintDefs, 30058);
   for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
-    constraintDefs.GetConstraintDef(i)->Pairs[1].Name = TableName;
+    constraintDefs.GetConstraintDef(i)->Pairs[1].Name = tableName_;
   }
-  if (!ConstraintManager) ConstraintManager = std::make_unique<TZDBBaseConstraintManager>(this);
-  ConstraintManager->ConstraintDefs().Assign(constraintDefs);
-  ConstraintManager->NameUnnamedConstraints();
-  ConstraintManager->ResolveAllConstraints();
-}
-
-void TZDBTableData::InitCursorLayout(TZDBCursor& cursor) {
-  const TZDBFieldDefs& fields = FieldManager->FieldDefs();
-  cursor.FirstFieldOffset = fields.GetCount() > 0 ? fields.GetFieldDef(0)->MemoryOffset : 0;
-  cursor.RecordDataSize = GetRecordSize();
+  if (!constraintManager_) {
+    constraintManager_ = std::make_unique<TZDBBaseConstraintManager>(this);
+  }
+  constraintManager_->ConstraintDefs().Assign(constraintDefs);
+  constraintManager_->NameUnnamedConstraints();
+  constraintManager_->ResolveAllConstraints();
 }
 
 int32_t TZDBTableData::GetRecordSize() const {
-  if (!FieldManager || FieldManager->FieldDefs().GetCount() == 0) {
+  if (!fieldManager_ || fieldManager_->FieldDefs().GetCount() == 0) {
     throw EZDBException(10131, "Error creating table - no fields were specified");
   }
-  return FieldManager->FieldDefs().GetRecordSize();
+  return fieldManager_->FieldDefs().GetRecordSize();
+}
+
+int64_t TZDBTableData::RecordCount() const {
+  return recordManager_ ? recordManager_->RecordCount : 0;
+}
+
+int32_t TZDBTableData::ChangeCounter() const {
+  return recordManager_ ? recordManager_->ChangeCounter : 0;
 }
 
 // ---------------------------------------------------------------------------
 // Session changes
 
 void TZDBTableData::ApplySessionChanges(int32_t sessionID, bool inTransaction) {
-  if (!inTransaction && PageManager) PageManager->ApplyChanges(sessionID);
+  if (!inTransaction && pageManager_) pageManager_->ApplyChanges(sessionID);
 }
 
 void TZDBTableData::CancelSessionChanges(int32_t sessionID, bool inTransaction) {
-  if (!inTransaction && PageManager) PageManager->CancelChanges(sessionID);
+  if (!inTransaction && pageManager_) pageManager_->CancelChanges(sessionID);
 }
 
 // ---------------------------------------------------------------------------
@@ -121,34 +166,34 @@ void TZDBTableData::CancelSessionChanges(int32_t sessionID, bool inTransaction) 
 void TZDBTableData::DropTable(TZDBCursor*, bool force) {
   if (!force && HasCursors()) {
     throw EZDBException::CreateFmt(
-        20017, "Cannot delete table '%s'. Table is open by another dataset", TableName);
+        20017, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
   }
 }
 
 void TZDBTableData::EmptyTable(TZDBCursor* cursor) {
-  FieldManager->ResetAutoincCounters();
-  IndexManager->ClearAllIndexes(SessionOf(cursor));
+  fieldManager_->ResetAutoincCounters();
+  indexManager_->ClearAllIndexes(SessionOf(cursor));
 }
 
 void TZDBTableData::RenameTable(std::string_view newName, TZDBCursor*) {
   if (HasCursors()) {
     throw EZDBException::CreateFmt(
-        10150, "Cannot rename table '%s'. Table is open by another dataset", TableName);
+        10150, "Cannot rename table '%s'. Table is open by another dataset", tableName_);
   }
-  TableName = std::string(newName);
+  tableName_ = std::string(newName);
 }
 
-void TZDBTableData::AttachCursor(TZDBCursor* cursor) {
-  Cursors.push_back(cursor);
+void TZDBTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions&) {
+  cursors_.push_back(cursor);
 }
 
 void TZDBTableData::DetachCursor(TZDBCursor* cursor) {
-  auto it = std::find(Cursors.begin(), Cursors.end(), cursor);
-  if (it != Cursors.end()) Cursors.erase(it);
+  auto it = std::find(cursors_.begin(), cursors_.end(), cursor);
+  if (it != cursors_.end()) cursors_.erase(it);
 }
 
 void TZDBTableData::RenameField(std::string_view oldName, std::string_view newName) {
-  TZDBFieldDefs& fields = FieldManager->FieldDefs();
+  TZDBFieldDefs& fields = fieldManager_->FieldDefs();
   const int32_t at = fields.IndexOfName(oldName);
   if (at < 0) throw EZDBException::CreateFmt(30343, "Field '%s' not found", oldName);
   const int32_t taken = fields.IndexOfName(newName);
@@ -158,37 +203,37 @@ void TZDBTableData::RenameField(std::string_view oldName, std::string_view newNa
                                    oldName, newName);
   }
   fields.GetFieldDef(at)->Name = std::string(newName.substr(0, 255));
-  IndexManager->RenameFieldInIndexes(oldName, fields.GetFieldDef(at)->Name);
+  indexManager_->RenameFieldInIndexes(oldName, fields.GetFieldDef(at)->Name);
 }
 
 void TZDBTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) {
   const TZDBCursorPosition position = cursor ? cursor->SavePosition() : TZDBCursorPosition{};
-  IndexManager->AddIndex(cursor, indexDef);
-  if (indexDef.Temporary == 0 && !(cursor && cursor->Temporary)) {
-    ConstraintManager->AddKeyConstraintForIndex(indexDef);
+  indexManager_->AddIndex(SessionOf(cursor), indexDef);
+  if (indexDef.Temporary == 0 && !(cursor && cursor->Options().Temporary)) {
+    constraintManager_->AddKeyConstraintForIndex(indexDef);
   }
   if (cursor) cursor->RestorePosition(position);
 }
 
 void TZDBTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
-  const int32_t at = IndexManager->IndexDefs().IndexOfObjectID(indexID);
-  const TZDBIndexDef* def = at >= 0 ? IndexManager->IndexDefs().GetDef(at) : nullptr;
-  if (def && def->Temporary == 0 && !(cursor && cursor->Temporary)) {
-    ConstraintManager->RemoveKeyConstraintForIndex(indexID);
+  const int32_t at = indexManager_->IndexDefs().IndexOfObjectID(indexID);
+  const TZDBIndexDef* def = at >= 0 ? indexManager_->IndexDefs().GetDef(at) : nullptr;
+  if (def && def->Temporary == 0 && !(cursor && cursor->Options().Temporary)) {
+    constraintManager_->RemoveKeyConstraintForIndex(indexID);
   }
-  IndexManager->DropIndex(SessionOf(cursor), indexID);
+  indexManager_->DropIndex(SessionOf(cursor), indexID);
   // Cursors ordered by it would fail on the gone index (20018).
-  if (!ConstraintManager) return;
-  for (TZDBCursor* attached : Cursors) {
-    if (attached->IndexID == indexID) {
-      attached->TakeDefinitions(IndexManager->IndexDefs(), ConstraintManager->ConstraintDefs());
+  if (!constraintManager_) return;
+  for (TZDBCursor* attached : cursors_) {
+    if (attached->IndexID() == indexID) {
+      attached->TakeDefinitions(indexManager_->IndexDefs(), constraintManager_->ConstraintDefs());
     }
   }
 }
 
 void TZDBTableData::DropAllIndexes(TZDBCursor* cursor) {
-  while (IndexManager->IndexDefs().GetCount() > 0) {
-    DropIndex(IndexManager->IndexDefs().GetDef(0)->ObjectID, cursor);
+  while (indexManager_->IndexDefs().GetCount() > 0) {
+    DropIndex(indexManager_->IndexDefs().GetDef(0)->ObjectID, cursor);
   }
 }
 
@@ -197,16 +242,16 @@ void TZDBTableData::FindOrCreateIndexOnFields(TZDBCursor& cursor,
                                               const std::vector<std::string>& ascDescList,
                                               const std::vector<std::string>& caseOptions,
                                               bool& created, std::string& indexName) {
-  Lock();
+  TZDBTableLock lock(*this);
   const TZDBCursorPosition position = cursor.SavePosition();
-  const int32_t sessionID = SessionOf(&cursor);
-  const bool inTransaction = cursor.Session && cursor.Session->InTransaction();
+  const int32_t sessionID = cursor.SessionID();
+  const bool inTransaction = InTransaction(&cursor);
   try {
-    const int32_t indexID = IndexManager->FindOrCreateTemporaryIndex(
-        cursor, fieldNames, ascDescList, caseOptions, created);
-    const int32_t at = IndexManager->IndexDefs().IndexOfObjectID(indexID);
+    const int32_t indexID = indexManager_->FindOrCreateTemporaryIndex(
+        sessionID, cursor.FieldDefs(), fieldNames, ascDescList, caseOptions, created);
+    const int32_t at = indexManager_->IndexDefs().IndexOfObjectID(indexID);
     if (at < 0) throw EZDBException::CreateFmt(10324, "Cannot find index by ID = %d", indexID);
-    indexName = IndexManager->IndexDefs().GetDef(at)->Name;
+    indexName = indexManager_->IndexDefs().GetDef(at)->Name;
     ApplySessionChanges(sessionID, inTransaction);
   } catch (...) {
     cursor.RestorePosition(position);
@@ -215,28 +260,64 @@ void TZDBTableData::FindOrCreateIndexOnFields(TZDBCursor& cursor,
     } catch (...) {
       // The first failure is the one to report.
     }
-    Unlock();
     throw;
   }
   cursor.RestorePosition(position);
-  Unlock();
 }
 
 bool TZDBTableData::IndexExistsOnFields(TZDBCursor& cursor,
                                         const std::vector<std::string>& fieldNames,
                                         const std::vector<std::string>& ascDescList,
                                         const std::vector<std::string>& caseOptions) {
-  Lock();
-  bool exists = false;
-  try {
-    exists = IndexManager->IndexExistsOnFields(fieldNames, ascDescList, caseOptions,
-                                               cursor.FieldDefs.get(), SessionOf(&cursor));
-  } catch (...) {
-    Unlock();
-    throw;
+  TZDBTableLock lock(*this);
+  return indexManager_->IndexExistsOnFields(fieldNames, ascDescList, caseOptions,
+                                            &cursor.FieldDefs(), cursor.SessionID());
+}
+
+// ---------------------------------------------------------------------------
+// Changing records
+
+void TZDBTableData::AssignAutoincValues(TZDBBaseSession* session, uint8_t* buffer) {
+  fieldManager_->AssignAutoincValues(session, buffer);
+}
+
+void TZDBTableData::ApplyDefaultValues(TZDBBaseSession* session, uint8_t* buffer) {
+  if (fieldManager_) fieldManager_->ApplyDefaultValues(session, buffer);
+}
+
+bool TZDBTableData::CheckConstraints(const TZDBConstraintCheck& check) {
+  return constraintManager_->CheckConstraints(check);
+}
+
+bool TZDBTableData::RecordImagesEqual(const uint8_t* buffer1, const uint8_t* buffer2) const {
+  return fieldManager_->RecordImagesEqual(buffer1, buffer2);
+}
+
+TZDBRecordChangeResult TZDBTableData::StoreRecord(const TZDBRecordChange& change) {
+  TZDBRecordChangeResult result;
+  result.StampBefore = recordManager_->ChangeCounter;
+  if (!recordManager_->InsertRecord(change.SessionID, change.Buffer, result.RecordID)) {
+    return result;
   }
-  Unlock();
-  return exists;
+  result.StampAfter = recordManager_->ChangeCounter;
+  indexManager_->InsertKeys({change.SessionID, change.Buffer, nullptr, result.RecordID});
+  result.Done = true;
+  return result;
+}
+
+bool TZDBTableData::ReplaceRecord(const TZDBRecordChange& change, const uint8_t* stored) {
+  // The stored keys go, then the new ones come; a refused record takes its
+  // stored keys back.
+  const TZDBCursorRecord replace{change.SessionID, change.Buffer, stored, change.RecordID};
+  indexManager_->UpdateKeys(replace, true);
+  const bool updated =
+      recordManager_->UpdateRecord(change.SessionID, change.Buffer, change.RecordID);
+  if (updated) {
+    indexManager_->UpdateKeys(replace, false);
+  } else {
+    indexManager_->UpdateKeys({change.SessionID, stored, change.Buffer, change.RecordID}, false);
+  }
+  return updated;
 }
 
 // ---------------------------------------------------------------------------
@@ -247,8 +328,8 @@ void TZDBTableData::ReleaseRecordBuffer(uint8_t*) {}
 void TZDBTableData::FreeBLOBCache(uint8_t*, int32_t) {}
 
 void TZDBTableData::FreeRecordBLOBCaches(uint8_t* buffer) {
-  if (!FieldManager->HasBlobFields()) return;
-  const TZDBFieldDefs& fields = FieldManager->FieldDefs();
+  if (!fieldManager_->HasBlobFields()) return;
+  const TZDBFieldDefs& fields = fieldManager_->FieldDefs();
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     if (IsBlobStorageType(fields.GetFieldDef(i)->BaseType)) FreeBLOBCache(buffer, i);
   }
@@ -259,42 +340,43 @@ int64_t TZDBTableData::GetLastAutoincValue(int32_t, TZDBBaseSession*) {
 }
 
 void TZDBTableData::RollbackTransaction(int32_t sessionID) {
-  if (!IndexManager) return;
-  for (TZDBCursor* cursor : Cursors) {
-    if (SessionOf(cursor) == sessionID) IndexManager->RefreshTemporaryIndexes(*cursor);
+  if (!indexManager_) return;
+  if (std::any_of(cursors_.begin(), cursors_.end(),
+                  [&](const TZDBCursor* cursor) { return SessionOf(cursor) == sessionID; })) {
+    indexManager_->RefreshTemporaryIndexes(sessionID);
   }
 }
 
 void TZDBTableData::TransactionCommitted(int32_t) {}
 
 void TZDBTableData::RefreshCursorDefinitions() {
-  if (!IndexManager || !ConstraintManager) return;
-  for (TZDBCursor* cursor : Cursors) {
-    cursor->TakeDefinitions(IndexManager->IndexDefs(), ConstraintManager->ConstraintDefs());
+  if (!indexManager_ || !constraintManager_) return;
+  for (TZDBCursor* cursor : cursors_) {
+    cursor->TakeDefinitions(indexManager_->IndexDefs(), constraintManager_->ConstraintDefs());
   }
 }
 
 void TZDBTableData::ForgetCursorSelections() {
-  for (TZDBCursor* cursor : Cursors) {
+  for (TZDBCursor* cursor : cursors_) {
     cursor->ResetRecordBitmap();
-    cursor->IndexPositionCache.Invalidate();
+    cursor->indexPositionCache_.Invalidate();
   }
 }
 
 bool TZDBTableData::HasDuplicateKey(int32_t indexID, int32_t sessionID, const uint8_t* buffer,
                                     bool isInsert, const uint8_t* oldBuffer) {
-  if (!RecordManager || RecordManager->RecordCount == 0) return false;
-  TZDBIndex* index = IndexManager->GetIndex(indexID);
+  if (!recordManager_ || recordManager_->RecordCount == 0) return false;
+  TZDBIndex* index = indexManager_->GetIndex(indexID);
   if (isInsert || !oldBuffer) return !index->IsKeyFree(sessionID, buffer);
   return !index->IsKeyFreeForUpdate(sessionID, oldBuffer, buffer);
 }
 
 int64_t TZDBTableData::PathToPosition(int32_t indexID, const TZDBKeyPath& path) {
-  return path.ToPosition(IndexManager->GetIndex(indexID)->GetNodeCapacity());
+  return path.ToPosition(indexManager_->GetIndex(indexID)->GetNodeCapacity());
 }
 
 void TZDBTableData::PositionToPath(int32_t indexID, int64_t position, TZDBKeyPath& path) {
-  path.FromPosition(position, IndexManager->GetIndex(indexID)->GetNodeCapacity());
+  path.FromPosition(position, indexManager_->GetIndex(indexID)->GetNodeCapacity());
 }
 
 // ---------------------------------------------------------------------------
@@ -321,11 +403,11 @@ void TZDBTableData::LoadMostUpdated(int32_t) {}
 void TZDBTableData::DiscardRecordBLOBCaches(uint8_t*) {}
 
 void TZDBTableData::Lock() {
-  DatabaseData->Lock();
+  databaseData_->Lock();
 }
 
 void TZDBTableData::Unlock() {
-  DatabaseData->Unlock();
+  databaseData_->Unlock();
 }
 
 }  // namespace zdb

@@ -3,6 +3,12 @@
 // manager, the cursors attached to it, and the search that turns a cursor's
 // range, filter, key and ordering into a walk over records.
 //
+// The managers are the table data's own: cursors reach them only through
+// its operations. A change of a record goes down as a TZDBRecordChange
+// (ZDBRecordChange.h) and the table data answers what it did; reads and
+// searches take the cursor whose order and conditions they follow and move
+// it.
+//
 // The disk, memory and temporary engines derive from it and supply the
 // record storage; the managers are concrete and shared by all engines. The
 // owning database data keeps every table data (TZDBDatabaseData::AddTableData)
@@ -28,6 +34,7 @@
 #include "engine/storage/record/ZDBBlobInfo.h"
 #include "engine/storage/record/ZDBRecordID.h"
 #include "engine/storage/record/ZDBRecordRequest.h"
+#include "engine/storage/table/ZDBRecordChange.h"
 
 namespace zdb {
 
@@ -60,6 +67,19 @@ enum class TZDBTableKind : uint8_t {
   Temporary,  // a table of the "TEMP" database
 };
 
+// A search for the first record in a cursor's order that meets its
+// conditions and these.
+struct TZDBSearchOptions {
+  // A further condition (a Locate's).
+  TZDBExpression* ExtraCondition = nullptr;
+  // A key to stand in relation to (a FindKey's).
+  const TZDBScanSearchCondition* KeyCondition = nullptr;
+  bool Forward = true;
+  // From the first record in walk order; else after the cursor's current
+  // record (also when the cursor stands at Bof or Eof: from the start).
+  bool FromStart = true;
+};
+
 class TZDBTableData {
  public:
   TZDBTableData(TZDBDatabaseData* databaseData, std::string tableName);
@@ -68,18 +88,18 @@ class TZDBTableData {
   // Frees the managers: field, index, constraint, record.
   virtual ~TZDBTableData();
 
+  // The owner.
+  TZDBDatabaseData& Database() const { return *databaseData_; }
+  const std::string& TableName() const { return tableName_; }
+
   // ---- definitions ----
 
-  virtual void CreateRecordManager() = 0;
-  // Each definition gets a new object id; the field manager takes a copy.
-  virtual void SetFieldDefs(TZDBFieldDefs& fieldDefs);
-  // New object ids; the index manager takes the definitions.
-  virtual void SetIndexDefs(TZDBIndexDefs& indexDefs);
-  // New object ids; kinds other than 0, 2, 3, 4 raise 30058; each
-  // definition's table is this table; the constraint manager takes a copy.
-  virtual void SetConstraintDefs(TZDBConstraintDefs& constraintDefs);
-  // The cursor's FirstFieldOffset and RecordDataSize from this table.
-  virtual void InitCursorLayout(TZDBCursor& cursor);
+  // The table's definitions (empty lists before a disk table has read
+  // them: HasDefinitions).
+  const TZDBFieldDefs& FieldDefs() const;
+  const TZDBIndexDefs& IndexDefs() const;
+  const TZDBConstraintDefs& ConstraintDefs() const;
+  bool HasDefinitions() const { return fieldManager_ != nullptr; }
 
   // ---- session changes ----
 
@@ -100,7 +120,9 @@ class TZDBTableData {
   virtual void EmptyTable(TZDBCursor* cursor);
   // Attached cursors raise 10150; else TableName := newName.
   virtual void RenameTable(std::string_view newName, TZDBCursor* cursor);
-  virtual void AttachCursor(TZDBCursor* cursor);
+  // The cursor joins the table's cursors with these options (the first
+  // attach of a disk table reads it from the file).
+  virtual void AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions& options);
   virtual void DetachCursor(TZDBCursor* cursor);
   // Unknown oldName raises 30343, a newName in use 30344.
   virtual void RenameField(std::string_view oldName, std::string_view newName);
@@ -130,33 +152,52 @@ class TZDBTableData {
   // 10272. Not found: the position stays.
   virtual bool LocateRecord(TZDBCursor& cursor, TZDBExpression* condition);
   // Moves to the first record of the current index whose key stands in
-  // relation mode to SearchKey (the record is not read); 20258 without a
-  // current index. Not found: the position stays.
+  // relation mode to the cursor's search key (the record is not read);
+  // 20258 without a current index. Not found: the position stays.
   virtual bool FindKey(TZDBCursor& cursor, TZDBScanKind mode);
 
-  // ---- BLOBs ----
+  // ---- BLOB values of a record buffer ----
 
-  virtual void WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
+  // Writes the stream's value into the buffer's field (for the post that
+  // follows).
+  virtual void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
                                    TZDBLocalBLOBStream& stream) = 0;
   virtual void FreeBLOBCache(uint8_t* buffer, int32_t fieldNo);
   // FreeBLOBCache for every BLOB, MEMO and WIDEMEMO field.
   virtual void FreeRecordBLOBCaches(uint8_t* buffer);
-  virtual std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(TZDBCursor& cursor, bool isInserting,
-                                                              uint8_t mode, int32_t fieldNo) = 0;
+  // A stream on the field's value in buffer (none: an empty value).
+  virtual std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t sessionID, uint8_t* buffer,
+                                                              bool isInserting, uint8_t mode,
+                                                              int32_t fieldNo) = 0;
   // data receives the stored bytes; FreeBLOB with the same arguments gives
   // them back.
-  virtual void ReadBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+  virtual void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
                         uint8_t* buffer) = 0;
-  virtual void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data,
-                         const TZDBBLOBInfo& info, uint8_t* buffer) = 0;
-  virtual void FreeBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data,
-                        const TZDBBLOBInfo& info, uint8_t* buffer) = 0;
+  virtual void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+                         uint8_t* buffer) = 0;
+  virtual void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
+                        uint8_t* buffer) = 0;
 
-  // ---- changing records ----
+  // ---- changing records (ZDBRecordChange.h) ----
 
-  virtual bool InsertRecord(TZDBCursor& cursor) = 0;
-  virtual bool DeleteRecord(TZDBCursor& cursor) = 0;
-  virtual bool UpdateRecord(TZDBCursor& cursor) = 0;
+  // Stores change.Buffer as a new record: its BLOB values, the record,
+  // every index's keys.
+  virtual TZDBRecordChangeResult InsertRecord(const TZDBRecordChange& change) = 0;
+  // Replaces the record change.RecordID by change.Buffer; a record that is
+  // gone is refused before anything changes.
+  virtual TZDBRecordChangeResult UpdateRecord(const TZDBRecordChange& change) = 0;
+  // Deletes the record change.RecordID with its BLOB values and keys.
+  virtual TZDBRecordChangeResult DeleteRecord(const TZDBRecordChange& change) = 0;
+  // On insert: a NULL autoincrement field gets the session's next value;
+  // an explicit value moves the counter forward.
+  void AssignAutoincValues(TZDBBaseSession* session, uint8_t* buffer);
+  // Every non-BLOB field's default into a new record buffer.
+  void ApplyDefaultValues(TZDBBaseSession* session, uint8_t* buffer);
+  // The constraints in list order against the record; the first violation
+  // raises or answers False, as the check says.
+  bool CheckConstraints(const TZDBConstraintCheck& check);
+  // The two record images hold the same values (ZDBFieldManager.h).
+  bool RecordImagesEqual(const uint8_t* buffer1, const uint8_t* buffer2) const;
 
   // ---- positions ----
 
@@ -166,9 +207,11 @@ class TZDBTableData {
   // The current record's 1-based number in the cursor's order; -1 at Bof,
   // Eof, on an empty table or for a record that cannot be read.
   virtual int64_t GetRecNo(TZDBCursor& cursor);
-  virtual void GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) = 0;
-  virtual int64_t GetPhysicalRecNo(TZDBCursor& cursor) = 0;
-  virtual int64_t GetPhysicalRecordCount(TZDBCursor& cursor) = 0;
+  // The recNo-th record in storage order into recordID (left as it is when
+  // there is none).
+  virtual void GotoPhysicalRecNo(int32_t sessionID, int64_t recNo, TZDBRecordID& recordID) = 0;
+  virtual int64_t GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) = 0;
+  virtual int64_t GetPhysicalRecordCount(int32_t sessionID) = 0;
 
   virtual int64_t GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session);
   // Rebuilds the stale temporary indexes of the session's attached cursors.
@@ -201,43 +244,32 @@ class TZDBTableData {
 
   // Records the cursor sees: the bitmap's count for a filtered cursor.
   int64_t GetRecordCount(TZDBCursor& cursor);
-  // The search behind the operations above. With a bitmap (the cursor's
-  // RecordBitmap): buildBitmap rebuilds it and answers False; otherwise it
-  // is made valid when needed and the next (prior) record of it after the
-  // current one, or from the start, is recordID. Without a bitmap the
-  // cursor's conditions, extraCondition and keyCondition are searched
-  // through the best index and the first record found is recordID.
-  bool SearchRecords(TZDBCursor& cursor, TZDBExpression* extraCondition, bool buildBitmap,
-                     TZDBRecordBitmap* bitmap, TZDBRecordID& recordID, bool forward, bool fromStart,
-                     const TZDBScanSearchCondition* keyCondition);
+  // The first record in the cursor's order that meets its conditions and
+  // the options' (through the best index) into recordID. The cursor's
+  // selection and position stay as they are.
+  bool SearchRecords(TZDBCursor& cursor, const TZDBSearchOptions& options, TZDBRecordID& recordID);
   // FindKey's search when the key is the cursor's only condition: the scan
   // of the cursor's index that the plan would choose, from the start; the
   // record found is remembered in the cursor's index position cache.
   bool ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchCondition& key, TZDBRecordID& recordID);
   // The record in buffer lies inside the cursor's range (on its index).
-  bool RecordInRange(TZDBCursor& cursor, const uint8_t* buffer);
+  bool RecordInRange(const TZDBCursor& cursor, const uint8_t* buffer);
   // The record in buffer meets the cursor's range, filter, SQL condition
   // and record filter callback.
-  bool RecordPassesCursor(TZDBCursor& cursor, const uint8_t* buffer);
+  bool RecordPassesCursor(const TZDBCursor& cursor, const uint8_t* buffer);
   // The record in buffer stands in the condition's relation to its key.
   bool RecordMatchesKeyCondition(const uint8_t* buffer, const TZDBScanSearchCondition& condition);
-  // Keeps the cursor's record bitmap after the cursor changed a record:
-  // a bitmap by record that was in step before the change (counterBefore)
-  // includes or excludes the record and takes the new change counter;
-  // any other bitmap is dropped, to be rebuilt when next needed.
-  void UpdateCursorBitmap(TZDBCursor& cursor, const TZDBRecordID& recordID, int32_t counterBefore,
-                          bool recordExists);
-  // Stores the cursor's record through the record manager; when it is
-  // stored, it becomes the cursor's current record, the cursor's bitmap
-  // keeps it and every index gets its keys. False when the record manager
-  // refused the record (nothing was changed then).
-  bool StoreCursorRecord(TZDBCursor& cursor, int32_t sessionID);
 
   // Enter and leave the database data's section.
   void Lock();
   void Unlock();
   // The master field list's record size; no fields raise 10131.
   int32_t GetRecordSize() const;
+  // Records in the table, and the change counter every insert, update and
+  // delete moves (0 without record storage).
+  int64_t RecordCount() const;
+  int32_t ChangeCounter() const;
+  bool HasRecordStorage() const { return recordManager_ != nullptr; }
   // DropIndex of the first definition until none is left.
   void DropAllIndexes(TZDBCursor* cursor);
   // Under the lock, with the cursor's position kept: the name of an index
@@ -250,7 +282,8 @@ class TZDBTableData {
   bool IndexExistsOnFields(TZDBCursor& cursor, const std::vector<std::string>& fieldNames,
                            const std::vector<std::string>& ascDescList,
                            const std::vector<std::string>& caseOptions);
-  bool HasCursors() const { return !Cursors.empty(); }
+  bool HasCursors() const { return !cursors_.empty(); }
+  int32_t CursorCount() const { return static_cast<int32_t>(cursors_.size()); }
   bool IsDropped() const { return dropped_; }
   // The duplicate test of a UNIQUE or PRIMARY KEY constraint on index
   // indexID: False while the table has no record; on insert a duplicate is a
@@ -261,21 +294,40 @@ class TZDBTableData {
   int64_t PathToPosition(int32_t indexID, const TZDBKeyPath& path);
   void PositionToPath(int32_t indexID, int64_t position, TZDBKeyPath& path);
 
-  // Copied from a cursor before each attach; the disk engine repairs the
-  // table when it first opens it.
-  bool RepairOnOpen = false;
-  // Copied from the first cursor: temporary pages stay in memory.
-  bool DisableTempFiles = false;
-  TZDBPageManager* PageManager = nullptr;  // not owned
-  TZDBDatabaseData* DatabaseData;          // the owner
-  std::string TableName;
-  std::unique_ptr<TZDBBaseFieldManager> FieldManager;
-  std::unique_ptr<TZDBBaseConstraintManager> ConstraintManager;
-  std::unique_ptr<TZDBBaseIndexManager> IndexManager;
-  std::unique_ptr<TZDBBaseRecordManager> RecordManager;
-  std::vector<TZDBCursor*> Cursors;  // not owned
-
  protected:
+  // ---- the engines' building blocks ----
+
+  virtual void CreateRecordManager() = 0;
+  // Each definition gets a new object id; the field manager takes a copy.
+  virtual void SetFieldDefs(TZDBFieldDefs& fieldDefs);
+  // New object ids; the index manager takes the definitions.
+  virtual void SetIndexDefs(TZDBIndexDefs& indexDefs);
+  // New object ids; kinds other than 0, 2, 3, 4 raise 30058; each
+  // definition's table is this table; the constraint manager takes a copy.
+  virtual void SetConstraintDefs(TZDBConstraintDefs& constraintDefs);
+
+  TZDBBaseFieldManager* FieldManager() const { return fieldManager_.get(); }
+  TZDBBaseIndexManager* IndexManager() const { return indexManager_.get(); }
+  TZDBBaseConstraintManager* ConstraintManager() const { return constraintManager_.get(); }
+  TZDBBaseRecordManager* RecordManager() const { return recordManager_.get(); }
+  void SetFieldManager(std::unique_ptr<TZDBBaseFieldManager> manager);
+  void SetIndexManager(std::unique_ptr<TZDBBaseIndexManager> manager);
+  void SetConstraintManager(std::unique_ptr<TZDBBaseConstraintManager> manager);
+  void SetRecordManager(std::unique_ptr<TZDBBaseRecordManager> manager);
+  // The page manager of the table's pages (not owned).
+  TZDBPageManager* PageManager() const { return pageManager_; }
+  void SetPageManager(TZDBPageManager* pageManager) { pageManager_ = pageManager; }
+  const std::vector<TZDBCursor*>& Cursors() const { return cursors_; }
+  void SetTableName(std::string_view name) { tableName_ = std::string(name); }
+  // The options of the first attach (disk): repair the table; temporary
+  // pages stay in memory.
+  bool RepairOnOpen() const { return repairOnOpen_; }
+  bool DisableTempFiles() const { return disableTempFiles_; }
+  void SetOpenOptions(bool repairOnOpen, bool disableTempFiles) {
+    repairOnOpen_ = repairOnOpen;
+    disableTempFiles_ = disableTempFiles;
+  }
+
   // DropTable of an engine whose table goes away with the drop.
   void MarkDropped() { dropped_ = true; }
   // Gives each definition of the list a new object id.
@@ -288,7 +340,8 @@ class TZDBTableData {
   static bool BLOBStreamStartsEmpty(uint8_t mode, const uint8_t* buffer, int32_t fieldNo);
   // A constraint kind other than 0, 2, 3, 4 raises nativeError.
   static void CheckConstraintKinds(const TZDBConstraintDefs& constraintDefs, int32_t nativeError);
-  int32_t SessionOf(const TZDBCursor* cursor) const;
+  static int32_t SessionOf(const TZDBCursor* cursor);
+  static bool InTransaction(const TZDBCursor* cursor);
   // Every attached cursor takes the index and constraint definitions again,
   // after they changed under it.
   void RefreshCursorDefinitions();
@@ -296,8 +349,20 @@ class TZDBTableData {
   // or remembered index path stamped with a value it passes again would
   // pass for current. Every cursor's are made stale.
   void ForgetCursorSelections();
+  // Stores the change's record through the record manager, then every
+  // index's keys. Not Done when the record manager refused the record
+  // (nothing was changed then).
+  TZDBRecordChangeResult StoreRecord(const TZDBRecordChange& change);
+  // UpdateRecord's work on the indexes and the record, given the record as
+  // stored: the stored keys out, the record written, the new keys in (the
+  // stored ones back when the record manager refused it).
+  bool ReplaceRecord(const TZDBRecordChange& change, const uint8_t* stored);
 
  private:
+  // The table data's helpers read its managers directly.
+  friend class TZDBTableSearch;
+  friend class TZDBBaseIndexManager;
+
   // The cursor's bitmap, made valid (rebuilt from the start when stale).
   TZDBRecordBitmap& RefreshBitmap(TZDBCursor& cursor);
   void BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap);
@@ -306,9 +371,21 @@ class TZDBTableData {
   bool CurrentBitmapPosition(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, int64_t& position);
   bool StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, bool forward, bool fromStart,
                   TZDBRecordID& recordID);
+  // A buffer for a record of the table or the cursor, whichever is larger.
+  std::vector<uint8_t> ScratchRecord(const TZDBCursor& cursor) const;
   // Reads recordID in storage order into buffer.
   bool ReadRecordInto(int32_t sessionID, const TZDBRecordID& recordID, uint8_t* buffer);
 
+  TZDBDatabaseData* databaseData_;  // the owner
+  std::string tableName_;
+  TZDBPageManager* pageManager_ = nullptr;  // not owned
+  std::unique_ptr<TZDBBaseFieldManager> fieldManager_;
+  std::unique_ptr<TZDBBaseConstraintManager> constraintManager_;
+  std::unique_ptr<TZDBBaseIndexManager> indexManager_;
+  std::unique_ptr<TZDBBaseRecordManager> recordManager_;
+  std::vector<TZDBCursor*> cursors_;  // not owned
+  bool repairOnOpen_ = false;
+  bool disableTempFiles_ = false;
   bool dropped_ = false;
 };
 

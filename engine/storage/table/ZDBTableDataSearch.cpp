@@ -25,14 +25,10 @@
 
 namespace zdb {
 
-namespace {
-
-std::vector<uint8_t> ScratchRecord(const TZDBTableData& table, const TZDBCursor& cursor) {
+std::vector<uint8_t> TZDBTableData::ScratchRecord(const TZDBCursor& cursor) const {
   return std::vector<uint8_t>(static_cast<size_t>(
-      std::max({cursor.RecordBufferSize, table.RecordManager->RecordBufferSize + 7, 8})));
+      std::max({cursor.layout_.RecordBufferSize, recordManager_->RecordBufferSize + 7, 8})));
 }
-
-}  // namespace
 
 bool TZDBTableData::ReadRecordInto(int32_t sessionID, const TZDBRecordID& recordID,
                                    uint8_t* buffer) {
@@ -40,7 +36,7 @@ bool TZDBTableData::ReadRecordInto(int32_t sessionID, const TZDBRecordID& record
   request.Mode = grmCurrent;
   request.RecordID = recordID;
   request.Buffer = buffer;
-  RecordManager->ReadRecord(sessionID, request);
+  recordManager_->ReadRecord(sessionID, request);
   return request.Result == grrFound;
 }
 
@@ -50,41 +46,42 @@ bool TZDBTableData::ReadRecordInto(int32_t sessionID, const TZDBRecordID& record
 bool TZDBTableData::RecordMatchesKeyCondition(const uint8_t* buffer,
                                               const TZDBScanSearchCondition& condition) {
   if (condition.Kind == skNone) return false;
-  const int32_t c = IndexManager->GetIndex(condition.IndexID)
+  const int32_t c = indexManager_->GetIndex(condition.IndexID)
                         ->CompareKeys(buffer, condition.Key, condition.KeyFieldCount);
   return KeyStandsIn(c, condition.Kind);
 }
 
-bool TZDBTableData::RecordInRange(TZDBCursor& cursor, const uint8_t* buffer) {
+bool TZDBTableData::RecordInRange(const TZDBCursor& cursor, const uint8_t* buffer) {
   if (!cursor.HasRange() || !cursor.HasIndex()) return true;
-  TZDBIndex* index = IndexManager->GetIndex(cursor.IndexID);
-  if (cursor.RangeLowKey) {
-    const int32_t c = index->CompareKeys(buffer, cursor.RangeLowKey, cursor.RangeLowFieldCount);
-    if (cursor.RangeLowExclusive ? c <= 0 : c < 0) return false;
+  TZDBIndex* index = indexManager_->GetIndex(cursor.indexID_);
+  if (cursor.range_.LowKey) {
+    const int32_t c = index->CompareKeys(buffer, cursor.range_.LowKey, cursor.range_.LowFieldCount);
+    if (cursor.range_.LowExclusive ? c <= 0 : c < 0) return false;
   }
-  if (cursor.RangeHighKey) {
-    const int32_t c = index->CompareKeys(buffer, cursor.RangeHighKey, cursor.RangeHighFieldCount);
-    if (cursor.RangeHighExclusive ? c >= 0 : c > 0) return false;
+  if (cursor.range_.HighKey) {
+    const int32_t c =
+        index->CompareKeys(buffer, cursor.range_.HighKey, cursor.range_.HighFieldCount);
+    if (cursor.range_.HighExclusive ? c >= 0 : c > 0) return false;
   }
   return true;
 }
 
-bool TZDBTableData::RecordPassesCursor(TZDBCursor& cursor, const uint8_t* buffer) {
+bool TZDBTableData::RecordPassesCursor(const TZDBCursor& cursor, const uint8_t* buffer) {
   if (!RecordInRange(cursor, buffer)) return false;
-  for (TZDBExpression* e : {cursor.FilterExpression.get(), cursor.ConditionExpression}) {
+  for (TZDBExpression* e : {cursor.filterExpression_.get(), cursor.conditionExpression_}) {
     if (e && !RequireExpressionEvaluator().IsTrueFor(*e, buffer)) return false;
   }
-  return !cursor.OnRecordFilter || cursor.OnRecordFilter(buffer);
+  return !cursor.onRecordFilter_ || cursor.onRecordFilter_(buffer);
 }
 
 // ---------------------------------------------------------------------------
 // The record bitmap
 
 TZDBRecordBitmap& TZDBTableData::RefreshBitmap(TZDBCursor& cursor) {
-  if (!cursor.RecordBitmap) cursor.RecordBitmap = std::make_unique<TZDBRecordBitmap>(this);
-  TZDBRecordBitmap& bitmap = *cursor.RecordBitmap;
-  if (!bitmap.Active || bitmap.IsOutdated() || bitmap.OrderIndexID != cursor.IndexID ||
-      bitmap.SortFieldCount != cursor.SortFieldCount) {
+  if (!cursor.recordBitmap_) cursor.recordBitmap_ = std::make_unique<TZDBRecordBitmap>(this);
+  TZDBRecordBitmap& bitmap = *cursor.recordBitmap_;
+  if (!bitmap.Active || bitmap.IsOutdated() || bitmap.OrderIndexID != cursor.indexID_ ||
+      bitmap.SortFieldCount != cursor.sortFieldCount_) {
     BuildBitmap(cursor, bitmap);
   }
   return bitmap;
@@ -92,19 +89,19 @@ TZDBRecordBitmap& TZDBTableData::RefreshBitmap(TZDBCursor& cursor) {
 
 void TZDBTableData::BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap) {
   bitmap.Reset();
-  bitmap.ChangeStamp = RecordManager->ChangeCounter;
+  bitmap.ChangeStamp = recordManager_->ChangeCounter;
   bitmap.ByIndexPosition = cursor.HasIndex();
-  bitmap.OrderIndexID = cursor.IndexID;
-  bitmap.SortFieldCount = cursor.SortFieldCount;
-  if (RecordManager->RecordCount > 0) {
+  bitmap.OrderIndexID = cursor.indexID_;
+  bitmap.SortFieldCount = cursor.sortFieldCount_;
+  if (recordManager_->RecordCount > 0) {
     TZDBTableSearch search(*this, cursor, true, true);
     search.BuildScanConditions(nullptr, nullptr);
     TZDBRecordID unused;
     if (search.Plan()) search.Run(true, &bitmap, unused);
     if (cursor.HasSortFields() && cursor.HasIndex()) {
       // One record per distinct sort key: the first of each run.
-      IndexManager->GetIndex(cursor.IndexID)
-          ->ApplyDistinct(SessionOf(&cursor), &bitmap, cursor.SortFieldCount);
+      indexManager_->GetIndex(cursor.indexID_)
+          ->ApplyDistinct(cursor.SessionID(), &bitmap, cursor.sortFieldCount_);
     }
   }
   bitmap.Active = true;
@@ -112,24 +109,25 @@ void TZDBTableData::BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap) {
 
 bool TZDBTableData::CurrentBitmapPosition(TZDBCursor& cursor, TZDBRecordBitmap& bitmap,
                                           int64_t& position) {
-  if (bitmap.HasLastStep && bitmap.LastStepRecordID == cursor.CurrentRecordID) {
+  if (bitmap.HasLastStep && bitmap.LastStepRecordID == cursor.currentRecordID_) {
     position = bitmap.LastStepPosition;
     return true;
   }
-  std::vector<uint8_t> record = ScratchRecord(*this, cursor);
-  const int32_t sessionID = SessionOf(&cursor);
-  if (!ReadRecordInto(sessionID, cursor.CurrentRecordID, record.data())) return false;
-  TZDBIndex* index = IndexManager->GetIndex(cursor.IndexID);
+  std::vector<uint8_t> record = ScratchRecord(cursor);
+  const int32_t sessionID = cursor.SessionID();
+  if (!ReadRecordInto(sessionID, cursor.currentRecordID_, record.data())) return false;
+  TZDBIndex* index = indexManager_->GetIndex(cursor.indexID_);
   std::unique_ptr<TZDBKeyPath> path = index->CreateKeyPath();
-  if (!index->FindRecordPath(sessionID, cursor.CurrentRecordID, *path, record.data())) return false;
-  position = PathToPosition(cursor.IndexID, *path);
+  if (!index->FindRecordPath(sessionID, cursor.currentRecordID_, *path, record.data()))
+    return false;
+  position = PathToPosition(cursor.indexID_, *path);
   return true;
 }
 
 bool TZDBTableData::StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, bool forward,
                                bool fromStart, TZDBRecordID& recordID) {
   if (!bitmap.ByIndexPosition) {
-    return bitmap.FindIncluded(fromStart, forward, recordID, cursor.CurrentRecordID);
+    return bitmap.FindIncluded(fromStart, forward, recordID, cursor.currentRecordID_);
   }
   int64_t current = 0;
   if (!fromStart && !CurrentBitmapPosition(cursor, bitmap, current)) {
@@ -137,79 +135,38 @@ bool TZDBTableData::StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, boo
   }
   int64_t found = 0;
   if (!bitmap.FindIncludedPosition(fromStart, forward, current, found)) return false;
-  TZDBIndex* index = IndexManager->GetIndex(cursor.IndexID);
+  TZDBIndex* index = indexManager_->GetIndex(cursor.indexID_);
   std::unique_ptr<TZDBKeyPath> path = index->CreateKeyPath();
-  PositionToPath(cursor.IndexID, found, *path);
-  index->GetRecordIDByPath(SessionOf(&cursor), *path, recordID);
+  PositionToPath(cursor.indexID_, found, *path);
+  index->GetRecordIDByPath(cursor.SessionID(), *path, recordID);
   bitmap.HasLastStep = true;
   bitmap.LastStepRecordID = recordID;
   bitmap.LastStepPosition = found;
   return true;
 }
 
-void TZDBTableData::UpdateCursorBitmap(TZDBCursor& cursor, const TZDBRecordID& recordID,
-                                       int32_t counterBefore, bool recordExists) {
-  TZDBRecordBitmap* bitmap = cursor.RecordBitmap.get();
-  if (!bitmap || !bitmap->Active) return;
-  if (bitmap->ByIndexPosition || cursor.HasSortFields() || bitmap->ChangeStamp != counterBefore) {
-    // Index positions move with every key; a stale bitmap is rebuilt anyway.
-    bitmap->Reset();
-    return;
-  }
-  if (recordExists && RecordPassesCursor(cursor, cursor.RecordBuffer)) {
-    bitmap->Include(recordID);
-  } else {
-    bitmap->Exclude(recordID);
-  }
-  bitmap->ChangeStamp = RecordManager->ChangeCounter;
-}
-
-bool TZDBTableData::StoreCursorRecord(TZDBCursor& cursor, int32_t sessionID) {
-  const int32_t counterBefore = RecordManager->ChangeCounter;
-  TZDBRecordID recordID;
-  if (!RecordManager->InsertRecord(sessionID, cursor.RecordBuffer, recordID)) return false;
-  cursor.CurrentRecordID = recordID;
-  UpdateCursorBitmap(cursor, recordID, counterBefore, true);
-  IndexManager->InsertKeys(cursor);
-  cursor.Bof = false;
-  cursor.Eof = false;
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // Search
 
-bool TZDBTableData::SearchRecords(TZDBCursor& cursor, TZDBExpression* extraCondition,
-                                  bool buildBitmap, TZDBRecordBitmap* bitmap,
-                                  TZDBRecordID& recordID, bool forward, bool fromStart,
-                                  const TZDBScanSearchCondition* keyCondition) {
+bool TZDBTableData::SearchRecords(TZDBCursor& cursor, const TZDBSearchOptions& options,
+                                  TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  if (bitmap) {
-    if (bitmap != cursor.RecordBitmap.get()) throw EZDBException(10425, "Nil pointer occured");
-    if (buildBitmap) {
-      BuildBitmap(cursor, *bitmap);
-      return false;
-    }
-    RefreshBitmap(cursor);
-    if (bitmap->GetCount() == 0) return false;
-    return StepBitmap(cursor, *bitmap, forward, fromStart || cursor.Bof || cursor.Eof, recordID);
-  }
-  if (RecordManager->RecordCount == 0) return false;
-  TZDBTableSearch search(*this, cursor, forward, fromStart);
-  search.BuildScanConditions(extraCondition, keyCondition);
+  if (recordManager_->RecordCount == 0) return false;
+  TZDBTableSearch search(*this, cursor, options.Forward, options.FromStart);
+  search.BuildScanConditions(options.ExtraCondition, options.KeyCondition);
   if (!search.Plan()) return false;
   return search.Run(false, nullptr, recordID);
 }
 
 bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchCondition& key,
                                  TZDBRecordID& recordID) {
-  if (RecordManager->RecordCount == 0) return false;
-  if (!IndexManager) throw EZDBException(10380, "Nil pointer occured");
-  TZDBIndex* index = IndexManager->GetIndex(key.IndexID);
+  if (recordManager_->RecordCount == 0) return false;
+  if (!indexManager_) throw EZDBException(10380, "Nil pointer occured");
+  TZDBIndex* index = indexManager_->GetIndex(key.IndexID);
   std::unique_ptr<TZDBIndexScanState> state = index->CreateScanState();
   bool found = false;
   try {
-    found = index->ScanNext(SessionOf(&cursor), true, true, &key, nullptr, nullptr, recordID,
+    found = index->ScanNext(cursor.SessionID(), {.Start = &key}, TZDBScanStep::First, recordID,
                             state.get());
   } catch (...) {
     index->FreeScanState(state);
@@ -218,9 +175,9 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
   if (found) {
     // Where the record stands in the cursor's index: a step from it needs
     // no search (the index checks the path before it follows it).
-    TZDBIndexPositionCache& cache = cursor.IndexPositionCache;
+    TZDBIndexPositionCache& cache = cursor.indexPositionCache_;
     cache.IndexID = key.IndexID;
-    cache.SessionValue = RecordManager->ChangeCounter;
+    cache.SessionValue = recordManager_->ChangeCounter;
     recordID.Encode(cache.RecordID);
     cache.Path.Assign(state->Path);
   }
@@ -233,51 +190,51 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
 
 uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(10015, "Nil pointer occured");
-  if (RecordManager->RecordCount == 0) return grrAfterLast;
-  if (!cursor.RecordBuffer) throw EZDBException(10016, "Nil pointer occured");
-  const int32_t sessionID = SessionOf(&cursor);
+  if (!recordManager_) throw EZDBException(10015, "Nil pointer occured");
+  if (recordManager_->RecordCount == 0) return grrAfterLast;
+  if (!cursor.recordBuffer_) throw EZDBException(10016, "Nil pointer occured");
+  const int32_t sessionID = cursor.SessionID();
 
   if (mode != grmCurrent && cursor.IsFiltered()) {
     const bool forward = mode == grmNext;
     // Nothing lies beyond the end the cursor stands at.
-    if (forward ? cursor.Eof : cursor.Bof) return forward ? grrAfterLast : grrBeforeFirst;
+    if (forward ? cursor.eof_ : cursor.bof_) return forward ? grrAfterLast : grrBeforeFirst;
     // One bitmap check and one step per record: a scan over the bitmap
     // reads only the records it holds.
     TZDBRecordBitmap& bitmap = RefreshBitmap(cursor);
     TZDBRecordID found;
     if (bitmap.GetCount() == 0 ||
-        !StepBitmap(cursor, bitmap, forward, cursor.Bof || cursor.Eof, found)) {
+        !StepBitmap(cursor, bitmap, forward, cursor.bof_ || cursor.eof_, found)) {
       return forward ? grrAfterLast : grrBeforeFirst;
     }
-    if (!ReadRecordInto(sessionID, found, cursor.RecordBuffer)) return grrNotFound;
-    cursor.CurrentRecordID = found;
-    cursor.Bof = false;
-    cursor.Eof = false;
+    if (!ReadRecordInto(sessionID, found, cursor.recordBuffer_)) return grrNotFound;
+    cursor.currentRecordID_ = found;
+    cursor.bof_ = false;
+    cursor.eof_ = false;
     return grrFound;
   }
 
   TZDBRecordRequest request;
   request.Mode = mode;
-  request.IndexID = cursor.IndexID;
-  request.RecordID = cursor.CurrentRecordID;
-  request.Buffer = cursor.RecordBuffer;
-  request.Bof = cursor.Bof;
-  request.Eof = cursor.Eof;
+  request.IndexID = cursor.indexID_;
+  request.RecordID = cursor.currentRecordID_;
+  request.Buffer = cursor.recordBuffer_;
+  request.Bof = cursor.bof_;
+  request.Eof = cursor.eof_;
   if (cursor.HasIndex() && mode != grmCurrent) {
-    if (!IndexManager) throw EZDBException(10380, "Nil pointer occured");
-    IndexManager->GetRecordByIndex(sessionID, request, RecordManager->ChangeCounter,
-                                   cursor.IndexPositionCache);
+    if (!indexManager_) throw EZDBException(10380, "Nil pointer occured");
+    indexManager_->GetRecordByIndex(sessionID, request, recordManager_->ChangeCounter,
+                                    cursor.indexPositionCache_);
   } else {
-    RecordManager->ReadRecord(sessionID, request);
+    recordManager_->ReadRecord(sessionID, request);
   }
   if (mode == grmCurrent && request.Result == grrFound && cursor.IsFiltered() &&
-      !RecordPassesCursor(cursor, cursor.RecordBuffer)) {
+      !RecordPassesCursor(cursor, cursor.recordBuffer_)) {
     return grrNotFound;
   }
-  cursor.CurrentRecordID = request.RecordID;
-  cursor.Bof = request.Bof;
-  cursor.Eof = request.Eof;
+  cursor.currentRecordID_ = request.RecordID;
+  cursor.bof_ = request.Bof;
+  cursor.eof_ = request.Eof;
   return request.Result;
 }
 
@@ -288,11 +245,11 @@ bool TZDBTableData::LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) 
   TZDBRecordID found;
   bool located = false;
   try {
-    located = SearchRecords(cursor, condition, false, nullptr, found, true, true, nullptr);
+    located = SearchRecords(cursor, {.ExtraCondition = condition}, found);
     if (located) {
-      cursor.Bof = false;
-      cursor.Eof = false;
-      cursor.CurrentRecordID = found;
+      cursor.bof_ = false;
+      cursor.eof_ = false;
+      cursor.currentRecordID_ = found;
       GetRecord(cursor, grmCurrent);
     }
   } catch (...) {
@@ -310,16 +267,16 @@ bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
                         "No active index is set for Key search. Set Table.IndexName to the "
                         "index on search fields.");
   }
-  if (!cursor.SearchKey) return false;
+  if (!cursor.searchKey_) return false;
   TZDBScanSearchCondition key(true);
   key.Kind = mode;
-  key.Key = cursor.SearchKey;
-  key.KeySize = cursor.KeyBufferSize;
-  key.IndexID = cursor.IndexID;
-  key.KeyFieldCount = cursor.SearchKeyFieldCount;
+  key.Key = cursor.searchKey_;
+  key.KeySize = cursor.layout_.KeyBufferSize;
+  key.IndexID = cursor.indexID_;
+  key.KeyFieldCount = cursor.searchKeyFieldCount_;
   if (key.KeyFieldCount <= 0) {
-    const auto* def =
-        static_cast<const TZDBIndexDef*>(IndexManager->IndexDefs().FindByObjectID(cursor.IndexID));
+    const auto* def = static_cast<const TZDBIndexDef*>(
+        indexManager_->IndexDefs().FindByObjectID(cursor.indexID_));
     key.KeyFieldCount = def ? def->GetColumnCount() : 1;
   }
   const TZDBCursorPosition position = cursor.SavePosition();
@@ -327,7 +284,7 @@ bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
   bool located = false;
   try {
     located = cursor.HasFilter() || cursor.HasRange()
-                  ? SearchRecords(cursor, nullptr, false, nullptr, found, true, true, &key)
+                  ? SearchRecords(cursor, {.KeyCondition = &key}, found)
                   : ScanKeyAlone(cursor, key, found);
   } catch (...) {
     cursor.RestorePosition(position);
@@ -337,15 +294,15 @@ bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
     cursor.RestorePosition(position);
     return false;
   }
-  cursor.Bof = false;
-  cursor.Eof = false;
-  cursor.CurrentRecordID = found;
+  cursor.bof_ = false;
+  cursor.eof_ = false;
+  cursor.currentRecordID_ = found;
   return true;
 }
 
 int64_t TZDBTableData::GetRecordCount(TZDBCursor& cursor) {
   TZDBTableLock lock(*this);
-  if (!cursor.IsFiltered()) return GetPhysicalRecordCount(cursor);
+  if (!cursor.IsFiltered()) return GetPhysicalRecordCount(cursor.SessionID());
   return RefreshBitmap(cursor).GetCount();
 }
 
@@ -354,49 +311,49 @@ void TZDBTableData::SetRecNo(TZDBCursor& cursor, int64_t recNo) {
   const int64_t count = GetRecordCount(cursor);
   if (count == 0) return;
   recNo = std::clamp<int64_t>(recNo, 1, count);
-  cursor.Bof = false;
-  cursor.Eof = false;
-  const int32_t sessionID = SessionOf(&cursor);
+  cursor.bof_ = false;
+  cursor.eof_ = false;
+  const int32_t sessionID = cursor.SessionID();
   if (cursor.IsFiltered()) {
     TZDBRecordBitmap& bitmap = RefreshBitmap(cursor);
     if (!bitmap.ByIndexPosition) {
-      cursor.CurrentRecordID = bitmap.RankToRecordID(recNo);
+      cursor.currentRecordID_ = bitmap.RankToRecordID(recNo);
       return;
     }
     const int64_t position = bitmap.PositionOfRank(recNo);
-    TZDBIndex* index = IndexManager->GetIndex(cursor.IndexID);
+    TZDBIndex* index = indexManager_->GetIndex(cursor.indexID_);
     std::unique_ptr<TZDBKeyPath> path = index->CreateKeyPath();
-    PositionToPath(cursor.IndexID, position, *path);
-    index->GetRecordIDByPath(sessionID, *path, cursor.CurrentRecordID);
+    PositionToPath(cursor.indexID_, position, *path);
+    index->GetRecordIDByPath(sessionID, *path, cursor.currentRecordID_);
     bitmap.HasLastStep = true;
-    bitmap.LastStepRecordID = cursor.CurrentRecordID;
+    bitmap.LastStepRecordID = cursor.currentRecordID_;
     bitmap.LastStepPosition = position;
   } else if (cursor.HasIndex()) {
-    IndexManager->GetIndex(cursor.IndexID)
-        ->GetRecordIDAtRecNo(sessionID, cursor.CurrentRecordID, recNo);
+    indexManager_->GetIndex(cursor.indexID_)
+        ->GetRecordIDAtRecNo(sessionID, cursor.currentRecordID_, recNo);
   } else {
-    GotoPhysicalRecNo(cursor, recNo);
+    GotoPhysicalRecNo(sessionID, recNo, cursor.currentRecordID_);
   }
 }
 
 int64_t TZDBTableData::GetRecNo(TZDBCursor& cursor) {
   TZDBTableLock lock(*this);
-  if (cursor.Bof || cursor.Eof || GetRecordCount(cursor) == 0) return -1;
-  const int32_t sessionID = SessionOf(&cursor);
+  if (cursor.bof_ || cursor.eof_ || GetRecordCount(cursor) == 0) return -1;
+  const int32_t sessionID = cursor.SessionID();
   if (cursor.IsFiltered()) {
     TZDBRecordBitmap& bitmap = RefreshBitmap(cursor);
-    if (!bitmap.ByIndexPosition) return bitmap.RecordIDToRank(cursor.CurrentRecordID);
+    if (!bitmap.ByIndexPosition) return bitmap.RecordIDToRank(cursor.currentRecordID_);
     int64_t position = 0;
     if (!CurrentBitmapPosition(cursor, bitmap, position)) return -1;
     return bitmap.RankOfPosition(position);
   }
   if (cursor.HasIndex()) {
-    std::vector<uint8_t> record = ScratchRecord(*this, cursor);
-    if (!ReadRecordInto(sessionID, cursor.CurrentRecordID, record.data())) return -1;
-    return IndexManager->GetIndex(cursor.IndexID)
-        ->GetRecNo(sessionID, cursor.CurrentRecordID, record.data());
+    std::vector<uint8_t> record = ScratchRecord(cursor);
+    if (!ReadRecordInto(sessionID, cursor.currentRecordID_, record.data())) return -1;
+    return indexManager_->GetIndex(cursor.indexID_)
+        ->GetRecNo(sessionID, cursor.currentRecordID_, record.data());
   }
-  return GetPhysicalRecNo(cursor);
+  return GetPhysicalRecNo(sessionID, cursor.currentRecordID_);
 }
 
 }  // namespace zdb

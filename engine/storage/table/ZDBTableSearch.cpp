@@ -66,26 +66,26 @@ TZDBTableSearch::TZDBTableSearch(TZDBTableData& table, TZDBCursor& cursor, bool 
                                  bool fromStart)
     : table_(table),
       cursor_(cursor),
-      sessionID_(cursor.Session ? cursor.Session->SessionID() : kEngineSessionID),
-      orderIndexID_(cursor.IndexID),
+      sessionID_(cursor.SessionID()),
+      orderIndexID_(cursor.indexID_),
       forward_(forward),
-      fromStart_(fromStart || cursor.Bof || cursor.Eof),
-      startRecordID_(cursor.CurrentRecordID) {
+      fromStart_(fromStart || cursor.bof_ || cursor.eof_),
+      startRecordID_(cursor.currentRecordID_) {
   // Room for a whole record buffer of the cursor, record id included.
   const size_t size = static_cast<size_t>(
-      std::max({cursor.RecordBufferSize, table.RecordManager->RecordBufferSize + 7, 8}));
+      std::max({cursor.layout_.RecordBufferSize, table.recordManager_->RecordBufferSize + 7, 8}));
   scratch_.assign(size, 0);
 }
 
 TZDBTableSearch::~TZDBTableSearch() = default;
 
 int64_t TZDBTableSearch::RecordCount() const {
-  return table_.RecordManager->RecordCount;
+  return table_.recordManager_->RecordCount;
 }
 
 TZDBIndex* TZDBTableSearch::IndexOf(int32_t indexID, int32_t code) {
-  if (!table_.IndexManager) throw EZDBException(code, "Pointer is nil");
-  return table_.IndexManager->GetIndex(indexID);
+  if (!table_.indexManager_) throw EZDBException(code, "Pointer is nil");
+  return table_.indexManager_->GetIndex(indexID);
 }
 
 bool TZDBTableSearch::ReadRecord(const TZDBRecordID& recordID, uint8_t* buffer) {
@@ -93,7 +93,7 @@ bool TZDBTableSearch::ReadRecord(const TZDBRecordID& recordID, uint8_t* buffer) 
   request.Mode = grmCurrent;
   request.RecordID = recordID;
   request.Buffer = buffer;
-  table_.RecordManager->ReadRecord(sessionID_, request);
+  table_.recordManager_->ReadRecord(sessionID_, request);
   return request.Result == grrFound;
 }
 
@@ -119,47 +119,43 @@ void TZDBTableSearch::BuildScanConditions(TZDBExpression* extraCondition,
     }
     List.Add(*keyCondition);
   }
-  for (TZDBExpression* e : {extraCondition, cursor_.FilterExpression.get(),
-                            static_cast<TZDBExpression*>(cursor_.ConditionExpression)}) {
+  for (TZDBExpression* e : {extraCondition, cursor_.filterExpression_.get(),
+                            static_cast<TZDBExpression*>(cursor_.conditionExpression_)}) {
     if (e) List.AddExpression(e);
   }
   if (cursor_.HasRange()) {
     TZDBScanSearchCondition bound(true);
-    bound.KeySize = cursor_.KeyBufferSize;
-    bound.IndexID = cursor_.IndexID;
-    if (cursor_.RangeLowKey) {
-      bound.Key = cursor_.RangeLowKey;
-      bound.Kind = cursor_.RangeLowExclusive ? skGreater : skGreaterOrEqual;
-      bound.KeyFieldCount = cursor_.RangeLowFieldCount;
+    bound.KeySize = cursor_.layout_.KeyBufferSize;
+    bound.IndexID = cursor_.indexID_;
+    if (cursor_.range_.LowKey) {
+      bound.Key = cursor_.range_.LowKey;
+      bound.Kind = cursor_.range_.LowExclusive ? skGreater : skGreaterOrEqual;
+      bound.KeyFieldCount = cursor_.range_.LowFieldCount;
       List.Add(bound);
     }
-    if (cursor_.RangeHighKey) {
-      bound.Key = cursor_.RangeHighKey;
-      bound.Kind = cursor_.RangeHighExclusive ? skLess : skLessOrEqual;
-      bound.KeyFieldCount = cursor_.RangeHighFieldCount;
+    if (cursor_.range_.HighKey) {
+      bound.Key = cursor_.range_.HighKey;
+      bound.Kind = cursor_.range_.HighExclusive ? skLess : skLessOrEqual;
+      bound.KeyFieldCount = cursor_.range_.HighFieldCount;
       List.Add(bound);
     }
   }
   // A walk that resumes on a cursor with sort fields goes on to the next
   // distinct sort key. A walk from the start needs no such bound.
-  if (cursor_.HasSortFields() && !fromStart_) {
-    const uint8_t* key = cursor_.PositionBuffer;
-    if (!key && LoadStartRecord()) key = start_.data();
-    if (key) {
-      TZDBScanSearchCondition position(true);
-      position.Key = const_cast<uint8_t*>(key);
-      position.KeySize = static_cast<int32_t>(scratch_.size());
-      position.KeyFieldCount = cursor_.SortFieldCount;
-      position.Kind = forward_ ? skGreater : skLess;
-      position.IndexID = cursor_.IndexID;
-      List.Add(position);
-    }
+  if (cursor_.HasSortFields() && !fromStart_ && LoadStartRecord()) {
+    TZDBScanSearchCondition position(true);
+    position.Key = start_.data();
+    position.KeySize = static_cast<int32_t>(scratch_.size());
+    position.KeyFieldCount = cursor_.sortFieldCount_;
+    position.Kind = forward_ ? skGreater : skLess;
+    position.IndexID = cursor_.indexID_;
+    List.Add(position);
   }
 }
 
 bool TZDBTableSearch::Plan() {
   if (TZDBScanPlanner* planner = ScanPlanner()) {
-    planner->BuildIndexConditions(List, table_.IndexManager->IndexDefs(), sessionID_);
+    planner->BuildIndexConditions(List, table_.indexManager_->IndexDefs(), sessionID_);
   }
   if (!MergeConditions()) return false;
   ChooseConditions();
@@ -228,16 +224,16 @@ bool TZDBTableSearch::MergeConditions() {
 
 bool TZDBTableSearch::IsSelectiveOneColumnIndex(int32_t indexID) {
   const auto* def =
-      static_cast<const TZDBIndexDef*>(table_.IndexManager->IndexDefs().FindByObjectID(indexID));
+      static_cast<const TZDBIndexDef*>(table_.indexManager_->IndexDefs().FindByObjectID(indexID));
   if (!def || def->GetColumnCount() != 1) return false;
   if (def->Unique || def->Primary) return true;
   const TZDBFieldDef* field =
-      table_.FieldManager->FieldDefs().FindByName(def->GetColumn(0).FieldName);
+      table_.fieldManager_->FieldDefs().FindByName(def->GetColumn(0).FieldName);
   return field && IsAutoincSQLType(field->AdvancedType);
 }
 
 bool TZDBTableSearch::NeedsRecordRead(int32_t first, int32_t second) {
-  if (cursor_.OnRecordFilter) return true;
+  if (cursor_.onRecordFilter_) return true;
   TZDBExpressionEvaluator* evaluator = ExpressionEvaluator();
   for (int32_t i = 0; i < List.Count(); ++i) {
     if (i == first || i == second) continue;
@@ -266,9 +262,9 @@ double TZDBTableSearch::EstimateIndexCost(int32_t first, int32_t second) {
     TDetachGuard detached(List, first, second);
     readNeeded = NeedsRecordRead(first, second);
   }
-  const double pageData = std::max<int32_t>(table_.PageManager->PageDataSize(), 1);
+  const double pageData = std::max<int32_t>(table_.pageManager_->PageDataSize(), 1);
   if (readNeeded || otherOrder) {
-    cost += table_.FieldManager->FieldDefs().GetStoredRecordSize() / pageData * count;
+    cost += table_.fieldManager_->FieldDefs().GetStoredRecordSize() / pageData * count;
   }
   if (otherOrder) cost += count / perPage;
   return cost;
@@ -277,13 +273,13 @@ double TZDBTableSearch::EstimateIndexCost(int32_t first, int32_t second) {
 double TZDBTableSearch::EstimateScanCost() {
   int64_t records = RecordCount();
   if (!fromStart_) {
-    const int64_t at = table_.RecordManager->GetApproxRecNo(sessionID_, startRecordID_);
+    const int64_t at = table_.recordManager_->GetApproxRecNo(sessionID_, startRecordID_);
     if (at > 0) records = forward_ ? records - at : at - 1;
   }
   const auto m = static_cast<double>(std::max<int64_t>(records, 0));
   if (orderIndexID_ != -1) return m;
-  const double pageData = std::max<int32_t>(table_.PageManager->PageDataSize(), 1);
-  return m * table_.FieldManager->FieldDefs().GetStoredRecordSize() / pageData;
+  const double pageData = std::max<int32_t>(table_.pageManager_->PageDataSize(), 1);
+  return m * table_.fieldManager_->FieldDefs().GetStoredRecordSize() / pageData;
 }
 
 void TZDBTableSearch::ChooseConditions() {
@@ -319,7 +315,7 @@ void TZDBTableSearch::ChooseConditions() {
     }
     if (pair != -1) i = pair;
   }
-  if (First != -1 && table_.PageManager && table_.PageManager->PageDataSize() != 0 &&
+  if (First != -1 && table_.pageManager_ && table_.pageManager_->PageDataSize() != 0 &&
       EstimateScanCost() < best) {
     First = -1;
     Second = -1;
@@ -351,7 +347,7 @@ void TZDBTableSearch::PrepareTests() {
     }
     tests_.push_back(i);
   }
-  readNeeded_ = !tests_.empty() || static_cast<bool>(cursor_.OnRecordFilter);
+  readNeeded_ = !tests_.empty() || static_cast<bool>(cursor_.onRecordFilter_);
 }
 
 bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID) {
@@ -363,17 +359,17 @@ bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRe
       return false;
     }
   }
-  if (!cursor_.OnRecordFilter) return true;
+  if (!cursor_.onRecordFilter_) return true;
   // The callback gets a record buffer of its own: the data, then the id.
-  const size_t dataSize = static_cast<size_t>(table_.RecordManager->RecordBufferSize);
+  const size_t dataSize = static_cast<size_t>(table_.recordManager_->RecordBufferSize);
   callbackCopy_.resize(scratch_.size());
   std::memcpy(callbackCopy_.data(), buffer, dataSize);
-  const auto idAt =
-      static_cast<size_t>(cursor_.RecordIDOffset > 0 ? cursor_.RecordIDOffset : int32_t(dataSize));
+  const auto idAt = static_cast<size_t>(
+      cursor_.layout_.RecordIDOffset > 0 ? cursor_.layout_.RecordIDOffset : int32_t(dataSize));
   if (idAt + TZDBRecordID::kSize <= callbackCopy_.size()) recordID.Encode(&callbackCopy_[idAt]);
   bool keep = false;
   try {
-    keep = cursor_.OnRecordFilter(callbackCopy_.data());
+    keep = cursor_.onRecordFilter_(callbackCopy_.data());
   } catch (...) {
     table_.ReleaseRecordBuffer(callbackCopy_.data());
     throw;
@@ -409,7 +405,7 @@ bool TZDBTableSearch::Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRec
     // storage order: the first match is the nearest one.
     const TZDBScanSearchCondition& c = *List[First];
     const auto* def =
-        static_cast<const TZDBIndexDef*>(table_.IndexManager->IndexDefs().FindByObjectID(indexID));
+        static_cast<const TZDBIndexDef*>(table_.indexManager_->IndexDefs().FindByObjectID(indexID));
     const bool equalRun =
         Second == -1 && c.Kind == skEqual && !c.Partial && def && def->GetColumnCount() == 1;
     return WalkIndex(index, equalRun ? TWalk::InOrder : TWalk::NearestInStorage, buildOnly, bitmap,
@@ -427,7 +423,7 @@ bool TZDBTableSearch::WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap,
   request.RecordID = startRecordID_;
   request.Buffer = readNeeded_ ? scratch_.data() : nullptr;
   bool found = false;
-  table_.RecordManager->ReadRecords(sessionID_, request, [&](const TZDBRecordRequest& at) {
+  table_.recordManager_->ReadRecords(sessionID_, request, [&](const TZDBRecordRequest& at) {
     if (readNeeded_ && !RecordPassesConditions(scratch_.data(), at.RecordID)) return true;
     if (!buildOnly) {
       recordID = at.RecordID;
@@ -472,11 +468,14 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
 
   TScanStateGuard state(index);
   TZDBRecordID at = startRecordID_;
-  bool first = !resume;
+  const TZDBIndexScan scan{.Start = startCondition,
+                           .End = endCondition,
+                           .Forward = forward_,
+                           .ResumeRecord = resume ? start_.data() : nullptr};
+  TZDBScanStep step = resume ? TZDBScanStep::Next : TZDBScanStep::First;
   for (;;) {
-    const bool found = index->ScanNext(sessionID_, first, forward_, startCondition, endCondition,
-                                       resume ? start_.data() : nullptr, at, state.get());
-    first = false;
+    const bool found = index->ScanNext(sessionID_, scan, step, at, state.get());
+    step = TZDBScanStep::Next;
     if (!found) break;
     if (read && !ReadRecord(at, scratch_.data())) continue;
     if (readNeeded_ && !RecordPassesConditions(scratch_.data(), at)) continue;
@@ -499,7 +498,7 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
           if (bitmap) bitmap->Include(at);
           break;
         }
-        auto& records = *table_.RecordManager;
+        auto& records = *table_.recordManager_;
         if (!fromStart_) {
           const int32_t side = records.CompareRecordIDs(at, startRecordID_);
           if (forward_ ? side <= 0 : side >= 0) break;

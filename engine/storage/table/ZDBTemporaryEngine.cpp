@@ -73,29 +73,33 @@ TZDBTemporaryTableData::~TZDBTemporaryTableData() {
 }
 
 TZDBTemporaryRecordManager* TZDBTemporaryTableData::Records() const {
-  return static_cast<TZDBTemporaryRecordManager*>(RecordManager.get());
+  return static_cast<TZDBTemporaryRecordManager*>(RecordManager());
+}
+
+TZDBTemporaryPageManager* TZDBTemporaryTableData::IndexPages() const {
+  return static_cast<TZDBTemporaryPageManager*>(PageManager());
 }
 
 // ---------------------------------------------------------------------------
 // Definitions and the table
 
 void TZDBTemporaryTableData::CreateRecordManager() {
-  RecordManager = std::make_unique<TZDBTemporaryRecordManager>(
-      GetRecordSize(), DisableTempFiles, growthDelta_, writeBufferRecords_, AvailableMemory);
+  SetRecordManager(std::make_unique<TZDBTemporaryRecordManager>(
+      GetRecordSize(), DisableTempFiles(), growthDelta_, writeBufferRecords_, AvailableMemory));
 }
 
 void TZDBTemporaryTableData::SetFieldDefs(TZDBFieldDefs& fieldDefs) {
-  FieldManager.reset();
+  SetFieldManager(nullptr);
   TZDBTableData::SetFieldDefs(fieldDefs);
 }
 
 void TZDBTemporaryTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
-  IndexManager = std::make_unique<TZDBBaseIndexManager>(this, PageManager);
+  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, PageManager()));
   TZDBTableData::SetIndexDefs(indexDefs);
 }
 
 void TZDBTemporaryTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
-  ConstraintManager.reset();
+  SetConstraintManager(nullptr);
   TZDBTableData::SetConstraintDefs(constraintDefs);
 }
 
@@ -106,11 +110,11 @@ void TZDBTemporaryTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fiel
     throw EZDBException(10132, "Error creating table - no fields were specified");
   }
   TZDBTableLock lock(*this);
-  if (cursor) DisableTempFiles = cursor->DisableTempFiles;
+  if (cursor) SetOpenOptions(RepairOnOpen(), cursor->Options().DisableTempFiles);
   SetOwnedPageManager(
-      std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles, AvailableMemory));
+      std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles(), AvailableMemory));
   CreateTableFrom(cursor, fieldDefs, indexDefs, constraintDefs, 10132);
-  if (FieldManager->HasBlobFields()) CreateBlobStream();
+  if (FieldManager()->HasBlobFields()) CreateBlobStream();
 }
 
 void TZDBTemporaryTableData::EmptyTable(TZDBCursor* cursor) {
@@ -119,14 +123,14 @@ void TZDBTemporaryTableData::EmptyTable(TZDBCursor* cursor) {
   // write new ones into.
   if (blobStream_) CreateBlobStream();
   TZDBTableData::EmptyTable(cursor);
-  RecordManager->EmptyTable(kEngineSessionID);
-  ApplyFor(cursor);
+  RecordManager()->EmptyTable(kEngineSessionID);
+  ApplyFor(ChangeBy(cursor));
   ApplySessionChanges(kEngineSessionID, false);
 }
 
 void TZDBTemporaryTableData::CreateBlobStream() {
   FreeBlobStream();
-  if (DisableTempFiles) {
+  if (DisableTempFiles()) {
     auto stream = std::make_unique<TZDBMemoryStream>();
     blobStream_ = std::move(stream);
   } else {
@@ -139,7 +143,7 @@ void TZDBTemporaryTableData::FreeBlobStream() {
 }
 
 int64_t TZDBTemporaryTableData::GetRecordNoLimit(int32_t) {
-  return RecordManager ? RecordManager->RecordCount : 0;
+  return RecordManager() ? RecordManager()->RecordCount : 0;
 }
 
 int64_t TZDBTemporaryTableData::RecordIDToRecNo(const TZDBRecordID& recordID) {
@@ -154,7 +158,7 @@ TZDBRecordID TZDBTemporaryTableData::RecNoToRecordID(int64_t recNo) {
 // BLOB values
 
 void TZDBTemporaryTableData::SetPosition(uint8_t* buffer, int32_t fieldNo, int64_t position) const {
-  const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
+  const TZDBFieldDef& field = *FieldManager()->FieldDefs().GetFieldDef(fieldNo);
   uint8_t* at = buffer + field.MemoryOffset;
   std::memset(at, 0, static_cast<size_t>(field.MemorySize));
   if (position >= 0) StoreU64(at, static_cast<uint64_t>(position));
@@ -164,7 +168,7 @@ void TZDBTemporaryTableData::SetPosition(uint8_t* buffer, int32_t fieldNo, int64
 TZDBTemporaryTableData::Head TZDBTemporaryTableData::ReadHead(const uint8_t* buffer,
                                                               int32_t fieldNo, int32_t seekCode,
                                                               int32_t readCode) {
-  const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
+  const TZDBFieldDef& field = *FieldManager()->FieldDefs().GetFieldDef(fieldNo);
   Head head;
   head.Position = static_cast<int64_t>(LoadU64(buffer + field.MemoryOffset));
   if (head.Position < 0 || head.Position > blobStream_->Size() - kBlobHeadSize) {
@@ -208,13 +212,13 @@ int64_t TZDBTemporaryTableData::AppendValue(int32_t blockCount, int64_t uncompre
   return end;
 }
 
-std::unique_ptr<TZDBLocalBLOBStream> TZDBTemporaryTableData::OpenBLOBStream(TZDBCursor& cursor,
-                                                                            bool, uint8_t mode,
+std::unique_ptr<TZDBLocalBLOBStream> TZDBTemporaryTableData::OpenBLOBStream(int32_t,
+                                                                            uint8_t* buffer, bool,
+                                                                            uint8_t mode,
                                                                             int32_t fieldNo) {
   if (!blobStream_) throw EZDBException(10140, "Nil pointer occured");
-  const TZDBFieldDef& field = *FieldManager->FieldDefs().GetFieldDef(fieldNo);
-  auto inner = std::make_unique<TZDBTemporaryStream>(DisableTempFiles);
-  uint8_t* buffer = cursor.RecordBuffer;
+  const TZDBFieldDef& field = *FieldManager()->FieldDefs().GetFieldDef(fieldNo);
+  auto inner = std::make_unique<TZDBTemporaryStream>(DisableTempFiles());
   // A value written into the buffer of a record being inserted is read
   // back like any other.
   if (mode == TZDBLocalBLOBStream::kWrite || !buffer || GetBufferBit(fieldNo, buffer)) {
@@ -226,11 +230,10 @@ std::unique_ptr<TZDBLocalBLOBStream> TZDBTemporaryTableData::OpenBLOBStream(TZDB
                                    head.UncompressedSize, buffer, mode, fieldNo);
 }
 
-void TZDBTemporaryTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
+void TZDBTemporaryTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
                                                  TZDBLocalBLOBStream& stream) {
   if (!blobStream_) throw EZDBException(10144, "Nil pointer occured");
   if (!stream.Modified) return;
-  uint8_t* buffer = cursor.RecordBuffer;
   if (!buffer) throw EZDBException(10144, "Nil pointer occured");
   if (stream.Value().Size() == 0) {
     SetPosition(buffer, fieldNo, -1);
@@ -243,8 +246,8 @@ void TZDBTemporaryTableData::WriteBLOBFromStream(TZDBCursor& cursor, int32_t fie
   SetPosition(buffer, fieldNo, position);
 }
 
-void TZDBTemporaryTableData::ReadBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& data,
-                                      TZDBBLOBInfo& info, uint8_t* buffer) {
+void TZDBTemporaryTableData::ReadBLOB(int32_t, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+                                      uint8_t* buffer) {
   data = nullptr;
   info = {};
   if (!buffer || GetBufferBit(fieldNo, buffer)) return;
@@ -266,7 +269,7 @@ void TZDBTemporaryTableData::ReadBLOB(TZDBCursor&, int32_t fieldNo, uint8_t*& da
   blobStream_->SetPosition(position);
 }
 
-void TZDBTemporaryTableData::WriteBLOB(TZDBCursor&, int32_t fieldNo, const uint8_t* data,
+void TZDBTemporaryTableData::WriteBLOB(int32_t fieldNo, const uint8_t* data,
                                        const TZDBBLOBInfo& info, uint8_t* buffer) {
   if (!blobStream_) throw EZDBException(10506, "Nil pointer occured");
   if (!buffer) throw EZDBException(10506, "Nil pointer occured");
@@ -280,42 +283,43 @@ void TZDBTemporaryTableData::WriteBLOB(TZDBCursor&, int32_t fieldNo, const uint8
   SetPosition(buffer, fieldNo, position);
 }
 
-void TZDBTemporaryTableData::FreeBLOB(TZDBCursor&, int32_t, uint8_t*& data, const TZDBBLOBInfo&,
-                                      uint8_t*) {
+void TZDBTemporaryTableData::FreeBLOB(int32_t, uint8_t*& data, const TZDBBLOBInfo&, uint8_t*) {
   ZDBMemoryManager->ReleaseMem(data);
 }
 
 // ---------------------------------------------------------------------------
 // Records
 
-bool TZDBTemporaryTableData::InsertRecord(TZDBCursor& cursor) {
+TZDBRecordChangeResult TZDBTemporaryTableData::InsertRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager) throw EZDBException(10134, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EZDBException(10135, "Nil pointer occured");
-  return InsertCursorRecord(cursor);
+  if (!RecordManager()) throw EZDBException(10134, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(10135, "Nil pointer occured");
+  TZDBRecordChangeResult result = StoreRecord(change);
+  if (result.Done) ApplyFor(change);
+  return result;
 }
 
-bool TZDBTemporaryTableData::DeleteRecord(TZDBCursor&) {
-  return false;
+TZDBRecordChangeResult TZDBTemporaryTableData::DeleteRecord(const TZDBRecordChange& change) {
+  return {.RecordID = change.RecordID};
 }
 
-bool TZDBTemporaryTableData::UpdateRecord(TZDBCursor&) {
-  return false;
+TZDBRecordChangeResult TZDBTemporaryTableData::UpdateRecord(const TZDBRecordChange& change) {
+  return {.RecordID = change.RecordID};
 }
 
-void TZDBTemporaryTableData::GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) {
-  if (!RecordManager) throw EZDBException(10136, "Nil pointer occured");
-  cursor.CurrentRecordID = TemporaryRecordID(recNo < 2 ? 0 : recNo - 1);
+void TZDBTemporaryTableData::GotoPhysicalRecNo(int32_t, int64_t recNo, TZDBRecordID& recordID) {
+  if (!RecordManager()) throw EZDBException(10136, "Nil pointer occured");
+  recordID = TemporaryRecordID(recNo < 2 ? 0 : recNo - 1);
 }
 
-int64_t TZDBTemporaryTableData::GetPhysicalRecNo(TZDBCursor& cursor) {
-  if (!RecordManager) throw EZDBException(10137, "Nil pointer occured");
-  return TemporaryRecordNumber(cursor.CurrentRecordID) + 1;
+int64_t TZDBTemporaryTableData::GetPhysicalRecNo(int32_t, const TZDBRecordID& recordID) {
+  if (!RecordManager()) throw EZDBException(10137, "Nil pointer occured");
+  return TemporaryRecordNumber(recordID) + 1;
 }
 
-int64_t TZDBTemporaryTableData::GetPhysicalRecordCount(TZDBCursor&) {
-  if (!RecordManager) throw EZDBException(10133, "Nil pointer occured");
-  return RecordManager->RecordCount;
+int64_t TZDBTemporaryTableData::GetPhysicalRecordCount(int32_t) {
+  if (!RecordManager()) throw EZDBException(10133, "Nil pointer occured");
+  return RecordManager()->RecordCount;
 }
 
 // ---------------------------------------------------------------------------
@@ -329,7 +333,7 @@ TZDBTemporaryDatabaseData::~TZDBTemporaryDatabaseData() = default;
 
 TZDBTableData* TZDBTemporaryDatabaseData::CreateTableData(TZDBCursor& cursor) {
   TZDBSectionGuard lock(Section());
-  return AddTableData(std::make_unique<TZDBTemporaryTableData>(this, cursor.TableName));
+  return AddTableData(std::make_unique<TZDBTemporaryTableData>(this, cursor.TableName()));
 }
 
 int32_t TZDBTemporaryDatabaseData::GetNextObjectID() {

@@ -29,6 +29,7 @@
 namespace zdb {
 
 class TZDBStream;
+class TZDBTemporaryPageManager;
 class TZDBTemporaryRecordManager;
 
 class TZDBTemporaryTableData : public TZDBProcessTableData {
@@ -62,29 +63,29 @@ class TZDBTemporaryTableData : public TZDBProcessTableData {
 
   // ---- BLOB values (10140, 10144, 10506 without a BLOB stream) ----
 
-  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(TZDBCursor& cursor, bool isInserting,
-                                                      uint8_t mode, int32_t fieldNo) override;
-  void WriteBLOBFromStream(TZDBCursor& cursor, int32_t fieldNo,
-                           TZDBLocalBLOBStream& stream) override;
-  void ReadBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t sessionID, uint8_t* buffer,
+                                                      bool isInserting, uint8_t mode,
+                                                      int32_t fieldNo) override;
+  void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo, TZDBLocalBLOBStream& stream) override;
+  void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
-  void WriteBLOB(TZDBCursor& cursor, int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+  void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
                  uint8_t* buffer) override;
-  void FreeBLOB(TZDBCursor& cursor, int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
+  void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
                 uint8_t* buffer) override;
 
   // ---- records ----
 
   // 10134 without a record manager, 10135 without a record buffer.
-  bool InsertRecord(TZDBCursor& cursor) override;
-  bool DeleteRecord(TZDBCursor& cursor) override;
-  bool UpdateRecord(TZDBCursor& cursor) override;
+  TZDBRecordChangeResult InsertRecord(const TZDBRecordChange& change) override;
+  TZDBRecordChangeResult DeleteRecord(const TZDBRecordChange& change) override;
+  TZDBRecordChangeResult UpdateRecord(const TZDBRecordChange& change) override;
   // The record recNo - 1 (the first one for recNo below 2); 10136.
-  void GotoPhysicalRecNo(TZDBCursor& cursor, int64_t recNo) override;
+  void GotoPhysicalRecNo(int32_t sessionID, int64_t recNo, TZDBRecordID& recordID) override;
   // 10137.
-  int64_t GetPhysicalRecNo(TZDBCursor& cursor) override;
+  int64_t GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) override;
   // 10133.
-  int64_t GetPhysicalRecordCount(TZDBCursor& cursor) override;
+  int64_t GetPhysicalRecordCount(int32_t sessionID) override;
 
   // Makes the BLOB stream (an existing one is freed first) and frees it.
   void CreateBlobStream();
@@ -96,6 +97,8 @@ class TZDBTemporaryTableData : public TZDBProcessTableData {
   int64_t AvailableMemory = -1;
 
   TZDBTemporaryRecordManager* Records() const;
+  // The pages of the table's indexes.
+  TZDBTemporaryPageManager* IndexPages() const;
 
  private:
   // Appends a value's head and its bytes (from data, or from source when

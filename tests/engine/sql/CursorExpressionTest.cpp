@@ -65,6 +65,28 @@ class CountingRecords final : public TZDBMemoryRecordManager {
   int64_t Reads = 0;
 };
 
+// A memory table whose record storage a test replaces.
+class CountingTable final : public TZDBMemoryTableData {
+ public:
+  using TZDBMemoryTableData::TZDBMemoryTableData;
+  // Makes the (empty) table count the records it reads.
+  CountingRecords& CountReads() {
+    const auto& records = static_cast<const TZDBMemoryRecordManager&>(*RecordManager());
+    auto counting = std::make_unique<CountingRecords>(records.RecordBufferSize, records.Delta());
+    CountingRecords& result = *counting;
+    SetRecordManager(std::move(counting));
+    return result;
+  }
+};
+
+class CountingDatabase final : public TZDBMemoryDatabaseData {
+ public:
+  TZDBTableData* CreateTableData(TZDBCursor& cursor) override {
+    TZDBSectionGuard lock(Section());
+    return AddTableData(std::make_unique<CountingTable>(this, cursor.TableName()));
+  }
+};
+
 struct Row {
   int32_t Slot;
   int32_t Id;
@@ -85,8 +107,8 @@ class CursorExpressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session_.SetSessionID(0);
-    cursor_.Session = &session_;
-    cursor_.TableName = "T";
+    cursor_.SetSession(&session_);
+    cursor_.SetTableName("T");
     TZDBFieldDefs fields;
     for (const char* name : {"ID", "A", "B"}) {
       TZDBFieldDef* def = fields.AddFieldDef();
@@ -110,19 +132,13 @@ class CursorExpressionTest : public ::testing::Test {
       indexes.AddDef(std::move(def));
     }
     TZDBConstraintDefs constraints;
-    table_ = static_cast<TZDBMemoryTableData*>(db_.GetTableData(cursor_));
+    table_ = static_cast<CountingTable*>(db_.GetTableData(cursor_));
     table_->CreateTable(&cursor_, fields, indexes, constraints);
     cursor_.Attach(*table_);
   }
 
   // Makes the (empty) table count the records it reads.
-  CountingRecords& CountReads() {
-    const auto& records = static_cast<const TZDBMemoryRecordManager&>(*table_->RecordManager);
-    auto counting = std::make_unique<CountingRecords>(records.RecordBufferSize, records.Delta());
-    CountingRecords& result = *counting;
-    table_->RecordManager = std::move(counting);
-    return result;
-  }
+  CountingRecords& CountReads() { return table_->CountReads(); }
 
   void Fill(int count, uint32_t seed) {
     static const char* const names[] = {"alice", "bob", "bert", "carl", "dora"};
@@ -141,29 +157,29 @@ class CursorExpressionTest : public ::testing::Test {
       auto it = rows_.begin();
       std::advance(it, rng() % rows_.size());
       Position(it->first);
-      ASSERT_TRUE(table_->DeleteRecord(cursor_));
+      ASSERT_TRUE(cursor_.Delete());
       rows_.erase(it);
     }
   }
   void Insert(Row r) {
-    cursor_.InitRecordBuffer(cursor_.RecordBuffer, false);
+    cursor_.InitRecordBuffer(cursor_.RecordBuffer(), false);
     cursor_.SetInts({r.Id, r.A, r.B});
-    const TZDBFieldDef& name = *cursor_.FieldDefs->GetFieldDef(kName);
-    SetBufferBit(false, kName, cursor_.RecordBuffer);
-    std::copy(r.Name.begin(), r.Name.end(), cursor_.RecordBuffer + name.MemoryOffset);
+    const TZDBFieldDef& name = *cursor_.FieldDefs().GetFieldDef(kName);
+    SetBufferBit(false, kName, cursor_.RecordBuffer());
+    std::copy(r.Name.begin(), r.Name.end(), cursor_.RecordBuffer() + name.MemoryOffset);
     if (!r.Memo.empty()) {
-      auto stream = table_->OpenBLOBStream(cursor_, true, TZDBLocalBLOBStream::kWrite, kMemo);
+      auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), true,
+                                           TZDBLocalBLOBStream::kWrite, kMemo);
       stream->WriteBuffer(r.Memo.data(), static_cast<int32_t>(r.Memo.size()));
       stream->Modified = true;
-      table_->WriteBLOBFromStream(cursor_, kMemo, *stream);
+      table_->WriteBLOBFromStream(cursor_.RecordBuffer(), kMemo, *stream);
     }
-    ASSERT_TRUE(table_->InsertRecord(cursor_));
-    r.Slot = cursor_.CurrentRecordID.PageNo;
+    ASSERT_TRUE(cursor_.Insert());
+    r.Slot = cursor_.CurrentRecordID().PageNo;
     rows_[r.Slot] = r;
   }
   void Position(int32_t slot) {
-    cursor_.CurrentRecordID = {slot, 0};
-    cursor_.Bof = cursor_.Eof = false;
+    cursor_.RestorePosition({false, false, {slot, 0}});
     ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
   }
 
@@ -184,9 +200,7 @@ class CursorExpressionTest : public ::testing::Test {
   }
 
   void SetFilter(const std::string& text) {
-    cursor_.FilterExpression =
-        RequireExpressionEvaluator().ParseCondition(cursor_, text, false, false);
-    cursor_.ResetRecordBitmap();
+    cursor_.TakeFilter(RequireExpressionEvaluator().ParseCondition(cursor_, text, false, false));
   }
 
   // The index the search of the cursor's conditions scans ("" = none);
@@ -197,16 +211,15 @@ class CursorExpressionTest : public ::testing::Test {
     search.BuildScanConditions(nullptr, nullptr);
     if (!search.Plan()) return "contradiction";
     if (search.First < 0) return "";
-    const auto* def =
-        table_->IndexManager->IndexDefs().FindByObjectID(search.List[search.First]->IndexID);
+    const auto* def = table_->IndexDefs().FindByObjectID(search.List[search.First]->IndexID);
     return def ? def->Name : "?";
   }
 
   ServicesScope services_;
-  TZDBMemoryDatabaseData db_;
+  CountingDatabase db_;
   test::TestSession session_;
   TableCursor cursor_;
-  TZDBMemoryTableData* table_ = nullptr;
+  CountingTable* table_ = nullptr;
   std::map<int32_t, Row> rows_;
   int32_t nextId_ = 1;
 };
@@ -267,10 +280,10 @@ TEST_F(CursorExpressionTest, FilteredNavigationEqualsBruteForce) {
     for (const std::string index : {"", "IA", "IName"}) {
       SCOPED_TRACE("order '" + index + "'");
       cursor_.UseIndex(index);
-      uint8_t* const buffer = cursor_.RecordBuffer;
+      uint8_t* const buffer = cursor_.RecordBuffer();
       test::ExpectNavigation(cursor_, Expected(index, c.Passes));
       // MEMO values were read through the buffer of each candidate.
-      EXPECT_EQ(cursor_.RecordBuffer, buffer);
+      EXPECT_EQ(cursor_.RecordBuffer(), buffer);
     }
   }
 }
@@ -356,8 +369,7 @@ TEST_F(CursorExpressionTest, SqlConditionHoldsWithTheFilter) {
     SetFilter("B >= 30");
     test::ExpectNavigation(
         cursor_, Expected(index, [&](const Row& r) { return inCondition(r) && r.B >= 30; }));
-    cursor_.FilterExpression.reset();
-    cursor_.ResetRecordBitmap();
+    cursor_.TakeFilter(nullptr);
   }
   cursor_.SetCondition(nullptr, nullptr, nullptr);
   EXPECT_EQ(cursor_.GetRecordCount(), static_cast<int64_t>(rows_.size()));
@@ -395,16 +407,15 @@ TEST_F(CursorExpressionTest, LocateConditionsFindTheFirstInCursorOrder) {
               first(index, [](const Row& r) {
                 return r.B < 10 && Is(r.A, [](int a) { return a >= 8; });
               }));
-    cursor_.FilterExpression.reset();
-    cursor_.ResetRecordBitmap();
+    cursor_.TakeFilter(nullptr);
 
     Position(rows_.begin()->first);
-    const TZDBRecordID at = cursor_.CurrentRecordID;
+    const TZDBRecordID at = cursor_.CurrentRecordID();
     EXPECT_EQ(
         locate(evaluator.BuildKeyCondition(cursor_, "Name", rtl::Variant("zed"), false, false)),
         std::nullopt);
-    EXPECT_EQ(cursor_.CurrentRecordID, at);
-    EXPECT_FALSE(cursor_.Bof || cursor_.Eof);
+    EXPECT_EQ(cursor_.CurrentRecordID(), at);
+    EXPECT_FALSE(cursor_.Bof() || cursor_.Eof());
   }
 }
 
@@ -430,15 +441,15 @@ TEST_F(CursorExpressionTest, ExpressionDefaultsAreEvaluated) {
     def->DefaultValue.SetAsString(d.Text);
   }
   TableCursor cursor;
-  cursor.Session = &session_;
-  cursor.TableName = "D";
+  cursor.SetSession(&session_);
+  cursor.SetTableName("D");
   TZDBIndexDefs indexes;
   TZDBConstraintDefs constraints;
   TZDBTableData& table = *db_.GetTableData(cursor);
   table.CreateTable(&cursor, fields, indexes, constraints);
   cursor.Attach(table);
-  cursor.InitRecordBuffer(cursor.RecordBuffer, false);
-  table.FieldManager->ApplyDefaultValues(nullptr, cursor.RecordBuffer);
+  cursor.InitRecordBuffer(cursor.RecordBuffer(), false);
+  table.ApplyDefaultValues(nullptr, cursor.RecordBuffer());
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(defaults)); ++i) {
     SCOPED_TRACE(defaults[i].Text);
     TZDBVariant value;
@@ -491,10 +502,9 @@ TEST_F(CursorExpressionTest, Errors) {
 
   // A MEMO field cannot be read without a table behind the cursor.
   test::TestCursor loose;
-  loose.FieldDefs = std::make_unique<TZDBFieldDefs>();
-  loose.FieldDefs->Assign(*cursor_.FieldDefs);
-  std::vector<uint8_t> record(static_cast<size_t>(cursor_.RecordBufferSize), 0);
-  loose.RecordBuffer = record.data();
+  loose.UseFields(cursor_.FieldDefs());
+  std::vector<uint8_t> record(static_cast<size_t>(cursor_.Layout().RecordBufferSize), 0);
+  loose.SetRecordBuffer(record.data());
   TZDBExpressionPtr memo = evaluator.ParseCondition(loose, "M = 'x'", false, false);
   EXPECT_EQ(NativeErrorOf([&] { evaluator.IsTrueFor(*memo, record.data()); }), 30196);
   memo.reset();

@@ -42,11 +42,11 @@ class CursorFieldSourceBlobTest : public ::testing::Test {
     items_->InitRecordBuffer(items_.Buffer.data(), true);
     items_.SetInt(0, id);
     items_.SetText(1, "n");
-    TZDBLocalBLOBStream* writer = items_->OpenBLOB(true, false, kMemo, bmWrite, false);
+    TZDBLocalBLOBStream* writer = items_->OpenBLOB(kMemo, bmWrite, TZDBRecordState::Inserting);
     writer->WriteBuffer(memo.data(), static_cast<int32_t>(memo.size()));
     writer->Modified = true;
     items_->PostRecord(true);
-    ASSERT_EQ(items_->ResultCode, rcOK);
+    ASSERT_EQ(items_->ResultCode(), rcOK);
   }
   // A record whose MEMO holds the given stored (compressed) form as it is.
   void InsertWithStoredForm(int32_t id, const std::vector<uint8_t>& stored,
@@ -54,9 +54,9 @@ class CursorFieldSourceBlobTest : public ::testing::Test {
     items_->InitRecordBuffer(items_.Buffer.data(), true);
     items_.SetInt(0, id);
     items_.SetText(1, "n");
-    items_->GetTableData()->WriteBLOB(*items_, kMemo, stored.data(), info, items_.Buffer.data());
+    items_->GetTableData()->WriteBLOB(kMemo, stored.data(), info, items_.Buffer.data());
     items_->PostRecord(true);
-    ASSERT_EQ(items_->ResultCode, rcOK);
+    ASSERT_EQ(items_->ResultCode(), rcOK);
   }
   // The stored form of the MEMO of the record with key id.
   std::vector<uint8_t> StoredForm(int32_t id, TZDBBLOBInfo& info) {
@@ -64,9 +64,9 @@ class CursorFieldSourceBlobTest : public ::testing::Test {
     EXPECT_TRUE(items_.Seek(0, id));
     uint8_t* data = nullptr;
     TZDBTableData& table = *items_->GetTableData();
-    table.ReadBLOB(*items_, kMemo, data, info, items_.Buffer.data());
+    table.ReadBLOB(items_->SessionID(), kMemo, data, info, items_.Buffer.data());
     std::vector<uint8_t> stored(data, data + info.DataSize);
-    table.FreeBLOB(*items_, kMemo, data, info, items_.Buffer.data());
+    table.FreeBLOB(kMemo, data, info, items_.Buffer.data());
     return stored;
   }
   // The MEMO of the record with key id as an expression reads it.
@@ -140,9 +140,9 @@ TEST_F(CursorFieldSourceBlobTest, AnEditedValueReadForAnExpressionIsStillPosted)
   ASSERT_TRUE(items_.Seek(0, 1));
   items_.KeepOld();
   items_->EditRecord();
-  ASSERT_EQ(items_->ResultCode, rcOK);
+  ASSERT_EQ(items_->ResultCode(), rcOK);
   const std::string edited(2000, 'e');
-  TZDBLocalBLOBStream* writer = items_->OpenBLOB(false, true, kMemo, bmWrite, false);
+  TZDBLocalBLOBStream* writer = items_->OpenBLOB(kMemo, bmWrite, TZDBRecordState::Editing);
   writer->WriteBuffer(edited.data(), static_cast<int32_t>(edited.size()));
   writer->Modified = true;
   items_->CloseBLOB(kMemo);
@@ -151,7 +151,7 @@ TEST_F(CursorFieldSourceBlobTest, AnEditedValueReadForAnExpressionIsStillPosted)
   TZDBCursorFieldSource::Of(&*items_)->ReadBlob(items_.Buffer.data(), kMemo, bytes);
   EXPECT_EQ(bytes, edited);
   items_->PostRecord(false);
-  ASSERT_EQ(items_->ResultCode, rcOK);
+  ASSERT_EQ(items_->ResultCode(), rcOK);
   EXPECT_EQ(Blobs().Cache.Count(), 0);
   EXPECT_EQ(ReadForExpression(1, bytes), edited);
 }

@@ -50,8 +50,8 @@ class LocalCursorExpressionTest : public ::testing::Test {
   void TearDown() override {
     items_ = {};
     TZDBLocalCursor cursor;
-    cursor.Session = &session_;
-    cursor.TableName = "Items";
+    cursor.SetSession(&session_);
+    cursor.SetTableName("Items");
     cursor.DeleteTable();
   }
   void Insert(const Item& item) {
@@ -61,13 +61,13 @@ class LocalCursorExpressionTest : public ::testing::Test {
     items_.SetInt(2, item.Qty);
     items_->InsertRecord();
     if (!item.Memo.empty()) {
-      TZDBLocalBLOBStream* memo = items_->OpenBLOB(true, false, 3, bmWrite, false);
+      TZDBLocalBLOBStream* memo = items_->OpenBLOB(3, bmWrite, TZDBRecordState::Inserting);
       memo->WriteBuffer(item.Memo.data(), static_cast<int32_t>(item.Memo.size()));
       memo->Modified = true;
       items_->CloseBLOB(3);
     }
     items_->PostRecord(true);
-    ASSERT_EQ(items_->ResultCode, rcOK);
+    ASSERT_EQ(items_->ResultCode(), rcOK);
   }
   // The IDs that pass, in ID order or by name (then ID).
   std::vector<int32_t> Expected(bool byName, const std::function<bool(const Item&)>& passes) {
@@ -175,12 +175,12 @@ TEST_F(LocalCursorExpressionTest, AFilteredCursorSeesAnotherCursorsChanges) {
       other.SetInt(2, qty);
       other->EditRecord();
       other->PostRecord(false);
-      ASSERT_EQ(other->ResultCode, rcOK);
+      ASSERT_EQ(other->ResultCode(), rcOK);
       byId(id)->Qty = qty;
     }
     ASSERT_TRUE(other.Seek(0, base + 8));
     other->DeleteRecord();
-    ASSERT_EQ(other->ResultCode, rcOK);
+    ASSERT_EQ(other->ResultCode(), rcOK);
     rows_.erase(byId(base + 8));
 
     ASSERT_EQ(items_.InsertItem(next + 1, "eve", 6), rcOK);

@@ -269,9 +269,9 @@ TEST(ExprScanOverIndex, FilterReadsOnlyItsKeyRange) {
     size_t read = 0, found = 0;
     auto state = f.index.CreateScanState();
     TZDBRecordID id;
-    for (bool start = true; f.index.ScanNext(test::kSession, start, true, conditions[first],
-                                             nullptr, nullptr, id, state.get());
-         start = false) {
+    for (TZDBScanStep step = TZDBScanStep::First;
+         f.index.ScanNext(test::kSession, {.Start = conditions[first]}, step, id, state.get());
+         step = TZDBScanStep::Next) {
       ++read;
       const std::vector<uint8_t> buffer = f.Buffer(f.At(test::RidOf(id)));
       e.SetRecordBuffer(buffer.data(), false);

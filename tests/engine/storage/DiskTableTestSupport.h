@@ -78,13 +78,13 @@ inline ItemRow MakeItem(int32_t id, uint32_t version = 0, int32_t memoEvery = 0)
 class DiskCursor : public TableCursor {
  public:
   DiskCursor(TZDBBaseSession* session, std::string tableName) {
-    Session = session;
-    TableName = std::move(tableName);
+    SetSession(session);
+    SetTableName(tableName);
   }
 
   // Opens the table through the database data (refusals pass on).
   void Open(TZDBDatabaseData& data, bool exclusive = false) {
-    Exclusive = exclusive;
+    SetOption(&TZDBCursorOptions::Exclusive, exclusive);
     data_ = &data;
     TZDBTableData* table = data.GetTableData(*this);
     try {
@@ -109,7 +109,7 @@ class DiskCursor : public TableCursor {
   void SetText(int32_t fieldNo, std::string_view s) {
     TZDBVariant v;
     v.SetAsString(s);
-    SetFieldValue(v, fieldNo, RecordBuffer, true);
+    SetFieldValue(v, fieldNo, RecordBuffer(), true);
   }
   std::string Text(int32_t fieldNo) const {
     TZDBVariant v;
@@ -119,7 +119,7 @@ class DiskCursor : public TableCursor {
   void SetFloat(int32_t fieldNo, double d) {
     TZDBVariant v;
     v.SetAsDouble(d);
-    SetFieldValue(v, fieldNo, RecordBuffer, true);
+    SetFieldValue(v, fieldNo, RecordBuffer(), true);
   }
   double Float(int32_t fieldNo) const {
     TZDBVariant v;
@@ -128,18 +128,18 @@ class DiskCursor : public TableCursor {
   }
   // A BLOB value written through a stream (empty: NULL).
   void SetBlob(int32_t fieldNo, std::string_view bytes) {
-    std::unique_ptr<TZDBLocalBLOBStream> stream =
-        Table()->OpenBLOBStream(*this, false, TZDBLocalBLOBStream::kWrite, fieldNo);
+    std::unique_ptr<TZDBLocalBLOBStream> stream = Table()->OpenBLOBStream(
+        SessionID(), RecordBuffer(), false, TZDBLocalBLOBStream::kWrite, fieldNo);
     if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
     stream->Modified = true;
-    Table()->WriteBLOBFromStream(*this, fieldNo, *stream);
+    Table()->WriteBLOBFromStream(RecordBuffer(), fieldNo, *stream);
   }
   std::string Blob(int32_t fieldNo) {
-    std::unique_ptr<TZDBLocalBLOBStream> stream =
-        Table()->OpenBLOBStream(*this, false, TZDBLocalBLOBStream::kRead, fieldNo);
+    std::unique_ptr<TZDBLocalBLOBStream> stream = Table()->OpenBLOBStream(
+        SessionID(), RecordBuffer(), false, TZDBLocalBLOBStream::kRead, fieldNo);
     std::string bytes(static_cast<size_t>(stream->Size()), '\0');
     if (!bytes.empty()) stream->ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    Table()->FreeBLOBCache(RecordBuffer, fieldNo);
+    Table()->FreeBLOBCache(RecordBuffer(), fieldNo);
     return bytes;
   }
 
@@ -147,13 +147,13 @@ class DiskCursor : public TableCursor {
   // fresh: a new record; otherwise the fields of the record read last are
   // replaced, so that its stored BLOB value is replaced too.
   void SetItem(const ItemRow& row, bool fresh = true) {
-    if (fresh) InitRecordBuffer(RecordBuffer, false);
+    if (fresh) InitRecordBuffer(RecordBuffer(), false);
     SetInts({row.ID});
     SetText(fName, row.Name);
     SetFloat(fPrice, row.Price);
     TZDBVariant day;
     day.SetAsDateValue(row.Day);
-    SetFieldValue(day, fDay, RecordBuffer, true);
+    SetFieldValue(day, fDay, RecordBuffer(), true);
     SetBlob(fMemo, row.Memo);
   }
   ItemRow Item() {
@@ -169,24 +169,23 @@ class DiskCursor : public TableCursor {
   }
   bool InsertItem(const ItemRow& row) {
     SetItem(row);
-    return Table()->InsertRecord(*this);
+    return Insert();
   }
   // Replaces the row with that key; False when there is none or the update
   // is refused.
   bool UpdateItem(const ItemRow& row) {
     if (!SeekID(row.ID)) return false;
     SetItem(row, false);
-    return Table()->UpdateRecord(*this);
+    return Update();
   }
   // Moves to the row with that key through the primary index; False when
   // there is none.
   bool SeekID(int32_t id) {
     UseIndex("idxPrimary");
     std::vector<uint8_t> key = Key({id});
-    SearchKey = key.data();
-    SearchKeyFieldCount = 1;
+    SetSearchKey(key.data(), 1);
     const bool found = Table()->FindKey(*this, skEqual);
-    SearchKey = nullptr;
+    SetSearchKey(nullptr, 0);
     return found && Table()->GetRecord(*this, grmCurrent) == grrFound;
   }
 
@@ -246,9 +245,11 @@ inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model,
   const auto fail = [&](const std::string& what) {
     if (problems.size() < 400) problems += what + "; ";
   };
-  if (cursor.Table()->GetPhysicalRecordCount(cursor) != static_cast<int64_t>(model.size())) {
-    fail("record count " + std::to_string(cursor.Table()->GetPhysicalRecordCount(cursor)) +
-         " for " + std::to_string(model.size()));
+  if (cursor.Table()->GetPhysicalRecordCount(cursor.SessionID()) !=
+      static_cast<int64_t>(model.size())) {
+    fail("record count " +
+         std::to_string(cursor.Table()->GetPhysicalRecordCount(cursor.SessionID())) + " for " +
+         std::to_string(model.size()));
   }
   // Whether b may follow a in the index's order.
   const auto inOrder = [](const std::string& index, const ItemRow& a, const ItemRow& b) {

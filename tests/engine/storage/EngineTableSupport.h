@@ -40,16 +40,14 @@ class TableCursor : public TestCursor {
  public:
   void Attach(TZDBTableData& table) {
     table_ = &table;
-    table.AttachCursor(this);
-    UseFields(table.FieldManager->FieldDefs());
-    IndexDefs = std::make_unique<TZDBIndexDefs>();
-    IndexDefs->Assign(table.IndexManager->IndexDefs());
-    RecordBitmap = std::make_unique<TZDBRecordBitmap>(&table);
-    buffer_.assign(static_cast<size_t>(RecordBufferSize), 0);
-    RecordBuffer = buffer_.data();
-    Bof = true;
-    Eof = false;
-    IsOpen = true;
+    table.AttachCursor(this, {.SessionID = SessionID(),
+                              .InTransaction = Session() && Session()->InTransaction(),
+                              .Exclusive = Options().Exclusive,
+                              .RepairOnOpen = Options().RepairOnOpen,
+                              .DisableTempFiles = Options().DisableTempFiles});
+    UseTable(table);
+    buffer_.assign(static_cast<size_t>(Layout().RecordBufferSize), 0);
+    SetRecordBuffer(buffer_.data());
   }
   void Detach() {
     if (table_) table_->DetachCursor(this);
@@ -63,35 +61,64 @@ class TableCursor : public TestCursor {
   int64_t GetRecNo() override { return table_->GetRecNo(*this); }
   bool FindKey(TZDBScanKind mode) override { return table_->FindKey(*this, mode); }
   void InitRecordBuffer(uint8_t* buffer, bool) override {
-    std::memset(buffer, 0, static_cast<size_t>(RecordBufferSize));
-    for (int32_t i = 0; i < FieldDefs->GetCount(); ++i) SetBufferBit(true, i, buffer);
+    std::memset(buffer, 0, static_cast<size_t>(Layout().RecordBufferSize));
+    for (int32_t i = 0; i < FieldDefs().GetCount(); ++i) SetBufferBit(true, i, buffer);
   }
+
+  // Changes through the table data as the local cursor makes them: the
+  // record of the record buffer inserted (the cursor moves to it), stored
+  // over the current record, or the current record deleted. False when the
+  // table refused.
+  bool Insert() {
+    const TZDBRecordChangeResult result = table_->InsertRecord(Change());
+    if (!result.Done) return false;
+    RestorePosition({false, false, result.RecordID});
+    FollowChange(*table_, result, true);
+    return true;
+  }
+  bool Update() {
+    const TZDBRecordChangeResult result = table_->UpdateRecord(Change());
+    if (result.Done) FollowChange(*table_, result, true);
+    return result.Done;
+  }
+  bool Delete() { return DeleteAndMove(*table_, Change()).Done; }
+  TZDBRecordChange Change() const {
+    return {.SessionID = SessionID(),
+            .Buffer = RecordBuffer(),
+            .OldBuffer = OldRecordBuffer(),
+            .RecordID = CurrentRecordID(),
+            .InTransaction = Session() && Session()->InTransaction(),
+            .InBatch = batch_};
+  }
+  // The cursor's changes are held as in a batch update.
+  void SetBatch(bool batch) { batch_ = batch; }
 
   // Orders by the index of that name ("" = storage order); the bitmap goes
   // stale.
   void UseIndex(const std::string& name) {
-    IndexDefs->Assign(table_->IndexManager->IndexDefs());
+    TakeIndexDefs(table_->IndexDefs());
     SetIndexName(name);
     ResetRecordBitmap();
   }
 
   // Field fieldNo of the record buffer, as an integer (nullopt for NULL).
   std::optional<int32_t> Int(int32_t fieldNo, const uint8_t* buffer = nullptr) const {
-    buffer = buffer ? buffer : RecordBuffer;
+    buffer = buffer ? buffer : RecordBuffer();
     if (GetBufferBit(fieldNo, buffer)) return std::nullopt;
-    return LoadI32(buffer + FieldDefs->GetFieldDef(fieldNo)->MemoryOffset);
+    return LoadI32(buffer + FieldDefs().GetFieldDef(fieldNo)->MemoryOffset);
   }
   // Sets integer fields of buffer (a key buffer, or the record buffer).
   void SetInts(const TIntRow& row, uint8_t* buffer = nullptr) {
-    buffer = buffer ? buffer : RecordBuffer;
+    buffer = buffer ? buffer : RecordBuffer();
     for (int32_t i = 0; i < static_cast<int32_t>(row.size()); ++i) {
       SetBufferBit(!row[i], i, buffer);
-      if (row[i]) StoreI32(buffer + FieldDefs->GetFieldDef(i)->MemoryOffset, *row[i]);
+      if (row[i]) StoreI32(buffer + FieldDefs().GetFieldDef(i)->MemoryOffset, *row[i]);
     }
   }
   // A key buffer: every field NULL, then the given ones set.
   std::vector<uint8_t> Key(const TIntRow& row) {
-    std::vector<uint8_t> key(static_cast<size_t>(std::max(KeyBufferSize, RecordBufferSize)), 0);
+    std::vector<uint8_t> key(
+        static_cast<size_t>(std::max(Layout().KeyBufferSize, Layout().RecordBufferSize)), 0);
     InitRecordBuffer(key.data(), false);
     SetInts(row, key.data());
     return key;
@@ -103,6 +130,7 @@ class TableCursor : public TestCursor {
  private:
   TZDBTableData* table_ = nullptr;
   std::vector<uint8_t> buffer_;
+  bool batch_ = false;
 };
 
 // Makes a table "name" of integer fields in db through a cursor, with the
@@ -111,7 +139,7 @@ inline TZDBTableData& CreateIntTable(TZDBDatabaseData& db, TableCursor& cursor,
                                      const std::string& name,
                                      const std::vector<std::string>& fields,
                                      const std::vector<IndexSpec>& indexes = {}) {
-  cursor.TableName = name;
+  cursor.SetTableName(name);
   TZDBFieldDefs fieldDefs;
   for (const std::string& f : fields) {
     TZDBFieldDef* def = fieldDefs.AddFieldDef();
@@ -137,10 +165,10 @@ inline TZDBTableData& CreateIntTable(TZDBDatabaseData& db, TableCursor& cursor,
 
 // Inserts a record of the cursor's fields; its id.
 inline TZDBRecordID InsertInts(TableCursor& cursor, const TIntRow& row) {
-  cursor.InitRecordBuffer(cursor.RecordBuffer, false);
+  cursor.InitRecordBuffer(cursor.RecordBuffer(), false);
   cursor.SetInts(row);
-  if (!cursor.Table()->InsertRecord(cursor)) return {-1, 0};
-  return cursor.CurrentRecordID;
+  if (!cursor.Insert()) return {-1, 0};
+  return cursor.CurrentRecordID();
 }
 
 // The records the cursor meets stepping from one end to the other, as

@@ -74,16 +74,16 @@ class TestCursor : public TZDBCursor {
   void CopyFieldValue(int32_t, bool, int32_t, TZDBCursor&) override { Absent(); }
   // Every field NULL, the data zero.
   void InitRecordBuffer(uint8_t* buffer, bool) override {
-    const int32_t count = FieldDefs ? FieldDefs->GetCount() : 0;
-    std::memset(buffer, 0, static_cast<size_t>(DataSize));
+    const int32_t count = FieldDefs().GetCount();
+    std::memset(buffer, 0, static_cast<size_t>(Layout().DataSize));
     for (int32_t i = 0; i < count; ++i) SetBufferBit(true, i, buffer);
   }
   int64_t GetRecordCount() override { Absent(); }
   uint8_t GetRecord(TZDBGetRecordMode) override { Absent(); }
   void SetRecNo(int64_t) override { Absent(); }
   int64_t GetRecNo() override { Absent(); }
-  void First() override { Bof = true, Eof = false; }
-  void Last() override { Bof = false, Eof = true; }
+  void First() override { RestorePosition({true, false, CurrentRecordID()}); }
+  void Last() override { RestorePosition({false, true, CurrentRecordID()}); }
   void InsertRecord() override {}
   void EditRecord() override { Absent(); }
   void CancelRecord(bool) override { Absent(); }
@@ -98,7 +98,7 @@ class TestCursor : public TZDBCursor {
   bool Locate(std::string_view, const rtl::Variant&, bool, bool) override { Absent(); }
   bool FindKey(TZDBScanKind) override { Absent(); }
   bool LocateByValue(std::string_view, uint8_t, const TZDBVariant&) override { Absent(); }
-  TZDBLocalBLOBStream* OpenBLOB(bool, bool, int32_t, TZDBBLOBOpenMode, bool) override { Absent(); }
+  TZDBLocalBLOBStream* OpenBLOB(int32_t, TZDBBLOBOpenMode, TZDBRecordState) override { Absent(); }
   void CloseBLOB(int32_t) override { Absent(); }
   void FreeBLOBs(bool) override {}
   int64_t GetLastAutoincValue(int32_t) override { Absent(); }
@@ -107,25 +107,24 @@ class TestCursor : public TZDBCursor {
   void CancelBatchUpdate() override {}
   bool ConstraintsSatisfied(bool) override { Absent(); }
 
-  // The buffer geometry InitFieldDefs computes, from defs.
-  void UseFields(const TZDBFieldDefs& defs) {
-    FieldDefs = std::make_unique<TZDBFieldDefs>();
-    FieldDefs->Assign(defs);
-    FieldDefs->CalcOffsets();
-    VisibleFieldDefs = std::make_unique<TZDBFieldDefs>();
-    VisibleFieldDefs->Assign(*FieldDefs);
-    for (int32_t i = 0; i < VisibleFieldDefs->GetCount(); ++i) {
-      VisibleFieldDefs->GetFieldDef(i)->PhysicalNo = i;
-    }
-    const int32_t count = FieldDefs->GetCount();
-    FirstFieldOffset = count ? FieldDefs->GetFieldDef(0)->MemoryOffset : 0;
-    DataSize = count ? FieldDefs->GetFieldDef(count - 1)->MemoryOffset +
-                           FieldDefs->GetFieldDef(count - 1)->MemorySize
-                     : 0;
-    KeyBufferSize = DataSize + 6;
-    RecordDataSize = RecordBufferSize = CalcFieldsOffset = DataSize + 7;
-    RecordIDOffset = DataSize;
+  // The definitions and buffer geometry InitFieldDefs takes, from defs.
+  void UseFields(const TZDBFieldDefs& defs) { TakeFieldDefs(defs); }
+  // The definitions and state of an open cursor on table.
+  void UseTable(TZDBTableData& table) {
+    TakeFieldDefs(table.FieldDefs());
+    TakeIndexDefs(table.IndexDefs());
+    MarkOpened(table);
   }
+  // One option changed, the others kept.
+  void SetOption(bool TZDBCursorOptions::*option, bool value) {
+    TZDBCursorOptions options = Options();
+    options.*option = value;
+    SetOptions(options);
+  }
+  using TZDBCursor::MarkOpened;
+  using TZDBCursor::MutableRecordBitmap;
+  using TZDBCursor::TakeFilter;
+  using TZDBCursor::TakeIndexDefs;
 };
 
 // Records by record number in a std::map; record id = (number, 0).
@@ -206,9 +205,15 @@ class TestTableData : public TZDBTableData {
   [[noreturn]] static void Absent() { throw std::logic_error("not in the test table data"); }
 
   void CreateRecordManager() override {
-    RecordManager = std::make_unique<MapRecordManager>();
-    RecordManager->RecordBufferSize = GetRecordSize() + 7;
+    SetRecordManager(std::make_unique<MapRecordManager>());
+    RecordManager()->RecordBufferSize = GetRecordSize() + 7;
   }
+  // The managers, for the tests of the managers.
+  using TZDBTableData::ConstraintManager;
+  using TZDBTableData::FieldManager;
+  using TZDBTableData::IndexManager;
+  using TZDBTableData::RecordManager;
+  using TZDBTableData::SetTableName;
   void CreateTable(TZDBCursor*, TZDBFieldDefs& f, TZDBIndexDefs& i,
                    TZDBConstraintDefs& c) override {
     SetFieldDefs(f);
@@ -226,29 +231,26 @@ class TestTableData : public TZDBTableData {
   uint8_t GetRecord(TZDBCursor&, TZDBGetRecordMode) override { Absent(); }
   bool LocateRecord(TZDBCursor&, TZDBExpression*) override { Absent(); }
   bool FindKey(TZDBCursor&, TZDBScanKind) override { Absent(); }
-  void WriteBLOBFromStream(TZDBCursor&, int32_t, TZDBLocalBLOBStream&) override { Absent(); }
-  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(TZDBCursor&, bool, uint8_t,
+  void WriteBLOBFromStream(uint8_t*, int32_t, TZDBLocalBLOBStream&) override { Absent(); }
+  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t, uint8_t*, bool, uint8_t,
                                                       int32_t) override {
     Absent();
   }
-  void ReadBLOB(TZDBCursor&, int32_t, uint8_t*&, TZDBBLOBInfo&, uint8_t*) override { Absent(); }
-  void WriteBLOB(TZDBCursor&, int32_t, const uint8_t*, const TZDBBLOBInfo&, uint8_t*) override {
-    Absent();
+  void ReadBLOB(int32_t, int32_t, uint8_t*&, TZDBBLOBInfo&, uint8_t*) override { Absent(); }
+  void WriteBLOB(int32_t, const uint8_t*, const TZDBBLOBInfo&, uint8_t*) override { Absent(); }
+  void FreeBLOB(int32_t, uint8_t*&, const TZDBBLOBInfo&, uint8_t*) override { Absent(); }
+  TZDBRecordChangeResult InsertRecord(const TZDBRecordChange& change) override {
+    TZDBRecordChangeResult result;
+    result.Done = RecordManager()->InsertRecord(change.SessionID, change.Buffer, result.RecordID);
+    return result;
   }
-  void FreeBLOB(TZDBCursor&, int32_t, uint8_t*&, const TZDBBLOBInfo&, uint8_t*) override {
-    Absent();
-  }
-  bool InsertRecord(TZDBCursor& cursor) override {
-    return RecordManager->InsertRecord(cursor.Session ? cursor.Session->SessionID() : -2,
-                                       cursor.RecordBuffer, cursor.CurrentRecordID);
-  }
-  bool DeleteRecord(TZDBCursor&) override { Absent(); }
-  bool UpdateRecord(TZDBCursor&) override { Absent(); }
+  TZDBRecordChangeResult DeleteRecord(const TZDBRecordChange&) override { Absent(); }
+  TZDBRecordChangeResult UpdateRecord(const TZDBRecordChange&) override { Absent(); }
   void SetRecNo(TZDBCursor&, int64_t) override { Absent(); }
   int64_t GetRecNo(TZDBCursor&) override { Absent(); }
-  void GotoPhysicalRecNo(TZDBCursor&, int64_t) override { Absent(); }
-  int64_t GetPhysicalRecNo(TZDBCursor&) override { Absent(); }
-  int64_t GetPhysicalRecordCount(TZDBCursor&) override { return RecordManager->RecordCount; }
+  void GotoPhysicalRecNo(int32_t, int64_t, TZDBRecordID&) override { Absent(); }
+  int64_t GetPhysicalRecNo(int32_t, const TZDBRecordID&) override { Absent(); }
+  int64_t GetPhysicalRecordCount(int32_t) override { return RecordManager()->RecordCount; }
   TZDBTableKind Kind() const override { return kind_; }
   bool KeepWhenUnused() const override { return kind_ != TZDBTableKind::Disk; }
 
@@ -260,7 +262,7 @@ class TestTableData : public TZDBTableData {
 class TestDatabaseData : public TZDBDatabaseData {
  public:
   TZDBTableData* CreateTableData(TZDBCursor& cursor) override {
-    return AddTableData(std::make_unique<TestTableData>(this, cursor.TableName, TableKind));
+    return AddTableData(std::make_unique<TestTableData>(this, cursor.TableName(), TableKind));
   }
   int32_t GetNextObjectID() override { return ++LastObjectID; }
 

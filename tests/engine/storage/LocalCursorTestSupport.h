@@ -49,11 +49,11 @@ struct OpenCursor {
     Bind();
   }
   void Bind() {
-    Buffer.assign(static_cast<size_t>(Cursor->RecordBufferSize), 0);
+    Buffer.assign(static_cast<size_t>(Cursor->Layout().RecordBufferSize), 0);
     Old.assign(Buffer.size(), 0);
-    Key.assign(static_cast<size_t>(Cursor->RecordBufferSize), 0);
-    Cursor->RecordBuffer = Buffer.data();
-    Cursor->OldRecordBuffer = Old.data();
+    Key.assign(static_cast<size_t>(Cursor->Layout().RecordBufferSize), 0);
+    Cursor->SetRecordBuffer(Buffer.data());
+    Cursor->SetOldRecordBuffer(Old.data());
   }
   // The record as editing found it.
   void KeepOld() { Old = Buffer; }
@@ -70,7 +70,7 @@ struct OpenCursor {
     return value;
   }
   std::string Text(int32_t fieldNo) const {
-    std::string text(static_cast<size_t>(Cursor->RecordBufferSize), '\0');
+    std::string text(static_cast<size_t>(Cursor->Layout().RecordBufferSize), '\0');
     if (!Cursor->GetFieldData(fieldNo, text.data(), Buffer.data())) return "<null>";
     text.resize(std::strlen(text.c_str()));
     return text;
@@ -102,21 +102,20 @@ struct OpenCursor {
     SetInt(2, qty);
     Cursor->InsertRecord();
     Cursor->PostRecord(true);
-    return Cursor->ResultCode;
+    return Cursor->ResultCode();
   }
   // Reads a record and, as the dataset layer does, stores its id behind
   // the data; False when there is none.
   bool Read(TZDBGetRecordMode mode) {
     if (Cursor->GetRecord(mode) != grrFound) return false;
-    Cursor->CurrentRecordID.Encode(Buffer.data() + Cursor->RecordIDOffset);
+    Cursor->CurrentRecordID().Encode(Buffer.data() + Cursor->Layout().RecordIDOffset);
     return true;
   }
   // Reads the next record in the cursor's order; False at the end.
   bool Next() { return Read(grmNext); }
   // Moves to the record with key id on the cursor's index and reads it.
   bool Seek(int32_t fieldNo, int32_t id) {
-    Cursor->SearchKey = IntKey(fieldNo, id);
-    Cursor->SearchKeyFieldCount = 1;
+    Cursor->SetSearchKey(IntKey(fieldNo, id), 1);
     if (!Cursor->FindKey(skEqual)) return false;
     return Read(grmCurrent);
   }
@@ -154,8 +153,8 @@ inline void ItemDefinitions(TZDBFieldDefs& fields, TZDBIndexDefs& indexes,
 // Creates the item table through a cursor of the session.
 inline void CreateItemTable(TZDBBaseSession& session, const std::string& name) {
   TZDBLocalCursor cursor;
-  cursor.Session = &session;
-  cursor.TableName = name;
+  cursor.SetSession(&session);
+  cursor.SetTableName(name);
   TZDBFieldDefs fields;
   TZDBIndexDefs indexes;
   TZDBConstraintDefs constraints;
@@ -165,8 +164,8 @@ inline void CreateItemTable(TZDBBaseSession& session, const std::string& name) {
 
 inline OpenCursor OpenTableCursor(TZDBBaseSession& session, const std::string& name) {
   OpenCursor open;
-  open->Session = &session;
-  open->TableName = name;
+  open->SetSession(&session);
+  open->SetTableName(name);
   open.Open();
   return open;
 }

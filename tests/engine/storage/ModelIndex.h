@@ -34,8 +34,8 @@ class ModelIndex : public TZDBIndex {
   ModelIndex(TZDBIndexOwner* owner, ModelIndexLog* log) : TZDBIndex(owner), log_(log) {}
   [[noreturn]] static void Absent() { throw std::logic_error("not in the model index"); }
 
-  void CreateIndex(const TZDBCursorRecord* cursor, TZDBIndexDef& indexDef) override {
-    TZDBIndex::CreateIndex(cursor, indexDef);
+  void CreateIndex(int32_t sessionID, TZDBIndexDef& indexDef, TZDBIndexBuild build) override {
+    TZDBIndex::CreateIndex(sessionID, indexDef, build);
     ++log_->Creates;
     if (log_->FailNextCreate) {
       log_->FailNextCreate = false;
@@ -43,24 +43,24 @@ class ModelIndex : public TZDBIndex {
     }
     indexDef.RootPageNo = IndexDef.RootPageNo = log_->NextRoot++;
     Tree().clear();
-    if (!cursor) return;
+    if (build == TZDBIndexBuild::Empty) return;
     // Every record of the table, read in storage order.
     std::vector<uint8_t> buffer(static_cast<size_t>(IndexManager->GetRecordBufferSize()));
     TZDBRecordRequest request;
     request.Mode = grmNext;
     request.Bof = true;
     request.Buffer = buffer.data();
-    for (IndexManager->ReadRecord(cursor->SessionID, request); request.Result == grrFound;
-         IndexManager->ReadRecord(cursor->SessionID, request)) {
+    for (IndexManager->ReadRecord(sessionID, request); request.Result == grrFound;
+         IndexManager->ReadRecord(sessionID, request)) {
       Tree().emplace(KeyOf(buffer.data()), request.RecordID.PageNo);
     }
   }
   void DropIndex(int32_t) override { log_->Trees.erase(IndexDef.RootPageNo); }
   void ClearIndex(int32_t) override { Tree().clear(); }
-  void RebuildIndex(const TZDBCursorRecord* cursor) override {
+  void RebuildIndex(int32_t sessionID) override {
     ++log_->Rebuilds;
     log_->Trees.erase(IndexDef.RootPageNo);
-    CreateIndex(cursor, IndexDef);
+    CreateIndex(sessionID, IndexDef, TZDBIndexBuild::FromRecords);
   }
   void GetRecord(int32_t, TZDBRecordRequest& request, int32_t, TZDBIndexPositionCache&) override {
     ++log_->Steps;
@@ -82,8 +82,8 @@ class ModelIndex : public TZDBIndex {
   void ApplyDistinct(int32_t, TZDBIndexPathSet*, int32_t) override { Absent(); }
   std::unique_ptr<TZDBIndexScanState> CreateScanState() override { Absent(); }
   void FreeScanState(std::unique_ptr<TZDBIndexScanState>&) override { Absent(); }
-  bool ScanNext(int32_t, bool, bool, const TZDBScanSearchCondition*, const TZDBScanSearchCondition*,
-                const uint8_t*, TZDBRecordID&, TZDBIndexScanState*) override {
+  bool ScanNext(int32_t, const TZDBIndexScan&, TZDBScanStep, TZDBRecordID&,
+                TZDBIndexScanState*) override {
     Absent();
   }
   int32_t CompareKeys(const uint8_t* a, const uint8_t* b, int32_t) override {

@@ -100,9 +100,7 @@ struct IndexFixture {
         def(MakeIndex(columns)) {
     def->ObjectID = 7;
     def->Unique = unique ? 1 : 0;
-    TZDBCursorRecord cursor;
-    cursor.SessionID = kSession;
-    index.CreateIndex(&cursor, *def);
+    index.CreateIndex(kSession, *def, TZDBIndexBuild::FromRecords);
   }
 
   ~IndexFixture() {

@@ -33,8 +33,8 @@ class ModelTable {
   ModelTable(const std::vector<FieldSpec>& fields, const std::vector<ColumnSpec>& columns)
       : model_(fields) {
     session_.SetSessionID(0);
-    cursor.Session = &session_;
-    cursor.TableName = "R";
+    cursor.SetSession(&session_);
+    cursor.SetTableName("R");
     TZDBFieldDefs fieldDefs;
     fieldDefs.Assign(model_.Fields);
     TZDBIndexDefs indexDefs;
@@ -45,7 +45,7 @@ class ModelTable {
     cursor.Attach(*table);
     // Record buffers of the model are those of the table.
     for (int32_t i = 0; i < model_.Fields.GetCount(); ++i) {
-      EXPECT_EQ(cursor.FieldDefs->GetFieldDef(i)->MemoryOffset,
+      EXPECT_EQ(cursor.FieldDefs().GetFieldDef(i)->MemoryOffset,
                 model_.Fields.GetFieldDef(i)->MemoryOffset);
     }
     AddOrder("idx", columns);
@@ -53,21 +53,22 @@ class ModelTable {
 
   void Insert(const Record& values) {
     Load(values);
-    ASSERT_TRUE(table->InsertRecord(cursor));
-    rows_[cursor.CurrentRecordID.PageNo] = values;
+    ASSERT_TRUE(cursor.Insert());
+    rows_[cursor.CurrentRecordID().PageNo] = values;
   }
   void Update(int32_t slot, const Record& values) {
     Position(slot);
-    std::vector<uint8_t> old(cursor.RecordBuffer, cursor.RecordBuffer + cursor.RecordBufferSize);
-    cursor.OldRecordBuffer = old.data();
+    std::vector<uint8_t> old(cursor.RecordBuffer(),
+                             cursor.RecordBuffer() + cursor.Layout().RecordBufferSize);
+    cursor.SetOldRecordBuffer(old.data());
     Load(values);
-    ASSERT_TRUE(table->UpdateRecord(cursor));
-    cursor.OldRecordBuffer = nullptr;
+    ASSERT_TRUE(cursor.Update());
+    cursor.SetOldRecordBuffer(nullptr);
     rows_[slot] = values;
   }
   void Delete(int32_t slot) {
     Position(slot);
-    ASSERT_TRUE(table->DeleteRecord(cursor));
+    ASSERT_TRUE(cursor.Delete());
     rows_.erase(slot);
   }
   // Another index over the records there are.
@@ -96,7 +97,7 @@ class ModelTable {
       for (size_t k = 0; k < expected.size(); k += 5) {
         const auto recNo = static_cast<int64_t>(k) + 1;
         cursor.SetRecNo(recNo);
-        ASSERT_EQ(cursor.CurrentRecordID.PageNo, expected[k]) << "number " << recNo;
+        ASSERT_EQ(cursor.CurrentRecordID().PageNo, expected[k]) << "number " << recNo;
         Position(expected[k]);
         ASSERT_EQ(cursor.GetRecNo(), recNo);
       }
@@ -115,12 +116,11 @@ class ModelTable {
   }
   void Load(const Record& values) {
     const std::vector<uint8_t> buffer = model_.Buffer(values);
-    cursor.InitRecordBuffer(cursor.RecordBuffer, false);
-    std::copy(buffer.begin(), buffer.end(), cursor.RecordBuffer);
+    cursor.InitRecordBuffer(cursor.RecordBuffer(), false);
+    std::copy(buffer.begin(), buffer.end(), cursor.RecordBuffer());
   }
   void Position(int32_t slot) {
-    cursor.CurrentRecordID = {slot, 0};
-    cursor.Bof = cursor.Eof = false;
+    cursor.RestorePosition({false, false, {slot, 0}});
     ASSERT_EQ(cursor.GetRecord(grmCurrent), grrFound);
   }
   std::vector<int32_t> Walk(bool forward) {
@@ -131,7 +131,7 @@ class ModelTable {
       cursor.Last();
     }
     while (cursor.GetRecord(forward ? grmNext : grmPrior) == grrFound) {
-      slots.push_back(cursor.CurrentRecordID.PageNo);
+      slots.push_back(cursor.CurrentRecordID().PageNo);
     }
     return slots;
   }
@@ -187,12 +187,12 @@ TEST(RecordIndexOverATable, SteppingOnFromARecordAnotherCursorChanged) {
   TestSession session;
   session.SetSessionID(0);
   TableCursor cursor;
-  cursor.Session = &session;
+  cursor.SetSession(&session);
   TZDBTableData& table = CreateIntTable(db, cursor, "T", {"ID", "A"}, {{"IA", {"A"}}});
   for (int32_t i = 0; i < 60; ++i) InsertInts(cursor, {i, (i * 7) % 20});
   TableCursor other;
-  other.Session = &session;
-  other.TableName = "T";
+  other.SetSession(&session);
+  other.SetTableName("T");
   other.Attach(table);
   cursor.UseIndex("IA");
 
@@ -200,18 +200,17 @@ TEST(RecordIndexOverATable, SteppingOnFromARecordAnotherCursorChanged) {
   auto order = [&] {
     std::vector<int32_t> slots;
     cursor.First();
-    while (cursor.GetRecord(grmNext) == grrFound) slots.push_back(cursor.CurrentRecordID.PageNo);
+    while (cursor.GetRecord(grmNext) == grrFound) slots.push_back(cursor.CurrentRecordID().PageNo);
     return slots;
   };
   auto standOn = [&](TableCursor& c, int32_t slot) {
-    c.CurrentRecordID = {slot, 0};
-    c.Bof = c.Eof = false;
+    c.RestorePosition({false, false, {slot, 0}});
     ASSERT_EQ(c.GetRecord(grmCurrent), grrFound);
   };
   // The cursor's step from the slot, as a slot; -1 past either end.
   auto step = [&](bool forward) {
     return cursor.GetRecord(forward ? grmNext : grmPrior) == grrFound
-               ? cursor.CurrentRecordID.PageNo
+               ? cursor.CurrentRecordID().PageNo
                : -1;
   };
   for (const bool forward : {true, false}) {
@@ -220,12 +219,12 @@ TEST(RecordIndexOverATable, SteppingOnFromARecordAnotherCursorChanged) {
     const size_t at = before.size() / 3;
     standOn(cursor, before[at]);
     standOn(other, before[at]);
-    const std::vector<uint8_t> values(other.RecordBuffer,
-                                      other.RecordBuffer + other.RecordBufferSize);
-    ASSERT_TRUE(table.DeleteRecord(other));
+    const std::vector<uint8_t> values(other.RecordBuffer(),
+                                      other.RecordBuffer() + other.Layout().RecordBufferSize);
+    ASSERT_TRUE(other.Delete());
     EXPECT_EQ(step(forward), before[forward ? at + 1 : at - 1]);
-    std::copy(values.begin(), values.end(), other.RecordBuffer);
-    ASSERT_TRUE(table.InsertRecord(other));
+    std::copy(values.begin(), values.end(), other.RecordBuffer());
+    ASSERT_TRUE(other.Insert());
   }
   for (const bool forward : {true, false}) {
     for (const int32_t a : {-1, 7, 25}) {
@@ -234,17 +233,18 @@ TEST(RecordIndexOverATable, SteppingOnFromARecordAnotherCursorChanged) {
       const int32_t slot = order()[10];
       standOn(cursor, slot);
       standOn(other, slot);
-      std::vector<uint8_t> old(other.RecordBuffer, other.RecordBuffer + other.RecordBufferSize);
-      other.OldRecordBuffer = old.data();
+      std::vector<uint8_t> old(other.RecordBuffer(),
+                               other.RecordBuffer() + other.Layout().RecordBufferSize);
+      other.SetOldRecordBuffer(old.data());
       other.SetInts({*other.Int(0), a});
-      ASSERT_TRUE(table.UpdateRecord(other));
-      other.OldRecordBuffer = nullptr;
+      ASSERT_TRUE(other.Update());
+      other.SetOldRecordBuffer(nullptr);
       const std::vector<int32_t> after = order();
       const auto now =
           static_cast<size_t>(std::find(after.begin(), after.end(), slot) - after.begin());
       // The cursor still holds the old values; it steps from the new place.
       standOn(cursor, slot);
-      std::copy(old.begin(), old.end(), cursor.RecordBuffer);
+      std::copy(old.begin(), old.end(), cursor.RecordBuffer());
       const bool atEnd = forward ? now + 1 == after.size() : now == 0;
       EXPECT_EQ(step(forward), atEnd ? -1 : after[forward ? now + 1 : now - 1]);
     }

@@ -51,9 +51,9 @@ std::vector<Rid> Scan(IndexFixture& f, bool forward, const TZDBScanSearchConditi
   std::vector<Rid> rids;
   auto state = f.index.CreateScanState();
   TZDBRecordID id;
-  for (bool first = true;
-       f.index.ScanNext(kSession, first, forward, start, end, nullptr, id, state.get());
-       first = false) {
+  for (TZDBScanStep step = TZDBScanStep::First; f.index.ScanNext(
+           kSession, {.Start = start, .End = end, .Forward = forward}, step, id, state.get());
+       step = TZDBScanStep::Next) {
     rids.push_back(RidOf(id));
   }
   f.index.FreeScanState(state);
@@ -134,10 +134,8 @@ TEST(TZDBBTreeRecordIndex, UpdateWithUnchangedKeyColumnsLeavesTheTreeAlone) {
 TEST(TZDBBTreeRecordIndex, CreateIndexTakesEveryRecordAndRebuildStartsAfresh) {
   IndexFixture f({{"N", dtInteger}}, {{"N", true}}, 128);
   for (int32_t i = 0; i < 60; ++i) f.source.table.Put({i, 0}, {Value::Of(i % 7)});
-  TZDBCursorRecord cursor;
-  cursor.SessionID = kSession;
   const int32_t oldRoot = f.index.IndexDef.RootPageNo;
-  f.index.RebuildIndex(&cursor);
+  f.index.RebuildIndex(kSession);
   EXPECT_NE(f.index.IndexDef.RootPageNo, -1);
   const std::vector<int32_t>* removed = f.source.pages.RemovedPagesOf(kSession);
   ASSERT_NE(removed, nullptr);
@@ -385,8 +383,9 @@ TEST(TZDBBTreeRecordIndex, ScanNextMatchesBruteForce) {
         auto state = f.index.CreateScanState();
         std::vector<Rid> got;
         TZDBRecordID id = IdOf(order[i]);
-        while (f.index.ScanNext(kSession, false, forward, start.get(), nullptr, buffer.data(), id,
-                                state.get())) {
+        const TZDBIndexScan scan{
+            .Start = start.get(), .Forward = forward, .ResumeRecord = buffer.data()};
+        while (f.index.ScanNext(kSession, scan, TZDBScanStep::Next, id, state.get())) {
           got.push_back(RidOf(id));
         }
         f.index.FreeScanState(state);
@@ -787,15 +786,13 @@ TEST(TZDBBTreeRecordIndex, ErrorsOfMissingTreesAndBadArguments) {
   EXPECT_EQ(NativeErrorOf([&] { f.index.ComparePaths(nullptr, &path); }), 10384);
   EXPECT_EQ(NativeErrorOf([&] { f.index.ComparePaths(&path, nullptr); }), 10385);
   EXPECT_EQ(NativeErrorOf([&] { f.index.ApplyDistinct(kSession, nullptr, 1); }), 20076);
-  EXPECT_EQ(NativeErrorOf([&] {
-              f.index.ScanNext(kSession, true, true, nullptr, nullptr, nullptr, id, nullptr);
-            }),
-            20077);
-  ASSERT_TRUE(f.index.ScanNext(kSession, true, true, nullptr, nullptr, nullptr, id, state.get()));
-  EXPECT_EQ(NativeErrorOf([&] {
-              f.index.ScanNext(kSession, true, true, nullptr, nullptr, nullptr, id, state.get());
-            }),
-            20078);
+  EXPECT_EQ(
+      NativeErrorOf([&] { f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, nullptr); }),
+      20077);
+  ASSERT_TRUE(f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, state.get()));
+  EXPECT_EQ(
+      NativeErrorOf([&] { f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, state.get()); }),
+      20078);
   EXPECT_EQ(NativeErrorOf([&] { f.index.GetValueAtPath(kSession, path); }), 20068);
   EXPECT_EQ(NativeErrorOf([&] { f.index.MoveNext(kSession, path); }), 20069);
   EXPECT_EQ(NativeErrorOf([&] { f.index.MovePrior(kSession, path); }), 20069);

@@ -128,7 +128,7 @@ class CursorHelpersTest : public ::testing::Test {
     cursor_.UseFields(defs);
     buffer_ = cursor_.AllocRecordBuffer();
     cursor_.InitRecordBuffer(buffer_, false);
-    cursor_.RecordBuffer = buffer_;
+    cursor_.SetRecordBuffer(buffer_);
   }
   ~CursorHelpersTest() override { cursor_.FreeRecordBuffer(buffer_); }
   TestCursor cursor_;
@@ -137,7 +137,7 @@ class CursorHelpersTest : public ::testing::Test {
 
 TEST_F(CursorHelpersTest, ProjectionMapsVisibleFieldsToPhysicalOnes) {
   cursor_.SetProjection({"I", "T", "S"}, {"A", "A", ""});
-  const TZDBFieldDefs& visible = *cursor_.VisibleFieldDefs;
+  const TZDBFieldDefs& visible = cursor_.VisibleFieldDefs();
   ASSERT_EQ(visible.GetCount(), 3);
   EXPECT_EQ(visible.GetFieldDef(0)->Name, "A");
   EXPECT_EQ(visible.GetFieldDef(1)->Name, "A_1");
@@ -150,7 +150,7 @@ TEST_F(CursorHelpersTest, ProjectionMapsVisibleFieldsToPhysicalOnes) {
   ASSERT_TRUE(cursor_.GetFieldData(0, &out, buffer_));
   EXPECT_EQ(out, 77);
   int32_t physical = 0;
-  ASSERT_TRUE(ReadRecordField(6, *cursor_.FieldDefs, &physical, buffer_));
+  ASSERT_TRUE(ReadRecordField(6, cursor_.FieldDefs(), &physical, buffer_));
   EXPECT_EQ(physical, 77);
   EXPECT_EQ(NativeErrorOf([&] { cursor_.GetFieldData(3, &out, buffer_); }), 10005);
   EXPECT_EQ(NativeErrorOf([&] { cursor_.SetFieldData(3, &out, buffer_); }), 10006);
@@ -193,8 +193,8 @@ TEST_F(CursorHelpersTest, FieldValuesConvertAndCut) {
 }
 
 TEST_F(CursorHelpersTest, PaddingMakesEqualTextsEqualBytes) {
-  const int32_t text = cursor_.FieldDefs->GetFieldDef(4)->MemoryOffset;
-  const int32_t wide = cursor_.FieldDefs->GetFieldDef(5)->MemoryOffset;
+  const int32_t text = cursor_.FieldDefs().GetFieldDef(4)->MemoryOffset;
+  const int32_t wide = cursor_.FieldDefs().GetFieldDef(5)->MemoryOffset;
   SetBufferBit(false, 4, buffer_);
   std::memcpy(buffer_ + text, "ab\0zz\0", 6);
   std::memcpy(buffer_ + wide, u"a\0zz", 8);  // NULL: every byte goes
@@ -205,32 +205,33 @@ TEST_F(CursorHelpersTest, PaddingMakesEqualTextsEqualBytes) {
 }
 
 TEST_F(CursorHelpersTest, IndexNamesRangesAndRenames) {
-  cursor_.IndexDefs = std::make_unique<TZDBIndexDefs>();
-  TZDBIndexDef* index = cursor_.IndexDefs->AddIndexDef();
+  TZDBIndexDefs indexes;
+  TZDBIndexDef* index = indexes.AddIndexDef();
   index->Name = "ByName";
   index->ObjectID = 42;
+  cursor_.TakeIndexDefs(indexes);
   cursor_.SetIndexName("BYNAME");
-  EXPECT_EQ(cursor_.IndexID, 42);
+  EXPECT_EQ(cursor_.IndexID(), 42);
   cursor_.SetIndexName("NoSuch");
-  EXPECT_EQ(cursor_.IndexName, "NoSuch");
-  EXPECT_EQ(cursor_.IndexID, -1);
+  EXPECT_EQ(cursor_.IndexName(), "NoSuch");
+  EXPECT_EQ(cursor_.IndexID(), -1);
   EXPECT_FALSE(cursor_.HasIndex());
 
   test::TestTableData table(nullptr, "T");
-  cursor_.RecordBitmap = std::make_unique<TZDBRecordBitmap>(&table);
-  cursor_.RecordBitmap->Active = true;
+  cursor_.MarkOpened(table);
+  cursor_.MutableRecordBitmap()->Active = true;
   uint8_t key[1] = {};
   cursor_.SetRange(key, nullptr, 1, 0, true, false);
   EXPECT_TRUE(cursor_.HasRange());
   EXPECT_TRUE(cursor_.IsFiltered());
-  EXPECT_FALSE(cursor_.RecordBitmap->Active);
-  cursor_.RecordBitmap->Active = true;
+  EXPECT_FALSE(cursor_.RecordBitmap()->Active);
+  cursor_.MutableRecordBitmap()->Active = true;
   cursor_.CancelRange();
   EXPECT_FALSE(cursor_.IsFiltered());
-  EXPECT_FALSE(cursor_.RecordBitmap->Active);
+  EXPECT_FALSE(cursor_.RecordBitmap()->Active);
 
   cursor_.RenameField("i", "Count");
-  EXPECT_EQ(cursor_.FieldDefs->GetFieldDef(6)->Name, "Count");
+  EXPECT_EQ(cursor_.FieldDefs().GetFieldDef(6)->Name, "Count");
   cursor_.RenameField("count", "COUNT");  // a change of case only
   EXPECT_EQ(NativeErrorOf([&] { cursor_.RenameField("Q", "R"); }), 30345);
   EXPECT_EQ(NativeErrorOf([&] { cursor_.RenameField("S", "count"); }), 30346);

@@ -95,7 +95,7 @@ TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
         items->DeleteRecord();
         model.erase(id);
       }
-      ASSERT_EQ(items->ResultCode, rcOK) << id;
+      ASSERT_EQ(items->ResultCode(), rcOK) << id;
     }
     items->CloseTable();
     s->SetConnected(false);
@@ -113,7 +113,8 @@ TEST_F(LocalCursorDiskTest, TenThousandRowsSurviveClosingTheFile) {
     }
   }
   items->SetIndexName("ByName");
-  std::vector<uint8_t> low(items->RecordBufferSize), high(items->RecordBufferSize);
+  std::vector<uint8_t> low(items->Layout().RecordBufferSize),
+      high(items->Layout().RecordBufferSize);
   for (const auto& [from, to] :
        {std::pair{"n00100", "n00200"}, {"changed", "changed"}, {"a", "n00001"}, {"n03990", "z"}}) {
     std::copy_n(items.TextKey(1, from), low.size(), low.begin());
@@ -145,8 +146,8 @@ TEST_F(LocalCursorDiskTest, TablesNoCursorHoldsAreDroppedAndCreatedAgain) {
   {
     OpenCursor items = OpenTableCursor(*s, "Items");
     ASSERT_EQ(items.InsertItem(1, "a", 1), rcOK);
-    for (int32_t i = 0; i < items->FieldDefs->GetCount(); ++i) {
-      fieldIDs.push_back(items->FieldDefs->GetFieldDef(i)->ObjectID);
+    for (int32_t i = 0; i < items->FieldDefs().GetCount(); ++i) {
+      fieldIDs.push_back(items->FieldDefs().GetFieldDef(i)->ObjectID);
       s->StoreSequenceValue(fieldIDs.back(), 7);
     }
   }
@@ -155,8 +156,8 @@ TEST_F(LocalCursorDiskTest, TablesNoCursorHoldsAreDroppedAndCreatedAgain) {
   EXPECT_EQ(OpenTableCursor(*s, "Items")->GetRecordCount(), 0);
 
   TZDBLocalCursor cursor;
-  cursor.Session = s.get();
-  cursor.TableName = "Items";
+  cursor.SetSession(s.get());
+  cursor.SetTableName("Items");
   cursor.DeleteTable();
   EXPECT_FALSE(s->TableExists("Items"));
   s->SetConnected(false);
@@ -205,8 +206,8 @@ TEST_F(LocalCursorDiskTest, ACreateThatFailsReportsItsErrorAndLeavesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TZDBLocalCursor cursor;
-    cursor.Session = s.get();
-    cursor.TableName = c.name;
+    cursor.SetSession(s.get());
+    cursor.SetTableName(c.name);
     std::unique_ptr<TZDBFieldDefs> fields = definitions(c.fields);
     TZDBIndexDefs indexes;
     TZDBConstraintDefs constraints;
@@ -222,8 +223,8 @@ TEST_F(LocalCursorDiskTest, ACreateThatFailsReportsItsErrorAndLeavesNothing) {
   TZDBConstraintDefs constraints;
   for (const char* name : {"Wide", "Memos"}) {
     TZDBLocalCursor cursor;
-    cursor.Session = s.get();
-    cursor.TableName = name;
+    cursor.SetSession(s.get());
+    cursor.SetTableName(name);
     cursor.CreateTable(*fields, indexes, constraints);
   }
   s->SetConnected(false);
@@ -246,14 +247,14 @@ TEST_F(LocalCursorDiskTest, BatchesEndOrAreCancelledThroughTheCursor) {
     items->BeginBatchUpdate();
     for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(items.InsertItem(id, "cancelled", id), rcOK);
     items->CancelBatchUpdate();
-    EXPECT_FALSE(items->BatchUpdate);
+    EXPECT_FALSE(items->InBatchUpdate());
     EXPECT_EQ(items->GetRecordCount(), 0);
     items->First();
     EXPECT_FALSE(items.Next());
     items->BeginBatchUpdate();
     for (int32_t id = 4; id <= 5; ++id) ASSERT_EQ(items.InsertItem(id, "kept", id), rcOK);
     items->EndBatchUpdate();
-    EXPECT_FALSE(items->BatchUpdate);
+    EXPECT_FALSE(items->InBatchUpdate());
     EXPECT_EQ(items->GetRecordCount(), 2);
   }
   auto s = Session();
@@ -275,8 +276,8 @@ TEST_F(LocalCursorDiskTest, ConstraintsAreCheckedBeforeThePost) {
   s->SetConnected(true);
   {
     TZDBLocalCursor creator;
-    creator.Session = s.get();
-    creator.TableName = "Items";
+    creator.SetSession(s.get());
+    creator.SetTableName("Items");
     TZDBFieldDefs fields;
     TZDBIndexDefs indexes;
     TZDBConstraintDefs constraints;
@@ -312,10 +313,12 @@ TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   OpenCursor ca = OpenTableCursor(*a, "Items");
   OpenCursor cb = OpenTableCursor(*b, "Items");
   for (OpenCursor* c : {&ca, &cb}) {
-    (*c)->Budgets.Post.Tries = 3;
-    (*c)->Budgets.Delete.Tries = 3;
-    (*c)->Budgets.EditTable.Tries = 3;
-    (*c)->Budgets.Record.Tries = 2;
+    TZDBCursorRetryBudgets budgets;
+    budgets.Post.Tries = 3;
+    budgets.Delete.Tries = 3;
+    budgets.EditTable.Tries = 3;
+    budgets.Record.Tries = 2;
+    (*c)->SetBudgets(budgets);
   }
   for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(ca.InsertItem(id, "a", id), rcOK);
   ca->SetIndexName("ByID");
@@ -330,30 +333,30 @@ TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   ASSERT_TRUE(cb.Seek(0, 1));
   cb.KeepOld();
   cb->EditRecord();
-  ASSERT_EQ(cb->ResultCode, rcOK);
+  ASSERT_EQ(cb->ResultCode(), rcOK);
   ca->EditRecord();
-  EXPECT_EQ(ca->ResultCode, rcRecordLocked);
+  EXPECT_EQ(ca->ResultCode(), rcRecordLocked);
   cb.SetInt(2, 100);
   cb->PostRecord(false);
-  ASSERT_EQ(cb->ResultCode, rcOK);
+  ASSERT_EQ(cb->ResultCode(), rcOK);
   ca->EditRecord();
-  EXPECT_EQ(ca->ResultCode, rcChangedForEdit);
+  EXPECT_EQ(ca->ResultCode(), rcChangedForEdit);
   ca.SetInt(2, 7);
   ca->PostRecord(false);
-  EXPECT_EQ(ca->ResultCode, rcChangedForEdit);
+  EXPECT_EQ(ca->ResultCode(), rcChangedForEdit);
 
   // B deletes record 2; A's post and delete find it gone.
   ASSERT_TRUE(ca.Seek(0, 2));
   ca.KeepOld();
   ASSERT_TRUE(cb.Seek(0, 2));
   cb->DeleteRecord();
-  ASSERT_EQ(cb->ResultCode, rcOK);
+  ASSERT_EQ(cb->ResultCode(), rcOK);
   ca->EditRecord();
-  EXPECT_EQ(ca->ResultCode, rcVanishedForEdit);
+  EXPECT_EQ(ca->ResultCode(), rcVanishedForEdit);
   ca->PostRecord(false);
-  EXPECT_EQ(ca->ResultCode, rcVanishedForEdit);
+  EXPECT_EQ(ca->ResultCode(), rcVanishedForEdit);
   ca->DeleteRecord();
-  EXPECT_EQ(ca->ResultCode, rcVanishedForDelete);
+  EXPECT_EQ(ca->ResultCode(), rcVanishedForDelete);
   ca->CloseTable();
   cb->CloseTable();
 }
@@ -383,8 +386,8 @@ TEST_F(LocalCursorDiskTest, ARollbackLeavesWhatTheFileHolds) {
     indexes.AddDef(std::move(byAuto));
     TZDBConstraintDefs constraints;
     TZDBLocalCursor creator;
-    creator.Session = s.get();
-    creator.TableName = "Seq";
+    creator.SetSession(s.get());
+    creator.SetTableName("Seq");
     creator.CreateTable(fields, indexes, constraints);
   }
   OpenCursor seq = OpenTableCursor(*s, "Seq");
@@ -394,7 +397,7 @@ TEST_F(LocalCursorDiskTest, ARollbackLeavesWhatTheFileHolds) {
     seq.SetText(1, name);
     seq->InsertRecord();
     seq->PostRecord(true);
-    EXPECT_EQ(seq->ResultCode, rcOK);
+    EXPECT_EQ(seq->ResultCode(), rcOK);
     return seq.Int(0).value_or(-1);
   };
   for (int32_t i = 0; i < 5; ++i) insert("kept");
@@ -416,8 +419,8 @@ TEST_F(LocalCursorDiskTest, ARollbackLeavesWhatTheFileHolds) {
   seq->SetIndexName("ByName");
   ASSERT_TRUE(seq->HasIndex());
   s->Rollback();
-  EXPECT_EQ(seq->IndexID, -1);
-  EXPECT_EQ(seq->IndexDefs->FindByName("ByName"), nullptr);
+  EXPECT_EQ(seq->IndexID(), -1);
+  EXPECT_EQ(seq->IndexDefs().FindByName("ByName"), nullptr);
   EXPECT_EQ(seq->GetIndexDefs()->GetCount(), 1);
   seq->First();
   int32_t rows = 0;
@@ -503,7 +506,7 @@ TEST_F(LocalCursorDiskTest, LocksHeldByAnotherProcess) {
       items->SetIndexName("ByID");
       if (items.Seek(0, 1)) {
         items->EditRecord();
-        if (items->ResultCode == rcOK && items->LockTable(ltRead, {1, 0}, TZDBEditLocks::Ignore))
+        if (items->ResultCode() == rcOK && items->LockTable(ltRead, {1, 0}, TZDBEditLocks::Ignore))
           code = 0;
       }
       const char byte = static_cast<char>(code);
@@ -532,19 +535,18 @@ TEST_F(LocalCursorDiskTest, LocksHeldByAnotherProcess) {
   auto s = Session("parent", true);
   s->SetConnected(true);
   OpenCursor items = OpenTableCursor(*s, "Items");
-  items->Budgets.EditTable.Tries = 2;
-  items->Budgets.EditTable.SleepMs = 2;
-  items->Budgets.Record.Tries = 2;
-  items->Budgets.Record.SleepMs = 2;
-  items->Budgets.Delete.Tries = 2;
-  items->Budgets.Delete.SleepMs = 1;
+  TZDBCursorRetryBudgets budgets;
+  budgets.EditTable = {2, 2};
+  budgets.Record = {2, 2};
+  budgets.Delete = {2, 1};
+  items->SetBudgets(budgets);
   items->SetIndexName("ByID");
   ASSERT_TRUE(items.Seek(0, 1));
   items->EditRecord();
-  EXPECT_EQ(items->ResultCode, rcRecordLocked);
+  EXPECT_EQ(items->ResultCode(), rcRecordLocked);
   ASSERT_TRUE(items.Seek(0, 3));
   items->DeleteRecord();
-  EXPECT_EQ(items->ResultCode, rcTableLocked);
+  EXPECT_EQ(items->ResultCode(), rcTableLocked);
   EXPECT_EQ(items.InsertItem(4, "refused", 4), rcTableLocked);
 
   const char go = 1;
@@ -555,11 +557,11 @@ TEST_F(LocalCursorDiskTest, LocksHeldByAnotherProcess) {
   // Released: now the edit and the delete go through.
   ASSERT_TRUE(items.Seek(0, 1));
   items->EditRecord();
-  EXPECT_EQ(items->ResultCode, rcOK);
+  EXPECT_EQ(items->ResultCode(), rcOK);
   items->CancelRecord(false);
   ASSERT_TRUE(items.Seek(0, 3));
   items->DeleteRecord();
-  EXPECT_EQ(items->ResultCode, rcOK);
+  EXPECT_EQ(items->ResultCode(), rcOK);
   items->CloseTable();
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }

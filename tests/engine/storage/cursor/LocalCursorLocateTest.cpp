@@ -178,7 +178,7 @@ void FillTable(OpenCursor& items, const IndexShape& shape, int32_t rowCount) {
   for (int32_t id = 6; id <= static_cast<int32_t>(late); id += 6) {
     ASSERT_TRUE(items.Seek(0, id));
     items->DeleteRecord();
-    ASSERT_EQ(items->ResultCode, rcOK);
+    ASSERT_EQ(items->ResultCode(), rcOK);
   }
   for (size_t i = late; i < rows.size(); ++i) {
     ASSERT_EQ(items.InsertItem(rows[i].id, rows[i].name, rows[i].qty), rcOK);

@@ -45,7 +45,7 @@ class ScriptedTable : public TZDBMemoryTableData {
                  TZDBEditLocks editLocks) override {
     Calls.push_back({"lock", type, budget.Tries, static_cast<int32_t>(budget.SleepMs),
                      editLocks == TZDBEditLocks::Ignore});
-    if (SectionDepthWhileLocking < 0) SectionDepthWhileLocking = DatabaseData->Section().Depth();
+    if (SectionDepthWhileLocking < 0) SectionDepthWhileLocking = Database().Section().Depth();
     if (TableRefusals > 0) {
       --TableRefusals;
       return false;
@@ -80,7 +80,7 @@ class ScriptedDatabase : public TZDBMemoryDatabaseData {
     SetMultiUser(true);
   }
   TZDBTableData* CreateTableData(TZDBCursor& cursor) override {
-    return AddTableData(std::make_unique<ScriptedTable>(this, cursor.TableName));
+    return AddTableData(std::make_unique<ScriptedTable>(this, cursor.TableName()));
   }
 };
 
@@ -118,10 +118,12 @@ class LocalCursorLocksTest : public ::testing::Test {
     session_.ConnectTo(db_);
     test::CreateItemTable(session_, "Items");
     items_ = test::OpenTableCursor(session_, "Items");
-    table_ = static_cast<ScriptedTable*>(items_->TableData);
-    items_->Budgets.SetSleeper(&sleeper_);
-    items_->Budgets.Post.Tries = 5;
-    items_->Budgets.Delete.Tries = 4;
+    table_ = static_cast<ScriptedTable*>(items_->GetTableData());
+    TZDBCursorRetryBudgets budgets;
+    budgets.SetSleeper(&sleeper_);
+    budgets.Post.Tries = 5;
+    budgets.Delete.Tries = 4;
+    items_->SetBudgets(budgets);
     for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(items_.InsertItem(id, "n", id), rcOK);
     items_->SetIndexName("ByID");
     ASSERT_TRUE(items_.Seek(0, 2));
@@ -144,13 +146,13 @@ using Calls = std::vector<Call>;
 
 TEST_F(LocalCursorLocksTest, AnEditHoldsItsLocksUntilThePost) {
   items_->EditRecord();
-  ASSERT_EQ(items_->ResultCode, rcOK);
+  ASSERT_EQ(items_->ResultCode(), rcOK);
   EXPECT_EQ(table_->Calls,
             (Calls{{"lock", ltEdit, 900, 100, true}, {"lockRecord", -1, 15, 100, false}}));
   table_->Calls.clear();
   items_.SetInt(2, 20);
   items_->PostRecord(false);
-  ASSERT_EQ(items_->ResultCode, rcOK);
+  ASSERT_EQ(items_->ResultCode(), rcOK);
   EXPECT_EQ(table_->Calls, (Calls{{"lock", ltWrite, 1, 0, true},
                                   {"unlockRecord"},
                                   {"unlock", ltEdit, 0, 0, false},
@@ -161,13 +163,13 @@ TEST_F(LocalCursorLocksTest, AnEditHoldsItsLocksUntilThePost) {
 TEST_F(LocalCursorLocksTest, RefusedEditLocksReleaseWhatWasTaken) {
   table_->TableRefusals = 1;
   items_->EditRecord();
-  EXPECT_EQ(items_->ResultCode, rcTableLocked);
+  EXPECT_EQ(items_->ResultCode(), rcTableLocked);
   EXPECT_EQ(table_->Calls, (Calls{{"lock", ltEdit, 900, 100, true}}));
 
   table_->Calls.clear();
   table_->RefuseRecord = true;
   items_->EditRecord();
-  EXPECT_EQ(items_->ResultCode, rcRecordLocked);
+  EXPECT_EQ(items_->ResultCode(), rcRecordLocked);
   EXPECT_EQ(table_->Calls, (Calls{{"lock", ltEdit, 900, 100, true},
                                   {"lockRecord", -1, 15, 100, false},
                                   {"unlock", ltEdit, 0, 0, false}}));
@@ -178,7 +180,7 @@ TEST_F(LocalCursorLocksTest, RefusedEditLocksReleaseWhatWasTaken) {
   table_->RefuseRecord = false;
   items_.SetInt(2, 99);
   items_->EditRecord();
-  EXPECT_EQ(items_->ResultCode, rcChangedForEdit);
+  EXPECT_EQ(items_->ResultCode(), rcChangedForEdit);
   EXPECT_EQ(*items_.Int(2), 99);  // the buffer as the caller left it
   EXPECT_EQ(table_->Calls, (Calls{{"lock", ltEdit, 900, 100, true},
                                   {"lockRecord", -1, 15, 100, false},
@@ -208,11 +210,11 @@ TEST_F(LocalCursorLocksTest, APostRetriesOutsideTheSectionThenGivesUp) {
 
 TEST_F(LocalCursorLocksTest, AFailedPreparationKeepsTheEditLocks) {
   items_->EditRecord();
-  ASSERT_EQ(items_->ResultCode, rcOK);
+  ASSERT_EQ(items_->ResultCode(), rcOK);
   table_->Calls.clear();
   items_.SetText(1, "");  // NOT NULL
   items_->PostRecord(false);
-  EXPECT_EQ(items_->ResultCode, rcPrepareFailed);
+  EXPECT_EQ(items_->ResultCode(), rcPrepareFailed);
   EXPECT_EQ(table_->Calls,
             (Calls{{"lock", ltWrite, 1, 0, true}, {"unlock", ltWrite, 0, 0, false}}));
   // The cancel releases them.
@@ -224,14 +226,14 @@ TEST_F(LocalCursorLocksTest, AFailedPreparationKeepsTheEditLocks) {
 TEST_F(LocalCursorLocksTest, DeletesLockTheTableAndTheRecord) {
   table_->TableRefusals = 100;
   items_->DeleteRecord();
-  EXPECT_EQ(items_->ResultCode, rcTableLocked);
+  EXPECT_EQ(items_->ResultCode(), rcTableLocked);
   EXPECT_EQ(sleeper_.Sleeps, (std::vector<uint32_t>{100, 100, 100}));
 
   table_->TableRefusals = 0;
   table_->RefuseRecord = true;
   table_->Calls.clear();
   items_->DeleteRecord();
-  EXPECT_EQ(items_->ResultCode, rcRecordLocked);
+  EXPECT_EQ(items_->ResultCode(), rcRecordLocked);
   EXPECT_EQ(table_->Calls, (Calls{{"lock", ltWrite, 1, 0, true},
                                   {"lockRecord", -1, 15, 100, false},
                                   {"unlock", ltWrite, 0, 0, false}}));
@@ -239,7 +241,7 @@ TEST_F(LocalCursorLocksTest, DeletesLockTheTableAndTheRecord) {
   table_->RefuseRecord = false;
   table_->Calls.clear();
   items_->DeleteRecord();
-  EXPECT_EQ(items_->ResultCode, rcOK);
+  EXPECT_EQ(items_->ResultCode(), rcOK);
   EXPECT_EQ(table_->Calls, (Calls{{"lock", ltWrite, 1, 0, true},
                                   {"lockRecord", -1, 15, 100, false},
                                   {"unlockRecord"},
@@ -251,7 +253,7 @@ TEST_F(LocalCursorLocksTest, InsideATransactionTheTransactionLockStays) {
   items_->EditRecord();
   items_.SetInt(2, 5);
   items_->PostRecord(false);
-  ASSERT_EQ(items_->ResultCode, rcOK);
+  ASSERT_EQ(items_->ResultCode(), rcOK);
   EXPECT_EQ(table_->Calls, (Calls{{"lock", ltTransaction, 900, 100, true},
                                   {"lockRecord", -1, 15, 100, false},
                                   {"lock", ltTransaction, 1, 0, true},
@@ -261,14 +263,14 @@ TEST_F(LocalCursorLocksTest, InsideATransactionTheTransactionLockStays) {
 }
 
 TEST_F(LocalCursorLocksTest, BrowsedBLOBsAreReadUnderTheReadLock) {
-  TZDBLocalBLOBStream* stream = items_->OpenBLOB(false, false, 3, bmRead, true);
+  TZDBLocalBLOBStream* stream = items_->OpenBLOB(3, bmRead, TZDBRecordState::Browsing);
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(table_->Calls,
             (Calls{{"lock", ltRead, 2250, 40, true}, {"unlock", ltRead, 0, 0, false}}));
   items_->CloseBLOB(3);
   table_->TableRefusals = 1;
-  EXPECT_EQ(items_->OpenBLOB(false, false, 3, bmRead, true), nullptr);
-  EXPECT_TRUE(items_->BLOBStreams.empty());
+  EXPECT_EQ(items_->OpenBLOB(3, bmRead, TZDBRecordState::Browsing), nullptr);
+  EXPECT_TRUE(items_->BLOBStreams().empty());
 }
 
 }  // namespace

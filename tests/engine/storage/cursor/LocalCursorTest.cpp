@@ -41,8 +41,8 @@ class LocalCursorTest : public ::testing::Test {
       s->GetTableNames(names);
       for (const std::string& name : names) {
         TZDBLocalCursor cursor;
-        cursor.Session = s;
-        cursor.TableName = name;
+        cursor.SetSession(s);
+        cursor.SetTableName(name);
         cursor.DeleteTable();
       }
     }
@@ -62,10 +62,10 @@ class LocalCursorTest : public ::testing::Test {
 
 TEST_F(LocalCursorTest, TableLevelOperationsAndTheirErrors) {
   TZDBLocalCursor cursor;
-  cursor.Session = &session_;
-  cursor.TableName = "Items";
+  cursor.SetSession(&session_);
+  cursor.SetTableName("Items");
   EXPECT_EQ(NativeErrorOf([&] { cursor.OpenTable(nullptr, nullptr, nullptr); }), 10028);
-  EXPECT_FALSE(cursor.IsOpen);
+  EXPECT_FALSE(cursor.IsOpen());
   EXPECT_EQ(NativeErrorOf([&] { cursor.DeleteTable(); }), 20132);
   EXPECT_EQ(NativeErrorOf([&] { cursor.EmptyTable(); }), 20133);
   EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable("Other"); }), 20134);
@@ -86,10 +86,10 @@ TEST_F(LocalCursorTest, TableLevelOperationsAndTheirErrors) {
       {"ITEMS", "Stock", 0},     {"Items", "Stock2", 20134},  // gone under its old name
   };
   for (const Rename& r : renames) {
-    cursor.TableName = r.from;
+    cursor.SetTableName(r.from);
     EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable(r.to); }), r.code) << r.from << "->" << r.to;
     if (r.code == 0) {
-      EXPECT_EQ(cursor.TableName, r.to);
+      EXPECT_EQ(cursor.TableName(), r.to);
     }
   }
   std::vector<std::string> names;
@@ -101,10 +101,10 @@ TEST_F(LocalCursorTest, TableLevelOperationsAndTheirErrors) {
   // operation leaves the cursor closed.
   OpenCursor open = OpenTableCursor(session_, "Stock");
   ASSERT_EQ(open.InsertItem(1, "a", 1), rcOK);
-  cursor.TableName = "Stock";
+  cursor.SetTableName("Stock");
   EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable("Stock3"); }), 10150);
   EXPECT_EQ(NativeErrorOf([&] { cursor.DeleteTable(); }), 20017);
-  EXPECT_FALSE(cursor.IsOpen);
+  EXPECT_FALSE(cursor.IsOpen());
   EXPECT_EQ(open->GetRecordCount(), 1);
   cursor.EmptyTable();
   EXPECT_EQ(open->GetRecordCount(), 0);
@@ -122,10 +122,9 @@ TEST_F(LocalCursorTest, AnAutoCreatedTableLivesWithItsCursor) {
   TZDBConstraintDefs constraints;
   test::ItemDefinitions(fields, indexes, constraints);
   OpenCursor open;
-  open->Session = &session_;
-  open->TableName = "Scratch";
-  open->AutoCreate = true;
-  open->InMemory = true;
+  open->SetSession(&session_);
+  open->SetTableName("Scratch");
+  open->SetOptions({.InMemory = true, .AutoCreate = true});
   open->OpenTable(&fields, &indexes, &constraints);
   open->InitFieldDefs();
   open.Bind();
@@ -133,7 +132,7 @@ TEST_F(LocalCursorTest, AnAutoCreatedTableLivesWithItsCursor) {
   EXPECT_EQ(open.InsertItem(1, "x", 2), rcOK);
   open->CloseTable();
   EXPECT_FALSE(session_.TableExists("Scratch"));
-  EXPECT_FALSE(open->IsOpen);
+  EXPECT_FALSE(open->IsOpen());
 
   // A table that cannot be made is not left behind half made.
   TZDBFieldDefs none;
@@ -154,8 +153,9 @@ TEST_F(LocalCursorTest, RecordsWrittenAndSearchedThroughTheCursor) {
     const std::string name = "item " + std::to_string(id % 97);
     ASSERT_EQ(items.InsertItem(id, name, id % 5), rcOK);
     // The record id stands behind the data, with the inserted flag.
-    EXPECT_EQ(TZDBRecordID::Decode(&items.Buffer[items->RecordIDOffset]), items->CurrentRecordID);
-    EXPECT_EQ(items.Buffer[items->RecordIDOffset + 6], kInsertedBookmarkFlag);
+    EXPECT_EQ(TZDBRecordID::Decode(&items.Buffer[items->Layout().RecordIDOffset]),
+              items->CurrentRecordID());
+    EXPECT_EQ(items.Buffer[items->Layout().RecordIDOffset + 6], kInsertedBookmarkFlag);
     model[id] = name;
   }
   EXPECT_EQ(items->GetRecordCount(), 500);
@@ -181,7 +181,8 @@ TEST_F(LocalCursorTest, RecordsWrittenAndSearchedThroughTheCursor) {
     }
   }
   items->SetIndexName("ByName");
-  std::vector<uint8_t> low(items->RecordBufferSize), high(items->RecordBufferSize);
+  std::vector<uint8_t> low(items->Layout().RecordBufferSize),
+      high(items->Layout().RecordBufferSize);
   std::copy_n(items.TextKey(1, "item 10"), low.size(), low.begin());
   std::copy_n(items.TextKey(1, "item 12"), high.size(), high.begin());
   items->SetRange(low.data(), high.data(), 1, 1, false, false);
@@ -197,14 +198,14 @@ TEST_F(LocalCursorTest, RecordsWrittenAndSearchedThroughTheCursor) {
   items.KeepOld();
   items.SetText(1, "renamed");
   items->EditRecord();
-  ASSERT_EQ(items->ResultCode, rcOK);
+  ASSERT_EQ(items->ResultCode(), rcOK);
   items->PostRecord(false);
-  ASSERT_EQ(items->ResultCode, rcOK);
+  ASSERT_EQ(items->ResultCode(), rcOK);
   ASSERT_TRUE(items.Seek(0, 30));
   EXPECT_EQ(items.Text(1), "renamed");
   ASSERT_TRUE(items.Seek(0, 33));
   items->DeleteRecord();
-  ASSERT_EQ(items->ResultCode, rcOK);
+  ASSERT_EQ(items->ResultCode(), rcOK);
   EXPECT_FALSE(items.Seek(0, 33));
   EXPECT_EQ(items->GetRecordCount(), 499);
 }
@@ -224,7 +225,7 @@ TEST_F(LocalCursorTest, ConflictsBetweenSessionsLeaveTheirResultCodes) {
     b.KeepOld();
     b.SetInt(2, qty);
     b->PostRecord(false);
-    ASSERT_EQ(b->ResultCode, rcOK);
+    ASSERT_EQ(b->ResultCode(), rcOK);
   };
 
   // Changed by the other session since read: -4, and the buffer keeps the
@@ -234,7 +235,7 @@ TEST_F(LocalCursorTest, ConflictsBetweenSessionsLeaveTheirResultCodes) {
   change(1, 100);
   a.SetInt(2, 7);
   a->PostRecord(false);
-  EXPECT_EQ(a->ResultCode, rcChangedForEdit);
+  EXPECT_EQ(a->ResultCode(), rcChangedForEdit);
   EXPECT_EQ(*a.Int(2), 7);
   ASSERT_TRUE(b.Seek(0, 1));
   EXPECT_EQ(*b.Int(2), 100);
@@ -244,24 +245,24 @@ TEST_F(LocalCursorTest, ConflictsBetweenSessionsLeaveTheirResultCodes) {
   a.KeepOld();
   ASSERT_TRUE(b.Seek(0, 2));
   b->DeleteRecord();
-  ASSERT_EQ(b->ResultCode, rcOK);
+  ASSERT_EQ(b->ResultCode(), rcOK);
   a->PostRecord(false);
-  EXPECT_EQ(a->ResultCode, rcVanishedForEdit);
+  EXPECT_EQ(a->ResultCode(), rcVanishedForEdit);
   a->DeleteRecord();
-  EXPECT_EQ(a->ResultCode, rcVanishedForDelete);
+  EXPECT_EQ(a->ResultCode(), rcVanishedForDelete);
 
   // Changed since shown: the delete is refused with -5.
   ASSERT_TRUE(a.Seek(0, 3));
   change(3, 300);
   a->DeleteRecord();
-  EXPECT_EQ(a->ResultCode, rcChangedForDelete);
+  EXPECT_EQ(a->ResultCode(), rcChangedForDelete);
   EXPECT_TRUE(b.Seek(0, 3));
 
   // A NOT NULL violation: -8 with the constraint's message kept.
   EXPECT_EQ(a.InsertItem(9, "", 1), rcPrepareFailed);
-  EXPECT_NE(a->ErrorMessage.find("NAME"), std::string::npos) << a->ErrorMessage;
+  EXPECT_NE(a->ErrorMessage().find("NAME"), std::string::npos) << a->ErrorMessage();
   EXPECT_EQ(a.InsertItem(9, "named", 1), rcOK);
-  EXPECT_TRUE(a->ErrorMessage.empty());
+  EXPECT_TRUE(a->ErrorMessage().empty());
   EXPECT_EQ(a->GetRecordCount(), 4);
 }
 
@@ -269,14 +270,14 @@ TEST_F(LocalCursorTest, TemporaryTablesRefuseEditsAndDeletesWithoutLocking) {
   Connect(temp_, "TEMP");
   test::CreateItemTable(temp_, "Result");
   OpenCursor result = OpenTableCursor(temp_, "Result");
-  result->Temporary = true;
+  result->SetOptions({.Temporary = true});
   ASSERT_EQ(result.InsertItem(1, "a", 1), rcOK);
   result->First();
   ASSERT_TRUE(result.Next());
   result->EditRecord();
-  EXPECT_EQ(result->ResultCode, rcEditTemporary);
+  EXPECT_EQ(result->ResultCode(), rcEditTemporary);
   result->DeleteRecord();
-  EXPECT_EQ(result->ResultCode, rcDeleteTemporary);
+  EXPECT_EQ(result->ResultCode(), rcDeleteTemporary);
   EXPECT_EQ(result->GetRecordCount(), 1);
   // A constraint is not checked in a temporary table: query results may
   // hold NULLs anywhere.
@@ -304,23 +305,22 @@ TEST_F(LocalCursorTest, IndexesThroughTheCursor) {
   EXPECT_EQ(*items.Int(2), 3);
   // Dropping the current index leaves the cursor in storage order.
   items->DeleteIndex("ByQty");
-  EXPECT_EQ(items->IndexID, -1);
+  EXPECT_EQ(items->IndexID(), -1);
   EXPECT_FALSE(items->IndexExistsOnFields({"QTY"}, {"DESC"}, {""}));
 
   // An ordering by fields holds one record per distinct value.
   items->SetIndexFieldNames({"QTY"}, {""}, {""});
-  EXPECT_EQ(items->SortFieldCount, 1);
-  EXPECT_NE(items->IndexID, -1);
+  EXPECT_EQ(items->SortFieldCount(), 1);
+  EXPECT_NE(items->IndexID(), -1);
   EXPECT_EQ(items->GetRecordCount(), 4);
   // Another index made through the cursor keeps the cursor on its ordering
   // (the temporary index's name is longer than a short string).
-  const int32_t sortedBy = items->IndexID;
+  const int32_t sortedBy = items->IndexID();
   items.AddIndex("ByName2", "NAME");
-  EXPECT_EQ(items->IndexID, sortedBy);
+  EXPECT_EQ(items->IndexID(), sortedBy);
   EXPECT_EQ(items->GetRecordCount(), 4);
-  items->SortFieldCount = 0;
+  items->SetSortFieldCount(0);
   items->SetIndexName("");
-  items->ResetRecordBitmap();
   items->DeleteAllIndexes();
   EXPECT_EQ(items->GetIndexDefs()->GetCount(), 0);
   EXPECT_EQ(items->GetRecordCount(), 30);
@@ -335,7 +335,7 @@ TEST_F(LocalCursorTest, AnIndexDroppedElsewhereLeavesTheCursorInStorageOrder) {
   other->SetIndexName("ByName");
   ASSERT_TRUE(other->HasIndex());
   items->DeleteIndex("ByName");
-  EXPECT_EQ(other->IndexID, -1);
+  EXPECT_EQ(other->IndexID(), -1);
   other->First();
   int32_t rows = 0;
   while (other.Next()) ++rows;
@@ -372,25 +372,26 @@ TEST_F(LocalCursorTest, BLOBStreamsWriteBackAndOwnersAreReleasedOnce) {
   items->InitRecordBuffer(items.Buffer.data(), true);
   items.SetInt(0, 1);
   items.SetText(1, "with memo");
-  TZDBLocalBLOBStream* writer = items->OpenBLOB(true, false, 3, bmWrite, false);
+  TZDBLocalBLOBStream* writer = items->OpenBLOB(3, bmWrite, TZDBRecordState::Inserting);
   ASSERT_NE(writer, nullptr);
   writer->WriteBuffer(memo.data(), static_cast<int32_t>(memo.size()));
   writer->Modified = true;
   // A second writer on the field is refused; a reader is not.
-  EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(true, false, 3, bmReadWrite, false); }), 10115);
-  TZDBLocalBLOBStream* reader = items->OpenBLOB(true, false, 3, bmRead, false);
+  EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(3, bmReadWrite, TZDBRecordState::Inserting); }),
+            10115);
+  TZDBLocalBLOBStream* reader = items->OpenBLOB(3, bmRead, TZDBRecordState::Inserting);
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(NativeErrorOf([&] { reader->WriteBuffer("x", 1); }), 10115);
-  EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(true, false, 4, bmRead, false); }), 10110);
+  EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(4, bmRead, TZDBRecordState::Inserting); }), 10110);
   EXPECT_EQ(NativeErrorOf([&] { items->CloseBLOB(-1); }), 10118);
   items->CloseBLOB(3);
-  EXPECT_TRUE(items->BLOBStreams.empty());
+  EXPECT_TRUE(items->BLOBStreams().empty());
   items->PostRecord(true);
-  ASSERT_EQ(items->ResultCode, rcOK);
+  ASSERT_EQ(items->ResultCode(), rcOK);
 
   items->SetIndexName("ByID");
   ASSERT_TRUE(items.Seek(0, 1));
-  TZDBLocalBLOBStream* stored = items->OpenBLOB(false, false, 3, bmRead, true);
+  TZDBLocalBLOBStream* stored = items->OpenBLOB(3, bmRead, TZDBRecordState::Browsing);
   EXPECT_EQ(ReadAll(*stored), memo);
 
   // FreeBLOBs (writers only) releases the writers' owners, which close
@@ -399,43 +400,43 @@ TEST_F(LocalCursorTest, BLOBStreamsWriteBackAndOwnersAreReleasedOnce) {
   int released = 0;
   FakeOwner readerOwner(*items, 3, released);
   stored->Owner = &readerOwner;
-  TZDBLocalBLOBStream* edit = items->OpenBLOB(false, true, 3, bmReadWrite, false);
+  TZDBLocalBLOBStream* edit = items->OpenBLOB(3, bmReadWrite, TZDBRecordState::Editing);
   FakeOwner editOwner(*items, 3, released);
   edit->Owner = &editOwner;
   items->FreeBLOBs(true);
   // The writer's owner closed the field: the reader (on the same field)
   // went with it, its owner released once.
   EXPECT_EQ(released, 2);
-  EXPECT_TRUE(items->BLOBStreams.empty());
-  items->OpenBLOB(false, false, 3, bmWrite, false);
-  items->OpenBLOB(false, false, 3, bmRead, false);
+  EXPECT_TRUE(items->BLOBStreams().empty());
+  items->OpenBLOB(3, bmWrite, TZDBRecordState::Other);
+  items->OpenBLOB(3, bmRead, TZDBRecordState::Other);
   items->FreeBLOBs(true);
-  EXPECT_EQ(items->BLOBStreams.size(), 1u);
+  EXPECT_EQ(items->BLOBStreams().size(), 1u);
   items->FreeBLOBs(false);
-  EXPECT_TRUE(items->BLOBStreams.empty());
+  EXPECT_TRUE(items->BLOBStreams().empty());
 
   // CloseBLOB releasing an owner that closes the field again closes each
   // stream once (the sanitizer build catches a second free).
   released = 0;
-  TZDBLocalBLOBStream* again = items->OpenBLOB(false, true, 3, bmWrite, false);
+  TZDBLocalBLOBStream* again = items->OpenBLOB(3, bmWrite, TZDBRecordState::Editing);
   FakeOwner againOwner(*items, 3, released);
   again->Owner = &againOwner;
   items->CloseBLOB(3);
   EXPECT_EQ(released, 1);
-  EXPECT_TRUE(items->BLOBStreams.empty());
+  EXPECT_TRUE(items->BLOBStreams().empty());
 
   // Streams left open go with the table.
-  items->OpenBLOB(false, false, 3, bmRead, true);
+  items->OpenBLOB(3, bmRead, TZDBRecordState::Browsing);
   items->CloseTable();
-  EXPECT_TRUE(items->BLOBStreams.empty());
+  EXPECT_TRUE(items->BLOBStreams().empty());
 }
 
 // Values the dataset layer exchanges in its own forms survive a post and a
 // read back.
 TEST_F(LocalCursorTest, ConversionsOfTheDatasetFormsSurviveAPost) {
   TZDBLocalCursor create;
-  create.Session = &session_;
-  create.TableName = "Numbers";
+  create.SetSession(&session_);
+  create.SetTableName("Numbers");
   TZDBFieldDefs fields;
   const auto add = [&](const char* name, TZDBSQLDataType type) {
     TZDBFieldDef* def = fields.AddFieldDef();
@@ -463,7 +464,7 @@ TEST_F(LocalCursorTest, ConversionsOfTheDatasetFormsSurviveAPost) {
     numbers->SetFieldData(1, &r.c, numbers.Buffer.data());
     numbers->SetFieldData(2, &r.e, numbers.Buffer.data());
     numbers->PostRecord(true);
-    ASSERT_EQ(numbers->ResultCode, rcOK);
+    ASSERT_EQ(numbers->ResultCode(), rcOK);
   }
   numbers->First();
   for (const Row& r : rows) {
@@ -505,20 +506,20 @@ TEST_F(LocalCursorTest, BLOBValuesCopyBetweenTables) {
   items->InitRecordBuffer(items.Buffer.data(), true);
   items.SetInt(0, 1);
   items.SetText(1, "a");
-  TZDBLocalBLOBStream* writer = items->OpenBLOB(true, false, 3, bmWrite, false);
+  TZDBLocalBLOBStream* writer = items->OpenBLOB(3, bmWrite, TZDBRecordState::Inserting);
   writer->WriteBuffer("copied value", 12);
   writer->Modified = true;
   items->PostRecord(true);
-  ASSERT_EQ(items->ResultCode, rcOK);
+  ASSERT_EQ(items->ResultCode(), rcOK);
 
   copy->InitRecordBuffer(copy.Buffer.data(), true);
   for (int32_t f = 0; f < 4; ++f) items->CopyFieldValue(f, false, f, *copy);
   copy->PostRecord(true);
-  ASSERT_EQ(copy->ResultCode, rcOK);
+  ASSERT_EQ(copy->ResultCode(), rcOK);
   copy->First();
   ASSERT_TRUE(copy.Next());
   EXPECT_EQ(copy.Text(1), "a");
-  EXPECT_EQ(ReadAll(*copy->OpenBLOB(false, false, 3, bmRead, true)), "copied value");
+  EXPECT_EQ(ReadAll(*copy->OpenBLOB(3, bmRead, TZDBRecordState::Browsing)), "copied value");
 }
 
 TEST_F(LocalCursorTest, FiltersAndLocatesThroughTheCursor) {
@@ -638,11 +639,11 @@ TEST_F(LocalCursorTest, TenThousandRowsAgreeWithAModel) {
       items.SetText(1, name);
       items->EditRecord();
       items->PostRecord(false);
-      ASSERT_EQ(items->ResultCode, rcOK);
+      ASSERT_EQ(items->ResultCode(), rcOK);
       model[id].first = name;
     } else {
       items->DeleteRecord();
-      ASSERT_EQ(items->ResultCode, rcOK);
+      ASSERT_EQ(items->ResultCode(), rcOK);
       model.erase(id);
     }
   }
@@ -656,7 +657,8 @@ TEST_F(LocalCursorTest, TenThousandRowsAgreeWithAModel) {
   }
   // Ranges of the name index, bounds in and out.
   items->SetIndexName("ByName");
-  std::vector<uint8_t> low(items->RecordBufferSize), high(items->RecordBufferSize);
+  std::vector<uint8_t> low(items->Layout().RecordBufferSize),
+      high(items->Layout().RecordBufferSize);
   for (int32_t round = 0; round < 20; ++round) {
     const int32_t from = static_cast<int32_t>(random() % 3000);
     const int32_t to = from + static_cast<int32_t>(random() % 200);

@@ -138,7 +138,7 @@ class DiskTableCrashTest : public CatalogDiskTest {
           continue;
         }
         if (!cursor->SeekID(c.id)) throw 2;
-        if (!cursor->Table()->DeleteRecord(*cursor)) throw 4;
+        if (!cursor->Delete()) throw 4;
       }
       if (transaction) session.Commit(false);
       afterCommit();
@@ -209,7 +209,7 @@ class DiskTableCrashTest : public CatalogDiskTest {
   static std::string CheckRows(TZDBDiskDatabaseData& data, DiskSession& session, const Model& model,
                                int returned, bool repair, bool firstOpen) {
     DiskCursor cursor(&session, "Items");
-    cursor.RepairOnOpen = repair && firstOpen;
+    cursor.SetOption(&TZDBCursorOptions::RepairOnOpen, repair && firstOpen);
     cursor.Open(data);
     if (!repair) {
       std::string problems = CheckItems(cursor, model.after[returned]);

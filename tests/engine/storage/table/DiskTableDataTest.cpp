@@ -86,7 +86,7 @@ class DiskTableDataTest : public CatalogDiskTest {
   // The stored indexes of the table, in order.
   static std::vector<std::string> IndexNames(TZDBTableData& table) {
     std::vector<std::string> names;
-    const TZDBIndexDefs& defs = table.IndexManager->IndexDefs();
+    const TZDBIndexDefs& defs = table.IndexDefs();
     for (int32_t i = 0; i < defs.GetCount(); ++i) {
       if (defs.GetDef(i)->Temporary == 0) names.push_back(defs.GetDef(i)->Name);
     }
@@ -141,7 +141,7 @@ TEST_F(DiskTableDataTest, UpdatesAndDeletesKeepRecordsIndexesAndMemosInStep) {
   }
   for (int32_t id = 2; id <= 300; id += 5) {
     ASSERT_TRUE(cursor.SeekID(id));
-    ASSERT_TRUE(cursor.Table()->DeleteRecord(cursor)) << id;
+    ASSERT_TRUE(cursor.Delete()) << id;
     model.erase(id);
   }
   EXPECT_EQ(CheckItems(cursor, model), "");
@@ -154,10 +154,10 @@ TEST_F(DiskTableDataTest, DeletingTheOnlyRecordLeavesTheCursorBeforeTheFirst) {
   DiskCursor& cursor = Open();
   ASSERT_TRUE(cursor.InsertItem(MakeItem(1)));
   ASSERT_TRUE(cursor.SeekID(1));
-  ASSERT_TRUE(cursor.Table()->DeleteRecord(cursor));
-  EXPECT_TRUE(cursor.Bof);
-  EXPECT_FALSE(cursor.Eof);
-  EXPECT_EQ(cursor.Table()->GetPhysicalRecordCount(cursor), 0);
+  ASSERT_TRUE(cursor.Delete());
+  EXPECT_TRUE(cursor.Bof());
+  EXPECT_FALSE(cursor.Eof());
+  EXPECT_EQ(cursor.Table()->GetPhysicalRecordCount(cursor.SessionID()), 0);
 }
 
 // Dropping gives every page of the table back: the free-space map is as it
@@ -196,7 +196,7 @@ TEST_F(DiskTableDataTest, EmptyTableResetsTheCountersAndFreesTheRows) {
   Reopen();
   DiskCursor& cursor = Open();
   EXPECT_EQ(CheckItems(cursor, {}), "");
-  EXPECT_EQ(cursor.Table()->RecordManager->ChangeCounter, 0);
+  EXPECT_EQ(cursor.Table()->ChangeCounter(), 0);
   model.clear();
   InsertItems(cursor, model, 1, 10, 2);
   EXPECT_EQ(CheckItems(cursor, model), "");
@@ -253,7 +253,7 @@ TEST_F(DiskTableDataTest, ExclusiveAccessWhileOtherCursorsHaveTheTable) {
   DiskCursor& shared = Open();
   DiskCursor exclusive(session_.get(), "Items");
   EXPECT_EQ(NativeErrorOf([&] { exclusive.Open(*data_, true); }), 20242);
-  EXPECT_EQ(shared.Table()->Cursors.size(), 1u);
+  EXPECT_EQ(shared.Table()->CursorCount(), 1u);
   // Opened exclusively first, a second cursor of the same session passes.
   cursors_.clear();
   DiskCursor& first = Open("Items", true);
@@ -270,19 +270,19 @@ TEST_F(DiskTableDataTest, RepairOnOpenMendsAWrongRecordCount) {
     DiskCursor& cursor = Open();
     InsertItems(cursor, model, 1, 700, 9);
     TZDBSectionGuard inside(data_->Section());
-    cursor.Table()->RecordManager->RecordCount += 13;
+    cursor.Disk().DiskRecords()->RecordCount += 13;
     cursor.Disk().SaveMostUpdated(session_->SessionID());
     cursor.Disk().ApplySessionChanges(session_->SessionID(), false);
   }
   Reopen();
   {
     DiskCursor& cursor = Open();
-    EXPECT_EQ(cursor.Table()->GetPhysicalRecordCount(cursor), 713);
+    EXPECT_EQ(cursor.Table()->GetPhysicalRecordCount(cursor.SessionID()), 713);
   }
   Reopen();
   {
     DiskCursor cursor(session_.get(), "Items");
-    cursor.RepairOnOpen = true;
+    cursor.SetOption(&TZDBCursorOptions::RepairOnOpen, true);
     cursor.Open(*data_);
     EXPECT_EQ(CheckItems(cursor, model), "");
   }
@@ -306,13 +306,13 @@ TEST_F(DiskTableDataTest, ABatchWritesNothingToTheFileUntilItsEnd) {
   };
   const int32_t count = data_->DiskPageManager()->GetHeader().TotalPageCount;
   const auto before = pages(count);
-  cursor.BatchUpdate = true;
+  cursor.SetBatch(true);
   InsertItems(cursor, model, 6, 400, 2);
   ASSERT_TRUE(cursor.SeekID(3));
-  ASSERT_TRUE(cursor.Table()->DeleteRecord(cursor));
+  ASSERT_TRUE(cursor.Delete());
   model.erase(3);
   EXPECT_TRUE(pages(count) == before);
-  cursor.BatchUpdate = false;
+  cursor.SetBatch(false);
   {
     TZDBSectionGuard inside(data_->Section());
     cursor.Table()->ApplySessionChanges(session_->SessionID(), false);
@@ -335,7 +335,7 @@ TEST_F(DiskTableDataTest, AFailedInsertIsNotCommittedByTheNextOne) {
   os::TFileFaults::FailWrite(2, 28);
   EXPECT_ANY_THROW(cursor.InsertItem(MakeItem(11)));
   os::TFileFaults::Reset();
-  EXPECT_EQ(cursor.Table()->GetPhysicalRecordCount(cursor), 10);
+  EXPECT_EQ(cursor.Table()->GetPhysicalRecordCount(cursor.SessionID()), 10);
   InsertItems(cursor, model, 12, 12, 1);
   Reopen();
   EXPECT_EQ(CheckItems(Open(), model), "");
@@ -429,7 +429,7 @@ TEST_P(DiskTableIndexTransactionTest, TheTableIsWhatTheFileHolds) {
   session_->StartTransaction();
   if (c.Change == IndexChange::Drop) {
     cursor->UseIndex("idxName");
-    cursor->Table()->DropIndex(cursor->IndexID, cursor);
+    cursor->Table()->DropIndex(cursor->IndexID(), cursor);
   } else {
     CreateIndex(*cursor, "idxPrice", "Price");
   }
@@ -454,9 +454,9 @@ TEST_P(DiskTableIndexTransactionTest, TheTableIsWhatTheFileHolds) {
     }
   } else {
     session_->Rollback();
-    const TZDBIndexDef* def = cursor->Table()->IndexManager->IndexDefs().FindByName(
+    const TZDBIndexDef* def = cursor->Table()->IndexDefs().FindByName(
         c.Change == IndexChange::Drop ? "idxName" : "idxPrice");
-    EXPECT_EQ(ordered.IndexID, def ? def->ObjectID : -1);
+    EXPECT_EQ(ordered.IndexID(), def ? def->ObjectID : -1);
     ordered.First();
     size_t seen = 0;
     while (ordered.GetRecord(grmNext) == grrFound) ++seen;
@@ -479,7 +479,7 @@ TEST_P(DiskTableIndexTransactionTest, TheTableIsWhatTheFileHolds) {
   for (int32_t id = 2; id <= 520; id += 11) {
     if (!model.count(id)) continue;
     ASSERT_TRUE(cursor->SeekID(id));
-    ASSERT_TRUE(table.DeleteRecord(*cursor)) << id;
+    ASSERT_TRUE(cursor->Delete()) << id;
     model.erase(id);
   }
   for (int32_t id : {1, 2, 150, 300, 333, 360, 400, 519}) {
@@ -545,8 +545,8 @@ TEST_F(DiskTableDataTest, DefinitionChangesWaitForATransactionThatChangedIndexes
       EXPECT_EQ(NativeErrorOf([&] { table.RenameField("Price", "Cost"); }), 30512);
       EXPECT_EQ(NativeErrorOf([&] { CreateIndex(theirs, "idxMemo", "Memo"); }), 30512);
       theirs.UseIndex("idxName");
-      EXPECT_EQ(NativeErrorOf([&] { table.DropIndex(theirs.IndexID, &theirs); }), 30512);
-      EXPECT_EQ(table.FieldManager->FieldDefs().GetFieldDef(test::fPrice)->Name, "Price");
+      EXPECT_EQ(NativeErrorOf([&] { table.DropIndex(theirs.IndexID(), &theirs); }), 30512);
+      EXPECT_EQ(table.FieldDefs().GetFieldDef(test::fPrice)->Name, "Price");
       EXPECT_EQ(IndexNames(table), (std::vector<std::string>{"idxPrimary", "idxName", "idxPrice"}));
       CreateIndex(cursor, "idxDay", "Day");
       if (commit) {
@@ -556,13 +556,13 @@ TEST_F(DiskTableDataTest, DefinitionChangesWaitForATransactionThatChangedIndexes
       }
       table.RenameField("Price", "Cost");
       theirs.UseIndex("idxName");
-      table.DropIndex(theirs.IndexID, &theirs);
+      table.DropIndex(theirs.IndexID(), &theirs);
     }
     cursors_.clear();
     data_->DisconnectSession(&other);
     Reopen();
     DiskCursor& again = Open(name);
-    EXPECT_EQ(again.Table()->FieldManager->FieldDefs().GetFieldDef(test::fPrice)->Name, "Cost");
+    EXPECT_EQ(again.Table()->FieldDefs().GetFieldDef(test::fPrice)->Name, "Cost");
     const std::vector<std::string> indexes =
         commit ? std::vector<std::string>{"idxPrimary", "idxPrice", "idxDay"}
                : std::vector<std::string>{"idxPrimary"};
@@ -610,13 +610,17 @@ TEST_F(DiskTableDataTest, BlobStreamsByMode) {
   ASSERT_TRUE(cursor.SeekID(3));
   TZDBTableData& table = *cursor.Table();
   for (uint8_t mode : {TZDBLocalBLOBStream::kWrite, TZDBLocalBLOBStream::kRead}) {
-    auto stream = table.OpenBLOBStream(cursor, false, mode, test::fMemo);
+    auto stream =
+        table.OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(), false, mode, test::fMemo);
     EXPECT_EQ(stream->Size(), mode == TZDBLocalBLOBStream::kWrite ? 0 : int64_t(row.Memo.size()));
     stream.reset();
-    table.FreeBLOBCache(cursor.RecordBuffer, test::fMemo);
+    table.FreeBLOBCache(cursor.RecordBuffer(), test::fMemo);
   }
   ASSERT_TRUE(cursor.SeekID(4));
-  EXPECT_EQ(table.OpenBLOBStream(cursor, false, TZDBLocalBLOBStream::kRead, test::fMemo)->Size(),
+  EXPECT_EQ(table
+                .OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(), false,
+                                TZDBLocalBLOBStream::kRead, test::fMemo)
+                ->Size(),
             0);
 }
 
@@ -630,15 +634,16 @@ TEST_F(DiskTableDataTest, AStoredBlobAppendedThroughAStreamIsStored) {
   ASSERT_TRUE(cursor.SeekID(3));
   TZDBTableData& table = *cursor.Table();
   {
-    auto stream = table.OpenBLOBStream(cursor, false, TZDBLocalBLOBStream::kReadWrite, test::fMemo);
+    auto stream = table.OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(), false,
+                                       TZDBLocalBLOBStream::kReadWrite, test::fMemo);
     ASSERT_EQ(stream->Size(), int64_t(row.Memo.size()));
     stream->Seek(0, rtl::TSeekOrigin::soEnd);
     const std::string more(70000, 'z');
     stream->WriteBuffer(more.data(), static_cast<int32_t>(more.size()));
     stream->Modified = true;
-    table.WriteBLOBFromStream(cursor, test::fMemo, *stream);
+    table.WriteBLOBFromStream(cursor.RecordBuffer(), test::fMemo, *stream);
   }
-  ASSERT_TRUE(table.UpdateRecord(cursor));
+  ASSERT_TRUE(cursor.Update());
   ASSERT_TRUE(cursor.SeekID(3));
   EXPECT_EQ(cursor.Blob(test::fMemo), row.Memo + std::string(70000, 'z'));
   EXPECT_EQ(cursor.Disk().BlobManager->Cache.Count(), 0);
@@ -753,12 +758,11 @@ TEST_F(DiskTableDataTest, AnotherProcessHoldingTheTableRefusesWhatConflicts) {
       EXPECT_EQ(table.GetRecord(cursor, grmNext), grrNotFound);
       std::vector<uint8_t> key = cursor.Key({1});
       cursor.UseIndex("idxPrimary");
-      cursor.SearchKey = key.data();
-      cursor.SearchKeyFieldCount = 1;
+      cursor.SetSearchKey(key.data(), 1);
       EXPECT_EQ(NativeErrorOf([&] { table.FindKey(cursor, skEqual); }), 20215);
-      cursor.SearchKey = nullptr;
+      cursor.SetSearchKey(nullptr, 0);
       EXPECT_EQ(NativeErrorOf([&] { table.SetRecNo(cursor, 1); }), 20216);
-      EXPECT_EQ(NativeErrorOf([&] { table.GetPhysicalRecordCount(cursor); }), 20218);
+      EXPECT_EQ(NativeErrorOf([&] { table.GetPhysicalRecordCount(cursor.SessionID()); }), 20218);
       cursors_.clear();
       DiskCursor alone(session_.get(), "Items");
       EXPECT_EQ(NativeErrorOf([&] { alone.Open(*data_, true); }), 20208);

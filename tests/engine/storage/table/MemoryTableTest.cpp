@@ -29,14 +29,13 @@ class MemoryTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session_.SetSessionID(0);
-    cursor_.Session = &session_;
+    cursor_.SetSession(&session_);
   }
   TZDBTableData& IntTable() {
     return CreateIntTable(db_, cursor_, "T", {"ID", "A"}, {{"IA", {"A"}}});
   }
   void Position(int32_t slot) {
-    cursor_.CurrentRecordID = {slot, 0};
-    cursor_.Bof = cursor_.Eof = false;
+    cursor_.RestorePosition({false, false, {slot, 0}});
     ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
   }
   // The IDs in IA order.
@@ -53,31 +52,32 @@ class MemoryTableTest : public ::testing::Test {
 };
 
 TEST_F(MemoryTableTest, UpdatesMoveKeysAndADeletedSlotTakesNoUpdate) {
-  TZDBTableData& table = IntTable();
+  IntTable();
   for (int32_t i = 0; i < 5; ++i) InsertInts(cursor_, {i, 10 * i});
   EXPECT_EQ(ByA(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
 
   Position(1);
-  std::vector<uint8_t> old(cursor_.RecordBuffer, cursor_.RecordBuffer + cursor_.RecordBufferSize);
-  cursor_.OldRecordBuffer = old.data();
+  std::vector<uint8_t> old(cursor_.RecordBuffer(),
+                           cursor_.RecordBuffer() + cursor_.Layout().RecordBufferSize);
+  cursor_.SetOldRecordBuffer(old.data());
   cursor_.SetInts({1, 99});
-  ASSERT_TRUE(table.UpdateRecord(cursor_));
+  ASSERT_TRUE(cursor_.Update());
   EXPECT_EQ(ByA(), (std::vector<int32_t>{0, 2, 3, 4, 1}));
 
   // Slot 3 deleted, then updated through a cursor that still names it: the
   // update answers False and writes no key for it.
   Position(3);
-  ASSERT_TRUE(table.DeleteRecord(cursor_));
-  cursor_.CurrentRecordID = {3, 0};
+  ASSERT_TRUE(cursor_.Delete());
+  cursor_.RestorePosition({cursor_.Bof(), cursor_.Eof(), {3, 0}});
   cursor_.SetInts({3, 5});
-  cursor_.OldRecordBuffer = nullptr;
-  EXPECT_FALSE(table.UpdateRecord(cursor_));
+  cursor_.SetOldRecordBuffer(nullptr);
+  EXPECT_FALSE(cursor_.Update());
   EXPECT_EQ(ByA(), (std::vector<int32_t>{0, 2, 4, 1}));
   EXPECT_EQ(cursor_.GetRecordCount(), 4);
 }
 
 TEST_F(MemoryTableTest, DeletingMovesToTheNextRecordElseThePriorElseBeforeTheFirst) {
-  TZDBTableData& table = IntTable();
+  IntTable();
   for (int32_t i = 0; i < 3; ++i) InsertInts(cursor_, {i, i});
   struct Step {
     int32_t slot;
@@ -86,11 +86,11 @@ TEST_F(MemoryTableTest, DeletingMovesToTheNextRecordElseThePriorElseBeforeTheFir
   };
   for (const Step& s : {Step{1, false, 2}, Step{2, false, 0}, Step{0, true, -1}}) {
     Position(s.slot);
-    ASSERT_TRUE(table.DeleteRecord(cursor_));
-    EXPECT_EQ(cursor_.Bof, s.bof) << s.slot;
-    EXPECT_FALSE(cursor_.Eof);
+    ASSERT_TRUE(cursor_.Delete());
+    EXPECT_EQ(cursor_.Bof(), s.bof) << s.slot;
+    EXPECT_FALSE(cursor_.Eof());
     if (!s.bof) {
-      EXPECT_EQ(cursor_.CurrentRecordID.PageNo, s.next);
+      EXPECT_EQ(cursor_.CurrentRecordID().PageNo, s.next);
     }
   }
   EXPECT_EQ(cursor_.GetRecordCount(), 0);
@@ -102,14 +102,14 @@ TEST_F(MemoryTableTest, PhysicalRecordNumbersSkipHoles) {
   TZDBTableData& table = IntTable();
   for (int32_t i = 0; i < 10; ++i) InsertInts(cursor_, {i, i});
   Position(8);
-  ASSERT_TRUE(table.DeleteRecord(cursor_));
+  ASSERT_TRUE(cursor_.Delete());
   cursor_.SetRecNo(9);
-  EXPECT_EQ(cursor_.CurrentRecordID.PageNo, 9);
+  EXPECT_EQ(cursor_.CurrentRecordID().PageNo, 9);
   EXPECT_EQ(cursor_.GetRecNo(), 9);
   EXPECT_EQ(table.GetRecordNoLimit(0), 10);
   // Beyond the count: SetRecNo clips to the last record.
   cursor_.SetRecNo(50);
-  EXPECT_EQ(cursor_.CurrentRecordID.PageNo, 9);
+  EXPECT_EQ(cursor_.CurrentRecordID().PageNo, 9);
 }
 
 TEST_F(MemoryTableTest, EmptyingAndDropping) {
@@ -142,7 +142,7 @@ class MemoryBlobTest : public MemoryTableTest {
  protected:
   void SetUp() override {
     MemoryTableTest::SetUp();
-    cursor_.TableName = "B";
+    cursor_.SetTableName("B");
     TZDBFieldDefs fields;
     TZDBFieldDef* id = fields.AddFieldDef();
     id->Name = "ID";
@@ -160,22 +160,24 @@ class MemoryBlobTest : public MemoryTableTest {
     cursor_.Attach(*table_);
   }
   void Write(const std::string& text) {
-    auto stream = table_->OpenBLOBStream(cursor_, false, TZDBLocalBLOBStream::kWrite, 1);
+    auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), false,
+                                         TZDBLocalBLOBStream::kWrite, 1);
     stream->WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     stream->Modified = true;
-    table_->WriteBLOBFromStream(cursor_, 1, *stream);
+    table_->WriteBLOBFromStream(cursor_.RecordBuffer(), 1, *stream);
   }
   std::string Read() {
-    auto stream = table_->OpenBLOBStream(cursor_, false, TZDBLocalBLOBStream::kRead, 1);
+    auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), false,
+                                         TZDBLocalBLOBStream::kRead, 1);
     std::string text(static_cast<size_t>(stream->Size()), '\0');
     stream->ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
     return text;
   }
   void Insert(int32_t id, const std::string& text) {
-    cursor_.InitRecordBuffer(cursor_.RecordBuffer, false);
+    cursor_.InitRecordBuffer(cursor_.RecordBuffer(), false);
     cursor_.SetInts({id});
     Write(text);
-    ASSERT_TRUE(table_->InsertRecord(cursor_));
+    ASSERT_TRUE(cursor_.Insert());
   }
 
   TZDBMemoryTableData* table_ = nullptr;
@@ -192,7 +194,7 @@ TEST_F(MemoryBlobTest, ACancelledEditKeepsTheStoredValue) {
   // An edit writes a new value into the buffer, then is cancelled.
   Write("edited");
   EXPECT_EQ(Read(), "edited");
-  table_->DiscardRecordBLOBCaches(cursor_.RecordBuffer);
+  table_->DiscardRecordBLOBCaches(cursor_.RecordBuffer());
   EXPECT_EQ(table_->Blobs().Count(), 2u);
   Position(0);
   EXPECT_EQ(Read(), first);
@@ -200,26 +202,26 @@ TEST_F(MemoryBlobTest, ACancelledEditKeepsTheStoredValue) {
   // Written twice in one edit, then posted: one value per record remains.
   Write("one");
   Write("two");
-  std::vector<uint8_t> old(cursor_.RecordBufferSize);
-  cursor_.OldRecordBuffer = old.data();
-  ASSERT_TRUE(table_->UpdateRecord(cursor_));
+  std::vector<uint8_t> old(cursor_.Layout().RecordBufferSize);
+  cursor_.SetOldRecordBuffer(old.data());
+  ASSERT_TRUE(cursor_.Update());
   EXPECT_EQ(table_->Blobs().Count(), 2u);
   Position(0);
   EXPECT_EQ(Read(), "two");
 
   // An empty value makes the field NULL; its old value goes at the update.
   Write("");
-  EXPECT_TRUE(GetBufferBit(1, cursor_.RecordBuffer));
-  ASSERT_TRUE(table_->UpdateRecord(cursor_));
+  EXPECT_TRUE(GetBufferBit(1, cursor_.RecordBuffer()));
+  ASSERT_TRUE(cursor_.Update());
   EXPECT_EQ(table_->Blobs().Count(), 1u);
 
   // A cancelled insert gives its value back; a delete frees the record's.
-  cursor_.InitRecordBuffer(cursor_.RecordBuffer, false);
+  cursor_.InitRecordBuffer(cursor_.RecordBuffer(), false);
   Write("never posted");
-  table_->FreeRecordBLOBCaches(cursor_.RecordBuffer);
+  table_->FreeRecordBLOBCaches(cursor_.RecordBuffer());
   EXPECT_EQ(table_->Blobs().Count(), 1u);
   Position(1);
-  ASSERT_TRUE(table_->DeleteRecord(cursor_));
+  ASSERT_TRUE(cursor_.Delete());
   EXPECT_EQ(table_->Blobs().Count(), 0u);
 }
 
@@ -228,22 +230,22 @@ TEST_F(MemoryBlobTest, ValuesCopiedAsStoredBytes) {
   Position(0);
   uint8_t* data = nullptr;
   TZDBBLOBInfo info;
-  table_->ReadBLOB(cursor_, 1, data, info, cursor_.RecordBuffer);
+  table_->ReadBLOB(cursor_.SessionID(), 1, data, info, cursor_.RecordBuffer());
   EXPECT_EQ(info.UncompressedSize, 100);
   EXPECT_EQ(info.BlockCount, 2);
   // Into a new record of the same table.
-  std::vector<uint8_t> other(cursor_.RecordBufferSize);
+  std::vector<uint8_t> other(cursor_.Layout().RecordBufferSize);
   cursor_.InitRecordBuffer(other.data(), false);
-  table_->WriteBLOB(cursor_, 1, data, info, other.data());
-  table_->FreeBLOB(cursor_, 1, data, info, cursor_.RecordBuffer);
+  table_->WriteBLOB(1, data, info, other.data());
+  table_->FreeBLOB(1, data, info, cursor_.RecordBuffer());
   EXPECT_EQ(data, nullptr);
-  std::copy(other.begin(), other.end(), cursor_.RecordBuffer);
+  std::copy(other.begin(), other.end(), cursor_.RecordBuffer());
   cursor_.SetInts({2});
-  ASSERT_TRUE(table_->InsertRecord(cursor_));
+  ASSERT_TRUE(cursor_.Insert());
   EXPECT_EQ(Read(), std::string(100, 'x'));
   EXPECT_EQ(table_->Blobs().Count(), 2u);
   // A handle that names nothing.
-  StoreU32(cursor_.RecordBuffer + cursor_.FieldDefs->GetFieldDef(1)->MemoryOffset, 12345);
+  StoreU32(cursor_.RecordBuffer() + cursor_.FieldDefs().GetFieldDef(1)->MemoryOffset, 12345);
   EXPECT_EQ(NativeErrorOf([&] { Read(); }), 10112);
 }
 
@@ -268,15 +270,15 @@ TEST_F(MemoryTableTest, TheRecordIndexOverARealTable) {
       std::advance(it, rng() % model.size());
       Position(it->first);
       if (kind == 2) {
-        ASSERT_TRUE(table.DeleteRecord(cursor_));
+        ASSERT_TRUE(cursor_.Delete());
         model.erase(it);
       } else {
-        std::vector<uint8_t> old(cursor_.RecordBuffer,
-                                 cursor_.RecordBuffer + cursor_.RecordBufferSize);
-        cursor_.OldRecordBuffer = old.data();
+        std::vector<uint8_t> old(cursor_.RecordBuffer(),
+                                 cursor_.RecordBuffer() + cursor_.Layout().RecordBufferSize);
+        cursor_.SetOldRecordBuffer(old.data());
         const auto a = static_cast<int32_t>(rng() % 40);
         cursor_.SetInts({it->second.first, a});
-        ASSERT_TRUE(table.UpdateRecord(cursor_));
+        ASSERT_TRUE(cursor_.Update());
         it->second.second = a;
       }
     }
@@ -288,25 +290,23 @@ TEST_F(MemoryTableTest, TheRecordIndexOverARealTable) {
     for (const auto& [a, slot] : order) expected.push_back(model[slot].first);
     ASSERT_EQ(ByA(), expected) << round;
 
+    // Record numbers in the order of the index, both ways.
     cursor_.UseIndex("IA");
-    // The index is used directly: under the table's lock, as the table data
-    // does.
-    TZDBTableLock lock(table);
-    TZDBIndex* index = table.IndexManager->GetIndex(cursor_.IndexID);
     for (size_t k = 0; k < order.size(); k += 7) {
-      TZDBRecordID rid;
-      index->GetRecordIDAtRecNo(0, rid, static_cast<int64_t>(k) + 1);
-      EXPECT_EQ(rid.PageNo, order[k].second);
+      cursor_.SetRecNo(static_cast<int64_t>(k) + 1);
+      EXPECT_EQ(cursor_.CurrentRecordID().PageNo, order[k].second);
       Position(order[k].second);
       EXPECT_EQ(cursor_.GetRecNo(), static_cast<int64_t>(k) + 1);
     }
     cursor_.UseIndex("");
-    TZDBIndex* ids = table.IndexManager->GetIndex(
-        static_cast<TZDBIndexDef*>(table.IndexManager->IndexDefs().Get(1))->ObjectID);
+    // The duplicate test reads the index: under the table's lock, as the
+    // constraint check does.
+    TZDBTableLock lock(table);
+    const int32_t ids = static_cast<const TZDBIndexDef*>(table.IndexDefs().Get(1))->ObjectID;
     std::vector<uint8_t> probe = cursor_.Key({model.begin()->second.first, 0});
-    EXPECT_FALSE(ids->IsKeyFree(0, probe.data()));
+    EXPECT_TRUE(table.HasDuplicateKey(ids, 0, probe.data(), true, nullptr));
     probe = cursor_.Key({nextId + 1, 0});
-    EXPECT_TRUE(ids->IsKeyFree(0, probe.data()));
+    EXPECT_FALSE(table.HasDuplicateKey(ids, 0, probe.data(), true, nullptr));
   }
 }
 

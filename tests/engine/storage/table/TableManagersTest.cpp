@@ -30,7 +30,7 @@ using test::NativeErrorOf;
 class TableManagersTest : public ::testing::Test {
  protected:
   TableManagersTest() {
-    cursor_.TableName = "T";
+    cursor_.SetTableName("T");
     table_ = static_cast<test::TestTableData*>(data_.GetTableData(cursor_));
     TZDBFieldDefs fields;
     for (auto [name, type, size] : {std::tuple{"A", dtInteger, 0}, std::tuple{"B", dtInteger, 0},
@@ -57,17 +57,17 @@ class TableManagersTest : public ::testing::Test {
     check->MinValue.SetAsInteger(5);
     check->MaxValue.SetAsInteger(10);
     table_->CreateTable(&cursor_, fields, indexes, constraints);
-    table_->IndexManager->SetIndexFactory(
+    table_->IndexManager()->SetIndexFactory(
         [this](TZDBIndexOwner* owner) { return std::make_unique<ModelIndex>(owner, &log_); });
-    table_->IndexManager->CreateAllIndexes(nullptr);
+    table_->IndexManager()->CreateAllIndexes(kEngineSessionID, TZDBIndexBuild::Empty);
 
-    cursor_.Session = &session_;
+    cursor_.SetSession(&session_);
     session_.SetSessionID(0);
-    cursor_.UseFields(table_->FieldManager->FieldDefs());
-    buffer_.assign(static_cast<size_t>(cursor_.RecordBufferSize), 0);
+    cursor_.UseFields(table_->FieldDefs());
+    buffer_.assign(static_cast<size_t>(cursor_.Layout().RecordBufferSize), 0);
     old_.assign(buffer_.size(), 0);
-    cursor_.RecordBuffer = buffer_.data();
-    table_->AttachCursor(&cursor_);
+    cursor_.SetRecordBuffer(buffer_.data());
+    table_->AttachCursor(&cursor_, {.SessionID = 0});
   }
   ~TableManagersTest() override { table_->DetachCursor(&cursor_); }
 
@@ -80,20 +80,25 @@ class TableManagersTest : public ::testing::Test {
   }
   void Insert(int32_t a, int32_t b, const char* f) {
     Fill(a, b, f);
-    ASSERT_TRUE(table_->InsertRecord(cursor_));
-    table_->IndexManager->InsertKeys(cursor_);
+    const TZDBRecordChangeResult inserted =
+        table_->InsertRecord({.SessionID = 0, .Buffer = buffer_.data()});
+    ASSERT_TRUE(inserted.Done);
+    table_->IndexManager()->InsertKeys({0, buffer_.data(), nullptr, inserted.RecordID});
   }
   // The code and message of the first violation of the record in buffer_.
   int32_t Check(std::string* message = nullptr, bool isInsert = true) {
     return NativeErrorOf(
         [&] {
-          table_->ConstraintManager->CheckConstraints(0, buffer_.data(), true, {}, isInsert,
-                                                      old_.data());
+          table_->CheckConstraints({.SessionID = 0,
+                                    .Buffer = buffer_.data(),
+                                    .OldBuffer = old_.data(),
+                                    .IsInsert = isInsert,
+                                    .OnViolation = TZDBViolation::Raise});
         },
         message);
   }
   size_t KeysOf(const char* indexName) {
-    const TZDBIndexDef* def = table_->IndexManager->IndexDefs().FindByName(indexName);
+    const TZDBIndexDef* def = table_->IndexDefs().FindByName(indexName);
     return log_.Trees[def->RootPageNo].size();
   }
 
@@ -106,27 +111,27 @@ class TableManagersTest : public ::testing::Test {
 };
 
 TEST_F(TableManagersTest, ConstraintsAreResolvedAndNamed) {
-  const TZDBConstraintDefs& defs = table_->ConstraintManager->ConstraintDefs();
+  const TZDBConstraintDefs& defs = table_->ConstraintDefs();
   ASSERT_EQ(defs.GetCount(), 4);
   EXPECT_EQ(defs.Get(0)->Name, "C_PK$A$B");
   EXPECT_EQ(defs.Get(2)->Name, "$C_NotNull$T$F");
-  const TZDBFieldDefs& fields = table_->FieldManager->FieldDefs();
+  const TZDBFieldDefs& fields = table_->FieldDefs();
   const auto* pk = static_cast<const TZDBConstraintDefUnique*>(defs.Get(0));
-  EXPECT_EQ(pk->Pairs[2].ObjectID, table_->IndexManager->IndexDefs().FindByName("PK")->ObjectID);
+  EXPECT_EQ(pk->Pairs[2].ObjectID, table_->IndexDefs().FindByName("PK")->ObjectID);
   EXPECT_EQ(pk->Columns[1].FieldObjectID, fields.GetFieldDef(1)->ObjectID);
   EXPECT_EQ(pk->Pairs[1].Name, "T");
 
   // A second unnamed NOT NULL on the same field takes a number behind the
   // name; a long name keeps its number inside the stored length.
   rtl::SetRandSeed(1);
-  TZDBBaseConstraintManager& manager = *table_->ConstraintManager;
+  TZDBBaseConstraintManager& manager = *table_->ConstraintManager();
   manager.ConstraintDefs().AddNotNull()->Pairs[2].Name = "F";
   manager.NameUnnamedConstraints();
   const std::string& second = defs.Get(4)->Name;
   EXPECT_EQ(second.rfind("$C_NotNull$T$F", 0), 0u);
   EXPECT_GT(second.size(), std::string("$C_NotNull$T$F").size());
   EXPECT_EQ(second.find_first_not_of("0123456789", 14), std::string::npos);
-  table_->TableName = std::string(300, 'x');
+  table_->SetTableName(std::string(300, 'x'));
   manager.ConstraintDefs().AddCheck()->Pairs[2].Name = "B";
   manager.ConstraintDefs().AddCheck()->Pairs[2].Name = "B";
   manager.NameUnnamedConstraints();
@@ -176,8 +181,8 @@ TEST_F(TableManagersTest, ViolationsAndTheirMessages) {
   Fill(1, 11, "x");
   Check(&message);
   EXPECT_NE(message.find("Value in field 'B' cannot be greater than '10'"), std::string::npos);
-  EXPECT_FALSE(
-      table_->ConstraintManager->CheckConstraints(0, buffer_.data(), false, {}, true, nullptr));
+  EXPECT_FALSE(table_->CheckConstraints(
+      {.SessionID = 0, .Buffer = buffer_.data(), .OnViolation = TZDBViolation::Answer}));
 
   Insert(1, 5, "x");
   Fill(1, 5, "y");
@@ -207,38 +212,36 @@ TEST_F(TableManagersTest, KeysFanOutToEveryIndex) {
   // An update moves the changed key only.
   Fill(2, 6, "b");
   old_ = buffer_;
-  cursor_.OldRecordBuffer = old_.data();
-  cursor_.CurrentRecordID = {1, 0};
   Fill(2, 6, "c");
-  table_->IndexManager->UpdateKeys(cursor_, true);
+  const TZDBCursorRecord update{0, buffer_.data(), old_.data(), {1, 0}};
+  table_->IndexManager()->UpdateKeys(update, true);
   EXPECT_EQ(KeysOf("U"), 1u);
-  table_->IndexManager->UpdateKeys(cursor_, false);
+  table_->IndexManager()->UpdateKeys(update, false);
   EXPECT_EQ(KeysOf("U"), 2u);
-  EXPECT_EQ(log_.Trees[table_->IndexManager->IndexDefs().FindByName("U")->RootPageNo].count(
+  EXPECT_EQ(log_.Trees[table_->IndexDefs().FindByName("U")->RootPageNo].count(
                 std::string("\1c\0\0\0\0\0", 7)),
             1u);
 
   // DeleteKeys reads the stored record first; a record gone changes nothing.
-  cursor_.CurrentRecordID = {0, 0};
-  table_->IndexManager->DeleteKeys(cursor_);
+  table_->IndexManager()->DeleteKeys(0, {0, 0}, buffer_.data());
   EXPECT_EQ(KeysOf("PK"), 1u);
-  table_->RecordManager->DeleteRecord(0, {0, 0});
-  cursor_.CurrentRecordID = {0, 0};
-  table_->IndexManager->DeleteKeys(cursor_);
+  table_->RecordManager()->DeleteRecord(0, {0, 0});
+  table_->IndexManager()->DeleteKeys(0, {0, 0}, buffer_.data());
   EXPECT_EQ(KeysOf("PK"), 1u);
 
   // A step from a vanished record is placed by its key values.
   TZDBRecordRequest request;
   request.Mode = grmNext;
-  request.IndexID = table_->IndexManager->IndexDefs().FindByName("PK")->ObjectID;
+  request.IndexID = table_->IndexDefs().FindByName("PK")->ObjectID;
   request.RecordID = {0, 0};
   request.Buffer = buffer_.data();
-  table_->IndexManager->GetRecordByIndex(0, request, 0, cursor_.IndexPositionCache);
+  TZDBIndexPositionCache cache;
+  table_->IndexManager()->GetRecordByIndex(0, request, 0, cache);
   EXPECT_EQ(log_.NearKeySteps, 1);
   request.RecordID = {1, 0};
-  table_->IndexManager->GetRecordByIndex(0, request, 0, cursor_.IndexPositionCache);
+  table_->IndexManager()->GetRecordByIndex(0, request, 0, cache);
   EXPECT_EQ(log_.Steps, 1);
-  EXPECT_EQ(NativeErrorOf([&] { table_->IndexManager->GetIndex(999); }), 20018);
+  EXPECT_EQ(NativeErrorOf([&] { table_->IndexManager()->GetIndex(999); }), 20018);
 }
 
 TEST_F(TableManagersTest, AFailedTreeDropsItsDefinition) {
@@ -247,19 +250,19 @@ TEST_F(TableManagersTest, AFailedTreeDropsItsDefinition) {
   def.SetColumns({"B"}, {""}, {""});
   log_.FailNextCreate = true;
   EXPECT_EQ(NativeErrorOf([&] { table_->CreateIndex(def, &cursor_); }), 20028);
-  EXPECT_EQ(table_->IndexManager->IndexDefs().FindByName("ByB"), nullptr);
-  EXPECT_EQ(table_->ConstraintManager->ConstraintDefs().GetCount(), 4);
+  EXPECT_EQ(table_->IndexDefs().FindByName("ByB"), nullptr);
+  EXPECT_EQ(table_->ConstraintDefs().GetCount(), 4);
 
   // A unique index brings its constraint, and takes it away again.
   def.Unique = 1;
   table_->CreateIndex(def, &cursor_);
   EXPECT_GT(def.RootPageNo, 0);
-  EXPECT_EQ(table_->IndexManager->IndexDefs().FindByName("ByB")->RootPageNo, def.RootPageNo);
-  ASSERT_EQ(table_->ConstraintManager->ConstraintDefs().GetCount(), 5);
-  EXPECT_EQ(table_->ConstraintManager->ConstraintDefs().Get(4)->Name, "C_Unique$B");
+  EXPECT_EQ(table_->IndexDefs().FindByName("ByB")->RootPageNo, def.RootPageNo);
+  ASSERT_EQ(table_->ConstraintDefs().GetCount(), 5);
+  EXPECT_EQ(table_->ConstraintDefs().Get(4)->Name, "C_Unique$B");
   table_->DropIndex(def.ObjectID, &cursor_);
-  EXPECT_EQ(table_->ConstraintManager->ConstraintDefs().GetCount(), 4);
-  EXPECT_EQ(table_->IndexManager->IndexDefs().GetCount(), 2);
+  EXPECT_EQ(table_->ConstraintDefs().GetCount(), 4);
+  EXPECT_EQ(table_->IndexDefs().GetCount(), 2);
 }
 
 TEST_F(TableManagersTest, StaleTemporaryIndexesAreRebuilt) {
@@ -269,7 +272,7 @@ TEST_F(TableManagersTest, StaleTemporaryIndexesAreRebuilt) {
   table_->FindOrCreateIndexOnFields(cursor_, {"F"}, {"DESC"}, {"NO_CASE"}, created, name);
   EXPECT_TRUE(created);
   EXPECT_EQ(name.rfind("TEMPORARY_INDEX_{", 0), 0u);
-  const TZDBIndexDef& temp = *table_->IndexManager->IndexDefs().FindByName(name);
+  const TZDBIndexDef& temp = *table_->IndexDefs().FindByName(name);
   EXPECT_EQ(temp.Temporary, 255);
   EXPECT_EQ(temp.OwnerSessionID, 0);
   EXPECT_EQ(KeysOf(name.c_str()), 1u);
@@ -282,18 +285,17 @@ TEST_F(TableManagersTest, StaleTemporaryIndexesAreRebuilt) {
 
   // Changes that pass through the index manager keep it in step.
   Insert(2, 6, "b");
-  EXPECT_FALSE(table_->IndexManager->RefreshTemporaryIndexes(cursor_));
+  EXPECT_FALSE(table_->IndexManager()->RefreshTemporaryIndexes(0));
   // A change behind its back (another session's write, a rollback) leaves it
   // stale: the rebuild reads the table again.
   Fill(3, 7, "c");
   TZDBRecordID id;
-  table_->RecordManager->InsertRecord(1, buffer_.data(), id);
+  table_->RecordManager()->InsertRecord(1, buffer_.data(), id);
   table_->RollbackTransaction(0);
   EXPECT_EQ(log_.Rebuilds, 1);
   EXPECT_EQ(KeysOf(name.c_str()), 3u);
-  EXPECT_FALSE(table_->IndexManager->RefreshTemporaryIndexes(cursor_));
-  EXPECT_EQ(table_->IndexManager->IndexDefs().FindByName(name)->BuildStamp,
-            table_->RecordManager->ChangeCounter);
+  EXPECT_FALSE(table_->IndexManager()->RefreshTemporaryIndexes(0));
+  EXPECT_EQ(table_->IndexDefs().FindByName(name)->BuildStamp, table_->ChangeCounter());
 }
 
 // Table datas: found without regard to case, made once, and freed only by
@@ -303,8 +305,8 @@ TEST(DatabaseDataTest, TableDatasAreFoundSharedAndReleased) {
     test::TestDatabaseData data;
     data.TableKind = kind;
     test::TestCursor a, b;
-    a.TableName = "ITEMS";
-    b.TableName = "items";
+    a.SetTableName("ITEMS");
+    b.SetTableName("items");
     EXPECT_EQ(data.FindTableData(b), nullptr);
     EXPECT_FALSE(data.TableExists("Items"));
     TZDBTableData* table = data.GetTableData(a);
@@ -313,7 +315,7 @@ TEST(DatabaseDataTest, TableDatasAreFoundSharedAndReleased) {
     EXPECT_TRUE(data.TableExists("Items"));
     EXPECT_FALSE(data.TableExists("Books"));
 
-    table->AttachCursor(&a);
+    table->AttachCursor(&a, {});
     EXPECT_FALSE(data.ReleaseTableData(table));  // a cursor holds it
     table->DetachCursor(&a);
     if (kind == TZDBTableKind::Disk) {

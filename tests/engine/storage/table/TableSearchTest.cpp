@@ -96,7 +96,7 @@ class TableSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session_.SetSessionID(0);
-    cursor_.Session = &session_;
+    cursor_.SetSession(&session_);
     table_ = &CreateIntTable(db_, cursor_, "T", {"ID", "A", "B"},
                              {{"IID", {"ID"}, true}, {"IA", {"A"}}, {"IAB", {"A", "B"}}});
   }
@@ -121,10 +121,9 @@ class TableSearchTest : public ::testing::Test {
     rows_[rid.PageNo] = {rid.PageNo, id, a, b};
   }
   void Delete(int32_t slot) {
-    cursor_.CurrentRecordID = {slot, 0};
-    cursor_.Bof = cursor_.Eof = false;
+    cursor_.RestorePosition({false, false, {slot, 0}});
     ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
-    ASSERT_TRUE(table_->DeleteRecord(cursor_));
+    ASSERT_TRUE(cursor_.Delete());
     rows_.erase(slot);
   }
   std::vector<Row> Rows() const {
@@ -137,8 +136,8 @@ class TableSearchTest : public ::testing::Test {
   void Show(TableCursor& cursor, const View& view) {
     cursor.UseIndex(view.Index);
     cursor.CancelRange();
-    cursor.OnRecordFilter = {};
-    cursor.SortFieldCount = view.Distinct;
+    cursor.SetRecordFilter({});
+    cursor.SetSortFieldCount(view.Distinct);
     auto key = [&](const std::optional<Bound>& b, std::vector<uint8_t>& store) -> uint8_t* {
       if (!b) return nullptr;
       store = cursor.Key({std::nullopt, b->A, b->B});
@@ -149,7 +148,7 @@ class TableSearchTest : public ::testing::Test {
                       view.High ? view.High->Count : 0, view.Low && view.Low->Exclusive,
                       view.High && view.High->Exclusive);
     }
-    if (view.Filter) cursor.OnRecordFilter = {&KeepB, &cursor};
+    if (view.Filter) cursor.SetRecordFilter({&KeepB, &cursor});
     cursor.ResetRecordBitmap();
   }
 
@@ -215,13 +214,12 @@ TEST_F(TableSearchTest, KeySearchesFindTheFirstRecordInIndexOrder) {
       }
       Show(cursor_, view);
       std::vector<uint8_t> key = cursor_.Key({std::nullopt, a});
-      cursor_.SearchKey = key.data();
-      cursor_.SearchKeyFieldCount = 1;
+      cursor_.SetSearchKey(key.data(), 1);
       cursor_.First();
       const bool found = cursor_.FindKey(kind);
       ASSERT_EQ(found, expected.has_value()) << int(kind) << " " << a;
       if (!found) {
-        EXPECT_TRUE(cursor_.Bof);  // the position stays
+        EXPECT_TRUE(cursor_.Bof());  // the position stays
         continue;
       }
       ASSERT_EQ(cursor_.GetRecord(grmCurrent), grrFound);
@@ -250,15 +248,14 @@ TEST_F(TableSearchTest, ContradictoryConditionsFindNothingWithoutScanning) {
   };
   // A = 5 searched inside the range A > 5.
   Show(cursor_, {"IA", Bound{5, 0, 1, true}, std::nullopt});
-  cursor_.OnRecordFilter = {counting, &calls};
+  cursor_.SetRecordFilter({counting, &calls});
   std::vector<uint8_t> key = cursor_.Key({std::nullopt, 5});
-  cursor_.SearchKey = key.data();
-  cursor_.SearchKeyFieldCount = 1;
+  cursor_.SetSearchKey(key.data(), 1);
   EXPECT_FALSE(cursor_.FindKey(skEqual));
   EXPECT_EQ(calls, 0);
   // A range that holds the key: found after testing one record.
   Show(cursor_, {"IA", Bound{5}, std::nullopt});
-  cursor_.OnRecordFilter = {counting, &calls};
+  cursor_.SetRecordFilter({counting, &calls});
   EXPECT_TRUE(cursor_.FindKey(skEqual));
   EXPECT_EQ(calls, 1);
 }
@@ -266,20 +263,20 @@ TEST_F(TableSearchTest, ContradictoryConditionsFindNothingWithoutScanning) {
 TEST_F(TableSearchTest, TheBitmapGoesStaleWhenAnotherCursorInserts) {
   Fill(60, 9);
   TableCursor other;
-  other.Session = &session_;
-  other.TableName = "T";
+  other.SetSession(&session_);
+  other.SetTableName("T");
   other.Attach(*table_);
   for (const std::string index : {"", "IA"}) {
     SCOPED_TRACE(index);
     const View view{index, std::nullopt, std::nullopt, true};
     Show(cursor_, view);
     const int64_t before = cursor_.GetRecordCount();
-    ASSERT_TRUE(cursor_.RecordBitmap->Active);
+    ASSERT_TRUE(cursor_.RecordBitmap()->Active);
     // A record that passes the filter, inserted by the other cursor.
     std::mt19937 rng(1);
     const TZDBRecordID rid = InsertInts(other, {nextId_, 4, 31});
     rows_[rid.PageNo] = {rid.PageNo, nextId_++, 4, 31};
-    EXPECT_TRUE(cursor_.RecordBitmap->IsOutdated());
+    EXPECT_TRUE(cursor_.RecordBitmap()->IsOutdated());
     EXPECT_EQ(cursor_.GetRecordCount(), before + 1);
     ExpectNavigation(cursor_, view);
 
@@ -287,10 +284,10 @@ TEST_F(TableSearchTest, TheBitmapGoesStaleWhenAnotherCursorInserts) {
     Show(other, view);
     const int64_t own = other.GetRecordCount();
     InsertInts(other, {nextId_, 1, 1});  // passes
-    rows_[other.CurrentRecordID.PageNo] = {other.CurrentRecordID.PageNo, nextId_++, 1, 1};
+    rows_[other.CurrentRecordID().PageNo] = {other.CurrentRecordID().PageNo, nextId_++, 1, 1};
     InsertInts(other, {nextId_, 1, 3});  // does not
-    rows_[other.CurrentRecordID.PageNo] = {other.CurrentRecordID.PageNo, nextId_++, 1, 3};
-    EXPECT_EQ(other.RecordBitmap->Active && !other.RecordBitmap->IsOutdated(), index.empty());
+    rows_[other.CurrentRecordID().PageNo] = {other.CurrentRecordID().PageNo, nextId_++, 1, 3};
+    EXPECT_EQ(other.RecordBitmap()->Active && !other.RecordBitmap()->IsOutdated(), index.empty());
     EXPECT_EQ(other.GetRecordCount(), own + 1);
     ExpectNavigation(other, view);
   }
@@ -310,7 +307,7 @@ TEST_F(TableSearchTest, AnotherOrderingMakesTheBitmapStale) {
   }
   Show(cursor_, {"IA", std::nullopt, std::nullopt, true, 1});
   ASSERT_GT(cursor_.GetRecordCount(), 0);
-  cursor_.SortFieldCount = 0;
+  cursor_.SetSortFieldCount(0);
   ExpectNavigation(cursor_, {"IA", std::nullopt, std::nullopt, true});
 }
 
@@ -342,8 +339,7 @@ TEST_F(TableSearchTest, RecordNumbersUnderAFilter) {
 
 TEST_F(TableSearchTest, AnEmptyTable) {
   std::vector<uint8_t> key = cursor_.Key({std::nullopt, 1});
-  cursor_.SearchKey = key.data();
-  cursor_.SearchKeyFieldCount = 1;
+  cursor_.SetSearchKey(key.data(), 1);
   for (const View& view : {View{}, View{"IA"}, View{"IA", Bound{1}, Bound{5}, true}}) {
     Show(cursor_, view);
     for (const TZDBGetRecordMode mode : {grmCurrent, grmNext, grmPrior}) {
@@ -353,7 +349,7 @@ TEST_F(TableSearchTest, AnEmptyTable) {
     EXPECT_EQ(cursor_.GetRecordCount(), 0);
     EXPECT_EQ(cursor_.GetRecNo(), -1);
     cursor_.SetRecNo(3);
-    EXPECT_TRUE(cursor_.Bof);
+    EXPECT_TRUE(cursor_.Bof());
     if (!view.Index.empty()) {
       EXPECT_FALSE(cursor_.FindKey(skEqual));
     }

@@ -156,11 +156,11 @@ class TemporaryTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session_.SetSessionID(0);
-    cursor_.Session = &session_;
+    cursor_.SetSession(&session_);
   }
   TZDBTemporaryTableData& Table(int64_t availableMemory, bool disableTempFiles) {
-    cursor_.TableName = "Q";
-    cursor_.DisableTempFiles = disableTempFiles;
+    cursor_.SetTableName("Q");
+    cursor_.SetOption(&TZDBCursorOptions::DisableTempFiles, disableTempFiles);
     auto& table = static_cast<TZDBTemporaryTableData&>(*db_.GetTableData(cursor_));
     table.AvailableMemory = availableMemory;
     CreateIntTable(db_, cursor_, "Q", {"ID", "A"}, {{"IA", {"A"}}});
@@ -180,8 +180,8 @@ TEST_F(TemporaryTableTest, ALargeTableSpillsRecordsAndIndexPages) {
     ASSERT_EQ(TemporaryRecordNumber(InsertInts(cursor_, {i, (i * 7919) % 1000})), i);
   }
   EXPECT_TRUE(table.Records()->HasFile());
-  EXPECT_TRUE(static_cast<TZDBTemporaryPageManager*>(table.PageManager)->HasFile());
-  EXPECT_EQ(table.GetPhysicalRecordCount(cursor_), count);
+  EXPECT_TRUE(table.IndexPages()->HasFile());
+  EXPECT_EQ(table.GetPhysicalRecordCount(cursor_.SessionID()), count);
 
   std::vector<int32_t> expected(count);
   for (int32_t i = 0; i < count; ++i) expected[i] = i;
@@ -195,13 +195,14 @@ TEST_F(TemporaryTableTest, ALargeTableSpillsRecordsAndIndexPages) {
   EXPECT_EQ(*cursor_.Int(0), expected[4320]);
 
   // Records never change.
-  EXPECT_FALSE(table.UpdateRecord(cursor_));
-  EXPECT_FALSE(table.DeleteRecord(cursor_));
+  EXPECT_FALSE(cursor_.Update());
+  EXPECT_FALSE(cursor_.Delete());
   cursor_.UseIndex("");
-  table.GotoPhysicalRecNo(cursor_, 0);
-  EXPECT_EQ(table.GetPhysicalRecNo(cursor_), 1);
-  table.GotoPhysicalRecNo(cursor_, 77);
-  EXPECT_EQ(table.GetPhysicalRecNo(cursor_), 77);
+  TZDBRecordID at;
+  table.GotoPhysicalRecNo(0, 0, at);
+  EXPECT_EQ(table.GetPhysicalRecNo(0, at), 1);
+  table.GotoPhysicalRecNo(0, 77, at);
+  EXPECT_EQ(table.GetPhysicalRecNo(0, at), 77);
 
   table.EmptyTable(&cursor_);
   EXPECT_FALSE(table.Records()->HasFile());
@@ -212,13 +213,13 @@ TEST_F(TemporaryTableTest, WithDisableTempFilesNothingGoesToAFile) {
   TZDBTemporaryTableData& table = Table(300000, true);
   for (int32_t i = 0; i < 6000; ++i) InsertInts(cursor_, {i, i % 10});
   EXPECT_FALSE(table.Records()->HasFile());
-  EXPECT_FALSE(static_cast<TZDBTemporaryPageManager*>(table.PageManager)->HasFile());
+  EXPECT_FALSE(table.IndexPages()->HasFile());
   cursor_.UseIndex("IA");
   EXPECT_EQ(cursor_.GetRecordCount(), 6000);
 }
 
 TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
-  cursor_.TableName = "M";
+  cursor_.SetTableName("M");
   TZDBFieldDefs fields;
   TZDBFieldDef* id = fields.AddFieldDef();
   id->Name = "ID";
@@ -237,54 +238,56 @@ TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
   ASSERT_TRUE(table.HasBlobStream());
 
   auto write = [&](const std::string& text) {
-    auto stream = table.OpenBLOBStream(cursor_, true, TZDBLocalBLOBStream::kWrite, 1);
+    auto stream = table.OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), true,
+                                       TZDBLocalBLOBStream::kWrite, 1);
     stream->WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     stream->Modified = true;
-    table.WriteBLOBFromStream(cursor_, 1, *stream);
+    table.WriteBLOBFromStream(cursor_.RecordBuffer(), 1, *stream);
   };
   auto read = [&] {
-    auto stream = table.OpenBLOBStream(cursor_, false, TZDBLocalBLOBStream::kRead, 1);
+    auto stream = table.OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), false,
+                                       TZDBLocalBLOBStream::kRead, 1);
     std::string text(static_cast<size_t>(stream->Size()), '\0');
     stream->ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
     EXPECT_EQ(NativeErrorOf([&] { stream->WriteBuffer("x", 1); }), 10115);
     return text;
   };
   const std::string long1(500, 'q');
-  cursor_.InitRecordBuffer(cursor_.RecordBuffer, false);
+  cursor_.InitRecordBuffer(cursor_.RecordBuffer(), false);
   cursor_.SetInts({1});
   write("first try");
   write(long1);  // the first value stays in the stream, unused
   // Read back while the record is still being inserted.
   EXPECT_EQ(read(), long1);
-  ASSERT_TRUE(table.InsertRecord(cursor_));
-  cursor_.InitRecordBuffer(cursor_.RecordBuffer, false);
+  ASSERT_TRUE(cursor_.Insert());
+  cursor_.InitRecordBuffer(cursor_.RecordBuffer(), false);
   cursor_.SetInts({2});
   write("");
-  EXPECT_TRUE(GetBufferBit(1, cursor_.RecordBuffer));
-  ASSERT_TRUE(table.InsertRecord(cursor_));
+  EXPECT_TRUE(GetBufferBit(1, cursor_.RecordBuffer()));
+  ASSERT_TRUE(cursor_.Insert());
 
   cursor_.First();
   ASSERT_EQ(cursor_.GetRecord(grmNext), grrFound);
   EXPECT_EQ(read(), long1);
   uint8_t* data = nullptr;
   TZDBBLOBInfo info;
-  table.ReadBLOB(cursor_, 1, data, info, cursor_.RecordBuffer);
+  table.ReadBLOB(cursor_.SessionID(), 1, data, info, cursor_.RecordBuffer());
   EXPECT_EQ(info.UncompressedSize, 500);
-  std::vector<uint8_t> copy(cursor_.RecordBufferSize);
+  std::vector<uint8_t> copy(cursor_.Layout().RecordBufferSize);
   cursor_.InitRecordBuffer(copy.data(), false);
-  table.WriteBLOB(cursor_, 1, data, info, copy.data());
-  table.FreeBLOB(cursor_, 1, data, info, cursor_.RecordBuffer);
-  std::copy(copy.begin(), copy.end(), cursor_.RecordBuffer);
+  table.WriteBLOB(1, data, info, copy.data());
+  table.FreeBLOB(1, data, info, cursor_.RecordBuffer());
+  std::copy(copy.begin(), copy.end(), cursor_.RecordBuffer());
   EXPECT_EQ(read(), long1);
 
   // A position that lies outside the stream.
-  StoreU64(cursor_.RecordBuffer + cursor_.FieldDefs->GetFieldDef(1)->MemoryOffset, 1u << 30);
+  StoreU64(cursor_.RecordBuffer() + cursor_.FieldDefs().GetFieldDef(1)->MemoryOffset, 1u << 30);
   EXPECT_EQ(NativeErrorOf([&] { read(); }), 10141);
 
   // Emptied while in use: a new, empty stream takes values again.
   table.EmptyTable(&cursor_);
   ASSERT_TRUE(table.HasBlobStream());
-  cursor_.InitRecordBuffer(cursor_.RecordBuffer, false);
+  cursor_.InitRecordBuffer(cursor_.RecordBuffer(), false);
   write("again");
   EXPECT_EQ(read(), "again");
 }
