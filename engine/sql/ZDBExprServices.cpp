@@ -41,11 +41,11 @@ class TEvaluator final : public TZDBExpressionEvaluator {
 
   void FreeExpression(TZDBExpression* expression) noexcept override { delete expression; }
 
-  TZDBExpression* MakeDefaultExpression(const TZDBVariant& defaultValue) override {
+  TZDBExpressionPtr MakeDefaultExpression(const TZDBVariant& defaultValue) override {
     if (!IsDefaultExpression(defaultValue)) return nullptr;
-    auto expression = std::make_unique<TZDBExpression>();
+    TZDBExpressionPtr expression(new TZDBExpression);
     if (!expression->ParseValueText(defaultValue.GetAsString())) return nullptr;
-    return expression.release();
+    return expression;
   }
 
   void GetValue(TZDBExpression& expression, TZDBVariant& result) override {

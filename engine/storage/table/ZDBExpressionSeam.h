@@ -61,7 +61,7 @@ class TZDBExpressionEvaluator {
   virtual void FreeExpression(TZDBExpression* expression) noexcept = 0;
   // A new expression for a field default whose text is an expression to
   // evaluate; nullptr when the value is a plain constant (or NULL).
-  virtual TZDBExpression* MakeDefaultExpression(const TZDBVariant& defaultValue) = 0;
+  virtual TZDBExpressionPtr MakeDefaultExpression(const TZDBVariant& defaultValue) = 0;
   // The expression's value, NULL kept, into result.
   virtual void GetValue(TZDBExpression& expression, TZDBVariant& result) = 0;
   // Binds the expression's fields to the cursor (the operator and the outer

@@ -237,7 +237,7 @@ void TZDBBaseFieldManager::PrepareDefaults() {
     const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(i);
     if (IsBlobStorageType(def.BaseType) || def.DefaultValue.IsNull()) continue;
     Default entry{i, nullptr, nullptr};
-    if (evaluator) entry.Expression.reset(evaluator->MakeDefaultExpression(def.DefaultValue));
+    if (evaluator) entry.Expression = evaluator->MakeDefaultExpression(def.DefaultValue);
     if (!entry.Expression) {
       entry.Constant = std::make_unique<TZDBVariant>();
       entry.Constant->Assign(def.DefaultValue, true);
