@@ -250,6 +250,48 @@ TEST(CipherTest, MacModesChangeOnlyTheFeedback) {
   }
 }
 
+// The MAC of data that ends in a partial block, followed step by step with
+// the block function alone: full blocks chain as their mode does, then the
+// partial block moves the feedback by its own encryption (F := F xor E(F));
+// CFB8 feeds in every byte.
+TEST(CipherTest, MacOverDataEndingInAPartialBlock) {
+  auto c = TCipher_Rijndael::Class().New();
+  c->InitKey("mac", c->InitVector());
+  auto block = TCipher_Rijndael::Class().New();
+  block->InitKey("mac", block->InitVector());
+  block->Mode = ccmECB;
+  const auto encrypt = [&](const Bytes& b) { return Encrypt(*block, b); };
+  const auto xored = [](Bytes a, const Bytes& b) {
+    for (size_t i = 0; i < a.size(); ++i) a[i] ^= b[i];
+    return a;
+  };
+  const Bytes data = Sequence(37, 3);
+  for (TCipherChaining mode : {ccmAccumCBCMAC, ccmCBCMAC, ccmCFB8MAC}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    c->Mode = mode;
+    c->ResetChain();
+    Bytes f(c->Feedback(), c->Feedback() + 16);
+    if (mode == ccmCFB8MAC) {
+      for (const uint8_t p : data) {
+        const Bytes w = encrypt(f);
+        f.erase(f.begin());
+        f.push_back(static_cast<uint8_t>(p ^ w[0]));
+      }
+    } else {
+      for (size_t at = 0; at + 16 <= data.size(); at += 16) {
+        const Bytes enciphered =
+            encrypt(xored(Bytes(data.begin() + at, data.begin() + at + 16), f));
+        f = mode == ccmCBCMAC ? enciphered : xored(enciphered, f);
+      }
+      f = xored(f, encrypt(f));  // the 5 bytes left
+    }
+    Bytes out(data.size());
+    c->EncryptBuffer(data.data(), out.data(), static_cast<int32_t>(data.size()));
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(Bytes(c->Feedback(), c->Feedback() + 16), f);
+  }
+}
+
 TEST(CipherTest, KeySetUp) {
   // An empty password keys the cipher too (the digest of no bytes).
   auto empty = TCipher_Twofish::Class().New();

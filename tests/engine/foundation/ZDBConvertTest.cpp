@@ -295,6 +295,11 @@ TEST_F(ZDBConvertTest, Matrix) {
       {Cur(-0.5), stString, Text("-0.5"), 0},
       {Cur(3.0), stString, Text("3"), 0},
       {Cur(-12.9), stInteger, I32(-12), 0},
+      // Halves go toward zero too.
+      {Cur(2.5), stInteger, I32(2), 0},
+      {Cur(-2.5), stInteger, I32(-2), 0},
+      {Cur(-3.5), stInteger, I32(-3), 0},
+      {Cur(3.5), stInteger, I32(3), 0},
       {Cur(2.5), stDate, {}, 30052},
       // Sources without any rule.
       {Raw(stBlob, "abc"), stBlob, {}, 30052},

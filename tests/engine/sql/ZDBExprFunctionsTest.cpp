@@ -111,6 +111,11 @@ TEST_F(ExprFunctions, Values) {
       {"SUBSTRING('abcdef', 2, 3)", "bcd", stString},
       {"SUBSTRING('abcdef' FROM 2 FOR 100)", "bcdef", stString},
       {"SUBSTRING('abc', 5, 2)", "NULL", stString},
+      // From the last character, and from one past it.
+      {"SUBSTRING('abcdef' FROM 6)", "f", stString},
+      {"SUBSTRING('abcdef', 6, 2)", "f", stString},
+      {"SUBSTRING('abcdef' FROM 7)", "NULL", stString},
+      {"SUBSTRING('abcdef', 7, 1)", "NULL", stString},
       {"SUBSTRING('abcdef' FROM 0 FOR 2)", "ab", stString},
       {"SUBSTRING(S, 1, 2)", "NULL", stString},
       {"TRIM('  a  ')", "a", stString},

@@ -96,6 +96,10 @@ TEST(TZDBLexer, Errors) {
       {"x = 'abc", 30061, "Unterminated string at line 1, column 5"},
       {"x = [abc", 30061, "Unterminated string at line 1, column 5"},
       {"(a; b)", 30059, "Missing symbol ')' at line 1, column 1"},
+      // A carriage return of its own moves neither the line nor the column.
+      {"\r12abc", 30062, "Invalid numeric symbol 'a' at line 1, column 3"},
+      {"a \r (b))", 30060, "Unexpected symbol ')' found at line 1, column 7"},
+      {"a\n\r\rx = 'q", 30061, "Unterminated string at line 2, column 5"},
       {":missing", 30358, "Value for parameter 'missing' not found"},
       {"?", 30358, "Value for parameter 'Param1' not found"},
   };

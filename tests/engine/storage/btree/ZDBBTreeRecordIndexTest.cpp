@@ -368,13 +368,13 @@ TEST(TZDBBTreeRecordIndex, ScanNextMatchesBruteForce) {
       }
     }
   }
-  // A scan resumed at a record continues after it, within the range; an
+  // A scan resumed at any record continues after it, within the range; an
   // equality's range ends where its key does (duplicates over several
   // leaves, the second column descending and case-insensitive).
   for (const auto& [p, kind, columns] :
        {std::tuple{3, skGreaterOrEqual, 1}, std::tuple{4, skEqual, 1}, std::tuple{4, skEqual, 2}}) {
     auto start = condition(static_cast<size_t>(p), kind, columns);
-    for (size_t i = 0; i < order.size(); i += 7) {
+    for (size_t i = 0; i < order.size(); ++i) {
       for (bool forward : {true, false}) {
         SCOPED_TRACE(::testing::Message()
                      << "probe " << p << " kind " << kind << " columns " << columns << " resume at "

@@ -499,6 +499,98 @@ TEST_F(LocalCursorTest, ConversionsOfTheDatasetFormsSurviveAPost) {
   EXPECT_EQ(NativeErrorOf([&] { numbers->CopyFieldValue(0, false, 4, *other); }), 10502);
 }
 
+// A text copied into a shorter text field of the same type is cut to it,
+// into a longer one kept whole; the fields beside the target keep their
+// values.
+TEST_F(LocalCursorTest, TextCopiesFitTheTargetField) {
+  struct Field {
+    const char* name;
+    TZDBSQLDataType type;
+    int32_t size;
+  };
+  const auto create = [&](const char* name, const std::vector<Field>& list) {
+    TZDBLocalCursor cursor;
+    cursor.SetSession(&session_);
+    cursor.SetTableName(name);
+    TZDBFieldDefs fields;
+    for (const Field& f : list) {
+      TZDBFieldDef* def = fields.AddFieldDef();
+      def->Name = f.name;
+      def->SetDataType(f.type, f.size);
+    }
+    TZDBIndexDefs indexes;
+    TZDBConstraintDefs constraints;
+    cursor.CreateTable(fields, indexes, constraints);
+    return OpenTableCursor(session_, name);
+  };
+  OpenCursor source = create("Source", {{"A", dtString, 10}});
+  OpenCursor dest = create(
+      "Dest", {{"B", dtString, 4}, {"N", dtInteger, 0}, {"C", dtString, 20}, {"M", dtInteger, 0}});
+  source->InitRecordBuffer(source.Buffer.data(), false);
+  source.SetText(0, "abcdefghij");
+  dest->InitRecordBuffer(dest.Buffer.data(), false);
+  dest.SetText(0, "wxyz");
+  dest.SetInt(1, -1);
+  dest.SetText(2, "XXXXXXXXXXXXXXXXXXXX");
+  dest.SetInt(3, -1);
+  source->CopyFieldValue(0, false, 0, *dest);
+  source->CopyFieldValue(0, false, 2, *dest);
+  EXPECT_EQ(dest.Text(0), "abcd");
+  EXPECT_EQ(dest.Int(1), -1);
+  EXPECT_EQ(dest.Text(2), "abcdefghij");
+  EXPECT_EQ(dest.Int(3), -1);
+  // As stored.
+  dest->PostRecord(true);
+  ASSERT_EQ(dest->ResultCode(), rcOK);
+  dest->First();
+  ASSERT_TRUE(dest.Next());
+  EXPECT_EQ(dest.Text(0), "abcd");
+  EXPECT_EQ(dest.Int(1), -1);
+  EXPECT_EQ(dest.Text(2), "abcdefghij");
+  EXPECT_EQ(dest.Int(3), -1);
+}
+
+// A ranged cursor reads its current record again after an edit moved the
+// record's key onto a bound of the range: there for an inclusive bound,
+// gone for an exclusive one.
+TEST_F(LocalCursorTest, ARecordEditedOntoABoundOfTheRange) {
+  struct Case {
+    int32_t bound;
+    bool lowExclusive;
+    bool highExclusive;
+    bool found;
+  };
+  const Case cases[] = {
+      {10, false, false, true},
+      {10, true, false, false},
+      {20, false, false, true},
+      {20, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bound << " " << c.lowExclusive << c.highExclusive);
+    const std::string name = "Items" + std::to_string(&c - cases);
+    test::CreateItemTable(session_, name);
+    OpenCursor items = OpenTableCursor(session_, name);
+    for (int32_t id = 1; id <= 30; ++id) {
+      if (id == c.bound) continue;
+      ASSERT_EQ(items.InsertItem(id, "n", 1), rcOK);
+    }
+    items->SetIndexName("ByID");
+    std::vector<uint8_t> low(items.IntKey(0, 10),
+                             items.IntKey(0, 10) + items->Layout().RecordBufferSize);
+    std::vector<uint8_t> high(items.IntKey(0, 20),
+                              items.IntKey(0, 20) + items->Layout().RecordBufferSize);
+    items->SetRange(low.data(), high.data(), 1, 1, c.lowExclusive, c.highExclusive);
+    ASSERT_TRUE(items.Seek(0, 15));
+    items->EditRecord();
+    items.KeepOld();
+    items.SetInt(0, c.bound);
+    items->PostRecord(false);
+    ASSERT_EQ(items->ResultCode(), rcOK);
+    EXPECT_EQ(items->GetRecord(grmCurrent) == grrFound, c.found);
+  }
+}
+
 TEST_F(LocalCursorTest, BLOBValuesCopyBetweenTables) {
   OpenCursor items = Items();
   test::CreateItemTable(session_, "Copy");

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/ZDBStream.h"
 #include "platform/os/File.h"
@@ -15,6 +17,18 @@
 
 namespace zdb::test {
 namespace {
+
+// The pages the maps hold in use that are record pages of the table.
+std::set<int32_t> UsedRecordPagesOf(TZDBDiskPageManager& pages, int32_t session, int32_t tableID) {
+  std::set<int32_t> used;
+  const int32_t count = pages.GetPageCount();
+  for (int32_t pageNo = 1; pageNo < count; ++pageNo) {
+    if (pages.IsMapPage(pageNo) || !pages.FreeSpaceManager()->IsPageUsed(pageNo)) continue;
+    TZDBPageRef page = pages.GetPage(session, pageNo, TZDBCacheCheck::Validate, kAnyPageType);
+    if (page->PageType() == ptTableRecord && page->TableID() == tableID) used.insert(pageNo);
+  }
+  return used;
+}
 
 // 512-byte pages and 96-byte records: 4 records a page, so a few thousand
 // records make hundreds of pages and an index of several leaves.
@@ -453,6 +467,37 @@ TEST_F(RecordStoreTest, CountersAndTheRootRoundTrip) {
   EXPECT_EQ(NativeErrorOf([&] { records_->LoadFromStream(stream); }), 20296);
 }
 
+// A record page that the map gives back without the freed mark on the page
+// itself (a release stored in the map only, a lower page and a higher one):
+// repair leaves both out, and finds every other page of the table.
+TEST_F(RecordStoreTest, RebuildPageIndexSkipsPagesTheMapHoldsFree) {
+  MakeStore(512, 96);
+  RecordModel model;
+  for (uint32_t i = 0; i < 120; ++i) {
+    const TZDBRecordID id = Insert(i);
+    model[id] = Record(i);
+  }
+  Commit();
+  std::vector<int32_t> pages;
+  records_->PageIndex.GetPages(kSession, pages);
+  ASSERT_GT(pages.size(), 20u);
+  const int32_t lower = pages[3];
+  const int32_t higher = pages[pages.size() - 5];
+  for (const int32_t pageNo : {lower, higher}) {
+    pages_->FreeSpaceManager()->FreePage(pageNo);
+    std::erase_if(model, [&](const auto& entry) { return entry.first.PageNo == pageNo; });
+  }
+  records_->RecordCount = 0;
+  records_->RebuildPageIndex(kSession);
+  EXPECT_EQ(records_->RecordCount, static_cast<int64_t>(model.size()));
+  ExpectStore(model);
+  std::vector<int32_t> rebuilt;
+  records_->PageIndex.GetPages(kSession, rebuilt);
+  std::erase_if(pages, [&](int32_t p) { return p == lower || p == higher; });
+  EXPECT_EQ(rebuilt, pages);
+  Commit();
+}
+
 // Repair finds every allocated record page of the table by its header and
 // nothing else: not another table's page, not a page of the table without
 // records, not a freed page that still holds its old records, also when the
@@ -565,6 +610,12 @@ TEST_F(RecordStoreTest, AnInsertThatFailsLeavesNoTrace) {
     EXPECT_EQ(records_->RecordCount, static_cast<int64_t>(model.size()));
     ExpectStore(model);
     Commit();
+    // A page the failed insert took is indexed or given back, never left in
+    // use outside the index.
+    std::vector<int32_t> indexed;
+    records_->PageIndex.GetPages(kSession, indexed);
+    EXPECT_EQ(UsedRecordPagesOf(*pages_, kSession, kTableID),
+              std::set<int32_t>(indexed.begin(), indexed.end()));
     Reopen();
     ExpectStore(model);
   }

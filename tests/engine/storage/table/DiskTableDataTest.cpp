@@ -573,6 +573,25 @@ TEST_F(DiskTableDataTest, DefinitionChangesWaitForATransactionThatChangedIndexes
   }
 }
 
+// A field renamed by its name in another letter case takes the columns of
+// its indexes along: the index still serves after the file is opened again.
+TEST_F(DiskTableDataTest, ARenameByTheNameInAnotherCaseRenamesTheIndexColumns) {
+  CreateItems();
+  ItemModel model;
+  DiskCursor& cursor = Open();
+  InsertItems(cursor, model, 1, 30);
+  CreateIndex(cursor, "idxPrice", "Price");
+  cursor.Table()->RenameField("PRICE", "Cost");
+  const TZDBIndexDef* def = cursor.Table()->IndexDefs().FindByName("idxPrice");
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->Columns[0]->FieldName, "Cost");
+  cursors_.clear();
+  Reopen();
+  DiskCursor& again = Open();
+  EXPECT_EQ(again.Table()->FieldDefs().GetFieldDef(test::fPrice)->Name, "Cost");
+  EXPECT_EQ(CheckItems(again, model, {"idxPrimary", "idxName", "idxPrice"}), "");
+}
+
 // A rollback takes the table's change counter back. A record bitmap built
 // inside the transaction must not pass for current once later changes have
 // brought the counter to the same value.

@@ -205,8 +205,9 @@ TEST(FieldManagerImages, ExpressionDefaultsGoThroughTheEvaluator) {
       return nullptr;
     }
     void FreeExpression(TZDBExpression*) noexcept override { ++freed; }
-    TZDBExpression* MakeDefaultExpression(const TZDBVariant& v) override {
-      return v.GetAsString() == "NOW" ? reinterpret_cast<TZDBExpression*>(this) : nullptr;
+    TZDBExpressionPtr MakeDefaultExpression(const TZDBVariant& v) override {
+      return TZDBExpressionPtr(v.GetAsString() == "NOW" ? reinterpret_cast<TZDBExpression*>(this)
+                                                        : nullptr);
     }
     void GetValue(TZDBExpression&, TZDBVariant& result) override { result.SetAsLargeInt(20260101); }
     void BindToCursor(TZDBExpression&, TZDBCursor*, TZDBExprOperator*, TZDBCursor*) override {}
