@@ -7,6 +7,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBStream.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Guid.h"
@@ -223,18 +224,14 @@ void TZDBBitsArray::LoadFromStream(rtl::TStream& stream) {
                                    bitCount, setCount);
   }
   if (bitCount == 0 && setCount == 0) return;
-  try {
-    SetSize(bitCount);
-    if (bitCount > 0) ReadStreamChecked(data_, static_cast<int32_t>(bytes), stream, 10402);
-    ClearTail();
-    setCount_ = CountSetBits();
-    if (setCount != setCount_) {
-      throw EZDBException::CreateFmt(10426, "Invalid bits array. BitCount = %d, SetCount = %d",
-                                     bitCount, setCount);
-    }
-  } catch (...) {
-    SetSize(0);
-    throw;
+  TZDBOnFailure empty([&] { SetSize(0); });
+  SetSize(bitCount);
+  if (bitCount > 0) ReadStreamChecked(data_, static_cast<int32_t>(bytes), stream, 10402);
+  ClearTail();
+  setCount_ = CountSetBits();
+  if (setCount != setCount_) {
+    throw EZDBException::CreateFmt(10426, "Invalid bits array. BitCount = %d, SetCount = %d",
+                                   bitCount, setCount);
   }
 }
 

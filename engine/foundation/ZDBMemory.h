@@ -142,7 +142,7 @@ inline void SafeMove(const void* source, void* dest, int32_t count) {
 }
 
 // Owns one block of the process's manager and releases it when it goes out
-// of scope.
+// of scope, unless handed over with Release.
 class TZDBMemBlock {
  public:
   TZDBMemBlock() = default;
@@ -153,6 +153,12 @@ class TZDBMemBlock {
   ~TZDBMemBlock() { ZDBMemoryManager->ReleaseMem(p_); }
 
   uint8_t* data() const { return static_cast<uint8_t*>(p_); }
+  // The block is the caller's from now on.
+  uint8_t* Release() noexcept {
+    auto* p = static_cast<uint8_t*>(p_);
+    p_ = nullptr;
+    return p;
+  }
 
  private:
   void* p_ = nullptr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBStream.h"
 #include "engine/foundation/ZDBStringFormat.h"
 
@@ -69,7 +70,8 @@ void TProtection::ProcessStream(rtl::TStream* source, rtl::TStream* dest, TProte
   int64_t writePos = dest->Position();
   std::vector<uint8_t> chunk(kStreamChunk);
   BeginAction(action);
-  try {
+  TZDBFirstFailure failure;
+  failure.Run([&] {
     Progress(*this, 0, count);
     int64_t done = 0;
     while (done < count) {
@@ -89,13 +91,10 @@ void TProtection::ProcessStream(rtl::TStream* source, rtl::TStream* dest, TProte
       Progress(*this, done, count);
     }
     Progress(*this, 0, 0);
-  } catch (...) {
-    WipeBytes(chunk.data(), chunk.size());
-    EndAction(action);
-    throw;
-  }
+  });
   WipeBytes(chunk.data(), chunk.size());
-  EndAction(action);
+  failure.Run([&] { EndAction(action); });
+  failure.Rethrow();
 }
 
 void TProtection::ProcessFile(const std::string& sourceName, const std::string& destName,
@@ -137,13 +136,10 @@ std::string TProtection::ProcessString(std::string_view source, TProtectionActio
 
 int32_t TProtection::ProcessBuffer(uint8_t* buffer, int32_t size, TProtectionAction action) {
   BeginAction(action);
-  try {
-    ProcessBlock(buffer, size, action);
-  } catch (...) {
-    EndAction(action);
-    throw;
-  }
-  EndAction(action);
+  TZDBFirstFailure failure;
+  failure.Run([&] { ProcessBlock(buffer, size, action); });
+  failure.Run([&] { EndAction(action); });
+  failure.Rethrow();
   return size;
 }
 

@@ -161,21 +161,17 @@ void TZDBVariant::LoadFromStream(rtl::TStream& stream) {
   if (!fits)
     throw EZDBException::CreateFmt(10185, "Invalid size %d of a stored %s value", size,
                                    StorageTypeName(t));
-  void* block = ZDBMemoryManager->GetMem(size);
-  try {
-    ReadStreamChecked(block, size, stream, 10186);
-    auto* b = static_cast<const unsigned char*>(block);
-    bool terminated =
-        !IsStringStorageType(t) ||
-        (IsWideStorageType(t) ? b[size - 1] == 0 && b[size - 2] == 0 : b[size - 1] == 0);
-    if (!terminated)
-      throw EZDBException::CreateFmt(10186, "Stored %s value without its terminator",
-                                     StorageTypeName(t));
-  } catch (...) {
-    ZDBMemoryManager->ReleaseMem(block);
-    throw;
+  TZDBMemBlock block(size);
+  ReadStreamChecked(block.data(), size, stream, 10186);
+  const uint8_t* b = block.data();
+  const bool terminated =
+      !IsStringStorageType(t) ||
+      (IsWideStorageType(t) ? b[size - 1] == 0 && b[size - 2] == 0 : b[size - 1] == 0);
+  if (!terminated) {
+    throw EZDBException::CreateFmt(10186, "Stored %s value without its terminator",
+                                   StorageTypeName(t));
   }
-  data_ = block;
+  data_ = block.Release();
   size_ = size;
   nullMarker_ = 0;
 }

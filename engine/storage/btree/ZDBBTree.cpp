@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/page/ZDBPageManager.h"
 
 namespace zdb {
@@ -67,13 +68,9 @@ TZDBBTreePage::TZDBBTreePage(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyR
 void TZDBBTreePage::NewPage(int32_t sessionID) {
   ClosePage();
   Hold(PageManager->AddNewPage(sessionID, ptTableIndex));
-  try {
-    InitHeader();
-    MarkModified();
-  } catch (...) {
-    ClosePage();
-    throw;
-  }
+  TZDBOnFailure close([&] { ClosePage(); });
+  InitHeader();
+  MarkModified();
 }
 
 void TZDBBTreePage::OpenPage(int32_t sessionID, int32_t pageNo) {
@@ -83,12 +80,8 @@ void TZDBBTreePage::OpenPage(int32_t sessionID, int32_t pageNo) {
                                    -1);
   }
   Hold(PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableIndex));
-  try {
-    CheckNode();
-  } catch (...) {
-    ClosePage();
-    throw;
-  }
+  TZDBOnFailure close([&] { ClosePage(); });
+  CheckNode();
 }
 
 void TZDBBTreePage::ClosePage() noexcept {
@@ -369,11 +362,9 @@ void TZDBBTreePageController::Split(int32_t sessionID, TZDBKeyPath& path) {
   right.NewPage(sessionID);
   const int32_t oldNext = page_->NextPageNo();
   TZDBBTreePage next(pm, keyRef);
-  try {
-    if (oldNext != -1) next.OpenPage(sessionID, oldNext);
-  } catch (...) {
-    GiveBackNewPage(sessionID, right);
-    throw;
+  if (oldNext != -1) {
+    TZDBOnFailure giveBack([&] { GiveBackNewPage(sessionID, right); });
+    next.OpenPage(sessionID, oldNext);
   }
   right.CopyEntriesFrom(*page_, half, n - half);
   right.SetNextPageNo(oldNext);
@@ -389,20 +380,20 @@ void TZDBBTreePageController::Split(int32_t sessionID, TZDBKeyPath& path) {
   right.MarkModified();
 
   path.LevelUp();
-  try {
+  {
+    TZDBOnFailure join([&] {
+      // The parent is as it was: the halves join again.
+      path.LevelDown();
+      std::memcpy(page_->EntryKey(half), right.EntryKey(0),
+                  static_cast<size_t>(n - half) * entrySize);
+      page_->SetEntryCount(n);
+      page_->SetNextPageNo(oldNext);
+      if (oldNext != -1) next.SetPrevPageNo(page_->GetPageNo());
+      GiveBackNewPage(sessionID, right);
+    });
     TZDBBTreePage parent(pm, keyRef);
     parent.OpenPage(sessionID, path.CurrentPageNo());
     parent.InsertChild(sessionID, right.EntryKey(0), path, right.GetPageNo());
-  } catch (...) {
-    // The parent is as it was: the halves join again.
-    path.LevelDown();
-    std::memcpy(page_->EntryKey(half), right.EntryKey(0),
-                static_cast<size_t>(n - half) * entrySize);
-    page_->SetEntryCount(n);
-    page_->SetNextPageNo(oldNext);
-    if (oldNext != -1) next.SetPrevPageNo(page_->GetPageNo());
-    GiveBackNewPage(sessionID, right);
-    throw;
   }
   path.LevelDown();
 }
@@ -418,13 +409,9 @@ void TZDBBTreePageController::GiveBackNewPage(int32_t sessionID, TZDBBTreePage& 
 }
 
 void TZDBBTreePageController::SplitOrTakeBack(int32_t sessionID, TZDBKeyPath& path, int32_t pos) {
-  try {
-    Split(sessionID, path);
-  } catch (...) {
-    // Split left the page as it was with the new entry: take it out again.
-    DeleteEntryAt(pos);
-    throw;
-  }
+  // Split leaves the page as it was with the new entry: take it out again.
+  TZDBOnFailure takeBack([&] { DeleteEntryAt(pos); });
+  Split(sessionID, path);
 }
 
 void TZDBBTreePageController::SplitRoot(int32_t sessionID) {
@@ -437,11 +424,9 @@ void TZDBBTreePageController::SplitRoot(int32_t sessionID) {
   TZDBBTreePage left(pm, keyRef);
   TZDBBTreePage right(pm, keyRef);
   left.NewPage(sessionID);
-  try {
+  {
+    TZDBOnFailure giveBack([&] { GiveBackNewPage(sessionID, left); });
     right.NewPage(sessionID);
-  } catch (...) {
-    GiveBackNewPage(sessionID, left);
-    throw;
   }
   left.CopyEntriesFrom(*page_, 0, half);
   right.CopyEntriesFrom(*page_, half, n - half);

@@ -7,6 +7,7 @@
 #include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/page/ZDBPage.h"
 
@@ -262,12 +263,8 @@ namespace {
 // needing repair, as an interrupted commit marks it, before the error goes on.
 template <class Finish>
 void StoreOrMarkForRepair(TZDBDiskPageManager* pm, Finish& finish) {
-  try {
-    finish();
-  } catch (...) {
-    pm->MarkForRepair();
-    throw;
-  }
+  TZDBOnFailure mark([&] { pm->MarkForRepair(); });
+  finish();
 }
 
 // Runs an allocation or release under the database write lock: whatever
@@ -279,16 +276,8 @@ auto UnderWriteLock(TZDBDiskPageManager* pm, int32_t lockError, Body&& body, Fin
                          pm->LockRetry());
   if (!lock.Held()) throw EZDBException(lockError, "Database is locked");
   auto result = [&] {
-    try {
-      return body();
-    } catch (...) {
-      try {
-        StoreOrMarkForRepair(pm, finish);
-      } catch (...) {
-        // The first failure is the one to report.
-      }
-      throw;
-    }
+    TZDBOnFailure store([&] { StoreOrMarkForRepair(pm, finish); });
+    return body();
   }();
   StoreOrMarkForRepair(pm, finish);
   lock.Release();
@@ -330,13 +319,9 @@ void TZDBDatabaseFreeSpaceManager::AllocateRun(int32_t count, Take&& take) {
         // nothing, and every later allocation would stop at it. Such a
         // growth comes once in PFSCoverage pages, so one sync costs little.
         if (maps.Created()) {
-          try {
-            pageManager_->SyncOrderingPoint(30419);
-          } catch (...) {
-            // The repair mark goes with the counts the maps are sure of.
-            pageManager_->StoreCounters(loadedLast, loadedTotal);
-            throw;
-          }
+          // The repair mark goes with the counts the maps are sure of.
+          TZDBOnFailure store([&] { pageManager_->StoreCounters(loadedLast, loadedTotal); });
+          pageManager_->SyncOrderingPoint(30419);
         }
         SaveCounters(marked);
       });

@@ -8,6 +8,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBStream.h"
 #include "engine/storage/page/ZDBPage.h"
 #include "platform/rtl/Stream.h"
@@ -168,14 +169,14 @@ void TZDBMemoryPageManager::LoadFromStream(rtl::TStream& stream) {
   if (int64_t{capacity} * kPageSize > stream.Size() - stream.Position()) RaiseBadStream(10375);
 
   std::vector<uint8_t*> buffers(static_cast<size_t>(capacity), nullptr);
-  try {
+  {
+    TZDBOnFailure release([&] {
+      for (uint8_t*& block : buffers) ZDBMemoryManager->ReleaseMem(block);
+    });
     for (uint8_t*& block : buffers) {
       block = static_cast<uint8_t*>(ZDBMemoryManager->GetMem(kPageSize));
       ReadStreamChecked(block, kPageSize, stream, 10375);
     }
-  } catch (...) {
-    for (uint8_t*& block : buffers) ZDBMemoryManager->ReleaseMem(block);
-    throw;
   }
 
   // The cached pages borrow the old blocks.

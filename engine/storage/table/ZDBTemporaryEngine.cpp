@@ -258,13 +258,9 @@ void TZDBTemporaryTableData::ReadBLOB(int32_t, int32_t fieldNo, uint8_t*& data, 
   info.UncompressedSize = head.UncompressedSize;
   info.DataSize = head.DataSize;
   if (head.DataSize > 0) {
-    data = static_cast<uint8_t*>(ZDBMemoryManager->GetMem(head.DataSize));
-    try {
-      ReadExactly(*blobStream_, data, head.DataSize, 10510);
-    } catch (...) {
-      ZDBMemoryManager->ReleaseMem(data);
-      throw;
-    }
+    TZDBMemBlock block(head.DataSize);
+    ReadExactly(*blobStream_, block.data(), head.DataSize, 10510);
+    data = block.Release();
   }
   blobStream_->SetPosition(position);
 }
