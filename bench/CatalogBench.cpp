@@ -11,7 +11,7 @@
 #include "engine/storage/catalog/ZDBInternalFile.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
-#include "tests/engine/storage/InterfaceTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 #include "tests/platform/os/TempFolder.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/sql/ZDBExprServices.h"
 #include "engine/storage/table/ZDBExpressionSeam.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
-#include "tests/engine/storage/EngineTableSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace {
 

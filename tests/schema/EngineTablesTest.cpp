@@ -20,8 +20,8 @@
 #include "platform/rtl/DateTime.h"
 #include "schema/DeliveredRows.h"
 #include "schema/EngineDefinitions.h"
-#include "tests/engine/storage/StorageTestUtil.h"
-#include "tests/engine/storage/TableIntegrity.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/schema/SchemaTables.h"
 
 namespace schema {

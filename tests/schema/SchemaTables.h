@@ -11,7 +11,7 @@
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "schema/EngineDefinitions.h"
 #include "schema/Row.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
+#include "tests/engine/storage/CursorTestSupport.h"
 
 namespace schema::test {
 

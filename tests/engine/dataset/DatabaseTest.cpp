@@ -17,7 +17,7 @@
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "platform/db/Errors.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
+#include "tests/engine/storage/CursorTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/dataset/ZDBSessions.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
 #include "platform/db/Errors.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb::test {
 

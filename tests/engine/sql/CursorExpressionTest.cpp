@@ -25,9 +25,9 @@
 #include "engine/storage/table/ZDBScanPlannerSeam.h"
 #include "engine/storage/table/ZDBTableSearch.h"
 #include "platform/rtl/Variant.h"
-#include "tests/engine/storage/EngineTableSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/NavigationCheck.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb {
 namespace {

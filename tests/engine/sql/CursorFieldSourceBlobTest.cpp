@@ -15,8 +15,8 @@
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/record/ZDBDiskBlobManager.h"
 #include "engine/storage/table/ZDBDiskTableData.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/CursorTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

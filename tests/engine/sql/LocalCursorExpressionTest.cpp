@@ -16,7 +16,7 @@
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/rtl/Variant.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
+#include "tests/engine/storage/CursorTestSupport.h"
 
 namespace zdb {
 namespace {

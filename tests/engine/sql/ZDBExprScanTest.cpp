@@ -9,7 +9,7 @@
 #include "engine/sql/ZDBExpression.h"
 #include "tests/engine/foundation/ErrorCode.h"
 #include "tests/engine/sql/ExprTestSupport.h"
-#include "tests/engine/storage/RecordIndexTestSupport.h"
+#include "tests/engine/storage/btree/BTreeTestSupport.h"
 
 namespace zdb {
 namespace {

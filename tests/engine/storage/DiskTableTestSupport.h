@@ -1,8 +1,10 @@
-// Disk tables for the tests and benchmarks of the disk table data: a
-// database file, a session on it, cursors that read and change a table
-// through its table data, and the items table of the workloads (an integer
-// key, a 40-character name, a price, a date and a memo) with a model of its
-// rows to compare against.
+// Disk tables for the tests and benchmarks of the disk table data and the
+// catalogue: a session whose commit and rollback go through its database
+// data, table datas and database datas that stand in for the table layer, a
+// cursor that reads and changes a disk table through its table data, the
+// items table of the workloads (an integer key, a 40-character name, a
+// price, a date and a memo) with a model of its rows to compare against, and
+// the integrity check of a disk table's trees and counts.
 //
 // No test framework here, so that benchmarks can use it too.
 #pragma once
@@ -16,26 +18,33 @@
 
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
+#include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBDiskTableData.h"
-#include "tests/engine/storage/EngineTableSupport.h"
+#include "engine/storage/table/ZDBSession.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb::test {
 
 // A session whose commit and rollback go through its database data, as the
-// local session's do.
+// local session's do; it counts its rollbacks.
 class DiskSession : public TestSession {
  public:
-  DiskSession(TZDBDatabaseData* data, bool multiUser) : data_(data) { MultiUser = multiUser; }
+  explicit DiskSession(TZDBDatabaseData* data, bool multiUser = false) : data_(data) {
+    MultiUser = multiUser;
+  }
   void Commit(bool flush) override {
     data_->CommitTransaction(SessionID(), flush);
     SetInTransaction(false);
   }
   void Rollback() override {
+    ++Rollbacks;
     data_->RollbackTransaction(SessionID());
     SetInTransaction(false);
   }
+  int Rollbacks = 0;
 
  private:
   TZDBDatabaseData* data_;
@@ -197,29 +206,14 @@ class DiskCursor : public TableCursor {
 inline void CreateItemsTable(TZDBDatabaseData& data, TZDBBaseSession& session,
                              const std::string& name = "Items") {
   TZDBFieldDefs fields;
-  const auto add = [&](const char* n, TZDBSQLDataType type, int32_t size) {
-    TZDBFieldDef* def = fields.AddFieldDef();
-    def->Name = n;
-    def->SetDataType(type, size);
-    return def;
-  };
-  add("ID", dtInteger, 0);
-  add("Name", dtString, 40);
-  add("Price", dtCurrency, 0);
-  add("Day", dtDate, 0);
-  TZDBFieldDef* memo = add("Memo", dtMemo, 0);
-  memo->BlockSize = 4096;
+  AddField(fields, "ID", dtInteger);
+  AddField(fields, "Name", dtString, 40);
+  AddField(fields, "Price", dtCurrency);
+  AddField(fields, "Day", dtDate);
+  AddField(fields, "Memo", dtMemo)->BlockSize = 4096;
   TZDBIndexDefs indexes;
-  const auto index = [&](const char* n, const char* field, bool unique) {
-    auto def = std::make_unique<TZDBIndexDef>();
-    def->Name = n;
-    def->SetColumns({field}, {""}, {""});
-    def->Unique = unique ? 1 : 0;
-    def->Primary = unique ? 1 : 0;
-    indexes.AddDef(std::move(def));
-  };
-  index("idxPrimary", "ID", true);
-  index("idxName", "Name", false);
+  AddIndex(indexes, {"idxPrimary", {"ID"}, true})->Primary = 1;
+  AddIndex(indexes, {"idxName", {"Name"}});
   TZDBConstraintDefs constraints;
   DiskCursor cursor(&session, name);
   TZDBTableData* table = data.GetTableData(cursor);
@@ -290,6 +284,37 @@ inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model,
   }
   cursor.UseIndex("");
   return problems;
+}
+
+// A table data that records the rollbacks it is told of.
+class HarnessTableData : public TestTableData {
+ public:
+  HarnessTableData(TZDBDatabaseData* data, std::string name, std::vector<int32_t>* calls)
+      : TestTableData(data, std::move(name)), calls_(calls) {}
+  void RollbackTransaction(int32_t sessionID) override { calls_->push_back(sessionID); }
+
+ private:
+  std::vector<int32_t>* calls_;
+};
+
+// A table-list record's table id and first pages (metadata, most updated,
+// locks), to compare in one expectation.
+inline std::vector<int32_t> Pages(const TZDBTableListRecord& r) {
+  return {r.TableID, r.MetaDataFirstPage, r.MostUpdatedFirstPage, r.LocksFirstPage};
+}
+
+// A disk database data that lists table datas a test makes (the disk
+// engine's own come with its table layer).
+class HarnessDiskData : public TZDBDiskDatabaseData {
+ public:
+  using TZDBDatabaseData::AddTableData;
+};
+
+// The integrity check of a disk table: every index tree walked page by page
+// (entry order, level links, separators) and the stored record count held
+// against the record page index; throws on damage.
+inline void CheckTableIntegrity(TZDBDiskTableData& table, const TZDBCursor& cursor) {
+  table.CheckIntegrity(cursor.SessionID());
 }
 
 }  // namespace zdb::test

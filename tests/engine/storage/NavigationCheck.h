@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/engine/storage/EngineTableSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb::test {
 

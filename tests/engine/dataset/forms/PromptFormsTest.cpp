@@ -25,7 +25,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Testing.h"
 #include "tests/engine/foundation/ErrorCode.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

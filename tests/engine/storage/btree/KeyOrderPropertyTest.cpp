@@ -19,7 +19,7 @@
 #include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/btree/ZDBKeyRef.h"
-#include "tests/engine/storage/BTreeTestSupport.h"
+#include "tests/engine/storage/btree/BTreeTestSupport.h"
 
 namespace zdb::test {
 namespace {

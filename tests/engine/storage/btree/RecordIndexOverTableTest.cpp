@@ -14,9 +14,9 @@
 
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
-#include "tests/engine/storage/BTreeTestSupport.h"
-#include "tests/engine/storage/EngineTableSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
+#include "tests/engine/storage/btree/BTreeTestSupport.h"
 
 namespace zdb::test {
 namespace {

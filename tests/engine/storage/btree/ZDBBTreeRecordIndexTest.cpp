@@ -10,8 +10,8 @@
 #include <string>
 #include <tuple>
 
-#include "tests/engine/storage/RecordIndexTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/btree/BTreeTestSupport.h"
 
 namespace zdb::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "engine/foundation/ZDBLittleEndian.h"
-#include "tests/engine/storage/BTreeTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/btree/BTreeTestSupport.h"
 
 namespace zdb::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBMemory.h"
-#include "tests/engine/storage/BTreeTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/btree/BTreeTestSupport.h"
 
 namespace zdb::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/storage/btree/ZDBBTree.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
-#include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb::test {
 namespace {

@@ -7,9 +7,9 @@
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBCatalog.h"
 #include "engine/storage/page/ZDBPage.h"
-#include "tests/engine/storage/CatalogTestSupport.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
-#include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb {
 namespace {

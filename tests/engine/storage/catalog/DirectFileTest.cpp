@@ -7,7 +7,7 @@
 
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBInternalFile.h"
-#include "tests/engine/storage/DiskTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

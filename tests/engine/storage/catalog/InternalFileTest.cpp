@@ -8,8 +8,8 @@
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBInternalFile.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
-#include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb {
 namespace {

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/storage/catalog/ZDBTableLocks.h"
-#include "tests/engine/storage/CatalogTestSupport.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {
 
 using test::CatalogDiskTest;
-using test::HarnessSession;
+using test::DiskSession;
 using test::NativeErrorOf;
 
 static_assert(Covers(ltWrite, ltRead) && Covers(ltWrite, ltShared) && !Covers(ltRead, ltWrite));
@@ -44,7 +45,7 @@ class TableLocksTest : public CatalogDiskTest {
     CreateDatabase(kSlots);
     for (auto* open : {&a_, &b_, &c_}) {
       open->data = NewData();
-      open->session = std::make_unique<HarnessSession>(open->data.get(), true);
+      open->session = std::make_unique<DiskSession>(open->data.get(), true);
       open->data->ConnectSession(open->session.get());
     }
     {
@@ -74,7 +75,7 @@ class TableLocksTest : public CatalogDiskTest {
 
   struct Open {
     std::unique_ptr<TZDBDiskDatabaseData> data;
-    std::unique_ptr<HarnessSession> session;
+    std::unique_ptr<DiskSession> session;
     std::unique_ptr<TZDBTableLocksFile> file;
     TZDBDatabaseTableLockManager& locks() { return *data->LockManager(); }
     int32_t slot() const { return session->SessionID(); }
@@ -123,7 +124,7 @@ TEST_F(TableLocksTest, MatrixBetweenProcesses) {
     ASSERT_TRUE(a_.Lock(static_cast<TZDBTableLockType>(held)));
     int granted = InChild([&] {
       auto data = NewData();
-      HarnessSession session(data.get(), true);
+      DiskSession session(data.get(), true);
       data->ConnectSession(&session);
       TZDBTableLocksFile file(data->DiskPageManager());
       file.Open(start_);
@@ -364,7 +365,7 @@ TEST_F(TableLocksTest, ExclusiveDatabaseGrantsEveryLockAtOnce) {
   for (auto* open : {&a_, &b_, &c_}) {
     open->file.reset();
     open->data->DisconnectSession(open->session.get());
-    open->session = std::make_unique<HarnessSession>(open->data.get());
+    open->session = std::make_unique<DiskSession>(open->data.get());
   }
   a_.session->Exclusive = true;
   a_.data->ConnectSession(a_.session.get());

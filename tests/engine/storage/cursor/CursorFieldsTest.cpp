@@ -9,8 +9,8 @@
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
-#include "tests/engine/storage/InterfaceTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb {
 namespace {

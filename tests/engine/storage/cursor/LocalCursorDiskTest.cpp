@@ -20,9 +20,9 @@
 #include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBDiskTableData.h"
 #include "platform/rtl/Clock.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
-#include "tests/engine/storage/TableIntegrity.h"
+#include "tests/engine/storage/CursorTestSupport.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

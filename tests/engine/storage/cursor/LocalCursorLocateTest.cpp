@@ -19,8 +19,8 @@
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Variant.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/CursorTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
 #include "platform/rtl/Clock.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
+#include "tests/engine/storage/CursorTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -20,8 +20,8 @@
 #include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBTableData.h"
 #include "platform/rtl/Variant.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/CursorTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

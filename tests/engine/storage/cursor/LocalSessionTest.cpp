@@ -13,8 +13,8 @@
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
 #include "platform/rtl/Clock.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/CursorTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -13,8 +13,8 @@
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBSession.h"
 #include "platform/os/File.h"
-#include "tests/engine/storage/LocalCursorTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/CursorTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

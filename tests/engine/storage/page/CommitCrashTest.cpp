@@ -7,12 +7,13 @@
 #include <functional>
 
 #include "platform/os/File.h"
-#include "tests/engine/storage/CatalogTestSupport.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {
 
-using test::HarnessSession;
+using test::DiskSession;
 using test::NativeErrorOf;
 
 class CommitCrashTest : public test::CatalogDiskTest {
@@ -190,7 +191,7 @@ TEST_F(CommitCrashTest, CrashInACommitOfTheTableListStillConnects) {
   };
   {
     auto data = NewData();
-    HarnessSession session(data.get());
+    DiskSession session(data.get());
     data->ConnectSession(&session);
     addTables(*data, 0, 10);
     CommitEngineSession(*data);
@@ -205,7 +206,7 @@ TEST_F(CommitCrashTest, CrashInACommitOfTheTableListStillConnects) {
     test::WriteWholeFile(path_, before);
     const int status = InChild([&] {
       auto data = NewData();
-      HarnessSession session(data.get());
+      DiskSession session(data.get());
       data->ConnectSession(&session);
       addTables(*data, 10, 16);  // 16 records need a second page
       os::TFileFaults::CrashAtWrite(nth, 0);
@@ -216,7 +217,7 @@ TEST_F(CommitCrashTest, CrashInACommitOfTheTableListStillConnects) {
     ASSERT_TRUE(completed || status == os::TFileFaults::kCrashExitCode) << status;
 
     auto data = NewData();
-    HarnessSession session(data.get());
+    DiskSession session(data.get());
     ASSERT_EQ(NativeErrorOf([&] { data->ConnectSession(&session); }), 0);
     EXPECT_EQ(session.NeedsRepair(), !completed && nth > 1);
     if (!session.NeedsRepair()) {

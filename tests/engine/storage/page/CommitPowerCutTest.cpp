@@ -15,7 +15,7 @@
 #include <set>
 
 #include "platform/os/File.h"
-#include "tests/engine/storage/DiskTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
 #include "engine/storage/page/ZDBDatabaseFile.h"
 #include "platform/os/File.h"
-#include "tests/engine/storage/DiskTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -15,15 +15,15 @@
 #include "engine/storage/page/ZDBPageCipher.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/os/File.h"
-#include "tests/engine/storage/CatalogTestSupport.h"
-#include "tests/engine/storage/DiskTestSupport.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {
 
 using test::CatalogDiskTest;
+using test::DiskSession;
 using test::DiskTest;
-using test::HarnessSession;
 using test::NativeErrorOf;
 
 constexpr int32_t kFixedArea = 380;
@@ -237,7 +237,7 @@ TEST_F(CatalogDiskTest, AnEncryptedCatalogueReadsBackAfterReopening) {
   {
     auto data = NewData();
     data->SetPassword(password);
-    HarnessSession session(data.get());
+    DiskSession session(data.get());
     data->ConnectSession(&session);
     EXPECT_TRUE(data->IsEncrypted());
     data->LockAllTables();
@@ -252,14 +252,14 @@ TEST_F(CatalogDiskTest, AnEncryptedCatalogueReadsBackAfterReopening) {
   for (const TZDBPassword& wrong : {TZDBPassword{"catalogue", Twofish_256}, TZDBPassword{}}) {
     auto data = NewData();
     data->SetPassword(wrong);
-    HarnessSession session(data.get());
+    DiskSession session(data.get());
     EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&session); }), 30445);
     EXPECT_FALSE(data->IsOpen());
   }
 
   auto data = NewData();
   data->SetPassword({"catalogue key", Rijndael_128});
-  HarnessSession session(data.get());
+  DiskSession session(data.get());
   data->ConnectSession(&session);
   EXPECT_EQ(data->GetPasswordRecord().CryptoAlgorithm, Twofish_256);  // the file's choice
   std::vector<std::string> names;

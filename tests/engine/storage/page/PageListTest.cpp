@@ -7,8 +7,8 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/page/ZDBPageList.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
-#include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/storage/page/ZDBPageManager.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
-#include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb {
 namespace {

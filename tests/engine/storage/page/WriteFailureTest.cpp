@@ -6,12 +6,13 @@
 #include <cerrno>
 
 #include "platform/os/File.h"
-#include "tests/engine/storage/CatalogTestSupport.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {
 
-using test::HarnessSession;
+using test::DiskSession;
 using test::NativeErrorOf;
 
 class WriteFailureTest : public test::CatalogDiskTest {
@@ -105,7 +106,7 @@ TEST_F(WriteFailureTest, FailedMapWritesOfAGrowthLeaveAWorkingOrMarkedFile) {
 TEST_F(WriteFailureTest, FailedSyncsOfAFlushedCommitAndOfTheCloseAreRaised) {
   CreateDatabase();
   auto data = NewData();
-  HarnessSession session(data.get());
+  DiskSession session(data.get());
   data->ConnectSession(&session);
   // The syncs under test are the flush's and the close's, not a commit's.
   data->SetCommitSyncs(false);
@@ -132,7 +133,7 @@ TEST_F(WriteFailureTest, AFailedCommitSyncIsRaisedAndLeavesTheRepairMark) {
   CreateDatabase();
   for (int failing : {1, 2}) {
     auto data = NewData();
-    HarnessSession session(data.get());
+    DiskSession session(data.get());
     data->ConnectSession(&session);
     NewPageOf(*data, 7);
     os::TFileFaults::FailSync(failing, EIO);

@@ -13,7 +13,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/storage/record/ZDBDiskBlobManager.h"
 #include "engine/storage/record/ZDBDiskRecordManager.h"
 #include "engine/storage/table/ZDBFieldManager.h"
-#include "tests/engine/storage/DiskTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/storage/page/ZDBPage.h"
 #include "engine/storage/record/ZDBBlobCache.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
-#include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb::test {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
 #include "platform/os/File.h"
-#include "tests/engine/storage/BlobTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
+#include "tests/engine/storage/record/RecordTestSupport.h"
 
 namespace zdb::test {
 namespace {

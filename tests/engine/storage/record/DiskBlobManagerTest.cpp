@@ -9,7 +9,7 @@
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBStream.h"
-#include "tests/engine/storage/BlobTestSupport.h"
+#include "tests/engine/storage/record/RecordTestSupport.h"
 
 namespace zdb::test {
 namespace {

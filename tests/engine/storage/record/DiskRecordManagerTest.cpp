@@ -13,7 +13,7 @@
 
 #include "engine/foundation/ZDBStream.h"
 #include "platform/os/File.h"
-#include "tests/engine/storage/RecordStoreTestSupport.h"
+#include "tests/engine/storage/record/RecordTestSupport.h"
 
 namespace zdb::test {
 namespace {

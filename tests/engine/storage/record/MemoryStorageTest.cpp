@@ -11,7 +11,7 @@
 #include "engine/storage/page/ZDBMemoryPageManager.h"
 #include "engine/storage/page/ZDBPage.h"
 #include "engine/storage/record/ZDBMemoryRecordManager.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

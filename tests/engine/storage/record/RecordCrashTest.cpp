@@ -11,7 +11,7 @@
 #include <set>
 
 #include "platform/os/File.h"
-#include "tests/engine/storage/RecordStoreTestSupport.h"
+#include "tests/engine/storage/record/RecordTestSupport.h"
 
 namespace zdb::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/storage/page/ZDBPage.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/MemoryStoragePageManager.h"
-#include "tests/engine/storage/StorageTestUtil.h"
 
 namespace zdb::test {
 namespace {

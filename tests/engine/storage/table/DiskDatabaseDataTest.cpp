@@ -11,13 +11,14 @@
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
-#include "tests/engine/storage/CatalogTestSupport.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {
 
 using test::CatalogDiskTest;
-using test::HarnessSession;
+using test::DiskSession;
 using test::HarnessTableData;
 using test::NativeErrorOf;
 
@@ -38,7 +39,7 @@ TEST_F(DiskDatabaseDataTest, NewDatabaseHasAnEmptyCatalogue) {
   EXPECT_EQ(LoadI32(sessions.data() + 40 + 1), 7);
 
   auto data = NewData(500);
-  HarnessSession session(data.get());
+  DiskSession session(data.get());
   data->ConnectSession(&session);
   EXPECT_TRUE(data->IsOpen());
   EXPECT_EQ(data->MaxConnections(), 7);
@@ -59,7 +60,7 @@ TEST_F(DiskDatabaseDataTest, ItsPageManagerRunsOnlyInsideTheSection) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CreateDatabase();
   auto data = NewData();
-  HarnessSession session(data.get());
+  DiskSession session(data.get());
   data->ConnectSession(&session);
   TZDBDiskPageManager* manager = data->DiskPageManager();
   EXPECT_DEATH(manager->GetNextObjectID(), "without it");
@@ -76,7 +77,7 @@ TEST_F(DiskDatabaseDataTest, ItsPageManagerRunsOnlyInsideTheSection) {
 TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
   CreateDatabase();
   auto data = NewData();
-  HarnessSession a(data.get()), b(data.get());
+  DiskSession a(data.get()), b(data.get());
   data->ConnectSession(&a);
   TZDBDiskPageManager* manager = data->DiskPageManager();
   data->ConnectSession(&b);
@@ -86,7 +87,7 @@ TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
   EXPECT_TRUE(data->HoldsAllSlots());
 
   // A multi-user session cannot join a single-user open.
-  HarnessSession c(data.get(), true);
+  DiskSession c(data.get(), true);
   EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&c); }), 20235);
   EXPECT_EQ(data->SessionCount(), 2);
 
@@ -100,7 +101,7 @@ TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
   // no session is left.
   TZDBOpenDatabases list;
   TZDBDatabaseData* raw = list.Add(std::move(data));
-  HarnessSession d(raw);
+  DiskSession d(raw);
   raw->ConnectSession(&d);
   EXPECT_FALSE(list.ReleaseIfUnused(raw));
   EXPECT_EQ(list.Find([&](TZDBDatabaseData& x) { return &x == raw; }), raw);
@@ -113,13 +114,13 @@ TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
 TEST_F(DiskDatabaseDataTest, The501stSlotIsRefused) {
   CreateDatabase(500);
   auto data = NewData();
-  std::vector<std::unique_ptr<HarnessSession>> sessions;
+  std::vector<std::unique_ptr<DiskSession>> sessions;
   for (int i = 0; i < 500; ++i) {
-    sessions.push_back(std::make_unique<HarnessSession>(data.get(), true));
+    sessions.push_back(std::make_unique<DiskSession>(data.get(), true));
     data->ConnectSession(sessions.back().get());
     ASSERT_EQ(sessions.back()->SessionID(), i);
   }
-  HarnessSession extra(data.get(), true);
+  DiskSession extra(data.get(), true);
   std::string message;
   EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&extra); }, &message), 20094);
   EXPECT_NE(message.find("Maximum connections quantity exceeded"), std::string::npos);
@@ -145,7 +146,7 @@ TEST_F(DiskDatabaseDataTest, SingleUserAgainstMultiUserAcrossProcesses) {
   auto childOpens = [&](bool multiUser) {
     return InChild([&] {
       auto data = NewData();
-      HarnessSession session(data.get(), multiUser);
+      DiskSession session(data.get(), multiUser);
       int code = 0;
       try {
         data->ConnectSession(&session);
@@ -161,7 +162,7 @@ TEST_F(DiskDatabaseDataTest, SingleUserAgainstMultiUserAcrossProcesses) {
 
   {
     auto data = NewData();
-    HarnessSession single(data.get());
+    DiskSession single(data.get());
     data->ConnectSession(&single);
     ASSERT_TRUE(data->HoldsAllSlots());
     EXPECT_EQ(childOpens(true), kRefused);
@@ -170,7 +171,7 @@ TEST_F(DiskDatabaseDataTest, SingleUserAgainstMultiUserAcrossProcesses) {
   }
   {
     auto data = NewData();
-    HarnessSession multi(data.get(), true);
+    DiskSession multi(data.get(), true);
     data->ConnectSession(&multi);
     EXPECT_EQ(multi.SessionID(), 0);
     EXPECT_EQ(childOpens(false), kReadOnly);
@@ -184,7 +185,7 @@ TEST_F(DiskDatabaseDataTest, SingleUserAgainstMultiUserAcrossProcesses) {
 TEST_F(DiskDatabaseDataTest, FailedFirstConnectLeavesTheObjectReusable) {
   test::WriteWholeFile(path_, std::vector<uint8_t>(5000, 'x'));
   auto data = NewData();
-  HarnessSession session(data.get());
+  DiskSession session(data.get());
   EXPECT_NE(NativeErrorOf([&] { data->ConnectSession(&session); }), 0);
   EXPECT_FALSE(data->IsOpen());
   EXPECT_EQ(data->SessionCount(), 0);
@@ -201,7 +202,7 @@ TEST_F(DiskDatabaseDataTest, TableListOperationsPersist) {
   CreateDatabase();
   {
     auto data = NewData();
-    HarnessSession session(data.get());
+    DiskSession session(data.get());
     data->ConnectSession(&session);
     data->LockAllTables();
     data->AddTable(11, "zd018001", 100, 101, 102);
@@ -216,7 +217,7 @@ TEST_F(DiskDatabaseDataTest, TableListOperationsPersist) {
     data->DisconnectSession(&session);
   }
   auto data = NewData();
-  HarnessSession session(data.get());
+  DiskSession session(data.get());
   data->ConnectSession(&session);
   std::vector<std::string> names;
   data->GetTableNames(names);
@@ -238,7 +239,7 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListChangesDoNotOverwriteEachOther) {
   CreateDatabase();
   auto a = NewData();
   auto b = NewData();
-  HarnessSession sa(a.get(), true), sb(b.get(), true);
+  DiskSession sa(a.get(), true), sb(b.get(), true);
   a->ConnectSession(&sa);
   b->ConnectSession(&sb);
   EXPECT_EQ(sa.SessionID(), 0);
@@ -273,7 +274,7 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
   CreateDatabase();
   auto reader = NewData();
   auto writer = NewData();
-  HarnessSession r(reader.get(), true), w(writer.get(), true);
+  DiskSession r(reader.get(), true), w(writer.get(), true);
   reader->ConnectSession(&r);
   writer->ConnectSession(&w);
   auto addTables = [&](int from, int to) {
@@ -337,7 +338,7 @@ TEST_F(DiskDatabaseDataTest, CommitAndRollback) {
   data->SetDatabaseName(path_);
   std::vector<int32_t> rollbacks;
   data->AddTableData(std::make_unique<HarnessTableData>(data.get(), "T", &rollbacks));
-  HarnessSession session(data.get());
+  DiskSession session(data.get());
   data->ConnectSession(&session);
   TZDBDiskPageManager* manager = data->DiskPageManager();
   // The pages are changed as a table of the database would change them.

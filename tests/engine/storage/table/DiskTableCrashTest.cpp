@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "platform/os/File.h"
-#include "tests/engine/storage/CatalogTestSupport.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

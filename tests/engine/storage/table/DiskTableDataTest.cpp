@@ -15,9 +15,8 @@
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
-#include "tests/engine/storage/CatalogTestSupport.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
-#include "tests/engine/storage/TableIntegrity.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/table/ZDBFieldManager.h"
-#include "tests/engine/storage/InterfaceTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -13,12 +13,13 @@
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/record/ZDBMemoryRecordManager.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
-#include "tests/engine/storage/EngineTableSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb {
 namespace {
 
+using test::AddField;
 using test::CreateIntTable;
 using test::InsertInts;
 using test::NativeErrorOf;
@@ -144,12 +145,8 @@ class MemoryBlobTest : public MemoryTableTest {
     MemoryTableTest::SetUp();
     cursor_.SetTableName("B");
     TZDBFieldDefs fields;
-    TZDBFieldDef* id = fields.AddFieldDef();
-    id->Name = "ID";
-    id->SetDataType(dtInteger, 0);
-    TZDBFieldDef* memo = fields.AddFieldDef();
-    memo->Name = "M";
-    memo->SetDataType(dtMemo, 0);
+    AddField(fields, "ID", dtInteger);
+    TZDBFieldDef* memo = AddField(fields, "M", dtMemo);
     memo->BlockSize = 64;
     memo->CompressionAlgorithm = 1;  // ZLIB, in blocks of 64 bytes
     memo->CompressionMode = 1;

@@ -7,8 +7,8 @@
 
 #include "engine/storage/table/ZDBRecordBitmap.h"
 #include "engine/storage/table/ZDBSparseBits.h"
-#include "tests/engine/storage/InterfaceTestSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb {
 namespace {

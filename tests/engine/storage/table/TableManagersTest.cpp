@@ -13,9 +13,9 @@
 #include "engine/storage/table/ZDBFieldManager.h"
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "platform/rtl/Random.h"
-#include "tests/engine/storage/InterfaceTestSupport.h"
-#include "tests/engine/storage/ModelIndex.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
+#include "tests/engine/storage/table/ModelIndex.h"
 
 namespace zdb {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/storage/table/ZDBMemoryEngine.h"
-#include "tests/engine/storage/EngineTableSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/NavigationCheck.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb {
 namespace {

@@ -15,12 +15,13 @@
 #include "engine/storage/page/ZDBTemporaryPageManager.h"
 #include "engine/storage/record/ZDBTemporaryRecordManager.h"
 #include "engine/storage/table/ZDBTemporaryEngine.h"
-#include "tests/engine/storage/EngineTableSupport.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb {
 namespace {
 
+using test::AddField;
 using test::CreateIntTable;
 using test::InsertInts;
 using test::NativeErrorOf;
@@ -221,12 +222,8 @@ TEST_F(TemporaryTableTest, WithDisableTempFilesNothingGoesToAFile) {
 TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
   cursor_.SetTableName("M");
   TZDBFieldDefs fields;
-  TZDBFieldDef* id = fields.AddFieldDef();
-  id->Name = "ID";
-  id->SetDataType(dtInteger, 0);
-  TZDBFieldDef* memo = fields.AddFieldDef();
-  memo->Name = "M";
-  memo->SetDataType(dtMemo, 0);
+  AddField(fields, "ID", dtInteger);
+  TZDBFieldDef* memo = AddField(fields, "M", dtMemo);
   memo->BlockSize = 64;
   memo->CompressionAlgorithm = 1;
   memo->CompressionMode = 1;

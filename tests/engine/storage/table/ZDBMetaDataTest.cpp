@@ -7,7 +7,7 @@
 
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "platform/rtl/Stream.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb::test {
 namespace {

@@ -1,7 +1,8 @@
-// Tables opened through local cursors for the cursor's tests and the
-// engine's benchmarks: a session on a database, a table of an integer key,
-// a text, an integer quantity and a memo, cursors with buffers of their
-// own, and records written and read through the cursor only.
+// Cursors and sessions: tables opened through local cursors for the tests
+// of the cursor, the session and the layers above them, and the engine's
+// benchmarks: a session on a database, a table of an integer key, a text, an
+// integer quantity and a memo, cursors with buffers of their own, and
+// records written and read through the cursor only.
 //
 // No test framework here, so that benchmarks can use it too.
 #pragma once
@@ -17,6 +18,7 @@
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
 #include "engine/storage/table/ZDBMetaData.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb::test {
 
@@ -125,28 +127,15 @@ struct OpenCursor {
 // (zlib blocks of 256 bytes); indexes "ByID" (unique) and "ByName".
 inline void ItemDefinitions(TZDBFieldDefs& fields, TZDBIndexDefs& indexes,
                             TZDBConstraintDefs& constraints) {
-  const auto add = [&](const char* name, TZDBSQLDataType type, int32_t size) {
-    TZDBFieldDef* def = fields.AddFieldDef();
-    def->Name = name;
-    def->SetDataType(type, size);
-    return def;
-  };
-  add("ID", dtInteger, 0);
-  add("NAME", dtString, 40);
-  add("QTY", dtInteger, 0);
-  TZDBFieldDef* memo = add("MEMO", dtMemo, 0);
+  AddField(fields, "ID", dtInteger);
+  AddField(fields, "NAME", dtString, 40);
+  AddField(fields, "QTY", dtInteger);
+  TZDBFieldDef* memo = AddField(fields, "MEMO", dtMemo);
   memo->BlockSize = 256;
   memo->CompressionAlgorithm = 1;
   memo->CompressionMode = 1;
-  const auto index = [&](const char* name, const char* field, bool unique) {
-    auto def = std::make_unique<TZDBIndexDef>();
-    def->Name = name;
-    def->SetColumns({field}, {""}, {""});
-    def->Unique = unique ? 1 : 0;
-    indexes.AddDef(std::move(def));
-  };
-  index("ByID", "ID", true);
-  index("ByName", "NAME", false);
+  AddIndex(indexes, {"ByID", {"ID"}, true});
+  AddIndex(indexes, {"ByName", {"NAME"}});
   constraints.AddNotNull()->Pairs[2].Name = "NAME";
 }
 

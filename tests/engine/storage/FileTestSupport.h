@@ -1,12 +1,18 @@
-// Fixture of the tests on database files: a folder of its own, a test clock
-// (lock retries sleep on it, not for real) and shortcuts for pages.
+// Support of the storage tests over files: a folder of its own for each
+// test, the bytes of a file read, written and patched, the native code a call
+// raises, forked children (the crash and lock tests), and the fixtures of a
+// database file: DiskTest (its page manager, a test clock that lock retries
+// sleep on, shortcuts for pages and the stored bytes) and CatalogDiskTest
+// (the disk database data over it).
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,28 +21,69 @@
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/page/ZDBPageCipher.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/rtl/Clock.h"
-#include "tests/engine/storage/StorageTestUtil.h"
+#include "tests/engine/foundation/ErrorCode.h"
+#include "tests/platform/os/TempFolder.h"
 
 namespace zdb::test {
 
-// Runs body in a forked child; the child's exit status: 0 when body
-// returned, 2 when it raised, the file layer's crash code when a crash point
-// ended it (-1 for any other end).
-inline int RunInChild(const std::function<void()>& body) {
+// The native code of the EZDBException that f raises (its text in *message),
+// 0 when f returns normally. Other exceptions pass.
+inline int32_t NativeErrorOf(const std::function<void()>& f, std::string* message = nullptr) {
+  return zdb::testing::ErrorCodeOf(f, message);
+}
+
+// A folder of its own for one test, removed with everything in it.
+using os::test::TempFolder;
+
+inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// Overwrites bytes of an existing file in place (no truncation, which some
+// file systems answer with a sync).
+inline void PatchFile(const std::string& path, size_t offset, const std::vector<uint8_t>& bytes) {
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(static_cast<std::streamoff>(offset));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs body in a forked child, which never returns here; the child's exit
+// status: body's answer (0 to 255), onException when body raised, the file
+// layer's crash code when a crash point ended it (-1 for any other end).
+inline int ForkChild(const std::function<int()>& body, int onException) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    int status = 0;
+    int status = onException;
     try {
-      body();
+      status = body();
     } catch (...) {
-      status = 2;
     }
     ::_exit(status);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// ForkChild of a body without an answer: 0 when it returned, 2 when it
+// raised.
+inline int RunInChild(const std::function<void()>& body) {
+  return ForkChild(
+      [&] {
+        body();
+        return 0;
+      },
+      2);
 }
 
 // RunInChild, with body given a call that tells the parent of one more
@@ -142,6 +189,37 @@ class DiskTest : public ::testing::Test {
   std::string path_ = folder_.File("test.dbo");
   rtl::TManualClock clock_;
   rtl::TScopedClock scopedClock_;
+};
+
+class CatalogDiskTest : public DiskTest {
+ protected:
+  // A database data for the test file, with the settings of a new database.
+  std::unique_ptr<TZDBDiskDatabaseData> NewData(int32_t maxConnections = 500) const {
+    auto data = std::make_unique<TZDBDiskDatabaseData>();
+    data->SetDatabaseName(path_);
+    data->SetMaxConnections(maxConnections);
+    return data;
+  }
+  void CreateDatabase(int32_t maxConnections = 500) const {
+    NewData(maxConnections)->CreateDatabase();
+  }
+
+  // Writes the engine session's pages (catalogue and lock files made by a
+  // test), inside the database's section as the table layer does.
+  static void CommitEngineSession(TZDBDiskDatabaseData& data) {
+    TZDBSectionGuard inside(data.Section());
+    data.PageManager()->ApplyChanges(kEngineSessionID);
+  }
+
+  // A new page of session 0 holding v, made inside the database's section.
+  static int32_t NewPageOf(TZDBDiskDatabaseData& data, uint8_t v) {
+    TZDBSectionGuard inside(data.Section());
+    return NewPage(*data.DiskPageManager(), v);
+  }
+
+  // Runs f in a forked child; its answer (0 to 255) is the child's exit
+  // status, and an exception gives 254.
+  static int InChild(const std::function<int()>& f) { return ForkChild(f, 254); }
 };
 
 }  // namespace zdb::test

@@ -1,6 +1,9 @@
-// A disk record store on a database file of its own, for the tests of the
-// record manager: a table of an INTEGER and a BYTES field, records whose
-// bytes follow from a seed, and walks in storage order through ReadRecord.
+// Record and BLOB stores on a database file of their own, for the tests of
+// the record floor: RecordStoreTest (the disk record manager over a table of
+// an INTEGER and a BYTES field, records whose bytes follow from a seed, and
+// walks in storage order through ReadRecord) and BlobStoreTest (the disk
+// BLOB manager, its page index made and committed, values made of bytes that
+// tell where they came from).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,15 +12,18 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
+#include "engine/storage/record/ZDBDiskBlobManager.h"
 #include "engine/storage/record/ZDBDiskRecordManager.h"
 #include "engine/storage/record/ZDBRecordPage.h"
 #include "engine/storage/table/ZDBFieldManager.h"
-#include "tests/engine/storage/DiskTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb::test {
 
@@ -29,9 +35,25 @@ struct RecordIDLess {
 };
 using RecordModel = std::map<TZDBRecordID, std::vector<uint8_t>, RecordIDLess>;
 
-class RecordStoreTest : public DiskTest {
+// The page manager of a store on the test's file, and the session that
+// works on it.
+class StoreTest : public DiskTest {
  protected:
   static constexpr int32_t kSession = 0;
+
+  void Commit() { pages_->ApplyChanges(kSession); }
+
+  // Pages the session took so far.
+  size_t PagesTaken() const {
+    const std::vector<int32_t>* taken = pages_->AllocatedPagesOf(kSession);
+    return taken ? taken->size() : 0;
+  }
+
+  std::unique_ptr<TZDBDiskPageManager> pages_;
+};
+
+class RecordStoreTest : public StoreTest {
+ protected:
   static constexpr int32_t kTableID = 77;
 
   // A new file with pages of pageSize bytes and records of recordSize
@@ -39,12 +61,8 @@ class RecordStoreTest : public DiskTest {
   // its length byte); the index made and committed.
   void MakeStore(int16_t pageSize, int32_t recordSize) {
     TZDBFieldDefs defs;
-    TZDBFieldDef* n = defs.AddFieldDef();
-    n->Name = "N";
-    n->SetDataType(dtInteger, 0);
-    TZDBFieldDef* b = defs.AddFieldDef();
-    b->Name = "B";
-    b->SetDataType(dtBytes, recordSize - 6);
+    AddField(defs, "N", dtInteger);
+    AddField(defs, "B", dtBytes, recordSize - 6);
     fields_.SetFieldDefs(defs);
     records_.reset();
     pages_.reset();
@@ -172,15 +190,64 @@ class RecordStoreTest : public DiskTest {
     }
   }
 
-  void Commit() { pages_->ApplyChanges(kSession); }
-
   void TearDown() override {
     if (pages_) pages_->CancelChanges(kSession);
   }
 
   TZDBBaseFieldManager fields_{nullptr};
-  std::unique_ptr<TZDBDiskPageManager> pages_;
   std::unique_ptr<TZDBDiskRecordManager> records_;
+};
+
+// A value of size stored bytes; the bytes and the sizes follow from seed.
+inline void FillBlobEntry(TZDBBlobCacheEntry& entry, int64_t size, uint32_t seed) {
+  entry.AllocateData(size);
+  std::mt19937 rng(seed);
+  for (int64_t i = 0; i < size; ++i) entry.Data[i] = static_cast<uint8_t>(rng());
+  entry.BlockCount = static_cast<int32_t>(seed % 1000);
+  entry.UncompressedSize = size * 2 + seed;
+}
+
+class BlobStoreTest : public StoreTest {
+ protected:
+  void SetUp() override { OpenStore(Create()); }
+
+  void OpenStore(std::unique_ptr<TZDBDiskPageManager> pages) {
+    blobs_.reset();
+    pages_ = std::move(pages);
+    blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get(), nullptr, nullptr);
+    blobs_->CreateStorage();
+    pages_->ApplyChanges(kEngineSessionID);
+  }
+
+  static void Fill(TZDBBlobCacheEntry& entry, int64_t size, uint32_t seed) {
+    FillBlobEntry(entry, size, seed);
+  }
+
+  TZDBBlobReference Write(int64_t size, uint32_t seed) {
+    TZDBBlobCacheEntry entry;
+    Fill(entry, size, seed);
+    TZDBBlobReference ref;
+    blobs_->WriteBlobValue(kSession, entry, ref);
+    return ref;
+  }
+
+  // The value ref names is the one Write stored for size and seed.
+  void ExpectValue(const TZDBBlobReference& ref, int64_t size, uint32_t seed) {
+    TZDBBlobCacheEntry expected;
+    Fill(expected, size, seed);
+    TZDBBlobCacheEntry read;
+    blobs_->ReadBlobValue(kSession, read, ref);
+    ASSERT_EQ(read.DataSize, size);
+    EXPECT_EQ(read.BlockCount, expected.BlockCount);
+    EXPECT_EQ(read.UncompressedSize, expected.UncompressedSize);
+    EXPECT_FALSE(read.Modified);
+    if (size > 0) {
+      ASSERT_EQ(std::vector<uint8_t>(read.Data, read.Data + size),
+                std::vector<uint8_t>(expected.Data, expected.Data + size));
+    }
+  }
+
+  std::unique_ptr<TZDBDiskBlobManager> blobs_;
 };
 
 }  // namespace zdb::test
