@@ -8,6 +8,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBVariant.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
 #include "engine/storage/table/ZDBSession.h"

@@ -423,8 +423,10 @@ class TZDBCursor {
   void SetExpressionView(std::unique_ptr<TZDBCursorExpressionView> view) {
     expressionView_ = std::move(view);
   }
-  // The open BLOB streams; the implementation frees each when it closes it.
-  const std::vector<TZDBLocalBLOBStream*>& BLOBStreams() const { return blobStreams_; }
+  // The open BLOB streams, owned by the cursor until it closes them.
+  const std::vector<std::unique_ptr<TZDBLocalBLOBStream>>& BLOBStreams() const {
+    return blobStreams_;
+  }
 
  protected:
   // "Invalid field number - FieldNo = %d, FieldCount = %d" with code.
@@ -508,7 +510,7 @@ class TZDBCursor {
   TZDBIndexPositionCache indexPositionCache_;
 
   // Record operations.
-  std::vector<TZDBLocalBLOBStream*> blobStreams_;
+  std::vector<std::unique_ptr<TZDBLocalBLOBStream>> blobStreams_;
   // The record buffer a delete finds the cursor's next place with.
   std::vector<uint8_t> neighbour_;
   bool batchUpdate_ = false;

@@ -257,7 +257,9 @@ void TZDBLocalCursor::CloseTable() {
     });
   }
   // Streams left over (none when the table was there) go without a write.
-  for (TZDBLocalBLOBStream* stream : blobStreams_) CloseStream(stream);
+  for (std::unique_ptr<TZDBLocalBLOBStream>& stream : blobStreams_) {
+    failure.Run([&] { CloseStream(std::move(stream)); });
+  }
   blobStreams_.clear();
   MarkClosed();
   failure.Rethrow();

@@ -254,7 +254,7 @@ class TZDBLocalCursor : public TZDBCursor {
                                       TZDBRecordState state);
   // Writes the stream's value back (modes 0 and 2), unlinks and releases
   // its owner, and frees it; the stream is out of BLOBStreams already.
-  void CloseStream(TZDBLocalBLOBStream* stream);
+  void CloseStream(std::unique_ptr<TZDBLocalBLOBStream> stream);
 };
 
 }  // namespace zdb

@@ -62,7 +62,7 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(int32_t fieldNo, TZDBBLOBOp
   if (!isOpen_) throw EZDBException(10113, "Nil pointer occured");
   const int32_t physicalNo = visibleFieldDefs_->GetFieldDef(fieldNo)->PhysicalNo;
   if (mode != bmRead) {
-    for (const TZDBLocalBLOBStream* open : blobStreams_) {
+    for (const std::unique_ptr<TZDBLocalBLOBStream>& open : blobStreams_) {
       if (!open) throw EZDBException(10114, "Nil pointer occured");
       if (open->FieldNo() == physicalNo && Writes(*open)) {
         throw EZDBException::CreateFmt(10115,
@@ -76,8 +76,8 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(int32_t fieldNo, TZDBBLOBOp
       tableData_->OpenBLOBStream(SessionID(), recordBuffer_, state == TZDBRecordState::Inserting,
                                  static_cast<uint8_t>(mode), physicalNo);
   if (!stream) return nullptr;
-  blobStreams_.push_back(stream.release());
-  return blobStreams_.back();
+  blobStreams_.push_back(std::move(stream));
+  return blobStreams_.back().get();
 }
 
 void TZDBLocalCursor::CloseBLOB(int32_t fieldNo) {
@@ -94,17 +94,16 @@ void TZDBLocalCursor::CloseBLOB(int32_t fieldNo) {
       if ((*at)->FieldNo() == physicalNo) break;
     }
     if (at == blobStreams_.end()) break;
-    TZDBLocalBLOBStream* stream = *at;
     // Out of the list first: an owner closing its field again from here
     // finds nothing left to close.
+    std::unique_ptr<TZDBLocalBLOBStream> stream = std::move(*at);
     blobStreams_.erase(at);
-    failure.Run([&] { CloseStream(stream); });
+    failure.Run([&] { CloseStream(std::move(stream)); });
   }
   failure.Rethrow();
 }
 
-void TZDBLocalCursor::CloseStream(TZDBLocalBLOBStream* stream) {
-  std::unique_ptr<TZDBLocalBLOBStream> owned(stream);
+void TZDBLocalCursor::CloseStream(std::unique_ptr<TZDBLocalBLOBStream> stream) {
   TZDBBLOBStreamOwner* owner = stream->Owner;
   stream->Owner = nullptr;
   TZDBFirstFailure failure;
@@ -120,7 +119,7 @@ void TZDBLocalCursor::CloseStream(TZDBLocalBLOBStream* stream) {
   }
   // The owner goes before the stream it wraps.
   if (owner) failure.Run([&] { owner->Release(); });
-  owned.reset();
+  stream.reset();
   failure.Rethrow();
 }
 
@@ -131,23 +130,26 @@ void TZDBLocalCursor::FreeBLOBs(bool onlyWritable) {
     // the start each time, as closing one may close others of its field.
     blobStreams_.erase(std::remove(blobStreams_.begin(), blobStreams_.end(), nullptr),
                        blobStreams_.end());
-    auto at =
-        std::find_if(blobStreams_.begin(), blobStreams_.end(),
-                     [&](const TZDBLocalBLOBStream* s) { return !onlyWritable || Writes(*s); });
+    auto at = std::find_if(
+        blobStreams_.begin(), blobStreams_.end(),
+        [&](const std::unique_ptr<TZDBLocalBLOBStream>& s) { return !onlyWritable || Writes(*s); });
     if (at == blobStreams_.end()) break;
-    TZDBLocalBLOBStream* stream = *at;
-    if (TZDBBLOBStreamOwner* owner = stream->Owner) {
+    const TZDBLocalBLOBStream* stream = at->get();
+    if (TZDBBLOBStreamOwner* owner = (*at)->Owner) {
       // The owner closes its field through its dataset, which ends in
-      // CloseBLOB.
-      stream->Owner = nullptr;
+      // CloseBLOB (and frees the stream).
+      (*at)->Owner = nullptr;
       failure.Run([&] { owner->Release(); });
     }
     // A stream its owner did not close (or that has none) is closed here,
     // so that the walk always ends.
-    at = std::find(blobStreams_.begin(), blobStreams_.end(), stream);
+    at = std::find_if(
+        blobStreams_.begin(), blobStreams_.end(),
+        [&](const std::unique_ptr<TZDBLocalBLOBStream>& s) { return s.get() == stream; });
     if (at == blobStreams_.end()) continue;
+    std::unique_ptr<TZDBLocalBLOBStream> owned = std::move(*at);
     blobStreams_.erase(at);
-    failure.Run([&] { CloseStream(stream); });
+    failure.Run([&] { CloseStream(std::move(owned)); });
   }
   failure.Rethrow();
 }
