@@ -587,19 +587,15 @@ bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
   return true;
 }
 
-std::unique_ptr<TZDBIndexScanState> TZDBBTreeRecordIndex::CreateScanState() {
-  if (!spareScanState_) return std::make_unique<TZDBIndexScanState>();
+std::unique_ptr<TZDBIndexScanState> TZDBBTreeRecordIndex::TakeScanState() {
+  if (!spareScanState_) return TZDBIndex::TakeScanState();
   std::unique_ptr<TZDBIndexScanState> state = std::move(spareScanState_);
   state->Reset();
   return state;
 }
 
-void TZDBBTreeRecordIndex::FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) {
-  if (!spareScanState_) {
-    spareScanState_ = std::move(state);
-  } else {
-    state.reset();
-  }
+void TZDBBTreeRecordIndex::KeepScanState(std::unique_ptr<TZDBIndexScanState> state) noexcept {
+  if (!spareScanState_) spareScanState_ = std::move(state);
 }
 
 bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, const TZDBIndexScan& scan, TZDBScanStep step,

@@ -58,8 +58,6 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   void GetRecordIDAtRecNo(int32_t sessionID, TZDBRecordID& recordID, int64_t recNo) override;
   void ApplyDistinct(int32_t sessionID, TZDBIndexPathSet* bitmap, int32_t keyFieldCount) override;
 
-  std::unique_ptr<TZDBIndexScanState> CreateScanState() override;
-  void FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) override;
   bool ScanNext(int32_t sessionID, const TZDBIndexScan& scan, TZDBScanStep step,
                 TZDBRecordID& recordID, TZDBIndexScanState* state) override;
 
@@ -94,6 +92,11 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   TZDBRecordID GetValueAtPath(int32_t sessionID, const TZDBKeyPath& path);
 
   TZDBRecordKeyRef KeyRef;
+
+ protected:
+  // One state is kept for the next scan.
+  std::unique_ptr<TZDBIndexScanState> TakeScanState() override;
+  void KeepScanState(std::unique_ptr<TZDBIndexScanState> state) noexcept override;
 
  private:
   // One view of the tree: what a session saw, and when.
@@ -169,7 +172,7 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   std::vector<uint8_t> fullKey2_;
   uint64_t generation_ = 0;
   LeafCounts counts_;
-  // A scan state given back, handed out again by the next CreateScanState.
+  // A scan state given back, lent again by the next CreateScanState.
   std::unique_ptr<TZDBIndexScanState> spareScanState_;
   // The path GetRecord remembered last, and the view it was taken in.
   TZDBKeyPath handedOut_;

@@ -119,6 +119,17 @@ struct TZDBIndexScanState {
   TZDBKeyPath Path;
 };
 
+class TZDBIndex;
+
+// Gives a scan state back to the index that lent it.
+struct TZDBScanStateReturn {
+  TZDBIndex* Index = nullptr;
+  void operator()(TZDBIndexScanState* state) const noexcept;
+};
+// A scan state lent by an index, which takes it back by itself when it goes:
+// the index must outlive it.
+using TZDBScanStatePtr = std::unique_ptr<TZDBIndexScanState, TZDBScanStateReturn>;
+
 class TZDBIndex {
  public:
   explicit TZDBIndex(TZDBIndexOwner* indexManager) : IndexManager(indexManager) {}
@@ -169,8 +180,8 @@ class TZDBIndex {
   virtual void ApplyDistinct(int32_t sessionID, TZDBIndexPathSet* bitmap,
                              int32_t keyFieldCount) = 0;
 
-  virtual std::unique_ptr<TZDBIndexScanState> CreateScanState() = 0;
-  virtual void FreeScanState(std::unique_ptr<TZDBIndexScanState>& state) = 0;
+  // A scan state not started yet, back to this index's pool when it goes.
+  TZDBScanStatePtr CreateScanState();
   // The next record id of the range scan into recordID; False when the
   // range is exhausted. A First step starts a new scan; a Next step on a
   // scan not yet started resumes after the record in recordID (values in
@@ -213,6 +224,15 @@ class TZDBIndex {
   // The index's own copy of its definition.
   TZDBIndexDef IndexDef;
   TZDBIndexOwner* IndexManager;
+
+ protected:
+  // The pool of scan states behind CreateScanState: a state to lend (a new
+  // one when the pool has none), and one given back. The base keeps none.
+  virtual std::unique_ptr<TZDBIndexScanState> TakeScanState();
+  virtual void KeepScanState(std::unique_ptr<TZDBIndexScanState> state) noexcept;
+
+ private:
+  friend struct TZDBScanStateReturn;
 };
 
 }  // namespace zdb

@@ -163,15 +163,9 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
   if (recordManager_->RecordCount == 0) return false;
   if (!indexManager_) throw EZDBException(10380, "Nil pointer occured");
   TZDBIndex* index = indexManager_->GetIndex(key.IndexID);
-  std::unique_ptr<TZDBIndexScanState> state = index->CreateScanState();
-  bool found = false;
-  try {
-    found = index->ScanNext(cursor.SessionID(), {.Start = &key}, TZDBScanStep::First, recordID,
-                            state.get());
-  } catch (...) {
-    index->FreeScanState(state);
-    throw;
-  }
+  const TZDBScanStatePtr state = index->CreateScanState();
+  const bool found = index->ScanNext(cursor.SessionID(), {.Start = &key}, TZDBScanStep::First,
+                                     recordID, state.get());
   if (found) {
     // Where the record stands in the cursor's index: a step from it needs
     // no search (the index checks the path before it follows it).
@@ -181,7 +175,6 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
     recordID.Encode(cache.RecordID);
     cache.Path.Assign(state->Path);
   }
-  index->FreeScanState(state);
   return found;
 }
 

@@ -46,20 +46,6 @@ class TDetachGuard {
   TZDBScanPlanner* planner_;
 };
 
-// The scan state of an index, given back at the end.
-class TScanStateGuard {
- public:
-  explicit TScanStateGuard(TZDBIndex* index) : index_(index), state_(index->CreateScanState()) {}
-  ~TScanStateGuard() { index_->FreeScanState(state_); }
-  TScanStateGuard(const TScanStateGuard&) = delete;
-  TScanStateGuard& operator=(const TScanStateGuard&) = delete;
-  TZDBIndexScanState* get() const { return state_.get(); }
-
- private:
-  TZDBIndex* index_;
-  std::unique_ptr<TZDBIndexScanState> state_;
-};
-
 }  // namespace
 
 TZDBTableSearch::TZDBTableSearch(TZDBTableData& table, TZDBCursor& cursor, bool forward,
@@ -466,7 +452,7 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
   bool haveBest = false;
   TZDBRecordID best;
 
-  TScanStateGuard state(index);
+  const TZDBScanStatePtr state = index->CreateScanState();
   TZDBRecordID at = startRecordID_;
   const TZDBIndexScan scan{.Start = startCondition,
                            .End = endCondition,

@@ -277,7 +277,6 @@ TEST(ExprScanOverIndex, FilterReadsOnlyItsKeyRange) {
       e.SetRecordBuffer(buffer.data(), false);
       found += e.IsEmptyCondition() || e.GetBooleanValue();  // all taken by the scan
     }
-    f.index.FreeScanState(state);
     ReattachChosenConditions(conditions, first, second);
     EXPECT_EQ(found, expected);
     EXPECT_EQ(read, c.read) << "of " << f.source.table.Records.size() << " records";

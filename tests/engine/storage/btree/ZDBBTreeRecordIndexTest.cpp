@@ -56,7 +56,6 @@ std::vector<Rid> Scan(IndexFixture& f, bool forward, const TZDBScanSearchConditi
        step = TZDBScanStep::Next) {
     rids.push_back(RidOf(id));
   }
-  f.index.FreeScanState(state);
   return rids;
 }
 
@@ -388,7 +387,6 @@ TEST(TZDBBTreeRecordIndex, ScanNextMatchesBruteForce) {
         while (f.index.ScanNext(kSession, scan, TZDBScanStep::Next, id, state.get())) {
           got.push_back(RidOf(id));
         }
-        f.index.FreeScanState(state);
         ASSERT_EQ(got, brute(forward, start.get(), nullptr, order[i]));
       }
     }
@@ -793,6 +791,13 @@ TEST(TZDBBTreeRecordIndex, ErrorsOfMissingTreesAndBadArguments) {
   EXPECT_EQ(
       NativeErrorOf([&] { f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, state.get()); }),
       20078);
+  // The state goes back to the index by itself and is lent again as a
+  // scan not started.
+  TZDBIndexScanState* const lent = state.get();
+  state.reset();
+  state = f.index.CreateScanState();
+  EXPECT_EQ(state.get(), lent);
+  EXPECT_TRUE(f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, state.get()));
   EXPECT_EQ(NativeErrorOf([&] { f.index.GetValueAtPath(kSession, path); }), 20068);
   EXPECT_EQ(NativeErrorOf([&] { f.index.MoveNext(kSession, path); }), 20069);
   EXPECT_EQ(NativeErrorOf([&] { f.index.MovePrior(kSession, path); }), 20069);

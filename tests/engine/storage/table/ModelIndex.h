@@ -80,8 +80,6 @@ class ModelIndex : public TZDBIndex {
   int64_t GetRecNo(int32_t, const TZDBRecordID&, const uint8_t*) override { Absent(); }
   void GetRecordIDAtRecNo(int32_t, TZDBRecordID&, int64_t) override { Absent(); }
   void ApplyDistinct(int32_t, TZDBIndexPathSet*, int32_t) override { Absent(); }
-  std::unique_ptr<TZDBIndexScanState> CreateScanState() override { Absent(); }
-  void FreeScanState(std::unique_ptr<TZDBIndexScanState>&) override { Absent(); }
   bool ScanNext(int32_t, const TZDBIndexScan&, TZDBScanStep, TZDBRecordID&,
                 TZDBIndexScanState*) override {
     Absent();
