@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/table/ZDBTableData.h"
@@ -40,20 +41,13 @@ void TZDBCursorFieldSource::ReadBlob(const uint8_t* buffer, int32_t fieldNo, std
   TZDBTableData* table = cursor_.GetTableData();
   if (!table) throw EZDBException(30196, "Dataset and AO not assigned");
   auto* record = const_cast<uint8_t*>(buffer);
-  try {
-    ReadWholeStream(*table, record, fieldNo, bytes);
-  } catch (...) {
-    // Neither the part of the value read so far nor what the read cached
-    // for the buffer is kept.
-    std::string().swap(bytes);
-    try {
-      table->ReleaseRecordBuffer(record);
-    } catch (...) {
-      // The read's failure is the one to report.
-    }
-    throw;
-  }
-  table->ReleaseRecordBuffer(record);
+  TZDBFirstFailure failure;
+  failure.Run([&] { ReadWholeStream(*table, record, fieldNo, bytes); });
+  // Neither the part of a value read so far nor what the read cached for
+  // the buffer is kept.
+  if (failure.Failed()) std::string().swap(bytes);
+  failure.Run([&] { table->ReleaseRecordBuffer(record); });
+  failure.Rethrow();
 }
 
 void TZDBCursorFieldSource::ReadWholeStream(TZDBTableData& table, uint8_t* record, int32_t fieldNo,

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/btree/ZDBBTreeWalk.h"
 
 namespace zdb {
@@ -361,15 +362,11 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
   request.Eof = false;
   request.Result = grrFound;
   if (request.Buffer != nullptr) {
-    const TZDBGetRecordMode mode = request.Mode;
-    request.Mode = grmCurrent;
-    try {
+    {
+      TZDBOnExit restore([&, mode = request.Mode] { request.Mode = mode; });
+      request.Mode = grmCurrent;
       IndexManager->ReadRecord(sessionID, request);
-    } catch (...) {
-      request.Mode = mode;
-      throw;
     }
-    request.Mode = mode;
     if (request.Result != grrFound) return;
   }
   cache.IndexID = IndexDef.ObjectID;

@@ -5,6 +5,7 @@
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBStream.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBCursor.h"
@@ -47,15 +48,13 @@ class TZDBDiskTableData::ReadLock {
       if (lockedCode != 0) throw EZDBException(lockedCode, "Table is locked");
       return;
     }
-    try {
+    {
+      TZDBOnFailure release([&] { Release(); });
       table.LoadMostUpdated(sessionID_);
       if (onPages) {
         Cache().BeginTableOperation(sessionID_, table.TableID);
         operation_ = true;
       }
-    } catch (...) {
-      Release();
-      throw;
     }
     held_ = true;
   }
@@ -197,20 +196,16 @@ TZDBRecordChangeResult TZDBDiskTableData::InsertRecord(const TZDBRecordChange& c
   if (!RecordManager()) throw EZDBException(20135, "Nil pointer occured");
   if (!change.Buffer) throw EZDBException(20136, "Nil pointer occured");
   TZDBRecordChangeResult result;
-  try {
-    if (InMultiUser()) RefreshTemporaryIndexes(change.SessionID);
-    BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
-    result = StoreRecord(change);
-    if (!result.Done) {
-      UndoFailedChange(change);
-      return result;
-    }
-    SaveMostUpdated(change.SessionID);
-    FinishChange(change);
-  } catch (...) {
+  TZDBOnFailure undo([&] { UndoFailedChange(change); });
+  if (InMultiUser()) RefreshTemporaryIndexes(change.SessionID);
+  BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
+  result = StoreRecord(change);
+  if (!result.Done) {
     UndoFailedChange(change);
-    throw;
+    return result;
   }
+  SaveMostUpdated(change.SessionID);
+  FinishChange(change);
   return result;
 }
 
@@ -220,27 +215,23 @@ TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& c
   if (!change.Buffer) throw EZDBException(20139, "Nil pointer occured");
   TZDBRecordChangeResult result;
   result.RecordID = change.RecordID;
-  try {
-    PrepareChange(change);
-    // The keys taken out are those of the record as stored, whatever the
-    // cursor thinks it was; a record that is gone is refused before
-    // anything changes.
-    if (!ReadStored(change.SessionID, change.RecordID)) return result;
-    result.StampBefore = RecordManager()->ChangeCounter;
-    // The BLOB values first: when writing them fails, no key has moved yet.
-    BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
-    result.Done = ReplaceRecord(change, spare_.data());
-    if (!result.Done) {
-      UndoFailedChange(change);
-      return result;
-    }
-    result.StampAfter = RecordManager()->ChangeCounter;
-    SaveMostUpdated(change.SessionID);
-    FinishChange(change);
-  } catch (...) {
+  TZDBOnFailure undo([&] { UndoFailedChange(change); });
+  PrepareChange(change);
+  // The keys taken out are those of the record as stored, whatever the
+  // cursor thinks it was; a record that is gone is refused before
+  // anything changes.
+  if (!ReadStored(change.SessionID, change.RecordID)) return result;
+  result.StampBefore = RecordManager()->ChangeCounter;
+  // The BLOB values first: when writing them fails, no key has moved yet.
+  BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
+  result.Done = ReplaceRecord(change, spare_.data());
+  if (!result.Done) {
     UndoFailedChange(change);
-    throw;
+    return result;
   }
+  result.StampAfter = RecordManager()->ChangeCounter;
+  SaveMostUpdated(change.SessionID);
+  FinishChange(change);
   return result;
 }
 
@@ -249,29 +240,25 @@ TZDBRecordChangeResult TZDBDiskTableData::DeleteRecord(const TZDBRecordChange& c
   if (!RecordManager()) throw EZDBException(20137, "Nil pointer occured");
   TZDBRecordChangeResult result;
   result.RecordID = change.RecordID;
-  try {
-    PrepareChange(change);
-    // The BLOB values of the record as stored go.
-    if (!ReadStored(change.SessionID, change.RecordID)) {
-      UndoFailedChange(change);
-      return result;
-    }
-    if (change.Buffer) FreeRecordBLOBCaches(change.Buffer);
-    BlobManager->FreeRecordBlobs(change.SessionID, spare_.data());
-    IndexManager()->DeleteKeys(change.SessionID, change.RecordID, spare_.data());
-    result.StampBefore = RecordManager()->ChangeCounter;
-    if (!RecordManager()->DeleteRecord(change.SessionID, change.RecordID)) {
-      UndoFailedChange(change);
-      return result;
-    }
-    SaveMostUpdated(change.SessionID);
-    FinishChange(change);
-    result.StampAfter = RecordManager()->ChangeCounter;
-    result.Done = true;
-  } catch (...) {
+  TZDBOnFailure undo([&] { UndoFailedChange(change); });
+  PrepareChange(change);
+  // The BLOB values of the record as stored go.
+  if (!ReadStored(change.SessionID, change.RecordID)) {
     UndoFailedChange(change);
-    throw;
+    return result;
   }
+  if (change.Buffer) FreeRecordBLOBCaches(change.Buffer);
+  BlobManager->FreeRecordBlobs(change.SessionID, spare_.data());
+  IndexManager()->DeleteKeys(change.SessionID, change.RecordID, spare_.data());
+  result.StampBefore = RecordManager()->ChangeCounter;
+  if (!RecordManager()->DeleteRecord(change.SessionID, change.RecordID)) {
+    UndoFailedChange(change);
+    return result;
+  }
+  SaveMostUpdated(change.SessionID);
+  FinishChange(change);
+  result.StampAfter = RecordManager()->ChangeCounter;
+  result.Done = true;
   return result;
 }
 
@@ -335,16 +322,12 @@ std::unique_ptr<TZDBLocalBLOBStream> TZDBDiskTableData::OpenBLOBStream(int32_t s
   if (BLOBStreamStartsEmpty(mode, buffer, fieldNo)) {
     return TZDBLocalBLOBStream::Open(field, std::move(inner), true, 0, 0, buffer, mode, fieldNo);
   }
-  try {
-    TZDBBLOBDescriptor descriptor;
-    BlobManager->ReadToStream(sessionID, buffer, *inner, descriptor, fieldNo);
-    if (descriptor.UncompressedSize < 0) throw EZDBException(20248, "Invalid blob field size");
-    return TZDBLocalBLOBStream::Open(field, std::move(inner), false, descriptor.BlockCount,
-                                     descriptor.UncompressedSize, buffer, mode, fieldNo);
-  } catch (...) {
-    BlobManager->FreeCachedField(buffer, fieldNo, true);
-    throw;
-  }
+  TZDBOnFailure drop([&] { BlobManager->FreeCachedField(buffer, fieldNo, true); });
+  TZDBBLOBDescriptor descriptor;
+  BlobManager->ReadToStream(sessionID, buffer, *inner, descriptor, fieldNo);
+  if (descriptor.UncompressedSize < 0) throw EZDBException(20248, "Invalid blob field size");
+  return TZDBLocalBLOBStream::Open(field, std::move(inner), false, descriptor.BlockCount,
+                                   descriptor.UncompressedSize, buffer, mode, fieldNo);
 }
 
 void TZDBDiskTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,

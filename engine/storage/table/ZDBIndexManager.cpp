@@ -4,6 +4,7 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/btree/ZDBBTreeRecordIndex.h"
 #include "engine/storage/record/ZDBRecordManager.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
@@ -111,17 +112,15 @@ int32_t TZDBBaseIndexManager::AddIndex(int32_t sessionID, TZDBIndexDef& def) {
 void TZDBBaseIndexManager::CreateIndexObject(int32_t sessionID, TZDBIndexDef& def,
                                              TZDBIndexBuild build) {
   const int32_t objectID = def.ObjectID;
-  try {
-    std::unique_ptr<TZDBIndex> builder = NewIndex();
-    builder->CreateIndex(sessionID, def, build);
-    TZDBIndexDef& stored = DefOf(objectID, 20018, "Index not found");
-    if (&stored != &def) stored.Assign(def);
-  } catch (...) {
+  TZDBOnFailure forget([&] {
     const int32_t at = indexDefs_.IndexOfObjectID(objectID);
     if (at >= 0) indexDefs_.Delete(at);
     FreeIndex(objectID);
-    throw;
-  }
+  });
+  std::unique_ptr<TZDBIndex> builder = NewIndex();
+  builder->CreateIndex(sessionID, def, build);
+  TZDBIndexDef& stored = DefOf(objectID, 20018, "Index not found");
+  if (&stored != &def) stored.Assign(def);
 }
 
 void TZDBBaseIndexManager::CreateAllIndexes(int32_t sessionID, TZDBIndexBuild build) {
@@ -239,22 +238,17 @@ bool TZDBBaseIndexManager::RefreshTemporaryIndexes(int32_t sessionID) {
   const int32_t counter = GetChangeCounter();
   bool rebuilt = false;
   refreshing_ = true;
-  try {
-    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
-      TZDBIndexDef& def = *indexDefs_.GetDef(i);
-      if (def.Temporary == 0 || def.BuildStamp == counter) continue;
-      TZDBIndex* index = GetIndex(def.ObjectID);
-      index->RebuildIndex(sessionID);
-      // The rebuilt tree has a root of its own.
-      def.RootPageNo = index->IndexDef.RootPageNo;
-      def.BuildStamp = counter;
-      rebuilt = true;
-    }
-  } catch (...) {
-    refreshing_ = false;
-    throw;
+  TZDBOnExit done([&] { refreshing_ = false; });
+  for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+    TZDBIndexDef& def = *indexDefs_.GetDef(i);
+    if (def.Temporary == 0 || def.BuildStamp == counter) continue;
+    TZDBIndex* index = GetIndex(def.ObjectID);
+    index->RebuildIndex(sessionID);
+    // The rebuilt tree has a root of its own.
+    def.RootPageNo = index->IndexDef.RootPageNo;
+    def.BuildStamp = counter;
+    rebuilt = true;
   }
-  refreshing_ = false;
   return rebuilt;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/page/ZDBMemoryPageManager.h"
@@ -170,7 +171,8 @@ void TZDBMemoryTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
   const TZDBBLOBDescriptor& descriptor = stream.Value().Descriptor();
   const uint32_t handle =
       blobs_.Add(static_cast<int32_t>(descriptor.BlockCount), descriptor.UncompressedSize, size);
-  try {
+  {
+    TZDBOnFailure drop([&] { blobs_.Free(handle); });
     const int64_t position = inner.Position();
     inner.SetPosition(0);
     uint8_t* data = blobs_.MutableData(handle);
@@ -186,9 +188,6 @@ void TZDBMemoryTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
       done += part;
     }
     inner.SetPosition(position);
-  } catch (...) {
-    blobs_.Free(handle);
-    throw;
   }
   blobs_.FreeIfPending(HandleOf(buffer, fieldNo));
   SetHandle(buffer, fieldNo, handle);

@@ -5,6 +5,7 @@
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/btree/ZDBIndex.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
@@ -246,23 +247,14 @@ void TZDBTableData::FindOrCreateIndexOnFields(TZDBCursor& cursor,
   const TZDBCursorPosition position = cursor.SavePosition();
   const int32_t sessionID = cursor.SessionID();
   const bool inTransaction = InTransaction(&cursor);
-  try {
-    const int32_t indexID = indexManager_->FindOrCreateTemporaryIndex(
-        sessionID, cursor.FieldDefs(), fieldNames, ascDescList, caseOptions, created);
-    const int32_t at = indexManager_->IndexDefs().IndexOfObjectID(indexID);
-    if (at < 0) throw EZDBException::CreateFmt(10324, "Cannot find index by ID = %d", indexID);
-    indexName = indexManager_->IndexDefs().GetDef(at)->Name;
-    ApplySessionChanges(sessionID, inTransaction);
-  } catch (...) {
-    cursor.RestorePosition(position);
-    try {
-      CancelSessionChanges(sessionID, inTransaction);
-    } catch (...) {
-      // The first failure is the one to report.
-    }
-    throw;
-  }
-  cursor.RestorePosition(position);
+  TZDBOnExit restore([&] { cursor.RestorePosition(position); });
+  TZDBOnFailure cancel([&] { CancelSessionChanges(sessionID, inTransaction); });
+  const int32_t indexID = indexManager_->FindOrCreateTemporaryIndex(
+      sessionID, cursor.FieldDefs(), fieldNames, ascDescList, caseOptions, created);
+  const int32_t at = indexManager_->IndexDefs().IndexOfObjectID(indexID);
+  if (at < 0) throw EZDBException::CreateFmt(10324, "Cannot find index by ID = %d", indexID);
+  indexName = indexManager_->IndexDefs().GetDef(at)->Name;
+  ApplySessionChanges(sessionID, inTransaction);
 }
 
 bool TZDBTableData::IndexExistsOnFields(TZDBCursor& cursor,

@@ -13,6 +13,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/btree/ZDBIndex.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/record/ZDBRecordManager.h"
@@ -236,20 +237,16 @@ bool TZDBTableData::LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) 
   TZDBTableLock lock(*this);
   const TZDBCursorPosition position = cursor.SavePosition();
   TZDBRecordID found;
-  bool located = false;
-  try {
-    located = SearchRecords(cursor, {.ExtraCondition = condition}, found);
-    if (located) {
-      cursor.bof_ = false;
-      cursor.eof_ = false;
-      cursor.currentRecordID_ = found;
-      GetRecord(cursor, grmCurrent);
-    }
-  } catch (...) {
+  TZDBOnFailure restore([&] { cursor.RestorePosition(position); });
+  const bool located = SearchRecords(cursor, {.ExtraCondition = condition}, found);
+  if (located) {
+    cursor.bof_ = false;
+    cursor.eof_ = false;
+    cursor.currentRecordID_ = found;
+    GetRecord(cursor, grmCurrent);
+  } else {
     cursor.RestorePosition(position);
-    throw;
   }
-  if (!located) cursor.RestorePosition(position);
   return located;
 }
 
@@ -275,13 +272,11 @@ bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
   const TZDBCursorPosition position = cursor.SavePosition();
   TZDBRecordID found;
   bool located = false;
-  try {
+  {
+    TZDBOnFailure restore([&] { cursor.RestorePosition(position); });
     located = cursor.HasFilter() || cursor.HasRange()
                   ? SearchRecords(cursor, {.KeyCondition = &key}, found)
                   : ScanKeyAlone(cursor, key, found);
-  } catch (...) {
-    cursor.RestorePosition(position);
-    throw;
   }
   if (!located) {
     cursor.RestorePosition(position);

@@ -5,6 +5,7 @@
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/btree/ZDBIndex.h"
 #include "engine/storage/page/ZDBPageManager.h"
 #include "engine/storage/record/ZDBRecordManager.h"
@@ -354,13 +355,10 @@ bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRe
       cursor_.layout_.RecordIDOffset > 0 ? cursor_.layout_.RecordIDOffset : int32_t(dataSize));
   if (idAt + TZDBRecordID::kSize <= callbackCopy_.size()) recordID.Encode(&callbackCopy_[idAt]);
   bool keep = false;
-  try {
-    keep = cursor_.onRecordFilter_(callbackCopy_.data());
-  } catch (...) {
-    table_.ReleaseRecordBuffer(callbackCopy_.data());
-    throw;
-  }
-  table_.ReleaseRecordBuffer(callbackCopy_.data());
+  TZDBFirstFailure failure;
+  failure.Run([&] { keep = cursor_.onRecordFilter_(callbackCopy_.data()); });
+  failure.Run([&] { table_.ReleaseRecordBuffer(callbackCopy_.data()); });
+  failure.Rethrow();
   return keep;
 }
 
