@@ -5,7 +5,11 @@
 //   TZDBOnFailure  runs its action only when the scope ends by an exception
 //                  (undoing a half-done change), unless dismissed;
 //   TZDBFirstFailure  runs steps that must all run although one may fail,
-//                  and raises the first failure once they have.
+//                  and raises the first failure once they have;
+//   RunUndoingOnFailure  the function form of TZDBOnFailure for the hottest
+//                  paths (a page opened per B-tree step): it costs nothing
+//                  while nothing fails, where the guard asks the run-time
+//                  twice how many exceptions are on their way.
 //
 // One rule throughout: when several things fail, the first failure is the
 // one that travels on. A guard's action that fails while an exception is on
@@ -26,13 +30,15 @@ namespace zdb {
 template <class F>
 class TZDBOnExit {
  public:
-  explicit TZDBOnExit(F action)
-      : action_(std::move(action)), pending_(std::uncaught_exceptions()) {}
+  explicit TZDBOnExit(F action) : action_(std::move(action)) {}
   ~TZDBOnExit() {
     try {
       action_();
     } catch (...) {
-      if (std::uncaught_exceptions() <= pending_) {
+      // Asked only when the action failed: with another exception on its
+      // way (this scope's own, or one whose unwinding reached here) the
+      // report is dropped.
+      if (std::uncaught_exceptions() == 0) {
         ReportError("a clean-up failed: %s", CurrentExceptionText());
       }
     }
@@ -42,7 +48,6 @@ class TZDBOnExit {
 
  private:
   F action_;
-  int pending_;
 };
 
 template <class F>
@@ -69,6 +74,22 @@ class TZDBOnFailure {
   int pending_;
   bool dismissed_ = false;
 };
+
+// Runs body and answers what it answers; when body raises, runs undo and
+// lets body's failure travel on (undo's own is dropped).
+template <class Body, class Undo>
+decltype(auto) RunUndoingOnFailure(Body&& body, Undo&& undo) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (...) {
+    try {
+      std::forward<Undo>(undo)();
+    } catch (...) {
+      // The failure that ended the body is the one to report.
+    }
+    throw;
+  }
+}
 
 class TZDBFirstFailure {
  public:

@@ -68,9 +68,12 @@ TZDBBTreePage::TZDBBTreePage(TZDBPageManager* pageManager, TZDBBTreeKeyRef* keyR
 void TZDBBTreePage::NewPage(int32_t sessionID) {
   ClosePage();
   Hold(PageManager->AddNewPage(sessionID, ptTableIndex));
-  TZDBOnFailure close([&] { ClosePage(); });
-  InitHeader();
-  MarkModified();
+  RunUndoingOnFailure(
+      [&] {
+        InitHeader();
+        MarkModified();
+      },
+      [&] { ClosePage(); });
 }
 
 void TZDBBTreePage::OpenPage(int32_t sessionID, int32_t pageNo) {
@@ -80,8 +83,8 @@ void TZDBBTreePage::OpenPage(int32_t sessionID, int32_t pageNo) {
                                    -1);
   }
   Hold(PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableIndex));
-  TZDBOnFailure close([&] { ClosePage(); });
-  CheckNode();
+  // A step of every search: the guard's cost would show.
+  RunUndoingOnFailure([&] { CheckNode(); }, [&] { ClosePage(); });
 }
 
 void TZDBBTreePage::ClosePage() noexcept {

@@ -271,13 +271,13 @@ bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
   }
   const TZDBCursorPosition position = cursor.SavePosition();
   TZDBRecordID found;
-  bool located = false;
-  {
-    TZDBOnFailure restore([&] { cursor.RestorePosition(position); });
-    located = cursor.HasFilter() || cursor.HasRange()
-                  ? SearchRecords(cursor, {.KeyCondition = &key}, found)
-                  : ScanKeyAlone(cursor, key, found);
-  }
+  const bool located = RunUndoingOnFailure(
+      [&] {
+        return cursor.HasFilter() || cursor.HasRange()
+                   ? SearchRecords(cursor, {.KeyCondition = &key}, found)
+                   : ScanKeyAlone(cursor, key, found);
+      },
+      [&] { cursor.RestorePosition(position); });
   if (!located) {
     cursor.RestorePosition(position);
     return false;
