@@ -63,6 +63,23 @@ TEST(ScopeGuard, AnUndoThatFailsLetsTheFirstFailureTravelOn) {
   }
 }
 
+TEST(ScopeGuard, TheFunctionFormAnswersTheBodyOrUndoesIt) {
+  int undone = 0;
+  EXPECT_EQ(RunUndoingOnFailure([] { return 7; }, [&] { ++undone; }), 7);
+  EXPECT_EQ(undone, 0);
+  try {
+    RunUndoingOnFailure([]() -> int { throw Failure("body"); },
+                        [&] {
+                          ++undone;
+                          throw Failure("undo");
+                        });
+    ADD_FAILURE() << "nothing raised";
+  } catch (const Failure& e) {
+    EXPECT_STREQ(e.what(), "body");
+  }
+  EXPECT_EQ(undone, 1);
+}
+
 TEST(ScopeGuard, AnExitActionThatFailsIsReportedOnANormalWayOutAndDroppedOnAFailure) {
   TExpectedErrorReports reports;
   {
