@@ -40,8 +40,9 @@ enum TZDBErrorCode : int32_t {
   ecCursorOpenUnknownTable = 10028,
 
   // ---- the disk table data (ZDBDiskTableData) ----
-  // A table operation that needs a cursor was given none.
-  ecDiskTableNoCursor = 20176,
+  // A cursor, or one of the table's own files, that an operation needs is
+  // missing.
+  ecDiskTableMissingObject = 20176,
   // CreateTable with a name over 255 characters.
   ecDiskTableCreateNameTooLong = 30510,
 

@@ -1,5 +1,6 @@
 #include "engine/storage/record/ZDBDiskRecordManager.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
@@ -28,7 +29,7 @@ void TZDBDiskRecordManager::SetRecordLayout(int32_t recordBufferSize, int32_t re
                                             int32_t /*fieldCount*/) {
   const int32_t n = zdb::RecordsPerPage(pageManager_->PageDataSize(), recordSize);
   if (n <= 0) {
-    throw EZDBException(20174,
+    throw EZDBException(ecRecordTooLargeForPage,
                         "Cannot create table. Record is too large to fit in current database "
                         "page. Please increase page size of database file or decrease record size");
   }

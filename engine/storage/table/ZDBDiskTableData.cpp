@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
@@ -168,7 +169,7 @@ void TZDBDiskTableData::CloseTableFiles() {
 }
 
 void TZDBDiskTableData::SaveMetaData(int32_t sessionID) {
-  if (!MetaDataFile) throw EZDBException(20176, "Pointer is nil");
+  if (!MetaDataFile) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   rtl::TMemoryStream stream;
   FieldManager()->SaveFieldDefs(stream);
   IndexManager()->SaveIndexDefs(stream);
@@ -180,7 +181,7 @@ void TZDBDiskTableData::SaveMetaData(int32_t sessionID) {
 }
 
 void TZDBDiskTableData::ReadMetaData(int32_t sessionID, std::vector<uint8_t>& content) {
-  if (!MetaDataFile) throw EZDBException(20176, "Pointer is nil");
+  if (!MetaDataFile) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   MetaDataFile->ReadContent(sessionID, TZDBCacheCheck::Validate, content);
 }
 
@@ -212,7 +213,7 @@ void TZDBDiskTableData::LoadMetaData(int32_t sessionID, bool again) {
 }
 
 void TZDBDiskTableData::SaveMostUpdated(int32_t sessionID) {
-  if (!MostUpdatedFile) throw EZDBException(20176, "Pointer is nil");
+  if (!MostUpdatedFile) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   std::vector<uint8_t>& content = mostUpdated_;
   content.resize(static_cast<size_t>(FieldManager()->CountersSize() + 8));
   int32_t offset = 0;
@@ -222,7 +223,7 @@ void TZDBDiskTableData::SaveMostUpdated(int32_t sessionID) {
 }
 
 void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
-  if (!MostUpdatedFile) throw EZDBException(20176, "Pointer is nil");
+  if (!MostUpdatedFile) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBDiskPageManager& manager = *disk_->DiskPageManager();
   const bool multiUser = InMultiUser();
   // While the session keeps the table locked with the counter read, the
@@ -385,7 +386,7 @@ void TZDBDiskTableData::ReleaseManagers() noexcept {
 // Opening and closing
 
 void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions& options) {
-  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  if (!cursor) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBTableLock lock(*this);
   AllTablesLock tables(*disk_, !Restructuring);
   if (HasCursors() && options.Exclusive && !OpenedExclusive) {
@@ -467,7 +468,7 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
     SetTableName(cursor->TableName());
     SetOpenOptions(RepairOnOpen(), cursor->Options().DisableTempFiles);
   }
-  CheckTableName(TableName(), 30510, "create");
+  CheckTableName(TableName(), ecDiskTableCreateNameTooLong, "create");
   TableID = Database().GetNextObjectID();
   AllTablesLock tables(*disk_);
   TZDBOnFailure cancel([&] {
@@ -494,7 +495,7 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
 }
 
 void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
-  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  if (!cursor) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBTableLock lock(*this);
   TZDBTableData::DropTable(cursor, force);
   AllTablesLock tables(*disk_);
@@ -524,7 +525,7 @@ void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
 }
 
 void TZDBDiskTableData::EmptyTable(TZDBCursor* cursor) {
-  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  if (!cursor) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBTableLock lock(*this);
   AttachCursor(cursor, ExclusiveFor(*cursor));
   const TZDBRecordChange by = ChangeBy(*cursor);
@@ -539,7 +540,7 @@ void TZDBDiskTableData::EmptyTable(TZDBCursor* cursor) {
 }
 
 void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor) {
-  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  if (!cursor) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   CheckTableName(newName, 30511, "rename");
   TZDBTableLock lock(*this);
   AllTablesLock tables(*disk_);
@@ -574,7 +575,7 @@ void TZDBDiskTableData::RenameField(std::string_view oldName, std::string_view n
 }
 
 void TZDBDiskTableData::CreateIndex(TZDBIndexDef& indexDef, TZDBCursor* cursor) {
-  if (!cursor) throw EZDBException(20176, "Pointer is nil");
+  if (!cursor) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBTableLock lock(*this);
   const TZDBRecordChange by = ChangeBy(*cursor);
   CheckDefinitionsFree(by.SessionID);
@@ -610,7 +611,8 @@ void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
 bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType,
                                   const TZDBRetryPolicy& budget, TZDBEditLocks editLocks) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  if (!LocksFile || !disk_->LockManager())
+    throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBLockTableOptions options;
   options.InSection = false;
   options.EditLocks = editLocks;
@@ -626,7 +628,8 @@ bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType,
 bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockType,
                                     const TZDBUnlockTableOptions& options) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  if (!LocksFile || !disk_->LockManager())
+    throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   if (!disk_->LockManager()->UnlockTable(sessionID, lockType, *LocksFile, options)) return false;
   TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
   if (lockType == ltRead) cache.OnReadUnlocked(sessionID, TableID);
@@ -637,13 +640,15 @@ bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockTyp
 bool TZDBDiskTableData::LockRecord(int32_t sessionID, const TZDBRecordID& recordID,
                                    const TZDBRetryPolicy& budget) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  if (!LocksFile || !disk_->LockManager())
+    throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   return disk_->LockManager()->LockRecord(sessionID, *LocksFile, recordID, budget);
 }
 
 bool TZDBDiskTableData::UnlockRecord(int32_t sessionID, const TZDBRecordID&) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager()) throw EZDBException(20176, "Pointer is nil");
+  if (!LocksFile || !disk_->LockManager())
+    throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   return disk_->LockManager()->UnlockRecord(sessionID, *LocksFile);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBVariant.h"
@@ -297,7 +298,8 @@ bool TZDBBaseFieldManager::HasBlobFields() const {
   if (firstBlobField_ < 0) return false;
   const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(firstBlobField_);
   if (def.BlockSize == 0) {
-    throw EZDBException::CreateFmt(10421, "BLOB block size should be > 0 for field %s", def.Name);
+    throw EZDBException::CreateFmt(ecFieldBlobBlockSizeZero,
+                                   "BLOB block size should be > 0 for field %s", def.Name);
   }
   return true;
 }
