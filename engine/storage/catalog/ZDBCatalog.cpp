@@ -23,7 +23,7 @@ constexpr char FoldAscii(char c) {
 // System directory
 
 TZDBSystemDirectory::TZDBSystemDirectory(TZDBPageManager* pageManager)
-    : file_(pageManager, ptFileSystemDirectory) {}
+    : pageManager_(pageManager), file_(pageManager, ptFileSystemDirectory) {}
 
 void TZDBSystemDirectory::CreateFile() {
   file_.CreateFile(kEngineSessionID);
@@ -68,6 +68,46 @@ int32_t TZDBSystemDirectory::FindEntry(uint8_t kind) const {
   return -1;
 }
 
+void TZDBSystemDirectory::SwitchEntry(uint8_t kind, int32_t firstPageNo) {
+  const uint8_t retired = kind | kRetiredEntry;
+  const auto isKind = [&](size_t i) { return entries_[i].Kind == kind; };
+  size_t live = entries_.size();
+  for (size_t i = 0; i < entries_.size() && live == entries_.size(); ++i) {
+    if (isKind(i)) live = i;
+  }
+  if (live == entries_.size()) {
+    // No entry to switch (a damaged directory): the new one is all there is.
+    AddEntry(kind, firstPageNo);
+    Save();
+    pageManager_->MarkLink(kEngineSessionID, kSystemDirectoryPageNo);
+    return;
+  }
+  // The spare: behind the live entry (an entry of the kind or retired), or
+  // else a retired one ahead of it, or else a new one at the end.
+  size_t spare = entries_.size();
+  for (size_t i = live + 1; i < entries_.size() && spare == entries_.size(); ++i) {
+    if (isKind(i) || entries_[i].Kind == retired) spare = i;
+  }
+  bool ahead = false;
+  for (size_t i = 0; i < live && spare == entries_.size(); ++i) {
+    if (entries_[i].Kind == retired) spare = i, ahead = true;
+  }
+  if (spare == entries_.size()) entries_.push_back({retired, -1});
+
+  // First image: the new page number where no reader takes it, the live
+  // entry hiding the spare behind it, or the spare still retired.
+  entries_[spare] = {ahead ? retired : kind, firstPageNo};
+  Save();
+  pageManager_->StageLink(kEngineSessionID, kSystemDirectoryPageNo);
+  // Second image, the link: one kind byte.
+  if (ahead) {
+    entries_[spare].Kind = kind;
+  } else {
+    entries_[live].Kind = retired;
+  }
+  Save();
+}
+
 // ---------------------------------------------------------------------------
 // Table list
 
@@ -79,7 +119,8 @@ bool SameTableName(std::string_view a, std::string_view b) {
   return true;
 }
 
-TZDBTableListFile::TZDBTableListFile(TZDBPageManager* pageManager) : pageManager_(pageManager) {}
+TZDBTableListFile::TZDBTableListFile(TZDBPageManager* pageManager, TZDBSystemDirectory* directory)
+    : pageManager_(pageManager), directory_(directory) {}
 
 void TZDBTableListFile::CheckOpen(const char* operation) const {
   if (!file_) {
@@ -94,29 +135,48 @@ int32_t TZDBTableListFile::CreateFile() {
   return file.GetStartPageNo();
 }
 
-void TZDBTableListFile::Open(int32_t startPageNo) {
+void TZDBTableListFile::Open() {
   if (file_) throw EZDBException(30393, "Table list file already opened.");
   file_ = std::make_unique<TZDBInternalDBTransactedAccessFile>(pageManager_, ptTableList);
-  file_->Open(startPageNo);
+  file_->Open(directory_->FindEntry(kTableListEntry));
 }
 
 void TZDBTableListFile::Close() {
   file_.reset();
 }
 
-void TZDBTableListFile::Load() {
+void TZDBTableListFile::Load(TZDBListRead how) {
   CheckOpen("Load");
+  // Another process, or a change that was dropped, may have switched the
+  // directory to another list.
+  directory_->Load();
+  file_->Open(directory_->FindEntry(kTableListEntry));
   std::vector<uint8_t> content;
-  file_->ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
+  if (how == TZDBListRead::Strict) {
+    file_->ReadContent(kEngineSessionID, TZDBCacheCheck::Validate, content);
+  } else {
+    file_->ReadSoundContent(kEngineSessionID, content);
+  }
   size_t count = content.size() / TZDBTableListRecord::kSize;
-  std::vector<TZDBTableListRecord> records(count);
+  std::vector<TZDBTableListRecord> records;
+  records.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = content.data() + i * TZDBTableListRecord::kSize;
-    records[i].TableName.assign(reinterpret_cast<const char*>(p + 1), p[0]);
-    records[i].TableID = LoadI32(p + 256);
-    records[i].MetaDataFirstPage = LoadI32(p + 260);
-    records[i].MostUpdatedFirstPage = LoadI32(p + 264);
-    records[i].LocksFirstPage = LoadI32(p + 268);
+    TZDBTableListRecord r;
+    r.TableName.assign(reinterpret_cast<const char*>(p + 1), p[0]);
+    r.TableID = LoadI32(p + 256);
+    r.MetaDataFirstPage = LoadI32(p + 260);
+    r.MostUpdatedFirstPage = LoadI32(p + 264);
+    r.LocksFirstPage = LoadI32(p + 268);
+    if (how == TZDBListRead::Salvage &&
+        (r.TableName.empty() || r.TableID <= 0 || r.MetaDataFirstPage < 0 ||
+         r.MostUpdatedFirstPage < 0 || r.LocksFirstPage < 0 ||
+         std::any_of(records.begin(), records.end(), [&](const TZDBTableListRecord& o) {
+           return SameTableName(o.TableName, r.TableName);
+         }))) {
+      continue;
+    }
+    records.push_back(std::move(r));
   }
   records_ = std::move(records);
 }
@@ -135,7 +195,19 @@ void TZDBTableListFile::Save() {
     StoreI32(p + 264, records_[i].MostUpdatedFirstPage);
     StoreI32(p + 268, records_[i].LocksFirstPage);
   }
-  file_->WriteFile(kEngineSessionID, content.data(), 0, 0, static_cast<int32_t>(content.size()));
+  const int32_t count = static_cast<int32_t>(content.size());
+  // A list this commit made already is nobody's stored list yet.
+  if (pageManager_->IsNewPage(kEngineSessionID, file_->GetStartPageNo())) {
+    file_->WriteFile(kEngineSessionID, content.data(), 0, 0, count);
+    return;
+  }
+  auto fresh = std::make_unique<TZDBInternalDBTransactedAccessFile>(pageManager_, ptTableList);
+  fresh->CreateFile(kEngineSessionID);
+  fresh->WriteFile(kEngineSessionID, content.data(), 0, 0, count);
+  directory_->SwitchEntry(kTableListEntry, fresh->GetStartPageNo());
+  // The old list goes back to free space once the switch is stored.
+  file_->DeleteFile(kEngineSessionID);
+  file_ = std::move(fresh);
 }
 
 int32_t TZDBTableListFile::IndexOf(std::string_view name) const {

@@ -9,7 +9,10 @@
 //   0       Byte   Kind         1 = table list, 2 = sessions file
 //   1       Int32  FirstPageNo  first page of that file
 //
-// A new database stores kind 2 first, then kind 1.
+// A new database stores kind 2 first, then kind 1. The first entry of a
+// kind names its file; a kind with bit 7 set (kRetiredEntry) is an entry
+// of that kind out of use, kept as the spare of the next switch
+// (SwitchEntry).
 //
 // Table list: a transacted file whose content is a row of 272-byte records,
 // no header of its own:
@@ -24,6 +27,16 @@
 //
 // Names compare with only the ASCII letters a to z folded to upper case;
 // every other byte compares as stored.
+//
+// A changed table list is never written over the stored one: Save writes
+// it whole to new pages, switches the system directory's entry to them and
+// removes the old pages, all in the engine session's next commit, where the
+// directory's page is a link (ZDBPageManager.h): written after the new list
+// is stored, the old list freed after it is. A commit cut short, by a crash
+// or a power cut, leaves the old list or the new one, each whole, and never
+// touches the entry of a table it did not change. The directory's entry
+// itself changes in two writes of one byte each way (SwitchEntry), so that
+// even a torn write of its page leaves it naming one of the two lists.
 //
 // Sessions file: a direct file of one byte per connection slot. The byte
 // values are never read or written; a connection owns slot n by holding the
@@ -52,6 +65,8 @@ inline constexpr int32_t kSystemDirectoryPageNo = 2;
 // Entry kinds of the system directory.
 inline constexpr uint8_t kTableListEntry = 1;
 inline constexpr uint8_t kSessionsFileEntry = 2;
+// Added to a kind: an entry of that kind out of use.
+inline constexpr uint8_t kRetiredEntry = 0x80;
 
 struct TZDBSystemDirectoryEntry {
   static constexpr int32_t kSize = 5;
@@ -74,8 +89,18 @@ class TZDBSystemDirectory {
   void AddEntry(uint8_t kind, int32_t firstPageNo);
   // FirstPageNo of the first entry of that kind; -1 when none.
   int32_t FindEntry(uint8_t kind) const;
+  // Points the entry of `kind` at firstPageNo, in the engine session's
+  // next commit. Two images of the directory are written: the first adds
+  // the new page number in a spare entry that the live one hides (or that
+  // is retired), the second, a link of the commit, changes one kind byte:
+  // the live entry retires, or the spare one comes into use ahead of it.
+  // Each image differs from the one before it only where no reader looks,
+  // or in one byte, so a write of either cut anywhere leaves the entry
+  // naming the old file or the new one. At most one spare entry is kept.
+  void SwitchEntry(uint8_t kind, int32_t firstPageNo);
 
  private:
+  TZDBPageManager* pageManager_;
   TZDBInternalDBTransactedAccessFile file_;
   // In stored order.
   std::vector<TZDBSystemDirectoryEntry> entries_;
@@ -94,23 +119,36 @@ struct TZDBTableListRecord {
 // True when the names are equal with ASCII letters folded to upper case.
 bool SameTableName(std::string_view a, std::string_view b);
 
+// How the table list is read: Strict raises for any damage; Salvage (the
+// repair of a file marked for it) takes the whole records of the list as
+// far as its chain is sound, and drops records that cannot be a table's
+// (no name, no object id, a page number below 0, a name met before).
+enum class TZDBListRead : uint8_t { Strict, Salvage };
+
 class TZDBTableListFile {
  public:
-  explicit TZDBTableListFile(TZDBPageManager* pageManager);
+  // The list the directory names; the directory is the list's own.
+  TZDBTableListFile(TZDBPageManager* pageManager, TZDBSystemDirectory* directory);
   TZDBTableListFile(const TZDBTableListFile&) = delete;
   TZDBTableListFile& operator=(const TZDBTableListFile&) = delete;
 
   // A new empty table list; the answer is its first page. The object stays
   // closed.
   int32_t CreateFile();
-  // 30393 when a file is open already.
-  void Open(int32_t startPageNo);
+  // Attaches the object to the list the directory names; 30393 when a file
+  // is open already.
+  void Open();
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
 
-  // Reads every record; Save writes them all, uncompressed.
-  void Load();
+  // Reads the directory again, then every record of the list it names.
+  void Load(TZDBListRead how = TZDBListRead::Strict);
+  // Writes every record, uncompressed, to new pages and switches the
+  // directory to them (a list made in the same commit is written again in
+  // place): see the head of this file.
   void Save();
+  // The list's first page; -1 while closed.
+  int32_t StartPageNo() const { return file_ ? file_->GetStartPageNo() : -1; }
 
   // Index of the first record of that name; -1 when none.
   int32_t IndexOf(std::string_view name) const;
@@ -134,6 +172,7 @@ class TZDBTableListFile {
   void CheckOpen(const char* operation) const;
 
   TZDBPageManager* pageManager_;
+  TZDBSystemDirectory* directory_;
   // Nil while closed.
   std::unique_ptr<TZDBInternalDBTransactedAccessFile> file_;
   // As loaded, with the changes made since; Save writes them.

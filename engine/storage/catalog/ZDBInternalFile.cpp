@@ -102,11 +102,15 @@ void TZDBInternalDBTransactedAccessFile::DeleteFile(int32_t sessionID, int32_t s
   int32_t pageNo = startPageNo == -1 ? startPageNo_ : startPageNo;
   // A damaged chain may loop back on itself; each page goes once.
   std::unordered_set<int32_t> seen;
+  const int32_t first = pageNo;
   while (pageNo >= 0 && seen.insert(pageNo).second) {
     int32_t next;
-    {
+    try {
       TZDBPageRef page(TakePage(sessionID, pageNo, TZDBCacheCheck::Validate));
       next = page->NextPageNo();
+    } catch (const EZDBException&) {
+      if (pageNo == first) throw;
+      break;
     }
     pageManager_->RemovePage(sessionID, pageNo);
     pageNo = next;
@@ -125,58 +129,62 @@ int32_t TZDBInternalDBTransactedAccessFile::GetUncompressedSize(int32_t sessionI
   return GetSize(sessionID, TZDBCacheCheck::Validate).Header.UncompressedSize;
 }
 
-TZDBPageRef TZDBInternalDBTransactedAccessFile::PageAt(int32_t sessionID, TZDBPage* first,
-                                                       int32_t index, ChainPages& chain) {
-  int32_t pageNo = first->PageNo();
-  int32_t next = first->NextPageNo();
-  for (int32_t i = 0; i < index; ++i) {
-    if (next < 0 || !chain.Add(next)) RaiseShortChain(index, i, index);
-    pageNo = next;
-    TZDBPageRef page(TakePage(sessionID, pageNo, TZDBCacheCheck::Validate));
-    next = page->NextPageNo();
-  }
-  return TakePage(sessionID, pageNo, TZDBCacheCheck::Validate);
-}
-
 void TZDBInternalDBTransactedAccessFile::SetSize(int32_t sessionID, int32_t newSize,
                                                  uint8_t compression, int32_t uncompressedSize) {
   CheckOpen("SetSize");
   const int32_t dataSize = pageManager_->PageDataSize();
   TZDBPageRef first(TakePage(sessionID, startPageNo_, TZDBCacheCheck::Validate));
   TZDBInternalFileHeader header = TZDBInternalFileHeader::Decode(first->GetData());
-  int32_t oldSize = header.Size < 0 ? newSize : header.Size;
-  int32_t oldPages = PagesNeeded(oldSize, dataSize);
-  int32_t newPages = PagesNeeded(newSize, dataSize);
+  const int32_t oldSize = header.Size < 0 ? newSize : header.Size;
+  const size_t oldTailPages = static_cast<size_t>(PagesNeeded(oldSize, dataSize) - 1);
+  const size_t newTailPages = static_cast<size_t>(PagesNeeded(newSize, dataSize) - 1);
 
+  // The old tail, as far as the chain holds it: a link that loops back into
+  // the file (or into the tail) ends it.
+  std::vector<int32_t> oldTail;
   ChainPages chain(startPageNo_);
-  if (newPages > oldPages) {
-    TZDBPageRef last(PageAt(sessionID, first.get(), oldPages - 1, chain));
-    for (int32_t i = oldPages; i < newPages; ++i) {
-      TZDBPageRef added(pageManager_->AddNewPage(sessionID, pageType_));
-      last->SetNextPageNo(added->PageNo());
-      last->SetDirty(true);
-      last = std::move(added);
-    }
-  } else if (newPages < oldPages) {
-    int32_t tail;
-    {
-      TZDBPageRef last(PageAt(sessionID, first.get(), newPages - 1, chain));
-      tail = last->NextPageNo();
-      last->SetNextPageNo(-1);
-      last->SetDirty(true);
-    }
-    // The pages behind the new end belong to nobody else: they go back to
-    // free space when the session's changes are applied. A tail that loops
-    // back into the file (or into itself) ends there.
-    for (int32_t i = newPages; i < oldPages && tail >= 0 && chain.Add(tail); ++i) {
-      int32_t next;
-      {
-        TZDBPageRef page(TakePage(sessionID, tail, TZDBCacheCheck::Validate));
-        next = page->NextPageNo();
+  for (int32_t next = first->NextPageNo();
+       next >= 0 && oldTail.size() < oldTailPages && chain.Add(next);) {
+    oldTail.push_back(next);
+    TZDBPageRef page(TakePage(sessionID, next, TZDBCacheCheck::Validate));
+    next = page->NextPageNo();
+  }
+
+  // The new tail. A page the session allocated and never stored is written
+  // again in place; a stored one is replaced by a new page holding the same
+  // bytes, so that the file as stored stays whole, old tail and all, until
+  // its first page points at the new tail. That page is a link of the
+  // commit (written after the tail), and the old tail is freed only once it
+  // is stored (ApplyChanges). A file one page long before and after is
+  // rewritten in place.
+  std::vector<bool> kept(oldTail.size(), false);
+  TZDBPageRef last;
+  TZDBPage* previous = first.get();
+  for (size_t i = 0; i < newTailPages; ++i) {
+    TZDBPageRef page;
+    if (i < oldTail.size() && pageManager_->IsNewPage(sessionID, oldTail[i])) {
+      page = TakePage(sessionID, oldTail[i], TZDBCacheCheck::Validate);
+      kept[i] = true;
+    } else {
+      page = pageManager_->AddNewPage(sessionID, pageType_);
+      if (i < oldTail.size()) {
+        TZDBPageRef old(TakePage(sessionID, oldTail[i], TZDBCacheCheck::Validate));
+        std::memcpy(page->GetData(), old->GetData(), static_cast<size_t>(dataSize));
       }
-      pageManager_->RemovePage(sessionID, tail);
-      tail = next;
     }
+    previous->SetNextPageNo(page->PageNo());
+    previous->SetDirty(true);
+    last = std::move(page);
+    previous = last.get();
+  }
+  previous->SetNextPageNo(-1);
+  previous->SetDirty(true);
+  last.Reset();
+  for (size_t i = 0; i < oldTail.size(); ++i) {
+    if (!kept[i]) pageManager_->RemovePage(sessionID, oldTail[i]);
+  }
+  if ((!oldTail.empty() || newTailPages > 0) && !first->IsNew()) {
+    pageManager_->MarkLink(sessionID, startPageNo_);
   }
 
   header.HeaderSize = kHeader;
@@ -267,6 +275,35 @@ void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, TZDBCach
     throw EZDBException(20189, "Table file decompression error. Possible table corruption");
   }
   content.assign(out.get(), out.get() + outSize);
+}
+
+void TZDBInternalDBTransactedAccessFile::ReadSoundContent(int32_t sessionID,
+                                                          std::vector<uint8_t>& content) {
+  CheckOpen("ReadFile");
+  content.clear();
+  const TZDBInternalFileHeader header = GetSize(sessionID, TZDBCacheCheck::Validate).Header;
+  if (header.Compression != 0) {
+    ReadContent(sessionID, TZDBCacheCheck::Validate, content);
+    return;
+  }
+  const size_t wanted = static_cast<size_t>(std::max(header.UncompressedSize, 0));
+  const int32_t dataSize = pageManager_->PageDataSize();
+  int32_t offset = kHeader;
+  ChainPages chain(startPageNo_);
+  for (int32_t pageNo = startPageNo_; pageNo >= 0 && content.size() < wanted;) {
+    TZDBPageRef page;
+    try {
+      page = TakePage(sessionID, pageNo, TZDBCacheCheck::Validate);
+    } catch (const EZDBException&) {
+      break;
+    }
+    if (!pageManager_->IsPageIntact(*page)) break;
+    const size_t n = std::min(static_cast<size_t>(dataSize - offset), wanted - content.size());
+    content.insert(content.end(), page->GetData() + offset, page->GetData() + offset + n);
+    offset = 0;
+    pageNo = page->NextPageNo();
+    if (pageNo >= 0 && !chain.Add(pageNo)) break;
+  }
 }
 
 void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void* buffer,

@@ -82,15 +82,23 @@ class TZDBInternalDBTransactedAccessFile {
   // A new empty file of one page; 30383 when the object has a file already.
   void CreateFile(int32_t sessionID);
   // Removes every page of the chain (startPageNo -1: the object's own file)
-  // and closes the object.
+  // and closes the object. A link past the first page that leads to a page
+  // that is not the file's (another type, unreadable) ends the chain there:
+  // that page belongs to something else.
   void DeleteFile(int32_t sessionID, int32_t startPageNo = -1);
 
   // The stored header, from the first page.
   TZDBInternalFileSize GetSize(int32_t sessionID, TZDBCacheCheck check);
   int32_t GetUncompressedSize(int32_t sessionID);
   // Gives the chain the pages newSize stored bytes need and stores the
-  // header fields. A shrinking file gives its tail pages back to the session
-  // for release at its commit.
+  // header fields, keeping the bytes the pages held. The tail behind the
+  // first page is never changed in place once stored: stored tail pages are
+  // replaced by new ones (pages the session allocated since its commit are
+  // reused), the first page becomes a link of the commit, written after the
+  // new tail, and the old tail is freed after that (ZDBPageManager.h). A
+  // commit cut short thus leaves the file as it was or as it was written,
+  // never a first page whose size and link describe pages not stored; only
+  // a first page torn in its own write is lost, as any page written in place.
   void SetSize(int32_t sessionID, int32_t newSize, uint8_t compression, int32_t uncompressedSize);
   // The first count bytes of the (decompressed) content. 30387 when the
   // content is shorter than count.
@@ -98,6 +106,11 @@ class TZDBInternalDBTransactedAccessFile {
   // The whole (decompressed) content. The buffer grows with the pages
   // actually found, so a damaged size cannot make it large.
   void ReadContent(int32_t sessionID, TZDBCacheCheck check, std::vector<uint8_t>& content);
+  // As much of an uncompressed file's content as its chain holds whole, for
+  // the repair of a damaged file: the walk ends at a page that cannot be
+  // taken as the file's (unreadable, another type, failing its check) or
+  // that comes again. A compressed file is read as ReadContent reads it.
+  void ReadSoundContent(int32_t sessionID, std::vector<uint8_t>& content);
   // Replaces the content with count bytes, compressed with the algorithm at
   // the level when compression is not 0.
   void WriteFile(int32_t sessionID, const void* buffer, uint8_t compressionLevel,
@@ -115,9 +128,6 @@ class TZDBInternalDBTransactedAccessFile {
   // the answer is how many the chain held.
   template <class Sink>
   int32_t WalkStored(int32_t sessionID, TZDBCacheCheck check, int32_t count, Sink&& sink);
-  // The page at chain index `index`, following the links from the first;
-  // the pages passed are added to `chain` (30388 when one comes again).
-  TZDBPageRef PageAt(int32_t sessionID, TZDBPage* first, int32_t index, ChainPages& chain);
 
   TZDBPageManager* pageManager_;
   int32_t startPageNo_ = -1;

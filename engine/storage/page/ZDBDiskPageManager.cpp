@@ -419,7 +419,13 @@ void TZDBDiskPageManager::WritePage(TZDBPage* page) {
   page->SetModificationID(static_cast<int32_t>(next));
 
   const uint8_t* stored = page->GetBuffer();
-  if (IsEncrypted() && page->Encrypt() && !IsMapPage(page->PageNo())) {
+  if (!page->Encrypt() || IsMapPage(page->PageNo())) {
+    // Map pages and the pages of direct files keep no CRC: their bytes are
+    // also written in part, in place.
+  } else if (!IsEncrypted()) {
+    // Kept in plain files too, for the repair to tell a torn page.
+    page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
+  } else {
     page->SetCryptoAlgorithm(password_.CryptoAlgorithm);
     page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
     // Enciphered in a copy: the page keeps its plain bytes whatever happens.
@@ -465,12 +471,6 @@ int32_t TZDBDiskPageManager::ReadStoredModificationID(int32_t pageNo) {
   }
 }
 
-void TZDBDiskPageManager::WriteStoredModificationID(int32_t pageNo, int32_t value) {
-  uint8_t bytes[4];
-  StoreI32(bytes, value);
-  file_->WriteBuffer(bytes, 20198, GetPageOffset(pageNo) + TZDBPageHeader::kModificationID, 4);
-}
-
 void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
   AssertInSection();
   if (reserved_.empty()) {
@@ -513,8 +513,31 @@ void TZDBDiskPageManager::FreePage(int32_t pageNo) {
     throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
                                    header_.TotalPageCount);
   }
-  WriteStoredModificationID(pageNo, kFreedModificationID);
+  StampFreed(pageNo);
   freeSpace_->FreePage(pageNo);
+}
+
+void TZDBDiskPageManager::StampFreed(int32_t pageNo) {
+  // The freed mark, and a CRC that cannot match the data left behind: a
+  // later write of the page that is torn at a power cut before its CRC
+  // field must not pass for a whole page over the old data. A page freed
+  // before and not written since is stamped already.
+  constexpr int kFrom = TZDBPageHeader::kModificationID;
+  constexpr int kCount = TZDBPageHeader::kCRC32 + 4 - kFrom;
+  uint8_t bytes[kCount] = {};
+  file_->ReadBufferChecked(bytes, 20197, GetPageOffset(pageNo) + kFrom, kCount);
+  if (LoadI32(bytes) == kFreedModificationID) return;
+  StoreI32(bytes, kFreedModificationID);
+  uint8_t* crc = bytes + TZDBPageHeader::kCRC32 - kFrom;
+  StoreU32(crc, ~LoadU32(crc));
+  file_->WriteBuffer(bytes, 20198, GetPageOffset(pageNo) + kFrom, kCount);
+}
+
+bool TZDBDiskPageManager::IsPageIntact(const TZDBPage& page) const {
+  const uint32_t kept = page.CRC32();
+  // An encrypted page was checked when it was read (30446).
+  if (kept == 0 || IsEncrypted() || page.GetBuffer() == nullptr) return true;
+  return UpdateCRC32(0, page.GetData(), PageDataSize()) == kept;
 }
 
 void TZDBDiskPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {

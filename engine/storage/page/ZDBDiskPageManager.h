@@ -2,14 +2,37 @@
 //
 // Owns the file (TZDBDatabaseFile), its header, encryption and lock blocks
 // (ZDBDatabaseHeader.h draws the layout), maps page numbers to offsets,
-// reads and writes whole pages (enciphered with a CRC in an encrypted
-// database), hands allocation and release to the free-space manager, hands
-// out object ids and offers the byte locks that processes use to exclude
-// each other.
+// reads and writes whole pages, hands allocation and release to the
+// free-space manager, hands out object ids and offers the byte locks that
+// processes use to exclude each other.
 //
-// There is no journal. A commit (ApplyChanges) takes the write lock, stores
-// State 1, writes the session's pages, frees the pages it removed, then
-// stores ChangeCounter + 1 and State 2. A crash or a failed write in between
+// Every page written through the cache keeps the CRC of its data area in
+// its header (enciphered afterwards in an encrypted database, where a read
+// checks it: 30446). In a plain file only the repair checks it
+// (IsPageIntact), to tell a page whose write a power cut tore. Map pages
+// and the pages of direct files are also written in part, in place: their
+// CRC field stays 0, "not kept", as in every page of files written before.
+// A freed page gets the freed ModificationID and its CRC inverted, so that
+// a later write of it torn before its header is whole does not pass for a
+// page over the old data.
+//
+// There is no journal: pages are written in place. A commit (ApplyChanges)
+// takes the write lock and then, with an ordering point (a sync of the
+// file's data, below) between the steps:
+//   1. stores State 1 (the repair mark);             ordering point
+//   2. writes the body: the session's changed pages but its links, in
+//      ascending page number;                        ordering point *
+//   3. writes the links: the pages that make the body reachable (the first
+//      page of a chain, the system directory's entry of the table list;
+//      ZDBPageManager.h, ZDBInternalFile.h, ZDBCatalog.h); ordering point *
+//   4. frees the pages the session removed;          ordering point
+//   5. stores ChangeCounter + 1 and State 2 (not waited for).
+// The points marked * are taken only when the commit has links, so a
+// commit of row changes has the two points it always had. Whatever a crash
+// or a power cut keeps of the writes of one step, the steps before it are
+// stored whole: a link is never stored before what it points at, and a page
+// is never freed while a stored link may still point at it. Writes within
+// one step may be merged or reordered freely. A crash or a failed write in between
 // leaves State 1 (the repair mark), and the next OpenDatabase reports that
 // the database needs repair; a later commit keeps that mark (it stores State
 // 1 again), and so does an allocation or release whose map pages could not
@@ -20,12 +43,12 @@
 // at or beyond the page count) or the file is shorter than they say.
 //
 // A commit is ordered for a power cut too, not only for a process that
-// dies: the system may store pending writes in any order, so a commit syncs
-// the file's data after the State 1 mark (the mark is on the disk before
-// any page of the commit) and again before the State 2 mark (every page is
-// on the disk before the mark that calls them consistent). The State 2 mark
-// itself is not waited for: lost, it leaves State 1 and a repair, never a
-// damaged file marked consistent. SetCommitSyncs(false) drops both syncs
+// dies: the system may store pending writes in any order, so each ordering
+// point syncs the file's data: the mark is on the disk before any page of
+// the commit, and every page before the mark that calls them consistent.
+// The State 2 mark itself is not waited for: lost, it leaves State 1 and a
+// repair, never a damaged file marked consistent. SetCommitSyncs(false)
+// drops every sync
 // (bulk loads, comparisons with engines run without sync); a killed process
 // still leaves a sound file, a power cut may not. FlushFileBuffers (a commit
 // with flush) and a clean CloseDatabase make everything durable.
@@ -100,6 +123,11 @@ class TZDBDiskPageManager : public TZDBPageManager {
   void CheckPageToRead(int32_t pageNo) override;
   void ApplyChanges(int32_t sessionID) override;
   int32_t ReadStoredModificationID(int32_t pageNo) override;
+  // The page's data area matches the CRC stored in its header, or none is
+  // kept (0: a page written before CRCs were kept in plain files, a page of
+  // a direct file, a map page). A page written only in part (a torn write
+  // at a power cut) or damaged otherwise fails.
+  bool IsPageIntact(const TZDBPage& page) const override;
 
   void CreateDatabase(const std::string& fileName, const TZDBPassword& password, int16_t pageSize,
                       uint16_t pagesPerExtent);
@@ -151,7 +179,7 @@ class TZDBDiskPageManager : public TZDBPageManager {
   bool BeginUnsafeChange();
   // Writes the header, with State 2 again when setByThisChange.
   void EndUnsafeChange(bool setByThisChange);
-  void MarkForRepair() noexcept;
+  void MarkForRepair() noexcept override;
 
   int64_t GetPageOffset(int32_t pageNo) const;
   // A byte range inside one stored page, read or written in the file
@@ -195,6 +223,10 @@ class TZDBDiskPageManager : public TZDBPageManager {
 
   bool IsMapPage(int32_t pageNo) const;
 
+ protected:
+  // The ordering points of a commit: SyncOrderingPoint.
+  void OrderingPoint(int32_t nativeError) override { SyncOrderingPoint(nativeError); }
+
  private:
   void CheckOpen(int32_t nativeError) const;
   bool IsWritable() const;
@@ -207,7 +239,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   void ReadLockHeader();
   void WriteLockHeader();
   void WriteInitialNextObjectID();
-  void WriteStoredModificationID(int32_t pageNo, int32_t value);
+  // Marks a stored page freed (FreePage).
+  void StampFreed(int32_t pageNo);
   bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
   // The fixed area's positions for a header at headerOffset.
   void PlaceHeader(int64_t headerOffset);

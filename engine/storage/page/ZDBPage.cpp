@@ -96,6 +96,7 @@ bool TZDBPage::Recycle() {
   isRead_ = false;
   unreadable_ = false;
   encrypt_ = true;
+  isNew_ = false;
   sessionValidity_.clear();
   lruPrev_ = lruNext_ = nullptr;
   return true;

@@ -10,7 +10,7 @@
 //                                   at every write; $7FFFFFFF = freed/unreadable
 //   8       Int16 PageType          0; a TZDBPageType
 //   10      Int32 NextPageNo        -1; next page of a chain (internal files)
-//   14      Int32 CRC32             0; CRC of the data area (encrypted files)
+//   14      Int32 CRC32             0; CRC of the data area; 0 = not kept
 //   18      2     reserved          0
 //   20      Byte  CryptoAlgorithm   0; cipher the data area was written with
 //   21      Byte  reserved          0
@@ -153,6 +153,9 @@ class TZDBPage {
   // False for pages stored in plain even in an encrypted database.
   bool Encrypt() const { return encrypt_; }
   void SetEncrypt(bool encrypt) { encrypt_ = encrypt; }
+  // Allocated by its session and not stored yet: nothing stored refers to
+  // it, so the session may rewrite it in place whatever it held.
+  bool IsNew() const { return isNew_; }
 
   // The validity stamp of a session; nullptr when none was remembered.
   const TZDBPageStamp* StampOf(int32_t sessionID) const;
@@ -195,6 +198,7 @@ class TZDBPage {
   // shared cache must not keep once this use ends.
   bool unreadable_ = false;
   bool encrypt_ = true;
+  bool isNew_ = false;
   // Per-session validity stamps, index SessionID + 2.
   std::vector<TZDBPageStamp> sessionValidity_;
   // Links of the least-recently-used order of the list that holds the page.

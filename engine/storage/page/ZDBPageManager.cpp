@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <exception>
 
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
@@ -165,6 +168,7 @@ TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
     page->SetPageType(pageType);
     page->SetModificationID(static_cast<int32_t>(Random(kMaxNewModificationID + 1u)));
   }
+  page->isNew_ = true;
   // A copy of a page that was freed earlier may still be cached.
   if (TZDBPage* stale = sharedCache_.Find(page->pageNo_)) DropFromSharedCache(stale);
   entry->AllocatedPages.push_back(page->pageNo_);
@@ -328,6 +332,14 @@ void TZDBPageManager::CheckChangesApplicable(int32_t sessionID) const {
   }
 }
 
+void TZDBPageManager::WriteChangedPage(SessionEntry* entry, TZDBPage* page) {
+  WritePage(page);
+  page->dirty_ = false;
+  page->isNew_ = false;
+  entry->ChangedPages.Delete(page->pageNo_);
+  KeepWrittenPage(page);
+}
+
 void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   AssertInSection();
   SessionEntry* entry = FindSession(sessionID);
@@ -350,19 +362,64 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   // session allocated: a rollback after a failure must not free them.
   entry->AllocatedPages.clear();
 
-  // Ascending page numbers. A page leaves the list once written, so that a
-  // failure leaves exactly the unwritten pages in it.
+  // 1. The body, ascending; a staged image goes in its page's place.
+  std::vector<int32_t>& links = entry->LinkPages;
+  std::sort(links.begin(), links.end());
+  links.erase(std::unique(links.begin(), links.end()), links.end());
+  const auto isLink = [&](int32_t pageNo) {
+    return std::binary_search(links.begin(), links.end(), pageNo);
+  };
+  std::vector<TZDBPage*>& staged = entry->StagedPages;
+  // A failed commit leaves the copies it wrote as nil.
+  staged.erase(std::remove(staged.begin(), staged.end(), nullptr), staged.end());
+  std::sort(staged.begin(), staged.end(),
+            [](const TZDBPage* a, const TZDBPage* b) { return a->pageNo_ < b->pageNo_; });
+  bool wroteBody = false;
+  size_t nextStaged = 0;
+  const auto writeStagedUpTo = [&](int64_t pageNo) {
+    for (; nextStaged < staged.size() && staged[nextStaged]->pageNo_ <= pageNo; ++nextStaged) {
+      TZDBPage* copy = staged[nextStaged];
+      staged[nextStaged] = nullptr;
+      // A link removed since it was staged has nothing left to write.
+      if (TZDBPage* link = entry->ChangedPages.Find(copy->pageNo_)) {
+        try {
+          WritePage(copy);
+        } catch (...) {
+          DestroyPage(copy);
+          throw;
+        }
+        // The link's own write comes after this one and must be told apart
+        // from it by other processes.
+        link->SetModificationID(copy->ModificationID());
+        wroteBody = true;
+      }
+      DestroyPage(copy);
+    }
+  };
   for (TZDBPage* p : entry->ChangedPages.SortedPages()) {
-    WritePage(p);
-    p->dirty_ = false;
-    entry->ChangedPages.Delete(p->pageNo_);
-    KeepWrittenPage(p);
+    writeStagedUpTo(p->pageNo_);
+    if (isLink(p->pageNo_)) continue;
+    WriteChangedPage(entry, p);
+    wroteBody = true;
+  }
+  writeStagedUpTo(INT64_MAX);
+  staged.clear();
+
+  // 2. The links, once the body is stored.
+  const bool linked = !links.empty();
+  if (linked) {
+    if (wroteBody) OrderingPoint(30420);
+    for (int32_t pageNo : links) {
+      if (TZDBPage* p = entry->ChangedPages.Find(pageNo)) WriteChangedPage(entry, p);
+    }
+    links.clear();
+    if (!entry->RemovedPages.empty()) OrderingPoint(30421);
   }
   entry->ChangedPages.Clear();
 
-  // Freed only now that the pages referring to them are written: a crash in
-  // between leaks these pages instead of leaving live data pointing at pages
-  // that may be handed out again.
+  // 3. Freed only now that the pages referring to them are written: a crash
+  // in between leaks these pages instead of leaving live data pointing at
+  // pages that may be handed out again.
   size_t freed = 0;
   try {
     for (; freed < entry->RemovedPages.size(); ++freed) FreePage(entry->RemovedPages[freed]);
@@ -372,6 +429,14 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
     throw;
   }
   entry->RemovedPages.clear();
+}
+
+void TZDBPageManager::DropLinks(SessionEntry* entry) noexcept {
+  for (TZDBPage* p : entry->StagedPages) {
+    if (p != nullptr) DestroyPage(p);
+  }
+  entry->StagedPages.clear();
+  entry->LinkPages.clear();
 }
 
 void TZDBPageManager::CancelChanges(int32_t sessionID) {
@@ -384,20 +449,63 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
     if (p->useCount_ > 0) throw EZDBException(20088, "Cannot remove used page");
   }
   DestroyAll(entry->ChangedPages);
+  DropLinks(entry);
 
-  // Pages the session allocated return to free space at once.
-  size_t freed = 0;
-  try {
-    for (; freed < entry->AllocatedPages.size(); ++freed) {
-      FreePage(entry->AllocatedPages[freed]);
+  // Pages the session allocated return to free space at once. One that
+  // cannot be freed (the disk is full, the stamp cannot be written) stays
+  // taken, which only wastes it: the rollback goes on and ends, and the
+  // storage is marked so that its repair finds such pages.
+  std::vector<int32_t> allocated;
+  allocated.swap(entry->AllocatedPages);
+  entry->RemovedPages.clear();
+  std::exception_ptr failure;
+  for (int32_t pageNo : allocated) {
+    try {
+      FreePage(pageNo);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
     }
+  }
+  if (failure) {
+    MarkForRepair();
+    std::rethrow_exception(failure);
+  }
+}
+
+void TZDBPageManager::MarkLink(int32_t sessionID, int32_t pageNo) {
+  AssertInSection();
+  FindOrAddSession(sessionID)->LinkPages.push_back(pageNo);
+}
+
+void TZDBPageManager::StageLink(int32_t sessionID, int32_t pageNo) {
+  AssertInSection();
+  SessionEntry* entry = FindOrAddSession(sessionID);
+  TZDBPage* page = entry->ChangedPages.Find(pageNo);
+  if (page == nullptr || page->buffer_ == nullptr) throw EZDBException(20085, "Invalid page");
+  // Staged once: a later change of the same page goes with the link.
+  for (const TZDBPage* p : entry->StagedPages) {
+    if (p->pageNo_ == pageNo) return;
+  }
+  TZDBPage* copy = NewPageObject();
+  try {
+    copy->pageNo_ = pageNo;
+    copy->sessionID_ = sessionID;
+    copy->encrypt_ = page->encrypt_;
+    copy->AllocateBuffer();
+    std::memcpy(copy->buffer_, page->buffer_, pageSize_);
+    entry->StagedPages.push_back(copy);
   } catch (...) {
-    entry->AllocatedPages.erase(entry->AllocatedPages.begin(),
-                                entry->AllocatedPages.begin() + static_cast<ptrdiff_t>(freed));
+    DestroyPage(copy);
     throw;
   }
-  entry->RemovedPages.clear();
-  entry->AllocatedPages.clear();
+  entry->LinkPages.push_back(pageNo);
+}
+
+bool TZDBPageManager::IsNewPage(int32_t sessionID, int32_t pageNo) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  if (entry == nullptr) return false;
+  const TZDBPage* page = entry->ChangedPages.Find(pageNo);
+  return page != nullptr && page->isNew_;
 }
 
 void TZDBPageManager::CheckNoPendingChanges() const {
@@ -416,6 +524,7 @@ void TZDBPageManager::FreeAllPages() noexcept {
                   entry->SessionID);
     }
     DestroyAll(entry->ChangedPages);
+    DropLinks(entry.get());
   }
   DestroyAll(sharedCache_);
 }

@@ -84,8 +84,20 @@ class TZDBPageManager {
   // freed) and never kept in the shared cache.
   virtual TZDBPageRef GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
                               int16_t expectedType);
-  // Commits the session's pages: writes the changed ones, frees the removed
-  // ones.
+  // Commits the session's pages in three groups, each stored before the
+  // next begins (OrderingPoint between them):
+  //   1. the body: every changed page that is not a link, and the staged
+  //      images of the links, in ascending page number;
+  //   2. the links, in ascending page number (only when there are links);
+  //   3. the removed pages, freed.
+  // A link is a page that makes other pages of the commit reachable: the
+  // first page of a chain, holding its size and its first link, or the
+  // entry of the system directory that names the table list. Written after
+  // the body, a commit cut short leaves the link as it was, pointing at
+  // pages the commit did not touch; and those pages are freed only once the
+  // link that stops pointing at them is stored. A commit without links has
+  // its body and its frees in one group, as they need no order between
+  // them.
   virtual void ApplyChanges(int32_t sessionID);
   // Called by GetPage before a page that is in no list is read from
   // storage: a storage refuses here the numbers it never hands out through
@@ -95,12 +107,33 @@ class TZDBPageManager {
   // The ModificationID stored for a page, for RefreshIfChanged; storages
   // that other processes cannot write answer kFreedModificationID.
   virtual int32_t ReadStoredModificationID(int32_t pageNo);
+  // Whether a page as read holds what was written to it; storages that
+  // keep no check of their pages answer True. The repair asks it of the
+  // pages it takes as the table's data.
+  virtual bool IsPageIntact(const TZDBPage& page) const {
+    (void)page;
+    return true;
+  }
 
   // A new page of the given type in the session's changed pages.
   TZDBPageRef AddNewPage(int32_t sessionID, int16_t pageType);
   // Rolls back: drops the session's changed pages and frees the page numbers
-  // it allocated.
+  // it allocated. A page that cannot be freed (a full disk) does not stop
+  // it: the rollback ends all the same, the pages left stay taken for the
+  // repair to find, the storage is marked for repair (MarkForRepair) and the
+  // first failure is raised at the end.
   void CancelChanges(int32_t sessionID);
+
+  // Makes a changed page of the session a link of its commit (see
+  // ApplyChanges).
+  void MarkLink(int32_t sessionID, int32_t pageNo);
+  // For a link changed in two steps, each safe to find stored alone: the
+  // page's present bytes are written with the body, and its bytes at the
+  // commit as the link. The page must be among the session's changed pages.
+  void StageLink(int32_t sessionID, int32_t pageNo);
+  // The session's changed pages hold pageNo as a page it allocated and that
+  // was never stored: nothing stored refers to it.
+  bool IsNewPage(int32_t sessionID, int32_t pageNo) const;
 
   // Raises 20097 when a session holds changes that were never applied.
   void CheckNoPendingChanges() const;
@@ -148,6 +181,11 @@ class TZDBPageManager {
     // must stay amortised O(1).
     std::vector<int32_t> AllocatedPages;
     std::vector<int32_t> RemovedPages;
+    // Changed pages written after the body of the commit (few: a handful of
+    // chains change at once).
+    std::vector<int32_t> LinkPages;
+    // Copies of links as they were when staged, written with the body.
+    std::vector<TZDBPage*> StagedPages;
     // Pages of the shared cache this session holds in use; ApplyChanges
     // refuses to run while any are held.
     int32_t SharedInUse = 0;
@@ -170,6 +208,16 @@ class TZDBPageManager {
   }
   // Any change waiting in the session's lists.
   bool HasChanges(int32_t sessionID) const;
+  // Between the groups of a commit: a storage that keeps pages for other
+  // processes or past a power cut makes every write so far durable before
+  // the next (nativeError when it cannot). Nothing by default.
+  virtual void OrderingPoint(int32_t nativeError) {
+    (void)nativeError;
+  }
+  // A failure left the stored pages in a state that needs repair (pages
+  // that could not be freed): a storage that keeps a repair mark stores it.
+  // Raises nothing: the failure that made it necessary is reported.
+  virtual void MarkForRepair() noexcept {}
   // Frees every page of every list.
   void FreeAllPages() noexcept;
   // Raises what ApplyChanges would refuse the session for (20152, 20085,
@@ -201,6 +249,12 @@ class TZDBPageManager {
   void KeepWrittenPage(TZDBPage* page);
   // Counts one more use of the page by the session and hands it out.
   TZDBPageRef TakeUse(SessionEntry* entry, TZDBPage* page);
+  // Writes a changed page of the session and hands it to the shared cache;
+  // it leaves the changed pages first, so that a failure leaves exactly the
+  // unwritten pages there.
+  void WriteChangedPage(SessionEntry* entry, TZDBPage* page);
+  // Destroys the staged copies and forgets the links of the session.
+  void DropLinks(SessionEntry* entry) noexcept;
 
   const TZDBCriticalSection* section_ = nullptr;
   int32_t cacheCapacity_;

@@ -359,6 +359,11 @@ void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID) {
           !IsPageOfTable(*page)) {
         continue;
       }
+      // A page whose data does not match its CRC was stored only in part
+      // (a power cut tore its write): a page taken again may show the
+      // records of its earlier life under its new header, one written in
+      // place a torn record. Neither is the table's data.
+      if (!pageManager_->IsPageIntact(*page)) continue;
       if (!pageManager_->FreeSpaceManager()->IsPageUsed(pageNo)) continue;
       count = static_cast<int32_t>(
           TZDBSmallRecordPage(page.get(), recordsPerPage_, recordSize_).GetRecordCount());

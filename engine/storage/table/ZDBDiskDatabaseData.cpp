@@ -62,17 +62,17 @@ bool TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session) {
     activeSessions_ = std::make_unique<TZDBActiveSessionsFile>(diskPageManager_.get());
     activeSessions_->Open(systemDirectory_->FindEntry(kSessionsFileEntry));
     maxConnections_ = activeSessions_->Slots();
-    tableList_ = std::make_unique<TZDBTableListFile>(diskPageManager_.get());
-    tableList_->Open(systemDirectory_->FindEntry(kTableListEntry));
+    tableList_ =
+        std::make_unique<TZDBTableListFile>(diskPageManager_.get(), systemDirectory_.get());
+    tableList_->Open();
     try {
       ReadTableList(*tableList_);
     } catch (const EZDBException&) {
-      // A commit cut short may have left the table list torn (a first page
-      // that links to one never written). The file connects all the same,
-      // so that its repair can be offered; the list is read again, and
-      // fails again, when it is next used. The system directory and the
-      // sessions file are written once, with the database: no commit can
-      // tear them.
+      // No commit leaves the table list torn (ZDBCatalog.h), but a damaged
+      // file may have it so. A file marked for repair connects all the
+      // same, so that its repair can be offered; the list is then read again
+      // in repair mode, taking what is sound. The sessions file is written
+      // once, with the database, and the directory's entries change safely.
       if (!opened.NeedsRepair) throw;
     }
     lockManager_ =
@@ -155,7 +155,7 @@ void TZDBDiskDatabaseData::CreateDatabase() {
   {
     TZDBSystemDirectory directory(manager.get());
     TZDBActiveSessionsFile sessions(manager.get());
-    TZDBTableListFile tableList(manager.get());
+    TZDBTableListFile tableList(manager.get(), &directory);
     directory.CreateFile();
     directory.AddEntry(kSessionsFileEntry, sessions.CreateFile(maxConnections_));
     directory.AddEntry(kTableListEntry, tableList.CreateFile());
@@ -208,8 +208,10 @@ void TZDBDiskDatabaseData::GetTableNames(std::vector<std::string>& names) {
 }
 
 void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
+  // A file under repair gives what is sound of a damaged list.
+  const TZDBListRead how = GetRepairMode() ? TZDBListRead::Salvage : TZDBListRead::Strict;
   if (!IsMultiUser()) {
-    list.Load();
+    list.Load(how);
     return;
   }
   // Another process may be committing a change of the list: its pages are
@@ -219,7 +221,7 @@ void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
   TZDBByteLockGuard lock(manager, &TZDBDiskPageManager::LockWrite,
                          &TZDBDiskPageManager::UnlockWrite, manager.LockRetry());
   if (!lock.Held()) throw EZDBException(20236, "Database is locked");
-  list.Load();
+  list.Load(how);
   lock.Release();
 }
 

@@ -14,10 +14,12 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/page/ZDBPageCipher.h"
@@ -183,6 +185,37 @@ class DiskTest : public ::testing::Test {
     for (size_t i = kPageHeaderSize; i < eam.size(); ++i) maps.push_back(eam[i] & 0xAA);
     maps.erase(maps.begin(), maps.begin() + kPageHeaderSize);
     return maps;
+  }
+
+  // The pages the first PFS page as stored marks used, but for the pages
+  // of the table list: a change of the list writes it to other pages.
+  // With the number of list pages, so that a list that grew shows.
+  std::pair<std::set<int32_t>, size_t> UsedPagesBesideTableList(int32_t pageSize = 4096) const {
+    const std::vector<uint8_t> bytes = Bytes();
+    const auto page = [&](int32_t n) -> const uint8_t* {
+      const size_t start = 380 + static_cast<size_t>(n) * static_cast<size_t>(pageSize);
+      return start + static_cast<size_t>(pageSize) <= bytes.size() ? bytes.data() + start : nullptr;
+    };
+    std::set<int32_t> list;
+    const uint8_t* directory = page(2);
+    if (directory != nullptr) {
+      // The first entry of kind 1 behind the directory's 10-byte file header.
+      const uint8_t* entries = directory + kPageHeaderSize + 10;
+      const int32_t count = LoadI32(directory + kPageHeaderSize + 1) / 5;
+      int32_t next = -1;
+      for (int32_t i = 0; i < count && next < 0; ++i) {
+        if (entries[5 * i] == 1) next = LoadI32(entries + 5 * i + 1);
+      }
+      while (next >= 0 && page(next) != nullptr && list.insert(next).second) {
+        next = LoadI32(page(next) + TZDBPageHeader::kNextPageNo);
+      }
+    }
+    std::set<int32_t> used;
+    const uint8_t* pfs = page(0);
+    for (int32_t n = 0; pfs != nullptr && n < (pageSize - kPageHeaderSize) * 8; ++n) {
+      if ((pfs[kPageHeaderSize + n / 8] >> (n % 8) & 1) != 0 && !list.count(n)) used.insert(n);
+    }
+    return {used, list.size()};
   }
 
   TempFolder folder_;

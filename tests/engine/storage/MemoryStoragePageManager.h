@@ -58,6 +58,11 @@ class MemoryStoragePageManager : public TZDBPageManager {
     log.push_back("write " + std::to_string(page->PageNo()));
   }
 
+  // The points between the groups of a commit, in the log.
+  void OrderingPoint(int32_t nativeError) override {
+    log.push_back("sync " + std::to_string(nativeError));
+  }
+
   // Other processes may write the storage: cached pages are checked against
   // the stored ModificationID before use.
   void ShareWithOtherProcesses() { SetMultiUser(true); }

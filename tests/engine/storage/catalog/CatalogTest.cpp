@@ -62,9 +62,15 @@ TEST(SystemDirectoryTest, MustStartAtPageTwo) {
 
 class TableListTest : public ::testing::Test {
  protected:
-  TableListTest() : list(&pm) {
+  // A directory naming an empty list, stored.
+  TableListTest() : dir(&pm), list(&pm, &dir) {
+    dir.CreateFile();
+    dir.AddEntry(kSessionsFileEntry, 99);
     startPageNo = list.CreateFile();
-    list.Open(startPageNo);
+    dir.AddEntry(kTableListEntry, startPageNo);
+    dir.Save();
+    pm.ApplyChanges(kEngineSessionID);
+    list.Open();
     list.Load();
   }
   ~TableListTest() override { pm.CancelChanges(kEngineSessionID); }
@@ -76,6 +82,7 @@ class TableListTest : public ::testing::Test {
   }
 
   CatalogStorage pm;
+  TZDBSystemDirectory dir;
   TZDBTableListFile list;
   int32_t startPageNo = -1;
 };
@@ -86,7 +93,7 @@ TEST_F(TableListTest, RecordsRoundTripAsStored) {
   list.Save();
   pm.ApplyChanges(kEngineSessionID);
   TZDBInternalDBTransactedAccessFile stored(&pm, ptTableList);
-  stored.Open(startPageNo);
+  stored.Open(list.StartPageNo());
   EXPECT_EQ(stored.GetUncompressedSize(kEngineSessionID), 2 * 272);
 
   std::vector<uint8_t> content;
@@ -97,8 +104,10 @@ TEST_F(TableListTest, RecordsRoundTripAsStored) {
   EXPECT_EQ(LoadI32(second + 256), 8);
   EXPECT_EQ(LoadI32(second + 268), 22);
 
-  TZDBTableListFile other(&pm);
-  other.Open(startPageNo);
+  TZDBSystemDirectory otherDir(&pm);
+  TZDBTableListFile other(&pm, &otherDir);
+  otherDir.Load();
+  other.Open();
   std::vector<std::string> names{"stale"};
   other.GetTableNames(names);
   EXPECT_EQ(names, (std::vector<std::string>{"Items", "Books"}));
@@ -157,7 +166,7 @@ TEST_F(TableListTest, DeleteAndRename) {
 }
 
 TEST_F(TableListTest, OpenAndClose) {
-  EXPECT_EQ(NativeErrorOf([&] { list.Open(5); }), 30393);
+  EXPECT_EQ(NativeErrorOf([&] { list.Open(); }), 30393);
   list.Close();
   EXPECT_FALSE(list.IsOpen());
   EXPECT_EQ(NativeErrorOf([&] { list.Save(); }), 30389);

@@ -84,41 +84,58 @@ TEST(InternalFileTest, ChainFollowsPageBoundarySizes) {
   }
 }
 
-// Shrinking gives the pages behind the new end back to free space at the
-// commit (they would otherwise belong to nothing, for ever).
-TEST(InternalFileTest, ShrinkingReleasesTailPages) {
+// A stored file is never rewritten past its first page in place: its tail
+// goes to new pages, written first; the first page, holding the size and
+// the link to them, is written after an ordering point; the old tail is
+// freed after another. A commit cut anywhere leaves the old file or the new
+// one. Pages the session allocated since its commit are written again in
+// place, and a one-page file stays one page rewritten in place.
+TEST(InternalFileTest, RewritingAStoredFileReplacesItsTailBeforeItsFirstPage) {
   MemoryStoragePageManager pm(128);
   TZDBInternalDBTransactedAccessFile file(&pm, ptTableMetaData);
   file.CreateFile(kSession);
   auto big = Pattern(300);  // 4 pages
   file.WriteFile(kSession, big.data(), 0, 0, 300);
   pm.ApplyChanges(kSession);
-  std::vector<int32_t> before = StoredChain(pm, file.GetStartPageNo());
+  const std::vector<int32_t> before = StoredChain(pm, file.GetStartPageNo());
   ASSERT_EQ(before.size(), 4u);
 
   auto small = Pattern(100, 9);  // 2 pages
   file.WriteFile(kSession, small.data(), 0, 0, 100);
-  EXPECT_EQ(*pm.RemovedPagesOf(kSession), (std::vector<int32_t>{before[2], before[3]}));
+  // Written again before the commit: the new tail page is reused.
+  file.WriteFile(kSession, small.data(), 0, 0, 100);
+  EXPECT_EQ(*pm.RemovedPagesOf(kSession), (std::vector<int32_t>{before[1], before[2], before[3]}));
   pm.log.clear();
   pm.ApplyChanges(kSession);
-  EXPECT_NE(std::find(pm.log.begin(), pm.log.end(), "free " + std::to_string(before[2])),
-            pm.log.end());
-  EXPECT_NE(std::find(pm.log.begin(), pm.log.end(), "free " + std::to_string(before[3])),
-            pm.log.end());
-
-  EXPECT_EQ(StoredChain(pm, file.GetStartPageNo()), (std::vector<int32_t>{before[0], before[1]}));
+  const std::vector<int32_t> after = StoredChain(pm, file.GetStartPageNo());
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0], before[0]);
+  const auto str = [](int32_t n) { return std::to_string(n); };
+  EXPECT_EQ(pm.log,
+            (std::vector<std::string>{
+                "write " + str(after[1]), "sync 30420", "write " + str(before[0]), "sync 30421",
+                "free " + str(before[1]), "free " + str(before[2]), "free " + str(before[3])}));
   EXPECT_EQ(StoredHeader(pm, file.GetStartPageNo()).Size, 100);
   std::vector<uint8_t> back(100);
   file.ReadFile(kSession, back.data(), TZDBCacheCheck::Validate, 100);
   EXPECT_EQ(back, small);
 
-  // Growing again takes new pages and keeps every byte.
+  // Growing takes new pages and keeps every byte.
   file.WriteFile(kSession, big.data(), 0, 0, 300);
   pm.ApplyChanges(kSession);
   EXPECT_EQ(StoredChain(pm, file.GetStartPageNo()).size(), 4u);
   std::vector<uint8_t> again(300);
   file.ReadFile(kSession, again.data(), TZDBCacheCheck::Validate, 300);
   EXPECT_EQ(again, big);
+
+  // One page before and after: written in place, no link, no ordering.
+  auto tiny = Pattern(20, 3);
+  file.WriteFile(kSession, tiny.data(), 0, 0, 20);
+  pm.ApplyChanges(kSession);
+  file.WriteFile(kSession, Pattern(30, 4).data(), 0, 0, 30);
+  pm.log.clear();
+  pm.ApplyChanges(kSession);
+  EXPECT_EQ(pm.log, (std::vector<std::string>{"write " + str(before[0])}));
 }
 
 TEST(InternalFileTest, CompressedRoundTrip) {
@@ -268,8 +285,9 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
 // A chain that loops back on itself, under a stored size larger than its
 // pages hold: no walk may go round the loop, reading the same page twice as
 // content, writing content over the file header, or giving a page of the
-// file back to free space.
-TEST(InternalFileTest, LoopingChainsAreRefused) {
+// file back to free space. Reads refuse the file; a write replaces the tail
+// as far as the loop and stores the new content whole.
+TEST(InternalFileTest, LoopingChainsAreWalkedOnce) {
   struct Fixture {
     MemoryStoragePageManager pm{128, 0};
     TZDBInternalDBTransactedAccessFile file{&pm, ptTableMetaData};
@@ -306,7 +324,13 @@ TEST(InternalFileTest, LoopingChainsAreRefused) {
     Fixture f;
     make(f, 1, 1000);
     auto data = Pattern(2000);
-    EXPECT_EQ(NativeErrorOf([&] { f.file.WriteFile(0, data.data(), 0, 0, 2000); }), 30388);
+    f.file.WriteFile(0, data.data(), 0, 0, 2000);
+    // The tail as far as the loop: B alone leaves; A is the file.
+    EXPECT_EQ(*f.pm.RemovedPagesOf(0), (std::vector<int32_t>{f.chain[1]}));
+    f.pm.ApplyChanges(0);
+    std::vector<uint8_t> back(2000);
+    f.file.ReadFile(0, back.data(), TZDBCacheCheck::Validate, 2000);
+    EXPECT_EQ(back, data);
   }
   {
     SCOPED_TRACE("shrinking");
@@ -314,7 +338,6 @@ TEST(InternalFileTest, LoopingChainsAreRefused) {
     make(f, 1, 1000);
     auto data = Pattern(10, 5);
     f.file.WriteFile(0, data.data(), 0, 0, 10);
-    // Only B leaves; A is the file.
     EXPECT_EQ(*f.pm.RemovedPagesOf(0), (std::vector<int32_t>{f.chain[1]}));
     f.pm.ApplyChanges(0);
     std::vector<uint8_t> back(10);
@@ -322,13 +345,17 @@ TEST(InternalFileTest, LoopingChainsAreRefused) {
     EXPECT_EQ(back, data);
   }
   {
-    SCOPED_TRACE("writing a page count the loop cannot hold");
+    SCOPED_TRACE("a first page linking to itself");
     Fixture f;
     make(f, 0, 100);  // A -> A
     auto data = Pattern(150);
-    EXPECT_EQ(NativeErrorOf([&] { f.file.WriteFile(0, data.data(), 0, 0, 150); }), 30388);
-    f.pm.CancelChanges(0);
+    f.file.WriteFile(0, data.data(), 0, 0, 150);
+    EXPECT_TRUE(f.pm.RemovedPagesOf(0)->empty());
+    f.pm.ApplyChanges(0);
     EXPECT_EQ(StoredHeader(f.pm, f.file.GetStartPageNo()).HeaderSize, 10);
+    std::vector<uint8_t> back(150);
+    f.file.ReadFile(0, back.data(), TZDBCacheCheck::Validate, 150);
+    EXPECT_EQ(back, data);
   }
 }
 

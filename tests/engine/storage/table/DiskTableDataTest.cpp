@@ -160,10 +160,11 @@ TEST_F(DiskTableDataTest, DeletingTheOnlyRecordLeavesTheCursorBeforeTheFirst) {
 }
 
 // Dropping gives every page of the table back: the free-space map is as it
-// was before the table was made.
+// was before the table was made, but for the pages of the table list (each
+// change of the list writes it to new pages).
 TEST_F(DiskTableDataTest, DropFreesEveryPageOfTheTable) {
   Disconnect();
-  const std::vector<uint8_t> mapBefore = MapPages();
+  const auto mapBefore = UsedPagesBesideTableList();
   Connect();
   CreateItems();
   {
@@ -175,7 +176,7 @@ TEST_F(DiskTableDataTest, DropFreesEveryPageOfTheTable) {
   DropTable();
   EXPECT_TRUE(TableNames().empty());
   Disconnect();
-  EXPECT_TRUE(MapPages() == mapBefore);
+  EXPECT_TRUE(UsedPagesBesideTableList() == mapBefore);
 }
 
 TEST_F(DiskTableDataTest, EmptyTableResetsTheCountersAndFreesTheRows) {
@@ -411,7 +412,7 @@ class DiskTableIndexTransactionTest : public DiskTableDataTest,
 TEST_P(DiskTableIndexTransactionTest, TheTableIsWhatTheFileHolds) {
   const IndexChangeCase& c = GetParam();
   Disconnect();
-  const std::vector<uint8_t> mapBefore = MapPages();
+  const auto mapBefore = UsedPagesBesideTableList();
   Connect();
   CreateItems();
   ItemModel model;
@@ -500,7 +501,7 @@ TEST_P(DiskTableIndexTransactionTest, TheTableIsWhatTheFileHolds) {
   cursors_.clear();
   DropTable();
   Disconnect();
-  EXPECT_TRUE(MapPages() == mapBefore);
+  EXPECT_TRUE(UsedPagesBesideTableList() == mapBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
