@@ -177,7 +177,15 @@ void TZDBLocalSession::Rollback() {
     throw EZDBException(ecSessionNotInTransaction,
                         "Database is not within a transaction. Cannot perform operation");
   }
-  Connected(ecSessionNotConnected).RollbackTransaction(SessionID());
+  // The transaction ends also when its rollback fails part-way (the
+  // database data rolls back what it can and marks the file for repair):
+  // later changes must not join a transaction that is gone.
+  try {
+    Connected(ecSessionNotConnected).RollbackTransaction(SessionID());
+  } catch (...) {
+    SetInTransaction(false);
+    throw;
+  }
   SetInTransaction(false);
 }
 

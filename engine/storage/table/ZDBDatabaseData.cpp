@@ -1,6 +1,7 @@
 #include "engine/storage/table/ZDBDatabaseData.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/page/ZDBPageManager.h"
@@ -21,7 +22,28 @@ void TZDBDatabaseData::ConnectSession(TZDBBaseSession* session) {
 
 void TZDBDatabaseData::DisconnectSession(TZDBBaseSession* session) {
   TZDBSectionGuard lock(section_);
+  CloseCursorsOf(session);
   RemoveSession(session);
+}
+
+void TZDBDatabaseData::CloseCursorsOf(TZDBBaseSession* session) {
+  TZDBSectionGuard lock(section_);
+  // Gathered first: closing a cursor may release its table data.
+  std::vector<TZDBCursor*> cursors;
+  for (const auto& table : tableDatas_) {
+    for (TZDBCursor* cursor : table->Cursors) {
+      if (cursor->Session == session) cursors.push_back(cursor);
+    }
+  }
+  std::exception_ptr failure;
+  for (TZDBCursor* cursor : cursors) {
+    try {
+      cursor->CloseTable();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TZDBDatabaseData::AddSession(TZDBBaseSession* session) {
@@ -107,8 +129,21 @@ void TZDBDatabaseData::CommitTransaction(int32_t sessionID, bool) {
 
 void TZDBDatabaseData::RollbackTransaction(int32_t sessionID) {
   TZDBSectionGuard lock(section_);
-  if (pageManager_) pageManager_->CancelChanges(sessionID);
-  for (const auto& table : tableDatas_) table->RollbackTransaction(sessionID);
+  // A rollback runs to its end whatever fails on the way (pages that a full
+  // disk keeps from being freed, a table that cannot read its counters
+  // again): the session's changes go, every table is rolled back, and the
+  // first failure is raised after.
+  std::exception_ptr failure;
+  const auto attempt = [&](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  if (pageManager_) attempt([&] { pageManager_->CancelChanges(sessionID); });
+  for (const auto& table : tableDatas_) attempt([&] { table->RollbackTransaction(sessionID); });
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace zdb

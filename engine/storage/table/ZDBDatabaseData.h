@@ -38,7 +38,13 @@ class TZDBDatabaseData {
 
   // Appends the session and gives it session id 0.
   virtual void ConnectSession(TZDBBaseSession* session);
+  // Closes the session's cursors first (CloseCursorsOf): a cursor must not
+  // outlive the tables and the file it holds.
   virtual void DisconnectSession(TZDBBaseSession* session);
+  // Closes every cursor of the session that has a table of this database
+  // open; the first failure is raised once all were tried (each cursor is
+  // closed all the same).
+  void CloseCursorsOf(TZDBBaseSession* session);
   // Appends the name of every open table.
   virtual void GetTableNames(std::vector<std::string>& names);
   virtual void CreateDatabase() {}

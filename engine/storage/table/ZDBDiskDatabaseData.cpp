@@ -129,6 +129,9 @@ void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
 
 void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
   Guard section(Section());
+  // Its cursors go first: the file and its tables may go with the session.
+  // A cursor that fails to close leaves the session connected.
+  CloseCursorsOf(session);
   // Also while other sessions stay: the session's changes would stay
   // pending under its id, and the next session given that connection slot
   // would commit them with its own.

@@ -4,6 +4,7 @@
 // nothing behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/storage/page/ZDBPageCipher.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
+#include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
 #include "tests/engine/storage/CursorTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -191,6 +193,69 @@ TEST_F(LocalSessionTest, TransactionsAndTableNames) {
   s->SetRepairMode(true);
   EXPECT_TRUE(s->GetRepairMode());
   s->SetRepairMode(false);
+}
+
+// A disconnect closes the session's cursors first: the file and its tables
+// go with the last session, and a cursor left holding them would read freed
+// memory when it is closed or used. Another session's cursor stays open.
+TEST_F(LocalSessionTest, DisconnectingClosesTheSessionsCursors) {
+  CreateFile(file_);
+  auto s = Session(file_);
+  auto other = Session(file_);
+  s->SetConnected(true);
+  other->SetConnected(true);
+  test::CreateItemTable(*s, "Items");
+  test::OpenCursor mine = test::OpenTableCursor(*s, "Items");
+  test::OpenCursor theirs = test::OpenTableCursor(*other, "Items");
+  ASSERT_EQ(mine.InsertItem(1, "one", 1), 0);
+
+  s->SetConnected(false);
+  EXPECT_FALSE(mine->IsOpen);
+  EXPECT_EQ(mine->TableData, nullptr);
+  EXPECT_TRUE(theirs->IsOpen);
+  theirs->First();
+  EXPECT_TRUE(theirs.Next());
+  other->SetConnected(false);
+  EXPECT_FALSE(theirs->IsOpen);
+  EXPECT_EQ(Listed(), builtIn_);
+
+  // Closing again, or opening on a new connection, is sound.
+  mine->CloseTable();
+  s->SetConnected(true);
+  mine.Open();
+  mine->First();
+  EXPECT_TRUE(mine.Next());
+  EXPECT_EQ(mine.Int(0), 1);
+}
+
+// A commit refused by a full disk leaves the transaction open; its rollback,
+// with the disk still full, cannot give the new pages back, but it ends the
+// transaction all the same and reports the failure. Later posts are
+// committed on their own, not kept in a transaction that is gone.
+TEST_F(LocalSessionTest, ARollbackOnAFullDiskStillEndsTheTransaction) {
+  CreateFile(file_);
+  auto s = Session(file_);
+  s->SetConnected(true);
+  test::CreateItemTable(*s, "Items");
+  test::OpenCursor cursor = test::OpenTableCursor(*s, "Items");
+  s->StartTransaction();
+  for (int32_t id = 1; id <= 200; ++id) ASSERT_EQ(cursor.InsertItem(id, "row", id), 0);
+  for (int nth = 1; nth <= 1000; ++nth) os::TFileFaults::FailWrite(nth, ENOSPC);
+  EXPECT_NE(NativeErrorOf([&] { s->Commit(false); }), 0);
+  EXPECT_TRUE(s->InTransaction());
+  EXPECT_NE(NativeErrorOf([&] { s->Rollback(); }), 0);
+  EXPECT_FALSE(s->InTransaction());
+  os::TFileFaults::Reset();
+
+  ASSERT_EQ(cursor.InsertItem(500, "after", 1), 0);
+  cursor->CloseTable();
+  s->SetConnected(false);
+  s->SetConnected(true);
+  test::OpenCursor again = test::OpenTableCursor(*s, "Items");
+  again->First();
+  ASSERT_TRUE(again.Next());
+  EXPECT_EQ(again.Int(0), 500);
+  EXPECT_FALSE(again.Next());
 }
 
 }  // namespace

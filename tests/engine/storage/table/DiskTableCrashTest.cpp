@@ -20,13 +20,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBCompression.h"
+#include "engine/storage/page/ZDBPage.h"
 #include "platform/os/File.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -38,6 +43,7 @@ using test::CatalogDiskTest;
 using test::CheckItems;
 using test::DiskCursor;
 using test::DiskSession;
+using test::InsertInts;
 using test::ItemModel;
 using test::ItemRow;
 using test::MakeItem;
@@ -340,6 +346,446 @@ TEST_F(DiskTableCrashTest, WithoutCommitSyncsAPowerCutCanLeaveADamagedFileMarked
         Sweep(false, false, [seed](int nth) { os::TFileFaults::CutPowerAtWrite(nth, seed); });
   }
   EXPECT_GT(damaged, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Creates and drops among committed tables, definitions that span pages and
+// record pages taken again after deletes, at 1,024-byte pages (three table
+// list records to a page). The file every run starts from holds five
+// committed tables; the workload creates, fills and drops tables around
+// them, writes a table whose metadata and counters span pages, empties
+// record pages and fills them again from the same table and from another.
+// After every cut each table the commits that returned left, and that the
+// interrupted one did not touch, is read whole and must be exactly as
+// committed; the touched one may show either side of its commit (in repair
+// mode: no row it never held, and every row it kept but for the rows of a
+// record page whose write the cut tore).
+
+// A table of integer fields: ID (unique index "idxID") and fieldCount - 1
+// more; row id holds id + 1000 * k in field k, plus the version in the last.
+struct IntTable {
+  int32_t fields = 3;
+  std::map<int32_t, int32_t> rows;  // id -> version
+  bool operator==(const IntTable&) const = default;
+};
+using Tables = std::map<std::string, IntTable>;
+
+std::vector<std::optional<int32_t>> IntRow(int32_t fields, int32_t id, int32_t version) {
+  std::vector<std::optional<int32_t>> row(static_cast<size_t>(fields));
+  for (int32_t k = 0; k < fields; ++k) row[static_cast<size_t>(k)] = id + 1000 * k;
+  row.back() = row.back().value() + version;
+  return row;
+}
+
+// One step of the catalogue workload, a commit of its own.
+struct TableStep {
+  enum Kind { Create, Drop, Insert, Delete, AddIndex } kind;
+  std::string table;
+  int32_t from = 0, to = 0;  // ids of Insert and Delete (to included)
+  int32_t fields = 3;        // Create
+  int32_t version = 0;       // Insert
+};
+
+std::vector<TableStep> CatalogWorkload() {
+  return {
+      {TableStep::Create, "A"},
+      {TableStep::Insert, "A", 1, 3},
+      {TableStep::Create, "Wide", 0, 0, 130},
+      {TableStep::Insert, "Wide", 1, 1},
+      {TableStep::Insert, "Wide", 2, 2},
+      {TableStep::Drop, "T2"},
+      // The first record page of T1 empties and goes; T3 takes it again.
+      {TableStep::Delete, "T1", 1, 74},
+      {TableStep::Insert, "T3", 100, 179, 0, 1},
+      // The second one goes; T1 takes it again.
+      {TableStep::Delete, "T1", 75, 148},
+      {TableStep::Insert, "T1", 1000, 1079, 0, 2},
+      {TableStep::AddIndex, "Wide"},
+      {TableStep::Drop, "A"},
+      {TableStep::Create, "C"},
+      {TableStep::Drop, "T4"},
+  };
+}
+
+class CatalogCrashTest : public CatalogDiskTest {
+ protected:
+  static constexpr int32_t kPageSize = 1024;
+
+  std::unique_ptr<TZDBDiskDatabaseData> Data() const {
+    auto data = std::make_unique<TZDBDiskDatabaseData>();
+    data->SetDatabaseName(path_);
+    data->SetMaxConnections(8);
+    data->SetPageSize(kPageSize);
+    return data;
+  }
+
+  static void CreateIntTable(TZDBDiskDatabaseData& data, DiskSession& session,
+                             const std::string& name, int32_t fields) {
+    TZDBFieldDefs fieldDefs;
+    for (int32_t k = 0; k < fields; ++k) {
+      TZDBFieldDef* def = fieldDefs.AddFieldDef();
+      def->Name = k == 0 ? std::string("ID") : "Field" + std::to_string(k);
+      def->SetDataType(dtInteger, 0);
+    }
+    TZDBIndexDefs indexDefs;
+    auto index = std::make_unique<TZDBIndexDef>();
+    index->Name = "idxID";
+    index->SetColumns({"ID"}, {""}, {""});
+    index->Unique = 1;
+    indexDefs.AddDef(std::move(index));
+    TZDBConstraintDefs constraints;
+    DiskCursor cursor(&session, name);
+    TZDBTableData* table = data.GetTableData(cursor);
+    try {
+      table->CreateTable(&cursor, fieldDefs, indexDefs, constraints);
+    } catch (...) {
+      data.ReleaseTableData(table);
+      throw;
+    }
+    data.ReleaseTableData(table);
+  }
+
+  static void DropTable(TZDBDiskDatabaseData& data, DiskSession& session, const std::string& name) {
+    DiskCursor cursor(&session, name);
+    cursor.Open(data);
+    cursor.Detach();
+    TZDBTableData* table = data.GetTableData(cursor);
+    try {
+      table->DropTable(&cursor, false);
+    } catch (...) {
+      data.ReleaseTableData(table);
+      throw;
+    }
+    data.ReleaseTableData(table);
+  }
+
+  // Runs one step on the database; the model follows.
+  static void RunStep(TZDBDiskDatabaseData& data, DiskSession& session, const TableStep& step,
+                      Tables& tables) {
+    switch (step.kind) {
+      case TableStep::Create:
+        CreateIntTable(data, session, step.table, step.fields);
+        tables[step.table] = IntTable{step.fields, {}};
+        return;
+      case TableStep::Drop:
+        DropTable(data, session, step.table);
+        tables.erase(step.table);
+        return;
+      default:
+        break;
+    }
+    IntTable& model = tables.at(step.table);
+    DiskCursor cursor(&session, step.table);
+    cursor.Open(data);
+    if (step.kind == TableStep::AddIndex) {
+      TZDBIndexDef def;
+      def.Name = "idxField1";
+      def.SetColumns({"Field1"}, {""}, {""});
+      cursor.Table()->CreateIndex(def, &cursor);
+      return;
+    }
+    session.StartTransaction();
+    for (int32_t id = step.from; id <= step.to; ++id) {
+      if (step.kind == TableStep::Insert) {
+        if (InsertInts(cursor, IntRow(model.fields, id, step.version)).PageNo < 0) throw 1;
+        model.rows[id] = step.version;
+        continue;
+      }
+      cursor.UseIndex("idxID");
+      std::vector<uint8_t> key = cursor.Key({id});
+      cursor.SearchKey = key.data();
+      cursor.SearchKeyFieldCount = 1;
+      if (!cursor.Table()->FindKey(cursor, skEqual) ||
+          cursor.Table()->GetRecord(cursor, grmCurrent) != grrFound ||
+          !cursor.Table()->DeleteRecord(cursor)) {
+        throw 2;
+      }
+      cursor.SearchKey = nullptr;
+      model.rows.erase(id);
+    }
+    session.Commit(false);
+  }
+
+  // The record page of every row of every table.
+  static std::map<std::string, std::map<int32_t, int32_t>> RowPages(TZDBDiskDatabaseData& data,
+                                                                    DiskSession& session,
+                                                                    const Tables& tables) {
+    std::map<std::string, std::map<int32_t, int32_t>> pages;
+    for (const auto& [name, table] : tables) {
+      DiskCursor cursor(&session, name);
+      cursor.Open(data);
+      cursor.First();
+      while (cursor.GetRecord(grmNext) == grrFound) {
+        pages[name][cursor.Int(0).value_or(-1)] = cursor.CurrentRecordID.PageNo;
+      }
+    }
+    return pages;
+  }
+
+  // The state after each number of steps, and where each row then lies.
+  struct Model {
+    std::vector<Tables> after;
+    std::vector<std::map<std::string, std::map<int32_t, int32_t>>> pages;
+  };
+
+  // The file every run starts from: tables T1 (148 rows, two record pages
+  // full) to T5 (five rows each). The workload run once without a fault
+  // gives the model.
+  Model Prepare(const std::vector<TableStep>& steps) {
+    Tables tables;
+    {
+      auto data = Data();
+      data->CreateDatabase();
+      DiskSession session(data.get(), false);
+      data->ConnectSession(&session);
+      data->SetCommitSyncs(false);
+      for (int32_t t = 1; t <= 5; ++t) {
+        const std::string name = "T" + std::to_string(t);
+        RunStep(*data, session, {TableStep::Create, name}, tables);
+        RunStep(*data, session, {TableStep::Insert, name, 1, t == 1 ? 148 : 5}, tables);
+      }
+      data->DisconnectSession(&session);
+    }
+    start_ = Bytes();
+    Model model;
+    auto data = Data();
+    DiskSession session(data.get(), false);
+    data->ConnectSession(&session);
+    data->SetCommitSyncs(false);
+    model.after.push_back(tables);
+    model.pages.push_back(RowPages(*data, session, tables));
+    for (const TableStep& step : steps) {
+      RunStep(*data, session, step, tables);
+      model.after.push_back(tables);
+      model.pages.push_back(RowPages(*data, session, tables));
+    }
+    data->DisconnectSession(&session);
+    return model;
+  }
+
+  // Pages of the file (of one type, or of any) whose data does not match
+  // their CRC: torn by the cut.
+  std::set<int32_t> TornPages(int16_t type = kAnyPageType) const {
+    std::set<int32_t> torn;
+    const std::vector<uint8_t> bytes = Bytes();
+    const int32_t dataSize = kPageSize - kPageHeaderSize;
+    for (size_t at = 380, n = 0; at + kPageSize <= bytes.size(); at += kPageSize, ++n) {
+      const TZDBPageHeader h = TZDBPageHeader::Decode(bytes.data() + at);
+      if ((type != kAnyPageType && h.PageType != type) || h.CRC32 == 0) continue;
+      if (UpdateCRC32(0, bytes.data() + at + kPageHeaderSize, dataSize) != h.CRC32) {
+        torn.insert(static_cast<int32_t>(n));
+      }
+    }
+    return torn;
+  }
+
+  // What is wrong with one table ("" = nothing). Marked consistent: its rows
+  // and its ID index are exactly one of the models. Marked for repair: no
+  // row that neither model holds, and every row of `kept` there unless its
+  // page is torn.
+  static std::string CheckTable(TZDBDiskDatabaseData& data, DiskSession& session,
+                                const std::string& name, const std::vector<const IntTable*>& models,
+                                bool repair, bool firstOpen, const IntTable* kept,
+                                const std::map<int32_t, int32_t>& pages,
+                                const std::set<int32_t>& torn) {
+    DiskCursor cursor(&session, name);
+    cursor.RepairOnOpen = repair && firstOpen;
+    cursor.Open(data);
+    const int32_t fields = models.front()->fields;
+    std::map<int32_t, std::vector<std::optional<int32_t>>> seen;
+    std::string problems;
+    const auto walk = [&](const std::string& index) {
+      cursor.UseIndex(index);
+      cursor.First();
+      std::map<int32_t, std::vector<std::optional<int32_t>>> rows;
+      int32_t last = INT32_MIN;
+      while (cursor.GetRecord(grmNext) == grrFound) {
+        std::vector<std::optional<int32_t>> row;
+        for (int32_t k = 0; k < fields; ++k) row.push_back(cursor.Int(k));
+        const int32_t id = row[0].value_or(-1);
+        if (!index.empty() && id <= last) problems += name + " index out of order; ";
+        last = id;
+        rows[id] = row;
+      }
+      return rows;
+    };
+    seen = walk("");
+    const auto holds = [&](const IntTable& model, const auto& rows) {
+      if (rows.size() != model.rows.size()) return false;
+      for (const auto& [id, version] : model.rows) {
+        auto it = rows.find(id);
+        if (it == rows.end() || it->second != IntRow(fields, id, version)) return false;
+      }
+      return true;
+    };
+    if (!repair) {
+      const auto byIndex = walk("idxID");
+      bool any = false;
+      for (const IntTable* m : models) any = any || (holds(*m, seen) && holds(*m, byIndex));
+      if (!any) problems += name + " is not as committed; ";
+      return problems;
+    }
+    for (const auto& [id, row] : seen) {
+      bool known = false;
+      for (const IntTable* m : models) {
+        auto it = m->rows.find(id);
+        known = known || (it != m->rows.end() && row == IntRow(fields, id, it->second));
+      }
+      if (!known) problems += name + " shows row " + std::to_string(id) + " it never held; ";
+    }
+    if (kept != nullptr) {
+      for (const auto& [id, version] : kept->rows) {
+        auto page = pages.find(id);
+        if (seen.count(id) || (page != pages.end() && torn.count(page->second))) continue;
+        problems += name + " lost row " + std::to_string(id) + "; ";
+      }
+    }
+    return problems;
+  }
+
+  // What is wrong with the file after `returned` steps returned ("" =
+  // nothing); damagedButClean when a file marked consistent is not as
+  // committed. Every table is read again after a new one took pages.
+  std::string Check(const std::vector<TableStep>& steps, const Model& model, int returned,
+                    bool& damagedButClean) {
+    damagedButClean = false;
+    const std::set<int32_t> torn = TornPages(ptTableRecord);
+    const std::set<int32_t> tornAny = TornPages();
+    auto data = Data();
+    DiskSession session(data.get(), false);
+    try {
+      data->ConnectSession(&session);
+    } catch (const std::exception& e) {
+      damagedButClean = true;
+      return std::string("open: ") + e.what();
+    }
+    data->SetCommitSyncs(false);
+    const bool repair = session.NeedsRepair();
+    if (repair) data->SetRepairMode(true);
+    const size_t r = static_cast<size_t>(returned);
+    const Tables& before = model.after[r];
+    const Tables& after = model.after[std::min(r + 1, model.after.size() - 1)];
+    const std::string touched = r < steps.size() ? steps[r].table : "";
+    std::string problems;
+    try {
+      for (int round = 0; round < 2 && problems.empty(); ++round) {
+        std::vector<std::string> names;
+        data->GetTableNames(names);
+        std::set<std::string> listed(names.begin(), names.end());
+        if (listed.size() != names.size()) problems += "a name listed twice; ";
+        for (const std::string& name : names) {
+          if (name == "Z") continue;
+          std::vector<const IntTable*> models;
+          if (before.count(name)) models.push_back(&before.at(name));
+          if (name == touched && after.count(name)) models.push_back(&after.at(name));
+          if (models.empty()) {
+            problems += "table " + name + " listed; ";
+            continue;
+          }
+          // The rows that must stay: all of an untouched table's, and those
+          // the step left alone in the one it changed.
+          IntTable common = *models.front();
+          const IntTable* kept = &common;
+          if (name == touched && !(before.count(name) && after.count(name))) kept = nullptr;
+          if (name == touched && kept != nullptr) {
+            const IntTable& changed = after.at(name);
+            std::erase_if(common.rows, [&](const auto& row) {
+              auto other = changed.rows.find(row.first);
+              return other == changed.rows.end() || other->second != row.second;
+            });
+          }
+          try {
+            problems += CheckTable(
+                *data, session, name, models, repair, round == 0, kept,
+                model.pages[r].count(name) ? model.pages[r].at(name) : std::map<int32_t, int32_t>{},
+                torn);
+          } catch (const EZDBException&) {
+            // The first page of a table's metadata and of its counters is
+            // written in place: no journal keeps its old bytes, and a write
+            // of it torn by the cut loses the file. Only the table the step
+            // changed, and only so.
+            const TZDBTableListRecord files = data->FindTable(name);
+            if (!(repair && name == touched &&
+                  (tornAny.count(files.MetaDataFirstPage) ||
+                   tornAny.count(files.MostUpdatedFirstPage)))) {
+              throw;
+            }
+          }
+        }
+        for (const auto& [name, table] : before) {
+          if (name != touched && !listed.count(name)) problems += "table " + name + " lost; ";
+        }
+        if (round == 0 && problems.empty()) {
+          // New pages: none a table still uses may be handed out.
+          Tables scratch;
+          RunStep(*data, session, {TableStep::Create, "Z"}, scratch);
+          RunStep(*data, session, {TableStep::Insert, "Z", 1, 200}, scratch);
+        }
+      }
+    } catch (const std::exception& e) {
+      problems += std::string(repair ? "repairing: " : "reading: ") + e.what();
+    } catch (int step) {
+      problems += "step " + std::to_string(step) + " refused";
+    }
+    data->DisconnectSession(&session);
+    damagedButClean = !repair && !problems.empty();
+    return problems;
+  }
+
+  // Sweeps the fault over every write of the workload; the runs that left a
+  // damaged file marked consistent.
+  int Sweep(bool syncs, bool strict, const std::function<void(int)>& setFault) {
+    const std::vector<TableStep> steps = CatalogWorkload();
+    const Model model = Prepare(steps);
+    int damagedButClean = 0;
+    bool completed = false;
+    for (int nth = 1; nth < 5000 && !completed; ++nth) {
+      test::WriteWholeFile(path_, start_);
+      const auto [status, returned] = test::RunReportingChild([&](const auto& report) {
+        auto data = Data();
+        DiskSession session(data.get(), false);
+        data->ConnectSession(&session);
+        data->SetCommitSyncs(syncs);
+        Tables tables = model.after[0];
+        setFault(nth);
+        for (const TableStep& step : steps) {
+          RunStep(*data, session, step, tables);
+          report();
+        }
+        os::TFileFaults::Reset();
+        data->DisconnectSession(&session);
+      });
+      if (status == 0) {
+        completed = true;
+        EXPECT_EQ(returned, static_cast<int>(steps.size()));
+      } else {
+        EXPECT_EQ(status, os::TFileFaults::kCrashExitCode) << nth;
+        if (status != os::TFileFaults::kCrashExitCode) break;
+      }
+      bool clean = false;
+      const std::string problems = Check(steps, model, returned, clean);
+      if (clean) ++damagedButClean;
+      if (strict) {
+        EXPECT_EQ(problems, "") << "write " << nth << ", " << returned << " steps returned";
+      }
+    }
+    EXPECT_TRUE(completed);
+    return damagedButClean;
+  }
+
+  std::vector<uint8_t> start_;
+};
+
+TEST_F(CatalogCrashTest, AKilledProcessLeavesEveryOtherTableWhole) {
+  EXPECT_EQ(Sweep(true, true, [](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); }), 0);
+}
+
+TEST_F(CatalogCrashTest, WithCommitSyncsAPowerCutLeavesEveryOtherTableWhole) {
+  for (uint32_t seed = 1; seed <= SeedCount(); ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_EQ(Sweep(true, true, [seed](int nth) { os::TFileFaults::CutPowerAtWrite(nth, seed); }),
+              0);
+  }
 }
 
 }  // namespace
