@@ -58,6 +58,9 @@ class MemoryStoragePageManager : public TZDBPageManager {
     log.push_back("write " + std::to_string(page->PageNo()));
   }
 
+  // Forgets every cached page: the next reads see the stored bytes.
+  void ForgetCache() { DropSharedCache(); }
+
   // The points between the groups of a commit, in the log.
   void OrderingPoint(int32_t nativeError) override {
     log.push_back("sync " + std::to_string(nativeError));

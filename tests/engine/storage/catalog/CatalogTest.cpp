@@ -1,6 +1,7 @@
 // The system directory and the table list over a page storage in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,41 @@ using test::MemoryStoragePageManager;
 using test::NativeErrorOf;
 
 // A storage whose pages 0 and 1 are taken, as the free-space maps take them
-// in a database file.
+// in a database file. Every image written to the system directory's page is
+// kept.
 struct CatalogStorage : MemoryStoragePageManager {
   CatalogStorage() : MemoryStoragePageManager(128) {
     Store(0, ptPFS, 0);
     Store(1, ptEAM, 0);
   }
+  void WritePage(TZDBPage* page) override {
+    MemoryStoragePageManager::WritePage(page);
+    if (page->PageNo() == kSystemDirectoryPageNo) directoryWrites.push_back(stored.at(2));
+  }
+  std::vector<std::vector<uint8_t>> directoryWrites;
 };
+
+// The table list a stored image of the directory's page names: the first
+// entry of kind 1 within the stored size; -1 when none.
+int32_t NamedList(const std::vector<uint8_t>& page) {
+  const uint8_t* data = page.data() + kPageHeaderSize;
+  const int32_t count = LoadI32(data + 1) / TZDBSystemDirectoryEntry::kSize;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* entry = data + 10 + i * TZDBSystemDirectoryEntry::kSize;
+    if (entry[0] == kTableListEntry) return LoadI32(entry + 1);
+  }
+  return -1;
+}
+
+// The pages of a stored chain, in order.
+std::vector<int32_t> StoredChain(const MemoryStoragePageManager& pm, int32_t first) {
+  std::vector<int32_t> chain;
+  for (int32_t p = first; p >= 0 && chain.size() < 100;) {
+    chain.push_back(p);
+    p = LoadI32(pm.stored.at(p).data() + TZDBPageHeader::kNextPageNo);
+  }
+  return chain;
+}
 
 TEST(SystemDirectoryTest, CreateSaveAndLoad) {
   CatalogStorage pm;
@@ -163,6 +192,114 @@ TEST_F(TableListTest, DeleteAndRename) {
   EXPECT_EQ(NativeErrorOf([&] { list.DeleteTable("B"); }), 30405);
   EXPECT_EQ(NativeErrorOf([&] { list.RenameTable("B", "E"); }, &message), 30397);
   EXPECT_NE(message.find("Table 'B' not exists."), std::string::npos);
+}
+
+// A change of the list is written to new pages: the body of the commit
+// holds the new list and the directory's first image, which still names the
+// old list; after an ordering point the directory's link image names the
+// new one; after another the old list's pages are freed. Saved again before
+// its commit, the new list is written in place.
+TEST_F(TableListTest, AChangedListGoesToNewPagesAndTheDirectorySwitchesLast) {
+  list.AddTable(7, "Items", 10, 11, 12);
+  list.Save();
+  const int32_t fresh = list.StartPageNo();
+  EXPECT_NE(fresh, startPageNo);
+  list.AddTable(8, "Books", 20, 21, 22);
+  list.Save();
+  EXPECT_EQ(list.StartPageNo(), fresh);
+  const std::vector<int32_t> oldChain = StoredChain(pm, startPageNo);
+  pm.directoryWrites.clear();
+  pm.log.clear();
+  pm.ApplyChanges(kEngineSessionID);
+
+  const std::vector<std::string>& log = pm.log;
+  const auto sync = std::find(log.begin(), log.end(), "sync 30420");
+  ASSERT_NE(sync, log.end());
+  EXPECT_NE(std::find(log.begin(), sync, "write 2"), sync);
+  for (auto it = log.begin(); it != sync; ++it) EXPECT_EQ(it->rfind("write ", 0), 0u) << *it;
+  std::vector<std::string> rest(sync + 1, log.end());
+  std::vector<std::string> expected{"write 2", "sync 30421"};
+  for (int32_t page : oldChain) expected.push_back("free " + std::to_string(page));
+  EXPECT_EQ(rest, expected);
+  ASSERT_EQ(pm.directoryWrites.size(), 2u);
+  EXPECT_EQ(NamedList(pm.directoryWrites[0]), startPageNo);
+  EXPECT_EQ(NamedList(pm.directoryWrites[1]), fresh);
+
+  // Read as stored, by a list of its own.
+  TZDBSystemDirectory otherDir(&pm);
+  otherDir.Load();
+  TZDBTableListFile other(&pm, &otherDir);
+  other.Open();
+  other.Load();
+  EXPECT_EQ(other.StartPageNo(), fresh);
+  EXPECT_EQ(test::Pages(other.FindTable("books")), std::vector<int32_t>({8, 20, 21, 22}));
+
+  // Switched again and again, the directory keeps one spare entry.
+  for (int32_t i = 0; i < 5; ++i) {
+    list.AddTable(100 + i, std::string(1, static_cast<char>('K' + i)), 1, 2, 3);
+    list.Save();
+    pm.ApplyChanges(kEngineSessionID);
+    EXPECT_EQ(LoadI32(pm.stored.at(2).data() + kPageHeaderSize + 1), 15);
+    EXPECT_EQ(NamedList(pm.stored.at(2)), list.StartPageNo());
+  }
+}
+
+// Every write of the directory's page during a switch, cut after any number
+// of bytes (the rest of the page as it was before that write), still names
+// a whole list: the old one or the new one. Over several switches, so that
+// the spare entry is met behind the live one and ahead of it.
+TEST_F(TableListTest, ADirectoryWriteTornAnywhereNamesTheOldListOrTheNew) {
+  for (int32_t round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<uint8_t> before = pm.stored.at(kSystemDirectoryPageNo);
+    const int32_t oldList = list.StartPageNo();
+    list.AddTable(round + 1, std::string(1, static_cast<char>('K' + round)), 1, 2, 3);
+    list.Save();
+    pm.directoryWrites.clear();
+    pm.ApplyChanges(kEngineSessionID);
+    const int32_t newList = list.StartPageNo();
+    ASSERT_EQ(pm.directoryWrites.size(), 2u);
+    // Stored alone, the body's image keeps the old list.
+    EXPECT_EQ(NamedList(pm.directoryWrites[0]), oldList);
+    std::vector<uint8_t> previous = before;
+    for (const std::vector<uint8_t>& image : pm.directoryWrites) {
+      for (size_t cut = 0; cut <= image.size(); ++cut) {
+        std::vector<uint8_t> torn = previous;
+        std::copy(image.begin(), image.begin() + static_cast<ptrdiff_t>(cut), torn.begin());
+        const int32_t named = NamedList(torn);
+        EXPECT_TRUE(named == oldList || named == newList) << cut << ": " << named;
+      }
+      previous = image;
+    }
+    EXPECT_EQ(NamedList(previous), newList);
+  }
+}
+
+// A damaged list read for a repair gives the whole records of its sound
+// chain and leaves out records that cannot be a table's; read strictly it
+// is refused.
+TEST_F(TableListTest, ASalvagedListKeepsTheWholeRecordsOfItsSoundChain) {
+  list.AddTable(1, "A", 1, 2, 3);
+  list.AddTable(2, "B", 4, 5, 6);
+  list.AddTable(3, "C", 7, 8, 9);
+  list.AddTable(4, "D", 10, 11, 12);
+  list.Save();
+  pm.ApplyChanges(kEngineSessionID);
+  const std::vector<int32_t> chain = StoredChain(pm, list.StartPageNo());
+  // Record B (content bytes 272 to 543) made zeros: no name, no table.
+  for (int32_t at = 272; at < 544; ++at) {
+    const int32_t offset = at + 10;
+    pm.stored.at(chain.at(static_cast<size_t>(offset / 88)))[kPageHeaderSize + offset % 88] = 0;
+  }
+  // The page after the one where record D (bytes 816 to 1087) starts taken
+  // by something else: the chain ends inside D.
+  pm.stored.at(chain.at((816 + 10) / 88 + 1))[TZDBPageHeader::kPageType] = ptTableRecord;
+  pm.ForgetCache();
+
+  EXPECT_EQ(NativeErrorOf([&] { list.Load(); }), 20153);
+  list.Load(TZDBListRead::Salvage);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(test::Pages(list.FindTable("C")), std::vector<int32_t>({3, 7, 8, 9}));
 }
 
 TEST_F(TableListTest, OpenAndClose) {

@@ -82,10 +82,12 @@ std::vector<Commit> Workload() {
   return commits;
 }
 
-// The rows after each number of commits, and the rows each commit touches.
+// The rows after each number of commits, the rows each commit touches,
+// and the record page each row lies on after each number of commits.
 struct Model {
   std::vector<ItemModel> after;
   std::vector<std::set<int32_t>> touched;
+  std::vector<std::map<int32_t, int32_t>> pages;
 };
 
 Model BuildModel(const std::vector<Commit>& commits) {
@@ -106,6 +108,23 @@ Model BuildModel(const std::vector<Commit>& commits) {
     model.touched.push_back(touched);
   }
   return model;
+}
+
+// Pages of a file of pageSize-byte pages (of one type, or of any) whose
+// data does not match the CRC in their header: written only in part when
+// the power went.
+std::set<int32_t> TornPages(const std::vector<uint8_t>& bytes, int32_t pageSize,
+                            int16_t type = kAnyPageType) {
+  std::set<int32_t> torn;
+  const int32_t dataSize = pageSize - kPageHeaderSize;
+  for (size_t at = 380, n = 0; at + pageSize <= bytes.size(); at += pageSize, ++n) {
+    const TZDBPageHeader h = TZDBPageHeader::Decode(bytes.data() + at);
+    if ((type != kAnyPageType && h.PageType != type) || h.CRC32 == 0) continue;
+    if (UpdateCRC32(0, bytes.data() + at + kPageHeaderSize, dataSize) != h.CRC32) {
+      torn.insert(static_cast<int32_t>(n));
+    }
+  }
+  return torn;
 }
 
 class DiskTableCrashTest : public CatalogDiskTest {
@@ -173,6 +192,7 @@ class DiskTableCrashTest : public CatalogDiskTest {
   // pages without handing out one a table still uses.
   std::string Check(const Model& model, int returned, bool& damagedButClean) {
     damagedButClean = false;
+    const std::set<int32_t> torn = TornPages(Bytes(), 4096, ptTableRecord);
     auto data = Data();
     DiskSession session(data.get(), false);
     try {
@@ -192,11 +212,11 @@ class DiskTableCrashTest : public CatalogDiskTest {
       // Only the first commit, which makes the table, may be missing, or be
       // there in part when it was interrupted.
       if (names.empty() && returned > 0) problems = "the table is gone";
-      if (items) problems += CheckRows(*data, session, model, returned, repair, true);
+      if (items) problems += CheckRows(*data, session, model, returned, repair, true, torn);
       if (problems.empty()) {
         problems = AddRowsElsewhere(*data, session);
         if (items && problems.empty()) {
-          problems = CheckRows(*data, session, model, returned, repair, false);
+          problems = CheckRows(*data, session, model, returned, repair, false, torn);
         }
         if (!problems.empty()) problems = "after new pages were taken: " + problems;
       }
@@ -211,9 +231,14 @@ class DiskTableCrashTest : public CatalogDiskTest {
   // The rows of the items table against the model ("" = as they must be).
   // Marked consistent: exactly the rows of the commits that returned, or
   // of the interrupted one too when it was stored whole. Marked for repair:
-  // every row the interrupted commit left alone, as it was.
+  // no row the returned commits do not hold (a row deleted long before, a
+  // torn record) but those the interrupted commit touched, and every row it
+  // left alone, as it was, unless the record page it lies on is torn (a
+  // page written in place whose write the cut tore is lost whole: no
+  // journal keeps its old bytes, and no part of it can be trusted).
   static std::string CheckRows(TZDBDiskDatabaseData& data, DiskSession& session, const Model& model,
-                               int returned, bool repair, bool firstOpen) {
+                               int returned, bool repair, bool firstOpen,
+                               const std::set<int32_t>& torn) {
     DiskCursor cursor(&session, "Items");
     cursor.SetOption(&TZDBCursorOptions::RepairOnOpen, repair && firstOpen);
     cursor.Open(data);
@@ -242,26 +267,55 @@ class DiskTableCrashTest : public CatalogDiskTest {
       if (it != model.after[returned].end() && smallMemo(it->second)) freedSmallMemo = true;
     }
     ItemModel seen;
+    std::string problems;
     cursor.First();
     while (cursor.GetRecord(grmNext) == grrFound) {
       // A row of the interrupted commit may miss its memo.
       const int32_t id = cursor.Int(test::fID).value_or(-1);
       if (open.count(id)) continue;
+      if (!model.after[returned].count(id)) {
+        problems += "row " + std::to_string(id) + " shown but not committed; ";
+      }
       try {
         seen[id] = cursor.Item();
       } catch (const EZDBException&) {
         seen[id] = ItemRow();  // a memo that cannot be read
       }
     }
-    std::string problems;
+    const std::map<int32_t, int32_t>& pages = model.pages[static_cast<size_t>(returned)];
     for (const auto& [id, row] : model.after[returned]) {
       if (open.count(id) || (freedSmallMemo && smallMemo(row))) continue;
+      auto page = pages.find(id);
+      if (page != pages.end() && torn.count(page->second)) continue;
       auto it = seen.find(id);
       if (it == seen.end() || !(it->second == row)) {
         problems += "row " + std::to_string(id) + " lost; ";
       }
     }
     return problems;
+  }
+
+  // The record page of every row after each number of commits: the
+  // workload run once, without a fault, from the same file (pages are taken
+  // the same way in every run).
+  std::vector<std::map<int32_t, int32_t>> RowPages(const std::vector<Commit>& commits) {
+    test::WriteWholeFile(path_, empty_);
+    std::vector<std::map<int32_t, int32_t>> pages(1);
+    auto data = Data();
+    DiskSession session(data.get(), false);
+    data->ConnectSession(&session);
+    data->SetCommitSyncs(false);
+    Run(*data, session, commits, [&] {
+      std::map<int32_t, int32_t>& now = pages.emplace_back();
+      DiskCursor cursor(&session, "Items");
+      cursor.Open(*data);
+      cursor.First();
+      while (cursor.GetRecord(grmNext) == grrFound) {
+        now[cursor.Int(test::fID).value_or(-1)] = cursor.CurrentRecordID.PageNo;
+      }
+    });
+    data->DisconnectSession(&session);
+    return pages;
   }
 
   // A second table with rows whose memos take pages of their own; "" when
@@ -283,7 +337,8 @@ class DiskTableCrashTest : public CatalogDiskTest {
   // strict).
   int Sweep(bool syncs, bool strict, const std::function<void(int)>& setFault) {
     const std::vector<Commit> commits = Workload();
-    const Model model = BuildModel(commits);
+    Model model = BuildModel(commits);
+    model.pages = RowPages(commits);
     int damagedButClean = 0;
     bool completed = false;
     for (int nth = 1; nth < 2000 && !completed; ++nth) {
@@ -563,20 +618,8 @@ class CatalogCrashTest : public CatalogDiskTest {
     return model;
   }
 
-  // Pages of the file (of one type, or of any) whose data does not match
-  // their CRC: torn by the cut.
   std::set<int32_t> TornPages(int16_t type = kAnyPageType) const {
-    std::set<int32_t> torn;
-    const std::vector<uint8_t> bytes = Bytes();
-    const int32_t dataSize = kPageSize - kPageHeaderSize;
-    for (size_t at = 380, n = 0; at + kPageSize <= bytes.size(); at += kPageSize, ++n) {
-      const TZDBPageHeader h = TZDBPageHeader::Decode(bytes.data() + at);
-      if ((type != kAnyPageType && h.PageType != type) || h.CRC32 == 0) continue;
-      if (UpdateCRC32(0, bytes.data() + at + kPageHeaderSize, dataSize) != h.CRC32) {
-        torn.insert(static_cast<int32_t>(n));
-      }
-    }
-    return torn;
+    return zdb::TornPages(Bytes(), kPageSize, type);
   }
 
   // What is wrong with one table ("" = nothing). Marked consistent: its rows
