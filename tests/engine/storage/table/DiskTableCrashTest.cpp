@@ -6,7 +6,9 @@
 // file, for every write of the workload:
 //   - marked for repair: the table, opened with repair on open, holds every
 //     row of the commits that returned, but for the rows the interrupted
-//     commit touched;
+//     commit touched (and those of a record page whose write the cut tore:
+//     written in place, it is lost whole), and no row that no returned
+//     commit holds (a row deleted before, a torn record);
 //   - marked consistent: exactly the rows of the commits that returned (and
 //     perhaps of the interrupted one, when it was stored whole), with both
 //     indexes in step with the records.
@@ -16,6 +18,9 @@
 // order, the last one perhaps torn. With the commit syncs off it must find a
 // damaged file marked consistent: the proof that it can fail. Set
 // TALLYO_POWER_CUT_SEEDS to sweep more seeds than the usual three.
+// The second workload (CatalogCrashTest, further down) sweeps creates and
+// drops among committed tables, definitions that span pages and record
+// pages taken again after deletes, and reads every other table whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
