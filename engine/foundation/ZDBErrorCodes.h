@@ -46,6 +46,12 @@ enum TZDBErrorCode : int32_t {
   // CreateTable with a name over 255 characters.
   ecDiskTableCreateNameTooLong = 30510,
 
+  // ---- commits (ZDBPageManager, ZDBDiskPageManager) ----
+  // The ordering point before a commit's links could not be made durable.
+  ecCommitSyncBeforeLinks = 30514,
+  // The ordering point before a commit frees pages its links let go.
+  ecCommitSyncBeforeFrees = 30515,
+
   // ---- records and fields (ZDBDiskRecordManager, ZDBFieldManager) ----
   // Not even one record of the layout fits a page.
   ecRecordTooLargeForPage = 20174,

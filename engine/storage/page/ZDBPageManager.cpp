@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -408,12 +409,12 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   // 2. The links, once the body is stored.
   const bool linked = !links.empty();
   if (linked) {
-    if (wroteBody) OrderingPoint(30420);
+    if (wroteBody) OrderingPoint(ecCommitSyncBeforeLinks);
     for (int32_t pageNo : links) {
       if (TZDBPage* p = entry->ChangedPages.Find(pageNo)) WriteChangedPage(entry, p);
     }
     links.clear();
-    if (!entry->RemovedPages.empty()) OrderingPoint(30421);
+    if (!entry->RemovedPages.empty()) OrderingPoint(ecCommitSyncBeforeFrees);
   }
   entry->ChangedPages.Clear();
 

@@ -213,12 +213,12 @@ TEST_F(TableListTest, AChangedListGoesToNewPagesAndTheDirectorySwitchesLast) {
   pm.ApplyChanges(kEngineSessionID);
 
   const std::vector<std::string>& log = pm.log;
-  const auto sync = std::find(log.begin(), log.end(), "sync 30420");
+  const auto sync = std::find(log.begin(), log.end(), "sync 30514");
   ASSERT_NE(sync, log.end());
   EXPECT_NE(std::find(log.begin(), sync, "write 2"), sync);
   for (auto it = log.begin(); it != sync; ++it) EXPECT_EQ(it->rfind("write ", 0), 0u) << *it;
   std::vector<std::string> rest(sync + 1, log.end());
-  std::vector<std::string> expected{"write 2", "sync 30421"};
+  std::vector<std::string> expected{"write 2", "sync 30515"};
   for (int32_t page : oldChain) expected.push_back("free " + std::to_string(page));
   EXPECT_EQ(rest, expected);
   ASSERT_EQ(pm.directoryWrites.size(), 2u);

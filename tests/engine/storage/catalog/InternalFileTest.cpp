@@ -113,7 +113,7 @@ TEST(InternalFileTest, RewritingAStoredFileReplacesItsTailBeforeItsFirstPage) {
   const auto str = [](int32_t n) { return std::to_string(n); };
   EXPECT_EQ(pm.log,
             (std::vector<std::string>{
-                "write " + str(after[1]), "sync 30420", "write " + str(before[0]), "sync 30421",
+                "write " + str(after[1]), "sync 30514", "write " + str(before[0]), "sync 30515",
                 "free " + str(before[1]), "free " + str(before[2]), "free " + str(before[3])}));
   EXPECT_EQ(StoredHeader(pm, file.GetStartPageNo()).Size, 100);
   std::vector<uint8_t> back(100);
