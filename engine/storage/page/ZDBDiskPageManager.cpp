@@ -423,8 +423,11 @@ void TZDBDiskPageManager::WritePage(TZDBPage* page) {
     // Map pages and the pages of direct files keep no CRC: their bytes are
     // also written in part, in place.
   } else if (!IsEncrypted()) {
-    // Kept in plain files too, for the repair to tell a torn page.
-    page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
+    // In a plain file, kept on the pages the repair takes as data by what
+    // they hold (record pages, the table list), to tell a torn one.
+    if (KeepsPlainCRC(page->PageType())) {
+      page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
+    }
   } else {
     page->SetCryptoAlgorithm(password_.CryptoAlgorithm);
     page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
