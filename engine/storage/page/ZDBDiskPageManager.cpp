@@ -423,8 +423,7 @@ void TZDBDiskPageManager::WritePage(TZDBPage* page) {
     // Map pages and the pages of direct files keep no CRC: their bytes are
     // also written in part, in place.
   } else if (!IsEncrypted()) {
-    // In a plain file, kept on the pages the repair takes as data by what
-    // they hold (record pages, the table list), to tell a torn one.
+    // In a plain file, kept on the pages the repair may have to tell torn.
     if (KeepsPlainCRC(page->PageType())) {
       page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
     }

@@ -9,14 +9,14 @@
 // The CRC of a page's data area is kept in its header: in an encrypted
 // database on every page written through the cache (enciphered afterwards;
 // a read checks it: 30446); in a plain file on the pages that the repair
-// takes as data by what they hold, record pages and the table list
-// (KeepsPlainCRC), where only the repair checks it (IsPageIntact), to tell
-// a page whose write a power cut tore. Elsewhere the field stays 0, "not
-// kept", as in every page of plain files written before: map pages and
-// the pages of direct files are also written in part, in place, and the
-// other pages are reached only through links the repair does not rebuild
-// (a CRC on them would cost a page's worth of hashing on every write; a
-// BLOB value has a CRC of its own).
+// takes as data by what they hold, record pages and the table list, and on
+// the rarely written metadata pages (KeepsPlainCRC), where only the repair
+// checks it (IsPageIntact), to tell a page whose write a power cut tore.
+// Elsewhere the field stays 0, "not kept", as in every page of plain files
+// written before: map pages and the pages of direct files are also written
+// in part, in place, and the other pages are reached only through links
+// the repair does not rebuild (a CRC on them would cost a page's worth of
+// hashing on every write; a BLOB value has a CRC of its own).
 // A freed page gets the freed ModificationID and its CRC inverted, so that
 // a later write of it torn before its header is whole does not pass for a
 // page over the old data.
@@ -248,7 +248,7 @@ class TZDBDiskPageManager : public TZDBPageManager {
   void StampFreed(int32_t pageNo);
   // The page types whose CRC a plain file keeps.
   static bool KeepsPlainCRC(int16_t pageType) {
-    return pageType == ptTableRecord || pageType == ptTableList;
+    return pageType == ptTableRecord || pageType == ptTableList || pageType == ptTableMetaData;
   }
   bool IsReadOnlyFile(const std::string& fileName, bool& multiUser);
   // The fixed area's positions for a header at headerOffset.

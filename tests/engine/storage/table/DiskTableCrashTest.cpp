@@ -748,14 +748,12 @@ class CatalogCrashTest : public CatalogDiskTest {
                 model.pages[r].count(name) ? model.pages[r].at(name) : std::map<int32_t, int32_t>{},
                 torn);
           } catch (const EZDBException&) {
-            // The first page of a table's metadata and of its counters is
-            // written in place: no journal keeps its old bytes, and a write
-            // of it torn by the cut loses the file. Only the table the step
-            // changed, and only so.
-            const TZDBTableListRecord files = data->FindTable(name);
+            // The first page of a table's metadata is written in place: no
+            // journal keeps its old bytes, and a write of it torn by the cut
+            // loses the definitions. Only the table the step changed, and
+            // only so.
             if (!(repair && name == touched &&
-                  (tornAny.count(files.MetaDataFirstPage) ||
-                   tornAny.count(files.MostUpdatedFirstPage)))) {
+                  tornAny.count(data->FindTable(name).MetaDataFirstPage))) {
               throw;
             }
           }
