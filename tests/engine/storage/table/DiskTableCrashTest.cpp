@@ -132,7 +132,64 @@ std::set<int32_t> TornPages(const std::vector<uint8_t>& bytes, int32_t pageSize,
   return torn;
 }
 
-class DiskTableCrashTest : public CatalogDiskTest {
+// What both workloads share: the sweep of a fault over every write, and
+// the open of the file after a cut.
+class CrashSweepTest : public CatalogDiskTest {
+ protected:
+  // Restores `start` and runs `workload` in a child (telling of each step
+  // that returned) with the fault set at its nth write, for n = 1, 2, ...
+  // until a run completes; check(returned, damagedButClean) judges the file
+  // each run left. Answers the runs that left a damaged file marked
+  // consistent; with strict, every problem found fails the test.
+  int SweepWrites(const std::vector<uint8_t>& start, int steps, bool strict,
+                  const std::function<void(int)>& setFault,
+                  const std::function<void(const std::function<void()>&)>& workload,
+                  const std::function<std::string(int, bool&)>& check) {
+    int damagedButClean = 0;
+    bool completed = false;
+    for (int nth = 1; nth < 5000 && !completed; ++nth) {
+      test::WriteWholeFile(path_, start);
+      const auto [status, returned] = test::RunReportingChild([&](const auto& report) {
+        setFault(nth);
+        workload(report);
+        os::TFileFaults::Reset();
+      });
+      if (status == 0) {
+        completed = true;
+        EXPECT_EQ(returned, steps);
+      } else {
+        EXPECT_EQ(status, os::TFileFaults::kCrashExitCode) << nth;
+        if (status != os::TFileFaults::kCrashExitCode) break;
+      }
+      bool clean = false;
+      const std::string problems = check(returned, clean);
+      if (clean) ++damagedButClean;
+      if (strict) {
+        EXPECT_EQ(problems, "") << "write " << nth << ", " << returned << " steps returned";
+      }
+    }
+    EXPECT_TRUE(completed);
+    return damagedButClean;
+  }
+
+  // Connects the session as the check after a cut does, syncs off, in
+  // repair mode when the file asks for it; "" when the file opened, else
+  // the reason (a file that does not open is damaged though marked
+  // consistent).
+  static std::string OpenAfterCut(TZDBDiskDatabaseData& data, DiskSession& session, bool& repair) {
+    try {
+      data.ConnectSession(&session);
+    } catch (const std::exception& e) {
+      return std::string("open: ") + e.what();
+    }
+    data.SetCommitSyncs(false);
+    repair = session.NeedsRepair();
+    if (repair) data.SetRepairMode(true);
+    return "";
+  }
+};
+
+class DiskTableCrashTest : public CrashSweepTest {
  protected:
   std::unique_ptr<TZDBDiskDatabaseData> Data() const {
     auto data = std::make_unique<TZDBDiskDatabaseData>();
@@ -175,22 +232,6 @@ class DiskTableCrashTest : public CatalogDiskTest {
     }
   }
 
-  // The workload in a child that the fault ends; its exit status and the
-  // commits that returned.
-  std::pair<int, int> RunInChild(const std::vector<Commit>& commits, bool syncs,
-                                 const std::function<void()>& setFault) {
-    return test::RunReportingChild([&](const std::function<void()>& returned) {
-      auto data = Data();
-      DiskSession session(data.get(), false);
-      data->ConnectSession(&session);
-      data->SetCommitSyncs(syncs);
-      setFault();
-      Run(*data, session, commits, returned);
-      os::TFileFaults::Reset();
-      data->DisconnectSession(&session);
-    });
-  }
-
   // What is wrong with the file after `returned` commits returned ("" =
   // nothing); damagedButClean is set when a file marked consistent is not
   // exactly as after them. Whatever the file held, it must then take new
@@ -200,15 +241,11 @@ class DiskTableCrashTest : public CatalogDiskTest {
     const std::set<int32_t> torn = TornPages(Bytes(), 4096, ptTableRecord);
     auto data = Data();
     DiskSession session(data.get(), false);
-    try {
-      data->ConnectSession(&session);
-    } catch (const std::exception& e) {
+    bool repair = false;
+    if (std::string failed = OpenAfterCut(*data, session, repair); !failed.empty()) {
       damagedButClean = true;
-      return std::string("open: ") + e.what();
+      return failed;
     }
-    data->SetCommitSyncs(false);
-    const bool repair = session.NeedsRepair();
-    if (repair) data->SetRepairMode(true);
     std::string problems;
     try {
       std::vector<std::string> names;
@@ -344,27 +381,17 @@ class DiskTableCrashTest : public CatalogDiskTest {
     const std::vector<Commit> commits = Workload();
     Model model = BuildModel(commits);
     model.pages = RowPages(commits);
-    int damagedButClean = 0;
-    bool completed = false;
-    for (int nth = 1; nth < 2000 && !completed; ++nth) {
-      test::WriteWholeFile(path_, empty_);
-      const auto [status, returned] = RunInChild(commits, syncs, [&] { setFault(nth); });
-      if (status == 0) {
-        completed = true;
-        EXPECT_EQ(returned, static_cast<int>(commits.size()));
-      } else {
-        EXPECT_EQ(status, os::TFileFaults::kCrashExitCode) << nth;
-        if (status != os::TFileFaults::kCrashExitCode) break;
-      }
-      bool clean = false;
-      const std::string problems = Check(model, returned, clean);
-      if (clean) ++damagedButClean;
-      if (strict) {
-        EXPECT_EQ(problems, "") << "write " << nth << ", " << returned << " commits returned";
-      }
-    }
-    EXPECT_TRUE(completed);
-    return damagedButClean;
+    return SweepWrites(
+        empty_, static_cast<int>(commits.size()), strict, setFault,
+        [&](const std::function<void()>& returned) {
+          auto data = Data();
+          DiskSession session(data.get(), false);
+          data->ConnectSession(&session);
+          data->SetCommitSyncs(syncs);
+          Run(*data, session, commits, returned);
+          data->DisconnectSession(&session);
+        },
+        [&](int returned, bool& clean) { return Check(model, returned, clean); });
   }
 
   void SetUp() override {
@@ -467,7 +494,7 @@ std::vector<TableStep> CatalogWorkload() {
   };
 }
 
-class CatalogCrashTest : public CatalogDiskTest {
+class CatalogCrashTest : public CrashSweepTest {
  protected:
   static constexpr int32_t kPageSize = 1024;
 
@@ -701,15 +728,11 @@ class CatalogCrashTest : public CatalogDiskTest {
     const std::set<int32_t> tornAny = TornPages();
     auto data = Data();
     DiskSession session(data.get(), false);
-    try {
-      data->ConnectSession(&session);
-    } catch (const std::exception& e) {
+    bool repair = false;
+    if (std::string failed = OpenAfterCut(*data, session, repair); !failed.empty()) {
       damagedButClean = true;
-      return std::string("open: ") + e.what();
+      return failed;
     }
-    data->SetCommitSyncs(false);
-    const bool repair = session.NeedsRepair();
-    if (repair) data->SetRepairMode(true);
     const size_t r = static_cast<size_t>(returned);
     const Tables& before = model.after[r];
     const Tables& after = model.after[std::min(r + 1, model.after.size() - 1)];
@@ -783,40 +806,21 @@ class CatalogCrashTest : public CatalogDiskTest {
   int Sweep(bool syncs, bool strict, const std::function<void(int)>& setFault) {
     const std::vector<TableStep> steps = CatalogWorkload();
     const Model model = Prepare(steps);
-    int damagedButClean = 0;
-    bool completed = false;
-    for (int nth = 1; nth < 5000 && !completed; ++nth) {
-      test::WriteWholeFile(path_, start_);
-      const auto [status, returned] = test::RunReportingChild([&](const auto& report) {
-        auto data = Data();
-        DiskSession session(data.get(), false);
-        data->ConnectSession(&session);
-        data->SetCommitSyncs(syncs);
-        Tables tables = model.after[0];
-        setFault(nth);
-        for (const TableStep& step : steps) {
-          RunStep(*data, session, step, tables);
-          report();
-        }
-        os::TFileFaults::Reset();
-        data->DisconnectSession(&session);
-      });
-      if (status == 0) {
-        completed = true;
-        EXPECT_EQ(returned, static_cast<int>(steps.size()));
-      } else {
-        EXPECT_EQ(status, os::TFileFaults::kCrashExitCode) << nth;
-        if (status != os::TFileFaults::kCrashExitCode) break;
-      }
-      bool clean = false;
-      const std::string problems = Check(steps, model, returned, clean);
-      if (clean) ++damagedButClean;
-      if (strict) {
-        EXPECT_EQ(problems, "") << "write " << nth << ", " << returned << " steps returned";
-      }
-    }
-    EXPECT_TRUE(completed);
-    return damagedButClean;
+    return SweepWrites(
+        start_, static_cast<int>(steps.size()), strict, setFault,
+        [&](const std::function<void()>& returned) {
+          auto data = Data();
+          DiskSession session(data.get(), false);
+          data->ConnectSession(&session);
+          data->SetCommitSyncs(syncs);
+          Tables tables = model.after[0];
+          for (const TableStep& step : steps) {
+            RunStep(*data, session, step, tables);
+            returned();
+          }
+          data->DisconnectSession(&session);
+        },
+        [&](int returned, bool& clean) { return Check(steps, model, returned, clean); });
   }
 
   std::vector<uint8_t> start_;
