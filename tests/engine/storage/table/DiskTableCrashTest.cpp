@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/page/ZDBPage.h"
 #include "platform/os/File.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
@@ -511,7 +513,11 @@ class CatalogCrashTest : public CrashSweepTest {
     TZDBFieldDefs fieldDefs;
     for (int32_t k = 0; k < fields; ++k) {
       TZDBFieldDef* def = fieldDefs.AddFieldDef();
-      def->Name = k == 0 ? std::string("ID") : "Field" + std::to_string(k);
+      // Names that do not compress away: a wide table's definitions span
+      // pages.
+      char name[16];
+      std::snprintf(name, sizeof name, "F%08x", static_cast<uint32_t>(k) * 2654435761u);
+      def->Name = k == 0 ? std::string("ID") : k == 1 ? std::string("Field1") : std::string(name);
       def->SetDataType(dtInteger, 0);
     }
     TZDBIndexDefs indexDefs;
@@ -646,7 +652,13 @@ class CatalogCrashTest : public CrashSweepTest {
       model.after.push_back(tables);
       model.pages.push_back(RowPages(*data, session, tables));
     }
+    // The wide table's definitions and counters do span pages.
+    const TZDBTableListRecord wide = data->FindTable("Wide");
     data->DisconnectSession(&session);
+    for (int32_t first : {wide.MetaDataFirstPage, wide.MostUpdatedFirstPage}) {
+      const std::vector<uint8_t> page = StoredPage(first, kPageSize);
+      EXPECT_GE(LoadI32(page.data() + TZDBPageHeader::kNextPageNo), 0) << first;
+    }
     return model;
   }
 
