@@ -1,6 +1,7 @@
 #include "engine/foundation/ZDBCompression.h"
 
 #include <bzlib.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -428,10 +429,11 @@ bool DecompressBuffer(TZDBCompressionAlgorithm algorithm, const void* inBuf, int
 
 uint32_t UpdateCRC32(uint32_t crc, const void* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return crc;
-  // zlib's CRC is the same polynomial with the inversions on entry and exit
-  // (and table-driven several bytes at a time); undoing both gives ours.
-  return ~static_cast<uint32_t>(
-      crc32(~crc & 0xFFFFFFFFu, static_cast<const Bytef*>(buffer), static_cast<uInt>(size)));
+  // The usual CRC-32 is the same polynomial with the inversions on entry and
+  // exit; undoing both gives ours. libdeflate computes it by carry-less
+  // multiplication where the processor has it (a 4 KB page in about a
+  // tenth of the time of zlib's tables): every page a commit writes pays it.
+  return ~libdeflate_crc32(~crc, buffer, static_cast<size_t>(size));
 }
 
 }  // namespace zdb

@@ -260,6 +260,16 @@ TEST(Compression, Crc32) {
       }
     }
   }
+  // Lengths where the wide paths run: a page's data area and around it.
+  const Bytes large = Random(8200, 4);
+  for (size_t offset = 0; offset < 8; ++offset) {
+    for (size_t len : {255u, 256u, 1023u, 1024u, 4056u, 4057u, 8192u}) {
+      const uint8_t* p = large.data() + offset;
+      ASSERT_EQ(UpdateCRC32(0x5A5A5A5Au, p, static_cast<int32_t>(len)),
+                reference(0x5A5A5A5Au, p, len))
+          << "offset " << offset << " len " << len;
+    }
+  }
   // Updating piece by piece equals one pass.
   EXPECT_EQ(UpdateCRC32(UpdateCRC32(0, data.data(), 13), data.data() + 13, 187),
             UpdateCRC32(0, data.data(), 200));
