@@ -31,9 +31,7 @@ void TZDBDatabaseData::CloseCursorsOf(TZDBBaseSession* session) {
   // Gathered first: closing a cursor may release its table data.
   std::vector<TZDBCursor*> cursors;
   for (const auto& table : tableDatas_) {
-    for (TZDBCursor* cursor : table->Cursors) {
-      if (cursor->Session == session) cursors.push_back(cursor);
-    }
+    for (TZDBCursor* cursor : table->CursorsOf(session)) cursors.push_back(cursor);
   }
   std::exception_ptr failure;
   for (TZDBCursor* cursor : cursors) {

@@ -402,4 +402,12 @@ void TZDBTableData::Unlock() {
   databaseData_->Unlock();
 }
 
+std::vector<TZDBCursor*> TZDBTableData::CursorsOf(const TZDBBaseSession* session) const {
+  std::vector<TZDBCursor*> found;
+  for (TZDBCursor* cursor : cursors_) {
+    if (cursor->Session() == session) found.push_back(cursor);
+  }
+  return found;
+}
+
 }  // namespace zdb

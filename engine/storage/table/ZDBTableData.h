@@ -284,6 +284,9 @@ class TZDBTableData {
                            const std::vector<std::string>& caseOptions);
   bool HasCursors() const { return !cursors_.empty(); }
   int32_t CursorCount() const { return static_cast<int32_t>(cursors_.size()); }
+  // The attached cursors of one session (a session that disconnects closes
+  // them).
+  std::vector<TZDBCursor*> CursorsOf(const TZDBBaseSession* session) const;
   bool IsDropped() const { return dropped_; }
   // The duplicate test of a UNIQUE or PRIMARY KEY constraint on index
   // indexID: False while the table has no record; on insert a duplicate is a

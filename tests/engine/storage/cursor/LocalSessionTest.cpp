@@ -210,13 +210,13 @@ TEST_F(LocalSessionTest, DisconnectingClosesTheSessionsCursors) {
   ASSERT_EQ(mine.InsertItem(1, "one", 1), 0);
 
   s->SetConnected(false);
-  EXPECT_FALSE(mine->IsOpen);
-  EXPECT_EQ(mine->TableData, nullptr);
-  EXPECT_TRUE(theirs->IsOpen);
+  EXPECT_FALSE(mine->IsOpen());
+  EXPECT_EQ(mine->GetTableData(), nullptr);
+  EXPECT_TRUE(theirs->IsOpen());
   theirs->First();
   EXPECT_TRUE(theirs.Next());
   other->SetConnected(false);
-  EXPECT_FALSE(theirs->IsOpen);
+  EXPECT_FALSE(theirs->IsOpen());
   EXPECT_EQ(Listed(), builtIn_);
 
   // Closing again, or opening on a new connection, is sound.

@@ -355,7 +355,7 @@ class DiskTableCrashTest : public CrashSweepTest {
       cursor.Open(*data);
       cursor.First();
       while (cursor.GetRecord(grmNext) == grrFound) {
-        now[cursor.Int(test::fID).value_or(-1)] = cursor.CurrentRecordID.PageNo;
+        now[cursor.Int(test::fID).value_or(-1)] = cursor.CurrentRecordID().PageNo;
       }
     });
     data->DisconnectSession(&session);
@@ -586,14 +586,12 @@ class CatalogCrashTest : public CrashSweepTest {
       }
       cursor.UseIndex("idxID");
       std::vector<uint8_t> key = cursor.Key({id});
-      cursor.SearchKey = key.data();
-      cursor.SearchKeyFieldCount = 1;
-      if (!cursor.Table()->FindKey(cursor, skEqual) ||
-          cursor.Table()->GetRecord(cursor, grmCurrent) != grrFound ||
-          !cursor.Table()->DeleteRecord(cursor)) {
+      cursor.SetSearchKey(key.data(), 1);
+      const bool found = cursor.Table()->FindKey(cursor, skEqual);
+      cursor.SetSearchKey(nullptr, 0);
+      if (!found || cursor.Table()->GetRecord(cursor, grmCurrent) != grrFound || !cursor.Delete()) {
         throw 2;
       }
-      cursor.SearchKey = nullptr;
       model.rows.erase(id);
     }
     session.Commit(false);
@@ -609,7 +607,7 @@ class CatalogCrashTest : public CrashSweepTest {
       cursor.Open(data);
       cursor.First();
       while (cursor.GetRecord(grmNext) == grrFound) {
-        pages[name][cursor.Int(0).value_or(-1)] = cursor.CurrentRecordID.PageNo;
+        pages[name][cursor.Int(0).value_or(-1)] = cursor.CurrentRecordID().PageNo;
       }
     }
     return pages;
@@ -676,7 +674,7 @@ class CatalogCrashTest : public CrashSweepTest {
                                 const std::map<int32_t, int32_t>& pages,
                                 const std::set<int32_t>& torn) {
     DiskCursor cursor(&session, name);
-    cursor.RepairOnOpen = repair && firstOpen;
+    cursor.SetOption(&TZDBCursorOptions::RepairOnOpen, repair && firstOpen);
     cursor.Open(data);
     const int32_t fields = models.front()->fields;
     std::map<int32_t, std::vector<std::optional<int32_t>>> seen;
