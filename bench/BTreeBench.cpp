@@ -134,7 +134,7 @@ void Lookup(benchmark::State& state, bool textKey) {
     for (int i : order) {
       root.OpenPage(kSession, tree.rootPageNo);
       TZDBKeyPath path;
-      found += root.FindByCondition(kSession, true, path, skEqual, table.Key(i));
+      found += root.FindByCondition(kSession, {skEqual, table.Key(i), true}, path);
       root.ClosePage();
     }
   }

@@ -72,7 +72,7 @@ struct Table {
     records->CreateStorage();
     blobs->CreateStorage();
     pages->ApplyChanges(kEngineSessionID);
-    buffer.assign(static_cast<size_t>(records->RecordBufferSize), 0);
+    buffer.assign(static_cast<size_t>(records->RecordBufferSize()), 0);
   }
   ~Table() {
     blobs.reset();

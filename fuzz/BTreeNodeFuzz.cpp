@@ -46,8 +46,11 @@ void Run(zdb::test::MemoryStoragePageManager& pages, zdb::TZDBPageKeyRef& keyRef
       root.FindEntry(kSession, k, path, value);
       break;
     case 3:
-      root.FindByCondition(kSession, (kind & 8) != 0, path,
-                           static_cast<zdb::TZDBScanKind>((kind >> 4) % 6), k);
+      root.FindByCondition(kSession,
+                           {.Kind = static_cast<zdb::TZDBScanKind>((kind >> 4) % 6),
+                            .Key = k,
+                            .Forward = (kind & 8) != 0},
+                           path);
       break;
     case 4:
       root.CheckIntegrity(kSession, path);

@@ -636,9 +636,11 @@ bool TZDBBTreeLeafController::GoLast(int32_t, TZDBKeyPath& path) {
   return true;
 }
 
-bool TZDBBTreeLeafController::FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path,
-                                              TZDBScanKind kind, const uint8_t* key,
-                                              TZDBBTreeVisits&) {
+bool TZDBBTreeLeafController::FindByCondition(int32_t sessionID, const TZDBKeySearch& search,
+                                              TZDBKeyPath& path, TZDBBTreeVisits&) {
+  const bool forward = search.Forward;
+  const TZDBScanKind kind = search.Kind;
+  const uint8_t* key = search.Key;
   const int32_t n = page_->EntryCount();
   if (n == 0) return false;
   int32_t entry = -1;
@@ -917,12 +919,12 @@ bool TZDBBTreeNodeController::GoLast(int32_t sessionID, TZDBKeyPath& path) {
   return child.GoLast(sessionID, path);
 }
 
-bool TZDBBTreeNodeController::FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path,
-                                              TZDBScanKind kind, const uint8_t* key,
-                                              TZDBBTreeVisits& visits) {
+bool TZDBBTreeNodeController::FindByCondition(int32_t sessionID, const TZDBKeySearch& search,
+                                              TZDBKeyPath& path, TZDBBTreeVisits& visits) {
+  const bool forward = search.Forward;
   const int32_t n = page_->EntryCount();
   if (n == 0) return false;
-  const auto [low, high] = ChildRange(sessionID, kind, key);
+  const auto [low, high] = ChildRange(sessionID, search.Kind, search.Key);
   const int32_t pageNo = page_->GetPageNo();
   const int32_t step = forward ? 1 : -1;
   for (int32_t i = forward ? low : high; forward ? i <= high : i >= low; i += step) {
@@ -931,7 +933,7 @@ bool TZDBBTreeNodeController::FindByCondition(int32_t sessionID, bool forward, T
     TZDBBTreePage child(page_->PageManager, page_->KeyRef);
     child.OpenPage(sessionID, childPageNo);
     visits.Enter(child, &path);
-    if (child.Controller().FindByCondition(sessionID, forward, path, kind, key, visits)) {
+    if (child.Controller().FindByCondition(sessionID, search, path, visits)) {
       return true;
     }
     child.ClosePage();

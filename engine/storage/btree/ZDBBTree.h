@@ -78,6 +78,15 @@ struct TZDBFindResult {
 // children would make a walk that tries several children take exponential
 // time. A page entered again raises 20051 when it lies on the walk's path (a
 // cycle), else 20028.
+// A search of a tree for an entry whose key stands in relation Kind to Key
+// (skNone or no key: any entry): the first such entry in key order, or the
+// last one when not Forward.
+struct TZDBKeySearch {
+  TZDBScanKind Kind = skEqual;
+  const uint8_t* Key = nullptr;
+  bool Forward = true;
+};
+
 class TZDBBTreeVisits {
  public:
   void Enter(const TZDBBTreePage& page, const TZDBKeyPath* path);
@@ -112,8 +121,8 @@ class TZDBBTreePageController {
                          const uint8_t* value, TZDBBTreeVisits& visits) = 0;
   virtual bool GoFirst(int32_t sessionID, TZDBKeyPath& path) = 0;
   virtual bool GoLast(int32_t sessionID, TZDBKeyPath& path) = 0;
-  virtual bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path,
-                               TZDBScanKind kind, const uint8_t* key, TZDBBTreeVisits& visits) = 0;
+  virtual bool FindByCondition(int32_t sessionID, const TZDBKeySearch& search, TZDBKeyPath& path,
+                               TZDBBTreeVisits& visits) = 0;
   // The first / last key (and value) of the page's subtree; False when the
   // subtree holds no entry.
   bool GetFirstKey(int32_t sessionID, uint8_t* key) {
@@ -185,8 +194,8 @@ class TZDBBTreeLeafController : public TZDBBTreePageController {
                  TZDBBTreeVisits& visits) override;
   bool GoFirst(int32_t sessionID, TZDBKeyPath& path) override;
   bool GoLast(int32_t sessionID, TZDBKeyPath& path) override;
-  bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path, TZDBScanKind kind,
-                       const uint8_t* key, TZDBBTreeVisits& visits) override;
+  bool FindByCondition(int32_t sessionID, const TZDBKeySearch& search, TZDBKeyPath& path,
+                       TZDBBTreeVisits& visits) override;
 };
 
 class TZDBBTreeNodeController : public TZDBBTreePageController {
@@ -207,8 +216,8 @@ class TZDBBTreeNodeController : public TZDBBTreePageController {
                  TZDBBTreeVisits& visits) override;
   bool GoFirst(int32_t sessionID, TZDBKeyPath& path) override;
   bool GoLast(int32_t sessionID, TZDBKeyPath& path) override;
-  bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path, TZDBScanKind kind,
-                       const uint8_t* key, TZDBBTreeVisits& visits) override;
+  bool FindByCondition(int32_t sessionID, const TZDBKeySearch& search, TZDBKeyPath& path,
+                       TZDBBTreeVisits& visits) override;
 
   // Registers a new child after the path's entry at the current level.
   void InsertChild(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, int32_t childPageNo);
@@ -317,12 +326,11 @@ class TZDBBTreePage : public TZDBPageController {
   }
   bool GoLast(int32_t sessionID, TZDBKeyPath& path) { return Controller().GoLast(sessionID, path); }
   // False at once for an empty page.
-  bool FindByCondition(int32_t sessionID, bool forward, TZDBKeyPath& path, TZDBScanKind kind,
-                       const uint8_t* key) {
+  bool FindByCondition(int32_t sessionID, const TZDBKeySearch& search, TZDBKeyPath& path) {
     if (EntryCount() == 0) return false;
     TZDBBTreeVisits visits;
     visits.Enter(*this, nullptr);
-    return Controller().FindByCondition(sessionID, forward, path, kind, key, visits);
+    return Controller().FindByCondition(sessionID, search, path, visits);
   }
   void FreePages(int32_t sessionID, bool keepRoot) {
     TZDBBTreeVisits visits;

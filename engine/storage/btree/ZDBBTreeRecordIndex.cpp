@@ -476,7 +476,7 @@ bool TZDBBTreeRecordIndex::FindFromRoot(int32_t sessionID, bool forward, TZDBSca
   path.Clear();
   TZDBBTreePage root(Pages(), &KeyRef);
   root.OpenPage(sessionID, RootPageNo());
-  return root.FindByCondition(sessionID, forward, path, kind, key_.data());
+  return root.FindByCondition(sessionID, {kind, key_.data(), forward}, path);
 }
 
 bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,

@@ -89,7 +89,7 @@ bool TZDBBTreePageIndex::FindPage(int32_t sessionID, int32_t pageNo, TZDBKeyPath
   path.Clear();
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
-  return root.FindByCondition(sessionID, true, path, skEqual, key);
+  return root.FindByCondition(sessionID, {skEqual, key, true}, path);
 }
 
 uint16_t TZDBBTreePageIndex::GetValueAt(int32_t sessionID, const TZDBKeyPath& path) {
@@ -256,7 +256,7 @@ bool TZDBBTreeRecordPageIndex::GetNeighbourPage(int32_t sessionID, int32_t pageN
   TZDBKeyPath path;
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
-  if (!root.FindByCondition(sessionID, next, path, next ? skGreater : skLess, key)) return false;
+  if (!root.FindByCondition(sessionID, {next ? skGreater : skLess, key, next}, path)) return false;
   root.ClosePage();
   neighbourPageNo = GetKeyAt(sessionID, path);
   return true;

@@ -182,7 +182,7 @@ void TZDBDiskBlobManager::FreeRecordBlobs(int32_t sessionID, uint8_t* buffer) {
 void TZDBDiskBlobManager::FreeAllBlobs(int32_t sessionID) {
   if (!fieldManager_->HasBlobFields()) return;
   const int32_t size =
-      std::max(recordManager_->RecordBufferSize, fieldManager_->FieldDefs().GetRecordSize());
+      std::max(recordManager_->RecordBufferSize(), fieldManager_->FieldDefs().GetRecordSize());
   TZDBMemBlock buffer(size, true);
   TZDBRecordRequest request;
   request.Mode = grmNext;

@@ -33,12 +33,12 @@ void TZDBDiskRecordManager::SetRecordLayout(int32_t recordBufferSize, int32_t re
                         "Cannot create table. Record is too large to fit in current database "
                         "page. Please increase page size of database file or decrease record size");
   }
-  RecordBufferSize = recordBufferSize;
+  recordBufferSize_ = recordBufferSize;
   recordSize_ = recordSize;
   recordsPerPage_ = n;
   PageIndex.RecordsPerPage = n;
-  RecordCount = 0;
-  ChangeCounter = 0;
+  recordCount_ = 0;
+  changeCounter_ = 0;
 }
 
 // ---- storage and counters ----
@@ -61,8 +61,8 @@ void TZDBDiskRecordManager::LoadFromStream(rtl::TStream& stream) {
 }
 
 void TZDBDiskRecordManager::SaveCounters(uint8_t* buffer, int32_t& offset) const {
-  StoreI32(buffer + offset, ChangeCounter);
-  StoreI32(buffer + offset + 4, static_cast<int32_t>(static_cast<uint32_t>(RecordCount)));
+  StoreI32(buffer + offset, changeCounter_);
+  StoreI32(buffer + offset + 4, static_cast<int32_t>(static_cast<uint32_t>(recordCount_)));
   offset += 8;
 }
 
@@ -70,8 +70,8 @@ void TZDBDiskRecordManager::LoadCounters(const uint8_t* buffer, int32_t size, in
   if (offset < 0 || static_cast<int64_t>(offset) + 8 > size) {
     throw EZDBException(20164, "Invalid table header data");
   }
-  ChangeCounter = LoadI32(buffer + offset);
-  RecordCount = LoadI32(buffer + offset + 4);
+  changeCounter_ = LoadI32(buffer + offset);
+  recordCount_ = LoadI32(buffer + offset + 4);
   offset += 8;
 }
 
@@ -100,8 +100,8 @@ void TZDBDiskRecordManager::EmptyTable(int32_t sessionID) {
   PageIndex.GetPages(sessionID, pages_);
   for (int32_t pageNo : pages_) pageManager_->RemovePage(sessionID, pageNo);
   PageIndex.ClearTree(sessionID);
-  RecordCount = 0;
-  ChangeCounter = 0;
+  recordCount_ = 0;
+  changeCounter_ = 0;
 }
 
 bool TZDBDiskRecordManager::InsertRecord(int32_t sessionID, const uint8_t* buffer,
@@ -138,8 +138,8 @@ bool TZDBDiskRecordManager::InsertRecord(int32_t sessionID, const uint8_t* buffe
     }
     return false;
   }
-  ++RecordCount;
-  ++ChangeCounter;
+  ++recordCount_;
+  ++changeCounter_;
   return true;
 }
 
@@ -150,7 +150,7 @@ bool TZDBDiskRecordManager::UpdateRecord(int32_t sessionID, const uint8_t* buffe
   if (!view.IsSlotUsed(recordID.Slot)) return false;
   fieldManager_->MemoryToStored(buffer, view.SlotData(recordID.Slot));
   page->SetDirty(true);
-  ++ChangeCounter;
+  ++changeCounter_;
   return true;
 }
 
@@ -163,8 +163,8 @@ bool TZDBDiskRecordManager::DeleteRecord(int32_t sessionID, const TZDBRecordID& 
   PageIndex.SetRecordCount(sessionID, recordID.PageNo, left);
   view.DeleteRecord(recordID);
   page.Reset();
-  --RecordCount;
-  ++ChangeCounter;
+  --recordCount_;
+  ++changeCounter_;
   if (left == 0) pageManager_->RemovePage(sessionID, recordID.PageNo);
   return true;
 }
@@ -245,7 +245,7 @@ void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& re
 }
 
 void TZDBDiskRecordManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {
-  if (RecordCount == 0) {
+  if (recordCount_ == 0) {
     request.Result = grrAfterLast;
     return;
   }
@@ -308,7 +308,7 @@ int32_t TZDBDiskRecordManager::CompareRecordIDs(const TZDBRecordID& id1, const T
 }
 
 int64_t TZDBDiskRecordManager::GetApproxRecNo(int32_t, const TZDBRecordID&) {
-  return RecordCount / 2;
+  return recordCount_ / 2;
 }
 
 // ---- positions ----
@@ -346,7 +346,7 @@ int64_t TZDBDiskRecordManager::GetRecordNoLimit(int32_t sessionID) {
 void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID) {
   // The old tree may be damaged: it is left as it is, and a new one made.
   PageIndex.CreateTree(sessionID);
-  RecordCount = 0;
+  recordCount_ = 0;
   const int32_t pageCount = pageManager_->GetPageCount();
   for (int32_t pageNo = 1; pageNo < pageCount; ++pageNo) {
     int32_t count = 0;
@@ -374,14 +374,14 @@ void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID) {
     // index: an entry must count at least one record.
     if (count == 0) continue;
     PageIndex.AddRecords(sessionID, pageNo, count);
-    RecordCount += count;
+    recordCount_ += count;
   }
 }
 
 void TZDBDiskRecordManager::CheckRecordCount(int32_t sessionID) {
   // The stored count keeps 32 bits; when they agree, the index's sum gives
   // back the rest.
-  RecordCount = PageIndex.CheckRecordCount(sessionID, RecordCount);
+  recordCount_ = PageIndex.CheckRecordCount(sessionID, recordCount_);
 }
 
 }  // namespace zdb

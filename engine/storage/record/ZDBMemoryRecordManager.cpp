@@ -15,7 +15,7 @@ TZDBMemoryRecordManager::TZDBMemoryRecordManager(int32_t recordBufferSize, int32
   if (recordBufferSize <= 0) {
     throw EZDBException::CreateFmt(10011, "Invalid record size = %d", recordBufferSize);
   }
-  RecordBufferSize = recordBufferSize;
+  recordBufferSize_ = recordBufferSize;
 }
 
 TZDBMemoryRecordManager::~TZDBMemoryRecordManager() {
@@ -31,7 +31,7 @@ void TZDBMemoryRecordManager::FreeChunks() noexcept {
 
 uint8_t* TZDBMemoryRecordManager::Slot(int32_t slot) const {
   return chunks_[static_cast<size_t>(slot / delta_)] +
-         static_cast<size_t>(slot % delta_) * static_cast<size_t>(RecordBufferSize);
+         static_cast<size_t>(slot % delta_) * static_cast<size_t>(recordBufferSize_);
 }
 
 const uint8_t* TZDBMemoryRecordManager::SlotData(int32_t slot) const {
@@ -52,7 +52,7 @@ void TZDBMemoryRecordManager::SetHole(int32_t slot, bool hole) {
 bool TZDBMemoryRecordManager::Grow() {
   const int64_t capacity = int64_t{capacity_} + delta_;
   if (capacity > INT32_MAX) return false;
-  const int64_t bytes = int64_t{delta_} * RecordBufferSize;
+  const int64_t bytes = int64_t{delta_} * recordBufferSize_;
   if (bytes > TZDBMemoryManager::kMaxBlockSize) return false;
   chunks_.push_back(nullptr);
   try {
@@ -70,21 +70,21 @@ bool TZDBMemoryRecordManager::Grow() {
 
 void TZDBMemoryRecordManager::EmptyTable(int32_t) {
   FreeChunks();
-  RecordCount = 0;
+  recordCount_ = 0;
   firstSlot_ = 0;
   lastSlot_ = 0;
   noDeletions_ = true;
   // Whatever was built over the old records is out of date.
-  ++ChangeCounter;
+  ++changeCounter_;
 }
 
 bool TZDBMemoryRecordManager::InsertRecord(int32_t, const uint8_t* buffer, TZDBRecordID& recordID) {
   if (buffer == nullptr) return false;
-  const bool empty = RecordCount == 0;
+  const bool empty = recordCount_ == 0;
   const int64_t slot = empty ? 0 : int64_t{lastSlot_} + 1;
   if (slot >= capacity_ && !Grow()) return false;
   const auto at = static_cast<int32_t>(slot);
-  std::memcpy(Slot(at), buffer, static_cast<size_t>(RecordBufferSize));
+  std::memcpy(Slot(at), buffer, static_cast<size_t>(recordBufferSize_));
   SetHole(at, false);
   if (empty) {
     // Slots from 0 on, without holes, from here.
@@ -92,8 +92,8 @@ bool TZDBMemoryRecordManager::InsertRecord(int32_t, const uint8_t* buffer, TZDBR
     noDeletions_ = true;
   }
   lastSlot_ = at;
-  ++RecordCount;
-  ++ChangeCounter;
+  ++recordCount_;
+  ++changeCounter_;
   recordID = {at, 0};
   return true;
 }
@@ -103,17 +103,17 @@ bool TZDBMemoryRecordManager::UpdateRecord(int32_t, const uint8_t* buffer,
   // A deleted slot is refused: writing it would bring back bytes no index
   // or bitmap knows about.
   if (buffer == nullptr || !IsRecord(recordID.PageNo)) return false;
-  std::memcpy(Slot(recordID.PageNo), buffer, static_cast<size_t>(RecordBufferSize));
-  ++ChangeCounter;
+  std::memcpy(Slot(recordID.PageNo), buffer, static_cast<size_t>(recordBufferSize_));
+  ++changeCounter_;
   return true;
 }
 
 bool TZDBMemoryRecordManager::DeleteRecord(int32_t, const TZDBRecordID& recordID) {
   const int32_t slot = recordID.PageNo;
-  if (RecordCount == 0 || !IsRecord(slot)) return false;
+  if (recordCount_ == 0 || !IsRecord(slot)) return false;
   SetHole(slot, true);
-  --RecordCount;
-  if (RecordCount == 0) {
+  --recordCount_;
+  if (recordCount_ == 0) {
     firstSlot_ = 0;
     lastSlot_ = 0;
   } else {
@@ -121,7 +121,7 @@ bool TZDBMemoryRecordManager::DeleteRecord(int32_t, const TZDBRecordID& recordID
     if (slot == lastSlot_) lastSlot_ = PriorRecord(slot);
   }
   noDeletions_ = false;
-  ++ChangeCounter;
+  ++changeCounter_;
   return true;
 }
 
@@ -154,7 +154,7 @@ int32_t TZDBMemoryRecordManager::PriorRecord(int32_t slot) const {
 }
 
 void TZDBMemoryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request) {
-  if (RecordCount == 0) {
+  if (recordCount_ == 0) {
     request.Result = grrAfterLast;
     return;
   }
@@ -190,7 +190,7 @@ void TZDBMemoryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request) {
     }
   }
   if (request.Buffer != nullptr) {
-    std::memcpy(request.Buffer, Slot(found), static_cast<size_t>(RecordBufferSize));
+    std::memcpy(request.Buffer, Slot(found), static_cast<size_t>(recordBufferSize_));
   } else if (request.Mode == grmCurrent) {
     throw EZDBException(10019, "Error retrieving record");
   }
@@ -210,17 +210,17 @@ void TZDBMemoryRecordManager::PrefetchRecord(const TZDBRecordID& recordID) {
   if (slot < 0 || slot >= capacity_) return;
   const uint8_t* data = Slot(slot);
   __builtin_prefetch(data);
-  __builtin_prefetch(data + RecordBufferSize - 1);
+  __builtin_prefetch(data + recordBufferSize_ - 1);
 }
 
 int64_t TZDBMemoryRecordManager::GetApproxRecNo(int32_t, const TZDBRecordID& recordID) {
   const int32_t slot = recordID.PageNo;
-  if (RecordCount == 0 || slot < firstSlot_ || slot > lastSlot_) return -1;
-  if (RecordCount == 1 || lastSlot_ == firstSlot_) return 1;
+  if (recordCount_ == 0 || slot < firstSlot_ || slot > lastSlot_) return -1;
+  if (recordCount_ == 1 || lastSlot_ == firstSlot_) return 1;
   // The slot's share of the used slots, as a share of the records: exact
   // without holes, and always inside 1 .. RecordCount.
   const double share = static_cast<double>(slot - firstSlot_) / (lastSlot_ - firstSlot_);
-  return std::llround(share * static_cast<double>(RecordCount - 1)) + 1;
+  return std::llround(share * static_cast<double>(recordCount_ - 1)) + 1;
 }
 
 int64_t TZDBMemoryRecordManager::PositionOfSlot(int64_t slot) const {
@@ -237,7 +237,7 @@ int64_t TZDBMemoryRecordManager::PositionOfSlot(int64_t slot) const {
 }
 
 int64_t TZDBMemoryRecordManager::SlotOfPosition(int64_t n) const {
-  if (n < 0 || n >= RecordCount) return -1;
+  if (n < 0 || n >= recordCount_) return -1;
   if (noDeletions_) return n;
   int64_t left = n;  // records still to pass
   for (size_t word = 0; word < holes_.size(); ++word) {

@@ -56,12 +56,18 @@ class TZDBBaseRecordManager {
   virtual void PrefetchRecord(const TZDBRecordID& /*recordID*/) {}
 
   // Records in the table.
-  int64_t RecordCount = 0;
+  int64_t RecordCount() const { return recordCount_; }
   // Moved by every insert, update and delete; temporary indexes, record
   // bitmaps and position caches compare it to see that the table changed.
-  int32_t ChangeCounter = 0;
+  int32_t ChangeCounter() const { return changeCounter_; }
   // Bytes of a record buffer of this table.
-  int32_t RecordBufferSize = 0;
+  int32_t RecordBufferSize() const { return recordBufferSize_; }
+
+ protected:
+  // The engine's storage keeps them.
+  int64_t recordCount_ = 0;
+  int32_t changeCounter_ = 0;
+  int32_t recordBufferSize_ = 0;
 };
 
 }  // namespace zdb

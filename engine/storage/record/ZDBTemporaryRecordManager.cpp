@@ -21,7 +21,7 @@ TZDBTemporaryRecordManager::TZDBTemporaryRecordManager(int32_t recordBufferSize,
   if (recordBufferSize <= 0) {
     throw EZDBException::CreateFmt(10124, "Invalid record size = %d", recordBufferSize);
   }
-  RecordBufferSize = recordBufferSize;
+  recordBufferSize_ = recordBufferSize;
   memoryRecordLimit_ = TemporaryMemoryLimit(availableMemory, recordBufferSize);
   writeBuffer_ = static_cast<uint8_t*>(
       ZDBMemoryManager->GetMem(int64_t{writeBufferRecords_} * recordBufferSize));
@@ -45,7 +45,7 @@ int64_t TZDBTemporaryRecordManager::FileSize() const {
 
 uint8_t* TZDBTemporaryRecordManager::MemoryRecord(int64_t index) const {
   return chunks_[static_cast<size_t>(index / growthDelta_)] +
-         static_cast<size_t>(index % growthDelta_) * static_cast<size_t>(RecordBufferSize);
+         static_cast<size_t>(index % growthDelta_) * static_cast<size_t>(recordBufferSize_);
 }
 
 bool TZDBTemporaryRecordManager::MakeMemoryRoom() {
@@ -54,7 +54,7 @@ bool TZDBTemporaryRecordManager::MakeMemoryRoom() {
   // A whole chunk is allocated even when the limit cuts the capacity short
   // of it, so that record addresses stay one division away.
   chunks_.push_back(
-      static_cast<uint8_t*>(ZDBMemoryManager->GetMem(int64_t{growthDelta_} * RecordBufferSize)));
+      static_cast<uint8_t*>(ZDBMemoryManager->GetMem(int64_t{growthDelta_} * recordBufferSize_)));
   memoryCapacity_ += growthDelta_;
   if (!disableTempFiles_) memoryCapacity_ = std::min<int64_t>(memoryCapacity_, memoryRecordLimit_);
   return true;
@@ -62,33 +62,33 @@ bool TZDBTemporaryRecordManager::MakeMemoryRoom() {
 
 void TZDBTemporaryRecordManager::WriteBufferOut() {
   if (bufferedCount_ == 0) return;
-  const int64_t first = RecordCount - bufferedCount_;
-  SeekStreamChecked(*file_, 10128, (first - memoryRecordLimit_) * RecordBufferSize);
-  WriteStreamChecked(writeBuffer_, bufferedCount_ * RecordBufferSize, *file_, 10125);
+  const int64_t first = recordCount_ - bufferedCount_;
+  SeekStreamChecked(*file_, 10128, (first - memoryRecordLimit_) * recordBufferSize_);
+  WriteStreamChecked(writeBuffer_, bufferedCount_ * recordBufferSize_, *file_, 10125);
   bufferedCount_ = 0;
 }
 
 bool TZDBTemporaryRecordManager::InsertRecord(int32_t, const uint8_t* buffer,
                                               TZDBRecordID& recordID) {
-  if (buffer == nullptr || RecordCount >= kMaxRecords) return false;
+  if (buffer == nullptr || recordCount_ >= kMaxRecords) return false;
   try {
     if (MakeMemoryRoom()) {
-      std::memcpy(MemoryRecord(memoryRecordCount_), buffer, static_cast<size_t>(RecordBufferSize));
+      std::memcpy(MemoryRecord(memoryRecordCount_), buffer, static_cast<size_t>(recordBufferSize_));
       ++memoryRecordCount_;
     } else {
       if (!file_) file_ = std::make_unique<TZDBFileStream>(TZDBFileStream::Temporary{});
       if (bufferedCount_ == writeBufferRecords_) WriteBufferOut();
-      std::memcpy(writeBuffer_ + static_cast<size_t>(bufferedCount_) * RecordBufferSize, buffer,
-                  static_cast<size_t>(RecordBufferSize));
+      std::memcpy(writeBuffer_ + static_cast<size_t>(bufferedCount_) * recordBufferSize_, buffer,
+                  static_cast<size_t>(recordBufferSize_));
       ++bufferedCount_;
     }
   } catch (const std::exception&) {
     return false;
   }
-  recordID = TemporaryRecordID(RecordCount);
-  ++RecordCount;
+  recordID = TemporaryRecordID(recordCount_);
+  ++recordCount_;
   // Bitmaps and temporary indexes built over the table are out of date.
-  ++ChangeCounter;
+  ++changeCounter_;
   return true;
 }
 
@@ -101,33 +101,33 @@ bool TZDBTemporaryRecordManager::DeleteRecord(int32_t, const TZDBRecordID&) {
 }
 
 void TZDBTemporaryRecordManager::EmptyTable(int32_t) {
-  RecordCount = 0;
+  recordCount_ = 0;
   bufferedCount_ = 0;
   FreeMemory();
   file_.reset();
-  ++ChangeCounter;
+  ++changeCounter_;
 }
 
 void TZDBTemporaryRecordManager::ReadRecordAt(uint8_t* buffer, int64_t index) {
-  if (index < 0 || index >= RecordCount) throw EZDBException(10127, "Error retrieving record");
+  if (index < 0 || index >= recordCount_) throw EZDBException(10127, "Error retrieving record");
   if (disableTempFiles_ || index < memoryRecordLimit_) {
     if (index >= memoryRecordCount_) throw EZDBException(10127, "Error retrieving record");
-    std::memcpy(buffer, MemoryRecord(index), static_cast<size_t>(RecordBufferSize));
+    std::memcpy(buffer, MemoryRecord(index), static_cast<size_t>(recordBufferSize_));
     return;
   }
-  const int64_t firstBuffered = RecordCount - bufferedCount_;
+  const int64_t firstBuffered = recordCount_ - bufferedCount_;
   if (index >= firstBuffered) {
     std::memcpy(buffer,
-                writeBuffer_ + static_cast<size_t>(index - firstBuffered) * RecordBufferSize,
-                static_cast<size_t>(RecordBufferSize));
+                writeBuffer_ + static_cast<size_t>(index - firstBuffered) * recordBufferSize_,
+                static_cast<size_t>(recordBufferSize_));
     return;
   }
-  SeekStreamChecked(*file_, 10129, (index - memoryRecordLimit_) * RecordBufferSize);
-  ReadStreamChecked(buffer, RecordBufferSize, *file_, 10130);
+  SeekStreamChecked(*file_, 10129, (index - memoryRecordLimit_) * recordBufferSize_);
+  ReadStreamChecked(buffer, recordBufferSize_, *file_, 10130);
 }
 
 void TZDBTemporaryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request) {
-  if (RecordCount == 0) {
+  if (recordCount_ == 0) {
     request.Result = grrAfterLast;
     return;
   }
@@ -135,14 +135,14 @@ void TZDBTemporaryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request)
   if (request.Bof || request.Eof) {
     bool toFirst = false;
     if (!EntersFromEnd(request, toFirst)) return;
-    k = toFirst ? 0 : RecordCount - 1;
+    k = toFirst ? 0 : recordCount_ - 1;
   } else if (request.Mode == grmCurrent) {
-    if (k >= RecordCount) {
+    if (k >= recordCount_) {
       request.Result = grrNotFound;
       return;
     }
   } else if (request.Mode == grmNext) {
-    if (k >= RecordCount - 1) {
+    if (k >= recordCount_ - 1) {
       request.Result = grrAfterLast;
       return;
     }
@@ -152,7 +152,7 @@ void TZDBTemporaryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request)
       request.Result = grrBeforeFirst;
       return;
     }
-    k = std::min(k, RecordCount) - 1;
+    k = std::min(k, recordCount_) - 1;
   }
   if (request.Buffer != nullptr) {
     ReadRecordAt(request.Buffer, k);
@@ -174,7 +174,7 @@ int32_t TZDBTemporaryRecordManager::CompareRecordIDs(const TZDBRecordID& id1,
 
 int64_t TZDBTemporaryRecordManager::GetApproxRecNo(int32_t, const TZDBRecordID& recordID) {
   const int64_t k = TemporaryRecordNumber(recordID);
-  return k < RecordCount ? k + 1 : -1;
+  return k < recordCount_ ? k + 1 : -1;
 }
 
 }  // namespace zdb

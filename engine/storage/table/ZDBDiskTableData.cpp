@@ -238,15 +238,15 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   }
   const auto size = static_cast<int32_t>(content.size());
   int32_t offset = 0;
-  const int32_t counterBefore = RecordManager()->ChangeCounter;
+  const int32_t counterBefore = RecordManager()->ChangeCounter();
   FieldManager()->LoadCounters(content.data(), size, offset);
   DiskRecords()->LoadCounters(content.data(), size, offset);
   // The counter moved other than by a change of this table data: another
   // process's changes, or changes undone (a rollback, a failed or cancelled
   // change), which take it back to values it had.
-  if (RecordManager()->ChangeCounter != counterBefore) ForgetCursorSelections();
+  if (RecordManager()->ChangeCounter() != counterBefore) ForgetCursorSelections();
   if (multiUser)
-    manager.PagesCacheManager().SetValue(sessionID, TableID, RecordManager()->ChangeCounter);
+    manager.PagesCacheManager().SetValue(sessionID, TableID, RecordManager()->ChangeCounter());
 }
 
 void TZDBDiskTableData::CreateBlobManager() {

@@ -151,7 +151,7 @@ int64_t TZDBDiskTableData::GetRecNo(TZDBCursor& cursor) {
 int64_t TZDBDiskTableData::GetPhysicalRecordCount(int32_t sessionID) {
   TZDBTableLock lock(*this);
   ReadLock read(*this, sessionID, 20218, false);
-  return RecordManager()->RecordCount;
+  return RecordManager()->RecordCount();
 }
 
 void TZDBDiskTableData::GotoPhysicalRecNo(int32_t sessionID, int64_t recNo,
@@ -171,7 +171,7 @@ int64_t TZDBDiskTableData::GetPhysicalRecNo(int32_t sessionID, const TZDBRecordI
 // Changing records
 
 bool TZDBDiskTableData::ReadStored(int32_t sessionID, const TZDBRecordID& recordID) {
-  spare_.assign(static_cast<size_t>(RecordManager()->RecordBufferSize + 7), 0);
+  spare_.assign(static_cast<size_t>(RecordManager()->RecordBufferSize() + 7), 0);
   TZDBRecordRequest request;
   request.Mode = grmCurrent;
   request.RecordID = recordID;
@@ -221,7 +221,7 @@ TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& c
   // cursor thinks it was; a record that is gone is refused before
   // anything changes.
   if (!ReadStored(change.SessionID, change.RecordID)) return result;
-  result.StampBefore = RecordManager()->ChangeCounter;
+  result.StampBefore = RecordManager()->ChangeCounter();
   // The BLOB values first: when writing them fails, no key has moved yet.
   BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
   result.Done = ReplaceRecord(change, spare_.data());
@@ -229,7 +229,7 @@ TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& c
     UndoFailedChange(change);
     return result;
   }
-  result.StampAfter = RecordManager()->ChangeCounter;
+  result.StampAfter = RecordManager()->ChangeCounter();
   SaveMostUpdated(change.SessionID);
   FinishChange(change);
   return result;
@@ -250,14 +250,14 @@ TZDBRecordChangeResult TZDBDiskTableData::DeleteRecord(const TZDBRecordChange& c
   if (change.Buffer) FreeRecordBLOBCaches(change.Buffer);
   BlobManager->FreeRecordBlobs(change.SessionID, spare_.data());
   IndexManager()->DeleteKeys(change.SessionID, change.RecordID, spare_.data());
-  result.StampBefore = RecordManager()->ChangeCounter;
+  result.StampBefore = RecordManager()->ChangeCounter();
   if (!RecordManager()->DeleteRecord(change.SessionID, change.RecordID)) {
     UndoFailedChange(change);
     return result;
   }
   SaveMostUpdated(change.SessionID);
   FinishChange(change);
-  result.StampAfter = RecordManager()->ChangeCounter;
+  result.StampAfter = RecordManager()->ChangeCounter();
   result.Done = true;
   return result;
 }

@@ -33,7 +33,7 @@ TZDBPageManager* TZDBBaseIndexManager::GetIndexPageManager(const TZDBIndexDef& i
 }
 
 int32_t TZDBBaseIndexManager::GetRecordBufferSize() {
-  return tableData_->recordManager_ ? tableData_->recordManager_->RecordBufferSize : 0;
+  return tableData_->recordManager_ ? tableData_->recordManager_->RecordBufferSize() : 0;
 }
 
 void TZDBBaseIndexManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {
@@ -42,7 +42,7 @@ void TZDBBaseIndexManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& requ
 }
 
 int32_t TZDBBaseIndexManager::GetChangeCounter() {
-  return tableData_->recordManager_ ? tableData_->recordManager_->ChangeCounter : 0;
+  return tableData_->recordManager_ ? tableData_->recordManager_->ChangeCounter() : 0;
 }
 
 void TZDBBaseIndexManager::PrefetchRecord(const TZDBRecordID& recordID) {

@@ -79,7 +79,7 @@ void TZDBMemoryTableData::EmptyTable(TZDBCursor* cursor) {
 
 int64_t TZDBMemoryTableData::GetRecordNoLimit(int32_t) {
   // Record numbers are slots, holes included.
-  return Records()->RecordCount == 0 ? 0 : int64_t{Records()->LastSlot()} + 1;
+  return Records()->RecordCount() == 0 ? 0 : int64_t{Records()->LastSlot()} + 1;
 }
 
 int64_t TZDBMemoryTableData::RecordIDToRecNo(const TZDBRecordID& recordID) {
@@ -250,8 +250,8 @@ TZDBRecordChangeResult TZDBMemoryTableData::UpdateRecord(const TZDBRecordChange&
 
   // The keys to take out are those of the stored record.
   const uint8_t* slot = Records()->SlotData(change.RecordID.PageNo);
-  std::vector<uint8_t> stored(slot, slot + Records()->RecordBufferSize);
-  result.StampBefore = RecordManager()->ChangeCounter;
+  std::vector<uint8_t> stored(slot, slot + Records()->RecordBufferSize());
+  result.StampBefore = RecordManager()->ChangeCounter();
   if (!ReplaceRecord(change, stored.data())) return result;
   // Values the stored record named and the new one does not are freed.
   ForEachBlobField([&](int32_t i) {
@@ -260,7 +260,7 @@ TZDBRecordChangeResult TZDBMemoryTableData::UpdateRecord(const TZDBRecordChange&
     if (before != after) blobs_.Free(before);
     blobs_.MarkStored(after);
   });
-  result.StampAfter = RecordManager()->ChangeCounter;
+  result.StampAfter = RecordManager()->ChangeCounter();
   result.Done = true;
   ApplyFor(change);
   return result;
@@ -275,12 +275,12 @@ TZDBRecordChangeResult TZDBMemoryTableData::DeleteRecord(const TZDBRecordChange&
 
   // The record's values, as stored.
   const uint8_t* slot = Records()->SlotData(change.RecordID.PageNo);
-  std::vector<uint8_t> stored(slot, slot + Records()->RecordBufferSize);
+  std::vector<uint8_t> stored(slot, slot + Records()->RecordBufferSize());
   IndexManager()->DeleteKeys(change.SessionID, change.RecordID, stored.data());
-  result.StampBefore = RecordManager()->ChangeCounter;
+  result.StampBefore = RecordManager()->ChangeCounter();
   if (!RecordManager()->DeleteRecord(change.SessionID, change.RecordID)) return result;
   ForEachBlobField([&](int32_t i) { blobs_.Free(HandleOf(stored.data(), i)); });
-  result.StampAfter = RecordManager()->ChangeCounter;
+  result.StampAfter = RecordManager()->ChangeCounter();
   result.Done = true;
   ApplyFor(change);
   return result;
@@ -301,7 +301,7 @@ int64_t TZDBMemoryTableData::GetPhysicalRecNo(int32_t, const TZDBRecordID& recor
 
 int64_t TZDBMemoryTableData::GetPhysicalRecordCount(int32_t) {
   if (!RecordManager()) throw EZDBException(10009, "Nil pointer occured");
-  return RecordManager()->RecordCount;
+  return RecordManager()->RecordCount();
 }
 
 int64_t TZDBMemoryTableData::GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession* session) {

@@ -143,11 +143,11 @@ int32_t TZDBTableData::GetRecordSize() const {
 }
 
 int64_t TZDBTableData::RecordCount() const {
-  return recordManager_ ? recordManager_->RecordCount : 0;
+  return recordManager_ ? recordManager_->RecordCount() : 0;
 }
 
 int32_t TZDBTableData::ChangeCounter() const {
-  return recordManager_ ? recordManager_->ChangeCounter : 0;
+  return recordManager_ ? recordManager_->ChangeCounter() : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -287,11 +287,11 @@ bool TZDBTableData::RecordImagesEqual(const uint8_t* buffer1, const uint8_t* buf
 
 TZDBRecordChangeResult TZDBTableData::StoreRecord(const TZDBRecordChange& change) {
   TZDBRecordChangeResult result;
-  result.StampBefore = recordManager_->ChangeCounter;
+  result.StampBefore = recordManager_->ChangeCounter();
   if (!recordManager_->InsertRecord(change.SessionID, change.Buffer, result.RecordID)) {
     return result;
   }
-  result.StampAfter = recordManager_->ChangeCounter;
+  result.StampAfter = recordManager_->ChangeCounter();
   indexManager_->InsertKeys({change.SessionID, change.Buffer, nullptr, result.RecordID});
   result.Done = true;
   return result;
@@ -357,7 +357,7 @@ void TZDBTableData::ForgetCursorSelections() {
 
 bool TZDBTableData::HasDuplicateKey(int32_t indexID, int32_t sessionID, const uint8_t* buffer,
                                     bool isInsert, const uint8_t* oldBuffer) {
-  if (!recordManager_ || recordManager_->RecordCount == 0) return false;
+  if (!recordManager_ || recordManager_->RecordCount() == 0) return false;
   TZDBIndex* index = indexManager_->GetIndex(indexID);
   if (isInsert || !oldBuffer) return !index->IsKeyFree(sessionID, buffer);
   return !index->IsKeyFreeForUpdate(sessionID, oldBuffer, buffer);

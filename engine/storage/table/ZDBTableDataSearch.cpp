@@ -28,7 +28,7 @@ namespace zdb {
 
 std::vector<uint8_t> TZDBTableData::ScratchRecord(const TZDBCursor& cursor) const {
   return std::vector<uint8_t>(static_cast<size_t>(
-      std::max({cursor.layout_.RecordBufferSize, recordManager_->RecordBufferSize + 7, 8})));
+      std::max({cursor.layout_.RecordBufferSize, recordManager_->RecordBufferSize() + 7, 8})));
 }
 
 bool TZDBTableData::ReadRecordInto(int32_t sessionID, const TZDBRecordID& recordID,
@@ -90,11 +90,11 @@ TZDBRecordBitmap& TZDBTableData::RefreshBitmap(TZDBCursor& cursor) {
 
 void TZDBTableData::BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap) {
   bitmap.Reset();
-  bitmap.ChangeStamp = recordManager_->ChangeCounter;
+  bitmap.ChangeStamp = recordManager_->ChangeCounter();
   bitmap.ByIndexPosition = cursor.HasIndex();
   bitmap.OrderIndexID = cursor.indexID_;
   bitmap.SortFieldCount = cursor.sortFieldCount_;
-  if (recordManager_->RecordCount > 0) {
+  if (recordManager_->RecordCount() > 0) {
     TZDBTableSearch search(*this, cursor, true, true);
     search.BuildScanConditions(nullptr, nullptr);
     TZDBRecordID unused;
@@ -152,7 +152,7 @@ bool TZDBTableData::StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, boo
 bool TZDBTableData::SearchRecords(TZDBCursor& cursor, const TZDBSearchOptions& options,
                                   TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  if (recordManager_->RecordCount == 0) return false;
+  if (recordManager_->RecordCount() == 0) return false;
   TZDBTableSearch search(*this, cursor, options.Forward, options.FromStart);
   search.BuildScanConditions(options.ExtraCondition, options.KeyCondition);
   if (!search.Plan()) return false;
@@ -161,7 +161,7 @@ bool TZDBTableData::SearchRecords(TZDBCursor& cursor, const TZDBSearchOptions& o
 
 bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchCondition& key,
                                  TZDBRecordID& recordID) {
-  if (recordManager_->RecordCount == 0) return false;
+  if (recordManager_->RecordCount() == 0) return false;
   if (!indexManager_) throw EZDBException(10380, "Nil pointer occured");
   TZDBIndex* index = indexManager_->GetIndex(key.IndexID);
   const TZDBScanStatePtr state = index->CreateScanState();
@@ -172,7 +172,7 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
     // no search (the index checks the path before it follows it).
     TZDBIndexPositionCache& cache = cursor.indexPositionCache_;
     cache.IndexID = key.IndexID;
-    cache.SessionValue = recordManager_->ChangeCounter;
+    cache.SessionValue = recordManager_->ChangeCounter();
     recordID.Encode(cache.RecordID);
     cache.Path.Assign(state->Path);
   }
@@ -185,7 +185,7 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
 uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   TZDBTableLock lock(*this);
   if (!recordManager_) throw EZDBException(10015, "Nil pointer occured");
-  if (recordManager_->RecordCount == 0) return grrAfterLast;
+  if (recordManager_->RecordCount() == 0) return grrAfterLast;
   if (!cursor.recordBuffer_) throw EZDBException(10016, "Nil pointer occured");
   const int32_t sessionID = cursor.SessionID();
 
@@ -217,7 +217,7 @@ uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   request.Eof = cursor.eof_;
   if (cursor.HasIndex() && mode != grmCurrent) {
     if (!indexManager_) throw EZDBException(10380, "Nil pointer occured");
-    indexManager_->GetRecordByIndex(sessionID, request, recordManager_->ChangeCounter,
+    indexManager_->GetRecordByIndex(sessionID, request, recordManager_->ChangeCounter(),
                                     cursor.indexPositionCache_);
   } else {
     recordManager_->ReadRecord(sessionID, request);

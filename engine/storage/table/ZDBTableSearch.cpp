@@ -60,14 +60,14 @@ TZDBTableSearch::TZDBTableSearch(TZDBTableData& table, TZDBCursor& cursor, bool 
       startRecordID_(cursor.currentRecordID_) {
   // Room for a whole record buffer of the cursor, record id included.
   const size_t size = static_cast<size_t>(
-      std::max({cursor.layout_.RecordBufferSize, table.recordManager_->RecordBufferSize + 7, 8}));
+      std::max({cursor.layout_.RecordBufferSize, table.recordManager_->RecordBufferSize() + 7, 8}));
   scratch_.assign(size, 0);
 }
 
 TZDBTableSearch::~TZDBTableSearch() = default;
 
 int64_t TZDBTableSearch::RecordCount() const {
-  return table_.recordManager_->RecordCount;
+  return table_.recordManager_->RecordCount();
 }
 
 TZDBIndex* TZDBTableSearch::IndexOf(int32_t indexID, int32_t code) {
@@ -348,7 +348,7 @@ bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRe
   }
   if (!cursor_.onRecordFilter_) return true;
   // The callback gets a record buffer of its own: the data, then the id.
-  const size_t dataSize = static_cast<size_t>(table_.recordManager_->RecordBufferSize);
+  const size_t dataSize = static_cast<size_t>(table_.recordManager_->RecordBufferSize());
   callbackCopy_.resize(scratch_.size());
   std::memcpy(callbackCopy_.data(), buffer, dataSize);
   const auto idAt = static_cast<size_t>(

@@ -143,7 +143,7 @@ void TZDBTemporaryTableData::FreeBlobStream() {
 }
 
 int64_t TZDBTemporaryTableData::GetRecordNoLimit(int32_t) {
-  return RecordManager() ? RecordManager()->RecordCount : 0;
+  return RecordManager() ? RecordManager()->RecordCount() : 0;
 }
 
 int64_t TZDBTemporaryTableData::RecordIDToRecNo(const TZDBRecordID& recordID) {
@@ -315,7 +315,7 @@ int64_t TZDBTemporaryTableData::GetPhysicalRecNo(int32_t, const TZDBRecordID& re
 
 int64_t TZDBTemporaryTableData::GetPhysicalRecordCount(int32_t) {
   if (!RecordManager()) throw EZDBException(10133, "Nil pointer occured");
-  return RecordManager()->RecordCount;
+  return RecordManager()->RecordCount();
 }
 
 // ---------------------------------------------------------------------------

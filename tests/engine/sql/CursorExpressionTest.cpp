@@ -72,7 +72,7 @@ class CountingTable final : public TZDBMemoryTableData {
   // Makes the (empty) table count the records it reads.
   CountingRecords& CountReads() {
     const auto& records = static_cast<const TZDBMemoryRecordManager&>(*RecordManager());
-    auto counting = std::make_unique<CountingRecords>(records.RecordBufferSize, records.Delta());
+    auto counting = std::make_unique<CountingRecords>(records.RecordBufferSize(), records.Delta());
     CountingRecords& result = *counting;
     SetRecordManager(std::move(counting));
     return result;

@@ -141,29 +141,30 @@ class TestCursor : public TZDBCursor {
 // Records by record number in a std::map; record id = (number, 0).
 class MapRecordManager : public TZDBBaseRecordManager {
  public:
+  explicit MapRecordManager(int32_t recordBufferSize) { recordBufferSize_ = recordBufferSize; }
   void EmptyTable(int32_t) override {
     records_.clear();
-    RecordCount = 0;
-    ++ChangeCounter;
+    recordCount_ = 0;
+    ++changeCounter_;
   }
   bool InsertRecord(int32_t, const uint8_t* buffer, TZDBRecordID& recordID) override {
     recordID = {next_++, 0};
-    records_[recordID.PageNo].assign(buffer, buffer + RecordBufferSize);
-    ++RecordCount;
-    ++ChangeCounter;
+    records_[recordID.PageNo].assign(buffer, buffer + recordBufferSize_);
+    ++recordCount_;
+    ++changeCounter_;
     return true;
   }
   bool UpdateRecord(int32_t, const uint8_t* buffer, const TZDBRecordID& recordID) override {
     auto it = records_.find(recordID.PageNo);
     if (it == records_.end()) return false;
-    it->second.assign(buffer, buffer + RecordBufferSize);
-    ++ChangeCounter;
+    it->second.assign(buffer, buffer + recordBufferSize_);
+    ++changeCounter_;
     return true;
   }
   bool DeleteRecord(int32_t, const TZDBRecordID& recordID) override {
     if (records_.erase(recordID.PageNo) == 0) return false;
-    --RecordCount;
-    ++ChangeCounter;
+    --recordCount_;
+    ++changeCounter_;
     return true;
   }
   void ReadRecord(int32_t, TZDBRecordRequest& request) override {
@@ -200,7 +201,7 @@ class MapRecordManager : public TZDBBaseRecordManager {
   int32_t CompareRecordIDs(const TZDBRecordID& a, const TZDBRecordID& b) override {
     return a.PageNo < b.PageNo ? -1 : a.PageNo > b.PageNo ? 1 : 0;
   }
-  int64_t GetApproxRecNo(int32_t, const TZDBRecordID&) override { return RecordCount / 2; }
+  int64_t GetApproxRecNo(int32_t, const TZDBRecordID&) override { return recordCount_ / 2; }
 
  private:
   std::map<int32_t, std::vector<uint8_t>> records_;
@@ -216,8 +217,7 @@ class TestTableData : public TZDBTableData {
   [[noreturn]] static void Absent() { throw std::logic_error("not in the test table data"); }
 
   void CreateRecordManager() override {
-    SetRecordManager(std::make_unique<MapRecordManager>());
-    RecordManager()->RecordBufferSize = GetRecordSize() + 7;
+    SetRecordManager(std::make_unique<MapRecordManager>(GetRecordSize() + 7));
   }
   // The managers, for the tests of the managers.
   using TZDBTableData::ConstraintManager;
@@ -261,7 +261,7 @@ class TestTableData : public TZDBTableData {
   int64_t GetRecNo(TZDBCursor&) override { Absent(); }
   void GotoPhysicalRecNo(int32_t, int64_t, TZDBRecordID&) override { Absent(); }
   int64_t GetPhysicalRecNo(int32_t, const TZDBRecordID&) override { Absent(); }
-  int64_t GetPhysicalRecordCount(int32_t) override { return RecordManager()->RecordCount; }
+  int64_t GetPhysicalRecordCount(int32_t) override { return RecordManager()->RecordCount(); }
   TZDBTableKind Kind() const override { return kind_; }
   bool KeepWhenUnused() const override { return kind_ != TZDBTableKind::Disk; }
 

@@ -387,7 +387,7 @@ class TestTree {
     TZDBBTreePage root(&Pages, KeyRef);
     root.OpenPage(kSession, Root);
     path.Clear();
-    return root.FindByCondition(kSession, forward, path, kind, key);
+    return root.FindByCondition(kSession, {kind, key, forward}, path);
   }
 
   // The leaf entry a path ends on.

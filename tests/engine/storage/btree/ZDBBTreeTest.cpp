@@ -774,8 +774,14 @@ TEST(TZDBBTree, InnerPagesSharingChildrenCannotMakeWalksExponential) {
   root.OpenPage(kSession, tree.Root);
   TZDBKeyPath path;
   const std::pair<const char*, std::function<void()>> walks[] = {
-      {"search", [&] { root.FindByCondition(kSession, true, path, skEqual, separator); }},
-      {"backward search", [&] { root.FindByCondition(kSession, false, path, skEqual, separator); }},
+      {"search",
+       [&] {
+         root.FindByCondition(kSession, {skEqual, separator, true}, path);
+       }},
+      {"backward search",
+       [&] {
+         root.FindByCondition(kSession, {skEqual, separator, false}, path);
+       }},
       {"entry", [&] { root.FindEntry(kSession, separator, path, value); }},
       {"check", [&] { root.CheckIntegrity(kSession, path); }},
       {"free", [&] { root.FreePages(kSession, true); }},
@@ -875,7 +881,7 @@ TEST(TZDBBTree, ChildOperationsOnALeafAndDeletesFromAnEmptyPageRaise) {
   EXPECT_EQ(NativeErrorOf([&] { root.InsertChild(kSession, nullptr, path, 3); }), 20020);
   EXPECT_EQ(NativeErrorOf([&] { root.RemoveChildEntry(kSession, path, true, nullptr); }), 20024);
   EXPECT_EQ(NativeErrorOf([&] { root.Controller().DeleteEntryAt(0); }), 20025);
-  EXPECT_FALSE(root.FindByCondition(kSession, true, path, skNone, nullptr));
+  EXPECT_FALSE(root.FindByCondition(kSession, {skNone, nullptr, true}, path));
 }
 
 TEST(TZDBBTree, KeyTooLongForThePageIsRefusedWhenTheRootIsMade) {

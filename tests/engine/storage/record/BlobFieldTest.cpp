@@ -72,7 +72,7 @@ class BlobFieldTest : public DiskTest {
 
   // A new record buffer: every field NULL.
   std::vector<uint8_t> NewBuffer() const {
-    std::vector<uint8_t> b(static_cast<size_t>(records_->RecordBufferSize), 0);
+    std::vector<uint8_t> b(static_cast<size_t>(records_->RecordBufferSize()), 0);
     for (int32_t i = 0; i < 3; ++i) SetBufferBit(true, i, b.data());
     return b;
   }

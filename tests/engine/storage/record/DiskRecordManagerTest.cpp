@@ -63,7 +63,7 @@ TEST_F(RecordStoreTest, RandomChangesMatchAModel) {
         // Gone for every operation, and its id free for an insert only.
         EXPECT_FALSE(records_->DeleteRecord(kSession, id));
         EXPECT_FALSE(records_->UpdateRecord(kSession, none.data(), id));
-        if (records_->RecordCount > 0) {
+        if (records_->RecordCount() > 0) {
           EXPECT_EQ(Read(grmCurrent, id).Result, grrNotFound);
         }
       }
@@ -175,7 +175,7 @@ TEST_F(ReadRecordTest, EveryModeFromEveryStart) {
       ASSERT_TRUE(records_->DeleteRecord(kSession, ids_[static_cast<size_t>(i)]));
     }
   }
-  ASSERT_EQ(records_->RecordCount, 0);
+  ASSERT_EQ(records_->RecordCount(), 0);
   for (auto mode : {grmCurrent, grmNext, grmPrior}) {
     for (const auto& [bof, eof] : {std::pair{false, false}, {true, false}, {false, true}}) {
       EXPECT_EQ(Read(mode, a0, bof, eof).Result, grrAfterLast);
@@ -243,7 +243,7 @@ TEST_F(ReadRecordTest, AWalkVisitsWhatSingleStepsVisit) {
 }
 
 TEST_F(ReadRecordTest, ThePhysicalPositionsCountOnlyRecordsInUse) {
-  const int64_t count = records_->RecordCount;
+  const int64_t count = records_->RecordCount();
   ASSERT_EQ(count, 7);
   EXPECT_EQ(records_->GetPhysicalRecNo(kSession, ids_[0]), 1);
   EXPECT_EQ(records_->GetPhysicalRecNo(kSession, ids_[3]), 3);
@@ -406,8 +406,8 @@ TEST_F(RecordStoreTest, FreeingGivesBackEveryPage) {
   Commit();
   EXPECT_NE(MapPages(), empty);
   records_->EmptyTable(kSession);
-  EXPECT_EQ(records_->RecordCount, 0);
-  EXPECT_EQ(records_->ChangeCounter, 0);
+  EXPECT_EQ(records_->RecordCount(), 0);
+  EXPECT_EQ(records_->ChangeCounter(), 0);
   Commit();
   EXPECT_EQ(MapPages(), empty);
   ExpectStore({});
@@ -426,13 +426,13 @@ TEST_F(RecordStoreTest, FreeingGivesBackEveryPage) {
 TEST_F(RecordStoreTest, CountersAndTheRootRoundTrip) {
   MakeStore(4096, 100);
   for (uint32_t i = 0; i < 50; ++i) Insert(i);
-  EXPECT_EQ(records_->ChangeCounter, 50);
+  EXPECT_EQ(records_->ChangeCounter(), 50);
 
   // Counter block: ChangeCounter, then the low 32 bits of RecordCount.
   uint8_t block[12] = {};
   int32_t offset = 2;
-  records_->ChangeCounter = -5;
-  records_->RecordCount = (int64_t{1} << 32) + 50;
+  records_->SetChangeCounter(-5);
+  records_->SetRecordCount((int64_t{1} << 32) + 50);
   records_->SaveCounters(block, offset);
   EXPECT_EQ(offset, 10);
   EXPECT_EQ(LoadI32(block + 2), -5);
@@ -441,8 +441,8 @@ TEST_F(RecordStoreTest, CountersAndTheRootRoundTrip) {
   offset = 2;
   records_->LoadCounters(block, 12, offset);
   EXPECT_EQ(offset, 10);
-  EXPECT_EQ(records_->RecordCount, -7);
-  EXPECT_EQ(records_->ChangeCounter, -5);
+  EXPECT_EQ(records_->RecordCount(), -7);
+  EXPECT_EQ(records_->ChangeCounter(), -5);
   for (int32_t at : {5, -1, 12}) {
     offset = at;
     EXPECT_EQ(NativeErrorOf([&] { records_->LoadCounters(block, 12, offset); }), 20164);
@@ -450,11 +450,11 @@ TEST_F(RecordStoreTest, CountersAndTheRootRoundTrip) {
 
   // The index's sum decides: a count that differs is refused, one that
   // agrees in the 32 bits a stored count keeps is made whole.
-  records_->RecordCount = 49;
+  records_->SetRecordCount(49);
   EXPECT_EQ(NativeErrorOf([&] { records_->CheckRecordCount(kSession); }), 20292);
-  records_->RecordCount = (int64_t{1} << 32) + 50;
+  records_->SetRecordCount((int64_t{1} << 32) + 50);
   records_->CheckRecordCount(kSession);
-  EXPECT_EQ(records_->RecordCount, 50);
+  EXPECT_EQ(records_->RecordCount(), 50);
 
   TZDBMemoryStream stream;
   records_->SaveToStream(stream);
@@ -487,9 +487,9 @@ TEST_F(RecordStoreTest, RebuildPageIndexSkipsPagesTheMapHoldsFree) {
     pages_->FreeSpaceManager()->FreePage(pageNo);
     std::erase_if(model, [&](const auto& entry) { return entry.first.PageNo == pageNo; });
   }
-  records_->RecordCount = 0;
+  records_->SetRecordCount(0);
   records_->RebuildPageIndex(kSession);
-  EXPECT_EQ(records_->RecordCount, static_cast<int64_t>(model.size()));
+  EXPECT_EQ(records_->RecordCount(), static_cast<int64_t>(model.size()));
   ExpectStore(model);
   std::vector<int32_t> rebuilt;
   records_->PageIndex.GetPages(kSession, rebuilt);
@@ -532,8 +532,8 @@ TEST_F(RecordStoreTest, RebuildPageIndexFindsEveryPageOfTheTable) {
   Commit();
   const int32_t freed = ids[100].PageNo;
   ASSERT_FALSE(pages_->FreeSpaceManager()->IsPageUsed(freed));
-  const int64_t count = records_->RecordCount;
-  const int32_t changes = records_->ChangeCounter;
+  const int64_t count = records_->RecordCount();
+  const int32_t changes = records_->ChangeCounter();
 
   for (const bool repairMode : {false, true}) {
     SCOPED_TRACE(repairMode);
@@ -545,11 +545,11 @@ TEST_F(RecordStoreTest, RebuildPageIndexFindsEveryPageOfTheTable) {
       TZDBPageRef page = pages_->AddNewPage(1, ptTableBlob);
       taken = page->PageNo();
     }
-    records_->RecordCount = 0;
+    records_->SetRecordCount(0);
     records_->RebuildPageIndex(kSession);
     pages_->CancelChanges(1);
-    EXPECT_EQ(records_->RecordCount, count);
-    EXPECT_EQ(records_->ChangeCounter, changes);
+    EXPECT_EQ(records_->RecordCount(), count);
+    EXPECT_EQ(records_->ChangeCounter(), changes);
     pages_->FreeSpaceManager()->SetRepairMode(false);
     EXPECT_EQ(taken, freed);
     ExpectStore(model);
@@ -570,7 +570,7 @@ TEST_F(RecordStoreTest, AnInsertThatFailsLeavesNoTrace) {
   for (uint32_t i = 0; i < 40; ++i) Insert(i);
   Commit();
   const int32_t root = records_->PageIndex.RootPageNo;
-  const int64_t count = records_->RecordCount;
+  const int64_t count = records_->RecordCount();
   records_.reset();
   pages_.reset();
   const std::vector<uint8_t> before = Bytes();
@@ -578,7 +578,7 @@ TEST_F(RecordStoreTest, AnInsertThatFailsLeavesNoTrace) {
   {
     pages_ = Open().manager;
     Attach(root);
-    records_->RecordCount = count;
+    records_->SetRecordCount(count);
     for (const auto& [id, r] : Walk(true)) base[id] = r;
   }
 
@@ -591,7 +591,7 @@ TEST_F(RecordStoreTest, AnInsertThatFailsLeavesNoTrace) {
     WriteWholeFile(path_, before);
     pages_ = Open().manager;
     Attach(root);
-    records_->RecordCount = count;
+    records_->SetRecordCount(count);
     RecordModel model = base;
     os::TFileFaults::FailWrite(nth, ENOSPC);
     os::TFileFaults::FailWrite(nth + 1, ENOSPC);
@@ -607,7 +607,7 @@ TEST_F(RecordStoreTest, AnInsertThatFailsLeavesNoTrace) {
       model[id] = r;
     }
     os::TFileFaults::Reset();
-    EXPECT_EQ(records_->RecordCount, static_cast<int64_t>(model.size()));
+    EXPECT_EQ(records_->RecordCount(), static_cast<int64_t>(model.size()));
     ExpectStore(model);
     Commit();
     // A page the failed insert took is indexed or given back, never left in

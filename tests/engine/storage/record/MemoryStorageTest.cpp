@@ -40,7 +40,7 @@ TZDBRecordRequest Request(TZDBGetRecordMode mode, int32_t slot, uint8_t* buffer,
 // Every read of the manager agrees with the model: stepping both ways,
 // current reads of every slot, positions and slots by position.
 void ExpectMatchesModel(TZDBMemoryRecordManager& records, const std::map<int32_t, int32_t>& model) {
-  ASSERT_EQ(records.RecordCount, static_cast<int64_t>(model.size()));
+  ASSERT_EQ(records.RecordCount(), static_cast<int64_t>(model.size()));
   uint8_t buffer[kSize];
   std::vector<int32_t> forward, backward, expected;
   for (const auto& [slot, value] : model) expected.push_back(slot);
@@ -153,10 +153,10 @@ TEST(MemoryRecordManager, SlotsHolesAndGrowth) {
 
   // Emptying moves the change counter on: what was built on the records is
   // out of date.
-  const int32_t counter = records.ChangeCounter;
+  const int32_t counter = records.ChangeCounter();
   records.EmptyTable(0);
-  EXPECT_NE(records.ChangeCounter, counter);
-  EXPECT_EQ(records.RecordCount, 0);
+  EXPECT_NE(records.ChangeCounter(), counter);
+  EXPECT_EQ(records.RecordCount(), 0);
   EXPECT_EQ(NativeErrorOf([] { TZDBMemoryRecordManager zero(0, 10); }), 10011);
 }
 

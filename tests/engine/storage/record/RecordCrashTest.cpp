@@ -48,7 +48,7 @@ class RecordCrashTest : public RecordStoreTest {
     WriteWholeFile(path_, bytes_);
     pages_ = Open().manager;
     Attach(root_);
-    records_->RecordCount = static_cast<int64_t>(before_.size());
+    records_->SetRecordCount(static_cast<int64_t>(before_.size()));
   }
 
   // The changes of the commit under test: a page emptied, holes made and
@@ -118,14 +118,14 @@ TEST_F(RecordCrashTest, EveryPageHoldsItsRecordsFromBeforeOrAfterTheCommit) {
     if (status == 0) {
       completed = true;
       ASSERT_FALSE(r.needsRepair);
-      records_->RecordCount = static_cast<int64_t>(after.size());
+      records_->SetRecordCount(static_cast<int64_t>(after.size()));
       ExpectStore(after);
       continue;
     }
     ASSERT_EQ(status, os::TFileFaults::kCrashExitCode);
     if (!r.needsRepair) {
       // Nothing of the commit reached the file.
-      records_->RecordCount = static_cast<int64_t>(before_.size());
+      records_->SetRecordCount(static_cast<int64_t>(before_.size()));
       ExpectStore(before_);
       continue;
     }
@@ -149,7 +149,7 @@ TEST_F(RecordCrashTest, EveryPageHoldsItsRecordsFromBeforeOrAfterTheCommit) {
     }
     // The repaired file opens clean with what the repair found.
     Reopen();
-    records_->RecordCount = static_cast<int64_t>(found.size());
+    records_->SetRecordCount(static_cast<int64_t>(found.size()));
     ExpectStore(found);
   }
   EXPECT_TRUE(completed);

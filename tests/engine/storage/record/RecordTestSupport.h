@@ -27,6 +27,15 @@
 
 namespace zdb::test {
 
+// The disk record manager with its counts open to the tests that set them
+// (a file's counts live in its table's most-updated file).
+class TestDiskRecords : public TZDBDiskRecordManager {
+ public:
+  using TZDBDiskRecordManager::TZDBDiskRecordManager;
+  void SetRecordCount(int64_t count) { recordCount_ = count; }
+  void SetChangeCounter(int32_t counter) { changeCounter_ = counter; }
+};
+
 // Storage order of record ids.
 struct RecordIDLess {
   bool operator()(const TZDBRecordID& a, const TZDBRecordID& b) const {
@@ -74,7 +83,7 @@ class RecordStoreTest : public StoreTest {
 
   // A record manager over pages_ with the given root (-1: none yet).
   void Attach(int32_t root) {
-    records_ = std::make_unique<TZDBDiskRecordManager>(pages_.get(), kTableID, &fields_);
+    records_ = std::make_unique<TestDiskRecords>(pages_.get(), kTableID, &fields_);
     const TZDBFieldDefs& defs = fields_.FieldDefs();
     records_->SetRecordLayout(defs.GetRecordSize() + 7, defs.GetStoredRecordSize(),
                               defs.GetCount());
@@ -93,13 +102,13 @@ class RecordStoreTest : public StoreTest {
   // Reopens the file and a record manager with the same root and count.
   bool Reopen() {
     const int32_t root = records_->PageIndex.RootPageNo;
-    const int64_t count = records_->RecordCount;
+    const int64_t count = records_->RecordCount();
     records_.reset();
     pages_.reset();
     auto r = Open();
     pages_ = std::move(r.manager);
     Attach(root);
-    records_->RecordCount = count;
+    records_->SetRecordCount(count);
     return r.needsRepair;
   }
 
@@ -152,7 +161,7 @@ class RecordStoreTest : public StoreTest {
       out.emplace_back(request.RecordID, buffer);
       if (out.size() > 1000000) break;
     }
-    if (!out.empty() || records_->RecordCount != 0) {
+    if (!out.empty() || records_->RecordCount() != 0) {
       EXPECT_EQ(request.Result, forward ? grrAfterLast : grrBeforeFirst);
     }
     return out;
@@ -165,7 +174,7 @@ class RecordStoreTest : public StoreTest {
     ASSERT_EQ(Walk(true), expected);
     std::reverse(expected.begin(), expected.end());
     ASSERT_EQ(Walk(false), expected);
-    EXPECT_EQ(records_->RecordCount, static_cast<int64_t>(model.size()));
+    EXPECT_EQ(records_->RecordCount(), static_cast<int64_t>(model.size()));
     records_->CheckRecordCount(kSession);
     std::vector<int32_t> pages;
     records_->PageIndex.GetPages(kSession, pages);
@@ -195,7 +204,7 @@ class RecordStoreTest : public StoreTest {
   }
 
   TZDBBaseFieldManager fields_{nullptr};
-  std::unique_ptr<TZDBDiskRecordManager> records_;
+  std::unique_ptr<TestDiskRecords> records_;
 };
 
 // A value of size stored bytes; the bytes and the sizes follow from seed.

@@ -270,7 +270,14 @@ TEST_F(DiskTableDataTest, RepairOnOpenMendsAWrongRecordCount) {
     DiskCursor& cursor = Open();
     InsertItems(cursor, model, 1, 700, 9);
     TZDBSectionGuard inside(data_->Section());
-    cursor.Disk().DiskRecords()->RecordCount += 13;
+    // The stored count, 13 too high: the counter block is ChangeCounter,
+    // then the count.
+    uint8_t counters[8];
+    int32_t offset = 0;
+    cursor.Disk().DiskRecords()->SaveCounters(counters, offset);
+    StoreI32(counters + 4, LoadI32(counters + 4) + 13);
+    offset = 0;
+    cursor.Disk().DiskRecords()->LoadCounters(counters, 8, offset);
     cursor.Disk().SaveMostUpdated(session_->SessionID());
     cursor.Disk().ApplySessionChanges(session_->SessionID(), false);
   }

@@ -103,7 +103,7 @@ TEST(TemporaryRecordManager, SpillsToItsFileUnderASmallLimit) {
     EXPECT_FALSE(records.DeleteRecord(0, TemporaryRecordID(1)));
     records.EmptyTable(0);
     EXPECT_FALSE(records.HasFile());
-    EXPECT_EQ(records.RecordCount, 0);
+    EXPECT_EQ(records.RecordCount(), 0);
     ASSERT_TRUE(records.InsertRecord(0, RecordOf(5).data(), id));
     EXPECT_EQ(TemporaryRecordNumber(id), 0);
   }
