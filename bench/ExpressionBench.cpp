@@ -61,19 +61,19 @@ class TBenchRecords : public TZDBExprFieldSource {
 };
 
 // The filter over every record, as a table scan feeds it: each record is
-// read into one scratch buffer that the expression stays bound to.
+// read into one scratch buffer, the row the filter tests.
 void EvaluateFilter(benchmark::State& state, bool caseInsensitive) {
   constexpr int32_t kRecords = 100000;
   TBenchRecords records(kRecords);
   TZDBExpression filter;
   filter.ParseCondition(&records, "BK0005 > 24 AND Name LIKE 'b%'", caseInsensitive, false);
   std::vector<uint8_t> scratch(static_cast<size_t>(records.GetRecordBufferSize()));
-  filter.SetRecordBuffer(scratch.data(), false);
+  const TZDBRecordRow row{scratch.data(), nullptr};
   int64_t passed = 0;
   for (auto _ : state) {
     for (int32_t i = 0; i < kRecords; ++i) {
       std::memcpy(scratch.data(), records.Record(i), scratch.size());
-      passed += filter.GetBooleanValue();
+      passed += filter.GetBooleanValue(row);
     }
   }
   benchmark::DoNotOptimize(passed);

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sql/ZDBExprServices.h"
-#include "engine/storage/table/ZDBExpressionSeam.h"
+#include "engine/sql/ZDBExprPredicate.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
 #include "tests/engine/storage/TableTestSupport.h"
 
@@ -51,10 +50,7 @@ struct Table {
 
 Table& Shared() {
   static std::unique_ptr<Table> table;
-  if (!table) {
-    InstallExpressionServices();
-    table = std::make_unique<Table>();
-  }
+  if (!table) table = std::make_unique<Table>();
   return *table;
 }
 
@@ -74,7 +70,7 @@ void Show(Table& t, const std::string& index, Condition condition) {
   if (condition == kRange) c.SetRange(t.low.data(), t.high.data(), 1, 1, false, false);
   if (condition == kCallback) c.SetRecordFilter({&KeepLowB, &c});
   if (condition == kExpression) {
-    c.TakeFilter(RequireExpressionEvaluator().ParseCondition(c, "B < 50", false, false));
+    c.TakeFilter(CompileFilter(c, "B < 50", false, false));
   }
 }
 

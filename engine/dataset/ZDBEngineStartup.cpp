@@ -19,6 +19,7 @@ bool started = false;
 void ZDBMainInitialization() {
   {
     auto hold = OpenDatabases().Hold();
+    OpenDatabases().SetExpressionServices(&ExpressionServices());
     OpenDatabases().Add(std::make_unique<TZDBMemoryDatabaseData>());
     OpenDatabases().Add(std::make_unique<TZDBTemporaryDatabaseData>());
   }
@@ -32,12 +33,12 @@ void ZDBMainFinalization() {
   FreeSessions();
   FreeWideTextBlocks();
   OpenDatabases().Clear();
+  OpenDatabases().SetExpressionServices(nullptr);
 }
 
 void EngineStartup() {
   if (started) return;
   FoundationStartup();
-  InstallExpressionServices();
   ZDBMainInitialization();
   started = true;
 }
@@ -45,7 +46,6 @@ void EngineStartup() {
 void EngineShutdown() {
   if (!started) return;
   ZDBMainFinalization();
-  RemoveExpressionServices();
   FoundationShutdown();
   started = false;
 }

@@ -26,23 +26,23 @@ void TZDBScanSearchCondition::Assign(const TZDBScanSearchCondition& source) {
   KeySize = source.KeySize;
   KeyFieldCount = source.KeyFieldCount;
   IndexID = source.IndexID;
-  Expression = source.Expression;
+  Predicate = source.Predicate;
   Derived = source.Derived;
   Partial = source.Partial;
-  Owners = source.Owners;
-  Parts = source.Parts;
+  Answers = source.Answers;
 }
 
-TZDBScanSearchCondition* TZDBScanSearchConditionArray::AddExpression(TZDBExpression* expression) {
+TZDBScanSearchCondition* TZDBScanSearchConditionArray::AddPredicate(
+    const TZDBRecordPredicate* predicate) {
   auto condition = std::make_unique<TZDBScanSearchCondition>();
-  condition->Expression = expression;
+  condition->Predicate = predicate;
   Items.push_back(std::move(condition));
   return Items.back().get();
 }
 
 TZDBScanSearchCondition* TZDBScanSearchConditionArray::Add(
     const TZDBScanSearchCondition& condition) {
-  if (condition.Expression == nullptr && condition.IndexID == -1) {
+  if (condition.Predicate == nullptr && condition.IndexID == -1) {
     throw EZDBException::CreateFmt(10388, "Invalid scan condition - indexID = %d, count = %d",
                                    condition.IndexID, Count());
   }

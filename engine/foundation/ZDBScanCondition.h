@@ -1,12 +1,14 @@
 // The conditions that drive a table scan, and the remembered index position
 // of a record.
 //
-// A scan condition is either an expression condition (a filter evaluated on
-// each record) or a key condition: a range of one index, given by a record
-// buffer holding the key values of the index's first KeyFieldCount columns
-// and the relation (Kind) of the records' keys to it. The table data keeps
-// them in a TZDBScanSearchConditionArray and picks at most two key
-// conditions for an index scan.
+// A scan condition is either a predicate condition (a filter tested on each
+// record, ZDBRecordPredicate.h in storage) or a key condition: a range of
+// one index, given by a record buffer holding the key values of the index's
+// first KeyFieldCount columns and the relation (Kind) of the records' keys
+// to it. A key condition derived from a predicate names the parts of it
+// that a scan of its range answers. The table data keeps them in a
+// TZDBScanSearchConditionArray and picks at most two key conditions for an
+// index scan.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +19,17 @@
 
 namespace zdb {
 
-class TZDBExpression;
-class TZDBExprNode;
+class TZDBRecordPredicate;
+
+// A part of a predicate: its number among the predicate's parts.
+struct TZDBPredicatePart {
+  const TZDBRecordPredicate* Predicate = nullptr;
+  int32_t Part = 0;
+};
 
 // The relation of a record's key to a condition's key, in index order.
 enum TZDBScanKind : uint8_t {
-  skNone = 0,  // expression condition
+  skNone = 0,  // predicate condition
   skEqual = 1,
   skLess = 2,
   skGreater = 3,
@@ -32,7 +39,7 @@ enum TZDBScanKind : uint8_t {
 
 // Whether a key whose comparison with a condition's key gave sign (the
 // key's against the condition's) stands in the relation kind; the relation
-// of an expression condition (skNone) holds for every key.
+// of a predicate condition (skNone) holds for every key.
 inline bool KeyStandsIn(int32_t sign, TZDBScanKind kind) {
   switch (kind) {
     case skEqual:
@@ -64,16 +71,18 @@ class TZDBScanSearchCondition {
   // bytes that this condition owns.
   void Assign(const TZDBScanSearchCondition& source);
 
-  TZDBExpression* Expression = nullptr;  // not owned
+  // A predicate condition's predicate (not owned).
+  const TZDBRecordPredicate* Predicate = nullptr;
   TZDBScanKind Kind = skNone;
   uint8_t* Key = nullptr;
   int32_t KeySize = 0;
   int32_t KeyFieldCount = 0;
   int32_t IndexID = -1;
+  // Made from parts of predicates (which are tested anyway): a plan may
+  // drop it.
   bool Derived = false;
-  // Pairwise: the expression each part was taken from, and the node.
-  std::vector<TZDBExpression*> Owners;
-  std::vector<TZDBExprNode*> Parts;
+  // The predicate parts a scan of the key range answers whole.
+  std::vector<TZDBPredicatePart> Answers;
   bool KeyBorrowed;
   // Character key values match as prefixes.
   bool Partial = false;
@@ -88,10 +97,10 @@ class TZDBScanSearchConditionArray {
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }
   TZDBScanSearchCondition* operator[](int32_t i) const { return Items[i].get(); }
 
-  // Appends an expression condition.
-  TZDBScanSearchCondition* AddExpression(TZDBExpression* expression);
-  // Appends a copy of condition; one with neither an Expression nor an
-  // index raises 10388.
+  // Appends a predicate condition.
+  TZDBScanSearchCondition* AddPredicate(const TZDBRecordPredicate* predicate);
+  // Appends a copy of condition; one with neither a Predicate nor an index
+  // raises 10388.
   TZDBScanSearchCondition* Add(const TZDBScanSearchCondition& condition);
   // Frees one condition and closes the gap; 10413 for an index outside the
   // array, 10414 for an empty slot.

@@ -19,7 +19,8 @@ void TZDBExprNodeAggregated::ResetAggregates() {
 }
 
 void TZDBExprNodeAggregated::Accumulate() {
-  const TZDBVariant* v = Operands.empty() ? nullptr : Operands[0]->GetValue();
+  // The operand reads the operator's current row.
+  const TZDBVariant* v = Operands.empty() ? nullptr : Operands[0]->GetValue({});
   switch (Operator) {
     case ocAggSum:
       if (v->IsNull()) return;
@@ -68,7 +69,7 @@ void TZDBExprNodeAggregated::Accumulate() {
   }
 }
 
-TZDBVariant* TZDBExprNodeAggregated::GetValue() {
+TZDBVariant* TZDBExprNodeAggregated::GetValue(const TZDBRecordRow&) {
   switch (Operator) {
     case ocAggAvg: {
       CopyValue(Value, Sum);

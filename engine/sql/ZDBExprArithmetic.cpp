@@ -105,44 +105,44 @@ void CopyFirstOperand(TZDBVariant& value, const TZDBVariant& first, const TZDBVa
 
 }  // namespace
 
-TZDBVariant* TZDBExprNodeArithmetic::GetValue() {
+TZDBVariant* TZDBExprNodeArithmetic::GetValue(const TZDBRecordRow& row) {
   switch (Operator) {
     case ocSum: {
-      const TZDBVariant& first = *Operands[0]->GetValue();
-      TZDBVariant* second = Operands.size() > 1 ? Operands[1]->GetValue() : nullptr;
+      const TZDBVariant& first = *Operands[0]->GetValue(row);
+      TZDBVariant* second = Operands.size() > 1 ? Operands[1]->GetValue(row) : nullptr;
       CopyFirstOperand(Value, first, second);
       for (size_t i = 1; i < Operands.size(); ++i)
-        Value.Add(i == 1 ? *second : *Operands[i]->GetValue());
+        Value.Add(i == 1 ? *second : *Operands[i]->GetValue(row));
       return &Value;
     }
     case ocNegate:
-      CopyValue(Value, *Operands[0]->GetValue());
+      CopyValue(Value, *Operands[0]->GetValue(row));
       Value.Negate();
       return &Value;
     case ocMultiply:
     case ocDivide: {
-      const TZDBVariant& first = *Operands[0]->GetValue();
-      TZDBVariant& second = *Operands[1]->GetValue();
+      const TZDBVariant& first = *Operands[0]->GetValue(row);
+      TZDBVariant& second = *Operands[1]->GetValue(row);
       CopyFirstOperand(Value, first, &second);
       if (Operator == ocDivide) {
         Value.Divide(second);
         return &Value;
       }
       for (size_t i = 1; i < Operands.size(); ++i)
-        Value.Multiply(i == 1 ? second : *Operands[i]->GetValue());
+        Value.Multiply(i == 1 ? second : *Operands[i]->GetValue(row));
       return &Value;
     }
     default:
       if (Operator >= ocAbs && Operator <= ocSqrt) {
-        EvaluateMath();
+        EvaluateMath(row);
         return &Value;
       }
       throw EZDBException::CreateFmt(30121, "Unknown operator: '%s'", OperatorName(Operator));
   }
 }
 
-void TZDBExprNodeArithmetic::EvaluateMath() {
-  const TZDBVariant& argument = *Operands[0]->GetValue();
+void TZDBExprNodeArithmetic::EvaluateMath(const TZDBRecordRow& row) {
+  const TZDBVariant& argument = *Operands[0]->GetValue(row);
   switch (Operator) {
     case ocAbs:
       Abs(argument, Value);
@@ -189,7 +189,7 @@ void TZDBExprNodeArithmetic::EvaluateMath() {
       SetDouble(Value, Checked(std::sqrt(x), Operator, x));
       return;
     case ocPower: {
-      const double y = Operands[1]->GetValue()->GetAsDouble();
+      const double y = Operands[1]->GetValue(row)->GetAsDouble();
       SetDouble(Value, Checked(std::pow(x, y), Operator, x));
       return;
     }
@@ -209,10 +209,10 @@ void TZDBExprNodeArithmetic::EvaluateMath() {
         SetInteger(Value, ToInteger32(std::nearbyintl(r), Operator));
         return;
       }
-      const int32_t digits = Operands[1]->GetValue()->GetAsInteger();
+      const int32_t digits = Operands[1]->GetValue(row)->GetAsInteger();
       uint8_t mode = rmHalfEven;
       if (Operands.size() > 2) {
-        const int32_t keyword = Operands[2]->GetValue()->GetAsInteger();
+        const int32_t keyword = Operands[2]->GetValue(row)->GetAsInteger();
         if (keyword < kwHalfEven || keyword > kwRndUp) {
           const char* word =
               keyword >= 0 && keyword < kReservedWordCount ? SQLReservedWords[keyword] : "?";

@@ -16,12 +16,12 @@ TZDBExprNodeCast::TZDBExprNodeCast(Ptr operand, Ptr length, TZDBSQLDataType targ
   if (length) Length = AddOperand(std::move(length));
 }
 
-TZDBVariant* TZDBExprNodeCast::GetValue() {
-  CopyValue(Value, *Operands[0]->GetValue());
+TZDBVariant* TZDBExprNodeCast::GetValue(const TZDBRecordRow& row) {
+  CopyValue(Value, *Operands[0]->GetValue(row));
   const TZDBStorageDataType target = SQLTypeToStorageType(TargetType);
   Value.ConvertTo(target);
   if (IsStringSQLType(TargetType) && !Value.IsNull()) {
-    const int32_t limit = Length ? Length->GetValue()->GetAsInteger() : 4096;
+    const int32_t limit = Length ? Length->GetValue(row)->GetAsInteger() : 4096;
     if (Value.GetStringLength() > limit) {
       // Cut to the first limit characters; wide text stays wide.
       if (Value.IsWideString()) {
@@ -41,7 +41,7 @@ TZDBVariant* TZDBExprNodeCast::GetValue() {
 }
 
 int32_t TZDBExprNodeCast::GetDataSize() {
-  if (Length) return Length->GetValue()->GetAsInteger();
+  if (Length) return Length->GetValue({})->GetAsInteger();
   if (!IsStringSQLType(TargetType)) return 0;
   const TZDBSQLDataType t = Operands[0]->GetDataType();
   switch (t) {
@@ -123,11 +123,11 @@ void TZDBExprNodeCase::SetElse(Ptr node) {
   ElseNode = AddOperand(std::move(node));
 }
 
-TZDBVariant* TZDBExprNodeCase::GetValue() {
+TZDBVariant* TZDBExprNodeCase::GetValue(const TZDBRecordRow& row) {
   Value.SetNull();
   if (IsCoalesce) {
     for (TZDBExprNode* item : Items) {
-      const TZDBVariant& v = *item->GetValue();
+      const TZDBVariant& v = *item->GetValue(row);
       Value.Assign(v, false);
       if (!v.IsNull()) break;
     }
@@ -135,22 +135,22 @@ TZDBVariant* TZDBExprNodeCase::GetValue() {
   }
   TZDBExprNode* selected = ElseNode;
   if (Input) {
-    const TZDBVariant& in = *Input->GetValue();
+    const TZDBVariant& in = *Input->GetValue(row);
     for (size_t i = 0; i < WhenList.size(); ++i) {
-      if (in.Compare(*WhenList[i]->GetValue(), false, false, true) == crEqual) {
+      if (in.Compare(*WhenList[i]->GetValue(row), false, false, true) == crEqual) {
         selected = ThenList[i];
         break;
       }
     }
   } else {
     for (size_t i = 0; i < WhenList.size(); ++i) {
-      if (WhenList[i]->GetValue()->GetAsBoolean()) {
+      if (WhenList[i]->GetValue(row)->GetAsBoolean()) {
         selected = ThenList[i];
         break;
       }
     }
   }
-  if (selected) Value.Assign(*selected->GetValue(), false);
+  if (selected) Value.Assign(*selected->GetValue(row), false);
   return &Value;
 }
 

@@ -32,7 +32,7 @@ TZDBExprNodeDateFunction::TZDBExprNodeDateFunction(Ptr operand, uint8_t part)
   AddOperand(std::move(operand));
 }
 
-TZDBVariant* TZDBExprNodeDateFunction::GetValue() {
+TZDBVariant* TZDBExprNodeDateFunction::GetValue(const TZDBRecordRow& row) {
   switch (Operator) {
     case ocNow:
       Retype(Value, stDateTime);
@@ -50,7 +50,7 @@ TZDBVariant* TZDBExprNodeDateFunction::GetValue() {
       break;
   }
   Value.SetNull();
-  const TZDBVariant& v = *Operands[0]->GetValue();
+  const TZDBVariant& v = *Operands[0]->GetValue(row);
   if (v.IsNull()) return &Value;
   switch (Operator) {
     case ocToDate: {

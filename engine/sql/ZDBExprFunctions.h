@@ -21,7 +21,7 @@ class TZDBExprNodeStringFunction : public TZDBExprNode {
   explicit TZDBExprNodeStringFunction(uint8_t op)
       : TZDBExprNode(TZDBExprNodeKind::StringFunction, op, true, false) {}
 
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   TZDBSQLDataType GetDataType() override;
   // Concatenation first casts every operand of another type to its own
   // type (a change of the tree, made once).
@@ -45,7 +45,7 @@ class TZDBExprNodeDateFunction : public TZDBExprNode {
   // EXTRACT: part 0 YEAR, 1 MONTH, 2 DAY, 3 HOUR, 4 MINUTE, 5 SECOND.
   TZDBExprNodeDateFunction(Ptr operand, uint8_t part);
 
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   TZDBSQLDataType GetDataType() override;
   int32_t GetDataSize() override;
 
@@ -63,7 +63,7 @@ class TZDBExprNodeSystem : public TZDBExprNode {
   TZDBExprNodeSystem(TZDBExprStatementContext& context, std::string tableName,
                      std::string fieldName, bool inMemory);
 
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   TZDBSQLDataType GetDataType() override;
   int32_t GetDataSize() override { return 0; }
 
@@ -80,7 +80,7 @@ class TZDBExprNodeCast : public TZDBExprNode {
  public:
   TZDBExprNodeCast(Ptr operand, Ptr length, TZDBSQLDataType targetType);
 
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   TZDBSQLDataType GetDataType() override { return TargetType; }
   int32_t GetDataSize() override;
 
@@ -99,7 +99,7 @@ class TZDBExprNodeCase : public TZDBExprNode {
   void AddThen(Ptr node);
   void SetElse(Ptr node);
 
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   TZDBSQLDataType GetDataType() override;
   // Results of another type than the node's are cast to it first (a change
   // of the tree, made once).
@@ -121,7 +121,7 @@ class TZDBExprNodeCase : public TZDBExprNode {
 class TZDBExprNodeBlob : public TZDBExprNode {
  public:
   explicit TZDBExprNodeBlob(Ptr operand);
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   TZDBSQLDataType GetDataType() override { return dtString; }
   int32_t GetDataSize() override { return 0; }
 };
@@ -135,7 +135,7 @@ class TZDBExprNodeAggregated : public TZDBExprNode {
   TZDBExprNodeAggregated();
   TZDBExprNodeAggregated(uint8_t op, Ptr argument, bool isDistinct);
 
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   bool HasAggregate() override { return true; }
   bool IsCountAll() override { return Operator == ocAggCountAll; }
   void ResetAggregates() override;

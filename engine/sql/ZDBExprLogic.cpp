@@ -37,13 +37,13 @@ void TZDBExprNodeComparison::Prepare() {
   }
 }
 
-int TZDBExprNodeComparison::Truth() {
-  const TZDBVariant* left = Operands[0]->GetValue();
+int TZDBExprNodeComparison::Truth(const TZDBRecordRow& row) {
+  const TZDBVariant* left = Operands[0]->GetValue(row);
   if (Quantifier != 0) {
     auto* subquery = static_cast<TZDBExprNodeSubquery*>(Operands[1].get());
     return subquery->QuantifiedMatch(Operator, Quantifier, *left);
   }
-  const TZDBVariant* right = Operands[1]->GetValue();
+  const TZDBVariant* right = Operands[1]->GetValue(row);
   const TZDBCompareResult r = left->Compare(*right, StrictNulls, PartialCompare, IgnoreCase);
   switch (Operator) {
     case ocEqual:
@@ -63,8 +63,8 @@ int TZDBExprNodeComparison::Truth() {
   }
 }
 
-TZDBVariant* TZDBExprNodeComparison::GetValue() {
-  SetBoolean(Value, Truth() != 0);  // a comparison is never NULL
+TZDBVariant* TZDBExprNodeComparison::GetValue(const TZDBRecordRow& row) {
+  SetBoolean(Value, Truth(row) != 0);  // a comparison is never NULL
   return &Value;
 }
 
@@ -92,17 +92,17 @@ bool TZDBExprNodeBoolean::Like(const TZDBVariant& value, const TZDBVariant& patt
                        escape);
 }
 
-int TZDBExprNodeBoolean::Truth() {
+int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
   switch (Operator) {
     case ocNot: {
-      const int t = Operands[0]->Truth();
+      const int t = Operands[0]->Truth(row);
       return t < 0 ? -1 : !t;
     }
     case ocAnd: {
       // False wins and ends the reading; NULL is remembered.
       int result = 1;
       for (auto& o : Operands) {
-        const int t = o->Truth();
+        const int t = o->Truth(row);
         if (t == 0) return 0;
         if (t < 0) result = -1;
       }
@@ -111,7 +111,7 @@ int TZDBExprNodeBoolean::Truth() {
     case ocOr: {
       int result = 0;
       for (auto& o : Operands) {
-        const int t = o->Truth();
+        const int t = o->Truth(row);
         if (t == 1) return 1;
         if (t < 0) result = -1;
       }
@@ -119,7 +119,7 @@ int TZDBExprNodeBoolean::Truth() {
     }
     case ocIn:
     case ocNotIn: {
-      const TZDBVariant* v = Operands[0]->GetValue();
+      const TZDBVariant* v = Operands[0]->GetValue(row);
       int result;
       if (Operands.size() > 1 && Operands[1]->Kind == TZDBExprNodeKind::Subquery) {
         result = static_cast<TZDBExprNodeSubquery*>(Operands[1].get())->Contains(*v);
@@ -128,7 +128,7 @@ int TZDBExprNodeBoolean::Truth() {
       } else {
         result = 0;
         for (size_t i = 1; i < Operands.size() && !result; ++i)
-          result = v->Compare(*Operands[i]->GetValue(), true, false, true) == crEqual;
+          result = v->Compare(*Operands[i]->GetValue(row), true, false, true) == crEqual;
       }
       return Operator == ocNotIn ? !result : result;
     }
@@ -136,9 +136,9 @@ int TZDBExprNodeBoolean::Truth() {
       return static_cast<TZDBExprNodeSubquery*>(Operands[0].get())->HasRows();
     case ocBetween:
     case ocNotBetween: {
-      const TZDBVariant* v = Operands[0]->GetValue();
-      const TZDBVariant* low = Operands[1]->GetValue();
-      const TZDBVariant* high = Operands[2]->GetValue();
+      const TZDBVariant* v = Operands[0]->GetValue(row);
+      const TZDBVariant* low = Operands[1]->GetValue(row);
+      const TZDBVariant* high = Operands[2]->GetValue(row);
       if (v->IsNull() || low->IsNull() || high->IsNull()) return -1;
       const TZDBCompareResult a = v->Compare(*low, true, false, true);
       const TZDBCompareResult b = v->Compare(*high, true, false, true);
@@ -147,23 +147,23 @@ int TZDBExprNodeBoolean::Truth() {
     }
     case ocLike:
     case ocNotLike: {
-      const TZDBVariant* v = Operands[0]->GetValue();
-      const TZDBVariant* pattern = Operands[1]->GetValue();
+      const TZDBVariant* v = Operands[0]->GetValue(row);
+      const TZDBVariant* pattern = Operands[1]->GetValue(row);
       if (pattern->IsNull()) return -1;
       const bool match = Like(*v, *pattern);
       return Operator == ocLike ? match : !match;
     }
     case ocIsNull:
-      return Operands[0]->GetValue()->IsNull();
+      return Operands[0]->GetValue(row)->IsNull();
     case ocIsNotNull:
-      return !Operands[0]->GetValue()->IsNull();
+      return !Operands[0]->GetValue(row)->IsNull();
     default:
       throw EZDBException::CreateFmt(30116, "Unknown operator: '%s'", OperatorName(Operator));
   }
 }
 
-TZDBVariant* TZDBExprNodeBoolean::GetValue() {
-  const int t = Truth();
+TZDBVariant* TZDBExprNodeBoolean::GetValue(const TZDBRecordRow& row) {
+  const int t = Truth(row);
   if (t < 0)
     Value.SetNull();  // keeps the type: none before the first result, LOGICAL after
   else

@@ -87,8 +87,8 @@ void TZDBExprNode::Prepare() {
   for (auto& o : Operands) o->Prepare();
 }
 
-int TZDBExprNode::Truth() {
-  const TZDBVariant* v = GetValue();
+int TZDBExprNode::Truth(const TZDBRecordRow& row) {
+  const TZDBVariant* v = GetValue(row);
   if (v->IsNull()) return -1;
   if (v->DataType() == stLogical && v->Size() == 2) {
     uint16_t w;
@@ -136,10 +136,6 @@ void TZDBExprNode::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* o
   for (auto& o : Operands) o->BindToCursor(cursor, op, outerCursor);
 }
 
-void TZDBExprNode::SetRecordBuffer(const uint8_t* buffer, bool outer) {
-  for (auto& o : Operands) o->SetRecordBuffer(buffer, outer);
-}
-
 TZDBSQLDataType TZDBExprNode::CombinedOperandType() {
   TZDBSQLDataType t = dtNone;
   for (size_t i = 0; i < Operands.size(); ++i) {
@@ -174,10 +170,10 @@ bool TZDBExprNode::CanUseIndexColumn(int32_t, TZDBScanKind, int32_t, const TZDBI
 }
 
 void TZDBExprNode::AddScanCondition(TZDBScanSearchConditionArray&, const TZDBIndexDef&,
-                                    TZDBExpression*) {}
+                                    const TZDBPredicatePart&) {}
 
 void TZDBExprNode::ExtendScanCondition(TZDBScanSearchCondition&, const TZDBIndexDef&,
-                                       TZDBExpression*) {}
+                                       const TZDBPredicatePart&) {}
 
 bool TZDBExprNode::IsJoinEquality(TZDBExprOperator*, TZDBExprOperator*) {
   return false;
@@ -221,17 +217,25 @@ TZDBExprNodeField::TZDBExprNodeField(TZDBExprFieldSource* cursor, std::string fi
   if (cursor) BindToCursor(cursor, nullptr, nullptr);
 }
 
-TZDBVariant* TZDBExprNodeField::GetValue() {
+TZDBVariant* TZDBExprNodeField::GetValue(const TZDBRecordRow& row) {
   Value.SetNull();
-  if (!Buffer || FieldNo < 0) {  // an unbound field reads no record buffer
+  // A field of the cursor a test is for reads the row's record; an outer
+  // field, or one evaluated without a row, its cursor's current record.
+  const bool fromRow = !IsOuter && row.Record != nullptr;
+  const uint8_t* buffer = nullptr;
+  if (Cursor && FieldNo >= 0) buffer = fromRow ? row.Record : Cursor->GetRecordBuffer();
+  if (!buffer) {  // an unbound field reads no record buffer
     if (!OperatorSource || FieldNo == -1) throw EZDBException(30196, "Dataset and AO not assigned");
     OperatorSource->GetFieldValue(Value, FieldNo, true);
     return &Value;
   }
-  if ((Buffer[FieldNo >> 3] >> (FieldNo & 7)) & 1) return &Value;
+  if ((buffer[FieldNo >> 3] >> (FieldNo & 7)) & 1) return &Value;
   if (StorageType == stMemo || StorageType == stWideMemo) {
-    if (!Cursor) throw EZDBException(30196, "Dataset and AO not assigned");
-    Cursor->ReadBlob(Buffer, FieldNo, blob_);
+    if (fromRow && row.Blobs) {
+      row.Blobs->ReadBlob(buffer, FieldNo, blob_);
+    } else {
+      Cursor->ReadBlob(buffer, FieldNo, blob_);
+    }
     const bool wide = StorageType == stWideMemo;
     if (wide) blob_.resize(blob_.size() & ~size_t{1});  // whole UTF-16 units
     if (blob_.empty()) {
@@ -244,7 +248,7 @@ TZDBVariant* TZDBExprNodeField::GetValue() {
                   wide ? stWideString : stString);
     return &Value;
   }
-  Value.SetData(Buffer + Offset, Size, false, StorageType);
+  Value.SetData(buffer + Offset, Size, false, StorageType);
   return &Value;
 }
 
@@ -279,7 +283,6 @@ void TZDBExprNodeField::SetValueType() {
 void TZDBExprNodeField::ClearBinding() {
   Cursor = nullptr;
   OperatorSource = nullptr;
-  Buffer = nullptr;
   FieldNo = -1;
 }
 
@@ -293,7 +296,6 @@ void TZDBExprNodeField::BindToFound(TZDBExprFieldSource* cursor, int32_t fieldNo
   StorageType = SQLTypeToStorageType(SQLType);
   Size = def.MemorySize;
   SetValueType();
-  SetRecordBuffer(cursor->GetRecordBuffer(), IsOuter);
 }
 
 bool TZDBExprNodeField::BindToOperator(TZDBExprOperator* op) {
@@ -316,7 +318,6 @@ bool TZDBExprNodeField::BindToOperator(TZDBExprOperator* op) {
 void TZDBExprNodeField::BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
                                         TZDBExprFieldSource* outerCursor) {
   Cursor = nullptr;
-  Buffer = nullptr;
   if (BindToOperator(op) || BindToOperator(otherOp)) return;
   if (IsOuter) {
     BindToCursor(outerCursor, otherOp, outerCursor);
@@ -337,7 +338,6 @@ void TZDBExprNodeField::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperat
       BindToFound(outerCursor, fieldNo);
     } else if (BindToOperator(op)) {
       Cursor = nullptr;
-      Buffer = nullptr;
     }
     return;
   }
@@ -349,10 +349,6 @@ void TZDBExprNodeField::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperat
   } else {
     throw EZDBException::CreateFmt(30115, "Field '%s' not found", FieldName);
   }
-}
-
-void TZDBExprNodeField::SetRecordBuffer(const uint8_t* buffer, bool outer) {
-  if (outer == IsOuter) Buffer = buffer;
 }
 
 TZDBSQLDataType TZDBExprNodeField::GetDataType() {

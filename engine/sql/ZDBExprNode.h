@@ -2,12 +2,16 @@
 // node classes that carry the language's core semantics (constants, field
 // references, comparisons, the Boolean operators, arithmetic).
 //
-// Evaluation pulls: asking the root for its value asks its operands. Every
-// node computes into its own Value and hands out that same object, so a
-// result stays valid until the node is evaluated again. Field values refer
-// into the record buffer without copying; after the first evaluation a
-// numeric or Boolean node stores its result in place, so evaluating a
-// filter per record allocates nothing.
+// Evaluation pulls: asking the root for its value asks its operands, each
+// handed the row being evaluated (ZDBRecordPredicate.h): the record that the
+// fields of the tested cursor read, and where its BLOB values are read.
+// Nothing of the tree depends on the row, so one tree serves any record and
+// any cursor of the same table. Every node computes into its own Value and
+// hands out that same object, so a result stays valid until the node is
+// evaluated again (the values are scratch: one thread evaluates a tree at a
+// time). Field values refer into the record buffer without copying; after
+// the first evaluation a numeric or Boolean node stores its result in
+// place, so evaluating a filter per record allocates nothing.
 //
 // Truth values follow three-valued logic (NULL, True, False) in NOT, AND and
 // OR; comparisons are never NULL: with StrictNulls a NULL operand makes any
@@ -25,6 +29,7 @@
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/sql/ZDBExprSources.h"
+#include "engine/storage/table/ZDBRecordPredicate.h"
 
 namespace zdb {
 
@@ -142,11 +147,11 @@ class TZDBExprNode {
   size_t OperandCount() const { return Operands.size(); }
 
   virtual void Prepare();
-  virtual TZDBVariant* GetValue() = 0;
+  virtual TZDBVariant* GetValue(const TZDBRecordRow& row) = 0;
   // The value read as a truth: -1 NULL, 0 False, 1 True (a non-LOGICAL
   // value is converted). Comparisons and the Boolean operators answer
   // without storing a value, so that a filter's inner nodes write nothing.
-  virtual int Truth();
+  virtual int Truth(const TZDBRecordRow& row);
   virtual bool FetchRow();
   virtual TZDBVariant* GetRowValue(int32_t index);
   virtual bool HasAggregate();
@@ -158,7 +163,6 @@ class TZDBExprNode {
                                TZDBExprFieldSource* outerCursor);
   virtual void BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
                             TZDBExprFieldSource* outerCursor);
-  virtual void SetRecordBuffer(const uint8_t* buffer, bool outer);
   // The combined type of the operands (raises 30283 when there is none).
   virtual TZDBSQLDataType GetDataType();
   virtual int32_t GetDataSize();
@@ -168,10 +172,13 @@ class TZDBExprNode {
   // Index scans (ZDBExprScan.cpp): only comparisons and null tests act.
   virtual bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
                                  const TZDBIndexDef& indexDef);
+  // Appends the key condition this part gives on indexDef's first column;
+  // part names it in the condition's Answers.
   virtual void AddScanCondition(TZDBScanSearchConditionArray& conditions,
-                                const TZDBIndexDef& indexDef, TZDBExpression* expression);
+                                const TZDBIndexDef& indexDef, const TZDBPredicatePart& part);
+  // Adds the next column of indexDef to condition.
   virtual void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
-                                   TZDBExpression* expression);
+                                   const TZDBPredicatePart& part);
   virtual bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2);
   virtual void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex);
   // fieldNames: a ";"-separated list.
@@ -195,7 +202,7 @@ class TZDBExprNodeConst : public TZDBExprNode {
   TZDBExprNodeConst();
   // A constant holding a copy of value.
   explicit TZDBExprNodeConst(const TZDBVariant& value);
-  TZDBVariant* GetValue() override { return &Value; }
+  TZDBVariant* GetValue(const TZDBRecordRow&) override { return &Value; }
   TZDBSQLDataType GetDataType() override;
   int32_t GetDataSize() override;
   bool CanEvaluateOn(TZDBExprOperator*, TZDBExprOperator*, bool, TZDBExprFieldSource*) override {
@@ -208,12 +215,11 @@ class TZDBExprNodeField : public TZDBExprNode {
   // Unbound; bound to cursor at once when one is given.
   TZDBExprNodeField(TZDBExprFieldSource* cursor, std::string fieldName, std::string tableName);
 
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   void BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
                        TZDBExprFieldSource* outerCursor) override;
   void BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
                     TZDBExprFieldSource* outerCursor) override;
-  void SetRecordBuffer(const uint8_t* buffer, bool outer) override;
   TZDBSQLDataType GetDataType() override;
   int32_t GetDataSize() override { return Size; }
   bool CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
@@ -226,7 +232,6 @@ class TZDBExprNodeField : public TZDBExprNode {
 
   TZDBExprFieldSource* Cursor = nullptr;
   TZDBExprOperator* OperatorSource = nullptr;
-  const uint8_t* Buffer = nullptr;
   std::string TableName;
   std::string FieldName;
   std::string LinkName;
@@ -254,15 +259,15 @@ class TZDBExprNodeComparison : public TZDBExprNode {
                          bool partialCompare, uint8_t quantifier = 0);
 
   void Prepare() override;
-  TZDBVariant* GetValue() override;
-  int Truth() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
+  int Truth(const TZDBRecordRow& row) override;
   bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2) override;
   bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
                          const TZDBIndexDef& indexDef) override;
   void AddScanCondition(TZDBScanSearchConditionArray& conditions, const TZDBIndexDef& indexDef,
-                        TZDBExpression* expression) override;
+                        const TZDBPredicatePart& part) override;
   void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
-                           TZDBExpression* expression) override;
+                           const TZDBPredicatePart& part) override;
 
   bool StrictNulls;
   uint8_t Quantifier;  // 0 none, 1 ALL, 2 ANY / SOME
@@ -272,14 +277,14 @@ class TZDBExprNodeBoolean : public TZDBExprNode {
  public:
   explicit TZDBExprNodeBoolean(uint8_t op, bool ignoreCase = true, std::string escapeText = {});
 
-  TZDBVariant* GetValue() override;
-  int Truth() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
+  int Truth(const TZDBRecordRow& row) override;
   bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
                          const TZDBIndexDef& indexDef) override;
   void AddScanCondition(TZDBScanSearchConditionArray& conditions, const TZDBIndexDef& indexDef,
-                        TZDBExpression* expression) override;
+                        const TZDBPredicatePart& part) override;
   void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
-                           TZDBExpression* expression) override;
+                           const TZDBPredicatePart& part) override;
 
   std::string EscapeText;
 
@@ -292,11 +297,11 @@ class TZDBExprNodeArithmetic : public TZDBExprNode {
   explicit TZDBExprNodeArithmetic(uint8_t op)
       : TZDBExprNode(TZDBExprNodeKind::Arithmetic, op, true, false) {}
 
-  TZDBVariant* GetValue() override;
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   TZDBSQLDataType GetDataType() override;
 
  private:
-  void EvaluateMath();
+  void EvaluateMath(const TZDBRecordRow& row);
 };
 
 // A subquery inside an expression. The SQL statements make them (through

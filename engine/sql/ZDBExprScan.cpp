@@ -36,12 +36,15 @@ struct FieldAndConstant {
   TZDBExprNodeField* field = nullptr;
   TZDBExprNode* constant = nullptr;
   bool fieldOnRight = false;
+  // The field is inside UPPER or LOWER: the comparison ignores case
+  // (SettleCaseOfComparison).
+  bool caseForm = false;
 };
 
 // The field and the constant a comparison compares, if any. The last
 // operand of each kind wins; UPPER(x) (LOWER(x)) counts as x only against
-// upper-case (lower-case) text, and makes the comparison ignore case.
-FieldAndConstant FindFieldAndConstant(TZDBExprNodeComparison& comparison) {
+// upper-case (lower-case) text.
+FieldAndConstant FindFieldAndConstant(const TZDBExprNodeComparison& comparison) {
   FieldAndConstant found;
   for (auto& o : comparison.Operands)
     if (IsConstantOperand(o.get())) found.constant = o.get();
@@ -51,7 +54,7 @@ FieldAndConstant FindFieldAndConstant(TZDBExprNodeComparison& comparison) {
     if (o->Kind != TZDBExprNodeKind::Field && found.constant) {
       const bool upper = o->Operator == ocUpper;
       if (!CaseFormConstant(found.constant, upper)) return {};
-      comparison.IgnoreCase = true;
+      found.caseForm = true;
     }
     found.field = InnerField(o);
     found.fieldOnRight = i == 1;
@@ -71,14 +74,14 @@ uint8_t FieldOnLeftOperator(uint8_t op, const FieldAndConstant& fc) {
 // range taken from a NULL constant is one of NULL keys; a comparison that
 // NULL fails (strict NULLs) must then still be tested on the records the
 // scan delivers.
-bool RangeAdmitsFailingNulls(TZDBExprNode* node) {
+bool RangeAdmitsFailingNulls(const TZDBExprNode* node) {
   if (node->Kind != TZDBExprNodeKind::Comparison) return false;
-  auto& comparison = static_cast<TZDBExprNodeComparison&>(*node);
+  const auto& comparison = static_cast<const TZDBExprNodeComparison&>(*node);
   if (!comparison.StrictNulls) return false;
   const FieldAndConstant fc = FindFieldAndConstant(comparison);
   if (!fc.field || !fc.constant) return false;
   const uint8_t op = FieldOnLeftOperator(comparison.Operator, fc);
-  return op == ocLess || op == ocLessOrEqual || fc.constant->GetValue()->IsNull();
+  return op == ocLess || op == ocLessOrEqual || fc.constant->GetValue({})->IsNull();
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -115,12 +118,13 @@ void WriteKeyValue(const TZDBFieldDefs& defs, uint8_t* key, int32_t fieldNo,
   converted.GetData(key + def.MemoryOffset, def.MemorySize);
 }
 
-void AddKeyValue(TZDBExprNode* node, const TZDBVariant& value, TZDBExprNodeField& field,
-                 TZDBScanSearchCondition& condition, TZDBExpression* expression) {
+// The key range answers the part unless records of NULL keys in it may
+// fail the part.
+void AddKeyValue(const TZDBExprNode* node, const TZDBVariant& value, TZDBExprNodeField& field,
+                 TZDBScanSearchCondition& condition, const TZDBPredicatePart& part) {
   WriteKeyValue(field.Cursor->GetFieldDefs(), condition.Key, field.FieldNo, value);
   ++condition.KeyFieldCount;
-  condition.Owners.push_back(expression);
-  condition.Parts.push_back(node);
+  if (!RangeAdmitsFailingNulls(node)) condition.Answers.push_back(part);
 }
 
 // A new derived key condition on indexDef's first column for field; its key
@@ -132,7 +136,7 @@ void InitKeyCondition(TZDBScanSearchCondition& condition, TZDBExprNodeField& fie
   condition.Key = static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(condition.KeySize));
   condition.KeyFieldCount = 0;
   condition.IndexID = indexDef.ObjectID;
-  condition.Expression = nullptr;
+  condition.Predicate = nullptr;
   condition.Derived = true;
   condition.Partial = partial;
 }
@@ -190,18 +194,19 @@ bool TZDBExprNodeComparison::CanUseIndexColumn(int32_t columnNo, TZDBScanKind ki
   if (!IndexUsable(columnNo, sessionID, indexDef, field)) return false;
   if (IsBlobStorageType(field.StorageType)) return false;
   const bool text = IsCharacterField(field);
-  if (text && (indexDef.GetColumn(columnNo).CaseInsensitive != 0) != IgnoreCase) return false;
+  const bool ignoreCase = IgnoreCase || fc.caseForm;
+  if (text && (indexDef.GetColumn(columnNo).CaseInsensitive != 0) != ignoreCase) return false;
   if (PartialCompare || Operator == ocNotEqual || Operator < ocEqual || Operator > ocLessOrEqual)
     return false;
   // A constant longer than the field can hold matches no key.
   if (text && fc.constant->GetDataSize() >= field.Size) return false;
-  if (!KeyKeepsConstant(field, *fc.constant->GetValue())) return false;
+  if (!KeyKeepsConstant(field, *fc.constant->GetValue({}))) return false;
   return columnNo == 0 || (kind == skEqual && Operator == ocEqual);
 }
 
 void TZDBExprNodeComparison::AddScanCondition(TZDBScanSearchConditionArray& conditions,
                                               const TZDBIndexDef& indexDef,
-                                              TZDBExpression* expression) {
+                                              const TZDBPredicatePart& part) {
   const FieldAndConstant fc = FindFieldAndConstant(*this);
   if (!fc.field || !fc.constant) throw EZDBException(20055, "Pointer is nil");
   if (!fc.field->IsBoundToCursor()) throw EZDBException(20054, "Pointer is nil");
@@ -215,15 +220,16 @@ void TZDBExprNodeComparison::AddScanCondition(TZDBScanSearchConditionArray& cond
   const TZDBScanKind kind = indexDef.GetColumn(0).Descending != 0 ? descending[op] : ascending[op];
   TZDBScanSearchCondition condition;
   InitKeyCondition(condition, *fc.field, indexDef, kind, PartialCompare);
-  AddKeyValue(this, *fc.constant->GetValue(), *fc.field, condition, expression);
+  AddKeyValue(this, *fc.constant->GetValue({}), *fc.field, condition, part);
   conditions.Add(condition);
 }
 
 void TZDBExprNodeComparison::ExtendScanCondition(TZDBScanSearchCondition& condition,
-                                                 const TZDBIndexDef&, TZDBExpression* expression) {
+                                                 const TZDBIndexDef&,
+                                                 const TZDBPredicatePart& part) {
   const FieldAndConstant fc = FindFieldAndConstant(*this);
   if (fc.field && fc.constant)
-    AddKeyValue(this, *fc.constant->GetValue(), *fc.field, condition, expression);
+    AddKeyValue(this, *fc.constant->GetValue({}), *fc.field, condition, part);
 }
 
 // ---- null tests ----
@@ -238,7 +244,7 @@ bool TZDBExprNodeBoolean::CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind,
 
 void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditions,
                                            const TZDBIndexDef& indexDef,
-                                           TZDBExpression* expression) {
+                                           const TZDBPredicatePart& part) {
   if (Operator != ocIsNull && Operator != ocIsNotNull) return;
   TZDBExprNodeField* field = Operands.empty() || !IsFieldOperand(Operands[0].get())
                                  ? nullptr
@@ -251,151 +257,38 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
   TZDBScanSearchCondition condition;
   InitKeyCondition(condition, *field, indexDef, kind, false);
   const TZDBVariant null;
-  AddKeyValue(this, null, *field, condition, expression);
+  AddKeyValue(this, null, *field, condition, part);
   conditions.Add(condition);
 }
 
 void TZDBExprNodeBoolean::ExtendScanCondition(TZDBScanSearchCondition& condition,
-                                              const TZDBIndexDef&, TZDBExpression* expression) {
+                                              const TZDBIndexDef&, const TZDBPredicatePart& part) {
   if (Operator != ocIsNull || Operands.empty() || !IsFieldOperand(Operands[0].get())) return;
   const TZDBVariant null;
-  AddKeyValue(this, null, *InnerField(Operands[0].get()), condition, expression);
+  AddKeyValue(this, null, *InnerField(Operands[0].get()), condition, part);
 }
 
-// ---- the expression's side ----
+// ---- parts ----
 
-void TZDBExpression::CollectScanCandidates(TZDBExprNode* node,
-                                           std::vector<TZDBExprNode*>& out) const {
-  if (!node) return;
-  if (node->Kind == TZDBExprNodeKind::Boolean && node->Operator == ocAnd) {
-    for (auto& o : node->Operands) CollectScanCandidates(o.get(), out);
-  } else if (node->Kind == TZDBExprNodeKind::Comparison ||
-             (node->Kind == TZDBExprNodeKind::Boolean &&
-              (node->Operator == ocIsNull || node->Operator == ocIsNotNull))) {
-    out.push_back(node);
+void CollectConjuncts(TZDBExprNode* root, std::vector<TZDBExprNode*>& parts) {
+  if (!root) return;
+  if (root->Kind == TZDBExprNodeKind::Boolean && root->Operator == ocAnd) {
+    for (auto& o : root->Operands) CollectConjuncts(o.get(), parts);
+  } else {
+    parts.push_back(root);
   }
 }
 
-void TZDBExpression::ExtractScanConditions(const TZDBIndexDefs& indexDefs,
-                                           TZDBScanSearchConditionArray& conditions,
-                                           int32_t sessionID) {
-  std::vector<TZDBExprNode*> candidates;
-  CollectScanCandidates(root_.get(), candidates);
-  for (TZDBExprNode* node : candidates) {
-    for (int32_t i = 0; i < indexDefs.GetCount(); ++i) {
-      const TZDBIndexDef& def = *indexDefs.GetDef(i);
-      if (node->CanUseIndexColumn(0, skNone, sessionID, def))
-        node->AddScanCondition(conditions, def, this);
-    }
-  }
+bool IsScanCandidate(const TZDBExprNode* node) {
+  return node->Kind == TZDBExprNodeKind::Comparison ||
+         (node->Kind == TZDBExprNodeKind::Boolean &&
+          (node->Operator == ocIsNull || node->Operator == ocIsNotNull));
 }
 
-bool TZDBExpression::ExtendScanCondition(TZDBScanSearchCondition& condition,
-                                         const TZDBIndexDef& indexDef) {
-  if (condition.KeyFieldCount >= indexDef.GetColumnCount()) return false;
-  std::vector<TZDBExprNode*> candidates;
-  CollectScanCandidates(root_.get(), candidates);
-  for (TZDBExprNode* node : candidates) {
-    if (node->CanUseIndexColumn(condition.KeyFieldCount, condition.Kind, -1, indexDef)) {
-      node->ExtendScanCondition(condition, indexDef, this);
-      return true;
-    }
-  }
-  return false;
-}
-
-void TZDBExpression::DetachNode(TZDBExprNode* node) {
-  if (!node || !root_) return;
-  if (root_.get() == node) {
-    detached_.push_back(std::move(root_));
-    return;
-  }
-  auto& operands = root_->Operands;
-  for (size_t i = 0; i < operands.size(); ++i) {
-    if (operands[i].get() != node) continue;
-    detached_.push_back(std::move(operands[i]));
-    operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
-    return;
-  }
-}
-
-void TZDBExpression::RemoveScanConditions(const TZDBScanSearchConditionArray& conditions,
-                                          int32_t first, int32_t second) {
-  for (const int32_t position : {first, second}) {
-    if (position < 0 || position >= conditions.Count()) continue;
-    const TZDBScanSearchCondition& c = *conditions[position];
-    for (size_t k = 0; k < c.Owners.size() && k < c.Parts.size(); ++k)
-      if (c.Owners[k] == this && !RangeAdmitsFailingNulls(c.Parts[k])) DetachNode(c.Parts[k]);
-  }
-}
-
-void TZDBExpression::ReattachScanNode(TZDBExprNode* node) {
-  for (size_t i = 0; i < detached_.size(); ++i) {
-    if (detached_[i].get() != node) continue;
-    TZDBExprNode::Ptr back = std::move(detached_[i]);
-    detached_.erase(detached_.begin() + static_cast<std::ptrdiff_t>(i));
-    AddConditionNode(std::move(back));
-    return;
-  }
-}
-
-// ---- planning over a condition array ----
-
-void BuildIndexConditions(TZDBScanSearchConditionArray& conditions, const TZDBIndexDefs& indexDefs,
-                          int32_t sessionID) {
-  std::vector<TZDBExpression*> expressions;
-  const int32_t count = conditions.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    if (TZDBExpression* e = conditions[i]->Expression) expressions.push_back(e);
-  }
-  for (TZDBExpression* e : expressions) e->ExtractScanConditions(indexDefs, conditions, sessionID);
-  for (int32_t i = 0; i < conditions.Count(); ++i) {
-    TZDBScanSearchCondition& c = *conditions[i];
-    if (c.Expression) continue;
-    if (auto* def = static_cast<TZDBIndexDef*>(indexDefs.FindByObjectID(c.IndexID)))
-      ExtendMultiColumnCondition(conditions, i, *def, expressions);
-  }
-}
-
-void ExtendMultiColumnCondition(TZDBScanSearchConditionArray& conditions, int32_t index,
-                                const TZDBIndexDef& indexDef,
-                                const std::vector<TZDBExpression*>& expressions) {
-  if (indexDef.GetColumnCount() < 2) return;
-  TZDBScanSearchCondition& condition = *conditions[index];
-  bool extended = true;
-  while (extended) {
-    extended = false;
-    for (TZDBExpression* e : expressions)
-      if (e->ExtendScanCondition(condition, indexDef)) extended = true;
-  }
-}
-
-void RemoveUnusedIndexConditions(TZDBScanSearchConditionArray& conditions, int32_t& first,
-                                 int32_t& second) {
-  for (int32_t i = 0; i < conditions.Count(); ++i) {
-    if (!conditions[i]->Derived || i == first || i == second) continue;
-    conditions.Delete(i);
-    if (first > i) --first;
-    if (second > i) --second;
-    i = -1;  // start again from the first position
-  }
-}
-
-void DetachChosenConditions(TZDBScanSearchConditionArray& conditions, int32_t first,
-                            int32_t second) {
-  for (int32_t i = 0; i < conditions.Count(); ++i)
-    if (TZDBExpression* e = conditions[i]->Expression)
-      e->RemoveScanConditions(conditions, first, second);
-}
-
-void ReattachChosenConditions(TZDBScanSearchConditionArray& conditions, int32_t first,
-                              int32_t second) noexcept {
-  for (const int32_t position : {first, second}) {
-    if (position < 0 || position >= conditions.Count()) continue;
-    const TZDBScanSearchCondition& c = *conditions[position];
-    for (size_t k = 0; k < c.Owners.size() && k < c.Parts.size(); ++k)
-      if (c.Owners[k]) c.Owners[k]->ReattachScanNode(c.Parts[k]);
-  }
+void SettleCaseOfComparison(TZDBExprNode* node) {
+  if (node->Kind != TZDBExprNodeKind::Comparison) return;
+  auto& comparison = static_cast<TZDBExprNodeComparison&>(*node);
+  if (FindFieldAndConstant(comparison).caseForm) comparison.IgnoreCase = true;
 }
 
 }  // namespace zdb

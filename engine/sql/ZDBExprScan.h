@@ -1,49 +1,31 @@
-// Index scans driven by expressions: the comparisons and null tests of a
-// filter's top-level AND become key conditions on the indexes whose first
-// column they constrain, equalities extend them over further columns, and the
-// comparisons a scan uses are taken out of their expressions while it runs
-// (so that they are not tested twice) and put back afterwards.
+// Index scans driven by expressions: the parts of a condition (the
+// conjuncts of its top-level AND) that are comparisons or null tests of a
+// field with a constant become key conditions on the indexes whose first
+// column they constrain, and equalities extend key conditions over further
+// columns (ZDBExprPredicate.h offers them to storage). A key condition names
+// the parts its key range answers whole; the condition itself never
+// changes while a scan runs.
 //
 // The node side (CanUseIndexColumn, AddScanCondition, ExtendScanCondition)
-// and the expression side (TZDBExpression::ExtractScanConditions and its
-// neighbours) live in ZDBExprScan.cpp; the routines below plan over a
-// condition array for the table data's search.
+// lives in ZDBExprScan.cpp with the routines below.
 #pragma once
 
-#include <cstdint>
 #include <vector>
-
-#include "engine/foundation/ZDBScanCondition.h"
 
 namespace zdb {
 
-class TZDBExpression;
 class TZDBExprNode;
-class TZDBIndexDef;
-class TZDBIndexDefs;
 
-// For every expression condition of conditions, appends the key conditions
-// its expression yields (ExtractScanConditions), then extends every key
-// condition over further columns of its index with the equalities of all
-// those expressions.
-void BuildIndexConditions(TZDBScanSearchConditionArray& conditions, const TZDBIndexDefs& indexDefs,
-                          int32_t sessionID);
-// Extends the key condition at index by equalities on the index's next
-// columns, as long as some expression adds one (indexes of one column: no
-// change).
-void ExtendMultiColumnCondition(TZDBScanSearchConditionArray& conditions, int32_t index,
-                                const TZDBIndexDef& indexDef,
-                                const std::vector<TZDBExpression*>& expressions);
-// Deletes every derived key condition other than first and second (-1 for
-// none), which move with the deletions.
-void RemoveUnusedIndexConditions(TZDBScanSearchConditionArray& conditions, int32_t& first,
-                                 int32_t& second);
-// Takes the nodes the chosen conditions came from out of their expressions,
-// and puts them back. Reattach belongs in the clean-up path of the scan.
-void DetachChosenConditions(TZDBScanSearchConditionArray& conditions, int32_t first,
-                            int32_t second);
-void ReattachChosenConditions(TZDBScanSearchConditionArray& conditions, int32_t first,
-                              int32_t second) noexcept;
+// The parts of the condition rooted at root, in order: the operands of an
+// AND, nested ANDs flattened; a root that is no AND is the one part; no
+// root, or an AND without operands, has none.
+void CollectConjuncts(TZDBExprNode* root, std::vector<TZDBExprNode*>& parts);
+// A comparison, IS NULL or IS NOT NULL: a part that may bound a key range.
+bool IsScanCandidate(const TZDBExprNode* node);
+// A comparison of UPPER(field) (LOWER(field)) with upper-case (lower-case)
+// text compares ignoring case from now on, as the case-insensitive index
+// it may use orders. Done once, when a condition is compiled.
+void SettleCaseOfComparison(TZDBExprNode* node);
 
 // A constant (or outer field) whose value is text equal to its own upper
 // (lower) case.

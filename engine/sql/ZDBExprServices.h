@@ -1,18 +1,16 @@
-// The expression layer's services to storage, which sits below it and
-// reaches expressions only through the seams it declares: the evaluator
-// (ZDBExpressionSeam.h: filters, Locate conditions, SQL conditions and
-// field defaults made, bound to cursors and evaluated) and the scan planner
-// (ZDBScanPlannerSeam.h: the comparisons of a filter driving index scans).
+// The expression layer's services to storage (ZDBExpressionServices.h):
+// filters and Locate conditions compiled into record predicates
+// (ZDBExprPredicate.h), and field defaults that are expressions.
 //
-// The engine's start-up installs both once, before any table is opened,
-// and its shut-down removes them.
+// The engine's start-up hands them to the list of open databases, which
+// gives them to every database data it lists; they hold no state, so the
+// one object serves every database and thread.
 #pragma once
 
 namespace zdb {
 
-// Installs the evaluator and the planner; a second call does nothing.
-void InstallExpressionServices();
-// Removes them where they are still the installed ones.
-void RemoveExpressionServices();
+class TZDBExpressionServices;
+
+TZDBExpressionServices& ExpressionServices();
 
 }  // namespace zdb

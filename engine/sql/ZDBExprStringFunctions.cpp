@@ -34,17 +34,17 @@ V Copy(V s, int64_t start, int64_t count) {
 
 }  // namespace
 
-TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
+TZDBVariant* TZDBExprNodeStringFunction::GetValue(const TZDBRecordRow& row) {
   switch (Operator) {
     case ocConcat: {
-      const TZDBVariant& first = *Operands[0]->GetValue();
+      const TZDBVariant& first = *Operands[0]->GetValue(row);
       if (first.IsString()) {
         CopyValue(Value, first);
       } else {
         Value.Clear(stString);
         if (!first.IsNull()) Value.SetAsString(first.GetAsString());
       }
-      for (size_t i = 1; i < Operands.size(); ++i) Value.Add(*Operands[i]->GetValue());
+      for (size_t i = 1; i < Operands.size(); ++i) Value.Add(*Operands[i]->GetValue(row));
       return &Value;
     }
     case ocUpper:
@@ -52,7 +52,7 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
     case ocTrim:
     case ocLTrim:
     case ocRTrim: {
-      const TZDBVariant& v = *Operands[0]->GetValue();
+      const TZDBVariant& v = *Operands[0]->GetValue(row);
       const TZDBStorageDataType type = v.IsString() ? v.DataType() : stString;
       if (v.IsNull()) {
         Value.Clear(type);
@@ -87,7 +87,7 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
       return &Value;
     }
     case ocLength: {
-      const TZDBVariant& v = *Operands[0]->GetValue();
+      const TZDBVariant& v = *Operands[0]->GetValue(row);
       int32_t length = 0;
       if (!v.IsNull()) {
         length = v.IsWideString() ? static_cast<int32_t>(WideTextOf(v, wide_).size())
@@ -98,8 +98,8 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
       return &Value;
     }
     case ocPos: {
-      const TZDBVariant& sub = *Operands[0]->GetValue();
-      const TZDBVariant& str = *Operands[1]->GetValue();
+      const TZDBVariant& sub = *Operands[0]->GetValue(row);
+      const TZDBVariant& str = *Operands[1]->GetValue(row);
       size_t found = std::string::npos;
       if (sub.IsWideString() || str.IsWideString()) {
         std::u16string c1, c2;
@@ -115,12 +115,12 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue() {
       return &Value;
     }
     case ocSubstring: {
-      const TZDBVariant& v = *Operands[0]->GetValue();
+      const TZDBVariant& v = *Operands[0]->GetValue(row);
       // Start and length are read (a NULL one raises) before a NULL text
       // gives NULL.
-      const int32_t start = Operands[1]->GetValue()->GetAsInteger();
+      const int32_t start = Operands[1]->GetValue(row)->GetAsInteger();
       const bool hasLength = Operands.size() > 2;
-      const int64_t length = hasLength ? Operands[2]->GetValue()->GetAsInteger() : 0;
+      const int64_t length = hasLength ? Operands[2]->GetValue(row)->GetAsInteger() : 0;
       const TZDBStorageDataType type = v.IsString() ? v.DataType() : stString;
       if (v.IsNull()) {
         Value.Clear(type);
@@ -194,7 +194,7 @@ int32_t TZDBExprNodeStringFunction::GetDataSize() {
     case ocSubstring: {
       const int32_t size = Operands[0]->GetDataSize();
       if (size != 0 || !IsStringSQLType(GetDataType())) return size;
-      return Operands.size() > 2 ? Operands[2]->GetValue()->GetAsInteger() : 4096;
+      return Operands.size() > 2 ? Operands[2]->GetValue({})->GetAsInteger() : 4096;
     }
     default:
       return Operands[0]->GetDataSize();

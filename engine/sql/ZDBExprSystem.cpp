@@ -21,7 +21,7 @@ TZDBExprNodeSystem::TZDBExprNodeSystem(TZDBExprStatementContext& context, std::s
   if (FieldType == dtNone) throw EZDBException::CreateFmt(30337, "Field '%s' not found", FieldName);
 }
 
-TZDBVariant* TZDBExprNodeSystem::GetValue() {
+TZDBVariant* TZDBExprNodeSystem::GetValue(const TZDBRecordRow&) {
   switch (Operator) {
     case ocLastAutoInc:
       if (Value.DataType() != stLargeInt || Value.Borrowed()) Value.Clear(stLargeInt);
@@ -55,10 +55,10 @@ TZDBExprNodeBlob::TZDBExprNodeBlob(Ptr operand)
   AddOperand(std::move(operand));
 }
 
-TZDBVariant* TZDBExprNodeBlob::GetValue() {
+TZDBVariant* TZDBExprNodeBlob::GetValue(const TZDBRecordRow& row) {
   // Characters outside the alphabet (line breaks, blanks) are skipped.
   const std::string bytes =
-      Mime64StringFormat().TextToBinary(Operands[0]->GetValue()->GetAsString());
+      Mime64StringFormat().TextToBinary(Operands[0]->GetValue(row)->GetAsString());
   Value.Clear(stString);
   if (!bytes.empty()) {
     std::string block = bytes;

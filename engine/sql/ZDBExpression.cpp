@@ -28,7 +28,6 @@ TZDBExpression::~TZDBExpression() = default;
 
 void TZDBExpression::Clear() {
   root_.reset();
-  detached_.clear();
 }
 
 // ---- building ----
@@ -134,20 +133,16 @@ void TZDBExpression::BindToOperators(TZDBExprOperator* op, TZDBExprOperator* oth
   root_->Prepare();
 }
 
-void TZDBExpression::SetRecordBuffer(const uint8_t* buffer, bool outer) {
-  if (root_) root_->SetRecordBuffer(buffer, outer);
-}
-
-TZDBVariant* TZDBExpression::GetValue(bool keepNull) {
+TZDBVariant* TZDBExpression::GetValue(bool keepNull, const TZDBRecordRow& row) {
   if (!root_) return nullptr;
-  TZDBVariant* v = root_->GetValue();
+  TZDBVariant* v = root_->GetValue(row);
   if (v->IsNull() && !keepNull) SetBoolean(*v, false);
   return v;
 }
 
-bool TZDBExpression::GetBooleanValue() {
+bool TZDBExpression::GetBooleanValue(const TZDBRecordRow& row) {
   if (!root_) throw EZDBException(30110, "Value is Null");
-  return root_->Truth() == 1;
+  return root_->Truth(row) == 1;
 }
 
 TZDBSQLDataType TZDBExpression::GetDataType() {

@@ -4,8 +4,9 @@
 // expression of an SQL statement go through it: the text is parsed from the
 // tokens of a TZDBLexer into nodes (ZDBExprNode.h, ZDBExprFunctions.h), the
 // tree is bound to a cursor's fields or to relational operators, evaluated
-// per record or row, split up for the operators, and offers its comparisons
-// to index scans (ZDBExprScan.cpp).
+// per record or row, split up for the operators, and compiled into the
+// record predicates storage tests and plans index scans with
+// (ZDBExprPredicate.h).
 //
 // The parser is a recursive descent with backtracking: every grammar rule
 // yields a node, consuming its tokens, or yields nothing and leaves the
@@ -35,8 +36,6 @@ class Variant;
 
 namespace zdb {
 
-class TZDBIndexDefs;
-
 // A (qualifier, column) pair taken out of a join condition.
 struct TZDBFieldRef {
   std::string TableName;
@@ -53,7 +52,7 @@ class TZDBExpression {
   ~TZDBExpression();
 
   TZDBExprNode* Root() const { return root_.get(); }
-  // Frees the tree (detached scan nodes too).
+  // Frees the tree.
   void Clear();
 
   // ---- parsing ----
@@ -96,12 +95,12 @@ class TZDBExpression {
                     TZDBExprFieldSource* outerCursor);
   void BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
                        TZDBExprFieldSource* outerCursor);
-  // The field nodes of that side read buffer from now on.
-  void SetRecordBuffer(const uint8_t* buffer, bool outer);
-  // nullptr without a root; a NULL value becomes False unless keepNull.
-  TZDBVariant* GetValue(bool keepNull);
+  // The value over row (ZDBRecordPredicate.h; by default the fields read
+  // their cursors' current records); nullptr without a root. A NULL value
+  // becomes False unless keepNull.
+  TZDBVariant* GetValue(bool keepNull, const TZDBRecordRow& row = {});
   // The value as a truth: NULL counts as False; 30110 without a root.
-  bool GetBooleanValue();
+  bool GetBooleanValue(const TZDBRecordRow& row = {});
   TZDBSQLDataType GetDataType();
   int32_t GetDataSize();
   int32_t GetPrecision();
@@ -131,22 +130,6 @@ class TZDBExpression {
   int32_t ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator* op2,
                            std::vector<TZDBFieldRef>& fields1, std::vector<TZDBFieldRef>& fields2);
 
-  // ---- index scans (ZDBExprScan.cpp) ----
-
-  // One key condition per (comparison or null test of the top-level AND,
-  // index) pair whose first index column it constrains.
-  void ExtractScanConditions(const TZDBIndexDefs& indexDefs,
-                             TZDBScanSearchConditionArray& conditions, int32_t sessionID);
-  // Adds the next index column to condition from an equality; false when
-  // none fits.
-  bool ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef);
-  // Takes out of the tree the nodes the conditions at first and second
-  // were made from; AddConditionNode (or ReattachScanNode) puts them back.
-  void RemoveScanConditions(const TZDBScanSearchConditionArray& conditions, int32_t first,
-                            int32_t second);
-  // Puts back a node that RemoveScanConditions took out.
-  void ReattachScanNode(TZDBExprNode* node);
-
   // ---- settings ----
 
   TZDBExprFieldSource* Cursor = nullptr;
@@ -166,15 +149,8 @@ class TZDBExpression {
   TZDBExprNode::Ptr RunParser(TZDBLexer& lexer, int32_t endCode, Rule rule);
   // Query, and its database and session names.
   void TakeStatement(TZDBExprStatementContext* query);
-  // The candidate nodes for index scans: the comparisons and null tests of
-  // the top-level AND, nested ANDs included.
-  void CollectScanCandidates(TZDBExprNode* node, std::vector<TZDBExprNode*>& out) const;
-  // Takes node out of the tree (it stays owned, in detached_).
-  void DetachNode(TZDBExprNode* node);
 
   TZDBExprNode::Ptr root_;
-  // Nodes taken out for an index scan: still the expression's own.
-  std::vector<TZDBExprNode::Ptr> detached_;
 };
 
 // True when value is text that parses as a value expression without field

@@ -105,7 +105,7 @@ void TZDBCursor::MarkOpened(TZDBTableData& table) {
 
 void TZDBCursor::MarkClosed() {
   recordBitmap_.reset();
-  filterExpression_.reset();
+  filter_.reset();
   fieldDefs_.reset();
   if (!projectionSet_) visibleFieldDefs_.reset();
   indexDefs_.reset();
@@ -321,10 +321,8 @@ void TZDBCursor::SetRange(uint8_t* lowKey, uint8_t* highKey, int32_t lowKeyField
   ResetRecordBitmap();
 }
 
-void TZDBCursor::SetCondition(TZDBExpression* condition, TZDBExprOperator* op,
-                              TZDBCursor* outerCursor) {
-  conditionExpression_ = condition;
-  if (condition) RequireExpressionEvaluator().BindToCursor(*condition, this, op, outerCursor);
+void TZDBCursor::SetCondition(std::shared_ptr<const TZDBRecordPredicate> condition) {
+  condition_ = std::move(condition);
   ResetRecordBitmap();
 }
 
@@ -360,8 +358,8 @@ TZDBRecordChangeResult TZDBCursor::DeleteAndMove(TZDBTableData& table,
   return result;
 }
 
-void TZDBCursor::TakeFilter(TZDBExpressionPtr filter) {
-  filterExpression_ = std::move(filter);
+void TZDBCursor::TakeFilter(std::unique_ptr<TZDBRecordPredicate> filter) {
+  filter_ = std::move(filter);
   ResetRecordBitmap();
 }
 

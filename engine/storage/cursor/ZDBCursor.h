@@ -30,9 +30,9 @@
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/storage/record/ZDBRecordID.h"
 #include "engine/storage/record/ZDBRecordManager.h"
-#include "engine/storage/table/ZDBExpressionSeam.h"
 #include "engine/storage/table/ZDBMetaData.h"
 #include "engine/storage/table/ZDBRecordChange.h"
+#include "engine/storage/table/ZDBRecordPredicate.h"
 
 namespace rtl {
 class Variant;
@@ -335,8 +335,7 @@ class TZDBCursor {
   bool HasIndex() const { return indexID_ != -1; }
   bool HasSortFields() const { return sortFieldCount_ > 0; }
   bool HasFilter() const {
-    return filterExpression_ != nullptr || static_cast<bool>(onRecordFilter_) ||
-           conditionExpression_ != nullptr;
+    return filter_ != nullptr || static_cast<bool>(onRecordFilter_) || condition_ != nullptr;
   }
   bool HasRange() const { return range_.LowKey != nullptr || range_.HighKey != nullptr; }
   // Counts and record numbers go through the record bitmap.
@@ -345,9 +344,9 @@ class TZDBCursor {
   // Stores the range (the key buffers stay the caller's).
   void SetRange(uint8_t* lowKey, uint8_t* highKey, int32_t lowKeyFieldCount,
                 int32_t highKeyFieldCount, bool lowExclusive, bool highExclusive);
-  // ConditionExpression := condition (not owned), bound to this cursor's
-  // fields when not nullptr.
-  void SetCondition(TZDBExpression* condition, TZDBExprOperator* op, TZDBCursor* outerCursor);
+  // The SQL layer's condition (nullptr: none), compiled for this cursor's
+  // table; several cursors may share one.
+  void SetCondition(std::shared_ptr<const TZDBRecordPredicate> condition);
   // The ordering counts as sort fields over the index's first count columns
   // (0: a named index, or none); the record bitmap goes stale. An ordering
   // copied from another cursor takes its index name and this count.
@@ -417,12 +416,6 @@ class TZDBCursor {
   // distinct keys, as the last count or step found them (nullptr on a
   // closed cursor); stale once the table or the conditions changed.
   const TZDBRecordBitmap* RecordBitmap() const { return recordBitmap_.get(); }
-  // The expression layer's view of this cursor (ZDBExpressionSeam.h), made
-  // when an expression is first bound to it and kept as long as the cursor.
-  TZDBCursorExpressionView* ExpressionView() const { return expressionView_.get(); }
-  void SetExpressionView(std::unique_ptr<TZDBCursorExpressionView> view) {
-    expressionView_ = std::move(view);
-  }
   // The open BLOB streams, owned by the cursor until it closes them.
   const std::vector<std::unique_ptr<TZDBLocalBLOBStream>>& BLOBStreams() const {
     return blobStreams_;
@@ -452,7 +445,7 @@ class TZDBCursor {
   // the prior one, else before the first.
   TZDBRecordChangeResult DeleteAndMove(TZDBTableData& table, const TZDBRecordChange& change);
   // The filter (nullptr: none); the record bitmap goes stale.
-  void TakeFilter(TZDBExpressionPtr filter);
+  void TakeFilter(std::unique_ptr<TZDBRecordPredicate> filter);
   // After a change of table made by this cursor: the record bitmap takes
   // the record in (recordExists and it passes the cursor) or out and the
   // new stamp when it saw every change but this one, else it goes stale.
@@ -493,12 +486,10 @@ class TZDBCursor {
   uint8_t* searchKey_ = nullptr;  // not owned
   int32_t searchKeyFieldCount_ = 0;
 
-  // Filters. The expression layer's view of this cursor
-  // (ZDBExpressionSeam.h) is declared before the filter so that it
-  // outlives it.
-  std::unique_ptr<TZDBCursorExpressionView> expressionView_;
-  TZDBExpressionPtr filterExpression_;             // owned
-  TZDBExpression* conditionExpression_ = nullptr;  // the SQL layer's, not owned
+  // Filters: the cursor's own, the SQL layer's condition, the dataset
+  // layer's callback.
+  std::unique_ptr<TZDBRecordPredicate> filter_;
+  std::shared_ptr<const TZDBRecordPredicate> condition_;
   TZDBRecordFilterEvent onRecordFilter_;
 
   // Position and the selection the table data keeps for it.

@@ -18,6 +18,7 @@
 #include "engine/storage/table/ZDBConstraintManager.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
+#include "engine/storage/table/ZDBExpressionServices.h"
 #include "engine/storage/table/ZDBFieldManager.h"
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
@@ -506,10 +507,14 @@ bool TZDBLocalCursor::ConstraintsSatisfied(bool isInsert) {
 // ---------------------------------------------------------------------------
 // Filter and search
 
+TZDBExpressionServices& TZDBLocalCursor::Services() {
+  if (tableData_) return tableData_->Database().RequireExpressionServices();
+  return BindDatabase().RequireExpressionServices();
+}
+
 void TZDBLocalCursor::SetFilter(std::string_view text, bool caseInsensitive, bool partialCompare) {
   TakeFilter(nullptr);
-  TakeFilter(
-      RequireExpressionEvaluator().ParseCondition(*this, text, caseInsensitive, partialCompare));
+  TakeFilter(Services().CompileFilter(*this, text, caseInsensitive, partialCompare));
 }
 
 void TZDBLocalCursor::ClearFilter() {
@@ -518,15 +523,15 @@ void TZDBLocalCursor::ClearFilter() {
 
 bool TZDBLocalCursor::Locate(std::string_view fieldNames, const rtl::Variant& keyValues,
                              bool caseInsensitive, bool partialKey) {
-  const TZDBExpressionPtr condition = RequireExpressionEvaluator().BuildKeyCondition(
-      *this, fieldNames, keyValues, caseInsensitive, partialKey);
+  const std::unique_ptr<TZDBRecordPredicate> condition =
+      Services().CompileKeyCondition(*this, fieldNames, keyValues, caseInsensitive, partialKey);
   return Table(10260).LocateRecord(*this, condition.get());
 }
 
 bool TZDBLocalCursor::LocateByValue(std::string_view fieldName, uint8_t op,
                                     const TZDBVariant& value) {
-  const TZDBExpressionPtr condition =
-      RequireExpressionEvaluator().BuildFieldCondition(*this, fieldName, value, op);
+  const std::unique_ptr<TZDBRecordPredicate> condition =
+      Services().CompileFieldCondition(*this, fieldName, value, op);
   return Table(10260).LocateRecord(*this, condition.get());
 }
 

@@ -43,6 +43,7 @@ class TSleeper;
 namespace zdb {
 
 class TZDBDatabaseData;
+class TZDBExpressionServices;
 class TZDBLocalBLOBStream;
 class TZDBLocalSession;
 class TZDBTableData;
@@ -223,6 +224,9 @@ class TZDBLocalCursor : public TZDBCursor {
   // The session forgets the last sequence values of the table's fields.
   void ForgetSequenceValues(TZDBTableData& table);
   TZDBLocalSession* LocalSession() const;
+  // The engine's expression services, through the table's database (or
+  // the session's); 30058 without them.
+  TZDBExpressionServices& Services();
   // The open table; code ("Nil pointer occured") without one.
   TZDBTableData& Table(int32_t code) const;
   bool IsDiskTable() const;

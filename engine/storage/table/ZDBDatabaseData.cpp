@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/page/ZDBPageManager.h"
 #include "platform/rtl/Collation.h"
@@ -142,6 +143,11 @@ void TZDBDatabaseData::RollbackTransaction(int32_t sessionID) {
   if (pageManager_) attempt([&] { pageManager_->CancelChanges(sessionID); });
   for (const auto& table : tableDatas_) attempt([&] { table->RollbackTransaction(sessionID); });
   if (failure) std::rethrow_exception(failure);
+}
+
+TZDBExpressionServices& TZDBDatabaseData::RequireExpressionServices() const {
+  if (!expressionServices_) throw EZDBException(30058, "Not implemented yet");
+  return *expressionServices_;
 }
 
 }  // namespace zdb

@@ -21,6 +21,7 @@
 namespace zdb {
 
 class TZDBCursor;
+class TZDBExpressionServices;
 class TZDBPageManager;
 
 class TZDBDatabaseData {
@@ -84,6 +85,12 @@ class TZDBDatabaseData {
   // read-only file, another process using a single-user file).
   bool IsReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value) { readOnly_ = value; }
+  // The expression layer's services (ZDBExpressionServices.h; not owned),
+  // or nullptr; the list of open databases sets them on the data it lists.
+  TZDBExpressionServices* ExpressionServices() const { return expressionServices_; }
+  void SetExpressionServices(TZDBExpressionServices* services) { expressionServices_ = services; }
+  // The services; 30058 "Not implemented yet" without them.
+  TZDBExpressionServices& RequireExpressionServices() const;
   // Settled by the first connect.
   bool IsMultiUser() const { return multiUser_; }
 
@@ -110,6 +117,7 @@ class TZDBDatabaseData {
   std::string databaseName_;
   TZDBPageManager* pageManager_ = nullptr;
   bool readOnly_ = false;
+  TZDBExpressionServices* expressionServices_ = nullptr;
   bool multiUser_ = false;
 };
 

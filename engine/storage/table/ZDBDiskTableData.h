@@ -125,7 +125,7 @@ class TZDBDiskTableData : public TZDBTableData {
   // Answers grrNotFound when the read lock cannot be had.
   uint8_t GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) override;
   // The others raise 20214 .. 20220 "Table is locked" then.
-  bool LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) override;
+  bool LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) override;
   bool FindKey(TZDBCursor& cursor, TZDBScanKind mode) override;
   void SetRecNo(TZDBCursor& cursor, int64_t recNo) override;
   int64_t GetRecNo(TZDBCursor& cursor) override;

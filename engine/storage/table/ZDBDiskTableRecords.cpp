@@ -124,7 +124,7 @@ uint8_t TZDBDiskTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode)
   return TZDBTableData::GetRecord(cursor, mode);
 }
 
-bool TZDBDiskTableData::LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) {
+bool TZDBDiskTableData::LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) {
   TZDBTableLock lock(*this);
   ReadLock read(*this, cursor.SessionID(), 20214, true);
   return TZDBTableData::LocateRecord(cursor, condition);

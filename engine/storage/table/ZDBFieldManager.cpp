@@ -9,7 +9,9 @@
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBSession.h"
+#include "engine/storage/table/ZDBTableData.h"
 
 namespace zdb {
 
@@ -233,12 +235,13 @@ void TZDBBaseFieldManager::AdvanceAutoincCounter(TZDBBaseSession* session, int32
 
 void TZDBBaseFieldManager::PrepareDefaults() {
   defaults_.clear();
-  TZDBExpressionEvaluator* evaluator = ExpressionEvaluator();
+  TZDBExpressionServices* services =
+      tableData_ ? tableData_->Database().ExpressionServices() : nullptr;
   for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
     const TZDBFieldDef& def = *fieldDefs_.GetFieldDef(i);
     if (IsBlobStorageType(def.BaseType) || def.DefaultValue.IsNull()) continue;
     Default entry{i, nullptr, nullptr};
-    if (evaluator) entry.Expression = evaluator->MakeDefaultExpression(def.DefaultValue);
+    if (services) entry.Expression = services->CompileDefault(def.DefaultValue);
     if (!entry.Expression) {
       entry.Constant = std::make_unique<TZDBVariant>();
       entry.Constant->Assign(def.DefaultValue, true);
@@ -257,7 +260,7 @@ void TZDBBaseFieldManager::ApplyDefaultValues(TZDBBaseSession*, uint8_t* buffer)
       WriteVariantField(entry.FieldNo, def, *entry.Constant, buffer);
       continue;
     }
-    RequireExpressionEvaluator().GetValue(*entry.Expression, *scratch_);
+    entry.Expression->Evaluate(*scratch_);
     if (scratch_->DataType() != def.BaseType) scratch_->ConvertTo(def.BaseType);
     WriteVariantField(entry.FieldNo, def, *scratch_, buffer);
   }

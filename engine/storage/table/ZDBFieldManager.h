@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/storage/table/ZDBExpressionSeam.h"
+#include "engine/storage/table/ZDBExpressionServices.h"
 #include "engine/storage/table/ZDBMetaData.h"
 
 namespace rtl {
@@ -116,7 +116,7 @@ class TZDBBaseFieldManager {
     int32_t FieldNo;
     // The constant in the field's storage type, or the expression.
     std::unique_ptr<TZDBVariant> Constant;
-    TZDBExpressionPtr Expression;
+    std::unique_ptr<TZDBValueExpression> Expression;
   };
 
   const TZDBFieldDef& AutoincField(int32_t fieldNo) const;
@@ -135,8 +135,9 @@ class TZDBBaseFieldManager {
   int32_t nullBitmapSize_ = 0;
   int32_t memoryRecordSize_ = 0;
   int32_t storedRecordSize_ = 0;
-  // Built at the first ApplyDefaultValues after a change of definitions:
-  // the expression layer may be installed after the table opened.
+  // Built at the first ApplyDefaultValues after a change of definitions,
+  // with the expression services of the table's database (without them
+  // every default is a constant).
   std::vector<Default> defaults_;
   bool defaultsReady_ = false;
   std::unique_ptr<TZDBVariant> scratch_;

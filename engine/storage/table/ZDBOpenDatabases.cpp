@@ -20,6 +20,7 @@ TZDBDatabaseData* TZDBOpenDatabases::Find(const std::function<bool(TZDBDatabaseD
 
 TZDBDatabaseData* TZDBOpenDatabases::Add(std::unique_ptr<TZDBDatabaseData> data) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
+  data->SetExpressionServices(services_);
   items_.push_back(std::move(data));
   return items_.back().get();
 }
@@ -40,6 +41,17 @@ bool TZDBOpenDatabases::ReleaseIfUnused(TZDBDatabaseData* data) {
   items_.erase(it);
   doomed.reset();
   return true;
+}
+
+TZDBExpressionServices* TZDBOpenDatabases::ExpressionServices() {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  return services_;
+}
+
+void TZDBOpenDatabases::SetExpressionServices(TZDBExpressionServices* services) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  services_ = services;
+  for (const auto& data : items_) data->SetExpressionServices(services);
 }
 
 void TZDBOpenDatabases::Clear() {

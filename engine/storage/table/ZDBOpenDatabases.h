@@ -22,6 +22,7 @@
 namespace zdb {
 
 class TZDBDatabaseData;
+class TZDBExpressionServices;
 
 class TZDBOpenDatabases {
  public:
@@ -36,8 +37,13 @@ class TZDBOpenDatabases {
   }
   // The first listed database data for which matches answers True.
   TZDBDatabaseData* Find(const std::function<bool(TZDBDatabaseData&)>& matches);
-  // Lists data (the list owns it from now on) and answers it.
+  // Lists data (the list owns it from now on), with the engine's
+  // expression services, and answers it.
   TZDBDatabaseData* Add(std::unique_ptr<TZDBDatabaseData> data);
+  // The engine's expression services (not owned): set at start-up, before
+  // any database data is listed; handed to each one listed from then on.
+  TZDBExpressionServices* ExpressionServices();
+  void SetExpressionServices(TZDBExpressionServices* services);
   // Destroys data when no session is connected to it; True when it did.
   // Waits for any operation inside the data's section to end first.
   bool ReleaseIfUnused(TZDBDatabaseData* data);
@@ -48,6 +54,7 @@ class TZDBOpenDatabases {
  private:
   std::recursive_mutex lock_;
   std::vector<std::unique_ptr<TZDBDatabaseData>> items_;
+  TZDBExpressionServices* services_ = nullptr;
 };
 
 // The process's one list.

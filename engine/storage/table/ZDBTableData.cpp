@@ -327,6 +327,34 @@ void TZDBTableData::FreeRecordBLOBCaches(uint8_t* buffer) {
   }
 }
 
+void TZDBTableData::ReadBlobValue(int32_t sessionID, const uint8_t* record, int32_t fieldNo,
+                                  std::string& bytes) {
+  bytes.clear();
+  // The streams and the release take the buffer as theirs; reading changes
+  // no value in it.
+  auto* buffer = const_cast<uint8_t*>(record);
+  TZDBFirstFailure failure;
+  failure.Run([&] {
+    std::unique_ptr<TZDBLocalBLOBStream> stream =
+        OpenBLOBStream(sessionID, buffer, false, TZDBLocalBLOBStream::kRead, fieldNo);
+    const int64_t size = stream->Size();
+    bytes.resize(static_cast<size_t>(size));
+    stream->Seek(0, rtl::TSeekOrigin::soBeginning);
+    for (int64_t done = 0; done < size;) {
+      const auto part = static_cast<int32_t>(std::min<int64_t>(size - done, 1 << 30));
+      if (stream->Read(bytes.data() + done, part) != part) {
+        throw EZDBException(20162, "Cannot read BLOB field value");
+      }
+      done += part;
+    }
+  });
+  // Neither the part of a value read so far nor what the read cached for
+  // the buffer is kept.
+  if (failure.Failed()) std::string().swap(bytes);
+  failure.Run([&] { ReleaseRecordBuffer(buffer); });
+  failure.Rethrow();
+}
+
 int64_t TZDBTableData::GetLastAutoincValue(int32_t, TZDBBaseSession*) {
   return 0;
 }

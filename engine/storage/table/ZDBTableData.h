@@ -35,6 +35,7 @@
 #include "engine/storage/record/ZDBRecordID.h"
 #include "engine/storage/record/ZDBRecordRequest.h"
 #include "engine/storage/table/ZDBRecordChange.h"
+#include "engine/storage/table/ZDBRecordPredicate.h"
 
 namespace zdb {
 
@@ -46,7 +47,7 @@ class TZDBBaseSession;
 class TZDBConstraintDefs;
 class TZDBCursor;
 class TZDBDatabaseData;
-class TZDBExpression;
+class TZDBRecordPredicate;
 class TZDBFieldDef;
 class TZDBFieldDefs;
 class TZDBIndexDef;
@@ -71,7 +72,7 @@ enum class TZDBTableKind : uint8_t {
 // conditions and these.
 struct TZDBSearchOptions {
   // A further condition (a Locate's).
-  TZDBExpression* ExtraCondition = nullptr;
+  const TZDBRecordPredicate* ExtraCondition = nullptr;
   // A key to stand in relation to (a FindKey's).
   const TZDBScanSearchCondition* KeyCondition = nullptr;
   bool Forward = true;
@@ -150,7 +151,7 @@ class TZDBTableData {
   // Moves to the first record in the cursor's order that meets condition
   // as well as the cursor's own conditions, and reads it; nullptr raises
   // 10272. Not found: the position stays.
-  virtual bool LocateRecord(TZDBCursor& cursor, TZDBExpression* condition);
+  virtual bool LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition);
   // Moves to the first record of the current index whose key stands in
   // relation mode to the cursor's search key (the record is not read);
   // 20258 without a current index. Not found: the position stays.
@@ -177,6 +178,12 @@ class TZDBTableData {
                          uint8_t* buffer) = 0;
   virtual void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
                         uint8_t* buffer) = 0;
+  // bytes := the whole stored value of field fieldNo of record (bytes of
+  // text; UTF-16 units for WIDEMEMO), read through a read stream; 20162 for
+  // a stored value shorter than its size. The record's unmodified cached
+  // values are released afterwards, also when the read fails (bytes is
+  // then empty).
+  void ReadBlobValue(int32_t sessionID, const uint8_t* record, int32_t fieldNo, std::string& bytes);
 
   // ---- changing records (ZDBRecordChange.h) ----
 
@@ -390,6 +397,21 @@ class TZDBTableData {
   bool repairOnOpen_ = false;
   bool disableTempFiles_ = false;
   bool dropped_ = false;
+};
+
+// Reads the BLOB values of a table's record buffers for a session, as a
+// record predicate's test reads them.
+class TZDBTableBlobReader final : public TZDBBlobReader {
+ public:
+  TZDBTableBlobReader(TZDBTableData& table, int32_t sessionID)
+      : table_(table), sessionID_(sessionID) {}
+  void ReadBlob(const uint8_t* record, int32_t fieldNo, std::string& bytes) override {
+    table_.ReadBlobValue(sessionID_, record, fieldNo, bytes);
+  }
+
+ private:
+  TZDBTableData& table_;
+  int32_t sessionID_;
 };
 
 // Holds a table's lock (its database section) for a scope.

@@ -18,7 +18,6 @@
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/record/ZDBRecordManager.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
-#include "engine/storage/table/ZDBExpressionSeam.h"
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
 #include "engine/storage/table/ZDBTableData.h"
@@ -69,8 +68,11 @@ bool TZDBTableData::RecordInRange(const TZDBCursor& cursor, const uint8_t* buffe
 
 bool TZDBTableData::RecordPassesCursor(const TZDBCursor& cursor, const uint8_t* buffer) {
   if (!RecordInRange(cursor, buffer)) return false;
-  for (TZDBExpression* e : {cursor.filterExpression_.get(), cursor.conditionExpression_}) {
-    if (e && !RequireExpressionEvaluator().IsTrueFor(*e, buffer)) return false;
+  TZDBTableBlobReader blobs(*this, cursor.SessionID());
+  const TZDBRecordRow row{buffer, &blobs};
+  for (const TZDBRecordPredicate* p :
+       {static_cast<const TZDBRecordPredicate*>(cursor.filter_.get()), cursor.condition_.get()}) {
+    if (p && !p->Test(row)) return false;
   }
   return !cursor.onRecordFilter_ || cursor.onRecordFilter_(buffer);
 }
@@ -232,7 +234,7 @@ uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   return request.Result;
 }
 
-bool TZDBTableData::LocateRecord(TZDBCursor& cursor, TZDBExpression* condition) {
+bool TZDBTableData::LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) {
   if (!condition) throw EZDBException(10272, "Nil pointer occured");
   TZDBTableLock lock(*this);
   const TZDBCursorPosition position = cursor.SavePosition();

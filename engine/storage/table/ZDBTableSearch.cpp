@@ -10,11 +10,10 @@
 #include "engine/storage/page/ZDBPageManager.h"
 #include "engine/storage/record/ZDBRecordManager.h"
 #include "engine/storage/table/ZDBConditionMerge.h"
-#include "engine/storage/table/ZDBExpressionSeam.h"
 #include "engine/storage/table/ZDBFieldManager.h"
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
-#include "engine/storage/table/ZDBScanPlannerSeam.h"
+#include "engine/storage/table/ZDBRecordPredicate.h"
 #include "engine/storage/table/ZDBSession.h"
 #include "engine/storage/table/ZDBTableData.h"
 
@@ -26,28 +25,39 @@ bool IsKeyCondition(const TZDBScanSearchCondition& condition) {
   return condition.Kind != skNone;
 }
 
-// Takes the chosen conditions out of their expressions for as long as it
-// lives.
-class TDetachGuard {
- public:
-  TDetachGuard(TZDBScanSearchConditionArray& list, int32_t first, int32_t second)
-      : list_(list), first_(first), second_(second), planner_(ScanPlanner()) {
-    if (planner_ && first_ >= 0) planner_->DetachChosenConditions(list_, first_, second_);
-  }
-  ~TDetachGuard() {
-    if (planner_ && first_ >= 0) planner_->ReattachChosenConditions(list_, first_, second_);
-  }
-  TDetachGuard(const TDetachGuard&) = delete;
-  TDetachGuard& operator=(const TDetachGuard&) = delete;
-
- private:
-  TZDBScanSearchConditionArray& list_;
-  int32_t first_;
-  int32_t second_;
-  TZDBScanPlanner* planner_;
-};
-
 }  // namespace
+
+void DeriveKeyConditions(TZDBScanSearchConditionArray& conditions, const TZDBIndexDefs& indexDefs,
+                         int32_t sessionID) {
+  std::vector<const TZDBRecordPredicate*> predicates;
+  for (int32_t i = 0; i < conditions.Count(); ++i) {
+    if (const TZDBRecordPredicate* p = conditions[i]->Predicate) predicates.push_back(p);
+  }
+  for (const TZDBRecordPredicate* p : predicates)
+    p->AddKeyConditions(indexDefs, sessionID, conditions);
+  for (int32_t i = 0; i < conditions.Count(); ++i) {
+    TZDBScanSearchCondition& condition = *conditions[i];
+    if (condition.Predicate) continue;
+    const auto* def = static_cast<const TZDBIndexDef*>(indexDefs.FindByObjectID(condition.IndexID));
+    if (!def || def->GetColumnCount() < 2) continue;
+    for (bool extended = true; extended;) {
+      extended = false;
+      for (const TZDBRecordPredicate* p : predicates)
+        if (p->ExtendKeyCondition(condition, *def)) extended = true;
+    }
+  }
+}
+
+void RemoveUnusedKeyConditions(TZDBScanSearchConditionArray& conditions, int32_t& first,
+                               int32_t& second) {
+  for (int32_t i = 0; i < conditions.Count(); ++i) {
+    if (!conditions[i]->Derived || i == first || i == second) continue;
+    conditions.Delete(i);
+    if (first > i) --first;
+    if (second > i) --second;
+    i = -1;  // start again from the first position
+  }
+}
 
 TZDBTableSearch::TZDBTableSearch(TZDBTableData& table, TZDBCursor& cursor, bool forward,
                                  bool fromStart)
@@ -96,7 +106,7 @@ bool TZDBTableSearch::LoadStartRecord() {
 // ---------------------------------------------------------------------------
 // Conditions
 
-void TZDBTableSearch::BuildScanConditions(TZDBExpression* extraCondition,
+void TZDBTableSearch::BuildScanConditions(const TZDBRecordPredicate* extraCondition,
                                           const TZDBScanSearchCondition* keyCondition) {
   if (keyCondition) {
     if (keyCondition->IndexID == -1) {
@@ -106,9 +116,10 @@ void TZDBTableSearch::BuildScanConditions(TZDBExpression* extraCondition,
     }
     List.Add(*keyCondition);
   }
-  for (TZDBExpression* e : {extraCondition, cursor_.filterExpression_.get(),
-                            static_cast<TZDBExpression*>(cursor_.conditionExpression_)}) {
-    if (e) List.AddExpression(e);
+  for (const TZDBRecordPredicate* p :
+       {extraCondition, static_cast<const TZDBRecordPredicate*>(cursor_.filter_.get()),
+        static_cast<const TZDBRecordPredicate*>(cursor_.condition_.get())}) {
+    if (p) List.AddPredicate(p);
   }
   if (cursor_.HasRange()) {
     TZDBScanSearchCondition bound(true);
@@ -141,14 +152,10 @@ void TZDBTableSearch::BuildScanConditions(TZDBExpression* extraCondition,
 }
 
 bool TZDBTableSearch::Plan() {
-  if (TZDBScanPlanner* planner = ScanPlanner()) {
-    planner->BuildIndexConditions(List, table_.indexManager_->IndexDefs(), sessionID_);
-  }
+  DeriveKeyConditions(List, table_.indexManager_->IndexDefs(), sessionID_);
   if (!MergeConditions()) return false;
   ChooseConditions();
-  if (TZDBScanPlanner* planner = ScanPlanner()) {
-    planner->RemoveUnusedIndexConditions(List, First, Second);
-  }
+  RemoveUnusedKeyConditions(List, First, Second);
   return true;
 }
 
@@ -219,19 +226,47 @@ bool TZDBTableSearch::IsSelectiveOneColumnIndex(int32_t indexID) {
   return field && IsAutoincSQLType(field->AdvancedType);
 }
 
-bool TZDBTableSearch::NeedsRecordRead(int32_t first, int32_t second) {
-  if (cursor_.onRecordFilter_) return true;
-  TZDBExpressionEvaluator* evaluator = ExpressionEvaluator();
+std::vector<TZDBTableSearch::TTest> TZDBTableSearch::TestsBeside(int32_t first,
+                                                                 int32_t second) const {
+  // The parts the chosen key ranges answer.
+  std::vector<TZDBPredicatePart> answered;
+  for (const int32_t chosen : {first, second}) {
+    if (chosen < 0) continue;
+    const auto& answers = List[chosen]->Answers;
+    answered.insert(answered.end(), answers.begin(), answers.end());
+  }
+  std::vector<TTest> tests;
   for (int32_t i = 0; i < List.Count(); ++i) {
     if (i == first || i == second) continue;
     const TZDBScanSearchCondition& c = *List[i];
     if (IsKeyCondition(c)) {
-      if (!c.Derived) return true;
-    } else if (c.Expression && (!evaluator || !evaluator->IsEmptyCondition(*c.Expression))) {
-      return true;
+      // A derived one is a part of a predicate, tested with it.
+      if (!c.Derived) tests.push_back({.Condition = i, .Whole = true, .Parts = {}});
+      continue;
     }
+    if (!c.Predicate) continue;
+    const int32_t count = c.Predicate->PartCount();
+    TTest test{.Condition = i, .Whole = true, .Parts = {}};
+    for (int32_t part = 0; part < count; ++part) {
+      const bool isAnswered = std::any_of(
+          answered.begin(), answered.end(),
+          [&](const TZDBPredicatePart& a) { return a.Predicate == c.Predicate && a.Part == part; });
+      if (isAnswered) {
+        test.Whole = false;
+      } else {
+        test.Parts.push_back(part);
+      }
+    }
+    // Nothing left to test: an empty condition, or one answered whole.
+    if (test.Parts.empty()) continue;
+    if (test.Whole) test.Parts.clear();
+    tests.push_back(std::move(test));
   }
-  return false;
+  return tests;
+}
+
+bool TZDBTableSearch::NeedsRecordRead(int32_t first, int32_t second) const {
+  return static_cast<bool>(cursor_.onRecordFilter_) || !TestsBeside(first, second).empty();
 }
 
 double TZDBTableSearch::EstimateIndexCost(int32_t first, int32_t second) {
@@ -244,11 +279,7 @@ double TZDBTableSearch::EstimateIndexCost(int32_t first, int32_t second) {
   const double perPage = std::max(index->GetNodeCapacity(), 1);
   double cost = count / perPage;
   const bool otherOrder = orderIndexID_ != -1 && orderIndexID_ != a.IndexID;
-  bool readNeeded;
-  {
-    TDetachGuard detached(List, first, second);
-    readNeeded = NeedsRecordRead(first, second);
-  }
+  const bool readNeeded = NeedsRecordRead(first, second);
   const double pageData = std::max<int32_t>(table_.pageManager_->PageDataSize(), 1);
   if (readNeeded || otherOrder) {
     cost += table_.fieldManager_->FieldDefs().GetStoredRecordSize() / pageData * count;
@@ -322,27 +353,18 @@ void TZDBTableSearch::ChooseConditions() {
 // The record test
 
 void TZDBTableSearch::PrepareTests() {
-  tests_.clear();
-  TZDBExpressionEvaluator* evaluator = ExpressionEvaluator();
-  for (int32_t i = 0; i < List.Count(); ++i) {
-    if (i == First || i == Second) continue;
-    const TZDBScanSearchCondition& c = *List[i];
-    if (!IsKeyCondition(c)) {
-      if (!c.Expression) continue;
-      // Without an evaluator the test below raises, as it must.
-      if (evaluator && evaluator->IsEmptyCondition(*c.Expression)) continue;
-    }
-    tests_.push_back(i);
-  }
+  tests_ = TestsBeside(First, Second);
   readNeeded_ = !tests_.empty() || static_cast<bool>(cursor_.onRecordFilter_);
 }
 
 bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID) {
-  for (const int32_t i : tests_) {
-    const TZDBScanSearchCondition& c = *List[i];
+  TZDBTableBlobReader blobs(table_, sessionID_);
+  const TZDBRecordRow row{buffer, &blobs};
+  for (const TTest& test : tests_) {
+    const TZDBScanSearchCondition& c = *List[test.Condition];
     if (IsKeyCondition(c)) {
       if (!table_.RecordMatchesKeyCondition(buffer, c)) return false;
-    } else if (!RequireExpressionEvaluator().IsTrueFor(*c.Expression, buffer)) {
+    } else if (test.Whole ? !c.Predicate->Test(row) : !c.Predicate->TestParts(row, test.Parts)) {
       return false;
     }
   }
@@ -370,7 +392,6 @@ bool TZDBTableSearch::Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID
     throw EZDBException::CreateFmt(10382, "Invalid condition number = %d, count = %d",
                                    std::max(First, Second), List.Count());
   }
-  TDetachGuard detached(List, First, Second);
   PrepareTests();
   return Dispatch(buildOnly, bitmap, recordID);
 }

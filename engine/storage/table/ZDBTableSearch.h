@@ -6,10 +6,11 @@
 // Conditions, in the order they are listed: a FindKey key, an extra
 // condition (Locate), the cursor's filter and SQL condition, its range
 // bounds, and (when a walk resumes at the current record of a cursor with
-// sort fields) the records after the current one's sort key. The expression
-// layer's planner (ZDBScanPlannerSeam.h) adds key conditions derived from
-// the filters; key conditions on one index are then merged
-// (ZDBConditionMerge.h), which may prove the search empty.
+// sort fields) the records after the current one's sort key. The
+// predicates (ZDBRecordPredicate.h) add key conditions derived from their
+// parts, and extend the key conditions over further index columns; key
+// conditions on one index are then merged (ZDBConditionMerge.h), which may
+// prove the search empty.
 //
 // The plan: a unique one-column equality, or the only key condition when it
 // is on the cursor's order index, is taken at once; otherwise each index's
@@ -24,7 +25,9 @@
 //   - on another index than the order index: the same, nearest in the order
 //     index kept.
 // Each candidate is tested against every condition that the plan did not
-// take; the record is read only when some condition needs its values.
+// take, and against the parts of each predicate that the chosen key ranges
+// do not answer; the record is read only when some condition needs its
+// values.
 //
 // A search object lives for one call, under the table's lock.
 #pragma once
@@ -40,9 +43,22 @@
 namespace zdb {
 
 class TZDBIndex;
+class TZDBIndexDefs;
 class TZDBKeyPath;
 class TZDBRecordBitmap;
+class TZDBRecordPredicate;
 class TZDBTableData;
+
+// For each predicate condition of conditions, in order, appends the key
+// conditions its parts give (AddKeyConditions); then extends every key
+// condition on an index of two or more columns over its further columns,
+// asking the predicates in turn until none adds a column.
+void DeriveKeyConditions(TZDBScanSearchConditionArray& conditions, const TZDBIndexDefs& indexDefs,
+                         int32_t sessionID);
+// Deletes every derived key condition other than first and second (-1 for
+// none), which move with the deletions.
+void RemoveUnusedKeyConditions(TZDBScanSearchConditionArray& conditions, int32_t& first,
+                               int32_t& second);
 
 class TZDBTableSearch {
  public:
@@ -54,13 +70,13 @@ class TZDBTableSearch {
   ~TZDBTableSearch();
 
   // Lists the conditions; a key condition without an index raises 20258.
-  void BuildScanConditions(TZDBExpression* extraCondition,
+  void BuildScanConditions(const TZDBRecordPredicate* extraCondition,
                            const TZDBScanSearchCondition* keyCondition);
-  // Derives key conditions from the expressions (when a planner is
-  // installed), merges, chooses and drops the unused derived ones. False
-  // when the conditions contradict each other.
+  // Derives key conditions from the predicates, merges, chooses and drops
+  // the unused derived ones. False when the conditions contradict each
+  // other.
   bool Plan();
-  // Merges the key conditions index by index (the expression conditions
+  // Merges the key conditions index by index (the predicate conditions
   // follow them); False, with the list left as it was, on a contradiction.
   bool MergeConditions();
   // First and Second from the list.
@@ -86,9 +102,20 @@ class TZDBTableSearch {
   bool IsSelectiveOneColumnIndex(int32_t indexID);
   double EstimateIndexCost(int32_t first, int32_t second);
   double EstimateScanCost();
+  // What RecordPassesConditions tests of one condition: a key condition,
+  // or a predicate (whole, or the parts named).
+  struct TTest {
+    int32_t Condition = 0;
+    bool Whole = true;
+    std::vector<int32_t> Parts;
+  };
+  // The tests when the conditions at first and second (-1: none) bound the
+  // scan: every other key condition not derived, and of each predicate the
+  // parts their key ranges do not answer.
+  std::vector<TTest> TestsBeside(int32_t first, int32_t second) const;
   // Some condition other than first and second must be tested on the
   // record (or a callback decides).
-  bool NeedsRecordRead(int32_t first, int32_t second);
+  bool NeedsRecordRead(int32_t first, int32_t second) const;
   // The conditions RecordPassesConditions tests, found once per run.
   void PrepareTests();
 
@@ -113,8 +140,8 @@ class TZDBTableSearch {
   std::vector<uint8_t> scratch_;
   std::vector<uint8_t> callbackCopy_;
   std::vector<uint8_t> start_;
-  // Positions in List that RecordPassesConditions tests.
-  std::vector<int32_t> tests_;
+  // What RecordPassesConditions tests.
+  std::vector<TTest> tests_;
   bool readNeeded_ = false;
   // A record buffer made for the ordering position condition.
   std::vector<uint8_t> positionKey_;

@@ -24,10 +24,8 @@ TEST(TZDBScanSearchCondition, AssignCopiesTheKeyIntoAnOwnedBlock) {
     source.IndexID = 17;
     source.Derived = true;
     source.Partial = true;
-    auto* expression = reinterpret_cast<TZDBExpression*>(0x10);
-    auto* node = reinterpret_cast<TZDBExprNode*>(0x20);
-    source.Owners.push_back(expression);
-    source.Parts.push_back(node);
+    auto* predicate = reinterpret_cast<const TZDBRecordPredicate*>(0x10);
+    source.Answers.push_back({predicate, 3});
 
     TZDBScanSearchCondition copy;
     copy.Assign(source);
@@ -40,8 +38,9 @@ TEST(TZDBScanSearchCondition, AssignCopiesTheKeyIntoAnOwnedBlock) {
     EXPECT_EQ(copy.IndexID, 17);
     EXPECT_TRUE(copy.Derived);
     EXPECT_TRUE(copy.Partial);
-    EXPECT_EQ(copy.Owners, std::vector<TZDBExpression*>{expression});
-    EXPECT_EQ(copy.Parts, std::vector<TZDBExprNode*>{node});
+    ASSERT_EQ(copy.Answers.size(), 1u);
+    EXPECT_EQ(copy.Answers[0].Predicate, predicate);
+    EXPECT_EQ(copy.Answers[0].Part, 3);
     borrowed[0] = 99;  // the copy does not follow its source
     EXPECT_EQ(copy.Key[0], 1);
 
@@ -56,9 +55,9 @@ TEST(TZDBScanSearchCondition, AssignCopiesTheKeyIntoAnOwnedBlock) {
 
 TEST(TZDBScanSearchConditionArray, AddCopiesAndRefusesConditionsWithoutAnything) {
   TZDBScanSearchConditionArray conditions;
-  auto* expression = reinterpret_cast<TZDBExpression*>(0x10);
-  TZDBScanSearchCondition* e = conditions.AddExpression(expression);
-  EXPECT_EQ(e->Expression, expression);
+  auto* predicate = reinterpret_cast<const TZDBRecordPredicate*>(0x10);
+  TZDBScanSearchCondition* e = conditions.AddPredicate(predicate);
+  EXPECT_EQ(e->Predicate, predicate);
   EXPECT_EQ(e->Kind, skNone);
   EXPECT_EQ(e->IndexID, -1);
 
@@ -80,10 +79,11 @@ TEST(TZDBScanSearchConditionArray, AddCopiesAndRefusesConditionsWithoutAnything)
 
 TEST(TZDBScanSearchConditionArray, DeleteClosesTheGapAndChecksTheIndex) {
   TZDBScanSearchConditionArray conditions;
-  for (int i = 0; i < 3; ++i) conditions.AddExpression(reinterpret_cast<TZDBExpression*>(0x10 + i));
+  for (int i = 0; i < 3; ++i)
+    conditions.AddPredicate(reinterpret_cast<const TZDBRecordPredicate*>(0x10 + i));
   conditions.Delete(1);
   ASSERT_EQ(conditions.Count(), 2);
-  EXPECT_EQ(conditions[1]->Expression, reinterpret_cast<TZDBExpression*>(0x12));
+  EXPECT_EQ(conditions[1]->Predicate, reinterpret_cast<const TZDBRecordPredicate*>(0x12));
   EXPECT_EQ(ErrorCodeOf([&] { conditions.Delete(2); }), 10413);
   EXPECT_EQ(ErrorCodeOf([&] { conditions.Delete(-1); }), 10413);
   conditions.Items[0].reset();

@@ -1,5 +1,5 @@
-// Expressions over the cursors of real tables, through the services the
-// expression layer installs for storage: filters and SQL conditions
+// Expressions over the cursors of real tables, compiled into the predicates
+// storage tests and plans with: filters and SQL conditions
 // navigated against brute force in every order, the index a filter's
 // comparisons choose, MEMO values read by a filter, Locate conditions,
 // field defaults that are expressions, and the errors on the way.
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sql/ZDBExprPredicate.h"
 #include "engine/sql/ZDBExprServices.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBLexer.h"
@@ -22,7 +23,6 @@
 #include "engine/storage/table/ZDBFieldManager.h"
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
-#include "engine/storage/table/ZDBScanPlannerSeam.h"
 #include "engine/storage/table/ZDBTableSearch.h"
 #include "platform/rtl/Variant.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -34,25 +34,6 @@ namespace {
 
 using test::NativeErrorOf;
 using test::TableCursor;
-
-// The expression services for one test; what was installed before comes
-// back after it.
-class ServicesScope {
- public:
-  ServicesScope() : evaluator_(ExpressionEvaluator()), planner_(ScanPlanner()) {
-    InstallExpressionServices();
-  }
-  ~ServicesScope() {
-    SetExpressionEvaluator(evaluator_);
-    SetScanPlanner(planner_);
-  }
-  ServicesScope(const ServicesScope&) = delete;
-  ServicesScope& operator=(const ServicesScope&) = delete;
-
- private:
-  TZDBExpressionEvaluator* evaluator_;
-  TZDBScanPlanner* planner_;
-};
 
 // A memory table's records that count the records read from them.
 class CountingRecords final : public TZDBMemoryRecordManager {
@@ -106,6 +87,7 @@ constexpr int32_t kMemo = 4;
 class CursorExpressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    db_.SetExpressionServices(&ExpressionServices());
     session_.SetSessionID(0);
     cursor_.SetSession(&session_);
     cursor_.SetTableName("T");
@@ -200,7 +182,7 @@ class CursorExpressionTest : public ::testing::Test {
   }
 
   void SetFilter(const std::string& text) {
-    cursor_.TakeFilter(RequireExpressionEvaluator().ParseCondition(cursor_, text, false, false));
+    cursor_.TakeFilter(CompileFilter(cursor_, text, false, false));
   }
 
   // The index the search of the cursor's conditions scans ("" = none);
@@ -215,7 +197,6 @@ class CursorExpressionTest : public ::testing::Test {
     return def ? def->Name : "?";
   }
 
-  ServicesScope services_;
   CountingDatabase db_;
   test::TestSession session_;
   TableCursor cursor_;
@@ -351,14 +332,23 @@ TEST_F(CursorExpressionTest, ARangeAndAFilterOnItsColumnKeepTheTighterBound) {
 }
 
 // A SQL condition set on the cursor binds to its fields and holds together
-// with the filter; the caller keeps it.
+// with the filter; the caller keeps it, and another cursor of the table
+// shares it, walked in another order in between.
 TEST_F(CursorExpressionTest, SqlConditionHoldsWithTheFilter) {
   Fill(300, 3);
   TZDBExpression condition;
   TZDBLexer lexer("A BETWEEN 2 AND 8 AND Name <> 'carl'", nullptr);
   lexer.NextCommand();
   condition.ParseBooleanExpression(nullptr, &lexer);
-  cursor_.SetCondition(&condition, nullptr, nullptr);
+  const std::shared_ptr<TZDBExprPredicate> compiled =
+      CompileCondition(condition, cursor_, nullptr, nullptr);
+  cursor_.SetCondition(compiled);
+  TableCursor other;
+  other.SetSession(&session_);
+  other.SetTableName("T");
+  other.Attach(*table_);
+  other.SetCondition(compiled);
+  other.UseIndex("IName");
   const Predicate inCondition = [](const Row& r) {
     return Is(r.A, [](int a) { return a >= 2 && a <= 8; }) && r.Name != "carl";
   };
@@ -366,12 +356,14 @@ TEST_F(CursorExpressionTest, SqlConditionHoldsWithTheFilter) {
     SCOPED_TRACE("order '" + index + "'");
     cursor_.UseIndex(index);
     test::ExpectNavigation(cursor_, Expected(index, inCondition));
+    test::ExpectNavigation(other, Expected("IName", inCondition));
     SetFilter("B >= 30");
     test::ExpectNavigation(
         cursor_, Expected(index, [&](const Row& r) { return inCondition(r) && r.B >= 30; }));
+    test::ExpectNavigation(other, Expected("IName", inCondition));
     cursor_.TakeFilter(nullptr);
   }
-  cursor_.SetCondition(nullptr, nullptr, nullptr);
+  cursor_.SetCondition(nullptr);
   EXPECT_EQ(cursor_.GetRecordCount(), static_cast<int64_t>(rows_.size()));
 }
 
@@ -379,8 +371,7 @@ TEST_F(CursorExpressionTest, SqlConditionHoldsWithTheFilter) {
 // condition and the cursor's own filter; not found, the cursor stays.
 TEST_F(CursorExpressionTest, LocateConditionsFindTheFirstInCursorOrder) {
   Fill(200, 9);
-  TZDBExpressionEvaluator& evaluator = RequireExpressionEvaluator();
-  auto locate = [&](TZDBExpressionPtr condition) -> std::optional<int32_t> {
+  auto locate = [&](std::unique_ptr<TZDBExprPredicate> condition) -> std::optional<int32_t> {
     if (!table_->LocateRecord(cursor_, condition.get())) return std::nullopt;
     return cursor_.Int(0);
   };
@@ -394,26 +385,23 @@ TEST_F(CursorExpressionTest, LocateConditionsFindTheFirstInCursorOrder) {
   for (const std::string index : {"", "IA", "IName"}) {
     SCOPED_TRACE("order '" + index + "'");
     cursor_.UseIndex(index);
+    EXPECT_EQ(locate(CompileKeyCondition(cursor_, "Name", rtl::Variant("BERT"), true, false)),
+              first(index, [](const Row& r) { return r.Name == "bert"; }));
     EXPECT_EQ(
-        locate(evaluator.BuildKeyCondition(cursor_, "Name", rtl::Variant("BERT"), true, false)),
-        first(index, [](const Row& r) { return r.Name == "bert"; }));
-    EXPECT_EQ(locate(evaluator.BuildKeyCondition(cursor_, "Name;A", rtl::VarArrayOf({"b", 4}),
-                                                 false, true)),
-              first(index, [](const Row& r) { return r.Name[0] == 'b' && r.A == 4; }));
-    EXPECT_EQ(locate(evaluator.BuildFieldCondition(cursor_, "A", eight, 5)),
+        locate(CompileKeyCondition(cursor_, "Name;A", rtl::VarArrayOf({"b", 4}), false, true)),
+        first(index, [](const Row& r) { return r.Name[0] == 'b' && r.A == 4; }));
+    EXPECT_EQ(locate(CompileFieldCondition(cursor_, "A", eight, 5)),
               first(index, [](const Row& r) { return Is(r.A, [](int a) { return a >= 8; }); }));
     SetFilter("B < 10");
-    EXPECT_EQ(locate(evaluator.BuildFieldCondition(cursor_, "A", eight, 5)),
-              first(index, [](const Row& r) {
+    EXPECT_EQ(locate(CompileFieldCondition(cursor_, "A", eight, 5)), first(index, [](const Row& r) {
                 return r.B < 10 && Is(r.A, [](int a) { return a >= 8; });
               }));
     cursor_.TakeFilter(nullptr);
 
     Position(rows_.begin()->first);
     const TZDBRecordID at = cursor_.CurrentRecordID();
-    EXPECT_EQ(
-        locate(evaluator.BuildKeyCondition(cursor_, "Name", rtl::Variant("zed"), false, false)),
-        std::nullopt);
+    EXPECT_EQ(locate(CompileKeyCondition(cursor_, "Name", rtl::Variant("zed"), false, false)),
+              std::nullopt);
     EXPECT_EQ(cursor_.CurrentRecordID(), at);
     EXPECT_FALSE(cursor_.Bof() || cursor_.Eof());
   }
@@ -494,10 +482,8 @@ TEST_F(CursorExpressionTest, IndexedFilterReadsOnlyItsKeyRange) {
 
 TEST_F(CursorExpressionTest, Errors) {
   Fill(20, 1);
-  TZDBExpressionEvaluator& evaluator = RequireExpressionEvaluator();
-  EXPECT_EQ(NativeErrorOf([&] { evaluator.ParseCondition(cursor_, "  ", false, false); }), 30119);
-  EXPECT_EQ(NativeErrorOf([&] { evaluator.ParseCondition(cursor_, "Q = 1", false, false); }),
-            30115);
+  EXPECT_EQ(NativeErrorOf([&] { CompileFilter(cursor_, "  ", false, false); }), 30119);
+  EXPECT_EQ(NativeErrorOf([&] { CompileFilter(cursor_, "Q = 1", false, false); }), 30115);
   EXPECT_EQ(NativeErrorOf([&] { table_->LocateRecord(cursor_, nullptr); }), 10272);
 
   // A MEMO field cannot be read without a table behind the cursor.
@@ -505,14 +491,8 @@ TEST_F(CursorExpressionTest, Errors) {
   loose.UseFields(cursor_.FieldDefs());
   std::vector<uint8_t> record(static_cast<size_t>(cursor_.Layout().RecordBufferSize), 0);
   loose.SetRecordBuffer(record.data());
-  TZDBExpressionPtr memo = evaluator.ParseCondition(loose, "M = 'x'", false, false);
-  EXPECT_EQ(NativeErrorOf([&] { evaluator.IsTrueFor(*memo, record.data()); }), 30196);
-  memo.reset();
-
-  // Without the services a condition cannot be set.
-  TZDBExpression condition;
-  SetExpressionEvaluator(nullptr);
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.SetCondition(&condition, nullptr, nullptr); }), 30058);
+  const std::unique_ptr<TZDBExprPredicate> memo = CompileFilter(loose, "M = 'x'", false, false);
+  EXPECT_EQ(NativeErrorOf([&] { memo->Test({record.data(), nullptr}); }), 30196);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class CursorFieldSourceBlobTest : public ::testing::Test {
   std::string ReadForExpression(int32_t id, std::string& bytes) {
     items_->SetIndexName("ByID");
     EXPECT_TRUE(items_.Seek(0, id));
-    TZDBCursorFieldSource::Of(&*items_)->ReadBlob(items_.Buffer.data(), kMemo, bytes);
+    TZDBCursorFieldSource(*items_).ReadBlob(items_.Buffer.data(), kMemo, bytes);
     return bytes;
   }
 
@@ -148,7 +148,7 @@ TEST_F(CursorFieldSourceBlobTest, AnEditedValueReadForAnExpressionIsStillPosted)
   items_->CloseBLOB(kMemo);
 
   std::string bytes;
-  TZDBCursorFieldSource::Of(&*items_)->ReadBlob(items_.Buffer.data(), kMemo, bytes);
+  TZDBCursorFieldSource(*items_).ReadBlob(items_.Buffer.data(), kMemo, bytes);
   EXPECT_EQ(bytes, edited);
   items_->PostRecord(false);
   ASSERT_EQ(items_->ResultCode(), rcOK);

@@ -1,8 +1,9 @@
 // Filters and Locate through the local cursor of a MEMORY table, with the
-// expression services the engine's start-up installs: the filter's records
-// counted and stepped in storage and index order, a filter over a MEMO
-// field, a filter replaced by another, a filtered cursor that another
-// cursor changes the table under, and Locate by values and by a comparison.
+// expression services the engine's start-up hands its databases: the
+// filter's records counted and stepped in storage and index order, a filter
+// over a MEMO field, a filter replaced by another, a filtered cursor that
+// another cursor changes the table under, Locate by values and by a
+// comparison, and a database without the services.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +16,16 @@
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBTableData.h"
 #include "platform/rtl/Variant.h"
 #include "tests/engine/storage/CursorTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
 namespace {
 
+using test::NativeErrorOf;
 using test::OpenCursor;
 
 struct Item {
@@ -203,6 +208,22 @@ TEST_F(LocalCursorExpressionTest, LocateByValuesAndByComparison) {
   EXPECT_EQ(*items_.Int(0), 9);
   EXPECT_FALSE(items_->Locate("NAME", rtl::Variant("zed"), false, false));
   EXPECT_EQ(*items_.Int(0), 9);
+}
+
+// The conditions are compiled by the expression services of the table's
+// database: a database without them sets no filter and locates nothing.
+TEST_F(LocalCursorExpressionTest, WithoutExpressionServicesNoConditionCompiles) {
+  TZDBDatabaseData& database = items_->GetTableData()->Database();
+  TZDBExpressionServices* const services = database.ExpressionServices();
+  ASSERT_NE(services, nullptr);
+  database.SetExpressionServices(nullptr);
+  const int32_t filter = NativeErrorOf([&] { items_->SetFilter("QTY > 1", false, false); });
+  const int32_t locate =
+      NativeErrorOf([&] { items_->Locate("NAME", rtl::Variant("bob"), false, false); });
+  database.SetExpressionServices(services);
+  EXPECT_EQ(filter, 30058);
+  EXPECT_EQ(locate, 30058);
+  EXPECT_EQ(items_->GetRecordCount(), 40);
 }
 
 }  // namespace

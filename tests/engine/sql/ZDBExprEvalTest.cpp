@@ -133,19 +133,37 @@ TEST_F(ExprEval, ThreeValuedLogic) {
   EXPECT_EQ(ErrorCodeOf([&] { empty.GetBooleanValue(); }), 30110);
 }
 
-TEST_F(ExprEval, FieldsReadTheCurrentBuffer) {
+// The fields read the record of the row evaluated, else the cursor's current
+// record; MEMO values come through the row's reader when it has one.
+TEST_F(ExprEval, FieldsReadTheRowsRecord) {
   TZDBExpression e;
   e.ParseCondition(&records_, "BK0005 > 24", false, false);
-  uint8_t* second = records_.Add();
+  uint8_t* second = records_.Add();  // now the current record
   records_.SetInt(record_, "BK0005", 10);
   records_.SetInt(second, "BK0005", 99);
-  e.SetRecordBuffer(record_, false);
-  EXPECT_FALSE(e.GetBooleanValue());
-  e.SetRecordBuffer(second, false);
+  EXPECT_FALSE(e.GetBooleanValue({record_, nullptr}));
+  EXPECT_TRUE(e.GetBooleanValue({second, nullptr}));
   EXPECT_TRUE(e.GetBooleanValue());
+  records_.Select(0);
+  EXPECT_FALSE(e.GetBooleanValue());
   // A changed value in the same buffer is seen at the next evaluation.
   records_.SetInt(second, "BK0005", 1);
-  EXPECT_FALSE(e.GetBooleanValue());
+  EXPECT_FALSE(e.GetBooleanValue({second, nullptr}));
+
+  struct Reader : TZDBBlobReader {
+    void ReadBlob(const uint8_t*, int32_t, std::string& bytes) override {
+      ++reads;
+      bytes = "from the reader";
+    }
+    int reads = 0;
+  } reader;
+  records_.SetText(second, "Notes", "from the cursor");
+  TZDBExpression memo;
+  memo.ParseCondition(&records_, "Notes = 'from the reader'", false, false);
+  EXPECT_TRUE(memo.GetBooleanValue({second, &reader}));
+  EXPECT_EQ(reader.reads, 1);
+  EXPECT_FALSE(memo.GetBooleanValue({second, nullptr}));
+  EXPECT_EQ(records_.blobReads, 1);
 }
 
 TEST_F(ExprEval, BindingErrors) {
@@ -154,9 +172,8 @@ TEST_F(ExprEval, BindingErrors) {
   // A field node without a binding cannot be read.
   e.ParseCondition(nullptr, "BK0005 = 1", false, false);
   EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue(); }), 30196);
-  // Nor with a record buffer: it knows no place in it.
-  e.SetRecordBuffer(record_, false);
-  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue(); }), 30196);
+  // Nor with a record: it knows no place in it.
+  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue({record_, nullptr}); }), 30196);
   EXPECT_EQ(ErrorCodeOf([&] { e.BindToCursor(nullptr, nullptr, nullptr); }), 30202);
   e.BindToCursor(&records_, nullptr, nullptr);
   records_.SetInt(record_, "BK0005", 1);
@@ -241,11 +258,11 @@ TEST_F(ExprEval, UnknownOperatorCodes) {
   auto comparison = std::make_unique<TZDBExprNodeComparison>(
       99, std::make_unique<TZDBExprNodeConst>(), std::make_unique<TZDBExprNodeConst>(), false,
       false, false);
-  EXPECT_EQ(ErrorCodeOf([&] { comparison->GetValue(); }), 30117);
+  EXPECT_EQ(ErrorCodeOf([&] { comparison->GetValue({}); }), 30117);
   TZDBExprNodeBoolean boolean(99);
-  EXPECT_EQ(ErrorCodeOf([&] { boolean.GetValue(); }), 30116);
+  EXPECT_EQ(ErrorCodeOf([&] { boolean.GetValue({}); }), 30116);
   TZDBExprNodeArithmetic arithmetic(99);
-  EXPECT_EQ(ErrorCodeOf([&] { arithmetic.GetValue(); }), 30121);
+  EXPECT_EQ(ErrorCodeOf([&] { arithmetic.GetValue({}); }), 30121);
 }
 
 TEST_F(ExprEval, LikeNeedsText) {

@@ -286,7 +286,7 @@ TEST_F(ExprFunctions, Aggregates) {
     EXPECT_TRUE(e.HasAggregate());
     e.ResetAggregates();
     for (size_t i = 0; i < rows.Count(); ++i) {
-      e.SetRecordBuffer(rows.Record(i), false);
+      rows.Select(i);
       e.Accumulate();
     }
     const TZDBVariant* v = e.GetValue(true);

@@ -163,7 +163,7 @@ TEST(ExprOperators, PseudonymsGroupingAndAggregates) {
 class TFakeSubquery : public TZDBExprNodeSubquery {
  public:
   explicit TFakeSubquery(std::vector<int32_t> values) : values_(std::move(values)) {}
-  TZDBVariant* GetValue() override {
+  TZDBVariant* GetValue(const TZDBRecordRow&) override {
     Value.Clear(stInteger);
     if (!values_.empty()) Value.SetAsInteger(values_[0]);
     return &Value;

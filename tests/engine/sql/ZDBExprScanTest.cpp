@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/sql/ZDBCursorFieldSource.h"
+#include "engine/sql/ZDBExprPredicate.h"
 #include "engine/sql/ZDBExpression.h"
+#include "engine/storage/table/ZDBTableSearch.h"
 #include "tests/engine/foundation/ErrorCode.h"
 #include "tests/engine/sql/ExprTestSupport.h"
 #include "tests/engine/storage/btree/BTreeTestSupport.h"
@@ -63,7 +67,7 @@ class ExprScan : public ::testing::Test {
     std::string out;
     for (int32_t i = 0; i < conditions.Count(); ++i) {
       const TZDBScanSearchCondition& c = *conditions[i];
-      if (c.Expression) continue;
+      if (c.Predicate) continue;
       if (!out.empty()) out += " ";
       const auto* def = static_cast<TZDBIndexDef*>(indexes_.FindByObjectID(c.IndexID));
       out += def->Name + ":" + std::to_string(c.Kind) + ":";
@@ -83,13 +87,21 @@ class ExprScan : public ::testing::Test {
     return out;
   }
 
+  // The filter's predicate over records_.
+  std::unique_ptr<TZDBExprPredicate> Predicate(std::string_view filter,
+                                               bool caseInsensitive = false, bool partial = false) {
+    auto e = std::make_unique<TZDBExpression>();
+    e->ParseCondition(&records_, filter, caseInsensitive, partial);
+    return std::make_unique<TZDBExprPredicate>(
+        std::move(e), nullptr, std::vector<std::unique_ptr<TZDBCursorFieldSource>>{});
+  }
+
   std::string KeyConditions(std::string_view filter, bool caseInsensitive = false,
                             bool partial = false, int32_t session = 1) {
-    TZDBExpression e;
-    e.ParseCondition(&records_, filter, caseInsensitive, partial);
+    std::unique_ptr<TZDBExprPredicate> p = Predicate(filter, caseInsensitive, partial);
     TZDBScanSearchConditionArray conditions;
-    conditions.AddExpression(&e);
-    BuildIndexConditions(conditions, indexes_, session);
+    conditions.AddPredicate(p.get());
+    DeriveKeyConditions(conditions, indexes_, session);
     return Describe(conditions);
   }
 
@@ -150,49 +162,72 @@ TEST_F(ExprScan, KeyConditionsPerOperatorAndIndex) {
   EXPECT_EQ(KeyConditions("X = 5", false, false, 3), "ByX:1:5 Temp:1:5");
 }
 
-TEST_F(ExprScan, ChosenComparisonsLeaveTheFilterDuringTheScan) {
-  TZDBExpression e;
-  e.ParseCondition(&records_, "BK0005 > 24 AND Name = 'b' AND X = 1", false, false);
-  TZDBScanSearchConditionArray conditions;
-  conditions.AddExpression(&e);
-  BuildIndexConditions(conditions, indexes_, 1);
-  ASSERT_EQ(Describe(conditions), "ByBK:3:24 ByBKDesc:2:24 ByName:1:b ByX:1:1");
-  int32_t first = 1, second = -1;  // the scan uses ByBK
-  RemoveUnusedIndexConditions(conditions, first, second);
-  EXPECT_EQ(Describe(conditions), "ByBK:3:24");
-  EXPECT_EQ(first, 1);
-  DetachChosenConditions(conditions, first, second);
-  EXPECT_EQ(Shape(e.Root()), "AND(=(Name,'b'),=!(X,1))");
-  ReattachChosenConditions(conditions, first, second);
-  EXPECT_EQ(Shape(e.Root()), "AND(=(Name,'b'),=!(X,1),>!(BK0005,24))");
-
+// A key condition names the parts of the predicate its key range answers;
+// the predicate itself stays as it was.
+TEST_F(ExprScan, KeyConditionsNameThePartsTheyAnswer) {
   struct Case {
     const char* filter;
-    const char* during;  // the filter while the scan over the first key condition runs
-    const char* after;
+    const char* answers;  // per key condition, the parts it answers
   };
   const Case cases[] = {
+      {"BK0005 > 24 AND Name = 'b' AND X = 1", "ByBK:0 ByBKDesc:0 ByName:1 ByX:2"},
       // A range below a value holds the NULL keys, which the comparison
-      // refuses: it stays in the filter.
-      {"24 >= BK0005 AND X + 0 = 1", "AND(>=!(24,BK0005),=!(sum(X,0),1))",
-       "AND(>=!(24,BK0005),=!(sum(X,0),1))"},
-      // A lone comparison leaves an empty expression.
-      {"X = 1", "", "=!(X,1)"},
+      // refuses: it is still tested.
+      {"24 >= BK0005 AND X + 0 = 1", "ByBK: ByBKDesc:"},
+      {"X = 1", "ByX:0"},
+      // A filter's nested AND is flattened, its parts last; an extension
+      // answers its part too.
+      {"(A = 1 AND X IS NULL) AND B = 2", "ByAB:1,0 ByX:2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
-    TZDBExpression filter;
-    filter.ParseCondition(&records_, c.filter, false, false);
-    TZDBScanSearchConditionArray scan;
-    scan.AddExpression(&filter);
-    BuildIndexConditions(scan, indexes_, 1);
-    int32_t chosen = 1, none = -1;
-    RemoveUnusedIndexConditions(scan, chosen, none);
-    DetachChosenConditions(scan, chosen, none);
-    EXPECT_EQ(filter.IsEmptyCondition() ? "" : Shape(filter.Root()), c.during);
-    ReattachChosenConditions(scan, chosen, none);
-    EXPECT_EQ(Shape(filter.Root()), c.after);
+    std::unique_ptr<TZDBExprPredicate> p = Predicate(c.filter);
+    const std::string before = Shape(p->Expression().Root());
+    TZDBScanSearchConditionArray conditions;
+    conditions.AddPredicate(p.get());
+    DeriveKeyConditions(conditions, indexes_, 1);
+    std::string answers;
+    for (int32_t i = 0; i < conditions.Count(); ++i) {
+      const TZDBScanSearchCondition& k = *conditions[i];
+      if (k.Predicate) continue;
+      if (!answers.empty()) answers += " ";
+      answers += static_cast<TZDBIndexDef*>(indexes_.FindByObjectID(k.IndexID))->Name + ":";
+      for (size_t a = 0; a < k.Answers.size(); ++a) {
+        EXPECT_EQ(k.Answers[a].Predicate, p.get());
+        answers += (a ? "," : "") + std::to_string(k.Answers[a].Part);
+      }
+    }
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(Shape(p->Expression().Root()), before);
   }
+  // The unused derived conditions go; the chosen one moves with them.
+  std::unique_ptr<TZDBExprPredicate> p = Predicate("BK0005 > 24 AND Name = 'b' AND X = 1");
+  TZDBScanSearchConditionArray conditions;
+  conditions.AddPredicate(p.get());
+  DeriveKeyConditions(conditions, indexes_, 1);
+  int32_t first = 1, second = -1;  // ByBK
+  RemoveUnusedKeyConditions(conditions, first, second);
+  EXPECT_EQ(Describe(conditions), "ByBK:3:24");
+  EXPECT_EQ(first, 1);
+}
+
+// A part answers True, False or NULL; the parts tested together pass only
+// when each is True.
+TEST_F(ExprScan, TestPartsPassesWhenEveryPartNamedIsTrue) {
+  uint8_t* record = records_.Add();
+  records_.SetInt(record, "A", 1);
+  records_.SetInt(record, "B", 2);
+  std::unique_ptr<TZDBExprPredicate> p = Predicate("A = 1 AND B = 3 AND X = 4 AND B = 2");
+  ASSERT_EQ(p->PartCount(), 4);
+  const TZDBRecordRow row{record, nullptr};
+  struct Case {
+    std::vector<int32_t> parts;
+    bool passes;
+  };
+  const Case cases[] = {{{}, true},   {{0}, true},  {{0, 3}, true},
+                        {{1}, false}, {{2}, false}, {{0, 2, 3}, false}};
+  for (const Case& c : cases) EXPECT_EQ(p->TestParts(row, c.parts), c.passes);
+  EXPECT_FALSE(p->Test(row));
 }
 
 TEST_F(ExprScan, NodesWithoutABindingOrIndexColumns) {
@@ -200,14 +235,13 @@ TEST_F(ExprScan, NodesWithoutABindingOrIndexColumns) {
   e.ParseCondition(nullptr, "X = 1", false, false);
   TZDBScanSearchConditionArray conditions;
   EXPECT_EQ(testing::ErrorCodeOf(
-                [&] { e.Root()->AddScanCondition(conditions, *indexes_.FindByName("ByX"), &e); }),
+                [&] { e.Root()->AddScanCondition(conditions, *indexes_.FindByName("ByX"), {}); }),
             20054);
   TZDBIndexDef empty;
   TZDBExpression bound;
   bound.ParseCondition(&records_, "X IS NULL", false, false);
-  EXPECT_EQ(
-      testing::ErrorCodeOf([&] { bound.Root()->AddScanCondition(conditions, empty, &bound); }),
-      20255);
+  EXPECT_EQ(testing::ErrorCodeOf([&] { bound.Root()->AddScanCondition(conditions, empty, {}); }),
+            20255);
 }
 
 // The fields of a table of the record-index tests, for field nodes.
@@ -250,22 +284,28 @@ TEST(ExprScanOverIndex, FilterReadsOnlyItsKeyRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
-    TZDBExpression e;
-    e.ParseCondition(&fields, c.filter, false, false);
+    auto e = std::make_unique<TZDBExpression>();
+    e->ParseCondition(&fields, c.filter, false, false);
+    const TZDBExprPredicate p(std::move(e), nullptr, {});
     size_t expected = 0;
     for (const auto& [rid, values] : f.source.table.Records) {
       const std::vector<uint8_t> buffer = f.Buffer(values);
-      e.SetRecordBuffer(buffer.data(), false);
-      expected += e.GetBooleanValue();
+      expected += p.Test({buffer.data(), nullptr});
     }
 
     TZDBScanSearchConditionArray conditions;
-    conditions.AddExpression(&e);
-    BuildIndexConditions(conditions, defs, test::kSession);
+    conditions.AddPredicate(&p);
+    DeriveKeyConditions(conditions, defs, test::kSession);
     ASSERT_EQ(conditions.Count(), 2);
     int32_t first = 1, second = -1;
-    RemoveUnusedIndexConditions(conditions, first, second);
-    DetachChosenConditions(conditions, first, second);
+    RemoveUnusedKeyConditions(conditions, first, second);
+    // The scan tests the parts its key range does not answer.
+    std::vector<int32_t> rest;
+    for (int32_t part = 0; part < p.PartCount(); ++part) {
+      bool answered = false;
+      for (const TZDBPredicatePart& a : conditions[first]->Answers) answered |= a.Part == part;
+      if (!answered) rest.push_back(part);
+    }
     size_t read = 0, found = 0;
     auto state = f.index.CreateScanState();
     TZDBRecordID id;
@@ -274,10 +314,8 @@ TEST(ExprScanOverIndex, FilterReadsOnlyItsKeyRange) {
          step = TZDBScanStep::Next) {
       ++read;
       const std::vector<uint8_t> buffer = f.Buffer(f.At(test::RidOf(id)));
-      e.SetRecordBuffer(buffer.data(), false);
-      found += e.IsEmptyCondition() || e.GetBooleanValue();  // all taken by the scan
+      found += p.TestParts({buffer.data(), nullptr}, rest);
     }
-    ReattachChosenConditions(conditions, first, second);
     EXPECT_EQ(found, expected);
     EXPECT_EQ(read, c.read) << "of " << f.source.table.Records.size() << " records";
   }

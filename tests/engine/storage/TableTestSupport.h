@@ -240,7 +240,7 @@ class TestTableData : public TZDBTableData {
   int64_t RecordIDToRecNo(const TZDBRecordID& id) override { return id.PageNo; }
   TZDBRecordID RecNoToRecordID(int64_t recNo) override { return {static_cast<int32_t>(recNo), 0}; }
   uint8_t GetRecord(TZDBCursor&, TZDBGetRecordMode) override { Absent(); }
-  bool LocateRecord(TZDBCursor&, TZDBExpression*) override { Absent(); }
+  bool LocateRecord(TZDBCursor&, const TZDBRecordPredicate*) override { Absent(); }
   bool FindKey(TZDBCursor&, TZDBScanKind) override { Absent(); }
   void WriteBLOBFromStream(uint8_t*, int32_t, TZDBLocalBLOBStream&) override { Absent(); }
   std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t, uint8_t*, bool, uint8_t,

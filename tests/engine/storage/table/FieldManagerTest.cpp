@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBVariant.h"
+#include "engine/storage/table/ZDBExpressionServices.h"
 #include "engine/storage/table/ZDBFieldManager.h"
+#include "engine/storage/table/ZDBRecordPredicate.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/TableTestSupport.h"
 
@@ -189,48 +193,54 @@ TEST(FieldManagerImages, DefaultsImagesAndBlobs) {
   EXPECT_EQ(NativeErrorOf([&] { manager.HasBlobFields(); }), 10421);
 }
 
-// A default that is an expression goes through the installed evaluator and
-// is converted to the field's type.
-TEST(FieldManagerImages, ExpressionDefaultsGoThroughTheEvaluator) {
-  struct Evaluator : TZDBExpressionEvaluator {
-    TZDBExpressionPtr ParseCondition(TZDBCursor&, std::string_view, bool, bool) override {
+// A default that is an expression is compiled by the expression services of
+// the table's database, evaluated for each record and converted to the
+// field's type; without services it is the constant text.
+TEST(FieldManagerImages, ExpressionDefaultsGoThroughTheDatabasesServices) {
+  struct Now : TZDBValueExpression {
+    explicit Now(int& evaluations) : evaluations_(evaluations) {}
+    void Evaluate(TZDBVariant& result) override { result.SetAsLargeInt(20260101 + evaluations_++); }
+    int& evaluations_;
+  };
+  struct Services : TZDBExpressionServices {
+    std::unique_ptr<TZDBRecordPredicate> CompileFilter(TZDBCursor&, std::string_view, bool,
+                                                       bool) override {
       return nullptr;
     }
-    TZDBExpressionPtr BuildKeyCondition(TZDBCursor&, std::string_view, const rtl::Variant&, bool,
-                                        bool) override {
+    std::unique_ptr<TZDBRecordPredicate> CompileKeyCondition(TZDBCursor&, std::string_view,
+                                                             const rtl::Variant&, bool,
+                                                             bool) override {
       return nullptr;
     }
-    TZDBExpressionPtr BuildFieldCondition(TZDBCursor&, std::string_view, const TZDBVariant&,
-                                          uint8_t) override {
+    std::unique_ptr<TZDBRecordPredicate> CompileFieldCondition(TZDBCursor&, std::string_view,
+                                                               const TZDBVariant&,
+                                                               uint8_t) override {
       return nullptr;
     }
-    void FreeExpression(TZDBExpression*) noexcept override { ++freed; }
-    TZDBExpressionPtr MakeDefaultExpression(const TZDBVariant& v) override {
-      return TZDBExpressionPtr(v.GetAsString() == "NOW" ? reinterpret_cast<TZDBExpression*>(this)
-                                                        : nullptr);
+    std::unique_ptr<TZDBValueExpression> CompileDefault(const TZDBVariant& v) override {
+      return v.GetAsString() == "NOW" ? std::make_unique<Now>(evaluations) : nullptr;
     }
-    void GetValue(TZDBExpression&, TZDBVariant& result) override { result.SetAsLargeInt(20260101); }
-    void BindToCursor(TZDBExpression&, TZDBCursor*, TZDBExprOperator*, TZDBCursor*) override {}
-    bool IsTrueFor(TZDBExpression&, const uint8_t*) override { return true; }
-    bool IsEmptyCondition(TZDBExpression&) override { return false; }
-    int freed = 0;
-  } evaluator;
-  TZDBExpressionEvaluator* const installed = ExpressionEvaluator();
-  SetExpressionEvaluator(&evaluator);
-  {
-    TZDBBaseFieldManager manager(nullptr);
-    TZDBFieldDefs defs;
-    TZDBFieldDef* s = defs.AddFieldDef();
-    s->Name = std::string("S");
-    s->SetDataType(dtString, 10);
-    s->DefaultValue.SetAsString("NOW");
+    int evaluations = 0;
+  } services;
+  test::TestDatabaseData database;
+  test::TestTableData table(&database, "T");
+  TZDBFieldDefs defs;
+  TZDBFieldDef* s = defs.AddFieldDef();
+  s->Name = std::string("S");
+  s->SetDataType(dtString, 10);
+  s->DefaultValue.SetAsString("NOW");
+  const auto defaultOf = [&] {
+    TZDBBaseFieldManager manager(&table);
     manager.SetFieldDefs(defs);
     std::vector<uint8_t> buffer(manager.FieldDefs().GetRecordSize(), 0);
     manager.ApplyDefaultValues(nullptr, buffer.data());
-    EXPECT_STREQ(reinterpret_cast<char*>(buffer.data() + 1), "20260101");
-  }
-  SetExpressionEvaluator(installed);
-  EXPECT_EQ(evaluator.freed, 1);
+    std::string first(reinterpret_cast<char*>(buffer.data() + 1));
+    manager.ApplyDefaultValues(nullptr, buffer.data());
+    return first + " " + reinterpret_cast<char*>(buffer.data() + 1);
+  };
+  EXPECT_EQ(defaultOf(), "NOW NOW");
+  database.SetExpressionServices(&services);
+  EXPECT_EQ(defaultOf(), "20260101 20260102");
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#include "engine/sql/ZDBExprPredicate.h"
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBCursorFieldSource.h"
+#include "engine/sql/ZDBExprScan.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/storage/table/ZDBMetaData.h"
+
+namespace zdb {
+
+namespace {
+
+using TSources = std::vector<std::unique_ptr<TZDBCursorFieldSource>>;
+
+TSources OneSource(TZDBCursor& cursor) {
+  TSources sources;
+  sources.push_back(std::make_unique<TZDBCursorFieldSource>(cursor));
+  return sources;
+}
+
+}  // namespace
+
+TZDBExprPredicate::TZDBExprPredicate(std::unique_ptr<TZDBExpression> owned,
+                                     TZDBExpression* borrowed, TSources sources)
+    : sources_(std::move(sources)),
+      owned_(std::move(owned)),
+      expression_(owned_ ? owned_.get() : borrowed) {
+  CollectConjuncts(expression_->Root(), parts_);
+  for (TZDBExprNode* part : parts_) SettleCaseOfComparison(part);
+}
+
+TZDBExprPredicate::~TZDBExprPredicate() = default;
+
+bool TZDBExprPredicate::Test(const TZDBRecordRow& row) const {
+  return expression_->GetBooleanValue(row);
+}
+
+bool TZDBExprPredicate::TestParts(const TZDBRecordRow& row, std::span<const int32_t> parts) const {
+  // As the AND of those parts: a False ends the reading, a NULL does not.
+  bool passes = true;
+  for (const int32_t part : parts) {
+    const int truth = parts_[static_cast<size_t>(part)]->Truth(row);
+    if (truth == 0) return false;
+    if (truth < 0) passes = false;
+  }
+  return passes;
+}
+
+void TZDBExprPredicate::AddKeyConditions(const TZDBIndexDefs& indexDefs, int32_t sessionID,
+                                         TZDBScanSearchConditionArray& conditions) const {
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    TZDBExprNode* node = parts_[i];
+    if (!IsScanCandidate(node)) continue;
+    for (int32_t k = 0; k < indexDefs.GetCount(); ++k) {
+      const TZDBIndexDef& def = *indexDefs.GetDef(k);
+      if (node->CanUseIndexColumn(0, skNone, sessionID, def))
+        node->AddScanCondition(conditions, def, {this, static_cast<int32_t>(i)});
+    }
+  }
+}
+
+bool TZDBExprPredicate::ExtendKeyCondition(TZDBScanSearchCondition& condition,
+                                           const TZDBIndexDef& indexDef) const {
+  if (condition.KeyFieldCount >= indexDef.GetColumnCount()) return false;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    TZDBExprNode* node = parts_[i];
+    if (!IsScanCandidate(node) ||
+        !node->CanUseIndexColumn(condition.KeyFieldCount, condition.Kind, -1, indexDef)) {
+      continue;
+    }
+    node->ExtendScanCondition(condition, indexDef, {this, static_cast<int32_t>(i)});
+    return true;
+  }
+  return false;
+}
+
+std::unique_ptr<TZDBExprPredicate> CompileFilter(TZDBCursor& cursor, std::string_view text,
+                                                 bool caseInsensitive, bool partialCompare) {
+  TSources sources = OneSource(cursor);
+  auto expression = std::make_unique<TZDBExpression>();
+  expression->ParseCondition(sources[0].get(), text, caseInsensitive, partialCompare);
+  return std::make_unique<TZDBExprPredicate>(std::move(expression), nullptr, std::move(sources));
+}
+
+std::unique_ptr<TZDBExprPredicate> CompileKeyCondition(TZDBCursor& cursor,
+                                                       std::string_view fieldNames,
+                                                       const rtl::Variant& keyValues,
+                                                       bool caseInsensitive, bool partialKey) {
+  TSources sources = OneSource(cursor);
+  auto expression = std::make_unique<TZDBExpression>();
+  expression->BuildKeyCondition(sources[0].get(), fieldNames, keyValues, caseInsensitive,
+                                partialKey);
+  return std::make_unique<TZDBExprPredicate>(std::move(expression), nullptr, std::move(sources));
+}
+
+std::unique_ptr<TZDBExprPredicate> CompileFieldCondition(TZDBCursor& cursor,
+                                                         std::string_view fieldName,
+                                                         const TZDBVariant& value, uint8_t op) {
+  TSources sources = OneSource(cursor);
+  auto expression = std::make_unique<TZDBExpression>();
+  expression->BuildFieldCondition(sources[0].get(), fieldName, value, op);
+  return std::make_unique<TZDBExprPredicate>(std::move(expression), nullptr, std::move(sources));
+}
+
+std::shared_ptr<TZDBExprPredicate> CompileCondition(TZDBExpression& expression, TZDBCursor& cursor,
+                                                    TZDBExprOperator* op, TZDBCursor* outerCursor) {
+  TSources sources = OneSource(cursor);
+  if (outerCursor) sources.push_back(std::make_unique<TZDBCursorFieldSource>(*outerCursor));
+  expression.BindToCursor(sources[0].get(), op, outerCursor ? sources[1].get() : nullptr);
+  return std::make_shared<TZDBExprPredicate>(nullptr, &expression, std::move(sources));
+}
+
+}  // namespace zdb
