@@ -7,6 +7,7 @@
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
@@ -331,12 +332,15 @@ TZDBRecordChangeResult TZDBCursor::DeleteAndMove(TZDBTableData& table,
   // The neighbour is found first, while the record still stands where the
   // step from it starts.
   const TZDBCursorPosition position = SavePosition();
-  uint8_t* const buffer = recordBuffer_;
-  neighbour_.assign(static_cast<size_t>(layout_.RecordBufferSize), 0);
-  recordBuffer_ = neighbour_.data();
   bool hasNeighbour = false;
   TZDBRecordID neighbour;
-  try {
+  {
+    TZDBOnExit restore([&, buffer = recordBuffer_] {
+      recordBuffer_ = buffer;
+      RestorePosition(position);
+    });
+    neighbour_.assign(static_cast<size_t>(layout_.RecordBufferSize), 0);
+    recordBuffer_ = neighbour_.data();
     hasNeighbour = table.GetRecord(*this, grmNext) == grrFound;
     if (!hasNeighbour) {
       RestorePosition(position);
@@ -344,13 +348,7 @@ TZDBRecordChangeResult TZDBCursor::DeleteAndMove(TZDBTableData& table,
     }
     neighbour = currentRecordID_;
     table.DiscardRecordBLOBCaches(neighbour_.data());
-  } catch (...) {
-    recordBuffer_ = buffer;
-    RestorePosition(position);
-    throw;
   }
-  recordBuffer_ = buffer;
-  RestorePosition(position);
   const TZDBRecordChangeResult result = table.DeleteRecord(change);
   if (!result.Done) return result;
   FollowChange(table, result, false);
