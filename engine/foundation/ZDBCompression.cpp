@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/foundation/ZDBPPM.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/rtl/Format.h"
 
 namespace zdb {
@@ -203,16 +204,14 @@ void ZlibCompressBuffer(const void* inBuf, int32_t inSize, TZDBHeapBuffer& outBu
   zs.avail_in = static_cast<uInt>(inSize);
   zs.next_out = out.data();
   zs.avail_out = static_cast<uInt>(out.capacity());
-  try {
+  {
+    TZDBOnFailure discard([&] { tDeflate.Discard(); });
     while (ZlibCheck(deflate(&zs, Z_FINISH)) != Z_STREAM_END) {
       const size_t used = zs.total_out;
       out.Resize(out.capacity() + 256);
       zs.next_out = out.data() + used;
       zs.avail_out = static_cast<uInt>(out.capacity() - used);
     }
-  } catch (...) {
-    tDeflate.Discard();
-    throw;
   }
   // The state is kept for the next call (reset there) instead of ended here.
   zs.next_in = nullptr;
@@ -272,16 +271,14 @@ void BZip2CompressBuffer(const void* inBuf, int32_t inSize, TZDBHeapBuffer& outB
   bs.next_out = reinterpret_cast<char*>(out.data());
   bs.avail_out = static_cast<unsigned>(out.capacity());
   BZip2CompressCheck(BZ2_bzCompressInit(&bs, blockSize100k, 0, 0));
-  try {
+  {
+    TZDBOnFailure end([&] { BZ2_bzCompressEnd(&bs); });
     while (BZip2CompressCheck(BZ2_bzCompress(&bs, BZ_FINISH)) != BZ_STREAM_END) {
       const size_t used = BZTotalOut(bs);
       out.Resize(out.capacity() + 256);
       bs.next_out = reinterpret_cast<char*>(out.data() + used);
       bs.avail_out = static_cast<unsigned>(out.capacity() - used);
     }
-  } catch (...) {
-    BZ2_bzCompressEnd(&bs);
-    throw;
   }
   BZip2CompressCheck(BZ2_bzCompressEnd(&bs));
   out.Release(BZTotalOut(bs), outBuf, outSize);
@@ -301,7 +298,8 @@ void BZip2DecompressBuffer(const void* inBuf, int32_t inSize, int32_t outEstimat
   bs.next_out = reinterpret_cast<char*>(out.data());
   bs.avail_out = static_cast<unsigned>(out.capacity());
   BZip2DecompressCheck(BZ2_bzDecompressInit(&bs, 0, 0));
-  try {
+  {
+    TZDBOnFailure end([&] { BZ2_bzDecompressEnd(&bs); });
     for (;;) {
       const unsigned inBefore = bs.avail_in;
       const size_t outBefore = BZTotalOut(bs);
@@ -318,9 +316,6 @@ void BZip2DecompressBuffer(const void* inBuf, int32_t inSize, int32_t outEstimat
       bs.next_out = reinterpret_cast<char*>(out.data() + used);
       bs.avail_out = static_cast<unsigned>(out.capacity() - used);
     }
-  } catch (...) {
-    BZ2_bzDecompressEnd(&bs);
-    throw;
   }
   BZip2DecompressCheck(BZ2_bzDecompressEnd(&bs));
   const size_t total = BZTotalOut(bs);

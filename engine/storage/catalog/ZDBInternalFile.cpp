@@ -7,6 +7,7 @@
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/page/ZDBPageManager.h"
 
@@ -409,35 +410,32 @@ void TZDBInternalDBDirectAccessFile::DeleteFile(int32_t startPageNo) {
 void TZDBInternalDBDirectAccessFile::Open(int32_t startPageNo) {
   startPageNo_ = startPageNo;
   pages_.SetSize(0);
-  try {
-    const int32_t dataSize = pageManager_->PageDataSize();
-    size_ = GetSize();
-    // Pages up to the one holding byte Size - 1.
-    int32_t count =
-        static_cast<int32_t>((std::max<int64_t>(size_, 1) - 1 + kHeader) / dataSize) + 1;
-    int32_t pageNo = startPageNo;
-    int32_t firstNext = -1;
-    std::unordered_set<int32_t> seen;
-    for (int32_t i = 0; i < count; ++i) {
-      // A chain shorter than its size, or one that loops, is damaged.
-      if (pageNo < 0 || (count > 1 && !seen.insert(pageNo).second)) {
-        RaiseBeyondSize(
-            static_cast<int32_t>(std::min<int64_t>(int64_t{i} * dataSize - kHeader, INT32_MAX)),
-            size_);
-      }
-      TZDBPageHeader header;
-      ReadPageHeader(pageNo, header, true);
-      pages_.Append(pageNo);
-      if (i == 0) firstNext = header.NextPageNo;
-      pageNo = header.NextPageNo;
-    }
-    if (firstNext == -1) size_ = dataSize - kHeader;
-  } catch (...) {
+  TZDBOnFailure reset([&] {
     startPageNo_ = -1;
     size_ = 0;
     pages_.SetSize(0);
-    throw;
+  });
+  const int32_t dataSize = pageManager_->PageDataSize();
+  size_ = GetSize();
+  // Pages up to the one holding byte Size - 1.
+  int32_t count = static_cast<int32_t>((std::max<int64_t>(size_, 1) - 1 + kHeader) / dataSize) + 1;
+  int32_t pageNo = startPageNo;
+  int32_t firstNext = -1;
+  std::unordered_set<int32_t> seen;
+  for (int32_t i = 0; i < count; ++i) {
+    // A chain shorter than its size, or one that loops, is damaged.
+    if (pageNo < 0 || (count > 1 && !seen.insert(pageNo).second)) {
+      RaiseBeyondSize(
+          static_cast<int32_t>(std::min<int64_t>(int64_t{i} * dataSize - kHeader, INT32_MAX)),
+          size_);
+    }
+    TZDBPageHeader header;
+    ReadPageHeader(pageNo, header, true);
+    pages_.Append(pageNo);
+    if (i == 0) firstNext = header.NextPageNo;
+    pageNo = header.NextPageNo;
   }
+  if (firstNext == -1) size_ = dataSize - kHeader;
 }
 
 int32_t TZDBInternalDBDirectAccessFile::GetSize() {

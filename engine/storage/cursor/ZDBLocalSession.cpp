@@ -7,6 +7,7 @@
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
 #include "platform/rtl/Cp1252.h"
@@ -103,13 +104,13 @@ void TZDBLocalSession::SetConnected(bool value) {
 
   TZDBDatabaseData* data = FindDatabaseData();
   if (!data) data = CreateDiskDatabaseData();
-  try {
-    data->ConnectSession(this);
-  } catch (...) {
-    // A file that failed to open is not kept listed for nobody.
-    if (dynamic_cast<TZDBDiskDatabaseData*>(data)) OpenDatabases().ReleaseIfUnused(data);
-    throw;
-  }
+  // A file that failed to open is not kept listed for nobody.
+  RunUndoingOnFailure([&] { data->ConnectSession(this); },
+                      [&] {
+                        if (dynamic_cast<TZDBDiskDatabaseData*>(data)) {
+                          OpenDatabases().ReleaseIfUnused(data);
+                        }
+                      });
   databaseData_ = data;
   ReadOnly = data->IsReadOnly();
   auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(data);
@@ -132,13 +133,10 @@ void TZDBLocalSession::CreateDatabase() {
     throw EZDBException(ecSessionDatabaseOpen, "Cannot create database. Database is already open");
   }
   TZDBDiskDatabaseData* data = CreateDiskDatabaseData();
-  try {
-    data->CreateDatabase();
-  } catch (...) {
-    OpenDatabases().ReleaseIfUnused(data);
-    throw;
-  }
-  OpenDatabases().ReleaseIfUnused(data);
+  TZDBFirstFailure failure;
+  failure.Run([&] { data->CreateDatabase(); });
+  failure.Run([&] { OpenDatabases().ReleaseIfUnused(data); });
+  failure.Rethrow();
 }
 
 // ---------------------------------------------------------------------------
@@ -180,13 +178,8 @@ void TZDBLocalSession::Rollback() {
   // The transaction ends also when its rollback fails part-way (the
   // database data rolls back what it can and marks the file for repair):
   // later changes must not join a transaction that is gone.
-  try {
-    Connected(ecSessionNotConnected).RollbackTransaction(SessionID());
-  } catch (...) {
-    SetInTransaction(false);
-    throw;
-  }
-  SetInTransaction(false);
+  TZDBOnExit end([&] { SetInTransaction(false); });
+  Connected(ecSessionNotConnected).RollbackTransaction(SessionID());
 }
 
 void TZDBLocalSession::FlushBuffers() {

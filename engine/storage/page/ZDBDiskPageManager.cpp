@@ -13,6 +13,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
 #include "engine/storage/page/ZDBDatabaseFile.h"
 #include "engine/storage/page/ZDBPageCipher.h"
@@ -188,7 +189,16 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
   // a mapping. Other processes may cut a shared or read-only file.
   file_->SetMappedReads(!result.MultiUser && !result.ReadOnly);
 
-  try {
+  {
+    // A refused open leaves the object closed and reusable, and keeps
+    // neither the password it was given nor keys made from it.
+    TZDBOnFailure reset([&] {
+      password_.Password.clear();
+      pageKeys_.Clear();
+      freeSpace_.reset();
+      writeLockCount_ = 0;
+      file_->CloseFile();
+    });
     // The header's place is not known yet: the write lock falls on its
     // default position.
     PlaceHeader(0);
@@ -251,18 +261,6 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
             firstPageOffset_ + static_cast<int64_t>(header_.TotalPageCount) * PageSize();
 
     freeSpace_ = std::make_unique<TZDBDatabaseFreeSpaceManager>(this);
-  } catch (...) {
-    // A refused open leaves the object closed and reusable, and keeps
-    // neither the password it was given nor keys made from it.
-    password_.Password.clear();
-    pageKeys_.Clear();
-    freeSpace_.reset();
-    writeLockCount_ = 0;
-    try {
-      file_->CloseFile();
-    } catch (...) {
-    }
-    throw;
   }
   return result;
 }
@@ -487,12 +485,9 @@ void TZDBDiskPageManager::AllocatePage(TZDBPage* page) {
 void TZDBDiskPageManager::ReservePages(int32_t count) {
   AssertInSection();
   ReleaseReservedPages();
-  try {
-    freeSpace_->AllocatePages(count, reserved_);
-  } catch (...) {
-    ReleaseReservedPages();  // the part that was taken
-    throw;
-  }
+  // On a failure, the part that was taken goes back.
+  RunUndoingOnFailure([&] { freeSpace_->AllocatePages(count, reserved_); },
+                      [&] { ReleaseReservedPages(); });
   // Handed out from the back, lowest first.
   std::reverse(reserved_.begin(), reserved_.end());
 }

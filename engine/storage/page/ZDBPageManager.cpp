@@ -4,12 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/rtl/Clock.h"
 
 namespace zdb {
@@ -154,14 +154,12 @@ TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
   AssertInSection();
   SessionEntry* entry = FindOrAddSession(sessionID);
   TZDBPage* page = NewPageObject();
-  try {
+  {
+    TZDBOnFailure destroy([&] { DestroyPage(page); });
     AllocatePage(page);
     if (page->pageNo_ == -1 || entry->ChangedPages.Find(page->pageNo_) != nullptr) {
       throw EZDBException(20064, "Invalid page number");
     }
-  } catch (...) {
-    DestroyPage(page);
-    throw;
   }
   page->dirty_ = true;
   page->isRead_ = false;
@@ -194,19 +192,20 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
         throw EZDBException(20090, "Page is used by other session");
       }
       if (check == TZDBCacheCheck::Validate && !IsCachedPageValid(sessionID, *page)) {
-        try {
-          // A failed read leaves no page in the buffer: this use gets it,
-          // the cache does not keep it.
-          const bool stamped = pageHeaderSize_ >= kPageHeaderSize && page->buffer_ != nullptr;
-          const int32_t seen = stamped ? page->ModificationID() : 0;
-          if (!page->RefreshIfChanged()) page->unreadable_ = true;
-          // Another process changed the page: so did what sessions see.
-          if (stamped && page->ModificationID() != seen) ++changeEpoch_;
-        } catch (...) {
-          // The buffer may be half rewritten: it must not stay cached.
-          if (page->useCount_ == 0) DropFromSharedCache(page);
-          throw;
-        }
+        RunUndoingOnFailure(
+            [&] {
+              // A failed read leaves no page in the buffer: this use gets
+              // it, the cache does not keep it.
+              const bool stamped = pageHeaderSize_ >= kPageHeaderSize && page->buffer_ != nullptr;
+              const int32_t seen = stamped ? page->ModificationID() : 0;
+              if (!page->RefreshIfChanged()) page->unreadable_ = true;
+              // Another process changed the page: so did what sessions see.
+              if (stamped && page->ModificationID() != seen) ++changeEpoch_;
+            },
+            [&] {
+              // The buffer may be half rewritten: it must not stay cached.
+              if (page->useCount_ == 0) DropFromSharedCache(page);
+            });
         RememberPageValidity(sessionID, *page);
       }
     } else {
@@ -216,22 +215,24 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
       page->sessionID_ = sessionID;
       sharedCache_.Add(page);
       page->list_ = &sharedCache_;
-      try {
-        page->isRead_ = ReadPage(page);
-        page->unreadable_ = !page->isRead_;
-        if (pageHeaderSize_ > 0 && expectedType != kAnyPageType &&
-            page->PageType() != expectedType) {
-          throw EZDBException::CreateFmt(
-              20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
-              static_cast<int32_t>(expectedType), static_cast<int32_t>(page->PageType()));
-        }
-      } catch (...) {
-        // A page that failed to read or to match is not kept: the next use
-        // must see the same failure, not a cached copy.
-        sharedCache_.Delete(pageNo);
-        DestroyPage(page);
-        throw;
-      }
+      RunUndoingOnFailure(
+          [&] {
+            page->isRead_ = ReadPage(page);
+            page->unreadable_ = !page->isRead_;
+            if (pageHeaderSize_ > 0 && expectedType != kAnyPageType &&
+                page->PageType() != expectedType) {
+              throw EZDBException::CreateFmt(
+                  20153,
+                  "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
+                  static_cast<int32_t>(expectedType), static_cast<int32_t>(page->PageType()));
+            }
+          },
+          [&] {
+            // A page that failed to read or to match is not kept: the next
+            // use must see the same failure, not a cached copy.
+            sharedCache_.Delete(pageNo);
+            DestroyPage(page);
+          });
       RememberPageValidity(sessionID, *page);
     }
   }
@@ -383,12 +384,7 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
       staged[nextStaged] = nullptr;
       // A link removed since it was staged has nothing left to write.
       if (TZDBPage* link = entry->ChangedPages.Find(copy->pageNo_)) {
-        try {
-          WritePage(copy);
-        } catch (...) {
-          DestroyPage(copy);
-          throw;
-        }
+        RunUndoingOnFailure([&] { WritePage(copy); }, [&] { DestroyPage(copy); });
         // The link's own write comes after this one and must be told apart
         // from it by other processes.
         link->SetModificationID(copy->ModificationID());
@@ -421,15 +417,12 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   // 3. Freed only now that the pages referring to them are written: a crash
   // in between leaks these pages instead of leaving live data pointing at
   // pages that may be handed out again.
+  // A failure leaves the pages not freed yet listed, for a later try.
+  std::vector<int32_t>& removed = entry->RemovedPages;
   size_t freed = 0;
-  try {
-    for (; freed < entry->RemovedPages.size(); ++freed) FreePage(entry->RemovedPages[freed]);
-  } catch (...) {
-    entry->RemovedPages.erase(entry->RemovedPages.begin(),
-                              entry->RemovedPages.begin() + static_cast<ptrdiff_t>(freed));
-    throw;
-  }
-  entry->RemovedPages.clear();
+  TZDBOnExit forget(
+      [&] { removed.erase(removed.begin(), removed.begin() + static_cast<ptrdiff_t>(freed)); });
+  for (; freed < removed.size(); ++freed) FreePage(removed[freed]);
 }
 
 void TZDBPageManager::DropLinks(SessionEntry* entry) noexcept {
@@ -459,17 +452,11 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
   std::vector<int32_t> allocated;
   allocated.swap(entry->AllocatedPages);
   entry->RemovedPages.clear();
-  std::exception_ptr failure;
-  for (int32_t pageNo : allocated) {
-    try {
-      FreePage(pageNo);
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  if (failure) {
+  TZDBFirstFailure failure;
+  for (int32_t pageNo : allocated) failure.Run([&] { FreePage(pageNo); });
+  if (failure.Failed()) {
     MarkForRepair();
-    std::rethrow_exception(failure);
+    failure.Rethrow();
   }
 }
 
@@ -488,16 +475,14 @@ void TZDBPageManager::StageLink(int32_t sessionID, int32_t pageNo) {
     if (p->pageNo_ == pageNo) return;
   }
   TZDBPage* copy = NewPageObject();
-  try {
+  {
+    TZDBOnFailure destroy([&] { DestroyPage(copy); });
     copy->pageNo_ = pageNo;
     copy->sessionID_ = sessionID;
     copy->encrypt_ = page->encrypt_;
     copy->AllocateBuffer();
     std::memcpy(copy->buffer_, page->buffer_, pageSize_);
     entry->StagedPages.push_back(copy);
-  } catch (...) {
-    DestroyPage(copy);
-    throw;
   }
   entry->LinkPages.push_back(pageNo);
 }

@@ -1,9 +1,9 @@
 #include "engine/storage/table/ZDBDatabaseData.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/page/ZDBPageManager.h"
 #include "platform/rtl/Collation.h"
@@ -34,15 +34,9 @@ void TZDBDatabaseData::CloseCursorsOf(TZDBBaseSession* session) {
   for (const auto& table : tableDatas_) {
     for (TZDBCursor* cursor : table->CursorsOf(session)) cursors.push_back(cursor);
   }
-  std::exception_ptr failure;
-  for (TZDBCursor* cursor : cursors) {
-    try {
-      cursor->CloseTable();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
+  TZDBFirstFailure failure;
+  for (TZDBCursor* cursor : cursors) failure.Run([&] { cursor->CloseTable(); });
+  failure.Rethrow();
 }
 
 void TZDBDatabaseData::AddSession(TZDBBaseSession* session) {
@@ -132,17 +126,12 @@ void TZDBDatabaseData::RollbackTransaction(int32_t sessionID) {
   // disk keeps from being freed, a table that cannot read its counters
   // again): the session's changes go, every table is rolled back, and the
   // first failure is raised after.
-  std::exception_ptr failure;
-  const auto attempt = [&](auto&& step) {
-    try {
-      step();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  };
-  if (pageManager_) attempt([&] { pageManager_->CancelChanges(sessionID); });
-  for (const auto& table : tableDatas_) attempt([&] { table->RollbackTransaction(sessionID); });
-  if (failure) std::rethrow_exception(failure);
+  TZDBFirstFailure failure;
+  if (pageManager_) failure.Run([&] { pageManager_->CancelChanges(sessionID); });
+  for (const auto& table : tableDatas_) {
+    failure.Run([&] { table->RollbackTransaction(sessionID); });
+  }
+  failure.Rethrow();
 }
 
 TZDBExpressionServices& TZDBDatabaseData::RequireExpressionServices() const {

@@ -5,6 +5,7 @@
 #include "engine/foundation/ZDBByteLockGuard.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
@@ -41,47 +42,42 @@ TZDBDiskPageManager& TZDBDiskDatabaseData::OpenPageManager(int32_t nativeError) 
 
 bool TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session) {
   Guard section(Section());
-  try {
-    diskPageManager_ = std::make_unique<TZDBDiskPageManager>();
-    diskPageManager_->SetSection(&Section());
-    diskPageManager_->SetCommitSyncs(commitSyncs_);
-    SetPageManager(diskPageManager_.get());
-    SetMultiUser(session->MultiUser);
-    // The open may turn the file read-only and the mode single-user.
-    const TZDBOpenResult opened = diskPageManager_->OpenDatabase(
-        DatabaseName(), password_,
-        {.ReadOnly = IsReadOnly(), .Exclusive = session->Exclusive, .MultiUser = IsMultiUser()});
-    SetReadOnly(opened.ReadOnly);
-    SetMultiUser(opened.MultiUser);
-    password_ = diskPageManager_->GetPasswordRecord();
-    pageSize_ = diskPageManager_->GetHeader().PageSize;
-    pagesPerExtent_ = diskPageManager_->GetHeader().PagesPerExtent;
+  TZDBOnFailure close([&] { CloseDatabaseData(); });
+  diskPageManager_ = std::make_unique<TZDBDiskPageManager>();
+  diskPageManager_->SetSection(&Section());
+  diskPageManager_->SetCommitSyncs(commitSyncs_);
+  SetPageManager(diskPageManager_.get());
+  SetMultiUser(session->MultiUser);
+  // The open may turn the file read-only and the mode single-user.
+  const TZDBOpenResult opened = diskPageManager_->OpenDatabase(
+      DatabaseName(), password_,
+      {.ReadOnly = IsReadOnly(), .Exclusive = session->Exclusive, .MultiUser = IsMultiUser()});
+  SetReadOnly(opened.ReadOnly);
+  SetMultiUser(opened.MultiUser);
+  password_ = diskPageManager_->GetPasswordRecord();
+  pageSize_ = diskPageManager_->GetHeader().PageSize;
+  pagesPerExtent_ = diskPageManager_->GetHeader().PagesPerExtent;
 
-    systemDirectory_ = std::make_unique<TZDBSystemDirectory>(diskPageManager_.get());
-    systemDirectory_->Load();
-    activeSessions_ = std::make_unique<TZDBActiveSessionsFile>(diskPageManager_.get());
-    activeSessions_->Open(systemDirectory_->FindEntry(kSessionsFileEntry));
-    maxConnections_ = activeSessions_->Slots();
-    tableList_ =
-        std::make_unique<TZDBTableListFile>(diskPageManager_.get(), systemDirectory_.get());
-    tableList_->Open();
-    try {
-      ReadTableList(*tableList_);
-    } catch (const EZDBException&) {
-      // No commit leaves the table list torn (ZDBCatalog.h), but a damaged
-      // file may have it so. A file marked for repair connects all the
-      // same, so that its repair can be offered; the list is then read again
-      // in repair mode, taking what is sound. The sessions file is written
-      // once, with the database, and the directory's entries change safely.
-      if (!opened.NeedsRepair) throw;
-    }
-    lockManager_ =
-        std::make_unique<TZDBDatabaseTableLockManager>(maxConnections_, diskPageManager_.get());
-    return opened.NeedsRepair;
-  } catch (...) {
-    CloseDatabaseData();
-    throw;
+  systemDirectory_ = std::make_unique<TZDBSystemDirectory>(diskPageManager_.get());
+  systemDirectory_->Load();
+  activeSessions_ = std::make_unique<TZDBActiveSessionsFile>(diskPageManager_.get());
+  activeSessions_->Open(systemDirectory_->FindEntry(kSessionsFileEntry));
+  maxConnections_ = activeSessions_->Slots();
+  tableList_ = std::make_unique<TZDBTableListFile>(diskPageManager_.get(), systemDirectory_.get());
+  tableList_->Open();
+  try {
+    ReadTableList(*tableList_);
+  } catch (const EZDBException&) {
+    // No commit leaves the table list torn (ZDBCatalog.h), but a damaged
+    // file may have it so. A file marked for repair connects all the
+    // same, so that its repair can be offered; the list is then read again
+    // in repair mode, taking what is sound. The sessions file is written
+    // once, with the database, and the directory's entries change safely.
+    if (!opened.NeedsRepair) throw;
   }
+  lockManager_ =
+      std::make_unique<TZDBDatabaseTableLockManager>(maxConnections_, diskPageManager_.get());
+  return opened.NeedsRepair;
 }
 
 void TZDBDiskDatabaseData::CloseDatabaseData() {
@@ -100,31 +96,29 @@ void TZDBDiskDatabaseData::CloseDatabaseData() {
 void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
   Guard section(Section());
   const bool opening = !diskPageManager_;
-  try {
-    if (opening) {
-      SetNeedsRepair(*session, OpenDatabaseData(session));
-      session->MultiUser = IsMultiUser();
-    }
-    if (session->MultiUser != IsMultiUser()) {
-      throw EZDBException(
-          20235, "Cannot open database in multi-user and signle-user mode at the same time");
-    }
-    if (IsMultiUser()) {
-      SetSessionID(*session, activeSessions_->ConnectSlot());
-    } else {
-      SetSessionID(*session, 0);
-      if (!singleUserHeld_) {
-        singleUserHeld_ = activeSessions_->LockAllSlots();
-        // Another process uses the file: this one only reads.
-        if (!singleUserHeld_) SetReadOnly(true);
-      }
-    }
-    AddSession(session);
-  } catch (...) {
-    // A first connect that fails leaves the object closed and reusable.
+  // A first connect that fails leaves the object closed and reusable.
+  TZDBOnFailure close([&] {
     if (opening && SessionCount() == 0) CloseDatabaseData();
-    throw;
+  });
+  if (opening) {
+    SetNeedsRepair(*session, OpenDatabaseData(session));
+    session->MultiUser = IsMultiUser();
   }
+  if (session->MultiUser != IsMultiUser()) {
+    throw EZDBException(20235,
+                        "Cannot open database in multi-user and signle-user mode at the same time");
+  }
+  if (IsMultiUser()) {
+    SetSessionID(*session, activeSessions_->ConnectSlot());
+  } else {
+    SetSessionID(*session, 0);
+    if (!singleUserHeld_) {
+      singleUserHeld_ = activeSessions_->LockAllSlots();
+      // Another process uses the file: this one only reads.
+      if (!singleUserHeld_) SetReadOnly(true);
+    }
+  }
+  AddSession(session);
 }
 
 void TZDBDiskDatabaseData::DisconnectSession(TZDBBaseSession* session) {
