@@ -14,24 +14,24 @@ TZDBExprNodeAggregated::TZDBExprNodeAggregated(uint8_t op, Ptr argument, bool is
 
 void TZDBExprNodeAggregated::ResetAggregates() {
   Count = 0;
-  Value.SetNull();
+  value_.SetNull();
   Sum.SetNull();
 }
 
 void TZDBExprNodeAggregated::Accumulate() {
   // The operand reads the operator's current row.
-  const TZDBVariant* v = Operands.empty() ? nullptr : Operands[0]->GetValue({});
+  const TZDBVariant* v = operands_.empty() ? nullptr : operands_[0]->GetValue({});
   switch (Operator) {
     case ocAggSum:
       if (v->IsNull()) return;
       if (!v->IsNumeric())
         throw EZDBException::CreateFmt(30132, "Not numeric argument in numeric operator '%s'",
                                        "SUM");
-      if (Value.IsNull()) {
-        CopyValue(Value, *v);
-        Value.ConvertTo(SQLTypeToStorageType(GetDataType()));
+      if (value_.IsNull()) {
+        CopyValue(value_, *v);
+        value_.ConvertTo(SQLTypeToStorageType(GetDataType()));
       } else {
-        Value.Add(*v);
+        value_.Add(*v);
       }
       return;
     case ocAggAvg:
@@ -49,13 +49,13 @@ void TZDBExprNodeAggregated::Accumulate() {
       return;
     case ocAggMin:
     case ocAggMax: {
-      if (Value.IsNull()) {
-        CopyValue(Value, *v);
+      if (value_.IsNull()) {
+        CopyValue(value_, *v);
         return;
       }
       if (v->IsNull()) return;
-      const TZDBCompareResult r = v->Compare(Value, true, false, true);
-      if (r == (Operator == ocAggMin ? crLess : crGreater)) CopyValue(Value, *v);
+      const TZDBCompareResult r = v->Compare(value_, true, false, true);
+      if (r == (Operator == ocAggMin ? crLess : crGreater)) CopyValue(value_, *v);
       return;
     }
     case ocAggCount:
@@ -72,21 +72,21 @@ void TZDBExprNodeAggregated::Accumulate() {
 TZDBVariant* TZDBExprNodeAggregated::GetValue(const TZDBRecordRow&) {
   switch (Operator) {
     case ocAggAvg: {
-      CopyValue(Value, Sum);
-      if (!Value.IsNull()) {
+      CopyValue(value_, Sum);
+      if (!value_.IsNull()) {
         TZDBVariant count(stLargeInt);
         count.SetAsLargeInt(Count);
-        Value.Divide(count);
+        value_.Divide(count);
       }
-      return &Value;
+      return &value_;
     }
     case ocAggCount:
     case ocAggCountAll:
-      if (Value.DataType() != stInteger || Value.Borrowed()) Value.Clear(stInteger);
-      Value.SetAsInteger(static_cast<int32_t>(Count));
-      return &Value;
+      if (value_.DataType() != stInteger || value_.Borrowed()) value_.Clear(stInteger);
+      value_.SetAsInteger(static_cast<int32_t>(Count));
+      return &value_;
     default:
-      return &Value;
+      return &value_;
   }
 }
 
@@ -100,16 +100,16 @@ TZDBSQLDataType TZDBExprNodeAggregated::GetDataType() {
     default:
       break;
   }
-  if (Operands.empty()) return dtNone;
-  const TZDBSQLDataType t = Operands[0]->GetDataType();
+  if (operands_.empty()) return dtNone;
+  const TZDBSQLDataType t = operands_[0]->GetDataType();
   if (Operator == ocAggSum)
     return t == dtSingle || t == dtFloat || t == dtExtended || t == dtCurrency ? t : dtLargeInt;
   return t;
 }
 
 int32_t TZDBExprNodeAggregated::GetDataSize() {
-  if ((Operator == ocAggMin || Operator == ocAggMax) && !Operands.empty())
-    return Operands[0]->GetDataSize();
+  if ((Operator == ocAggMin || Operator == ocAggMax) && !operands_.empty())
+    return operands_[0]->GetDataSize();
   return TZDBExprNode::GetDataSize();
 }
 

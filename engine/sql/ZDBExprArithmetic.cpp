@@ -108,55 +108,55 @@ void CopyFirstOperand(TZDBVariant& value, const TZDBVariant& first, const TZDBVa
 TZDBVariant* TZDBExprNodeArithmetic::GetValue(const TZDBRecordRow& row) {
   switch (Operator) {
     case ocSum: {
-      const TZDBVariant& first = *Operands[0]->GetValue(row);
-      TZDBVariant* second = Operands.size() > 1 ? Operands[1]->GetValue(row) : nullptr;
-      CopyFirstOperand(Value, first, second);
-      for (size_t i = 1; i < Operands.size(); ++i)
-        Value.Add(i == 1 ? *second : *Operands[i]->GetValue(row));
-      return &Value;
+      const TZDBVariant& first = *operands_[0]->GetValue(row);
+      TZDBVariant* second = operands_.size() > 1 ? operands_[1]->GetValue(row) : nullptr;
+      CopyFirstOperand(value_, first, second);
+      for (size_t i = 1; i < operands_.size(); ++i)
+        value_.Add(i == 1 ? *second : *operands_[i]->GetValue(row));
+      return &value_;
     }
     case ocNegate:
-      CopyValue(Value, *Operands[0]->GetValue(row));
-      Value.Negate();
-      return &Value;
+      CopyValue(value_, *operands_[0]->GetValue(row));
+      value_.Negate();
+      return &value_;
     case ocMultiply:
     case ocDivide: {
-      const TZDBVariant& first = *Operands[0]->GetValue(row);
-      TZDBVariant& second = *Operands[1]->GetValue(row);
-      CopyFirstOperand(Value, first, &second);
+      const TZDBVariant& first = *operands_[0]->GetValue(row);
+      TZDBVariant& second = *operands_[1]->GetValue(row);
+      CopyFirstOperand(value_, first, &second);
       if (Operator == ocDivide) {
-        Value.Divide(second);
-        return &Value;
+        value_.Divide(second);
+        return &value_;
       }
-      for (size_t i = 1; i < Operands.size(); ++i)
-        Value.Multiply(i == 1 ? second : *Operands[i]->GetValue(row));
-      return &Value;
+      for (size_t i = 1; i < operands_.size(); ++i)
+        value_.Multiply(i == 1 ? second : *operands_[i]->GetValue(row));
+      return &value_;
     }
     default:
       if (Operator >= ocAbs && Operator <= ocSqrt) {
         EvaluateMath(row);
-        return &Value;
+        return &value_;
       }
       throw EZDBException::CreateFmt(30121, "Unknown operator: '%s'", OperatorName(Operator));
   }
 }
 
 void TZDBExprNodeArithmetic::EvaluateMath(const TZDBRecordRow& row) {
-  const TZDBVariant& argument = *Operands[0]->GetValue(row);
+  const TZDBVariant& argument = *operands_[0]->GetValue(row);
   switch (Operator) {
     case ocAbs:
-      Abs(argument, Value);
+      Abs(argument, value_);
       return;
     case ocSqr:
-      CopyValue(Value, argument);
-      Value.Multiply(argument);
+      CopyValue(value_, argument);
+      value_.Multiply(argument);
       return;
     case ocRand: {
       const int32_t n = argument.GetAsInteger();
       if (n <= 0)
         throw EZDBException::CreateFmt(
             30087, "Argument of function 'RAND' must be greater than 0, but %d found", n);
-      SetInteger(Value, rtl::Random(n));
+      SetInteger(value_, rtl::Random(n));
       return;
     }
     default:
@@ -165,54 +165,54 @@ void TZDBExprNodeArithmetic::EvaluateMath(const TZDBRecordRow& row) {
   const double x = argument.GetAsDouble();
   switch (Operator) {
     case ocAcos:
-      SetDouble(Value, Checked(std::acos(x), Operator, x));
+      SetDouble(value_, Checked(std::acos(x), Operator, x));
       return;
     case ocAsin:
-      SetDouble(Value, Checked(std::asin(x), Operator, x));
+      SetDouble(value_, Checked(std::asin(x), Operator, x));
       return;
     case ocAtan:
-      SetDouble(Value, Checked(std::atan(x), Operator, x));
+      SetDouble(value_, Checked(std::atan(x), Operator, x));
       return;
     case ocCos:
-      SetDouble(Value, Checked(std::cos(x), Operator, x));
+      SetDouble(value_, Checked(std::cos(x), Operator, x));
       return;
     case ocSin:
-      SetDouble(Value, Checked(std::sin(x), Operator, x));
+      SetDouble(value_, Checked(std::sin(x), Operator, x));
       return;
     case ocExp:
-      SetDouble(Value, Checked(std::exp(x), Operator, x));
+      SetDouble(value_, Checked(std::exp(x), Operator, x));
       return;
     case ocLog:
-      SetDouble(Value, Checked(std::log(x), Operator, x));
+      SetDouble(value_, Checked(std::log(x), Operator, x));
       return;
     case ocSqrt:
-      SetDouble(Value, Checked(std::sqrt(x), Operator, x));
+      SetDouble(value_, Checked(std::sqrt(x), Operator, x));
       return;
     case ocPower: {
-      const double y = Operands[1]->GetValue(row)->GetAsDouble();
-      SetDouble(Value, Checked(std::pow(x, y), Operator, x));
+      const double y = operands_[1]->GetValue(row)->GetAsDouble();
+      SetDouble(value_, Checked(std::pow(x, y), Operator, x));
       return;
     }
     case ocCeil:
-      SetInteger(Value, ToInteger32(std::ceil(static_cast<long double>(x)), Operator));
+      SetInteger(value_, ToInteger32(std::ceil(static_cast<long double>(x)), Operator));
       return;
     case ocFloor:
-      SetInteger(Value, ToInteger32(std::floor(static_cast<long double>(x)), Operator));
+      SetInteger(value_, ToInteger32(std::floor(static_cast<long double>(x)), Operator));
       return;
     case ocSign:
-      SetInteger(Value, x > 0 ? 1 : x < 0 ? -1 : 0);
+      SetInteger(value_, x > 0 ? 1 : x < 0 ? -1 : 0);
       return;
     case ocRound: {
-      if (Operands.size() == 1) {
+      if (operands_.size() == 1) {
         if (!(std::fabs(x) < 4e9)) ToInteger32(x, Operator);  // out of range before rounding
         const long double r = RoundDoubleByMode(0, rmHalfEven, x);
-        SetInteger(Value, ToInteger32(std::nearbyintl(r), Operator));
+        SetInteger(value_, ToInteger32(std::nearbyintl(r), Operator));
         return;
       }
-      const int32_t digits = Operands[1]->GetValue(row)->GetAsInteger();
+      const int32_t digits = operands_[1]->GetValue(row)->GetAsInteger();
       uint8_t mode = rmHalfEven;
-      if (Operands.size() > 2) {
-        const int32_t keyword = Operands[2]->GetValue(row)->GetAsInteger();
+      if (operands_.size() > 2) {
+        const int32_t keyword = operands_[2]->GetValue(row)->GetAsInteger();
         if (keyword < kwHalfEven || keyword > kwRndUp) {
           const char* word =
               keyword >= 0 && keyword < kReservedWordCount ? SQLReservedWords[keyword] : "?";
@@ -221,7 +221,7 @@ void TZDBExprNodeArithmetic::EvaluateMath(const TZDBRecordRow& row) {
         }
         mode = static_cast<uint8_t>(rmHalfEven + (keyword - kwHalfEven));
       }
-      SetDouble(Value,
+      SetDouble(value_,
                 Checked(static_cast<double>(RoundDoubleByMode(digits, mode, x)), Operator, x));
       return;
     }
@@ -234,14 +234,14 @@ TZDBSQLDataType TZDBExprNodeArithmetic::GetDataType() {
   switch (Operator) {
     case ocAbs:
     case ocSqr:
-      return Operands[0]->GetDataType();
+      return operands_[0]->GetDataType();
     case ocCeil:
     case ocFloor:
     case ocRand:
     case ocSign:
       return dtInteger;
     case ocRound:
-      return Operands.size() == 1 ? dtInteger : dtFloat;
+      return operands_.size() == 1 ? dtInteger : dtFloat;
     case ocAcos:
     case ocAsin:
     case ocAtan:

@@ -17,33 +17,33 @@ TZDBExprNodeCast::TZDBExprNodeCast(Ptr operand, Ptr length, TZDBSQLDataType targ
 }
 
 TZDBVariant* TZDBExprNodeCast::GetValue(const TZDBRecordRow& row) {
-  CopyValue(Value, *Operands[0]->GetValue(row));
+  CopyValue(value_, *operands_[0]->GetValue(row));
   const TZDBStorageDataType target = SQLTypeToStorageType(TargetType);
-  Value.ConvertTo(target);
-  if (IsStringSQLType(TargetType) && !Value.IsNull()) {
+  value_.ConvertTo(target);
+  if (IsStringSQLType(TargetType) && !value_.IsNull()) {
     const int32_t limit = Length ? Length->GetValue(row)->GetAsInteger() : 4096;
-    if (Value.GetStringLength() > limit) {
+    if (value_.GetStringLength() > limit) {
       // Cut to the first limit characters; wide text stays wide.
-      if (Value.IsWideString()) {
+      if (value_.IsWideString()) {
         std::u16string text;
-        const std::u16string cut(WideTextOf(Value, text).substr(0, std::max(limit, 0)));
-        Value.Clear(target);
-        Value.SetAsWideString(cut);
+        const std::u16string cut(WideTextOf(value_, text).substr(0, std::max(limit, 0)));
+        value_.Clear(target);
+        value_.SetAsWideString(cut);
       } else {
         std::string text;
-        const std::string cut(AnsiTextOf(Value, text).substr(0, std::max(limit, 0)));
-        Value.Clear(target);
-        Value.SetAsString(cut);
+        const std::string cut(AnsiTextOf(value_, text).substr(0, std::max(limit, 0)));
+        value_.Clear(target);
+        value_.SetAsString(cut);
       }
     }
   }
-  return &Value;
+  return &value_;
 }
 
 int32_t TZDBExprNodeCast::GetDataSize() {
   if (Length) return Length->GetValue({})->GetAsInteger();
   if (!IsStringSQLType(TargetType)) return 0;
-  const TZDBSQLDataType t = Operands[0]->GetDataType();
+  const TZDBSQLDataType t = operands_[0]->GetDataType();
   switch (t) {
     case dtChar:
     case dtString:
@@ -53,7 +53,7 @@ int32_t TZDBExprNodeCast::GetDataSize() {
     case dtVarBytes:
     case dtBlob:
     case dtGraphic:
-      return Operands[0]->GetDataSize();
+      return operands_[0]->GetDataSize();
     case dtShortInt:
     case dtAutoIncShortInt:
       return 4;
@@ -124,14 +124,14 @@ void TZDBExprNodeCase::SetElse(Ptr node) {
 }
 
 TZDBVariant* TZDBExprNodeCase::GetValue(const TZDBRecordRow& row) {
-  Value.SetNull();
+  value_.SetNull();
   if (IsCoalesce) {
     for (TZDBExprNode* item : Items) {
       const TZDBVariant& v = *item->GetValue(row);
-      Value.Assign(v, false);
+      value_.Assign(v, false);
       if (!v.IsNull()) break;
     }
-    return &Value;
+    return &value_;
   }
   TZDBExprNode* selected = ElseNode;
   if (Input) {
@@ -150,8 +150,8 @@ TZDBVariant* TZDBExprNodeCase::GetValue(const TZDBRecordRow& row) {
       }
     }
   }
-  if (selected) Value.Assign(*selected->GetValue(row), false);
-  return &Value;
+  if (selected) value_.Assign(*selected->GetValue(row), false);
+  return &value_;
 }
 
 TZDBSQLDataType TZDBExprNodeCase::GetDataType() {
@@ -169,7 +169,7 @@ TZDBSQLDataType TZDBExprNodeCase::GetDataType() {
 }
 
 TZDBExprNode* TZDBExprNodeCase::CastResult(TZDBExprNode* result, TZDBSQLDataType type) {
-  for (auto& slot : Operands) {
+  for (auto& slot : operands_) {
     if (slot.get() != result) continue;
     slot = std::make_unique<TZDBExprNodeCast>(std::move(slot), nullptr, type);
     return slot.get();

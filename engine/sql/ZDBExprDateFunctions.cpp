@@ -35,53 +35,53 @@ TZDBExprNodeDateFunction::TZDBExprNodeDateFunction(Ptr operand, uint8_t part)
 TZDBVariant* TZDBExprNodeDateFunction::GetValue(const TZDBRecordRow& row) {
   switch (Operator) {
     case ocNow:
-      Retype(Value, stDateTime);
-      Value.SetAsDateTime(rtl::Now());
-      return &Value;
+      Retype(value_, stDateTime);
+      value_.SetAsDateTime(rtl::Now());
+      return &value_;
     case ocCurrentDate:
-      Retype(Value, stDate);
-      Value.SetAsDate(rtl::Now());
-      return &Value;
+      Retype(value_, stDate);
+      value_.SetAsDate(rtl::Now());
+      return &value_;
     case ocCurrentTime:
-      Retype(Value, stTime);
-      Value.SetAsTime(rtl::Now());
-      return &Value;
+      Retype(value_, stTime);
+      value_.SetAsTime(rtl::Now());
+      return &value_;
     default:
       break;
   }
-  Value.SetNull();
-  const TZDBVariant& v = *Operands[0]->GetValue(row);
-  if (v.IsNull()) return &Value;
+  value_.SetNull();
+  const TZDBVariant& v = *operands_[0]->GetValue(row);
+  if (v.IsNull()) return &value_;
   switch (Operator) {
     case ocToDate: {
       const TDateTime dt = Formatter->TextToDateTime(v.GetAsString());
       // A text without a date gives a TIME, one without a time of day a DATE.
       const double day = std::trunc(dt);
       if (dt - day == 0) {
-        Retype(Value, stDate);
-        Value.SetAsDate(dt);
+        Retype(value_, stDate);
+        value_.SetAsDate(dt);
       } else if (day == 0) {
-        Retype(Value, stTime);
-        Value.SetAsTime(dt);
+        Retype(value_, stTime);
+        value_.SetAsTime(dt);
       } else {
-        Retype(Value, stDateTime);
-        Value.SetAsDateTime(dt);
+        Retype(value_, stDateTime);
+        value_.SetAsDateTime(dt);
       }
-      return &Value;
+      return &value_;
     }
     case ocToString:
-      Retype(Value, stString);
-      Value.SetAsString(Formatter->DateTimeToText(v.GetAsDateTime()));
-      return &Value;
+      Retype(value_, stString);
+      value_.SetAsString(Formatter->DateTimeToText(v.GetAsDateTime()));
+      return &value_;
     case ocExtract: {
       uint16_t parts[4];
       if (Part <= 2)
         rtl::DecodeDate(v.GetAsDate(), parts[0], parts[1], parts[2]);
       else
         rtl::DecodeTime(v.GetAsTime(), parts[0], parts[1], parts[2], parts[3]);
-      Retype(Value, stWord);
-      Value.SetAsWord(parts[Part % 3]);
-      return &Value;
+      Retype(value_, stWord);
+      value_.SetAsWord(parts[Part % 3]);
+      return &value_;
     }
     default:
       throw EZDBException::CreateFmt(30130, "Unknown operator: '%s'", OperatorName(Operator));

@@ -1,7 +1,7 @@
 // The built-in functions of the expression language: string, date, system,
 // CAST, CASE and COALESCE, MIMETOBIN and the aggregates (the math functions
 // belong to TZDBExprNodeArithmetic). Every function lists the nodes it uses
-// as its Operands, so that they are bound, prepared and freed with it.
+// as its operands, so that they are bound, prepared and freed with it.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +85,7 @@ class TZDBExprNodeCast : public TZDBExprNode {
   int32_t GetDataSize() override;
 
   TZDBSQLDataType TargetType;
-  TZDBExprNode* Length = nullptr;  // one of the Operands, or nullptr
+  TZDBExprNode* Length = nullptr;  // one of the operands, or nullptr
 };
 
 // Simple and searched CASE, and COALESCE (code 0).
@@ -113,7 +113,7 @@ class TZDBExprNodeCase : public TZDBExprNode {
   std::vector<TZDBExprNode*> Items;
 
  private:
-  // Puts a CAST to type around result (one of the Operands) and returns it.
+  // Puts a CAST to type around result (one of the operands) and returns it.
   TZDBExprNode* CastResult(TZDBExprNode* result, TZDBSQLDataType type);
 };
 

@@ -26,24 +26,24 @@ TZDBExprNodeComparison::TZDBExprNodeComparison(uint8_t op, Ptr left, Ptr right, 
 void TZDBExprNodeComparison::Prepare() {
   // Non-wide text fields meet a wide constant as ANSI text.
   for (size_t f = 0; f < 2; ++f) {
-    const TZDBExprNode* field = Operands[f].get();
-    TZDBExprNode* constant = Operands[1 - f].get();
-    if (field->Kind != TZDBExprNodeKind::Field || constant->Kind != TZDBExprNodeKind::Const)
-      continue;
+    const TZDBExprNode* field = operands_[f].get();
+    TZDBExprNode* node = operands_[1 - f].get();
+    if (field->Kind != TZDBExprNodeKind::Field || node->Kind != TZDBExprNodeKind::Const) continue;
+    TZDBVariant& constant = static_cast<TZDBExprNodeConst*>(node)->Constant();
     const TZDBSQLDataType fieldType = static_cast<const TZDBExprNodeField*>(field)->SQLType;
     const bool narrowField = fieldType == dtChar || fieldType == dtString || fieldType == dtGuid;
-    if (narrowField && IsWideSQLType(StorageTypeToSQLType(constant->Value.DataType())))
-      constant->Value.ConvertTo(stString);
+    if (narrowField && IsWideSQLType(StorageTypeToSQLType(constant.DataType())))
+      constant.ConvertTo(stString);
   }
 }
 
 int TZDBExprNodeComparison::Truth(const TZDBRecordRow& row) {
-  const TZDBVariant* left = Operands[0]->GetValue(row);
+  const TZDBVariant* left = operands_[0]->GetValue(row);
   if (Quantifier != 0) {
-    auto* subquery = static_cast<TZDBExprNodeSubquery*>(Operands[1].get());
+    auto* subquery = static_cast<TZDBExprNodeSubquery*>(operands_[1].get());
     return subquery->QuantifiedMatch(Operator, Quantifier, *left);
   }
-  const TZDBVariant* right = Operands[1]->GetValue(row);
+  const TZDBVariant* right = operands_[1]->GetValue(row);
   const TZDBCompareResult r = left->Compare(*right, StrictNulls, PartialCompare, IgnoreCase);
   switch (Operator) {
     case ocEqual:
@@ -64,8 +64,8 @@ int TZDBExprNodeComparison::Truth(const TZDBRecordRow& row) {
 }
 
 TZDBVariant* TZDBExprNodeComparison::GetValue(const TZDBRecordRow& row) {
-  SetBoolean(Value, Truth(row) != 0);  // a comparison is never NULL
-  return &Value;
+  SetBoolean(value_, Truth(row) != 0);  // a comparison is never NULL
+  return &value_;
 }
 
 // ---- Boolean operators ----
@@ -95,13 +95,13 @@ bool TZDBExprNodeBoolean::Like(const TZDBVariant& value, const TZDBVariant& patt
 int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
   switch (Operator) {
     case ocNot: {
-      const int t = Operands[0]->Truth(row);
+      const int t = operands_[0]->Truth(row);
       return t < 0 ? -1 : !t;
     }
     case ocAnd: {
       // False wins and ends the reading; NULL is remembered.
       int result = 1;
-      for (auto& o : Operands) {
+      for (auto& o : operands_) {
         const int t = o->Truth(row);
         if (t == 0) return 0;
         if (t < 0) result = -1;
@@ -110,7 +110,7 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
     }
     case ocOr: {
       int result = 0;
-      for (auto& o : Operands) {
+      for (auto& o : operands_) {
         const int t = o->Truth(row);
         if (t == 1) return 1;
         if (t < 0) result = -1;
@@ -119,26 +119,26 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
     }
     case ocIn:
     case ocNotIn: {
-      const TZDBVariant* v = Operands[0]->GetValue(row);
+      const TZDBVariant* v = operands_[0]->GetValue(row);
       int result;
-      if (Operands.size() > 1 && Operands[1]->Kind == TZDBExprNodeKind::Subquery) {
-        result = static_cast<TZDBExprNodeSubquery*>(Operands[1].get())->Contains(*v);
+      if (operands_.size() > 1 && operands_[1]->Kind == TZDBExprNodeKind::Subquery) {
+        result = static_cast<TZDBExprNodeSubquery*>(operands_[1].get())->Contains(*v);
       } else if (v->IsNull()) {
         return -1;
       } else {
         result = 0;
-        for (size_t i = 1; i < Operands.size() && !result; ++i)
-          result = v->Compare(*Operands[i]->GetValue(row), true, false, true) == crEqual;
+        for (size_t i = 1; i < operands_.size() && !result; ++i)
+          result = v->Compare(*operands_[i]->GetValue(row), true, false, true) == crEqual;
       }
       return Operator == ocNotIn ? !result : result;
     }
     case ocExists:
-      return static_cast<TZDBExprNodeSubquery*>(Operands[0].get())->HasRows();
+      return static_cast<TZDBExprNodeSubquery*>(operands_[0].get())->HasRows();
     case ocBetween:
     case ocNotBetween: {
-      const TZDBVariant* v = Operands[0]->GetValue(row);
-      const TZDBVariant* low = Operands[1]->GetValue(row);
-      const TZDBVariant* high = Operands[2]->GetValue(row);
+      const TZDBVariant* v = operands_[0]->GetValue(row);
+      const TZDBVariant* low = operands_[1]->GetValue(row);
+      const TZDBVariant* high = operands_[2]->GetValue(row);
       if (v->IsNull() || low->IsNull() || high->IsNull()) return -1;
       const TZDBCompareResult a = v->Compare(*low, true, false, true);
       const TZDBCompareResult b = v->Compare(*high, true, false, true);
@@ -147,16 +147,16 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
     }
     case ocLike:
     case ocNotLike: {
-      const TZDBVariant* v = Operands[0]->GetValue(row);
-      const TZDBVariant* pattern = Operands[1]->GetValue(row);
+      const TZDBVariant* v = operands_[0]->GetValue(row);
+      const TZDBVariant* pattern = operands_[1]->GetValue(row);
       if (pattern->IsNull()) return -1;
       const bool match = Like(*v, *pattern);
       return Operator == ocLike ? match : !match;
     }
     case ocIsNull:
-      return Operands[0]->GetValue(row)->IsNull();
+      return operands_[0]->GetValue(row)->IsNull();
     case ocIsNotNull:
-      return !Operands[0]->GetValue(row)->IsNull();
+      return !operands_[0]->GetValue(row)->IsNull();
     default:
       throw EZDBException::CreateFmt(30116, "Unknown operator: '%s'", OperatorName(Operator));
   }
@@ -165,10 +165,10 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
 TZDBVariant* TZDBExprNodeBoolean::GetValue(const TZDBRecordRow& row) {
   const int t = Truth(row);
   if (t < 0)
-    Value.SetNull();  // keeps the type: none before the first result, LOGICAL after
+    value_.SetNull();  // keeps the type: none before the first result, LOGICAL after
   else
-    SetBoolean(Value, t != 0);
-  return &Value;
+    SetBoolean(value_, t != 0);
+  return &value_;
 }
 
 }  // namespace zdb

@@ -78,13 +78,19 @@ TZDBExprNode::TZDBExprNode(TZDBExprNodeKind kind, uint8_t op, bool ignoreCase, b
 TZDBExprNode::~TZDBExprNode() = default;
 
 TZDBExprNode* TZDBExprNode::AddOperand(Ptr operand) {
-  if (Operands.empty()) Operands.reserve(2);  // most nodes have one or two
-  Operands.push_back(std::move(operand));
-  return Operands.back().get();
+  if (operands_.empty()) operands_.reserve(2);  // most nodes have one or two
+  operands_.push_back(std::move(operand));
+  return operands_.back().get();
+}
+
+TZDBExprNode::Ptr TZDBExprNode::TakeOperand(size_t index) {
+  Ptr operand = std::move(operands_[index]);
+  operands_.erase(operands_.begin() + static_cast<std::ptrdiff_t>(index));
+  return operand;
 }
 
 void TZDBExprNode::Prepare() {
-  for (auto& o : Operands) o->Prepare();
+  for (auto& o : operands_) o->Prepare();
 }
 
 int TZDBExprNode::Truth(const TZDBRecordRow& row) {
@@ -107,7 +113,7 @@ TZDBVariant* TZDBExprNode::GetRowValue(int32_t) {
 }
 
 bool TZDBExprNode::HasAggregate() {
-  for (auto& o : Operands)
+  for (auto& o : operands_)
     if (o->HasAggregate()) return true;
   return false;
 }
@@ -117,29 +123,29 @@ bool TZDBExprNode::IsCountAll() {
 }
 
 void TZDBExprNode::ResetAggregates() {
-  for (auto& o : Operands) o->ResetAggregates();
+  for (auto& o : operands_) o->ResetAggregates();
 }
 
 void TZDBExprNode::Accumulate() {
-  for (auto& o : Operands) o->Accumulate();
+  for (auto& o : operands_) o->Accumulate();
 }
 
 void TZDBExprNode::SetRowCount(int64_t) {}
 
 void TZDBExprNode::BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
                                    TZDBExprFieldSource* outerCursor) {
-  for (auto& o : Operands) o->BindToOperators(op, otherOp, outerCursor);
+  for (auto& o : operands_) o->BindToOperators(op, otherOp, outerCursor);
 }
 
 void TZDBExprNode::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
                                 TZDBExprFieldSource* outerCursor) {
-  for (auto& o : Operands) o->BindToCursor(cursor, op, outerCursor);
+  for (auto& o : operands_) o->BindToCursor(cursor, op, outerCursor);
 }
 
 TZDBSQLDataType TZDBExprNode::CombinedOperandType() {
   TZDBSQLDataType t = dtNone;
-  for (size_t i = 0; i < Operands.size(); ++i) {
-    const TZDBSQLDataType next = Operands[i]->GetDataType();
+  for (size_t i = 0; i < operands_.size(); ++i) {
+    const TZDBSQLDataType next = operands_[i]->GetDataType();
     t = i == 0 ? next : PromoteSQLTypes(t, next, false);
   }
   if (t == dtNone) throw EZDBException(30283, "Cannot determine expression type");
@@ -154,13 +160,13 @@ int32_t TZDBExprNode::GetDataSize() {
   if (Operator != ocSum && Operator != ocConcat && Operator != ocCast) return 0;
   if (!IsStringStorageType(SQLTypeToStorageType(GetDataType()))) return 0;
   int32_t size = 0;
-  for (auto& o : Operands) size += o->GetDataSize();
+  for (auto& o : operands_) size += o->GetDataSize();
   return size;
 }
 
 bool TZDBExprNode::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
                                  TZDBExprFieldSource* outerCursor) {
-  for (auto& o : Operands)
+  for (auto& o : operands_)
     if (!o->CanEvaluateOn(op, outerOp, visibleOnly, outerCursor)) return false;
   return true;
 }
@@ -180,11 +186,11 @@ bool TZDBExprNode::IsJoinEquality(TZDBExprOperator*, TZDBExprOperator*) {
 }
 
 void TZDBExprNode::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex) {
-  for (auto& o : Operands) o->ResolvePseudonyms(items, highIndex);
+  for (auto& o : operands_) o->ResolvePseudonyms(items, highIndex);
 }
 
 bool TZDBExprNode::IsGroupedBy(std::string_view fieldNames) {
-  for (auto& o : Operands)
+  for (auto& o : operands_)
     if (!o->IsGroupedBy(fieldNames)) return false;
   return true;
 }
@@ -195,16 +201,16 @@ TZDBExprNodeConst::TZDBExprNodeConst()
     : TZDBExprNode(TZDBExprNodeKind::Const, ocNone, true, false) {}
 
 TZDBExprNodeConst::TZDBExprNodeConst(const TZDBVariant& value) : TZDBExprNodeConst() {
-  Value.Assign(value, true);
+  value_.Assign(value, true);
 }
 
 TZDBSQLDataType TZDBExprNodeConst::GetDataType() {
-  return StorageTypeToSQLType(Value.DataType());
+  return StorageTypeToSQLType(value_.DataType());
 }
 
 int32_t TZDBExprNodeConst::GetDataSize() {
-  if (Value.IsNull() || !Value.IsString()) return 0;
-  return Value.Size() - (Value.IsWideString() ? 2 : 1);
+  if (value_.IsNull() || !value_.IsString()) return 0;
+  return value_.Size() - (value_.IsWideString() ? 2 : 1);
 }
 
 // ---- field references ----
@@ -218,7 +224,7 @@ TZDBExprNodeField::TZDBExprNodeField(TZDBExprFieldSource* cursor, std::string fi
 }
 
 TZDBVariant* TZDBExprNodeField::GetValue(const TZDBRecordRow& row) {
-  Value.SetNull();
+  value_.SetNull();
   // A field of the cursor a test is for reads the row's record; an outer
   // field, or one evaluated without a row, its cursor's current record.
   const bool fromRow = !IsOuter && row.Record != nullptr;
@@ -226,10 +232,10 @@ TZDBVariant* TZDBExprNodeField::GetValue(const TZDBRecordRow& row) {
   if (Cursor && FieldNo >= 0) buffer = fromRow ? row.Record : Cursor->GetRecordBuffer();
   if (!buffer) {  // an unbound field reads no record buffer
     if (!OperatorSource || FieldNo == -1) throw EZDBException(30196, "Dataset and AO not assigned");
-    OperatorSource->GetFieldValue(Value, FieldNo, true);
-    return &Value;
+    OperatorSource->GetFieldValue(value_, FieldNo, true);
+    return &value_;
   }
-  if ((buffer[FieldNo >> 3] >> (FieldNo & 7)) & 1) return &Value;
+  if ((buffer[FieldNo >> 3] >> (FieldNo & 7)) & 1) return &value_;
   if (StorageType == stMemo || StorageType == stWideMemo) {
     if (fromRow && row.Blobs) {
       row.Blobs->ReadBlob(buffer, FieldNo, blob_);
@@ -239,17 +245,17 @@ TZDBVariant* TZDBExprNodeField::GetValue(const TZDBRecordRow& row) {
     const bool wide = StorageType == stWideMemo;
     if (wide) blob_.resize(blob_.size() & ~size_t{1});  // whole UTF-16 units
     if (blob_.empty()) {
-      Value.Clear(wide ? stWideString : stString);
-      return &Value;
+      value_.Clear(wide ? stWideString : stString);
+      return &value_;
     }
     // The text is kept in blob_ with its terminator; the value borrows it.
     blob_.append(wide ? 2 : 1, '\0');
-    Value.SetData(blob_.data(), static_cast<int32_t>(blob_.size()), false,
-                  wide ? stWideString : stString);
-    return &Value;
+    value_.SetData(blob_.data(), static_cast<int32_t>(blob_.size()), false,
+                   wide ? stWideString : stString);
+    return &value_;
   }
-  Value.SetData(buffer + Offset, Size, false, StorageType);
-  return &Value;
+  value_.SetData(buffer + Offset, Size, false, StorageType);
+  return &value_;
 }
 
 bool TZDBExprNodeField::FindInCursor(TZDBExprFieldSource* cursor, int32_t& fieldNo) const {
@@ -275,9 +281,9 @@ bool TZDBExprNodeField::FindInCursor(TZDBExprFieldSource* cursor, int32_t& field
 
 // A NULL read from the field carries the type its values have.
 void TZDBExprNodeField::SetValueType() {
-  Value.Clear(StorageType == stMemo       ? stString
-              : StorageType == stWideMemo ? stWideString
-                                          : StorageType);
+  value_.Clear(StorageType == stMemo       ? stString
+               : StorageType == stWideMemo ? stWideString
+                                           : StorageType);
 }
 
 void TZDBExprNodeField::ClearBinding() {
@@ -399,8 +405,8 @@ bool IsFieldOperand(const TZDBExprNode* node) {
   if (node->Kind == TZDBExprNodeKind::Field)
     return !static_cast<const TZDBExprNodeField*>(node)->IsOuter;
   if (node->Kind == TZDBExprNodeKind::StringFunction &&
-      (node->Operator == ocUpper || node->Operator == ocLower) && !node->Operands.empty()) {
-    const TZDBExprNode* inner = node->Operands[0].get();
+      (node->Operator == ocUpper || node->Operator == ocLower) && node->OperandCount() > 0) {
+    const TZDBExprNode* inner = node->Operand(0);
     return inner->Kind == TZDBExprNodeKind::Field &&
            !static_cast<const TZDBExprNodeField*>(inner)->IsOuter;
   }

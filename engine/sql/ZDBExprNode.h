@@ -6,7 +6,7 @@
 // handed the row being evaluated (ZDBRecordPredicate.h): the record that the
 // fields of the tested cursor read, and where its BLOB values are read.
 // Nothing of the tree depends on the row, so one tree serves any record and
-// any cursor of the same table. Every node computes into its own Value and
+// any cursor of the same table. Every node computes into its own value and
 // hands out that same object, so a result stays valid until the node is
 // evaluated again (the values are scratch: one thread evaluates a tree at a
 // time). Field values refer into the record buffer without copying; after
@@ -143,8 +143,14 @@ class TZDBExprNode {
 
   // Appends an operand (the node owns it) and returns it.
   TZDBExprNode* AddOperand(Ptr operand);
-  TZDBExprNode* Operand(size_t index) const { return Operands[index].get(); }
-  size_t OperandCount() const { return Operands.size(); }
+  TZDBExprNode* Operand(size_t index) const { return operands_[index].get(); }
+  size_t OperandCount() const { return operands_.size(); }
+  // Takes the operand at index out of the node (the others close up) and
+  // hands it over.
+  Ptr TakeOperand(size_t index);
+  // The value the node computed last (a constant's own value); valid until
+  // it is evaluated again.
+  const TZDBVariant& LastValue() const { return value_; }
 
   virtual void Prepare();
   virtual TZDBVariant* GetValue(const TZDBRecordRow& row) = 0;
@@ -185,9 +191,7 @@ class TZDBExprNode {
   virtual bool IsGroupedBy(std::string_view fieldNames);
 
   const TZDBExprNodeKind Kind;
-  std::vector<Ptr> Operands;
   uint8_t Operator;
-  TZDBVariant Value;
   bool IgnoreCase;
   bool PartialCompare;
 
@@ -195,6 +199,10 @@ class TZDBExprNode {
   // The SQL type of every operand combined by promotion (no operands or no
   // common type: 30283).
   TZDBSQLDataType CombinedOperandType();
+
+  std::vector<Ptr> operands_;
+  // What GetValue hands out.
+  TZDBVariant value_;
 };
 
 class TZDBExprNodeConst : public TZDBExprNode {
@@ -202,7 +210,9 @@ class TZDBExprNodeConst : public TZDBExprNode {
   TZDBExprNodeConst();
   // A constant holding a copy of value.
   explicit TZDBExprNodeConst(const TZDBVariant& value);
-  TZDBVariant* GetValue(const TZDBRecordRow&) override { return &Value; }
+  // The constant, for its maker to set.
+  TZDBVariant& Constant() { return value_; }
+  TZDBVariant* GetValue(const TZDBRecordRow&) override { return &value_; }
   TZDBSQLDataType GetDataType() override;
   int32_t GetDataSize() override;
   bool CanEvaluateOn(TZDBExprOperator*, TZDBExprOperator*, bool, TZDBExprFieldSource*) override {

@@ -177,7 +177,7 @@ class TZDBExpression::Parser {
   }
   static Ptr NullConstant(TZDBStorageDataType type) {
     auto node = std::make_unique<TZDBExprNodeConst>();
-    node->Value.Clear(type);
+    node->Constant().Clear(type);
     return node;
   }
 
@@ -375,8 +375,9 @@ Ptr TZDBExpression::Parser::Comparison(uint8_t op, Ptr left, Ptr right) {
   bool partial = false;
   if (e_.PartialCompare) {
     for (TZDBExprNode* node : {left.get(), right.get()}) {
-      TZDBVariant& v = node->Value;
-      if (node->Kind != TZDBExprNodeKind::Const || v.IsNull() || !v.IsString()) continue;
+      if (node->Kind != TZDBExprNodeKind::Const) continue;
+      TZDBVariant& v = static_cast<TZDBExprNodeConst*>(node)->Constant();
+      if (v.IsNull() || !v.IsString()) continue;
       if (v.IsWideString()) {
         std::u16string text = v.GetAsWideString();
         if (text.empty() || text.back() != u'*') continue;
@@ -403,15 +404,15 @@ Ptr TZDBExpression::Parser::Comparison(uint8_t op, Ptr left, Ptr right) {
     TZDBExprNode* constant = leftField && rightConst   ? right.get()
                              : rightField && leftConst ? left.get()
                                                        : nullptr;
-    if (constant && constant->Value.IsNull() && textOrDate(constant->Value)) {
+    if (constant && constant->LastValue().IsNull() && textOrDate(constant->LastValue())) {
       Ptr field = leftField ? std::move(left) : std::move(right);
       return Unary(Boolean(op == ocEqual ? ocIsNull : ocIsNotNull), std::move(field));
     }
   }
   // Strict NULLs for numbers; off where text or dates meet fields, or text
   // meets a NULL (every non-constant operand counts as NULL here).
-  const TZDBVariant* lv = leftConst ? &left->Value : nullptr;
-  const TZDBVariant* rv = rightConst ? &right->Value : nullptr;
+  const TZDBVariant* lv = leftConst ? &left->LastValue() : nullptr;
+  const TZDBVariant* rv = rightConst ? &right->LastValue() : nullptr;
   auto isNull = [](const TZDBVariant* v) { return !v || v->IsNull(); };
   // A text constant is text by its type, also when it holds NULL ('').
   auto isText = [&](const TZDBVariant* v) { return v && v->IsString(); };
@@ -447,8 +448,10 @@ Ptr TZDBExpression::Parser::Like(Ptr left, bool negated, int32_t start) {
   }
   // A constant prefix pattern ("Ab%") is a prefix comparison, which an index
   // can answer.
-  TZDBVariant& p = pattern->Value;
-  if (!hasEscape && pattern->Kind == TZDBExprNodeKind::Const && !p.IsNull() && p.IsString()) {
+  const TZDBVariant& value = pattern->LastValue();
+  if (!hasEscape && pattern->Kind == TZDBExprNodeKind::Const && !value.IsNull() &&
+      value.IsString()) {
+    TZDBVariant& p = static_cast<TZDBExprNodeConst&>(*pattern).Constant();
     const std::string text = p.GetAsString();
     if (text.size() >= 2 && text.find('%') == text.size() - 1 &&
         text.find('_') == std::string::npos) {
@@ -632,7 +635,8 @@ Ptr TZDBExpression::Parser::Factor() {
   const int32_t start = Save();
   if (Ptr primary = Primary()) {
     // Text and date constants belong to the string and date rules.
-    if (primary->Kind != TZDBExprNodeKind::Const || primary->Value.IsNumeric()) return primary;
+    if (primary->Kind != TZDBExprNodeKind::Const || primary->LastValue().IsNumeric())
+      return primary;
     Restore(start);
   }
   return NumericFunction();

@@ -16,7 +16,7 @@ namespace {
 
 bool CaseFormConstant(TZDBExprNode* node, bool upper) {
   if (!node) return false;
-  const TZDBVariant& v = node->Value;
+  const TZDBVariant& v = node->LastValue();
   if (v.IsNull() || !v.IsString()) return false;
   if (v.IsWideString()) {
     const std::u16string text = v.GetAsWideString();
@@ -29,7 +29,7 @@ bool CaseFormConstant(TZDBExprNode* node, bool upper) {
 // The field of a field operand (the field inside UPPER or LOWER).
 TZDBExprNodeField* InnerField(TZDBExprNode* operand) {
   if (operand->Kind == TZDBExprNodeKind::Field) return static_cast<TZDBExprNodeField*>(operand);
-  return static_cast<TZDBExprNodeField*>(operand->Operands[0].get());
+  return static_cast<TZDBExprNodeField*>(operand->Operand(0));
 }
 
 struct FieldAndConstant {
@@ -46,10 +46,10 @@ struct FieldAndConstant {
 // upper-case (lower-case) text.
 FieldAndConstant FindFieldAndConstant(const TZDBExprNodeComparison& comparison) {
   FieldAndConstant found;
-  for (auto& o : comparison.Operands)
-    if (IsConstantOperand(o.get())) found.constant = o.get();
-  for (size_t i = 0; i < comparison.Operands.size(); ++i) {
-    TZDBExprNode* o = comparison.Operands[i].get();
+  for (size_t i = 0; i < comparison.OperandCount(); ++i)
+    if (IsConstantOperand(comparison.Operand(i))) found.constant = comparison.Operand(i);
+  for (size_t i = 0; i < comparison.OperandCount(); ++i) {
+    TZDBExprNode* o = comparison.Operand(i);
     if (!IsFieldOperand(o)) continue;
     if (o->Kind != TZDBExprNodeKind::Field && found.constant) {
       const bool upper = o->Operator == ocUpper;
@@ -237,8 +237,8 @@ void TZDBExprNodeComparison::ExtendScanCondition(TZDBScanSearchCondition& condit
 bool TZDBExprNodeBoolean::CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
                                             const TZDBIndexDef& indexDef) {
   if (Operator != ocIsNull && Operator != ocIsNotNull) return false;
-  if (Operands.empty() || !IsFieldOperand(Operands[0].get())) return false;
-  if (!IndexUsable(columnNo, sessionID, indexDef, *InnerField(Operands[0].get()))) return false;
+  if (operands_.empty() || !IsFieldOperand(operands_[0].get())) return false;
+  if (!IndexUsable(columnNo, sessionID, indexDef, *InnerField(operands_[0].get()))) return false;
   return columnNo == 0 || (Operator == ocIsNull && kind == skEqual);
 }
 
@@ -246,9 +246,9 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
                                            const TZDBIndexDef& indexDef,
                                            const TZDBPredicatePart& part) {
   if (Operator != ocIsNull && Operator != ocIsNotNull) return;
-  TZDBExprNodeField* field = Operands.empty() || !IsFieldOperand(Operands[0].get())
+  TZDBExprNodeField* field = operands_.empty() || !IsFieldOperand(operands_[0].get())
                                  ? nullptr
-                                 : InnerField(Operands[0].get());
+                                 : InnerField(operands_[0].get());
   if (!field || !field->IsBoundToCursor()) throw EZDBException(20254, "Pointer is nil");
   if (indexDef.GetColumnCount() == 0) throw EZDBException(20255, "Invalid index for search");
   // NULL sorts first: IS NOT NULL is "after NULL" in index order.
@@ -263,9 +263,9 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
 
 void TZDBExprNodeBoolean::ExtendScanCondition(TZDBScanSearchCondition& condition,
                                               const TZDBIndexDef&, const TZDBPredicatePart& part) {
-  if (Operator != ocIsNull || Operands.empty() || !IsFieldOperand(Operands[0].get())) return;
+  if (Operator != ocIsNull || operands_.empty() || !IsFieldOperand(operands_[0].get())) return;
   const TZDBVariant null;
-  AddKeyValue(this, null, *InnerField(Operands[0].get()), condition, part);
+  AddKeyValue(this, null, *InnerField(operands_[0].get()), condition, part);
 }
 
 // ---- parts ----
@@ -273,7 +273,7 @@ void TZDBExprNodeBoolean::ExtendScanCondition(TZDBScanSearchCondition& condition
 void CollectConjuncts(TZDBExprNode* root, std::vector<TZDBExprNode*>& parts) {
   if (!root) return;
   if (root->Kind == TZDBExprNodeKind::Boolean && root->Operator == ocAnd) {
-    for (auto& o : root->Operands) CollectConjuncts(o.get(), parts);
+    for (size_t i = 0; i < root->OperandCount(); ++i) CollectConjuncts(root->Operand(i), parts);
   } else {
     parts.push_back(root);
   }

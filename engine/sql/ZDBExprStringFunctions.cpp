@@ -37,26 +37,26 @@ V Copy(V s, int64_t start, int64_t count) {
 TZDBVariant* TZDBExprNodeStringFunction::GetValue(const TZDBRecordRow& row) {
   switch (Operator) {
     case ocConcat: {
-      const TZDBVariant& first = *Operands[0]->GetValue(row);
+      const TZDBVariant& first = *operands_[0]->GetValue(row);
       if (first.IsString()) {
-        CopyValue(Value, first);
+        CopyValue(value_, first);
       } else {
-        Value.Clear(stString);
-        if (!first.IsNull()) Value.SetAsString(first.GetAsString());
+        value_.Clear(stString);
+        if (!first.IsNull()) value_.SetAsString(first.GetAsString());
       }
-      for (size_t i = 1; i < Operands.size(); ++i) Value.Add(*Operands[i]->GetValue(row));
-      return &Value;
+      for (size_t i = 1; i < operands_.size(); ++i) value_.Add(*operands_[i]->GetValue(row));
+      return &value_;
     }
     case ocUpper:
     case ocLower:
     case ocTrim:
     case ocLTrim:
     case ocRTrim: {
-      const TZDBVariant& v = *Operands[0]->GetValue(row);
+      const TZDBVariant& v = *operands_[0]->GetValue(row);
       const TZDBStorageDataType type = v.IsString() ? v.DataType() : stString;
       if (v.IsNull()) {
-        Value.Clear(type);
-        return &Value;
+        value_.Clear(type);
+        return &value_;
       }
       const bool trimLeft = Operator == ocTrim || Operator == ocLTrim;
       const bool trimRight = Operator == ocTrim || Operator == ocRTrim;
@@ -84,22 +84,22 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue(const TZDBRecordRow& row) {
         }
         SetAnsiResult(type);
       }
-      return &Value;
+      return &value_;
     }
     case ocLength: {
-      const TZDBVariant& v = *Operands[0]->GetValue(row);
+      const TZDBVariant& v = *operands_[0]->GetValue(row);
       int32_t length = 0;
       if (!v.IsNull()) {
         length = v.IsWideString() ? static_cast<int32_t>(WideTextOf(v, wide_).size())
                                   : static_cast<int32_t>(AnsiTextOf(v, text_).size());
       }
-      if (Value.DataType() != stInteger || Value.Borrowed()) Value.Clear(stInteger);
-      Value.SetAsInteger(length);
-      return &Value;
+      if (value_.DataType() != stInteger || value_.Borrowed()) value_.Clear(stInteger);
+      value_.SetAsInteger(length);
+      return &value_;
     }
     case ocPos: {
-      const TZDBVariant& sub = *Operands[0]->GetValue(row);
-      const TZDBVariant& str = *Operands[1]->GetValue(row);
+      const TZDBVariant& sub = *operands_[0]->GetValue(row);
+      const TZDBVariant& str = *operands_[1]->GetValue(row);
       size_t found = std::string::npos;
       if (sub.IsWideString() || str.IsWideString()) {
         std::u16string c1, c2;
@@ -110,21 +110,21 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue(const TZDBRecordRow& row) {
         const std::string_view s = AnsiTextOf(sub, c1), t = AnsiTextOf(str, c2);
         if (!s.empty()) found = t.find(s);
       }
-      if (Value.DataType() != stInteger || Value.Borrowed()) Value.Clear(stInteger);
-      Value.SetAsInteger(found == std::string::npos ? 0 : static_cast<int32_t>(found) + 1);
-      return &Value;
+      if (value_.DataType() != stInteger || value_.Borrowed()) value_.Clear(stInteger);
+      value_.SetAsInteger(found == std::string::npos ? 0 : static_cast<int32_t>(found) + 1);
+      return &value_;
     }
     case ocSubstring: {
-      const TZDBVariant& v = *Operands[0]->GetValue(row);
+      const TZDBVariant& v = *operands_[0]->GetValue(row);
       // Start and length are read (a NULL one raises) before a NULL text
       // gives NULL.
-      const int32_t start = Operands[1]->GetValue(row)->GetAsInteger();
-      const bool hasLength = Operands.size() > 2;
-      const int64_t length = hasLength ? Operands[2]->GetValue(row)->GetAsInteger() : 0;
+      const int32_t start = operands_[1]->GetValue(row)->GetAsInteger();
+      const bool hasLength = operands_.size() > 2;
+      const int64_t length = hasLength ? operands_[2]->GetValue(row)->GetAsInteger() : 0;
       const TZDBStorageDataType type = v.IsString() ? v.DataType() : stString;
       if (v.IsNull()) {
-        Value.Clear(type);
-        return &Value;
+        value_.Clear(type);
+        return &value_;
       }
       if (IsWideStorageType(type)) {
         const std::u16string_view s = WideTextOf(v, wide_);
@@ -135,7 +135,7 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue(const TZDBRecordRow& row) {
         result_.assign(Copy(s, start, hasLength ? length : static_cast<int64_t>(s.size())));
         SetAnsiResult(type);
       }
-      return &Value;
+      return &value_;
     }
     default:
       throw EZDBException::CreateFmt(30131, "Unknown operator: '%s'", OperatorName(Operator));
@@ -145,17 +145,17 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue(const TZDBRecordRow& row) {
 // The result text lives in the node's own string, which the value borrows
 // until the next evaluation: no block per record. Empty text is NULL.
 void TZDBExprNodeStringFunction::SetAnsiResult(TZDBStorageDataType type) {
-  Value.Clear(type);
+  value_.Clear(type);
   if (result_.empty()) return;
   result_.push_back('\0');
-  Value.SetData(result_.data(), static_cast<int32_t>(result_.size()), false, type);
+  value_.SetData(result_.data(), static_cast<int32_t>(result_.size()), false, type);
 }
 
 void TZDBExprNodeStringFunction::SetWideResult(TZDBStorageDataType type) {
-  Value.Clear(type);
+  value_.Clear(type);
   if (wideResult_.empty()) return;
   wideResult_.push_back(u'\0');
-  Value.SetData(wideResult_.data(), static_cast<int32_t>(wideResult_.size() * 2), false, type);
+  value_.SetData(wideResult_.data(), static_cast<int32_t>(wideResult_.size() * 2), false, type);
 }
 
 TZDBSQLDataType TZDBExprNodeStringFunction::GetDataType() {
@@ -166,7 +166,7 @@ TZDBSQLDataType TZDBExprNodeStringFunction::GetDataType() {
     case ocConcat:
       return CombinedOperandType();
     default: {
-      const TZDBSQLDataType t = Operands[0]->GetDataType();
+      const TZDBSQLDataType t = operands_[0]->GetDataType();
       if (IsStringSQLType(t)) return t;
       const TZDBStorageDataType st = SQLTypeToStorageType(t);
       if (st == stMemo) return dtString;
@@ -183,21 +183,21 @@ int32_t TZDBExprNodeStringFunction::GetDataSize() {
       return 0;
     case ocConcat: {
       const TZDBSQLDataType type = GetDataType();
-      for (auto& o : Operands) {
+      for (auto& o : operands_) {
         if (o->GetDataType() == type || o->Kind == TZDBExprNodeKind::Cast) continue;
         o = std::make_unique<TZDBExprNodeCast>(std::move(o), nullptr, type);
       }
       int32_t size = 0;
-      for (auto& o : Operands) size += o->GetDataSize();
+      for (auto& o : operands_) size += o->GetDataSize();
       return size;
     }
     case ocSubstring: {
-      const int32_t size = Operands[0]->GetDataSize();
+      const int32_t size = operands_[0]->GetDataSize();
       if (size != 0 || !IsStringSQLType(GetDataType())) return size;
-      return Operands.size() > 2 ? Operands[2]->GetValue({})->GetAsInteger() : 4096;
+      return operands_.size() > 2 ? operands_[2]->GetValue({})->GetAsInteger() : 4096;
     }
     default:
-      return Operands[0]->GetDataSize();
+      return operands_[0]->GetDataSize();
   }
 }
 

@@ -24,14 +24,14 @@ TZDBExprNodeSystem::TZDBExprNodeSystem(TZDBExprStatementContext& context, std::s
 TZDBVariant* TZDBExprNodeSystem::GetValue(const TZDBRecordRow&) {
   switch (Operator) {
     case ocLastAutoInc:
-      if (Value.DataType() != stLargeInt || Value.Borrowed()) Value.Clear(stLargeInt);
-      Value.SetAsLargeInt(Table->GetLastAutoInc(FieldName));
-      return &Value;
+      if (value_.DataType() != stLargeInt || value_.Borrowed()) value_.Clear(stLargeInt);
+      value_.SetAsLargeInt(Table->GetLastAutoInc(FieldName));
+      return &value_;
     case ocRowNum:
-      if (Value.DataType() != stInteger || Value.Borrowed()) Value.Clear(stInteger);
+      if (value_.DataType() != stInteger || value_.Borrowed()) value_.Clear(stInteger);
       Counter = static_cast<int32_t>(static_cast<uint32_t>(Counter) + 1u);
-      Value.SetAsInteger(Counter);
-      return &Value;
+      value_.SetAsInteger(Counter);
+      return &value_;
     default:
       throw EZDBException::CreateFmt(30338, "Unknown operator: '%s'", OperatorName(Operator));
   }
@@ -58,14 +58,14 @@ TZDBExprNodeBlob::TZDBExprNodeBlob(Ptr operand)
 TZDBVariant* TZDBExprNodeBlob::GetValue(const TZDBRecordRow& row) {
   // Characters outside the alphabet (line breaks, blanks) are skipped.
   const std::string bytes =
-      Mime64StringFormat().TextToBinary(Operands[0]->GetValue(row)->GetAsString());
-  Value.Clear(stString);
+      Mime64StringFormat().TextToBinary(operands_[0]->GetValue(row)->GetAsString());
+  value_.Clear(stString);
   if (!bytes.empty()) {
     std::string block = bytes;
     block.push_back('\0');
-    Value.SetData(block.data(), static_cast<int32_t>(block.size()), true, stString);
+    value_.SetData(block.data(), static_cast<int32_t>(block.size()), true, stString);
   }
-  return &Value;
+  return &value_;
 }
 
 }  // namespace zdb

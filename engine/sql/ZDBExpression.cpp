@@ -54,9 +54,9 @@ void TZDBExpression::BuildKeyCondition(TZDBExprFieldSource* cursor, std::string_
                         vt == rtl::varDouble || vt == rtl::varShortInt || vt == rtl::varByte ||
                         vt == rtl::varWord || vt == rtl::varLongWord || vt == rtl::varInt64;
     if (number && IsDateTimeStorageType(field->StorageType))
-      constant->Value.SetAsVariant(rtl::Variant::FromDateTime(value.AsDouble()));
+      constant->Constant().SetAsVariant(rtl::Variant::FromDateTime(value.AsDouble()));
     else
-      constant->Value.SetAsVariant(value);
+      constant->Constant().SetAsVariant(value);
     comparisons.push_back(std::make_unique<TZDBExprNodeComparison>(
         ocEqual, std::move(field), std::move(constant), false, caseInsensitive, partialKey));
   }
@@ -105,15 +105,13 @@ void TZDBExpression::AndExpression(TZDBExpression& other) {
 
 void TZDBExpression::FlattenAnd() {
   if (!IsAnd(root_.get())) return;
-  auto& operands = root_->Operands;
-  for (size_t i = 0; i < operands.size();) {
-    if (!IsAnd(operands[i].get())) {
+  for (size_t i = 0; i < root_->OperandCount();) {
+    if (!IsAnd(root_->Operand(i))) {
       ++i;
       continue;
     }
-    TZDBExprNode::Ptr inner = std::move(operands[i]);
-    operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
-    for (auto& o : inner->Operands) operands.push_back(std::move(o));
+    TZDBExprNode::Ptr inner = root_->TakeOperand(i);
+    while (inner->OperandCount() > 0) root_->AddOperand(inner->TakeOperand(0));
   }
 }
 
@@ -179,7 +177,7 @@ TZDBVariant* TZDBExpression::GetRowValue(int32_t index) {
 // ---- structure ----
 
 bool TZDBExpression::IsEmptyCondition() const {
-  return !root_ || (root_->Kind == TZDBExprNodeKind::Boolean && root_->Operands.empty());
+  return !root_ || (root_->Kind == TZDBExprNodeKind::Boolean && root_->OperandCount() == 0);
 }
 
 bool TZDBExpression::IsFieldReference() const {
@@ -189,8 +187,9 @@ bool TZDBExpression::IsFieldReference() const {
 bool TZDBExpression::HasFieldReference() const {
   if (!root_) return false;
   if (root_->Kind == TZDBExprNodeKind::Field) return true;
-  return std::any_of(root_->Operands.begin(), root_->Operands.end(),
-                     [](const auto& o) { return o->Kind == TZDBExprNodeKind::Field; });
+  for (size_t i = 0; i < root_->OperandCount(); ++i)
+    if (root_->Operand(i)->Kind == TZDBExprNodeKind::Field) return true;
+  return false;
 }
 
 void TZDBExpression::GetFieldName(std::string& tableName, std::string& fieldName) const {
@@ -223,14 +222,12 @@ void TZDBExpression::DistributeConditions(TZDBExprOperator* op, TZDBExprOperator
   if (!root_) return;
   TZDBExprNode::Ptr taken;
   if (IsAnd(root_.get())) {
-    auto& operands = root_->Operands;
-    for (size_t i = 0; i < operands.size();) {
-      if (!operands[i]->CanEvaluateOn(op, outerOp, visibleOnly, outerCursor)) {
+    for (size_t i = 0; i < root_->OperandCount();) {
+      if (!root_->Operand(i)->CanEvaluateOn(op, outerOp, visibleOnly, outerCursor)) {
         ++i;
         continue;
       }
-      TZDBExprNode::Ptr node = std::move(operands[i]);
-      operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
+      TZDBExprNode::Ptr node = root_->TakeOperand(i);
       if (!taken) {
         taken = std::move(node);
       } else if (IsAnd(taken.get())) {
@@ -242,7 +239,7 @@ void TZDBExpression::DistributeConditions(TZDBExprOperator* op, TZDBExprOperator
         taken = std::move(both);
       }
     }
-    if (operands.empty()) root_.reset();
+    if (root_->OperandCount() == 0) root_.reset();
   } else if (root_->CanEvaluateOn(op, outerOp, visibleOnly, outerCursor)) {
     taken = std::move(root_);
   }
@@ -254,24 +251,22 @@ int32_t TZDBExpression::ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator
                                          std::vector<TZDBFieldRef>& fields2) {
   if (!root_) return 0;
   auto take = [&](const TZDBExprNode& comparison) {
-    const auto* a = static_cast<const TZDBExprNodeField*>(comparison.Operands[0].get());
-    const auto* b = static_cast<const TZDBExprNodeField*>(comparison.Operands[1].get());
+    const auto* a = static_cast<const TZDBExprNodeField*>(comparison.Operand(0));
+    const auto* b = static_cast<const TZDBExprNodeField*>(comparison.Operand(1));
     fields1.push_back({a->TableName, a->FieldName});
     fields2.push_back({b->TableName, b->FieldName});
   };
   int32_t count = 0;
   if (IsAnd(root_.get())) {
-    auto& operands = root_->Operands;
-    for (size_t i = 0; i < operands.size();) {
-      if (!operands[i]->IsJoinEquality(op1, op2)) {
+    for (size_t i = 0; i < root_->OperandCount();) {
+      if (!root_->Operand(i)->IsJoinEquality(op1, op2)) {
         ++i;
         continue;
       }
-      take(*operands[i]);
-      operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
+      take(*root_->TakeOperand(i));
       ++count;
     }
-    if (operands.empty()) root_.reset();
+    if (root_->OperandCount() == 0) root_.reset();
   } else if (root_->IsJoinEquality(op1, op2)) {
     take(*root_);
     root_.reset();
@@ -284,15 +279,15 @@ int32_t TZDBExpression::ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator
 
 bool TZDBExprNodeComparison::IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2) {
   if (Operator != ocEqual || Quantifier != 0) return false;
-  for (const auto& o : Operands) {
+  for (const auto& o : operands_) {
     if (o->Kind != TZDBExprNodeKind::Field || static_cast<TZDBExprNodeField*>(o.get())->IsOuter)
       return false;
   }
   auto count = [](TZDBExprOperator* op, const TZDBExprNodeField& f) {
     return op ? op->AddResultField(f.FieldName, f.TableName, true, false, false, nullptr) : 0;
   };
-  const auto& a = *static_cast<TZDBExprNodeField*>(Operands[0].get());
-  const auto& b = *static_cast<TZDBExprNodeField*>(Operands[1].get());
+  const auto& a = *static_cast<TZDBExprNodeField*>(operands_[0].get());
+  const auto& b = *static_cast<TZDBExprNodeField*>(operands_[1].get());
   const int32_t a1 = count(op1, a), a2 = count(op2, a);
   if (a1 + a2 > 1)
     throw EZDBException::CreateFmt(10404, "Ambiguous field reference to '%s'", a.FieldName);

@@ -151,7 +151,7 @@ inline std::string Shape(const TZDBExprNode* n) {
   if (!n) return "<none>";
   switch (n->Kind) {
     case TZDBExprNodeKind::Const: {
-      const TZDBVariant& v = n->Value;
+      const TZDBVariant& v = n->LastValue();
       if (v.IsNull()) return std::string("NULL:") + StorageTypeName(v.DataType());
       if (v.IsString()) return "'" + v.GetAsString() + "'";
       return v.GetAsString();
@@ -204,9 +204,9 @@ inline std::string Shape(const TZDBExprNode* n) {
     if (c->IgnoreCase) name += "i";
   }
   std::string out = name + "(";
-  for (size_t i = 0; i < n->Operands.size(); ++i) {
+  for (size_t i = 0; i < n->OperandCount(); ++i) {
     if (i) out += ",";
-    out += Shape(n->Operands[i].get());
+    out += Shape(n->Operand(i));
   }
   return out + ")";
 }

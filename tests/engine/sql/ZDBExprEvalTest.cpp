@@ -192,7 +192,7 @@ TEST_F(ExprEval, WideConstantAgainstAnsiField) {
   TZDBExpression e;
   e.Cursor = &records_;
   e.ParseBooleanExpression(nullptr, &lexer);
-  EXPECT_EQ(e.Root()->Operands[1]->Value.DataType(), stString);
+  EXPECT_EQ(e.Root()->Operand(1)->LastValue().DataType(), stString);
   EXPECT_TRUE(e.GetBooleanValue());
 }
 

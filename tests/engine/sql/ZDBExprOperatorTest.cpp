@@ -164,9 +164,9 @@ class TFakeSubquery : public TZDBExprNodeSubquery {
  public:
   explicit TFakeSubquery(std::vector<int32_t> values) : values_(std::move(values)) {}
   TZDBVariant* GetValue(const TZDBRecordRow&) override {
-    Value.Clear(stInteger);
-    if (!values_.empty()) Value.SetAsInteger(values_[0]);
-    return &Value;
+    value_.Clear(stInteger);
+    if (!values_.empty()) value_.SetAsInteger(values_[0]);
+    return &value_;
   }
   bool HasRows() override { return !values_.empty(); }
   bool Contains(const TZDBVariant& v) override {
