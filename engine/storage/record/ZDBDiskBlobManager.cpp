@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBContainers.h"
@@ -12,7 +11,6 @@
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBStream.h"
-#include "engine/storage/page/ZDBPageManager.h"
 #include "engine/storage/record/ZDBRecordManager.h"
 #include "engine/storage/table/ZDBFieldManager.h"
 
@@ -29,8 +27,8 @@ namespace {
 TZDBDiskBlobManager::TZDBDiskBlobManager(TZDBPageManager* pageManager,
                                          TZDBBaseRecordManager* recordManager,
                                          const TZDBBaseFieldManager* fieldManager)
-    : PageIndex(pageManager),
-      PageManager(pageManager),
+    : small_(pageManager),
+      large_(pageManager),
       recordManager_(recordManager),
       fieldManager_(fieldManager) {}
 
@@ -45,32 +43,25 @@ void TZDBDiskBlobManager::CheckCacheReleased() const {
 }
 
 void TZDBDiskBlobManager::CreateStorage() {
-  PageIndex.CreateTree(kEngineSessionID);
+  small_.PageIndex().CreateTree(kEngineSessionID);
 }
 
 void TZDBDiskBlobManager::DropStorage(int32_t sessionID) {
   if (!fieldManager_->HasBlobFields()) return;
   FreeAllBlobs(sessionID);
-  PageIndex.DropTree(sessionID);
+  small_.PageIndex().DropTree(sessionID);
 }
 
 void TZDBDiskBlobManager::SaveToStream(rtl::TStream& stream) {
-  PageIndex.SaveToStream(stream);
+  small_.PageIndex().SaveToStream(stream);
 }
 
 void TZDBDiskBlobManager::LoadFromStream(rtl::TStream& stream) {
-  PageIndex.LoadFromStream(stream);
+  small_.PageIndex().LoadFromStream(stream);
 }
 
 bool TZDBDiskBlobManager::IsSmallBlobSize(int64_t size) const {
-  return zdb::IsSmallBlobSize(size, PageManager->PageDataSize());
-}
-
-int64_t TZDBDiskBlobManager::LargePageCount(int64_t dataSize) const {
-  const int64_t d = PageManager->PageDataSize();
-  const int64_t onFirst = d - kLargeBlobDataOffset;
-  if (dataSize <= onFirst) return 1;
-  return 1 + (dataSize - onFirst + d - 1) / d;
+  return small_.Fits(size);
 }
 
 // ---- record buffers ----
@@ -193,7 +184,7 @@ void TZDBDiskBlobManager::FreeAllBlobs(int32_t sessionID) {
     if (request.Result != grrFound) break;
     FreeRecordBlobs(sessionID, request.Buffer);
   }
-  PageIndex.ClearTree(sessionID);
+  small_.PageIndex().ClearTree(sessionID);
 }
 
 void TZDBDiskBlobManager::ReadToStream(int32_t sessionID, uint8_t* buffer, rtl::TStream& stream,
@@ -283,7 +274,7 @@ void TZDBDiskBlobManager::WriteBlob(uint8_t* buffer, const uint8_t* data, const 
 template <class Small, class Large>
 void TZDBDiskBlobManager::DispatchAmbiguous(int32_t sessionID, const TZDBBlobReference& ref,
                                             Small small, Large large) {
-  if (LooksLikeLargeBlob(sessionID, ref)) {
+  if (large_.LooksLikeLarge(sessionID, ref)) {
     try {
       large();
     } catch (...) {
@@ -301,34 +292,33 @@ void TZDBDiskBlobManager::DispatchAmbiguous(int32_t sessionID, const TZDBBlobRef
 void TZDBDiskBlobManager::ReadBlobValue(int32_t sessionID, TZDBBlobCacheEntry& entry,
                                         const TZDBBlobReference& ref) {
   if (ref.ID == TZDBBlobReference::kLargeID) {
-    ReadLargeBlob(sessionID, entry, ref);
+    large_.Read(sessionID, entry, ref);
   } else if (ref.ID == TZDBBlobReference::kAmbiguousID) {
     DispatchAmbiguous(
-        sessionID, ref, [&] { ReadSmallBlob(sessionID, entry, ref); },
-        [&] { ReadLargeBlob(sessionID, entry, ref); });
+        sessionID, ref, [&] { small_.Read(sessionID, entry, ref); },
+        [&] { large_.Read(sessionID, entry, ref); });
   } else {
-    ReadSmallBlob(sessionID, entry, ref);
+    small_.Read(sessionID, entry, ref);
   }
 }
 
 void TZDBDiskBlobManager::WriteBlobValue(int32_t sessionID, const TZDBBlobCacheEntry& entry,
                                          TZDBBlobReference& ref) {
-  if (IsSmallBlobSize(entry.DataSize)) {
-    WriteSmallBlob(sessionID, entry, ref);
+  if (small_.Fits(entry.DataSize)) {
+    small_.Write(sessionID, entry, ref);
   } else {
-    WriteLargeBlob(sessionID, entry, ref);
+    large_.Write(sessionID, entry, ref);
   }
 }
 
 void TZDBDiskBlobManager::FreeBlobValue(int32_t sessionID, TZDBBlobReference& ref) {
   if (ref.ID == TZDBBlobReference::kLargeID) {
-    FreeLargeBlob(sessionID, ref);
+    large_.Free(sessionID, ref);
   } else if (ref.ID == TZDBBlobReference::kAmbiguousID) {
     DispatchAmbiguous(
-        sessionID, ref, [&] { FreeSmallBlob(sessionID, ref); },
-        [&] { FreeLargeBlob(sessionID, ref); });
+        sessionID, ref, [&] { small_.Free(sessionID, ref); }, [&] { large_.Free(sessionID, ref); });
   } else {
-    FreeSmallBlob(sessionID, ref);
+    small_.Free(sessionID, ref);
   }
   ref = TZDBBlobReference{};
 }
@@ -350,43 +340,6 @@ void TZDBDiskBlobManager::ReplaceBlobValue(int32_t sessionID, const TZDBBlobCach
   }
   ref = stored;
 }
-
-void TZDBDiskBlobManager::GiveBack(int32_t sessionID) noexcept {
-  try {
-    PageManager->ReleaseReservedPages();
-  } catch (...) {
-    // As below.
-  }
-  try {
-    for (int32_t pageNo : pageList_) PageManager->RemovePage(sessionID, pageNo);
-    for (int32_t pageNo : listPages_) PageManager->RemovePage(sessionID, pageNo);
-  } catch (...) {
-    // Pages not given back stay allocated and unreferenced: lost, never
-    // shared.
-  }
-}
-
-namespace {
-
-// Pages a large value of dataSize stored bytes takes: its data pages, then
-// the pages its page list needs beyond the room left on the last of them.
-int32_t LargeBlobPageCount(int64_t dataSize, int32_t d) {
-  const int64_t firstRoom = d - kLargeBlobDataOffset;
-  int64_t dataPages = 1;
-  int64_t end = kLargeBlobDataOffset + dataSize;  // where the list starts
-  if (dataSize > firstRoom) {
-    const int64_t rest = dataSize - firstRoom;
-    dataPages += (rest + d - 1) / d;
-    end = rest - (dataPages - 2) * d;
-  }
-  const int64_t room = end + 4 <= d ? (d - end) / 4 : 0;
-  const int64_t perPage = d / 4;
-  const int64_t listPages = dataPages > room ? (dataPages - room + perPage - 1) / perPage : 0;
-  return static_cast<int32_t>(
-      std::min<int64_t>(dataPages + listPages, std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 // ---- streams ----
 
@@ -442,272 +395,6 @@ void TZDBDiskBlobManager::FillEntryFromStream(TZDBBlobCacheEntry& entry,
   entry.BlockCount = static_cast<int32_t>(descriptor.BlockCount);
   entry.UncompressedSize = descriptor.UncompressedSize;
   entry.Modified = true;
-}
-
-// ---- small values ----
-
-void TZDBDiskBlobManager::ReadSmallBlob(int32_t sessionID, TZDBBlobCacheEntry& entry,
-                                        const TZDBBlobReference& ref) {
-  TZDBPageRef page =
-      PageManager->GetPage(sessionID, ref.PageNo, TZDBCacheCheck::Validate, ptTableBlob);
-  TZDBSmallBlobPage blobs(page.get());
-  TZDBBLOBInfo info;
-  const uint8_t* data = nullptr;
-  if (!blobs.ReadBlob(ref.ID, info, data)) return;
-  entry.AllocateData(info.DataSize);
-  if (info.DataSize > 0) std::memcpy(entry.Data, data, static_cast<size_t>(info.DataSize));
-  entry.BlockCount = info.BlockCount;
-  entry.UncompressedSize = info.UncompressedSize;
-  entry.Modified = false;
-}
-
-void TZDBDiskBlobManager::WriteSmallBlob(int32_t sessionID, const TZDBBlobCacheEntry& entry,
-                                         TZDBBlobReference& ref) {
-  const int32_t d = PageManager->PageDataSize();
-  const auto n = static_cast<int32_t>(entry.DataSize + TZDBSmallBlobPage::kEntryHeaderSize);
-  int32_t pageNo = -1;
-  bool isNew = false;
-  bool added = false;
-  int16_t id = 0;
-  // Whatever was written goes again: a new page back to free space (and out
-  // of the index, should the index have taken it before it failed), a new
-  // entry off a shared page. Declared before the page, so that the page is
-  // released first.
-  TZDBOnFailure undo([&] {
-    if (isNew) {
-      if (PageIndex.GetUsedSize(sessionID, pageNo) >= 0) {
-        PageIndex.ChangePageValue(sessionID, n, pageNo, 0);
-      }
-      PageManager->RemovePage(sessionID, pageNo);
-    } else if (added) {
-      TZDBPageRef page =
-          PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
-      TZDBSmallBlobPage(page.get()).DeleteBlob(id);
-    }
-  });
-  TZDBPageRef page;
-  if (PageIndex.FindPageWithRoom(sessionID, n, pageNo)) {
-    page = PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
-  } else {
-    page = PageManager->AddNewPage(sessionID, ptTableBlob);
-    pageNo = page->PageNo();
-    isNew = true;
-  }
-  TZDBSmallBlobPage blobs(page.get());
-  const int32_t end = blobs.EntriesEnd();
-  if (static_cast<int64_t>(end) + n > d) {
-    const int32_t count = blobs.GetBlobCount();
-    page.Reset();
-    throw EZDBException::CreateFmt(20290,
-                                   "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, "
-                                   "BlobSize=%d, PageDataSize=%d, SizeInBlobPageIndex=%d",
-                                   count, end, n, d, PageIndex.GetUsedSize(sessionID, pageNo));
-  }
-  id = blobs.AddBlob({entry.BlockCount, entry.UncompressedSize, entry.DataSize}, entry.Data);
-  added = true;
-  page.Reset();
-  PageIndex.AddUsedSize(sessionID, n, pageNo);
-  ref = {pageNo, id};
-}
-
-void TZDBDiskBlobManager::FreeSmallBlob(int32_t sessionID, const TZDBBlobReference& ref) {
-  int32_t freed = 0;
-  bool empty = false;
-  {
-    TZDBPageRef page =
-        PageManager->GetPage(sessionID, ref.PageNo, TZDBCacheCheck::Validate, ptTableBlob);
-    TZDBSmallBlobPage blobs(page.get());
-    freed = blobs.DeleteBlob(ref.ID);
-    empty = blobs.GetBlobCount() == 0;
-  }
-  if (empty) {
-    // The page leaves the index whatever count the index had for it: an
-    // entry left behind would hand out a page that is free.
-    PageIndex.ChangePageValue(sessionID, freed, ref.PageNo, 0);
-    PageManager->RemovePage(sessionID, ref.PageNo);
-  } else {
-    PageIndex.SubtractUsedSize(sessionID, freed, ref.PageNo);
-  }
-}
-
-// ---- large values ----
-
-TZDBDiskBlobManager::LargeValue TZDBDiskBlobManager::ReadLargeHeader(int32_t sessionID,
-                                                                     int32_t pageNo) {
-  LargeValue value;
-  {
-    TZDBPageRef page =
-        PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
-    value.Header = TZDBLargeBlobHeader::Decode(page->GetData());
-    value.Locator =
-        TZDBBlobPageListLocator::Decode(page->GetData() + TZDBBlobPageListLocator::kOffset);
-  }
-  // The data pages are filled one after the other, so the size fixes their
-  // count; the list must begin inside a page.
-  if (value.Header.DataSize < 0 || value.Header.DataSize > TZDBMemoryManager::kMaxBlockSize ||
-      value.Locator.PageCount != LargePageCount(value.Header.DataSize) ||
-      value.Locator.ListOffset > PageManager->PageDataSize()) {
-    RaiseDamagedValue();
-  }
-  return value;
-}
-
-void TZDBDiskBlobManager::ReadPageList(int32_t sessionID, const LargeValue& value,
-                                       std::vector<int32_t>* listPages) {
-  const int32_t d = PageManager->PageDataSize();
-  const auto count = static_cast<size_t>(value.Locator.PageCount);
-  pageList_.clear();
-  pageList_.reserve(count);
-  int32_t pageNo = value.Locator.FirstListPage;
-  int32_t offset = value.Locator.ListOffset;
-  // Every page after the first adds d / 4 entries, so the walk ends even
-  // on a chain that loops.
-  while (pageList_.size() < count) {
-    if (pageNo == -1) RaiseDamagedValue();
-    TZDBPageRef page =
-        PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
-    if (listPages != nullptr) listPages->push_back(pageNo);
-    const uint8_t* data = page->GetData();
-    for (; offset + 4 <= d && pageList_.size() < count; offset += 4) {
-      pageList_.push_back(LoadI32(data + offset));
-    }
-    pageNo = page->NextPageNo();
-    offset = 0;
-  }
-}
-
-void TZDBDiskBlobManager::ReadLargeBlob(int32_t sessionID, TZDBBlobCacheEntry& entry,
-                                        const TZDBBlobReference& ref) {
-  const LargeValue value = ReadLargeHeader(sessionID, ref.PageNo);
-  ReadPageList(sessionID, value, nullptr);
-  if (pageList_.front() != ref.PageNo) RaiseDamagedValue();
-  const int32_t d = PageManager->PageDataSize();
-  entry.AllocateData(value.Header.DataSize);
-  {
-    TZDBOnFailure drop([&] { entry.FreeData(); });
-    uint8_t* out = entry.Data;
-    int64_t left = value.Header.DataSize;
-    int32_t offset = kLargeBlobDataOffset;
-    for (int32_t pageNo : pageList_) {
-      TZDBPageRef page =
-          PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableBlob);
-      const int64_t n = std::min<int64_t>(left, d - offset);
-      std::memcpy(out, page->GetData() + offset, static_cast<size_t>(n));
-      out += n;
-      left -= n;
-      offset = 0;
-    }
-  }
-  entry.BlockCount = value.Header.BlockCount;
-  entry.UncompressedSize = value.Header.UncompressedSize;
-  entry.Modified = false;
-}
-
-TZDBBlobPageListLocator TZDBDiskBlobManager::WritePageList(int32_t sessionID, TZDBPage* start,
-                                                           int32_t offset) {
-  const int32_t d = PageManager->PageDataSize();
-  TZDBPageRef held;
-  TZDBPage* page = start;
-  if (offset >= d) {
-    held = PageManager->AddNewPage(sessionID, ptTableBlob);
-    listPages_.push_back(held->PageNo());
-    page = held.get();
-    offset = 0;
-  }
-  TZDBBlobPageListLocator locator;
-  locator.FirstListPage = page->PageNo();
-  locator.ListOffset = static_cast<uint16_t>(offset);
-  locator.PageCount = static_cast<int32_t>(pageList_.size());
-  size_t i = 0;
-  for (;;) {
-    uint8_t* data = page->GetData();
-    for (; offset + 4 <= d && i < pageList_.size(); offset += 4)
-      StoreI32(data + offset, pageList_[i++]);
-    page->SetDirty(true);
-    if (i == pageList_.size()) break;
-    TZDBPageRef next = PageManager->AddNewPage(sessionID, ptTableBlob);
-    listPages_.push_back(next->PageNo());
-    page->SetNextPageNo(next->PageNo());
-    held = std::move(next);
-    page = held.get();
-    offset = 0;
-  }
-  return locator;
-}
-
-void TZDBDiskBlobManager::WriteLargeBlob(int32_t sessionID, const TZDBBlobCacheEntry& entry,
-                                         TZDBBlobReference& ref) {
-  const int32_t d = PageManager->PageDataSize();
-  pageList_.clear();
-  listPages_.clear();
-  // Declared before the pages it gives back, so that they are released
-  // first.
-  TZDBOnFailure giveBack([&] { GiveBack(sessionID); });
-  // Taken from free space together: one pass over the maps instead of
-  // one per page.
-  PageManager->ReservePages(LargeBlobPageCount(entry.DataSize, d));
-  TZDBPageRef first = PageManager->AddNewPage(sessionID, ptTableBlob);
-  pageList_.push_back(first->PageNo());
-  TZDBLargeBlobHeader{entry.BlockCount, entry.DataSize, entry.UncompressedSize}.Encode(
-      first->GetData());
-
-  const uint8_t* in = entry.Data;
-  int64_t left = entry.DataSize;
-  int32_t offset = kLargeBlobDataOffset;
-  TZDBPageRef held;
-  TZDBPage* page = first.get();
-  for (;;) {
-    const int64_t n = std::min<int64_t>(left, d - offset);
-    if (n > 0) std::memcpy(page->GetData() + offset, in, static_cast<size_t>(n));
-    in += n;
-    left -= n;
-    offset += static_cast<int32_t>(n);
-    if (left == 0) break;
-    held = PageManager->AddNewPage(sessionID, ptTableBlob);
-    pageList_.push_back(held->PageNo());
-    page = held.get();
-    offset = 0;
-  }
-
-  const TZDBBlobPageListLocator locator = WritePageList(sessionID, page, offset);
-  locator.Encode(first->GetData() + TZDBBlobPageListLocator::kOffset);
-  first->SetDirty(true);
-  PageManager->ReleaseReservedPages();
-  ref = {first->PageNo(), TZDBBlobReference::kLargeID};
-}
-
-void TZDBDiskBlobManager::FreeLargeBlob(int32_t sessionID, const TZDBBlobReference& ref) {
-  const LargeValue value = ReadLargeHeader(sessionID, ref.PageNo);
-  listPages_.clear();
-  ReadPageList(sessionID, value, &listPages_);
-  if (pageList_.front() != ref.PageNo) RaiseDamagedValue();
-  // The list's first page is the last data page unless the list has a page
-  // of its own.
-  if (listPages_.front() == pageList_.back()) listPages_.erase(listPages_.begin());
-  // A page named twice would be freed twice, and the second release could
-  // take a page that meanwhile holds other data: refused before anything
-  // is given back.
-  sorted_.assign(pageList_.begin(), pageList_.end());
-  sorted_.insert(sorted_.end(), listPages_.begin(), listPages_.end());
-  std::sort(sorted_.begin(), sorted_.end());
-  if (std::adjacent_find(sorted_.begin(), sorted_.end()) != sorted_.end()) RaiseDamagedValue();
-  for (int32_t pageNo : pageList_) PageManager->RemovePage(sessionID, pageNo);
-  for (int32_t pageNo : listPages_) PageManager->RemovePage(sessionID, pageNo);
-}
-
-bool TZDBDiskBlobManager::LooksLikeLargeBlob(int32_t sessionID, const TZDBBlobReference& ref) {
-  try {
-    TZDBPageRef page =
-        PageManager->GetPage(sessionID, ref.PageNo, TZDBCacheCheck::Validate, ptTableBlob);
-    const auto header = TZDBLargeBlobHeader::Decode(page->GetData());
-    const auto locator =
-        TZDBBlobPageListLocator::Decode(page->GetData() + TZDBBlobPageListLocator::kOffset);
-    const int64_t d = PageManager->PageDataSize();
-    return (static_cast<int64_t>(locator.PageCount) - 2) * d < header.DataSize &&
-           header.DataSize < static_cast<int64_t>(locator.PageCount) * d;
-  } catch (...) {
-    return false;
-  }
 }
 
 }  // namespace zdb

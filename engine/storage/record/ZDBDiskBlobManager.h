@@ -1,6 +1,7 @@
 // BLOB storage of a disk table: the values of its BLOB, MEMO and WIDEMEMO
-// fields on "TableBlob" pages (ZDBBlobPage.h draws them), and the cache of
-// values that record buffers hold in memory (ZDBBlobCache.h).
+// fields as record buffers hold them (the cache of ZDBBlobCache.h), stored
+// small on shared pages (ZDBSmallBlobValues.h) or large on pages of their
+// own (ZDBLargeBlobValues.h); ZDBBlobPage.h draws the pages.
 //
 // A BLOB field takes 6 bytes in a stored record (its TZDBBlobReference) and
 // 10 in a record buffer:
@@ -12,10 +13,6 @@
 //
 // Whether the field has a value at all is its bit in the record's null
 // bitmap. A value written with no bytes makes the field NULL.
-//
-// Small values share pages listed in the table's BLOB page index (used bytes
-// per page); a page is in the index exactly while it holds an entry. Large
-// values have pages of their own, never in the index.
 //
 // Stored values change only inside the session's page changes: a value
 // written for a record that is then not posted is never stored. Writing
@@ -30,9 +27,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/storage/btree/ZDBPageIndex.h"
 #include "engine/storage/record/ZDBBlobCache.h"
 #include "engine/storage/record/ZDBBlobPage.h"
+#include "engine/storage/record/ZDBLargeBlobValues.h"
+#include "engine/storage/record/ZDBSmallBlobValues.h"
 
 namespace rtl {
 class TStream;
@@ -45,7 +43,6 @@ class TZDBBaseRecordManager;
 class TZDBCompressedBLOBStream;
 class TZDBFieldDef;
 class TZDBPageManager;
-class TZDBPage;
 struct TZDBBLOBDescriptor;
 
 class TZDBDiskBlobManager {
@@ -128,11 +125,12 @@ class TZDBDiskBlobManager {
   // when there are none).
   void WriteBlob(uint8_t* buffer, const uint8_t* data, const TZDBBLOBInfo& info, int32_t fieldNo);
 
-  // ---- stored values ----
+  // ---- stored values: small or large by the reference's ID ----
+
   // Reads the value ref names into entry (its description and a new Data
   // block). An ID that is not on its small page leaves entry as it was.
   void ReadBlobValue(int32_t sessionID, TZDBBlobCacheEntry& entry, const TZDBBlobReference& ref);
-  // Stores entry's value; its reference.
+  // Stores entry's value, small or large by its size; its reference.
   void WriteBlobValue(int32_t sessionID, const TZDBBlobCacheEntry& entry, TZDBBlobReference& ref);
   // Frees the value ref names; ref becomes (-1, -1).
   void FreeBlobValue(int32_t sessionID, TZDBBlobReference& ref);
@@ -141,6 +139,9 @@ class TZDBDiskBlobManager {
   // failure the old value and ref stay, and the pages of the new value are
   // given back.
   void ReplaceBlobValue(int32_t sessionID, const TZDBBlobCacheEntry& entry, TZDBBlobReference& ref);
+
+  TZDBSmallBlobValues& SmallValues() { return small_; }
+  TZDBLargeBlobValues& LargeValues() { return large_; }
 
   // ---- streams ----
   // Writes the entry's stored bytes to stream; 20161 for no entry.
@@ -152,18 +153,6 @@ class TZDBDiskBlobManager {
   static void FillEntryFromStream(TZDBBlobCacheEntry& entry, const TZDBCompressedBLOBStream& blob,
                                   rtl::TStream& inner);
 
-  void ReadSmallBlob(int32_t sessionID, TZDBBlobCacheEntry& entry, const TZDBBlobReference& ref);
-  void ReadLargeBlob(int32_t sessionID, TZDBBlobCacheEntry& entry, const TZDBBlobReference& ref);
-  void WriteSmallBlob(int32_t sessionID, const TZDBBlobCacheEntry& entry, TZDBBlobReference& ref);
-  void WriteLargeBlob(int32_t sessionID, const TZDBBlobCacheEntry& entry, TZDBBlobReference& ref);
-  void FreeSmallBlob(int32_t sessionID, const TZDBBlobReference& ref);
-  void FreeLargeBlob(int32_t sessionID, const TZDBBlobReference& ref);
-  // Whether page ref.PageNo holds the header of a large value whose size
-  // fits its page count; False on any error.
-  bool LooksLikeLargeBlob(int32_t sessionID, const TZDBBlobReference& ref);
-
-  TZDBBTreeBlobPageIndex PageIndex;
-  TZDBPageManager* PageManager;
   TZDBBlobCache Cache;
 
  private:
@@ -175,35 +164,12 @@ class TZDBDiskBlobManager {
   TZDBBlobCacheEntry* CachedValue(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
   // Points the field at a new entry and frees the one it named.
   void ReplaceCacheEntry(uint8_t* buffer, int32_t fieldNo, uint32_t handle);
-
-  struct LargeValue {
-    TZDBLargeBlobHeader Header;
-    TZDBBlobPageListLocator Locator;
-  };
-  // The header and locator of the large value whose first page is pageNo,
-  // checked against each other (20291).
-  LargeValue ReadLargeHeader(int32_t sessionID, int32_t pageNo);
-  // The value's data pages into pageList_ and, when listPages is given, the
-  // pages holding the list.
-  void ReadPageList(int32_t sessionID, const LargeValue& value, std::vector<int32_t>* listPages);
-  // Writes pageList_ from offset of page `start` on, taking new pages as
-  // needed (their numbers go to listPages_); where the list begins.
-  TZDBBlobPageListLocator WritePageList(int32_t sessionID, TZDBPage* start, int32_t offset);
-  // Data pages a large value of dataSize bytes takes.
-  int64_t LargePageCount(int64_t dataSize) const;
   // ID 255 is either form: the likelier one first, the other when it raises.
   template <class Small, class Large>
   void DispatchAmbiguous(int32_t sessionID, const TZDBBlobReference& ref, Small small, Large large);
-  // Gives the pages in pageList_ and listPages_ (taken by a write that
-  // failed) back in the session.
-  void GiveBack(int32_t sessionID) noexcept;
 
-  // The data pages and the list's own pages of the large value being read,
-  // written or freed, and a sorted copy for the check before freeing (kept
-  // to save allocations per value).
-  std::vector<int32_t> pageList_;
-  std::vector<int32_t> listPages_;
-  std::vector<int32_t> sorted_;
+  TZDBSmallBlobValues small_;
+  TZDBLargeBlobValues large_;
   TZDBBaseRecordManager* recordManager_;
   const TZDBBaseFieldManager* fieldManager_;
 };

@@ -328,7 +328,7 @@ TEST_F(BlobFieldTest, FreeingEveryValueGivesBackEveryPage) {
   Commit();
   EXPECT_EQ(MapPages(), created_);
   TZDBKeyPath path;
-  EXPECT_FALSE(blobs_->PageIndex.GoFirst(kSession, path));
+  EXPECT_FALSE(blobs_->SmallValues().PageIndex().GoFirst(kSession, path));
 
   fill();
   blobs_->DropStorage(kSession);

@@ -70,7 +70,7 @@ TEST_F(BlobWriteFailureTest, AFailedReplaceLeavesNoPageReferencedAndFree) {
     OpenStore(Create());
     TZDBBlobReference old = Write(c.from, 1);
     Commit();
-    const int32_t root = blobs_->PageIndex.RootPageNo;
+    const int32_t root = blobs_->SmallValues().PageIndex().RootPageNo;
     blobs_.reset();
     pages_.reset();
     const std::vector<uint8_t> before = Bytes();
@@ -84,7 +84,7 @@ TEST_F(BlobWriteFailureTest, AFailedReplaceLeavesNoPageReferencedAndFree) {
       test::WriteWholeFile(path_, before);
       pages_ = Open().manager;
       blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get(), nullptr, nullptr);
-      blobs_->PageIndex.SetRootPageNo(root);
+      blobs_->SmallValues().PageIndex().SetRootPageNo(root);
 
       TZDBBlobCacheEntry entry;
       Fill(entry, c.to, 2);
@@ -105,7 +105,7 @@ TEST_F(BlobWriteFailureTest, AFailedReplaceLeavesNoPageReferencedAndFree) {
       auto r = Open();
       pages_ = std::move(r.manager);
       blobs_ = std::make_unique<TZDBDiskBlobManager>(pages_.get(), nullptr, nullptr);
-      blobs_->PageIndex.SetRootPageNo(root);
+      blobs_->SmallValues().PageIndex().SetRootPageNo(root);
       ExpectValue(ref, completed ? c.to : c.from, completed ? 2 : 1);
       std::set<int32_t> expected = PagesOf(ref);
       expected.insert({0, 1, root});

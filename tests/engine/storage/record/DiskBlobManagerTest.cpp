@@ -42,7 +42,7 @@ TEST_F(BlobStoreTest, ValueSizesDecideTheFormAndWhereThePageListGoes) {
     EXPECT_EQ(PagesTaken(), static_cast<size_t>(c.pagesTaken));
     if (c.small) {
       EXPECT_EQ(ref.ID, 0);  // the first value of a new page
-      EXPECT_EQ(blobs_->PageIndex.GetUsedSize(kSession, ref.PageNo), c.size + 22);
+      EXPECT_EQ(blobs_->SmallValues().PageIndex().GetUsedSize(kSession, ref.PageNo), c.size + 22);
     } else {
       EXPECT_EQ(ref.ID, TZDBBlobReference::kLargeID);
       TZDBPageRef first =
@@ -54,8 +54,8 @@ TEST_F(BlobStoreTest, ValueSizesDecideTheFormAndWhereThePageListGoes) {
       // Pages are numbered in the order they were taken: the list's first
       // page is the last data page or the one after it.
       EXPECT_EQ(locator.FirstListPage, ref.PageNo + c.dataPages - 1 + (c.listOffset < 0 ? 1 : 0));
-      EXPECT_FALSE(blobs_->LooksLikeLargeBlob(kSession, {ref.PageNo + 1, 255}));
-      EXPECT_TRUE(blobs_->LooksLikeLargeBlob(kSession, ref));
+      EXPECT_FALSE(blobs_->LargeValues().LooksLikeLarge(kSession, {ref.PageNo + 1, 255}));
+      EXPECT_TRUE(blobs_->LargeValues().LooksLikeLarge(kSession, ref));
     }
     Commit();
     ExpectValue(ref, c.size, static_cast<uint32_t>(c.size));
@@ -160,7 +160,7 @@ TEST_F(BlobStoreTest, FreeingEveryValueGivesBackEveryPage) {
   Commit();
   EXPECT_EQ(MapPages(), before);
   TZDBKeyPath path;
-  EXPECT_FALSE(blobs_->PageIndex.GoFirst(kSession, path));
+  EXPECT_FALSE(blobs_->SmallValues().PageIndex().GoFirst(kSession, path));
 }
 
 TEST_F(BlobStoreTest, SmallValuesSharePagesUntilTheLastGoes) {
@@ -171,7 +171,7 @@ TEST_F(BlobStoreTest, SmallValuesSharePagesUntilTheLastGoes) {
   EXPECT_EQ(b.PageNo, c.PageNo);
   EXPECT_EQ(std::vector<int16_t>({a.ID, b.ID, c.ID}), std::vector<int16_t>({0, 1, 2}));
   const int32_t page = a.PageNo;
-  EXPECT_EQ(blobs_->PageIndex.GetUsedSize(kSession, page), 3 * 1022);
+  EXPECT_EQ(blobs_->SmallValues().PageIndex().GetUsedSize(kSession, page), 3 * 1022);
   // A fourth does not fit (4 x 1022 is not below 4054): a new page.
   const TZDBBlobReference d = Write(1000, 4);
   EXPECT_NE(d.PageNo, page);
@@ -179,11 +179,11 @@ TEST_F(BlobStoreTest, SmallValuesSharePagesUntilTheLastGoes) {
 
   TZDBBlobReference gone = b;
   blobs_->FreeBlobValue(kSession, gone);
-  EXPECT_EQ(blobs_->PageIndex.GetUsedSize(kSession, page), 2 * 1022);
+  EXPECT_EQ(blobs_->SmallValues().PageIndex().GetUsedSize(kSession, page), 2 * 1022);
   ExpectValue(a, 1000, 1);
   ExpectValue(c, 1000, 3);
   for (TZDBBlobReference ref : {a, c}) blobs_->FreeBlobValue(kSession, ref);
-  EXPECT_EQ(blobs_->PageIndex.GetUsedSize(kSession, page), -1);
+  EXPECT_EQ(blobs_->SmallValues().PageIndex().GetUsedSize(kSession, page), -1);
   EXPECT_EQ(*pages_->RemovedPagesOf(kSession), std::vector<int32_t>{page});
   Commit();
   EXPECT_FALSE(pages_->FreeSpaceManager()->IsPageUsed(page));
@@ -250,9 +250,9 @@ TEST_F(BlobStoreTest, TheAmbiguousIDReadsWhicheverFormThePageHolds) {
   odd.ID = 255;
   Commit();
 
-  EXPECT_FALSE(blobs_->LooksLikeLargeBlob(kSession, small));
-  EXPECT_TRUE(blobs_->LooksLikeLargeBlob(kSession, large));
-  EXPECT_TRUE(blobs_->LooksLikeLargeBlob(kSession, odd));
+  EXPECT_FALSE(blobs_->LargeValues().LooksLikeLarge(kSession, small));
+  EXPECT_TRUE(blobs_->LargeValues().LooksLikeLarge(kSession, large));
+  EXPECT_TRUE(blobs_->LargeValues().LooksLikeLarge(kSession, odd));
   ExpectValue(small, 4000, 1);
   ExpectValue(large, 20000, 2);
   TZDBBlobCacheEntry read;
@@ -265,7 +265,7 @@ TEST_F(BlobStoreTest, TheAmbiguousIDReadsWhicheverFormThePageHolds) {
   Commit();
   EXPECT_NE(MapPages(), maps);
   TZDBKeyPath path;
-  EXPECT_FALSE(blobs_->PageIndex.GoFirst(kSession, path));
+  EXPECT_FALSE(blobs_->SmallValues().PageIndex().GoFirst(kSession, path));
 }
 
 // A damaged large value is refused with a read error and, when it is freed,
