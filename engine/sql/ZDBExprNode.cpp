@@ -307,7 +307,9 @@ void TZDBExprNodeField::BindToFound(TZDBExprFieldSource* cursor, int32_t fieldNo
 bool TZDBExprNodeField::BindToOperator(TZDBExprOperator* op) {
   if (!op) return false;
   TZDBExprLink link;
-  if (op->AddResultField(FieldName, TableName, !VisibleOnly, true, VisibleOnly, &link) < 1)
+  if (op->AddResultField(FieldName, TableName,
+                         {.Show = !VisibleOnly, .KeepHidden = true, .SkipHidden = VisibleOnly},
+                         &link) < 1)
     return false;
   OperatorSource = op;
   FieldNo = link.LinkNo;
@@ -366,10 +368,10 @@ bool TZDBExprNodeField::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* ou
                                       bool visibleOnly, TZDBExprFieldSource* outerCursor) {
   IsOuter = false;
   bool found = false;
-  if (op && op->AddResultField(FieldName, TableName, false, visibleOnly, false, nullptr) == 1) {
+  const TZDBResultFieldSearch search{.KeepHidden = visibleOnly};
+  if (op && op->AddResultField(FieldName, TableName, search, nullptr) == 1) {
     found = true;
-  } else if (outerOp && outerOp->AddResultField(FieldName, TableName, false, visibleOnly, false,
-                                                nullptr) == 1) {
+  } else if (outerOp && outerOp->AddResultField(FieldName, TableName, search, nullptr) == 1) {
     found = IsOuter = true;
   } else {
     int32_t fieldNo = -1;

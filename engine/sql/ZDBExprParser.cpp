@@ -64,8 +64,13 @@ class TZDBExpression::Parser {
 
   Ptr Condition();
   Ptr ValueExpression();
+  struct SubqueryOptions {
+    TZDBSubqueryShape Shape = TZDBSubqueryShape::Table;
+    // A ")" missing after EXISTS raises 30492 rather than 30246.
+    bool AfterExists = false;
+  };
   // Any number of "(", SELECT ..., as many ")"; nothing without SELECT.
-  Ptr Subquery(bool singleColumn, bool singleRow, bool afterExists = false);
+  Ptr Subquery(const SubqueryOptions& options);
 
  private:
   // ---- tokens ----
@@ -320,7 +325,7 @@ Ptr TZDBExpression::Parser::Predicate() {
     if (IsKw(kwAll) || IsKw(kwAny) || IsKw(kwSome)) {
       const uint8_t quantifier = IsKw(kwAll) ? 1 : 2;
       NextToken();
-      if (Ptr subquery = Subquery(true, false)) {
+      if (Ptr subquery = Subquery({.Shape = TZDBSubqueryShape::Column})) {
         return std::make_unique<TZDBExprNodeComparison>(op, std::move(left), std::move(subquery),
                                                         e_.StrictNulls, e_.CaseInsensitive,
                                                         e_.PartialCompare, quantifier);
@@ -484,7 +489,7 @@ Ptr TZDBExpression::Parser::In(Ptr left, bool negated, int32_t start) {
   node->AddOperand(std::move(left));
   if (IsKw(kwSelect)) {
     RequireStatement(30065, "A subquery");
-    node->AddOperand(e_.Query->CreateSubquery(lx_, true, false));
+    node->AddOperand(e_.Query->CreateSubquery(lx_, TZDBSubqueryShape::Column));
     CurrentToken();
     if (Is(tktRightParenthesis)) NextToken();
     return node;
@@ -513,7 +518,7 @@ Ptr TZDBExpression::Parser::In(Ptr left, bool negated, int32_t start) {
 Ptr TZDBExpression::Parser::Exists() {
   const int32_t start = Save();
   NextToken();
-  Ptr subquery = Subquery(false, false, true);
+  Ptr subquery = Subquery({.Shape = TZDBSubqueryShape::Table, .AfterExists = true});
   if (!subquery) {
     Restore(start);
     return nullptr;
@@ -521,7 +526,7 @@ Ptr TZDBExpression::Parser::Exists() {
   return Unary(Boolean(ocExists), std::move(subquery));
 }
 
-Ptr TZDBExpression::Parser::Subquery(bool singleColumn, bool singleRow, bool afterExists) {
+Ptr TZDBExpression::Parser::Subquery(const SubqueryOptions& options) {
   const int32_t start = Save();
   int32_t open = 0;
   while (Is(tktLeftParenthesis)) {
@@ -533,10 +538,10 @@ Ptr TZDBExpression::Parser::Subquery(bool singleColumn, bool singleRow, bool aft
     return nullptr;
   }
   RequireStatement(30065, "A subquery");
-  Ptr node = e_.Query->CreateSubquery(lx_, singleColumn, singleRow);
+  Ptr node = e_.Query->CreateSubquery(lx_, options.Shape);
   CurrentToken();
   for (; open > 0; --open) {
-    if (!afterExists) {
+    if (!options.AfterExists) {
       ExpectClosing();
     } else if (Is(tktRightParenthesis)) {
       NextToken();
@@ -549,7 +554,7 @@ Ptr TZDBExpression::Parser::Subquery(bool singleColumn, bool singleRow, bool aft
 }
 
 Ptr TZDBExpression::Parser::Operand() {
-  if (Ptr subquery = Subquery(true, true)) return subquery;
+  if (Ptr subquery = Subquery({.Shape = TZDBSubqueryShape::Value})) return subquery;
   if (Ptr null = NullLiteral()) return null;
   return ValueExpression();
 }
@@ -646,7 +651,7 @@ Ptr TZDBExpression::Parser::Primary() {
   if (Ptr node = Literal()) return node;
   if (Ptr node = ColumnReference()) return node;
   if (Ptr node = Aggregate()) return node;
-  if (Ptr node = Subquery(true, false)) return node;
+  if (Ptr node = Subquery({.Shape = TZDBSubqueryShape::Column})) return node;
   if (Ptr node = CaseOrCoalesce()) return node;
   if (Is(tktLeftParenthesis)) {
     const int32_t start = Save();
@@ -1282,7 +1287,8 @@ void TZDBExpression::ParseValueExpression(TZDBExprStatementContext* query, TZDBL
 
 void TZDBExpression::ParseRowSubquery(TZDBExprStatementContext* query, TZDBLexer* lexer) {
   TakeStatement(query);
-  root_ = RunParser(*lexer, 30497, [](Parser& p) { return p.Subquery(false, false); });
+  root_ = RunParser(*lexer, 30497,
+                    [](Parser& p) { return p.Subquery({.Shape = TZDBSubqueryShape::Table}); });
 }
 
 bool TZDBExpression::ParseValueText(std::string_view text) {

@@ -49,6 +49,16 @@ struct TZDBExprLink {
   int32_t Precision = 0;
 };
 
+// How AddResultField searches an operator's result columns.
+struct TZDBResultFieldSearch {
+  // The matched columns become visible.
+  bool Show = false;
+  // Hidden columns stay in the search.
+  bool KeepHidden = false;
+  // Hidden columns are passed over.
+  bool SkipHidden = false;
+};
+
 // A relational operator as expressions see it: result columns found by
 // name, the current row's values, and where conditions may be placed.
 class TZDBExprOperator {
@@ -57,10 +67,8 @@ class TZDBExprOperator {
 
   // Resolves tableName.fieldName (tableName may be empty) among the result
   // columns: the number of columns that match, the first one in *first.
-  // show makes the matched columns visible; keepHidden keeps hidden
-  // columns in the search; skipHidden passes over them.
-  virtual int32_t AddResultField(std::string_view fieldName, std::string_view tableName, bool show,
-                                 bool keepHidden, bool skipHidden, TZDBExprLink* first) = 0;
+  virtual int32_t AddResultField(std::string_view fieldName, std::string_view tableName,
+                                 const TZDBResultFieldSearch& search, TZDBExprLink* first) = 0;
   // The current row's value of a result column.
   virtual void GetFieldValue(TZDBVariant& value, int32_t linkNo, bool allowHidden) = 0;
   // A grouping operator (aggregates are evaluated there).
@@ -83,6 +91,12 @@ class TZDBExprAutoIncTable {
   virtual int64_t GetLastAutoInc(std::string_view fieldName) = 0;
 };
 
+// What a subquery's result must be, by where it stands: after EXISTS or
+// as a row, any columns and rows (Table); in IN, after ALL / ANY / SOME or
+// inside an expression, one column (Column); as the operand of a
+// comparison, one column of at most one row (Value).
+enum class TZDBSubqueryShape : uint8_t { Table, Column, Value };
+
 // The SQL statement an expression is parsed for. Only a statement can run
 // a subquery or open a table: without one (a filter, a stored default or
 // CHECK text) the parser refuses both.
@@ -94,8 +108,8 @@ class TZDBExprStatementContext {
   virtual std::string SessionName() const = 0;
   // A subquery node made at the lexer's current token (its SELECT); it
   // parses the query and leaves the lexer after it.
-  virtual std::unique_ptr<TZDBExprNode> CreateSubquery(TZDBLexer& lexer, bool singleColumn,
-                                                       bool singleRow) = 0;
+  virtual std::unique_ptr<TZDBExprNode> CreateSubquery(TZDBLexer& lexer,
+                                                       TZDBSubqueryShape shape) = 0;
   virtual std::unique_ptr<TZDBExprAutoIncTable> OpenAutoIncTable(std::string_view tableName,
                                                                  bool inMemory) = 0;
 };

@@ -284,7 +284,7 @@ bool TZDBExprNodeComparison::IsJoinEquality(TZDBExprOperator* op1, TZDBExprOpera
       return false;
   }
   auto count = [](TZDBExprOperator* op, const TZDBExprNodeField& f) {
-    return op ? op->AddResultField(f.FieldName, f.TableName, true, false, false, nullptr) : 0;
+    return op ? op->AddResultField(f.FieldName, f.TableName, {.Show = true}, nullptr) : 0;
   };
   const auto& a = *static_cast<TZDBExprNodeField*>(operands_[0].get());
   const auto& b = *static_cast<TZDBExprNodeField*>(operands_[1].get());

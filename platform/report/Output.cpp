@@ -40,11 +40,9 @@ class TPrintProgress : public ui::TForm {
     SetPosition(ui::poScreenCenter);
     SetClientWidth(300);
     SetClientHeight(72);
-    label_ = new ui::TLabel(this);
-    label_->SetParent(this);
+    label_ = ui::Put<ui::TLabel>(this, this);
     label_->SetBounds(12, 12, 276, 13);
-    bar_ = new ui::TProgressBar(this);
-    bar_->SetParent(this);
+    bar_ = ui::Put<ui::TProgressBar>(this, this);
     bar_->SetBounds(12, 36, 276, 18);
     bar_->SetRange(0, std::max(1, pageCount));
     Show();

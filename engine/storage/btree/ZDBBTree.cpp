@@ -594,9 +594,9 @@ bool TZDBBTreeLeafController::Delete(int32_t sessionID, const uint8_t* key, TZDB
   return true;
 }
 
-void TZDBBTreeLeafController::FreePages(int32_t sessionID, bool keepRoot, int32_t,
+void TZDBBTreeLeafController::FreePages(int32_t sessionID, TZDBRootPage root, int32_t,
                                         TZDBBTreeVisits&) {
-  if (page_->IsRoot() && keepRoot) return;
+  if (page_->IsRoot() && root == TZDBRootPage::Keep) return;
   page_->FreePage(sessionID, page_->GetPageNo());
 }
 
@@ -743,7 +743,7 @@ bool TZDBBTreeNodeController::Delete(int32_t sessionID, const uint8_t* key, TZDB
   return child.Delete(sessionID, key, path, value);
 }
 
-void TZDBBTreeNodeController::FreePages(int32_t sessionID, bool keepRoot, int32_t depth,
+void TZDBBTreeNodeController::FreePages(int32_t sessionID, TZDBRootPage root, int32_t depth,
                                         TZDBBTreeVisits& visits) {
   if (depth > TZDBKeyPath::kMaxLevels) TooDeep();
   const int32_t n = page_->EntryCount();
@@ -752,9 +752,9 @@ void TZDBBTreeNodeController::FreePages(int32_t sessionID, bool keepRoot, int32_
     TZDBBTreePage child(page_->PageManager, page_->KeyRef);
     child.OpenPage(sessionID, ChildAt(i));
     visits.Enter(child, nullptr);
-    child.Controller().FreePages(sessionID, keepRoot, depth + 1, visits);
+    child.Controller().FreePages(sessionID, root, depth + 1, visits);
   }
-  if (page_->IsRoot() && keepRoot) return;
+  if (page_->IsRoot() && root == TZDBRootPage::Keep) return;
   page_->FreePage(sessionID, page_->GetPageNo());
 }
 

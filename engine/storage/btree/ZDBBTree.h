@@ -61,6 +61,10 @@ enum class TZDBFindOutcome : uint8_t {
   NotFound,  // the insertion point
   Empty,     // the page has no entries (position 0)
 };
+// Whether FreePages frees the root page too (dropping a tree) or keeps it
+// for the tree to start again from (emptying it).
+enum class TZDBRootPage : uint8_t { Free, Keep };
+
 struct TZDBFindResult {
   int32_t Position = 0;
   TZDBFindOutcome Outcome = TZDBFindOutcome::Empty;
@@ -114,7 +118,7 @@ class TZDBBTreePageController {
                       const uint8_t* value) = 0;
   virtual bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
                       const uint8_t* value) = 0;
-  virtual void FreePages(int32_t sessionID, bool keepRoot, int32_t depth,
+  virtual void FreePages(int32_t sessionID, TZDBRootPage root, int32_t depth,
                          TZDBBTreeVisits& visits) = 0;
   virtual void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path, TZDBBTreeVisits& visits) = 0;
   virtual bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
@@ -188,7 +192,8 @@ class TZDBBTreeLeafController : public TZDBBTreePageController {
               const uint8_t* value) override;
   bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
               const uint8_t* value) override;
-  void FreePages(int32_t sessionID, bool keepRoot, int32_t depth, TZDBBTreeVisits& visits) override;
+  void FreePages(int32_t sessionID, TZDBRootPage root, int32_t depth,
+                 TZDBBTreeVisits& visits) override;
   void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path, TZDBBTreeVisits& visits) override;
   bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, const uint8_t* value,
                  TZDBBTreeVisits& visits) override;
@@ -210,7 +215,8 @@ class TZDBBTreeNodeController : public TZDBBTreePageController {
               const uint8_t* value) override;
   bool Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
               const uint8_t* value) override;
-  void FreePages(int32_t sessionID, bool keepRoot, int32_t depth, TZDBBTreeVisits& visits) override;
+  void FreePages(int32_t sessionID, TZDBRootPage root, int32_t depth,
+                 TZDBBTreeVisits& visits) override;
   void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path, TZDBBTreeVisits& visits) override;
   bool FindEntry(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path, const uint8_t* value,
                  TZDBBTreeVisits& visits) override;
@@ -332,10 +338,10 @@ class TZDBBTreePage : public TZDBPageController {
     visits.Enter(*this, nullptr);
     return Controller().FindByCondition(sessionID, search, path, visits);
   }
-  void FreePages(int32_t sessionID, bool keepRoot) {
+  void FreePages(int32_t sessionID, TZDBRootPage root) {
     TZDBBTreeVisits visits;
     visits.Enter(*this, nullptr);
-    Controller().FreePages(sessionID, keepRoot, 0, visits);
+    Controller().FreePages(sessionID, root, 0, visits);
   }
   void CheckIntegrity(int32_t sessionID, TZDBKeyPath& path) {
     TZDBBTreeVisits visits;

@@ -145,7 +145,7 @@ void TZDBBTreeRecordIndex::DropIndex(int32_t sessionID) {
   {
     TZDBBTreePage root(Pages(), &KeyRef);
     root.OpenPage(sessionID, RootPageNo());
-    root.FreePages(sessionID, false);
+    root.FreePages(sessionID, TZDBRootPage::Free);
   }
   IndexDef.RootPageNo = -1;
 }
@@ -155,7 +155,7 @@ void TZDBBTreeRecordIndex::ClearIndex(int32_t sessionID) {
   Changed();
   TZDBBTreePage root(Pages(), &KeyRef);
   root.OpenPage(sessionID, RootPageNo());
-  root.FreePages(sessionID, true);
+  root.FreePages(sessionID, TZDBRootPage::Keep);
   root.InitRoot();
   root.MarkModified();
 }

@@ -40,7 +40,7 @@ void TZDBBTreePageIndex::DropTree(int32_t sessionID) {
   {
     TZDBBTreePage root(PageManager, &KeyRef);
     root.OpenPage(sessionID, RootPageNo);
-    root.FreePages(sessionID, false);
+    root.FreePages(sessionID, TZDBRootPage::Free);
   }
   RootPageNo = -1;
 }
@@ -49,7 +49,7 @@ void TZDBBTreePageIndex::ClearTree(int32_t sessionID) {
   if (RootPageNo == -1) throw EZDBException(20117, "Index error: invalid page number");
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
-  root.FreePages(sessionID, true);
+  root.FreePages(sessionID, TZDBRootPage::Keep);
   root.InitRoot();
   root.MarkModified();
 }

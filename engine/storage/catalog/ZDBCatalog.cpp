@@ -217,19 +217,15 @@ int32_t TZDBTableListFile::IndexOf(std::string_view name) const {
   return -1;
 }
 
-void TZDBTableListFile::AddTable(int32_t tableID, std::string_view name, int32_t metaDataFirstPage,
-                                 int32_t mostUpdatedFirstPage, int32_t locksFirstPage) {
-  std::string_view stored = name.substr(0, TZDBTableListRecord::kMaxNameLength);
-  if (IndexOf(stored) != -1) {
+void TZDBTableListFile::AddTable(TZDBTableListRecord record) {
+  const std::string_view name = record.TableName;
+  if (IndexOf(name.substr(0, TZDBTableListRecord::kMaxNameLength)) != -1) {
     throw EZDBException::CreateFmt(30395, "Cannot create table. Table '%s' already exists",
                                    std::string(name));
   }
-  TZDBTableListRecord record;
-  record.TableName = std::string(stored);
-  record.TableID = tableID;
-  record.MetaDataFirstPage = metaDataFirstPage;
-  record.MostUpdatedFirstPage = mostUpdatedFirstPage;
-  record.LocksFirstPage = locksFirstPage;
+  if (record.TableName.size() > TZDBTableListRecord::kMaxNameLength) {
+    record.TableName.resize(TZDBTableListRecord::kMaxNameLength);
+  }
   records_.push_back(std::move(record));
 }
 

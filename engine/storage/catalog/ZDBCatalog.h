@@ -153,8 +153,7 @@ class TZDBTableListFile {
   // Index of the first record of that name; -1 when none.
   int32_t IndexOf(std::string_view name) const;
   // 30395 when the name exists; longer names are cut to 255 characters.
-  void AddTable(int32_t tableID, std::string_view name, int32_t metaDataFirstPage,
-                int32_t mostUpdatedFirstPage, int32_t locksFirstPage);
+  void AddTable(TZDBTableListRecord record);
   // The record of that name; 30396 when absent.
   TZDBTableListRecord FindTable(std::string_view name) const;
   // 30405 when absent; later records move up.

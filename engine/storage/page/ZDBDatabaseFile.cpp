@@ -258,7 +258,7 @@ void TZDBDatabaseFile::SyncData(int32_t nativeError) {
                    "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
 }
 
-bool TZDBDatabaseFile::TryLock(bool lock, int32_t count, int64_t offset) {
+bool TZDBDatabaseFile::TryLock(bool lock, int64_t offset, int32_t count) {
   if (lock ? file_.Lock(offset, count) : file_.Unlock(offset, count)) return true;
   lastError_ = file_.LastError();
   // A file system that cannot lock at all (a lost connection) is used as if
@@ -267,33 +267,33 @@ bool TZDBDatabaseFile::TryLock(bool lock, int32_t count, int64_t offset) {
   return lockingFailed_;
 }
 
-bool TZDBDatabaseFile::LockByte(int32_t count, int64_t offset) {
+bool TZDBDatabaseFile::LockByte(int64_t offset, int32_t count) {
   CheckOpen("LockByte");
-  if (TryLock(true, count, offset)) return true;
+  if (TryLock(true, offset, count)) return true;
   if (!ReopenIfLost()) return false;
   lockingFailed_ = false;
-  return TryLock(true, count, offset);
+  return TryLock(true, offset, count);
 }
 
-bool TZDBDatabaseFile::UnlockByte(int32_t count, int64_t offset) {
+bool TZDBDatabaseFile::UnlockByte(int64_t offset, int32_t count) {
   CheckOpen("UnlockByte");
-  if (TryLock(false, count, offset)) return true;
+  if (TryLock(false, offset, count)) return true;
   if (!ReopenIfLost()) return false;
   lockingFailed_ = false;
-  return TryLock(false, count, offset);
+  return TryLock(false, offset, count);
 }
 
 bool TZDBDatabaseFile::IsByteLocked(int64_t offset) {
   CheckOpen("IsByteLocked");
-  if (!LockByte(1, offset)) return true;
-  UnlockByte(1, offset);
+  if (!LockByte(offset, 1)) return true;
+  UnlockByte(offset, 1);
   return false;
 }
 
-bool TZDBDatabaseFile::IsRegionLocked(int32_t count, int64_t offset) {
+bool TZDBDatabaseFile::IsRegionLocked(int64_t offset, int32_t count) {
   CheckOpen("IsRegionLocked");
-  if (!LockByte(count, offset)) return true;
-  UnlockByte(count, offset);
+  if (!LockByte(offset, count)) return true;
+  UnlockByte(offset, count);
   return false;
 }
 

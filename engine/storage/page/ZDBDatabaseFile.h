@@ -84,13 +84,13 @@ class TZDBDatabaseFile {
   void SetMappedReads(bool on) { file_.SetMappedReads(on); }
 
   // True when this handle now holds the range (or locking is off).
-  bool LockByte(int32_t count, int64_t offset);
+  bool LockByte(int64_t offset, int32_t count);
   // True when the range was released (or locking is off).
-  bool UnlockByte(int32_t count, int64_t offset);
+  bool UnlockByte(int64_t offset, int32_t count);
   // Lock-and-release probes: true when the range cannot be locked, also
   // when this handle holds it. A probe never releases a held range.
   bool IsByteLocked(int64_t offset);
-  bool IsRegionLocked(int32_t count, int64_t offset);
+  bool IsRegionLocked(int64_t offset, int32_t count);
 
   // The lowest offset holding a header; false when there is none. The file
   // position is the same afterwards.
@@ -110,7 +110,7 @@ class TZDBDatabaseFile {
   void CheckOpen(const char* operation) const;
   void CheckClosed(const char* operation) const;
   bool ReopenIfLost();
-  bool TryLock(bool lock, int32_t count, int64_t offset);
+  bool TryLock(bool lock, int64_t offset, int32_t count);
   // Position and size for error messages, without raising.
   int64_t PositionForMessage() const;
   int64_t SizeForMessage();

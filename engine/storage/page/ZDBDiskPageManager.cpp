@@ -413,7 +413,7 @@ bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
 
 void TZDBDiskPageManager::WritePage(TZDBPage* page) {
   int64_t next = static_cast<int64_t>(page->ModificationID()) + 1;
-  if (next >= 0x7FFFFFFD) next = 0;
+  if (next >= kModificationIDWrap) next = 0;
   page->SetModificationID(static_cast<int32_t>(next));
 
   const uint8_t* stored = page->GetBuffer();
@@ -601,7 +601,7 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
 
 bool TZDBDiskPageManager::LockWrite() {
   if (writeLockCount_ == 0 &&
-      !file_->LockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kWriteByte)) {
+      !file_->LockByte(lockHeaderOffset_ + TZDBDatabaseLockHeader::kWriteByte, 1)) {
     return false;
   }
   ++writeLockCount_;
@@ -611,31 +611,31 @@ bool TZDBDiskPageManager::LockWrite() {
 bool TZDBDiskPageManager::UnlockWrite() {
   if (writeLockCount_ <= 0) return false;
   if (--writeLockCount_ > 0) return true;
-  return file_->UnlockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kWriteByte);
+  return file_->UnlockByte(lockHeaderOffset_ + TZDBDatabaseLockHeader::kWriteByte, 1);
 }
 
 bool TZDBDiskPageManager::LockAllTables() {
-  return file_->LockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kAllTablesByte);
+  return file_->LockByte(lockHeaderOffset_ + TZDBDatabaseLockHeader::kAllTablesByte, 1);
 }
 
 bool TZDBDiskPageManager::UnlockAllTables() {
-  return file_->UnlockByte(1, lockHeaderOffset_ + TZDBDatabaseLockHeader::kAllTablesByte);
+  return file_->UnlockByte(lockHeaderOffset_ + TZDBDatabaseLockHeader::kAllTablesByte, 1);
 }
 
 bool TZDBDiskPageManager::LockNextObjectID() {
-  return file_->LockByte(1, nextObjectIDOffset_);
+  return file_->LockByte(nextObjectIDOffset_, 1);
 }
 
 bool TZDBDiskPageManager::UnlockNextObjectID() {
-  return file_->UnlockByte(1, nextObjectIDOffset_);
+  return file_->UnlockByte(nextObjectIDOffset_, 1);
 }
 
 bool TZDBDiskPageManager::LockPageByte(int32_t pageNo, int32_t offsetInPage) {
-  return file_->LockByte(1, GetPageOffset(pageNo) + offsetInPage);
+  return file_->LockByte(GetPageOffset(pageNo) + offsetInPage, 1);
 }
 
 bool TZDBDiskPageManager::UnlockPageByte(int32_t pageNo, int32_t offsetInPage) {
-  return file_->UnlockByte(1, GetPageOffset(pageNo) + offsetInPage);
+  return file_->UnlockByte(GetPageOffset(pageNo) + offsetInPage, 1);
 }
 
 bool TZDBDiskPageManager::IsPageByteLocked(int32_t pageNo, int32_t offsetInPage) {
@@ -643,7 +643,7 @@ bool TZDBDiskPageManager::IsPageByteLocked(int32_t pageNo, int32_t offsetInPage)
 }
 
 bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPage, int32_t count) {
-  return file_->IsRegionLocked(count, GetPageOffset(pageNo) + offsetInPage);
+  return file_->IsRegionLocked(GetPageOffset(pageNo) + offsetInPage, count);
 }
 
 int32_t TZDBDiskPageManager::GetNextObjectID() {

@@ -7,7 +7,8 @@
 //   offset  size  field             value when initialised; meaning
 //   0       4     Signature         "ZDBP"
 //   4       Int32 ModificationID    0; random 0..$3FFFFFFE when allocated, + 1
-//                                   at every write; $7FFFFFFF = freed/unreadable
+//                                   at every write (0 again at $7FFFFFFD);
+//                                   $7FFFFFFF = freed/unreadable
 //   8       Int16 PageType          0; a TZDBPageType
 //   10      Int32 NextPageNo        -1; next page of a chain (internal files)
 //   14      Int32 CRC32             0; CRC of the data area; 0 = not kept
@@ -36,6 +37,10 @@ inline constexpr int32_t kPageHeaderSize = 40;
 inline constexpr char kPageSignature[4] = {'Z', 'D', 'B', 'P'};
 // ModificationID of a page that was freed or could not be read.
 inline constexpr int32_t kFreedModificationID = 0x7FFFFFFF;
+// Where a written page's ModificationID wraps to 0: every page that was
+// written and read back carries at most this value, so anything above it
+// is a freed or unreadable page.
+inline constexpr int32_t kModificationIDWrap = 0x7FFFFFFD;
 // Largest ModificationID handed to a newly allocated page.
 inline constexpr int32_t kMaxNewModificationID = 0x3FFFFFFE;
 // ExpectedType of GetPage that accepts any page type.

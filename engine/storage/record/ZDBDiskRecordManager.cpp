@@ -10,14 +10,6 @@
 
 namespace zdb {
 
-namespace {
-
-// Highest ModificationID of a page that was read: a page that could not be
-// read carries kFreedModificationID.
-constexpr int32_t kMaxReadModificationID = 2147483645;
-
-}  // namespace
-
 TZDBDiskRecordManager::TZDBDiskRecordManager(TZDBDiskPageManager* pageManager, int32_t tableID,
                                              const TZDBBaseFieldManager* fieldManager)
     : PageIndex(pageManager),
@@ -82,7 +74,7 @@ bool TZDBDiskRecordManager::IsPageOfTable(const TZDBPage& page) const {
     return true;
   }
   if (pageManager_->GetHeader().Version < kOldFormatVersion) return true;
-  return page.ModificationID() <= kMaxReadModificationID && page.PageType() == ptTableRecord &&
+  return page.ModificationID() <= kModificationIDWrap && page.PageType() == ptTableRecord &&
          page.TableID() == tableID_;
 }
 
@@ -355,7 +347,7 @@ void TZDBDiskRecordManager::RebuildPageIndex(int32_t sessionID) {
       TZDBPageRef page = GetRecordPage(sessionID, pageNo);
       // A freed page keeps its old records under the freed mark, also when
       // the map already gives it to a commit that never wrote it.
-      if (page->TableID() != tableID_ || page->ModificationID() > kMaxReadModificationID ||
+      if (page->TableID() != tableID_ || page->ModificationID() > kModificationIDWrap ||
           !IsPageOfTable(*page)) {
         continue;
       }

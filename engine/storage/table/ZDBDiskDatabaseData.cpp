@@ -249,13 +249,11 @@ bool TZDBDiskDatabaseData::IsEncrypted() {
   return diskPageManager_ && diskPageManager_->IsEncrypted();
 }
 
-void TZDBDiskDatabaseData::AddTable(int32_t tableID, std::string_view name,
-                                    int32_t metaDataFirstPage, int32_t mostUpdatedFirstPage,
-                                    int32_t locksFirstPage) {
+void TZDBDiskDatabaseData::AddTable(TZDBTableListRecord record) {
   Guard section(Section());
   TZDBTableListFile& list = OpenTableList(20129);
   if (IsMultiUser()) ReadTableList(list);
-  list.AddTable(tableID, name, metaDataFirstPage, mostUpdatedFirstPage, locksFirstPage);
+  list.AddTable(std::move(record));
   list.Save();
 }
 

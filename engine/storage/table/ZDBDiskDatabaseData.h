@@ -68,8 +68,7 @@ class TZDBDiskDatabaseData : public TZDBDatabaseData {
   // The table list, saved after each change. In multi-user mode each first
   // reads the list again, under the database write lock: another process
   // may have changed it, or be changing it.
-  void AddTable(int32_t tableID, std::string_view name, int32_t metaDataFirstPage,
-                int32_t mostUpdatedFirstPage, int32_t locksFirstPage);
+  void AddTable(TZDBTableListRecord record);
   TZDBTableListRecord FindTable(std::string_view name);
   void DeleteTable(std::string_view name);
   void RenameTable(std::string_view oldName, std::string_view newName);

@@ -488,8 +488,11 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
     if (FieldManager()->HasBlobFields()) BlobManager->CreateStorage();
     IndexManager()->CreateAllIndexes(kEngineSessionID, TZDBIndexBuild::Empty);
     SaveMetaData(kEngineSessionID);
-    disk_->AddTable(TableID, TableName(), MetaDataFile->GetStartPageNo(),
-                    MostUpdatedFile->GetStartPageNo(), locksFirstPage_);
+    disk_->AddTable({.TableName = TableName(),
+                     .TableID = TableID,
+                     .MetaDataFirstPage = MetaDataFile->GetStartPageNo(),
+                     .MostUpdatedFirstPage = MostUpdatedFile->GetStartPageNo(),
+                     .LocksFirstPage = locksFirstPage_});
   }
   PageManager()->ApplyChanges(kEngineSessionID);
 }

@@ -28,8 +28,8 @@ class TFakeOperator : public TZDBExprOperator {
   explicit TFakeOperator(std::vector<Column> columns, bool grouping = false)
       : columns_(std::move(columns)), grouping_(grouping) {}
 
-  int32_t AddResultField(std::string_view fieldName, std::string_view tableName, bool, bool, bool,
-                         TZDBExprLink* first) override {
+  int32_t AddResultField(std::string_view fieldName, std::string_view tableName,
+                         const TZDBResultFieldSearch&, TZDBExprLink* first) override {
     int32_t found = 0;
     for (size_t i = 0; i < columns_.size(); ++i) {
       const Column& c = columns_[i];
@@ -203,8 +203,8 @@ class TFakeStatement : public TZDBExprStatementContext {
  public:
   std::string DatabaseName() const override { return "DB"; }
   std::string SessionName() const override { return "S"; }
-  std::unique_ptr<TZDBExprNode> CreateSubquery(TZDBLexer& lexer, bool, bool) override {
-    ++subqueries;
+  std::unique_ptr<TZDBExprNode> CreateSubquery(TZDBLexer& lexer, TZDBSubqueryShape shape) override {
+    shapes.push_back(shape);
     TToken t;
     int depth = 0;
     while (lexer.GetCurrentToken(t) && !(t.TokenType == tktRightParenthesis && depth == 0)) {
@@ -220,7 +220,7 @@ class TFakeStatement : public TZDBExprStatementContext {
     return std::make_unique<TFakeTable>();
   }
   std::vector<int32_t> values{1, 2, 3};
-  int subqueries = 0;
+  std::vector<TZDBSubqueryShape> shapes;
   std::string opened;
 };
 
@@ -233,19 +233,32 @@ TEST(ExprOperators, SubqueriesThroughTheStatement) {
     e.ParseBooleanExpression(&statement, &lexer);
     return e.GetBooleanValue();
   };
-  EXPECT_TRUE(truth("2 IN (SELECT a FROM t)"));
-  EXPECT_FALSE(truth("5 IN (SELECT a FROM t WHERE (b = 1))"));
-  EXPECT_TRUE(truth("5 NOT IN (SELECT a FROM t)"));
-  EXPECT_TRUE(truth("EXISTS (SELECT * FROM t)"));
-  EXPECT_TRUE(truth("EXISTS ((SELECT * FROM t))"));
-  EXPECT_TRUE(truth("4 > ALL (SELECT a FROM t)"));
-  EXPECT_FALSE(truth("2 > ALL (SELECT a FROM t)"));
-  EXPECT_TRUE(truth("2 > ANY (SELECT a FROM t)"));
-  EXPECT_TRUE(truth("1 = (SELECT a FROM t)"));
-  EXPECT_TRUE(truth("0 + (SELECT a FROM t) = 1"));
+  // Each subquery is asked for in the shape its place requires.
+  using enum TZDBSubqueryShape;
+  struct Case {
+    const char* text;
+    bool result;
+    TZDBSubqueryShape shape;
+  };
+  const Case cases[] = {
+      {"2 IN (SELECT a FROM t)", true, Column},
+      {"5 IN (SELECT a FROM t WHERE (b = 1))", false, Column},
+      {"5 NOT IN (SELECT a FROM t)", true, Column},
+      {"EXISTS (SELECT * FROM t)", true, Table},
+      {"EXISTS ((SELECT * FROM t))", true, Table},
+      {"4 > ALL (SELECT a FROM t)", true, Column},
+      {"2 > ALL (SELECT a FROM t)", false, Column},
+      {"2 > ANY (SELECT a FROM t)", true, Column},
+      {"1 = (SELECT a FROM t)", true, Value},
+      {"0 + (SELECT a FROM t) = 1", true, Column},
+  };
+  for (const Case& c : cases) {
+    statement.shapes.clear();
+    EXPECT_EQ(truth(c.text), c.result) << c.text;
+    EXPECT_EQ(statement.shapes, std::vector<TZDBSubqueryShape>{c.shape}) << c.text;
+  }
   statement.values.clear();
   EXPECT_FALSE(truth("EXISTS (SELECT * FROM t)"));
-  EXPECT_GE(statement.subqueries, 10);
 }
 
 TEST(ExprOperators, LastAutoIncThroughTheStatement) {

@@ -297,6 +297,16 @@ class HarnessTableData : public TestTableData {
   std::vector<int32_t>* calls_;
 };
 
+// A table-list record whose first pages (metadata, most updated, locks)
+// are firstPage and the two after it.
+inline TZDBTableListRecord ListRecord(int32_t tableID, std::string name, int32_t firstPage) {
+  return {.TableName = std::move(name),
+          .TableID = tableID,
+          .MetaDataFirstPage = firstPage,
+          .MostUpdatedFirstPage = firstPage + 1,
+          .LocksFirstPage = firstPage + 2};
+}
+
 // A table-list record's table id and first pages (metadata, most updated,
 // locks), to compare in one expectation.
 inline std::vector<int32_t> Pages(const TZDBTableListRecord& r) {

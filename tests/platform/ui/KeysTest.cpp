@@ -53,8 +53,7 @@ class KeyDialog : public TForm {
 
   template <class T>
   T* Add(int left, int top, const char* caption = nullptr) {
-    auto* c = new T(this);
-    c->SetParent(this);
+    auto* c = Put<T>(this, this);
     c->SetLeft(left);
     c->SetTop(top);
     if (caption) c->SetCaption(caption);

@@ -86,93 +86,93 @@ class TSampleDialog : public TForm {
     SetClientWidth(640);
     SetClientHeight(470);
 
-    auto* buttons = Put<TPanel>(this);
+    auto* buttons = Put<TPanel>(this, this);
     buttons->SetHeight(32);
     buttons->SetAlign(alTop);
     buttons->SetColor(clTeal);
     int x = 6;
     for (const char* caption : {"&New", "&Open", "Edi&t", "&Delete", "&Close"}) {
-      auto* b = Put<TSpeedButton>(buttons);
+      auto* b = Put<TSpeedButton>(buttons, this);
       b->SetBounds(x, 4, 64, 24);
       b->SetCaption(caption);
       x += 68;
     }
-    auto* page = Put<TSpeedButton>(buttons);
+    auto* page = Put<TSpeedButton>(buttons, this);
     page->SetBounds(x + 12, 4, 64, 24);
     page->SetCaption("&1-Item");
     page->Font()->SetColor(clBlue);
     page->SetGroupIndex(1);
     page->SetDown(true);
 
-    auto* status = Put<TStatusBar>(this);
+    auto* status = Put<TStatusBar>(this, this);
     status->SetSimpleText(" Ready - 12 items, total value $4,870.00");
 
     // Item group.
-    auto* item = Put<TGroupBox>(this);
+    auto* item = Put<TGroupBox>(this, this);
     item->SetBounds(8, 40, 300, 170);
     item->SetCaption(" Item ");
     Label(item, "&Name:", 12, 22);
-    auto* name = Put<TEdit>(item);
+    auto* name = Put<TEdit>(item, this);
     name->SetBounds(90, 18, 196, 21);
     name->SetText("Antique clock");
     name->SetAutoSelect(false);
     Label(item, "Ca&tegory:", 12, 49);
-    auto* category = Put<TComboBox>(item);
+    auto* category = Put<TComboBox>(item, this);
     category->SetStyle(csDropDownList);
     category->SetBounds(90, 45, 196, 21);
     category->Items()->SetText("Appliances\r\nFurniture\r\nJewellery\r\nTools");
     category->SetItemIndex(1);
     Label(item, "&Status:", 12, 76);
-    auto* state = Put<TComboBox>(item);
+    auto* state = Put<TComboBox>(item, this);
     state->SetBounds(90, 72, 120, 21);
     state->Items()->SetText("Own\r\nGift\r\nLost");
     state->SetText("Own");
-    auto* hold = Put<TCheckBox>(item);
+    auto* hold = Put<TCheckBox>(item, this);
     hold->SetBounds(90, 100, 90, 17);
     hold->SetCaption("&Hold");
-    auto* insured = Put<TCheckBox>(item);
+    auto* insured = Put<TCheckBox>(item, this);
     insured->SetBounds(190, 100, 96, 17);
     insured->SetCaption("&Insured");
     insured->SetChecked(true);
-    auto* line = Put<TBevel>(item);
+    auto* line = Put<TBevel>(item, this);
     line->SetBounds(12, 125, 276, 2);
     line->SetShape(bsTopLine);
-    auto* replace = Put<TRadioButton>(item);
+    auto* replace = Put<TRadioButton>(item, this);
     replace->SetBounds(90, 136, 90, 17);
     replace->SetCaption("&Replace");
     replace->SetChecked(true);
-    auto* repair = Put<TRadioButton>(item);
+    auto* repair = Put<TRadioButton>(item, this);
     repair->SetBounds(190, 136, 90, 17);
     repair->SetCaption("Re&pair");
 
     // Picture group.
-    auto* pictureBox = Put<TGroupBox>(this);
+    auto* pictureBox = Put<TGroupBox>(this, this);
     pictureBox->SetBounds(316, 40, 120, 170);
     pictureBox->SetCaption(" Picture ");
-    auto* frame = Put<TPanel>(pictureBox);
+    auto* frame = Put<TPanel>(pictureBox, this);
     frame->SetBounds(10, 22, 100, 78);
     frame->SetBevelOuter(bvLowered);
-    auto* image = Put<TImage>(frame);
+    auto* image = Put<TImage>(frame, this);
     image->SetAlign(alClient);
     image->SetStretch(true);
     image->SetCursor(crHandPoint);
     image->Picture()->LoadFromFile(picture);
-    auto* caption = Put<TLabel>(pictureBox);
+    auto* caption = Put<TLabel>(pictureBox, this);
     caption->SetAutoSize(false);
     caption->SetAlignment(taCenter);
     caption->SetBounds(10, 106, 100, 13);
     caption->SetCaption("landscape.jpg");
-    auto* zoom = Put<TComboBox>(pictureBox);
+    auto* zoom = Put<TComboBox>(pictureBox, this);
     zoom->SetBounds(30, 130, 60, 21);
     zoom->Items()->SetText("50%\r\n100%\r\n200%");
     zoom->SetText("100%");
 
-    auto* calendar = Put<TMonthCalendar>(this);
+    auto* calendar = Put<TMonthCalendar>(this, this);
     calendar->SetBounds(444, 44, 188, 166);
     calendar->SetDate(rtl::EncodeDate(2024, 3, 14));
 
     // Value history grid, owner-drawn: amounts right-aligned.
-    grid = Put<TStringGrid>(this);
+    grid = Put<TStringGrid>(this, this);
     grid->SetBounds(8, 218, 428, 126);
     grid->SetColCount(4);
     grid->SetRowCount(8);
@@ -215,12 +215,12 @@ class TSampleDialog : public TForm {
       cv->TextOut(left, rect.Top + 2, text);
     };
 
-    auto* notes = Put<TMemo>(this);
+    auto* notes = Put<TMemo>(this, this);
     notes->SetBounds(444, 218, 188, 60);
     notes->SetScrollBars(ssVertical);
     notes->Lines()->Add("Bought at the county auction;");
     notes->Lines()->Add("case refinished in 2024.");
-    auto* places = Put<TListBox>(this);
+    auto* places = Put<TListBox>(this, this);
     places->SetBounds(444, 284, 188, 60);
     places->SetMultiSelect(true);
     places->Items()->SetText("Attic\r\nBasement\r\nGarage\r\nLiving room\r\nStudy");
@@ -228,48 +228,42 @@ class TSampleDialog : public TForm {
     places->SetSelected(3, true);
 
     Label(this, "Progress:", 8, 357);
-    auto* progress = Put<TProgressBar>(this);
+    auto* progress = Put<TProgressBar>(this, this);
     progress->SetBounds(64, 355, 180, 16);
     progress->SetPosition(60);
     Label(this, "Gauge:", 254, 357);
-    auto* gauge = Put<TGauge>(this);
+    auto* gauge = Put<TGauge>(this, this);
     gauge->SetBounds(296, 353, 140, 20);
     gauge->SetForeColor(clNavy);
     gauge->SetProgress(35);
 
-    auto* scroll = Put<TScrollBox>(this);
+    auto* scroll = Put<TScrollBox>(this, this);
     scroll->SetBounds(444, 352, 188, 54);
     for (int i = 0; i < 4; ++i) {
-      auto* l = Put<TLabel>(scroll);
+      auto* l = Put<TLabel>(scroll, this);
       l->SetBounds(6, 4 + i * 16, 150, 13);
       l->SetCaption("Document " + std::to_string(i + 1) + ": receipt, photo");
     }
 
-    auto* ok = Put<TBitBtn>(this);
+    auto* ok = Put<TBitBtn>(this, this);
     ok->SetKind(bkOK);
     ok->SetBounds(320, 418, 75, 25);
-    auto* cancel = Put<TBitBtn>(this);
+    auto* cancel = Put<TBitBtn>(this, this);
     cancel->SetKind(bkCancel);
     cancel->SetCaption("&Cancel");
     cancel->SetBounds(400, 418, 75, 25);
-    auto* help = Put<TBitBtn>(this);
+    auto* help = Put<TBitBtn>(this, this);
     help->SetKind(bkHelp);
     help->SetBounds(480, 418, 75, 25);
-    auto* apply = Put<TButton>(this);
+    auto* apply = Put<TButton>(this, this);
     apply->SetCaption("&Apply");
     apply->SetBounds(560, 418, 75, 25);
     auto* timer = new TTimer(this);
     timer->SetEnabled(false);
   }
 
-  template <class T>
-  T* Put(TWinControl* parent) {
-    auto* c = new T(this);
-    c->SetParent(parent);
-    return c;
-  }
   TLabel* Label(TWinControl* parent, const char* caption, int left, int top) {
-    auto* l = Put<TLabel>(parent);
+    auto* l = Put<TLabel>(parent, this);
     l->SetLeft(left);
     l->SetTop(top);
     l->SetCaption(caption);

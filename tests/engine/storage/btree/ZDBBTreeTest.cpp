@@ -565,7 +565,8 @@ TEST(TZDBBTree, EmptiedLeafBetweenTwoFullNeighboursLeavesTheTree) {
 }
 
 TEST(TZDBBTree, FreePagesReleasesEveryPageOrAllButTheRoot) {
-  for (bool keepRoot : {true, false}) {
+  for (TZDBRootPage rootPage : {TZDBRootPage::Keep, TZDBRootPage::Free}) {
+    const bool keepRoot = rootPage == TZDBRootPage::Keep;
     TZDBPageKeyRef keyRef;
     TestTree tree(96, &keyRef);
     for (int32_t k = 0; k < 200; ++k) {
@@ -579,7 +580,7 @@ TEST(TZDBBTree, FreePagesReleasesEveryPageOrAllButTheRoot) {
     ASSERT_GT(pages, 20);
     TZDBBTreePage root(&tree.Pages, &keyRef);
     root.OpenPage(kSession, tree.Root);
-    root.FreePages(kSession, keepRoot);
+    root.FreePages(kSession, rootPage);
     const std::vector<int32_t>& removed = *tree.Pages.RemovedPagesOf(kSession);
     EXPECT_EQ(static_cast<int32_t>(removed.size()), keepRoot ? pages - 1 : pages);
     EXPECT_EQ(std::count(removed.begin(), removed.end(), tree.Root), keepRoot ? 0 : 1);
@@ -784,7 +785,7 @@ TEST(TZDBBTree, InnerPagesSharingChildrenCannotMakeWalksExponential) {
        }},
       {"entry", [&] { root.FindEntry(kSession, separator, path, value); }},
       {"check", [&] { root.CheckIntegrity(kSession, path); }},
-      {"free", [&] { root.FreePages(kSession, true); }},
+      {"free", [&] { root.FreePages(kSession, TZDBRootPage::Keep); }},
   };
   for (const auto& [name, walk] : walks) {
     path.Clear();

@@ -117,8 +117,8 @@ class TableListTest : public ::testing::Test {
 };
 
 TEST_F(TableListTest, RecordsRoundTripAsStored) {
-  list.AddTable(7, "Items", 10, 11, 12);
-  list.AddTable(8, "Books", 20, 21, 22);
+  list.AddTable(test::ListRecord(7, "Items", 10));
+  list.AddTable(test::ListRecord(8, "Books", 20));
   list.Save();
   pm.ApplyChanges(kEngineSessionID);
   TZDBInternalDBTransactedAccessFile stored(&pm, ptTableList);
@@ -146,8 +146,8 @@ TEST_F(TableListTest, RecordsRoundTripAsStored) {
 
 // Only a to z fold; a name cut to 255 characters is found under its cut form.
 TEST_F(TableListTest, NamesFoldAsciiLettersOnly) {
-  list.AddTable(1, "zd018016", 1, 2, 3);
-  list.AddTable(2, "caf\xE9", 1, 2, 3);  // e acute in code page 1252
+  list.AddTable(test::ListRecord(1, "zd018016", 1));
+  list.AddTable(test::ListRecord(2, "caf\xE9", 1));  // e acute in code page 1252
   struct Case {
     const char* name;
     int32_t index;
@@ -157,20 +157,21 @@ TEST_F(TableListTest, NamesFoldAsciiLettersOnly) {
                         {"zd01801", -1}, {"zd0180166", -1}};
   for (const Case& c : cases) EXPECT_EQ(list.IndexOf(c.name), c.index) << c.name;
 
-  EXPECT_EQ(NativeErrorOf([&] { list.AddTable(3, "ZD018016", 1, 2, 3); }), 30395);
-  list.AddTable(4, "caf\xC9", 1, 2, 3);
+  EXPECT_EQ(NativeErrorOf([&] { list.AddTable(test::ListRecord(3, "ZD018016", 1)); }), 30395);
+  list.AddTable(test::ListRecord(4, "caf\xC9", 1));
 
   std::string longName(300, 'x');
-  list.AddTable(5, longName, 1, 2, 3);
+  list.AddTable(test::ListRecord(5, longName, 1));
   EXPECT_EQ(Names().back(), std::string(255, 'x'));
   EXPECT_TRUE(list.TableExists(std::string(255, 'X')));
-  EXPECT_EQ(NativeErrorOf([&] { list.AddTable(6, std::string(280, 'X'), 1, 2, 3); }), 30395);
+  EXPECT_EQ(NativeErrorOf([&] { list.AddTable(test::ListRecord(6, std::string(280, 'X'), 1)); }),
+            30395);
 }
 
 TEST_F(TableListTest, DeleteAndRename) {
-  list.AddTable(1, "A", 1, 1, 1);
-  list.AddTable(2, "B", 2, 2, 2);
-  list.AddTable(3, "C", 3, 3, 3);
+  list.AddTable(test::ListRecord(1, "A", 1));
+  list.AddTable(test::ListRecord(2, "B", 2));
+  list.AddTable(test::ListRecord(3, "C", 3));
   list.DeleteTable("b");
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
 
@@ -200,11 +201,11 @@ TEST_F(TableListTest, DeleteAndRename) {
 // new one; after another the old list's pages are freed. Saved again before
 // its commit, the new list is written in place.
 TEST_F(TableListTest, AChangedListGoesToNewPagesAndTheDirectorySwitchesLast) {
-  list.AddTable(7, "Items", 10, 11, 12);
+  list.AddTable(test::ListRecord(7, "Items", 10));
   list.Save();
   const int32_t fresh = list.StartPageNo();
   EXPECT_NE(fresh, startPageNo);
-  list.AddTable(8, "Books", 20, 21, 22);
+  list.AddTable(test::ListRecord(8, "Books", 20));
   list.Save();
   EXPECT_EQ(list.StartPageNo(), fresh);
   const std::vector<int32_t> oldChain = StoredChain(pm, startPageNo);
@@ -236,7 +237,7 @@ TEST_F(TableListTest, AChangedListGoesToNewPagesAndTheDirectorySwitchesLast) {
 
   // Switched again and again, the directory keeps one spare entry.
   for (int32_t i = 0; i < 5; ++i) {
-    list.AddTable(100 + i, std::string(1, static_cast<char>('K' + i)), 1, 2, 3);
+    list.AddTable(test::ListRecord(100 + i, std::string(1, static_cast<char>('K' + i)), 1));
     list.Save();
     pm.ApplyChanges(kEngineSessionID);
     EXPECT_EQ(LoadI32(pm.stored.at(2).data() + kPageHeaderSize + 1), 15);
@@ -253,7 +254,7 @@ TEST_F(TableListTest, ADirectoryWriteTornAnywhereNamesTheOldListOrTheNew) {
     SCOPED_TRACE(round);
     const std::vector<uint8_t> before = pm.stored.at(kSystemDirectoryPageNo);
     const int32_t oldList = list.StartPageNo();
-    list.AddTable(round + 1, std::string(1, static_cast<char>('K' + round)), 1, 2, 3);
+    list.AddTable(test::ListRecord(round + 1, std::string(1, static_cast<char>('K' + round)), 1));
     list.Save();
     pm.directoryWrites.clear();
     pm.ApplyChanges(kEngineSessionID);
@@ -279,10 +280,10 @@ TEST_F(TableListTest, ADirectoryWriteTornAnywhereNamesTheOldListOrTheNew) {
 // chain and leaves out records that cannot be a table's; read strictly it
 // is refused.
 TEST_F(TableListTest, ASalvagedListKeepsTheWholeRecordsOfItsSoundChain) {
-  list.AddTable(1, "A", 1, 2, 3);
-  list.AddTable(2, "B", 4, 5, 6);
-  list.AddTable(3, "C", 7, 8, 9);
-  list.AddTable(4, "D", 10, 11, 12);
+  list.AddTable(test::ListRecord(1, "A", 1));
+  list.AddTable(test::ListRecord(2, "B", 4));
+  list.AddTable(test::ListRecord(3, "C", 7));
+  list.AddTable(test::ListRecord(4, "D", 10));
   list.Save();
   pm.ApplyChanges(kEngineSessionID);
   const std::vector<int32_t> chain = StoredChain(pm, list.StartPageNo());

@@ -186,7 +186,7 @@ TEST_F(CommitCrashTest, CrashInACommitOfTheTableListStillConnects) {
     for (int i = from; i < to; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "T%d", i);
-      data.AddTable(i, name, i, i, i);
+      data.AddTable(test::ListRecord(i, name, i));
     }
   };
   {

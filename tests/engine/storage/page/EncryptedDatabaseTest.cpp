@@ -241,8 +241,8 @@ TEST_F(CatalogDiskTest, AnEncryptedCatalogueReadsBackAfterReopening) {
     data->ConnectSession(&session);
     EXPECT_TRUE(data->IsEncrypted());
     data->LockAllTables();
-    data->AddTable(11, "zd018001", 100, 101, 102);
-    data->AddTable(12, "zd018002", 200, 201, 202);
+    data->AddTable(test::ListRecord(11, "zd018001", 100));
+    data->AddTable(test::ListRecord(12, "zd018002", 200));
     CommitEngineSession(*data);
     data->UnlockAllTables();
     data->DisconnectSession(&session);

@@ -55,10 +55,10 @@ TEST_F(DatabaseFileTest, OperationsCheckWhetherTheFileIsOpen) {
       {"ReadBuffer", [&] { f.ReadBufferChecked(buf, 1, 0, 4); }},
       {"WriteBuffer", [&] { f.WriteBuffer(buf, 1, 0, 4); }},
       {"FlushFileBuffers", [&] { f.FlushFileBuffers(); }},
-      {"LockByte", [&] { f.LockByte(1, 0); }},
-      {"UnlockByte", [&] { f.UnlockByte(1, 0); }},
+      {"LockByte", [&] { f.LockByte(0, 1); }},
+      {"UnlockByte", [&] { f.UnlockByte(0, 1); }},
       {"IsByteLocked", [&] { f.IsByteLocked(0); }},
-      {"IsRegionLocked", [&] { f.IsRegionLocked(1, 0); }},
+      {"IsRegionLocked", [&] { f.IsRegionLocked(0, 1); }},
       {"GetPosition", [&] { f.FindHeaderOffset(offset); }},
   };
   for (const auto& [name, op] : closedOps) {
@@ -172,21 +172,21 @@ TEST_F(DatabaseFileTest, ByteLocksExcludeOtherHandlesAndProbesKeepThem) {
   TZDBDatabaseFile a, b;
   a.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
   b.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
-  EXPECT_TRUE(a.LockByte(1, 100));
-  EXPECT_FALSE(b.LockByte(1, 100));
+  EXPECT_TRUE(a.LockByte(100, 1));
+  EXPECT_FALSE(b.LockByte(100, 1));
   EXPECT_FALSE(b.LockingFailed());   // a refusal never switches locking off
   EXPECT_TRUE(a.IsByteLocked(100));  // the holder sees its own lock
   EXPECT_TRUE(b.IsByteLocked(100));
-  EXPECT_FALSE(b.LockByte(1, 100));  // neither probe released it
-  EXPECT_TRUE(b.IsRegionLocked(10, 95));
-  EXPECT_FALSE(b.IsRegionLocked(10, 101));
-  EXPECT_FALSE(a.LockByte(2, 99));     // a range overlapping a held one
-  EXPECT_FALSE(a.UnlockByte(1, 101));  // not held
-  EXPECT_FALSE(b.UnlockByte(1, 100));  // held by the other handle
+  EXPECT_FALSE(b.LockByte(100, 1));  // neither probe released it
+  EXPECT_TRUE(b.IsRegionLocked(95, 10));
+  EXPECT_FALSE(b.IsRegionLocked(101, 10));
+  EXPECT_FALSE(a.LockByte(99, 2));     // a range overlapping a held one
+  EXPECT_FALSE(a.UnlockByte(101, 1));  // not held
+  EXPECT_FALSE(b.UnlockByte(100, 1));  // held by the other handle
   EXPECT_FALSE(a.LockingFailed());
   EXPECT_FALSE(b.LockingFailed());
-  EXPECT_TRUE(a.UnlockByte(1, 100));
-  EXPECT_TRUE(b.LockByte(1, 100));
+  EXPECT_TRUE(a.UnlockByte(100, 1));
+  EXPECT_TRUE(b.LockByte(100, 1));
 }
 
 TEST_F(DatabaseFileTest, ALostHandleIsReopenedAndTheOperationRetried) {
@@ -223,15 +223,15 @@ TEST_F(DatabaseFileTest, LockingSwitchesOffOnlyForALostConnection) {
   TZDBDatabaseFile a, b;
   a.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
   b.OpenFile(path_, os::TFileAccess::ReadWrite, os::TFileShare::ReadWrite);
-  ASSERT_TRUE(b.LockByte(1, 5));
-  ASSERT_TRUE(a.LockByte(1, 6));
+  ASSERT_TRUE(b.LockByte(5, 1));
+  ASSERT_TRUE(a.LockByte(6, 1));
   a.LoseHandleForTest();
   // A lock call on the dead handle fails with a lost-handle error: from then
   // on every lock is granted and every probe finds nothing locked.
-  EXPECT_TRUE(a.LockByte(1, 5));
+  EXPECT_TRUE(a.LockByte(5, 1));
   EXPECT_TRUE(a.LockingFailed());
   EXPECT_FALSE(a.IsByteLocked(5));
-  EXPECT_TRUE(a.UnlockByte(1, 12345));
+  EXPECT_TRUE(a.UnlockByte(12345, 1));
 }
 
 TEST_F(DatabaseFileTest, WritesThatStopEarlyAreRetriedThenRaiseTheCallersCode) {

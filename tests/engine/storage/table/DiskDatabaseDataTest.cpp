@@ -205,13 +205,13 @@ TEST_F(DiskDatabaseDataTest, TableListOperationsPersist) {
     DiskSession session(data.get());
     data->ConnectSession(&session);
     data->LockAllTables();
-    data->AddTable(11, "zd018001", 100, 101, 102);
-    data->AddTable(12, "zd018002", 200, 201, 202);
-    data->AddTable(13, "zd018005", 300, 301, 302);
+    data->AddTable(test::ListRecord(11, "zd018001", 100));
+    data->AddTable(test::ListRecord(12, "zd018002", 200));
+    data->AddTable(test::ListRecord(13, "zd018005", 300));
     data->DeleteTable("ZD018002");
     data->RenameTable("zd018005", "zd018099");
     EXPECT_EQ(NativeErrorOf([&] { data->RenameTable("zd018099", "ZD018001"); }), 30398);
-    EXPECT_EQ(NativeErrorOf([&] { data->AddTable(14, "ZD018001", 1, 1, 1); }), 30395);
+    EXPECT_EQ(NativeErrorOf([&] { data->AddTable(test::ListRecord(14, "ZD018001", 1)); }), 30395);
     CommitEngineSession(*data);
     data->UnlockAllTables();
     data->DisconnectSession(&session);
@@ -248,12 +248,12 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListChangesDoNotOverwriteEachOther) {
   a->LockAllTables();
   // The table-list lock excludes the other open meanwhile.
   EXPECT_EQ(NativeErrorOf([&] { b->LockAllTables(); }), 20210);
-  a->AddTable(1, "First", 10, 11, 12);
+  a->AddTable(test::ListRecord(1, "First", 10));
   CommitEngineSession(*a);
   a->UnlockAllTables();
 
   b->LockAllTables();
-  b->AddTable(2, "Second", 20, 21, 22);
+  b->AddTable(test::ListRecord(2, "Second", 20));
   CommitEngineSession(*b);
   b->UnlockAllTables();
 
@@ -282,7 +282,7 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
     for (int i = from; i < to; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "T%d", i);
-      writer->AddTable(i, name, i, i, i);
+      writer->AddTable(test::ListRecord(i, name, i));
     }
     CommitEngineSession(*writer);
     writer->UnlockAllTables();
