@@ -176,7 +176,7 @@ void BM_Blobs(benchmark::State& state) {
       for (int32_t i = 0; i < count; ++i) {
         // A new record: no stored value named yet.
         std::fill(t.buffer.begin(), t.buffer.end(), 0);
-        t.blobs->WriteBlob(t.buffer.data(), value.data(), info, 1);
+        t.blobs->WriteValue(t.buffer.data(), 1, value.data(), info);
         t.blobs->WriteRecordBlobs(kSession, t.buffer.data());
         TZDBRecordID id;
         if (!t.records->InsertRecord(kSession, t.buffer.data(), id)) std::abort();
@@ -191,7 +191,7 @@ void BM_Blobs(benchmark::State& state) {
         t.records->ReadRecord(kSession, request);
         uint8_t* data = nullptr;
         TZDBBLOBInfo read;
-        t.blobs->ReadBlob(kSession, t.buffer.data(), data, read, 1);
+        t.blobs->ReadValue(kSession, t.buffer.data(), 1, data, read);
         if (read.DataSize != size || data[size - 1] != value.back()) std::abort();
         t.blobs->FreeCachedField(t.buffer.data(), 1, false);
       }

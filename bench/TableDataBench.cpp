@@ -18,6 +18,7 @@
 
 #include "engine/sql/ZDBExprPredicate.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
+#include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "tests/engine/storage/TableTestSupport.h"
 
 namespace {
@@ -41,7 +42,7 @@ struct Table {
     high = cursor.Key({std::nullopt, 749});
   }
 
-  TZDBMemoryDatabaseData db;
+  TZDBProcessDatabaseData db{TZDBTableKind::Memory};
   test::TestSession session;
   TableCursor cursor;
   TZDBTableData* table = nullptr;

@@ -6,9 +6,8 @@
 #include "engine/dataset/ZDBWideTextBlocks.h"
 #include "engine/foundation/ZDBStartup.h"
 #include "engine/sql/ZDBExprServices.h"
-#include "engine/storage/table/ZDBMemoryEngine.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
-#include "engine/storage/table/ZDBTemporaryEngine.h"
+#include "engine/storage/table/ZDBProcessDatabaseData.h"
 
 namespace zdb {
 
@@ -20,8 +19,8 @@ void ZDBMainInitialization() {
   {
     auto hold = OpenDatabases().Hold();
     OpenDatabases().SetExpressionServices(&ExpressionServices());
-    OpenDatabases().Add(std::make_unique<TZDBMemoryDatabaseData>());
-    OpenDatabases().Add(std::make_unique<TZDBTemporaryDatabaseData>());
+    OpenDatabases().Add(std::make_unique<TZDBProcessDatabaseData>(TZDBTableKind::Memory));
+    OpenDatabases().Add(std::make_unique<TZDBProcessDatabaseData>(TZDBTableKind::Temporary));
   }
   CreateSessions();
 }

@@ -39,6 +39,10 @@ enum TZDBErrorCode : int32_t {
   // OpenTable of an unknown "MEMORY" or "TEMP" table without AutoCreate.
   ecCursorOpenUnknownTable = 10028,
 
+  // ---- the table data (ZDBTableData) ----
+  // A BLOB value asked of a table whose engine has no BLOB store yet.
+  ecTableNoBlobStore = 30516,
+
   // ---- the disk table data (ZDBDiskTableData) ----
   // A cursor, or one of the table's own files, that an operation needs is
   // missing.

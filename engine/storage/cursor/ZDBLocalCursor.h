@@ -254,8 +254,7 @@ class TZDBLocalCursor : public TZDBCursor {
   // Field names with visible names replaced by their physical ones.
   std::vector<std::string> PhysicalFieldNames(const std::vector<std::string>& fieldNames) const;
   // Opens the stream proper (OpenBLOB after its locks).
-  TZDBLocalBLOBStream* OpenBLOBStream(int32_t fieldNo, TZDBBLOBOpenMode mode,
-                                      TZDBRecordState state);
+  TZDBLocalBLOBStream* OpenBLOBStream(int32_t fieldNo, TZDBBLOBOpenMode mode);
   // Writes the stream's value back (modes 0 and 2), unlinks and releases
   // its owner, and frees it; the stream is out of BLOBStreams already.
   void CloseStream(std::unique_ptr<TZDBLocalBLOBStream> stream);

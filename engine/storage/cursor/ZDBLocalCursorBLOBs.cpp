@@ -30,7 +30,7 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(int32_t fieldNo, TZDBBLOBOpenMode
                                                TZDBRecordState state) {
   TZDBTableLock hold(Table(10260));
   if (!(tableData_->Database().IsMultiUser() && IsDiskTable())) {
-    return OpenBLOBStream(fieldNo, mode, state);
+    return OpenBLOBStream(fieldNo, mode);
   }
   if (!LockTable(ltRead, budgets_.BLOBRead, TZDBEditLocks::Ignore)) return nullptr;
   TZDBLocalBLOBStream* stream = nullptr;
@@ -48,15 +48,14 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(int32_t fieldNo, TZDBBLOBOpenMode
       }
       if (!read) return;
     }
-    stream = OpenBLOBStream(fieldNo, mode, state);
+    stream = OpenBLOBStream(fieldNo, mode);
   });
   failure.Run([&] { UnlockTable(ltRead, {}); });
   failure.Rethrow();
   return stream;
 }
 
-TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(int32_t fieldNo, TZDBBLOBOpenMode mode,
-                                                     TZDBRecordState state) {
+TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(int32_t fieldNo, TZDBBLOBOpenMode mode) {
   const int32_t count = CountOf(visibleFieldDefs_);
   if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(10110, fieldNo, count);
   if (!isOpen_) throw EZDBException(10113, "Nil pointer occured");
@@ -72,9 +71,8 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(int32_t fieldNo, TZDBBLOBOp
     }
   }
   blobStreams_.reserve(blobStreams_.size() + 1);
-  std::unique_ptr<TZDBLocalBLOBStream> stream =
-      tableData_->OpenBLOBStream(SessionID(), recordBuffer_, state == TZDBRecordState::Inserting,
-                                 static_cast<uint8_t>(mode), physicalNo);
+  std::unique_ptr<TZDBLocalBLOBStream> stream = tableData_->OpenBLOBStream(
+      SessionID(), recordBuffer_, static_cast<uint8_t>(mode), physicalNo);
   if (!stream) return nullptr;
   blobStreams_.push_back(std::move(stream));
   return blobStreams_.back().get();

@@ -238,8 +238,57 @@ void TZDBDiskBlobManager::WriteFromStream(uint8_t* buffer, int32_t fieldNo,
   SetBufferBit(blob.Descriptor().UncompressedSize == 0, fieldNo, buffer);
 }
 
-void TZDBDiskBlobManager::ReadBlob(int32_t sessionID, uint8_t* buffer, uint8_t*& data,
-                                   TZDBBLOBInfo& info, int32_t fieldNo) {
+// ---- the store of the table data ----
+
+const TZDBFieldDef& TZDBDiskBlobManager::StreamField(int32_t fieldNo) {
+  return BlobStreamField(fieldManager_->FieldDefs(), fieldNo, 20149);
+}
+
+void TZDBDiskBlobManager::ReadStream(int32_t sessionID, uint8_t* buffer, int32_t fieldNo,
+                                     TZDBTemporaryStream& inner, TZDBBLOBDescriptor& descriptor) {
+  ReadToStream(sessionID, buffer, inner, descriptor, fieldNo);
+  if (descriptor.UncompressedSize < 0) throw EZDBException(20248, "Invalid blob field size");
+}
+
+void TZDBDiskBlobManager::ForgetRead(uint8_t* buffer, int32_t fieldNo) {
+  FreeCachedField(buffer, fieldNo, true);
+}
+
+void TZDBDiskBlobManager::WriteStream(uint8_t* buffer, int32_t fieldNo,
+                                      TZDBCompressedBLOBStream& blob, TZDBStream& inner,
+                                      bool modified) {
+  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
+  WriteFromStream(buffer, fieldNo, blob, inner, modified);
+}
+
+void TZDBDiskBlobManager::FreeValue(uint8_t* buffer, int32_t fieldNo, uint8_t*& data) {
+  if (buffer) FreeCacheEntry(buffer, fieldNo, false);
+  data = nullptr;
+}
+
+void TZDBDiskBlobManager::FreePending(uint8_t* buffer, int32_t fieldNo) {
+  FreeCachedField(buffer, fieldNo, false);
+}
+
+void TZDBDiskBlobManager::FreeCachedFields(uint8_t* buffer, bool force) {
+  if (!buffer || !fieldManager_ || !fieldManager_->HasBlobFields()) return;
+  const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
+  for (int32_t i = 0; i < defs.GetCount(); ++i) {
+    if (IsBlobStorageType(defs.GetFieldDef(i)->BaseType)) FreeCacheEntry(buffer, i, force);
+  }
+}
+
+void TZDBDiskBlobManager::DiscardPending(uint8_t* buffer) {
+  FreeCachedFields(buffer, true);
+}
+
+void TZDBDiskBlobManager::ReleaseBuffer(uint8_t* buffer) {
+  FreeCachedFields(buffer, false);
+}
+
+void TZDBDiskBlobManager::ReadValue(int32_t sessionID, uint8_t* buffer, int32_t fieldNo,
+                                    uint8_t*& data, TZDBBLOBInfo& info) {
+  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
   data = nullptr;
   info = {};
   if (GetBufferBit(fieldNo, buffer)) return;
@@ -251,8 +300,9 @@ void TZDBDiskBlobManager::ReadBlob(int32_t sessionID, uint8_t* buffer, uint8_t*&
   data = entry->Data;
 }
 
-void TZDBDiskBlobManager::WriteBlob(uint8_t* buffer, const uint8_t* data, const TZDBBLOBInfo& info,
-                                    int32_t fieldNo) {
+void TZDBDiskBlobManager::WriteValue(uint8_t* buffer, int32_t fieldNo, const uint8_t* data,
+                                     const TZDBBLOBInfo& info) {
+  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
   FieldOffset(fieldNo);
   if (info.DataSize > 0 && data == nullptr) throw EZDBException(20161, "Pointer is nil");
   TZDBBlobCacheEntry* entry = nullptr;

@@ -21,7 +21,8 @@
 // page is ever both referenced and free, whether the session then commits
 // or rolls back.
 //
-// Every call comes from the table data with the table's lock held.
+// It is the disk engine's BLOB store (ZDBBlobStore.h): every call comes from
+// the table data with the table's lock held.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@
 
 #include "engine/storage/record/ZDBBlobCache.h"
 #include "engine/storage/record/ZDBBlobPage.h"
+#include "engine/storage/record/ZDBBlobStore.h"
 #include "engine/storage/record/ZDBLargeBlobValues.h"
 #include "engine/storage/record/ZDBSmallBlobValues.h"
 
@@ -45,7 +47,7 @@ class TZDBFieldDef;
 class TZDBPageManager;
 struct TZDBBLOBDescriptor;
 
-class TZDBDiskBlobManager {
+class TZDBDiskBlobManager : public TZDBBlobStore {
  public:
   // The record manager walks the table's records when every value goes;
   // the field manager gives the BLOB fields' places in record buffers.
@@ -56,7 +58,7 @@ class TZDBDiskBlobManager {
   TZDBDiskBlobManager& operator=(const TZDBDiskBlobManager&) = delete;
   // Reports cache entries left (20150) on the standard error stream; call
   // CheckCacheReleased first to have it raised.
-  ~TZDBDiskBlobManager();
+  ~TZDBDiskBlobManager() override;
 
   // Raises 20150 when cache entries are left.
   void CheckCacheReleased() const;
@@ -117,13 +119,36 @@ class TZDBDiskBlobManager {
   // still in memory hands its block over and is left empty.
   void WriteFromStream(uint8_t* buffer, int32_t fieldNo, const TZDBCompressedBLOBStream& blob,
                        rtl::TStream& inner, bool modified);
+
+  // ---- the store of the table data (ZDBBlobStore.h); no buffer: 20136 ----
+
+  // 20149 for a field of block size 0.
+  const TZDBFieldDef& StreamField(int32_t fieldNo) override;
+  // ReadToStream; a negative size raises 20248.
+  void ReadStream(int32_t sessionID, uint8_t* buffer, int32_t fieldNo, TZDBTemporaryStream& inner,
+                  TZDBBLOBDescriptor& descriptor) override;
+  // The field's cache entry goes, modified or not.
+  void ForgetRead(uint8_t* buffer, int32_t fieldNo) override;
+  // WriteFromStream.
+  void WriteStream(uint8_t* buffer, int32_t fieldNo, TZDBCompressedBLOBStream& blob,
+                   TZDBStream& inner, bool modified) override;
   // The field's value: data is the cache's own block (nullptr for a NULL
-  // field, whose info is all 0); 20291 when a non-NULL field has no value.
-  void ReadBlob(int32_t sessionID, uint8_t* buffer, uint8_t*& data, TZDBBLOBInfo& info,
-                int32_t fieldNo);
+  // field, whose info is all 0), kept until FreeValue; 20291 when a
+  // non-NULL field has no value.
+  void ReadValue(int32_t sessionID, uint8_t* buffer, int32_t fieldNo, uint8_t*& data,
+                 TZDBBLOBInfo& info) override;
   // info.DataSize bytes of data become the field's modified value (NULL
   // when there are none).
-  void WriteBlob(uint8_t* buffer, const uint8_t* data, const TZDBBLOBInfo& info, int32_t fieldNo);
+  void WriteValue(uint8_t* buffer, int32_t fieldNo, const uint8_t* data,
+                  const TZDBBLOBInfo& info) override;
+  // The field's entry goes unless modified; data becomes nullptr.
+  void FreeValue(uint8_t* buffer, int32_t fieldNo, uint8_t*& data) override;
+  // FreeCachedField, not forced.
+  void FreePending(uint8_t* buffer, int32_t fieldNo) override;
+  // FreeCachedField of every BLOB field, forced.
+  void DiscardPending(uint8_t* buffer) override;
+  // FreeCachedField of every BLOB field, not forced.
+  void ReleaseBuffer(uint8_t* buffer) override;
 
   // ---- stored values: small or large by the reference's ID ----
 
@@ -164,6 +189,8 @@ class TZDBDiskBlobManager {
   TZDBBlobCacheEntry* CachedValue(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
   // Points the field at a new entry and frees the one it named.
   void ReplaceCacheEntry(uint8_t* buffer, int32_t fieldNo, uint32_t handle);
+  // FreeCachedField for every BLOB field of buffer.
+  void FreeCachedFields(uint8_t* buffer, bool force);
   // ID 255 is either form: the likelier one first, the other when it raises.
   template <class Small, class Large>
   void DispatchAmbiguous(int32_t sessionID, const TZDBBlobReference& ref, Small small, Large large);

@@ -20,7 +20,8 @@
 // a stored value belongs to the stored record, which keeps it until an
 // update replaces it, so that an edit that is cancelled leaves the record
 // whole. Handles are never handed out twice while the store lives (they
-// wrap only after four billion values), so a stale handle names nothing.
+// wrap only after four billion values), so a stale handle names nothing:
+// reading through it raises 10112 (a stream) or 10511 (stored bytes).
 //
 // Not thread-safe: the table's callers hold the database section.
 #pragma once
@@ -28,10 +29,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
+
+#include "engine/storage/record/ZDBBlobStore.h"
 
 namespace zdb {
 
-class TZDBMemoryBlobStore {
+class TZDBFieldDefs;
+
+class TZDBMemoryBlobStore : public TZDBBlobStore {
  public:
   static constexpr int32_t kHeadSize = 12;
 
@@ -50,10 +56,52 @@ class TZDBMemoryBlobStore {
   TZDBMemoryBlobStore() = default;
   TZDBMemoryBlobStore(const TZDBMemoryBlobStore&) = delete;
   TZDBMemoryBlobStore& operator=(const TZDBMemoryBlobStore&) = delete;
-  ~TZDBMemoryBlobStore();
+  ~TZDBMemoryBlobStore() override;
 
+  // The fields of the table's record buffers (not owned).
+  void SetFields(const TZDBFieldDefs* fields);
+
+  // ---- the values of record buffers ----
+
+  // 10420 for a field of block size 0.
+  const TZDBFieldDef& StreamField(int32_t fieldNo) override;
+  // 10112 for a handle that names nothing.
+  void ReadStream(int32_t sessionID, uint8_t* buffer, int32_t fieldNo, TZDBTemporaryStream& inner,
+                  TZDBBLOBDescriptor& descriptor) override;
+  // The value goes into a block of its own (10117 when the stream gives
+  // fewer bytes than its size); the buffer's old value goes when pending.
+  // No buffer: 10118.
+  void WriteStream(uint8_t* buffer, int32_t fieldNo, TZDBCompressedBLOBStream& blob,
+                   TZDBStream& inner, bool modified) override;
+  // data: a copy of the stored bytes (10511 for a handle that names
+  // nothing).
+  void ReadValue(int32_t sessionID, uint8_t* buffer, int32_t fieldNo, uint8_t*& data,
+                 TZDBBLOBInfo& info) override;
+  // No buffer: 10118.
+  void WriteValue(uint8_t* buffer, int32_t fieldNo, const uint8_t* data,
+                  const TZDBBLOBInfo& info) override;
+  // The copy goes back to the memory manager.
+  void FreeValue(uint8_t* buffer, int32_t fieldNo, uint8_t*& data) override;
+  // The field's value goes when it is pending; the field becomes NULL.
+  void FreePending(uint8_t* buffer, int32_t fieldNo) override;
+  void DiscardPending(uint8_t* buffer) override;
+
+  // ---- the values of stored records ----
+
+  // A record stored from buffer: its values are stored.
+  void RecordStored(const uint8_t* buffer);
+  // A record stored from buffer over the one stored was: the values only
+  // the old one named go, the new one's are stored.
+  void RecordReplaced(const uint8_t* stored, const uint8_t* buffer);
+  // A record deleted: the values it named go.
+  void RecordDeleted(const uint8_t* stored);
+  // Every value goes, pending ones too (their handles then name nothing).
+  void Clear() noexcept;
+  size_t Count() const { return values_.size(); }
+
+ private:
   // A new pending value of dataSize stored bytes, left for the caller to
-  // fill through Data(); its handle.
+  // fill through MutableData; its handle.
   uint32_t Add(int32_t blockCount, int64_t uncompressedSize, int64_t dataSize);
   uint8_t* MutableData(uint32_t handle);
   // nullptr for a handle that names no value.
@@ -62,12 +110,22 @@ class TZDBMemoryBlobStore {
   void Free(uint32_t handle) noexcept;
   // Frees handle when its value is pending; True when it did.
   bool FreeIfPending(uint32_t handle) noexcept;
-  void Clear() noexcept;
-  size_t Count() const { return values_.size(); }
 
- private:
+  // The handle in a BLOB field of buffer; 0 for a NULL field.
+  uint32_t HandleOf(const uint8_t* buffer, int32_t fieldNo) const;
+  void SetHandle(uint8_t* buffer, int32_t fieldNo, uint32_t handle) const;
+  // The value the field names; missingCode when there is none.
+  const Value& ValueOf(const uint8_t* buffer, int32_t fieldNo, int32_t missingCode) const;
+  // For every BLOB field of a record buffer.
+  template <class F>
+  void ForEachBlobField(F&& f) const;
+
   std::unordered_map<uint32_t, Value> values_;
   uint32_t next_ = 1;
+  const TZDBFieldDefs* fields_ = nullptr;
+  // The BLOB fields' numbers, so that records of a table without any cost
+  // nothing.
+  std::vector<int32_t> blobFields_;
 };
 
 }  // namespace zdb

@@ -116,10 +116,6 @@ TZDBAttachOptions TZDBDiskTableData::ExclusiveFor(const TZDBCursor& cursor) {
   return options;
 }
 
-bool TZDBDiskTableData::HasBlobFields() const {
-  return FieldManager() && FieldManager()->HasBlobFields();
-}
-
 int32_t TZDBDiskTableData::StoredRecordSize() const {
   if (!FieldManager() || FieldManager()->FieldDefs().GetCount() == 0) {
     throw EZDBException(20142, "Error creating table - no fields were specified");
@@ -247,6 +243,10 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   if (RecordManager()->ChangeCounter() != counterBefore) ForgetCursorSelections();
   if (multiUser)
     manager.PagesCacheManager().SetValue(sessionID, TableID, RecordManager()->ChangeCounter());
+}
+
+TZDBBlobStore* TZDBDiskTableData::BlobStore() {
+  return BlobManager.get();
 }
 
 void TZDBDiskTableData::CreateBlobManager() {

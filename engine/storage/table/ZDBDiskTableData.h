@@ -119,7 +119,6 @@ class TZDBDiskTableData : public TZDBTableData {
   int64_t GetRecordNoLimit(int32_t sessionID) override;
   int64_t RecordIDToRecNo(const TZDBRecordID& recordID) override;
   TZDBRecordID RecNoToRecordID(int64_t recNo) override;
-  void ReleaseRecordBuffer(uint8_t* buffer) override;
 
   // ---- reading, under the read lock in multi-user mode ----
   // Answers grrNotFound when the read lock cannot be had.
@@ -132,24 +131,6 @@ class TZDBDiskTableData : public TZDBTableData {
   void GotoPhysicalRecNo(int32_t sessionID, int64_t recNo, TZDBRecordID& recordID) override;
   int64_t GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) override;
   int64_t GetPhysicalRecordCount(int32_t sessionID) override;
-
-  // ---- BLOBs ----
-  void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo, TZDBLocalBLOBStream& stream) override;
-  void FreeBLOBCache(uint8_t* buffer, int32_t fieldNo) override;
-  // Mode 0 (or no buffer, or a NULL field): an empty value; otherwise the
-  // stored value. Block size 0: 20149; a negative size: 20248.
-  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t sessionID, uint8_t* buffer,
-                                                      bool isInserting, uint8_t mode,
-                                                      int32_t fieldNo) override;
-  // data is the cached value itself, owned by the cache until FreeBLOB.
-  void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
-                uint8_t* buffer) override;
-  void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
-                 uint8_t* buffer) override;
-  void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
-                uint8_t* buffer) override;
-  // Drops the buffer's cached values, modified ones too (a cancelled edit).
-  void DiscardRecordBLOBCaches(uint8_t* buffer) override;
 
   // ---- changing records ----
   // No record manager / record buffer: 20135 / 20136 (insert), 20138 /
@@ -194,6 +175,8 @@ class TZDBDiskTableData : public TZDBTableData {
   void SaveMostUpdated(int32_t sessionID);
   void LoadMostUpdated(int32_t sessionID) override;
   void CreateBlobManager();
+  // The BLOB manager.
+  TZDBBlobStore* BlobStore() override;
 
   // ---- checks ----
   // Every index tree walked page by page (entry order, level links,
@@ -268,9 +251,6 @@ class TZDBDiskTableData : public TZDBTableData {
   void RemoveLockHolder(TZDBCursor* cursor);
   // The stored record recordID into spare_; False when there is none.
   bool ReadStored(int32_t sessionID, const TZDBRecordID& recordID);
-  bool HasBlobFields() const;
-  // Every cached value of the buffer goes, modified ones too.
-  void DropBlobCaches(uint8_t* buffer);
   // Bytes of a stored record; no field raises 20142.
   int32_t StoredRecordSize() const;
 

@@ -6,10 +6,8 @@
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
-#include "engine/foundation/ZDBStream.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBCursor.h"
-#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/page/ZDBTemporaryPageManager.h"
 #include "engine/storage/record/ZDBDiskBlobManager.h"
@@ -105,11 +103,6 @@ int64_t TZDBDiskTableData::RecordIDToRecNo(const TZDBRecordID& recordID) {
 
 TZDBRecordID TZDBDiskTableData::RecNoToRecordID(int64_t recNo) {
   return zdb::RecNoToRecordID(recNo, DiskRecords()->RecordsPerPage());
-}
-
-void TZDBDiskTableData::ReleaseRecordBuffer(uint8_t* buffer) {
-  TZDBTableLock lock(*this);
-  if (BlobManager) FreeRecordBLOBCaches(buffer);
 }
 
 // ---------------------------------------------------------------------------
@@ -287,75 +280,6 @@ void TZDBDiskTableData::RollbackTransaction(int32_t sessionID) {
 void TZDBDiskTableData::TransactionCommitted(int32_t sessionID) {
   TZDBTableLock lock(*this);
   ForgetDefinitionsChange(sessionID);
-}
-
-// ---------------------------------------------------------------------------
-// BLOB values
-
-void TZDBDiskTableData::FreeBLOBCache(uint8_t* buffer, int32_t fieldNo) {
-  TZDBTableLock lock(*this);
-  if (BlobManager) BlobManager->FreeCachedField(buffer, fieldNo, false);
-}
-
-void TZDBDiskTableData::DropBlobCaches(uint8_t* buffer) {
-  if (!buffer || !BlobManager || !HasBlobFields()) return;
-  const TZDBFieldDefs& fields = FieldManager()->FieldDefs();
-  for (int32_t i = 0; i < fields.GetCount(); ++i) {
-    if (IsBlobStorageType(fields.GetFieldDef(i)->BaseType)) {
-      BlobManager->FreeCachedField(buffer, i, true);
-    }
-  }
-}
-
-void TZDBDiskTableData::DiscardRecordBLOBCaches(uint8_t* buffer) {
-  TZDBTableLock lock(*this);
-  DropBlobCaches(buffer);
-}
-
-std::unique_ptr<TZDBLocalBLOBStream> TZDBDiskTableData::OpenBLOBStream(int32_t sessionID,
-                                                                       uint8_t* buffer, bool,
-                                                                       uint8_t mode,
-                                                                       int32_t fieldNo) {
-  TZDBTableLock lock(*this);
-  const TZDBFieldDef& field = BLOBStreamField(fieldNo, 20149);
-  auto inner = std::make_unique<TZDBTemporaryStream>(DisableTempFiles());
-  if (BLOBStreamStartsEmpty(mode, buffer, fieldNo)) {
-    return TZDBLocalBLOBStream::Open(field, std::move(inner), true, 0, 0, buffer, mode, fieldNo);
-  }
-  TZDBOnFailure drop([&] { BlobManager->FreeCachedField(buffer, fieldNo, true); });
-  TZDBBLOBDescriptor descriptor;
-  BlobManager->ReadToStream(sessionID, buffer, *inner, descriptor, fieldNo);
-  if (descriptor.UncompressedSize < 0) throw EZDBException(20248, "Invalid blob field size");
-  return TZDBLocalBLOBStream::Open(field, std::move(inner), false, descriptor.BlockCount,
-                                   descriptor.UncompressedSize, buffer, mode, fieldNo);
-}
-
-void TZDBDiskTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
-                                            TZDBLocalBLOBStream& stream) {
-  TZDBTableLock lock(*this);
-  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
-  BlobManager->WriteFromStream(buffer, fieldNo, stream.Value(), stream.Inner(), stream.Modified);
-}
-
-void TZDBDiskTableData::ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data,
-                                 TZDBBLOBInfo& info, uint8_t* buffer) {
-  TZDBTableLock lock(*this);
-  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
-  BlobManager->ReadBlob(sessionID, buffer, data, info, fieldNo);
-}
-
-void TZDBDiskTableData::WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
-                                  uint8_t* buffer) {
-  TZDBTableLock lock(*this);
-  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
-  BlobManager->WriteBlob(buffer, data, info, fieldNo);
-}
-
-void TZDBDiskTableData::FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo&,
-                                 uint8_t* buffer) {
-  TZDBTableLock lock(*this);
-  if (buffer && BlobManager) BlobManager->FreeCacheEntry(buffer, fieldNo, false);
-  data = nullptr;
 }
 
 }  // namespace zdb

@@ -31,8 +31,9 @@ class TZDBMemoryTableData : public TZDBProcessTableData {
   TZDBTableKind Kind() const override { return TZDBTableKind::Memory; }
 
   void CreateRecordManager() override;
+  TZDBBlobStore* BlobStore() override { return &blobs_; }
+  // The BLOB values take the fields.
   void SetFieldDefs(TZDBFieldDefs& fieldDefs) override;
-  void SetIndexDefs(TZDBIndexDefs& indexDefs) override;
   // Kinds other than 0, 2, 3 and 4 raise 30040.
   void SetConstraintDefs(TZDBConstraintDefs& constraintDefs) override;
   // 10025 without fields.
@@ -45,27 +46,6 @@ class TZDBMemoryTableData : public TZDBProcessTableData {
   int64_t GetRecordNoLimit(int32_t sessionID) override;
   int64_t RecordIDToRecNo(const TZDBRecordID& recordID) override;
   TZDBRecordID RecNoToRecordID(int64_t recNo) override;
-
-  // ---- BLOB values ----
-
-  // Frees the field's value when it is pending (not yet a stored record's).
-  void FreeBLOBCache(uint8_t* buffer, int32_t fieldNo) override;
-  // A cancelled edit: the buffer's pending values go.
-  void DiscardRecordBLOBCaches(uint8_t* buffer) override;
-  // 10420 for a field of block size 0; 10112 for a handle naming nothing.
-  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t sessionID, uint8_t* buffer,
-                                                      bool isInserting, uint8_t mode,
-                                                      int32_t fieldNo) override;
-  // A modified stream's value becomes a new pending value of the buffer (an
-  // empty one makes the field NULL).
-  void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo, TZDBLocalBLOBStream& stream) override;
-  // data: a copy of the stored bytes (10511 for a handle naming nothing).
-  void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
-                uint8_t* buffer) override;
-  void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
-                 uint8_t* buffer) override;
-  void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
-                uint8_t* buffer) override;
 
   // ---- records ----
 
@@ -90,34 +70,8 @@ class TZDBMemoryTableData : public TZDBProcessTableData {
   const TZDBMemoryBlobStore& Blobs() const { return blobs_; }
 
  private:
-  // The handle in a BLOB field of buffer; 0 for a NULL field.
-  uint32_t HandleOf(const uint8_t* buffer, int32_t fieldNo) const;
-  void SetHandle(uint8_t* buffer, int32_t fieldNo, uint32_t handle) const;
-  // The value named by the field; missingCode when there is none.
-  const TZDBMemoryBlobStore::Value& ValueOf(const uint8_t* buffer, int32_t fieldNo,
-                                            int32_t missingCode) const;
-  // For every BLOB field of a record buffer.
-  template <class F>
-  void ForEachBlobField(F&& f) const;
-  // The buffer's values become the stored record's.
-  void MarkBlobsStored(const uint8_t* buffer);
-
   int32_t delta_;
   TZDBMemoryBlobStore blobs_;
-};
-
-// The process's "MEMORY" database: object ids from 1.
-class TZDBMemoryDatabaseData : public TZDBDatabaseData {
- public:
-  TZDBMemoryDatabaseData();
-  // Frees every table.
-  ~TZDBMemoryDatabaseData() override;
-
-  TZDBTableData* CreateTableData(TZDBCursor& cursor) override;
-  int32_t GetNextObjectID() override;
-
- private:
-  int32_t objectIDs_ = 0;
 };
 
 }  // namespace zdb

@@ -24,6 +24,21 @@ void TZDBProcessTableData::SetOwnedPageManager(std::unique_ptr<TZDBPageManager> 
   if (PageManager()) PageManager()->SetSection(&Database().Section());
 }
 
+void TZDBProcessTableData::SetFieldDefs(TZDBFieldDefs& fieldDefs) {
+  SetFieldManager(nullptr);
+  TZDBTableData::SetFieldDefs(fieldDefs);
+}
+
+void TZDBProcessTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
+  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, PageManager()));
+  TZDBTableData::SetIndexDefs(indexDefs);
+}
+
+void TZDBProcessTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
+  SetConstraintManager(nullptr);
+  TZDBTableData::SetConstraintDefs(constraintDefs);
+}
+
 void TZDBProcessTableData::ApplySessionChanges(int32_t sessionID, bool) {
   TZDBTableData::ApplySessionChanges(sessionID, false);
 }

@@ -37,6 +37,13 @@ class TZDBProcessTableData : public TZDBTableData {
   void DropIndex(int32_t indexID, TZDBCursor* cursor) override;
 
  protected:
+  // A new field manager; the base's work.
+  void SetFieldDefs(TZDBFieldDefs& fieldDefs) override;
+  // A new index manager on the table's own pages (temporary indexes too);
+  // the base's work.
+  void SetIndexDefs(TZDBIndexDefs& indexDefs) override;
+  // A new constraint manager; the base's work.
+  void SetConstraintDefs(TZDBConstraintDefs& constraintDefs) override;
   // The page manager of the table's indexes (owned); PageManager points at
   // it.
   void SetOwnedPageManager(std::unique_ptr<TZDBPageManager> pageManager);

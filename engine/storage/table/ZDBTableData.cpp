@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/foundation/ZDBScopeGuard.h"
+#include "engine/foundation/ZDBStream.h"
 #include "engine/storage/btree/ZDBIndex.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/page/ZDBPageManager.h"
+#include "engine/storage/record/ZDBBlobStore.h"
 #include "engine/storage/record/ZDBRecordManager.h"
 #include "engine/storage/table/ZDBConstraintManager.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
@@ -92,18 +95,6 @@ void TZDBTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
   AssignObjectIDs(indexDefs);
   if (!indexManager_) indexManager_ = std::make_unique<TZDBBaseIndexManager>(this, pageManager_);
   indexManager_->SetIndexDefs(indexDefs);
-}
-
-const TZDBFieldDef& TZDBTableData::BLOBStreamField(int32_t fieldNo, int32_t blockSizeCode) const {
-  const TZDBFieldDef& field = *fieldManager_->FieldDefs().GetFieldDef(fieldNo);
-  if (field.BlockSize == 0) {
-    throw EZDBException(blockSizeCode, "Stream block size = 0 is not allowed");
-  }
-  return field;
-}
-
-bool TZDBTableData::BLOBStreamStartsEmpty(uint8_t mode, const uint8_t* buffer, int32_t fieldNo) {
-  return mode == TZDBLocalBLOBStream::kWrite || !buffer || GetBufferBit(fieldNo, buffer);
 }
 
 void TZDBTableData::CheckConstraintKinds(const TZDBConstraintDefs& constraintDefs,
@@ -315,16 +306,81 @@ bool TZDBTableData::ReplaceRecord(const TZDBRecordChange& change, const uint8_t*
 // ---------------------------------------------------------------------------
 // Records, BLOBs and transactions
 
-void TZDBTableData::ReleaseRecordBuffer(uint8_t*) {}
+// ---------------------------------------------------------------------------
+// BLOB values, through the engine's store
 
-void TZDBTableData::FreeBLOBCache(uint8_t*, int32_t) {}
+TZDBBlobStore& TZDBTableData::Blobs() {
+  TZDBBlobStore* store = BlobStore();
+  if (!store) throw EZDBException(ecTableNoBlobStore, "Pointer is nil");
+  return *store;
+}
+
+std::unique_ptr<TZDBLocalBLOBStream> TZDBTableData::OpenBLOBStream(int32_t sessionID,
+                                                                   uint8_t* buffer, uint8_t mode,
+                                                                   int32_t fieldNo) {
+  TZDBTableLock lock(*this);
+  TZDBBlobStore& blobs = Blobs();
+  const TZDBFieldDef& field = blobs.StreamField(fieldNo);
+  auto inner = std::make_unique<TZDBTemporaryStream>(DisableTempFiles());
+  if (mode == TZDBLocalBLOBStream::kWrite || !buffer || GetBufferBit(fieldNo, buffer)) {
+    return TZDBLocalBLOBStream::Open(field, std::move(inner), true, 0, 0, buffer, mode, fieldNo);
+  }
+  TZDBOnFailure forget([&] { blobs.ForgetRead(buffer, fieldNo); });
+  TZDBBLOBDescriptor descriptor;
+  blobs.ReadStream(sessionID, buffer, fieldNo, *inner, descriptor);
+  return TZDBLocalBLOBStream::Open(field, std::move(inner), false, descriptor.BlockCount,
+                                   descriptor.UncompressedSize, buffer, mode, fieldNo);
+}
+
+void TZDBTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
+                                        TZDBLocalBLOBStream& stream) {
+  TZDBTableLock lock(*this);
+  Blobs().WriteStream(buffer, fieldNo, stream.Value(), stream.Inner(), stream.Modified);
+}
+
+void TZDBTableData::ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+                             uint8_t* buffer) {
+  TZDBTableLock lock(*this);
+  Blobs().ReadValue(sessionID, buffer, fieldNo, data, info);
+}
+
+void TZDBTableData::WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
+                              uint8_t* buffer) {
+  TZDBTableLock lock(*this);
+  Blobs().WriteValue(buffer, fieldNo, data, info);
+}
+
+void TZDBTableData::FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo&,
+                             uint8_t* buffer) {
+  TZDBTableLock lock(*this);
+  if (TZDBBlobStore* blobs = BlobStore()) {
+    blobs->FreeValue(buffer, fieldNo, data);
+  } else {
+    data = nullptr;
+  }
+}
+
+void TZDBTableData::FreeBLOBCache(uint8_t* buffer, int32_t fieldNo) {
+  TZDBTableLock lock(*this);
+  if (TZDBBlobStore* blobs = BlobStore()) blobs->FreePending(buffer, fieldNo);
+}
 
 void TZDBTableData::FreeRecordBLOBCaches(uint8_t* buffer) {
-  if (!fieldManager_->HasBlobFields()) return;
+  if (!fieldManager_ || !fieldManager_->HasBlobFields()) return;
   const TZDBFieldDefs& fields = fieldManager_->FieldDefs();
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     if (IsBlobStorageType(fields.GetFieldDef(i)->BaseType)) FreeBLOBCache(buffer, i);
   }
+}
+
+void TZDBTableData::DiscardRecordBLOBCaches(uint8_t* buffer) {
+  TZDBTableLock lock(*this);
+  if (TZDBBlobStore* blobs = BlobStore()) blobs->DiscardPending(buffer);
+}
+
+void TZDBTableData::ReleaseRecordBuffer(uint8_t* buffer) {
+  TZDBTableLock lock(*this);
+  if (TZDBBlobStore* blobs = BlobStore()) blobs->ReleaseBuffer(buffer);
 }
 
 void TZDBTableData::ReadBlobValue(int32_t sessionID, const uint8_t* record, int32_t fieldNo,
@@ -336,7 +392,7 @@ void TZDBTableData::ReadBlobValue(int32_t sessionID, const uint8_t* record, int3
   TZDBFirstFailure failure;
   failure.Run([&] {
     std::unique_ptr<TZDBLocalBLOBStream> stream =
-        OpenBLOBStream(sessionID, buffer, false, TZDBLocalBLOBStream::kRead, fieldNo);
+        OpenBLOBStream(sessionID, buffer, TZDBLocalBLOBStream::kRead, fieldNo);
     const int64_t size = stream->Size();
     bytes.resize(static_cast<size_t>(size));
     stream->Seek(0, rtl::TSeekOrigin::soBeginning);
@@ -419,8 +475,6 @@ bool TZDBTableData::UnlockRecord(int32_t, const TZDBRecordID&) {
 }
 
 void TZDBTableData::LoadMostUpdated(int32_t) {}
-
-void TZDBTableData::DiscardRecordBLOBCaches(uint8_t*) {}
 
 void TZDBTableData::Lock() {
   databaseData_->Lock();

@@ -15,11 +15,12 @@
 // and alone destroys one, when ReleaseTableData finds it unused or dropped:
 // a table data never frees itself.
 //
-// Where the engines differ in what a cursor operation must do around the
-// record work (table and record locks of shared files, the counters other
-// processes left, BLOB caches), the table data answers through the hooks at
-// the end of the interface; their neutral defaults serve the engines that
-// have nothing to do there.
+// Each engine provides its store of BLOB values (ZDBBlobStore.h); the table
+// data's BLOB operations are written once over it. Where the engines differ
+// in what a cursor operation must do around the record work (table and
+// record locks of shared files, the counters other processes left), the
+// table data answers through the hooks at the end of the interface; their
+// neutral defaults serve the engines that have nothing to do there.
 //
 // Threads: every operation runs inside the database data's section (Lock).
 #pragma once
@@ -44,6 +45,7 @@ class TZDBBaseFieldManager;
 class TZDBBaseIndexManager;
 class TZDBBaseRecordManager;
 class TZDBBaseSession;
+class TZDBBlobStore;
 class TZDBConstraintDefs;
 class TZDBCursor;
 class TZDBDatabaseData;
@@ -139,7 +141,6 @@ class TZDBTableData {
   virtual int64_t GetRecordNoLimit(int32_t sessionID) = 0;
   virtual int64_t RecordIDToRecNo(const TZDBRecordID& recordID) = 0;
   virtual TZDBRecordID RecNoToRecordID(int64_t recNo) = 0;
-  virtual void ReleaseRecordBuffer(uint8_t* buffer);
 
   // ---- reading and searching (ZDBTableDataSearch.cpp) ----
 
@@ -157,27 +158,31 @@ class TZDBTableData {
   // 20258 without a current index. Not found: the position stays.
   virtual bool FindKey(TZDBCursor& cursor, TZDBScanKind mode);
 
-  // ---- BLOB values of a record buffer ----
+  // ---- BLOB values of a record buffer (through the engine's store) ----
 
+  // A stream on the field's value in buffer; mode kWrite, no buffer or a
+  // NULL field start on an empty value.
+  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t sessionID, uint8_t* buffer,
+                                                      uint8_t mode, int32_t fieldNo);
   // Writes the stream's value into the buffer's field (for the post that
   // follows).
-  virtual void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
-                                   TZDBLocalBLOBStream& stream) = 0;
-  virtual void FreeBLOBCache(uint8_t* buffer, int32_t fieldNo);
-  // FreeBLOBCache for every BLOB, MEMO and WIDEMEMO field.
-  virtual void FreeRecordBLOBCaches(uint8_t* buffer);
-  // A stream on the field's value in buffer (none: an empty value).
-  virtual std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t sessionID, uint8_t* buffer,
-                                                              bool isInserting, uint8_t mode,
-                                                              int32_t fieldNo) = 0;
+  void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo, TZDBLocalBLOBStream& stream);
   // data receives the stored bytes; FreeBLOB with the same arguments gives
   // them back.
-  virtual void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
-                        uint8_t* buffer) = 0;
-  virtual void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
-                         uint8_t* buffer) = 0;
-  virtual void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info,
-                        uint8_t* buffer) = 0;
+  void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
+                uint8_t* buffer);
+  void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info, uint8_t* buffer);
+  void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info, uint8_t* buffer);
+  // The field's value is no longer needed in the buffer (a stream closed
+  // unchanged, an insert given up).
+  void FreeBLOBCache(uint8_t* buffer, int32_t fieldNo);
+  // FreeBLOBCache for every BLOB, MEMO and WIDEMEMO field.
+  void FreeRecordBLOBCaches(uint8_t* buffer);
+  // A cancelled edit: the buffer's values no record stores go, modified
+  // ones too.
+  void DiscardRecordBLOBCaches(uint8_t* buffer);
+  // A copy of a record buffer goes out of use.
+  void ReleaseRecordBuffer(uint8_t* buffer);
   // bytes := the whole stored value of field fieldNo of record (bytes of
   // text; UTF-16 units for WIDEMEMO), read through a read stream; 20162 for
   // a stored value shorter than its size. The record's unmodified cached
@@ -243,9 +248,6 @@ class TZDBTableData {
   virtual bool UnlockRecord(int32_t sessionID, const TZDBRecordID& recordID);
   // Re-reads the counters other processes may have moved.
   virtual void LoadMostUpdated(int32_t sessionID);
-  // Drops the buffer's cached BLOB values, modified ones too (a cancelled
-  // edit).
-  virtual void DiscardRecordBLOBCaches(uint8_t* buffer);
 
   // ---- non-virtual ----
 
@@ -308,6 +310,9 @@ class TZDBTableData {
   // ---- the engines' building blocks ----
 
   virtual void CreateRecordManager() = 0;
+  // The engine's store of BLOB values; nullptr while there is none (a disk
+  // table before its definitions are read).
+  virtual TZDBBlobStore* BlobStore() = 0;
   // Each definition gets a new object id; the field manager takes a copy.
   virtual void SetFieldDefs(TZDBFieldDefs& fieldDefs);
   // New object ids; the index manager takes the definitions.
@@ -342,12 +347,6 @@ class TZDBTableData {
   void MarkDropped() { dropped_ = true; }
   // Gives each definition of the list a new object id.
   void AssignObjectIDs(TZDBMetaObjectDefs& defs);
-  // The field a BLOB stream opens on; a block size of 0 raises
-  // blockSizeCode.
-  const TZDBFieldDef& BLOBStreamField(int32_t fieldNo, int32_t blockSizeCode) const;
-  // A stream opened for writing (mode 0), or on no buffer or a NULL field,
-  // starts on an empty value.
-  static bool BLOBStreamStartsEmpty(uint8_t mode, const uint8_t* buffer, int32_t fieldNo);
   // A constraint kind other than 0, 2, 3, 4 raises nativeError.
   static void CheckConstraintKinds(const TZDBConstraintDefs& constraintDefs, int32_t nativeError);
   static int32_t SessionOf(const TZDBCursor* cursor);
@@ -373,6 +372,8 @@ class TZDBTableData {
   friend class TZDBTableSearch;
   friend class TZDBBaseIndexManager;
 
+  // The engine's BLOB store; ecTableNoBlobStore when there is none.
+  TZDBBlobStore& Blobs();
   // The cursor's bitmap, made valid (rebuilt from the start when stale).
   TZDBRecordBitmap& RefreshBitmap(TZDBCursor& cursor);
   void BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap);

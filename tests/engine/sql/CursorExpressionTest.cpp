@@ -23,6 +23,7 @@
 #include "engine/storage/table/ZDBFieldManager.h"
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
+#include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "engine/storage/table/ZDBTableSearch.h"
 #include "platform/rtl/Variant.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -60,8 +61,9 @@ class CountingTable final : public TZDBMemoryTableData {
   }
 };
 
-class CountingDatabase final : public TZDBMemoryDatabaseData {
+class CountingDatabase final : public TZDBProcessDatabaseData {
  public:
+  CountingDatabase() : TZDBProcessDatabaseData(TZDBTableKind::Memory) {}
   TZDBTableData* CreateTableData(TZDBCursor& cursor) override {
     TZDBSectionGuard lock(Section());
     return AddTableData(std::make_unique<CountingTable>(this, cursor.TableName()));
@@ -150,7 +152,7 @@ class CursorExpressionTest : public ::testing::Test {
     SetBufferBit(false, kName, cursor_.RecordBuffer());
     std::copy(r.Name.begin(), r.Name.end(), cursor_.RecordBuffer() + name.MemoryOffset);
     if (!r.Memo.empty()) {
-      auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), true,
+      auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(),
                                            TZDBLocalBLOBStream::kWrite, kMemo);
       stream->WriteBuffer(r.Memo.data(), static_cast<int32_t>(r.Memo.size()));
       stream->Modified = true;

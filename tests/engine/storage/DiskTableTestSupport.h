@@ -137,15 +137,15 @@ class DiskCursor : public TableCursor {
   }
   // A BLOB value written through a stream (empty: NULL).
   void SetBlob(int32_t fieldNo, std::string_view bytes) {
-    std::unique_ptr<TZDBLocalBLOBStream> stream = Table()->OpenBLOBStream(
-        SessionID(), RecordBuffer(), false, TZDBLocalBLOBStream::kWrite, fieldNo);
+    std::unique_ptr<TZDBLocalBLOBStream> stream =
+        Table()->OpenBLOBStream(SessionID(), RecordBuffer(), TZDBLocalBLOBStream::kWrite, fieldNo);
     if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
     stream->Modified = true;
     Table()->WriteBLOBFromStream(RecordBuffer(), fieldNo, *stream);
   }
   std::string Blob(int32_t fieldNo) {
-    std::unique_ptr<TZDBLocalBLOBStream> stream = Table()->OpenBLOBStream(
-        SessionID(), RecordBuffer(), false, TZDBLocalBLOBStream::kRead, fieldNo);
+    std::unique_ptr<TZDBLocalBLOBStream> stream =
+        Table()->OpenBLOBStream(SessionID(), RecordBuffer(), TZDBLocalBLOBStream::kRead, fieldNo);
     std::string bytes(static_cast<size_t>(stream->Size()), '\0');
     if (!bytes.empty()) stream->ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
     Table()->FreeBLOBCache(RecordBuffer(), fieldNo);

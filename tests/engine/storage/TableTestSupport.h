@@ -242,14 +242,7 @@ class TestTableData : public TZDBTableData {
   uint8_t GetRecord(TZDBCursor&, TZDBGetRecordMode) override { Absent(); }
   bool LocateRecord(TZDBCursor&, const TZDBRecordPredicate*) override { Absent(); }
   bool FindKey(TZDBCursor&, TZDBScanKind) override { Absent(); }
-  void WriteBLOBFromStream(uint8_t*, int32_t, TZDBLocalBLOBStream&) override { Absent(); }
-  std::unique_ptr<TZDBLocalBLOBStream> OpenBLOBStream(int32_t, uint8_t*, bool, uint8_t,
-                                                      int32_t) override {
-    Absent();
-  }
-  void ReadBLOB(int32_t, int32_t, uint8_t*&, TZDBBLOBInfo&, uint8_t*) override { Absent(); }
-  void WriteBLOB(int32_t, const uint8_t*, const TZDBBLOBInfo&, uint8_t*) override { Absent(); }
-  void FreeBLOB(int32_t, uint8_t*&, const TZDBBLOBInfo&, uint8_t*) override { Absent(); }
+  TZDBBlobStore* BlobStore() override { return nullptr; }
   TZDBRecordChangeResult InsertRecord(const TZDBRecordChange& change) override {
     TZDBRecordChangeResult result;
     result.Done = RecordManager()->InsertRecord(change.SessionID, change.Buffer, result.RecordID);

@@ -14,6 +14,7 @@
 
 #include "engine/storage/table/ZDBIndexManager.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
+#include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/TableTestSupport.h"
 #include "tests/engine/storage/btree/BTreeTestSupport.h"
@@ -26,7 +27,7 @@ namespace {
 class ModelTable {
   // The database outlives the cursor on its table.
   MemoryTable model_;
-  TZDBMemoryDatabaseData db_;
+  TZDBProcessDatabaseData db_{TZDBTableKind::Memory};
   TestSession session_;
 
  public:
@@ -183,7 +184,7 @@ TEST(RecordIndexOverATable, ModelSchemasThroughInsertsUpdatesAndDeletes) {
 // neighbours in the index; one whose record moved steps on from where it
 // now stands.
 TEST(RecordIndexOverATable, SteppingOnFromARecordAnotherCursorChanged) {
-  TZDBMemoryDatabaseData db;
+  TZDBProcessDatabaseData db{TZDBTableKind::Memory};
   TestSession session;
   session.SetSessionID(0);
   TableCursor cursor;

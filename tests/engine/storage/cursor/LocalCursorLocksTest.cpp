@@ -14,6 +14,7 @@
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
+#include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "platform/rtl/Clock.h"
 #include "tests/engine/storage/CursorTestSupport.h"
 
@@ -73,9 +74,9 @@ class ScriptedTable : public TZDBMemoryTableData {
   int32_t SectionDepthWhileLocking = -1;
 };
 
-class ScriptedDatabase : public TZDBMemoryDatabaseData {
+class ScriptedDatabase : public TZDBProcessDatabaseData {
  public:
-  ScriptedDatabase() {
+  ScriptedDatabase() : TZDBProcessDatabaseData(TZDBTableKind::Memory) {
     SetDatabaseName("SHARED");
     SetMultiUser(true);
   }

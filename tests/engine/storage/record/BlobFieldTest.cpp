@@ -181,13 +181,13 @@ TEST_F(BlobFieldTest, ValuesRoundTripThroughRecordsAndStreams) {
     EXPECT_EQ(ReadThroughStream(back, kNotes), notes);
     uint8_t* data = nullptr;
     TZDBBLOBInfo info;
-    blobs_->ReadBlob(kSession, back.data(), data, info, kNotes);
+    blobs_->ReadValue(kSession, back.data(), kNotes, data, info);
     EXPECT_EQ(info.UncompressedSize, size);
     ASSERT_EQ(info.DataSize, size);
     if (size > 0) {
       EXPECT_TRUE(std::equal(notes.begin(), notes.end(), data));
     }
-    blobs_->ReadBlob(kSession, back.data(), data, info, kPicture);
+    blobs_->ReadValue(kSession, back.data(), kPicture, data, info);
     EXPECT_EQ(info.UncompressedSize, size);
     if (size >= 4032) {
       EXPECT_LT(info.DataSize, size / 2);
@@ -211,19 +211,19 @@ TEST_F(BlobFieldTest, EmptyValuesAreNullAndFreeWhatWasStored) {
   EXPECT_EQ(d.UncompressedSize, 0);
   uint8_t* data = buffer.data();
   TZDBBLOBInfo info{1, 2, 3};
-  blobs_->ReadBlob(kSession, buffer.data(), data, info, kPicture);
+  blobs_->ReadValue(kSession, buffer.data(), kPicture, data, info);
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(info.DataSize + info.UncompressedSize + info.BlockCount, 0);
 
   const std::vector<uint8_t> value = Value(30000, 3);
   const TZDBBLOBInfo stored{1, 30000, 30000};
-  blobs_->WriteBlob(buffer.data(), value.data(), stored, kNotes);
+  blobs_->WriteValue(buffer.data(), kNotes, value.data(), stored);
   EXPECT_FALSE(GetBufferBit(kNotes, buffer.data()));
   const TZDBRecordID id = Post(buffer);
   Commit();
   EXPECT_NE(MapPages(), created_);
 
-  blobs_->WriteBlob(buffer.data(), nullptr, TZDBBLOBInfo{}, kNotes);
+  blobs_->WriteValue(buffer.data(), kNotes, nullptr, TZDBBLOBInfo{});
   EXPECT_TRUE(GetBufferBit(kNotes, buffer.data()));
   blobs_->WriteRecordBlobs(kSession, buffer.data());
   EXPECT_EQ(Reference(buffer, kNotes), (TZDBBlobReference{-1, -1}));
@@ -246,7 +246,7 @@ TEST_F(BlobFieldTest, EmptyValuesAreNullAndFreeWhatWasStored) {
 TEST_F(BlobFieldTest, CachedValuesLiveWhileBuffersNameThem) {
   std::vector<uint8_t> buffer = NewBuffer();
   const std::vector<uint8_t> value = Value(100, 4);
-  blobs_->WriteBlob(buffer.data(), value.data(), {1, 100, 100}, kPicture);
+  blobs_->WriteValue(buffer.data(), kPicture, value.data(), {1, 100, 100});
   std::vector<uint8_t> copy = buffer;
   TZDBBlobCacheEntry* entry = Entry(buffer, kPicture);
   ASSERT_NE(entry, nullptr);
@@ -263,7 +263,7 @@ TEST_F(BlobFieldTest, CachedValuesLiveWhileBuffersNameThem) {
 
   // A stored value comes back into the cache unmodified when read, and a
   // deleted record's value is freed while the buffer keeps its reference.
-  blobs_->WriteBlob(buffer.data(), value.data(), {1, 100, 100}, kPicture);
+  blobs_->WriteValue(buffer.data(), kPicture, value.data(), {1, 100, 100});
   const TZDBRecordID id = Post(buffer);
   Commit();
   std::vector<uint8_t> back = ReadBack(id);
@@ -293,10 +293,11 @@ TEST_F(BlobFieldTest, CachedValuesLiveWhileBuffersNameThem) {
       20162);
   uint8_t* data = nullptr;
   TZDBBLOBInfo info;
-  EXPECT_EQ(NativeErrorOf([&] { blobs_->ReadBlob(kSession, broken.data(), data, info, kPicture); }),
-            20291);
+  EXPECT_EQ(
+      NativeErrorOf([&] { blobs_->ReadValue(kSession, broken.data(), kPicture, data, info); }),
+      20291);
   EXPECT_EQ(NativeErrorOf([&] {
-              blobs_->WriteBlob(broken.data(), nullptr, {1, 5, 5}, kPicture);
+              blobs_->WriteValue(broken.data(), kPicture, nullptr, {1, 5, 5});
             }),
             20161);
 }
@@ -314,7 +315,7 @@ TEST_F(BlobFieldTest, FreeingEveryValueGivesBackEveryPage) {
         const int64_t size = rng() % 3 == 0 ? 4032 + rng() % 20000 : rng() % 4032;
         std::vector<uint8_t> value(static_cast<size_t>(size));
         for (uint8_t& b : value) b = static_cast<uint8_t>(rng());
-        blobs_->WriteBlob(buffer.data(), value.data(), {1, size, size}, field);
+        blobs_->WriteValue(buffer.data(), field, value.data(), {1, size, size});
       }
       Post(buffer);
       if (i % 40 == 0) Commit();

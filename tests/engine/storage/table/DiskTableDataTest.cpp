@@ -637,14 +637,14 @@ TEST_F(DiskTableDataTest, BlobStreamsByMode) {
   TZDBTableData& table = *cursor.Table();
   for (uint8_t mode : {TZDBLocalBLOBStream::kWrite, TZDBLocalBLOBStream::kRead}) {
     auto stream =
-        table.OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(), false, mode, test::fMemo);
+        table.OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(), mode, test::fMemo);
     EXPECT_EQ(stream->Size(), mode == TZDBLocalBLOBStream::kWrite ? 0 : int64_t(row.Memo.size()));
     stream.reset();
     table.FreeBLOBCache(cursor.RecordBuffer(), test::fMemo);
   }
   ASSERT_TRUE(cursor.SeekID(4));
   EXPECT_EQ(table
-                .OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(), false,
+                .OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(),
                                 TZDBLocalBLOBStream::kRead, test::fMemo)
                 ->Size(),
             0);
@@ -660,7 +660,7 @@ TEST_F(DiskTableDataTest, AStoredBlobAppendedThroughAStreamIsStored) {
   ASSERT_TRUE(cursor.SeekID(3));
   TZDBTableData& table = *cursor.Table();
   {
-    auto stream = table.OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(), false,
+    auto stream = table.OpenBLOBStream(cursor.SessionID(), cursor.RecordBuffer(),
                                        TZDBLocalBLOBStream::kReadWrite, test::fMemo);
     ASSERT_EQ(stream->Size(), int64_t(row.Memo.size()));
     stream->Seek(0, rtl::TSeekOrigin::soEnd);

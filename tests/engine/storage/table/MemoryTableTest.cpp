@@ -13,6 +13,7 @@
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/record/ZDBMemoryRecordManager.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
+#include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/TableTestSupport.h"
 
@@ -47,7 +48,7 @@ class MemoryTableTest : public ::testing::Test {
     return ids;
   }
 
-  TZDBMemoryDatabaseData db_;
+  TZDBProcessDatabaseData db_{TZDBTableKind::Memory};
   test::TestSession session_;
   TableCursor cursor_;
 };
@@ -132,7 +133,7 @@ TEST_F(MemoryTableTest, EmptyingAndDropping) {
 }
 
 TEST(MemoryDatabase, ObjectIDsStartAtOneAndAreNeverReused) {
-  TZDBMemoryDatabaseData db;
+  TZDBProcessDatabaseData db{TZDBTableKind::Memory};
   EXPECT_EQ(db.DatabaseName(), "MEMORY");
   EXPECT_EQ(db.GetNextObjectID(), 1);
   EXPECT_EQ(db.GetNextObjectID(), 2);
@@ -157,14 +158,14 @@ class MemoryBlobTest : public MemoryTableTest {
     cursor_.Attach(*table_);
   }
   void Write(const std::string& text) {
-    auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), false,
+    auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(),
                                          TZDBLocalBLOBStream::kWrite, 1);
     stream->WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     stream->Modified = true;
     table_->WriteBLOBFromStream(cursor_.RecordBuffer(), 1, *stream);
   }
   std::string Read() {
-    auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), false,
+    auto stream = table_->OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(),
                                          TZDBLocalBLOBStream::kRead, 1);
     std::string text(static_cast<size_t>(stream->Size()), '\0');
     stream->ReadBuffer(text.data(), static_cast<int32_t>(text.size()));

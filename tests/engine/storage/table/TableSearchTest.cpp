@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/storage/table/ZDBMemoryEngine.h"
+#include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/NavigationCheck.h"
 #include "tests/engine/storage/TableTestSupport.h"
@@ -156,7 +157,7 @@ class TableSearchTest : public ::testing::Test {
     test::ExpectNavigation(cursor, view.Expected(Rows()));
   }
 
-  TZDBMemoryDatabaseData db_;
+  TZDBProcessDatabaseData db_{TZDBTableKind::Memory};
   test::TestSession session_;
   TableCursor cursor_;
   TZDBTableData* table_ = nullptr;

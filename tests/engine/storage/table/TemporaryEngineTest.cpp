@@ -14,6 +14,7 @@
 #include "engine/storage/page/ZDBPage.h"
 #include "engine/storage/page/ZDBTemporaryPageManager.h"
 #include "engine/storage/record/ZDBTemporaryRecordManager.h"
+#include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "engine/storage/table/ZDBTemporaryEngine.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/engine/storage/TableTestSupport.h"
@@ -168,7 +169,7 @@ class TemporaryTableTest : public ::testing::Test {
     return table;
   }
 
-  TZDBTemporaryDatabaseData db_;
+  TZDBProcessDatabaseData db_{TZDBTableKind::Temporary};
   test::TestSession session_;
   TableCursor cursor_;
 };
@@ -235,14 +236,14 @@ TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
   ASSERT_TRUE(table.HasBlobStream());
 
   auto write = [&](const std::string& text) {
-    auto stream = table.OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), true,
+    auto stream = table.OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(),
                                        TZDBLocalBLOBStream::kWrite, 1);
     stream->WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     stream->Modified = true;
     table.WriteBLOBFromStream(cursor_.RecordBuffer(), 1, *stream);
   };
   auto read = [&] {
-    auto stream = table.OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(), false,
+    auto stream = table.OpenBLOBStream(cursor_.SessionID(), cursor_.RecordBuffer(),
                                        TZDBLocalBLOBStream::kRead, 1);
     std::string text(static_cast<size_t>(stream->Size()), '\0');
     stream->ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
@@ -290,7 +291,7 @@ TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
 }
 
 TEST(TemporaryDatabase, NameAndObjectIDs) {
-  TZDBTemporaryDatabaseData db;
+  TZDBProcessDatabaseData db{TZDBTableKind::Temporary};
   EXPECT_EQ(db.DatabaseName(), "TEMP");
   EXPECT_EQ(db.GetNextObjectID(), 1);
   EXPECT_EQ(db.GetNextObjectID(), 2);
