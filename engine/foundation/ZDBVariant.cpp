@@ -96,10 +96,10 @@ void TZDBVariant::Assign(const TZDBVariant& source, bool copyData) {
 void TZDBVariant::SetData(const void* buffer, int32_t size, bool copy,
                           TZDBStorageDataType dataType) {
   if (!copy) {
-    Clear(dataType);
-    data_ = const_cast<void*>(buffer);
-    borrowed_ = data_ != nullptr;
-  } else if (data_ && !borrowed_ && size_ == size) {
+    Borrow(buffer, size, dataType);
+    return;
+  }
+  if (data_ && !borrowed_ && size_ == size) {
     std::memmove(data_, buffer, static_cast<size_t>(size));
   } else {
     std::string keep;

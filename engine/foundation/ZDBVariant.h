@@ -63,6 +63,16 @@ class TZDBVariant {
   // when it is owned and of exactly that size). Not NULL afterwards, unless
   // size is 0.
   void SetData(const void* buffer, int32_t size, bool copy, TZDBStorageDataType dataType);
+  // SetData borrowing buffer, kept inline for the per-record reads of
+  // fields.
+  void Borrow(const void* buffer, int32_t size, TZDBStorageDataType dataType) {
+    if (data_ && !borrowed_) Clear(dataType);
+    data_ = const_cast<void*>(buffer);
+    size_ = size;
+    dataType_ = dataType;
+    borrowed_ = buffer != nullptr;
+    nullMarker_ = 0;
+  }
   // Copies the stored value into buffer; false for NULL and for an empty
   // text. bufferSize -1 means "large enough"; a smaller one than Size raises
   // 20056.

@@ -224,37 +224,43 @@ TZDBExprNodeField::TZDBExprNodeField(TZDBExprFieldSource* cursor, std::string fi
 }
 
 TZDBVariant* TZDBExprNodeField::GetValue(const TZDBRecordRow& row) {
+  // A field of the cursor a test is for reads the row's record (the path
+  // of every filtered scan, kept short); an outer field, or one evaluated
+  // without a row, its cursor's current record.
+  if (row.Record && FieldNo >= 0 && Cursor && !IsOuter) return ReadRecord(row.Record, row.Blobs);
+  if (Cursor && FieldNo >= 0) {
+    if (const uint8_t* buffer = Cursor->GetRecordBuffer()) return ReadRecord(buffer, nullptr);
+  }
+  // An unbound field reads no record buffer.
   value_.SetNull();
-  // A field of the cursor a test is for reads the row's record; an outer
-  // field, or one evaluated without a row, its cursor's current record.
-  const bool fromRow = !IsOuter && row.Record != nullptr;
-  const uint8_t* buffer = nullptr;
-  if (Cursor && FieldNo >= 0) buffer = fromRow ? row.Record : Cursor->GetRecordBuffer();
-  if (!buffer) {  // an unbound field reads no record buffer
-    if (!OperatorSource || FieldNo == -1) throw EZDBException(30196, "Dataset and AO not assigned");
-    OperatorSource->GetFieldValue(value_, FieldNo, true);
+  if (!OperatorSource || FieldNo == -1) throw EZDBException(30196, "Dataset and AO not assigned");
+  OperatorSource->GetFieldValue(value_, FieldNo, true);
+  return &value_;
+}
+
+TZDBVariant* TZDBExprNodeField::ReadRecord(const uint8_t* buffer, TZDBBlobReader* blobs) {
+  if ((buffer[FieldNo >> 3] >> (FieldNo & 7)) & 1) {
+    value_.SetNull();
     return &value_;
   }
-  if ((buffer[FieldNo >> 3] >> (FieldNo & 7)) & 1) return &value_;
-  if (StorageType == stMemo || StorageType == stWideMemo) {
-    if (fromRow && row.Blobs) {
-      row.Blobs->ReadBlob(buffer, FieldNo, blob_);
-    } else {
-      Cursor->ReadBlob(buffer, FieldNo, blob_);
-    }
-    const bool wide = StorageType == stWideMemo;
-    if (wide) blob_.resize(blob_.size() & ~size_t{1});  // whole UTF-16 units
-    if (blob_.empty()) {
-      value_.Clear(wide ? stWideString : stString);
-      return &value_;
-    }
-    // The text is kept in blob_ with its terminator; the value borrows it.
-    blob_.append(wide ? 2 : 1, '\0');
-    value_.SetData(blob_.data(), static_cast<int32_t>(blob_.size()), false,
-                   wide ? stWideString : stString);
+  if (StorageType != stMemo && StorageType != stWideMemo) {
+    value_.Borrow(buffer + Offset, Size, StorageType);
     return &value_;
   }
-  value_.SetData(buffer + Offset, Size, false, StorageType);
+  if (blobs) {
+    blobs->ReadBlob(buffer, FieldNo, blob_);
+  } else {
+    Cursor->ReadBlob(buffer, FieldNo, blob_);
+  }
+  const bool wide = StorageType == stWideMemo;
+  if (wide) blob_.resize(blob_.size() & ~size_t{1});  // whole UTF-16 units
+  if (blob_.empty()) {
+    value_.Clear(wide ? stWideString : stString);
+    return &value_;
+  }
+  // The text is kept in blob_ with its terminator; the value borrows it.
+  blob_.append(wide ? 2 : 1, '\0');
+  value_.Borrow(blob_.data(), static_cast<int32_t>(blob_.size()), wide ? stWideString : stString);
   return &value_;
 }
 

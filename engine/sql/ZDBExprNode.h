@@ -255,6 +255,9 @@ class TZDBExprNodeField : public TZDBExprNode {
   bool VisibleOnly = false;
 
  private:
+  // The field's value in buffer (BLOB values through blobs, else the
+  // cursor).
+  TZDBVariant* ReadRecord(const uint8_t* buffer, TZDBBlobReader* blobs);
   bool FindInCursor(TZDBExprFieldSource* cursor, int32_t& fieldNo) const;
   bool BindToOperator(TZDBExprOperator* op);
   void BindToFound(TZDBExprFieldSource* cursor, int32_t fieldNo);
