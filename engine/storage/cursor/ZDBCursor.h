@@ -29,7 +29,7 @@
 
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/storage/record/ZDBRecordID.h"
-#include "engine/storage/record/ZDBRecordManager.h"
+#include "engine/storage/record/ZDBRecordRequest.h"
 #include "engine/storage/table/ZDBMetaData.h"
 #include "engine/storage/table/ZDBRecordChange.h"
 #include "engine/storage/table/ZDBRecordPredicate.h"
