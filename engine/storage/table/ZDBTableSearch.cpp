@@ -64,6 +64,7 @@ TZDBTableSearch::TZDBTableSearch(TZDBTableData& table, TZDBCursor& cursor, bool 
     : table_(table),
       cursor_(cursor),
       sessionID_(cursor.SessionID()),
+      blobs_(table, sessionID_),
       orderIndexID_(cursor.indexID_),
       forward_(forward),
       fromStart_(fromStart || cursor.bof_ || cursor.eof_),
@@ -358,14 +359,15 @@ void TZDBTableSearch::PrepareTests() {
 }
 
 bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID) {
-  TZDBTableBlobReader blobs(table_, sessionID_);
-  const TZDBRecordRow row{buffer, &blobs};
-  for (const TTest& test : tests_) {
-    const TZDBScanSearchCondition& c = *List[test.Condition];
-    if (IsKeyCondition(c)) {
-      if (!table_.RecordMatchesKeyCondition(buffer, c)) return false;
-    } else if (test.Whole ? !c.Predicate->Test(row) : !c.Predicate->TestParts(row, test.Parts)) {
-      return false;
+  if (!tests_.empty()) {
+    const TZDBRecordRow row{buffer, &blobs_};
+    for (const TTest& test : tests_) {
+      const TZDBScanSearchCondition& c = *List[test.Condition];
+      if (IsKeyCondition(c)) {
+        if (!table_.RecordMatchesKeyCondition(buffer, c)) return false;
+      } else if (test.Whole ? !c.Predicate->Test(row) : !c.Predicate->TestParts(row, test.Parts)) {
+        return false;
+      }
     }
   }
   if (!cursor_.onRecordFilter_) return true;

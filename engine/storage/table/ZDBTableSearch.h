@@ -39,6 +39,7 @@
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/record/ZDBRecordID.h"
+#include "engine/storage/table/ZDBTableData.h"
 
 namespace zdb {
 
@@ -132,6 +133,8 @@ class TZDBTableSearch {
   TZDBTableData& table_;
   TZDBCursor& cursor_;
   int32_t sessionID_;
+  // Reads the BLOB values of the records the predicates test.
+  TZDBTableBlobReader blobs_;
   int32_t orderIndexID_;
   bool forward_;
   bool fromStart_;
