@@ -1,6 +1,7 @@
 #include "platform/os/File.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -569,6 +570,46 @@ bool DeleteFile(const std::string& path, int* error) {
   return e == 0;
 }
 
+bool RenameNoReplace(const std::string& from, const std::string& to, int* error) {
+  int e = 0;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    e = errno;
+    // File systems without the flag: a second link never replaces either,
+    // and the old name goes only once the new one exists.
+    if (e == EINVAL || e == ENOSYS || e == ENOTSUP) {
+      e = 0;
+      if (link(from.c_str(), to.c_str()) != 0) {
+        e = errno;
+      } else if (unlink(from.c_str()) != 0) {
+        e = errno;
+        unlink(to.c_str());
+      }
+    }
+  }
+  if (error) *error = e;
+  return e == 0;
+}
+
+std::string CreateUniqueFolder(const std::string& parent, const std::string& prefix, int* error) {
+  std::string pattern = parent + "/" + prefix + "-XXXXXX";
+  const bool made = mkdtemp(pattern.data()) != nullptr;
+  if (error) *error = made ? 0 : errno;
+  return made ? pattern : std::string();
+}
+
+bool SyncFolder(const std::string& folder, int* error) {
+  int e = 0;
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    e = errno;
+  } else {
+    if (fsync(fd) != 0) e = errno;
+    ::close(fd);
+  }
+  if (error) *error = e;
+  return e == 0;
+}
+
 std::string TempFolder() {
   const char* dir = std::getenv("TMPDIR");
   return (dir != nullptr && *dir != '\0') ? std::string(dir) : std::string("/tmp");
@@ -623,6 +664,11 @@ void TFileFaults::CutPowerAtWrite(int nth, uint32_t seed) {
   powerCutAt = writeCount.load() + nth;
   powerCutSeed = seed;
   powerCutArmed = true;
+}
+
+int TFileFaults::PendingWriteFaults() {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  return static_cast<int>(faults.size());
 }
 
 void TFileFaults::Reset() {

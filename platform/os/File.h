@@ -181,6 +181,17 @@ bool FileExists(const std::string& path);
 // Removes path; fails with EBUSY while a TFile has it open, as the share
 // modes keep others from deleting an open file.
 bool DeleteFile(const std::string& path, int* error = nullptr);
+// Gives the file (or folder) at `from` the name `to` on the same file
+// system, unless `to` exists already: then nothing changes and the error is
+// EEXIST. No moment exists at which `to` names a half-moved file.
+bool RenameNoReplace(const std::string& from, const std::string& to, int* error = nullptr);
+// A new folder "prefix-XXXXXX" in parent, readable and writable by the
+// owner alone; its path, or empty (error set) when it cannot be made.
+std::string CreateUniqueFolder(const std::string& parent, const std::string& prefix,
+                               int* error = nullptr);
+// Makes the entries of a folder (names created, renamed or removed in it)
+// durable.
+bool SyncFolder(const std::string& folder, int* error = nullptr);
 // The folder for temporary files: $TMPDIR, else /tmp.
 std::string TempFolder();
 // The system's text for an error number.
@@ -220,6 +231,9 @@ class TFileFaults {
   // at once with kCrashExitCode. seed fixes every draw. A file closed
   // without a sync keeps its changes.
   static void CutPowerAtWrite(int nth, uint32_t seed);
+  // Write faults set that have not fired yet: a sweep that sets one at
+  // every write in turn is over when its fault outlives the workload.
+  static int PendingWriteFaults();
   static void Reset();
 };
 

@@ -18,19 +18,19 @@
 #include "engine/storage/table/ZDBDiskTableData.h"
 #include "engine/storage/table/ZDBTableData.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/DataFolder.h"
+#include "schema/DeliveredDatabase.h"
 #include "schema/DeliveredRows.h"
 #include "schema/EngineDefinitions.h"
-#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "schema/SchemaCursor.h"
+#include "tests/common/TableIntegrity.h"
+#include "tests/engine/storage/CursorTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
-#include "tests/schema/SchemaTables.h"
 
 namespace schema {
 namespace {
 
 using namespace zdb;
-using test::CreateSchemaTable;
-using test::PostRow;
-using test::ReadRow;
 using zdb::test::OpenCursor;
 using zdb::test::OpenTableCursor;
 
@@ -161,12 +161,11 @@ TEST_F(EngineTablesTest, EveryTableIsReadBackFromTheFileAsDefined) {
 std::map<std::string_view, std::vector<Row>> ReadAllRows(TZDBLocalSession& session) {
   std::map<std::string_view, std::vector<Row>> rows;
   for (const TableSpec* table : Tables()) {
-    OpenCursor cursor = OpenTableCursor(session, std::string(table->Name));
-    if (table->FindIndex(kPrimaryIndexName)) cursor->SetIndexName(kPrimaryIndexName);
-    cursor->First();
-    while (cursor.Next()) rows[table->Component].push_back(ReadRow(cursor, *table));
-    zdb::test::CheckTableIntegrity(dynamic_cast<TZDBDiskTableData&>(*cursor->GetTableData()),
-                                   *cursor);
+    SchemaCursor cursor(session, *table);
+    if (table->FindIndex(kPrimaryIndexName)) cursor.SetIndex(kPrimaryIndexName);
+    cursor.First();
+    while (cursor.Next()) rows[table->Component].push_back(cursor.Current());
+    zdb::test::CheckTableIntegrity(cursor.Cursor());
   }
   return rows;
 }
@@ -189,23 +188,23 @@ bool SameValues(const Row& a, const Row& b) {
   return true;
 }
 
-// The delivered rows go into a fresh file and come back unchanged, each
-// control row first in its table's key order; the keys and the required
+// The delivered file holds every table as defined and the delivered rows,
+// which come back unchanged, each control row first in its table's key
+// order; every table passes the integrity check; the keys and the required
 // field refuse what they must.
-TEST_F(EngineTablesTest, DeliveredRowsPostAndReadBack) {
-  CreateFileWithTables();
+TEST_F(EngineTablesTest, TheDeliveredFileHoldsEveryTableAndItsRows) {
   const rtl::TDateTime now = rtl::EncodeDateTime(2024, 3, 9, 14, 30, 5, 250);
+  WriteDeliveredFiles(folder_.Path(), now);
   const std::vector<Row> delivered = DeliveredRows(now);
-  {
-    auto s = FileSession();
-    s->SetConnected(true);
-    for (const Row& row : delivered) {
-      OpenCursor cursor = OpenTableCursor(*s, std::string(row.Table().Name));
-      ASSERT_EQ(PostRow(cursor, row), rcOK) << row.Table().Component;
-    }
-  }
-  auto s = FileSession();
+  auto s = zdb::test::FileSession(DatabaseFileIn(folder_.Path()));
   s->SetConnected(true);
+  std::vector<std::string> names;
+  s->GetTableNames(names);
+  EXPECT_EQ(names.size(), Tables().size());
+  for (const TableSpec* table : Tables()) {
+    OpenCursor cursor = OpenTableCursor(*s, std::string(table->Name));
+    ExpectDefinitions(cursor, *table);
+  }
   std::map<std::string_view, std::vector<Row>> stored = ReadAllRows(*s);
   std::map<std::string_view, std::vector<const Row*>> expected;
   for (const Row& row : delivered) expected[row.Table().Component].push_back(&row);
@@ -220,13 +219,13 @@ TEST_F(EngineTablesTest, DeliveredRowsPostAndReadBack) {
 
   // Refused: a second category 0; another category whose name differs only
   // in case (the name index ignores case); a System row without SC0190.
-  OpenCursor lists = OpenTableCursor(*s, "zd018005");
-  EXPECT_NE(PostRow(lists, UnassignedCategoryRow(now)), rcOK);
+  SchemaCursor lists(*s, kListsTable);
+  EXPECT_NE(lists.Post(UnassignedCategoryRow(now)), rcOK);
   Row sameName = UnassignedCategoryRow(now);
   sameName.SetInt("SR0030", 7).SetText("SR0040", "*Unassigned");
-  EXPECT_NE(PostRow(lists, sameName), rcOK);
+  EXPECT_NE(lists.Post(sameName), rcOK);
   sameName.SetText("SR0040", "*UNASSIGNED2");
-  EXPECT_EQ(PostRow(lists, sameName), rcOK);
+  EXPECT_EQ(lists.Post(sameName), rcOK);
 
   OpenCursor system = OpenTableCursor(*s, "zd018001");
   system->InitRecordBuffer(system.Buffer.data(), true);
@@ -279,8 +278,8 @@ TEST_F(EngineTablesTest, ValuesOfEveryTypeSurviveTheFile) {
   {
     auto s = FileSession();
     s->SetConnected(true);
-    OpenCursor items = OpenTableCursor(*s, "zd018016");
-    for (const Row* row : {&low, &high, &blank}) ASSERT_EQ(PostRow(items, *row), rcOK);
+    SchemaCursor items(*s, kItemsTable);
+    for (const Row* row : {&low, &high, &blank}) ASSERT_EQ(items.Post(*row), rcOK);
   }
   auto s = FileSession();
   s->SetConnected(true);

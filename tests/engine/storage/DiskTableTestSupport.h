@@ -4,7 +4,7 @@
 // cursor that reads and changes a disk table through its table data, the
 // items table of the workloads (an integer key, a 40-character name, a
 // price, a date and a memo) with a model of its rows to compare against, and
-// the integrity check of a disk table's trees and counts.
+// the integrity check of a disk table's trees and counts (TableIntegrity.h).
 //
 // No test framework here, so that benchmarks can use it too.
 #pragma once
@@ -24,6 +24,7 @@
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBDiskTableData.h"
 #include "engine/storage/table/ZDBSession.h"
+#include "tests/common/TableIntegrity.h"
 #include "tests/engine/storage/TableTestSupport.h"
 
 namespace zdb::test {
@@ -319,12 +320,5 @@ class HarnessDiskData : public TZDBDiskDatabaseData {
  public:
   using TZDBDatabaseData::AddTableData;
 };
-
-// The integrity check of a disk table: every index tree walked page by page
-// (entry order, level links, separators) and the stored record count held
-// against the record page index; throws on damage.
-inline void CheckTableIntegrity(TZDBDiskTableData& table, const TZDBCursor& cursor) {
-  table.CheckIntegrity(cursor.SessionID());
-}
 
 }  // namespace zdb::test

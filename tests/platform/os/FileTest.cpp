@@ -325,9 +325,11 @@ TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
 
   TFileFaults::FailWrite(2, EIO);
   EXPECT_TRUE(f.WriteAt(block, 100, 0, done));  // the first write from now is fine
+  EXPECT_EQ(TFileFaults::PendingWriteFaults(), 1);
   EXPECT_FALSE(f.WriteAt(block, 100, 100, done));
   EXPECT_EQ(done, 0);
   EXPECT_EQ(f.LastError(), EIO);
+  EXPECT_EQ(TFileFaults::PendingWriteFaults(), 0);
   EXPECT_TRUE(f.WriteAt(block, 100, 100, done));  // a fault fires once
 
   // A child that dies in the middle of a write leaves what it wrote.
@@ -486,6 +488,56 @@ TEST_F(FileTest, TemporaryFilesLeaveNoNameBehind) {
   EXPECT_EQ(std::string(back, 3), "abc");
   EXPECT_FALSE(t.Reopen());  // there is no name to open again
   EXPECT_FALSE(TFile().OpenTemporary(dir_ + "/missing"));
+}
+
+// A rename that must not replace: the new name appears whole or not at all,
+// and an existing name keeps its file.
+TEST_F(FileTest, RenameNoReplaceNeverTakesAnExistingName) {
+  const auto write = [](const std::string& path, const std::string& text) {
+    TFile f;
+    int32_t done = 0;
+    return f.Open(path, TFileAccess::Write, TFileShare::None, TFileDisposition::CreateAlways) &&
+           f.Write(text.data(), static_cast<int32_t>(text.size()), done) && f.Close();
+  };
+  const auto read = [](const std::string& path) {
+    TFile f;
+    char buffer[16] = {};
+    int32_t done = 0;
+    if (!f.Open(path, TFileAccess::Read, TFileShare::ReadWrite, TFileDisposition::OpenExisting) ||
+        !f.Read(buffer, sizeof buffer, done))
+      return std::string("<none>");
+    return std::string(buffer, static_cast<size_t>(done));
+  };
+  ASSERT_TRUE(write(dir_ + "/a", "first"));
+  ASSERT_TRUE(write(dir_ + "/b", "second"));
+  int error = 0;
+  EXPECT_FALSE(RenameNoReplace(dir_ + "/a", dir_ + "/b", &error));
+  EXPECT_EQ(error, EEXIST);
+  EXPECT_EQ(read(dir_ + "/a"), "first");
+  EXPECT_EQ(read(dir_ + "/b"), "second");
+
+  EXPECT_TRUE(RenameNoReplace(dir_ + "/a", dir_ + "/c", &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_FALSE(FileExists(dir_ + "/a"));
+  EXPECT_EQ(read(dir_ + "/c"), "first");
+  EXPECT_FALSE(RenameNoReplace(dir_ + "/missing", dir_ + "/d", &error));
+  EXPECT_EQ(error, ENOENT);
+
+  // A unique folder, private to the owner; the rename moves it whole.
+  const std::string made = CreateUniqueFolder(dir_, "new", &error);
+  ASSERT_FALSE(made.empty()) << error;
+  EXPECT_EQ(made.rfind(dir_ + "/new-", 0), 0u);
+  struct stat st;
+  ASSERT_EQ(stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_TRUE(write(made + "/x", "inner"));
+  EXPECT_TRUE(RenameNoReplace(made, dir_ + "/moved"));
+  EXPECT_EQ(read(dir_ + "/moved/x"), "inner");
+  EXPECT_TRUE(SyncFolder(dir_));
+  EXPECT_FALSE(SyncFolder(dir_ + "/missing", &error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_TRUE(CreateUniqueFolder(dir_ + "/missing", "new", &error).empty());
+  EXPECT_EQ(error, ENOENT);
 }
 
 TEST_F(FileTest, ALostHandleIsReopenedWithoutItsLocks) {

@@ -27,13 +27,10 @@
 namespace zdb {
 namespace {
 
+using test::CheckTableIntegrity;
 using test::OpenCursor;
 using test::OpenTableCursor;
 using test::TempFolder;
-
-void CheckTableIntegrity(TZDBLocalCursor& cursor) {
-  test::CheckTableIntegrity(dynamic_cast<TZDBDiskTableData&>(*cursor.GetTableData()), cursor);
-}
 
 class LocalCursorDiskTest : public ::testing::Test {
  protected:

@@ -1,42 +1,46 @@
-// Schema tables in a test database through the storage layer's local
-// cursor: creating a table from the schema, posting a schema row and
-// reading the current record back as one.
-#pragma once
+#include "schema/SchemaCursor.h"
 
-#include <cstring>
 #include <string>
 
+#include "engine/foundation/ZDBErrorSink.h"
+#include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "schema/EngineDefinitions.h"
-#include "schema/Row.h"
-#include "tests/engine/storage/CursorTestSupport.h"
 
-namespace schema::test {
+namespace schema {
 
-using zdb::test::OpenCursor;
+using namespace zdb;
 
-inline void CreateSchemaTable(zdb::TZDBBaseSession& session, const TableSpec& table) {
-  zdb::TZDBFieldDefs fields;
-  zdb::TZDBIndexDefs indexes;
-  zdb::TZDBConstraintDefs constraints;
-  BuildEngineDefinitions(table, fields, indexes, constraints);
-  zdb::TZDBLocalCursor creator;
-  creator.SetSession(&session);
-  creator.SetTableName(std::string(table.Name));
-  creator.CreateTable(fields, indexes, constraints);
+SchemaCursor::SchemaCursor(TZDBBaseSession& session, const TableSpec& table)
+    : table_(&table), cursor_(std::make_unique<TZDBLocalCursor>()) {
+  cursor_->SetSession(&session);
+  cursor_->SetTableName(table.Name);
+  cursor_->OpenTable(nullptr, nullptr, nullptr);
+  cursor_->InitFieldDefs();
+  const auto size = static_cast<size_t>(cursor_->Layout().RecordBufferSize);
+  buffer_.assign(size, 0);
+  old_.assign(size, 0);
+  cursor_->SetRecordBuffer(buffer_.data());
+  cursor_->SetOldRecordBuffer(old_.data());
 }
 
-// Inserts the row through the cursor (open on the row's table); the
-// cursor's result code. Empty texts and memos are left NULL.
-inline int32_t PostRow(OpenCursor& cursor, const Row& row) {
-  cursor->InitRecordBuffer(cursor.Buffer.data(), true);
-  cursor->InsertRecord();
+SchemaCursor::~SchemaCursor() {
+  try {
+    cursor_->CloseTable();
+  } catch (...) {
+    ReportError("Closing table %s: %s", std::string(table_->Name), CurrentExceptionText());
+  }
+}
+
+int32_t SchemaCursor::Post(const Row& row) {
+  cursor_->InitRecordBuffer(buffer_.data(), true);
+  cursor_->InsertRecord();
   for (size_t i = 0; i < row.Values().size(); ++i) {
     const auto fieldNo = static_cast<int32_t>(i);
     const FieldAssignment& a = row.Values()[i];
-    zdb::TZDBVariant v;
+    TZDBVariant v;
     switch (a.Field->Type) {
       case FieldType::Int16:
         v.SetAsSmallInt(static_cast<int16_t>(std::get<int32_t>(a.Value)));
@@ -66,39 +70,60 @@ inline int32_t PostRow(OpenCursor& cursor, const Row& row) {
       case FieldType::Memo: {
         const std::string& text = std::get<std::string>(a.Value);
         if (text.empty()) continue;
-        zdb::TZDBLocalBLOBStream* writer =
-            cursor->OpenBLOB(fieldNo, zdb::bmWrite, zdb::TZDBRecordState::Inserting);
+        TZDBLocalBLOBStream* writer =
+            cursor_->OpenBLOB(fieldNo, bmWrite, TZDBRecordState::Inserting);
         writer->WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
         writer->Modified = true;
-        cursor->CloseBLOB(fieldNo);
+        cursor_->CloseBLOB(fieldNo);
         continue;
       }
     }
-    cursor->SetFieldValue(v, fieldNo, cursor.Buffer.data(), false);
+    cursor_->SetFieldValue(v, fieldNo, buffer_.data(), false);
   }
-  cursor->PostRecord(true);
-  return cursor->ResultCode();
+  cursor_->PostRecord(true);
+  return cursor_->ResultCode();
 }
 
-// The cursor's current record (read with Next or Seek) as a row of table;
-// NULL reads as the blank value.
-inline Row ReadRow(OpenCursor& cursor, const TableSpec& table) {
-  Row row(table);
-  for (size_t i = 0; i < table.Fields.size(); ++i) {
+void SchemaCursor::Insert(const Row& row) {
+  const int32_t code = Post(row);
+  if (code == rcOK) return;
+  std::string message = cursor_->ErrorMessage();
+  if (message.empty()) message = "Cannot insert a row";
+  throw EZDBException(code, message + " (table " + std::string(table_->Name) + ")");
+}
+
+void SchemaCursor::SetIndex(std::string_view indexName) {
+  cursor_->SetIndexName(indexName);
+}
+
+void SchemaCursor::First() {
+  cursor_->First();
+}
+
+bool SchemaCursor::Next() {
+  if (cursor_->GetRecord(grmNext) != grrFound) return false;
+  // The record id behind the data, as the dataset layer keeps it: the
+  // BLOB reads find the record by it.
+  cursor_->CurrentRecordID().Encode(buffer_.data() + cursor_->Layout().RecordIDOffset);
+  return true;
+}
+
+Row SchemaCursor::Current() const {
+  Row row(*table_);
+  for (size_t i = 0; i < table_->Fields.size(); ++i) {
     const auto fieldNo = static_cast<int32_t>(i);
-    const FieldSpec& field = table.Fields[i];
+    const FieldSpec& field = table_->Fields[i];
     if (field.Type == FieldType::Memo) {
-      zdb::TZDBLocalBLOBStream* reader =
-          cursor->OpenBLOB(fieldNo, zdb::bmRead, zdb::TZDBRecordState::Browsing);
+      TZDBLocalBLOBStream* reader = cursor_->OpenBLOB(fieldNo, bmRead, TZDBRecordState::Browsing);
       std::string text(static_cast<size_t>(reader->Size()), '\0');
       reader->SetPosition(0);
       if (!text.empty()) reader->ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
-      cursor->CloseBLOB(fieldNo);
+      cursor_->CloseBLOB(fieldNo);
       row.SetText(field.Name, text);
       continue;
     }
-    zdb::TZDBVariant v;
-    cursor->GetFieldValue(v, fieldNo, false);
+    TZDBVariant v;
+    cursor_->GetFieldValue(v, fieldNo, false);
     if (v.IsNull()) continue;
     switch (field.Type) {
       case FieldType::Int16:
@@ -132,4 +157,15 @@ inline Row ReadRow(OpenCursor& cursor, const TableSpec& table) {
   return row;
 }
 
-}  // namespace schema::test
+void CreateSchemaTable(TZDBBaseSession& session, const TableSpec& table) {
+  TZDBFieldDefs fields;
+  TZDBIndexDefs indexes;
+  TZDBConstraintDefs constraints;
+  BuildEngineDefinitions(table, fields, indexes, constraints);
+  TZDBLocalCursor creator;
+  creator.SetSession(&session);
+  creator.SetTableName(table.Name);
+  creator.CreateTable(fields, indexes, constraints);
+}
+
+}  // namespace schema
