@@ -356,6 +356,9 @@ void TZDBTableSearch::ChooseConditions() {
 void TZDBTableSearch::PrepareTests() {
   tests_ = TestsBeside(First, Second);
   readNeeded_ = !tests_.empty() || static_cast<bool>(cursor_.onRecordFilter_);
+  // Only a record with BLOB fields can leave cached values behind in the
+  // callback's copy.
+  releaseCopies_ = cursor_.onRecordFilter_ && table_.fieldManager_->HasBlobFields();
 }
 
 bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID) {
@@ -381,7 +384,7 @@ bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRe
   bool keep = false;
   TZDBFirstFailure failure;
   failure.Run([&] { keep = cursor_.onRecordFilter_(callbackCopy_.data()); });
-  failure.Run([&] { table_.ReleaseRecordBuffer(callbackCopy_.data()); });
+  if (releaseCopies_) failure.Run([&] { table_.ReleaseRecordBuffer(callbackCopy_.data()); });
   failure.Rethrow();
   return keep;
 }

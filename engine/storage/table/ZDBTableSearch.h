@@ -146,6 +146,8 @@ class TZDBTableSearch {
   // What RecordPassesConditions tests.
   std::vector<TTest> tests_;
   bool readNeeded_ = false;
+  // The callback's copy of each record is released through the table.
+  bool releaseCopies_ = false;
   // A record buffer made for the ordering position condition.
   std::vector<uint8_t> positionKey_;
 };
