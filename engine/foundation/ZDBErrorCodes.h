@@ -71,6 +71,110 @@ enum TZDBErrorCode : int32_t {
   ecDatasetInvalidSessionName = 20002,
   // The repair of a file while it was being connected failed.
   ecDatabaseRepairFailed = 20238,
+
+  // ---- field and index definitions of the dataset layer (ZDBAdvDefs,
+  // ZDBDefConverters) ----
+  // Deleting a field the list does not have.
+  ecAdvFieldNotFound = 30349,
+  // A NOT NULL / CHECK constraint whose field is not among the physical
+  // fields.
+  ecAdvNotNullFieldMissing = 30032,
+  ecAdvCheckFieldMissing = 30031,
+  // A constraint of a kind the lists cannot carry.
+  ecAdvConstraintKindUnknown = 30039,
+  // An index definition without a name, without fields, or naming a field
+  // the table lacks.
+  ecAdvIndexNameEmpty = 20048,
+  ecAdvIndexNoFields = 20049,
+  ecAdvIndexFieldMissing = 20050,
+
+  // ---- the dataset (ZDBDataSet) ----
+  // No cursor could be made on open.
+  ecDataSetNoCursor = 20001,
+  // The current index is not among the table's.
+  ecDataSetIndexNotFound = 10325,
+  // A field written outside the states that allow it.
+  ecDataSetNotEditing = 10007,
+  // A field written in key entry that is not a column of the current index.
+  ecDataSetNotIndexField = 20019,
+  // A fetch that failed where the caller asked for a check.
+  ecDataSetCannotRetrieve = 10026,
+  // Post refused: closed, not editing, read-only.
+  ecDataSetPostClosed = 10029,
+  ecDataSetPostNotEditing = 10030,
+  ecDataSetPostReadOnly = 10032,
+  // Delete refused: closed, read-only.
+  ecDataSetDeleteClosed = 10068,
+  ecDataSetDeleteReadOnly = 10069,
+  // A whole record added while closed, not inserting, read-only.
+  ecDataSetAddClosed = 10075,
+  ecDataSetAddNotInserting = 10076,
+  ecDataSetAddReadOnly = 10077,
+  // Locate on a closed dataset.
+  ecDataSetLocateClosed = 10271,
+  // A BLOB stream for writing on a read-only dataset (the stream, the
+  // dataset) or outside edit and insert.
+  ecBlobStreamReadOnly = 10106,
+  ecDataSetBlobReadOnly = 10107,
+  ecDataSetBlobNotEditing = 10111,
+  // Guards: a step of the dataset that found no cursor or no buffer
+  // ("Nil pointer occured"), one code per step.
+  ecGuardZeroCalcBuffer = 10039,
+  ecGuardZeroCalcCursor = 10040,
+  ecGuardReleaseBlob = 10108,
+  ecGuardCountRecords = 10056,
+  ecGuardRecordNumber = 10043,
+  ecGuardMoveToRecordNumber = 10042,
+  ecGuardNewBuffer = 10052,
+  ecGuardDisposeBuffer = 10053,
+  ecGuardReadBookmarkBuffer = 10034,
+  ecGuardReadBookmarkData = 10035,
+  ecGuardReadBookmarkCursor = 10036,
+  ecGuardReadFlagBuffer = 10059,
+  ecGuardReadFlagCursor = 10060,
+  ecGuardBufferSize = 10055,
+  ecGuardPostCursor = 10048,
+  ecGuardDeleteCursor = 10070,
+  ecGuardDeleteBuffer = 10071,
+  ecGuardAddCursor = 10078,
+  ecGuardMoveToFirst = 10044,
+  ecGuardMoveToLast = 10045,
+  ecGuardBookmarkCursor = 10037,
+  ecGuardBookmarkData = 10038,
+  ecGuardClearBuffer = 10054,
+  ecGuardBufferRecordCursor = 10046,
+  ecGuardBufferRecordBuffer = 10047,
+  ecGuardWriteFlag = 10057,
+  ecGuardWriteBookmarkBuffer = 10058,
+  ecGuardWriteBookmarkCursor = 10061,
+  ecGuardCompareBookmarks = 10063,
+  ecGuardFetch = 10041,
+  ecGuardCancel = 10066,
+  ecGuardEditCursor = 10065,
+  ecGuardEditBuffer = 10067,
+  ecGuardFilterText = 10266,
+  ecGuardFiltered = 10267,
+  ecGuardFindFiltered = 10268,
+  ecGuardFilterHandler = 10275,
+  ecGuardGetFieldVariant = 10315,
+  ecGuardSetFieldVariant = 10316,
+  ecGuardCopyFieldSource = 10500,
+  ecGuardCopyFieldDest = 10503,
+  ecGuardCopyFieldDestCursor = 10504,
+  ecGuardSetCondition = 10300,
+  ecGuardSetProjection = 10320,
+  ecGuardHasCurrentIndex = 10381,
+  ecGuardHasSortFields = 10326,
+
+  // ---- the table (ZDBTable) ----
+  ecGuardOpenKeyBuffer = 10286,
+  ecGuardResetRange = 10287,
+  ecGuardCloseKeyBuffer = 10288,
+  ecGuardFillKeyBuffer = 10289,
+  ecGuardLocateKey = 10290,
+  ecGuardLocateNearestKey = 10291,
+  ecGuardSetRange = 10296,
+  ecGuardMasterKeys = 10299,
 };
 
 }  // namespace zdb

@@ -1,0 +1,362 @@
+// TZDBDataSet: the engine's dataset, the dataset base (platform/db) over an
+// engine cursor. The base keeps the record window, the states, the fields
+// and the events; this class fills and reads the record buffers, maps each
+// step of the base to a cursor operation, turns the cursor's result codes
+// into EZDBEngineError and holds the database component while it needs it.
+// TZDBTable (and the query) derive from it and supply the cursor.
+//
+// Record buffer (the cursor's layout, D = its record data size):
+//
+//   offset     size   content
+//   0          D      the record: null bitmap and field values
+//   D          6      record id (page Int32, slot UInt16); -1/-1 for a new
+//                     record
+//   D + 6      1      bookmark flag: 0 current, 1 before first, 2 after
+//                     last, 3 inserted
+//   D + 7      C      calculated-field area: per calculated or lookup field,
+//                     at its Offset, a flag byte (1 = has a value) and the
+//                     value in the field's native form
+//
+// Bookmarks are 7 bytes, the first 6 the record id. A key buffer has the D
+// record bytes, then a modified flag, an exclusive flag (always 0) and the
+// key field count (Int32, 0 = every column of the index).
+//
+// Field values cross between the cursor's forms and the base's native
+// forms (Field.h) through a conversion chosen per column when the dataset
+// opens: most types pass as they are; DATETIME (the engine's time stamp)
+// becomes the base's double of milliseconds, TIMESTAMP its SQL time stamp
+// record, the narrow integer types widen to the field's integer. Writing
+// an integer outside its column's type range (300 into a BYTE) raises
+// rtl::ERangeError instead of storing a cut value.
+//
+// Use reasons: the database component is held while any of reasons 0..15
+// is set (0 open, 2 a statement runs, 3 a table is created, deleted,
+// emptied or renamed, 4 field definitions of a closed table are read, 5
+// index definitions are read or changed, 10 a provider transaction or
+// statement, 11 a repair open) and given back after the last.
+//
+// Record operations raise EZDBEngineError from the cursor's result; the
+// guards before them EZDBException with their native codes; misuse the
+// base's EDatabaseError prefixed with the component's name.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/dataset/ZDBAdvDefs.h"
+#include "engine/dataset/ZDBDatabase.h"
+#include "engine/storage/cursor/ZDBCursor.h"
+#include "engine/storage/table/ZDBMetaData.h"
+#include "platform/db/DataSet.h"
+
+namespace zdb {
+
+class TZDBVariant;
+
+// How one column's value crosses between the cursor's form (ZDBRecordBuffer.h) and
+// its field's native form.
+struct TZDBFieldConversion {
+  enum Kind : uint8_t {
+    Direct,     // the same bytes
+    Integer,    // a whole number, resized and range-checked
+    DateTime,   // TZDBTimeStamp <-> double of milliseconds
+    TimeStamp,  // TZDBTimeStamp <-> TSQLTimeStamp
+    Bytes,      // Size bytes of the Size + 1 stored
+    VarBytes,   // a 16-bit length and the bytes <-> the stored bytes
+    Blob,       // no buffer data
+  };
+  Kind What = Direct;
+  // Integer: bytes and signedness of the cursor's form, the column type's
+  // range, the field's native bytes.
+  uint8_t CursorBytes = 0;
+  bool CursorSigned = true;
+  uint8_t NativeBytes = 0;
+  int64_t Min = 0;
+  int64_t Max = 0;
+  // Bytes: the declared size.
+  int32_t Size = 0;
+  // Range checks run on writes of narrow integer columns.
+  bool CheckRange = false;
+};
+
+
+// The use reasons that hold the database.
+enum TZDBDatabaseUse : int32_t {
+  duOpen = 0,
+  duStatement = 2,
+  duTableChange = 3,
+  duFieldDefs = 4,
+  duIndexDefs = 5,
+  duProvider = 10,
+  duRepairOpen = 11,
+};
+
+// Kinds of update a provider asks a handler to apply, and its answer.
+enum class TUpdateKind : uint8_t { ukModify, ukInsert, ukDelete };
+enum class TUpdateAction : uint8_t { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+using TUpdateRecordEvent = rtl::TEvent<db::TDataSet*, TUpdateKind, TUpdateAction&>;
+
+// What a data provider asks of a dataset (neither program uses one): the
+// transaction hold of reason 10 and the update handler.
+class TZDBProvider {
+ public:
+  virtual ~TZDBProvider() = default;
+  virtual char ProviderQuoteChar() const = 0;
+  virtual bool ProviderInTransaction() const = 0;
+  virtual bool ProviderIsSqlBased() const = 0;
+  virtual bool ProviderSqlSupported() const = 0;
+  virtual void ProviderStartTransaction() = 0;
+  virtual void ProviderEndTransaction(bool commit) = 0;
+  virtual void ProviderReset() = 0;
+  virtual bool ProviderUpdateRecord(TUpdateKind kind) = 0;
+};
+
+class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBProvider {
+ public:
+  explicit TZDBDataSet(rtl::TComponent* owner);
+  // Closes the dataset and gives back every use reason.
+  ~TZDBDataSet() override;
+
+  // ---- Properties
+  static std::string CurrentVersion() { return "5.18 "; }
+  const std::string& DatabaseName() const { return databaseName_; }
+  // Closed required; refused while a database is held.
+  void SetDatabaseName(std::string value);
+  const std::string& SessionName() const { return sessionName_; }
+  void SetSessionName(std::string value);
+  // DatabaseName is "MEMORY" (any case).
+  bool InMemory() const { return inMemory_; }
+  void SetInMemory(bool value);
+  // Refuse every change: Edit and Insert are refused by the base, Post,
+  // Delete and BLOB writes raise.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value) { readOnly_ = value; }
+  TUpdateRecordEvent OnUpdateRecord;
+
+  // The database component while a use reason is held, else nullptr.
+  TZDBDatabase* Database() const { return database_; }
+  // The engine cursor while open, else nullptr.
+  TZDBCursor* Cursor() const { return cursor_; }
+  db::TIndexDefs& IndexDefs() { return indexDefs_; }
+  // The engine-side lists as read from the table, and the pair a
+  // restructure turns into the new table.
+  TZDBAdvFieldDefs& AdvFieldDefs() { return advFieldDefs_; }
+  TZDBAdvIndexDefs& AdvIndexDefs() { return advIndexDefs_; }
+  TZDBAdvFieldDefs& RestructureFieldDefs() { return restructureFieldDefs_; }
+  TZDBAdvIndexDefs& RestructureIndexDefs() { return restructureIndexDefs_; }
+
+  // ---- The database's view of the dataset
+  void CloseForDatabase() override;
+  bool IsQuery() const override { return false; }
+
+  // Holds or gives back one use reason (0..15).
+  void SetDatabaseUse(int32_t reason, bool hold);
+  bool HoldsDatabaseUse(int32_t reason) const { return (databaseUse_ >> reason) & 1u; }
+
+  // ---- For the SQL engine and the table copy (field numbers are the
+  // cursor's: visible, 0-based, or physical with byTableFieldNo)
+  void GetFieldVariant(TZDBVariant& value, int32_t fieldNo, bool byTableFieldNo);
+  void SetFieldVariant(TZDBVariant& value, int32_t fieldNo, bool byTableFieldNo);
+  void CopyFieldValueTo(int32_t fieldNo, bool byTableFieldNo, TZDBDataSet& dest,
+                        int32_t destFieldNo);
+  void SetCursorCondition(std::shared_ptr<const TZDBRecordPredicate> condition);
+  // The dataset reopens on its cursor showing only these fields (aliases
+  // empty or one per field); when that fails it reopens on all of them and
+  // the error travels on.
+  void SetFieldProjection(const std::vector<std::string>& fieldNames,
+                          const std::vector<std::string>& aliases);
+  bool HasCurrentIndex() const;
+  bool HasSortFields() const;
+  // The record filter of OnFilterRecord: True keeps the record (always
+  // while neither Filtered nor a filtered search asks for it).
+  bool EvaluateFilterRecord(const uint8_t* buffer);
+
+  // ---- Filters: applied to the cursor at once while open.
+  void SetFilter(std::string text) override;
+  void SetFiltered(bool value) override;
+  void SetFilterOptions(db::TFilterOptions options) override;
+  void SetOnFilterRecord(db::TFilterRecordEvent handler) override;
+  void SetActive(bool value) override;
+
+  // ---- Provider (TZDBProvider)
+  char ProviderQuoteChar() const override { return '`'; }
+  bool ProviderInTransaction() const override;
+  bool ProviderIsSqlBased() const override { return true; }
+  bool ProviderSqlSupported() const override { return true; }
+  void ProviderStartTransaction() override;
+  void ProviderEndTransaction(bool commit) override;
+  void ProviderReset() override;
+  bool ProviderUpdateRecord(TUpdateKind kind) override;
+
+ protected:
+  // ---- Steps of the base
+  void OpenTableCursor(bool infoQuery) override;
+  void OpenData() override;
+  void CloseTableCursor() override;
+  void CloseData() override;
+  bool HasCursor() const override { return cursor_ != nullptr; }
+  void LoadFieldDefs() override;
+  char* NewRecordBuffer() override;
+  void DisposeRecordBuffer(char*& buffer) override;
+  int RecordBufferSize() const override;
+  db::TGetResult FetchRecord(char* buffer, db::TGetMode mode, bool doCheck) override;
+  bool ReadCurrentRecord(char* buffer) override;
+  void ReadBookmark(const char* buffer, void* data) const override;
+  void WriteBookmark(char* buffer, const void* data) override;
+  db::TBookmarkFlag ReadBookmarkFlag(const char* buffer) const override;
+  void WriteBookmarkFlag(char* buffer, db::TBookmarkFlag flag) override;
+  void MoveToFirst() override;
+  void MoveToLast() override;
+  void MoveToBookmark(const void* bookmark) override;
+  void MoveToBufferRecord(char* buffer) override;
+  void ClearRecordBuffer(char* buffer) override;
+  void InitNewRecord(char* buffer) override;
+  void BeginRecordEdit() override;
+  void BeginRecordInsert() override;
+  void PostRecordChange() override;
+  void CancelRecordChange() override;
+  void DeleteCurrentRecord() override;
+  void AddRecordDirect(char* buffer) override;
+  bool FetchFieldData(db::TField* field, void* dest) override;
+  void PutFieldData(db::TField* field, const void* source) override;
+  void ZeroCalcFields(char* buffer) override;
+  int CountRecords() override;
+  int CurrentRecordNumber() override;
+  void MoveToRecordNumber(int value) override;
+  bool IsBookmarkValid(const void* bookmark) override;
+  int CompareBookmarkOrder(const void* a, const void* b) override;
+  bool LocateRecord(std::string_view keyFields, const rtl::Variant& keyValues,
+                    db::TLocateOptions options) override;
+  rtl::Variant LookupValues(std::string_view keyFields, const rtl::Variant& keyValues,
+                            std::string_view resultFields) override;
+  bool FindFilteredRecord(bool restart, bool goForward) override;
+  std::unique_ptr<rtl::TStream> OpenBlobStream(db::TField* field,
+                                               db::TBlobStreamMode mode) override;
+  void ReleaseBlob(db::TField* field) override;
+  void RefreshCursor() override;
+  bool AllowsModify() override { return !readOnly_; }
+  bool IsCurrentIndexField(const db::TField* field) const override;
+
+  // ---- New steps
+  // Makes the engine cursor; nullptr here.
+  virtual TZDBCursor* CreateTableCursor() { return nullptr; }
+  // Frees the cursor unless it is the attached one; both become nullptr.
+  virtual void FreeTableCursor();
+  // The end of the open; TZDBTable applies its master range here.
+  virtual void AfterCursorOpened() {}
+
+  // ---- For descendants
+  // The cursor is attached: not freed by this dataset (owned elsewhere or
+  // by attachedOwned).
+  void AttachCursor(TZDBCursor* cursor, std::unique_ptr<TZDBCursor> owned = nullptr);
+  TZDBCursor* AttachedCursor() const { return attachedCursor_; }
+  // Takes a cursor this dataset made and will free.
+  void TakeCursor(std::unique_ptr<TZDBCursor> cursor);
+  // Works on the attached cursor.
+  void UseCursor(TZDBCursor* cursor) { cursor_ = cursor; }
+  // The buffer the state reads and writes (nullptr when none).
+  uint8_t* ActiveRecordBuffer() const;
+  // The cursor stands on the record of buffer (its record id).
+  void PlaceCursorOn(const uint8_t* buffer);
+  // The record-id and flag offsets (D) and the calculated-field area's.
+  int32_t RecordDataSize() const { return dataSize_; }
+  // Key buffers 0..5 (ZDBTable.h), and the one key entry writes.
+  uint8_t* KeyBuffer(int32_t which) const { return keyBuffers_[static_cast<size_t>(which)]; }
+  uint8_t* CurrentKeyBuffer() const { return currentKey_; }
+  void SetCurrentKeyBuffer(uint8_t* buffer) { currentKey_ = buffer; }
+  // Zero-fill and every field NULL; modified flag and count 0.
+  void ClearKeyBuffer(uint8_t* buffer);
+  // The key buffer's trailer: modified flag and key field count.
+  bool KeyModified(const uint8_t* key) const { return key[dataSize_] != 0; }
+  void SetKeyModified(uint8_t* key, bool on) const { key[dataSize_] = on ? 1 : 0; }
+  int32_t KeyFieldCount(const uint8_t* key) const;
+  void SetKeyFieldCount(uint8_t* key, int32_t count) const;
+  int32_t KeyBufferSize() const;
+  // The bound data field of a dataset field number (1-based), or nullptr.
+  db::TField* FieldOfNumber(int32_t fieldNo) const {
+    return fieldNo > 0 && fieldNo < static_cast<int32_t>(fieldsByNumber_.size())
+               ? fieldsByNumber_[static_cast<size_t>(fieldNo)]
+               : nullptr;
+  }
+  // Columns of the current index as dataset field numbers.
+  const std::vector<uint16_t>& IndexFieldNumbers() const { return indexFieldNumbers_; }
+  // The cursor's current index (by name) with the index field map; a name
+  // the table lacks is 10325 and changes nothing.
+  void SwitchCursorIndex(std::string_view indexName);
+  void BuildIndexFieldMap();
+  // Removes the applied range (clearing the applied keys when one was
+  // marked); answers whether a range was in force.
+  bool ResetCursorRange();
+  // The cursor's filter from Filter, FilterOptions and OnFilterRecord.
+  void ApplyFilter();
+  void RemoveFilter();
+  // Finds a record by field values with the cursor (into the temporary
+  // buffer): the cursor stands on it when found.
+  bool LocateOnCursor(std::string_view keyFields, const rtl::Variant& keyValues,
+                      db::TLocateOptions options);
+  // The cursor opens the field's BLOB for the state's buffer (nullptr when
+  // none could be opened).
+  TZDBLocalBLOBStream* OpenBlobOnCursor(db::TField* field, db::TBlobStreamMode mode);
+
+ private:
+  friend class TZDBBLOBStream;
+
+  static bool FilterThunk(void* data, const uint8_t* buffer);
+  void ChangeFilterText(std::string text, db::TFilterOptions options);
+  void RebindDatabaseSession();
+  TZDBDatabase& AcquireDatabase();
+  void ReleaseDatabase();
+  void BuildConversions();
+  void FreeKeyBuffers();
+  bool ReadField(int32_t fieldNo, void* dest, const uint8_t* buffer);
+  void WriteField(db::TField* field, const void* source, uint8_t* buffer);
+  void CheckIntegerRange(db::TField* field, const TZDBFieldConversion& c, int64_t value) const;
+  // The cursor's record number of a bookmark's record; position and buffer
+  // kept.
+  int64_t RecordNumberOf(const void* bookmark);
+
+  std::string databaseName_;
+  std::string sessionName_;
+  bool inMemory_ = false;
+  bool readOnly_ = false;
+
+  TZDBCursor* cursor_ = nullptr;
+  std::unique_ptr<TZDBCursor> ownedCursor_;
+  TZDBCursor* attachedCursor_ = nullptr;
+  std::unique_ptr<TZDBCursor> attachedOwned_;
+  TZDBDatabase* database_ = nullptr;
+  uint32_t databaseUse_ = 0;
+
+  // Open state.
+  int32_t dataSize_ = 0;        // D
+  int32_t bufferAllocSize_ = 0;  // D + 7 + the calculated-field area
+  uint8_t* oldRecord_ = nullptr;
+  bool hasOldRecord_ = false;
+  const uint8_t* filterBuffer_ = nullptr;
+  bool findingFiltered_ = false;
+  bool refreshingForBlob_ = false;
+  std::vector<uint8_t*> keyBuffers_;
+  uint8_t* currentKey_ = nullptr;
+  std::vector<uint16_t> indexFieldNumbers_;
+  std::vector<TZDBFieldConversion> conversions_;
+  std::vector<db::TField*> fieldsByNumber_;
+  std::vector<uint8_t> scratch_;
+
+  db::TIndexDefs indexDefs_;
+  TZDBAdvFieldDefs advFieldDefs_;
+  TZDBAdvIndexDefs advIndexDefs_;
+  TZDBAdvFieldDefs restructureFieldDefs_;
+  TZDBAdvIndexDefs restructureIndexDefs_;
+};
+
+// Copies the value of one dataset field into another: BLOBs through
+// streams, large integers directly, the rest as variants; NULL clears.
+// Raises when the value does not fit the destination.
+void CopyTFieldValue(db::TField& source, db::TField& dest);
+
+}  // namespace zdb

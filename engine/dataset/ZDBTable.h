@@ -1,0 +1,171 @@
+// TZDBTable: the dataset of one table of a database, named by TableName.
+// It adds the choice of the index that orders the rows (by name or by a
+// field list), the search of a row by the values of the current index's
+// leading columns (LocateKey, LocateNearestKey), key ranges, following a
+// master dataset, and emptying the table.
+//
+// An empty IndexName gives the table's storage order; a program that needs
+// key order names its index.
+//
+// Key buffers (ZDBDataSet.h): 0 the lookup key, 1 and 2 the low and high
+// ends being entered, 3 and 4 the ends applied to the cursor, 5 the copy
+// that cancelling key entry restores. A range holds both ends inclusive;
+// an end that was not entered leaves that side open. Applying the range
+// already in force moves nothing.
+//
+// Key searches and range moves take the table's shared read lock (on the
+// engine's retry budget, 900 tries with pauses of 100 ms; KeyLockBudget
+// replaces it) around the reread of the record window, and do without it
+// when it is not granted.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/dataset/ZDBAdvDefs.h"
+#include "engine/dataset/ZDBDataSet.h"
+#include "engine/foundation/ZDBRetryPolicy.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/Variant.h"
+
+namespace zdb {
+
+using TZDBDataSetNotifyEvent = rtl::TEvent<rtl::TObject*>;
+
+class TZDBTable : public TZDBDataSet {
+ public:
+  explicit TZDBTable(rtl::TComponent* owner);
+  ~TZDBTable() override;
+
+  // ---- Properties
+  const std::string& TableName() const { return tableName_; }
+  // Closed required when it changes.
+  void SetTableName(std::string value);
+  // The index chosen by name (empty when chosen by fields) and by a
+  // ";"-separated field list (empty when chosen by name).
+  std::string IndexName() const { return byFields_ ? std::string() : indexChoice_; }
+  void SetIndexName(std::string value) { SelectIndex(std::move(value), false); }
+  std::string IndexFieldNames() const { return byFields_ ? indexChoice_ : std::string(); }
+  void SetIndexFieldNames(std::string value) {
+    const bool byFields = !value.empty();
+    SelectIndex(std::move(value), byFields);
+  }
+  bool StoreDefs() const { return storeDefs_; }
+  void SetStoreDefs(bool value) { storeDefs_ = value; }
+  bool Exclusive() const { return exclusive_; }
+  void SetExclusive(bool value);
+  // A table of the engine's temporary database; True also names "TEMP".
+  bool Temporary() const { return temporary_; }
+  void SetTemporary(bool value);
+  // The database holds a table of this name; False on any failure.
+  bool Exists();
+  db::TDataSource* MasterSource() const { return masterLink_.DataSource(); }
+  // "Circular datalinks are not allowed" for a source that leads back here.
+  void SetMasterSource(db::TDataSource* source) { masterLink_.SetDataSource(source); }
+  const std::string& MasterFields() const { return masterLink_.FieldNames(); }
+  void SetMasterFields(std::string names) { masterLink_.SetFieldNames(std::move(names)); }
+  TZDBExportToSqlOptions& ExportToSqlOptions() { return exportToSqlOptions_; }
+  // The retry budget of the read lock of key searches and ranges.
+  TZDBRetryPolicy KeyLockBudget{900, 100};
+
+  // Progress of the table copies; published for the forms.
+  TZDBDataSetNotifyEvent BeforeCopy, AfterCopy, BeforeImport, AfterImport, BeforeRestructure,
+      AfterRestructure, BeforeExport, AfterExport, BeforeBatchMove, AfterBatchMove;
+  TZDBProgressEvent OnCopyProgress, OnImportProgress, OnRestructureProgress, OnExportProgress,
+      OnBatchMoveProgress;
+
+  // ---- Searching by key
+  // Exact search on the leading columns of the current index; the active
+  // record does not move when nothing is found.
+  bool LocateKey(const std::vector<rtl::Variant>& values);
+  // The first row at or after the key; the last row when none is.
+  void LocateNearestKey(const std::vector<rtl::Variant>& values);
+  // The field of the n-th column of the current index.
+  db::TField* IndexFieldByPosition(int32_t n);
+
+  // ---- Ranges: the caller assigns the leading index fields by name
+  // between BeginRange... and ApplyKeyRange.
+  void BeginRangeLow() { OpenKeyBuffer(1, true); }
+  void BeginRangeHigh() { OpenKeyBuffer(2, true); }
+  void ApplyKeyRange();
+  void CancelKeyRange();
+
+  // ---- Table operations
+  // Deletes every row of the closed table.
+  void EmptyTable();
+  // The last value the table generated for an autoincrement field.
+  int64_t GetLastAutoInc(std::string_view fieldName);
+  int64_t GetLastAutoIncByNumber(int32_t index);
+
+  // ---- Ordering services of the SQL engine (parallel lists of field
+  // names, "ASC"/"DESC" and "CASE"/"NO_CASE")
+  // The name of an index over the fields, made when none fits.
+  std::string EnsureIndexForFields(const std::vector<std::string>& fieldNames,
+                                   const std::vector<std::string>& directions,
+                                   const std::vector<std::string>& caseModes, bool& created);
+  bool HasIndexForFields(const std::vector<std::string>& fieldNames,
+                         const std::vector<std::string>& directions,
+                         const std::vector<std::string>& caseModes);
+  // Orders the open table by the fields and selects that index.
+  void SortByFields(const std::vector<std::string>& fieldNames,
+                    const std::vector<std::string>& directions,
+                    const std::vector<std::string>& caseModes);
+  // The index and sort-field count of another open table.
+  void CopySortOrder(TZDBTable& other);
+
+  // ---- Steps of the base with key entry
+  void Post() override;
+  void Cancel() override;
+  db::TDataSource* GetMasterSource() const override { return masterLink_.DataSource(); }
+  void ReadFieldDefs() override;
+  void ReadIndexDefs() override;
+
+ protected:
+  void HandleDataEvent(db::TDataEvent event, intptr_t info) override;
+  void MarkDefsChanged() override { storeDefs_ = true; }
+  void InitNewRecordValues() override;
+  TZDBCursor* CreateTableCursor() override;
+  void AfterCursorOpened() override { ApplyMasterRange(); }
+
+  // A new local cursor on the table, opened; the caller owns it.
+  std::unique_ptr<TZDBCursor> PrepareCursor();
+  // Writes the defaults of the BLOB and memo fields into the new record.
+  void WriteBlobDefaults();
+
+ private:
+  void CheckTableName() const;
+  void SelectIndex(std::string value, bool byFields);
+  std::string ResolveIndexName();
+  void OpenKeyBuffer(int32_t which, bool clear);
+  void CloseKeyBuffer(bool commit);
+  void FillKeyBuffer(int32_t which, const std::vector<rtl::Variant>& values);
+  bool SetCursorRange();
+  void LoadMasterKeys();
+  void ApplyMasterRange();
+  void MasterChanged();
+  void MasterDisabled();
+  // Runs step under the read lock when it is granted.
+  template <class Step>
+  void UnderReadLock(Step&& step);
+  // The engine's table definitions from FieldDefs and IndexDefs (a table of
+  // "MEMORY" or "TEMP" that the cursor may make).
+  void BuildEngineDefinitions(TZDBFieldDefs& fields, TZDBIndexDefs& indexes,
+                              TZDBConstraintDefs& constraints);
+
+  std::string tableName_;
+  std::string indexChoice_;
+  bool byFields_ = false;
+  bool storeDefs_ = false;
+  bool exclusive_ = false;
+  bool temporary_ = false;
+  bool repairOpen_ = false;
+  db::TMasterDataLink masterLink_;
+  TZDBExportToSqlOptions exportToSqlOptions_;
+};
+
+}  // namespace zdb
