@@ -31,10 +31,7 @@ constexpr int32_t kKeyBufferCount = 6;
 }  // namespace
 
 TZDBDataSet::TZDBDataSet(rtl::TComponent* owner)
-    : db::TDataSet(owner),
-      indexDefs_(this),
-      advIndexDefs_(this),
-      restructureIndexDefs_(this) {}
+    : db::TDataSet(owner), indexDefs_(this), advIndexDefs_(this), restructureIndexDefs_(this) {}
 
 TZDBDataSet::~TZDBDataSet() {
   try {
@@ -94,8 +91,9 @@ void TZDBDataSet::RebindDatabaseSession() {
 
 TZDBDatabase& TZDBDataSet::AcquireDatabase() {
   TZDBSessionList* list = Sessions();
-  if (!list) throw EZDBException::CreateFmt(ecDatasetInvalidSessionName,
-                                            "Invalid session name '%s'", sessionName_);
+  if (!list)
+    throw EZDBException::CreateFmt(ecDatasetInvalidSessionName, "Invalid session name '%s'",
+                                   sessionName_);
   return list->GetSession(sessionName_).OpenDatabase(databaseName_, Owner());
 }
 
@@ -293,6 +291,17 @@ int32_t TZDBDataSet::KeyFieldCount(const uint8_t* key) const {
   int32_t count;
   std::memcpy(&count, key + dataSize_ + 2, sizeof count);
   return count;
+}
+
+int32_t TZDBDataSet::EffectiveKeyFieldCount(const uint8_t* key) const {
+  const int32_t count = KeyFieldCount(key);
+  if (count > 0) return count;
+  int32_t given = 0;
+  for (uint16_t fieldNo : indexFieldNumbers_) {
+    if (fieldNo == 0 || !cursor_->GetFieldData(fieldNo - 1, nullptr, key)) break;
+    ++given;
+  }
+  return given > 0 ? given : static_cast<int32_t>(indexFieldNumbers_.size());
 }
 
 void TZDBDataSet::SetKeyFieldCount(uint8_t* key, int32_t count) const {

@@ -84,7 +84,6 @@ struct TZDBFieldConversion {
   bool CheckRange = false;
 };
 
-
 // The use reasons that hold the database.
 enum TZDBDatabaseUse : int32_t {
   duOpen = 0,
@@ -275,6 +274,9 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   bool KeyModified(const uint8_t* key) const { return key[dataSize_] != 0; }
   void SetKeyModified(uint8_t* key, bool on) const { key[dataSize_] = on ? 1 : 0; }
   int32_t KeyFieldCount(const uint8_t* key) const;
+  // The index columns a key compares: its key field count, or when that is
+  // 0 the leading columns it holds values for (every column when none).
+  int32_t EffectiveKeyFieldCount(const uint8_t* key) const;
   void SetKeyFieldCount(uint8_t* key, int32_t count) const;
   int32_t KeyBufferSize() const;
   // The bound data field of a dataset field number (1-based), or nullptr.
@@ -333,7 +335,7 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   uint32_t databaseUse_ = 0;
 
   // Open state.
-  int32_t dataSize_ = 0;        // D
+  int32_t dataSize_ = 0;         // D
   int32_t bufferAllocSize_ = 0;  // D + 7 + the calculated-field area
   uint8_t* oldRecord_ = nullptr;
   bool hasOldRecord_ = false;

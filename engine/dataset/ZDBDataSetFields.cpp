@@ -159,8 +159,8 @@ void TZDBDataSet::BuildConversions() {
           c.CursorBytes = 8;
         } else {
           c.CursorBytes = static_cast<uint8_t>(def.MemorySize);
-          c.CursorSigned = def.BaseType != stByte && def.BaseType != stWord &&
-                           def.BaseType != stCardinal;
+          c.CursorSigned =
+              def.BaseType != stByte && def.BaseType != stWord && def.BaseType != stCardinal;
         }
         c.NativeBytes = static_cast<uint8_t>(NativeIntegerBytes(fieldType));
         TypeRange(def.BaseType, c.Min, c.Max);
@@ -284,11 +284,12 @@ bool TZDBDataSet::FetchFieldData(db::TField* field, void* dest) {
 // ---------------------------------------------------------------------------
 // Writing
 
-void TZDBDataSet::CheckIntegerRange(db::TField* field, const TZDBFieldConversion& c, int64_t value) const {
+void TZDBDataSet::CheckIntegerRange(db::TField* field, const TZDBFieldConversion& c,
+                                    int64_t value) const {
   if (value >= c.Min && value <= c.Max) return;
-  throw rtl::ERangeError(rtl::Format(db::msg::FieldRange,
-                                     {rtl::IntToStr(value), field->DisplayName(),
-                                      rtl::IntToStr(c.Min), rtl::IntToStr(c.Max)}));
+  throw rtl::ERangeError(rtl::Format(
+      db::msg::FieldRange,
+      {rtl::IntToStr(value), field->DisplayName(), rtl::IntToStr(c.Min), rtl::IntToStr(c.Max)}));
 }
 
 void TZDBDataSet::WriteField(db::TField* field, const void* source, uint8_t* buffer) {
@@ -442,7 +443,8 @@ void TZDBDataSet::CopyFieldValueTo(int32_t fieldNo, bool byTableFieldNo, TZDBDat
   cursor_->SetRecordBuffer(ActiveRecordBuffer());
   dest.cursor_->SetRecordBuffer(destBuffer);
   TZDBFirstFailure failure;
-  failure.Run([&] { cursor_->CopyFieldValue(fieldNo, byTableFieldNo, destFieldNo, *dest.cursor_); });
+  failure.Run(
+      [&] { cursor_->CopyFieldValue(fieldNo, byTableFieldNo, destFieldNo, *dest.cursor_); });
   cursor_->SetRecordBuffer(saved);
   dest.cursor_->SetRecordBuffer(destSaved);
   failure.Rethrow();
@@ -454,8 +456,7 @@ void CopyTFieldValue(db::TField& source, db::TField& dest) {
     return;
   }
   if (source.IsBlob() && dest.IsBlob()) {
-    std::unique_ptr<rtl::TStream> from =
-        source.DataSet()->CreateBlobStream(&source, db::bmRead);
+    std::unique_ptr<rtl::TStream> from = source.DataSet()->CreateBlobStream(&source, db::bmRead);
     std::unique_ptr<rtl::TStream> to = dest.DataSet()->CreateBlobStream(&dest, db::bmWrite);
     if (from && to) {
       std::vector<uint8_t> bytes(static_cast<size_t>(from->Size()));

@@ -106,6 +106,10 @@ void TZDBDataSet::SetOnFilterRecord(db::TFilterRecordEvent handler) {
     cursor_->SetRecordFilter(OnFilterRecord() ? TZDBRecordFilterEvent{&FilterThunk, this}
                                               : TZDBRecordFilterEvent{});
   }
+  // Another handler answers differently: what the cursor kept of the last
+  // one's answers goes.
+  cursor_->ResetRecordBitmap();
+  CursorPosChanged();
   if (Filtered()) First();
 }
 

@@ -122,8 +122,8 @@ TZDBLocalBLOBStream* TZDBDataSet::OpenBlobOnCursor(db::TField* field, db::TBlobS
   const TZDBCursorPosition position = cursor_->SavePosition();
   TZDBOnExit back([&] { cursor_->RestorePosition(position); });
   PlaceCursorOn(buffer);
-  const TZDBRecordState recordState = state == db::dsInsert  ? TZDBRecordState::Inserting
-                                      : state == db::dsEdit  ? TZDBRecordState::Editing
+  const TZDBRecordState recordState = state == db::dsInsert   ? TZDBRecordState::Inserting
+                                      : state == db::dsEdit   ? TZDBRecordState::Editing
                                       : state == db::dsBrowse ? TZDBRecordState::Browsing
                                                               : TZDBRecordState::Other;
   return cursor_->OpenBLOB(fieldNo, engineMode, recordState);

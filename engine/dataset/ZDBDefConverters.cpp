@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kMaxNameLength = 255;
 constexpr int32_t kDefaultColumnSize = 20;
+// A GUID is held as its 38-character text.
+constexpr int32_t kGuidSize = 38;
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
@@ -83,7 +85,8 @@ void FieldDefsToEngineDefs(const db::TFieldDefs& fieldDefs, TZDBFieldDefs& engin
     const db::TFieldDef& def = *fieldDefs[i];
     TZDBFieldDef* engine = engineDefs.AddFieldDef();
     engine->Name = def.Name().substr(0, kMaxNameLength);
-    engine->SetDataType(FieldTypeToSQLType(def.DataType()), def.Size());
+    const TZDBSQLDataType type = FieldTypeToSQLType(def.DataType());
+    engine->SetDataType(type, type == dtGuid ? kGuidSize : def.Size());
   }
 }
 
@@ -116,7 +119,7 @@ void AdvToEngineDefs(const TZDBAdvFieldDefs& fieldList, TZDBFieldDefs& engineFie
     const TZDBAdvFieldDef& adv = *fieldList.GetItem(i);
     TZDBFieldDef* def = engineFieldDefs.AddFieldDef();
     def->Name = adv.Name.substr(0, kMaxNameLength);
-    def->SetDataType(adv.DataType, adv.Size);
+    def->SetDataType(adv.DataType, adv.DataType == dtGuid ? kGuidSize : adv.Size);
     def->CompressionAlgorithm = adv.BlobCompressionAlgorithm;
     def->CompressionMode = adv.BlobCompressionMode;
     def->BlockSize = adv.BlobBlockSize > 0 ? adv.BlobBlockSize : 102400;
@@ -154,9 +157,9 @@ void EngineToAdv(const TZDBFieldDefs& visibleDefs, const TZDBFieldDefs& physical
     adv->AutoIncMinValue = def.MinValue;
     adv->AutoIncMaxValue = def.MaxValue;
     adv->AutoIncCycled = def.Cycled != 0;
-    adv->BlobCompressionAlgorithm =
-        def.CompressionAlgorithm >= 1 && def.CompressionAlgorithm <= 3 ? def.CompressionAlgorithm
-                                                                       : 0;
+    adv->BlobCompressionAlgorithm = def.CompressionAlgorithm >= 1 && def.CompressionAlgorithm <= 3
+                                        ? def.CompressionAlgorithm
+                                        : 0;
     adv->BlobCompressionMode = def.CompressionMode;
     adv->BlobBlockSize = def.BlockSize;
     adv->DefaultValue.Assign(def.DefaultValue, true);
@@ -169,7 +172,8 @@ void EngineToAdv(const TZDBFieldDefs& visibleDefs, const TZDBFieldDefs& physical
         break;
       case ckNotNull: {
         const TZDBFieldDef* field = FieldOfConstraint(physicalDefs, c, ecAdvNotNullFieldMissing);
-        if (TZDBAdvFieldDef* adv = VisibleEntry(visibleDefs, fieldList, *field)) adv->Required = true;
+        if (TZDBAdvFieldDef* adv = VisibleEntry(visibleDefs, fieldList, *field))
+          adv->Required = true;
         break;
       }
       case ckCheck: {
@@ -219,7 +223,8 @@ void BuildEngineIndexDef(std::string_view name, std::string_view fields,
                          const TZDBFieldDefs& fieldDefs, std::string_view sizes,
                          std::string_view caseInsFields, std::string_view descFields,
                          bool temporary, uint8_t options, TZDBIndexDef& indexDef) {
-  if (name.empty()) throw EZDBException::CreateFmt(ecAdvIndexNameEmpty, "Invalid index name '%s'", name);
+  if (name.empty())
+    throw EZDBException::CreateFmt(ecAdvIndexNameEmpty, "Invalid index name '%s'", name);
   const std::vector<std::string> columns = SplitFieldList(fields);
   if (columns.empty())
     throw EZDBException::CreateFmt(ecAdvIndexNoFields, "Cannot find index field '%s'", fields);

@@ -98,7 +98,7 @@ bool TZDBTable::LocateKey(const std::vector<rtl::Variant>& values) {
   CursorPosChanged();
   TZDBCursor& cursor = *Cursor();
   uint8_t* key = KeyBuffer(0);
-  cursor.SetSearchKey(key, KeyFieldCount(key));
+  cursor.SetSearchKey(key, EffectiveKeyFieldCount(key));
   cursor.SetRecordBuffer(reinterpret_cast<uint8_t*>(TempBuffer()));
   if (!cursor.FindKey(skEqual)) return false;
   UnderReadLock([&] { Resync({db::rmExact, db::rmCenter}); });
@@ -113,7 +113,7 @@ void TZDBTable::LocateNearestKey(const std::vector<rtl::Variant>& values) {
   CursorPosChanged();
   TZDBCursor& cursor = *Cursor();
   uint8_t* key = KeyBuffer(0);
-  cursor.SetSearchKey(key, KeyFieldCount(key));
+  cursor.SetSearchKey(key, EffectiveKeyFieldCount(key));
   cursor.SetRecordBuffer(reinterpret_cast<uint8_t*>(TempBuffer()));
   UnderReadLock([&] {
     if (cursor.FindKey(skGreaterOrEqual))
@@ -140,7 +140,7 @@ bool TZDBTable::SetCursorRange() {
   uint8_t* high = KeyBuffer(4);
   // An end that was never entered leaves its side open.
   cursor.SetRange(KeyModified(low) ? low : nullptr, KeyModified(high) ? high : nullptr,
-                  KeyFieldCount(low), KeyFieldCount(high), false, false);
+                  EffectiveKeyFieldCount(low), EffectiveKeyFieldCount(high), false, false);
   CursorPosChanged();
   return true;
 }

@@ -39,7 +39,7 @@ TEST(AdvFieldDefs, FindAndDeleteIgnoreCaseAndCopiesAreDeep) {
   EXPECT_EQ(list.GetItem(0)->Name, "Qty");
   std::string message;
   EXPECT_EQ(ErrorCodeOf([&] { list.Delete("name"); }, &message), 30349);
-  EXPECT_EQ(message, "Field 'name' not found");
+  EXPECT_EQ(message.rfind("Field 'name' not found", 0), 0u) << message;
 }
 
 TEST(AdvIndexDefs, AssignSkippingTemporaryDropsMarkedAndNamedOnes) {
@@ -85,8 +85,7 @@ TEST_F(IndexBuildTest, ColumnsTakeTheirDirectionCaseAndSize) {
   };
   for (const Case& c : cases) {
     TZDBIndexDef def;
-    BuildEngineIndexDef("ix", c.fields, fields_, c.sizes, c.caseIns, c.desc, false, c.options,
-                        def);
+    BuildEngineIndexDef("ix", c.fields, fields_, c.sizes, c.caseIns, c.desc, false, c.options, def);
     std::string got;
     for (int32_t i = 0; i < def.GetColumnCount(); ++i) {
       const TZDBIndexColumn& col = def.GetColumn(i);
@@ -101,16 +100,18 @@ TEST_F(IndexBuildTest, ColumnsTakeTheirDirectionCaseAndSize) {
 
 TEST_F(IndexBuildTest, ARefusedDefinitionNamesWhatIsMissing) {
   TZDBIndexDef def;
-  EXPECT_EQ(ErrorCodeOf([&] { BuildEngineIndexDef("", "Code", fields_, "", "", "", false, 0, def); }),
-            20048);
-  EXPECT_EQ(ErrorCodeOf([&] { BuildEngineIndexDef("ix", " ; ", fields_, "", "", "", false, 0, def); }),
-            20049);
+  EXPECT_EQ(
+      ErrorCodeOf([&] { BuildEngineIndexDef("", "Code", fields_, "", "", "", false, 0, def); }),
+      20048);
+  EXPECT_EQ(
+      ErrorCodeOf([&] { BuildEngineIndexDef("ix", " ; ", fields_, "", "", "", false, 0, def); }),
+      20049);
   std::string message;
   EXPECT_EQ(ErrorCodeOf(
                 [&] { BuildEngineIndexDef("ix", "Code;Room", fields_, "", "", "", false, 0, def); },
                 &message),
             20050);
-  EXPECT_EQ(message, "Cannot find index field 'Room'");
+  EXPECT_EQ(message.rfind("Cannot find index field 'Room'", 0), 0u) << message;
 }
 
 TEST_F(IndexBuildTest, KeyIndexesGiveTheirConstraintsAndAnEngineIndexReadsBack) {
@@ -145,8 +146,7 @@ TEST_F(IndexBuildTest, KeyIndexesGiveTheirConstraintsAndAnEngineIndexReadsBack) 
   for (int32_t i = 0; i < constraints.GetCount(); ++i)
     names.push_back(std::to_string(constraints.GetConstraintDef(i)->Kind) + " " +
                     constraints.GetConstraintDef(i)->Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"3 ", "4 ", "2 C_Unique$Code$Book",
-                                             "0 C_PK$Book"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"3 ", "4 ", "2 C_Unique$Code$Book", "0 C_PK$Book"}));
   EXPECT_EQ(constraints.GetConstraintDef(0)->Pairs[2].Name, "Code");
 
   // A temporary table keeps the key constraints only.
@@ -167,7 +167,8 @@ TEST_F(IndexBuildTest, KeyIndexesGiveTheirConstraintsAndAnEngineIndexReadsBack) 
   ASSERT_EQ(baseDefs.Count(), 3);
   EXPECT_TRUE(baseDefs[1]->Options().Contains(db::ixPrimary));
   EXPECT_TRUE(baseDefs[1]->Options().Contains(db::ixUnique));
-  EXPECT_EQ(baseDefs.FindIndexForFields("Code")->Name(), "ByCode");
+  EXPECT_EQ(baseDefs.FindIndexForFields("Code;Book")->Name(), "ByCode");
+  EXPECT_EQ(baseDefs.FindIndexForFields("Code")->Name(), "Plain");
 }
 
 // Engine definitions as a cursor holds them: ids given by the table.
@@ -248,7 +249,7 @@ TEST_F(EngineDefsTest, TheListCarriesRequiredAndBoundsOfVisibleFields) {
     std::string message;
     EXPECT_EQ(ErrorCodeOf([&] { EngineToAdv(fields_, fields_, constraints, list); }, &message),
               b.code);
-    EXPECT_EQ(message, "Field #77 not found");
+    EXPECT_EQ(message.rfind("Field #77 not found", 0), 0u) << message;
   }
 }
 

@@ -1,0 +1,508 @@
+// The dataset and table components over a disk table and a MEMORY table:
+// the state machine, engine errors of record operations, read-only
+// refusals, filters, field values of every engine type, persistent field
+// subsets, key searches and ranges, emptying, memo defaults and BLOB
+// streams.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/dataset/ZDBBLOBStream.h"
+#include "engine/dataset/ZDBEngineError.h"
+#include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBException.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FieldClasses.h"
+#include "platform/rtl/Exception.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
+#include "tests/engine/dataset/TableTestSupport.h"
+#include "tests/engine/foundation/ErrorCode.h"
+
+namespace zdb {
+namespace {
+
+using test::DatabaseErrorOf;
+using test::FieldSpec;
+using test::IndexSpec;
+using testing::ErrorCodeOf;
+
+// The engine error a call raises: "" when none.
+std::string EngineErrorOf(const std::function<void()>& f, int32_t* code = nullptr) {
+  try {
+    f();
+  } catch (const EZDBEngineError& e) {
+    if (code) *code = e.ErrorCode();
+    return e.Message();
+  }
+  return {};
+}
+
+class TableTest : public ::testing::TestWithParam<bool> {
+ protected:
+  TableTest() {
+    db_.CreateTable(
+        "Items",
+        {{"Book", dtInteger, 0, true},
+         {"Code", dtString, 20, true},
+         {"Qty", dtSmallInt},
+         {"Price", dtCurrency},
+         {"Note", dtMemo, 0, false, "none"},
+         {"Stamp", dtDateTime}},
+        {{"idxPrimaryKey", "Book;Code", kIndexPrimary | kIndexUnique}, {"ByQty", "Qty"}});
+  }
+
+  // Adds rows (book, code, qty) through a table component.
+  void AddRows(const std::vector<std::tuple<int, std::string, int>>& rows) {
+    auto t = db_.Table("Items");
+    t->Open();
+    for (const auto& [book, code, qty] : rows) {
+      t->Insert();
+      t->FieldByName("Book")->SetAsInteger(book);
+      t->FieldByName("Code")->SetAsString(code);
+      t->FieldByName("Qty")->SetAsInteger(qty);
+      t->Post();
+    }
+  }
+  // The Code of every row in the table's order.
+  static std::string Codes(TZDBTable& t) {
+    std::string codes;
+    for (t.First(); !t.Eof(); t.Next()) {
+      if (!codes.empty()) codes += ' ';
+      codes += t.FieldByName("Code")->AsString();
+    }
+    return codes;
+  }
+
+  test::TableDatabase db_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(DiskAndMemory, TableTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Memory" : "Disk"; });
+
+TEST_P(TableTest, EditsPostOrCancelOnMovesAndSurviveAReopen) {
+  AddRows({{30, "A", 1}, {30, "B", 2}, {31, "C", 3}});
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  t->Open();
+  EXPECT_EQ(t->State(), db::dsBrowse);
+  EXPECT_EQ(t->RecordCount(), 3);
+  EXPECT_EQ(Codes(*t), "A B C");
+
+  t->First();
+  t->Edit();
+  EXPECT_EQ(t->State(), db::dsEdit);
+  t->FieldByName("Qty")->SetAsInteger(10);
+  t->Next();  // a modified record is posted by the move
+  EXPECT_EQ(t->State(), db::dsBrowse);
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+  t->Edit();
+  t->Next();  // an unmodified one is cancelled
+  t->Edit();
+  t->FieldByName("Qty")->SetAsInteger(99);
+  t->Close();  // closing discards the change
+
+  t->Open();
+  std::string qtys;
+  for (t->First(); !t->Eof(); t->Next()) qtys += t->FieldByName("Qty")->AsString() + ",";
+  EXPECT_EQ(qtys, "10,2,3,");
+
+  t->Last();
+  t->Delete();
+  EXPECT_EQ(t->RecordCount(), 2);
+  t->Insert();
+  t->FieldByName("Book")->SetAsInteger(29);
+  t->FieldByName("Code")->SetAsString("Z");
+  t->Cancel();
+  EXPECT_EQ(t->RecordCount(), 2);
+  EXPECT_EQ(Codes(*t), "A B");
+}
+
+TEST_P(TableTest, APostAfterAnotherDeletedTheRowKeepsTheEditUntilCancelled) {
+  AddRows({{30, "A", 1}, {30, "B", 2}});
+  auto editor = db_.Table("Items", "idxPrimaryKey");
+  auto other = db_.Table("Items", "idxPrimaryKey");
+  editor->Open();
+  other->Open();
+  editor->Edit();
+  editor->FieldByName("Qty")->SetAsInteger(7);
+  other->Delete();  // row A
+  int32_t code = 0;
+  std::string message = EngineErrorOf([&] { editor->Post(); }, &code);
+  EXPECT_EQ(code, -6);
+  EXPECT_EQ(message.rfind("Engine Error # -6 ", 0), 0u) << message;
+  EXPECT_EQ(editor->State(), db::dsEdit);
+  editor->Cancel();
+  EXPECT_EQ(editor->State(), db::dsBrowse);
+  EXPECT_EQ(Codes(*editor), "B");
+}
+
+TEST_P(TableTest, AKeyViolationRaisesTheCursorsMessageAndARequiredFieldTheBasesCheck) {
+  AddRows({{30, "A", 1}});
+  auto t = db_.Table("Items");
+  t->Open();
+  t->Insert();
+  t->FieldByName("Book")->SetAsInteger(30);
+  t->FieldByName("Code")->SetAsString("A");
+  int32_t code = 0;
+  std::string message = EngineErrorOf([&] { t->Post(); }, &code);
+  EXPECT_NE(code, 0) << message;
+  EXPECT_EQ(t->State(), db::dsInsert);
+  t->FieldByName("Code")->SetAsString("B");
+  t->Post();
+  t->Insert();
+  t->FieldByName("Book")->SetAsInteger(30);
+  EXPECT_EQ(DatabaseErrorOf([&] { t->Post(); }), "Field 'Code' must have a value");
+  t->Cancel();
+  EXPECT_EQ(t->RecordCount(), 2);
+}
+
+TEST_P(TableTest, AReadOnlyTableRefusesEveryChange) {
+  AddRows({{30, "A", 1}});
+  auto t = db_.Table("Items");
+  t->SetReadOnly(true);
+  t->Open();
+  EXPECT_EQ(DatabaseErrorOf([&] { t->Edit(); }), "Cannot modify a read-only dataset");
+  EXPECT_EQ(DatabaseErrorOf([&] { t->Insert(); }), "Cannot modify a read-only dataset");
+  EXPECT_EQ(ErrorCodeOf([&] { t->Delete(); }), 10069);
+  EXPECT_EQ(ErrorCodeOf([&] { t->CreateBlobStream(t->FieldByName("Note"), db::bmWrite); }), 10107);
+  EXPECT_EQ(t->RecordCount(), 1);
+}
+
+TEST_P(TableTest, FiltersByTextAndHandlerAndAHandlerRejectingAllEmptiesTheView) {
+  AddRows({{30, "A", 1}, {30, "B", 5}, {31, "C", 9}});
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  t->SetFilter("Qty > 3");
+  t->SetFiltered(true);
+  t->Open();
+  EXPECT_EQ(Codes(*t), "B C");
+  t->SetOnFilterRecord(
+      [](db::TDataSet* ds, bool& accept) { accept = ds->FieldByName("Code")->AsString() != "C"; });
+  EXPECT_EQ(Codes(*t), "B");
+  t->SetFilter("");
+  EXPECT_EQ(Codes(*t), "A B");
+  t->SetOnFilterRecord([](db::TDataSet*, bool& accept) { accept = false; });
+  t->First();
+  EXPECT_TRUE(t->Eof());
+  EXPECT_TRUE(t->Bof());
+  t->SetFiltered(false);
+  EXPECT_EQ(Codes(*t), "A B C");
+  // A filtered search without Filtered uses the handler for itself.
+  t->SetOnFilterRecord(
+      [](db::TDataSet* ds, bool& accept) { accept = ds->FieldByName("Qty")->AsInteger() > 4; });
+  EXPECT_TRUE(t->FindFirst());
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+  EXPECT_TRUE(t->FindNext());
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "C");
+  EXPECT_FALSE(t->FindNext());
+  EXPECT_EQ(Codes(*t), "A B C");
+}
+
+TEST_P(TableTest, LocateAndLookupFindByFieldValues) {
+  AddRows({{30, "A", 1}, {30, "B", 5}, {31, "C", 9}});
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  t->Open();
+  EXPECT_TRUE(t->Locate("Book;Code", rtl::VarArrayOf({rtl::Variant(31), rtl::Variant("C")})));
+  EXPECT_EQ(t->FieldByName("Qty")->AsInteger(), 9);
+  EXPECT_TRUE(t->Locate("Code", rtl::Variant("b"), {db::loCaseInsensitive}));
+  EXPECT_EQ(t->FieldByName("Qty")->AsInteger(), 5);
+  EXPECT_EQ(t->Lookup("Code", rtl::Variant("C"), "Qty").AsInteger(), 9);
+  EXPECT_TRUE(t->Lookup("Code", rtl::Variant("Q"), "Qty").IsNull());
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+  t->Next();
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "C");
+}
+
+TEST_P(TableTest, KeySearchesAndRangesOverATwoColumnIndex) {
+  AddRows({{30, "A", 1}, {30, "C", 2}, {31, "B", 3}, {32, "A", 4}});
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  t->Open();
+  struct Case {
+    std::vector<rtl::Variant> key;
+    bool nearest;
+    bool found;
+    const char* at;  // Code after the search
+  } cases[] = {
+      {{30, "C"}, false, true, "C"},  {{31}, false, true, "B"},  // a prefix of the key
+      {{30, "B"}, false, false, "B"},                            // not found: the record stays
+      {{30, "B"}, true, true, "C"},                              // nearest: the next greater key
+      {{99}, true, true, "A"},  // nearest past the end: the last row
+  };
+  t->Last();
+  t->Prior();  // on 31/B
+  for (const Case& c : cases) {
+    if (c.nearest) {
+      t->LocateNearestKey(c.key);
+    } else {
+      EXPECT_EQ(t->LocateKey(c.key), c.found);
+    }
+    EXPECT_EQ(t->FieldByName("Code")->AsString(), c.at);
+  }
+  EXPECT_EQ(t->FieldByName("Book")->AsInteger(), 32);
+  EXPECT_EQ(DatabaseErrorOf([&] { t->LocateKey({30, "A", 1}); }), "Field index out of range");
+
+  // A range over the first column, both ends included.
+  int scrolls = 0;
+  t->AfterScroll = [&](db::TDataSet*) { ++scrolls; };
+  t->BeginRangeLow();
+  t->FieldByName("Book")->SetAsInteger(30);
+  t->BeginRangeHigh();
+  t->FieldByName("Book")->SetAsInteger(31);
+  EXPECT_EQ(ErrorCodeOf([&] { t->FieldByName("Qty")->SetAsInteger(1); }), 20019);
+  t->ApplyKeyRange();
+  EXPECT_EQ(scrolls, 1);
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "A");
+  t->AfterScroll = nullptr;
+  EXPECT_EQ(Codes(*t), "A C B");
+  // The same range again moves nothing.
+  t->Last();
+  scrolls = 0;
+  t->AfterScroll = [&](db::TDataSet*) { ++scrolls; };
+  t->BeginRangeLow();
+  t->FieldByName("Book")->SetAsInteger(30);
+  t->BeginRangeHigh();
+  t->FieldByName("Book")->SetAsInteger(31);
+  t->ApplyKeyRange();
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+  t->AfterScroll = nullptr;
+  t->CancelKeyRange();
+  EXPECT_EQ(t->RecordCount(), 4);
+  // Both columns, one row.
+  t->BeginRangeLow();
+  t->FieldByName("Book")->SetAsInteger(30);
+  t->FieldByName("Code")->SetAsString("C");
+  t->BeginRangeHigh();
+  t->FieldByName("Book")->SetAsInteger(30);
+  t->FieldByName("Code")->SetAsString("C");
+  t->ApplyKeyRange();
+  EXPECT_EQ(Codes(*t), "C");
+  t->CancelKeyRange();
+
+  // Storage order: no index to search.
+  t->SetIndexName("");
+  EXPECT_EQ(DatabaseErrorOf([&] { t->LocateKey({30}); }), "No index currently active");
+  EXPECT_EQ(ErrorCodeOf([&] { t->SetIndexName("NoSuch"); }), 10325);
+  t->SetIndexName("ByQty");
+  EXPECT_TRUE(t->LocateKey({3}));
+  EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+  t->SetIndexFieldNames("Book;Code");
+  EXPECT_EQ(t->IndexName(), "");
+  EXPECT_EQ(t->IndexFieldNames(), "Book;Code");
+  EXPECT_EQ(Codes(*t), "A C B A");
+}
+
+TEST_P(TableTest, AnIndexChosenTwiceInEditPostsEachTime) {
+  AddRows({{30, "A", 1}, {30, "B", 2}});
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  t->Open();
+  int posts = 0;
+  t->AfterPost = [&](db::TDataSet*) { ++posts; };
+  for (int i = 0; i < 2; ++i) {
+    t->Edit();
+    t->FieldByName("Qty")->SetAsInteger(20 + i);
+    t->SetIndexName("idxPrimaryKey");
+  }
+  EXPECT_EQ(posts, 2);
+  EXPECT_EQ(t->FieldByName("Qty")->AsInteger(), 21);
+}
+
+TEST_P(TableTest, EmptyTableRefusesAnOpenTableAndEmptiesAClosedOne) {
+  AddRows({{30, "A", 1}, {30, "B", 2}});
+  auto t = db_.Table("Items");
+  t->Open();
+  EXPECT_EQ(DatabaseErrorOf([&] { t->EmptyTable(); }),
+            "Cannot perform this operation on an open dataset");
+  EXPECT_EQ(t->RecordCount(), 2);
+  t->Close();
+  t->EmptyTable();
+  t->Open();
+  EXPECT_EQ(t->RecordCount(), 0);
+  EXPECT_TRUE(t->Exists());
+  auto missing = db_.Table("NoSuchTable");
+  EXPECT_FALSE(missing->Exists());
+}
+
+TEST_P(TableTest, MemoDefaultsAndBlobStreams) {
+  auto t = db_.Table("Items");
+  t->Open();
+  t->Insert();
+  t->FieldByName("Book")->SetAsInteger(30);
+  t->FieldByName("Code")->SetAsString("A");
+  EXPECT_EQ(t->FieldByName("Note")->AsString(), "none");
+  t->Post();
+  EXPECT_EQ(t->FieldByName("Note")->AsString(), "none");
+
+  db::TField* note = t->FieldByName("Note");
+  EXPECT_EQ(ErrorCodeOf([&] { t->CreateBlobStream(note, db::bmWrite); }), 10111);
+  int changes = 0;
+  db::TDataSource source(nullptr);
+  struct Watch : db::TDataLink {
+    int* count;
+    void RecordChanged(db::TField* f) override {
+      if (f) ++*count;
+    }
+  } watch;
+  watch.count = &changes;
+  source.SetDataSet(t.get());
+  watch.SetDataSource(&source);
+  {
+    auto read = t->CreateBlobStream(note, db::bmRead);
+    EXPECT_EQ(read->Size(), 4);
+  }
+  EXPECT_EQ(changes, 0);
+  t->Edit();
+  {
+    auto write = t->CreateBlobStream(note, db::bmWrite);
+    EXPECT_EQ(write->Size(), 0);  // emptied before the first write
+    write->WriteBuffer("x", 1);
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(static_cast<db::TBlobField*>(note)->Modified());
+  t->Post();
+  EXPECT_EQ(t->FieldByName("Note")->AsString(), "x");
+  watch.SetDataSource(nullptr);
+  t->Close();
+  t->Open();
+  EXPECT_EQ(t->FieldByName("Note")->AsString(), "x");
+}
+
+TEST_P(TableTest, APersistentSubsetInAnotherOrderWithACalculatedField) {
+  AddRows({{30, "A", 1}, {30, "B", 2}});
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  auto* qty = new db::TSmallintField(t.get());
+  qty->SetFieldName("Qty");
+  qty->SetDataSet(t.get());
+  auto* code = new db::TStringField(t.get());
+  code->SetFieldName("Code");
+  code->SetSize(20);
+  code->SetDataSet(t.get());
+  auto* label = new db::TStringField(t.get());
+  label->SetFieldName("Label");
+  label->SetSize(30);
+  label->SetFieldKind(db::fkCalculated);
+  label->SetDataSet(t.get());
+  t->OnCalcFields = [&](db::TDataSet*) {
+    label->SetAsString(code->AsString() + "/" + qty->AsString());
+  };
+  t->Open();
+  EXPECT_EQ(t->FieldCount(), 3);
+  std::string labels;
+  for (t->First(); !t->Eof(); t->Next()) labels += label->AsString() + " ";
+  EXPECT_EQ(labels, "A/1 B/2 ");
+  t->First();
+  t->Edit();
+  qty->SetAsInteger(8);
+  EXPECT_EQ(label->AsString(), "A/8");
+  t->Post();
+  EXPECT_EQ(t->FindField("Book"), nullptr);
+  EXPECT_EQ(DatabaseErrorOf([&] { t->LocateKey({30, "B"}); }), "Cannot access index field 'Book'");
+  t->SetIndexName("ByQty");
+  EXPECT_TRUE(t->LocateKey({2}));
+  EXPECT_EQ(label->AsString(), "B/2");
+}
+
+TEST_P(TableTest, TwoTablesHoldTheDatabaseUntilTheLastCloses) {
+  auto a = db_.Table("Items");
+  auto b = db_.Table("Items");
+  a->Open();
+  b->Open();
+  ASSERT_NE(a->Database(), nullptr);
+  TZDBDatabase* database = a->Database();
+  EXPECT_EQ(b->Database(), database);
+  a->Close();
+  EXPECT_EQ(a->Database(), nullptr);
+  EXPECT_TRUE(database->Connected());
+  b->Close();
+  EXPECT_EQ(b->Database(), nullptr);
+
+  auto blank = std::make_unique<TZDBTable>(nullptr);
+  blank->SetTableName("Items");
+  EXPECT_EQ(DatabaseErrorOf([&] { blank->Open(); }), "DatabaseName property is blank");
+  EXPECT_EQ(blank->Database(), nullptr);
+}
+
+// Every engine type through a field and back, after a reopen.
+TEST_P(TableTest, EveryEngineTypeRoundTripsAndNarrowIntegersRefuseWhatTheyCannotHold) {
+  db_.CreateTable("Types",
+                  {{"Id", dtInteger},         {"Ch", dtChar, 5},     {"Str", dtString, 12},
+                   {"Wide", dtWideString, 6}, {"Short", dtShortInt}, {"Small", dtSmallInt},
+                   {"Int", dtInteger},        {"Large", dtLargeInt}, {"Byte", dtByte},
+                   {"Word", dtWord},          {"Card", dtCardinal},  {"AutoB", dtAutoIncByte},
+                   {"Single", dtSingle},      {"Float", dtFloat},    {"Ext", dtExtended},
+                   {"Bool", dtLogical},       {"Money", dtCurrency}, {"Day", dtDate},
+                   {"Time", dtTime},          {"Stamp", dtDateTime}, {"TS", dtTimeStamp},
+                   {"Blob", dtBlob},          {"Memo", dtMemo},      {"Guid", dtGuid}},
+                  {{"idxPrimaryKey", "Id", kIndexPrimary | kIndexUnique}});
+  auto t = db_.Table("Types");
+  t->Open();
+  t->Insert();
+  auto f = [&](const char* name) { return t->FieldByName(name); };
+  f("Id")->SetAsInteger(1);
+  f("Ch")->SetAsString("abc");
+  f("Str")->SetAsString("hello world");
+  static_cast<db::TWideStringField*>(f("Wide"))->SetAsWideString(u"\u00e9t\u00e9");
+  f("Short")->SetAsInteger(-100);
+  f("Small")->SetAsInteger(-30000);
+  f("Int")->SetAsInteger(2000000000);
+  f("Large")->SetAsLargeInt(int64_t{1} << 40);
+  f("Byte")->SetAsInteger(255);
+  f("Word")->SetAsInteger(65535);
+  f("Card")->SetAsLargeInt(4000000000);
+  f("Single")->SetAsFloat(1.5);
+  f("Float")->SetAsFloat(3.25);
+  f("Ext")->SetAsFloat(-2.75);
+  f("Bool")->SetAsBoolean(true);
+  f("Money")->SetAsCurrency(rtl::Currency::FromScaled(123456));
+  f("Day")->SetAsDateTime(45000);
+  const rtl::TDateTime lastMs = (86400000.0 - 1) / 86400000.0;
+  f("Time")->SetAsDateTime(lastMs);
+  f("Stamp")->SetAsDateTime(45000.75);
+  f("TS")->SetAsDateTime(45001.5);
+  f("Blob")->SetAsString(std::string("\x00\x01\x02", 3));
+  f("Memo")->SetAsString("memo text");
+  f("Guid")->SetAsString("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+
+  struct Refused {
+    const char* field;
+    int64_t value;
+  } refused[] = {{"Byte", 300}, {"Byte", -1},   {"Short", 200},
+                 {"Card", -1},  {"AutoB", 256}, {"Card", int64_t{1} << 32}};
+  for (const Refused& r : refused) {
+    EXPECT_THROW(f(r.field)->SetAsLargeInt(r.value), rtl::ERangeError) << r.field << r.value;
+  }
+  t->Post();
+  t->Close();
+  t->Open();
+  EXPECT_EQ(f("Ch")->AsString(), "abc");
+  EXPECT_EQ(f("Str")->AsString(), "hello world");
+  EXPECT_EQ(static_cast<db::TWideStringField*>(f("Wide"))->AsWideString(), u"\u00e9t\u00e9");
+  EXPECT_EQ(f("Short")->AsInteger(), -100);
+  EXPECT_EQ(f("Small")->AsInteger(), -30000);
+  EXPECT_EQ(f("Int")->AsInteger(), 2000000000);
+  EXPECT_EQ(f("Large")->AsLargeInt(), int64_t{1} << 40);
+  EXPECT_EQ(f("Byte")->AsInteger(), 255);
+  EXPECT_EQ(f("Word")->AsInteger(), 65535);
+  EXPECT_EQ(f("Card")->AsLargeInt(), 4000000000);
+  EXPECT_DOUBLE_EQ(f("Single")->AsFloat(), 1.5);
+  EXPECT_DOUBLE_EQ(f("Float")->AsFloat(), 3.25);
+  EXPECT_DOUBLE_EQ(f("Ext")->AsFloat(), -2.75);
+  EXPECT_TRUE(f("Bool")->AsBoolean());
+  EXPECT_EQ(f("Money")->AsCurrency().Scaled(), 123456);
+  EXPECT_DOUBLE_EQ(f("Day")->AsDateTime(), 45000);
+  int32_t ms = 0;
+  EXPECT_TRUE(f("Time")->GetData(&ms));
+  EXPECT_EQ(ms, 86399999);
+  EXPECT_DOUBLE_EQ(f("Stamp")->AsDateTime(), 45000.75);
+  EXPECT_DOUBLE_EQ(f("TS")->AsDateTime(), 45001.5);
+  EXPECT_EQ(f("Blob")->AsString(), std::string("\x00\x01\x02", 3));
+  EXPECT_EQ(f("Memo")->AsString(), "memo text");
+  EXPECT_EQ(f("Guid")->AsString(), "{01234567-89AB-CDEF-0123-456789ABCDEF}");
+  EXPECT_EQ(f("Guid")->Size(), 38);
+  int32_t day = 0;
+  EXPECT_TRUE(f("Day")->GetData(&day));
+  EXPECT_EQ(day, 693594 + 45000);
+}
+
+}  // namespace
+}  // namespace zdb
