@@ -124,6 +124,11 @@ void TZDBDataSet::SetDatabaseUse(int32_t reason, bool hold) {
 
 void TZDBDataSet::CloseForDatabase() {
   Close();
+  // The database goes: no reason may keep pointing at it.
+  if (database_) {
+    databaseUse_ = 0;
+    ReleaseDatabase();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -518,12 +523,12 @@ void TZDBDataSet::SetCursorCondition(std::shared_ptr<const TZDBRecordPredicate> 
 void TZDBDataSet::SetFieldProjection(const std::vector<std::string>& fieldNames,
                                      const std::vector<std::string>& aliases) {
   if (!cursor_) NilPointer(ecGuardSetProjection);
-  // The cursor outlives the close: it stays this dataset's, attached.
   TZDBCursor* cursor = cursor_;
-  std::unique_ptr<TZDBCursor> owned =
-      cursor == attachedCursor_ ? std::move(attachedOwned_) : std::move(ownedCursor_);
   cursor->SetProjection(fieldNames, aliases);
   cursor->SetProjectionFixed(true);
+  // The cursor outlives the close: it stays this dataset's, attached.
+  std::unique_ptr<TZDBCursor> owned =
+      cursor == attachedCursor_ ? std::move(attachedOwned_) : std::move(ownedCursor_);
   attachedCursor_ = cursor;
   attachedOwned_ = std::move(owned);
   Close();

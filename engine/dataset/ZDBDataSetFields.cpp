@@ -420,11 +420,16 @@ void TZDBDataSet::SetFieldVariant(TZDBVariant& value, int32_t fieldNo, bool byTa
         if (visible.GetFieldDef(visibleNo)->PhysicalNo == fieldNo) break;
     }
     if (db::TField* field = FieldOfNumber(visibleNo + 1)) {
-      if (value.DataType() != defs.GetFieldDef(fieldNo)->BaseType &&
-          !IsBlobStorageType(value.DataType()))
-        value.ConvertTo(defs.GetFieldDef(fieldNo)->BaseType);
       TZDBBLOBStream stream(field, db::bmWrite);
-      stream.Write(value.Data(), value.Size());
+      if (value.IsBlob()) {
+        stream.WriteBuffer(value.Data(), value.Size());
+      } else if (value.IsWideString() && defs.GetFieldDef(fieldNo)->BaseType == stWideMemo) {
+        const std::u16string text = value.GetAsWideString();
+        stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size() * 2));
+      } else {
+        const std::string text = value.GetAsString();
+        stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+      }
       return;
     }
   }

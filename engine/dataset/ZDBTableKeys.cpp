@@ -187,13 +187,15 @@ void TZDBTable::ApplyMasterRange() {
 }
 
 void TZDBTable::MasterChanged() {
+  // A closed detail takes its master's range when it opens.
+  if (!Active()) return;
   CheckBrowseMode();
   LoadMasterKeys();
   ApplyKeyRange();
 }
 
 void TZDBTable::MasterDisabled() {
-  CancelKeyRange();
+  if (Active()) CancelKeyRange();
 }
 
 }  // namespace zdb
