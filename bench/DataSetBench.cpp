@@ -1,11 +1,24 @@
 // The dataset base's own cost per record: moving through the record window
 // (with one buffer, and with a grid's twenty) and reading fields by name,
-// over the tests' in-memory dataset (whose storage is a memcpy per fetch).
+// over the tests' in-memory dataset (whose storage is a memcpy per fetch);
+// then the engine's table component over a disk table beside the bare
+// cursor on the same file.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "engine/dataset/ZDBAdvDefs.h"
+#include "engine/dataset/ZDBDatabase.h"
+#include "engine/dataset/ZDBDefConverters.h"
+#include "engine/dataset/ZDBTable.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/DataSource.h"
 #include "tests/common/MemDataSet.h"
 
@@ -89,5 +102,193 @@ void BM_EditPost(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditPost);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The dataset components over a disk table of 100,000 rows, beside the bare
+// local cursor on the same file: the component's cost per row over the
+// cursor's (a walk in key order reading four fields, and a key search per
+// row as the application's LocateKey makes them).
+
+namespace {
+
+class DiskItems {
+ public:
+  static DiskItems& Get() {
+    static DiskItems items;
+    return items;
+  }
+  zdb::TZDBDatabase& Database() { return *database_; }
+
+ private:
+  DiskItems() {
+    file_ = (std::filesystem::temp_directory_path() /
+             ("tallyo-datasetbench-" + std::to_string(::getpid()) + ".dbo"))
+                .string();
+    database_ = std::make_unique<zdb::TZDBDatabase>(nullptr);
+    database_->SetDatabaseName("BenchItems");
+    database_->SetDatabaseFileName(file_);
+    database_->CreateDatabase();
+    database_->SetConnected(true);
+    using namespace zdb;
+    TZDBAdvFieldDefs fields;
+    for (auto [name, type, size] : {std::tuple{"IT0000", dtInteger, 0},
+                                    {"IT0020", dtString, 40},
+                                    {"IT0140", dtCurrency, 0},
+                                    {"IT0050", dtDateTime, 0}}) {
+      TZDBAdvFieldDef* def = fields.Add();
+      def->Name = name;
+      def->DataType = type;
+      def->Size = size;
+    }
+    TZDBAdvIndexDefs indexes;
+    TZDBAdvIndexDef* primary = indexes.Add();
+    primary->Name = "idxPrimaryKey";
+    primary->Fields = "IT0000";
+    primary->Options = kIndexPrimary | kIndexUnique;
+    TZDBFieldDefs engineFields;
+    TZDBIndexDefs engineIndexes;
+    TZDBConstraintDefs constraints;
+    AdvToEngineDefs(fields, engineFields, engineIndexes, false, constraints);
+    AdvIndexListToEngine(indexes, engineFields, engineIndexes);
+    AdvToEngineDefs(fields, engineFields, engineIndexes, false, constraints);
+    TZDBLocalCursor cursor;
+    cursor.SetSession(database_->Handle());
+    cursor.SetTableName("Items");
+    cursor.CreateTable(engineFields, engineIndexes, constraints);
+    cursor.OpenTable(nullptr, nullptr, nullptr);
+    cursor.InitFieldDefs();
+    std::vector<uint8_t> buffer(static_cast<size_t>(cursor.Layout().RecordBufferSize));
+    cursor.SetRecordBuffer(buffer.data());
+    database_->BeginTransaction();
+    for (int32_t i = 0; i < kRows; ++i) {
+      // Keys in a scattered order, as items are added over the years.
+      const int32_t id = static_cast<int32_t>((int64_t{i} * 7919) % kRows);
+      cursor.InitRecordBuffer(buffer.data(), false);
+      const std::string name = "ITEM " + std::to_string(id);
+      const double price = id * 1.25;
+      const TZDBTimeStamp stamp{693594 + 45000, id};
+      cursor.SetFieldData(0, &id, buffer.data());
+      cursor.SetFieldData(1, name.c_str(), buffer.data());
+      cursor.SetFieldData(2, &price, buffer.data());
+      cursor.SetFieldData(3, &stamp, buffer.data());
+      cursor.PostRecord(true);
+    }
+    database_->CommitTransaction(false);
+  }
+  ~DiskItems() {
+    database_.reset();
+    std::filesystem::remove(file_);
+  }
+
+  std::string file_;
+  std::unique_ptr<zdb::TZDBDatabase> database_;
+};
+
+// The bare cursor's walk in key order, reading the four fields.
+void BM_DiskCursorWalk(benchmark::State& state) {
+  using namespace zdb;
+  TZDBLocalCursor cursor;
+  cursor.SetSession(DiskItems::Get().Database().Handle());
+  cursor.SetTableName("Items");
+  cursor.OpenTable(nullptr, nullptr, nullptr);
+  cursor.InitFieldDefs();
+  cursor.SetIndexName("idxPrimaryKey");
+  std::vector<uint8_t> buffer(static_cast<size_t>(cursor.Layout().RecordBufferSize));
+  cursor.SetRecordBuffer(buffer.data());
+  int64_t sum = 0;
+  for (auto _ : state) {
+    cursor.First();
+    while (cursor.GetRecord(grmNext) == grrFound) {
+      int32_t id = 0;
+      char name[41];
+      double price = 0;
+      TZDBTimeStamp stamp;
+      cursor.GetFieldData(0, &id, buffer.data());
+      cursor.GetFieldData(1, name, buffer.data());
+      cursor.GetFieldData(2, &price, buffer.data());
+      cursor.GetFieldData(3, &stamp, buffer.data());
+      sum += id + name[0] + static_cast<int64_t>(price) + stamp.Time;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_DiskCursorWalk)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<zdb::TZDBTable> OpenDiskTable() {
+  DiskItems::Get();
+  auto table = std::make_unique<zdb::TZDBTable>(nullptr);
+  table->SetDatabaseName("BenchItems");
+  table->SetTableName("Items");
+  table->SetIndexName("idxPrimaryKey");
+  table->Open();
+  return table;
+}
+
+// The table component's walk, reading the four fields by name as the
+// application does.
+void BM_DiskTableWalk(benchmark::State& state) {
+  auto table = OpenDiskTable();
+  int64_t sum = 0;
+  for (auto _ : state) {
+    for (table->First(); !table->Eof(); table->Next()) {
+      sum += table->FieldByName("IT0000")->AsInteger();
+      sum += static_cast<int64_t>(table->FieldByName("IT0020")->AsString().size());
+      sum += table->FieldByName("IT0140")->AsCurrency().Scaled();
+      sum += static_cast<int64_t>(table->FieldByName("IT0050")->AsDateTime());
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kRows);
+  table->Close();
+}
+BENCHMARK(BM_DiskTableWalk)->Unit(benchmark::kMillisecond);
+
+// A key search per row through the bare cursor, reading one field.
+void BM_DiskCursorSeek(benchmark::State& state) {
+  using namespace zdb;
+  TZDBLocalCursor cursor;
+  cursor.SetSession(DiskItems::Get().Database().Handle());
+  cursor.SetTableName("Items");
+  cursor.OpenTable(nullptr, nullptr, nullptr);
+  cursor.InitFieldDefs();
+  cursor.SetIndexName("idxPrimaryKey");
+  std::vector<uint8_t> buffer(static_cast<size_t>(cursor.Layout().RecordBufferSize));
+  std::vector<uint8_t> key(static_cast<size_t>(cursor.Layout().KeyBufferSize));
+  cursor.SetRecordBuffer(buffer.data());
+  int64_t sum = 0;
+  for (auto _ : state) {
+    for (int32_t id = 0; id < kRows; ++id) {
+      cursor.InitKeyBuffer(key.data());
+      cursor.SetFieldData(0, &id, key.data());
+      cursor.SetSearchKey(key.data(), 1);
+      if (!cursor.FindKey(skEqual) || cursor.GetRecord(grmCurrent) != grrFound) continue;
+      double price = 0;
+      cursor.GetFieldData(2, &price, buffer.data());
+      sum += static_cast<int64_t>(price);
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_DiskCursorSeek)->Unit(benchmark::kMillisecond);
+
+// LocateKey per row through the table component, reading one field.
+void BM_DiskTableLocateKey(benchmark::State& state) {
+  auto table = OpenDiskTable();
+  db::TField* price = table->FieldByName("IT0140");
+  int64_t sum = 0;
+  for (auto _ : state) {
+    for (int32_t id = 0; id < kRows; ++id) {
+      if (table->LocateKey({id})) sum += price->AsCurrency().Scaled();
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * kRows);
+  table->Close();
+}
+BENCHMARK(BM_DiskTableLocateKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
