@@ -186,17 +186,23 @@ class DiskItems {
   std::unique_ptr<zdb::TZDBDatabase> database_;
 };
 
-// The bare cursor's walk in key order, reading the four fields.
-void BM_DiskCursorWalk(benchmark::State& state) {
-  using namespace zdb;
-  TZDBLocalCursor cursor;
+// A bare cursor on the table in key order, reading into buffer.
+void OpenBareCursor(zdb::TZDBLocalCursor& cursor, std::vector<uint8_t>& buffer) {
   cursor.SetSession(DiskItems::Get().Database().Handle());
   cursor.SetTableName("Items");
   cursor.OpenTable(nullptr, nullptr, nullptr);
   cursor.InitFieldDefs();
   cursor.SetIndexName("idxPrimaryKey");
-  std::vector<uint8_t> buffer(static_cast<size_t>(cursor.Layout().RecordBufferSize));
+  buffer.assign(static_cast<size_t>(cursor.Layout().RecordBufferSize), 0);
   cursor.SetRecordBuffer(buffer.data());
+}
+
+// The bare cursor's walk in key order, reading the four fields.
+void BM_DiskCursorWalk(benchmark::State& state) {
+  using namespace zdb;
+  TZDBLocalCursor cursor;
+  std::vector<uint8_t> buffer;
+  OpenBareCursor(cursor, buffer);
   int64_t sum = 0;
   for (auto _ : state) {
     cursor.First();
@@ -250,14 +256,9 @@ BENCHMARK(BM_DiskTableWalk)->Unit(benchmark::kMillisecond);
 void BM_DiskCursorSeek(benchmark::State& state) {
   using namespace zdb;
   TZDBLocalCursor cursor;
-  cursor.SetSession(DiskItems::Get().Database().Handle());
-  cursor.SetTableName("Items");
-  cursor.OpenTable(nullptr, nullptr, nullptr);
-  cursor.InitFieldDefs();
-  cursor.SetIndexName("idxPrimaryKey");
-  std::vector<uint8_t> buffer(static_cast<size_t>(cursor.Layout().RecordBufferSize));
+  std::vector<uint8_t> buffer;
+  OpenBareCursor(cursor, buffer);
   std::vector<uint8_t> key(static_cast<size_t>(cursor.Layout().KeyBufferSize));
-  cursor.SetRecordBuffer(buffer.data());
   int64_t sum = 0;
   for (auto _ : state) {
     for (int32_t id = 0; id < kRows; ++id) {

@@ -211,8 +211,7 @@ void TZDBDataSet::OpenData() {
     ApplyFilter();
   else
     RemoveFilter();
-  cursor_->SetRecordFilter(OnFilterRecord() ? TZDBRecordFilterEvent{&FilterThunk, this}
-                                            : TZDBRecordFilterEvent{});
+  InstallRecordFilter();
   oldRecord_ = static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(bufferAllocSize_));
   hasOldRecord_ = false;
   keyBuffers_.assign(kKeyBufferCount, nullptr);

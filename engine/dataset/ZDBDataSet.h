@@ -297,6 +297,8 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   // The cursor's filter from Filter, FilterOptions and OnFilterRecord.
   void ApplyFilter();
   void RemoveFilter();
+  // The cursor's record filter: OnFilterRecord's when there is a handler.
+  void InstallRecordFilter();
   // Finds a record by field values with the cursor (into the temporary
   // buffer): the cursor stands on it when found.
   bool LocateOnCursor(std::string_view keyFields, const rtl::Variant& keyValues,

@@ -21,9 +21,13 @@ void TZDBDataSet::ApplyFilter() {
   } else {
     cursor_->ClearFilter();
   }
+  InstallRecordFilter();
+  CursorPosChanged();
+}
+
+void TZDBDataSet::InstallRecordFilter() {
   cursor_->SetRecordFilter(OnFilterRecord() ? TZDBRecordFilterEvent{&FilterThunk, this}
                                             : TZDBRecordFilterEvent{});
-  CursorPosChanged();
 }
 
 void TZDBDataSet::RemoveFilter() {
@@ -103,8 +107,7 @@ void TZDBDataSet::SetOnFilterRecord(db::TFilterRecordEvent handler) {
       ApplyFilter();
     else
       RemoveFilter();
-    cursor_->SetRecordFilter(OnFilterRecord() ? TZDBRecordFilterEvent{&FilterThunk, this}
-                                              : TZDBRecordFilterEvent{});
+    InstallRecordFilter();
   }
   // Another handler answers differently: what the cursor kept of the last
   // one's answers goes.

@@ -144,6 +144,10 @@ class TZDBTable : public TZDBDataSet {
   void OpenKeyBuffer(int32_t which, bool clear);
   void CloseKeyBuffer(bool commit);
   void FillKeyBuffer(int32_t which, const std::vector<rtl::Variant>& values);
+  // Clears key buffer which and runs fill(key) in a key-entry state of its
+  // own, the dataset's state, current key and Modified flag kept.
+  template <class Fill>
+  void EnterKey(int32_t which, Fill&& fill);
   bool SetCursorRange();
   void LoadMasterKeys();
   void ApplyMasterRange();

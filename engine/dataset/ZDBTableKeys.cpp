@@ -67,9 +67,8 @@ void TZDBTable::Cancel() {
   if (State() == db::dsSetKey) CloseKeyBuffer(false);
 }
 
-void TZDBTable::FillKeyBuffer(int32_t which, const std::vector<rtl::Variant>& values) {
-  if (!Cursor()) NilPointer(ecGuardFillKeyBuffer);
-  if (IndexFieldNumbers().empty()) db::DatabaseError("No index currently active", this);
+template <class Fill>
+void TZDBTable::EnterKey(int32_t which, Fill&& fill) {
   const db::TDataSetState saved = SetTempState(db::dsSetKey);
   uint8_t* savedKey = CurrentKeyBuffer();
   const bool modified = Modified();
@@ -81,10 +80,18 @@ void TZDBTable::FillKeyBuffer(int32_t which, const std::vector<rtl::Variant>& va
   uint8_t* key = KeyBuffer(which);
   SetCurrentKeyBuffer(key);
   ClearKeyBuffer(key);
-  for (size_t i = 0; i < values.size(); ++i)
-    IndexFieldByPosition(static_cast<int32_t>(i))->SetAsVariant(values[i]);
-  SetKeyFieldCount(key, static_cast<int32_t>(values.size()));
-  SetKeyModified(key, Modified());
+  fill(key);
+}
+
+void TZDBTable::FillKeyBuffer(int32_t which, const std::vector<rtl::Variant>& values) {
+  if (!Cursor()) NilPointer(ecGuardFillKeyBuffer);
+  if (IndexFieldNumbers().empty()) db::DatabaseError("No index currently active", this);
+  EnterKey(which, [&](uint8_t* key) {
+    for (size_t i = 0; i < values.size(); ++i)
+      IndexFieldByPosition(static_cast<int32_t>(i))->SetAsVariant(values[i]);
+    SetKeyFieldCount(key, static_cast<int32_t>(values.size()));
+    SetKeyModified(key, Modified());
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -162,22 +169,13 @@ void TZDBTable::CancelKeyRange() {
 void TZDBTable::LoadMasterKeys() {
   if (!Cursor()) NilPointer(ecGuardMasterKeys);
   const std::vector<db::TField*>& master = masterLink_.Fields();
-  const db::TDataSetState saved = SetTempState(db::dsSetKey);
-  uint8_t* savedKey = CurrentKeyBuffer();
-  const bool modified = Modified();
-  TZDBOnExit back([&] {
-    RestoreState(saved);
-    SetCurrentKeyBuffer(savedKey);
-    SetModified(modified);
+  EnterKey(1, [&](uint8_t* low) {
+    SetKeyModified(low, true);
+    for (size_t i = 0; i < master.size(); ++i)
+      IndexFieldByPosition(static_cast<int32_t>(i))->SetAsVariant(master[i]->AsVariant());
+    SetKeyFieldCount(low, static_cast<int32_t>(master.size()));
+    std::memcpy(KeyBuffer(2), low, static_cast<size_t>(KeyBufferSize()));
   });
-  uint8_t* low = KeyBuffer(1);
-  SetCurrentKeyBuffer(low);
-  ClearKeyBuffer(low);
-  SetKeyModified(low, true);
-  for (size_t i = 0; i < master.size(); ++i)
-    IndexFieldByPosition(static_cast<int32_t>(i))->SetAsVariant(master[i]->AsVariant());
-  SetKeyFieldCount(low, static_cast<int32_t>(master.size()));
-  std::memcpy(KeyBuffer(2), low, static_cast<size_t>(KeyBufferSize()));
 }
 
 void TZDBTable::ApplyMasterRange() {
