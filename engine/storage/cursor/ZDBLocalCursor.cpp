@@ -446,14 +446,8 @@ void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t
       throw EZDBException::CreateFmt(30052, "Cannot cast from '%s' to '%s'",
                                      StorageTypeName(from.BaseType), StorageTypeName(to.BaseType));
     }
-    TZDBTableData& table = Table(10260);
-    uint8_t* data = nullptr;
-    TZDBBLOBInfo info;
-    table.ReadBLOB(SessionID(), physicalNo, data, info, recordBuffer_);
-    TZDBFirstFailure failure;
-    failure.Run([&] { dest->tableData_->WriteBLOB(destPhysicalNo, data, info, destBuffer); });
-    failure.Run([&] { table.FreeBLOB(physicalNo, data, info, recordBuffer_); });
-    failure.Rethrow();
+    const TZDBBLOBBytes bytes = Table(10260).ReadBLOB(SessionID(), physicalNo, recordBuffer_);
+    dest->tableData_->WriteBLOB(destPhysicalNo, bytes, destBuffer);
     return;
   }
   TZDBVariant value;

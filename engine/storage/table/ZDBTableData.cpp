@@ -1,9 +1,11 @@
 #include "engine/storage/table/ZDBTableData.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -338,10 +340,48 @@ void TZDBTableData::WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo,
   Blobs().WriteStream(buffer, fieldNo, stream.Value(), stream.Inner(), stream.Modified);
 }
 
-void TZDBTableData::ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
-                             uint8_t* buffer) {
+TZDBBLOBBytes::TZDBBLOBBytes(TZDBBLOBBytes&& other) noexcept
+    : table_(std::exchange(other.table_, nullptr)),
+      fieldNo_(other.fieldNo_),
+      buffer_(other.buffer_),
+      data_(std::exchange(other.data_, nullptr)),
+      info_(std::exchange(other.info_, {})) {}
+
+TZDBBLOBBytes& TZDBBLOBBytes::operator=(TZDBBLOBBytes&& other) noexcept {
+  if (this != &other) {
+    Release();
+    table_ = std::exchange(other.table_, nullptr);
+    fieldNo_ = other.fieldNo_;
+    buffer_ = other.buffer_;
+    data_ = std::exchange(other.data_, nullptr);
+    info_ = std::exchange(other.info_, {});
+  }
+  return *this;
+}
+
+void TZDBBLOBBytes::Release() noexcept {
+  TZDBTableData* table = std::exchange(table_, nullptr);
+  if (table == nullptr) return;
+  try {
+    // A disk value stays in the buffer's cache until given back, with or
+    // without bytes: the store is asked whatever it lent.
+    table->FreeBLOB(fieldNo_, data_, buffer_);
+  } catch (...) {
+    ReportError("table '%s': giving back a BLOB value failed: %s", table->TableName(),
+                CurrentExceptionText());
+  }
+  data_ = nullptr;
+  info_ = {};
+}
+
+TZDBBLOBBytes TZDBTableData::ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t* buffer) {
   TZDBTableLock lock(*this);
-  Blobs().ReadValue(sessionID, buffer, fieldNo, data, info);
+  TZDBBLOBBytes bytes;
+  Blobs().ReadValue(sessionID, buffer, fieldNo, bytes.data_, bytes.info_);
+  bytes.table_ = this;
+  bytes.fieldNo_ = fieldNo;
+  bytes.buffer_ = buffer;
+  return bytes;
 }
 
 void TZDBTableData::WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info,
@@ -350,8 +390,7 @@ void TZDBTableData::WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBL
   Blobs().WriteValue(buffer, fieldNo, data, info);
 }
 
-void TZDBTableData::FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo&,
-                             uint8_t* buffer) {
+void TZDBTableData::FreeBLOB(int32_t fieldNo, uint8_t*& data, uint8_t* buffer) {
   TZDBTableLock lock(*this);
   if (TZDBBlobStore* blobs = BlobStore()) {
     blobs->FreeValue(buffer, fieldNo, data);

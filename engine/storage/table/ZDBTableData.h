@@ -59,6 +59,7 @@ class TZDBLocalBLOBStream;
 class TZDBMetaObjectDefs;
 class TZDBPageManager;
 class TZDBRecordBitmap;
+class TZDBTableData;
 enum TZDBTableLockType : uint8_t;
 enum class TZDBEditLocks : uint8_t;
 struct TZDBRetryPolicy;
@@ -81,6 +82,31 @@ struct TZDBSearchOptions {
   // From the first record in walk order; else after the cursor's current
   // record (also when the cursor stands at Bof or Eof: from the start).
   bool FromStart = true;
+};
+
+// The stored bytes of a record buffer's BLOB field, as ReadBLOB lends them
+// (to be copied into another table's buffer): the engine's store keeps them
+// until this value goes, which gives them back through the table.
+class TZDBBLOBBytes {
+ public:
+  TZDBBLOBBytes() = default;
+  TZDBBLOBBytes(TZDBBLOBBytes&& other) noexcept;
+  TZDBBLOBBytes& operator=(TZDBBLOBBytes&& other) noexcept;
+  ~TZDBBLOBBytes() { Release(); }
+
+  // nullptr for none (a NULL field, whose info is all 0).
+  const uint8_t* Data() const { return data_; }
+  const TZDBBLOBInfo& Info() const { return info_; }
+
+ private:
+  friend class TZDBTableData;
+  void Release() noexcept;
+
+  TZDBTableData* table_ = nullptr;  // nullptr: nothing lent
+  int32_t fieldNo_ = 0;
+  uint8_t* buffer_ = nullptr;
+  uint8_t* data_ = nullptr;
+  TZDBBLOBInfo info_;
 };
 
 class TZDBTableData {
@@ -167,12 +193,13 @@ class TZDBTableData {
   // Writes the stream's value into the buffer's field (for the post that
   // follows).
   void WriteBLOBFromStream(uint8_t* buffer, int32_t fieldNo, TZDBLocalBLOBStream& stream);
-  // data receives the stored bytes; FreeBLOB with the same arguments gives
-  // them back.
-  void ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t*& data, TZDBBLOBInfo& info,
-                uint8_t* buffer);
+  // The stored bytes of the field's value in buffer, lent until the answer
+  // goes (buffer must outlive it).
+  TZDBBLOBBytes ReadBLOB(int32_t sessionID, int32_t fieldNo, uint8_t* buffer);
   void WriteBLOB(int32_t fieldNo, const uint8_t* data, const TZDBBLOBInfo& info, uint8_t* buffer);
-  void FreeBLOB(int32_t fieldNo, uint8_t*& data, const TZDBBLOBInfo& info, uint8_t* buffer);
+  void WriteBLOB(int32_t fieldNo, const TZDBBLOBBytes& bytes, uint8_t* buffer) {
+    WriteBLOB(fieldNo, bytes.Data(), bytes.Info(), buffer);
+  }
   // The field's value is no longer needed in the buffer (a stream closed
   // unchanged, an insert given up).
   void FreeBLOBCache(uint8_t* buffer, int32_t fieldNo);
@@ -371,9 +398,12 @@ class TZDBTableData {
   // The table data's helpers read its managers directly.
   friend class TZDBTableSearch;
   friend class TZDBBaseIndexManager;
+  friend class TZDBBLOBBytes;
 
   // The engine's BLOB store; ecTableNoBlobStore when there is none.
   TZDBBlobStore& Blobs();
+  // Gives back what ReadBLOB lent; data becomes nullptr.
+  void FreeBLOB(int32_t fieldNo, uint8_t*& data, uint8_t* buffer);
   // The cursor's bitmap, made valid (rebuilt from the start when stale).
   TZDBRecordBitmap& RefreshBitmap(TZDBCursor& cursor);
   void BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap);

@@ -62,12 +62,10 @@ class CursorFieldSourceBlobTest : public ::testing::Test {
   std::vector<uint8_t> StoredForm(int32_t id, TZDBBLOBInfo& info) {
     items_->SetIndexName("ByID");
     EXPECT_TRUE(items_.Seek(0, id));
-    uint8_t* data = nullptr;
-    TZDBTableData& table = *items_->GetTableData();
-    table.ReadBLOB(items_->SessionID(), kMemo, data, info, items_.Buffer.data());
-    std::vector<uint8_t> stored(data, data + info.DataSize);
-    table.FreeBLOB(kMemo, data, info, items_.Buffer.data());
-    return stored;
+    const TZDBBLOBBytes bytes =
+        items_->GetTableData()->ReadBLOB(items_->SessionID(), kMemo, items_.Buffer.data());
+    info = bytes.Info();
+    return std::vector<uint8_t>(bytes.Data(), bytes.Data() + info.DataSize);
   }
   // The MEMO of the record with key id as an expression reads it.
   std::string ReadForExpression(int32_t id, std::string& bytes) {

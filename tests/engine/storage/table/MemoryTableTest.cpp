@@ -226,17 +226,15 @@ TEST_F(MemoryBlobTest, ACancelledEditKeepsTheStoredValue) {
 TEST_F(MemoryBlobTest, ValuesCopiedAsStoredBytes) {
   Insert(1, std::string(100, 'x'));
   Position(0);
-  uint8_t* data = nullptr;
-  TZDBBLOBInfo info;
-  table_->ReadBLOB(cursor_.SessionID(), 1, data, info, cursor_.RecordBuffer());
-  EXPECT_EQ(info.UncompressedSize, 100);
-  EXPECT_EQ(info.BlockCount, 2);
-  // Into a new record of the same table.
   std::vector<uint8_t> other(cursor_.Layout().RecordBufferSize);
-  cursor_.InitRecordBuffer(other.data(), false);
-  table_->WriteBLOB(1, data, info, other.data());
-  table_->FreeBLOB(1, data, info, cursor_.RecordBuffer());
-  EXPECT_EQ(data, nullptr);
+  {
+    const TZDBBLOBBytes bytes = table_->ReadBLOB(cursor_.SessionID(), 1, cursor_.RecordBuffer());
+    EXPECT_EQ(bytes.Info().UncompressedSize, 100);
+    EXPECT_EQ(bytes.Info().BlockCount, 2);
+    // Into a new record of the same table.
+    cursor_.InitRecordBuffer(other.data(), false);
+    table_->WriteBLOB(1, bytes, other.data());
+  }
   std::copy(other.begin(), other.end(), cursor_.RecordBuffer());
   cursor_.SetInts({2});
   ASSERT_TRUE(cursor_.Insert());

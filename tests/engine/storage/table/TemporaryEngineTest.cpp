@@ -267,14 +267,13 @@ TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
   cursor_.First();
   ASSERT_EQ(cursor_.GetRecord(grmNext), grrFound);
   EXPECT_EQ(read(), long1);
-  uint8_t* data = nullptr;
-  TZDBBLOBInfo info;
-  table.ReadBLOB(cursor_.SessionID(), 1, data, info, cursor_.RecordBuffer());
-  EXPECT_EQ(info.UncompressedSize, 500);
   std::vector<uint8_t> copy(cursor_.Layout().RecordBufferSize);
-  cursor_.InitRecordBuffer(copy.data(), false);
-  table.WriteBLOB(1, data, info, copy.data());
-  table.FreeBLOB(1, data, info, cursor_.RecordBuffer());
+  {
+    const TZDBBLOBBytes bytes = table.ReadBLOB(cursor_.SessionID(), 1, cursor_.RecordBuffer());
+    EXPECT_EQ(bytes.Info().UncompressedSize, 500);
+    cursor_.InitRecordBuffer(copy.data(), false);
+    table.WriteBLOB(1, bytes, copy.data());
+  }
   std::copy(copy.begin(), copy.end(), cursor_.RecordBuffer());
   EXPECT_EQ(read(), long1);
 
