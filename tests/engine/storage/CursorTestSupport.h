@@ -36,10 +36,12 @@ inline std::unique_ptr<TZDBLocalSession> FileSession(const std::string& file,
 
 // A cursor with a record buffer, an old-record buffer and a key buffer.
 struct OpenCursor {
-  std::unique_ptr<TZDBLocalCursor> Cursor = std::make_unique<TZDBLocalCursor>();
+  // The buffers outlive the cursor: closing its table reads the record
+  // buffer (the BLOB values streams left open hold in it).
   std::vector<uint8_t> Buffer;
   std::vector<uint8_t> Old;
   std::vector<uint8_t> Key;
+  std::unique_ptr<TZDBLocalCursor> Cursor = std::make_unique<TZDBLocalCursor>();
 
   TZDBLocalCursor* operator->() const { return Cursor.get(); }
   TZDBLocalCursor& operator*() const { return *Cursor; }
