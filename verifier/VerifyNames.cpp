@@ -1,0 +1,147 @@
+// The name tests: every upper-case key name against the name as typed, and
+// the location names items repeat from their entries.
+#include "schema/KeyName.h"
+#include "verifier/Verifier.h"
+#include "verifier/VerifyFigures.h"
+
+namespace verifier {
+
+void Verifier::VerifySubjectCase() {
+  using schema::KeyName;
+  bool passed = true;
+
+  // The bookset keeps its name as typed only, and its key name is formed
+  // from it (BooksetKeyName): the rows are walked, and nothing can differ.
+  VerifyTable& bookset = dm_->Bookset;
+  bookset.First();
+  Status(" Verify BOOKSET subject case test begins...");
+
+  VerifyTable& books = dm_->Books;
+  Status(" Verify BOOK subject case test begins...");
+  if (!books.LocateKey({0})) {
+    Status(" No books found for bookset: 0");
+  } else {
+    for (; !books.Eof() && books.Int("BK0000") == 0; books.Next()) {
+      const std::string key = books.Text("BK0010");
+      if (key == KeyName(books.Text("BK0020"))) continue;
+      Append("Bad subject case BOOKS: " + key);
+      passed = false;
+    }
+  }
+
+  VerifyTable& lists = dm_->Lists;
+  Status(" Verify LIST subject case test begins...");
+  if (!lists.LocateKey({0})) {
+    Status(" No lists found for bookset: 0");
+  } else {
+    bool sectionPassed = true;
+    for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
+      const std::string key = lists.Text("SR0040");
+      if (key == KeyName(lists.Text("SR0050"))) continue;
+      Append("Bad subject case LIST: " + key);
+      sectionPassed = false;
+    }
+    if (!sectionPassed) {
+      Failed("Lists verify subject case: FAILED");
+      passed = false;
+    }
+  }
+
+  VerifyTable& cross = dm_->CrossRef;
+  Status(" Verify CROSS subject case test begins...");
+  if (!cross.LocateKey({0})) {
+    Status(" No cross referecnes found for bookset: 0");
+  } else {
+    bool sectionPassed = true;
+    for (; !cross.Eof() && cross.Int("XR0010") == 0; cross.Next())
+      sectionPassed = sectionPassed && cross.Text("XR0050") == KeyName(cross.Text("XR0060"));
+    if (!sectionPassed) {
+      Failed("Cross reference verify subject case: FAILED");
+      passed = false;
+    }
+  }
+
+  VerifyTable& items = dm_->Items;
+  Status(" Verify ITEMS subject case test begins...");
+  if (!items.LocateKey({0})) {
+    Status(" No items found for bookset: 0");
+  } else {
+    bool sectionPassed = true;
+    for (; !items.Eof() && items.Int("IT0000") == 0; items.Next()) {
+      const std::string key = items.Text("IT0020");
+      if (key == KeyName(items.Text("IT0030"))) continue;
+      Append("Item failed: " + key);
+      sectionPassed = false;
+    }
+    if (!sectionPassed) {
+      Failed("Items verify subject case: FAILED");
+      passed = false;
+    }
+  }
+
+  if (passed)
+    Append("Verify Subject Case: PASSED");
+  else
+    Failed("Verify Subject Case: FAILED");
+}
+
+void Verifier::VerifyItemLocationNames() {
+  VerifyTable& items = dm_->Items;
+  VerifyTable& lists = dm_->Lists;
+  const bool found = items.LocateNearestKey({0, 25});
+  if (items.IsEmpty()) {
+    Append("No items found in file...");
+    return;
+  }
+  if (!found || items.Int("IT0000") != 0 || items.Int("IT0010") <= 24) {
+    Append("No items found for bookset...");
+    return;
+  }
+  lists.SetIndexName("idxPrimaryKey");
+  bool passed = true;
+  auto wrong = [&](const char* line) {
+    Append(line);
+    passed = false;
+  };
+  for (; !items.Eof() && items.Int("IT0000") == 0; items.Next()) {
+    const int32_t box = items.Int("IT0080");
+    const int32_t place = items.Int("IT0110");
+    const int32_t room = items.Int("IT0100");
+    const int32_t zone = items.Int("IT0090");
+    if (box > 0) {
+      if (!lists.LocateKey({0, 0, "X", 0, box})) {
+        wrong("Box not found for item...");
+      } else {
+        if (lists.Text("SR0050") != items.Text("IT0084")) wrong("Box name is wrong...");
+        if (lists.Int("SR0090") != place) wrong("Place for item is not the same for box...");
+        if (lists.Int("SR0100") != room) wrong("Room for item is not the same for box...");
+        if (lists.Int("SR0110") != zone) wrong("Zone for item is not the same for box...");
+      }
+    }
+    if (place > 0) {
+      if (!lists.LocateKey({0, 0, "P", 0, place}))
+        wrong("Place not found for item...");
+      else if (lists.Text("SR0050") != items.Text("IT0130"))
+        wrong("Place name is wrong...");
+    }
+    if (place > 0 && room > 0) {
+      if (!lists.LocateKey({0, 0, "R", place, room}))
+        wrong("Room not found for item...");
+      else if (lists.Text("SR0050") != items.Text("IT0120"))
+        wrong("Room name is wrong...");
+    }
+    if (zone > 0) {
+      if (!lists.LocateKey({0, 0, "Z", 0, zone}))
+        wrong("Zone not found for item...");
+      else if (lists.Text("SR0050") != items.Text("IT0094"))
+        wrong("Zone name is wrong...");
+    }
+  }
+  if (passed)
+    Append("Verify Item Location Names: PASSED");
+  else
+    Failed("Verify Item Location Names : FAILED");
+  StatusOnly(" Verify Item Location Names completed.");
+}
+
+}  // namespace verifier

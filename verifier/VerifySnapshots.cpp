@@ -1,0 +1,381 @@
+// The monthly snapshot test: the latest written month of every snapshot
+// key against its owner's running totals (step 1, walking the snapshots
+// from the end backwards), and every owner's snapshot looked up from the
+// owner (step 2).
+//
+// A Snapshot row holds one year of one key; month m keeps its item count,
+// value, paid and replacement in the four fields from XM0050 + 40(m - 1)
+// and its written flag 35 further on.
+#include <array>
+
+#include "platform/rtl/DateTime.h"
+#include "verifier/Verifier.h"
+#include "verifier/VerifyFigures.h"
+
+namespace verifier {
+
+namespace {
+
+struct MonthFields {
+  std::string Count, Value, Paid, Replacement, Written;
+};
+
+const std::array<MonthFields, 13>& Months() {
+  static const std::array<MonthFields, 13> months = [] {
+    std::array<MonthFields, 13> m;
+    for (int month = 1; month <= 12; ++month) {
+      const int base = 50 + 40 * (month - 1);
+      auto name = [](int n) { return rtl::Format("XM%.4d", {n}); };
+      m[static_cast<size_t>(month)] = {name(base), name(base + 10), name(base + 20),
+                                       name(base + 30), name(base + 35)};
+    }
+    return m;
+  }();
+  return months;
+}
+
+struct Figures {
+  int64_t Count = 0;
+  rtl::Currency Value, Paid, Replacement;
+};
+
+// An entity's stored totals of a snapshot role.
+struct RoleFields {
+  char Role;
+  const char *Count, *Value, *Paid, *Replacement;
+};
+constexpr RoleFields kRoles[8] = {
+    {'F', "SR0830", "SR0800", "SR0810", "SR0820"}, {'B', "SR0870", "SR0840", "SR0850", "SR0860"},
+    {'2', "SR0910", "SR0880", "SR0890", "SR0900"}, {'G', "SR0500", "SR0470", "SR0480", "SR0490"},
+    {'Y', "SR0540", "SR0510", "SR0520", "SR0530"}, {'A', "SR0580", "SR0550", "SR0560", "SR0570"},
+    {'M', "SR0620", "SR0590", "SR0600", "SR0610"}, {'N', "SR0660", "SR0630", "SR0640", "SR0650"},
+};
+
+const RoleFields* RoleOf(char role) {
+  for (const RoleFields& r : kRoles)
+    if (r.Role == role) return &r;
+  return nullptr;
+}
+
+struct SnapshotKey {
+  int32_t Book = 0;
+  std::string Letter;
+  int32_t Parent = 0;
+  int32_t Entry = 0;
+  std::string Role;
+
+  static SnapshotKey Of(const VerifyTable& s) {
+    return {s.Int("XM0010"), s.Text("XM0020"), s.Int("XM0024"), s.Int("XM0025"), s.Text("XM0030")};
+  }
+  bool operator==(const SnapshotKey&) const = default;
+};
+
+// The state of one run of the test.
+class SnapshotRun {
+ public:
+  SnapshotRun(VerifyTable& snapshot, int todayYear, int todayMonth)
+      : s_(snapshot), todayYear_(todayYear), todayMonth_(todayMonth) {}
+
+  const Figures& Found() const { return found_; }
+  int FoundYear() const { return foundYear_; }
+
+  // The latest written month of the current row up to today.
+  bool ReadLatestRecordedMonth() {
+    foundYear_ = s_.Int("XM0040");
+    if (foundYear_ > todayYear_) return false;
+    const int last = foundYear_ < todayYear_ ? 12 : todayMonth_;
+    for (int m = last; m >= 1; --m) {
+      const MonthFields& f = Months()[static_cast<size_t>(m)];
+      if (!s_.Flag(f.Written)) continue;
+      foundMonth_ = m;
+      found_ = {s_.Int(f.Count), s_.Money(f.Value), s_.Money(f.Paid), s_.Money(f.Replacement)};
+      return true;
+    }
+    return false;
+  }
+
+  // Backwards to the next key with a written month; false once the start
+  // of the table was reached.
+  bool StepBackToNextKey() {
+    foundMonth_ = foundYear_ = 0;
+    found_ = {};
+    bool atStart = false;
+    for (;;) {
+      if (!firstSearch_) {
+        s_.Prior();
+        if (s_.Bof()) {
+          atStart = true;
+          break;
+        }
+        if (SnapshotKey::Of(s_) == saved_) continue;
+      }
+      firstSearch_ = false;
+      if (ReadLatestRecordedMonth()) break;
+    }
+    if (ReadLatestRecordedMonth()) saved_ = SnapshotKey::Of(s_);
+    return !atStart;
+  }
+
+  // Forwards over the rows of the key the cursor stands on.
+  bool ReadLatestFiguresForKey() {
+    found_ = {};
+    foundYear_ = foundMonth_ = 0;
+    const SnapshotKey key = SnapshotKey::Of(s_);
+    bool any = false;
+    for (; !s_.Eof() && SnapshotKey::Of(s_) == key; s_.Next()) {
+      const int year = s_.Int("XM0040");
+      if (year > todayYear_) break;
+      for (int m = 1; m <= 12; ++m) {
+        if (year == todayYear_ && m > todayMonth_) break;
+        const MonthFields& f = Months()[static_cast<size_t>(m)];
+        if (!s_.Flag(f.Written)) continue;
+        found_ = {s_.Int(f.Count), s_.Money(f.Value), s_.Money(f.Paid), s_.Money(f.Replacement)};
+        foundYear_ = year;
+        foundMonth_ = m;
+        any = true;
+      }
+    }
+    return any;
+  }
+
+  bool FindSnapshotFigures(int32_t book, int32_t parent, int32_t entry, const std::string& role,
+                           const std::string& letter) {
+    if (!s_.LocateKey({book, letter, parent, entry, role}) || s_.Int("XM0040") > todayYear_) {
+      found_ = {};
+      return false;
+    }
+    return ReadLatestFiguresForKey();
+  }
+
+ private:
+  VerifyTable& s_;
+  int todayYear_;
+  int todayMonth_;
+  Figures found_;
+  int foundYear_ = 0;
+  int foundMonth_ = 0;
+  bool firstSearch_ = true;
+  SnapshotKey saved_{-1, "", -1, -1, ""};
+};
+
+bool Equal(const Figures& stored, const Figures& found) {
+  return stored.Count == found.Count && stored.Value == found.Value && stored.Paid == found.Paid &&
+         stored.Replacement == found.Replacement;
+}
+
+bool IsZero(const Figures& f) {
+  return Equal(f, Figures{});
+}
+
+Figures Stored(const VerifyTable& t, const char* count, const char* value, const char* paid,
+               const char* replacement) {
+  return {t.Int(count), t.Money(value), t.Money(paid), t.Money(replacement)};
+}
+
+std::string KeyText(int32_t book, const std::string& letter, int32_t parent, int32_t entry) {
+  return Num(book) + "-" + letter + "-" + Num(parent) + "-" + Num(entry);
+}
+
+}  // namespace
+
+void Verifier::VerifyMonthlySnapshots() {
+  VerifyTable& bookset = dm_->Bookset;
+  VerifyTable& books = dm_->Books;
+  VerifyTable& lists = dm_->Lists;
+  VerifyTable& snapshot = dm_->Snapshot;
+  uint16_t year = 0, month = 0, day = 0;
+  rtl::DecodeDate(clock_->Now(), year, month, day);
+  SnapshotRun run(snapshot, year, month);
+  bool testPassed = true;
+  bool stepPassed = true;
+
+  if (snapshot.RecordCount() == 0) {
+    Append("NO SNAPSHOTS FOUND: snapshot table empty...");
+    Status(" Verify Monthly Snapshots completed.");
+    return;
+  }
+  bookset.SetIndexName("idxPrimaryKey");
+  books.SetIndexName("idxPrimaryKey");
+  lists.SetIndexName("idxPrimaryKey");
+  snapshot.SetIndexName("idxPrimaryKey");
+  snapshot.Last();
+
+  // An entity role's figures against the snapshot found.
+  auto compareEntityRole = [&](const std::string& key, char role) {
+    const RoleFields* r = RoleOf(role);
+    if (!r) return;
+    const Figures stored = Stored(lists, r->Count, r->Value, r->Paid, r->Replacement);
+    const Figures& found = run.Found();
+    if (Equal(stored, found)) return;
+    Append("ListType " + key + " EntityType = " + std::string(1, role) + " snapshot in error...");
+    Append("List Items = " + Num(stored.Count) + " Snapshot Items = " + Num(found.Count));
+    Append("List Value = " + Plain(stored.Value) + " Snapshot Value = " + Plain(found.Value));
+    Append("List Paid = " + Plain(stored.Paid) + " Snapshot Paid = " + Plain(found.Paid));
+    Append("List Replace = " + Plain(stored.Replacement) +
+           " Snapshot Replace = " + Plain(found.Replacement));
+    stepPassed = false;
+  };
+
+  // Step 1: every snapshot key, from the end of the table backwards.
+  bool more = run.StepBackToNextKey();
+  if (run.FoundYear() > year) {
+    Append("ERROR: Future Year Found for Snapshot...");
+    Append("ERROR: Future snapshot found...");
+    Append("Snapshot: " + KeyText(snapshot.Int("XM0010"), snapshot.Text("XM0020"),
+                                  snapshot.Int("XM0024"), snapshot.Int("XM0025")));
+    Append("Verify Monthly Snapshots ended early...");
+    Failed("Verify Monthly Snapshots (step 1 of 2): FAILED.");
+    return;
+  }
+  for (bool first = true; first || more; first = false) {
+    if (!first) {
+      more = run.StepBackToNextKey();
+      if (!more) break;
+    }
+    const SnapshotKey key = SnapshotKey::Of(snapshot);
+    const Figures& found = run.Found();
+    const std::string keyText = KeyText(key.Book, key.Letter, key.Parent, key.Entry);
+    const bool ownerKey = key.Letter == "0" && key.Parent == 0 && key.Entry == 0 && key.Role == "0";
+    if (ownerKey && key.Book == 0) {
+      if (!bookset.LocateKey({0})) {
+        Append("Bookset not found...");
+        stepPassed = false;
+      } else if (!Equal(Stored(bookset, "SC1630", "SC1640", "SC1650", "SC1660"), found)) {
+        Append("Bookset snapshot in error...");
+        stepPassed = false;
+      }
+    } else if (ownerKey && key.Book > 0) {
+      if (!books.LocateKey({0, key.Book})) {
+        Append("Book " + Num(key.Book) + " not found...");
+        stepPassed = false;
+      } else if (!Equal(Stored(books, "BK0260", "BK0060", "BK0340", "BK0330"), found)) {
+        Append("Book " + Num(books.Int("BK0005")) + " snapshot in error...");
+        stepPassed = false;
+      }
+    } else if (key.Letter.size() >= 1 &&
+               std::string_view("CEIOPRWXZ").find(key.Letter[0]) != std::string_view::npos) {
+      if (!lists.LocateKey({0, key.Book, key.Letter, key.Parent, key.Entry})) {
+        Append("ListType " + keyText + "not found...");
+        stepPassed = false;
+      } else if (key.Letter == "E") {
+        compareEntityRole(keyText, key.Role.empty() ? ' ' : key.Role[0]);
+      } else {
+        const Figures stored = Stored(lists, "SR0140", "SR0150", "SR0265", "SR0270");
+        if (!Equal(stored, found)) {
+          Append("ListType " + keyText + " snapshot in error...");
+          if (stored.Count != found.Count)
+            Append("List Items: " + Num(stored.Count) + " Total Items: " + Num(found.Count) +
+                   "...");
+          if (stored.Value != found.Value)
+            Append("List Value: " + Plain(stored.Value) + " Total Value: " + Plain(found.Value) +
+                   "...");
+          if (stored.Paid != found.Paid)
+            Append("List Paid: " + Plain(stored.Paid) + " Total Paid: " + Plain(found.Paid) +
+                   "...");
+          if (stored.Replacement != found.Replacement)
+            Append("List Replace: " + Plain(stored.Replacement) + " Total " +
+                   "Replacement: " + Plain(found.Replacement) + "...");
+          stepPassed = false;
+        }
+      }
+    } else {
+      Append("Snapshot type unknown: " + key.Letter);
+      stepPassed = false;
+    }
+  }
+  if (stepPassed) {
+    Append("Verify Monthly Snapshots (step 1 of 2): PASSED.");
+  } else {
+    Failed("Verify Monthly Snapshots (step 1 of 2): FAILED.");
+    testPassed = false;
+  }
+
+  // Step 2: every owner's snapshot, looked up from the owner.
+  stepPassed = true;
+  snapshot.SetIndexName("idxPrimaryKey");
+  if (!bookset.LocateKey({0})) {
+    Append("Bookset not found...");
+    stepPassed = false;
+  } else {
+    const Figures stored = Stored(bookset, "SC1630", "SC1640", "SC1650", "SC1660");
+    const bool found = run.FindSnapshotFigures(0, 0, 0, "0", "0");
+    if (!found && !IsZero(stored)) {
+      Append("Bookset snapshot not found...");
+      stepPassed = false;
+    } else if (found && !Equal(stored, run.Found())) {
+      Append("Bookset snapshot in error...");
+      stepPassed = false;
+    }
+  }
+
+  if (!books.LocateNearestKey({0, 25}) || books.Int("BK0000") != 0) {
+    Append("No user BOOKS were found for snapshot verification...");
+  } else {
+    for (; !books.Eof() && books.Int("BK0000") == 0; books.Next()) {
+      const Figures stored = Stored(books, "BK0260", "BK0060", "BK0340", "BK0330");
+      const bool found = run.FindSnapshotFigures(books.Int("BK0005"), 0, 0, "0", "0");
+      if (!found && !IsZero(stored)) {
+        Append("Snapshot for Book: " + books.Text("BK0020") + " not found...");
+        stepPassed = false;
+      } else if (found && !Equal(stored, run.Found())) {
+        Append("Snapshot for book: " + books.Text("BK0020") + " in error...");
+        stepPassed = false;
+      }
+    }
+  }
+
+  if (!lists.LocateNearestKey({0, 0, "1"}) || lists.Int("SR0000") != 0) {
+    Append("No LIST TYPES were found for snapshot verification...");
+  } else {
+    for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
+      const std::string letter = lists.Text("SR0020");
+      const int32_t entry = lists.Int("SR0030");
+      if (letter == "L" || letter == "O" || letter == "Z" || letter == "I" || entry == 0) continue;
+      const int32_t book = lists.Int("SR0010");
+      const int32_t parent = lists.Int("SR0024");
+      const std::string entryText =
+          KeyText(book, letter, parent, entry) + "-" + lists.Text("SR0050");
+      if (letter != "E") {
+        const Figures stored = Stored(lists, "SR0140", "SR0150", "SR0265", "SR0270");
+        const bool found = run.FindSnapshotFigures(book, parent, entry, "0", letter);
+        if (!found && !IsZero(stored)) {
+          Append("Snapshot for ListType: " + entryText + " not found...");
+          stepPassed = false;
+        } else if (found && !Equal(stored, run.Found())) {
+          const Figures& f = run.Found();
+          Append("Snapshot for ListType: " + entryText + " in error...");
+          Append("List Items = " + Num(stored.Count) + " Snapshot Items = " + Num(f.Count));
+          Append("List Value = " + Plain(stored.Value) + " Snapshot Value = " + Plain(f.Value));
+          Append("List Paid = " + Plain(stored.Paid) + " Snapshot Paid = " + Plain(f.Paid));
+          Append("List Replace = " + Plain(stored.Replacement) +
+                 " Snapshot Replace = " + Plain(f.Replacement));
+          stepPassed = false;
+        }
+        continue;
+      }
+      for (const RoleFields& r : kRoles) {
+        const Figures stored = Stored(lists, r.Count, r.Value, r.Paid, r.Replacement);
+        const std::string role(1, r.Role);
+        if (run.FindSnapshotFigures(book, parent, entry, role, "E")) {
+          compareEntityRole(KeyText(book, letter, parent, entry), r.Role);
+        } else if (!IsZero(stored)) {
+          Append("Snapshot for ListType: " + entryText + " not found...");
+          stepPassed = false;
+        }
+      }
+    }
+  }
+  if (stepPassed) {
+    Append("Verify Monthly Snapshots(2 of 2): PASSED.");
+  } else {
+    Failed("Verify Monthly Snapshots(2 of 2): FAILED.");
+    testPassed = false;
+  }
+  if (testPassed)
+    Append("Verify Monthly Snapshots: PASSED");
+  else
+    Failed("Verify Monthly Snapshots: FAILED");
+  Status(" Verify Monthly Snapshots completed.");
+}
+
+}  // namespace verifier

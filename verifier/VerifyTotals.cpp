@@ -1,0 +1,493 @@
+// The bookset and book total tests: the bookset's totals against its books,
+// its entry counters against the list entries, and the bookset's and each
+// book's totals against the items.
+#include <array>
+
+#include "verifier/Verifier.h"
+#include "verifier/VerifyFigures.h"
+
+namespace verifier {
+
+VolumePair VolumeOf(int32_t heightFeet, int32_t heightInches, int32_t lengthFeet,
+                    int32_t lengthInches, int32_t widthFeet, int32_t widthInches) {
+  const int64_t height = int64_t{heightFeet} * 12 + heightInches;
+  const int64_t length = int64_t{lengthFeet} * 12 + lengthInches;
+  const int64_t width = int64_t{widthFeet} * 12 + widthInches;
+  VolumePair volume;
+  if (height > 0 && length > 0 && width > 0) {
+    const int64_t cubicInches = height * length * width;
+    volume.Add(cubicInches / 1728, cubicInches % 1728);
+  }
+  return volume;
+}
+
+ItemFigures ItemFigures::Read(const VerifyTable& items) {
+  ItemFigures f;
+  f.Value = items.Money("IT0140");
+  f.Paid = items.Money("IT0150");
+  f.Replacement = items.Money("IT0160");
+  f.ClaimAmount = items.Flag("IT0470") ? items.Money("IT0530") : f.Replacement;
+  f.Volume = VolumeOf(items.Int("IT0230"), items.Int("IT0240"), items.Int("IT0250"),
+                      items.Int("IT0260"), items.Int("IT0270"), items.Int("IT0280"));
+  f.Weight.Add(items.Int("IT3000"), items.Int("IT3010"));
+  const std::string status = items.Text("IT0060");
+  f.Status = status.empty() ? ' ' : status[0];
+  return f;
+}
+
+namespace {
+
+// The status groups with an amount and a count, in the order their lines
+// are written: gift, lost, own, recycle, sell, sold, stolen, trash.
+constexpr char kStatusCodes[8] = {'2', '3', '1', '4', '5', '6', '7', '8'};
+constexpr const char* kStatusNames[8] = {"gift", "lost", "own",    "recycle",
+                                         "sell", "sold", "stolen", "trash"};
+constexpr const char* kStatusTitles[8] = {"Gift", "Lost", "Own",    "Recycle",
+                                          "Sell", "Sold", "Stolen", "Trash"};
+
+int StatusGroup(char status) {
+  for (int i = 0; i < 8; ++i)
+    if (kStatusCodes[i] == status) return i;
+  return -1;
+}
+
+// The totals of a bookset or book row, stored or recounted.
+struct Totals {
+  int64_t Items = 0;
+  rtl::Currency Value, Paid, Replacement;
+  VolumePair Volume;
+  WeightPair Weight;
+  rtl::Currency ClaimAmount, ClaimValue;
+  int64_t ClaimItems = 0;
+  std::array<rtl::Currency, 8> StatusAmount{};
+  std::array<int64_t, 8> StatusCount{};
+
+  void AddItem(const ItemFigures& f) {
+    ++Items;
+    Value += f.Value;
+    Paid += f.Paid;
+    Replacement += f.Replacement;
+    Volume.Add(f.Volume);
+    Weight.Add(f.Weight);
+    if (f.Status == 'C') {
+      ClaimAmount += f.ClaimAmount;
+      ClaimValue += f.Value;
+      ++ClaimItems;
+      return;
+    }
+    const int group = StatusGroup(f.Status);
+    if (group < 0) return;
+    StatusAmount[static_cast<size_t>(group)] += f.Value;
+    ++StatusCount[static_cast<size_t>(group)];
+  }
+  void Add(const Totals& o) {
+    Items += o.Items;
+    Value += o.Value;
+    Paid += o.Paid;
+    Replacement += o.Replacement;
+    Volume.Add(o.Volume);
+    Weight.Add(o.Weight);
+    ClaimAmount += o.ClaimAmount;
+    ClaimValue += o.ClaimValue;
+    ClaimItems += o.ClaimItems;
+    for (size_t i = 0; i < 8; ++i) {
+      StatusAmount[i] += o.StatusAmount[i];
+      StatusCount[i] += o.StatusCount[i];
+    }
+  }
+};
+
+// Where a row keeps its totals.
+struct TotalsFields {
+  std::string_view Items, Value, Paid, Replacement, Feet, Inches, Pounds, Ounces;
+  std::string_view ClaimAmount, ClaimValue, ClaimItems;
+  std::array<std::string_view, 8> StatusAmount, StatusCount;
+};
+
+constexpr TotalsFields kBooksetFields = {
+    "SC1630",
+    "SC1640",
+    "SC1650",
+    "SC1660",
+    "SC1610",
+    "SC1620",
+    "SC3000",
+    "SC3010",
+    "SC2170",
+    "SC2175",
+    "SC2180",
+    {"SC2190", "SC2210", "SC2230", "SC2250", "SC2270", "SC2290", "SC2310", "SC2330"},
+    {"SC2200", "SC2220", "SC2240", "SC2260", "SC2280", "SC2300", "SC2320", "SC2340"}};
+constexpr TotalsFields kBookFields = {
+    "BK0260",
+    "BK0060",
+    "BK0340",
+    "BK0330",
+    "BK0370",
+    "BK0380",
+    "BK3000",
+    "BK3010",
+    "BK0710",
+    "BK0715",
+    "BK0720",
+    {"BK0730", "BK0750", "BK0770", "BK0790", "BK0810", "BK0830", "BK0850", "BK0870"},
+    {"BK0740", "BK0760", "BK0780", "BK0800", "BK0820", "BK0840", "BK0860", "BK0880"}};
+
+Totals ReadTotals(const VerifyTable& t, const TotalsFields& f) {
+  Totals s;
+  s.Items = t.Int(f.Items);
+  s.Value = t.Money(f.Value);
+  s.Paid = t.Money(f.Paid);
+  s.Replacement = t.Money(f.Replacement);
+  s.Volume = {t.Int(f.Feet), t.Int(f.Inches)};
+  s.Weight = {t.Int(f.Pounds), t.Int(f.Ounces)};
+  s.ClaimAmount = t.Money(f.ClaimAmount);
+  s.ClaimValue = t.Money(f.ClaimValue);
+  s.ClaimItems = t.Int(f.ClaimItems);
+  for (size_t i = 0; i < 8; ++i) {
+    s.StatusAmount[i] = t.Money(f.StatusAmount[i]);
+    s.StatusCount[i] = t.Int(f.StatusCount[i]);
+  }
+  return s;
+}
+
+// The groups compared, in the order of the difference lines.
+enum Group {
+  gItems,
+  gValue,
+  gPaid,
+  gReplacement,
+  gFeet,
+  gInches,
+  gPounds,
+  gOunces,
+  gClaimAmount,
+  gClaimValue,
+  gClaimItems,
+  gStatus,  // amount of status group i: gStatus + 2i, count: gStatus + 2i + 1
+  gCount = gStatus + 16,
+};
+
+std::array<bool, gCount> Differences(const Totals& a, const Totals& b) {
+  std::array<bool, gCount> d{};
+  d[gItems] = a.Items != b.Items;
+  d[gValue] = a.Value != b.Value;
+  d[gPaid] = a.Paid != b.Paid;
+  d[gReplacement] = a.Replacement != b.Replacement;
+  d[gFeet] = a.Volume.Whole != b.Volume.Whole;
+  d[gInches] = a.Volume.Part != b.Volume.Part;
+  d[gPounds] = a.Weight.Whole != b.Weight.Whole;
+  d[gOunces] = a.Weight.Part != b.Weight.Part;
+  d[gClaimAmount] = a.ClaimAmount != b.ClaimAmount;
+  d[gClaimValue] = a.ClaimValue != b.ClaimValue;
+  d[gClaimItems] = a.ClaimItems != b.ClaimItems;
+  for (size_t i = 0; i < 8; ++i) {
+    d[gStatus + 2 * i] = a.StatusAmount[i] != b.StatusAmount[i];
+    d[gStatus + 2 * i + 1] = a.StatusCount[i] != b.StatusCount[i];
+  }
+  return d;
+}
+
+bool Any(const std::array<bool, gCount>& d) {
+  for (bool b : d)
+    if (b) return true;
+  return false;
+}
+
+const char* const kGeneralLines[8] = {
+    "Total items are not equal...",        "Total current values are not equal...",
+    "Total amounts paid are not equal...", "Total replacement costs are not equal...",
+    "Cubic feet totals are not equal...",  "Cubic inch totals are not equal...",
+    "Pound totals are not equal...",       "Ounce totals are not equal..."};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Test 1: the bookset against its books
+
+void Verifier::VerifyBooksetWithAllBooks() {
+  VerifyTable& bookset = dm_->Bookset;
+  VerifyTable& books = dm_->Books;
+  Status(" Test setup in progress...");
+  bookset.SetIndexName("idxPrimaryKey");
+  if (!bookset.LocateKey({0})) {
+    Failed("Verify Bookset with All Books: FAILED.");
+    Status(" Bookset not found: 0");
+    return;
+  }
+  const int64_t storedBooks = bookset.Int("SC1370");
+  const Totals stored = ReadTotals(bookset, kBooksetFields);
+
+  books.SetIndexName("idxPrimaryKey");
+  // A bookset without books finds no row at or after (0, 1): that is the
+  // end of its books, even when the control row is the table's last row.
+  if (!books.LocateNearestKey({0, 1}) || books.Eof() || books.Int("BK0000") != 0) {
+    Failed("Verify Bookset with All Books: FAILED.");
+    Status(" Books not found for Bookset: " + BooksetKeyName(bookset));
+    return;
+  }
+  int64_t countedBooks = 0;
+  Totals sums;
+  while (!books.Eof() && books.Int("BK0000") == 0) {
+    Status(" Processing Book: " + books.Text("BK0010") + ".");
+    ++countedBooks;
+    sums.Add(ReadTotals(books, kBookFields));
+    books.Next();
+  }
+
+  const std::array<bool, gCount> d = Differences(stored, sums);
+  const bool booksDiffer = storedBooks != countedBooks;
+  if (booksDiffer) {
+    Append("Total books are not equal...");
+    Append("Bookset total items: " + Num(storedBooks) + "...");
+    Append("Books total items: " + Num(countedBooks) + "...");
+  }
+  for (int g = gItems; g <= gOunces; ++g)
+    if (d[static_cast<size_t>(g)]) Append(kGeneralLines[g]);
+  if (d[gClaimAmount]) Append("Claim total amounts are not equal...");
+  if (d[gClaimValue]) Append("Claim total values are not equal...");
+  if (d[gClaimItems]) Append("Claim total items are not equal...");
+  for (size_t i = 0; i < 8; ++i) {
+    const std::string title = kStatusTitles[i];
+    if (d[gStatus + 2 * i]) Append(title + " total amounts are not equal...");
+    if (d[gStatus + 2 * i + 1]) Append(title + " total items are not equal...");
+  }
+  if (booksDiffer || Any(d))
+    Failed("Verify Bookset with All Books: FAILED.");
+  else
+    Append("Verify Bookset with All Books: PASSED.");
+  Status(" Verify bookset totals with all books completed.");
+}
+
+// ---------------------------------------------------------------------------
+// Test 2: the entry counters against the master entries
+
+int32_t Verifier::CountMasterEntries(const std::string& letter) {
+  VerifyTable& lists = dm_->Lists;
+  if (!lists.LocateKey({0, letter})) return 0;
+  int32_t count = 0;
+  while (!lists.Eof() && lists.Int("SR0000") == 0 && lists.Text("SR0020") == letter) {
+    if (lists.Int("SR0010") == 0 && lists.Int("SR0030") > 0) ++count;
+    lists.Next();
+  }
+  return count;
+}
+
+void Verifier::VerifyBooksetWithListTypes() {
+  static constexpr struct {
+    const char* Letter;
+    const char* Counter;
+    const char* ErrorLine;
+    const char* Label;
+  } kTypes[] = {
+      {"X", "SC0990", "Box Total is in error...", " Actual boxes: "},
+      {"C", "SC0920", "Category total is in error...", " Actual categories: "},
+      {"L", "SC1120", "Claim total is in error...", " Actual claims: "},
+      {"O", "SC0940", "Condition total is in error...", " Actual conditions: "},
+      {"E", "SC0950", "Entity total is in error...", " Actual entities: "},
+      {"P", "SC0960", "Place total is in error...", " Actual places: "},
+      {"I", "SC0930", "Policy total is in error...", " Actual policies: "},
+      {"R", "SC0970", "Room total is in error...", " Actual rooms: "},
+      {"W", "SC1180", "Warranty total is in error...", " Actual warranties: "},
+      {"Z", "SC0980", "Zone total is in error...", " Actual zones: "},
+  };
+  VerifyTable& bookset = dm_->Bookset;
+  dm_->Lists.SetIndexName("ByType");
+  Status(" Test setup in progress...");
+  if (!bookset.LocateKey({0})) {
+    Failed("Verify Bookset with List Types: FAILED.");
+    Status(" Bookset not found: 0");
+    return;
+  }
+  int32_t counters[10];
+  for (size_t i = 0; i < 10; ++i) counters[i] = bookset.Int(kTypes[i].Counter);
+  bool failed = false;
+  for (size_t i = 0; i < 10; ++i) {
+    const int32_t count = CountMasterEntries(kTypes[i].Letter);
+    if (count == counters[i]) continue;
+    Append(kTypes[i].ErrorLine);
+    Append("Bookset: " + Num(counters[i]) + kTypes[i].Label + Num(count) + " ...");
+    failed = true;
+  }
+  if (failed)
+    Failed("Verify Bookset with List Types: FAILED.");
+  else
+    Append("Verify Bookset with List Types: PASSED.");
+  Status(" Verify bookset with list types completed.");
+}
+
+// ---------------------------------------------------------------------------
+// Test 3: the bookset against all its items
+
+void Verifier::VerifyBooksetWithAllItems() {
+  VerifyTable& bookset = dm_->Bookset;
+  VerifyTable& items = dm_->Items;
+  Status(" Setup for verification in progress...");
+  if (!bookset.LocateKey({0})) {
+    Status(" Bookset not found: 0");
+    return;
+  }
+  const Totals stored = ReadTotals(bookset, kBooksetFields);
+  items.SetIndexName("idxPrimaryKey");
+  if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int("IT0000") != 0 ||
+      items.Int("IT0010") <= 24) {
+    Append("Verify Bookset with All Books: NO ITEMS FOUND.");
+    Status(" Items not found for Bookset: " + BooksetKeyName(bookset));
+    return;
+  }
+  Totals sums;
+  while (!items.Eof() && items.Int("IT0000") == 0) {
+    if (items.Int("IT0010") > 24) {
+      Status(" Processing Item: " + items.Text("IT0020") + ".");
+      sums.AddItem(ItemFigures::Read(items));
+    }
+    items.Next();
+  }
+  const std::array<bool, gCount> d = Differences(stored, sums);
+  if (!Any(d)) {
+    Append("Verify Bookset with All Items: PASSED.");
+    Status(" Verify bookset totals with all items completed.");
+    return;
+  }
+  Failed("Verify Bookset with All Items: FAILED.");
+  if (d[gItems]) Append("Total items are not equal...");
+  if (d[gValue]) {
+    Append("Total current values are not equal...");
+    Append("Bookset Total Value = " + Grouped(stored.Value));
+    Append("Items Total Value = " + Grouped(sums.Value));
+  }
+  if (d[gPaid]) {
+    Append("Total amounts paid are not equal...");
+    Append("Bookset Total Paid = " + Grouped(stored.Paid));
+    Append("Items Total Paid = " + Grouped(sums.Paid));
+  }
+  if (d[gReplacement]) {
+    Append("Total replacement costs are not equal...");
+    Append("Bookset Total Replace = " + Grouped(stored.Replacement));
+    Append("Items Total Replace = " + Grouped(sums.Replacement));
+  }
+  for (int g = gFeet; g <= gOunces; ++g)
+    if (d[static_cast<size_t>(g)]) Append(kGeneralLines[g]);
+  if (d[gClaimAmount]) {
+    Append("Total claim amounts are not equal...");
+    Append("Bookset Claim Total = " + Grouped(stored.ClaimAmount));
+    Append("Claim Total For Items = " + Grouped(sums.ClaimAmount));
+  }
+  if (d[gClaimValue]) {
+    Append("Total claim values are not equal...");
+    Append("Bookset Claim Total Value = " + Grouped(stored.ClaimValue));
+    Append("Claim Total For Items = " + Grouped(sums.ClaimValue));
+  }
+  if (d[gClaimItems]) Append("Total claim items are not equal...");
+  for (size_t i = 0; i < 8; ++i) {
+    const std::string name = kStatusNames[i];
+    if (d[gStatus + 2 * i]) {
+      Append("Total " + name + " amounts are not equal...");
+      if (name == "own") {
+        Append("Bookset Own Amount = " + Grouped(stored.StatusAmount[i]));
+        Append("Items Own Amount = " + Grouped(sums.StatusAmount[i]));
+      }
+    }
+    if (d[gStatus + 2 * i + 1]) {
+      Append("Total " + name + " items are not equal...");
+      if (name == "own") {
+        Append("Bookset Total Owned Items = " + Num(stored.StatusCount[i]));
+        Append("Total Items Own = " + Num(sums.StatusCount[i]));
+      }
+    }
+  }
+  Status(" Verify bookset totals with all items completed.");
+}
+
+// ---------------------------------------------------------------------------
+// Test 4: each book against its items
+
+void Verifier::VerifyBookTotalsWithAllItems() {
+  VerifyTable& books = dm_->Books;
+  VerifyTable& items = dm_->Items;
+  Status(" Setup for verification in progress...");
+  books.SetIndexName("idxPrimaryKey");
+  if (!books.LocateNearestKey({0, 1}) || books.Int("BK0000") != 0) {
+    Status(" No books were found for Bookset: 0.");
+    return;
+  }
+  items.SetIndexName("idxPrimaryKey");
+  bool passed = true;
+  int64_t processed = 0;
+  while (!books.Eof() && books.Int("BK0000") == 0) {
+    const Totals stored = ReadTotals(books, kBookFields);
+    const int32_t bookNo = books.Int("BK0005");
+    const std::string bookName = books.Text("BK0010");
+    Totals sums;
+    if (items.LocateNearestKey({0, bookNo}) && items.Int("IT0000") == 0 &&
+        items.Int("IT0010") == bookNo) {
+      while (!items.Eof() && items.Int("IT0010") == bookNo && items.Int("IT0000") == 0) {
+        Status(" Processing Item: " + items.Text("IT0020") + ".");
+        sums.AddItem(ItemFigures::Read(items));
+        items.Next();
+      }
+    } else {
+      Status(" Items not found for Book: " + bookName);
+    }
+    const std::array<bool, gCount> d = Differences(stored, sums);
+    if (d[gItems]) Append("Total items are not equal...");
+    if (d[gValue]) {
+      Append("Total current values are not equal...");
+      Append("Books Total Value = " + Grouped(stored.Value));
+      Append("Items Total Value = " + Grouped(sums.Value));
+    }
+    if (d[gPaid]) {
+      Append("Total amounts paid are not equal...");
+      Append("Books Total Paid = " + Grouped(stored.Paid));
+      Append("Items Total Paid = " + Grouped(sums.Paid));
+    }
+    if (d[gReplacement]) {
+      Append("Total replacement costs are not equal...");
+      Append("Books Total Replace = " + Grouped(stored.Replacement));
+      Append("Items Total Replace = " + Grouped(sums.Replacement));
+    }
+    for (int g = gFeet; g <= gOunces; ++g)
+      if (d[static_cast<size_t>(g)]) Append(kGeneralLines[g]);
+    const std::string suffix = bookName + " are not equal...";
+    if (d[gClaimAmount]) {
+      Append("Total claim amounts for " + suffix);
+      Append("Book Claim Amount = " + Grouped(stored.ClaimAmount));
+      Append("Items Claim Amount = " + Grouped(sums.ClaimAmount));
+    }
+    if (d[gClaimValue]) Append("Total claim values for " + suffix);
+    if (d[gClaimItems]) Append("Total claim items for " + suffix);
+    for (size_t i = 0; i < 8; ++i) {
+      const std::string name = kStatusNames[i];
+      if (d[gStatus + 2 * i]) {
+        Append("Total " + name + " amounts for " + suffix);
+        if (name == "own") {
+          Append("Book Own Amount = " + Grouped(stored.StatusAmount[i]));
+          Append("Items Own Amount = " + Grouped(sums.StatusAmount[i]));
+        }
+      }
+      if (d[gStatus + 2 * i + 1]) {
+        Append("Total " + name + " items for " + suffix);
+        if (name == "own") {
+          Append("Book Total Owned Items = " + Num(stored.StatusCount[i]));
+          Append("Total Items Own = " + Num(sums.StatusCount[i]));
+        }
+      }
+    }
+    if (Any(d)) {
+      Failed("Verify Book: " + bookName + " with All Items: FAILED.");
+      passed = false;
+    } else {
+      Append("Verify Book: " + bookName + " with All Items: PASSED.");
+    }
+    ++processed;
+    books.Next();
+  }
+  Append("Total books processed: " + Num(processed) + ".");
+  if (passed)
+    Append("Verify Book Totals with All Items: PASSED");
+  else
+    Failed("Verify Book Totals with All Items: FAILED");
+  Status(" Verify book totals with all items completed.");
+}
+
+}  // namespace verifier
