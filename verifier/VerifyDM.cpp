@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/Errors.h"
 #include "platform/rtl/Format.h"
 #include "schema/KeyName.h"
 
@@ -125,6 +126,14 @@ TVerifyDM::TVerifyDM(rtl::TComponent* owner, std::string databaseFileName)
               {"AD0010", "AD0020", "AD0030", "AD0085", "AD0370"}) {
   SetName("VerifyDM");
   CorvaleDB->SetConnected(true);
+  // The engine opens a file it cannot have for writing read-only, as it
+  // does when another program holds it; the verifier must have it alone.
+  if (CorvaleDB->ReadOnly()) {
+    CorvaleDB->SetConnected(false);
+    db::DatabaseError("Cannot open database file '" + CorvaleDB->DatabaseFileName() +
+                          "' exclusively: another program has it open, or it cannot be written",
+                      CorvaleDB.get());
+  }
 }
 
 TVerifyDM::~TVerifyDM() {

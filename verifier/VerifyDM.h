@@ -1,7 +1,8 @@
 // TVerifyDM: the verifier's data module. Its database component connects
-// the inventory file exclusively while the module is being made (a file
-// that is missing or held by another connection raises the engine's error
-// out of the constructor); its table components each carry exactly the
+// the inventory file exclusively while the module is being made: a file
+// that is missing raises the engine's error out of the constructor, and so
+// does one that another program holds or that cannot be written (which the
+// engine would open read-only); its table components each carry exactly the
 // persistent fields the tests read, and only `Lists` may be written.
 //
 // The System table stores no upper-case twin of the bookset name: its key
