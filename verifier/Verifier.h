@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/rtl/Clock.h"
@@ -24,6 +25,8 @@
 #include "verifier/VerifyLog.h"
 
 namespace verifier {
+
+class ItemIndex;
 
 // The tests, one per button of the window.
 enum class VerifyTest {
@@ -47,6 +50,7 @@ class Verifier {
   // clock: where the snapshot test takes today from (the process-wide
   // clock when null).
   Verifier(TVerifyDM& dm, VerifyLogSink& log, const rtl::TClock* clock = nullptr);
+  ~Verifier();
 
   // False at the start; Run All sets it before its first test and every
   // FAILED result line clears it.
@@ -92,11 +96,16 @@ class Verifier {
   void StatusOnly(const std::string& text) { log_->SetStatus(text); }
 
   int32_t CountMasterEntries(const std::string& letter);
+  // The items as the link tests look them up: read for each test, once for
+  // all of Run All (which writes no item).
+  const ItemIndex& LinkedItems();
 
   TVerifyDM* dm_;
   VerifyLogSink* log_;
   const rtl::TClock* clock_;
   bool allTestsPassed_ = false;
+  bool inRunAll_ = false;
+  std::unique_ptr<ItemIndex> linkedItems_;
 };
 
 }  // namespace verifier

@@ -1,6 +1,10 @@
 // The tests of the links between items and list entries: the number of
 // cross references against the items' references, and the entities' role
 // totals against the items linked to them.
+#include <array>
+#include <unordered_map>
+
+#include "verifier/ItemIndex.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
@@ -95,7 +99,6 @@ void Verifier::VerifyItemsWithCrossReferences() {
 void Verifier::VerifyEntityTotals() {
   VerifyTable& lists = dm_->Lists;
   VerifyTable& cross = dm_->CrossRef;
-  VerifyTable& items = dm_->Items;
   lists.SetIndexName("idxPrimaryKey");
   // Without entities, which message is written depends on whether the
   // bookset has list rows at all, not on where an earlier test left the
@@ -110,36 +113,46 @@ void Verifier::VerifyEntityTotals() {
     }
     return;
   }
+  // The role sums of every entity from one pass over its links (in the
+  // order they are stored: sums do not depend on it); Items and CrossRef
+  // are left on "idxPrimaryKey".
+  struct RoleSums {
+    int64_t Count = 0;
+    rtl::Currency Value, Paid, Replacement;
+  };
+  using EntitySums = std::array<RoleSums, 8>;
+  std::unordered_map<uint64_t, EntitySums> linked;
+  auto entityKey = [](int32_t parent, int32_t number) {
+    return (uint64_t{static_cast<uint32_t>(parent)} << 32) | static_cast<uint32_t>(number);
+  };
+  {
+    const ItemIndex& index = LinkedItems();
+    cross.SetIndexName("");
+    for (cross.First(); !cross.IsEmpty() && !cross.Eof(); cross.Next()) {
+      if (cross.Int("XR0010") != 0 || cross.TextView("XR0020") != "E") continue;
+      const LinkedItem* item = index.Find(cross.Int("XR0040"), cross.TextView("XR0050"));
+      if (!item) continue;
+      const int32_t entity = cross.Int("XR0030");
+      EntitySums& sums = linked[entityKey(cross.Int("XR0024"), entity)];
+      // An item that names the entity in several roles adds to each.
+      for (size_t r = 0; r < 8; ++r) {
+        if (item->Roles[r] != entity) continue;
+        ++sums[r].Count;
+        sums[r].Value += item->Figures.Value;
+        sums[r].Paid += item->Figures.Paid;
+        sums[r].Replacement += item->Figures.Replacement;
+      }
+    }
+    cross.SetIndexName("idxPrimaryKey");
+  }
+
+  lists.LocateKey({0, 0, "E"});
   bool passed = true;
   int64_t counted = 0;
   while (!lists.Eof() && lists.Int("SR0000") == 0 && lists.Text("SR0020") == "E") {
     Status("Processing List Record: " + Num(++counted));
-    struct Sums {
-      int64_t Count = 0;
-      rtl::Currency Value, Paid, Replacement;
-    } sums[8];
-    cross.SetIndexName("idxPrimaryKey");
-    items.SetIndexName("idxPrimaryKey");
-    const int32_t parent = lists.Int("SR0024");
-    const int32_t entity = lists.Int("SR0030");
-    if (cross.LocateKey({0, "E", parent, entity})) {
-      while (!cross.Eof() && cross.Int("XR0010") == 0 && cross.Text("XR0020") == "E" &&
-             cross.Int("XR0024") == parent && cross.Int("XR0030") == entity) {
-        if (items.LocateKey({0, cross.Int("XR0040"), cross.Text("XR0050")})) {
-          const rtl::Currency value = items.Money("IT0140");
-          const rtl::Currency paid = items.Money("IT0150");
-          const rtl::Currency replacement = items.Money("IT0160");
-          for (size_t r = 0; r < 8; ++r) {
-            if (items.Int(kEntityRoles[r].ItemField) != entity) continue;
-            ++sums[r].Count;
-            sums[r].Value += value;
-            sums[r].Paid += paid;
-            sums[r].Replacement += replacement;
-          }
-        }
-        cross.Next();
-      }
-    }
+    const auto found = linked.find(entityKey(lists.Int("SR0024"), lists.Int("SR0030")));
+    const EntitySums sums = found == linked.end() ? EntitySums{} : found->second;
     for (size_t r = 0; r < 8; ++r) {
       const EntityRole& role = kEntityRoles[r];
       const int64_t count = lists.Int(role.Count);

@@ -1,5 +1,8 @@
 // The list-type totals test: the totals every list entry keeps against the
 // items linked to it, and a closed claim's against its history.
+#include <unordered_map>
+
+#include "verifier/ItemIndex.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
@@ -19,6 +22,111 @@ struct EntrySums {
   WeightPair Weight;
   int64_t AllItems = 0, Unboxed = 0, Boxed = 0;
   rtl::Currency ClaimAmount;
+
+  void Add(const EntrySums& o) {
+    Count += o.Count;
+    Value += o.Value;
+    Paid += o.Paid;
+    Replacement += o.Replacement;
+    Volume.Add(o.Volume);
+    Weight.Add(o.Weight);
+    AllItems += o.AllItems;
+    Unboxed += o.Unboxed;
+    Boxed += o.Boxed;
+    ClaimAmount += o.ClaimAmount;
+  }
+};
+
+// What the links of one entry in one book add up to: the entry's sums, and
+// for a box the sums of the book's items in that box.
+struct LinkSums {
+  EntrySums Entry;
+  EntrySums Box;
+};
+
+// An entry of the cross references: letter, parent, number and the book
+// of the items linked (-1 for all books).
+struct EntryKey {
+  char Letter;
+  int32_t Parent, Number, Book;
+  bool operator==(const EntryKey&) const = default;
+};
+struct EntryKeyHash {
+  size_t operator()(const EntryKey& k) const {
+    uint64_t h = static_cast<uint8_t>(k.Letter);
+    for (int32_t v : {k.Parent, k.Number, k.Book})
+      h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(v);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// The links of bookset 0 summed per entry and book, and per entry over all
+// books, in one pass over the cross references (in the order they are
+// stored: the sums do not depend on it). Entities are left to their own
+// test.
+class EntryLinks {
+ public:
+  EntryLinks(VerifyTable& cross, const ItemIndex& items) {
+    cross.SetIndexName("");
+    for (cross.First(); !cross.IsEmpty() && !cross.Eof(); cross.Next()) {
+      if (cross.Int("XR0010") != 0) continue;
+      const std::string_view letter = cross.TextView("XR0020");
+      if (letter.size() != 1 || letter == "E") continue;
+      const LinkedItem* item = items.Find(cross.Int("XR0040"), cross.TextView("XR0050"));
+      if (!item) continue;
+      const EntryKey key{letter[0], cross.Int("XR0024"), cross.Int("XR0030"), cross.Int("XR0040")};
+      Add(perBook_[key], key, *item);
+    }
+    cross.SetIndexName("idxPrimaryKey");
+    for (const auto& [key, sums] : perBook_)
+      allBooks_[{key.Letter, key.Parent, key.Number, -1}].Add(sums.Entry);
+  }
+
+  // The links of a per-book copy (book above 0), or of a master entry
+  // (book 0: every book's).
+  const EntrySums* Entry(char letter, int32_t parent, int32_t number) const {
+    const auto it = allBooks_.find({letter, parent, number, -1});
+    return it == allBooks_.end() ? nullptr : &it->second;
+  }
+  const LinkSums* Copy(char letter, int32_t parent, int32_t number, int32_t book) const {
+    const auto it = perBook_.find({letter, parent, number, book});
+    return it == perBook_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  static void Add(LinkSums& sums, const EntryKey& key, const LinkedItem& item) {
+    const bool location = key.Letter == 'P' || key.Letter == 'R';
+    const ItemFigures& f = item.Figures;
+    EntrySums& s = sums.Entry;
+    // An item in a box counts in a place or room through its box.
+    if (!location || item.Box == 0) ++s.Count;
+    s.Value += f.Value;
+    s.Paid += f.Paid;
+    s.Replacement += f.Replacement;
+    ++s.AllItems;
+    if (item.Box <= 0)
+      ++s.Unboxed;
+    else
+      ++s.Boxed;
+    if (key.Letter == 'L' && item.Claim == key.Number) s.ClaimAmount += f.ClaimAmount;
+    // Policies, warranties, conditions and zones collect no size.
+    if (std::string_view("CLPRX").find(key.Letter) != std::string_view::npos) {
+      s.Volume.Add(f.Volume);
+      s.Weight.Add(f.Weight);
+    }
+    if (key.Letter == 'X' && item.Book == key.Book && item.Box == key.Number) {
+      EntrySums& b = sums.Box;
+      ++b.Count;
+      b.Value += f.Value;
+      b.Paid += f.Paid;
+      b.Replacement += f.Replacement;
+      b.Volume.Add(f.Volume);
+      b.Weight.Add(f.Weight);
+    }
+  }
+
+  std::unordered_map<EntryKey, LinkSums, EntryKeyHash> perBook_;
+  std::unordered_map<EntryKey, EntrySums, EntryKeyHash> allBooks_;
 };
 
 // What a Lists row stores of the same figures.
@@ -49,7 +157,6 @@ struct EntryTotals {
 void Verifier::VerifyListTypesWithAllItems() {
   VerifyTable& lists = dm_->Lists;
   VerifyTable& cross = dm_->CrossRef;
-  VerifyTable& items = dm_->Items;
   VerifyTable& history = dm_->History;
   lists.SetIndexName("idxPrimaryKey");
   if (!lists.LocateKey({0})) {
@@ -57,6 +164,11 @@ void Verifier::VerifyListTypesWithAllItems() {
     Status(" No List Types were found for bookset: 0");
     return;
   }
+  // Each link's item, read once, and every entry's links summed in one
+  // pass; Items and CrossRef are left on "idxPrimaryKey".
+  const ItemIndex& index = LinkedItems();
+  const EntryLinks links(cross, index);
+  lists.LocateKey({0});
   bool testPassed = true;
   int64_t counted = 0;
   for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
@@ -73,7 +185,6 @@ void Verifier::VerifyListTypesWithAllItems() {
     const bool location = letter == "P" || letter == "R";
     const bool claim = letter == "L";
     const bool bookBox = letter == "X" && perBook;
-    const bool collectsSize = IsOneOf(letter, "CLPRX");
     const EntryTotals stored = EntryTotals::Read(lists);
     bool entryPassed = true;
     EntrySums sums;
@@ -100,46 +211,13 @@ void Verifier::VerifyListTypesWithAllItems() {
           history.Next();
         }
       }
-    } else {
-      cross.SetIndexName("idxPrimaryKey");
-      items.SetIndexName("idxPrimaryKey");
-      // A master entry collects the links of every book, a per-book copy
-      // those of its own book.
-      const bool found = perBook ? cross.LocateKey({0, letter, parent, number, book})
-                                 : cross.LocateKey({0, letter, parent, number});
-      for (; found && !cross.Eof(); cross.Next()) {
-        if (cross.Int("XR0010") != 0 || cross.Text("XR0020") != letter ||
-            cross.Int("XR0024") != parent || cross.Int("XR0030") != number ||
-            (perBook && cross.Int("XR0040") != book)) {
-          break;
-        }
-        if (!items.LocateKey({0, cross.Int("XR0040"), cross.Text("XR0050")})) continue;
-        const ItemFigures f = ItemFigures::Read(items);
-        const int32_t itemBox = items.Int("IT0080");
-        // An item in a box counts in a place or room through its box.
-        if (!location || itemBox == 0) ++sums.Count;
-        sums.Value += f.Value;
-        sums.Paid += f.Paid;
-        sums.Replacement += f.Replacement;
-        ++sums.AllItems;
-        if (itemBox <= 0)
-          ++sums.Unboxed;
-        else
-          ++sums.Boxed;
-        if (claim && items.Int("IT0460") == number) sums.ClaimAmount += f.ClaimAmount;
-        if (collectsSize) {
-          sums.Volume.Add(f.Volume);
-          sums.Weight.Add(f.Weight);
-        }
-        if (bookBox && items.Int("IT0010") == book && itemBox == number) {
-          ++box.Count;
-          box.Value += f.Value;
-          box.Paid += f.Paid;
-          box.Replacement += f.Replacement;
-          box.Volume.Add(f.Volume);
-          box.Weight.Add(f.Weight);
-        }
+    } else if (perBook) {
+      if (const LinkSums* linked = links.Copy(letter[0], parent, number, book)) {
+        sums.Add(linked->Entry);
+        box = linked->Box;
       }
+    } else if (const EntrySums* linked = links.Entry(letter[0], parent, number)) {
+      sums.Add(*linked);
     }
 
     const bool comparesTotals = !IsOneOf(letter, "OZ");

@@ -1,13 +1,27 @@
 // The name tests: every upper-case key name against the name as typed, and
 // the location names items repeat from their entries.
-#include "schema/KeyName.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
 namespace verifier {
 
+namespace {
+
+// The key is the typed name with "a" to "z" raised (schema::KeyName),
+// compared without making the key.
+bool IsKeyNameOf(std::string_view key, std::string_view typed) {
+  if (key.size() != typed.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    const char c =
+        typed[i] >= 'a' && typed[i] <= 'z' ? static_cast<char>(typed[i] - 'a' + 'A') : typed[i];
+    if (key[i] != c) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Verifier::VerifySubjectCase() {
-  using schema::KeyName;
   bool passed = true;
 
   // The bookset keeps its name as typed only, and its key name is formed
@@ -22,9 +36,8 @@ void Verifier::VerifySubjectCase() {
     Status(" No books found for bookset: 0");
   } else {
     for (; !books.Eof() && books.Int("BK0000") == 0; books.Next()) {
-      const std::string key = books.Text("BK0010");
-      if (key == KeyName(books.Text("BK0020"))) continue;
-      Append("Bad subject case BOOKS: " + key);
+      if (IsKeyNameOf(books.TextView("BK0010"), books.TextView("BK0020"))) continue;
+      Append("Bad subject case BOOKS: " + books.Text("BK0010"));
       passed = false;
     }
   }
@@ -36,9 +49,8 @@ void Verifier::VerifySubjectCase() {
   } else {
     bool sectionPassed = true;
     for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
-      const std::string key = lists.Text("SR0040");
-      if (key == KeyName(lists.Text("SR0050"))) continue;
-      Append("Bad subject case LIST: " + key);
+      if (IsKeyNameOf(lists.TextView("SR0040"), lists.TextView("SR0050"))) continue;
+      Append("Bad subject case LIST: " + lists.Text("SR0040"));
       sectionPassed = false;
     }
     if (!sectionPassed) {
@@ -52,9 +64,16 @@ void Verifier::VerifySubjectCase() {
   if (!cross.LocateKey({0})) {
     Status(" No cross referecnes found for bookset: 0");
   } else {
+    // No line names a row, so the rows are read in the order they are
+    // stored, the quickest way through the largest table.
     bool sectionPassed = true;
-    for (; !cross.Eof() && cross.Int("XR0010") == 0; cross.Next())
-      sectionPassed = sectionPassed && cross.Text("XR0050") == KeyName(cross.Text("XR0060"));
+    cross.SetIndexName("");
+    for (cross.First(); !cross.Eof(); cross.Next()) {
+      if (cross.Int("XR0010") != 0) continue;
+      sectionPassed =
+          sectionPassed && IsKeyNameOf(cross.TextView("XR0050"), cross.TextView("XR0060"));
+    }
+    cross.SetIndexName("idxPrimaryKey");
     if (!sectionPassed) {
       Failed("Cross reference verify subject case: FAILED");
       passed = false;
@@ -68,9 +87,8 @@ void Verifier::VerifySubjectCase() {
   } else {
     bool sectionPassed = true;
     for (; !items.Eof() && items.Int("IT0000") == 0; items.Next()) {
-      const std::string key = items.Text("IT0020");
-      if (key == KeyName(items.Text("IT0030"))) continue;
-      Append("Item failed: " + key);
+      if (IsKeyNameOf(items.TextView("IT0020"), items.TextView("IT0030"))) continue;
+      Append("Item failed: " + items.Text("IT0020"));
       sectionPassed = false;
     }
     if (!sectionPassed) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBScopeGuard.h"
+#include "verifier/ItemIndex.h"
 #include "verifier/Verifier.h"
 
 namespace verifier {
@@ -108,6 +109,13 @@ void CloseTables(const std::vector<VerifyTable*>& tables) {
 Verifier::Verifier(TVerifyDM& dm, VerifyLogSink& log, const rtl::TClock* clock)
     : dm_(&dm), log_(&log), clock_(clock ? clock : &rtl::CurrentClock()) {}
 
+Verifier::~Verifier() = default;
+
+const ItemIndex& Verifier::LinkedItems() {
+  if (!inRunAll_ || !linkedItems_) linkedItems_ = std::make_unique<ItemIndex>(dm_->Items);
+  return *linkedItems_;
+}
+
 void Verifier::RunTest(VerifyTest test) {
   const ButtonRun run = ButtonOf(test, *dm_);
   log_->ClearLog();
@@ -166,6 +174,11 @@ void Verifier::RunAll() {
     table->SetIndexName("idxPrimaryKey");
   }
   allTestsPassed_ = true;
+  inRunAll_ = true;
+  zdb::TZDBOnExit endOfRun([&] {
+    inRunAll_ = false;
+    linkedItems_.reset();
+  });
   Status(" Running all tests now...");
   log_->ClearLog();
   Append("**** RUNNING ALL TESTS AT ONCE ****");

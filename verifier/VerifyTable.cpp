@@ -118,12 +118,15 @@ void VerifyTable::RequireRow() const {
 // Order and search
 
 void VerifyTable::SetIndexName(std::string_view name) {
-  const schema::IndexSpec* index = table_->FindIndex(name);
-  if (!index) db::DatabaseError(component_ + ": Index '" + std::string(name) + "' not found");
-  indexName_ = std::string(index->Name);
   indexFields_.clear();
-  for (const std::string& field : index->FieldNames())
-    indexFields_.push_back(table_->FieldIndex(field));
+  indexName_.clear();
+  if (!name.empty()) {
+    const schema::IndexSpec* index = table_->FindIndex(name);
+    if (!index) db::DatabaseError(component_ + ": Index '" + std::string(name) + "' not found");
+    indexName_ = std::string(index->Name);
+    for (const std::string& field : index->FieldNames())
+      indexFields_.push_back(table_->FieldIndex(field));
+  }
   if (!Active()) return;
   // The current record stays current in the new order.
   cursor_->SetIndexName(indexName_);
@@ -279,6 +282,10 @@ rtl::Currency VerifyTable::Money(std::string_view field) const {
 }
 
 std::string VerifyTable::Text(std::string_view field) const {
+  return std::string(TextView(field));
+}
+
+std::string_view VerifyTable::TextView(std::string_view field) const {
   const Slot& slot = FieldSlot(field);
   if (slot.Type != FieldType::String) {
     db::DatabaseError(component_ + ": Cannot access field '" + std::string(field) +
@@ -287,7 +294,7 @@ std::string VerifyTable::Text(std::string_view field) const {
   const TZDBFieldDef& def = *cursor_->FieldDefs().GetFieldDef(slot.FieldNo);
   const char* text = reinterpret_cast<const char*>(buffer_.data() + def.MemoryOffset);
   if (!cursor_->GetFieldData(slot.FieldNo, nullptr, buffer_.data())) return {};
-  return std::string(text, strnlen(text, static_cast<size_t>(def.MemorySize)));
+  return std::string_view(text, strnlen(text, static_cast<size_t>(def.MemorySize)));
 }
 
 bool VerifyTable::Flag(std::string_view field) const {

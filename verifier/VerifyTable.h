@@ -78,7 +78,8 @@ class VerifyTable final : public zdb::TZDBDatabaseUser {
 
   // ---- order and search
   const std::string& IndexName() const { return indexName_; }
-  // Raises for a name the table has no index of.
+  // Raises for a name the table has no index of; an empty name reads the
+  // rows in the order they are stored (no key search then).
   void SetIndexName(std::string_view name);
   // The first row whose leading key fields equal the values becomes
   // current: true. None: false, the position unchanged.
@@ -103,6 +104,8 @@ class VerifyTable final : public zdb::TZDBDatabaseUser {
   int32_t Int(std::string_view field) const;
   rtl::Currency Money(std::string_view field) const;
   std::string Text(std::string_view field) const;
+  // The text in the row buffer, valid until the cursor moves.
+  std::string_view TextView(std::string_view field) const;
   bool Flag(std::string_view field) const;
 
   // ---- editing (writable components)

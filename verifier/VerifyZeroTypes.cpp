@@ -11,6 +11,8 @@
 #include <map>
 #include <utility>
 
+#include "engine/foundation/ZDBTransactionGuard.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
@@ -44,6 +46,10 @@ void Verifier::VerifyZeroListTypes() {
   VerifyTable& lists = dm_->Lists;
   VerifyTable& items = dm_->Items;
   bool passed = true;
+  // The work fields are cleared and summed in one transaction: one commit
+  // instead of one per row, and an error in between leaves them as they
+  // were.
+  zdb::TZDBTransactionGuard transaction(*dm_->CorvaleDB->Handle());
 
   // Phase 1: the work fields cleared.
   Status(" Zero out work total fields in Zero List Types...");
@@ -71,6 +77,7 @@ void Verifier::VerifyZeroListTypes() {
   items.SetIndexName("idxPrimaryKey");
   if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int("IT0000") != 0 ||
       items.Int("IT0010") <= 24) {
+    transaction.Commit();  // the work fields stay cleared
     Append("Verify ZERO List Types: NO ITEMS FOUND.");
     // The single button does not open the bookset: its number names it then.
     VerifyTable& bookset = dm_->Bookset;
@@ -126,6 +133,8 @@ void Verifier::VerifyZeroListTypes() {
     lists.SetInt("SR0190", static_cast<int32_t>(w.Weight.Part));
     lists.Post();
   }
+
+  transaction.Commit();
 
   // Phase 3: the stored totals against the work fields.
   Status(" Verify Zero List Type Totals...");
