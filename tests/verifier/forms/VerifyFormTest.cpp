@@ -1,0 +1,135 @@
+// The verifier's window without a display: its controls as laid out, a
+// test button and Run All writing into the log and status line, the
+// hourglass put back, and the database let go after Run All and at close.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/dataset/ZDBEngineStartup.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Testing.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/verifier/VerifierFixture.h"
+#include "verifier/forms/Verify.h"
+
+namespace verifier::test {
+namespace {
+
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { zdb::EngineStartup(); }
+  void TearDown() override { zdb::EngineShutdown(); }
+};
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+std::vector<std::string> MemoLines(const TfrmVerify& form) {
+  std::vector<std::string> lines;
+  const auto* memoLines = form.Memo1->Lines();
+  for (int i = 0; i < memoLines->Count(); ++i) lines.push_back(memoLines->Strings(i));
+  return lines;
+}
+
+class VerifyFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteRows(folder_.Path(), ConsistentRows());
+    form_ = ui::Create<TfrmVerify>(nullptr);
+    VerifyDM = new TVerifyDM(nullptr, schema::DatabaseFileIn(folder_.Path()));
+  }
+  void TearDown() override {
+    delete form_;
+    delete VerifyDM;
+    VerifyDM = nullptr;
+  }
+
+  zdb::test::TempFolder folder_;
+  // Today for the snapshot test.
+  rtl::TManualClock clock_{FixtureToday()};
+  rtl::TScopedClock useClock_{clock_};
+  TfrmVerify* form_ = nullptr;
+};
+
+TEST_F(VerifyFormTest, TheWindowShowsItsControlsAsLaidOut) {
+  EXPECT_EQ(form_->Caption(), "Verify Corvale Data Integrity V7");
+  EXPECT_EQ(form_->ClientWidth(), 771);
+  EXPECT_EQ(form_->ClientHeight(), 435);
+  // The memo's stored text is cleared as the window is made.
+  EXPECT_EQ(form_->Memo1->Lines()->Count(), 0);
+  EXPECT_TRUE(form_->Memo1->ReadOnly());
+  EXPECT_TRUE(form_->txtStatus->ReadOnly());
+  const struct {
+    ui::TControl* Control;
+    int Left, Top, Width, Height;
+    const char* Caption;
+  } controls[] = {
+      {form_->cmdRunAll, 118, 333, 194, 25, "Run &All Tests At Once"},
+      {form_->cmdClear, 95, 396, 92, 25, "&Clear Memo"},
+      {form_->cmdExit, 243, 396, 92, 25, "E&xit"},
+      {form_->cmdBookset, 428, 11, 164, 25, "&Bookset Totals with All Books"},
+      {form_->cmdLocNames, 428, 299, 164, 25, "Item Location &Names"},
+      {form_->cmdVerifyItemValues, 428, 395, 164, 25, "Item &Values"},
+      {form_->cmdVersionKey, 600, 11, 164, 25, "Version Lock &100"},
+      {form_->Memo1, 18, 11, 394, 314, nullptr},
+      {form_->txtStatus, 18, 365, 394, 23, nullptr},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.Control->Left(), c.Left);
+    EXPECT_EQ(c.Control->Top(), c.Top);
+    EXPECT_EQ(c.Control->Width(), c.Width);
+    EXPECT_EQ(c.Control->Height(), c.Height);
+    if (c.Caption) {
+      EXPECT_EQ(c.Control->Caption(), c.Caption);
+    }
+  }
+  if (const char* shot = std::getenv("TALLYO_SCREENSHOT")) {
+    form_->Show();
+    form_->cmdRunAll->Click();
+    ui::testing::Grab(form_, shot);
+  }
+}
+
+TEST_F(VerifyFormTest, ButtonsAndRunAllWriteTheLogAndPutTheCursorBack) {
+  ui::Screen->SetCursor(ui::crDefault);
+  form_->cmdBookset3->Click();
+  EXPECT_EQ(MemoLines(*form_),
+            (std::vector<std::string>{"Verify Bookset Totals with List Types has begun...",
+                                      "Verify Bookset with List Types: PASSED."}));
+  EXPECT_EQ(form_->txtStatus->Text(), " Verify bookset with list types completed.");
+  EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+  EXPECT_TRUE(VerifyDM->CorvaleDB->Connected());
+
+  form_->cmdRunAll->Click();
+  const std::vector<std::string> lines = MemoLines(*form_);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "**** RUNNING ALL TESTS AT ONCE ****");
+  EXPECT_EQ(lines.back(), "RUNNING ALL TESTS: PASSED");
+  EXPECT_EQ(lines.size(), 36u);
+  EXPECT_TRUE(form_->AllTestsPassed());
+  EXPECT_EQ(form_->txtStatus->Text(), " All Tests Completed.");
+  EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+  EXPECT_FALSE(VerifyDM->CorvaleDB->Connected());
+  EXPECT_EQ(VerifyDM->CorvaleDB->DataSetCount(), 0);
+
+  // The item values button writes its one line; Clear Memo empties the log
+  // and leaves the status.
+  form_->cmdVerifyItemValues->Click();
+  EXPECT_EQ(
+      MemoLines(*form_),
+      (std::vector<std::string>{"Verification of Item Values has not yet been implemented."}));
+  form_->cmdClear->Click();
+  EXPECT_EQ(form_->Memo1->Lines()->Count(), 0);
+  EXPECT_EQ(form_->txtStatus->Text(), " All Tests Completed.");
+
+  // A button after Run All connects again; closing the window disconnects.
+  form_->cmdVersionKey->Click();
+  EXPECT_TRUE(VerifyDM->CorvaleDB->Connected());
+  EXPECT_EQ(form_->txtStatus->Text(), " Verify process for Version Locking is done.");
+  form_->Show();
+  form_->cmdExit->Click();
+  EXPECT_FALSE(VerifyDM->CorvaleDB->Connected());
+}
+
+}  // namespace
+}  // namespace verifier::test
