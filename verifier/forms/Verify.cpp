@@ -1,5 +1,8 @@
 #include "verifier/forms/Verify.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/foundation/ZDBScopeGuard.h"
 
 namespace verifier {
@@ -9,18 +12,33 @@ using namespace ui;
 TVerifyDM* VerifyDM = nullptr;
 TfrmVerify* frmVerify = nullptr;
 
-// The tests write into the memo and the status line.
+// The tests write into the memo and the status line. Lines reach the memo
+// when the log is repainted and when the handler ends: the memo shows the
+// same log, and a run that writes thousands of lines gives the memo one
+// change per repaint rather than one per line.
 class TfrmVerify::WindowLog final : public VerifyLogSink {
  public:
   explicit WindowLog(TfrmVerify& form) : form_(form) {}
-  void ClearLog() override { form_.Memo1->Clear(); }
-  void Append(const std::string& line) override { form_.Memo1->Lines()->Add(line); }
-  void RepaintLog() override { form_.Memo1->Repaint(); }
+  void ClearLog() override {
+    pending_.clear();
+    form_.Memo1->Clear();
+  }
+  void Append(const std::string& line) override { pending_.push_back(line); }
+  void RepaintLog() override {
+    Flush();
+    form_.Memo1->Repaint();
+  }
   void SetStatus(const std::string& text) override { form_.txtStatus->SetText(text); }
   void RepaintStatus() override { form_.txtStatus->Repaint(); }
+  void Flush() {
+    if (pending_.empty()) return;
+    form_.Memo1->Lines()->AddStrings(pending_);
+    pending_.clear();
+  }
 
  private:
   TfrmVerify& form_;
+  std::vector<std::string> pending_;
 };
 
 namespace {
@@ -109,8 +127,10 @@ TfrmVerify::TfrmVerify(TComponent* owner) : TForm(owner), log_(std::make_unique<
     const VerifyTest test = b.Test;
     this->*b.Member = Button(this, b.Caption, b.Left, b.Top, 164, [this, test] { RunTest(test); });
   }
-  cmdVerifyItemValues =
-      Button(this, "Item &Values", 428, 395, 164, [this] { Tests().ItemValues(); });
+  cmdVerifyItemValues = Button(this, "Item &Values", 428, 395, 164, [this] {
+    Tests().ItemValues();
+    log_->Flush();
+  });
 
   OnCreate = [this](TObject*) { FormCreate(); };
   OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
@@ -146,7 +166,10 @@ void TfrmVerify::RunTest(VerifyTest test) {
   // The hourglass goes however the test ends.
   const TCursor saved = Screen->Cursor();
   Screen->SetCursor(crHourGlass);
-  zdb::TZDBOnExit restore([saved] { Screen->SetCursor(saved); });
+  zdb::TZDBOnExit restore([this, saved] {
+    log_->Flush();
+    Screen->SetCursor(saved);
+  });
   tests.RunTest(test);
 }
 
@@ -154,7 +177,10 @@ void TfrmVerify::cmdRunAllClick() {
   Verifier& tests = Tests();
   const TCursor saved = Screen->Cursor();
   Screen->SetCursor(crHourGlass);
-  zdb::TZDBOnExit restore([saved] { Screen->SetCursor(saved); });
+  zdb::TZDBOnExit restore([this, saved] {
+    log_->Flush();
+    Screen->SetCursor(saved);
+  });
   tests.RunAll();
 }
 

@@ -10,8 +10,10 @@
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
+#include "tests/common/InventoryGenerator.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/verifier/VerifierFixture.h"
+#include "verifier/VerifyOracle.h"
 #include "verifier/forms/Verify.h"
 
 namespace verifier::test {
@@ -129,6 +131,29 @@ TEST_F(VerifyFormTest, ButtonsAndRunAllWriteTheLogAndPutTheCursorBack) {
   form_->Show();
   form_->cmdExit->Click();
   EXPECT_FALSE(VerifyDM->CorvaleDB->Connected());
+}
+
+TEST(VerifyFormLogTest, TheWindowShowsWhatTheTestsWrite) {
+  // A generated inventory whose totals were never rebuilt: a long log.
+  zdb::test::TempFolder folder;
+  {
+    tallyo::test::FixtureDatabase db(folder.Path());
+    tallyo::test::InventoryGenerator({.Seed = 11, .Items = 600, .Books = 5}).Write(db);
+    db.Close();
+  }
+  rtl::TManualClock clock(FixtureToday());
+  rtl::TScopedClock useClock(clock);
+  const std::string file = schema::DatabaseFileIn(folder.Path());
+  const VerifyRunResult expected = RunAllTests(file);
+  ASSERT_GT(expected.Lines.size(), 100u);
+  TfrmVerify* form = ui::Create<TfrmVerify>(nullptr);
+  VerifyDM = new TVerifyDM(nullptr, file);
+  form->cmdRunAll->Click();
+  EXPECT_EQ(MemoLines(*form), expected.Lines);
+  EXPECT_EQ(form->AllTestsPassed(), expected.Passed);
+  delete form;
+  delete VerifyDM;
+  VerifyDM = nullptr;
 }
 
 }  // namespace
