@@ -43,6 +43,13 @@ class ButtonTest : public ::testing::Test {
     folder_ = std::make_unique<zdb::test::TempFolder>();
   }
   std::string File() const { return folder_->Path() + "/" + std::string(schema::kDatabasePath); }
+  // The log of the test's button on a new file of the rows.
+  Lines RunOn(const Rows& rows, VerifyTest test) {
+    NewFolder();
+    Open(rows);
+    verifier_->RunTest(test);
+    return log_.Lines();
+  }
   void ExpectAllTablesClosed() {
     for (VerifyTable* t : {&dm_->Bookset, &dm_->Books, &dm_->Lists, &dm_->Lists20, &dm_->Items,
                            &dm_->CrossRef, &dm_->History, &dm_->Snapshot, &dm_->Address}) {
@@ -206,12 +213,9 @@ TEST_F(ButtonTest, ItemLocationNamesReportsEachWrongReference) {
     SCOPED_TRACE(c.What);
     Rows rows = ConsistentRows();
     c.Apply(rows);
-    NewFolder();
-    Open(rows);
-    verifier_->RunTest(VerifyTest::ItemLocationNames);
     Lines expected = {"Verify Item Location Names has begun..."};
     expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
-    EXPECT_EQ(log_.Lines(), expected);
+    EXPECT_EQ(RunOn(rows, VerifyTest::ItemLocationNames), expected);
   }
 }
 
@@ -265,12 +269,9 @@ TEST_F(ButtonTest, SnapshotsAreComparedUpToToday) {
     SCOPED_TRACE(c.What);
     Rows rows = ConsistentRows();
     c.Apply(rows);
-    NewFolder();
-    Open(rows);
-    verifier_->RunTest(VerifyTest::MonthlySnapshots);
     Lines expected = {"Verify Monthly Snapshots V2 has begun..."};
     expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
-    EXPECT_EQ(log_.Lines(), expected);
+    EXPECT_EQ(RunOn(rows, VerifyTest::MonthlySnapshots), expected);
   }
 }
 

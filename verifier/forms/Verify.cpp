@@ -1,5 +1,6 @@
 #include "verifier/forms/Verify.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,27 +162,24 @@ Verifier& TfrmVerify::Tests() {
   return *tests_;
 }
 
-void TfrmVerify::RunTest(VerifyTest test) {
+void TfrmVerify::Busy(const std::function<void(Verifier&)>& run) {
   Verifier& tests = Tests();
-  // The hourglass goes however the test ends.
+  // The hourglass goes, and the log reaches the memo, however the run ends.
   const TCursor saved = Screen->Cursor();
   Screen->SetCursor(crHourGlass);
   zdb::TZDBOnExit restore([this, saved] {
     log_->Flush();
     Screen->SetCursor(saved);
   });
-  tests.RunTest(test);
+  run(tests);
+}
+
+void TfrmVerify::RunTest(VerifyTest test) {
+  Busy([test](Verifier& tests) { tests.RunTest(test); });
 }
 
 void TfrmVerify::cmdRunAllClick() {
-  Verifier& tests = Tests();
-  const TCursor saved = Screen->Cursor();
-  Screen->SetCursor(crHourGlass);
-  zdb::TZDBOnExit restore([this, saved] {
-    log_->Flush();
-    Screen->SetCursor(saved);
-  });
-  tests.RunAll();
+  Busy([](Verifier& tests) { tests.RunAll(); });
 }
 
 }  // namespace verifier

@@ -5,6 +5,7 @@
 // the tests write and nothing else.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/Forms.h"
@@ -51,7 +52,9 @@ class TfrmVerify : public ui::TForm {
 
   void FormCreate();
   void FormClose(ui::TCloseAction& action);
-  // The common run of a test button, with the hourglass.
+  // Runs with the hourglass showing.
+  void Busy(const std::function<void(Verifier&)>& run);
+  // The common run of a test button.
   void RunTest(VerifyTest test);
   void cmdRunAllClick();
   Verifier& Tests();
