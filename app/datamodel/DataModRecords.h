@@ -1,0 +1,60 @@
+// The work records the data module carries between the business rules: one
+// item's contribution to the stored totals (the job road of the roll-ups),
+// the figures of a snapshot month, and the December figures carried into a
+// new year.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/Currency.h"
+
+namespace app {
+
+struct TItemDelta {
+  // Filled by callers for their own use; the posting does not read it.
+  std::string ItemName;
+  // "1" to "8" or "C" select the status totals; blank after a clear, which
+  // the posting refuses.
+  char Status = ' ';
+  int32_t Book = 0;
+  // Post the list entries at book level only.
+  bool BookLevelOnly = false;
+  // Leave the claim entry's totals alone.
+  bool KeepClaimTotals = false;
+  int32_t ItemCount = 0;
+  rtl::Currency Value;
+  rtl::Currency Paid;
+  rtl::Currency Replacement;
+  // Filled by callers; the posting does not read it.
+  rtl::Currency Repair;
+  rtl::Currency ClaimAmount;
+  rtl::Currency ClaimValue;
+  int32_t ClaimItems = 0;
+  int32_t CubicInches = 0;
+  int32_t Ounces = 0;
+  // Numbers of the item's list entries (0 none or unassigned).
+  int32_t Box = 0, Category = 0, Claim = 0, Condition = 0, Place = 0, Policy = 0, Room = 0,
+          Warranty = 0, Zone = 0;
+  // Entity numbers of the item's eight roles (0 none).
+  int32_t Benefactor = 0, Beneficiary = 0, Beneficiary2 = 0, Borrower = 0, Buyer = 0, MadeBy = 0,
+          Merchant = 0, Owner = 0;
+  // With Place 0, post the book-level unassigned place row too.
+  bool CountUnassignedPlace = false;
+  // The change belongs to an earlier month (Month, Year); a clear keeps
+  // these three.
+  bool Backdate = false;
+  int32_t Month = 0;
+  int32_t Year = 0;
+};
+
+// The totals of one snapshot month, and the December figures carried
+// forward into a new year: the same four figures.
+struct TSnapshotFigures {
+  int32_t Count = 0;
+  rtl::Currency Value;
+  rtl::Currency Paid;
+  rtl::Currency Replacement;
+};
+
+}  // namespace app

@@ -1,0 +1,400 @@
+// The data module on a database that tallyo-mkdb wrote: the tables it opens
+// at creation and their control rows, the calculated SR7000, the field
+// subsets, closing and reopening, the list-entry defaults through every
+// list cursor, the indexes as the table components read them, and the
+// ends of creation on a missing, damaged, incomplete or unrepaired file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Splash.h"
+#include "app/datamodel/WindowsVersion.h"
+#include "engine/dataset/ZDBEngineStartup.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/page/ZDBDatabaseHeader.h"
+#include "platform/db/FieldClasses.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Testing.h"
+#include "schema/DataFolder.h"
+#include "schema/DeliveredRows.h"
+#include "schema/Schema.h"
+#include "schema/VersionKeys.h"
+#include "tests/common/FixtureDatabase.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
+
+namespace app {
+namespace {
+
+using tallyo::test::CurrentFolder;
+using tallyo::test::FixtureDatabase;
+using zdb::test::TempFolder;
+
+// The engine runs for the whole test program, as it does in Tallyo.
+class EngineEnvironment : public ::testing::Environment {
+  void SetUp() override { zdb::EngineStartup(); }
+  void TearDown() override { zdb::EngineShutdown(); }
+};
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+// Runs tallyo-mkdb on a data folder; its exit status.
+int RunMkdb(const std::string& folder) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(TALLYO_MKDB, TALLYO_MKDB, folder.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+rtl::Currency Money(int64_t cents) {
+  return rtl::Currency::FromScaled(cents * 100);
+}
+
+class DataModTest : public ::testing::Test {
+ protected:
+  // The data module on the folder's database, made as the program makes it
+  // (the data folder current); created but not yet opened.
+  TDataMod& Make() {
+    current_ = std::make_unique<CurrentFolder>(data_);
+    dataMod_ = std::make_unique<TDataMod>(nullptr);
+    return *dataMod_;
+  }
+  TDataMod& Open() {
+    TDataMod& dm = Make();
+    EXPECT_TRUE(dm.DataModCreate());
+    return dm;
+  }
+  void TearDown() override {
+    if (dataMod_) dataMod_->DataModDestroy();
+    dataMod_.reset();
+    current_.reset();
+    // As before the first detection, for the tests that check that.
+    LegacyWindows = true;
+    WindowsVersionCode = 0;
+  }
+
+  TempFolder folder_;
+  std::string data_ = folder_.File("data");
+  rtl::TManualClock clock_{rtl::EncodeDateTime(2025, 6, 14, 10, 30, 0, 0)};
+  rtl::TScopedClock scopedClock_{clock_};
+  std::unique_ptr<CurrentFolder> current_;
+  std::unique_ptr<TDataMod> dataMod_;
+};
+
+TEST_F(DataModTest, OpensTheDeliveredDatabaseOnItsPrimaryIndexes) {
+  ASSERT_EQ(RunMkdb(data_), 0);
+  ui::testing::ModalScript script;  // nothing is shown
+  TDataMod& dm = Open();
+  EXPECT_TRUE(dm.CorvaleDB->Connected());
+  EXPECT_FALSE(LegacyWindows);
+  EXPECT_FALSE(dm.SplashActive);
+  ASSERT_NE(FindHistory, nullptr);
+  EXPECT_FALSE(ui::Application->Terminated());
+  for (zdb::TZDBTable* t : {dm.System, dm.Books, dm.Lists}) {
+    EXPECT_TRUE(t->Active()) << t->Name();
+    EXPECT_EQ(t->IndexName(), "idxPrimaryKey") << t->Name();
+  }
+  for (zdb::TZDBTable* t : {dm.Items, dm.Items20, dm.Address, dm.Cross, dm.Images, dm.Reports})
+    EXPECT_FALSE(t->Active()) << t->Name();
+
+  // The control rows with the version marks, first on each primary index.
+  const int32_t key = schema::kVersionKeys.Integer;
+  dm.System->First();
+  EXPECT_EQ(dm.System->FieldByName("SC0000")->AsInteger(), 0);
+  EXPECT_EQ(dm.System->FieldByName("SC2600")->AsInteger(), 100);
+  EXPECT_EQ(dm.System->FieldByName("SC1600")->AsInteger(), key);
+  EXPECT_FALSE(dm.System->FieldByName("SC1090")->AsBoolean());
+  dm.Books->First();
+  EXPECT_EQ(dm.Books->FieldByName("BK0005")->AsInteger(), 0);
+  EXPECT_EQ(dm.Books->FieldByName("BK0460")->AsInteger(), key);
+  TDataMod::OpenOnFirstUse(*dm.Address, "idxPrimaryKey");
+  dm.Address->First();
+  EXPECT_EQ(dm.Address->FieldByName("AD0370")->AsInteger(), 100);
+  EXPECT_EQ(dm.Address->FieldByName("AD0085")->AsString(), schema::kVersionKeys.Text);
+  TDataMod::OpenOnFirstUse(*dm.Items20, "idxPrimaryKey");
+  dm.Items20->First();
+  EXPECT_EQ(dm.Items20->FieldByName("IT0020")->AsString(), "000000");
+  EXPECT_EQ(dm.Items20->FieldByName("IT1030")->AsInteger(), key);
+
+  // Lists: the control row, then the two bookset-wide entries 0.
+  std::vector<std::string> rows;
+  for (dm.Lists->First(); !dm.Lists->Eof(); dm.Lists->Next()) {
+    rows.push_back(dm.Lists->FieldByName("SR0020")->AsString() + ":" +
+                   dm.Lists->FieldByName("SR0040")->AsString() + ":" + dm.ListsSR7000->AsString());
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"0::0", "C:*UNASSIGNED:0", "I:*NOT COVERED:0"}));
+  dm.Lists->First();
+  EXPECT_EQ(dm.Lists->FieldByName("SR0870")->AsInteger(), 100);
+  EXPECT_EQ(dm.Lists->FieldByName("SR0960")->AsInteger(), key);
+}
+
+TEST_F(DataModTest, SR7000IsCoverageLessReplacementForPoliciesOnly) {
+  {
+    FixtureDatabase db(data_);
+    struct Row {
+      const char* type;
+      int32_t number;
+      int64_t coverage, replacement;  // cents
+    };
+    for (const Row& r : {Row{"I", 1, 100000, 125000}, Row{"I", 2, 50000, 12345},
+                         Row{"W", 1, 100000, 125000}, Row{"C", 1, 100000, 125000}}) {
+      db.Add("Lists", {{"SR0000", 0},
+                       {"SR0020", r.type},
+                       {"SR0030", r.number},
+                       {"SR0040", "E" + std::to_string(r.number)},
+                       {"SR0285", static_cast<double>(r.coverage) / 100},
+                       {"SR0270", static_cast<double>(r.replacement) / 100}});
+    }
+    db.Close();
+  }
+  TDataMod& dm = Open();
+  const struct {
+    const char* type;
+    int32_t number;
+    rtl::Currency expected;
+  } cases[] = {{"I", 1, Money(-25000)}, {"I", 2, Money(37655)}, {"W", 1, {}}, {"C", 1, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + std::to_string(c.number));
+    ASSERT_TRUE(dm.Lists->LocateKey({0, 0, c.type, 0, c.number}));
+    EXPECT_EQ(dm.ListsSR7000->AsCurrency(), c.expected);
+  }
+
+  // While a policy is edited the difference follows its coverage.
+  ASSERT_TRUE(dm.Lists->LocateKey({0, 0, "I", 0, 1}));
+  dm.Lists->Edit();
+  dm.Lists->FieldByName("SR0285")->SetAsCurrency(Money(150000));
+  EXPECT_EQ(dm.ListsSR7000->AsCurrency(), Money(25000));
+  dm.Lists->Post();
+  ASSERT_TRUE(dm.Lists->LocateKey({0, 0, "I", 0, 1}));
+  EXPECT_EQ(dm.ListsSR7000->AsCurrency(), Money(25000));
+}
+
+TEST_F(DataModTest, SubsetCursorsShowTheirFieldsAndKeepTheOthers) {
+  FixtureDatabase(data_).Close();
+  TDataMod& dm = Open();
+  const size_t listsStored = schema::kListsTable.Fields.size();
+  const struct {
+    zdb::TZDBTable* cursor;
+    size_t fields;
+  } cases[] = {{dm.Lists, listsStored + 1},
+               {dm.Lists20, listsStored},
+               {dm.Lists40, 43},
+               {dm.Items, 95},
+               {dm.Items20, schema::kItemsTable.Fields.size()},
+               {dm.Images20, schema::kImagesTable.Fields.size() - 3},
+               {dm.Snapshot, schema::kSnapshotTable.Fields.size()}};
+  for (const auto& c : cases) {
+    TDataMod::OpenOnFirstUse(*c.cursor, "idxPrimaryKey");
+    EXPECT_EQ(static_cast<size_t>(c.cursor->FieldCount()), c.fields) << c.cursor->Name();
+  }
+  EXPECT_EQ(dm.Images20->FindField("IM0240"), nullptr);
+
+  // An edit through Items keeps the fields it does not show.
+  dm.Items->First();
+  EXPECT_EQ(dm.Items->FindField("IT1030"), nullptr);
+  dm.Items->Edit();
+  dm.Items->FieldByName("IT0040")->SetAsString("changed");
+  dm.Items->Post();
+  dm.Items20->First();
+  EXPECT_EQ(dm.Items20->FieldByName("IT0040")->AsString(), "changed");
+  EXPECT_EQ(dm.Items20->FieldByName("IT1030")->AsInteger(), schema::kVersionKeys.Integer);
+}
+
+TEST_F(DataModTest, CloseTablesClosesEveryCursorAndReopenTablesTheFirstThree) {
+  FixtureDatabase(data_).Close();
+  TDataMod& dm = Open();
+  for (zdb::TZDBTable* t : {dm.Items, dm.Lists40, dm.Reports, dm.Snapshot})
+    TDataMod::OpenOnFirstUse(*t, "idxPrimaryKey");
+  dm.CloseTables();
+  EXPECT_FALSE(dm.CorvaleDB->Connected());
+  for (int i = 0; i < dm.ComponentCount(); ++i) {
+    if (auto* t = dynamic_cast<zdb::TZDBTable*>(dm.Components(i))) {
+      EXPECT_FALSE(t->Active()) << t->Name();  // Reports too
+    }
+  }
+
+  // On an older system the splash window shows the reloading texts.
+  TIntroBox splash(nullptr);
+  dm.Splash = &splash;
+  dm.SplashActive = true;
+  LegacyWindows = true;
+  dm.ReopenTables();
+  EXPECT_EQ(splash.lblPgmLoad->Caption(), "program reloading - please wait      ...");
+  EXPECT_TRUE(dm.CorvaleDB->Connected());
+  for (zdb::TZDBTable* t : {dm.System, dm.Books, dm.Lists}) {
+    EXPECT_TRUE(t->Active()) << t->Name();
+    EXPECT_EQ(t->IndexName(), "idxPrimaryKey");
+  }
+  for (zdb::TZDBTable* t : {dm.Items, dm.Lists40, dm.Reports, dm.Snapshot})
+    EXPECT_FALSE(t->Active()) << t->Name();
+  dm.Lists->First();
+  EXPECT_EQ(dm.Lists->FieldByName("SR0960")->AsInteger(), schema::kVersionKeys.Integer);
+}
+
+TEST_F(DataModTest, EveryListCursorGivesANewEntryTheSameDefaults) {
+  FixtureDatabase(data_).Close();
+  TDataMod& dm = Open();
+  const struct {
+    zdb::TZDBTable* cursor;
+    std::function<void()> defaults;
+  } cases[] = {{dm.Lists, [&] { dm.SetListRecordDefaults(); }},
+               {dm.Lists20, [&] { dm.SetLists20RecordDefaults(); }},
+               {dm.Lists30, [&] { dm.SetLists30RecordDefaults(); }},
+               {dm.Lists40, [&] { TDataMod::SetListEntryDefaults(*dm.Lists40); }}};
+  int32_t number = 10;
+  // The fields each cursor shows.
+  std::vector<std::vector<std::string>> shownFields;
+  for (const auto& c : cases) {
+    TDataMod::OpenOnFirstUse(*c.cursor, "idxPrimaryKey");
+    shownFields.emplace_back();
+    for (int i = 0; i < c.cursor->FieldCount(); ++i)
+      shownFields.back().push_back(c.cursor->Fields()[i]->FieldName());
+    c.cursor->Insert();
+    c.cursor->FieldByName("SR0050")->SetAsString("LEFT OVER");
+    c.defaults();
+    // The bookset, the number and a name (unique per type): a bookset-level
+    // row without a type letter.
+    c.cursor->FieldByName("SR0000")->SetAsInteger(0);
+    c.cursor->FieldByName("SR0030")->SetAsInteger(number);
+    c.cursor->FieldByName("SR0040")->SetAsString("E" + std::to_string(number++));
+    c.cursor->Post();
+  }
+  dm.CloseTables();
+
+  FixtureDatabase db(data_, FixtureDatabase::Start::Existing);
+  const schema::Row expected = schema::ListEntryDefaults(clock_.Now());
+  number = 10;
+  size_t which = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cursor->Name());
+    const std::vector<std::string>& shownHere = shownFields[which++];
+    const int32_t n = number++;
+    const schema::Row* row = nullptr;
+    const std::vector<schema::Row> rows = db.Rows("Lists");
+    for (const schema::Row& r : rows)
+      if (std::get<int32_t>(r.Get("SR0030")) == n) row = &r;
+    ASSERT_NE(row, nullptr);
+    for (const schema::FieldAssignment& a : expected.Values()) {
+      const std::string_view name = a.Field->Name;
+      if (name == "SR0000" || name == "SR0030" || name == "SR0040") continue;
+      // A subset cursor leaves what it does not show blank.
+      const bool shown = std::find(shownHere.begin(), shownHere.end(), name) != shownHere.end();
+      EXPECT_EQ(row->Get(name), shown ? a.Value : schema::BlankValue(a.Field->Type)) << name;
+    }
+    EXPECT_EQ(std::get<int32_t>(row->Get("SR0000")), 0);
+  }
+  db.CheckIntegrity();
+}
+
+TEST_F(DataModTest, TheTableComponentsReadEveryIndexWithItsFieldsAndOptions) {
+  FixtureDatabase(data_).Close();
+  TDataMod& dm = Open();
+  for (const schema::TableSpec* table : schema::Tables()) {
+    auto* cursor = dynamic_cast<zdb::TZDBTable*>(dm.FindComponent(table->Component));
+    ASSERT_NE(cursor, nullptr) << table->Component;
+    SCOPED_TRACE(table->Component);
+    cursor->IndexDefs().Update();
+    ASSERT_EQ(static_cast<size_t>(cursor->IndexDefs().Count()), table->Indexes.size());
+    for (const schema::IndexSpec& spec : table->Indexes) {
+      const db::TIndexDef* def = cursor->IndexDefs().Find(spec.Name);
+      ASSERT_NE(def, nullptr) << spec.Name;
+      EXPECT_EQ(def->Fields(), spec.Fields) << spec.Name;
+      const db::TIndexOptions options = def->Options();
+      EXPECT_EQ(options.Contains(db::ixPrimary), spec.IsPrimary()) << spec.Name;
+      EXPECT_EQ(options.Contains(db::ixUnique), spec.IsUnique()) << spec.Name;
+      // Case is ignored column by column: every column or none.
+      EXPECT_EQ(def->CaseInsFields(), spec.IsCaseInsensitive() ? spec.Fields : "") << spec.Name;
+      EXPECT_FALSE(options.Contains(db::ixDescending)) << spec.Name;
+    }
+  }
+}
+
+TEST_F(DataModTest, ADatabaseErrorAtCreationEndsTheProgramWithItsMessage) {
+  const std::string file = "dbolibrary1/zddata001.dbo";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> prepare;
+    std::vector<bool> repairAnswers;
+    const char* message;  // empty: the tables open
+    bool systemOpen;
+  };
+  const Case cases[] = {
+      {"missing file",
+       [](const std::string& path) { std::remove(path.c_str()); },
+       {},
+       "CorvaleDB: Database file 'dbolibrary1/zddata001.dbo' does not exist",
+       false},
+      {"damaged file",
+       [](const std::string& path) {
+         zdb::test::PatchFile(path, 0, std::vector<uint8_t>(64, 'X'));
+       },
+       {},
+       "Invalid file format. Found signature: 'XXXXXXXXXXXXXXXX', expected: "
+       "'ZDBSTOREDATAFILE' - Native error: 10470",
+       false},
+      {"no list table",
+       [](const std::string&) {
+         zdb::TZDBLocalSession session;
+         session.DatabaseName = "fixture";
+         session.DatabaseFileName = "dbolibrary1/zddata001.dbo";
+         session.SetConnected(true);
+         zdb::TZDBLocalCursor cursor;
+         cursor.SetSession(&session);
+         cursor.SetTableName("zd018005");
+         cursor.DeleteTable();
+         session.SetConnected(false);
+       },
+       {},
+       "Table 'zd018005' not exists. - Native error: 30396",
+       true},
+      {"not closed, no repair",
+       [](const std::string& path) { zdb::test::SetFileState(path, zdb::kStateCommitting); },
+       {false},
+       "",
+       true},
+      {"not closed, the repair fails",
+       [](const std::string& path) { zdb::test::SetFileState(path, zdb::kStateCommitting); },
+       {true},
+       "Cannot convert database to the new format. - Native error: 20238",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    data_ = folder.File("data");
+    FixtureDatabase(data_).Close();
+    {
+      CurrentFolder here(data_);
+      c.prepare(file);
+    }
+    zdb::test::ScriptedPrompts prompts;
+    prompts.repairAnswers.assign(c.repairAnswers.begin(), c.repairAnswers.end());
+    ui::testing::ModalScript script;
+    if (*c.message) script.Message(c.message, ui::mrOk);
+    TDataMod& dm = Make();
+    EXPECT_EQ(dm.DataModCreate(), *c.message == 0);
+    script.Verify();
+    EXPECT_EQ(ui::Application->Terminated(), *c.message != 0);
+    EXPECT_EQ(dm.System->Active(), c.systemOpen);
+    EXPECT_EQ(prompts.asked.size(), c.repairAnswers.size());
+    TearDown();
+    ui::testing::Reset();
+  }
+}
+
+}  // namespace
+}  // namespace app
