@@ -208,9 +208,15 @@ TEST_F(DataModTest, SubsetCursorsShowTheirFieldsAndKeepTheOthers) {
   EXPECT_EQ(dm.Items->FindField("IT1030"), nullptr);
   dm.Items->Edit();
   dm.Items->FieldByName("IT0040")->SetAsString("changed");
+  const rtl::TDateTime purchased = rtl::EncodeDate(2023, 5, 17);
+  const rtl::Currency value = rtl::Currency::FromScaled(12345678);  // 1,234.5678
+  dm.Items->FieldByName("IT0170")->SetAsDateTime(purchased);
+  dm.Items->FieldByName("IT0140")->SetAsCurrency(value);
   dm.Items->Post();
   dm.Items20->First();
   EXPECT_EQ(dm.Items20->FieldByName("IT0040")->AsString(), "changed");
+  EXPECT_EQ(dm.Items20->FieldByName("IT0170")->AsDateTime(), purchased);
+  EXPECT_EQ(dm.Items20->FieldByName("IT0140")->AsCurrency(), value);
   EXPECT_EQ(dm.Items20->FieldByName("IT1030")->AsInteger(), schema::kVersionKeys.Integer);
 }
 
