@@ -25,6 +25,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/foundation/ZDBScopeGuard.h"
+
 namespace zdb {
 
 class TZDBMemoryManager {
@@ -118,13 +120,9 @@ class TZDBMemoryManager {
   template <class T, class F>
   static void Typed(T*& p, F&& f) {
     void* v = const_cast<std::remove_const_t<T>*>(p);
-    try {
-      f(v);
-    } catch (...) {
-      p = static_cast<T*>(v);
-      throw;
-    }
-    p = static_cast<T*>(v);
+    // What f left in v is p's, also when f fails part-way.
+    TZDBOnExit back([&]() noexcept { p = static_cast<T*>(v); });
+    f(v);
   }
 
   std::atomic<int64_t> limit_{0};
