@@ -472,6 +472,53 @@ TEST_F(ButtonTest, TheExclusiveOpenIsRefusedWhileAnotherProcessHoldsTheFile) {
   EXPECT_FALSE(dm.CorvaleDB->ReadOnly());
 }
 
+// A sink that ends the process at a status text, as a kill would.
+class DyingLog final : public VerifyLogSink {
+ public:
+  explicit DyingLog(std::string dieAt) : dieAt_(std::move(dieAt)) {}
+  void ClearLog() override {}
+  void Append(const std::string&) override {}
+  void RepaintLog() override {}
+  void SetStatus(const std::string& text) override {
+    if (text.rfind(dieAt_, 0) == 0) _exit(0);
+  }
+  void RepaintStatus() override {}
+
+ private:
+  std::string dieAt_;
+};
+
+TEST_F(ButtonTest, ZeroListTypesKilledMidwayGivesTheSameResultWhenRunAgain) {
+  // The work fields as an uninterrupted run leaves them.
+  Open(ConsistentRows());
+  verifier_->RunTest(VerifyTest::ZeroListTypes);
+  const Lines clean = log_.Lines();
+  const std::vector<Rows> expected = Contents();
+  // Killed while summing the items, after the work fields were cleared.
+  const pid_t child = fork();
+  if (child == 0) {
+    TVerifyDM dm(nullptr, File());
+    DyingLog dying(" Processing Item Record: SAW");
+    Verifier(dm, dying, &clock_).RunTest(VerifyTest::ZeroListTypes);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Reopen();
+  verifier_->RunTest(VerifyTest::ZeroListTypes);
+  EXPECT_EQ(log_.Lines(), clean);
+  const std::vector<Rows> after = Contents();
+  ASSERT_EQ(after.size(), expected.size());
+  for (size_t t = 0; t < after.size(); ++t) {
+    ASSERT_EQ(after[t].size(), expected[t].size());
+    for (size_t r = 0; r < after[t].size(); ++r) {
+      for (size_t f = 0; f < after[t][r].Values().size(); ++f)
+        EXPECT_EQ(after[t][r].Values()[f].Value, expected[t][r].Values()[f].Value);
+    }
+  }
+}
+
 TEST_F(ButtonTest, AMissingFileIsRefused) {
   EXPECT_ANY_THROW(TVerifyDM(nullptr, File()));
 }
