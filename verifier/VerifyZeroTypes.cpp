@@ -69,7 +69,8 @@ void Verifier::VerifyZeroListTypes() {
       lists.SetInt(field, 0);
     for (const char* field : {"SR0800", "SR0810", "SR0820"}) lists.SetMoney(field, {});
     lists.Post();
-    entries[{lists.Int("SR0010"), lists.Text("SR0020")[0]}] = {};
+    // The items find their entry by (book, letter, 0, 0).
+    if (lists.Int("SR0024") == 0) entries[{lists.Int("SR0010"), lists.Text("SR0020")[0]}] = {};
   }
 
   // Phase 2: the unassigned items summed.
@@ -121,7 +122,7 @@ void Verifier::VerifyZeroListTypes() {
         w.Replacement == rtl::Currency() && w.Volume.IsZero() && w.Weight.IsZero()) {
       continue;
     }
-    lists.LocateKey({0, key.first, std::string(1, key.second), 0, 0});
+    if (!lists.LocateKey({0, key.first, std::string(1, key.second), 0, 0})) continue;
     lists.Edit();
     lists.SetMoney("SR0800", w.Value);
     lists.SetMoney("SR0810", w.Paid);
