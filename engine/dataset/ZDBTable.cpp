@@ -5,6 +5,7 @@
 #include "engine/dataset/ZDBBLOBStream.h"
 #include "engine/dataset/ZDBDefConverters.h"
 #include "engine/dataset/ZDBSessions.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/sql/ZDBExprServices.h"
@@ -64,14 +65,14 @@ void TZDBTable::BuildEngineDefinitions(TZDBFieldDefs& fields, TZDBIndexDefs& ind
     FieldDefs().Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
   }
   if (FieldDefs().Count() > 0)
-    FieldDefsToAdv(FieldDefs(), RestructureFieldDefs());
+    FieldDefsToAdv(FieldDefs(), AdvFieldDefs());
   else
-    AdvToFieldDefs(RestructureFieldDefs(), FieldDefs());
-  AdvToEngineDefs(RestructureFieldDefs(), fields, indexes, temporary_, constraints);
+    AdvToFieldDefs(AdvFieldDefs(), FieldDefs());
+  AdvToEngineDefs(AdvFieldDefs(), fields, indexes, temporary_, constraints);
   if (IndexDefs().Count() == 0) return;
-  IndexDefsToAdv(IndexDefs(), RestructureIndexDefs());
-  AdvIndexListToEngine(RestructureIndexDefs(), fields, indexes);
-  AdvToEngineDefs(RestructureFieldDefs(), fields, indexes, temporary_, constraints);
+  IndexDefsToAdv(IndexDefs(), AdvIndexDefs());
+  AdvIndexListToEngine(AdvIndexDefs(), fields, indexes);
+  AdvToEngineDefs(AdvFieldDefs(), fields, indexes, temporary_, constraints);
 }
 
 std::unique_ptr<TZDBCursor> TZDBTable::PrepareCursor() {
@@ -279,7 +280,7 @@ std::string TZDBTable::EnsureIndexForFields(const std::vector<std::string>& fiel
                                             const std::vector<std::string>& directions,
                                             const std::vector<std::string>& caseModes,
                                             bool& created) {
-  CheckActive();
+  if (!Cursor()) throw EZDBException(ecGuardEnsureIndex, "Nil pointer occured");
   std::string name;
   created = false;
   Cursor()->FindOrCreateIndexOnFields(fieldNames, directions, caseModes, created, name);
@@ -290,13 +291,14 @@ std::string TZDBTable::EnsureIndexForFields(const std::vector<std::string>& fiel
 bool TZDBTable::HasIndexForFields(const std::vector<std::string>& fieldNames,
                                   const std::vector<std::string>& directions,
                                   const std::vector<std::string>& caseModes) {
-  CheckActive();
+  if (!Cursor()) throw EZDBException(ecGuardHasIndexForFields, "Nil pointer occured");
   return Cursor()->IndexExistsOnFields(fieldNames, directions, caseModes);
 }
 
 void TZDBTable::SortByFields(const std::vector<std::string>& fieldNames,
                              const std::vector<std::string>& directions,
                              const std::vector<std::string>& caseModes) {
+  if (!Cursor()) throw EZDBException(ecGuardSortOrder, "Nil pointer occured");
   CheckBrowseMode();
   ResetCursorRange();
   Cursor()->SetIndexFieldNames(fieldNames, directions, caseModes);
@@ -308,8 +310,7 @@ void TZDBTable::SortByFields(const std::vector<std::string>& fieldNames,
 }
 
 void TZDBTable::CopySortOrder(TZDBTable& other) {
-  CheckActive();
-  other.CheckActive();
+  if (!Cursor() || !other.Cursor()) throw EZDBException(ecGuardSortOrder, "Nil pointer occured");
   ResetCursorRange();
   Cursor()->SetIndexName(other.Cursor()->IndexName());
   Cursor()->SetSortFieldCount(other.Cursor()->SortFieldCount());

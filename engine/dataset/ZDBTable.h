@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,12 @@
 #include "engine/dataset/ZDBDataSet.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Params.h"
 #include "platform/rtl/Variant.h"
 
 namespace zdb {
+
+class TZDBLocalCursor;
 
 using TZDBDataSetNotifyEvent = rtl::TEvent<rtl::TObject*>;
 
@@ -95,7 +99,33 @@ class TZDBTable : public TZDBDataSet {
   void ApplyKeyRange();
   void CancelKeyRange();
 
-  // ---- Table operations
+  // ---- Table operations (each through a cursor of its own, or the open
+  // one, while a use reason holds the database; the create, delete and
+  // rename of tables, field renames and index changes are refused inside a
+  // transaction, with the operation's name)
+  // Creates the closed table from the dataset layer's lists, or from
+  // FieldDefs and IndexDefs when the lists are empty (a table of that name
+  // is replaced). Field definitions are normalised and checked: 30499 for
+  // a field without a name, 30453 for a sized type of size 0 or less, 20257
+  // for a BLOB compression level outside 1..9.
+  void CreateTable();
+  // Closes the table first.
+  void DeleteTable();
+  // The closed table takes the new name (TableName changes only after a
+  // successful rename).
+  void RenameTable(std::string newName);
+  // Opens the table exclusively for the rename and closes it again.
+  void RenameField(std::string_view oldName, std::string_view newName);
+  // Options: bit 0 primary, 1 unique, 2 descending, 3 case-insensitive.
+  // 20046 / 20047 for an empty name or field list, 20050 for an unknown
+  // field, 20228 when the exclusive table lock is not had on IndexLockBudget.
+  void AddIndex(std::string_view name, std::string_view fields, uint8_t options,
+                std::string_view descFields = {}, std::string_view caseInsFields = {});
+  void DeleteIndex(std::string_view name);
+  // Opens the table once in repair mode.
+  void RepairOnOpen();
+  // The retry budget of AddIndex's exclusive lock.
+  TZDBRetryPolicy IndexLockBudget{50, 100};
   // Deletes every row of the closed table.
   void EmptyTable();
   // The last value the table generated for an autoincrement field.
@@ -118,6 +148,26 @@ class TZDBTable : public TZDBDataSet {
   // The index and sort-field count of another open table.
   void CopySortOrder(TZDBTable& other);
 
+  // ---- Provider (neither program uses one)
+  // The fields of the first unique index whose fields all have field
+  // objects (of the first unique index when there are no field objects),
+  // else every field name; ";"-separated.
+  std::string ProviderKeyFields();
+  const std::string& ProviderTableName() const { return tableName_; }
+  // A non-empty text becomes TableName.
+  void ProviderSetCommandText(std::string_view text);
+  // The index chosen by IndexName or IndexFieldNames when its fields
+  // exist, else the first primary index whose fields exist, else the first
+  // unique one; none when nothing fits.
+  std::optional<db::TIndexDef> ProviderDefaultOrder();
+  // The index definitions that have every option asked for.
+  std::vector<db::TIndexDef> ProviderIndexDefs(db::TIndexOptions options);
+  // With parameters: the table opened, both ends of a range entered from
+  // them (a named parameter sets its field, an unnamed one the index column
+  // at its position) and applied; without: an open table's range
+  // cancelled and the provider's reset.
+  void ProviderSetParams(const db::TParams& params);
+
   // ---- Steps of the base with key entry
   void Post() override;
   void Cancel() override;
@@ -134,11 +184,25 @@ class TZDBTable : public TZDBDataSet {
 
   // A new local cursor on the table, opened; the caller owns it.
   std::unique_ptr<TZDBCursor> PrepareCursor();
+  // A closed cursor of the maintenance operations: exclusive, not
+  // read-only; forCreate also takes the temp-files switch.
+  std::unique_ptr<TZDBLocalCursor> MaintenanceCursor(bool forCreate);
   // Writes the defaults of the BLOB and memo fields into the new record.
   void WriteBlobDefaults();
 
  private:
   void CheckTableName() const;
+  // The component's refusal of a name the catalogue cannot hold.
+  void CheckNameFits(std::string_view name) const;
+  // code "Cannot perform '%s' operation on a database in transaction".
+  void CheckNotInTransaction(int32_t code, const char* operation);
+  // The dataset layer's field list made fit to create: values in their
+  // storage types, sizes only where a type takes one.
+  void NormaliseFieldDefs();
+  void CheckFieldDefs();
+  // Each index column keeps a positive size only for a sized character or
+  // bytes field; every other column takes 20.
+  void NormaliseColumnSizes();
   void SelectIndex(std::string value, bool byFields);
   std::string ResolveIndexName();
   void OpenKeyBuffer(int32_t which, bool clear);

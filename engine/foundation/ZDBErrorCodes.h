@@ -175,6 +175,30 @@ enum TZDBErrorCode : int32_t {
   ecGuardLocateNearestKey = 10291,
   ecGuardSetRange = 10296,
   ecGuardMasterKeys = 10299,
+  // The orderings of the SQL engine on a table without cursor.
+  ecGuardSortOrder = 10319,
+  ecGuardEnsureIndex = 10311,
+  ecGuardHasIndexForFields = 10514,
+
+  // ---- table maintenance (ZDBTableMaintenance) ----
+  // The operation refused inside a transaction.
+  ecCreateTableInTransaction = 20182,
+  ecDeleteTableInTransaction = 20183,
+  ecRenameTableInTransaction = 20181,
+  ecRenameFieldInTransaction = 20179,
+  ecAddIndexInTransaction = 20175,
+  ecDeleteIndexInTransaction = 20177,
+  // A field definition without a name, a sized type without a size, a
+  // BLOB compression level outside 1..9.
+  ecCreateFieldNameMissing = 30499,
+  ecCreateFieldBadSize = 30453,
+  ecCreateBlobCompressionMode = 20257,
+  // A table name the catalogue cannot hold.
+  ecTableNameTooLong = 30517,
+  // AddIndex without a name or fields, and when the exclusive lock is not had.
+  ecAddIndexNameEmpty = 20046,
+  ecAddIndexNoFields = 20047,
+  ecAddIndexTableInUse = 20228,
 };
 
 }  // namespace zdb

@@ -198,3 +198,36 @@ TEST(TableOnAFile, ADisconnectClosesTheTablesOfTheDatabase) {
 
 }  // namespace
 }  // namespace zdb
+
+namespace zdb {
+namespace {
+
+TEST_P(ServicesTest, TheTablesAnswersToAProvider) {
+  auto items = db_.Table("Items");
+  EXPECT_EQ(items->ProviderKeyFields(), "Book;Code");
+  EXPECT_EQ(items->ProviderTableName(), "Items");
+  items->SetIndexName("idxPrimaryKey");
+  ASSERT_TRUE(items->ProviderDefaultOrder().has_value());
+  EXPECT_EQ(items->ProviderDefaultOrder()->Name(), "idxPrimaryKey");
+  EXPECT_EQ(items->ProviderIndexDefs({db::ixPrimary}).size(), 1u);
+  EXPECT_TRUE(items->ProviderIndexDefs({db::ixDescending}).empty());
+
+  db::TParams params;
+  params.CreateParam(db::ftInteger, "")->SetAsInteger(30);
+  items->ProviderSetParams(params);
+  EXPECT_EQ(items->RecordCount(), 2);
+  items->ProviderSetParams(db::TParams());
+  EXPECT_EQ(items->RecordCount(), 3);
+
+  items->Close();
+  items->ProviderSetCommandText("");
+  EXPECT_EQ(items->TableName(), "Items");
+  items->ProviderSetCommandText("Books");
+  EXPECT_EQ(items->TableName(), "Books");
+  EXPECT_EQ(items->ProviderKeyFields(), "Book");
+  auto missing = db_.Table("NoSuchTable");
+  EXPECT_EQ(missing->ProviderKeyFields(), "");
+}
+
+}  // namespace
+}  // namespace zdb
