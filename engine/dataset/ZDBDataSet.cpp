@@ -241,6 +241,10 @@ void TZDBDataSet::CloseData() {
   advIndexDefs_.Clear();
   restructureFieldDefs_.Clear();
   restructureIndexDefs_.Clear();
+  // The lists went with the cursor: the next look at the definitions reads
+  // them all again.
+  FieldDefs().SetUpdated(false);
+  indexDefs_.SetUpdated(false);
   indexFieldNumbers_.clear();
   conversions_.clear();
   fieldsByNumber_.clear();

@@ -43,6 +43,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,10 @@ struct TZDBFieldConversion {
   // Range checks run on writes of narrow integer columns.
   bool CheckRange = false;
 };
+
+// The progress of a row copy: the percentage done; False in the second
+// argument stops the copy.
+using TZDBCopyProgress = std::function<void(int32_t percent, bool& continueCopy)>;
 
 // The use reasons that hold the database.
 enum TZDBDatabaseUse : int32_t {
@@ -171,6 +176,16 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
                           const std::vector<std::string>& aliases);
   bool HasCurrentIndex() const;
   bool HasSortFields() const;
+  // Copies every row of source into dest, field by field (by name, or with
+  // mapByFieldNumber between two tables by the field numbers of source's
+  // restructuring list), reporting progress between minPercent and
+  // maxPercent. A field or row that fails is logged (and raised again
+  // without logErrors); the answer is False after any problem or a stop.
+  // owner names the table in the log. Source returns to its record.
+  static bool CopyDataSet(rtl::TComponent* owner, db::TDataSet& source, db::TDataSet& dest,
+                          int32_t maxPercent, int32_t minPercent, const TZDBCopyProgress& progress,
+                          bool mapByFieldNumber, bool logErrors, bool& continueCopy,
+                          std::string& log);
   // The record filter of OnFilterRecord: True keeps the record (always
   // while neither Filtered nor a filtered search asks for it).
   bool EvaluateFilterRecord(const uint8_t* buffer);

@@ -58,23 +58,6 @@ void TZDBTable::CheckTableName() const {
 // ---------------------------------------------------------------------------
 // Opening
 
-void TZDBTable::BuildEngineDefinitions(TZDBFieldDefs& fields, TZDBIndexDefs& indexes,
-                                       TZDBConstraintDefs& constraints) {
-  for (db::TField* f : Fields()) {
-    if (f->FieldKind() != db::fkData || FieldDefs().IndexOf(f->FieldName()) >= 0) continue;
-    FieldDefs().Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
-  }
-  if (FieldDefs().Count() > 0)
-    FieldDefsToAdv(FieldDefs(), AdvFieldDefs());
-  else
-    AdvToFieldDefs(AdvFieldDefs(), FieldDefs());
-  AdvToEngineDefs(AdvFieldDefs(), fields, indexes, temporary_, constraints);
-  if (IndexDefs().Count() == 0) return;
-  IndexDefsToAdv(IndexDefs(), AdvIndexDefs());
-  AdvIndexListToEngine(AdvIndexDefs(), fields, indexes);
-  AdvToEngineDefs(AdvFieldDefs(), fields, indexes, temporary_, constraints);
-}
-
 std::unique_ptr<TZDBCursor> TZDBTable::PrepareCursor() {
   TZDBDatabase& database = *Database();
   auto cursor = std::make_unique<TZDBLocalCursor>();
@@ -89,12 +72,11 @@ std::unique_ptr<TZDBCursor> TZDBTable::PrepareCursor() {
                              : database.SessionMade() ? false
                                                       : database.DisableTempFiles();
   options.RepairOnOpen = repairOpen_;
+  // AutoCreate stays off (there is no design time), so the cursor never
+  // makes a missing "MEMORY" or "TEMP" table from definitions: CreateTable
+  // does.
   cursor->SetOptions(options);
-  TZDBFieldDefs fields;
-  TZDBIndexDefs indexes;
-  TZDBConstraintDefs constraints;
-  if (temporary_ || InMemory()) BuildEngineDefinitions(fields, indexes, constraints);
-  cursor->OpenTable(&fields, &indexes, &constraints);
+  cursor->OpenTable(nullptr, nullptr, nullptr);
   SetReadOnly(cursor->Options().ReadOnly);
   return cursor;
 }

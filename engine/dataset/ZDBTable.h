@@ -30,7 +30,9 @@
 
 #include "engine/dataset/ZDBAdvDefs.h"
 #include "engine/dataset/ZDBDataSet.h"
+#include "engine/dataset/ZDBPrompts.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
+#include "engine/foundation/ZDBSecret.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/Variant.h"
@@ -128,6 +130,29 @@ class TZDBTable : public TZDBDataSet {
   TZDBRetryPolicy IndexLockBudget{50, 100};
   // Deletes every row of the closed table.
   void EmptyTable();
+
+  // ---- Whole tables of rows (logs: one "\n" after each entry)
+  // Copies this table's structure (its restructuring lists) and rows into
+  // newTableName of this database (destFileName empty), of "MEMORY", or of
+  // another database file; True when the rows were copied. A destination
+  // that exists is replaced with overwrite, else refused (30448; 10515 in
+  // "MEMORY"); a copy onto this very table is refused (30447). With
+  // logErrors refusals and row problems go to the log instead of raising.
+  bool CopyTable(const std::string& newTableName, std::string& log, bool& continueCopy,
+                 const std::string& destFileName = "", const TZDBSecret& destPassword = {},
+                 bool logErrors = false, bool overwrite = false, bool copyIndexes = true,
+                 int32_t minPercent = 0, int32_t maxPercent = 100);
+  // Replaces this closed table's definitions by source's (the engine's
+  // lists of a TZDBDataSet; else FieldDefs and sourceIndexDefs, the first
+  // unnamed index becoming "idxPrimaryKey"), creates it and copies the
+  // rows; True when nothing was logged.
+  bool ImportTable(db::TDataSet& source, std::string& log,
+                   const db::TIndexDefs* sourceIndexDefs = nullptr);
+  // Rebuilds the closed table with its restructuring lists: renamed to
+  // "OLD_<name>_<unique>", made anew, rows copied by field number, the old
+  // one deleted; on failure the new one goes and the table gets its name
+  // back. True on success.
+  bool RestructureTable(std::string& log);
   // The last value the table generated for an autoincrement field.
   int64_t GetLastAutoInc(std::string_view fieldName);
   int64_t GetLastAutoIncByNumber(int32_t index);
@@ -220,11 +245,17 @@ class TZDBTable : public TZDBDataSet {
   // Runs step under the read lock when it is granted.
   template <class Step>
   void UnderReadLock(Step&& step);
-  // The engine's table definitions from FieldDefs and IndexDefs (a table of
-  // "MEMORY" or "TEMP" that the cursor may make).
-  void BuildEngineDefinitions(TZDBFieldDefs& fields, TZDBIndexDefs& indexes,
-                              TZDBConstraintDefs& constraints);
-
+  enum class TZDBCopyKind : uint8_t { Copy, Import, Restructure };
+  // The start, progress and end steps of a copy: the handlers when set,
+  // else the engine's wait window (none for a silent database or a
+  // temporary table).
+  void BeginSteps(TZDBCopyKind kind);
+  void StepProgress(TZDBCopyKind kind, int32_t percent, bool& continueCopy);
+  void EndSteps(TZDBCopyKind kind);
+  TZDBCopyProgress StepsOf(TZDBCopyKind kind);
+  // The copy would write over this very table (same database or file by
+  // device and inode, same name).
+  bool CopiesOntoItself(const std::string& newTableName, const std::string& destFileName);
   std::string tableName_;
   std::string indexChoice_;
   bool byFields_ = false;
@@ -233,6 +264,7 @@ class TZDBTable : public TZDBDataSet {
   bool temporary_ = false;
   bool repairOpen_ = false;
   db::TMasterDataLink masterLink_;
+  std::unique_ptr<TZDBWaitProgress> waitDialog_;
   TZDBExportToSqlOptions exportToSqlOptions_;
 };
 

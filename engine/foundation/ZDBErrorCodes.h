@@ -195,6 +195,19 @@ enum TZDBErrorCode : int32_t {
   ecCreateBlobCompressionMode = 20257,
   // A table name the catalogue cannot hold.
   ecTableNameTooLong = 30517,
+  // ---- table copy, import and restructure (ZDBTableCopy) ----
+  // A field definition of the source without a field object.
+  ecCopyFieldUnhandled = 10499,
+  // A table copy onto the table itself.
+  ecCopyOntoItself = 30447,
+  // A copy of a table whose field definitions lack field objects.
+  ecCopyNoFieldObject = 20297,
+  // The destination exists (in a file, in "MEMORY"), or cannot be made.
+  ecCopyTableExists = 30448,
+  ecCopyMemoryTableExists = 10515,
+  ecCopyCreateFailed = 30450,
+  // A restructure inside a transaction.
+  ecRestructureInTransaction = 20180,
   // AddIndex without a name or fields, and when the exclusive lock is not had.
   ecAddIndexNameEmpty = 20046,
   ecAddIndexNoFields = 20047,
