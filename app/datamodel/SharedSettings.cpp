@@ -4,6 +4,7 @@
 
 namespace app {
 
+int32_t CurrentBookset = 0;
 bool BeepOnMessages = false;
 std::array<bool, 7> ListFontInstalled = {};
 

@@ -12,6 +12,10 @@ namespace app {
 inline constexpr const char* ProgramVersionText = "Version 1.08";
 inline constexpr const char* ProgramBuildText = "0003";
 
+// The bookset in force: every look-up and roll-up works in it (loaded with
+// the bookset's settings).
+extern int32_t CurrentBookset;
+
 // Beep when a message is shown (the fourth beep flag of the bookset).
 extern bool BeepOnMessages;
 

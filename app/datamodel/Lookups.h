@@ -1,0 +1,84 @@
+// The look-ups of the data module that the windows and jobs call all the
+// time: the bookset's System row, names and numbers of item books, list
+// entries and rooms, moving one cursor of a table onto the row another
+// cursor of it shows, deleting the picture rows of a subject, emptying the
+// current report line and previewing a report that a print path prepared.
+//
+// Every look-up reads the bookset in force (CurrentBookset) through the
+// global DataMod and searches by key on an index (LocateKey): the found row
+// becomes current, and nothing moves when there is none. Not found is an
+// ordinary answer (empty, 0 or -1). The indexes they leave set:
+//   BookNameOf       Books on "idxPrimaryKey"
+//   BookNumberOf     Books on "ByName"
+//   ListEntryName, RoomNameOf          Lists20 on "idxPrimaryKey"
+//   ListEntryNumber, RoomNumberOf      Lists20 back on "idxPrimaryKey" when
+//                    it was there, else on "ByName"
+//   DeleteEntryImages                  Images on "idxPrimaryKey"
+// The positioning routines and DeleteEntryImages end the program through
+// ShowAbortBox on an inconsistency; database errors reach the caller.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace report {
+class TReport;
+}
+
+namespace app {
+
+// Finds the bookset's System row on the index System has. When it is
+// missing and errorId is not empty: the screen cursor goes back to normal
+// and the serious-error box "BOOKSET RECORD <n> NOT FOUND" ends the program.
+bool FindBooksetRecord(int32_t bookset, std::string_view errorId);
+
+// The book's name as typed; empty when there is no such book.
+std::string BookNameOf(int32_t bookNo);
+// The book of that name (case ignored); -1 when there is none.
+int32_t BookNumberOf(std::string_view bookName);
+
+// The name of entry `number` of the list type; empty for 0 or less and when
+// there is none.
+std::string ListEntryName(char letter, int32_t number);
+// The number of the bookset-wide entry of that name (case ignored) of the
+// types C, E, I, L, O, P, W, X and Z; 0 for other letters (rooms: see
+// RoomNumberOf), for the separator text and "*UNASSIGNED", and when there is
+// none.
+int32_t ListEntryNumber(char letter, std::string_view name);
+// The number of the room of that name in the place; 0 for the separator
+// text, a place of 0 or less, and when there is none.
+int32_t RoomNumberOf(int32_t placeNo, std::string_view roomName);
+// The room's name; empty when a number is 0 or less or there is none.
+std::string RoomNameOf(int32_t placeNo, int32_t roomNo);
+
+// Move the target cursor to the row the source cursor shows, by the key of
+// the target's index.
+void PositionItemsOnItems20();
+void PositionItems20OnItems();
+void PositionListsOnLists20();
+void PositionLists30OnLists20();
+
+// Deletes the picture rows of one subject (not the picture files) and adds
+// their count to the bookset's SC1740.
+void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t number,
+                       std::string_view name);
+
+// Empties the current row of Reports (in insert or edit state): texts empty,
+// numbers 0, flags false, dates zero, RT0060 the current date-time.
+void ClearReportsRow();
+
+// The report forms that preview a prepared report line set register here
+// (the data model sits below the reports): the maker gives the report
+// component of the form, made on first use and kept for the run, bound to
+// Reports and marked as printed from prepared lines.
+using TPreparedReportMaker = std::function<report::TReport*()>;
+void RegisterPreparedReport(std::string reportId, TPreparedReportMaker maker);
+// Previews the report that DataMod->ReportId names ("RP0400", "RP0500");
+// an id nobody registered does nothing.
+void RunReportById();
+
+}  // namespace app

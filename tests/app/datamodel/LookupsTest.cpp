@@ -1,0 +1,417 @@
+// The data module's look-ups on a small inventory: names and numbers of
+// books, entries and rooms in the bookset in force, the index each leaves
+// set and the position a miss keeps, moving one cursor onto another's row
+// by every index, the serious errors of those moves, the picture rows of a
+// subject, the emptied report line and the prepared-report preview.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "platform/db/Field.h"
+#include "platform/report/Bands.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Testing.h"
+#include "tests/common/FixtureDatabase.h"
+#include "tests/engine/storage/FileTestSupport.h"
+
+namespace app {
+namespace {
+
+using tallyo::test::CurrentFolder;
+using tallyo::test::FixtureDatabase;
+using zdb::test::TempFolder;
+
+const std::string kSeparator = "       --------------------";
+
+// Expects the serious-error box with its id and lines, and answers Abort.
+void ExpectAbort(ui::testing::ModalScript& script, std::string id, std::string line1,
+                 std::string line2) {
+  script.Form<TfrmAbortBox>([=](TfrmAbortBox& box) {
+    EXPECT_EQ(box.lblErrorID->Caption(), "Error Id: " + id);
+    EXPECT_EQ(box.lblErrorMsg1->Caption(), line1);
+    EXPECT_EQ(box.lblErrorMsg2->Caption(), line2);
+    ui::testing::Click(box.cmdAbort);
+    return ui::mrNone;
+  });
+}
+
+// Runs `call`, which must end in the serious error `id`.
+void ExpectSeriousError(const std::function<void()>& call, const std::string& id,
+                        const std::string& line1, const std::string& line2) {
+  SCOPED_TRACE(id);
+  {
+    ui::testing::ModalScript script;
+    ExpectAbort(script, id, line1, line2);
+    try {
+      call();
+      ADD_FAILURE() << "no serious error";
+    } catch (const ESeriousError& e) {
+      EXPECT_EQ(e.ErrorId(), id);
+    }
+  }
+  ui::testing::Reset();
+}
+
+// Puts a key range on the cursor: the leading index fields equal to values.
+void KeyRange(zdb::TZDBTable* cursor, const std::vector<std::string>& fields,
+              const std::vector<rtl::Variant>& values) {
+  for (bool low : {true, false}) {
+    if (low)
+      cursor->BeginRangeLow();
+    else
+      cursor->BeginRangeHigh();
+    for (size_t i = 0; i < fields.size(); ++i)
+      cursor->FieldByName(fields[i])->SetAsVariant(values[i]);
+  }
+  cursor->ApplyKeyRange();
+}
+
+class LookupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    {
+      FixtureDatabase db(data_);
+      // Books of bookset 0, and a book of bookset 1 that shares a name.
+      db.Add("Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "KITCHEN"}, {"BK0020", "Kitchen"}})
+          .Add("Books", {{"BK0000", 0}, {"BK0005", 26}, {"BK0010", "GARAGE"}, {"BK0020", "Garage"}})
+          .Add("Books", {{"BK0000", 1}, {"BK0005", 27}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}});
+      struct Entry {
+        int32_t bookset, book;
+        const char* type;
+        int32_t subKey, number;
+        const char* name;
+      };
+      for (const Entry& e : {Entry{0, 0, "C", 0, 1, "Tools"}, Entry{0, 25, "C", 0, 1, "Tools"},
+                             Entry{0, 0, "C", 0, 2, "Lamps"}, Entry{0, 0, "E", 0, 4, "Ann Bell"},
+                             Entry{0, 0, "P", 0, 1, "House"}, Entry{0, 0, "P", 0, 2, "Shed"},
+                             Entry{0, 0, "R", 1, 3, "Den"}, Entry{0, 0, "R", 2, 3, "Loft"},
+                             Entry{0, 0, "X", 0, 7, "Blue Box"}, Entry{1, 0, "C", 0, 9, "Other"}}) {
+        db.Add("Lists", {{"SR0000", e.bookset},
+                         {"SR0010", e.book},
+                         {"SR0020", e.type},
+                         {"SR0024", e.subKey},
+                         {"SR0030", e.number},
+                         {"SR0040", rtl::AnsiUpperCase(e.name)},
+                         {"SR0050", e.name}});
+      }
+      struct Item {
+        int32_t book;
+        const char* name;
+        int32_t category, box, place, room;
+      };
+      for (const Item& i : {Item{25, "LAMP", 2, 0, 1, 3}, Item{25, "RAKE", 1, 7, 2, 3},
+                            Item{26, "LAMP", 1, 7, 1, 3}, Item{26, "SAW", 1, 0, 2, 3}}) {
+        db.Add("Items", {{"IT0000", 0},
+                         {"IT0010", i.book},
+                         {"IT0020", i.name},
+                         {"IT0030", i.name},
+                         {"IT0070", i.category},
+                         {"IT0080", i.box},
+                         {"IT0110", i.place},
+                         {"IT0100", i.room}});
+      }
+      // Pictures: the item LAMP's control row and two pictures, a picture
+      // of LAMPS (the next subject on the index), one of LAMP under a claim.
+      struct Image {
+        int32_t marker;
+        const char* kind;
+        const char* name;
+        int32_t number;
+      };
+      for (const Image& i :
+           {Image{0, "0", "LAMP", 0}, Image{0, "0", "LAMP", 1}, Image{0, "0", "LAMP", 2},
+            Image{0, "0", "LAMPS", 1}, Image{3, "0", "LAMP", 1}}) {
+        db.Add("Images", {{"IM0010", 0},
+                          {"IM0020", i.marker},
+                          {"IM0030", i.kind},
+                          {"IM0045", i.name},
+                          {"IM0050", i.number}});
+      }
+      db.Close();
+    }
+    current_ = std::make_unique<CurrentFolder>(data_);
+    dataMod_ = std::make_unique<TDataMod>(nullptr);
+    ASSERT_TRUE(dataMod_->DataModCreate());
+    DataMod = dataMod_.get();
+    CurrentBookset = 0;
+  }
+  void TearDown() override {
+    if (dataMod_) dataMod_->DataModDestroy();
+    dataMod_.reset();
+    DataMod = nullptr;
+    current_.reset();
+  }
+
+  TDataMod& dm() { return *dataMod_; }
+  static std::string Text(zdb::TZDBTable* t, const char* field) {
+    return t->FieldByName(field)->AsString();
+  }
+  static int32_t Int(zdb::TZDBTable* t, const char* field) {
+    return t->FieldByName(field)->AsInteger();
+  }
+
+  TempFolder folder_;
+  std::string data_ = folder_.File("data");
+  rtl::TManualClock clock_{rtl::EncodeDateTime(2025, 6, 14, 10, 30, 0, 0)};
+  rtl::TScopedClock scopedClock_{clock_};
+  std::unique_ptr<CurrentFolder> current_;
+  std::unique_ptr<TDataMod> dataMod_;
+};
+
+TEST_F(LookupsTest, NamesAndNumbersInTheBooksetInForceAndTheIndexEachLeaves) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> call;
+    std::string expected;
+    zdb::TZDBTable* TDataMod::*cursor;
+    const char* indexAfter;
+  };
+  using std::to_string;
+  const Case cases[] = {
+      {"book name", [] { return BookNameOf(26); }, "Garage", &TDataMod::Books, "idxPrimaryKey"},
+      {"book name, other bookset", [] { return BookNameOf(27); }, "", &TDataMod::Books,
+       "idxPrimaryKey"},
+      {"book number, small letters", [] { return to_string(BookNumberOf("kitchen")); }, "25",
+       &TDataMod::Books, "ByName"},
+      {"book number, none", [] { return to_string(BookNumberOf("Attic")); }, "-1", &TDataMod::Books,
+       "ByName"},
+      {"entry name", [] { return ListEntryName('X', 7); }, "Blue Box", &TDataMod::Lists20,
+       "idxPrimaryKey"},
+      {"entry name of 0", [] { return ListEntryName('X', 0); }, "", &TDataMod::Lists20,
+       "idxPrimaryKey"},
+      {"entry name, none", [] { return ListEntryName('C', 9); }, "", &TDataMod::Lists20,
+       "idxPrimaryKey"},
+      {"entry number, any case", [] { return to_string(ListEntryNumber('E', "ann BELL")); }, "4",
+       &TDataMod::Lists20, "idxPrimaryKey"},
+      {"entry number of book 0", [] { return to_string(ListEntryNumber('C', "tools")); }, "1",
+       &TDataMod::Lists20, "idxPrimaryKey"},
+      {"entry number, none", [] { return to_string(ListEntryNumber('C', "Other")); }, "0",
+       &TDataMod::Lists20, "idxPrimaryKey"},
+      {"room number", [] { return to_string(RoomNumberOf(2, "LOFT")); }, "3", &TDataMod::Lists20,
+       "idxPrimaryKey"},
+      {"room number, other place", [] { return to_string(RoomNumberOf(1, "Loft")); }, "0",
+       &TDataMod::Lists20, "idxPrimaryKey"},
+      {"room name", [] { return RoomNameOf(1, 3); }, "Den", &TDataMod::Lists20, "idxPrimaryKey"},
+      {"room name, place 0", [] { return RoomNameOf(0, 3); }, "", &TDataMod::Lists20,
+       "idxPrimaryKey"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), c.expected);
+    EXPECT_EQ((dm().*c.cursor)->IndexName(), c.indexAfter);
+  }
+
+  // A search by name leaves Lists20 on "ByName" unless it was on the
+  // primary index before.
+  dm().Lists20->SetIndexName("ByTypeNo");
+  EXPECT_EQ(ListEntryNumber('P', "Shed"), 2);
+  EXPECT_EQ(dm().Lists20->IndexName(), "ByName");
+  dm().Lists20->SetIndexName("ByTypeNo");
+  EXPECT_EQ(RoomNumberOf(1, "Den"), 3);
+  EXPECT_EQ(dm().Lists20->IndexName(), "ByName");
+
+  // Another bookset in force finds its own rows.
+  CurrentBookset = 1;
+  EXPECT_EQ(BookNameOf(27), "Attic");
+  EXPECT_EQ(BookNumberOf("kitchen"), -1);
+  EXPECT_EQ(ListEntryNumber('C', "Other"), 9);
+  EXPECT_EQ(ListEntryNumber('C', "Tools"), 0);
+}
+
+TEST_F(LookupsTest, AMissKeepsThePositionAndRefusedNamesSearchNothing) {
+  ASSERT_EQ(ListEntryName('P', 2), "Shed");
+  EXPECT_EQ(ListEntryName('P', 5), "");
+  EXPECT_EQ(Text(dm().Lists20, "SR0050"), "Shed");
+  EXPECT_EQ(ListEntryNumber('P', "Barn"), 0);
+  EXPECT_EQ(Text(dm().Lists20, "SR0050"), "Shed");
+  ASSERT_EQ(BookNumberOf("Garage"), 26);
+  EXPECT_EQ(BookNumberOf("Cellar"), -1);
+  EXPECT_EQ(Int(dm().Books, "BK0005"), 26);
+
+  // Names that mean no entry, and rooms by ListEntryNumber, answer 0
+  // without opening Lists20.
+  dm().Lists20->Close();
+  EXPECT_EQ(ListEntryNumber('C', "*UNASSIGNED"), 0);
+  EXPECT_EQ(ListEntryNumber('X', kSeparator), 0);
+  EXPECT_EQ(ListEntryNumber('R', "Den"), 0);
+  EXPECT_EQ(RoomNumberOf(1, kSeparator), 0);
+  EXPECT_EQ(RoomNumberOf(0, "Den"), 0);
+  EXPECT_FALSE(dm().Lists20->Active());
+}
+
+TEST_F(LookupsTest, FindBooksetRecordMissingEndsTheProgramOnlyWithAnErrorId) {
+  EXPECT_TRUE(FindBooksetRecord(0, "0214"));
+  EXPECT_EQ(Int(dm().System, "SC0000"), 0);
+  EXPECT_FALSE(FindBooksetRecord(4, ""));
+  ui::Screen->SetCursor(ui::crHourGlass);
+  ExpectSeriousError([] { FindBooksetRecord(4, "0215"); }, "0215", "BOOKSET RECORD 4 NOT FOUND",
+                     "");
+  EXPECT_EQ(ui::Screen->Cursor(), ui::crDefault);
+}
+
+TEST_F(LookupsTest, PositioningFindsTheSourceRowByEveryIndexOfTheTarget) {
+  TDataMod::OpenOnFirstUse(*dm().Items, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*dm().Items20, "idxPrimaryKey");
+  // Items20 on book 26's LAMP: book 25 has one too, which comes first on
+  // the indexes without the book; the move still reaches the source's row.
+  ASSERT_TRUE(dm().Items20->LocateKey({0, 26, "LAMP"}));
+  for (const char* index :
+       {"idxPrimaryKey", "ByBox", "ByBoxAll", "ByCategory", "ByItemAll", "ByPlace", "ByRoom"}) {
+    SCOPED_TRACE(index);
+    dm().Items->SetIndexName(index);
+    dm().Items->First();
+    PositionItemsOnItems20();
+    EXPECT_EQ(Int(dm().Items, "IT0010"), 26);
+    EXPECT_EQ(Text(dm().Items, "IT0020"), "LAMP");
+    EXPECT_EQ(dm().Items->IndexName(), index);
+  }
+  dm().Items->SetIndexName("ByBox");
+  ASSERT_TRUE(dm().Items->LocateKey({0, 25, 7, "RAKE"}));
+  dm().Items20->SetIndexName("ByCategory");
+  PositionItems20OnItems();
+  EXPECT_EQ(Text(dm().Items20, "IT0020"), "RAKE");
+
+  // Lists20 on the bookset-wide Tools and on book 25's copy of it, which the
+  // indexes without the book hold under the same key.
+  TDataMod::OpenOnFirstUse(*dm().Lists30, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*dm().Lists20, "idxPrimaryKey");
+  for (int32_t book : {0, 25}) {
+    ASSERT_TRUE(dm().Lists20->LocateKey({0, book, "C", 0, 1}));
+    for (const char* index : {"idxPrimaryKey", "ByName", "ByType", "ByTypeNo"}) {
+      SCOPED_TRACE(std::string(index) + " book " + std::to_string(book));
+      for (zdb::TZDBTable* target : {dm().Lists, dm().Lists30}) {
+        target->SetIndexName(index);
+        target->First();
+        if (target == dm().Lists)
+          PositionListsOnLists20();
+        else
+          PositionLists30OnLists20();
+        EXPECT_EQ(Text(target, "SR0020"), "C") << target->Name();
+        EXPECT_EQ(Text(target, "SR0050"), "Tools") << target->Name();
+        EXPECT_EQ(Int(target, "SR0010"), book) << target->Name();
+      }
+    }
+  }
+}
+
+TEST_F(LookupsTest, PositioningOnAnUnknownIndexOrAMissingRowIsASeriousError) {
+  TDataMod::OpenOnFirstUse(*dm().Items, "");
+  TDataMod::OpenOnFirstUse(*dm().Items20, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*dm().Lists30, "");
+  ASSERT_EQ(ListEntryName('R', 3), "");  // rooms have a place
+  ASSERT_EQ(RoomNameOf(2, 3), "Loft");
+  ASSERT_TRUE(dm().Items20->LocateKey({0, 25, "RAKE"}));
+  ExpectSeriousError(PositionItemsOnItems20, "0152", "INVALID INDEX FOR ITEMS.", "");
+  dm().Items20->SetIndexName("");
+  dm().Items->SetIndexName("ByItemAll");
+  ASSERT_TRUE(dm().Items->LocateKey({0, "SAW"}));
+  ExpectSeriousError(PositionItems20OnItems, "0154", "INVALID INDEX FOR ITEMS.", "");
+  ExpectSeriousError(PositionLists30OnLists20, "0162", "INVALID INDEX FOR LIST TYPE.", "");
+
+  // A row the target cannot reach: a range on another book.
+  dm().Items20->SetIndexName("idxPrimaryKey");
+  ASSERT_TRUE(dm().Items20->LocateKey({0, 25, "RAKE"}));
+  dm().Items->SetIndexName("idxPrimaryKey");
+  KeyRange(dm().Items, {"IT0000", "IT0010"}, {0, 26});
+  ExpectSeriousError(PositionItemsOnItems20, "0153", "ITEM RAKE NOT FOUND.", "");
+  ASSERT_EQ(Text(dm().Items, "IT0020"), "LAMP");  // the first row of the range
+  KeyRange(dm().Items20, {"IT0000", "IT0010"}, {0, 25});
+  ExpectSeriousError(PositionItems20OnItems, "0155", "ITEM LAMP NOT FOUND.", "");
+  KeyRange(dm().Lists, {"SR0000", "SR0010", "SR0020"}, {0, 0, "C"});
+  ExpectSeriousError(PositionListsOnLists20, "0157", "LIST TYPE LOFT NOT FOUND.", "TYPE = CODE R.");
+  dm().Lists30->SetIndexName("ByType");
+  KeyRange(dm().Lists30, {"SR0000", "SR0020"}, {0, "C"});
+  ExpectSeriousError(PositionLists30OnLists20, "0163", "LIST TYPE LOFT NOT FOUND.",
+                     "TYPE CODE = R.");
+}
+
+TEST_F(LookupsTest, DeleteEntryImagesRemovesTheSubjectsRowsAndCountsThem) {
+  auto system = [&](const char* field) {
+    EXPECT_TRUE(FindBooksetRecord(0, "0214"));
+    return dm().System->FieldByName(field)->AsVariant();
+  };
+  const int32_t before = system("SC1740").AsInteger();
+
+  // No pictures: nothing deleted, nothing counted.
+  DeleteEntryImages('0', 0, 0, 0, "Saw");
+  EXPECT_EQ(system("SC1740").AsInteger(), before);
+  EXPECT_FALSE(system("SC1820").AsBoolean());
+
+  DeleteEntryImages('0', 0, 0, 0, "lamp");
+  EXPECT_EQ(system("SC1740").AsInteger(), before + 3);
+  EXPECT_TRUE(system("SC1820").AsBoolean());
+  EXPECT_EQ(dm().Images->IndexName(), "idxPrimaryKey");
+  std::vector<std::string> left;
+  for (dm().Images->First(); !dm().Images->Eof(); dm().Images->Next()) {
+    left.push_back(std::to_string(Int(dm().Images, "IM0020")) + ":" + Text(dm().Images, "IM0045") +
+                   ":" + std::to_string(Int(dm().Images, "IM0050")));
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"0:LAMPS:1", "3:LAMP:1"}));
+
+  // The last subject of the table: the walk ends at the end.
+  DeleteEntryImages('0', 3, 0, 0, "LAMP");
+  EXPECT_EQ(system("SC1740").AsInteger(), before + 4);
+}
+
+TEST_F(LookupsTest, ClearReportsRowEmptiesEveryFieldAndStampsTheLine) {
+  TDataMod::OpenOnFirstUse(*dm().Reports, "idxPrimaryKey");
+  zdb::TZDBTable& reports = *dm().Reports;
+  reports.Insert();
+  reports.FieldByName("RT0010")->SetAsString("KITCHEN");
+  reports.FieldByName("RT0210")->SetAsInteger(12);
+  reports.FieldByName("RT0070")->SetAsDateTime(rtl::EncodeDate(2020, 1, 2));
+  ClearReportsRow();
+  for (int i = 0; i < reports.FieldCount(); ++i) {
+    db::TField* f = reports.Fields()[i];
+    SCOPED_TRACE(f->FieldName());
+    if (f->FieldName() == "RT0060") {
+      EXPECT_EQ(f->AsDateTime(), clock_.Now());
+    } else if (f->DataType() == db::ftString || f->DataType() == db::ftMemo) {
+      EXPECT_EQ(f->AsString(), "");
+    } else if (f->DataType() == db::ftBoolean) {
+      EXPECT_FALSE(f->AsBoolean());
+    } else {
+      EXPECT_EQ(f->AsFloat(), 0.0);
+    }
+  }
+  reports.Cancel();
+}
+
+TEST_F(LookupsTest, RunReportByIdPreviewsTheRegisteredReport) {
+  report::TReport report(nullptr);
+  int made = 0;
+  RegisterPreparedReport("RP0400", [&] {
+    ++made;
+    return &report;
+  });
+  dm().ReportId = "RP0123";
+  RunReportById();
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(dm().CurrentReport, nullptr);
+
+  dm().ReportId = "RP0400";
+  {
+    ui::testing::ModalScript script;
+    script.Form<report::TPreviewForm>([](report::TPreviewForm&) { return ui::mrOk; });
+    RunReportById();
+    script.Verify();
+  }
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(dm().CurrentReport, &report);
+  RegisterPreparedReport("RP0400", nullptr);
+  dm().SetCurrentReport(nullptr);
+}
+
+}  // namespace
+}  // namespace app
