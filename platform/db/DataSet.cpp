@@ -128,6 +128,7 @@ void TDataSet::DestroyFields() {
 
 void TDataSet::BindFields(bool binding) {
   calcFieldsSize_ = 0;
+  lookupFields_.clear();
   for (TField* f : fields_) {
     if (!binding) {
       f->fieldNo_ = 0;
@@ -138,6 +139,7 @@ void TDataSet::BindFields(bool binding) {
       f->fieldNo_ = -1;
       f->offset_ = calcFieldsSize_;
       calcFieldsSize_ += 1 + f->DataSize();
+      if (f->FieldKind() == fkLookup) lookupFields_.push_back(f);
       continue;
     }
     int i = fieldDefs_.IndexOf(f->FieldName());
@@ -288,9 +290,8 @@ void TDataSet::CalculateFields(char* buffer) {
   char* savedBuffer = calcBuffer_;
   calcBuffer_ = buffer;
   try {
-    for (TField* f : fields_) {
-      if (f->FieldKind() != fkLookup || !f->LookupDataSet() || !f->LookupDataSet()->Active())
-        continue;
+    for (TField* f : lookupFields_) {
+      if (!f->LookupDataSet() || !f->LookupDataSet()->Active()) continue;
       f->SetAsVariant(f->LookupDataSet()->Lookup(f->LookupKeyFields(), FieldValues(f->KeyFields()),
                                                  f->LookupResultField()));
     }

@@ -461,6 +461,9 @@ class TDataSet : public rtl::TComponent {
   int scrollShift_ = 0;
   char* calcBuffer_ = nullptr;
   int calcFieldsSize_ = 0;
+  // The bound lookup fields, so that computing a record's calculated fields
+  // does not walk every field of a wide table.
+  std::vector<TField*> lookupFields_;
   int bookmarkSize_ = 0;
   int disableCount_ = 0;
   TDataSetState state_ = dsInactive;

@@ -101,7 +101,9 @@ const char* FieldTypeName(TFieldType type) {
 TField::TField(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
 TField::~TField() {
-  if (dataSet_) dataSet_->fields_.Remove(this);
+  if (!dataSet_) return;
+  dataSet_->fields_.Remove(this);
+  std::erase(dataSet_->lookupFields_, this);
 }
 
 void TField::CheckInactive() const {

@@ -453,6 +453,12 @@ TEST(DataSetCalcFields, LookupFieldsFollowTheirKeys) {
   }
   EXPECT_EQ(seen, "[Kitchen][Garage][]");
   EXPECT_EQ(books->RecNo(), 1) << "a look-up does not move the looked-up dataset";
+
+  // A lookup field freed while the dataset is open is computed no more.
+  delete title;
+  items->Last();
+  items->First();
+  EXPECT_EQ(items->FieldByName("NAME")->AsString(), "Kettle");
 }
 
 TEST(DataSetBookmarks, GoBackCompareAndValidate) {
