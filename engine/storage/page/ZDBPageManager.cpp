@@ -16,9 +16,12 @@ namespace zdb {
 
 namespace {
 
-// Bytes of available memory per cached page, and the cache's ceiling.
+// Bytes of available memory per cached page; the cache's ceiling in pages,
+// raised for small pages to what kCacheMemoryCeiling holds, so that the
+// working set of a table of some 100,000 rows stays cached.
 constexpr int64_t kMemoryPerCachedPage = 65536;
 constexpr int64_t kMaxCacheCapacity = 1000;
+constexpr int64_t kCacheMemoryCeiling = int64_t{64} << 20;
 // Session ids index an array; anything beyond this is not a session.
 constexpr int32_t kMaxSessionID = 1 << 20;
 // Page objects kept for reuse.
@@ -41,8 +44,8 @@ TZDBPageManager::TZDBPageManager() : engine_(NewSeed()) {
   // Clamped while still 64-bit: the figure of a large machine does not fit
   // the 32-bit field before the ceiling is applied.
   int64_t available = ZDBMemoryManager ? ZDBMemoryManager->GetAvailableMemory() : 0;
-  cacheCapacity_ = static_cast<int32_t>(
-      std::clamp<int64_t>(available / kMemoryPerCachedPage, 0, kMaxCacheCapacity));
+  availablePages_ = std::max<int64_t>(available / kMemoryPerCachedPage, 0);
+  cacheCapacity_ = static_cast<int32_t>(std::min(availablePages_, kMaxCacheCapacity));
   spare_.reserve(kSparePages);
 }
 
@@ -63,6 +66,10 @@ void TZDBPageManager::SetPageGeometry(int32_t pageSize, int32_t headerSize) {
   pageSize_ = static_cast<uint16_t>(pageSize);
   pageHeaderSize_ = static_cast<uint16_t>(headerSize);
   pageDataSize_ = static_cast<uint16_t>(pageSize - headerSize);
+  if (!capacitySet_) {
+    const int64_t ceiling = std::max(kMaxCacheCapacity, kCacheMemoryCeiling / pageSize);
+    cacheCapacity_ = static_cast<int32_t>(std::min(availablePages_, ceiling));
+  }
 }
 
 bool TZDBPageManager::IsCachedPageValid(int32_t, const TZDBPage&) {

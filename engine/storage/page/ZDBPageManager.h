@@ -163,9 +163,15 @@ class TZDBPageManager {
   // pages (an index's leaf counts) is good while it stays the same.
   uint64_t ChangeEpoch() const { return changeEpoch_; }
 
-  // Most clean pages kept in the shared cache.
+  // Most clean pages kept in the shared cache: one per 64 KB of available
+  // memory, at most 1,000 pages or, for pages smaller than 64 KB, as many as
+  // 64 MB hold (fixed when the page size is set). A capacity set here holds
+  // from then on.
   int32_t CacheCapacity() const { return cacheCapacity_; }
-  void SetCacheCapacity(int32_t capacity) { cacheCapacity_ = capacity; }
+  void SetCacheCapacity(int32_t capacity) {
+    cacheCapacity_ = capacity;
+    capacitySet_ = true;
+  }
   // Clean pages shared by every session, and the pages of a session, for
   // inspection by tests and the storages.
   const TZDBSortedPageList& SharedCache() const { return sharedCache_; }
@@ -258,6 +264,10 @@ class TZDBPageManager {
 
   const TZDBCriticalSection* section_ = nullptr;
   int32_t cacheCapacity_;
+  // Pages the available memory allows (one per 64 KB), as found at
+  // construction.
+  int64_t availablePages_ = 0;
+  bool capacitySet_ = false;
   TZDBSortedPageList sharedCache_;
   uint16_t pageSize_ = 0;
   uint16_t pageHeaderSize_ = 0;

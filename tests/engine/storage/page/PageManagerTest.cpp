@@ -248,23 +248,43 @@ TEST_P(PageCache, PendingChangesAreReported) {
   EXPECT_NO_THROW(m.CheckNoPendingChanges());
 }
 
-// One cached page per 64 KB of available memory, at most 1000: figured in 64
-// bits, so that a large machine's figure cannot wrap the 32-bit field.
-TEST(PageManager, CacheCapacityFollowsAvailableMemory) {
+// One cached page per 64 KB of available memory, at most 1000 pages or, for
+// small pages, what 64 MB hold: figured in 64 bits, so that a large
+// machine's figure cannot wrap the 32-bit field. A capacity set by hand
+// holds when the page size is set afterwards.
+TEST(PageManager, CacheCapacityFollowsAvailableMemoryAndPageSize) {
   struct Bare : TZDBPageManager {
+    explicit Bare(int32_t pageSize = 0) {
+      if (pageSize > 0) SetPageGeometry(pageSize, kPageHeaderSize);
+    }
     void AllocatePage(TZDBPage*) override {}
     void FreePage(int32_t) override {}
     bool ReadPage(TZDBPage*) override { return false; }
     void WritePage(TZDBPage*) override {}
+    void SetPageSize(int32_t pageSize) { SetPageGeometry(pageSize, kPageHeaderSize); }
   };
   const int64_t oldLimit = ZDBMemoryManager->Limit();
   ZDBMemoryManager->SetLimit(5 * 65536 + 100);
-  int32_t limited = Bare().CacheCapacity();
+  const int32_t limited = Bare().CacheCapacity();
+  const int32_t limitedSmallPages = Bare(4096).CacheCapacity();
+  ZDBMemoryManager->SetLimit(int64_t{2000} * 65536);
+  const int32_t midSmallPages = Bare(4096).CacheCapacity();
   ZDBMemoryManager->SetLimit(oldLimit);
   EXPECT_EQ(limited, 5);
-  if (ZDBMemoryManager->GetAvailableMemory() >= 1000LL * 65536) {
-    EXPECT_EQ(Bare().CacheCapacity(), 1000);
+  EXPECT_EQ(limitedSmallPages, 5);
+  EXPECT_EQ(midSmallPages, 2000);
+  if (ZDBMemoryManager->GetAvailableMemory() >= int64_t{1} << 30) {
+    const struct {
+      int32_t pageSize;
+      int32_t capacity;
+    } cases[] = {{0, 1000}, {4096, 16384}, {1024, 65536}, {32767, 2048}, {65535, 1024}};
+    for (const auto& c : cases)
+      EXPECT_EQ(Bare(c.pageSize).CacheCapacity(), c.capacity) << c.pageSize;
   }
+  Bare set(4096);
+  set.SetCacheCapacity(3);
+  set.SetPageSize(1024);
+  EXPECT_EQ(set.CacheCapacity(), 3);
 }
 
 // A read that fails leaves zeros (with a header: the mark of an unreadable
