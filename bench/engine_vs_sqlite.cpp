@@ -318,7 +318,9 @@ class Ours : public Engine {
       c.PostRecord(true);
       if (c.ResultCode() != rcOK) throw std::runtime_error("BLOB insert refused");
     }
-    session_.FlushBuffers();
+    // Durable before the read-back where the commits are synced; without
+    // syncs SQLite's side never syncs either.
+    if (syncs_) session_.FlushBuffers();
     c.First();
     while (c.GetRecord(grmNext) == grrFound) {
       TZDBLocalBLOBStream* stream = c.OpenBLOB(1, bmRead, TZDBRecordState::Browsing);
