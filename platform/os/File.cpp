@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -408,9 +409,23 @@ bool TFile::ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done)
 }
 
 bool TFile::WriteAt(const void* buffer, int32_t count, int64_t position, int32_t& done) {
+  const TWritePiece piece{buffer, count};
+  return WriteAt(&piece, count < 0 ? -1 : 1, position, done);
+}
+
+bool TFile::WriteAt(const TWritePiece* pieces, int32_t pieceCount, int64_t position,
+                    int32_t& done) {
   done = 0;
   if (fd_ < 0 || !Writes(access_)) return Fail(EBADF);
-  if (count < 0 || position < 0 || position > INT64_MAX - count) return Fail(EINVAL);
+  int64_t total = 0;
+  for (int32_t i = 0; i < pieceCount; ++i) {
+    if (pieces[i].count < 0) return Fail(EINVAL);
+    total += pieces[i].count;
+  }
+  if (pieceCount < 0 || total > INT32_MAX || position < 0 || position > INT64_MAX - total) {
+    return Fail(EINVAL);
+  }
+  const auto count = static_cast<int32_t>(total);
   if (count == 0) {
     position_ = position;
     return true;
@@ -436,12 +451,35 @@ bool TFile::WriteAt(const void* buffer, int32_t count, int64_t position, int32_t
     }
   }
   if (powerCutArmed.load(std::memory_order_relaxed)) {
-    RecordChange(fd_, WriteChange(fd_, buffer, count, position), n);
+    // Each piece on its own, as the system may store the pieces of one
+    // write in any order; the power goes before the first when the write is
+    // the one chosen.
+    int64_t at = position;
+    for (int32_t i = 0; i < pieceCount; ++i) {
+      RecordChange(fd_, WriteChange(fd_, pieces[i].data, pieces[i].count, at), i == 0 ? n : 0);
+      at += pieces[i].count;
+    }
   }
-  const auto* p = static_cast<const uint8_t*>(buffer);
+  // The pieces still to write: `first` and the bytes of it already written.
+  int32_t first = 0;
+  int64_t firstDone = 0;
+  iovec vectors[kMaxWritePieces];
   int error = 0;
   while (done < limit) {
-    ssize_t w = pwrite(fd_, p + done, Chunk(limit - done), position + done);
+    while (first < pieceCount && firstDone >= pieces[first].count) ++first, firstDone = 0;
+    size_t room = Chunk(limit - done);
+    int used = 0;
+    for (int32_t i = first; i < pieceCount && used < kMaxWritePieces && room > 0; ++i) {
+      const size_t skip = i == first ? static_cast<size_t>(firstDone) : 0;
+      const size_t take = std::min(static_cast<size_t>(pieces[i].count) - skip, room);
+      if (take == 0) continue;
+      vectors[used].iov_base =
+          const_cast<uint8_t*>(static_cast<const uint8_t*>(pieces[i].data) + skip);
+      vectors[used].iov_len = take;
+      ++used;
+      room -= take;
+    }
+    ssize_t w = pwritev(fd_, vectors, used, position + done);
     if (w < 0) {
       if (errno == EINTR) continue;
       error = errno;
@@ -452,6 +490,13 @@ bool TFile::WriteAt(const void* buffer, int32_t count, int64_t position, int32_t
       break;
     }
     done += static_cast<int32_t>(w);
+    // Past the pieces the call wrote whole.
+    for (int64_t left = w; left > 0;) {
+      const int64_t inFirst = std::min<int64_t>(left, pieces[first].count - firstDone);
+      firstDone += inFirst;
+      left -= inFirst;
+      if (firstDone >= pieces[first].count) ++first, firstDone = 0;
+    }
   }
   if (crash) _exit(TFileFaults::kCrashExitCode);
   if (done > 0) dirty_ = true;

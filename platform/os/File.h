@@ -116,6 +116,17 @@ class TFile {
   // Both leave the position behind the bytes moved.
   bool ReadAt(void* buffer, int32_t count, int64_t position, int32_t& done);
   bool WriteAt(const void* buffer, int32_t count, int64_t position, int32_t& done);
+  // One write of several buffers to consecutive bytes from position (2 GB
+  // in all): a run of adjacent pages in one system call per
+  // kMaxWritePieces. Fails as WriteAt does, with the bytes written so far in
+  // done; the fault injection counts it as one write, and the power-cut
+  // simulation keeps its pieces apart, as the system may store any of them.
+  struct TWritePiece {
+    const void* data;
+    int32_t count;
+  };
+  static constexpr int32_t kMaxWritePieces = 1024;
+  bool WriteAt(const TWritePiece* pieces, int32_t pieceCount, int64_t position, int32_t& done);
 
   bool GetSize(int64_t& size);
   // Grows with zeros (taking the disk space at once where the file system

@@ -238,6 +238,25 @@ void TZDBDatabaseFile::WriteBuffer(const void* buffer, int32_t nativeError, int6
                                  lastError_, os::SysErrorMessage(lastError_));
 }
 
+void TZDBDatabaseFile::WritePieces(const os::TFile::TWritePiece* pieces, int32_t pieceCount,
+                                   int32_t nativeError, int64_t position) {
+  CheckOpen("WritePieces");
+  int64_t count = 0;
+  for (int32_t i = 0; i < pieceCount; ++i) count += pieces[i].count;
+  auto attempt = [&] {
+    int32_t done = 0;
+    if (file_.WriteAt(pieces, pieceCount, position, done)) return true;
+    lastError_ = file_.LastError();
+    return false;
+  };
+  if (attempt() || (ReopenIfLost() && attempt())) return;
+  throw EZDBException::CreateFmt(nativeError,
+                                 "Cannot Write to file: '%s' Position = %d, Count = %d, "
+                                 "FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s",
+                                 fileName_, position, count, PositionForMessage(), SizeForMessage(),
+                                 lastError_, os::SysErrorMessage(lastError_));
+}
+
 void TZDBDatabaseFile::FlushFileBuffers() {
   CheckOpen("FlushFileBuffers");
   if (file_.Flush()) return;

@@ -71,6 +71,11 @@ class TZDBDatabaseFile {
   void ReadBufferChecked(void* buffer, int32_t nativeError, int64_t position, int32_t count);
   // Writes all count bytes or raises nativeError.
   void WriteBuffer(const void* buffer, int32_t nativeError, int64_t position, int32_t count);
+  // Writes the pieces one after the other from position, in one system call
+  // per os::TFile::kMaxWritePieces, or raises nativeError (some of the bytes
+  // may then be written).
+  void WritePieces(const os::TFile::TWritePiece* pieces, int32_t pieceCount, int32_t nativeError,
+                   int64_t position);
   void FlushFileBuffers();
   // Makes the data written so far durable (and the size), raising
   // nativeError when the system cannot, without a second try: the ordering

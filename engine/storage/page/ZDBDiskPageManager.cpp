@@ -411,34 +411,53 @@ bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
   return true;
 }
 
-void TZDBDiskPageManager::WritePage(TZDBPage* page) {
+const uint8_t* TZDBDiskPageManager::PrepareWrite(TZDBPage* page, uint8_t* cipherBuffer) {
   int64_t next = static_cast<int64_t>(page->ModificationID()) + 1;
   if (next >= kModificationIDWrap) next = 0;
   page->SetModificationID(static_cast<int32_t>(next));
 
-  const uint8_t* stored = page->GetBuffer();
   if (!page->Encrypt() || IsMapPage(page->PageNo())) {
     // Map pages and the pages of direct files keep no CRC: their bytes are
     // also written in part, in place.
-  } else if (!IsEncrypted()) {
+    return page->GetBuffer();
+  }
+  if (!IsEncrypted()) {
     // In a plain file, kept on the pages the repair may have to tell torn.
     if (KeepsPlainCRC(page->PageType())) {
       page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
     }
-  } else {
-    page->SetCryptoAlgorithm(password_.CryptoAlgorithm);
-    page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
-    // Enciphered in a copy: the page keeps its plain bytes whatever happens.
-    // A page that cannot be enciphered is never written in the clear (the
-    // commit made its key before it wrote anything, so this does not fail).
-    std::memcpy(writeBuffer_.get(), page->GetBuffer(), PageSize());
-    if (!EncryptPageData(password_.CryptoAlgorithm, writeBuffer_.get() + PageHeaderSize(),
-                         PageDataSize(), password_.Password)) {
-      throw EZDBException::CreateFmt(30455, "Cannot encipher page. PageNo: %d", page->PageNo());
-    }
-    stored = writeBuffer_.get();
+    return page->GetBuffer();
   }
+  page->SetCryptoAlgorithm(password_.CryptoAlgorithm);
+  page->SetCRC32(UpdateCRC32(0, page->GetData(), PageDataSize()));
+  // Enciphered in a copy: the page keeps its plain bytes whatever happens.
+  // A page that cannot be enciphered is never written in the clear (the
+  // commit made its key before it wrote anything, so this does not fail).
+  std::memcpy(cipherBuffer, page->GetBuffer(), PageSize());
+  if (!EncryptPageData(password_.CryptoAlgorithm, cipherBuffer + PageHeaderSize(), PageDataSize(),
+                       password_.Password)) {
+    throw EZDBException::CreateFmt(30455, "Cannot encipher page. PageNo: %d", page->PageNo());
+  }
+  return cipherBuffer;
+}
+
+void TZDBDiskPageManager::WritePage(TZDBPage* page) {
+  const uint8_t* stored = PrepareWrite(page, writeBuffer_.get());
   file_->WriteBuffer(stored, 10469, GetPageOffset(page->PageNo()), PageSize());
+}
+
+void TZDBDiskPageManager::WritePages(TZDBPage* const* pages, int32_t count) {
+  if (count <= 1 || IsEncrypted()) {
+    // Enciphered pages go through the one cipher buffer, one at a time.
+    TZDBPageManager::WritePages(pages, count);
+    return;
+  }
+  writePieces_.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    // Plain: the page's own bytes are stored, the cipher buffer unused.
+    writePieces_.push_back({PrepareWrite(pages[i], writeBuffer_.get()), PageSize()});
+  }
+  file_->WritePieces(writePieces_.data(), count, 10469, GetPageOffset(pages[0]->PageNo()));
 }
 
 void TZDBDiskPageManager::ReadFromPage(void* buffer, int32_t pageNo, uint16_t count,

@@ -79,6 +79,7 @@
 #include "engine/storage/page/ZDBPageCipher.h"
 #include "engine/storage/page/ZDBPageManager.h"
 #include "engine/storage/page/ZDBPagesCacheValidity.h"
+#include "platform/os/File.h"
 
 namespace zdb {
 
@@ -122,6 +123,9 @@ class TZDBDiskPageManager : public TZDBPageManager {
   void FreePage(int32_t pageNo) override;
   bool ReadPage(TZDBPage* page) override;
   void WritePage(TZDBPage* page) override;
+  // A run of a plain file in one vectored write (enciphered pages one by
+  // one).
+  void WritePages(TZDBPage* const* pages, int32_t count) override;
   void RemovePage(int32_t sessionID, int32_t pageNo) override;
   // Refuses the free-space map pages (30434): they are read and written by
   // the free-space manager alone, never through the cache.
@@ -246,6 +250,10 @@ class TZDBDiskPageManager : public TZDBPageManager {
   void WriteInitialNextObjectID();
   // Marks a stored page freed (FreePage).
   void StampFreed(int32_t pageNo);
+  // Counts the page's write (ModificationID + 1) and keeps its CRC; the
+  // bytes to store: the page's own, or in an encrypted database their
+  // enciphered copy in cipherBuffer.
+  const uint8_t* PrepareWrite(TZDBPage* page, uint8_t* cipherBuffer);
   // The page types whose CRC a plain file keeps.
   static bool KeepsPlainCRC(int16_t pageType) {
     return pageType == ptTableRecord || pageType == ptTableList || pageType == ptTableMetaData;
@@ -275,6 +283,8 @@ class TZDBDiskPageManager : public TZDBPageManager {
   std::vector<int32_t> reserved_;
   // A page's bytes as stored, for enciphering without touching the page.
   std::unique_ptr<uint8_t[]> writeBuffer_;
+  // The pages of a run being written (kept to save an allocation each).
+  std::vector<os::TFile::TWritePiece> writePieces_;
 };
 
 }  // namespace zdb

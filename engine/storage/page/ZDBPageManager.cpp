@@ -26,6 +26,8 @@ constexpr int64_t kCacheMemoryCeiling = int64_t{64} << 20;
 constexpr int32_t kMaxSessionID = 1 << 20;
 // Page objects kept for reuse.
 constexpr size_t kSparePages = 32;
+// Most pages of a commit handed to WritePages at once.
+constexpr size_t kMaxRunPages = 1024;
 
 [[noreturn]] void RaiseInvalidSession() {
   throw EZDBException(20186, "Invalid Session ID");
@@ -341,8 +343,16 @@ void TZDBPageManager::CheckChangesApplicable(int32_t sessionID) const {
   }
 }
 
+void TZDBPageManager::WritePages(TZDBPage* const* pages, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) WritePage(pages[i]);
+}
+
 void TZDBPageManager::WriteChangedPage(SessionEntry* entry, TZDBPage* page) {
   WritePage(page);
+  KeepChangedPage(entry, page);
+}
+
+void TZDBPageManager::KeepChangedPage(SessionEntry* entry, TZDBPage* page) {
   page->dirty_ = false;
   page->isNew_ = false;
   entry->ChangedPages.Delete(page->pageNo_);
@@ -400,12 +410,32 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
       DestroyPage(copy);
     }
   };
-  for (TZDBPage* p : entry->ChangedPages.SortedPages()) {
-    writeStagedUpTo(p->pageNo_);
-    if (isLink(p->pageNo_)) continue;
-    WriteChangedPage(entry, p);
+  // Pages of consecutive numbers go to the storage together. A run that
+  // fails stays whole among the changed pages: some of it may be stored,
+  // and the commit is then as unfinished as after any failed write.
+  std::vector<TZDBPage*> run;
+  const auto writeRun = [&] {
+    if (run.empty()) return;
+    WritePages(run.data(), static_cast<int32_t>(run.size()));
+    for (TZDBPage* p : run) KeepChangedPage(entry, p);
+    run.clear();
     wroteBody = true;
+  };
+  for (TZDBPage* p : entry->ChangedPages.SortedPages()) {
+    if (nextStaged < staged.size() && staged[nextStaged]->pageNo_ <= p->pageNo_) {
+      writeRun();
+      writeStagedUpTo(p->pageNo_);
+    }
+    if (isLink(p->pageNo_)) {
+      writeRun();
+      continue;
+    }
+    if (!run.empty() && (run.back()->pageNo_ + 1 != p->pageNo_ || run.size() >= kMaxRunPages)) {
+      writeRun();
+    }
+    run.push_back(p);
   }
+  writeRun();
   writeStagedUpTo(INT64_MAX);
   staged.clear();
 

@@ -76,6 +76,11 @@ class TZDBPageManager {
   virtual bool ReadPage(TZDBPage* page) = 0;
   // Stores the page's buffer.
   virtual void WritePage(TZDBPage* page) = 0;
+  // Stores count pages of consecutive numbers, ascending (a run of a
+  // commit's body), as WritePage does each; a storage may write them in one
+  // go. A failure may leave any of them written or not. The base writes
+  // them one by one.
+  virtual void WritePages(TZDBPage* const* pages, int32_t count);
   // Records pageNo for release when the session's changes are applied.
   virtual void RemovePage(int32_t sessionID, int32_t pageNo);
   // The page for the session: its own changed copy, else the shared one,
@@ -259,6 +264,9 @@ class TZDBPageManager {
   // it leaves the changed pages first, so that a failure leaves exactly the
   // unwritten pages there.
   void WriteChangedPage(SessionEntry* entry, TZDBPage* page);
+  // A changed page of the session that was just stored: clean, out of the
+  // changed pages, into the shared cache.
+  void KeepChangedPage(SessionEntry* entry, TZDBPage* page);
   // Destroys the staged copies and forgets the links of the session.
   void DropLinks(SessionEntry* entry) noexcept;
 

@@ -258,6 +258,55 @@ TEST_F(FileTest, ReadsAndWritesLoopOverPartialTransfers) {
   EXPECT_EQ(done, 0);
 }
 
+// A write of several pieces stores them one after the other, however the
+// system calls split it (pieces cut in the middle, empty pieces, more pieces
+// than one call takes), and a fault counts it as one write that stops where
+// the bytes ran out.
+TEST_F(FileTest, AWriteOfPiecesStoresThemInOrder) {
+  TFile f;
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
+  std::vector<std::string> parts;
+  for (int i = 0; i < TFile::kMaxWritePieces + 300; ++i) {
+    parts.push_back(std::string(static_cast<size_t>(i % 5), static_cast<char>('a' + i % 26)));
+  }
+  std::vector<TFile::TWritePiece> pieces;
+  std::string whole;
+  for (const std::string& p : parts) {
+    pieces.push_back({p.data(), static_cast<int32_t>(p.size())});
+    whole += p;
+  }
+  const auto count = static_cast<int32_t>(whole.size());
+  const auto pieceCount = static_cast<int32_t>(pieces.size());
+  for (int32_t limit : {0, 3}) {
+    SCOPED_TRACE(limit);
+    TFileFaults::LimitTransfer(limit);
+    int32_t done = 0;
+    ASSERT_TRUE(f.WriteAt(pieces.data(), pieceCount, 7, done));
+    EXPECT_EQ(done, count);
+    EXPECT_EQ(f.Position(), 7 + count);
+    std::string back(whole.size(), 'x');
+    ASSERT_TRUE(f.ReadAt(back.data(), count, 7, done));
+    EXPECT_EQ(back, whole);
+  }
+  TFileFaults::LimitTransfer(0);
+
+  const std::string before(whole.size(), '-');
+  int32_t done = 0;
+  ASSERT_TRUE(f.WriteAt(before.data(), count, 7, done));
+  TFileFaults::ShortenWrite(1, 11);
+  EXPECT_FALSE(f.WriteAt(pieces.data(), pieceCount, 7, done));
+  EXPECT_EQ(done, 11);
+  EXPECT_EQ(f.LastError(), ENOSPC);
+  std::string back(whole.size(), 'x');
+  ASSERT_TRUE(f.ReadAt(back.data(), count, 7, done));
+  EXPECT_EQ(back, whole.substr(0, 11) + before.substr(11));
+  TFileFaults::FailWrite(2, EIO);
+  EXPECT_TRUE(f.WriteAt(pieces.data(), pieceCount, 7, done));
+  EXPECT_FALSE(f.WriteAt(pieces.data(), pieceCount, 7, done));
+  EXPECT_EQ(done, 0);
+}
+
 // Mapped reads give what the system call would: every write and growth made
 // since the mapping, by this handle or another, the handle's own cuts, and
 // no byte past the end of the file.

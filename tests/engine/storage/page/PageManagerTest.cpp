@@ -138,17 +138,24 @@ TEST_P(PageCache, ApplyRefusesBeforeWritingAnything) {
   EXPECT_EQ(m.StoredByte(1), 5);
 }
 
-TEST_P(PageCache, FailedWriteLeavesTheUnwrittenPagesChanged) {
+// Pages of consecutive numbers are written as one run: a failure leaves the
+// pages of the runs not stored yet, the failing run whole (some of it may be
+// stored), for the next try.
+TEST_P(PageCache, FailedWriteLeavesTheUnwrittenRunsChanged) {
   MemoryStoragePageManager m = Make();
-  for (int32_t no : {1, 2, 3}) m.Store(no, ptTableRecord, 0);
-  for (int32_t no : {1, 2, 3}) Poke(m, A, no, 9);
-  m.failWriteOf = 2;
+  for (int32_t no : {1, 3, 4, 6}) m.Store(no, ptTableRecord, 0);
+  for (int32_t no : {1, 3, 4, 6}) Poke(m, A, no, 9);
+  m.failWriteOf = 4;
   EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), 1);
   EXPECT_EQ(m.StoredByte(1), 9);
-  EXPECT_EQ(m.ChangedPagesOf(A)->Count(), 2);
+  EXPECT_EQ(m.StoredByte(6), 0);
+  const TZDBSortedPageList& changed = *m.ChangedPagesOf(A);
+  EXPECT_EQ(changed.Count(), 3);
+  for (int32_t no : {3, 4, 6}) EXPECT_NE(changed.Find(no), nullptr) << no;
   m.failWriteOf = -100;
   m.ApplyChanges(A);
-  EXPECT_EQ(m.StoredByte(3), 9);
+  EXPECT_EQ(m.StoredByte(4), 9);
+  EXPECT_EQ(m.StoredByte(6), 9);
 }
 
 // Once a commit has begun writing, pages written so far may refer to the

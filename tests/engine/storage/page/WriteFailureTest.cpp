@@ -61,6 +61,40 @@ TEST_F(WriteFailureTest, FailedCommitStaysMarkedForRepairThroughLaterCommits) {
   EXPECT_TRUE(completed);
 }
 
+// Adjacent changed pages go to the file in one write. One that stops half
+// way, in the middle of a page, leaves every page of the run among the
+// session's changes (the commit is not done: the rollback drops them) and
+// the file marked for repair; the pages after the cut keep their old bytes.
+TEST_F(WriteFailureTest, ARunOfPagesCutHalfWayLeavesTheCommitUndoneAndMarked) {
+  {
+    auto m = Create();
+    for (int i = 0; i < 4; ++i) NewPage(*m, 1);  // pages 2..5
+    m->ApplyChanges(0);
+  }
+  {
+    auto r = Open();
+    for (int32_t pageNo = 2; pageNo <= 5; ++pageNo) SetFirst(*r.manager, pageNo, 9);
+    // The first write of the commit stores State 1; the second is the run,
+    // cut a page and a half in, and the file layer's retry of it fails.
+    os::TFileFaults::ShortenWrite(2, 4096 + 2048);
+    os::TFileFaults::FailWrite(3, ENOSPC);
+    EXPECT_EQ(NativeErrorOf([&] { r.manager->ApplyChanges(0); }), 10469);
+    os::TFileFaults::Reset();
+    const TZDBSortedPageList* changed = r.manager->ChangedPagesOf(0);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->Count(), 4);
+    for (int32_t pageNo = 2; pageNo <= 5; ++pageNo) {
+      ASSERT_NE(changed->Find(pageNo), nullptr) << pageNo;
+      EXPECT_TRUE(changed->Find(pageNo)->IsDirty()) << pageNo;
+    }
+    r.manager->CancelChanges(0);
+  }
+  EXPECT_EQ(StoredPage(2)[40], 9);
+  EXPECT_EQ(StoredPage(4)[40], 1);
+  EXPECT_EQ(StoredPage(5)[40], 1);
+  EXPECT_TRUE(Open().needsRepair);
+}
+
 // An allocation whose growth creates a new map page: the maps and the header
 // are stored after the growth, and a failure among those writes must not
 // leave a bit set for a page the header does not count (every later growth
