@@ -145,6 +145,7 @@ TZDBPage* TZDBPageManager::NewPageObject() {
 }
 
 void TZDBPageManager::DestroyPage(TZDBPage* page) noexcept {
+  ++hintGeneration_;
   if (spare_.size() < kSparePages && page->manager_ == this && page->Recycle()) {
     spare_.push_back(page);  // capacity reserved: cannot throw
   } else {
@@ -185,6 +186,18 @@ TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
   return TakeUse(entry, page);
 }
 
+TZDBPage* TZDBPageManager::HintedPage(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo) {
+  AssertInSection();
+  TZDBPage* page = hint.Page;
+  if (page == nullptr || hint.Generation != hintGeneration_ || hint.PageNo != pageNo ||
+      hint.SessionID != sessionID || multiUser_ ||
+      (page->useCount_ > 0 && page->sessionID_ != sessionID)) {
+    return nullptr;
+  }
+  if (page->list_ == &sharedCache_ && page->useCount_ == 0) sharedCache_.TouchListed(page);
+  return page;
+}
+
 TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
                                      int16_t expectedType) {
   AssertInSection();
@@ -209,7 +222,7 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
               const int32_t seen = stamped ? page->ModificationID() : 0;
               if (!page->RefreshIfChanged()) page->unreadable_ = true;
               // Another process changed the page: so did what sessions see.
-              if (stamped && page->ModificationID() != seen) ++changeEpoch_;
+              if (stamped && page->ModificationID() != seen) ++changeEpoch_, ++hintGeneration_;
             },
             [&] {
               // The buffer may be half rewritten: it must not stay cached.
@@ -268,6 +281,7 @@ void TZDBPageManager::ReleasePage(TZDBPage* page) {
         // matters.
         page->unreadable_ = false;
         sharedCache_.Delete(page->pageNo_);
+        ++hintGeneration_;
         SessionEntry* entry = FindOrAddSession(page->sessionID_);
         entry->ChangedPages.Add(page);
         page->list_ = &entry->ChangedPages;
@@ -300,6 +314,7 @@ void TZDBPageManager::TrimSharedCache() {
 
 void TZDBPageManager::DropFromSharedCache(TZDBPage* page) {
   sharedCache_.Delete(page->pageNo_);
+  ++hintGeneration_;
   if (page->useCount_ == 0) {
     DestroyPage(page);
     return;
@@ -309,7 +324,7 @@ void TZDBPageManager::DropFromSharedCache(TZDBPage* page) {
 }
 
 void TZDBPageManager::DropSharedCache() {
-  ++changeEpoch_;
+  ++changeEpoch_, ++hintGeneration_;
   std::vector<TZDBPage*> pages;
   for (TZDBPage* p = sharedCache_.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
     pages.push_back(p);
@@ -356,6 +371,7 @@ void TZDBPageManager::KeepChangedPage(SessionEntry* entry, TZDBPage* page) {
   page->dirty_ = false;
   page->isNew_ = false;
   entry->ChangedPages.Delete(page->pageNo_);
+  ++hintGeneration_;
   KeepWrittenPage(page);
 }
 
@@ -366,7 +382,7 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   // Everything is checked before the first write, so that a refused commit
   // writes nothing.
   CheckChangesApplicable(sessionID);
-  ++changeEpoch_;
+  ++changeEpoch_, ++hintGeneration_;
 
   // Removed pages are not written; their cached copies go.
   for (int32_t pageNo : entry->RemovedPages) {
@@ -474,7 +490,7 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
   AssertInSection();
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
-  ++changeEpoch_;
+  ++changeEpoch_, ++hintGeneration_;
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
     if (!p->dirty_) throw EZDBException(20087, "Invalid index page");
     if (p->useCount_ > 0) throw EZDBException(20088, "Cannot remove used page");

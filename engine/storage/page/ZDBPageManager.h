@@ -47,6 +47,17 @@ inline constexpr int32_t kNoSessionID = -1;
 // handing it out (multi-user files: another process may have written it).
 enum class TZDBCacheCheck : uint8_t { None, Validate };
 
+// A page a reader remembers between calls, to find it again without a
+// look-up while nothing could have changed what GetPage would answer (see
+// TZDBPageManager::HintedPage). It holds no use: the page may go at any
+// time, and the hint then no longer matches.
+struct TZDBPageHint {
+  TZDBPage* Page = nullptr;
+  int32_t PageNo = -1;
+  int32_t SessionID = -1;
+  uint64_t Generation = 0;
+};
+
 class TZDBPageManager {
  public:
   TZDBPageManager();
@@ -118,6 +129,19 @@ class TZDBPageManager {
   virtual bool IsPageIntact(const TZDBPage& page) const {
     (void)page;
     return true;
+  }
+
+  // The page GetPage(sessionID, pageNo, Validate, any type) would hand out,
+  // when hint remembers it and no page has since left a list, been
+  // destroyed or been committed or rolled back, and no other session holds
+  // it; else nullptr (and always for a multi-user storage, whose pages other
+  // processes change). The page is for reading at once, under the section,
+  // without a use: nothing that can drop a page may run before the reader
+  // is done with it. It counts as just used.
+  TZDBPage* HintedPage(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo);
+  // Remembers in hint a page GetPage just handed to the session.
+  void RememberPage(TZDBPageHint& hint, TZDBPage* page, int32_t sessionID) const {
+    hint = {page, page->PageNo(), sessionID, hintGeneration_};
   }
 
   // A new page of the given type in the session's changed pages.
@@ -282,6 +306,9 @@ class TZDBPageManager {
   uint16_t pageDataSize_ = 0;
   bool multiUser_ = false;
   uint64_t changeEpoch_ = 0;
+  // Moves on whenever a page leaves a list or is destroyed, and at every
+  // commit and rollback: a TZDBPageHint taken before no longer holds.
+  uint64_t hintGeneration_ = 0;
   std::vector<std::unique_ptr<SessionEntry>> sessions_;  // index SessionID + 2
   std::vector<TZDBPage*> spare_;
   TRandomSource random_;

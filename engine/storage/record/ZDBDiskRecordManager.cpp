@@ -229,9 +229,18 @@ void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordReq
 
 void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& request) {
   request.Result = grrNotFound;
-  TZDBPageRef page = GetAnyPage(sessionID, request.RecordID.PageNo);
+  // Reads one after the other mostly stay on a page (a filtered walk in
+  // storage order): the page read last is found again without a look-up.
+  const int32_t pageNo = request.RecordID.PageNo;
+  TZDBPageRef held;
+  TZDBPage* page = pageManager_->HintedPage(readHint_, sessionID, pageNo);
+  if (page == nullptr) {
+    held = GetAnyPage(sessionID, pageNo);
+    page = held.get();
+    pageManager_->RememberPage(readHint_, page, sessionID);
+  }
   if (!IsPageOfTable(*page)) return;
-  TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
+  TZDBSmallRecordPage view(page, recordsPerPage_, recordSize_);
   if (!view.IsSlotUsed(request.RecordID.Slot)) return;
   Deliver(view, request.RecordID, request, 20145);
 }

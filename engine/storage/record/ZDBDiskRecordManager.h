@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/storage/btree/ZDBPageIndex.h"
+#include "engine/storage/page/ZDBPageManager.h"
 #include "engine/storage/record/ZDBRecordManager.h"
 
 namespace rtl {
@@ -131,6 +132,8 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   int32_t recordSize_ = 0;
   // The index's pages, kept to save an allocation per EmptyTable.
   std::vector<int32_t> pages_;
+  // The page ReadCurrent read last.
+  TZDBPageHint readHint_;
 };
 
 }  // namespace zdb

@@ -193,6 +193,15 @@ bool TZDBSparseBits::FindNext(bool fromBoundary, bool forward, int64_t current,
   const int64_t start = fromBoundary ? (forward ? 0 : size_ - 1) : current + (forward ? 1 : -1);
   if (start < 0 || start >= size_ || count_ == 0) return false;
   const int64_t key = start / kChunkBits;
+  // A walk takes step after step in one chunk: the chunk found last answers
+  // without the map when the next bit is in it.
+  if (key == lastKey_) {
+    const int bit = BitInChunk(*last_, start % kChunkBits, forward);
+    if (bit >= 0) {
+      found = key * kChunkBits + bit;
+      return true;
+    }
+  }
   if (forward) {
     auto it = chunks_.lower_bound(key);
     if (it == chunks_.end()) return false;
@@ -203,6 +212,8 @@ bool TZDBSparseBits::FindNext(bool fromBoundary, bool forward, int64_t current,
       bit = BitInChunk(it->second, 0, true);
     }
     found = it->first * kChunkBits + bit;
+    lastKey_ = it->first;
+    last_ = const_cast<Chunk*>(&it->second);
     return true;
   }
   auto it = chunks_.upper_bound(key);
@@ -216,6 +227,8 @@ bool TZDBSparseBits::FindNext(bool fromBoundary, bool forward, int64_t current,
     bit = BitInChunk(it->second, kChunkBits - 1, false);
   }
   found = it->first * kChunkBits + bit;
+  lastKey_ = it->first;
+  last_ = const_cast<Chunk*>(&it->second);
   return true;
 }
 
