@@ -212,6 +212,18 @@ enum TZDBErrorCode : int32_t {
   ecAddIndexNameEmpty = 20046,
   ecAddIndexNoFields = 20047,
   ecAddIndexTableInUse = 20228,
+
+
+  // ---- the SQL statements and relational operators (engine/sql) ----
+  // A result table refused a row.
+  ecSQLResultRowRefused = 30530,
+  // A distinct set operation over a column whose values cannot be
+  // compared (BLOB, GUID, BYTES).
+  ecSQLSetColumnNotComparable = 30531,
+  // A statement kind whose statement is not part of this engine build.
+  ecSQLStatementUnavailable = 30532,
+  // A retry loop of OpenStatementTable found no free database name.
+  ecSQLNoFreeDatabaseName = 30533,
 };
 
 }  // namespace zdb

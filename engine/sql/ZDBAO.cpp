@@ -1,0 +1,768 @@
+// The relational operator base: links, name resolution, the select list,
+// and materialising an operator's rows into its result table.
+#include <chrono>
+#include <cstdio>
+
+#include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBRelationalAlgebra.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBMetaData.h"
+#include "platform/rtl/Collation.h"
+#include "platform/rtl/Cp1252.h"
+
+namespace zdb {
+
+TZDBSelectListItem::TZDBSelectListItem() = default;
+TZDBSelectListItem::~TZDBSelectListItem() = default;
+TZDBSelectListItem::TZDBSelectListItem(TZDBSelectListItem&&) noexcept = default;
+TZDBSelectListItem& TZDBSelectListItem::operator=(TZDBSelectListItem&&) noexcept = default;
+
+void TZDBFields::Add(std::string tableName, std::string fieldName) {
+  TZDBSelectListItem item;
+  item.TableName = std::move(tableName);
+  item.FieldName = std::move(fieldName);
+  Items.push_back(std::move(item));
+}
+
+TZDBFieldLink::TZDBFieldLink() = default;
+TZDBFieldLink::~TZDBFieldLink() = default;
+TZDBFieldLink::TZDBFieldLink(TZDBFieldLink&&) noexcept = default;
+TZDBFieldLink& TZDBFieldLink::operator=(TZDBFieldLink&&) noexcept = default;
+
+namespace {
+
+TZDBOperatorTimingHook& TimingHook() {
+  static TZDBOperatorTimingHook hook;
+  return hook;
+}
+
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string part(text.substr(start, end - start));
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    while (!part.empty() && part.front() == ' ') part.erase(part.begin());
+    if (!part.empty()) parts.push_back(std::move(part));
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool ListHas(const std::vector<std::string>& list, std::string_view name) {
+  for (const std::string& s : list)
+    if (rtl::AnsiSameText(s, name)) return true;
+  return false;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) {
+    if (!text.empty()) text += ';';
+    text += n;
+  }
+  return text;
+}
+
+// The SQL type a result column is created with.
+TZDBSQLDataType ResultType(TZDBSQLDataType t) {
+  if (t == dtAutoInc) return dtInteger;
+  if (t >= dtAutoIncShortInt && t <= dtAutoIncCardinal)
+    return StorageTypeToSQLType(SQLTypeToStorageType(t));
+  return t;
+}
+
+void MakeNull(TZDBVariant& value) {
+  if (value.Borrowed()) {
+    value.Clear(value.DataType());
+  } else {
+    value.SetNull();
+  }
+}
+
+}  // namespace
+
+void SetOperatorTimingHook(TZDBOperatorTimingHook hook) {
+  TimingHook() = std::move(hook);
+}
+
+TZDBOrderLists SplitOrderLists(std::string_view fieldNames, std::string_view descFieldNames,
+                               std::string_view caseInsFieldNames) {
+  TZDBOrderLists lists;
+  const std::vector<std::string> desc = SplitList(descFieldNames);
+  const std::vector<std::string> caseIns = SplitList(caseInsFieldNames);
+  for (std::string& name : SplitList(fieldNames)) {
+    lists.Directions.push_back(ListHas(desc, name) ? "DESC" : "ASC");
+    lists.CaseModes.push_back(ListHas(caseIns, name) ? "NO_CASE" : "CASE");
+    lists.Fields.push_back(std::move(name));
+  }
+  return lists;
+}
+
+void JoinOrderLists(const TZDBOrderLists& lists, std::string& fieldNames,
+                    std::string& descFieldNames, std::string& caseInsFieldNames) {
+  std::vector<std::string> desc;
+  std::vector<std::string> caseIns;
+  for (size_t i = 0; i < lists.Fields.size(); ++i) {
+    if (lists.Directions[i] == "DESC") desc.push_back(lists.Fields[i]);
+    if (lists.CaseModes[i] == "NO_CASE") caseIns.push_back(lists.Fields[i]);
+  }
+  fieldNames = JoinNames(lists.Fields);
+  descFieldNames = JoinNames(desc);
+  caseInsFieldNames = JoinNames(caseIns);
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TZDBAO::TZDBAO(TZDBQueryContext& context, Ptr left, Ptr right, std::string tableName,
+               std::string alias)
+    : context_(context),
+      left_(std::move(left)),
+      right_(std::move(right)),
+      tableName_(std::move(tableName)),
+      alias_(std::move(alias)) {
+  disableTempFiles_ = (left_ && left_->disableTempFiles_) || (right_ && right_->disableTempFiles_);
+}
+
+TZDBAO::~TZDBAO() = default;
+
+void TZDBAO::SetResultTable(TZDBSQLTable* table, bool owned) {
+  resultTable_ = table;
+  if (!owned) ownedResult_.reset();
+}
+
+void TZDBAO::NewTemporaryResultTable() {
+  TZDBCursorOptions options;
+  options.Temporary = true;
+  options.AutoCreate = false;
+  options.DisableTempFiles = disableTempFiles_;
+  ownedResult_ = std::make_unique<TZDBSQLTable>(context_.SessionOf("TEMP", false),
+                                                MakeUniqueName("TEMPORARY_TABLE_"), options);
+  resultTable_ = ownedResult_.get();
+}
+
+int32_t TZDBAO::AddLinkFromInput(TZDBAO* input, int32_t inputLinkNo, bool hidden) {
+  const TZDBFieldLink& from = input->Link(inputLinkNo);
+  TZDBFieldLink link;
+  link.Name = from.Name;
+  link.DataType = from.DataType;
+  link.Size = from.Size;
+  link.Precision = from.Precision;
+  link.BlobCompressionAlgorithm = from.BlobCompressionAlgorithm;
+  link.BlobCompressionMode = from.BlobCompressionMode;
+  link.BlobBlockSize = from.BlobBlockSize;
+  link.SourceOperator = input;
+  link.SourceFieldNo = inputLinkNo;
+  link.Hidden = hidden;
+  links_.push_back(std::move(link));
+  return LinkCount() - 1;
+}
+
+void TZDBAO::LinkInputColumns(TZDBAO& input, bool visibleOnly) {
+  if (input.HasSelectList()) {
+    for (int32_t inputLinkNo : input.Projection()) {
+      const int32_t linkNo = AddLinkFromInput(&input, inputLinkNo, false);
+      const std::string& shown = input.Link(inputLinkNo).DisplayName;
+      if (!shown.empty()) MutableLink(linkNo).Name = shown;
+    }
+  } else {
+    for (int32_t i = 0; i < input.LinkCount(); ++i) {
+      const bool hidden = input.Link(i).Hidden;
+      if (visibleOnly && hidden) continue;
+      AddLinkFromInput(&input, i, hidden);
+    }
+  }
+  MakeOwnNamesUnique();
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+int32_t TZDBAO::FindFieldLink(std::string_view name) const {
+  for (int32_t i = 0; i < LinkCount(); ++i)
+    if (rtl::AnsiSameText(links_[static_cast<size_t>(i)].Name, name)) return i;
+  for (int32_t i = 0; i < LinkCount(); ++i)
+    if (rtl::AnsiSameText(links_[static_cast<size_t>(i)].DisplayName, name)) return i;
+  return -1;
+}
+
+std::string TZDBAO::GetFieldName(int32_t linkNo, bool ownName) const {
+  if (linkNo < 0 || linkNo >= LinkCount())
+    throw EZDBException::CreateFmt(10306, "Invalid field number - FieldNo = %d, FieldCount = %d",
+                                   linkNo, LinkCount());
+  const TZDBFieldLink& link = Link(linkNo);
+  if (ownName || link.IsExpression ||
+      (link.SourceTable && link.SourceTable == resultTable_ && !isBaseTable_))
+    return link.Name;
+  if (link.SourceOperator) return link.SourceOperator->GetFieldName(link.SourceFieldNo, false);
+  if (link.SourceTable) {
+    const int32_t physicalNo =
+        link.SourceTable->PhysicalNo(link.SourceFieldNo, link.SourcePhysical);
+    return link.SourcePhysical
+               ? link.SourceTable->FieldDefs().GetFieldDef(physicalNo)->Name
+               : link.SourceTable->VisibleFieldDefs().GetFieldDef(link.SourceFieldNo)->Name;
+  }
+  return link.Name;
+}
+
+std::string TZDBAO::GetVisibleColumnName(int32_t position) const {
+  int32_t seen = 0;
+  auto check = [&](int32_t linkNo) -> const std::string* {
+    if (seen++ == position) {
+      const TZDBFieldLink& link = Link(linkNo);
+      return link.DisplayName.empty() ? &link.Name : &link.DisplayName;
+    }
+    return nullptr;
+  };
+  if (!projection_.empty()) {
+    for (int32_t linkNo : projection_)
+      if (const std::string* name = check(linkNo)) return *name;
+  } else {
+    for (int32_t i = 0; i < LinkCount(); ++i)
+      if (!Link(i).Hidden)
+        if (const std::string* name = check(i)) return *name;
+  }
+  throw EZDBException::CreateFmt(20243, "Invalid field number in ORDER BY clause: %d",
+                                 position + 1);
+}
+
+void TZDBAO::MakeFieldNamesUnique() {
+  for (int32_t i = 0; i < LinkCount(); ++i) {
+    std::string name = GetFieldName(i, false);
+    if (name.empty()) name = MakeUniqueName("Expr");
+    links_[static_cast<size_t>(i)].Name = std::move(name);
+  }
+  MakeOwnNamesUnique();
+}
+
+void TZDBAO::MakeOwnNamesUnique() {
+  for (int32_t i = 1; i < LinkCount(); ++i) {
+    std::string& name = links_[static_cast<size_t>(i)].Name;
+    auto clashes = [&] {
+      for (int32_t j = 0; j < i; ++j)
+        if (rtl::AnsiSameText(links_[static_cast<size_t>(j)].Name, name)) return true;
+      return false;
+    };
+    for (int32_t counter = 1; clashes(); ++counter)
+      name += counter == 1 ? "_1" : std::to_string(counter);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Finding result columns
+
+int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableName,
+                                  const TZDBResultFieldSearch& search,
+                                  std::vector<int32_t>* found) {
+  std::vector<int32_t> local;
+  std::vector<int32_t>& out = found ? *found : local;
+  const size_t start = out.size();
+  const bool show = search.Show && !search.KeepHidden && !(UsesLookAhead() && name == "*");
+  auto add = [&](int32_t i) {
+    for (size_t k = start; k < out.size(); ++k)
+      if (out[k] == i) return;
+    out.push_back(i);
+    if (show) links_[static_cast<size_t>(i)].Hidden = false;
+  };
+  const bool ownTable = tableName.empty() || rtl::AnsiSameText(tableName, tableName_) ||
+                        rtl::AnsiSameText(tableName, alias_);
+  for (TZDBAO* input : {left_.get(), right_.get()}) {
+    if (!input) continue;
+    std::vector<int32_t> inputFound;
+    input->MatchResultFields(name, tableName, search, &inputFound);
+    for (int32_t n : inputFound) {
+      for (int32_t i = 0; i < LinkCount(); ++i) {
+        const TZDBFieldLink& link = Link(i);
+        if (link.SourceOperator != input || link.SourceFieldNo != n) continue;
+        if (search.SkipHidden && link.Hidden) continue;
+        add(i);
+      }
+    }
+  }
+  if (name == "*") {
+    if (ownTable) {
+      for (int32_t i = 0; i < LinkCount(); ++i) {
+        const TZDBFieldLink& link = Link(i);
+        if (link.SourceOperator) continue;
+        if (search.SkipHidden && link.Hidden) continue;
+        add(i);
+      }
+    }
+  } else if (ownTable) {
+    for (int32_t i = 0; i < LinkCount(); ++i) {
+      const TZDBFieldLink& link = Link(i);
+      if (search.SkipHidden && link.Hidden) continue;
+      if (!rtl::AnsiSameText(link.Name, name) && !rtl::AnsiSameText(link.DisplayName, name))
+        continue;
+      add(i);
+      break;
+    }
+  }
+  return static_cast<int32_t>(out.size() - start);
+}
+
+int32_t TZDBAO::AddResultField(std::string_view fieldName, std::string_view tableName,
+                               const TZDBResultFieldSearch& search, TZDBExprLink* first) {
+  std::vector<int32_t> found;
+  const int32_t count = MatchResultFields(fieldName, tableName, search, &found);
+  if (first && !found.empty()) {
+    const TZDBFieldLink& link = Link(found.front());
+    first->LinkNo = found.front();
+    first->Name = link.Name;
+    first->SQLType = link.DataType;
+    first->Size = link.Size;
+    first->Precision = link.Precision;
+  }
+  return count;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+void TZDBAO::ReadLink(TZDBVariant& value, const TZDBFieldLink& link) {
+  if (link.IsExpression && link.Expression) {
+    const TZDBVariant* result = link.Expression->GetValue(true);
+    if (!result || result->IsNull()) {
+      MakeNull(value);
+    } else {
+      value.Borrow(result->Data(), result->Size(), result->DataType());
+    }
+    return;
+  }
+  if (link.SourceOperator) {
+    if ((link.SourceOperator == left_.get() && leftIsNull_) ||
+        (link.SourceOperator == right_.get() && rightIsNull_)) {
+      MakeNull(value);
+      return;
+    }
+    link.SourceOperator->GetFieldValue(value, link.SourceFieldNo, true);
+    return;
+  }
+  if (link.SourceTable) {
+    link.SourceTable->GetFieldValue(value, link.SourceFieldNo, link.SourcePhysical);
+    return;
+  }
+  throw EZDBException::CreateFmt(10309, "Invalid field link: table name = %s, FieldNo = %d",
+                                 tableName_, static_cast<int32_t>(&link - links_.data()));
+}
+
+void TZDBAO::GetFieldValue(TZDBVariant& value, int32_t linkNo, bool allowHidden) {
+  if (linkNo < 0 || linkNo >= LinkCount())
+    throw EZDBException::CreateFmt(10307, "Invalid field number - FieldNo = %d, FieldCount = %d",
+                                   linkNo, LinkCount());
+  const TZDBFieldLink& link = Link(linkNo);
+  if (!link.SourceTable && !link.SourceOperator && !link.IsExpression)
+    throw EZDBException::CreateFmt(10309, "Invalid field link: table name = %s, FieldNo = %d",
+                                   tableName_, linkNo);
+  if (link.Hidden && !allowHidden)
+    throw EZDBException::CreateFmt(10310,
+                                   "Cannot access hidden field: table name = %s, field name = %s, "
+                                   "display name = %s, FieldNo = %d",
+                                   tableName_, link.Name, link.DisplayName, linkNo);
+  ReadLink(value, link);
+}
+
+TZDBLinkSource TZDBAO::ResolveSource(int32_t linkNo) {
+  const TZDBFieldLink& link = Link(linkNo);
+  if (link.IsExpression) return {};
+  if (link.SourceOperator) {
+    if ((link.SourceOperator == left_.get() && leftIsNull_) ||
+        (link.SourceOperator == right_.get() && rightIsNull_))
+      return {.Kind = TZDBLinkSource::Null};
+    return link.SourceOperator->ResolveSource(link.SourceFieldNo);
+  }
+  if (link.SourceTable)
+    return {.Kind = TZDBLinkSource::FromTable,
+            .Table = link.SourceTable,
+            .FieldNo = link.SourceFieldNo,
+            .Physical = link.SourcePhysical};
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Configuration
+
+void TZDBAO::AddCondition(std::unique_ptr<TZDBExpression> condition) {
+  if (!condition || condition->IsEmptyCondition()) return;
+  if (condition_ && !condition_->IsEmptyCondition()) {
+    condition_->AndExpression(*condition);
+  } else {
+    condition_ = std::move(condition);
+  }
+}
+
+void TZDBAO::SetIntoTarget(bool inMemory, bool immediate, std::string databaseName,
+                           std::string tableName) {
+  intoSet_ = true;
+  intoInMemory_ = inMemory;
+  intoImmediate_ = immediate;
+  intoDatabaseName_ = std::move(databaseName);
+  intoTableName_ = std::move(tableName);
+}
+
+void TZDBAO::SetDistinct(std::string_view fieldNames) {
+  distinctFields_ = SplitList(fieldNames);
+  hasDistinct_ = !distinctFields_.empty();
+  distinctLinks_.clear();
+  for (const std::string& name : distinctFields_) {
+    const int32_t linkNo = FindFieldLink(name);
+    if (linkNo >= 0) distinctLinks_.push_back(linkNo);
+  }
+}
+
+void TZDBAO::SetOrderBy(std::string_view fieldNames, std::string_view descFieldNames,
+                        std::string_view caseInsFieldNames) {
+  order_ = SplitOrderLists(fieldNames, descFieldNames, caseInsFieldNames);
+}
+
+void TZDBAO::SetRowLimit(int64_t firstRow, int64_t count) {
+  if (hasDistinct_ || HasOrder()) return;
+  rowLimit_ = count;
+  firstRow_ = firstRow < 0 ? 1 : firstRow;
+}
+
+void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
+  if (items.empty()) MatchResultFields("*", "", {.Show = true}, &projection_);
+  for (TZDBSelectListItem& item : items) {
+    if (item.IsExpression && item.Expression &&
+        (!item.Expression->HasAggregate() || UsesLookAhead())) {
+      std::unique_ptr<TZDBExpression> expression = std::move(item.Expression);
+      expression->BindToOperators(this, nullptr, nullptr);
+      TZDBFieldLink link;
+      link.Name = item.Pseudonym.empty() ? MakeUniqueName("Expr") : item.Pseudonym;
+      link.DisplayName = link.Name;
+      link.DataType = expression->GetDataType();
+      link.Size = expression->GetDataSize();
+      link.Precision = expression->GetPrecision();
+      link.IsExpression = true;
+      link.IsAggregate = expression->HasAggregate();
+      link.Expression = std::move(expression);
+      const bool aggregate = link.IsAggregate;
+      links_.push_back(std::move(link));
+      projection_.push_back(LinkCount() - 1);
+      hasExpressionLinks_ = true;
+      if (!UsesLookAhead() && !aggregate) {
+        item.FieldName = Link(LinkCount() - 1).Name;
+        item.TableName.clear();
+        item.IsExpression = false;
+        item.IsRepeated = false;
+      }
+      continue;
+    }
+    if (item.IsExpression || item.FieldName.empty()) continue;
+    std::vector<int32_t> found;
+    const int32_t count = MatchResultFields(item.IsAll ? "*" : item.FieldName, item.TableName,
+                                            {.Show = true}, &found);
+    if (count == 0) {
+      const std::string shown =
+          item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName;
+      throw EZDBException::CreateFmt(10305, "Cannot find field %s", shown);
+    }
+    if (!item.IsAll) found.resize(1);
+    for (int32_t linkNo : found) {
+      projection_.push_back(linkNo);
+      if (found.size() == 1) {
+        TZDBFieldLink& link = MutableLink(linkNo);
+        if (!item.Pseudonym.empty()) {
+          link.DisplayName = item.Pseudonym;
+        } else if (!item.IsAll) {
+          link.DisplayName = item.FieldName;
+        }
+      }
+    }
+  }
+  std::vector<std::string> names;
+  for (int32_t linkNo : projection_) {
+    TZDBFieldLink& link = MutableLink(linkNo);
+    if (link.DisplayName.empty()) link.DisplayName = link.Name;
+    names.push_back(link.Name);
+  }
+  if (distinct) SetDistinct(JoinNames(names));
+  hasSelectList_ = true;
+}
+
+// ---------------------------------------------------------------------------
+// Preparing and materialising
+
+TZDBSQLTable& TZDBAO::InputTable(TZDBAO& input) {
+  if (!input.resultTable_) throw EZDBException(10308, "Nil pointer occured");
+  return *input.resultTable_;
+}
+
+void TZDBAO::Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
+  level_ = level;
+  if (!isBaseTable_ && condition_) condition_->BindToOperators(this, outer, outerCursor);
+  if (left_) left_->Prepare(0, outer, outerCursor);
+  if (right_) right_->Prepare(0, outer, outerCursor);
+  if (left_ || right_) Materialize();
+  if (HasOrder()) ApplyOrder();
+}
+
+TZDBOrderLists TZDBAO::MappedOrder() const {
+  TZDBOrderLists mapped = order_;
+  for (std::string& name : mapped.Fields) {
+    const int32_t linkNo = FindFieldLink(name);
+    if (linkNo >= 0) name = Link(linkNo).Name;
+  }
+  return mapped;
+}
+
+void TZDBAO::ApplyOrder() {
+  if (!resultTable_) throw EZDBException(10308, "Nil pointer occured");
+  if (order_.Empty()) return;
+  const TZDBOrderLists mapped = MappedOrder();
+  resultTable_->EnsureIndexForFields(mapped.Fields, mapped.Directions, mapped.CaseModes);
+}
+
+void TZDBAO::Materialize() {
+  if (isMaterialised_) return;
+  CreateResultTable();
+  FillResultTable();
+  FinishResultTable();
+}
+
+void TZDBAO::CreateResultTable() {
+  TZDBFieldDefs fieldDefs;
+  // A table needs a field: an operator whose columns nobody reads (the
+  // input of COUNT(*)) keeps its first one.
+  bool anyVisible = false;
+  for (const TZDBFieldLink& link : links_) anyVisible = anyVisible || !link.Hidden;
+  if (!anyVisible && !links_.empty()) links_.front().Hidden = false;
+  projectionNames_.clear();
+  projectionDisplayNames_.clear();
+  if (!projection_.empty()) {
+    if (level_ == 0 || !intoImmediate_) intoSet_ = false;
+    for (int32_t linkNo : projection_) {
+      const TZDBFieldLink& link = Link(linkNo);
+      if (link.Hidden)
+        throw EZDBException::CreateFmt(10312,
+                                       "Cannot access hidden field: table name = %s, field name = "
+                                       "%s, display name = %s, FieldNo = %d",
+                                       tableName_, link.Name, link.DisplayName, linkNo);
+      projectionNames_.push_back(link.Name);
+      projectionDisplayNames_.push_back(link.DisplayName);
+    }
+  }
+  for (const TZDBFieldLink& link : links_) {
+    if (link.Hidden) continue;
+    TZDBFieldDef* def = fieldDefs.AddFieldDef();
+    def->Name = link.Name;
+    def->SetDataType(ResultType(link.DataType), link.Size);
+    def->CompressionAlgorithm = link.BlobCompressionAlgorithm;
+    def->CompressionMode = link.BlobCompressionMode;
+    def->BlockSize = link.BlobBlockSize;
+    if (projection_.empty()) {
+      projectionNames_.push_back(link.Name);
+      projectionDisplayNames_.emplace_back();
+    }
+  }
+  TZDBIndexDefs indexDefs;
+  TZDBConstraintDefs constraintDefs;
+  std::string orderIndex;
+  if (rowLimit_ >= 0 && HasOrder()) {
+    const TZDBOrderLists mapped = MappedOrder();
+    TZDBIndexDef* def = indexDefs.AddIndexDef();
+    def->Name = orderIndex = MakeUniqueName("TEMPORARY_INDEX_");
+    def->SetColumns(mapped.Fields, mapped.Directions, mapped.CaseModes);
+  }
+  if (hasDistinct_) {
+    TZDBIndexDef* def = indexDefs.AddIndexDef();
+    def->Name = MakeUniqueName("TEMPORARY_INDEX_");
+    def->SetColumns(distinctFields_, std::vector<std::string>(distinctFields_.size(), ""),
+                    std::vector<std::string>(distinctFields_.size(), ""));
+    def->Unique = 1;
+    AddIndexKeyConstraint(*def, constraintDefs);
+  }
+  if (intoSet_) {
+    TZDBCursorOptions options;
+    options.InMemory = intoInMemory_;
+    ownedResult_ = std::make_unique<TZDBSQLTable>(
+        context_.SessionOf(intoDatabaseName_, intoInMemory_), intoTableName_, options);
+    resultTable_ = ownedResult_.get();
+  } else {
+    NewTemporaryResultTable();
+    // A name drawn again while one exists (bounded: a GUID clash is rare).
+    for (int32_t tries = 0; resultTable_->Exists(); ++tries) {
+      if (tries == 100) throw EZDBException(ecSQLNoFreeDatabaseName, "No free table name");
+      NewTemporaryResultTable();
+    }
+  }
+  resultTable_->Create(fieldDefs, indexDefs, constraintDefs);
+  if (!orderIndex.empty()) resultTable_->SetIndexName(orderIndex);
+}
+
+void TZDBAO::CopyFieldToResult(int32_t linkNo, int32_t resultFieldNo) {
+  TZDBSQLTable& out = *resultTable_;
+  const TZDBLinkSource source = ResolveSource(linkNo);
+  switch (source.Kind) {
+    case TZDBLinkSource::Null:
+      MakeNull(scratch_);
+      out.SetFieldValue(scratch_, resultFieldNo, true);
+      return;
+    case TZDBLinkSource::FromTable:
+      source.Table->CopyFieldValueTo(source.FieldNo, source.Physical, out, resultFieldNo);
+      return;
+    case TZDBLinkSource::Value:
+      ReadLink(scratch_, Link(linkNo));
+      out.SetFieldValue(scratch_, resultFieldNo, true);
+      MakeNull(scratch_);
+      return;
+  }
+}
+
+void TZDBAO::FillResultTable() {
+  TZDBSQLTable& out = *resultTable_;
+  std::vector<int32_t> columns;
+  for (int32_t i = 0; i < LinkCount(); ++i)
+    if (!Link(i).Hidden) columns.push_back(i);
+  std::vector<std::unique_ptr<TZDBVariant>> previous;
+  for (size_t i = 0; i < distinctLinks_.size(); ++i)
+    previous.push_back(std::make_unique<TZDBVariant>());
+  bool havePrevious = false;
+  int64_t rowsRead = 0;
+  int64_t written = 0;
+  const TZDBOperatorTimingHook& hook = TimingHook();
+  using Clock = std::chrono::steady_clock;
+  const std::function<bool()> emit = [&]() -> bool {
+    const Clock::time_point start = hook ? Clock::now() : Clock::time_point();
+    ++rowsRead;
+    if (rowLimit_ >= 0 && written >= rowLimit_) return false;
+    if (firstRow_ > 1 && rowsRead < firstRow_) return true;
+    if (condition_ && !condition_->GetBooleanValue()) return true;
+    if (hasDistinct_) {
+      bool differs = !havePrevious;
+      for (size_t k = 0; k < distinctLinks_.size(); ++k) {
+        GetFieldValue(scratch_, distinctLinks_[k], true);
+        if (!differs && scratch_.Compare(*previous[k], false, false, false) != crEqual)
+          differs = true;
+        CopyValue(*previous[k], scratch_);
+      }
+      MakeNull(scratch_);
+      havePrevious = true;
+      if (!differs) return true;
+    }
+    out.Append();
+    for (size_t i = 0; i < columns.size(); ++i)
+      CopyFieldToResult(columns[i], static_cast<int32_t>(i));
+    if (out.Post(hasDistinct_)) ++written;
+    if (hook) {
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+      if (elapsed != 0) hook(std::to_string(rowsRead) + ": " + std::to_string(elapsed));
+    }
+    return true;
+  };
+  ProduceRows(emit);
+  rowLimit_ = -1;
+}
+
+void TZDBAO::FinishResultTable() {
+  TZDBSQLTable& out = *resultTable_;
+  if (HasOrder() && !hasDistinct_ && out.IndexName().empty()) {
+    const TZDBOrderLists mapped = MappedOrder();
+    TZDBIndexDef def;
+    def.Name = MakeUniqueName("TEMPORARY_INDEX_");
+    def.SetColumns(mapped.Fields, mapped.Directions, mapped.CaseModes);
+    out.AddIndex(def);
+    out.SetIndexName(def.Name);
+  }
+  out.SetFieldProjection(projectionNames_, projectionDisplayNames_);
+  int32_t physicalNo = 0;
+  for (TZDBFieldLink& link : links_) {
+    link.SourceOperator = nullptr;
+    link.Expression.reset();
+    link.IsExpression = false;
+    if (link.Hidden) {
+      link.SourceTable = nullptr;
+      link.SourceFieldNo = -1;
+      continue;
+    }
+    link.SourceTable = &out;
+    link.SourceFieldNo = physicalNo++;
+    link.SourcePhysical = true;
+  }
+  isMaterialised_ = true;
+  ReleaseInputs();
+}
+
+void TZDBAO::ReleaseInputs() {
+  leftIsNull_ = rightIsNull_ = false;
+  left_.reset();
+  right_.reset();
+}
+
+void TZDBAO::ProduceRows(const std::function<bool()>& emit) {
+  if (!left_) return;
+  TZDBAO& input = *left_;
+  for (input.First(); !input.Eof(); input.Next())
+    if (!emit()) return;
+}
+
+// ---------------------------------------------------------------------------
+// Reading the result
+
+void TZDBAO::First() {
+  if (!resultTable_) throw EZDBException(10308, "Nil pointer occured");
+  resultTable_->First();
+}
+
+void TZDBAO::Next() {
+  resultTable_->Next();
+}
+
+bool TZDBAO::Eof() const {
+  return !resultTable_ || resultTable_->Eof();
+}
+
+int64_t TZDBAO::RecordCount() {
+  return resultTable_ ? resultTable_->RecordCount() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Base tables of the tree
+
+namespace {
+
+template <class Action>
+bool ForEachTable(TZDBAO* op, Action&& action) {
+  if (!op) return true;
+  bool ok = ForEachTable(op->Left(), action);
+  ok = ForEachTable(op->Right(), action) && ok;
+  if (op->IsBaseTable()) ok = action(static_cast<TZDBAOTable&>(*op)) && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool TZDBAO::OpenTables() {
+  return ForEachTable(this, [](TZDBAOTable& table) {
+    try {
+      table.Table().Open();
+      return true;
+    } catch (const std::exception&) {
+      table.Table().Close();
+      return false;
+    }
+  });
+}
+
+bool TZDBAO::LockTables() {
+  return ForEachTable(this, [this](TZDBAOTable& table) { return table.LockTable(context_); });
+}
+
+bool TZDBAO::UnlockTables() {
+  return ForEachTable(this, [](TZDBAOTable& table) {
+    table.UnlockTable();
+    return true;
+  });
+}
+
+}  // namespace zdb

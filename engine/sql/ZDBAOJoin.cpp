@@ -1,0 +1,330 @@
+// Joins: merges of two inputs read in key order.
+//
+// With key pairs both inputs are ordered on their key columns (through an
+// index of each input's table). The driving input is read once; for each
+// of its rows the other input is read from the first row of the current
+// key group (a bookmark) to the end of the group, so each row only visits
+// its key window. A full join merges both inputs and remembers which rows
+// of the right key group found a partner, to pad the others afterwards.
+// Without key pairs (a cross join, or ON conditions that are no column
+// equalities) every pair is tried.
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBRelationalAlgebra.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "platform/rtl/Collation.h"
+
+namespace zdb {
+
+namespace {
+
+TZDBCompareResult Mirror(TZDBCompareResult r) {
+  switch (r) {
+    case crLess:
+      return crGreater;
+    case crGreater:
+      return crLess;
+    case crLeftNull:
+      return crRightNull;
+    case crRightNull:
+      return crLeftNull;
+    default:
+      return r;
+  }
+}
+
+}  // namespace
+
+TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t kind, bool natural,
+                       const TZDBFields* keysA, const TZDBFields* keysB,
+                       std::unique_ptr<TZDBExpression> condition)
+    : TZDBAO(context, std::move(left), std::move(right), "", ""),
+      kind_(kind),
+      natural_(natural),
+      joinCondition_(std::move(condition)) {
+  if (joinCondition_ && joinCondition_->IsEmptyCondition()) joinCondition_.reset();
+  const int32_t countA = keysA ? keysA->Count() : 0;
+  const int32_t countB = keysB ? keysB->Count() : 0;
+  if (kind_ == Inner && !natural_ && !joinCondition_ && countA == 0 && countB == 0) kind_ = Cross;
+  if (kind_ != Cross && !natural_ && countA != countB)
+    throw EZDBException::CreateFmt(10330, "Error - different list lengths. L1 = %d, L2 = %d",
+                                   countA, countB);
+  for (int32_t i = 0; i < left_->LinkCount(); ++i)
+    AddLinkFromInput(left_.get(), i, left_->Link(i).Hidden);
+  const int32_t rightStart = LinkCount();
+  for (int32_t i = 0; i < right_->LinkCount(); ++i)
+    AddLinkFromInput(right_.get(), i, right_->Link(i).Hidden);
+
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  if (natural_) {
+    for (int32_t r = rightStart; r < LinkCount(); ++r) {
+      for (int32_t l = 0; l < rightStart; ++l) {
+        if (!rtl::AnsiSameText(Link(l).Name, Link(r).Name)) continue;
+        pairs.emplace_back(l, r);
+        MutableLink(l).Hidden = false;
+        MutableLink(r).Hidden = false;
+        left_->MatchResultFields(Link(l).Name, "", {.Show = true}, nullptr);
+        right_->MatchResultFields(Link(r).Name, "", {.Show = true}, nullptr);
+        break;
+      }
+    }
+  } else if (kind_ != Cross) {
+    auto find = [&](const TZDBSelectListItem& item, int32_t i, int32_t code) {
+      std::vector<int32_t> found;
+      const int32_t count =
+          MatchResultFields(item.FieldName, item.TableName, {.Show = true}, &found);
+      if (count != 1)
+        throw EZDBException::CreateFmt(code,
+                                       "Invalid field for join operation. Table name = '%s', "
+                                       "FieldName = '%s', i = %d, FieldExists = %d",
+                                       item.TableName, item.FieldName, i, count);
+      return found.front();
+    };
+    for (int32_t i = 0; i < countA; ++i) {
+      const int32_t a = find(keysA->Items[static_cast<size_t>(i)], i, 10331);
+      const int32_t b = find(keysB->Items[static_cast<size_t>(i)], i, 10332);
+      pairs.emplace_back(a, b);
+    }
+  }
+  std::string leftOrder;
+  std::string rightOrder;
+  for (auto [a, b] : pairs) {
+    const bool aLeft = Link(a).SourceOperator == left_.get();
+    const bool bLeft = Link(b).SourceOperator == left_.get();
+    if (aLeft == bLeft)
+      throw EZDBException::CreateFmt(10334,
+                                     "Both join fields are from the same table. Field1 = '%s', "
+                                     "Field2 = '%s', No1 = %d, No2 = %d.",
+                                     Link(a).Name, Link(b).Name, a, b);
+    if (!aLeft) std::swap(a, b);
+    leftKeys_.push_back(a);
+    rightKeys_.push_back(b);
+    if (!leftOrder.empty()) leftOrder += ';';
+    leftOrder += left_->Link(Link(a).SourceFieldNo).Name;
+    if (!rightOrder.empty()) rightOrder += ';';
+    rightOrder += right_->Link(Link(b).SourceFieldNo).Name;
+  }
+  if (!leftKeys_.empty()) {
+    left_->SetOrderBy(leftOrder, "", "");
+    right_->SetOrderBy(rightOrder, "", "");
+  }
+  MakeFieldNamesUnique();
+  isMaterialised_ = false;
+}
+
+TZDBAOJoin::~TZDBAOJoin() = default;
+
+void TZDBAOJoin::Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
+  level_ = level;
+  if (joinCondition_) joinCondition_->BindToOperators(this, outer, outerCursor);
+  if (condition_) condition_->BindToOperators(this, outer, outerCursor);
+  left_->Prepare(0, outer, outerCursor);
+  right_->Prepare(0, outer, outerCursor);
+  // The smaller input drives an inner or full join.
+  if ((kind_ == Inner || kind_ == FullOuter) && right_->RecordCount() < left_->RecordCount()) {
+    std::swap(left_, right_);
+    std::swap(leftKeys_, rightKeys_);
+  }
+  Materialize();
+  if (HasOrder()) ApplyOrder();
+}
+
+// ---------------------------------------------------------------------------
+// Keys and conditions
+
+TZDBCompareResult TZDBAOJoin::CompareKeys() {
+  for (size_t i = 0; i < leftKeys_.size(); ++i) {
+    ReadLink(keyA_, Link(leftKeys_[i]));
+    ReadLink(keyB_, Link(rightKeys_[i]));
+    TZDBCompareResult r;
+    try {
+      r = keyA_.Compare(keyB_, true, false, false);
+    } catch (const std::exception& e) {
+      throw EZDBException::CreateFmt(10328, "Cannot compare values for fields: %s, %s. Error: %s",
+                                     Link(leftKeys_[i]).Name, Link(rightKeys_[i]).Name,
+                                     std::string(e.what()));
+    }
+    if (r != crEqual) return r;
+  }
+  return crEqual;
+}
+
+bool TZDBAOJoin::KeysPresent(bool leftSide) {
+  const std::vector<int32_t>& keys = leftSide ? leftKeys_ : rightKeys_;
+  for (int32_t linkNo : keys) {
+    ReadLink(keyA_, Link(linkNo));
+    if (keyA_.IsNull()) return false;
+  }
+  return true;
+}
+
+bool TZDBAOJoin::ConditionHolds() {
+  if (!joinCondition_) return true;
+  const bool leftNull = leftIsNull_;
+  const bool rightNull = rightIsNull_;
+  leftIsNull_ = rightIsNull_ = false;
+  const bool holds = joinCondition_->GetBooleanValue();
+  leftIsNull_ = leftNull;
+  rightIsNull_ = rightNull;
+  return holds;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void TZDBAOJoin::ProduceRows(const std::function<bool()>& emit) {
+  switch (kind_) {
+    case Cross: {
+      TZDBAO& l = *left_;
+      TZDBAO& r = *right_;
+      for (l.First(); !l.Eof(); l.Next())
+        for (r.First(); !r.Eof(); r.Next())
+          if (!emit()) return;
+      return;
+    }
+    case Inner:
+    case LeftOuter:
+      ProduceNestedOrMerge(emit, false);
+      return;
+    case RightOuter:
+      ProduceNestedOrMerge(emit, true);
+      return;
+    default:
+      ProduceFull(emit);
+      return;
+  }
+}
+
+void TZDBAOJoin::ProduceNestedOrMerge(const std::function<bool()>& emit, bool rightDriven) {
+  TZDBAO& driving = rightDriven ? *right_ : *left_;
+  TZDBAO& scanned = rightDriven ? *left_ : *right_;
+  TZDBSQLTable& scannedTable = InputTable(scanned);
+  const bool outer = kind_ != Inner;
+  bool& padFlag = rightDriven ? leftIsNull_ : rightIsNull_;
+  auto emitPadded = [&] {
+    padFlag = true;
+    const bool go = emit();
+    padFlag = false;
+    return go;
+  };
+  // The driving row's key against the scanned row's.
+  auto compare = [&] {
+    const TZDBCompareResult r = CompareKeys();
+    return rightDriven ? Mirror(r) : r;
+  };
+  scanned.First();
+  TZDBCursorPosition groupStart;
+  bool groupValid = false;
+  for (driving.First(); !driving.Eof(); driving.Next()) {
+    int32_t matches = 0;
+    if (!HasKeys()) {
+      for (scanned.First(); !scanned.Eof(); scanned.Next()) {
+        if (!ConditionHolds()) continue;
+        ++matches;
+        if (!emit()) return;
+      }
+    } else if (KeysPresent(!rightDriven)) {
+      if (groupValid) scannedTable.GotoBookmark(groupStart);
+      TZDBCompareResult c = crGreater;
+      // Scanned rows below the key (or with a NULL key) have no partner.
+      while (!scanned.Eof()) {
+        c = compare();
+        if (c != crGreater && c != crRightNull && c != crBothNull) break;
+        scanned.Next();
+      }
+      groupValid = !scanned.Eof() && c == crEqual;
+      if (groupValid) {
+        groupStart = scannedTable.Bookmark();
+        for (; !scanned.Eof() && compare() == crEqual; scanned.Next()) {
+          if (!ConditionHolds()) continue;
+          ++matches;
+          if (!emit()) return;
+        }
+      }
+    }
+    if (matches == 0 && outer && !emitPadded()) return;
+  }
+}
+
+void TZDBAOJoin::ProduceFull(const std::function<bool()>& emit) {
+  TZDBAO& l = *left_;
+  TZDBAO& r = *right_;
+  TZDBSQLTable& rightTable = InputTable(r);
+  auto emitWith = [&](bool leftNull, bool rightNull) {
+    leftIsNull_ = leftNull;
+    rightIsNull_ = rightNull;
+    const bool go = emit();
+    leftIsNull_ = rightIsNull_ = false;
+    return go;
+  };
+  l.First();
+  r.First();
+  if (!HasKeys()) {
+    // Every pair tried; the right rows that found no partner follow.
+    matched_.assign(static_cast<size_t>(r.RecordCount()), 0);
+    for (; !l.Eof(); l.Next()) {
+      bool any = false;
+      size_t index = 0;
+      for (r.First(); !r.Eof(); r.Next(), ++index) {
+        if (!ConditionHolds()) continue;
+        any = true;
+        if (index < matched_.size()) matched_[index] = 1;
+        if (!emitWith(false, false)) return;
+      }
+      if (!any && !emitWith(false, true)) return;
+    }
+    size_t index = 0;
+    for (r.First(); !r.Eof(); r.Next(), ++index)
+      if ((index >= matched_.size() || !matched_[index]) && !emitWith(true, false)) return;
+    return;
+  }
+  while (!l.Eof() || !r.Eof()) {
+    if (r.Eof() || (!l.Eof() && !KeysPresent(true))) {
+      if (!emitWith(false, true)) return;
+      l.Next();
+      continue;
+    }
+    if (l.Eof() || !KeysPresent(false)) {
+      if (!emitWith(true, false)) return;
+      r.Next();
+      continue;
+    }
+    const TZDBCompareResult c = CompareKeys();
+    if (c == crLess) {
+      if (!emitWith(false, true)) return;
+      l.Next();
+      continue;
+    }
+    if (c == crGreater) {
+      if (!emitWith(true, false)) return;
+      r.Next();
+      continue;
+    }
+    // A key group: every left row of it against every right row of it.
+    const TZDBCursorPosition groupStart = rightTable.Bookmark();
+    matched_.clear();
+    TZDBCompareResult next = crEqual;
+    do {
+      bool any = false;
+      size_t index = 0;
+      rightTable.GotoBookmark(groupStart);
+      for (; !r.Eof() && CompareKeys() == crEqual; r.Next(), ++index) {
+        if (index == matched_.size()) matched_.push_back(0);
+        if (!ConditionHolds()) continue;
+        any = true;
+        matched_[index] = 1;
+        if (!emitWith(false, false)) return;
+      }
+      if (!any && !emitWith(false, true)) return;
+      l.Next();
+      if (l.Eof() || !KeysPresent(true)) break;
+      rightTable.GotoBookmark(groupStart);
+      next = CompareKeys();
+    } while (next == crEqual);
+    rightTable.GotoBookmark(groupStart);
+    for (size_t index = 0; index < matched_.size() && !r.Eof(); ++index, r.Next())
+      if (!matched_[index] && !emitWith(true, false)) return;
+  }
+}
+
+}  // namespace zdb

@@ -1,0 +1,195 @@
+// The operators over one input: a base table, a computed copy and TOP.
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBCursorFieldSource.h"
+#include "engine/sql/ZDBExprPredicate.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBRelationalAlgebra.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/catalog/ZDBTableLocks.h"
+#include "platform/rtl/Collation.h"
+
+namespace zdb {
+
+// ---------------------------------------------------------------------------
+// TZDBAOTable
+
+TZDBAOTable::TZDBAOTable(TZDBQueryContext& context, std::string tableName, std::string alias,
+                         std::unique_ptr<TZDBSQLTable> table,
+                         TZDBExternalDatabase* externalDatabase)
+    : TZDBAO(context, nullptr, nullptr, std::move(tableName), std::move(alias)),
+      table_(std::move(table)) {
+  isBaseTable_ = true;
+  disableTempFiles_ = externalDatabase && externalDatabase->DisableTempFiles();
+  try {
+    table_->Open();
+  } catch (const std::exception& e) {
+    throw EZDBException::CreateFmt(10303,
+                                   "Error on opening table \"%s\" (InMemory = %d) in SQL query: %s",
+                                   TableName(), table_->InMemory() ? 1 : 0, std::string(e.what()));
+  }
+  SetResultTable(table_.get(), false);
+  const TZDBFieldDefs& defs = table_->FieldDefs();
+  for (int32_t i = 0; i < defs.GetCount(); ++i) {
+    const TZDBFieldDef& def = *defs.GetFieldDef(i);
+    TZDBFieldLink link;
+    link.Name = def.Name;
+    link.DataType = def.AdvancedType;
+    link.Size = def.Size;
+    link.BlobCompressionAlgorithm = def.CompressionAlgorithm;
+    link.BlobCompressionMode = def.CompressionMode;
+    link.BlobBlockSize = def.BlockSize;
+    link.SourceTable = table_.get();
+    link.SourceFieldNo = i;
+    link.SourcePhysical = true;
+    link.Hidden = true;
+    Links().push_back(std::move(link));
+  }
+}
+
+TZDBAOTable::~TZDBAOTable() {
+  if (locked_ && table_->IsOpen()) UnlockTable();
+  predicate_.reset();
+}
+
+int32_t TZDBAOTable::MatchResultFields(std::string_view name, std::string_view tableName,
+                                       const TZDBResultFieldSearch& search,
+                                       std::vector<int32_t>* found) {
+  if (!tableName.empty() && !rtl::AnsiSameText(tableName, TableName()) &&
+      !rtl::AnsiSameText(tableName, Alias()))
+    return 0;
+  return TZDBAO::MatchResultFields(name, tableName, search, found);
+}
+
+void TZDBAOTable::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
+  if (items.empty()) {
+    TZDBAO::SetSelectList(items, distinct);
+    return;
+  }
+  for (const TZDBSelectListItem& item : items) {
+    if (!item.TableName.empty() && !rtl::AnsiSameText(item.TableName, TableName()) &&
+        !rtl::AnsiSameText(item.TableName, Alias()))
+      throw EZDBException::CreateFmt(
+          30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
+          TableName(), Alias(), item.TableName);
+  }
+  for (const TZDBSelectListItem& item : items)
+    if (item.IsAll) {
+      // Every field stays visible; the table is read as it is.
+      TZDBAO::SetSelectList({}, distinct);
+      return;
+    }
+  TZDBAO::SetSelectList(items, distinct);
+  std::vector<std::string> names;
+  std::vector<std::string> aliases;
+  for (int32_t linkNo : projection_) {
+    names.push_back(Link(linkNo).Name);
+    aliases.push_back(Link(linkNo).DisplayName);
+  }
+  table_->SetFieldProjection(names, aliases);
+  table_->Cursor().InitFieldDefs();
+}
+
+void TZDBAOTable::Prepare(uint8_t level, TZDBExprOperator* outer,
+                          TZDBExprFieldSource* outerCursor) {
+  if (HasOrder()) {
+    ApplyOrder();
+    order_.Clear();
+  }
+  if (condition_ && !predicate_) {
+    TZDBCursor* outerTable = nullptr;
+    if (auto* source = dynamic_cast<TZDBCursorFieldSource*>(outerCursor))
+      outerTable = &source->Cursor();
+    predicate_ = CompileCondition(*condition_, table_->Cursor(), outer, outerTable);
+    table_->SetCursorCondition(predicate_);
+  }
+  TZDBAO::Prepare(level, outer, outerCursor);
+}
+
+bool TZDBAOTable::TakeOverOrder(TZDBOrderLists& order) {
+  if (!ResultTable()) throw EZDBException(10513, "Nil pointer occured");
+  if (!HasOrder() || !table_->IndexName().empty()) return false;
+  TZDBOrderLists mapped = MappedOrder();
+  if (table_->HasIndexForFields(mapped.Fields, mapped.Directions, mapped.CaseModes)) return false;
+  order = std::move(order_);
+  order_.Clear();
+  return true;
+}
+
+bool TZDBAOTable::LockTable(const TZDBQueryContext& context) {
+  if (locked_) return true;
+  locked_ = table_->Cursor().LockTable(ltRead, context.TableLockRetry(), TZDBEditLocks::Respect);
+  return locked_;
+}
+
+void TZDBAOTable::UnlockTable() {
+  if (!locked_) return;
+  locked_ = false;
+  if (!table_->Cursor().UnlockTable(ltRead, {})) throw EZDBException(20227, "Cannot unlock table");
+}
+
+// ---------------------------------------------------------------------------
+// TZDBAOTableExpr
+
+TZDBAOTableExpr::TZDBAOTableExpr(TZDBQueryContext& context, Ptr input)
+    : TZDBAO(context, std::move(input), nullptr, "", "") {
+  isMaterialised_ = false;
+  LinkInputColumns(*left_, false);
+}
+
+void TZDBAOTableExpr::SetRowLimit(int64_t firstRow, int64_t count) {
+  TZDBAO::SetRowLimit(firstRow, count);
+  // The input may stop after the rows this copy keeps; the first rows are
+  // skipped here only.
+  if (rowLimit_ >= 0) left_->SetRowLimit(-1, firstRow_ > 1 ? rowLimit_ + firstRow_ - 1 : rowLimit_);
+}
+
+void TZDBAOTableExpr::Prepare(uint8_t level, TZDBExprOperator* outer,
+                              TZDBExprFieldSource* outerCursor) {
+  auto* table = dynamic_cast<TZDBAOTable*>(left_.get());
+  TZDBOrderLists order;
+  if (table && table->TakeOverOrder(order)) {
+    // The base table is read in its own order and only the copy is
+    // indexed: its names become this operator's.
+    for (std::string& name : order.Fields) {
+      if (FindFieldLink(name) >= 0) continue;
+      const int32_t inputLinkNo = table->FindFieldLink(name);
+      if (inputLinkNo < 0) continue;
+      for (int32_t i = 0; i < LinkCount(); ++i)
+        if (Link(i).SourceOperator == table && Link(i).SourceFieldNo == inputLinkNo) {
+          name = Link(i).Name;
+          break;
+        }
+      if (FindFieldLink(name) >= 0) continue;
+      const int32_t linkNo = AddLinkFromInput(table, inputLinkNo, false);
+      name = Link(linkNo).Name;
+    }
+    order_ = std::move(order);
+  }
+  TZDBAO::Prepare(level, outer, outerCursor);
+}
+
+void TZDBAOTableExpr::ProduceRows(const std::function<bool()>& emit) {
+  TZDBAO::ProduceRows(emit);
+}
+
+// ---------------------------------------------------------------------------
+// TZDBAOSQLTopRowCount
+
+TZDBAOSQLTopRowCount::TZDBAOSQLTopRowCount(TZDBQueryContext& context, Ptr input)
+    : TZDBAO(context, std::move(input), nullptr, "", "") {
+  isMaterialised_ = false;
+  LinkInputColumns(*left_, true);
+}
+
+void TZDBAOSQLTopRowCount::SetRowLimit(int64_t firstRow, int64_t count) {
+  TZDBAO::SetRowLimit(firstRow, count);
+  // The input may stop early; the first rows are skipped once, here.
+  left_->SetRowLimit(-1, firstRow > 1 ? count + firstRow - 1 : count);
+}
+
+void TZDBAOSQLTopRowCount::ProduceRows(const std::function<bool()>& emit) {
+  TZDBAO::ProduceRows(emit);
+}
+
+}  // namespace zdb

@@ -1,0 +1,99 @@
+#include "engine/sql/ZDBQueryContext.h"
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "platform/rtl/Collation.h"
+
+namespace zdb {
+
+namespace {
+
+class SessionExternalDatabase final : public TZDBExternalDatabase {
+ public:
+  SessionExternalDatabase(std::string_view databaseName, std::string_view fileName,
+                          const TZDBSecret& password, std::string_view sessionName) {
+    session_.DatabaseName = std::string(databaseName);
+    session_.DatabaseFileName = std::string(fileName);
+    session_.Password.Password = password;
+    (void)sessionName;
+    session_.SetConnected(true);
+  }
+  TZDBLocalSession& Session() override { return session_; }
+  bool DisableTempFiles() const override { return false; }
+
+ private:
+  TZDBLocalSession session_;
+};
+
+}  // namespace
+
+TZDBSessionQueryContext::TZDBSessionQueryContext(TZDBLocalSession& session) : session_(session) {}
+
+TZDBSessionQueryContext::~TZDBSessionQueryContext() = default;
+
+std::string TZDBSessionQueryContext::DatabaseName() const {
+  return session_.DatabaseName;
+}
+
+bool TZDBSessionQueryContext::ReadOnlyDatabase() const {
+  return session_.ReadOnly;
+}
+
+TZDBLocalSession& TZDBSessionQueryContext::OwnSession(std::unique_ptr<TZDBLocalSession>& slot,
+                                                      std::string_view name) {
+  if (!slot) {
+    auto session = std::make_unique<TZDBLocalSession>();
+    session->DatabaseName = std::string(name);
+    session->SetConnected(true);
+    slot = std::move(session);
+  }
+  return *slot;
+}
+
+TZDBLocalSession& TZDBSessionQueryContext::SessionOf(std::string_view databaseName, bool inMemory) {
+  if (inMemory || databaseName == TZDBLocalSession::kMemoryDatabase) {
+    if (session_.DatabaseName == TZDBLocalSession::kMemoryDatabase) return session_;
+    return OwnSession(memory_, TZDBLocalSession::kMemoryDatabase);
+  }
+  if (databaseName == TZDBLocalSession::kTemporaryDatabase) {
+    if (session_.DatabaseName == TZDBLocalSession::kTemporaryDatabase) return session_;
+    return OwnSession(temporary_, TZDBLocalSession::kTemporaryDatabase);
+  }
+  if (databaseName.empty() || rtl::AnsiSameText(databaseName, session_.DatabaseName))
+    return session_;
+  throw EZDBException::CreateFmt(10304, "Cannot open table %s, InMemory = %d",
+                                 std::string(databaseName), 0);
+}
+
+std::unique_ptr<TZDBExternalDatabase> TZDBSessionQueryContext::OpenDatabase(
+    std::string_view databaseName, std::string_view fileName, const TZDBSecret& password) {
+  return std::make_unique<SessionExternalDatabase>(databaseName, fileName, password, sessionName_);
+}
+
+void TZDBSessionQueryContext::ImportTable(TZDBSQLTable& source, const TZDBIntoTarget& target) {
+  TZDBLocalSession& session = SessionOf(target.DatabaseName, target.InMemory);
+  // The target takes the source's visible fields under their visible names.
+  TZDBFieldDefs fieldDefs;
+  const TZDBFieldDefs& visible = source.VisibleFieldDefs();
+  for (int32_t i = 0; i < visible.GetCount(); ++i) {
+    const TZDBFieldDef& from = *source.FieldDefs().GetFieldDef(visible.GetFieldDef(i)->PhysicalNo);
+    TZDBFieldDef* def = fieldDefs.AddFieldDef();
+    def->Assign(from);
+    def->Name = visible.GetFieldDef(i)->Name;
+    def->ObjectID = 0;
+  }
+  TZDBIndexDefs indexDefs;
+  TZDBConstraintDefs constraintDefs;
+  TZDBCursorOptions options;
+  options.InMemory = target.InMemory;
+  TZDBSQLTable dest(session, target.TableName, options);
+  dest.Create(fieldDefs, indexDefs, constraintDefs);
+  for (source.First(); !source.Eof(); source.Next()) {
+    dest.Append();
+    for (int32_t i = 0; i < visible.GetCount(); ++i) source.CopyFieldValueTo(i, false, dest, i);
+    dest.Post(false);
+  }
+}
+
+}  // namespace zdb

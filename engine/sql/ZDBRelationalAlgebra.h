@@ -1,0 +1,456 @@
+// The relational operators that execute a query: TZDBAO, their base, and
+// the six operators the query builder combines into a tree (a base table,
+// joins, set operations, a computed copy, grouping and TOP).
+//
+// An operator has zero, one or two inputs, a list of result-column links
+// and a result table. A table operator's result table is the base table
+// itself; every other operator materialises its rows into a temporary
+// table of the "TEMP" database when it is prepared, applying its row
+// condition, DISTINCT and row limit while it copies, and ordering the copy
+// through an index of it. Parents then read that table, and the inputs are
+// freed.
+//
+// Rows are produced by a push loop per operator (ProduceRows): it stands
+// the inputs on each row in turn and calls the emitter, which copies the
+// row's columns into the result table. Joins, set operations and grouping
+// are merges over inputs ordered on their key columns through indexes of
+// the inputs' tables (a temporary index where none fits), so a join never
+// scans one input once per row of the other unless it has no key pair.
+//
+// Column values travel without copies where they can: a column that comes
+// from a table is copied cursor to cursor, and values read for comparisons
+// and expressions borrow the record buffer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/ZDBTypes.h"
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/sql/ZDBExprSources.h"
+
+namespace zdb {
+
+class TZDBExpression;
+class TZDBExternalDatabase;
+class TZDBQueryContext;
+class TZDBSQLTable;
+
+// One item of a select list, also a column of GROUP BY, USING and
+// CORRESPONDING BY lists.
+struct TZDBSelectListItem {
+  std::string TableName;
+  bool IsAll = false;  // * or table.*
+  std::string FieldName;
+  bool IsExpression = false;
+  // A plain column that repeats an earlier item and is therefore computed.
+  bool IsRepeated = false;
+  // Owned until an operator takes it.
+  std::unique_ptr<TZDBExpression> Expression;
+  std::string Pseudonym;
+
+  TZDBSelectListItem();
+  ~TZDBSelectListItem();
+  TZDBSelectListItem(TZDBSelectListItem&&) noexcept;
+  TZDBSelectListItem& operator=(TZDBSelectListItem&&) noexcept;
+};
+
+// A list of plain column references.
+struct TZDBFields {
+  std::vector<TZDBSelectListItem> Items;
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  void Add(std::string tableName, std::string fieldName);
+};
+
+// One result column of an operator.
+struct TZDBFieldLink {
+  std::string Name;         // unique among the operator's links
+  std::string DisplayName;  // the name shown; empty until selected
+  TZDBSQLDataType DataType = dtNone;
+  int32_t Size = 0;
+  int32_t Precision = 0;
+  uint8_t BlobCompressionAlgorithm = 0;
+  uint8_t BlobCompressionMode = 0;
+  int32_t BlobBlockSize = 102400;
+  // Where the value comes from: an input operator's link, a table's field
+  // (physical number for base tables, visible number for result tables),
+  // or Expression.
+  class TZDBAO* SourceOperator = nullptr;
+  TZDBSQLTable* SourceTable = nullptr;
+  int32_t SourceFieldNo = -1;
+  bool SourcePhysical = false;
+  bool Hidden = false;
+  bool IsExpression = false;
+  bool IsAggregate = false;
+  std::unique_ptr<TZDBExpression> Expression;
+
+  TZDBFieldLink();
+  ~TZDBFieldLink();
+  TZDBFieldLink(TZDBFieldLink&&) noexcept;
+  TZDBFieldLink& operator=(TZDBFieldLink&&) noexcept;
+};
+
+// Where CopyFieldToResult reads a column of the current row.
+struct TZDBLinkSource {
+  enum Kind : uint8_t { Null, FromTable, Value } Kind = Value;
+  TZDBSQLTable* Table = nullptr;
+  int32_t FieldNo = -1;
+  bool Physical = false;
+};
+
+// The order of an operator's result: parallel lists of names, "ASC" or
+// "DESC", "CASE" or "NO_CASE".
+struct TZDBOrderLists {
+  std::vector<std::string> Fields;
+  std::vector<std::string> Directions;
+  std::vector<std::string> CaseModes;
+  bool Empty() const { return Fields.empty(); }
+  void Clear() {
+    Fields.clear();
+    Directions.clear();
+    CaseModes.clear();
+  }
+};
+
+// FieldNames, DescFieldNames and CaseInsFieldNames (";"-separated) as the
+// three parallel lists.
+TZDBOrderLists SplitOrderLists(std::string_view fieldNames, std::string_view descFieldNames,
+                               std::string_view caseInsFieldNames);
+// The reverse: the names, the descending names and the case-insensitive
+// names, each joined with ";".
+void JoinOrderLists(const TZDBOrderLists& lists, std::string& fieldNames,
+                    std::string& descFieldNames, std::string& caseInsFieldNames);
+
+// Where the per-row timing lines of materialising go (row number, ": ",
+// milliseconds); none by default. Diagnostic only.
+using TZDBOperatorTimingHook = std::function<void(std::string_view line)>;
+void SetOperatorTimingHook(TZDBOperatorTimingHook hook);
+
+class TZDBAO : public TZDBExprOperator {
+ public:
+  using Ptr = std::unique_ptr<TZDBAO>;
+
+  TZDBAO(TZDBQueryContext& context, Ptr left, Ptr right, std::string tableName, std::string alias);
+  ~TZDBAO() override;
+  TZDBAO(const TZDBAO&) = delete;
+  TZDBAO& operator=(const TZDBAO&) = delete;
+
+  // ---- the expression layer's view ----
+
+  int32_t AddResultField(std::string_view fieldName, std::string_view tableName,
+                         const TZDBResultFieldSearch& search, TZDBExprLink* first) override;
+  // 10307 out of range, 10309 a link without source, 10310 hidden.
+  void GetFieldValue(TZDBVariant& value, int32_t linkNo, bool allowHidden) override;
+  bool IsGroupingOperator() const override { return false; }
+  bool IsOuterJoin() const override { return false; }
+  TZDBExprOperator* LeftInput() const override { return left_.get(); }
+  TZDBExprOperator* RightInput() const override { return right_.get(); }
+  // ANDs the condition into the operator's own.
+  void AddCondition(std::unique_ptr<TZDBExpression> condition) override;
+
+  // ---- reading the result (after Prepare) ----
+
+  void First();
+  void Next();
+  bool Eof() const;
+  int64_t RecordCount();
+
+  // ---- building ----
+
+  // Names taken again from the sources; clashes get "_1", then counter
+  // digits ("name_1", "name_12", "name_123").
+  virtual void MakeFieldNamesUnique();
+  // Binds the condition, prepares the inputs and materialises.
+  virtual void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor);
+  // Ignored with DISTINCT or an order; firstRow < 0 keeps from the first.
+  virtual void SetRowLimit(int64_t firstRow, int64_t count);
+  virtual void SetSelectList(std::span<TZDBSelectListItem> items, bool distinct);
+  // The links matching tableName.name ("*" for all); their numbers are
+  // appended to found.
+  virtual int32_t MatchResultFields(std::string_view name, std::string_view tableName,
+                                    const TZDBResultFieldSearch& search,
+                                    std::vector<int32_t>* found);
+  // ";"-separated lists.
+  virtual void SetOrderBy(std::string_view fieldNames, std::string_view descFieldNames,
+                          std::string_view caseInsFieldNames);
+
+  void Materialize();
+  void SetIntoTarget(bool inMemory, bool immediate, std::string databaseName,
+                     std::string tableName);
+  void SetDistinct(std::string_view fieldNames);
+  // First link whose Name, else DisplayName, equals name (any case); -1.
+  int32_t FindFieldLink(std::string_view name) const;
+  // 10306 out of range.
+  std::string GetFieldName(int32_t linkNo, bool ownName) const;
+  // DisplayName of the position-th (0-based) visible column; 20243 beyond.
+  std::string GetVisibleColumnName(int32_t position) const;
+
+  // Every base table of the tree (Left, then Right): open; read-lock;
+  // release. Each answers True when it succeeded for all of them.
+  bool OpenTables();
+  bool LockTables();
+  bool UnlockTables();
+
+  // ---- state ----
+
+  bool IsBaseTable() const { return isBaseTable_; }
+  bool IsMaterialised() const { return isMaterialised_; }
+  bool HasSelectList() const { return hasSelectList_; }
+  bool HasDistinct() const { return hasDistinct_; }
+  bool HasOrder() const { return !order_.Empty(); }
+  const std::string& TableName() const { return tableName_; }
+  const std::string& Alias() const { return alias_; }
+  void SetAlias(std::string alias) { alias_ = std::move(alias); }
+  TZDBSQLTable* ResultTable() const { return resultTable_; }
+  // The operator's own temporary table leaves with the caller (INTO).
+  int32_t LinkCount() const { return static_cast<int32_t>(links_.size()); }
+  const TZDBFieldLink& Link(int32_t linkNo) const { return links_[static_cast<size_t>(linkNo)]; }
+  const std::vector<int32_t>& Projection() const { return projection_; }
+  TZDBAO* Left() const { return left_.get(); }
+  TZDBAO* Right() const { return right_.get(); }
+  bool DisableTempFiles() const { return disableTempFiles_; }
+  TZDBExpression* Condition() const { return condition_.get(); }
+  int64_t RowLimit() const { return rowLimit_; }
+  int64_t FirstRowNo() const { return firstRow_; }
+
+  // Where a link's value is read from for the current row.
+  virtual TZDBLinkSource ResolveSource(int32_t linkNo);
+
+ protected:
+  // Produces the rows of an operator with inputs: for each, the inputs
+  // stand on it and emit() is called; emit() answers False to stop.
+  virtual void ProduceRows(const std::function<bool()>& emit);
+  // Expression links of a grouping operator are evaluated at its rows.
+  virtual bool UsesLookAhead() const { return false; }
+
+  // Appends a link that reads input's link inputLinkNo.
+  int32_t AddLinkFromInput(TZDBAO* input, int32_t inputLinkNo, bool hidden);
+  // One link per column of input: its projection once a select list was
+  // applied (named by display name), else its links (visibleOnly: the
+  // visible ones; otherwise all, hidden as they are).
+  void LinkInputColumns(TZDBAO& input, bool visibleOnly);
+  // Clashing link names get "_1", then counter digits.
+  void MakeOwnNamesUnique();
+  TZDBFieldLink& MutableLink(int32_t linkNo) { return links_[static_cast<size_t>(linkNo)]; }
+  std::vector<TZDBFieldLink>& Links() { return links_; }
+  // Orders the result table by the order lists (an index, built when none
+  // fits); display names are mapped to link names first.
+  void ApplyOrder();
+  // The order names mapped from display names to link names.
+  TZDBOrderLists MappedOrder() const;
+  // The input is materialised or a table: its result table.
+  static TZDBSQLTable& InputTable(TZDBAO& input);
+  // Evaluates a link's value into value (expression, input or table).
+  void ReadLink(TZDBVariant& value, const TZDBFieldLink& link);
+  // Frees the inputs once materialised.
+  void ReleaseInputs();
+  // A fresh result table component of the TEMP database (not created).
+  void NewTemporaryResultTable();
+  void SetResultTable(TZDBSQLTable* table, bool owned);
+
+  TZDBQueryContext& context_;
+  Ptr left_;
+  Ptr right_;
+  std::string tableName_;
+  std::string alias_;
+  uint8_t level_ = 0;
+  bool isBaseTable_ = false;
+  bool isMaterialised_ = true;
+  bool hasSelectList_ = false;
+  bool hasExpressionLinks_ = false;
+  bool disableTempFiles_ = false;
+  bool leftIsNull_ = false;
+  bool rightIsNull_ = false;
+  bool locked_ = false;
+  std::unique_ptr<TZDBExpression> condition_;
+  int64_t rowLimit_ = -1;
+  int64_t firstRow_ = -1;
+  std::vector<TZDBFieldLink> links_;
+  std::vector<int32_t> projection_;
+  bool hasDistinct_ = false;
+  std::vector<std::string> distinctFields_;
+  std::vector<int32_t> distinctLinks_;
+  TZDBOrderLists order_;
+  bool intoSet_ = false;
+  bool intoInMemory_ = false;
+  bool intoImmediate_ = false;
+  std::string intoDatabaseName_;
+  std::string intoTableName_;
+  TZDBVariant scratch_;
+
+ private:
+  void CreateResultTable();
+  void FillResultTable();
+  void FinishResultTable();
+  void CopyFieldToResult(int32_t linkNo, int32_t resultFieldNo);
+
+  TZDBSQLTable* resultTable_ = nullptr;
+  std::unique_ptr<TZDBSQLTable> ownedResult_;
+  // The names and display names of the projection.
+  std::vector<std::string> projectionNames_;
+  std::vector<std::string> projectionDisplayNames_;
+};
+
+// One base table; its result table is the table itself.
+class TZDBAOTable : public TZDBAO {
+ public:
+  // Opens table (10303 with the table's name and message on failure); one
+  // hidden link per field.
+  TZDBAOTable(TZDBQueryContext& context, std::string tableName, std::string alias,
+              std::unique_ptr<TZDBSQLTable> table, TZDBExternalDatabase* externalDatabase);
+  ~TZDBAOTable() override;
+
+  void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) override;
+  void SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) override;
+  int32_t MatchResultFields(std::string_view name, std::string_view tableName,
+                            const TZDBResultFieldSearch& search,
+                            std::vector<int32_t>* found) override;
+  // Hands the order over to a copy when no index of the table fits it.
+  bool TakeOverOrder(TZDBOrderLists& order);
+
+  TZDBSQLTable& Table() const { return *table_; }
+  // Read lock through the table's cursor.
+  bool LockTable(const TZDBQueryContext& context);
+  void UnlockTable();
+
+ private:
+  std::unique_ptr<TZDBSQLTable> table_;
+  // Compiled at Prepare; the expression (condition_) stays this operator's.
+  std::shared_ptr<const class TZDBRecordPredicate> predicate_;
+};
+
+// Cross, inner and outer joins.
+class TZDBAOJoin : public TZDBAO {
+ public:
+  enum Kind : uint8_t { Cross = 0, Inner = 1, LeftOuter = 2, RightOuter = 3, FullOuter = 4 };
+
+  // keysA and keysB hold the two columns of each pair at the same position
+  // (either may name the left one); condition: the rest of an outer join's
+  // ON. 10330 / 10332 unequal key lists, 10331 / 10332 a key column not
+  // found exactly once, 10334 both columns of one input.
+  TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t kind, bool natural,
+             const TZDBFields* keysA, const TZDBFields* keysB,
+             std::unique_ptr<TZDBExpression> condition);
+  ~TZDBAOJoin() override;
+
+  bool IsOuterJoin() const override { return kind_ >= LeftOuter; }
+  void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) override;
+  uint8_t JoinKind() const { return kind_; }
+  bool HasKeys() const { return !leftKeys_.empty(); }
+
+ protected:
+  void ProduceRows(const std::function<bool()>& emit) override;
+
+ private:
+  // The key columns of both inputs' current rows compared: the first
+  // comparison that is not equal.
+  TZDBCompareResult CompareKeys();
+  // Each key of one side's current row is not NULL.
+  bool KeysPresent(bool leftSide);
+  bool ConditionHolds();
+  // Pairs with equal keys; the driving input is Left unless rightDriven.
+  void ProduceNestedOrMerge(const std::function<bool()>& emit, bool rightDriven);
+  void ProduceFull(const std::function<bool()>& emit);
+
+  uint8_t kind_;
+  bool natural_;
+  std::unique_ptr<TZDBExpression> joinCondition_;
+  std::vector<int32_t> leftKeys_;   // link numbers of Left
+  std::vector<int32_t> rightKeys_;  // link numbers of Right
+  TZDBVariant keyA_;
+  TZDBVariant keyB_;
+  std::vector<uint8_t> matched_;  // rows of a right key group a full join matched
+};
+
+// UNION, INTERSECT and EXCEPT over two inputs, prepared at once.
+class TZDBAOUnion : public TZDBAO {
+ public:
+  enum Operation : uint8_t { opUnion = 0, opIntersect = 1, opExcept = 2 };
+
+  TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t operation,
+              TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor, bool corresponding,
+              bool distinct, const std::vector<std::string>* correspondingFields);
+
+  void GetFieldValue(TZDBVariant& value, int32_t linkNo, bool allowHidden) override;
+  TZDBLinkSource ResolveSource(int32_t linkNo) override;
+
+ protected:
+  void ProduceRows(const std::function<bool()>& emit) override;
+
+ private:
+  // The current rows of the two inputs compared column pair by column
+  // pair (NULL before any value); 10335 when values do not compare.
+  TZDBCompareResult CompareRows();
+
+  uint8_t operation_;
+  bool distinctRows_;
+  std::vector<int32_t> leftColumns_;   // visible field numbers of Left's table
+  std::vector<int32_t> rightColumns_;  // of Right's
+  bool onLeft_ = true;
+  TZDBVariant valueA_;
+  TZDBVariant valueB_;
+};
+
+// A computed copy of its input.
+class TZDBAOTableExpr : public TZDBAO {
+ public:
+  TZDBAOTableExpr(TZDBQueryContext& context, Ptr input);
+  void SetRowLimit(int64_t firstRow, int64_t count) override;
+  void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) override;
+
+ protected:
+  void ProduceRows(const std::function<bool()>& emit) override;
+};
+
+// GROUP BY and aggregates, over its input ordered by the group columns.
+// The input is read once; a group's row is emitted standing on the
+// group's last input row (gone back to by bookmark).
+class TZDBAOGroupBy : public TZDBAO {
+ public:
+  // 20245 a group column not found.
+  TZDBAOGroupBy(TZDBQueryContext& context, Ptr input, const TZDBFields* groupFields,
+                std::span<TZDBSelectListItem> selectItems);
+  ~TZDBAOGroupBy() override;
+
+  bool IsGroupingOperator() const override { return true; }
+  // 20269 an expression over other columns, 10341 / 10342 a plain column
+  // that is no group column.
+  void SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) override;
+  void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) override;
+  const std::string& GroupFieldNames() const { return groupFieldNames_; }
+
+ protected:
+  bool UsesLookAhead() const override { return true; }
+  void ProduceRows(const std::function<bool()>& emit) override;
+
+ private:
+  void ResetAggregates();
+  void Accumulate();
+  // The group columns of the input's row against the group's key; 10340.
+  bool SameGroup();
+
+  bool wholeTable_;
+  std::vector<int32_t> groupLinks_;
+  std::string groupFieldNames_;
+  // The group columns of the group's first row.
+  std::vector<std::unique_ptr<TZDBVariant>> groupKey_;
+  TZDBVariant valueA_;
+  TZDBVariant valueB_;
+};
+
+// TOP n [, m].
+class TZDBAOSQLTopRowCount : public TZDBAO {
+ public:
+  TZDBAOSQLTopRowCount(TZDBQueryContext& context, Ptr input);
+  void SetRowLimit(int64_t firstRow, int64_t count) override;
+
+ protected:
+  void ProduceRows(const std::function<bool()>& emit) override;
+};
+
+}  // namespace zdb

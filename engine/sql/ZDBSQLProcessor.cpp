@@ -1,0 +1,394 @@
+#include "engine/sql/ZDBSQLProcessor.h"
+
+#include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBRelationalAlgebra.h"
+#include "engine/sql/ZDBSQLSelect.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+
+namespace zdb {
+
+// ---------------------------------------------------------------------------
+// TZDBTableReference
+
+TZDBTableReference::TZDBTableReference() = default;
+TZDBTableReference::~TZDBTableReference() = default;
+
+void TZDBTableReference::MakeJoin(std::unique_ptr<TZDBTableReference> right, uint8_t joinKind,
+                                  std::unique_ptr<TZDBExpression> onCondition,
+                                  std::vector<std::string> usingFields, bool natural) {
+  auto left = std::make_unique<TZDBTableReference>();
+  left->Kind = Kind;
+  left->DatabaseFileName = std::move(DatabaseFileName);
+  left->TableName = std::move(TableName);
+  left->Alias = std::move(Alias);
+  left->Password = std::move(Password);
+  left->InMemory = InMemory;
+  left->Natural = Natural;
+  left->JoinKind = JoinKind;
+  left->Left = std::move(Left);
+  left->Right = std::move(Right);
+  left->UsingFields = std::move(UsingFields);
+  left->OnCondition = std::move(OnCondition);
+  left->Subquery = std::move(Subquery);
+  left->ExternalDatabase = std::move(ExternalDatabase);
+  DatabaseFileName.clear();
+  TableName.clear();
+  Alias.clear();
+  Password = TZDBSecret();
+  InMemory = false;
+  Kind = kJoin;
+  Left = std::move(left);
+  Right = std::move(right);
+  JoinKind = joinKind;
+  OnCondition = std::move(onCondition);
+  UsingFields = std::move(usingFields);
+  Natural = natural;
+}
+
+// ---------------------------------------------------------------------------
+// TZDBSQLCommand
+
+TZDBSQLCommand::TZDBSQLCommand(TZDBLexer& lexer, TZDBQueryContext& query)
+    : lexer_(lexer), query_(query) {
+  CurrentToken();
+}
+
+TZDBSQLCommand::~TZDBSQLCommand() = default;
+
+std::string TZDBSQLCommand::DatabaseName() const {
+  return query_.DatabaseName();
+}
+
+std::string TZDBSQLCommand::SessionName() const {
+  return query_.SessionName();
+}
+
+std::unique_ptr<TZDBExprNode> TZDBSQLCommand::CreateSubquery(TZDBLexer&, TZDBSubqueryShape) {
+  throw EZDBException(30058, "Subqueries are not available");
+}
+
+namespace {
+
+class AutoIncTable final : public TZDBExprAutoIncTable {
+ public:
+  explicit AutoIncTable(std::unique_ptr<TZDBSQLTable> table) : table_(std::move(table)) {
+    table_->Open();
+  }
+  TZDBSQLDataType FindFieldType(std::string_view fieldName) const override {
+    const int32_t i = table_->FieldDefs().IndexOfName(fieldName);
+    return i < 0 ? dtNone : table_->FieldDefs().GetFieldDef(i)->AdvancedType;
+  }
+  int64_t GetLastAutoInc(std::string_view fieldName) override {
+    const int32_t i = table_->FieldDefs().IndexOfName(fieldName);
+    if (i < 0) return 0;
+    return table_->Cursor().GetLastAutoincValue(i);
+  }
+
+ private:
+  std::unique_ptr<TZDBSQLTable> table_;
+};
+
+}  // namespace
+
+std::unique_ptr<TZDBExprAutoIncTable> TZDBSQLCommand::OpenAutoIncTable(std::string_view tableName,
+                                                                       bool inMemory) {
+  TZDBCursorOptions options;
+  options.ReadOnly = true;
+  options.InMemory = inMemory || query_.InMemory();
+  return std::make_unique<AutoIncTable>(std::make_unique<TZDBSQLTable>(
+      query_.SessionOf(query_.DatabaseName(), options.InMemory), std::string(tableName), options));
+}
+
+bool TZDBSQLCommand::CurrentToken() {
+  return lexer_.GetCurrentToken(token_);
+}
+
+bool TZDBSQLCommand::NextToken() {
+  lexer_.GetNextToken(token_);
+  return CurrentToken();
+}
+
+bool TZDBSQLCommand::IsName() const {
+  if (token_.TokenType == tktQuotedString || token_.TokenType == tktBracketedString) return true;
+  if (token_.TokenType != tktString || token_.Text.empty()) return false;
+  const char c = token_.Text.front();
+  return token_.BackQuoted || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+void TZDBSQLCommand::RaiseAtToken(int32_t code, std::string_view message) const {
+  if (AtEnd())
+    throw EZDBException::CreateFmt(30161,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   token_.Line, token_.Column);
+  throw EZDBException::CreateFmt(code, message, token_.Text, token_.Line, token_.Column);
+}
+
+void TZDBSQLCommand::RaiseExpected(int32_t code, std::string_view what) const {
+  throw EZDBException::CreateFmt(code, "Token '%s' expected, but '%s' found at line %d, column %d",
+                                 std::string(what), token_.Text, token_.Line, token_.Column);
+}
+
+void TZDBSQLCommand::ExpectToken(std::initializer_list<TZDBTokenType> allowed, int32_t code,
+                                 std::string_view message) {
+  NextToken();
+  if (AtEnd()) {
+    if (code == -1) return;
+    throw EZDBException::CreateFmt(30161,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   token_.Line, token_.Column);
+  }
+  if (allowed.size() == 0 || code == -1) return;
+  for (TZDBTokenType t : allowed)
+    if (token_.TokenType == t) return;
+  RaiseAtToken(code, message);
+}
+
+void TZDBSQLCommand::ParseFieldNameList(std::vector<std::string>& list) {
+  if (!IsName())
+    RaiseAtToken(10408, "Field name expected, but expression '%s...' found at line %d, column %d");
+  list.push_back(token_.Text);
+  NextToken();
+  while (token_.TokenType == tktComma) {
+    NextToken();
+    if (!IsName()) RaiseAtToken(10406, "Unexpected token '%s' found at line %d, column %d");
+    list.push_back(token_.Text);
+    NextToken();
+  }
+}
+
+void TZDBSQLCommand::ParseFieldList(TZDBFields& fields) {
+  while (true) {
+    TToken start = token_;
+    TZDBExpression expression;
+    expression.ParseValueExpression(this, &lexer_);
+    CurrentToken();
+    if (!expression.IsFieldReference()) {
+      token_ = start;
+      RaiseAtToken(10409,
+                   "Field name expected, but expression '%s...' found at line %d, column %d");
+    }
+    std::string tableName;
+    std::string fieldName;
+    expression.GetFieldName(tableName, fieldName);
+    fields.Add(std::move(tableName), std::move(fieldName));
+    if (token_.TokenType != tktComma) return;
+    NextToken();
+    if (!IsName() && token_.TokenType != tktReservedWord)
+      RaiseAtToken(10410, "Unexpected token '%s' found at line %d, column %d");
+  }
+}
+
+void TZDBSQLCommand::ParseTableName(std::string& databaseFileName, std::string& tableName,
+                                    bool& inMemory, TZDBSecret& password, std::string& alias) {
+  databaseFileName.clear();
+  tableName.clear();
+  alias.clear();
+  inMemory = false;
+  auto nameToken = [&](int32_t code) {
+    if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
+      RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
+    if (token_.TokenType == tktParameter) {
+      const std::string value = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
+      // A parameter names a table of the query's own database.
+      if (value.find_first_of("\"/\\.") != std::string::npos)
+        RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
+      return value;
+    }
+    return token_.Text;
+  };
+  if (IsKw(kwMemory)) {
+    inMemory = true;
+    NextToken();
+    tableName = nameToken(30231);
+  } else {
+    tableName = nameToken(30230);
+  }
+  NextToken();
+  if (token_.TokenType == tktDot && token_.TokenType != tktParameter) {
+    NextToken();
+    databaseFileName = std::move(tableName);
+    tableName = nameToken(30230);
+    NextToken();
+  }
+  ParseAlias(alias);
+  if (IsKw(kwPassword)) {
+    NextToken();
+    if (token_.TokenType != tktQuotedString && token_.TokenType != tktParameter) {
+      // What follows PASSWORD is never shown.
+      if (!AtEnd()) token_.Text = "***";
+      RaiseAtToken(30238,
+                   "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at "
+                   "line %d, column %d");
+    }
+    password = TZDBSecret(token_.TokenType == tktParameter && token_.ParamValue
+                              ? token_.ParamValue->GetAsString()
+                              : token_.Text);
+    NextToken();
+  }
+}
+
+bool TZDBSQLCommand::ParseAlias(std::string& alias) {
+  if (IsKw(kwAs)) {
+    NextToken();
+    if (!IsName() && token_.TokenType != tktParameter)
+      RaiseAtToken(30177, "Field pseudonym expected, but '%s' found at line %d, column %d");
+  } else if (!(token_.TokenType == tktString && IsName()) &&
+             token_.TokenType != tktBracketedString && token_.TokenType != tktParameter) {
+    return false;
+  }
+  alias = token_.TokenType == tktParameter && token_.ParamValue ? token_.ParamValue->GetAsString()
+                                                                : token_.Text;
+  NextToken();
+  return true;
+}
+
+std::unique_ptr<TZDBSQLTable> TZDBSQLCommand::OpenStatementTable(
+    std::string_view databaseFileName, std::unique_ptr<TZDBExternalDatabase>& database,
+    bool inMemory, const TZDBSecret& password, std::string_view tableName) {
+  TZDBCursorOptions options;
+  options.InMemory = inMemory || query_.InMemory();
+  if (!databaseFileName.empty() && !options.InMemory) {
+    // Another file connects under a database name of its own; a name in
+    // use is drawn again, a bounded number of times.
+    for (int32_t tries = 0; !database; ++tries) {
+      try {
+        database = query_.OpenDatabase(MakeUniqueName("TEMP_DB"), databaseFileName, password);
+      } catch (const EZDBException& e) {
+        if (e.NativeError() != ecSQLNoFreeDatabaseName || tries == 100) throw;
+      }
+    }
+    return std::make_unique<TZDBSQLTable>(database->Session(), std::string(tableName), options);
+  }
+  return std::make_unique<TZDBSQLTable>(query_.SessionOf(query_.DatabaseName(), options.InMemory),
+                                        std::string(tableName), options);
+}
+
+// ---------------------------------------------------------------------------
+// TZDBSQLProcessor
+
+TZDBSQLProcessor::TZDBSQLProcessor(TZDBQueryContext& query) : query_(query) {}
+
+TZDBSQLProcessor::~TZDBSQLProcessor() {
+  FreeCommands();
+}
+
+void TZDBSQLProcessor::SetSQLText(std::string_view text) {
+  FreeCommands();
+  sqlText_ = std::string(text);
+}
+
+void TZDBSQLProcessor::FreeCommands() {
+  command_.reset();
+}
+
+TZDBSQLTable* TZDBSQLProcessor::ResultDataSet() const {
+  return command_ ? command_->GetResultDataSet() : nullptr;
+}
+
+bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
+  if (lexer.CommandCount() == 0) throw EZDBException(30145, "Blank SQL command");
+  if (!lexer.NextCommand()) return false;
+  FreeCommands();
+  TToken token;
+  if (!lexer.GetCurrentToken(token)) throw EZDBException(30146, "Blank SQL command");
+  auto raise = [](int32_t code, const TToken& t) {
+    throw EZDBException::CreateFmt(code, "SQL token expected, but '%s' found at line %d, column %d",
+                                   t.Text, t.Line, t.Column);
+  };
+  if (IsKeyword(token, kwSelect) || token.TokenType == tktLeftParenthesis) {
+    auto query = std::make_unique<TZDBSQLUnion>(lexer, query_);
+    query->InMemory = InMemory;
+    query->Parse();
+    TToken rest;
+    if (lexer.GetCurrentToken(rest))
+      throw EZDBException::CreateFmt(
+          20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest.Text,
+          rest.Line, rest.Column);
+    command_ = std::move(query);
+    return true;
+  }
+  if (token.TokenType != tktReservedWord) raise(30154, token);
+  // The object keyword after CREATE, DROP and ALTER is checked here.
+  TToken next;
+  lexer.PeekNextToken(next);
+  const bool hasNext = next.TokenType != tktNone;
+  auto objectCheck = [&](std::initializer_list<uint16_t> allowed, int32_t otherCode,
+                         int32_t endCode) {
+    if (!hasNext)
+      throw EZDBException::CreateFmt(endCode,
+                                     "Unexpected end of SQL command found at line %d, column %d",
+                                     token.Line, token.Column);
+    for (uint16_t kw : allowed)
+      if (IsKeyword(next, kw)) return;
+    throw EZDBException::CreateFmt(
+        otherCode, "Object type keyword expected, but '%s' found at line %d, column %d", next.Text,
+        next.Line, next.Column);
+  };
+  switch (token.KeywordNo) {
+    case kwCreate:
+      objectCheck({kwTable, kwUnique, kwIndex}, 30147, 30148);
+      break;
+    case kwDrop:
+      objectCheck({kwTable, kwIndex}, 30149, 30150);
+      break;
+    case kwAlter:
+      objectCheck({kwTable}, 30151, 30152);
+      break;
+    case kwRename:
+      if (!hasNext)
+        throw EZDBException::CreateFmt(30353,
+                                       "Unexpected end of SQL command found at line %d, column %d",
+                                       token.Line, token.Column);
+      break;
+    case kwInsert:
+    case kwUpdate:
+    case kwDelete:
+    case kwTruncate:
+    case kwStart:
+    case kwCommit:
+    case kwRollback:
+      break;
+    default:
+      raise(30153, token);
+  }
+  if (StatementFactory) command_ = StatementFactory(token.KeywordNo, lexer, query_);
+  if (!command_)
+    throw EZDBException::CreateFmt(ecSQLStatementUnavailable,
+                                   "Statement %s is not available at line %d, column %d",
+                                   token.Text, token.Line, token.Column);
+  command_->InMemory = InMemory;
+  return true;
+}
+
+void TZDBSQLProcessor::Run() {
+  RowsAffected = 0;
+  FreeCommands();
+  lexer_.reset();
+  lexer_ = std::make_unique<TZDBLexer>(sqlText_, &Params);
+  while (ParseCommand(*lexer_)) {
+    command_->Execute(true, RequestLive, ReadOnlyResult, nullptr, nullptr);
+    RowsAffected += command_->RowsAffected;
+    if (OnStatement) OnStatement({command_->GetResultDataSet(), command_->RowsAffected});
+  }
+}
+
+TZDBCursor* TZDBSQLProcessor::Open() {
+  Run();
+  if (!command_) return nullptr;
+  TZDBSQLTable* table = command_->GetResultDataSet();
+  if (!table) return nullptr;
+  table->Cursor().First();
+  return command_->GetResultCursor();
+}
+
+void TZDBSQLProcessor::ExecSQL() {
+  Run();
+}
+
+}  // namespace zdb

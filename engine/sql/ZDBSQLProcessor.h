@@ -1,0 +1,211 @@
+// TZDBSQLProcessor: runs the SQL script of one query, statement by
+// statement, and the statement base classes with the parsing every
+// statement shares.
+//
+// A run makes a fresh lexer over the script with the parameter values,
+// then parses one command, executes it, and parses the next only after
+// that, so a later statement sees what the earlier ones did. Only the last
+// statement's result survives the run; each earlier one is freed when the
+// next command is parsed. A hook sees every statement's result (or none)
+// and its affected-row count between the two.
+//
+// Parameters are values, never SQL text: a parameter that stands where a
+// table name goes names a table of the query's own database, and a value
+// that would name another file is refused. Passwords written after
+// PASSWORD never appear in an error text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/ZDBSecret.h"
+#include "engine/sql/ZDBExprSources.h"
+#include "engine/sql/ZDBLexer.h"
+
+namespace zdb {
+
+class TZDBAO;
+class TZDBCursor;
+class TZDBExpression;
+class TZDBExternalDatabase;
+class TZDBQueryContext;
+class TZDBSQLTable;
+class TZDBSQLUnion;
+struct TZDBFields;
+
+struct TZDBSortSpecification {
+  std::string TableName;
+  // A column name, a select-list alias or a 1-based column number.
+  std::string FieldName;
+  bool Descending = false;
+};
+
+// One table of a FROM clause, or a join of two such references, or a
+// derived table.
+class TZDBTableReference {
+ public:
+  enum Kinds : uint8_t { kTable = 0, kJoin = 1, kDerived = 2 };
+
+  TZDBTableReference();
+  ~TZDBTableReference();
+  TZDBTableReference(const TZDBTableReference&) = delete;
+  TZDBTableReference& operator=(const TZDBTableReference&) = delete;
+
+  // The reference becomes a join: its present contents move into Left.
+  void MakeJoin(std::unique_ptr<TZDBTableReference> right, uint8_t joinKind,
+                std::unique_ptr<TZDBExpression> onCondition, std::vector<std::string> usingFields,
+                bool natural);
+
+  uint8_t Kind = kTable;
+  std::string DatabaseFileName;
+  std::string TableName;
+  std::string Alias;
+  TZDBSecret Password;
+  bool InMemory = false;
+  bool Natural = false;
+  uint8_t JoinKind = 0;  // 0 cross, 1 inner, 2 left, 3 right, 4 full
+  std::unique_ptr<TZDBTableReference> Left;
+  std::unique_ptr<TZDBTableReference> Right;
+  std::vector<std::string> UsingFields;
+  std::unique_ptr<TZDBExpression> OnCondition;
+  std::unique_ptr<TZDBSQLUnion> Subquery;
+  // The connection to DatabaseFileName while the statement runs.
+  std::unique_ptr<TZDBExternalDatabase> ExternalDatabase;
+};
+
+class TZDBSQLCommand : public TZDBExprStatementContext {
+ public:
+  TZDBSQLCommand(TZDBLexer& lexer, TZDBQueryContext& query);
+  ~TZDBSQLCommand() override;
+  TZDBSQLCommand(const TZDBSQLCommand&) = delete;
+  TZDBSQLCommand& operator=(const TZDBSQLCommand&) = delete;
+
+  // Reads the statement from the lexer's current token.
+  virtual void Parse() = 0;
+  virtual void Execute(bool open, bool requestLive, bool& readOnly, TZDBExprOperator* outer,
+                       TZDBExprFieldSource* outerCursor) = 0;
+  virtual TZDBCursor* GetResultCursor() { return nullptr; }
+  virtual TZDBSQLTable* GetResultDataSet() { return nullptr; }
+
+  int32_t RowsAffected = 0;
+  bool InMemory = false;
+
+  // ---- the statement an expression is parsed for ----
+  std::string DatabaseName() const override;
+  std::string SessionName() const override;
+  // Subqueries come with the subquery statements: 30058 until then.
+  std::unique_ptr<TZDBExprNode> CreateSubquery(TZDBLexer& lexer, TZDBSubqueryShape shape) override;
+  std::unique_ptr<TZDBExprAutoIncTable> OpenAutoIncTable(std::string_view tableName,
+                                                         bool inMemory) override;
+
+  TZDBQueryContext& Query() const { return query_; }
+  TZDBLexer& Lexer() const { return lexer_; }
+
+ protected:
+  // The lexer's current token into Token(); False at the end of the command.
+  bool CurrentToken();
+  // One token on; False at the end.
+  bool NextToken();
+  const TToken& Token() const { return token_; }
+  bool AtEnd() const { return token_.TokenType == tktNone; }
+  bool IsKw(uint16_t keyword) const { return IsKeyword(token_, keyword); }
+  // A name: an identifier, a quoted or bracketed name.
+  bool IsName() const;
+  // code with message, formatted with the current token's text, line and
+  // column ("%s ... %d ... %d").
+  [[noreturn]] void RaiseAtToken(int32_t code, std::string_view message) const;
+  // code with message formatted with what, then the token's text, line and
+  // column ("Token '%s' expected, but '%s' found ...").
+  [[noreturn]] void RaiseExpected(int32_t code, std::string_view what) const;
+  // Advances; at the end raises 30161 (unless code is -1); a token of
+  // another kind than allowed raises code with message.
+  void ExpectToken(std::initializer_list<TZDBTokenType> allowed, int32_t code,
+                   std::string_view message);
+  // One or more names separated by commas (10408, 10406).
+  void ParseFieldNameList(std::vector<std::string>& list);
+  // One or more plain column references separated by commas (10409, 10410).
+  void ParseFieldList(TZDBFields& fields);
+  // [MEMORY] [file "."] table [[AS] alias] [PASSWORD password].
+  void ParseTableName(std::string& databaseFileName, std::string& tableName, bool& inMemory,
+                      TZDBSecret& password, std::string& alias);
+  // AS alias, or a bare alias; False, consuming nothing, when none follows.
+  bool ParseAlias(std::string& alias);
+  // The table component a statement reads or writes; a table of another
+  // file connects that file first, into database.
+  std::unique_ptr<TZDBSQLTable> OpenStatementTable(std::string_view databaseFileName,
+                                                   std::unique_ptr<TZDBExternalDatabase>& database,
+                                                   bool inMemory, const TZDBSecret& password,
+                                                   std::string_view tableName);
+
+  TZDBLexer& lexer_;
+  TZDBQueryContext& query_;
+  TToken token_;
+};
+
+// What the per-statement hook is told after each statement ran.
+struct TZDBStatementOutcome {
+  // The statement's result table (nullptr: none); valid during the call.
+  TZDBSQLTable* Result = nullptr;
+  int64_t RowsAffected = 0;
+};
+using TZDBStatementHook = std::function<void(const TZDBStatementOutcome& outcome)>;
+
+// Makes the statement of a command that is no query (INSERT, UPDATE,
+// DELETE, the definitions and transactions), the lexer on its first token;
+// nullptr when the kind is not available.
+using TZDBStatementFactory = std::function<std::unique_ptr<TZDBSQLCommand>(
+    uint16_t firstKeyword, TZDBLexer& lexer, TZDBQueryContext& query)>;
+
+class TZDBSQLProcessor {
+ public:
+  explicit TZDBSQLProcessor(TZDBQueryContext& query);
+  virtual ~TZDBSQLProcessor();
+  TZDBSQLProcessor(const TZDBSQLProcessor&) = delete;
+  TZDBSQLProcessor& operator=(const TZDBSQLProcessor&) = delete;
+
+  void SetSQLText(std::string_view text);
+  const std::string& SQLText() const { return sqlText_; }
+  // Runs the script; the last statement's result cursor before its first
+  // record, or nullptr when it has none.
+  TZDBCursor* Open();
+  // The same run; the result is not asked for.
+  void ExecSQL();
+  // Moves the lexer to its next command and makes its statement; False
+  // when there is none. 30145 for a script without commands.
+  bool ParseCommand(TZDBLexer& lexer);
+  void FreeCommands();
+  // The last statement's result table (nullptr: none).
+  TZDBSQLTable* ResultDataSet() const;
+
+  TZDBQueryContext& Query() const { return query_; }
+
+  bool ReadOnlyResult = false;
+  bool RequestLive = false;
+  bool InMemory = false;
+  int64_t RowsAffected = 0;
+  TZDBSQLParams Params;
+  TZDBStatementHook OnStatement;
+  // The non-query statements; without one they raise
+  // ecSQLStatementUnavailable.
+  TZDBStatementFactory StatementFactory;
+
+ private:
+  void Run();
+
+  TZDBQueryContext& query_;
+  std::string sqlText_;
+  std::unique_ptr<TZDBLexer> lexer_;
+  std::unique_ptr<TZDBSQLCommand> command_;
+};
+
+// TZDBLocalSQLProcessor: the processor a query makes.
+class TZDBLocalSQLProcessor : public TZDBSQLProcessor {
+ public:
+  using TZDBSQLProcessor::TZDBSQLProcessor;
+};
+
+}  // namespace zdb

@@ -1,0 +1,811 @@
+#include "engine/sql/ZDBSQLSelect.h"
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "platform/rtl/Collation.h"
+
+namespace zdb {
+
+namespace {
+
+bool IsInteger(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::unique_ptr<TZDBExpression> TakeIfEmpty(std::unique_ptr<TZDBExpression> e) {
+  if (e && e->IsEmptyCondition()) return nullptr;
+  return e;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The execute frame
+
+TZDBSQLCursorCommand::~TZDBSQLCursorCommand() {
+  OperatorTree.reset();
+}
+
+void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
+                                   TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
+  RowsAffected = 0;
+  OperatorTree.reset();
+  OperatorTree = BuildOperatorTree(requestLive, outer, outerCursor, false);
+  TZDBAO& root = *OperatorTree;
+  const bool hasInto = !IntoTableName.empty();
+  const bool intoMemory = InMemory || query_.InMemory();
+  std::string intoDatabase = IntoDatabaseName;
+  if (hasInto && !intoMemory && intoDatabase.empty()) intoDatabase = query_.DatabaseName();
+  if (hasInto && !root.IsBaseTable())
+    root.SetIntoTarget(intoMemory, IntoImmediate, intoDatabase, IntoTableName);
+
+  // Read locks on every base table while the tree is materialised.
+  if (!root.OpenTables()) throw EZDBException(20225, "Table is locked");
+  const bool locked = query_.StatementLockRetry().Run([&] {
+    if (root.LockTables()) return true;
+    try {
+      root.UnlockTables();
+    } catch (const std::exception&) {
+      throw EZDBException(20226, "Cannot unlock table");
+    }
+    return false;
+  });
+  if (!locked) throw EZDBException(20225, "Table is locked");
+  try {
+    root.Prepare(open ? 1 : 0, outer, outerCursor);
+  } catch (...) {
+    try {
+      root.UnlockTables();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  try {
+    root.UnlockTables();
+  } catch (const std::exception&) {
+    throw EZDBException(20227, "Cannot unlock table");
+  }
+
+  if (open) {
+    readOnly = !requestLive || (!root.IsBaseTable() && !hasInto) || query_.ReadOnlyDatabase();
+    root.ResultTable()->SetReadOnlyMark(readOnly);
+  }
+  if (hasInto && (root.IsBaseTable() || root.ResultTable()->TableName() != IntoTableName)) {
+    try {
+      query_.ImportTable(*root.ResultTable(), {intoDatabase, IntoTableName, intoMemory});
+    } catch (const std::exception& e) {
+      throw EZDBException::CreateFmt(10403,
+                                     "Error importing table. Cannot copy data due to error: %s\r\n",
+                                     std::string(e.what()));
+    }
+  }
+}
+
+TZDBCursor* TZDBSQLCursorCommand::GetResultCursor() {
+  TZDBSQLTable* table = GetResultDataSet();
+  return table ? &table->Cursor() : nullptr;
+}
+
+TZDBSQLTable* TZDBSQLCursorCommand::GetResultDataSet() {
+  return OperatorTree ? OperatorTree->ResultTable() : nullptr;
+}
+
+void TZDBSQLCursorCommand::ParseOrderBy() {
+  NextToken();
+  if (!IsKw(kwBy)) RaiseExpected(30188, "BY");
+  NextToken();
+  bool first = true;
+  while (true) {
+    const bool nameLike = IsName() || token_.TokenType == tktInt ||
+                          token_.TokenType == tktReservedWord || token_.TokenType == tktParameter;
+    if (!nameLike) {
+      if (first) RaiseAtToken(30187, "Field name expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(30189, "Unexpected token '%s' found at line %d, column %d");
+    }
+    first = false;
+    TZDBSortSpecification spec;
+    spec.FieldName = token_.TokenType == tktParameter && token_.ParamValue
+                         ? token_.ParamValue->GetAsString()
+                         : token_.Text;
+    NextToken();
+    if (token_.TokenType == tktDot) {
+      NextToken();
+      if (!IsName() && token_.TokenType != tktReservedWord)
+        RaiseAtToken(30186, "Unexpected token '%s' found at line %d, column %d");
+      spec.TableName = std::move(spec.FieldName);
+      spec.FieldName = token_.Text;
+      NextToken();
+    }
+    if (IsKw(kwAsc)) {
+      NextToken();
+    } else if (IsKw(kwDesc)) {
+      spec.Descending = true;
+      NextToken();
+    }
+    OrderBy.push_back(std::move(spec));
+    if (token_.TokenType != tktComma) return;
+    NextToken();
+  }
+}
+
+void TZDBSQLCursorCommand::ResolveOrderBy(TZDBAO& tree) {
+  if (OrderBy.empty()) return;
+  std::string names;
+  std::string descending;
+  for (TZDBSortSpecification& spec : OrderBy) {
+    std::string name = spec.FieldName;
+    if (spec.TableName.empty() && IsInteger(name)) {
+      const int64_t position = std::stoll(name);
+      if (position < 1 || position > INT32_MAX)
+        throw EZDBException::CreateFmt(20243, "Invalid field number in ORDER BY clause: %d",
+                                       static_cast<int32_t>(position > INT32_MAX ? -1 : position));
+      name = tree.GetVisibleColumnName(static_cast<int32_t>(position - 1));
+    }
+    std::vector<int32_t> found;
+    const TZDBResultFieldSearch search{.Show = !tree.IsGroupingOperator()};
+    if (tree.MatchResultFields(name, spec.TableName, search, &found) == 0)
+      throw EZDBException::CreateFmt(30195, "Column '%s' from ORDER BY clause not found", name);
+    const std::string& linkName = tree.Link(found.front()).Name;
+    if (!names.empty()) names += ';';
+    names += linkName;
+    if (spec.Descending) {
+      if (!descending.empty()) descending += ';';
+      descending += linkName;
+    }
+  }
+  tree.SetOrderBy(names, descending, "");
+}
+
+// ---------------------------------------------------------------------------
+// SELECT: parsing
+
+TZDBSQLSelect::~TZDBSQLSelect() {
+  OperatorTree.reset();
+}
+
+void TZDBSQLSelect::Parse() {
+  CurrentToken();
+  if (AtEnd()) throw EZDBException(30155, "Blank SQL command");
+  if (!IsKw(kwSelect))
+    RaiseAtToken(30156, "SQL token expected, but '%s' found at line %d, column %d");
+  NextToken();
+  if (IsKw(kwAll)) {
+    NextToken();
+  } else if (IsKw(kwDistinct)) {
+    Distinct = true;
+    NextToken();
+  }
+  if (IsKw(kwTop)) {
+    auto integer = [&](int32_t code) {
+      if (token_.TokenType == tktInt) return std::stoi(token_.Text);
+      if (token_.TokenType == tktParameter && token_.ParamValue && !token_.ParamValue->IsNull())
+        return static_cast<int>(token_.ParamValue->GetAsInteger());
+      RaiseAtToken(code, "Integer expected, but '%s' found at line %d, column %d");
+    };
+    NextToken();
+    TopCount = integer(30158);
+    NextToken();
+    if (token_.TokenType == tktComma) {
+      NextToken();
+      TopFirst = integer(30159);
+      NextToken();
+    }
+  }
+  if (token_.TokenType == tktString && token_.Text == "*" && !token_.BackQuoted) {
+    SelectAll = true;
+    NextToken();
+  } else {
+    ParseSelectItem();
+    while (token_.TokenType == tktComma) {
+      NextToken();
+      ParseSelectItem();
+    }
+  }
+  if (IsKw(kwInto)) ParseInto();
+  if (!IsKw(kwFrom)) RaiseExpected(30184, "FROM");
+  ParseFrom();
+  if (IsKw(kwWhere)) {
+    NextToken();
+    Where = ParseCondition();
+  }
+  if (IsKw(kwGroup)) {
+    NextToken();
+    if (!IsKw(kwBy)) RaiseExpected(30185, "BY");
+    NextToken();
+    ParseFieldList(GroupBy);
+  }
+  if (IsKw(kwHaving)) {
+    NextToken();
+    Having = ParseCondition();
+  }
+  if (IsKw(kwOrder)) ParseOrderBy();
+}
+
+std::unique_ptr<TZDBExpression> TZDBSQLSelect::ParseCondition() {
+  auto condition = std::make_unique<TZDBExpression>();
+  condition->InMemory = query_.InMemory();
+  condition->ParseBooleanExpression(this, &lexer_);
+  CurrentToken();
+  if (!SelectAll) {
+    std::vector<TZDBPseudonymItem> items;
+    for (const TZDBSelectListItem& item : SelectList)
+      items.push_back({item.Pseudonym, item.TableName, item.FieldName, item.IsExpression});
+    condition->ResolvePseudonyms(items, static_cast<int32_t>(items.size()) - 1);
+  }
+  return condition;
+}
+
+void TZDBSQLSelect::ParseSelectItem() {
+  if (AtEnd()) RaiseAtToken(30160, "Expression expected, but '%s' found at line %d, column %d");
+  const TToken start = token_;
+  auto expression = std::make_unique<TZDBExpression>();
+  expression->InMemory = query_.InMemory();
+  expression->ParseValueExpression(this, &lexer_);
+  CurrentToken();
+  if (!expression->Root()) {
+    token_ = start;
+    RaiseAtToken(30160, "Expression expected, but '%s' found at line %d, column %d");
+  }
+  TZDBSelectListItem item;
+  if (expression->IsFieldReference()) {
+    expression->GetFieldName(item.TableName, item.FieldName);
+    item.IsAll = item.FieldName == "*";
+    bool repeated = false;
+    if (!item.IsAll) {
+      for (const TZDBSelectListItem& earlier : SelectList)
+        if (!earlier.IsExpression && !earlier.IsAll &&
+            rtl::AnsiSameText(earlier.TableName, item.TableName) &&
+            rtl::AnsiSameText(earlier.FieldName, item.FieldName))
+          repeated = true;
+    }
+    if (repeated) {
+      item.IsExpression = item.IsRepeated = true;
+      item.Expression = std::move(expression);
+    }
+  } else {
+    item.IsExpression = true;
+    item.Expression = std::move(expression);
+  }
+  if (IsKw(kwAs)) {
+    NextToken();
+    if (!IsName())
+      RaiseAtToken(30162, "Field pseudonym expected, but '%s' found at line %d, column %d");
+    item.Pseudonym = token_.Text;
+    NextToken();
+  } else if (IsName() && token_.TokenType != tktReservedWord) {
+    item.Pseudonym = token_.Text;
+    NextToken();
+  }
+  if (item.IsRepeated && item.Pseudonym.empty()) {
+    // column_n with the smallest n no item of the same table uses.
+    for (int32_t n = 1;; ++n) {
+      const std::string name = item.FieldName + "_" + std::to_string(n);
+      bool used = false;
+      for (const TZDBSelectListItem& other : SelectList)
+        if (rtl::AnsiSameText(other.TableName, item.TableName) &&
+            (rtl::AnsiSameText(other.FieldName, name) || rtl::AnsiSameText(other.Pseudonym, name)))
+          used = true;
+      if (!used) {
+        item.Pseudonym = name;
+        break;
+      }
+    }
+  }
+  SelectList.push_back(std::move(item));
+}
+
+void TZDBSQLSelect::ParseInto() {
+  NextToken();
+  if (IsKw(kwMemory)) {
+    InMemory = true;
+    NextToken();
+    if (IsKw(kwImmediate)) {
+      IntoImmediate = true;
+      NextToken();
+    }
+  }
+  auto name = [&](int32_t code) {
+    if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
+      RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
+    std::string text = token_.TokenType == tktParameter && token_.ParamValue
+                           ? token_.ParamValue->GetAsString()
+                           : token_.Text;
+    if (token_.TokenType == tktParameter && text.find_first_of("\"/\\.") != std::string::npos)
+      RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
+    NextToken();
+    return text;
+  };
+  IntoTableName = name(30165);
+  if (token_.TokenType == tktDot) {
+    NextToken();
+    IntoDatabaseName = std::move(IntoTableName);
+    IntoTableName = name(30166);
+  }
+}
+
+void TZDBSQLSelect::ParseFrom() {
+  NextToken();
+  auto reference = [&](int32_t endCode, int32_t badCode) {
+    if (AtEnd()) {
+      token_.Text.clear();
+      RaiseAtToken(endCode, "Table name expected, but '%s' found at line %d, column %d");
+    }
+    if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter &&
+        token_.TokenType != tktLeftParenthesis)
+      RaiseAtToken(badCode, "Table name expected, but '%s' found at line %d, column %d");
+    TableReferences.push_back(ParseTableReference());
+  };
+  reference(30180, 30183);
+  while (token_.TokenType == tktComma) {
+    NextToken();
+    reference(30181, 30182);
+  }
+}
+
+std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseTableReference() {
+  auto ref = std::make_unique<TZDBTableReference>();
+  if (IsKw(kwSelect)) {
+    ref->Kind = TZDBTableReference::kDerived;
+    ref->Subquery = std::make_unique<TZDBSQLUnion>(lexer_, query_);
+    ref->Subquery->InMemory = InMemory;
+    ref->Subquery->Parse();
+    CurrentToken();
+  } else if (token_.TokenType == tktLeftParenthesis) {
+    NextToken();
+    if (AtEnd() || (!IsName() && token_.TokenType != tktReservedWord &&
+                    token_.TokenType != tktParameter && token_.TokenType != tktLeftParenthesis))
+      RaiseAtToken(30179, "Field name expected, but '%s' found at line %d, column %d");
+    ref = ParseTableReference();
+    if (token_.TokenType == tktRightParenthesis) NextToken();
+    ParseAlias(ref->Alias);
+  } else {
+    ref->InMemory = query_.InMemory();
+    if (IsKw(kwMemory)) {
+      ref->InMemory = true;
+      NextToken();
+    }
+    auto name = [&](int32_t code) {
+      if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
+        RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
+      if (token_.TokenType == tktParameter) {
+        const std::string value = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
+        // A parameter names a table of the query's own database only.
+        if (value.find_first_of("\"/\\.") != std::string::npos)
+          RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
+        NextToken();
+        return value;
+      }
+      std::string text = token_.Text;
+      NextToken();
+      return text;
+    };
+    ref->TableName = name(30230);
+    if (token_.TokenType == tktDot) {
+      NextToken();
+      ref->DatabaseFileName = std::move(ref->TableName);
+      ref->TableName = name(30230);
+    }
+    ParseAlias(ref->Alias);
+    if (IsKw(kwPassword)) {
+      NextToken();
+      if (token_.TokenType != tktQuotedString && token_.TokenType != tktParameter) {
+        if (!AtEnd()) token_.Text = "***";
+        RaiseAtToken(30178,
+                     "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at "
+                     "line %d, column %d");
+      }
+      ref->Password = TZDBSecret(token_.TokenType == tktParameter && token_.ParamValue
+                                     ? token_.ParamValue->GetAsString()
+                                     : token_.Text);
+      NextToken();
+    }
+  }
+  ParseJoins(ref);
+  return ref;
+}
+
+void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
+  while (true) {
+    uint8_t kind = 1;
+    bool natural = false;
+    if (IsKw(kwCross)) {
+      NextToken();
+      if (AtEnd() || token_.TokenType != tktReservedWord)
+        RaiseAtToken(30168, "Unexpected token '%s' found at line %d, column %d");
+      if (!IsKw(kwJoin)) RaiseExpected(30175, "JOIN");
+      kind = 0;
+    } else {
+      if (IsKw(kwNatural)) {
+        natural = true;
+        NextToken();
+        if (AtEnd() || token_.TokenType != tktReservedWord)
+          RaiseAtToken(30169, "Unexpected token '%s' found at line %d, column %d");
+      }
+      auto outerKind = [&](uint8_t k, int32_t code) {
+        kind = k;
+        NextToken();
+        if (AtEnd() || token_.TokenType != tktReservedWord)
+          RaiseAtToken(code, "Unexpected token '%s' found at line %d, column %d");
+        if (IsKw(kwOuter)) {
+          NextToken();
+          if (AtEnd() || token_.TokenType != tktReservedWord)
+            RaiseAtToken(30174, "Unexpected token '%s' found at line %d, column %d");
+        }
+      };
+      if (IsKw(kwInner)) {
+        NextToken();
+        if (AtEnd() || token_.TokenType != tktReservedWord)
+          RaiseAtToken(30170, "Unexpected token '%s' found at line %d, column %d");
+      } else if (IsKw(kwLeft)) {
+        outerKind(2, 30171);
+      } else if (IsKw(kwRight)) {
+        outerKind(3, 30172);
+      } else if (IsKw(kwFull)) {
+        outerKind(4, 30173);
+      } else if (!IsKw(kwJoin)) {
+        if (natural) RaiseExpected(30175, "JOIN");
+        return;
+      }
+      if (!IsKw(kwJoin)) RaiseExpected(30175, "JOIN");
+    }
+    NextToken();
+    if (AtEnd() || (!IsName() && token_.TokenType != tktReservedWord &&
+                    token_.TokenType != tktParameter && token_.TokenType != tktLeftParenthesis))
+      RaiseAtToken(30176, "Table name expected, but '%s' found at line %d, column %d");
+    // The right input is one reference; further joins bind to the result.
+    auto right = std::make_unique<TZDBTableReference>();
+    {
+      // Parse a single reference without its trailing joins.
+      auto single = std::make_unique<TZDBTableReference>();
+      if (IsKw(kwSelect) || token_.TokenType == tktLeftParenthesis) {
+        single = ParseTableReference();
+      } else {
+        single->InMemory = query_.InMemory();
+        if (IsKw(kwMemory)) {
+          single->InMemory = true;
+          NextToken();
+        }
+        std::string alias;
+        std::string file;
+        if (token_.TokenType == tktParameter) {
+          const std::string value = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
+          if (value.find_first_of("\"/\\.") != std::string::npos)
+            RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
+          single->TableName = value;
+        } else {
+          single->TableName = token_.Text;
+        }
+        NextToken();
+        if (token_.TokenType == tktDot) {
+          NextToken();
+          single->DatabaseFileName = std::move(single->TableName);
+          single->TableName = token_.Text;
+          NextToken();
+        }
+        ParseAlias(single->Alias);
+      }
+      right = std::move(single);
+    }
+    std::unique_ptr<TZDBExpression> on;
+    std::vector<std::string> usingFields;
+    if (kind != 0 && !natural) {
+      if (IsKw(kwOn)) {
+        NextToken();
+        on = ParseCondition();
+      } else if (IsKw(kwUsing)) {
+        NextToken();
+        if (token_.TokenType != tktLeftParenthesis) RaiseExpected(30167, "(");
+        NextToken();
+        ParseFieldNameList(usingFields);
+        if (token_.TokenType == tktRightParenthesis) NextToken();
+      }
+    }
+    ref->MakeJoin(std::move(right), kind, std::move(on), std::move(usingFields), natural);
+  }
+}
+
+bool TZDBSQLSelect::IsSimpleQuery() {
+  return !HasComplexSource && (!Where || Where->IsEmptyCondition()) &&
+         (!Having || Having->IsEmptyCondition());
+}
+
+// ---------------------------------------------------------------------------
+// SELECT: the operator tree
+
+std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
+                                                     TZDBExprOperator* outer,
+                                                     TZDBExprFieldSource* outerCursor,
+                                                     bool allowOpen) {
+  if (ref.Kind == TZDBTableReference::kTable) {
+    std::unique_ptr<TZDBSQLTable> table =
+        OpenStatementTable(ref.DatabaseFileName, ref.ExternalDatabase, ref.InMemory || InMemory,
+                           ref.Password, ref.TableName);
+    return std::make_unique<TZDBAOTable>(query_, ref.TableName, ref.Alias, std::move(table),
+                                         ref.ExternalDatabase.get());
+  }
+  if (ref.Kind == TZDBTableReference::kDerived) {
+    std::unique_ptr<TZDBAO> tree =
+        ref.Subquery->BuildOperatorTree(true, outer, outerCursor, allowOpen);
+    if (!ref.Subquery->IsSimpleQuery()) HasComplexSource = true;
+    tree->SetAlias(ref.Alias);
+    return tree;
+  }
+  std::unique_ptr<TZDBAO> left = ReferenceTree(*ref.Left, outer, outerCursor, allowOpen);
+  std::unique_ptr<TZDBAO> right = ReferenceTree(*ref.Right, outer, outerCursor, allowOpen);
+  const bool outerJoin = ref.JoinKind >= 2;
+  TZDBFields keysA;
+  TZDBFields keysB;
+  std::unique_ptr<TZDBExpression> on = std::move(ref.OnCondition);
+  if (!ref.Natural && ref.JoinKind >= 1) {
+    if (!ref.UsingFields.empty()) {
+      auto nameOf = [](const TZDBTableReference& r) {
+        if (r.Kind != TZDBTableReference::kTable) return r.Alias;
+        return r.Alias.empty() ? r.TableName : r.Alias;
+      };
+      for (const std::string& name : ref.UsingFields) {
+        keysA.Add(nameOf(*ref.Left), name);
+        keysB.Add(nameOf(*ref.Right), name);
+      }
+    } else {
+      std::vector<TZDBFieldRef> a;
+      std::vector<TZDBFieldRef> b;
+      if (on) on->ExtractJoinPairs(left.get(), right.get(), a, b);
+      if (ref.JoinKind == 1 && Where) Where->ExtractJoinPairs(left.get(), right.get(), a, b);
+      for (size_t i = 0; i < a.size(); ++i) {
+        keysA.Add(a[i].TableName, a[i].FieldName);
+        keysB.Add(b[i].TableName, b[i].FieldName);
+      }
+    }
+  }
+  on = TakeIfEmpty(std::move(on));
+  auto join = std::make_unique<TZDBAOJoin>(query_, std::move(left), std::move(right),
+                                           ref.JoinKind == 0 ? 0 : (ref.JoinKind), ref.Natural,
+                                           &keysA, &keysB, outerJoin ? std::move(on) : nullptr);
+  if (!outerJoin && on) {
+    on->DistributeConditions(join.get(), outer, false, true, outerCursor);
+    if (!on->IsEmptyCondition())
+      throw EZDBException(20270, "ON condition for JOIN is not applicable");
+  }
+  return join;
+}
+
+std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
+                                                         TZDBExprFieldSource* outerCursor,
+                                                         bool allowOpenConditions) {
+  HasComplexSource = false;
+  std::unique_ptr<TZDBAO> tree;
+  if (TableReferences.size() == 1 && TableReferences[0]->Kind == TZDBTableReference::kTable) {
+    tree = ReferenceTree(*TableReferences[0], outer, outerCursor, allowOpenConditions);
+  } else {
+    tree = ReferenceTree(*TableReferences[0], outer, outerCursor, allowOpenConditions);
+    for (size_t i = 1; i < TableReferences.size(); ++i) {
+      std::unique_ptr<TZDBAO> next =
+          ReferenceTree(*TableReferences[i], outer, outerCursor, allowOpenConditions);
+      std::vector<TZDBFieldRef> a;
+      std::vector<TZDBFieldRef> b;
+      if (Where) Where->ExtractJoinPairs(tree.get(), next.get(), a, b);
+      TZDBFields keysA;
+      TZDBFields keysB;
+      for (size_t k = 0; k < a.size(); ++k) {
+        keysA.Add(a[k].TableName, a[k].FieldName);
+        keysB.Add(b[k].TableName, b[k].FieldName);
+      }
+      tree = std::make_unique<TZDBAOJoin>(query_, std::move(tree), std::move(next),
+                                          a.empty() ? TZDBAOJoin::Cross : TZDBAOJoin::Inner, false,
+                                          &keysA, &keysB, nullptr);
+    }
+  }
+
+  bool grouping = GroupBy.Count() > 0;
+  if (!SelectAll)
+    for (const TZDBSelectListItem& item : SelectList)
+      if (item.Expression && item.Expression->HasAggregate()) grouping = true;
+
+  if (grouping || tree->IsBaseTable()) {
+    bool computed = false;
+    bool aliasGrouped = false;
+    for (const TZDBSelectListItem& item : SelectList) {
+      if (!(item.IsExpression && item.Expression && !item.Expression->HasAggregate()) &&
+          !item.IsRepeated)
+        continue;
+      computed = true;
+      for (const TZDBSelectListItem& g : GroupBy.Items)
+        if (!item.Pseudonym.empty() && rtl::AnsiSameText(item.Pseudonym, g.FieldName))
+          aliasGrouped = true;
+    }
+    if (computed && !grouping) {
+      tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
+    } else if (computed && aliasGrouped) {
+      tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
+      tree->SetSelectList(SelectList, false);
+    }
+  }
+  if (Where) Where->DistributeConditions(tree.get(), outer, false, true, outerCursor);
+  if (grouping)
+    tree = std::make_unique<TZDBAOGroupBy>(query_, std::move(tree), &GroupBy, SelectList);
+  if (tree->HasSelectList()) tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
+  // A one-table DISTINCT is always a de-duplicated copy.
+  if (Distinct && tree->IsBaseTable())
+    tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
+  const bool copyLater = !requestLive && tree->IsBaseTable() && TopCount < 0;
+  tree->SetSelectList(SelectList, Distinct && !copyLater);
+  if (Having && !Having->IsEmptyCondition()) {
+    if (!grouping) throw EZDBException(20244, "'Having' condition is not applicable");
+    Having->DistributeConditions(tree.get(), outer, false, false, outerCursor);
+    if (!allowOpenConditions && !Having->IsEmptyCondition())
+      throw EZDBException(20244, "'Having' condition is not applicable");
+  }
+  ResolveOrderBy(*tree);
+  if (Where) {
+    Where->DistributeConditions(tree.get(), outer, false, true, outerCursor);
+    if (!allowOpenConditions && !Where->IsEmptyCondition())
+      throw EZDBException(30144, "Search condition is not applicable");
+  }
+  if (TopCount >= 0) {
+    tree = std::make_unique<TZDBAOSQLTopRowCount>(query_, std::move(tree));
+    tree->SetRowLimit(TopFirst, TopCount);
+  }
+  if (copyLater) {
+    tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
+    tree->SetSelectList(SelectList, Distinct);
+  }
+  return tree;
+}
+
+// ---------------------------------------------------------------------------
+// Query expressions
+
+TZDBQueryExprNode::TZDBQueryExprNode() = default;
+TZDBQueryExprNode::~TZDBQueryExprNode() = default;
+
+void TZDBQueryExprNode::Combine(uint8_t kind, std::unique_ptr<TZDBQueryExprNode> right,
+                                std::vector<std::string> correspondingFields, bool corresponding,
+                                bool hasFields, bool all) {
+  auto left = std::make_unique<TZDBQueryExprNode>();
+  left->Kind = Kind;
+  left->Left = std::move(Left);
+  left->Right = std::move(Right);
+  left->All = All;
+  left->Corresponding = Corresponding;
+  left->HasCorrespondingFields = HasCorrespondingFields;
+  left->CorrespondingFields = std::move(CorrespondingFields);
+  left->Select = std::move(Select);
+  Kind = kind;
+  Left = std::move(left);
+  Right = std::move(right);
+  All = all;
+  Corresponding = corresponding;
+  HasCorrespondingFields = hasFields;
+  CorrespondingFields = std::move(correspondingFields);
+}
+
+bool TZDBQueryExprNode::IsSimple() const {
+  if (Kind == kLeaf) return Select->IsSimpleQuery();
+  return Left->IsSimple() && Right->IsSimple();
+}
+
+bool TZDBQueryExprNode::HasInto() const {
+  if (Kind == kLeaf) return !Select->IntoTableName.empty();
+  return Left->HasInto() || Right->HasInto();
+}
+
+TZDBSQLUnion::~TZDBSQLUnion() {
+  OperatorTree.reset();
+}
+
+void TZDBSQLUnion::ParseSetOptions(bool& all, bool& corresponding, bool& hasFields,
+                                   std::vector<std::string>& fields) {
+  NextToken();
+  if (IsKw(kwAll)) {
+    all = true;
+    NextToken();
+  }
+  if (IsKw(kwCorresponding)) {
+    corresponding = true;
+    NextToken();
+    if (IsKw(kwBy)) {
+      NextToken();
+      if (token_.TokenType != tktLeftParenthesis) RaiseExpected(30193, "(");
+      NextToken();
+      ParseFieldNameList(fields);
+      hasFields = true;
+      if (token_.TokenType == tktRightParenthesis) NextToken();
+    }
+  }
+}
+
+std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParsePrimary() {
+  if (token_.TokenType == tktLeftParenthesis) {
+    NextToken();
+    std::unique_ptr<TZDBQueryExprNode> node = ParseExpression();
+    if (token_.TokenType == tktRightParenthesis) NextToken();
+    return node;
+  }
+  if (!IsKw(kwSelect)) RaiseExpected(30194, "SELECT");
+  auto node = std::make_unique<TZDBQueryExprNode>();
+  node->Select = std::make_unique<TZDBSQLSelect>(lexer_, query_);
+  node->Select->InMemory = InMemory;
+  node->Select->Parse();
+  CurrentToken();
+  return node;
+}
+
+std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParseTerm() {
+  std::unique_ptr<TZDBQueryExprNode> node = ParsePrimary();
+  while (IsKw(kwIntersect)) {
+    bool all = false, corresponding = false, hasFields = false;
+    std::vector<std::string> fields;
+    ParseSetOptions(all, corresponding, hasFields, fields);
+    node->Combine(TZDBQueryExprNode::kIntersect, ParsePrimary(), std::move(fields), corresponding,
+                  hasFields, all);
+  }
+  return node;
+}
+
+std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParseExpression() {
+  std::unique_ptr<TZDBQueryExprNode> node = ParseTerm();
+  while (IsKw(kwUnion) || IsKw(kwExcept) || IsKw(kwMinus)) {
+    const uint8_t kind = IsKw(kwUnion) ? TZDBQueryExprNode::kUnion : TZDBQueryExprNode::kExcept;
+    bool all = false, corresponding = false, hasFields = false;
+    std::vector<std::string> fields;
+    ParseSetOptions(all, corresponding, hasFields, fields);
+    node->Combine(kind, ParseTerm(), std::move(fields), corresponding, hasFields, all);
+  }
+  return node;
+}
+
+void TZDBSQLUnion::Parse() {
+  CurrentToken();
+  Root = ParseExpression();
+  if (IsKw(kwOrder)) ParseOrderBy();
+  if (OrderBy.empty() && Root->Kind != TZDBQueryExprNode::kLeaf &&
+      Root->Right->Kind == TZDBQueryExprNode::kLeaf) {
+    OrderBy = std::move(Root->Right->Select->OrderBy);
+    Root->Right->Select->OrderBy.clear();
+  }
+  if (Root->Kind != TZDBQueryExprNode::kLeaf && Root->HasInto())
+    throw EZDBException(20272,
+                        "UNION subselect cannot contain INTO caluse. Use SELECT * INTO table FROM "
+                        "(select ... union select ...) instead");
+  if (Root->Kind == TZDBQueryExprNode::kLeaf) {
+    IntoTableName = Root->Select->IntoTableName;
+    IntoDatabaseName = Root->Select->IntoDatabaseName;
+    InMemory = Root->Select->InMemory;
+    IntoImmediate = Root->Select->IntoImmediate;
+  }
+}
+
+bool TZDBSQLUnion::IsSimpleQuery() {
+  return Root->IsSimple();
+}
+
+std::unique_ptr<TZDBAO> TZDBSQLUnion::NodeTree(TZDBQueryExprNode& node, bool requestLive,
+                                               TZDBExprOperator* outer,
+                                               TZDBExprFieldSource* outerCursor, bool allowOpen) {
+  if (node.Kind == TZDBQueryExprNode::kLeaf)
+    return node.Select->BuildOperatorTree(requestLive, outer, outerCursor, allowOpen);
+  std::unique_ptr<TZDBAO> left = NodeTree(*node.Left, true, outer, outerCursor, allowOpen);
+  std::unique_ptr<TZDBAO> right = NodeTree(*node.Right, true, outer, outerCursor, allowOpen);
+  const uint8_t operation = node.Kind == TZDBQueryExprNode::kUnion       ? TZDBAOUnion::opUnion
+                            : node.Kind == TZDBQueryExprNode::kIntersect ? TZDBAOUnion::opIntersect
+                                                                         : TZDBAOUnion::opExcept;
+  return std::make_unique<TZDBAOUnion>(
+      query_, std::move(left), std::move(right), operation, outer, outerCursor, node.Corresponding,
+      !node.All, node.HasCorrespondingFields ? &node.CorrespondingFields : nullptr);
+}
+
+std::unique_ptr<TZDBAO> TZDBSQLUnion::BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
+                                                        TZDBExprFieldSource* outerCursor,
+                                                        bool allowOpenConditions) {
+  std::unique_ptr<TZDBAO> tree =
+      NodeTree(*Root, requestLive, outer, outerCursor, allowOpenConditions);
+  ResolveOrderBy(*tree);
+  return tree;
+}
+
+}  // namespace zdb

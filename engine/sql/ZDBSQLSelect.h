@@ -1,0 +1,131 @@
+// Query statements: SELECT and the UNION / INTERSECT / EXCEPT trees of
+// them, parsed into statement objects and turned into trees of relational
+// operators (ZDBRelationalAlgebra.h) that the execute frame prepares.
+//
+// The execute frame of every result-producing statement lives here too:
+// build the tree, read-lock its base tables, prepare (materialise) it,
+// unlock, decide whether the result may be edited, and copy an INTO
+// result into its table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sql/ZDBRelationalAlgebra.h"
+#include "engine/sql/ZDBSQLProcessor.h"
+
+namespace zdb {
+
+class TZDBSQLCursorCommand : public TZDBSQLCommand {
+ public:
+  using TZDBSQLCommand::TZDBSQLCommand;
+  ~TZDBSQLCursorCommand() override;
+
+  void Execute(bool open, bool requestLive, bool& readOnly, TZDBExprOperator* outer,
+               TZDBExprFieldSource* outerCursor) override;
+  TZDBCursor* GetResultCursor() override;
+  TZDBSQLTable* GetResultDataSet() override;
+
+  virtual bool IsSimpleQuery() = 0;
+  virtual std::unique_ptr<TZDBAO> BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
+                                                    TZDBExprFieldSource* outerCursor,
+                                                    bool allowOpenConditions) = 0;
+
+  std::string IntoDatabaseName;
+  std::string IntoTableName;
+  bool IntoImmediate = false;
+  std::vector<TZDBSortSpecification> OrderBy;
+  std::unique_ptr<TZDBAO> OperatorTree;
+
+ protected:
+  // ORDER BY spec, spec...; the lexer on ORDER.
+  void ParseOrderBy();
+  // 20243 a column number beyond the visible columns, 30195 a column not
+  // found.
+  void ResolveOrderBy(TZDBAO& tree);
+};
+
+class TZDBSQLSelect : public TZDBSQLCursorCommand {
+ public:
+  using TZDBSQLCursorCommand::TZDBSQLCursorCommand;
+  ~TZDBSQLSelect() override;
+
+  void Parse() override;
+  bool IsSimpleQuery() override;
+  std::unique_ptr<TZDBAO> BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
+                                            TZDBExprFieldSource* outerCursor,
+                                            bool allowOpenConditions) override;
+
+  bool Distinct = false;
+  int32_t TopCount = -1;
+  int32_t TopFirst = -1;
+  bool SelectAll = false;
+  std::vector<TZDBSelectListItem> SelectList;
+  std::vector<std::unique_ptr<TZDBTableReference>> TableReferences;
+  std::unique_ptr<TZDBExpression> Where;
+  TZDBFields GroupBy;
+  std::unique_ptr<TZDBExpression> Having;
+  bool HasComplexSource = false;
+
+ private:
+  void ParseSelectItem();
+  void ParseInto();
+  void ParseFrom();
+  std::unique_ptr<TZDBTableReference> ParseTableReference();
+  void ParseJoins(std::unique_ptr<TZDBTableReference>& ref);
+  std::unique_ptr<TZDBExpression> ParseCondition();
+  std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, TZDBExprOperator* outer,
+                                        TZDBExprFieldSource* outerCursor, bool allowOpen);
+};
+
+// A node of a query expression: a leaf SELECT or a set operation.
+struct TZDBQueryExprNode {
+  enum Kinds : uint8_t { kLeaf = 0, kUnion = 1, kExcept = 2, kIntersect = 3 };
+
+  TZDBQueryExprNode();
+  ~TZDBQueryExprNode();
+  // The node becomes an operator node; its contents move into Left.
+  void Combine(uint8_t kind, std::unique_ptr<TZDBQueryExprNode> right,
+               std::vector<std::string> correspondingFields, bool corresponding, bool hasFields,
+               bool all);
+  bool IsSimple() const;
+  bool HasInto() const;
+
+  uint8_t Kind = kLeaf;
+  std::unique_ptr<TZDBQueryExprNode> Left;
+  std::unique_ptr<TZDBQueryExprNode> Right;
+  bool All = false;
+  bool Corresponding = false;
+  bool HasCorrespondingFields = false;
+  std::vector<std::string> CorrespondingFields;
+  std::unique_ptr<TZDBSQLSelect> Select;
+};
+
+class TZDBSQLUnion : public TZDBSQLCursorCommand {
+ public:
+  using TZDBSQLCursorCommand::TZDBSQLCursorCommand;
+  ~TZDBSQLUnion() override;
+
+  void Parse() override;
+  bool IsSimpleQuery() override;
+  std::unique_ptr<TZDBAO> BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
+                                            TZDBExprFieldSource* outerCursor,
+                                            bool allowOpenConditions) override;
+
+  std::unique_ptr<TZDBQueryExprNode> Root;
+
+ private:
+  std::unique_ptr<TZDBQueryExprNode> ParseExpression();
+  std::unique_ptr<TZDBQueryExprNode> ParseTerm();
+  std::unique_ptr<TZDBQueryExprNode> ParsePrimary();
+  // [ALL] [CORRESPONDING [BY (names)]] after a set operator.
+  void ParseSetOptions(bool& all, bool& corresponding, bool& hasFields,
+                       std::vector<std::string>& fields);
+  std::unique_ptr<TZDBAO> NodeTree(TZDBQueryExprNode& node, bool requestLive,
+                                   TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor,
+                                   bool allowOpen);
+};
+
+}  // namespace zdb

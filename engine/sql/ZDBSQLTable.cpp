@@ -1,0 +1,222 @@
+#include "engine/sql/ZDBSQLTable.h"
+
+#include <cstdio>
+
+#include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBTableData.h"
+
+namespace zdb {
+
+TZDBSQLTable::TZDBSQLTable(TZDBLocalSession& session, std::string tableName,
+                           const TZDBCursorOptions& options)
+    : session_(session) {
+  cursor_.SetSession(&session);
+  cursor_.SetTableName(tableName);
+  cursor_.SetOptions(options);
+}
+
+TZDBSQLTable::~TZDBSQLTable() {
+  try {
+    if (created_ && Temporary()) {
+      Delete();
+    } else {
+      Close();
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "closing table %s: %s\n", TableName().c_str(), e.what());
+  }
+}
+
+bool TZDBSQLTable::Exists() {
+  return session_.TableExists(TableName());
+}
+
+void TZDBSQLTable::AllocateBuffers() {
+  const auto size = static_cast<size_t>(cursor_.Layout().RecordBufferSize);
+  buffer_.assign(size, 0);
+  old_.assign(size, 0);
+  cursor_.SetRecordBuffer(buffer_.data());
+  cursor_.SetOldRecordBuffer(old_.data());
+}
+
+void TZDBSQLTable::Open() {
+  if (cursor_.IsOpen()) return;
+  cursor_.OpenTable(nullptr, nullptr, nullptr);
+  cursor_.InitFieldDefs();
+  AllocateBuffers();
+  eof_ = true;
+  empty_ = true;
+}
+
+void TZDBSQLTable::Close() {
+  condition_.reset();
+  if (cursor_.IsOpen()) cursor_.CloseTable();
+}
+
+void TZDBSQLTable::Create(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
+                          TZDBConstraintDefs& constraintDefs) {
+  Close();
+  cursor_.CreateTable(fieldDefs, indexDefs, constraintDefs);
+  created_ = true;
+  Open();
+}
+
+void TZDBSQLTable::Delete() {
+  Close();
+  cursor_.SetProjectionFixed(false);
+  cursor_.DeleteTable();
+  created_ = false;
+}
+
+void TZDBSQLTable::SetFieldProjection(const std::vector<std::string>& fieldNames,
+                                      const std::vector<std::string>& aliases) {
+  cursor_.SetProjection(fieldNames, aliases);
+  cursor_.SetProjectionFixed(true);
+}
+
+int32_t TZDBSQLTable::PhysicalNo(int32_t fieldNo, bool byPhysicalNo) const {
+  if (byPhysicalNo) return fieldNo;
+  const TZDBFieldDefs& visible = cursor_.VisibleFieldDefs();
+  if (fieldNo < 0 || fieldNo >= visible.GetCount())
+    throw EZDBException::CreateFmt(10317, "Invalid field number - FieldNo = %d, FieldCount = %d",
+                                   fieldNo, visible.GetCount());
+  return visible.GetFieldDef(fieldNo)->PhysicalNo;
+}
+
+// ---- position ----
+
+void TZDBSQLTable::ReadCurrent(TZDBGetRecordMode mode) {
+  eof_ = cursor_.GetRecord(mode) != grrFound;
+  if (!eof_) cursor_.CurrentRecordID().Encode(buffer_.data() + cursor_.Layout().RecordIDOffset);
+}
+
+void TZDBSQLTable::First() {
+  cursor_.First();
+  ReadCurrent(grmNext);
+  empty_ = eof_;
+}
+
+void TZDBSQLTable::Next() {
+  if (eof_) return;
+  ReadCurrent(grmNext);
+}
+
+int64_t TZDBSQLTable::RecordCount() {
+  return cursor_.GetRecordCount();
+}
+
+void TZDBSQLTable::GotoBookmark(const TZDBCursorPosition& position) {
+  cursor_.RestorePosition(position);
+  if (position.Bof || position.Eof) {
+    eof_ = position.Eof;
+    return;
+  }
+  ReadCurrent(grmCurrent);
+}
+
+// ---- values ----
+
+bool TZDBSQLTable::IsNull(int32_t fieldNo, bool byPhysicalNo) const {
+  return empty_ || GetBufferBit(PhysicalNo(fieldNo, byPhysicalNo), buffer_.data());
+}
+
+void TZDBSQLTable::GetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysicalNo) {
+  const int32_t physicalNo = PhysicalNo(fieldNo, byPhysicalNo);
+  const TZDBFieldDef& def = *cursor_.FieldDefs().GetFieldDef(physicalNo);
+  if (empty_ || eof_ || GetBufferBit(physicalNo, buffer_.data())) {
+    value.Clear(def.BaseType == stMemo ? stString : def.BaseType);
+    return;
+  }
+  if (!IsBlobStorageType(def.BaseType)) {
+    value.Borrow(buffer_.data() + def.MemoryOffset, def.MemorySize, def.BaseType);
+    return;
+  }
+  TZDBTableData* table = cursor_.GetTableData();
+  if (!table) throw EZDBException(30196, "Dataset and AO not assigned");
+  table->ReadBlobValue(cursor_.SessionID(), buffer_.data(), physicalNo, blob_);
+  if (def.BaseType == stBlob) {
+    value.SetValue(blob_.data(), stVarBytes, static_cast<int32_t>(blob_.size()));
+    return;
+  }
+  const bool wide = def.BaseType == stWideMemo;
+  if (wide) blob_.resize(blob_.size() & ~size_t{1});
+  if (blob_.empty()) {
+    value.Clear(wide ? stWideString : stString);
+    return;
+  }
+  blob_.append(wide ? 2 : 1, '\0');
+  value.Borrow(blob_.data(), static_cast<int32_t>(blob_.size()), wide ? stWideString : stString);
+}
+
+void TZDBSQLTable::SetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysicalNo) {
+  if (value.IsNull()) {
+    SetBufferBit(true, PhysicalNo(fieldNo, byPhysicalNo), buffer_.data());
+    return;
+  }
+  cursor_.SetFieldValue(value, fieldNo, buffer_.data(), byPhysicalNo);
+}
+
+void TZDBSQLTable::CopyFieldValueTo(int32_t fieldNo, bool byPhysicalNo, TZDBSQLTable& dest,
+                                    int32_t destPhysicalNo) {
+  if (empty_ || eof_) {
+    SetBufferBit(true, destPhysicalNo, dest.buffer_.data());
+    return;
+  }
+  cursor_.CopyFieldValue(fieldNo, byPhysicalNo, destPhysicalNo, dest.cursor_);
+}
+
+// ---- appending ----
+
+void TZDBSQLTable::Append() {
+  cursor_.InitRecordBuffer(buffer_.data(), false);
+}
+
+bool TZDBSQLTable::Post(bool checkConstraints) {
+  if (checkConstraints && !cursor_.ConstraintsSatisfied(true)) return false;
+  cursor_.PostRecord(true);
+  if (cursor_.ResultCode() != rcOK) {
+    throw EZDBException::CreateFmt(ecSQLResultRowRefused,
+                                   "Cannot write a row of table %s: result %d %s", TableName(),
+                                   cursor_.ResultCode(), cursor_.ErrorMessage());
+  }
+  return true;
+}
+
+// ---- order and conditions ----
+
+std::string TZDBSQLTable::EnsureIndexForFields(const std::vector<std::string>& fieldNames,
+                                               const std::vector<std::string>& directions,
+                                               const std::vector<std::string>& caseModes) {
+  bool created = false;
+  std::string name;
+  cursor_.FindOrCreateIndexOnFields(fieldNames, directions, caseModes, created, name);
+  cursor_.SetIndexName(name);
+  return name;
+}
+
+bool TZDBSQLTable::HasIndexForFields(const std::vector<std::string>& fieldNames,
+                                     const std::vector<std::string>& directions,
+                                     const std::vector<std::string>& caseModes) {
+  return cursor_.IndexExistsOnFields(fieldNames, directions, caseModes);
+}
+
+void TZDBSQLTable::AddIndex(TZDBIndexDef& indexDef) {
+  cursor_.AddIndex(indexDef);
+}
+
+void TZDBSQLTable::SetCursorCondition(std::shared_ptr<const TZDBRecordPredicate> condition) {
+  condition_ = std::move(condition);
+  cursor_.SetCondition(condition_);
+}
+
+void TZDBSQLTable::SetReadOnlyMark(bool readOnly) {
+  TZDBCursorOptions options = cursor_.Options();
+  options.ReadOnly = readOnly;
+  cursor_.SetOptions(options);
+}
+
+}  // namespace zdb

@@ -1,0 +1,145 @@
+// TZDBSQLTable: one table as the SQL statements and the relational
+// operators use it, a local cursor with its record buffers.
+//
+// A query reads its base tables and writes its result tables through it:
+// the base tables of the query's database (or of another file, or of
+// "MEMORY"), and the temporary tables that operators materialise their rows
+// into (in "TEMP", deleted again when the operator lets go of them).
+//
+// Positions follow the dataset convention: First stands on the first record
+// (Eof when there is none), Next moves on, and Eof turns True past the last.
+// The current record is read into the table's own record buffer, so field
+// values are read from it without a copy. Field numbers are visible numbers
+// unless a call says physical; a result table is written by physical number
+// and read through its projection.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+
+namespace zdb {
+
+class TZDBLocalSession;
+class TZDBRecordPredicate;
+class TZDBVariant;
+
+class TZDBSQLTable {
+ public:
+  // A table of session's database; the options decide MEMORY, TEMP and
+  // read-only use.
+  TZDBSQLTable(TZDBLocalSession& session, std::string tableName, const TZDBCursorOptions& options);
+  // Closes; a temporary table this object created is deleted (failures
+  // are ignored: the TEMP database forgets it with the process anyway).
+  ~TZDBSQLTable();
+  TZDBSQLTable(const TZDBSQLTable&) = delete;
+  TZDBSQLTable& operator=(const TZDBSQLTable&) = delete;
+
+  const std::string& TableName() const { return cursor_.TableName(); }
+  TZDBLocalSession& Session() const { return session_; }
+  bool InMemory() const { return cursor_.Options().InMemory; }
+  bool Temporary() const { return cursor_.Options().Temporary; }
+  TZDBLocalCursor& Cursor() { return cursor_; }
+  bool Exists();
+
+  // ---- open, create, close ----
+
+  // Opens the table before its first record; nothing when open.
+  void Open();
+  void Close();
+  bool IsOpen() const { return cursor_.IsOpen(); }
+  // Creates the table (replacing one of the same name) and opens it; a
+  // temporary table is then deleted with this object.
+  void Create(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
+              TZDBConstraintDefs& constraintDefs);
+  // Closes and deletes the table.
+  void Delete();
+
+  // ---- fields ----
+
+  const TZDBFieldDefs& FieldDefs() const { return cursor_.FieldDefs(); }
+  const TZDBFieldDefs& VisibleFieldDefs() const { return cursor_.VisibleFieldDefs(); }
+  int32_t FieldCount() const { return cursor_.VisibleFieldDefs().GetCount(); }
+  // The visible fields become fieldNames, shown under the aliases (empty:
+  // the field's name).
+  void SetFieldProjection(const std::vector<std::string>& fieldNames,
+                          const std::vector<std::string>& aliases);
+  // The physical number of a field (visible number, or physical given).
+  int32_t PhysicalNo(int32_t fieldNo, bool byPhysicalNo) const;
+
+  // ---- position ----
+
+  void First();
+  void Next();
+  bool Eof() const { return eof_; }
+  // The table has no record in its present selection (after First).
+  bool IsEmpty() const { return empty_; }
+  int64_t RecordCount();
+  // Where the table stands, and a return to it (the record is read again).
+  TZDBCursorPosition Bookmark() const { return cursor_.SavePosition(); }
+  void GotoBookmark(const TZDBCursorPosition& position);
+
+  // ---- values of the current record ----
+
+  bool IsNull(int32_t fieldNo, bool byPhysicalNo) const;
+  // The value of the current record: borrowed from the record buffer for
+  // fixed-size and text fields (valid until the table moves), read whole
+  // for MEMO and BLOB fields. NULL when the table is empty.
+  void GetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysicalNo);
+  // Writes value (converted to the field's type) into the record being
+  // appended.
+  void SetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysicalNo);
+  // Copies a field of the current record into dest's record being
+  // appended, cursor to cursor.
+  void CopyFieldValueTo(int32_t fieldNo, bool byPhysicalNo, TZDBSQLTable& dest,
+                        int32_t destPhysicalNo);
+
+  // ---- appending ----
+
+  // A new record: every field NULL.
+  void Append();
+  // Writes the new record; with checkConstraints a record that breaks a
+  // constraint (a unique key) is dropped and False returned. A refused
+  // write raises ecSQLResultRowRefused with the cursor's result code.
+  bool Post(bool checkConstraints);
+
+  // ---- order and conditions ----
+
+  // Orders the table by an index over the fields (one is built when none
+  // fits); answers its name.
+  std::string EnsureIndexForFields(const std::vector<std::string>& fieldNames,
+                                   const std::vector<std::string>& directions,
+                                   const std::vector<std::string>& caseModes);
+  bool HasIndexForFields(const std::vector<std::string>& fieldNames,
+                         const std::vector<std::string>& directions,
+                         const std::vector<std::string>& caseModes);
+  void AddIndex(TZDBIndexDef& indexDef);
+  void SetIndexName(std::string_view name) { cursor_.SetIndexName(name); }
+  const std::string& IndexName() const { return cursor_.IndexName(); }
+  // The SQL condition of the table's scan (nullptr: none).
+  void SetCursorCondition(std::shared_ptr<const TZDBRecordPredicate> condition);
+  const std::shared_ptr<const TZDBRecordPredicate>& CursorCondition() const { return condition_; }
+
+  // The result may not be edited through this table's cursor.
+  void SetReadOnlyMark(bool readOnly);
+
+ private:
+  void ReadCurrent(TZDBGetRecordMode mode);
+  void AllocateBuffers();
+
+  TZDBLocalSession& session_;
+  TZDBLocalCursor cursor_;
+  std::vector<uint8_t> buffer_;
+  std::vector<uint8_t> old_;
+  std::shared_ptr<const TZDBRecordPredicate> condition_;
+  std::string blob_;  // the last MEMO or BLOB value read
+  bool eof_ = true;
+  bool empty_ = true;
+  bool created_ = false;
+};
+
+}  // namespace zdb

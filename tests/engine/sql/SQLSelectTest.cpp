@@ -1,0 +1,354 @@
+// SELECT through the SQL processor over MEMORY tables: filters and order,
+// TOP and DISTINCT, every join kind with NULL keys, grouping, set
+// operations, naming and the statement errors, live and read-only results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBSQLProcessor.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+
+namespace zdb {
+namespace {
+
+using Value = std::variant<std::monostate, int32_t, std::string>;
+using Rows = std::vector<std::vector<std::string>>;
+
+struct Column {
+  const char* Name;
+  TZDBSQLDataType Type;
+  int32_t Size = 0;
+};
+
+class SQLSelectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.DatabaseName = "MEMORY";
+    session_.SetConnected(true);
+    context_ = std::make_unique<TZDBSessionQueryContext>(session_);
+    // Items with a location (NULL for some), locations with a name.
+    MakeTable("ITEMS", {{"ID", dtInteger}, {"NAME", dtString, 20}, {"LOC", dtInteger}},
+              {{1, "lamp", 10},
+               {2, "desk", 20},
+               {3, "chair", 10},
+               {4, "rug", {}},
+               {5, "lamp", 30},
+               {6, "vase", 99}});
+    MakeTable("LOCS", {{"LOC", dtInteger}, {"TITLE", dtString, 20}},
+              {{10, "hall"}, {20, "study"}, {30, "attic"}, {40, "cellar"}, {{}, "nowhere"}});
+    MakeTable("EMPTY", {{"ID", dtInteger}, {"NAME", dtString, 20}}, {});
+  }
+  void TearDown() override {
+    for (const char* name : {"ITEMS", "LOCS", "EMPTY", "COPY", "A", "B"}) {
+      if (!session_.TableExists(name)) continue;
+      TZDBLocalCursor drop;
+      drop.SetSession(&session_);
+      drop.SetTableName(name);
+      drop.DeleteTable();
+    }
+    context_.reset();
+  }
+
+  void MakeTable(const char* name, std::vector<Column> columns,
+                 std::vector<std::vector<Value>> rows) {
+    TZDBFieldDefs fields;
+    for (const Column& c : columns) {
+      TZDBFieldDef* def = fields.AddFieldDef();
+      def->Name = c.Name;
+      def->SetDataType(c.Type, c.Size);
+    }
+    TZDBIndexDefs indexes;
+    TZDBConstraintDefs constraints;
+    TZDBCursorOptions options;
+    options.InMemory = true;
+    TZDBSQLTable table(session_, name, options);
+    table.Create(fields, indexes, constraints);
+    TZDBVariant v;
+    for (const auto& row : rows) {
+      table.Append();
+      for (size_t i = 0; i < row.size(); ++i) {
+        v.Clear(stNone);
+        if (const auto* n = std::get_if<int32_t>(&row[i])) {
+          v.SetAsInteger(*n);
+        } else if (const auto* s = std::get_if<std::string>(&row[i])) {
+          v.SetAsString(*s);
+        } else {
+          v.Clear(stInteger);
+        }
+        table.SetFieldValue(v, static_cast<int32_t>(i), true);
+      }
+      table.Post(false);
+    }
+  }
+
+  // The result of the script's last statement: a header row of visible
+  // column names, then one row per record ("NULL" for NULL).
+  Rows Run(const std::string& sql, bool live = false) {
+    TZDBSQLProcessor processor(*context_);
+    processor.RequestLive = live;
+    processor.SetSQLText(sql);
+    processor.Open();
+    Rows rows;
+    TZDBSQLTable* table = processor.ResultDataSet();
+    if (!table) return rows;
+    readOnly_ = processor.ReadOnlyResult;
+    const TZDBFieldDefs& fields = table->VisibleFieldDefs();
+    std::vector<std::string> header;
+    for (int32_t i = 0; i < fields.GetCount(); ++i) header.push_back(fields.GetFieldDef(i)->Name);
+    rows.push_back(header);
+    TZDBVariant v;
+    for (table->First(); !table->Eof(); table->Next()) {
+      std::vector<std::string> row;
+      for (int32_t i = 0; i < fields.GetCount(); ++i) {
+        table->GetFieldValue(v, i, false);
+        row.push_back(v.IsNull() ? "NULL" : v.GetAsString());
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  // The rows without the header, sorted (a multiset).
+  Rows Sorted(const std::string& sql) {
+    Rows rows = Run(sql);
+    if (!rows.empty()) rows.erase(rows.begin());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  int32_t ErrorOf(const std::string& sql) {
+    try {
+      Run(sql);
+    } catch (const EZDBException& e) {
+      return e.NativeError();
+    }
+    return 0;
+  }
+
+  TZDBLocalSession session_;
+  std::unique_ptr<TZDBSessionQueryContext> context_;
+  bool readOnly_ = false;
+};
+
+TEST_F(SQLSelectTest, FiltersAndOrders) {
+  EXPECT_EQ(Run("SELECT ID, NAME FROM ITEMS WHERE LOC = 10 ORDER BY ID DESC"),
+            (Rows{{"ID", "NAME"}, {"3", "chair"}, {"1", "lamp"}}));
+  // By alias, by column number, then by a column not selected.
+  EXPECT_EQ(Run("SELECT NAME AS N, ID FROM ITEMS WHERE ID < 4 ORDER BY N"),
+            (Rows{{"N", "ID"}, {"chair", "3"}, {"desk", "2"}, {"lamp", "1"}}));
+  EXPECT_EQ(Run("SELECT NAME, ID FROM ITEMS WHERE ID > 3 ORDER BY 2 DESC"),
+            (Rows{{"NAME", "ID"}, {"vase", "6"}, {"lamp", "5"}, {"rug", "4"}}));
+  EXPECT_EQ(Run("SELECT NAME FROM ITEMS WHERE ID IN (2, 4) ORDER BY ID DESC"),
+            (Rows{{"NAME"}, {"rug"}, {"desk"}}));
+  EXPECT_EQ(Run("SELECT ID * 2 AS D FROM ITEMS WHERE NAME = 'lamp' ORDER BY D"),
+            (Rows{{"D"}, {"2"}, {"10"}}));
+}
+
+TEST_F(SQLSelectTest, TopAndDistinct) {
+  // Five rows at most, from the third of the scan; the rows are skipped once.
+  EXPECT_EQ(Sorted("SELECT TOP 2, 3 ID FROM ITEMS"), (Rows{{"3"}, {"4"}}));
+  EXPECT_EQ(Sorted("SELECT TOP 3 ID FROM ITEMS WHERE ID > 1"), (Rows{{"2"}, {"3"}, {"4"}}));
+  EXPECT_EQ(Sorted("SELECT TOP 2, 3 ID + 0 AS X FROM ITEMS"), (Rows{{"3"}, {"4"}}));
+  // DISTINCT over one table never keeps duplicates, live or not.
+  EXPECT_EQ(Sorted("SELECT DISTINCT NAME FROM ITEMS"),
+            (Rows{{"chair"}, {"desk"}, {"lamp"}, {"rug"}, {"vase"}}));
+  Rows live = Run("SELECT DISTINCT NAME FROM ITEMS", true);
+  EXPECT_EQ(live.size(), 6u);
+}
+
+TEST_F(SQLSelectTest, Joins) {
+  struct Case {
+    const char* Sql;
+    Rows Expected;
+  };
+  const Case cases[] = {
+      {"SELECT I.ID, L.TITLE FROM ITEMS I, LOCS L WHERE I.LOC = L.LOC",
+       {{"1", "hall"}, {"2", "study"}, {"3", "hall"}, {"5", "attic"}}},
+      {"SELECT I.ID, L.TITLE FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC AND L.TITLE <> 'hall'",
+       {{"2", "study"}, {"5", "attic"}}},
+      {"SELECT I.ID, L.TITLE FROM ITEMS I LEFT JOIN LOCS L ON I.LOC = L.LOC",
+       {{"1", "hall"},
+        {"2", "study"},
+        {"3", "hall"},
+        {"4", "NULL"},
+        {"5", "attic"},
+        {"6", "NULL"}}},
+      // An extra ON condition pads the rows it refuses.
+      {"SELECT I.ID, L.TITLE FROM ITEMS I LEFT OUTER JOIN LOCS L ON I.LOC = L.LOC AND L.TITLE = "
+       "'hall'",
+       {{"1", "hall"}, {"2", "NULL"}, {"3", "hall"}, {"4", "NULL"}, {"5", "NULL"}, {"6", "NULL"}}},
+      {"SELECT I.ID, L.TITLE FROM ITEMS I RIGHT JOIN LOCS L ON I.LOC = L.LOC",
+       {{"1", "hall"},
+        {"2", "study"},
+        {"3", "hall"},
+        {"5", "attic"},
+        {"NULL", "cellar"},
+        {"NULL", "nowhere"}}},
+      {"SELECT I.ID, L.TITLE FROM ITEMS I FULL JOIN LOCS L ON I.LOC = L.LOC",
+       {{"1", "hall"},
+        {"2", "study"},
+        {"3", "hall"},
+        {"4", "NULL"},
+        {"5", "attic"},
+        {"6", "NULL"},
+        {"NULL", "cellar"},
+        {"NULL", "nowhere"}}},
+      {"SELECT ID, TITLE FROM ITEMS JOIN LOCS USING (LOC) WHERE ID < 3",
+       {{"1", "hall"}, {"2", "study"}}},
+      {"SELECT ID, TITLE FROM ITEMS NATURAL JOIN LOCS WHERE ID > 4", {{"5", "attic"}}},
+      {"SELECT COUNT(*) FROM ITEMS CROSS JOIN LOCS", {{"30"}}},
+      // An expression column of the padded side reads NULL.
+      {"SELECT I.ID, L.LOC + 1 AS N FROM ITEMS I LEFT JOIN LOCS L ON I.LOC = L.LOC WHERE I.ID > 3",
+       {{"4", "NULL"}, {"5", "31"}, {"6", "NULL"}}},
+  };
+  for (const Case& c : cases) {
+    Rows expected = c.Expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
+  }
+  // The temporary tables of the join are gone with the statement.
+  TZDBLocalSession temp;
+  temp.DatabaseName = "TEMP";
+  temp.SetConnected(true);
+  std::vector<std::string> names;
+  temp.GetTableNames(names);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(SQLSelectTest, Grouping) {
+  EXPECT_EQ(Sorted("SELECT NAME, COUNT(*) AS C, SUM(ID) AS S FROM ITEMS GROUP BY NAME"),
+            (Rows{{"chair", "1", "3"},
+                  {"desk", "1", "2"},
+                  {"lamp", "2", "6"},
+                  {"rug", "1", "4"},
+                  {"vase", "1", "6"}}));
+  EXPECT_EQ(Sorted("SELECT LOC, COUNT(*) FROM ITEMS GROUP BY LOC HAVING COUNT(*) > 1"),
+            (Rows{{"10", "2"}}));
+  // NULL keys form one group.
+  EXPECT_EQ(Sorted("SELECT TITLE, COUNT(LOC) FROM LOCS GROUP BY TITLE HAVING TITLE = 'nowhere'"),
+            (Rows{{"nowhere", "0"}}));
+  EXPECT_EQ(Sorted("SELECT COUNT(*), COUNT(*) FROM ITEMS"), (Rows{{"6", "6"}}));
+  EXPECT_EQ(Sorted("SELECT COUNT(*), SUM(ID) FROM EMPTY"), (Rows{{"0", "NULL"}}));
+  EXPECT_EQ(Sorted("SELECT NAME, COUNT(*) FROM EMPTY GROUP BY NAME"), Rows{});
+  EXPECT_EQ(Sorted("SELECT MAX(ID) FROM ITEMS WHERE LOC = 10"), (Rows{{"3"}}));
+}
+
+TEST_F(SQLSelectTest, SetOperations) {
+  MakeTable("A", {{"X", dtInteger}}, {{1}, {1}, {2}, {3}, {{}}});
+  MakeTable("B", {{"X", dtInteger}}, {{1}, {3}, {3}, {4}});
+  struct Case {
+    const char* Sql;
+    Rows Expected;
+  };
+  const Case cases[] = {
+      {"SELECT X FROM A UNION SELECT X FROM B", {{"1"}, {"2"}, {"3"}, {"4"}, {"NULL"}}},
+      {"SELECT X FROM A UNION ALL SELECT X FROM B",
+       {{"1"}, {"1"}, {"1"}, {"2"}, {"3"}, {"3"}, {"3"}, {"4"}, {"NULL"}}},
+      {"SELECT X FROM A INTERSECT SELECT X FROM B", {{"1"}, {"3"}}},
+      {"SELECT X FROM A INTERSECT ALL SELECT X FROM B", {{"1"}, {"3"}}},
+      {"SELECT X FROM A EXCEPT SELECT X FROM B", {{"2"}, {"NULL"}}},
+      {"SELECT X FROM A EXCEPT ALL SELECT X FROM B", {{"1"}, {"2"}, {"NULL"}}},
+      {"SELECT X FROM A MINUS SELECT ID FROM EMPTY E", {{"2"}, {"NULL"}, {"1"}, {"3"}}},
+  };
+  for (const Case& c : cases) {
+    Rows expected = c.Expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
+  }
+  // ORDER BY after the last SELECT orders the whole result.
+  EXPECT_EQ(Run("SELECT X FROM A WHERE X > 1 UNION SELECT X FROM B ORDER BY X DESC"),
+            (Rows{{"X"}, {"4"}, {"3"}, {"2"}, {"1"}}));
+}
+
+TEST_F(SQLSelectTest, NamesAndErrors) {
+  EXPECT_EQ(Run("SELECT ID, ID FROM ITEMS WHERE ID = 1"), (Rows{{"ID", "ID_1"}, {"1", "1"}}));
+  EXPECT_EQ(Run("SELECT * FROM ITEMS I JOIN ITEMS J ON I.ID = J.ID JOIN ITEMS K ON J.ID = K.ID "
+                "WHERE I.ID = 2")[0],
+            (std::vector<std::string>{"ID", "NAME", "LOC", "ID_1", "NAME_1", "LOC_1", "ID_12",
+                                      "NAME_12", "LOC_12"}));
+  struct Case {
+    const char* Sql;
+    int32_t Code;
+  };
+  const Case cases[] = {
+      {"SELECT ID", 30184},
+      {"SELECT ID FROM ITEMS X Y", 20260},
+      {"   ", 30145},
+      {"DROP VIEW V", 30149},
+      {"CREATE", 30148},
+      {"SELECT NOPE FROM ITEMS", 10305},
+      {"SELECT NAME FROM ITEMS ORDER BY 5", 20243},
+      {"SELECT NAME, COUNT(*) FROM ITEMS", 10342},
+      {"SELECT NAME FROM ITEMS HAVING ID > 1", 20244},
+      {"SELECT ID FROM ITEMS WHERE NOPE = 1", 30144},
+      {"SELECT ID FROM MISSING", 10303},
+      {"(SELECT ID INTO COPY FROM ITEMS) UNION SELECT ID FROM LOCS", 20272},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Sql), c.Code) << c.Sql;
+  // A password written without quotes never shows in the error.
+  try {
+    Run("SELECT ID FROM ITEMS I PASSWORD secret");
+    ADD_FAILURE();
+  } catch (const EZDBException& e) {
+    EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SQLSelectTest, TableParameterNamesOwnDatabaseOnly) {
+  TZDBSQLProcessor processor(*context_);
+  processor.SetSQLText("SELECT ID FROM :T");
+  processor.Params.AddParam()->Name = "T";
+  processor.Params.Items(0)->SetAsString("ITEMS");
+  EXPECT_NE(processor.Open(), nullptr);
+  processor.Params.Items(0)->SetAsString("\"other.dbo\".ITEMS");
+  try {
+    processor.Open();
+    ADD_FAILURE();
+  } catch (const EZDBException& e) {
+    EXPECT_EQ(e.NativeError(), 30230);
+  }
+}
+
+TEST_F(SQLSelectTest, LiveAndReadOnlyResults) {
+  Run("SELECT ID, NAME FROM ITEMS WHERE LOC = 10", true);
+  EXPECT_FALSE(readOnly_);
+  Run("SELECT ID, NAME FROM ITEMS WHERE LOC = 10", false);
+  EXPECT_TRUE(readOnly_);
+  Run("SELECT I.ID FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC", true);
+  EXPECT_TRUE(readOnly_);
+  // The live result is the base table seen through the condition.
+  TZDBSQLProcessor processor(*context_);
+  processor.RequestLive = true;
+  processor.SetSQLText("SELECT ID, NAME FROM ITEMS WHERE LOC = 10");
+  TZDBCursor* cursor = processor.Open();
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->TableName(), "ITEMS");
+  EXPECT_EQ(cursor->GetRecordCount(), 2);
+}
+
+TEST_F(SQLSelectTest, IntoCopiesTheResult) {
+  EXPECT_EQ(Run("SELECT ID, NAME INTO COPY FROM ITEMS WHERE ID < 3").size(), 3u);
+  EXPECT_EQ(Sorted("SELECT NAME FROM COPY"), (Rows{{"desk"}, {"lamp"}}));
+}
+
+TEST_F(SQLSelectTest, ScriptHookSeesEveryStatement) {
+  TZDBSQLProcessor processor(*context_);
+  std::vector<int64_t> counts;
+  processor.OnStatement = [&](const TZDBStatementOutcome& outcome) {
+    counts.push_back(outcome.Result ? outcome.Result->RecordCount() : -1);
+  };
+  processor.SetSQLText("SELECT ID FROM ITEMS; SELECT LOC FROM LOCS WHERE LOC = 10");
+  TZDBCursor* cursor = processor.Open();
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(counts, (std::vector<int64_t>{6, 1}));
+  EXPECT_EQ(processor.RowsAffected, 0);
+}
+
+}  // namespace
+}  // namespace zdb
