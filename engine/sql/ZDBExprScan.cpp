@@ -234,8 +234,34 @@ void TZDBExprNodeComparison::ExtendScanCondition(TZDBScanSearchCondition& condit
 
 // ---- null tests ----
 
+// ---- BETWEEN ----
+//
+// field BETWEEN low AND high over a field that is no text bounds a scan of
+// the first index column from both sides. The two bounds answer nothing
+// whole (the part is still tested on the records in range), so the search
+// may take either or both.
+
+namespace {
+
+bool BetweenUsable(TZDBExprNodeBoolean& node, int32_t columnNo, int32_t sessionID,
+                   const TZDBIndexDef& indexDef) {
+  if (node.OperandCount() != 3 || columnNo != 0) return false;
+  if (node.Operand(0)->Kind != TZDBExprNodeKind::Field) return false;
+  const auto& field = *static_cast<TZDBExprNodeField*>(node.Operand(0));
+  if (field.IsOuter || !IndexUsable(columnNo, sessionID, indexDef, field)) return false;
+  if (IsBlobStorageType(field.StorageType) || IsCharacterField(field)) return false;
+  for (size_t i = 1; i < 3; ++i) {
+    TZDBExprNode* bound = node.Operand(i);
+    if (!IsConstantOperand(bound) || !KeyKeepsConstant(field, *bound->GetValue({}))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TZDBExprNodeBoolean::CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
                                             const TZDBIndexDef& indexDef) {
+  if (Operator == ocBetween) return BetweenUsable(*this, columnNo, sessionID, indexDef);
   if (Operator != ocIsNull && Operator != ocIsNotNull) return false;
   if (operands_.empty() || !IsFieldOperand(operands_[0].get())) return false;
   if (!IndexUsable(columnNo, sessionID, indexDef, *InnerField(operands_[0].get()))) return false;
@@ -245,6 +271,24 @@ bool TZDBExprNodeBoolean::CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind,
 void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditions,
                                            const TZDBIndexDef& indexDef,
                                            const TZDBPredicatePart& part) {
+  if (Operator == ocBetween) {
+    if (OperandCount() != 3 || operands_[0]->Kind != TZDBExprNodeKind::Field)
+      throw EZDBException(20254, "Pointer is nil");
+    auto& field = static_cast<TZDBExprNodeField&>(*operands_[0]);
+    if (!field.IsBoundToCursor()) throw EZDBException(20254, "Pointer is nil");
+    const bool descending = indexDef.GetColumn(0).Descending != 0;
+    for (size_t i = 1; i < 3; ++i) {
+      const bool low = i == 1;
+      TZDBScanSearchCondition condition;
+      InitKeyCondition(condition, field, indexDef,
+                       low != descending ? skGreaterOrEqual : skLessOrEqual, false);
+      WriteKeyValue(field.Cursor->GetFieldDefs(), condition.Key, field.FieldNo,
+                    *operands_[i]->GetValue({}));
+      ++condition.KeyFieldCount;
+      conditions.Add(condition);
+    }
+    return;
+  }
   if (Operator != ocIsNull && Operator != ocIsNotNull) return;
   TZDBExprNodeField* field = operands_.empty() || !IsFieldOperand(operands_[0].get())
                                  ? nullptr
@@ -282,7 +326,8 @@ void CollectConjuncts(TZDBExprNode* root, std::vector<TZDBExprNode*>& parts) {
 bool IsScanCandidate(const TZDBExprNode* node) {
   return node->Kind == TZDBExprNodeKind::Comparison ||
          (node->Kind == TZDBExprNodeKind::Boolean &&
-          (node->Operator == ocIsNull || node->Operator == ocIsNotNull));
+          (node->Operator == ocIsNull || node->Operator == ocIsNotNull ||
+           node->Operator == ocBetween));
 }
 
 void SettleCaseOfComparison(TZDBExprNode* node) {

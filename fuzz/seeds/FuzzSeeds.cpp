@@ -9,6 +9,7 @@
 // seeds along.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -249,6 +250,23 @@ void OpenDatabaseSeeds(Corpus& corpus, const fs::path& scratch) {
 
 }  // namespace
 
+// SQL scripts of every query form and a few other statements.
+void SQLParseSeeds(Corpus& corpus) {
+  const char* const scripts[] = {
+      "SELECT * FROM t",
+      "SELECT DISTINCT TOP 5, 2 a, b AS c, a + 1 x INTO MEMORY u FROM t WHERE a > 1 AND b IS NULL "
+      "GROUP BY a HAVING COUNT(*) > 1 ORDER BY 1 DESC, c",
+      "SELECT i.id, l.name FROM items i LEFT OUTER JOIN locs l ON i.loc = l.loc "
+      "NATURAL JOIN x CROSS JOIN y FULL JOIN z USING (k)",
+      "(SELECT a FROM t UNION ALL SELECT a FROM u) INTERSECT CORRESPONDING BY (a) SELECT a FROM v "
+      "EXCEPT SELECT a FROM w ORDER BY a",
+      "SELECT d.a FROM (SELECT a FROM t) d, MEMORY m PASSWORD 'p'; SELECT 1 FROM \"f.dbo\".t",
+      "DROP VIEW v; CREATE; RENAME; INSERT INTO t VALUES (1)",
+  };
+  for (const char* script : scripts)
+    corpus.Add("SQLParseFuzz", Bytes(script, script + std::strlen(script)));
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <corpus folder> <target>...\n", argv[0]);
@@ -266,6 +284,7 @@ int main(int argc, char** argv) {
     MetaDataSeeds(corpus);
     OpenDatabaseSeeds(corpus, root);
     PPMDecodeSeeds(corpus);
+    SQLParseSeeds(corpus);
     zdb::FoundationShutdown();
     for (int i = 2; i < argc; ++i) {
       if (corpus.Count(argv[i]) == 0) {
