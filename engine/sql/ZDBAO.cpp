@@ -265,7 +265,10 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
   std::vector<int32_t> local;
   std::vector<int32_t>& out = found ? *found : local;
   const size_t start = out.size();
-  const bool show = search.Show && !search.KeepHidden && !(UsesLookAhead() && name == "*");
+  // A column that an expression of a parent reads is shown even when the
+  // search keeps hidden ones (a field's binding): an input copies only its
+  // shown columns into its result.
+  const bool show = search.Show && !(UsesLookAhead() && name == "*");
   auto add = [&](int32_t i) {
     for (size_t k = start; k < out.size(); ++k)
       if (out[k] == i) return;

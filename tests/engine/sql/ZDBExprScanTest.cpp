@@ -150,6 +150,14 @@ TEST_F(ExprScan, KeyConditionsPerOperatorAndIndex) {
       {"BK0005 > '5'", ""},
       {"BK0005 = 99999999999", ""},
       {"Name = 5", "ByName:1:5"},
+      // BETWEEN bounds a number column from both sides (the order of the
+      // index decides which bound is which); text and partial bounds give
+      // none.
+      {"BK0005 BETWEEN 3 AND 9", "ByBK:5:3 ByBK:4:9 ByBKDesc:4:3 ByBKDesc:5:9"},
+      {"BK0005 NOT BETWEEN 3 AND 9", ""},
+      {"BK0005 BETWEEN 3 AND 9.5", ""},
+      {"Name BETWEEN 'a' AND 'c'", ""},
+      {"BK0005 + 1 BETWEEN 3 AND 9", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
