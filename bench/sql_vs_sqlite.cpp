@@ -82,6 +82,10 @@ class Engine {
   virtual Outcome Query(const char* sql) = 0;
   virtual Outcome Ranges(const Data& data) = 0;
   virtual Outcome Lookups(const Data& data) = 0;
+  // Keeps the tables open in a cursor of their own between the queries,
+  // as a program that also reads them through its components does (ours
+  // then keeps the tables' definitions loaded between statements).
+  virtual void HoldTablesOpen(bool) {}
 };
 
 // ---- ours ----
@@ -105,6 +109,7 @@ class Ours : public Engine {
     context_ = std::make_unique<TZDBSessionQueryContext>(session_);
   }
   ~Ours() override {
+    held_.clear();
     context_.reset();
     session_.SetConnected(false);
     std::filesystem::remove(file_);
@@ -145,6 +150,15 @@ class Ours : public Engine {
       out.checksum += part.checksum;
     }
     return out;
+  }
+
+  void HoldTablesOpen(bool hold) override {
+    held_.clear();
+    if (!hold) return;
+    for (const char* name : {"ITEMS", "LOCS", "BIG"}) {
+      held_.push_back(std::make_unique<TZDBSQLTable>(session_, name, TZDBCursorOptions{}));
+      held_.back()->Open();
+    }
   }
 
   Outcome Lookups(const Data& data) override {
@@ -210,6 +224,7 @@ class Ours : public Engine {
   std::string file_;
   TZDBLocalSession session_;
   std::unique_ptr<TZDBSessionQueryContext> context_;
+  std::vector<std::unique_ptr<TZDBSQLTable>> held_;
   TZDBVariant value_;
   TZDBVariant a_;
   TZDBVariant b_;
@@ -363,6 +378,20 @@ int main(int argc, char** argv) {
         {"Q3 scan with a filter (10% kept)", [](Engine& e) { return e.Query(kFilter); }},
         {"Q4 100 x BETWEEN, 100 of 10x rows", [&](Engine& e) { return e.Ranges(data); }},
         {"Q5 10,000 look-ups by key, one text", [&](Engine& e) { return e.Lookups(data); }},
+        {"Q5b the same, tables held open",
+         [&](Engine& e) {
+           e.HoldTablesOpen(true);
+           Outcome o = e.Lookups(data);
+           e.HoldTablesOpen(false);
+           return o;
+         }},
+        {"Q4b the ranges, tables held open",
+         [&](Engine& e) {
+           e.HoldTablesOpen(true);
+           Outcome o = e.Ranges(data);
+           e.HoldTablesOpen(false);
+           return o;
+         }},
     };
     std::printf("%d items, %d locations, %d rows in BIG; median of %d\n", rows, data.locations,
                 data.bigRows, repeats);

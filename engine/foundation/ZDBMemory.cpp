@@ -1,5 +1,6 @@
 #include "engine/foundation/ZDBMemory.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -170,8 +171,16 @@ int64_t TZDBMemoryManager::GetMemSize(const void* p) const {
 }
 
 int64_t TZDBMemoryManager::GetAvailableMemory() {
-  int64_t available = os::GetAvailablePhysicalMemory();
-  lastAvailable_.store(available, std::memory_order_relaxed);
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  const int64_t readAt = availableReadAt_.load(std::memory_order_relaxed);
+  int64_t available = lastAvailable_.load(std::memory_order_relaxed);
+  if (readAt == 0 || now - readAt >= 100'000'000 || available <= 0) {
+    available = os::GetAvailablePhysicalMemory();
+    lastAvailable_.store(available, std::memory_order_relaxed);
+    availableReadAt_.store(now, std::memory_order_relaxed);
+  }
   int64_t limit = Limit();
   return (limit != 0 && limit < available) ? limit : available;
 }

@@ -94,7 +94,9 @@ class TZDBMemoryManager {
   int64_t GetMemSize(const void* p) const;
 
   // Free physical memory, capped by the Limit when one is set; the figure
-  // of the system is also kept in LastAvailable.
+  // of the system is also kept in LastAvailable. The system is asked at
+  // most every 100 ms: every temporary table of a query asks when it is
+  // made, and the answer costs a read of the system's memory report.
   int64_t GetAvailableMemory();
 
   int64_t Limit() const {
@@ -128,6 +130,8 @@ class TZDBMemoryManager {
   std::atomic<int64_t> limit_{0};
   std::atomic<int64_t> used_{0};
   std::atomic<int64_t> lastAvailable_{0};
+  // Steady-clock nanoseconds when lastAvailable_ was read; 0 never.
+  std::atomic<int64_t> availableReadAt_{0};
 };
 
 // The process's one manager; exists between FoundationStartup and
