@@ -139,7 +139,8 @@ void TZDBSQLTable::GetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhy
   if (!table) throw EZDBException(30196, "Dataset and AO not assigned");
   table->ReadBlobValue(cursor_.SessionID(), buffer_.data(), physicalNo, blob_);
   if (def.BaseType == stBlob) {
-    value.SetValue(blob_.data(), stVarBytes, static_cast<int32_t>(blob_.size()));
+    value.Clear(stBlob);
+    value.SetValue(blob_.data(), stBlob, static_cast<int32_t>(blob_.size()));
     return;
   }
   const bool wide = def.BaseType == stWideMemo;

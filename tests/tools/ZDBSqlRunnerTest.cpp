@@ -1,0 +1,130 @@
+// zdb-sql's runner over a database file made here: the CSV form of every
+// type, quoting and NULL, several result sets in one script, a missing file
+// created, and the first failure with its code and passwords masked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "tools/ZDBSqlRunner.h"
+
+namespace zdb {
+namespace {
+
+class SqlRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / MakeUniqueName("zdbsql");
+    std::filesystem::create_directories(dir_);
+    file_ = (dir_ / "t.dbo").string();
+    TZDBLocalSession session;
+    session.DatabaseName = "fixture";
+    session.DatabaseFileName = file_;
+    session.CreateDatabase();
+    session.SetConnected(true);
+    {
+      TZDBFieldDefs fields;
+      const std::pair<const char*, TZDBSQLDataType> columns[] = {
+          {"I", dtInteger}, {"F", dtFloat},     {"C", dtCurrency}, {"L", dtLogical}, {"D", dtDate},
+          {"T", dtTime},    {"DT", dtDateTime}, {"S", dtString},   {"B", dtBytes}};
+      for (const auto& [name, type] : columns) {
+        TZDBFieldDef* def = fields.AddFieldDef();
+        def->Name = name;
+        def->SetDataType(type, type == dtString ? 20 : type == dtBytes ? 2 : 0);
+      }
+      TZDBIndexDefs indexes;
+      TZDBConstraintDefs constraints;
+      TZDBSQLTable table(session, "T", {});
+      table.Create(fields, indexes, constraints);
+      TZDBVariant v;
+      auto set = [&](int32_t field) { table.SetFieldValue(v, field, true); };
+      table.Append();
+      v.SetAsInteger(-42);
+      set(0);
+      v.Clear(stNone);
+      v.SetAsDouble(0.1);
+      set(1);
+      v.Clear(stNone);
+      v.SetAsCurrency(1234.5);
+      set(2);
+      v.Clear(stNone);
+      v.SetAsBoolean(true);
+      set(3);
+      v.Clear(stNone);
+      v.SetAsDateValue(DateTimeToZDBDate(45000));  // 2023-03-15
+      set(4);
+      v.Clear(stNone);
+      v.SetAsTimeValue((13 * 3600 + 5 * 60 + 9) * 1000);
+      set(5);
+      v.Clear(stNone);
+      v.SetAsTimeStamp({DateTimeToZDBDate(45000), (1 * 3600 + 2 * 60 + 3) * 1000 + 45});
+      set(6);
+      v.Clear(stNone);
+      v.SetAsString("a,\"b\"\xe9");
+      set(7);
+      v.Clear(stNone);
+      const uint8_t bytes[] = {0xAB, 0x01};
+      v.SetValue(bytes, stBytes, 2);
+      set(8);
+      table.Post(false);
+      table.Append();  // every field NULL
+      table.Post(false);
+    }
+    session.SetConnected(false);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  int Run(const std::string& script) {
+    out_.str("");
+    err_.str("");
+    return RunSqlScript(file_, script, out_, err_);
+  }
+
+  std::filesystem::path dir_;
+  std::string file_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(SqlRunnerTest, ResultSetsAsCsv) {
+  ASSERT_EQ(Run("SELECT * FROM T; SELECT I, S AS \"x,y\" FROM T WHERE I IS NOT NULL"), 0)
+      << err_.str();
+  EXPECT_EQ(out_.str(),
+            "I,F,C,L,D,T,DT,S,B\n"
+            "-42,0.1,1234.5,1,2023-03-15,13:05:09,2023-03-15 01:02:03.045,\"a,\"\"b\"\"\xc3\xa9\","
+            "ab01\n"
+            "\\N,\\N,\\N,\\N,\\N,\\N,\\N,\\N,\\N\n"
+            "I,\"x,y\"\n"
+            "-42,\"a,\"\"b\"\"\xc3\xa9\"\n");
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(SqlRunnerTest, FirstFailureEndsTheRun) {
+  EXPECT_EQ(Run("SELECT I FROM T; SELECT X FROM MISSING; SELECT I FROM T"), 1);
+  EXPECT_EQ(out_.str(), "I\n-42\n\\N\n");
+  EXPECT_EQ(err_.str().rfind("error 10303: ", 0), 0u) << err_.str();
+  // A password never shows, quoted or not.
+  EXPECT_EQ(Run("SELECT I FROM T PASSWORD 'hunter2' junk"), 1);
+  EXPECT_EQ(err_.str(),
+            "error 20260: End of SQL command expected, but 'junk' found at line 1, "
+            "column 36\n");
+  EXPECT_EQ(Run("SELECT I FROM T PASSWORD hunter2"), 1);
+  EXPECT_EQ(err_.str().find("hunter2"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("error 30178: "), std::string::npos) << err_.str();
+}
+
+TEST_F(SqlRunnerTest, AMissingFileIsCreated) {
+  const std::string other = (dir_ / "new.dbo").string();
+  std::ostringstream out, err;
+  EXPECT_EQ(RunSqlScript(other, "SELECT I FROM T", out, err), 1);
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_EQ(err.str().rfind("error 10303: ", 0), 0u) << err.str();
+}
+
+}  // namespace
+}  // namespace zdb

@@ -1,0 +1,235 @@
+#include "tools/ZDBSqlRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBSQLProcessor.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/DateTime.h"
+
+namespace zdb {
+
+namespace {
+
+// A CSV field: quoted when it holds a comma, a quote, CR or LF.
+void WriteField(std::ostream& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out << text;
+    return;
+  }
+  out << '"';
+  for (char c : text) {
+    if (c == '"') out << '"';
+    out << c;
+  }
+  out << '"';
+}
+
+std::string Hex(const void* data, size_t size) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 15];
+  }
+  return text;
+}
+
+std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+std::string DateText(int32_t day) {
+  uint16_t y = 0, m = 0, d = 0;
+  rtl::DecodeDate(ZDBDateToDateTime(day), y, m, d);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{y}, unsigned{m}, unsigned{d});
+  return text;
+}
+
+std::string TimeText(int32_t ms, bool withMs) {
+  char text[48];
+  const int32_t s = ms / 1000;
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+  std::string result = text;
+  if (withMs && ms % 1000 != 0) {
+    std::snprintf(text, sizeof text, ".%03d", ms % 1000);
+    result += text;
+  }
+  return result;
+}
+
+std::string ValueText(const TZDBVariant& v, TZDBSQLDataType type) {
+  switch (v.DataType()) {
+    case stShortInt:
+    case stSmallInt:
+    case stInteger:
+    case stLargeInt:
+    case stByte:
+    case stWord:
+    case stCardinal:
+      return std::to_string(v.GetAsLargeInt());
+    case stSingle:
+    case stFloat:
+    case stExtended:
+      return Number(v.GetAsDouble());
+    case stCurrency:
+      return Number(std::nearbyint(v.GetAsCurrency() * 10000.0) / 10000.0);
+    case stLogical:
+      return v.GetAsBoolean() ? "1" : "0";
+    case stDate:
+      return DateText(v.GetAsDateValue());
+    case stTime:
+      return TimeText(v.GetAsTimeValue(), false);
+    case stDateTime: {
+      const TZDBTimeStamp ts = v.GetAsTimeStamp();
+      return DateText(ts.Date) + " " + TimeText(ts.Time, true);
+    }
+    case stBytes:
+    case stVarBytes:
+      // The value's bytes, without the terminator the variant keeps.
+      return Hex(v.Data(), static_cast<size_t>(std::max(v.Size() - 1, 0)));
+    case stBlob:
+      return Hex(v.Data(), static_cast<size_t>(v.Size()));
+    case stWideString:
+    case stFixedWideChar:
+      return rtl::Cp1252ToUtf8(v.GetAsString());
+    default:
+      if (type == dtBlob || type == dtGraphic) return Hex(v.Data(), static_cast<size_t>(v.Size()));
+      return rtl::Cp1252ToUtf8(v.GetAsString());
+  }
+}
+
+// The quoted passwords written after PASSWORD in the script.
+std::vector<std::string> ScriptPasswords(std::string_view script) {
+  std::vector<std::string> passwords;
+  const std::string upper = rtl::AnsiUpperCase(script);
+  for (size_t at = upper.find("PASSWORD"); at != std::string::npos;
+       at = upper.find("PASSWORD", at + 8)) {
+    size_t i = at + 8;
+    while (i < script.size() &&
+           (script[i] == ' ' || script[i] == '\t' || script[i] == '\r' || script[i] == '\n'))
+      ++i;
+    if (i >= script.size()) break;
+    const char quote = script[i];
+    size_t end = i + 1;
+    std::string value;
+    if (quote == '\'' || quote == '"') {
+      while (end < script.size()) {
+        if (script[end] == quote) {
+          if (end + 1 < script.size() && script[end + 1] == quote) {
+            value += quote;
+            end += 2;
+            continue;
+          }
+          break;
+        }
+        value += script[end++];
+      }
+    } else {
+      while (end < script.size() && script[end] != ' ' && script[end] != ';' &&
+             script[end] != '\n' && script[end] != '\r' && script[end] != '\t')
+        value += script[end++];
+    }
+    if (!value.empty()) passwords.push_back(value);
+  }
+  return passwords;
+}
+
+std::string Masked(std::string text, const std::vector<std::string>& secrets) {
+  for (const std::string& secret : secrets) {
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+      text.replace(at, secret.size(), "***");
+  }
+  return text;
+}
+
+// The message without the " - Native error: NNNNN" the exception adds.
+std::string PlainMessage(const EZDBException& e) {
+  std::string text = e.what();
+  const size_t at = text.rfind(" - Native error:");
+  if (at != std::string::npos) text.erase(at);
+  return text;
+}
+
+}  // namespace
+
+void WriteResultCsv(TZDBSQLTable& table, std::ostream& out) {
+  const TZDBFieldDefs& fields = table.VisibleFieldDefs();
+  std::vector<TZDBSQLDataType> types;
+  for (int32_t i = 0; i < fields.GetCount(); ++i) {
+    if (i) out << ',';
+    WriteField(out, rtl::Cp1252ToUtf8(fields.GetFieldDef(i)->Name));
+    types.push_back(table.FieldDefs().GetFieldDef(fields.GetFieldDef(i)->PhysicalNo)->AdvancedType);
+  }
+  out << '\n';
+  TZDBVariant value;
+  for (table.First(); !table.Eof(); table.Next()) {
+    for (int32_t i = 0; i < fields.GetCount(); ++i) {
+      if (i) out << ',';
+      table.GetFieldValue(value, i, false);
+      if (value.IsNull()) {
+        out << "\\N";
+        continue;
+      }
+      WriteField(out, ValueText(value, types[static_cast<size_t>(i)]));
+    }
+    out << '\n';
+  }
+}
+
+int RunSqlScript(const std::string& databaseFile, std::string_view utf8Script, std::ostream& out,
+                 std::ostream& err) {
+  const std::string script = rtl::Utf8ToCp1252(utf8Script);
+  const std::vector<std::string> secrets = ScriptPasswords(script);
+  int status = 0;
+  TZDBLocalSession session;
+  session.DatabaseName = "zdbsql";
+  session.DatabaseFileName = databaseFile;
+  try {
+    if (!std::filesystem::exists(databaseFile)) session.CreateDatabase();
+    session.SetConnected(true);
+    TZDBSessionQueryContext context(session);
+    TZDBSQLProcessor processor(context);
+    processor.OnStatement = [&](const TZDBStatementOutcome& outcome) {
+      if (outcome.Result) {
+        WriteResultCsv(*outcome.Result, out);
+      } else {
+        err << "rows affected: " << outcome.RowsAffected << '\n';
+      }
+    };
+    processor.SetSQLText(script);
+    processor.ExecSQL();
+  } catch (const EZDBException& e) {
+    err << "error " << e.NativeError() << ": "
+        << rtl::Cp1252ToUtf8(Masked(PlainMessage(e), secrets)) << '\n';
+    status = 1;
+  } catch (const std::exception& e) {
+    err << "error 0: " << rtl::Cp1252ToUtf8(Masked(e.what(), secrets)) << '\n';
+    status = 1;
+  }
+  try {
+    if (session.IsConnected()) {
+      if (session.InTransaction()) session.Rollback();
+      session.SetConnected(false);
+    }
+  } catch (const std::exception& e) {
+    err << "error 0: closing the database: " << e.what() << '\n';
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace zdb
