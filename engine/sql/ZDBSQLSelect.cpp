@@ -348,6 +348,12 @@ void TZDBSQLSelect::ParseFrom() {
 }
 
 std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseTableReference() {
+  std::unique_ptr<TZDBTableReference> ref = ParseSingleReference();
+  ParseJoins(ref);
+  return ref;
+}
+
+std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
   auto ref = std::make_unique<TZDBTableReference>();
   if (IsKw(kwSelect)) {
     ref->Kind = TZDBTableReference::kDerived;
@@ -355,7 +361,9 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseTableReference() {
     ref->Subquery->InMemory = InMemory;
     ref->Subquery->Parse();
     CurrentToken();
-  } else if (token_.TokenType == tktLeftParenthesis) {
+    return ref;
+  }
+  if (token_.TokenType == tktLeftParenthesis) {
     NextToken();
     if (AtEnd() || (!IsName() && token_.TokenType != tktReservedWord &&
                     token_.TokenType != tktParameter && token_.TokenType != tktLeftParenthesis))
@@ -363,49 +371,49 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseTableReference() {
     ref = ParseTableReference();
     if (token_.TokenType == tktRightParenthesis) NextToken();
     ParseAlias(ref->Alias);
-  } else {
-    ref->InMemory = query_.InMemory();
-    if (IsKw(kwMemory)) {
-      ref->InMemory = true;
-      NextToken();
-    }
-    auto name = [&](int32_t code) {
-      if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
-        RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
-      if (token_.TokenType == tktParameter) {
-        const std::string value = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
-        // A parameter names a table of the query's own database only.
-        if (value.find_first_of("\"/\\.") != std::string::npos)
-          RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
-        NextToken();
-        return value;
-      }
-      std::string text = token_.Text;
-      NextToken();
-      return text;
-    };
-    ref->TableName = name(30230);
-    if (token_.TokenType == tktDot) {
-      NextToken();
-      ref->DatabaseFileName = std::move(ref->TableName);
-      ref->TableName = name(30230);
-    }
-    ParseAlias(ref->Alias);
-    if (IsKw(kwPassword)) {
-      NextToken();
-      if (token_.TokenType != tktQuotedString && token_.TokenType != tktParameter) {
-        if (!AtEnd()) token_.Text = "***";
-        RaiseAtToken(30178,
-                     "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at "
-                     "line %d, column %d");
-      }
-      ref->Password = TZDBSecret(token_.TokenType == tktParameter && token_.ParamValue
-                                     ? token_.ParamValue->GetAsString()
-                                     : token_.Text);
-      NextToken();
-    }
+    return ref;
   }
-  ParseJoins(ref);
+  ref->InMemory = query_.InMemory();
+  if (IsKw(kwMemory)) {
+    ref->InMemory = true;
+    NextToken();
+  }
+  auto name = [&](int32_t code) {
+    if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
+      RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
+    if (token_.TokenType == tktParameter) {
+      const std::string value = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
+      // A parameter names a table of the query's own database only.
+      if (value.find_first_of("\"/\\.") != std::string::npos)
+        RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
+      NextToken();
+      return value;
+    }
+    std::string text = token_.Text;
+    NextToken();
+    return text;
+  };
+  ref->TableName = name(30230);
+  if (token_.TokenType == tktDot) {
+    NextToken();
+    ref->DatabaseFileName = std::move(ref->TableName);
+    ref->TableName = name(30230);
+  }
+  ParseAlias(ref->Alias);
+  if (IsKw(kwPassword)) {
+    NextToken();
+    if (token_.TokenType != tktQuotedString && token_.TokenType != tktParameter) {
+      // What follows PASSWORD is never shown.
+      if (!AtEnd()) token_.Text = "***";
+      RaiseAtToken(30178,
+                   "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at "
+                   "line %d, column %d");
+    }
+    ref->Password = TZDBSecret(token_.TokenType == tktParameter && token_.ParamValue
+                                   ? token_.ParamValue->GetAsString()
+                                   : token_.Text);
+    NextToken();
+  }
   return ref;
 }
 
@@ -458,39 +466,7 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
                     token_.TokenType != tktParameter && token_.TokenType != tktLeftParenthesis))
       RaiseAtToken(30176, "Table name expected, but '%s' found at line %d, column %d");
     // The right input is one reference; further joins bind to the result.
-    auto right = std::make_unique<TZDBTableReference>();
-    {
-      // Parse a single reference without its trailing joins.
-      auto single = std::make_unique<TZDBTableReference>();
-      if (IsKw(kwSelect) || token_.TokenType == tktLeftParenthesis) {
-        single = ParseTableReference();
-      } else {
-        single->InMemory = query_.InMemory();
-        if (IsKw(kwMemory)) {
-          single->InMemory = true;
-          NextToken();
-        }
-        std::string alias;
-        std::string file;
-        if (token_.TokenType == tktParameter) {
-          const std::string value = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
-          if (value.find_first_of("\"/\\.") != std::string::npos)
-            RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
-          single->TableName = value;
-        } else {
-          single->TableName = token_.Text;
-        }
-        NextToken();
-        if (token_.TokenType == tktDot) {
-          NextToken();
-          single->DatabaseFileName = std::move(single->TableName);
-          single->TableName = token_.Text;
-          NextToken();
-        }
-        ParseAlias(single->Alias);
-      }
-      right = std::move(single);
-    }
+    std::unique_ptr<TZDBTableReference> right = ParseSingleReference();
     std::unique_ptr<TZDBExpression> on;
     std::vector<std::string> usingFields;
     if (kind != 0 && !natural) {

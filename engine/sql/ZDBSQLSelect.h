@@ -73,7 +73,10 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
   void ParseSelectItem();
   void ParseInto();
   void ParseFrom();
+  // A reference with the joins that follow it.
   std::unique_ptr<TZDBTableReference> ParseTableReference();
+  // A table, a derived table or a parenthesised reference, without joins.
+  std::unique_ptr<TZDBTableReference> ParseSingleReference();
   void ParseJoins(std::unique_ptr<TZDBTableReference>& ref);
   std::unique_ptr<TZDBExpression> ParseCondition();
   std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, TZDBExprOperator* outer,

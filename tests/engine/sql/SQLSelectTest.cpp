@@ -148,6 +148,10 @@ TEST_F(SQLSelectTest, FiltersAndOrders) {
             (Rows{{"NAME"}, {"rug"}, {"desk"}}));
   EXPECT_EQ(Run("SELECT ID * 2 AS D FROM ITEMS WHERE NAME = 'lamp' ORDER BY D"),
             (Rows{{"D"}, {"2"}, {"10"}}));
+  // A derived table, its columns named by its alias.
+  EXPECT_EQ(Run("SELECT X.N FROM (SELECT NAME AS N, ID FROM ITEMS WHERE ID < 4) X WHERE X.ID > 1 "
+                "ORDER BY X.N"),
+            (Rows{{"N"}, {"chair"}, {"desk"}}));
 }
 
 TEST_F(SQLSelectTest, TopAndDistinct) {
@@ -289,6 +293,7 @@ TEST_F(SQLSelectTest, NamesAndErrors) {
       {"SELECT ID FROM ITEMS WHERE NOPE = 1", 30144},
       {"SELECT ID FROM MISSING", 10303},
       {"(SELECT ID INTO COPY FROM ITEMS) UNION SELECT ID FROM LOCS", 20272},
+      {"SELECT ID FROM ITEMS I JOIN LOCS L PASSWORD secret", 30178},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Sql), c.Code) << c.Sql;
   // A password written without quotes never shows in the error.
