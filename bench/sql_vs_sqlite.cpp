@@ -72,7 +72,7 @@ const char* const kJoin = "SELECT I.ID, L.CODE FROM ITEMS I JOIN LOCS L ON I.LOC
 const char* const kGroup = "SELECT LOC, COUNT(*), SUM(PRICE) FROM ITEMS GROUP BY LOC";
 const char* const kFilter = "SELECT ID, PRICE FROM ITEMS WHERE PRICE > 900";
 const char* const kRange = "SELECT * FROM BIG WHERE ID BETWEEN :A AND :B";
-const char* const kLookup = "SELECT ID, PRICE FROM ITEMS WHERE ID = :ID";
+const char* const kLookup = "SELECT ID, PRICE FROM ITEMS WHERE ID = :A";
 
 class Engine {
  public:
@@ -80,8 +80,19 @@ class Engine {
   virtual void Load(const Data& data) = 0;
   // Every row of the query's two first columns, read as integers.
   virtual Outcome Query(const char* sql) = 0;
-  virtual Outcome Ranges(const Data& data) = 0;
-  virtual Outcome Lookups(const Data& data) = 0;
+  // The query prepared once and run once per list of parameter values
+  // (named A, B, ... in ours, bound by position in SQLite).
+  virtual Outcome Repeat(const char* sql, const std::vector<std::vector<int32_t>>& runs) = 0;
+  Outcome Ranges(const Data& data) {
+    std::vector<std::vector<int32_t>> runs;
+    for (int32_t start : data.rangeStarts) runs.push_back({start, start + 99});
+    return Repeat(kRange, runs);
+  }
+  Outcome Lookups(const Data& data) {
+    std::vector<std::vector<int32_t>> runs;
+    for (int32_t key : data.lookups) runs.push_back({key});
+    return Repeat(kLookup, runs);
+  }
   // Keeps the tables open in a cursor of their own between the queries,
   // as a program that also reads them through its components does (ours
   // then keeps the tables' definitions loaded between statements).
@@ -135,15 +146,15 @@ class Ours : public Engine {
     return Read(processor);
   }
 
-  Outcome Ranges(const Data& data) override {
+  Outcome Repeat(const char* sql, const std::vector<std::vector<int32_t>>& runs) override {
     TZDBSQLProcessor processor(*context_);
-    processor.SetSQLText(kRange);
-    TZDBSQLParam* a = AddNamed(processor.Params, std::string(1, 'A'));
-    TZDBSQLParam* b = AddNamed(processor.Params, std::string(1, 'B'));
+    processor.SetSQLText(sql);
+    std::vector<TZDBSQLParam*> params;
+    for (size_t i = 0; i < runs.front().size(); ++i)
+      params.push_back(AddNamed(processor.Params, std::string(1, static_cast<char>('A' + i))));
     Outcome out;
-    for (int32_t start : data.rangeStarts) {
-      a->SetAsInteger(start);
-      b->SetAsInteger(start + 99);
+    for (const std::vector<int32_t>& values : runs) {
+      for (size_t i = 0; i < values.size(); ++i) params[i]->SetAsInteger(values[i]);
       processor.Open();
       const Outcome part = Read(processor);
       out.rows += part.rows;
@@ -159,21 +170,6 @@ class Ours : public Engine {
       held_.push_back(std::make_unique<TZDBSQLTable>(session_, name, TZDBCursorOptions{}));
       held_.back()->Open();
     }
-  }
-
-  Outcome Lookups(const Data& data) override {
-    TZDBSQLProcessor processor(*context_);
-    processor.SetSQLText(kLookup);
-    TZDBSQLParam* id = AddNamed(processor.Params, "ID");
-    Outcome out;
-    for (int32_t key : data.lookups) {
-      id->SetAsInteger(key);
-      processor.Open();
-      const Outcome part = Read(processor);
-      out.rows += part.rows;
-      out.checksum += part.checksum;
-    }
-    return out;
   }
 
  private:
@@ -282,26 +278,12 @@ class Lite : public Engine {
     return out;
   }
 
-  Outcome Ranges(const Data& data) override {
-    sqlite3_stmt* s = Prepare(kRange);
+  Outcome Repeat(const char* sql, const std::vector<std::vector<int32_t>>& runs) override {
+    sqlite3_stmt* s = Prepare(sql);
     Outcome out;
-    for (int32_t start : data.rangeStarts) {
-      sqlite3_bind_int(s, 1, start);
-      sqlite3_bind_int(s, 2, start + 99);
-      const Outcome part = Read(s);
-      out.rows += part.rows;
-      out.checksum += part.checksum;
-      sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    return out;
-  }
-
-  Outcome Lookups(const Data& data) override {
-    sqlite3_stmt* s = Prepare(kLookup);
-    Outcome out;
-    for (int32_t key : data.lookups) {
-      sqlite3_bind_int(s, 1, key);
+    for (const std::vector<int32_t>& values : runs) {
+      for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_int(s, static_cast<int>(i) + 1, values[i]);
       const Outcome part = Read(s);
       out.rows += part.rows;
       out.checksum += part.checksum;

@@ -184,53 +184,50 @@ void TZDBSQLCommand::ParseFieldList(TZDBFields& fields) {
   }
 }
 
+std::string TZDBSQLCommand::ParseTableNameToken(int32_t code) {
+  if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
+    RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
+  std::string name = token_.Text;
+  if (token_.TokenType == tktParameter) {
+    name = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
+    // A parameter names a table of the query's own database only.
+    if (name.find_first_of("\"/\\.") != std::string::npos)
+      RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
+  }
+  NextToken();
+  return name;
+}
+
+void TZDBSQLCommand::ParsePassword(int32_t code, TZDBSecret& password) {
+  if (!IsKw(kwPassword)) return;
+  NextToken();
+  if (token_.TokenType != tktQuotedString && token_.TokenType != tktParameter) {
+    // What follows PASSWORD is never shown.
+    if (!AtEnd()) token_.Text = "***";
+    RaiseAtToken(code,
+                 "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at "
+                 "line %d, column %d");
+  }
+  password = TZDBSecret(token_.TokenType == tktParameter && token_.ParamValue
+                            ? token_.ParamValue->GetAsString()
+                            : token_.Text);
+  NextToken();
+}
+
 void TZDBSQLCommand::ParseTableName(std::string& databaseFileName, std::string& tableName,
                                     bool& inMemory, TZDBSecret& password, std::string& alias) {
   databaseFileName.clear();
-  tableName.clear();
   alias.clear();
-  inMemory = false;
-  auto nameToken = [&](int32_t code) {
-    if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
-      RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
-    if (token_.TokenType == tktParameter) {
-      const std::string value = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
-      // A parameter names a table of the query's own database.
-      if (value.find_first_of("\"/\\.") != std::string::npos)
-        RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
-      return value;
-    }
-    return token_.Text;
-  };
-  if (IsKw(kwMemory)) {
-    inMemory = true;
-    NextToken();
-    tableName = nameToken(30231);
-  } else {
-    tableName = nameToken(30230);
-  }
-  NextToken();
-  if (token_.TokenType == tktDot && token_.TokenType != tktParameter) {
+  inMemory = IsKw(kwMemory);
+  if (inMemory) NextToken();
+  tableName = ParseTableNameToken(inMemory ? 30231 : 30230);
+  if (token_.TokenType == tktDot) {
     NextToken();
     databaseFileName = std::move(tableName);
-    tableName = nameToken(30230);
-    NextToken();
+    tableName = ParseTableNameToken(30230);
   }
   ParseAlias(alias);
-  if (IsKw(kwPassword)) {
-    NextToken();
-    if (token_.TokenType != tktQuotedString && token_.TokenType != tktParameter) {
-      // What follows PASSWORD is never shown.
-      if (!AtEnd()) token_.Text = "***";
-      RaiseAtToken(30238,
-                   "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at "
-                   "line %d, column %d");
-    }
-    password = TZDBSecret(token_.TokenType == tktParameter && token_.ParamValue
-                              ? token_.ParamValue->GetAsString()
-                              : token_.Text);
-    NextToken();
-  }
+  ParsePassword(30238, password);
 }
 
 bool TZDBSQLCommand::ParseAlias(std::string& alias) {

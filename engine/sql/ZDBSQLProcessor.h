@@ -129,6 +129,13 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   void ParseFieldNameList(std::vector<std::string>& list);
   // One or more plain column references separated by commas (10409, 10410).
   void ParseFieldList(TZDBFields& fields);
+  // A table name (a name, keyword or parameter, else code); a parameter's
+  // value with a file part (a quote, a path separator or a dot) raises
+  // 30230. Moves past it.
+  std::string ParseTableNameToken(int32_t code);
+  // [PASSWORD password]: a quoted string or a parameter, else code (the
+  // token is shown as "***").
+  void ParsePassword(int32_t code, TZDBSecret& password);
   // [MEMORY] [file "."] table [[AS] alias] [PASSWORD password].
   void ParseTableName(std::string& databaseFileName, std::string& tableName, bool& inMemory,
                       TZDBSecret& password, std::string& alias);

@@ -309,22 +309,11 @@ void TZDBSQLSelect::ParseInto() {
       NextToken();
     }
   }
-  auto name = [&](int32_t code) {
-    if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
-      RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
-    std::string text = token_.TokenType == tktParameter && token_.ParamValue
-                           ? token_.ParamValue->GetAsString()
-                           : token_.Text;
-    if (token_.TokenType == tktParameter && text.find_first_of("\"/\\.") != std::string::npos)
-      RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
-    NextToken();
-    return text;
-  };
-  IntoTableName = name(30165);
+  IntoTableName = ParseTableNameToken(30165);
   if (token_.TokenType == tktDot) {
     NextToken();
     IntoDatabaseName = std::move(IntoTableName);
-    IntoTableName = name(30166);
+    IntoTableName = ParseTableNameToken(30166);
   }
 }
 
@@ -378,42 +367,14 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
     ref->InMemory = true;
     NextToken();
   }
-  auto name = [&](int32_t code) {
-    if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
-      RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
-    if (token_.TokenType == tktParameter) {
-      const std::string value = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
-      // A parameter names a table of the query's own database only.
-      if (value.find_first_of("\"/\\.") != std::string::npos)
-        RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
-      NextToken();
-      return value;
-    }
-    std::string text = token_.Text;
-    NextToken();
-    return text;
-  };
-  ref->TableName = name(30230);
+  ref->TableName = ParseTableNameToken(30230);
   if (token_.TokenType == tktDot) {
     NextToken();
     ref->DatabaseFileName = std::move(ref->TableName);
-    ref->TableName = name(30230);
+    ref->TableName = ParseTableNameToken(30230);
   }
   ParseAlias(ref->Alias);
-  if (IsKw(kwPassword)) {
-    NextToken();
-    if (token_.TokenType != tktQuotedString && token_.TokenType != tktParameter) {
-      // What follows PASSWORD is never shown.
-      if (!AtEnd()) token_.Text = "***";
-      RaiseAtToken(30178,
-                   "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at "
-                   "line %d, column %d");
-    }
-    ref->Password = TZDBSecret(token_.TokenType == tktParameter && token_.ParamValue
-                                   ? token_.ParamValue->GetAsString()
-                                   : token_.Text);
-    NextToken();
-  }
+  ParsePassword(30178, ref->Password);
   return ref;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/sql/ZDBSQLProcessor.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "tests/engine/sql/SQLTestSupport.h"
 
 namespace zdb {
 namespace {
@@ -68,31 +69,12 @@ class SQLAgainstSQLiteTest : public ::testing::Test {
   }
 
   void Fill(const char* name, const std::vector<Row>& rows, std::vector<const char*> columns) {
-    TZDBFieldDefs fields;
-    for (const char* c : columns) fields.AddFieldDef()->Name = c;
-    fields.GetFieldDef(0)->SetDataType(dtInteger, 0);
-    fields.GetFieldDef(1)->SetDataType(dtInteger, 0);
-    fields.GetFieldDef(2)->SetDataType(dtString, 10);
-    TZDBIndexDefs indexes;
-    TZDBConstraintDefs constraints;
-    TZDBCursorOptions options;
-    options.InMemory = true;
-    TZDBSQLTable table(session_, name, options);
-    table.Create(fields, indexes, constraints);
-    TZDBVariant v;
-    for (const Row& r : rows) {
-      table.Append();
-      v.Clear(stNone);
-      v.SetAsInteger(r.id);
-      table.SetFieldValue(v, 0, true);
-      v.Clear(stNone);
-      if (r.grp >= 0) v.SetAsInteger(r.grp);
-      table.SetFieldValue(v, 1, true);
-      v.Clear(stNone);
-      v.SetAsString(r.name);
-      table.SetFieldValue(v, 2, true);
-      table.Post(false);
-    }
+    std::vector<std::vector<test::SQLValue>> values;
+    for (const Row& r : rows)
+      values.push_back({r.id, r.grp < 0 ? test::SQLValue() : test::SQLValue(r.grp), r.name});
+    test::MakeSQLTable(
+        session_, name,
+        {{columns[0], dtInteger}, {columns[1], dtInteger}, {columns[2], dtString, 10}}, values);
   }
   void Exec(const std::string& sql) {
     ASSERT_EQ(sqlite3_exec(lite_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
@@ -110,18 +92,7 @@ class SQLAgainstSQLiteTest : public ::testing::Test {
     TZDBSQLProcessor processor(*context_);
     processor.SetSQLText(sql);
     processor.Open();
-    Rows rows;
-    TZDBSQLTable* table = processor.ResultDataSet();
-    TZDBVariant v;
-    for (table->First(); !table->Eof(); table->Next()) {
-      std::vector<std::string> row;
-      for (int32_t i = 0; i < table->FieldCount(); ++i) {
-        table->GetFieldValue(v, i, false);
-        row.push_back(v.IsNull() ? "NULL" : v.GetAsString());
-      }
-      rows.push_back(row);
-    }
-    return rows;
+    return test::RowsOf(*processor.ResultDataSet());
   }
   Rows Theirs(const std::string& sql) {
     sqlite3_stmt* s = nullptr;

@@ -15,18 +15,14 @@
 #include "engine/sql/ZDBSQLProcessor.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "tests/engine/sql/SQLTestSupport.h"
 
 namespace zdb {
 namespace {
 
-using Value = std::variant<std::monostate, int32_t, std::string>;
-using Rows = std::vector<std::vector<std::string>>;
-
-struct Column {
-  const char* Name;
-  TZDBSQLDataType Type;
-  int32_t Size = 0;
-};
+using Value = test::SQLValue;
+using Rows = test::SQLRows;
+using Column = test::SQLColumn;
 
 class SQLSelectTest : public ::testing::Test {
  protected:
@@ -59,34 +55,7 @@ class SQLSelectTest : public ::testing::Test {
 
   void MakeTable(const char* name, std::vector<Column> columns,
                  std::vector<std::vector<Value>> rows) {
-    TZDBFieldDefs fields;
-    for (const Column& c : columns) {
-      TZDBFieldDef* def = fields.AddFieldDef();
-      def->Name = c.Name;
-      def->SetDataType(c.Type, c.Size);
-    }
-    TZDBIndexDefs indexes;
-    TZDBConstraintDefs constraints;
-    TZDBCursorOptions options;
-    options.InMemory = true;
-    TZDBSQLTable table(session_, name, options);
-    table.Create(fields, indexes, constraints);
-    TZDBVariant v;
-    for (const auto& row : rows) {
-      table.Append();
-      for (size_t i = 0; i < row.size(); ++i) {
-        v.Clear(stNone);
-        if (const auto* n = std::get_if<int32_t>(&row[i])) {
-          v.SetAsInteger(*n);
-        } else if (const auto* s = std::get_if<std::string>(&row[i])) {
-          v.SetAsString(*s);
-        } else {
-          v.Clear(stInteger);
-        }
-        table.SetFieldValue(v, static_cast<int32_t>(i), true);
-      }
-      table.Post(false);
-    }
+    test::MakeSQLTable(session_, name, columns, rows);
   }
 
   // The result of the script's last statement: a header row of visible
@@ -104,15 +73,7 @@ class SQLSelectTest : public ::testing::Test {
     std::vector<std::string> header;
     for (int32_t i = 0; i < fields.GetCount(); ++i) header.push_back(fields.GetFieldDef(i)->Name);
     rows.push_back(header);
-    TZDBVariant v;
-    for (table->First(); !table->Eof(); table->Next()) {
-      std::vector<std::string> row;
-      for (int32_t i = 0; i < fields.GetCount(); ++i) {
-        table->GetFieldValue(v, i, false);
-        row.push_back(v.IsNull() ? "NULL" : v.GetAsString());
-      }
-      rows.push_back(row);
-    }
+    for (auto& row : test::RowsOf(*table)) rows.push_back(std::move(row));
     return rows;
   }
   // The rows without the header, sorted (a multiset).
