@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zdb::TZDBSQLProcessor processor(query);
   try {
     zdb::TZDBLexer lexer(text, &processor.Params);
-    while (true) {
+    // Each command is parsed once, also when an earlier one failed.
+    for (int32_t i = 0; i < lexer.CommandCount(); ++i) {
       try {
         if (!processor.ParseCommand(lexer)) break;
       } catch (const zdb::EZDBException&) {
-        // The next command is parsed on its own.
       }
     }
   } catch (const zdb::EZDBException&) {
