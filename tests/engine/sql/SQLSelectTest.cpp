@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/sql/ZDBQueryContext.h"
@@ -43,7 +44,7 @@ class SQLSelectTest : public ::testing::Test {
     MakeTable("EMPTY", {{"ID", dtInteger}, {"NAME", dtString, 20}}, {});
   }
   void TearDown() override {
-    for (const char* name : {"ITEMS", "LOCS", "EMPTY", "COPY", "A", "B"}) {
+    for (const char* name : {"ITEMS", "LOCS", "EMPTY", "COPY", "A", "B", "B2"}) {
       if (!session_.TableExists(name)) continue;
       TZDBLocalCursor drop;
       drop.SetSession(&session_);
@@ -226,6 +227,14 @@ TEST_F(SQLSelectTest, SetOperations) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
   }
+  // Columns without an order are appended by UNION ALL and refused by the
+  // set operations that compare rows.
+  MakeTable("B2", {{"X", dtInteger}, {"G", dtGuid}},
+            {{1, "{00000000-0000-0000-0000-000000000001}"}});
+  EXPECT_EQ(Sorted("SELECT X, G FROM B2 UNION ALL SELECT X, G FROM B2").size(), 2u);
+  EXPECT_EQ(ErrorOf("SELECT X, G FROM B2 UNION SELECT X, G FROM B2"), ecSQLSetColumnNotComparable);
+  EXPECT_EQ(ErrorOf("SELECT G FROM B2 INTERSECT ALL SELECT G FROM B2"),
+            ecSQLSetColumnNotComparable);
   // ORDER BY after the last SELECT orders the whole result.
   EXPECT_EQ(Run("SELECT X FROM A WHERE X > 1 UNION SELECT X FROM B ORDER BY X DESC"),
             (Rows{{"X"}, {"4"}, {"3"}, {"2"}, {"1"}}));
