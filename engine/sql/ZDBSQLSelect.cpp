@@ -1,5 +1,7 @@
 #include "engine/sql/ZDBSQLSelect.h"
 
+#include <charconv>
+
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBQueryContext.h"
@@ -15,6 +17,12 @@ bool IsInteger(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+// The digits as a number when it fits an Int32.
+bool ToInt32(std::string_view text, int32_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
 std::unique_ptr<TZDBExpression> TakeIfEmpty(std::unique_ptr<TZDBExpression> e) {
@@ -140,11 +148,10 @@ void TZDBSQLCursorCommand::ResolveOrderBy(TZDBAO& tree) {
   for (TZDBSortSpecification& spec : OrderBy) {
     std::string name = spec.FieldName;
     if (spec.TableName.empty() && IsInteger(name)) {
-      const int64_t position = std::stoll(name);
-      if (position < 1 || position > INT32_MAX)
-        throw EZDBException::CreateFmt(20243, "Invalid field number in ORDER BY clause: %d",
-                                       static_cast<int32_t>(position > INT32_MAX ? -1 : position));
-      name = tree.GetVisibleColumnName(static_cast<int32_t>(position - 1));
+      int32_t position = 0;
+      if (!ToInt32(name, position) || position < 1)
+        throw EZDBException::CreateFmt(20243, "Invalid field number in ORDER BY clause: %s", name);
+      name = tree.GetVisibleColumnName(position - 1);
     }
     std::vector<int32_t> found;
     const TZDBResultFieldSearch search{.Show = !tree.IsGroupingOperator()};
@@ -182,7 +189,8 @@ void TZDBSQLSelect::Parse() {
   }
   if (IsKw(kwTop)) {
     auto integer = [&](int32_t code) {
-      if (token_.TokenType == tktInt) return std::stoi(token_.Text);
+      int32_t value = 0;
+      if (token_.TokenType == tktInt && ToInt32(token_.Text, value)) return value;
       if (token_.TokenType == tktParameter && token_.ParamValue && !token_.ParamValue->IsNull())
         return static_cast<int>(token_.ParamValue->GetAsInteger());
       RaiseAtToken(code, "Integer expected, but '%s' found at line %d, column %d");
