@@ -54,6 +54,7 @@
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/table/ZDBMetaData.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Params.h"
 
 namespace zdb {
 
@@ -206,6 +207,9 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   void ProviderEndTransaction(bool commit) override;
   void ProviderReset() override;
   bool ProviderUpdateRecord(TUpdateKind kind) override;
+  // Runs one statement text through a query of this dataset's database,
+  // session and memory flag (ZDBQuery.h); answers its affected rows.
+  int64_t ProviderExecuteSql(const std::string& text, const db::TParams* params);
 
  protected:
   // ---- Steps of the base

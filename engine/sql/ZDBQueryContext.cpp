@@ -72,8 +72,12 @@ std::unique_ptr<TZDBExternalDatabase> TZDBSessionQueryContext::OpenDatabase(
 }
 
 void TZDBSessionQueryContext::ImportTable(TZDBSQLTable& source, const TZDBIntoTarget& target) {
-  TZDBLocalSession& session = SessionOf(target.DatabaseName, target.InMemory);
-  // The target takes the source's visible fields under their visible names.
+  CopyResultTable(source, SessionOf(target.DatabaseName, target.InMemory), target.TableName,
+                  target.InMemory);
+}
+
+void CopyResultTable(TZDBSQLTable& source, TZDBLocalSession& session, std::string_view tableName,
+                     bool inMemory) {  // The target takes the source's visible fields under their visible names.
   TZDBFieldDefs fieldDefs;
   const TZDBFieldDefs& visible = source.VisibleFieldDefs();
   for (int32_t i = 0; i < visible.GetCount(); ++i) {
@@ -86,8 +90,8 @@ void TZDBSessionQueryContext::ImportTable(TZDBSQLTable& source, const TZDBIntoTa
   TZDBIndexDefs indexDefs;
   TZDBConstraintDefs constraintDefs;
   TZDBCursorOptions options;
-  options.InMemory = target.InMemory;
-  TZDBSQLTable dest(session, target.TableName, options);
+  options.InMemory = inMemory;
+  TZDBSQLTable dest(session, std::string(tableName), options);
   dest.Create(fieldDefs, indexDefs, constraintDefs);
   for (source.First(); !source.Eof(); source.Next()) {
     dest.Append();

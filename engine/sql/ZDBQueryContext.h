@@ -70,6 +70,12 @@ class TZDBQueryContext {
   virtual const TZDBRetryPolicy& StatementLockRetry() const = 0;
 };
 
+// Replaces tableName of session's database by a table of source's visible
+// fields (under their visible names, without indexes) and copies every row
+// of source into it.
+void CopyResultTable(TZDBSQLTable& source, TZDBLocalSession& session, std::string_view tableName,
+                     bool inMemory);
+
 // A query over a connected local session: MEMORY and TEMP sessions are
 // made on first use, other files connect through sessions of their own,
 // and INTO copies through the storage cursors.

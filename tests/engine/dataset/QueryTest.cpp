@@ -1,0 +1,131 @@
+// TZDBQuery over a disk and a MEMORY database: a result shown as a
+// dataset, parameters, a live one-table result edited through the query, a
+// join read-only, the text's guards (30142, 20034, 30141), RowsAffected
+// before and after a run, a text change closing the query, and the
+// provider's statement run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/dataset/ZDBQuery.h"
+#include "engine/foundation/ZDBException.h"
+#include "tests/engine/dataset/TableTestSupport.h"
+
+namespace zdb {
+namespace {
+
+int32_t CodeOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EZDBException& e) {
+    return e.NativeError();
+  }
+  return 0;
+}
+
+class QueryTest : public ::testing::TestWithParam<bool> {
+ protected:
+  QueryTest() {
+    db_.CreateTable("Items",
+                    {{"Id", dtInteger, 0, true}, {"Name", dtString, 20}, {"Loc", dtInteger}},
+                    {{"idxPrimaryKey", "Id", kIndexPrimary | kIndexUnique}});
+    db_.CreateTable("Locs", {{"Loc", dtInteger}, {"Title", dtString, 20}}, {});
+    auto items = db_.Table("Items");
+    items->Open();
+    const std::tuple<int, const char*, int> rows[] = {
+        {1, "lamp", 10}, {2, "desk", 20}, {3, "chair", 10}, {4, "rug", 30}};
+    for (const auto& [id, name, loc] : rows) {
+      items->Insert();
+      items->FieldByName("Id")->SetAsInteger(id);
+      items->FieldByName("Name")->SetAsString(name);
+      items->FieldByName("Loc")->SetAsInteger(loc);
+      items->Post();
+    }
+    auto locs = db_.Table("Locs");
+    locs->Open();
+    for (const auto& [loc, title] : {std::pair{10, "hall"}, std::pair{20, "study"}}) {
+      locs->Insert();
+      locs->FieldByName("Loc")->SetAsInteger(loc);
+      locs->FieldByName("Title")->SetAsString(title);
+      locs->Post();
+    }
+  }
+
+  std::unique_ptr<TZDBQuery> Query(const std::string& sql) {
+    auto q = std::make_unique<TZDBQuery>(nullptr);
+    q->SetDatabaseName(db_.Name());
+    q->SQL().SetText(sql);
+    return q;
+  }
+  static std::string Column(TZDBQuery& q, const char* field) {
+    std::string text;
+    for (q.First(); !q.Eof(); q.Next()) {
+      if (!text.empty()) text += ' ';
+      text += q.FieldByName(field)->AsString();
+    }
+    return text;
+  }
+
+  test::TableDatabase db_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(DiskAndMemory, QueryTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Memory" : "Disk"; });
+
+TEST_P(QueryTest, ShowsTheResultWithParameters) {
+  auto q = Query("SELECT Name AS N, Id FROM Items WHERE Loc = :L ORDER BY N");
+  ASSERT_EQ(q->Params().Count(), 1);
+  q->Params().ParamByName("L")->SetAsInteger(10);
+  EXPECT_EQ(q->RowsAffected(), -1);
+  q->Open();
+  EXPECT_EQ(Column(*q, "N"), "chair lamp");
+  EXPECT_TRUE(q->ReadOnly());
+  EXPECT_EQ(q->RowsAffected(), 0);
+  // A change of the text closes the query and keeps the parameter's value.
+  q->SQL().SetText("SELECT Id FROM Items WHERE Loc = :L AND Id > 1");
+  EXPECT_FALSE(q->Active());
+  q->Open();
+  EXPECT_EQ(Column(*q, "Id"), "3");
+}
+
+TEST_P(QueryTest, LiveOneTableResultIsEditableAJoinIsNot) {
+  auto q = Query("SELECT Id, Name FROM Items WHERE Loc = 10");
+  q->SetRequestLive(true);
+  q->Open();
+  EXPECT_FALSE(q->ReadOnly());
+  q->First();
+  q->Edit();
+  q->FieldByName("Name")->SetAsString("lantern");
+  q->Post();
+  q->Close();
+  auto check = Query("SELECT Name FROM Items WHERE Id = 1");
+  check->Open();
+  EXPECT_EQ(Column(*check, "Name"), "lantern");
+
+  auto join = Query("SELECT I.Id, L.Title FROM Items I JOIN Locs L ON I.Loc = L.Loc");
+  join->SetRequestLive(true);
+  join->Open();
+  EXPECT_TRUE(join->ReadOnly());
+  EXPECT_EQ(join->RecordCount(), 3);
+}
+
+TEST_P(QueryTest, GuardsAndRowCounts) {
+  auto tiny = Query("X");
+  EXPECT_EQ(CodeOf([&] { tiny->Open(); }), 30142);
+  auto empty = Query("");
+  EXPECT_EQ(CodeOf([&] { empty->ExecSQL(); }), 20034);
+  auto q = Query("SELECT Id FROM Items");
+  q->Open();
+  EXPECT_EQ(CodeOf([&] { q->Prepare(); }), 30141);
+  q->Close();
+  q->ExecSQL();
+  EXPECT_EQ(q->RowsAffected(), 0);
+  q->Unprepare();
+  EXPECT_EQ(q->RowsAffected(), 0);
+  // The provider's statement runs through a query of the same database.
+  auto table = db_.Table("Items");
+  EXPECT_EQ(table->ProviderExecuteSql("SELECT Id FROM Items", nullptr), 0);
+}
+
+}  // namespace
+}  // namespace zdb
