@@ -76,8 +76,9 @@ void TZDBSessionQueryContext::ImportTable(TZDBSQLTable& source, const TZDBIntoTa
                   target.InMemory);
 }
 
-void CopyResultTable(TZDBSQLTable& source, TZDBLocalSession& session, std::string_view tableName,
-                     bool inMemory) {  // The target takes the source's visible fields under their visible names.
+void CopyResultTable(
+    TZDBSQLTable& source, TZDBLocalSession& session, std::string_view tableName,
+    bool inMemory) {  // The target takes the source's visible fields under their visible names.
   TZDBFieldDefs fieldDefs;
   const TZDBFieldDefs& visible = source.VisibleFieldDefs();
   for (int32_t i = 0; i < visible.GetCount(); ++i) {
