@@ -213,7 +213,6 @@ enum TZDBErrorCode : int32_t {
   ecAddIndexNoFields = 20047,
   ecAddIndexTableInUse = 20228,
 
-
   // ---- the SQL statements and relational operators (engine/sql) ----
   // A result table refused a row.
   ecSQLResultRowRefused = 30530,
