@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
 constexpr std::string_view kByName = "ByName";
-// Line 0 of every list of entries: choosing it means no entry.
-constexpr std::string_view kSeparatorText = "       --------------------";
 
 TDataMod& DM() {
   return *DataMod;
@@ -177,12 +175,12 @@ int32_t EntryNumberByName(char letter, int32_t subKey, std::string_view name) {
 int32_t ListEntryNumber(char letter, std::string_view name) {
   constexpr std::string_view kLetters = "CEILOPWXZ";
   if (kLetters.find(letter) == std::string_view::npos) return 0;
-  if (name == kSeparatorText || name == "*UNASSIGNED") return 0;
+  if (name == SeparatorText || name == "*UNASSIGNED") return 0;
   return EntryNumberByName(letter, 0, name);
 }
 
 int32_t RoomNumberOf(int32_t placeNo, std::string_view roomName) {
-  if (roomName == kSeparatorText || placeNo <= 0) return 0;
+  if (roomName == SeparatorText || placeNo <= 0) return 0;
   return EntryNumberByName('R', placeNo, roomName);
 }
 

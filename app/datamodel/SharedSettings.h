@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -15,6 +16,10 @@ inline constexpr const char* ProgramBuildText = "0003";
 // The bookset in force: every look-up and roll-up works in it (loaded with
 // the bookset's settings).
 extern int32_t CurrentBookset;
+
+// Line 0 of every drop-down list of list entries, and the name an item
+// holds for an unassigned entry: choosing it means no entry.
+inline constexpr std::string_view SeparatorText = "       --------------------";
 
 // Beep when a message is shown (the fourth beep flag of the bookset).
 extern bool BeepOnMessages;

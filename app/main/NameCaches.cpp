@@ -1,0 +1,151 @@
+#include "app/main/NameCaches.h"
+
+#include <array>
+#include <utility>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/SharedSettings.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Collation.h"
+
+namespace app {
+namespace {
+
+// The kinds in the order their caches are loaded.
+constexpr std::string_view kKinds = "ZXCOFBGYAMNPIW";
+// The entity role caches and the flag each reads.
+struct TRole {
+  char Kind;
+  const char* Flag;
+};
+constexpr std::array<TRole, 7> kRoles = {{{'F', "SR0445"},
+                                          {'B', "SR0390"},
+                                          {'G', "SR0442"},
+                                          {'Y', "SR0400"},
+                                          {'A', "SR0443"},
+                                          {'M', "SR0410"},
+                                          {'N', "SR0420"}}};
+
+std::array<TNameCache, kKinds.size()> caches;
+
+int CompareNames(std::string_view a, std::string_view b) {
+  return rtl::CompareStringAnsi(a, b, rtl::kCompareIgnoreCase);
+}
+
+}  // namespace
+
+void TNameCache::Reset() {
+  lines_.Clear();
+  lines_.Add(std::string(SeparatorText));
+}
+
+int TNameCache::LowerBound(std::string_view name) const {
+  int low = 1, high = lines_.Count();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (CompareNames(lines_[mid], name) < 0)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
+}
+
+void TNameCache::Append(std::string name) {
+  const int count = lines_.Count();
+  if (count < 2 || CompareNames(lines_[count - 1], name) <= 0) {
+    lines_.Add(std::move(name));
+    return;
+  }
+  // Rows the index holds out of this order (a stored upper-case name that
+  // is not its typed name's): keep the cache sorted for the searches.
+  int at = LowerBound(name);
+  while (at < count && CompareNames(lines_[at], name) == 0) ++at;
+  lines_.Insert(at, std::move(name));
+}
+
+void TNameCache::Add(std::string_view name) {
+  if (lines_.Count() < 2) {
+    lines_.Add(std::string(name));
+    return;
+  }
+  if (CompareNames(lines_[0], name) == 0) return;
+  const int at = LowerBound(name);
+  if (at < lines_.Count() && CompareNames(lines_[at], name) == 0) return;
+  lines_.Insert(at, std::string(name));
+}
+
+void TNameCache::Delete(std::string_view name) {
+  if (lines_.Count() < 2) return;
+  const int at = LowerBound(name);
+  if (at < lines_.Count() && CompareNames(lines_[at], name) == 0) lines_.Delete(at);
+}
+
+TNameCache* NameCache(char kind) {
+  const size_t at = kKinds.find(kind);
+  return at == std::string_view::npos ? nullptr : &caches[at];
+}
+
+void LoadNameCaches(char listLetter) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  const std::string letter(1, listLetter);
+  // The range covers every name of the type: four leading fields.
+  for (bool low : {true, false}) {
+    if (low)
+      lists.BeginRangeLow();
+    else
+      lists.BeginRangeHigh();
+    lists.FieldByName("SR0000")->SetAsInteger(CurrentBookset);
+    lists.FieldByName("SR0010")->SetAsInteger(0);
+    lists.FieldByName("SR0020")->SetAsString(letter);
+    lists.FieldByName("SR0024")->SetAsInteger(0);
+  }
+  zdb::TZDBOnExit cancel([&] { lists.CancelKeyRange(); });
+  lists.ApplyKeyRange();
+
+  db::TField* bookset = lists.FieldByName("SR0000");
+  db::TField* book = lists.FieldByName("SR0010");
+  db::TField* type = lists.FieldByName("SR0020");
+  db::TField* number = lists.FieldByName("SR0030");
+  db::TField* upperName = lists.FieldByName("SR0040");
+  db::TField* name = lists.FieldByName("SR0050");
+  std::array<db::TField*, kRoles.size()> roleFlags{};
+  std::array<TNameCache*, kRoles.size()> roleCaches{};
+  for (size_t i = 0; i < kRoles.size(); ++i) {
+    roleFlags[i] = lists.FieldByName(kRoles[i].Flag);
+    roleCaches[i] = NameCache(kRoles[i].Kind);
+  }
+  TNameCache* cache = NameCache(listLetter == 'E' ? '\0' : listLetter);
+  for (lists.First(); !lists.Eof(); lists.Next()) {
+    if (bookset->AsInteger() != CurrentBookset || book->AsInteger() != 0 ||
+        type->AsString() != letter)
+      break;
+    if (listLetter == 'E') {
+      for (size_t i = 0; i < kRoles.size(); ++i)
+        if (roleFlags[i]->AsBoolean()) roleCaches[i]->Append(name->AsString());
+      continue;
+    }
+    if (!cache) continue;
+    if (listLetter == 'C' && number->AsInteger() <= 0) continue;
+    if (listLetter == 'I' && upperName->AsString().starts_with('*')) continue;
+    cache->Append(name->AsString());
+  }
+}
+
+void ReloadNameCaches() {
+  DataMod->Lists->SetIndexName("ByName");
+  for (TNameCache& cache : caches) cache.Reset();
+  for (char letter : std::string_view("ZXCOEPIW")) LoadNameCaches(letter);
+}
+
+void UpdateNameCache(std::string_view name, char kind, char action) {
+  TNameCache* cache = NameCache(kind);
+  if (!cache) return;
+  if (action == 'A')
+    cache->Add(name);
+  else if (action == 'D')
+    cache->Delete(name);
+}
+
+}  // namespace app
