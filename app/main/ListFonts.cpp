@@ -111,7 +111,7 @@ int ListRowHeightTable(int fontIndex, int styleIndex, int sizeClass) {
   return kRowHeights[fontIndex - 1][styleIndex - 1][sizeClass - 1];
 }
 
-int ListRowHeight(const TFont& font) {
+int ListRowHeightOf(const TFont& font) {
   int index = FontIndexOf(font.Name());
   int fontIndex = index < 0 ? 1 : index + 1;  // any other name takes Arial's row
   int sizeClass = 1;

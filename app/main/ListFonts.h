@@ -4,7 +4,7 @@
 //
 // Stored in the bookset's System row as name, colour, size, bold, italic;
 // LoadListFont turns those into the font (a name that is not an installed
-// screen font falls back to "MS Sans Serif" 8), and ListRowHeight gives the
+// screen font falls back to "MS Sans Serif" 8), and ListRowHeightOf gives the
 // row height. The stored names are the desktop names; the forms layer's
 // font map draws them with the installed fonts.
 #pragma once
@@ -28,7 +28,7 @@ using ui::AnsiString;
 // 12, 6 size 14); all indexes 1-based.
 int ListRowHeightTable(int fontIndex, int styleIndex, int sizeClass);
 // The row height of the list grids for a font.
-int ListRowHeight(const ui::TFont& font);
+int ListRowHeightOf(const ui::TFont& font);
 
 // The list font from its stored fields.
 ui::TFont LoadListFont(const AnsiString& name, ui::TColor colour, int32_t size, bool bold,

@@ -48,7 +48,7 @@ TEST(ListRowHeight, ComesFromTheTableByFontStyleAndSizeClass) {
       {"Arial", {fsUnderline}, 10, 21},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ListRowHeight(Font(c.name, c.size, c.style)), c.height) << c.name << " " << c.size;
+    EXPECT_EQ(ListRowHeightOf(Font(c.name, c.size, c.style)), c.height) << c.name << " " << c.size;
   EXPECT_EQ(ListRowHeightTable(1, 1, 1), 19);
   EXPECT_EQ(ListRowHeightTable(7, 4, 6), 27);
 }

@@ -1,0 +1,138 @@
+// The bookset's options and window states in memory, and the program's
+// fixed limits. LoadBooksetSettings reads them from the bookset's System
+// row when the main window first shows and after a restore; every window
+// reads these globals instead of the table, and the option dialogs write the
+// System fields and the globals together. SetValueLimits sets the limits
+// once, at the main window's first paint.
+//
+// Flags packed in option strings hold "T" for true and anything else for
+// false; position 1 is the first character, and a position past the end of
+// the stored string reads false.
+//
+// CurrentBookset, BeepOnMessages (SharedSettings.h) and DayFirstOption,
+// DashDatesOption (DateTexts.h) live in the data model, which reads them
+// too; LoadBooksetSettings sets them with the rest.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Graphics.h"
+
+namespace app {
+
+// The default list entries offered to a new item, with their use flags; the
+// box default is not stored and lasts for the run of the program.
+struct TEntryDefaults {
+  int32_t Beneficiary = 0;
+  int32_t ContingentBeneficiary = 0;
+  int32_t Box = 0;
+  int32_t Policy = 0;
+  int32_t Owner = 0;
+  int32_t Place = 0;
+  int32_t Room = 0;
+  int32_t Warranty = 0;
+  bool UseBeneficiary = false;
+  bool UseContingentBeneficiary = false;
+  bool UseBox = false;
+  bool UsePolicy = false;
+  bool UseOwner = false;
+  bool UsePlace = false;
+  bool UseRoom = false;
+  bool UseWarranty = false;
+};
+
+// A window's stored placement; -1 means never placed.
+struct TWindowPlacement {
+  int32_t Height = -1;
+  int32_t Left = -1;
+  int32_t Top = -1;
+  int32_t Width = -1;
+};
+
+// ---- Loaded from the bookset's System row.
+extern std::string ListDisplayZero;  // SC1020 as stored (read by the list browser)
+extern std::string CurrentBooksetName;
+extern bool DeleteGuardOn;
+extern bool ContactPanelShown;
+extern std::string BooksetTitle;
+extern int32_t BackupReminderDays;
+extern bool BackupReminderOn;
+extern bool BeepOnAdditions;
+extern bool BeepOnChanges;
+extern bool BeepOnDeletions;
+extern bool CategoryRequired;
+extern bool RequireBoxLocation;
+extern bool RequireItemLocation;
+extern bool RequireBoxSize;
+extern bool RequireItemSize;
+extern bool RequireRoomSize;
+extern bool BoxFullLimitOn;
+extern bool RoomFullLimitOn;
+extern bool NegativeWithMinus;
+extern bool ConfirmAdditions;
+extern bool ConfirmChanges;
+extern bool ConfirmDeletions;
+extern bool ConfirmNameChanges;
+extern bool EnterMovesFocus;
+extern bool BenefactorRequired;
+extern bool MerchantRequired;
+extern bool BuyerRequired;
+extern bool BackupDescriptionsOn;
+extern char AllItemsColumnMode;  // the stored character; "F" when missing
+extern bool InstallWarningOn;
+extern bool MacrsEnabled;
+extern bool FirstRunPending;
+extern bool WindowsClassicOption;
+extern TEntryDefaults EntryDefaults;
+extern char CurrentValueBasis;  // "N", "P" or "R" as stored; a blank when missing
+extern double PaidPercent;
+extern double ReplacementPercent;
+extern int32_t PlaceCount;
+extern int32_t RoomListPlace;
+extern bool RememberMainWindow;
+extern bool MainWindowMaximized;
+// The stored form of the user password (six pieces joined); never shown.
+extern std::string StoredUserPassword;
+extern bool GridGrayedOut;
+extern int32_t ItemEditorTop;
+extern int32_t ItemEditorLeft;
+extern ui::TFont ListFont;
+extern int32_t ListRowHeight;
+extern TWindowPlacement PictureWindowPlacement;
+extern bool PictureShowItemName;
+extern bool PictureWrapImages;
+extern bool PictureAutosize;
+extern int32_t LastRunThroughDate;  // whole day number
+extern int32_t ValueGridMaxYears;
+// When the settings were loaded (written to SC0170 at exit).
+extern rtl::TDateTime RunStartTime;
+
+// ---- The fixed limits.
+extern int32_t MaxBookNumber;
+extern int32_t MaxBoxes;
+extern int32_t MaxListEntries;
+extern int32_t MaxItemRecords;
+extern rtl::Currency MaxBookValue;
+extern rtl::Currency MaxItemValue;
+extern int32_t MaxOpenWindows;
+extern int32_t MaxImages;
+
+// The flag at 1-based position `position` of an option string.
+bool OptionFlag(std::string_view options, size_t position);
+
+// Reads the settings of the last active bookset (SC1390 of System row 0;
+// row 0 itself after "Error on find of last active bookset[182]" when that
+// row is missing), loads the name caches and checks the Books control row.
+// Leaves System on the bookset's row and Lists on "ByName". A missing row 0
+// ("0214", "0215") or Books control row ("0194") ends the program.
+void LoadBooksetSettings();
+
+void SetValueLimits();
+
+}  // namespace app

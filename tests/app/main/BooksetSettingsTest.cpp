@@ -1,0 +1,283 @@
+// The bookset's settings from its System row: the last active bookset or
+// row 0, every kind of field (flags by position, short option strings, the
+// characters, the password pieces, the list font and its row height, the
+// date part), the name caches and the indexes left set, the serious errors
+// of missing control rows, and the fixed limits.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/NameCaches.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Testing.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/common/FixtureDatabase.h"
+#include "tests/engine/storage/FileTestSupport.h"
+
+namespace app {
+namespace {
+
+using tallyo::test::FixtureDatabase;
+using tallyo::test::FixtureField;
+
+class BooksetSettingsTest : public ::testing::Test {
+ protected:
+  // An empty database with System row 0 (last active bookset `last`), the
+  // given further System rows and Books rows, and a place per bookset.
+  void Build(int32_t last, const std::vector<schema::Row>& systemRows,
+             std::vector<std::pair<int32_t, int32_t>> books = {{0, 0}}) {
+    FixtureDatabase db(data_, FixtureDatabase::Start::Empty);
+    db.Add("System", {{"SC0000", 0},
+                      {"SC1390", last},
+                      {"SC0015", "ZERO"},
+                      {"SC1910", "FFFT"},
+                      {"SC1450", "Arial"},
+                      {"SC1470", 10}});
+    for (const schema::Row& row : systemRows) db.Add(row);
+    for (auto [bookset, book] : books) db.Add("Books", {{"BK0000", bookset}, {"BK0005", book}});
+    for (int32_t bookset : {0, 3})
+      db.Add("Lists", {{"SR0000", bookset},
+                       {"SR0020", "P"},
+                       {"SR0030", 1},
+                       {"SR0040", "PLACE" + std::to_string(bookset)},
+                       {"SR0050", "Place" + std::to_string(bookset)}});
+    db.Close();
+  }
+  static schema::Row SystemRow(std::initializer_list<FixtureField> fields) {
+    return tallyo::test::FixtureRow("System", fields, schema::Row(schema::kSystemTable));
+  }
+  void Open() {
+    current_ = std::make_unique<tallyo::test::CurrentFolder>(data_);
+    dataMod_ = std::make_unique<TDataMod>(nullptr);
+    ASSERT_TRUE(dataMod_->DataModCreate());
+    DataMod = dataMod_.get();
+  }
+  void TearDown() override {
+    if (dataMod_) dataMod_->DataModDestroy();
+    dataMod_.reset();
+    DataMod = nullptr;
+    current_.reset();
+    CurrentBookset = 0;
+    BeepOnMessages = false;
+    ui::testing::Reset();
+  }
+
+  zdb::test::TempFolder folder_;
+  std::string data_ = folder_.File("data");
+  rtl::TManualClock clock_{rtl::EncodeDateTime(2025, 6, 14, 10, 30, 0, 0)};
+  rtl::TScopedClock scopedClock_{clock_};
+  std::unique_ptr<tallyo::test::CurrentFolder> current_;
+  std::unique_ptr<TDataMod> dataMod_;
+};
+
+TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
+  Build(3, {SystemRow({{"SC0000", 3},
+                       {"SC1020", "1200000000TFFFFFFFFF"},
+                       {"SC0180", "TF"},
+                       {"SC0015", "HOME"},
+                       {"SC0410", true},
+                       {"SC0040", "Our Home"},
+                       {"SC0420", 30},
+                       {"SC1910", "FTFT"},
+                       {"SC1010", true},
+                       {"SC2350", "TFT"},  // shorter than its seven positions
+                       {"SC2070", "TTFTFTFTFTFTXFTFTTT"},
+                       {"SC2380", 4},
+                       {"SC2410", 2},
+                       {"SC2430", "FFTF"},
+                       {"SC1970", "P"},
+                       {"SC1980", 12.5},
+                       {"SC0960", 2},
+                       {"SC1100", 1},
+                       {"SC0240", "AB12"},
+                       {"SC0465", "CD34"},
+                       {"SC0080", "EF56"},
+                       {"SC0325", "GH78"},
+                       {"SC1005", "IJ90"},
+                       {"SC0155", "KLMN"},
+                       {"SC1030", 40},
+                       {"SC1040", 60},
+                       {"SC1450", "Courier New"},
+                       {"SC1460", 128},
+                       {"SC1470", 12},
+                       {"SC1480", true},
+                       {"SC1490", true},
+                       {"SC0330", 300},
+                       {"SC0360", 400},
+                       {"SC0375", true},
+                       {"SC2005", 45000.75},
+                       {"SC2610", 15}})});
+  Open();
+  ui::testing::ModalScript script;  // nothing is shown
+  LoadBooksetSettings();
+
+  EXPECT_EQ(CurrentBookset, 3);
+  EXPECT_EQ(DataMod->System->FieldByName("SC0000")->AsInteger(), 3);
+  EXPECT_EQ(ListDisplayZero, "1200000000TFFFFFFFFF");
+  EXPECT_TRUE(DayFirstOption);
+  EXPECT_FALSE(DashDatesOption);
+  EXPECT_EQ(CurrentBooksetName, "HOME");
+  EXPECT_TRUE(DeleteGuardOn);
+  EXPECT_EQ(BooksetTitle, "Our Home");
+  EXPECT_EQ(BackupReminderDays, 30);
+  const std::vector<bool> beeps = {BeepOnAdditions, BeepOnChanges, BeepOnDeletions, BeepOnMessages};
+  EXPECT_EQ(beeps, (std::vector<bool>{false, true, false, true}));
+  EXPECT_TRUE(CategoryRequired);
+  const std::vector<bool> required = {RequireBoxLocation, RequireItemLocation, RequireBoxSize,
+                                      RequireItemSize,    RequireRoomSize,     BoxFullLimitOn,
+                                      RoomFullLimitOn};
+  EXPECT_EQ(required, (std::vector<bool>{true, false, true, false, false, false, false}));
+  // SC2070 "TTFTFTFTFTFTXFTFTTT": positions 1 and 2 are not read.
+  const std::vector<bool> options = {NegativeWithMinus,    ConfirmAdditions,    ConfirmChanges,
+                                     ConfirmDeletions,     ConfirmNameChanges,  EnterMovesFocus,
+                                     BenefactorRequired,   MerchantRequired,    BuyerRequired,
+                                     BackupDescriptionsOn, InstallWarningOn,    MacrsEnabled,
+                                     FirstRunPending,      WindowsClassicOption};
+  EXPECT_EQ(options, (std::vector<bool>{false, true, false, true, false, true, false, true, false,
+                                        true, false, true, true, true}));
+  EXPECT_EQ(AllItemsColumnMode, 'X');
+  EXPECT_EQ(EntryDefaults.Policy, 4);
+  EXPECT_EQ(EntryDefaults.Room, 2);
+  EXPECT_EQ(EntryDefaults.Beneficiary, 0);
+  EXPECT_TRUE(EntryDefaults.UseBox);
+  EXPECT_FALSE(EntryDefaults.UsePolicy);
+  EXPECT_FALSE(EntryDefaults.UseWarranty);  // past the stored flags
+  EXPECT_EQ(CurrentValueBasis, 'P');
+  EXPECT_EQ(PaidPercent, 12.5);
+  EXPECT_EQ(PlaceCount, 2);
+  EXPECT_EQ(RoomListPlace, 1);
+  EXPECT_EQ(StoredUserPassword, "AB12CD34EF56GH78IJ90KLMN");
+  EXPECT_EQ(ItemEditorTop, 40);
+  EXPECT_EQ(ItemEditorLeft, 60);
+  EXPECT_EQ(ListFont.Name(), "Courier New");
+  EXPECT_EQ(ListFont.Size(), 12);
+  EXPECT_EQ(ListFont.Color(), 128);
+  EXPECT_EQ(ListRowHeight, 24);  // font 4, bold italic, size class 5
+  EXPECT_EQ(PictureWindowPlacement.Height, 300);
+  EXPECT_EQ(PictureWindowPlacement.Width, 400);
+  EXPECT_TRUE(PictureWrapImages);
+  EXPECT_FALSE(PictureShowItemName);
+  EXPECT_EQ(LastRunThroughDate, 45000);
+  EXPECT_EQ(ValueGridMaxYears, 15);
+  EXPECT_EQ(RunStartTime, clock_.Now());
+  // The caches of the bookset, and Lists left on "ByName".
+  EXPECT_EQ(NameCache('P')->Lines().Items(),
+            (std::vector<std::string>{std::string(SeparatorText), "Place3"}));
+  EXPECT_EQ(DataMod->Lists->IndexName(), "ByName");
+}
+
+TEST_F(BooksetSettingsTest, RowZeroServesWhenNoOtherBooksetIsActiveOrItsRowIsMissing) {
+  for (int32_t last : {0, 7}) {
+    SCOPED_TRACE(last);
+    zdb::test::TempFolder folder;
+    data_ = folder.File("data");
+    Build(last, {});
+    Open();
+    {
+      ui::testing::ModalScript script;
+      if (last == 7)
+        apptest::ExpectMsgBox(script, "Error on find of last active bookset[182]", "",
+                              msganswer::Ok);
+      LoadBooksetSettings();
+      script.Verify();
+    }
+    EXPECT_EQ(CurrentBookset, 0);
+    EXPECT_EQ(CurrentBooksetName, "ZERO");
+    EXPECT_TRUE(BeepOnMessages);
+    EXPECT_EQ(AllItemsColumnMode, 'F');  // an empty option string
+    EXPECT_EQ(CurrentValueBasis, ' ');
+    EXPECT_EQ(ListDisplayZero, "");
+    EXPECT_EQ(ListRowHeight, 21);  // Arial 10
+    EXPECT_EQ(NameCache('P')->Lines().Items(),
+              (std::vector<std::string>{std::string(SeparatorText), "Place0"}));
+    TearDown();
+  }
+}
+
+TEST_F(BooksetSettingsTest, AFontThatIsNotInstalledFallsBack) {
+  Build(0, {});
+  Open();
+  ui::testing::HideFont("Comic Sans MS");
+  DataMod->System->First();
+  DataMod->System->Edit();
+  DataMod->System->FieldByName("SC1450")->SetAsString("Comic Sans MS");
+  DataMod->System->FieldByName("SC1470")->SetAsInteger(14);
+  DataMod->System->Post();
+  LoadBooksetSettings();
+  EXPECT_EQ(ListFont.Name(), "MS Sans Serif");
+  EXPECT_EQ(ListFont.Size(), 8);
+  EXPECT_EQ(ListRowHeight, 18);
+}
+
+TEST_F(BooksetSettingsTest, MissingControlRowsEndTheProgram) {
+  struct Case {
+    const char* what;
+    bool rowZero;
+    std::vector<std::pair<int32_t, int32_t>> books;
+    const char* id;
+    const char* line1;
+  };
+  const Case cases[] = {
+      {"no System row 0", false, {{0, 0}}, "0214", "BOOKSET RECORD 0 NOT FOUND"},
+      {"no Books rows", true, {}, "0194", "BOOK TABLE ZERO RECORD NOT FOUND."},
+      {"Books control row not first",
+       true,
+       {{-1, 4}, {0, 0}},
+       "0194",
+       "BOOK TABLE ZERO RECORD NOT FOUND."},
+      {"no Books control row", true, {{0, 25}}, "0194", "BOOK TABLE ZERO RECORD NOT FOUND."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      zdb::test::TempFolder folder;
+      data_ = folder.File("data");
+      {
+        FixtureDatabase db(data_, FixtureDatabase::Start::Empty);
+        db.Add("System", {{"SC0000", c.rowZero ? 0 : 2}});
+        for (auto [bookset, book] : c.books)
+          db.Add("Books", {{"BK0000", bookset}, {"BK0005", book}});
+        db.Close();
+      }
+      Open();
+      {
+        ui::testing::ModalScript script;
+        script.Form<TfrmAbortBox>([&](TfrmAbortBox& box) {
+          EXPECT_EQ(box.lblErrorID->Caption(), std::string("Error Id: ") + c.id);
+          EXPECT_EQ(box.lblErrorMsg1->Caption(), c.line1);
+          ui::testing::Click(box.cmdAbort);
+          return ui::mrNone;
+        });
+        EXPECT_THROW(LoadBooksetSettings(), ESeriousError);
+        script.Verify();
+      }
+      TearDown();
+    }
+  }
+}
+
+TEST(ValueLimits, AreTheFixedOnes) {
+  SetValueLimits();
+  EXPECT_EQ(MaxBookNumber, 5025);
+  EXPECT_EQ(MaxBoxes, 1000000);
+  EXPECT_EQ(MaxListEntries, 32000);
+  EXPECT_EQ(MaxItemRecords, 2000000000);
+  EXPECT_EQ(MaxBookValue, rtl::Currency::FromDouble(999999999.99));
+  EXPECT_EQ(MaxItemValue, rtl::Currency::FromDouble(999999.99));
+  EXPECT_EQ(MaxOpenWindows, 50);
+  EXPECT_EQ(MaxImages, 2000000000);
+  EXPECT_TRUE(OptionFlag("FT", 2));
+  EXPECT_FALSE(OptionFlag("FT", 3));
+  EXPECT_FALSE(OptionFlag("Tt", 2));
+  EXPECT_FALSE(OptionFlag("T", 0));
+}
+
+}  // namespace
+}  // namespace app
