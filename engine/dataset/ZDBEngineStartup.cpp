@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/dataset/ZDBDatabase.h"
+#include "engine/dataset/ZDBDatabaseRepair.h"
 #include "engine/dataset/ZDBSessions.h"
 #include "engine/dataset/ZDBWideTextBlocks.h"
 #include "engine/foundation/ZDBStartup.h"
@@ -23,6 +25,7 @@ void ZDBMainInitialization() {
     OpenDatabases().Add(std::make_unique<TZDBProcessDatabaseData>(TZDBTableKind::Temporary));
   }
   CreateSessions();
+  InstallDatabaseRepair();
 }
 
 void ZDBMainFinalization() {
@@ -30,6 +33,7 @@ void ZDBMainFinalization() {
   // still connected, which lets go of the files, before the list of open
   // databases is emptied.
   FreeSessions();
+  TZDBDatabase::SetRepairRoutine(nullptr);
   FreeWideTextBlocks();
   OpenDatabases().Clear();
   OpenDatabases().SetExpressionServices(nullptr);

@@ -1,0 +1,251 @@
+#include "engine/dataset/ZDBDatabaseRepair.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/dataset/ZDBDatasetTexts.h"
+#include "engine/dataset/ZDBPrompts.h"
+#include "engine/dataset/ZDBSessions.h"
+#include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "platform/db/Errors.h"
+#include "platform/os/File.h"
+#include "platform/rtl/Format.h"
+
+namespace zdb {
+
+namespace {
+
+std::string MessageOf(const std::exception& e) {
+  if (const auto* z = dynamic_cast<const EZDBException*>(&e)) return z->Message();
+  if (const auto* r = dynamic_cast<const rtl::Exception*>(&e)) return r->Message();
+  return e.what();
+}
+
+constexpr std::string_view kRepairInfix = ".repair-";
+constexpr std::string_view kRepairSuffix = ".tmp";
+
+// Removes the new files that earlier repairs of this file left behind.
+void RemoveLeftovers(const std::string& file) {
+  namespace fs = std::filesystem;
+  const fs::path path(file);
+  const std::string stem = path.filename().string() + std::string(kRepairInfix);
+  std::error_code error;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > stem.size() + kRepairSuffix.size() && name.rfind(stem, 0) == 0 &&
+        name.compare(name.size() - kRepairSuffix.size(), kRepairSuffix.size(), kRepairSuffix) == 0)
+      fs::remove(entry.path(), error);
+  }
+}
+
+// A new, empty file beside `file` under a name no other file has.
+std::string ReserveNewFile(const std::string& file) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::mt19937 random(device());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = file + std::string(kRepairInfix);
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    name += kRepairSuffix;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  throw EZDBException::CreateFmt(ecDatabaseRepairFailed, "Cannot create the repaired file of '%s'",
+                                 file);
+}
+
+// The repair steps of a database: its events, else the engine's window.
+struct RepairSteps {
+  TZDBDatabase& database;
+  std::unique_ptr<TZDBWaitProgress> window;
+
+  void Before() {
+    if (database.BeforeRepair) {
+      database.BeforeRepair(&database);
+      return;
+    }
+    if (database.SilentMode()) return;
+    window = Prompts().MakeWaitWindow();
+    window->SetProgress(0);
+    window->ShowMessageText("Repairing Database...");
+    window->ShowNow();
+  }
+  void Progress(int32_t percent, bool& continueCopy) {
+    if (database.OnRepairProgress) {
+      database.OnRepairProgress(&database, percent, continueCopy);
+      return;
+    }
+    if (!window) return;
+    window->ShowNow();
+    window->SetProgress(percent);
+    continueCopy = !window->Aborted();
+  }
+  void After() {
+    if (database.AfterRepair) {
+      database.AfterRepair(&database);
+      return;
+    }
+    if (!window) return;
+    window->FinishWait();
+    window.reset();
+  }
+};
+
+}  // namespace
+
+bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::string& log,
+                    bool repair, const TZDBSecret& password, uint8_t cryptoAlgorithm,
+                    int32_t pageSize, int32_t extentPageCount, int32_t maxConnections,
+                    const rtl::TNotifyEvent& before, const TZDBProgressEvent& progress,
+                    const rtl::TNotifyEvent& after) {
+  if (source.DatabaseName().empty()) db::DatabaseError(texts::DatabaseNameMissing, &source);
+  if (!Sessions()) throw EZDBException(ecDatasetInvalidSessionName, "Invalid session name ''");
+  Sessions()->GetSession(source.SessionName());
+  source.CheckDisconnected();
+  bool result = false;
+  if (before) before(&source);
+  log.clear();
+  const bool exclusive = source.Exclusive();
+  const bool silent = source.SilentMode();
+  std::unique_ptr<TZDBDatabase> dest;
+  TZDBOnExit finish([&] {
+    dest.reset();
+    source.SetExclusive(exclusive);
+    source.SetSilentMode(silent);
+    if (after) after(&source);
+  });
+  dest = std::make_unique<TZDBDatabase>(nullptr);
+  try {
+    dest->SetSessionName(source.SessionName());
+    dest->SetDatabaseName(MakeUniqueName("TempDatabase"));
+    dest->SetDatabaseFileName(newFileName);
+    dest->SetPassword(password);
+    dest->SetCryptoAlgorithm(cryptoAlgorithm);
+    dest->SetPageSize(pageSize);
+    dest->SetExtentPageCount(extentPageCount);
+    dest->SetMaxConnections(maxConnections);
+    dest->CreateDatabase();
+    dest->SetConnected(true);
+  } catch (const std::exception& e) {
+    const std::string message = rtl::Format("Create database error: '%s'", {MessageOf(e)});
+    log += message;
+    if (repair) return false;
+    throw EZDBException(ecCopyDatabaseCreateFailed, message);
+  }
+  source.SetExclusive(true);
+  source.SetSilentMode(true);
+  source.SetConnected(true);
+  source.SetSilentMode(silent);
+  bool stopped = false;
+  {
+    TZDBOnExit leave([&] {
+      if (source.Handle()) source.Handle()->SetRepairMode(false);
+      source.SetConnected(false);
+    });
+    source.Handle()->SetRepairMode(true);
+    std::vector<std::string> names;
+    source.GetTableNames(names);
+    const int32_t n = static_cast<int32_t>(names.size());
+    for (int32_t i = 0; i < n && !stopped; ++i) {
+      bool continueCopy = true;
+      try {
+        TZDBTable table(nullptr);
+        table.SetSessionName(source.SessionName());
+        table.SetDatabaseName(source.DatabaseName());
+        table.SetTableName(names[static_cast<size_t>(i)]);
+        if (repair) table.RepairOnOpen();
+        table.Open();
+        table.Close();
+        table.OnCopyProgress = [&](rtl::TObject*, int32_t percent, bool& go) {
+          if (progress) progress(&source, percent, go);
+        };
+        table.BeforeCopy = [](rtl::TObject*) {};
+        table.AfterCopy = [](rtl::TObject*) {};
+        std::string tableLog;
+        table.CopyTable(names[static_cast<size_t>(i)], tableLog, continueCopy, newFileName,
+                        password, repair, false, true, i * 100 / n, (i + 1) * 100 / n);
+        log += tableLog;
+      } catch (const std::exception& e) {
+        const std::string message = rtl::Format("Problem occured while copying table '%s': '%s'",
+                                                {names[static_cast<size_t>(i)], MessageOf(e)});
+        log += message;
+        if (!repair) throw EZDBException(ecCopyDatabaseTableFailed, message);
+      }
+      stopped = !continueCopy;
+    }
+  }
+  if (stopped) return false;
+  if (progress) {
+    bool ignored = true;
+    progress(&source, 100, ignored);
+  }
+  dest->SetConnected(false);
+  dest->TruncateFreePages();
+  result = repair || log.empty();
+  return result;
+}
+
+bool RebuildInto(TZDBDatabase& database, const std::string& newFileName, std::string& log) {
+  auto steps = std::make_shared<RepairSteps>(RepairSteps{database, nullptr});
+  return CopyDatabaseTo(
+      database, newFileName, log, true, database.Password(), database.CryptoAlgorithm(),
+      database.PageSize(), database.ExtentPageCount(), database.MaxConnections(),
+      [steps](rtl::TObject*) { steps->Before(); },
+      [steps](rtl::TObject*, int32_t percent, bool& go) { steps->Progress(percent, go); },
+      [steps](rtl::TObject*) { steps->After(); });
+}
+
+void RepairDatabaseFile(TZDBDatabase& database, std::string& log) {
+  log.clear();
+  const std::string file = database.DatabaseFileName();
+  RemoveLeftovers(file);
+  const std::string fresh = ReserveNewFile(file);
+  auto removeFresh = [&] {
+    std::error_code error;
+    std::filesystem::remove(fresh, error);
+  };
+  bool rebuilt = false;
+  try {
+    rebuilt = RebuildInto(database, fresh, log);
+  } catch (...) {
+    removeFresh();
+    throw;
+  }
+  if (!rebuilt) {
+    if (log.empty()) log = "Unknown error";
+    removeFresh();
+    return;
+  }
+  // The new file is complete and closed (closing syncs it): it takes the
+  // old one's place in one step.
+  if (std::rename(fresh.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    removeFresh();
+    throw EZDBException::CreateFmt(ecDatabaseRepairFailed, "Cannot replace '%s': %s", file,
+                                   os::SysErrorMessage(error));
+  }
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  os::SyncFolder(folder.empty() ? "." : folder.string());
+}
+
+void InstallDatabaseRepair() {
+  TZDBDatabase::SetRepairRoutine(&RepairDatabaseFile);
+}
+
+}  // namespace zdb
