@@ -17,6 +17,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
@@ -389,6 +390,8 @@ TEST_F(DataModTest, ADatabaseErrorAtCreationEndsTheProgramWithItsMessage) {
     }
     zdb::test::ScriptedPrompts prompts;
     prompts.repairAnswers.assign(c.repairAnswers.begin(), c.repairAnswers.end());
+    // A repair that cannot work: the database component's routine refuses.
+    zdb::TZDBDatabase::TRepairRoutine installed = zdb::TZDBDatabase::SetRepairRoutine(nullptr);
     ui::testing::ModalScript script;
     if (*c.message) script.Message(c.message, ui::mrOk);
     TDataMod& dm = Make();
@@ -399,6 +402,7 @@ TEST_F(DataModTest, ADatabaseErrorAtCreationEndsTheProgramWithItsMessage) {
     EXPECT_EQ(prompts.asked.size(), c.repairAnswers.size());
     TearDown();
     ui::testing::Reset();
+    zdb::TZDBDatabase::SetRepairRoutine(std::move(installed));
   }
 }
 

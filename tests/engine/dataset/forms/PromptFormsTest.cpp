@@ -224,6 +224,7 @@ TEST_F(PasswordDialogTest, TheRepairQuestionAndTheOldFormatNoticeAreMessageDialo
   database_.SetConnected(false);
 
   // Yes, with no repair installed: 20238, disconnected.
+  TZDBDatabase::TRepairRoutine installed = TZDBDatabase::SetRepairRoutine(nullptr);
   script.Message(std::string(texts::RepairQuestion), mrYes);
   EXPECT_EQ(zdb::testing::ErrorCodeOf([&] { database_.SetConnected(true); }),
             ecDatabaseRepairFailed);
@@ -231,7 +232,7 @@ TEST_F(PasswordDialogTest, TheRepairQuestionAndTheOldFormatNoticeAreMessageDialo
 
   // An old format is announced, then repaired, and the repair's problems
   // are shown as a warning.
-  auto old = TZDBDatabase::SetRepairRoutine([&](TZDBDatabase&, std::string& log) {
+  TZDBDatabase::SetRepairRoutine([&](TZDBDatabase&, std::string& log) {
     test::PatchFile(file_, 42, {kStateConsistent});
     double version = kDatabaseVersion;
     std::vector<uint8_t> bytes(sizeof version);
@@ -253,7 +254,7 @@ TEST_F(PasswordDialogTest, TheRepairQuestionAndTheOldFormatNoticeAreMessageDialo
   database_.SetConnected(true);
   EXPECT_TRUE(database_.Connected());
   script.Verify();
-  TZDBDatabase::SetRepairRoutine(std::move(old));
+  TZDBDatabase::SetRepairRoutine(std::move(installed));
 }
 
 }  // namespace
