@@ -218,6 +218,14 @@ void TZDBDatabaseFile::ReadBufferChecked(void* buffer, int32_t nativeError, int6
                                  lastError_, os::SysErrorMessage(lastError_));
 }
 
+void TZDBDatabaseFile::RaiseWriteError(int32_t nativeError, int64_t position, int64_t count) {
+  throw EZDBException::CreateFmt(nativeError,
+                                 "Cannot Write to file: '%s' Position = %d, Count = %d, "
+                                 "FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s",
+                                 fileName_, position, count, PositionForMessage(), SizeForMessage(),
+                                 lastError_, os::SysErrorMessage(lastError_));
+}
+
 void TZDBDatabaseFile::WriteBuffer(const void* buffer, int32_t nativeError, int64_t position,
                                    int32_t count) {
   CheckOpen("WriteBuffer");
@@ -231,11 +239,7 @@ void TZDBDatabaseFile::WriteBuffer(const void* buffer, int32_t nativeError, int6
     return false;
   };
   if (attempt() || (ReopenIfLost() && attempt())) return;
-  throw EZDBException::CreateFmt(nativeError,
-                                 "Cannot Write to file: '%s' Position = %d, Count = %d, "
-                                 "FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s",
-                                 fileName_, position, count, PositionForMessage(), SizeForMessage(),
-                                 lastError_, os::SysErrorMessage(lastError_));
+  RaiseWriteError(nativeError, position, count);
 }
 
 void TZDBDatabaseFile::WritePieces(const os::TFile::TWritePiece* pieces, int32_t pieceCount,
@@ -250,11 +254,7 @@ void TZDBDatabaseFile::WritePieces(const os::TFile::TWritePiece* pieces, int32_t
     return false;
   };
   if (attempt() || (ReopenIfLost() && attempt())) return;
-  throw EZDBException::CreateFmt(nativeError,
-                                 "Cannot Write to file: '%s' Position = %d, Count = %d, "
-                                 "FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s",
-                                 fileName_, position, count, PositionForMessage(), SizeForMessage(),
-                                 lastError_, os::SysErrorMessage(lastError_));
+  RaiseWriteError(nativeError, position, count);
 }
 
 void TZDBDatabaseFile::FlushFileBuffers() {
