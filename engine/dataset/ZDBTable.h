@@ -212,6 +212,9 @@ class TZDBTable : public TZDBDataSet {
   // A closed cursor of the maintenance operations: exclusive, not
   // read-only; forCreate also takes the temp-files switch.
   std::unique_ptr<TZDBLocalCursor> MaintenanceCursor(bool forCreate);
+  // The cursor an index change works through: the open one (after a browse
+  // check), else an opened maintenance cursor that own keeps.
+  TZDBCursor* IndexCursor(std::unique_ptr<TZDBLocalCursor>& own);
   // Writes the defaults of the BLOB and memo fields into the new record.
   void WriteBlobDefaults();
 

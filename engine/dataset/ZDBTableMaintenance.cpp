@@ -202,22 +202,25 @@ void TZDBTable::RenameField(std::string_view oldName, std::string_view newName) 
   Cursor()->RenameField(oldName, newName);
 }
 
+TZDBCursor* TZDBTable::IndexCursor(std::unique_ptr<TZDBLocalCursor>& own) {
+  if (TZDBCursor* cursor = Cursor()) {
+    CheckBrowseMode();
+    return cursor;
+  }
+  own = MaintenanceCursor(false);
+  own->OpenTable(nullptr, nullptr, nullptr);
+  own->InitFieldDefs();
+  return own.get();
+}
+
 void TZDBTable::AddIndex(std::string_view name, std::string_view fields, uint8_t options,
                          std::string_view descFields, std::string_view caseInsFields) {
   FieldDefs().Update();
   SetDatabaseUse(duIndexDefs, true);
   TZDBOnExit release([&] { SetDatabaseUse(duIndexDefs, false); });
   std::unique_ptr<TZDBLocalCursor> own;
-  TZDBCursor* cursor = Cursor();
-  if (cursor) {
-    CheckBrowseMode();
-    CursorPosChanged();
-  } else {
-    own = MaintenanceCursor(false);
-    own->OpenTable(nullptr, nullptr, nullptr);
-    own->InitFieldDefs();
-    cursor = own.get();
-  }
+  TZDBCursor* cursor = IndexCursor(own);
+  CursorPosChanged();
   if (name.empty())
     throw EZDBException::CreateFmt(ecAddIndexNameEmpty, "Invalid index name '%s'", name);
   if (fields.empty())
@@ -240,15 +243,7 @@ void TZDBTable::DeleteIndex(std::string_view name) {
   SetDatabaseUse(duIndexDefs, true);
   TZDBOnExit release([&] { SetDatabaseUse(duIndexDefs, false); });
   std::unique_ptr<TZDBLocalCursor> own;
-  TZDBCursor* cursor = Cursor();
-  if (cursor) {
-    CheckBrowseMode();
-  } else {
-    own = MaintenanceCursor(false);
-    own->OpenTable(nullptr, nullptr, nullptr);
-    own->InitFieldDefs();
-    cursor = own.get();
-  }
+  TZDBCursor* cursor = IndexCursor(own);
   CheckNotInTransaction(ecDeleteIndexInTransaction, "DeleteIndex");
   cursor->InitFieldDefs();
   cursor->DeleteIndex(name);
