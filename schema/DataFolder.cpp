@@ -16,7 +16,7 @@ std::string Environment(const char* name) {
 std::string DefaultDataFolder() {
   const std::string named = Environment("TALLYO_DATA");
   if (!named.empty()) return named;
-  // The base directory specification ignores relative paths.
+  // XDG_DATA_HOME counts only when it is an absolute path.
   const std::string xdg = Environment("XDG_DATA_HOME");
   if (!xdg.empty() && xdg.front() == '/') return xdg + "/tallyo";
   const std::string home = Environment("HOME");

@@ -293,7 +293,7 @@ inline TZDBFieldDef* AddField(TZDBFieldDefs& defs, const std::string& name, TZDB
   return def;
 }
 
-// Adds an index over the spec's fields, all ascending or all descending,
+// Adds an index over the fields that IndexSpec lists, all ascending or all descending,
 // with letter case; its definition, for the settings beyond these.
 inline TZDBIndexDef* AddIndex(TZDBIndexDefs& defs, const IndexSpec& spec) {
   auto def = std::make_unique<TZDBIndexDef>();
