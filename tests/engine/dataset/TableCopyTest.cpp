@@ -3,6 +3,7 @@
 // dataset, and restructures that keep values by field number or give the
 // table its name back when they fail.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -90,6 +91,14 @@ TEST_F(TableCopyTest, ACopyIntoMemoryAndBackKeepsRowsAndBlobsAndReportsEverySeco
                         &message),
             30447);
   EXPECT_EQ(message.rfind("Cannot copy table 'Inv.Items' into it self", 0), 0u) << message;
+  // The same file by another path (a link to it) is the same file.
+  const std::string file = db_.Database()->DatabaseFileName();
+  const std::string link = file + ".link";
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  EXPECT_EQ(
+      ErrorCodeOf([&] { items->CopyTable("ITEMS", log, continueCopy, link, {}, false, true); }),
+      30447);
+  ::unlink(link.c_str());
   items->Open();
   EXPECT_EQ(items->RecordCount(), 100);
   items->Close();

@@ -226,6 +226,7 @@ TEST_P(MaintenanceTest, IndexesAreAddedAndDeletedOnAnOpenOrClosedTable) {
 TEST(MaintenanceOnAFile, EveryChangeOfShapeIsRefusedInsideATransaction) {
   test::TableDatabase db(false);
   db.CreateTable("Books", {{"Book", dtInteger}, {"Name", dtString, 10}}, {});
+  const std::vector<uint8_t> before = test::ReadWholeFile(db.Database()->DatabaseFileName());
   db.Database()->BeginTransaction();
   auto other = db.Table("Books");
   struct Case {
@@ -251,10 +252,45 @@ TEST(MaintenanceOnAFile, EveryChangeOfShapeIsRefusedInsideATransaction) {
     EXPECT_FALSE(other->Active());
   }
   db.Database()->RollbackTransaction();
+  EXPECT_TRUE(test::ReadWholeFile(db.Database()->DatabaseFileName()) == before);
   EXPECT_EQ(other->TableName(), "Books");
   other->Open();
   EXPECT_NE(other->FindField("Name"), nullptr);
   EXPECT_EQ(other->RecordCount(), 0);
+}
+
+// A table another component has open cannot change its shape: each
+// refusal leaves the file as it was and the open table as it works.
+TEST(MaintenanceOnAFile, ATableInUseRefusesEveryChangeOfShape) {
+  test::TableDatabase db(false);
+  db.CreateTable("Books", {{"Book", dtInteger}, {"Name", dtString, 10}}, {});
+  auto user = db.Table("Books");
+  user->Open();
+  user->Insert();
+  user->FieldByName("Book")->SetAsInteger(1);
+  user->Post();
+  const std::vector<uint8_t> before = test::ReadWholeFile(db.Database()->DatabaseFileName());
+  auto other = db.Table("Books");
+  other->FieldDefs().Add("Book", db::ftInteger);
+  struct Case {
+    std::function<void()> run;
+    const char* operation;
+  } cases[] = {
+      {[&] { other->CreateTable(); }, "CreateTable"},
+      {[&] { other->DeleteTable(); }, "DeleteTable"},
+      {[&] { other->RenameTable("Other"); }, "RenameTable"},
+      {[&] { other->RenameField("Name", "Title"); }, "RenameField"},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    EXPECT_NE(ErrorCodeOf(c.run, &message), 0) << c.operation;
+    EXPECT_EQ(other->TableName(), "Books");
+    EXPECT_EQ(other->Database(), nullptr) << c.operation;
+  }
+  EXPECT_TRUE(test::ReadWholeFile(db.Database()->DatabaseFileName()) == before);
+  user->Refresh();
+  EXPECT_EQ(user->RecordCount(), 1);
+  EXPECT_NE(user->FindField("Name"), nullptr);
 }
 
 }  // namespace
