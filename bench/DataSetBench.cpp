@@ -15,6 +15,7 @@
 
 #include "engine/dataset/ZDBAdvDefs.h"
 #include "engine/dataset/ZDBDatabase.h"
+#include "engine/dataset/ZDBDatabaseRepair.h"
 #include "engine/dataset/ZDBDefConverters.h"
 #include "engine/dataset/ZDBTable.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
@@ -291,5 +292,60 @@ void BM_DiskTableLocateKey(benchmark::State& state) {
   table->Close();
 }
 BENCHMARK(BM_DiskTableLocateKey)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The repair's copy of a whole database file: a table of `rows` items (with
+// its primary index) copied row by row into a new file in repair mode, as
+// the open sequence does with a file that was not closed correctly.
+
+namespace {
+
+void BM_RepairCopy(benchmark::State& state) {
+  using namespace zdb;
+  const auto rows = static_cast<int32_t>(state.range(0));
+  const std::string base = (std::filesystem::temp_directory_path() /
+                            ("tallyo-repairbench-" + std::to_string(::getpid())))
+                               .string();
+  const std::string file = base + ".dbo";
+  TZDBDatabase source(nullptr);
+  source.SetDatabaseName("RepairSource");
+  source.SetDatabaseFileName(file);
+  source.CreateDatabase();
+  source.SetConnected(true);
+  {
+    TZDBTable t(nullptr);
+    t.SetDatabaseName("RepairSource");
+    t.SetTableName("Items");
+    t.FieldDefs().Add("IT0000", db::ftInteger, 0, true);
+    t.FieldDefs().Add("IT0020", db::ftString, 40);
+    t.FieldDefs().Add("IT0140", db::ftCurrency);
+    t.IndexDefs().Add("idxPrimaryKey", "IT0000", {db::ixPrimary, db::ixUnique});
+    t.CreateTable();
+    t.Open();
+    source.BeginTransaction();
+    for (int32_t i = 0; i < rows; ++i) {
+      t.Insert();
+      t.FieldByName("IT0000")->SetAsInteger(i);
+      t.FieldByName("IT0020")->SetAsString("ITEM " + std::to_string(i));
+      t.FieldByName("IT0140")->SetAsFloat(i * 1.25);
+      t.Post();
+    }
+    source.CommitTransaction(true);
+  }
+  source.SetConnected(false);
+  for (auto _ : state) {
+    std::string log;
+    const std::string copy = base + ".copy.dbo";
+    CopyDatabaseTo(source, copy, log, true, {}, 0, 4096, 8, 500, {}, {}, {});
+    state.PauseTiming();
+    std::filesystem::remove(copy);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_RepairCopy)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

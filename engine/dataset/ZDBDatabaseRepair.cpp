@@ -18,6 +18,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/db/Errors.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Format.h"
@@ -142,6 +143,12 @@ bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::s
     dest->SetMaxConnections(maxConnections);
     dest->CreateDatabase();
     dest->SetConnected(true);
+    // A repaired file is not the database until it is complete and closed
+    // (closing syncs it) and renamed: the row commits of the copy need not
+    // each wait for the disk.
+    if (repair)
+      if (auto* data = dynamic_cast<TZDBDiskDatabaseData*>(dest->Handle()->DatabaseData()))
+        data->SetCommitSyncs(false);
   } catch (const std::exception& e) {
     const std::string message = rtl::Format("Create database error: '%s'", {MessageOf(e)});
     log += message;
