@@ -33,6 +33,7 @@
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "platform/os/File.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
+#include "tests/engine/dataset/TableTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
 namespace zdb {
@@ -186,13 +187,8 @@ void RunStep(TZDBDatabase& database, const Step& step) {
         def->Size = size;
         def->Required = std::string_view(name) == "Id";
       }
-      TZDBAdvIndexDef* primary = t->AdvIndexDefs().Add();
-      primary->Name = "idxPrimaryKey";
-      primary->Fields = "Id";
-      primary->Options = kIndexPrimary | kIndexUnique;
-      TZDBAdvIndexDef* byName = t->AdvIndexDefs().Add();
-      byName->Name = "ByName";
-      byName->Fields = "Name";
+      test::AddIndexDef(t->AdvIndexDefs(), "idxPrimaryKey", "Id", kIndexPrimary | kIndexUnique);
+      test::AddIndexDef(t->AdvIndexDefs(), "ByName", "Name");
       t->CreateTable();
       return;
     }

@@ -16,6 +16,7 @@
 
 #include "engine/dataset/ZDBTable.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
+#include "tests/engine/dataset/TableTestSupport.h"
 #include "tests/engine/foundation/ErrorCode.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
@@ -155,10 +156,8 @@ TEST_F(TableDefinitionsTest, EveryTypeAndOptionReadsBackInAnotherProcess) {
         {"ByStamp", "F28;F36", 0, "F36", "", ""},
     };
     for (const IndexSpec& spec : indexes) {
-      TZDBAdvIndexDef* index = t->AdvIndexDefs().Add();
-      index->Name = spec.name;
-      index->Fields = spec.fields;
-      index->Options = spec.options;
+      TZDBAdvIndexDef* index =
+          test::AddIndexDef(t->AdvIndexDefs(), spec.name, spec.fields, spec.options);
       index->DescFields = spec.desc;
       index->CaseInsFields = spec.caseIns;
       index->ColumnSizes = spec.sizes;

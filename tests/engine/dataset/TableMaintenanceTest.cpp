@@ -68,15 +68,9 @@ TEST_P(MaintenanceTest, ATableMadeFromTheListsKeepsItsFieldsConstraintsAndIndexe
   note->BlobCompressionAlgorithm = 1;
   note->BlobCompressionMode = 6;
   AddField(*t, "Key", dtGuid);
-  TZDBAdvIndexDef* primary = t->AdvIndexDefs().Add();
-  primary->Name = "idxPrimaryKey";
-  primary->Fields = "Id";
-  primary->Options = kIndexPrimary | kIndexUnique;
-  TZDBAdvIndexDef* byName = t->AdvIndexDefs().Add();
-  byName->Name = "ByName";
-  byName->Fields = "Name;Qty";
-  byName->ColumnSizes = "12;7";
-  byName->Options = kIndexCaseInsensitive;
+  test::AddIndexDef(t->AdvIndexDefs(), "idxPrimaryKey", "Id", kIndexPrimary | kIndexUnique);
+  test::AddIndexDef(t->AdvIndexDefs(), "ByName", "Name;Qty", kIndexCaseInsensitive)->ColumnSizes =
+      "12;7";
   t->CreateTable();
 
   auto back = db_.Table("Made");

@@ -34,6 +34,16 @@ struct IndexSpec {
   uint8_t Options = 0;
 };
 
+// Appends an index definition to a dataset layer's list.
+inline TZDBAdvIndexDef* AddIndexDef(TZDBAdvIndexDefs& list, const char* name, const char* fields,
+                                    uint8_t options = 0) {
+  TZDBAdvIndexDef* def = list.Add();
+  def->Name = name;
+  def->Fields = fields;
+  def->Options = options;
+  return def;
+}
+
 // One database, on a file or the built-in "MEMORY" one.
 class TableDatabase {
  public:
@@ -85,12 +95,7 @@ class TableDatabase {
       if (f.Default) def->DefaultValue.SetAsString(f.Default);
     }
     TZDBAdvIndexDefs indexList;
-    for (const IndexSpec& i : indexes) {
-      TZDBAdvIndexDef* def = indexList.Add();
-      def->Name = i.Name;
-      def->Fields = i.Fields;
-      def->Options = i.Options;
-    }
+    for (const IndexSpec& i : indexes) AddIndexDef(indexList, i.Name, i.Fields, i.Options);
     TZDBFieldDefs engineFields;
     TZDBIndexDefs engineIndexes;
     TZDBConstraintDefs constraints;
