@@ -213,6 +213,9 @@ class HoldingChild {
     if (::pipe(ready_) != 0 || ::pipe(release_) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
     if (pid_ == 0) {
+      // Only the parent writes the release: its end gone, the child goes.
+      ::close(ready_[0]);
+      ::close(release_[1]);
       int status = 0;
       try {
         body([this] {
@@ -284,6 +287,24 @@ TEST_F(TableDefinitionsTest, AnIndexIsRefusedWhileAnotherProcessHasTheTableOpen)
   t->AddIndex("ByBook", "Book", 0);
   t->IndexDefs().Update();
   EXPECT_EQ(t->IndexDefs().Count(), 1);
+}
+
+// An index the table lacks is refused when the table opens, as when it is
+// chosen on an open table: the table stays closed and holds no database.
+TEST_F(TableDefinitionsTest, AMissingIndexIsRefusedAtOpen) {
+  auto database = Connect("Made");
+  auto t = Table("Made", "Books");
+  t->FieldDefs().Add("Book", db::ftInteger);
+  t->CreateTable();
+  t->SetIndexName("NoSuch");
+  std::string message;
+  EXPECT_EQ(ErrorCodeOf([&] { t->Open(); }, &message), 10325);
+  EXPECT_EQ(message.rfind("Cannot find index NoSuch", 0), 0u) << message;
+  EXPECT_FALSE(t->Active());
+  EXPECT_EQ(t->Database(), nullptr);
+  t->SetIndexName("");
+  t->Open();
+  EXPECT_TRUE(t->Active());
 }
 
 }  // namespace
