@@ -88,7 +88,7 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
   // automatically named session, else with the default session.
   explicit TZDBDatabase(rtl::TComponent* owner);
   // Disconnects (closing the datasets) and leaves the session; a failure to
-  // disconnect is reported on stderr.
+  // disconnect goes to the engine's error sink.
   ~TZDBDatabase() override;
 
   // ---- Properties.
@@ -201,7 +201,8 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
 
   void OpenDatabase();
   void CloseDatabase();
-  // Disconnects; a failure is written to stderr (destructors never raise).
+  // Disconnects; a failure goes to the engine's error sink (destructors
+  // never raise).
   void CloseQuietly() noexcept;
   void CheckDatabaseName() const;
   // Joins the session named by SessionName; with mustExist, a missing one is

@@ -1,11 +1,11 @@
 #include "engine/dataset/ZDBQuery.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBFieldTypes.h"
 #include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/sql/ZDBQueryContext.h"
@@ -134,8 +134,8 @@ TZDBQuery::TZDBQuery(rtl::TComponent* owner)
 TZDBQuery::~TZDBQuery() {
   try {
     CloseForDatabase();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "closing query: %s\n", e.what());
+  } catch (...) {
+    ReportError("closing query failed: %s", CurrentExceptionText());
   }
 }
 

@@ -1,9 +1,8 @@
 #include "engine/sql/ZDBSQLTable.h"
 
-#include <cstdio>
-
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
@@ -26,8 +25,8 @@ TZDBSQLTable::~TZDBSQLTable() {
     } else {
       Close();
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "closing table %s: %s\n", TableName().c_str(), e.what());
+  } catch (...) {
+    ReportError("closing table '%s' failed: %s", TableName(), CurrentExceptionText());
   }
 }
 

@@ -36,7 +36,8 @@ class TZDBLocalSession : public TZDBBaseSession {
   static constexpr std::string_view kTemporaryDatabase = "TEMP";
 
   TZDBLocalSession() = default;
-  // Disconnects a session still connected (a failure is reported on stderr).
+  // Disconnects a session still connected (a failure goes to the error
+  // sink).
   ~TZDBLocalSession() override;
 
   bool IsConnected() override { return databaseData_ != nullptr; }
