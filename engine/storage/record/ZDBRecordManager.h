@@ -31,6 +31,16 @@ class TZDBBaseRecordManager {
                             const TZDBRecordID& recordID) = 0;
   virtual bool DeleteRecord(int32_t sessionID, const TZDBRecordID& recordID) = 0;
   virtual void ReadRecord(int32_t sessionID, TZDBRecordRequest& request) = 0;
+  // ReadRecord of the record recordID itself into buffer; False when the
+  // table has no such record.
+  bool ReadRecordByID(int32_t sessionID, const TZDBRecordID& recordID, uint8_t* buffer) {
+    TZDBRecordRequest request;
+    request.Mode = grmCurrent;
+    request.RecordID = recordID;
+    request.Buffer = buffer;
+    ReadRecord(sessionID, request);
+    return request.Result == grrFound;
+  }
   // A walk in storage order: from the request's position (Mode grmNext or
   // grmPrior, Bof/Eof, RecordID, Buffer, as ReadRecord takes them) every
   // record found is read as ReadRecord reads it and handed to `each`, until

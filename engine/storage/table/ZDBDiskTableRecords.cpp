@@ -165,17 +165,12 @@ int64_t TZDBDiskTableData::GetPhysicalRecNo(int32_t sessionID, const TZDBRecordI
 
 bool TZDBDiskTableData::ReadStored(int32_t sessionID, const TZDBRecordID& recordID) {
   spare_.assign(static_cast<size_t>(RecordManager()->RecordBufferSize() + 7), 0);
-  TZDBRecordRequest request;
-  request.Mode = grmCurrent;
-  request.RecordID = recordID;
-  request.Buffer = spare_.data();
   try {
-    RecordManager()->ReadRecord(sessionID, request);
+    return RecordManager()->ReadRecordByID(sessionID, recordID, spare_.data());
   } catch (const EZDBException&) {
     // A record id that names no record of the table.
     return false;
   }
-  return request.Result == grrFound;
 }
 
 void TZDBDiskTableData::PrepareChange(const TZDBRecordChange& change) {

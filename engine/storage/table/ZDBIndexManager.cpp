@@ -36,9 +36,13 @@ int32_t TZDBBaseIndexManager::GetRecordBufferSize() {
   return tableData_->recordManager_ ? tableData_->recordManager_->RecordBufferSize() : 0;
 }
 
-void TZDBBaseIndexManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {
+TZDBBaseRecordManager& TZDBBaseIndexManager::Records() const {
   if (!tableData_->recordManager_) throw EZDBException(10015, "Nil pointer occured");
-  tableData_->recordManager_->ReadRecord(sessionID, request);
+  return *tableData_->recordManager_;
+}
+
+void TZDBBaseIndexManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {
+  Records().ReadRecord(sessionID, request);
 }
 
 int32_t TZDBBaseIndexManager::GetChangeCounter() {
@@ -200,12 +204,7 @@ void TZDBBaseIndexManager::UpdateKeys(const TZDBCursorRecord& record, bool befor
 
 void TZDBBaseIndexManager::DeleteKeys(int32_t sessionID, const TZDBRecordID& recordID,
                                       uint8_t* buffer) {
-  TZDBRecordRequest request;
-  request.Mode = grmCurrent;
-  request.RecordID = recordID;
-  request.Buffer = buffer;
-  ReadRecord(sessionID, request);
-  if (request.Result == grrNotFound) return;
+  if (!Records().ReadRecordByID(sessionID, recordID, buffer)) return;
   const TZDBCursorRecord record{sessionID, buffer, nullptr, recordID};
   for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
     TZDBIndexDef& def = *indexDefs_.GetDef(i);
@@ -220,12 +219,7 @@ void TZDBBaseIndexManager::GetRecordByIndex(int32_t sessionID, TZDBRecordRequest
   if (!request.Bof && !request.Eof) {
     // The start record's key values, fresh: another session may have
     // changed or deleted it since the cursor read it.
-    TZDBRecordRequest current;
-    current.Mode = grmCurrent;
-    current.RecordID = request.RecordID;
-    current.Buffer = request.Buffer;
-    ReadRecord(sessionID, current);
-    if (current.Result == grrNotFound) {
+    if (!Records().ReadRecordByID(sessionID, request.RecordID, request.Buffer)) {
       index->GetRecordNearKey(sessionID, request, sessionValue, cache);
       return;
     }

@@ -30,6 +30,7 @@ class TStream;
 
 namespace zdb {
 
+class TZDBBaseRecordManager;
 class TZDBTableData;
 
 class TZDBBaseIndexManager : public TZDBIndexOwner {
@@ -129,6 +130,8 @@ class TZDBBaseIndexManager : public TZDBIndexOwner {
  private:
   std::unique_ptr<TZDBIndex> NewIndex();
   TZDBIndexDef& DefOf(int32_t indexID, int32_t code, const char* message);
+  // The table's records; 10015 while the table has none.
+  TZDBBaseRecordManager& Records() const;
 
   TZDBTableData* tableData_;
   TZDBPageManager* temporaryPageManager_;

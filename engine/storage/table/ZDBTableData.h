@@ -414,8 +414,6 @@ class TZDBTableData {
                   TZDBRecordID& recordID);
   // A buffer for a record of the table or the cursor, whichever is larger.
   std::vector<uint8_t> ScratchRecord(const TZDBCursor& cursor) const;
-  // Reads recordID in storage order into buffer.
-  bool ReadRecordInto(int32_t sessionID, const TZDBRecordID& recordID, uint8_t* buffer);
 
   TZDBDatabaseData* databaseData_;  // the owner
   std::string tableName_;

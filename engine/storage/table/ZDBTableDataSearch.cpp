@@ -30,16 +30,6 @@ std::vector<uint8_t> TZDBTableData::ScratchRecord(const TZDBCursor& cursor) cons
       std::max({cursor.layout_.RecordBufferSize, recordManager_->RecordBufferSize() + 7, 8})));
 }
 
-bool TZDBTableData::ReadRecordInto(int32_t sessionID, const TZDBRecordID& recordID,
-                                   uint8_t* buffer) {
-  TZDBRecordRequest request;
-  request.Mode = grmCurrent;
-  request.RecordID = recordID;
-  request.Buffer = buffer;
-  recordManager_->ReadRecord(sessionID, request);
-  return request.Result == grrFound;
-}
-
 // ---------------------------------------------------------------------------
 // Record tests
 
@@ -118,7 +108,8 @@ bool TZDBTableData::CurrentBitmapPosition(TZDBCursor& cursor, TZDBRecordBitmap& 
   }
   std::vector<uint8_t> record = ScratchRecord(cursor);
   const int32_t sessionID = cursor.SessionID();
-  if (!ReadRecordInto(sessionID, cursor.currentRecordID_, record.data())) return false;
+  if (!recordManager_->ReadRecordByID(sessionID, cursor.currentRecordID_, record.data()))
+    return false;
   TZDBIndex* index = indexManager_->GetIndex(cursor.indexID_);
   std::unique_ptr<TZDBKeyPath> path = index->CreateKeyPath();
   if (!index->FindRecordPath(sessionID, cursor.currentRecordID_, *path, record.data()))
@@ -203,7 +194,7 @@ uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
         !StepBitmap(cursor, bitmap, forward, cursor.bof_ || cursor.eof_, found)) {
       return forward ? grrAfterLast : grrBeforeFirst;
     }
-    if (!ReadRecordInto(sessionID, found, cursor.recordBuffer_)) return grrNotFound;
+    if (!recordManager_->ReadRecordByID(sessionID, found, cursor.recordBuffer_)) return grrNotFound;
     cursor.currentRecordID_ = found;
     cursor.bof_ = false;
     cursor.eof_ = false;
@@ -339,7 +330,8 @@ int64_t TZDBTableData::GetRecNo(TZDBCursor& cursor) {
   }
   if (cursor.HasIndex()) {
     std::vector<uint8_t> record = ScratchRecord(cursor);
-    if (!ReadRecordInto(sessionID, cursor.currentRecordID_, record.data())) return -1;
+    if (!recordManager_->ReadRecordByID(sessionID, cursor.currentRecordID_, record.data()))
+      return -1;
     return indexManager_->GetIndex(cursor.indexID_)
         ->GetRecNo(sessionID, cursor.currentRecordID_, record.data());
   }

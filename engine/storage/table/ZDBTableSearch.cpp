@@ -87,12 +87,7 @@ TZDBIndex* TZDBTableSearch::IndexOf(int32_t indexID, int32_t code) {
 }
 
 bool TZDBTableSearch::ReadRecord(const TZDBRecordID& recordID, uint8_t* buffer) {
-  TZDBRecordRequest request;
-  request.Mode = grmCurrent;
-  request.RecordID = recordID;
-  request.Buffer = buffer;
-  table_.recordManager_->ReadRecord(sessionID_, request);
-  return request.Result == grrFound;
+  return table_.recordManager_->ReadRecordByID(sessionID_, recordID, buffer);
 }
 
 bool TZDBTableSearch::LoadStartRecord() {
