@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -730,8 +731,8 @@ TEST_P(CursorEditContractTest, TenThousandRowsAgreeWithAModel) {
   EXPECT_EQ(items->GetRecordCount(), static_cast<int64_t>(model.size()));
 }
 
-std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
-  switch (info.param) {
+const char* NameOf(Engine engine) {
+  switch (engine) {
     case Engine::Disk:
       return "Disk";
     case Engine::Memory:
@@ -740,6 +741,15 @@ std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
       return "Temporary";
   }
   return "";
+}
+
+// A failing case names its engine instead of the parameter's bytes.
+void PrintTo(Engine engine, std::ostream* out) {
+  *out << NameOf(engine);
+}
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
+  return NameOf(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CursorContractTest,
