@@ -130,55 +130,55 @@ void TZDBDiskTableData::CreateTableFiles() {
   TZDBDiskPageManager* manager = disk_->DiskPageManager();
   // The new lock file stays closed: its pages reach the file with the
   // engine's session.
-  LocksFile = std::make_unique<TZDBTableLocksFile>(manager);
-  locksFirstPage_ = LocksFile->CreateFile(disk_->MaxConnections());
-  MetaDataFile =
+  locksFile_ = std::make_unique<TZDBTableLocksFile>(manager);
+  locksFirstPage_ = locksFile_->CreateFile(disk_->MaxConnections());
+  metaDataFile_ =
       std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager(), ptTableMetaData);
-  MetaDataFile->CreateFile(kEngineSessionID);
-  MostUpdatedFile =
+  metaDataFile_->CreateFile(kEngineSessionID);
+  mostUpdatedFile_ =
       std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager(), ptTableMostUpdated);
-  MostUpdatedFile->CreateFile(kEngineSessionID);
+  mostUpdatedFile_->CreateFile(kEngineSessionID);
 }
 
 void TZDBDiskTableData::OpenTableFiles(int32_t metaDataFirstPage, int32_t mostUpdatedFirstPage,
                                        int32_t locksFirstPage) {
-  LocksFile = std::make_unique<TZDBTableLocksFile>(disk_->DiskPageManager());
-  LocksFile->Open(locksFirstPage);
-  MetaDataFile =
+  locksFile_ = std::make_unique<TZDBTableLocksFile>(disk_->DiskPageManager());
+  locksFile_->Open(locksFirstPage);
+  metaDataFile_ =
       std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager(), ptTableMetaData);
-  MetaDataFile->Open(metaDataFirstPage);
-  MostUpdatedFile =
+  metaDataFile_->Open(metaDataFirstPage);
+  mostUpdatedFile_ =
       std::make_unique<TZDBInternalDBTransactedAccessFile>(PageManager(), ptTableMostUpdated);
-  MostUpdatedFile->Open(mostUpdatedFirstPage);
+  mostUpdatedFile_->Open(mostUpdatedFirstPage);
 }
 
 void TZDBDiskTableData::DeleteTableFiles() {
-  if (LocksFile) LocksFile->DeleteFile();
-  if (MetaDataFile) MetaDataFile->DeleteFile(kEngineSessionID);
-  if (MostUpdatedFile) MostUpdatedFile->DeleteFile(kEngineSessionID);
+  if (locksFile_) locksFile_->DeleteFile();
+  if (metaDataFile_) metaDataFile_->DeleteFile(kEngineSessionID);
+  if (mostUpdatedFile_) mostUpdatedFile_->DeleteFile(kEngineSessionID);
 }
 
 void TZDBDiskTableData::CloseTableFiles() {
-  LocksFile.reset();
-  MetaDataFile.reset();
-  MostUpdatedFile.reset();
+  locksFile_.reset();
+  metaDataFile_.reset();
+  mostUpdatedFile_.reset();
 }
 
 void TZDBDiskTableData::SaveMetaData(int32_t sessionID) {
-  if (!MetaDataFile) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
+  if (!metaDataFile_) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   rtl::TMemoryStream stream;
   FieldManager()->SaveFieldDefs(stream);
   IndexManager()->SaveIndexDefs(stream);
   ConstraintManager()->SaveConstraintDefs(stream);
   DiskRecords()->SaveToStream(stream);
-  BlobManager->SaveToStream(stream);
-  MetaDataFile->WriteFile(sessionID, stream.Memory(), kMetaDataCompressionLevel,
-                          kMetaDataCompression, static_cast<int32_t>(stream.Size()));
+  blobManager_->SaveToStream(stream);
+  metaDataFile_->WriteFile(sessionID, stream.Memory(), kMetaDataCompressionLevel,
+                           kMetaDataCompression, static_cast<int32_t>(stream.Size()));
 }
 
 void TZDBDiskTableData::ReadMetaData(int32_t sessionID, std::vector<uint8_t>& content) {
-  if (!MetaDataFile) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
-  MetaDataFile->ReadContent(sessionID, TZDBCacheCheck::Validate, content);
+  if (!metaDataFile_) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
+  metaDataFile_->ReadContent(sessionID, TZDBCacheCheck::Validate, content);
 }
 
 void TZDBDiskTableData::LoadMetaData(int32_t sessionID) {
@@ -205,29 +205,29 @@ void TZDBDiskTableData::LoadMetaData(int32_t sessionID, bool again) {
   }
   ConstraintManager()->LoadConstraintDefs(stream);
   DiskRecords()->LoadFromStream(stream);
-  BlobManager->LoadFromStream(stream);
+  blobManager_->LoadFromStream(stream);
 }
 
 void TZDBDiskTableData::SaveMostUpdated(int32_t sessionID) {
-  if (!MostUpdatedFile) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
+  if (!mostUpdatedFile_) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   std::vector<uint8_t>& content = mostUpdated_;
   content.resize(static_cast<size_t>(FieldManager()->CountersSize() + 8));
   int32_t offset = 0;
   FieldManager()->SaveCounters(content.data(), offset);
   DiskRecords()->SaveCounters(content.data(), offset);
-  MostUpdatedFile->WriteFile(sessionID, content.data(), 0, 0, offset);
+  mostUpdatedFile_->WriteFile(sessionID, content.data(), 0, 0, offset);
 }
 
 void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
-  if (!MostUpdatedFile) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
+  if (!mostUpdatedFile_) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBDiskPageManager& manager = *disk_->DiskPageManager();
   const bool multiUser = InMultiUser();
   // While the session keeps the table locked with the counter read, the
   // file's pages cannot have changed.
-  const bool known = multiUser && manager.PagesCacheManager().HasValue(sessionID, TableID);
+  const bool known = multiUser && manager.PagesCacheManager().HasValue(sessionID, tableID_);
   std::vector<uint8_t>& content = mostUpdated_;
-  MostUpdatedFile->ReadContent(sessionID, known ? TZDBCacheCheck::None : TZDBCacheCheck::Validate,
-                               content);
+  mostUpdatedFile_->ReadContent(sessionID, known ? TZDBCacheCheck::None : TZDBCacheCheck::Validate,
+                                content);
   const int32_t expected = FieldManager()->CountersSize() + 8;
   if (static_cast<int64_t>(content.size()) > expected) {
     throw EZDBException(20164, "Invalid table header data");
@@ -242,15 +242,15 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   // change), which take it back to values it had.
   if (RecordManager()->ChangeCounter() != counterBefore) ForgetCursorSelections();
   if (multiUser)
-    manager.PagesCacheManager().SetValue(sessionID, TableID, RecordManager()->ChangeCounter());
+    manager.PagesCacheManager().SetValue(sessionID, tableID_, RecordManager()->ChangeCounter());
 }
 
 TZDBBlobStore* TZDBDiskTableData::BlobStore() {
-  return BlobManager.get();
+  return blobManager_.get();
 }
 
 void TZDBDiskTableData::CreateBlobManager() {
-  BlobManager =
+  blobManager_ =
       std::make_unique<TZDBDiskBlobManager>(PageManager(), RecordManager(), FieldManager());
 }
 
@@ -259,7 +259,7 @@ void TZDBDiskTableData::CreateBlobManager() {
 
 void TZDBDiskTableData::CreateRecordManager() {
   SetRecordManager(
-      std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID, FieldManager()));
+      std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), tableID_, FieldManager()));
   DiskRecords()->SetRecordLayout(GetRecordSize(), StoredRecordSize(),
                                  FieldManager()->FieldDefs().GetCount());
 }
@@ -272,9 +272,9 @@ void TZDBDiskTableData::SetFieldDefs(TZDBFieldDefs& fieldDefs) {
 void TZDBDiskTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
   // The indexes go before the pages they live on.
   SetIndexManager(nullptr);
-  TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles());
-  TempPageManager->SetSection(&Database().Section());
-  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get()));
+  tempPageManager_ = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles());
+  tempPageManager_->SetSection(&Database().Section());
+  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, tempPageManager_.get()));
   TZDBTableData::SetIndexDefs(indexDefs);
 }
 
@@ -289,12 +289,12 @@ void TZDBDiskTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
 
 void TZDBDiskTableData::ApplySessionChanges(int32_t sessionID, bool inTransaction) {
   TZDBTableData::ApplySessionChanges(sessionID, inTransaction);
-  if (TempPageManager) TempPageManager->ApplyChanges(sessionID);
+  if (tempPageManager_) tempPageManager_->ApplyChanges(sessionID);
 }
 
 void TZDBDiskTableData::CancelSessionChanges(int32_t sessionID, bool inTransaction) {
   TZDBTableData::CancelSessionChanges(sessionID, inTransaction);
-  if (TempPageManager) TempPageManager->CancelChanges(sessionID);
+  if (tempPageManager_) tempPageManager_->CancelChanges(sessionID);
 }
 
 void TZDBDiskTableData::FinishChange(const TZDBRecordChange& change) {
@@ -305,7 +305,7 @@ void TZDBDiskTableData::UndoFailedChange(const TZDBRecordChange& change) noexcep
   if (change.InBatch || change.InTransaction) return;
   try {
     CancelSessionChanges(change.SessionID, false);
-    if (MostUpdatedFile && RecordManager()) LoadMostUpdated(change.SessionID);
+    if (mostUpdatedFile_ && RecordManager()) LoadMostUpdated(change.SessionID);
   } catch (...) {
     ReportError("table '%s': undoing a failed change failed: %s", TableName(),
                 CurrentExceptionText());
@@ -342,12 +342,12 @@ void TZDBDiskTableData::ForgetDefinitionsChange(int32_t sessionID) {
 void TZDBDiskTableData::BuildManagers(const TZDBAttachOptions& options) {
   const int32_t sessionID = options.SessionID;
   SetFieldManager(std::make_unique<TZDBBaseFieldManager>(this));
-  TempPageManager = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles());
-  TempPageManager->SetSection(&Database().Section());
-  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, TempPageManager.get()));
+  tempPageManager_ = std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles());
+  tempPageManager_->SetSection(&Database().Section());
+  SetIndexManager(std::make_unique<TZDBBaseIndexManager>(this, tempPageManager_.get()));
   SetConstraintManager(std::make_unique<TZDBBaseConstraintManager>(this));
   SetRecordManager(
-      std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), TableID, FieldManager()));
+      std::make_unique<TZDBDiskRecordManager>(disk_->DiskPageManager(), tableID_, FieldManager()));
   CreateBlobManager();
   LoadMetaData(sessionID);
   if (options.InTransaction) {
@@ -372,8 +372,8 @@ void TZDBDiskTableData::ReleaseManagers() noexcept {
   // Indexes before the pages they live on; the BLOB cache before the
   // records it was read from.
   SetIndexManager(nullptr);
-  TempPageManager.reset();
-  BlobManager.reset();
+  tempPageManager_.reset();
+  blobManager_.reset();
   SetRecordManager(nullptr);
   SetConstraintManager(nullptr);
   SetFieldManager(nullptr);
@@ -388,8 +388,8 @@ void TZDBDiskTableData::ReleaseManagers() noexcept {
 void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions& options) {
   if (!cursor) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBTableLock lock(*this);
-  AllTablesLock tables(*disk_, !Restructuring);
-  if (HasCursors() && options.Exclusive && !OpenedExclusive) {
+  AllTablesLock tables(*disk_, !restructuring_);
+  if (HasCursors() && options.Exclusive && !openedExclusive_) {
     throw EZDBException::CreateFmt(
         20242, "Cannot access table '%s' in exclusive mode. Table is open by another cursors",
         TableName());
@@ -400,10 +400,10 @@ void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions
     SetOpenOptions(options.RepairOnOpen, options.DisableTempFiles);
     TZDBOnFailure release([&] { ReleaseManagers(); });
     const TZDBTableListRecord stored = disk_->FindTable(TableName());
-    TableID = stored.TableID;
+    tableID_ = stored.TableID;
     OpenTableFiles(stored.MetaDataFirstPage, stored.MostUpdatedFirstPage, stored.LocksFirstPage);
     BuildManagers(options);
-    OpenedExclusive = options.Exclusive;
+    openedExclusive_ = options.Exclusive;
   }
   TZDBTableData::AttachCursor(cursor, options);
   // A refused cursor is not attached.
@@ -430,7 +430,7 @@ void TZDBDiskTableData::RemoveLockHolder(TZDBCursor* cursor) {
   if (it == lockHolders_.end()) return;
   const TZDBTableLockType type = it->Type;
   lockHolders_.erase(it);
-  if (LocksFile) UnlockTable(SessionOf(cursor), type, {});
+  if (locksFile_) UnlockTable(SessionOf(cursor), type, {});
 }
 
 void TZDBDiskTableData::DetachCursor(TZDBCursor* cursor) {
@@ -444,7 +444,7 @@ void TZDBDiskTableData::DetachCursor(TZDBCursor* cursor) {
   }
   TZDBTableData::DetachCursor(cursor);
   if (!HasCursors()) {
-    if (BlobManager && BlobManager->Cache.Count() > 0) {
+    if (blobManager_ && blobManager_->Cache.Count() > 0) {
       ReportError("table '%s': BLOB values still cached at its close", TableName());
     }
     ReleaseManagers();
@@ -469,7 +469,7 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
     SetOpenOptions(RepairOnOpen(), cursor->Options().DisableTempFiles);
   }
   CheckTableName(TableName(), ecDiskTableCreateNameTooLong, "create");
-  TableID = Database().GetNextObjectID();
+  tableID_ = Database().GetNextObjectID();
   AllTablesLock tables(*disk_);
   TZDBOnFailure cancel([&] {
     PageManager()->CancelChanges(kEngineSessionID);
@@ -485,13 +485,13 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
     CreateBlobManager();
     SaveMostUpdated(kEngineSessionID);
     DiskRecords()->CreateStorage();
-    if (FieldManager()->HasBlobFields()) BlobManager->CreateStorage();
+    if (FieldManager()->HasBlobFields()) blobManager_->CreateStorage();
     IndexManager()->CreateAllIndexes(kEngineSessionID, TZDBIndexBuild::Empty);
     SaveMetaData(kEngineSessionID);
     disk_->AddTable({.TableName = TableName(),
-                     .TableID = TableID,
-                     .MetaDataFirstPage = MetaDataFile->GetStartPageNo(),
-                     .MostUpdatedFirstPage = MostUpdatedFile->GetStartPageNo(),
+                     .TableID = tableID_,
+                     .MetaDataFirstPage = metaDataFile_->GetStartPageNo(),
+                     .MostUpdatedFirstPage = mostUpdatedFile_->GetStartPageNo(),
                      .LocksFirstPage = locksFirstPage_});
   }
   PageManager()->ApplyChanges(kEngineSessionID);
@@ -502,7 +502,7 @@ void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
   TZDBTableLock lock(*this);
   TZDBTableData::DropTable(cursor, force);
   AllTablesLock tables(*disk_);
-  FlagScope restructuring(Restructuring, true);
+  FlagScope restructuring(restructuring_, true);
   // Refused (20208, 20242): nothing is dropped.
   AttachCursor(cursor, ExclusiveFor(*cursor));
   TZDBOnFailure keep([&] {
@@ -515,8 +515,8 @@ void TZDBDiskTableData::DropTable(TZDBCursor* cursor, bool force) {
   while (IndexManager()->IndexDefs().GetCount() > 0) {
     IndexManager()->DropIndex(kEngineSessionID, IndexManager()->IndexDefs().GetDef(0)->ObjectID);
   }
-  if (TempPageManager) TempPageManager->ApplyChanges(kEngineSessionID);
-  BlobManager->DropStorage(kEngineSessionID);
+  if (tempPageManager_) tempPageManager_->ApplyChanges(kEngineSessionID);
+  blobManager_->DropStorage(kEngineSessionID);
   DiskRecords()->DropStorage(kEngineSessionID);
   RemoveLockHolder(cursor);
   DeleteTableFiles();
@@ -536,7 +536,7 @@ void TZDBDiskTableData::EmptyTable(TZDBCursor* cursor) {
   TZDBOnExit detach([&] { DetachCursor(cursor); });
   TZDBOnFailure undo([&] { UndoFailedChange(by); });
   TZDBTableData::EmptyTable(cursor);
-  BlobManager->FreeAllBlobs(sessionID);
+  blobManager_->FreeAllBlobs(sessionID);
   RecordManager()->EmptyTable(sessionID);
   SaveMostUpdated(sessionID);
   ApplySessionChanges(sessionID, by.InTransaction);
@@ -548,7 +548,7 @@ void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor
   TZDBTableLock lock(*this);
   AllTablesLock tables(*disk_);
   {
-    FlagScope restructuring(Restructuring, true);
+    FlagScope restructuring(restructuring_, true);
     // The exclusive open proves that nobody has the table open.
     AttachCursor(cursor, ExclusiveFor(*cursor));
     DetachCursor(cursor);
@@ -614,45 +614,45 @@ void TZDBDiskTableData::DropIndex(int32_t indexID, TZDBCursor* cursor) {
 bool TZDBDiskTableData::LockTable(int32_t sessionID, TZDBTableLockType lockType,
                                   const TZDBRetryPolicy& budget, TZDBEditLocks editLocks) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager())
+  if (!locksFile_ || !disk_->LockManager())
     throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   TZDBLockTableOptions options;
   options.InSection = false;
   options.EditLocks = editLocks;
-  if (!disk_->LockManager()->LockTable(sessionID, lockType, *LocksFile, budget, options)) {
+  if (!disk_->LockManager()->LockTable(sessionID, lockType, *locksFile_, budget, options)) {
     return false;
   }
   TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
-  if (lockType == ltRead) cache.OnReadLocked(sessionID, TableID);
-  if (lockType == ltWrite) cache.OnWriteLocked(sessionID, TableID);
+  if (lockType == ltRead) cache.OnReadLocked(sessionID, tableID_);
+  if (lockType == ltWrite) cache.OnWriteLocked(sessionID, tableID_);
   return true;
 }
 
 bool TZDBDiskTableData::UnlockTable(int32_t sessionID, TZDBTableLockType lockType,
                                     const TZDBUnlockTableOptions& options) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager())
+  if (!locksFile_ || !disk_->LockManager())
     throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
-  if (!disk_->LockManager()->UnlockTable(sessionID, lockType, *LocksFile, options)) return false;
+  if (!disk_->LockManager()->UnlockTable(sessionID, lockType, *locksFile_, options)) return false;
   TZDBDiskTablePagesCacheManager& cache = disk_->DiskPageManager()->PagesCacheManager();
-  if (lockType == ltRead) cache.OnReadUnlocked(sessionID, TableID);
-  if (lockType == ltWrite) cache.OnWriteUnlocked(sessionID, TableID);
+  if (lockType == ltRead) cache.OnReadUnlocked(sessionID, tableID_);
+  if (lockType == ltWrite) cache.OnWriteUnlocked(sessionID, tableID_);
   return true;
 }
 
 bool TZDBDiskTableData::LockRecord(int32_t sessionID, const TZDBRecordID& recordID,
                                    const TZDBRetryPolicy& budget) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager())
+  if (!locksFile_ || !disk_->LockManager())
     throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
-  return disk_->LockManager()->LockRecord(sessionID, *LocksFile, recordID, budget);
+  return disk_->LockManager()->LockRecord(sessionID, *locksFile_, recordID, budget);
 }
 
 bool TZDBDiskTableData::UnlockRecord(int32_t sessionID, const TZDBRecordID&) {
   if (!InMultiUser()) return true;
-  if (!LocksFile || !disk_->LockManager())
+  if (!locksFile_ || !disk_->LockManager())
     throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
-  return disk_->LockManager()->UnlockRecord(sessionID, *LocksFile);
+  return disk_->LockManager()->UnlockRecord(sessionID, *locksFile_);
 }
 
 // ---------------------------------------------------------------------------

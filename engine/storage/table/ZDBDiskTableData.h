@@ -79,13 +79,6 @@ class TZDBDiskTableData : public TZDBTableData {
 
   TZDBTableKind Kind() const override { return TZDBTableKind::Disk; }
 
-  // ---- definitions ----
-  void CreateRecordManager() override;
-  void SetFieldDefs(TZDBFieldDefs& fieldDefs) override;
-  void SetIndexDefs(TZDBIndexDefs& indexDefs) override;
-  // Kinds other than 0, 2, 3, 4 raise 30040.
-  void SetConstraintDefs(TZDBConstraintDefs& constraintDefs) override;
-
   // ---- session changes: the database's pages, then the table's temporary
   // index pages ----
   void ApplySessionChanges(int32_t sessionID, bool inTransaction) override;
@@ -158,6 +151,33 @@ class TZDBDiskTableData : public TZDBTableData {
                   const TZDBRetryPolicy& budget) override;
   bool UnlockRecord(int32_t sessionID, const TZDBRecordID& recordID) override;
 
+  // ---- checks ----
+  // Every index tree walked page by page (entry order, level links,
+  // separators) and the stored record count held against the record page
+  // index; raises on damage.
+  void CheckIntegrity(int32_t sessionID);
+  // The autoincrement values and the record manager's counters into the
+  // most-updated file, and read back (without the file: 20176).
+  void SaveMostUpdated(int32_t sessionID);
+  void LoadMostUpdated(int32_t sessionID) override;
+  // The record and BLOB managers (nullptr while the table is not attached).
+  TZDBDiskRecordManager* DiskRecords() const;
+  TZDBDiskBlobManager* DiskBlobs() const { return blobManager_.get(); }
+
+ protected:
+  // ---- the definitions and the managers ----
+  void CreateRecordManager() override;
+  void SetFieldDefs(TZDBFieldDefs& fieldDefs) override;
+  void SetIndexDefs(TZDBIndexDefs& indexDefs) override;
+  // Kinds other than 0, 2, 3, 4 raise 30040.
+  void SetConstraintDefs(TZDBConstraintDefs& constraintDefs) override;
+
+  // The BLOB manager.
+  TZDBBlobStore* BlobStore() override;
+
+ private:
+  class ReadLock;
+
   // ---- the table's files ----
   void CreateTableFiles();
   void OpenTableFiles(int32_t metaDataFirstPage, int32_t mostUpdatedFirstPage,
@@ -170,19 +190,7 @@ class TZDBDiskTableData : public TZDBTableData {
   // again (the field definitions change only at once, under the engine's
   // session, so the manager's stay).
   void ReloadMetaData(int32_t sessionID);
-  // The autoincrement values and the record manager's counters. Loading
-  // without the file: 20176.
-  void SaveMostUpdated(int32_t sessionID);
-  void LoadMostUpdated(int32_t sessionID) override;
   void CreateBlobManager();
-  // The BLOB manager.
-  TZDBBlobStore* BlobStore() override;
-
-  // ---- checks ----
-  // Every index tree walked page by page (entry order, level links,
-  // separators) and the stored record count held against the record page
-  // index; raises on damage.
-  void CheckIntegrity(int32_t sessionID);
 
   // ---- repair on open ----
   // The counters (from the start when they cannot be read), then the
@@ -191,24 +199,6 @@ class TZDBDiskTableData : public TZDBTableData {
   void CheckRecordCount(int32_t sessionID);
   // 10512 when records are too large for the page index to be rebuilt.
   void RepairRecordPageIndex(int32_t sessionID);
-
-  TZDBDiskRecordManager* DiskRecords() const;
-
-  int32_t TableID = -1;
-  std::unique_ptr<TZDBTableLocksFile> LocksFile;
-  std::unique_ptr<TZDBInternalDBTransactedAccessFile> MetaDataFile;
-  std::unique_ptr<TZDBInternalDBTransactedAccessFile> MostUpdatedFile;
-  std::unique_ptr<TZDBDiskBlobManager> BlobManager;
-  // The pages of the table's temporary indexes.
-  std::unique_ptr<TZDBTemporaryPageManager> TempPageManager;
-  // The first cursor asked for exclusive access.
-  bool OpenedExclusive = false;
-  // DropTable or RenameTable opens the table for itself (the all-tables
-  // lock is held already).
-  bool Restructuring = false;
-
- private:
-  class ReadLock;
 
   // The field, index, constraint, record and BLOB managers of the first
   // attach, built from the files.
@@ -255,6 +245,18 @@ class TZDBDiskTableData : public TZDBTableData {
   int32_t StoredRecordSize() const;
 
   TZDBDiskDatabaseData* disk_;
+  int32_t tableID_ = -1;
+  std::unique_ptr<TZDBTableLocksFile> locksFile_;
+  std::unique_ptr<TZDBInternalDBTransactedAccessFile> metaDataFile_;
+  std::unique_ptr<TZDBInternalDBTransactedAccessFile> mostUpdatedFile_;
+  std::unique_ptr<TZDBDiskBlobManager> blobManager_;
+  // The pages of the table's temporary indexes.
+  std::unique_ptr<TZDBTemporaryPageManager> tempPageManager_;
+  // The first cursor asked for exclusive access.
+  bool openedExclusive_ = false;
+  // DropTable or RenameTable opens the table for itself (the all-tables
+  // lock is held already).
+  bool restructuring_ = false;
   // The cursors that hold their table lock, with its type.
   struct LockHolder {
     TZDBCursor* Cursor;

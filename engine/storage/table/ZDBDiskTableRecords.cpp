@@ -50,7 +50,7 @@ class TZDBDiskTableData::ReadLock {
       TZDBOnFailure release([&] { Release(); });
       table.LoadMostUpdated(sessionID_);
       if (onPages) {
-        Cache().BeginTableOperation(sessionID_, table.TableID);
+        Cache().BeginTableOperation(sessionID_, table.tableID_);
         operation_ = true;
       }
     }
@@ -68,7 +68,7 @@ class TZDBDiskTableData::ReadLock {
   }
   void Release() noexcept {
     try {
-      if (operation_) Cache().EndTableOperation(sessionID_, table_.TableID);
+      if (operation_) Cache().EndTableOperation(sessionID_, table_.tableID_);
       operation_ = false;
       if (locked_) table_.UnlockTable(sessionID_, ltRead, {});
       locked_ = false;
@@ -86,7 +86,7 @@ class TZDBDiskTableData::ReadLock {
 
 void TZDBDiskTableData::RefreshTemporaryIndexes(int32_t sessionID) {
   if (IndexManager()->RefreshTemporaryIndexes(sessionID)) {
-    TempPageManager->ApplyChanges(sessionID);
+    tempPageManager_->ApplyChanges(sessionID);
   }
 }
 
@@ -186,7 +186,7 @@ TZDBRecordChangeResult TZDBDiskTableData::InsertRecord(const TZDBRecordChange& c
   TZDBRecordChangeResult result;
   TZDBOnFailure undo([&] { UndoFailedChange(change); });
   if (InMultiUser()) RefreshTemporaryIndexes(change.SessionID);
-  BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
+  blobManager_->WriteRecordBlobs(change.SessionID, change.Buffer);
   result = StoreRecord(change);
   if (!result.Done) {
     UndoFailedChange(change);
@@ -211,7 +211,7 @@ TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& c
   if (!ReadStored(change.SessionID, change.RecordID)) return result;
   result.StampBefore = RecordManager()->ChangeCounter();
   // The BLOB values first: when writing them fails, no key has moved yet.
-  BlobManager->WriteRecordBlobs(change.SessionID, change.Buffer);
+  blobManager_->WriteRecordBlobs(change.SessionID, change.Buffer);
   result.Done = ReplaceRecord(change, spare_.data());
   if (!result.Done) {
     UndoFailedChange(change);
@@ -236,7 +236,7 @@ TZDBRecordChangeResult TZDBDiskTableData::DeleteRecord(const TZDBRecordChange& c
     return result;
   }
   if (change.Buffer) FreeRecordBLOBCaches(change.Buffer);
-  BlobManager->FreeRecordBlobs(change.SessionID, spare_.data());
+  blobManager_->FreeRecordBlobs(change.SessionID, spare_.data());
   IndexManager()->DeleteKeys(change.SessionID, change.RecordID, spare_.data());
   result.StampBefore = RecordManager()->ChangeCounter();
   if (!RecordManager()->DeleteRecord(change.SessionID, change.RecordID)) {
@@ -263,9 +263,9 @@ void TZDBDiskTableData::RollbackTransaction(int32_t sessionID) {
   const bool definitionsChanged = HasDefinitionsChange(sessionID);
   if (definitionsChanged) ReloadMetaData(sessionID);
   LoadMostUpdated(sessionID);
-  if (TempPageManager) TempPageManager->CancelChanges(sessionID);
+  if (tempPageManager_) tempPageManager_->CancelChanges(sessionID);
   TZDBTableData::RollbackTransaction(sessionID);
-  if (TempPageManager) TempPageManager->ApplyChanges(sessionID);
+  if (tempPageManager_) tempPageManager_->ApplyChanges(sessionID);
   if (definitionsChanged) {
     ForgetDefinitionsChange(sessionID);
     RefreshCursorDefinitions();

@@ -36,7 +36,7 @@ class CursorFieldSourceBlobTest : public ::testing::Test {
   }
 
   TZDBDiskBlobManager& Blobs() {
-    return *dynamic_cast<TZDBDiskTableData&>(*items_->GetTableData()).BlobManager;
+    return *dynamic_cast<TZDBDiskTableData&>(*items_->GetTableData()).DiskBlobs();
   }
   void InsertWithMemo(int32_t id, const std::string& memo) {
     items_->InitRecordBuffer(items_.Buffer.data(), true);

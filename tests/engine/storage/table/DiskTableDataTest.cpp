@@ -672,7 +672,7 @@ TEST_F(DiskTableDataTest, AStoredBlobAppendedThroughAStreamIsStored) {
   ASSERT_TRUE(cursor.Update());
   ASSERT_TRUE(cursor.SeekID(3));
   EXPECT_EQ(cursor.Blob(test::fMemo), row.Memo + std::string(70000, 'z'));
-  EXPECT_EQ(cursor.Disk().BlobManager->Cache.Count(), 0);
+  EXPECT_EQ(cursor.Disk().DiskBlobs()->Cache.Count(), 0);
 }
 
 // Two processes insert into one table in multi-user mode, each row under
