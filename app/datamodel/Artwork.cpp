@@ -147,4 +147,39 @@ ui::TBitmap EmblemPicture(int size, ui::TColor background) {
   return b;
 }
 
+ui::TBitmap LockPicture(int size, ui::TColor background, bool withKey) {
+  ui::TBitmap b;
+  b.SetSize(size, size);
+  Painter p(b);
+  ui::TColor bg = ui::ColorToRGB(background);
+  Rgb back{bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF};
+  p.Rectangle(0, 0, size, size, back, back);
+  const double s = size / 100.0;
+  auto at = [&](double u, double v) { return Point{u * s, v * s}; };
+  constexpr Rgb kShackle{110, 118, 128};
+  constexpr Rgb kBodyTop{236, 190, 74};
+  constexpr Rgb kBodyBottom{176, 124, 28};
+  constexpr Rgb kKeyhole{70, 48, 12};
+  // The shackle: closed into the body, or lifted and turned aside.
+  const double lift = withKey ? 12 : 0;
+  std::vector<Point> shackle;
+  for (int i = 0; i <= 16; ++i) {
+    const double a = 3.14159265358979 * i / 16;
+    shackle.push_back(at(50 - 22 * std::cos(a) - (withKey ? 10 : 0), 40 - lift - 24 * std::sin(a)));
+  }
+  shackle.insert(shackle.begin(), at(28 - (withKey ? 10 : 0), 50 - lift));
+  if (!withKey) shackle.push_back(at(72, 50));
+  p.Stroke(shackle, 9 * s, kShackle);
+  p.Rectangle(18 * s, 46 * s, 82 * s, 92 * s, kBodyTop, kBodyBottom, 6 * s);
+  p.Stroke({at(50, 62), at(50, 76)}, 8 * s, kKeyhole);
+  if (withKey) {
+    constexpr Rgb kKey{90, 96, 104};
+    p.Stroke({at(62, 84), at(92, 54)}, 6 * s, kKey);
+    p.Stroke({at(84, 62), at(90, 68)}, 5 * s, kKey);
+    p.Stroke({at(78, 68), at(83, 73)}, 5 * s, kKey);
+    p.Rectangle(56 * s, 78 * s, 70 * s, 92 * s, {150, 156, 164}, kKey, 7 * s);
+  }
+  return b;
+}
+
 }  // namespace app

@@ -45,6 +45,8 @@ struct TEntryDefaults {
   bool UsePlace = false;
   bool UseRoom = false;
   bool UseWarranty = false;
+
+  bool operator==(const TEntryDefaults&) const = default;
 };
 
 // A window's stored placement; -1 means never placed.

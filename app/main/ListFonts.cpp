@@ -7,6 +7,10 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/main/BooksetRow.h"
+#include "app/main/BooksetSettings.h"
+#include "engine/dataset/ZDBTable.h"
+#include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Numbers.h"
 
@@ -367,6 +371,22 @@ bool ChooseListFont(TFont& listFont) {
   }
   if (cancelled) return false;
   return listFont.Name() != name || listFont.Size() != size || !(listFont.Style() == style);
+}
+
+void ListFontCommand() {
+  if (!ChooseListFont(ListFont)) return;
+  WriteBooksetRow([](zdb::TZDBTable& system) {
+    system.FieldByName("SC1450")->SetAsString(ListFont.Name());
+    system.FieldByName("SC1460")->SetAsInteger(static_cast<int32_t>(ListFont.Color()));
+    system.FieldByName("SC1470")->SetAsInteger(ListFont.Size());
+    system.FieldByName("SC1480")->SetAsBoolean(ListFont.Style().Contains(fsBold));
+    system.FieldByName("SC1490")->SetAsBoolean(ListFont.Style().Contains(fsItalic));
+  });
+  ListRowHeight = ListRowHeightOf(ListFont);
+  TForm* frame = Application ? Application->MainForm() : nullptr;
+  if (!frame) return;
+  for (int i = 0; i < frame->MDIChildCount(); ++i)
+    if (TForm* child = frame->MDIChildren(i); DrawsWithListFont(child->Caption())) child->Repaint();
 }
 
 }  // namespace app

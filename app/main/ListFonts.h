@@ -85,4 +85,10 @@ class TfrmListFonts : public ui::TForm {
 // the row height and repaints the windows that draw with it).
 bool ChooseListFont(ui::TFont& listFont);
 
+// The main window's list font command (also the options hub's): chooses
+// ListFont; when it changed, stores it in the bookset's System row (when
+// the row is there), derives ListRowHeight and repaints the main window's
+// children that draw with it.
+void ListFontCommand();
+
 }  // namespace app

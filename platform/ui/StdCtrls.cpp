@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Forms.h"
@@ -280,9 +281,17 @@ void TEdit::TextChanged() {
 
 void TEdit::UserEdited(AnsiString text) {
   if (text == text_) return;
+  if (passwordChar_) explicit_bzero(text_.data(), text_.size());
   SetTextSilently(std::move(text));
   modified_ = true;
   Change();
+}
+
+void TEdit::WipeText() {
+  explicit_bzero(text_.data(), text_.size());
+  text_.clear();
+  SyncText();
+  TextChanged();
 }
 
 void TEdit::SetMaxLength(int n) {

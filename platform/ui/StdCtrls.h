@@ -93,6 +93,10 @@ class TEdit : public TWinControl {
   void SetSelText(std::string_view text);
   void SelectAll();
   void Clear() { SetText({}); }
+  // Empties the edit, overwriting the model's copy of the text first: a
+  // password edit's text (which also overwrites each earlier version as it
+  // is typed over) is not left in freed memory. Fires OnChange.
+  void WipeText();
   bool Modified() const { return modified_; }
   void SetModified(bool on) { modified_ = on; }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/datamodel/Splash.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/main/MainTestSupport.h"
 
 using namespace app;
 using namespace ui;
@@ -270,6 +272,93 @@ TEST(ListFontDialog, ArrowsStepTheListsAndCtrlSOpensTheCredits) {
   EXPECT_TRUE(changed);
   EXPECT_EQ(font.Name(), "Arial");
   EXPECT_EQ(font.Size(), 10);
+}
+
+// ---- The command
+
+class ListFontCommandTest : public apptest::BooksetTest {
+ protected:
+  void SetUp() override {
+    DetectListFonts();
+    Open({{"SC1460", 128}});
+    frame_ = new TForm(nullptr);
+    frame_->SetFormStyle(fsMDIForm);
+    frame_->SetBounds(0, 0, 800, 600);
+    Application->SetMainForm(frame_);
+    frame_->Show();
+    for (const char* caption : {"Item Books", "Places", "Pictures", "Item List: Attic"}) {
+      auto* child = new TForm(frame_);
+      child->SetFormStyle(fsMDIChild);
+      child->SetCaption(caption);
+      child->OnPaint = [this, caption](TObject*) { painted_.push_back(caption); };
+      child->Show();
+    }
+    ui::testing::Idle();
+    painted_.clear();
+  }
+  void TearDown() override {
+    Application->SetMainForm(nullptr);
+    delete frame_;
+    ui::testing::Idle();
+    ListFontInstalled = {};
+    BooksetTest::TearDown();
+  }
+  void Run(std::function<void(TfrmListFonts&)> act) {
+    ModalScript script;
+    script.Form<TfrmListFonts>([&](TfrmListFonts& d) {
+      painted_.clear();  // what showing the dialog painted
+      act(d);
+      return mrNone;
+    });
+    ListFontCommand();
+    script.Verify();
+  }
+  TForm* frame_ = nullptr;
+  std::vector<std::string> painted_;
+};
+
+TEST_F(ListFontCommandTest, AChangedFontIsStoredGivesItsRowHeightAndRepaintsTheLists) {
+  ASSERT_EQ(ListFont.Name(), "Arial");
+  Run([](TfrmListFonts& d) {
+    d.edtFont->SetText("Courier New");
+    d.edtStyle->SetText("Bold Italic");
+    d.edtSize->SetText("12");
+    ui::testing::Click(d.bbtnOk);
+  });
+  EXPECT_EQ(posts_, 1);
+  EXPECT_EQ(Stored("SC1450"), "Courier New");
+  EXPECT_EQ(Stored("SC1460"), "128");  // the colour kept
+  EXPECT_EQ(Stored("SC1470"), "12");
+  EXPECT_EQ(DataMod->System->FieldByName("SC1480")->AsBoolean(), true);
+  EXPECT_EQ(DataMod->System->FieldByName("SC1490")->AsBoolean(), true);
+  EXPECT_EQ(Stored("SC1450", 0), "");  // row 0 is another bookset's
+  EXPECT_EQ(ListRowHeight, 24);
+  std::sort(painted_.begin(), painted_.end());
+  EXPECT_EQ(painted_, (std::vector<std::string>{"Item Books", "Item List: Attic", "Places"}));
+}
+
+TEST_F(ListFontCommandTest, CancelOrNoChangeStoresAndRepaintsNothing) {
+  for (bool cancel : {true, false}) {
+    Run([cancel](TfrmListFonts& d) {
+      if (cancel) d.edtSize->SetText("14");
+      ui::testing::Click(cancel ? d.bbtnCancel : d.bbtnOk);
+    });
+    EXPECT_EQ(posts_, 0);
+    EXPECT_TRUE(painted_.empty());
+    EXPECT_EQ(ListFont.Size(), 10);
+  }
+}
+
+TEST_F(ListFontCommandTest, WithoutTheBooksetsRowTheFontStillChangesForThisRun) {
+  DeleteBooksetRow();
+  Run([](TfrmListFonts& d) {
+    d.edtSize->SetText("14");
+    ui::testing::Click(d.bbtnOk);
+  });
+  EXPECT_EQ(posts_, 0);
+  EXPECT_EQ(ListFont.Size(), 14);
+  EXPECT_EQ(ListRowHeight, 27);
+  EXPECT_EQ(painted_.size(), 3u);
 }
 
 }  // namespace

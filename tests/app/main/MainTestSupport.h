@@ -1,0 +1,136 @@
+// A small inventory for the main window's dialogs: System row 0 names
+// bookset 3 as the last active one, whose row holds the options; entries of
+// bookset 3 for the name caches (entities with roles, boxes, policies,
+// places with rooms, warranties); the settings loaded as at start. Posts of
+// the System cursor are counted, so that a test can see that nothing was
+// written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/main/BooksetSettings.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/ui/Testing.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/common/FixtureDatabase.h"
+#include "tests/engine/storage/FileTestSupport.h"
+
+namespace apptest {
+
+inline constexpr int32_t kBookset = 3;
+
+class BooksetTest : public ::testing::Test {
+ protected:
+  // `system` gives further fields of bookset 3's row.
+  void Open(std::initializer_list<tallyo::test::FixtureField> system = {}) {
+    {
+      tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Empty);
+      db.Add("System",
+             {{"SC0000", 0}, {"SC1390", kBookset}, {"SC2070", "FFFFFFFFFFFFFFFFFFFFFFFF"}});
+      schema::Row row = tallyo::test::FixtureRow("System",
+                                                 {{"SC0000", kBookset},
+                                                  {"SC0015", "HOME"},
+                                                  {"SC0180", "FF"},
+                                                  {"SC0420", 3},
+                                                  {"SC1450", "Arial"},
+                                                  {"SC1470", 10},
+                                                  {"SC1910", "FFFFTFFFFFFFFFFFFFFFFFFF"},
+                                                  {"SC1970", "N"},
+                                                  {"SC2070", "FFTFTTFFFFFF0FFFFTFFFFFF"},
+                                                  {"SC2350", "FFFFFFF"},
+                                                  {"SC2430", "FFFFFFFF"},
+                                                  {"SC2610", 99}},
+                                                 schema::Row(schema::kSystemTable));
+      for (const tallyo::test::FixtureField& f : system)
+        row = tallyo::test::FixtureRow("System", {f}, row);
+      db.Add(row);
+      db.Add("Books", {{"BK0000", 0}, {"BK0005", 0}});
+      struct Entry {
+        const char* type;
+        int32_t parent, number;
+        const char* name;
+        std::vector<const char*> roles;
+      };
+      const Entry entries[] = {
+          {"E", 0, 1, "Ann", {"SR0390", "SR0420"}},  // beneficiary and owner
+          {"E", 0, 2, "Bob", {"SR0390"}},
+          {"E", 0, 3, "Cy", {"SR0420"}},
+          {"X", 0, 1, "Blue Box", {}},
+          {"X", 0, 2, "Crate", {}},
+          {"I", 0, 0, "*NOT COVERED", {}},
+          {"I", 0, 1, "Home Policy", {}},
+          {"P", 0, 1, "House", {}},
+          {"P", 0, 2, "Shed", {}},
+          {"P", 0, 3, "Barn", {}},
+          {"R", 1, 1, "Kitchen", {}},
+          {"R", 1, 2, "Attic", {}},
+          {"R", 2, 1, "Bench", {}},
+          {"W", 0, 1, "Oven Warranty", {}},
+      };
+      for (const Entry& e : entries) {
+        schema::Row entry = tallyo::test::FixtureRow("Lists",
+                                                     {{"SR0000", kBookset},
+                                                      {"SR0020", e.type},
+                                                      {"SR0024", e.parent},
+                                                      {"SR0030", e.number},
+                                                      {"SR0040", rtl::AnsiUpperCase(e.name)},
+                                                      {"SR0050", e.name},
+                                                      {"SR0090", e.parent}},
+                                                     schema::Row(schema::kListsTable));
+        for (const char* flag : e.roles) entry.Set(flag, true);
+        db.Add(entry);
+      }
+      db.Close();
+    }
+    current_ = std::make_unique<tallyo::test::CurrentFolder>(data_);
+    dataMod_ = std::make_unique<app::TDataMod>(nullptr);
+    ASSERT_TRUE(dataMod_->DataModCreate());
+    app::DataMod = dataMod_.get();
+    {
+      ui::testing::ModalScript script;
+      app::LoadBooksetSettings();
+    }
+    app::DataMod->System->AfterPost = [this](db::TDataSet*) { ++posts_; };
+  }
+
+  void TearDown() override {
+    if (dataMod_) dataMod_->DataModDestroy();
+    dataMod_.reset();
+    app::DataMod = nullptr;
+    current_.reset();
+    app::CurrentBookset = 0;
+    app::BeepOnMessages = false;
+    app::EnterMovesFocus = false;
+    app::FreeMessageWindows();
+    ui::testing::Reset();
+  }
+
+  // A field of a bookset's System row as stored.
+  std::string Stored(const char* field, int32_t bookset = kBookset) {
+    EXPECT_TRUE(app::FindBooksetRecord(bookset, ""));
+    return app::DataMod->System->FieldByName(field)->AsString();
+  }
+  // Takes bookset 3's row away, so that a write finds none.
+  void DeleteBooksetRow() {
+    ASSERT_TRUE(app::FindBooksetRecord(kBookset, ""));
+    app::DataMod->System->Delete();
+    posts_ = 0;
+  }
+
+  int posts_ = 0;
+  zdb::test::TempFolder folder_;
+  std::string data_ = folder_.File("data");
+  std::unique_ptr<tallyo::test::CurrentFolder> current_;
+  std::unique_ptr<app::TDataMod> dataMod_;
+};
+
+}  // namespace apptest
