@@ -123,6 +123,17 @@ void DrawEmblem(Painter& p, double x, double y, double size) {
   }
 }
 
+// A square bitmap filled with a colour.
+ui::TBitmap SquareOf(int size, ui::TColor colour) {
+  ui::TBitmap b;
+  b.SetSize(size, size);
+  Painter p(b);
+  const ui::TColor c = ui::ColorToRGB(colour);
+  const Rgb rgb{c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
+  p.Rectangle(0, 0, size, size, rgb, rgb);
+  return b;
+}
+
 }  // namespace
 
 ui::TBitmap SplashPicture() {
@@ -136,24 +147,16 @@ ui::TBitmap SplashPicture() {
 }
 
 ui::TBitmap EmblemPicture(int size, ui::TColor background) {
-  ui::TBitmap b;
-  b.SetSize(size, size);
+  ui::TBitmap b = SquareOf(size, background);
   Painter p(b);
-  ui::TColor bg = ui::ColorToRGB(background);
-  Rgb back{bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF};
-  p.Rectangle(0, 0, size, size, back, back);
   p.Rectangle(0, 0, size, size, kTileTop, kTileBottom, size * 0.16);
   DrawEmblem(p, size * 0.06, size * 0.04, size * 0.88);
   return b;
 }
 
 ui::TBitmap LockPicture(int size, ui::TColor background, bool withKey) {
-  ui::TBitmap b;
-  b.SetSize(size, size);
+  ui::TBitmap b = SquareOf(size, background);
   Painter p(b);
-  ui::TColor bg = ui::ColorToRGB(background);
-  Rgb back{bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF};
-  p.Rectangle(0, 0, size, size, back, back);
   const double s = size / 100.0;
   auto at = [&](double u, double v) { return Point{u * s, v * s}; };
   constexpr Rgb kShackle{110, 118, 128};

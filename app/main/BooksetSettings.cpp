@@ -137,7 +137,11 @@ void LoadRow(const TRowReader& row) {
   MacrsEnabled = OptionFlag(options, 15);
   FirstRunPending = OptionFlag(options, 18);
   WindowsClassicOption = OptionFlag(options, 19);
+  // The box default has no field: it starts empty whenever a file's
+  // settings are loaded, so that one from another file (a restore) never
+  // names some other box.
   TEntryDefaults& d = EntryDefaults;
+  d.Box = 0;
   d.Beneficiary = row.Int("SC2360");
   d.ContingentBeneficiary = row.Int("SC2370");
   d.Policy = row.Int("SC2380");

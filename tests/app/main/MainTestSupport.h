@@ -99,6 +99,7 @@ class BooksetTest : public ::testing::Test {
       ui::testing::ModalScript script;
       app::LoadBooksetSettings();
     }
+    posts_ = 0;
     app::DataMod->System->AfterPost = [this](db::TDataSet*) { ++posts_; };
   }
 

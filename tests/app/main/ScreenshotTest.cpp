@@ -2,12 +2,17 @@
 // in the test's working folder, to be looked at.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/AboutBox.h"
+#include "app/main/EntryDefaults.h"
 #include "app/main/ListFonts.h"
+#include "app/main/OptionDialogs.h"
+#include "app/main/UserPassword.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/main/MainTestSupport.h"
 
 using namespace app;
 using namespace ui;
@@ -26,6 +31,52 @@ TEST(Screenshots, MainWindowDialogs) {
   TFont font = LoadListFont("Times New Roman", clBlack, 12, true, false);
   std::unique_ptr<TfrmListFonts> fonts(Create<TfrmListFonts>(nullptr, &font));
   Screenshot(fonts.get(), "list_font");
+}
+
+class OptionScreenshots : public apptest::BooksetTest {
+ protected:
+  void SetUp() override {
+    DetectListFonts();
+    // The data folder becomes the current one: the pictures go where the
+    // other tests put theirs.
+    folder_ = std::filesystem::current_path() / "screenshots";
+    std::filesystem::create_directories(folder_);
+    Open();
+  }
+  void TearDown() override {
+    ListFontInstalled = {};
+    BooksetTest::TearDown();
+  }
+  void Screenshot(TForm* form, const std::string& name) {
+    form->Show();
+    EXPECT_TRUE(ui::testing::Grab(form, (folder_ / (name + ".png")).string())) << name;
+    form->Hide();
+  }
+  template <class T>
+  void Shoot(const std::string& name) {
+    std::unique_ptr<T> form(Create<T>(nullptr));
+    Screenshot(form.get(), name);
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(OptionScreenshots, PasswordOptionsAndEntryDefaults) {
+  for (char mode : {'S', 'C', 'X', 'A'}) {
+    std::unique_ptr<TfrmPassword> password(Create<TfrmPassword>(nullptr));
+    password->Mode = mode;
+    Screenshot(password.get(), std::string("password_") + mode);
+  }
+  Shoot<TfrmOptions>("options");
+  Shoot<TfrmBackupOptionsZDB>("options_backup");
+  Shoot<TfrmConfirmOptions>("options_confirm");
+  Shoot<TfrmCurrentValue>("options_current_value");
+  Shoot<TfrmDateOptions>("options_dates");
+  Shoot<TfrmGeneralOptions>("options_general");
+  Shoot<TfrmSizeLocOptions>("options_size_location");
+  EntryDefaults.Place = 1;
+  EntryDefaults.UsePlace = true;
+  EntryDefaults.UseRoom = true;
+  Shoot<TfrmGlobalDefaults>("entry_defaults");
 }
 
 }  // namespace
