@@ -20,31 +20,39 @@ int32_t Narrow(int64_t value) {
 }
 
 // Adds the delta (negated unless add, and kept so) to the running pair and
-// normalises it: small carried into big until 0 <= small < unit. Every
-// part is checked before the pair changes; one outside 32 bits raises.
+// normalises it. Every part is checked before the pair changes; one outside
+// 32 bits raises.
 void AddToPair(int32_t& big, int32_t& small, int32_t& deltaBig, int32_t& deltaSmall, int64_t addBig,
-               int64_t addSmall, bool add, int64_t unit) {
+               int64_t addSmall, bool add, int32_t unit) {
   if (!add) {
     addBig = -addBig;
     addSmall = -addSmall;
   }
-  int64_t total = int64_t{small} + addSmall;
-  int64_t carry = total / unit;
-  total %= unit;
-  if (total < 0) {
-    total += unit;
-    --carry;
-  }
-  const int32_t newBig = Narrow(int64_t{big} + addBig + carry);
   const int32_t newDeltaBig = Narrow(addBig);
   const int32_t newDeltaSmall = Narrow(addSmall);
-  big = newBig;
-  small = static_cast<int32_t>(total);
+  ChangePair(big, small, addBig * unit + addSmall, unit);
   deltaBig = newDeltaBig;
   deltaSmall = newDeltaSmall;
 }
 
 }  // namespace
+
+void ChangePair(int32_t& whole, int32_t& part, int64_t delta, int32_t base) {
+  int64_t total;
+  if (__builtin_mul_overflow(int64_t{whole}, int64_t{base}, &total) ||
+      __builtin_add_overflow(total, int64_t{part}, &total) ||
+      __builtin_add_overflow(total, delta, &total)) {
+    Overflow();
+  }
+  int64_t newWhole = total / base;
+  int64_t newPart = total % base;
+  if (newPart < 0) {
+    newPart += base;
+    --newWhole;
+  }
+  whole = Narrow(newWhole);
+  part = static_cast<int32_t>(newPart);
+}
 
 void AccumulateVolume(VolumeWork& work, bool fromSize, bool add) {
   int64_t deltaFeet = work.DeltaCubicFeet;

@@ -123,7 +123,10 @@ TEST(TodayTest, TakeTodayReadsTheClock) {
 }
 
 TEST(WindowsVersionTest, TheCurrentSystemIsNoLegacyOne) {
-  EXPECT_TRUE(LegacyWindows);
+  // As before the first detection (other tests of the run may have made a
+  // data module, which detects it).
+  WindowsVersionCode = 0;
+  LegacyWindows = true;
   EXPECT_EQ(DetectWindowsVersion(), 10);
   EXPECT_EQ(WindowsVersionCode, 10);
   EXPECT_FALSE(LegacyWindows);

@@ -1,0 +1,256 @@
+#include "app/datamodel/EntryTotals.h"
+
+#include <string_view>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/ItemTotals.h"
+#include "app/datamodel/Measures.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RollUpTransaction.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Snapshots.h"
+#include "app/datamodel/Today.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+using namespace rowfields;
+
+namespace {
+
+bool IsOneOf(char letter, std::string_view letters) {
+  return letters.find(letter) != std::string_view::npos;
+}
+
+std::vector<rtl::Variant> EntryKey(int32_t book, char letter, int32_t parent, int32_t entry) {
+  return {CurrentBookset, book, std::string(1, letter), parent, entry};
+}
+
+// The figures a snapshot of a non-entity row takes.
+TSnapshotFigures EntryFigures(const zdb::TZDBTable& lists) {
+  return {Int(lists, "SR0140"), Money(lists, "SR0150"), Money(lists, "SR0265"),
+          Money(lists, "SR0270")};
+}
+
+// Adds the four figures to the entity role's fields; answers them after.
+TSnapshotFigures AddToRole(zdb::TZDBTable& lists, const TEntityRole& role, int32_t count,
+                           rtl::Currency value, rtl::Currency paid, rtl::Currency replacement) {
+  AddMoney(lists, role.Value, value);
+  AddMoney(lists, role.Paid, paid);
+  AddMoney(lists, role.Replacement, replacement);
+  AddInt(lists, role.Count, count);
+  return {Int(lists, role.Count), Money(lists, role.Value), Money(lists, role.Paid),
+          Money(lists, role.Replacement)};
+}
+
+void Warn(const std::string& line) {
+  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
+}
+
+}  // namespace
+
+void UpdateEntryTotals(TEntryRoll& roll) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  if (roll.Letter == 'I' || roll.Letter == 'C' || roll.Entry != 0) {
+    lists.SetIndexName(std::string(schema::kPrimaryIndexName));
+    if (!lists.LocateKey(EntryKey(0, roll.Letter, roll.Parent, roll.Entry))) {
+      Warn("ERROR: Global list type not found [23]");
+      return;
+    }
+    if (roll.Letter == 'X') {
+      roll.BoxPlace = Int(lists, "SR0090");
+      roll.BoxRoom = Int(lists, "SR0100");
+    }
+    roll.KeyName = Text(lists, "SR0040");
+    roll.Name = Text(lists, "SR0050");
+    roll.Description = Text(lists, "SR0060");
+    TRollUpTransaction transaction;
+    lists.Edit();
+    ApplyEntryDelta(roll);
+    lists.Post();
+    // Policies keep their copies per book too (the job road posts them), the
+    // not-covered one included.
+    if (IsOneOf(roll.Letter, "XCPRI")) UpdateBookEntryTotals(roll);
+    transaction.Commit();
+  } else if (roll.Letter == 'P') {
+    // The unassigned place is kept at book level only.
+    UpdateBookEntryTotals(roll);
+  }
+}
+
+void UpdateBookEntryTotals(const TEntryRoll& roll) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  lists.SetIndexName(std::string(schema::kPrimaryIndexName));
+  const bool room = roll.Letter == 'R';
+  TRollUpTransaction transaction;
+  if (lists.LocateKey(EntryKey(roll.BookNo, roll.Letter, roll.Parent, roll.Entry))) {
+    lists.Edit();
+    if (room) SetInt(lists, "SR0090", roll.Parent);
+    ApplyEntryDelta(roll);
+  } else {
+    lists.Insert();
+    DataMod->SetListRecordDefaults();
+    SetInt(lists, "SR0000", CurrentBookset);
+    SetInt(lists, "SR0010", roll.BookNo);
+    SetText(lists, "SR0020", std::string(1, roll.Letter));
+    SetInt(lists, "SR0030", roll.Entry);
+    SetText(lists, "SR0040", roll.KeyName);
+    SetText(lists, "SR0050", roll.Name);
+    SetText(lists, "SR0060", roll.Description);
+    if (room) {
+      SetInt(lists, "SR0090", roll.Parent);
+      SetInt(lists, "SR0024", roll.Parent);
+    }
+    ApplyEntryDelta(roll);
+    if (roll.Entry == 0) {
+      SetText(lists, "SR0040", "*UNASSIGNED");
+      SetText(lists, "SR0050", "*unassigned");
+      if (roll.Letter == 'P') SetText(lists, "SR0060", "Not Assigned To A Place");
+      if (roll.Letter == 'C') SetText(lists, "SR0060", "Not Assigned To A Category");
+    }
+  }
+  lists.Post();
+  transaction.Commit();
+}
+
+void ApplyEntryDelta(const TEntryRoll& roll) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  TSnapshotFigures& figures = DataMod->SnapshotFigures;
+  figures = {};
+  const char letter = roll.Letter;
+  if (letter == 'E') {
+    if (roll.RoleIndex < 1 || roll.RoleIndex > 8) return;
+    figures = AddToRole(lists, EntityRole(roll.RoleIndex), roll.ItemCount, roll.Value, roll.Paid,
+                        roll.Replacement);
+    UpdateSnapshot(0, 0, Int(lists, "SR0030"), Today.Year, Today.Month, 'E',
+                   EntityRoleLetter(roll.RoleIndex));
+    return;
+  }
+  const bool location = letter == 'P' || letter == 'R';
+  const bool boxed = roll.Box >= 1;
+  // A boxed item counts in its place and room through its box.
+  if (!location || !boxed) AddInt(lists, "SR0140", roll.ItemCount);
+  if (letter == 'Z' || letter == 'O') return;
+  if (location) {
+    AddInt(lists, "SR1110", roll.ItemCount);
+    AddInt(lists, boxed ? "SR1130" : "SR1120", roll.ItemCount);
+  }
+  AddMoney(lists, "SR0150", roll.Value);
+  AddMoney(lists, "SR0265", roll.Paid);
+  AddMoney(lists, "SR0270", roll.Replacement);
+  if (letter == 'L') AddMoney(lists, "SR0285", roll.ClaimAmount);
+  const int32_t entry = Int(lists, "SR0030");
+  if (IsOneOf(letter, "CLPRX")) {
+    if (roll.CubicInches != 0)
+      AddToPair(lists, "SR0240", "SR0250", roll.CubicInches, kCubicInchesPerFoot);
+    if (roll.Ounces != 0) AddToPair(lists, "SR3000", "SR3010", roll.Ounces, kOuncesPerPound);
+  }
+  if (letter == 'C' && entry == 0) {
+    // The unassigned category keeps no size.
+    for (std::string_view field : {"SR0240", "SR0250", "SR3000", "SR3010"}) SetInt(lists, field, 0);
+  }
+  if (letter == 'I' && entry == 0) return;
+  if (IsOneOf(letter, "CIPRWX")) {
+    figures = EntryFigures(lists);
+    UpdateSnapshot(Int(lists, "SR0010"), Int(lists, "SR0024"), entry, Today.Year, Today.Month,
+                   letter, '0');
+  }
+}
+
+void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, int32_t month) {
+  const TItemDelta& delta = DataMod->ItemDelta;
+  DataMod->SnapshotFigures = {};
+  int32_t parent = 0;
+  if (listLetter == 'R') {
+    parent = delta.Place;
+    if (parent < 1) {
+      AbortRollUp("0048", "PLACE KEY " + std::to_string(parent) + " INVALID FOR ROOM.",
+                  "ROOM NUMBER = " + std::to_string(entry));
+    }
+  }
+  zdb::TZDBTable& lists = *DataMod->Lists20;
+  TDataMod::OpenOnFirstUse(lists, schema::kPrimaryIndexName);
+  lists.SetIndexName(std::string(schema::kPrimaryIndexName));
+  const std::string letterText(1, listLetter);
+  const std::string entryText = letterText + "-" + std::to_string(entry);
+  TRollUpTransaction transaction;
+  if (lists.LocateKey(EntryKey(book, listLetter, parent, entry))) {
+    lists.Edit();
+  } else if (book != 0) {
+    if (!lists.LocateKey(EntryKey(0, listLetter, parent, entry)))
+      AbortRollUp("0052", "GLOBAL LIST TYPE " + entryText + " NOT FOUND");
+    const std::string keyName = Text(lists, "SR0040");
+    const std::string name = Text(lists, "SR0050");
+    const std::string description = Text(lists, "SR0060");
+    lists.Insert();
+    DataMod->SetLists20RecordDefaults();
+    SetInt(lists, "SR0000", CurrentBookset);
+    SetInt(lists, "SR0010", book);
+    SetText(lists, "SR0020", letterText);
+    SetInt(lists, "SR0024", parent);
+    SetInt(lists, "SR0030", entry);
+    SetText(lists, "SR0040", keyName);
+    SetText(lists, "SR0050", name);
+    SetText(lists, "SR0060", description);
+  } else {
+    AbortRollUp("0049", "GLOBAL LIST TYPE " + entryText + " NOT FOUND",
+                "BOOK NUMBER = " + std::to_string(book) + ".");
+  }
+
+  if (listLetter == 'P' || listLetter == 'R') {
+    AddInt(lists, "SR1110", delta.ItemCount);
+    if (delta.Box < 1) {
+      AddInt(lists, "SR0140", delta.ItemCount);
+      AddInt(lists, "SR1120", delta.ItemCount);
+    } else {
+      AddInt(lists, "SR1130", delta.ItemCount);
+    }
+  } else if (listLetter != 'E') {
+    AddInt(lists, "SR0140", delta.ItemCount);
+  }
+  if (!IsOneOf(listLetter, "EOZ")) {
+    AddMoney(lists, "SR0150", delta.Value);
+    AddMoney(lists, "SR0265", delta.Paid);
+    AddMoney(lists, "SR0270", delta.Replacement);
+    DataMod->SnapshotFigures = EntryFigures(lists);
+    if (IsOneOf(listLetter, "CLPRX") && entry > 0) {
+      if (delta.CubicInches != 0) {
+        int32_t feet = Int(lists, "SR0240"), inches = Int(lists, "SR0250");
+        AddVolumeDelta(feet, inches);
+        SetInt(lists, "SR0240", feet);
+        SetInt(lists, "SR0250", inches);
+      }
+      if (delta.Ounces != 0) {
+        int32_t pounds = Int(lists, "SR3000"), ounces = Int(lists, "SR3010");
+        AddWeightDelta(pounds, ounces);
+        SetInt(lists, "SR3000", pounds);
+        SetInt(lists, "SR3010", ounces);
+      }
+    }
+  }
+  if (listLetter == 'L') AddMoney(lists, "SR0285", delta.ClaimAmount);
+  char role = '0';
+  if (listLetter == 'E') {
+    const int32_t self = Int(lists, "SR0030");
+    for (int32_t index = 1; index <= 8; ++index) {
+      if (ItemDeltaEntity(delta, index) != self) continue;
+      DataMod->SnapshotFigures = AddToRole(lists, EntityRole(index), delta.ItemCount, delta.Value,
+                                           delta.Paid, delta.Replacement);
+      role = EntityRoleLetter(index);
+    }
+  }
+  if ((listLetter == 'E' && role != '0') || !IsOneOf(listLetter, "ELOZ")) {
+    const int32_t rowBook = Int(lists, "SR0010");
+    const int32_t rowParent = Int(lists, "SR0024");
+    const int32_t rowEntry = Int(lists, "SR0030");
+    UpdateSnapshot(rowBook, rowParent, rowEntry, year, month, listLetter, role);
+    if (BackdatedBefore(delta, year, month))
+      UpdateMonthlySnapshot(rowBook, rowParent, rowEntry, year, month, listLetter, role);
+  }
+  lists.Post();
+  transaction.Commit();
+}
+
+}  // namespace app

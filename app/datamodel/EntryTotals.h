@@ -1,0 +1,105 @@
+// The totals a list entry keeps of the items that refer to it, and how one
+// item's contribution is applied to one entry row: UpdateEntryTotals for the
+// item road (ReflectItemUpdate: the bookset-level row through Lists, then
+// for boxes, categories, places, rooms and policies the copy of the item's
+// book, made on demand), PostEntryDelta for the job road (PostItemDelta: one row at the
+// level asked for, through Lists20, with ItemDelta).
+//
+// What each list type keeps:
+//   letter  type       SR0140        amounts  SR0285  size  SR1110-1130  snapshot
+//   C       category   yes           yes      -       yes   -            yes
+//   E       entity     (role fields) roles    -       -     -            per role
+//   I       policy     yes           yes      -       -     -            not entry 0
+//   L       claim      yes           yes      yes     yes   -            no
+//   O       condition  yes           -        -       -     -            no
+//   P, R    place/room loose items   yes      -       yes   yes          yes
+//   W       warranty   yes           yes      -       -     -            yes
+//   X       box        yes           yes      -       yes   -            yes
+//   Z       zone       yes           -        -       -     -            no
+// Amounts are SR0150 value, SR0265 paid, SR0270 replacement; size the
+// volume pair (SR0240 cubic feet, SR0250 cubic inches) and the weight pair
+// (SR3000 pounds, SR3010 ounces); SR1110 all items located there, SR1120
+// loose, SR1130 in boxes. Entry 0 rows are the unassigned entries
+// ("*UNASSIGNED" categories and places, "*NOT COVERED" policies); the
+// unassigned category keeps no size.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/Currency.h"
+
+namespace app {
+
+// An entity's totals per role in which items name it (index 1 to 8, the
+// order of the roll-ups), with the role's snapshot letter and Items field.
+struct TEntityRole {
+  char Letter;
+  const char* ItemField;
+  const char* Value;
+  const char* Paid;
+  const char* Replacement;
+  const char* Count;
+};
+inline constexpr TEntityRole kEntityRoles[8] = {
+    {'F', "IT0445", "SR0800", "SR0810", "SR0820", "SR0830"},  // benefactor
+    {'B', "IT0430", "SR0840", "SR0850", "SR0860", "SR0870"},  // beneficiary
+    {'2', "IT0440", "SR0880", "SR0890", "SR0900", "SR0910"},  // contingent beneficiary
+    {'G', "IT0490", "SR0470", "SR0480", "SR0490", "SR0500"},  // borrower
+    {'Y', "IT0310", "SR0510", "SR0520", "SR0530", "SR0540"},  // buyer
+    {'A', "IT0520", "SR0550", "SR0560", "SR0570", "SR0580"},  // made by
+    {'M', "IT0180", "SR0590", "SR0600", "SR0610", "SR0620"},  // merchant
+    {'N', "IT0450", "SR0630", "SR0640", "SR0650", "SR0660"},  // owner
+};
+inline const TEntityRole& EntityRole(int32_t index) {
+  return kEntityRoles[index - 1];
+}
+inline char EntityRoleLetter(int32_t index) {
+  return EntityRole(index).Letter;
+}
+
+// One item's contribution to one entry on the item road, as
+// ReflectItemUpdate sets it before each UpdateEntryTotals.
+struct TEntryRoll {
+  char Letter = ' ';
+  int32_t Entry = 0;
+  int32_t Parent = 0;     // the place of a room, else 0
+  int32_t Box = 0;        // the item's box (0: loose)
+  int32_t BookNo = 0;     // the item's book
+  int32_t RoleIndex = 0;  // 1 to 8 for an entity
+  int32_t ItemCount = 0;
+  rtl::Currency Value, Paid, Replacement, ClaimAmount;
+  int64_t CubicInches = 0;  // change of volume
+  int64_t Ounces = 0;       // change of weight
+  // Read from the last bookset-level row found: a box's place and room for
+  // the location roll, and the names a book-level copy takes.
+  int32_t BoxPlace = 0;
+  int32_t BoxRoom = 0;
+  std::string KeyName, Name, Description;
+};
+
+// Applies the roll to the entry's bookset-level row (Lists, "idxPrimaryKey"),
+// then for "X", "C", "P", "R" and "I" to the copy of the item's book; for a
+// place of entry 0 (no place) only the book's unassigned place. A missing
+// bookset-level row is the warning "ERROR: Global list type not found [23]"
+// and changes nothing. Other letters with entry 0 change nothing.
+void UpdateEntryTotals(TEntryRoll& roll);
+// The changes of the roll on the Lists row being edited, with the row's
+// snapshot for this month (of Today).
+void ApplyEntryDelta(const TEntryRoll& roll);
+// The copy of the item's book: edited, or inserted from the list-entry
+// defaults and the remembered names.
+void UpdateBookEntryTotals(const TEntryRoll& roll);
+
+// Applies ItemDelta to the row (CurrentBookset, book, letter, parent, entry)
+// of Lists20, the parent being ItemDelta.Place for a room; a missing copy of
+// a book is made from the bookset-level row, with the snapshots of (year,
+// month) and the back-dated months. An entity receives the item in every
+// role ItemDelta names it in. Serious errors: "0048" a room without a place,
+// "0049" the bookset-level row missing, "0052" the bookset-level row of a
+// missing copy missing.
+void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, int32_t month);
+
+}  // namespace app

@@ -1,0 +1,274 @@
+#include "app/datamodel/ItemTotals.h"
+
+#include <string>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/EntryTotals.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/Measures.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RollUpTransaction.h"
+#include "app/datamodel/RollUpWindows.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Snapshots.h"
+#include "platform/rtl/DateTime.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+using namespace rowfields;
+
+namespace {
+
+constexpr TStatusTotals kStatusTotals[] = {
+    {'1', "SC2230", "SC2240", "BK0770", "BK0780"},  // own
+    {'2', "SC2190", "SC2200", "BK0730", "BK0740"},  // gift
+    {'3', "SC2210", "SC2220", "BK0750", "BK0760"},  // lost
+    {'4', "SC2250", "SC2260", "BK0790", "BK0800"},  // recycle
+    {'5', "SC2270", "SC2280", "BK0810", "BK0820"},  // sell
+    {'6', "SC2290", "SC2300", "BK0830", "BK0840"},  // sold
+    {'7', "SC2310", "SC2320", "BK0850", "BK0860"},  // stolen
+    {'8', "SC2330", "SC2340", "BK0870", "BK0880"},  // trash
+};
+
+// Where a bookset row and a book row keep the same totals.
+struct TTotalsFields {
+  const char *Feet, *Inches, *Pounds, *Ounces, *Items, *Value, *Paid, *Replacement;
+  const char *ClaimAmount, *ClaimValue, *ClaimItems;
+};
+constexpr TTotalsFields kSystemTotals = {"SC1610", "SC1620", "SC3000", "SC3010", "SC1630", "SC1640",
+                                         "SC1650", "SC1660", "SC2170", "SC2175", "SC2180"};
+constexpr TTotalsFields kBookTotals = {"BK0370", "BK0380", "BK3000", "BK3010", "BK0260", "BK0060",
+                                       "BK0340", "BK0330", "BK0710", "BK0715", "BK0720"};
+
+void Warn(const std::string& line1, const std::string& line2 = {}) {
+  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
+}
+
+TSnapshotFigures FiguresOf(const zdb::TZDBTable& row, const TTotalsFields& f) {
+  return {Int(row, f.Items), Money(row, f.Value), Money(row, f.Paid), Money(row, f.Replacement)};
+}
+
+// ApplyTotalsDelta's change of one row.
+void ApplyTotals(zdb::TZDBTable& row, const TTotalsFields& f, int32_t cubicInches, int32_t ounces,
+                 int32_t items, rtl::Currency value, rtl::Currency paid,
+                 rtl::Currency replacement) {
+  if (cubicInches != 0) AddToPair(row, f.Feet, f.Inches, cubicInches, kCubicInchesPerFoot);
+  if (ounces != 0) AddToPair(row, f.Pounds, f.Ounces, ounces, kOuncesPerPound);
+  AddInt(row, f.Items, items);
+  AddMoney(row, f.Value, value);
+  AddMoney(row, f.Paid, paid);
+  AddMoney(row, f.Replacement, replacement);
+}
+
+// PostItemDelta's change of one row: every total whose delta is not 0, the
+// pairs with their warnings, and the status totals of "1" to "8".
+void PostTotals(zdb::TZDBTable& row, const TTotalsFields& f, bool bookset) {
+  const TItemDelta& d = DataMod->ItemDelta;
+  AddInt(row, f.Items, d.ItemCount);
+  AddMoney(row, f.Value, d.Value);
+  AddMoney(row, f.Paid, d.Paid);
+  AddMoney(row, f.Replacement, d.Replacement);
+  AddMoney(row, f.ClaimAmount, d.ClaimAmount);
+  AddMoney(row, f.ClaimValue, d.ClaimValue);
+  AddInt(row, f.ClaimItems, d.ClaimItems);
+  if (d.CubicInches != 0) {
+    int32_t feet = Int(row, f.Feet), inches = Int(row, f.Inches);
+    AddVolumeDelta(feet, inches);
+    SetInt(row, f.Feet, feet);
+    SetInt(row, f.Inches, inches);
+  }
+  if (d.Ounces != 0) {
+    int32_t pounds = Int(row, f.Pounds), ounces = Int(row, f.Ounces);
+    AddWeightDelta(pounds, ounces);
+    SetInt(row, f.Pounds, pounds);
+    SetInt(row, f.Ounces, ounces);
+  }
+  if (const TStatusTotals* status = StatusTotalsOf(d.Status)) {
+    AddMoney(row, bookset ? status->SystemAmount : status->BookAmount, d.Value);
+    AddInt(row, bookset ? status->SystemCount : status->BookCount, d.ItemCount);
+  }
+}
+
+}  // namespace
+
+const TStatusTotals* StatusTotalsOf(char status) {
+  for (const TStatusTotals& s : kStatusTotals)
+    if (s.Status == status) return &s;
+  return nullptr;
+}
+
+int32_t ItemDeltaEntity(const TItemDelta& delta, int32_t roleIndex) {
+  switch (roleIndex) {
+    case 1:
+      return delta.Benefactor;
+    case 2:
+      return delta.Beneficiary;
+    case 3:
+      return delta.Beneficiary2;
+    case 4:
+      return delta.Borrower;
+    case 5:
+      return delta.Buyer;
+    case 6:
+      return delta.MadeBy;
+    case 7:
+      return delta.Merchant;
+    case 8:
+      return delta.Owner;
+    default:
+      return 0;
+  }
+}
+
+bool BackdatedBefore(const TItemDelta& delta, int32_t year, int32_t month) {
+  return delta.Backdate && (delta.Year < year || (delta.Year == year && delta.Month < month));
+}
+
+void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDelta,
+                      int32_t itemsDelta, rtl::Currency valueDelta, rtl::Currency paidDelta,
+                      rtl::Currency replacementDelta) {
+  uint16_t year = 0, month = 0, day = 0;
+  rtl::DecodeDate(rtl::Now(), year, month, day);
+  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::kPrimaryIndexName);
+  zdb::TZDBTable& system = *DataMod->System;
+  zdb::TZDBTable& books = *DataMod->Books;
+  TSnapshotFigures& figures = DataMod->SnapshotFigures;
+
+  TRollUpTransaction transaction;
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    transaction.Commit();
+    Warn("ERROR: Bookset not found [27]");
+    return;
+  }
+  system.Edit();
+  ApplyTotals(system, kSystemTotals, cubicInchesDelta, ouncesDelta, itemsDelta, valueDelta,
+              paidDelta, replacementDelta);
+  if (itemsDelta < 0) AddInt(system, "SC1770", 1);
+  figures = FiguresOf(system, kSystemTotals);
+  UpdateSnapshot(0, 0, 0, year, month, '0', '0');
+  system.Post();
+  const TSnapshotFigures bookset = figures;
+
+  books.SetIndexName(std::string(schema::kPrimaryIndexName));
+  if (!books.LocateKey({CurrentBookset, bookNo})) {
+    transaction.Commit();
+    Warn("ERROR: Bookset not found [54]");
+    return;
+  }
+  books.Edit();
+  ApplyTotals(books, kBookTotals, cubicInchesDelta, ouncesDelta, itemsDelta, valueDelta, paidDelta,
+              replacementDelta);
+  figures = FiguresOf(books, kBookTotals);
+  UpdateSnapshot(Int(books, "BK0005"), 0, 0, year, month, '0', '0');
+  books.Post();
+  const TSnapshotFigures book = figures;
+  const std::string bookKey = Text(books, "BK0010");
+  const std::string bookName = Text(books, "BK0020");
+  transaction.Commit();
+
+  const rtl::Currency zero;
+  if (bookset.Count < 0) Warn("Bookset total items < 0 [28]");
+  if (bookset.Value < zero) Warn("Bookset total value < 0 [29]");
+  if (bookset.Paid < zero) Warn("Bookset total paid < 0 [37]");
+  if (bookset.Replacement < zero) Warn("Bookset total replacement cost < 0 [38]");
+  if (book.Count < 0) Warn("Book " + bookKey + " total items < 0 [39]");
+  if (book.Value < zero) Warn("Bookset " + bookKey + " total value < 0 [51]");
+  if (book.Paid < zero) Warn("Bookset " + bookKey + " total paid < 0 [52]");
+  if (book.Replacement < zero) Warn("Bookset " + bookKey + " total replacement cost < 0 [53]");
+  RollUpWindows().BookTotalsChanged(bookName, itemsDelta, valueDelta, book.Count, book.Value);
+}
+
+void ClearItemDelta() {
+  TItemDelta& d = DataMod->ItemDelta;
+  const bool backdate = d.Backdate;
+  const int32_t month = d.Month;
+  const int32_t year = d.Year;
+  d = TItemDelta{};
+  d.Backdate = backdate;
+  d.Month = month;
+  d.Year = year;
+}
+
+void AddVolumeDelta(int32_t& cubicFeet, int32_t& cubicInches) {
+  ChangePair(cubicFeet, cubicInches, DataMod->ItemDelta.CubicInches, kCubicInchesPerFoot);
+  if (cubicInches < 0)
+    Warn("ERROR: CubicInches is less than ZERO!", "Cubic Inches must never be less than ZERO");
+  if (cubicFeet < 0)
+    Warn("ERROR: CubicFeet is less than ZERO!", "Cubic Feet must never be less than ZERO");
+}
+
+void AddWeightDelta(int32_t& pounds, int32_t& ounces) {
+  ChangePair(pounds, ounces, DataMod->ItemDelta.Ounces, kOuncesPerPound);
+  if (ounces < 0) Warn("ERROR: Ounces is less than ZERO!", "Ounces must never be less than ZERO");
+  if (pounds < 0) Warn("ERROR: Pounds is less than ZERO!", "{Pounds must never be less than ZERO");
+}
+
+void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
+  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::kPrimaryIndexName);
+  const TItemDelta& d = DataMod->ItemDelta;
+  // "9" (delete) posts the general and entry totals and has no status
+  // totals; a blank (only cleared) or unknown code is refused.
+  if (!StatusTotalsOf(d.Status) && d.Status != 'C' && d.Status != '9') {
+    AbortRollUp("0104", std::string("ITEM STATUS \"") + d.Status + "\" NOT VALID.");
+  }
+  zdb::TZDBTable& system = *DataMod->System;
+  zdb::TZDBTable& books = *DataMod->Books;
+  TSnapshotFigures& figures = DataMod->SnapshotFigures;
+  const bool backdated = BackdatedBefore(d, year, month);
+
+  TRollUpTransaction transaction;
+  if (!FindBooksetRecord(CurrentBookset, ""))
+    AbortRollUp("0046", "BOOKSET  " + std::to_string(CurrentBookset) + " NOT FOUND.");
+  system.Edit();
+  PostTotals(system, kSystemTotals, true);
+  figures = FiguresOf(system, kSystemTotals);
+  UpdateSnapshot(0, 0, 0, year, month, '0', '0');
+  if (backdated) UpdateMonthlySnapshot(0, 0, 0, year, month, '0', '0');
+  system.Post();
+
+  books.SetIndexName(std::string(schema::kPrimaryIndexName));
+  if (!books.LocateKey({CurrentBookset, d.Book}))
+    AbortRollUp("0047", "BOOK " + std::to_string(d.Book) + " NOT FOUND.");
+  books.Edit();
+  PostTotals(books, kBookTotals, false);
+  figures = FiguresOf(books, kBookTotals);
+  const int32_t bookNo = Int(books, "BK0005");
+  UpdateSnapshot(bookNo, 0, 0, year, month, '0', '0');
+  if (backdated) UpdateMonthlySnapshot(bookNo, 0, 0, year, month, '0', '0');
+  books.Post();
+
+  // The list entries, in this order; the bookset level (book 0) is left
+  // out with BookLevelOnly except for conditions, zones and entities.
+  const bool booksetLevel = !d.BookLevelOnly;
+  auto both = [&](char letter, int32_t entry) {
+    if (booksetLevel) PostEntryDelta(letter, 0, entry, year, month);
+    PostEntryDelta(letter, d.Book, entry, year, month);
+  };
+  if (d.Box > 0) both('X', d.Box);
+  if (d.CountUnassignedPlace && d.Place == 0) PostEntryDelta('P', d.Book, 0, year, month);
+  if (d.Place > 0) both('P', d.Place);
+  if (d.Room > 0) both('R', d.Room);
+  both('C', d.Category);
+  if (d.Claim > 0 && booksetLevel && !d.KeepClaimTotals)
+    PostEntryDelta('L', 0, d.Claim, year, month);
+  if (d.Condition != 0 && d.ItemCount != 0) PostEntryDelta('O', 0, d.Condition, year, month);
+  // An uninsured item counts in the not-covered policy (entry 0).
+  both('I', d.Policy > 0 ? d.Policy : 0);
+  if (d.Warranty > 0 && booksetLevel) PostEntryDelta('W', 0, d.Warranty, year, month);
+  if (d.Zone > 0 && d.ItemCount != 0) PostEntryDelta('Z', 0, d.Zone, year, month);
+  // Each entity once, its roles matched inside the posting.
+  for (int32_t role = 1; role <= 8; ++role) {
+    const int32_t entity = ItemDeltaEntity(d, role);
+    bool earlier = false;
+    for (int32_t before = 1; before < role; ++before)
+      earlier = earlier || ItemDeltaEntity(d, before) == entity;
+    if (entity > 0 && !earlier) PostEntryDelta('E', 0, entity, year, month);
+  }
+  transaction.Commit();
+}
+
+}  // namespace app

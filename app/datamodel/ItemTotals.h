@@ -1,0 +1,86 @@
+// The running totals of the items: per bookset in its System row and per
+// item book in its Books row (with their monthly snapshots), and the two
+// roads by which an item's change reaches them and its list entries.
+//
+// The item road (the item record services): the Items row is written, then
+// ApplyTotalsDelta (bookset and book totals, their snapshots, the book
+// list), then ReflectItemUpdate (the list entries, links and status
+// totals). The item list's own deletion calls ReflectItemUpdate before it
+// deletes the row and ApplyTotalsDelta after.
+//
+// The job road (claim closing, the claim value form, the movers, removal by
+// status, the value calculation): ClearItemDelta, fill DataMod->ItemDelta
+// with the item's contribution (negative amounts take out; a move posts
+// twice), PostItemDelta.
+//
+// Totals (System / Books):
+//   volume SC1610, SC1620 / BK0370, BK0380 (pair, base 1728)
+//   weight SC3000, SC3010 / BK3000, BK3010 (pair, base 16)
+//   items SC1630 / BK0260, value SC1640 / BK0060, paid SC1650 / BK0340,
+//   replacement SC1660 / BK0330
+//   items on claims: claim amount SC2170 / BK0710, value SC2175 / BK0715,
+//   count SC2180 / BK0720
+//   per status "1" to "8": the items' value and count (StatusTotalsOf)
+//   counters SC1770 items deleted, SC1760 links deleted
+// Status "C" keeps its totals in the claim fields; "9" (delete) has none.
+//
+// The roll-ups never refuse a change: a total below 0 is stored as computed
+// and warned about. A row that a job needs and cannot find ends the program
+// (serious errors "0046", "0047", "0104"); the roll-up's rows are then
+// undone (TRollUpTransaction), as they are after a database error, which
+// reaches the caller.
+//
+// Threads: the GUI thread only; the roll-ups use the data module's shared
+// cursors and must not be interleaved with other users of System, Books,
+// Lists, Lists20 or Snapshot.
+#pragma once
+
+#include <cstdint>
+
+#include "app/datamodel/DataModRecords.h"
+#include "platform/rtl/Currency.h"
+
+namespace app {
+
+// The fields of one status's totals; null for "C" and unknown codes.
+struct TStatusTotals {
+  char Status;
+  const char* SystemAmount;
+  const char* SystemCount;
+  const char* BookAmount;
+  const char* BookCount;
+};
+const TStatusTotals* StatusTotalsOf(char status);
+
+// Adds the deltas to the bookset's and the book's totals, writes this
+// month's (by the clock) bookset and book snapshots, tells the book list,
+// and warns about totals below 0. A deletion (itemsDelta below 0) counts
+// one deleted item in SC1770. A missing System or Books row is a warning
+// ("[27]", "[54]") and ends the call.
+void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDelta,
+                      int32_t itemsDelta, rtl::Currency valueDelta, rtl::Currency paidDelta,
+                      rtl::Currency replacementDelta);
+
+// Resets DataMod->ItemDelta; Backdate, Month and Year keep their values.
+void ClearItemDelta();
+
+// Posts DataMod->ItemDelta into the bookset, the book and the item's list
+// entries, dating the snapshots (year, month) and, when ItemDelta.Backdate
+// says so, correcting the months since the back date. `day` is not used.
+// Status "1" to "8" also changes its status totals; "C" and "9" post the
+// general and entry totals only; any other code is the serious error
+// "0104" before anything is touched.
+void PostItemDelta(int32_t year, int32_t month, int32_t day);
+
+// The pair arithmetic of the job road: the work pair changed by
+// ItemDelta.CubicInches (ItemDelta.Ounces), normalised, then a warning for
+// each part below 0; the values stand all the same.
+void AddVolumeDelta(int32_t& cubicFeet, int32_t& cubicInches);
+void AddWeightDelta(int32_t& pounds, int32_t& ounces);
+
+// The entity ItemDelta names in role 1 to 8 (the order of TEntityRole).
+int32_t ItemDeltaEntity(const TItemDelta& delta, int32_t roleIndex);
+// ItemDelta.Backdate is set and its month lies before (year, month).
+bool BackdatedBefore(const TItemDelta& delta, int32_t year, int32_t month);
+
+}  // namespace app

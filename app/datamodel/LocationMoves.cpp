@@ -1,0 +1,353 @@
+#include "app/datamodel/LocationMoves.h"
+
+#include <string_view>
+#include <vector>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/Measures.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RollUpTransaction.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Snapshots.h"
+#include "platform/rtl/DateTime.h"
+#include "schema/KeyName.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+using namespace rowfields;
+
+namespace {
+
+constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
+
+bool IsOneOf(char letter, std::string_view letters) {
+  return letters.find(letter) != std::string_view::npos;
+}
+
+// Adds one to SC1760, the links deleted.
+void CountDeletedLink() {
+  if (!FindBooksetRecord(CurrentBookset, "")) return;
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  AddInt(system, "SC1760", 1);
+  system.Post();
+}
+
+// Inserts a link on the cursor (on "idxPrimaryKey").
+void InsertLink(zdb::TZDBTable& cross, char letter, int32_t parent, int32_t entry, int32_t book,
+                const std::string& itemKey, const std::string& itemName, rtl::TDateTime stamp) {
+  cross.Insert();
+  SetInt(cross, "XR0010", CurrentBookset);
+  SetText(cross, "XR0020", std::string(1, letter));
+  SetInt(cross, "XR0024", parent);
+  SetInt(cross, "XR0030", entry);
+  SetInt(cross, "XR0040", book);
+  SetText(cross, "XR0050", itemKey);
+  SetText(cross, "XR0060", itemName);
+  cross.FieldByName("XR0070")->SetAsDateTime(stamp);
+  cross.FieldByName("XR0080")->SetAsDateTime(0);
+  cross.Post();
+}
+
+// One item taken out of or put into its location's entries.
+class TLocationShift {
+ public:
+  TLocationShift(const std::string& itemName, uint8_t phase) : itemName_(itemName), phase_(phase) {}
+
+  void Run() {
+    TDataMod& dm = *DataMod;
+    for (zdb::TZDBTable* cursor : {dm.Cross, dm.Items, dm.Snapshot})
+      TDataMod::OpenOnFirstUse(*cursor, kPrimary);
+    dm.Lists->SetIndexName(std::string(kPrimary));
+    dm.Items->SetIndexName("ByItemAll");
+    stamp_ = rtl::Now();
+    uint16_t year = 0, month = 0, day = 0;
+    rtl::DecodeDate(stamp_, year, month, day);
+    year_ = year;
+    month_ = month;
+
+    zdb::TZDBTable& items = *dm.Items;
+    const std::string itemKey = schema::KeyName(itemName_);
+    if (!items.LocateKey({CurrentBookset, itemKey}))
+      AbortRollUp("0106", "ITEM '" + itemName_ + "' NOT FOUND.");
+    book_ = Int(items, "IT0010");
+    const int sign = phase_ == 0 ? -1 : 1;
+    cubicInches_ = sign * int64_t{ItemCubicInches(Int(items, "IT0230"), Int(items, "IT0240"),
+                                                  Int(items, "IT0250"), Int(items, "IT0260"),
+                                                  Int(items, "IT0270"), Int(items, "IT0280"))};
+    ounces_ = sign * (int64_t{Int(items, "IT3000")} * 16 + Int(items, "IT3010"));
+    value_ = Money(items, "IT0140") * sign;
+    paid_ = Money(items, "IT0150") * sign;
+    replacement_ = Money(items, "IT0160") * sign;
+    count_ = sign;
+    box_ = Int(items, "IT0080");
+    place_ = Int(items, "IT0110");
+    room_ = Int(items, "IT0100");
+    zone_ = Int(items, "IT0090");
+    const std::string typedName = Text(items, "IT0030");
+
+    TRollUpTransaction transaction;
+    if (ShiftTotals()) ShiftLinks(itemKey, typedName);
+    transaction.Commit();
+  }
+
+ private:
+  // The entries' totals; false when a missing row ended the shift.
+  bool ShiftTotals() {
+    if (box_ < 1) {
+      if (place_ < 1) {
+        if (!ShiftEntryTotals('P', book_, 0, true)) return false;
+      } else {
+        if (!ShiftBoth('P', place_)) return false;
+        if (room_ > 0 && !ShiftBoth('R', room_)) return false;
+      }
+      // A loose item's zone counts it wherever the item has a place.
+      if (zone_ > 0 && !ShiftEntryTotals('Z', 0, zone_, false)) return false;
+      return true;
+    }
+    zdb::TZDBTable& lists = *DataMod->Lists;
+    if (!lists.LocateKey({CurrentBookset, 0, "X", 0, box_})) {
+      ShowWarningBox("Serious error has occurred [003]",
+                     "Box " + ListEntryName('X', box_) + " not found ", 0, 0, msgkind::Warning);
+      return false;
+    }
+    // A boxed item is where its box is; its zone counts no total.
+    place_ = Int(lists, "SR0090");
+    room_ = Int(lists, "SR0100");
+    zone_ = Int(lists, "SR0110");
+    if (!ShiftBoth('X', box_)) return false;
+    if (place_ > 0) {
+      if (!ShiftBoth('P', place_)) return false;
+      if (room_ > 0 && !ShiftBoth('R', room_)) return false;
+    }
+    return true;
+  }
+
+  bool ShiftBoth(char letter, int32_t entry) {
+    return ShiftEntryTotals(letter, 0, entry, true) && ShiftEntryTotals(letter, book_, entry, true);
+  }
+
+  // One entry row (book 0: the bookset level).
+  bool ShiftEntryTotals(char letter, int32_t book, int32_t entry, bool withSize) {
+    zdb::TZDBTable& lists = *DataMod->Lists;
+    const int32_t parent = letter == 'R' ? place_ : 0;
+    TRollUpTransaction transaction;
+    if (lists.LocateKey({CurrentBookset, book, std::string(1, letter), parent, entry})) {
+      if (book == 0) {
+        keyName_ = Text(lists, "SR0040");
+        name_ = Text(lists, "SR0050");
+        description_ = Text(lists, "SR0060");
+      } else {
+        keyName_.clear();
+        name_.clear();
+        description_.clear();
+      }
+      lists.Edit();
+    } else if (book == 0) {
+      transaction.Commit();
+      ShowWarningBox(
+          "Serious error has occurred [004]",
+          "Global List Type " + std::string(1, letter) + std::to_string(entry) + " NOT FOUND ", 0,
+          0, msgkind::Warning);
+      return false;
+    } else {
+      lists.Insert();
+      DataMod->SetListRecordDefaults();
+      SetInt(lists, "SR0000", CurrentBookset);
+      SetInt(lists, "SR0010", book_);
+      SetText(lists, "SR0020", std::string(1, letter));
+      SetInt(lists, "SR0030", entry);
+      SetText(lists, "SR0040", keyName_);
+      SetText(lists, "SR0050", name_);
+      SetText(lists, "SR0060", description_);
+      if (entry == 0) {
+        SetText(lists, "SR0040", "*UNASSIGNED");
+        SetText(lists, "SR0050", "*unassigned");
+        if (letter == 'P') SetText(lists, "SR0060", "Not Assigned To A Place");
+      }
+      if (letter == 'R') SetInt(lists, "SR0024", place_);
+    }
+
+    const bool boxed = box_ >= 1;
+    AddInt(lists, "SR0140", boxed && IsOneOf(letter, "PRZ") ? 0 : count_);
+    if (letter != 'Z') {
+      AddMoney(lists, "SR0150", value_);
+      AddMoney(lists, "SR0265", paid_);
+      AddMoney(lists, "SR0270", replacement_);
+      AddInt(lists, "SR1110", count_);
+      if (letter == 'P' || letter == 'R') AddInt(lists, boxed ? "SR1130" : "SR1120", count_);
+      if (IsOneOf(letter, "CLPRX") && withSize) {
+        if (cubicInches_ != 0)
+          AddToPair(lists, "SR0240", "SR0250", cubicInches_, kCubicInchesPerFoot);
+        if (ounces_ != 0) AddToPair(lists, "SR3000", "SR3010", ounces_, kOuncesPerPound);
+      }
+      if (letter != 'O' && !(letter == 'I' && Int(lists, "SR0030") == 0)) {
+        DataMod->SnapshotFigures = {Int(lists, "SR0140"), Money(lists, "SR0150"),
+                                    Money(lists, "SR0265"), Money(lists, "SR0270")};
+        UpdateSnapshot(Int(lists, "SR0010"), Int(lists, "SR0024"), Int(lists, "SR0030"), year_,
+                       month_, letter, '0', true);
+      }
+    }
+    lists.Post();
+    transaction.Commit();
+    return true;
+  }
+
+  // Phase 1 inserts the item's links to its location, phase 0 deletes them.
+  void ShiftLinks(const std::string& itemKey, const std::string& typedName) {
+    zdb::TZDBTable& cross = *DataMod->Cross;
+    cross.SetIndexName(std::string(kPrimary));
+    struct TLink {
+      char Letter;
+      int32_t Parent, Entry;
+    };
+    for (const TLink& link : {TLink{'X', 0, box_}, TLink{'P', 0, place_}, TLink{'R', place_, room_},
+                              TLink{'Z', 0, zone_}}) {
+      if (link.Entry <= 0) continue;
+      const bool there = cross.LocateKey(
+          {CurrentBookset, std::string(1, link.Letter), link.Parent, link.Entry, book_, itemKey});
+      if (phase_ == 1) {
+        // A link there already stays as it is.
+        if (!there)
+          InsertLink(cross, link.Letter, link.Parent, link.Entry, book_, itemKey, typedName,
+                     stamp_);
+      } else if (there) {
+        cross.Delete();
+        CountDeletedLink();
+      }
+    }
+  }
+
+  const std::string itemName_;
+  const uint8_t phase_;
+  rtl::TDateTime stamp_ = 0;
+  int32_t year_ = 0, month_ = 0;
+  int32_t book_ = 0;
+  int64_t cubicInches_ = 0, ounces_ = 0;
+  rtl::Currency value_, paid_, replacement_;
+  int32_t count_ = 0;
+  int32_t box_ = 0, place_ = 0, room_ = 0, zone_ = 0;
+  // The names of the bookset-level row read last, for a book's copy.
+  std::string keyName_, name_, description_;
+};
+
+}  // namespace
+
+void ShiftItemLocationTotals(const std::string& itemName, uint8_t phase) {
+  TLocationShift(itemName, phase).Run();
+}
+
+void MoveBoxContentsLocation(int32_t boxNo) {
+  TDataMod& dm = *DataMod;
+  const rtl::TDateTime stamp = rtl::Now();
+  zdb::TZDBTable& cross20 = *dm.Cross20;
+  // The link of one item is found by its whole key: letter, parent, entry,
+  // the item's book and name.
+  TDataMod::OpenOnFirstUse(cross20, kPrimary);
+  zdb::TZDBTable& lists = *dm.Lists;
+  lists.SetIndexName(std::string(kPrimary));
+  if (!lists.LocateKey({CurrentBookset, 0, "X", 0, boxNo}))
+    AbortRollUp("0121", "BOX '" + std::to_string(boxNo) + "' NOT FOUND.");
+  const std::string boxName = Text(lists, "SR0050");
+  const int32_t newPlace = Int(lists, "SR0090");
+  const int32_t newRoom = Int(lists, "SR0100");
+  const int32_t newZone = Int(lists, "SR0110");
+  const std::string placeName = newPlace > 0 ? ListEntryName('P', newPlace) : std::string();
+  const std::string roomName = newRoom > 0 ? RoomNameOf(newPlace, newRoom) : std::string();
+  const std::string zoneName = newZone > 0 ? ListEntryName('Z', newZone) : std::string();
+
+  zdb::TZDBTable& cross = *dm.Cross;
+  TDataMod::OpenOnFirstUse(cross, kPrimary);
+  if (!cross.LocateKey({CurrentBookset, "X", 0, boxNo})) return;
+  zdb::TZDBTable& items = *dm.Items;
+  TDataMod::OpenOnFirstUse(items, "ByItemAll");
+
+  TRollUpTransaction transaction;
+  // Moves the item's link of one letter from entry `from` to `to`.
+  auto moveLink = [&](char letter, int32_t oldParent, int32_t from, int32_t newParent, int32_t to) {
+    const int32_t book = Int(items, "IT0010");
+    const std::string itemKey = Text(items, "IT0020");
+    const std::vector<rtl::Variant> key = {
+        CurrentBookset, std::string(1, letter), oldParent, from, book, itemKey};
+    if (to > 0 && from != 0) {
+      if (!cross20.LocateKey(key)) AbortRollUp("0117", "CROSS REFERENCE NOT FOUND");
+      cross20.Edit();
+      SetInt(cross20, "XR0030", to);
+      if (letter == 'R') SetInt(cross20, "XR0024", newParent);
+      cross20.Post();
+    } else if (to > 0) {
+      InsertLink(cross20, letter, letter == 'R' ? newParent : 0, to, book, itemKey,
+                 Text(items, "IT0030"), stamp);
+    } else if (from > 0) {
+      if (!cross20.LocateKey(key)) AbortRollUp("0118", "CROSS REFERENCE NOT FOUND");
+      cross20.Delete();
+      CountDeletedLink();
+    }
+  };
+  while (!cross.Eof() && Int(cross, "XR0010") == CurrentBookset && Letter(cross, "XR0020") == 'X' &&
+         Int(cross, "XR0024") == 0 && Int(cross, "XR0030") == boxNo) {
+    const std::string itemKey = Text(cross, "XR0050");
+    if (!items.LocateKey({CurrentBookset, itemKey}))
+      AbortRollUp("0119", "ITEM = " + itemKey + " NOT FOUND.");
+    const int32_t oldPlace = Int(items, "IT0110");
+    const int32_t oldRoom = Int(items, "IT0100");
+    const int32_t oldZone = Int(items, "IT0090");
+    if (Int(items, "IT0080") != boxNo)
+      AbortRollUp("0120", "BOX FOR ITEM " + itemKey + " IS WRONG.");
+    items.Edit();
+    SetText(items, "IT0084", boxName);
+    SetText(items, "IT0130", placeName);
+    if (oldPlace != newPlace) {
+      moveLink('P', 0, oldPlace, 0, newPlace);
+      SetInt(items, "IT0110", newPlace);
+    }
+    SetText(items, "IT0120", roomName);
+    if (oldRoom != newRoom) {
+      moveLink('R', oldPlace, oldRoom, newPlace, newRoom);
+      SetInt(items, "IT0100", newRoom);
+    }
+    SetText(items, "IT0094", zoneName);
+    if (oldZone != newZone) {
+      moveLink('Z', 0, oldZone, 0, newZone);
+      SetInt(items, "IT0090", newZone);
+    }
+    items.Post();
+    cross.Next();
+  }
+  transaction.Commit();
+}
+
+void DeleteListEntryRow(int32_t parent, int32_t number, char listLetter) {
+  zdb::TZDBTable& lists20 = *DataMod->Lists20;
+  TDataMod::OpenOnFirstUse(lists20, "ByTypeNo");
+  const std::string letter(1, listLetter);
+  int32_t deleted = 0;
+  TRollUpTransaction transaction;
+  // The bookset-level row and every book's copy share this key.
+  if (lists20.LocateKey({CurrentBookset, letter, parent, number})) {
+    while (!lists20.IsEmpty() && !lists20.Eof() && Int(lists20, "SR0000") == CurrentBookset &&
+           Letter(lists20, "SR0020") == listLetter && Int(lists20, "SR0024") == parent &&
+           Int(lists20, "SR0030") == number) {
+      lists20.Delete();
+      ++deleted;
+    }
+  }
+  lists20.SetIndexName(std::string(kPrimary));
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    transaction.Commit();
+    ShowMsgBox("ERROR: Bookset not found [19]", "", msgkind::Warning, msgbuttons::Ok);
+    return;
+  }
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  AddInt(system, "SC1730", deleted);
+  system.FieldByName("SC1810")->SetAsBoolean(true);
+  system.Post();
+  transaction.Commit();
+}
+
+}  // namespace app

@@ -1,0 +1,530 @@
+#include "app/datamodel/ReflectItemUpdate.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/EntryTotals.h"
+#include "app/datamodel/ItemTotals.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RollUpTransaction.h"
+#include "app/datamodel/RollUpWindows.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Today.h"
+#include "schema/KeyName.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+using namespace rowfields;
+
+namespace {
+
+constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
+
+// The references rolled before the location, in their order: letter, the
+// member of CurrentItem, the Items field, whether entry 0 is rolled on an
+// addition or deletion and on a change, and the entity role (1 to 8).
+struct TReference {
+  char Letter;
+  TIntPair TCurrentItem::*Member;
+  const char* ItemField;
+  bool ZeroOnAddDelete;
+  bool ZeroOnChange;
+  int32_t RoleIndex;
+};
+constexpr TReference kReferences[] = {
+    {'C', &TCurrentItem::Category, "IT0070", true, true, 0},
+    {'O', &TCurrentItem::Condition, "IT0420", false, false, 0},
+    // The not-covered policy (entry 0) counts the uninsured items whatever
+    // the change, as the unassigned category does.
+    {'I', &TCurrentItem::Policy, "IT0290", true, true, 0},
+    {'L', &TCurrentItem::Claim, "IT0460", false, false, 0},
+    {'W', &TCurrentItem::Warranty, "IT0480", false, false, 0},
+    {'E', &TCurrentItem::Benefactor, "IT0445", false, false, 1},
+    {'E', &TCurrentItem::Beneficiary, "IT0430", false, false, 2},
+    {'E', &TCurrentItem::Beneficiary2, "IT0440", false, false, 3},
+    {'E', &TCurrentItem::Borrower, "IT0490", false, false, 4},
+    {'E', &TCurrentItem::Buyer, "IT0310", false, false, 5},
+    {'E', &TCurrentItem::MadeBy, "IT0520", false, false, 6},
+    {'E', &TCurrentItem::Merchant, "IT0180", false, false, 7},
+    {'E', &TCurrentItem::Owner, "IT0450", false, false, 8},
+};
+
+// The references whose New value a deletion sets to the Old one.
+constexpr TIntPair TCurrentItem::*kDeletedReferences[] = {
+    &TCurrentItem::Category,   &TCurrentItem::Condition,   &TCurrentItem::Policy,
+    &TCurrentItem::Claim,      &TCurrentItem::Warranty,    &TCurrentItem::DocumentBox,
+    &TCurrentItem::Benefactor, &TCurrentItem::Beneficiary, &TCurrentItem::Beneficiary2,
+    &TCurrentItem::Borrower,   &TCurrentItem::Buyer,       &TCurrentItem::MadeBy,
+    &TCurrentItem::Merchant,   &TCurrentItem::Owner,       &TCurrentItem::Box,
+    &TCurrentItem::Place,      &TCurrentItem::Room,        &TCurrentItem::Zone,
+};
+
+void Warn(const std::string& line) {
+  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
+}
+
+char StatusOf(const std::string& status) {
+  return status.empty() ? ' ' : status[0];
+}
+
+int64_t TotalOunces(int32_t pounds, int32_t ounces) {
+  return int64_t{pounds} * 16 + ounces;
+}
+
+// Adds count to SC1760, the links deleted, of the bookset's row.
+void CountDeletedLinks(int32_t count) {
+  if (count == 0) return;
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    Warn("ERROR: Bookset not found [56]");
+    return;
+  }
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  AddInt(system, "SC1760", count);
+  system.Post();
+}
+
+// Applies the value, claim amount and count deltas to the status totals of
+// the book and the bookset.
+void UpdateStatusTotals(char status, int32_t bookNo, rtl::Currency value, rtl::Currency claim,
+                        int32_t count) {
+  const TStatusTotals* totals = StatusTotalsOf(status);
+  auto apply = [&](zdb::TZDBTable& row, bool bookset) {
+    row.Edit();
+    if (totals) {
+      AddMoney(row, bookset ? totals->SystemAmount : totals->BookAmount, value);
+      AddInt(row, bookset ? totals->SystemCount : totals->BookCount, count);
+    } else if (status == 'C') {
+      AddMoney(row, bookset ? "SC2170" : "BK0710", claim);
+      AddMoney(row, bookset ? "SC2175" : "BK0715", value);
+      AddInt(row, bookset ? "SC2180" : "BK0720", count);
+    }
+    row.Post();
+  };
+  zdb::TZDBTable& books = *DataMod->Books;
+  books.SetIndexName(std::string(kPrimary));
+  if (!books.LocateKey({CurrentBookset, bookNo})) {
+    Warn("ERROR: Book was not found [57]");
+    return;
+  }
+  apply(books, false);
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    Warn("ERROR: Bookset was not found [58]");
+    return;
+  }
+  apply(*DataMod->System, true);
+}
+
+// Deletes from the cursor, from the first row of the key on its index,
+// every row whose leading fields equal the key; answers how many.
+int32_t DeleteRowsOfKey(zdb::TZDBTable& cursor, const std::vector<rtl::Variant>& key,
+                        const std::vector<std::string_view>& fields) {
+  int32_t deleted = 0;
+  if (!cursor.LocateKey(key)) return 0;
+  auto matches = [&] {
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (cursor.FieldByName(fields[i])->AsVariant() != key[i]) return false;
+    return true;
+  };
+  while (!cursor.IsEmpty() && !cursor.Eof() && matches()) {
+    cursor.Delete();
+    ++deleted;
+  }
+  return deleted;
+}
+
+class TItemReflection {
+ public:
+  TItemReflection(uint8_t operation, int32_t bookNo, int32_t cubicInches,
+                  const std::string& itemName)
+      : operation_(operation),
+        bookNo_(bookNo),
+        cubicInches_(cubicInches),
+        itemName_(itemName),
+        itemKey_(schema::KeyName(itemName)) {
+    roll_.BookNo = bookNo;
+  }
+
+  void Run() {
+    TDataMod& dm = *DataMod;
+    for (zdb::TZDBTable* cursor :
+         {dm.Cross, dm.Images, dm.Items, dm.Lists20, dm.Snapshot, dm.Values, dm.Lists}) {
+      TDataMod::OpenOnFirstUse(*cursor, kPrimary);
+    }
+    crossSets_.Clear();
+    deletedLinks_ = 0;
+    TRollUpTransaction transaction;
+    if (operation_ & (reflect::Add | reflect::Delete))
+      AddOrDelete();
+    else
+      Change();
+    transaction.Commit();
+  }
+
+ private:
+  bool Adding() const { return (operation_ & reflect::Add) != 0; }
+  // Where the references are read: CurrentItem (an addition, or a deletion
+  // with its values), else the Items row.
+  bool FromRecord() const { return Adding() || (operation_ & reflect::FromCurrentItem) != 0; }
+
+  void SetRefresh(char letter) {
+    TRollUpWindows& windows = RollUpWindows();
+    if (windows.ListWindowOpen(letter)) windows.SetListWindowRefresh(letter);
+  }
+
+  // One entry of an addition or deletion: rolled when withZero or the
+  // entry is above 0, and linked on an addition.
+  void RollEntry(char letter, int32_t entry, bool withZero, int32_t place = 0) {
+    roll_.Letter = letter;
+    roll_.Entry = entry;
+    roll_.Parent = letter == 'R' && entry > 0 ? place : 0;
+    if (withZero || entry > 0) UpdateEntryTotals(roll_);
+    if (Adding() && entry > 0) crossSets_.Add(letter, roll_.Parent, entry, Today.DateTime);
+    const bool listed = letter == 'X' || (entry > 0 && std::string_view("CILWPR").find(letter) !=
+                                                           std::string_view::npos);
+    if (listed) SetRefresh(letter);
+  }
+
+  void AddOrDelete() {
+    TCurrentItem& item = CurrentItem;
+    zdb::TZDBTable& items = *DataMod->Items;
+    const bool fromRecord = FromRecord();
+    if (!fromRecord && !items.LocateKey({CurrentBookset, bookNo_, itemKey_})) {
+      Warn("ERROR: Item " + itemName_ + " not found [55]");
+      return;
+    }
+    if (Adding()) {
+      roll_.CubicInches = item.CubicInches.New;
+      roll_.Ounces = TotalOunces(item.Pounds.New, item.Ounces.New);
+      roll_.Value = item.CurrentValue.New;
+      roll_.Paid = item.PaidAmount.New;
+      roll_.Replacement = item.ReplacementValue.New;
+      roll_.ClaimAmount = item.ClaimAmount.New;
+      roll_.ItemCount = 1;
+    } else if (fromRecord) {
+      roll_.CubicInches = -int64_t{item.CubicInches.Old};
+      roll_.Ounces = -TotalOunces(item.Pounds.Old, item.Ounces.Old);
+      roll_.Value = -item.CurrentValue.Old;
+      roll_.Paid = -item.PaidAmount.Old;
+      roll_.Replacement = -item.ReplacementValue.Old;
+      roll_.ClaimAmount = -item.ClaimAmount.Old;
+      roll_.ItemCount = -1;
+      // The rest of the call reads the item as it was.
+      item.Status.New = item.Status.Old;
+      for (TIntPair TCurrentItem::*member : kDeletedReferences)
+        (item.*member).New = (item.*member).Old;
+    } else {
+      roll_.CubicInches = -std::llabs(int64_t{cubicInches_});
+      roll_.Ounces = -TotalOunces(Int(items, "IT3000"), Int(items, "IT3010"));
+      roll_.Value = -Money(items, "IT0140");
+      roll_.Paid = -Money(items, "IT0150");
+      roll_.Replacement = -Money(items, "IT0160");
+      roll_.ClaimAmount = -ItemClaimAmount(Int(items, "IT0460"), Flag(items, "IT0470"),
+                                           Money(items, "IT0530"), Money(items, "IT0160"));
+      roll_.ItemCount = -1;
+    }
+    auto reference = [&](TIntPair TCurrentItem::*member, const char* field) {
+      return fromRecord ? (item.*member).New : Int(items, field);
+    };
+    const char status = fromRecord ? StatusOf(item.Status.New) : Letter(items, "IT0060");
+    const int32_t box = reference(&TCurrentItem::Box, "IT0080");
+    const int32_t place = reference(&TCurrentItem::Place, "IT0110");
+    const int32_t room = reference(&TCurrentItem::Room, "IT0100");
+    const int32_t zone = reference(&TCurrentItem::Zone, "IT0090");
+    roll_.Box = box;
+
+    for (const TReference& r : kReferences) {
+      roll_.RoleIndex = r.RoleIndex;
+      RollEntry(r.Letter, reference(r.Member, r.ItemField), r.ZeroOnAddDelete);
+      roll_.RoleIndex = 0;
+    }
+
+    // The location: a boxed item is where its box is.
+    if (box != 0) {
+      roll_.BoxPlace = roll_.BoxRoom = 0;
+      RollEntry('X', box, false);
+      const int32_t boxPlace = roll_.BoxPlace;
+      const int32_t boxRoom = roll_.BoxRoom;
+      int32_t parent = 0;
+      if (boxPlace > 0) {
+        RollEntry('P', boxPlace, true);
+        parent = boxPlace;
+      }
+      if (boxRoom > 0 && parent < 1) Warn("ERROR: No place for room [63]");
+      if (boxRoom > 0) RollEntry('R', boxRoom, false, parent);
+    } else {
+      RollEntry('P', place, true);
+      if (room > 0 && place < 1)
+        Warn(fromRecord ? "ERROR: No place for room [59]" : "ERROR: No place for room [62]");
+      RollEntry('R', room, false, place);
+      RollEntry('Z', zone, false);
+    }
+    // A boxed item keeps a link to its own zone, which counts no total.
+    if (Adding() && item.Zone.New > 0) crossSets_.Add('Z', 0, item.Zone.New, Today.DateTime);
+    RollUpWindows().RefreshListWindows();
+
+    if (!Adding()) {
+      // The value history, then the links.
+      zdb::TZDBTable& values = *DataMod->Values;
+      values.SetIndexName(std::string(kPrimary));
+      DeleteRowsOfKey(values, {CurrentBookset, itemKey_}, {"CV0010", "CV0030"});
+      zdb::TZDBTable& cross = *DataMod->Cross;
+      cross.SetIndexName("ByItem");
+      deletedLinks_ += DeleteRowsOfKey(cross, {CurrentBookset, bookNo_, itemKey_},
+                                       {"XR0010", "XR0040", "XR0050"});
+    } else {
+      crossSets_.Write(bookNo_, itemName_);
+    }
+    // Pictures left under the name go, for an addition as for a deletion.
+    DeleteEntryImages('0', 0, 0, 0, itemKey_);
+    CountDeletedLinks(deletedLinks_);
+    UpdateStatusTotals(status, bookNo_, roll_.Value, roll_.ClaimAmount, roll_.ItemCount);
+  }
+
+  // The change path.
+  void Change() {
+    TCurrentItem& item = CurrentItem;
+    weightDelta_ = int64_t{item.NewTotalOunces} - item.OldTotalOunces;
+    volumeDelta_ = int64_t{item.CubicInches.New} - item.CubicInches.Old;
+    amountsChanged_ = item.CurrentValue.Changed() || item.PaidAmount.Changed() ||
+                      item.ReplacementValue.Changed() || item.ClaimAmount.Changed();
+
+    for (const TReference& r : kReferences) {
+      roll_.RoleIndex = r.RoleIndex;
+      const TIntPair& ref = item.*(r.Member);
+      ChangeEntryTotals(ref.Old, ref.New, r.Letter, r.ZeroOnChange);
+      if (r.Letter == 'C' || r.Letter == 'I' ||
+          ((r.Letter == 'L' || r.Letter == 'W') && (ref.Old > 0 || ref.New > 0)))
+        SetRefresh(r.Letter);
+    }
+
+    // The location, through the boxes' rows for a boxed item.
+    oldPlace_ = item.Place.Old;
+    newPlace_ = item.Place.New;
+    int32_t oldRoom = item.Room.Old, newRoom = item.Room.New;
+    int32_t oldZone = item.Zone.Old, newZone = item.Zone.New;
+    zdb::TZDBTable& lists20 = *DataMod->Lists20;
+    lists20.SetIndexName(std::string(kPrimary));
+    auto boxLocation = [&](int32_t box, const char* id, const char* which, int32_t& place,
+                           int32_t& room, int32_t& zone) {
+      if (box <= 0) return;
+      if (!lists20.LocateKey({CurrentBookset, 0, "X", 0, box}))
+        AbortRollUp(id, "FATAL ERROR HAS OCCURRED.",
+                    std::string(which) + " BOX " + std::to_string(box) + " NOT FOUND.");
+      place = Int(lists20, "SR0090");
+      room = Int(lists20, "SR0100");
+      zone = Int(lists20, "SR0110");
+    };
+    boxLocation(item.Box.Old, "0020", "OLD", oldPlace_, oldRoom, oldZone);
+    boxLocation(item.Box.New, "0021", "NEW", newPlace_, newRoom, newZone);
+    struct TLocation {
+      char Letter;
+      int32_t Old, New;
+      bool WithZero;
+    };
+    for (const TLocation& l :
+         {TLocation{'P', oldPlace_, newPlace_, true}, TLocation{'R', oldRoom, newRoom, false},
+          TLocation{'Z', oldZone, newZone, false},
+          TLocation{'X', item.Box.Old, item.Box.New, false}}) {
+      ChangeEntryTotals(l.Old, l.New, l.Letter, l.WithZero);
+      if (l.Letter != 'Z' && (l.Old > 0 || l.New > 0)) SetRefresh(l.Letter);
+    }
+
+    RenameItemRows();
+    crossSets_.Write(bookNo_, item.ItemName.New);
+    CountDeletedLinks(deletedLinks_);
+    RollUpWindows().RefreshListWindows();
+    RollUpWindows().RefreshItemLists();
+
+    const char oldStatus = StatusOf(item.Status.Old);
+    const char newStatus = StatusOf(item.Status.New);
+    if (oldStatus == newStatus) {
+      if (item.CurrentValue.Changed() || item.ClaimAmount.Changed()) {
+        const rtl::Currency value = item.CurrentValue.New - item.CurrentValue.Old;
+        const rtl::Currency claim = item.ClaimAmount.New - item.ClaimAmount.Old;
+        if (value != rtl::Currency() || (newStatus == 'C' && claim != rtl::Currency()))
+          UpdateStatusTotals(newStatus, bookNo_, value, claim, 0);
+      }
+    } else {
+      UpdateStatusTotals(oldStatus, bookNo_, -item.CurrentValue.Old, -item.ClaimAmount.Old, -1);
+      UpdateStatusTotals(newStatus, bookNo_, item.CurrentValue.New, item.ClaimAmount.New, 1);
+    }
+  }
+
+  // Moves the item's totals of one reference from its Old entry to its New
+  // one (or applies the changed amounts when the entry stays).
+  void ChangeEntryTotals(int32_t oldNo, int32_t newNo, char letter, bool withZero) {
+    TCurrentItem& item = CurrentItem;
+    const bool room = letter == 'R';
+    const bool sameEntry =
+        oldNo == newNo && (item.Box.New == item.Box.Old || (letter != 'P' && !room));
+    if (sameEntry) {
+      const bool unchanged = volumeDelta_ == 0 && weightDelta_ == 0 && !amountsChanged_;
+      if (!unchanged && (withZero || newNo >= 1)) {
+        if (room && newNo > 0 && oldPlace_ < 1) Warn("ERROR: No place for room [80]");
+        roll_.Letter = letter;
+        roll_.Entry = newNo;
+        roll_.Parent = room ? newPlace_ : 0;
+        roll_.Box = item.Box.New;
+        roll_.ItemCount = 0;
+        roll_.Value = item.CurrentValue.New - item.CurrentValue.Old;
+        roll_.Paid = item.PaidAmount.New - item.PaidAmount.Old;
+        roll_.Replacement = item.ReplacementValue.New - item.ReplacementValue.Old;
+        roll_.ClaimAmount = item.ClaimAmount.New - item.ClaimAmount.Old;
+        roll_.CubicInches = volumeDelta_;
+        roll_.Ounces = weightDelta_;
+        UpdateEntryTotals(roll_);
+      }
+      roll_.RoleIndex = 0;
+      return;
+    }
+    if (withZero || oldNo > 0) {
+      if (room && oldNo > 0 && oldPlace_ < 1) Warn("ERROR: No place for room [64]");
+      roll_.Letter = letter;
+      roll_.Entry = oldNo;
+      roll_.Parent = room ? oldPlace_ : 0;
+      roll_.Box = item.Box.Old;
+      roll_.ItemCount = -1;
+      roll_.Value = -item.CurrentValue.Old;
+      roll_.Paid = -item.PaidAmount.Old;
+      roll_.Replacement = -item.ReplacementValue.Old;
+      roll_.ClaimAmount = -item.ClaimAmount.Old;
+      roll_.CubicInches = -int64_t{item.CubicInches.Old};
+      roll_.Ounces = -TotalOunces(item.Pounds.Old, item.Ounces.Old);
+      UpdateEntryTotals(roll_);
+      if (oldNo > 0 && (letter != 'E' || !NamedInNewRoles(oldNo))) DeleteLink(letter, oldNo);
+    }
+    if (withZero || newNo >= 1) {
+      if (room && newNo >= 1 && newPlace_ < 1) Warn("ERROR: No place for room [80]");
+      roll_.Letter = letter;
+      roll_.Entry = newNo;
+      roll_.Parent = room ? newPlace_ : 0;
+      roll_.Box = item.Box.New;
+      roll_.ItemCount = 1;
+      roll_.Value = item.CurrentValue.New;
+      roll_.Paid = item.PaidAmount.New;
+      roll_.Replacement = item.ReplacementValue.New;
+      roll_.ClaimAmount = item.ClaimAmount.New;
+      roll_.CubicInches = item.CubicInches.New;
+      roll_.Ounces = TotalOunces(item.Pounds.New, item.Ounces.New);
+      UpdateEntryTotals(roll_);
+      if (newNo > 0) crossSets_.Add(letter, roll_.Parent, newNo, Today.DateTime);
+    }
+    roll_.RoleIndex = 0;
+  }
+
+  // An entity keeps its link while another role of the item names it.
+  bool NamedInNewRoles(int32_t entity) const {
+    for (const TReference& r : kReferences)
+      if (r.RoleIndex > 0 && (CurrentItem.*(r.Member)).New == entity) return true;
+    return false;
+  }
+
+  // The item's link to the entry (letter, the roll's parent, entry) of its
+  // Old name; deleted and counted when there.
+  void DeleteLink(char letter, int32_t entry) {
+    zdb::TZDBTable& cross = *DataMod->Cross;
+    cross.SetIndexName(std::string(kPrimary));
+    if (!cross.LocateKey({CurrentBookset, std::string(1, letter), roll_.Parent, entry, bookNo_,
+                          schema::KeyName(CurrentItem.ItemName.Old)}))
+      return;
+    cross.Delete();
+    ++deletedLinks_;
+  }
+
+  // A changed name moves the item's links, pictures and value history.
+  void RenameItemRows() {
+    const TCurrentItem& item = CurrentItem;
+    const std::string oldKey = schema::KeyName(item.ItemName.Old);
+    const std::string newKey = schema::KeyName(item.ItemName.New);
+    if (oldKey == newKey) return;
+    zdb::TZDBTable& cross = *DataMod->Cross;
+    cross.SetIndexName("ByItem");
+    while (cross.LocateKey({CurrentBookset, bookNo_, oldKey})) {
+      cross.Edit();
+      SetText(cross, "XR0050", newKey);
+      SetText(cross, "XR0060", item.ItemName.New);
+      cross.Post();
+    }
+    zdb::TZDBTable& images = *DataMod->Images;
+    images.SetIndexName(std::string(kPrimary));
+    while (images.LocateKey({CurrentBookset, 0, "0", 0, 0, oldKey})) {
+      images.Edit();
+      SetText(images, "IM0045", newKey);
+      images.Post();
+    }
+    zdb::TZDBTable& values = *DataMod->Values;
+    values.SetIndexName(std::string(kPrimary));
+    while (values.LocateKey({CurrentBookset, oldKey})) {
+      values.Edit();
+      SetText(values, "CV0030", newKey);
+      values.Post();
+    }
+  }
+
+  const uint8_t operation_;
+  const int32_t bookNo_;
+  const int32_t cubicInches_;
+  const std::string itemName_;
+  const std::string itemKey_;
+  TEntryRoll roll_;
+  TCrossSets crossSets_;
+  int32_t deletedLinks_ = 0;
+  // The change path's deltas and the places of the old and new location.
+  int64_t weightDelta_ = 0;
+  int64_t volumeDelta_ = 0;
+  bool amountsChanged_ = false;
+  int32_t oldPlace_ = 0;
+  int32_t newPlace_ = 0;
+};
+
+}  // namespace
+
+void TCrossSets::Add(char letter, int32_t parent, int32_t entry, rtl::TDateTime stamp) {
+  for (int i = 0; i < used_; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.Letter == letter && s.Parent == parent && s.Entry == entry) return;
+  }
+  if (used_ == static_cast<int>(slots_.size()))
+    AbortRollUp("0040", "FATAL ERROR HAS OCCURRED.",
+                "CROSS SET ARRAY EXCEEDED IN REFLECTITEMUPDATE.");
+  slots_[static_cast<size_t>(used_++)] = {letter, parent, entry, stamp};
+}
+
+void TCrossSets::Write(int32_t bookNo, const std::string& itemName) const {
+  if (used_ == 0) return;
+  zdb::TZDBTable& cross = *DataMod->Cross;
+  TDataMod::OpenOnFirstUse(cross, kPrimary);
+  cross.SetIndexName(std::string(kPrimary));
+  const std::string itemKey = schema::KeyName(itemName);
+  TRollUpTransaction transaction;
+  for (int i = 0; i < used_; ++i) {
+    const Slot& s = slots_[static_cast<size_t>(i)];
+    const std::string letter(1, s.Letter);
+    if (cross.LocateKey({CurrentBookset, letter, s.Parent, s.Entry, bookNo, itemKey})) continue;
+    cross.Insert();
+    SetInt(cross, "XR0010", CurrentBookset);
+    SetText(cross, "XR0020", letter);
+    SetInt(cross, "XR0024", s.Parent);
+    SetInt(cross, "XR0030", s.Entry);
+    SetInt(cross, "XR0040", bookNo);
+    SetText(cross, "XR0050", itemKey);
+    SetText(cross, "XR0060", itemName);
+    cross.FieldByName("XR0070")->SetAsDateTime(s.Stamp);
+    cross.FieldByName("XR0080")->SetAsDateTime(0);
+    cross.Post();
+  }
+  transaction.Commit();
+}
+
+void ReflectItemUpdate(uint8_t operation, int32_t bookNo, int32_t cubicInches,
+                       const std::string& itemName) {
+  TItemReflection(operation, bookNo, cubicInches, itemName).Run();
+}
+
+}  // namespace app

@@ -1,0 +1,89 @@
+// Carrying one item's addition, change or deletion into everything outside
+// its own row and its book's totals: the totals of every list entry it
+// refers to (category, condition, policy, claim, warranty, the eight entity
+// roles, box, place, room, zone), its links (Cross rows between the item
+// and each entry), the status totals of the bookset and the book, the rows
+// that carry its name (links, pictures, value history) when it is renamed
+// or deleted, and the repaint of the list windows and item lists. The
+// second half of the item road (ItemTotals.h).
+//
+// Entries are rolled in this order (letter, reference, Items field, entry 0
+// rolled on add and delete / on change):
+//   C category IT0070 yes/yes, O condition IT0420 no/no, I policy IT0290
+//   yes/yes, L claim IT0460, W warranty IT0480, E the eight roles (order of
+//   kEntityRoles), then the location: X box IT0080, P place IT0110 (entry
+//   0 rolled), R room IT0100, Z zone IT0090.
+// Entry 0 is the unassigned category, the not-covered policy and (at book
+// level only) the unassigned place: each counts the items without such an
+// entry, in the bookset and in each book.
+// A boxed item is located where its box is (the box's bookset-level row:
+// SR0090 place, SR0100 room, SR0110 zone); on an addition it still gets a
+// link to its own zone, which no zone total counts.
+//
+// Links are written once all entries are rolled; existing ones stay as they
+// are. An entity named in two roles keeps its link while any role names it.
+//
+// Threads: the GUI thread only; the data module's shared cursors (Cross may
+// be left on "ByItem").
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/DateTime.h"
+
+namespace app {
+
+// Bits of ReflectItemUpdate's operation; callers pass 9 (added), 10
+// (changed), 12 (deleted in the item editor) and 4 (deleted from an item
+// list, before the row goes).
+namespace reflect {
+inline constexpr uint8_t Add = 1;
+inline constexpr uint8_t Change = 2;
+inline constexpr uint8_t Delete = 4;
+// The values come from CurrentItem; without it a deletion reads the row.
+inline constexpr uint8_t FromCurrentItem = 8;
+}  // namespace reflect
+
+// bookNo: the item's book; cubicInches: the item's volume, read only by a
+// deletion without FromCurrentItem (callers pass it negated); itemName: as
+// typed (the New name for an addition or change, the Old one for a
+// deletion). A deletion with FromCurrentItem first sets the New value of
+// every reference of CurrentItem (status and entry numbers) to its Old one.
+//
+// Failures: a missing item row (deletion without CurrentItem) is the
+// warning "[55]"; missing book or bookset rows are warnings ("[56]",
+// "[57]", "[58]"); a missing old or new box ("0020", "0021") and more than
+// 20 links ("0040") are serious errors, after which the call's rows are
+// undone. Database errors reach the caller, with the call's rows undone.
+void ReflectItemUpdate(uint8_t operation, int32_t bookNo, int32_t cubicInches,
+                       const std::string& itemName);
+
+// The links an item is to have, collected by one roll and written at its
+// end: at most 20 distinct (letter, parent, entry).
+class TCrossSets {
+ public:
+  struct Slot {
+    char Letter;
+    int32_t Parent;
+    int32_t Entry;
+    rtl::TDateTime Stamp;
+  };
+
+  void Clear() { used_ = 0; }
+  // Records a link unless it is recorded already; a 21st distinct one is
+  // the serious error "0040".
+  void Add(char letter, int32_t parent, int32_t entry, rtl::TDateTime stamp);
+  // Inserts the recorded links of the item (book, name as typed) that Cross
+  // does not hold yet.
+  void Write(int32_t bookNo, const std::string& itemName) const;
+  int Count() const { return used_; }
+  const Slot& operator[](int i) const { return slots_[static_cast<size_t>(i)]; }
+
+ private:
+  std::array<Slot, 20> slots_{};
+  int used_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,48 @@
+// What the roll-ups tell the windows above them: the book list's row and
+// totals after a book's totals changed, the refresh flags of the list
+// browsers, and the repaint of the browsers and of the item lists. The main
+// window installs its implementation once it exists; until then (and in
+// programs without windows) the calls do nothing, and every total is still
+// written.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/Currency.h"
+
+namespace app {
+
+class TRollUpWindows {
+ public:
+  virtual ~TRollUpWindows() = default;
+
+  // A book's totals changed by itemsDelta items and valueDelta: the book
+  // list adds both to its running totals whether or not it is open; when it
+  // is open, it finds the row of the book (bookName as typed, column 0):
+  // with itemsDelta not 0 it rewrites the row's count columns from
+  // bookItems, it rewrites the row's value from bookValue, and shows its
+  // totals again.
+  virtual void BookTotalsChanged(const std::string& /*bookName*/, int32_t /*itemsDelta*/,
+                                 rtl::Currency /*valueDelta*/, int32_t /*bookItems*/,
+                                 rtl::Currency /*bookValue*/) {}
+  // The list browser of that list-type letter is open.
+  virtual bool ListWindowOpen(char /*letter*/) const { return false; }
+  // Marks that browser for a repaint.
+  virtual void SetListWindowRefresh(char /*letter*/) {}
+  // Repaints the browsers marked (nothing when none is) and clears the marks.
+  virtual void RefreshListWindows() {}
+  // Repaints every item list with a reload.
+  virtual void RefreshItemLists() {}
+};
+
+// The windows the roll-ups talk to: the installed ones, else a set that
+// does nothing.
+TRollUpWindows& RollUpWindows();
+// Installs (null: removes) the main window's implementation; the caller
+// keeps it alive while installed.
+void SetRollUpWindows(TRollUpWindows* windows);
+
+}  // namespace app

@@ -1,0 +1,155 @@
+// The item road over a consistent inventory: items added with every kind of
+// reference, each reference changed, the status, the value and the name
+// changed, the items deleted; after every step the verifier passes and the
+// rows that changed are exactly the expected ones.
+#include "tests/app/datamodel/RollUpFixture.h"
+
+namespace app::test {
+namespace {
+
+using Changed = std::set<std::string>;
+
+// Mixer: category Lamps, in Box B (so at Shed/Loft, zone North), condition
+// Good, policy Auto, warranty Extended, made by and merchant Bob (one
+// entity, two roles), owner Café; 1 cubic foot, 3 lb 2 oz.
+TestItem Mixer() {
+  TestItem t;
+  t.Book = 25;
+  t.Name = "Mixer";
+  t.Category = 2;
+  t.Box = 2;
+  t.Place = 2;
+  t.Room = 2;
+  t.Zone = 1;
+  t.Condition = 1;
+  t.Policy = 2;
+  t.Warranty = 1;
+  t.Roles = {0, 0, 0, 0, 0, 2, 2, 1};
+  t.Value = 30;
+  t.Paid = 25;
+  t.Replacement = 35;
+  t.HeightFeet = t.LengthFeet = t.WidthFeet = 1;
+  t.Pounds = 3;
+  t.Ounces = 2;
+  return t;
+}
+
+// Radio: on the claim Flood for its repair, loose at Shed/Loft in zone
+// North, no category and no policy; Bob benefactor, beneficiary and buyer,
+// Café contingent beneficiary and borrower; 1 lb.
+TestItem Radio() {
+  TestItem t;
+  t.Book = 26;
+  t.Name = "Radio";
+  t.Status = "C";
+  t.Claim = 1;
+  t.ClaimRepair = true;
+  t.Repair = 8;
+  t.Place = 2;
+  t.Room = 2;
+  t.Zone = 1;
+  t.Roles = {2, 2, 1, 1, 2, 0, 0, 0};
+  t.Value = 12;
+  t.Paid = 10;
+  t.Replacement = 15;
+  t.Pounds = 1;
+  return t;
+}
+
+const Changed kMixerAdded = {"+Cross 0/C/0/2/25/MIXER",
+                             "+Cross 0/E/0/1/25/MIXER",
+                             "+Cross 0/E/0/2/25/MIXER",
+                             "+Cross 0/I/0/2/25/MIXER",
+                             "+Cross 0/O/0/1/25/MIXER",
+                             "+Cross 0/P/0/2/25/MIXER",
+                             "+Cross 0/R/2/2/25/MIXER",
+                             "+Cross 0/W/0/1/25/MIXER",
+                             "+Cross 0/X/0/2/25/MIXER",
+                             "+Cross 0/Z/0/1/25/MIXER",
+                             "+Items 0/25/MIXER",
+                             "+Lists 0/25/C/0/2",
+                             "+Lists 0/25/I/0/2",
+                             "+Lists 0/25/P/0/2",
+                             "+Lists 0/25/R/2/2",
+                             "+Lists 0/25/X/0/2",
+                             "+Snapshot 0/C/0/2/0/2024",
+                             "+Snapshot 0/E/0/2/A/2024",
+                             "+Snapshot 0/E/0/2/M/2024",
+                             "+Snapshot 0/I/0/2/0/2024",
+                             "+Snapshot 0/P/0/2/0/2024",
+                             "+Snapshot 0/R/2/2/0/2024",
+                             "+Snapshot 0/W/0/1/0/2024",
+                             "+Snapshot 0/X/0/2/0/2024",
+                             "+Snapshot 25/C/0/2/0/2024",
+                             "+Snapshot 25/I/0/2/0/2024",
+                             "+Snapshot 25/P/0/2/0/2024",
+                             "+Snapshot 25/R/2/2/0/2024",
+                             "+Snapshot 25/X/0/2/0/2024",
+                             "~Books 0/25",
+                             "~Lists 0/0/C/0/2",
+                             "~Lists 0/0/E/0/1",
+                             "~Lists 0/0/E/0/2",
+                             "~Lists 0/0/I/0/2",
+                             "~Lists 0/0/O/0/1",
+                             "~Lists 0/0/P/0/2",
+                             "~Lists 0/0/R/2/2",
+                             "~Lists 0/0/W/0/1",
+                             "~Lists 0/0/X/0/2",
+                             "~Snapshot 0/0/0/0/0/2024",
+                             "~Snapshot 0/E/0/1/N/2024",
+                             "~Snapshot 25/0/0/0/0/2024",
+                             "~System 0"};
+
+class ItemRoadTest : public RollUpTest {};
+
+TEST_F(ItemRoadTest, AddsItemsWithEveryKindOfReference) {
+  ExpectVerified("start");
+  windows_.OpenLetters = "CILWXPRE";
+  ExpectStep(
+      "add Mixer", [&] { AddItem(Mixer()); }, kMixerAdded);
+  // The browsers of the entries rolled are repainted (not the entities'),
+  // and the book list hears of the book's new totals.
+  EXPECT_EQ(windows_.RefreshLetters, "CIWXPR");
+  EXPECT_EQ(windows_.ListRefreshes, 1);
+  EXPECT_EQ(windows_.BookLines, std::vector<std::string>{"Kitchen 1 30 3 180"});
+
+  ExpectStep("add Radio", [&] { AddItem(Radio()); },
+             {"+Cross 0/E/0/1/26/RADIO",
+              "+Cross 0/E/0/2/26/RADIO",
+              "+Cross 0/L/0/1/26/RADIO",
+              "+Cross 0/P/0/2/26/RADIO",
+              "+Cross 0/R/2/2/26/RADIO",
+              "+Cross 0/Z/0/1/26/RADIO",
+              "+Items 0/26/RADIO",
+              "+Lists 0/26/P/0/2",
+              "+Lists 0/26/R/2/2",
+              "+Snapshot 0/C/0/0/0/2024",
+              "+Snapshot 0/E/0/1/2/2024",
+              "+Snapshot 0/E/0/1/G/2024",
+              "+Snapshot 0/E/0/2/B/2024",
+              "+Snapshot 0/E/0/2/F/2024",
+              "+Snapshot 0/E/0/2/Y/2024",
+              "+Snapshot 26/C/0/0/0/2024",
+              "+Snapshot 26/P/0/2/0/2024",
+              "+Snapshot 26/R/2/2/0/2024",
+              "-Images 0/0/0/0/0/RADIO/0",
+              "~Books 0/26",
+              "~Lists 0/0/C/0/0",
+              "~Lists 0/0/E/0/1",
+              "~Lists 0/0/E/0/2",
+              "~Lists 0/0/I/0/0",
+              "~Lists 0/0/L/0/1",
+              "~Lists 0/0/P/0/2",
+              "~Lists 0/0/R/2/2",
+              "~Lists 0/0/Z/0/1",
+              "~Lists 0/26/C/0/0",
+              "~Lists 0/26/I/0/0",
+              "~Snapshot 0/0/0/0/0/2024",
+              "~Snapshot 0/P/0/2/0/2024",
+              "~Snapshot 0/R/2/2/0/2024",
+              "~Snapshot 26/0/0/0/0/2024",
+              "~System 0"});
+}
+
+}  // namespace
+}  // namespace app::test

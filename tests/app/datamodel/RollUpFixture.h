@@ -1,0 +1,459 @@
+// The roll-ups' tests: the verifier's consistent inventory with a few more
+// list entries (a second category, policy and entity, a shed with a loft and
+// a box in it, a zone, a condition, a warranty), the data module over it on
+// 15 June 2024, the verifier as the judge of every step, the rows that
+// changed between two moments, and an item record service as the item
+// editor's would be (CurrentItem filled by the test, the Items row written,
+// then the roll-ups in the order of the item road).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/ItemTotals.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/ReflectItemUpdate.h"
+#include "app/datamodel/RollUpWindows.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Today.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Testing.h"
+#include "schema/KeyName.h"
+#include "tests/common/FixtureDatabase.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/verifier/VerifierFixture.h"
+#include "verifier/VerifyOracle.h"
+
+namespace app::test {
+
+using tallyo::test::CurrentFolder;
+using tallyo::test::FixtureDatabase;
+using tallyo::test::FixtureField;
+using verifier::test::Rows;
+
+// The consistent inventory and the entries the item tests refer to, all of
+// them without items yet:
+//   C 2 Lamps, I 2 Auto, E 2 Bob, P 2 Shed with R 2 Loft and X 2 Box B
+//   (Shed/Loft, zone 1), Z 1 North, O 1 Good, W 1 Extended.
+inline Rows RollUpRows() {
+  using verifier::test::Change;
+  using verifier::test::Entry;
+  Rows rows = verifier::test::ConsistentRows();
+  Change(rows, "System", {{"SC0000", 0}},
+         {{"SC0920", 2},
+          {"SC0930", 2},
+          {"SC0940", 1},
+          {"SC0950", 2},
+          {"SC0960", 2},
+          {"SC0970", 2},
+          {"SC0980", 1},
+          {"SC0990", 2},
+          {"SC1180", 1}});
+  rows.push_back(Entry(0, "C", 0, 2, "Lamps", {}));
+  rows.push_back(Entry(0, "I", 0, 2, "Auto", {}));
+  rows.push_back(Entry(0, "E", 0, 2, "Bob", {}));
+  rows.push_back(Entry(0, "P", 0, 2, "Shed", {{"SR0100", 1}}));
+  rows.push_back(Entry(0, "R", 2, 2, "Loft", {{"SR0090", 2}}));
+  rows.push_back(Entry(0, "X", 0, 2, "Box B", {{"SR0090", 2}, {"SR0100", 2}, {"SR0110", 1}}));
+  rows.push_back(Entry(0, "Z", 0, 1, "North", {}));
+  rows.push_back(Entry(0, "O", 0, 1, "Good", {}));
+  rows.push_back(Entry(0, "W", 0, 1, "Extended", {}));
+  // Pictures and value history of LAMP, and a picture left under RADIO by
+  // an item of that name deleted long ago.
+  using verifier::test::Make;
+  for (int number : {0, 1})
+    rows.push_back(Make(
+        "Images",
+        {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "LAMP"}, {"IM0050", number}}));
+  rows.push_back(
+      Make("Images", {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "RADIO"}}));
+  rows.push_back(Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}}));
+  rows.push_back(Make("Values", {{"CV0010", 0}, {"CV0030", "RADIO"}, {"CV0040", 1}}));
+  return rows;
+}
+
+// Every row of every table, by table and primary key ("Lists 0/25/C/0/1").
+using TableDump = std::map<std::string, std::string>;
+
+inline std::string ValueText(const schema::FieldValue& v) {
+  return std::visit(
+      [](const auto& x) -> std::string {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::string>)
+          return x;
+        else if constexpr (std::is_same_v<T, rtl::Currency>)
+          return rtl::CurrToStr(x);
+        else if constexpr (std::is_same_v<T, double>)
+          return std::to_string(x);
+        else
+          return std::to_string(x);
+      },
+      v);
+}
+
+inline TableDump Dump(const std::string& dataFolder) {
+  FixtureDatabase db(dataFolder, FixtureDatabase::Start::Existing);
+  TableDump dump;
+  for (const schema::TableSpec* table : schema::Tables()) {
+    const schema::IndexSpec* primary = table->FindIndex(schema::kPrimaryIndexName);
+    int duplicate = 0;
+    for (const schema::Row& row : db.Rows(table->Name)) {
+      std::string key(table->Component);
+      key.push_back(' ');
+      std::string content;
+      for (const schema::FieldAssignment& a : row.Values())
+        content.append(a.Field->Name).append("=").append(ValueText(a.Value)).append(";");
+      if (primary && primary->IsPrimary()) {
+        bool first = true;
+        for (const std::string& field : primary->FieldNames()) {
+          if (!first) key.push_back('/');
+          key.append(ValueText(row.Get(field)));
+          first = false;
+        }
+      } else {
+        key.push_back('#');
+        key.append(std::to_string(duplicate++));
+      }
+      dump[key] = content;
+    }
+  }
+  db.Close();
+  return dump;
+}
+
+// "+key" added, "-key" removed, "~key" changed.
+inline std::set<std::string> Changes(const TableDump& before, const TableDump& after) {
+  std::set<std::string> changes;
+  auto mark = [](char kind, const std::string& key) {
+    std::string line(1, kind);
+    line.append(key);
+    return line;
+  };
+  for (const auto& [key, content] : after) {
+    const auto old = before.find(key);
+    if (old == before.end())
+      changes.insert(mark('+', key));
+    else if (old->second != content)
+      changes.insert(mark('~', key));
+  }
+  for (const auto& [key, content] : before)
+    if (!after.count(key)) changes.insert(mark('-', key));
+  return changes;
+}
+
+// The windows as the roll-ups see them: which browsers are open, and what
+// they were told.
+class TRecordingWindows : public TRollUpWindows {
+ public:
+  std::string OpenLetters;
+  std::string RefreshLetters;
+  int ListRefreshes = 0;
+  int ItemListRefreshes = 0;
+  std::vector<std::string> BookLines;
+
+  void BookTotalsChanged(const std::string& bookName, int32_t itemsDelta, rtl::Currency valueDelta,
+                         int32_t bookItems, rtl::Currency bookValue) override {
+    BookLines.push_back(bookName + " " + std::to_string(itemsDelta) + " " +
+                        rtl::CurrToStr(valueDelta) + " " + std::to_string(bookItems) + " " +
+                        rtl::CurrToStr(bookValue));
+  }
+  bool ListWindowOpen(char letter) const override {
+    return OpenLetters.find(letter) != std::string::npos;
+  }
+  void SetListWindowRefresh(char letter) override {
+    if (RefreshLetters.find(letter) == std::string::npos) RefreshLetters += letter;
+  }
+  void RefreshListWindows() override { ++ListRefreshes; }
+  void RefreshItemLists() override { ++ItemListRefreshes; }
+};
+
+// The item as a test describes it (New values of CurrentItem).
+struct TestItem {
+  int32_t Book = 25;
+  std::string Name;
+  std::string Status = "1";
+  int32_t Category = 0, Condition = 0, Policy = 0, Claim = 0, Warranty = 0;
+  int32_t Box = 0, Place = 0, Room = 0, Zone = 0;
+  // Benefactor, beneficiary, beneficiary 2, borrower, buyer, made by,
+  // merchant, owner.
+  std::array<int32_t, 8> Roles{};
+  double Value = 0, Paid = 0, Replacement = 0, Repair = 0;
+  bool ClaimRepair = false;
+  int32_t HeightFeet = 0, HeightInches = 0, LengthFeet = 0, LengthInches = 0, WidthFeet = 0,
+          WidthInches = 0;
+  int32_t Pounds = 0, Ounces = 0;
+};
+
+class RollUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    verifier::test::WriteRows(data_, StartRows());
+    current_ = std::make_unique<CurrentFolder>(data_);
+    OpenDataModule();
+    CurrentBookset = 0;
+    TakeToday();
+    SetRollUpWindows(&windows_);
+    CurrentItem = TCurrentItem{};
+  }
+  void TearDown() override {
+    SetRollUpWindows(nullptr);
+    CloseDataModule();
+    current_.reset();
+  }
+
+  void OpenDataModule() {
+    dataMod_ = std::make_unique<TDataMod>(nullptr);
+    ASSERT_TRUE(dataMod_->DataModCreate());
+    DataMod = dataMod_.get();
+  }
+  // The program ends: the data module and its database component go (the
+  // verifier, another program, names its database as the program does).
+  void CloseDataModule() {
+    if (dataMod_) dataMod_->DataModDestroy();
+    dataMod_.reset();
+    DataMod = nullptr;
+  }
+
+  // The rows the test starts from.
+  virtual Rows StartRows() { return RollUpRows(); }
+
+  TDataMod& dm() { return *dataMod_; }
+
+  // Every row of the file now (the data module's connection is closed for
+  // it and opened again).
+  TableDump DumpNow() {
+    dm().CloseTables();
+    TableDump dump = Dump(data_);
+    dm().ReopenTables();
+    return dump;
+  }
+
+  // Run All of the verifier on the file: every test passes.
+  void ExpectVerified(const std::string& step) {
+    SCOPED_TRACE(step);
+    CloseDataModule();
+    const verifier::VerifyRunResult result =
+        verifier::RunAllTests(schema::DatabaseFileIn(data_), &clock_);
+    OpenDataModule();
+    EXPECT_TRUE(result.Passed) << Joined(result.Lines);
+    EXPECT_EQ(result.Error, "");
+  }
+
+  // A step of the item road: the rows that changed are exactly `expected`,
+  // and the verifier passes.
+  template <class Step>
+  void ExpectStep(const std::string& name, Step step, const std::set<std::string>& expected) {
+    SCOPED_TRACE(name);
+    const TableDump before = DumpNow();
+    step();
+    const TableDump after = DumpNow();
+    const std::set<std::string> changes = Changes(before, after);
+    EXPECT_EQ(changes, expected) << Joined({changes.begin(), changes.end()});
+    ExpectVerified(name);
+  }
+
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  }
+
+  // ---- The item record services as the item road calls the roll-ups.
+
+  // CurrentItem's New values from the test's item (Old kept).
+  static void FillNew(const TestItem& t) {
+    TCurrentItem& c = CurrentItem;
+    c.ItemName.New = t.Name;
+    c.Status.New = t.Status;
+    c.Category.New = t.Category;
+    c.Condition.New = t.Condition;
+    c.Policy.New = t.Policy;
+    c.Claim.New = t.Claim;
+    c.Warranty.New = t.Warranty;
+    c.Box.New = t.Box;
+    c.Place.New = t.Place;
+    c.Room.New = t.Room;
+    c.Zone.New = t.Zone;
+    TIntPair TCurrentItem::*roles[8] = {&TCurrentItem::Benefactor,   &TCurrentItem::Beneficiary,
+                                        &TCurrentItem::Beneficiary2, &TCurrentItem::Borrower,
+                                        &TCurrentItem::Buyer,        &TCurrentItem::MadeBy,
+                                        &TCurrentItem::Merchant,     &TCurrentItem::Owner};
+    for (size_t i = 0; i < 8; ++i) (c.*roles[i]).New = t.Roles[i];
+    c.CurrentValue.New = rtl::Currency::FromDouble(t.Value);
+    c.PaidAmount.New = rtl::Currency::FromDouble(t.Paid);
+    c.ReplacementValue.New = rtl::Currency::FromDouble(t.Replacement);
+    c.RepairCost.New = rtl::Currency::FromDouble(t.Repair);
+    c.ClaimRepair.New = t.ClaimRepair;
+    c.HeightFeet.New = t.HeightFeet;
+    c.HeightInches.New = t.HeightInches;
+    c.LengthFeet.New = t.LengthFeet;
+    c.LengthInches.New = t.LengthInches;
+    c.WidthFeet.New = t.WidthFeet;
+    c.WidthInches.New = t.WidthInches;
+    c.CubicInches.New = ItemCubicInches(t.HeightFeet, t.HeightInches, t.LengthFeet, t.LengthInches,
+                                        t.WidthFeet, t.WidthInches);
+    c.Pounds.New = t.Pounds;
+    c.Ounces.New = t.Ounces;
+    c.ClaimAmount.New =
+        ItemClaimAmount(t.Claim, t.ClaimRepair, c.RepairCost.New, c.ReplacementValue.New);
+  }
+
+  // Every New value becomes the Old one, as a load after a save does.
+  static void Reload() {
+    TCurrentItem& c = CurrentItem;
+    auto keep = [](auto&... pairs) { ((pairs.Old = pairs.New), ...); };
+    keep(c.ItemName, c.Status, c.Category, c.Condition, c.Policy, c.Claim, c.Warranty, c.Box,
+         c.Place, c.Room, c.Zone, c.Benefactor, c.Beneficiary, c.Beneficiary2, c.Borrower, c.Buyer,
+         c.MadeBy, c.Merchant, c.Owner, c.CurrentValue, c.PaidAmount, c.ReplacementValue,
+         c.RepairCost, c.ClaimRepair, c.HeightFeet, c.HeightInches, c.LengthFeet, c.LengthInches,
+         c.WidthFeet, c.WidthInches, c.CubicInches, c.Pounds, c.Ounces, c.ClaimAmount);
+  }
+
+  // The location names an item row repeats from its entries.
+  std::string NameOf(const char* letter, int32_t parent, int32_t number) {
+    if (number <= 0) return {};
+    zdb::TZDBTable& lists = *dm().Lists20;
+    TDataMod::OpenOnFirstUse(lists, "idxPrimaryKey");
+    if (!lists.LocateKey({0, 0, letter, parent, number})) return {};
+    return lists.FieldByName("SR0050")->AsString();
+  }
+
+  // Writes the New values into the item's row on Items20 (inserting it
+  // when `insert`).
+  void WriteItemRow(bool insert) {
+    const TCurrentItem& c = CurrentItem;
+    zdb::TZDBTable& items = *dm().Items20;
+    TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
+    if (insert) {
+      items.Insert();
+    } else {
+      ASSERT_TRUE(items.LocateKey({0, book_, schema::KeyName(c.ItemName.Old)}));
+      items.Edit();
+    }
+    auto setInt = [&](const char* f, int32_t v) { items.FieldByName(f)->SetAsInteger(v); };
+    auto setText = [&](const char* f, const std::string& v) {
+      items.FieldByName(f)->SetAsString(v);
+    };
+    auto setMoney = [&](const char* f, rtl::Currency v) { items.FieldByName(f)->SetAsCurrency(v); };
+    setInt("IT0000", 0);
+    setInt("IT0010", book_);
+    setText("IT0020", schema::KeyName(c.ItemName.New));
+    setText("IT0030", c.ItemName.New);
+    setText("IT0060", c.Status.New);
+    setInt("IT0070", c.Category.New);
+    setInt("IT0080", c.Box.New);
+    setText("IT0084", NameOf("X", 0, c.Box.New));
+    setInt("IT0090", c.Zone.New);
+    setText("IT0094", NameOf("Z", 0, c.Zone.New));
+    setInt("IT0100", c.Room.New);
+    setText("IT0120", NameOf("R", c.Place.New, c.Room.New));
+    setInt("IT0110", c.Place.New);
+    setText("IT0130", NameOf("P", 0, c.Place.New));
+    setMoney("IT0140", c.CurrentValue.New);
+    setMoney("IT0150", c.PaidAmount.New);
+    setMoney("IT0160", c.ReplacementValue.New);
+    setInt("IT0290", c.Policy.New);
+    setInt("IT0420", c.Condition.New);
+    setInt("IT0460", c.Claim.New);
+    items.FieldByName("IT0470")->SetAsBoolean(c.ClaimRepair.New);
+    setInt("IT0480", c.Warranty.New);
+    setMoney("IT0530", c.RepairCost.New);
+    setInt("IT0445", c.Benefactor.New);
+    setInt("IT0430", c.Beneficiary.New);
+    setInt("IT0440", c.Beneficiary2.New);
+    setInt("IT0490", c.Borrower.New);
+    setInt("IT0310", c.Buyer.New);
+    setInt("IT0520", c.MadeBy.New);
+    setInt("IT0180", c.Merchant.New);
+    setInt("IT0450", c.Owner.New);
+    setInt("IT0230", c.HeightFeet.New);
+    setInt("IT0240", c.HeightInches.New);
+    setInt("IT0250", c.LengthFeet.New);
+    setInt("IT0260", c.LengthInches.New);
+    setInt("IT0270", c.WidthFeet.New);
+    setInt("IT0280", c.WidthInches.New);
+    setInt("IT3000", c.Pounds.New);
+    setInt("IT3010", c.Ounces.New);
+    items.Post();
+  }
+
+  // Adding: the row, then ApplyTotalsDelta and ReflectItemUpdate (9).
+  void AddItem(const TestItem& t) {
+    CurrentItem = TCurrentItem{};
+    book_ = t.Book;
+    FillNew(t);
+    const TCurrentItem& c = CurrentItem;
+    WriteItemRow(true);
+    TakeToday();
+    ApplyTotalsDelta(book_, c.CubicInches.New, c.Pounds.New * 16 + c.Ounces.New, 1,
+                     c.CurrentValue.New, c.PaidAmount.New, c.ReplacementValue.New);
+    ReflectItemUpdate(9, book_, c.CubicInches.New, c.ItemName.New);
+    Reload();
+  }
+
+  // Changing the item in CurrentItem to `t`: the row, then the roll-ups (10).
+  void ChangeItem(const TestItem& t) {
+    FillNew(t);
+    TCurrentItem& c = CurrentItem;
+    WriteItemRow(false);
+    c.OldTotalOunces = c.Pounds.Old * 16 + c.Ounces.Old;
+    c.NewTotalOunces = c.Pounds.New * 16 + c.Ounces.New;
+    TakeToday();
+    ApplyTotalsDelta(book_, c.CubicInches.New - c.CubicInches.Old,
+                     c.NewTotalOunces - c.OldTotalOunces, 0,
+                     c.CurrentValue.New - c.CurrentValue.Old, c.PaidAmount.New - c.PaidAmount.Old,
+                     c.ReplacementValue.New - c.ReplacementValue.Old);
+    ReflectItemUpdate(10, book_, c.CubicInches.New, c.ItemName.New);
+    Reload();
+  }
+
+  // Deleting the item in CurrentItem in the editor (12).
+  void DeleteItem() {
+    const TCurrentItem& c = CurrentItem;
+    zdb::TZDBTable& items = *dm().Items20;
+    ASSERT_TRUE(items.LocateKey({0, book_, schema::KeyName(c.ItemName.Old)}));
+    items.Delete();
+    TakeToday();
+    ApplyTotalsDelta(book_, -c.CubicInches.Old, -(c.Pounds.Old * 16 + c.Ounces.Old), -1,
+                     -c.CurrentValue.Old, -c.PaidAmount.Old, -c.ReplacementValue.Old);
+    ReflectItemUpdate(12, book_, -c.CubicInches.Old, c.ItemName.Old);
+  }
+
+  // Deleting an item from an item list (4): the roll-up reads the row
+  // before it goes; ApplyTotalsDelta after.
+  void DeleteFromList(int32_t book, const std::string& name) {
+    zdb::TZDBTable& items = *dm().Items;
+    TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
+    ASSERT_TRUE(items.LocateKey({0, book, schema::KeyName(name)}));
+    auto i = [&](const char* f) { return items.FieldByName(f)->AsInteger(); };
+    auto m = [&](const char* f) { return items.FieldByName(f)->AsCurrency(); };
+    const int32_t cubic = ItemCubicInches(i("IT0230"), i("IT0240"), i("IT0250"), i("IT0260"),
+                                          i("IT0270"), i("IT0280"));
+    const int32_t ounces = i("IT3000") * 16 + i("IT3010");
+    const rtl::Currency value = m("IT0140"), paid = m("IT0150"), replacement = m("IT0160");
+    TakeToday();
+    ReflectItemUpdate(4, book, -cubic, name);
+    ASSERT_TRUE(items.LocateKey({0, book, schema::KeyName(name)}));
+    items.Delete();
+    ApplyTotalsDelta(book, -cubic, -ounces, -1, -value, -paid, -replacement);
+  }
+
+  zdb::test::TempFolder folder_;
+  std::string data_ = folder_.File("data");
+  rtl::TManualClock clock_{verifier::test::FixtureToday()};
+  rtl::TScopedClock scopedClock_{clock_};
+  std::unique_ptr<CurrentFolder> current_;
+  std::unique_ptr<TDataMod> dataMod_;
+  TRecordingWindows windows_;
+  int32_t book_ = 25;
+};
+
+}  // namespace app::test
