@@ -231,23 +231,26 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
     }
   }
   if (listLetter == 'L') AddMoney(lists, "SR0285", delta.ClaimAmount);
-  char role = '0';
-  if (listLetter == 'E') {
-    const int32_t self = Int(lists, "SR0030");
-    for (int32_t index = 1; index <= 8; ++index) {
-      if (ItemDeltaEntity(delta, index) != self) continue;
-      DataMod->SnapshotFigures = AddToRole(lists, EntityRole(index), delta.ItemCount, delta.Value,
-                                           delta.Paid, delta.Replacement);
-      role = EntityRoleLetter(index);
-    }
-  }
-  if ((listLetter == 'E' && role != '0') || !IsOneOf(listLetter, "ELOZ")) {
-    const int32_t rowBook = Int(lists, "SR0010");
-    const int32_t rowParent = Int(lists, "SR0024");
-    const int32_t rowEntry = Int(lists, "SR0030");
+  const int32_t rowBook = Int(lists, "SR0010");
+  const int32_t rowParent = Int(lists, "SR0024");
+  const int32_t rowEntry = Int(lists, "SR0030");
+  auto snapshot = [&](char role) {
     UpdateSnapshot(rowBook, rowParent, rowEntry, year, month, listLetter, role);
     if (BackdatedBefore(delta, year, month))
       UpdateMonthlySnapshot(rowBook, rowParent, rowEntry, year, month, listLetter, role);
+  };
+  if (listLetter == 'E') {
+    // The entity receives the item in every role that names it, and each
+    // of those roles' snapshots follows (one role's alone would leave the
+    // others' behind their totals).
+    for (int32_t index = 1; index <= 8; ++index) {
+      if (ItemDeltaEntity(delta, index) != rowEntry) continue;
+      DataMod->SnapshotFigures = AddToRole(lists, EntityRole(index), delta.ItemCount, delta.Value,
+                                           delta.Paid, delta.Replacement);
+      snapshot(EntityRoleLetter(index));
+    }
+  } else if (!IsOneOf(listLetter, "LOZ")) {
+    snapshot('0');
   }
   lists.Post();
   transaction.Commit();

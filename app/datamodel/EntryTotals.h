@@ -97,9 +97,9 @@ void UpdateBookEntryTotals(const TEntryRoll& roll);
 // of Lists20, the parent being ItemDelta.Place for a room; a missing copy of
 // a book is made from the bookset-level row, with the snapshots of (year,
 // month) and the back-dated months. An entity receives the item in every
-// role ItemDelta names it in. Serious errors: "0048" a room without a place,
-// "0049" the bookset-level row missing, "0052" the bookset-level row of a
-// missing copy missing.
+// role ItemDelta names it in, each role with its snapshot. Serious errors: "0048" a room without a
+// place, "0049" the bookset-level row missing, "0052" the bookset-level row of a missing copy
+// missing.
 void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, int32_t month);
 
 }  // namespace app

@@ -151,5 +151,293 @@ TEST_F(ItemRoadTest, AddsItemsWithEveryKindOfReference) {
               "~System 0"});
 }
 
+TEST_F(ItemRoadTest, MovesTheTotalsOfEachChangedReference) {
+  TestItem t = Mixer();
+  AddItem(t);
+  t.Category = 1;
+  ExpectStep("category", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/C/0/1", "~Lists 0/0/C/0/2", "~Lists 0/25/C/0/1",
+              "~Lists 0/25/C/0/2", "~Snapshot 0/C/0/1/0/2024", "~Snapshot 0/C/0/2/0/2024",
+              "~Snapshot 25/C/0/1/0/2024", "~Snapshot 25/C/0/2/0/2024", "-Cross 0/C/0/2/25/MIXER",
+              "+Cross 0/C/0/1/25/MIXER", "~System 0"});
+  t.Condition = 0;
+  ExpectStep("condition", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/O/0/1", "-Cross 0/O/0/1/25/MIXER", "~System 0"});
+  // Off a policy the item counts in the not-covered entry, in the bookset
+  // and in its book.
+  t.Policy = 0;
+  ExpectStep("policy off", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/I/0/2", "~Lists 0/25/I/0/2", "~Lists 0/0/I/0/0",
+              "~Lists 0/25/I/0/0", "~Snapshot 0/I/0/2/0/2024", "~Snapshot 25/I/0/2/0/2024",
+              "-Cross 0/I/0/2/25/MIXER", "~System 0"});
+  t.Policy = 1;
+  ExpectStep("policy on", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/I/0/0", "~Lists 0/25/I/0/0", "~Lists 0/0/I/0/1",
+              "~Lists 0/25/I/0/1", "+Snapshot 0/I/0/1/0/2024", "+Snapshot 25/I/0/1/0/2024",
+              "+Cross 0/I/0/1/25/MIXER"});
+  t.Warranty = 0;
+  ExpectStep("warranty", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/W/0/1", "~Snapshot 0/W/0/1/0/2024",
+              "-Cross 0/W/0/1/25/MIXER", "~System 0"});
+  // Bob stays the merchant: his link stays; Café, the owner, has one.
+  t.Roles[5] = 1;
+  ExpectStep("made by", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/E/0/1", "~Lists 0/0/E/0/2",
+              "~Snapshot 0/E/0/2/A/2024", "+Snapshot 0/E/0/1/A/2024"});
+  t.Roles[6] = 0;
+  ExpectStep("merchant", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/E/0/2", "~Snapshot 0/E/0/2/M/2024",
+              "-Cross 0/E/0/2/25/MIXER", "~System 0"});
+  // Into Box A: the location follows the box (House, Cellar, no zone).
+  t.Box = 1;
+  t.Place = 1;
+  t.Room = 1;
+  t.Zone = 0;
+  ExpectStep("box", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER",         "~System 0",
+              "~Lists 0/0/X/0/1",          "~Lists 0/0/X/0/2",
+              "~Lists 0/25/X/0/1",         "~Lists 0/25/X/0/2",
+              "~Lists 0/0/P/0/1",          "~Lists 0/0/P/0/2",
+              "~Lists 0/25/P/0/1",         "~Lists 0/25/P/0/2",
+              "~Lists 0/0/R/1/1",          "~Lists 0/0/R/2/2",
+              "~Lists 0/25/R/1/1",         "~Lists 0/25/R/2/2",
+              "~Lists 0/0/Z/0/1",          "~Snapshot 0/X/0/1/0/2024",
+              "~Snapshot 0/X/0/2/0/2024",  "~Snapshot 25/X/0/1/0/2024",
+              "~Snapshot 25/X/0/2/0/2024", "~Snapshot 0/P/0/1/0/2024",
+              "~Snapshot 0/P/0/2/0/2024",  "~Snapshot 25/P/0/1/0/2024",
+              "~Snapshot 25/P/0/2/0/2024", "~Snapshot 0/R/1/1/0/2024",
+              "~Snapshot 0/R/2/2/0/2024",  "~Snapshot 25/R/1/1/0/2024",
+              "~Snapshot 25/R/2/2/0/2024", "-Cross 0/X/0/2/25/MIXER",
+              "+Cross 0/X/0/1/25/MIXER",   "-Cross 0/P/0/2/25/MIXER",
+              "+Cross 0/P/0/1/25/MIXER",   "-Cross 0/R/2/2/25/MIXER",
+              "+Cross 0/R/1/1/25/MIXER",   "-Cross 0/Z/0/1/25/MIXER"});
+  // Out of the box, loose at Shed/Loft in zone North.
+  t.Box = 0;
+  t.Place = 2;
+  t.Room = 2;
+  t.Zone = 1;
+  ExpectStep("loose", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER",         "~System 0",
+              "~Lists 0/0/X/0/1",          "~Lists 0/25/X/0/1",
+              "~Lists 0/0/P/0/1",          "~Lists 0/0/P/0/2",
+              "~Lists 0/25/P/0/1",         "~Lists 0/25/P/0/2",
+              "~Lists 0/0/R/1/1",          "~Lists 0/0/R/2/2",
+              "~Lists 0/25/R/1/1",         "~Lists 0/25/R/2/2",
+              "~Lists 0/0/Z/0/1",          "~Snapshot 0/X/0/1/0/2024",
+              "~Snapshot 25/X/0/1/0/2024", "~Snapshot 0/P/0/1/0/2024",
+              "~Snapshot 0/P/0/2/0/2024",  "~Snapshot 25/P/0/1/0/2024",
+              "~Snapshot 25/P/0/2/0/2024", "~Snapshot 0/R/1/1/0/2024",
+              "~Snapshot 0/R/2/2/0/2024",  "~Snapshot 25/R/1/1/0/2024",
+              "~Snapshot 25/R/2/2/0/2024", "-Cross 0/X/0/1/25/MIXER",
+              "-Cross 0/P/0/1/25/MIXER",   "+Cross 0/P/0/2/25/MIXER",
+              "-Cross 0/R/1/1/25/MIXER",   "+Cross 0/R/2/2/25/MIXER",
+              "+Cross 0/Z/0/1/25/MIXER"});
+}
+
+// Lamp as the inventory holds it.
+TestItem Lamp() {
+  TestItem t;
+  t.Book = 25;
+  t.Name = "Lamp";
+  t.Category = 1;
+  t.Place = 1;
+  t.Room = 1;
+  t.Policy = 1;
+  t.Roles = {0, 0, 0, 0, 1, 0, 0, 1};
+  t.Value = 100;
+  t.Paid = 80;
+  t.Replacement = 120;
+  t.HeightFeet = t.LengthFeet = t.WidthFeet = 1;
+  t.WidthInches = 6;
+  t.Pounds = 10;
+  t.Ounces = 10;
+  return t;
+}
+
+TEST_F(ItemRoadTest, FollowsTheStatusTheValueAndTheName) {
+  TestItem t = Mixer();
+  t.Condition = 0;
+  t.Warranty = 0;
+  AddItem(t);
+  // Own to sell: only the status totals move.
+  t.Status = "5";
+  ExpectStep("status", [&] { ChangeItem(t); }, {"~Items 0/25/MIXER", "~System 0", "~Books 0/25"});
+  // Onto the claim Flood (for its replacement cost).
+  t.Status = "C";
+  t.Claim = 1;
+  ExpectStep("claim", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/L/0/1", "+Cross 0/L/0/1/25/MIXER", "~System 0",
+              "~Books 0/25"});
+  // A new value reaches every entry that keeps amounts, and the claim's
+  // status totals.
+  t.Value = 45;
+  ExpectStep("value", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER",
+              "~System 0",
+              "~Books 0/25",
+              "~Snapshot 0/0/0/0/0/2024",
+              "~Snapshot 25/0/0/0/0/2024",
+              "~Lists 0/0/C/0/2",
+              "~Lists 0/25/C/0/2",
+              "~Snapshot 0/C/0/2/0/2024",
+              "~Snapshot 25/C/0/2/0/2024",
+              "~Lists 0/0/I/0/2",
+              "~Lists 0/25/I/0/2",
+              "~Snapshot 0/I/0/2/0/2024",
+              "~Snapshot 25/I/0/2/0/2024",
+              "~Lists 0/0/L/0/1",
+              "~Lists 0/0/E/0/1",
+              "~Lists 0/0/E/0/2",
+              "~Snapshot 0/E/0/1/N/2024",
+              "~Snapshot 0/E/0/2/A/2024",
+              "~Snapshot 0/E/0/2/M/2024",
+              "~Lists 0/0/X/0/2",
+              "~Lists 0/25/X/0/2",
+              "~Snapshot 0/X/0/2/0/2024",
+              "~Snapshot 25/X/0/2/0/2024",
+              "~Lists 0/0/P/0/2",
+              "~Lists 0/25/P/0/2",
+              "~Snapshot 0/P/0/2/0/2024",
+              "~Snapshot 25/P/0/2/0/2024",
+              "~Lists 0/0/R/2/2",
+              "~Lists 0/25/R/2/2",
+              "~Snapshot 0/R/2/2/0/2024",
+              "~Snapshot 25/R/2/2/0/2024"});
+  EXPECT_EQ(windows_.ItemListRefreshes, 3);
+
+  // A new name moves the links, the pictures and the value history.
+  CurrentItem = TCurrentItem{};
+  book_ = 25;
+  FillNew(Lamp());
+  Reload();
+  TestItem renamed = Lamp();
+  renamed.Name = "Lampshade";
+  ExpectStep(
+      "rename", [&] { ChangeItem(renamed); },
+      {"-Items 0/25/LAMP", "+Items 0/25/LAMPSHADE", "-Cross 0/C/0/1/25/LAMP",
+       "+Cross 0/C/0/1/25/LAMPSHADE", "-Cross 0/E/0/1/25/LAMP", "+Cross 0/E/0/1/25/LAMPSHADE",
+       "-Cross 0/I/0/1/25/LAMP", "+Cross 0/I/0/1/25/LAMPSHADE", "-Cross 0/P/0/1/25/LAMP",
+       "+Cross 0/P/0/1/25/LAMPSHADE", "-Cross 0/R/1/1/25/LAMP", "+Cross 0/R/1/1/25/LAMPSHADE",
+       "-Images 0/0/0/0/0/LAMP/0", "+Images 0/0/0/0/0/LAMPSHADE/0", "-Images 0/0/0/0/0/LAMP/1",
+       "+Images 0/0/0/0/0/LAMPSHADE/1", "-Values 0/LAMP/1", "+Values 0/LAMPSHADE/1"});
+}
+
+TEST_F(ItemRoadTest, TakesDeletedItemsOutOfEverything) {
+  AddItem(Mixer());
+  ExpectStep("delete in the editor", [&] { DeleteItem(); },
+             {"-Items 0/25/MIXER",
+              "~System 0",
+              "~Books 0/25",
+              "~Snapshot 0/0/0/0/0/2024",
+              "~Snapshot 25/0/0/0/0/2024",
+              "~Lists 0/0/C/0/2",
+              "~Lists 0/25/C/0/2",
+              "~Snapshot 0/C/0/2/0/2024",
+              "~Snapshot 25/C/0/2/0/2024",
+              "~Lists 0/0/O/0/1",
+              "~Lists 0/0/I/0/2",
+              "~Lists 0/25/I/0/2",
+              "~Snapshot 0/I/0/2/0/2024",
+              "~Snapshot 25/I/0/2/0/2024",
+              "~Lists 0/0/W/0/1",
+              "~Snapshot 0/W/0/1/0/2024",
+              "~Lists 0/0/E/0/1",
+              "~Lists 0/0/E/0/2",
+              "~Snapshot 0/E/0/1/N/2024",
+              "~Snapshot 0/E/0/2/A/2024",
+              "~Snapshot 0/E/0/2/M/2024",
+              "~Lists 0/0/X/0/2",
+              "~Lists 0/25/X/0/2",
+              "~Snapshot 0/X/0/2/0/2024",
+              "~Snapshot 25/X/0/2/0/2024",
+              "~Lists 0/0/P/0/2",
+              "~Lists 0/25/P/0/2",
+              "~Snapshot 0/P/0/2/0/2024",
+              "~Snapshot 25/P/0/2/0/2024",
+              "~Lists 0/0/R/2/2",
+              "~Lists 0/25/R/2/2",
+              "~Snapshot 0/R/2/2/0/2024",
+              "~Snapshot 25/R/2/2/0/2024",
+              "-Cross 0/C/0/2/25/MIXER",
+              "-Cross 0/E/0/1/25/MIXER",
+              "-Cross 0/E/0/2/25/MIXER",
+              "-Cross 0/I/0/2/25/MIXER",
+              "-Cross 0/O/0/1/25/MIXER",
+              "-Cross 0/P/0/2/25/MIXER",
+              "-Cross 0/R/2/2/25/MIXER",
+              "-Cross 0/W/0/1/25/MIXER",
+              "-Cross 0/X/0/2/25/MIXER",
+              "-Cross 0/Z/0/1/25/MIXER"});
+  AddItem(Radio());
+  ExpectStep("delete from the item list", [&] { DeleteFromList(26, "Radio"); },
+             {"-Items 0/26/RADIO",
+              "-Values 0/RADIO/1",
+              "~System 0",
+              "~Books 0/26",
+              "~Snapshot 0/0/0/0/0/2024",
+              "~Snapshot 26/0/0/0/0/2024",
+              "~Lists 0/0/C/0/0",
+              "~Lists 0/26/C/0/0",
+              "~Snapshot 0/C/0/0/0/2024",
+              "~Snapshot 26/C/0/0/0/2024",
+              "~Lists 0/0/I/0/0",
+              "~Lists 0/26/I/0/0",
+              "~Lists 0/0/L/0/1",
+              "~Lists 0/0/E/0/1",
+              "~Lists 0/0/E/0/2",
+              "~Snapshot 0/E/0/1/2/2024",
+              "~Snapshot 0/E/0/1/G/2024",
+              "~Snapshot 0/E/0/2/B/2024",
+              "~Snapshot 0/E/0/2/F/2024",
+              "~Snapshot 0/E/0/2/Y/2024",
+              "~Lists 0/0/P/0/2",
+              "~Lists 0/26/P/0/2",
+              "~Snapshot 0/P/0/2/0/2024",
+              "~Snapshot 26/P/0/2/0/2024",
+              "~Lists 0/0/R/2/2",
+              "~Lists 0/26/R/2/2",
+              "~Snapshot 0/R/2/2/0/2024",
+              "~Snapshot 26/R/2/2/0/2024",
+              "~Lists 0/0/Z/0/1",
+              "-Cross 0/E/0/1/26/RADIO",
+              "-Cross 0/E/0/2/26/RADIO",
+              "-Cross 0/L/0/1/26/RADIO",
+              "-Cross 0/P/0/2/26/RADIO",
+              "-Cross 0/R/2/2/26/RADIO",
+              "-Cross 0/Z/0/1/26/RADIO"});
+  // A boxed item of the inventory, deleted from its list.
+  ExpectStep("delete Toaster from the item list", [&] { DeleteFromList(25, "Toaster"); },
+             {"-Items 0/25/TOASTER",
+              "~System 0",
+              "~Books 0/25",
+              "~Snapshot 0/0/0/0/0/2024",
+              "~Snapshot 25/0/0/0/0/2024",
+              "~Lists 0/0/C/0/1",
+              "~Lists 0/25/C/0/1",
+              "~Snapshot 0/C/0/1/0/2024",
+              "~Snapshot 25/C/0/1/0/2024",
+              "~Lists 0/0/I/0/0",
+              "~Lists 0/25/I/0/0",
+              "~Lists 0/0/E/0/1",
+              "~Snapshot 0/E/0/1/B/2024",
+              "~Lists 0/0/X/0/1",
+              "~Lists 0/25/X/0/1",
+              "~Snapshot 0/X/0/1/0/2024",
+              "~Snapshot 25/X/0/1/0/2024",
+              "~Lists 0/0/P/0/1",
+              "~Lists 0/25/P/0/1",
+              "~Snapshot 0/P/0/1/0/2024",
+              "~Snapshot 25/P/0/1/0/2024",
+              "~Lists 0/0/R/1/1",
+              "~Lists 0/25/R/1/1",
+              "~Snapshot 0/R/1/1/0/2024",
+              "~Snapshot 25/R/1/1/0/2024",
+              "-Cross 0/C/0/1/25/TOASTER",
+              "-Cross 0/E/0/1/25/TOASTER",
+              "-Cross 0/P/0/1/25/TOASTER",
+              "-Cross 0/R/1/1/25/TOASTER",
+              "-Cross 0/X/0/1/25/TOASTER"});
+}
+
 }  // namespace
 }  // namespace app::test

@@ -16,6 +16,38 @@ namespace {
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
+// A pair changed by a signed delta in its small unit stays normalised: a
+// borrow keeps the part 0 to 1727 (0 to 15) and may leave the whole below 0.
+TEST(MeasuresTest, APairChangesByASignedDeltaAndStaysNormalised) {
+  struct Case {
+    int32_t whole, part;
+    int64_t delta;
+    int32_t base;
+    int32_t resultWhole, resultPart;
+  } cases[] = {
+      {0, 1000, 2000, 1728, 1, 1272}, {1, 1272, -2000, 1728, 0, 1000},
+      {0, 100, -200, 1728, -1, 1628}, {-1, 1628, 200, 1728, 0, 100},
+      {3, 4, -10, 16, 2, 10},         {0, 10, 22, 16, 2, 0},
+      {0, 3, -40, 16, -3, 11},        {5, 0, 0, 16, 5, 0},
+      {0, 0, -1728, 1728, -1, 0},     {kMax, 0, 15, 16, kMax, 15},
+  };
+  for (const Case& c : cases) {
+    int32_t whole = c.whole, part = c.part;
+    ChangePair(whole, part, c.delta, c.base);
+    EXPECT_EQ(whole, c.resultWhole) << c.whole << " " << c.part << " " << c.delta;
+    EXPECT_EQ(part, c.resultPart) << c.whole << " " << c.part << " " << c.delta;
+  }
+  // A whole part beyond 32 bits raises and leaves the pair as it was.
+  for (auto [whole, delta] : {std::pair<int32_t, int64_t>{kMax, 16}, {kMin, -1}}) {
+    int32_t w = whole, part = 0;
+    EXPECT_THROW(ChangePair(w, part, delta, 16), rtl::EIntOverflow);
+    EXPECT_EQ(w, whole);
+    EXPECT_EQ(part, 0);
+  }
+  int32_t w = 0, part = 0;
+  EXPECT_THROW(ChangePair(w, part, std::numeric_limits<int64_t>::max(), 1728), rtl::EIntOverflow);
+}
+
 TEST(MeasuresTest, WeightCarriesAndBorrowsOunces) {
   struct Case {
     int32_t pounds, ounces, deltaPounds, deltaOunces;

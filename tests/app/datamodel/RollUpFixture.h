@@ -42,7 +42,8 @@ using verifier::test::Rows;
 // The consistent inventory and the entries the item tests refer to, all of
 // them without items yet:
 //   C 2 Lamps, I 2 Auto, E 2 Bob, P 2 Shed with R 2 Loft and X 2 Box B
-//   (Shed/Loft, zone 1), Z 1 North, O 1 Good, W 1 Extended.
+//   (Shed/Loft, zone 1), Z 1 North, O 1 Good, W 1 Extended;
+// and the books' copies of the entries their items are at.
 inline Rows RollUpRows() {
   using verifier::test::Change;
   using verifier::test::Entry;
@@ -66,6 +67,39 @@ inline Rows RollUpRows() {
   rows.push_back(Entry(0, "Z", 0, 1, "North", {}));
   rows.push_back(Entry(0, "O", 0, 1, "Good", {}));
   rows.push_back(Entry(0, "W", 0, 1, "Extended", {}));
+  // The books' copies of the entries their items are at, as the roll-ups
+  // would have made them: House, Cellar and Box A in the kitchen, Home
+  // Policy in both books.
+  using verifier::test::Snapshot;
+  const std::initializer_list<FixtureField> lampAndToaster = {
+      {"SR0140", 2}, {"SR0150", 150}, {"SR0265", 120}, {"SR0270", 180},
+      {"SR0240", 1}, {"SR0250", 864}, {"SR3000", 11},  {"SR3010", 6}};
+  rows.push_back(Entry(25, "P", 0, 1, "House", lampAndToaster)
+                     .SetInt("SR0140", 1)
+                     .SetInt("SR1110", 2)
+                     .SetInt("SR1120", 1)
+                     .SetInt("SR1130", 1));
+  rows.push_back(Entry(25, "R", 1, 1, "Cellar", lampAndToaster)
+                     .SetInt("SR0090", 1)
+                     .SetInt("SR0140", 1)
+                     .SetInt("SR1110", 2)
+                     .SetInt("SR1120", 1)
+                     .SetInt("SR1130", 1));
+  rows.push_back(Entry(25, "X", 0, 1, "Box A",
+                       {{"SR0090", 1},
+                        {"SR0100", 1},
+                        {"SR0140", 1},
+                        {"SR0150", 50},
+                        {"SR0265", 40},
+                        {"SR0270", 60},
+                        {"SR3010", 12}}));
+  rows.push_back(Entry(25, "I", 0, 1, "Home Policy",
+                       {{"SR0140", 1}, {"SR0150", 100}, {"SR0265", 80}, {"SR0270", 120}}));
+  rows.push_back(Entry(26, "I", 0, 1, "Home Policy",
+                       {{"SR0140", 1}, {"SR0150", 75.5}, {"SR0265", 70}, {"SR0270", 90}}));
+  rows.push_back(Snapshot(25, "P", 0, 1, "0", 2024, {{6, 1, 150, 120, 180}}));
+  rows.push_back(Snapshot(25, "R", 1, 1, "0", 2024, {{6, 1, 150, 120, 180}}));
+  rows.push_back(Snapshot(25, "X", 0, 1, "0", 2024, {{6, 1, 50, 40, 60}}));
   // Pictures and value history of LAMP, and a picture left under RADIO by
   // an item of that name deleted long ago.
   using verifier::test::Make;
@@ -78,6 +112,29 @@ inline Rows RollUpRows() {
   rows.push_back(Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 1}}));
   rows.push_back(Make("Values", {{"CV0010", 0}, {"CV0030", "RADIO"}, {"CV0040", 1}}));
   return rows;
+}
+
+// Expects the serious-error box with its id and lines, and answers Abort.
+inline void ExpectAbort(ui::testing::ModalScript& script, std::string id, std::string line1,
+                        std::string line2) {
+  script.Form<TfrmAbortBox>([=](TfrmAbortBox& box) {
+    EXPECT_EQ(box.lblErrorID->Caption(), "Error Id: " + id);
+    EXPECT_EQ(box.lblErrorMsg1->Caption(), line1);
+    EXPECT_EQ(box.lblErrorMsg2->Caption(), line2);
+    ui::testing::Click(box.cmdAbort);
+    return ui::mrNone;
+  });
+}
+
+// Expects a warning of the message box (one line, OK).
+inline void ExpectWarning(ui::testing::ModalScript& script, std::string line1,
+                          std::string line2 = {}) {
+  script.Form<TfrmMsgBoxDX>([=](TfrmMsgBoxDX& box) {
+    EXPECT_EQ(box.Line1->Caption(), line1);
+    EXPECT_EQ(box.Line2->Caption(), line2);
+    ui::testing::Click(box.BitBtn1);
+    return ui::mrNone;
+  });
 }
 
 // Every row of every table, by table and primary key ("Lists 0/25/C/0/1").
@@ -260,6 +317,33 @@ class RollUpTest : public ::testing::Test {
     ExpectVerified(name);
   }
 
+  // The row of the key on the cursor's primary index (the test fails when
+  // there is none); a field of it.
+  zdb::TZDBTable& At(zdb::TZDBTable* cursor, const std::vector<rtl::Variant>& key) {
+    TDataMod::OpenOnFirstUse(*cursor, "idxPrimaryKey");
+    EXPECT_TRUE(cursor->LocateKey(key)) << cursor->Name();
+    return *cursor;
+  }
+  int32_t IntAt(zdb::TZDBTable* cursor, const std::vector<rtl::Variant>& key, const char* field) {
+    return At(cursor, key).FieldByName(field)->AsInteger();
+  }
+  rtl::Currency MoneyAt(zdb::TZDBTable* cursor, const std::vector<rtl::Variant>& key,
+                        const char* field) {
+    return At(cursor, key).FieldByName(field)->AsCurrency();
+  }
+  // The value of month 1 to 12 of a snapshot row.
+  static std::string MonthValueField(int month) {
+    const std::string digits = std::to_string(60 + 40 * (month - 1));
+    return "XM" + std::string(4 - digits.size(), '0') + digits;
+  }
+  std::vector<rtl::Currency> SnapshotValues(const std::vector<rtl::Variant>& key) {
+    zdb::TZDBTable& s = At(dm().Snapshot, key);
+    std::vector<rtl::Currency> values;
+    for (int month = 1; month <= 12; ++month)
+      values.push_back(s.FieldByName(MonthValueField(month))->AsCurrency());
+    return values;
+  }
+
   static std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
@@ -419,6 +503,7 @@ class RollUpTest : public ::testing::Test {
   void DeleteItem() {
     const TCurrentItem& c = CurrentItem;
     zdb::TZDBTable& items = *dm().Items20;
+    TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
     ASSERT_TRUE(items.LocateKey({0, book_, schema::KeyName(c.ItemName.Old)}));
     items.Delete();
     TakeToday();

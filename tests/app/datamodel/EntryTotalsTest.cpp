@@ -1,0 +1,234 @@
+// What one item does to one entry row and to the bookset and book rows:
+// the place and room counts of a boxed item, the weight pair's borrow, the
+// unassigned category without size, an entity in two roles, a missing
+// bookset-level entry, and the warnings of totals below zero.
+#include "app/datamodel/EntryTotals.h"
+#include "tests/app/datamodel/RollUpFixture.h"
+
+namespace app::test {
+namespace {
+
+class EntryTotalsTest : public RollUpTest {
+ protected:
+  int32_t ListInt(int32_t book, const char* letter, int32_t parent, int32_t entry,
+                  const char* field) {
+    return IntAt(dm().Lists, {0, book, letter, parent, entry}, field);
+  }
+  rtl::Currency ListMoney(int32_t book, const char* letter, int32_t parent, int32_t entry,
+                          const char* field) {
+    return MoneyAt(dm().Lists, {0, book, letter, parent, entry}, field);
+  }
+};
+
+TEST_F(EntryTotalsTest, ABoxedItemCountsInItsRoomThroughItsBox) {
+  TestItem mixer;
+  mixer.Name = "Mixer";
+  mixer.Box = 2;
+  mixer.Place = 2;
+  mixer.Room = 2;
+  mixer.Zone = 1;
+  mixer.Value = 30;
+  AddItem(mixer);
+  for (int32_t book : {0, 25}) {
+    EXPECT_EQ(ListInt(book, "R", 2, 2, "SR0140"), 0);
+    EXPECT_EQ(ListInt(book, "R", 2, 2, "SR1110"), 1);
+    EXPECT_EQ(ListInt(book, "R", 2, 2, "SR1120"), 0);
+    EXPECT_EQ(ListInt(book, "R", 2, 2, "SR1130"), 1);
+    EXPECT_EQ(ListMoney(book, "R", 2, 2, "SR0150"), rtl::Currency::FromInt(30));
+    EXPECT_EQ(ListInt(book, "X", 0, 2, "SR0140"), 1);
+  }
+  // The book's copy of the room names its place.
+  EXPECT_EQ(ListInt(25, "R", 2, 2, "SR0090"), 2);
+  // The box's zone counts no boxed item.
+  EXPECT_EQ(ListInt(0, "Z", 0, 1, "SR0140"), 0);
+}
+
+TEST_F(EntryTotalsTest, WeightBorrowsAPoundAndTheUnassignedCategoryKeepsNoSize) {
+  TestItem heavy;
+  heavy.Name = "Anvil";
+  heavy.Category = 2;
+  heavy.Pounds = 2;
+  heavy.Ounces = 10;
+  AddItem(heavy);
+  TestItem light = heavy;
+  light.Name = "Feather";
+  light.Pounds = 0;
+  light.Ounces = 10;
+  AddItem(light);
+  EXPECT_EQ(ListInt(0, "C", 0, 2, "SR3000"), 3);
+  EXPECT_EQ(ListInt(0, "C", 0, 2, "SR3010"), 4);
+  DeleteItem();
+  EXPECT_EQ(ListInt(0, "C", 0, 2, "SR3000"), 2);
+  EXPECT_EQ(ListInt(0, "C", 0, 2, "SR3010"), 10);
+
+  TestItem crate;
+  crate.Name = "Crate";
+  crate.HeightFeet = crate.LengthFeet = crate.WidthFeet = 2;
+  crate.Pounds = 5;
+  crate.Value = 7;
+  const int32_t count = ListInt(25, "C", 0, 0, "SR0140");
+  AddItem(crate);
+  for (int32_t book : {0, 25}) {
+    SCOPED_TRACE(book);
+    for (const char* field : {"SR0240", "SR0250", "SR3000", "SR3010"})
+      EXPECT_EQ(ListInt(book, "C", 0, 0, field), 0) << field;
+  }
+  EXPECT_EQ(ListInt(25, "C", 0, 0, "SR0140"), count + 1);
+  ExpectVerified("unassigned category");
+}
+
+// An entity in two roles of one item is posted once per role, keeps its
+// link while a role names it, and each role's snapshot follows.
+TEST_F(EntryTotalsTest, AnEntityInTwoRolesIsPostedOncePerRole) {
+  TestItem clock;
+  clock.Name = "Clock";
+  clock.Roles = {0, 0, 0, 0, 0, 0, 2, 2};  // merchant and owner Bob
+  clock.Value = 40;
+  AddItem(clock);
+  EXPECT_EQ(ListInt(0, "E", 0, 2, "SR0620"), 1);
+  EXPECT_EQ(ListInt(0, "E", 0, 2, "SR0660"), 1);
+  EXPECT_EQ(ListMoney(0, "E", 0, 2, "SR0590"), rtl::Currency::FromInt(40));
+  EXPECT_EQ(ListMoney(0, "E", 0, 2, "SR0630"), rtl::Currency::FromInt(40));
+
+  // The job road: a value change reaches both roles and both snapshots.
+  ClearItemDelta();
+  TItemDelta& d = DataMod->ItemDelta;
+  d.Status = '1';
+  d.Book = 25;
+  d.Value = rtl::Currency::FromInt(5);
+  d.Merchant = d.Owner = 2;
+  d.CountUnassignedPlace = true;  // the item has no place
+  d.Backdate = false;
+  PostItemDelta(2024, 6, 15);
+  EXPECT_EQ(ListMoney(0, "E", 0, 2, "SR0590"), rtl::Currency::FromInt(45));
+  EXPECT_EQ(ListMoney(0, "E", 0, 2, "SR0630"), rtl::Currency::FromInt(45));
+  zdb::TZDBTable& items = At(dm().Items20, {0, 25, "CLOCK"});
+  items.Edit();
+  items.FieldByName("IT0140")->SetAsCurrency(rtl::Currency::FromInt(45));
+  items.Post();
+  CurrentItem.CurrentValue = {rtl::Currency::FromInt(45), rtl::Currency::FromInt(45)};
+  ExpectVerified("both roles posted");
+
+  // No longer the merchant: the owner keeps the link.
+  clock.Value = 45;
+  clock.Roles[6] = 0;
+  const TableDump before = DumpNow();
+  ChangeItem(clock);
+  EXPECT_EQ(
+      Changes(before, DumpNow()),
+      (std::set<std::string>{"~Items 0/25/CLOCK", "~Lists 0/0/E/0/2", "~Snapshot 0/E/0/2/M/2024"}));
+  EXPECT_EQ(ListInt(0, "E", 0, 2, "SR0620"), 0);
+  EXPECT_EQ(ListInt(0, "E", 0, 2, "SR0660"), 1);
+  ExpectVerified("merchant role left");
+}
+
+class MissingUnassignedCategoryTest : public RollUpTest {
+ protected:
+  Rows StartRows() override {
+    Rows rows = RollUpRows();
+    verifier::test::Drop(rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0030", 0}});
+    return rows;
+  }
+};
+
+// Without the bookset-level unassigned category the category is warned of
+// and left alone, the book's copy too; the item's other entries are rolled.
+TEST_F(MissingUnassignedCategoryTest, UpdateEntryTotalsWarnsAndGoesOn) {
+  TestItem t;
+  t.Book = 26;
+  t.Name = "Rake";
+  t.Place = 2;
+  t.Value = 3;
+  const TableDump before = DumpNow();
+  {
+    ui::testing::ModalScript script;
+    ExpectWarning(script, "ERROR: Global list type not found [23]");
+    AddItem(t);
+  }
+  const std::set<std::string> changes = Changes(before, DumpNow());
+  EXPECT_FALSE(changes.count("~Lists 0/26/C/0/0"));
+  EXPECT_TRUE(changes.count("~Lists 0/0/P/0/2"));
+  EXPECT_TRUE(changes.count("~Lists 0/26/I/0/0"));
+}
+
+TEST_F(EntryTotalsTest, ApplyTotalsDeltaWarnsOfTotalsBelowZeroAndCountsDeletions) {
+  const int32_t deletions = IntAt(dm().System, {0}, "SC1770");
+  // A change (no item less) counts no deletion.
+  ApplyTotalsDelta(26, 0, 0, 0, rtl::Currency::FromInt(1), {}, {});
+  EXPECT_EQ(IntAt(dm().System, {0}, "SC1770"), deletions);
+  EXPECT_EQ(windows_.BookLines, std::vector<std::string>{"Garage 0 1 2 96.5"});
+  {
+    ui::testing::ModalScript script;
+    for (const char* line :
+         {"Bookset total items < 0 [28]", "Bookset total value < 0 [29]",
+          "Bookset total paid < 0 [37]", "Bookset total replacement cost < 0 [38]",
+          "Book GARAGE total items < 0 [39]", "Bookset GARAGE total value < 0 [51]",
+          "Bookset GARAGE total paid < 0 [52]", "Bookset GARAGE total replacement cost < 0 [53]"})
+      ExpectWarning(script, line);
+    const rtl::Currency much = rtl::Currency::FromInt(-1000);
+    ApplyTotalsDelta(26, -200, -40, -10, much, much, much);
+  }
+  // Stored as computed; one deletion per call.
+  EXPECT_EQ(IntAt(dm().System, {0}, "SC1630"), -6);
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK0260"), -8);
+  EXPECT_EQ(IntAt(dm().System, {0}, "SC1770"), deletions + 1);
+  // (0 ft, 0 in) less 200 in is (-1 ft, 1528 in), without a message here.
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK0370"), -1);
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK0380"), 1528);
+  // (2 lb, 0 oz) less 40 oz.
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK3000"), -1);
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK3010"), 8);
+}
+
+// The job road's pairs warn of a whole part below zero.
+TEST_F(EntryTotalsTest, PostItemDeltaWarnsOfPairsBelowZero) {
+  zdb::TZDBTable& book = At(dm().Books, {0, 26});
+  book.Edit();
+  book.FieldByName("BK0380")->SetAsInteger(100);
+  book.Post();
+  ClearItemDelta();
+  TItemDelta& d = DataMod->ItemDelta;
+  d.Status = '2';
+  d.Book = 26;
+  d.CubicInches = -200;
+  d.Ounces = -40;
+  d.Backdate = false;
+  {
+    ui::testing::ModalScript script;
+    ExpectWarning(script, "ERROR: CubicFeet is less than ZERO!",
+                  "Cubic Feet must never be less than ZERO");
+    ExpectWarning(script, "ERROR: Pounds is less than ZERO!",
+                  "{Pounds must never be less than ZERO");
+    PostItemDelta(2024, 6, 15);
+  }
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK0370"), -1);
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK0380"), 1628);
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK3000"), -1);
+  EXPECT_EQ(IntAt(dm().Books, {0, 26}, "BK3010"), 8);
+}
+
+// The bookset and book totals are dated by the clock when they are posted,
+// the entries by the date taken for the operation.
+TEST_F(EntryTotalsTest, TheBooksetIsDatedByTheClockTheEntriesByToday) {
+  clock_.SetNow(rtl::EncodeDateTime(2024, 5, 31, 23, 59, 0, 0));
+  TakeToday();
+  clock_.SetNow(verifier::test::FixtureToday());
+  CurrentItem = TCurrentItem{};
+  TestItem t;
+  t.Name = "Fan";
+  t.Category = 2;
+  t.Value = 9;
+  FillNew(t);
+  WriteItemRow(true);
+  ApplyTotalsDelta(25, 0, 0, 1, rtl::Currency::FromInt(9), {}, {});
+  ReflectItemUpdate(9, 25, 0, "Fan");
+  const std::vector<rtl::Currency> bookset = SnapshotValues({0, "0", 0, 0, "0", 2024});
+  EXPECT_EQ(bookset[4], rtl::Currency());  // May as the inventory had it
+  EXPECT_EQ(bookset[5], MoneyAt(dm().System, {0}, "SC1640"));
+  const std::vector<rtl::Currency> category = SnapshotValues({0, "C", 0, 2, "0", 2024});
+  EXPECT_EQ(category[3], rtl::Currency());
+  EXPECT_EQ(category[4], rtl::Currency::FromInt(9));
+}
+
+}  // namespace
+}  // namespace app::test
