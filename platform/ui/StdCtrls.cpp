@@ -436,9 +436,20 @@ void TMemo::LinesChanged() {
   if (syncingLines_) return;
   std::string text = lines_->Text();
   if (text == text_) return;
+  const bool appended = text.size() > text_.size() && text.compare(0, text_.size(), text_) == 0;
   SetTextSilently(std::move(text));
   SyncText();
+  if (appended) {
+    auto* w = static_cast<MemoWidget*>(widget_);
+    w->moveCursor(QTextCursor::End);
+    w->ensureCursorVisible();
+  }
   Change();
+}
+
+int TMemo::FirstVisibleLine() const {
+  const auto* w = static_cast<const MemoWidget*>(widget_);
+  return w->cursorForPosition(QPoint(0, 0)).blockNumber();
 }
 
 void TMemo::UserEdited(AnsiString text) {

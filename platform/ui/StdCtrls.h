@@ -150,6 +150,10 @@ class TMemo : public TWinControl {
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n) { maxLength_ = n; }
   void Clear() { SetText({}); }
+  // The line at the top of the visible part (0 the first). Lines appended
+  // through Lines() scroll the last of them into view, as an edit control
+  // does when text is added at its caret; a new text shows from the top.
+  int FirstVisibleLine() const;
 
   TNotifyEvent OnChange;
 

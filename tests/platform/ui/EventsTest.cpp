@@ -247,4 +247,28 @@ TEST(MemoLines, TextAndLinesAgree) {
   EXPECT_EQ(m->Text(), "");
 }
 
+// A log written line by line shows its latest line; a text set anew, or
+// lines changed elsewhere than at the end, leave the view where it starts.
+TEST(MemoLines, AppendedLinesScrollIntoView) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* m = new TMemo(&form);
+  m->SetParent(&form);
+  m->SetBounds(0, 0, 200, 100);
+  m->SetScrollBars(ssVertical);
+  form.Show();
+  EXPECT_EQ(m->FirstVisibleLine(), 0);
+  for (int i = 0; i < 40; ++i) m->Lines()->Add("line " + std::to_string(i));
+  const int shown = m->FirstVisibleLine();
+  EXPECT_GT(shown, 30);
+  EXPECT_LT(shown, 40);
+  m->Lines()->AddStrings(std::vector<std::string>{"a", "b", "c"});
+  EXPECT_EQ(m->FirstVisibleLine(), shown + 3);
+  m->SetText("one\r\ntwo\r\n");
+  EXPECT_EQ(m->FirstVisibleLine(), 0);
+  for (int i = 0; i < 40; ++i) m->Lines()->Add("line");
+  m->Lines()->Insert(0, "first");
+  EXPECT_EQ(m->FirstVisibleLine(), 0);
+}
+
 }  // namespace
