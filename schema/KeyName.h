@@ -12,5 +12,7 @@
 namespace schema {
 
 std::string KeyName(std::string_view name);
+// Whether `key` is KeyName(typed), compared without making the key.
+bool IsKeyNameOf(std::string_view key, std::string_view typed);
 
 }  // namespace schema

@@ -1,25 +1,12 @@
 // The name tests: every upper-case key name against the name as typed, and
 // the location names items repeat from their entries.
+#include "schema/KeyName.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
 namespace verifier {
 
-namespace {
-
-// The key is the typed name with "a" to "z" raised (schema::KeyName),
-// compared without making the key.
-bool IsKeyNameOf(std::string_view key, std::string_view typed) {
-  if (key.size() != typed.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    const char c =
-        typed[i] >= 'a' && typed[i] <= 'z' ? static_cast<char>(typed[i] - 'a' + 'A') : typed[i];
-    if (key[i] != c) return false;
-  }
-  return true;
-}
-
-}  // namespace
+using schema::IsKeyNameOf;
 
 void Verifier::VerifySubjectCase() {
   bool passed = true;

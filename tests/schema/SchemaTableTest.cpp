@@ -129,7 +129,13 @@ TEST(SchemaTableTest, KeyNamesRaiseOnlyTheLettersAToZ) {
       {"Caf\xE9 \xE0 la \xFF\x9A", "CAF\xE9 \xE0 LA \xFF\x9A"},
       {"`{|}~", "`{|}~"},
   };
-  for (const Case& c : cases) EXPECT_EQ(KeyName(c.name), c.key) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyName(c.name), c.key) << c.name;
+    EXPECT_TRUE(IsKeyNameOf(c.key, c.name)) << c.name;
+  }
+  EXPECT_FALSE(IsKeyNameOf("CAF\xC9", "Caf\xE9"));
+  EXPECT_FALSE(IsKeyNameOf("Kitchen", "Kitchen"));
+  EXPECT_FALSE(IsKeyNameOf("KITCHEN ", "Kitchen"));
 }
 
 }  // namespace
