@@ -412,34 +412,6 @@ TEST_F(ButtonTest, AnEngineErrorInsideATestClosesItsTablesAndFailsRunAll) {
   EXPECT_EQ(lines.back(), "RUNNING ALL TESTS: FAILED");
 }
 
-// Runs `hold` in a child process that keeps the file open until the parent
-// has run `check`; answers the child's exit status.
-int WithChild(const std::function<int()>& hold, const std::function<void()>& check) {
-  int ready[2], done[2];
-  if (pipe(ready) != 0 || pipe(done) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(ready[0]);
-    close(done[1]);
-    const int status = hold();
-    char c = 0;
-    if (write(ready[1], &c, 1) != 1) _exit(90);
-    if (read(done[0], &c, 1) != 1) _exit(91);
-    _exit(status);
-  }
-  close(ready[1]);
-  close(done[0]);
-  char c = 0;
-  const bool childReady = read(ready[0], &c, 1) == 1;
-  if (childReady) check();
-  if (write(done[1], &c, 1) != 1) ADD_FAILURE() << "the child is gone";
-  close(ready[0]);
-  close(done[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(ButtonTest, TheExclusiveOpenIsRefusedWhileAnotherProcessHoldsTheFile) {
   WriteRows(folder_->Path(), ConsistentRows());
   const std::string folder = folder_->Path();

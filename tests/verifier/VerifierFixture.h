@@ -16,6 +16,9 @@
 //   Fire (closed claim): KETTLE in the history, 40 / 30 / 45, 1 lb
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
@@ -321,6 +324,37 @@ inline void Change(Rows& rows, std::string_view table, std::initializer_list<Fix
 inline void Drop(Rows& rows, std::string_view table, std::initializer_list<FixtureField> key) {
   schema::Row& row = Find(rows, table, key);
   rows.erase(rows.begin() + (&row - rows.data()));
+}
+
+// Runs `hold` in a child process that keeps what it opened until the parent
+// has run `check`; answers the child's exit status (0 only when `hold`
+// answered 0 and `check` ran while the child held on).
+inline int WithChild(const std::function<int()>& hold, const std::function<void()>& check) {
+  int ready[2], done[2];
+  if (pipe(ready) != 0 || pipe(done) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    close(done[1]);
+    const int status = hold();
+    char c = 0;
+    if (write(ready[1], &c, 1) != 1) _exit(90);
+    if (read(done[0], &c, 1) != 1) _exit(91);
+    _exit(status);
+  }
+  close(ready[1]);
+  close(done[0]);
+  char c = 0;
+  if (read(ready[0], &c, 1) == 1) {
+    check();
+    // The child waits for this byte; it is gone only when it failed.
+    [[maybe_unused]] const ssize_t written = write(done[1], &c, 1);
+  }
+  close(ready[0]);
+  close(done[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace verifier::test

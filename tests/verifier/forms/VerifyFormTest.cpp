@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "tests/verifier/VerifierFixture.h"
 #include "verifier/VerifyOracle.h"
 #include "verifier/forms/Verify.h"
+#include "verifier/forms/VerifyProgram.h"
 
 namespace verifier::test {
 namespace {
@@ -154,6 +157,59 @@ TEST(VerifyFormLogTest, TheWindowShowsWhatTheTestsWrite) {
   delete form;
   delete VerifyDM;
   VerifyDM = nullptr;
+}
+
+// A file the verifier cannot have alone ends the program before its window
+// shows: the reason in a message box, exit status 1, the folder made
+// current.
+TEST(VerifyProgramTest, AFileItCannotHaveEndsTheProgramBeforeTheWindowShows) {
+  zdb::test::TempFolder folder;
+  const std::string missing = folder.File("missing");
+  const std::string empty = folder.File("empty");
+  std::filesystem::create_directories(empty);
+  const std::string held = folder.File("held");
+  WriteRows(held, ConsistentRows());
+  const struct {
+    std::string Folder;
+    std::string Message;
+  } cases[] = {
+      {"", "No data folder: set TALLYO_DATA or HOME."},
+      {missing, "Cannot open the data folder " + missing + "."},
+      {empty, "CorvaleDB: Database file 'dbolibrary1/zddata001.dbo' does not exist"},
+      {held,
+       "CorvaleDB: Cannot open database file 'dbolibrary1/zddata001.dbo' exclusively: another "
+       "program has it open, or it cannot be written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Folder);
+    auto run = [&] {
+      tallyo::test::CurrentFolder here(folder.Path());
+      ui::testing::ModalScript script;
+      script.Message(c.Message, ui::mrOk);
+      EXPECT_EQ(RunVerifyProgram(c.Folder), 1);
+      script.Verify();
+      EXPECT_EQ(frmVerify, nullptr);
+      EXPECT_EQ(VerifyDM, nullptr);
+      EXPECT_EQ(ui::Application->MainForm(), nullptr);
+      if (!c.Folder.empty() && c.Folder != missing) {
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(c.Folder));
+      }
+    };
+    if (c.Folder != held) {
+      run();
+      continue;
+    }
+    // The application, another process, has the file open meanwhile.
+    std::unique_ptr<tallyo::test::FixtureDatabase> application;
+    EXPECT_EQ(WithChild(
+                  [&] {
+                    application = std::make_unique<tallyo::test::FixtureDatabase>(
+                        held, tallyo::test::FixtureDatabase::Start::Existing);
+                    return 0;
+                  },
+                  run),
+              0);
+  }
 }
 
 }  // namespace
