@@ -13,13 +13,16 @@
 // in-process "MEMORY" database against an SQLite database in memory. A
 // target the engine cannot open yet is reported and skipped.
 //
-//   engine_vs_sqlite [rows [target [repeats]]]
+//   engine_vs_sqlite [rows [target [repeats [query]]]]
 //
 // 100,000 rows by default; target 1, 2 or 3 runs only that one of the
-// three (synced file, file without syncs, memory). The two full reads (W5
-// and the key-order read, each a few milliseconds) run `repeats` times (1 by
-// default) and report their median time, which steadies them on a busy
-// machine and gives a profiler enough samples of them.
+// three (synced file, file without syncs, memory), target 4 only the
+// section "through SQL" (bench/common/ThroughSql.h: both engines run the
+// same SQL text, ours through the query component). The two full reads (W5
+// and the key-order read, each a few milliseconds) and the queries through
+// SQL run `repeats` times (1 by default) and report their median time,
+// which steadies them on a busy machine and gives a profiler enough samples
+// of them; query (S1 to S4) runs only that one of the queries through SQL.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -36,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/ThroughSql.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
@@ -747,6 +751,14 @@ int main(int argc, char** argv) {
         same = RunTarget(t.title, ours, lite, data, repeats) && same;
       } catch (const std::exception& e) {
         std::printf("\n%s: not run: %s\n", t.title, e.what());
+      }
+    }
+    if (only == 0 || only == 4) {
+      try {
+        same = bench::RunThroughSql(rowCount, repeats, argc > 4 ? argv[4] : "") && same;
+      } catch (const std::exception& e) {
+        std::printf("\nthrough SQL: not run: %s\n", e.what());
+        same = false;
       }
     }
   }

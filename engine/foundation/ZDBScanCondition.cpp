@@ -30,6 +30,7 @@ void TZDBScanSearchCondition::Assign(const TZDBScanSearchCondition& source) {
   Derived = source.Derived;
   Partial = source.Partial;
   Answers = source.Answers;
+  PairAnswers = source.PairAnswers;
 }
 
 TZDBScanSearchCondition* TZDBScanSearchConditionArray::AddPredicate(

@@ -83,6 +83,9 @@ class TZDBScanSearchCondition {
   bool Derived = false;
   // The predicate parts a scan of the key range answers whole.
   std::vector<TZDBPredicatePart> Answers;
+  // The parts a scan answers whole only together with the opposite bound
+  // that names them too (the two bounds of a BETWEEN).
+  std::vector<TZDBPredicatePart> PairAnswers;
   bool KeyBorrowed;
   // Character key values match as prefixes.
   bool Partial = false;

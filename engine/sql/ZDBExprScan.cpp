@@ -237,9 +237,11 @@ void TZDBExprNodeComparison::ExtendScanCondition(TZDBScanSearchCondition& condit
 // ---- BETWEEN ----
 //
 // field BETWEEN low AND high over a field that is no text bounds a scan of
-// the first index column from both sides. The two bounds answer nothing
-// whole (the part is still tested on the records in range), so the search
-// may take either or both.
+// the first index column from both sides. Either bound alone answers
+// nothing whole, so the search may take either or both; the two together
+// answer the part when neither bound is NULL (a NULL bound's range holds
+// the NULL keys, which fail BETWEEN), and the records in range are then not
+// read to test it.
 
 namespace {
 
@@ -277,6 +279,8 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
     auto& field = static_cast<TZDBExprNodeField&>(*operands_[0]);
     if (!field.IsBoundToCursor()) throw EZDBException(20254, "Pointer is nil");
     const bool descending = indexDef.GetColumn(0).Descending != 0;
+    const bool nullBound =
+        operands_[1]->GetValue({})->IsNull() || operands_[2]->GetValue({})->IsNull();
     for (size_t i = 1; i < 3; ++i) {
       const bool low = i == 1;
       TZDBScanSearchCondition condition;
@@ -285,6 +289,7 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
       WriteKeyValue(field.Cursor->GetFieldDefs(), condition.Key, field.FieldNo,
                     *operands_[i]->GetValue({}));
       ++condition.KeyFieldCount;
+      if (!nullBound) condition.PairAnswers.push_back(part);
       conditions.Add(condition);
     }
     return;

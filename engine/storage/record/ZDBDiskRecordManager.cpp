@@ -166,8 +166,10 @@ bool TZDBDiskRecordManager::DeleteRecord(int32_t sessionID, const TZDBRecordID& 
 void TZDBDiskRecordManager::Deliver(const TZDBSmallRecordPage& view, const TZDBRecordID& id,
                                     TZDBRecordRequest& request, int32_t code) const {
   if (!view.IsSlotUsed(id.Slot)) throw EZDBException(code, "Record not found");
-  if (request.Buffer != nullptr)
+  if (request.Buffer != nullptr) {
     fieldManager_->StoredToMemory(view.SlotData(id.Slot), request.Buffer);
+    ++recordsRead_;
+  }
   request.RecordID = id;
   request.Bof = false;
   request.Eof = false;

@@ -191,6 +191,7 @@ void TZDBMemoryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request) {
   }
   if (request.Buffer != nullptr) {
     std::memcpy(request.Buffer, Slot(found), static_cast<size_t>(recordBufferSize_));
+    ++recordsRead_;
   } else if (request.Mode == grmCurrent) {
     throw EZDBException(10019, "Error retrieving record");
   }

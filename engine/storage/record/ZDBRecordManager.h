@@ -72,12 +72,17 @@ class TZDBBaseRecordManager {
   int32_t ChangeCounter() const { return changeCounter_; }
   // Bytes of a record buffer of this table.
   int32_t RecordBufferSize() const { return recordBufferSize_; }
+  // Records copied into a caller's buffer since the table was opened: how
+  // much of the table the readers read (a query's plan shows in it).
+  int64_t RecordsRead() const { return recordsRead_; }
 
  protected:
   // The engine's storage keeps them.
   int64_t recordCount_ = 0;
   int32_t changeCounter_ = 0;
   int32_t recordBufferSize_ = 0;
+  // A diagnostic count; reading a record does not change the table.
+  mutable int64_t recordsRead_ = 0;
 };
 
 }  // namespace zdb

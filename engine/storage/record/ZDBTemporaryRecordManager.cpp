@@ -156,6 +156,7 @@ void TZDBTemporaryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request)
   }
   if (request.Buffer != nullptr) {
     ReadRecordAt(request.Buffer, k);
+    ++recordsRead_;
   } else if (request.Mode == grmCurrent) {
     throw EZDBException(10127, "Error retrieving record");
   }

@@ -128,6 +128,10 @@ void TZDBTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
   constraintManager_->ResolveAllConstraints();
 }
 
+int64_t TZDBTableData::RecordsRead() const {
+  return recordManager_ ? recordManager_->RecordsRead() : 0;
+}
+
 int32_t TZDBTableData::GetRecordSize() const {
   if (!fieldManager_ || fieldManager_->FieldDefs().GetCount() == 0) {
     throw EZDBException(10131, "Error creating table - no fields were specified");

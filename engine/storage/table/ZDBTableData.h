@@ -280,6 +280,9 @@ class TZDBTableData {
 
   // Records the cursor sees: the bitmap's count for a filtered cursor.
   int64_t GetRecordCount(TZDBCursor& cursor);
+  // Records read from storage since the table data was made (a diagnostic:
+  // what a scan or a query plan cost).
+  int64_t RecordsRead() const;
   // The first record in the cursor's order that meets its conditions and
   // the options' (through the best index) into recordID. The cursor's
   // selection and position stay as they are.

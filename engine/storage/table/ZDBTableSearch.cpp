@@ -231,6 +231,16 @@ std::vector<TZDBTableSearch::TTest> TZDBTableSearch::TestsBeside(int32_t first,
     const auto& answers = List[chosen]->Answers;
     answered.insert(answered.end(), answers.begin(), answers.end());
   }
+  if (first >= 0 && second >= 0) {
+    // Both bounds of a range scanned: what they answer together.
+    for (const TZDBPredicatePart& a : List[first]->PairAnswers) {
+      const auto& other = List[second]->PairAnswers;
+      if (std::any_of(other.begin(), other.end(), [&](const TZDBPredicatePart& b) {
+            return b.Predicate == a.Predicate && b.Part == a.Part;
+          }))
+        answered.push_back(a);
+    }
+  }
   std::vector<TTest> tests;
   for (int32_t i = 0; i < List.Count(); ++i) {
     if (i == first || i == second) continue;

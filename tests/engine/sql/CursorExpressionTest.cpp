@@ -233,6 +233,15 @@ const std::vector<FilterCase>& FilterCases() {
       {"A > 7 AND A < 3", [](const Row&) { return false; }, "contradiction"},
       {"B < 10 OR A = 2", [](const Row& r) { return r.B < 10 || r.A == 2; }, ""},
       {"A IS NULL", [](const Row& r) { return !r.A; }, "IA"},
+      // Both bounds answer BETWEEN; NULL keys lie outside them, and a NULL
+      // bound's range (the NULL keys) fails it.
+      {"A BETWEEN 3 AND 6",
+       [](const Row& r) { return Is(r.A, [](int a) { return a >= 3 && a <= 6; }); }, "IA"},
+      {"A BETWEEN 6 AND 3", [](const Row&) { return false; }, "contradiction"},
+      {"A BETWEEN NULL AND 6", [](const Row&) { return false; }, "IA"},
+      {"A BETWEEN 2 AND 8 AND B > 10",
+       [](const Row& r) { return Is(r.A, [](int a) { return a >= 2 && a <= 8; }) && r.B > 10; },
+       "IA"},
       {"Name = 'bob' AND A < 6",
        [](const Row& r) { return r.Name == "bob" && Is(r.A, [](int a) { return a < 6; }); },
        "IName"},

@@ -16,6 +16,7 @@
 #include "engine/sql/ZDBSQLProcessor.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBTableData.h"
 #include "tests/engine/sql/SQLTestSupport.h"
 
 namespace zdb {
@@ -312,6 +313,55 @@ TEST_F(SQLSelectTest, LiveAndReadOnlyResults) {
 TEST_F(SQLSelectTest, IntoCopiesTheResult) {
   EXPECT_EQ(Run("SELECT ID, NAME INTO COPY FROM ITEMS WHERE ID < 3").size(), 3u);
   EXPECT_EQ(Sorted("SELECT NAME FROM COPY"), (Rows{{"desk"}, {"lamp"}}));
+}
+
+// A condition an index answers reads only the records it returns.
+TEST_F(SQLSelectTest, IndexedConditionsReadOnlyTheirRows) {
+  TZDBFieldDefs fields;
+  for (const char* name : {"K", "V"}) {
+    TZDBFieldDef* def = fields.AddFieldDef();
+    def->Name = name;
+    def->SetDataType(dtInteger, 0);
+  }
+  TZDBIndexDefs indexes;
+  TZDBIndexDef* byKey = indexes.AddIndexDef();
+  byKey->Name = "ByK";
+  byKey->SetColumns({"K"}, {""}, {""});
+  TZDBConstraintDefs constraints;
+  TZDBCursorOptions options;
+  options.InMemory = true;
+  TZDBSQLTable big(session_, "B", options);
+  big.Create(fields, indexes, constraints);
+  TZDBVariant v;
+  for (int32_t k = 1; k <= 1000; ++k) {
+    big.Append();
+    v.Clear(stNone);
+    v.SetAsInteger(1001 - k);
+    big.SetFieldValue(v, 0, true);
+    v.Clear(stNone);
+    v.SetAsInteger(k % 7);
+    big.SetFieldValue(v, 1, true);
+    big.Post(false);
+  }
+  struct Case {
+    const char* Sql;
+    size_t Rows;
+    int64_t Reads;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM B WHERE K BETWEEN 201 AND 300", 100, 100},
+      {"SELECT * FROM B WHERE K BETWEEN 300 AND 201", 0, 0},
+      {"SELECT K, V FROM B WHERE K = 17", 1, 1},
+      {"SELECT V FROM B WHERE K >= 990", 11, 11},
+      // The four records of the key range are read to test V, the one
+      // kept again to return it.
+      {"SELECT K FROM B WHERE K > 10 AND K < 15 AND V = 3", 1, 5},
+  };
+  for (const Case& c : cases) {
+    const int64_t before = big.Cursor().GetTableData()->RecordsRead();
+    EXPECT_EQ(Run(c.Sql).size() - 1, c.Rows) << c.Sql;
+    EXPECT_EQ(big.Cursor().GetTableData()->RecordsRead() - before, c.Reads) << c.Sql;
+  }
 }
 
 TEST_F(SQLSelectTest, ScriptHookSeesEveryStatement) {
