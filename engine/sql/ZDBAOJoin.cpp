@@ -2,13 +2,18 @@
 //
 // With key pairs both inputs are ordered on their key columns (through an
 // index of each input's table). The driving input is read once; for each
-// of its rows the other input is read from the first row of the current
-// key group (a bookmark) to the end of the group, so each row only visits
-// its key window. A full join merges both inputs and remembers which rows
-// of the right key group found a partner, to pad the others afterwards.
+// of its rows the other input is read through its key group, and only a
+// driving row with the same key as the one before goes back to the group's
+// first row (a bookmark), so each row of the other input is read once per
+// driving row of its key and once more at most. A full join merges both
+// inputs and remembers which rows of the right key group found a partner,
+// to pad the others afterwards.
 // Without key pairs (a cross join, or ON conditions that are no column
 // equalities) every pair is tried.
+#include <algorithm>
+
 #include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBExprNode.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
 #include "engine/sql/ZDBSQLTable.h"
@@ -158,6 +163,24 @@ bool TZDBAOJoin::KeysPresent(bool leftSide) {
   return true;
 }
 
+void TZDBAOJoin::KeepGroupKey(bool leftSide) {
+  const std::vector<int32_t>& keys = leftSide ? leftKeys_ : rightKeys_;
+  while (groupKey_.size() < keys.size()) groupKey_.push_back(std::make_unique<TZDBVariant>());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ReadLink(keyA_, Link(keys[i]));
+    CopyValue(*groupKey_[i], keyA_);
+  }
+}
+
+bool TZDBAOJoin::KeyEqualsGroup(bool leftSide) {
+  const std::vector<int32_t>& keys = leftSide ? leftKeys_ : rightKeys_;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ReadLink(keyA_, Link(keys[i]));
+    if (keyA_.Compare(*groupKey_[i], true, false, false) != crEqual) return false;
+  }
+  return true;
+}
+
 bool TZDBAOJoin::ConditionHolds() {
   if (!joinCondition_) return true;
   const bool leftNull = leftIsNull_;
@@ -224,7 +247,9 @@ void TZDBAOJoin::ProduceNestedOrMerge(const std::function<bool()>& emit, bool ri
         if (!emit()) return;
       }
     } else if (KeysPresent(!rightDriven)) {
-      if (groupValid) scannedTable.GotoBookmark(groupStart);
+      // The scanned input stands past the last group; the same key again
+      // reads that group again.
+      if (groupValid && KeyEqualsGroup(!rightDriven)) scannedTable.GotoBookmark(groupStart);
       TZDBCompareResult c = crGreater;
       // Scanned rows below the key (or with a NULL key) have no partner.
       while (!scanned.Eof()) {
@@ -235,6 +260,7 @@ void TZDBAOJoin::ProduceNestedOrMerge(const std::function<bool()>& emit, bool ri
       groupValid = !scanned.Eof() && c == crEqual;
       if (groupValid) {
         groupStart = scannedTable.Bookmark();
+        KeepGroupKey(!rightDriven);
         for (; !scanned.Eof() && compare() == crEqual; scanned.Next()) {
           if (!ConditionHolds()) continue;
           ++matches;
@@ -302,12 +328,12 @@ void TZDBAOJoin::ProduceFull(const std::function<bool()>& emit) {
     }
     // A key group: every left row of it against every right row of it.
     const TZDBCursorPosition groupStart = rightTable.Bookmark();
+    KeepGroupKey(false);
     matched_.clear();
-    TZDBCompareResult next = crEqual;
-    do {
+    for (bool first = true;; first = false) {
+      if (!first) rightTable.GotoBookmark(groupStart);
       bool any = false;
       size_t index = 0;
-      rightTable.GotoBookmark(groupStart);
       for (; !r.Eof() && CompareKeys() == crEqual; r.Next(), ++index) {
         if (index == matched_.size()) matched_.push_back(0);
         if (!ConditionHolds()) continue;
@@ -317,10 +343,10 @@ void TZDBAOJoin::ProduceFull(const std::function<bool()>& emit) {
       }
       if (!any && !emitWith(false, true)) return;
       l.Next();
-      if (l.Eof() || !KeysPresent(true)) break;
-      rightTable.GotoBookmark(groupStart);
-      next = CompareKeys();
-    } while (next == crEqual);
+      if (l.Eof() || !KeysPresent(true) || !KeyEqualsGroup(true)) break;
+    }
+    // Right now stands past the group; its rows without a partner follow.
+    if (std::find(matched_.begin(), matched_.end(), 0) == matched_.end()) continue;
     rightTable.GotoBookmark(groupStart);
     for (size_t index = 0; index < matched_.size() && !r.Eof(); ++index, r.Next())
       if (!matched_[index] && !emitWith(true, false)) return;

@@ -352,6 +352,10 @@ class TZDBAOJoin : public TZDBAO {
   TZDBCompareResult CompareKeys();
   // Each key of one side's current row is not NULL.
   bool KeysPresent(bool leftSide);
+  // The keys of one side's current row become the key of the group being
+  // read; KeyEqualsGroup compares them with it.
+  void KeepGroupKey(bool leftSide);
+  bool KeyEqualsGroup(bool leftSide);
   bool ConditionHolds();
   // Pairs with equal keys; the driving input is Left unless rightDriven.
   void ProduceNestedOrMerge(const std::function<bool()>& emit, bool rightDriven);
@@ -365,6 +369,7 @@ class TZDBAOJoin : public TZDBAO {
   TZDBVariant keyA_;
   TZDBVariant keyB_;
   std::vector<uint8_t> matched_;  // rows of a right key group a full join matched
+  std::vector<std::unique_ptr<TZDBVariant>> groupKey_;
 };
 
 // UNION, INTERSECT and EXCEPT over two inputs, prepared at once.
