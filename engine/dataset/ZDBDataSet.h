@@ -159,9 +159,12 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   void CloseForDatabase() override;
   bool IsQuery() const override { return false; }
 
-  // Holds or gives back one use reason (0..15).
-  void SetDatabaseUse(int32_t reason, bool hold);
+  // Holds or gives back one use reason (0..15); giving back the last one
+  // lets the database go.
+  virtual void SetDatabaseUse(int32_t reason, bool hold);
   bool HoldsDatabaseUse(int32_t reason) const { return (databaseUse_ >> reason) & 1u; }
+  // The reason is the only one held.
+  bool HoldsOnlyDatabaseUse(int32_t reason) const { return databaseUse_ == (1u << reason); }
 
   // ---- For the SQL engine and the table copy (field numbers are the
   // cursor's: visible, 0-based, or physical with byTableFieldNo)

@@ -1,6 +1,8 @@
 #include "engine/dataset/ZDBQuery.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBFieldTypes.h"
@@ -124,12 +126,35 @@ class TZDBQuery::SQLLines final : public rtl::TStringList {
   TZDBQuery& query_;
 };
 
+// The link to the master: a new record of the master, or its opening,
+// runs the active query again.
+class TZDBQuery::MasterLink final : public db::TDetailDataLink {
+ public:
+  explicit MasterLink(TZDBQuery& query) : query_(query) {}
+  db::TDataSet* DetailDataSet() const override { return &query_; }
+
+ protected:
+  void ActiveChanged() override {
+    if (query_.Active()) query_.RefreshFromMaster();
+  }
+  void RecordChanged(db::TField* field) override {
+    if (!field && query_.Active()) query_.RefreshFromMaster();
+  }
+  void CheckBrowseMode() override {
+    if (query_.Active()) query_.CheckBrowseMode();
+  }
+
+ private:
+  TZDBQuery& query_;
+};
+
 // ---------------------------------------------------------------------------
 
 TZDBQuery::TZDBQuery(rtl::TComponent* owner)
     : TZDBDataSet(owner),
       sql_(std::make_unique<SQLLines>(*this)),
-      context_(std::make_unique<Context>(*this)) {}
+      context_(std::make_unique<Context>(*this)),
+      masterLink_(std::make_unique<MasterLink>(*this)) {}
 
 TZDBQuery::~TZDBQuery() {
   try {
@@ -170,6 +195,72 @@ void TZDBQuery::CloseForDatabase() {
   Close();
   PrepareStatement(false);
   TZDBDataSet::CloseForDatabase();
+}
+
+void TZDBQuery::SetDatabaseUse(int32_t reason, bool hold) {
+  // The processor's tables live on the database's sessions.
+  if (!hold && HoldsDatabaseUse(reason) && HoldsOnlyDatabaseUse(reason)) PrepareStatement(false);
+  TZDBDataSet::SetDatabaseUse(reason, hold);
+}
+
+// ---------------------------------------------------------------------------
+// Master and detail
+
+db::TDataSource* TZDBQuery::DataSource() const {
+  return masterLink_->DataSource();
+}
+
+void TZDBQuery::SetDataSource(db::TDataSource* source) {
+  masterLink_->SetDataSource(source);
+}
+
+db::TDataSource* TZDBQuery::GetMasterSource() const {
+  return masterLink_->DataSource();
+}
+
+void TZDBQuery::DetailLinkFields(std::vector<db::TField*>& masterFields,
+                                 std::vector<db::TField*>& detailFields) {
+  masterFields.clear();
+  detailFields.clear();
+  db::TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
+  if (!master) return;
+  for (int i = 0; i < params_.Count(); ++i) {
+    const std::string& name = params_.Items(i)->Name();
+    // Both lists stay parallel: a pair only where both fields exist.
+    db::TField* field = master->FindField(name);
+    db::TField* own = FindField(name);
+    if (field && own) {
+      masterFields.push_back(field);
+      detailFields.push_back(own);
+    }
+  }
+}
+
+void TZDBQuery::RefreshFromMaster() {
+  DisableControls();
+  try {
+    db::TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (master && master->Active() && master->State() != db::dsSetKey) {
+      Close();
+      Open();
+    }
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+void TZDBQuery::TakeMasterValues() {
+  db::TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
+  if (!master) return;
+  for (int i = 0; i < params_.Count(); ++i) {
+    db::TParam& param = *params_.Items(i);
+    if (param.Bound()) continue;
+    param.AssignField(*master->FieldByName(param.Name()));
+    param.SetBound(false);
+    if (param.IsNull()) param.SetDataType(db::ftInteger);
+  }
 }
 
 int64_t TZDBQuery::RowsAffected() const {
@@ -228,6 +319,7 @@ TZDBCursor* TZDBQuery::ExecuteStatement(bool wantResult) {
     throw EZDBException(20034, "No SQL statement available");
   PrepareStatement(true);
   processor_->OnStatement = OnStatement;
+  TakeMasterValues();
   FillProcessorParams();
   TZDBCursor* cursor = nullptr;
   if (wantResult) {
@@ -274,25 +366,128 @@ void TZDBQuery::RefreshCursor() {
 // ---------------------------------------------------------------------------
 // Provider operations
 
-std::string TZDBQuery::ProviderTableName() const {
-  const std::string text = sql_->Text();
-  const std::string upper = rtl::AnsiUpperCase(text);
-  size_t at = upper.find("FROM");
-  while (at != std::string::npos) {
-    const bool wordStart = at == 0 || !std::isalnum(static_cast<unsigned char>(upper[at - 1]));
-    const bool wordEnd =
-        at + 4 >= upper.size() || !std::isalnum(static_cast<unsigned char>(upper[at + 4]));
-    if (wordStart && wordEnd) break;
-    at = upper.find("FROM", at + 4);
+namespace {
+
+// A piece of SQL text outside quotes, brackets and comments: a word, or a
+// character of punctuation, with its parenthesis depth.
+struct TextPiece {
+  std::string Text;
+  int32_t Depth = 0;
+};
+
+std::vector<TextPiece> PiecesOf(const std::string& text) {
+  std::vector<TextPiece> pieces;
+  int32_t depth = 0;
+  size_t i = 0;
+  auto isWord = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 2;
+    } else if (c == '\'' || c == '"' || c == '[' || c == '`') {
+      // A quoted name keeps its text without the quotes.
+      const char close = c == '[' ? ']' : c;
+      std::string name;
+      for (++i; i < text.size(); ++i) {
+        if (text[i] == close) {
+          if (close != ']' && i + 1 < text.size() && text[i + 1] == close) {
+            name += close;
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        name += text[i];
+      }
+      pieces.push_back({std::move(name), depth});
+    } else if (isWord(c)) {
+      const size_t start = i;
+      while (i < text.size() && isWord(text[i])) ++i;
+      pieces.push_back({text.substr(start, i - start), depth});
+    } else {
+      if (c == ')') --depth;
+      pieces.push_back({std::string(1, c), depth});
+      if (c == '(') ++depth;
+      ++i;
+    }
   }
-  if (at == std::string::npos) return {};
-  size_t i = at + 4;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  size_t end = i;
-  while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) &&
-         text[end] != ',' && text[end] != ';' && text[end] != ')')
-    ++end;
-  return text.substr(i, end - i);
+  return pieces;
+}
+
+bool IsWord(const TextPiece& piece, const char* word) {
+  return rtl::AnsiSameText(piece.Text, word);
+}
+
+}  // namespace
+
+std::string TZDBQuery::ProviderTableName() const {
+  const std::vector<TextPiece> pieces = PiecesOf(sql_->Text());
+  for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+    if (pieces[i].Depth != 0 || !IsWord(pieces[i], "FROM")) continue;
+    // The first name after the query's FROM, with its file when it has one.
+    std::string name = pieces[i + 1].Text;
+    if (i + 3 < pieces.size() && pieces[i + 2].Text == ".") name += "." + pieces[i + 3].Text;
+    return name;
+  }
+  return {};
+}
+
+std::optional<db::TIndexDef> TZDBQuery::ProviderDefaultOrder() {
+  const std::vector<TextPiece> pieces = PiecesOf(sql_->Text());
+  // The last ORDER BY outside parentheses.
+  size_t at = pieces.size();
+  for (size_t i = 0; i + 1 < pieces.size(); ++i)
+    if (pieces[i].Depth == 0 && IsWord(pieces[i], "ORDER") && IsWord(pieces[i + 1], "BY"))
+      at = i + 2;
+  if (at >= pieces.size()) return std::nullopt;
+  std::string fields;
+  std::string descending;
+  std::string name;
+  auto add = [&](bool desc) {
+    if (name.empty()) return;
+    // A column number names that column of the result.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      const int n = std::atoi(name.c_str());
+      if (n >= 1 && n <= FieldDefs().Count()) name = FieldDefs()[n - 1]->Name();
+    }
+    if (!fields.empty()) fields += ';';
+    fields += name;
+    if (desc) {
+      if (!descending.empty()) descending += ';';
+      descending += name;
+    }
+    name.clear();
+  };
+  bool desc = false;
+  for (size_t i = at; i < pieces.size() && pieces[i].Depth == 0; ++i) {
+    const TextPiece& piece = pieces[i];
+    if (piece.Text == ";") break;
+    if (piece.Text == ",") {
+      add(desc);
+      desc = false;
+    } else if (IsWord(piece, "DESC")) {
+      desc = true;
+    } else if (IsWord(piece, "ASC") || piece.Text == ".") {
+    } else {
+      // A qualified name keeps its column.
+      name = piece.Text;
+    }
+  }
+  add(desc);
+  if (fields.empty()) return std::nullopt;
+  db::TIndexDef def;
+  def.SetFields(fields);
+  def.SetDescFields(descending);
+  return def;
 }
 
 void TZDBQuery::ProviderSetCommandText(const std::string& text) {

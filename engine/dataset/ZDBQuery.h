@@ -8,13 +8,20 @@
 // from Params: one engine value per parameter, typed through the field-type
 // table, NULL of that type when the parameter is, a time parameter by its
 // date-time value and a BLOB or graphic parameter as the bytes of its
-// string.
+// string. A detail query (DataSource set) fills every parameter the
+// program did not bind from the master's field of its name, and runs again
+// when the master moves to another record or opens.
 //
 // Preparing makes the processor (a text shorter than 2 characters is
 // 30142); opening runs the text and attaches the result cursor, which the
 // processor owns: ReadOnly follows the processor's read-only result (and a
 // read-only database). ExecSQL runs it without a result. RowsAffected is
 // -1 until a statement ran and keeps the last count after unpreparing.
+// Giving back the last use of the database unprepares first, so that the
+// processor's tables never outlive the database they were opened on.
+//
+// The component is made in code: the stored "Data" and "ParamData"
+// properties of a form file have no form file to come from here.
 //
 // The processor reaches the query's database through TZDBQueryContext:
 // the database component's session, the process's MEMORY and TEMP
@@ -24,10 +31,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/dataset/ZDBDataSet.h"
 #include "engine/sql/ZDBSQLProcessor.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FieldDefs.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/Classes.h"
 
@@ -51,6 +62,10 @@ class TZDBQuery : public TZDBDataSet {
   void SetParamCheck(bool value) { paramCheck_ = value; }
   bool RequestLive() const { return requestLive_; }
   void SetRequestLive(bool value) { requestLive_ = value; }
+  // The master whose fields fill the unbound parameters; the query itself
+  // is refused ("Circular datalinks are not allowed").
+  db::TDataSource* DataSource() const;
+  void SetDataSource(db::TDataSource* source);
   // Called after each statement of a run, before the next is parsed.
   TZDBStatementHook OnStatement;
 
@@ -62,11 +77,21 @@ class TZDBQuery : public TZDBDataSet {
   void Prepare() { PrepareStatement(true); }
   void Unprepare() { PrepareStatement(false); }
   bool Prepared() const { return processor_ != nullptr; }
+  // Closes and opens the active query again when the master is active and
+  // not entering a key, with the query's controls disabled meanwhile.
+  void RefreshFromMaster();
 
   // ---- The database's view
   bool IsQuery() const override { return true; }
   // Closes and unprepares.
   void CloseForDatabase() override;
+  // Giving back the last use reason unprepares first.
+  void SetDatabaseUse(int32_t reason, bool hold) override;
+  db::TDataSource* GetMasterSource() const override;
+  // For each parameter named like a field of the master: that field and
+  // this query's field of the same name (when the query has one).
+  void DetailLinkFields(std::vector<db::TField*>& masterFields,
+                        std::vector<db::TField*>& detailFields) override;
 
   // ---- Provider operations
   // The table the text selects from (the first name after FROM).
@@ -74,6 +99,10 @@ class TZDBQuery : public TZDBDataSet {
   // A non-empty text becomes the SQL text.
   void ProviderSetCommandText(const std::string& text);
   void ProviderExecute() { ExecSQL(); }
+  // An unnamed index over the columns of the text's last ORDER BY
+  // (descending ones in DescFields; a column number names that field of
+  // the result); none without an ORDER BY.
+  std::optional<db::TIndexDef> ProviderDefaultOrder();
   db::TParams& ProviderParams() { return params_; }
   // Non-empty parameters are assigned, then the query closes.
   void ProviderSetParams(const db::TParams& value);
@@ -88,17 +117,21 @@ class TZDBQuery : public TZDBDataSet {
  private:
   class Context;
   class SQLLines;
+  class MasterLink;
 
   void SQLChanged();
   void PrepareStatement(bool value);
   TZDBCursor* ExecuteStatement(bool wantResult);
   void FillProcessorParams();
+  // Unbound parameters take the master's field values.
+  void TakeMasterValues();
 
   std::unique_ptr<SQLLines> sql_;
   db::TParams params_;
   bool paramCheck_ = true;
   bool requestLive_ = false;
   std::unique_ptr<Context> context_;
+  std::unique_ptr<MasterLink> masterLink_;
   std::unique_ptr<TZDBLocalSQLProcessor> processor_;
   int64_t rowsAffected_ = -1;
   bool noResult_ = false;

@@ -1,7 +1,8 @@
 // TZDBQuery over a disk and a MEMORY database: a result shown as a
 // dataset, parameters, a live one-table result edited through the query, a
 // join read-only, the text's guards (30142, 20034, 30141), RowsAffected
-// before and after a run, a text change closing the query, and the
+// before and after a run, a text change closing the query, a detail query
+// following its master, the provider's order and table name, and the
 // provider's statement run.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include "engine/dataset/ZDBQuery.h"
 #include "engine/foundation/ZDBException.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/Exception.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 
 namespace zdb {
@@ -125,6 +128,80 @@ TEST_P(QueryTest, GuardsAndRowCounts) {
   // The provider's statement runs through a query of the same database.
   auto table = db_.Table("Items");
   EXPECT_EQ(table->ProviderExecuteSql("SELECT Id FROM Items", nullptr), 0);
+}
+
+TEST_P(QueryTest, DetailQueryFollowsItsMaster) {
+  auto locs = db_.Table("Locs");
+  locs->Open();
+  db::TDataSource source(nullptr);
+  source.SetDataSet(locs.get());
+  auto q = Query("SELECT Id, Loc FROM Items WHERE Loc = :Loc ORDER BY Id");
+  q->SetDataSource(&source);
+  q->Open();
+  locs->First();
+  EXPECT_EQ(Column(*q, "Id"), "1 3");
+  // Another master record runs the query again.
+  locs->Next();
+  EXPECT_EQ(Column(*q, "Id"), "2");
+  std::vector<db::TField*> master, detail;
+  q->DetailLinkFields(master, detail);
+  ASSERT_EQ(master.size(), 1u);
+  EXPECT_EQ(master[0], locs->FieldByName("Loc"));
+  EXPECT_EQ(detail[0], q->FieldByName("Loc"));
+  // A value the program gives stays its own.
+  q->Close();
+  q->Params().ParamByName("Loc")->SetAsInteger(30);
+  q->Open();
+  EXPECT_EQ(Column(*q, "Id"), "4");
+  // A query cannot follow itself.
+  db::TDataSource own(nullptr);
+  own.SetDataSet(q.get());
+  EXPECT_THROW(q->SetDataSource(&own), rtl::Exception);
+}
+
+TEST_P(QueryTest, GivingBackTheDatabaseUnprepares) {
+  auto q = Query("SELECT Id, Name FROM Items WHERE Loc = 10");
+  q->SetRequestLive(true);
+  q->Prepare();
+  q->Open();
+  EXPECT_TRUE(q->Prepared());
+  q->Close();
+  // The live result's table went with the processor, before the database.
+  EXPECT_FALSE(q->Prepared());
+  EXPECT_EQ(q->RowsAffected(), -1);
+  q->ExecSQL();
+  EXPECT_FALSE(q->Prepared());
+  EXPECT_EQ(q->RowsAffected(), 0);
+}
+
+TEST_P(QueryTest, ProviderOrderAndTableName) {
+  struct Case {
+    const char* Sql;
+    const char* Fields;  // nullptr: no order
+    const char* Desc;
+  };
+  const Case cases[] = {
+      {"SELECT Name, Id FROM Items ORDER BY Name DESC, 2", "Name;Id", "Name"},
+      {"SELECT I.Name FROM Items I ORDER BY I.Name ASC", "Name", ""},
+      {"SELECT Id FROM Items WHERE Name = 'ORDER BY x' ORDER BY [Id] DESC", "Id", "Id"},
+      {"SELECT Id FROM (SELECT Id FROM Items ORDER BY Id) X", nullptr, nullptr},
+      {"SELECT Id FROM Items -- ORDER BY Id", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto q = Query(c.Sql);
+    q->Open();
+    const std::optional<db::TIndexDef> order = q->ProviderDefaultOrder();
+    if (!c.Fields) {
+      EXPECT_FALSE(order.has_value()) << c.Sql;
+      continue;
+    }
+    ASSERT_TRUE(order.has_value()) << c.Sql;
+    EXPECT_EQ(order->Fields(), c.Fields) << c.Sql;
+    EXPECT_EQ(order->DescFields(), c.Desc) << c.Sql;
+    EXPECT_EQ(order->Name(), "") << c.Sql;
+  }
+  EXPECT_EQ(Query("SELECT (SELECT 1 FROM Locs) FROM Items I, Locs")->ProviderTableName(), "Items");
+  EXPECT_EQ(Query("SELECT * FROM \"other.dbo\".Items")->ProviderTableName(), "other.dbo.Items");
 }
 
 }  // namespace
