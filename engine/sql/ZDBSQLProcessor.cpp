@@ -122,16 +122,16 @@ bool TZDBSQLCommand::IsName() const {
 }
 
 void TZDBSQLCommand::RaiseAtToken(int32_t code, std::string_view message) const {
-  if (AtEnd())
-    throw EZDBException::CreateFmt(30161,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.Line, token_.Column);
-  throw EZDBException::CreateFmt(code, message, token_.Text, token_.Line, token_.Column);
+  // At the end of the command nothing was found (the position is the last
+  // token's).
+  throw EZDBException::CreateFmt(code, message, AtEnd() ? std::string() : token_.Text, token_.Line,
+                                 token_.Column);
 }
 
 void TZDBSQLCommand::RaiseExpected(int32_t code, std::string_view what) const {
   throw EZDBException::CreateFmt(code, "Token '%s' expected, but '%s' found at line %d, column %d",
-                                 std::string(what), token_.Text, token_.Line, token_.Column);
+                                 std::string(what), AtEnd() ? std::string() : token_.Text,
+                                 token_.Line, token_.Column);
 }
 
 void TZDBSQLCommand::ExpectToken(std::initializer_list<TZDBTokenType> allowed, int32_t code,

@@ -115,8 +115,8 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   bool IsKw(uint16_t keyword) const { return IsKeyword(token_, keyword); }
   // A name: an identifier, a quoted or bracketed name.
   bool IsName() const;
-  // code with message, formatted with the current token's text, line and
-  // column ("%s ... %d ... %d").
+  // code with message, formatted with the current token's text (empty at
+  // the end of the command), line and column ("%s ... %d ... %d").
   [[noreturn]] void RaiseAtToken(int32_t code, std::string_view message) const;
   // code with message formatted with what, then the token's text, line and
   // column ("Token '%s' expected, but '%s' found ...").

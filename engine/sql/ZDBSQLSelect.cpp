@@ -328,10 +328,7 @@ void TZDBSQLSelect::ParseInto() {
 void TZDBSQLSelect::ParseFrom() {
   NextToken();
   auto reference = [&](int32_t endCode, int32_t badCode) {
-    if (AtEnd()) {
-      token_.Text.clear();
-      RaiseAtToken(endCode, "Table name expected, but '%s' found at line %d, column %d");
-    }
+    if (AtEnd()) RaiseAtToken(endCode, "Table name expected, but '%s' found at line %d, column %d");
     if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter &&
         token_.TokenType != tktLeftParenthesis)
       RaiseAtToken(badCode, "Table name expected, but '%s' found at line %d, column %d");

@@ -15,9 +15,11 @@
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLProcessor.h"
 #include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBTableData.h"
 #include "tests/engine/sql/SQLTestSupport.h"
+#include "tests/platform/os/TempFolder.h"
 
 namespace zdb {
 namespace {
@@ -127,6 +129,14 @@ TEST_F(SQLSelectTest, TopAndDistinct) {
             (Rows{{"chair"}, {"desk"}, {"lamp"}, {"rug"}, {"vase"}}));
   Rows live = Run("SELECT DISTINCT NAME FROM ITEMS", true);
   EXPECT_EQ(live.size(), 6u);
+  // TOP takes the first rows of the order.
+  EXPECT_EQ(Run("SELECT TOP 2 NAME FROM ITEMS ORDER BY NAME DESC"),
+            (Rows{{"NAME"}, {"vase"}, {"rug"}}));
+  EXPECT_EQ(
+      Run("SELECT TOP 2, 2 I.ID FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC ORDER BY I.ID DESC"),
+      (Rows{{"ID"}, {"3"}, {"2"}}));
+  EXPECT_EQ(Run("SELECT DISTINCT NAME FROM ITEMS WHERE ID > 1 ORDER BY NAME"),
+            (Rows{{"NAME"}, {"chair"}, {"desk"}, {"lamp"}, {"rug"}, {"vase"}}));
 }
 
 TEST_F(SQLSelectTest, Joins) {
@@ -204,6 +214,18 @@ TEST_F(SQLSelectTest, Grouping) {
   EXPECT_EQ(Sorted("SELECT COUNT(*), SUM(ID) FROM EMPTY"), (Rows{{"0", "NULL"}}));
   EXPECT_EQ(Sorted("SELECT NAME, COUNT(*) FROM EMPTY GROUP BY NAME"), Rows{});
   EXPECT_EQ(Sorted("SELECT MAX(ID) FROM ITEMS WHERE LOC = 10"), (Rows{{"3"}}));
+  // The record count of COUNT(*) alone is the filtered one.
+  EXPECT_EQ(Sorted("SELECT COUNT(*) FROM ITEMS WHERE LOC = 10"), (Rows{{"2"}}));
+  EXPECT_EQ(Sorted("SELECT COUNT(*) FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC"), (Rows{{"4"}}));
+  // The NULL locations are one group.
+  EXPECT_EQ(Sorted("SELECT LOC, COUNT(*) FROM ITEMS GROUP BY LOC"),
+            (Rows{{"10", "2"}, {"20", "1"}, {"30", "1"}, {"99", "1"}, {"NULL", "1"}}));
+  EXPECT_EQ(Sorted("SELECT COUNT(*) FROM EMPTY HAVING COUNT(*) > 0"), Rows{});
+  EXPECT_EQ(Sorted("SELECT COUNT(*) FROM EMPTY HAVING COUNT(*) = 0"), (Rows{{"0"}}));
+  EXPECT_EQ(Sorted("SELECT NAME FROM EMPTY GROUP BY NAME HAVING COUNT(*) >= 0"), Rows{});
+  // GROUP BY the alias of a computed item groups by its value.
+  EXPECT_EQ(Sorted("SELECT ID - ID + LOC AS G, COUNT(*) FROM ITEMS WHERE LOC < 50 GROUP BY G"),
+            (Rows{{"10", "2"}, {"20", "1"}, {"30", "1"}}));
 }
 
 TEST_F(SQLSelectTest, SetOperations) {
@@ -267,6 +289,35 @@ TEST_F(SQLSelectTest, NamesAndErrors) {
       {"SELECT ID FROM MISSING", 10303},
       {"(SELECT ID INTO COPY FROM ITEMS) UNION SELECT ID FROM LOCS", 20272},
       {"SELECT ID FROM ITEMS I JOIN LOCS L PASSWORD secret", 30178},
+      {"SELECT ID FROM", 30180},
+      {"SELECT ID FROM ,", 30183},
+      {"SELECT ID FROM ITEMS, ", 30181},
+      {"SELECT * FROM ITEMS CROSS LOCS", 30168},
+      {"SELECT * FROM ITEMS LEFT LOCS", 30171},
+      {"SELECT * FROM ITEMS INNER OUTER JOIN LOCS", 30175},
+      {"SELECT * FROM ITEMS JOIN LOCS USING LOC", 30167},
+      {"SELECT * FROM ITEMS JOIN LOCS USING (1)", 10408},
+      {"SELECT * FROM ITEMS JOIN LOCS USING (LOC, 1)", 10406},
+      {"SELECT COUNT(*) FROM ITEMS GROUP BY 1 + 1", 10409},
+      {"SELECT COUNT(*) FROM ITEMS GROUP BY NAME, 1", 10410},
+      {"SELECT COUNT(*) FROM ITEMS GROUP NAME", 30185},
+      {"SELECT COUNT(*) FROM ITEMS GROUP BY NOPE", 20245},
+      {"SELECT ID + 1 FROM ITEMS GROUP BY NAME", 20269},
+      {"SELECT X.ID FROM ITEMS I", 30327},
+      {"SELECT ID FROM ITEMS ORDER ID", 30188},
+      {"SELECT ID FROM ITEMS ORDER BY NOPE", 30195},
+      {"SELECT ID FROM ITEMS ORDER BY ID, +", 30189},
+      {"SELECT ID FROM ITEMS UNION 5", 30194},
+      {"SELECT ID FROM ITEMS UNION CORRESPONDING BY ID", 30193},
+      {"SELECT ID, NAME FROM ITEMS UNION SELECT LOC FROM LOCS", 10338},
+      {"SELECT ID FROM ITEMS UNION CORRESPONDING SELECT TITLE FROM LOCS", 10339},
+      {"SELECT * FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC AND Q.X = 1", 20270},
+      {"SELECT ID AS 5 FROM ITEMS", 30162},
+      {"SELECT TOP , ID FROM ITEMS", 30158},
+      {"SELECT TOP 1, X ID FROM ITEMS", 30159},
+      {"SELECT ID INTO , FROM ITEMS", 30165},
+      {"SELECT ID INTO FROM ITEMS", 30184},
+      {"SELECT , FROM ITEMS", 30160},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Sql), c.Code) << c.Sql;
   // A password written without quotes never shows in the error.
@@ -375,6 +426,43 @@ TEST_F(SQLSelectTest, ScriptHookSeesEveryStatement) {
   ASSERT_NE(cursor, nullptr);
   EXPECT_EQ(counts, (std::vector<int64_t>{6, 1}));
   EXPECT_EQ(processor.RowsAffected, 0);
+}
+
+// The read locks of the execute frame: a table another connection is
+// writing is "Table is locked" once the attempts are spent, and the same
+// statement runs once it is free.
+TEST(SQLStatementFrameTest, ALockedTableEndsTheStatement) {
+  os::test::TempFolder folder;
+  const std::string file = folder.File("locks.dbo");
+  auto connect = [&](TZDBLocalSession& session, bool create) {
+    session.DatabaseName = "locks";
+    session.DatabaseFileName = file;
+    session.MultiUser = true;
+    if (create) session.CreateDatabase();
+    session.SetConnected(true);
+  };
+  TZDBLocalSession reader;
+  connect(reader, true);
+  test::MakeSQLTable(reader, "T", {{"ID", dtInteger}}, {{1}, {2}});
+  TZDBLocalSession owner;
+  connect(owner, false);
+  TZDBSQLTable writer(owner, "T", {});
+  writer.Open();
+  ASSERT_TRUE(writer.Cursor().LockTable(ltWrite, {}, TZDBEditLocks::Respect));
+  TZDBSessionQueryContext context(reader);
+  context.MutableTableLockRetry() = {.Tries = 1, .SleepMs = 0};
+  context.MutableStatementLockRetry() = {.Tries = 3, .SleepMs = 0};
+  TZDBSQLProcessor processor(context);
+  processor.SetSQLText("SELECT ID FROM T");
+  try {
+    processor.Open();
+    ADD_FAILURE() << "the statement ran";
+  } catch (const EZDBException& e) {
+    EXPECT_EQ(e.NativeError(), 20225);
+  }
+  ASSERT_TRUE(writer.Cursor().UnlockTable(ltWrite, {}));
+  ASSERT_NE(processor.Open(), nullptr);
+  EXPECT_EQ(processor.ResultDataSet()->RecordCount(), 2);
 }
 
 }  // namespace
