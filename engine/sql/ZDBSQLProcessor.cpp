@@ -249,7 +249,8 @@ std::unique_ptr<TZDBSQLTable> TZDBSQLCommand::OpenStatementTable(
     std::string_view databaseFileName, std::unique_ptr<TZDBExternalDatabase>& database,
     bool inMemory, const TZDBSecret& password, std::string_view tableName) {
   TZDBCursorOptions options;
-  options.InMemory = inMemory || query_.InMemory();
+  // A table named with its file is that file's unless MEMORY was written.
+  options.InMemory = inMemory || (databaseFileName.empty() && query_.InMemory());
   if (!databaseFileName.empty() && !options.InMemory) {
     // Another file connects under a database name of its own; a name in
     // use is drawn again, a bounded number of times.

@@ -367,17 +367,17 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
     ParseAlias(ref->Alias);
     return ref;
   }
-  ref->InMemory = query_.InMemory();
-  if (IsKw(kwMemory)) {
-    ref->InMemory = true;
-    NextToken();
-  }
+  const bool memory = IsKw(kwMemory);
+  if (memory) NextToken();
   ref->TableName = ParseTableNameToken(30230);
   if (token_.TokenType == tktDot) {
     NextToken();
     ref->DatabaseFileName = std::move(ref->TableName);
     ref->TableName = ParseTableNameToken(30230);
   }
+  // A table of another file is read from that file, also by a query of the
+  // MEMORY database.
+  ref->InMemory = memory || (ref->DatabaseFileName.empty() && query_.InMemory());
   ParseAlias(ref->Alias);
   ParsePassword(30178, ref->Password);
   return ref;
@@ -464,9 +464,9 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
                                                      TZDBExprFieldSource* outerCursor,
                                                      bool allowOpen) {
   if (ref.Kind == TZDBTableReference::kTable) {
-    std::unique_ptr<TZDBSQLTable> table =
-        OpenStatementTable(ref.DatabaseFileName, ref.ExternalDatabase, ref.InMemory || InMemory,
-                           ref.Password, ref.TableName);
+    // The reference's own database: INTO MEMORY names only the target.
+    std::unique_ptr<TZDBSQLTable> table = OpenStatementTable(
+        ref.DatabaseFileName, ref.ExternalDatabase, ref.InMemory, ref.Password, ref.TableName);
     return std::make_unique<TZDBAOTable>(query_, ref.TableName, ref.Alias, std::move(table),
                                          ref.ExternalDatabase.get());
   }

@@ -9,10 +9,14 @@
 #include <string>
 
 #include "engine/dataset/ZDBQuery.h"
+#include "engine/dataset/ZDBSessions.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Exception.h"
 #include "tests/engine/dataset/TableTestSupport.h"
+#include "tests/engine/sql/SQLTestSupport.h"
+#include "tests/platform/os/TempFolder.h"
 
 namespace zdb {
 namespace {
@@ -202,6 +206,66 @@ TEST_P(QueryTest, ProviderOrderAndTableName) {
   }
   EXPECT_EQ(Query("SELECT (SELECT 1 FROM Locs) FROM Items I, Locs")->ProviderTableName(), "Items");
   EXPECT_EQ(Query("SELECT * FROM \"other.dbo\".Items")->ProviderTableName(), "other.dbo.Items");
+}
+
+// A table of another file is named in the text; the file is connected
+// under a database name of its own for the statement and let go with it.
+TEST_P(QueryTest, ReadsATableOfAnotherFile) {
+  os::test::TempFolder folder;
+  const std::string other = folder.File("other.dbo");
+  {
+    TZDBLocalSession session;
+    session.DatabaseName = "OtherFile";
+    session.DatabaseFileName = other;
+    session.CreateDatabase();
+    session.SetConnected(true);
+    test::MakeSQLTable(session, "Rooms", {{"Name", dtString, 10}}, {{"attic"}, {"hall"}});
+  }
+  TZDBSession& session = *Sessions()->DefaultSession();
+  const int32_t databases = session.DatabaseCount();
+  auto q = Query("SELECT R.Name, I.Id FROM \"" + other +
+                 "\".Rooms R, Items I WHERE I.Id = 1 ORDER BY R.Name DESC");
+  q->Open();
+  EXPECT_EQ(Column(*q, "Name"), "hall attic");
+  q->Close();
+  EXPECT_EQ(session.DatabaseCount(), databases);
+  // A parameter names a table of the query's own database only.
+  auto p = Query("SELECT * FROM :T");
+  p->Params().ParamByName("T")->SetAsString("\"" + other + "\".Rooms");
+  EXPECT_EQ(CodeOf([&] { p->Open(); }), 30230);
+  p->Params().ParamByName("T")->SetAsString("Locs");
+  p->Open();
+  EXPECT_EQ(p->RecordCount(), 2);
+}
+
+// INTO MEMORY sends the result to the MEMORY database; the tables read
+// stay the query's own.
+TEST_P(QueryTest, IntoMemoryReadsTheQuerysTables) {
+  auto q = Query("SELECT Id, Name INTO MEMORY QueryCopy FROM Items WHERE Loc = 10");
+  q->ExecSQL();
+  auto copy = std::make_unique<TZDBQuery>(nullptr);
+  copy->SetDatabaseName("MEMORY");
+  copy->SQL().SetText("SELECT Name FROM QueryCopy ORDER BY Id");
+  copy->Open();
+  EXPECT_EQ(Column(*copy, "Name"), "lamp chair");
+  copy->Close();
+  TZDBLocalSession memory;
+  memory.DatabaseName = "MEMORY";
+  memory.SetConnected(true);
+  TZDBLocalCursor drop;
+  drop.SetSession(&memory);
+  drop.SetTableName("QueryCopy");
+  drop.DeleteTable();
+}
+
+// A colon between double quotes names no parameter.
+TEST_P(QueryTest, AQuotedColonIsNoParameter) {
+  auto q = Query("SELECT Id FROM Items WHERE Name <> \":\" AND Loc = :L");
+  ASSERT_EQ(q->Params().Count(), 1);
+  EXPECT_EQ(q->Params().Items(0)->Name(), "L");
+  q->Params().Items(0)->SetAsInteger(20);
+  q->Open();
+  EXPECT_EQ(Column(*q, "Id"), "2");
 }
 
 }  // namespace

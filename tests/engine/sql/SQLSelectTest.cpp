@@ -364,6 +364,13 @@ TEST_F(SQLSelectTest, LiveAndReadOnlyResults) {
 TEST_F(SQLSelectTest, IntoCopiesTheResult) {
   EXPECT_EQ(Run("SELECT ID, NAME INTO COPY FROM ITEMS WHERE ID < 3").size(), 3u);
   EXPECT_EQ(Sorted("SELECT NAME FROM COPY"), (Rows{{"desk"}, {"lamp"}}));
+  // IMMEDIATE writes the result into the table itself; a join's result is
+  // copied under the selected names.
+  EXPECT_EQ(Run("SELECT ID AS N INTO MEMORY IMMEDIATE COPY FROM ITEMS WHERE ID > 4").size(), 3u);
+  EXPECT_EQ(Run("SELECT * FROM COPY ORDER BY N"), (Rows{{"N"}, {"5"}, {"6"}}));
+  Run("SELECT I.ID, L.TITLE AS T INTO COPY FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC");
+  EXPECT_EQ(Run("SELECT * FROM COPY WHERE ID < 3 ORDER BY ID"),
+            (Rows{{"ID", "T"}, {"1", "hall"}, {"2", "study"}}));
 }
 
 // A condition an index answers reads only the records it returns.
