@@ -438,7 +438,13 @@ class TZDBCursor {
   void MarkOpened(TZDBTableData& table);
   // Frees what MarkOpened and the Take... operations made.
   void MarkClosed();
-  void SetResult(int32_t code, std::string message = {});
+  // The outcome of a record operation; a code alone (every success) clears
+  // the message without building one.
+  void SetResult(int32_t code) {
+    resultCode_ = code;
+    errorMessage_.clear();
+  }
+  void SetResult(int32_t code, std::string message);
   TZDBRecordBitmap* MutableRecordBitmap() { return recordBitmap_.get(); }
   // Deletes the record of the change through table and, when the table did,
   // moves where a delete leaves a cursor: to the next record it sees, else
