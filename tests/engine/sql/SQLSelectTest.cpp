@@ -422,6 +422,13 @@ TEST_F(SQLSelectTest, IndexedConditionsReadOnlyTheirRows) {
   }
 }
 
+// LASTAUTOINC reads the last value the session gave the table's field.
+TEST_F(SQLSelectTest, LastAutoIncOfATable) {
+  MakeTable("A", {{"ID", dtAutoInc}, {"X", dtInteger}}, {{{}, 7}, {{}, 8}, {{}, 9}});
+  EXPECT_EQ(Run("SELECT LASTAUTOINC(A, ID) AS L, X FROM A WHERE X = 7"),
+            (Rows{{"L", "X"}, {"3", "7"}}));
+}
+
 TEST_F(SQLSelectTest, ScriptHookSeesEveryStatement) {
   TZDBSQLProcessor processor(*context_);
   std::vector<int64_t> counts;
