@@ -258,6 +258,27 @@ TEST_P(QueryTest, IntoMemoryReadsTheQuerysTables) {
   drop.DeleteTable();
 }
 
+// Refreshing a read-only result runs the text again; a live one reads the
+// table again.
+TEST_P(QueryTest, RefreshReadsTheNewRows) {
+  auto copy = Query("SELECT Id FROM Items WHERE Loc = 10 ORDER BY Id");
+  auto live = Query("SELECT Id FROM Items WHERE Loc = 10");
+  live->SetRequestLive(true);
+  copy->Open();
+  live->Open();
+  auto items = db_.Table("Items");
+  items->Open();
+  items->Insert();
+  items->FieldByName("Id")->SetAsInteger(9);
+  items->FieldByName("Loc")->SetAsInteger(10);
+  items->Post();
+  EXPECT_EQ(Column(*copy, "Id"), "1 3");
+  copy->Refresh();
+  EXPECT_EQ(Column(*copy, "Id"), "1 3 9");
+  live->Refresh();
+  EXPECT_EQ(live->RecordCount(), 3);
+}
+
 // A colon between double quotes names no parameter.
 TEST_P(QueryTest, AQuotedColonIsNoParameter) {
   auto q = Query("SELECT Id FROM Items WHERE Name <> \":\" AND Loc = :L");

@@ -344,6 +344,32 @@ TEST_F(SQLSelectTest, TableParameterNamesOwnDatabaseOnly) {
   }
 }
 
+// Another file connects under a fresh database name; names that are all
+// taken end the statement after a bounded number of draws.
+TEST_F(SQLSelectTest, DatabaseNamesAreDrawnABoundedNumberOfTimes) {
+  class NamesTaken final : public TZDBSessionQueryContext {
+   public:
+    using TZDBSessionQueryContext::TZDBSessionQueryContext;
+    std::unique_ptr<TZDBExternalDatabase> OpenDatabase(std::string_view name, std::string_view,
+                                                       const TZDBSecret&) override {
+      EXPECT_EQ(name.substr(0, 8), "TEMP_DB{");
+      ++Draws;
+      throw EZDBException(ecSQLNoFreeDatabaseName, "Database name in use");
+    }
+    int32_t Draws = 0;
+  };
+  NamesTaken context(session_);
+  TZDBSQLProcessor processor(context);
+  processor.SetSQLText("SELECT * FROM \"other.dbo\".T");
+  try {
+    processor.Open();
+    ADD_FAILURE() << "the statement ran";
+  } catch (const EZDBException& e) {
+    EXPECT_EQ(e.NativeError(), ecSQLNoFreeDatabaseName);
+  }
+  EXPECT_EQ(context.Draws, 101);
+}
+
 TEST_F(SQLSelectTest, LiveAndReadOnlyResults) {
   Run("SELECT ID, NAME FROM ITEMS WHERE LOC = 10", true);
   EXPECT_FALSE(readOnly_);
