@@ -18,6 +18,7 @@
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBTableData.h"
+#include "tests/engine/foundation/ErrorCode.h"
 #include "tests/engine/sql/SQLTestSupport.h"
 #include "tests/platform/os/TempFolder.h"
 
@@ -88,12 +89,7 @@ class SQLSelectTest : public ::testing::Test {
     return rows;
   }
   int32_t ErrorOf(const std::string& sql) {
-    try {
-      Run(sql);
-    } catch (const EZDBException& e) {
-      return e.NativeError();
-    }
-    return 0;
+    return testing::ErrorCodeOf([&] { Run(sql); });
   }
 
   TZDBLocalSession session_;
@@ -321,12 +317,10 @@ TEST_F(SQLSelectTest, NamesAndErrors) {
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Sql), c.Code) << c.Sql;
   // A password written without quotes never shows in the error.
-  try {
-    Run("SELECT ID FROM ITEMS I PASSWORD secret");
-    ADD_FAILURE();
-  } catch (const EZDBException& e) {
-    EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
-  }
+  std::string message;
+  EXPECT_EQ(testing::ErrorCodeOf([&] { Run("SELECT ID FROM ITEMS I PASSWORD secret"); }, &message),
+            30178);
+  EXPECT_EQ(message.find("secret"), std::string::npos) << message;
 }
 
 TEST_F(SQLSelectTest, TableParameterNamesOwnDatabaseOnly) {
@@ -336,12 +330,7 @@ TEST_F(SQLSelectTest, TableParameterNamesOwnDatabaseOnly) {
   processor.Params.Items(0)->SetAsString("ITEMS");
   EXPECT_NE(processor.Open(), nullptr);
   processor.Params.Items(0)->SetAsString("\"other.dbo\".ITEMS");
-  try {
-    processor.Open();
-    ADD_FAILURE();
-  } catch (const EZDBException& e) {
-    EXPECT_EQ(e.NativeError(), 30230);
-  }
+  EXPECT_EQ(testing::ErrorCodeOf([&] { processor.Open(); }), 30230);
 }
 
 // Another file connects under a fresh database name; names that are all
@@ -361,12 +350,7 @@ TEST_F(SQLSelectTest, DatabaseNamesAreDrawnABoundedNumberOfTimes) {
   NamesTaken context(session_);
   TZDBSQLProcessor processor(context);
   processor.SetSQLText("SELECT * FROM \"other.dbo\".T");
-  try {
-    processor.Open();
-    ADD_FAILURE() << "the statement ran";
-  } catch (const EZDBException& e) {
-    EXPECT_EQ(e.NativeError(), ecSQLNoFreeDatabaseName);
-  }
+  EXPECT_EQ(testing::ErrorCodeOf([&] { processor.Open(); }), ecSQLNoFreeDatabaseName);
   EXPECT_EQ(context.Draws, 101);
 }
 
@@ -494,12 +478,7 @@ TEST(SQLStatementFrameTest, ALockedTableEndsTheStatement) {
   context.MutableStatementLockRetry() = {.Tries = 3, .SleepMs = 0};
   TZDBSQLProcessor processor(context);
   processor.SetSQLText("SELECT ID FROM T");
-  try {
-    processor.Open();
-    ADD_FAILURE() << "the statement ran";
-  } catch (const EZDBException& e) {
-    EXPECT_EQ(e.NativeError(), 20225);
-  }
+  EXPECT_EQ(testing::ErrorCodeOf([&] { processor.Open(); }), 20225);
   ASSERT_TRUE(writer.Cursor().UnlockTable(ltWrite, {}));
   ASSERT_NE(processor.Open(), nullptr);
   EXPECT_EQ(processor.ResultDataSet()->RecordCount(), 2);
