@@ -232,6 +232,18 @@ TEST_F(ItemRoadTest, MovesTheTotalsOfEachChangedReference) {
               "-Cross 0/P/0/1/25/MIXER",   "+Cross 0/P/0/2/25/MIXER",
               "-Cross 0/R/1/1/25/MIXER",   "+Cross 0/R/2/2/25/MIXER",
               "+Cross 0/Z/0/1/25/MIXER"});
+  // Into Box B at the same place and room: the place and room take the item
+  // out as a loose one and back in as a boxed one (their links deleted,
+  // counted, and written again).
+  t.Box = 2;
+  ExpectStep("box at the same place", [&] { ChangeItem(t); },
+             {"~Items 0/25/MIXER", "~Lists 0/0/X/0/2", "~Lists 0/25/X/0/2", "~Lists 0/0/P/0/2",
+              "~Lists 0/25/P/0/2", "~Lists 0/0/R/2/2", "~Lists 0/25/R/2/2",
+              "~Snapshot 0/X/0/2/0/2024", "~Snapshot 25/X/0/2/0/2024", "~Snapshot 0/P/0/2/0/2024",
+              "~Snapshot 25/P/0/2/0/2024", "~Snapshot 0/R/2/2/0/2024", "~Snapshot 25/R/2/2/0/2024",
+              "+Cross 0/X/0/2/25/MIXER", "~System 0"});
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 2}, "SR0140"), 0);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 2}, "SR1130"), 1);
 }
 
 // Lamp as the inventory holds it.
@@ -259,6 +271,11 @@ TEST_F(ItemRoadTest, FollowsTheStatusTheValueAndTheName) {
   t.Condition = 0;
   t.Warranty = 0;
   AddItem(t);
+  // Nothing but notes changed: no entry, no status total; the item lists
+  // are repainted all the same.
+  const int repaints = windows_.ItemListRefreshes;
+  ExpectStep("notes only", [&] { ChangeItem(t); }, {});
+  EXPECT_EQ(windows_.ItemListRefreshes, repaints + 1);
   // Own to sell: only the status totals move.
   t.Status = "5";
   ExpectStep("status", [&] { ChangeItem(t); }, {"~Items 0/25/MIXER", "~System 0", "~Books 0/25"});
@@ -303,7 +320,7 @@ TEST_F(ItemRoadTest, FollowsTheStatusTheValueAndTheName) {
               "~Lists 0/25/R/2/2",
               "~Snapshot 0/R/2/2/0/2024",
               "~Snapshot 25/R/2/2/0/2024"});
-  EXPECT_EQ(windows_.ItemListRefreshes, 3);
+  EXPECT_EQ(windows_.ItemListRefreshes, repaints + 4);
 
   // A new name moves the links, the pictures and the value history.
   CurrentItem = TCurrentItem{};
