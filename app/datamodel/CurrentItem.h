@@ -149,6 +149,14 @@ struct TCurrentItem {
 // The item in the editor (one for the run).
 extern TCurrentItem CurrentItem;
 
+// The eight entity roles in the order the roll-ups take them: benefactor,
+// beneficiary, contingent beneficiary, borrower, buyer, made by, merchant,
+// owner.
+inline constexpr TIntPair TCurrentItem::*kItemRoles[8] = {
+    &TCurrentItem::Benefactor, &TCurrentItem::Beneficiary, &TCurrentItem::Beneficiary2,
+    &TCurrentItem::Borrower,   &TCurrentItem::Buyer,       &TCurrentItem::MadeBy,
+    &TCurrentItem::Merchant,   &TCurrentItem::Owner};
+
 // An item's volume in cubic inches: height x length x width, each 12 x feet
 // + inches, when all three are above 0, else 0. A volume beyond 32 bits
 // raises rtl::EIntOverflow.

@@ -51,6 +51,25 @@ void Warn(const std::string& line) {
 
 }  // namespace
 
+void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t parent, int32_t entry,
+                    const TEntryNames& names) {
+  lists.Insert();
+  TDataMod::SetListEntryDefaults(lists);
+  SetInt(lists, "SR0000", CurrentBookset);
+  SetInt(lists, "SR0010", book);
+  SetText(lists, "SR0020", std::string(1, letter));
+  SetInt(lists, "SR0024", parent);
+  SetInt(lists, "SR0030", entry);
+  const bool unassigned = entry == 0 && (letter == 'C' || letter == 'P');
+  SetText(lists, "SR0040", unassigned ? "*UNASSIGNED" : names.KeyName);
+  SetText(lists, "SR0050", unassigned ? "*unassigned" : names.Name);
+  if (unassigned)
+    SetText(lists, "SR0060",
+            letter == 'P' ? "Not Assigned To A Place" : "Not Assigned To A Category");
+  else
+    SetText(lists, "SR0060", names.Description);
+}
+
 void UpdateEntryTotals(TEntryRoll& roll) {
   zdb::TZDBTable& lists = *DataMod->Lists;
   if (roll.Letter == 'I' || roll.Letter == 'C' || roll.Entry != 0) {
@@ -63,9 +82,7 @@ void UpdateEntryTotals(TEntryRoll& roll) {
       roll.BoxPlace = Int(lists, "SR0090");
       roll.BoxRoom = Int(lists, "SR0100");
     }
-    roll.KeyName = Text(lists, "SR0040");
-    roll.Name = Text(lists, "SR0050");
-    roll.Description = Text(lists, "SR0060");
+    roll.Names = {Text(lists, "SR0040"), Text(lists, "SR0050"), Text(lists, "SR0060")};
     TRollUpTransaction transaction;
     lists.Edit();
     ApplyEntryDelta(roll);
@@ -85,32 +102,13 @@ void UpdateBookEntryTotals(const TEntryRoll& roll) {
   lists.SetIndexName(std::string(schema::kPrimaryIndexName));
   const bool room = roll.Letter == 'R';
   TRollUpTransaction transaction;
-  if (lists.LocateKey(EntryKey(roll.BookNo, roll.Letter, roll.Parent, roll.Entry))) {
+  if (lists.LocateKey(EntryKey(roll.BookNo, roll.Letter, roll.Parent, roll.Entry)))
     lists.Edit();
-    if (room) SetInt(lists, "SR0090", roll.Parent);
-    ApplyEntryDelta(roll);
-  } else {
-    lists.Insert();
-    DataMod->SetListRecordDefaults();
-    SetInt(lists, "SR0000", CurrentBookset);
-    SetInt(lists, "SR0010", roll.BookNo);
-    SetText(lists, "SR0020", std::string(1, roll.Letter));
-    SetInt(lists, "SR0030", roll.Entry);
-    SetText(lists, "SR0040", roll.KeyName);
-    SetText(lists, "SR0050", roll.Name);
-    SetText(lists, "SR0060", roll.Description);
-    if (room) {
-      SetInt(lists, "SR0090", roll.Parent);
-      SetInt(lists, "SR0024", roll.Parent);
-    }
-    ApplyEntryDelta(roll);
-    if (roll.Entry == 0) {
-      SetText(lists, "SR0040", "*UNASSIGNED");
-      SetText(lists, "SR0050", "*unassigned");
-      if (roll.Letter == 'P') SetText(lists, "SR0060", "Not Assigned To A Place");
-      if (roll.Letter == 'C') SetText(lists, "SR0060", "Not Assigned To A Category");
-    }
-  }
+  else
+    InsertBookCopy(lists, roll.BookNo, roll.Letter, roll.Parent, roll.Entry, roll.Names);
+  // A room's copy names its place.
+  if (room) SetInt(lists, "SR0090", roll.Parent);
+  ApplyEntryDelta(roll);
   lists.Post();
   transaction.Commit();
 }
@@ -181,19 +179,8 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
   } else if (book != 0) {
     if (!lists.LocateKey(EntryKey(0, listLetter, parent, entry)))
       AbortRollUp("0052", "GLOBAL LIST TYPE " + entryText + " NOT FOUND");
-    const std::string keyName = Text(lists, "SR0040");
-    const std::string name = Text(lists, "SR0050");
-    const std::string description = Text(lists, "SR0060");
-    lists.Insert();
-    DataMod->SetLists20RecordDefaults();
-    SetInt(lists, "SR0000", CurrentBookset);
-    SetInt(lists, "SR0010", book);
-    SetText(lists, "SR0020", letterText);
-    SetInt(lists, "SR0024", parent);
-    SetInt(lists, "SR0030", entry);
-    SetText(lists, "SR0040", keyName);
-    SetText(lists, "SR0050", name);
-    SetText(lists, "SR0060", description);
+    const TEntryNames names = {Text(lists, "SR0040"), Text(lists, "SR0050"), Text(lists, "SR0060")};
+    InsertBookCopy(lists, book, listLetter, parent, entry, names);
   } else {
     AbortRollUp("0049", "GLOBAL LIST TYPE " + entryText + " NOT FOUND",
                 "BOOK NUMBER = " + std::to_string(book) + ".");

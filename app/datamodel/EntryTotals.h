@@ -31,6 +31,10 @@
 
 #include "platform/rtl/Currency.h"
 
+namespace zdb {
+class TZDBTable;
+}
+
 namespace app {
 
 // An entity's totals per role in which items name it (index 1 to 8, the
@@ -60,6 +64,11 @@ inline char EntityRoleLetter(int32_t index) {
   return EntityRole(index).Letter;
 }
 
+// The names a book's copy of an entry takes from the bookset-level row.
+struct TEntryNames {
+  std::string KeyName, Name, Description;
+};
+
 // One item's contribution to one entry on the item road, as
 // ReflectItemUpdate sets it before each UpdateEntryTotals.
 struct TEntryRoll {
@@ -77,7 +86,7 @@ struct TEntryRoll {
   // the location roll, and the names a book-level copy takes.
   int32_t BoxPlace = 0;
   int32_t BoxRoom = 0;
-  std::string KeyName, Name, Description;
+  TEntryNames Names;
 };
 
 // Applies the roll to the entry's bookset-level row (Lists, "idxPrimaryKey"),
@@ -92,6 +101,13 @@ void ApplyEntryDelta(const TEntryRoll& roll);
 // The copy of the item's book: edited, or inserted from the list-entry
 // defaults and the remembered names.
 void UpdateBookEntryTotals(const TEntryRoll& roll);
+
+// Puts the Lists cursor into insert state with a book's copy of an entry:
+// the list-entry defaults, the key (CurrentBookset, book, letter, parent,
+// entry) and the names; for the unassigned category or place (entry 0) the
+// unassigned names. Nothing is posted.
+void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t parent, int32_t entry,
+                    const TEntryNames& names);
 
 // Applies ItemDelta to the row (CurrentBookset, book, letter, parent, entry)
 // of Lists20, the parent being ItemDelta.Place for a room; a missing copy of

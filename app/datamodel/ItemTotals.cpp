@@ -101,26 +101,12 @@ const TStatusTotals* StatusTotalsOf(char status) {
 }
 
 int32_t ItemDeltaEntity(const TItemDelta& delta, int32_t roleIndex) {
-  switch (roleIndex) {
-    case 1:
-      return delta.Benefactor;
-    case 2:
-      return delta.Beneficiary;
-    case 3:
-      return delta.Beneficiary2;
-    case 4:
-      return delta.Borrower;
-    case 5:
-      return delta.Buyer;
-    case 6:
-      return delta.MadeBy;
-    case 7:
-      return delta.Merchant;
-    case 8:
-      return delta.Owner;
-    default:
-      return 0;
-  }
+  static constexpr int32_t TItemDelta::*kRoles[8] = {
+      &TItemDelta::Benefactor, &TItemDelta::Beneficiary, &TItemDelta::Beneficiary2,
+      &TItemDelta::Borrower,   &TItemDelta::Buyer,       &TItemDelta::MadeBy,
+      &TItemDelta::Merchant,   &TItemDelta::Owner};
+  if (roleIndex < 1 || roleIndex > 8) return 0;
+  return delta.*kRoles[roleIndex - 1];
 }
 
 bool BackdatedBefore(const TItemDelta& delta, int32_t year, int32_t month) {

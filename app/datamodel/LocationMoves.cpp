@@ -5,9 +5,11 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/EntryTotals.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/Measures.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/ReflectItemUpdate.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
@@ -35,22 +37,6 @@ void CountDeletedLink() {
   system.Edit();
   AddInt(system, "SC1760", 1);
   system.Post();
-}
-
-// Inserts a link on the cursor (on "idxPrimaryKey").
-void InsertLink(zdb::TZDBTable& cross, char letter, int32_t parent, int32_t entry, int32_t book,
-                const std::string& itemKey, const std::string& itemName, rtl::TDateTime stamp) {
-  cross.Insert();
-  SetInt(cross, "XR0010", CurrentBookset);
-  SetText(cross, "XR0020", std::string(1, letter));
-  SetInt(cross, "XR0024", parent);
-  SetInt(cross, "XR0030", entry);
-  SetInt(cross, "XR0040", book);
-  SetText(cross, "XR0050", itemKey);
-  SetText(cross, "XR0060", itemName);
-  cross.FieldByName("XR0070")->SetAsDateTime(stamp);
-  cross.FieldByName("XR0080")->SetAsDateTime(0);
-  cross.Post();
 }
 
 // One item taken out of or put into its location's entries.
@@ -137,15 +123,10 @@ class TLocationShift {
     const int32_t parent = letter == 'R' ? place_ : 0;
     TRollUpTransaction transaction;
     if (lists.LocateKey({CurrentBookset, book, std::string(1, letter), parent, entry})) {
-      if (book == 0) {
-        keyName_ = Text(lists, "SR0040");
-        name_ = Text(lists, "SR0050");
-        description_ = Text(lists, "SR0060");
-      } else {
-        keyName_.clear();
-        name_.clear();
-        description_.clear();
-      }
+      if (book == 0)
+        names_ = {Text(lists, "SR0040"), Text(lists, "SR0050"), Text(lists, "SR0060")};
+      else
+        names_ = {};
       lists.Edit();
     } else if (book == 0) {
       transaction.Commit();
@@ -155,21 +136,7 @@ class TLocationShift {
           0, msgkind::Warning);
       return false;
     } else {
-      lists.Insert();
-      DataMod->SetListRecordDefaults();
-      SetInt(lists, "SR0000", CurrentBookset);
-      SetInt(lists, "SR0010", book_);
-      SetText(lists, "SR0020", std::string(1, letter));
-      SetInt(lists, "SR0030", entry);
-      SetText(lists, "SR0040", keyName_);
-      SetText(lists, "SR0050", name_);
-      SetText(lists, "SR0060", description_);
-      if (entry == 0) {
-        SetText(lists, "SR0040", "*UNASSIGNED");
-        SetText(lists, "SR0050", "*unassigned");
-        if (letter == 'P') SetText(lists, "SR0060", "Not Assigned To A Place");
-      }
-      if (letter == 'R') SetInt(lists, "SR0024", place_);
+      InsertBookCopy(lists, book_, letter, parent, entry, names_);
     }
 
     const bool boxed = box_ >= 1;
@@ -213,8 +180,8 @@ class TLocationShift {
       if (phase_ == 1) {
         // A link there already stays as it is.
         if (!there)
-          InsertLink(cross, link.Letter, link.Parent, link.Entry, book_, itemKey, typedName,
-                     stamp_);
+          InsertItemLink(cross, link.Letter, link.Parent, link.Entry, book_, itemKey, typedName,
+                         stamp_);
       } else if (there) {
         cross.Delete();
         CountDeletedLink();
@@ -232,7 +199,7 @@ class TLocationShift {
   int32_t count_ = 0;
   int32_t box_ = 0, place_ = 0, room_ = 0, zone_ = 0;
   // The names of the bookset-level row read last, for a book's copy.
-  std::string keyName_, name_, description_;
+  TEntryNames names_;
 };
 
 }  // namespace
@@ -280,8 +247,8 @@ void MoveBoxContentsLocation(int32_t boxNo) {
       if (letter == 'R') SetInt(cross20, "XR0024", newParent);
       cross20.Post();
     } else if (to > 0) {
-      InsertLink(cross20, letter, letter == 'R' ? newParent : 0, to, book, itemKey,
-                 Text(items, "IT0030"), stamp);
+      InsertItemLink(cross20, letter, letter == 'R' ? newParent : 0, to, book, itemKey,
+                     Text(items, "IT0030"), stamp);
     } else if (from > 0) {
       if (!cross20.LocateKey(key)) AbortRollUp("0118", "CROSS REFERENCE NOT FOUND");
       cross20.Delete();

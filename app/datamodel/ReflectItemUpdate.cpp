@@ -420,8 +420,8 @@ class TItemReflection {
 
   // An entity keeps its link while another role of the item names it.
   bool NamedInNewRoles(int32_t entity) const {
-    for (const TReference& r : kReferences)
-      if (r.RoleIndex > 0 && (CurrentItem.*(r.Member)).New == entity) return true;
+    for (TIntPair TCurrentItem::*role : kItemRoles)
+      if ((CurrentItem.*role).New == entity) return true;
     return false;
   }
 
@@ -485,6 +485,21 @@ class TItemReflection {
 
 }  // namespace
 
+void InsertItemLink(zdb::TZDBTable& cross, char letter, int32_t parent, int32_t entry, int32_t book,
+                    const std::string& itemKey, const std::string& itemName, rtl::TDateTime stamp) {
+  cross.Insert();
+  SetInt(cross, "XR0010", CurrentBookset);
+  SetText(cross, "XR0020", std::string(1, letter));
+  SetInt(cross, "XR0024", parent);
+  SetInt(cross, "XR0030", entry);
+  SetInt(cross, "XR0040", book);
+  SetText(cross, "XR0050", itemKey);
+  SetText(cross, "XR0060", itemName);
+  cross.FieldByName("XR0070")->SetAsDateTime(stamp);
+  cross.FieldByName("XR0080")->SetAsDateTime(0);
+  cross.Post();
+}
+
 void TCrossSets::Add(char letter, int32_t parent, int32_t entry, rtl::TDateTime stamp) {
   for (int i = 0; i < used_; ++i) {
     const Slot& s = slots_[static_cast<size_t>(i)];
@@ -507,17 +522,7 @@ void TCrossSets::Write(int32_t bookNo, const std::string& itemName) const {
     const Slot& s = slots_[static_cast<size_t>(i)];
     const std::string letter(1, s.Letter);
     if (cross.LocateKey({CurrentBookset, letter, s.Parent, s.Entry, bookNo, itemKey})) continue;
-    cross.Insert();
-    SetInt(cross, "XR0010", CurrentBookset);
-    SetText(cross, "XR0020", letter);
-    SetInt(cross, "XR0024", s.Parent);
-    SetInt(cross, "XR0030", s.Entry);
-    SetInt(cross, "XR0040", bookNo);
-    SetText(cross, "XR0050", itemKey);
-    SetText(cross, "XR0060", itemName);
-    cross.FieldByName("XR0070")->SetAsDateTime(s.Stamp);
-    cross.FieldByName("XR0080")->SetAsDateTime(0);
-    cross.Post();
+    InsertItemLink(cross, s.Letter, s.Parent, s.Entry, bookNo, itemKey, itemName, s.Stamp);
   }
   transaction.Commit();
 }

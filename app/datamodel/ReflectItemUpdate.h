@@ -33,6 +33,10 @@
 
 #include "platform/rtl/DateTime.h"
 
+namespace zdb {
+class TZDBTable;
+}
+
 namespace app {
 
 // Bits of ReflectItemUpdate's operation; callers pass 9 (added), 10
@@ -59,6 +63,12 @@ inline constexpr uint8_t FromCurrentItem = 8;
 // undone. Database errors reach the caller, with the call's rows undone.
 void ReflectItemUpdate(uint8_t operation, int32_t bookNo, int32_t cubicInches,
                        const std::string& itemName);
+
+// Inserts and posts the link (CurrentBookset, letter, parent, entry, book,
+// itemKey) of the item (name as typed) on the Cross cursor given, created
+// at `stamp`.
+void InsertItemLink(zdb::TZDBTable& cross, char letter, int32_t parent, int32_t entry, int32_t book,
+                    const std::string& itemKey, const std::string& itemName, rtl::TDateTime stamp);
 
 // The links an item is to have, collected by one roll and written at its
 // end: at most 20 distinct (letter, parent, entry).

@@ -24,6 +24,19 @@ inline void ExpectMsgBox(ui::testing::ModalScript& script, std::string line1, st
   });
 }
 
+// Expects the serious-error box with its id and two lines, and answers
+// Abort.
+inline void ExpectAbort(ui::testing::ModalScript& script, std::string id, std::string line1,
+                        std::string line2) {
+  script.Form<app::TfrmAbortBox>([=](app::TfrmAbortBox& box) {
+    EXPECT_EQ(box.lblErrorID->Caption(), "Error Id: " + id);
+    EXPECT_EQ(box.lblErrorMsg1->Caption(), line1);
+    EXPECT_EQ(box.lblErrorMsg2->Caption(), line2);
+    ui::testing::Click(box.cmdAbort);
+    return ui::mrNone;
+  });
+}
+
 // Shows a form modelessly as its user would see it, writes its picture to
 // "screenshots/<name>.png" in the test's working folder, and hides it.
 inline void Screenshot(ui::TForm* form, const std::string& name) {

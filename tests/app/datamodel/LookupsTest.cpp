@@ -22,6 +22,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Testing.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
@@ -34,17 +35,7 @@ using zdb::test::TempFolder;
 
 const std::string kSeparator = "       --------------------";
 
-// Expects the serious-error box with its id and lines, and answers Abort.
-void ExpectAbort(ui::testing::ModalScript& script, std::string id, std::string line1,
-                 std::string line2) {
-  script.Form<TfrmAbortBox>([=](TfrmAbortBox& box) {
-    EXPECT_EQ(box.lblErrorID->Caption(), "Error Id: " + id);
-    EXPECT_EQ(box.lblErrorMsg1->Caption(), line1);
-    EXPECT_EQ(box.lblErrorMsg2->Caption(), line2);
-    ui::testing::Click(box.cmdAbort);
-    return ui::mrNone;
-  });
-}
+using apptest::ExpectAbort;
 
 // Runs `call`, which must end in the serious error `id`.
 void ExpectSeriousError(const std::function<void()>& call, const std::string& id,

@@ -27,6 +27,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
 #include "schema/KeyName.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/verifier/VerifierFixture.h"
@@ -68,38 +69,27 @@ inline Rows RollUpRows() {
   rows.push_back(Entry(0, "O", 0, 1, "Good", {}));
   rows.push_back(Entry(0, "W", 0, 1, "Extended", {}));
   // The books' copies of the entries their items are at, as the roll-ups
-  // would have made them: House, Cellar and Box A in the kitchen, Home
-  // Policy in both books.
+  // would have made them: House, Cellar and Box A in the kitchen (where all
+  // their items are, so the copies equal the entries), Home Policy in both
+  // books.
   using verifier::test::Snapshot;
-  const std::initializer_list<FixtureField> lampAndToaster = {
-      {"SR0140", 2}, {"SR0150", 150}, {"SR0265", 120}, {"SR0270", 180},
-      {"SR0240", 1}, {"SR0250", 864}, {"SR3000", 11},  {"SR3010", 6}};
-  rows.push_back(Entry(25, "P", 0, 1, "House", lampAndToaster)
-                     .SetInt("SR0140", 1)
-                     .SetInt("SR1110", 2)
-                     .SetInt("SR1120", 1)
-                     .SetInt("SR1130", 1));
-  rows.push_back(Entry(25, "R", 1, 1, "Cellar", lampAndToaster)
-                     .SetInt("SR0090", 1)
-                     .SetInt("SR0140", 1)
-                     .SetInt("SR1110", 2)
-                     .SetInt("SR1120", 1)
-                     .SetInt("SR1130", 1));
-  rows.push_back(Entry(25, "X", 0, 1, "Box A",
-                       {{"SR0090", 1},
-                        {"SR0100", 1},
-                        {"SR0140", 1},
-                        {"SR0150", 50},
-                        {"SR0265", 40},
-                        {"SR0270", 60},
-                        {"SR3010", 12}}));
+  for (const auto& [letter, parent] : {std::pair{"P", 0}, {"R", 1}, {"X", 0}}) {
+    schema::Row copy = verifier::test::Find(
+        rows, "Lists", {{"SR0010", 0}, {"SR0020", letter}, {"SR0024", parent}, {"SR0030", 1}});
+    copy.SetInt("SR0010", 25);
+    if (std::string(letter) == "R") copy.SetInt("SR0090", 1);
+    rows.push_back(copy);
+    auto money = [&](const char* field) {
+      return std::get<rtl::Currency>(copy.Get(field)).ToDouble();
+    };
+    rows.push_back(Snapshot(25, letter, parent, 1, "0", 2024,
+                            {{6, std::get<int32_t>(copy.Get("SR0140")), money("SR0150"),
+                              money("SR0265"), money("SR0270")}}));
+  }
   rows.push_back(Entry(25, "I", 0, 1, "Home Policy",
                        {{"SR0140", 1}, {"SR0150", 100}, {"SR0265", 80}, {"SR0270", 120}}));
   rows.push_back(Entry(26, "I", 0, 1, "Home Policy",
                        {{"SR0140", 1}, {"SR0150", 75.5}, {"SR0265", 70}, {"SR0270", 90}}));
-  rows.push_back(Snapshot(25, "P", 0, 1, "0", 2024, {{6, 1, 150, 120, 180}}));
-  rows.push_back(Snapshot(25, "R", 1, 1, "0", 2024, {{6, 1, 150, 120, 180}}));
-  rows.push_back(Snapshot(25, "X", 0, 1, "0", 2024, {{6, 1, 50, 40, 60}}));
   // Pictures and value history of LAMP, and a picture left under RADIO by
   // an item of that name deleted long ago.
   using verifier::test::Make;
@@ -114,27 +104,12 @@ inline Rows RollUpRows() {
   return rows;
 }
 
-// Expects the serious-error box with its id and lines, and answers Abort.
-inline void ExpectAbort(ui::testing::ModalScript& script, std::string id, std::string line1,
-                        std::string line2) {
-  script.Form<TfrmAbortBox>([=](TfrmAbortBox& box) {
-    EXPECT_EQ(box.lblErrorID->Caption(), "Error Id: " + id);
-    EXPECT_EQ(box.lblErrorMsg1->Caption(), line1);
-    EXPECT_EQ(box.lblErrorMsg2->Caption(), line2);
-    ui::testing::Click(box.cmdAbort);
-    return ui::mrNone;
-  });
-}
+using apptest::ExpectAbort;
 
-// Expects a warning of the message box (one line, OK).
+// Expects a warning of the message box, answered OK.
 inline void ExpectWarning(ui::testing::ModalScript& script, std::string line1,
                           std::string line2 = {}) {
-  script.Form<TfrmMsgBoxDX>([=](TfrmMsgBoxDX& box) {
-    EXPECT_EQ(box.Line1->Caption(), line1);
-    EXPECT_EQ(box.Line2->Caption(), line2);
-    ui::testing::Click(box.BitBtn1);
-    return ui::mrNone;
-  });
+  apptest::ExpectMsgBox(script, std::move(line1), std::move(line2), msganswer::Ok);
 }
 
 // Every row of every table, by table and primary key ("Lists 0/25/C/0/1").
@@ -366,11 +341,7 @@ class RollUpTest : public ::testing::Test {
     c.Place.New = t.Place;
     c.Room.New = t.Room;
     c.Zone.New = t.Zone;
-    TIntPair TCurrentItem::*roles[8] = {&TCurrentItem::Benefactor,   &TCurrentItem::Beneficiary,
-                                        &TCurrentItem::Beneficiary2, &TCurrentItem::Borrower,
-                                        &TCurrentItem::Buyer,        &TCurrentItem::MadeBy,
-                                        &TCurrentItem::Merchant,     &TCurrentItem::Owner};
-    for (size_t i = 0; i < 8; ++i) (c.*roles[i]).New = t.Roles[i];
+    for (size_t i = 0; i < 8; ++i) (c.*kItemRoles[i]).New = t.Roles[i];
     c.CurrentValue.New = rtl::Currency::FromDouble(t.Value);
     c.PaidAmount.New = rtl::Currency::FromDouble(t.Paid);
     c.ReplacementValue.New = rtl::Currency::FromDouble(t.Replacement);
