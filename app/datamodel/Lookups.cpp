@@ -13,6 +13,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"
+#include "schema/KeyName.h"
 #include "schema/Schema.h"
 
 namespace app {
@@ -141,7 +142,7 @@ std::string BookNameOf(int32_t bookNo) {
 int32_t BookNumberOf(std::string_view bookName) {
   zdb::TZDBTable& books = *DM().Books;
   books.SetIndexName(std::string(kByName));
-  if (!books.LocateKey({CurrentBookset, rtl::AnsiUpperCase(bookName)})) return -1;
+  if (!books.LocateKey({CurrentBookset, schema::KeyName(bookName)})) return -1;
   return IntOf(books, "BK0005");
 }
 
@@ -163,8 +164,7 @@ int32_t EntryNumberByName(char letter, int32_t subKey, std::string_view name) {
   zdb::TZDBTable& lists20 = *DM().Lists20;
   lists20.SetIndexName(std::string(kByName));
   int32_t number = 0;
-  if (lists20.LocateKey(
-          {CurrentBookset, 0, std::string(1, letter), subKey, rtl::AnsiUpperCase(name)}))
+  if (lists20.LocateKey({CurrentBookset, 0, std::string(1, letter), subKey, schema::KeyName(name)}))
     number = IntOf(lists20, "SR0030");
   if (wasPrimary) lists20.SetIndexName(std::string(kPrimary));
   return number;
@@ -211,7 +211,7 @@ void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t numb
   zdb::TZDBTable& images = *DM().Images;
   TDataMod::OpenOnFirstUse(images, kPrimary);
   const std::string kind(1, letter);
-  const std::string upperName = rtl::AnsiUpperCase(name);
+  const std::string upperName = schema::KeyName(name);
   int32_t deleted = 0;
   if (images.LocateKey({CurrentBookset, marker, kind, subKey, number, upperName})) {
     db::TField* fBookset = images.FieldByName("IM0010");
@@ -225,7 +225,7 @@ void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t numb
     while (!images.IsEmpty() && !images.Eof()) {
       if (fBookset->AsInteger() != CurrentBookset || fMarker->AsInteger() != marker ||
           fKind->AsString() != kind || fSubKey->AsInteger() != subKey ||
-          fNumber->AsInteger() != number || rtl::CompareStringAnsi(fName->AsString(), upperName))
+          fNumber->AsInteger() != number || fName->AsString() != upperName)
         break;
       images.Delete();
       ++deleted;

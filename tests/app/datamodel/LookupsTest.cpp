@@ -22,6 +22,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Testing.h"
+#include "schema/KeyName.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -76,7 +77,10 @@ class LookupsTest : public ::testing::Test {
       // Books of bookset 0, and a book of bookset 1 that shares a name.
       db.Add("Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "KITCHEN"}, {"BK0020", "Kitchen"}})
           .Add("Books", {{"BK0000", 0}, {"BK0005", 26}, {"BK0010", "GARAGE"}, {"BK0020", "Garage"}})
-          .Add("Books", {{"BK0000", 1}, {"BK0005", 27}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}});
+          .Add("Books", {{"BK0000", 1}, {"BK0005", 27}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}})
+          // A stored key raises only "a" to "z": the accented letter stays.
+          .Add("Books",
+               {{"BK0000", 0}, {"BK0005", 28}, {"BK0010", "CAF\xE9"}, {"BK0020", "Caf\xE9"}});
       struct Entry {
         int32_t bookset, book;
         const char* type;
@@ -87,13 +91,14 @@ class LookupsTest : public ::testing::Test {
                              Entry{0, 0, "C", 0, 2, "Lamps"}, Entry{0, 0, "E", 0, 4, "Ann Bell"},
                              Entry{0, 0, "P", 0, 1, "House"}, Entry{0, 0, "P", 0, 2, "Shed"},
                              Entry{0, 0, "R", 1, 3, "Den"}, Entry{0, 0, "R", 2, 3, "Loft"},
-                             Entry{0, 0, "X", 0, 7, "Blue Box"}, Entry{1, 0, "C", 0, 9, "Other"}}) {
+                             Entry{0, 0, "X", 0, 7, "Blue Box"}, Entry{1, 0, "C", 0, 9, "Other"},
+                             Entry{0, 0, "R", 2, 4, "Caf\xE9"}}) {
         db.Add("Lists", {{"SR0000", e.bookset},
                          {"SR0010", e.book},
                          {"SR0020", e.type},
                          {"SR0024", e.subKey},
                          {"SR0030", e.number},
-                         {"SR0040", rtl::AnsiUpperCase(e.name)},
+                         {"SR0040", schema::KeyName(e.name)},
                          {"SR0050", e.name}});
       }
       struct Item {
@@ -122,7 +127,7 @@ class LookupsTest : public ::testing::Test {
       };
       for (const Image& i :
            {Image{0, "0", "LAMP", 0}, Image{0, "0", "LAMP", 1}, Image{0, "0", "LAMP", 2},
-            Image{0, "0", "LAMPS", 1}, Image{3, "0", "LAMP", 1}}) {
+            Image{0, "0", "LAMPS", 1}, Image{3, "0", "LAMP", 1}, Image{0, "0", "CAF\xE9", 1}}) {
         db.Add("Images", {{"IM0010", 0},
                           {"IM0020", i.marker},
                           {"IM0030", i.kind},
@@ -177,6 +182,8 @@ TEST_F(LookupsTest, NamesAndNumbersInTheBooksetInForceAndTheIndexEachLeaves) {
        &TDataMod::Books, "ByName"},
       {"book number, none", [] { return to_string(BookNumberOf("Attic")); }, "-1", &TDataMod::Books,
        "ByName"},
+      {"book number, accented", [] { return to_string(BookNumberOf("caf\xE9")); }, "28",
+       &TDataMod::Books, "ByName"},
       {"entry name", [] { return ListEntryName('X', 7); }, "Blue Box", &TDataMod::Lists20,
        "idxPrimaryKey"},
       {"entry name of 0", [] { return ListEntryName('X', 0); }, "", &TDataMod::Lists20,
@@ -191,6 +198,8 @@ TEST_F(LookupsTest, NamesAndNumbersInTheBooksetInForceAndTheIndexEachLeaves) {
        &TDataMod::Lists20, "idxPrimaryKey"},
       {"room number", [] { return to_string(RoomNumberOf(2, "LOFT")); }, "3", &TDataMod::Lists20,
        "idxPrimaryKey"},
+      {"room number, accented", [] { return to_string(RoomNumberOf(2, "CAF\xE9")); }, "4",
+       &TDataMod::Lists20, "idxPrimaryKey"},
       {"room number, other place", [] { return to_string(RoomNumberOf(1, "Loft")); }, "0",
        &TDataMod::Lists20, "idxPrimaryKey"},
       {"room name", [] { return RoomNameOf(1, 3); }, "Den", &TDataMod::Lists20, "idxPrimaryKey"},
@@ -348,11 +357,15 @@ TEST_F(LookupsTest, DeleteEntryImagesRemovesTheSubjectsRowsAndCountsThem) {
     left.push_back(std::to_string(Int(dm().Images, "IM0020")) + ":" + Text(dm().Images, "IM0045") +
                    ":" + std::to_string(Int(dm().Images, "IM0050")));
   }
-  EXPECT_EQ(left, (std::vector<std::string>{"0:LAMPS:1", "3:LAMP:1"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"0:CAF\xE9:1", "0:LAMPS:1", "3:LAMP:1"}));
 
   // The last subject of the table: the walk ends at the end.
   DeleteEntryImages('0', 3, 0, 0, "LAMP");
   EXPECT_EQ(system("SC1740").AsInteger(), before + 4);
+
+  // A name with an accented letter finds the rows stored under its key.
+  DeleteEntryImages('0', 0, 0, 0, "Caf\xE9");
+  EXPECT_EQ(system("SC1740").AsInteger(), before + 5);
 }
 
 TEST_F(LookupsTest, ClearReportsRowEmptiesEveryFieldAndStampsTheLine) {
