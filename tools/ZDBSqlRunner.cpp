@@ -7,12 +7,14 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/dataset/ZDBDatabase.h"
+#include "engine/dataset/ZDBQuery.h"
+#include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBVariant.h"
-#include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLProcessor.h"
 #include "engine/sql/ZDBSQLTable.h"
-#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 
@@ -195,35 +197,41 @@ int RunSqlScript(const std::string& databaseFile, std::string_view utf8Script, s
   const std::string script = rtl::Utf8ToCp1252(utf8Script);
   const std::vector<std::string> secrets = ScriptPasswords(script);
   int status = 0;
-  TZDBLocalSession session;
-  session.DatabaseName = "zdbsql";
-  session.DatabaseFileName = databaseFile;
+  auto report = [&](int32_t code, const std::string& message) {
+    err << "error " << code << ": " << rtl::Cp1252ToUtf8(Masked(message, secrets)) << '\n';
+    status = 1;
+  };
+  TZDBDatabase database(nullptr);
+  database.SetDatabaseName(MakeUniqueName("zdbsql"));
+  database.SetDatabaseFileName(databaseFile);
+  database.SetSilentMode(true);
   try {
-    if (!std::filesystem::exists(databaseFile)) session.CreateDatabase();
-    session.SetConnected(true);
-    TZDBSessionQueryContext context(session);
-    TZDBSQLProcessor processor(context);
-    processor.OnStatement = [&](const TZDBStatementOutcome& outcome) {
+    if (!std::filesystem::exists(databaseFile)) database.CreateDatabase();
+    database.SetConnected(true);
+    TZDBQuery query(nullptr);
+    query.SetDatabaseName(database.DatabaseName());
+    // The script's text is SQL only: no parameters are read from it.
+    query.SetParamCheck(false);
+    query.OnStatement = [&](const TZDBStatementOutcome& outcome) {
       if (outcome.Result) {
         WriteResultCsv(*outcome.Result, out);
       } else {
         err << "rows affected: " << outcome.RowsAffected << '\n';
       }
     };
-    processor.SetSQLText(script);
-    processor.ExecSQL();
+    rtl::TStringList lines;
+    lines.SetText(script);
+    query.SetSQL(lines);
+    query.ExecSQL();
   } catch (const EZDBException& e) {
-    err << "error " << e.NativeError() << ": "
-        << rtl::Cp1252ToUtf8(Masked(PlainMessage(e), secrets)) << '\n';
-    status = 1;
+    report(e.NativeError(), PlainMessage(e));
   } catch (const std::exception& e) {
-    err << "error 0: " << rtl::Cp1252ToUtf8(Masked(e.what(), secrets)) << '\n';
-    status = 1;
+    report(0, e.what());
   }
   try {
-    if (session.IsConnected()) {
-      if (session.InTransaction()) session.Rollback();
-      session.SetConnected(false);
+    if (database.Connected()) {
+      if (database.InTransaction()) database.RollbackTransaction();
+      database.SetConnected(false);
     }
   } catch (const std::exception& e) {
     err << "error 0: closing the database: " << e.what() << '\n';

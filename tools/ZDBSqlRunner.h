@@ -13,6 +13,10 @@
 // stream, and so does the first failure, as "error CODE: message" with
 // every password of the script masked. An open transaction is rolled back
 // at the end and the database closed.
+//
+// The script runs through a query component on a database component of
+// the file, as a program's SQL does, so that every statement works,
+// the table definitions among them.
 #pragma once
 
 #include <iosfwd>

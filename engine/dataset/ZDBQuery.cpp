@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "engine/dataset/ZDBDatabase.h"
+#include "engine/dataset/ZDBDefinitionTable.h"
+#include "engine/dataset/ZDBEngineError.h"
 #include "engine/dataset/ZDBFieldTypes.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
@@ -96,8 +98,30 @@ class TZDBQuery::Context final : public TZDBQueryContext {
 
   const TZDBRetryPolicy& TableLockRetry() const override { return tableLock_; }
   const TZDBRetryPolicy& StatementLockRetry() const override { return statementLock_; }
+  const TZDBRetryPolicy& DataChangeLockRetry() const override { return dataChangeLock_; }
+  const TZDBRetryPolicy& UpdateAttemptRetry() const override { return updateAttempts_; }
+
+  void RaiseRecordResult(const TZDBSQLTable&, int32_t code, const std::string& message) override {
+    RaiseEngineError(code, message);
+  }
+
+  std::unique_ptr<TZDBDefinitionTable> OpenDefinitionTable(const TZDBStatementTableName& name,
+                                                           std::string_view namePrefix) override {
+    return MakeDefinitionTable(query_, name, namePrefix);
+  }
+
+  void BeginTransaction() override { Database().BeginTransaction(); }
+  void CommitTransaction(bool flush) override { Database().CommitTransaction(flush); }
+  void RollbackTransaction() override { Database().RollbackTransaction(); }
 
  private:
+  // The query's database component; without one the database is closed.
+  TZDBDatabase& Database() const {
+    TZDBDatabase* database = query_.Database();
+    if (!database) db::DatabaseError("Cannot perform this operation on a closed database");
+    return *database;
+  }
+
   struct External final : TZDBExternalDatabase {
     std::unique_ptr<TZDBDatabase> database = std::make_unique<TZDBDatabase>(nullptr);
     TZDBLocalSession& Session() override {
@@ -112,6 +136,8 @@ class TZDBQuery::Context final : public TZDBQueryContext {
   std::unique_ptr<TZDBLocalSession> temporary_;
   TZDBRetryPolicy tableLock_{2, 20};
   TZDBRetryPolicy statementLock_{900, 100};
+  TZDBRetryPolicy dataChangeLock_{1125, 80};
+  TZDBRetryPolicy updateAttempts_{15, 100};
 };
 
 // The SQL lines tell the query of every change.

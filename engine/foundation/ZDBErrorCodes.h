@@ -219,10 +219,18 @@ enum TZDBErrorCode : int32_t {
   // A distinct set operation over a column whose values cannot be
   // compared (BLOB, GUID, BYTES).
   ecSQLSetColumnNotComparable = 30531,
-  // A statement kind whose statement is not part of this engine build.
-  ecSQLStatementUnavailable = 30532,
   // A retry loop of OpenStatementTable found no free database name.
   ecSQLNoFreeDatabaseName = 30533,
+  // A definition statement run where no table component can carry it out
+  // (a query over a bare local session).
+  ecSQLDefinitionUnavailable = 30540,
+  // DELETE over a join, a derived table or a grouped query, whose result
+  // rows are no rows of one table.
+  ecSQLDeleteNotOneTable = 30541,
+  // INSERT or UPDATE names a column the table does not have.
+  ecSQLColumnNotFound = 30542,
+  // UPDATE qualifies a column with a name other than the table's.
+  ecSQLUpdateQualifier = 30543,
 };
 
 }  // namespace zdb

@@ -41,7 +41,7 @@ int TZDBExprNodeComparison::Truth(const TZDBRecordRow& row) {
   const TZDBVariant* left = operands_[0]->GetValue(row);
   if (Quantifier != 0) {
     auto* subquery = static_cast<TZDBExprNodeSubquery*>(operands_[1].get());
-    return subquery->QuantifiedMatch(Operator, Quantifier, *left);
+    return subquery->QuantifiedMatch(Operator, Quantifier, *left, row);
   }
   const TZDBVariant* right = operands_[1]->GetValue(row);
   const TZDBCompareResult r = left->Compare(*right, StrictNulls, PartialCompare, IgnoreCase);
@@ -122,7 +122,7 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
       const TZDBVariant* v = operands_[0]->GetValue(row);
       int result;
       if (operands_.size() > 1 && operands_[1]->Kind == TZDBExprNodeKind::Subquery) {
-        result = static_cast<TZDBExprNodeSubquery*>(operands_[1].get())->Contains(*v);
+        result = static_cast<TZDBExprNodeSubquery*>(operands_[1].get())->Contains(*v, row);
       } else if (v->IsNull()) {
         return -1;
       } else {
@@ -133,7 +133,7 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
       return Operator == ocNotIn ? !result : result;
     }
     case ocExists:
-      return static_cast<TZDBExprNodeSubquery*>(operands_[0].get())->HasRows();
+      return static_cast<TZDBExprNodeSubquery*>(operands_[0].get())->HasRows(row);
     case ocBetween:
     case ocNotBetween: {
       const TZDBVariant* v = operands_[0]->GetValue(row);

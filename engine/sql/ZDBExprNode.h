@@ -322,12 +322,15 @@ class TZDBExprNodeArithmetic : public TZDBExprNode {
 class TZDBExprNodeSubquery : public TZDBExprNode {
  public:
   TZDBExprNodeSubquery() : TZDBExprNode(TZDBExprNodeKind::Subquery, ocNone, true, false) {}
+  // Each is evaluated for row (the record a scan tests), which a
+  // correlated subquery reads as its enclosing row.
   // EXISTS: the result has rows.
-  virtual bool HasRows() = 0;
+  virtual bool HasRows(const TZDBRecordRow& row) = 0;
   // IN: some row's first column equals value (a NULL value finds a NULL).
-  virtual bool Contains(const TZDBVariant& value) = 0;
+  virtual bool Contains(const TZDBVariant& value, const TZDBRecordRow& row) = 0;
   // value <op> ALL (quantifier 1) or ANY / SOME (2) of the first column.
-  virtual bool QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& value) = 0;
+  virtual bool QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& value,
+                               const TZDBRecordRow& row) = 0;
 };
 
 // A field node (not of an enclosing query), or UPPER / LOWER over one.

@@ -1,6 +1,8 @@
 #include "engine/sql/ZDBQueryContext.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBSQLDefinitionTable.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/rtl/Collation.h"
@@ -28,7 +30,39 @@ class SessionExternalDatabase final : public TZDBExternalDatabase {
 
 }  // namespace
 
+void TZDBQueryContext::RaiseRecordResult(const TZDBSQLTable& table, int32_t code,
+                                         const std::string& message) {
+  throw EZDBException::CreateFmt(ecSQLResultRowRefused,
+                                 "Cannot write a row of table %s: result %d %s", table.TableName(),
+                                 code, message);
+}
+
 TZDBSessionQueryContext::TZDBSessionQueryContext(TZDBLocalSession& session) : session_(session) {}
+
+std::unique_ptr<TZDBDefinitionTable> TZDBSessionQueryContext::OpenDefinitionTable(
+    const TZDBStatementTableName& name, std::string_view) {
+  throw EZDBException::CreateFmt(ecSQLDefinitionUnavailable,
+                                 "Table %s cannot be defined here: definitions need a database "
+                                 "component",
+                                 name.TableName);
+}
+
+void TZDBSessionQueryContext::BeginTransaction() {
+  if (!session_.IsConnected())
+    throw EZDBException(ecSessionNotConnected,
+                        "Cannot perform this operation on a closed database");
+  if (session_.InTransaction())
+    throw EZDBException(ecSessionAlreadyInTransaction, "Database is already within a transaction");
+  session_.StartTransaction();
+}
+
+void TZDBSessionQueryContext::CommitTransaction(bool flush) {
+  session_.Commit(flush);
+}
+
+void TZDBSessionQueryContext::RollbackTransaction() {
+  session_.Rollback();
+}
 
 TZDBSessionQueryContext::~TZDBSessionQueryContext() = default;
 

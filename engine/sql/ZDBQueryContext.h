@@ -5,7 +5,9 @@
 //
 // The query component of the dataset layer implements it over its
 // database component; TZDBSessionQueryContext implements it over a
-// connected local session, for the engine's own tools and tests.
+// connected local session, for the engine's own tools and tests (queries,
+// data changes and transactions; the definition statements need the
+// dataset layer's table component).
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,10 @@
 
 namespace zdb {
 
+class TZDBDefinitionTable;
 class TZDBLocalSession;
 class TZDBSQLTable;
+struct TZDBStatementTableName;
 
 // Another database file opened for a statement (OpenStatementTable); it
 // disconnects when freed.
@@ -68,6 +72,31 @@ class TZDBQueryContext {
   // 100 ms apart).
   virtual const TZDBRetryPolicy& TableLockRetry() const = 0;
   virtual const TZDBRetryPolicy& StatementLockRetry() const = 0;
+
+  // ---- data change statements ----
+
+  // The write lock of INSERT ... SELECT, UPDATE and DELETE outside a
+  // transaction (1125 tries, 80 ms), and UPDATE's attempts (15, 100 ms
+  // apart).
+  virtual const TZDBRetryPolicy& DataChangeLockRetry() const = 0;
+  virtual const TZDBRetryPolicy& UpdateAttemptRetry() const = 0;
+  // A record operation of a data change statement failed with the
+  // cursor's result code (and, for -8, its message): raises the error the
+  // query's users expect of a failed edit.
+  [[noreturn]] virtual void RaiseRecordResult(const TZDBSQLTable& table, int32_t code,
+                                              const std::string& message);
+
+  // ---- definition and transaction statements ----
+
+  // The table component a definition statement works through (a table of
+  // another file through a database component of its own, under a fresh
+  // database name beginning with namePrefix).
+  virtual std::unique_ptr<TZDBDefinitionTable> OpenDefinitionTable(
+      const TZDBStatementTableName& name, std::string_view namePrefix) = 0;
+  // The query's database: its errors pass on unchanged.
+  virtual void BeginTransaction() = 0;
+  virtual void CommitTransaction(bool flush) = 0;
+  virtual void RollbackTransaction() = 0;
 };
 
 // Replaces tableName of session's database by a table of source's visible
@@ -98,12 +127,26 @@ class TZDBSessionQueryContext : public TZDBQueryContext {
   void ImportTable(TZDBSQLTable& source, const TZDBIntoTarget& target) override;
   const TZDBRetryPolicy& TableLockRetry() const override { return tableLock_; }
   const TZDBRetryPolicy& StatementLockRetry() const override { return statementLock_; }
+  const TZDBRetryPolicy& DataChangeLockRetry() const override { return dataChangeLock_; }
+  const TZDBRetryPolicy& UpdateAttemptRetry() const override { return updateAttempts_; }
+  // ecSQLDefinitionUnavailable: tables are defined through the dataset
+  // layer's query.
+  std::unique_ptr<TZDBDefinitionTable> OpenDefinitionTable(const TZDBStatementTableName& name,
+                                                           std::string_view namePrefix) override;
+  // On the session: a start raises ecSessionNotConnected when it is not
+  // connected and ecSessionAlreadyInTransaction inside a transaction; the
+  // session's own errors otherwise.
+  void BeginTransaction() override;
+  void CommitTransaction(bool flush) override;
+  void RollbackTransaction() override;
 
   void SetInMemory(bool value) { inMemory_ = value; }
   void SetSessionName(std::string value) { sessionName_ = std::move(value); }
   // Tests shorten the waits.
   TZDBRetryPolicy& MutableTableLockRetry() { return tableLock_; }
   TZDBRetryPolicy& MutableStatementLockRetry() { return statementLock_; }
+  TZDBRetryPolicy& MutableDataChangeLockRetry() { return dataChangeLock_; }
+  TZDBRetryPolicy& MutableUpdateAttemptRetry() { return updateAttempts_; }
 
  private:
   TZDBLocalSession& OwnSession(std::unique_ptr<TZDBLocalSession>& slot, std::string_view name);
@@ -115,6 +158,8 @@ class TZDBSessionQueryContext : public TZDBQueryContext {
   bool inMemory_ = false;
   TZDBRetryPolicy tableLock_{2, 20};
   TZDBRetryPolicy statementLock_{900, 100};
+  TZDBRetryPolicy dataChangeLock_{1125, 80};
+  TZDBRetryPolicy updateAttempts_{15, 100};
 };
 
 }  // namespace zdb

@@ -6,8 +6,12 @@
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
+#include "engine/sql/ZDBSQLDataChange.h"
+#include "engine/sql/ZDBSQLDefinition.h"
 #include "engine/sql/ZDBSQLSelect.h"
+#include "engine/sql/ZDBSQLSubquery.h"
 #include "engine/sql/ZDBSQLTable.h"
+#include "engine/sql/ZDBSQLTransaction.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 
 namespace zdb {
@@ -68,8 +72,10 @@ std::string TZDBSQLCommand::SessionName() const {
   return query_.SessionName();
 }
 
-std::unique_ptr<TZDBExprNode> TZDBSQLCommand::CreateSubquery(TZDBLexer&, TZDBSubqueryShape) {
-  throw EZDBException(30058, "Subqueries are not available");
+std::unique_ptr<TZDBExprNode> TZDBSQLCommand::CreateSubquery(TZDBLexer& lexer,
+                                                             TZDBSubqueryShape shape) {
+  return std::make_unique<TZDBSQLSubquery>(lexer, query_, shape != TZDBSubqueryShape::Table,
+                                           shape == TZDBSubqueryShape::Value);
 }
 
 namespace {
@@ -355,13 +361,42 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
     default:
       raise(30153, token);
   }
-  if (StatementFactory) command_ = StatementFactory(token.KeywordNo, lexer, query_);
-  if (!command_)
-    throw EZDBException::CreateFmt(ecSQLStatementUnavailable,
-                                   "Statement %s is not available at line %d, column %d",
-                                   token.Text, token.Line, token.Column);
+  command_ = MakeStatement(token.KeywordNo, next, lexer);
+  // MEMORY of the statement's own target may set it again.
   command_->InMemory = InMemory;
+  command_->Parse();
   return true;
+}
+
+std::unique_ptr<TZDBSQLCommand> TZDBSQLProcessor::MakeStatement(uint16_t keyword,
+                                                                const TToken& next,
+                                                                TZDBLexer& lexer) {
+  switch (keyword) {
+    case kwInsert:
+      return std::make_unique<TZDBSQLInsert>(lexer, query_);
+    case kwUpdate:
+      return std::make_unique<TZDBSQLUpdate>(lexer, query_);
+    case kwDelete:
+      return std::make_unique<TZDBSQLDelete>(lexer, query_);
+    case kwCreate:
+      if (IsKeyword(next, kwTable)) return std::make_unique<TZDBDDLCreateTable>(lexer, query_);
+      return std::make_unique<TZDBDDLCreateIndex>(lexer, query_);
+    case kwDrop:
+      if (IsKeyword(next, kwTable)) return std::make_unique<TZDBDDLDropTable>(lexer, query_);
+      return std::make_unique<TZDBDDLDropIndex>(lexer, query_);
+    case kwAlter:
+      return std::make_unique<TZDBDDLAlterTable>(lexer, query_);
+    case kwRename:
+      return std::make_unique<TZDBDDLRenameTable>(lexer, query_);
+    case kwTruncate:
+      return std::make_unique<TZDBDDLTruncateTable>(lexer, query_);
+    case kwStart:
+      return std::make_unique<TZDBSQLStartTransaction>(lexer, query_);
+    case kwCommit:
+      return std::make_unique<TZDBSQLCommit>(lexer, query_);
+    default:
+      return std::make_unique<TZDBSQLRollback>(lexer, query_);
+  }
 }
 
 void TZDBSQLProcessor::Run() {

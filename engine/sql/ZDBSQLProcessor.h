@@ -97,7 +97,8 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   // ---- the statement an expression is parsed for ----
   std::string DatabaseName() const override;
   std::string SessionName() const override;
-  // Subqueries come with the subquery statements: 30058 until then.
+  // A subquery node (ZDBSQLSubquery.h) over the lexer, which must outlive
+  // it.
   std::unique_ptr<TZDBExprNode> CreateSubquery(TZDBLexer& lexer, TZDBSubqueryShape shape) override;
   std::unique_ptr<TZDBExprAutoIncTable> OpenAutoIncTable(std::string_view tableName,
                                                          bool inMemory) override;
@@ -161,12 +162,6 @@ struct TZDBStatementOutcome {
 };
 using TZDBStatementHook = std::function<void(const TZDBStatementOutcome& outcome)>;
 
-// Makes the statement of a command that is no query (INSERT, UPDATE,
-// DELETE, the definitions and transactions), the lexer on its first token;
-// nullptr when the kind is not available.
-using TZDBStatementFactory = std::function<std::unique_ptr<TZDBSQLCommand>(
-    uint16_t firstKeyword, TZDBLexer& lexer, TZDBQueryContext& query)>;
-
 class TZDBSQLProcessor {
  public:
   explicit TZDBSQLProcessor(TZDBQueryContext& query);
@@ -196,12 +191,13 @@ class TZDBSQLProcessor {
   int64_t RowsAffected = 0;
   TZDBSQLParams Params;
   TZDBStatementHook OnStatement;
-  // The non-query statements; without one they raise
-  // ecSQLStatementUnavailable.
-  TZDBStatementFactory StatementFactory;
 
  private:
   void Run();
+  // The statement object of a command that is no query, by its first
+  // keyword (and, after CREATE and DROP, the next token); not yet parsed.
+  std::unique_ptr<TZDBSQLCommand> MakeStatement(uint16_t keyword, const TToken& next,
+                                                TZDBLexer& lexer);
 
   TZDBQueryContext& query_;
   std::string sqlText_;

@@ -1,10 +1,14 @@
 #include "engine/sql/ZDBSQLTable.h"
 
+#include <cstring>
+
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/foundation/ZDBVariant.h"
+#include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBTableData.h"
 
@@ -171,8 +175,9 @@ void TZDBSQLTable::CopyFieldValueTo(int32_t fieldNo, bool byPhysicalNo, TZDBSQLT
 
 // ---- appending ----
 
-void TZDBSQLTable::Append() {
-  cursor_.InitRecordBuffer(buffer_.data(), false);
+void TZDBSQLTable::Append(bool applyDefaults) {
+  cursor_.InitRecordBuffer(buffer_.data(), applyDefaults);
+  cursor_.InsertRecord();
 }
 
 bool TZDBSQLTable::Post(bool checkConstraints) {
@@ -184,6 +189,63 @@ bool TZDBSQLTable::Post(bool checkConstraints) {
                                    cursor_.ResultCode(), cursor_.ErrorMessage());
   }
   return true;
+}
+
+// ---- changing records ----
+
+int32_t TZDBSQLTable::Edit() {
+  std::memcpy(old_.data(), buffer_.data(), buffer_.size());
+  cursor_.SetOldRecordBuffer(old_.data());
+  cursor_.EditRecord();
+  return cursor_.ResultCode();
+}
+
+int32_t TZDBSQLTable::PostChange(bool isInsert) {
+  cursor_.PostRecord(isInsert);
+  if (cursor_.ResultCode() == rcOK) {
+    eof_ = false;
+    empty_ = false;
+  }
+  return cursor_.ResultCode();
+}
+
+void TZDBSQLTable::CancelChange(bool wasInserting) {
+  cursor_.CancelRecord(wasInserting);
+  if (!wasInserting && !eof_) std::memcpy(buffer_.data(), old_.data(), buffer_.size());
+}
+
+int32_t TZDBSQLTable::DeleteCurrent() {
+  cursor_.DeleteRecord();
+  if (cursor_.ResultCode() != rcOK) return cursor_.ResultCode();
+  // The cursor stands where the delete left it: its record is read again.
+  ReadCurrent(grmCurrent);
+  return rcOK;
+}
+
+void TZDBSQLTable::SetBlobBytes(int32_t fieldNo, bool byPhysicalNo, std::string_view bytes) {
+  const int32_t physicalNo = PhysicalNo(fieldNo, byPhysicalNo);
+  // A BLOB stream is opened by visible number.
+  const TZDBFieldDefs& visible = cursor_.VisibleFieldDefs();
+  int32_t visibleNo = -1;
+  for (int32_t i = 0; i < visible.GetCount() && visibleNo < 0; ++i)
+    if (visible.GetFieldDef(i)->PhysicalNo == physicalNo) visibleNo = i;
+  if (visibleNo < 0)
+    throw EZDBException::CreateFmt(10317, "Invalid field number - FieldNo = %d, FieldCount = %d",
+                                   physicalNo, visible.GetCount());
+  TZDBLocalBLOBStream* stream = cursor_.OpenBLOB(visibleNo, bmWrite, TZDBRecordState::Editing);
+  if (!stream) throw EZDBException(20224, "Table is locked");
+  {
+    // The stream goes also when writing fails (the change is then given
+    // up by its statement).
+    TZDBOnFailure close([&] { cursor_.FreeBLOBs(true); });
+    if (!bytes.empty()) stream->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream->Modified = true;
+  }
+  cursor_.CloseBLOB(visibleNo);
+}
+
+void TZDBSQLTable::SetFieldNull(int32_t fieldNo, bool byPhysicalNo) {
+  SetBufferBit(true, PhysicalNo(fieldNo, byPhysicalNo), buffer_.data());
 }
 
 // ---- order and conditions ----

@@ -100,12 +100,32 @@ class TZDBSQLTable {
 
   // ---- appending ----
 
-  // A new record: every field NULL.
-  void Append();
+  // A new record: every field NULL, then the table's default values when
+  // asked.
+  void Append(bool applyDefaults = false);
   // Writes the new record; with checkConstraints a record that breaks a
   // constraint (a unique key) is dropped and False returned. A refused
   // write raises ecSQLResultRowRefused with the cursor's result code.
   bool Post(bool checkConstraints);
+
+  // ---- changing records, as the data change statements do ----
+  // Each answers the cursor's result code (0 when done; the message of a
+  // -8 in Cursor().ErrorMessage()) and raises nothing for a refusal.
+
+  // Begins an edit of the current record; its image is kept as the old
+  // record the write is checked against.
+  int32_t Edit();
+  // Writes the record being appended (isInsert) or edited.
+  int32_t PostChange(bool isInsert);
+  // Gives up the record being appended or edited.
+  void CancelChange(bool wasInserting);
+  // Deletes the current record.
+  int32_t DeleteCurrent();
+  // The whole value of a BLOB, MEMO or WIDEMEMO field of the record being
+  // changed becomes bytes (as stored: text bytes, UTF-16 units).
+  void SetBlobBytes(int32_t fieldNo, bool byPhysicalNo, std::string_view bytes);
+  // The field of the record being changed becomes NULL.
+  void SetFieldNull(int32_t fieldNo, bool byPhysicalNo);
 
   // ---- order and conditions ----
 

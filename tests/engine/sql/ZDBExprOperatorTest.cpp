@@ -168,13 +168,14 @@ class TFakeSubquery : public TZDBExprNodeSubquery {
     if (!values_.empty()) value_.SetAsInteger(values_[0]);
     return &value_;
   }
-  bool HasRows() override { return !values_.empty(); }
-  bool Contains(const TZDBVariant& v) override {
+  bool HasRows(const TZDBRecordRow&) override { return !values_.empty(); }
+  bool Contains(const TZDBVariant& v, const TZDBRecordRow&) override {
     for (int32_t x : values_)
       if (!v.IsNull() && v.GetAsInteger() == x) return true;
     return false;
   }
-  bool QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& v) override {
+  bool QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& v,
+                       const TZDBRecordRow&) override {
     const int32_t left = v.GetAsInteger();
     bool any = false, all = true;
     for (int32_t x : values_) {

@@ -1,0 +1,645 @@
+#include "engine/sql/ZDBSQLDataChange.h"
+
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "engine/sql/ZDBCursorFieldSource.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBSQLSelect.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/catalog/ZDBTableLocks.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBDatabaseData.h"
+#include "engine/storage/table/ZDBTableData.h"
+#include "platform/rtl/Collation.h"
+
+namespace zdb {
+
+namespace {
+
+[[noreturn]] void RaiseWidth(int32_t names, int32_t values, int32_t line, int32_t column) {
+  throw EZDBException::CreateFmt(20259,
+                                 "Number of field names does not equal the number of field "
+                                 "values: %d <> %d. Found at line %d, column %d",
+                                 names, values, line, column);
+}
+
+[[noreturn]] void RaiseLeftOver(const TToken& token) {
+  throw EZDBException::CreateFmt(
+      20260, "End of SQL command expected, but '%s' found at line %d, column %d", token.Text,
+      token.Line, token.Column);
+}
+
+TToken MadeToken(TZDBTokenType type, std::string text, uint16_t keyword, const TToken& at) {
+  TToken t;
+  t.TokenType = type;
+  t.KeywordNo = keyword;
+  t.Text = std::move(text);
+  t.Line = at.Line;
+  t.Column = at.Column;
+  return t;
+}
+
+TToken KeywordToken(uint16_t keyword, const TToken& at) {
+  return MadeToken(tktReservedWord, SQLReservedWords[keyword], keyword, at);
+}
+
+// The internal select of UPDATE and DELETE, parsed from its own tokens;
+// tokens left after it raise 20260.
+std::unique_ptr<TZDBSQLSelect> ParseInternalSelect(TZDBLexer& lexer, TZDBQueryContext& query) {
+  lexer.SetTokenIndexNoFetch(0);
+  auto select = std::make_unique<TZDBSQLSelect>(lexer, query);
+  select->Parse();
+  TToken rest;
+  if (lexer.GetCurrentToken(rest)) RaiseLeftOver(rest);
+  return select;
+}
+
+// Runs the internal select live: its result is the target table itself,
+// seen through the statement's condition.
+TZDBSQLTable& LiveResult(TZDBSQLSelect& select) {
+  bool readOnly = false;
+  select.Execute(true, true, readOnly, nullptr, nullptr);
+  if (!select.OperatorTree->IsBaseTable())
+    throw EZDBException(ecSQLDeleteNotOneTable,
+                        "Rows can be changed and deleted only in one table, not in a join, a "
+                        "derived table or a grouped query");
+  return *select.OperatorTree->ResultTable();
+}
+
+// The ids of the rows the live result shows, taken before any changes.
+std::vector<TZDBCursorPosition> MatchingRows(TZDBSQLTable& result) {
+  std::vector<TZDBCursorPosition> rows;
+  for (result.First(); !result.Eof(); result.Next()) rows.push_back(result.Bookmark());
+  return rows;
+}
+
+// The table's write lock and, when it is free, its transaction lock, held
+// while the object lives. Inside a statement that holds the table's data
+// lock the tries are single and the section is left between them; else the
+// lock manager tries with its own back-off.
+class TWriteLock {
+ public:
+  TWriteLock(TZDBSQLTable& table, const TZDBRetryPolicy& budget, bool leaveSection, int32_t code)
+      : cursor_(table.Cursor()) {
+    bool held;
+    if (leaveSection) {
+      TZDBRetryWait wait;
+      if (TZDBTableData* data = cursor_.GetTableData()) wait.Leave = &data->Database().Section();
+      held = budget.Run(
+          [&] {
+            return cursor_.LockTable(ltWrite, TZDBRetryPolicy{1, 0}, TZDBEditLocks::Ignore);
+          },
+          wait);
+    } else {
+      held = cursor_.LockTable(ltWrite, budget, TZDBEditLocks::Ignore);
+    }
+    if (!held) throw EZDBException(code, "Table is locked");
+    transaction_ = cursor_.LockTable(ltTransaction, TZDBRetryPolicy{1, 0}, TZDBEditLocks::Ignore);
+  }
+  ~TWriteLock() {
+    try {
+      if (transaction_) cursor_.UnlockTable(ltTransaction, {});
+      cursor_.UnlockTable(ltWrite, {});
+    } catch (const std::exception& e) {
+      ReportError("releasing a table's write lock: %s", e.what());
+    }
+  }
+  TWriteLock(const TWriteLock&) = delete;
+  TWriteLock& operator=(const TWriteLock&) = delete;
+
+ private:
+  TZDBCursor& cursor_;
+  bool transaction_ = false;
+};
+
+// Runs change inside a batch update of table's cursor, cancelled when it
+// fails.
+template <class Change>
+auto InBatch(TZDBSQLTable& table, Change change) {
+  TZDBCursor& cursor = table.Cursor();
+  cursor.BeginBatchUpdate();
+  TZDBOnFailure cancel([&] { cursor.CancelBatchUpdate(); });
+  auto result = change();
+  cursor.EndBatchUpdate();
+  return result;
+}
+
+int32_t FieldNumber(TZDBSQLTable& table, const std::string& name) {
+  const int32_t fieldNo = table.VisibleFieldDefs().IndexOfName(name);
+  if (fieldNo < 0)
+    throw EZDBException::CreateFmt(ecSQLColumnNotFound, "Field '%s' not found", name);
+  return fieldNo;
+}
+
+bool InTransaction(TZDBSQLTable& table) {
+  return table.Session().InTransaction();
+}
+
+}  // namespace
+
+void AssignVariantToField(const TZDBVariant* value, TZDBSQLTable& table, int32_t fieldNo,
+                          TZDBVariant& scratch) {
+  if (!value) throw EZDBException(30359, "Value is Null");
+  if (value->IsNull()) {
+    table.SetFieldNull(fieldNo, false);
+    return;
+  }
+  const TZDBFieldDef& def = *table.FieldDefs().GetFieldDef(table.PhysicalNo(fieldNo, false));
+  auto bytesOf = [](const TZDBVariant& v, int32_t terminator) {
+    const int32_t size = v.Size() >= terminator ? v.Size() - terminator : 0;
+    return std::string_view(static_cast<const char*>(v.Data()), static_cast<size_t>(size));
+  };
+  switch (def.AdvancedType) {
+    case dtBlob:
+    case dtGraphic:
+      table.SetBlobBytes(fieldNo, false, bytesOf(*value, 0));
+      return;
+    case dtMemo:
+    case dtFormattedMemo:
+    case dtWideMemo: {
+      // Text without its terminator; a value of another type as its text.
+      const bool wide = def.AdvancedType == dtWideMemo;
+      const TZDBStorageDataType text = wide ? stWideString : stString;
+      const TZDBVariant* from = value;
+      if (value->DataType() != text) {
+        CopyValue(scratch, *value);
+        scratch.ConvertTo(text);
+        from = &scratch;
+      }
+      table.SetBlobBytes(fieldNo, false, bytesOf(*from, wide ? 2 : 1));
+      return;
+    }
+    default:
+      // The field's conversion works in place: on a copy.
+      CopyValue(scratch, *value);
+      table.SetFieldValue(scratch, fieldNo, false);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// INSERT
+
+TZDBSQLInsert::~TZDBSQLInsert() = default;
+
+void TZDBSQLInsert::Parse() {
+  CurrentToken();
+  if (AtEnd()) throw EZDBException(30204, "Blank SQL command");
+  line_ = token_.Line;
+  column_ = token_.Column;
+  NextToken();
+  if (AtEnd())
+    throw EZDBException::CreateFmt(30205,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   token_.Line, token_.Column);
+  if (!IsKw(kwInto)) RaiseExpected(30206, "INTO");
+  NextToken();
+  int32_t nameCode = 30207;
+  if (IsKw(kwMemory)) {
+    InMemory = true;
+    nameCode = 30208;
+    NextToken();
+  }
+  TableName = ParseTableNameToken(nameCode);
+  if (AtEnd())
+    throw EZDBException::CreateFmt(30209,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   token_.Line, token_.Column);
+  if (token_.TokenType == tktDot) {
+    NextToken();
+    DatabaseFileName = std::move(TableName);
+    TableName = ParseTableNameToken(30493);
+  }
+  if (IsKw(kwPassword)) {
+    ParsePassword(30210, Password);
+    if (AtEnd())
+      throw EZDBException::CreateFmt(30211,
+                                     "Unexpected end of SQL command found at line %d, column %d",
+                                     token_.Line, token_.Column);
+  }
+  auto parseSelect = [&] {
+    Select = std::make_unique<TZDBSQLSelect>(lexer_, query_);
+    Select->Parse();
+    CurrentToken();
+  };
+  if (token_.TokenType == tktLeftParenthesis) {
+    TToken next;
+    lexer_.PeekNextToken(next);
+    if (IsKeyword(next, kwSelect)) {
+      NextToken();
+      parseSelect();
+      if (token_.TokenType != tktRightParenthesis)
+        throw EZDBException::CreateFmt(20256, "Missing symbol ')' at line %d, column %d",
+                                       token_.Line, token_.Column);
+      NextToken();
+    } else {
+      ParseColumnList();
+    }
+  }
+  if (!Select) {
+    if (IsKw(kwValues)) {
+      ParseValues();
+    } else {
+      if (!AtEnd() && token_.TokenType != tktLeftParenthesis && !IsKw(kwSelect) &&
+          token_.TokenType != tktRightParenthesis)
+        RaiseAtToken(30213, "Unexpected end of SQL command found at line %d, column %d");
+      const bool parenthesised = token_.TokenType == tktLeftParenthesis;
+      if (parenthesised) NextToken();
+      if (IsKw(kwSelect)) parseSelect();
+      if (token_.TokenType == tktRightParenthesis) NextToken();
+    }
+  }
+  if (!AtEnd()) RaiseLeftOver(token_);
+}
+
+void TZDBSQLInsert::ParseColumnList() {
+  NextToken();
+  while (true) {
+    if (!IsName() && token_.TokenType != tktReservedWord)
+      RaiseAtToken(2156, "Field name expected, but '%s' found at line %d, column %d");
+    FieldNames.push_back(token_.Text);
+    NextToken();
+    if (token_.TokenType == tktComma) {
+      NextToken();
+      continue;
+    }
+    if (token_.TokenType == tktRightParenthesis) break;
+    RaiseAtToken(30212, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+  }
+  NextToken();
+  if (AtEnd())
+    throw EZDBException::CreateFmt(30213,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   token_.Line, token_.Column);
+}
+
+void TZDBSQLInsert::ParseValues() {
+  NextToken();
+  while (true) {
+    if (token_.TokenType != tktLeftParenthesis)
+      RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d");
+    const TToken rowStart = token_;
+    NextToken();
+    std::vector<std::unique_ptr<TZDBExpression>> row;
+    while (true) {
+      if (AtEnd())
+        throw EZDBException::CreateFmt(30203,
+                                       "Unexpected end of SQL command found at line %d, column %d",
+                                       token_.Line, token_.Column);
+      const TToken start = token_;
+      auto value = std::make_unique<TZDBExpression>();
+      value->InMemory = query_.InMemory();
+      value->ParseValueExpression(this, &lexer_);
+      CurrentToken();
+      if (!value->Root()) {
+        token_ = start;
+        RaiseAtToken(30357, "Error parsing parameter '%s' at line %d, column %d");
+      }
+      row.push_back(std::move(value));
+      if (token_.TokenType == tktComma) {
+        NextToken();
+        continue;
+      }
+      if (token_.TokenType == tktRightParenthesis) break;
+      RaiseAtToken(30212, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+    }
+    NextToken();
+    // Every row is as wide as the column list: a value is never written
+    // beside its column.
+    if (!FieldNames.empty() && row.size() != FieldNames.size())
+      RaiseWidth(static_cast<int32_t>(FieldNames.size()), static_cast<int32_t>(row.size()),
+                 rowStart.Line, rowStart.Column);
+    ValueRows.push_back(std::move(row));
+    if (token_.TokenType != tktComma) return;
+    NextToken();
+  }
+}
+
+std::vector<int32_t> TZDBSQLInsert::TargetFields(TZDBSQLTable& target, size_t width) const {
+  std::vector<int32_t> fields;
+  if (FieldNames.empty()) {
+    if (static_cast<int32_t>(width) > target.FieldCount())
+      RaiseWidth(target.FieldCount(), static_cast<int32_t>(width), line_, column_);
+    for (size_t i = 0; i < width; ++i) fields.push_back(static_cast<int32_t>(i));
+    return fields;
+  }
+  if (width != FieldNames.size())
+    RaiseWidth(static_cast<int32_t>(FieldNames.size()), static_cast<int32_t>(width), line_,
+               column_);
+  for (const std::string& name : FieldNames) fields.push_back(FieldNumber(target, name));
+  return fields;
+}
+
+void TZDBSQLInsert::Execute(bool, bool, bool&, TZDBExprOperator* outer,
+                            TZDBExprFieldSource* outerCursor) {
+  RowsAffected = 0;
+  std::unique_ptr<TZDBExternalDatabase> database;
+  std::unique_ptr<TZDBSQLTable> target =
+      OpenStatementTable(DatabaseFileName, database, InMemory, Password, TableName);
+  target->Open();
+  if (!Select) {
+    InsertValues(*target);
+    return;
+  }
+  // The query's result is a copy of its rows (a query that is not live
+  // is always materialised): a target that is also a source is read as it
+  // was before the first row went in.
+  bool readOnly = false;
+  Select->Execute(true, false, readOnly, outer, outerCursor);
+  TZDBSQLTable& source = *Select->GetResultDataSet();
+  if (InTransaction(*target)) {
+    CopyRows(source, *target);
+    return;
+  }
+  TWriteLock lock(*target, query_.DataChangeLockRetry(), false, 20224);
+  InBatch(*target, [&] {
+    CopyRows(source, *target);
+    return true;
+  });
+}
+
+void TZDBSQLInsert::InsertValues(TZDBSQLTable& target) {
+  std::vector<int32_t> fields;
+  for (auto& row : ValueRows) {
+    if (fields.size() != row.size()) fields = TargetFields(target, row.size());
+    target.Append(true);
+    TZDBOnFailure cancel([&] { target.CancelChange(true); });
+    for (size_t j = 0; j < row.size(); ++j) {
+      TZDBVariant* value = row[j]->GetValue(true);
+      const int32_t fieldNo = fields[j];
+      if (!value) {
+        const TZDBFieldDef& def = *target.VisibleFieldDefs().GetFieldDef(fieldNo);
+        throw EZDBException::CreateFmt(30356,
+                                       "Parameter Value undefined (FieldName='%s', Type='%s')",
+                                       def.Name, std::string(SQLTypeName(def.AdvancedType)));
+      }
+      AssignVariantToField(value, target, fieldNo, scratch_);
+    }
+    if (const int32_t code = target.PostChange(true))
+      query_.RaiseRecordResult(target, code, target.Cursor().ErrorMessage());
+    cancel.Dismiss();
+    ++RowsAffected;
+  }
+}
+
+void TZDBSQLInsert::CopyRows(TZDBSQLTable& source, TZDBSQLTable& target) {
+  const std::vector<int32_t> fields =
+      TargetFields(target, static_cast<size_t>(source.FieldCount()));
+  for (source.First(); !source.Eof(); source.Next()) {
+    target.Append(true);
+    TZDBOnFailure cancel([&] { target.CancelChange(true); });
+    for (size_t i = 0; i < fields.size(); ++i)
+      source.CopyFieldValueTo(static_cast<int32_t>(i), false, target, fields[i]);
+    if (const int32_t code = target.PostChange(true))
+      query_.RaiseRecordResult(target, code, target.Cursor().ErrorMessage());
+    cancel.Dismiss();
+    ++RowsAffected;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// UPDATE
+
+TZDBSQLUpdate::TZDBSQLUpdate(TZDBLexer& lexer, TZDBQueryContext& query)
+    : TZDBSQLCommand(lexer, query) {}
+
+TZDBSQLUpdate::~TZDBSQLUpdate() {
+  Select.reset();
+}
+
+std::string TZDBSQLUpdate::ParseColumnName() {
+  if (!IsName() && token_.TokenType != tktReservedWord)
+    RaiseAtToken(10408, "Field name expected, but expression '%s...' found at line %d, column %d");
+  std::string name = token_.Text;
+  NextToken();
+  if (token_.TokenType != tktDot) return name;
+  // table.column: the qualifier must be the table's name (not its alias).
+  const TToken qualifier = token_;
+  NextToken();
+  if (!IsName() && token_.TokenType != tktReservedWord)
+    RaiseAtToken(10408, "Field name expected, but expression '%s...' found at line %d, column %d");
+  if (!rtl::AnsiSameText(name, TableName))
+    throw EZDBException::CreateFmt(ecSQLUpdateQualifier,
+                                   "Column qualifier '%s' is not the name of table '%s' at line "
+                                   "%d, column %d",
+                                   name, TableName, qualifier.Line, qualifier.Column);
+  name = token_.Text;
+  NextToken();
+  return name;
+}
+
+void TZDBSQLUpdate::Parse() {
+  CurrentToken();
+  const TToken start = token_;
+  NextToken();
+  if (AtEnd()) throw EZDBException(30216, "Blank SQL command");
+  if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
+    RaiseAtToken(30217, "Table name expected, but '%s' found at line %d, column %d");
+  bool inMemory = false;
+  ParseTableName(DatabaseFileName, TableName, inMemory, Password, Alias);
+  if (inMemory) InMemory = true;
+  if (!IsKw(kwSet)) RaiseExpected(30220, "SET");
+  NextToken();
+  if (token_.TokenType == tktLeftParenthesis) {
+    RowForm = true;
+    NextToken();
+    FieldNames.push_back(ParseColumnName());
+    while (token_.TokenType == tktComma) {
+      NextToken();
+      FieldNames.push_back(ParseColumnName());
+    }
+    if (token_.TokenType != tktRightParenthesis) RaiseExpected(30494, ")");
+    NextToken();
+    if (!(token_.TokenType == tktString && token_.Text == "=")) RaiseExpected(30495, "=");
+    NextToken();
+    RowExpression = std::make_unique<TZDBExpression>();
+    RowExpression->InMemory = query_.InMemory();
+    RowExpression->ParseRowSubquery(this, &lexer_);
+    CurrentToken();
+    if (!RowExpression->Root()) RaiseExpected(30495, "SELECT");
+    // Only WHERE may follow the row.
+    if (!AtEnd() && !IsKw(kwWhere)) RaiseLeftOver(token_);
+  } else {
+    while (true) {
+      FieldNames.push_back(ParseColumnName());
+      if (!(token_.TokenType == tktString && token_.Text == "=")) RaiseExpected(30221, "=");
+      NextToken();
+      const TToken valueStart = token_;
+      auto value = std::make_unique<TZDBExpression>();
+      value->InMemory = query_.InMemory();
+      value->ParseValueExpression(this, &lexer_);
+      CurrentToken();
+      if (!value->Root()) {
+        token_ = valueStart;
+        RaiseAtToken(30160, "Expression expected, but '%s' found at line %d, column %d");
+      }
+      Values.push_back(std::move(value));
+      if (AtEnd() || IsKw(kwWhere)) break;
+      if (token_.TokenType != tktComma) RaiseExpected(30222, ",");
+      NextToken();
+      if (AtEnd())
+        throw EZDBException::CreateFmt(30223,
+                                       "Unexpected end of SQL command found at line %d, column %d",
+                                       token_.Line, token_.Column);
+    }
+  }
+  // The rows come from SELECT * FROM the table, with the statement's WHERE.
+  SelectLexer = std::make_unique<TZDBLexer>("", nullptr);
+  SelectLexer->AddCommand();
+  SelectLexer->AddToken(KeywordToken(kwSelect, start));
+  SelectLexer->AddToken(MadeToken(tktString, "*", kNoKeyword, start));
+  SelectLexer->AddToken(KeywordToken(kwFrom, start));
+  if (InMemory) SelectLexer->AddToken(KeywordToken(kwMemory, start));
+  if (!DatabaseFileName.empty()) {
+    SelectLexer->AddToken(MadeToken(tktQuotedString, DatabaseFileName, kNoKeyword, start));
+    SelectLexer->AddToken(MadeToken(tktDot, ".", kNoKeyword, start));
+  }
+  SelectLexer->AddToken(MadeToken(tktBracketedString, TableName, kNoKeyword, start));
+  if (!Alias.empty())
+    SelectLexer->AddToken(MadeToken(tktBracketedString, Alias, kNoKeyword, start));
+  if (!Password.empty()) {
+    SelectLexer->AddToken(KeywordToken(kwPassword, start));
+    SelectLexer->AddToken(
+        MadeToken(tktQuotedString, std::string(std::string_view(Password)), kNoKeyword, start));
+  }
+  if (IsKw(kwWhere)) {
+    for (; !AtEnd(); NextToken()) SelectLexer->AddToken(token_);
+  }
+  Select = ParseInternalSelect(*SelectLexer, query_);
+}
+
+int32_t TZDBSQLUpdate::ChangeRows(const std::vector<TZDBCursorPosition>& rows,
+                                  TZDBSQLTable& target) {
+  std::vector<int32_t> fields;
+  for (const std::string& name : FieldNames) fields.push_back(FieldNumber(target, name));
+  if (newValues_.size() < Values.size()) newValues_.resize(Values.size());
+  for (auto& v : newValues_)
+    if (!v) v = std::make_unique<TZDBVariant>();
+  int32_t changed = 0;
+  for (const TZDBCursorPosition& position : rows) {
+    target.GotoBookmark(position);
+    if (target.Eof()) continue;
+    // Every new value is read from the row as it was.
+    std::vector<const TZDBVariant*> values(fields.size(), nullptr);
+    if (RowForm) {
+      RowExpression->FetchRow();
+      for (size_t i = 0; i < fields.size(); ++i)
+        values[i] = RowExpression->GetRowValue(static_cast<int32_t>(i));
+    } else {
+      for (size_t i = 0; i < fields.size(); ++i) {
+        const TZDBVariant* value = Values[i]->GetValue(true);
+        if (value) {
+          CopyValue(*newValues_[i], *value);
+          values[i] = newValues_[i].get();
+        }
+      }
+    }
+    if (const int32_t code = target.Edit())
+      query_.RaiseRecordResult(target, code, target.Cursor().ErrorMessage());
+    TZDBOnFailure cancel([&] { target.CancelChange(false); });
+    for (size_t i = 0; i < fields.size(); ++i)
+      AssignVariantToField(values[i], target, fields[i], scratch_);
+    if (const int32_t code = target.PostChange(false))
+      query_.RaiseRecordResult(target, code, target.Cursor().ErrorMessage());
+    cancel.Dismiss();
+    ++changed;
+  }
+  return changed;
+}
+
+void TZDBSQLUpdate::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
+  RowsAffected = 0;
+  TZDBSQLTable& result = LiveResult(*Select);
+  TZDBCursorOptions options;
+  options.InMemory = result.InMemory();
+  TZDBSQLTable target(result.Session(), result.TableName(), options);
+  target.Open();
+  // The table's data lock for the whole statement (left while waiting).
+  TZDBCursorLock hold(result.Cursor());
+  TZDBCursorFieldSource row(target.Cursor());
+  for (auto& value : Values) value->BindToCursor(&row, nullptr, nullptr);
+  if (RowExpression) RowExpression->BindToCursor(&row, nullptr, nullptr);
+  if (InTransaction(target)) {
+    RowsAffected = ChangeRows(MatchingRows(result), target);
+    return;
+  }
+  // A failed attempt is dropped whole (its batch cancelled) and tried
+  // again; only the rows of the attempt that succeeds are counted.
+  const TZDBRetryPolicy& attempts = query_.UpdateAttemptRetry();
+  TZDBRetryWait wait;
+  if (TZDBTableData* data = result.Cursor().GetTableData())
+    wait.Leave = &data->Database().Section();
+  int32_t attempt = 0;
+  attempts.Run(
+      [&] {
+        ++attempt;
+        TWriteLock lock(target, query_.DataChangeLockRetry(), true, 20223);
+        try {
+          RowsAffected = InBatch(target, [&] { return ChangeRows(MatchingRows(result), target); });
+          return true;
+        } catch (...) {
+          if (attempt >= attempts.Tries) throw;
+          return false;
+        }
+      },
+      wait);
+}
+
+// ---------------------------------------------------------------------------
+// DELETE
+
+TZDBSQLDelete::~TZDBSQLDelete() {
+  Select.reset();
+}
+
+void TZDBSQLDelete::Parse() {
+  if (!CurrentToken())
+    throw EZDBException::CreateFmt(30224,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   token_.Line, token_.Column);
+  // DELETE FROM ... is read as SELECT * FROM ...
+  const TToken start = token_;
+  SelectLexer = std::make_unique<TZDBLexer>("", nullptr);
+  SelectLexer->AddCommand();
+  SelectLexer->AddToken(KeywordToken(kwSelect, start));
+  SelectLexer->AddToken(MadeToken(tktString, "*", kNoKeyword, start));
+  for (NextToken(); !AtEnd(); NextToken()) SelectLexer->AddToken(token_);
+  Select = ParseInternalSelect(*SelectLexer, query_);
+  const bool oneTable = Select->TableReferences.size() == 1 &&
+                        Select->TableReferences[0]->Kind == TZDBTableReference::kTable &&
+                        Select->GroupBy.Count() == 0 && !Select->Having && !Select->Distinct &&
+                        Select->TopCount < 0 && Select->IntoTableName.empty();
+  if (!oneTable)
+    throw EZDBException(ecSQLDeleteNotOneTable,
+                        "Rows can be changed and deleted only in one table, not in a join, a "
+                        "derived table or a grouped query");
+}
+
+void TZDBSQLDelete::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
+  RowsAffected = 0;
+  TZDBSQLTable& result = LiveResult(*Select);
+  TZDBCursorOptions options;
+  options.InMemory = result.InMemory();
+  TZDBSQLTable target(result.Session(), result.TableName(), options);
+  target.Open();
+  TZDBCursorLock hold(result.Cursor());
+  auto deleteRows = [&] {
+    for (const TZDBCursorPosition& position : MatchingRows(result)) {
+      target.GotoBookmark(position);
+      if (target.Eof()) continue;
+      if (const int32_t code = target.DeleteCurrent())
+        query_.RaiseRecordResult(target, code, target.Cursor().ErrorMessage());
+      ++RowsAffected;
+    }
+    return true;
+  };
+  if (InTransaction(target)) {
+    deleteRows();
+    return;
+  }
+  TWriteLock lock(target, query_.DataChangeLockRetry(), true, 20223);
+  InBatch(target, deleteRows);
+}
+
+}  // namespace zdb

@@ -1,0 +1,781 @@
+#include "engine/sql/ZDBSQLDefinition.h"
+
+#include <charconv>
+#include <limits>
+
+#include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBExpression.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "platform/rtl/Cp1252.h"
+
+namespace zdb {
+
+namespace {
+
+constexpr const char* kFieldNameExpected =
+    "Field name expected, but '%s' found at line %d, column %d";
+constexpr const char* kTokenExpected = "Token '%s' expected, but '%s' found at line %d, column %d";
+constexpr const char* kListEndExpected =
+    "')' or ',' symbol expected, but '%s' found at line %d, column %d";
+
+// The words a default stores as they are: evaluated for each new record.
+bool IsDefaultWord(std::string_view text) {
+  const std::string upper = rtl::AnsiUpperCase(text);
+  return upper == "NOW" || upper == "CURRENT_TIMESTAMP" || upper == "CURRENT_TIME" ||
+         upper == "CURRENT_DATE" || upper == "SYSDATE";
+}
+
+// The message of a failure, to be carried inside another.
+std::string MessageOf(const std::exception& e) {
+  return e.what();
+}
+
+std::string Joined(const std::vector<std::string>& names, char separator) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (!text.empty()) text += separator;
+    text += name;
+  }
+  return text;
+}
+
+// ASC, DESC, CASE and NOCASE after an index column (the last of each pair
+// wins); the lexer moves past them.
+void ParseIndexColumnOptions(TZDBLexer& lexer, TZDBIndexField& field) {
+  TToken t;
+  while (lexer.GetCurrentToken(t)) {
+    if (IsKeyword(t, kwAsc)) {
+      field.Descending = false;
+    } else if (IsKeyword(t, kwDesc)) {
+      field.Descending = true;
+    } else if (IsKeyword(t, kwCase)) {
+      field.CaseInsensitive = false;
+    } else if (IsKeyword(t, kwNoCase)) {
+      field.CaseInsensitive = true;
+    } else {
+      return;
+    }
+    lexer.GetNextToken(t);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared parsing
+
+std::string TZDBDDLTableManipulation::ParseName(int32_t code, const char* message) {
+  if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(code, message);
+  std::string name = token_.Text;
+  NextToken();
+  return name;
+}
+
+void TZDBDDLTableManipulation::ParseTable() {
+  bool inMemory = false;
+  ParseTableName(DatabaseFileName, TableName, inMemory, Password, Alias);
+  if (inMemory) InMemory = true;
+}
+
+void TZDBDDLTableManipulation::CheckEnd() {
+  if (!AtEnd()) RaiseAtToken(30246, "Unexpected token '%s' found at line %d, column %d");
+}
+
+void TZDBDDLTableManipulation::ParseColumnList() {
+  if (token_.TokenType != tktLeftParenthesis) RaiseExpected(30226, "(");
+  NextToken();
+  while (token_.TokenType != tktRightParenthesis) {
+    if (AtEnd()) RaiseExpected(30226, ")");
+    if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(30227, kFieldNameExpected);
+    if (IsKw(kwPrimary) || IsKw(kwUnique) || IsKw(kwIndex)) {
+      ParseConstraint();
+    } else {
+      ParseColumn();
+    }
+    if (token_.TokenType == tktComma) NextToken();
+  }
+  NextToken();
+}
+
+void TZDBDDLTableManipulation::ParseConstraint() {
+  TZDBSQLIndex index;
+  if (IsKw(kwPrimary)) {
+    index.Primary = true;
+    NextToken();
+    if (IsKw(kwKey)) NextToken();
+    if (token_.TokenType != tktLeftParenthesis && (IsName() || token_.TokenType == tktReservedWord))
+      index.Name = ParseName(30269, "index name expected, but '%s' found at line %d, column %d");
+  } else {
+    if (IsKw(kwUnique)) {
+      index.Unique = true;
+      NextToken();
+      if (token_.TokenType != tktReservedWord)
+        RaiseAtToken(30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+      if (!IsKw(kwIndex))
+        RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+    }
+    NextToken();
+    if (token_.TokenType != tktLeftParenthesis)
+      index.Name = ParseName(30269, "index name expected, but '%s' found at line %d, column %d");
+  }
+  if (token_.TokenType != tktLeftParenthesis) RaiseExpected(30226, "(");
+  ParseIndexColumns(index);
+  Indexes.push_back(std::move(index));
+}
+
+void TZDBDDLTableManipulation::ParseIndexColumns(TZDBSQLIndex& index) {
+  NextToken();
+  while (true) {
+    if (AtEnd())
+      throw EZDBException::CreateFmt(30333,
+                                     "Unexpected end of SQL command found at line %d, column %d",
+                                     token_.Line, token_.Column);
+    TZDBIndexField field;
+    field.FieldName = ParseName(30274, kFieldNameExpected);
+    ParseIndexColumnOptions(lexer_, field);
+    CurrentToken();
+    index.Fields.push_back(std::move(field));
+    if (AtEnd())
+      throw EZDBException::CreateFmt(30333,
+                                     "Unexpected end of SQL command found at line %d, column %d",
+                                     token_.Line, token_.Column);
+    if (token_.TokenType == tktRightParenthesis) break;
+    if (token_.TokenType != tktComma) RaiseAtToken(30276, kListEndExpected);
+    NextToken();
+  }
+  NextToken();
+}
+
+void TZDBDDLTableManipulation::ParseColumn() {
+  TSQLFieldDef& column = *FieldDefs.Add();
+  if (IsKw(kwIf)) {
+    NextToken();
+    if (!IsKw(kwNot)) RaiseExpected(30488, "NOT");
+    NextToken();
+    if (!IsKw(kwExists)) RaiseExpected(30489, "EXISTS");
+    NextToken();
+    column.IfNotExists = true;
+  }
+  column.Name = ParseName(30227, kFieldNameExpected);
+  ParseType(column);
+  ParseColumnOptions(column);
+}
+
+void TZDBDDLTableManipulation::ParseType(TSQLFieldDef& column) {
+  const bool word = (token_.TokenType == tktString && IsName()) ||
+                    token_.TokenType == tktBracketedString || token_.TokenType == tktReservedWord;
+  if (!word) RaiseAtToken(30228, "Field type expected, but '%s' found at line %d, column %d");
+  const TZDBSQLDataType type = SQLTypeByName(token_.Text);
+  if (type == dtNone)
+    throw EZDBException::CreateFmt(30232, "Unknown field type '%s' at line %d, column %d",
+                                   token_.Text, token_.Line, token_.Column);
+  column.HasType = true;
+  column.DataType = type;
+  NextToken();
+  if (IsSizedSQLType(type)) {
+    if (token_.TokenType != tktLeftParenthesis)
+      RaiseAtToken(30233, "'(' symbol expected, but '%s' found at line %d, column %d");
+    NextToken();
+    int32_t size = 0;
+    const std::string& text = token_.Text;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (token_.TokenType != tktInt || error != std::errc() || end != text.data() + text.size())
+      RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+    column.HasSize = true;
+    column.Size = size;
+    NextToken();
+    if (token_.TokenType != tktRightParenthesis) RaiseAtToken(30236, kListEndExpected);
+    NextToken();
+  } else if (IsAutoincSQLType(type) && token_.TokenType == tktLeftParenthesis) {
+    ParseAutoIncOptions(column);
+  }
+}
+
+std::string TZDBDDLTableManipulation::SignedNumberText() {
+  std::string text;
+  if (token_.TokenType == tktString && (token_.Text == "-" || token_.Text == "+")) {
+    text = token_.Text == "-" ? "-" : "";
+    NextToken();
+  }
+  return text + token_.Text;
+}
+
+int64_t TZDBDDLTableManipulation::ParseAutoIncInteger() {
+  NextToken();
+  const TToken at = token_;
+  const std::string text = SignedNumberText();
+  if (token_.TokenType != tktInt) {
+    token_ = at;
+    RaiseAtToken(30292, "Integer expected, but '%s' found at line %d, column %d");
+  }
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size())
+    RaiseAtToken(30291, "Integer expected, but '%s' found at line %d, column %d");
+  NextToken();
+  return value;
+}
+
+void TZDBDDLTableManipulation::ParseAutoIncOptions(TSQLFieldDef& column) {
+  NextToken();
+  while (true) {
+    if (AtEnd())
+      throw EZDBException::CreateFmt(30290,
+                                     "Unexpected end of SQL command found at line %d, column %d",
+                                     token_.Line, token_.Column);
+    if (token_.TokenType == tktRightParenthesis) break;
+    if (token_.TokenType == tktComma) {
+      NextToken();
+      continue;
+    }
+    const std::string word = rtl::AnsiUpperCase(token_.Text);
+    const bool isWord = token_.TokenType == tktReservedWord || token_.TokenType == tktString;
+    if (isWord && IsKw(kwIncrement)) {
+      column.HasIncrement = true;
+      column.Increment = ParseAutoIncInteger();
+    } else if (isWord && (IsKw(kwInitialValue) || IsKw(kwStartValue))) {
+      column.HasInitialValue = true;
+      column.InitialValue = ParseAutoIncInteger();
+    } else if (isWord && IsKw(kwMinValue)) {
+      column.HasMinAutoinc = true;
+      column.MinAutoinc = ParseAutoIncInteger();
+    } else if (isWord && IsKw(kwMaxValue)) {
+      column.HasMaxAutoinc = true;
+      column.MaxAutoinc = ParseAutoIncInteger();
+    } else if (isWord && IsKw(kwNoMinValue)) {
+      column.HasMinAutoinc = true;
+      column.MinAutoinc = 0;
+      NextToken();
+    } else if (isWord && IsKw(kwNoMaxValue)) {
+      column.HasMaxAutoinc = true;
+      column.MaxAutoinc = std::numeric_limits<int64_t>::max();
+      NextToken();
+    } else if (isWord && (IsKw(kwCycled) || IsKw(kwNoCycled))) {
+      column.HasCycled = true;
+      column.Cycled = IsKw(kwCycled);
+      NextToken();
+    } else if (isWord && column.DataType == dtAutoInc && SQLTypeByName(word) != dtNone) {
+      // The plain AUTOINC takes its width from a type named among its
+      // options.
+      static constexpr struct {
+        const char* name;
+        TZDBSQLDataType type;
+      } kWidths[] = {{"SHORTINT", dtAutoIncShortInt}, {"SMALLINT", dtAutoIncSmallInt},
+                     {"INTEGER", dtAutoInc},          {"LARGEINT", dtAutoIncLargeInt},
+                     {"BYTE", dtAutoIncByte},         {"WORD", dtAutoIncWord},
+                     {"CARDINAL", dtAutoIncCardinal}};
+      TZDBSQLDataType chosen = dtNone;
+      for (const auto& w : kWidths)
+        if (word == w.name) chosen = w.type;
+      const TZDBSQLDataType named = SQLTypeByName(word);
+      if (chosen == dtNone && IsAutoincSQLType(named)) chosen = named;
+      if (chosen == dtNone)
+        throw EZDBException::CreateFmt(
+            30295, "Unsupported Autoinc DataType (%s) found at line %d, column %d", token_.Text,
+            token_.Line, token_.Column);
+      column.DataType = chosen;
+      NextToken();
+    } else {
+      RaiseAtToken(30294, "Unexpected token '%s' found at line %d, column %d");
+    }
+  }
+  NextToken();
+}
+
+void TZDBDDLTableManipulation::ParseDefault(TSQLFieldDef& column) {
+  if (column.HasDefault)
+    throw EZDBException::CreateFmt(30299, "default value for column '%s' declared twice",
+                                   column.Name);
+  NextToken();
+  column.HasDefault = true;
+  const bool bareWord =
+      token_.TokenType == tktReservedWord || (token_.TokenType == tktString && !token_.BackQuoted);
+  if ((bareWord || token_.TokenType == tktQuotedString) && IsDefaultWord(token_.Text)) {
+    column.Default.SetAsString(rtl::AnsiUpperCase(token_.Text));
+    NextToken();
+    return;
+  }
+  if (token_.TokenType == tktQuotedString) {
+    // Stored as the expression of the text: in double quotes, a double
+    // quote inside doubled.
+    std::string text = "\"";
+    for (char c : token_.Text) {
+      if (c == '"') text += '"';
+      text += c;
+    }
+    text += '"';
+    column.Default.SetAsString(text);
+    NextToken();
+    return;
+  }
+  if (IsKw(kwNull)) {
+    column.Default.SetNull();
+    NextToken();
+    return;
+  }
+  const TToken start = token_;
+  const int32_t first = lexer_.GetTokenIndex();
+  TZDBExpression expression;
+  expression.ParseValueExpression(this, &lexer_);
+  CurrentToken();
+  const TZDBVariant* value = nullptr;
+  if (expression.Root()) {
+    try {
+      value = expression.GetValue(true);
+    } catch (const std::exception&) {
+      value = nullptr;
+    }
+  }
+  if (!value) {
+    token_ = start;
+    RaiseAtToken(30297, "Error parsing parameter '%s' at line %d, column %d");
+  }
+  // A lone number keeps its kind; anything else is stored as its value's
+  // text.
+  const bool single = lexer_.GetTokenIndex() == first + 1;
+  if (single && start.TokenType == tktInt) {
+    TZDBVariant number;
+    number.SetAsString(start.Text);
+    number.ConvertTo(stLargeInt);
+    column.Default.Assign(number, true);
+  } else if (single && start.TokenType == tktFloat) {
+    TZDBVariant number;
+    number.SetAsString(start.Text);
+    number.ConvertTo(stFloat);
+    column.Default.Assign(number, true);
+  } else {
+    column.Default.SetAsString(value->IsNull() ? std::string() : value->GetAsString());
+  }
+}
+
+void TZDBDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
+  while (!AtEnd() && token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) {
+    if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(30229, kListEndExpected);
+    auto integer = [&] {
+      NextToken();
+      const TToken at = token_;
+      const std::string text = SignedNumberText();
+      int64_t value = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (token_.TokenType != tktInt || error != std::errc() || end != text.data() + text.size()) {
+        token_ = at;
+        RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+      }
+      NextToken();
+      return value;
+    };
+    auto bound = [&](TZDBVariant& value) {
+      NextToken();
+      if (AtEnd())
+        throw EZDBException::CreateFmt(30300,
+                                       "Unexpected end of SQL command found at line %d, column %d",
+                                       token_.Line, token_.Column);
+      value.SetAsString(SignedNumberText());
+      value.ConvertTo(stLargeInt);
+      NextToken();
+    };
+    if (IsKw(kwNot)) {
+      NextToken();
+      if (!IsKw(kwNull))
+        RaiseAtToken(2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
+      column.HasRequired = true;
+      column.Required = true;
+      NextToken();
+    } else if (IsKw(kwNull)) {
+      column.HasRequired = true;
+      column.Required = false;
+      NextToken();
+    } else if (IsKw(kwDefault)) {
+      ParseDefault(column);
+    } else if (IsKw(kwMinValue)) {
+      column.HasMinValue = true;
+      bound(column.MinValue);
+    } else if (IsKw(kwMaxValue)) {
+      column.HasMaxValue = true;
+      bound(column.MaxValue);
+    } else if (IsKw(kwNoMinValue)) {
+      column.HasMinValue = true;
+      column.MinValue.SetNull();
+      NextToken();
+    } else if (IsKw(kwNoMaxValue)) {
+      column.HasMaxValue = true;
+      column.MaxValue.SetNull();
+      NextToken();
+    } else if (IsKw(kwPrimary)) {
+      NextToken();
+      if (IsKw(kwKey)) NextToken();
+      TZDBSQLIndex index;
+      index.Primary = true;
+      index.Fields.push_back({column.Name});
+      Indexes.push_back(std::move(index));
+    } else if (IsKw(kwUnique)) {
+      NextToken();
+      TZDBSQLIndex index;
+      index.Unique = true;
+      index.Fields.push_back({column.Name});
+      Indexes.push_back(std::move(index));
+    } else if (IsKw(kwBlobBlockSize)) {
+      column.HasBlobBlockSize = true;
+      column.BlobBlockSize = static_cast<int32_t>(integer());
+    } else if (IsKw(kwBlobCompressionMode)) {
+      column.HasBlobCompressionMode = true;
+      column.BlobCompressionMode = static_cast<uint8_t>(integer());
+    } else if (IsKw(kwBlobCompressionAlgorithm)) {
+      NextToken();
+      column.HasBlobCompressionAlgorithm = true;
+      column.BlobCompressionAlgorithm =
+          static_cast<uint8_t>(CompressionAlgorithmFromName(token_.Text));
+      NextToken();
+    } else {
+      // A word that is no option is passed over.
+      NextToken();
+    }
+  }
+}
+
+std::unique_ptr<TZDBDefinitionTable> TZDBDDLTableManipulation::PrepareTable(bool withColumns) {
+  std::unique_ptr<TZDBDefinitionTable> table =
+      query_.OpenDefinitionTable({DatabaseFileName, TableName, InMemory, Password}, "ExternalDb");
+  if (withColumns) table->SetColumns(FieldDefs);
+  return table;
+}
+
+void TZDBDDLTableManipulation::ApplyIndexes(TZDBDefinitionTable& table) {
+  std::vector<TZDBIndexDefinition> definitions;
+  for (const TZDBSQLIndex& index : Indexes) {
+    TZDBIndexDefinition def;
+    std::vector<std::string> fields, descending, caseInsensitive;
+    for (const TZDBIndexField& f : index.Fields) {
+      fields.push_back(f.FieldName);
+      if (f.Descending) descending.push_back(f.FieldName);
+      if (f.CaseInsensitive) caseInsensitive.push_back(f.FieldName);
+    }
+    def.Name = index.Name;
+    if (def.Name.empty()) {
+      def.Name = index.Primary ? "C_PK" : index.Unique ? "C_Unique" : "i";
+      for (const std::string& f : fields) def.Name += "$" + f;
+    }
+    def.Fields = Joined(fields, ',');
+    def.DescFields = Joined(descending, ',');
+    def.CaseInsFields = Joined(caseInsensitive, ',');
+    def.Options = static_cast<uint8_t>((index.Primary ? 1 : 0) + (index.Unique ? 2 : 0));
+    definitions.push_back(std::move(def));
+  }
+  table.ApplyIndexes(definitions);
+}
+
+// ---------------------------------------------------------------------------
+// CREATE TABLE, DROP TABLE, TRUNCATE
+
+void TZDBDDLCreateTable::Parse() {
+  CurrentToken();  // CREATE
+  NextToken();     // TABLE
+  NextToken();
+  if (AtEnd()) throw EZDBException(30249, "Blank SQL command");
+  if (IsKw(kwIf)) {
+    NextToken();
+    if (!IsKw(kwNot)) RaiseExpected(30486, "NOT");
+    NextToken();
+    if (!IsKw(kwExists)) RaiseExpected(30487, "EXISTS");
+    NextToken();
+    IfNotExists = true;
+  }
+  ParseTable();
+  ParseColumnList();
+  CheckEnd();
+}
+
+void TZDBDDLCreateTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
+  RowsAffected = 0;
+  std::unique_ptr<TZDBDefinitionTable> table;
+  bool exists = false;
+  try {
+    table = PrepareTable(true);
+    exists = table->Exists();
+  } catch (const std::exception& e) {
+    throw EZDBException::CreateFmt(30248, "Error creating table: '%s'", MessageOf(e));
+  }
+  if (exists) {
+    if (IfNotExists) return;
+    throw EZDBException::CreateFmt(30247, "Cannot create table. Table '%s' already exists",
+                                   TableName);
+  }
+  try {
+    ApplyIndexes(*table);
+    table->CreateTable();
+  } catch (const std::exception& e) {
+    throw EZDBException::CreateFmt(30248, "Error creating table: '%s'", MessageOf(e));
+  }
+}
+
+void TZDBDDLDropTable::Parse() {
+  CurrentToken();  // DROP
+  NextToken();     // TABLE
+  NextToken();
+  if (AtEnd()) throw EZDBException(30251, "Blank SQL command");
+  if (IsKw(kwIf)) {
+    NextToken();
+    if (!IsKw(kwExists)) RaiseExpected(30485, "EXISTS");
+    NextToken();
+  }
+  ParseTable();
+  CheckEnd();
+}
+
+void TZDBDDLDropTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
+  RowsAffected = 0;
+  try {
+    std::unique_ptr<TZDBDefinitionTable> table = PrepareTable(false);
+    if (table->Exists()) table->DeleteTable();
+  } catch (const std::exception& e) {
+    throw EZDBException::CreateFmt(30250, "Error dropping table: '%s'", MessageOf(e));
+  }
+}
+
+void TZDBDDLTruncateTable::Parse() {
+  CurrentToken();  // TRUNCATE
+  NextToken();
+  if (IsKw(kwTable)) NextToken();
+  if (AtEnd()) throw EZDBException(30490, "Blank SQL command");
+  ParseTable();
+  CheckEnd();
+}
+
+void TZDBDDLTruncateTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
+  RowsAffected = 0;
+  try {
+    PrepareTable(false)->EmptyTable();
+  } catch (const std::exception& e) {
+    throw EZDBException::CreateFmt(30491, "Error truncating table: '%s'", MessageOf(e));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// ALTER TABLE, RENAME TABLE
+
+void TZDBDDLAlterTable::Parse() {
+  CurrentToken();  // ALTER
+  NextToken();     // TABLE
+  NextToken();
+  if (AtEnd()) throw EZDBException(30261, "Blank SQL command");
+  ParseTable();
+  ParseAction();
+  CheckEnd();
+}
+
+void TZDBDDLAlterTable::ParseAction() {
+  constexpr const char* kActionExpected =
+      "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d";
+  if (token_.TokenType != tktReservedWord) RaiseAtToken(30253, kActionExpected);
+  if (IsKw(kwAdd) || IsKw(kwModify)) {
+    Action = IsKw(kwAdd) ? kAdd : kModify;
+    NextToken();
+    ParseColumnList();
+    return;
+  }
+  if (IsKw(kwDrop)) {
+    Action = kDrop;
+    NextToken();
+    const bool parenthesised = token_.TokenType == tktLeftParenthesis;
+    if (!parenthesised && !IsKw(kwColumn)) RaiseExpected(30226, "(");
+    NextToken();
+    ParseFieldNameList(DropNames);
+    if (parenthesised) {
+      if (token_.TokenType != tktRightParenthesis) RaiseExpected(30226, ")");
+      NextToken();
+    }
+    return;
+  }
+  if (IsKw(kwRename)) {
+    NextToken();
+    if (IsKw(kwTo)) {
+      Action = kRenameTable;
+      NextToken();
+      NewTableName = ParseName(30230, "Table name expected, but '%s' found at line %d, column %d");
+      return;
+    }
+    Action = kRenameColumn;
+    if (IsKw(kwColumn)) NextToken();
+    OldNames.push_back(ParseName(30227, kFieldNameExpected));
+    if (!IsKw(kwTo)) RaiseExpected(30352, "TO");
+    NextToken();
+    NewNames.push_back(ParseName(30227, kFieldNameExpected));
+    return;
+  }
+  RaiseAtToken(30252, kActionExpected);
+}
+
+void TZDBDDLAlterTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
+  RowsAffected = 0;
+  try {
+    std::unique_ptr<TZDBDefinitionTable> table = PrepareTable(false);
+    table->LoadDefinitions();
+    switch (Action) {
+      case kAdd:
+        for (int32_t i = 0; i < FieldDefs.Count(); ++i) {
+          const TSQLFieldDef& column = FieldDefs.Items(i);
+          if (!table->HasField(column.Name)) {
+            table->AddField(column);
+          } else if (!column.IfNotExists) {
+            throw EZDBException::CreateFmt(30351, "Field by name '%s' already exists", column.Name);
+          }
+        }
+        ApplyIndexes(*table);
+        break;
+      case kDrop:
+        for (const std::string& name : DropNames) table->DeleteField(name);
+        break;
+      case kModify:
+        for (int32_t i = 0; i < FieldDefs.Count(); ++i) {
+          const TSQLFieldDef& column = FieldDefs.Items(i);
+          if (!table->ModifyField(column))
+            throw EZDBException::CreateFmt(30259, "Field '%s' not found", column.Name);
+        }
+        ApplyIndexes(*table);
+        break;
+      case kRenameColumn:
+        for (size_t i = 0; i < OldNames.size(); ++i) table->RenameField(OldNames[i], NewNames[i]);
+        break;
+      case kRenameTable:
+        table->RenameTable(NewTableName);
+        break;
+    }
+    if (Action <= kModify) {
+      std::string log;
+      if (!table->RestructureTable(log))
+        throw EZDBException::CreateFmt(30347, "Restructure table error: '%s'", log);
+    }
+  } catch (const std::exception& e) {
+    throw EZDBException::CreateFmt(30265, "Error altering table: '%s'", MessageOf(e));
+  }
+}
+
+void TZDBDDLRenameTable::Parse() {
+  CurrentToken();  // RENAME
+  NextToken();
+  if (IsKw(kwTable)) NextToken();
+  if (AtEnd()) throw EZDBException(30354, "Blank SQL command");
+  ParseTable();
+  if (!IsKw(kwTo)) RaiseExpected(30355, "TO");
+  NextToken();
+  Action = kRenameTable;
+  NewTableName = ParseName(30230, "Table name expected, but '%s' found at line %d, column %d");
+  CheckEnd();
+}
+
+// ---------------------------------------------------------------------------
+// CREATE INDEX, DROP INDEX
+
+void TZDBDDLCreateIndex::Parse() {
+  CurrentToken();  // CREATE
+  NextToken();
+  if (AtEnd()) throw EZDBException(30266, "Blank SQL command");
+  if (IsKw(kwUnique)) {
+    Unique = true;
+    NextToken();
+    if (token_.TokenType != tktReservedWord)
+      RaiseAtToken(30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+    if (!IsKw(kwIndex))
+      RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+  }
+  NextToken();
+  if (!IsName() && token_.TokenType != tktReservedWord)
+    RaiseAtToken(30269, "index name expected, but '%s' found at line %d, column %d");
+  IndexName = token_.Text;
+  NextToken();
+  if (token_.TokenType != tktReservedWord)
+    RaiseAtToken(30270, "'ON' keyword expected, but '%s' found at line %d, column %d");
+  if (!IsKw(kwOn))
+    RaiseAtToken(30271, "'ON' keyword expected, but '%s' found at line %d, column %d");
+  NextToken();
+  bool inMemory = false;
+  ParseTableName(DatabaseFileName, TableName, inMemory, Password, Alias);
+  if (inMemory) InMemory = true;
+  if (token_.TokenType != tktLeftParenthesis)
+    RaiseAtToken(30273, "'(' symbol expected, but '%s' found at line %d, column %d");
+  NextToken();
+  while (true) {
+    if (IsKw(kwPassword)) {
+      ParsePassword(30275, Password);
+    } else {
+      if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(30274, kFieldNameExpected);
+      TZDBIndexField field;
+      field.FieldName = token_.Text;
+      NextToken();
+      ParseIndexColumnOptions(lexer_, field);
+      CurrentToken();
+      Fields.push_back(std::move(field));
+    }
+    if (AtEnd())
+      throw EZDBException::CreateFmt(30277,
+                                     "Unexpected end of SQL command found at line %d, column %d",
+                                     token_.Line, token_.Column);
+    if (token_.TokenType == tktRightParenthesis) break;
+    if (token_.TokenType != tktComma) RaiseAtToken(30276, kListEndExpected);
+    NextToken();
+  }
+  NextToken();
+  if (!AtEnd()) RaiseAtToken(30246, "Unexpected token '%s' found at line %d, column %d");
+}
+
+void TZDBDDLCreateIndex::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
+  RowsAffected = 0;
+  std::vector<std::string> names, descending, caseInsensitive;
+  for (const TZDBIndexField& f : Fields) {
+    names.push_back(f.FieldName);
+    if (f.Descending) descending.push_back(f.FieldName);
+    if (f.CaseInsensitive) caseInsensitive.push_back(f.FieldName);
+  }
+  TZDBIndexDefinition index;
+  index.Name = IndexName;
+  index.Fields = Joined(names, ';');
+  index.DescFields = Joined(descending, ';');
+  index.CaseInsFields = Joined(caseInsensitive, ';');
+  index.Options = Unique ? 2 : 0;
+  query_.OpenDefinitionTable({DatabaseFileName, TableName, InMemory, Password}, "TEMP_DB")
+      ->AddIndex(index);
+}
+
+void TZDBDDLDropIndex::Parse() {
+  CurrentToken();  // DROP
+  NextToken();     // INDEX
+  NextToken();
+  if (AtEnd())
+    throw EZDBException::CreateFmt(30278,
+                                   "Unexpected end of SQL command found at line %d, column %d",
+                                   token_.Line, token_.Column);
+  bool inMemory = false;
+  std::string first;
+  std::string second;
+  ParseTableName(first, second, inMemory, Password, Alias);
+  if (inMemory) InMemory = true;
+  if (token_.TokenType == tktDot) {
+    // file.table.index
+    NextToken();
+    if (AtEnd())
+      throw EZDBException::CreateFmt(30281,
+                                     "Unexpected end of SQL command found at line %d, column %d",
+                                     token_.Line, token_.Column);
+    DatabaseFileName = std::move(first);
+    TableName = std::move(second);
+    IndexName = ParseTableNameToken(30281);
+  } else if (!first.empty()) {
+    TableName = std::move(first);
+    IndexName = std::move(second);
+  } else {
+    throw EZDBException::CreateFmt(30498,
+                                   "Table name expected, but '%s' found at line %d, column %d",
+                                   second, token_.Line, token_.Column);
+  }
+  ParsePassword(30282, Password);
+  if (!AtEnd()) RaiseAtToken(30246, "Unexpected token '%s' found at line %d, column %d");
+}
+
+void TZDBDDLDropIndex::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
+  RowsAffected = 0;
+  query_.OpenDefinitionTable({DatabaseFileName, TableName, InMemory, Password}, "TEMP_DB")
+      ->DeleteIndex(IndexName);
+}
+
+}  // namespace zdb

@@ -1,0 +1,246 @@
+#include "engine/sql/ZDBSQLSubquery.h"
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "engine/sql/ZDBCursorFieldSource.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBRelationalAlgebra.h"
+#include "engine/sql/ZDBSQLSelect.h"
+#include "engine/sql/ZDBSQLTable.h"
+
+namespace zdb {
+
+namespace {
+
+// The lexer's place, given back when the scope ends.
+class TLexerPlace {
+ public:
+  explicit TLexerPlace(TZDBLexer& lexer)
+      : lexer_(lexer), command_(lexer.CurrentCommand()), token_(lexer.GetTokenIndex()) {}
+  ~TLexerPlace() {
+    lexer_.SetCommandIndex(command_);
+    lexer_.SetTokenIndexNoFetch(token_);
+  }
+  TLexerPlace(const TLexerPlace&) = delete;
+  TLexerPlace& operator=(const TLexerPlace&) = delete;
+
+ private:
+  TZDBLexer& lexer_;
+  int32_t command_;
+  int32_t token_;
+};
+
+// The comparison "column op value" that "value op column" is; and the
+// comparison that fails where it holds.
+uint8_t Mirrored(uint8_t op) {
+  static constexpr uint8_t kMirror[] = {0, 1, 2, 4, 3, 6, 5};
+  return op < std::size(kMirror) ? kMirror[op] : 0;
+}
+uint8_t Negated(uint8_t op) {
+  static constexpr uint8_t kNegate[] = {0, 2, 1, 6, 5, 4, 3};
+  return op < std::size(kNegate) ? kNegate[op] : 0;
+}
+
+// A name the subquery cannot resolve by itself: it may belong to the
+// enclosing query.
+bool IsUnresolvedName(int32_t code) {
+  return code == 30197 || code == 30115 || code == 10305 || code == 20245;
+}
+
+const TZDBFieldLink& FirstVisibleLink(const TZDBAO& tree) {
+  if (!tree.Projection().empty()) return tree.Link(tree.Projection().front());
+  for (int32_t i = 0; i < tree.LinkCount(); ++i)
+    if (!tree.Link(i).Hidden) return tree.Link(i);
+  throw EZDBException(30283, "Cannot determine expression type");
+}
+
+}  // namespace
+
+TZDBSubqueryStats& SubqueryStats() {
+  static TZDBSubqueryStats stats;
+  return stats;
+}
+
+TZDBSQLSubquery::TZDBSQLSubquery(TZDBLexer& lexer, TZDBQueryContext& query, bool singleColumn,
+                                 bool singleRow)
+    : lexer_(lexer), query_(query), singleColumn_(singleColumn), singleRow_(singleRow) {
+  startCommand_ = lexer.CurrentCommand();
+  startToken_ = lexer.GetTokenIndex();
+  Reparse();  // leaves the lexer after the query, where the parser goes on
+  correlated_ = !CanEvaluateOn(nullptr, nullptr, false, nullptr);
+}
+
+TZDBSQLSubquery::~TZDBSQLSubquery() = default;
+
+std::unique_ptr<TZDBSQLUnion> TZDBSQLSubquery::Reparse() {
+  lexer_.SetCommandIndex(startCommand_);
+  lexer_.SetTokenIndexNoFetch(startToken_);
+  auto query = std::make_unique<TZDBSQLUnion>(lexer_, query_);
+  query->InMemory = query_.InMemory();
+  query->Parse();
+  return query;
+}
+
+template <class Action>
+auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
+  if (!correlated_ && union_) return action(*union_->GetResultDataSet());
+  TLexerPlace place(lexer_);
+  std::unique_ptr<TZDBSQLUnion> query = Reparse();
+  // The enclosing cursor shows the row under test for as long as the
+  // query's result is read: a live result evaluates its condition then.
+  TZDBCursor* outer = nullptr;
+  uint8_t* saved = nullptr;
+  if (auto* source = dynamic_cast<TZDBCursorFieldSource*>(outerCursor_); source && row.Record) {
+    outer = &source->Cursor();
+    saved = outer->RecordBuffer();
+    outer->SetRecordBuffer(const_cast<uint8_t*>(row.Record));
+  }
+  TZDBOnExit restore([&] {
+    if (outer) outer->SetRecordBuffer(saved);
+  });
+  bool readOnly = false;
+  query->Execute(true, true, readOnly, outerOperator_, outerCursor_);
+  ++SubqueryStats().Runs;
+  TZDBSQLTable& result = *query->GetResultDataSet();
+  if (singleColumn_ && result.FieldCount() != 1)
+    throw EZDBException::CreateFmt(
+        20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
+        result.FieldCount());
+  if (singleRow_) {
+    result.First();
+    if (result.Eof())
+      throw EZDBException(20249, "Subquery must have one row, but it contains 0 rows");
+    result.Next();
+    if (!result.Eof()) throw EZDBException(20247, "Subquery must have only one row");
+  }
+  if (!correlated_) union_ = std::move(query);
+  return action(result);
+}
+
+TZDBVariant* TZDBSQLSubquery::GetValue(const TZDBRecordRow& row) {
+  return Run(row, [&](TZDBSQLTable& result) {
+    result.First();
+    // The result's record moves on: the value is copied out of it.
+    result.GetFieldValue(scratch_, 0, false);
+    CopyValue(value_, scratch_);
+    return &value_;
+  });
+}
+
+bool TZDBSQLSubquery::FetchRow() {
+  return Run(TZDBRecordRow{}, [&](TZDBSQLTable& result) {
+    const auto count = static_cast<size_t>(result.FieldCount());
+    rowValues_.resize(count);
+    for (auto& v : rowValues_)
+      if (!v) v = std::make_unique<TZDBVariant>();
+    result.First();
+    for (size_t i = 0; i < count; ++i) {
+      result.GetFieldValue(scratch_, static_cast<int32_t>(i), false);
+      CopyValue(*rowValues_[i], scratch_);
+    }
+    return true;
+  });
+}
+
+TZDBVariant* TZDBSQLSubquery::GetRowValue(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= rowValues_.size()) return nullptr;
+  return rowValues_[static_cast<size_t>(index)].get();
+}
+
+bool TZDBSQLSubquery::HasRows(const TZDBRecordRow& row) {
+  return Run(row, [&](TZDBSQLTable& result) {
+    // A kept result does not change: a live one is not scanned again.
+    if (!correlated_ && hasRowsKnown_) return hasRows_;
+    result.First();
+    hasRows_ = !result.Eof();
+    hasRowsKnown_ = !correlated_;
+    return hasRows_;
+  });
+}
+
+void TZDBSQLSubquery::IndexFirstColumn(TZDBSQLTable& result) {
+  if (indexed_) return;
+  result.EnsureIndexForFields({result.VisibleFieldDefs().GetFieldDef(0)->Name}, {"ASC"}, {"CASE"});
+  indexed_ = true;
+}
+
+bool TZDBSQLSubquery::Contains(const TZDBVariant& value, const TZDBRecordRow& row) {
+  return Run(row, [&](TZDBSQLTable& result) {
+    if (!correlated_) {
+      if (lastValid_ && value.Compare(lastSearchValue_, false, false, false) == crEqual)
+        return lastFound_;
+      IndexFirstColumn(result);
+    }
+    ++SubqueryStats().Searches;
+    // Whole values, case-sensitive, a NULL finding a NULL.
+    const bool found = result.Cursor().LocateByValue(result.VisibleFieldDefs().GetFieldDef(0)->Name,
+                                                     ocEqual, value);
+    if (!correlated_) {
+      lastSearchValue_.Assign(value, true);
+      lastFound_ = found;
+      lastValid_ = true;
+    }
+    return found;
+  });
+}
+
+bool TZDBSQLSubquery::QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& value,
+                                      const TZDBRecordRow& row) {
+  const bool all = quantifier == 1;
+  uint8_t search = Mirrored(op);
+  if (all) search = Negated(search);
+  if (search == 0)
+    throw EZDBException::CreateFmt(30117, "Unknown operator: '%s'", OperatorName(op));
+  return Run(row, [&](TZDBSQLTable& result) {
+    result.First();
+    if (result.Eof()) return all;
+    if (!correlated_) IndexFirstColumn(result);
+    ++SubqueryStats().Searches;
+    // ALL holds when no row violates the comparison.
+    const bool found = result.Cursor().LocateByValue(result.VisibleFieldDefs().GetFieldDef(0)->Name,
+                                                     search, value);
+    return all ? !found : found;
+  });
+}
+
+void TZDBSQLSubquery::BindToOperators(TZDBExprOperator* op, TZDBExprOperator*,
+                                      TZDBExprFieldSource*) {
+  outerOperator_ = op;
+}
+
+void TZDBSQLSubquery::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+                                   TZDBExprFieldSource*) {
+  outerCursor_ = cursor;
+  outerOperator_ = op;
+}
+
+template <class Read>
+auto TZDBSQLSubquery::FromPlan(Read read) {
+  TLexerPlace place(lexer_);
+  std::unique_ptr<TZDBSQLUnion> query = Reparse();
+  std::unique_ptr<TZDBAO> tree = query->BuildOperatorTree(true, outerOperator_, outerCursor_, true);
+  return read(FirstVisibleLink(*tree));
+}
+
+TZDBSQLDataType TZDBSQLSubquery::GetDataType() {
+  return FromPlan([](const TZDBFieldLink& link) { return link.DataType; });
+}
+
+int32_t TZDBSQLSubquery::GetDataSize() {
+  return FromPlan([](const TZDBFieldLink& link) { return link.Size; });
+}
+
+bool TZDBSQLSubquery::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator*, bool,
+                                    TZDBExprFieldSource*) {
+  TLexerPlace place(lexer_);
+  std::unique_ptr<TZDBSQLUnion> query = Reparse();
+  try {
+    std::unique_ptr<TZDBAO> tree = query->BuildOperatorTree(true, op, nullptr, true);
+  } catch (const EZDBException& e) {
+    if (IsUnresolvedName(e.NativeError())) return false;
+    throw;
+  }
+  return query->IsSimpleQuery();
+}
+
+}  // namespace zdb

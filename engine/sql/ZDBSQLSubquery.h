@@ -1,0 +1,107 @@
+// TZDBSQLSubquery: a SELECT inside an expression, the node behind a scalar
+// subquery, a row subquery, EXISTS, IN and the comparisons with ALL, ANY
+// and SOME.
+//
+// The node keeps no parsed statement between uses: it remembers where its
+// query starts in the statement's token stream and parses the query again
+// from there whenever it needs one. A subquery whose conditions can all be
+// placed without an enclosing query is not correlated: it runs once, on
+// its first use, and its result is kept (and, for IN, the last value
+// searched and its answer). A correlated one is parsed and run again for
+// every evaluation, with the enclosing row visible to it: the row under
+// test when a table's scan evaluates the condition, else the current row
+// of the enclosing operator or cursor.
+//
+// The lexer is the enclosing statement's and must outlive the node; the
+// node repositions it, so it is used only by the statement that owns it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/ZDBVariant.h"
+#include "engine/sql/ZDBExprNode.h"
+
+namespace zdb {
+
+class TZDBLexer;
+class TZDBQueryContext;
+class TZDBSQLTable;
+class TZDBSQLUnion;
+
+// Counts of the work subqueries did in this process, for tests and
+// diagnostics: executions of a query, and searches of a result for IN.
+struct TZDBSubqueryStats {
+  int64_t Runs = 0;
+  int64_t Searches = 0;
+};
+TZDBSubqueryStats& SubqueryStats();
+
+class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
+ public:
+  // Made at the lexer's current token (the query's SELECT): the query is
+  // parsed (the lexer is left after it) and its correlation decided.
+  TZDBSQLSubquery(TZDBLexer& lexer, TZDBQueryContext& query, bool singleColumn, bool singleRow);
+  ~TZDBSQLSubquery() override;
+
+  // The first column of the first row; NULL without a row.
+  TZDBVariant* GetValue(const TZDBRecordRow& row) override;
+  // The values of the first row (all NULL without one).
+  bool FetchRow() override;
+  // A value of the fetched row; nullptr beyond its columns.
+  TZDBVariant* GetRowValue(int32_t index) override;
+  bool HasRows(const TZDBRecordRow& row) override;
+  bool Contains(const TZDBVariant& value, const TZDBRecordRow& row) override;
+  bool QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& value,
+                       const TZDBRecordRow& row) override;
+
+  void BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
+                       TZDBExprFieldSource* outerCursor) override;
+  void BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+                    TZDBExprFieldSource* outerCursor) override;
+  // Of the first visible column, from a plan of the query.
+  TZDBSQLDataType GetDataType() override;
+  int32_t GetDataSize() override;
+  // Every condition of the query can be placed with op as the enclosing
+  // operator.
+  bool CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
+                     TZDBExprFieldSource* outerCursor) override;
+
+  bool Correlated() const { return correlated_; }
+
+ private:
+  // The query parsed again from its first token.
+  std::unique_ptr<TZDBSQLUnion> Reparse();
+  // Runs the query (or takes the kept result) and answers action's answer
+  // over its result table; a correlated query is freed afterwards.
+  template <class Action>
+  auto Run(const TZDBRecordRow& row, Action action);
+  // The result's first column ordered by an index, for the searches of a
+  // kept result.
+  void IndexFirstColumn(TZDBSQLTable& table);
+  // The query planned (not run) with the enclosing operator and cursor.
+  template <class Read>
+  auto FromPlan(Read read);
+
+  TZDBLexer& lexer_;
+  TZDBQueryContext& query_;
+  const bool singleColumn_;
+  const bool singleRow_;
+  int32_t startCommand_ = 0;
+  int32_t startToken_ = 0;
+  bool correlated_ = false;
+  TZDBExprOperator* outerOperator_ = nullptr;
+  TZDBExprFieldSource* outerCursor_ = nullptr;
+  std::unique_ptr<TZDBSQLUnion> union_;
+  bool indexed_ = false;
+  bool hasRowsKnown_ = false;
+  bool hasRows_ = false;
+  std::vector<std::unique_ptr<TZDBVariant>> rowValues_;
+  TZDBVariant scratch_;
+  TZDBVariant lastSearchValue_;
+  bool lastFound_ = false;
+  bool lastValid_ = false;
+};
+
+}  // namespace zdb
