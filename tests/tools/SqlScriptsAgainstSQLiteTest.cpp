@@ -1,0 +1,300 @@
+// Whole scripts (tables made, rows inserted, changed and deleted, queries
+// with subqueries, transactions) run through zdb-sql's runner on a new
+// database file and through SQLite on the same script, compared result set
+// by result set (headers, then rows: in order where the query orders them,
+// else as multisets) and statement by statement (the rows each change
+// affected).
+//
+// The table grows with every fault found: a script that once went wrong
+// stays here. Scripts keep to SQL that both engines read alike: integers
+// and short texts of lower-case letters and digits, computed columns named
+// with AS, no NULL on either side of IN (a NULL searched for finds a
+// NULL here), no ALL or ANY (SQLite has none), START TRANSACTION standing
+// for SQLite's BEGIN.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBContainers.h"
+#include "tools/ZDBSqlRunner.h"
+
+namespace zdb {
+namespace {
+
+struct Script {
+  const char* name;
+  const char* sql;
+};
+
+const Script kScripts[] = {
+    {"rows in, changed and out",
+     "CREATE TABLE t (id INTEGER NOT NULL, name VARCHAR(10), grp INTEGER, PRIMARY KEY (id));"
+     "INSERT INTO t VALUES (1, 'a', 1), (2, 'b', 1), (3, 'c', 2);"
+     "INSERT INTO t (id, name) VALUES (4, 'd');"
+     "INSERT INTO t (name, id, grp) VALUES ('e', 5, 3);"
+     "SELECT * FROM t ORDER BY id;"
+     "UPDATE t SET grp = grp + 10, name = name || 'x' WHERE id > 1;"
+     "SELECT id, name, grp FROM t ORDER BY id;"
+     "DELETE FROM t WHERE grp IS NULL;"
+     "DELETE FROM t WHERE id = 99;"
+     "SELECT id, grp FROM t ORDER BY id;"
+     "DELETE FROM t;"
+     "SELECT COUNT(*) AS n FROM t;"},
+    {"a table inserted into itself doubles once",
+     "CREATE TABLE t (a INTEGER, b VARCHAR(5));"
+     "INSERT INTO t VALUES (1, 'x'), (2, 'y'), (3, 'z');"
+     "INSERT INTO t SELECT * FROM t;"
+     "INSERT INTO t (a) SELECT a + 10 FROM t WHERE b = 'x';"
+     "SELECT a, b FROM t;"},
+    {"an update of an indexed key changes each row once",
+     "CREATE TABLE t (a INTEGER, b INTEGER);"
+     "CREATE INDEX ia ON t (a);"
+     "INSERT INTO t VALUES (1, 1), (4, 2), (6, 3), (7, 4), (9, 5), (20, 6);"
+     "UPDATE t SET a = a + 1 WHERE a > 5;"
+     "SELECT a, b FROM t ORDER BY b;"
+     "START TRANSACTION;"
+     "UPDATE t SET a = a + 1 WHERE a > 5;"
+     "COMMIT;"
+     "SELECT a, b FROM t ORDER BY b;"},
+    {"an update reads every new value from the row as it was",
+     "CREATE TABLE t (a INTEGER, b INTEGER);"
+     "INSERT INTO t VALUES (1, 2), (3, 4);"
+     "UPDATE t SET a = b, b = a;"
+     "SELECT a, b FROM t ORDER BY a;"},
+    {"subqueries in conditions",
+     "CREATE TABLE t (id INTEGER, grp INTEGER, v INTEGER);"
+     "CREATE TABLE u (k INTEGER, w INTEGER);"
+     "INSERT INTO t VALUES (1, 1, 10), (2, 1, 20), (3, 2, 30), (4, 3, 40), (5, 3, 50);"
+     "INSERT INTO u VALUES (1, 100), (3, 300), (3, 301), (9, 900);"
+     "SELECT id FROM t WHERE grp IN (SELECT k FROM u) ORDER BY id;"
+     "SELECT id FROM t WHERE grp NOT IN (SELECT k FROM u) ORDER BY id;"
+     "SELECT id FROM t a WHERE EXISTS (SELECT * FROM u b WHERE b.k = a.grp) ORDER BY id;"
+     "SELECT id FROM t a WHERE NOT EXISTS (SELECT * FROM u b WHERE b.k = a.grp) ORDER BY id;"
+     "SELECT id FROM t WHERE v = (SELECT MAX(v) FROM t);"
+     "SELECT id FROM t WHERE v > (SELECT AVG(v) FROM t) ORDER BY id;"
+     "SELECT id FROM t a WHERE a.v > (SELECT MIN(b.v) FROM t b WHERE b.grp = a.grp) ORDER BY id;"},
+    {"subqueries in the select list",
+     "CREATE TABLE t (id INTEGER, grp INTEGER);"
+     "CREATE TABLE u (k INTEGER, w INTEGER);"
+     "INSERT INTO t VALUES (1, 1), (2, 1), (3, 2), (4, 4);"
+     "INSERT INTO u VALUES (1, 5), (1, 6), (2, 7);"
+     "SELECT id, (SELECT COUNT(*) FROM u WHERE u.k = t.grp) AS n FROM t ORDER BY id;"
+     "SELECT id, (SELECT MAX(w) FROM u WHERE u.k = t.grp) AS m FROM t ORDER BY id;"
+     "SELECT a.id, (SELECT COUNT(*) FROM t b WHERE b.id <= a.id) AS r FROM t a ORDER BY id;"
+     "SELECT id, (SELECT MAX(w) FROM u) AS m FROM t ORDER BY id;"},
+    {"changes driven by subqueries",
+     "CREATE TABLE t (id INTEGER, grp INTEGER, v INTEGER);"
+     "CREATE TABLE u (k INTEGER, w INTEGER);"
+     "INSERT INTO t VALUES (1, 1, 0), (2, 1, 0), (3, 2, 0), (4, 3, 0);"
+     "INSERT INTO u VALUES (1, 5), (1, 6), (3, 7);"
+     "UPDATE t SET v = (SELECT MAX(w) FROM u WHERE u.k = t.grp);"
+     "SELECT id, v FROM t ORDER BY id;"
+     "DELETE FROM t WHERE grp IN (SELECT k FROM u WHERE w > 6);"
+     "SELECT id FROM t ORDER BY id;"
+     "DELETE FROM t WHERE NOT EXISTS (SELECT * FROM u WHERE u.k = t.grp);"
+     "SELECT id FROM t ORDER BY id;"
+     "INSERT INTO t SELECT k + 10, k, w FROM u WHERE w >= 6;"
+     "SELECT id, grp, v FROM t ORDER BY id;"},
+    {"a rollback undoes, a commit keeps",
+     "CREATE TABLE t (id INTEGER, v INTEGER);"
+     "INSERT INTO t VALUES (1, 1), (2, 2);"
+     "START TRANSACTION;"
+     "INSERT INTO t VALUES (3, 3);"
+     "UPDATE t SET v = v * 10;"
+     "DELETE FROM t WHERE id = 1;"
+     "ROLLBACK;"
+     "SELECT id, v FROM t ORDER BY id;"
+     "START TRANSACTION;"
+     "INSERT INTO t VALUES (3, 3);"
+     "UPDATE t SET v = v * 10 WHERE id > 1;"
+     "COMMIT;"
+     "SELECT id, v FROM t ORDER BY id;"},
+    {"tables made, dropped and made again",
+     "CREATE TABLE IF NOT EXISTS t (a INTEGER);"
+     "CREATE TABLE IF NOT EXISTS t (a INTEGER);"
+     "INSERT INTO t VALUES (1);"
+     "DROP TABLE IF EXISTS t;"
+     "DROP TABLE IF EXISTS t;"
+     "CREATE TABLE t (a INTEGER, b VARCHAR(3) DEFAULT 'q');"
+     "INSERT INTO t (a) VALUES (7);"
+     "SELECT a, b FROM t;"},
+    {"groups over changed rows",
+     "CREATE TABLE t (g INTEGER, v INTEGER);"
+     "INSERT INTO t VALUES (1, 1), (1, 2), (2, 3), (2, 4), (3, 5);"
+     "UPDATE t SET g = 2 WHERE v = 5;"
+     "DELETE FROM t WHERE v = 1;"
+     "SELECT g, COUNT(*) AS n, SUM(v) AS s FROM t GROUP BY g ORDER BY g;"
+     "SELECT g FROM t GROUP BY g HAVING SUM(v) > (SELECT MIN(v) FROM t) ORDER BY g;"},
+};
+
+// A script's outcome: each result set (header, rows), the rows each other
+// statement affected.
+struct Outcome {
+  std::vector<std::vector<std::string>> results;
+  std::vector<long long> affected;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string FirstWord(const char* sql) {
+  while (*sql == ' ' || *sql == '\n') ++sql;
+  std::string word;
+  while (std::isalpha(static_cast<unsigned char>(*sql)))
+    word += static_cast<char>(std::toupper(*sql++));
+  return word;
+}
+
+Outcome OfSQLite(const std::string& script) {
+  Outcome outcome;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  const std::string sql = Replace(script, "START TRANSACTION", "BEGIN");
+  const char* at = sql.c_str();
+  while (*at) {
+    sqlite3_stmt* s = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, at, -1, &s, &tail) != SQLITE_OK) {
+      ADD_FAILURE() << "SQLite: " << sqlite3_errmsg(db) << " in " << at;
+      break;
+    }
+    if (!s) break;  // only blanks left
+    const int columns = sqlite3_column_count(s);
+    std::vector<std::string> lines;
+    if (columns > 0) {
+      std::string header;
+      for (int c = 0; c < columns; ++c) {
+        if (c) header += ',';
+        header += sqlite3_column_name(s, c);
+      }
+      lines.push_back(header);
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      std::string line;
+      for (int c = 0; c < columns; ++c) {
+        if (c) line += ',';
+        switch (sqlite3_column_type(s, c)) {
+          case SQLITE_NULL:
+            line += "\\N";
+            break;
+          case SQLITE_INTEGER:
+            line += std::to_string(sqlite3_column_int64(s, c));
+            break;
+          case SQLITE_FLOAT: {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.15g", sqlite3_column_double(s, c));
+            line += text;
+            break;
+          }
+          default:
+            line += reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        }
+      }
+      lines.push_back(line);
+    }
+    EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db) << " in " << at;
+    if (columns > 0) {
+      outcome.results.push_back(lines);
+    } else {
+      const std::string word = FirstWord(at);
+      outcome.affected.push_back(
+          word == "INSERT" || word == "UPDATE" || word == "DELETE" ? sqlite3_changes(db) : 0);
+    }
+    sqlite3_finalize(s);
+    at = tail;
+  }
+  sqlite3_close(db);
+  return outcome;
+}
+
+// Our CSV cut into result sets at the headers SQLite gave.
+Outcome OfOurs(const std::string& script, const Outcome& expected, std::string& errors) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / MakeUniqueName("zdbsqlscripts");
+  std::filesystem::create_directories(dir);
+  std::ostringstream out, err;
+  const int status = RunSqlScript((dir / "s.dbo").string(), script, out, err);
+  std::filesystem::remove_all(dir);
+  Outcome outcome;
+  std::istringstream lines(out.str());
+  std::istringstream notes(err.str());
+  std::string line;
+  while (std::getline(notes, line)) {
+    if (line.rfind("rows affected: ", 0) == 0) {
+      outcome.affected.push_back(std::stoll(line.substr(15)));
+    } else {
+      errors += line + "\n";
+    }
+  }
+  if (status != 0 && errors.empty()) errors = "exit status " + std::to_string(status);
+  size_t next = 0;
+  while (std::getline(lines, line)) {
+    if (next < expected.results.size() && line == expected.results[next].front()) {
+      outcome.results.push_back({line});
+      ++next;
+    } else if (!outcome.results.empty()) {
+      outcome.results.back().push_back(line);
+    } else {
+      outcome.results.push_back({"(no header) " + line});
+    }
+  }
+  return outcome;
+}
+
+bool Ordered(const std::string& script, size_t resultNo) {
+  // The resultNo-th statement with a result orders it when it says so.
+  size_t seen = 0;
+  size_t start = 0;
+  while (start < script.size()) {
+    size_t end = script.find(';', start);
+    if (end == std::string::npos) end = script.size();
+    const std::string statement = script.substr(start, end - start);
+    if (FirstWord(statement.c_str()) == "SELECT") {
+      if (seen == resultNo) return statement.find("ORDER BY") != std::string::npos;
+      ++seen;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+class SqlScriptsTest : public ::testing::TestWithParam<Script> {};
+
+TEST_P(SqlScriptsTest, GiveWhatSQLiteGives) {
+  const std::string script = GetParam().sql;
+  const Outcome lite = OfSQLite(script);
+  std::string errors;
+  const Outcome ours = OfOurs(script, lite, errors);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(ours.affected, lite.affected) << "rows affected, statement by statement";
+  ASSERT_EQ(ours.results.size(), lite.results.size());
+  for (size_t i = 0; i < lite.results.size(); ++i) {
+    std::vector<std::string> a = ours.results[i];
+    std::vector<std::string> b = lite.results[i];
+    if (!Ordered(script, i)) {
+      std::sort(a.begin() + 1, a.end());
+      std::sort(b.begin() + 1, b.end());
+    }
+    EXPECT_EQ(a, b) << "result set " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SqlScriptsTest, ::testing::ValuesIn(kScripts),
+                         [](const ::testing::TestParamInfo<Script>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace zdb
