@@ -23,10 +23,19 @@ struct SQLColumn {
   int32_t Size = 0;
 };
 
-// A table of the session's database made with the columns and rows.
+// An index over one column.
+struct SQLIndex {
+  const char* Name;
+  const char* Column;
+  bool Unique = false;
+};
+
+// A table of the session's database made with the columns, rows and
+// indexes.
 inline void MakeSQLTable(TZDBLocalSession& session, const char* name,
                          const std::vector<SQLColumn>& columns,
-                         const std::vector<std::vector<SQLValue>>& rows) {
+                         const std::vector<std::vector<SQLValue>>& rows,
+                         const std::vector<SQLIndex>& indexList = {}) {
   TZDBFieldDefs fields;
   for (const SQLColumn& c : columns) {
     TZDBFieldDef* def = fields.AddFieldDef();
@@ -34,7 +43,15 @@ inline void MakeSQLTable(TZDBLocalSession& session, const char* name,
     def->SetDataType(c.Type, c.Size);
   }
   TZDBIndexDefs indexes;
+  for (const SQLIndex& index : indexList) {
+    TZDBIndexDef* def = indexes.AddIndexDef();
+    def->Name = index.Name;
+    def->SetColumns({index.Column}, {""}, {""});
+    def->Unique = index.Unique ? 1 : 0;
+  }
   TZDBConstraintDefs constraints;
+  for (int32_t i = 0; i < indexes.GetCount(); ++i)
+    AddIndexKeyConstraint(*indexes.GetDef(i), constraints);
   TZDBCursorOptions options;
   options.InMemory = session.DatabaseName == TZDBLocalSession::kMemoryDatabase;
   TZDBSQLTable table(session, name, options);

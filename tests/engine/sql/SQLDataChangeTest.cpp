@@ -1,0 +1,242 @@
+// INSERT, UPDATE and DELETE through the SQL processor on a database file:
+// the rows each statement affected, a table inserted into itself, an update
+// of a key an index scan reads (inside and outside a transaction), the
+// refusals (widths, leftovers, joins), MEMO values, the qualifier of SET,
+// and an UPDATE whose first attempt fails counting only the attempt that
+// succeeds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBSQLProcessor.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
+#include "platform/rtl/Clock.h"
+#include "tests/engine/sql/SQLTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
+
+namespace zdb {
+namespace {
+
+class SQLDataChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.DatabaseName = "changes";
+    session_.DatabaseFileName = folder_.File("changes.dbo");
+    session_.CreateDatabase();
+    session_.SetConnected(true);
+    // Every statement commits: without waiting for the disk each time.
+    if (auto* disk = dynamic_cast<TZDBDiskDatabaseData*>(session_.DatabaseData()))
+      disk->SetCommitSyncs(false);
+    context_ = std::make_unique<TZDBSessionQueryContext>(session_);
+    test::MakeSQLTable(session_, "T", {{"A", dtInteger}, {"B", dtInteger}},
+                       {{1, 10}, {2, 20}, {3, 30}});
+    test::MakeSQLTable(session_, "U", {{"X", dtInteger}}, {{2}, {3}, {4}});
+  }
+  void TearDown() override {
+    context_.reset();
+    if (session_.InTransaction()) session_.Rollback();
+    session_.SetConnected(false);
+  }
+
+  // Runs the script; the rows each statement affected.
+  std::vector<int64_t> Exec(const std::string& sql) {
+    TZDBSQLProcessor processor(*context_);
+    std::vector<int64_t> counts;
+    processor.OnStatement = [&](const TZDBStatementOutcome& o) {
+      counts.push_back(o.RowsAffected);
+    };
+    processor.SetSQLText(sql);
+    processor.ExecSQL();
+    total_ = processor.RowsAffected;
+    return counts;
+  }
+  // The rows of a query, each as "a,b", sorted.
+  std::vector<std::string> Rows(const std::string& sql) {
+    TZDBSQLProcessor processor(*context_);
+    processor.SetSQLText(sql);
+    processor.Open();
+    std::vector<std::string> rows;
+    for (const auto& row : test::RowsOf(*processor.ResultDataSet())) {
+      std::string text;
+      for (const std::string& v : row) text += (text.empty() ? "" : ",") + v;
+      rows.push_back(text);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  int32_t CodeOf(const std::string& sql) {
+    try {
+      Exec(sql);
+    } catch (const EZDBException& e) {
+      message_ = e.what();
+      return e.NativeError();
+    }
+    return 0;
+  }
+
+  test::TempFolder folder_;
+  TZDBLocalSession session_;
+  std::unique_ptr<TZDBSessionQueryContext> context_;
+  int64_t total_ = 0;
+  std::string message_;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(SQLDataChangeTest, RowsAffectedOfEachStatement) {
+  EXPECT_EQ(Exec("INSERT INTO T VALUES (4, 40), (5, 50);"
+                 "INSERT INTO T (B) VALUES (60);"
+                 "INSERT INTO T SELECT X, X FROM U WHERE X > 2;"
+                 "UPDATE T SET B = B + 1 WHERE A > 3;"
+                 "DELETE FROM T WHERE A = 1;"
+                 "SELECT * FROM T;"
+                 "DELETE FROM T"),
+            (std::vector<int64_t>{2, 1, 2, 3, 1, 0, 7}));
+  EXPECT_EQ(total_, 16);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM T"), Strings{"0"});
+}
+
+TEST_F(SQLDataChangeTest, ATableInsertedIntoItselfDoublesOnce) {
+  EXPECT_EQ(Exec("INSERT INTO T SELECT * FROM T"), std::vector<int64_t>{3});
+  EXPECT_EQ(Rows("SELECT A, B FROM T"), (Strings{"1,10", "1,10", "2,20", "2,20", "3,30", "3,30"}));
+  // Inside a transaction too.
+  session_.StartTransaction();
+  EXPECT_EQ(Exec("INSERT INTO T SELECT * FROM T WHERE A = 1"), std::vector<int64_t>{2});
+  session_.Commit(false);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM T"), Strings{"8"});
+}
+
+TEST_F(SQLDataChangeTest, AnUpdateOfAKeyAScanReadsInOrderChangesEachRowOnce) {
+  std::vector<std::vector<test::SQLValue>> rows;
+  for (int32_t a = 1; a <= 200; ++a) rows.push_back({a, a});
+  test::MakeSQLTable(session_, "K", {{"A", dtInteger}, {"B", dtInteger}}, rows, {{"ByA", "A"}});
+  // Each changed row moves on in the index the scan follows.
+  EXPECT_EQ(Exec("UPDATE K SET A = A + 1 WHERE A > 5"), std::vector<int64_t>{195});
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM K WHERE A = B + 1"), Strings{"195"});
+  session_.StartTransaction();
+  EXPECT_EQ(Exec("UPDATE K SET A = A + 1 WHERE A > 5"), std::vector<int64_t>{195});
+  session_.Commit(false);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM K WHERE A = B + 2"), Strings{"195"});
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM K WHERE A = B"), Strings{"5"});
+}
+
+TEST_F(SQLDataChangeTest, RefusalsLeaveTheTablesAsTheyWere) {
+  struct Case {
+    const char* sql;
+    int32_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      // Widths: every VALUES row and a query against the column list.
+      {"INSERT INTO T (A, B) VALUES (1)", 20259, "2 <> 1"},
+      {"INSERT INTO T (A) VALUES (7), (8, 9)", 20259, "1 <> 2"},
+      {"INSERT INTO T VALUES (1, 2, 3)", 20259, "2 <> 3"},
+      {"INSERT INTO T (A) SELECT A, B FROM T", 20259, "1 <> 2"},
+      {"INSERT INTO T SELECT A, B, A FROM T", 20259, "2 <> 3"},
+      {"INSERT INTO T (A, C) VALUES (1, 2)", ecSQLColumnNotFound, "'C'"},
+      // A misspelt or stray clause never changes every row.
+      {"DELETE FROM T WERE A = 1", 20260, "'A'"},
+      {"UPDATE T SET B = 0 WERE A = 1", 30222, "'WERE'"},
+      {"UPDATE T SET B = 0 WHERE A = 1 B = 2", 20260, "'B'"},
+      {"UPDATE T SET (A, B) = (SELECT X, X FROM U WHERE X = 2) WERE A = 1", 20260, "'WERE'"},
+      {"INSERT INTO T VALUES (1, 2) JUNK", 20260, "'JUNK'"},
+      // DELETE works on the rows of one table.
+      {"DELETE FROM T, U", ecSQLDeleteNotOneTable, "one table"},
+      {"DELETE FROM T JOIN U ON T.A = U.X", ecSQLDeleteNotOneTable, "one table"},
+      {"DELETE FROM (SELECT * FROM T) D", ecSQLDeleteNotOneTable, "one table"},
+      {"DELETE FROM T GROUP BY A", ecSQLDeleteNotOneTable, "one table"},
+      {"DELETE FROM T WHERE A IN (SELECT X FROM U) UNION SELECT * FROM U", 20260, "UNION"},
+      // SET's qualifier is the table's name, not its alias.
+      {"UPDATE T Z SET Z.B = 0", ecSQLUpdateQualifier, "'Z'"},
+      {"UPDATE T SET (A, B) (SELECT X, X FROM U)", 30495, "'='"},
+      {"UPDATE T SET (A B) = (SELECT X, X FROM U)", 30494, "')'"},
+  };
+  const Strings before = Rows("SELECT A, B FROM T");
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodeOf(c.sql), c.code) << c.sql << ": " << message_;
+    EXPECT_NE(message_.find(c.text), std::string::npos) << c.sql << ": " << message_;
+    EXPECT_EQ(Rows("SELECT A, B FROM T"), before) << c.sql;
+  }
+}
+
+TEST_F(SQLDataChangeTest, SetFormsAndQualifiers) {
+  Exec(
+      "UPDATE T SET T.B = 5 WHERE A = 1;"
+      "UPDATE T SET (A, B) = (SELECT X, X * 100 FROM U WHERE X = T.A + 1) WHERE A > 1;"
+      "UPDATE T SET A = B, B = A WHERE A = 1");
+  EXPECT_EQ(Rows("SELECT A, B FROM T"), (Strings{"3,300", "4,400", "5,1"}));
+}
+
+TEST_F(SQLDataChangeTest, MemoValuesKeepTheirWholeText) {
+  test::MakeSQLTable(session_, "M", {{"ID", dtInteger}, {"NOTE", dtMemo}}, {});
+  Exec(
+      "INSERT INTO M VALUES (1, 'abc'), (2, 12);"
+      "UPDATE M SET NOTE = NOTE || 'de' WHERE ID = 1");
+  EXPECT_EQ(Rows("SELECT ID, NOTE FROM M"), (Strings{"1,abcde", "2,12"}));
+  EXPECT_EQ(Rows("SELECT LENGTH(NOTE) FROM M"), (Strings{"2", "5"}));
+}
+
+// A sleeper that runs an action at its first sleep.
+class TActingSleeper final : public rtl::TSleeper {
+ public:
+  explicit TActingSleeper(std::function<void()> action) : action_(std::move(action)) {}
+  void Sleep(uint32_t) override {
+    ++sleeps;
+    if (action_) std::exchange(action_, nullptr)();
+  }
+  int sleeps = 0;
+
+ private:
+  std::function<void()> action_;
+};
+
+TEST_F(SQLDataChangeTest, AnUpdateCountsOnlyTheAttemptThatSucceeded) {
+  test::MakeSQLTable(session_, "Q", {{"A", dtInteger}}, {{1}, {2}, {3}, {4}, {5}, {100}},
+                     {{"ByA", "A", true}});
+  // The first attempt moves 1 to 4 and then meets 100 with 5; between the
+  // attempts 100 goes, and the second attempt moves all five.
+  TActingSleeper sleeper([&] { Exec("DELETE FROM Q WHERE A = 100"); });
+  context_->MutableUpdateAttemptRetry().Sleeper = &sleeper;
+  EXPECT_EQ(Exec("UPDATE Q SET A = A + 95 WHERE A <= 5"), std::vector<int64_t>{5});
+  EXPECT_EQ(sleeper.sleeps, 1);
+  EXPECT_EQ(Rows("SELECT A FROM Q"), (Strings{"100", "96", "97", "98", "99"}));
+  // Without the deletion every attempt fails, and the last failure passes.
+  Exec("INSERT INTO Q VALUES (1)");
+  TActingSleeper idle(nullptr);
+  context_->MutableUpdateAttemptRetry().Sleeper = &idle;
+  EXPECT_NE(CodeOf("UPDATE Q SET A = 99 WHERE A = 1"), 0);
+  EXPECT_EQ(idle.sleeps, 14);
+  EXPECT_EQ(Rows("SELECT A FROM Q"), (Strings{"1", "100", "96", "97", "98", "99"}));
+}
+
+TEST_F(SQLDataChangeTest, TransactionsOnTheQuerysSession) {
+  EXPECT_EQ(Exec("START TRANSACTION; INSERT INTO T VALUES (4, 40); UPDATE T SET B = 0;"
+                 "ROLLBACK WORK"),
+            (std::vector<int64_t>{0, 1, 4, 0}));
+  EXPECT_EQ(Rows("SELECT A, B FROM T"), (Strings{"1,10", "2,20", "3,30"}));
+  EXPECT_EQ(CodeOf("START TRANSACTION; START TRANSACTION"), ecSessionAlreadyInTransaction);
+  Exec("COMMIT FLUSH");
+  EXPECT_FALSE(session_.InTransaction());
+  EXPECT_EQ(CodeOf("ROLLBACK"), ecSessionNotInTransaction);
+  // Tables are defined through a database component only.
+  EXPECT_EQ(CodeOf("CREATE TABLE V (A INTEGER)"), 30248);
+  EXPECT_NE(message_.find("need a database component"), std::string::npos) << message_;
+  EXPECT_EQ(CodeOf("DROP INDEX T.I"), ecSQLDefinitionUnavailable);
+  TZDBLocalSession closed;
+  closed.DatabaseName = "closed";
+  TZDBSessionQueryContext context(closed);
+  TZDBSQLProcessor processor(context);
+  processor.SetSQLText("START TRANSACTION");
+  EXPECT_EQ(test::NativeErrorOf([&] { processor.ExecSQL(); }), ecSessionNotConnected);
+}
+
+}  // namespace
+}  // namespace zdb

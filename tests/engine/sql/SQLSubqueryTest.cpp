@@ -1,0 +1,151 @@
+// Subqueries in expressions through the SQL processor over MEMORY tables:
+// the shape errors of scalar and IN subqueries, NULL IN, ALL and ANY over
+// empty and full results, and how often a correlated and a non-correlated
+// subquery runs and how often IN searches a kept result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBSQLProcessor.h"
+#include "engine/sql/ZDBSQLSubquery.h"
+#include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "tests/engine/sql/SQLTestSupport.h"
+
+namespace zdb {
+namespace {
+
+class SQLSubqueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.DatabaseName = "MEMORY";
+    session_.SetConnected(true);
+    context_ = std::make_unique<TZDBSessionQueryContext>(session_);
+    // T: four rows, B repeating in scan order; U: two values; N: a NULL.
+    test::MakeSQLTable(session_, "T", {{"A", dtInteger}, {"B", dtInteger}},
+                       {{1, 5}, {2, 5}, {3, 5}, {4, 7}});
+    test::MakeSQLTable(session_, "U", {{"X", dtInteger}}, {{2}, {3}});
+    test::MakeSQLTable(session_, "N", {{"X", dtInteger}}, {{9}, {test::SQLValue()}});
+    test::MakeSQLTable(session_, "E", {{"X", dtInteger}}, {});
+  }
+  void TearDown() override {
+    for (const char* name : {"T", "U", "N", "E"}) {
+      TZDBLocalCursor drop;
+      drop.SetSession(&session_);
+      drop.SetTableName(name);
+      drop.DeleteTable();
+    }
+    context_.reset();
+  }
+
+  // The first column of the last statement's rows, as one text, sorted.
+  std::string Column(const std::string& sql) {
+    TZDBSQLProcessor processor(*context_);
+    processor.SetSQLText(sql);
+    processor.Open();
+    std::vector<std::string> values;
+    for (const auto& row : test::RowsOf(*processor.ResultDataSet())) values.push_back(row[0]);
+    std::sort(values.begin(), values.end());
+    std::string text;
+    for (const std::string& v : values) text += (text.empty() ? "" : " ") + v;
+    return text;
+  }
+  // The native code the script raises (0: none), its message in message_.
+  int32_t CodeOf(const std::string& sql) {
+    try {
+      Column(sql);
+    } catch (const EZDBException& e) {
+      message_ = e.what();
+      return e.NativeError();
+    }
+    return 0;
+  }
+
+  TZDBLocalSession session_;
+  std::unique_ptr<TZDBSessionQueryContext> context_;
+  std::string message_;
+};
+
+TEST_F(SQLSubqueryTest, ResultsOfEachKind) {
+  struct Case {
+    const char* sql;
+    const char* rows;
+  };
+  const Case cases[] = {
+      // A scalar subquery as a primary: no row gives NULL.
+      {"SELECT A + (SELECT X FROM E) AS S FROM T", "NULL NULL NULL NULL"},
+      {"SELECT A FROM T WHERE A = (SELECT MAX(X) FROM U)", "3"},
+      // NULL IN finds a NULL row.
+      {"SELECT A FROM T WHERE NULL IN (SELECT X FROM N)", "1 2 3 4"},
+      {"SELECT A FROM T WHERE NULL IN (SELECT X FROM U)", ""},
+      {"SELECT A FROM T WHERE A IN (SELECT X FROM U)", "2 3"},
+      {"SELECT A FROM T WHERE A NOT IN (SELECT X FROM U)", "1 4"},
+      // ALL over no rows holds, ANY over no rows does not.
+      {"SELECT A FROM T WHERE A > ALL (SELECT X FROM E)", "1 2 3 4"},
+      {"SELECT A FROM T WHERE A > ANY (SELECT X FROM E)", ""},
+      {"SELECT A FROM T WHERE A > ANY (SELECT X FROM U)", "3 4"},
+      {"SELECT A FROM T WHERE A > ALL (SELECT X FROM U)", "4"},
+      {"SELECT A FROM T WHERE A <= ALL (SELECT X FROM U)", "1 2"},
+      {"SELECT A FROM T WHERE A = ALL (SELECT X FROM U WHERE X = 3)", "3"},
+      {"SELECT A FROM T WHERE A <> ANY (SELECT X FROM U WHERE X = 3)", "1 2 4"},
+      {"SELECT A FROM T WHERE EXISTS (SELECT * FROM E)", ""},
+      {"SELECT A FROM T WHERE NOT EXISTS (SELECT * FROM E)", "1 2 3 4"},
+      // Correlated, through an alias, and nested.
+      {"SELECT A FROM T WHERE EXISTS (SELECT * FROM U WHERE U.X = T.A + 1)", "1 2"},
+      {"SELECT A FROM T R WHERE B > (SELECT COUNT(*) FROM T S WHERE S.A < R.A)", "1 2 3 4"},
+      {"SELECT A FROM T WHERE A IN (SELECT X FROM U WHERE X IN (SELECT A FROM T WHERE B = 5))",
+       "2 3"},
+      {"SELECT (SELECT COUNT(*) FROM U WHERE U.X < T.A) AS C FROM T", "0 0 1 2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Column(c.sql), c.rows) << c.sql;
+}
+
+TEST_F(SQLSubqueryTest, ShapeErrors) {
+  struct Case {
+    const char* sql;
+    int32_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"SELECT A FROM T WHERE A = (SELECT X FROM U)", 20247, "must have only one row"},
+      {"SELECT A FROM T WHERE A = (SELECT X FROM E)", 20249, "contains 0 rows"},
+      {"SELECT A FROM T WHERE A IN (SELECT X, X FROM U)", 20246, "FieldCount=2"},
+      {"SELECT A FROM T WHERE A = (SELECT * FROM T)", 20246, "FieldCount=2"},
+      {"SELECT A FROM T WHERE A IN (SELECT X FROM MISSING)", 10303, "MISSING"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodeOf(c.sql), c.code) << c.sql;
+    EXPECT_NE(message_.find(c.text), std::string::npos) << c.sql << ": " << message_;
+  }
+}
+
+TEST_F(SQLSubqueryTest, ACorrelatedSubqueryRunsPerRowAnotherOnce) {
+  TZDBSubqueryStats& stats = SubqueryStats();
+  int64_t before = stats.Runs;
+  EXPECT_EQ(Column("SELECT A FROM T WHERE EXISTS (SELECT * FROM U WHERE U.X = T.A)"), "2 3");
+  EXPECT_EQ(stats.Runs - before, 4);
+  before = stats.Runs;
+  EXPECT_EQ(Column("SELECT A FROM T WHERE EXISTS (SELECT * FROM U)"), "1 2 3 4");
+  EXPECT_EQ(stats.Runs - before, 1);
+  before = stats.Runs;
+  EXPECT_EQ(Column("SELECT (SELECT MAX(X) FROM U WHERE X < T.A) AS M FROM T"), "2 3 NULL NULL");
+  EXPECT_EQ(stats.Runs - before, 4);
+}
+
+TEST_F(SQLSubqueryTest, InOverAKeptResultSearchesOncePerValueInARow) {
+  // B reads 5, 5, 5, 7 in the scan: the repeated value is answered from
+  // the last search.
+  TZDBSubqueryStats& stats = SubqueryStats();
+  const int64_t runs = stats.Runs;
+  const int64_t searches = stats.Searches;
+  EXPECT_EQ(Column("SELECT A FROM T WHERE B IN (SELECT X + 4 FROM U)"), "4");
+  EXPECT_EQ(stats.Runs - runs, 1);
+  EXPECT_EQ(stats.Searches - searches, 2);
+}
+
+}  // namespace
+}  // namespace zdb
