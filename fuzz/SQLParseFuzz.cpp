@@ -11,6 +11,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBLexer.h"
 #include "engine/sql/ZDBQueryContext.h"
+#include "engine/sql/ZDBSQLDefinitionTable.h"
 #include "engine/sql/ZDBSQLProcessor.h"
 
 namespace {
@@ -32,6 +33,15 @@ class ParseOnlyQuery final : public zdb::TZDBQueryContext {
   void ImportTable(zdb::TZDBSQLTable&, const zdb::TZDBIntoTarget&) override { Refuse(); }
   const zdb::TZDBRetryPolicy& TableLockRetry() const override { return retry_; }
   const zdb::TZDBRetryPolicy& StatementLockRetry() const override { return retry_; }
+  const zdb::TZDBRetryPolicy& DataChangeLockRetry() const override { return retry_; }
+  const zdb::TZDBRetryPolicy& UpdateAttemptRetry() const override { return retry_; }
+  std::unique_ptr<zdb::TZDBDefinitionTable> OpenDefinitionTable(const zdb::TZDBStatementTableName&,
+                                                                std::string_view) override {
+    Refuse();
+  }
+  void BeginTransaction() override { Refuse(); }
+  void CommitTransaction(bool) override { Refuse(); }
+  void RollbackTransaction() override { Refuse(); }
 
  private:
   [[noreturn]] static void Refuse() { throw zdb::EZDBException(10304, "parse only"); }

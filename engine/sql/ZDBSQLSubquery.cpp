@@ -1,5 +1,7 @@
 #include "engine/sql/ZDBSQLSubquery.h"
 
+#include <algorithm>
+
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/sql/ZDBCursorFieldSource.h"
@@ -47,6 +49,37 @@ bool IsUnresolvedName(int32_t code) {
   return code == 30197 || code == 30115 || code == 10305 || code == 20245;
 }
 
+// The most rows of a kept result whose first column IN holds in memory.
+constexpr size_t kMaxKeptValues = 65536;
+
+bool Less(const std::unique_ptr<TZDBVariant>& a, const std::unique_ptr<TZDBVariant>& b) {
+  return a->Compare(*b, false, false, false) == crLess;
+}
+
+// The plain tables of this database that a query reads.
+void CollectTables(const TZDBTableReference& ref, std::vector<const TZDBTableReference*>& found);
+void CollectTables(const TZDBQueryExprNode& node, std::vector<const TZDBTableReference*>& found) {
+  if (node.Kind != TZDBQueryExprNode::kLeaf) {
+    CollectTables(*node.Left, found);
+    CollectTables(*node.Right, found);
+    return;
+  }
+  for (const auto& ref : node.Select->TableReferences) CollectTables(*ref, found);
+}
+void CollectTables(const TZDBTableReference& ref, std::vector<const TZDBTableReference*>& found) {
+  switch (ref.Kind) {
+    case TZDBTableReference::kTable:
+      if (ref.DatabaseFileName.empty()) found.push_back(&ref);
+      break;
+    case TZDBTableReference::kJoin:
+      CollectTables(*ref.Left, found);
+      CollectTables(*ref.Right, found);
+      break;
+    default:
+      if (ref.Subquery && ref.Subquery->Root) CollectTables(*ref.Subquery->Root, found);
+  }
+}
+
 const TZDBFieldLink& FirstVisibleLink(const TZDBAO& tree) {
   if (!tree.Projection().empty()) return tree.Link(tree.Projection().front());
   for (int32_t i = 0; i < tree.LinkCount(); ++i)
@@ -84,8 +117,6 @@ std::unique_ptr<TZDBSQLUnion> TZDBSQLSubquery::Reparse() {
 template <class Action>
 auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
   if (!correlated_ && union_) return action(*union_->GetResultDataSet());
-  TLexerPlace place(lexer_);
-  std::unique_ptr<TZDBSQLUnion> query = Reparse();
   // The enclosing cursor shows the row under test for as long as the
   // query's result is read: a live result evaluates its condition then.
   TZDBCursor* outer = nullptr;
@@ -98,23 +129,76 @@ auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
   TZDBOnExit restore([&] {
     if (outer) outer->SetRecordBuffer(saved);
   });
-  bool readOnly = false;
-  query->Execute(true, true, readOnly, outerOperator_, outerCursor_);
-  ++SubqueryStats().Runs;
-  TZDBSQLTable& result = *query->GetResultDataSet();
-  if (singleColumn_ && result.FieldCount() != 1)
-    throw EZDBException::CreateFmt(
-        20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
-        result.FieldCount());
-  if (singleRow_) {
-    result.First();
-    if (result.Eof())
-      throw EZDBException(20249, "Subquery must have one row, but it contains 0 rows");
-    result.Next();
-    if (!result.Eof()) throw EZDBException(20247, "Subquery must have only one row");
+  std::unique_ptr<TZDBSQLUnion> fresh;
+  TZDBSQLTable* result;
+  if (union_) {
+    // A correlated query's live result (one table seen through its
+    // condition) is read again: the condition reads the enclosing row
+    // afresh, and nothing the last reading counted stands.
+    result = union_->GetResultDataSet();
+    result->Cursor().ResetRecordBitmap();
+  } else {
+    TLexerPlace place(lexer_);
+    fresh = Reparse();
+    bool readOnly = false;
+    fresh->Execute(true, true, readOnly, outerOperator_, outerCursor_);
+    result = fresh->GetResultDataSet();
+    if (singleColumn_ && result->FieldCount() != 1)
+      throw EZDBException::CreateFmt(
+          20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
+          result->FieldCount());
   }
-  if (!correlated_) union_ = std::move(query);
-  return action(result);
+  ++SubqueryStats().Runs;
+  if (singleRow_) {
+    result->First();
+    if (result->Eof())
+      throw EZDBException(20249, "Subquery must have one row, but it contains 0 rows");
+    result->Next();
+    if (!result->Eof()) throw EZDBException(20247, "Subquery must have only one row");
+  }
+  if (fresh) {
+    // A materialised correlated result is made again for every row; its
+    // tables stay open meanwhile.
+    if (!correlated_ || fresh->OperatorTree->IsBaseTable()) {
+      union_ = std::move(fresh);
+    } else {
+      KeepTablesOpen(*fresh);
+    }
+  }
+  return action(*result);
+}
+
+void TZDBSQLSubquery::KeepTablesOpen(TZDBSQLUnion& query) {
+  if (!keptTables_.empty() || !query.Root) return;
+  std::vector<const TZDBTableReference*> tables;
+  CollectTables(*query.Root, tables);
+  for (const TZDBTableReference* ref : tables) {
+    TZDBCursorOptions options;
+    options.ReadOnly = true;
+    options.InMemory = ref->InMemory || query_.InMemory();
+    auto table = std::make_unique<TZDBSQLTable>(
+        query_.SessionOf(query_.DatabaseName(), options.InMemory), ref->TableName, options);
+    table->Open();
+    keptTables_.push_back(std::move(table));
+  }
+}
+
+bool TZDBSQLSubquery::LoadValues(TZDBSQLTable& result) {
+  if (valuesLoaded_) return valuesKept_;
+  valuesLoaded_ = true;
+  if (result.RecordCount() > static_cast<int64_t>(kMaxKeptValues)) return false;
+  for (result.First(); !result.Eof(); result.Next()) {
+    if (values_.size() == kMaxKeptValues) {
+      values_.clear();
+      return false;
+    }
+    result.GetFieldValue(scratch_, 0, false);
+    values_.push_back(std::make_unique<TZDBVariant>());
+    CopyValue(*values_.back(), scratch_);
+  }
+  std::sort(values_.begin(), values_.end(), Less);
+  valuesKept_ = true;
+  return true;
 }
 
 TZDBVariant* TZDBSQLSubquery::GetValue(const TZDBRecordRow& row) {
@@ -166,15 +250,27 @@ void TZDBSQLSubquery::IndexFirstColumn(TZDBSQLTable& result) {
 
 bool TZDBSQLSubquery::Contains(const TZDBVariant& value, const TZDBRecordRow& row) {
   return Run(row, [&](TZDBSQLTable& result) {
+    bool kept = false;
     if (!correlated_) {
       if (lastValid_ && value.Compare(lastSearchValue_, false, false, false) == crEqual)
         return lastFound_;
-      IndexFirstColumn(result);
+      kept = LoadValues(result);
+      if (!kept) IndexFirstColumn(result);
     }
     ++SubqueryStats().Searches;
     // Whole values, case-sensitive, a NULL finding a NULL.
-    const bool found = result.Cursor().LocateByValue(result.VisibleFieldDefs().GetFieldDef(0)->Name,
-                                                     ocEqual, value);
+    bool found;
+    if (kept) {
+      const auto at =
+          std::lower_bound(values_.begin(), values_.end(), value,
+                           [](const std::unique_ptr<TZDBVariant>& v, const TZDBVariant& wanted) {
+                             return v->Compare(wanted, false, false, false) == crLess;
+                           });
+      found = at != values_.end() && (*at)->Compare(value, false, false, false) == crEqual;
+    } else {
+      found = result.Cursor().LocateByValue(result.VisibleFieldDefs().GetFieldDef(0)->Name, ocEqual,
+                                            value);
+    }
     if (!correlated_) {
       lastSearchValue_.Assign(value, true);
       lastFound_ = found;
@@ -205,13 +301,20 @@ bool TZDBSQLSubquery::QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDB
 
 void TZDBSQLSubquery::BindToOperators(TZDBExprOperator* op, TZDBExprOperator*,
                                       TZDBExprFieldSource*) {
-  outerOperator_ = op;
+  Rebind(op, outerCursor_);
 }
 
 void TZDBSQLSubquery::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
                                    TZDBExprFieldSource*) {
-  outerCursor_ = cursor;
+  Rebind(op, cursor);
+}
+
+void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) {
+  // A correlated result kept for reading again reads the enclosing row
+  // where it was bound.
+  if (correlated_ && (op != outerOperator_ || cursor != outerCursor_)) union_.reset();
   outerOperator_ = op;
+  outerCursor_ = cursor;
 }
 
 template <class Read>

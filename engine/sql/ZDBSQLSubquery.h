@@ -7,10 +7,18 @@
 // from there whenever it needs one. A subquery whose conditions can all be
 // placed without an enclosing query is not correlated: it runs once, on
 // its first use, and its result is kept (and, for IN, the last value
-// searched and its answer). A correlated one is parsed and run again for
-// every evaluation, with the enclosing row visible to it: the row under
-// test when a table's scan evaluates the condition, else the current row
-// of the enclosing operator or cursor.
+// searched and its answer). A correlated one is answered again for every
+// evaluation, with the enclosing row visible to it: the row under test
+// when a table's scan evaluates the condition, else the current row of the
+// enclosing operator or cursor. Its query is parsed and run again each
+// time, unless its result is live (one table seen through a condition,
+// which reads the enclosing row whenever it is tested): that result is kept
+// and read again.
+//
+// IN over a kept result searches the result's first column sorted in
+// memory (up to a bound; a larger result is searched through an index of
+// it), with the comparison of a search: whole values, case-sensitive, NULL
+// equal to NULL. A correlated subquery keeps its tables open between runs.
 //
 // The lexer is the enclosing statement's and must outlive the node; the
 // node repositions it, so it is used only by the statement that owns it.
@@ -83,6 +91,14 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   // The query planned (not run) with the enclosing operator and cursor.
   template <class Read>
   auto FromPlan(Read read);
+  // The enclosing operator and cursor change.
+  void Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor);
+  // A correlated query's tables stay open between its runs, so that each
+  // run finds them loaded.
+  void KeepTablesOpen(TZDBSQLUnion& query);
+  // The first column of a kept result, sorted, for IN; False (nothing
+  // kept) for a result too large to hold.
+  bool LoadValues(TZDBSQLTable& result);
 
   TZDBLexer& lexer_;
   TZDBQueryContext& query_;
@@ -97,6 +113,10 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   bool indexed_ = false;
   bool hasRowsKnown_ = false;
   bool hasRows_ = false;
+  bool valuesLoaded_ = false;
+  bool valuesKept_ = false;
+  std::vector<std::unique_ptr<TZDBVariant>> values_;
+  std::vector<std::unique_ptr<TZDBSQLTable>> keptTables_;
   std::vector<std::unique_ptr<TZDBVariant>> rowValues_;
   TZDBVariant scratch_;
   TZDBVariant lastSearchValue_;

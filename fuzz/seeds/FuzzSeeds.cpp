@@ -250,7 +250,7 @@ void OpenDatabaseSeeds(Corpus& corpus, const fs::path& scratch) {
 
 }  // namespace
 
-// SQL scripts of every query form and a few other statements.
+// SQL scripts of every statement form.
 void SQLParseSeeds(Corpus& corpus) {
   const char* const scripts[] = {
       "SELECT * FROM t",
@@ -262,6 +262,26 @@ void SQLParseSeeds(Corpus& corpus) {
       "EXCEPT SELECT a FROM w ORDER BY a",
       "SELECT d.a FROM (SELECT a FROM t) d, MEMORY m PASSWORD 'p'; SELECT 1 FROM \"f.dbo\".t",
       "DROP VIEW v; CREATE; RENAME; INSERT INTO t VALUES (1)",
+      // Data changes, with subqueries of every kind.
+      "INSERT INTO MEMORY \"f.dbo\".t PASSWORD 'p' (a, [b c]) VALUES (1, 'x'), (2 + 3, NULL);"
+      "INSERT INTO t (SELECT * FROM u WHERE a IN (SELECT b FROM v)); INSERT INTO t (a) SELECT 1 "
+      "FROM u",
+      "UPDATE t x SET t.a = a + 1, b = (SELECT MAX(c) FROM u WHERE u.k = t.k) WHERE EXISTS "
+      "(SELECT * FROM v WHERE v.a > ALL (SELECT a FROM w)) AND a <> ANY (SELECT a FROM w);"
+      "UPDATE t SET (a, b) = (SELECT c, d FROM u WHERE u.k = t.k) WHERE a NOT IN (SELECT a FROM "
+      "u); DELETE FROM t WHERE a = (SELECT MIN(a) FROM t); DELETE FROM t, u",
+      // Definitions and transactions.
+      "CREATE TABLE IF NOT EXISTS t (id AUTOINC(LARGEINT, INCREMENT 5, STARTVALUE -3, CYCLED), "
+      "IF NOT EXISTS n VARCHAR(30) NOT NULL DEFAULT 'x' UNIQUE, d DATE DEFAULT CURRENT_DATE, "
+      "f FLOAT DEFAULT 1.5 MINVALUE -1 NOMAXVALUE, m BLOB BLOBCOMPRESSIONALGORITHM ZLIB "
+      "BLOBCOMPRESSIONMODE 5 BLOBBLOCKSIZE 512, PRIMARY KEY p (id DESC), UNIQUE INDEX (n NOCASE, "
+      "d ASC CASE), INDEX i (f))",
+      "ALTER TABLE t ADD (IF NOT EXISTS c INTEGER, INDEX (c)); ALTER TABLE t DROP (c, d);"
+      "ALTER TABLE t MODIFY (n VARCHAR(40)); ALTER TABLE t RENAME COLUMN n TO m; ALTER TABLE t "
+      "RENAME TO u; RENAME TABLE u TO t; TRUNCATE TABLE t; DROP TABLE IF EXISTS t",
+      "CREATE UNIQUE INDEX i ON MEMORY t (a DESC, b NOCASE, PASSWORD 'p'); DROP INDEX "
+      "\"f.dbo\".t.i PASSWORD 'p'; DROP INDEX t.i; DROP INDEX i",
+      "START TRANSACTION; COMMIT WORK FLUSH; ROLLBACK WORK; START; COMMIT x",
   };
   for (const char* script : scripts)
     corpus.Add("SQLParseFuzz", Bytes(script, script + std::strlen(script)));

@@ -100,6 +100,10 @@ TEST_F(SQLSubqueryTest, ResultsOfEachKind) {
       {"SELECT A FROM T WHERE A IN (SELECT X FROM U WHERE X IN (SELECT A FROM T WHERE B = 5))",
        "2 3"},
       {"SELECT (SELECT COUNT(*) FROM U WHERE U.X < T.A) AS C FROM T", "0 0 1 2"},
+      // A correlated result read again for each row answers for that row.
+      {"SELECT A FROM T WHERE A IN (SELECT X FROM U WHERE X < T.B - 2)", "2"},
+      {"SELECT A FROM T WHERE A > ALL (SELECT X FROM U WHERE X <= T.A)", "1 4"},
+      {"SELECT A FROM T R WHERE B = (SELECT MAX(B) FROM T S WHERE S.A <= R.A + 1)", "1 2 4"},
   };
   for (const Case& c : cases) EXPECT_EQ(Column(c.sql), c.rows) << c.sql;
 }
