@@ -56,16 +56,29 @@ std::unique_ptr<TZDBSQLSelect> ParseInternalSelect(TZDBLexer& lexer, TZDBQueryCo
   return select;
 }
 
+[[noreturn]] void RaiseNotOneTable() {
+  throw EZDBException(ecSQLDeleteNotOneTable,
+                      "Rows can be changed and deleted only in one table, not in a join, a "
+                      "derived table or a grouped query");
+}
+
 // Runs the internal select live: its result is the target table itself,
 // seen through the statement's condition.
 TZDBSQLTable& LiveResult(TZDBSQLSelect& select) {
   bool readOnly = false;
   select.Execute(true, true, readOnly, nullptr, nullptr);
-  if (!select.OperatorTree->IsBaseTable())
-    throw EZDBException(ecSQLDeleteNotOneTable,
-                        "Rows can be changed and deleted only in one table, not in a join, a "
-                        "derived table or a grouped query");
+  if (!select.OperatorTree->IsBaseTable()) RaiseNotOneTable();
   return *select.OperatorTree->ResultTable();
+}
+
+// A second table on the result's database, session and table, opened,
+// through which the rows are changed.
+std::unique_ptr<TZDBSQLTable> ChangedTable(TZDBSQLTable& result) {
+  TZDBCursorOptions options;
+  options.InMemory = result.InMemory();
+  auto table = std::make_unique<TZDBSQLTable>(result.Session(), result.TableName(), options);
+  table->Open();
+  return table;
 }
 
 // The ids of the rows the live result shows, taken before any changes.
@@ -287,16 +300,7 @@ void TZDBSQLInsert::ParseValues() {
         throw EZDBException::CreateFmt(30203,
                                        "Unexpected end of SQL command found at line %d, column %d",
                                        token_.Line, token_.Column);
-      const TToken start = token_;
-      auto value = std::make_unique<TZDBExpression>();
-      value->InMemory = query_.InMemory();
-      value->ParseValueExpression(this, &lexer_);
-      CurrentToken();
-      if (!value->Root()) {
-        token_ = start;
-        RaiseAtToken(30357, "Error parsing parameter '%s' at line %d, column %d");
-      }
-      row.push_back(std::move(value));
+      row.push_back(ParseValue(30357, "Error parsing parameter '%s' at line %d, column %d"));
       if (token_.TokenType == tktComma) {
         NextToken();
         continue;
@@ -465,16 +469,8 @@ void TZDBSQLUpdate::Parse() {
       FieldNames.push_back(ParseColumnName());
       if (!(token_.TokenType == tktString && token_.Text == "=")) RaiseExpected(30221, "=");
       NextToken();
-      const TToken valueStart = token_;
-      auto value = std::make_unique<TZDBExpression>();
-      value->InMemory = query_.InMemory();
-      value->ParseValueExpression(this, &lexer_);
-      CurrentToken();
-      if (!value->Root()) {
-        token_ = valueStart;
-        RaiseAtToken(30160, "Expression expected, but '%s' found at line %d, column %d");
-      }
-      Values.push_back(std::move(value));
+      Values.push_back(
+          ParseValue(30160, "Expression expected, but '%s' found at line %d, column %d"));
       if (AtEnd() || IsKw(kwWhere)) break;
       if (token_.TokenType != tktComma) RaiseExpected(30222, ",");
       NextToken();
@@ -551,10 +547,8 @@ int32_t TZDBSQLUpdate::ChangeRows(const std::vector<TZDBCursorPosition>& rows,
 void TZDBSQLUpdate::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
   TZDBSQLTable& result = LiveResult(*Select);
-  TZDBCursorOptions options;
-  options.InMemory = result.InMemory();
-  TZDBSQLTable target(result.Session(), result.TableName(), options);
-  target.Open();
+  const std::unique_ptr<TZDBSQLTable> changed = ChangedTable(result);
+  TZDBSQLTable& target = *changed;
   // The table's data lock for the whole statement (left while waiting).
   TZDBCursorLock hold(result.Cursor());
   TZDBCursorFieldSource row(target.Cursor());
@@ -610,19 +604,14 @@ void TZDBSQLDelete::Parse() {
                         Select->TableReferences[0]->Kind == TZDBTableReference::kTable &&
                         Select->GroupBy.Count() == 0 && !Select->Having && !Select->Distinct &&
                         Select->TopCount < 0 && Select->IntoTableName.empty();
-  if (!oneTable)
-    throw EZDBException(ecSQLDeleteNotOneTable,
-                        "Rows can be changed and deleted only in one table, not in a join, a "
-                        "derived table or a grouped query");
+  if (!oneTable) RaiseNotOneTable();
 }
 
 void TZDBSQLDelete::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
   TZDBSQLTable& result = LiveResult(*Select);
-  TZDBCursorOptions options;
-  options.InMemory = result.InMemory();
-  TZDBSQLTable target(result.Session(), result.TableName(), options);
-  target.Open();
+  const std::unique_ptr<TZDBSQLTable> changed = ChangedTable(result);
+  TZDBSQLTable& target = *changed;
   TZDBCursorLock hold(result.Cursor());
   auto deleteRows = [&] {
     for (const TZDBCursorPosition& position : MatchingRows(result)) {

@@ -26,9 +26,16 @@ bool IsDefaultWord(std::string_view text) {
          upper == "CURRENT_DATE" || upper == "SYSDATE";
 }
 
-// The message of a failure, to be carried inside another.
-std::string MessageOf(const std::exception& e) {
-  return e.what();
+// Runs step; any failure is raised as code with message ("...: '%s'"),
+// the failure's own message inside, so that the statement's code says
+// which statement failed.
+template <class Step>
+auto AsStatementError(int32_t code, const char* message, Step step) {
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    throw EZDBException::CreateFmt(code, message, std::string(e.what()));
+  }
 }
 
 std::string Joined(const std::vector<std::string>& names, char separator) {
@@ -488,25 +495,18 @@ void TZDBDDLCreateTable::Parse() {
 
 void TZDBDDLCreateTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  std::unique_ptr<TZDBDefinitionTable> table;
-  bool exists = false;
-  try {
-    table = PrepareTable(true);
-    exists = table->Exists();
-  } catch (const std::exception& e) {
-    throw EZDBException::CreateFmt(30248, "Error creating table: '%s'", MessageOf(e));
-  }
-  if (exists) {
+  constexpr const char* kFailed = "Error creating table: '%s'";
+  std::unique_ptr<TZDBDefinitionTable> table =
+      AsStatementError(30248, kFailed, [&] { return PrepareTable(true); });
+  if (AsStatementError(30248, kFailed, [&] { return table->Exists(); })) {
     if (IfNotExists) return;
     throw EZDBException::CreateFmt(30247, "Cannot create table. Table '%s' already exists",
                                    TableName);
   }
-  try {
+  AsStatementError(30248, kFailed, [&] {
     ApplyIndexes(*table);
     table->CreateTable();
-  } catch (const std::exception& e) {
-    throw EZDBException::CreateFmt(30248, "Error creating table: '%s'", MessageOf(e));
-  }
+  });
 }
 
 void TZDBDDLDropTable::Parse() {
@@ -525,12 +525,10 @@ void TZDBDDLDropTable::Parse() {
 
 void TZDBDDLDropTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  try {
+  AsStatementError(30250, "Error dropping table: '%s'", [&] {
     std::unique_ptr<TZDBDefinitionTable> table = PrepareTable(false);
     if (table->Exists()) table->DeleteTable();
-  } catch (const std::exception& e) {
-    throw EZDBException::CreateFmt(30250, "Error dropping table: '%s'", MessageOf(e));
-  }
+  });
 }
 
 void TZDBDDLTruncateTable::Parse() {
@@ -544,11 +542,8 @@ void TZDBDDLTruncateTable::Parse() {
 
 void TZDBDDLTruncateTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  try {
-    PrepareTable(false)->EmptyTable();
-  } catch (const std::exception& e) {
-    throw EZDBException::CreateFmt(30491, "Error truncating table: '%s'", MessageOf(e));
-  }
+  AsStatementError(30491, "Error truncating table: '%s'",
+                   [&] { PrepareTable(false)->EmptyTable(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -608,7 +603,7 @@ void TZDBDDLAlterTable::ParseAction() {
 
 void TZDBDDLAlterTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  try {
+  AsStatementError(30265, "Error altering table: '%s'", [&] {
     std::unique_ptr<TZDBDefinitionTable> table = PrepareTable(false);
     table->LoadDefinitions();
     switch (Action) {
@@ -646,9 +641,7 @@ void TZDBDDLAlterTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFi
       if (!table->RestructureTable(log))
         throw EZDBException::CreateFmt(30347, "Restructure table error: '%s'", log);
     }
-  } catch (const std::exception& e) {
-    throw EZDBException::CreateFmt(30265, "Error altering table: '%s'", MessageOf(e));
-  }
+  });
 }
 
 void TZDBDDLRenameTable::Parse() {

@@ -155,6 +155,19 @@ void TZDBSQLCommand::ExpectToken(std::initializer_list<TZDBTokenType> allowed, i
   RaiseAtToken(code, message);
 }
 
+std::unique_ptr<TZDBExpression> TZDBSQLCommand::ParseValue(int32_t code, std::string_view message) {
+  const TToken start = token_;
+  auto value = std::make_unique<TZDBExpression>();
+  value->InMemory = query_.InMemory();
+  value->ParseValueExpression(this, &lexer_);
+  CurrentToken();
+  if (!value->Root()) {
+    token_ = start;
+    RaiseAtToken(code, message);
+  }
+  return value;
+}
+
 void TZDBSQLCommand::ParseFieldNameList(std::vector<std::string>& list) {
   if (!IsName())
     RaiseAtToken(10408, "Field name expected, but expression '%s...' found at line %d, column %d");

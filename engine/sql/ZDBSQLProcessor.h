@@ -126,6 +126,10 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   // another kind than allowed raises code with message.
   void ExpectToken(std::initializer_list<TZDBTokenType> allowed, int32_t code,
                    std::string_view message);
+  // A value expression from the current token (the token after it made
+  // current); none raises code with message ("...'%s'...") at its first
+  // token.
+  std::unique_ptr<TZDBExpression> ParseValue(int32_t code, std::string_view message);
   // One or more names separated by commas (10408, 10406).
   void ParseFieldNameList(std::vector<std::string>& list);
   // One or more plain column references separated by commas (10409, 10410).
