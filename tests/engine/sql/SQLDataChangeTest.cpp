@@ -16,6 +16,7 @@
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLProcessor.h"
 #include "engine/sql/ZDBSQLTable.h"
+#include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/rtl/Clock.h"
@@ -215,6 +216,53 @@ TEST_F(SQLDataChangeTest, AnUpdateCountsOnlyTheAttemptThatSucceeded) {
   EXPECT_NE(CodeOf("UPDATE Q SET A = 99 WHERE A = 1"), 0);
   EXPECT_EQ(idle.sleeps, 14);
   EXPECT_EQ(Rows("SELECT A FROM Q"), (Strings{"1", "100", "96", "97", "98", "99"}));
+}
+
+TEST(SQLDataChangeLocks, AChangeWaitsForTheWriteLockOfAnotherConnection) {
+  test::TempFolder folder;
+  const std::string file = folder.File("shared.dbo");
+  auto connect = [&](TZDBLocalSession& session, const char* name) {
+    session.DatabaseName = name;
+    session.DatabaseFileName = file;
+    session.MultiUser = true;
+    session.SessionName = name;
+    session.SetConnected(true);
+  };
+  TZDBLocalSession maker;
+  maker.DatabaseName = "maker";
+  maker.DatabaseFileName = file;
+  maker.CreateDatabase();
+  TZDBLocalSession ours, other;
+  connect(ours, "ours");
+  connect(other, "other");
+  test::MakeSQLTable(ours, "T", {{"A", dtInteger}}, {{1}, {2}});
+  TZDBSQLTable held(other, "T", {});
+  held.Open();
+  // Its transaction lock lets others read the table, not write it.
+  ASSERT_TRUE(held.Cursor().LockTable(ltTransaction, {1, 0}, TZDBEditLocks::Ignore));
+
+  TZDBSessionQueryContext context(ours);
+  context.MutableStatementLockRetry() = {2, 0};
+  TActingSleeper idle(nullptr);
+  context.MutableDataChangeLockRetry() = {3, 80};
+  context.MutableDataChangeLockRetry().Sleeper = &idle;
+  auto code = [&](const char* sql) {
+    TZDBSQLProcessor processor(context);
+    processor.SetSQLText(sql);
+    return test::NativeErrorOf([&] { processor.ExecSQL(); });
+  };
+  EXPECT_EQ(code("UPDATE T SET A = 0"), 20223);
+  EXPECT_EQ(idle.sleeps, 2);
+  EXPECT_EQ(code("DELETE FROM T"), 20223);
+  EXPECT_EQ(code("INSERT INTO T SELECT * FROM T"), 20224);
+  // The other connection lets go while this one waits: the next try has it.
+  TActingSleeper release([&] { held.Cursor().UnlockTable(ltTransaction, {}); });
+  context.MutableDataChangeLockRetry().Sleeper = &release;
+  EXPECT_EQ(code("UPDATE T SET A = A * 10"), 0);
+  EXPECT_EQ(release.sleeps, 1);
+  TZDBSQLTable check(ours, "T", {});
+  check.Open();
+  EXPECT_EQ(test::RowsOf(check), (test::SQLRows{{"10"}, {"20"}}));
 }
 
 TEST_F(SQLDataChangeTest, TransactionsOnTheQuerysSession) {
