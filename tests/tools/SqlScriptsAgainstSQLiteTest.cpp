@@ -10,7 +10,9 @@
 // and short texts of lower-case letters and digits, computed columns named
 // with AS, no NULL on either side of IN (a NULL searched for finds a
 // NULL here), no ALL or ANY (SQLite has none), START TRANSACTION standing
-// for SQLite's BEGIN.
+// for SQLite's BEGIN, and a table read by a subquery of its own query
+// given an alias in both (a table with an alias still answers to its
+// name here, so the outer one is named by its alias).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -123,6 +125,47 @@ const Script kScripts[] = {
      "CREATE TABLE t (a INTEGER, b VARCHAR(3) DEFAULT 'q');"
      "INSERT INTO t (a) VALUES (7);"
      "SELECT a, b FROM t;"},
+    {"rows copied from a join and a grouping",
+     "CREATE TABLE t (id INTEGER, g INTEGER);"
+     "CREATE TABLE u (g INTEGER, name VARCHAR(8));"
+     "CREATE TABLE j (id INTEGER, name VARCHAR(8));"
+     "CREATE TABLE s (g INTEGER, n INTEGER, total INTEGER);"
+     "INSERT INTO t VALUES (1, 1), (2, 1), (3, 2), (4, 5);"
+     "INSERT INTO u VALUES (1, 'one'), (2, 'two'), (3, 'three');"
+     "INSERT INTO j SELECT t.id, u.name FROM t JOIN u ON t.g = u.g;"
+     "INSERT INTO s SELECT g, COUNT(*), SUM(id) FROM t GROUP BY g;"
+     "SELECT id, name FROM j ORDER BY id;"
+     "SELECT g, n, total FROM s ORDER BY g;"},
+    {"NULLs set, tested and kept",
+     "CREATE TABLE t (id INTEGER, v INTEGER, w VARCHAR(4));"
+     "INSERT INTO t VALUES (1, NULL, 'a'), (2, 2, NULL), (3, 3, 'c');"
+     "UPDATE t SET v = NULL WHERE id = 3;"
+     "UPDATE t SET w = 'z' WHERE w IS NULL;"
+     "UPDATE t SET v = 0 WHERE v IS NULL AND id = 1;"
+     "SELECT id, v, w FROM t ORDER BY id;"
+     "DELETE FROM t WHERE v IS NULL;"
+     "SELECT id FROM t ORDER BY id;"},
+    {"a table changed by what it holds itself",
+     "CREATE TABLE t (id INTEGER, p INTEGER, v INTEGER);"
+     "INSERT INTO t VALUES (1, 0, 5), (2, 1, 7), (3, 1, 2), (4, 2, 9), (5, 9, 1);"
+     "DELETE FROM t WHERE p NOT IN (SELECT id FROM t) AND p > 0;"
+     "SELECT id FROM t ORDER BY id;"
+     "UPDATE t AS a SET v = (SELECT MAX(b.v) FROM t b WHERE b.p = a.id) WHERE EXISTS "
+     "(SELECT * FROM t c WHERE c.p = a.id);"
+     "SELECT id, v FROM t ORDER BY id;"
+     "START TRANSACTION;"
+     "DELETE FROM t WHERE v < (SELECT MAX(v) FROM t);"
+     "INSERT INTO t SELECT id + 100, p, v FROM t;"
+     "COMMIT;"
+     "SELECT id, p, v FROM t ORDER BY id;"},
+    {"texts changed through an index",
+     "CREATE TABLE t (k VARCHAR(6), n INTEGER);"
+     "CREATE INDEX tk ON t (k);"
+     "INSERT INTO t VALUES ('b', 1), ('a', 2), ('c', 3), ('a', 4);"
+     "UPDATE t SET k = k || 'x' WHERE k >= 'b';"
+     "UPDATE t SET n = n * 10 WHERE k = 'a';"
+     "DELETE FROM t WHERE k = 'cx';"
+     "SELECT k, n FROM t ORDER BY n;"},
     {"groups over changed rows",
      "CREATE TABLE t (g INTEGER, v INTEGER);"
      "INSERT INTO t VALUES (1, 1), (1, 2), (2, 3), (2, 4), (3, 5);"
