@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kFieldNameExpected =
     "Field name expected, but '%s' found at line %d, column %d";
-constexpr const char* kTokenExpected = "Token '%s' expected, but '%s' found at line %d, column %d";
 constexpr const char* kListEndExpected =
     "')' or ',' symbol expected, but '%s' found at line %d, column %d";
 
