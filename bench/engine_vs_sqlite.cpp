@@ -22,7 +22,8 @@
 // and the key-order read, each a few milliseconds) and the queries through
 // SQL run `repeats` times (1 by default) and report their median time,
 // which steadies them on a busy machine and gives a profiler enough samples
-// of them; query (S1 to S4) runs only that one of the queries through SQL.
+// of them (the data changes through SQL run once); query (S1 to S6, C1 to
+// C4) runs only that one of the workloads through SQL.
 #include <sqlite3.h>
 
 #include <algorithm>

@@ -3,10 +3,18 @@
 // The data: ITEMS (ID, LOC, PRICE) with an index on ID and one on LOC,
 // inserted in a shuffled order; LOCS (LOC, CODE) with 1,000 rows and an
 // index on LOC; BIG (ID, V) with ten times as many rows as ITEMS and an
-// index on ID. Both databases are files without syncs (the queries only
-// read). Ours keeps a cursor open on each table for the whole section, as
-// a program that also works through its table components does; that
-// cursor also shows how many records the range queries read.
+// index on ID; SMALL (ID, LOC) with 10,000 rows for a correlated
+// subquery; NEWT, empty, with an index on ID, for the inserts. Both
+// databases are files without syncs. Ours keeps a cursor open on each
+// table for the whole section, as a program that also works through its
+// table components does; that cursor also shows how many records the range
+// queries read.
+//
+// The queries run first; the changes last, once each: ITEMS's rows
+// inserted into NEWT in one transaction by one statement prepared once with
+// parameters, then 10% of ITEMS updated and 10% deleted by key, one
+// prepared statement each run once per key, each change its own
+// transaction; a last query shows both engines left the same rows.
 #include "bench/common/ThroughSql.h"
 
 #include <sqlite3.h>
@@ -50,6 +58,17 @@ const char* const kJoin = "SELECT I.ID, L.CODE FROM ITEMS I JOIN LOCS L ON I.LOC
 const char* const kGroup = "SELECT LOC, COUNT(*), SUM(PRICE) FROM ITEMS GROUP BY LOC";
 const char* const kRange = "SELECT * FROM BIG WHERE ID BETWEEN :A AND :B";
 const char* const kLookup = "SELECT ID, PRICE FROM ITEMS WHERE ID = :A";
+// Locations whose code is above 1500: about half of SMALL's rows.
+const char* const kExists =
+    "SELECT S.ID, S.LOC FROM SMALL S WHERE EXISTS (SELECT * FROM LOCS L WHERE L.LOC = S.LOC AND "
+    "L.CODE > 1500)";
+// The 1,000 codes are the multiples of 3 up to 3,000: a third of the items.
+const char* const kIn = "SELECT ID, LOC FROM ITEMS WHERE LOC IN (SELECT CODE FROM LOCS)";
+const char* const kInsert = "INSERT INTO NEWT VALUES (:A, :B, :C)";
+const char* const kUpdate = "UPDATE ITEMS SET PRICE = PRICE + 1 WHERE ID = :A";
+const char* const kDelete = "DELETE FROM ITEMS WHERE ID = :A";
+const char* const kWhatIsLeft = "SELECT ID, PRICE FROM ITEMS";
+constexpr int32_t kSmallRows = 10000;
 
 // The rows returned: their count and a sum over their first two columns
 // that does not depend on their order.
@@ -84,6 +103,9 @@ struct Data {
   }
   static int32_t Location(int32_t id) { return (id * 7919) % kLocations + 1; }
   static int32_t Price(int32_t id) { return id % 1000; }
+  // The items updated and deleted: every tenth, apart.
+  static bool Updated(int32_t id) { return id % 10 == 3; }
+  static bool Deleted(int32_t id) { return id % 10 == 7; }
 };
 
 class Engine {
@@ -104,6 +126,27 @@ class Engine {
     std::vector<std::vector<int32_t>> runs;
     for (int32_t key : data.lookups) runs.push_back({key});
     return Repeat(kLookup, runs);
+  }
+
+  // The change prepared once and run once per list of parameter values,
+  // in one transaction when asked; the first value of each run that
+  // changed one row.
+  virtual Outcome Change(const char* sql, const std::vector<std::vector<int32_t>>& runs,
+                         bool oneTransaction) = 0;
+  Outcome Inserts(const Data& data) {
+    std::vector<std::vector<int32_t>> runs;
+    for (int32_t id : data.itemOrder) runs.push_back({id, Data::Location(id), Data::Price(id)});
+    return Change(kInsert, runs, true);
+  }
+  Outcome Updates(const Data& data) { return Change(kUpdate, Keys(data, Data::Updated), false); }
+  Outcome Deletes(const Data& data) { return Change(kDelete, Keys(data, Data::Deleted), false); }
+
+ private:
+  static std::vector<std::vector<int32_t>> Keys(const Data& data, bool (*chosen)(int32_t)) {
+    std::vector<std::vector<int32_t>> runs;
+    for (int32_t id = 1; id <= data.items; ++id)
+      if (chosen(id)) runs.push_back({id});
+    return runs;
   }
 };
 
@@ -136,6 +179,10 @@ class Ours final : public Engine {
     Make("BIG", {"ID", "V"}, {"ID"}, [&](TZDBLocalCursor& c) {
       for (int32_t id = 1; id <= data.bigRows; ++id) Row(c, {id, id % 97});
     });
+    Make("SMALL", {"ID", "LOC"}, {"ID"}, [&](TZDBLocalCursor& c) {
+      for (int32_t id = 1; id <= kSmallRows; ++id) Row(c, {id, Data::Location(id)});
+    });
+    Make("NEWT", {"ID", "LOC", "PRICE"}, {"ID"}, [](TZDBLocalCursor&) {});
   }
 
   Outcome Query(const char* sql) override {
@@ -147,20 +194,24 @@ class Ours final : public Engine {
   }
 
   Outcome Repeat(const char* sql, const std::vector<std::vector<int32_t>>& runs) override {
-    TZDBQuery query(nullptr);
-    query.SetDatabaseName("bench");
-    query.SQL().SetText(sql);
-    query.Prepare();
-    std::vector<db::TParam*> params;
-    for (size_t i = 0; i < runs.front().size(); ++i)
-      params.push_back(query.Params().ParamByName(std::string(1, static_cast<char>('A' + i))));
     Outcome out;
-    for (const std::vector<int32_t>& values : runs) {
-      for (size_t i = 0; i < values.size(); ++i) params[i]->SetAsInteger(values[i]);
+    RunPrepared(sql, runs, [&](TZDBQuery& query, const std::vector<int32_t>&) {
       query.Open();
       out.Add(Read(query));
       query.Close();
-    }
+    });
+    return out;
+  }
+
+  Outcome Change(const char* sql, const std::vector<std::vector<int32_t>>& runs,
+                 bool oneTransaction) override {
+    if (oneTransaction) Exec("START TRANSACTION");
+    Outcome out;
+    RunPrepared(sql, runs, [&](TZDBQuery& query, const std::vector<int32_t>& values) {
+      query.ExecSQL();
+      if (query.RowsAffected() == 1) out.Add(values[0], 0);
+    });
+    if (oneTransaction) Exec("COMMIT");
     return out;
   }
 
@@ -173,6 +224,29 @@ class Ours final : public Engine {
 
  private:
   TZDBLocalSession& Session() { return *database_.Handle(); }
+
+  // One query of the text, prepared once, run once per list of values of
+  // its parameters A, B, ...
+  void RunPrepared(const char* sql, const std::vector<std::vector<int32_t>>& runs,
+                   const std::function<void(TZDBQuery&, const std::vector<int32_t>&)>& run) {
+    TZDBQuery query(nullptr);
+    query.SetDatabaseName("bench");
+    query.SQL().SetText(sql);
+    query.Prepare();
+    std::vector<db::TParam*> params;
+    for (size_t i = 0; i < runs.front().size(); ++i)
+      params.push_back(query.Params().ParamByName(std::string(1, static_cast<char>('A' + i))));
+    for (const std::vector<int32_t>& values : runs) {
+      for (size_t i = 0; i < values.size(); ++i) params[i]->SetAsInteger(values[i]);
+      run(query, values);
+    }
+  }
+  void Exec(const char* sql) {
+    TZDBQuery query(nullptr);
+    query.SetDatabaseName("bench");
+    query.SQL().SetText(sql);
+    query.ExecSQL();
+  }
 
   void Make(const char* name, std::vector<const char*> columns, std::vector<const char*> indexes,
             const std::function<void(TZDBLocalCursor&)>& fill) {
@@ -247,6 +321,10 @@ class Lite final : public Engine {
     Exec("CREATE INDEX LOCS_LOC ON LOCS(LOC)");
     Exec("CREATE TABLE BIG(ID INTEGER, V INTEGER)");
     Exec("CREATE INDEX BIG_ID ON BIG(ID)");
+    Exec("CREATE TABLE SMALL(ID INTEGER, LOC INTEGER)");
+    Exec("CREATE INDEX SMALL_ID ON SMALL(ID)");
+    Exec("CREATE TABLE NEWT(ID INTEGER, LOC INTEGER, PRICE INTEGER)");
+    Exec("CREATE INDEX NEWT_ID ON NEWT(ID)");
     Exec("BEGIN");
     Insert("INSERT INTO ITEMS VALUES(?,?,?)", data.itemOrder.size(),
            [&](sqlite3_stmt* s, size_t i) {
@@ -264,6 +342,11 @@ class Lite final : public Engine {
              sqlite3_bind_int(s, 1, static_cast<int>(i) + 1);
              sqlite3_bind_int(s, 2, (static_cast<int>(i) + 1) % 97);
            });
+    Insert("INSERT INTO SMALL VALUES(?,?)", kSmallRows, [&](sqlite3_stmt* s, size_t i) {
+      const int32_t id = static_cast<int32_t>(i) + 1;
+      sqlite3_bind_int(s, 1, id);
+      sqlite3_bind_int(s, 2, Data::Location(id));
+    });
     Exec("COMMIT");
     Exec("ANALYZE");
   }
@@ -285,6 +368,23 @@ class Lite final : public Engine {
       sqlite3_reset(s);
     }
     sqlite3_finalize(s);
+    return out;
+  }
+
+  Outcome Change(const char* sql, const std::vector<std::vector<int32_t>>& runs,
+                 bool oneTransaction) override {
+    if (oneTransaction) Exec("BEGIN");
+    sqlite3_stmt* s = Prepare(sql);
+    Outcome out;
+    for (const std::vector<int32_t>& values : runs) {
+      for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_int(s, static_cast<int>(i) + 1, values[i]);
+      Check(sqlite3_step(s));
+      sqlite3_reset(s);
+      if (sqlite3_changes(db_) == 1) out.Add(values[0], 0);
+    }
+    sqlite3_finalize(s);
+    if (oneTransaction) Exec("COMMIT");
     return out;
   }
 
@@ -344,11 +444,19 @@ bool RunThroughSql(int32_t items, int32_t repeats, std::string_view only) {
     const char* name;
     std::function<Outcome(Engine&)> run;
   };
+  // The changes (C1 to C3) run once, after the queries; C4 reads what they
+  // left.
   const Workload workloads[] = {
       {"S1 join items x locations on a key", [](Engine& e) { return e.Query(kJoin); }},
       {"S2 GROUP BY location, COUNT and SUM", [](Engine& e) { return e.Query(kGroup); }},
       {"S3 100 x BETWEEN, 100 rows of BIG each", [&](Engine& e) { return e.Ranges(data); }},
       {"S4 10,000 look-ups by key, prepared once", [&](Engine& e) { return e.Lookups(data); }},
+      {"S5 correlated EXISTS over 10,000 rows", [](Engine& e) { return e.Query(kExists); }},
+      {"S6 IN over a 1,000-row subquery", [](Engine& e) { return e.Query(kIn); }},
+      {"C1 insert 100,000, one transaction", [&](Engine& e) { return e.Inserts(data); }},
+      {"C2 update 10% by key, prepared once", [&](Engine& e) { return e.Updates(data); }},
+      {"C3 delete 10% by key, prepared once", [&](Engine& e) { return e.Deletes(data); }},
+      {"C4 the rows the changes left", [](Engine& e) { return e.Query(kWhatIsLeft); }},
   };
   std::printf(
       "\nthrough SQL: the query component / SQLite prepared statements, files without "
@@ -362,9 +470,10 @@ bool RunThroughSql(int32_t items, int32_t repeats, std::string_view only) {
     Outcome o;
     Outcome l;
     const int64_t readBefore = ours.RecordsRead("BIG");
-    const double oursMs = Median(repeats, [&] { o = w.run(ours); });
+    const int32_t runs = w.name[0] == 'C' ? 1 : repeats;
+    const double oursMs = Median(runs, [&] { o = w.run(ours); });
     const int64_t readInBig = ours.RecordsRead("BIG") - readBefore;
-    const double liteMs = Median(repeats, [&] { l = w.run(lite); });
+    const double liteMs = Median(runs, [&] { l = w.run(lite); });
     const bool match = o == l;
     same = same && match;
     std::printf("%-42s %12.1f %12.1f %7.2f %9" PRId64 "  %s\n", w.name, oursMs, liteMs,
