@@ -556,6 +556,26 @@ QWidget* NewMdiArea(TForm* form, QWidget* parent) {
   return new MdiArea(form, parent);
 }
 
+void AddWindowList(QMenu* menu, TForm* frame) {
+  std::vector<TForm*> children = frame->WindowMenuChildren();
+  if (children.empty()) return;
+  menu->addSeparator();
+  int number = 0;
+  for (TForm* child : children) {
+    QAction* a = menu->addAction("&" + QString::number(++number) + " " + ToQ(child->Caption()));
+    a->setCheckable(true);
+    a->setChecked(child == frame->ActiveMDIChild());
+    std::weak_ptr<void> alive = child->Alive();
+    QObject::connect(a, &QAction::triggered, [child, alive] {
+      if (alive.expired()) return;
+      Barrier([&] {
+        if (child->WindowState() == wsMinimized) child->SetWindowState(wsNormal);
+        child->BringToFront();
+      });
+    });
+  }
+}
+
 void RebuildMenuBar(TForm* form, QMenuBar* bar) {
   bar->clear();
   for (TMenuItem* item : form->MergedMenuItems()) {
@@ -564,6 +584,7 @@ void RebuildMenuBar(TForm* form, QMenuBar* bar) {
       QMenu* menu = bar->addMenu(ToQ(item->Caption()));
       menu->setEnabled(item->Enabled());
       BuildMenu(menu, item);
+      if (item == form->WindowMenu()) AddWindowList(menu, form);
     } else {
       QAction* a = bar->addAction(ToQ(item->Caption()));
       a->setEnabled(item->Enabled());

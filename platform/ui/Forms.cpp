@@ -393,6 +393,21 @@ std::vector<TMenuItem*> TForm::MergedMenuItems() const {
   return items;
 }
 
+void TForm::SetWindowMenu(TMenuItem* item) {
+  windowMenu_ = item;
+  MenuChanged();
+}
+
+std::vector<TForm*> TForm::WindowMenuChildren() const {
+  constexpr size_t kListed = 9;
+  std::vector<TForm*> listed;
+  for (TForm* child : mdiChildren_) {
+    if (listed.size() == kListed) break;
+    listed.push_back(child);
+  }
+  return listed;
+}
+
 void TForm::MenuChanged() {
   if (Destroying() || !peer_->outer) return;
   if (formStyle_ == fsMDIChild) {

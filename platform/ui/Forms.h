@@ -152,6 +152,13 @@ class TForm : public TWinControl {
   // The menu bar as shown: the form's main menu with the active MDI child's
   // items merged by group index.
   std::vector<TMenuItem*> MergedMenuItems() const;
+  // The item of the frame's menu under which the open children are listed
+  // (after a separator, the active one checked; choosing one brings it
+  // forward); null for none.
+  TMenuItem* WindowMenu() const { return windowMenu_; }
+  void SetWindowMenu(TMenuItem* item);
+  // The children that the window menu lists, in its order (at most nine).
+  std::vector<TForm*> WindowMenuChildren() const;
 
   // Runs once, after the constructor, when the form is made with ui::Create
   // (a form with this handler that was made otherwise refuses to show).
@@ -235,6 +242,7 @@ class TForm : public TWinControl {
   TSizeConstraints constraints_;
   bool keyPreview_ = false;
   TMainMenu* menu_ = nullptr;
+  TMenuItem* windowMenu_ = nullptr;
   TWinControl* activeControl_ = nullptr;
   TWinControl* entered_ = nullptr;  // the control whose OnEnter ran last
   TModalResult modalResult_ = mrNone;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
 #include <filesystem>
 #include <set>
 
@@ -352,6 +354,19 @@ Image GrabImage(TForm* form) {
 bool Grab(TForm* form, const std::string& pngPath) {
   Idle();
   QImage img = detail::RenderForm(form);
+  return img.save(QString::fromStdString(pngPath), "PNG");
+}
+
+bool GrabMenu(TForm* frame, TMenuItem* item, const std::string& pngPath) {
+  Idle();
+  QMenu menu;
+  detail::BuildMenu(&menu, item);
+  if (frame && item == frame->WindowMenu()) detail::AddWindowList(&menu, frame);
+  menu.ensurePolished();
+  menu.adjustSize();
+  QImage img(menu.size(), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  menu.render(&img);
   return img.save(QString::fromStdString(pngPath), "PNG");
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/Forms.h"
 
 namespace ui {
+class TMenuItem;
 class TComboBox;
 class TListBox;
 class TPopupMenu;
@@ -157,5 +158,8 @@ struct Image {
 Image GrabImage(TForm* form);
 // Writes the form's image as a PNG file; true when written.
 bool Grab(TForm* form, const std::string& pngPath);
+// Writes a menu item's drop-down (its items as the menu bar opens them; for
+// the frame's window menu with the list of children) as a PNG file.
+bool GrabMenu(TForm* frame, TMenuItem* item, const std::string& pngPath);
 
 }  // namespace ui::testing

@@ -36,6 +36,8 @@ QWidget* NewFormClient(TForm* form, QWidget* parent);
 QWidget* NewMdiArea(TForm* form, QWidget* parent);
 void RebuildMenuBar(TForm* form, QMenuBar* bar);
 void BuildMenu(class QMenu* menu, TMenuItem* parent);
+// Appends the frame's children to its window menu, as the menu bar shows it.
+void AddWindowList(class QMenu* menu, TForm* frame);
 // Installs the application-wide key bridge.
 void InstallKeyBridge();
 // Renders a form with its frame (title bar, border) as the desktop would

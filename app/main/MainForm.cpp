@@ -1,0 +1,383 @@
+// The main window's life: made at start (FormCreate), shown with the
+// bookset's settings (FormShow), its first activation and paint (the
+// install warning, the password, the interrupted job, the due value run,
+// the windows of the last run), and its close (the session's data and the
+// open flag stored, the backup reminder).
+#include "app/main/MainForm.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/WindowsVersion.h"
+#include "app/main/AboutBox.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainServices.h"
+#include "app/main/MainState.h"
+#include "app/main/NameCaches.h"
+#include "app/main/Reminder.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Dialogs.h"
+
+namespace app {
+
+using namespace ui;
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr const char* kNameCacheKinds = "COPZXIWFBGYAMN";
+
+db::TField* SystemField(const char* name) {
+  return DataMod->System->FieldByName(name);
+}
+
+// Edits the System row of a bookset (found with the error id: a missing
+// row ends the program), lets `write` set its fields and posts; a failure
+// cancels the edit and travels on.
+void EditSystemRow(int32_t bookset, const char* errorId, const std::function<void()>& write) {
+  FindBooksetRecord(bookset, errorId);
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
+  write();
+  system.Post();
+}
+
+// Rewrites SC2070 of the first System row with "F" at the positions given.
+void ClearFirstRowOptions(std::initializer_list<size_t> positions) {
+  zdb::TZDBTable& system = *DataMod->System;
+  system.First();
+  std::string options = SystemField("SC2070")->AsString();
+  for (size_t p : positions) {
+    if (options.size() < p) options.resize(p, 'F');
+    options[p - 1] = 'F';
+  }
+  system.Edit();
+  zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
+  SystemField("SC2070")->SetAsString(options);
+  system.Post();
+}
+
+std::string CurrentFolder() {
+  std::string folder(4096, '\0');
+  if (!::getcwd(folder.data(), folder.size())) return {};
+  folder.resize(folder.find('\0'));
+  return folder;
+}
+
+// Makes the start folder current again (steps that change it do).
+void BackToStartFolder() {
+  if (!StartFolder.empty() && ::chdir(StartFolder.c_str()) != 0)
+    std::perror("Tallyo: the data folder");
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
+  SetName("MainForm");
+  SetFormStyle(fsMDIForm);
+  SetCaption("Tallyo For Windows");
+  SetHelpContext(100);
+  SetColor(clAppWorkSpace);
+  SetConstraints({524, 296, 0, 0});
+  SetKeyPreview(true);
+  SetShowHint(true);
+  BuildMenus();
+  BuildToolBar();
+  OnCreate = [this](TObject*) { FormCreate(); };
+  OnShow = [this](TObject*) { FormShow(); };
+  OnActivate = [this](TObject*) { FormActivate(); };
+  OnPaint = [this](TObject*) { FormPaint(); };
+  OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
+  OnDestroy = [this](TObject*) { FormDestroy(); };
+  OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
+  MainForm = this;
+}
+
+TMainForm::~TMainForm() {
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::FormCreate() {
+  StartFolder = CurrentFolder();
+  DataFolder = StartFolder + "/dbolibrary1";
+  PictureFolder = StartFolder + "/Images/";
+  SetCursor(crHourGlass);
+  CategoryRequired = false;
+  ListFont.Assign(*Font());
+  SetBounds(14, 14, Screen->Width() - 28, Screen->Height() - 56);
+  DetectListFonts();
+  ItemToRefind = {};
+  QuietItemListRefresh = false;
+  for (const char* k = kNameCacheKinds; *k; ++k) NameCache(*k)->Reset();
+  if (WindowsVersionCode == 8 || WindowsVersionCode == 9)
+    for (TSpeedButton* b : ToolButtons()) b->SetTop(4);
+}
+
+void TMainForm::FormShow() {
+  if (!DataMod->System->IsEmpty()) DataMod->System->First();
+  LoadBooksetSettings();
+  if (RememberMainWindow) {
+    // The row stands on the bookset after the load. A stored placement is
+    // kept inside the screen, so that a window saved on a larger one stays
+    // reachable.
+    int height = SystemField("SC1410")->AsInteger();
+    int left = SystemField("SC1420")->AsInteger();
+    int top = SystemField("SC1430")->AsInteger();
+    int width = SystemField("SC1440")->AsInteger();
+    if (height > 0 && width > 0) {
+      width = std::min(width, Screen->Width());
+      height = std::min(height, Screen->Height());
+      left = std::clamp(left, 0, Screen->Width() - width);
+      top = std::clamp(top, 0, Screen->Height() - height);
+      SetBounds(left, top, width, height);
+    }
+    if (MainWindowMaximized) SetWindowState(wsMaximized);
+  }
+}
+
+void TMainForm::FormActivate() {
+  // The activation work runs once, before the first paint's work: a dialog
+  // shown here reactivates the window as it closes, and a paint that comes
+  // meanwhile waits for it.
+  if (!FirstPaint || activated_) return;
+  activated_ = true;
+  activating_ = true;
+  {
+    zdb::TZDBOnExit done([this] { activating_ = false; });
+    if (InstallWarningOn) {
+      std::unique_ptr<TfrmInstallWarning> warning(Create<TfrmInstallWarning>(this));
+      warning->ShowModal();
+      if (warning->NotAgain) {
+        ClearFirstRowOptions({14, 18});
+        InstallWarningOn = false;
+      }
+    }
+    if (FirstRunPending) {
+      ClearFirstRowOptions({18});
+      FirstRunPending = false;
+      Overview1Click();
+    }
+  }
+  if (paintWaiting_) {
+    paintWaiting_ = false;
+    FormPaint();
+  }
+}
+
+void TMainForm::FormPaint() {
+  if (WindowState() == wsNormal && MainWindowMaximized)
+    MainWindowMaximized = false;
+  else if (WindowState() == wsMaximized && !MainWindowMaximized)
+    MainWindowMaximized = true;
+  if (!FirstPaint || firstPaintRunning_) return;
+  if (!activated_ || activating_) {
+    paintWaiting_ = true;
+    return;
+  }
+  firstPaintRunning_ = true;
+  zdb::TZDBOnExit done([this] { firstPaintRunning_ = false; });
+  FirstPaintWork();
+}
+
+bool TMainForm::FirstPaintWork() {
+  SetValueLimits();
+  if (!StoredUserPassword.empty() && !AskStartPassword()) return false;
+  ResumeJob();
+
+  const rtl::TDateTime today = rtl::Date();
+  FindBooksetRecord(CurrentBookset, "0133");
+  const double nextRun = rtl::DateOf(SystemField("SC2010")->AsDateTime());
+  const bool runDue = resumeValueRun_ || (nextRun > 0 && nextRun <= today);
+  if (runDue) {
+    TValueRunRequest request;
+    request.RunMode = 0;
+    request.LastRunDate = SystemField("SC2005")->AsDateTime();
+    request.ResumeRun = resumeValueRun_;
+    if (MainServices().RunValueUpdateAuto)
+      MainServices().RunValueUpdateAuto(request);
+    else
+      NoteMissingService("the value run");
+  }
+
+  RestoringWindows = true;
+  {
+    zdb::TZDBOnExit restored([] { RestoringWindows = false; });
+    RestoreActiveForms();
+  }
+
+  EditSystemRow(CurrentBookset, "0130", [&] {
+    SystemField("SC0170")->SetAsDateTime(today);
+    // The count of starts since the last backup stops at its field's
+    // largest value instead of failing every start after it.
+    int32_t starts = SystemField("SC0260")->AsInteger();
+    SystemField("SC0260")->SetAsInteger(starts < INT16_MAX ? starts + 1 : INT16_MAX);
+  });
+  FirstPaint = false;
+  SetCursor(NormalCursor);
+  return true;
+}
+
+bool TMainForm::AskStartPassword() {
+  bool verified = false;
+  bool ok = false;
+  if (MainServices().AskStartPassword) {
+    ok = MainServices().AskStartPassword(this, verified);
+  } else {
+    NoteMissingService("the password dialog");
+    return true;
+  }
+  if (ok && verified) return true;
+  ClearOpenFlag();
+  if (ok)
+    MessageBox("Incorrect password. Program terminated.", "Tallyo for Windows",
+               MB_OK | MB_ICONWARNING);
+  // Whoever could not give the password ends the program without the
+  // backup the exit may offer: a backup copies every item elsewhere.
+  passwordRefused_ = true;
+  Close();
+  return false;
+}
+
+void TMainForm::ResumeJob() {
+  FindBooksetRecord(CurrentBookset, "0170");
+  if (SystemField("SC0095")->AsString() != "1") return;
+  TDataMod& dm = *DataMod;
+  auto first = [](const std::string& s) { return s.empty() ? '\0' : s[0]; };
+  dm.ProcessMode = SystemField("SC0090")->AsInteger();
+  dm.JobStep = first(SystemField("SC0095")->AsString());
+  dm.JobPhase = first(SystemField("SC0096")->AsString());
+  dm.JobBook = SystemField("SC0100")->AsInteger();
+  dm.JobNumber = SystemField("SC0110")->AsInteger();
+  dm.JobListLetter = first(SystemField("SC0114")->AsString());
+  dm.ClaimToClose = SystemField("SC0120")->AsInteger();
+  dm.JobCount = SystemField("SC0130")->AsInteger();
+  dm.JobText1 = SystemField("SC0140")->AsString();
+  dm.JobText2 = SystemField("SC0150")->AsString();
+  TMainServices& services = MainServices();
+  switch (dm.ProcessMode) {
+    case 5:
+      resumeValueRun_ = true;
+      break;
+    case 2: {
+      TCursor before = Screen->Cursor();
+      Screen->SetCursor(crHourGlass);
+      zdb::TZDBOnExit back([before] { Screen->SetCursor(before); });
+      if (services.RunPendingClaimClose)
+        services.RunPendingClaimClose();
+      else
+        NoteMissingService("the claim closing");
+      break;
+    }
+    case 4:
+      // An item rename cut short: finished as the journal names it (a
+      // journal without both names has nothing to finish).
+      if (!dm.JobText1.empty() && !dm.JobText2.empty()) {
+        if (services.FinishItemRename)
+          services.FinishItemRename();
+        else
+          NoteMissingService("the item rename");
+        break;
+      }
+      [[fallthrough]];
+    default:
+      if (services.RunRecoveryWindow)
+        services.RunRecoveryWindow(this);
+      else
+        NoteMissingService("the recovery window");
+      break;
+  }
+}
+
+void TMainForm::FormClose(TCloseAction& action) {
+  BackToStartFolder();
+  TMainServices& services = MainServices();
+  if (ItemEditorOpen) {
+    if (ItemEditorMode != 'V' && services.StoreItemEditorPage) services.StoreItemEditorPage();
+    bool unsaved = false;
+    char kind = ' ';
+    if (ItemEditorMode == 'A' && services.NewItemHasData && services.NewItemHasData()) {
+      unsaved = true;
+      kind = '1';
+    } else if (ItemEditorMode == 'E' && services.CountItemChanges &&
+               services.CountItemChanges() > 0) {
+      unsaved = true;
+      kind = '2';
+    }
+    if (unsaved && services.ConfirmDiscardItemEntry && !services.ConfirmDiscardItemEntry(kind)) {
+      action = caNone;
+      return;
+    }
+  }
+  // The picture window closes with the others: whether it was open is what
+  // the next start needs.
+  const bool picturesOpen = ImageWindowOpen;
+  WindowsClosing = true;
+  SaveActiveForms();
+
+  rtl::TDateTime lastBackup = 0;
+  EditSystemRow(CurrentBookset, "0211", [&] {
+    lastBackup = rtl::DateOf(SystemField("SC1060")->AsDateTime());
+    SystemField("SC0170")->SetAsDateTime(RunStartTime);
+    SystemField("SC0175")->SetAsDateTime(rtl::Now());
+    SystemField("SC1090")->SetAsBoolean(ForceFullRecovery);
+    SystemField("SC1410")->SetAsInteger(Height());
+    SystemField("SC1420")->SetAsInteger(Left());
+    SystemField("SC1430")->SetAsInteger(Top());
+    SystemField("SC1440")->SetAsInteger(Width());
+    SystemField("SC0200")->SetAsBoolean(ContactPanelShown);
+    SystemField("SC0370")->SetAsBoolean(PictureShowItemName);
+    SystemField("SC0375")->SetAsBoolean(PictureWrapImages);
+    SystemField("SC1000")->SetAsBoolean(PictureAutosize);
+    int32_t subject = ImageSubject.Kind == 'B' ? ImageSubject.SubKey : ImageSubject.Entry;
+    SystemField("SC0380")->SetAsInteger(picturesOpen ? subject : -1);
+    SystemField("SC0390")->SetAsString(rtl::AnsiUpperCase(ImageSubject.Name));
+    SystemField("SC0395")->SetAsInteger(ImageSubject.SubKey);
+    SystemField("SC0400")->SetAsString(std::string(1, ImageSubject.Kind));
+    SystemField("SC1390")->SetAsInteger(CurrentBookset);
+    SystemField("SC1400")->SetAsBoolean(MainWindowMaximized);
+  });
+  if (CurrentBookset != 0) {
+    EditSystemRow(0, "0212", [&] {
+      SystemField("SC0170")->SetAsDateTime(rtl::Now());
+      SystemField("SC1090")->SetAsBoolean(ForceFullRecovery);
+      SystemField("SC1390")->SetAsInteger(CurrentBookset);
+    });
+  }
+
+  const double days = rtl::DateOf(rtl::Now()) - lastBackup;
+  if (!passwordRefused_ && BackupReminderOn && days >= BackupReminderDays) {
+    TModalResult answer;
+    {
+      std::unique_ptr<TfrmReminder> reminder(Create<TfrmReminder>(this));
+      answer = reminder->ShowModal();
+    }
+    if (answer == mrOk) BackupZDBClick();
+  }
+  DataMod->CloseTables();
+}
+
+void TMainForm::FormDestroy() {
+  for (const char* k = kNameCacheKinds; *k; ++k) NameCache(*k)->Reset();
+}
+
+void TMainForm::FormKeyDown(uint16_t& key, TShiftState) {
+  if (key == VK_F10) key = 0;
+}
+
+void ClearOpenFlag() {
+  EditSystemRow(CurrentBookset, "0213", [] { SystemField("SC1090")->SetAsBoolean(false); });
+}
+
+}  // namespace app

@@ -1,0 +1,682 @@
+// The main window's menu bar and tool bar, and the commands behind them:
+// each checks its precondition, fills the caller's fields of the window it
+// opens, shows it modally and frees it.
+#include <unistd.h>
+
+#include <memory>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Openers.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/Splash.h"
+#include "app/datamodel/WindowsVersion.h"
+#include "app/main/AboutBox.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/ChildWindows.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainServices.h"
+#include "app/main/MainState.h"
+#include "app/main/NameCaches.h"
+#include "app/main/ProgramFiles.h"
+#include "app/main/ToolGlyphs.h"
+#include "app/main/WindowState.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/DateText.h"
+#include "platform/ui/Dialogs.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+TMenuItem* Add(TMenuItem* parent, const char* caption, std::function<void()> click = {},
+               TShortCut shortCut = 0, bool visible = true) {
+  auto* item = new TMenuItem(parent);
+  item->SetCaption(caption);
+  item->SetShortCut(shortCut);
+  item->SetVisible(visible);
+  if (click) item->OnClick = [click = std::move(click)](TObject*) { click(); };
+  parent->Add(item);
+  return item;
+}
+
+TMenuItem* Line(TMenuItem* parent) {
+  return Add(parent, "-");
+}
+
+TShortCut Ctrl(char letter) {
+  return ShortCut(static_cast<uint16_t>(letter), {ssCtrl});
+}
+
+// Runs an entry of the main services, or tells that it is missing.
+template <class F, class... Args>
+void Call(const F& entry, const char* what, Args&&... args) {
+  if (entry)
+    entry(std::forward<Args>(args)...);
+  else
+    NoteMissingService(what);
+}
+
+void Warn(const AnsiString& line1, const AnsiString& line2 = "") {
+  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
+}
+
+// The screen cursor as the hourglass for a command, then the normal one
+// with the start folder current again.
+class THourglass {
+ public:
+  THourglass() { Screen->SetCursor(crHourGlass); }
+  ~THourglass() {
+    Screen->SetCursor(NormalCursor);
+    if (!StartFolder.empty() && ::chdir(StartFolder.c_str()) != 0) {
+      // The folder went away while the program ran: nothing to go back to.
+    }
+  }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
+
+// A name cache holds an entry when it has more lines than its separator.
+bool CacheHoldsEntries(char kind) {
+  TNameCache* cache = NameCache(kind);
+  return cache && cache->Count() >= 2;
+}
+
+bool ClaimRowExists() {
+  zdb::TZDBTable& lists40 = *DataMod->Lists40;
+  if (!lists40.Active()) {
+    lists40.SetIndexName("idxPrimaryKey");
+    lists40.Open();
+  }
+  return lists40.LocateKey({CurrentBookset, 0, std::string("L")});
+}
+
+}  // namespace
+
+std::vector<TSpeedButton*> TMainForm::ToolButtons() const {
+  return {sbtnBookList, sbtnSave,      sbtnPrint, sbtnOptions, sbtnImages,    sbtnBox,
+          sbtnCategory, sbtnCondition, sbtnClaim, sbtnEntity,  sbtnInsurance, sbtnPlace,
+          sbtnRoom,     sbtnWarranty,  sbtnZone,  sbtnExit};
+}
+
+TMenuItem* TMainForm::MenuItem(std::initializer_list<std::string_view> captions) const {
+  TMenuItem* item = MainMenu1->Items();
+  for (std::string_view caption : captions) {
+    TMenuItem* next = nullptr;
+    for (int i = 0; i < item->Count() && !next; ++i)
+      if (item->Items(i)->Caption() == caption) next = item->Items(i);
+    if (!next) return nullptr;
+    item = next;
+  }
+  return item;
+}
+
+void TMainForm::BuildMenus() {
+  MainMenu1 = new TMainMenu(this);
+  TMenuItem* bar = MainMenu1->Items();
+
+  TMenuItem* file = Add(bar, "&File");
+  Add(
+      file, "&New...", [] {}, 0, false);
+  Add(
+      file, "&Open...", [this] { Open1Click(); }, 0, false);
+  Add(
+      file, "&Delete...", [] {}, 0, false);
+  Add(file, "Book &List", [this] { Open1Click(); });
+  Line(file);
+  Add(file, "&Backup...", [this] { BackupZDBClick(); });
+  Add(file, "&Restore", [this] { RestoreZDBClick(); });
+  Add(file, "Pass&word...", [this] { Password1Click(); });
+  Line(file);
+  Add(file, "Printer Set&up", [this] { PrinterSetup1Click(); });
+  Line(file);
+  Add(file, "E&xit", [this] { Exit1Click(); });
+
+  TMenuItem* edit = Add(bar, "&Edit");
+  edit->SetGroupIndex(1);
+  Add(
+      edit, "Find Item in &Books...", [this] { FindGlobalClick_New(false); }, Ctrl('F'));
+  Add(
+      edit, "Find Item in Bo&xes...", [this] { FindGlobalClick_New(true); }, Ctrl('G'));
+  Line(edit);
+  Add(edit, "Move Box&es", [this] { TransferItemsBetweenLocations1Click('X'); });
+  TMenuItem* moveItems = Add(edit, "Move Ite&ms");
+  Add(moveItems, "Move Items Between &Books", [this] { TransferItemsBetweenBooks1Click(); });
+  Add(moveItems, "Move Items Between Bo&xes", [this] { TransferItemsBetweenBoxes1Click(); });
+  Add(moveItems, "Move Items Between &Categories",
+      [this] { TransferItemsBetweenCategories1Click(); });
+  Add(moveItems, "Move Items Between &Locations",
+      [this] { TransferItemsBetweenLocations1Click('I'); });
+  Add(edit, "&Remove Items By Status", [this] { RemoveItemsByStatus1Click(); });
+  Line(edit);
+  Add(edit, "Run &Appreciation/Depreciation", [this] { RunValueChangesClick(); });
+  Add(edit, "&View Appreciation/Depreciation Date",
+      [this] { DisplayNextAppreciationDepreciationDate1Click(); });
+  Line(edit);
+  Add(edit, "The &List Font...", [this] { Fonts1Click(); });
+  Add(edit, "&Options...", [this] { OptionsClick(); });
+
+  TMenuItem* lists = Add(bar, "&Lists");
+  lists->SetGroupIndex(1);
+  Add(
+      lists, "&Books", [this] { Open1Click(); }, Ctrl('B'));
+  Line(lists);
+  struct Browser {
+    const char* caption;
+    char letter;
+  };
+  for (Browser b : {Browser{"Bo&xes", 'X'},
+                    {"&Categories", 'C'},
+                    {"Clai&ms", 'M'},
+                    {"C&onditions", 'O'},
+                    {"&Entities", 'E'},
+                    {"Pol&icies", 'I'},
+                    {"&Warranties", 'W'},
+                    {"&Places", 'P'},
+                    {"&Rooms", 'R'},
+                    {"&Zones", 'Z'}}) {
+    // The claims' shortcut is Ctrl+M; their list letter is L.
+    char letter = b.letter == 'M' ? 'L' : b.letter;
+    auto open = letter == 'R' ? std::function<void()>([this] { Room1Click(); })
+                              : std::function<void()>([this, letter] { OpenListBrowser(letter); });
+    Add(lists, b.caption, open, Ctrl(b.letter));
+  }
+
+  TMenuItem* reports = Add(bar, "&Reports");
+  reports->SetGroupIndex(1);
+  Add(reports, "Print Item Boo&ks", [this] { ItemBooks1Click(); });
+  TMenuItem* types = Add(reports, "Print List &Types");
+  for (Browser b : {Browser{"Print Bo&xes", 'X'},
+                    {"Print &Categories", 'C'},
+                    {"Print Clai&ms", 'L'},
+                    {"Print C&onditions", 'O'},
+                    {"Print &Entities", 'E'},
+                    {"Print &Places", 'P'},
+                    {"Print Pol&icies", 'I'},
+                    {"Print &Rooms", 'R'},
+                    {"Print &Warranties", 'W'},
+                    {"Print &Zones", 'Z'}})
+    Add(types, b.caption, [this, letter = b.letter] { PrintListTypeClick(letter); });
+  Line(reports);
+  auto report = [this](TMenuItem* parent, const char* caption, int32_t type) {
+    Add(parent, caption, [this, type] { ReportsMenu1Click(type); });
+  };
+  TMenuItem* all = Add(reports, "Print &All Items");
+  report(all, "Includes B&oxed Items", 1);
+  report(all, "Excludes Bo&xed Items", 15);
+  report(reports, "Print All Items in Box&es", 17);
+  report(reports, "Print All Bo&xes By Location", 2);
+  report(reports, "Print Items in &Categories", 3);
+  TMenuItem* locations = Add(reports, "Print Items at &Locations");
+  report(locations, "Include Bo&xed Items", 4);
+  report(locations, "Excl&ude Boxed Items", 14);
+  report(locations, "&Boxed Items Only", 16);
+  TMenuItem* claims = Add(reports, "Print Items on Clai&ms");
+  report(claims, "&Open, Filed or Paid Claims", 5);
+  report(claims, "&Closed Claims", 12);
+  report(reports, "Print Items on &Policies", 6);
+  report(reports, "Print Items on &Warranties", 7);
+  report(reports, "Print Items From &Benefactors", 8);
+  report(reports, "Print Items From Man&ufacturers", 9);
+  report(reports, "Print Items From &Sellers", 10);
+  report(reports, "Print Items with Be&neficiaries", 11);
+  report(reports, "Print Items by &Owners", 18);
+  report(reports, "Print Historical &Values", 13);
+
+  TMenuItem* view = Add(bar, "&View");
+  view->SetGroupIndex(2);
+  Add(view, "&Bookset Totals", [this] { TotalsClick('B'); });
+  Add(view, "&List Type Totals", [this] { TotalsClick('L'); });
+  Add(view, "&Status Totals", [this] { TotalsClick('S'); });
+  Line(view);
+  Add(
+      view, "View &Pictures", [this] { sbtnImagesClick(); }, ShortCut(VK_F10, {}));
+
+  TMenuItem* window = Add(bar, "&Window");
+  window->SetGroupIndex(3);
+  Add(window, "&Arrange Windows", [this] { ArrangeWindowsClick(); });
+  Add(window, "&Cascade Windows", [this] { CascadeWindowsClick(); });
+  Add(
+      window, "Maximize/Restore", [this] { Maximize1Click(); }, ShortCut(VK_F11, {}));
+  Add(
+      window, "&Tile Windows", [this] { TileWindows1Click(); }, 0, false);
+
+  TMenuItem* help = Add(bar, "&Help");
+  help->SetGroupIndex(4);
+  Add(help, "&Getting Started", [this] { GettingStarted1Click(); });
+  Add(
+      help, "&Help", [this] { Help2Click(); }, ShortCut(VK_F1, {}), false);
+  Add(help, "Help &Contents", [this] { ContentsClick(); });
+  Add(
+      help, "&Keyboard Short-cuts", [this] { Keyboardshortcuts1Click(); }, Ctrl('K'));
+  Add(help, "&Overview", [this] { Overview1Click(); });
+  Line(help);
+  TMenuItem* readMe = Add(help, "&Read Me");
+  Add(readMe, "Use &Notepad", [this] { ShowDocument("readme.txt", false); });
+  Add(readMe, "Use &Wordpad", [this] { ShowDocument("readme.rtf", true); });
+  TMenuItem* history = Add(help, "&Version History");
+  Add(history, "Use &Notepad", [this] { ShowDocument("version_history.txt", false); });
+  Add(history, "Use &Wordpad", [this] { ShowDocument("version_history.rtf", true); });
+  Add(
+      help, "&Uninstall Instructions", [this] { UninstallHelp1Click(); }, 0, false);
+  Line(help);
+  Add(
+      help, "&Display IntroScreen", [this] { IntroScreenClick(); }, Ctrl('S'));
+  Add(
+      help, "&About Tallyo", [this] { About1Click(); }, Ctrl('A'));
+
+  SetMenu(MainMenu1);
+  SetWindowMenu(window);
+}
+
+void TMainForm::BuildToolBar() {
+  pnlToolBar = new TPanel(this);
+  pnlToolBar->SetParent(this);
+  pnlToolBar->SetAlign(alTop);
+  pnlToolBar->SetHeight(36);
+  pnlToolBar->SetBevelOuter(bvNone);
+  struct Tool {
+    TSpeedButton** button;
+    const char* name;
+    const char* hint;
+    std::function<void()> click;
+    bool gapAfter;
+  };
+  const Tool tools[] = {
+      {&sbtnBookList, "sbtnBookList", "Item Books (Ctrl+B) ", [this] { Open1Click(); }, false},
+      {&sbtnSave, "sbtnSave", "Backup ", [this] { BackupZDBClick(); }, false},
+      {&sbtnPrint, "sbtnPrint", "", {}, true},
+      {&sbtnOptions, "sbtnOptions", "Options ", [this] { OptionsClick(); }, true},
+      {&sbtnImages, "sbtnImages", "Pictures (F10)", [this] { sbtnImagesClick(); }, true},
+      {&sbtnBox, "sbtnBox", "Boxes (Ctrl+ X) ", [this] { OpenListBrowser('X'); }, false},
+      {&sbtnCategory, "sbtnCategory", "Categories (Ctrl+C) ", [this] { OpenListBrowser('C'); },
+       false},
+      {&sbtnCondition, "sbtnCondition", "Conditions (Ctrl+O) ", [this] { OpenListBrowser('O'); },
+       false},
+      {&sbtnClaim, "sbtnClaim", "Claims (Ctrl+M) ", [this] { OpenListBrowser('L'); }, false},
+      {&sbtnEntity, "sbtnEntity", "Entities (Ctrl+E) ", [this] { OpenListBrowser('E'); }, false},
+      {&sbtnInsurance, "sbtnInsurance", "Policies (Ctrl+I) ", [this] { OpenListBrowser('I'); },
+       false},
+      {&sbtnPlace, "sbtnPlace", "Places (Ctrl+P) ", [this] { OpenListBrowser('P'); }, false},
+      {&sbtnRoom, "sbtnRoom", "Rooms (Ctrl+R) ", [this] { Room1Click(); }, false},
+      {&sbtnWarranty, "sbtnWarranty", "Warranties (Ctrl+W) ", [this] { OpenListBrowser('W'); },
+       false},
+      {&sbtnZone, "sbtnZone", "Zones (Ctrl+Z) ", [this] { OpenListBrowser('Z'); }, true},
+      {&sbtnExit, "sbtnExit", "Exit ", [this] { Exit1Click(); }, false},
+  };
+  int left = 4;
+  for (const Tool& t : tools) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(t.name);
+    b->SetParent(pnlToolBar);
+    b->SetBounds(left, 3, 30, 30);
+    b->SetFlat(true);
+    b->SetHint(t.hint);
+    b->SetGlyph(ToolGlyph(t.name));
+    if (t.click) b->OnClick = [click = t.click](TObject*) { click(); };
+    *t.button = b;
+    left += 31 + (t.gapAfter ? 9 : 0);
+  }
+}
+
+// ---- File
+
+void TMainForm::Open1Click() {
+  if (BookListOpen) {
+    ShowBook();
+    return;
+  }
+  if (!MainServices().NewBookList) {
+    NoteMissingService("the book list");
+    return;
+  }
+  BookListOpen = true;
+  zdb::TZDBOnFailure notOpen([] { BookListOpen = false; });
+  TForm* books = MainServices().NewBookList(this);
+  if (books && !books->Released()) books->Show();
+}
+
+void TMainForm::BackupZDBClick() {
+  Call(MainServices().Backup, "the backup");
+}
+
+void TMainForm::RestoreZDBClick() {
+  Call(MainServices().Restore, "the restore");
+}
+
+void TMainForm::Password1Click() {
+  Call(MainServices().Password, "the password command");
+}
+
+void TMainForm::PrinterSetup1Click() {
+  TPrinterSetupDialog dialog(this);
+  dialog.Execute();
+}
+
+void TMainForm::Exit1Click() {
+  Close();
+}
+
+// ---- Edit
+
+void TMainForm::FindGlobalClick_New(bool overBoxes) {
+  Screen->SetCursor(crHourGlass);
+  zdb::TZDBOnExit normal([] {
+    ShowAllAfterFind = false;
+    Screen->SetCursor(NormalCursor);
+  });
+  ShowAllAfterFind = false;
+  Call(MainServices().FindItem, "the item search", overBoxes);
+}
+
+bool TMainForm::MoverAllowed(const char* errorId, const char* countField, const char* refusal) {
+  FindBooksetRecord(CurrentBookset, errorId);
+  if (DataMod->System->FieldByName(countField)->AsInteger() <= 0) {
+    Warn(refusal);
+    return false;
+  }
+  if (ItemEditorOpen) {
+    Warn("Please close the ITEM DETAIL window before calling this function.");
+    return false;
+  }
+  return true;
+}
+
+void TMainForm::MoveItemsBetweenBooks(const std::string& presetSource) {
+  TCategoryItemsRequest request;
+  request.MoveMode = 'B';
+  request.PresetSource = presetSource;
+  Call(MainServices().CategoryItems, "the item mover", request);
+}
+
+void TMainForm::TransferItemsBetweenBooks1Click() {
+  if (MoverAllowed("0216", "SC1370", "There are not item books for transfer."))
+    MoveItemsBetweenBooks("");
+}
+
+void TMainForm::TransferItemsBetweenBoxes1Click() {
+  if (!MoverAllowed("0217", "SC0990", "There are no boxes for transfer.")) return;
+  TCategoryItemsRequest request;
+  request.MoveMode = 'X';
+  Call(MainServices().CategoryItems, "the item mover", request);
+}
+
+void TMainForm::TransferItemsBetweenCategories1Click() {
+  if (!MoverAllowed("0218", "SC0920", "There are no categories for transfer.")) return;
+  TCategoryItemsRequest request;
+  request.MoveMode = 'C';
+  Call(MainServices().CategoryItems, "the item mover", request);
+}
+
+void TMainForm::TransferItemsBetweenLocations1Click(char moveMode) {
+  if (!MoverAllowed("0219", "SC0960", "There are no locations for transfer.")) return;
+  TRoomItemsRequest request;
+  request.MoveMode = moveMode;
+  Call(MainServices().RoomItems, "the location mover", request);
+}
+
+void TMainForm::RemoveItemsByStatus1Click() {
+  if (ItemEditorOpen) {
+    Warn("The ITEM DETAIL window must be closed before items can be removed.",
+         "Please close the ITEM DETAIL window before removing items by status.");
+    return;
+  }
+  Call(MainServices().ItemRemoval, "the removal by status");
+}
+
+void TMainForm::RunValueChangesClick() {
+  Call(MainServices().RunValueChanges, "the value run");
+}
+
+void TMainForm::DisplayNextAppreciationDepreciationDate1Click() {
+  FindBooksetRecord(CurrentBookset, "0197");
+  const rtl::TDateTime next = rtl::DateOf(DataMod->System->FieldByName("SC2010")->AsDateTime());
+  if (next >= 1)
+    Warn("Next Appreciation/Depreciation run date is " +
+         rtl::FormatDateTime(DayFirstOption ? "dd mmmm yyyy" : "mmmm dd, yyyy", next) + ".");
+  else
+    Warn("There is no Appreciation/Depreciation scheduled to run.");
+}
+
+void TMainForm::Fonts1Click() {
+  Call(MainServices().ListFont, "the list font command");
+}
+
+void TMainForm::OptionsClick() {
+  Call(MainServices().Options, "the options");
+}
+
+// ---- Lists
+
+void TMainForm::OpenListBrowser(char letter) {
+  CurrentListLetter = letter;
+  Load_frmListing();
+}
+
+void TMainForm::Room1Click() {
+  if (!RestoringWindows && !ListWindowOpen['R']) {
+    if (PlaceCount < 1) {
+      Warn("There are no places for rooms to exist.");
+      return;
+    }
+    std::string place;
+    {
+      std::unique_ptr<TfrmSelectPlace> chooser(Create<TfrmSelectPlace>(this));
+      chooser->FromListWindow = false;
+      if (chooser->ShowModal() != mrOk) return;
+      place = chooser->PlaceName;
+    }
+    RoomListPlace = ListEntryNumber('P', place);
+    if (FindBooksetRecord(CurrentBookset, "")) {
+      zdb::TZDBTable& system = *DataMod->System;
+      system.Edit();
+      zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
+      system.FieldByName("SC1100")->SetAsInteger(RoomListPlace);
+      system.Post();
+    }
+  }
+  OpenListBrowser('R');
+}
+
+// ---- Reports
+
+void TMainForm::ItemBooks1Click() {
+  ListReportSelection.clear();
+  zdb::TZDBTable& books = *DataMod->Books;
+  bool none;
+  {
+    const std::string index = books.IndexName();
+    zdb::TZDBOnExit back([&] { books.SetIndexName(index); });
+    books.SetIndexName("idxPrimaryKey");
+    books.Last();
+    none = books.IsEmpty() || books.FieldByName("BK0005")->AsInteger() <= 24;
+  }
+  if (none) {
+    Warn("There are no Item Books to print.");
+    return;
+  }
+  TReportMenuRequest request;
+  request.MinBookNo = 25;
+  request.SingleBook = false;
+  request.BooksetNo = CurrentBookset;
+  request.BookNo = 0;
+  request.DayFirst = DayFirstOption;
+  request.DashDates = DashDatesOption;
+  request.ReportKind = 1;
+  THourglass back;
+  Call(MainServices().ReportMenu, "the report menu", request);
+}
+
+void TMainForm::PrintListTypeClick(char letter) {
+  ListReportSelection.clear();
+  ListReportBookName.clear();
+  ListReportPresets = {};
+  ListReportBookNo = 0;
+  CurrentListLetter = letter;
+  PrintListReport();
+}
+
+void TMainForm::PrintListReport() {
+  THourglass back;
+  TReportMenuRequest request;
+  request.MinBookNo = 25;
+  request.SingleBook = false;
+  request.BooksetNo = CurrentBookset;
+  request.BookName = ListReportBookName;
+  request.BookNo = ListReportBookNo;
+  request.DayFirst = DayFirstOption;
+  request.DashDates = DashDatesOption;
+  request.ReportKind = 2;
+  request.ListLetter = CurrentListLetter;
+  request.MaxEntries = 32000;
+  request.PresetName1 = ListReportPresets[0];
+  request.PresetName2 = ListReportPresets[1];
+  request.PresetName3 = ListReportPresets[2];
+  Call(MainServices().ReportMenu, "the report menu", request);
+}
+
+void TMainForm::ReportsMenu1Click(int32_t reportType) {
+  struct Need {
+    int32_t type;
+    char cache;  // the name cache that must hold an entry; 'L' a claim row
+    const char* refusal;
+  };
+  static constexpr Need kNeeds[] = {
+      {2, 'X', "There are no Boxes to print."},
+      {3, 'C', "There are no Categories to print."},
+      {5, 'L', "There are no Claims to print."},
+      {12, 'L', "There are no Claims to print."},
+      {6, 'I', "There are no Policies to print."},
+      {7, 'W', "There are no Warranties to print."},
+      {8, 'F', "There are no Benefactors to print."},
+      {9, 'A', "There are no Manufacturers to print."},
+      {10, 'M', "There are no Sellers to print."},
+      {11, 'B', "There are no Beneficiaries to print."},
+  };
+  for (const Need& need : kNeeds) {
+    if (need.type != reportType) continue;
+    bool found = need.cache == 'L' ? ClaimRowExists() : CacheHoldsEntries(need.cache);
+    if (!found) {
+      Warn(need.refusal);
+      return;
+    }
+  }
+  THourglass back;
+  TReportItemsRequest request;
+  request.ReportType = reportType;
+  request.CallerId = 0;
+  request.BooksetNo = CurrentBookset;
+  request.MinBookNo = 25;
+  request.DayFirst = DayFirstOption;
+  request.DashDates = DashDatesOption;
+  request.BookChoice = -1;
+  request.StatusFlags = "FFFFTFTFFF";
+  Call(MainServices().ReportItems, "the item reports", request);
+}
+
+// ---- View
+
+void TMainForm::TotalsClick(char which) {
+  TTotalsRequest request;
+  request.Which = which;
+  request.BooksetNo = CurrentBookset;
+  Call(MainServices().Totals, "the totals windows", request);
+}
+
+void TMainForm::sbtnImagesClick() {
+  if (ImageWindowOpen) {
+    ShowImageWindow();
+    return;
+  }
+  TForm* active = ActiveMDIChild();
+  const AnsiString caption = active ? active->Caption() : AnsiString();
+  TImageSubject subject;  // no subject
+  const std::string head4 = TrimmedHead(caption, 4);
+  if (head4 == "Edit" || head4 == "View") {
+    if (auto* editor = dynamic_cast<TItemEditorWindow*>(active)) editor->ShowItemPictures();
+    return;
+  }
+  if (TrimmedHead(caption, 10) == "Item Books") {
+    if (auto* books = dynamic_cast<TBookListWindow*>(active)) books->ShowBookPictures();
+    return;
+  }
+  if (head4 == "New") {
+    // A new item has no pictures yet.
+  } else if (caption == "ALL ITEMS" || TrimmedHead(caption, 11) == "Item List:" ||
+             TrimmedHead(caption, 13) == "Items In Box:") {
+    auto* list = dynamic_cast<TItemListWindow*>(active);
+    subject.Name = list ? list->SelectedItemName() : std::string();
+    subject.Scope = subject.Name.empty() ? -1 : 0;
+  } else if (caption.substr(0, 5) == "Rooms" || caption == "Boxes" || caption == "Categories" ||
+             caption == "Conditions" || caption == "Claims" || caption == "Entities" ||
+             caption == "Insurance" || caption == "Places" || caption == "Warranties" ||
+             caption == "Zones") {
+    if (auto* browser = dynamic_cast<TListBrowserWindow*>(active)) {
+      subject.Scope = 0;
+      browser->CurrentSubject(subject.Kind, subject.SubKey, subject.Entry);
+    }
+  }
+  ImageSubject = subject;
+  ShowImageWindow();
+}
+
+// ---- Help
+
+void TMainForm::GettingStarted1Click() {
+  Application->HelpContext(40);
+}
+
+void TMainForm::Help2Click() {
+  TForm* active = ActiveMDIChild();
+  if (!active) {
+    Application->HelpContext(HelpContext());
+    return;
+  }
+  // With a child open, its help: that of its focused control, else its own.
+  TWinControl* focused = active->ActiveControl();
+  int context = focused && focused->HelpContext() ? focused->HelpContext() : active->HelpContext();
+  Application->HelpContext(context);
+}
+
+void TMainForm::ContentsClick() {
+  Application->HelpContext(10);
+}
+
+void TMainForm::Keyboardshortcuts1Click() {
+  Application->HelpContext(120);
+}
+
+void TMainForm::Overview1Click() {
+  ShowHtmlHelp(HelpFolder() + "/Overview", 100);
+}
+
+void TMainForm::ShowDocument(const char* name, bool richText) {
+  if (richText)
+    ShowRichTextDocument(ProgramDocument(name));
+  else
+    ShowTextDocument(ProgramDocument(name));
+}
+
+void TMainForm::UninstallHelp1Click() {
+  OpenUninstallTopic();
+}
+
+void TMainForm::IntroScreenClick() {
+  ShowCreditsWindow(ProgramVersionText, WindowsVersionCode);
+}
+
+void TMainForm::About1Click() {
+  std::unique_ptr<TAboutBox> about(Create<TAboutBox>(this));
+  about->lblVersion->SetCaption(VersionText + "  +" + BuildText);
+  about->HasArial = ListFontInstalled[0];
+  about->SubstituteFontName = "MS Sans Serif";
+  about->ShowModal();
+}
+
+}  // namespace app

@@ -1,0 +1,100 @@
+#include "app/main/MainState.h"
+
+namespace app {
+
+uint32_t SplashShownAt = 0;
+std::string StartFolder;
+std::string DataFolder;
+std::string PictureFolder;
+bool FirstPaint = true;
+bool RestoringWindows = true;
+bool WindowsClosing = false;
+bool WindowsReloading = false;
+bool ForceFullRecovery = false;
+ui::TCursor NormalCursor = ui::crDefault;
+
+TItemToRefind ItemToRefind;
+bool ItemListRefresh = false;
+bool QuietItemListRefresh = false;
+bool ShowAllAfterFind = false;
+int32_t ActiveItemListView = -1;
+std::string SelectedBookName;
+std::string SelectedBookKey;
+std::string RequestedBoxName;
+char CurrentListLetter = ' ';
+TListTypeFlags ListWindowRefresh;
+TListTypeFlags ListWindowOpen;
+bool ListRefreshRunning = false;
+TImageSubject ImageSubject;
+TImageSubject RequestedImageSubject;
+bool BookListOpen = false;
+bool AllItemsOpen = false;
+bool ImageWindowOpen = false;
+
+bool ItemEditorOpen = false;
+char ItemEditorMode = ' ';
+int32_t CurrentBookNo = 0;
+std::string CurrentBookName;
+std::string CurrentItemName;
+
+std::string ListReportBookName;
+int32_t ListReportBookNo = 0;
+std::string ListReportSelection;
+std::array<std::string, 3> ListReportPresets;
+
+bool TListTypeFlags::operator[](char letter) const {
+  size_t i = ListTypeLetters.find(letter);
+  return i != std::string_view::npos && flags_[i];
+}
+
+void TListTypeFlags::Set(char letter, bool on) {
+  size_t i = ListTypeLetters.find(letter);
+  if (i != std::string_view::npos) flags_[i] = on;
+}
+
+bool TListTypeFlags::Any() const {
+  for (bool on : flags_)
+    if (on) return true;
+  return false;
+}
+
+void ResetMainState() {
+  SplashShownAt = 0;
+  StartFolder.clear();
+  DataFolder.clear();
+  PictureFolder.clear();
+  FirstPaint = true;
+  RestoringWindows = true;
+  WindowsClosing = false;
+  WindowsReloading = false;
+  ForceFullRecovery = false;
+  NormalCursor = ui::crDefault;
+  ItemToRefind = {};
+  ItemListRefresh = false;
+  QuietItemListRefresh = false;
+  ShowAllAfterFind = false;
+  ActiveItemListView = -1;
+  SelectedBookName.clear();
+  SelectedBookKey.clear();
+  RequestedBoxName.clear();
+  CurrentListLetter = ' ';
+  ListWindowRefresh.ClearAll();
+  ListWindowOpen.ClearAll();
+  ListRefreshRunning = false;
+  ImageSubject = {};
+  RequestedImageSubject = {};
+  BookListOpen = false;
+  AllItemsOpen = false;
+  ImageWindowOpen = false;
+  ItemEditorOpen = false;
+  ItemEditorMode = ' ';
+  CurrentBookNo = 0;
+  CurrentBookName.clear();
+  CurrentItemName.clear();
+  ListReportBookName.clear();
+  ListReportBookNo = 0;
+  ListReportSelection.clear();
+  ListReportPresets = {};
+}
+
+}  // namespace app

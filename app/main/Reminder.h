@@ -1,0 +1,22 @@
+// The backup reminder shown at exit when the last backup is older than the
+// option's number of days: Backup (OK) runs a backup at once, Exit (Cancel)
+// ends without one.
+#pragma once
+
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace app {
+
+class TfrmReminder : public ui::TForm {
+ public:
+  explicit TfrmReminder(ui::TComponent* owner);
+
+  ui::TLabel* Lines[5];
+  ui::TBitBtn* cmdBackup;
+  ui::TBitBtn* cmdExit;
+  ui::TBitBtn* cmdHelp;
+};
+
+}  // namespace app

@@ -1,0 +1,203 @@
+#include "app/main/Startup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Splash.h"
+#include "app/main/InstanceCheck.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainServices.h"
+#include "app/main/MainState.h"
+#include "app/main/ProgramFiles.h"
+#include "engine/dataset/ZDBEngineStartup.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "schema/DataFolder.h"
+#include "schema/DeliveredDatabase.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+constexpr uint32_t kSplashMinimumMs = 5000;
+constexpr uint32_t kSplashStepMs = 50;
+
+void EndWith(const std::string& message) {
+  std::fprintf(stderr, "Tallyo: %s\n", message.c_str());
+  MessageBox(rtl::Utf8ToCp1252(message), "Tallyo", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+void WaitSplashMinimum() {
+  for (;;) {
+    uint32_t shown = rtl::GetTickCount() - SplashShownAt;
+    if (shown >= kSplashMinimumMs) return;
+    rtl::Sleep(std::min(kSplashStepMs, kSplashMinimumMs - shown));
+  }
+}
+
+TProgramRun::TProgramRun() {
+  ResetMainState();
+}
+
+TProgramRun::~TProgramRun() {
+  if (main_) {
+    rtl::TComponent::Free(main_);
+    main_ = nullptr;
+  }
+  if (messageWindows_) FreeMessageWindows();
+  CloseSplash();
+  if (dataMod_) {
+    dataMod_->DataModDestroy();
+    if (DataMod == dataMod_.get()) DataMod = nullptr;
+    dataMod_.reset();
+  }
+  instance_.reset();
+}
+
+void TProgramRun::CloseSplash() {
+  if (!splash_) return;
+  if (DataMod) DataMod->Splash = nullptr;
+  splash_.reset();
+}
+
+bool TProgramRun::Start(const TStartOptions& options) {
+  // 1. One instance per user and desktop.
+  instance_ = ClaimSingleInstance(RestoreAndRaiseMainWindow, options.InstanceFolder);
+  if (!instance_) return false;
+
+  // 2. The screen.
+  if (Screen->Width() < 1024 || Screen->Height() < 768) {
+    MessageBeep(0);
+    MessageBox("Screen resolution 1024 x 768 or better required.", "Corvale", MB_OK);
+    return false;
+  }
+
+  // 3. The splash (which takes the hourglass: the cursor before it is the
+  // program's normal one).
+  NormalCursor = Screen->Cursor();
+  if (SplashOn) {
+    splash_.reset(Create<TIntroBox>(nullptr));
+    splash_->lblVersion->SetCaption(std::string(" ") + ProgramVersionText);
+    splash_->Show();
+    splash_->lblPgmLoad->SetCaption("program loading - please wait...");
+    splash_->lblPgmLoad->Show();
+    splash_->Update();
+    SplashShownAt = rtl::GetTickCount();
+  }
+
+  // 4. The application, and the folder it works in.
+  Application->SetTitle("Tallyo");
+  Application->SetHelpFile(rtl::Utf8ToCp1252(HelpFolder()));
+  if (!PrepareDataFolder(options.DataFolder)) return false;
+
+  // 5. The data module, the main window, the message windows.
+  dataMod_ = std::make_unique<TDataMod>(nullptr);
+  DataMod = dataMod_.get();
+  dataMod_->Splash = splash_.get();
+  if (!dataMod_->DataModCreate()) return false;
+  main_ = Application->CreateForm<TMainForm>(nullptr);
+  CreateMessageWindows();
+  messageWindows_ = true;
+
+  // 6.
+  dataMod_->SplashActive = SplashOn;
+  main_->VersionText = ProgramVersionText;
+  main_->BuildText = ProgramBuildText;
+
+  // 7. The last run did not end through the main window's close.
+  zdb::TZDBTable& system = *dataMod_->System;
+  if (!system.IsEmpty()) {
+    system.First();
+    if (system.FieldByName("SC1090")->AsBoolean()) {
+      CloseSplash();
+      dataMod_->ProcessMode = 0;
+      if (MainServices().RunRecoveryWindow)
+        MainServices().RunRecoveryWindow(main_);
+      else
+        NoteMissingService("the recovery window");
+    }
+
+    // 8. Open until the main window's close clears it.
+    system.First();
+    system.Edit();
+    zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
+    system.FieldByName("SC1360")->SetAsInteger(system.FieldByName("SC0000")->AsInteger());
+    system.FieldByName("SC1090")->SetAsBoolean(true);
+    system.Post();
+  }
+
+  // 9.
+  if (splash_) {
+    WaitSplashMinimum();
+    CloseSplash();
+  }
+  return true;
+}
+
+bool TProgramRun::PrepareDataFolder(const std::string& named) {
+  namespace fs = std::filesystem;
+  std::string folder = named.empty() ? schema::DefaultDataFolder() : named;
+  if (folder.empty()) {
+    EndWith("No data folder: set TALLYO_DATA or HOME.");
+    return false;
+  }
+  std::error_code error;
+  folder = fs::absolute(folder, error).lexically_normal().string();
+  if (!folder.empty() && folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!fs::exists(schema::DatabaseFileIn(folder), error)) {
+    try {
+      schema::WriteDeliveredFiles(folder, rtl::Now());
+    } catch (const schema::DatabaseExistsError&) {
+      // Another start wrote it a moment ago: that one serves.
+    } catch (const std::exception& e) {
+      EndWith(e.what());
+      return false;
+    }
+  }
+  fs::current_path(folder, error);
+  if (error) {
+    EndWith("The data folder " + folder + ": " + error.message());
+    return false;
+  }
+  return true;
+}
+
+void TProgramRun::Run() {
+  Application->Run();
+}
+
+int RunTallyo(int argc, char** argv) {
+  TApplication::Initialize(argc, argv);
+  zdb::EngineStartup();
+  int status = 0;
+  {
+    TProgramRun run;
+    try {
+      if (run.Start()) run.Run();
+    } catch (const ETerminate&) {
+      // The serious-error box ended the program; it has told why.
+      status = 1;
+    } catch (const std::exception& e) {
+      EndWith(e.what());
+      status = 1;
+    }
+  }
+  zdb::EngineShutdown();
+  return status;
+}
+
+}  // namespace app

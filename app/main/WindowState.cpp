@@ -1,0 +1,355 @@
+#include "app/main/WindowState.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Splash.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainServices.h"
+#include "app/main/MainState.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/db/Field.h"
+#include "platform/os/File.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/ui/Dialogs.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+struct TGeometryKind {
+  std::string_view caption;  // the whole caption, or its first characters
+  size_t compared;           // 0: the whole caption
+  const char* key;
+  char kind;
+  char listLetter;
+  std::array<const char*, 4> fields;
+};
+
+// In the order the captions are tested.
+constexpr TGeometryKind kGeometryKinds[] = {
+    {"Item Books", 14, "BOOKLIST", 'B', ' ', {"SC0480", "SC0490", "SC0500", "SC0510"}},
+    {"ALL ITEMS", 0, "ITEMSALL", 'A', ' ', {"SC1870", "SC1880", "SC1890", "SC1900"}},
+    {"Categories", 0, "CategoryList", 'C', 'C', {"SC0520", "SC0530", "SC0540", "SC0550"}},
+    {"Claims", 0, "ClaimList", 'L', 'L', {"SC1140", "SC1150", "SC1160", "SC1170"}},
+    {"Insurance", 0, "PolicyList", 'I', 'I', {"SC0560", "SC0570", "SC0580", "SC0590"}},
+    {"Places", 0, "PlaceList", 'P', 'P', {"SC0600", "SC0610", "SC0620", "SC0630"}},
+    {"Rooms in", 8, "RoomList", 'R', 'R', {"SC0640", "SC0650", "SC0660", "SC0670"}},
+    {"Pictures", 8, "Pictures", 'M', ' ', {"SC0330", "SC0340", "SC0350", "SC0360"}},
+    {"Zones", 0, "ZoneList", 'Z', 'Z', {"SC0680", "SC0690", "SC0700", "SC0710"}},
+    {"Boxes", 0, "BoxList", 'X', 'X', {"SC0720", "SC0730", "SC0740", "SC0750"}},
+    {"Warranties", 0, "WarrantyList", 'W', 'W', {"SC1200", "SC1210", "SC1220", "SC1230"}},
+    {"Conditions", 0, "Condition", 'O', 'O', {"SC0760", "SC0770", "SC0780", "SC0790"}},
+    {"Entities", 0, "EntityList", 'E', 'E', {"SC0800", "SC0810", "SC0820", "SC0830"}},
+};
+
+std::string Trimmed(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  size_t begin = text.find_first_not_of(' ');
+  return end == std::string_view::npos ? std::string()
+                                       : std::string(text.substr(begin, end - begin + 1));
+}
+
+// The list type whose browser a window key reopens; 0 for none.
+char ListKeyLetter(std::string_view key) {
+  for (const TGeometryKind& g : kGeometryKinds)
+    if (g.listLetter != ' ' && key == g.key) return g.listLetter;
+  return 0;
+}
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string TrimmedHead(std::string_view text, size_t length) {
+  std::string head(text.substr(0, length));
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  return head;
+}
+
+TWindowStateEntry WindowStateEntryOf(std::string_view caption) {
+  using Kind = TWindowStateEntry::Kind;
+  std::string head4 = TrimmedHead(caption, 4);
+  if (head4 == "New" || head4 == "Edit" || head4 == "View") return {Kind::ItemEditor, {}, ' ', ' '};
+  for (const TGeometryKind& g : kGeometryKinds) {
+    bool match = g.compared ? TrimmedHead(caption, g.compared) == g.caption : caption == g.caption;
+    if (match) return {Kind::Geometry, g.key, g.kind, g.listLetter};
+  }
+  if (TrimmedHead(caption, 13) == "Items In Box:")
+    return {Kind::Box, std::string(caption.substr(std::min<size_t>(14, caption.size()))), ' ', ' '};
+  if (caption.substr(0, 10) == "Item List:")
+    return {Kind::Book, std::string(caption.substr(std::min<size_t>(11, caption.size()))), ' ',
+            ' '};
+  return {};
+}
+
+const std::array<const char*, 4>* GeometryFields(char kind) {
+  for (const TGeometryKind& g : kGeometryKinds)
+    if (g.kind == kind) return &g.fields;
+  return nullptr;
+}
+
+std::string WindowStateRecord(std::string_view booksetName, std::string_view key) {
+  std::string record = Padded(rtl::AnsiUpperCase(booksetName), 12) + std::string(key);
+  return Padded(std::move(record), kWindowRecordSize).substr(0, kWindowRecordSize);
+}
+
+std::vector<std::string> WindowStateRecords(std::string_view bytes) {
+  std::vector<std::string> records;
+  if (bytes.size() <= 11) return records;
+  for (size_t at = 0; at + kWindowRecordSize <= bytes.size(); at += kWindowRecordSize)
+    records.emplace_back(bytes.substr(at, kWindowRecordSize));
+  return records;
+}
+
+// ---- Writing and reading the file.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string StateFile(const char* name) {
+  return DataFolder + "/" + name;
+}
+
+void BeepWhenAsked() {
+  if (BeepOnMessages) MessageBeep(0);
+}
+
+void BackToStartFolder() {
+  std::error_code ignored;
+  if (!StartFolder.empty()) fs::current_path(StartFolder, ignored);
+}
+
+// The file's records written to the new file and renamed over the old
+// one; each failure told as the message of its step.
+void WriteStateFile(const std::string& name, const std::vector<std::string>& records) {
+  const std::string fresh = StateFile(kWindowStateNew);
+  os::TFile file;
+  if (!file.Open(fresh, os::TFileAccess::Write, os::TFileShare::None,
+                 os::TFileDisposition::CreateAlways)) {
+    BeepWhenAsked();
+    ShowMsgBox("Error on creating " + rtl::Utf8ToCp1252(name) + "[177]", "", msgkind::Warning,
+               msgbuttons::Ok);
+    return;
+  }
+  int64_t end = 0;
+  for (const std::string& record : records) {
+    if (record.empty()) continue;
+    std::string bytes = record.substr(0, kWindowRecordSize);
+    int32_t done = 0;
+    if (file.WriteAt(bytes.data(), static_cast<int32_t>(bytes.size()), end, done)) {
+      end += done;
+      continue;
+    }
+    // A part of the record may have reached the file: cut it off, so that
+    // the records after it keep their places.
+    file.SetSize(end);
+    BeepWhenAsked();
+    ShowMessage("error on writing to wsxqctrl.dfx");
+  }
+  int error = 0;
+  bool synced = file.Flush() && file.Close();
+  if (!synced || std::rename(fresh.c_str(), name.c_str()) != 0 ||
+      !os::SyncFolder(DataFolder, &error)) {
+    os::DeleteFile(fresh);
+    BeepWhenAsked();
+    ShowMsgBox("Stream error on creating " + rtl::Utf8ToCp1252(name) + "[178]", "",
+               msgkind::Warning, msgbuttons::Ok);
+  }
+}
+
+}  // namespace
+
+void SaveWindowGeometry(int32_t height, int32_t left, int32_t top, char kind, int32_t width) {
+  FindBooksetRecord(CurrentBookset, "0210");
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
+  if (const auto* fields = GeometryFields(kind)) {
+    const int32_t values[4] = {height, left, top, width};
+    for (size_t i = 0; i < 4; ++i) system.FieldByName((*fields)[i])->SetAsInteger(values[i]);
+  }
+  system.Post();
+}
+
+void TMainForm::SaveActiveForms() {
+  const std::string name = StateFile(kWindowStateFile);
+  zdb::TZDBOnExit back([] { BackToStartFolder(); });
+  if (!os::FileExists(name)) {
+    ShowMsgBox("Could not find Active Forms File", kWindowStateFile, msgkind::Warning,
+               msgbuttons::Ok);
+    return;
+  }
+  std::error_code error;
+  fs::copy_file(name, StateFile(kWindowStateCopy), fs::copy_options::overwrite_existing, error);
+  if (error) {
+    ShowMsgBox("ERROR: Copy of Active Forms file FAILED [101]", "", msgkind::Warning,
+               msgbuttons::Ok);
+    return;
+  }
+  std::vector<std::string> records = BuildActiveFormsList();
+  WriteStateFile(name, records);
+}
+
+std::vector<std::string> TMainForm::BuildActiveFormsList() {
+  using Kind = TWindowStateEntry::Kind;
+  const std::string booksetKey = CurrentBooksetName;
+  std::vector<std::string> records;
+  std::vector<std::pair<TForm*, std::weak_ptr<void>>> bottomToTop;
+  for (int i = MDIChildCount() - 1; i >= 0; --i)
+    bottomToTop.emplace_back(MDIChildren(i), MDIChildren(i)->Alive());
+  for (auto& [child, alive] : bottomToTop) {
+    if (alive.expired() || child->Released()) continue;
+    TWindowStateEntry entry = WindowStateEntryOf(child->Caption());
+    std::string record;
+    switch (entry.kind) {
+      case Kind::None:
+        continue;  // stays open, and gets no record
+      case Kind::ItemEditor:
+        ItemEditorLeft = child->Left();
+        ItemEditorTop = child->Top();
+        break;
+      case Kind::Geometry:
+        record = WindowStateRecord(booksetKey, entry.key);
+        SaveWindowGeometry(child->Height(), child->Left(), child->Top(), entry.geometryKind,
+                           child->Width());
+        ListWindowOpen.Set(entry.listLetter, false);
+        break;
+      case Kind::Box:
+        record =
+            WindowStateRecord(booksetKey, "BOX" + std::to_string(ListEntryNumber('X', entry.key)));
+        break;
+      case Kind::Book:
+        record = WindowStateRecord(booksetKey, entry.key);
+        break;
+    }
+    child->Close();
+    if (!record.empty()) records.push_back(std::move(record));
+  }
+  return records;
+}
+
+void TMainForm::RestoreActiveForms() {
+  const std::string name = StateFile(kWindowStateFile);
+  zdb::TZDBOnExit back([] { BackToStartFolder(); });
+  if (!os::FileExists(name)) {
+    if (MDIChildCount() == 0) Open1Click();
+    return;
+  }
+  std::string bytes;
+  {
+    os::TFile file;
+    if (!file.Open(name, os::TFileAccess::Read, os::TFileShare::Read,
+                   os::TFileDisposition::OpenExisting)) {
+      BeepWhenAsked();
+      ShowMessage("Error on opening wsxqctrl.dfx");
+      return;
+    }
+    int64_t size = 0;
+    int32_t done = 0;
+    if (!file.GetSize(size) || size > (1 << 20)) {
+      BeepWhenAsked();
+      ShowMessage("Stream error on opening wsxqctrl.dfx");
+      return;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    if (!file.ReadAt(bytes.data(), static_cast<int32_t>(size), 0, done) || done != size) {
+      BeepWhenAsked();
+      ShowMessage("Read error on reading wsxqctrl.dfx");
+      return;
+    }
+  }
+  const std::string bookset = rtl::AnsiUpperCase(CurrentBooksetName);
+  for (const std::string& record : WindowStateRecords(bytes)) {
+    if (rtl::AnsiUpperCase(Trimmed(std::string_view(record).substr(0, 12))) != bookset) continue;
+    const std::string key = Trimmed(std::string_view(record).substr(12));
+    if (key == "BOOKLIST") {
+      Open1Click();
+    } else if (key == "ITEMSALL") {
+      ItemsAllClick();
+    } else if (key.compare(0, 3, "BOX") == 0) {
+      std::string digits = Trimmed(key.substr(3));
+      int32_t number = 0;
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+      // A box that is gone, or a record that names none, reopens nothing.
+      if (ec != std::errc() || end != digits.data() + digits.size()) continue;
+      RequestedBoxName = ListEntryName('X', number);
+      if (RequestedBoxName.empty()) continue;
+      ActiveItemListView = 6;
+      if (MainServices().NewItemList) {
+        TForm* list = MainServices().NewItemList(this);
+        if (list && !list->Released()) list->Show();
+        ItemListRefresh = true;
+        ShowBoxItems();
+      } else {
+        NoteMissingService("the item list");
+      }
+    } else if (key == "Pictures") {
+      RestorePictureWindow();
+    } else if (char letter = ListKeyLetter(key)) {
+      if (letter == 'R')
+        Room1Click();
+      else
+        OpenListBrowser(letter);
+    } else {
+      SelectedBookName = key;
+      ItemListRefresh = true;
+      ShowItems();
+    }
+  }
+  // A window placed on a larger frame the last time comes back inside this
+  // one.
+  for (int i = 0; i < MDIChildCount(); ++i) PlaceInFrame(MDIChildren(i), -1, -1, -1, -1);
+  if (MDIChildCount() == 0) Open1Click();
+}
+
+void TMainForm::RestorePictureWindow() {
+  if (!FindBooksetRecord(CurrentBookset, "")) return;
+  zdb::TZDBTable& system = *DataMod->System;
+  const int32_t entry = system.FieldByName("SC0380")->AsInteger();
+  if (entry == -1) return;
+  const std::string kind = system.FieldByName("SC0400")->AsString();
+  ImageSubject.Scope = 0;
+  ImageSubject.Kind = kind.empty() ? ' ' : kind[0];
+  ImageSubject.SubKey = system.FieldByName("SC0395")->AsInteger();
+  ImageSubject.Entry = entry;
+  ImageSubject.Name = system.FieldByName("SC0390")->AsString();
+  ShowImageWindow();
+}
+
+void TMainForm::ReloadWindows() {
+  std::unique_ptr<TIntroBox> splash;
+  if (DataMod->SplashActive) {
+    splash.reset(Create<TIntroBox>(nullptr));
+    splash->lblVersion->SetCaption(ProgramVersionText);
+    splash->lblPgmLoad->SetCaption("program reloading - please wait...");
+    splash->lblPgmLoad->SetLeft(102);
+    splash->lblPgmLoad->Show();
+    splash->Show();
+    splash->Update();
+  }
+  WindowsReloading = true;
+  RestoringWindows = true;
+  zdb::TZDBOnExit done([] {
+    RestoringWindows = false;
+    WindowsReloading = false;
+  });
+  RestoreActiveForms();
+}
+
+}  // namespace app
