@@ -22,6 +22,7 @@
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/main/Reminder.h"
+#include "app/main/UserPassword.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
@@ -230,15 +231,14 @@ bool TMainForm::FirstPaintWork() {
 }
 
 bool TMainForm::AskStartPassword() {
-  bool verified = false;
-  bool ok = false;
-  if (MainServices().AskStartPassword) {
-    ok = MainServices().AskStartPassword(this, verified);
-  } else {
-    NoteMissingService("the password dialog");
-    return true;
+  bool ok = false, verified = false;
+  {
+    std::unique_ptr<TfrmPassword> dialog(Create<TfrmPassword>(this));
+    dialog->Mode = 'A';
+    ok = dialog->ShowModal() == mrOk;
+    verified = ok && VerifyUserPassword(dialog->NewPassword, StoredUserPassword);
   }
-  if (ok && verified) return true;
+  if (verified) return true;
   ClearOpenFlag();
   if (ok)
     MessageBox("Incorrect password. Program terminated.", "Tallyo for Windows",
@@ -246,6 +246,8 @@ bool TMainForm::AskStartPassword() {
   // Whoever could not give the password ends the program without the
   // backup the exit may offer: a backup copies every item elsewhere.
   passwordRefused_ = true;
+  // The run ends here: its once-per-run work is over.
+  FirstPaint = false;
   Close();
   return false;
 }

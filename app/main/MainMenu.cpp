@@ -17,12 +17,15 @@
 #include "app/main/AboutBox.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ChildWindows.h"
+#include "app/main/ListFonts.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
+#include "app/main/OptionDialogs.h"
 #include "app/main/ProgramFiles.h"
 #include "app/main/ToolGlyphs.h"
+#include "app/main/UserPassword.h"
 #include "app/main/WindowState.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
@@ -351,7 +354,7 @@ void TMainForm::RestoreZDBClick() {
 }
 
 void TMainForm::Password1Click() {
-  Call(MainServices().Password, "the password command");
+  UserPasswordCommand();
 }
 
 void TMainForm::PrinterSetup1Click() {
@@ -445,11 +448,11 @@ void TMainForm::DisplayNextAppreciationDepreciationDate1Click() {
 }
 
 void TMainForm::Fonts1Click() {
-  Call(MainServices().ListFont, "the list font command");
+  ListFontCommand();
 }
 
 void TMainForm::OptionsClick() {
-  Call(MainServices().Options, "the options");
+  ShowOptions(this);
 }
 
 // ---- Lists

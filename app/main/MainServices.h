@@ -97,11 +97,6 @@ struct TMainServices {
   std::function<ui::TForm*(ui::TComponent* owner)> NewListing;
   std::function<ui::TForm*(ui::TComponent* owner)> NewImageWindow;
 
-  // ---- The password asked for at start: its dialog shown modally, owned
-  // by `owner`; false when it was cancelled, else `verified` tells whether
-  // the password given is the stored one.
-  std::function<bool(ui::TComponent* owner, bool& verified)> AskStartPassword;
-
   // ---- Jobs of the start.
   // Makes the recovery window for the job that DataMod->ProcessMode names
   // (0 the full recovery), shows it (the job runs as it shows) and frees it,
@@ -127,9 +122,6 @@ struct TMainServices {
   // ---- Windows of the menu commands, each shown modally and freed.
   std::function<void()> Backup;
   std::function<void()> Restore;
-  std::function<void()> Password;
-  std::function<void()> Options;
-  std::function<void()> ListFont;
   // The item search from the main menu, over boxes or over books.
   std::function<void(bool overBoxes)> FindItem;
   std::function<void(const TCategoryItemsRequest&)> CategoryItems;

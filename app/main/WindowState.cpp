@@ -163,7 +163,8 @@ void WriteStateFile(const std::string& name, const std::vector<std::string>& rec
     ShowMessage("error on writing to wsxqctrl.dfx");
   }
   int error = 0;
-  bool synced = file.Flush() && file.Close();
+  const bool flushed = file.Flush();
+  const bool synced = file.Close() && flushed;
   if (!synced || std::rename(fresh.c_str(), name.c_str()) != 0 ||
       !os::SyncFolder(DataFolder, &error)) {
     os::DeleteFile(fresh);

@@ -24,6 +24,7 @@
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
 #include "app/main/Startup.h"
+#include "app/main/UserPassword.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
@@ -133,11 +134,14 @@ class ProgramTest : public ::testing::Test {
   // A database of the delivered rows, System row 0 changed by `row0`, and
   // further rows; an empty window-state file beside it unless told.
   void Build(std::initializer_list<FixtureField> row0 = {},
-             const std::vector<schema::Row>& more = {}, bool stateFile = true) {
+             const std::vector<schema::Row>& more = {}, bool stateFile = true,
+             const std::vector<FixtureField>& moreRow0 = {}) {
     tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Empty);
     for (schema::Row row : schema::DeliveredRows(tallyo::test::FixtureNow())) {
-      if (&row.Table() == &schema::kSystemTable)
+      if (&row.Table() == &schema::kSystemTable) {
         row = tallyo::test::FixtureRow("System", row0, row);
+        for (const FixtureField& f : moreRow0) row = tallyo::test::FixtureRow("System", {f}, row);
+      }
       db.Add(row);
     }
     for (const schema::Row& row : more) db.Add(row);
@@ -223,12 +227,29 @@ class ProgramTest : public ::testing::Test {
     return app::DataMod->System->FieldByName(field);
   }
 
+  // System row 0 fields that store a password.
+  static std::vector<FixtureField> PasswordFields(std::string_view password) {
+    std::string stored = app::StoredPasswordForm(password, {1, 2, 3, 4, 5, 6, 7, 8});
+    std::vector<FixtureField> fields;
+    const char* names[] = {"SC0240", "SC0465", "SC0080", "SC0325", "SC1005", "SC0155"};
+    for (int i = 0; i < 6; ++i) fields.push_back({names[i], stored.substr(4 * i, 4)});
+    return fields;
+  }
+  // The user's answer to the password asked at start, logged as "password".
+  void AnswerPassword(ui::testing::ModalScript& script, std::string typed, bool ok = true) {
+    script.Form<app::TfrmPassword>([this, typed, ok](app::TfrmPassword& f) {
+      calls_.push_back("password");
+      EXPECT_EQ(f.Mode, 'A');
+      f.edtNewWord->SetText(typed);
+      ui::testing::Click(ok ? static_cast<ui::TControl*>(f.cmdOk) : f.cmdCancel);
+      return ui::mrNone;
+    });
+  }
+
   // The calls of the stubs, in order ("recovery 0", "book list", ...).
   std::vector<std::string> calls_;
   // The child windows the stubs made.
   std::vector<TStubChild*> children_;
-  bool passwordOk_ = true;
-  bool passwordVerified_ = true;
 
   TStubChild* NewChild(ui::TComponent* owner, std::string caption,
                        std::function<void()> onClose = {}) {
@@ -285,16 +306,8 @@ class ProgramTest : public ::testing::Test {
     s.RunValueUpdateAuto = [this](const app::TValueRunRequest& r) {
       calls_.push_back("value run " + std::to_string(r.RunMode) + (r.ResumeRun ? " resume" : ""));
     };
-    s.AskStartPassword = [this](ui::TComponent*, bool& verified) {
-      calls_.push_back("password");
-      verified = passwordVerified_;
-      return passwordOk_;
-    };
     s.Backup = [this] { calls_.push_back("backup"); };
     s.Restore = [this] { calls_.push_back("restore"); };
-    s.Password = [this] { calls_.push_back("password command"); };
-    s.Options = [this] { calls_.push_back("options"); };
-    s.ListFont = [this] { calls_.push_back("list font"); };
     s.FindItem = [this](bool boxes) {
       calls_.push_back(std::string("find over ") + (boxes ? "boxes" : "books"));
     };

@@ -125,9 +125,14 @@ TEST_F(StartupTest, ARunThatDidNotEndThroughItsCloseIsRecoveredBeforeThePassword
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data_);
-    Build({{"SC0240", "abcd"}, kBackedUp});
+    Build({kBackedUp}, {}, true, PasswordFields("Barn@7"));
     calls_.clear();
-    ASSERT_TRUE(StartAndShow());
+    ASSERT_TRUE(Start());
+    {
+      ModalScript script;
+      AnswerPassword(script, "Barn@7");
+      Show();
+    }
     EXPECT_EQ(calls_, (std::vector<std::string>{"password", "book list"}));
     if (c.seriousError) {
       // A command meets an inconsistency: the box ends the program, and
@@ -149,7 +154,12 @@ TEST_F(StartupTest, ARunThatDidNotEndThroughItsCloseIsRecoveredBeforeThePassword
     ui::testing::Reset();
 
     calls_.clear();
-    ASSERT_TRUE(StartAndShow());
+    ASSERT_TRUE(Start());
+    {
+      ModalScript script;
+      AnswerPassword(script, "Barn@7");
+      Show();
+    }
     EXPECT_EQ(calls_, (std::vector<std::string>{"recovery 0", "password", "book list"}))
         << "the recovery runs with the splash gone, before the password";
     Exit();
@@ -162,28 +172,29 @@ TEST_F(StartupTest, ARunThatDidNotEndThroughItsCloseIsRecoveredBeforeThePassword
 TEST_F(StartupTest, APasswordCancelledOrWrongEndsTheRunWithoutAnyBackup) {
   struct Case {
     const char* name;
-    bool ok, verified;
+    const char* typed;
+    bool ok;
     const char* message;
   } cases[] = {
-      {"cancelled", false, false, nullptr},
-      {"wrong", true, false, "Incorrect password. Program terminated."},
-      {"right", true, true, nullptr},
+      {"cancelled", "Barn@7", false, nullptr},
+      {"wrong", "barn@7", true, "Incorrect password. Program terminated."},
+      {"empty", "", true, "Incorrect password. Program terminated."},
+      {"right", "Barn@7", true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(data_);
     // Never backed up: the exit would offer a backup.
-    Build({{"SC0240", "abcd"}, {"SC0260", 4}});
-    passwordOk_ = c.ok;
-    passwordVerified_ = c.verified;
+    Build({{"SC0260", 4}}, {}, true, PasswordFields("Barn@7"));
     calls_.clear();
     ASSERT_TRUE(Start());
     {
       ModalScript script;
+      AnswerPassword(script, c.typed, c.ok);
       if (c.message) script.Message(c.message, mrOk);
       Show();
     }
-    const bool admitted = c.ok && c.verified;
+    const bool admitted = c.ok && !c.message;
     EXPECT_EQ(ui::Application->Terminated(), !admitted);
     if (admitted) {
       EXPECT_EQ(calls_, (std::vector<std::string>{"password", "book list"}));
