@@ -15,6 +15,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/SmallDialogs.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/main/AboutBox.h"
 #include "app/main/BooksetSettings.h"
@@ -122,6 +123,13 @@ void TMainForm::FormCreate() {
   ItemToRefind = {};
   QuietItemListRefresh = false;
   for (const char* k = kNameCacheKinds; *k; ++k) NameCache(*k)->Reset();
+  // The place chooser offers the places of the cache.
+  SetPlaceNameSource([] {
+    const TNameCache& places = *NameCache('P');
+    std::vector<AnsiString> names;
+    for (int i = 0; i < places.Count(); ++i) names.push_back(places[i]);
+    return names;
+  });
   if (WindowsVersionCode == 8 || WindowsVersionCode == 9)
     for (TSpeedButton* b : ToolButtons()) b->SetTop(4);
 }
