@@ -33,7 +33,7 @@ std::string HelpFolder() {
 }
 
 std::string ProgramDocument(const std::string& name) {
-  return ProgramFilesFolder() + "/" + name;
+  return ProgramFilesFolder() + "/docs/" + name;
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
-// Where the program finds the files it ships with: its help pages and the
-// read-me and version history documents. Installed, they are in
-// "<prefix>/share/tallyo" beside "<prefix>/bin/tallyo"; a program run from
-// its build tree takes those of the source tree.
+// Where the program finds the files it ships with: its help pages ("help")
+// and the read-me and version history documents ("docs"). Installed, they
+// are in "<prefix>/share/tallyo" beside "<prefix>/bin/tallyo"; a program
+// run from its build tree takes those of the source tree ("desktop").
 #pragma once
 
 #include <string>

@@ -6,13 +6,16 @@
 #include <memory>
 
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Splash.h"
 #include "app/main/AboutBox.h"
 #include "app/main/EntryDefaults.h"
 #include "app/main/ListFonts.h"
 #include "app/main/OptionDialogs.h"
+#include "app/main/Reminder.h"
 #include "app/main/UserPassword.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/MainTestSupport.h"
+#include "tests/app/main/ProgramFixture.h"
 
 using namespace app;
 using namespace ui;
@@ -80,3 +83,51 @@ TEST_F(OptionScreenshots, PasswordOptionsAndEntryDefaults) {
 }
 
 }  // namespace
+
+namespace apptest {
+namespace {
+
+// The main window as its user sees it at start, with a few windows open,
+// its menus opened one by one, and the reminder and credits windows.
+class ProgramScreenshots : public ProgramTest {
+ protected:
+  std::filesystem::path folder_ = std::filesystem::current_path() / "screenshots";
+  void Shoot(ui::TForm* form, const std::string& name) {
+    if (!form->Visible()) form->Show();
+    EXPECT_TRUE(ui::testing::Grab(form, (folder_ / (name + ".png")).string())) << name;
+  }
+};
+
+TEST_F(ProgramScreenshots, MainWindowMenusReminderAndCredits) {
+  std::filesystem::create_directories(folder_);
+  Build({{"SC1060", 45821.0}}, {BookRow(0, 25, "Attic")});
+  ASSERT_TRUE(StartAndShow());
+  app::TMainForm* main = Main();
+  Shoot(main, "main_window");
+  app::SelectedBookName = "Attic";
+  main->ShowItems();
+  main->OpenListBrowser('C');
+  main->ItemsAllClick();
+  main->CascadeWindowsClick();
+  Shoot(main, "main_window_children");
+  ui::TMenuItem* bar = main->MainMenu1->Items();
+  for (int i = 0; i < bar->Count(); ++i) {
+    std::string name = ui::StripHotkey(bar->Items(i)->Caption());
+    EXPECT_TRUE(
+        ui::testing::GrabMenu(main, bar->Items(i), (folder_ / ("menu_" + name + ".png")).string()));
+  }
+  EXPECT_TRUE(ui::testing::GrabMenu(main, main->MenuItem({"&Reports", "Print List &Types"}),
+                                    (folder_ / "menu_Reports_list_types.png").string()));
+  std::unique_ptr<app::TfrmReminder> reminder(ui::Create<app::TfrmReminder>(nullptr));
+  Shoot(reminder.get(), "reminder");
+  reminder->Hide();
+  std::unique_ptr<app::TIntroClick> credits(ui::Create<app::TIntroClick>(nullptr));
+  credits->lblVersion->SetCaption("Version 1.08");
+  credits->lblWinOS->SetCaption("7");
+  credits->AlignLabels();
+  Shoot(credits.get(), "credits");
+  credits->Hide();
+}
+
+}  // namespace
+}  // namespace apptest

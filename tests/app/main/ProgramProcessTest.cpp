@@ -1,0 +1,148 @@
+// The program as processes of its own: tallyo starts on a data folder
+// without a database, writes the delivered one, shows its main window and
+// answers a later start, which says so and ends; killed, it leaves the open
+// flag set, and its next start runs the recovery.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/main/ProgramFixture.h"
+
+extern char** environ;
+
+namespace apptest {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A process started with its own environment, its output in files.
+class Process {
+ public:
+  Process(const std::string& program, const std::vector<std::string>& env, const std::string& out,
+          const std::string& err) {
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    started_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() {
+    if (started_ && !waited_) Kill();
+  }
+  bool Started() const { return started_; }
+  void Kill() {
+    ::kill(pid_, SIGKILL);
+    Wait();
+  }
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool started_ = false;
+  bool waited_ = false;
+};
+
+// Waits until the file holds the text; false after a generous bound.
+bool WaitForText(const std::string& path, const std::string& text) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    if (ReadAll(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+class ProgramProcessTest : public ::testing::Test {
+ protected:
+  ProgramProcessTest() {
+    std::filesystem::create_directories(runtime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    std::filesystem::create_directories(bin_);
+    // The desktop's opener of the first start's help page, recorded.
+    std::ofstream opener(bin_ + "/xdg-open");
+    opener << "#!/bin/sh\necho \"$@\" >> " << folder_.File("opened") << "\n";
+    opener.close();
+    std::filesystem::permissions(bin_ + "/xdg-open", std::filesystem::perms::owner_all);
+    // A screen of the size the program needs.
+    std::ofstream screen(folder_.File("screen.json"));
+    screen << R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  }
+  std::vector<std::string> Environment() const {
+    const char* path = std::getenv("PATH");
+    return {"QT_QPA_PLATFORM=offscreen:configfile=" + folder_.File("screen.json"),
+            "XDG_RUNTIME_DIR=" + runtime_, "TALLYO_DATA=" + data_, "HOME=" + folder_.Path(),
+            "PATH=" + bin_ + ":" + (path ? path : "/usr/bin:/bin")};
+  }
+  std::string Out(const char* name) const { return folder_.File(name); }
+
+  zdb::test::TempFolder folder_;
+  std::string runtime_ = folder_.File("runtime");
+  std::string bin_ = folder_.File("bin");
+  std::string data_ = folder_.File("data");
+};
+
+TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover) {
+  {
+    Process first(TALLYO_PROGRAM, Environment(), Out("first.out"), Out("first.err"));
+    ASSERT_TRUE(first.Started());
+    // Its first paint reopens the windows of the last run: none, so it asks
+    // for the book list, which this build does not have.
+    ASSERT_TRUE(WaitForText(Out("first.err"), "the book list is not part of this build"))
+        << ReadAll(Out("first.err"));
+
+    Process second(TALLYO_SECOND_START, Environment(), Out("second.out"), Out("second.err"));
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.Wait(), 0) << ReadAll(Out("second.err"));
+    EXPECT_EQ(ReadAll(Out("second.out")), "ended 7002\n")
+        << "the later start ends; another text gets the reply too";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.Kill();
+  }
+  EXPECT_NE(ReadAll(folder_.File("opened")).find("Overview/100.html"), std::string::npos)
+      << "the first start opened the overview";
+  {
+    tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Existing);
+    schema::Row row0 = db.Rows("System").front();
+    EXPECT_TRUE(Flag(row0, "SC1090")) << "killed: the run is still open";
+    EXPECT_EQ(Int(row0, "SC0260"), 1) << "its first paint finished";
+    EXPECT_EQ(Text(row0, "SC2070").substr(17, 1), "F");
+  }
+  // The next start recovers first.
+  Process again(TALLYO_PROGRAM, Environment(), Out("again.out"), Out("again.err"));
+  ASSERT_TRUE(again.Started());
+  EXPECT_TRUE(WaitForText(Out("again.err"), "the recovery window is not part of this build"));
+  EXPECT_TRUE(WaitForText(Out("again.err"), "the book list is not part of this build"));
+  again.Kill();
+}
+
+}  // namespace
+}  // namespace apptest
