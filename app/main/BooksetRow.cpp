@@ -8,13 +8,22 @@
 namespace app {
 
 bool WriteBooksetRow(const std::function<void(zdb::TZDBTable& system)>& write) {
+  return WriteSystemRow(CurrentBookset, "", write);
+}
+
+bool WriteSystemRow(int32_t bookset, std::string_view errorId,
+                    const std::function<void(zdb::TZDBTable& system)>& write) {
   zdb::TZDBTable& system = *DataMod->System;
-  if (!FindBooksetRecord(CurrentBookset, "")) return false;
-  system.Edit();
-  zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
-  write(system);
-  system.Post();
+  if (!FindBooksetRecord(bookset, errorId)) return false;
+  PostRowEdit(system, [&] { write(system); });
   return true;
+}
+
+void PostRowEdit(zdb::TZDBTable& cursor, const std::function<void()>& write) {
+  cursor.Edit();
+  zdb::TZDBOnFailure cancel([&] { cursor.Cancel(); });
+  write();
+  cursor.Post();
 }
 
 std::string WithOptionFlags(std::string_view stored, size_t width,

@@ -8,6 +8,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
@@ -374,10 +375,7 @@ void TMainForm::GoToFoundItem(const TFoundItem& found) {
     zdb::TZDBTable& books = *DataMod->Books;
     if (books.LocateKey({CurrentBookset, found.Book})) {
       // The book's window opens in its by-name view.
-      books.Edit();
-      zdb::TZDBOnFailure cancel([&] { books.Cancel(); });
-      books.FieldByName("BK0170")->SetAsInteger(0);
-      books.Post();
+      PostRowEdit(books, [&] { books.FieldByName("BK0170")->SetAsInteger(0); });
       SelectedBookName = bookName;
       ShowItems();
       ShowItems();

@@ -18,6 +18,7 @@
 #include "app/datamodel/SmallDialogs.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/main/AboutBox.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
@@ -44,31 +45,18 @@ db::TField* SystemField(const char* name) {
   return DataMod->System->FieldByName(name);
 }
 
-// Edits the System row of a bookset (found with the error id: a missing
-// row ends the program), lets `write` set its fields and posts; a failure
-// cancels the edit and travels on.
+// Writes the System row of a bookset, found with the error id (a missing
+// row ends the program).
 void EditSystemRow(int32_t bookset, const char* errorId, const std::function<void()>& write) {
-  FindBooksetRecord(bookset, errorId);
-  zdb::TZDBTable& system = *DataMod->System;
-  system.Edit();
-  zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
-  write();
-  system.Post();
+  WriteSystemRow(bookset, errorId, [&](zdb::TZDBTable&) { write(); });
 }
 
 // Rewrites SC2070 of the first System row with "F" at the positions given.
-void ClearFirstRowOptions(std::initializer_list<size_t> positions) {
+void ClearFirstRowOptions(std::initializer_list<std::pair<size_t, bool>> flags) {
   zdb::TZDBTable& system = *DataMod->System;
   system.First();
-  std::string options = SystemField("SC2070")->AsString();
-  for (size_t p : positions) {
-    if (options.size() < p) options.resize(p, 'F');
-    options[p - 1] = 'F';
-  }
-  system.Edit();
-  zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
-  SystemField("SC2070")->SetAsString(options);
-  system.Post();
+  const std::string options = WithOptionFlags(SystemField("SC2070")->AsString(), 24, flags);
+  PostRowEdit(system, [&] { SystemField("SC2070")->SetAsString(options); });
 }
 
 std::string CurrentFolder() {
@@ -169,12 +157,12 @@ void TMainForm::FormActivate() {
       std::unique_ptr<TfrmInstallWarning> warning(Create<TfrmInstallWarning>(this));
       warning->ShowModal();
       if (warning->NotAgain) {
-        ClearFirstRowOptions({14, 18});
+        ClearFirstRowOptions({{14, false}, {18, false}});
         InstallWarningOn = false;
       }
     }
     if (FirstRunPending) {
-      ClearFirstRowOptions({18});
+      ClearFirstRowOptions({{18, false}});
       FirstRunPending = false;
       Overview1Click();
     }

@@ -15,6 +15,7 @@
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/main/AboutBox.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ChildWindows.h"
 #include "app/main/ListFonts.h"
@@ -476,13 +477,8 @@ void TMainForm::Room1Click() {
       place = chooser->PlaceName;
     }
     RoomListPlace = ListEntryNumber('P', place);
-    if (FindBooksetRecord(CurrentBookset, "")) {
-      zdb::TZDBTable& system = *DataMod->System;
-      system.Edit();
-      zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
-      system.FieldByName("SC1100")->SetAsInteger(RoomListPlace);
-      system.Post();
-    }
+    WriteBooksetRow(
+        [](zdb::TZDBTable& system) { system.FieldByName("SC1100")->SetAsInteger(RoomListPlace); });
   }
   OpenListBrowser('R');
 }

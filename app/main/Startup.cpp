@@ -9,6 +9,7 @@
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Splash.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/InstanceCheck.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
@@ -133,11 +134,10 @@ bool TProgramRun::Start(const TStartOptions& options) {
 
     // 8. Open until the main window's close clears it.
     system.First();
-    system.Edit();
-    zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
-    system.FieldByName("SC1360")->SetAsInteger(system.FieldByName("SC0000")->AsInteger());
-    system.FieldByName("SC1090")->SetAsBoolean(true);
-    system.Post();
+    PostRowEdit(system, [&] {
+      system.FieldByName("SC1360")->SetAsInteger(system.FieldByName("SC0000")->AsInteger());
+      system.FieldByName("SC1090")->SetAsBoolean(true);
+    });
   }
 
   // 9.

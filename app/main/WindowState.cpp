@@ -12,6 +12,7 @@
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Splash.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
@@ -177,15 +178,12 @@ void WriteStateFile(const std::string& name, const std::vector<std::string>& rec
 }  // namespace
 
 void SaveWindowGeometry(int32_t height, int32_t left, int32_t top, char kind, int32_t width) {
-  FindBooksetRecord(CurrentBookset, "0210");
-  zdb::TZDBTable& system = *DataMod->System;
-  system.Edit();
-  zdb::TZDBOnFailure cancel([&] { system.Cancel(); });
-  if (const auto* fields = GeometryFields(kind)) {
-    const int32_t values[4] = {height, left, top, width};
-    for (size_t i = 0; i < 4; ++i) system.FieldByName((*fields)[i])->SetAsInteger(values[i]);
-  }
-  system.Post();
+  WriteSystemRow(CurrentBookset, "0210", [&](zdb::TZDBTable& system) {
+    if (const auto* fields = GeometryFields(kind)) {
+      const int32_t values[4] = {height, left, top, width};
+      for (size_t i = 0; i < 4; ++i) system.FieldByName((*fields)[i])->SetAsInteger(values[i]);
+    }
+  });
 }
 
 void TMainForm::SaveActiveForms() {

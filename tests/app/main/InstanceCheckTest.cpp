@@ -14,6 +14,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
+#include "tests/app/main/FirstStart.h"
 #include "tests/platform/os/TempFolder.h"
 
 using namespace app;
@@ -60,28 +61,20 @@ TEST(InstanceCheck, TheFirstStartIsWokenThroughTheMessageLoop) {
 
 TEST(InstanceCheck, ALaterStartSaysSoWakesTheFirstAndEnds) {
   os::test::TempFolder folder;
-  // The first start, in another thread of its own.
-  os::TInstanceLock first(folder.Path(), kWakeUpText, kWakeUpReply);
-  ASSERT_TRUE(first.Acquire());
-  std::atomic<int> wakes = 0;
-  first.OnWake = [&] { ++wakes; };
-  std::atomic<bool> stop = false;
-  std::thread holder([&] {
-    while (!stop) {
-      pollfd p{first.ListenFd(), POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0) first.Serve();
-    }
-  });
-
   std::unique_ptr<TRunningInstance> second;
+  int wakes = 0;
   {
+    apptest::TFirstStart first(folder.Path());
     ModalScript script;
     script.Message("TALLYO is already running. Please check your Windows Taskbar.", ui::mrOk);
     second = ClaimSingleInstance([] { ADD_FAILURE() << "the later start is never woken"; },
                                  folder.Path());
+    script.Verify();
+    // The wake-up is served a moment after the reply.
+    for (int i = 0; i < 500 && first.Wakes() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    wakes = first.Wakes();
   }
-  stop = true;
-  holder.join();
   EXPECT_EQ(second, nullptr) << "the later start ends";
   EXPECT_EQ(wakes, 1);
 }

@@ -23,6 +23,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Testing.h"
+#include "tests/app/main/FirstStart.h"
 #include "tests/app/main/ProgramFixture.h"
 
 namespace apptest {
@@ -229,25 +230,15 @@ TEST_F(StartupTest, ASmallScreenEndsTheStartBeforeAnythingIsOpened) {
 }
 
 TEST_F(StartupTest, ALaterStartSaysSoWakesTheFirstAndTouchesNothing) {
-  os::TInstanceLock first(instance_.Path(), app::kWakeUpText, app::kWakeUpReply);
-  ASSERT_TRUE(first.Acquire());
-  int wakes = 0;
-  first.OnWake = [&] { ++wakes; };
-  std::atomic<bool> stop = false;
-  std::thread holder([&] {
-    while (!stop) {
-      pollfd p{first.ListenFd(), POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0) first.Serve();
-    }
-  });
+  TFirstStart first(instance_.Path());
   {
     ModalScript script;
     script.Message("TALLYO is already running. Please check your Windows Taskbar.", mrOk);
     EXPECT_FALSE(Start());
   }
-  stop = true;
-  holder.join();
-  EXPECT_EQ(wakes, 1);
+  for (int i = 0; i < 500 && first.Wakes() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(first.Wakes(), 1);
   EXPECT_FALSE(std::filesystem::exists(data_ + "/dbolibrary1"));
 }
 
