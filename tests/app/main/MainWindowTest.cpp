@@ -5,6 +5,7 @@
 // hands to the window it opens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -559,6 +560,34 @@ TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
     Main()->DisplayNextAppreciationDepreciationDate1Click();
   }
   app::DayFirstOption = false;
+}
+
+TEST_F(MainWindowTest, TheDocumentsOpenInTheDesktopsViewerWithoutAShell) {
+  Open();
+  ClickMenu({"&Help", "&Read Me", "Use &Notepad"});
+  ClickMenu({"&Help", "&Version History", "Use &Wordpad"});
+  const auto& starts = ui::testing::ProgramStarts();
+  ASSERT_EQ(starts.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(starts[i].program, "xdg-open");
+    ASSERT_EQ(starts[i].args.size(), 1u) << "the document is one argument of the viewer";
+  }
+  EXPECT_EQ(std::filesystem::path(starts[0].args[0]).filename(), "readme.txt");
+  EXPECT_EQ(std::filesystem::path(starts[1].args[0]).filename(), "version_history.rtf");
+  EXPECT_TRUE(std::filesystem::exists(starts[0].args[0]));
+  // The overview, the uninstall topic, the contents and getting started.
+  ClickMenu({"&Help", "&Overview"});
+  ClickMenu({"&Help", "&Uninstall Instructions"});
+  ClickMenu({"&Help", "Help &Contents"});
+  ClickMenu({"&Help", "&Getting Started"});
+  std::vector<std::string> help;
+  for (const auto& h : ui::testing::HelpCalls())
+    help.push_back(h.kind + " " + std::to_string(h.context) + " " +
+                   std::filesystem::path(h.topic).filename().string());
+  EXPECT_EQ(help,
+            (std::vector<std::string>{"html 100 Overview.CHM", "html 100 Overview.CHM",
+                                      "topic 0 uninstall", "context 10 help", "context 40 help"}))
+      << "the first is the first start's";
 }
 
 TEST_F(MainWindowTest, TheRoomsCommandAsksForAPlaceUnlessTheBrowserIsOpen) {

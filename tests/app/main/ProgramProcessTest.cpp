@@ -144,5 +144,45 @@ TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover
   again.Kill();
 }
 
+// The running program in this process, minimized; a later start as a
+// process of its own brings its window back.
+class WakeUpTest : public ProgramTest {};
+
+TEST_F(WakeUpTest, ALaterStartRestoresTheMinimizedMainWindow) {
+  zdb::test::TempFolder runtime;
+  const std::string instance = runtime.File("tallyo");
+  std::filesystem::create_directories(instance);
+  std::filesystem::permissions(instance, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  Build({{"SC1060", 45821.0}});
+  run_ = std::make_unique<app::TProgramRun>();
+  app::TStartOptions options;
+  options.InstanceFolder = instance;
+  options.DataFolder = data_;
+  ASSERT_TRUE(run_->Start(options));
+  Show();
+  Main()->SetWindowState(ui::wsMinimized);
+  ASSERT_TRUE(ui::Application->Minimized());
+
+  const char* path = std::getenv("PATH");
+  Process second(TALLYO_SECOND_START,
+                 {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.Path(),
+                  "PATH=" + std::string(path ? path : "/usr/bin:/bin")},
+                 runtime.File("second.out"), runtime.File("second.err"));
+  ASSERT_TRUE(second.Started());
+  // The wake-up arrives through this program's message loop.
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ReadAll(runtime.File("second.out")).empty() && std::chrono::steady_clock::now() < giveUp) {
+    ui::Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (int i = 0; i < 100; ++i) ui::Application->ProcessMessages();
+  EXPECT_EQ(second.Wait(), 0) << ReadAll(runtime.File("second.err"));
+  EXPECT_EQ(ReadAll(runtime.File("second.out")), "ended 7002\n");
+  EXPECT_EQ(Main()->WindowState(), ui::wsNormal);
+  EXPECT_FALSE(ui::Application->Minimized());
+  Exit();
+}
+
 }  // namespace
 }  // namespace apptest
