@@ -185,6 +185,9 @@ void TMainForm::FormPaint() {
   }
   firstPaintRunning_ = true;
   zdb::TZDBOnExit done([this] { firstPaintRunning_ = false; });
+  // A step that fails is told by the default handler, and the work is not
+  // tried again at every later paint (which would ask the password again).
+  zdb::TZDBOnFailure once([] { FirstPaint = false; });
   FirstPaintWork();
 }
 

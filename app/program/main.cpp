@@ -1,6 +1,13 @@
 // tallyo: the household inventory program.
+//
+// The subsystems above the main window (the item editor, the list types,
+// the item jobs, the reports) give the main window their windows and jobs
+// here, each filling its entries of the services before the run starts.
+#include "app/main/MainServices.h"
 #include "app/main/Startup.h"
 
 int main(int argc, char** argv) {
+  app::TMainServices services;
+  app::RegisterMainServices(std::move(services));
   return app::RunTallyo(argc, argv);
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,6 +307,26 @@ TEST_F(StartupTest, AValueRunStartsWhenItsDateHasCome) {
     End();
     ui::testing::Reset();
   }
+}
+
+TEST_F(StartupTest, AFailingStepOfTheFirstPaintIsToldOnceAndNotRetried) {
+  Build({{"SC2010", kToday}, kBackedUp}, {}, true, PasswordFields("Barn@7"));
+  app::TMainServices services = app::MainServices();
+  services.RunValueUpdateAuto = [](const app::TValueRunRequest&) {
+    throw std::runtime_error("No space left on device");
+  };
+  app::RegisterMainServices(services);
+  ASSERT_TRUE(Start());
+  {
+    ModalScript script;
+    AnswerPassword(script, "Barn@7");
+    script.Message("No space left on device", mrOk);
+    Show();
+    Main()->Repaint();
+    ui::testing::Idle();
+  }
+  EXPECT_FALSE(app::FirstPaint);
+  EXPECT_EQ(calls_, std::vector<std::string>{"password"}) << "asked once";
 }
 
 TEST_F(StartupTest, TheInstallWarningShowsOnceAndItsTickTurnsItOff) {
