@@ -11,6 +11,12 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
 
+// The font library keeps caches for the life of the process (as in the
+// tests' own main): not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   ui::TApplication::Initialize(argc, argv);
   ui::testing::Enable();
