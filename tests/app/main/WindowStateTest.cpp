@@ -193,6 +193,15 @@ TEST_F(WindowStateTest, AShortFileOrNoneOpensTheBookList) {
   }
 }
 
+TEST_F(WindowStateTest, ABoxRecordNamingNoBoxReopensNothing) {
+  BuildInventory();
+  WriteStateFile(Record("Household", "BOX99") + Record("Household", "BOXab") +
+                 Record("Household", "BOX3"));
+  ASSERT_TRUE(StartAndShow());
+  EXPECT_EQ(calls_, std::vector<std::string>{"item list Items In Box: Crate"})
+      << "a box that is gone, or no number, opens no window of no box";
+}
+
 TEST_F(WindowStateTest, ABookNameLongerThanTheKeyComesBackCutAndIsNotFound) {
   BuildInventory();
   ASSERT_TRUE(StartAndShow());
