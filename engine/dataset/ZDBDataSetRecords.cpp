@@ -6,6 +6,7 @@
 #include "engine/dataset/ZDBBLOBStream.h"
 #include "engine/dataset/ZDBDataSet.h"
 #include "engine/dataset/ZDBEngineError.h"
+#include "engine/dataset/ZDBRowWrites.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -56,6 +57,7 @@ void TZDBDataSet::PostRecordChange() {
     cursor_->SetOldRecordBuffer(hasOldRecord_ ? oldRecord_ : nullptr);
     PlaceCursorOn(buffer);
   }
+  TZDBRowWrites::Note();
   cursor_->PostRecord(inserting);
   CursorPosChanged();
   if (cursor_->ResultCode() != rcOK) RaiseCursorResult(*cursor_);
@@ -83,6 +85,7 @@ void TZDBDataSet::DeleteCurrentRecord() {
   if (!active) throw EZDBException(ecGuardDeleteBuffer, "Nil pointer occured");
   cursor_->SetRecordBuffer(active);
   PlaceCursorOn(active);
+  TZDBRowWrites::Note();
   cursor_->DeleteRecord();
   CursorPosChanged();
   if (cursor_->ResultCode() != rcOK) RaiseCursorResult(*cursor_);
@@ -95,6 +98,7 @@ void TZDBDataSet::AddRecordDirect(char* buffer) {
   if (readOnly_) throw EZDBException(ecDataSetAddReadOnly, "Dataset is in read only mode");
   if (!cursor_) throw EZDBException(ecGuardAddCursor, "Nil pointer occured");
   cursor_->SetRecordBuffer(reinterpret_cast<uint8_t*>(buffer));
+  TZDBRowWrites::Note();
   cursor_->PostRecord(true);
   CursorPosChanged();
   if (cursor_->ResultCode() == rcInsertRefused) db::DatabaseError("Error adding record", this);

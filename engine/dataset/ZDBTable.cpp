@@ -4,6 +4,7 @@
 
 #include "engine/dataset/ZDBBLOBStream.h"
 #include "engine/dataset/ZDBDefConverters.h"
+#include "engine/dataset/ZDBRowWrites.h"
 #include "engine/dataset/ZDBSessions.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
@@ -228,6 +229,7 @@ void TZDBTable::EmptyTable() {
   options.Temporary = temporary_;
   options.Exclusive = true;
   cursor.SetOptions(options);
+  TZDBRowWrites::Note();
   cursor.EmptyTable();
 }
 
