@@ -1,0 +1,543 @@
+#include "app/jobs/DeleteBook.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/EntryTotals.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/Measures.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/jobs/ItemFigures.h"
+#include "app/jobs/JobRows.h"
+#include "app/jobs/JobWrites.h"
+#include "app/jobs/Recovery.h"
+#include "app/jobs/RecoveryEntries.h"
+#include "app/jobs/RecoverySnapshots.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+using namespace rowfields;
+
+namespace {
+
+constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
+
+void Beep() {
+  if (BeepOnMessages) ui::MessageBeep(0);
+}
+
+void Warn(const std::string& line) {
+  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
+}
+
+bool IsOneOf(char letter, std::string_view letters) {
+  return letters.find(letter) != std::string_view::npos;
+}
+
+// The words of the role snapshots' messages, by role letter.
+const char* RoleWord(char role) {
+  switch (role) {
+    case 'F':
+      return "benefactor";
+    case 'B':
+      return "beneficiary";
+    case '2':
+      return "contingent beneficiary";
+    case 'G':
+      return "borrower";
+    case 'Y':
+      return "buyer";
+    case 'A':
+      return "manufacturer";
+    case 'M':
+      return "merchant";
+    default:
+      return "owner";
+  }
+}
+
+// What one bookset-level entry loses with the book's items.
+struct TEntryLoss {
+  int32_t BoxPlace = 0, BoxRoom = 0;  // a box's location
+  int64_t Items = 0, Loose = 0, Boxed = 0;
+  rtl::Currency Value, Paid, Replacement;
+  int64_t CubicInches = 0, Ounces = 0;
+  struct TRole {
+    rtl::Currency Value, Paid, Replacement;
+    int64_t Count = 0;
+  };
+  std::array<TRole, 8> Roles{};
+};
+
+class TBookDeletion {
+ public:
+  TBookDeletion(TfrmRecovery& window, int32_t book) : window_(window), book_(book) {}
+
+  void Run();
+
+ private:
+  // False when the book has an item on a claim (nothing is deleted then).
+  void RefuseClaimItems();
+  void DeleteBookItems();
+  void DeleteItem(const TItemFigures& item);
+  // The entry's loss; a missing entry is the serious error "0192", or
+  // nullptr when it is not required.
+  TEntryLoss* EntryOf(char letter, int32_t number, int32_t subKey, bool required);
+  void TakeOut(char letter, int32_t roleIndex, int32_t number, int32_t subKey,
+               const TItemFigures& item, bool boxed, bool required = true);
+  void WriteEntryLosses();
+  void WriteEntityRoleSnapshots(const TEntryKey& key);
+  void SubtractFromBook();
+  void SubtractFromBookset();
+  int32_t DeleteRows(zdb::TZDBTable& cursor, std::string_view index, const char* booksetField,
+                     const char* bookField);
+  bool NoAmountsLeft();
+
+  TfrmRecovery& window_;
+  int32_t book_;
+  TJobWrites writes_;
+  int32_t year_ = 0, month_ = 0;
+  double itemsPerStep_ = 0;
+  int32_t stepCounter_ = 0;
+  TBookTotals deleted_;
+  int32_t itemsDeleted_ = 0;
+  std::unordered_map<TEntryKey, TEntryLoss, TEntryKeyHash> losses_;
+  std::vector<TEntryKey> lossOrder_;
+  std::unordered_set<TEntryKey, TEntryKeyHash> missing_;
+};
+
+bool TBookDeletion::NoAmountsLeft() {
+  const zdb::TZDBTable& books = *DataMod->Books;
+  for (const char* field : {"BK0370", "BK0380", "BK0260", "BK0720", "BK0740", "BK0760", "BK0780",
+                            "BK0800", "BK0820", "BK0840", "BK0860", "BK0880", "BK3000", "BK3010"})
+    if (Int(books, field) != 0) return false;
+  for (const char* field : {"BK0060", "BK0340", "BK0330", "BK0710", "BK0730", "BK0750", "BK0770",
+                            "BK0790", "BK0810", "BK0830", "BK0850", "BK0870"})
+    if (Money(books, field) != rtl::Currency()) return false;
+  return true;
+}
+
+void TBookDeletion::RefuseClaimItems() {
+  zdb::TZDBTable& items = *DataMod->Items;
+  TDataMod::OpenOnFirstUse(items, kPrimary);
+  if (!items.LocateKey({CurrentBookset, book_})) return;
+  for (; !items.Eof() && Int(items, "IT0000") == CurrentBookset && Int(items, "IT0010") == book_;
+       items.Next()) {
+    if (Int(items, "IT0460") == 0) continue;
+    const std::string name = Text(items, "IT0020");
+    window_.JobDone = false;
+    if (FindBooksetRecord(CurrentBookset, "")) {
+      zdb::TZDBTable& system = *DataMod->System;
+      system.Edit();
+      jobrows::SetText(system, "SC0095", "2");
+      jobrows::PostIfModified(system);
+    }
+    writes_.Commit();
+    ShowAbortBox("0054", "ITEM " + name + "FOUND ON CLAIM.", "DELETION OF BOOK DID NOT COMPLETE");
+  }
+}
+
+TEntryLoss* TBookDeletion::EntryOf(char letter, int32_t number, int32_t subKey, bool required) {
+  const TEntryKey key{0, letter, subKey, number};
+  const auto known = losses_.find(key);
+  if (known != losses_.end()) return &known->second;
+  if (missing_.count(key)) return nullptr;
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  lists.SetIndexName(std::string(kPrimary));
+  const bool found = lists.LocateKey({CurrentBookset, 0, std::string(1, letter), subKey, number});
+  if (!found && !required) {
+    missing_.insert(key);
+    return nullptr;
+  }
+  if (!found)
+    ShowAbortBox(
+        "0192",
+        "GLOBAL LIST TYPE " + std::string(1, letter) + "-" + std::to_string(number) + " NOT FOUND",
+        "");
+  TEntryLoss& loss = losses_[key];
+  if (letter == 'X') {
+    loss.BoxPlace = Int(lists, "SR0090");
+    loss.BoxRoom = Int(lists, "SR0100");
+  }
+  lossOrder_.push_back(key);
+  return &loss;
+}
+
+void TBookDeletion::TakeOut(char letter, int32_t roleIndex, int32_t number, int32_t subKey,
+                            const TItemFigures& item, bool boxed, bool required) {
+  TEntryLoss* found = EntryOf(letter, number, subKey, required);
+  if (!found) return;
+  TEntryLoss& loss = *found;
+  ++loss.Items;
+  ++(boxed ? loss.Boxed : loss.Loose);
+  loss.Value += item.Value;
+  loss.Paid += item.Paid;
+  loss.Replacement += item.Replacement;
+  loss.CubicInches += item.CubicInches();
+  loss.Ounces += item.Ounces();
+  if (letter == 'E') {
+    TEntryLoss::TRole& role = loss.Roles[static_cast<size_t>(roleIndex - 1)];
+    role.Value += item.Value;
+    role.Paid += item.Paid;
+    role.Replacement += item.Replacement;
+    ++role.Count;
+  }
+}
+
+void TBookDeletion::DeleteItem(const TItemFigures& item) {
+  const zdb::TZDBTable& items = *DataMod->Items;
+  auto field = [&](const char* name) { return Int(items, name); };
+  TakeOut('C', 0, field("IT0070"), 0, item, false);
+  for (int32_t role = 1; role <= 8; ++role) {
+    const int32_t entity = field(EntityRole(role).ItemField);
+    if (entity > 0) TakeOut('E', role, entity, 0, item, false);
+  }
+  // The not-covered policy counts the uninsured items, as the category's
+  // entry 0 counts those without a category.
+  const int32_t policy = field("IT0290");
+  if (policy > 0)
+    TakeOut('I', 0, policy, 0, item, false);
+  else
+    TakeOut('I', 0, 0, 0, item, false, false);
+  if (field("IT0460") > 0) TakeOut('L', 0, field("IT0460"), 0, item, false);
+  if (field("IT0480") > 0) TakeOut('W', 0, field("IT0480"), 0, item, false);
+  const int32_t box = field("IT0080");
+  int32_t place = field("IT0110"), room = field("IT0100");
+  const bool boxed = box > 0;
+  if (boxed) {
+    TakeOut('X', 0, box, 0, item, false);
+    const TEntryLoss& boxLoss = losses_.at({0, 'X', 0, box});
+    place = boxLoss.BoxPlace;
+    room = boxLoss.BoxRoom;
+  }
+  if (room > 0 && place > 0) TakeOut('R', 0, room, place, item, boxed);
+  if (place > 0) TakeOut('P', 0, place, 0, item, boxed);
+  // Zones and conditions lose their items as the full recovery counts
+  // them (a zone its items in no box), so that their counts follow the
+  // deletion instead of waiting for the next recovery.
+  if (!boxed && field("IT0090") > 0) TakeOut('Z', 0, field("IT0090"), 0, item, false, false);
+  if (field("IT0420") > 0) TakeOut('O', 0, field("IT0420"), 0, item, false, false);
+  deleted_.AddItem(item);
+}
+
+void TBookDeletion::WriteEntityRoleSnapshots(const TEntryKey& key) {
+  const zdb::TZDBTable& lists = *DataMod->Lists;
+  TSnapshotRows rows;
+  for (const TEntityRole& role : kEntityRoles) {
+    const TSnapshotFigures figures{Int(lists, role.Count), Money(lists, role.Value),
+                                   Money(lists, role.Paid), Money(lists, role.Replacement)};
+    const TSnapshotKey snapshot{key.Book, 'E', key.Parent, key.Number, role.Letter};
+    if (!rows.Locate(snapshot, year_)) {
+      if (!TSnapshotRows::Empty(figures))
+        Warn(std::string("Snapshot for ") + RoleWord(role.Letter) + " not found.");
+      continue;
+    }
+    if (rows.WriteFound(month_, figures)) writes_.Wrote();
+  }
+}
+
+void TBookDeletion::WriteEntryLosses() {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  lists.SetIndexName(std::string(kPrimary));
+  TSnapshotRows rows;
+  for (const TEntryKey& key : lossOrder_) {
+    const TEntryLoss& loss = losses_.at(key);
+    const char letter = key.Letter;
+    if (!lists.LocateKey({CurrentBookset, 0, std::string(1, letter), key.Parent, key.Number}))
+      continue;
+    lists.Edit();
+    if (letter == 'P' || letter == 'R') {
+      AddInt(lists, "SR0140", -loss.Loose);
+      AddInt(lists, "SR1110", -(loss.Loose + loss.Boxed));
+      AddInt(lists, "SR1120", -loss.Loose);
+      AddInt(lists, "SR1130", -loss.Boxed);
+    } else if (letter != 'E') {
+      AddInt(lists, "SR0140", -loss.Items);
+    }
+    if (!IsOneOf(letter, "EOZ")) {
+      AddMoney(lists, "SR0150", -loss.Value);
+      AddMoney(lists, "SR0265", -loss.Paid);
+      AddMoney(lists, "SR0270", -loss.Replacement);
+    }
+    // The unassigned category keeps no size.
+    if (IsOneOf(letter, "CLPRX") && key.Number != 0) {
+      AddToPair(lists, "SR0240", "SR0250", -loss.CubicInches, kCubicInchesPerFoot);
+      AddToPair(lists, "SR3000", "SR3010", -loss.Ounces, kOuncesPerPound);
+    }
+    if (letter == 'E') {
+      for (int32_t index = 1; index <= 8; ++index) {
+        const TEntryLoss::TRole& role = loss.Roles[static_cast<size_t>(index - 1)];
+        const TEntityRole& fields = EntityRole(index);
+        AddMoney(lists, fields.Value, -role.Value);
+        AddMoney(lists, fields.Paid, -role.Paid);
+        AddMoney(lists, fields.Replacement, -role.Replacement);
+        AddInt(lists, fields.Count, -role.Count);
+      }
+    }
+    lists.Post();
+    writes_.Wrote();
+    if (letter == 'E') {
+      WriteEntityRoleSnapshots(key);
+      continue;
+    }
+    // Zones, conditions, claims and the not-covered policy keep no
+    // snapshots.
+    if (IsOneOf(letter, "OZL") || (letter == 'I' && key.Number == 0)) continue;
+    const TSnapshotFigures figures{Int(lists, "SR0140"), Money(lists, "SR0150"),
+                                   Money(lists, "SR0265"), Money(lists, "SR0270")};
+    if (!rows.Locate({0, letter, key.Parent, key.Number, '0'}, year_)) {
+      if (!TSnapshotRows::Empty(figures)) Warn("Snapshot for list type not found [02]");
+      continue;
+    }
+    if (rows.WriteFound(month_, figures)) writes_.Wrote();
+  }
+}
+
+void TBookDeletion::SubtractFromBook() {
+  zdb::TZDBTable& books = *DataMod->Books;
+  books.SetIndexName(std::string(kPrimary));
+  if (!books.LocateKey({CurrentBookset, book_})) return;
+  books.Edit();
+  TBookTotals t = ReadTotals(books, false);
+  int32_t feet = static_cast<int32_t>(t.Volume.Whole), inches = static_cast<int32_t>(t.Volume.Part);
+  ChangePair(feet, inches, -deleted_.Volume.Whole * 1728 - deleted_.Volume.Part, 1728);
+  int32_t pounds = static_cast<int32_t>(t.Weight.Whole),
+          ounces = static_cast<int32_t>(t.Weight.Part);
+  ChangePair(pounds, ounces, -deleted_.Weight.Whole * 16 - deleted_.Weight.Part, 16);
+  t.Volume = {feet, inches};
+  t.Weight = {pounds, ounces};
+  t.Count -= deleted_.Count;
+  t.Value -= deleted_.Value;
+  t.Paid -= deleted_.Paid;
+  t.Replacement -= deleted_.Replacement;
+  for (size_t s = 0; s < 8; ++s) {
+    t.StatusValue[s] -= deleted_.StatusValue[s];
+    t.StatusCount[s] -= deleted_.StatusCount[s];
+  }
+  WriteTotals(books, false, t);
+  jobrows::SetFlag(books, "BK4000", false);
+  jobrows::SetText(books, "BK4010", "");
+  if (jobrows::PostIfModified(books)) writes_.Wrote();
+}
+
+void TBookDeletion::SubtractFromBookset() {
+  if (!FindBooksetRecord(CurrentBookset, "")) return;
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  TBookTotals t = ReadTotals(system, true);
+  int32_t feet = static_cast<int32_t>(t.Volume.Whole), inches = static_cast<int32_t>(t.Volume.Part);
+  ChangePair(feet, inches, -deleted_.Volume.Whole * 1728 - deleted_.Volume.Part, 1728);
+  int32_t pounds = static_cast<int32_t>(t.Weight.Whole),
+          ounces = static_cast<int32_t>(t.Weight.Part);
+  ChangePair(pounds, ounces, -deleted_.Weight.Whole * 16 - deleted_.Weight.Part, 16);
+  t.Volume = {feet, inches};
+  t.Weight = {pounds, ounces};
+  t.Count -= deleted_.Count;
+  t.Value -= deleted_.Value;
+  t.Paid -= deleted_.Paid;
+  t.Replacement -= deleted_.Replacement;
+  for (size_t s = 0; s < 8; ++s) {
+    t.StatusValue[s] -= deleted_.StatusValue[s];
+    t.StatusCount[s] -= deleted_.StatusCount[s];
+  }
+  WriteTotals(system, true, t);
+  if (jobrows::PostIfModified(system)) writes_.Wrote();
+  const TSnapshotFigures figures{Int(system, "SC1630"), Money(system, "SC1640"),
+                                 Money(system, "SC1650"), Money(system, "SC1660")};
+  TSnapshotRows rows;
+  if (!rows.Locate({0, '0', 0, 0, '0'}, year_)) {
+    const bool removed = deleted_.Count != 0 || deleted_.Value != rtl::Currency() ||
+                         deleted_.Paid != rtl::Currency() ||
+                         deleted_.Replacement != rtl::Currency();
+    if (removed) Warn("Snapshot for bookset not found[01]");
+    return;
+  }
+  if (rows.WriteFound(month_, figures)) writes_.Wrote();
+}
+
+int32_t TBookDeletion::DeleteRows(zdb::TZDBTable& cursor, std::string_view index,
+                                  const char* booksetField, const char* bookField) {
+  TDataMod::OpenOnFirstUse(cursor, index);
+  int32_t deleted = 0;
+  if (!cursor.LocateKey({CurrentBookset, book_})) return 0;
+  db::TField* bookset = cursor.FieldByName(booksetField);
+  db::TField* book = cursor.FieldByName(bookField);
+  while (!cursor.IsEmpty() && !cursor.Eof() && bookset->AsInteger() == CurrentBookset &&
+         book->AsInteger() == book_) {
+    cursor.Delete();
+    writes_.Wrote();
+    ++deleted;
+  }
+  return deleted;
+}
+
+void TBookDeletion::DeleteBookItems() {
+  for (zdb::TZDBTable* cursor : {DataMod->Cross, DataMod->Images, DataMod->Snapshot})
+    TDataMod::OpenOnFirstUse(*cursor, kPrimary);
+  TDataMod::OpenOnFirstUse(*DataMod->Values, kPrimary);
+  uint16_t y = 0, m = 0, d = 0;
+  rtl::DecodeDate(rtl::Now(), y, m, d);
+  year_ = y;
+  month_ = m;
+  DataMod->Lists->SetIndexName(std::string(kPrimary));
+  zdb::TZDBTable& items = *DataMod->Items;
+  TDataMod::OpenOnFirstUse(items, kPrimary);
+  zdb::TZDBTable& books = *DataMod->Books;
+  window_.ShowWork("Book " + Text(books, "BK0020") + "...");
+
+  TItemFigureFields figures;
+  figures.Bind(items);
+  zdb::TZDBTable& values = *DataMod->Values;
+  if (items.LocateKey({CurrentBookset, book_})) {
+    db::TField* bookset = items.FieldByName("IT0000");
+    db::TField* book = items.FieldByName("IT0010");
+    while (!items.IsEmpty() && !items.Eof() && bookset->AsInteger() == CurrentBookset &&
+           book->AsInteger() == book_) {
+      if (++stepCounter_ >= itemsPerStep_) {
+        window_.StepProgress();
+        stepCounter_ = 0;
+      }
+      const std::string name = Text(items, "IT0020");
+      window_.ShowWork("Delete " + Text(items, "IT0030") + "...");
+      DeleteItem(figures.Read());
+      // The item's value history and pictures go with it.
+      if (values.LocateKey({CurrentBookset, name})) {
+        while (!values.IsEmpty() && !values.Eof() && Int(values, "CV0010") == CurrentBookset &&
+               Text(values, "CV0030") == name) {
+          values.Delete();
+          writes_.Wrote();
+        }
+      }
+      DeleteEntryImages('0', 0, 0, 0, name);
+      // The cursor may have moved with the look-ups of the entries.
+      if (!items.LocateKey({CurrentBookset, book_, name})) break;
+      items.Delete();
+      writes_.Wrote();
+      ++itemsDeleted_;
+      items.LocateKey({CurrentBookset, book_});
+    }
+  }
+  WriteEntryLosses();
+
+  window_.ShowWork("Update book totals...");
+  SubtractFromBook();
+  window_.ShowWork("Update bookset totals...");
+  SubtractFromBookset();
+
+  window_.ShowWork("Delete book-specific list types...");
+  const int32_t entries = DeleteRows(*DataMod->Lists, kPrimary, "SR0000", "SR0010");
+  window_.StepProgressBy(5);
+  window_.ShowWork("Delete item cross references...");
+  const int32_t links = DeleteRows(*DataMod->Cross, "ByItem", "XR0010", "XR0040");
+  window_.StepProgressBy(5);
+
+  window_.ShowWork("Update deletion totals...");
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    Warn("ERROR: Bookset not found [67]");
+    window_.JobDone = false;
+    return;
+  }
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  AddInt(system, "SC1730", entries);
+  AddInt(system, "SC1760", links);
+  AddInt(system, "SC1770", itemsDeleted_);
+  if (entries > 0) jobrows::SetFlag(system, "SC1810", true);
+  if (jobrows::PostIfModified(system)) writes_.Wrote();
+}
+
+void TBookDeletion::Run() {
+  zdb::TZDBTable& books = *DataMod->Books;
+  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, kPrimary);
+  books.SetIndexName(std::string(kPrimary));
+  if (!books.LocateKey({CurrentBookset, book_})) {
+    if (DataMod->ProcessMode == 1) {
+      // Resumed at start: the book went before the journal was marked.
+      if (FindBooksetRecord(CurrentBookset, "")) {
+        zdb::TZDBTable& system = *DataMod->System;
+        system.Edit();
+        jobrows::SetText(system, "SC0095", "2");
+        jobrows::PostIfModified(system);
+      }
+      writes_.Commit();
+      return;
+    }
+    ShowMsgBox("ERROR: Item book not found [100]", "", msgkind::Warning, msgbuttons::Ok);
+    window_.JobDone = false;
+    writes_.Commit();
+    return;
+  }
+  const std::string bookName = Text(books, "BK0020");
+  if (ui::Screen) ui::Screen->SetCursor(ui::crHourGlass);
+  window_.SetCaption("Delete Book: " + bookName);
+  window_.Label1->SetCaption("Deletion of book in progress...");
+  window_.CentreLabel1();
+  window_.Label1->Show();
+  window_.Flush();
+  window_.Label2->SetCaption("");
+  itemsPerStep_ = Int(books, "BK0260") / 90.0;
+
+  RefuseClaimItems();
+  DeleteBookItems();
+
+  zdb::TZDBTable& snapshot = *DataMod->Snapshot;
+  snapshot.SetIndexName(std::string(kPrimary));
+  if (snapshot.LocateKey({book_})) {
+    db::TField* book = snapshot.FieldByName("XM0010");
+    while (!snapshot.IsEmpty() && !snapshot.Eof() && book->AsInteger() == book_) {
+      snapshot.Delete();
+      writes_.Wrote();
+    }
+  }
+  DeleteEntryImages('B', 0, 0, book_, "");
+
+  books.SetIndexName(std::string(kPrimary));
+  if (!books.LocateKey({CurrentBookset, book_}) || !NoAmountsLeft()) {
+    writes_.Commit();
+    Beep();
+    ui::MessageDlg("Book cannot be deleted, amounts exist.", ui::mtWarning, {ui::mbOK});
+    if (ui::Screen) ui::Screen->SetCursor(ui::crDefault);
+    window_.JobDone = false;
+    return;
+  }
+  books.Delete();
+  writes_.Wrote();
+  window_.AdvanceProgressTo(100);
+
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    Beep();
+    ShowAbortBox("0191", "FATAL ERROR HAS OCCURRED.", "SYSTEM CONTROL RECORD NOT FOUND.");
+  }
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  AddInt(system, "SC1370", -1);
+  AddInt(system, "SC1720", 1);
+  jobrows::SetFlag(system, "SC1800", true);
+  jobrows::SetText(system, "SC0095", "2");
+  system.Post();
+  writes_.Commit();
+
+  if (ui::Screen) ui::Screen->SetCursor(ui::crDefault);
+  window_.SetCaption("Delete Book " + bookName);
+  window_.ShowWork("Deletion completed successfully...");
+  window_.Flush();
+}
+
+}  // namespace
+
+void DeleteItemBook(TfrmRecovery& window) {
+  TBookDeletion(window, DataMod->JobBook).Run();
+}
+
+}  // namespace app

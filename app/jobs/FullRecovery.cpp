@@ -1,0 +1,86 @@
+#include "app/jobs/FullRecovery.h"
+
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/jobs/ItemRename.h"
+#include "app/jobs/JobWrites.h"
+#include "app/jobs/Recovery.h"
+#include "app/jobs/RecoverySnapshots.h"
+#include "platform/ui/Forms.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+namespace {
+
+void Beep() {
+  if (BeepOnMessages) ui::MessageBeep(0);
+}
+
+// The screen cursor of the caller comes back however the recovery ends.
+class THourGlass {
+ public:
+  THourGlass() {
+    if (!ui::Screen) return;
+    saved_ = ui::Screen->Cursor();
+    ui::Screen->SetCursor(ui::crHourGlass);
+  }
+  ~THourGlass() {
+    if (ui::Screen) ui::Screen->SetCursor(saved_);
+  }
+  THourGlass(const THourGlass&) = delete;
+  THourGlass& operator=(const THourGlass&) = delete;
+
+ private:
+  ui::TCursor saved_ = ui::crDefault;
+};
+
+}  // namespace
+
+TFullRecovery::TFullRecovery(TfrmRecovery& window, int32_t bookset)
+    : window_(window), bookset_(bookset), entries_(bookset) {}
+
+TFullRecovery::~TFullRecovery() = default;
+
+void TFullRecovery::WriteEntries() {
+  if (entriesWritten_) return;
+  TJobWrites writes;
+  entries_.Write(writes);
+  writes.Commit();
+  entriesWritten_ = true;
+}
+
+void RunFullRecovery(TfrmRecovery& window) {
+  zdb::TZDBTable& system = *DataMod->System;
+  system.SetIndexName(std::string(schema::kPrimaryIndexName));
+  if (!system.LocateKey({0})) {
+    Beep();
+    ShowAbortBox("0023", "FATAL ERROR HAS OCCURRED.", "SYSTEM CONTROL RECORD NOT FOUND.");
+  }
+  window.BooksetToRecover = system.FieldByName("SC1360")->AsInteger();
+  if (window.BooksetToRecover < 0) {
+    Beep();
+    ShowAbortBox("0024", "FATAL ERROR HAS OCCURRED.", "BOOKSET TO RECOVER INVALID.");
+  }
+  for (zdb::TZDBTable* cursor : {DataMod->Items, DataMod->Lists, DataMod->Lists20}) {
+    if (!cursor->Active()) cursor->Open();
+    cursor->SetIndexName(std::string(schema::kPrimaryIndexName));
+  }
+  THourGlass hourGlass;
+  TFullRecovery recovery(window, window.BooksetToRecover);
+  recovery.ResetCurrentYearSnapshots();
+  recovery.RecountBooks();
+  recovery.RecountListEntries();
+  recovery.RebuildListTotals();
+  recovery.AddBoxesToLocations();
+  recovery.CountRoomsPerPlace();
+  recovery.WriteEntries();
+  FinishItemRename();
+  recovery.RecoverSnapshots();
+  window.Flush();
+}
+
+}  // namespace app

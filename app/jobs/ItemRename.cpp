@@ -1,0 +1,105 @@
+#include "app/jobs/ItemRename.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/jobs/JobRows.h"
+#include "app/jobs/JobWrites.h"
+#include "schema/KeyName.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
+
+bool FindBookset(std::string_view errorId) {
+  zdb::TZDBTable& system = *DataMod->System;
+  system.SetIndexName(std::string(kPrimary));
+  if (system.LocateKey({CurrentBookset})) return true;
+  ShowAbortBox(std::string(errorId), "BOOKSET " + std::to_string(CurrentBookset) + " NOT FOUND.",
+               "");
+}
+
+// Gives every row of the cursor whose key is (CurrentBookset, stale) the
+// target name, looking the stale key up afresh after each change (the row
+// moves in the index when its key changes).
+void Rekey(zdb::TZDBTable& cursor, std::string_view index, const std::string& stale,
+           const char* nameField, const std::string& target, const char* typedField,
+           const std::string& typed, TJobWrites& writes) {
+  TDataMod::OpenOnFirstUse(cursor, index);
+  while (cursor.LocateKey({CurrentBookset, stale})) {
+    cursor.Edit();
+    jobrows::SetText(cursor, nameField, target);
+    if (typedField) jobrows::SetText(cursor, typedField, typed);
+    cursor.Post();
+    writes.Wrote();
+  }
+}
+
+}  // namespace
+
+void ClearJobJournal() {
+  if (!FindBookset("0187")) return;
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  jobrows::SetInt(system, "SC0090", 0);
+  jobrows::SetText(system, "SC0095", "0");
+  for (const char* field : {"SC0100", "SC0110", "SC0120", "SC0130"})
+    jobrows::SetInt(system, field, 0);
+  jobrows::SetText(system, "SC0140", "");
+  jobrows::SetText(system, "SC0150", "");
+  jobrows::PostIfModified(system);
+}
+
+void FinishItemRename() {
+  if (!FindBookset("0056")) return;
+  zdb::TZDBTable& system = *DataMod->System;
+  if (rowfields::Int(system, "SC0090") != 4) return;
+  const std::string oldName = rowfields::Text(system, "SC0140");
+  const std::string newName = rowfields::Text(system, "SC0150");
+  if (oldName.empty() || newName.empty()) return;
+  const std::string oldKey = schema::KeyName(oldName);
+  const std::string newKey = schema::KeyName(newName);
+  if (oldKey == newKey) {
+    ClearJobJournal();
+    return;
+  }
+  zdb::TZDBTable& items = *DataMod->Items;
+  TDataMod::OpenOnFirstUse(items, "ByItemAll");
+  const bool oldExists = items.LocateKey({CurrentBookset, oldKey});
+  const bool newExists = items.LocateKey({CurrentBookset, newKey});
+  if (oldExists == newExists) {
+    // Nothing tells which name is right; a journal kept would stop every
+    // start here again.
+    ClearJobJournal();
+    if (oldExists)
+      ShowAbortBox("0057", "RECOVER IMAGES FAILED.", "BOTH ITEMS EXIST.");
+    else
+      ShowAbortBox("0058", "RECOVER IMAGES FAILED.", "BOTH ITEMS DO NOT EXIST.");
+  }
+  const std::string& target = oldExists ? oldKey : newKey;
+  const std::string& typed = oldExists ? oldName : newName;
+  const std::string& stale = oldExists ? newKey : oldKey;
+
+  TJobWrites writes;
+  zdb::TZDBTable& images = *DataMod->Images;
+  TDataMod::OpenOnFirstUse(images, kPrimary);
+  while (images.LocateKey({CurrentBookset, 0, std::string("0"), 0, 0, stale})) {
+    images.Edit();
+    jobrows::SetText(images, "IM0045", target);
+    images.Post();
+    writes.Wrote();
+  }
+  Rekey(*DataMod->Cross, "ByItem20", stale, "XR0050", target, "XR0060", typed, writes);
+  Rekey(*DataMod->Values, kPrimary, stale, "CV0030", target, nullptr, {}, writes);
+  ClearJobJournal();
+  writes.Commit();
+}
+
+}  // namespace app

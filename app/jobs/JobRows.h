@@ -1,0 +1,48 @@
+// Writing a row only when it changes: the setters leave a field alone when
+// it holds the value already, and PostIfModified posts a row in edit only
+// when one of its fields changed (and cancels the edit otherwise), so that
+// a job run on rows that are right already writes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/dataset/ZDBTable.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Currency.h"
+
+namespace app::jobrows {
+
+// An integer field; a value beyond the field's range (16 or 32 bits)
+// raises rtl::EIntOverflow and leaves it.
+void SetInt(db::TField* field, int64_t value);
+inline void SetInt(zdb::TZDBTable& row, std::string_view field, int64_t value) {
+  SetInt(row.FieldByName(field), value);
+}
+inline void SetMoney(db::TField* field, rtl::Currency value) {
+  if (field->AsCurrency() != value) field->SetAsCurrency(value);
+}
+inline void SetMoney(zdb::TZDBTable& row, std::string_view field, rtl::Currency value) {
+  SetMoney(row.FieldByName(field), value);
+}
+void SetText(db::TField* field, std::string_view value);
+inline void SetText(zdb::TZDBTable& row, std::string_view field, std::string_view value) {
+  SetText(row.FieldByName(field), value);
+}
+inline void SetFlag(zdb::TZDBTable& row, std::string_view field, bool value) {
+  db::TField* f = row.FieldByName(field);
+  if (f->AsBoolean() != value) f->SetAsBoolean(value);
+}
+
+// Posts the row in edit when a field changed, else cancels the edit;
+// answers whether it posted.
+inline bool PostIfModified(zdb::TZDBTable& row) {
+  if (row.Modified()) {
+    row.Post();
+    return true;
+  }
+  row.Cancel();
+  return false;
+}
+
+}  // namespace app::jobrows

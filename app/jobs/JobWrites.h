@@ -1,0 +1,53 @@
+// The writes of a long job in transactions of bounded size: the rows reach
+// the file a batch at a time, so that a job of many thousand rows neither
+// waits for the disk at every row nor holds all of them in one transaction.
+// An interrupted job leaves the batches it committed; each job here is
+// written so that running it again from the start finishes it.
+//
+//   TJobWrites writes;
+//   ... a post or delete, then writes.Wrote(); ...
+//   writes.Commit();
+//
+// Leaving the scope without Commit (a serious error, a database error)
+// rolls the open batch back as a roll-up's transaction does: pending edits
+// cancelled, the cursors' rows read again.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/datamodel/RollUpTransaction.h"
+
+namespace app {
+
+class TJobWrites {
+ public:
+  // Rows per batch.
+  static constexpr int32_t kBatchRows = 2000;
+
+  TJobWrites() { batch_.emplace(); }
+  TJobWrites(const TJobWrites&) = delete;
+  TJobWrites& operator=(const TJobWrites&) = delete;
+
+  // Counts `rows` row writes; a full batch is committed and the next begun.
+  void Wrote(int32_t rows = 1) {
+    written_ += rows;
+    if (written_ < kBatchRows) return;
+    batch_->Commit();
+    batch_.emplace();
+    written_ = 0;
+  }
+  // Commits the open batch; no later write is counted.
+  void Commit() {
+    batch_->Commit();
+    batch_.reset();
+  }
+
+ private:
+  std::optional<TRollUpTransaction> batch_;
+  int32_t written_ = 0;
+};
+
+}  // namespace app

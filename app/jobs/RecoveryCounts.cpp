@@ -1,0 +1,218 @@
+// Steps 2, 3, 5 and 6 of the full recovery: the counters of books and list
+// types, the clearing of every entry's item totals, and the figures that
+// places and rooms take from their boxes and rooms.
+#include <string>
+#include <string_view>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/jobs/FullRecovery.h"
+#include "app/jobs/Recovery.h"
+#include "app/jobs/RecoveryEntries.h"
+#include "platform/ui/Forms.h"
+#include "schema/KeyName.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+using namespace rowfields;
+
+namespace {
+
+constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
+
+// One list type's counters in System and the word its rows are named by.
+struct TListCounter {
+  char Letter;
+  const char* CountField;
+  const char* NextField;
+  const char* Word;
+};
+constexpr TListCounter kListCounters[] = {
+    {'C', "SC0920", "SC0840", "Category "}, {'O', "SC0940", "SC0850", "Condition "},
+    {'I', "SC0930", "SC0860", "Policy "},   {'P', "SC0960", "SC0870", "Place "},
+    {'E', "SC0950", "SC0880", "Entity "},   {'R', "SC0970", "SC0890", "Room "},
+    {'Z', "SC0980", "SC0900", "Zone "},     {'X', "SC0990", "SC0910", "Box "},
+    {'L', "SC1120", "SC1130", "Claim "},    {'W', "SC1180", "SC1190", "Warranty "},
+};
+
+const TListCounter* CounterOf(char letter) {
+  for (const TListCounter& c : kListCounters)
+    if (c.Letter == letter) return &c;
+  return nullptr;
+}
+
+struct TListCounts {
+  int32_t Count[std::size(kListCounters)] = {};
+  int32_t Next[std::size(kListCounters)] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+
+// The item totals of an entry that a recount clears.
+void ClearEntryTotals(TEntry& e) {
+  for (uint8_t f : {figure::Count, figure::Value, figure::Paid, figure::Replacement,
+                    figure::AllItems, figure::Loose, figure::Boxed, figure::Usage,
+                    figure::CubicFeet, figure::CubicInches, figure::Pounds, figure::Ounces})
+    e.Clear(f);
+}
+
+void Beep() {
+  if (BeepOnMessages) ui::MessageBeep(0);
+}
+
+// Sets an integer field of the row being edited; answers whether it changed.
+bool SetChanged(zdb::TZDBTable& row, std::string_view field, int32_t value) {
+  if (Int(row, field) == value) return false;
+  SetInt(row, field, value);
+  return true;
+}
+
+}  // namespace
+
+void TFullRecovery::RecountBooks() {
+  zdb::TZDBTable& system = *DataMod->System;
+  system.SetIndexName(std::string(kPrimary));
+  if (!system.LocateKey({bookset_})) {
+    Beep();
+    ShowAbortBox("0025", "FATAL ERROR HAS OCCURRED.", "BOOKSET TO RECOVER NOT FOUND.");
+  }
+  zdb::TZDBTable& books = *DataMod->Books;
+  books.SetIndexName(std::string(kPrimary));
+  int32_t count = 0, next = 1;
+  if (books.LocateKey({bookset_})) {
+    for (; !books.Eof() && Int(books, "BK0000") == bookset_; books.Next()) {
+      const int32_t number = Int(books, "BK0005");
+      if (number <= 0) continue;
+      ++count;
+      next = number + 1;
+    }
+  }
+  system.Edit();
+  const bool changed = SetChanged(system, "SC1370", count) | SetChanged(system, "SC1380", next);
+  if (changed)
+    system.Post();
+  else
+    system.Cancel();
+}
+
+void TFullRecovery::RecountListEntries() {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  const double rowsPerStep = lists.RecordCount() / 30.0;
+  lists.SetIndexName(std::string(kPrimary));
+  TListCounts counts;
+  int32_t rows = 0;
+  if (lists.LocateKey({bookset_})) {
+    db::TField* bookset = lists.FieldByName("SR0000");
+    for (; !lists.Eof() && bookset->AsInteger() == bookset_; lists.Next()) {
+      TEntry& e = entries_.Read(lists);
+      const TEntryKey& k = e.Key;
+      const bool controlRow = k.Book == 0 && k.Letter == '0' && k.Parent == 0 && k.Number == 0;
+      if (controlRow) continue;
+      if (k.Book == 0) {
+        if (const TListCounter* c = CounterOf(k.Letter)) {
+          const size_t i = static_cast<size_t>(c - kListCounters);
+          if ((k.Letter != 'C' && k.Letter != 'I') || k.Number != 0) ++counts.Count[i];
+          if (k.Letter == 'R') {
+            if (k.Number + 1 > counts.Next[i]) counts.Next[i] = k.Number + 1;
+          } else {
+            counts.Next[i] = k.Number + 1;
+          }
+          window_.ShowWork(c->Word + e.Name + "...");
+        }
+      }
+      if (k.Letter == 'P') {
+        e.Clear(figure::Rooms);
+        e.Clear(figure::Boxes);
+      } else if (k.Letter == 'R') {
+        e.Clear(figure::Boxes);
+      }
+      if (k.Letter == 'L') {
+        // A claim that is no longer open keeps the totals it had.
+        if (e.Status == '1') {
+          e.Clear(figure::ClaimAmount);
+          ClearEntryTotals(e);
+        }
+      } else {
+        ClearEntryTotals(e);
+        if (k.Letter == 'E')
+          for (uint8_t f = figure::Roles; f < figure::Total; ++f) e.Clear(f);
+      }
+      const std::string key =
+          e.KeyName.empty() ? schema::KeyName(e.Name) : schema::KeyName(e.KeyName);
+      if (key != e.KeyName) {
+        e.KeyName = key;
+        e.KeyNameChanged = true;
+      }
+      if (++rows >= rowsPerStep && window_.ProgressBar->Position() < 100) {
+        window_.StepProgress();
+        rows = 0;
+      }
+    }
+  }
+  zdb::TZDBTable& system = *DataMod->System;
+  system.SetIndexName(std::string(kPrimary));
+  if (system.LocateKey({bookset_})) {
+    system.Edit();
+    bool changed = false;
+    for (size_t i = 0; i < std::size(kListCounters); ++i) {
+      changed |= SetChanged(system, kListCounters[i].CountField, counts.Count[i]);
+      changed |= SetChanged(system, kListCounters[i].NextField, counts.Next[i]);
+    }
+    if (changed)
+      system.Post();
+    else
+      system.Cancel();
+  }
+  window_.Flush();
+}
+
+void TFullRecovery::AddBoxesToLocations() {
+  auto addBoxTo = [&](const TEntry& box, char letter, int32_t number, int32_t subKey) {
+    TEntry* location = entries_.Find({0, letter, subKey, number});
+    if (!location) return;
+    location->AddCount(figure::Count, 1);
+    for (uint8_t f : {figure::Value, figure::Paid, figure::Replacement})
+      location->AddMoney(f, box.Money(f));
+    location->AddCount(figure::Boxes, 1);
+    location->AddPair(figure::CubicFeet, {box.Now[figure::CubicFeet], box.Now[figure::CubicInches]},
+                      1728);
+    location->AddPair(figure::Pounds, {box.Now[figure::Pounds], box.Now[figure::Ounces]}, 16);
+  };
+  zdb::TZDBTable& boxes = *DataMod->Lists20;
+  boxes.SetIndexName("ByName");
+  if (boxes.LocateKey({bookset_, 0, std::string("X")})) {
+    for (; !boxes.Eof() && Int(boxes, "SR0000") == bookset_ && Int(boxes, "SR0010") == 0 &&
+           Letter(boxes, "SR0020") == 'X';
+         boxes.Next()) {
+      window_.ShowWork("Box " + Text(boxes, "SR0050") + "...");
+      const TEntry* box = entries_.Find({0, 'X', Int(boxes, "SR0024"), Int(boxes, "SR0030")});
+      if (!box) continue;
+      const int32_t place = box->Sr0090, room = box->Sr0100;
+      if (place > 0) addBoxTo(*box, 'P', place, 0);
+      if (room > 0) addBoxTo(*box, 'R', room, place);
+    }
+  }
+  window_.StepProgressBy(5);
+  window_.Flush();
+}
+
+void TFullRecovery::CountRoomsPerPlace() {
+  zdb::TZDBTable& rooms = *DataMod->Lists20;
+  rooms.SetIndexName("ByName");
+  if (rooms.LocateKey({bookset_, 0, std::string("R")})) {
+    for (; !rooms.Eof() && Int(rooms, "SR0000") == bookset_ && Int(rooms, "SR0010") == 0 &&
+           Letter(rooms, "SR0020") == 'R';
+         rooms.Next()) {
+      window_.ShowWork("Room " + Text(rooms, "SR0050") + "...");
+      // The room's place is its key's sub-key, which SR0090 repeats.
+      const int32_t place = Int(rooms, "SR0024");
+      if (place <= 0) continue;
+      if (TEntry* p = entries_.Find({0, 'P', 0, place})) p->AddCount(figure::Rooms, 1);
+    }
+  }
+  window_.AdvanceProgressTo(100);
+  window_.Flush();
+}
+
+}  // namespace app

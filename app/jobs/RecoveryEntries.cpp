@@ -1,0 +1,157 @@
+#include "app/jobs/RecoveryEntries.h"
+
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/EntryTotals.h"
+#include "app/jobs/JobRows.h"
+#include "app/jobs/JobWrites.h"
+#include "engine/dataset/ZDBTable.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+namespace {
+
+struct TFigureField {
+  std::string Name;
+  bool Money;
+};
+
+// The Lists field of each figure, in the order of figure::.
+const std::array<TFigureField, figure::Total>& FigureFields() {
+  static const std::array<TFigureField, figure::Total> fields = [] {
+    std::array<TFigureField, figure::Total> f;
+    const TFigureField first[] = {{"SR0140", false}, {"SR0150", true},  {"SR0265", true},
+                                  {"SR0270", true},  {"SR0285", true},  {"SR1110", false},
+                                  {"SR1120", false}, {"SR1130", false}, {"SR0220", false},
+                                  {"SR0240", false}, {"SR0250", false}, {"SR3000", false},
+                                  {"SR3010", false}, {"SR0100", false}, {"SR0110", false}};
+    size_t i = 0;
+    for (const TFigureField& field : first) f[i++] = field;
+    for (const TEntityRole& role : kEntityRoles) {
+      f[i++] = {role.Value, true};
+      f[i++] = {role.Paid, true};
+      f[i++] = {role.Replacement, true};
+      f[i++] = {role.Count, false};
+    }
+    return f;
+  }();
+  return fields;
+}
+
+int64_t ReadFigure(const db::TField* field, bool money) {
+  return money ? field->AsCurrency().Scaled() : field->AsInteger();
+}
+
+void WriteFigure(db::TField* field, bool money, int64_t value) {
+  if (money)
+    jobrows::SetMoney(field, rtl::Currency::FromScaled(value));
+  else
+    jobrows::SetInt(field, value);
+}
+
+char FirstLetter(const db::TField* field) {
+  const std::string text = field->AsString();
+  return text.empty() ? ' ' : text[0];
+}
+
+}  // namespace
+
+void TRecoveryEntries::BindFields(const zdb::TZDBTable& lists) {
+  if (book_) return;
+  const auto& fields = FigureFields();
+  for (size_t i = 0; i < fields.size(); ++i) figureFields_[i] = lists.FieldByName(fields[i].Name);
+  book_ = lists.FieldByName("SR0010");
+  letter_ = lists.FieldByName("SR0020");
+  parent_ = lists.FieldByName("SR0024");
+  number_ = lists.FieldByName("SR0030");
+  keyName_ = lists.FieldByName("SR0040");
+  name_ = lists.FieldByName("SR0050");
+  description_ = lists.FieldByName("SR0060");
+  status_ = lists.FieldByName("SR0070");
+  sr0090_ = lists.FieldByName("SR0090");
+  sr0100_ = lists.FieldByName("SR0100");
+  sr0110_ = lists.FieldByName("SR0110");
+}
+
+TEntry& TRecoveryEntries::Read(const zdb::TZDBTable& lists) {
+  BindFields(lists);
+  TEntry entry;
+  entry.Key = {book_->AsInteger(), FirstLetter(letter_), parent_->AsInteger(),
+               number_->AsInteger()};
+  entry.KeyName = keyName_->AsString();
+  entry.Name = name_->AsString();
+  entry.Description = description_->AsString();
+  entry.Status = FirstLetter(status_);
+  entry.Sr0090 = sr0090_->AsInteger();
+  entry.Sr0100 = sr0100_->AsInteger();
+  entry.Sr0110 = sr0110_->AsInteger();
+  entry.NewSr0090 = entry.Sr0090;
+  const auto& fields = FigureFields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    entry.Stored[i] = ReadFigure(figureFields_[i], fields[i].Money);
+  entry.Now = entry.Stored;
+  index_[entry.Key] = entries_.size();
+  entries_.push_back(std::move(entry));
+  return entries_.back();
+}
+
+TEntry* TRecoveryEntries::Find(const TEntryKey& key) {
+  const auto found = index_.find(key);
+  return found == index_.end() ? nullptr : &entries_[found->second];
+}
+
+TEntry& TRecoveryEntries::Make(const TEntryKey& key) {
+  TEntry entry;
+  entry.Key = key;
+  entry.InFile = false;
+  index_[key] = entries_.size();
+  entries_.push_back(std::move(entry));
+  return entries_.back();
+}
+
+int32_t TRecoveryEntries::Write(TJobWrites& writes) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  lists.SetIndexName(std::string(schema::kPrimaryIndexName));
+  BindFields(lists);
+  const auto& fields = FigureFields();
+  int32_t written = 0;
+  for (TEntry& entry : entries_) {
+    if (!entry.Changed()) continue;
+    const TEntryKey& k = entry.Key;
+    if (entry.InFile) {
+      if (!lists.LocateKey({bookset_, k.Book, std::string(1, k.Letter), k.Parent, k.Number}))
+        continue;  // gone since it was read: nothing to rebuild
+      lists.Edit();
+    } else {
+      lists.Insert();
+      DataMod->SetListRecordDefaults();
+      lists.FieldByName("SR0000")->SetAsInteger(bookset_);
+      book_->SetAsInteger(k.Book);
+      letter_->SetAsString(std::string(1, k.Letter));
+      parent_->SetAsInteger(k.Parent);
+      number_->SetAsInteger(k.Number);
+      jobrows::SetText(name_, entry.Name);
+      jobrows::SetText(description_, entry.Description);
+      entry.KeyNameChanged = true;
+      entry.Stored = {};
+      entry.Sr0090 = 0;
+    }
+    if (entry.KeyNameChanged) jobrows::SetText(keyName_, entry.KeyName);
+    if (entry.NewSr0090 != entry.Sr0090) jobrows::SetInt(sr0090_, entry.NewSr0090);
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (entry.Now[i] != entry.Stored[i])
+        WriteFigure(figureFields_[i], fields[i].Money, entry.Now[i]);
+    lists.Post();
+    entry.Stored = entry.Now;
+    entry.Sr0090 = entry.NewSr0090;
+    entry.InFile = true;
+    entry.KeyNameChanged = false;
+    writes.Wrote();
+    ++written;
+  }
+  return written;
+}
+
+}  // namespace app

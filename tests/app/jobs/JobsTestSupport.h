@@ -1,0 +1,149 @@
+// The item jobs' tests: the roll-ups' fixture (the verifier's consistent
+// inventory and a few more entries, the data module over it on 15 June
+// 2024, the verifier as the judge), the jobs run as the program runs them
+// (a creator sets ProcessMode and shows the recovery window), and the
+// tables compared without the fields no two runs write alike: time stamps
+// (every date-time field) and the deletion counters.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/jobs/Recovery.h"
+#include "engine/dataset/ZDBPrompts.h"
+#include "schema/Schema.h"
+#include "tests/app/datamodel/RollUpFixture.h"
+#include "tests/common/FixtureDatabase.h"
+
+namespace app::test {
+
+// Fields two runs of the same job may leave different: the deletion
+// counters and flags, the open flag and the bookset to recover; every
+// date-time field besides.
+inline bool IgnoredField(const schema::FieldSpec& field) {
+  static const std::set<std::string_view> counters = {"SC1090", "SC1360", "SC1720", "SC1730",
+                                                      "SC1740", "SC1760", "SC1770", "SC1800",
+                                                      "SC1810", "SC1820"};
+  return field.Type == schema::FieldType::DateTime || counters.count(field.Name) > 0;
+}
+
+// Every row of every table by table and primary key, without the ignored
+// fields; `ignore` may leave out more (table, row and field).
+using FieldFilter =
+    std::function<bool(const schema::TableSpec&, const schema::Row&, const schema::FieldSpec&)>;
+inline TableDump StableDump(const std::string& dataFolder, const FieldFilter& ignore = {}) {
+  tallyo::test::FixtureDatabase db(dataFolder, tallyo::test::FixtureDatabase::Start::Existing);
+  TableDump dump;
+  for (const schema::TableSpec* table : schema::Tables()) {
+    const schema::IndexSpec* primary = table->FindIndex(schema::kPrimaryIndexName);
+    int duplicate = 0;
+    for (const schema::Row& row : db.Rows(table->Name)) {
+      std::string key(table->Component);
+      key.push_back(' ');
+      if (primary && primary->IsPrimary()) {
+        bool first = true;
+        for (const std::string& field : primary->FieldNames()) {
+          if (!first) key.push_back('/');
+          key.append(ValueText(row.Get(field)));
+          first = false;
+        }
+      } else {
+        key.push_back('#');
+        key.append(std::to_string(duplicate++));
+      }
+      std::string content;
+      for (const schema::FieldAssignment& a : row.Values()) {
+        if (IgnoredField(*a.Field) || (ignore && ignore(*table, row, *a.Field))) continue;
+        content.append(a.Field->Name).append("=").append(ValueText(a.Value)).append(";");
+      }
+      dump[key] = content;
+    }
+  }
+  db.Close();
+  return dump;
+}
+
+// The differences of two dumps, one line per row: "+key" only in `after`,
+// "-key" only in `before`, "~key: field=old>new ..." changed.
+inline std::string Differences(const TableDump& before, const TableDump& after) {
+  auto fields = [](const std::string& content) {
+    std::map<std::string, std::string> f;
+    size_t at = 0;
+    while (at < content.size()) {
+      const size_t eq = content.find('=', at), end = content.find(';', eq);
+      f[content.substr(at, eq - at)] = content.substr(eq + 1, end - eq - 1);
+      at = end + 1;
+    }
+    return f;
+  };
+  std::string text;
+  for (const auto& [key, content] : after) {
+    const auto old = before.find(key);
+    if (old == before.end()) {
+      text += "+" + key + "\n";
+    } else if (old->second != content) {
+      text += "~" + key + ":";
+      const auto a = fields(old->second), b = fields(content);
+      for (const auto& [name, value] : b) {
+        const auto was = a.find(name);
+        if (was == a.end() || was->second != value)
+          text += " " + name + "=" + (was == a.end() ? "?" : was->second) + ">" + value;
+      }
+      text += "\n";
+    }
+  }
+  for (const auto& [key, content] : before)
+    if (!after.count(key)) text += "-" + key + "\n";
+  return text;
+}
+
+// Answers the engine's repair question Yes, as the user of a program that
+// was ended does.
+class RepairYes : public zdb::TZDBPrompts {
+ public:
+  RepairYes() : old_(zdb::SetPrompts(this)) {}
+  ~RepairYes() override { zdb::SetPrompts(old_); }
+  RepairYes(const RepairYes&) = delete;
+  RepairYes& operator=(const RepairYes&) = delete;
+  bool AskRepair() override {
+    ++Asked;
+    return true;
+  }
+  void ShowRepairLog(std::string_view text) override { Log += text; }
+  int Asked = 0;
+  std::string Log;
+
+ private:
+  zdb::TZDBPrompts* old_;
+};
+
+// The fixture with the jobs run as the program's creators run them.
+class JobsTest : public RollUpTest {
+ protected:
+  // The full recovery in its window, as the start-up runs it; answers the
+  // window's JobDone.
+  bool RunFullRecoveryWindow() {
+    DataMod->ProcessMode = 0;
+    return RunRecoveryWindow();
+  }
+  // Every row of the file now, as StableDump.
+  TableDump StableNow(const FieldFilter& ignore = {}) {
+    dm().CloseTables();
+    TableDump dump = StableDump(data_, ignore);
+    dm().ReopenTables();
+    return dump;
+  }
+  // A System field of row 0 (bookset 0).
+  std::string SystemText(const char* field) {
+    return At(dm().System, {0}).FieldByName(field)->AsString();
+  }
+};
+
+}  // namespace app::test
