@@ -180,7 +180,7 @@ void TFullRecovery::AddBoxesToLocations() {
     location->AddPair(figure::Pounds, {box.Now[figure::Pounds], box.Now[figure::Ounces]}, 16);
   };
   zdb::TZDBTable& boxes = *DataMod->Lists20;
-  boxes.SetIndexName("ByName");
+  TDataMod::OpenOnFirstUse(boxes, "ByName");
   if (boxes.LocateKey({bookset_, 0, std::string("X")})) {
     for (; !boxes.Eof() && Int(boxes, "SR0000") == bookset_ && Int(boxes, "SR0010") == 0 &&
            Letter(boxes, "SR0020") == 'X';
@@ -199,7 +199,7 @@ void TFullRecovery::AddBoxesToLocations() {
 
 void TFullRecovery::CountRoomsPerPlace() {
   zdb::TZDBTable& rooms = *DataMod->Lists20;
-  rooms.SetIndexName("ByName");
+  TDataMod::OpenOnFirstUse(rooms, "ByName");
   if (rooms.LocateKey({bookset_, 0, std::string("R")})) {
     for (; !rooms.Eof() && Int(rooms, "SR0000") == bookset_ && Int(rooms, "SR0010") == 0 &&
            Letter(rooms, "SR0020") == 'R';

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,6 +21,8 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/Recovery.h"
 #include "engine/dataset/ZDBPrompts.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "schema/Schema.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/common/FixtureDatabase.h"
@@ -104,6 +109,23 @@ inline std::string Differences(const TableDump& before, const TableDump& after) 
   return text;
 }
 
+// The folder the test program started in (the tests make their data
+// folder the current one).
+inline const std::filesystem::path& StartFolder() {
+  static const std::filesystem::path folder = std::filesystem::current_path();
+  return folder;
+}
+[[maybe_unused]] inline const std::filesystem::path& kStartFolder = StartFolder();
+
+// The window as its user sees it, as "screenshots/<name>.png" in the start
+// folder.
+inline void Screenshot(ui::TForm* form, const std::string& name) {
+  const std::filesystem::path folder = StartFolder() / "screenshots";
+  std::filesystem::create_directories(folder);
+  if (!form->Visible()) form->Show();
+  EXPECT_TRUE(ui::testing::Grab(form, (folder / (name + ".png")).string())) << name;
+}
+
 // Answers the engine's repair question Yes, as the user of a program that
 // was ended does.
 class RepairYes : public zdb::TZDBPrompts {
@@ -124,9 +146,39 @@ class RepairYes : public zdb::TZDBPrompts {
   zdb::TZDBPrompts* old_;
 };
 
+// Writes the rows into a new database of the data folder, in one
+// transaction.
+inline void WriteRowsAtOnce(const std::string& dataFolder, const Rows& rows) {
+  tallyo::test::FixtureDatabase db(dataFolder, tallyo::test::FixtureDatabase::Start::Empty);
+  zdb::TZDBLocalSession* session = db.Connect();
+  session->StartTransaction();
+  for (const schema::Row& row : rows) db.Add(row);
+  session->Commit(true);
+  db.Close();
+}
+
+// The data module's commits stop waiting for the disk: what a test reads
+// back is what the system was given, synced or not (the engine's own
+// tests cover the syncs).
+inline void CommitWithoutSyncs(TDataMod& dataMod) {
+  if (auto* data =
+          dynamic_cast<zdb::TZDBDiskDatabaseData*>(dataMod.CorvaleDB->Handle()->DatabaseData()))
+    data->SetCommitSyncs(false);
+}
+
 // The fixture with the jobs run as the program's creators run them.
 class JobsTest : public RollUpTest {
  protected:
+  // The program ends and starts again on a file of these rows.
+  void Restart(const Rows& rows) {
+    CloseDataModule();
+    current_.reset();
+    std::filesystem::remove_all(data_);
+    WriteRowsAtOnce(data_, rows);
+    current_ = std::make_unique<CurrentFolder>(data_);
+    OpenDataModule();
+    CommitWithoutSyncs(dm());
+  }
   // The full recovery in its window, as the start-up runs it; answers the
   // window's JobDone.
   bool RunFullRecoveryWindow() {
