@@ -1,0 +1,187 @@
+// Finishing an interrupted item rename: the pictures, cross references and
+// value history follow whichever name the item row has, and the journal
+// becomes idle; a journal that names both items, or neither, is cleared and
+// ends the program with its serious error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/jobs/ItemRename.h"
+#include "engine/dataset/ZDBRowWrites.h"
+#include "tests/app/jobs/JobsTestSupport.h"
+
+namespace app::test {
+namespace {
+
+using verifier::test::Change;
+using verifier::test::Make;
+
+class ItemRenameTest : public JobsTest {
+ protected:
+  // The rows under one upper-case name: pictures, links, history.
+  struct Keyed {
+    int Images = 0, Links = 0, Values = 0;
+    bool operator==(const Keyed&) const = default;
+  };
+  Keyed RowsUnder(const std::string& key) {
+    Keyed k;
+    auto count = [&](zdb::TZDBTable* cursor, const char* field) {
+      TDataMod::OpenOnFirstUse(*cursor, "idxPrimaryKey");
+      int n = 0;
+      for (cursor->First(); !cursor->Eof(); cursor->Next())
+        n += cursor->FieldByName(field)->AsString() == key;
+      return n;
+    };
+    k.Images = count(dm().Images, "IM0045");
+    k.Links = count(dm().Cross, "XR0050");
+    k.Values = count(dm().Values, "CV0030");
+    return k;
+  }
+  std::string TypedNameOfLinks(const std::string& key) {
+    zdb::TZDBTable& cross = *dm().Cross;
+    TDataMod::OpenOnFirstUse(cross, "idxPrimaryKey");
+    std::string typed;
+    for (cross.First(); !cross.Eof(); cross.Next())
+      if (cross.FieldByName("XR0050")->AsString() == key)
+        typed = cross.FieldByName("XR0060")->AsString();
+    return typed;
+  }
+
+  // The inventory with the rename journal written, the lamp's item row
+  // named `itemName`, its pictures, one value row and its links under
+  // `moved` and the rest under LAMP.
+  Rows RenameRows(const char* oldName, const char* newName, const char* itemName, bool someMoved) {
+    Rows rows = RollUpRows();
+    Change(rows, "System", {{"SC0000", 0}},
+           {{"SC0090", 4},
+            {"SC0095", "0"},
+            {"SC0100", 25},
+            {"SC0140", oldName},
+            {"SC0150", newName},
+            {"SC0096", "7"},
+            {"SC0114", "Q"}});
+    if (std::string(itemName) != "Lamp")
+      Change(rows, "Items", {{"IT0020", "LAMP"}},
+             {{"IT0020", schema::KeyName(itemName)}, {"IT0030", itemName}});
+    rows.push_back(Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 2}}));
+    rows.push_back(
+        Make("Images",
+             {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "LAMP"}, {"IM0050", 2}}));
+    if (someMoved) {
+      // Half way: the first picture, history row and link carry the new
+      // name already.
+      Change(rows, "Images", {{"IM0045", "LAMP"}, {"IM0050", 0}}, {{"IM0045", "DESK LAMP"}});
+      Change(rows, "Values", {{"CV0030", "LAMP"}, {"CV0040", 1}}, {{"CV0030", "DESK LAMP"}});
+      Change(rows, "Cross", {{"XR0050", "LAMP"}, {"XR0020", "C"}},
+             {{"XR0050", "DESK LAMP"}, {"XR0060", "Desk Lamp"}});
+    }
+    return rows;
+  }
+
+  void ExpectJournalIdle() {
+    zdb::TZDBTable& system = At(dm().System, {0});
+    EXPECT_EQ(system.FieldByName("SC0090")->AsInteger(), 0);
+    EXPECT_EQ(system.FieldByName("SC0095")->AsString(), "0");
+    EXPECT_EQ(system.FieldByName("SC0100")->AsInteger(), 0);
+    EXPECT_EQ(system.FieldByName("SC0140")->AsString(), "");
+    EXPECT_EQ(system.FieldByName("SC0150")->AsString(), "");
+    // Phase and letter are not the rename's.
+    EXPECT_EQ(system.FieldByName("SC0096")->AsString(), "7");
+    EXPECT_EQ(system.FieldByName("SC0114")->AsString(), "Q");
+  }
+};
+
+TEST_F(ItemRenameTest, TheRowsFollowTheNameTheItemRowHas) {
+  const struct {
+    const char* Name;
+    const char* ItemName;  // the item row's name
+    bool SomeMoved;
+    const char* Target;
+    const char* Typed;
+  } cases[] = {
+      {"interrupted after the item row was written", "Desk Lamp", true, "DESK LAMP", "Desk Lamp"},
+      {"interrupted before the item row was written", "Lamp", true, "LAMP", "Lamp"},
+      {"the item row renamed, nothing else yet", "Desk Lamp", false, "DESK LAMP", "Desk Lamp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Restart(RenameRows("Lamp", "Desk Lamp", c.ItemName, c.SomeMoved));
+    FinishItemRename();
+    const std::string stale = std::string(c.Target) == "LAMP" ? "DESK LAMP" : "LAMP";
+    EXPECT_EQ(RowsUnder(stale), Keyed{});
+    // Three pictures, two history rows, five links.
+    EXPECT_EQ(RowsUnder(c.Target), (Keyed{3, 5, 2}));
+    EXPECT_EQ(TypedNameOfLinks(c.Target), c.Typed);
+    ExpectJournalIdle();
+    // The radio's leftover picture is not the lamp's.
+    EXPECT_EQ(RowsUnder("RADIO").Images, 1);
+  }
+}
+
+TEST_F(ItemRenameTest, AChangeOfCaseOnlyClearsTheJournal) {
+  Restart(RenameRows("Lamp", "LAMP", "Lamp", false));
+  FinishItemRename();
+  ExpectJournalIdle();
+  EXPECT_EQ(RowsUnder("LAMP"), (Keyed{3, 5, 2}));
+}
+
+TEST_F(ItemRenameTest, AJournalOfAnotherKindOrWithoutBothNamesIsLeftAlone) {
+  const struct {
+    int Kind;
+    const char* Old;
+    const char* New;
+  } cases[] = {{1, "Lamp", "Desk Lamp"}, {4, "", "Desk Lamp"}, {4, "Lamp", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Kind) + " '" + c.Old + "' '" + c.New + "'");
+    Rows rows = RenameRows(c.Old, c.New, "Desk Lamp", true);
+    Change(rows, "System", {{"SC0000", 0}}, {{"SC0090", c.Kind}});
+    Restart(rows);
+    zdb::TZDBRowWrites::Arm(0, nullptr);
+    FinishItemRename();
+    EXPECT_EQ(zdb::TZDBRowWrites::Counted(), 0);
+    EXPECT_EQ(At(dm().System, {0}).FieldByName("SC0090")->AsInteger(), c.Kind);
+  }
+}
+
+TEST_F(ItemRenameTest, BothOrNeitherItemClearsTheJournalAndEndsTheProgram) {
+  const struct {
+    const char* Name;
+    const char* ErrorId;
+    const char* Line2;
+  } cases[] = {
+      {"both", "0057", "BOTH ITEMS EXIST."},
+      {"neither", "0058", "BOTH ITEMS DO NOT EXIST."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rows rows = RenameRows("Lamp", "Desk Lamp", "Lamp", true);
+    if (std::string(c.Name) == "both")
+      rows.push_back(verifier::test::Item(26, "Desk Lamp", {{"IT0060", "1"}}));
+    else
+      Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT0020", "LANTERN"}, {"IT0030", "Lantern"}});
+    Restart(rows);
+    const Keyed oldBefore = RowsUnder("LAMP"), newBefore = RowsUnder("DESK LAMP");
+    {
+      ui::testing::ModalScript script;
+      ExpectAbort(script, c.ErrorId, "RECOVER IMAGES FAILED.", c.Line2);
+      EXPECT_THROW(FinishItemRename(), ESeriousError);
+      script.Verify();
+    }
+    ui::testing::Reset();
+    ExpectJournalIdle();
+    EXPECT_EQ(RowsUnder("LAMP"), oldBefore);
+    EXPECT_EQ(RowsUnder("DESK LAMP"), newBefore);
+  }
+}
+
+TEST_F(ItemRenameTest, TheFullRecoveryFinishesTheRenameAndIsVerified) {
+  Restart(RenameRows("Lamp", "Desk Lamp", "Desk Lamp", true));
+  ASSERT_TRUE(RunFullRecoveryWindow());
+  ExpectJournalIdle();
+  EXPECT_EQ(RowsUnder("DESK LAMP"), (Keyed{3, 5, 2}));
+  ExpectVerified("renamed");
+}
+
+}  // namespace
+}  // namespace app::test
