@@ -451,11 +451,12 @@ void TFullRecovery::RebuildListTotals() {
   db::TField* xBook = cross.FieldByName("XR0040");
   db::TField* xKey = cross.FieldByName("XR0050");
   db::TField* xTyped = cross.FieldByName("XR0060");
+  // Read first, delete after: a delete of the table's last row leaves the
+  // cursor on the row before it, which a walk would then see twice.
   std::string probe;
-  cross.First();
-  while (!cross.IsEmpty() && !cross.Eof()) {
+  std::vector<std::vector<rtl::Variant>> unwanted;
+  for (cross.First(); !cross.IsEmpty() && !cross.Eof(); cross.Next()) {
     bool wanted = false;
-    const std::string typed = xTyped->AsString();
     if (xBookset->AsInteger() == bookset_) {
       probe = ItemKey(xBook->AsInteger(), xKey->AsString());
       const auto found = walk.ByItem.find(probe);
@@ -470,7 +471,7 @@ void TFullRecovery::RebuildListTotals() {
             continue;
           l.Seen = true;
           wanted = true;
-          if (typed != item.Typed) {
+          if (xTyped->AsString() != item.Typed) {
             cross.Edit();
             jobrows::SetText(xTyped, item.Typed);
             cross.Post();
@@ -479,12 +480,14 @@ void TFullRecovery::RebuildListTotals() {
         }
       }
     }
-    if (wanted) {
-      cross.Next();
-    } else {
-      cross.Delete();
-      walk.writes.Wrote();
-    }
+    if (!wanted)
+      unwanted.push_back({xBookset->AsInteger(), xLetter->AsString(), xParent->AsInteger(),
+                          xNumber->AsInteger(), xBook->AsInteger(), xKey->AsString()});
+  }
+  for (const std::vector<rtl::Variant>& key : unwanted) {
+    if (!cross.LocateKey(key)) continue;
+    cross.Delete();
+    walk.writes.Wrote();
   }
   for (const TItemWalk::TLinkedItem& item : walk.LinkedItems) {
     for (uint32_t i = item.First; i < item.First + item.Count; ++i) {

@@ -22,9 +22,9 @@
 #include "app/jobs/Recovery.h"
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
-#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "schema/Schema.h"
 #include "tests/app/datamodel/RollUpFixture.h"
+#include "tests/app/jobs/ProgramStart.h"
 #include "tests/common/FixtureDatabase.h"
 
 namespace app::test {
@@ -155,15 +155,6 @@ inline void WriteRowsAtOnce(const std::string& dataFolder, const Rows& rows) {
   for (const schema::Row& row : rows) db.Add(row);
   session->Commit(true);
   db.Close();
-}
-
-// The data module's commits stop waiting for the disk: what a test reads
-// back is what the system was given, synced or not (the engine's own
-// tests cover the syncs).
-inline void CommitWithoutSyncs(TDataMod& dataMod) {
-  if (auto* data =
-          dynamic_cast<zdb::TZDBDiskDatabaseData*>(dataMod.CorvaleDB->Handle()->DatabaseData()))
-    data->SetCommitSyncs(false);
 }
 
 // The fixture with the jobs run as the program's creators run them.

@@ -1,0 +1,93 @@
+// The program that the crash sweeps end at a row write: it starts on a
+// data folder as Tallyo does (ProgramStart.h) and runs one job, with the
+// countdown of row writes armed at the nth write to end the process there.
+// It is a program of its own because the toolkit must not be forked.
+//
+//   test_jobs_child FOLDER recovery NTH
+//       the start after an unclean end: the full recovery (the file's open
+//       flag is set), then the program's end;
+//   test_jobs_child FOLDER delete-book NTH BOOK
+//       a clean start, the book list's deletion of BOOK (counted from the
+//       write after its journal), then the program's end.
+// NTH 0 arms nothing. Exit status: 0 the job ran to its end, 86 ended at
+// the nth write, 3 a message no one expected, 4 an error, 2 bad arguments.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/SharedSettings.h"
+#include "engine/dataset/ZDBEngineStartup.h"
+#include "engine/dataset/ZDBRowWrites.h"
+#include "platform/os/File.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Testing.h"
+#include "tests/app/jobs/ProgramStart.h"
+
+namespace {
+
+constexpr int kUnexpectedMessage = 3;
+constexpr int kFailed = 4;
+
+void ArmAt(int64_t nth) {
+  if (nth > 0) zdb::TZDBRowWrites::Arm(nth, [] { ::_exit(os::TFileFaults::kCrashExitCode); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const std::string folder = argv[1];
+  const std::string job = argv[2];
+  const int64_t nth = std::atoll(argv[3]);
+  const int32_t book = argc > 4 ? std::atoi(argv[4]) : 0;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!getenv("XDG_RUNTIME_DIR")) {
+    const std::string dir = (std::filesystem::temp_directory_path() / "tallyo-ui-tests").string();
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  }
+  ui::TApplication::Initialize(argc, argv);
+  ui::testing::Enable();
+  ui::testing::SetFailureHandler([](const std::string& message) {
+    std::fprintf(stderr, "test_jobs_child: %s\n", message.c_str());
+    ::_exit(kUnexpectedMessage);
+  });
+  zdb::EngineStartup();
+  // The day the tests run on, as the parent's.
+  rtl::TManualClock clock(rtl::EncodeDateTime(2024, 6, 15, 12, 0, 0, 0));
+  rtl::TScopedClock scopedClock(clock);
+  if (::chdir(folder.c_str()) != 0) return 2;
+  try {
+    app::TDataMod dataMod(nullptr);
+    if (!dataMod.DataModCreate()) return kFailed;
+    app::DataMod = &dataMod;
+    app::CurrentBookset = 0;
+    app::test::CommitWithoutSyncs(dataMod);
+    if (job == "recovery") {
+      ArmAt(nth);
+      app::test::StartLikeTheProgram(dataMod);
+    } else if (job == "delete-book") {
+      app::test::StartLikeTheProgram(dataMod);
+      app::test::WriteDeletionJournal(dataMod, book);
+      ArmAt(nth);
+      app::test::DeleteBookAsTheBookList(dataMod, book);
+    } else {
+      return 2;
+    }
+    zdb::TZDBRowWrites::Disarm();
+    app::test::EndLikeTheProgram(dataMod);
+    app::DataMod = nullptr;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "test_jobs_child: %s\n", e.what());
+    return kFailed;
+  }
+  return 0;
+}
