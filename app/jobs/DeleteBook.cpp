@@ -310,21 +310,7 @@ void TBookDeletion::SubtractFromBook() {
   if (!books.LocateKey({CurrentBookset, book_})) return;
   books.Edit();
   TBookTotals t = ReadTotals(books, false);
-  int32_t feet = static_cast<int32_t>(t.Volume.Whole), inches = static_cast<int32_t>(t.Volume.Part);
-  ChangePair(feet, inches, -deleted_.Volume.Whole * 1728 - deleted_.Volume.Part, 1728);
-  int32_t pounds = static_cast<int32_t>(t.Weight.Whole),
-          ounces = static_cast<int32_t>(t.Weight.Part);
-  ChangePair(pounds, ounces, -deleted_.Weight.Whole * 16 - deleted_.Weight.Part, 16);
-  t.Volume = {feet, inches};
-  t.Weight = {pounds, ounces};
-  t.Count -= deleted_.Count;
-  t.Value -= deleted_.Value;
-  t.Paid -= deleted_.Paid;
-  t.Replacement -= deleted_.Replacement;
-  for (size_t s = 0; s < 8; ++s) {
-    t.StatusValue[s] -= deleted_.StatusValue[s];
-    t.StatusCount[s] -= deleted_.StatusCount[s];
-  }
+  t.TakeOut(deleted_);
   WriteTotals(books, false, t);
   jobrows::SetFlag(books, "BK4000", false);
   jobrows::SetText(books, "BK4010", "");
@@ -336,21 +322,7 @@ void TBookDeletion::SubtractFromBookset() {
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
   TBookTotals t = ReadTotals(system, true);
-  int32_t feet = static_cast<int32_t>(t.Volume.Whole), inches = static_cast<int32_t>(t.Volume.Part);
-  ChangePair(feet, inches, -deleted_.Volume.Whole * 1728 - deleted_.Volume.Part, 1728);
-  int32_t pounds = static_cast<int32_t>(t.Weight.Whole),
-          ounces = static_cast<int32_t>(t.Weight.Part);
-  ChangePair(pounds, ounces, -deleted_.Weight.Whole * 16 - deleted_.Weight.Part, 16);
-  t.Volume = {feet, inches};
-  t.Weight = {pounds, ounces};
-  t.Count -= deleted_.Count;
-  t.Value -= deleted_.Value;
-  t.Paid -= deleted_.Paid;
-  t.Replacement -= deleted_.Replacement;
-  for (size_t s = 0; s < 8; ++s) {
-    t.StatusValue[s] -= deleted_.StatusValue[s];
-    t.StatusCount[s] -= deleted_.StatusCount[s];
-  }
+  t.TakeOut(deleted_);
   WriteTotals(system, true, t);
   if (jobrows::PostIfModified(system)) writes_.Wrote();
   const TSnapshotFigures figures{Int(system, "SC1630"), Money(system, "SC1640"),

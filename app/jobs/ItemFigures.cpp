@@ -120,6 +120,34 @@ void TBookTotals::AddBook(const TBookTotals& book) {
   ClaimCount += book.ClaimCount;
 }
 
+namespace {
+
+// The pair less the other, kept with its part from 0 to base - 1.
+void TakeOutPair(TPair& pair, const TPair& out, int64_t base) {
+  const int64_t total = (pair.Whole - out.Whole) * base + pair.Part - out.Part;
+  int64_t whole = total / base, part = total % base;
+  if (part < 0) {
+    part += base;
+    --whole;
+  }
+  pair = {whole, part};
+}
+
+}  // namespace
+
+void TBookTotals::TakeOut(const TBookTotals& deleted) {
+  Count -= deleted.Count;
+  Value -= deleted.Value;
+  Paid -= deleted.Paid;
+  Replacement -= deleted.Replacement;
+  TakeOutPair(Volume, deleted.Volume, 1728);
+  TakeOutPair(Weight, deleted.Weight, 16);
+  for (size_t s = 0; s < 8; ++s) {
+    StatusValue[s] -= deleted.StatusValue[s];
+    StatusCount[s] -= deleted.StatusCount[s];
+  }
+}
+
 TBookTotals ReadTotals(const zdb::TZDBTable& row, bool bookset) {
   TBookTotals t;
   t.Count = Int(row, Name(kCount, bookset));

@@ -72,6 +72,9 @@ struct TBookTotals {
   }
   // A book's totals into the bookset's (pairs carried).
   void AddBook(const TBookTotals& book);
+  // The general and status totals of deleted items taken out; a pair
+  // borrows a whole unit when its part is smaller than the one taken.
+  void TakeOut(const TBookTotals& deleted);
   bool operator==(const TBookTotals&) const = default;
 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -131,7 +132,11 @@ inline std::string ValueText(const schema::FieldValue& v) {
       v);
 }
 
-inline TableDump Dump(const std::string& dataFolder) {
+// Fields a dump leaves out (table, row, field); none when empty.
+using FieldFilter =
+    std::function<bool(const schema::TableSpec&, const schema::Row&, const schema::FieldSpec&)>;
+
+inline TableDump Dump(const std::string& dataFolder, const FieldFilter& leaveOut = {}) {
   FixtureDatabase db(dataFolder, FixtureDatabase::Start::Existing);
   TableDump dump;
   for (const schema::TableSpec* table : schema::Tables()) {
@@ -141,8 +146,10 @@ inline TableDump Dump(const std::string& dataFolder) {
       std::string key(table->Component);
       key.push_back(' ');
       std::string content;
-      for (const schema::FieldAssignment& a : row.Values())
+      for (const schema::FieldAssignment& a : row.Values()) {
+        if (leaveOut && leaveOut(*table, row, *a.Field)) continue;
         content.append(a.Field->Name).append("=").append(ValueText(a.Value)).append(";");
+      }
       if (primary && primary->IsPrimary()) {
         bool first = true;
         for (const std::string& field : primary->FieldNames()) {

@@ -79,6 +79,30 @@ TEST_F(DeleteBookTest, EveryRowOfTheBookGoesTheOtherBookStaysAndTheTotalsFollow)
   ExpectVerified("book deleted");
 }
 
+TEST_F(DeleteBookTest, TheDeletionKeepsWhatTheRecoveryCountsInStep) {
+  // The lamp also has Café as contingent beneficiary, no category, a zone
+  // and a condition.
+  Rows rows = RollUpRows();
+  Change(rows, "Items", {{"IT0020", "LAMP"}},
+         {{"IT0440", 1}, {"IT0070", 0}, {"IT0090", 1}, {"IT0094", "North"}, {"IT0420", 1}});
+  Restart(rows);
+  ASSERT_TRUE(RunFullRecoveryWindow());
+  ASSERT_EQ(IntAt(dm().Lists, {0, 0, "E", 0, 1}, "SR0910"), 1);
+  ASSERT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), 1);
+  ASSERT_EQ(IntAt(dm().Lists, {0, 0, "O", 0, 1}, "SR0140"), 1);
+  EXPECT_TRUE(Delete(25));
+  // The contingent beneficiary's snapshot follows its totals.
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "E", 0, 1}, "SR0910"), 0);
+  EXPECT_EQ(SnapshotValues({0, "E", 0, 1, "2", 2024})[5], rtl::Currency());
+  // The unassigned category keeps no size.
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "C", 0, 0}, "SR0240"), 0);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "C", 0, 0}, "SR0250"), 0);
+  // Zones and conditions lose the items.
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), 0);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "O", 0, 1}, "SR0140"), 0);
+  ExpectVerified("book deleted");
+}
+
 TEST_F(DeleteBookTest, ABookWithoutItemsGoesWithItsSnapshotsAndPictures) {
   Rows rows = RollUpRows();
   rows.push_back(

@@ -254,6 +254,22 @@ std::vector<RecoveryCase> Cases() {
          EXPECT_EQ(c.EntryInt(26, "C", 0, 0, "SR0140"), 2);
          EXPECT_EQ(c.EntryInt(0, "C", 0, 0, "SR0140"), 2);
        }},
+      {"an uninsured item counts in its book's not-covered policy and the bookset's",
+       [](Rows& rows) {
+         for (int book : {0, 25, 26})
+           Change(rows, "Lists", {{"SR0010", book}, {"SR0020", "I"}, {"SR0030", 0}},
+                  {{"SR0140", 0}, {"SR0150", 0}});
+       },
+       nullptr,
+       [](FullRecoveryTest& t) {
+         auto& c = static_cast<T&>(t);
+         EXPECT_EQ(c.EntryInt(25, "I", 0, 0, "SR0140"), 1);  // the toaster
+         EXPECT_EQ(c.EntryMoney(25, "I", 0, 0, "SR0150"), c.Money(50));
+         EXPECT_EQ(c.EntryInt(26, "I", 0, 0, "SR0140"), 1);  // the saw
+         EXPECT_EQ(c.EntryInt(0, "I", 0, 0, "SR0140"), 2);
+         // A policy's copy in the book of its items.
+         EXPECT_EQ(c.EntryInt(25, "I", 0, 1, "SR0140"), 1);
+       }},
       {"an upper-case name in mixed case is upper-cased",
        [](Rows& rows) {
          Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0030", 2}},

@@ -39,40 +39,13 @@ inline bool IgnoredField(const schema::FieldSpec& field) {
   return field.Type == schema::FieldType::DateTime || counters.count(field.Name) > 0;
 }
 
-// Every row of every table by table and primary key, without the ignored
-// fields; `ignore` may leave out more (table, row and field).
-using FieldFilter =
-    std::function<bool(const schema::TableSpec&, const schema::Row&, const schema::FieldSpec&)>;
+// Every row of every table by table and primary key (as Dump), without
+// the ignored fields nor those `ignore` leaves out.
 inline TableDump StableDump(const std::string& dataFolder, const FieldFilter& ignore = {}) {
-  tallyo::test::FixtureDatabase db(dataFolder, tallyo::test::FixtureDatabase::Start::Existing);
-  TableDump dump;
-  for (const schema::TableSpec* table : schema::Tables()) {
-    const schema::IndexSpec* primary = table->FindIndex(schema::kPrimaryIndexName);
-    int duplicate = 0;
-    for (const schema::Row& row : db.Rows(table->Name)) {
-      std::string key(table->Component);
-      key.push_back(' ');
-      if (primary && primary->IsPrimary()) {
-        bool first = true;
-        for (const std::string& field : primary->FieldNames()) {
-          if (!first) key.push_back('/');
-          key.append(ValueText(row.Get(field)));
-          first = false;
-        }
-      } else {
-        key.push_back('#');
-        key.append(std::to_string(duplicate++));
-      }
-      std::string content;
-      for (const schema::FieldAssignment& a : row.Values()) {
-        if (IgnoredField(*a.Field) || (ignore && ignore(*table, row, *a.Field))) continue;
-        content.append(a.Field->Name).append("=").append(ValueText(a.Value)).append(";");
-      }
-      dump[key] = content;
-    }
-  }
-  db.Close();
-  return dump;
+  return Dump(dataFolder, [&](const schema::TableSpec& table, const schema::Row& row,
+                              const schema::FieldSpec& field) {
+    return IgnoredField(field) || (ignore && ignore(table, row, field));
+  });
 }
 
 // The differences of two dumps, one line per row: "+key" only in `after`,
