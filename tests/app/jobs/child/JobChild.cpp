@@ -29,6 +29,13 @@
 #include "platform/ui/Testing.h"
 #include "tests/app/jobs/ProgramStart.h"
 
+// The font library keeps caches for the life of the process; under the
+// leak checker they would show as leaks at every end. Nothing of ours is
+// suppressed.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 constexpr int kUnexpectedMessage = 3;
