@@ -135,13 +135,20 @@ TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover
     EXPECT_TRUE(Flag(row0, "SC1090")) << "killed: the run is still open";
     EXPECT_EQ(Int(row0, "SC0260"), 1) << "its first paint finished";
     EXPECT_EQ(Text(row0, "SC2070").substr(17, 1), "F");
+    // A book the bookset does not count yet: the recovery counts it.
+    db.Add("Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}});
+    db.Close();
   }
-  // The next start recovers first.
+  // The next start recovers first, then paints.
   Process again(TALLYO_PROGRAM, Environment(), Out("again.out"), Out("again.err"));
   ASSERT_TRUE(again.Started());
-  EXPECT_TRUE(WaitForText(Out("again.err"), "the recovery window is not part of this build"));
-  EXPECT_TRUE(WaitForText(Out("again.err"), "the book list is not part of this build"));
+  EXPECT_TRUE(WaitForText(Out("again.err"), "the book list is not part of this build"))
+      << ReadAll(Out("again.err"));
   again.Kill();
+  tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Existing);
+  const schema::Row row0 = db.Rows("System").front();
+  EXPECT_EQ(Int(row0, "SC1370"), 1) << "the books were counted again";
+  EXPECT_EQ(Int(row0, "SC1380"), 26);
 }
 
 // The running program in this process, minimized; a later start as a
