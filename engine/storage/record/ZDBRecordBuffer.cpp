@@ -73,7 +73,22 @@ bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data
       break;
     }
     default:
-      std::memcpy(data, value, static_cast<size_t>(def.MemorySize));
+      // The common sizes as single moves: a call of the library's copy costs
+      // more than the copy.
+      switch (def.MemorySize) {
+        case 4:
+          std::memcpy(data, value, 4);
+          break;
+        case 8:
+          std::memcpy(data, value, 8);
+          break;
+        case 2:
+          std::memcpy(data, value, 2);
+          break;
+        default:
+          std::memcpy(data, value, static_cast<size_t>(def.MemorySize));
+          break;
+      }
       break;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "engine/storage/table/ZDBFieldManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -98,6 +99,14 @@ void TZDBBaseFieldManager::CalcOffsets() {
     } else {
       compareSpans_.push_back({def.MemoryOffset, 0, def.StoredSize});
     }
+  }
+  samePrefixSize_ = nullBitmapSize_;
+  firstOwnSpan_ = 0;
+  if (!copySpans_.empty() && copySpans_[0].MemoryOffset == nullBitmapSize_ &&
+      copySpans_[0].StoredOffset == nullBitmapSize_ &&
+      nullBitmapSize_ + copySpans_[0].Size <= std::min(memoryRecordSize_, storedRecordSize_)) {
+    samePrefixSize_ += copySpans_[0].Size;
+    firstOwnSpan_ = 1;
   }
   defaults_.clear();
   defaultsReady_ = false;
@@ -270,17 +279,23 @@ void TZDBBaseFieldManager::ApplyDefaultValues(TZDBBaseSession*, uint8_t* buffer)
 // Record images
 
 void TZDBBaseFieldManager::StoredToMemory(const uint8_t* stored, uint8_t* memory) const {
-  std::memset(memory, 0, static_cast<size_t>(memoryRecordSize_));
-  std::memcpy(memory, stored, static_cast<size_t>(nullBitmapSize_));
-  for (const Span& s : copySpans_) {
+  // Every record a read delivers passes here: the shared prefix in one copy,
+  // zeros only where no span writes.
+  const auto prefix = static_cast<size_t>(samePrefixSize_);
+  std::memcpy(memory, stored, prefix);
+  std::memset(memory + prefix, 0, static_cast<size_t>(memoryRecordSize_) - prefix);
+  for (size_t i = firstOwnSpan_; i < copySpans_.size(); ++i) {
+    const Span& s = copySpans_[i];
     std::memcpy(memory + s.MemoryOffset, stored + s.StoredOffset, static_cast<size_t>(s.Size));
   }
 }
 
 void TZDBBaseFieldManager::MemoryToStored(const uint8_t* memory, uint8_t* stored) const {
-  std::memset(stored, 0, static_cast<size_t>(storedRecordSize_));
-  std::memcpy(stored, memory, static_cast<size_t>(nullBitmapSize_));
-  for (const Span& s : copySpans_) {
+  const auto prefix = static_cast<size_t>(samePrefixSize_);
+  std::memcpy(stored, memory, prefix);
+  std::memset(stored + prefix, 0, static_cast<size_t>(storedRecordSize_) - prefix);
+  for (size_t i = firstOwnSpan_; i < copySpans_.size(); ++i) {
+    const Span& s = copySpans_[i];
     std::memcpy(stored + s.StoredOffset, memory + s.MemoryOffset, static_cast<size_t>(s.Size));
   }
 }

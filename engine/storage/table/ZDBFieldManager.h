@@ -131,6 +131,11 @@ class TZDBBaseFieldManager {
   // The first BLOB, MEMO or WIDEMEMO field (-1: none).
   int32_t firstBlobField_ = -1;
   std::vector<Span> copySpans_;
+  // The bytes from the start that both layouts hold alike (the null bitmap
+  // and the first span when it follows it at once in both), copied as one;
+  // the spans after firstOwnSpan_ each on their own.
+  int32_t samePrefixSize_ = 0;
+  size_t firstOwnSpan_ = 0;
   std::vector<Span> compareSpans_;
   int32_t nullBitmapSize_ = 0;
   int32_t memoryRecordSize_ = 0;

@@ -286,7 +286,7 @@ class TZDBMetaObjectDefs {
   TZDBMetaObjectDefs& operator=(const TZDBMetaObjectDefs&) = delete;
   virtual ~TZDBMetaObjectDefs() = default;
 
-  virtual int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
+  int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
   // Appends def (the list owns it); returns its index.
   virtual int32_t AddDef(std::unique_ptr<TZDBMetaObjectDef> def);
   // A new definition of the list's kind, appended; the base raises 30339.
@@ -303,7 +303,8 @@ class TZDBMetaObjectDefs {
   virtual void Clear();
 
   TZDBMetaObjectDef* Get(int32_t index) const {
-    CheckIndex(index, GetCount() - 1);
+    // Read for every field of every record: the check inline, its error not.
+    if (static_cast<uint32_t>(index) >= items_.size()) CheckIndex(index, GetCount() - 1);
     return items_[static_cast<size_t>(index)].get();
   }
   // The class name that messages show.
