@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
@@ -332,14 +333,16 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
                                       TZDBIndexPositionCache& cache, bool fromAhead) {
   // A walk in key order reads the records of the next entries next: the
   // storage may fetch them while this one is read.
-  Ahead next;
+  // ahead_ changes only once the record is read: taken one further, or
+  // refilled from the leaf.
+  std::optional<Ahead> refill;
   if (fromAhead) {
-    next = ahead_;
-    request.RecordID = next.IDs[next.Taken++];
-    if (request.Buffer != nullptr && next.Taken - 1 + kRecordsAhead < next.Count) {
-      IndexManager->PrefetchRecord(next.IDs[next.Taken - 1 + kRecordsAhead]);
+    request.RecordID = ahead_.IDs[ahead_.Taken];
+    if (request.Buffer != nullptr && ahead_.Taken + kRecordsAhead < ahead_.Count) {
+      IndexManager->PrefetchRecord(ahead_.IDs[ahead_.Taken + kRecordsAhead]);
     }
   } else {
+    Ahead& next = refill.emplace();
     TZDBBTreePage leaf(Pages(), &KeyRef);
     const int32_t entry =
         OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
@@ -375,7 +378,11 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
   cache.Path.Assign(path);
   handedOut_.Assign(path);
   handedOutView_ = CurrentView(sessionID);
-  ahead_ = next;
+  if (refill) {
+    ahead_ = *refill;
+  } else {
+    ++ahead_.Taken;
+  }
 }
 
 bool TZDBBTreeRecordIndex::IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path) {
@@ -390,13 +397,22 @@ bool TZDBBTreeRecordIndex::IsHandedOutPath(int32_t sessionID, const TZDBKeyPath&
   return true;
 }
 
+bool TZDBBTreeRecordIndex::StandsAtHandedOut(int32_t sessionID, const TZDBRecordID& recordID,
+                                             int32_t sessionValue,
+                                             const TZDBIndexPositionCache& cache) {
+  return RootPageNo() != -1 && cache.IsValidFor(IndexDef.ObjectID, sessionValue) &&
+         TZDBRecordID::Decode(cache.RecordID) == recordID && IsHandedOutPath(sessionID, cache.Path);
+}
+
 void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& request,
                                      int32_t sessionValue, TZDBIndexPositionCache& cache) {
   CheckStepMode(request);
   RequireRoot(20123);
   KeyRef.BeginOperation();
   const bool forward = request.Mode == grmNext;
-  TZDBKeyPath path;
+  // A member: a path is large to set up for every step.
+  TZDBKeyPath& path = stepPath_;
+  path.Clear();
   if (request.Bof || request.Eof) {
     // From before the first record only a step forward can find one, from
     // after the last only a step back; the other way stays where it is.
@@ -412,11 +428,11 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
     return;
   }
   bool found = false;
-  bool handedOut = false;
-  if (cache.IsValidFor(IndexDef.ObjectID, sessionValue) &&
-      TZDBRecordID::Decode(cache.RecordID) == request.RecordID &&
-      ((handedOut = IsHandedOutPath(sessionID, cache.Path)) ||
-       PathHolds(sessionID, cache.Path, request.RecordID))) {
+  bool handedOut = request.AtHandedOut;
+  if (handedOut || (cache.IsValidFor(IndexDef.ObjectID, sessionValue) &&
+                    TZDBRecordID::Decode(cache.RecordID) == request.RecordID &&
+                    ((handedOut = IsHandedOutPath(sessionID, cache.Path)) ||
+                     PathHolds(sessionID, cache.Path, request.RecordID)))) {
     path.Assign(cache.Path);
     found = true;
   } else {

@@ -48,6 +48,8 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
                  TZDBIndexPositionCache& cache) override;
   void GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request, int32_t sessionValue,
                         TZDBIndexPositionCache& cache) override;
+  bool StandsAtHandedOut(int32_t sessionID, const TZDBRecordID& recordID, int32_t sessionValue,
+                         const TZDBIndexPositionCache& cache) override;
 
   std::unique_ptr<TZDBKeyPath> CreateKeyPath() override;
   void FreeKeyPath(std::unique_ptr<TZDBKeyPath>& path) override;
@@ -177,6 +179,8 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // The path GetRecord remembered last, and the view it was taken in.
   TZDBKeyPath handedOut_;
   View handedOutView_;
+  // GetRecord's path.
+  TZDBKeyPath stepPath_;
   // The record ids of the entries after the handed-out one in its leaf, in
   // the direction it was read: while the view holds, steps that way take
   // them in turn without opening the leaf again.

@@ -160,6 +160,15 @@ class TZDBIndex {
   // key values in request.Buffer.
   virtual void GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request, int32_t sessionValue,
                                 TZDBIndexPositionCache& cache) = 0;
+  // True when cache names the entry this index handed out last, for
+  // recordID, and nothing the session sees has changed since: a step from
+  // it needs neither the record's key values nor a search. The base knows
+  // no such entry.
+  virtual bool StandsAtHandedOut(int32_t /*sessionID*/, const TZDBRecordID& /*recordID*/,
+                                 int32_t /*sessionValue*/,
+                                 const TZDBIndexPositionCache& /*cache*/) {
+    return false;
+  }
 
   virtual std::unique_ptr<TZDBKeyPath> CreateKeyPath() = 0;
   virtual void FreeKeyPath(std::unique_ptr<TZDBKeyPath>& path) = 0;

@@ -198,6 +198,29 @@ TZDBPage* TZDBPageManager::HintedPage(const TZDBPageHint& hint, int32_t sessionI
   return page;
 }
 
+TZDBPage* TZDBPageManager::CachedPage(int32_t sessionID, int32_t pageNo) {
+  AssertInSection();
+  // An unknown session goes to GetPage, which refuses it.
+  if (multiUser_ || sessionID < kEngineSessionID || sessionID > kMaxSessionID) return nullptr;
+  if (const SessionEntry* entry = FindSession(sessionID)) {
+    if (TZDBPage* own = entry->ChangedPages.Find(pageNo)) return own;
+  }
+  TZDBPage* page = sharedCache_.Find(pageNo);
+  if (page == nullptr || (page->useCount_ > 0 && page->sessionID_ != sessionID)) return nullptr;
+  if (page->useCount_ == 0) sharedCache_.TouchListed(page);
+  return page;
+}
+
+void TZDBPageManager::PrefetchCachedPage(int32_t pageNo, int32_t dataOffset, int32_t count) const {
+  const TZDBPage* page = sharedCache_.Find(pageNo);
+  if (page == nullptr || page->buffer_ == nullptr) return;
+  __builtin_prefetch(page->buffer_);
+  if (dataOffset < 0 || count <= 0 || dataOffset > pageDataSize_ - count) return;
+  const uint8_t* data = page->buffer_ + pageHeaderSize_ + dataOffset;
+  __builtin_prefetch(data);
+  __builtin_prefetch(data + count - 1);
+}
+
 TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
                                      int16_t expectedType) {
   AssertInSection();

@@ -139,6 +139,16 @@ class TZDBPageManager {
   // without a use: nothing that can drop a page may run before the reader
   // is done with it. It counts as just used.
   TZDBPage* HintedPage(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo);
+  // The page GetPage(sessionID, pageNo, Validate, any type) would hand out
+  // when it is cached already (the session's changed copy, else a shared
+  // page no other session holds); else nullptr, and always for a multi-user
+  // storage. The same terms as HintedPage: for reading at once, under the
+  // section, without a use; it counts as just used.
+  TZDBPage* CachedPage(int32_t sessionID, int32_t pageNo);
+  // A hint: a shared cached page of that number will soon be read at
+  // dataOffset, count bytes (its header and those bytes are fetched into
+  // the processor's cache). Nothing else changes, not even the page's age.
+  void PrefetchCachedPage(int32_t pageNo, int32_t dataOffset, int32_t count) const;
   // Remembers in hint a page GetPage just handed to the session.
   void RememberPage(TZDBPageHint& hint, TZDBPage* page, int32_t sessionID) const {
     hint = {page, page->PageNo(), sessionID, hintGeneration_};

@@ -233,18 +233,28 @@ void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& re
   request.Result = grrNotFound;
   // Reads one after the other mostly stay on a page (a filtered walk in
   // storage order): the page read last is found again without a look-up.
+  // Another cached page is read without a use: nothing below drops pages.
   const int32_t pageNo = request.RecordID.PageNo;
   TZDBPageRef held;
   TZDBPage* page = pageManager_->HintedPage(readHint_, sessionID, pageNo);
   if (page == nullptr) {
-    held = GetAnyPage(sessionID, pageNo);
-    page = held.get();
+    page = pageManager_->CachedPage(sessionID, pageNo);
+    if (page == nullptr) {
+      held = GetAnyPage(sessionID, pageNo);
+      page = held.get();
+    }
     pageManager_->RememberPage(readHint_, page, sessionID);
   }
   if (!IsPageOfTable(*page)) return;
   TZDBSmallRecordPage view(page, recordsPerPage_, recordSize_);
   if (!view.IsSlotUsed(request.RecordID.Slot)) return;
   Deliver(view, request.RecordID, request, 20145);
+}
+
+void TZDBDiskRecordManager::PrefetchRecord(const TZDBRecordID& recordID) {
+  if (recordID.Slot >= recordsPerPage_) return;
+  pageManager_->PrefetchCachedPage(
+      recordID.PageNo, (recordsPerPage_ + 7) / 8 + recordID.Slot * recordSize_, recordSize_);
 }
 
 void TZDBDiskRecordManager::ReadRecord(int32_t sessionID, TZDBRecordRequest& request) {

@@ -83,6 +83,9 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   // Holds each page while `each` runs over its records.
   void ReadRecords(int32_t sessionID, TZDBRecordRequest& request,
                    const TRecordVisitor& each) override;
+  // Fetches the page header and the record's slot into the processor's
+  // cache when the page is cached.
+  void PrefetchRecord(const TZDBRecordID& recordID) override;
   int32_t CompareRecordIDs(const TZDBRecordID& id1, const TZDBRecordID& id2) override;
   int64_t GetApproxRecNo(int32_t sessionID, const TZDBRecordID& recordID) override;
 

@@ -37,6 +37,10 @@ struct TZDBRecordRequest {
   // cleared when a record is found.
   bool Bof = false;
   bool Eof = false;
+  // A step in key order: the index has just confirmed that RecordID stands
+  // at the entry it handed out last, nothing changed since
+  // (TZDBIndex::StandsAtHandedOut), so it need not check again.
+  bool AtHandedOut = false;
   TZDBGetRecordResult Result = grrNotFound;
 };
 

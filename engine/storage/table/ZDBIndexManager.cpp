@@ -216,7 +216,14 @@ void TZDBBaseIndexManager::DeleteKeys(int32_t sessionID, const TZDBRecordID& rec
 void TZDBBaseIndexManager::GetRecordByIndex(int32_t sessionID, TZDBRecordRequest& request,
                                             int32_t sessionValue, TZDBIndexPositionCache& cache) {
   TZDBIndex* index = GetIndex(request.IndexID);
-  if (!request.Bof && !request.Eof) {
+  // A walk's next step: the index still stands where it left the record and
+  // nothing has changed since. Other processes' changes show only when a
+  // page is read, so a table they share always reads the record.
+  const TZDBPageManager* pages = tableData_->PageManager();
+  const bool unchanged = pages != nullptr && !pages->IsMultiUser() &&
+                         index->StandsAtHandedOut(sessionID, request.RecordID, sessionValue, cache);
+  request.AtHandedOut = unchanged;
+  if (!request.Bof && !request.Eof && !unchanged) {
     // The start record's key values, fresh: another session may have
     // changed or deleted it since the cursor read it.
     if (!Records().ReadRecordByID(sessionID, request.RecordID, request.Buffer)) {

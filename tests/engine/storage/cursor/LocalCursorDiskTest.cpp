@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
@@ -356,6 +357,115 @@ TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   EXPECT_EQ(ca->ResultCode(), rcVanishedForDelete);
   ca->CloseTable();
   cb->CloseTable();
+}
+
+// A walk in key order steps on from where its record stands now, whatever
+// changed between two of its steps: a change through another cursor of the
+// session, or (multi-user) one committed by another connection with its own
+// cache, as another process would. The record the walk stands on or the
+// next one deleted, one inserted between them, the next moved away, the
+// current moved ahead over two others; each several times, on records
+// stored in shuffled order over many pages.
+TEST_F(LocalCursorDiskTest, AWalkInKeyOrderFollowsChangesBetweenItsSteps) {
+  enum class Change { DeleteCurrent, DeleteNext, InsertBetween, MoveNextAway, MoveCurrentAhead };
+  const struct {
+    const char* name;
+    Change change;
+  } changes[] = {{"delete current", Change::DeleteCurrent},
+                 {"delete next", Change::DeleteNext},
+                 {"insert between", Change::InsertBetween},
+                 {"move next away", Change::MoveNextAway},
+                 {"move current ahead", Change::MoveCurrentAhead}};
+  for (const bool multiUser : {false, true}) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(c.name) + (multiUser ? ", another connection" : ", one session"));
+      std::remove(file_.c_str());
+      CreateFileWithItems();
+      auto walking = Session("W", multiUser);
+      walking->SetConnected(true);
+      std::unique_ptr<TZDBLocalSession> other;
+      if (multiUser) {
+        other = Session("C", true);
+        other->SetConnected(true);
+        ASSERT_NE(other->DatabaseData(), walking->DatabaseData());
+      }
+      // Durability is not what this checks.
+      for (TZDBLocalSession* s : {walking.get(), other.get()}) {
+        if (s) dynamic_cast<TZDBDiskDatabaseData&>(*s->DatabaseData()).SetCommitSyncs(false);
+      }
+      OpenCursor changer = OpenTableCursor(multiUser ? *other : *walking, "Items");
+      OpenCursor walker = OpenTableCursor(*walking, "Items");
+      for (OpenCursor* cursor : {&changer, &walker}) {
+        TZDBCursorRetryBudgets budgets;
+        budgets.Post.Tries = 3;
+        budgets.Delete.Tries = 3;
+        budgets.EditTable.Tries = 3;
+        budgets.Record.Tries = 2;
+        (*cursor)->SetBudgets(budgets);
+      }
+      std::vector<int32_t> ids;
+      for (int32_t id = 10; id <= 3000; id += 10) ids.push_back(id);
+      std::shuffle(ids.begin(), ids.end(), std::mt19937(41));
+      std::set<int32_t> model;
+      (multiUser ? *other : *walking).StartTransaction();
+      for (const int32_t id : ids) {
+        ASSERT_EQ(changer.InsertItem(id, NameOf(id), id), rcOK);
+        model.insert(id);
+      }
+      (multiUser ? *other : *walking).Commit(true);
+      changer->SetIndexName("ByID");
+      walker->SetIndexName("ByID");
+      const auto rekey = [&](int32_t from, int32_t to) {
+        ASSERT_TRUE(changer.Seek(0, from));
+        changer.KeepOld();
+        changer->EditRecord();
+        changer.SetInt(0, to);
+        changer->PostRecord(false);
+        ASSERT_EQ(changer->ResultCode(), rcOK);
+        model.erase(from);
+        model.insert(to);
+      };
+      walker->First();
+      std::vector<int32_t> seen;
+      std::vector<int32_t> expected;
+      int32_t current = INT32_MIN;
+      for (int32_t step = 0; walker.Next(); ++step) {
+        ASSERT_LT(step, 1000);
+        seen.push_back(*walker.Int(0));
+        const auto after = model.upper_bound(current);
+        expected.push_back(after == model.end() ? -1 : *after);
+        current = *walker.Int(0);
+        const auto next = model.upper_bound(current);
+        if (step % 7 != 3 || next == model.end()) continue;
+        switch (c.change) {
+          case Change::DeleteCurrent:
+          case Change::DeleteNext: {
+            const int32_t gone = c.change == Change::DeleteCurrent ? current : *next;
+            ASSERT_TRUE(changer.Seek(0, gone));
+            changer->DeleteRecord();
+            ASSERT_EQ(changer->ResultCode(), rcOK);
+            model.erase(gone);
+            break;
+          }
+          case Change::InsertBetween:
+            ASSERT_EQ(changer.InsertItem(current + 1, NameOf(current + 1), 0), rcOK);
+            model.insert(current + 1);
+            break;
+          case Change::MoveNextAway:
+            rekey(*next, *next + 100000);
+            break;
+          case Change::MoveCurrentAhead:
+            rekey(current, current + 25);
+            current += 25;
+            break;
+        }
+      }
+      EXPECT_EQ(seen, expected);
+      EXPECT_GT(seen.size(), 200u);
+      walker->CloseTable();
+      changer->CloseTable();
+    }
+  }
 }
 
 // A rolled-back transaction leaves the table as the file holds it, seen

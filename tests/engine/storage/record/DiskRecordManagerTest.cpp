@@ -260,60 +260,75 @@ TEST_F(ReadRecordTest, ThePhysicalPositionsCountOnlyRecordsInUse) {
             (static_cast<int64_t>(ids_[8].PageNo) + 1) * records_->RecordsPerPage());
 }
 
-// A read finds the page it read last again without a look-up; what it reads
-// must still be what a look-up would give after every kind of change: another
-// session's change (unseen until its commit) and commit, the session's own
-// change, rollback and delete, and a page dropped from the cache.
+// A read finds the page it read last again without a look-up, and another
+// cached page without taking a use of it; what it reads must still be what a
+// look-up would give after every kind of change: another session's change
+// (unseen until its commit) and commit, the session's own change, rollback
+// and delete, and a page dropped from the cache. The second pass reads a
+// record of another page before each read, so that the page read last is
+// never the one asked for.
 TEST_F(RecordStoreTest, ARepeatedReadFollowsEveryChangeOfItsPage) {
-  MakeStore(512, 96);
-  const TZDBRecordID id = Insert(1);
-  const TZDBRecordID neighbour = Insert(2);
-  ASSERT_EQ(id.PageNo, neighbour.PageNo);
-  Commit();
-  constexpr int32_t kOther = 1;
-  std::vector<uint8_t> buffer(static_cast<size_t>(MemorySize()));
-  const auto seen = [&](int32_t session) -> int64_t {
-    TZDBRecordRequest request;
-    request.Mode = grmCurrent;
-    request.RecordID = id;
-    request.Buffer = buffer.data();
-    records_->ReadRecord(session, request);
-    if (request.Result != grrFound) return -1;
-    return LoadI32(buffer.data() + fields_.FieldDefs().GetFieldDef(0)->MemoryOffset);
-  };
-  const auto update = [&](int32_t session, uint32_t seed) {
-    const std::vector<uint8_t> r = Record(seed);
-    ASSERT_TRUE(records_->UpdateRecord(session, r.data(), id));
-  };
-  const struct {
-    const char* what;
-    std::function<void()> change;
-    int64_t mine;
-    int64_t others;
-  } steps[] = {
-      {"nothing", [] {}, 1, 1},
-      {"another session's change", [&] { update(kOther, 3); }, 1, 3},
-      {"its commit", [&] { pages_->ApplyChanges(kOther); }, 3, 3},
-      {"the session's own change", [&] { update(kSession, 4); }, 4, 3},
-      {"its rollback", [&] { pages_->CancelChanges(kSession); }, 3, 3},
-      {"a cache without room", [&] { pages_->SetCacheCapacity(0); }, 3, 3},
-      {"a change read back while the cache keeps nothing",
-       [&] {
-         update(kSession, 5);
-         Commit();
-       },
-       5, 5},
-      {"a delete", [&] { ASSERT_TRUE(records_->DeleteRecord(kSession, id)); }, -1, 5},
-  };
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.change();
-    // Twice each: the second read finds the page read by the first.
-    for (int i = 0; i < 2; ++i) {
+  for (const bool elsewhereFirst : {false, true}) {
+    SCOPED_TRACE(elsewhereFirst ? "another page read in between" : "the same page again");
+    MakeStore(512, 96);
+    const TZDBRecordID id = Insert(1);
+    const TZDBRecordID neighbour = Insert(2);
+    ASSERT_EQ(id.PageNo, neighbour.PageNo);
+    TZDBRecordID elsewhere = neighbour;
+    for (uint32_t seed = 10; elsewhere.PageNo == id.PageNo; ++seed) elsewhere = Insert(seed);
+    Commit();
+    constexpr int32_t kOther = 1;
+    std::vector<uint8_t> buffer(static_cast<size_t>(MemorySize()));
+    const auto read = [&](int32_t session, const TZDBRecordID& at) -> int64_t {
+      TZDBRecordRequest request;
+      request.Mode = grmCurrent;
+      request.RecordID = at;
+      request.Buffer = buffer.data();
+      records_->ReadRecord(session, request);
+      if (request.Result != grrFound) return -1;
+      return LoadI32(buffer.data() + fields_.FieldDefs().GetFieldDef(0)->MemoryOffset);
+    };
+    const auto seen = [&](int32_t session) -> int64_t {
+      if (elsewhereFirst) {
+        EXPECT_GE(read(session, elsewhere), 10);
+      }
+      return read(session, id);
+    };
+    const auto update = [&](int32_t session, uint32_t seed) {
+      const std::vector<uint8_t> r = Record(seed);
+      ASSERT_TRUE(records_->UpdateRecord(session, r.data(), id));
+    };
+    const struct {
+      const char* what;
+      std::function<void()> change;
+      int64_t mine;
+      int64_t others;
+    } steps[] = {
+        {"nothing", [] {}, 1, 1},
+        {"another session's change", [&] { update(kOther, 3); }, 1, 3},
+        {"its commit", [&] { pages_->ApplyChanges(kOther); }, 3, 3},
+        {"the session's own change", [&] { update(kSession, 4); }, 4, 3},
+        {"its rollback", [&] { pages_->CancelChanges(kSession); }, 3, 3},
+        {"a cache without room", [&] { pages_->SetCacheCapacity(0); }, 3, 3},
+        {"a change read back while the cache keeps nothing",
+         [&] {
+           update(kSession, 5);
+           Commit();
+         },
+         5, 5},
+        {"a delete", [&] { ASSERT_TRUE(records_->DeleteRecord(kSession, id)); }, -1, 5},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change();
+      // Twice each: the second read finds the page read by the first.
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(seen(kSession), step.mine);
+        EXPECT_EQ(seen(kOther), step.others);
+      }
       EXPECT_EQ(seen(kSession), step.mine);
-      EXPECT_EQ(seen(kOther), step.others);
     }
-    EXPECT_EQ(seen(kSession), step.mine);
+    pages_->CancelChanges(kSession);
   }
 }
 
