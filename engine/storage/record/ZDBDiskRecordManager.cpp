@@ -166,6 +166,11 @@ bool TZDBDiskRecordManager::DeleteRecord(int32_t sessionID, const TZDBRecordID& 
 void TZDBDiskRecordManager::Deliver(const TZDBSmallRecordPage& view, const TZDBRecordID& id,
                                     TZDBRecordRequest& request, int32_t code) const {
   if (!view.IsSlotUsed(id.Slot)) throw EZDBException(code, "Record not found");
+  DeliverUsed(view, id, request);
+}
+
+void TZDBDiskRecordManager::DeliverUsed(const TZDBSmallRecordPage& view, const TZDBRecordID& id,
+                                        TZDBRecordRequest& request) const {
   if (request.Buffer != nullptr) {
     fieldManager_->StoredToMemory(view.SlotData(id.Slot), request.Buffer);
     ++recordsRead_;
@@ -248,7 +253,7 @@ void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& re
   if (!IsPageOfTable(*page)) return;
   TZDBSmallRecordPage view(page, recordsPerPage_, recordSize_);
   if (!view.IsSlotUsed(request.RecordID.Slot)) return;
-  Deliver(view, request.RecordID, request, 20145);
+  DeliverUsed(view, request.RecordID, request);
 }
 
 void TZDBDiskRecordManager::PrefetchRecord(const TZDBRecordID& recordID) {

@@ -119,6 +119,9 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   // raises code when the slot is not in use. The request now names it.
   void Deliver(const TZDBSmallRecordPage& view, const TZDBRecordID& id, TZDBRecordRequest& request,
                int32_t code) const;
+  // Deliver for a slot known to be in use.
+  void DeliverUsed(const TZDBSmallRecordPage& view, const TZDBRecordID& id,
+                   TZDBRecordRequest& request) const;
   // The first (last) record of the table from the index: BOF + grmNext,
   // EOF + grmPrior.
   void ReadEdge(int32_t sessionID, bool first, TZDBRecordRequest& request);

@@ -366,7 +366,8 @@ void TZDBTableSearch::PrepareTests() {
   releaseCopies_ = cursor_.onRecordFilter_ && table_.fieldManager_->HasBlobFields();
 }
 
-bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID) {
+bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID,
+                                             uint8_t* lendable) {
   if (!tests_.empty()) {
     const TZDBRecordRow row{buffer, &blobs_};
     for (const TTest& test : tests_) {
@@ -381,15 +382,19 @@ bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRe
   if (!cursor_.onRecordFilter_) return true;
   // The callback gets a record buffer of its own: the data, then the id.
   const size_t dataSize = static_cast<size_t>(table_.recordManager_->RecordBufferSize());
-  callbackCopy_.resize(scratch_.size());
-  std::memcpy(callbackCopy_.data(), buffer, dataSize);
+  uint8_t* own = lendable;
+  if (own == nullptr) {
+    callbackCopy_.resize(scratch_.size());
+    std::memcpy(callbackCopy_.data(), buffer, dataSize);
+    own = callbackCopy_.data();
+  }
   const auto idAt = static_cast<size_t>(
       cursor_.layout_.RecordIDOffset > 0 ? cursor_.layout_.RecordIDOffset : int32_t(dataSize));
-  if (idAt + TZDBRecordID::kSize <= callbackCopy_.size()) recordID.Encode(&callbackCopy_[idAt]);
+  if (idAt + TZDBRecordID::kSize <= scratch_.size()) recordID.Encode(own + idAt);
   bool keep = false;
   TZDBFirstFailure failure;
-  failure.Run([&] { keep = cursor_.onRecordFilter_(callbackCopy_.data()); });
-  if (releaseCopies_) failure.Run([&] { table_.ReleaseRecordBuffer(callbackCopy_.data()); });
+  failure.Run([&] { keep = cursor_.onRecordFilter_(own); });
+  if (releaseCopies_) failure.Run([&] { table_.ReleaseRecordBuffer(own); });
   failure.Rethrow();
   return keep;
 }
@@ -439,7 +444,10 @@ bool TZDBTableSearch::WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap,
   request.Buffer = readNeeded_ ? scratch_.data() : nullptr;
   bool found = false;
   table_.recordManager_->ReadRecords(sessionID_, request, [&](const TZDBRecordRequest& at) {
-    if (readNeeded_ && !RecordPassesConditions(scratch_.data(), at.RecordID)) return true;
+    // Each record is read into scratch_ afresh: the callback may have it.
+    if (readNeeded_ && !RecordPassesConditions(scratch_.data(), at.RecordID, scratch_.data())) {
+      return true;
+    }
     if (!buildOnly) {
       recordID = at.RecordID;
       found = true;

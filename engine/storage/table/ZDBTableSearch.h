@@ -89,7 +89,10 @@ class TZDBTableSearch {
 
   // Whether a record passes every condition but the chosen ones (and the
   // cursor's record filter callback). The record is in buffer.
-  bool RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID);
+  // lendable: buffer itself, when nothing reads it after the test; the
+  // record-filter callback then gets it instead of a copy.
+  bool RecordPassesConditions(const uint8_t* buffer, const TZDBRecordID& recordID,
+                              uint8_t* lendable = nullptr);
 
   TZDBScanSearchConditionArray List;
   int32_t First = -1;
