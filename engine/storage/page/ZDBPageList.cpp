@@ -106,8 +106,9 @@ void TZDBSortedPageList::Clear() {
   }
   oldest_ = newest_ = nullptr;
   // A list that once held a large batch gives its storage back, so that
-  // clearing it after every later small commit stays cheap.
-  if (slots_.size() > kMinSlots * 64 && static_cast<size_t>(count_) * 8 < slots_.size()) {
+  // clearing it after every later small commit stays cheap (a commit of a
+  // few pages clears a few slots, not those of the batch).
+  if (slots_.size() > kMinSlots * 4 && static_cast<size_t>(count_) * 8 < slots_.size()) {
     std::vector<Slot>().swap(slots_);
     shift_ = 32;
   } else {
