@@ -51,6 +51,16 @@ class LocalCursorDiskTest : public ::testing::Test {
   std::string file_ = folder_.File("inventory.dbo");
 };
 
+// Budgets that give up soon on another connection's locks.
+void GiveShortBudgets(OpenCursor& cursor) {
+  TZDBCursorRetryBudgets budgets;
+  budgets.Post.Tries = 3;
+  budgets.Delete.Tries = 3;
+  budgets.EditTable.Tries = 3;
+  budgets.Record.Tries = 2;
+  cursor->SetBudgets(budgets);
+}
+
 std::string NameOf(int32_t n) {
   char text[16];
   std::snprintf(text, sizeof text, "n%05d", n);
@@ -310,14 +320,7 @@ TEST_F(LocalCursorDiskTest, TwoMultiUserSessionsOnOneFile) {
   ASSERT_NE(a->DatabaseData(), b->DatabaseData());
   OpenCursor ca = OpenTableCursor(*a, "Items");
   OpenCursor cb = OpenTableCursor(*b, "Items");
-  for (OpenCursor* c : {&ca, &cb}) {
-    TZDBCursorRetryBudgets budgets;
-    budgets.Post.Tries = 3;
-    budgets.Delete.Tries = 3;
-    budgets.EditTable.Tries = 3;
-    budgets.Record.Tries = 2;
-    (*c)->SetBudgets(budgets);
-  }
+  for (OpenCursor* c : {&ca, &cb}) GiveShortBudgets(*c);
   for (int32_t id = 1; id <= 3; ++id) ASSERT_EQ(ca.InsertItem(id, "a", id), rcOK);
   ca->SetIndexName("ByID");
   cb->SetIndexName("ByID");
@@ -395,14 +398,7 @@ TEST_F(LocalCursorDiskTest, AWalkInKeyOrderFollowsChangesBetweenItsSteps) {
       }
       OpenCursor changer = OpenTableCursor(multiUser ? *other : *walking, "Items");
       OpenCursor walker = OpenTableCursor(*walking, "Items");
-      for (OpenCursor* cursor : {&changer, &walker}) {
-        TZDBCursorRetryBudgets budgets;
-        budgets.Post.Tries = 3;
-        budgets.Delete.Tries = 3;
-        budgets.EditTable.Tries = 3;
-        budgets.Record.Tries = 2;
-        (*cursor)->SetBudgets(budgets);
-      }
+      for (OpenCursor* cursor : {&changer, &walker}) GiveShortBudgets(*cursor);
       std::vector<int32_t> ids;
       for (int32_t id = 10; id <= 3000; id += 10) ids.push_back(id);
       std::shuffle(ids.begin(), ids.end(), std::mt19937(41));
