@@ -455,6 +455,9 @@ void TFullRecovery::RebuildListTotals() {
   // cursor on the row before it, which a walk would then see twice.
   std::string probe;
   std::vector<std::vector<rtl::Variant>> unwanted;
+  // In storage order: the walk needs none, and following an index costs
+  // several times the reading.
+  cross.SetIndexName("");
   for (cross.First(); !cross.IsEmpty() && !cross.Eof(); cross.Next()) {
     bool wanted = false;
     if (xBookset->AsInteger() == bookset_) {
@@ -484,6 +487,7 @@ void TFullRecovery::RebuildListTotals() {
       unwanted.push_back({xBookset->AsInteger(), xLetter->AsString(), xParent->AsInteger(),
                           xNumber->AsInteger(), xBook->AsInteger(), xKey->AsString()});
   }
+  cross.SetIndexName(std::string(kPrimary));
   for (const std::vector<rtl::Variant>& key : unwanted) {
     if (!cross.LocateKey(key)) continue;
     cross.Delete();
