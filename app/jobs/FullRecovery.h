@@ -80,8 +80,8 @@ class TFullRecovery {
                         int32_t roleIndex = 0);
   void RebuildCrossReferences(TItemWalk& walk);
   void WriteBooksetTotals(TItemWalk& walk);
-  // RecoverSnapshots' subjects; false when it ended early.
-  bool WriteSubjects(TJobWrites& writes);
+  // RecoverSnapshots' subjects: the bookset, the books, the entries.
+  void WriteSubjects(TJobWrites& writes);
 
   TfrmRecovery& window_;
   int32_t bookset_;

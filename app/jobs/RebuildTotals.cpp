@@ -245,8 +245,9 @@ void TFullRecovery::AddItemToEntries(TItemWalk& walk, char letter, int32_t book,
                                      int32_t roleIndex) {
   if (!IsOneOf(letter, "CEILOPRWXZ")) return;
   const bool zeroKept = letter == 'I' || letter == 'C';
+  // The bookset-level entry: the one the reference's check found.
   TEntry* master = number != 0 || zeroKept ? walk.Current : nullptr;
-  if (master && (number != 0 || zeroKept)) {
+  if (master) {
     if ((letter == 'P' || letter == 'R') && number > 0 && walk.Boxed) {
       // A boxed item's place and room get the rest through its box.
       master->AddCount(figure::AllItems, 1);

@@ -127,8 +127,9 @@ void TFullRecovery::ResetCurrentYearSnapshots() {
 void TFullRecovery::RecoverSnapshots() {
   if (!snapshots_) ResetCurrentYearSnapshots();
   TJobWrites writes;
-  const bool whole = WriteSubjects(writes);
-  // What no subject wrote keeps the zeros of step 1.
+  WriteSubjects(writes);
+  // What no subject wrote keeps the zeros of step 1 (also when the
+  // subjects ended early for want of books or entries).
   TSnapshotRows rows;
   const TSnapshotPlan& plan = *snapshots_;
   for (const auto& [key, written] : plan.Rows) {
@@ -136,10 +137,9 @@ void TFullRecovery::RecoverSnapshots() {
     if (rows.WriteFound(plan.Month, {})) writes.Wrote();
   }
   writes.Commit();
-  (void)whole;
 }
 
-bool TFullRecovery::WriteSubjects(TJobWrites& writes) {
+void TFullRecovery::WriteSubjects(TJobWrites& writes) {
   int32_t year = 0, month = 0;
   YearAndMonth(year, month);
   TSnapshotPlan& plan = *snapshots_;
@@ -176,7 +176,7 @@ bool TFullRecovery::WriteSubjects(TJobWrites& writes) {
   if (books.IsEmpty() || Int(books, "BK0000") != CurrentBookset || Int(books, "BK0005") < 25) {
     ShowMsgBox("No item books were found for snapshot recovery.", "", msgkind::Warning,
                msgbuttons::Ok);
-    return false;
+    return;
   }
   for (; !books.Eof() && Int(books, "BK0000") == CurrentBookset; books.Next())
     subject({Int(books, "BK0005"), '0', 0, 0, '0'},
@@ -190,7 +190,7 @@ bool TFullRecovery::WriteSubjects(TJobWrites& writes) {
       (Int(lists, "SR0010") == 0 && Text(lists, "SR0020") < "1")) {
     ShowMsgBox("No list types were found for snapshot recovery.", "", msgkind::Warning,
                msgbuttons::Ok);
-    return false;
+    return;
   }
   for (; !lists.Eof() && Int(lists, "SR0000") == CurrentBookset; lists.Next()) {
     const char letter = Letter(lists, "SR0020");
@@ -208,7 +208,6 @@ bool TFullRecovery::WriteSubjects(TJobWrites& writes) {
               {Int(lists, role.Count), Money(lists, role.Value), Money(lists, role.Paid),
                Money(lists, role.Replacement)});
   }
-  return true;
 }
 
 }  // namespace app
