@@ -221,6 +221,23 @@ std::vector<RecoveryCase> Cases() {
          for (int m = 1; m <= 12; ++m)
            EXPECT_EQ(values[static_cast<size_t>(m - 1)], c.Money(m < 6 ? 10 : 245.5)) << m;
        }},
+      {"a condition's, a zone's and a claim's rows of this year are zeroed from this month",
+       [](Rows& rows) {
+         for (const char* letter : {"O", "Z", "L"})
+           rows.push_back(verifier::test::Snapshot(0, letter, 0, 1, "0", 2024,
+                                                   {{3, 4, 40, 40, 40}, {7, 5, 50, 50, 50}}));
+       },
+       nullptr,
+       [](FullRecoveryTest& t) {
+         auto& c = static_cast<T&>(t);
+         for (const char* letter : {"O", "Z", "L"}) {
+           SCOPED_TRACE(letter);
+           const std::vector<rtl::Currency> values = c.SnapshotValues({0, letter, 0, 1, "0", 2024});
+           EXPECT_EQ(values[2], c.Money(40));
+           for (int m = 6; m <= 12; ++m) EXPECT_EQ(values[static_cast<size_t>(m - 1)], c.Money(0));
+         }
+       },
+       false},
       {"an empty book gets no snapshot row",
        [](Rows& rows) {
          rows.push_back(Make("Books", {{"BK0000", 0},
