@@ -100,8 +100,9 @@ struct TMainServices {
   // ---- Jobs of the start.
   // Makes the recovery window for the job that DataMod->ProcessMode names
   // (0 the full recovery), shows it (the job runs as it shows) and frees it,
-  // also when it raised.
-  std::function<void(ui::TComponent* owner)> RunRecoveryWindow;
+  // also when it raised; answers the window's JobDone (false when a book
+  // deletion did not complete, which the book list reads).
+  std::function<bool(ui::TComponent* owner)> RunRecoveryWindow;
   // Runs the interrupted claim closing of the job mirrors.
   std::function<void()> RunPendingClaimClose;
   // Finishes the item rename that the job journal names.

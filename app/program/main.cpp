@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   app::TMainServices services;
   // The item jobs: the recovery window (the full recovery at start, the
   // journal's job at the first paint) and the interrupted rename.
-  services.RunRecoveryWindow = [](ui::TComponent* owner) { app::RunRecoveryWindow(owner); };
+  services.RunRecoveryWindow = [](ui::TComponent* owner) { return app::RunRecoveryWindow(owner); };
   services.FinishItemRename = [] { app::FinishItemRename(); };
   app::RegisterMainServices(std::move(services));
   return app::RunTallyo(argc, argv);

@@ -297,6 +297,7 @@ class ProgramTest : public ::testing::Test {
     s.RunRecoveryWindow = [this](ui::TComponent*) {
       calls_.push_back("recovery " + std::to_string(app::DataMod->ProcessMode) +
                        (app::DataMod->Splash ? " under the splash" : ""));
+      return true;
     };
     s.RunPendingClaimClose = [this] {
       calls_.push_back(std::string("claim close") +
