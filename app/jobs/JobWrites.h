@@ -26,6 +26,10 @@ class TJobWrites {
  public:
   // Rows per batch.
   static constexpr int32_t kBatchRows = 2000;
+  // Smaller batches from now on (1: every write commits), so that a test
+  // that ends a job at each write in turn finds every one of its writes on
+  // the file before the next; 0 or less puts kBatchRows back.
+  static void SetBatchRows(int32_t rows) { batchRows_ = rows > 0 ? rows : kBatchRows; }
 
   TJobWrites() { batch_.emplace(); }
   TJobWrites(const TJobWrites&) = delete;
@@ -34,7 +38,7 @@ class TJobWrites {
   // Counts `rows` row writes; a full batch is committed and the next begun.
   void Wrote(int32_t rows = 1) {
     written_ += rows;
-    if (written_ < kBatchRows) return;
+    if (written_ < batchRows_) return;
     batch_->Commit();
     batch_.emplace();
     written_ = 0;
@@ -46,6 +50,7 @@ class TJobWrites {
   }
 
  private:
+  static inline int32_t batchRows_ = kBatchRows;
   std::optional<TRollUpTransaction> batch_;
   int32_t written_ = 0;
 };

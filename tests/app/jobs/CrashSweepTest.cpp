@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,17 @@ class CrashSweepTest : public ::testing::Test {
     return verifier::RunAllTests(schema::DatabaseFileIn(work_), &clock_);
   }
 
+  // What the sweep did: the runs made, and how many different files the
+  // interrupted runs left (the dumps of the file before its restart).
+  struct SweepResult {
+    int Runs = 0;
+    size_t States = 0;
+  };
+
   // Every write of the job in turn; `check` looks at the file the
-  // uninterrupted run left. Answers the runs made.
-  int Sweep(const std::string& job, int32_t book, const FieldFilter& ignore,
-            const std::function<void(const TableDump&)>& check = {}) {
+  // uninterrupted run left.
+  SweepResult Sweep(const std::string& job, int32_t book, const FieldFilter& ignore,
+                    const std::function<void(const TableDump&)>& check = {}) {
     FreshWork();
     EXPECT_EQ(RunChild(job, 0, book), 0);
     Restart(work_);
@@ -88,23 +96,33 @@ class CrashSweepTest : public ::testing::Test {
       SCOPED_TRACE("uninterrupted");
       check(StableDump(work_));
     }
-    int runs = 0;
+    SweepResult result;
+    std::set<TableDump> states;
     for (int64_t nth = 1; nth < 2000; ++nth) {
       SCOPED_TRACE("ended at write " + std::to_string(nth));
       FreshWork();
       const int status = RunChild(job, nth, book);
-      ++runs;
+      ++result.Runs;
       if (status != 0 && status != os::TFileFaults::kCrashExitCode) {
         ADD_FAILURE() << "the child failed with " << status;
         break;
       }
+      if (status != 0) {
+        // Read from a copy: the restart is to find the file as the end left it.
+        std::filesystem::remove_all(seen_);
+        std::filesystem::copy(work_, seen_, std::filesystem::copy_options::recursive);
+        states.insert(StableDump(seen_));
+      }
       Restart(work_);
-      const verifier::VerifyRunResult result = Verify();
-      EXPECT_TRUE(result.Passed) << Joined(result.Lines);
+      const verifier::VerifyRunResult verified = Verify();
+      EXPECT_TRUE(verified.Passed) << Joined(verified.Lines);
       EXPECT_EQ(Differences(expected, StableDump(work_, ignore)), "");
       if (status == 0) break;
     }
-    return runs;
+    result.States = states.size();
+    std::printf("%s: %d runs, %zu files left by the ends\n", job.c_str(), result.Runs,
+                result.States);
+    return result;
   }
 
   static std::string Joined(const std::vector<std::string>& lines) {
@@ -116,6 +134,7 @@ class CrashSweepTest : public ::testing::Test {
   zdb::test::TempFolder folder_;
   std::string start_ = folder_.File("start");
   std::string work_ = folder_.File("work");
+  std::string seen_ = folder_.File("seen");
   rtl::TManualClock clock_{verifier::test::FixtureToday()};
   rtl::TScopedClock scopedClock_{clock_};
 };
@@ -142,9 +161,10 @@ TEST_F(CrashSweepTest, TheFullRecoveryEndedAtAnyWriteIsFinishedByTheNextStart) {
   rows.push_back(verifier::test::Link("W", 0, 1, 26, "Saw"));
   Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0084", "Box ?"}, {"IT0110", 2}});
   WriteStart(rows);
-  const int runs = Sweep("recovery", 0, {});
-  EXPECT_GT(runs, 40);
-  std::printf("%d runs\n", runs);
+  const SweepResult sweep = Sweep("recovery", 0, {});
+  EXPECT_GT(sweep.Runs, 40);
+  // Each write reached the file before the next.
+  EXPECT_GT(sweep.States, static_cast<size_t>(sweep.Runs) / 2);
 }
 
 TEST_F(CrashSweepTest, ABookDeletionEndedAtAnyWriteIsFinishedByTheNextStart) {
@@ -160,7 +180,7 @@ TEST_F(CrashSweepTest, ABookDeletionEndedAtAnyWriteIsFinishedByTheNextStart) {
     const std::string& letter = std::get<std::string>(row.Get("SR0020"));
     return letter != "P" && letter != "R";
   };
-  const int runs = Sweep("delete-book", 25, ignore, [](const TableDump& dump) {
+  const SweepResult sweep = Sweep("delete-book", 25, ignore, [](const TableDump& dump) {
     for (const auto& [key, content] : dump) {
       for (const char* gone : {"Books 0/25", "Lists 0/25/", "Snapshot 25/", "Items 0/25/",
                                "Values 0/LAMP/", "Images 0/0/0/0/0/LAMP/"})
@@ -174,8 +194,8 @@ TEST_F(CrashSweepTest, ABookDeletionEndedAtAnyWriteIsFinishedByTheNextStart) {
     EXPECT_EQ(dump.count("Images 0/0/0/0/0/RADIO/0"), 1u);
     EXPECT_NE(dump.at("System 0").find("SC0095=2;"), std::string::npos);
   });
-  EXPECT_GT(runs, 20);
-  std::printf("%d runs\n", runs);
+  EXPECT_GT(sweep.Runs, 20);
+  EXPECT_GT(sweep.States, static_cast<size_t>(sweep.Runs) / 2);
 }
 
 }  // namespace

@@ -64,6 +64,27 @@ class FullRecoveryTest : public JobsTest {
 // ---------------------------------------------------------------------------
 // The cases
 
+// The inventory without its item books: no book, item, link, book copy or
+// snapshot.
+void WithoutBooks(Rows& rows) {
+  std::vector<schema::Row> kept;
+  for (schema::Row& row : rows) {
+    if (&row.Table() == &schema::kItemsTable && std::get<int32_t>(row.Get("IT0010")) > 0) continue;
+    if (&row.Table() == &schema::kBooksTable && std::get<int32_t>(row.Get("BK0005")) > 0) continue;
+    if (&row.Table() == &schema::kCrossTable) continue;
+    if (&row.Table() == &schema::kListsTable && std::get<int32_t>(row.Get("SR0010")) > 0) continue;
+    if (&row.Table() == &schema::kSnapshotTable) continue;
+    kept.push_back(row);
+  }
+  rows = kept;
+}
+
+// The inventory's books without their items.
+void WithoutItems(Rows& rows) {
+  for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
+    Drop(rows, "Items", {{"IT0020", name}});
+}
+
 struct RecoveryCase {
   const char* Name;
   // The file before the recovery.
@@ -321,22 +342,7 @@ std::vector<RecoveryCase> Cases() {
          EXPECT_EQ(c.EntryMoney(0, "P", 0, 1, "SR0150"), c.Money(160));
          EXPECT_EQ(c.CrossRows("P", 25, "MUG"), 1);
        }},
-      {"a bookset without books counts none and gives book 25 next",
-       [](Rows& rows) {
-         std::vector<schema::Row> kept;
-         for (schema::Row& row : rows) {
-           if (&row.Table() == &schema::kItemsTable && std::get<int32_t>(row.Get("IT0010")) > 0)
-             continue;
-           if (&row.Table() == &schema::kBooksTable && std::get<int32_t>(row.Get("BK0005")) > 0)
-             continue;
-           if (&row.Table() == &schema::kCrossTable) continue;
-           if (&row.Table() == &schema::kListsTable && std::get<int32_t>(row.Get("SR0010")) > 0)
-             continue;
-           if (&row.Table() == &schema::kSnapshotTable) continue;
-           kept.push_back(row);
-         }
-         rows = kept;
-       },
+      {"a bookset without books counts none and gives book 25 next", WithoutBooks,
        [](ui::testing::ModalScript& script) {
          ExpectWarning(script, "No item books were found for snapshot recovery.");
        },
@@ -348,11 +354,7 @@ std::vector<RecoveryCase> Cases() {
          EXPECT_EQ(c.EntryInt(0, "C", 0, 1, "SR0140"), 0);
        },
        false},
-      {"books without items have their totals rewritten and the bookset's zeroed",
-       [](Rows& rows) {
-         for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
-           Drop(rows, "Items", {{"IT0020", name}});
-       },
+      {"books without items have their totals rewritten and the bookset's zeroed", WithoutItems,
        nullptr,
        [](FullRecoveryTest& t) {
          auto& c = static_cast<T&>(t);
@@ -388,27 +390,33 @@ TEST_F(RecoveryCaseTest, TheCasesOfTheJob) {
 // ---------------------------------------------------------------------------
 // The steps' progress
 
-TEST_F(FullRecoveryTest, WithoutItemsTheBarJumpsToNinetyThenOneHundred) {
-  Rows rows = RollUpRows();
-  for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
-    Drop(rows, "Items", {{"IT0020", name}});
-  Restart(rows);
-  DataMod->ProcessMode = 0;
-  std::unique_ptr<TfrmRecovery> window(ui::Create<TfrmRecovery>(nullptr));
-  TFullRecovery recovery(*window, 0);
-  recovery.ResetCurrentYearSnapshots();
-  recovery.RecountBooks();
-  recovery.RecountListEntries();
-  const int32_t afterRecount = window->ProgressBar->Position();
-  // A step for every Lists.RecordCount / 30 rows walked.
-  EXPECT_GT(afterRecount, 10);
-  EXPECT_LE(afterRecount, 30);
-  recovery.RebuildListTotals();
-  EXPECT_EQ(window->ProgressBar->Position(), 90);
-  recovery.AddBoxesToLocations();
-  EXPECT_EQ(window->ProgressBar->Position(), 95);
-  recovery.CountRoomsPerPlace();
-  EXPECT_EQ(window->ProgressBar->Position(), 100);
+TEST_F(FullRecoveryTest, WithoutItemsOrBooksTheBarJumpsToNinetyThenOneHundred) {
+  const struct {
+    const char* Name;
+    void (*Damage)(Rows&);
+  } files[] = {{"books without items", WithoutItems}, {"no item book", WithoutBooks}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Name);
+    Rows rows = RollUpRows();
+    file.Damage(rows);
+    Restart(rows);
+    DataMod->ProcessMode = 0;
+    std::unique_ptr<TfrmRecovery> window(ui::Create<TfrmRecovery>(nullptr));
+    TFullRecovery recovery(*window, 0);
+    recovery.ResetCurrentYearSnapshots();
+    recovery.RecountBooks();
+    recovery.RecountListEntries();
+    const int32_t afterRecount = window->ProgressBar->Position();
+    // A step for every Lists.RecordCount / 30 rows walked.
+    EXPECT_GT(afterRecount, 10);
+    EXPECT_LE(afterRecount, 30);
+    recovery.RebuildListTotals();
+    EXPECT_EQ(window->ProgressBar->Position(), 90);
+    recovery.AddBoxesToLocations();
+    EXPECT_EQ(window->ProgressBar->Position(), 95);
+    recovery.CountRoomsPerPlace();
+    EXPECT_EQ(window->ProgressBar->Position(), 100);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -603,7 +611,7 @@ TEST_F(FullRecoveryTest,
     zdb::TZDBRowWrites::Arm(0, nullptr);
     EXPECT_TRUE(RunFullRecoveryWindow());
     EXPECT_EQ(zdb::TZDBRowWrites::Counted(), 0);
-    if (seed % 4 == 0) ExpectVerified("damaged and recovered");
+    ExpectVerified("damaged and recovered");
   }
 }
 

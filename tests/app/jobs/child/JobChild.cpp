@@ -9,6 +9,8 @@
 //   test_jobs_child FOLDER delete-book NTH BOOK
 //       a clean start, the book list's deletion of BOOK (counted from the
 //       write after its journal), then the program's end.
+// Every row write of a job commits at once (the jobs batch their writes
+// otherwise), so that the sweep finds the file as each write left it.
 // NTH 0 arms nothing. Exit status: 0 the job ran to its end, 86 ended at
 // the nth write, 3 a message no one expected, 4 an error, 2 bad arguments.
 #include <unistd.h>
@@ -21,6 +23,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/jobs/JobWrites.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/dataset/ZDBRowWrites.h"
 #include "platform/os/File.h"
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
     ::_exit(kUnexpectedMessage);
   });
   zdb::EngineStartup();
+  app::TJobWrites::SetBatchRows(1);
   // The day the tests run on, as the parent's.
   rtl::TManualClock clock(rtl::EncodeDateTime(2024, 6, 15, 12, 0, 0, 0));
   rtl::TScopedClock scopedClock(clock);
