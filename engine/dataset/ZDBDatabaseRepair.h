@@ -19,14 +19,6 @@
 
 namespace zdb {
 
-// The copy's own refusals (named beside their only raise sites).
-enum TZDBRepairErrorCode : int32_t {
-  // The new database file of a copy could not be made.
-  ecCopyDatabaseCreateFailed = 30449,
-  // A table of a copy outside repair mode could not be copied.
-  ecCopyDatabaseTableFailed = 20199,
-};
-
 // Copies every table of the disconnected database `source` into a new file
 // with the settings given. In repair mode every source table is first
 // opened in the engine's repair mode, problems with single tables are

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 
 namespace zdb {
@@ -76,7 +77,7 @@ const std::array<TSQLFieldTypeField, kSQLFieldTypeCount> SQLFieldTypeFields = {{
 TZDBSQLDataType FieldTypeToSQLType(TFieldType t) {
   for (int i = 0; i < kSQLFieldTypeCount; ++i)
     if (SQLFieldTypeFields[i].FieldType == t) return SQLFieldTypes[i].SQLType;
-  throw EZDBException::CreateFmt(30289, "Unknown DataType: '%s'",
+  throw EZDBException::CreateFmt(ecFieldTypeUnknown, "Unknown DataType: '%s'",
                                  std::to_string(static_cast<int>(t)));
 }
 

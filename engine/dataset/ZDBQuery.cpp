@@ -58,7 +58,7 @@ class TZDBQuery::Context final : public TZDBQueryContext {
       return builtIn(temporary_, TZDBLocalSession::kTemporaryDatabase);
     if (own && (databaseName.empty() || rtl::AnsiSameText(databaseName, query_.DatabaseName())))
       return *own;
-    throw EZDBException::CreateFmt(10304, "Cannot open table %s, InMemory = %d",
+    throw EZDBException::CreateFmt(ecQueryTableOpen, "Cannot open table %s, InMemory = %d",
                                    std::string(databaseName), inMemory ? 1 : 0);
   }
 
@@ -125,7 +125,7 @@ class TZDBQuery::Context final : public TZDBQueryContext {
   struct External final : TZDBExternalDatabase {
     std::unique_ptr<TZDBDatabase> database = std::make_unique<TZDBDatabase>(nullptr);
     TZDBLocalSession& Session() override {
-      if (!database->Handle()) throw EZDBException(10304, "Cannot open the database");
+      if (!database->Handle()) throw EZDBException(ecQueryTableOpen, "Cannot open the database");
       return *database->Handle();
     }
     bool DisableTempFiles() const override { return database->DisableTempFiles(); }
@@ -295,7 +295,8 @@ int64_t TZDBQuery::RowsAffected() const {
 
 void TZDBQuery::PrepareStatement(bool value) {
   if (Cursor()) {
-    if (value) throw EZDBException(30141, "Cannot perform this operation on an open dataset");
+    if (value)
+      throw EZDBException(ecQuerySQLWhileOpen, "Cannot perform this operation on an open dataset");
     FreeTableCursor();
   }
   if (value == Prepared()) return;
@@ -304,7 +305,7 @@ void TZDBQuery::PrepareStatement(bool value) {
     const std::string text = sql_->Text();
     // The lines' own breaks do not count.
     const size_t length = text.find_last_not_of("\r\n") + 1;
-    if (length < 2) throw EZDBException(30142, "No SQL statement available");
+    if (length < 2) throw EZDBException(ecQueryNoStatement, "No SQL statement available");
     auto processor = std::make_unique<TZDBLocalSQLProcessor>(*context_);
     processor->RequestLive = requestLive_;
     processor->InMemory = InMemory();
@@ -342,7 +343,7 @@ void TZDBQuery::FillProcessorParams() {
 
 TZDBCursor* TZDBQuery::ExecuteStatement(bool wantResult) {
   if (sql_->Text().find_first_not_of(" \t\r\n") == std::string::npos)
-    throw EZDBException(20034, "No SQL statement available");
+    throw EZDBException(ecQueryExecuteNoStatement, "No SQL statement available");
   PrepareStatement(true);
   processor_->OnStatement = OnStatement;
   TakeMasterValues();

@@ -1,9 +1,9 @@
 // The engine's exception: a message and a native error code.
 //
-// The five-digit code identifies the place that raised it: one raise site,
-// or a few sites of one routine, share a code (their names are in
-// ZDBErrorCodes.h). The text always ends with " - Native error: " and that
-// code, so that a message that reaches the user leads to where it came from.
+// The code tells where it was raised (ZDBErrorCodes.h names every code and
+// says how they are shared). The text always ends with " - Native error: "
+// and that code, so that a message that reaches the user leads to where it
+// came from.
 #pragma once
 
 #include <cstdint>

@@ -196,8 +196,9 @@ int32_t TZDBAO::FindFieldLink(std::string_view name) const {
 
 std::string TZDBAO::GetFieldName(int32_t linkNo, bool ownName) const {
   if (linkNo < 0 || linkNo >= LinkCount())
-    throw EZDBException::CreateFmt(10306, "Invalid field number - FieldNo = %d, FieldCount = %d",
-                                   linkNo, LinkCount());
+    throw EZDBException::CreateFmt(ecAOFieldNumber,
+                                   "Invalid field number - FieldNo = %d, FieldCount = %d", linkNo,
+                                   LinkCount());
   const TZDBFieldLink& link = Link(linkNo);
   if (ownName || link.IsExpression ||
       (link.SourceTable && link.SourceTable == resultTable_ && !isBaseTable_))
@@ -230,8 +231,8 @@ std::string TZDBAO::GetVisibleColumnName(int32_t position) const {
       if (!Link(i).Hidden)
         if (const std::string* name = check(i)) return *name;
   }
-  throw EZDBException::CreateFmt(20243, "Invalid field number in ORDER BY clause: %d",
-                                 position + 1);
+  throw EZDBException::CreateFmt(ecSQLOrderByFieldNumber,
+                                 "Invalid field number in ORDER BY clause: %d", position + 1);
 }
 
 void TZDBAO::MakeFieldNamesUnique() {
@@ -353,20 +354,21 @@ void TZDBAO::ReadLink(TZDBVariant& value, const TZDBFieldLink& link) {
     link.SourceTable->GetFieldValue(value, link.SourceFieldNo, link.SourcePhysical);
     return;
   }
-  throw EZDBException::CreateFmt(10309, "Invalid field link: table name = %s, FieldNo = %d",
+  throw EZDBException::CreateFmt(ecAOFieldLink, "Invalid field link: table name = %s, FieldNo = %d",
                                  tableName_, static_cast<int32_t>(&link - links_.data()));
 }
 
 void TZDBAO::GetFieldValue(TZDBVariant& value, int32_t linkNo, bool allowHidden) {
   if (linkNo < 0 || linkNo >= LinkCount())
-    throw EZDBException::CreateFmt(10307, "Invalid field number - FieldNo = %d, FieldCount = %d",
-                                   linkNo, LinkCount());
+    throw EZDBException::CreateFmt(ecAOLinkFieldNumber,
+                                   "Invalid field number - FieldNo = %d, FieldCount = %d", linkNo,
+                                   LinkCount());
   const TZDBFieldLink& link = Link(linkNo);
   if (!link.SourceTable && !link.SourceOperator && !link.IsExpression)
-    throw EZDBException::CreateFmt(10309, "Invalid field link: table name = %s, FieldNo = %d",
-                                   tableName_, linkNo);
+    throw EZDBException::CreateFmt(
+        ecAOFieldLink, "Invalid field link: table name = %s, FieldNo = %d", tableName_, linkNo);
   if (link.Hidden && !allowHidden)
-    throw EZDBException::CreateFmt(10310,
+    throw EZDBException::CreateFmt(ecAOHiddenField,
                                    "Cannot access hidden field: table name = %s, field name = %s, "
                                    "display name = %s, FieldNo = %d",
                                    tableName_, link.Name, link.DisplayName, linkNo);
@@ -467,7 +469,7 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
     if (count == 0) {
       const std::string shown =
           item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName;
-      throw EZDBException::CreateFmt(10305, "Cannot find field %s", shown);
+      throw EZDBException::CreateFmt(ecAOFieldNotFound, "Cannot find field %s", shown);
     }
     if (!item.IsAll) found.resize(1);
     for (int32_t linkNo : found) {
@@ -496,7 +498,7 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
 // Preparing and materialising
 
 TZDBSQLTable& TZDBAO::InputTable(TZDBAO& input) {
-  if (!input.resultTable_) throw EZDBException(10308, "Nil pointer occured");
+  if (!input.resultTable_) throw EZDBException(ecAONoResultTable, "Nil pointer occured");
   return *input.resultTable_;
 }
 
@@ -519,7 +521,7 @@ TZDBOrderLists TZDBAO::MappedOrder() const {
 }
 
 void TZDBAO::ApplyOrder() {
-  if (!resultTable_) throw EZDBException(10308, "Nil pointer occured");
+  if (!resultTable_) throw EZDBException(ecAONoResultTable, "Nil pointer occured");
   if (order_.Empty()) return;
   const TZDBOrderLists mapped = MappedOrder();
   resultTable_->EnsureIndexForFields(mapped.Fields, mapped.Directions, mapped.CaseModes);
@@ -546,7 +548,7 @@ void TZDBAO::CreateResultTable() {
     for (int32_t linkNo : projection_) {
       const TZDBFieldLink& link = Link(linkNo);
       if (link.Hidden)
-        throw EZDBException::CreateFmt(10312,
+        throw EZDBException::CreateFmt(ecAOHiddenResultField,
                                        "Cannot access hidden field: table name = %s, field name = "
                                        "%s, display name = %s, FieldNo = %d",
                                        tableName_, link.Name, link.DisplayName, linkNo);
@@ -713,7 +715,7 @@ void TZDBAO::ProduceRows(const std::function<bool()>& emit) {
 // Reading the result
 
 void TZDBAO::First() {
-  if (!resultTable_) throw EZDBException(10308, "Nil pointer occured");
+  if (!resultTable_) throw EZDBException(ecAONoResultTable, "Nil pointer occured");
   resultTable_->First();
 }
 

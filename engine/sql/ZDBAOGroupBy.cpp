@@ -7,6 +7,7 @@
 // gone back to, and the next group's first row afterwards), so that plain
 // group columns read the group's values. Without group columns the whole
 // input is one group, and COUNT(*) alone reads the input's record count.
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
@@ -37,7 +38,7 @@ TZDBAOGroupBy::TZDBAOGroupBy(TZDBQueryContext& context, Ptr input, const TZDBFie
       }
     }
     if (count == 0)
-      throw EZDBException::CreateFmt(20245,
+      throw EZDBException::CreateFmt(ecAOGroupByField,
                                      "Invalid field for 'GROUP BY.' Table name = '%s', FieldName = "
                                      "'%s', i = %d, FieldExists = %d",
                                      column.TableName, column.FieldName, i, count);
@@ -68,7 +69,7 @@ void TZDBAOGroupBy::SetSelectList(std::span<TZDBSelectListItem> items, bool dist
     if (!link.IsExpression || !link.Expression) continue;
     if (!link.Expression->IsGroupedBy(groupFieldNames_))
       throw EZDBException::CreateFmt(
-          20269,
+          ecAOGroupByExpression,
           "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly "
           "expression is not aggregate, but it uses fields not included into group fields",
           link.Name, link.DisplayName);
@@ -76,13 +77,13 @@ void TZDBAOGroupBy::SetSelectList(std::span<TZDBSelectListItem> items, bool dist
   for (const auto& [tableName, fieldName] : plain) {
     std::vector<int32_t> found;
     if (MatchResultFields(fieldName, tableName, {.KeepHidden = true}, &found) == 0)
-      throw EZDBException::CreateFmt(10341, "Cannot find field %s in table %s", fieldName,
-                                     tableName);
+      throw EZDBException::CreateFmt(ecAOGroupByFieldNotFound, "Cannot find field %s in table %s",
+                                     fieldName, tableName);
     for (int32_t linkNo : found) {
       bool grouped = false;
       for (int32_t g : groupLinks_) grouped = grouped || g == linkNo;
       if (!grouped)
-        throw EZDBException::CreateFmt(10342,
+        throw EZDBException::CreateFmt(ecAOFieldNotGrouped,
                                        "Field is not included in GROUP BY list. Table name = '%s', "
                                        "Field name = '%s', FieldNo = %d, Found field name = '%s'",
                                        tableName, fieldName, linkNo, Link(linkNo).Name);
@@ -114,9 +115,9 @@ bool TZDBAOGroupBy::SameGroup() {
     try {
       c = valueB_.Compare(*groupKey_[i], false, false, false);
     } catch (const std::exception& e) {
-      throw EZDBException::CreateFmt(10340, "Cannot compare values for fields: %s, %s. Error: %s",
-                                     Link(groupLinks_[i]).Name, Link(groupLinks_[i]).Name,
-                                     std::string(e.what()));
+      throw EZDBException::CreateFmt(
+          ecAOGroupByCompare, "Cannot compare values for fields: %s, %s. Error: %s",
+          Link(groupLinks_[i]).Name, Link(groupLinks_[i]).Name, std::string(e.what()));
     }
     if (c != crEqual) return false;
   }

@@ -12,6 +12,7 @@
 // equalities) every pair is tried.
 #include <algorithm>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExprNode.h"
 #include "engine/sql/ZDBExpression.h"
@@ -52,8 +53,8 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t k
   const int32_t countB = keysB ? keysB->Count() : 0;
   if (kind_ == Inner && !natural_ && !joinCondition_ && countA == 0 && countB == 0) kind_ = Cross;
   if (kind_ != Cross && !natural_ && countA != countB)
-    throw EZDBException::CreateFmt(10330, "Error - different list lengths. L1 = %d, L2 = %d",
-                                   countA, countB);
+    throw EZDBException::CreateFmt(
+        ecAOJoinKeyCount, "Error - different list lengths. L1 = %d, L2 = %d", countA, countB);
   for (int32_t i = 0; i < left_->LinkCount(); ++i)
     AddLinkFromInput(left_.get(), i, left_->Link(i).Hidden);
   const int32_t rightStart = LinkCount();
@@ -86,8 +87,8 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t k
       return found.front();
     };
     for (int32_t i = 0; i < countA; ++i) {
-      const int32_t a = find(keysA->Items[static_cast<size_t>(i)], i, 10331);
-      const int32_t b = find(keysB->Items[static_cast<size_t>(i)], i, 10332);
+      const int32_t a = find(keysA->Items[static_cast<size_t>(i)], i, ecAOJoinLeftKey);
+      const int32_t b = find(keysB->Items[static_cast<size_t>(i)], i, ecAOJoinRightKey);
       pairs.emplace_back(a, b);
     }
   }
@@ -97,7 +98,7 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t k
     const bool aLeft = Link(a).SourceOperator == left_.get();
     const bool bLeft = Link(b).SourceOperator == left_.get();
     if (aLeft == bLeft)
-      throw EZDBException::CreateFmt(10334,
+      throw EZDBException::CreateFmt(ecAOJoinSameTable,
                                      "Both join fields are from the same table. Field1 = '%s', "
                                      "Field2 = '%s', No1 = %d, No2 = %d.",
                                      Link(a).Name, Link(b).Name, a, b);
@@ -145,9 +146,9 @@ TZDBCompareResult TZDBAOJoin::CompareKeys() {
     try {
       r = keyA_.Compare(keyB_, true, false, false);
     } catch (const std::exception& e) {
-      throw EZDBException::CreateFmt(10328, "Cannot compare values for fields: %s, %s. Error: %s",
-                                     Link(leftKeys_[i]).Name, Link(rightKeys_[i]).Name,
-                                     std::string(e.what()));
+      throw EZDBException::CreateFmt(
+          ecAOJoinCompare, "Cannot compare values for fields: %s, %s. Error: %s",
+          Link(leftKeys_[i]).Name, Link(rightKeys_[i]).Name, std::string(e.what()));
     }
     if (r != crEqual) return r;
   }

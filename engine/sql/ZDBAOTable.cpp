@@ -1,4 +1,5 @@
 // The operators over one input: a base table, a computed copy and TOP.
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBCursorFieldSource.h"
 #include "engine/sql/ZDBExprPredicate.h"
@@ -24,7 +25,7 @@ TZDBAOTable::TZDBAOTable(TZDBQueryContext& context, std::string tableName, std::
   try {
     table_->Open();
   } catch (const std::exception& e) {
-    throw EZDBException::CreateFmt(10303,
+    throw EZDBException::CreateFmt(ecAOTableOpen,
                                    "Error on opening table \"%s\" (InMemory = %d) in SQL query: %s",
                                    TableName(), table_->InMemory() ? 1 : 0, std::string(e.what()));
   }
@@ -70,7 +71,8 @@ void TZDBAOTable::SetSelectList(std::span<TZDBSelectListItem> items, bool distin
     if (!item.TableName.empty() && !rtl::AnsiSameText(item.TableName, TableName()) &&
         !rtl::AnsiSameText(item.TableName, Alias()))
       throw EZDBException::CreateFmt(
-          30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
+          ecAOTableReference,
+          "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
           TableName(), Alias(), item.TableName);
   }
   for (const TZDBSelectListItem& item : items)
@@ -107,7 +109,7 @@ void TZDBAOTable::Prepare(uint8_t level, TZDBExprOperator* outer,
 }
 
 bool TZDBAOTable::TakeOverOrder(TZDBOrderLists& order) {
-  if (!ResultTable()) throw EZDBException(10513, "Nil pointer occured");
+  if (!ResultTable()) throw EZDBException(ecAOTableNoResult, "Nil pointer occured");
   if (!HasOrder() || !table_->IndexName().empty()) return false;
   TZDBOrderLists mapped = MappedOrder();
   if (table_->HasIndexForFields(mapped.Fields, mapped.Directions, mapped.CaseModes)) return false;
@@ -125,7 +127,8 @@ bool TZDBAOTable::LockTable(const TZDBQueryContext& context) {
 void TZDBAOTable::UnlockTable() {
   if (!locked_) return;
   locked_ = false;
-  if (!table_->Cursor().UnlockTable(ltRead, {})) throw EZDBException(20227, "Cannot unlock table");
+  if (!table_->Cursor().UnlockTable(ltRead, {}))
+    throw EZDBException(ecSQLTableUnlockFailed, "Cannot unlock table");
 }
 
 // ---------------------------------------------------------------------------

@@ -32,7 +32,7 @@ TZDBAOUnion::TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t
       distinctRows_(distinct) {
   isMaterialised_ = false;
   if (operation_ > opExcept)
-    throw EZDBException::CreateFmt(10336, "Invalid union type = %d", operation_);
+    throw EZDBException::CreateFmt(ecAOUnionKind, "Invalid union type = %d", operation_);
   left_->Prepare(0, outer, outerCursor);
   right_->Prepare(0, outer, outerCursor);
   TZDBSQLTable& leftTable = InputTable(*left_);
@@ -42,7 +42,7 @@ TZDBAOUnion::TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t
   std::vector<std::pair<int32_t, int32_t>> pairs;
   if (correspondingFields) {
     if (correspondingFields->empty())
-      throw EZDBException::CreateFmt(10337, "Empty field list, item count = %d", 0);
+      throw EZDBException::CreateFmt(ecAOUnionNoFields, "Empty field list, item count = %d", 0);
     for (const std::string& name : *correspondingFields) {
       const int32_t l = FindVisible(leftFields, name);
       const int32_t r = FindVisible(rightFields, name);
@@ -55,7 +55,8 @@ TZDBAOUnion::TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t
       if (r >= 0) pairs.emplace_back(l, r);
     }
     if (!corresponding && leftFields.GetCount() != rightFields.GetCount())
-      throw EZDBException::CreateFmt(10338, "Error - different list lengths. L1 = %d, L2 = %d",
+      throw EZDBException::CreateFmt(ecAOUnionColumnCount,
+                                     "Error - different list lengths. L1 = %d, L2 = %d",
                                      leftFields.GetCount(), rightFields.GetCount());
   }
   const bool unionAll = operation_ == opUnion && !distinctRows_;
@@ -89,7 +90,8 @@ TZDBAOUnion::TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t
     if (!rightNames.empty()) rightNames += ';';
     rightNames += rightFields.GetFieldDef(r)->Name;
   }
-  if (pairs.empty()) throw EZDBException::CreateFmt(10339, "Empty field list, item count = %d", 0);
+  if (pairs.empty())
+    throw EZDBException::CreateFmt(ecAOUnionNoPairs, "Empty field list, item count = %d", 0);
   MakeOwnNamesUnique();
   if (!unionAll) {
     left_->SetOrderBy(leftNames, "", "");
@@ -131,10 +133,10 @@ TZDBCompareResult TZDBAOUnion::CompareRows() {
     try {
       c = valueA_.Compare(valueB_, false, false, false);
     } catch (const std::exception& e) {
-      throw EZDBException::CreateFmt(10335, "Cannot compare values for fields: %s, %s. Error: %s",
-                                     l.VisibleFieldDefs().GetFieldDef(leftColumns_[i])->Name,
-                                     r.VisibleFieldDefs().GetFieldDef(rightColumns_[i])->Name,
-                                     std::string(e.what()));
+      throw EZDBException::CreateFmt(
+          ecAOUnionCompare, "Cannot compare values for fields: %s, %s. Error: %s",
+          l.VisibleFieldDefs().GetFieldDef(leftColumns_[i])->Name,
+          r.VisibleFieldDefs().GetFieldDef(rightColumns_[i])->Name, std::string(e.what()));
     }
     if (c != crEqual) return c;
   }

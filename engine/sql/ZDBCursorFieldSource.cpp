@@ -1,5 +1,6 @@
 #include "engine/sql/ZDBCursorFieldSource.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/table/ZDBTableData.h"
@@ -25,7 +26,7 @@ int32_t TZDBCursorFieldSource::GetRecordBufferSize() const {
 void TZDBCursorFieldSource::ReadBlob(const uint8_t* buffer, int32_t fieldNo, std::string& bytes) {
   bytes.clear();
   TZDBTableData* table = cursor_.GetTableData();
-  if (!table) throw EZDBException(30196, "Dataset and AO not assigned");
+  if (!table) throw EZDBException(ecExprNoFieldSource, "Dataset and AO not assigned");
   table->ReadBlobValue(cursor_.SessionID(), buffer, fieldNo, bytes);
 }
 

@@ -1,4 +1,5 @@
 // Aggregates: SUM, AVG, MIN, MAX, COUNT and COUNT(*).
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExprFunctions.h"
 
@@ -25,8 +26,8 @@ void TZDBExprNodeAggregated::Accumulate() {
     case ocAggSum:
       if (v->IsNull()) return;
       if (!v->IsNumeric())
-        throw EZDBException::CreateFmt(30132, "Not numeric argument in numeric operator '%s'",
-                                       "SUM");
+        throw EZDBException::CreateFmt(ecExprSumNotNumeric,
+                                       "Not numeric argument in numeric operator '%s'", "SUM");
       if (value_.IsNull()) {
         CopyValue(value_, *v);
         value_.ConvertTo(SQLTypeToStorageType(GetDataType()));
@@ -37,8 +38,8 @@ void TZDBExprNodeAggregated::Accumulate() {
     case ocAggAvg:
       if (v->IsNull()) return;
       if (!v->IsNumeric())
-        throw EZDBException::CreateFmt(30133, "Not numeric argument in numeric operator '%s'",
-                                       "AVG");
+        throw EZDBException::CreateFmt(ecExprAvgNotNumeric,
+                                       "Not numeric argument in numeric operator '%s'", "AVG");
       if (Sum.IsNull()) {
         CopyValue(Sum, *v);
         Sum.ConvertTo(stFloat);
@@ -65,7 +66,8 @@ void TZDBExprNodeAggregated::Accumulate() {
       ++Count;
       return;
     default:
-      throw EZDBException::CreateFmt(30134, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprAggregateOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBDecimalRounding.h"
 #include "engine/sql/ZDBExprNode.h"
@@ -30,7 +31,8 @@ void SetInteger(TZDBVariant& value, int32_t i) {
 // function fails instead of wrapping.
 int32_t ToInteger32(long double r, uint8_t op) {
   if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
-    throw EZDBException::CreateFmt(30088, "Result of function '%s' is out of the INTEGER range",
+    throw EZDBException::CreateFmt(ecExprIntegerRange,
+                                   "Result of function '%s' is out of the INTEGER range",
                                    SQLReservedWords[kwAbs + (op - ocAbs)]);
   return static_cast<int32_t>(r);
 }
@@ -137,7 +139,8 @@ TZDBVariant* TZDBExprNodeArithmetic::GetValue(const TZDBRecordRow& row) {
         EvaluateMath(row);
         return &value_;
       }
-      throw EZDBException::CreateFmt(30121, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprArithmeticOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 
@@ -155,7 +158,8 @@ void TZDBExprNodeArithmetic::EvaluateMath(const TZDBRecordRow& row) {
       const int32_t n = argument.GetAsInteger();
       if (n <= 0)
         throw EZDBException::CreateFmt(
-            30087, "Argument of function 'RAND' must be greater than 0, but %d found", n);
+            ecExprRandArgument, "Argument of function 'RAND' must be greater than 0, but %d found",
+            n);
       SetInteger(value_, rtl::Random(n));
       return;
     }
@@ -216,8 +220,8 @@ void TZDBExprNodeArithmetic::EvaluateMath(const TZDBRecordRow& row) {
         if (keyword < kwHalfEven || keyword > kwRndUp) {
           const char* word =
               keyword >= 0 && keyword < kReservedWordCount ? SQLReservedWords[keyword] : "?";
-          throw EZDBException::CreateFmt(30072, "Unknown rounding mode '%s' in function 'ROUND'",
-                                         word);
+          throw EZDBException::CreateFmt(ecExprRoundingMode,
+                                         "Unknown rounding mode '%s' in function 'ROUND'", word);
         }
         mode = static_cast<uint8_t>(rmHalfEven + (keyword - kwHalfEven));
       }
@@ -226,7 +230,8 @@ void TZDBExprNodeArithmetic::EvaluateMath(const TZDBRecordRow& row) {
       return;
     }
     default:
-      throw EZDBException::CreateFmt(30121, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprArithmeticOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 

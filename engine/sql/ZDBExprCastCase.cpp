@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExprText.h"
@@ -95,7 +96,8 @@ int32_t TZDBExprNodeCast::GetDataSize() {
     case dtGuid:
       return 38;
     default:
-      throw EZDBException::CreateFmt(30466, "Unsupported data type '%s'", SQLTypeName(t));
+      throw EZDBException::CreateFmt(ecExprCastUnsupportedType, "Unsupported data type '%s'",
+                                     SQLTypeName(t));
   }
 }
 

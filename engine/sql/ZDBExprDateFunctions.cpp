@@ -2,6 +2,7 @@
 // tests replace), TODATE, TOSTRING and EXTRACT.
 #include <cmath>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "platform/rtl/DateTime.h"
@@ -84,7 +85,8 @@ TZDBVariant* TZDBExprNodeDateFunction::GetValue(const TZDBRecordRow& row) {
       return &value_;
     }
     default:
-      throw EZDBException::CreateFmt(30130, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprDateOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 
@@ -103,7 +105,8 @@ TZDBSQLDataType TZDBExprNodeDateFunction::GetDataType() {
     case ocExtract:
       return dtWord;
     default:
-      throw EZDBException::CreateFmt(30287, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprDateTypeOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStrings.h"
 #include "engine/sql/ZDBExprNode.h"
@@ -59,7 +60,8 @@ int TZDBExprNodeComparison::Truth(const TZDBRecordRow& row) {
     case ocLessOrEqual:
       return r == crEqual || r == crLess;
     default:
-      throw EZDBException::CreateFmt(30117, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprComparisonOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 
@@ -79,7 +81,8 @@ bool TZDBExprNodeBoolean::Like(const TZDBVariant& value, const TZDBVariant& patt
   const TZDBStorageDataType valueType = value.IsNull() ? pattern.DataType() : value.DataType();
   const TZDBStorageDataType common = PromoteTypes(valueType, pattern.DataType(), false);
   if (!IsStringStorageType(common))
-    throw EZDBException::CreateFmt(30120, "Not string argument in function '%s'", "LIKE");
+    throw EZDBException::CreateFmt(ecExprLikeNotString, "Not string argument in function '%s'",
+                                   "LIKE");
   const bool useEscape = !EscapeText.empty();
   const char escape = useEscape ? EscapeText[0] : '\0';
   if (IsWideStorageType(common)) {
@@ -158,7 +161,8 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
     case ocIsNotNull:
       return !operands_[0]->GetValue(row)->IsNull();
     default:
-      throw EZDBException::CreateFmt(30116, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprPredicateOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/table/ZDBMetaData.h"
 #include "platform/rtl/Cp1252.h"
@@ -148,7 +149,7 @@ TZDBSQLDataType TZDBExprNode::CombinedOperandType() {
     const TZDBSQLDataType next = operands_[i]->GetDataType();
     t = i == 0 ? next : PromoteSQLTypes(t, next, false);
   }
-  if (t == dtNone) throw EZDBException(30283, "Cannot determine expression type");
+  if (t == dtNone) throw EZDBException(ecExprTypeUnknown, "Cannot determine expression type");
   return t;
 }
 
@@ -233,7 +234,8 @@ TZDBVariant* TZDBExprNodeField::GetValue(const TZDBRecordRow& row) {
   }
   // An unbound field reads no record buffer.
   value_.SetNull();
-  if (!OperatorSource || FieldNo == -1) throw EZDBException(30196, "Dataset and AO not assigned");
+  if (!OperatorSource || FieldNo == -1)
+    throw EZDBException(ecExprNoFieldSource, "Dataset and AO not assigned");
   OperatorSource->GetFieldValue(value_, FieldNo, true);
   return &value_;
 }
@@ -338,12 +340,13 @@ void TZDBExprNodeField::BindToOperators(TZDBExprOperator* op, TZDBExprOperator* 
     return;
   }
   if (!OperatorSource && !Cursor)
-    throw EZDBException::CreateFmt(30197, "Field '%s' not found", TableName + "." + FieldName);
+    throw EZDBException::CreateFmt(ecExprQualifiedFieldNotFound, "Field '%s' not found",
+                                   TableName + "." + FieldName);
 }
 
 void TZDBExprNodeField::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
                                      TZDBExprFieldSource* outerCursor) {
-  if (!cursor) throw EZDBException(30202, "Value is Null");
+  if (!cursor) throw EZDBException(ecExprNoCursor, "Value is Null");
   if (op) OperatorSource = nullptr;
   if (outerCursor) Cursor = nullptr;
   int32_t fieldNo = -1;
@@ -361,12 +364,13 @@ void TZDBExprNodeField::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperat
   } else if (FindInCursor(outerCursor, fieldNo)) {
     BindToFound(outerCursor, fieldNo);
   } else {
-    throw EZDBException::CreateFmt(30115, "Field '%s' not found", FieldName);
+    throw EZDBException::CreateFmt(ecExprFieldNotFound, "Field '%s' not found", FieldName);
   }
 }
 
 TZDBSQLDataType TZDBExprNodeField::GetDataType() {
-  if (SQLType == dtNone) throw EZDBException(30284, "Cannot determine expression type");
+  if (SQLType == dtNone)
+    throw EZDBException(ecExprFieldTypeUnknown, "Cannot determine expression type");
   return SQLType;
 }
 

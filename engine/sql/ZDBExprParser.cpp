@@ -29,6 +29,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExpression.h"
@@ -153,7 +154,7 @@ class TZDBExpression::Parser {
   // there is an unexpected token.
   void ExpectClosing() {
     if (!Is(tktRightParenthesis))
-      RaiseFound(30246, "Unexpected token '%s' found at line %d, column %d");
+      RaiseFound(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
     NextToken();
   }
   void ExpectClose(int32_t code) { Expect(tktRightParenthesis, code, ")"); }
@@ -238,7 +239,8 @@ Ptr TZDBExpression::Parser::Condition() {
     NextToken();
     Ptr term = AndTerm();
     if (!term)
-      RaiseFound(30070, "Boolean expression expected, but '%s' found at line %d, column %d");
+      RaiseFound(ecExprOrTermExpected,
+                 "Boolean expression expected, but '%s' found at line %d, column %d");
     Ptr orNode = Boolean(ocOr);
     orNode->AddOperand(std::move(node));
     orNode->AddOperand(std::move(term));
@@ -256,7 +258,8 @@ Ptr TZDBExpression::Parser::AndTerm() {
     NextToken();
     Ptr term = NotTerm();
     if (!term)
-      RaiseFound(30069, "Boolean expression expected, but '%s' found at line %d, column %d");
+      RaiseFound(ecExprAndTermExpected,
+                 "Boolean expression expected, but '%s' found at line %d, column %d");
     andNode->AddOperand(std::move(term));
   }
   return andNode;
@@ -292,7 +295,7 @@ Ptr TZDBExpression::Parser::TruthTest() {
   } else if (IsKw(kwUnknown)) {
     result = Unary(Boolean(negated ? ocIsNotNull : ocIsNull), std::move(primary));
   } else {
-    RaiseExpected(30067, "TRUE, FALSE or UNKNOWN");
+    RaiseExpected(ecExprTruthValueExpected, "TRUE, FALSE or UNKNOWN");
   }
   NextToken();
   return result;
@@ -445,7 +448,7 @@ Ptr TZDBExpression::Parser::Like(Ptr left, bool negated, int32_t start) {
     escape = Is(tktParameter) && Tok().ParamValue ? Tok().ParamValue->GetAsString() : Tok().Text;
     if (escape.size() != 1) {
       throw EZDBException::CreateFmt(
-          20294,
+          ecExprLikeEscapeLength,
           "Invalid escape character length (should be a single character) at line %d, column %d",
           Tok().Line, Tok().Column);
     }
@@ -488,7 +491,7 @@ Ptr TZDBExpression::Parser::In(Ptr left, bool negated, int32_t start) {
   Ptr node = Boolean(negated ? ocNotIn : ocIn);
   node->AddOperand(std::move(left));
   if (IsKw(kwSelect)) {
-    RequireStatement(30065, "A subquery");
+    RequireStatement(ecExprSubqueryOutsideStatement, "A subquery");
     node->AddOperand(e_.Query->CreateSubquery(lx_, TZDBSubqueryShape::Column));
     CurrentToken();
     if (Is(tktRightParenthesis)) NextToken();
@@ -537,7 +540,7 @@ Ptr TZDBExpression::Parser::Subquery(const SubqueryOptions& options) {
     Restore(start);
     return nullptr;
   }
-  RequireStatement(30065, "A subquery");
+  RequireStatement(ecExprSubqueryOutsideStatement, "A subquery");
   Ptr node = e_.Query->CreateSubquery(lx_, options.Shape);
   CurrentToken();
   for (; open > 0; --open) {
@@ -546,7 +549,8 @@ Ptr TZDBExpression::Parser::Subquery(const SubqueryOptions& options) {
     } else if (Is(tktRightParenthesis)) {
       NextToken();
     } else {
-      throw EZDBException::CreateFmt(30492, "Missing symbol ')' at line %d, column %d", Tok().Line,
+      throw EZDBException::CreateFmt(ecExprSubqueryCloseParen,
+                                     "Missing symbol ')' at line %d, column %d", Tok().Line,
                                      Tok().Column);
     }
   }
@@ -714,11 +718,12 @@ Ptr TZDBExpression::Parser::TypedLiteral() {
     const char* notTextMessage;
   };
   static const Form forms[] = {
-      {kwDate, 20283, 20284, "YYYY-MM-DD", TryParseDateText, stDate,
-       "Date string expected \"YYYY-MM-DD\", but found \"%s\" at line %d, column %d"},
-      {kwTime, 20285, 20286, "HH:MM:SS", TryParseTimeText, stTime,
+      {kwDate, ecExprDateLiteralNotText, ecExprDateLiteralBad, "YYYY-MM-DD", TryParseDateText,
+       stDate, "Date string expected \"YYYY-MM-DD\", but found \"%s\" at line %d, column %d"},
+      {kwTime, ecExprTimeLiteralNotText, ecExprTimeLiteralBad, "HH:MM:SS", TryParseTimeText, stTime,
        "Time string expected \"HH:MM:SS\", but found \"%s\" at line %d, column %d"},
-      {kwTimestamp, 20287, 20288, "YYYY-MM-DD HH:MM:SS", TryParseDateTimeText, stDateTime,
+      {kwTimestamp, ecExprTimestampLiteralNotText, ecExprTimestampLiteralBad, "YYYY-MM-DD HH:MM:SS",
+       TryParseDateTimeText, stDateTime,
        "Timestamp string expected \"YYYY-MM-DD HH:MM:SS\", but found \"%s\" at line %d, column "
        "%d"},
   };
@@ -791,7 +796,7 @@ Ptr TZDBExpression::Parser::Aggregate() {
     NextToken();
     if (IsOp("*")) {
       NextToken();
-      ExpectClose(30073);
+      ExpectClose(ecExprCountStarClose);
       return std::make_unique<TZDBExprNodeAggregated>();
     }
     Restore(open);
@@ -801,10 +806,10 @@ Ptr TZDBExpression::Parser::Aggregate() {
     distinct = true;
     NextToken();
   }
-  ExpectOpen(30074);
+  ExpectOpen(ecExprAggregateOpen);
   Ptr argument = ValueExpression();
-  if (!argument) RaiseArgument(30102, OperatorName(op));
-  ExpectClose(30075);
+  if (!argument) RaiseArgument(ecExprAggregateArgument, OperatorName(op));
+  ExpectClose(ecExprAggregateClose);
   return std::make_unique<TZDBExprNodeAggregated>(op, std::move(argument), distinct);
 }
 
@@ -829,49 +834,49 @@ Ptr TZDBExpression::Parser::MathFunction() {
       std::make_unique<TZDBExprNodeArithmetic>(static_cast<uint8_t>(ocAbs + (keyword - kwAbs)));
   NextToken();
   if (keyword == kwPower) {
-    ExpectOpen(20264);
+    ExpectOpen(ecExprPowerOpen);
     Ptr base = Arithmetic();
-    if (!base) RaiseArgument(20265, "POWER");
+    if (!base) RaiseArgument(ecExprPowerBase, "POWER");
     if (!Is(tktComma)) {
-      throw EZDBException::CreateFmt(20267,
+      throw EZDBException::CreateFmt(ecExprPowerComma,
                                      "comma (\",\") expected but not found at line %d, column %d",
                                      Tok().Line, Tok().Column);
     }
     NextToken();
     Ptr exponent = Arithmetic();
-    if (!exponent) RaiseArgument(20268, "POWER");
-    ExpectClose(20266);
+    if (!exponent) RaiseArgument(ecExprPowerExponent, "POWER");
+    ExpectClose(ecExprPowerClose);
     node->AddOperand(std::move(base));
     node->AddOperand(std::move(exponent));
     return node;
   }
   if (keyword == kwRound) {
-    ExpectOpen(30502);
+    ExpectOpen(ecExprRoundOpen);
     Ptr value = Arithmetic();
-    if (!value) RaiseArgument(30503, "ROUND");
+    if (!value) RaiseArgument(ecExprRoundValue, "ROUND");
     node->AddOperand(std::move(value));
     if (Is(tktComma)) {
       NextToken();
       Ptr digits = Arithmetic();
-      if (!digits) RaiseArgument(30504, "ROUND");
+      if (!digits) RaiseArgument(ecExprRoundDigits, "ROUND");
       node->AddOperand(std::move(digits));
       if (Is(tktComma)) {
         NextToken();
         // Any keyword is read here; evaluation accepts only the modes.
-        if (!Is(tktReservedWord)) RaiseArgument(30505, "ROUND");
+        if (!Is(tktReservedWord)) RaiseArgument(ecExprRoundMode, "ROUND");
         TZDBVariant mode(stInteger);
         mode.SetAsInteger(Tok().KeywordNo);
         node->AddOperand(Constant(mode));
         NextToken();
       }
     }
-    ExpectClose(30506);
+    ExpectClose(ecExprRoundClose);
     return node;
   }
-  ExpectOpen(20261);
+  ExpectOpen(ecExprMathOpen);
   Ptr argument = Arithmetic();
-  if (!argument) RaiseArgument(20262, name);
-  ExpectClose(20263);
+  if (!argument) RaiseArgument(ecExprMathArgument, name);
+  ExpectClose(ecExprMathClose);
   node->AddOperand(std::move(argument));
   return node;
 }
@@ -904,61 +909,62 @@ Ptr TZDBExpression::Parser::StringFunction() {
                        : IsKw(kwLTrim) ? ocLTrim
                                        : ocRTrim;
     NextToken();
-    ExpectOpen(30090);
+    ExpectOpen(ecExprStringFunctionOpen);
     Ptr argument = StringExpression();
-    if (!argument) RaiseStringArgument(30092, OperatorName(op));
-    ExpectClose(30091);
+    if (!argument) RaiseStringArgument(ecExprStringFunctionArgument, OperatorName(op));
+    ExpectClose(ecExprStringFunctionClose);
     return Unary(std::make_unique<TZDBExprNodeStringFunction>(op), std::move(argument));
   }
   if (IsKw(kwSubstring)) {
     NextToken();
-    ExpectOpen(30098);
+    ExpectOpen(ecExprSubstringOpen);
     Ptr text = StringExpression();
-    if (!text) RaiseArgument(30099, "SUBSTRING");
-    if (!Is(tktComma) && !IsKw(kwFrom)) RaiseExpected(30100, ",' or 'from");
+    if (!text) RaiseArgument(ecExprSubstringText, "SUBSTRING");
+    if (!Is(tktComma) && !IsKw(kwFrom)) RaiseExpected(ecExprSubstringFrom, ",' or 'from");
     NextToken();
     Ptr start = Arithmetic();
-    if (!start) RaiseArgument(30101, "SUBSTRING");
+    if (!start) RaiseArgument(ecExprSubstringBound, "SUBSTRING");
     auto node = std::make_unique<TZDBExprNodeStringFunction>(ocSubstring);
     node->AddOperand(std::move(text));
     node->AddOperand(std::move(start));
     if (Is(tktComma) || IsKw(kwFor)) {
       NextToken();
       Ptr length = Arithmetic();
-      if (!length) RaiseArgument(30101, "SUBSTRING");
+      if (!length) RaiseArgument(ecExprSubstringBound, "SUBSTRING");
       node->AddOperand(std::move(length));
-      ExpectClose(30104);
+      ExpectClose(ecExprSubstringClose);
     } else if (Is(tktRightParenthesis)) {
       NextToken();
     } else {
-      RaiseExpected(30103, ")' or ',' or 'FOR");
+      RaiseExpected(ecExprSubstringFor, ")' or ',' or 'FOR");
     }
     return node;
   }
   if (IsKw(kwToString)) {
     NextToken();
-    ExpectOpen(30093);
+    ExpectOpen(ecExprToStringOpen);
     Ptr value = ValueExpression();
-    if (!value) RaiseArgument(30094, "TOSTRING");
-    if (!Is(tktComma) && !IsKw(kwFrom)) RaiseExpected(30095, ",");
+    if (!value) RaiseArgument(ecExprToStringValue, "TOSTRING");
+    if (!Is(tktComma) && !IsKw(kwFrom)) RaiseExpected(ecExprToStringComma, ",");
     NextToken();
     if (!Is(tktQuotedString))
-      RaiseFound(30096, "Const DateFormat string expected, but '%s' found at line %d, column %d");
+      RaiseFound(ecExprToStringFormat,
+                 "Const DateFormat string expected, but '%s' found at line %d, column %d");
     const std::string format = Tok().Text;
     NextToken();
-    ExpectClose(30097);
+    ExpectClose(ecExprToStringClose);
     return std::make_unique<TZDBExprNodeDateFunction>(ocToString, format, std::move(value));
   }
   if (IsKw(kwPos) || IsKw(kwPosition)) {
     NextToken();
-    ExpectOpen(30078);
+    ExpectOpen(ecExprPosOpen);
     Ptr sub = StringExpression();
-    if (!sub) RaiseArgument(30079, "POS");
-    if (!Is(tktComma) && !IsKw(kwIn)) RaiseExpected(30080, ",' or 'IN");
+    if (!sub) RaiseArgument(ecExprPosPart, "POS");
+    if (!Is(tktComma) && !IsKw(kwIn)) RaiseExpected(ecExprPosIn, ",' or 'IN");
     NextToken();
     Ptr text = StringExpression();
-    if (!text) RaiseArgument(30081, "POS");
-    ExpectClose(30082);
+    if (!text) RaiseArgument(ecExprPosText, "POS");
+    ExpectClose(ecExprPosClose);
     auto node = std::make_unique<TZDBExprNodeStringFunction>(ocPos);
     node->AddOperand(std::move(sub));
     node->AddOperand(std::move(text));
@@ -966,10 +972,10 @@ Ptr TZDBExpression::Parser::StringFunction() {
   }
   if (IsKw(kwLength)) {
     NextToken();
-    ExpectOpen(30083);
+    ExpectOpen(ecExprLengthOpen);
     Ptr text = StringExpression();
-    if (!text) RaiseArgument(30085, "LENGTH");
-    ExpectClose(30084);
+    if (!text) RaiseArgument(ecExprLengthArgument, "LENGTH");
+    ExpectClose(ecExprLengthClose);
     return Unary(std::make_unique<TZDBExprNodeStringFunction>(ocLength), std::move(text));
   }
   return nullptr;
@@ -990,15 +996,16 @@ Ptr TZDBExpression::Parser::DateValue() {
   }
   if (IsKw(kwToDate)) {
     NextToken();
-    ExpectOpen(30105);
+    ExpectOpen(ecExprToDateOpen);
     Ptr text = StringExpression();
-    if (!text) RaiseArgument(30107, "ToDate");
-    Expect(tktComma, 30108, ",");
+    if (!text) RaiseArgument(ecExprToDateText, "ToDate");
+    Expect(tktComma, ecExprToDateComma, ",");
     if (!Is(tktQuotedString))
-      RaiseFound(30109, "Const DateFormat string expected, but '%s' found at line %d, column %d");
+      RaiseFound(ecExprToDateFormat,
+                 "Const DateFormat string expected, but '%s' found at line %d, column %d");
     const std::string format = Tok().Text;
     NextToken();
-    ExpectClose(30106);
+    ExpectClose(ecExprToDateClose);
     return std::make_unique<TZDBExprNodeDateFunction>(ocToDate, format, std::move(text));
   }
   if (IsParamOf(IsDateTimeStorageType)) {
@@ -1071,7 +1078,7 @@ Ptr TZDBExpression::Parser::NullLiteral() {
 Ptr TZDBExpression::Parser::CaseOrCoalesce() {
   if (IsKw(kwCoalesce)) {
     NextToken();
-    if (!Is(tktLeftParenthesis)) RaiseExpected(20275, "(");
+    if (!Is(tktLeftParenthesis)) RaiseExpected(ecExprCoalesceOpen, "(");
     NextToken();
     std::vector<Ptr> items;
     while (!Is(tktRightParenthesis)) {
@@ -1081,12 +1088,14 @@ Ptr TZDBExpression::Parser::CaseOrCoalesce() {
       }
       Ptr item = AtEnd() ? nullptr : ValueExpression();
       if (!item) {
-        RaiseFound(30071, "Expression expected in COALESCE, but '%s' found at line %d, column %d");
+        RaiseFound(ecExprCoalesceArgument,
+                   "Expression expected in COALESCE, but '%s' found at line %d, column %d");
       }
       items.push_back(std::move(item));
     }
     if (items.empty()) {
-      throw EZDBException::CreateFmt(20276, "COALESCE arguments are missing at line %d, column %d",
+      throw EZDBException::CreateFmt(ecExprCoalesceEmpty,
+                                     "COALESCE arguments are missing at line %d, column %d",
                                      Tok().Line, Tok().Column);
     }
     NextToken();
@@ -1097,7 +1106,7 @@ Ptr TZDBExpression::Parser::CaseOrCoalesce() {
   if (IsKw(kwWhen)) return CaseBody(std::make_unique<TZDBExprNodeCase>(nullptr), true);
   Ptr input = ValueExpression();
   if (!input) {
-    RaiseFound(30467,
+    RaiseFound(ecExprCaseInput,
                "Input expression for CASE function expected, but '%s' found at line %d, column %d");
   }
   return CaseBody(std::make_unique<TZDBExprNodeCase>(std::move(input)), false);
@@ -1109,8 +1118,11 @@ Ptr TZDBExpression::Parser::CaseBody(std::unique_ptr<TZDBExprNodeCase> node, boo
   struct Codes {
     int32_t when, item, then, result, otherwise, end;
   };
-  static constexpr Codes kSimple{30468, 30469, 30470, 30469, 30471, 30472};
-  static constexpr Codes kSearched{30473, 30474, 30475, 30476, 30477, 30478};
+  static constexpr Codes kSimple{ecExprSimpleCaseWhen,  ecExprSimpleCaseValue, ecExprSimpleCaseThen,
+                                 ecExprSimpleCaseValue, ecExprSimpleCaseElse,  ecExprSimpleCaseEnd};
+  static constexpr Codes kSearched{ecExprSearchedCaseWhen, ecExprSearchedCaseCondition,
+                                   ecExprSearchedCaseThen, ecExprSearchedCaseResult,
+                                   ecExprSearchedCaseElse, ecExprSearchedCaseEnd};
   static constexpr const char* kWhenMessage =
       "When Expression for CASE function expected, but '%s' found at line %d, column %d";
   static constexpr const char* kSearchMessage =
@@ -1144,12 +1156,12 @@ Ptr TZDBExpression::Parser::CaseBody(std::unique_ptr<TZDBExprNodeCase> node, boo
 Ptr TZDBExpression::Parser::MimeToBin() {
   if (!IsKw(kwMimeToBin)) return nullptr;
   NextToken();
-  ExpectOpen(30479);
-  if (!Is(tktQuotedString)) RaiseStringArgument(30480, "MimeToBin()");
+  ExpectOpen(ecExprMimeToBinOpen);
+  if (!Is(tktQuotedString)) RaiseStringArgument(ecExprMimeToBinText, "MimeToBin()");
   TZDBVariant text(stString);
   text.SetAsString(Tok().Text);
   NextToken();
-  ExpectClose(30481);
+  ExpectClose(ecExprMimeToBinClose);
   return std::make_unique<TZDBExprNodeBlob>(Constant(text));
 }
 
@@ -1175,47 +1187,47 @@ Ptr TZDBExpression::Parser::Cast() {
   }
   const TZDBSQLDataType type = SQLTypeByName(Tok().Text);
   if (!IsCastableSQLType(type)) {
-    throw EZDBException::CreateFmt(30077, "Cannot convert an expression to specified type: '%s'",
-                                   SQLTypeName(type));
+    throw EZDBException::CreateFmt(
+        ecExprCastType, "Cannot convert an expression to specified type: '%s'", SQLTypeName(type));
   }
   NextToken();
   Ptr length;
   if (Is(tktLeftParenthesis)) {
     NextToken();
     length = Arithmetic();
-    if (!length) RaiseArgument(30465, "CAST");
+    if (!length) RaiseArgument(ecExprCastLength, "CAST");
     ExpectClosing();
-    ExpectClose(30465);
+    ExpectClose(ecExprCastLength);
   } else {
-    ExpectClose(30076);
+    ExpectClose(ecExprCastClose);
   }
   return std::make_unique<TZDBExprNodeCast>(std::move(argument), std::move(length), type);
 }
 
 Ptr TZDBExpression::Parser::Extract() {
   NextToken();
-  if (!Is(tktLeftParenthesis)) RaiseExpected(20277, "(");
+  if (!Is(tktLeftParenthesis)) RaiseExpected(ecExprExtractOpen, "(");
   NextToken();
   static constexpr const char* kParts = "YEAR or MONTH or DAY or HOUR or MINUTE or SECOND";
-  if (!Is(tktReservedWord)) RaiseExpected(20278, kParts);
+  if (!Is(tktReservedWord)) RaiseExpected(ecExprExtractPartMissing, kParts);
   static const uint16_t keywords[] = {kwYear, kwMonth, kwDay, kwHour, kwMinute, kwSecond};
   uint8_t part = 0;
   while (part < 6 && Tok().KeywordNo != keywords[part]) ++part;
-  if (part == 6) RaiseExpected(20279, kParts);
+  if (part == 6) RaiseExpected(ecExprExtractPartUnknown, kParts);
   NextToken();
-  if (!IsKw(kwFrom)) RaiseExpected(20280, "FROM");
+  if (!IsKw(kwFrom)) RaiseExpected(ecExprExtractFrom, "FROM");
   NextToken();
   Ptr operand = Primary();
-  if (!operand) RaiseArgument(20281, "EXTRACT (... FROM ...)");
-  ExpectClose(20282);
+  if (!operand) RaiseArgument(ecExprExtractOperand, "EXTRACT (... FROM ...)");
+  ExpectClose(ecExprExtractClose);
   return std::make_unique<TZDBExprNodeDateFunction>(std::move(operand), part);
 }
 
 Ptr TZDBExpression::Parser::LastAutoInc() {
   // A default or CHECK text read from a file must not open tables.
-  RequireStatement(30068, "LASTAUTOINC");
+  RequireStatement(ecExprLastAutoIncOutsideStatement, "LASTAUTOINC");
   NextToken();
-  ExpectOpen(30086);
+  ExpectOpen(ecExprLastAutoIncOpen);
   std::string table = Tok().Text;
   NextToken();
   bool inMemory = e_.InMemory;
@@ -1223,10 +1235,10 @@ Ptr TZDBExpression::Parser::LastAutoInc() {
     inMemory = true;
     NextToken();
   }
-  Expect(tktComma, 30334, ",");
+  Expect(tktComma, ecExprLastAutoIncComma, ",");
   std::string field = Tok().Text;
   NextToken();
-  if (!Is(tktRightParenthesis)) RaiseExpected(30089, ")");
+  if (!Is(tktRightParenthesis)) RaiseExpected(ecExprLastAutoIncClose, ")");
   auto node =
       std::make_unique<TZDBExprNodeSystem>(*e_.Query, std::move(table), std::move(field), inMemory);
   NextToken();
@@ -1242,7 +1254,7 @@ void TZDBExpression::ParseCondition(TZDBExprFieldSource* cursor, std::string_vie
   CaseInsensitive = caseInsensitive;
   PartialCompare = partialCompare;
   TZDBLexer lexer(text, nullptr);
-  if (lexer.CommandCount() == 0) throw EZDBException(30119, "Blank SQL command");
+  if (lexer.CommandCount() == 0) throw EZDBException(ecExprConditionBlank, "Blank SQL command");
   lexer.NextCommand();
   ParseBooleanExpression(nullptr, &lexer);
 }
@@ -1256,10 +1268,11 @@ TZDBExprNode::Ptr TZDBExpression::RunParser(TZDBLexer& lexer, int32_t endCode, R
                                    parser.Token().Line, parser.Token().Column);
   }
   TZDBExprNode::Ptr root = rule(parser);
-  if (!root && endCode == 30118) {
+  if (!root && endCode == ecExprConditionEnd) {
     const TToken& t = parser.Token();
     throw EZDBException::CreateFmt(
-        30066, "Boolean expression expected, but '%s' found at line %d, column %d", t.Text, t.Line,
+        ecExprConditionExpected,
+        "Boolean expression expected, but '%s' found at line %d, column %d", t.Text, t.Line,
         t.Column);
   }
   return root;
@@ -1275,19 +1288,19 @@ void TZDBExpression::TakeStatement(TZDBExprStatementContext* query) {
 void TZDBExpression::ParseBooleanExpression(TZDBExprStatementContext* query, TZDBLexer* lexer) {
   Clear();
   Query = query;
-  root_ = RunParser(*lexer, 30118, [](Parser& p) { return p.Condition(); });
+  root_ = RunParser(*lexer, ecExprConditionEnd, [](Parser& p) { return p.Condition(); });
   FlattenAnd();
   if (Cursor) root_->Prepare();
 }
 
 void TZDBExpression::ParseValueExpression(TZDBExprStatementContext* query, TZDBLexer* lexer) {
   TakeStatement(query);
-  root_ = RunParser(*lexer, 30136, [](Parser& p) { return p.ValueExpression(); });
+  root_ = RunParser(*lexer, ecExprValueEnd, [](Parser& p) { return p.ValueExpression(); });
 }
 
 void TZDBExpression::ParseRowSubquery(TZDBExprStatementContext* query, TZDBLexer* lexer) {
   TakeStatement(query);
-  root_ = RunParser(*lexer, 30497,
+  root_ = RunParser(*lexer, ecExprRowSubqueryEnd,
                     [](Parser& p) { return p.Subquery({.Shape = TZDBSubqueryShape::Table}); });
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/sql/ZDBExprFunctions.h"
@@ -208,9 +209,10 @@ void TZDBExprNodeComparison::AddScanCondition(TZDBScanSearchConditionArray& cond
                                               const TZDBIndexDef& indexDef,
                                               const TZDBPredicatePart& part) {
   const FieldAndConstant fc = FindFieldAndConstant(*this);
-  if (!fc.field || !fc.constant) throw EZDBException(20055, "Pointer is nil");
-  if (!fc.field->IsBoundToCursor()) throw EZDBException(20054, "Pointer is nil");
-  if (indexDef.GetColumnCount() == 0) throw EZDBException(20057, "Invalid index for search");
+  if (!fc.field || !fc.constant) throw EZDBException(ecScanRangeOperandMissing, "Pointer is nil");
+  if (!fc.field->IsBoundToCursor()) throw EZDBException(ecScanRangeFieldUnbound, "Pointer is nil");
+  if (indexDef.GetColumnCount() == 0)
+    throw EZDBException(ecScanRangeIndexEmpty, "Invalid index for search");
   // Read as "field <op> constant", in the order of the first index column.
   const uint8_t op = FieldOnLeftOperator(Operator, fc);
   static const TZDBScanKind ascending[] = {skNone, skEqual,          skNone,       skGreater,
@@ -275,9 +277,9 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
                                            const TZDBPredicatePart& part) {
   if (Operator == ocBetween) {
     if (OperandCount() != 3 || operands_[0]->Kind != TZDBExprNodeKind::Field)
-      throw EZDBException(20254, "Pointer is nil");
+      throw EZDBException(ecScanKeyFieldUnbound, "Pointer is nil");
     auto& field = static_cast<TZDBExprNodeField&>(*operands_[0]);
-    if (!field.IsBoundToCursor()) throw EZDBException(20254, "Pointer is nil");
+    if (!field.IsBoundToCursor()) throw EZDBException(ecScanKeyFieldUnbound, "Pointer is nil");
     const bool descending = indexDef.GetColumn(0).Descending != 0;
     const bool nullBound =
         operands_[1]->GetValue({})->IsNull() || operands_[2]->GetValue({})->IsNull();
@@ -298,8 +300,10 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
   TZDBExprNodeField* field = operands_.empty() || !IsFieldOperand(operands_[0].get())
                                  ? nullptr
                                  : InnerField(operands_[0].get());
-  if (!field || !field->IsBoundToCursor()) throw EZDBException(20254, "Pointer is nil");
-  if (indexDef.GetColumnCount() == 0) throw EZDBException(20255, "Invalid index for search");
+  if (!field || !field->IsBoundToCursor())
+    throw EZDBException(ecScanKeyFieldUnbound, "Pointer is nil");
+  if (indexDef.GetColumnCount() == 0)
+    throw EZDBException(ecScanKeyIndexEmpty, "Invalid index for search");
   // NULL sorts first: IS NOT NULL is "after NULL" in index order.
   TZDBScanKind kind = skEqual;
   if (Operator == ocIsNotNull) kind = indexDef.GetColumn(0).Descending != 0 ? skLess : skGreater;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExprText.h"
@@ -138,7 +139,8 @@ TZDBVariant* TZDBExprNodeStringFunction::GetValue(const TZDBRecordRow& row) {
       return &value_;
     }
     default:
-      throw EZDBException::CreateFmt(30131, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprStringOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 

@@ -1,4 +1,5 @@
 // System values (LASTAUTOINC, ROWNUM) and MIMETOBIN.
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStringFormat.h"
 #include "engine/sql/ZDBExprFunctions.h"
@@ -18,7 +19,8 @@ TZDBExprNodeSystem::TZDBExprNodeSystem(TZDBExprStatementContext& context, std::s
       InMemory(inMemory) {
   Table = context.OpenAutoIncTable(TableName, InMemory);
   FieldType = Table->FindFieldType(FieldName);
-  if (FieldType == dtNone) throw EZDBException::CreateFmt(30337, "Field '%s' not found", FieldName);
+  if (FieldType == dtNone)
+    throw EZDBException::CreateFmt(ecExprSystemFieldNotFound, "Field '%s' not found", FieldName);
 }
 
 TZDBVariant* TZDBExprNodeSystem::GetValue(const TZDBRecordRow&) {
@@ -33,7 +35,8 @@ TZDBVariant* TZDBExprNodeSystem::GetValue(const TZDBRecordRow&) {
       value_.SetAsInteger(Counter);
       return &value_;
     default:
-      throw EZDBException::CreateFmt(30338, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprSystemOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 
@@ -44,7 +47,8 @@ TZDBSQLDataType TZDBExprNodeSystem::GetDataType() {
     case ocRowNum:
       return dtInteger;
     default:
-      throw EZDBException::CreateFmt(30338, "Unknown operator: '%s'", OperatorName(Operator));
+      throw EZDBException::CreateFmt(ecExprSystemOperator, "Unknown operator: '%s'",
+                                     OperatorName(Operator));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "platform/rtl/Variant.h"
@@ -40,7 +41,7 @@ void TZDBExpression::BuildKeyCondition(TZDBExprFieldSource* cursor, std::string_
   const std::vector<std::string> names = SplitNameList(fieldNames);
   const int32_t count = keyValues.IsArray() ? keyValues.ArrayCount() : 1;
   if (count != static_cast<int32_t>(names.size())) {
-    throw EZDBException::CreateFmt(30112,
+    throw EZDBException::CreateFmt(ecExprKeyValueCount,
                                    "Count of FieldNames (%d) not equal counts of KeyValues (%d)",
                                    static_cast<int32_t>(names.size()), count);
   }
@@ -139,7 +140,7 @@ TZDBVariant* TZDBExpression::GetValue(bool keepNull, const TZDBRecordRow& row) {
 }
 
 bool TZDBExpression::GetBooleanValue(const TZDBRecordRow& row) {
-  if (!root_) throw EZDBException(30110, "Value is Null");
+  if (!root_) throw EZDBException(ecExprEmpty, "Value is Null");
   return root_->Truth(row) == 1;
 }
 
@@ -193,7 +194,7 @@ bool TZDBExpression::HasFieldReference() const {
 }
 
 void TZDBExpression::GetFieldName(std::string& tableName, std::string& fieldName) const {
-  if (!IsFieldReference()) throw EZDBException(30198, "Node is not a field");
+  if (!IsFieldReference()) throw EZDBException(ecExprNotFieldReference, "Node is not a field");
   const auto* field = static_cast<const TZDBExprNodeField*>(root_.get());
   tableName = field->TableName;
   fieldName = field->FieldName;
@@ -290,10 +291,12 @@ bool TZDBExprNodeComparison::IsJoinEquality(TZDBExprOperator* op1, TZDBExprOpera
   const auto& b = *static_cast<TZDBExprNodeField*>(operands_[1].get());
   const int32_t a1 = count(op1, a), a2 = count(op2, a);
   if (a1 + a2 > 1)
-    throw EZDBException::CreateFmt(10404, "Ambiguous field reference to '%s'", a.FieldName);
+    throw EZDBException::CreateFmt(ecExprAmbiguousFieldLeft, "Ambiguous field reference to '%s'",
+                                   a.FieldName);
   const int32_t b1 = count(op1, b), b2 = count(op2, b);
   if (b1 + b2 > 1)
-    throw EZDBException::CreateFmt(10405, "Ambiguous field reference to '%s'", b.FieldName);
+    throw EZDBException::CreateFmt(ecExprAmbiguousFieldRight, "Ambiguous field reference to '%s'",
+                                   b.FieldName);
   return (a1 == 1 && b2 == 1) || (a2 == 1 && b1 == 1);
 }
 

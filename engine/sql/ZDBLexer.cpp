@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "platform/rtl/Cp1252.h"
 
@@ -563,7 +564,8 @@ class TZDBLexer::Tokenizer {
     if (t.TokenType == tktDot && IsDigit(c)) t.TokenType = tktInt;  // ".5" is a number
     if ((t.TokenType == tktInt || t.TokenType == tktFloat) && !IsDigit(c) && c != '.' && c != 'E' &&
         c != 'e' && c != '+' && c != '-') {
-      throw EZDBException::CreateFmt(30062, "Invalid numeric symbol '%s' at line %d, column %d",
+      throw EZDBException::CreateFmt(ecLexerInvalidNumber,
+                                     "Invalid numeric symbol '%s' at line %d, column %d",
                                      std::string(1, c), line_, column_);
     }
     t.Text.push_back(c);
@@ -617,7 +619,8 @@ class TZDBLexer::Tokenizer {
           value = lexer_.params_->Items(position);
       }
       if (!value)
-        throw EZDBException::CreateFmt(30358, "Value for parameter '%s' not found", t.Text);
+        throw EZDBException::CreateFmt(ecLexerParameterNotFound,
+                                       "Value for parameter '%s' not found", t.Text);
       t.TokenType = tktParameter;
       t.BackQuoted = false;
       t.ParamValue = lexer_.KeepValue(*value);
@@ -643,14 +646,17 @@ class TZDBLexer::Tokenizer {
     if (!commandOpen_) return;
     commandOpen_ = false;
     if (depth_ > 0)
-      throw EZDBException::CreateFmt(30059, "Missing symbol ')' at line %d, column %d", openLine_,
+      throw EZDBException::CreateFmt(ecLexerMissingCloseParen,
+                                     "Missing symbol ')' at line %d, column %d", openLine_,
                                      openColumn_);
     if (depth_ < 0)
-      throw EZDBException::CreateFmt(30060, "Unexpected symbol ')' found at line %d, column %d",
+      throw EZDBException::CreateFmt(ecLexerUnexpectedCloseParen,
+                                     "Unexpected symbol ')' found at line %d, column %d",
                                      closeLine_, closeColumn_);
     if (quoteLeftOpen_)
-      throw EZDBException::CreateFmt(30061, "Unterminated string at line %d, column %d",
-                                     quoteStartLine_, quoteStartColumn_);
+      throw EZDBException::CreateFmt(ecLexerUnterminatedString,
+                                     "Unterminated string at line %d, column %d", quoteStartLine_,
+                                     quoteStartColumn_);
   }
 
   TZDBLexer& lexer_;

@@ -96,7 +96,7 @@ TZDBLocalSession& TZDBSessionQueryContext::SessionOf(std::string_view databaseNa
   }
   if (databaseName.empty() || rtl::AnsiSameText(databaseName, session_.DatabaseName))
     return session_;
-  throw EZDBException::CreateFmt(10304, "Cannot open table %s, InMemory = %d",
+  throw EZDBException::CreateFmt(ecQueryTableOpen, "Cannot open table %s, InMemory = %d",
                                  std::string(databaseName), 0);
 }
 

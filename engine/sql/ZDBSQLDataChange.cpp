@@ -19,7 +19,7 @@ namespace zdb {
 namespace {
 
 [[noreturn]] void RaiseWidth(int32_t names, int32_t values, int32_t line, int32_t column) {
-  throw EZDBException::CreateFmt(20259,
+  throw EZDBException::CreateFmt(ecInsertValueCount,
                                  "Number of field names does not equal the number of field "
                                  "values: %d <> %d. Found at line %d, column %d",
                                  names, values, line, column);
@@ -27,8 +27,8 @@ namespace {
 
 [[noreturn]] void RaiseLeftOver(const TToken& token) {
   throw EZDBException::CreateFmt(
-      20260, "End of SQL command expected, but '%s' found at line %d, column %d", token.Text,
-      token.Line, token.Column);
+      ecSQLEndExpected, "End of SQL command expected, but '%s' found at line %d, column %d",
+      token.Text, token.Line, token.Column);
 }
 
 TToken MadeToken(TZDBTokenType type, std::string text, uint16_t keyword, const TToken& at) {
@@ -154,7 +154,7 @@ bool InTransaction(TZDBSQLTable& table) {
 
 void AssignVariantToField(const TZDBVariant* value, TZDBSQLTable& table, int32_t fieldNo,
                           TZDBVariant& scratch) {
-  if (!value) throw EZDBException(30359, "Value is Null");
+  if (!value) throw EZDBException(ecSQLAssignNoValue, "Value is Null");
   if (value->IsNull()) {
     table.SetFieldNull(fieldNo, false);
     return;
@@ -198,36 +198,36 @@ TZDBSQLInsert::~TZDBSQLInsert() = default;
 
 void TZDBSQLInsert::Parse() {
   CurrentToken();
-  if (AtEnd()) throw EZDBException(30204, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecInsertBlank, "Blank SQL command");
   line_ = token_.Line;
   column_ = token_.Column;
   NextToken();
   if (AtEnd())
-    throw EZDBException::CreateFmt(30205,
+    throw EZDBException::CreateFmt(ecInsertEndBeforeInto,
                                    "Unexpected end of SQL command found at line %d, column %d",
                                    token_.Line, token_.Column);
-  if (!IsKw(kwInto)) RaiseExpected(30206, "INTO");
+  if (!IsKw(kwInto)) RaiseExpected(ecInsertIntoExpected, "INTO");
   NextToken();
-  int32_t nameCode = 30207;
+  int32_t nameCode = ecInsertTableName;
   if (IsKw(kwMemory)) {
     InMemory = true;
-    nameCode = 30208;
+    nameCode = ecInsertMemoryTableName;
     NextToken();
   }
   TableName = ParseTableNameToken(nameCode);
   if (AtEnd())
-    throw EZDBException::CreateFmt(30209,
+    throw EZDBException::CreateFmt(ecInsertEndAfterTable,
                                    "Unexpected end of SQL command found at line %d, column %d",
                                    token_.Line, token_.Column);
   if (token_.TokenType == tktDot) {
     NextToken();
     DatabaseFileName = std::move(TableName);
-    TableName = ParseTableNameToken(30493);
+    TableName = ParseTableNameToken(ecInsertDatabaseTableName);
   }
   if (IsKw(kwPassword)) {
-    ParsePassword(30210, Password);
+    ParsePassword(ecInsertPassword, Password);
     if (AtEnd())
-      throw EZDBException::CreateFmt(30211,
+      throw EZDBException::CreateFmt(ecInsertEndAfterPassword,
                                      "Unexpected end of SQL command found at line %d, column %d",
                                      token_.Line, token_.Column);
   }
@@ -243,8 +243,9 @@ void TZDBSQLInsert::Parse() {
       NextToken();
       parseSelect();
       if (token_.TokenType != tktRightParenthesis)
-        throw EZDBException::CreateFmt(20256, "Missing symbol ')' at line %d, column %d",
-                                       token_.Line, token_.Column);
+        throw EZDBException::CreateFmt(ecInsertSelectClose,
+                                       "Missing symbol ')' at line %d, column %d", token_.Line,
+                                       token_.Column);
       NextToken();
     } else {
       ParseColumnList();
@@ -256,7 +257,8 @@ void TZDBSQLInsert::Parse() {
     } else {
       if (!AtEnd() && token_.TokenType != tktLeftParenthesis && !IsKw(kwSelect) &&
           token_.TokenType != tktRightParenthesis)
-        RaiseAtToken(30213, "Unexpected end of SQL command found at line %d, column %d");
+        RaiseAtToken(ecInsertEndAfterColumns,
+                     "Unexpected end of SQL command found at line %d, column %d");
       const bool parenthesised = token_.TokenType == tktLeftParenthesis;
       if (parenthesised) NextToken();
       if (IsKw(kwSelect)) parseSelect();
@@ -270,7 +272,7 @@ void TZDBSQLInsert::ParseColumnList() {
   NextToken();
   while (true) {
     if (!IsName() && token_.TokenType != tktReservedWord)
-      RaiseAtToken(2156, "Field name expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecInsertColumnName, "Field name expected, but '%s' found at line %d, column %d");
     FieldNames.push_back(token_.Text);
     NextToken();
     if (token_.TokenType == tktComma) {
@@ -278,11 +280,12 @@ void TZDBSQLInsert::ParseColumnList() {
       continue;
     }
     if (token_.TokenType == tktRightParenthesis) break;
-    RaiseAtToken(30212, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecInsertListSeparator,
+                 "')' or ',' symbol expected, but '%s' found at line %d, column %d");
   }
   NextToken();
   if (AtEnd())
-    throw EZDBException::CreateFmt(30213,
+    throw EZDBException::CreateFmt(ecInsertEndAfterColumns,
                                    "Unexpected end of SQL command found at line %d, column %d",
                                    token_.Line, token_.Column);
 }
@@ -291,22 +294,24 @@ void TZDBSQLInsert::ParseValues() {
   NextToken();
   while (true) {
     if (token_.TokenType != tktLeftParenthesis)
-      RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecInsertValuesOpen, "'(' symbol expected, but '%s' found at line %d, column %d");
     const TToken rowStart = token_;
     NextToken();
     std::vector<std::unique_ptr<TZDBExpression>> row;
     while (true) {
       if (AtEnd())
-        throw EZDBException::CreateFmt(30203,
+        throw EZDBException::CreateFmt(ecInsertValuesEnd,
                                        "Unexpected end of SQL command found at line %d, column %d",
                                        token_.Line, token_.Column);
-      row.push_back(ParseValue(30357, "Error parsing parameter '%s' at line %d, column %d"));
+      row.push_back(
+          ParseValue(ecInsertValue, "Error parsing parameter '%s' at line %d, column %d"));
       if (token_.TokenType == tktComma) {
         NextToken();
         continue;
       }
       if (token_.TokenType == tktRightParenthesis) break;
-      RaiseAtToken(30212, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecInsertListSeparator,
+                   "')' or ',' symbol expected, but '%s' found at line %d, column %d");
     }
     NextToken();
     // Every row is as wide as the column list: a value is never written
@@ -356,7 +361,7 @@ void TZDBSQLInsert::Execute(bool, bool, bool&, TZDBExprOperator* outer,
     CopyRows(source, *target);
     return;
   }
-  TWriteLock lock(*target, query_.DataChangeLockRetry(), false, 20224);
+  TWriteLock lock(*target, query_.DataChangeLockRetry(), false, ecSQLInsertTableLocked);
   InBatch(*target, [&] {
     CopyRows(source, *target);
     return true;
@@ -374,7 +379,7 @@ void TZDBSQLInsert::InsertValues(TZDBSQLTable& target) {
       const int32_t fieldNo = fields[j];
       if (!value) {
         const TZDBFieldDef& def = *target.VisibleFieldDefs().GetFieldDef(fieldNo);
-        throw EZDBException::CreateFmt(30356,
+        throw EZDBException::CreateFmt(ecInsertValueUndefined,
                                        "Parameter Value undefined (FieldName='%s', Type='%s')",
                                        def.Name, std::string(SQLTypeName(def.AdvancedType)));
       }
@@ -414,7 +419,8 @@ TZDBSQLUpdate::~TZDBSQLUpdate() {
 
 std::string TZDBSQLUpdate::ParseColumnName() {
   if (!IsName() && token_.TokenType != tktReservedWord)
-    RaiseAtToken(10408, "Field name expected, but expression '%s...' found at line %d, column %d");
+    RaiseAtToken(ecSQLFieldNameExpected,
+                 "Field name expected, but expression '%s...' found at line %d, column %d");
   std::string name = token_.Text;
   NextToken();
   if (token_.TokenType != tktDot) return name;
@@ -422,7 +428,8 @@ std::string TZDBSQLUpdate::ParseColumnName() {
   const TToken qualifier = token_;
   NextToken();
   if (!IsName() && token_.TokenType != tktReservedWord)
-    RaiseAtToken(10408, "Field name expected, but expression '%s...' found at line %d, column %d");
+    RaiseAtToken(ecSQLFieldNameExpected,
+                 "Field name expected, but expression '%s...' found at line %d, column %d");
   if (!rtl::AnsiSameText(name, TableName))
     throw EZDBException::CreateFmt(ecSQLUpdateQualifier,
                                    "Column qualifier '%s' is not the name of table '%s' at line "
@@ -437,13 +444,13 @@ void TZDBSQLUpdate::Parse() {
   CurrentToken();
   const TToken start = token_;
   NextToken();
-  if (AtEnd()) throw EZDBException(30216, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecUpdateBlank, "Blank SQL command");
   if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter)
-    RaiseAtToken(30217, "Table name expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecUpdateTableName, "Table name expected, but '%s' found at line %d, column %d");
   bool inMemory = false;
   ParseTableName(DatabaseFileName, TableName, inMemory, Password, Alias);
   if (inMemory) InMemory = true;
-  if (!IsKw(kwSet)) RaiseExpected(30220, "SET");
+  if (!IsKw(kwSet)) RaiseExpected(ecUpdateSetExpected, "SET");
   NextToken();
   if (token_.TokenType == tktLeftParenthesis) {
     RowForm = true;
@@ -453,29 +460,31 @@ void TZDBSQLUpdate::Parse() {
       NextToken();
       FieldNames.push_back(ParseColumnName());
     }
-    if (token_.TokenType != tktRightParenthesis) RaiseExpected(30494, ")");
+    if (token_.TokenType != tktRightParenthesis) RaiseExpected(ecUpdateRowClose, ")");
     NextToken();
-    if (!(token_.TokenType == tktString && token_.Text == "=")) RaiseExpected(30495, "=");
+    if (!(token_.TokenType == tktString && token_.Text == "="))
+      RaiseExpected(ecUpdateRowAssign, "=");
     NextToken();
     RowExpression = std::make_unique<TZDBExpression>();
     RowExpression->InMemory = query_.InMemory();
     RowExpression->ParseRowSubquery(this, &lexer_);
     CurrentToken();
-    if (!RowExpression->Root()) RaiseExpected(30495, "SELECT");
+    if (!RowExpression->Root()) RaiseExpected(ecUpdateRowAssign, "SELECT");
     // Only WHERE may follow the row.
     if (!AtEnd() && !IsKw(kwWhere)) RaiseLeftOver(token_);
   } else {
     while (true) {
       FieldNames.push_back(ParseColumnName());
-      if (!(token_.TokenType == tktString && token_.Text == "=")) RaiseExpected(30221, "=");
+      if (!(token_.TokenType == tktString && token_.Text == "="))
+        RaiseExpected(ecUpdateAssign, "=");
       NextToken();
-      Values.push_back(
-          ParseValue(30160, "Expression expected, but '%s' found at line %d, column %d"));
+      Values.push_back(ParseValue(ecSQLExpressionExpected,
+                                  "Expression expected, but '%s' found at line %d, column %d"));
       if (AtEnd() || IsKw(kwWhere)) break;
-      if (token_.TokenType != tktComma) RaiseExpected(30222, ",");
+      if (token_.TokenType != tktComma) RaiseExpected(ecUpdateComma, ",");
       NextToken();
       if (AtEnd())
-        throw EZDBException::CreateFmt(30223,
+        throw EZDBException::CreateFmt(ecUpdateEndAfterComma,
                                        "Unexpected end of SQL command found at line %d, column %d",
                                        token_.Line, token_.Column);
     }
@@ -568,7 +577,7 @@ void TZDBSQLUpdate::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldS
   attempts.Run(
       [&] {
         ++attempt;
-        TWriteLock lock(target, query_.DataChangeLockRetry(), true, 20223);
+        TWriteLock lock(target, query_.DataChangeLockRetry(), true, ecSQLChangeTableLocked);
         try {
           RowsAffected = InBatch(target, [&] { return ChangeRows(MatchingRows(result), target); });
           return true;
@@ -589,7 +598,7 @@ TZDBSQLDelete::~TZDBSQLDelete() {
 
 void TZDBSQLDelete::Parse() {
   if (!CurrentToken())
-    throw EZDBException::CreateFmt(30224,
+    throw EZDBException::CreateFmt(ecDeleteBlank,
                                    "Unexpected end of SQL command found at line %d, column %d",
                                    token_.Line, token_.Column);
   // DELETE FROM ... is read as SELECT * FROM ...
@@ -627,7 +636,7 @@ void TZDBSQLDelete::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldS
     deleteRows();
     return;
   }
-  TWriteLock lock(target, query_.DataChangeLockRetry(), true, 20223);
+  TWriteLock lock(target, query_.DataChangeLockRetry(), true, ecSQLChangeTableLocked);
   InBatch(target, deleteRows);
 }
 

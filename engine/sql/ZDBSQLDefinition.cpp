@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBQueryContext.h"
@@ -85,15 +86,17 @@ void TZDBDDLTableManipulation::ParseTable() {
 }
 
 void TZDBDDLTableManipulation::CheckEnd() {
-  if (!AtEnd()) RaiseAtToken(30246, "Unexpected token '%s' found at line %d, column %d");
+  if (!AtEnd())
+    RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
 }
 
 void TZDBDDLTableManipulation::ParseColumnList() {
-  if (token_.TokenType != tktLeftParenthesis) RaiseExpected(30226, "(");
+  if (token_.TokenType != tktLeftParenthesis) RaiseExpected(ecDefinitionParenthesis, "(");
   NextToken();
   while (token_.TokenType != tktRightParenthesis) {
-    if (AtEnd()) RaiseExpected(30226, ")");
-    if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(30227, kFieldNameExpected);
+    if (AtEnd()) RaiseExpected(ecDefinitionParenthesis, ")");
+    if (!IsName() && token_.TokenType != tktReservedWord)
+      RaiseAtToken(ecDefinitionFieldName, kFieldNameExpected);
     if (IsKw(kwPrimary) || IsKw(kwUnique) || IsKw(kwIndex)) {
       ParseConstraint();
     } else {
@@ -111,21 +114,25 @@ void TZDBDDLTableManipulation::ParseConstraint() {
     NextToken();
     if (IsKw(kwKey)) NextToken();
     if (token_.TokenType != tktLeftParenthesis && (IsName() || token_.TokenType == tktReservedWord))
-      index.Name = ParseName(30269, "index name expected, but '%s' found at line %d, column %d");
+      index.Name = ParseName(ecDefinitionIndexName,
+                             "index name expected, but '%s' found at line %d, column %d");
   } else {
     if (IsKw(kwUnique)) {
       index.Unique = true;
       NextToken();
       if (token_.TokenType != tktReservedWord)
-        RaiseAtToken(30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(ecDefinitionUniqueIndex,
+                     "'INDEX' keyword expected, but '%s' found at line %d, column %d");
       if (!IsKw(kwIndex))
-        RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(ecDefinitionPrimaryIndex,
+                     "'INDEX' keyword expected, but '%s' found at line %d, column %d");
     }
     NextToken();
     if (token_.TokenType != tktLeftParenthesis)
-      index.Name = ParseName(30269, "index name expected, but '%s' found at line %d, column %d");
+      index.Name = ParseName(ecDefinitionIndexName,
+                             "index name expected, but '%s' found at line %d, column %d");
   }
-  if (token_.TokenType != tktLeftParenthesis) RaiseExpected(30226, "(");
+  if (token_.TokenType != tktLeftParenthesis) RaiseExpected(ecDefinitionParenthesis, "(");
   ParseIndexColumns(index);
   Indexes.push_back(std::move(index));
 }
@@ -134,20 +141,20 @@ void TZDBDDLTableManipulation::ParseIndexColumns(TZDBSQLIndex& index) {
   NextToken();
   while (true) {
     if (AtEnd())
-      throw EZDBException::CreateFmt(30333,
+      throw EZDBException::CreateFmt(ecDefinitionIndexFieldsEnd,
                                      "Unexpected end of SQL command found at line %d, column %d",
                                      token_.Line, token_.Column);
     TZDBIndexField field;
-    field.FieldName = ParseName(30274, kFieldNameExpected);
+    field.FieldName = ParseName(ecDefinitionIndexField, kFieldNameExpected);
     ParseIndexColumnOptions(lexer_, field);
     CurrentToken();
     index.Fields.push_back(std::move(field));
     if (AtEnd())
-      throw EZDBException::CreateFmt(30333,
+      throw EZDBException::CreateFmt(ecDefinitionIndexFieldsEnd,
                                      "Unexpected end of SQL command found at line %d, column %d",
                                      token_.Line, token_.Column);
     if (token_.TokenType == tktRightParenthesis) break;
-    if (token_.TokenType != tktComma) RaiseAtToken(30276, kListEndExpected);
+    if (token_.TokenType != tktComma) RaiseAtToken(ecDefinitionIndexListEnd, kListEndExpected);
     NextToken();
   }
   NextToken();
@@ -157,13 +164,13 @@ void TZDBDDLTableManipulation::ParseColumn() {
   TSQLFieldDef& column = *FieldDefs.Add();
   if (IsKw(kwIf)) {
     NextToken();
-    if (!IsKw(kwNot)) RaiseExpected(30488, "NOT");
+    if (!IsKw(kwNot)) RaiseExpected(ecCreateIndexIfNot, "NOT");
     NextToken();
-    if (!IsKw(kwExists)) RaiseExpected(30489, "EXISTS");
+    if (!IsKw(kwExists)) RaiseExpected(ecCreateIndexIfExists, "EXISTS");
     NextToken();
     column.IfNotExists = true;
   }
-  column.Name = ParseName(30227, kFieldNameExpected);
+  column.Name = ParseName(ecDefinitionFieldName, kFieldNameExpected);
   ParseType(column);
   ParseColumnOptions(column);
 }
@@ -171,27 +178,33 @@ void TZDBDDLTableManipulation::ParseColumn() {
 void TZDBDDLTableManipulation::ParseType(TSQLFieldDef& column) {
   const bool word = (token_.TokenType == tktString && IsName()) ||
                     token_.TokenType == tktBracketedString || token_.TokenType == tktReservedWord;
-  if (!word) RaiseAtToken(30228, "Field type expected, but '%s' found at line %d, column %d");
+  if (!word)
+    RaiseAtToken(ecDefinitionFieldType,
+                 "Field type expected, but '%s' found at line %d, column %d");
   const TZDBSQLDataType type = SQLTypeByName(token_.Text);
   if (type == dtNone)
-    throw EZDBException::CreateFmt(30232, "Unknown field type '%s' at line %d, column %d",
-                                   token_.Text, token_.Line, token_.Column);
+    throw EZDBException::CreateFmt(ecDefinitionFieldTypeUnknown,
+                                   "Unknown field type '%s' at line %d, column %d", token_.Text,
+                                   token_.Line, token_.Column);
   column.HasType = true;
   column.DataType = type;
   NextToken();
   if (IsSizedSQLType(type)) {
     if (token_.TokenType != tktLeftParenthesis)
-      RaiseAtToken(30233, "'(' symbol expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecDefinitionSizeOpen,
+                   "'(' symbol expected, but '%s' found at line %d, column %d");
     NextToken();
     int32_t size = 0;
     const std::string& text = token_.Text;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
     if (token_.TokenType != tktInt || error != std::errc() || end != text.data() + text.size())
-      RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecDefinitionSizeNumber,
+                   "Decimal constant expected, but '%s' found at line %d, column %d");
     column.HasSize = true;
     column.Size = size;
     NextToken();
-    if (token_.TokenType != tktRightParenthesis) RaiseAtToken(30236, kListEndExpected);
+    if (token_.TokenType != tktRightParenthesis)
+      RaiseAtToken(ecDefinitionSizeClose, kListEndExpected);
     NextToken();
   } else if (IsAutoincSQLType(type) && token_.TokenType == tktLeftParenthesis) {
     ParseAutoIncOptions(column);
@@ -213,12 +226,14 @@ int64_t TZDBDDLTableManipulation::ParseAutoIncInteger() {
   const std::string text = SignedNumberText();
   if (token_.TokenType != tktInt) {
     token_ = at;
-    RaiseAtToken(30292, "Integer expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecDefinitionAutoIncInitial,
+                 "Integer expected, but '%s' found at line %d, column %d");
   }
   int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size())
-    RaiseAtToken(30291, "Integer expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecDefinitionAutoIncIncrement,
+                 "Integer expected, but '%s' found at line %d, column %d");
   NextToken();
   return value;
 }
@@ -227,7 +242,7 @@ void TZDBDDLTableManipulation::ParseAutoIncOptions(TSQLFieldDef& column) {
   NextToken();
   while (true) {
     if (AtEnd())
-      throw EZDBException::CreateFmt(30290,
+      throw EZDBException::CreateFmt(ecDefinitionColumnEnd,
                                      "Unexpected end of SQL command found at line %d, column %d",
                                      token_.Line, token_.Column);
     if (token_.TokenType == tktRightParenthesis) break;
@@ -278,12 +293,13 @@ void TZDBDDLTableManipulation::ParseAutoIncOptions(TSQLFieldDef& column) {
       if (chosen == dtNone && IsAutoincSQLType(named)) chosen = named;
       if (chosen == dtNone)
         throw EZDBException::CreateFmt(
-            30295, "Unsupported Autoinc DataType (%s) found at line %d, column %d", token_.Text,
+            ecDefinitionAutoIncType,
+            "Unsupported Autoinc DataType (%s) found at line %d, column %d", token_.Text,
             token_.Line, token_.Column);
       column.DataType = chosen;
       NextToken();
     } else {
-      RaiseAtToken(30294, "Unexpected token '%s' found at line %d, column %d");
+      RaiseAtToken(ecDefinitionAutoIncToken, "Unexpected token '%s' found at line %d, column %d");
     }
   }
   NextToken();
@@ -291,8 +307,8 @@ void TZDBDDLTableManipulation::ParseAutoIncOptions(TSQLFieldDef& column) {
 
 void TZDBDDLTableManipulation::ParseDefault(TSQLFieldDef& column) {
   if (column.HasDefault)
-    throw EZDBException::CreateFmt(30299, "default value for column '%s' declared twice",
-                                   column.Name);
+    throw EZDBException::CreateFmt(ecDefinitionDefaultTwice,
+                                   "default value for column '%s' declared twice", column.Name);
   NextToken();
   column.HasDefault = true;
   const bool bareWord =
@@ -335,7 +351,7 @@ void TZDBDDLTableManipulation::ParseDefault(TSQLFieldDef& column) {
   }
   if (!value) {
     token_ = start;
-    RaiseAtToken(30297, "Error parsing parameter '%s' at line %d, column %d");
+    RaiseAtToken(ecDefinitionDefaultValue, "Error parsing parameter '%s' at line %d, column %d");
   }
   // A lone number keeps its kind; anything else is stored as its value's
   // text.
@@ -357,7 +373,8 @@ void TZDBDDLTableManipulation::ParseDefault(TSQLFieldDef& column) {
 
 void TZDBDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
   while (!AtEnd() && token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) {
-    if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(30229, kListEndExpected);
+    if (!IsName() && token_.TokenType != tktReservedWord)
+      RaiseAtToken(ecDefinitionOption, kListEndExpected);
     auto integer = [&] {
       NextToken();
       const TToken at = token_;
@@ -366,7 +383,8 @@ void TZDBDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
       if (token_.TokenType != tktInt || error != std::errc() || end != text.data() + text.size()) {
         token_ = at;
-        RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(ecDefinitionSizeNumber,
+                     "Decimal constant expected, but '%s' found at line %d, column %d");
       }
       NextToken();
       return value;
@@ -374,7 +392,7 @@ void TZDBDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
     auto bound = [&](TZDBVariant& value) {
       NextToken();
       if (AtEnd())
-        throw EZDBException::CreateFmt(30300,
+        throw EZDBException::CreateFmt(ecDefinitionOptionEnd,
                                        "Unexpected end of SQL command found at line %d, column %d",
                                        token_.Line, token_.Column);
       value.SetAsString(SignedNumberText());
@@ -384,7 +402,8 @@ void TZDBDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
     if (IsKw(kwNot)) {
       NextToken();
       if (!IsKw(kwNull))
-        RaiseAtToken(2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
+        RaiseAtToken(ecDefinitionNotNull,
+                     "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
       column.HasRequired = true;
       column.Required = true;
       NextToken();
@@ -478,12 +497,12 @@ void TZDBDDLCreateTable::Parse() {
   CurrentToken();  // CREATE
   NextToken();     // TABLE
   NextToken();
-  if (AtEnd()) throw EZDBException(30249, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecCreateTableBlank, "Blank SQL command");
   if (IsKw(kwIf)) {
     NextToken();
-    if (!IsKw(kwNot)) RaiseExpected(30486, "NOT");
+    if (!IsKw(kwNot)) RaiseExpected(ecCreateTableIfNot, "NOT");
     NextToken();
-    if (!IsKw(kwExists)) RaiseExpected(30487, "EXISTS");
+    if (!IsKw(kwExists)) RaiseExpected(ecCreateTableIfExists, "EXISTS");
     NextToken();
     IfNotExists = true;
   }
@@ -496,13 +515,13 @@ void TZDBDDLCreateTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprF
   RowsAffected = 0;
   constexpr const char* kFailed = "Error creating table: '%s'";
   std::unique_ptr<TZDBDefinitionTable> table =
-      AsStatementError(30248, kFailed, [&] { return PrepareTable(true); });
-  if (AsStatementError(30248, kFailed, [&] { return table->Exists(); })) {
+      AsStatementError(ecCreateTableFailed, kFailed, [&] { return PrepareTable(true); });
+  if (AsStatementError(ecCreateTableFailed, kFailed, [&] { return table->Exists(); })) {
     if (IfNotExists) return;
-    throw EZDBException::CreateFmt(30247, "Cannot create table. Table '%s' already exists",
-                                   TableName);
+    throw EZDBException::CreateFmt(ecCreateTableExists,
+                                   "Cannot create table. Table '%s' already exists", TableName);
   }
-  AsStatementError(30248, kFailed, [&] {
+  AsStatementError(ecCreateTableFailed, kFailed, [&] {
     ApplyIndexes(*table);
     table->CreateTable();
   });
@@ -512,10 +531,10 @@ void TZDBDDLDropTable::Parse() {
   CurrentToken();  // DROP
   NextToken();     // TABLE
   NextToken();
-  if (AtEnd()) throw EZDBException(30251, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecDropTableBlank, "Blank SQL command");
   if (IsKw(kwIf)) {
     NextToken();
-    if (!IsKw(kwExists)) RaiseExpected(30485, "EXISTS");
+    if (!IsKw(kwExists)) RaiseExpected(ecDropTableIfExists, "EXISTS");
     NextToken();
   }
   ParseTable();
@@ -524,7 +543,7 @@ void TZDBDDLDropTable::Parse() {
 
 void TZDBDDLDropTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  AsStatementError(30250, "Error dropping table: '%s'", [&] {
+  AsStatementError(ecDropTableFailed, "Error dropping table: '%s'", [&] {
     std::unique_ptr<TZDBDefinitionTable> table = PrepareTable(false);
     if (table->Exists()) table->DeleteTable();
   });
@@ -534,14 +553,14 @@ void TZDBDDLTruncateTable::Parse() {
   CurrentToken();  // TRUNCATE
   NextToken();
   if (IsKw(kwTable)) NextToken();
-  if (AtEnd()) throw EZDBException(30490, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecTruncateTableBlank, "Blank SQL command");
   ParseTable();
   CheckEnd();
 }
 
 void TZDBDDLTruncateTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  AsStatementError(30491, "Error truncating table: '%s'",
+  AsStatementError(ecTruncateTableFailed, "Error truncating table: '%s'",
                    [&] { PrepareTable(false)->EmptyTable(); });
 }
 
@@ -552,7 +571,7 @@ void TZDBDDLAlterTable::Parse() {
   CurrentToken();  // ALTER
   NextToken();     // TABLE
   NextToken();
-  if (AtEnd()) throw EZDBException(30261, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecAlterTableBlank, "Blank SQL command");
   ParseTable();
   ParseAction();
   CheckEnd();
@@ -561,7 +580,7 @@ void TZDBDDLAlterTable::Parse() {
 void TZDBDDLAlterTable::ParseAction() {
   constexpr const char* kActionExpected =
       "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d";
-  if (token_.TokenType != tktReservedWord) RaiseAtToken(30253, kActionExpected);
+  if (token_.TokenType != tktReservedWord) RaiseAtToken(ecAlterTableActionWord, kActionExpected);
   if (IsKw(kwAdd) || IsKw(kwModify)) {
     Action = IsKw(kwAdd) ? kAdd : kModify;
     NextToken();
@@ -572,11 +591,11 @@ void TZDBDDLAlterTable::ParseAction() {
     Action = kDrop;
     NextToken();
     const bool parenthesised = token_.TokenType == tktLeftParenthesis;
-    if (!parenthesised && !IsKw(kwColumn)) RaiseExpected(30226, "(");
+    if (!parenthesised && !IsKw(kwColumn)) RaiseExpected(ecDefinitionParenthesis, "(");
     NextToken();
     ParseFieldNameList(DropNames);
     if (parenthesised) {
-      if (token_.TokenType != tktRightParenthesis) RaiseExpected(30226, ")");
+      if (token_.TokenType != tktRightParenthesis) RaiseExpected(ecDefinitionParenthesis, ")");
       NextToken();
     }
     return;
@@ -586,23 +605,24 @@ void TZDBDDLAlterTable::ParseAction() {
     if (IsKw(kwTo)) {
       Action = kRenameTable;
       NextToken();
-      NewTableName = ParseName(30230, "Table name expected, but '%s' found at line %d, column %d");
+      NewTableName = ParseName(ecSQLTableNameExpected,
+                               "Table name expected, but '%s' found at line %d, column %d");
       return;
     }
     Action = kRenameColumn;
     if (IsKw(kwColumn)) NextToken();
-    OldNames.push_back(ParseName(30227, kFieldNameExpected));
-    if (!IsKw(kwTo)) RaiseExpected(30352, "TO");
+    OldNames.push_back(ParseName(ecDefinitionFieldName, kFieldNameExpected));
+    if (!IsKw(kwTo)) RaiseExpected(ecAlterTableRenameTo, "TO");
     NextToken();
-    NewNames.push_back(ParseName(30227, kFieldNameExpected));
+    NewNames.push_back(ParseName(ecDefinitionFieldName, kFieldNameExpected));
     return;
   }
-  RaiseAtToken(30252, kActionExpected);
+  RaiseAtToken(ecAlterTableAction, kActionExpected);
 }
 
 void TZDBDDLAlterTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  AsStatementError(30265, "Error altering table: '%s'", [&] {
+  AsStatementError(ecAlterTableFailed, "Error altering table: '%s'", [&] {
     std::unique_ptr<TZDBDefinitionTable> table = PrepareTable(false);
     table->LoadDefinitions();
     switch (Action) {
@@ -612,7 +632,8 @@ void TZDBDDLAlterTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFi
           if (!table->HasField(column.Name)) {
             table->AddField(column);
           } else if (!column.IfNotExists) {
-            throw EZDBException::CreateFmt(30351, "Field by name '%s' already exists", column.Name);
+            throw EZDBException::CreateFmt(ecAlterTableFieldExists,
+                                           "Field by name '%s' already exists", column.Name);
           }
         }
         ApplyIndexes(*table);
@@ -624,7 +645,8 @@ void TZDBDDLAlterTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFi
         for (int32_t i = 0; i < FieldDefs.Count(); ++i) {
           const TSQLFieldDef& column = FieldDefs.Items(i);
           if (!table->ModifyField(column))
-            throw EZDBException::CreateFmt(30259, "Field '%s' not found", column.Name);
+            throw EZDBException::CreateFmt(ecAlterTableFieldNotFound, "Field '%s' not found",
+                                           column.Name);
         }
         ApplyIndexes(*table);
         break;
@@ -638,7 +660,8 @@ void TZDBDDLAlterTable::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFi
     if (Action <= kModify) {
       std::string log;
       if (!table->RestructureTable(log))
-        throw EZDBException::CreateFmt(30347, "Restructure table error: '%s'", log);
+        throw EZDBException::CreateFmt(ecAlterTableRestructure, "Restructure table error: '%s'",
+                                       log);
     }
   });
 }
@@ -647,12 +670,13 @@ void TZDBDDLRenameTable::Parse() {
   CurrentToken();  // RENAME
   NextToken();
   if (IsKw(kwTable)) NextToken();
-  if (AtEnd()) throw EZDBException(30354, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecRenameTableBlank, "Blank SQL command");
   ParseTable();
-  if (!IsKw(kwTo)) RaiseExpected(30355, "TO");
+  if (!IsKw(kwTo)) RaiseExpected(ecRenameTableTo, "TO");
   NextToken();
   Action = kRenameTable;
-  NewTableName = ParseName(30230, "Table name expected, but '%s' found at line %d, column %d");
+  NewTableName = ParseName(ecSQLTableNameExpected,
+                           "Table name expected, but '%s' found at line %d, column %d");
   CheckEnd();
 }
 
@@ -662,36 +686,43 @@ void TZDBDDLRenameTable::Parse() {
 void TZDBDDLCreateIndex::Parse() {
   CurrentToken();  // CREATE
   NextToken();
-  if (AtEnd()) throw EZDBException(30266, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecCreateIndexBlank, "Blank SQL command");
   if (IsKw(kwUnique)) {
     Unique = true;
     NextToken();
     if (token_.TokenType != tktReservedWord)
-      RaiseAtToken(30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecDefinitionUniqueIndex,
+                   "'INDEX' keyword expected, but '%s' found at line %d, column %d");
     if (!IsKw(kwIndex))
-      RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecDefinitionPrimaryIndex,
+                   "'INDEX' keyword expected, but '%s' found at line %d, column %d");
   }
   NextToken();
   if (!IsName() && token_.TokenType != tktReservedWord)
-    RaiseAtToken(30269, "index name expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecDefinitionIndexName,
+                 "index name expected, but '%s' found at line %d, column %d");
   IndexName = token_.Text;
   NextToken();
   if (token_.TokenType != tktReservedWord)
-    RaiseAtToken(30270, "'ON' keyword expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecDefinitionOnExpected,
+                 "'ON' keyword expected, but '%s' found at line %d, column %d");
   if (!IsKw(kwOn))
-    RaiseAtToken(30271, "'ON' keyword expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecDefinitionOnAfterName,
+                 "'ON' keyword expected, but '%s' found at line %d, column %d");
   NextToken();
   bool inMemory = false;
   ParseTableName(DatabaseFileName, TableName, inMemory, Password, Alias);
   if (inMemory) InMemory = true;
   if (token_.TokenType != tktLeftParenthesis)
-    RaiseAtToken(30273, "'(' symbol expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecDefinitionIndexOpen,
+                 "'(' symbol expected, but '%s' found at line %d, column %d");
   NextToken();
   while (true) {
     if (IsKw(kwPassword)) {
-      ParsePassword(30275, Password);
+      ParsePassword(ecDefinitionIndexPassword, Password);
     } else {
-      if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(30274, kFieldNameExpected);
+      if (!IsName() && token_.TokenType != tktReservedWord)
+        RaiseAtToken(ecDefinitionIndexField, kFieldNameExpected);
       TZDBIndexField field;
       field.FieldName = token_.Text;
       NextToken();
@@ -700,15 +731,16 @@ void TZDBDDLCreateIndex::Parse() {
       Fields.push_back(std::move(field));
     }
     if (AtEnd())
-      throw EZDBException::CreateFmt(30277,
+      throw EZDBException::CreateFmt(ecDefinitionIndexEnd,
                                      "Unexpected end of SQL command found at line %d, column %d",
                                      token_.Line, token_.Column);
     if (token_.TokenType == tktRightParenthesis) break;
-    if (token_.TokenType != tktComma) RaiseAtToken(30276, kListEndExpected);
+    if (token_.TokenType != tktComma) RaiseAtToken(ecDefinitionIndexListEnd, kListEndExpected);
     NextToken();
   }
   NextToken();
-  if (!AtEnd()) RaiseAtToken(30246, "Unexpected token '%s' found at line %d, column %d");
+  if (!AtEnd())
+    RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
 }
 
 void TZDBDDLCreateIndex::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
@@ -734,7 +766,7 @@ void TZDBDDLDropIndex::Parse() {
   NextToken();     // INDEX
   NextToken();
   if (AtEnd())
-    throw EZDBException::CreateFmt(30278,
+    throw EZDBException::CreateFmt(ecDropIndexEnd,
                                    "Unexpected end of SQL command found at line %d, column %d",
                                    token_.Line, token_.Column);
   bool inMemory = false;
@@ -746,22 +778,23 @@ void TZDBDDLDropIndex::Parse() {
     // file.table.index
     NextToken();
     if (AtEnd())
-      throw EZDBException::CreateFmt(30281,
+      throw EZDBException::CreateFmt(ecDropIndexName,
                                      "Unexpected end of SQL command found at line %d, column %d",
                                      token_.Line, token_.Column);
     DatabaseFileName = std::move(first);
     TableName = std::move(second);
-    IndexName = ParseTableNameToken(30281);
+    IndexName = ParseTableNameToken(ecDropIndexName);
   } else if (!first.empty()) {
     TableName = std::move(first);
     IndexName = std::move(second);
   } else {
-    throw EZDBException::CreateFmt(30498,
+    throw EZDBException::CreateFmt(ecDropIndexTableName,
                                    "Table name expected, but '%s' found at line %d, column %d",
                                    second, token_.Line, token_.Column);
   }
-  ParsePassword(30282, Password);
-  if (!AtEnd()) RaiseAtToken(30246, "Unexpected token '%s' found at line %d, column %d");
+  ParsePassword(ecDropIndexPassword, Password);
+  if (!AtEnd())
+    RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
 }
 
 void TZDBDDLDropIndex::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {

@@ -145,7 +145,7 @@ void TZDBSQLCommand::ExpectToken(std::initializer_list<TZDBTokenType> allowed, i
   NextToken();
   if (AtEnd()) {
     if (code == -1) return;
-    throw EZDBException::CreateFmt(30161,
+    throw EZDBException::CreateFmt(ecSQLTokenEnd,
                                    "Unexpected end of SQL command found at line %d, column %d",
                                    token_.Line, token_.Column);
   }
@@ -170,12 +170,14 @@ std::unique_ptr<TZDBExpression> TZDBSQLCommand::ParseValue(int32_t code, std::st
 
 void TZDBSQLCommand::ParseFieldNameList(std::vector<std::string>& list) {
   if (!IsName())
-    RaiseAtToken(10408, "Field name expected, but expression '%s...' found at line %d, column %d");
+    RaiseAtToken(ecSQLFieldNameExpected,
+                 "Field name expected, but expression '%s...' found at line %d, column %d");
   list.push_back(token_.Text);
   NextToken();
   while (token_.TokenType == tktComma) {
     NextToken();
-    if (!IsName()) RaiseAtToken(10406, "Unexpected token '%s' found at line %d, column %d");
+    if (!IsName())
+      RaiseAtToken(ecSQLFieldNameAfterComma, "Unexpected token '%s' found at line %d, column %d");
     list.push_back(token_.Text);
     NextToken();
   }
@@ -189,7 +191,7 @@ void TZDBSQLCommand::ParseFieldList(TZDBFields& fields) {
     CurrentToken();
     if (!expression.IsFieldReference()) {
       token_ = start;
-      RaiseAtToken(10409,
+      RaiseAtToken(ecSQLFieldReferenceExpected,
                    "Field name expected, but expression '%s...' found at line %d, column %d");
     }
     std::string tableName;
@@ -199,7 +201,8 @@ void TZDBSQLCommand::ParseFieldList(TZDBFields& fields) {
     if (token_.TokenType != tktComma) return;
     NextToken();
     if (!IsName() && token_.TokenType != tktReservedWord)
-      RaiseAtToken(10410, "Unexpected token '%s' found at line %d, column %d");
+      RaiseAtToken(ecSQLFieldReferenceAfterComma,
+                   "Unexpected token '%s' found at line %d, column %d");
   }
 }
 
@@ -211,7 +214,8 @@ std::string TZDBSQLCommand::ParseTableNameToken(int32_t code) {
     name = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
     // A parameter names a table of the query's own database only.
     if (name.find_first_of("\"/\\.") != std::string::npos)
-      RaiseAtToken(30230, "Table name expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecSQLTableNameExpected,
+                   "Table name expected, but '%s' found at line %d, column %d");
   }
   NextToken();
   return name;
@@ -239,21 +243,22 @@ void TZDBSQLCommand::ParseTableName(std::string& databaseFileName, std::string& 
   alias.clear();
   inMemory = IsKw(kwMemory);
   if (inMemory) NextToken();
-  tableName = ParseTableNameToken(inMemory ? 30231 : 30230);
+  tableName = ParseTableNameToken(inMemory ? ecSQLMemoryTableNameExpected : ecSQLTableNameExpected);
   if (token_.TokenType == tktDot) {
     NextToken();
     databaseFileName = std::move(tableName);
-    tableName = ParseTableNameToken(30230);
+    tableName = ParseTableNameToken(ecSQLTableNameExpected);
   }
   ParseAlias(alias);
-  ParsePassword(30238, password);
+  ParsePassword(ecSQLTablePassword, password);
 }
 
 bool TZDBSQLCommand::ParseAlias(std::string& alias) {
   if (IsKw(kwAs)) {
     NextToken();
     if (!IsName() && token_.TokenType != tktParameter)
-      RaiseAtToken(30177, "Field pseudonym expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecSQLAliasExpected,
+                   "Field pseudonym expected, but '%s' found at line %d, column %d");
   } else if (!(token_.TokenType == tktString && IsName()) &&
              token_.TokenType != tktBracketedString && token_.TokenType != tktParameter) {
     return false;
@@ -309,11 +314,11 @@ TZDBSQLTable* TZDBSQLProcessor::ResultDataSet() const {
 }
 
 bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
-  if (lexer.CommandCount() == 0) throw EZDBException(30145, "Blank SQL command");
+  if (lexer.CommandCount() == 0) throw EZDBException(ecSQLBlankText, "Blank SQL command");
   if (!lexer.NextCommand()) return false;
   FreeCommands();
   TToken token;
-  if (!lexer.GetCurrentToken(token)) throw EZDBException(30146, "Blank SQL command");
+  if (!lexer.GetCurrentToken(token)) throw EZDBException(ecSQLBlankCommand, "Blank SQL command");
   auto raise = [](int32_t code, const TToken& t) {
     throw EZDBException::CreateFmt(code, "SQL token expected, but '%s' found at line %d, column %d",
                                    t.Text, t.Line, t.Column);
@@ -325,12 +330,12 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
     TToken rest;
     if (lexer.GetCurrentToken(rest))
       throw EZDBException::CreateFmt(
-          20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest.Text,
-          rest.Line, rest.Column);
+          ecSQLEndExpected, "End of SQL command expected, but '%s' found at line %d, column %d",
+          rest.Text, rest.Line, rest.Column);
     command_ = std::move(query);
     return true;
   }
-  if (token.TokenType != tktReservedWord) raise(30154, token);
+  if (token.TokenType != tktReservedWord) raise(ecSQLStatementExpected, token);
   // The object keyword after CREATE, DROP and ALTER is checked here.
   TToken next;
   lexer.PeekNextToken(next);
@@ -349,17 +354,17 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
   };
   switch (token.KeywordNo) {
     case kwCreate:
-      objectCheck({kwTable, kwUnique, kwIndex}, 30147, 30148);
+      objectCheck({kwTable, kwUnique, kwIndex}, ecSQLCreateObjectExpected, ecSQLCreateObjectEnd);
       break;
     case kwDrop:
-      objectCheck({kwTable, kwIndex}, 30149, 30150);
+      objectCheck({kwTable, kwIndex}, ecSQLDropObjectExpected, ecSQLDropObjectEnd);
       break;
     case kwAlter:
-      objectCheck({kwTable}, 30151, 30152);
+      objectCheck({kwTable}, ecSQLAlterObjectExpected, ecSQLAlterObjectEnd);
       break;
     case kwRename:
       if (!hasNext)
-        throw EZDBException::CreateFmt(30353,
+        throw EZDBException::CreateFmt(ecSQLRenameEnd,
                                        "Unexpected end of SQL command found at line %d, column %d",
                                        token.Line, token.Column);
       break;
@@ -372,7 +377,7 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
     case kwRollback:
       break;
     default:
-      raise(30153, token);
+      raise(ecSQLStatementUnknown, token);
   }
   command_ = MakeStatement(token.KeywordNo, next, lexer);
   // MEMORY of the statement's own target may set it again.

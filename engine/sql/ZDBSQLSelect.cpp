@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBQueryContext.h"
@@ -53,17 +54,17 @@ void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
     root.SetIntoTarget(intoMemory, IntoImmediate, intoDatabase, IntoTableName);
 
   // Read locks on every base table while the tree is materialised.
-  if (!root.OpenTables()) throw EZDBException(20225, "Table is locked");
+  if (!root.OpenTables()) throw EZDBException(ecSelectTableLocked, "Table is locked");
   const bool locked = query_.StatementLockRetry().Run([&] {
     if (root.LockTables()) return true;
     try {
       root.UnlockTables();
     } catch (const std::exception&) {
-      throw EZDBException(20226, "Cannot unlock table");
+      throw EZDBException(ecSelectUnlockFailed, "Cannot unlock table");
     }
     return false;
   });
-  if (!locked) throw EZDBException(20225, "Table is locked");
+  if (!locked) throw EZDBException(ecSelectTableLocked, "Table is locked");
   try {
     root.Prepare(open ? 1 : 0, outer, outerCursor);
   } catch (...) {
@@ -76,7 +77,7 @@ void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
   try {
     root.UnlockTables();
   } catch (const std::exception&) {
-    throw EZDBException(20227, "Cannot unlock table");
+    throw EZDBException(ecSQLTableUnlockFailed, "Cannot unlock table");
   }
 
   if (open) {
@@ -87,7 +88,7 @@ void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
     try {
       query_.ImportTable(*root.ResultTable(), {intoDatabase, IntoTableName, intoMemory});
     } catch (const std::exception& e) {
-      throw EZDBException::CreateFmt(10403,
+      throw EZDBException::CreateFmt(ecSelectIntoCopyFailed,
                                      "Error importing table. Cannot copy data due to error: %s\r\n",
                                      std::string(e.what()));
     }
@@ -105,15 +106,17 @@ TZDBSQLTable* TZDBSQLCursorCommand::GetResultDataSet() {
 
 void TZDBSQLCursorCommand::ParseOrderBy() {
   NextToken();
-  if (!IsKw(kwBy)) RaiseExpected(30188, "BY");
+  if (!IsKw(kwBy)) RaiseExpected(ecSelectOrderByExpected, "BY");
   NextToken();
   bool first = true;
   while (true) {
     const bool nameLike = IsName() || token_.TokenType == tktInt ||
                           token_.TokenType == tktReservedWord || token_.TokenType == tktParameter;
     if (!nameLike) {
-      if (first) RaiseAtToken(30187, "Field name expected, but '%s' found at line %d, column %d");
-      RaiseAtToken(30189, "Unexpected token '%s' found at line %d, column %d");
+      if (first)
+        RaiseAtToken(ecSelectOrderByField,
+                     "Field name expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecSelectOrderByNextField, "Unexpected token '%s' found at line %d, column %d");
     }
     first = false;
     TZDBSortSpecification spec;
@@ -124,7 +127,8 @@ void TZDBSQLCursorCommand::ParseOrderBy() {
     if (token_.TokenType == tktDot) {
       NextToken();
       if (!IsName() && token_.TokenType != tktReservedWord)
-        RaiseAtToken(30186, "Unexpected token '%s' found at line %d, column %d");
+        RaiseAtToken(ecSelectOrderByQualifiedField,
+                     "Unexpected token '%s' found at line %d, column %d");
       spec.TableName = std::move(spec.FieldName);
       spec.FieldName = token_.Text;
       NextToken();
@@ -150,13 +154,15 @@ void TZDBSQLCursorCommand::ResolveOrderBy(TZDBAO& tree) {
     if (spec.TableName.empty() && IsInteger(name)) {
       int32_t position = 0;
       if (!ToInt32(name, position) || position < 1)
-        throw EZDBException::CreateFmt(20243, "Invalid field number in ORDER BY clause: %s", name);
+        throw EZDBException::CreateFmt(ecSQLOrderByFieldNumber,
+                                       "Invalid field number in ORDER BY clause: %s", name);
       name = tree.GetVisibleColumnName(position - 1);
     }
     std::vector<int32_t> found;
     const TZDBResultFieldSearch search{.Show = !tree.IsGroupingOperator()};
     if (tree.MatchResultFields(name, spec.TableName, search, &found) == 0)
-      throw EZDBException::CreateFmt(30195, "Column '%s' from ORDER BY clause not found", name);
+      throw EZDBException::CreateFmt(ecSelectOrderByColumnNotFound,
+                                     "Column '%s' from ORDER BY clause not found", name);
     const std::string& linkName = tree.Link(found.front()).Name;
     if (!names.empty()) names += ';';
     names += linkName;
@@ -177,9 +183,9 @@ TZDBSQLSelect::~TZDBSQLSelect() {
 
 void TZDBSQLSelect::Parse() {
   CurrentToken();
-  if (AtEnd()) throw EZDBException(30155, "Blank SQL command");
+  if (AtEnd()) throw EZDBException(ecSelectBlank, "Blank SQL command");
   if (!IsKw(kwSelect))
-    RaiseAtToken(30156, "SQL token expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecSelectExpected, "SQL token expected, but '%s' found at line %d, column %d");
   NextToken();
   if (IsKw(kwAll)) {
     NextToken();
@@ -196,11 +202,11 @@ void TZDBSQLSelect::Parse() {
       RaiseAtToken(code, "Integer expected, but '%s' found at line %d, column %d");
     };
     NextToken();
-    TopCount = integer(30158);
+    TopCount = integer(ecSelectTopCount);
     NextToken();
     if (token_.TokenType == tktComma) {
       NextToken();
-      TopFirst = integer(30159);
+      TopFirst = integer(ecSelectTopFirst);
       NextToken();
     }
   }
@@ -215,7 +221,7 @@ void TZDBSQLSelect::Parse() {
     }
   }
   if (IsKw(kwInto)) ParseInto();
-  if (!IsKw(kwFrom)) RaiseExpected(30184, "FROM");
+  if (!IsKw(kwFrom)) RaiseExpected(ecSelectFromExpected, "FROM");
   ParseFrom();
   if (IsKw(kwWhere)) {
     NextToken();
@@ -223,7 +229,7 @@ void TZDBSQLSelect::Parse() {
   }
   if (IsKw(kwGroup)) {
     NextToken();
-    if (!IsKw(kwBy)) RaiseExpected(30185, "BY");
+    if (!IsKw(kwBy)) RaiseExpected(ecSelectGroupByExpected, "BY");
     NextToken();
     ParseFieldList(GroupBy);
   }
@@ -249,7 +255,9 @@ std::unique_ptr<TZDBExpression> TZDBSQLSelect::ParseCondition() {
 }
 
 void TZDBSQLSelect::ParseSelectItem() {
-  if (AtEnd()) RaiseAtToken(30160, "Expression expected, but '%s' found at line %d, column %d");
+  if (AtEnd())
+    RaiseAtToken(ecSQLExpressionExpected,
+                 "Expression expected, but '%s' found at line %d, column %d");
   const TToken start = token_;
   auto expression = std::make_unique<TZDBExpression>();
   expression->InMemory = query_.InMemory();
@@ -257,7 +265,8 @@ void TZDBSQLSelect::ParseSelectItem() {
   CurrentToken();
   if (!expression->Root()) {
     token_ = start;
-    RaiseAtToken(30160, "Expression expected, but '%s' found at line %d, column %d");
+    RaiseAtToken(ecSQLExpressionExpected,
+                 "Expression expected, but '%s' found at line %d, column %d");
   }
   TZDBSelectListItem item;
   if (expression->IsFieldReference()) {
@@ -282,7 +291,8 @@ void TZDBSQLSelect::ParseSelectItem() {
   if (IsKw(kwAs)) {
     NextToken();
     if (!IsName())
-      RaiseAtToken(30162, "Field pseudonym expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecSelectFieldAlias,
+                   "Field pseudonym expected, but '%s' found at line %d, column %d");
     item.Pseudonym = token_.Text;
     NextToken();
   } else if (IsName() && token_.TokenType != tktReservedWord) {
@@ -317,11 +327,11 @@ void TZDBSQLSelect::ParseInto() {
       NextToken();
     }
   }
-  IntoTableName = ParseTableNameToken(30165);
+  IntoTableName = ParseTableNameToken(ecSelectIntoTableName);
   if (token_.TokenType == tktDot) {
     NextToken();
     IntoDatabaseName = std::move(IntoTableName);
-    IntoTableName = ParseTableNameToken(30166);
+    IntoTableName = ParseTableNameToken(ecSelectIntoDatabaseTableName);
   }
 }
 
@@ -334,10 +344,10 @@ void TZDBSQLSelect::ParseFrom() {
       RaiseAtToken(badCode, "Table name expected, but '%s' found at line %d, column %d");
     TableReferences.push_back(ParseTableReference());
   };
-  reference(30180, 30183);
+  reference(ecSelectFromFirstEnd, ecSelectFromFirstBad);
   while (token_.TokenType == tktComma) {
     NextToken();
-    reference(30181, 30182);
+    reference(ecSelectFromNextEnd, ecSelectFromNextBad);
   }
 }
 
@@ -361,7 +371,8 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
     NextToken();
     if (AtEnd() || (!IsName() && token_.TokenType != tktReservedWord &&
                     token_.TokenType != tktParameter && token_.TokenType != tktLeftParenthesis))
-      RaiseAtToken(30179, "Field name expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecSelectFromParenthesised,
+                   "Field name expected, but '%s' found at line %d, column %d");
     ref = ParseTableReference();
     if (token_.TokenType == tktRightParenthesis) NextToken();
     ParseAlias(ref->Alias);
@@ -369,17 +380,17 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
   }
   const bool memory = IsKw(kwMemory);
   if (memory) NextToken();
-  ref->TableName = ParseTableNameToken(30230);
+  ref->TableName = ParseTableNameToken(ecSQLTableNameExpected);
   if (token_.TokenType == tktDot) {
     NextToken();
     ref->DatabaseFileName = std::move(ref->TableName);
-    ref->TableName = ParseTableNameToken(30230);
+    ref->TableName = ParseTableNameToken(ecSQLTableNameExpected);
   }
   // A table of another file is read from that file, also by a query of the
   // MEMORY database.
   ref->InMemory = memory || (ref->DatabaseFileName.empty() && query_.InMemory());
   ParseAlias(ref->Alias);
-  ParsePassword(30178, ref->Password);
+  ParsePassword(ecSelectFromPassword, ref->Password);
   return ref;
 }
 
@@ -390,15 +401,15 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
     if (IsKw(kwCross)) {
       NextToken();
       if (AtEnd() || token_.TokenType != tktReservedWord)
-        RaiseAtToken(30168, "Unexpected token '%s' found at line %d, column %d");
-      if (!IsKw(kwJoin)) RaiseExpected(30175, "JOIN");
+        RaiseAtToken(ecSelectCrossJoin, "Unexpected token '%s' found at line %d, column %d");
+      if (!IsKw(kwJoin)) RaiseExpected(ecSelectJoinExpected, "JOIN");
       kind = 0;
     } else {
       if (IsKw(kwNatural)) {
         natural = true;
         NextToken();
         if (AtEnd() || token_.TokenType != tktReservedWord)
-          RaiseAtToken(30169, "Unexpected token '%s' found at line %d, column %d");
+          RaiseAtToken(ecSelectNaturalJoin, "Unexpected token '%s' found at line %d, column %d");
       }
       auto outerKind = [&](uint8_t k, int32_t code) {
         kind = k;
@@ -408,29 +419,29 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
         if (IsKw(kwOuter)) {
           NextToken();
           if (AtEnd() || token_.TokenType != tktReservedWord)
-            RaiseAtToken(30174, "Unexpected token '%s' found at line %d, column %d");
+            RaiseAtToken(ecSelectOuterJoin, "Unexpected token '%s' found at line %d, column %d");
         }
       };
       if (IsKw(kwInner)) {
         NextToken();
         if (AtEnd() || token_.TokenType != tktReservedWord)
-          RaiseAtToken(30170, "Unexpected token '%s' found at line %d, column %d");
+          RaiseAtToken(ecSelectInnerJoin, "Unexpected token '%s' found at line %d, column %d");
       } else if (IsKw(kwLeft)) {
-        outerKind(2, 30171);
+        outerKind(2, ecSelectLeftJoin);
       } else if (IsKw(kwRight)) {
-        outerKind(3, 30172);
+        outerKind(3, ecSelectRightJoin);
       } else if (IsKw(kwFull)) {
-        outerKind(4, 30173);
+        outerKind(4, ecSelectFullJoin);
       } else if (!IsKw(kwJoin)) {
-        if (natural) RaiseExpected(30175, "JOIN");
+        if (natural) RaiseExpected(ecSelectJoinExpected, "JOIN");
         return;
       }
-      if (!IsKw(kwJoin)) RaiseExpected(30175, "JOIN");
+      if (!IsKw(kwJoin)) RaiseExpected(ecSelectJoinExpected, "JOIN");
     }
     NextToken();
     if (AtEnd() || (!IsName() && token_.TokenType != tktReservedWord &&
                     token_.TokenType != tktParameter && token_.TokenType != tktLeftParenthesis))
-      RaiseAtToken(30176, "Table name expected, but '%s' found at line %d, column %d");
+      RaiseAtToken(ecSelectJoinTable, "Table name expected, but '%s' found at line %d, column %d");
     // The right input is one reference; further joins bind to the result.
     std::unique_ptr<TZDBTableReference> right = ParseSingleReference();
     std::unique_ptr<TZDBExpression> on;
@@ -441,7 +452,7 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
         on = ParseCondition();
       } else if (IsKw(kwUsing)) {
         NextToken();
-        if (token_.TokenType != tktLeftParenthesis) RaiseExpected(30167, "(");
+        if (token_.TokenType != tktLeftParenthesis) RaiseExpected(ecSelectUsingOpen, "(");
         NextToken();
         ParseFieldNameList(usingFields);
         if (token_.TokenType == tktRightParenthesis) NextToken();
@@ -511,7 +522,7 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
   if (!outerJoin && on) {
     on->DistributeConditions(join.get(), outer, false, true, outerCursor);
     if (!on->IsEmptyCondition())
-      throw EZDBException(20270, "ON condition for JOIN is not applicable");
+      throw EZDBException(ecSelectOnNotApplicable, "ON condition for JOIN is not applicable");
   }
   return join;
 }
@@ -577,16 +588,17 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(bool requestLive, TZDBE
   const bool copyLater = !requestLive && tree->IsBaseTable() && TopCount < 0;
   tree->SetSelectList(SelectList, Distinct && !copyLater);
   if (Having && !Having->IsEmptyCondition()) {
-    if (!grouping) throw EZDBException(20244, "'Having' condition is not applicable");
+    if (!grouping)
+      throw EZDBException(ecSelectHavingNotApplicable, "'Having' condition is not applicable");
     Having->DistributeConditions(tree.get(), outer, false, false, outerCursor);
     if (!allowOpenConditions && !Having->IsEmptyCondition())
-      throw EZDBException(20244, "'Having' condition is not applicable");
+      throw EZDBException(ecSelectHavingNotApplicable, "'Having' condition is not applicable");
   }
   ResolveOrderBy(*tree);
   if (Where) {
     Where->DistributeConditions(tree.get(), outer, false, true, outerCursor);
     if (!allowOpenConditions && !Where->IsEmptyCondition())
-      throw EZDBException(30144, "Search condition is not applicable");
+      throw EZDBException(ecSelectWhereNotApplicable, "Search condition is not applicable");
   }
   if (TopCount >= 0) {
     tree = std::make_unique<TZDBAOSQLTopRowCount>(query_, std::move(tree));
@@ -652,7 +664,7 @@ void TZDBSQLUnion::ParseSetOptions(bool& all, bool& corresponding, bool& hasFiel
     NextToken();
     if (IsKw(kwBy)) {
       NextToken();
-      if (token_.TokenType != tktLeftParenthesis) RaiseExpected(30193, "(");
+      if (token_.TokenType != tktLeftParenthesis) RaiseExpected(ecSelectUnionOpen, "(");
       NextToken();
       ParseFieldNameList(fields);
       hasFields = true;
@@ -668,7 +680,7 @@ std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParsePrimary() {
     if (token_.TokenType == tktRightParenthesis) NextToken();
     return node;
   }
-  if (!IsKw(kwSelect)) RaiseExpected(30194, "SELECT");
+  if (!IsKw(kwSelect)) RaiseExpected(ecSelectUnionSelect, "SELECT");
   auto node = std::make_unique<TZDBQueryExprNode>();
   node->Select = std::make_unique<TZDBSQLSelect>(lexer_, query_);
   node->Select->InMemory = InMemory;
@@ -711,7 +723,7 @@ void TZDBSQLUnion::Parse() {
     Root->Right->Select->OrderBy.clear();
   }
   if (Root->Kind != TZDBQueryExprNode::kLeaf && Root->HasInto())
-    throw EZDBException(20272,
+    throw EZDBException(ecSelectUnionInto,
                         "UNION subselect cannot contain INTO caluse. Use SELECT * INTO table FROM "
                         "(select ... union select ...) instead");
   if (Root->Kind == TZDBQueryExprNode::kLeaf) {

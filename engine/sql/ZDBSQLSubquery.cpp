@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/sql/ZDBCursorFieldSource.h"
@@ -46,7 +47,8 @@ uint8_t Negated(uint8_t op) {
 // A name the subquery cannot resolve by itself: it may belong to the
 // enclosing query.
 bool IsUnresolvedName(int32_t code) {
-  return code == 30197 || code == 30115 || code == 10305 || code == 20245;
+  return code == ecExprQualifiedFieldNotFound || code == ecExprFieldNotFound ||
+         code == ecAOFieldNotFound || code == ecAOGroupByField;
 }
 
 // The most rows of a kept result whose first column IN holds in memory.
@@ -84,7 +86,7 @@ const TZDBFieldLink& FirstVisibleLink(const TZDBAO& tree) {
   if (!tree.Projection().empty()) return tree.Link(tree.Projection().front());
   for (int32_t i = 0; i < tree.LinkCount(); ++i)
     if (!tree.Link(i).Hidden) return tree.Link(i);
-  throw EZDBException(30283, "Cannot determine expression type");
+  throw EZDBException(ecExprTypeUnknown, "Cannot determine expression type");
 }
 
 }  // namespace
@@ -145,16 +147,17 @@ auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
     result = fresh->GetResultDataSet();
     if (singleColumn_ && result->FieldCount() != 1)
       throw EZDBException::CreateFmt(
-          20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
+          ecSubqueryFieldCount,
+          "Subquery must have only one result field, but subquery's FieldCount=%d",
           result->FieldCount());
   }
   ++SubqueryStats().Runs;
   if (singleRow_) {
     result->First();
     if (result->Eof())
-      throw EZDBException(20249, "Subquery must have one row, but it contains 0 rows");
+      throw EZDBException(ecSubqueryNoRow, "Subquery must have one row, but it contains 0 rows");
     result->Next();
-    if (!result->Eof()) throw EZDBException(20247, "Subquery must have only one row");
+    if (!result->Eof()) throw EZDBException(ecSubqueryManyRows, "Subquery must have only one row");
   }
   if (fresh) {
     // A materialised correlated result is made again for every row; its
@@ -286,7 +289,8 @@ bool TZDBSQLSubquery::QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDB
   uint8_t search = Mirrored(op);
   if (all) search = Negated(search);
   if (search == 0)
-    throw EZDBException::CreateFmt(30117, "Unknown operator: '%s'", OperatorName(op));
+    throw EZDBException::CreateFmt(ecExprComparisonOperator, "Unknown operator: '%s'",
+                                   OperatorName(op));
   return Run(row, [&](TZDBSQLTable& result) {
     result.First();
     if (result.Eof()) return all;

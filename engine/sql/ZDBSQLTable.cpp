@@ -85,8 +85,9 @@ int32_t TZDBSQLTable::PhysicalNo(int32_t fieldNo, bool byPhysicalNo) const {
   if (byPhysicalNo) return fieldNo;
   const TZDBFieldDefs& visible = cursor_.VisibleFieldDefs();
   if (fieldNo < 0 || fieldNo >= visible.GetCount())
-    throw EZDBException::CreateFmt(10317, "Invalid field number - FieldNo = %d, FieldCount = %d",
-                                   fieldNo, visible.GetCount());
+    throw EZDBException::CreateFmt(ecGetFieldInvalidNumber,
+                                   "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+                                   visible.GetCount());
   return visible.GetFieldDef(fieldNo)->PhysicalNo;
 }
 
@@ -139,7 +140,7 @@ void TZDBSQLTable::GetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhy
     return;
   }
   TZDBTableData* table = cursor_.GetTableData();
-  if (!table) throw EZDBException(30196, "Dataset and AO not assigned");
+  if (!table) throw EZDBException(ecExprNoFieldSource, "Dataset and AO not assigned");
   table->ReadBlobValue(cursor_.SessionID(), buffer_.data(), physicalNo, blob_);
   if (def.BaseType == stBlob) {
     value.Clear(stBlob);
@@ -230,10 +231,11 @@ void TZDBSQLTable::SetBlobBytes(int32_t fieldNo, bool byPhysicalNo, std::string_
   for (int32_t i = 0; i < visible.GetCount() && visibleNo < 0; ++i)
     if (visible.GetFieldDef(i)->PhysicalNo == physicalNo) visibleNo = i;
   if (visibleNo < 0)
-    throw EZDBException::CreateFmt(10317, "Invalid field number - FieldNo = %d, FieldCount = %d",
+    throw EZDBException::CreateFmt(ecGetFieldInvalidNumber,
+                                   "Invalid field number - FieldNo = %d, FieldCount = %d",
                                    physicalNo, visible.GetCount());
   TZDBLocalBLOBStream* stream = cursor_.OpenBLOB(visibleNo, bmWrite, TZDBRecordState::Editing);
-  if (!stream) throw EZDBException(20224, "Table is locked");
+  if (!stream) throw EZDBException(ecSQLInsertTableLocked, "Table is locked");
   {
     // The stream goes also when writing fails (the change is then given
     // up by its statement).

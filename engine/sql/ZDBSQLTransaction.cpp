@@ -1,19 +1,20 @@
 #include "engine/sql/ZDBSQLTransaction.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBQueryContext.h"
 
 namespace zdb {
 
 void TZDBSQLStartTransaction::Parse() {
-  if (!CurrentToken()) throw EZDBException(30457, "Blank SQL command");
-  if (!IsKw(kwStart)) RaiseExpected(30458, "START");
+  if (!CurrentToken()) throw EZDBException(ecStartTransactionBlank, "Blank SQL command");
+  if (!IsKw(kwStart)) RaiseExpected(ecStartTransactionStart, "START");
   NextToken();
   if (AtEnd())
-    throw EZDBException::CreateFmt(30459,
+    throw EZDBException::CreateFmt(ecStartTransactionEnd,
                                    "Unexpected end of SQL command found at line %d, column %d",
                                    token_.Line, token_.Column);
-  if (!IsKw(kwTransaction)) RaiseExpected(30460, "TRANSACTION");
+  if (!IsKw(kwTransaction)) RaiseExpected(ecStartTransactionWord, "TRANSACTION");
 }
 
 void TZDBSQLStartTransaction::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
@@ -22,8 +23,8 @@ void TZDBSQLStartTransaction::Execute(bool, bool, bool&, TZDBExprOperator*, TZDB
 }
 
 void TZDBSQLCommit::Parse() {
-  if (!CurrentToken()) throw EZDBException(30461, "Blank SQL command");
-  if (!IsKw(kwCommit)) RaiseExpected(30462, "COMMIT");
+  if (!CurrentToken()) throw EZDBException(ecCommitBlank, "Blank SQL command");
+  if (!IsKw(kwCommit)) RaiseExpected(ecCommitWord, "COMMIT");
   // COMMIT WORK FLUSH and COMMIT FLUSH both flush.
   for (NextToken(); !AtEnd(); NextToken())
     if (IsKw(kwFlush)) Flush = true;
@@ -35,8 +36,8 @@ void TZDBSQLCommit::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldS
 }
 
 void TZDBSQLRollback::Parse() {
-  if (!CurrentToken()) throw EZDBException(30463, "Blank SQL command");
-  if (!IsKw(kwRollback)) RaiseExpected(30464, "ROLLBACK");
+  if (!CurrentToken()) throw EZDBException(ecRollbackBlank, "Blank SQL command");
+  if (!IsKw(kwRollback)) RaiseExpected(ecRollbackWord, "ROLLBACK");
 }
 
 void TZDBSQLRollback::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {

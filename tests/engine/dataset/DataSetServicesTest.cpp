@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FieldClasses.h"
@@ -127,7 +128,8 @@ TEST_P(ServicesTest, VariantsProjectionsAndFieldCopiesOfTheSqlEngine) {
   EXPECT_EQ(other->FieldByName("Qty")->AsInteger(), 42);
   EXPECT_EQ(other->FieldByName("Note")->AsString(), "changed");
   other->Close();
-  EXPECT_EQ(ErrorCodeOf([&] { items->CopyFieldValueTo(3, false, *other, 3); }), 10503);
+  EXPECT_EQ(ErrorCodeOf([&] { items->CopyFieldValueTo(3, false, *other, 3); }),
+            ecGuardCopyFieldDest);
 
   // A projection shows the named fields under their aliases.
   items->SetFieldProjection({"Code", "Qty"}, {"", "Amount"});

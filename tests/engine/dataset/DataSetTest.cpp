@@ -12,6 +12,7 @@
 #include "engine/dataset/ZDBBLOBStream.h"
 #include "engine/dataset/ZDBEngineError.h"
 #include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FieldClasses.h"
@@ -164,8 +165,9 @@ TEST_P(TableTest, AReadOnlyTableRefusesEveryChange) {
   t->Open();
   EXPECT_EQ(DatabaseErrorOf([&] { t->Edit(); }), "Cannot modify a read-only dataset");
   EXPECT_EQ(DatabaseErrorOf([&] { t->Insert(); }), "Cannot modify a read-only dataset");
-  EXPECT_EQ(ErrorCodeOf([&] { t->Delete(); }), 10069);
-  EXPECT_EQ(ErrorCodeOf([&] { t->CreateBlobStream(t->FieldByName("Note"), db::bmWrite); }), 10107);
+  EXPECT_EQ(ErrorCodeOf([&] { t->Delete(); }), ecDataSetDeleteReadOnly);
+  EXPECT_EQ(ErrorCodeOf([&] { t->CreateBlobStream(t->FieldByName("Note"), db::bmWrite); }),
+            ecDataSetBlobReadOnly);
   EXPECT_EQ(t->RecordCount(), 1);
 }
 
@@ -248,7 +250,7 @@ TEST_P(TableTest, KeySearchesAndRangesOverATwoColumnIndex) {
   t->FieldByName("Book")->SetAsInteger(30);
   t->BeginRangeHigh();
   t->FieldByName("Book")->SetAsInteger(31);
-  EXPECT_EQ(ErrorCodeOf([&] { t->FieldByName("Qty")->SetAsInteger(1); }), 20019);
+  EXPECT_EQ(ErrorCodeOf([&] { t->FieldByName("Qty")->SetAsInteger(1); }), ecDataSetNotIndexField);
   t->ApplyKeyRange();
   EXPECT_EQ(scrolls, 1);
   EXPECT_EQ(t->FieldByName("Code")->AsString(), "A");
@@ -282,7 +284,7 @@ TEST_P(TableTest, KeySearchesAndRangesOverATwoColumnIndex) {
   // Storage order: no index to search.
   t->SetIndexName("");
   EXPECT_EQ(DatabaseErrorOf([&] { t->LocateKey({30}); }), "No index currently active");
-  EXPECT_EQ(ErrorCodeOf([&] { t->SetIndexName("NoSuch"); }), 10325);
+  EXPECT_EQ(ErrorCodeOf([&] { t->SetIndexName("NoSuch"); }), ecDataSetIndexNotFound);
   t->SetIndexName("ByQty");
   EXPECT_TRUE(t->LocateKey({3}));
   EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
@@ -334,7 +336,7 @@ TEST_P(TableTest, MemoDefaultsAndBlobStreams) {
   EXPECT_EQ(t->FieldByName("Note")->AsString(), "none");
 
   db::TField* note = t->FieldByName("Note");
-  EXPECT_EQ(ErrorCodeOf([&] { t->CreateBlobStream(note, db::bmWrite); }), 10111);
+  EXPECT_EQ(ErrorCodeOf([&] { t->CreateBlobStream(note, db::bmWrite); }), ecDataSetBlobNotEditing);
   int changes = 0;
   db::TDataSource source(nullptr);
   struct Watch : db::TDataLink {

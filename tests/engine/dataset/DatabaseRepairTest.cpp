@@ -12,6 +12,7 @@
 
 #include "engine/dataset/ZDBDatabaseRepair.h"
 #include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
@@ -121,7 +122,7 @@ TEST_F(DatabaseRepairTest, ACopyIntoANewFileOutsideRepairRaisesForAFileItCannotM
                                  500, {}, {}, {});
                 },
                 &message),
-            30449);
+            ecCopyDatabaseCreateFailed);
   EXPECT_EQ(message.rfind("Create database error: '", 0), 0u) << message;
   EXPECT_FALSE(source.Connected());
 }

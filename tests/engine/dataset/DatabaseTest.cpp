@@ -199,7 +199,8 @@ class RepairOnOpenTest : public DatabaseTest {
       ++repairs_;
       EXPECT_FALSE(database.Connected());
       EXPECT_EQ(Listed(), builtIn_);  // the file is closed while it is repaired
-      if (!repairWorks_) throw EZDBException(20199, "Problem occured while copying table");
+      if (!repairWorks_)
+        throw EZDBException(ecCopyDatabaseTableFailed, "Problem occured while copying table");
       test::SetFileState(file_, kStateConsistent);
       test::SetFileVersion(file_, kDatabaseVersion);
       log = repairLog_;

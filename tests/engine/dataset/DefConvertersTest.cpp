@@ -1,6 +1,7 @@
 // The dataset layer's field and index lists and the converters between the
 // dataset base's definitions, those lists and the engine's definitions.
 #include "engine/dataset/ZDBDefConverters.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(AdvFieldDefs, FindAndDeleteIgnoreCaseAndCopiesAreDeep) {
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(list.GetItem(0)->Name, "Qty");
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { list.Delete("name"); }, &message), 30349);
+  EXPECT_EQ(ErrorCodeOf([&] { list.Delete("name"); }, &message), ecAdvFieldNotFound);
   EXPECT_EQ(message.rfind("Field 'name' not found", 0), 0u) << message;
 }
 
@@ -102,15 +103,15 @@ TEST_F(IndexBuildTest, ARefusedDefinitionNamesWhatIsMissing) {
   TZDBIndexDef def;
   EXPECT_EQ(
       ErrorCodeOf([&] { BuildEngineIndexDef("", "Code", fields_, "", "", "", false, 0, def); }),
-      20048);
+      ecAdvIndexNameEmpty);
   EXPECT_EQ(
       ErrorCodeOf([&] { BuildEngineIndexDef("ix", " ; ", fields_, "", "", "", false, 0, def); }),
-      20049);
+      ecAdvIndexNoFields);
   std::string message;
   EXPECT_EQ(ErrorCodeOf(
                 [&] { BuildEngineIndexDef("ix", "Code;Room", fields_, "", "", "", false, 0, def); },
                 &message),
-            20050);
+            ecAdvIndexFieldMissing);
   EXPECT_EQ(message.rfind("Cannot find index field 'Room'", 0), 0u) << message;
 }
 
@@ -240,8 +241,10 @@ TEST_F(EngineDefsTest, TheListCarriesRequiredAndBoundsOfVisibleFields) {
     TZDBConstraintDef* (*add)(TZDBConstraintDefs&);
     int32_t code;
   } broken[] = {
-      {[](TZDBConstraintDefs& c) -> TZDBConstraintDef* { return c.AddNotNull(); }, 30032},
-      {[](TZDBConstraintDefs& c) -> TZDBConstraintDef* { return c.AddCheck(); }, 30031},
+      {[](TZDBConstraintDefs& c) -> TZDBConstraintDef* { return c.AddNotNull(); },
+       ecAdvNotNullFieldMissing},
+      {[](TZDBConstraintDefs& c) -> TZDBConstraintDef* { return c.AddCheck(); },
+       ecAdvCheckFieldMissing},
   };
   for (auto& b : broken) {
     TZDBConstraintDefs constraints;

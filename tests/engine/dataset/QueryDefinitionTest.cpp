@@ -13,6 +13,7 @@
 
 #include "engine/dataset/ZDBQuery.h"
 #include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
@@ -151,39 +152,44 @@ TEST_F(QueryDefinitionTest, ErrorsOfTheDefinitions) {
     const char* text;
   };
   const Case cases[] = {
-      {"CREATE TABLE T (A INTEGER)", 30247, "Table 'T' already exists"},
+      {"CREATE TABLE T (A INTEGER)", ecCreateTableExists, "Table 'T' already exists"},
       {"CREATE TABLE IF NOT EXISTS T (A INTEGER)", 0, ""},
-      {"CREATE TABLE V (A VARCHAR)", 30233, "'(' symbol expected"},
-      {"CREATE TABLE V (A NOSUCH)", 30232, "Unknown field type 'NOSUCH'"},
-      {"CREATE TABLE V (A INTEGER) X", 30246, "Unexpected token 'X'"},
-      {"CREATE TABLE V (A INTEGER DEFAULT 1 DEFAULT 2)", 30299, "declared twice"},
-      {"CREATE TABLE V (A INTEGER NOT 5)", 2011, "'NULL' expected"},
-      {"CREATE TABLE V (A AUTOINC(STEP 2))", 30294, "Unexpected token 'STEP'"},
-      {"CREATE TABLE V (A AUTOINC(FLOAT))", 30295, "Unsupported Autoinc DataType (FLOAT)"},
-      {"CREATE TABLE V (A INTEGER, UNIQUE (A))", 30267, "'INDEX' keyword expected"},
-      {"CREATE TABLE V (A INTEGER, UNIQUE KEY (A))", 30268, "'INDEX' keyword expected"},
-      {"ALTER TABLE T ADD (B INTEGER)", 30265, "Field by name 'B' already exists"},
+      {"CREATE TABLE V (A VARCHAR)", ecDefinitionSizeOpen, "'(' symbol expected"},
+      {"CREATE TABLE V (A NOSUCH)", ecDefinitionFieldTypeUnknown, "Unknown field type 'NOSUCH'"},
+      {"CREATE TABLE V (A INTEGER) X", ecSQLUnexpectedToken, "Unexpected token 'X'"},
+      {"CREATE TABLE V (A INTEGER DEFAULT 1 DEFAULT 2)", ecDefinitionDefaultTwice,
+       "declared twice"},
+      {"CREATE TABLE V (A INTEGER NOT 5)", ecDefinitionNotNull, "'NULL' expected"},
+      {"CREATE TABLE V (A AUTOINC(STEP 2))", ecDefinitionAutoIncToken, "Unexpected token 'STEP'"},
+      {"CREATE TABLE V (A AUTOINC(FLOAT))", ecDefinitionAutoIncType,
+       "Unsupported Autoinc DataType (FLOAT)"},
+      {"CREATE TABLE V (A INTEGER, UNIQUE (A))", ecDefinitionUniqueIndex,
+       "'INDEX' keyword expected"},
+      {"CREATE TABLE V (A INTEGER, UNIQUE KEY (A))", ecDefinitionPrimaryIndex,
+       "'INDEX' keyword expected"},
+      {"ALTER TABLE T ADD (B INTEGER)", ecAlterTableFailed, "Field by name 'B' already exists"},
       {"ALTER TABLE T ADD (IF NOT EXISTS B INTEGER)", 0, ""},
-      {"ALTER TABLE T MODIFY (Z INTEGER)", 30265, "Field 'Z' not found"},
-      {"ALTER TABLE T DROP (Z)", 30265, "Field 'Z' not found"},
-      {"ALTER TABLE T DROP (B) X", 30246, "Unexpected token 'X'"},
-      {"ALTER TABLE T DROP B", 30226, "'(' expected"},
-      {"ALTER TABLE T DROP (A B)", 30226, "')' expected, but 'B' found"},
-      {"CREATE INDEX I2 ON T (A B)", 30276, "')' or ',' symbol expected, but 'B' found"},
-      {"CREATE TABLE V (A INTEGER, PRIMARY KEY (A B))", 30276, "but 'B' found"},
-      {"ALTER TABLE T AS X FOO", 30253, "ADD, DROP or MODIFY keyword expected"},
-      {"ALTER TABLE T SELECT", 30252, "ADD, DROP or MODIFY keyword expected"},
-      {"ALTER TABLE T RENAME COLUMN A B", 30352, "'TO' expected"},
-      {"RENAME TABLE T AS V", 30355, "'TO' expected"},
-      {"ALTER TABLE MISSING ADD (C INTEGER)", 30265, "MISSING"},
-      {"TRUNCATE TABLE MISSING", 30491, "Error truncating table"},
+      {"ALTER TABLE T MODIFY (Z INTEGER)", ecAlterTableFailed, "Field 'Z' not found"},
+      {"ALTER TABLE T DROP (Z)", ecAlterTableFailed, "Field 'Z' not found"},
+      {"ALTER TABLE T DROP (B) X", ecSQLUnexpectedToken, "Unexpected token 'X'"},
+      {"ALTER TABLE T DROP B", ecDefinitionParenthesis, "'(' expected"},
+      {"ALTER TABLE T DROP (A B)", ecDefinitionParenthesis, "')' expected, but 'B' found"},
+      {"CREATE INDEX I2 ON T (A B)", ecDefinitionIndexListEnd,
+       "')' or ',' symbol expected, but 'B' found"},
+      {"CREATE TABLE V (A INTEGER, PRIMARY KEY (A B))", ecDefinitionIndexListEnd, "but 'B' found"},
+      {"ALTER TABLE T AS X FOO", ecAlterTableActionWord, "ADD, DROP or MODIFY keyword expected"},
+      {"ALTER TABLE T SELECT", ecAlterTableAction, "ADD, DROP or MODIFY keyword expected"},
+      {"ALTER TABLE T RENAME COLUMN A B", ecAlterTableRenameTo, "'TO' expected"},
+      {"RENAME TABLE T AS V", ecRenameTableTo, "'TO' expected"},
+      {"ALTER TABLE MISSING ADD (C INTEGER)", ecAlterTableFailed, "MISSING"},
+      {"TRUNCATE TABLE MISSING", ecTruncateTableFailed, "Error truncating table"},
       {"DROP TABLE MISSING", 0, ""},
       {"DROP TABLE IF EXISTS MISSING", 0, ""},
-      {"DROP TABLE T X Y", 30246, "Unexpected token 'Y'"},
-      {"CREATE INDEX I2 ON T AS X B", 30273, "'(' symbol expected"},
-      {"CREATE INDEX I2 ON T (B) X", 30246, "Unexpected token 'X'"},
-      {"CREATE INDEX I2 ON T (Z)", 20050, "'Z'"},
-      {"DROP INDEX I1", 30498, "'I1'"},
+      {"DROP TABLE T X Y", ecSQLUnexpectedToken, "Unexpected token 'Y'"},
+      {"CREATE INDEX I2 ON T AS X B", ecDefinitionIndexOpen, "'(' symbol expected"},
+      {"CREATE INDEX I2 ON T (B) X", ecSQLUnexpectedToken, "Unexpected token 'X'"},
+      {"CREATE INDEX I2 ON T (Z)", ecAdvIndexFieldMissing, "'Z'"},
+      {"DROP INDEX I1", ecDropIndexTableName, "'I1'"},
       {"DROP INDEX T.NOPE", 20021, "NOPE"},
   };
   for (const Case& c : cases) {
@@ -193,7 +199,7 @@ TEST_F(QueryDefinitionTest, ErrorsOfTheDefinitions) {
   }
   // A structure change inside a transaction is the component's refusal.
   Exec("START TRANSACTION");
-  EXPECT_EQ(CodeOf("CREATE TABLE W (A INTEGER)"), 30248);
+  EXPECT_EQ(CodeOf("CREATE TABLE W (A INTEGER)"), ecCreateTableFailed);
   EXPECT_NE(message_.find("in transaction"), std::string::npos) << message_;
   Exec("ROLLBACK WORK");
 }

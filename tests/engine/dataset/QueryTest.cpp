@@ -10,6 +10,7 @@
 
 #include "engine/dataset/ZDBQuery.h"
 #include "engine/dataset/ZDBSessions.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/DataSource.h"
@@ -118,12 +119,12 @@ TEST_P(QueryTest, LiveOneTableResultIsEditableAJoinIsNot) {
 
 TEST_P(QueryTest, GuardsAndRowCounts) {
   auto tiny = Query("X");
-  EXPECT_EQ(CodeOf([&] { tiny->Open(); }), 30142);
+  EXPECT_EQ(CodeOf([&] { tiny->Open(); }), ecQueryNoStatement);
   auto empty = Query("");
-  EXPECT_EQ(CodeOf([&] { empty->ExecSQL(); }), 20034);
+  EXPECT_EQ(CodeOf([&] { empty->ExecSQL(); }), ecQueryExecuteNoStatement);
   auto q = Query("SELECT Id FROM Items");
   q->Open();
-  EXPECT_EQ(CodeOf([&] { q->Prepare(); }), 30141);
+  EXPECT_EQ(CodeOf([&] { q->Prepare(); }), ecQuerySQLWhileOpen);
   q->Close();
   q->ExecSQL();
   EXPECT_EQ(q->RowsAffected(), 0);
@@ -232,7 +233,7 @@ TEST_P(QueryTest, ReadsATableOfAnotherFile) {
   // A parameter names a table of the query's own database only.
   auto p = Query("SELECT * FROM :T");
   p->Params().ParamByName("T")->SetAsString("\"" + other + "\".Rooms");
-  EXPECT_EQ(CodeOf([&] { p->Open(); }), 30230);
+  EXPECT_EQ(CodeOf([&] { p->Open(); }), ecSQLTableNameExpected);
   p->Params().ParamByName("T")->SetAsString("Locs");
   p->Open();
   EXPECT_EQ(p->RecordCount(), 2);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "tests/common/MemDataSet.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
@@ -83,13 +84,13 @@ TEST_F(TableCopyTest, ACopyIntoMemoryAndBackKeepsRowsAndBlobsAndReportsEverySeco
 
   // MEMORY holds the name already; without Overwrite the copy is refused.
   EXPECT_EQ(ErrorCodeOf([&] { items->CopyTable("CopyOfItems", log, continueCopy, "MEMORY"); }),
-            10515);
+            ecCopyMemoryTableExists);
   EXPECT_TRUE(items->CopyTable("CopyOfItems", log, continueCopy, "MEMORY", {}, true, true));
   // A copy onto itself is refused, with Overwrite too, and deletes nothing.
   std::string message;
   EXPECT_EQ(ErrorCodeOf([&] { items->CopyTable("items", log, continueCopy, "", {}, false, true); },
                         &message),
-            30447);
+            ecCopyOntoItself);
   EXPECT_EQ(message.rfind("Cannot copy table 'Inv.Items' into it self", 0), 0u) << message;
   // The same file by another path (a link to it) is the same file.
   const std::string file = db_.Database()->DatabaseFileName();
@@ -97,7 +98,7 @@ TEST_F(TableCopyTest, ACopyIntoMemoryAndBackKeepsRowsAndBlobsAndReportsEverySeco
   ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
   EXPECT_EQ(
       ErrorCodeOf([&] { items->CopyTable("ITEMS", log, continueCopy, link, {}, false, true); }),
-      30447);
+      ecCopyOntoItself);
   ::unlink(link.c_str());
   items->Open();
   EXPECT_EQ(items->RecordCount(), 100);

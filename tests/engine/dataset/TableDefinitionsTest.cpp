@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 #include "tests/engine/foundation/ErrorCode.h"
@@ -275,7 +276,7 @@ TEST_F(TableDefinitionsTest, AnIndexIsRefusedWhileAnotherProcessHasTheTableOpen)
   t->IndexLockBudget = {3, 0};
   t->Open();
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { t->AddIndex("ByBook", "Book", 0); }, &message), 20228);
+  EXPECT_EQ(ErrorCodeOf([&] { t->AddIndex("ByBook", "Book", 0); }, &message), ecAddIndexTableInUse);
   EXPECT_EQ(message.rfind("Cannot access table 'Books' in exclusive mode. Table is open by "
                           "another user",
                           0),
@@ -298,7 +299,7 @@ TEST_F(TableDefinitionsTest, AMissingIndexIsRefusedAtOpen) {
   t->CreateTable();
   t->SetIndexName("NoSuch");
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { t->Open(); }, &message), 10325);
+  EXPECT_EQ(ErrorCodeOf([&] { t->Open(); }, &message), ecDataSetIndexNotFound);
   EXPECT_EQ(message.rfind("Cannot find index NoSuch", 0), 0u) << message;
   EXPECT_FALSE(t->Active());
   EXPECT_EQ(t->Database(), nullptr);

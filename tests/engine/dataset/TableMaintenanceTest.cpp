@@ -11,6 +11,7 @@
 
 #include "engine/dataset/ZDBEngineError.h"
 #include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 #include "tests/engine/foundation/ErrorCode.h"
@@ -112,13 +113,16 @@ TEST_P(MaintenanceTest, BadDefinitionsAreRefusedAndLeaveNoTable) {
     int32_t code;
     const char* message;
   } cases[] = {
-      {"", dtInteger, 0, 0, 0, 30499, "Missing field name. FieldNo=1, table 'Bad'"},
-      {"Name", dtString, 0, 0, 0, 30453, "Cannot create table 'Bad' with field: Name STRING(0)"},
-      {"Raw", dtBytes, -1, 0, 0, 30453, "Cannot create table 'Bad' with field: Raw BYTES(-1)"},
-      {"Note", dtMemo, 0, 1, 0, 20257,
+      {"", dtInteger, 0, 0, 0, ecCreateFieldNameMissing,
+       "Missing field name. FieldNo=1, table 'Bad'"},
+      {"Name", dtString, 0, 0, 0, ecCreateFieldBadSize,
+       "Cannot create table 'Bad' with field: Name STRING(0)"},
+      {"Raw", dtBytes, -1, 0, 0, ecCreateFieldBadSize,
+       "Cannot create table 'Bad' with field: Raw BYTES(-1)"},
+      {"Note", dtMemo, 0, 1, 0, ecCreateBlobCompressionMode,
        "Invalid BlobCompressionMode (must be in 1..9 range) for blob field 'Note'. Cannot "
        "create table 'Bad'"},
-      {"Note", dtBlob, 0, 2, 10, 20257,
+      {"Note", dtBlob, 0, 2, 10, ecCreateBlobCompressionMode,
        "Invalid BlobCompressionMode (must be in 1..9 range) for blob field 'Note'. Cannot "
        "create table 'Bad'"},
   };
@@ -138,7 +142,7 @@ TEST_P(MaintenanceTest, BadDefinitionsAreRefusedAndLeaveNoTable) {
   EXPECT_EQ(DatabaseErrorOf([&] { blank->CreateTable(); }), "Missing TableName property");
   auto longName = NewTable(std::string(256, 'x'));
   AddField(*longName, "Id", dtInteger);
-  EXPECT_EQ(ErrorCodeOf([&] { longName->CreateTable(); }), 30517);
+  EXPECT_EQ(ErrorCodeOf([&] { longName->CreateTable(); }), ecTableNameTooLong);
 }
 
 TEST_P(MaintenanceTest, ATableFromTheBasesDefinitionsRenamedAndDeleted) {
@@ -184,7 +188,9 @@ TEST_P(MaintenanceTest, IndexesAreAddedAndDeletedOnAnOpenOrClosedTable) {
     const char* name;
     const char* fields;
     int32_t code;
-  } refused[] = {{"", "Id", 20046}, {"ix", "", 20047}, {"ix", "Id;Room", 20050}};
+  } refused[] = {{"", "Id", ecAddIndexNameEmpty},
+                 {"ix", "", ecAddIndexNoFields},
+                 {"ix", "Id;Room", ecAdvIndexFieldMissing}};
   for (const Refused& r : refused)
     EXPECT_EQ(ErrorCodeOf([&] { t->AddIndex(r.name, r.fields, 0); }), r.code) << r.fields;
 
@@ -228,12 +234,12 @@ TEST(MaintenanceOnAFile, EveryChangeOfShapeIsRefusedInsideATransaction) {
     int32_t code;
     const char* operation;
   } cases[] = {
-      {[&] { other->CreateTable(); }, 20182, "CreateTable"},
-      {[&] { other->DeleteTable(); }, 20183, "DeleteTable"},
-      {[&] { other->RenameTable("Other"); }, 20181, "RenameTable"},
-      {[&] { other->RenameField("Name", "Title"); }, 20179, "RenameField"},
-      {[&] { other->AddIndex("ByName", "Name", 0); }, 20175, "AddIndex"},
-      {[&] { other->DeleteIndex("ByName"); }, 20177, "DeleteIndex"},
+      {[&] { other->CreateTable(); }, ecCreateTableInTransaction, "CreateTable"},
+      {[&] { other->DeleteTable(); }, ecDeleteTableInTransaction, "DeleteTable"},
+      {[&] { other->RenameTable("Other"); }, ecRenameTableInTransaction, "RenameTable"},
+      {[&] { other->RenameField("Name", "Title"); }, ecRenameFieldInTransaction, "RenameField"},
+      {[&] { other->AddIndex("ByName", "Name", 0); }, ecAddIndexInTransaction, "AddIndex"},
+      {[&] { other->DeleteIndex("ByName"); }, ecDeleteIndexInTransaction, "DeleteIndex"},
   };
   for (const Case& c : cases) {
     std::string message;
@@ -322,7 +328,8 @@ TEST(MaintenanceOnAFile, AnIndexIsRefusedWhileAnotherSessionHasTheTableOpen) {
   EXPECT_EQ(ErrorCodeOf([&] { other->AddIndex("ByBook", "Book", 0); }), 20242);
   other->Open();
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { other->AddIndex("ByBook", "Book", 0); }, &message), 20228);
+  EXPECT_EQ(ErrorCodeOf([&] { other->AddIndex("ByBook", "Book", 0); }, &message),
+            ecAddIndexTableInUse);
   EXPECT_EQ(message.rfind("Cannot access table 'Books' in exclusive mode. Table is open by "
                           "another user",
                           0),

@@ -1,4 +1,5 @@
 #include "engine/dataset/ZDBFieldTypes.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(ZDBFieldTypes, LookupsTakeTheFirstMatchingRow) {
 
   for (TFieldType f : {ftWideMemo, ftFixedWideChar, ftFMTBcd, ftVariant, ftUnknown}) {
     std::string message;
-    EXPECT_EQ(ErrorCodeOf([&] { FieldTypeToSQLType(f); }, &message), 30289);
+    EXPECT_EQ(ErrorCodeOf([&] { FieldTypeToSQLType(f); }, &message), ecFieldTypeUnknown);
     std::string quoted = std::to_string(int(f));
     quoted.insert(quoted.begin(), '\'');
     quoted.push_back('\'');

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/sql/ZDBExprPredicate.h"
 #include "engine/sql/ZDBExprServices.h"
 #include "engine/sql/ZDBExpression.h"
@@ -493,8 +494,10 @@ TEST_F(CursorExpressionTest, IndexedFilterReadsOnlyItsKeyRange) {
 
 TEST_F(CursorExpressionTest, Errors) {
   Fill(20, 1);
-  EXPECT_EQ(NativeErrorOf([&] { CompileFilter(cursor_, "  ", false, false); }), 30119);
-  EXPECT_EQ(NativeErrorOf([&] { CompileFilter(cursor_, "Q = 1", false, false); }), 30115);
+  EXPECT_EQ(NativeErrorOf([&] { CompileFilter(cursor_, "  ", false, false); }),
+            ecExprConditionBlank);
+  EXPECT_EQ(NativeErrorOf([&] { CompileFilter(cursor_, "Q = 1", false, false); }),
+            ecExprFieldNotFound);
   EXPECT_EQ(NativeErrorOf([&] { table_->LocateRecord(cursor_, nullptr); }), 10272);
 
   // A MEMO field cannot be read without a table behind the cursor.
@@ -503,7 +506,7 @@ TEST_F(CursorExpressionTest, Errors) {
   std::vector<uint8_t> record(static_cast<size_t>(cursor_.Layout().RecordBufferSize), 0);
   loose.SetRecordBuffer(record.data());
   const std::unique_ptr<TZDBExprPredicate> memo = CompileFilter(loose, "M = 'x'", false, false);
-  EXPECT_EQ(NativeErrorOf([&] { memo->Test({record.data(), nullptr}); }), 30196);
+  EXPECT_EQ(NativeErrorOf([&] { memo->Test({record.data(), nullptr}); }), ecExprNoFieldSource);
 }
 
 }  // namespace

@@ -137,28 +137,30 @@ TEST_F(SQLDataChangeTest, RefusalsLeaveTheTablesAsTheyWere) {
   };
   const Case cases[] = {
       // Widths: every VALUES row and a query against the column list.
-      {"INSERT INTO T (A, B) VALUES (1)", 20259, "2 <> 1"},
-      {"INSERT INTO T (A) VALUES (7), (8, 9)", 20259, "1 <> 2"},
-      {"INSERT INTO T VALUES (1, 2, 3)", 20259, "2 <> 3"},
-      {"INSERT INTO T (A) SELECT A, B FROM T", 20259, "1 <> 2"},
-      {"INSERT INTO T SELECT A, B, A FROM T", 20259, "2 <> 3"},
+      {"INSERT INTO T (A, B) VALUES (1)", ecInsertValueCount, "2 <> 1"},
+      {"INSERT INTO T (A) VALUES (7), (8, 9)", ecInsertValueCount, "1 <> 2"},
+      {"INSERT INTO T VALUES (1, 2, 3)", ecInsertValueCount, "2 <> 3"},
+      {"INSERT INTO T (A) SELECT A, B FROM T", ecInsertValueCount, "1 <> 2"},
+      {"INSERT INTO T SELECT A, B, A FROM T", ecInsertValueCount, "2 <> 3"},
       {"INSERT INTO T (A, C) VALUES (1, 2)", ecSQLColumnNotFound, "'C'"},
       // A misspelt or stray clause never changes every row.
-      {"DELETE FROM T WERE A = 1", 20260, "'A'"},
-      {"UPDATE T SET B = 0 WERE A = 1", 30222, "'WERE'"},
-      {"UPDATE T SET B = 0 WHERE A = 1 B = 2", 20260, "'B'"},
-      {"UPDATE T SET (A, B) = (SELECT X, X FROM U WHERE X = 2) WERE A = 1", 20260, "'WERE'"},
-      {"INSERT INTO T VALUES (1, 2) JUNK", 20260, "'JUNK'"},
+      {"DELETE FROM T WERE A = 1", ecSQLEndExpected, "'A'"},
+      {"UPDATE T SET B = 0 WERE A = 1", ecUpdateComma, "'WERE'"},
+      {"UPDATE T SET B = 0 WHERE A = 1 B = 2", ecSQLEndExpected, "'B'"},
+      {"UPDATE T SET (A, B) = (SELECT X, X FROM U WHERE X = 2) WERE A = 1", ecSQLEndExpected,
+       "'WERE'"},
+      {"INSERT INTO T VALUES (1, 2) JUNK", ecSQLEndExpected, "'JUNK'"},
       // DELETE works on the rows of one table.
       {"DELETE FROM T, U", ecSQLDeleteNotOneTable, "one table"},
       {"DELETE FROM T JOIN U ON T.A = U.X", ecSQLDeleteNotOneTable, "one table"},
       {"DELETE FROM (SELECT * FROM T) D", ecSQLDeleteNotOneTable, "one table"},
       {"DELETE FROM T GROUP BY A", ecSQLDeleteNotOneTable, "one table"},
-      {"DELETE FROM T WHERE A IN (SELECT X FROM U) UNION SELECT * FROM U", 20260, "UNION"},
+      {"DELETE FROM T WHERE A IN (SELECT X FROM U) UNION SELECT * FROM U", ecSQLEndExpected,
+       "UNION"},
       // SET's qualifier is the table's name, not its alias.
       {"UPDATE T Z SET Z.B = 0", ecSQLUpdateQualifier, "'Z'"},
-      {"UPDATE T SET (A, B) (SELECT X, X FROM U)", 30495, "'='"},
-      {"UPDATE T SET (A B) = (SELECT X, X FROM U)", 30494, "')'"},
+      {"UPDATE T SET (A, B) (SELECT X, X FROM U)", ecUpdateRowAssign, "'='"},
+      {"UPDATE T SET (A B) = (SELECT X, X FROM U)", ecUpdateRowClose, "')'"},
   };
   const Strings before = Rows("SELECT A, B FROM T");
   for (const Case& c : cases) {
@@ -251,10 +253,10 @@ TEST(SQLDataChangeLocks, AChangeWaitsForTheWriteLockOfAnotherConnection) {
     processor.SetSQLText(sql);
     return test::NativeErrorOf([&] { processor.ExecSQL(); });
   };
-  EXPECT_EQ(code("UPDATE T SET A = 0"), 20223);
+  EXPECT_EQ(code("UPDATE T SET A = 0"), ecSQLChangeTableLocked);
   EXPECT_EQ(idle.sleeps, 2);
-  EXPECT_EQ(code("DELETE FROM T"), 20223);
-  EXPECT_EQ(code("INSERT INTO T SELECT * FROM T"), 20224);
+  EXPECT_EQ(code("DELETE FROM T"), ecSQLChangeTableLocked);
+  EXPECT_EQ(code("INSERT INTO T SELECT * FROM T"), ecSQLInsertTableLocked);
   // The other connection lets go while this one waits: the next try has it.
   TActingSleeper release([&] { held.Cursor().UnlockTable(ltTransaction, {}); });
   context.MutableDataChangeLockRetry().Sleeper = &release;
@@ -275,7 +277,7 @@ TEST_F(SQLDataChangeTest, TransactionsOnTheQuerysSession) {
   EXPECT_FALSE(session_.InTransaction());
   EXPECT_EQ(CodeOf("ROLLBACK"), ecSessionNotInTransaction);
   // Tables are defined through a database component only.
-  EXPECT_EQ(CodeOf("CREATE TABLE V (A INTEGER)"), 30248);
+  EXPECT_EQ(CodeOf("CREATE TABLE V (A INTEGER)"), ecCreateTableFailed);
   EXPECT_NE(message_.find("need a database component"), std::string::npos) << message_;
   EXPECT_EQ(CodeOf("DROP INDEX T.I"), ecSQLDefinitionUnavailable);
   TZDBLocalSession closed;

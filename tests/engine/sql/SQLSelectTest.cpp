@@ -270,56 +270,56 @@ TEST_F(SQLSelectTest, NamesAndErrors) {
     int32_t Code;
   };
   const Case cases[] = {
-      {"SELECT ID", 30184},
-      {"SELECT ID FROM ITEMS X Y", 20260},
-      {"   ", 30145},
-      {"DROP VIEW V", 30149},
-      {"CREATE", 30148},
-      {"SELECT NOPE FROM ITEMS", 10305},
-      {"SELECT NAME FROM ITEMS ORDER BY 5", 20243},
-      {"SELECT NAME FROM ITEMS ORDER BY 99999999999", 20243},
-      {"SELECT TOP 99999999999 NAME FROM ITEMS", 30158},
-      {"SELECT NAME, COUNT(*) FROM ITEMS", 10342},
-      {"SELECT NAME FROM ITEMS HAVING ID > 1", 20244},
-      {"SELECT ID FROM ITEMS WHERE NOPE = 1", 30144},
-      {"SELECT ID FROM MISSING", 10303},
-      {"(SELECT ID INTO COPY FROM ITEMS) UNION SELECT ID FROM LOCS", 20272},
-      {"SELECT ID FROM ITEMS I JOIN LOCS L PASSWORD secret", 30178},
-      {"SELECT ID FROM", 30180},
-      {"SELECT ID FROM ,", 30183},
-      {"SELECT ID FROM ITEMS, ", 30181},
-      {"SELECT * FROM ITEMS CROSS LOCS", 30168},
-      {"SELECT * FROM ITEMS LEFT LOCS", 30171},
-      {"SELECT * FROM ITEMS INNER OUTER JOIN LOCS", 30175},
-      {"SELECT * FROM ITEMS JOIN LOCS USING LOC", 30167},
-      {"SELECT * FROM ITEMS JOIN LOCS USING (1)", 10408},
-      {"SELECT * FROM ITEMS JOIN LOCS USING (LOC, 1)", 10406},
-      {"SELECT COUNT(*) FROM ITEMS GROUP BY 1 + 1", 10409},
-      {"SELECT COUNT(*) FROM ITEMS GROUP BY NAME, 1", 10410},
-      {"SELECT COUNT(*) FROM ITEMS GROUP NAME", 30185},
-      {"SELECT COUNT(*) FROM ITEMS GROUP BY NOPE", 20245},
-      {"SELECT ID + 1 FROM ITEMS GROUP BY NAME", 20269},
-      {"SELECT X.ID FROM ITEMS I", 30327},
-      {"SELECT ID FROM ITEMS ORDER ID", 30188},
-      {"SELECT ID FROM ITEMS ORDER BY NOPE", 30195},
-      {"SELECT ID FROM ITEMS ORDER BY ID, +", 30189},
-      {"SELECT ID FROM ITEMS UNION 5", 30194},
-      {"SELECT ID FROM ITEMS UNION CORRESPONDING BY ID", 30193},
-      {"SELECT ID, NAME FROM ITEMS UNION SELECT LOC FROM LOCS", 10338},
-      {"SELECT ID FROM ITEMS UNION CORRESPONDING SELECT TITLE FROM LOCS", 10339},
-      {"SELECT * FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC AND Q.X = 1", 20270},
-      {"SELECT ID AS 5 FROM ITEMS", 30162},
-      {"SELECT TOP , ID FROM ITEMS", 30158},
-      {"SELECT TOP 1, X ID FROM ITEMS", 30159},
-      {"SELECT ID INTO , FROM ITEMS", 30165},
-      {"SELECT ID INTO FROM ITEMS", 30184},
-      {"SELECT , FROM ITEMS", 30160},
+      {"SELECT ID", ecSelectFromExpected},
+      {"SELECT ID FROM ITEMS X Y", ecSQLEndExpected},
+      {"   ", ecSQLBlankText},
+      {"DROP VIEW V", ecSQLDropObjectExpected},
+      {"CREATE", ecSQLCreateObjectEnd},
+      {"SELECT NOPE FROM ITEMS", ecAOFieldNotFound},
+      {"SELECT NAME FROM ITEMS ORDER BY 5", ecSQLOrderByFieldNumber},
+      {"SELECT NAME FROM ITEMS ORDER BY 99999999999", ecSQLOrderByFieldNumber},
+      {"SELECT TOP 99999999999 NAME FROM ITEMS", ecSelectTopCount},
+      {"SELECT NAME, COUNT(*) FROM ITEMS", ecAOFieldNotGrouped},
+      {"SELECT NAME FROM ITEMS HAVING ID > 1", ecSelectHavingNotApplicable},
+      {"SELECT ID FROM ITEMS WHERE NOPE = 1", ecSelectWhereNotApplicable},
+      {"SELECT ID FROM MISSING", ecAOTableOpen},
+      {"(SELECT ID INTO COPY FROM ITEMS) UNION SELECT ID FROM LOCS", ecSelectUnionInto},
+      {"SELECT ID FROM ITEMS I JOIN LOCS L PASSWORD secret", ecSelectFromPassword},
+      {"SELECT ID FROM", ecSelectFromFirstEnd},
+      {"SELECT ID FROM ,", ecSelectFromFirstBad},
+      {"SELECT ID FROM ITEMS, ", ecSelectFromNextEnd},
+      {"SELECT * FROM ITEMS CROSS LOCS", ecSelectCrossJoin},
+      {"SELECT * FROM ITEMS LEFT LOCS", ecSelectLeftJoin},
+      {"SELECT * FROM ITEMS INNER OUTER JOIN LOCS", ecSelectJoinExpected},
+      {"SELECT * FROM ITEMS JOIN LOCS USING LOC", ecSelectUsingOpen},
+      {"SELECT * FROM ITEMS JOIN LOCS USING (1)", ecSQLFieldNameExpected},
+      {"SELECT * FROM ITEMS JOIN LOCS USING (LOC, 1)", ecSQLFieldNameAfterComma},
+      {"SELECT COUNT(*) FROM ITEMS GROUP BY 1 + 1", ecSQLFieldReferenceExpected},
+      {"SELECT COUNT(*) FROM ITEMS GROUP BY NAME, 1", ecSQLFieldReferenceAfterComma},
+      {"SELECT COUNT(*) FROM ITEMS GROUP NAME", ecSelectGroupByExpected},
+      {"SELECT COUNT(*) FROM ITEMS GROUP BY NOPE", ecAOGroupByField},
+      {"SELECT ID + 1 FROM ITEMS GROUP BY NAME", ecAOGroupByExpression},
+      {"SELECT X.ID FROM ITEMS I", ecAOTableReference},
+      {"SELECT ID FROM ITEMS ORDER ID", ecSelectOrderByExpected},
+      {"SELECT ID FROM ITEMS ORDER BY NOPE", ecSelectOrderByColumnNotFound},
+      {"SELECT ID FROM ITEMS ORDER BY ID, +", ecSelectOrderByNextField},
+      {"SELECT ID FROM ITEMS UNION 5", ecSelectUnionSelect},
+      {"SELECT ID FROM ITEMS UNION CORRESPONDING BY ID", ecSelectUnionOpen},
+      {"SELECT ID, NAME FROM ITEMS UNION SELECT LOC FROM LOCS", ecAOUnionColumnCount},
+      {"SELECT ID FROM ITEMS UNION CORRESPONDING SELECT TITLE FROM LOCS", ecAOUnionNoPairs},
+      {"SELECT * FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC AND Q.X = 1", ecSelectOnNotApplicable},
+      {"SELECT ID AS 5 FROM ITEMS", ecSelectFieldAlias},
+      {"SELECT TOP , ID FROM ITEMS", ecSelectTopCount},
+      {"SELECT TOP 1, X ID FROM ITEMS", ecSelectTopFirst},
+      {"SELECT ID INTO , FROM ITEMS", ecSelectIntoTableName},
+      {"SELECT ID INTO FROM ITEMS", ecSelectFromExpected},
+      {"SELECT , FROM ITEMS", ecSQLExpressionExpected},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Sql), c.Code) << c.Sql;
   // A password written without quotes never shows in the error.
   std::string message;
   EXPECT_EQ(testing::ErrorCodeOf([&] { Run("SELECT ID FROM ITEMS I PASSWORD secret"); }, &message),
-            30178);
+            ecSelectFromPassword);
   EXPECT_EQ(message.find("secret"), std::string::npos) << message;
 }
 
@@ -330,7 +330,7 @@ TEST_F(SQLSelectTest, TableParameterNamesOwnDatabaseOnly) {
   processor.Params.Items(0)->SetAsString("ITEMS");
   EXPECT_NE(processor.Open(), nullptr);
   processor.Params.Items(0)->SetAsString("\"other.dbo\".ITEMS");
-  EXPECT_EQ(testing::ErrorCodeOf([&] { processor.Open(); }), 30230);
+  EXPECT_EQ(testing::ErrorCodeOf([&] { processor.Open(); }), ecSQLTableNameExpected);
 }
 
 // Another file connects under a fresh database name; names that are all
@@ -478,7 +478,7 @@ TEST(SQLStatementFrameTest, ALockedTableEndsTheStatement) {
   context.MutableStatementLockRetry() = {.Tries = 3, .SleepMs = 0};
   TZDBSQLProcessor processor(context);
   processor.SetSQLText("SELECT ID FROM T");
-  EXPECT_EQ(testing::ErrorCodeOf([&] { processor.Open(); }), 20225);
+  EXPECT_EQ(testing::ErrorCodeOf([&] { processor.Open(); }), ecSelectTableLocked);
   ASSERT_TRUE(writer.Cursor().UnlockTable(ltWrite, {}));
   ASSERT_NE(processor.Open(), nullptr);
   EXPECT_EQ(processor.ResultDataSet()->RecordCount(), 2);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLProcessor.h"
@@ -115,11 +116,11 @@ TEST_F(SQLSubqueryTest, ShapeErrors) {
     const char* text;
   };
   const Case cases[] = {
-      {"SELECT A FROM T WHERE A = (SELECT X FROM U)", 20247, "must have only one row"},
-      {"SELECT A FROM T WHERE A = (SELECT X FROM E)", 20249, "contains 0 rows"},
-      {"SELECT A FROM T WHERE A IN (SELECT X, X FROM U)", 20246, "FieldCount=2"},
-      {"SELECT A FROM T WHERE A = (SELECT * FROM T)", 20246, "FieldCount=2"},
-      {"SELECT A FROM T WHERE A IN (SELECT X FROM MISSING)", 10303, "MISSING"},
+      {"SELECT A FROM T WHERE A = (SELECT X FROM U)", ecSubqueryManyRows, "must have only one row"},
+      {"SELECT A FROM T WHERE A = (SELECT X FROM E)", ecSubqueryNoRow, "contains 0 rows"},
+      {"SELECT A FROM T WHERE A IN (SELECT X, X FROM U)", ecSubqueryFieldCount, "FieldCount=2"},
+      {"SELECT A FROM T WHERE A = (SELECT * FROM T)", ecSubqueryFieldCount, "FieldCount=2"},
+      {"SELECT A FROM T WHERE A IN (SELECT X FROM MISSING)", ecAOTableOpen, "MISSING"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CodeOf(c.sql), c.code) << c.sql;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExpression.h"
@@ -130,7 +131,7 @@ TEST_F(ExprEval, ThreeValuedLogic) {
   EXPECT_FALSE(e.GetBooleanValue());
   EXPECT_FALSE(e.GetValue(false)->GetAsBoolean());
   TZDBExpression empty;
-  EXPECT_EQ(ErrorCodeOf([&] { empty.GetBooleanValue(); }), 30110);
+  EXPECT_EQ(ErrorCodeOf([&] { empty.GetBooleanValue(); }), ecExprEmpty);
 }
 
 // The fields read the record of the row evaluated, else the cursor's current
@@ -168,13 +169,14 @@ TEST_F(ExprEval, FieldsReadTheRowsRecord) {
 
 TEST_F(ExprEval, BindingErrors) {
   TZDBExpression e;
-  EXPECT_EQ(ErrorCodeOf([&] { e.ParseCondition(&records_, "Missing = 1", false, false); }), 30115);
+  EXPECT_EQ(ErrorCodeOf([&] { e.ParseCondition(&records_, "Missing = 1", false, false); }),
+            ecExprFieldNotFound);
   // A field node without a binding cannot be read.
   e.ParseCondition(nullptr, "BK0005 = 1", false, false);
-  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue(); }), 30196);
+  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue(); }), ecExprNoFieldSource);
   // Nor with a record: it knows no place in it.
-  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue({record_, nullptr}); }), 30196);
-  EXPECT_EQ(ErrorCodeOf([&] { e.BindToCursor(nullptr, nullptr, nullptr); }), 30202);
+  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue({record_, nullptr}); }), ecExprNoFieldSource);
+  EXPECT_EQ(ErrorCodeOf([&] { e.BindToCursor(nullptr, nullptr, nullptr); }), ecExprNoCursor);
   e.BindToCursor(&records_, nullptr, nullptr);
   records_.SetInt(record_, "BK0005", 1);
   EXPECT_TRUE(e.GetBooleanValue());
@@ -245,7 +247,7 @@ TEST_F(ExprEval, KeyAndFieldConditions) {
   EXPECT_EQ(ErrorCodeOf([&] {
               e.BuildKeyCondition(&records_, "Name;BK0005", rtl::Variant("x"), false, false);
             }),
-            30112);
+            ecExprKeyValueCount);
   TZDBVariant v(stInteger);
   v.SetAsInteger(5);
   e.BuildFieldCondition(&records_, "BK0005", v, ocGreater);
@@ -258,18 +260,18 @@ TEST_F(ExprEval, UnknownOperatorCodes) {
   auto comparison = std::make_unique<TZDBExprNodeComparison>(
       99, std::make_unique<TZDBExprNodeConst>(), std::make_unique<TZDBExprNodeConst>(), false,
       false, false);
-  EXPECT_EQ(ErrorCodeOf([&] { comparison->GetValue({}); }), 30117);
+  EXPECT_EQ(ErrorCodeOf([&] { comparison->GetValue({}); }), ecExprComparisonOperator);
   TZDBExprNodeBoolean boolean(99);
-  EXPECT_EQ(ErrorCodeOf([&] { boolean.GetValue({}); }), 30116);
+  EXPECT_EQ(ErrorCodeOf([&] { boolean.GetValue({}); }), ecExprPredicateOperator);
   TZDBExprNodeArithmetic arithmetic(99);
-  EXPECT_EQ(ErrorCodeOf([&] { arithmetic.GetValue({}); }), 30121);
+  EXPECT_EQ(ErrorCodeOf([&] { arithmetic.GetValue({}); }), ecExprArithmeticOperator);
 }
 
 TEST_F(ExprEval, LikeNeedsText) {
   TZDBExpression e;
   e.ParseCondition(&records_, "Flag LIKE TRUE", false, false);
   records_.SetInt(record_, "Flag", 1);
-  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue(); }), 30120);
+  EXPECT_EQ(ErrorCodeOf([&] { e.GetBooleanValue(); }), ecExprLikeNotString);
 }
 
 // Evaluating a filter again allocates nothing: every node reuses its value.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExpression.h"
 #include "platform/rtl/Clock.h"
@@ -166,12 +167,12 @@ TEST_F(ExprFunctions, Errors) {
       {"SUBSTRING('abc', I)", 30016},
       {"SUBSTRING(S, 1, I)", 30016},
       {"CASE WHEN 5 > 1 AND NULL THEN 1 END", 30016},
-      {"CEIL(3e9)", 30088},
-      {"FLOOR(-2147483648.5)", 30088},
-      {"ROUND(3e9)", 30088},
-      {"ROUND(1e300)", 30088},
-      {"RAND(0)", 30087},
-      {"RAND(-4)", 30087},
+      {"CEIL(3e9)", ecExprIntegerRange},
+      {"FLOOR(-2147483648.5)", ecExprIntegerRange},
+      {"ROUND(3e9)", ecExprIntegerRange},
+      {"ROUND(1e300)", ecExprIntegerRange},
+      {"RAND(0)", ecExprRandArgument},
+      {"RAND(-4)", ecExprRandArgument},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -270,7 +271,7 @@ TEST_F(ExprFunctions, CastLimitsAndSizes) {
   EXPECT_EQ(Shape(e.Root()), "concat(CAST(I),'x')");
   EXPECT_EQ(e.GetDataSize(), 12);
   EXPECT_EQ(Shape(e.Root()), "concat(CAST(I),'x')");
-  EXPECT_EQ(ErrorCodeOf([&] { parse(e, "CAST(I AS BLOB)"); }), 30077);
+  EXPECT_EQ(ErrorCodeOf([&] { parse(e, "CAST(I AS BLOB)"); }), ecExprCastType);
 }
 
 // Aggregates as a grouping operator drives them: reset, one accumulation per
@@ -321,8 +322,8 @@ TEST_F(ExprFunctions, Aggregates) {
   rows.SetInt(rows.Record(1), "V", 2);
   EXPECT_EQ(aggregate("AVG(V)").first, "1.5");
   EXPECT_EQ(aggregate("SUM(V) + 1").first, "4");
-  EXPECT_EQ(ErrorCodeOf([&] { aggregate("SUM(T)"); }), 30132);
-  EXPECT_EQ(ErrorCodeOf([&] { aggregate("AVG(T)"); }), 30133);
+  EXPECT_EQ(ErrorCodeOf([&] { aggregate("SUM(T)"); }), ecExprSumNotNumeric);
+  EXPECT_EQ(ErrorCodeOf([&] { aggregate("AVG(T)"); }), ecExprAvgNotNumeric);
 
   TZDBExpression all;
   all.ParseValueText("COUNT(*)");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExpression.h"
 #include "platform/rtl/Cp1252.h"
@@ -83,7 +84,8 @@ TEST(ExprOperators, BindAndEvaluateOverLinks) {
   TZDBExpression missing;
   missing.ParseCondition(nullptr, "z = 1", false, false);
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { missing.BindToOperators(&op, nullptr, nullptr); }, &message), 30197);
+  EXPECT_EQ(ErrorCodeOf([&] { missing.BindToOperators(&op, nullptr, nullptr); }, &message),
+            ecExprQualifiedFieldNotFound);
   EXPECT_EQ(message.substr(0, message.find(" - Native")), "Field '.z' not found");
   // The second operator is asked when the first has no such column.
   TFakeOperator other({{"c", "z", 1}});
@@ -133,9 +135,11 @@ TEST(ExprOperators, ExtractJoinPairs) {
   EXPECT_EQ(single->Root(), nullptr);
 
   auto ambiguous = Condition("k = b.y");
-  EXPECT_EQ(ErrorCodeOf([&] { ambiguous->ExtractJoinPairs(&a, &b, left, right); }), 10404);
+  EXPECT_EQ(ErrorCodeOf([&] { ambiguous->ExtractJoinPairs(&a, &b, left, right); }),
+            ecExprAmbiguousFieldLeft);
   auto ambiguous2 = Condition("a.x = k");
-  EXPECT_EQ(ErrorCodeOf([&] { ambiguous2->ExtractJoinPairs(&a, &b, left, right); }), 10405);
+  EXPECT_EQ(ErrorCodeOf([&] { ambiguous2->ExtractJoinPairs(&a, &b, left, right); }),
+            ecExprAmbiguousFieldRight);
 }
 
 TEST(ExprOperators, PseudonymsGroupingAndAggregates) {
@@ -277,7 +281,8 @@ TEST(ExprOperators, LastAutoIncThroughTheStatement) {
   TZDBExpression bad;
   TZDBLexer other("LASTAUTOINC(Items MEMORY, name)", nullptr);
   other.NextCommand();
-  EXPECT_EQ(ErrorCodeOf([&] { bad.ParseValueExpression(&statement, &other); }), 30337);
+  EXPECT_EQ(ErrorCodeOf([&] { bad.ParseValueExpression(&statement, &other); }),
+            ecExprSystemFieldNotFound);
   EXPECT_EQ(statement.opened, "Items in memory");
 }
 

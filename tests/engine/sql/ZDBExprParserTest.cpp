@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/sql/ZDBExprFunctions.h"
 #include "engine/sql/ZDBExpression.h"
 #include "tests/engine/foundation/ErrorCode.h"
@@ -148,7 +149,8 @@ TEST(ExpressionParser, SignsAndOperatorsNeedOperands) {
   EXPECT_FALSE(e.ParseValueText("- - 1"));
   EXPECT_FALSE(e.ParseValueText("a *"));
   EXPECT_TRUE(e.ParseValueText("2 * -3"));
-  EXPECT_EQ(ErrorCodeOf([&] { e.ParseCondition(nullptr, "- - 1 = x", false, false); }), 30066);
+  EXPECT_EQ(ErrorCodeOf([&] { e.ParseCondition(nullptr, "- - 1 = x", false, false); }),
+            ecExprConditionExpected);
 }
 
 TEST(ExpressionParser, Errors) {
@@ -158,51 +160,59 @@ TEST(ExpressionParser, Errors) {
     const char* message;
   };
   const Case cases[] = {
-      {"", 30119, "Blank SQL command"},
-      {"-- only a comment", 30119, "Blank SQL command"},
-      {"=", 30066, "Boolean expression expected, but '=' found at line 1, column 1"},
-      {"a = 1 AND", 30069, "Boolean expression expected, but '' found at line 1, column 7"},
-      {"a = 1 OR =", 30070, "Boolean expression expected, but '=' found at line 1, column 10"},
-      {"x IS maybe", 30067,
+      {"", ecExprConditionBlank, "Blank SQL command"},
+      {"-- only a comment", ecExprConditionBlank, "Blank SQL command"},
+      {"=", ecExprConditionExpected,
+       "Boolean expression expected, but '=' found at line 1, column 1"},
+      {"a = 1 AND", ecExprAndTermExpected,
+       "Boolean expression expected, but '' found at line 1, column 7"},
+      {"a = 1 OR =", ecExprOrTermExpected,
+       "Boolean expression expected, but '=' found at line 1, column 10"},
+      {"x IS maybe", ecExprTruthValueExpected,
        "Token 'TRUE, FALSE or UNKNOWN' expected, but 'maybe' found at line 1, column 6"},
-      {"(a = 1 b) = 2", 30246, "Unexpected token 'b' found at line 1, column 8"},
-      {"CAST(x AS CHAR(3 4)) = 'a'", 30246, "Unexpected token '4' found at line 1, column 18"},
-      {"CAST(x AS FOO) = 1", 30077, "Cannot convert an expression to specified type: 'Unknown'"},
-      {"CAST(x AS INTEGER = 1", 30059, nullptr},
-      {"Name LIKE 'a' ESCAPE ''", 20294,
+      {"(a = 1 b) = 2", ecSQLUnexpectedToken, "Unexpected token 'b' found at line 1, column 8"},
+      {"CAST(x AS CHAR(3 4)) = 'a'", ecSQLUnexpectedToken,
+       "Unexpected token '4' found at line 1, column 18"},
+      {"CAST(x AS FOO) = 1", ecExprCastType,
+       "Cannot convert an expression to specified type: 'Unknown'"},
+      {"CAST(x AS INTEGER = 1", ecLexerMissingCloseParen, nullptr},
+      {"Name LIKE 'a' ESCAPE ''", ecExprLikeEscapeLength,
        "Invalid escape character length (should be a single character) at line 1, column 22"},
-      {"Name LIKE 'a' ESCAPE 'ab'", 20294, nullptr},
-      {"ABS x = 1", 20261, "Token '(' expected, but 'x' found at line 1, column 5"},
-      {"ABS() = 1", 20262, "Argument expected for function 'ABS' at line 1, column 5"},
-      {"POWER(1 2) = 1", 20267, "comma (\",\") expected but not found at line 1, column 9"},
-      {"ROUND(1, 2, 3) = 1", 30505, "Argument expected for function 'ROUND' at line 1, column 13"},
-      {"UPPER() = 'a'", 30092,
+      {"Name LIKE 'a' ESCAPE 'ab'", ecExprLikeEscapeLength, nullptr},
+      {"ABS x = 1", ecExprMathOpen, "Token '(' expected, but 'x' found at line 1, column 5"},
+      {"ABS() = 1", ecExprMathArgument, "Argument expected for function 'ABS' at line 1, column 5"},
+      {"POWER(1 2) = 1", ecExprPowerComma,
+       "comma (\",\") expected but not found at line 1, column 9"},
+      {"ROUND(1, 2, 3) = 1", ecExprRoundMode,
+       "Argument expected for function 'ROUND' at line 1, column 13"},
+      {"UPPER() = 'a'", ecExprStringFunctionArgument,
        "String argument expected for function 'UPPER', but ')' found at line 1, column 7"},
-      {"SUBSTRING(a 1) = 'a'", 30100,
+      {"SUBSTRING(a 1) = 'a'", ecExprSubstringFrom,
        "Token ',' or 'from' expected, but '1' found at line 1, "
        "column 13"},
       {"COALESCE(a, ) = 1", 0, nullptr},
-      {"COALESCE() = 1", 20276, "COALESCE arguments are missing at line 1, column 10"},
-      {"COALESCE(a, =) = 1", 30071,
+      {"COALESCE() = 1", ecExprCoalesceEmpty,
+       "COALESCE arguments are missing at line 1, column 10"},
+      {"COALESCE(a, =) = 1", ecExprCoalesceArgument,
        "Expression expected in COALESCE, but '=' found at line 1, column 13"},
-      {"CASE x WHEN 1 THEN 2 = 1", 30472,
+      {"CASE x WHEN 1 THEN 2 = 1", ecExprSimpleCaseEnd,
        "Token 'END' expected, but '=' found at line 1, column 22"},
-      {"CASE WHEN THEN 1 END = 1", 30474,
+      {"CASE WHEN THEN 1 END = 1", ecExprSearchedCaseCondition,
        "Search Condition for CASE function expected, but 'THEN' found at line 1, column 11"},
-      {"EXTRACT(WEEK FROM d) = 1", 20278, nullptr},
-      {"EXTRACT(TABLE FROM d) = 1", 20279, nullptr},
-      {"d = DATE 5", 20283,
+      {"EXTRACT(WEEK FROM d) = 1", ecExprExtractPartMissing, nullptr},
+      {"EXTRACT(TABLE FROM d) = 1", ecExprExtractPartUnknown, nullptr},
+      {"d = DATE 5", ecExprDateLiteralNotText,
        "Date string expected \"YYYY-MM-DD\", but found \"5\" at line 1, "
        "column 10"},
-      {"d = DATE '2005-13-01'", 20284,
+      {"d = DATE '2005-13-01'", ecExprDateLiteralBad,
        "Token 'YYYY-MM-DD' expected, but '2005-13-01' found at line 1, column 10"},
-      {"d = TIME 'noon'", 20286, nullptr},
-      {"d = TIMESTAMP 5", 20287, nullptr},
-      {"COUNT(* = 1", 30059, nullptr},
-      {"SUM x = 1", 30074, nullptr},
-      {"TODATE(a, b) = 1", 30109, nullptr},
+      {"d = TIME 'noon'", ecExprTimeLiteralBad, nullptr},
+      {"d = TIMESTAMP 5", ecExprTimestampLiteralNotText, nullptr},
+      {"COUNT(* = 1", ecLexerMissingCloseParen, nullptr},
+      {"SUM x = 1", ecExprAggregateOpen, nullptr},
+      {"TODATE(a, b) = 1", ecExprToDateFormat, nullptr},
       {"x = 1 + ", 0, nullptr},
-      {"Name = 12abc", 30062, nullptr},
+      {"Name = 12abc", ecLexerInvalidNumber, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -227,7 +237,8 @@ TEST(ExpressionParser, NoSubqueryOrTableWithoutAStatement) {
     SCOPED_TRACE(text);
     TZDBExpression e;
     const int32_t code = ErrorCodeOf([&] { e.ParseCondition(nullptr, text, false, false); });
-    EXPECT_TRUE(code == 30065 || code == 30068) << code;
+    EXPECT_TRUE(code == ecExprSubqueryOutsideStatement || code == ecExprLastAutoIncOutsideStatement)
+        << code;
   }
   TZDBExpression e;
   EXPECT_FALSE(e.ParseValueText("LASTAUTOINC(t, f)"));
@@ -291,7 +302,7 @@ TEST(ExpressionParser, RoundTakesAnyKeywordAsMode) {
   TZDBExpression e;
   EXPECT_TRUE(e.ParseValueText("ROUND(2.5, 0, SELECT)"));
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { e.GetValue(true); }, &message), 30072);
+  EXPECT_EQ(ErrorCodeOf([&] { e.GetValue(true); }, &message), ecExprRoundingMode);
   EXPECT_EQ(message.substr(0, message.find(" - Native")),
             "Unknown rounding mode 'SELECT' in function 'ROUND'");
 }

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/sql/ZDBExprScan.h"
 
 #include <gtest/gtest.h>
@@ -244,12 +245,12 @@ TEST_F(ExprScan, NodesWithoutABindingOrIndexColumns) {
   TZDBScanSearchConditionArray conditions;
   EXPECT_EQ(testing::ErrorCodeOf(
                 [&] { e.Root()->AddScanCondition(conditions, *indexes_.FindByName("ByX"), {}); }),
-            20054);
+            ecScanRangeFieldUnbound);
   TZDBIndexDef empty;
   TZDBExpression bound;
   bound.ParseCondition(&records_, "X IS NULL", false, false);
   EXPECT_EQ(testing::ErrorCodeOf([&] { bound.Root()->AddScanCondition(conditions, empty, {}); }),
-            20255);
+            ecScanKeyIndexEmpty);
 }
 
 // The fields of a table of the record-index tests, for field nodes.

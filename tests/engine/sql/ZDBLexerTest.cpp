@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/sql/ZDBLexer.h"
 
 #include <gtest/gtest.h>
@@ -90,18 +91,18 @@ TEST(TZDBLexer, Errors) {
     const char* message;
   };
   const Case cases[] = {
-      {"12abc", 30062, "Invalid numeric symbol 'a' at line 1, column 3"},
-      {"(a))", 30060, "Unexpected symbol ')' found at line 1, column 4"},
-      {"((a)", 30059, "Missing symbol ')' at line 1, column 2"},
-      {"x = 'abc", 30061, "Unterminated string at line 1, column 5"},
-      {"x = [abc", 30061, "Unterminated string at line 1, column 5"},
-      {"(a; b)", 30059, "Missing symbol ')' at line 1, column 1"},
+      {"12abc", ecLexerInvalidNumber, "Invalid numeric symbol 'a' at line 1, column 3"},
+      {"(a))", ecLexerUnexpectedCloseParen, "Unexpected symbol ')' found at line 1, column 4"},
+      {"((a)", ecLexerMissingCloseParen, "Missing symbol ')' at line 1, column 2"},
+      {"x = 'abc", ecLexerUnterminatedString, "Unterminated string at line 1, column 5"},
+      {"x = [abc", ecLexerUnterminatedString, "Unterminated string at line 1, column 5"},
+      {"(a; b)", ecLexerMissingCloseParen, "Missing symbol ')' at line 1, column 1"},
       // A carriage return of its own moves neither the line nor the column.
-      {"\r12abc", 30062, "Invalid numeric symbol 'a' at line 1, column 3"},
-      {"a \r (b))", 30060, "Unexpected symbol ')' found at line 1, column 7"},
-      {"a\n\r\rx = 'q", 30061, "Unterminated string at line 2, column 5"},
-      {":missing", 30358, "Value for parameter 'missing' not found"},
-      {"?", 30358, "Value for parameter 'Param1' not found"},
+      {"\r12abc", ecLexerInvalidNumber, "Invalid numeric symbol 'a' at line 1, column 3"},
+      {"a \r (b))", ecLexerUnexpectedCloseParen, "Unexpected symbol ')' found at line 1, column 7"},
+      {"a\n\r\rx = 'q", ecLexerUnterminatedString, "Unterminated string at line 2, column 5"},
+      {":missing", ecLexerParameterNotFound, "Value for parameter 'missing' not found"},
+      {"?", ecLexerParameterNotFound, "Value for parameter 'Param1' not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
