@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -105,21 +106,23 @@ TZDBCompressedBLOBStream::TZDBCompressedBLOBStream(rtl::TStream& stream, bool no
       algorithm_(static_cast<TZDBCompressionAlgorithm>(descriptor.CompressionAlgorithm)),
       mode_(descriptor.CompressionMode) {
   const int64_t start = descriptor_.StartOffset;
-  if (start < 0) RaisePosition(10103, start, inner_.Position(), inner_.Size());
-  SeekStreamChecked(inner_, 10103, start);
+  if (start < 0) RaisePosition(ecCompressedStreamStart, start, inner_.Position(), inner_.Size());
+  SeekStreamChecked(inner_, ecCompressedStreamStart, start);
   blockSize_ = descriptor_.BlockSize;
   if (Compressed()) {
     InitBlocks(isNew);
     return;
   }
-  if (inner_.Position() != start) RaisePosition(10079, start, inner_.Position(), inner_.Size());
+  if (inner_.Position() != start)
+    RaisePosition(ecCompressedStreamStartMoved, start, inner_.Position(), inner_.Size());
   if (isNew) {
     size_ = 0;
   } else {
     size_ = descriptor_.UncompressedSize;
     const int64_t innerSize = inner_.Size();
     if (size_ < 0 || (!noSizeCheck_ && innerSize - start < size_))
-      throw EZDBException::CreateFmt(10081, "Stream size = %d too small. Should be at least = %d",
+      throw EZDBException::CreateFmt(ecCompressedStreamNewTooSmall,
+                                     "Stream size = %d too small. Should be at least = %d",
                                      innerSize, start + size_);
   }
   descriptor_.UncompressedSize = size_;
@@ -151,16 +154,18 @@ void TZDBCompressedBLOBStream::ReadBlockHeaders() {
   const int64_t start = descriptor_.StartOffset;
   const int64_t innerSize = inner_.Size();
   int64_t headerPos = inner_.Position();
-  if (headerPos != start) RaisePosition(10080, start, headerPos, innerSize);
+  if (headerPos != start)
+    RaisePosition(ecCompressedStreamHeadersStart, start, headerPos, innerSize);
 
   for (int64_t i = 0; i < descriptor_.BlockCount; ++i) {
     if (innerSize - headerPos < kHeaderSize) {
       if (noSizeCheck_) break;
-      throw EZDBException::CreateFmt(10082, "Stream size = %d too small. Should be at least = %d",
+      throw EZDBException::CreateFmt(ecCompressedStreamHeaderRead,
+                                     "Stream size = %d too small. Should be at least = %d",
                                      innerSize, headerPos + kHeaderSize);
     }
     uint8_t raw[kHeaderSize];
-    ReadStreamChecked(raw, kHeaderSize, inner_, 10082);
+    ReadStreamChecked(raw, kHeaderSize, inner_, ecCompressedStreamHeaderRead);
     const TZDBCompressedBlockHeader h = TZDBCompressedBlockHeader::Load(raw);
 
     // The data must follow the header inside the stream, and the next header
@@ -169,13 +174,14 @@ void TZDBCompressedBLOBStream::ReadBlockHeaders() {
     const int64_t room = innerSize - headerPos - kHeaderSize;
     if (h.CompSize <= 0 || h.CompSize > room) {
       if (noSizeCheck_ && h.CompSize > room) break;
-      RaisePosition(10083, headerPos + kHeaderSize + static_cast<int64_t>(h.CompSize),
+      RaisePosition(ecCompressedStreamHeaderChain,
+                    headerPos + kHeaderSize + static_cast<int64_t>(h.CompSize),
                     headerPos + kHeaderSize, innerSize);
     }
     if (h.NextHeaderOffset < kHeaderSize + static_cast<int64_t>(h.CompSize) ||
         h.NextHeaderOffset > innerSize - headerPos) {
-      RaisePosition(10083, SaturatedAdd(headerPos, h.NextHeaderOffset), headerPos + kHeaderSize,
-                    innerSize);
+      RaisePosition(ecCompressedStreamHeaderChain, SaturatedAdd(headerPos, h.NextHeaderOffset),
+                    headerPos + kHeaderSize, innerSize);
     }
     // Positions map to blocks by division, so every block before the last
     // holds exactly BlockSize bytes and none holds more.
@@ -187,13 +193,13 @@ void TZDBCompressedBLOBStream::ReadBlockHeaders() {
     }
     if (!fits)
       throw EZDBException::CreateFmt(
-          10088, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d", blockSize_,
-          shown);
+          ecCompressedStreamBlockSize,
+          "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d", blockSize_, shown);
 
     size_ += h.UncompSize;
     compressedSize_ += h.CompSize;
     blocks_.AddHeader(h, headerPos);
-    SeekStreamChecked(inner_, 10083, headerPos + h.NextHeaderOffset);
+    SeekStreamChecked(inner_, ecCompressedStreamHeaderChain, headerPos + h.NextHeaderOffset);
     headerPos += h.NextHeaderOffset;
   }
   descriptor_.BlockCount = blocks_.Count();
@@ -204,21 +210,22 @@ void TZDBCompressedBLOBStream::ReadBlockHeaders() {
 TZDBHeapBuffer TZDBCompressedBLOBStream::ReadBlock(int64_t i) {
   const TZDBCompressedBlockHeader h = blocks_.Header(i);
   TZDBMemBlock compressed(h.CompSize);
-  SeekStreamChecked(inner_, 10086, blocks_.Position(i) + kHeaderSize);
-  ReadStreamChecked(compressed.data(), h.CompSize, inner_, 10086);
+  SeekStreamChecked(inner_, ecCompressedStreamBlockRead, blocks_.Position(i) + kHeaderSize);
+  ReadStreamChecked(compressed.data(), h.CompSize, inner_, ecCompressedStreamBlockRead);
   TZDBHeapBuffer out;
   int32_t outSize = h.UncompSize;
   if (!DecompressBuffer(algorithm_, compressed.data(), h.CompSize, out, outSize))
     throw EZDBException::CreateFmt(
-        10087, "Decompress buffer failed. CompAlg = %d, InSize = %d, OutSize = %d",
+        ecCompressedStreamDecompress,
+        "Decompress buffer failed. CompAlg = %d, InSize = %d, OutSize = %d",
         static_cast<int32_t>(algorithm_), h.CompSize, outSize);
   if (outSize != h.UncompSize)
     throw EZDBException::CreateFmt(
-        10088, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d", outSize,
-        h.UncompSize);
+        ecCompressedStreamBlockSize,
+        "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d", outSize, h.UncompSize);
   const uint32_t crc = UpdateCRC32(0, out.get(), outSize);
   if (crc != h.Crc32)
-    throw EZDBException::CreateFmt(10089,
+    throw EZDBException::CreateFmt(ecCompressedStreamChecksum,
                                    "Decompress buffer failed. CheckSum = %d, Header.Crc32 = %d",
                                    static_cast<int32_t>(crc), static_cast<int32_t>(h.Crc32));
   return out;
@@ -255,7 +262,8 @@ TZDBCompressedBlockHeader TZDBCompressedBLOBStream::CompressBlock(const uint8_t*
   int32_t outSize = 0;
   if (!CompressBuffer(algorithm_, mode_, data, count, compressed, outSize))
     throw EZDBException::CreateFmt(
-        10085, "Compress buffer failed. CompAlg = %d, CompMode = %d, InSize = %d, OutSize = %d",
+        ecCompressedStreamCompress,
+        "Compress buffer failed. CompAlg = %d, CompMode = %d, InSize = %d, OutSize = %d",
         static_cast<int32_t>(algorithm_), static_cast<int32_t>(mode_), count, outSize);
   h.CompSize = outSize;
   h.NextHeaderOffset = static_cast<int64_t>(outSize) + kHeaderSize;
@@ -264,11 +272,11 @@ TZDBCompressedBlockHeader TZDBCompressedBLOBStream::CompressBlock(const uint8_t*
 
 void TZDBCompressedBLOBStream::WriteBlock(const TZDBCompressedBlockHeader& header,
                                           const TZDBHeapBuffer& compressed, int64_t position) {
-  SeekStreamChecked(inner_, 10099, position);
+  SeekStreamChecked(inner_, ecCompressedStreamBlockSeek, position);
   uint8_t raw[kHeaderSize];
   header.Store(raw);
-  WriteStreamChecked(raw, kHeaderSize, inner_, 10100);
-  WriteStreamChecked(compressed.get(), header.CompSize, inner_, 10101);
+  WriteStreamChecked(raw, kHeaderSize, inner_, ecCompressedStreamHeaderWrite);
+  WriteStreamChecked(compressed.get(), header.CompSize, inner_, ecCompressedStreamBlockWrite);
 }
 
 void TZDBCompressedBLOBStream::UpdateSizes() {
@@ -298,7 +306,8 @@ int32_t TZDBCompressedBLOBStream::Read(void* buffer, int32_t count) {
   currentBlock_ = position_ / blockSize_;
   while (position_ < size_ && delivered < count) {
     if (currentBlock_ >= blocks_.Count())
-      throw EZDBException::CreateFmt(10090, "Cannot read from stream. ReadSize = %d", 0);
+      throw EZDBException::CreateFmt(ecCompressedStreamRead,
+                                     "Cannot read from stream. ReadSize = %d", 0);
     const uint8_t* block = DecodedBlock(currentBlock_);
     const int32_t decoded = blocks_.Header(currentBlock_).UncompSize;
     const int64_t offset = position_ % blockSize_;
@@ -306,7 +315,9 @@ int32_t TZDBCompressedBLOBStream::Read(void* buffer, int32_t count) {
     n = std::min(n, size_ - position_);
     // Never copy past what the block decoded to.
     n = std::min(n, decoded - offset);
-    if (n <= 0) throw EZDBException::CreateFmt(10090, "Cannot read from stream. ReadSize = %d", n);
+    if (n <= 0)
+      throw EZDBException::CreateFmt(ecCompressedStreamRead,
+                                     "Cannot read from stream. ReadSize = %d", n);
     std::memcpy(out + delivered, block + offset, static_cast<size_t>(n));
     delivered += static_cast<int32_t>(n);
     position_ += n;
@@ -368,7 +379,7 @@ void TZDBCompressedBLOBStream::Append(const uint8_t* buffer, int32_t count) {
   int64_t pos = count0 == 0
                     ? descriptor_.StartOffset
                     : blocks_.Position(count0 - 1) + blocks_.Header(count0 - 1).NextHeaderOffset;
-  SeekStreamChecked(inner_, 10102, pos);
+  SeekStreamChecked(inner_, ecCompressedStreamAppendSeek, pos);
   while (written < count) {
     const int32_t n = std::min(count - written, blockSize_);
     TZDBHeapBuffer compressed;
@@ -390,18 +401,20 @@ void TZDBCompressedBLOBStream::ExtendToPosition() {
   position_ = 0;
   InternalSetSize(target);
   position_ = target;
-  if (position_ != target) RaisePosition(10091, target, position_, size_);
+  if (position_ != target)
+    RaisePosition(ecCompressedStreamExtendPosition, target, position_, size_);
   if (size_ != target)
-    throw EZDBException::CreateFmt(10092, "Invalid stream size = %d. Should be = %d", size_,
-                                   target);
+    throw EZDBException::CreateFmt(ecCompressedStreamExtendSize,
+                                   "Invalid stream size = %d. Should be = %d", size_, target);
 }
 
 void TZDBCompressedBLOBStream::ExtendWithZeros(int64_t newSize) {
   position_ = size_;
   if (newSize <= size_)
     throw EZDBException::CreateFmt(
-        10098, "Invalid extension size. NewSize = %d, UncompressedSize = %d, ExtensionSize = %d",
-        newSize, size_, newSize - size_);
+        ecCompressedStreamExtensionSize,
+        "Invalid extension size. NewSize = %d, UncompressedSize = %d, ExtensionSize = %d", newSize,
+        size_, newSize - size_);
   const TZDBMemBlock zeros(std::min<int64_t>(blockSize_, newSize - size_), true);
   while (size_ < newSize) {
     // Pieces end on block boundaries, so that no block is encoded twice.
@@ -410,7 +423,7 @@ void TZDBCompressedBLOBStream::ExtendWithZeros(int64_t newSize) {
     const int64_t before = position_;
     const int32_t done = Write(zeros.data(), piece);
     if (done != piece)
-      throw EZDBException::CreateFmt(10097,
+      throw EZDBException::CreateFmt(ecCompressedStreamExtendWrite,
                                      "Cannot write to stream. Position = %d, Stream size = %d, "
                                      "Block size = %d, Bytes Write = %d",
                                      before, size_, piece, done);
@@ -433,15 +446,15 @@ void TZDBCompressedBLOBStream::TruncateBlocks(int64_t newSize) {
     inner_.SetSize(pos);
     const int64_t innerSize = inner_.Size();
     if (innerSize != pos)
-      throw EZDBException::CreateFmt(10093, "Invalid stream size = %d. Should be = %d", innerSize,
-                                     pos);
-    SeekStreamChecked(inner_, 10094, innerSize);
+      throw EZDBException::CreateFmt(ecCompressedStreamTruncateSize,
+                                     "Invalid stream size = %d. Should be = %d", innerSize, pos);
+    SeekStreamChecked(inner_, ecCompressedStreamTruncateSeek, innerSize);
     uint8_t raw[kHeaderSize];
     h.Store(raw);
     if (inner_.Write(raw, kHeaderSize) != kHeaderSize)
-      throw EZDBException(10095, "Error writing to stream");
+      throw EZDBException(ecCompressedStreamTruncateHeaderWrite, "Error writing to stream");
     if (inner_.Write(compressed.get(), h.CompSize) != h.CompSize)
-      throw EZDBException(10096, "Error writing to stream");
+      throw EZDBException(ecCompressedStreamTruncateBlockWrite, "Error writing to stream");
     blocks_.Header(full) = h;
     blocks_.Position(full) = pos;
   }

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -120,12 +121,12 @@ void TZDBBitsArray::SetSize(int32_t bitCount) {
 }
 
 bool TZDBBitsArray::GetBit(int32_t index) const {
-  if (index < 0 || index >= bitCount_) BadBitNo(10394, index, bitCount_);
+  if (index < 0 || index >= bitCount_) BadBitNo(ecBitsGetBitIndex, index, bitCount_);
   return GetBufferBit(index, data_);
 }
 
 void TZDBBitsArray::SetBit(int32_t index, bool value) {
-  if (index < 0 || index >= bitCount_) BadBitNo(10395, index, bitCount_);
+  if (index < 0 || index >= bitCount_) BadBitNo(ecBitsSetBitIndex, index, bitCount_);
   if (GetBufferBit(index, data_) == value) return;
   SetBufferBit(value, index, data_);
   setCount_ += value ? 1 : -1;
@@ -184,7 +185,7 @@ bool TZDBBitsArray::FindNextSetBit(bool fromBoundary, bool forward, int32_t curr
 }
 
 int32_t TZDBBitsArray::FindNthSetBit(int32_t n) const {
-  if (n < 0 || n >= setCount_) BadBitNo(10428, n, setCount_);
+  if (n < 0 || n >= setCount_) BadBitNo(ecBitsNthSetBit, n, setCount_);
   if (setCount_ == bitCount_) return n;
   const int32_t bytes = ByteCount();
   int32_t seen = 0;
@@ -202,11 +203,11 @@ int32_t TZDBBitsArray::FindNthSetBit(int32_t n) const {
     if (seen + c > n) return i * 8 + NthBitOfByte(data_[i], n - seen);
     seen += c;
   }
-  BadBitNo(10428, n, seen);  // SetCount and the bits disagree
+  BadBitNo(ecBitsNthSetBit, n, seen);  // SetCount and the bits disagree
 }
 
 int32_t TZDBBitsArray::SetBitOrdinal(int32_t index) const {
-  if (index < 0 || index >= bitCount_) BadBitNo(10429, index, bitCount_);
+  if (index < 0 || index >= bitCount_) BadBitNo(ecBitsNextSetBitIndex, index, bitCount_);
   if (setCount_ == bitCount_) return index;
   const int32_t byte = index >> 3;
   const unsigned upTo = data_[byte] & (0xFFu >> (7 - (index & 7)));
@@ -215,32 +216,32 @@ int32_t TZDBBitsArray::SetBitOrdinal(int32_t index) const {
 
 void TZDBBitsArray::LoadFromStream(rtl::TStream& stream) {
   SetSize(0);  // a failed load leaves the array empty, never half loaded
-  const int32_t bitCount = ReadI32(stream, 10401);
-  const int32_t setCount = ReadI32(stream, 10426);
+  const int32_t bitCount = ReadI32(stream, ecBitsReadBitCount);
+  const int32_t setCount = ReadI32(stream, ecBitsReadSetCount);
   // Stored counts are checked before anything is allocated for them.
   const int64_t bytes = (int64_t{bitCount} + 7) / 8;
   if (bitCount < 0 || bytes > stream.Size() - stream.Position()) {
-    throw EZDBException::CreateFmt(10402, "Invalid bits array. BitCount = %d, SetCount = %d",
-                                   bitCount, setCount);
+    throw EZDBException::CreateFmt(
+        ecBitsReadData, "Invalid bits array. BitCount = %d, SetCount = %d", bitCount, setCount);
   }
   if (bitCount == 0 && setCount == 0) return;
   TZDBOnFailure empty([&] { SetSize(0); });
   SetSize(bitCount);
-  if (bitCount > 0) ReadStreamChecked(data_, static_cast<int32_t>(bytes), stream, 10402);
+  if (bitCount > 0) ReadStreamChecked(data_, static_cast<int32_t>(bytes), stream, ecBitsReadData);
   ClearTail();
   setCount_ = CountSetBits();
   if (setCount != setCount_) {
-    throw EZDBException::CreateFmt(10426, "Invalid bits array. BitCount = %d, SetCount = %d",
-                                   bitCount, setCount);
+    throw EZDBException::CreateFmt(
+        ecBitsReadSetCount, "Invalid bits array. BitCount = %d, SetCount = %d", bitCount, setCount);
   }
 }
 
 void TZDBBitsArray::SaveToStream(rtl::TStream& stream) const {
-  WriteI32(stream, bitCount_, 10398);
-  WriteI32(stream, setCount_, 10427);
+  WriteI32(stream, bitCount_, ecBitsWriteBitCount);
+  WriteI32(stream, setCount_, ecBitsWriteSetCount);
   if (bitCount_ > 0) {
-    if (data_ == nullptr) throw EZDBException(10399, "Nil pointer occured");
-    WriteStreamChecked(data_, ByteCount(), stream, 10400);
+    if (data_ == nullptr) throw EZDBException(ecBitsWriteNoData, "Nil pointer occured");
+    WriteStreamChecked(data_, ByteCount(), stream, ecBitsWriteData);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBValueOrder.h"
@@ -565,12 +566,12 @@ void ConvertValueInto(const void* src, int32_t sourceSize, TZDBStorageDataType s
   try {
     done = ConvertInto(src, sourceSize, st, dt, r);
   } catch (const std::exception&) {
-    throw EZDBException::CreateFmt(30051, "Cannot cast from '%s' to '%s'", StorageTypeName(st),
-                                   StorageTypeName(dt));
+    throw EZDBException::CreateFmt(ecConvertCastFailed, "Cannot cast from '%s' to '%s'",
+                                   StorageTypeName(st), StorageTypeName(dt));
   }
   if (!done)
-    throw EZDBException::CreateFmt(30052, "Cannot cast from '%s' to '%s'", StorageTypeName(st),
-                                   StorageTypeName(dt));
+    throw EZDBException::CreateFmt(ecConvertCastUnsupported, "Cannot cast from '%s' to '%s'",
+                                   StorageTypeName(st), StorageTypeName(dt));
 }
 
 void* ConvertValue(const void* source, int32_t sourceSize, TZDBStorageDataType sourceType,
@@ -605,12 +606,13 @@ TZDBCompareResult CompareValues(const void* data1, const void* data2, TZDBStorag
                                 TZDBStorageDataType type2, bool null1, bool null2, bool ignoreCase,
                                 int32_t length) {
   if (null1 || null2) return null1 ? (null2 ? crBothNull : crLeftNull) : crRightNull;
-  if (!data1 || !data2) throw EZDBException(30140, "Value is Null");
+  if (!data1 || !data2) throw EZDBException(ecCompareNullData, "Value is Null");
   if (type1 == type2 && type1 != stMemo && type1 != stWideMemo)
     return FromSign(CompareStoredValues(type1, data1, data2, kUnbounded, ignoreCase, length));
   TZDBStorageDataType common = PromoteTypes(type1, type2, true);
   if (common == stNone)
-    throw EZDBException::CreateFmt(30044, "Cannot compare Incompatible DataTypes: '%s' and '%s'",
+    throw EZDBException::CreateFmt(ecCompareIncompatibleTypes,
+                                   "Cannot compare Incompatible DataTypes: '%s' and '%s'",
                                    StorageTypeName(type1), StorageTypeName(type2));
   // Converted values stay in these locals (short texts and numbers need no
   // heap) and go when the comparison ends, also on failure.

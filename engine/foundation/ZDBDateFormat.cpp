@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateText.h"
@@ -194,7 +195,8 @@ TDateTime TDateFormater::TextToDateTime(std::string_view text) const {
         } else if (up == "PM") {
           half = kPM;
         } else {
-          throw EZDBException::CreateFmt(30129, "AM/PM word expected, but '%s' found", word);
+          throw EZDBException::CreateFmt(ecDateFormatAmPm, "AM/PM word expected, but '%s' found",
+                                         word);
         }
         pos += 2;
         break;

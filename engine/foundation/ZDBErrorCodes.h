@@ -3,20 +3,21 @@
 // A native error code tells where an EZDBException came from. Most codes
 // belong to one raise site; many are shared by the sites that fail the same
 // way (a guard that several operations of a class call, a parser message
-// that several statements raise), and a few numbers were given to two
-// unrelated places, which then have a name each (the comment at the second
-// name says so). The codes come in three series, 10000 to 10515, 20001 to
-// 20298 and 30001 to 30506, beside two four-digit codes of the SQL parser
-// (2011, 2156); codes added beyond those continue the third series from
-// 30510. The message text goes with the code at its raise site
-// (ZDBException.h). Callers and users see only the numbers: a code never
-// changes once given.
+// that several statements raise, the records not found on reading), and
+// those have one name. A few numbers were given to places that fail in
+// different ways; each such place has a name of its own, declared with a
+// comment that says which number it shares. The codes come in three
+// series, 10000 to 10515, 20001 to 20298 and 30001 to 30506, beside two
+// four-digit codes of the SQL parser (2011, 2156); codes added beyond those
+// continue the third series from 30510. The message text goes with the code
+// at its raise site (ZDBException.h). Callers and users see only the
+// numbers: a code never changes once given.
 //
-// Raise sites name their code here, grouped by the part of the engine that
-// raises it, with a name that says what failed there (ec + component +
-// failure): one name per code, however many sites raise it. The storage
-// floors and the foundation still give some bare numbers; a site that is
-// changed takes a name, and every new site has one.
+// The names are grouped by the part of the engine that raises them and say
+// what failed there (ec + component + failure). Every raise site of the
+// engine gives its code by name, also where a code travels as an argument
+// (the read code of a stored element, a parser's table of codes), and every
+// new site takes a new name here.
 #pragma once
 
 #include <cstdint>
@@ -604,8 +605,8 @@ enum TZDBErrorCode : int32_t {
   ecQueryTableOpen = 10304,
   ecQuerySQLWhileOpen = 30141,
   ecQueryNoStatement = 30142,
-  // ExecSQL of a text of blanks only (the code is also the index check's
-  // ecBTreeLeafLinkBehind: two names for one number given twice).
+  // ExecSQL of a text of blanks only (the same number as the index check's
+  // ecBTreeLeafLinkBehind).
   ecQueryExecuteNoStatement = 20034,
   ecFieldTypeUnknown = 30289,
 
@@ -614,6 +615,740 @@ enum TZDBErrorCode : int32_t {
   ecCopyDatabaseCreateFailed = 30449,
   // A table of a copy outside repair mode could not be copied.
   ecCopyDatabaseTableFailed = 20199,
+
+  // ---- memory (ZDBMemory) ----
+  ecMemoryZeroSize = 30286,
+  ecMemoryGetMem = 30015,
+  ecMemoryReallocMem = 30014,
+  ecMemoryLimitExceeded = 30004,
+  // A pointer that the manager did not hand out (freed, reallocated, sized),
+  // and a block whose guard bytes were overwritten.
+  ecMemoryFreeInvalidPointer = 30001,
+  ecMemoryReallocInvalidPointer = 30002,
+  ecMemorySizeInvalidPointer = 30005,
+  ecMemoryOverrun = 30137,
+
+  // ---- streams (ZDBStream) ----
+  ecStreamSaveBlockSize = 10418,
+  ecStreamSaveRead = 10146,
+  ecStreamSaveWrite = 10147,
+  ecStreamLoadBlockSize = 10419,
+  ecStreamLoadRead = 10148,
+  ecStreamLoadWrite = 10149,
+  ecFileStreamCreate = 10104,
+  ecFileStreamOpen = 10105,
+
+  // ---- compressed BLOB streams (ZDBCompressedBLOBStream) ----
+  ecCompressedStreamStart = 10103,
+  ecCompressedStreamStartMoved = 10079,
+  ecCompressedStreamNewTooSmall = 10081,
+  ecCompressedStreamHeadersStart = 10080,
+  ecCompressedStreamHeaderRead = 10082,
+  ecCompressedStreamHeaderChain = 10083,
+  ecCompressedStreamBlockSize = 10088,
+  ecCompressedStreamBlockRead = 10086,
+  ecCompressedStreamDecompress = 10087,
+  ecCompressedStreamChecksum = 10089,
+  ecCompressedStreamCompress = 10085,
+  ecCompressedStreamBlockSeek = 10099,
+  ecCompressedStreamHeaderWrite = 10100,
+  ecCompressedStreamBlockWrite = 10101,
+  ecCompressedStreamRead = 10090,
+  ecCompressedStreamAppendSeek = 10102,
+  ecCompressedStreamExtendPosition = 10091,
+  ecCompressedStreamExtendSize = 10092,
+  ecCompressedStreamExtensionSize = 10098,
+  ecCompressedStreamExtendWrite = 10097,
+  ecCompressedStreamTruncateSize = 10093,
+  ecCompressedStreamTruncateSeek = 10094,
+  ecCompressedStreamTruncateHeaderWrite = 10095,
+  ecCompressedStreamTruncateBlockWrite = 10096,
+
+  // ---- bit arrays (ZDBContainers, ZDBSparseBits) ----
+  // A bit number out of range (read, written), the n-th set bit asked beyond
+  // the set count or not found where the count says, the next set bit from
+  // a number out of range.
+  ecBitsGetBitIndex = 10394,
+  ecBitsSetBitIndex = 10395,
+  ecBitsNthSetBit = 10428,
+  ecBitsNextSetBitIndex = 10429,
+  // A bit array's stored form: the counts, the bits.
+  ecBitsWriteBitCount = 10398,
+  ecBitsWriteSetCount = 10427,
+  ecBitsWriteNoData = 10399,
+  ecBitsWriteData = 10400,
+  ecBitsReadBitCount = 10401,
+  ecBitsReadSetCount = 10426,
+  ecBitsReadData = 10402,
+
+  // ---- key paths (ZDBKeyPath) ----
+  // A level outside the path, or two paths of different depths compared.
+  ecKeyPathInvalid = 20051,
+  // Two paths that differ in a page at one level.
+  ecKeyPathPagesDiffer = 20052,
+
+  // ---- values, their types and conversions (ZDBVariant, ZDBConvert, ZDBTypes, ----
+  // ---- ZDBValueOrder, ZDBDateFormat) ----
+  ecValueIsNull = 30016,
+  ecValueBufferTooSmall = 20056,
+  ecValueWriteType = 10179,
+  ecValueWriteMarker = 10180,
+  ecValueWriteSize = 10181,
+  ecValueWriteData = 10182,
+  ecValueReadType = 10183,
+  ecValueReadMarker = 10184,
+  ecValueReadSize = 10185,
+  ecValueReadData = 10186,
+  ecValueFromVariantType = 30113,
+  ecValueToVariantType = 30114,
+  ecValueNegateNotNumeric = 30123,
+  ecValueDivision = 30128,
+  // Arithmetic on values that are no numbers: +, *, /.
+  ecValueAddNotNumeric = 30124,
+  ecValueMultiplyNotNumeric = 30126,
+  ecValueDivideNotNumeric = 30127,
+  ecConvertCastFailed = 30051,
+  ecConvertCastUnsupported = 30052,
+  ecCompareNullData = 30140,
+  ecCompareIncompatibleTypes = 30044,
+  ecTypeSizeUnknownType = 30050,
+  ecValueOrderUnknownType = 30047,
+  ecDateFormatAmPm = 30129,
+
+  // ---- scan conditions (ZDBScanCondition) ----
+  ecScanConditionInvalid = 10388,
+  ecScanConditionItemNumber = 10413,
+  ecScanConditionNoItem = 10414,
+
+  // ---- the database file (ZDBDatabaseFile) ----
+  ecFileClosed = 30376,
+  ecFileAlreadyOpen = 30377,
+  ecFileCreateBlankName = 30374,
+  ecFileCreate = 30361,
+  ecFileAccessMode = 30366,
+  ecFileShareMode = 30367,
+  ecFileOpen = 30364,
+  ecFileClose = 30365,
+  ecFileSetPosition = 30372,
+  ecFileGetPosition = 30373,
+  ecFileGetSize = 30371,
+  ecFileTruncate = 30370,
+  ecFileFlush = 30379,
+
+  // ---- pages and the page managers (ZDBPage, ZDBPageList, ZDBPageManager, ----
+  // ---- ZDBPagesCacheValidity) ----
+  ecPageTypeUnknown = 30382,
+  ecPageNoBuffer = 20038,
+  // A page modification outside the page (a page, the manager's copy).
+  ecPageModificationInvalid = 20039,
+  ecPageListDeleteEmpty = 20165,
+  ecPageListDeleteNotFound = 20166,
+  ecPageListPageNotFound = 20167,
+  // A session id outside the table of sessions (the manager, the cache's
+  // validity marks).
+  ecPageSessionInvalid = 20186,
+  ecPageNumberInvalid = 20064,
+  // A page that another session holds (read, changed).
+  ecPageUsedByOtherSession = 20090,
+  ecPageTypeMismatch = 20153,
+  ecPageSessionPagesHeld = 20152,
+  // A page to write or drop that is not a changed one, or still in use.
+  ecPageWriteNotDirty = 20085,
+  ecPageWriteInUse = 20086,
+  ecPageRemoveNotDirty = 20087,
+  ecPageRemoveInUse = 20088,
+  ecPageFreeUncommitted = 20097,
+  // No page left to allocate (memory, temporary).
+  ecPageAllocationExhausted = 20037,
+
+  // ---- the disk page manager (ZDBDiskPageManager) ----
+  // The file's header or free-space maps do not describe a database.
+  ecDatabaseFormatInvalid = 20237,
+  // The file is used by another process (opened, created).
+  ecPageManagerCreateInUse = 10461,
+  // The header written (also OpenDatabase while the file is open).
+  ecPageManagerHeaderWrite = 10462,
+  ecPageManagerSignature = 10470,
+  ecPageManagerCipherUnknown = 30433,
+  ecPageManagerCipherCheckBlock = 30435,
+  ecPageManagerCipherCommit = 30454,
+  // The byte locks of the file's areas (open, commit, repair, changes).
+  ecPageManagerOpenLocked = 20230,
+  ecPageManagerCommitLocked = 20213,
+  ecDatabaseLocked = 20236,
+  // The header, encryption header and lock header: the file not open, read,
+  // written.
+  ecPageManagerHeaderReadClosed = 10459,
+  ecPageManagerHeaderRead = 10464,
+  ecPageManagerHeaderWriteClosed = 10460,
+  ecPageManagerCipherHeaderReadClosed = 30436,
+  ecPageManagerCipherHeaderRead = 30439,
+  ecPageManagerCipherHeaderWriteClosed = 30437,
+  ecPageManagerCipherHeaderWrite = 30438,
+  ecPageManagerLockHeaderReadClosed = 30441,
+  ecPageManagerLockHeaderRead = 30442,
+  ecPageManagerLockHeaderWriteClosed = 30443,
+  ecPageManagerLockHeaderWrite = 30444,
+  // Pages on disk: a negative number, a bad checksum after deciphering, a
+  // page that cannot be enciphered, written, read or written in part, an
+  // offset outside the page, the modification marks.
+  ecPageManagerPageNumber = 10471,
+  ecPageManagerPageChecksum = 30446,
+  ecPageManagerPageEncipher = 30455,
+  ecPageManagerPageWrite = 10469,
+  ecPageManagerPartRead = 10474,
+  ecPageManagerPartWrite = 10475,
+  ecPageManagerPartReadOffset = 10476,
+  ecPageManagerPartWriteOffset = 10477,
+  ecPageManagerMarkRead = 20197,
+  ecPageManagerMarkWrite = 20198,
+  // A page beyond what the free-space maps address (the manager, the maps).
+  ecPageNotAddressable = 30430,
+  // The ordering points of a commit: before its pages, before its header.
+  ecCommitSyncBeforePages = 30417,
+  ecCommitSyncBeforeHeader = 30418,
+  // The next object id: locked, read, written (the file's own, a copy's).
+  ecPageManagerObjectIDLocked = 30401,
+  ecPageManagerObjectIDRead = 30400,
+  ecPageManagerObjectIDWrite = 30404,
+  ecPageManagerObjectIDInit = 30406,
+
+  // ---- memory and temporary page managers (ZDBMemoryPageManager, ----
+  // ---- ZDBTemporaryPageManager) ----
+  ecMemoryPageNotAllocated = 10392,
+  ecMemoryPageWriteNotAllocated = 10393,
+  ecMemoryPagesWriteCapacity = 10362,
+  ecMemoryPagesWriteMaxPageNo = 10363,
+  ecMemoryPagesWriteGrowth = 10364,
+  ecMemoryPagesWritePageSize = 10365,
+  ecMemoryPagesWriteHeaderSize = 10366,
+  ecMemoryPagesWriteAllocated = 10367,
+  ecMemoryPagesWritePage = 10368,
+  ecMemoryPagesReadCapacity = 10369,
+  ecMemoryPagesReadMaxPageNo = 10370,
+  ecMemoryPagesReadGrowth = 10371,
+  ecMemoryPagesReadPageSize = 10372,
+  ecMemoryPagesReadHeaderSize = 10373,
+  ecMemoryPagesReadAllocated = 10374,
+  ecMemoryPagesReadPages = 10375,
+  ecTemporaryPageNotAllocated = 10396,
+  ecTemporaryPageWriteNotAllocated = 10397,
+  ecTemporaryPageNoFile = 30482,
+  // A temporary file that could not be written (pages, records).
+  ecTemporaryFileWrite = 10125,
+
+  // ---- the free-space maps (ZDBFreeSpaceManager) ----
+  ecFreeSpaceDeleteMapPage = 30434,
+  // The free-space maps' own updates under their lock (allocate, free).
+  ecFreeSpaceAllocateLocked = 20231,
+  ecFreeSpaceFreeLocked = 20232,
+  ecFreeSpaceSyncBeforeFree = 30419,
+  ecFreeSpaceIsUsedLocked = 20239,
+  // A map page read for: a page's state, the extent map, a free page, the
+  // last used page, a page to mark, its extent, a page beyond the maps.
+  ecFreeSpaceReadPFS = 30424,
+  ecFreeSpaceReadForFree = 30423,
+  ecFreeSpaceReadForLastUsed = 30432,
+  ecFreeSpaceReadEAM = 30428,
+  ecFreeSpacePageUsed = 30425,
+  ecFreeSpacePageFree = 30427,
+  ecFreeSpaceMarkEAMNotAddressable = 30431,
+
+  // ---- the catalogue and internal files (ZDBCatalog, ZDBInternalFile) ----
+  ecCatalogCreateDirectory = 30392,
+  // An operation on a closed internal file (the catalogue's, an internal
+  // file's own; the sessions file, an internal file, the table locks).
+  ecInternalFileClosedOperation = 30389,
+  ecInternalFileClosed = 20156,
+  ecCatalogListOpen = 30393,
+  ecCatalogTableExists = 30395,
+  ecCatalogTableNotFound = 30396,
+  ecCatalogTableNotFoundByID = 30405,
+  ecCatalogRenameNotFound = 30397,
+  ecCatalogRenameExists = 30398,
+  // The sessions file: its lock (connect, disconnect, check, clear), no free
+  // slot, a slot that cannot be unlocked.
+  ecSessionsConnectLocked = 20093,
+  ecSessionsNoFreeSlot = 20094,
+  ecSessionsDisconnectLocked = 20096,
+  ecSessionsDisconnect = 20095,
+  ecSessionsCheckLocked = 20240,
+  ecSessionsClearLocked = 20241,
+  ecInternalFileRead = 30388,
+  ecInternalFileCreateExists = 30383,
+  ecInternalFileReadSize = 30387,
+  ecInternalFileDecompress = 20189,
+  ecInternalFileCompress = 20187,
+  ecInternalFileSeek = 20159,
+  ecInternalFileExists = 20157,
+  ecInternalFilePageType = 20155,
+  ecInternalFileWriteBeyondEnd = 20158,
+
+  // ---- table locks (ZDBTableLocks) ----
+  ecTableLocksNoSlot = 20200,
+  // An operation of the locks file while it is closed, one code per operation.
+  ecTableLocksStartPageClosed = 10483,
+  ecTableLocksSetClosed = 10489,
+  ecTableLocksClearClosed = 10494,
+  ecTableLocksIsLockedClosed = 10490,
+  ecTableLocksLockedByOthersClosed = 10491,
+  ecTableLocksRecordLockClosed = 10492,
+  ecTableLocksRecordLockedClosed = 10493,
+  ecTableLocksRemain = 20201,
+  ecTableLocksSet = 20203,
+  ecTableLocksNotFound = 20202,
+  ecTableLocksUnlock = 20204,
+  ecTableLocksLockRecord = 20205,
+  ecTableLocksUnlockRecord = 20206,
+  ecTableLocksRemainOnClose = 20234,
+
+  // ---- B-tree pages and nodes (ZDBBTree, ZDBKeyRef) ----
+  // A page that is no index page of the tree, or an entry out of its page.
+  ecBTreeIntegrity = 20028,
+  // A leaf asked for a child, a node without a key to delete.
+  ecBTreeLeafHasNoChild = 20020,
+  ecBTreeInternal = 20024,
+  ecBTreePageEmpty = 20025,
+  // The integrity check: keys out of order within a page, against the left
+  // and the right neighbour, a separator that no full key matches, circular
+  // links, the leaf links before and behind.
+  ecBTreeCheckKeyOrder = 20029,
+  ecBTreeCheckLeftKey = 20030,
+  ecBTreeCheckRightKey = 20031,
+  ecBTreeCheckSeparator = 20194,
+  ecBTreeCheckCircularLinks = 20032,
+  ecBTreeLeafLinkBefore = 20033,
+  // (the same number as the query's ecQueryExecuteNoStatement)
+  ecBTreeLeafLinkBehind = 20034,
+  ecKeyRefNoFieldDefs = 20045,
+  ecKeyRefFieldNotFound = 20043,
+  ecKeyRefBlobField = 20295,
+  ecKeyRefNoRecord = 20170,
+
+  // ---- record indexes (ZDBBTreeRecordIndex) ----
+  ecRecordIndexInvalidPosition = 20068,
+  // A path step that found an empty page or no page (forward, backward).
+  ecRecordIndexStepEmpty = 20069,
+  ecRecordIndexStepNextNoPage = 20070,
+  ecRecordIndexStepPriorNoPage = 20071,
+  ecRecordIndexCurrentMode = 20053,
+  ecRecordIndexNoManager = 20044,
+  ecRecordIndexDeleteKey = 20027,
+  ecRecordIndexUpdateOldKey = 20250,
+  ecRecordIndexComparePath1 = 10384,
+  ecRecordIndexComparePath2 = 10385,
+  ecRecordIndexNoCondition = 20077,
+  ecRecordIndexScanStarted = 20078,
+  ecRecordIndexNoBitmap = 20076,
+  ecRecordIndexEmpty = 20074,
+  ecRecordIndexRecNoBeyondCount = 20075,
+  // An operation on an index without a root page, one code per operation
+  // (going first also counts and finds record numbers; a forward and a
+  // backward scan step go first and last).
+  ecRecordIndexDropNoRoot = 20119,
+  ecRecordIndexClearNoRoot = 20120,
+  ecRecordIndexChangeNoRoot = 20127,
+  ecRecordIndexFirstNoRoot = 20121,
+  ecRecordIndexLastNoRoot = 20122,
+  ecRecordIndexFindPathNoRoot = 20124,
+  ecRecordIndexGetRecordNoRoot = 20123,
+  ecRecordIndexNearKeyNoRoot = 20293,
+  ecRecordIndexEstimateNoRoot = 20125,
+  ecRecordIndexKeyFreeNoRoot = 20126,
+
+  // ---- the page index of a table's record pages (ZDBPageIndex) ----
+  // A path step that found an empty page or no page (next, prior).
+  ecPageIndexStepNextEmpty = 20099,
+  ecPageIndexStepNextNoPage = 20100,
+  ecPageIndexStepPriorEmpty = 20101,
+  ecPageIndexStepPriorNoPage = 20102,
+  ecPageIndexPageFull = 20106,
+  ecPageIndexPageEmpty = 20112,
+  // An operation on a page index without a root page: clear, walk, first,
+  // last, add.
+  ecPageIndexNoRoot = 20117,
+  ecPageIndexFirstNoRoot = 20115,
+  ecPageIndexLastNoRoot = 20116,
+  ecPageIndexAddNoRoot = 20118,
+  ecPageIndexChangeNoRoot = 20110,
+  ecPageIndexWriteRoot = 20289,
+  ecPageIndexReadRoot = 20296,
+  // A position that is no entry: read a value, set it, read a key.
+  ecPageIndexGetValuePosition = 20107,
+  ecPageIndexSetValuePosition = 20108,
+  ecPageIndexGetKeyPosition = 20103,
+  ecPageIndexChangePageNotFound = 20111,
+  ecPageIndexNextPageNotFound = 20104,
+  ecPageIndexPriorPageNotFound = 20105,
+  ecPageIndexRecNoBeyondCount = 20113,
+  ecPageIndexPageToRecNo = 20114,
+  ecPageIndexRecordCount = 20292,
+
+  // ---- records and record pages (ZDBRecordPage, ZDBDiskRecordManager, ----
+  // ---- ZDBMemoryRecordManager, ZDBTemporaryRecordManager, ZDBRecordBuffer) ----
+  ecRecordPageCount = 20140,
+  // A page with no free slot (a page, the manager's insert).
+  ecRecordPageFull = 20141,
+  ecRecordPageFirstNotFound = 20143,
+  ecRecordPageLastNotFound = 20144,
+  // A record not found on reading: next or current, first, prior, last (the
+  // first also where a record page finds none by number).
+  ecRecordReadNext = 20145,
+  ecRecordReadFirst = 20146,
+  ecRecordReadPrior = 20147,
+  ecRecordReadLast = 20148,
+  // The header data of a table that cannot be the table's (record counters,
+  // the table header, the field layout).
+  ecTableHeaderInvalid = 20164,
+  ecMemoryRecordSize = 10011,
+  ecMemoryRecordRead = 10019,
+  ecTemporaryRecordSize = 10124,
+  ecTemporaryRecordRead = 10127,
+  ecTemporaryRecordWriteSeek = 10128,
+  ecTemporaryRecordReadSeek = 10129,
+  ecTemporaryRecordReadData = 10130,
+  // A field number out of the layout (read a value, write one), and a nil
+  // buffer compared.
+  ecRecordBufferGetFieldNumber = 10000,
+  ecRecordBufferSetFieldNumber = 10004,
+  ecRecordBufferCompareFirst = 10122,
+  ecRecordBufferCompareSecond = 10123,
+
+  // ---- BLOB values (ZDBBlobCache, ZDBBlobPage, ZDBSmallBlobValues, ----
+  // ---- ZDBLargeBlobValues, ZDBDiskBlobManager, ZDBMemoryBlobStore, ----
+  // ---- ZDBTemporaryBlobStore) ----
+  ecBlobCacheFull = 20154,
+  ecBlobCacheNotReleased = 20150,
+  // A stored BLOB value that cannot be read (damaged pages, sizes, links).
+  ecBlobValueDamaged = 20291,
+  // A BLOB value not found among the cached ones (also the table data's ReadBLOB).
+  ecBlobValueNotRead = 20162,
+  ecBlobPageNoFreeID = 20172,
+  ecBlobFieldNotFound = 20171,
+  ecBlobPageFull = 20290,
+  ecDiskBlobStreamField = 20149,
+  ecDiskBlobSize = 20248,
+  // A nil record buffer (a stream written, a value read or written; the disk
+  // table's record change).
+  ecDiskBlobNoBuffer = 20136,
+  ecDiskBlobNoData = 20161,
+  ecDiskBlobWriteStream = 20178,
+  ecDiskBlobFillFromStream = 20184,
+  ecMemoryBlobStreamField = 10420,
+  ecMemoryBlobReadStream = 10112,
+  ecMemoryBlobNoBuffer = 10118,
+  // The same number for CloseBLOB of a field number out of range.
+  ecCursorCloseBlobFieldNumber = 10118,
+  ecMemoryBlobWriteStream = 10117,
+  ecMemoryBlobReadValue = 10511,
+  ecTemporaryBlobNoStream = 10140,
+  ecTemporaryBlobReadStreamSeek = 10141,
+  ecTemporaryBlobReadStreamRead = 10142,
+  ecTemporaryBlobWriteStreamNoBuffer = 10144,
+  ecTemporaryBlobWriteStreamHead = 10422,
+  ecTemporaryBlobWriteStreamData = 10145,
+  ecTemporaryBlobReadValueSeek = 10509,
+  ecTemporaryBlobReadValueRead = 10510,
+  ecTemporaryBlobWriteValueNoBuffer = 10506,
+  ecTemporaryBlobWriteValueHead = 10507,
+  ecTemporaryBlobWriteValueData = 10508,
+
+  // ---- the cursor (ZDBCursor) and the local cursor (ZDBLocalCursor*, ----
+  // ---- ZDBLocalBLOBStream) ----
+  ecCursorRenameFieldNotFound = 30345,
+  ecCursorRenameFieldExists = 30346,
+  // A visible field number out of range (data read, written; a value
+  // written by visible and by physical number, a value read by physical one).
+  ecCursorGetDataFieldNumber = 10005,
+  ecCursorSetDataFieldNumber = 10006,
+  ecCursorGetValuePhysicalNumber = 20191,
+  ecCursorSetValuePhysicalNumber = 20192,
+  ecCursorSetValueFieldNumber = 20193,
+  ecCursorProjectionLengths = 10321,
+  ecCursorProjectionEmpty = 10322,
+  ecCursorProjectionFieldNotFound = 10323,
+  // The table of an operation not bound: delete, empty, rename (the table
+  // missing, then its data), and every other operation.
+  ecCursorDeleteNoTable = 20132,
+  ecCursorDeleteNoTableData = 10027,
+  ecCursorEmptyNoTable = 20133,
+  ecCursorEmptyNoTableData = 10073,
+  ecCursorRenameNoTable = 20134,
+  ecCursorRenameNoTableData = 10151,
+  ecCursorNoTableData = 10260,
+  ecCursorUnlockNoTableData = 10261,
+  ecCursorLockTableNoTableData = 20221,
+  ecCursorUnlockTableNoTableData = 20222,
+  ecCursorRenameTableExists = 30451,
+  ecCursorRenameTableItself = 30452,
+  ecCursorIndexExists = 20022,
+  ecCursorIndexNotFound = 20021,
+  ecCursorCopySourceFieldNumber = 10501,
+  ecCursorCopyDestFieldNumber = 10502,
+  // BLOB streams: a field number out of range, not opened, a stream of read
+  // mode written or sized.
+  ecCursorOpenBlobFieldNumber = 10110,
+  ecCursorOpenBlobNotOpen = 10113,
+  ecCursorOpenBlobNoStream = 10114,
+  ecBlobStreamWriteReadOnly = 10115,
+  // The same number for OpenBLOB of a field whose stream is open.
+  ecCursorOpenBlobAlreadyOpen = 10115,
+  ecBlobStreamSizeReadOnly = 10116,
+  ecCursorCloseBlobNotOpen = 10119,
+  ecCursorCloseBlobNotFound = 10120,
+
+  // ---- the table data (ZDBTableData, ZDBTableDataSearch, ZDBTableSearch, ----
+  // ---- ZDBIndexManager, ZDBRecordBitmap, ZDBFieldManager) ----
+  ecTableCreateNoFields = 10131,
+  // A table dropped or renamed while another dataset has it open.
+  ecTableDeleteInUse = 20017,
+  ecTableRenameInUse = 10150,
+  ecTableRenameFieldNotFound = 30343,
+  ecTableRenameFieldExists = 30344,
+  ecTableIndexIDNotFound = 10324,
+  ecTableBitmapNoRecord = 20253,
+  // No record manager (reading a record, the index manager's work), no
+  // record buffer, no index manager.
+  ecTableNoRecordManager = 10015,
+  ecTableNoRecordBuffer = 10016,
+  ecTableNoIndexManager = 10380,
+  ecTableLocateNoCondition = 10272,
+  // FindKey without a current index (the table data, the search).
+  ecTableNoKeyIndex = 20258,
+  ecTableSearchNoIndexManager = 20058,
+  ecTableSearchConditionNumber = 10382,
+  ecTableSearchRecordPosition = 10386,
+  ecTableSearchNearestRecordPosition = 10387,
+  ecIndexManagerIndexNotFound = 20018,
+  ecRecordBitmapNoTable = 10425,
+  ecFieldManagerAutoincFieldNumber = 30402,
+  ecFieldManagerAutoincNotAutoinc = 30403,
+  ecFieldManagerAutoincMaxExceeded = 20160,
+  ecFieldManagerNoSequenceValue = 30012,
+
+  // ---- constraints (ZDBConstraintManager) ----
+  ecConstraintKeyFieldNotFound = 30329,
+  ecConstraintKeyNull = 30330,
+  // A duplicate key (primary, unique). The two numbers also name the stored
+  // constraint columns' count and field id written (ecMetaWriteConstraint*).
+  ecConstraintPrimaryKeyDuplicate = 30319,
+  ecConstraintUniqueDuplicate = 30320,
+  // The same numbers for the count and the field ids of a unique
+  // constraint's columns written.
+  ecMetaWriteUniqueColumnCount = 30319,
+  ecMetaWriteUniqueFieldObjectID = 30320,
+  ecConstraintNotNullFieldNotFound = 30024,
+  ecConstraintNotNullViolated = 30026,
+  ecConstraintCheckFieldNotFound = 30028,
+  ecConstraintCheckBelowMin = 30029,
+  ecConstraintCheckAboveMax = 30030,
+  ecConstraintCheckKindUnsupported = 30036,
+  ecConstraintPrimaryIndexNotFound = 30325,
+  ecConstraintUniqueIndexNotFound = 30326,
+  ecConstraintPrimaryFieldNotFound = 30331,
+  ecConstraintUniqueFieldNotFound = 30332,
+  ecConstraintFieldNotFound = 30027,
+  ecConstraintResolveKindUnsupported = 30037,
+  ecConstraintNameKindUnsupported = 30038,
+  // Constraint kinds an engine cannot carry (disk and memory tables, the
+  // table data); the table data's expression services not set.
+  ecEngineConstraintUnsupported = 30040,
+  ecTableConstraintUnsupported = 30058,
+
+  // ---- the engines' table data (ZDBDiskTableData, ZDBDiskTableRecords, ----
+  // ---- ZDBMemoryEngine, ZDBTemporaryEngine) ----
+  ecDiskTableNoFields = 20142,
+  ecDiskTableCreateNoFields = 20128,
+  ecDiskTableDefinitionsInUse = 30512,
+  ecDiskTableExclusiveCursors = 20242,
+  // The table open by another user (exclusive open, drop); locked.
+  ecDiskTableExclusiveUser = 20208,
+  ecDiskTableLocked = 20209,
+  ecDiskTableRenameNameTooLong = 30511,
+  ecDiskTableRepairLargeTable = 10512,
+  // The read lock of an operation on the table's records, one code each.
+  ecDiskTableLocateLocked = 20214,
+  ecDiskTableFindKeyLocked = 20215,
+  ecDiskTableSetRecNoLocked = 20216,
+  ecDiskTableGetRecNoLocked = 20217,
+  ecDiskTableRecordCountLocked = 20218,
+  ecDiskTableGotoRecNoLocked = 20219,
+  ecDiskTablePhysicalRecNoLocked = 20220,
+  // A record change without a record manager or a buffer.
+  ecDiskTableInsertNoManager = 20135,
+  ecDiskTableUpdateNoManager = 20138,
+  ecDiskTableUpdateNoBuffer = 20139,
+  ecDiskTableDeleteNoManager = 20137,
+  ecMemoryTableCreate = 10025,
+  ecMemoryTableInsertNoManager = 10010,
+  ecMemoryTableInsertNoBuffer = 10018,
+  ecMemoryTableUpdateNoManager = 10014,
+  ecMemoryTableUpdateNoBuffer = 10017,
+  ecMemoryTableDeleteNoManager = 10013,
+  ecMemoryTableGotoRecNoNoManager = 10074,
+  ecMemoryTablePhysicalRecNoNoManager = 10033,
+  ecMemoryTableRecordCountNoManager = 10009,
+  ecTemporaryTableCreateNoFields = 10132,
+  ecTemporaryTableInsertNoManager = 10134,
+  ecTemporaryTableInsertNoBuffer = 10135,
+  ecTemporaryTableGotoRecNoNoManager = 10136,
+  ecTemporaryTablePhysicalRecNoNoManager = 10137,
+  ecTemporaryTableRecordCountNoManager = 10133,
+
+  // ---- the disk database data (ZDBDiskDatabaseData) ----
+  ecDiskDatabaseMixedModes = 20235,
+  ecDiskDatabaseCommitLocks = 20233,
+  // The table list opened for a change: delete, rename.
+  ecDiskDatabaseDeleteTableNoFile = 20130,
+  ecDiskDatabaseRenameTableNoFile = 20131,
+  ecDiskDatabaseTablesLocked = 20210,
+  ecDiskDatabaseTablesUnlock = 20211,
+
+  // ---- stored definitions (ZDBMetaData) ----
+  // An object definition's name and id (read, written).
+  ecMetaReadNameLength = 10166,
+  ecMetaReadName = 10167,
+  ecMetaReadObjectID = 10169,
+  ecMetaWriteNameLength = 10164,
+  ecMetaWriteName = 10165,
+  ecMetaWriteObjectID = 10168,
+  // A list of definitions: its count read and written.
+  ecMetaReadCount = 10159,
+  ecMetaWriteCount = 10158,
+  ecMetaWriteIndexCount = 10343,
+  // A field definition read: its base type, SQL type, size (also a record
+  // layout that grows too large), BLOB settings and autoinc settings.
+  ecMetaReadFieldBaseType = 10187,
+  ecMetaReadFieldAdvancedType = 10188,
+  ecMetaReadFieldSize = 10189,
+  ecMetaReadFieldCompressionAlgorithm = 10192,
+  ecMetaReadFieldCompressionMode = 10193,
+  ecMetaReadFieldBlockSize = 10194,
+  ecMetaReadFieldIncrement = 30407,
+  ecMetaReadFieldInitialValue = 30408,
+  ecMetaReadFieldMinValue = 30409,
+  ecMetaReadFieldMaxValue = 30410,
+  ecMetaReadFieldCycled = 30411,
+  // The same written.
+  ecMetaWriteFieldBaseType = 10170,
+  ecMetaWriteFieldAdvancedType = 10171,
+  ecMetaWriteFieldSize = 10172,
+  ecMetaWriteFieldCompressionAlgorithm = 10175,
+  ecMetaWriteFieldCompressionMode = 10176,
+  ecMetaWriteFieldBlockSize = 10177,
+  ecMetaWriteFieldIncrement = 30412,
+  ecMetaWriteFieldInitialValue = 30413,
+  ecMetaWriteFieldMinValue = 30414,
+  ecMetaWriteFieldMaxValue = 30415,
+  ecMetaWriteFieldCycled = 30416,
+  // An index definition read and written: kind, flags, columns, root page,
+  // each column's name, order, case and indexed size.
+  ecMetaReadIndexKind = 10349,
+  ecMetaReadIndexUnique = 10350,
+  ecMetaReadIndexPrimary = 10351,
+  ecMetaReadIndexColumnCount = 10352,
+  ecMetaReadIndexRootPageNo = 10353,
+  ecMetaReadIndexColumnNameLength = 10358,
+  ecMetaReadIndexColumnName = 10359,
+  ecMetaReadIndexDescending = 10360,
+  ecMetaReadIndexCaseInsensitive = 10361,
+  ecMetaReadIndexMaxIndexedSize = 20168,
+  ecMetaWriteIndexKind = 10344,
+  ecMetaWriteIndexUnique = 10345,
+  ecMetaWriteIndexPrimary = 10346,
+  ecMetaWriteIndexColumnCount = 10347,
+  ecMetaWriteIndexRootPageNo = 10348,
+  ecMetaWriteIndexColumnNameLength = 10354,
+  ecMetaWriteIndexColumnName = 10355,
+  ecMetaWriteIndexDescending = 10356,
+  ecMetaWriteIndexCaseInsensitive = 10357,
+  ecMetaWriteIndexMaxIndexedSize = 20169,
+  // A unique constraint's columns read (count, field id, name).
+  ecMetaReadUniqueColumnCount = 30309,
+  ecMetaReadUniqueFieldObjectID = 30310,
+  ecMetaReadUniqueColumnNameLength = 30311,
+  ecMetaReadUniqueColumnName = 30312,
+  // The constraints' kind (read, written).
+  ecMetaReadConstraintKind = 10220,
+  ecMetaWriteConstraintKind = 10219,
+  // The three field pairs of a NOT NULL, CHECK and unique constraint, read
+  // and written: each pair's object id, name prefix and name. A few numbers
+  // serve two places, which have a name each (declared after the tables).
+  ecMetaNotNullWriteObjectID1 = 10240,
+  ecMetaNotNullWriteObjectID2 = 10241,
+  ecMetaNotNullWriteObjectID3 = 10242,
+  ecMetaNotNullWritePrefix1 = 10243,
+  ecMetaNotNullWritePrefix2 = 10245,
+  ecMetaNotNullWritePrefix3 = 10247,
+  ecMetaNotNullWriteName1 = 10244,
+  ecMetaNotNullWriteName2 = 10246,
+  ecMetaNotNullWriteName3 = 10248,
+  ecMetaNotNullReadObjectID1 = 10249,
+  ecMetaNotNullReadObjectID2 = 10250,
+  ecMetaNotNullReadObjectID3 = 10251,
+  ecMetaNotNullReadPrefix1 = 10252,
+  ecMetaNotNullReadPrefix2 = 10254,
+  ecMetaNotNullReadPrefix3 = 10256,
+  ecMetaNotNullReadName1 = 10253,
+  ecMetaNotNullReadName2 = 10255,
+  ecMetaNotNullReadName3 = 10257,
+  ecMetaCheckWriteObjectID1 = 10227,
+  ecMetaCheckWriteObjectID2 = 10228,
+  ecMetaCheckWriteObjectID3 = 10229,
+  ecMetaCheckWritePrefix1 = 10221,
+  ecMetaCheckWritePrefix2 = 10223,
+  ecMetaCheckWritePrefix3 = 10225,
+  ecMetaCheckWriteName1 = 10222,
+  ecMetaCheckWriteName2 = 10224,
+  ecMetaCheckWriteName3 = 10226,
+  ecMetaCheckReadObjectID1 = 10230,
+  ecMetaCheckReadObjectID2 = 10231,
+  ecMetaCheckReadObjectID3 = 10232,
+  ecMetaCheckReadPrefix1 = 10233,
+  ecMetaCheckReadPrefix2 = 10235,
+  ecMetaCheckReadPrefix3 = 10237,
+  ecMetaCheckReadName1 = 10234,
+  ecMetaCheckReadName2 = 10236,
+  ecMetaCheckReadName3 = 10238,
+  ecMetaUniqueWriteObjectID1 = 30313,
+  ecMetaUniqueWriteObjectID2 = 30314,
+  ecMetaUniqueWriteObjectID3 = 30318,
+  ecMetaUniqueWritePrefix1 = 30315,
+  ecMetaUniqueWritePrefix2 = 30317,
+  ecMetaUniqueWritePrefix3 = 30323,
+  ecMetaUniqueWriteName1 = 30316,
+  ecMetaUniqueWriteName3 = 30324,
+  ecMetaUniqueReadObjectID1 = 30303,
+  ecMetaUniqueReadObjectID2 = 30304,
+  ecMetaUniqueReadPrefix1 = 30305,
+  ecMetaUniqueReadPrefix2 = 30307,
+  ecMetaUniqueReadPrefix3 = 30321,
+  ecMetaUniqueReadName1 = 30306,
+  ecMetaUniqueReadName2 = 30308,
+  ecMetaUniqueReadName3 = 30322,
+  // The numbers that serve twice: the third pair's object id written is
+  // also the second pair's name written, the second pair's prefix written
+  // also the third pair's object id read; the first pair's name written is
+  // also an unknown constraint kind read; the third pair's prefix and name
+  // read are also a unique constraint's column names written.
+  ecMetaUniqueWriteName2 = 30318,
+  ecMetaUniqueReadObjectID3 = 30317,
+  ecMetaReadConstraintKindUnknown = 30316,
+  ecMetaWriteUniqueColumnNameLength = 30321,
+  ecMetaWriteUniqueColumnName = 30322,
+  ecMetaFieldTypeUnsupported = 30007,
+  // Index column lists whose orders or case options do not match the fields
+  // (setting the columns, finding an index), and missing lists.
+  ecMetaSetColumnsOrders = 10278,
+  ecMetaSetColumnsCases = 10279,
+  ecMetaFindIndexOrders = 10276,
+  ecMetaFindIndexCases = 10277,
+  ecMetaFindIndexNoFields = 10389,
+  ecMetaFindIndexNoOrders = 10390,
+  ecMetaFindIndexNoCases = 10391,
+  ecMetaAddCreatedAbstract = 30339,
+  ecMetaDuplicateFieldName = 10424,
+  ecMetaAssignConstraintUnsupported = 30035,
 };
 
 }  // namespace zdb

@@ -1,5 +1,6 @@
 #include "engine/foundation/ZDBKeyPath.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 
 namespace zdb {
@@ -19,19 +20,19 @@ void TZDBKeyPath::Assign(const TZDBKeyPath& source) {
 }
 
 void TZDBKeyPath::Push(int32_t pageNo, int32_t entryNo, int32_t entryCount) {
-  if (Level < 0 || Level >= kMaxLevels || Depth >= kMaxLevels) InvalidPath(20051);
+  if (Level < 0 || Level >= kMaxLevels || Depth >= kMaxLevels) InvalidPath(ecKeyPathInvalid);
   Levels[Level] = {pageNo, entryNo, entryCount};
   ++Level;
   ++Depth;
 }
 
 int32_t TZDBKeyPath::CurrentPageNo() const {
-  if (Level < 0 || Level >= Depth) InvalidPath(20051);
+  if (Level < 0 || Level >= Depth) InvalidPath(ecKeyPathInvalid);
   return Levels[Level].PageNo;
 }
 
 TZDBKeyPathLevel& TZDBKeyPath::Current() {
-  if (Level < 0 || Level >= Depth) InvalidPath(20051);
+  if (Level < 0 || Level >= Depth) InvalidPath(ecKeyPathInvalid);
   return Levels[Level];
 }
 
@@ -43,11 +44,11 @@ bool TZDBKeyPath::ContainsPage(int32_t pageNo) const {
 }
 
 int32_t TZDBKeyPath::Compare(const TZDBKeyPath& other) const {
-  if (Depth != other.Depth) InvalidPath(20051);
+  if (Depth != other.Depth) InvalidPath(ecKeyPathInvalid);
   for (int32_t i = 0; i < Depth; ++i) {
     const TZDBKeyPathLevel& a = Levels[i];
     const TZDBKeyPathLevel& b = other.Levels[i];
-    if (a.PageNo != b.PageNo) InvalidPath(20052);
+    if (a.PageNo != b.PageNo) InvalidPath(ecKeyPathPagesDiffer);
     if (a.EntryNo != b.EntryNo) return a.EntryNo < b.EntryNo ? -1 : 1;
   }
   return 0;
@@ -94,7 +95,7 @@ void TZDBKeyPath::FromPosition(int64_t position, int32_t capacity) {
   const int64_t base = static_cast<int64_t>(capacity) + 1;
   int32_t digits = 0;
   for (int64_t p = position; p > 0; p /= base) ++digits;
-  if (digits > kMaxLevels) InvalidPath(20051);
+  if (digits > kMaxLevels) InvalidPath(ecKeyPathInvalid);
   Depth = digits;
   for (int32_t i = Depth - 1; i >= 0 && position > 0; --i) {
     const int64_t digit = position % base;

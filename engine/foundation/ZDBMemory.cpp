@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "platform/os/Memory.h"
@@ -55,8 +56,8 @@ inline bool TailIntact(const BlockHeader* h) {
 }
 
 [[noreturn]] void BadSize(int64_t size) {
-  if (size == 0) throw EZDBException(30286, "Cannot allocate 0 bytes");
-  throw EZDBException::CreateFmt(30015, "GetMem error: %s",
+  if (size == 0) throw EZDBException(ecMemoryZeroSize, "Cannot allocate 0 bytes");
+  throw EZDBException::CreateFmt(ecMemoryGetMem, "GetMem error: %s",
                                  rtl::Format("Invalid block size %d", size));
 }
 
@@ -71,7 +72,8 @@ void TZDBMemoryManager::Reserve(int64_t size) {
   int64_t used = used_.load(std::memory_order_relaxed);
   do {
     if (used + size > limit) {
-      throw EZDBException::CreateFmt(30004, "Memory limit exceeded (Limit = %d bytes)", limit);
+      throw EZDBException::CreateFmt(ecMemoryLimitExceeded,
+                                     "Memory limit exceeded (Limit = %d bytes)", limit);
     }
   } while (!used_.compare_exchange_weak(used, used + size, std::memory_order_relaxed));
 }
@@ -82,7 +84,7 @@ void* TZDBMemoryManager::GetMem(int64_t size) {
   void* raw = std::malloc(GrossSize(size));
   if (raw == nullptr) {
     Unreserve(size);
-    throw EZDBException::CreateFmt(30015, "GetMem error: %s", "Out of memory");
+    throw EZDBException::CreateFmt(ecMemoryGetMem, "GetMem error: %s", "Out of memory");
   }
   return Finish(raw, size);
 }
@@ -94,14 +96,14 @@ void* TZDBMemoryManager::AllocMem(int64_t size) {
   void* raw = std::calloc(1, GrossSize(size));
   if (raw == nullptr) {
     Unreserve(size);
-    throw EZDBException::CreateFmt(30015, "GetMem error: %s", "Out of memory");
+    throw EZDBException::CreateFmt(ecMemoryGetMem, "GetMem error: %s", "Out of memory");
   }
   return Finish(raw, size);
 }
 
 void TZDBMemoryManager::FreeAndNillMem(void*& p) {
   if (p == nullptr || HeaderOf(p)->headGuard != kHeadGuard) {
-    throw EZDBException(30001, "Invalid pointer");
+    throw EZDBException(ecMemoryFreeInvalidPointer, "Invalid pointer");
   }
   BlockHeader* h = HeaderOf(p);
   bool intact = TailIntact(h);
@@ -109,7 +111,7 @@ void TZDBMemoryManager::FreeAndNillMem(void*& p) {
   h->headGuard = 0;  // a second free of the same pointer is then refused
   std::free(h);
   p = nullptr;
-  if (!intact) throw EZDBException(30137, "Memory overrun detected");
+  if (!intact) throw EZDBException(ecMemoryOverrun, "Memory overrun detected");
 }
 
 void TZDBMemoryManager::ReleaseMem(void*& p) noexcept {
@@ -132,7 +134,7 @@ void TZDBMemoryManager::ReleaseMem(void*& p) noexcept {
 void TZDBMemoryManager::ReallocMem(void*& p, bool zeroGrowth, int64_t newSize) {
   try {
     if (p == nullptr || HeaderOf(p)->headGuard != kHeadGuard) {
-      throw EZDBException(30002, "Invalid pointer");
+      throw EZDBException(ecMemoryReallocInvalidPointer, "Invalid pointer");
     }
     if (newSize <= 0 || newSize > kMaxBlockSize) BadSize(newSize);
     BlockHeader* h = HeaderOf(p);
@@ -142,7 +144,7 @@ void TZDBMemoryManager::ReallocMem(void*& p, bool zeroGrowth, int64_t newSize) {
       h->headGuard = 0;
       std::free(h);
       p = nullptr;
-      throw EZDBException(30137, "Memory overrun detected");
+      throw EZDBException(ecMemoryOverrun, "Memory overrun detected");
     }
     // The new size is counted while the old block still is, as a fresh
     // block would be.
@@ -150,7 +152,7 @@ void TZDBMemoryManager::ReallocMem(void*& p, bool zeroGrowth, int64_t newSize) {
     void* raw = std::realloc(h, GrossSize(newSize));
     if (raw == nullptr) {
       Unreserve(newSize);
-      throw EZDBException::CreateFmt(30015, "GetMem error: %s", "Out of memory");
+      throw EZDBException::CreateFmt(ecMemoryGetMem, "GetMem error: %s", "Out of memory");
     }
     Unreserve(oldSize);
     uint8_t* data = static_cast<uint8_t*>(Finish(raw, newSize));
@@ -159,14 +161,16 @@ void TZDBMemoryManager::ReallocMem(void*& p, bool zeroGrowth, int64_t newSize) {
     }
     p = data;
   } catch (const std::exception& e) {
-    throw EZDBException::CreateFmt(30014, "ReallocMem error: %s", std::string(e.what()));
+    throw EZDBException::CreateFmt(ecMemoryReallocMem, "ReallocMem error: %s",
+                                   std::string(e.what()));
   }
 }
 
 int64_t TZDBMemoryManager::GetMemSize(const void* p) const {
   if (p == nullptr) return 0;
   const BlockHeader* h = HeaderOf(p);
-  if (h->headGuard != kHeadGuard) throw EZDBException(30005, "Invalid pointer");
+  if (h->headGuard != kHeadGuard)
+    throw EZDBException(ecMemorySizeInvalidPointer, "Invalid pointer");
   return h->size;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 
@@ -44,7 +45,8 @@ TZDBScanSearchCondition* TZDBScanSearchConditionArray::AddPredicate(
 TZDBScanSearchCondition* TZDBScanSearchConditionArray::Add(
     const TZDBScanSearchCondition& condition) {
   if (condition.Predicate == nullptr && condition.IndexID == -1) {
-    throw EZDBException::CreateFmt(10388, "Invalid scan condition - indexID = %d, count = %d",
+    throw EZDBException::CreateFmt(ecScanConditionInvalid,
+                                   "Invalid scan condition - indexID = %d, count = %d",
                                    condition.IndexID, Count());
   }
   auto copy = std::make_unique<TZDBScanSearchCondition>();
@@ -55,10 +57,11 @@ TZDBScanSearchCondition* TZDBScanSearchConditionArray::Add(
 
 void TZDBScanSearchConditionArray::Delete(int32_t index) {
   if (index < 0 || index >= Count()) {
-    throw EZDBException::CreateFmt(10413, "Invalid item number - ItemNo = %d, ItemCount = %d",
-                                   index, Count());
+    throw EZDBException::CreateFmt(ecScanConditionItemNumber,
+                                   "Invalid item number - ItemNo = %d, ItemCount = %d", index,
+                                   Count());
   }
-  if (!Items[index]) throw EZDBException(10414, "Nil pointer occured");
+  if (!Items[index]) throw EZDBException(ecScanConditionNoItem, "Nil pointer occured");
   Items.erase(Items.begin() + index);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -23,7 +24,8 @@ constexpr const char* kWriteMessage =
 // ---------------------------------------------------------------- TZDBStream
 
 void TZDBStream::SaveToStream(rtl::TStream& dest) {
-  if (blockSize_ <= 0) throw EZDBException(10418, "Stream block size = 0 is not allowed");
+  if (blockSize_ <= 0)
+    throw EZDBException(ecStreamSaveBlockSize, "Stream block size = 0 is not allowed");
   const int64_t oldPosition = Position();
   const int64_t destPosition = dest.Position();
   SetPosition(0);
@@ -35,11 +37,13 @@ void TZDBStream::SaveToStream(rtl::TStream& dest) {
     auto n = static_cast<int32_t>(std::min<int64_t>(blockSize_, total - done));
     int64_t readAt = Position();
     int32_t got = Read(buffer.data(), n);
-    if (got < n) throw EZDBException::CreateFmt(10146, kReadMessage, readAt, Size(), n, got);
+    if (got < n)
+      throw EZDBException::CreateFmt(ecStreamSaveRead, kReadMessage, readAt, Size(), n, got);
     int64_t writeAt = dest.Position();
     int32_t put = dest.Write(buffer.data(), n);
     if (put < n) {
-      throw EZDBException::CreateFmt(10147, kWriteMessage, writeAt, dest.Size(), n, put);
+      throw EZDBException::CreateFmt(ecStreamSaveWrite, kWriteMessage, writeAt, dest.Size(), n,
+                                     put);
     }
     done += n;
     DoProgress(static_cast<double>(done) / static_cast<double>(total) * 100.0);
@@ -54,7 +58,8 @@ void TZDBStream::LoadFromStream(rtl::TStream& source) {
 }
 
 void TZDBStream::LoadFromStreamRange(rtl::TStream& source, int64_t offset, int64_t count) {
-  if (blockSize_ <= 0) throw EZDBException(10419, "Stream block size = 0 is not allowed");
+  if (blockSize_ <= 0)
+    throw EZDBException(ecStreamLoadBlockSize, "Stream block size = 0 is not allowed");
   const int64_t oldPosition = Position();
   const int64_t sourcePosition = source.Position();
   source.SetPosition(offset);
@@ -66,10 +71,12 @@ void TZDBStream::LoadFromStreamRange(rtl::TStream& source, int64_t offset, int64
   for (int64_t at = source.Position(); at < end; at = source.Position()) {
     auto n = static_cast<int32_t>(std::min<int64_t>(blockSize_, end - at));
     int32_t got = source.Read(buffer.data(), n);
-    if (got < n) throw EZDBException::CreateFmt(10148, kReadMessage, at, source.Size(), n, got);
+    if (got < n)
+      throw EZDBException::CreateFmt(ecStreamLoadRead, kReadMessage, at, source.Size(), n, got);
     int64_t writeAt = Position();
     int32_t put = Write(buffer.data(), n);
-    if (put < n) throw EZDBException::CreateFmt(10149, kWriteMessage, writeAt, Size(), n, put);
+    if (put < n)
+      throw EZDBException::CreateFmt(ecStreamLoadWrite, kWriteMessage, writeAt, Size(), n, put);
     DoProgress(static_cast<double>(source.Position()) / static_cast<double>(source.Size()) * 100.0);
   }
   SetPosition(oldPosition);
@@ -172,7 +179,8 @@ TZDBFileStream::TZDBFileStream(const std::string& fileName, bool deleteOnClose, 
     if (!file_.Open(fileName, os::TFileAccess::ReadWrite, os::TFileShare::None,
                     os::TFileDisposition::CreateAlways) ||
         (deleteOnClose && !file_.RemoveName())) {
-      throw EZDBException::CreateFmt(10104, "Cannot create file. FileName = %s", fileName);
+      throw EZDBException::CreateFmt(ecFileStreamCreate, "Cannot create file. FileName = %s",
+                                     fileName);
     }
     return;
   }
@@ -184,15 +192,16 @@ TZDBFileStream::TZDBFileStream(const std::string& fileName, bool deleteOnClose, 
   unsigned access = mode & 3u, share = (mode & 0xF0u) >> 4;
   if (access >= std::size(kAccess) || share >= std::size(kShare) ||
       !file_.Open(fileName, kAccess[access], kShare[share], os::TFileDisposition::OpenExisting)) {
-    throw EZDBException::CreateFmt(10105, "Cannot open file. FileName = %s, Mode = %d", fileName,
-                                   mode);
+    throw EZDBException::CreateFmt(ecFileStreamOpen, "Cannot open file. FileName = %s, Mode = %d",
+                                   fileName, mode);
   }
 }
 
 TZDBFileStream::TZDBFileStream(Temporary) : mode_(fmCreate), deleteOnClose_(true) {
   std::string folder = os::TempFolder();
   if (!file_.OpenTemporary(folder)) {
-    throw EZDBException::CreateFmt(10104, "Cannot create file. FileName = %s", folder + "/ZDB");
+    throw EZDBException::CreateFmt(ecFileStreamCreate, "Cannot create file. FileName = %s",
+                                   folder + "/ZDB");
   }
   fileName_ = file_.Path();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "platform/rtl/DateTime.h"
@@ -146,7 +147,8 @@ int32_t GetDataSize(TZDBStorageDataType t, int32_t length) {
     case stNone:
       break;
   }
-  throw EZDBException::CreateFmt(30050, "Unknown DataType: '%s'", StorageTypeName(t));
+  throw EZDBException::CreateFmt(ecTypeSizeUnknownType, "Unknown DataType: '%s'",
+                                 StorageTypeName(t));
 }
 
 void CopyValueToNewMemory(TZDBStorageDataType t, const void* value, void*& dest, int32_t& size,

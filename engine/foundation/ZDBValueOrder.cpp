@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "platform/rtl/Collation.h"
 
@@ -115,7 +116,8 @@ int32_t CompareStoredExtended(const void* a, const void* b) {
 }
 
 void RaiseNoOrder(TZDBStorageDataType type) {
-  throw EZDBException::CreateFmt(30047, "Unknown DataType: '%s'", StorageTypeName(type));
+  throw EZDBException::CreateFmt(ecValueOrderUnknownType, "Unknown DataType: '%s'",
+                                 StorageTypeName(type));
 }
 
 }  // namespace detail

@@ -7,6 +7,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
@@ -26,7 +27,7 @@ T Load(const void* p) {
 }
 
 [[noreturn]] void RaiseNull() {
-  throw EZDBException(30016, "Value is Null");
+  throw EZDBException(ecValueIsNull, "Value is Null");
 }
 
 // Types whose stored size does not depend on a declared length.
@@ -120,7 +121,8 @@ void TZDBVariant::SetData(const void* buffer, int32_t size, bool copy,
 
 bool TZDBVariant::GetData(void* buffer, int32_t bufferSize) const {
   if (IsNull() || (IsString() && size_ <= 1)) return false;
-  if (bufferSize != -1 && bufferSize < size_) throw EZDBException(20056, "Buffer size exceeded");
+  if (bufferSize != -1 && bufferSize < size_)
+    throw EZDBException(ecValueBufferTooSmall, "Buffer size exceeded");
   std::memcpy(buffer, data_, static_cast<size_t>(size_));
   return true;
 }
@@ -134,41 +136,41 @@ int32_t TZDBVariant::GetStringLength() const {
 
 void TZDBVariant::SaveToStream(rtl::TStream& stream) const {
   const uint8_t marker = IsNull() ? kNullMarker : 0;
-  WriteU8(stream, dataType_, 10179);
-  WriteU8(stream, marker, 10180);
+  WriteU8(stream, dataType_, ecValueWriteType);
+  WriteU8(stream, marker, ecValueWriteMarker);
   if (marker != 0) return;
-  WriteI32(stream, size_, 10181);
-  WriteStreamChecked(data_, size_, stream, 10182);
+  WriteI32(stream, size_, ecValueWriteSize);
+  WriteStreamChecked(data_, size_, stream, ecValueWriteData);
 }
 
 void TZDBVariant::LoadFromStream(rtl::TStream& stream) {
   Clear(stNone);
-  const uint8_t type = ReadU8(stream, 10183);
+  const uint8_t type = ReadU8(stream, ecValueReadType);
   if (type > kStorageTypeCount)
-    throw EZDBException::CreateFmt(10183, "Unknown data type %d in stored value", type);
+    throw EZDBException::CreateFmt(ecValueReadType, "Unknown data type %d in stored value", type);
   dataType_ = TZDBStorageDataType(type);
-  const uint8_t marker = ReadU8(stream, 10184);
+  const uint8_t marker = ReadU8(stream, ecValueReadMarker);
   if (marker != 0) {
     nullMarker_ = marker;
     return;
   }
-  const int32_t size = ReadI32(stream, 10185);
+  const int32_t size = ReadI32(stream, ecValueReadSize);
   const TZDBStorageDataType t = dataType_;
   bool fits = size > 0 && t != stNone;
   if (fits && IsFixedSizeType(t)) fits = size == GetDataSize(t, 0);
   if (fits && IsWideStorageType(t)) fits = size >= 2 && size % 2 == 0;
   if (fits) fits = size <= stream.Size() - stream.Position();
   if (!fits)
-    throw EZDBException::CreateFmt(10185, "Invalid size %d of a stored %s value", size,
+    throw EZDBException::CreateFmt(ecValueReadSize, "Invalid size %d of a stored %s value", size,
                                    StorageTypeName(t));
   TZDBMemBlock block(size);
-  ReadStreamChecked(block.data(), size, stream, 10186);
+  ReadStreamChecked(block.data(), size, stream, ecValueReadData);
   const uint8_t* b = block.data();
   const bool terminated =
       !IsStringStorageType(t) ||
       (IsWideStorageType(t) ? b[size - 1] == 0 && b[size - 2] == 0 : b[size - 1] == 0);
   if (!terminated) {
-    throw EZDBException::CreateFmt(10186, "Stored %s value without its terminator",
+    throw EZDBException::CreateFmt(ecValueReadData, "Stored %s value without its terminator",
                                    StorageTypeName(t));
   }
   data_ = block.Release();
@@ -419,7 +421,8 @@ void TZDBVariant::SetAsVariant(const rtl::Variant& v) {
         SetAsString(v.AsString());
         return;
       }
-      throw EZDBException::CreateFmt(30113, "Unsupported Variant Type %s", std::to_string(type));
+      throw EZDBException::CreateFmt(ecValueFromVariantType, "Unsupported Variant Type %s",
+                                     std::to_string(type));
   }
 }
 
@@ -478,7 +481,7 @@ void TZDBVariant::GetAsVariant(rtl::Variant& v) const {
       v = rtl::Variant(GetAsBoolean());
       return;
     default:
-      throw EZDBException::CreateFmt(30114, "Unsupported Variant Type %s",
+      throw EZDBException::CreateFmt(ecValueToVariantType, "Unsupported Variant Type %s",
                                      StorageTypeName(dataType_));
   }
 }
@@ -546,7 +549,8 @@ void TZDBVariant::Negate() {
       break;
     }
     default:
-      throw EZDBException::CreateFmt(30123, "Cannot invert value with not numeric type '%s'",
+      throw EZDBException::CreateFmt(ecValueNegateNotNumeric,
+                                     "Cannot invert value with not numeric type '%s'",
                                      StorageTypeName(dataType_));
   }
 }
@@ -623,12 +627,13 @@ void TZDBVariant::Divide(const TZDBVariant& other) {
   } catch (const EZDBException&) {
     throw;
   } catch (const std::exception& e) {
-    throw EZDBException::CreateFmt(30128, "Division error: %s", e.what());
+    throw EZDBException::CreateFmt(ecValueDivision, "Division error: %s", e.what());
   }
 }
 
 void TZDBVariant::Arithmetic(const TZDBVariant& other, Op op) {
-  static constexpr int32_t kCodes[] = {30124, 30126, 30127};
+  static constexpr int32_t kCodes[] = {ecValueAddNotNumeric, ecValueMultiplyNotNumeric,
+                                       ecValueDivideNotNumeric};
   static constexpr const char* kSigns[] = {"+", "*", "/"};
   const int opIndex = static_cast<int>(op);
   if (op == Op::Add) {

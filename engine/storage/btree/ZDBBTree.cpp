@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -39,7 +40,7 @@ class Scratch {
 };
 
 [[noreturn]] void TooDeep() {
-  throw EZDBException(20051, "Invalid index key path");
+  throw EZDBException(ecKeyPathInvalid, "Invalid index key path");
 }
 
 }  // namespace
@@ -79,8 +80,8 @@ void TZDBBTreePage::NewPage(int32_t sessionID) {
 void TZDBBTreePage::OpenPage(int32_t sessionID, int32_t pageNo) {
   ClosePage();
   if (pageNo < 0) {
-    throw EZDBException::CreateFmt(20028, "Index integrity error. PageNo=%d EntryNo=%d", pageNo,
-                                   -1);
+    throw EZDBException::CreateFmt(ecBTreeIntegrity, "Index integrity error. PageNo=%d EntryNo=%d",
+                                   pageNo, -1);
   }
   Hold(PageManager->GetPage(sessionID, pageNo, TZDBCacheCheck::Validate, ptTableIndex));
   // A step of every search: the guard's cost would show.
@@ -129,7 +130,7 @@ void TZDBBTreePage::ReserveExtraEntry() {
 }
 
 void TZDBBTreePage::IntegrityError(int32_t entryNo) const {
-  throw EZDBException::CreateFmt(20028, "Index integrity error. PageNo=%d EntryNo=%d",
+  throw EZDBException::CreateFmt(ecBTreeIntegrity, "Index integrity error. PageNo=%d EntryNo=%d",
                                  Page() != nullptr ? Page()->PageNo() : -1, entryNo);
 }
 
@@ -184,13 +185,13 @@ void TZDBBTreePage::PrependEntries(const TZDBBTreePage& source, int32_t first, i
 
 void TZDBBTreePage::InsertChild(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
                                 int32_t childPageNo) {
-  if (IsLeaf()) throw EZDBException(20020, "Internal index error");
+  if (IsLeaf()) throw EZDBException(ecBTreeLeafHasNoChild, "Internal index error");
   node_.InsertChild(sessionID, key, path, childPageNo);
 }
 
 void TZDBBTreePage::RemoveChildEntry(int32_t sessionID, TZDBKeyPath& path, bool mergedLeft,
                                      const uint8_t* firstKey) {
-  if (IsLeaf()) throw EZDBException(20024, "Internal index error");
+  if (IsLeaf()) throw EZDBException(ecBTreeInternal, "Internal index error");
   node_.RemoveChildEntry(sessionID, path, mergedLeft, firstKey);
 }
 
@@ -269,7 +270,7 @@ void TZDBBTreePageController::InsertEntryAt(const uint8_t* key, const uint8_t* v
 
 void TZDBBTreePageController::DeleteEntryAt(int32_t i) {
   const int32_t n = page_->EntryCount();
-  if (n < 1) throw EZDBException(20025, "Index error: page is empty");
+  if (n < 1) throw EZDBException(ecBTreePageEmpty, "Index error: page is empty");
   if (i < 0 || i >= n) page_->IntegrityError(i);
   const int32_t entrySize = page_->GetEntrySize();
   uint8_t* at = page_->EntryKey(i);
@@ -730,7 +731,7 @@ void TZDBBTreeNodeController::Insert(int32_t sessionID, const uint8_t* key, TZDB
 
 bool TZDBBTreeNodeController::Delete(int32_t sessionID, const uint8_t* key, TZDBKeyPath& path,
                                      const uint8_t* value) {
-  if (key == nullptr) throw EZDBException(20024, "Internal index error");
+  if (key == nullptr) throw EZDBException(ecBTreeInternal, "Internal index error");
   const int32_t n = page_->EntryCount();
   if (n == 0) page_->IntegrityError(0);
   const int32_t entry =
@@ -769,17 +770,20 @@ void TZDBBTreeNodeController::CheckIntegrity(int32_t sessionID, TZDBKeyPath& pat
   };
   for (int32_t i = 0; i < n; ++i) {
     if (path.ContainsPage(pageNo)) {
-      fail(20032, "Index integrity error. Circular links. PageNo=%d EntryNo=%d", i);
+      fail(ecBTreeCheckCircularLinks, "Index integrity error. Circular links. PageNo=%d EntryNo=%d",
+           i);
     }
     const int32_t childPageNo = ChildAt(i);
     path.Push(pageNo, i, n);
     TZDBBTreePage child(pm, &keyRef);
     child.OpenPage(sessionID, childPageNo);
     if (i > 0 && child.PrevPageNo() != ChildAt(i - 1)) {
-      fail(20033, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d", i);
+      fail(ecBTreeLeafLinkBefore, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d",
+           i);
     }
     if (i < n - 1 && child.NextPageNo() != ChildAt(i + 1)) {
-      fail(20034, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d", i);
+      fail(ecBTreeLeafLinkBehind, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d",
+           i);
     }
     // A child on the path is a cycle, which its own check reports.
     if (!path.ContainsPage(childPageNo)) visits.Enter(child, nullptr);
@@ -799,18 +803,21 @@ void TZDBBTreeNodeController::CheckIntegrity(int32_t sessionID, TZDBKeyPath& pat
     return keyRef.CompareKeys(a, b, kKeptBytesOnly);
   };
   for (int32_t i = 1; i <= n - 2; ++i) {
-    if (compare(page_->EntryKey(i), page_->EntryKey(i + 1)) > 0) fail(20029, text, i);
+    if (compare(page_->EntryKey(i), page_->EntryKey(i + 1)) > 0)
+      fail(ecBTreeCheckKeyOrder, text, i);
     TZDBBTreePage left(pm, &keyRef);
     left.OpenPage(sessionID, ChildAt(i - 1));
     const bool haveLeft = left.GetLastEntry(sessionID, leftKey.data(), leftValue.data());
-    if (haveLeft && compare(leftKey.data(), page_->EntryKey(i)) > 0) fail(20030, text, i);
+    if (haveLeft && compare(leftKey.data(), page_->EntryKey(i)) > 0)
+      fail(ecBTreeCheckLeftKey, text, i);
     TZDBBTreePage right(pm, &keyRef);
     right.OpenPage(sessionID, ChildAt(i + 1));
     const bool haveRight = right.GetFirstEntry(sessionID, rightKey.data(), rightValue.data());
-    if (haveRight && compare(rightKey.data(), page_->EntryKey(i + 1)) < 0) fail(20031, text, i);
+    if (haveRight && compare(rightKey.data(), page_->EntryKey(i + 1)) < 0)
+      fail(ecBTreeCheckRightKey, text, i);
     if (fullKeys && haveLeft && haveRight && compare(leftKey.data(), rightKey.data()) == 0 &&
         CompareEntryValues(leftValue.data(), rightValue.data(), keyRef.ValueSize) >= 0) {
-      fail(20194, text, i);
+      fail(ecBTreeCheckSeparator, text, i);
     }
   }
   (void)edgeKey;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -14,13 +15,14 @@ namespace zdb {
 
 namespace {
 
-constexpr TZDBPathStepCodes kStepCodes{20069, 20070, 20069, 20071};
+constexpr TZDBPathStepCodes kStepCodes{ecRecordIndexStepEmpty, ecRecordIndexStepNextNoPage,
+                                       ecRecordIndexStepEmpty, ecRecordIndexStepPriorNoPage};
 constexpr int32_t kRecordIDSize = TZDBRecordID::kSize;
 // Records a step in key order asks the storage to fetch ahead.
 constexpr int32_t kRecordsAhead = 2;
 
 [[noreturn]] void InvalidPosition() {
-  throw EZDBException(20068, "Index error: invalid position");
+  throw EZDBException(ecRecordIndexInvalidPosition, "Index error: invalid position");
 }
 
 // Restores what an operation may change of the key ref's shape: the column
@@ -60,7 +62,8 @@ void RanOffTheEnd(TZDBRecordRequest& request, bool forward) {
 // An index steps; it never reads the record a request names.
 void CheckStepMode(const TZDBRecordRequest& request) {
   if (request.Mode == grmCurrent) {
-    throw EZDBException(20053, "Invalid 'get record' mode for index: grmCurrent");
+    throw EZDBException(ecRecordIndexCurrentMode,
+                        "Invalid 'get record' mode for index: grmCurrent");
   }
 }
 
@@ -72,7 +75,7 @@ TZDBBTreeRecordIndex::TZDBBTreeRecordIndex(TZDBIndexOwner* indexManager)
 // ---- the tree ----
 
 TZDBPageManager* TZDBBTreeRecordIndex::Pages() {
-  if (IndexManager == nullptr) throw EZDBException(20044, "Pointer is nil");
+  if (IndexManager == nullptr) throw EZDBException(ecRecordIndexNoManager, "Pointer is nil");
   return IndexManager->GetIndexPageManager(IndexDef);
 }
 
@@ -82,7 +85,7 @@ void TZDBBTreeRecordIndex::RequireRoot(int32_t code) const {
 
 void TZDBBTreeRecordIndex::InitKeyRef() {
   const TZDBFieldDefs* fieldDefs = IndexManager != nullptr ? IndexManager->GetFieldDefs() : nullptr;
-  if (fieldDefs == nullptr) throw EZDBException(20044, "Pointer is nil");
+  if (fieldDefs == nullptr) throw EZDBException(ecRecordIndexNoManager, "Pointer is nil");
   // The record manager fills a whole record buffer of the table, which may
   // be longer than the record the key ref asks for: read into one of our
   // own and hand on the record.
@@ -141,7 +144,7 @@ void TZDBBTreeRecordIndex::OpenIndex(const TZDBIndexDef& indexDef) {
 }
 
 void TZDBBTreeRecordIndex::DropIndex(int32_t sessionID) {
-  RequireRoot(20119);
+  RequireRoot(ecRecordIndexDropNoRoot);
   Changed();
   {
     TZDBBTreePage root(Pages(), &KeyRef);
@@ -152,7 +155,7 @@ void TZDBBTreeRecordIndex::DropIndex(int32_t sessionID) {
 }
 
 void TZDBBTreeRecordIndex::ClearIndex(int32_t sessionID) {
-  RequireRoot(20120);
+  RequireRoot(ecRecordIndexClearNoRoot);
   Changed();
   TZDBBTreePage root(Pages(), &KeyRef);
   root.OpenPage(sessionID, RootPageNo());
@@ -180,7 +183,7 @@ void TZDBBTreeRecordIndex::BuildEntry(const uint8_t* buffer, const TZDBRecordID&
 }
 
 void TZDBBTreeRecordIndex::InsertKey(const TZDBCursorRecord& cursor) {
-  RequireRoot(20127);
+  RequireRoot(ecRecordIndexChangeNoRoot);
   uint8_t value[kRecordIDSize];
   BuildEntry(cursor.RecordBuffer, cursor.RecordID, value);
   Changed();
@@ -204,12 +207,12 @@ void TZDBBTreeRecordIndex::DeleteEntry(int32_t sessionID, const uint8_t* buffer,
 }
 
 void TZDBBTreeRecordIndex::DeleteKey(const TZDBCursorRecord& cursor) {
-  RequireRoot(20127);
-  DeleteEntry(cursor.SessionID, cursor.RecordBuffer, cursor.RecordID, 20027);
+  RequireRoot(ecRecordIndexChangeNoRoot);
+  DeleteEntry(cursor.SessionID, cursor.RecordBuffer, cursor.RecordID, ecRecordIndexDeleteKey);
 }
 
 void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) {
-  RequireRoot(20127);
+  RequireRoot(ecRecordIndexChangeNoRoot);
   KeyRef.BeginOperation();
   KeyRef.BuildFullKey(cursor.OldRecordBuffer, fullKey1_.data());
   KeyRef.BuildFullKey(cursor.RecordBuffer, fullKey2_.data());
@@ -219,7 +222,8 @@ void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool before
     if (KeyRef.CompareFullKeys(fullKey1_.data(), fullKey2_.data()) == 0) return;
   }
   if (beforeUpdate) {
-    DeleteEntry(cursor.SessionID, cursor.OldRecordBuffer, cursor.RecordID, 20250);
+    DeleteEntry(cursor.SessionID, cursor.OldRecordBuffer, cursor.RecordID,
+                ecRecordIndexUpdateOldKey);
   } else {
     InsertKey(cursor);
   }
@@ -228,12 +232,12 @@ void TZDBBTreeRecordIndex::UpdateKey(const TZDBCursorRecord& cursor, bool before
 // ---- paths ----
 
 bool TZDBBTreeRecordIndex::GoFirst(int32_t sessionID, TZDBKeyPath& path) {
-  RequireRoot(20121);
+  RequireRoot(ecRecordIndexFirstNoRoot);
   return BTreeGoEdge(Pages(), &KeyRef, sessionID, RootPageNo(), true, path);
 }
 
 bool TZDBBTreeRecordIndex::GoLast(int32_t sessionID, TZDBKeyPath& path) {
-  RequireRoot(20122);
+  RequireRoot(ecRecordIndexLastNoRoot);
   return BTreeGoEdge(Pages(), &KeyRef, sessionID, RootPageNo(), false, path);
 }
 
@@ -252,7 +256,8 @@ bool TZDBBTreeRecordIndex::Step(int32_t sessionID, bool fromEnd, TZDBKeyPath& pa
 
 TZDBRecordID TZDBBTreeRecordIndex::GetValueAtPath(int32_t sessionID, const TZDBKeyPath& path) {
   TZDBBTreePage leaf(Pages(), &KeyRef);
-  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
+                                     "Index error: invalid position");
   return TZDBRecordID::Decode(leaf.EntryValue(entry));
 }
 
@@ -265,14 +270,14 @@ void TZDBBTreeRecordIndex::FreeKeyPath(std::unique_ptr<TZDBKeyPath>& path) {
 }
 
 int32_t TZDBBTreeRecordIndex::ComparePaths(const TZDBKeyPath* path1, const TZDBKeyPath* path2) {
-  if (path1 == nullptr) throw EZDBException(10384, "Nil pointer occured");
-  if (path2 == nullptr) throw EZDBException(10385, "Nil pointer occured");
+  if (path1 == nullptr) throw EZDBException(ecRecordIndexComparePath1, "Nil pointer occured");
+  if (path2 == nullptr) throw EZDBException(ecRecordIndexComparePath2, "Nil pointer occured");
   return path1->Compare(*path2);
 }
 
 bool TZDBBTreeRecordIndex::FindRecordPath(int32_t sessionID, const TZDBRecordID& recordID,
                                           TZDBKeyPath& path, const uint8_t* buffer) {
-  RequireRoot(20124);
+  RequireRoot(ecRecordIndexFindPathNoRoot);
   KeyRef.BeginOperation();
   path.Clear();
   uint8_t value[kRecordIDSize];
@@ -344,8 +349,8 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
   } else {
     Ahead& next = refill.emplace();
     TZDBBTreePage leaf(Pages(), &KeyRef);
-    const int32_t entry =
-        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
+                                       "Index error: invalid position");
     request.RecordID = TZDBRecordID::Decode(leaf.EntryValue(entry));
     next.Forward = request.Mode != grmPrior;
     const int32_t step = next.Forward ? 1 : -1;
@@ -407,7 +412,7 @@ bool TZDBBTreeRecordIndex::StandsAtHandedOut(int32_t sessionID, const TZDBRecord
 void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& request,
                                      int32_t sessionValue, TZDBIndexPositionCache& cache) {
   CheckStepMode(request);
-  RequireRoot(20123);
+  RequireRoot(ecRecordIndexGetRecordNoRoot);
   KeyRef.BeginOperation();
   const bool forward = request.Mode == grmNext;
   // A member: a path is large to set up for every step.
@@ -455,7 +460,7 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
 void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request,
                                             int32_t sessionValue, TZDBIndexPositionCache& cache) {
   CheckStepMode(request);
-  RequireRoot(20293);
+  RequireRoot(ecRecordIndexNearKeyNoRoot);
   const bool forward = request.Mode == grmNext;
   uint8_t value[kRecordIDSize];
   BuildEntry(request.Buffer, request.RecordID, value);
@@ -465,8 +470,8 @@ void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest
   bool found = FindFromRoot(sessionID, forward, forward ? skGreaterOrEqual : skLessOrEqual, path);
   TZDBBTreePage leaf(Pages(), &KeyRef);
   while (found) {
-    const int32_t entry =
-        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
+                                       "Index error: invalid position");
     const uint8_t* entryValue = leaf.EntryValue(entry);
     if (KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry),
                            {TZDBKeyCompareMode::FullValues, sessionID, nullptr, entryValue}) != 0) {
@@ -498,7 +503,7 @@ bool TZDBBTreeRecordIndex::FindFromRoot(int32_t sessionID, bool forward, TZDBSca
 bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
                                          const TZDBScanSearchCondition& condition,
                                          TZDBScanKind kind, bool partial, TZDBKeyPath& path) {
-  if (condition.Key == nullptr) throw EZDBException(20077, "Pointer is nil");
+  if (condition.Key == nullptr) throw EZDBException(ecRecordIndexNoCondition, "Pointer is nil");
   ScopedKeyShape shape(KeyRef);
   KeyRef.BeginOperation();
   KeyRef.BuildKey(condition.Key, key_.data());
@@ -536,7 +541,8 @@ int32_t TZDBBTreeRecordIndex::CompareWithEntryAt(int32_t sessionID,
                                                  const TZDBScanSearchCondition& condition,
                                                  const TZDBKeyPath& path, bool prefix) {
   TZDBBTreePage leaf(Pages(), &KeyRef);
-  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
+                                     "Index error: invalid position");
   ScopedKeyShape shape(KeyRef);
   KeyRef.BeginOperation();
   KeyRef.BuildKey(condition.Key, key_.data());
@@ -618,9 +624,10 @@ bool TZDBBTreeRecordIndex::ScanNext(int32_t sessionID, const TZDBIndexScan& scan
   const TZDBScanSearchCondition* startCondition = scan.Start;
   const TZDBScanSearchCondition* endCondition = scan.End;
   const uint8_t* buffer = scan.ResumeRecord;
-  if (state == nullptr) throw EZDBException(20077, "Pointer is nil");
-  if (first && state->Started != 0) throw EZDBException(20078, "Index error: invalid params");
-  RequireRoot(forward ? 20121 : 20122);
+  if (state == nullptr) throw EZDBException(ecRecordIndexNoCondition, "Pointer is nil");
+  if (first && state->Started != 0)
+    throw EZDBException(ecRecordIndexScanStarted, "Index error: invalid params");
+  RequireRoot(forward ? ecRecordIndexFirstNoRoot : ecRecordIndexLastNoRoot);
   TZDBKeyPath& path = state->Path;
   if (first || state->Started == 0) {
     if (startCondition != nullptr) {
@@ -699,11 +706,11 @@ int64_t TZDBBTreeRecordIndex::EstimateRangeCount(int32_t sessionID,
                                                  const TZDBScanSearchCondition* condition1,
                                                  const TZDBScanSearchCondition* condition2,
                                                  int64_t recordCount) {
-  RequireRoot(20125);
+  RequireRoot(ecRecordIndexEstimateNoRoot);
   if (condition1 == nullptr) condition1 = condition2;
   if (condition2 == nullptr) condition2 = condition1;
   if (condition1 == nullptr || condition1->Key == nullptr || condition2->Key == nullptr) {
-    throw EZDBException(20125, "Pointer is nil");
+    throw EZDBException(ecRecordIndexEstimateNoRoot, "Pointer is nil");
   }
   const bool firstIsLow = ConditionDirection(*condition1) == -1;
   const TZDBScanSearchCondition& low = firstIsLow ? *condition1 : *condition2;
@@ -726,7 +733,7 @@ int64_t TZDBBTreeRecordIndex::EstimateRangeCount(int32_t sessionID,
 }
 
 bool TZDBBTreeRecordIndex::IsKeyFree(int32_t sessionID, const uint8_t* buffer) {
-  RequireRoot(20126);
+  RequireRoot(ecRecordIndexKeyFreeNoRoot);
   if (IndexDef.Unique == 0 && IndexDef.Primary == 0) return true;
   KeyRef.BeginOperation();
   KeyRef.BuildKey(buffer, key_.data());
@@ -742,7 +749,7 @@ bool TZDBBTreeRecordIndex::IsKeyFreeForUpdate(int32_t sessionID, const uint8_t* 
 
 void TZDBBTreeRecordIndex::ApplyDistinct(int32_t sessionID, TZDBIndexPathSet* bitmap,
                                          int32_t keyFieldCount) {
-  if (bitmap == nullptr) throw EZDBException(20076, "Pointer is nil");
+  if (bitmap == nullptr) throw EZDBException(ecRecordIndexNoBitmap, "Pointer is nil");
   ScopedKeyShape shape(KeyRef);
   KeyRef.BeginOperation();
   shape.SetColumnCount(keyFieldCount);
@@ -753,8 +760,8 @@ void TZDBBTreeRecordIndex::ApplyDistinct(int32_t sessionID, TZDBIndexPathSet* bi
   TZDBBTreePage leaf(Pages(), &KeyRef);
   for (bool more = GoFirst(sessionID, path); more; more = MoveNext(sessionID, path)) {
     if (!bitmap->IsPathIncluded(IndexDef.ObjectID, path)) continue;
-    const int32_t entry =
-        OpenPathLeaf(leaf, sessionID, path, 20068, "Index error: invalid position");
+    const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
+                                       "Index error: invalid position");
     const uint8_t* key = leaf.EntryKey(entry);
     const uint8_t* value = leaf.EntryValue(entry);
     if (haveLast &&
@@ -795,7 +802,7 @@ const TZDBBTreeRecordIndex::LeafCounts& TZDBBTreeRecordIndex::CountLeaves(int32_
   counts_.PageNos.clear();
   counts_.Before.assign(1, 0);
   counts_.Ordinal.clear();
-  RequireRoot(20121);
+  RequireRoot(ecRecordIndexFirstNoRoot);
   int64_t total = 0;
   BTreeForEachLeaf(Pages(), &KeyRef, sessionID, RootPageNo(), [&](TZDBBTreePage& leaf) {
     counts_.Ordinal.emplace(leaf.GetPageNo(), static_cast<int32_t>(counts_.PageNos.size()));
@@ -821,11 +828,13 @@ int64_t TZDBBTreeRecordIndex::GetRecNo(int32_t sessionID, const TZDBRecordID& re
 
 void TZDBBTreeRecordIndex::GetRecordIDAtRecNo(int32_t sessionID, TZDBRecordID& recordID,
                                               int64_t recNo) {
-  RequireRoot(20121);
+  RequireRoot(ecRecordIndexFirstNoRoot);
   const LeafCounts& counts = CountLeaves(sessionID);
   const int64_t total = counts.Before.back();
-  if (total == 0) throw EZDBException(20074, "Cannot retrieve record from empty index");
-  if (recNo > total) throw EZDBException(20075, "Cannot set RecNo greater than RecordCount");
+  if (total == 0)
+    throw EZDBException(ecRecordIndexEmpty, "Cannot retrieve record from empty index");
+  if (recNo > total)
+    throw EZDBException(ecRecordIndexRecNoBeyondCount, "Cannot set RecNo greater than RecordCount");
   // Numbers start at 1: anything lower means the first record.
   recNo = std::max<int64_t>(recNo, 1);
   // The leaf i with Before[i] < recNo <= Before[i + 1].

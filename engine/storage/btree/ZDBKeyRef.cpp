@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -92,18 +93,19 @@ void TZDBRecordKeyRef::Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* f
   ColumnCount = count;
   KeySize = 0;
   FullKeySize = 0;
-  if (fieldDefs == nullptr) throw EZDBException(20045, "Pointer is nil");
+  if (fieldDefs == nullptr) throw EZDBException(ecKeyRefNoFieldDefs, "Pointer is nil");
 
   for (int32_t i = 0; i < count; ++i) {
     const TZDBIndexColumn& indexColumn = indexDef.GetColumn(i);
     const int32_t fieldNo = fieldDefs->IndexOfName(indexColumn.FieldName);
     if (fieldNo < 0) {
-      throw EZDBException::CreateFmt(20043, "Cannot find index field '%s'", indexColumn.FieldName);
+      throw EZDBException::CreateFmt(ecKeyRefFieldNotFound, "Cannot find index field '%s'",
+                                     indexColumn.FieldName);
     }
     const TZDBFieldDef& field = *fieldDefs->GetFieldDef(fieldNo);
     if (IsBlobStorageType(field.BaseType)) {
       throw EZDBException::CreateFmt(
-          20295,
+          ecKeyRefBlobField,
           "Cannot index BLOB field '%s'. Direct indexing of BLOB fields is not supported yet, "
           "please use CAST(blob_field, string) function to convert BLOB field to a string "
           "expression before indexing.",
@@ -177,7 +179,7 @@ void TZDBRecordKeyRef::BuildFullKeyFromRecord(const uint8_t* recordID, uint8_t* 
   }
   if (!reader_ || recordBuffer_ == nullptr ||
       !reader_(sessionID, recordID, recordBuffer_, recordSize_)) {
-    throw EZDBException(20170, "Cannot retrieve record for index");
+    throw EZDBException(ecKeyRefNoRecord, "Cannot retrieve record for index");
   }
   BuildFullKey(recordBuffer_, fullKey);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBStream.h"
@@ -12,15 +13,16 @@ namespace zdb {
 
 namespace {
 
-constexpr TZDBPathStepCodes kStepCodes{20099, 20100, 20101, 20102};
+constexpr TZDBPathStepCodes kStepCodes{ecPageIndexStepNextEmpty, ecPageIndexStepNextNoPage,
+                                       ecPageIndexStepPriorEmpty, ecPageIndexStepPriorNoPage};
 constexpr int32_t kMaxCounter = 0xFFFF;
 
 [[noreturn]] void PageIsFull() {
-  throw EZDBException(20106, "Cannot add data item to page. Page is full");
+  throw EZDBException(ecPageIndexPageFull, "Cannot add data item to page. Page is full");
 }
 
 [[noreturn]] void PageIsEmpty() {
-  throw EZDBException(20112, "Index error: page is empty");
+  throw EZDBException(ecPageIndexPageEmpty, "Index error: page is empty");
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ void TZDBBTreePageIndex::DropTree(int32_t sessionID) {
 }
 
 void TZDBBTreePageIndex::ClearTree(int32_t sessionID) {
-  if (RootPageNo == -1) throw EZDBException(20117, "Index error: invalid page number");
+  if (RootPageNo == -1) throw EZDBException(ecPageIndexNoRoot, "Index error: invalid page number");
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
   root.FreePages(sessionID, TZDBRootPage::Keep);
@@ -55,22 +57,24 @@ void TZDBBTreePageIndex::ClearTree(int32_t sessionID) {
 }
 
 void TZDBBTreePageIndex::SaveToStream(rtl::TStream& stream) const {
-  WriteI32(stream, RootPageNo, 20289);
+  WriteI32(stream, RootPageNo, ecPageIndexWriteRoot);
 }
 
 void TZDBBTreePageIndex::LoadFromStream(rtl::TStream& stream) {
-  RootPageNo = ReadI32(stream, 20296);
+  RootPageNo = ReadI32(stream, ecPageIndexReadRoot);
 }
 
 // ---- paths ----
 
 bool TZDBBTreePageIndex::GoFirst(int32_t sessionID, TZDBKeyPath& path) {
-  if (RootPageNo == -1) throw EZDBException(20115, "Index error: invalid page number");
+  if (RootPageNo == -1)
+    throw EZDBException(ecPageIndexFirstNoRoot, "Index error: invalid page number");
   return BTreeGoEdge(PageManager, &KeyRef, sessionID, RootPageNo, true, path);
 }
 
 bool TZDBBTreePageIndex::GoLast(int32_t sessionID, TZDBKeyPath& path) {
-  if (RootPageNo == -1) throw EZDBException(20116, "Index error: invalid page number");
+  if (RootPageNo == -1)
+    throw EZDBException(ecPageIndexLastNoRoot, "Index error: invalid page number");
   return BTreeGoEdge(PageManager, &KeyRef, sessionID, RootPageNo, false, path);
 }
 
@@ -83,7 +87,7 @@ bool TZDBBTreePageIndex::MovePrior(int32_t sessionID, TZDBKeyPath& path) {
 }
 
 bool TZDBBTreePageIndex::FindPage(int32_t sessionID, int32_t pageNo, TZDBKeyPath& path) {
-  if (RootPageNo == -1) throw EZDBException(20117, "Index error: invalid page number");
+  if (RootPageNo == -1) throw EZDBException(ecPageIndexNoRoot, "Index error: invalid page number");
   uint8_t key[4];
   StoreI32(key, pageNo);
   path.Clear();
@@ -94,32 +98,37 @@ bool TZDBBTreePageIndex::FindPage(int32_t sessionID, int32_t pageNo, TZDBKeyPath
 
 uint16_t TZDBBTreePageIndex::GetValueAt(int32_t sessionID, const TZDBKeyPath& path) {
   TZDBBTreePage leaf(PageManager, &KeyRef);
-  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20107, "Index error: invalid position");
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecPageIndexGetValuePosition,
+                                     "Index error: invalid position");
   return LoadU16(leaf.EntryValue(entry));
 }
 
 void TZDBBTreePageIndex::SetValueAt(int32_t sessionID, const TZDBKeyPath& path, uint16_t value) {
   TZDBBTreePage leaf(PageManager, &KeyRef);
-  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20108, "Index error: invalid position");
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecPageIndexSetValuePosition,
+                                     "Index error: invalid position");
   StoreU16(leaf.EntryValue(entry), value);
   leaf.MarkModified();
 }
 
 int32_t TZDBBTreePageIndex::GetKeyAt(int32_t sessionID, const TZDBKeyPath& path) {
   TZDBBTreePage leaf(PageManager, &KeyRef);
-  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, 20103, "Index error: invalid position");
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecPageIndexGetKeyPosition,
+                                     "Index error: invalid position");
   return LoadI32(leaf.EntryKey(entry));
 }
 
 int32_t TZDBBTreePageIndex::OpenEntry(int32_t sessionID, int32_t pageNo, TZDBBTreePage& page) {
   TZDBKeyPath path;
   if (!FindPage(sessionID, pageNo, path)) return -1;
-  return OpenPathLeaf(page, sessionID, path, 20107, "Index error: invalid position");
+  return OpenPathLeaf(page, sessionID, path, ecPageIndexGetValuePosition,
+                      "Index error: invalid position");
 }
 
 template <class Visit>
 void TZDBBTreePageIndex::ForEachEntry(int32_t sessionID, Visit visit) {
-  if (RootPageNo == -1) throw EZDBException(20115, "Index error: invalid page number");
+  if (RootPageNo == -1)
+    throw EZDBException(ecPageIndexFirstNoRoot, "Index error: invalid page number");
   BTreeForEachLeaf(PageManager, &KeyRef, sessionID, RootPageNo, [&](TZDBBTreePage& leaf) {
     const int32_t n = leaf.EntryCount();
     for (int32_t i = 0; i < n; ++i) {
@@ -151,7 +160,8 @@ bool TZDBBTreePageIndex::FindPageWithRoom(int32_t sessionID, int32_t amount, int
 }
 
 void TZDBBTreePageIndex::AddToPage(int32_t sessionID, int32_t amount, int32_t pageNo) {
-  if (RootPageNo == -1) throw EZDBException(20118, "Index error: invalid page number");
+  if (RootPageNo == -1)
+    throw EZDBException(ecPageIndexAddNoRoot, "Index error: invalid page number");
   {
     TZDBBTreePage leaf(PageManager, &KeyRef);
     const int32_t entry = OpenEntry(sessionID, pageNo, leaf);
@@ -180,13 +190,13 @@ void TZDBBTreePageIndex::AddToPage(int32_t sessionID, int32_t amount, int32_t pa
 
 void TZDBBTreePageIndex::ChangePageValue(int32_t sessionID, int32_t amount, int32_t pageNo,
                                          int32_t newValue) {
-  if (RootPageNo == -1) throw EZDBException(20110, "Invalid page number");
+  if (RootPageNo == -1) throw EZDBException(ecPageIndexChangeNoRoot, "Invalid page number");
   uint8_t value[2];
   int64_t result;
   {
     TZDBBTreePage leaf(PageManager, &KeyRef);
     const int32_t entry = OpenEntry(sessionID, pageNo, leaf);
-    if (entry < 0) throw EZDBException(20111, "Invalid page number");
+    if (entry < 0) throw EZDBException(ecPageIndexChangePageNotFound, "Invalid page number");
     const int32_t current = LoadU16(leaf.EntryValue(entry));
     if (newValue >= 0) {
       result = newValue;
@@ -208,7 +218,8 @@ void TZDBBTreePageIndex::ChangePageValue(int32_t sessionID, int32_t amount, int3
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
   TZDBKeyPath path;
-  if (!root.Delete(sessionID, key, path, value)) throw EZDBException(20111, "Invalid page number");
+  if (!root.Delete(sessionID, key, path, value))
+    throw EZDBException(ecPageIndexChangePageNotFound, "Invalid page number");
 }
 
 // ---- record pages ----
@@ -233,7 +244,8 @@ bool TZDBBTreeRecordPageIndex::GetLastPage(int32_t sessionID, int32_t& pageNo) {
 
 bool TZDBBTreeRecordPageIndex::GetNextPage(int32_t sessionID, int32_t pageNo, int32_t& nextPageNo) {
   TZDBKeyPath path;
-  if (!FindPage(sessionID, pageNo, path)) throw EZDBException(20104, "Invalid page number");
+  if (!FindPage(sessionID, pageNo, path))
+    throw EZDBException(ecPageIndexNextPageNotFound, "Invalid page number");
   if (!MoveNext(sessionID, path)) return false;
   nextPageNo = GetKeyAt(sessionID, path);
   return true;
@@ -242,7 +254,8 @@ bool TZDBBTreeRecordPageIndex::GetNextPage(int32_t sessionID, int32_t pageNo, in
 bool TZDBBTreeRecordPageIndex::GetPriorPage(int32_t sessionID, int32_t pageNo,
                                             int32_t& priorPageNo) {
   TZDBKeyPath path;
-  if (!FindPage(sessionID, pageNo, path)) throw EZDBException(20105, "Invalid page number");
+  if (!FindPage(sessionID, pageNo, path))
+    throw EZDBException(ecPageIndexPriorPageNotFound, "Invalid page number");
   if (!MovePrior(sessionID, path)) return false;
   priorPageNo = GetKeyAt(sessionID, path);
   return true;
@@ -250,7 +263,7 @@ bool TZDBBTreeRecordPageIndex::GetPriorPage(int32_t sessionID, int32_t pageNo,
 
 bool TZDBBTreeRecordPageIndex::GetNeighbourPage(int32_t sessionID, int32_t pageNo, bool next,
                                                 int32_t& neighbourPageNo) {
-  if (RootPageNo == -1) throw EZDBException(20117, "Index error: invalid page number");
+  if (RootPageNo == -1) throw EZDBException(ecPageIndexNoRoot, "Index error: invalid page number");
   uint8_t key[4];
   StoreI32(key, pageNo);
   TZDBKeyPath path;
@@ -286,7 +299,8 @@ void TZDBBTreeRecordPageIndex::RecNoToPage(int32_t sessionID, int32_t& pageNo, i
       return true;
     });
   }
-  if (!found) throw EZDBException(20113, "Cannot set RecNo greater than RecordCount");
+  if (!found)
+    throw EZDBException(ecPageIndexRecNoBeyondCount, "Cannot set RecNo greater than RecordCount");
 }
 
 void TZDBBTreeRecordPageIndex::PageToRecNo(int32_t sessionID, int32_t pageNo, int64_t& recNo,
@@ -301,7 +315,7 @@ void TZDBBTreeRecordPageIndex::PageToRecNo(int32_t sessionID, int32_t pageNo, in
     before += count;
     return true;
   });
-  if (!found) throw EZDBException(20114, "Invalid page number");
+  if (!found) throw EZDBException(ecPageIndexPageToRecNo, "Invalid page number");
   recNo = before + offset;
 }
 
@@ -313,7 +327,7 @@ int64_t TZDBBTreeRecordPageIndex::CheckRecordCount(int32_t sessionID, int64_t ex
   });
   // The most-updated state stores the count's low 32 bits only.
   if (static_cast<uint32_t>(sum) != static_cast<uint32_t>(expectedCount)) {
-    throw EZDBException::CreateFmt(20292,
+    throw EZDBException::CreateFmt(ecPageIndexRecordCount,
                                    "Invalid table RecordPageIndex or MostUpdated. "
                                    "RecordPageIndex.RecordCount=%d, MostUpdated.RecordCount=%d",
                                    sum, expectedCount);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
@@ -29,7 +30,8 @@ void TZDBSystemDirectory::CreateFile() {
   file_.CreateFile(kEngineSessionID);
   if (file_.GetStartPageNo() != kSystemDirectoryPageNo) {
     throw EZDBException::CreateFmt(
-        30392, "Error Creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.",
+        ecCatalogCreateDirectory,
+        "Error Creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.",
         file_.GetStartPageNo(), kSystemDirectoryPageNo);
   }
 }
@@ -124,8 +126,9 @@ TZDBTableListFile::TZDBTableListFile(TZDBPageManager* pageManager, TZDBSystemDir
 
 void TZDBTableListFile::CheckOpen(const char* operation) const {
   if (!file_) {
-    throw EZDBException::CreateFmt(
-        30389, "Cannot perform this operation (%s) on closed internal file", operation);
+    throw EZDBException::CreateFmt(ecInternalFileClosedOperation,
+                                   "Cannot perform this operation (%s) on closed internal file",
+                                   operation);
   }
 }
 
@@ -136,7 +139,7 @@ int32_t TZDBTableListFile::CreateFile() {
 }
 
 void TZDBTableListFile::Open() {
-  if (file_) throw EZDBException(30393, "Table list file already opened.");
+  if (file_) throw EZDBException(ecCatalogListOpen, "Table list file already opened.");
   file_ = std::make_unique<TZDBInternalDBTransactedAccessFile>(pageManager_, ptTableList);
   file_->Open(directory_->FindEntry(kTableListEntry));
 }
@@ -220,8 +223,8 @@ int32_t TZDBTableListFile::IndexOf(std::string_view name) const {
 void TZDBTableListFile::AddTable(TZDBTableListRecord record) {
   const std::string_view name = record.TableName;
   if (IndexOf(name.substr(0, TZDBTableListRecord::kMaxNameLength)) != -1) {
-    throw EZDBException::CreateFmt(30395, "Cannot create table. Table '%s' already exists",
-                                   std::string(name));
+    throw EZDBException::CreateFmt(
+        ecCatalogTableExists, "Cannot create table. Table '%s' already exists", std::string(name));
   }
   if (record.TableName.size() > TZDBTableListRecord::kMaxNameLength) {
     record.TableName.resize(TZDBTableListRecord::kMaxNameLength);
@@ -232,7 +235,8 @@ void TZDBTableListFile::AddTable(TZDBTableListRecord record) {
 TZDBTableListRecord TZDBTableListFile::FindTable(std::string_view name) const {
   int32_t i = IndexOf(name);
   if (i == -1) {
-    throw EZDBException::CreateFmt(30396, "Table '%s' not exists.", std::string(name));
+    throw EZDBException::CreateFmt(ecCatalogTableNotFound, "Table '%s' not exists.",
+                                   std::string(name));
   }
   return records_[static_cast<size_t>(i)];
 }
@@ -240,7 +244,8 @@ TZDBTableListRecord TZDBTableListFile::FindTable(std::string_view name) const {
 void TZDBTableListFile::DeleteTable(std::string_view name) {
   int32_t i = IndexOf(name);
   if (i == -1) {
-    throw EZDBException::CreateFmt(30405, "Table '%s' not exists.", std::string(name));
+    throw EZDBException::CreateFmt(ecCatalogTableNotFoundByID, "Table '%s' not exists.",
+                                   std::string(name));
   }
   records_.erase(records_.begin() + i);
 }
@@ -248,13 +253,15 @@ void TZDBTableListFile::DeleteTable(std::string_view name) {
 void TZDBTableListFile::RenameTable(std::string_view oldName, std::string_view newName) {
   int32_t i = IndexOf(oldName);
   if (i == -1) {
-    throw EZDBException::CreateFmt(30397, "Table '%s' not exists.", std::string(oldName));
+    throw EZDBException::CreateFmt(ecCatalogRenameNotFound, "Table '%s' not exists.",
+                                   std::string(oldName));
   }
   std::string_view stored = newName.substr(0, TZDBTableListRecord::kMaxNameLength);
   // A change of letter case only finds the record itself.
   int32_t other = IndexOf(stored);
   if (other != -1 && other != i) {
-    throw EZDBException::CreateFmt(30398, "Cannot rename table. Table '%s' already exists",
+    throw EZDBException::CreateFmt(ecCatalogRenameExists,
+                                   "Cannot rename table. Table '%s' already exists",
                                    std::string(newName));
   }
   records_[static_cast<size_t>(i)].TableName = std::string(stored);
@@ -299,8 +306,9 @@ void TZDBActiveSessionsFile::Close() {
 
 void TZDBActiveSessionsFile::CheckOpen() const {
   if (!file_) {
-    throw EZDBException::CreateFmt(
-        20156, "Cannot perform this operation (%s) on closed internal file", "Sessions");
+    throw EZDBException::CreateFmt(ecInternalFileClosed,
+                                   "Cannot perform this operation (%s) on closed internal file",
+                                   "Sessions");
   }
 }
 
@@ -319,11 +327,11 @@ auto TZDBActiveSessionsFile::UnderFileLock(int32_t unlockError, Body&& body) {
 
 int32_t TZDBActiveSessionsFile::ConnectSlot() {
   if (!pageManager_->IsMultiUser()) return 0;
-  return UnderFileLock(20093, [this] {
+  return UnderFileLock(ecSessionsConnectLocked, [this] {
     for (int32_t slot = 0; slot < slots_; ++slot) {
       if (file_->LockByte(slot)) return slot;
     }
-    throw EZDBException(20094,
+    throw EZDBException(ecSessionsNoFreeSlot,
                         "Cannot connect session. Maximum connections quantity exceeded or "
                         "database is open in single-user mode");
   });
@@ -331,16 +339,16 @@ int32_t TZDBActiveSessionsFile::ConnectSlot() {
 
 void TZDBActiveSessionsFile::DisconnectSlot(int32_t slot) {
   if (!pageManager_->IsMultiUser()) return;
-  UnderFileLock(20096, [&] {
+  UnderFileLock(ecSessionsDisconnectLocked, [&] {
     if (slot < 0 || slot >= slots_ || !file_->UnlockByte(slot)) {
-      throw EZDBException(20095, "Cannot disconnect session");
+      throw EZDBException(ecSessionsDisconnect, "Cannot disconnect session");
     }
     return true;
   });
 }
 
 bool TZDBActiveSessionsFile::LockAllSlots() {
-  return UnderFileLock(20240, [this] {
+  return UnderFileLock(ecSessionsCheckLocked, [this] {
     if (file_->IsRegionLocked(0, slots_)) return false;
     for (int32_t slot = 0; slot < slots_; ++slot) file_->LockByte(slot);
     return true;
@@ -348,7 +356,7 @@ bool TZDBActiveSessionsFile::LockAllSlots() {
 }
 
 void TZDBActiveSessionsFile::UnlockAllSlots() {
-  UnderFileLock(20241, [this] {
+  UnderFileLock(ecSessionsClearLocked, [this] {
     for (int32_t slot = 0; slot < slots_; ++slot) file_->UnlockByte(slot);
     return true;
   });

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -154,7 +155,7 @@ int32_t LastUsedByte(const uint8_t* pfs, int32_t end) {
 }
 
 [[noreturn]] void RaiseBadCounters() {
-  throw EZDBException(20237, "Invalid database format");
+  throw EZDBException(ecDatabaseFormatInvalid, "Invalid database format");
 }
 
 }  // namespace
@@ -193,7 +194,8 @@ bool TZDBDatabaseFreeSpaceManager::IsMapPage(int32_t pageNo) const {
 
 void TZDBDatabaseFreeSpaceManager::CheckNotMapPage(int32_t pageNo) const {
   if (IsMapPage(pageNo)) {
-    throw EZDBException::CreateFmt(30434, "Cannot delete PFS or EAM page. PageNo=%d", pageNo);
+    throw EZDBException::CreateFmt(ecFreeSpaceDeleteMapPage,
+                                   "Cannot delete PFS or EAM page. PageNo=%d", pageNo);
   }
 }
 
@@ -292,7 +294,7 @@ void TZDBDatabaseFreeSpaceManager::AllocateRun(int32_t count, Take&& take) {
   bool grew = false;
   int32_t loadedLast = 0, loadedTotal = 0;
   UnderWriteLock(
-      pageManager_, 20231,
+      pageManager_, ecFreeSpaceAllocateLocked,
       [&] {
         LoadCounters(maps);
         loadedLast = lastUsedPageNo_;
@@ -321,7 +323,7 @@ void TZDBDatabaseFreeSpaceManager::AllocateRun(int32_t count, Take&& take) {
         if (maps.Created()) {
           // The repair mark goes with the counts the maps are sure of.
           TZDBOnFailure store([&] { pageManager_->StoreCounters(loadedLast, loadedTotal); });
-          pageManager_->SyncOrderingPoint(30419);
+          pageManager_->SyncOrderingPoint(ecFreeSpaceSyncBeforeFree);
         }
         SaveCounters(marked);
       });
@@ -342,7 +344,7 @@ template <class Pages>
 void TZDBDatabaseFreeSpaceManager::FreeRun(const Pages& pageNos) {
   MapPages maps(pageManager_);
   UnderWriteLock(
-      pageManager_, 20232,
+      pageManager_, ecFreeSpaceFreeLocked,
       [&] {
         LoadCounters(maps);
         for (int32_t pageNo : pageNos) MarkUsed(maps, pageNo, false);
@@ -368,11 +370,11 @@ void TZDBDatabaseFreeSpaceManager::FreePages(const std::vector<int32_t>& pageNos
 bool TZDBDatabaseFreeSpaceManager::IsPageUsed(int32_t pageNo) {
   TZDBByteLockGuard lock(*pageManager_, &TZDBDiskPageManager::LockWrite,
                          &TZDBDiskPageManager::UnlockWrite, pageManager_->LockRetry());
-  if (!lock.Held()) throw EZDBException(20239, "Database is locked");
+  if (!lock.Held()) throw EZDBException(ecFreeSpaceIsUsedLocked, "Database is locked");
   MapPages maps(pageManager_);
   LoadCounters(maps);
   if (pageNo < 0 || pageNo >= totalPageCount_) return false;
-  const uint8_t* pfs = maps.Read(PFSPageNo(pageNo / pfsCoverage_), ptPFS, 30424);
+  const uint8_t* pfs = maps.Read(PFSPageNo(pageNo / pfsCoverage_), ptPFS, ecFreeSpaceReadPFS);
   const int32_t offset = pageNo % pfsCoverage_;
   return (pfs[offset / 8] >> (offset % 8)) & 1;
 }
@@ -389,7 +391,7 @@ int32_t TZDBDatabaseFreeSpaceManager::FindFreePage(MapPages& maps) {
 int32_t TZDBDatabaseFreeSpaceManager::SearchEAMPage(MapPages& maps, int32_t eamIndex) {
   int32_t eamPageNo = EAMPageNo(eamIndex);
   if (eamPageNo >= totalPageCount_) return -1;
-  const uint8_t* eam = maps.Read(eamPageNo, ptEAM, 30423);
+  const uint8_t* eam = maps.Read(eamPageNo, ptEAM, ecFreeSpaceReadForFree);
   const int32_t dataSize = pageManager_->PageDataSize();
 
   // The first extent, from the low bits of the first byte on, whose high bit
@@ -407,7 +409,7 @@ int32_t TZDBDatabaseFreeSpaceManager::SearchEAMPage(MapPages& maps, int32_t eamI
 
   for (int64_t k = firstPFS; k <= lastPFS; ++k) {
     int32_t pfsPageNo = static_cast<int32_t>(k * pfsCoverage_);
-    const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30423);
+    const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, ecFreeSpaceReadForFree);
     const int32_t b = FirstFreeByte(pfs, dataSize);
     if (b == dataSize) continue;
     int bit = std::countr_one(pfs[b]);
@@ -468,7 +470,7 @@ int32_t TZDBDatabaseFreeSpaceManager::FindLastUsedPage(MapPages& maps) {
   const int32_t dataSize = pageManager_->PageDataSize();
   for (int32_t k = LastPFSIndex(); k >= 0; --k) {
     const int32_t pfsPageNo = PFSPageNo(k);
-    const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30432);
+    const uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, ecFreeSpaceReadForLastUsed);
     for (int32_t b = LastUsedByte(pfs, dataSize); b >= 0; b = LastUsedByte(pfs, b)) {
       for (int bit = 7; bit >= 0; --bit) {
         if ((pfs[b] & (1 << bit)) == 0) continue;
@@ -504,11 +506,12 @@ void TZDBDatabaseFreeSpaceManager::MarkUsed(MapPages& maps, int32_t pageNo, bool
 TZDBDatabaseFreeSpaceManager::PFSBit TZDBDatabaseFreeSpaceManager::FindPFSBit(MapPages& maps,
                                                                               int32_t pageNo) {
   if (pageNo < 0 || pageNo >= totalPageCount_) {
-    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+    throw EZDBException::CreateFmt(ecPageNotAddressable,
+                                   "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
                                    totalPageCount_);
   }
   const int32_t pfsPageNo = PFSPageNo(pageNo / pfsCoverage_);
-  uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, 30424);
+  uint8_t* pfs = maps.Read(pfsPageNo, ptPFS, ecFreeSpaceReadPFS);
   const int32_t offset = pageNo % pfsCoverage_;
   return {pfsPageNo, pfs[offset / 8], static_cast<uint8_t>(1 << (offset % 8))};
 }
@@ -516,10 +519,10 @@ TZDBDatabaseFreeSpaceManager::PFSBit TZDBDatabaseFreeSpaceManager::FindPFSBit(Ma
 void TZDBDatabaseFreeSpaceManager::MarkPFS(MapPages& maps, int32_t pageNo, bool used) {
   const PFSBit bit = FindPFSBit(maps, pageNo);
   if (used && (bit.byte & bit.mask)) {
-    throw EZDBException::CreateFmt(30425, "Page: %d already used", pageNo);
+    throw EZDBException::CreateFmt(ecFreeSpacePageUsed, "Page: %d already used", pageNo);
   }
   if (!used && !(bit.byte & bit.mask)) {
-    throw EZDBException::CreateFmt(30427, "Page: %d already free", pageNo);
+    throw EZDBException::CreateFmt(ecFreeSpacePageFree, "Page: %d already free", pageNo);
   }
   bit.byte ^= bit.mask;
   maps.MarkDirty(bit.pfsPageNo);
@@ -535,12 +538,13 @@ void TZDBDatabaseFreeSpaceManager::MarkMapPage(MapPages& maps, int32_t pageNo) {
 
 void TZDBDatabaseFreeSpaceManager::MarkEAM(MapPages& maps, int32_t pageNo) {
   if (pageNo < 0 || pageNo >= totalPageCount_) {
-    throw EZDBException::CreateFmt(30431, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+    throw EZDBException::CreateFmt(ecFreeSpaceMarkEAMNotAddressable,
+                                   "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
                                    totalPageCount_);
   }
   const int32_t extent = pageNo / pagesPerExtent_;
   const int32_t eamPageNo = EAMPageNo(extent / extentsPerEAM_);
-  uint8_t* eam = maps.Read(eamPageNo, ptEAM, 30428);
+  uint8_t* eam = maps.Read(eamPageNo, ptEAM, ecFreeSpaceReadEAM);
 
   int32_t usedCount = 0, freeCount = 0;
   const int64_t first = static_cast<int64_t>(extent) * pagesPerExtent_;
@@ -550,7 +554,7 @@ void TZDBDatabaseFreeSpaceManager::MarkEAM(MapPages& maps, int32_t pageNo) {
       ++freeCount;
       continue;
     }
-    const uint8_t* pfs = maps.Read(static_cast<int32_t>(pfsPageNo), ptPFS, 30430);
+    const uint8_t* pfs = maps.Read(static_cast<int32_t>(pfsPageNo), ptPFS, ecPageNotAddressable);
     const int64_t offset = p % pfsCoverage_;
     if (pfs[offset / 8] & (1 << (offset % 8)))
       ++usedCount;

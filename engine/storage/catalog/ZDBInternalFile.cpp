@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -20,8 +21,9 @@ constexpr int32_t kHeader = TZDBInternalFileHeader::kSize;
 // A chain that ends before the bytes its header promises.
 [[noreturn]] void RaiseShortChain(int32_t fileSize, int32_t found, int32_t count) {
   throw EZDBException::CreateFmt(
-      30388, "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d", fileSize,
-      found, count);
+      ecInternalFileRead,
+      "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d", fileSize, found,
+      count);
 }
 
 }  // namespace
@@ -73,8 +75,9 @@ TZDBInternalDBTransactedAccessFile::TZDBInternalDBTransactedAccessFile(TZDBPageM
 
 void TZDBInternalDBTransactedAccessFile::CheckOpen(const char* operation) const {
   if (startPageNo_ == -1) {
-    throw EZDBException::CreateFmt(
-        30389, "Cannot perform this operation (%s) on closed internal file", operation);
+    throw EZDBException::CreateFmt(ecInternalFileClosedOperation,
+                                   "Cannot perform this operation (%s) on closed internal file",
+                                   operation);
   }
 }
 
@@ -90,7 +93,8 @@ void TZDBInternalDBTransactedAccessFile::Open(int32_t startPageNo) {
 void TZDBInternalDBTransactedAccessFile::CreateFile(int32_t sessionID) {
   if (startPageNo_ != -1) {
     throw EZDBException::CreateFmt(
-        30383, "Cannot create Internal file. File already exists. StartPageNo=%d", startPageNo_);
+        ecInternalFileCreateExists,
+        "Cannot create Internal file. File already exists. StartPageNo=%d", startPageNo_);
   }
   TZDBPageRef page(pageManager_->AddNewPage(sessionID, pageType_));
   TZDBInternalFileHeader header;
@@ -225,7 +229,8 @@ void TZDBInternalDBTransactedAccessFile::ReadFile(int32_t sessionID, void* buffe
   const int32_t uncompressed = header.UncompressedSize;
   const uint8_t compression = header.Compression;
   if (uncompressed < count) {
-    throw EZDBException::CreateFmt(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
+    throw EZDBException::CreateFmt(ecInternalFileReadSize,
+                                   "Cannot Read internal file. FileSize=%d. ReadSize=%d",
                                    uncompressed, count);
   }
   if (count <= 0) return;
@@ -241,7 +246,8 @@ void TZDBInternalDBTransactedAccessFile::ReadFile(int32_t sessionID, void* buffe
   std::vector<uint8_t> content;
   ReadContent(sessionID, check, content);
   if (static_cast<int64_t>(content.size()) < count) {
-    throw EZDBException(20189, "Table file decompression error. Possible table corruption");
+    throw EZDBException(ecInternalFileDecompress,
+                        "Table file decompression error. Possible table corruption");
   }
   std::memcpy(buffer, content.data(), static_cast<size_t>(count));
 }
@@ -273,7 +279,8 @@ void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, TZDBCach
   if (!DecompressBuffer(static_cast<TZDBCompressionAlgorithm>(compression), bytes.data(), stored,
                         out, outSize) ||
       outSize != uncompressed) {
-    throw EZDBException(20189, "Table file decompression error. Possible table corruption");
+    throw EZDBException(ecInternalFileDecompress,
+                        "Table file decompression error. Possible table corruption");
   }
   content.assign(out.get(), out.get() + outSize);
 }
@@ -319,7 +326,7 @@ void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void
   if (compression != 0) {
     if (!CompressBuffer(static_cast<TZDBCompressionAlgorithm>(compression), compressionLevel,
                         buffer, count, compressed, stored)) {
-      throw EZDBException(20187, "Table file compression error");
+      throw EZDBException(ecInternalFileCompress, "Table file compression error");
     }
     data = compressed.get();
   }
@@ -350,8 +357,9 @@ void TZDBInternalDBTransactedAccessFile::WriteFile(int32_t sessionID, const void
 namespace {
 
 [[noreturn]] void RaiseBeyondSize(int32_t size, int64_t position) {
-  throw EZDBException::CreateFmt(
-      20159, "Seek position bigger then file size. FileSize=%d. Position=%d", size, position);
+  throw EZDBException::CreateFmt(ecInternalFileSeek,
+                                 "Seek position bigger then file size. FileSize=%d. Position=%d",
+                                 size, position);
 }
 
 }  // namespace
@@ -362,15 +370,17 @@ TZDBInternalDBDirectAccessFile::TZDBInternalDBDirectAccessFile(TZDBDiskPageManag
 
 void TZDBInternalDBDirectAccessFile::CheckOpen(const char* operation) const {
   if (startPageNo_ == -1) {
-    throw EZDBException::CreateFmt(
-        20156, "Cannot perform this operation (%s) on closed internal file", operation);
+    throw EZDBException::CreateFmt(ecInternalFileClosed,
+                                   "Cannot perform this operation (%s) on closed internal file",
+                                   operation);
   }
 }
 
 void TZDBInternalDBDirectAccessFile::CreateFile(int32_t size) {
   if (startPageNo_ != -1) {
     throw EZDBException::CreateFmt(
-        20157, "Cannot create Internal file. File already exists. StartPageNo=%d", startPageNo_);
+        ecInternalFileExists, "Cannot create Internal file. File already exists. StartPageNo=%d",
+        startPageNo_);
   }
   TZDBPageRef first(pageManager_->AddNewPage(kEngineSessionID, pageType_));
   TZDBInternalFileHeader header;
@@ -452,9 +462,9 @@ void TZDBInternalDBDirectAccessFile::ReadPageHeader(int32_t pageNo, TZDBPageHead
   pageManager_->ReadFromPage(bytes + skip, pageNo, kPageHeaderSize - skip, skip);
   header = TZDBPageHeader::Decode(bytes);
   if (header.PageType != pageType_) {
-    throw EZDBException::CreateFmt(20155, "Invalid PageType found: %d but expecting: %d",
-                                   static_cast<int32_t>(header.PageType),
-                                   static_cast<int32_t>(pageType_));
+    throw EZDBException::CreateFmt(
+        ecInternalFilePageType, "Invalid PageType found: %d but expecting: %d",
+        static_cast<int32_t>(header.PageType), static_cast<int32_t>(pageType_));
   }
 }
 
@@ -508,8 +518,9 @@ void TZDBInternalDBDirectAccessFile::DirectWriteBuffer(const void* buffer, int32
   int32_t stored = GetSize();
   if (int64_t{position} + count > stored) {
     throw EZDBException::CreateFmt(
-        20158, "Cannot write after end of file. FileSize=%d. Position=%d, Count=%d", stored,
-        position, count);
+        ecInternalFileWriteBeyondEnd,
+        "Cannot write after end of file. FileSize=%d. Position=%d, Count=%d", stored, position,
+        count);
   }
   if (count <= 0) return;
   const auto* in = static_cast<const uint8_t*>(buffer);

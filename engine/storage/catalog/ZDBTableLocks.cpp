@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
@@ -25,7 +26,7 @@ constexpr int32_t kRecordIDBlock = 6;
 
 [[noreturn]] void RaiseBadSlot() {
   throw EZDBException(
-      20200,
+      ecTableLocksNoSlot,
       "Cannot set table lock. Try to repair database or to increase number of allowed connections");
 }
 
@@ -81,42 +82,44 @@ void TZDBTableLocksFile::CheckSlot(int32_t slot) const {
 }
 
 int32_t TZDBTableLocksFile::GetStartPageNo() const {
-  CheckOpen(10483);
+  CheckOpen(ecTableLocksStartPageClosed);
   return file_->GetStartPageNo();
 }
 
 bool TZDBTableLocksFile::LockFile() {
   if (!file_) {
-    throw EZDBException::CreateFmt(
-        20156, "Cannot perform this operation (%s) on closed internal file", "LockFile");
+    throw EZDBException::CreateFmt(ecInternalFileClosed,
+                                   "Cannot perform this operation (%s) on closed internal file",
+                                   "LockFile");
   }
   return file_->LockFile();
 }
 
 bool TZDBTableLocksFile::UnlockFile() {
   if (!file_) {
-    throw EZDBException::CreateFmt(
-        20156, "Cannot perform this operation (%s) on closed internal file", "UnlockFile");
+    throw EZDBException::CreateFmt(ecInternalFileClosed,
+                                   "Cannot perform this operation (%s) on closed internal file",
+                                   "UnlockFile");
   }
   return file_->UnlockFile();
 }
 
 bool TZDBTableLocksFile::LockType(int32_t slot, TZDBTableLockType type) {
-  CheckOpen(10489);
+  CheckOpen(ecTableLocksSetClosed);
   CheckSlot(slot);
   if (type == ltExclusive) return false;
   return file_->LockByte(type * slots_ + slot);
 }
 
 bool TZDBTableLocksFile::UnlockType(int32_t slot, TZDBTableLockType type) {
-  CheckOpen(10494);
+  CheckOpen(ecTableLocksClearClosed);
   CheckSlot(slot);
   if (type == ltExclusive) return false;
   return file_->UnlockByte(type * slots_ + slot);
 }
 
 bool TZDBTableLocksFile::IsTypeLockedByOthers(int32_t slot, TZDBTableLockType type) {
-  CheckOpen(10490);
+  CheckOpen(ecTableLocksIsLockedClosed);
   CheckSlot(slot);
   if (type == ltExclusive) return false;
   int32_t base = type * slots_;
@@ -135,7 +138,7 @@ bool TZDBTableLocksFile::IsCompatible(int32_t slot, TZDBTableLockType type,
 }
 
 bool TZDBTableLocksFile::SetRecordLock(int32_t slot, const TZDBRecordID& recordID) {
-  CheckOpen(10491);
+  CheckOpen(ecTableLocksLockedByOthersClosed);
   CheckSlot(slot);
   if (!file_->LockByte(ltRecord * slots_ + slot)) return false;
   uint8_t bytes[TZDBRecordID::kSize];
@@ -146,13 +149,13 @@ bool TZDBTableLocksFile::SetRecordLock(int32_t slot, const TZDBRecordID& recordI
 }
 
 bool TZDBTableLocksFile::ClearRecordLock(int32_t slot) {
-  CheckOpen(10492);
+  CheckOpen(ecTableLocksRecordLockClosed);
   CheckSlot(slot);
   return file_->UnlockByte(ltRecord * slots_ + slot);
 }
 
 bool TZDBTableLocksFile::IsRecordLockedByOthers(int32_t slot, const TZDBRecordID& recordID) {
-  CheckOpen(10493);
+  CheckOpen(ecTableLocksRecordLockedClosed);
   if (!IsTypeLockedByOthers(slot, ltRecord)) return false;
   for (int32_t other = 0; other < slots_; ++other) {
     if (other == slot || !file_->IsByteLocked(ltRecord * slots_ + other)) continue;
@@ -179,7 +182,7 @@ void TZDBTableLockList::Remove(TZDBTableLockEntry* entry) {
 }
 
 void TZDBTableLockList::CheckEmpty() const {
-  if (!Entries.empty()) throw EZDBException(20201, "Some table locks still exist");
+  if (!Entries.empty()) throw EZDBException(ecTableLocksRemain, "Some table locks still exist");
 }
 
 // ---------------------------------------------------------------------------
@@ -254,7 +257,7 @@ bool TZDBDatabaseTableLockManager::LockTable(int32_t slotID, TZDBTableLockType l
       // The exclusive lock is the file lock itself.
       fileLock.Keep();
     } else if (!locksFile.LockType(slotID, lockType)) {
-      throw EZDBException(20203, "Cannot set table lock");
+      throw EZDBException(ecTableLocksSet, "Cannot set table lock");
     }
     list.Add({lockType, table, 1, true, options.EditLocks, {}});
     return true;
@@ -302,7 +305,7 @@ bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType
   TZDBTableLockEntry* entry = list.Find(table, lockType);
   if (entry == nullptr) {
     if (options.CheckHeld) return true;
-    throw EZDBException(20202, "Cannot remove table lock. Lock not found");
+    throw EZDBException(ecTableLocksNotFound, "Cannot remove table lock. Lock not found");
   }
   if (options.Force) {
     entry->Count = 0;
@@ -322,7 +325,7 @@ bool TZDBDatabaseTableLockManager::UnlockTable(int32_t slotID, TZDBTableLockType
     } else if (RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile)) {
       TLockFileGuard fileLock(locksFile, &TZDBTableLocksFile::UnlockFile, TZDBAdoptLock{});
       if (!locksFile.UnlockType(slotID, lockType))
-        throw EZDBException(20204, "Cannot unlock table");
+        throw EZDBException(ecTableLocksUnlock, "Cannot unlock table");
       return true;
     }
   }
@@ -355,7 +358,7 @@ bool TZDBDatabaseTableLockManager::LockRecord(int32_t slotID, TZDBTableLocksFile
     TLockFileGuard fileLock = TakeLockFile(locksFile);
     if (!fileLock.Held() || locksFile.IsRecordLockedByOthers(slotID, recordID)) return false;
     if (!locksFile.SetRecordLock(slotID, recordID)) {
-      throw EZDBException(20205, "Cannot lock record");
+      throw EZDBException(ecTableLocksLockRecord, "Cannot lock record");
     }
     ListOf(slotID).Add({ltRecord, table, 1, true, TZDBEditLocks::Ignore, recordID});
     return true;
@@ -380,7 +383,8 @@ bool TZDBDatabaseTableLockManager::UnlockRecord(int32_t slotID, TZDBTableLocksFi
 
   if (RetryOnLockFile(locksFile, &TZDBTableLocksFile::LockFile)) {
     TLockFileGuard fileLock(locksFile, &TZDBTableLocksFile::UnlockFile, TZDBAdoptLock{});
-    if (!locksFile.ClearRecordLock(slotID)) throw EZDBException(20206, "Cannot unlock record");
+    if (!locksFile.ClearRecordLock(slotID))
+      throw EZDBException(ecTableLocksUnlockRecord, "Cannot unlock record");
     return true;
   }
   // The flag is still held: so is the lock.
@@ -430,7 +434,7 @@ bool TZDBDatabaseTableLockManager::LockModifiedTables(int32_t slotID) {
     UnlockTable(slotID, ltWrite, file);
   }
   if (!TablesWith(list, ltWrite).empty()) {
-    throw EZDBException(20234, "Some table locks still exist");
+    throw EZDBException(ecTableLocksRemainOnClose, "Some table locks still exist");
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -141,11 +142,13 @@ void TZDBCursor::FollowChange(TZDBTableData& table, const TZDBRecordChangeResult
 
 void TZDBCursor::RenameField(std::string_view oldName, std::string_view newName) {
   const int32_t at = fieldDefs_ ? fieldDefs_->IndexOfName(oldName) : -1;
-  if (at < 0) throw EZDBException::CreateFmt(30345, "Field '%s' not found", oldName);
+  if (at < 0)
+    throw EZDBException::CreateFmt(ecCursorRenameFieldNotFound, "Field '%s' not found", oldName);
   const int32_t taken = fieldDefs_->IndexOfName(newName);
   if (taken >= 0 && taken != at) {
-    throw EZDBException::CreateFmt(30346, "Cannot rename field '%s'. Field '%s' already exists",
-                                   oldName, newName);
+    throw EZDBException::CreateFmt(ecCursorRenameFieldExists,
+                                   "Cannot rename field '%s'. Field '%s' already exists", oldName,
+                                   newName);
   }
   fieldDefs_->GetFieldDef(at)->Name = std::string(newName.substr(0, 255));
 }
@@ -201,12 +204,12 @@ void TZDBCursor::TakeDefinitions(const TZDBIndexDefs& indexDefs,
 }
 
 bool TZDBCursor::GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const {
-  const TZDBFieldDef& visible = VisibleField(fieldNo, 10005);
+  const TZDBFieldDef& visible = VisibleField(fieldNo, ecCursorGetDataFieldNumber);
   return ReadRecordField(visible.PhysicalNo, *fieldDefs_, data, buffer);
 }
 
 void TZDBCursor::SetFieldData(int32_t fieldNo, const void* data, uint8_t* buffer) const {
-  const TZDBFieldDef& visible = VisibleField(fieldNo, 10006);
+  const TZDBFieldDef& visible = VisibleField(fieldNo, ecCursorSetDataFieldNumber);
   WriteRecordField(visible.PhysicalNo, *fieldDefs_, data, buffer);
 }
 
@@ -234,7 +237,8 @@ void TZDBCursor::PadStringFields(uint8_t* buffer) const {
 
 void TZDBCursor::GetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysicalNo) const {
   int32_t physicalNo;
-  const TZDBFieldDef& def = FieldByNumber(fieldNo, byPhysicalNo, 20191, 10317, physicalNo);
+  const TZDBFieldDef& def = FieldByNumber(fieldNo, byPhysicalNo, ecCursorGetValuePhysicalNumber,
+                                          ecGetFieldInvalidNumber, physicalNo);
   if (GetBufferBit(physicalNo, recordBuffer_)) {
     value.SetNull();
     return;
@@ -245,7 +249,8 @@ void TZDBCursor::GetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysi
 void TZDBCursor::SetFieldValue(TZDBVariant& value, int32_t fieldNo, uint8_t* buffer,
                                bool byPhysicalNo) const {
   int32_t physicalNo;
-  const TZDBFieldDef& def = FieldByNumber(fieldNo, byPhysicalNo, 20192, 20193, physicalNo);
+  const TZDBFieldDef& def = FieldByNumber(fieldNo, byPhysicalNo, ecCursorSetValuePhysicalNumber,
+                                          ecCursorSetValueFieldNumber, physicalNo);
   if (!buffer) buffer = recordBuffer_;
   if (!value.IsNull() && value.DataType() != def.BaseType) value.ConvertTo(def.BaseType);
   WriteVariantField(physicalNo, def, value, buffer);
@@ -283,18 +288,20 @@ void TZDBCursor::ResetRecordBitmap() {
 void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
                                const std::vector<std::string>& aliases) {
   if (fieldNames.size() != aliases.size()) {
-    throw EZDBException::CreateFmt(10321, "Error - different list lengths. L1 = %d, L2 = %d",
-                                   static_cast<int32_t>(fieldNames.size()),
-                                   static_cast<int32_t>(aliases.size()));
+    throw EZDBException::CreateFmt(
+        ecCursorProjectionLengths, "Error - different list lengths. L1 = %d, L2 = %d",
+        static_cast<int32_t>(fieldNames.size()), static_cast<int32_t>(aliases.size()));
   }
   if (fieldNames.empty()) {
-    throw EZDBException(10322, "No fields were specified while setting projection");
+    throw EZDBException(ecCursorProjectionEmpty,
+                        "No fields were specified while setting projection");
   }
   auto visible = std::make_unique<TZDBFieldDefs>();
   for (size_t i = 0; i < fieldNames.size(); ++i) {
     const int32_t physicalNo = fieldDefs_ ? fieldDefs_->IndexOfName(fieldNames[i]) : -1;
     if (physicalNo < 0)
-      throw EZDBException::CreateFmt(10323, "Cannot find field %s", fieldNames[i]);
+      throw EZDBException::CreateFmt(ecCursorProjectionFieldNotFound, "Cannot find field %s",
+                                     fieldNames[i]);
     auto def = std::make_unique<TZDBFieldDef>();
     def->Assign(*fieldDefs_->GetFieldDef(physicalNo));
     def->PhysicalNo = physicalNo;

@@ -1,5 +1,6 @@
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/table/ZDBMetaData.h"
 
@@ -42,7 +43,8 @@ int32_t TZDBLocalBLOBStream::Read(void* buffer, int32_t count) {
 }
 
 int32_t TZDBLocalBLOBStream::Write(const void* buffer, int32_t count) {
-  if (mode_ == kRead) throw EZDBException(10115, "Cannot write to read only stream");
+  if (mode_ == kRead)
+    throw EZDBException(ecBlobStreamWriteReadOnly, "Cannot write to read only stream");
   return value_->Write(buffer, count);
 }
 
@@ -55,7 +57,8 @@ int64_t TZDBLocalBLOBStream::Size() {
 }
 
 void TZDBLocalBLOBStream::SetSize(int64_t newSize) {
-  if (mode_ == kRead) throw EZDBException(10116, "Cannot write to read only stream");
+  if (mode_ == kRead)
+    throw EZDBException(ecBlobStreamSizeReadOnly, "Cannot write to read only stream");
   value_->SetSize(newSize);
 }
 

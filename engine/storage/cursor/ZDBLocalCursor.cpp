@@ -43,7 +43,8 @@ TZDBLocalSession* TZDBLocalCursor::LocalSession() const {
 TZDBDatabaseData& TZDBLocalCursor::BindDatabase() {
   TZDBLocalSession* session = LocalSession();
   databaseData_ = session ? session->DatabaseData() : nullptr;
-  if (!databaseData_) throw EZDBException(30399, "Error - database file is not opened.");
+  if (!databaseData_)
+    throw EZDBException(ecSessionNotConnected, "Error - database file is not opened.");
   return *databaseData_;
 }
 
@@ -123,8 +124,8 @@ void TZDBLocalCursor::CreateTableOn(TZDBDatabaseData& db, TZDBTableData& table,
 
 void TZDBLocalCursor::DeleteTable() {
   TableOperation([&](TZDBDatabaseData& db) {
-    RequireTable(db, 20132);
-    TZDBTableData& table = BindTableData(db, 10027);
+    RequireTable(db, ecCursorDeleteNoTable);
+    TZDBTableData& table = BindTableData(db, ecCursorDeleteNoTableData);
     if (session_) ForgetSequenceValues(table);
     table.DropTable(this, false);
     if (!IsDiskTable()) {
@@ -153,21 +154,22 @@ void TZDBLocalCursor::ForgetSequenceValues(TZDBTableData& table) {
 
 void TZDBLocalCursor::EmptyTable() {
   TableOperation([&](TZDBDatabaseData& db) {
-    RequireTable(db, 20133);
-    BindTableData(db, 10073).EmptyTable(this);
+    RequireTable(db, ecCursorEmptyNoTable);
+    BindTableData(db, ecCursorEmptyNoTableData).EmptyTable(this);
   });
 }
 
 void TZDBLocalCursor::RenameTable(std::string_view newName) {
   TableOperation([&](TZDBDatabaseData& db) {
-    RequireTable(db, 20134);
+    RequireTable(db, ecCursorRenameNoTable);
     if (rtl::AnsiUpperCase(newName) != rtl::AnsiUpperCase(tableName_) && db.TableExists(newName)) {
-      throw EZDBException::CreateFmt(30451, "Table %s already exists", newName);
+      throw EZDBException::CreateFmt(ecCursorRenameTableExists, "Table %s already exists", newName);
     }
     if (newName == tableName_) {
-      throw EZDBException::CreateFmt(30452, "Cannot rename table '%s' into itself", tableName_);
+      throw EZDBException::CreateFmt(ecCursorRenameTableItself,
+                                     "Cannot rename table '%s' into itself", tableName_);
     }
-    BindTableData(db, 10151).RenameTable(newName, this);
+    BindTableData(db, ecCursorRenameNoTableData).RenameTable(newName, this);
   });
   tableName_ = std::string(newName);
 }
@@ -228,7 +230,7 @@ void TZDBLocalCursor::Attach(TZDBTableData& tableData) {
 }
 
 void TZDBLocalCursor::InitFieldDefs() {
-  TZDBTableData& table = Table(10260);
+  TZDBTableData& table = Table(ecCursorNoTableData);
   TakeFieldDefs(table.FieldDefs());
   auto constraints = std::make_unique<TZDBConstraintDefs>();
   constraints->Assign(table.ConstraintDefs());
@@ -263,22 +265,22 @@ void TZDBLocalCursor::CloseTable() {
 }
 
 void TZDBLocalCursor::Lock() {
-  Table(10260).Lock();
+  Table(ecCursorNoTableData).Lock();
 }
 
 void TZDBLocalCursor::Unlock() {
-  Table(10261).Unlock();
+  Table(ecCursorUnlockNoTableData).Unlock();
 }
 
 bool TZDBLocalCursor::LockTable(TZDBTableLockType lockType, const TZDBRetryPolicy& budget,
                                 TZDBEditLocks editLocks) {
-  if (!tableData_) throw EZDBException(20221, "Pointer is nil");
+  if (!tableData_) throw EZDBException(ecCursorLockTableNoTableData, "Pointer is nil");
   return tableData_->LockTable(SessionID(), lockType, budget, editLocks);
 }
 
 bool TZDBLocalCursor::UnlockTable(TZDBTableLockType lockType,
                                   const TZDBUnlockTableOptions& options) {
-  if (!tableData_) throw EZDBException(20222, "Pointer is nil");
+  if (!tableData_) throw EZDBException(ecCursorUnlockTableNoTableData, "Pointer is nil");
   return tableData_->UnlockTable(SessionID(), lockType, options);
 }
 
@@ -286,42 +288,43 @@ bool TZDBLocalCursor::UnlockTable(TZDBTableLockType lockType,
 // Definitions and indexes
 
 void TZDBLocalCursor::RenameField(std::string_view oldName, std::string_view newName) {
-  Table(10260).RenameField(oldName, newName);
+  Table(ecCursorNoTableData).RenameField(oldName, newName);
 }
 
 TZDBIndexDefs* TZDBLocalCursor::GetIndexDefs() {
-  TZDBTableData& table = Table(10260);
+  TZDBTableData& table = Table(ecCursorNoTableData);
   TakeIndexDefs(table.IndexDefs());
   return indexDefs_.get();
 }
 
 void TZDBLocalCursor::RefreshDefinitions() {
-  TZDBTableData& table = Table(10260);
+  TZDBTableData& table = Table(ecCursorNoTableData);
   TakeDefinitions(table.IndexDefs(), table.ConstraintDefs());
 }
 
 void TZDBLocalCursor::AddIndex(TZDBIndexDef& indexDef) {
-  TZDBTableData& table = Table(10260);
+  TZDBTableData& table = Table(ecCursorNoTableData);
   if (indexDefs_ && indexDefs_->FindByName(indexDef.Name)) {
-    throw EZDBException::CreateFmt(20022, "Cannot create index '%s'. Index already exists",
-                                   indexDef.Name);
+    throw EZDBException::CreateFmt(ecCursorIndexExists,
+                                   "Cannot create index '%s'. Index already exists", indexDef.Name);
   }
   table.CreateIndex(indexDef, this);
   RefreshDefinitions();
 }
 
 void TZDBLocalCursor::DeleteIndex(std::string_view indexName) {
-  TZDBTableData& table = Table(10260);
+  TZDBTableData& table = Table(ecCursorNoTableData);
   const TZDBIndexDef* def = indexDefs_ ? indexDefs_->FindByName(indexName) : nullptr;
   if (!def) {
-    throw EZDBException::CreateFmt(20021, "Cannot delete index '%s'. Index not found", indexName);
+    throw EZDBException::CreateFmt(ecCursorIndexNotFound,
+                                   "Cannot delete index '%s'. Index not found", indexName);
   }
   table.DropIndex(def->ObjectID, this);
   RefreshDefinitions();
 }
 
 void TZDBLocalCursor::DeleteAllIndexes() {
-  TZDBTableData& table = Table(10260);
+  TZDBTableData& table = Table(ecCursorNoTableData);
   table.DropAllIndexes(this);
   RefreshDefinitions();
 }
@@ -344,7 +347,7 @@ void TZDBLocalCursor::FindOrCreateIndexOnFields(const std::vector<std::string>& 
                                                 const std::vector<std::string>& ascDescList,
                                                 const std::vector<std::string>& caseOptions,
                                                 bool& created, std::string& indexName) {
-  TZDBTableData& table = Table(10260);
+  TZDBTableData& table = Table(ecCursorNoTableData);
   table.FindOrCreateIndexOnFields(*this, PhysicalFieldNames(fieldNames), ascDescList, caseOptions,
                                   created, indexName);
   GetIndexDefs();
@@ -353,14 +356,14 @@ void TZDBLocalCursor::FindOrCreateIndexOnFields(const std::vector<std::string>& 
 bool TZDBLocalCursor::IndexExistsOnFields(const std::vector<std::string>& fieldNames,
                                           const std::vector<std::string>& ascDescList,
                                           const std::vector<std::string>& caseOptions) {
-  return Table(10260).IndexExistsOnFields(*this, PhysicalFieldNames(fieldNames), ascDescList,
-                                          caseOptions);
+  return Table(ecCursorNoTableData)
+      .IndexExistsOnFields(*this, PhysicalFieldNames(fieldNames), ascDescList, caseOptions);
 }
 
 void TZDBLocalCursor::SetIndexFieldNames(const std::vector<std::string>& fieldNames,
                                          const std::vector<std::string>& ascDescList,
                                          const std::vector<std::string>& caseOptions) {
-  TZDBTableLock lock(Table(10260));
+  TZDBTableLock lock(Table(ecCursorNoTableData));
   bool created = false;
   std::string name;
   FindOrCreateIndexOnFields(fieldNames, ascDescList, caseOptions, created, name);
@@ -389,20 +392,20 @@ void TZDBLocalCursor::FreeRecordBuffer(uint8_t*& buffer) {
 }
 
 int64_t TZDBLocalCursor::GetRecordCount() {
-  return Table(10260).GetRecordCount(*this);
+  return Table(ecCursorNoTableData).GetRecordCount(*this);
 }
 
 uint8_t TZDBLocalCursor::GetRecord(TZDBGetRecordMode mode) {
-  TZDBTableLock lock(Table(10260));
+  TZDBTableLock lock(Table(ecCursorNoTableData));
   return tableData_->GetRecord(*this, mode);
 }
 
 void TZDBLocalCursor::SetRecNo(int64_t recNo) {
-  Table(10260).SetRecNo(*this, recNo);
+  Table(ecCursorNoTableData).SetRecNo(*this, recNo);
 }
 
 int64_t TZDBLocalCursor::GetRecNo() {
-  return Table(10260).GetRecNo(*this);
+  return Table(ecCursorNoTableData).GetRecNo(*this);
 }
 
 void TZDBLocalCursor::First() {
@@ -418,9 +421,11 @@ void TZDBLocalCursor::Last() {
 void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
                                      TZDBCursor& destCursor) {
   const std::unique_ptr<TZDBFieldDefs>& source = byPhysicalNo ? fieldDefs_ : visibleFieldDefs_;
-  if (fieldNo < 0 || fieldNo >= CountOf(source)) RaiseBadFieldNo(10501, fieldNo, CountOf(source));
+  if (fieldNo < 0 || fieldNo >= CountOf(source))
+    RaiseBadFieldNo(ecCursorCopySourceFieldNumber, fieldNo, CountOf(source));
   const int32_t destCount = destCursor.VisibleFieldDefs().GetCount();
-  if (destFieldNo < 0 || destFieldNo >= destCount) RaiseBadFieldNo(10502, destFieldNo, destCount);
+  if (destFieldNo < 0 || destFieldNo >= destCount)
+    RaiseBadFieldNo(ecCursorCopyDestFieldNumber, destFieldNo, destCount);
   const int32_t physicalNo =
       byPhysicalNo ? fieldNo : visibleFieldDefs_->GetFieldDef(fieldNo)->PhysicalNo;
   const int32_t destPhysicalNo = destCursor.VisibleFieldDefs().GetFieldDef(destFieldNo)->PhysicalNo;
@@ -443,10 +448,11 @@ void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t
     // A stored value is copied only into a BLOB field of an open table: its
     // bytes mean nothing elsewhere.
     if (!dest || !dest->tableData_ || !IsBlobStorageType(to.BaseType)) {
-      throw EZDBException::CreateFmt(30052, "Cannot cast from '%s' to '%s'",
+      throw EZDBException::CreateFmt(ecConvertCastUnsupported, "Cannot cast from '%s' to '%s'",
                                      StorageTypeName(from.BaseType), StorageTypeName(to.BaseType));
     }
-    const TZDBBLOBBytes bytes = Table(10260).ReadBLOB(SessionID(), physicalNo, recordBuffer_);
+    const TZDBBLOBBytes bytes =
+        Table(ecCursorNoTableData).ReadBLOB(SessionID(), physicalNo, recordBuffer_);
     dest->tableData_->WriteBLOB(destPhysicalNo, bytes, destBuffer);
     return;
   }
@@ -456,7 +462,7 @@ void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t
 }
 
 int64_t TZDBLocalCursor::GetLastAutoincValue(int32_t fieldNo) {
-  return Table(10260).GetLastAutoincValue(fieldNo, session_);
+  return Table(ecCursorNoTableData).GetLastAutoincValue(fieldNo, session_);
 }
 
 void TZDBLocalCursor::BeginBatchUpdate() {
@@ -485,7 +491,7 @@ void TZDBLocalCursor::CancelBatchUpdate() {
 
 bool TZDBLocalCursor::ConstraintsSatisfied(bool isInsert) {
   // A unique key is looked up in its index: holding the table.
-  TZDBTableLock hold(Table(10260));
+  TZDBTableLock hold(Table(ecCursorNoTableData));
   return tableData_->CheckConstraints({.SessionID = SessionID(),
                                        .Buffer = recordBuffer_,
                                        .OldBuffer = oldRecordBuffer_,
@@ -515,18 +521,18 @@ bool TZDBLocalCursor::Locate(std::string_view fieldNames, const rtl::Variant& ke
                              bool caseInsensitive, bool partialKey) {
   const std::unique_ptr<TZDBRecordPredicate> condition =
       Services().CompileKeyCondition(*this, fieldNames, keyValues, caseInsensitive, partialKey);
-  return Table(10260).LocateRecord(*this, condition.get());
+  return Table(ecCursorNoTableData).LocateRecord(*this, condition.get());
 }
 
 bool TZDBLocalCursor::LocateByValue(std::string_view fieldName, uint8_t op,
                                     const TZDBVariant& value) {
   const std::unique_ptr<TZDBRecordPredicate> condition =
       Services().CompileFieldCondition(*this, fieldName, value, op);
-  return Table(10260).LocateRecord(*this, condition.get());
+  return Table(ecCursorNoTableData).LocateRecord(*this, condition.get());
 }
 
 bool TZDBLocalCursor::FindKey(TZDBScanKind mode) {
-  return Table(10260).FindKey(*this, mode);
+  return Table(ecCursorNoTableData).FindKey(*this, mode);
 }
 
 }  // namespace zdb

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
@@ -28,7 +29,7 @@ bool Writes(const TZDBLocalBLOBStream& stream) {
 
 TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(int32_t fieldNo, TZDBBLOBOpenMode mode,
                                                TZDBRecordState state) {
-  TZDBTableLock hold(Table(10260));
+  TZDBTableLock hold(Table(ecCursorNoTableData));
   if (!(tableData_->Database().IsMultiUser() && IsDiskTable())) {
     return OpenBLOBStream(fieldNo, mode);
   }
@@ -57,14 +58,14 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOB(int32_t fieldNo, TZDBBLOBOpenMode
 
 TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(int32_t fieldNo, TZDBBLOBOpenMode mode) {
   const int32_t count = CountOf(visibleFieldDefs_);
-  if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(10110, fieldNo, count);
-  if (!isOpen_) throw EZDBException(10113, "Nil pointer occured");
+  if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(ecCursorOpenBlobFieldNumber, fieldNo, count);
+  if (!isOpen_) throw EZDBException(ecCursorOpenBlobNotOpen, "Nil pointer occured");
   const int32_t physicalNo = visibleFieldDefs_->GetFieldDef(fieldNo)->PhysicalNo;
   if (mode != bmRead) {
     for (const std::unique_ptr<TZDBLocalBLOBStream>& open : blobStreams_) {
-      if (!open) throw EZDBException(10114, "Nil pointer occured");
+      if (!open) throw EZDBException(ecCursorOpenBlobNoStream, "Nil pointer occured");
       if (open->FieldNo() == physicalNo && Writes(*open)) {
-        throw EZDBException::CreateFmt(10115,
+        throw EZDBException::CreateFmt(ecCursorOpenBlobAlreadyOpen,
                                        "BLOB field already opened. FieldNo = %d, FieldName = %s",
                                        physicalNo, fieldDefs_->GetFieldDef(physicalNo)->Name);
       }
@@ -79,16 +80,17 @@ TZDBLocalBLOBStream* TZDBLocalCursor::OpenBLOBStream(int32_t fieldNo, TZDBBLOBOp
 }
 
 void TZDBLocalCursor::CloseBLOB(int32_t fieldNo) {
-  TZDBTableLock hold(Table(10260));
+  TZDBTableLock hold(Table(ecCursorNoTableData));
   const int32_t count = CountOf(visibleFieldDefs_);
-  if (fieldNo < 0 || fieldNo >= count) RaiseBadFieldNo(10118, fieldNo, count);
-  if (!isOpen_) throw EZDBException(10119, "Nil pointer occured");
+  if (fieldNo < 0 || fieldNo >= count)
+    RaiseBadFieldNo(ecCursorCloseBlobFieldNumber, fieldNo, count);
+  if (!isOpen_) throw EZDBException(ecCursorCloseBlobNotOpen, "Nil pointer occured");
   const int32_t physicalNo = visibleFieldDefs_->GetFieldDef(fieldNo)->PhysicalNo;
   TZDBFirstFailure failure;
   for (;;) {
     auto at = blobStreams_.begin();
     for (; at != blobStreams_.end(); ++at) {
-      if (!*at) throw EZDBException(10120, "Nil pointer occured");
+      if (!*at) throw EZDBException(ecCursorCloseBlobNotFound, "Nil pointer occured");
       if ((*at)->FieldNo() == physicalNo) break;
     }
     if (at == blobStreams_.end()) break;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -135,7 +136,7 @@ TZDBRecordChange TZDBLocalCursor::Change() const {
 // Edit
 
 void TZDBLocalCursor::EditRecord() {
-  TZDBTableLock hold(Table(10260));
+  TZDBTableLock hold(Table(ecCursorNoTableData));
   SetResult(rcOK);
   if (IsTemporaryTable()) {
     resultCode_ = rcEditTemporary;
@@ -185,7 +186,7 @@ void TZDBLocalCursor::ReleaseEditLocks(bool inTransaction) {
 // Post
 
 void TZDBLocalCursor::PostRecord(bool isInsert) {
-  TZDBTableLock hold(Table(10260));
+  TZDBTableLock hold(Table(ecCursorNoTableData));
   SetResult(rcOK);
   if (!MultiUser()) {
     WriteRecord(isInsert);
@@ -274,7 +275,7 @@ void TZDBLocalCursor::WriteRecord(bool isInsert) {
 // Delete
 
 void TZDBLocalCursor::DeleteRecord() {
-  TZDBTableLock hold(Table(10260));
+  TZDBTableLock hold(Table(ecCursorNoTableData));
   SetResult(rcOK);
   if (!(MultiUser() && IsDiskTable())) {
     DeleteLockedRecord();
@@ -327,7 +328,7 @@ void TZDBLocalCursor::DeleteLockedRecord() {
 // Cancel
 
 void TZDBLocalCursor::CancelRecord(bool wasInserting) {
-  TZDBTableLock hold(Table(10260));
+  TZDBTableLock hold(Table(ecCursorNoTableData));
   SetResult(rcOK);
   FreeBLOBs(true);
   tableData_->DiscardRecordBLOBCaches(recordBuffer_);

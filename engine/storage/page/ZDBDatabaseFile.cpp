@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
@@ -40,15 +41,15 @@ TZDBDatabaseFile::~TZDBDatabaseFile() {
 
 void TZDBDatabaseFile::CheckOpen(const char* operation) const {
   if (!isOpen_) {
-    throw EZDBException::CreateFmt(30376, "Cannot perform this operation (%s) on a closed file",
-                                   operation);
+    throw EZDBException::CreateFmt(
+        ecFileClosed, "Cannot perform this operation (%s) on a closed file", operation);
   }
 }
 
 void TZDBDatabaseFile::CheckClosed(const char* operation) const {
   if (isOpen_) {
-    throw EZDBException::CreateFmt(30377, "Cannot perform this operation (%s) on a opened file",
-                                   operation);
+    throw EZDBException::CreateFmt(
+        ecFileAlreadyOpen, "Cannot perform this operation (%s) on a opened file", operation);
   }
 }
 
@@ -67,7 +68,8 @@ int64_t TZDBDatabaseFile::SizeForMessage() {
 
 void TZDBDatabaseFile::CreateFile(const std::string& fileName) {
   CheckClosed("CreateFile");
-  if (fileName.empty()) throw EZDBException(30374, "Cannot create file with blank FileName");
+  if (fileName.empty())
+    throw EZDBException(ecFileCreateBlankName, "Cannot create file with blank FileName");
   // Removing first also clears a read-only file out of the way; a file that
   // someone has open is refused by the create below.
   if (os::FileExists(fileName)) os::DeleteFile(fileName);
@@ -77,7 +79,7 @@ void TZDBDatabaseFile::CreateFile(const std::string& fileName) {
   if (!file_.Open(fileName, os::TFileAccess::ReadWrite, os::TFileShare::None,
                   os::TFileDisposition::CreateAlways)) {
     lastError_ = file_.LastError();
-    RaiseSystemError(30361, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s");
+    RaiseSystemError(ecFileCreate, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s");
   }
   isOpen_ = true;
 }
@@ -91,18 +93,18 @@ void TZDBDatabaseFile::OpenFile(const std::string& fileName, os::TFileAccess acc
   // A database file is read, or read and written; others may share reading
   // and writing, reading only, or nothing.
   if (accessMode != os::TFileAccess::Read && accessMode != os::TFileAccess::ReadWrite) {
-    throw EZDBException::CreateFmt(30366, "Unknown Access mode: '%d'",
+    throw EZDBException::CreateFmt(ecFileAccessMode, "Unknown Access mode: '%d'",
                                    static_cast<int32_t>(accessMode));
   }
   if (shareMode == os::TFileShare::Write) {
-    throw EZDBException::CreateFmt(30367, "Unknown Share mode: '%d'",
+    throw EZDBException::CreateFmt(ecFileShareMode, "Unknown Share mode: '%d'",
                                    static_cast<int32_t>(shareMode));
   }
   const os::TFileAccess access = accessMode;
   const os::TFileShare share = shareMode;
   if (!file_.Open(fileName, access, share, os::TFileDisposition::OpenExisting)) {
     lastError_ = file_.LastError();
-    RaiseSystemError(30364, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s");
+    RaiseSystemError(ecFileOpen, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s");
   }
   isOpen_ = true;
 }
@@ -113,7 +115,7 @@ void TZDBDatabaseFile::CloseFile() {
   isOpen_ = false;
   if (!closed) {
     lastError_ = file_.LastError();
-    RaiseSystemError(30365, "Cannot close file:'%s' Error code: %d. ErrorMessage: %s");
+    RaiseSystemError(ecFileClose, "Cannot close file:'%s' Error code: %d. ErrorMessage: %s");
   }
 }
 
@@ -149,7 +151,7 @@ bool TZDBDatabaseFile::Seek(int64_t position) {
 void TZDBDatabaseFile::SeekChecked(int32_t nativeError, int64_t position) {
   if (Seek(position)) return;
   throw EZDBException::CreateFmt(
-      nativeError != 0 ? nativeError : 30372,
+      nativeError != 0 ? nativeError : ecFileSetPosition,
       "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d", position,
       fileName_, PositionForMessage(), SizeForMessage());
 }
@@ -159,7 +161,7 @@ int64_t TZDBDatabaseFile::GetPosition() {
   // The position is kept with the handle; only a dead handle has none.
   if (!file_.IsOpen() && !(ReopenIfLost() && file_.IsOpen())) {
     lastError_ = EBADF;
-    RaiseSystemError(30373,
+    RaiseSystemError(ecFileGetPosition,
                      "Cannot Get File Position. FileName='%s' ErrorCode:%d. ErrorMessage: %s");
   }
   return file_.Position();
@@ -172,7 +174,8 @@ int64_t TZDBDatabaseFile::GetSize() {
   lastError_ = file_.LastError();
   if (ReopenIfLost() && file_.GetSize(size)) return size;
   lastError_ = file_.LastError();
-  RaiseSystemError(30371, "Cannot Get File Size for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
+  RaiseSystemError(ecFileGetSize,
+                   "Cannot Get File Size for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
 }
 
 void TZDBDatabaseFile::SetSize(int64_t size) {
@@ -185,8 +188,8 @@ void TZDBDatabaseFile::SetSize(int64_t size) {
   };
   if (attempt() || (ReopenIfLost() && attempt())) return;
   throw EZDBException::CreateFmt(
-      30370, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s", fileName_,
-      size, lastError_, os::SysErrorMessage(lastError_));
+      ecFileTruncate, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
+      fileName_, size, lastError_, os::SysErrorMessage(lastError_));
 }
 
 bool TZDBDatabaseFile::ReadBuffer(void* buffer, int64_t position, int32_t count) {
@@ -263,7 +266,7 @@ void TZDBDatabaseFile::FlushFileBuffers() {
   lastError_ = file_.LastError();
   if (ReopenIfLost() && file_.Flush()) return;
   lastError_ = file_.LastError();
-  RaiseSystemError(30379,
+  RaiseSystemError(ecFileFlush,
                    "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
 }
 

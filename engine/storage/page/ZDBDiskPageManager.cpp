@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kNotOpened = "Error - database file is not opened.";
 
 [[noreturn]] void RaiseInvalidFormat() {
-  throw EZDBException(20237, "Invalid database format");
+  throw EZDBException(ecDatabaseFormatInvalid, "Invalid database format");
 }
 
 // Sizes a file header may give without sending the arithmetic of pages and
@@ -85,13 +85,14 @@ void TZDBDiskPageManager::PlaceHeader(int64_t headerOffset) {
 void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDBPassword& password,
                                          int16_t pageSize, uint16_t pagesPerExtent) {
   if (file_->IsOpen()) {
-    throw EZDBException::CreateFmt(10461, "Error - database file %s is in use.", fileName);
+    throw EZDBException::CreateFmt(ecPageManagerCreateInUse, "Error - database file %s is in use.",
+                                   fileName);
   }
   if (!ValidGeometry(pageSize, pagesPerExtent)) RaiseInvalidFormat();
   const bool encrypted = !password.Password.empty();
   // An algorithm without a cipher would store the pages plain.
   if (encrypted && password.CryptoAlgorithm > kLastCryptoAlgorithm) {
-    throw EZDBException::CreateFmt(30433, "Unknown encryption algorithm: %d",
+    throw EZDBException::CreateFmt(ecPageManagerCipherUnknown, "Unknown encryption algorithm: %d",
                                    password.CryptoAlgorithm);
   }
 
@@ -116,7 +117,8 @@ void TZDBDiskPageManager::CreateDatabase(const std::string& fileName, const TZDB
     // unopenable with any password: refuse before the file exists.
     if (!EncryptPageData(password.CryptoAlgorithm, encryptionHeader_.CheckBlock,
                          TZDBDatabaseEncryptionHeader::kCheckBlockSize, password.Password)) {
-      throw EZDBException::CreateFmt(30435, "Cannot encipher with encryption algorithm: %d",
+      throw EZDBException::CreateFmt(ecPageManagerCipherCheckBlock,
+                                     "Cannot encipher with encryption algorithm: %d",
                                      password.CryptoAlgorithm);
     }
   }
@@ -136,7 +138,7 @@ void TZDBDiskPageManager::WriteInitialNextObjectID() {
                          &TZDBDiskPageManager::UnlockNextObjectID, lockRetry_);
   if (!lock.Held() || !IsWritable()) return;
   uint8_t bytes[4] = {0, 0, 0, 0};
-  file_->WriteBuffer(bytes, 30406, nextObjectIDOffset_, 4);
+  file_->WriteBuffer(bytes, ecPageManagerObjectIDInit, nextObjectIDOffset_, 4);
 }
 
 bool TZDBDiskPageManager::IsReadOnlyFile(const std::string& fileName, bool& multiUser) {
@@ -164,7 +166,8 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
                                                  const TZDBPassword& password,
                                                  const TZDBOpenMode& mode) {
   if (file_->IsOpen()) {
-    throw EZDBException::CreateFmt(10462, "Error - database file %s is in use.", fileName);
+    throw EZDBException::CreateFmt(ecPageManagerHeaderWrite, "Error - database file %s is in use.",
+                                   fileName);
   }
   TZDBOpenResult result{mode.ReadOnly, mode.MultiUser, false};
   password_ = password;
@@ -205,7 +208,7 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
     {
       TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite,
                              &TZDBDiskPageManager::UnlockWrite, lockRetry_);
-      if (!lock.Held()) throw EZDBException(20230, "Database is locked");
+      if (!lock.Held()) throw EZDBException(ecPageManagerOpenLocked, "Database is locked");
       int64_t offset = 0;
       if (file_->FindHeaderOffset(offset)) headerOffset_ = offset;
       ReadHeader();
@@ -214,7 +217,7 @@ TZDBOpenResult TZDBDiskPageManager::OpenDatabase(const std::string& fileName,
 
     if (!header_.HasSignature()) {
       std::string expected(kDatabaseSignature, sizeof kDatabaseSignature);
-      throw EZDBException::CreateFmt(10470,
+      throw EZDBException::CreateFmt(ecPageManagerSignature,
                                      "Invalid file format. Found signature: '%s', expected: '%s'",
                                      header_.SignatureText(), expected);
     }
@@ -292,17 +295,17 @@ void TZDBDiskPageManager::SyncOrderingPoint(int32_t nativeError) {
 // Header areas
 
 void TZDBDiskPageManager::ReadHeader() {
-  CheckOpen(10459);
+  CheckOpen(ecPageManagerHeaderReadClosed);
   uint8_t bytes[TZDBDatabaseFileHeader::kSize] = {};
-  file_->ReadBufferChecked(bytes, 10464, headerOffset_, sizeof bytes);
+  file_->ReadBufferChecked(bytes, ecPageManagerHeaderRead, headerOffset_, sizeof bytes);
   header_.Decode(bytes);
 }
 
 void TZDBDiskPageManager::WriteHeader() {
-  CheckOpen(10460);
+  CheckOpen(ecPageManagerHeaderWriteClosed);
   uint8_t bytes[TZDBDatabaseFileHeader::kSize];
   header_.Encode(bytes);
-  file_->WriteBuffer(bytes, 10462, headerOffset_, sizeof bytes);
+  file_->WriteBuffer(bytes, ecPageManagerHeaderWrite, headerOffset_, sizeof bytes);
 }
 
 void TZDBDiskPageManager::StoreCounters(int32_t lastUsedPageNo, int32_t totalPageCount,
@@ -338,31 +341,32 @@ void TZDBDiskPageManager::MarkForRepair() noexcept {
 }
 
 void TZDBDiskPageManager::ReadEncryptionHeader() {
-  CheckOpen(30436);
+  CheckOpen(ecPageManagerCipherHeaderReadClosed);
   uint8_t bytes[TZDBDatabaseEncryptionHeader::kSize] = {};
-  file_->ReadBufferChecked(bytes, 30439, encryptionHeaderOffset_, sizeof bytes);
+  file_->ReadBufferChecked(bytes, ecPageManagerCipherHeaderRead, encryptionHeaderOffset_,
+                           sizeof bytes);
   encryptionHeader_.Decode(bytes);
 }
 
 void TZDBDiskPageManager::WriteEncryptionHeader() {
-  CheckOpen(30437);
+  CheckOpen(ecPageManagerCipherHeaderWriteClosed);
   uint8_t bytes[TZDBDatabaseEncryptionHeader::kSize];
   encryptionHeader_.Encode(bytes);
-  file_->WriteBuffer(bytes, 30438, encryptionHeaderOffset_, sizeof bytes);
+  file_->WriteBuffer(bytes, ecPageManagerCipherHeaderWrite, encryptionHeaderOffset_, sizeof bytes);
 }
 
 void TZDBDiskPageManager::ReadLockHeader() {
-  CheckOpen(30441);
+  CheckOpen(ecPageManagerLockHeaderReadClosed);
   uint8_t bytes[2] = {};
-  file_->ReadBufferChecked(bytes, 30442, lockHeaderOffset_, sizeof bytes);
+  file_->ReadBufferChecked(bytes, ecPageManagerLockHeaderRead, lockHeaderOffset_, sizeof bytes);
   lockHeader_.Size = LoadI16(bytes);
 }
 
 void TZDBDiskPageManager::WriteLockHeader() {
-  CheckOpen(30443);
+  CheckOpen(ecPageManagerLockHeaderWriteClosed);
   uint8_t bytes[TZDBDatabaseLockHeader::kSize] = {};
   StoreI16(bytes, lockHeader_.Size);
-  file_->WriteBuffer(bytes, 30444, lockHeaderOffset_, sizeof bytes);
+  file_->WriteBuffer(bytes, ecPageManagerLockHeaderWrite, lockHeaderOffset_, sizeof bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -371,7 +375,8 @@ void TZDBDiskPageManager::WriteLockHeader() {
 int64_t TZDBDiskPageManager::GetPageOffset(int32_t pageNo) const {
   // Every negative number is refused, not only -1: a damaged page link must
   // not turn into an offset inside the header area.
-  if (pageNo < 0) throw EZDBException::CreateFmt(10471, "Invalid PageNo = %d", pageNo);
+  if (pageNo < 0)
+    throw EZDBException::CreateFmt(ecPageManagerPageNumber, "Invalid PageNo = %d", pageNo);
   return firstPageOffset_ + static_cast<int64_t>(pageNo) * PageSize();
 }
 
@@ -403,7 +408,8 @@ bool TZDBDiskPageManager::ReadPage(TZDBPage* page) {
     } else {
       DecryptPageData(page->CryptoAlgorithm(), page->GetData(), PageDataSize(), password_.Password);
       if (UpdateCRC32(0, page->GetData(), PageDataSize()) != page->CRC32()) {
-        throw EZDBException::CreateFmt(30446, "Decrypt page error. Check CRC failed. PageNo: %d",
+        throw EZDBException::CreateFmt(ecPageManagerPageChecksum,
+                                       "Decrypt page error. Check CRC failed. PageNo: %d",
                                        page->PageNo());
       }
     }
@@ -436,14 +442,15 @@ const uint8_t* TZDBDiskPageManager::PrepareWrite(TZDBPage* page, uint8_t* cipher
   std::memcpy(cipherBuffer, page->GetBuffer(), PageSize());
   if (!EncryptPageData(password_.CryptoAlgorithm, cipherBuffer + PageHeaderSize(), PageDataSize(),
                        password_.Password)) {
-    throw EZDBException::CreateFmt(30455, "Cannot encipher page. PageNo: %d", page->PageNo());
+    throw EZDBException::CreateFmt(ecPageManagerPageEncipher, "Cannot encipher page. PageNo: %d",
+                                   page->PageNo());
   }
   return cipherBuffer;
 }
 
 void TZDBDiskPageManager::WritePage(TZDBPage* page) {
   const uint8_t* stored = PrepareWrite(page, writeBuffer_.get());
-  file_->WriteBuffer(stored, 10469, GetPageOffset(page->PageNo()), PageSize());
+  file_->WriteBuffer(stored, ecPageManagerPageWrite, GetPageOffset(page->PageNo()), PageSize());
 }
 
 void TZDBDiskPageManager::WritePages(TZDBPage* const* pages, int32_t count) {
@@ -457,33 +464,36 @@ void TZDBDiskPageManager::WritePages(TZDBPage* const* pages, int32_t count) {
     // Plain: the page's own bytes are stored, the cipher buffer unused.
     writePieces_.push_back({PrepareWrite(pages[i], writeBuffer_.get()), PageSize()});
   }
-  file_->WritePieces(writePieces_.data(), count, 10469, GetPageOffset(pages[0]->PageNo()));
+  file_->WritePieces(writePieces_.data(), count, ecPageManagerPageWrite,
+                     GetPageOffset(pages[0]->PageNo()));
 }
 
 void TZDBDiskPageManager::ReadFromPage(void* buffer, int32_t pageNo, uint16_t count,
                                        uint16_t offset) {
   if (offset + count > PageSize()) {
-    throw EZDBException::CreateFmt(10476, "Error - invalid page offset = %d, page size = %d",
+    throw EZDBException::CreateFmt(ecPageManagerPartReadOffset,
+                                   "Error - invalid page offset = %d, page size = %d",
                                    offset + count, static_cast<int32_t>(PageSize()));
   }
-  file_->ReadBufferChecked(buffer, 10474, GetPageOffset(pageNo) + offset, count);
+  file_->ReadBufferChecked(buffer, ecPageManagerPartRead, GetPageOffset(pageNo) + offset, count);
 }
 
 void TZDBDiskPageManager::WriteToPage(const void* buffer, int32_t pageNo, uint16_t count,
                                       uint16_t offset) {
   if (offset + count > PageSize()) {
-    throw EZDBException::CreateFmt(10477, "Error - invalid page offset = %d, page size = %d",
+    throw EZDBException::CreateFmt(ecPageManagerPartWriteOffset,
+                                   "Error - invalid page offset = %d, page size = %d",
                                    offset + count, static_cast<int32_t>(PageSize()));
   }
-  file_->WriteBuffer(buffer, 10475, GetPageOffset(pageNo) + offset, count);
+  file_->WriteBuffer(buffer, ecPageManagerPartWrite, GetPageOffset(pageNo) + offset, count);
 }
 
 int32_t TZDBDiskPageManager::ReadStoredModificationID(int32_t pageNo) {
   if (!IsMultiUser()) return kFreedModificationID;
   try {
     uint8_t bytes[4] = {};
-    file_->ReadBufferChecked(bytes, 20197, GetPageOffset(pageNo) + TZDBPageHeader::kModificationID,
-                             4);
+    file_->ReadBufferChecked(bytes, ecPageManagerMarkRead,
+                             GetPageOffset(pageNo) + TZDBPageHeader::kModificationID, 4);
     return LoadI32(bytes);
   } catch (...) {
     return kFreedModificationID;
@@ -526,7 +536,8 @@ void TZDBDiskPageManager::FreePage(int32_t pageNo) {
   // here: a commit has just read it, and a rollback frees only pages this
   // manager allocated.
   if (pageNo >= header_.TotalPageCount) {
-    throw EZDBException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
+    throw EZDBException::CreateFmt(ecPageNotAddressable,
+                                   "Page: %d cannot be addressed. TotalPageCount=%d", pageNo,
                                    header_.TotalPageCount);
   }
   StampFreed(pageNo);
@@ -541,12 +552,12 @@ void TZDBDiskPageManager::StampFreed(int32_t pageNo) {
   constexpr int kFrom = TZDBPageHeader::kModificationID;
   constexpr int kCount = TZDBPageHeader::kCRC32 + 4 - kFrom;
   uint8_t bytes[kCount] = {};
-  file_->ReadBufferChecked(bytes, 20197, GetPageOffset(pageNo) + kFrom, kCount);
+  file_->ReadBufferChecked(bytes, ecPageManagerMarkRead, GetPageOffset(pageNo) + kFrom, kCount);
   if (LoadI32(bytes) == kFreedModificationID) return;
   StoreI32(bytes, kFreedModificationID);
   uint8_t* crc = bytes + TZDBPageHeader::kCRC32 - kFrom;
   StoreU32(crc, ~LoadU32(crc));
-  file_->WriteBuffer(bytes, 20198, GetPageOffset(pageNo) + kFrom, kCount);
+  file_->WriteBuffer(bytes, ecPageManagerMarkWrite, GetPageOffset(pageNo) + kFrom, kCount);
 }
 
 bool TZDBDiskPageManager::IsPageIntact(const TZDBPage& page) const {
@@ -568,7 +579,7 @@ void TZDBDiskPageManager::CheckPageToRead(int32_t pageNo) {
 int32_t TZDBDiskPageManager::GetPageCount() {
   AssertInSection();
   TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite);
-  if (!lock.Held()) throw EZDBException(20236, "Database is locked");
+  if (!lock.Held()) throw EZDBException(ecDatabaseLocked, "Database is locked");
   ReadHeader();
   lock.Release();
   return header_.TotalPageCount;
@@ -595,21 +606,22 @@ void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   // The key is made before anything is written, so that no page of the
   // commit can fail to be enciphered (nor be written in the clear).
   if (IsEncrypted() && !pageKeys_.Prepare(password_.CryptoAlgorithm, password_.Password)) {
-    throw EZDBException::CreateFmt(30454, "Cannot encipher with encryption algorithm: %d",
+    throw EZDBException::CreateFmt(ecPageManagerCipherCommit,
+                                   "Cannot encipher with encryption algorithm: %d",
                                    password_.CryptoAlgorithm);
   }
   TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockWrite, &TZDBDiskPageManager::UnlockWrite,
                          lockRetry_);
-  if (!lock.Held()) throw EZDBException(20213, "Database is locked");
+  if (!lock.Held()) throw EZDBException(ecPageManagerCommitLocked, "Database is locked");
   ReadHeader();  // counts and counter of other processes
   // Under the write lock no other change is running: a mark found here was
   // left by one that was interrupted (a crash, a failed write, here or in
   // another process). This commit does not make that file consistent, so
   // the mark stays for the next open to report.
   const bool marked = BeginUnsafeChange();
-  SyncOrderingPoint(30417);
+  SyncOrderingPoint(ecCommitSyncBeforePages);
   TZDBPageManager::ApplyChanges(sessionID);
-  SyncOrderingPoint(30418);
+  SyncOrderingPoint(ecCommitSyncBeforeHeader);
   header_.ChangeCounter = static_cast<int32_t>(static_cast<uint32_t>(header_.ChangeCounter) + 1);
   EndUnsafeChange(marked);
   lock.Release();
@@ -667,16 +679,18 @@ bool TZDBDiskPageManager::IsPageRegionLocked(int32_t pageNo, int32_t offsetInPag
 
 int32_t TZDBDiskPageManager::GetNextObjectID() {
   AssertInSection();
-  if (!file_->IsOpen()) throw EZDBException(30399, kNotOpened);
+  if (!file_->IsOpen()) throw EZDBException(ecSessionNotConnected, kNotOpened);
   TZDBByteLockGuard lock(*this, &TZDBDiskPageManager::LockNextObjectID,
                          &TZDBDiskPageManager::UnlockNextObjectID, lockRetry_);
-  if (!lock.Held()) throw EZDBException(30401, "Cannot get NextObjectID. File area is Locked.");
+  if (!lock.Held())
+    throw EZDBException(ecPageManagerObjectIDLocked,
+                        "Cannot get NextObjectID. File area is Locked.");
   uint8_t bytes[4] = {};
-  file_->ReadBufferChecked(bytes, 30400, nextObjectIDOffset_, 4);
+  file_->ReadBufferChecked(bytes, ecPageManagerObjectIDRead, nextObjectIDOffset_, 4);
   int32_t result = static_cast<int32_t>(LoadU32(bytes) + 1);
   if (IsWritable()) {
     StoreI32(bytes, result);
-    file_->WriteBuffer(bytes, 30404, nextObjectIDOffset_, 4);
+    file_->WriteBuffer(bytes, ecPageManagerObjectIDWrite, nextObjectIDOffset_, 4);
   } else {
     // Read-only sessions store nothing; a random offset makes clashes
     // between them unlikely.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -63,7 +64,7 @@ void TZDBMemoryPageManager::RequireAllocated(int32_t pageNo, int32_t code) const
 }
 
 uint8_t* TZDBMemoryPageManager::PageBuffer(int32_t pageNo) const {
-  RequireAllocated(pageNo, 10392);
+  RequireAllocated(pageNo, ecMemoryPageNotAllocated);
   return buffers_[static_cast<size_t>(pageNo)];
 }
 
@@ -89,11 +90,12 @@ void TZDBMemoryPageManager::AllocatePage(TZDBPage* page) {
   }
   if (pageNo >= capacity_) {
     // Clamped: the page numbers of a page manager are Int32.
-    if (capacity_ > INT32_MAX - kGrowth) throw EZDBException(20037, "Page allocation not released");
+    if (capacity_ > INT32_MAX - kGrowth)
+      throw EZDBException(ecPageAllocationExhausted, "Page allocation not released");
     bits_.SetSize(capacity_ + kGrowth);
     capacity_ += kGrowth;
   }
-  if (bits_.GetBit(pageNo)) RaiseNotAllocated(20037);
+  if (bits_.GetBit(pageNo)) RaiseNotAllocated(ecPageAllocationExhausted);
   EnsureBuffer(pageNo);
   bits_.SetBit(pageNo, true);
   ++allocatedCount_;
@@ -106,7 +108,7 @@ void TZDBMemoryPageManager::AllocatePage(TZDBPage* page) {
 
 void TZDBMemoryPageManager::FreePage(int32_t pageNo) {
   AssertInSection();
-  RequireAllocated(pageNo, 10392);
+  RequireAllocated(pageNo, ecMemoryPageNotAllocated);
   bits_.SetBit(pageNo, false);
   --allocatedCount_;
   pageCount_ = allocatedCount_;
@@ -115,14 +117,14 @@ void TZDBMemoryPageManager::FreePage(int32_t pageNo) {
 
 bool TZDBMemoryPageManager::ReadPage(TZDBPage* page) {
   AssertInSection();
-  RequireAllocated(page->PageNo(), 10392);
+  RequireAllocated(page->PageNo(), ecMemoryPageNotAllocated);
   page->BorrowBuffer(buffers_[static_cast<size_t>(page->PageNo())]);
   return true;
 }
 
 void TZDBMemoryPageManager::WritePage(TZDBPage* page) {
   AssertInSection();
-  RequireAllocated(page->PageNo(), 10393);
+  RequireAllocated(page->PageNo(), ecMemoryPageWriteNotAllocated);
   uint8_t* block = buffers_[static_cast<size_t>(page->PageNo())];
   if (page->GetBuffer() == block) return;
   std::memcpy(block, page->GetBuffer(), kPageSize);
@@ -131,42 +133,45 @@ void TZDBMemoryPageManager::WritePage(TZDBPage* page) {
 
 void TZDBMemoryPageManager::SaveToStream(rtl::TStream& stream) {
   AssertInSection();
-  WriteI32(stream, capacity_, 10362);
-  WriteI32(stream, MaxPageNo(), 10363);
-  WriteI32(stream, kGrowth, 10364);
-  WriteU16(stream, kPageSize, 10365);
-  WriteU16(stream, 0, 10366);
-  WriteI32(stream, allocatedCount_, 10367);
+  WriteI32(stream, capacity_, ecMemoryPagesWriteCapacity);
+  WriteI32(stream, MaxPageNo(), ecMemoryPagesWriteMaxPageNo);
+  WriteI32(stream, kGrowth, ecMemoryPagesWriteGrowth);
+  WriteU16(stream, kPageSize, ecMemoryPagesWritePageSize);
+  WriteU16(stream, 0, ecMemoryPagesWriteHeaderSize);
+  WriteI32(stream, allocatedCount_, ecMemoryPagesWriteAllocated);
   bits_.SaveToStream(stream);
   static const uint8_t kZeros[kPageSize] = {};
   for (int32_t pageNo = 0; pageNo < capacity_; ++pageNo) {
     const uint8_t* block = static_cast<size_t>(pageNo) < buffers_.size()
                                ? buffers_[static_cast<size_t>(pageNo)]
                                : nullptr;
-    WriteStreamChecked(block ? block : kZeros, kPageSize, stream, 10368);
+    WriteStreamChecked(block ? block : kZeros, kPageSize, stream, ecMemoryPagesWritePage);
   }
 }
 
 void TZDBMemoryPageManager::LoadFromStream(rtl::TStream& stream) {
   AssertInSection();
-  const int32_t capacity = ReadI32(stream, 10369);
-  const int32_t maxPageNo = ReadI32(stream, 10370);
-  const int32_t growth = ReadI32(stream, 10371);
-  const uint16_t pageSize = ReadU16(stream, 10372);
-  const uint16_t headerSize = ReadU16(stream, 10373);
-  const int32_t allocated = ReadI32(stream, 10374);
+  const int32_t capacity = ReadI32(stream, ecMemoryPagesReadCapacity);
+  const int32_t maxPageNo = ReadI32(stream, ecMemoryPagesReadMaxPageNo);
+  const int32_t growth = ReadI32(stream, ecMemoryPagesReadGrowth);
+  const uint16_t pageSize = ReadU16(stream, ecMemoryPagesReadPageSize);
+  const uint16_t headerSize = ReadU16(stream, ecMemoryPagesReadHeaderSize);
+  const int32_t allocated = ReadI32(stream, ecMemoryPagesReadAllocated);
   // Every number is checked before anything is allocated for it.
-  if (capacity < 0 || capacity > INT32_MAX - kGrowth) RaiseBadStream(10369);
-  if (maxPageNo < 0 || (capacity > 0 && maxPageNo >= capacity)) RaiseBadStream(10370);
-  if (growth <= 0) RaiseBadStream(10371);
-  if (pageSize != kPageSize) RaiseBadStream(10372);
-  if (headerSize != 0) RaiseBadStream(10373);
-  if (allocated < 0 || allocated > capacity) RaiseBadStream(10374);
+  if (capacity < 0 || capacity > INT32_MAX - kGrowth) RaiseBadStream(ecMemoryPagesReadCapacity);
+  if (maxPageNo < 0 || (capacity > 0 && maxPageNo >= capacity))
+    RaiseBadStream(ecMemoryPagesReadMaxPageNo);
+  if (growth <= 0) RaiseBadStream(ecMemoryPagesReadGrowth);
+  if (pageSize != kPageSize) RaiseBadStream(ecMemoryPagesReadPageSize);
+  if (headerSize != 0) RaiseBadStream(ecMemoryPagesReadHeaderSize);
+  if (allocated < 0 || allocated > capacity) RaiseBadStream(ecMemoryPagesReadAllocated);
 
   TZDBBitsArray bits;
   bits.LoadFromStream(stream);
-  if (bits.BitCount() != capacity || bits.SetCount() != allocated) RaiseBadStream(10374);
-  if (int64_t{capacity} * kPageSize > stream.Size() - stream.Position()) RaiseBadStream(10375);
+  if (bits.BitCount() != capacity || bits.SetCount() != allocated)
+    RaiseBadStream(ecMemoryPagesReadAllocated);
+  if (int64_t{capacity} * kPageSize > stream.Size() - stream.Position())
+    RaiseBadStream(ecMemoryPagesReadPages);
 
   std::vector<uint8_t*> buffers(static_cast<size_t>(capacity), nullptr);
   {
@@ -175,7 +180,7 @@ void TZDBMemoryPageManager::LoadFromStream(rtl::TStream& stream) {
     });
     for (uint8_t*& block : buffers) {
       block = static_cast<uint8_t*>(ZDBMemoryManager->GetMem(kPageSize));
-      ReadStreamChecked(block, kPageSize, stream, 10375);
+      ReadStreamChecked(block, kPageSize, stream, ecMemoryPagesReadPages);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -32,7 +33,7 @@ constexpr int32_t kLastPageType = ptTableIndex;
 
 std::string PageTypeName(int32_t pageType) {
   if (pageType < 0 || pageType > kLastPageType) {
-    throw EZDBException::CreateFmt(30382, "Unknown Page Type: (%d)", pageType);
+    throw EZDBException::CreateFmt(ecPageTypeUnknown, "Unknown Page Type: (%d)", pageType);
   }
   return kPageTypeNames[pageType];
 }
@@ -134,8 +135,9 @@ int32_t TZDBPage::GetHeaderSize() const {
 }
 
 void TZDBPage::SetBufferSize(int32_t newSize) {
-  if (buffer_ == nullptr) throw EZDBException(20038, "Invalid page buffer. Buffer is Nil");
-  if (newSize < manager_->PageSize()) throw EZDBException(20039, "Invalid page modification");
+  if (buffer_ == nullptr) throw EZDBException(ecPageNoBuffer, "Invalid page buffer. Buffer is Nil");
+  if (newSize < manager_->PageSize())
+    throw EZDBException(ecPageModificationInvalid, "Invalid page modification");
   if (ownsBuffer_) {
     ZDBMemoryManager->ReallocMem(buffer_, false, newSize);
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 
 namespace zdb {
@@ -61,12 +62,13 @@ void TZDBSortedPageList::Add(TZDBPage* page) {
 }
 
 void TZDBSortedPageList::Delete(int32_t pageNo) {
-  if (count_ == 0) throw EZDBException(20165, "TSortedPageList.Delete - no elements in array!");
+  if (count_ == 0)
+    throw EZDBException(ecPageListDeleteEmpty, "TSortedPageList.Delete - no elements in array!");
   size_t i = IndexOf(pageNo);
   if (i == npos) {
     throw EZDBException::CreateFmt(
-        20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d", pageNo,
-        count_);
+        ecPageListDeleteNotFound,
+        "TSortedPageList.Delete - element not found, key = %d, itemCount = %d", pageNo, count_);
   }
   Unlink(slots_[i].page);
   // Backward-shift deletion: move later members of the probe run into the
@@ -88,7 +90,8 @@ void TZDBSortedPageList::Delete(int32_t pageNo) {
 
 void TZDBSortedPageList::Touch(TZDBPage* page) {
   size_t i = IndexOf(page->pageNo_);
-  if (i == npos || slots_[i].page != page) throw EZDBException(20167, "Page not found");
+  if (i == npos || slots_[i].page != page)
+    throw EZDBException(ecPageListPageNotFound, "Page not found");
   TouchListed(page);
 }
 

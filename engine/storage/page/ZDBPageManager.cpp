@@ -30,7 +30,7 @@ constexpr size_t kSparePages = 32;
 constexpr size_t kMaxRunPages = 1024;
 
 [[noreturn]] void RaiseInvalidSession() {
-  throw EZDBException(20186, "Invalid Session ID");
+  throw EZDBException(ecPageSessionInvalid, "Invalid Session ID");
 }
 
 // A different seed for every manager of the process.
@@ -63,7 +63,7 @@ int32_t TZDBPageManager::GetPageCount() {
 void TZDBPageManager::SetPageGeometry(int32_t pageSize, int32_t headerSize) {
   if ((headerSize != 0 && headerSize != kPageHeaderSize) || pageSize <= headerSize ||
       pageSize > 0xFFFF) {
-    throw EZDBException(20039, "Invalid page modification");
+    throw EZDBException(ecPageModificationInvalid, "Invalid page modification");
   }
   pageSize_ = static_cast<uint16_t>(pageSize);
   pageHeaderSize_ = static_cast<uint16_t>(headerSize);
@@ -168,7 +168,7 @@ TZDBPageRef TZDBPageManager::AddNewPage(int32_t sessionID, int16_t pageType) {
     TZDBOnFailure destroy([&] { DestroyPage(page); });
     AllocatePage(page);
     if (page->pageNo_ == -1 || entry->ChangedPages.Find(page->pageNo_) != nullptr) {
-      throw EZDBException(20064, "Invalid page number");
+      throw EZDBException(ecPageNumberInvalid, "Invalid page number");
     }
   }
   page->dirty_ = true;
@@ -234,7 +234,7 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
       // Checked before a refresh, which must not rewrite a page that another
       // session is using.
       if (page->useCount_ > 0 && page->sessionID_ != sessionID) {
-        throw EZDBException(20090, "Page is used by other session");
+        throw EZDBException(ecPageUsedByOtherSession, "Page is used by other session");
       }
       if (check == TZDBCacheCheck::Validate && !IsCachedPageValid(sessionID, *page)) {
         RunUndoingOnFailure(
@@ -267,7 +267,7 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
             if (pageHeaderSize_ > 0 && expectedType != kAnyPageType &&
                 page->PageType() != expectedType) {
               throw EZDBException::CreateFmt(
-                  20153,
+                  ecPageTypeMismatch,
                   "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
                   static_cast<int32_t>(expectedType), static_cast<int32_t>(page->PageType()));
             }
@@ -283,7 +283,7 @@ TZDBPageRef TZDBPageManager::GetPage(int32_t sessionID, int32_t pageNo, TZDBCach
   }
 
   if (page->useCount_ > 0 && page->sessionID_ != sessionID) {
-    throw EZDBException(20090, "Page is used by other session");
+    throw EZDBException(ecPageUsedByOtherSession, "Page is used by other session");
   }
   return TakeUse(entry, page);
 }
@@ -374,10 +374,11 @@ void TZDBPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
 void TZDBPageManager::CheckChangesApplicable(int32_t sessionID) const {
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
-  if (entry->SharedInUse > 0) throw EZDBException(20152, "Some session pages not released");
+  if (entry->SharedInUse > 0)
+    throw EZDBException(ecPageSessionPagesHeld, "Some session pages not released");
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
-    if (!p->dirty_) throw EZDBException(20085, "Invalid page");
-    if (p->useCount_ > 0) throw EZDBException(20086, "Cannot write used page");
+    if (!p->dirty_) throw EZDBException(ecPageWriteNotDirty, "Invalid page");
+    if (p->useCount_ > 0) throw EZDBException(ecPageWriteInUse, "Cannot write used page");
   }
 }
 
@@ -515,8 +516,8 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
   if (entry == nullptr) return;
   ++changeEpoch_, ++hintGeneration_;
   for (TZDBPage* p = entry->ChangedPages.FindOldest(); p; p = TZDBSortedPageList::Newer(p)) {
-    if (!p->dirty_) throw EZDBException(20087, "Invalid index page");
-    if (p->useCount_ > 0) throw EZDBException(20088, "Cannot remove used page");
+    if (!p->dirty_) throw EZDBException(ecPageRemoveNotDirty, "Invalid index page");
+    if (p->useCount_ > 0) throw EZDBException(ecPageRemoveInUse, "Cannot remove used page");
   }
   DestroyAll(entry->ChangedPages);
   DropLinks(entry);
@@ -545,7 +546,8 @@ void TZDBPageManager::StageLink(int32_t sessionID, int32_t pageNo) {
   AssertInSection();
   SessionEntry* entry = FindOrAddSession(sessionID);
   TZDBPage* page = entry->ChangedPages.Find(pageNo);
-  if (page == nullptr || page->buffer_ == nullptr) throw EZDBException(20085, "Invalid page");
+  if (page == nullptr || page->buffer_ == nullptr)
+    throw EZDBException(ecPageWriteNotDirty, "Invalid page");
   // Staged once: a later change of the same page goes with the link.
   for (const TZDBPage* p : entry->StagedPages) {
     if (p->pageNo_ == pageNo) return;
@@ -573,7 +575,7 @@ bool TZDBPageManager::IsNewPage(int32_t sessionID, int32_t pageNo) const {
 void TZDBPageManager::CheckNoPendingChanges() const {
   for (const auto& entry : sessions_) {
     if (entry && entry->ChangedPages.Count() > 0) {
-      throw EZDBException(20097, "Cannot free non-commited pages");
+      throw EZDBException(ecPageFreeUncommitted, "Cannot free non-commited pages");
     }
   }
 }

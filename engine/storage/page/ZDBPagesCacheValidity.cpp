@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/page/ZDBPage.h"
 
@@ -54,7 +55,7 @@ bool TZDBDTPCSessionInfo::GetCurrentValue(int32_t& value) {
 
 TZDBDTPCSessionInfo& TZDBDiskTablePagesCacheManager::Session(int32_t sessionID) {
   if (sessionID < -2 || sessionID > kMaxSessionID) {
-    throw EZDBException(20186, "Invalid Session ID");
+    throw EZDBException(ecPageSessionInvalid, "Invalid Session ID");
   }
   size_t index = static_cast<size_t>(sessionID + 2);
   if (index >= sessions_.size()) sessions_.resize(index + 1);

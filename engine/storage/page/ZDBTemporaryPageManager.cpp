@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
@@ -55,13 +56,15 @@ void TZDBTemporaryPageManager::TakeNumber(int32_t pageNo) {
 void TZDBTemporaryPageManager::AllocatePage(TZDBPage* page) {
   AssertInSection();
   if (!disableTempFiles_ && pageCountHigh_ >= memoryPageLimit_) {
-    if (pageCountHigh_ == INT32_MAX) throw EZDBException(20037, "Page allocation not released");
+    if (pageCountHigh_ == INT32_MAX)
+      throw EZDBException(ecPageAllocationExhausted, "Page allocation not released");
     const int32_t pageNo = pageCountHigh_;
     TZDBFileStream& file = File();
     const int64_t needed = (int64_t{pageNo} + 1) * kPageSize;
     if (file.Size() < needed) {
       file.SetSize(needed * 3 / 2);
-      if (file.Size() < needed) throw EZDBException(10125, "Error writing to stream");
+      if (file.Size() < needed)
+        throw EZDBException(ecTemporaryFileWrite, "Error writing to stream");
     }
     page->SetPageNo(pageNo);
     page->AllocateBuffer();
@@ -74,7 +77,7 @@ void TZDBTemporaryPageManager::AllocatePage(TZDBPage* page) {
 
 void TZDBTemporaryPageManager::FreePage(int32_t pageNo) {
   AssertInSection();
-  RequireAllocated(pageNo, 10396);
+  RequireAllocated(pageNo, ecTemporaryPageNotAllocated);
   if (IsMemoryPage(pageNo)) memoryPages_.FreePage(pageNo);
   bits_.SetBit(pageNo, false);
   --allocatedCount_;
@@ -84,9 +87,9 @@ void TZDBTemporaryPageManager::FreePage(int32_t pageNo) {
 bool TZDBTemporaryPageManager::ReadPage(TZDBPage* page) {
   AssertInSection();
   const int32_t pageNo = page->PageNo();
-  RequireAllocated(pageNo, 10396);
+  RequireAllocated(pageNo, ecTemporaryPageNotAllocated);
   if (IsMemoryPage(pageNo)) return memoryPages_.ReadPage(page);
-  if (!file_) throw EZDBException(30482, "Invalid pointer");
+  if (!file_) throw EZDBException(ecTemporaryPageNoFile, "Invalid pointer");
   page->ReserveBuffer();
   file_->SetPosition(int64_t{pageNo} * kPageSize);
   const int32_t read = std::max(file_->Read(page->GetBuffer(), kPageSize), 0);
@@ -99,14 +102,14 @@ bool TZDBTemporaryPageManager::ReadPage(TZDBPage* page) {
 void TZDBTemporaryPageManager::WritePage(TZDBPage* page) {
   AssertInSection();
   const int32_t pageNo = page->PageNo();
-  RequireAllocated(pageNo, 10397);
+  RequireAllocated(pageNo, ecTemporaryPageWriteNotAllocated);
   if (IsMemoryPage(pageNo)) {
     memoryPages_.WritePage(page);
     return;
   }
   TZDBFileStream& file = File();
-  SeekStreamChecked(file, 10125, int64_t{pageNo} * kPageSize);
-  WriteStreamChecked(page->GetBuffer(), kPageSize, file, 10125);
+  SeekStreamChecked(file, ecTemporaryFileWrite, int64_t{pageNo} * kPageSize);
+  WriteStreamChecked(page->GetBuffer(), kPageSize, file, ecTemporaryFileWrite);
 }
 
 }  // namespace zdb

@@ -1,5 +1,6 @@
 #include "engine/storage/record/ZDBBlobCache.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 
@@ -28,7 +29,7 @@ uint32_t TZDBBlobCache::Add(TZDBBlobCacheEntry*& entry) {
   uint32_t index = freeHead_;
   if (index == kNone) {
     if (slots_.size() >= kIndexMask) {
-      throw EZDBException(20154, "Too many BLOB values in memory");
+      throw EZDBException(ecBlobCacheFull, "Too many BLOB values in memory");
     }
     slots_.emplace_back();
     index = static_cast<uint32_t>(slots_.size() - 1);

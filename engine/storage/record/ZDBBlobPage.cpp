@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/page/ZDBPage.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int32_t kCountSize = 2;
 
 [[noreturn]] void RaiseDamagedPage() {
-  throw EZDBException(20291, "Cannot read BLOB field value");
+  throw EZDBException(ecBlobValueDamaged, "Cannot read BLOB field value");
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ int16_t TZDBSmallBlobPage::NewBlobID() const {
     if (FindEntry(static_cast<int16_t>(candidate)) < 0) return static_cast<int16_t>(candidate);
     candidate = next(candidate);
   }
-  throw EZDBException(20172, "Invalid blob field ID");
+  throw EZDBException(ecBlobPageNoFreeID, "Invalid blob field ID");
 }
 
 int16_t TZDBSmallBlobPage::AddBlob(const TZDBBLOBInfo& info, const uint8_t* data) {
@@ -87,7 +88,7 @@ int16_t TZDBSmallBlobPage::AddBlob(const TZDBBLOBInfo& info, const uint8_t* data
 
 int32_t TZDBSmallBlobPage::DeleteBlob(int16_t id) {
   const int32_t offset = FindEntry(id);
-  if (offset < 0) throw EZDBException(20171, "Cannot find blob field");
+  if (offset < 0) throw EZDBException(ecBlobFieldNotFound, "Cannot find blob field");
   const int32_t freed = kEntryHeaderSize + EntryDataSize(offset);
   const int32_t end = EntriesEnd();
   std::memmove(data_ + offset, data_ + offset + freed, static_cast<size_t>(end - offset - freed));

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -19,7 +20,7 @@ namespace zdb {
 namespace {
 
 [[noreturn]] void RaiseDamagedValue() {
-  throw EZDBException(20291, "Cannot read BLOB field value");
+  throw EZDBException(ecBlobValueDamaged, "Cannot read BLOB field value");
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ TZDBDiskBlobManager::~TZDBDiskBlobManager() {
 }
 
 void TZDBDiskBlobManager::CheckCacheReleased() const {
-  if (Cache.Count() > 0) throw EZDBException(20150, "Blob cache not released");
+  if (Cache.Count() > 0) throw EZDBException(ecBlobCacheNotReleased, "Blob cache not released");
 }
 
 void TZDBDiskBlobManager::CreateStorage() {
@@ -70,7 +71,7 @@ int32_t TZDBDiskBlobManager::FieldOffset(int32_t fieldNo) const {
   const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
   if (fieldNo < 0 || fieldNo >= defs.GetCount() ||
       !IsBlobStorageType(defs.GetFieldDef(fieldNo)->BaseType)) {
-    throw EZDBException(20171, "Cannot find blob field");
+    throw EZDBException(ecBlobFieldNotFound, "Cannot find blob field");
   }
   return defs.GetFieldDef(fieldNo)->MemoryOffset;
 }
@@ -216,7 +217,7 @@ void TZDBDiskBlobManager::ReadToStream(int32_t sessionID, uint8_t* buffer, rtl::
     return;
   }
   if (entry == nullptr) entry = CachedValue(sessionID, buffer, fieldNo);
-  if (entry == nullptr) throw EZDBException(20162, "Cannot read BLOB field value");
+  if (entry == nullptr) throw EZDBException(ecBlobValueNotRead, "Cannot read BLOB field value");
   WriteEntryToStream(entry, stream);
   descriptor.BlockCount = entry->BlockCount;
   descriptor.UncompressedSize = entry->UncompressedSize;
@@ -241,13 +242,14 @@ void TZDBDiskBlobManager::WriteFromStream(uint8_t* buffer, int32_t fieldNo,
 // ---- the store of the table data ----
 
 const TZDBFieldDef& TZDBDiskBlobManager::StreamField(int32_t fieldNo) {
-  return BlobStreamField(fieldManager_->FieldDefs(), fieldNo, 20149);
+  return BlobStreamField(fieldManager_->FieldDefs(), fieldNo, ecDiskBlobStreamField);
 }
 
 void TZDBDiskBlobManager::ReadStream(int32_t sessionID, uint8_t* buffer, int32_t fieldNo,
                                      TZDBTemporaryStream& inner, TZDBBLOBDescriptor& descriptor) {
   ReadToStream(sessionID, buffer, inner, descriptor, fieldNo);
-  if (descriptor.UncompressedSize < 0) throw EZDBException(20248, "Invalid blob field size");
+  if (descriptor.UncompressedSize < 0)
+    throw EZDBException(ecDiskBlobSize, "Invalid blob field size");
 }
 
 void TZDBDiskBlobManager::ForgetRead(uint8_t* buffer, int32_t fieldNo) {
@@ -257,7 +259,7 @@ void TZDBDiskBlobManager::ForgetRead(uint8_t* buffer, int32_t fieldNo) {
 void TZDBDiskBlobManager::WriteStream(uint8_t* buffer, int32_t fieldNo,
                                       TZDBCompressedBLOBStream& blob, TZDBStream& inner,
                                       bool modified) {
-  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
+  if (!buffer) throw EZDBException(ecDiskBlobNoBuffer, "Nil pointer occured");
   WriteFromStream(buffer, fieldNo, blob, inner, modified);
 }
 
@@ -288,7 +290,7 @@ void TZDBDiskBlobManager::ReleaseBuffer(uint8_t* buffer) {
 
 void TZDBDiskBlobManager::ReadValue(int32_t sessionID, uint8_t* buffer, int32_t fieldNo,
                                     uint8_t*& data, TZDBBLOBInfo& info) {
-  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
+  if (!buffer) throw EZDBException(ecDiskBlobNoBuffer, "Nil pointer occured");
   data = nullptr;
   info = {};
   if (GetBufferBit(fieldNo, buffer)) return;
@@ -302,9 +304,9 @@ void TZDBDiskBlobManager::ReadValue(int32_t sessionID, uint8_t* buffer, int32_t 
 
 void TZDBDiskBlobManager::WriteValue(uint8_t* buffer, int32_t fieldNo, const uint8_t* data,
                                      const TZDBBLOBInfo& info) {
-  if (!buffer) throw EZDBException(20136, "Nil pointer occured");
+  if (!buffer) throw EZDBException(ecDiskBlobNoBuffer, "Nil pointer occured");
   FieldOffset(fieldNo);
-  if (info.DataSize > 0 && data == nullptr) throw EZDBException(20161, "Pointer is nil");
+  if (info.DataSize > 0 && data == nullptr) throw EZDBException(ecDiskBlobNoData, "Pointer is nil");
   TZDBBlobCacheEntry* entry = nullptr;
   const uint32_t handle = Cache.Add(entry);
   {
@@ -402,10 +404,10 @@ constexpr int64_t kStreamChunk = 1 << 30;
 
 void TZDBDiskBlobManager::WriteEntryToStream(const TZDBBlobCacheEntry* entry,
                                              rtl::TStream& stream) {
-  if (entry == nullptr) throw EZDBException(20161, "Pointer is nil");
+  if (entry == nullptr) throw EZDBException(ecDiskBlobNoData, "Pointer is nil");
   for (int64_t done = 0; done < entry->DataSize;) {
     const auto n = static_cast<int32_t>(std::min(entry->DataSize - done, kStreamChunk));
-    WriteStreamChecked(entry->Data + done, n, stream, 20178);
+    WriteStreamChecked(entry->Data + done, n, stream, ecDiskBlobWriteStream);
     done += n;
   }
 }
@@ -416,7 +418,7 @@ void TZDBDiskBlobManager::FillEntryFromStream(TZDBBlobCacheEntry& entry,
   const TZDBBLOBDescriptor& descriptor = blob.Descriptor();
   // The stored form keeps the block count in 32 bits.
   if (descriptor.BlockCount < 0 || descriptor.BlockCount > INT32_MAX) {
-    throw EZDBException(20184, "Invalid blob field size");
+    throw EZDBException(ecDiskBlobFillFromStream, "Invalid blob field size");
   }
   if (auto* temporary = dynamic_cast<TZDBTemporaryStream*>(&inner)) {
     // A stored form still in memory is handed over whole, not copied.
@@ -435,10 +437,10 @@ void TZDBDiskBlobManager::FillEntryFromStream(TZDBBlobCacheEntry& entry,
   entry.AllocateData(inner.Size());
   {
     TZDBOnFailure drop([&] { entry.FreeData(); });
-    SeekStreamChecked(inner, 20184, 0);
+    SeekStreamChecked(inner, ecDiskBlobFillFromStream, 0);
     for (int64_t done = 0; done < entry.DataSize;) {
       const auto n = static_cast<int32_t>(std::min(entry.DataSize - done, kStreamChunk));
-      ReadStreamChecked(entry.Data + done, n, inner, 20184);
+      ReadStreamChecked(entry.Data + done, n, inner, ecDiskBlobFillFromStream);
       done += n;
     }
   }

@@ -60,7 +60,7 @@ void TZDBDiskRecordManager::SaveCounters(uint8_t* buffer, int32_t& offset) const
 
 void TZDBDiskRecordManager::LoadCounters(const uint8_t* buffer, int32_t size, int32_t& offset) {
   if (offset < 0 || static_cast<int64_t>(offset) + 8 > size) {
-    throw EZDBException(20164, "Invalid table header data");
+    throw EZDBException(ecTableHeaderInvalid, "Invalid table header data");
   }
   changeCounter_ = LoadI32(buffer + offset);
   recordCount_ = LoadI32(buffer + offset + 4);
@@ -113,7 +113,7 @@ bool TZDBDiskRecordManager::InsertRecord(int32_t sessionID, const uint8_t* buffe
     TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
     int32_t slot = 0;
     if (!view.FindFreeSlot(slot)) {
-      throw EZDBException(20141, "Cannot add record to page. Page is full");
+      throw EZDBException(ecRecordPageFull, "Cannot add record to page. Page is full");
     }
     // The count first: it is the step that can fail (the index may need a
     // page), and after it nothing can.
@@ -201,7 +201,7 @@ void TZDBDiskRecordManager::ReadEdge(int32_t sessionID, bool first, TZDBRecordRe
   TZDBPageRef page = GetAnyPage(sessionID, pageNo);
   if (!IsPageOfTable(*page)) return;
   TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
-  Deliver(view, EdgeOf(view, first), request, first ? 20146 : 20148);
+  Deliver(view, EdgeOf(view, first), request, first ? ecRecordReadFirst : ecRecordReadLast);
 }
 
 void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordRequest& request) {
@@ -223,7 +223,7 @@ void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordReq
     TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
     TZDBRecordID id = request.RecordID;
     if (next ? view.GetNextRecordID(id) : view.GetPriorRecordID(id)) {
-      Deliver(view, id, request, next ? 20145 : 20147);
+      Deliver(view, id, request, next ? ecRecordReadNext : ecRecordReadPrior);
       return;
     }
   }
@@ -231,7 +231,7 @@ void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordReq
   if (!PageIndex.GetNeighbourPage(sessionID, pageNo, next, neighbour)) return;
   TZDBPageRef page = GetRecordPage(sessionID, neighbour);
   TZDBSmallRecordPage view(page.get(), recordsPerPage_, recordSize_);
-  Deliver(view, EdgeOf(view, next), request, next ? 20146 : 20148);
+  Deliver(view, EdgeOf(view, next), request, next ? ecRecordReadFirst : ecRecordReadLast);
 }
 
 void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& request) {
@@ -314,7 +314,7 @@ void TZDBDiskRecordManager::ReadRecords(int32_t sessionID, TZDBRecordRequest& re
       if (!each(request)) return;
       TZDBRecordID id = request.RecordID;
       if (!(next ? view.GetNextRecordID(id) : view.GetPriorRecordID(id))) break;
-      Deliver(view, id, request, next ? 20145 : 20147);
+      Deliver(view, id, request, next ? ecRecordReadNext : ecRecordReadPrior);
     }
   }
 }

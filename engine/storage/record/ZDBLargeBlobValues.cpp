@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -15,7 +16,7 @@ namespace zdb {
 namespace {
 
 [[noreturn]] void RaiseDamagedValue() {
-  throw EZDBException(20291, "Cannot read BLOB field value");
+  throw EZDBException(ecBlobValueDamaged, "Cannot read BLOB field value");
 }
 
 // Pages a large value of dataSize stored bytes takes: its data pages, then

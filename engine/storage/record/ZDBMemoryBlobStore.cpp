@@ -5,6 +5,7 @@
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -113,12 +114,12 @@ const TZDBMemoryBlobStore::Value& TZDBMemoryBlobStore::ValueOf(const uint8_t* bu
 }
 
 const TZDBFieldDef& TZDBMemoryBlobStore::StreamField(int32_t fieldNo) {
-  return BlobStreamField(*fields_, fieldNo, 10420);
+  return BlobStreamField(*fields_, fieldNo, ecMemoryBlobStreamField);
 }
 
 void TZDBMemoryBlobStore::ReadStream(int32_t, uint8_t* buffer, int32_t fieldNo,
                                      TZDBTemporaryStream& inner, TZDBBLOBDescriptor& descriptor) {
-  const Value& value = ValueOf(buffer, fieldNo, 10112);
+  const Value& value = ValueOf(buffer, fieldNo, ecMemoryBlobReadStream);
   for (int64_t done = 0; done < value.DataSize();) {
     const auto part = static_cast<int32_t>(std::min<int64_t>(value.DataSize() - done, 1 << 30));
     inner.WriteBuffer(value.Data() + done, part);
@@ -132,7 +133,7 @@ void TZDBMemoryBlobStore::WriteStream(uint8_t* buffer, int32_t fieldNo,
                                       TZDBCompressedBLOBStream& blob, TZDBStream& inner,
                                       bool modified) {
   if (!modified) return;
-  if (!buffer) throw EZDBException(10118, "Nil pointer occured");
+  if (!buffer) throw EZDBException(ecMemoryBlobNoBuffer, "Nil pointer occured");
   if (blob.Size() == 0) {
     FreeIfPending(HandleOf(buffer, fieldNo));
     SetHandle(buffer, fieldNo, 0);
@@ -151,7 +152,7 @@ void TZDBMemoryBlobStore::WriteStream(uint8_t* buffer, int32_t fieldNo,
       const auto part = static_cast<int32_t>(std::min<int64_t>(size - done, 1 << 30));
       const int32_t read = inner.Read(data + done, part);
       if (read != part) {
-        throw EZDBException::CreateFmt(10117,
+        throw EZDBException::CreateFmt(ecMemoryBlobWriteStream,
                                        "Cannot read from stream. Position = %d, Stream size = "
                                        "%d, Block size = %d, Bytes Read = %d",
                                        int64_t{0}, size, size, done + std::max(read, 0));
@@ -169,7 +170,7 @@ void TZDBMemoryBlobStore::ReadValue(int32_t, uint8_t* buffer, int32_t fieldNo, u
   data = nullptr;
   info = {};
   if (!buffer || GetBufferBit(fieldNo, buffer)) return;
-  const Value& value = ValueOf(buffer, fieldNo, 10511);
+  const Value& value = ValueOf(buffer, fieldNo, ecMemoryBlobReadValue);
   info.BlockCount = value.BlockCount();
   info.UncompressedSize = value.UncompressedSize();
   info.DataSize = value.DataSize();
@@ -180,7 +181,7 @@ void TZDBMemoryBlobStore::ReadValue(int32_t, uint8_t* buffer, int32_t fieldNo, u
 
 void TZDBMemoryBlobStore::WriteValue(uint8_t* buffer, int32_t fieldNo, const uint8_t* data,
                                      const TZDBBLOBInfo& info) {
-  if (!buffer) throw EZDBException(10118, "Nil pointer occured");
+  if (!buffer) throw EZDBException(ecMemoryBlobNoBuffer, "Nil pointer occured");
   uint32_t handle = 0;
   if (info.DataSize > 0) {
     handle = Add(info.BlockCount, info.UncompressedSize, info.DataSize);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 
@@ -13,7 +14,8 @@ namespace zdb {
 TZDBMemoryRecordManager::TZDBMemoryRecordManager(int32_t recordBufferSize, int32_t delta)
     : delta_(delta < 1 ? 1 : delta) {
   if (recordBufferSize <= 0) {
-    throw EZDBException::CreateFmt(10011, "Invalid record size = %d", recordBufferSize);
+    throw EZDBException::CreateFmt(ecMemoryRecordSize, "Invalid record size = %d",
+                                   recordBufferSize);
   }
   recordBufferSize_ = recordBufferSize;
 }
@@ -193,7 +195,7 @@ void TZDBMemoryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request) {
     std::memcpy(request.Buffer, Slot(found), static_cast<size_t>(recordBufferSize_));
     ++recordsRead_;
   } else if (request.Mode == grmCurrent) {
-    throw EZDBException(10019, "Error retrieving record");
+    throw EZDBException(ecMemoryRecordRead, "Error retrieving record");
   }
   request.RecordID = {found, 0};
   request.Bof = false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBTypes.h"
 #include "engine/foundation/ZDBVariant.h"
@@ -43,7 +44,7 @@ void CopyText(const void* data, uint8_t* field, int32_t memorySize) {
 
 bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data,
                      const uint8_t* buffer) {
-  const TZDBFieldDef& def = FieldOf(fieldNo, fieldDefs, 10000);
+  const TZDBFieldDef& def = FieldOf(fieldNo, fieldDefs, ecRecordBufferGetFieldNumber);
   if (GetBufferBit(fieldNo, buffer)) return false;
   if (!data || IsBlobSQLType(def.AdvancedType)) return true;
   const uint8_t* value = buffer + def.MemoryOffset;
@@ -96,7 +97,7 @@ bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data
 
 void WriteRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, const void* data,
                       uint8_t* buffer) {
-  const TZDBFieldDef& def = FieldOf(fieldNo, fieldDefs, 10004);
+  const TZDBFieldDef& def = FieldOf(fieldNo, fieldDefs, ecRecordBufferSetFieldNumber);
   bool isNull = data == nullptr;
   if (!isNull && IsStringSQLType(def.AdvancedType)) {
     if (IsWideSQLType(def.AdvancedType)) {
@@ -177,8 +178,8 @@ void WriteVariantField(int32_t fieldNo, const TZDBFieldDef& def, const TZDBVaria
 }
 
 bool CompareRecordBuffers(const uint8_t* a, const uint8_t* b, int32_t count) {
-  if (!a) throw EZDBException(10122, "Nil pointer occured");
-  if (!b) throw EZDBException(10123, "Nil pointer occured");
+  if (!a) throw EZDBException(ecRecordBufferCompareFirst, "Nil pointer occured");
+  if (!b) throw EZDBException(ecRecordBufferCompareSecond, "Nil pointer occured");
   return count <= 0 || std::memcmp(a, b, static_cast<size_t>(count)) == 0;
 }
 

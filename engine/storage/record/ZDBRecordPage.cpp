@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/page/ZDBPage.h"
@@ -25,7 +26,7 @@ TZDBSmallRecordPage::TZDBSmallRecordPage(TZDBPage* page, int32_t recordsPerPage,
   if (recordsPerPage <= 0 || recordSize <= 0 ||
       static_cast<int64_t>(bitmapSize_) + static_cast<int64_t>(recordsPerPage) * recordSize >
           page->GetDataSize()) {
-    throw EZDBException(20140, "Invalid number of records on page");
+    throw EZDBException(ecRecordPageCount, "Invalid number of records on page");
   }
   bitmap_ = page->GetData();
   slots_ = bitmap_ + bitmapSize_;
@@ -103,7 +104,8 @@ int64_t TZDBSmallRecordPage::GetRecordCount() const {
 
 int32_t TZDBSmallRecordPage::TakeFreeSlot(TZDBRecordID& recordID) {
   int32_t slot = 0;
-  if (!FindFreeSlot(slot)) throw EZDBException(20141, "Cannot add record to page. Page is full");
+  if (!FindFreeSlot(slot))
+    throw EZDBException(ecRecordPageFull, "Cannot add record to page. Page is full");
   SetUsed(slot, true);
   page_->SetDirty(true);
   recordID = IDOf(slot);
@@ -138,7 +140,8 @@ bool TZDBSmallRecordPage::ReadRecord(const TZDBRecordID& recordID, uint8_t* stor
 void TZDBSmallRecordPage::GetFirstRecordID(TZDBRecordID& recordID) const {
   const int32_t slot = NextUsed(0);
   if (slot < 0) {
-    throw EZDBException::CreateFmt(20143, "Record not found. PageNo=%d, PageRecordCount=%d",
+    throw EZDBException::CreateFmt(ecRecordPageFirstNotFound,
+                                   "Record not found. PageNo=%d, PageRecordCount=%d",
                                    page_->PageNo(), GetRecordCount());
   }
   recordID = IDOf(slot);
@@ -146,7 +149,7 @@ void TZDBSmallRecordPage::GetFirstRecordID(TZDBRecordID& recordID) const {
 
 void TZDBSmallRecordPage::GetLastRecordID(TZDBRecordID& recordID) const {
   const int32_t slot = PriorUsed(recordsPerPage_);
-  if (slot < 0) throw EZDBException(20144, "Record not found");
+  if (slot < 0) throw EZDBException(ecRecordPageLastNotFound, "Record not found");
   recordID = IDOf(slot);
 }
 
@@ -181,7 +184,7 @@ void TZDBSmallRecordPage::GetRecordIDByIndex(int64_t index, TZDBRecordID& record
       return;
     }
   }
-  throw EZDBException(20146, "Record not found");
+  throw EZDBException(ecRecordReadFirst, "Record not found");
 }
 
 int64_t TZDBSmallRecordPage::CountRecordsBefore(const TZDBRecordID& recordID) const {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/page/ZDBPageManager.h"
@@ -68,7 +69,7 @@ void TZDBSmallBlobValues::Write(int32_t sessionID, const TZDBBlobCacheEntry& ent
   if (static_cast<int64_t>(end) + n > d) {
     const int32_t count = blobs.GetBlobCount();
     page.Reset();
-    throw EZDBException::CreateFmt(20290,
+    throw EZDBException::CreateFmt(ecBlobPageFull,
                                    "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, "
                                    "BlobSize=%d, PageDataSize=%d, SizeInBlobPageIndex=%d",
                                    count, end, n, d, pageIndex_.GetUsedSize(sessionID, pageNo));

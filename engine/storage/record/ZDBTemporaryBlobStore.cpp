@@ -5,6 +5,7 @@
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBMemory.h"
@@ -129,7 +130,7 @@ int64_t TZDBTemporaryBlobStore::AppendValue(int32_t blockCount, int64_t uncompre
 }
 
 const TZDBFieldDef& TZDBTemporaryBlobStore::StreamField(int32_t fieldNo) {
-  if (!stream_) throw EZDBException(10140, "Nil pointer occured");
+  if (!stream_) throw EZDBException(ecTemporaryBlobNoStream, "Nil pointer occured");
   return *fields_->GetFieldDef(fieldNo);
 }
 
@@ -138,7 +139,8 @@ void TZDBTemporaryBlobStore::ReadStream(int32_t, uint8_t* buffer, int32_t fieldN
                                         TZDBBLOBDescriptor& descriptor) {
   // A value written into the buffer of a record being inserted is read
   // back like any other: it is in the stream already.
-  const Head head = ReadHead(buffer, fieldNo, 10141, 10142);
+  const Head head =
+      ReadHead(buffer, fieldNo, ecTemporaryBlobReadStreamSeek, ecTemporaryBlobReadStreamRead);
   inner.LoadFromStreamRange(*stream_, head.Position + kHeadSize, head.DataSize);
   descriptor.BlockCount = head.BlockCount;
   descriptor.UncompressedSize = head.UncompressedSize;
@@ -147,9 +149,9 @@ void TZDBTemporaryBlobStore::ReadStream(int32_t, uint8_t* buffer, int32_t fieldN
 void TZDBTemporaryBlobStore::WriteStream(uint8_t* buffer, int32_t fieldNo,
                                          TZDBCompressedBLOBStream& blob, TZDBStream& inner,
                                          bool modified) {
-  if (!stream_) throw EZDBException(10144, "Nil pointer occured");
+  if (!stream_) throw EZDBException(ecTemporaryBlobWriteStreamNoBuffer, "Nil pointer occured");
   if (!modified) return;
-  if (!buffer) throw EZDBException(10144, "Nil pointer occured");
+  if (!buffer) throw EZDBException(ecTemporaryBlobWriteStreamNoBuffer, "Nil pointer occured");
   if (blob.Size() == 0) {
     SetPosition(buffer, fieldNo, -1);
     return;
@@ -157,7 +159,8 @@ void TZDBTemporaryBlobStore::WriteStream(uint8_t* buffer, int32_t fieldNo,
   const TZDBBLOBDescriptor& descriptor = blob.Descriptor();
   const int64_t position =
       AppendValue(static_cast<int32_t>(descriptor.BlockCount), descriptor.UncompressedSize,
-                  blob.GetCompressedSize(), nullptr, &inner, 10422, 10145);
+                  blob.GetCompressedSize(), nullptr, &inner, ecTemporaryBlobWriteStreamHead,
+                  ecTemporaryBlobWriteStreamData);
   SetPosition(buffer, fieldNo, position);
 }
 
@@ -166,15 +169,16 @@ void TZDBTemporaryBlobStore::ReadValue(int32_t, uint8_t* buffer, int32_t fieldNo
   data = nullptr;
   info = {};
   if (!buffer || GetBufferBit(fieldNo, buffer)) return;
-  if (!stream_) throw EZDBException(10140, "Nil pointer occured");
+  if (!stream_) throw EZDBException(ecTemporaryBlobNoStream, "Nil pointer occured");
   const int64_t position = stream_->Position();
-  const Head head = ReadHead(buffer, fieldNo, 10509, 10510);
+  const Head head =
+      ReadHead(buffer, fieldNo, ecTemporaryBlobReadValueSeek, ecTemporaryBlobReadValueRead);
   info.BlockCount = head.BlockCount;
   info.UncompressedSize = head.UncompressedSize;
   info.DataSize = head.DataSize;
   if (head.DataSize > 0) {
     TZDBMemBlock block(head.DataSize);
-    ReadExactly(*stream_, block.data(), head.DataSize, 10510);
+    ReadExactly(*stream_, block.data(), head.DataSize, ecTemporaryBlobReadValueRead);
     data = block.Release();
   }
   stream_->SetPosition(position);
@@ -182,15 +186,16 @@ void TZDBTemporaryBlobStore::ReadValue(int32_t, uint8_t* buffer, int32_t fieldNo
 
 void TZDBTemporaryBlobStore::WriteValue(uint8_t* buffer, int32_t fieldNo, const uint8_t* data,
                                         const TZDBBLOBInfo& info) {
-  if (!stream_) throw EZDBException(10506, "Nil pointer occured");
-  if (!buffer) throw EZDBException(10506, "Nil pointer occured");
+  if (!stream_) throw EZDBException(ecTemporaryBlobWriteValueNoBuffer, "Nil pointer occured");
+  if (!buffer) throw EZDBException(ecTemporaryBlobWriteValueNoBuffer, "Nil pointer occured");
   if (info.UncompressedSize == 0) {
     SetPosition(buffer, fieldNo, -1);
     return;
   }
   const int64_t position =
       AppendValue(info.BlockCount, info.UncompressedSize, info.DataSize,
-                  data ? data : reinterpret_cast<const uint8_t*>(""), nullptr, 10507, 10508);
+                  data ? data : reinterpret_cast<const uint8_t*>(""), nullptr,
+                  ecTemporaryBlobWriteValueHead, ecTemporaryBlobWriteValueData);
   SetPosition(buffer, fieldNo, position);
 }
 

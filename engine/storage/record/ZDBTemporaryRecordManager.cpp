@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
@@ -19,7 +20,8 @@ TZDBTemporaryRecordManager::TZDBTemporaryRecordManager(int32_t recordBufferSize,
       writeBufferRecords_(writeBufferRecords < 1 ? 1 : writeBufferRecords),
       memoryRecordLimit_(0) {
   if (recordBufferSize <= 0) {
-    throw EZDBException::CreateFmt(10124, "Invalid record size = %d", recordBufferSize);
+    throw EZDBException::CreateFmt(ecTemporaryRecordSize, "Invalid record size = %d",
+                                   recordBufferSize);
   }
   recordBufferSize_ = recordBufferSize;
   memoryRecordLimit_ = TemporaryMemoryLimit(availableMemory, recordBufferSize);
@@ -63,8 +65,10 @@ bool TZDBTemporaryRecordManager::MakeMemoryRoom() {
 void TZDBTemporaryRecordManager::WriteBufferOut() {
   if (bufferedCount_ == 0) return;
   const int64_t first = recordCount_ - bufferedCount_;
-  SeekStreamChecked(*file_, 10128, (first - memoryRecordLimit_) * recordBufferSize_);
-  WriteStreamChecked(writeBuffer_, bufferedCount_ * recordBufferSize_, *file_, 10125);
+  SeekStreamChecked(*file_, ecTemporaryRecordWriteSeek,
+                    (first - memoryRecordLimit_) * recordBufferSize_);
+  WriteStreamChecked(writeBuffer_, bufferedCount_ * recordBufferSize_, *file_,
+                     ecTemporaryFileWrite);
   bufferedCount_ = 0;
 }
 
@@ -109,9 +113,11 @@ void TZDBTemporaryRecordManager::EmptyTable(int32_t) {
 }
 
 void TZDBTemporaryRecordManager::ReadRecordAt(uint8_t* buffer, int64_t index) {
-  if (index < 0 || index >= recordCount_) throw EZDBException(10127, "Error retrieving record");
+  if (index < 0 || index >= recordCount_)
+    throw EZDBException(ecTemporaryRecordRead, "Error retrieving record");
   if (disableTempFiles_ || index < memoryRecordLimit_) {
-    if (index >= memoryRecordCount_) throw EZDBException(10127, "Error retrieving record");
+    if (index >= memoryRecordCount_)
+      throw EZDBException(ecTemporaryRecordRead, "Error retrieving record");
     std::memcpy(buffer, MemoryRecord(index), static_cast<size_t>(recordBufferSize_));
     return;
   }
@@ -122,8 +128,9 @@ void TZDBTemporaryRecordManager::ReadRecordAt(uint8_t* buffer, int64_t index) {
                 static_cast<size_t>(recordBufferSize_));
     return;
   }
-  SeekStreamChecked(*file_, 10129, (index - memoryRecordLimit_) * recordBufferSize_);
-  ReadStreamChecked(buffer, recordBufferSize_, *file_, 10130);
+  SeekStreamChecked(*file_, ecTemporaryRecordReadSeek,
+                    (index - memoryRecordLimit_) * recordBufferSize_);
+  ReadStreamChecked(buffer, recordBufferSize_, *file_, ecTemporaryRecordReadData);
 }
 
 void TZDBTemporaryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request) {
@@ -158,7 +165,7 @@ void TZDBTemporaryRecordManager::ReadRecord(int32_t, TZDBRecordRequest& request)
     ReadRecordAt(request.Buffer, k);
     ++recordsRead_;
   } else if (request.Mode == grmCurrent) {
-    throw EZDBException(10127, "Error retrieving record");
+    throw EZDBException(ecTemporaryRecordRead, "Error retrieving record");
   }
   request.RecordID = TemporaryRecordID(k);
   request.Bof = false;

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/table/ZDBDatabaseData.h"
@@ -40,14 +41,15 @@ bool TZDBBaseConstraintManager::CheckConstraints(const TZDBConstraintCheck& chec
           for (const TZDBConstraintColumn& column : key.Columns) {
             const int32_t fieldNo = fields.IndexOfObjectID(column.FieldObjectID);
             if (fieldNo < 0) {
-              throw EZDBException::CreateFmt(30329, "Field #%d not found", column.FieldObjectID);
+              throw EZDBException::CreateFmt(ecConstraintKeyFieldNotFound, "Field #%d not found",
+                                             column.FieldObjectID);
             }
             if (!columns.empty()) columns += ',';
             columns += column.ColumnName;
             allNull = allNull && GetBufferBit(fieldNo, buffer);
           }
           if (allNull) {
-            ZDB_VIOLATION(raiseErrors, 30330,
+            ZDB_VIOLATION(raiseErrors, ecConstraintKeyNull,
                           "Constraint '%s' violated. Value in field '%s' cannot be null", def.Name,
                           columns);
           }
@@ -55,21 +57,22 @@ bool TZDBBaseConstraintManager::CheckConstraints(const TZDBConstraintCheck& chec
         if (tableData_->HasDuplicateKey(def.Pairs[2].ObjectID, sessionID, buffer, check.IsInsert,
                                         check.OldBuffer)) {
           if (def.Kind == ckPrimaryKey) {
-            ZDB_VIOLATION(raiseErrors, 30319,
+            ZDB_VIOLATION(raiseErrors, ecConstraintPrimaryKeyDuplicate,
                           "Primary Key constraint '%s' violated. Duplicate found.", def.Name);
           }
-          ZDB_VIOLATION(raiseErrors, 30320, "Constraint unique '%s' violated. Duplicate found.",
-                        def.Name);
+          ZDB_VIOLATION(raiseErrors, ecConstraintUniqueDuplicate,
+                        "Constraint unique '%s' violated. Duplicate found.", def.Name);
         }
         break;
       }
       case ckNotNull: {
         const int32_t fieldNo = fields.IndexOfObjectID(def.Pairs[2].ObjectID);
         if (fieldNo < 0) {
-          throw EZDBException::CreateFmt(30024, "Field #%d not found", def.Pairs[2].ObjectID);
+          throw EZDBException::CreateFmt(ecConstraintNotNullFieldNotFound, "Field #%d not found",
+                                         def.Pairs[2].ObjectID);
         }
         if (GetBufferBit(fieldNo, buffer)) {
-          ZDB_VIOLATION(raiseErrors, 30026,
+          ZDB_VIOLATION(raiseErrors, ecConstraintNotNullViolated,
                         "Constraint '%s' violated. Value in field '%s' cannot be null", def.Name,
                         fields.GetFieldDef(fieldNo)->Name);
         }
@@ -79,7 +82,8 @@ bool TZDBBaseConstraintManager::CheckConstraints(const TZDBConstraintCheck& chec
         const auto& check = static_cast<const TZDBConstraintDefCheck&>(def);
         const int32_t fieldNo = fields.IndexOfObjectID(def.Pairs[2].ObjectID);
         if (fieldNo < 0) {
-          throw EZDBException::CreateFmt(30028, "Field #%d not found", def.Pairs[2].ObjectID);
+          throw EZDBException::CreateFmt(ecConstraintCheckFieldNotFound, "Field #%d not found",
+                                         def.Pairs[2].ObjectID);
         }
         if (GetBufferBit(fieldNo, buffer)) break;
         const TZDBFieldDef& field = *fields.GetFieldDef(fieldNo);
@@ -87,21 +91,21 @@ bool TZDBBaseConstraintManager::CheckConstraints(const TZDBConstraintCheck& chec
         if (!check.MinValue.IsNull() &&
             CompareValues(check.MinValue.Data(), value, check.MinValue.DataType(), field.BaseType,
                           false, false, false, -1) == crGreater) {
-          ZDB_VIOLATION(raiseErrors, 30029,
+          ZDB_VIOLATION(raiseErrors, ecConstraintCheckBelowMin,
                         "Constraint '%s' violated. Value in field '%s' cannot be lower than '%s'",
                         def.Name, field.Name, check.MinValue.GetAsString());
         }
         if (!check.MaxValue.IsNull() &&
             CompareValues(check.MaxValue.Data(), value, check.MaxValue.DataType(), field.BaseType,
                           false, false, false, -1) == crLess) {
-          ZDB_VIOLATION(raiseErrors, 30030,
+          ZDB_VIOLATION(raiseErrors, ecConstraintCheckAboveMax,
                         "Constraint '%s' violated. Value in field '%s' cannot be greater than '%s'",
                         def.Name, field.Name, check.MaxValue.GetAsString());
         }
         break;
       }
       default:
-        throw EZDBException(30036, "Not implemented yet");
+        throw EZDBException(ecConstraintCheckKindUnsupported, "Not implemented yet");
     }
   }
   return true;
@@ -117,15 +121,17 @@ void TZDBBaseConstraintManager::ResolveConstraint(TZDBConstraintDef& def) {
       const bool primary = def.Kind == ckPrimaryKey;
       const TZDBIndexDef* index = tableData_->IndexDefs().FindByName(def.Pairs[2].Name);
       if (!index) {
-        throw EZDBException::CreateFmt(primary ? 30325 : 30326, "Index '%s' not found",
-                                       def.Pairs[2].Name);
+        throw EZDBException::CreateFmt(
+            primary ? ecConstraintPrimaryIndexNotFound : ecConstraintUniqueIndexNotFound,
+            "Index '%s' not found", def.Pairs[2].Name);
       }
       def.Pairs[2].ObjectID = index->ObjectID;
       for (TZDBConstraintColumn& column : static_cast<TZDBConstraintDefUnique&>(def).Columns) {
         const TZDBFieldDef* field = fields.FindByName(column.ColumnName);
         if (!field) {
-          throw EZDBException::CreateFmt(primary ? 30331 : 30332, "Field '%s' not found",
-                                         column.ColumnName);
+          throw EZDBException::CreateFmt(
+              primary ? ecConstraintPrimaryFieldNotFound : ecConstraintUniqueFieldNotFound,
+              "Field '%s' not found", column.ColumnName);
         }
         column.FieldObjectID = field->ObjectID;
       }
@@ -134,12 +140,14 @@ void TZDBBaseConstraintManager::ResolveConstraint(TZDBConstraintDef& def) {
     case ckNotNull:
     case ckCheck: {
       const TZDBFieldDef* field = fields.FindByName(def.Pairs[2].Name);
-      if (!field) throw EZDBException::CreateFmt(30027, "Field '%s' not found", def.Pairs[2].Name);
+      if (!field)
+        throw EZDBException::CreateFmt(ecConstraintFieldNotFound, "Field '%s' not found",
+                                       def.Pairs[2].Name);
       def.Pairs[2].ObjectID = field->ObjectID;
       break;
     }
     default:
-      throw EZDBException(30037, "Not implemented yet");
+      throw EZDBException(ecConstraintResolveKindUnsupported, "Not implemented yet");
   }
 }
 
@@ -159,7 +167,7 @@ void TZDBBaseConstraintManager::NameUnnamedConstraints() {
     } else if (def.Kind == ckCheck) {
       base = "$C_Check$";
     } else {
-      throw EZDBException(30038, "Not implemented yet");
+      throw EZDBException(ecConstraintNameKindUnsupported, "Not implemented yet");
     }
     base += tableData_->TableName() + "$" + def.Pairs[2].Name;
     std::string name = CutConstraintName(def.Kind, base);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/cursor/ZDBCursor.h"
@@ -135,7 +136,8 @@ void TZDBDatabaseData::RollbackTransaction(int32_t sessionID) {
 }
 
 TZDBExpressionServices& TZDBDatabaseData::RequireExpressionServices() const {
-  if (!expressionServices_) throw EZDBException(30058, "Not implemented yet");
+  if (!expressionServices_)
+    throw EZDBException(ecTableConstraintUnsupported, "Not implemented yet");
   return *expressionServices_;
 }
 

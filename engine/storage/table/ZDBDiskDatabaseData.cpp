@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/ZDBByteLockGuard.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -105,7 +106,7 @@ void TZDBDiskDatabaseData::ConnectSession(TZDBBaseSession* session) {
     session->MultiUser = IsMultiUser();
   }
   if (session->MultiUser != IsMultiUser()) {
-    throw EZDBException(20235,
+    throw EZDBException(ecDiskDatabaseMixedModes,
                         "Cannot open database in multi-user and signle-user mode at the same time");
   }
   if (IsMultiUser()) {
@@ -168,7 +169,8 @@ void TZDBDiskDatabaseData::CreateDatabase() {
 void TZDBDiskDatabaseData::CommitTransaction(int32_t sessionID, bool flush) {
   Guard section(Section());
   if (IsMultiUser() && lockManager_ && !lockManager_->LockModifiedTables(sessionID)) {
-    throw EZDBException(20233, "Cannot commit changes. Locks of modified tables failed");
+    throw EZDBException(ecDiskDatabaseCommitLocks,
+                        "Cannot commit changes. Locks of modified tables failed");
   }
   TZDBDatabaseData::CommitTransaction(sessionID, flush);
   if (flush && diskPageManager_) diskPageManager_->FlushFileBuffers();
@@ -199,7 +201,7 @@ void TZDBDiskDatabaseData::FlushBuffers() {
 
 void TZDBDiskDatabaseData::GetTableNames(std::vector<std::string>& names) {
   Guard section(Section());
-  TZDBTableListFile& list = OpenTableList(20129);
+  TZDBTableListFile& list = OpenTableList(ecSessionNoOpenDatabase);
   ReadTableList(list);
   list.TableNames(names);
 }
@@ -217,14 +219,14 @@ void TZDBDiskDatabaseData::ReadTableList(TZDBTableListFile& list) {
   TZDBDiskPageManager& manager = *diskPageManager_;
   TZDBByteLockGuard lock(manager, &TZDBDiskPageManager::LockWrite,
                          &TZDBDiskPageManager::UnlockWrite, manager.LockRetry());
-  if (!lock.Held()) throw EZDBException(20236, "Database is locked");
+  if (!lock.Held()) throw EZDBException(ecDatabaseLocked, "Database is locked");
   list.Load(how);
   lock.Release();
 }
 
 TZDBTableData* TZDBDiskDatabaseData::CreateTableData(TZDBCursor& cursor) {
   Guard section(Section());
-  OpenPageManager(30399);
+  OpenPageManager(ecSessionNotConnected);
   return AddTableData(std::make_unique<TZDBDiskTableData>(this, cursor.TableName()));
 }
 
@@ -241,7 +243,7 @@ void TZDBDiskDatabaseData::ReloadTableList() noexcept {
 
 int32_t TZDBDiskDatabaseData::GetNextObjectID() {
   Guard section(Section());
-  return OpenPageManager(30399).GetNextObjectID();
+  return OpenPageManager(ecSessionNotConnected).GetNextObjectID();
 }
 
 bool TZDBDiskDatabaseData::IsEncrypted() {
@@ -251,7 +253,7 @@ bool TZDBDiskDatabaseData::IsEncrypted() {
 
 void TZDBDiskDatabaseData::AddTable(TZDBTableListRecord record) {
   Guard section(Section());
-  TZDBTableListFile& list = OpenTableList(20129);
+  TZDBTableListFile& list = OpenTableList(ecSessionNoOpenDatabase);
   if (IsMultiUser()) ReadTableList(list);
   list.AddTable(std::move(record));
   list.Save();
@@ -259,14 +261,14 @@ void TZDBDiskDatabaseData::AddTable(TZDBTableListRecord record) {
 
 TZDBTableListRecord TZDBDiskDatabaseData::FindTable(std::string_view name) {
   Guard section(Section());
-  TZDBTableListFile& list = OpenTableList(20129);
+  TZDBTableListFile& list = OpenTableList(ecSessionNoOpenDatabase);
   if (IsMultiUser()) ReadTableList(list);
   return list.FindTable(name);
 }
 
 void TZDBDiskDatabaseData::DeleteTable(std::string_view name) {
   Guard section(Section());
-  TZDBTableListFile& list = OpenTableList(20130);
+  TZDBTableListFile& list = OpenTableList(ecDiskDatabaseDeleteTableNoFile);
   if (IsMultiUser()) ReadTableList(list);
   list.DeleteTable(name);
   list.Save();
@@ -274,7 +276,7 @@ void TZDBDiskDatabaseData::DeleteTable(std::string_view name) {
 
 void TZDBDiskDatabaseData::RenameTable(std::string_view oldName, std::string_view newName) {
   Guard section(Section());
-  TZDBTableListFile& list = OpenTableList(20131);
+  TZDBTableListFile& list = OpenTableList(ecDiskDatabaseRenameTableNoFile);
   if (IsMultiUser()) ReadTableList(list);
   list.RenameTable(oldName, newName);
   list.Save();
@@ -282,22 +284,22 @@ void TZDBDiskDatabaseData::RenameTable(std::string_view oldName, std::string_vie
 
 void TZDBDiskDatabaseData::LockAllTables() {
   Guard section(Section());
-  TZDBDiskPageManager& manager = OpenPageManager(20210);
+  TZDBDiskPageManager& manager = OpenPageManager(ecDiskDatabaseTablesLocked);
   if (!manager.LockRetry().Run([&] { return manager.LockAllTables(); })) {
-    throw EZDBException(20210, "Database tables are locked");
+    throw EZDBException(ecDiskDatabaseTablesLocked, "Database tables are locked");
   }
 }
 
 void TZDBDiskDatabaseData::UnlockAllTables() {
   Guard section(Section());
-  if (!OpenPageManager(20211).UnlockAllTables()) {
-    throw EZDBException(20211, "Cannot unlock database tables");
+  if (!OpenPageManager(ecDiskDatabaseTablesUnlock).UnlockAllTables()) {
+    throw EZDBException(ecDiskDatabaseTablesUnlock, "Cannot unlock database tables");
   }
 }
 
 void TZDBDiskDatabaseData::TruncateFreePages() {
   Guard section(Section());
-  OpenPageManager(30399).TruncateFreePages();
+  OpenPageManager(ecSessionNotConnected).TruncateFreePages();
 }
 
 bool TZDBDiskDatabaseData::GetRepairMode() {

@@ -118,7 +118,7 @@ TZDBAttachOptions TZDBDiskTableData::ExclusiveFor(const TZDBCursor& cursor) {
 
 int32_t TZDBDiskTableData::StoredRecordSize() const {
   if (!FieldManager() || FieldManager()->FieldDefs().GetCount() == 0) {
-    throw EZDBException(20142, "Error creating table - no fields were specified");
+    throw EZDBException(ecDiskTableNoFields, "Error creating table - no fields were specified");
   }
   return FieldManager()->FieldDefs().GetStoredRecordSize();
 }
@@ -230,7 +230,7 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
                                 content);
   const int32_t expected = FieldManager()->CountersSize() + 8;
   if (static_cast<int64_t>(content.size()) > expected) {
-    throw EZDBException(20164, "Invalid table header data");
+    throw EZDBException(ecTableHeaderInvalid, "Invalid table header data");
   }
   const auto size = static_cast<int32_t>(content.size());
   int32_t offset = 0;
@@ -279,7 +279,7 @@ void TZDBDiskTableData::SetIndexDefs(TZDBIndexDefs& indexDefs) {
 }
 
 void TZDBDiskTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
-  CheckConstraintKinds(constraintDefs, 30040);
+  CheckConstraintKinds(constraintDefs, ecEngineConstraintUnsupported);
   SetConstraintManager(nullptr);
   TZDBTableData::SetConstraintDefs(constraintDefs);
 }
@@ -321,7 +321,7 @@ void TZDBDiskTableData::CheckDefinitionsFree(int32_t sessionID) const {
   for (const int32_t other : definitionsChangedIn_) {
     if (other == sessionID) continue;
     throw EZDBException::CreateFmt(
-        30512,
+        ecDiskTableDefinitionsInUse,
         "Cannot change the definitions of table '%s'. A transaction in progress changes them",
         TableName());
   }
@@ -391,7 +391,8 @@ void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions
   AllTablesLock tables(*disk_, !restructuring_);
   if (HasCursors() && options.Exclusive && !openedExclusive_) {
     throw EZDBException::CreateFmt(
-        20242, "Cannot access table '%s' in exclusive mode. Table is open by another cursors",
+        ecDiskTableExclusiveCursors,
+        "Cannot access table '%s' in exclusive mode. Table is open by another cursors",
         TableName());
   }
   const bool first = !HasCursors();
@@ -415,10 +416,11 @@ void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions
   if (!LockTable(sessionID, type, kOpenLockBudget, TZDBEditLocks::Ignore)) {
     if (type == ltExclusive) {
       throw EZDBException::CreateFmt(
-          20208, "Cannot access table '%s' in exclusive mode. Table is open by another user",
-          TableName());
+          ecDiskTableExclusiveUser,
+          "Cannot access table '%s' in exclusive mode. Table is open by another user", TableName());
     }
-    throw EZDBException::CreateFmt(20209, "Cannot open table '%s'. Table is locked", TableName());
+    throw EZDBException::CreateFmt(ecDiskTableLocked, "Cannot open table '%s'. Table is locked",
+                                   TableName());
   }
   detach.Dismiss();
   lockHolders_.push_back({cursor, type});
@@ -458,11 +460,13 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
                                     TZDBIndexDefs& indexDefs, TZDBConstraintDefs& constraintDefs) {
   TZDBTableLock lock(*this);
   if (fieldDefs.GetCount() == 0) {
-    throw EZDBException(20128, "Error creating table - no fields were specified");
+    throw EZDBException(ecDiskTableCreateNoFields,
+                        "Error creating table - no fields were specified");
   }
   if (HasCursors()) {
-    throw EZDBException::CreateFmt(
-        20017, "Cannot delete table '%s'. Table is open by another dataset", TableName());
+    throw EZDBException::CreateFmt(ecTableDeleteInUse,
+                                   "Cannot delete table '%s'. Table is open by another dataset",
+                                   TableName());
   }
   if (cursor) {
     SetTableName(cursor->TableName());
@@ -544,7 +548,7 @@ void TZDBDiskTableData::EmptyTable(TZDBCursor* cursor) {
 
 void TZDBDiskTableData::RenameTable(std::string_view newName, TZDBCursor* cursor) {
   if (!cursor) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
-  CheckTableName(newName, 30511, "rename");
+  CheckTableName(newName, ecDiskTableRenameNameTooLong, "rename");
   TZDBTableLock lock(*this);
   AllTablesLock tables(*disk_);
   {
@@ -679,7 +683,8 @@ void TZDBDiskTableData::CheckIntegrity(int32_t sessionID) {
 void TZDBDiskTableData::RepairRecordPageIndex(int32_t sessionID) {
   if (StoredRecordSize() >= PageManager()->PageDataSize()) {
     throw EZDBException(
-        10512, "Cannot repair page index for large table. Table name: \"" + TableName() + "\"");
+        ecDiskTableRepairLargeTable,
+        "Cannot repair page index for large table. Table name: \"" + TableName() + "\"");
   }
   DiskRecords()->RebuildPageIndex(sessionID);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -119,44 +120,44 @@ uint8_t TZDBDiskTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode)
 
 bool TZDBDiskTableData::LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor.SessionID(), 20214, true);
+  ReadLock read(*this, cursor.SessionID(), ecDiskTableLocateLocked, true);
   return TZDBTableData::LocateRecord(cursor, condition);
 }
 
 bool TZDBDiskTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor.SessionID(), 20215, true);
+  ReadLock read(*this, cursor.SessionID(), ecDiskTableFindKeyLocked, true);
   return TZDBTableData::FindKey(cursor, mode);
 }
 
 void TZDBDiskTableData::SetRecNo(TZDBCursor& cursor, int64_t recNo) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor.SessionID(), 20216, true);
+  ReadLock read(*this, cursor.SessionID(), ecDiskTableSetRecNoLocked, true);
   TZDBTableData::SetRecNo(cursor, recNo);
 }
 
 int64_t TZDBDiskTableData::GetRecNo(TZDBCursor& cursor) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, cursor.SessionID(), 20217, true);
+  ReadLock read(*this, cursor.SessionID(), ecDiskTableGetRecNoLocked, true);
   return TZDBTableData::GetRecNo(cursor);
 }
 
 int64_t TZDBDiskTableData::GetPhysicalRecordCount(int32_t sessionID) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, sessionID, 20218, false);
+  ReadLock read(*this, sessionID, ecDiskTableRecordCountLocked, false);
   return RecordManager()->RecordCount();
 }
 
 void TZDBDiskTableData::GotoPhysicalRecNo(int32_t sessionID, int64_t recNo,
                                           TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, sessionID, 20219, true);
+  ReadLock read(*this, sessionID, ecDiskTableGotoRecNoLocked, true);
   DiskRecords()->GotoPhysicalRecNo(sessionID, recordID, recNo);
 }
 
 int64_t TZDBDiskTableData::GetPhysicalRecNo(int32_t sessionID, const TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  ReadLock read(*this, sessionID, 20220, true);
+  ReadLock read(*this, sessionID, ecDiskTablePhysicalRecNoLocked, true);
   return DiskRecords()->GetPhysicalRecNo(sessionID, recordID);
 }
 
@@ -181,8 +182,8 @@ void TZDBDiskTableData::PrepareChange(const TZDBRecordChange& change) {
 
 TZDBRecordChangeResult TZDBDiskTableData::InsertRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(20135, "Nil pointer occured");
-  if (!change.Buffer) throw EZDBException(20136, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(ecDiskTableInsertNoManager, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(ecDiskBlobNoBuffer, "Nil pointer occured");
   TZDBRecordChangeResult result;
   TZDBOnFailure undo([&] { UndoFailedChange(change); });
   if (InMultiUser()) RefreshTemporaryIndexes(change.SessionID);
@@ -199,8 +200,8 @@ TZDBRecordChangeResult TZDBDiskTableData::InsertRecord(const TZDBRecordChange& c
 
 TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(20138, "Nil pointer occured");
-  if (!change.Buffer) throw EZDBException(20139, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(ecDiskTableUpdateNoManager, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(ecDiskTableUpdateNoBuffer, "Nil pointer occured");
   TZDBRecordChangeResult result;
   result.RecordID = change.RecordID;
   TZDBOnFailure undo([&] { UndoFailedChange(change); });
@@ -225,7 +226,7 @@ TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& c
 
 TZDBRecordChangeResult TZDBDiskTableData::DeleteRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(20137, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(ecDiskTableDeleteNoManager, "Nil pointer occured");
   TZDBRecordChangeResult result;
   result.RecordID = change.RecordID;
   TZDBOnFailure undo([&] { UndoFailedChange(change); });

@@ -131,10 +131,11 @@ int32_t TZDBBaseFieldManager::CountersSize() const {
 }
 
 void TZDBBaseFieldManager::LoadCounters(const uint8_t* buffer, int32_t size, int32_t& offset) {
-  if (offset < 0 || size - offset < 4) throw EZDBException(20164, "Invalid table header data");
+  if (offset < 0 || size - offset < 4)
+    throw EZDBException(ecTableHeaderInvalid, "Invalid table header data");
   const int32_t count = LoadI32(buffer + offset);
   if (count < 0 || (size - offset - 4) / 8 < count) {
-    throw EZDBException(20164, "Invalid table header data");
+    throw EZDBException(ecTableHeaderInvalid, "Invalid table header data");
   }
   offset += 4;
   autoincCounters_.resize(static_cast<size_t>(count));
@@ -154,16 +155,18 @@ void TZDBBaseFieldManager::SaveCounters(uint8_t* buffer, int32_t& offset) const 
 
 const TZDBFieldDef& TZDBBaseFieldManager::AutoincField(int32_t fieldNo) const {
   if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) {
-    throw EZDBException::CreateFmt(30402, "Field #%d not found", fieldNo);
+    throw EZDBException::CreateFmt(ecFieldManagerAutoincFieldNumber, "Field #%d not found",
+                                   fieldNo);
   }
   if (fieldNo >= static_cast<int32_t>(autoincCounters_.size())) {
-    throw EZDBException::CreateFmt(30403, "Field #%d not found", fieldNo);
+    throw EZDBException::CreateFmt(ecFieldManagerAutoincNotAutoinc, "Field #%d not found", fieldNo);
   }
   return *fieldDefs_.GetFieldDef(fieldNo);
 }
 
 void TZDBBaseFieldManager::RaiseMaxExceeded(const TZDBFieldDef& def) const {
-  throw EZDBException::CreateFmt(20160, "Autoinc max value exceeded for field '%s'", def.Name);
+  throw EZDBException::CreateFmt(ecFieldManagerAutoincMaxExceeded,
+                                 "Autoinc max value exceeded for field '%s'", def.Name);
 }
 
 int64_t TZDBBaseFieldManager::NextAutoincValue(int32_t fieldNo) {
@@ -197,8 +200,8 @@ int64_t TZDBBaseFieldManager::GetLastSequenceValue(TZDBBaseSession* session,
     if (const auto* stored = session->FindSequenceValueByID(def.ObjectID)) return stored->LastValue;
     if (session->MultiUser) {
       throw EZDBException::CreateFmt(
-          30012, "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first",
-          def.Name);
+          ecFieldManagerNoSequenceValue,
+          "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first", def.Name);
     }
   }
   if (!IsAutoincSQLType(def.AdvancedType)) return 0;

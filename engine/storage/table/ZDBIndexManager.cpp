@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/storage/btree/ZDBBTreeRecordIndex.h"
@@ -37,7 +38,8 @@ int32_t TZDBBaseIndexManager::GetRecordBufferSize() {
 }
 
 TZDBBaseRecordManager& TZDBBaseIndexManager::Records() const {
-  if (!tableData_->recordManager_) throw EZDBException(10015, "Nil pointer occured");
+  if (!tableData_->recordManager_)
+    throw EZDBException(ecTableNoRecordManager, "Nil pointer occured");
   return *tableData_->recordManager_;
 }
 
@@ -93,7 +95,7 @@ TZDBIndex* TZDBBaseIndexManager::GetIndex(int32_t indexID) {
   for (const auto& index : indexes_) {
     if (index->IndexDef.ObjectID == indexID) return index.get();
   }
-  const TZDBIndexDef& def = DefOf(indexID, 20018, "Index not found");
+  const TZDBIndexDef& def = DefOf(indexID, ecIndexManagerIndexNotFound, "Index not found");
   std::unique_ptr<TZDBIndex> index = NewIndex();
   index->OpenIndex(def);
   indexes_.push_back(std::move(index));
@@ -123,7 +125,7 @@ void TZDBBaseIndexManager::CreateIndexObject(int32_t sessionID, TZDBIndexDef& de
   });
   std::unique_ptr<TZDBIndex> builder = NewIndex();
   builder->CreateIndex(sessionID, def, build);
-  TZDBIndexDef& stored = DefOf(objectID, 20018, "Index not found");
+  TZDBIndexDef& stored = DefOf(objectID, ecIndexManagerIndexNotFound, "Index not found");
   if (&stored != &def) stored.Assign(def);
 }
 

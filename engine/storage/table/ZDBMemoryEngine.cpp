@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/page/ZDBMemoryPageManager.h"
@@ -41,14 +42,14 @@ void TZDBMemoryTableData::SetFieldDefs(TZDBFieldDefs& fieldDefs) {
 }
 
 void TZDBMemoryTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
-  CheckConstraintKinds(constraintDefs, 30040);
+  CheckConstraintKinds(constraintDefs, ecEngineConstraintUnsupported);
   TZDBProcessTableData::SetConstraintDefs(constraintDefs);
 }
 
 void TZDBMemoryTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs,
                                       TZDBIndexDefs& indexDefs,
                                       TZDBConstraintDefs& constraintDefs) {
-  CreateTableFrom(cursor, fieldDefs, indexDefs, constraintDefs, 10025);
+  CreateTableFrom(cursor, fieldDefs, indexDefs, constraintDefs, ecMemoryTableCreate);
 }
 
 void TZDBMemoryTableData::EmptyTable(TZDBCursor* cursor) {
@@ -80,8 +81,8 @@ TZDBRecordID TZDBMemoryTableData::RecNoToRecordID(int64_t recNo) {
 
 TZDBRecordChangeResult TZDBMemoryTableData::InsertRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(10010, "Nil pointer occured");
-  if (!change.Buffer) throw EZDBException(10018, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(ecMemoryTableInsertNoManager, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(ecMemoryTableInsertNoBuffer, "Nil pointer occured");
   TZDBRecordChangeResult result = StoreRecord(change);
   if (!result.Done) return result;
   ApplyFor(change);
@@ -91,8 +92,8 @@ TZDBRecordChangeResult TZDBMemoryTableData::InsertRecord(const TZDBRecordChange&
 
 TZDBRecordChangeResult TZDBMemoryTableData::UpdateRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(10014, "Nil pointer occured");
-  if (!change.Buffer) throw EZDBException(10017, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(ecMemoryTableUpdateNoManager, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(ecMemoryTableUpdateNoBuffer, "Nil pointer occured");
   TZDBRecordChangeResult result;
   result.RecordID = change.RecordID;
   // A slot without a record is refused before any index is touched.
@@ -112,7 +113,7 @@ TZDBRecordChangeResult TZDBMemoryTableData::UpdateRecord(const TZDBRecordChange&
 
 TZDBRecordChangeResult TZDBMemoryTableData::DeleteRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(10013, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(ecMemoryTableDeleteNoManager, "Nil pointer occured");
   TZDBRecordChangeResult result;
   result.RecordID = change.RecordID;
   if (!Records()->IsRecord(change.RecordID.PageNo)) return result;
@@ -132,19 +133,21 @@ TZDBRecordChangeResult TZDBMemoryTableData::DeleteRecord(const TZDBRecordChange&
 
 void TZDBMemoryTableData::GotoPhysicalRecNo(int32_t, int64_t recNo, TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(10074, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(ecMemoryTableGotoRecNoNoManager, "Nil pointer occured");
   const int64_t slot = Records()->SlotOfPosition(recNo - 1);
   if (slot >= 0) recordID = {static_cast<int32_t>(slot), 0};
 }
 
 int64_t TZDBMemoryTableData::GetPhysicalRecNo(int32_t, const TZDBRecordID& recordID) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(10033, "Nil pointer occured");
+  if (!RecordManager())
+    throw EZDBException(ecMemoryTablePhysicalRecNoNoManager, "Nil pointer occured");
   return Records()->PositionOfSlot(recordID.PageNo);
 }
 
 int64_t TZDBMemoryTableData::GetPhysicalRecordCount(int32_t) {
-  if (!RecordManager()) throw EZDBException(10009, "Nil pointer occured");
+  if (!RecordManager())
+    throw EZDBException(ecMemoryTableRecordCountNoManager, "Nil pointer occured");
   return RecordManager()->RecordCount();
 }
 

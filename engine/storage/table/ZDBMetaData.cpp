@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStream.h"
 #include "platform/rtl/Cp1252.h"
@@ -88,17 +89,29 @@ struct PairCodes {
 
 // NOT NULL: write / read codes of the three pairs.
 constexpr PairCodes kNotNullWrite = {
-    {10240, 10241, 10242}, {10243, 10245, 10247}, {10244, 10246, 10248}};
+    {ecMetaNotNullWriteObjectID1, ecMetaNotNullWriteObjectID2, ecMetaNotNullWriteObjectID3},
+    {ecMetaNotNullWritePrefix1, ecMetaNotNullWritePrefix2, ecMetaNotNullWritePrefix3},
+    {ecMetaNotNullWriteName1, ecMetaNotNullWriteName2, ecMetaNotNullWriteName3}};
 constexpr PairCodes kNotNullRead = {
-    {10249, 10250, 10251}, {10252, 10254, 10256}, {10253, 10255, 10257}};
+    {ecMetaNotNullReadObjectID1, ecMetaNotNullReadObjectID2, ecMetaNotNullReadObjectID3},
+    {ecMetaNotNullReadPrefix1, ecMetaNotNullReadPrefix2, ecMetaNotNullReadPrefix3},
+    {ecMetaNotNullReadName1, ecMetaNotNullReadName2, ecMetaNotNullReadName3}};
 constexpr PairCodes kCheckWrite = {
-    {10227, 10228, 10229}, {10221, 10223, 10225}, {10222, 10224, 10226}};
+    {ecMetaCheckWriteObjectID1, ecMetaCheckWriteObjectID2, ecMetaCheckWriteObjectID3},
+    {ecMetaCheckWritePrefix1, ecMetaCheckWritePrefix2, ecMetaCheckWritePrefix3},
+    {ecMetaCheckWriteName1, ecMetaCheckWriteName2, ecMetaCheckWriteName3}};
 constexpr PairCodes kCheckRead = {
-    {10230, 10231, 10232}, {10233, 10235, 10237}, {10234, 10236, 10238}};
+    {ecMetaCheckReadObjectID1, ecMetaCheckReadObjectID2, ecMetaCheckReadObjectID3},
+    {ecMetaCheckReadPrefix1, ecMetaCheckReadPrefix2, ecMetaCheckReadPrefix3},
+    {ecMetaCheckReadName1, ecMetaCheckReadName2, ecMetaCheckReadName3}};
 constexpr PairCodes kUniqueWrite = {
-    {30313, 30314, 30318}, {30315, 30317, 30323}, {30316, 30318, 30324}};
+    {ecMetaUniqueWriteObjectID1, ecMetaUniqueWriteObjectID2, ecMetaUniqueWriteObjectID3},
+    {ecMetaUniqueWritePrefix1, ecMetaUniqueWritePrefix2, ecMetaUniqueWritePrefix3},
+    {ecMetaUniqueWriteName1, ecMetaUniqueWriteName2, ecMetaUniqueWriteName3}};
 constexpr PairCodes kUniqueRead = {
-    {30303, 30304, 30317}, {30305, 30307, 30321}, {30306, 30308, 30322}};
+    {ecMetaUniqueReadObjectID1, ecMetaUniqueReadObjectID2, ecMetaUniqueReadObjectID3},
+    {ecMetaUniqueReadPrefix1, ecMetaUniqueReadPrefix2, ecMetaUniqueReadPrefix3},
+    {ecMetaUniqueReadName1, ecMetaUniqueReadName2, ecMetaUniqueReadName3}};
 
 void WritePairs(rtl::TStream& s, const std::array<TZDBObjectRef, 3>& pairs, const PairCodes& codes,
                 bool int32Prefix) {
@@ -133,13 +146,13 @@ void TZDBMetaObjectDef::Assign(const TZDBMetaObjectDef& source) {
 }
 
 void TZDBMetaObjectDef::LoadFromStream(rtl::TStream& stream) {
-  Name = ReadShortName(stream, 10166, 10167);
-  ObjectID = ReadI32(stream, 10169);
+  Name = ReadShortName(stream, ecMetaReadNameLength, ecMetaReadName);
+  ObjectID = ReadI32(stream, ecMetaReadObjectID);
 }
 
 void TZDBMetaObjectDef::SaveToStream(rtl::TStream& stream) const {
-  WriteShortName(stream, Name, 10164, 10165);
-  WriteI32(stream, ObjectID, 10168);
+  WriteShortName(stream, Name, ecMetaWriteNameLength, ecMetaWriteName);
+  WriteI32(stream, ObjectID, ecMetaWriteObjectID);
 }
 
 // ---- TZDBFieldDef ----
@@ -172,7 +185,8 @@ void TZDBFieldDef::Assign(const TZDBMetaObjectDef& source) {
 void TZDBFieldDef::SetDataType(TZDBSQLDataType advancedType, int32_t size) {
   const TZDBStorageDataType base = SQLTypeToStorageType(advancedType);
   if (base == stNone) {
-    throw EZDBException::CreateFmt(30007, "Unsupported data type '%s'", SQLTypeName(advancedType));
+    throw EZDBException::CreateFmt(ecMetaFieldTypeUnsupported, "Unsupported data type '%s'",
+                                   SQLTypeName(advancedType));
   }
   AdvancedType = advancedType;
   BaseType = base;
@@ -187,25 +201,25 @@ void TZDBFieldDef::CalcSizes() {
 
 void TZDBFieldDef::LoadFromStream(rtl::TStream& stream) {
   TZDBMetaObjectDef::LoadFromStream(stream);
-  const uint8_t base = ReadU8(stream, 10187);
-  if (base < 1 || base > kStorageTypeCount) BadValue(10187, "BaseType", base);
+  const uint8_t base = ReadU8(stream, ecMetaReadFieldBaseType);
+  if (base < 1 || base > kStorageTypeCount) BadValue(ecMetaReadFieldBaseType, "BaseType", base);
   BaseType = static_cast<TZDBStorageDataType>(base);
-  const uint8_t advanced = ReadU8(stream, 10188);
-  if (advanced > kSQLTypeCount) BadValue(10188, "AdvancedType", advanced);
+  const uint8_t advanced = ReadU8(stream, ecMetaReadFieldAdvancedType);
+  if (advanced > kSQLTypeCount) BadValue(ecMetaReadFieldAdvancedType, "AdvancedType", advanced);
   AdvancedType = static_cast<TZDBSQLDataType>(advanced);
-  Size = ReadI32(stream, 10189);
-  if (Size < 0 || Size > kMaxFieldSize) BadValue(10189, "Size", Size);
+  Size = ReadI32(stream, ecMetaReadFieldSize);
+  if (Size < 0 || Size > kMaxFieldSize) BadValue(ecMetaReadFieldSize, "Size", Size);
   if (IsBlobStorageType(BaseType)) {
-    CompressionAlgorithm = ReadU8(stream, 10192);
-    CompressionMode = ReadU8(stream, 10193);
-    BlockSize = ReadI32(stream, 10194);
-    if (BlockSize < 1) BadValue(10194, "BlockSize", BlockSize);
+    CompressionAlgorithm = ReadU8(stream, ecMetaReadFieldCompressionAlgorithm);
+    CompressionMode = ReadU8(stream, ecMetaReadFieldCompressionMode);
+    BlockSize = ReadI32(stream, ecMetaReadFieldBlockSize);
+    if (BlockSize < 1) BadValue(ecMetaReadFieldBlockSize, "BlockSize", BlockSize);
   }
-  Increment = ReadI64(stream, 30407);
-  InitialValue = ReadI64(stream, 30408);
-  MinValue = ReadI64(stream, 30409);
-  MaxValue = ReadI64(stream, 30410);
-  Cycled = ReadU8(stream, 30411);
+  Increment = ReadI64(stream, ecMetaReadFieldIncrement);
+  InitialValue = ReadI64(stream, ecMetaReadFieldInitialValue);
+  MinValue = ReadI64(stream, ecMetaReadFieldMinValue);
+  MaxValue = ReadI64(stream, ecMetaReadFieldMaxValue);
+  Cycled = ReadU8(stream, ecMetaReadFieldCycled);
   DefaultValue.Clear(BaseType);
   DefaultValue.LoadFromStream(stream);
   CalcSizes();
@@ -213,19 +227,19 @@ void TZDBFieldDef::LoadFromStream(rtl::TStream& stream) {
 
 void TZDBFieldDef::SaveToStream(rtl::TStream& stream) const {
   TZDBMetaObjectDef::SaveToStream(stream);
-  WriteU8(stream, BaseType, 10170);
-  WriteU8(stream, AdvancedType, 10171);
-  WriteI32(stream, Size, 10172);
+  WriteU8(stream, BaseType, ecMetaWriteFieldBaseType);
+  WriteU8(stream, AdvancedType, ecMetaWriteFieldAdvancedType);
+  WriteI32(stream, Size, ecMetaWriteFieldSize);
   if (IsBlobStorageType(BaseType)) {
-    WriteU8(stream, CompressionAlgorithm, 10175);
-    WriteU8(stream, CompressionMode, 10176);
-    WriteI32(stream, BlockSize, 10177);
+    WriteU8(stream, CompressionAlgorithm, ecMetaWriteFieldCompressionAlgorithm);
+    WriteU8(stream, CompressionMode, ecMetaWriteFieldCompressionMode);
+    WriteI32(stream, BlockSize, ecMetaWriteFieldBlockSize);
   }
-  WriteI64(stream, Increment, 30412);
-  WriteI64(stream, InitialValue, 30413);
-  WriteI64(stream, MinValue, 30414);
-  WriteI64(stream, MaxValue, 30415);
-  WriteU8(stream, Cycled, 30416);
+  WriteI64(stream, Increment, ecMetaWriteFieldIncrement);
+  WriteI64(stream, InitialValue, ecMetaWriteFieldInitialValue);
+  WriteI64(stream, MinValue, ecMetaWriteFieldMinValue);
+  WriteI64(stream, MaxValue, ecMetaWriteFieldMaxValue);
+  WriteU8(stream, Cycled, ecMetaWriteFieldCycled);
   DefaultValue.SaveToStream(stream);
 }
 
@@ -261,10 +275,12 @@ void TZDBIndexDef::SetColumns(const std::vector<std::string>& fieldNames,
   const char* text = "Error - different list lengths. L1 = %d, L2 = %d";
   const auto count = static_cast<int32_t>(fieldNames.size());
   if (count != static_cast<int32_t>(ascDescList.size())) {
-    throw EZDBException::CreateFmt(10278, text, count, static_cast<int32_t>(ascDescList.size()));
+    throw EZDBException::CreateFmt(ecMetaSetColumnsOrders, text, count,
+                                   static_cast<int32_t>(ascDescList.size()));
   }
   if (count != static_cast<int32_t>(caseOptions.size())) {
-    throw EZDBException::CreateFmt(10279, text, count, static_cast<int32_t>(caseOptions.size()));
+    throw EZDBException::CreateFmt(ecMetaSetColumnsCases, text, count,
+                                   static_cast<int32_t>(caseOptions.size()));
   }
   Columns.clear();
   for (int32_t i = 0; i < count; ++i) {
@@ -279,39 +295,43 @@ void TZDBIndexDef::SetColumns(const std::vector<std::string>& fieldNames,
 
 void TZDBIndexDef::LoadFromStream(rtl::TStream& stream) {
   TZDBMetaObjectDef::LoadFromStream(stream);
-  Kind = ReadU8(stream, 10349);
-  Unique = ReadU8(stream, 10350);
-  Primary = ReadU8(stream, 10351);
-  const int32_t count = ReadI32(stream, 10352);
+  Kind = ReadU8(stream, ecMetaReadIndexKind);
+  Unique = ReadU8(stream, ecMetaReadIndexUnique);
+  Primary = ReadU8(stream, ecMetaReadIndexPrimary);
+  const int32_t count = ReadI32(stream, ecMetaReadIndexColumnCount);
   // A column takes at least 7 bytes.
-  if (count < 0 || count > Remaining(stream) / 7) BadValue(10352, "column count", count);
-  RootPageNo = ReadI32(stream, 10353);
-  if (RootPageNo < -1) BadValue(10353, "RootPageNo", RootPageNo);
+  if (count < 0 || count > Remaining(stream) / 7)
+    BadValue(ecMetaReadIndexColumnCount, "column count", count);
+  RootPageNo = ReadI32(stream, ecMetaReadIndexRootPageNo);
+  if (RootPageNo < -1) BadValue(ecMetaReadIndexRootPageNo, "RootPageNo", RootPageNo);
   Temporary = 0;
   Columns.clear();
   for (int32_t i = 0; i < count; ++i) {
     auto column = std::make_unique<TZDBIndexColumn>();
-    column->FieldName = ReadShortName(stream, 10358, 10359);
-    column->Descending = ReadU8(stream, 10360);
-    column->CaseInsensitive = ReadU8(stream, 10361);
-    column->MaxIndexedSize = ReadI32(stream, 20168);
-    if (column->MaxIndexedSize < 0) BadValue(20168, "MaxIndexedSize", column->MaxIndexedSize);
+    column->FieldName =
+        ReadShortName(stream, ecMetaReadIndexColumnNameLength, ecMetaReadIndexColumnName);
+    column->Descending = ReadU8(stream, ecMetaReadIndexDescending);
+    column->CaseInsensitive = ReadU8(stream, ecMetaReadIndexCaseInsensitive);
+    column->MaxIndexedSize = ReadI32(stream, ecMetaReadIndexMaxIndexedSize);
+    if (column->MaxIndexedSize < 0)
+      BadValue(ecMetaReadIndexMaxIndexedSize, "MaxIndexedSize", column->MaxIndexedSize);
     Columns.push_back(std::move(column));
   }
 }
 
 void TZDBIndexDef::SaveToStream(rtl::TStream& stream) const {
   TZDBMetaObjectDef::SaveToStream(stream);
-  WriteU8(stream, Kind, 10344);
-  WriteU8(stream, Unique, 10345);
-  WriteU8(stream, Primary, 10346);
-  WriteI32(stream, GetColumnCount(), 10347);
-  WriteI32(stream, RootPageNo, 10348);
+  WriteU8(stream, Kind, ecMetaWriteIndexKind);
+  WriteU8(stream, Unique, ecMetaWriteIndexUnique);
+  WriteU8(stream, Primary, ecMetaWriteIndexPrimary);
+  WriteI32(stream, GetColumnCount(), ecMetaWriteIndexColumnCount);
+  WriteI32(stream, RootPageNo, ecMetaWriteIndexRootPageNo);
   for (const auto& column : Columns) {
-    WriteShortName(stream, column->FieldName, 10354, 10355);
-    WriteU8(stream, column->Descending, 10356);
-    WriteU8(stream, column->CaseInsensitive, 10357);
-    WriteI32(stream, column->MaxIndexedSize, 20169);
+    WriteShortName(stream, column->FieldName, ecMetaWriteIndexColumnNameLength,
+                   ecMetaWriteIndexColumnName);
+    WriteU8(stream, column->Descending, ecMetaWriteIndexDescending);
+    WriteU8(stream, column->CaseInsensitive, ecMetaWriteIndexCaseInsensitive);
+    WriteI32(stream, column->MaxIndexedSize, ecMetaWriteIndexMaxIndexedSize);
   }
 }
 
@@ -363,14 +383,16 @@ void TZDBConstraintDefUnique::Assign(const TZDBMetaObjectDef& source) {
 void TZDBConstraintDefUnique::LoadFromStream(rtl::TStream& stream) {
   TZDBMetaObjectDef::LoadFromStream(stream);
   ReadPairs(stream, Pairs, kUniqueRead, true);
-  const int32_t count = ReadI32(stream, 30309);
+  const int32_t count = ReadI32(stream, ecMetaReadUniqueColumnCount);
   // A column takes at least 9 bytes.
-  if (count < 0 || count > Remaining(stream) / 9) BadValue(30309, "column count", count);
+  if (count < 0 || count > Remaining(stream) / 9)
+    BadValue(ecMetaReadUniqueColumnCount, "column count", count);
   Columns.clear();
   for (int32_t i = 0; i < count; ++i) {
     TZDBConstraintColumn column;
-    column.FieldObjectID = ReadI32(stream, 30310);
-    column.ColumnName = ReadPrefixedName(stream, true, 30311, 30312);
+    column.FieldObjectID = ReadI32(stream, ecMetaReadUniqueFieldObjectID);
+    column.ColumnName = ReadPrefixedName(stream, true, ecMetaReadUniqueColumnNameLength,
+                                         ecMetaReadUniqueColumnName);
     Columns.push_back(std::move(column));
   }
 }
@@ -378,10 +400,11 @@ void TZDBConstraintDefUnique::LoadFromStream(rtl::TStream& stream) {
 void TZDBConstraintDefUnique::SaveToStream(rtl::TStream& stream) const {
   TZDBMetaObjectDef::SaveToStream(stream);
   WritePairs(stream, Pairs, kUniqueWrite, true);
-  WriteI32(stream, static_cast<int32_t>(Columns.size()), 30319);
+  WriteI32(stream, static_cast<int32_t>(Columns.size()), ecMetaWriteUniqueColumnCount);
   for (const TZDBConstraintColumn& column : Columns) {
-    WriteI32(stream, column.FieldObjectID, 30320);
-    WritePrefixedName(stream, column.ColumnName, true, 30321, 30322);
+    WriteI32(stream, column.FieldObjectID, ecMetaWriteUniqueFieldObjectID);
+    WritePrefixedName(stream, column.ColumnName, true, ecMetaWriteUniqueColumnNameLength,
+                      ecMetaWriteUniqueColumnName);
   }
 }
 
@@ -425,7 +448,8 @@ int32_t TZDBMetaObjectDefs::AddDef(std::unique_ptr<TZDBMetaObjectDef> def) {
 }
 
 TZDBMetaObjectDef* TZDBMetaObjectDefs::InternalAddCreated() {
-  throw EZDBException::CreateFmt(30339, "The method '%s' not overrided in class '%s'",
+  throw EZDBException::CreateFmt(ecMetaAddCreatedAbstract,
+                                 "The method '%s' not overrided in class '%s'",
                                  "InternalAddCreated", ClassName());
 }
 
@@ -438,11 +462,11 @@ int32_t TZDBMetaObjectDefs::ReadCount(rtl::TStream& stream, int32_t readCode) {
 
 void TZDBMetaObjectDefs::LoadFromStream(rtl::TStream& stream) {
   Clear();
-  LoadedCount = ReadCount(stream, 10159);
+  LoadedCount = ReadCount(stream, ecMetaReadCount);
 }
 
 void TZDBMetaObjectDefs::SaveToStream(rtl::TStream& stream) const {
-  WriteI32(stream, GetCount(), 10158);
+  WriteI32(stream, GetCount(), ecMetaWriteCount);
 }
 
 void TZDBMetaObjectDefs::Assign(const TZDBMetaObjectDefs& source) {
@@ -450,7 +474,7 @@ void TZDBMetaObjectDefs::Assign(const TZDBMetaObjectDefs& source) {
   for (int32_t i = 0; i < source.GetCount(); ++i) {
     const TZDBMetaObjectDef& def = *source.Get(i);
     if (IndexOfName(def.Name) != -1) {
-      throw EZDBException::CreateFmt(10424, "Duplicate field name %s", def.Name);
+      throw EZDBException::CreateFmt(ecMetaDuplicateFieldName, "Duplicate field name %s", def.Name);
     }
     InternalAddCreated()->Assign(def);
   }
@@ -550,7 +574,7 @@ void TZDBFieldDefs::CalcOffsets() {
     // Records are addressed with Int32 offsets.
     if (field.MemorySize < 0 || field.StoredSize < 0 || memoryOffset > INT32_MAX ||
         storedOffset > INT32_MAX) {
-      BadValue(10189, "record size", memoryOffset);
+      BadValue(ecMetaReadFieldSize, "record size", memoryOffset);
     }
   }
 }
@@ -604,7 +628,7 @@ void TZDBIndexDefs::SaveToStream(rtl::TStream& stream) const {
   for (int32_t i = 0; i < GetCount(); ++i) {
     if (GetDef(i)->Temporary == 0) ++stored;
   }
-  WriteI32(stream, stored, 10343);
+  WriteI32(stream, stored, ecMetaWriteIndexCount);
   for (int32_t i = 0; i < GetCount(); ++i) {
     if (GetDef(i)->Temporary == 0) GetDef(i)->SaveToStream(stream);
   }
@@ -619,16 +643,18 @@ int32_t TZDBIndexDefs::FindIndexOnFields(const std::vector<std::string>* fieldNa
                                          const std::vector<std::string>* ascDescList,
                                          const TZDBFieldDefs* fieldDefs, int32_t sessionID,
                                          const std::vector<std::string>* caseOptions) const {
-  if (fieldNames == nullptr) throw EZDBException(10389, "Nil pointer occured");
-  if (ascDescList == nullptr) throw EZDBException(10390, "Nil pointer occured");
-  if (caseOptions == nullptr) throw EZDBException(10391, "Nil pointer occured");
+  if (fieldNames == nullptr) throw EZDBException(ecMetaFindIndexNoFields, "Nil pointer occured");
+  if (ascDescList == nullptr) throw EZDBException(ecMetaFindIndexNoOrders, "Nil pointer occured");
+  if (caseOptions == nullptr) throw EZDBException(ecMetaFindIndexNoCases, "Nil pointer occured");
   const char* text = "Error - different list lengths. L1 = %d, L2 = %d";
   const auto count = static_cast<int32_t>(fieldNames->size());
   if (count != static_cast<int32_t>(ascDescList->size())) {
-    throw EZDBException::CreateFmt(10276, text, count, static_cast<int32_t>(ascDescList->size()));
+    throw EZDBException::CreateFmt(ecMetaFindIndexOrders, text, count,
+                                   static_cast<int32_t>(ascDescList->size()));
   }
   if (count != static_cast<int32_t>(caseOptions->size())) {
-    throw EZDBException::CreateFmt(10277, text, count, static_cast<int32_t>(caseOptions->size()));
+    throw EZDBException::CreateFmt(ecMetaFindIndexCases, text, count,
+                                   static_cast<int32_t>(caseOptions->size()));
   }
   std::vector<std::string> upperNames;
   upperNames.reserve(fieldNames->size());
@@ -667,7 +693,7 @@ int32_t TZDBIndexDefs::FindIndexOnFields(const std::vector<std::string>* fieldNa
 void TZDBConstraintDefs::LoadFromStream(rtl::TStream& stream) {
   TZDBMetaObjectDefs::LoadFromStream(stream);
   for (int32_t i = 0; i < LoadedCount; ++i) {
-    const uint8_t kind = ReadU8(stream, 10220);
+    const uint8_t kind = ReadU8(stream, ecMetaReadConstraintKind);
     std::unique_ptr<TZDBConstraintDef> def;
     switch (kind) {
       case ckPrimaryKey:
@@ -683,8 +709,8 @@ void TZDBConstraintDefs::LoadFromStream(rtl::TStream& stream) {
         def = std::make_unique<TZDBConstraintDefCheck>();
         break;
       default:
-        throw EZDBException::CreateFmt(30316, "Unknown Constraint Type: '%d'",
-                                       static_cast<int32_t>(kind));
+        throw EZDBException::CreateFmt(ecMetaReadConstraintKindUnknown,
+                                       "Unknown Constraint Type: '%d'", static_cast<int32_t>(kind));
     }
     def->LoadFromStream(stream);
     AddDef(std::move(def));
@@ -695,7 +721,7 @@ void TZDBConstraintDefs::SaveToStream(rtl::TStream& stream) const {
   TZDBMetaObjectDefs::SaveToStream(stream);
   for (int32_t i = 0; i < GetCount(); ++i) {
     const TZDBConstraintDef& def = *GetConstraintDef(i);
-    WriteU8(stream, def.Kind, 10219);
+    WriteU8(stream, def.Kind, ecMetaWriteConstraintKind);
     def.SaveToStream(stream);
   }
 }
@@ -719,7 +745,7 @@ void TZDBConstraintDefs::Assign(const TZDBMetaObjectDefs& source) {
         copy = AddCheck();
         break;
       default:
-        throw EZDBException(30035, "Not implemented yet");
+        throw EZDBException(ecMetaAssignConstraintUnsupported, "Not implemented yet");
     }
     copy->Assign(def);
   }

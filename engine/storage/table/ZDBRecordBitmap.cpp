@@ -1,5 +1,6 @@
 #include "engine/storage/table/ZDBRecordBitmap.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/storage/record/ZDBRecordManager.h"
@@ -8,7 +9,7 @@
 namespace zdb {
 
 TZDBRecordBitmap::TZDBRecordBitmap(TZDBTableData* tableData) : tableData_(tableData) {
-  if (!tableData) throw EZDBException(10425, "Nil pointer occured");
+  if (!tableData) throw EZDBException(ecRecordBitmapNoTable, "Nil pointer occured");
 }
 
 bool TZDBRecordBitmap::IsOutdated() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 
 namespace zdb {
@@ -88,7 +89,7 @@ bool TZDBSparseBits::Get(int64_t position) const {
 }
 
 void TZDBSparseBits::Set(int64_t position, bool value) {
-  if (position < 0 || position >= size_) BadPosition(10395, position, size_);
+  if (position < 0 || position >= size_) BadPosition(ecBitsSetBitIndex, position, size_);
   const int64_t key = position / kChunkBits;
   Chunk* chunk = FindChunk(key);
   if (!chunk) {
@@ -151,7 +152,7 @@ int64_t TZDBSparseBits::Rank(int64_t position) const {
 }
 
 int64_t TZDBSparseBits::Select(int64_t n) const {
-  if (n < 0 || n >= count_) BadPosition(10428, n, count_);
+  if (n < 0 || n >= count_) BadPosition(ecBitsNthSetBit, n, count_);
   const auto& prefixes = Prefixes();
   // The last chunk with Before <= n holds the bit.
   auto it = std::upper_bound(prefixes.begin(), prefixes.end(), n,
@@ -168,7 +169,7 @@ int64_t TZDBSparseBits::Select(int64_t n) const {
     for (; left > 0; --left) word &= word - 1;  // drop the lowest set bits
     return it->Key * kChunkBits + w * 64 + std::countr_zero(word);
   }
-  BadPosition(10428, n, count_);  // the chunk counts disagree with the bits
+  BadPosition(ecBitsNthSetBit, n, count_);  // the chunk counts disagree with the bits
 }
 
 int TZDBSparseBits::BitInChunk(const Chunk& chunk, int64_t from, bool forward) {

@@ -116,7 +116,7 @@ void TZDBTableData::CheckConstraintKinds(const TZDBConstraintDefs& constraintDef
 
 void TZDBTableData::SetConstraintDefs(TZDBConstraintDefs& constraintDefs) {
   AssignObjectIDs(constraintDefs);
-  CheckConstraintKinds(constraintDefs, 30058);
+  CheckConstraintKinds(constraintDefs, ecTableConstraintUnsupported);
   for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
     constraintDefs.GetConstraintDef(i)->Pairs[1].Name = tableName_;
   }
@@ -134,7 +134,7 @@ int64_t TZDBTableData::RecordsRead() const {
 
 int32_t TZDBTableData::GetRecordSize() const {
   if (!fieldManager_ || fieldManager_->FieldDefs().GetCount() == 0) {
-    throw EZDBException(10131, "Error creating table - no fields were specified");
+    throw EZDBException(ecTableCreateNoFields, "Error creating table - no fields were specified");
   }
   return fieldManager_->FieldDefs().GetRecordSize();
 }
@@ -163,8 +163,9 @@ void TZDBTableData::CancelSessionChanges(int32_t sessionID, bool inTransaction) 
 
 void TZDBTableData::DropTable(TZDBCursor*, bool force) {
   if (!force && HasCursors()) {
-    throw EZDBException::CreateFmt(
-        20017, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+    throw EZDBException::CreateFmt(ecTableDeleteInUse,
+                                   "Cannot delete table '%s'. Table is open by another dataset",
+                                   tableName_);
   }
 }
 
@@ -175,8 +176,9 @@ void TZDBTableData::EmptyTable(TZDBCursor* cursor) {
 
 void TZDBTableData::RenameTable(std::string_view newName, TZDBCursor*) {
   if (HasCursors()) {
-    throw EZDBException::CreateFmt(
-        10150, "Cannot rename table '%s'. Table is open by another dataset", tableName_);
+    throw EZDBException::CreateFmt(ecTableRenameInUse,
+                                   "Cannot rename table '%s'. Table is open by another dataset",
+                                   tableName_);
   }
   tableName_ = std::string(newName);
 }
@@ -193,12 +195,14 @@ void TZDBTableData::DetachCursor(TZDBCursor* cursor) {
 void TZDBTableData::RenameField(std::string_view oldName, std::string_view newName) {
   TZDBFieldDefs& fields = fieldManager_->FieldDefs();
   const int32_t at = fields.IndexOfName(oldName);
-  if (at < 0) throw EZDBException::CreateFmt(30343, "Field '%s' not found", oldName);
+  if (at < 0)
+    throw EZDBException::CreateFmt(ecTableRenameFieldNotFound, "Field '%s' not found", oldName);
   const int32_t taken = fields.IndexOfName(newName);
   // A change of letter case renames the field itself.
   if (taken >= 0 && taken != at) {
-    throw EZDBException::CreateFmt(30344, "Cannot rename field '%s'. Field '%s' already exists",
-                                   oldName, newName);
+    throw EZDBException::CreateFmt(ecTableRenameFieldExists,
+                                   "Cannot rename field '%s'. Field '%s' already exists", oldName,
+                                   newName);
   }
   fields.GetFieldDef(at)->Name = std::string(newName.substr(0, 255));
   indexManager_->RenameFieldInIndexes(oldName, fields.GetFieldDef(at)->Name);
@@ -249,7 +253,8 @@ void TZDBTableData::FindOrCreateIndexOnFields(TZDBCursor& cursor,
   const int32_t indexID = indexManager_->FindOrCreateTemporaryIndex(
       sessionID, cursor.FieldDefs(), fieldNames, ascDescList, caseOptions, created);
   const int32_t at = indexManager_->IndexDefs().IndexOfObjectID(indexID);
-  if (at < 0) throw EZDBException::CreateFmt(10324, "Cannot find index by ID = %d", indexID);
+  if (at < 0)
+    throw EZDBException::CreateFmt(ecTableIndexIDNotFound, "Cannot find index by ID = %d", indexID);
   indexName = indexManager_->IndexDefs().GetDef(at)->Name;
   ApplySessionChanges(sessionID, inTransaction);
 }
@@ -442,7 +447,7 @@ void TZDBTableData::ReadBlobValue(int32_t sessionID, const uint8_t* record, int3
     for (int64_t done = 0; done < size;) {
       const auto part = static_cast<int32_t>(std::min<int64_t>(size - done, 1 << 30));
       if (stream->Read(bytes.data() + done, part) != part) {
-        throw EZDBException(20162, "Cannot read BLOB field value");
+        throw EZDBException(ecBlobValueNotRead, "Cannot read BLOB field value");
       }
       done += part;
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -125,7 +126,7 @@ bool TZDBTableData::StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, boo
   }
   int64_t current = 0;
   if (!fromStart && !CurrentBitmapPosition(cursor, bitmap, current)) {
-    throw EZDBException(20253, "Cannot retrieve record for index");
+    throw EZDBException(ecTableBitmapNoRecord, "Cannot retrieve record for index");
   }
   int64_t found = 0;
   if (!bitmap.FindIncludedPosition(fromStart, forward, current, found)) return false;
@@ -155,7 +156,7 @@ bool TZDBTableData::SearchRecords(TZDBCursor& cursor, const TZDBSearchOptions& o
 bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchCondition& key,
                                  TZDBRecordID& recordID) {
   if (recordManager_->RecordCount() == 0) return false;
-  if (!indexManager_) throw EZDBException(10380, "Nil pointer occured");
+  if (!indexManager_) throw EZDBException(ecTableNoIndexManager, "Nil pointer occured");
   TZDBIndex* index = indexManager_->GetIndex(key.IndexID);
   const TZDBScanStatePtr state = index->CreateScanState();
   const bool found = index->ScanNext(cursor.SessionID(), {.Start = &key}, TZDBScanStep::First,
@@ -177,9 +178,9 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
 
 uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   TZDBTableLock lock(*this);
-  if (!recordManager_) throw EZDBException(10015, "Nil pointer occured");
+  if (!recordManager_) throw EZDBException(ecTableNoRecordManager, "Nil pointer occured");
   if (recordManager_->RecordCount() == 0) return grrAfterLast;
-  if (!cursor.recordBuffer_) throw EZDBException(10016, "Nil pointer occured");
+  if (!cursor.recordBuffer_) throw EZDBException(ecTableNoRecordBuffer, "Nil pointer occured");
   const int32_t sessionID = cursor.SessionID();
 
   if (mode != grmCurrent && cursor.IsFiltered()) {
@@ -209,7 +210,7 @@ uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   request.Bof = cursor.bof_;
   request.Eof = cursor.eof_;
   if (cursor.HasIndex() && mode != grmCurrent) {
-    if (!indexManager_) throw EZDBException(10380, "Nil pointer occured");
+    if (!indexManager_) throw EZDBException(ecTableNoIndexManager, "Nil pointer occured");
     indexManager_->GetRecordByIndex(sessionID, request, recordManager_->ChangeCounter(),
                                     cursor.indexPositionCache_);
   } else {
@@ -226,7 +227,7 @@ uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
 }
 
 bool TZDBTableData::LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) {
-  if (!condition) throw EZDBException(10272, "Nil pointer occured");
+  if (!condition) throw EZDBException(ecTableLocateNoCondition, "Nil pointer occured");
   TZDBTableLock lock(*this);
   const TZDBCursorPosition position = cursor.SavePosition();
   TZDBRecordID found;
@@ -246,7 +247,7 @@ bool TZDBTableData::LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* 
 bool TZDBTableData::FindKey(TZDBCursor& cursor, TZDBScanKind mode) {
   TZDBTableLock lock(*this);
   if (!cursor.HasIndex()) {
-    throw EZDBException(20258,
+    throw EZDBException(ecTableNoKeyIndex,
                         "No active index is set for Key search. Set Table.IndexName to the "
                         "index on search fields.");
   }

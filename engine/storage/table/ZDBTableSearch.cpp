@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBKeyPath.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -106,7 +107,7 @@ void TZDBTableSearch::BuildScanConditions(const TZDBRecordPredicate* extraCondit
                                           const TZDBScanSearchCondition* keyCondition) {
   if (keyCondition) {
     if (keyCondition->IndexID == -1) {
-      throw EZDBException(20258,
+      throw EZDBException(ecTableNoKeyIndex,
                           "No active index is set for Key search. Set Table.IndexName to the "
                           "index on search fields.");
     }
@@ -165,7 +166,7 @@ bool TZDBTableSearch::MergeConditions() {
   }
   TZDBScanSearchConditionArray merged;
   for (const int32_t indexID : indexIDs) {
-    TZDBIndex* index = IndexOf(indexID, 20058);
+    TZDBIndex* index = IndexOf(indexID, ecTableSearchNoIndexManager);
     for (const auto& c : List.Items) {
       if (!IsKeyCondition(*c) || c->IndexID != indexID) continue;
       bool absorbed = false;
@@ -200,7 +201,9 @@ bool TZDBTableSearch::MergeConditions() {
       if (a.IndexID != b.IndexID || a.Kind != b.Kind || a.KeyFieldCount != b.KeyFieldCount) {
         continue;
       }
-      if (IndexOf(a.IndexID, 20058)->CompareKeys(a.Key, b.Key, a.KeyFieldCount) != 0) continue;
+      if (IndexOf(a.IndexID, ecTableSearchNoIndexManager)
+              ->CompareKeys(a.Key, b.Key, a.KeyFieldCount) != 0)
+        continue;
       if (a.Derived && !b.Derived) merged[i]->Derived = false;
       merged.Delete(j--);
     }
@@ -278,7 +281,7 @@ bool TZDBTableSearch::NeedsRecordRead(int32_t first, int32_t second) const {
 double TZDBTableSearch::EstimateIndexCost(int32_t first, int32_t second) {
   const TZDBScanSearchCondition& a = *List[first];
   const TZDBScanSearchCondition& b = second >= 0 ? *List[second] : a;
-  TZDBIndex* index = IndexOf(a.IndexID, 20058);
+  TZDBIndex* index = IndexOf(a.IndexID, ecTableSearchNoIndexManager);
   const auto count =
       static_cast<double>(index->EstimateRangeCount(sessionID_, &a, &b, RecordCount()));
   // Index entries per page: the leaf pages the range covers.
@@ -346,7 +349,7 @@ void TZDBTableSearch::ChooseConditions() {
   }
   if (First != -1 && Second != -1) {
     // The lower bound starts a forward scan, the upper bound a backward one.
-    TZDBIndex* index = IndexOf(List[First]->IndexID, 20058);
+    TZDBIndex* index = IndexOf(List[First]->IndexID, ecTableSearchNoIndexManager);
     const bool firstIsLower = index->ConditionDirection(*List[First]) < 0;
     const int32_t lower = firstIsLower ? First : Second;
     const int32_t upper = firstIsLower ? Second : First;
@@ -404,7 +407,8 @@ bool TZDBTableSearch::RecordPassesConditions(const uint8_t* buffer, const TZDBRe
 
 bool TZDBTableSearch::Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID) {
   if (First != -1 && (First >= List.Count() || Second >= List.Count())) {
-    throw EZDBException::CreateFmt(10382, "Invalid condition number = %d, count = %d",
+    throw EZDBException::CreateFmt(ecTableSearchConditionNumber,
+                                   "Invalid condition number = %d, count = %d",
                                    std::max(First, Second), List.Count());
   }
   PrepareTests();
@@ -414,10 +418,11 @@ bool TZDBTableSearch::Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID
 bool TZDBTableSearch::Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID) {
   if (First == -1) {
     if (orderIndexID_ == -1) return WalkStorage(buildOnly, bitmap, recordID);
-    return WalkIndex(IndexOf(orderIndexID_, 10380), TWalk::InOrder, buildOnly, bitmap, recordID);
+    return WalkIndex(IndexOf(orderIndexID_, ecTableNoIndexManager), TWalk::InOrder, buildOnly,
+                     bitmap, recordID);
   }
   const int32_t indexID = List[First]->IndexID;
-  TZDBIndex* index = IndexOf(indexID, 10380);
+  TZDBIndex* index = IndexOf(indexID, ecTableNoIndexManager);
   if (indexID == orderIndexID_)
     return WalkIndex(index, TWalk::InOrder, buildOnly, bitmap, recordID);
   if (orderIndexID_ == -1) {
@@ -467,7 +472,7 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
   // A resumed walk needs the current record's key values.
   if (resume && !LoadStartRecord()) return false;
   TZDBIndex* orderIndex =
-      walk == TWalk::NearestInOrderIndex ? IndexOf(orderIndexID_, 10380) : nullptr;
+      walk == TWalk::NearestInOrderIndex ? IndexOf(orderIndexID_, ecTableNoIndexManager) : nullptr;
   const bool byPath = bitmap && bitmap->ByIndexPosition;
   // Records are read when a condition needs them, or to place them in the
   // order index.
@@ -480,8 +485,8 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
     startPath = orderIndex->CreateKeyPath();
     if (!orderIndex->FindRecordPath(sessionID_, startRecordID_, *startPath, start_.data())) {
       throw EZDBException::CreateFmt(
-          10386, "Cannot find record position in index %d, RecordID = %d %d", orderIndexID_,
-          startRecordID_.PageNo, static_cast<int32_t>(startRecordID_.Slot));
+          ecTableSearchRecordPosition, "Cannot find record position in index %d, RecordID = %d %d",
+          orderIndexID_, startRecordID_.PageNo, static_cast<int32_t>(startRecordID_.Slot));
     }
   }
   std::unique_ptr<TZDBKeyPath> path = orderIndex ? orderIndex->CreateKeyPath() : nullptr;
@@ -537,8 +542,9 @@ bool TZDBTableSearch::WalkIndex(TZDBIndex* index, TWalk walk, bool buildOnly,
       case TWalk::NearestInOrderIndex: {
         if (!orderIndex->FindRecordPath(sessionID_, at, *path, scratch_.data())) {
           throw EZDBException::CreateFmt(
-              10387, "Cannot find record position in index %d, RecordID = %d %d", orderIndexID_,
-              at.PageNo, static_cast<int32_t>(at.Slot));
+              ecTableSearchNearestRecordPosition,
+              "Cannot find record position in index %d, RecordID = %d %d", orderIndexID_, at.PageNo,
+              static_cast<int32_t>(at.Slot));
         }
         if (buildOnly) {
           if (bitmap) bitmap->IncludePath(orderIndexID_, *path);

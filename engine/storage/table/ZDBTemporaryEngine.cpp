@@ -1,5 +1,6 @@
 #include "engine/storage/table/ZDBTemporaryEngine.h"
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/page/ZDBTemporaryPageManager.h"
@@ -46,13 +47,14 @@ void TZDBTemporaryTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fiel
                                          TZDBIndexDefs& indexDefs,
                                          TZDBConstraintDefs& constraintDefs) {
   if (fieldDefs.GetCount() == 0) {
-    throw EZDBException(10132, "Error creating table - no fields were specified");
+    throw EZDBException(ecTemporaryTableCreateNoFields,
+                        "Error creating table - no fields were specified");
   }
   TZDBTableLock lock(*this);
   if (cursor) SetOpenOptions(RepairOnOpen(), cursor->Options().DisableTempFiles);
   SetOwnedPageManager(
       std::make_unique<TZDBTemporaryPageManager>(DisableTempFiles(), AvailableMemory));
-  CreateTableFrom(cursor, fieldDefs, indexDefs, constraintDefs, 10132);
+  CreateTableFrom(cursor, fieldDefs, indexDefs, constraintDefs, ecTemporaryTableCreateNoFields);
   if (FieldManager()->HasBlobFields()) blobs_.CreateStream(DisableTempFiles());
 }
 
@@ -84,8 +86,8 @@ TZDBRecordID TZDBTemporaryTableData::RecNoToRecordID(int64_t recNo) {
 
 TZDBRecordChangeResult TZDBTemporaryTableData::InsertRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
-  if (!RecordManager()) throw EZDBException(10134, "Nil pointer occured");
-  if (!change.Buffer) throw EZDBException(10135, "Nil pointer occured");
+  if (!RecordManager()) throw EZDBException(ecTemporaryTableInsertNoManager, "Nil pointer occured");
+  if (!change.Buffer) throw EZDBException(ecTemporaryTableInsertNoBuffer, "Nil pointer occured");
   TZDBRecordChangeResult result = StoreRecord(change);
   if (result.Done) ApplyFor(change);
   return result;
@@ -100,17 +102,20 @@ TZDBRecordChangeResult TZDBTemporaryTableData::UpdateRecord(const TZDBRecordChan
 }
 
 void TZDBTemporaryTableData::GotoPhysicalRecNo(int32_t, int64_t recNo, TZDBRecordID& recordID) {
-  if (!RecordManager()) throw EZDBException(10136, "Nil pointer occured");
+  if (!RecordManager())
+    throw EZDBException(ecTemporaryTableGotoRecNoNoManager, "Nil pointer occured");
   recordID = TemporaryRecordID(recNo < 2 ? 0 : recNo - 1);
 }
 
 int64_t TZDBTemporaryTableData::GetPhysicalRecNo(int32_t, const TZDBRecordID& recordID) {
-  if (!RecordManager()) throw EZDBException(10137, "Nil pointer occured");
+  if (!RecordManager())
+    throw EZDBException(ecTemporaryTablePhysicalRecNoNoManager, "Nil pointer occured");
   return TemporaryRecordNumber(recordID) + 1;
 }
 
 int64_t TZDBTemporaryTableData::GetPhysicalRecordCount(int32_t) {
-  if (!RecordManager()) throw EZDBException(10133, "Nil pointer occured");
+  if (!RecordManager())
+    throw EZDBException(ecTemporaryTableRecordCountNoManager, "Nil pointer occured");
   return RecordManager()->RecordCount();
 }
 

@@ -136,7 +136,8 @@ TEST_P(ServicesTest, VariantsProjectionsAndFieldCopiesOfTheSqlEngine) {
   EXPECT_EQ(items->FieldCount(), 2);
   EXPECT_EQ(items->FieldByName("Amount")->AsInteger(), 42);
   EXPECT_EQ(Codes(*items), "ABC");
-  EXPECT_EQ(ErrorCodeOf([&] { items->SetFieldProjection({"Code"}, {}); }), 10321);
+  EXPECT_EQ(ErrorCodeOf([&] { items->SetFieldProjection({"Code"}, {}); }),
+            ecCursorProjectionLengths);
   EXPECT_TRUE(items->Active());
 }
 

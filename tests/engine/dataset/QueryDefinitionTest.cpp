@@ -190,7 +190,7 @@ TEST_F(QueryDefinitionTest, ErrorsOfTheDefinitions) {
       {"CREATE INDEX I2 ON T (B) X", ecSQLUnexpectedToken, "Unexpected token 'X'"},
       {"CREATE INDEX I2 ON T (Z)", ecAdvIndexFieldMissing, "'Z'"},
       {"DROP INDEX I1", ecDropIndexTableName, "'I1'"},
-      {"DROP INDEX T.NOPE", 20021, "NOPE"},
+      {"DROP INDEX T.NOPE", ecCursorIndexNotFound, "NOPE"},
   };
   for (const Case& c : cases) {
     message_.clear();

@@ -325,7 +325,8 @@ TEST(MaintenanceOnAFile, AnIndexIsRefusedWhileAnotherSessionHasTheTableOpen) {
   other->SetTableName("Books");
   other->IndexLockBudget = {2, 0};
   // A closed table's own cursor opens exclusively, which the engine refuses.
-  EXPECT_EQ(ErrorCodeOf([&] { other->AddIndex("ByBook", "Book", 0); }), 20242);
+  EXPECT_EQ(ErrorCodeOf([&] { other->AddIndex("ByBook", "Book", 0); }),
+            ecDiskTableExclusiveCursors);
   other->Open();
   std::string message;
   EXPECT_EQ(ErrorCodeOf([&] { other->AddIndex("ByBook", "Book", 0); }, &message),

@@ -1,4 +1,5 @@
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,14 @@
 #include "tests/engine/foundation/ErrorCode.h"
 
 using rtl::TSeekOrigin;
+using zdb::ecCompressedStreamBlockSize;
+using zdb::ecCompressedStreamBlockWrite;
+using zdb::ecCompressedStreamChecksum;
+using zdb::ecCompressedStreamDecompress;
+using zdb::ecCompressedStreamHeaderChain;
+using zdb::ecCompressedStreamHeaderRead;
+using zdb::ecCompressedStreamNewTooSmall;
+using zdb::ecCompressedStreamStart;
 using zdb::TZDBBLOBDescriptor;
 using zdb::TZDBCompressedBLOBStream;
 using zdb::TZDBCompressedBlockHeader;
@@ -309,10 +318,10 @@ TEST(CompressedBLOBStream, ReadDecodesOnlyTouchedBlocks) {
   EXPECT_EQ(ReadRange(s, 2495, 5), Bytes(data.end() - 5, data.end()));
   EXPECT_EQ(ReadRange(s, 2000, 500), Bytes(data.begin() + 2000, data.end()));
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 0, 1); }, &message), 10089);
+  EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 0, 1); }, &message), ecCompressedStreamChecksum);
   EXPECT_EQ(message.rfind("Decompress buffer failed. CheckSum = ", 0), 0u) << message;
   EXPECT_NE(message.find(" - Native error: 10089"), std::string::npos) << message;
-  EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 1999, 2); }), 10089);
+  EXPECT_EQ(ErrorCodeOf([&] { ReadRange(s, 1999, 2); }), ecCompressedStreamChecksum);
   // A failed read leaves the value readable where it is sound.
   EXPECT_EQ(ReadRange(s, 2100, 3), Bytes(data.begin() + 2100, data.begin() + 2103));
 }
@@ -338,30 +347,43 @@ TEST(CompressedBLOBStream, DamagedChainRefusedOnOpen) {
     std::function<void(Bytes&, TZDBBLOBDescriptor&)> damage;
     int32_t code;
   } cases[] = {
-      {"more blocks than stored", [](Bytes&, TZDBBLOBDescriptor& d) { d.BlockCount = 4; }, 10082},
-      {"cut inside a header", [&](Bytes& b, TZDBBLOBDescriptor&) { b.resize(pos[2] + 10); }, 10082},
-      {"cut inside data", [&](Bytes& b, TZDBBLOBDescriptor&) { b.resize(pos[2] + 21); }, 10083},
+      {"more blocks than stored", [](Bytes&, TZDBBLOBDescriptor& d) { d.BlockCount = 4; },
+       ecCompressedStreamHeaderRead},
+      {"cut inside a header", [&](Bytes& b, TZDBBLOBDescriptor&) { b.resize(pos[2] + 10); },
+       ecCompressedStreamHeaderRead},
+      {"cut inside data", [&](Bytes& b, TZDBBLOBDescriptor&) { b.resize(pos[2] + 21); },
+       ecCompressedStreamHeaderChain},
       {"data beyond the stream", [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[1], 1 << 30); },
-       10083},
-      {"no data", [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[0], 0); }, 10083},
+       ecCompressedStreamHeaderChain},
+      {"no data", [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[0], 0); },
+       ecCompressedStreamHeaderChain},
       {"negative data size", [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[0], 0xFFFFFFF0u); },
-       10083},
+       ecCompressedStreamHeaderChain},
       {"next header on itself", [&](Bytes& b, TZDBBLOBDescriptor&) { put64(b, pos[0] + 12, 0); },
-       10083},
+       ecCompressedStreamHeaderChain},
       {"next header inside the data",
-       [&](Bytes& b, TZDBBLOBDescriptor&) { put64(b, pos[1] + 12, 25); }, 10083},
+       [&](Bytes& b, TZDBBLOBDescriptor&) { put64(b, pos[1] + 12, 25); },
+       ecCompressedStreamHeaderChain},
       {"next header backwards",
-       [&](Bytes& b, TZDBBLOBDescriptor&) { put64(b, pos[1] + 12, -pos[1]); }, 10083},
+       [&](Bytes& b, TZDBBLOBDescriptor&) { put64(b, pos[1] + 12, -pos[1]); },
+       ecCompressedStreamHeaderChain},
       {"next header far away",
-       [&](Bytes& b, TZDBBLOBDescriptor&) { put64(b, pos[1] + 12, INT64_MAX - 3); }, 10083},
+       [&](Bytes& b, TZDBBLOBDescriptor&) { put64(b, pos[1] + 12, INT64_MAX - 3); },
+       ecCompressedStreamHeaderChain},
       {"partial block before the last",
-       [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[0] + 4, 999); }, 10088},
+       [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[0] + 4, 999); },
+       ecCompressedStreamBlockSize},
       {"block larger than the block size",
-       [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[2] + 4, kBlock + 1); }, 10088},
-      {"empty block", [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[2] + 4, 0); }, 10088},
-      {"no block size", [](Bytes&, TZDBBLOBDescriptor& d) { d.BlockSize = 0; }, 10088},
-      {"negative block size", [](Bytes&, TZDBBLOBDescriptor& d) { d.BlockSize = -1000; }, 10088},
-      {"negative start", [](Bytes&, TZDBBLOBDescriptor& d) { d.StartOffset = -20; }, 10103},
+       [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[2] + 4, kBlock + 1); },
+       ecCompressedStreamBlockSize},
+      {"empty block", [&](Bytes& b, TZDBBLOBDescriptor&) { put32(b, pos[2] + 4, 0); },
+       ecCompressedStreamBlockSize},
+      {"no block size", [](Bytes&, TZDBBLOBDescriptor& d) { d.BlockSize = 0; },
+       ecCompressedStreamBlockSize},
+      {"negative block size", [](Bytes&, TZDBBLOBDescriptor& d) { d.BlockSize = -1000; },
+       ecCompressedStreamBlockSize},
+      {"negative start", [](Bytes&, TZDBBLOBDescriptor& d) { d.StartOffset = -20; },
+       ecCompressedStreamStart},
   };
   for (const auto& c : cases) {
     Bytes b = stored;
@@ -405,10 +427,13 @@ TEST(CompressedBLOBStream, DamagedBlockRefusedOnRead) {
     } cases[] = {
         // The coder refuses output beyond the header's size; a shorter output
         // is caught by the length check.
-        {"last block shorter than its data", [&](Bytes& b) { put32(b, last + 4, 456); }, 10087},
-        {"last block longer than its data", [&](Bytes& b) { put32(b, last + 4, 600); }, 10088},
-        {"compressed bytes", [&](Bytes& b) { b[last + 20 + 2] ^= 0x5A; }, 10087},
-        {"checksum", [&](Bytes& b) { b[last + 9] ^= 0x77; }, 10089},
+        {"last block shorter than its data", [&](Bytes& b) { put32(b, last + 4, 456); },
+         ecCompressedStreamDecompress},
+        {"last block longer than its data", [&](Bytes& b) { put32(b, last + 4, 600); },
+         ecCompressedStreamBlockSize},
+        {"compressed bytes", [&](Bytes& b) { b[last + 20 + 2] ^= 0x5A; },
+         ecCompressedStreamDecompress},
+        {"checksum", [&](Bytes& b) { b[last + 9] ^= 0x77; }, ecCompressedStreamChecksum},
     };
     for (const auto& c : cases) {
       Bytes b = stored;
@@ -434,7 +459,7 @@ TEST(CompressedBLOBStream, FailedWriteKeepsWrittenBlocks) {
       zdb::CompressBuffer(TZDBCompressionAlgorithm::ZLIB, 6, data.data(), kBlock, probe, first));
   BudgetStream inner(20 + first + 30);
   TZDBCompressedBLOBStream s(inner, false, true, Desc(kZlib));
-  EXPECT_EQ(ErrorCodeOf([&] { s.Write(data.data(), 3000); }), 10101);
+  EXPECT_EQ(ErrorCodeOf([&] { s.Write(data.data(), 3000); }), ecCompressedStreamBlockWrite);
   EXPECT_EQ(s.Size(), kBlock);
   EXPECT_EQ(s.Blocks().Count(), 1);
   EXPECT_EQ(s.Descriptor().BlockCount, 1);
@@ -487,7 +512,8 @@ TEST(CompressedBLOBStream, NoneIsPlainWindow) {
   TZDBCompressedBLOBStream existing(inner, false, false, d);
   EXPECT_EQ(ReadAll(existing), (Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'W'}));
   d.UncompressedSize = 8;
-  EXPECT_EQ(ErrorCodeOf([&] { TZDBCompressedBLOBStream s(inner, false, false, d); }), 10081);
+  EXPECT_EQ(ErrorCodeOf([&] { TZDBCompressedBLOBStream s(inner, false, false, d); }),
+            ecCompressedStreamNewTooSmall);
   EXPECT_EQ(ErrorCodeOf([&] { TZDBCompressedBLOBStream s(inner, true, false, d); }), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -128,13 +129,13 @@ TEST(TZDBBitsArray, IndexesOutOfRangeRaiseTheirOwnCodes) {
   bits.SetSize(10);
   bits.SetBit(2, true);
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { bits.GetBit(10); }, &message), 10394);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.GetBit(10); }, &message), ecBitsGetBitIndex);
   EXPECT_EQ(message, "Invalid bit no = 10, number of bits = 10 - Native error: 10394");
-  EXPECT_EQ(ErrorCodeOf([&] { bits.SetBit(10, true); }), 10395);
-  EXPECT_EQ(ErrorCodeOf([&] { bits.FindNthSetBit(1); }, &message), 10428);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.SetBit(10, true); }), ecBitsSetBitIndex);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.FindNthSetBit(1); }, &message), ecBitsNthSetBit);
   EXPECT_EQ(message, "Invalid bit no = 1, number of bits = 1 - Native error: 10428");
-  EXPECT_EQ(ErrorCodeOf([&] { bits.SetBitOrdinal(10); }), 10429);
-  EXPECT_EQ(ErrorCodeOf([&] { bits.GetBit(-1); }), 10394);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.SetBitOrdinal(10); }), ecBitsNextSetBitIndex);
+  EXPECT_EQ(ErrorCodeOf([&] { bits.GetBit(-1); }), ecBitsGetBitIndex);
 }
 
 std::string Saved(const TZDBBitsArray& bits) {
@@ -173,13 +174,14 @@ TEST(TZDBBitsArray, DamagedStreamFormsAreRefusedAndLeaveTheArrayEmpty) {
     int32_t code;
     const char* why;
   } cases[] = {
-      {bytes({12, 0}), 10401, "bit count cut short"},
-      {bytes({12, 0, 0, 0, 4, 0}), 10426, "set count cut short"},
-      {bytes({12, 0, 0, 0, 4, 0, 0, 0, 9}), 10402, "bits cut short"},
-      {bytes({0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}), 10402, "huge bit count, no bytes"},
-      {bytes({0xF6, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}), 10402, "negative bit count"},
-      {bytes({12, 0, 0, 0, 5, 0, 0, 0, 9, 9}), 10426, "set count disagrees with the bits"},
-      {bytes({0, 0, 0, 0, 1, 0, 0, 0}), 10426, "set bits in an empty array"},
+      {bytes({12, 0}), ecBitsReadBitCount, "bit count cut short"},
+      {bytes({12, 0, 0, 0, 4, 0}), ecBitsReadSetCount, "set count cut short"},
+      {bytes({12, 0, 0, 0, 4, 0, 0, 0, 9}), ecBitsReadData, "bits cut short"},
+      {bytes({0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}), ecBitsReadData, "huge bit count, no bytes"},
+      {bytes({0xF6, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}), ecBitsReadData, "negative bit count"},
+      {bytes({12, 0, 0, 0, 5, 0, 0, 0, 9, 9}), ecBitsReadSetCount,
+       "set count disagrees with the bits"},
+      {bytes({0, 0, 0, 0, 1, 0, 0, 0}), ecBitsReadSetCount, "set bits in an empty array"},
   };
   for (const Case& c : cases) {
     TZDBMemoryStream s;

@@ -1,4 +1,5 @@
 #include "engine/foundation/ZDBConvert.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -202,9 +203,9 @@ TEST_F(ZDBConvertTest, Matrix) {
       {Text("-1"), stWord, U16(65535), 0},
       {Text("300"), stSmallInt, I16(300), 0},
       {Text("4000000000"), stLargeInt, I64(4000000000), 0},
-      {Text("4000000000"), stCardinal, {}, 30051},  // no 32-bit integer
-      {Text("abc"), stInteger, {}, 30051},
-      {Text(""), stInteger, {}, 30051},
+      {Text("4000000000"), stCardinal, {}, ecConvertCastFailed},  // no 32-bit integer
+      {Text("abc"), stInteger, {}, ecConvertCastFailed},
+      {Text(""), stInteger, {}, ecConvertCastFailed},
       {Text("3.5"), stFloat, F64(3.5), 0},
       {Text("3.5"), stSingle, F32(3.5f), 0},
       {Text("-2.25e2"), stExtended, Ext(-225.0L), 0},
@@ -215,20 +216,20 @@ TEST_F(ZDBConvertTest, Matrix) {
       {Text("2024-03-05"), stDate, Day(kD20240305), 0},
       {Text("2024-03-05 12:30:00"), stDate, Day(kD20240305), 0},
       {Text("3/5/2024"), stDate, Day(kD20240305), 0},  // the short date format
-      {Text("2024-13-05"), stDate, {}, 30051},
+      {Text("2024-13-05"), stDate, {}, ecConvertCastFailed},
       {Text("12:30:00"), stTime, Ms(45000000), 0},
       {Text("2024-03-05"), stDateTime, TS(kD20240305, 0), 0},
       {Text("2024-03-05 12:30:00"), stDateTime, TS(kD20240305, 45000000), 0},
       {Text("abc"), stBlob, Raw(stBlob, std::string("abc", 4)), 0},
       {Text("abc"), stFixedChar, Text("abc", stFixedChar), 0},
       {Text("\xE9t\xE9"), stWideString, Wide(u"\u00e9t\u00e9"), 0},
-      {Text("abc"), stMemo, {}, 30052},   // MEMO, WIDEMEMO, BYTES and VARBYTES
-      {Text("abc"), stBytes, {}, 30052},  // are never produced
+      {Text("abc"), stMemo, {}, ecConvertCastUnsupported},   // MEMO, WIDEMEMO, BYTES and VARBYTES
+      {Text("abc"), stBytes, {}, ecConvertCastUnsupported},  // are never produced
       // From wide text: no fixed date layouts.
       {Wide(u"42"), stInteger, I32(42), 0},
       {Wide(u"\u20ac"), stString, Text("\x80"), 0},
       {Wide(u"3/5/2024"), stDate, Day(kD20240305), 0},
-      {Wide(u"2024-03-05"), stDate, {}, 30051},
+      {Wide(u"2024-03-05"), stDate, {}, ecConvertCastFailed},
       {Wide(u"ab"), stBlob, Raw(stBlob, std::string("a\0b\0\0\0", 6)), 0},
       // From integers: sign or zero extension, then the target's width.
       {I32(INT32_MIN), stString, Text("-2147483648"), 0},
@@ -242,13 +243,13 @@ TEST_F(ZDBConvertTest, Matrix) {
       {I32(90000000), stTime, Ms(90000000), 0},
       {I16(-3), stCurrency, Cur(-3), 0},
       {I32(0), stLogical, Bool(false), 0},
-      {I32(5), stBlob, {}, 30052},
+      {I32(5), stBlob, {}, ecConvertCastUnsupported},
       // From floats: Trunc, refusing values without an integer.
       {F64(2.7), stInteger, I32(2), 0},
       {F64(-2.7), stInteger, I32(-2), 0},
       {F64(3e9), stInteger, I32(-1294967296), 0},
-      {F64(1e20), stInteger, {}, 30051},
-      {F64(1e300), stSingle, {}, 30051},
+      {F64(1e20), stInteger, {}, ecConvertCastFailed},
+      {F64(1e300), stSingle, {}, ecConvertCastFailed},
       {F64(1.75), stDateTime, TS(1, 64800000), 0},
       {F64(100000000.5), stTime, Ms(13600000), 0},
       {F64(-0.5), stLogical, Bool(true), 0},
@@ -279,7 +280,7 @@ TEST_F(ZDBConvertTest, Matrix) {
       {Raw(stMemo, "12"), stInteger, I32(12), 0},
       {Raw(stMemo, std::string("ab\0cd", 5)), stString, Text(std::string("ab\0cd", 5)), 0},
       {Raw(stMemo, "7"), stLargeInt, I64(7), 0},
-      {Raw(stMemo, "2024-03-05"), stDate, {}, 30051},  // no fixed layouts
+      {Raw(stMemo, "2024-03-05"), stDate, {}, ecConvertCastFailed},  // no fixed layouts
       {Raw(stMemo, "TRUE"), stLogical, Bool(true), 0},
       {Raw(stMemo, "ab"), stBlob, Raw(stBlob, std::string("ab", 3)), 0},
       {Raw(stWideMemo, std::string("7\0", 2)), stSmallInt, I16(7), 0},
@@ -289,8 +290,8 @@ TEST_F(ZDBConvertTest, Matrix) {
       {Bool(false), stWideString, Wide(u"False"), 0},
       {Bool(true), stInteger, I32(1), 0},
       {Bool(true), stFloat, F64(1.0), 0},
-      {Bool(true), stDate, {}, 30052},
-      {Bool(true), stCurrency, {}, 30052},
+      {Bool(true), stDate, {}, ecConvertCastUnsupported},
+      {Bool(true), stCurrency, {}, ecConvertCastUnsupported},
       {Cur(12.34567), stString, Text("12.3457"), 0},
       {Cur(-0.5), stString, Text("-0.5"), 0},
       {Cur(3.0), stString, Text("3"), 0},
@@ -300,12 +301,12 @@ TEST_F(ZDBConvertTest, Matrix) {
       {Cur(-2.5), stInteger, I32(-2), 0},
       {Cur(-3.5), stInteger, I32(-3), 0},
       {Cur(3.5), stInteger, I32(3), 0},
-      {Cur(2.5), stDate, {}, 30052},
+      {Cur(2.5), stDate, {}, ecConvertCastUnsupported},
       // Sources without any rule.
-      {Raw(stBlob, "abc"), stBlob, {}, 30052},
-      {Raw(stBlob, "abc"), stString, {}, 30052},
-      {Raw(stBytes, "ab"), stString, {}, 30052},
-      {Raw(stVarBytes, "ab"), stVarBytes, {}, 30052},
+      {Raw(stBlob, "abc"), stBlob, {}, ecConvertCastUnsupported},
+      {Raw(stBlob, "abc"), stString, {}, ecConvertCastUnsupported},
+      {Raw(stBytes, "ab"), stString, {}, ecConvertCastUnsupported},
+      {Raw(stVarBytes, "ab"), stVarBytes, {}, ecConvertCastUnsupported},
   };
   for (const Case& c : cases) {
     Result r = Convert(c.from, c.to);
@@ -335,7 +336,7 @@ TEST_F(ZDBConvertTest, ErrorsNameBothTypes) {
 TEST_F(ZDBConvertTest, FloatTextsReadWithADotWrittenWithTheSettings) {
   rtl::FormatSettings().DecimalSeparator = ',';
   EXPECT_EQ(Convert(Text("3.5"), stFloat).value.bytes, F64(3.5).bytes);
-  EXPECT_EQ(Convert(Text("3,5"), stFloat).error, 30051);
+  EXPECT_EQ(Convert(Text("3,5"), stFloat).error, ecConvertCastFailed);
   EXPECT_EQ(Convert(F64(3.5), stString).value.bytes, Text("3,5").bytes);
   // CURRENCY texts keep the settings' separator both ways.
   EXPECT_EQ(Convert(Text("2,25"), stCurrency).value.bytes, Cur(2.25).bytes);
@@ -381,7 +382,7 @@ TEST(CompareValues, NullsComeFirstWithoutLookingAtTheValues) {
   EXPECT_EQ(ErrorCodeOf([&] {
               CompareValues(five.data(), nullptr, stInteger, stInteger, false, false, false, -1);
             }),
-            30140);
+            ecCompareNullData);
 }
 
 TEST(CompareValues, SameAndMixedTypes) {
@@ -449,13 +450,15 @@ TEST(CompareValues, CaseAndPrefixes) {
 TEST(CompareValues, TypesWithoutAnOrder) {
   std::string message;
   Stored blob = Raw(stBlob, "abc");
-  EXPECT_EQ(ErrorCodeOf([&] { Cmp(blob, Text("abc")); }, &message), 30044);
+  EXPECT_EQ(ErrorCodeOf([&] { Cmp(blob, Text("abc")); }, &message), ecCompareIncompatibleTypes);
   EXPECT_EQ(message,
             "Cannot compare Incompatible DataTypes: 'BLOB' and 'STRING' - Native error: 30044");
-  EXPECT_EQ(ErrorCodeOf([&] { Cmp(blob, blob); }, &message), 30047);
+  EXPECT_EQ(ErrorCodeOf([&] { Cmp(blob, blob); }, &message), ecValueOrderUnknownType);
   EXPECT_NE(message.find("'BLOB'"), std::string::npos);
-  EXPECT_EQ(ErrorCodeOf([&] { Cmp(Raw(stVarBytes, "a"), Raw(stVarBytes, "a")); }), 30047);
-  EXPECT_EQ(ErrorCodeOf([&] { Cmp(Text("abc"), Day(5)); }), 30051);  // no date in the text
+  EXPECT_EQ(ErrorCodeOf([&] { Cmp(Raw(stVarBytes, "a"), Raw(stVarBytes, "a")); }),
+            ecValueOrderUnknownType);
+  EXPECT_EQ(ErrorCodeOf([&] { Cmp(Text("abc"), Day(5)); }),
+            ecConvertCastFailed);  // no date in the text
 }
 
 }  // namespace

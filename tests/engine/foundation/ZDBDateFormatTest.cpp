@@ -1,4 +1,5 @@
 #include "engine/foundation/ZDBDateFormat.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(TDateFormater, Reading) {
 TEST(TDateFormater, ReadingErrors) {
   std::string message;
   EXPECT_EQ(ErrorCodeOf([] { TDateFormater("HH:NN AMPM").TextToDateTime("00:05 XM"); }, &message),
-            30129);
+            ecDateFormatAmPm);
   EXPECT_EQ(message, "AM/PM word expected, but 'XM' found - Native error: 30129");
   struct {
     const char* format;

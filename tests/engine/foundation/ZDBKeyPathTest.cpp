@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBKeyPath.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,10 @@ TEST(TZDBKeyPath, CompareOrdersByTheFirstDifferingEntry) {
   const Case cases[] = {
       {PathOf({{5, 1, 4}, {9, 2, 5}}), 0},
       {PathOf({{5, 1, 4}, {9, 3, 5}}), -1},
-      {PathOf({{5, 0, 4}, {9, 4, 5}}), 1},  // the root entry decides alone
-      {PathOf({{5, 1, 4}}), 20051},         // depths differ
-      {PathOf({{5, 1, 4}, {9, 2, 5}, {3, 0, 1}}), 20051},
-      {PathOf({{5, 1, 4}, {8, 2, 5}}), 20052},  // through another page
+      {PathOf({{5, 0, 4}, {9, 4, 5}}), 1},      // the root entry decides alone
+      {PathOf({{5, 1, 4}}), ecKeyPathInvalid},  // depths differ
+      {PathOf({{5, 1, 4}, {9, 2, 5}, {3, 0, 1}}), ecKeyPathInvalid},
+      {PathOf({{5, 1, 4}, {8, 2, 5}}), ecKeyPathPagesDiffer},  // through another page
   };
   for (const Case& c : cases) {
     int32_t result = 0;
@@ -83,11 +84,11 @@ TEST(TZDBKeyPath, PositionsRoundTripAndPassTwoToTheThirtyFirst) {
 TEST(TZDBKeyPath, MoreThanThirtyTwoLevelsRaise) {
   TZDBKeyPath path;
   for (int i = 0; i < TZDBKeyPath::kMaxLevels; ++i) path.Push(i, 0, 1);
-  EXPECT_EQ(ErrorCodeOf([&] { path.Push(99, 0, 1); }), 20051);
+  EXPECT_EQ(ErrorCodeOf([&] { path.Push(99, 0, 1); }), ecKeyPathInvalid);
   EXPECT_EQ(path.Depth, TZDBKeyPath::kMaxLevels);
   // A number of more than 32 digits in base 2.
   TZDBKeyPath fromNumber;
-  EXPECT_EQ(ErrorCodeOf([&] { fromNumber.FromPosition(int64_t{1} << 40, 1); }), 20051);
+  EXPECT_EQ(ErrorCodeOf([&] { fromNumber.FromPosition(int64_t{1} << 40, 1); }), ecKeyPathInvalid);
   fromNumber.FromPosition(0, 9);
   EXPECT_EQ(fromNumber.Depth, 0);
 }
@@ -102,7 +103,7 @@ TEST(TZDBKeyPath, LevelsMoveWhileASplitClimbs) {
   path.LevelDown();
   EXPECT_EQ(path.CurrentPageNo(), 30);
   path.LevelDown();
-  EXPECT_EQ(ErrorCodeOf([&] { path.CurrentPageNo(); }), 20051);
+  EXPECT_EQ(ErrorCodeOf([&] { path.CurrentPageNo(); }), ecKeyPathInvalid);
   TZDBKeyPath copy;
   copy.Assign(path);
   EXPECT_EQ(copy.Compare(path), 0);

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBMemory.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +55,12 @@ TEST(TZDBMemoryManager, BadSizesAreRefusedWithoutCountingThem) {
     int64_t size;
     int32_t code;
   } cases[] = {
-      {0, 30286},
-      {-1, 30015},
-      {INT64_MIN, 30015},
-      {TZDBMemoryManager::kMaxBlockSize + 1, 30015},
-      {int64_t{1} << 32, 30015},  // would wrap to 0 in the 32-bit size field
-      {INT64_MAX, 30015},
+      {0, ecMemoryZeroSize},
+      {-1, ecMemoryGetMem},
+      {INT64_MIN, ecMemoryGetMem},
+      {TZDBMemoryManager::kMaxBlockSize + 1, ecMemoryGetMem},
+      {int64_t{1} << 32, ecMemoryGetMem},  // would wrap to 0 in the 32-bit size field
+      {INT64_MAX, ecMemoryGetMem},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(c.size); }), c.code) << c.size;
@@ -67,7 +68,7 @@ TEST(TZDBMemoryManager, BadSizesAreRefusedWithoutCountingThem) {
   }
   EXPECT_EQ(m.Used(), 0);
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(0); }, &message), 30286);
+  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(0); }, &message), ecMemoryZeroSize);
   EXPECT_EQ(message, "Cannot allocate 0 bytes - Native error: 30286");
 }
 
@@ -77,14 +78,14 @@ TEST(TZDBMemoryManager, LimitAllowsTheExactSumAndRefusesOneByteMore) {
   void* a = m.GetMem(600);
   void* b = m.GetMem(400);  // Used reaches the limit exactly
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(1); }, &message), 30004);
+  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(1); }, &message), ecMemoryLimitExceeded);
   EXPECT_EQ(message, "Memory limit exceeded (Limit = 1000 bytes) - Native error: 30004");
   EXPECT_EQ(m.Used(), 1000);
   m.FreeAndNillMem(b);
-  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(401); }), 30004);
+  EXPECT_EQ(ErrorCodeOf([&] { m.GetMem(401); }), ecMemoryLimitExceeded);
   b = m.GetMem(400);
   // A reallocation counts the new size while the old block still exists.
-  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(a, false, 1); }, &message), 30014);
+  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(a, false, 1); }, &message), ecMemoryReallocMem);
   EXPECT_NE(message.find("- Native error: 30004"), std::string::npos) << message;
   EXPECT_EQ(m.GetMemSize(a), 600);  // the old block is untouched
   m.FreeAndNillMem(a);
@@ -131,7 +132,7 @@ TEST(TZDBMemoryManager, OverrunIsReportedAfterTheBlockIsReleased) {
   TZDBMemoryManager m;
   auto* p = static_cast<uint8_t*>(m.GetMem(10));
   p[10] = 0;  // one byte past the end
-  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(p); }), 30137);
+  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(p); }), ecMemoryOverrun);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(m.Used(), 0);
 
@@ -139,7 +140,7 @@ TEST(TZDBMemoryManager, OverrunIsReportedAfterTheBlockIsReleased) {
   void* q = m.GetMem(20);
   static_cast<uint8_t*>(q)[21] = 0;
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(q, false, 40); }, &message), 30014);
+  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(q, false, 40); }, &message), ecMemoryReallocMem);
   EXPECT_EQ(
       message,
       "ReallocMem error: Memory overrun detected - Native error: 30137 - Native error: 30014");
@@ -163,16 +164,16 @@ TEST(TZDBMemoryManager, ForeignPointersAreRefusedAndLeftAlone) {
   alignas(16) uint8_t foreign[64] = {};
   void* p = foreign + 32;
   void* const original = p;
-  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(p); }), 30001);
+  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(p); }), ecMemoryFreeInvalidPointer);
   EXPECT_EQ(p, original);
-  EXPECT_EQ(ErrorCodeOf([&] { m.GetMemSize(p); }), 30005);
+  EXPECT_EQ(ErrorCodeOf([&] { m.GetMemSize(p); }), ecMemorySizeInvalidPointer);
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(p, true, 10); }, &message), 30014);
+  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(p, true, 10); }, &message), ecMemoryReallocMem);
   EXPECT_EQ(message,
             "ReallocMem error: Invalid pointer - Native error: 30002 - Native error: 30014");
   EXPECT_EQ(p, original);
   void* none = nullptr;
-  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(none); }), 30001);
+  EXPECT_EQ(ErrorCodeOf([&] { m.FreeAndNillMem(none); }), ecMemoryFreeInvalidPointer);
   m.ReleaseMem(none);  // allowed: clean-up paths release what may not exist
   EXPECT_EQ(m.Used(), 0);
 }
@@ -189,7 +190,7 @@ TEST(TZDBMemoryManager, ReallocKeepsLeadingBytesAndZeroesGrowthOnRequest) {
   for (int i = 0; i < 40; ++i) ASSERT_EQ(p[i], i + 1);
   for (int i = 40; i < 200000; ++i) ASSERT_EQ(p[i], 0) << i;
   EXPECT_EQ(m.Used(), 200000);
-  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(p, false, 0); }), 30014);
+  EXPECT_EQ(ErrorCodeOf([&] { m.ReallocMem(p, false, 0); }), ecMemoryReallocMem);
   EXPECT_EQ(m.GetMemSize(p), 200000);
   m.FreeAndNillMem(p);
   EXPECT_EQ(m.Used(), 0);

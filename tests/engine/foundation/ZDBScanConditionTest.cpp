@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBScanCondition.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST(TZDBScanSearchConditionArray, AddCopiesAndRefusesConditionsWithoutAnything)
 
   TZDBScanSearchCondition nothing;
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { conditions.Add(nothing); }, &message), 10388);
+  EXPECT_EQ(ErrorCodeOf([&] { conditions.Add(nothing); }, &message), ecScanConditionInvalid);
   EXPECT_NE(message.find("indexID = -1, count = 2"), std::string::npos) << message;
 }
 
@@ -84,10 +85,10 @@ TEST(TZDBScanSearchConditionArray, DeleteClosesTheGapAndChecksTheIndex) {
   conditions.Delete(1);
   ASSERT_EQ(conditions.Count(), 2);
   EXPECT_EQ(conditions[1]->Predicate, reinterpret_cast<const TZDBRecordPredicate*>(0x12));
-  EXPECT_EQ(ErrorCodeOf([&] { conditions.Delete(2); }), 10413);
-  EXPECT_EQ(ErrorCodeOf([&] { conditions.Delete(-1); }), 10413);
+  EXPECT_EQ(ErrorCodeOf([&] { conditions.Delete(2); }), ecScanConditionItemNumber);
+  EXPECT_EQ(ErrorCodeOf([&] { conditions.Delete(-1); }), ecScanConditionItemNumber);
   conditions.Items[0].reset();
-  EXPECT_EQ(ErrorCodeOf([&] { conditions.Delete(0); }), 10414);
+  EXPECT_EQ(ErrorCodeOf([&] { conditions.Delete(0); }), ecScanConditionNoItem);
 }
 
 TEST(TZDBIndexPositionCache, IsValidOnlyForItsIndexAndChangeCount) {

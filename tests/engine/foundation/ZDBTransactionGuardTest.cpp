@@ -1,6 +1,7 @@
 // The transaction guard over an owner that records what it is asked: what
 // the guard begins it commits or rolls back exactly once, a failed commit
 // still rolls back, and a transaction it did not begin is left alone.
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBTransactionGuard.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,8 @@ TEST(TransactionGuard, ARollbackThatFailsAtTheEndIsReported) {
 TEST(TransactionGuard, ATransactionInProgressIsNotTakenOver) {
   FakeSession s;
   s.StartTransaction();
-  EXPECT_EQ(ErrorCodeOf([&] { TZDBTransactionGuard transaction(s); }), 30513);
+  EXPECT_EQ(ErrorCodeOf([&] { TZDBTransactionGuard transaction(s); }),
+            ecSessionAlreadyInTransaction);
   EXPECT_TRUE(s.InTransaction());
   EXPECT_EQ(s.calls, Calls{"start"});
 }

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBTypes.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,8 @@ TEST(ZDBTypes, GetDataSize) {
   for (auto& c : cases) EXPECT_EQ(GetDataSize(c.type, c.length), c.size) << int(c.type);
   for (int bad : {0, 25, 255}) {
     std::string message;
-    EXPECT_EQ(ErrorCodeOf([&] { GetDataSize(TZDBStorageDataType(bad), 0); }, &message), 30050);
+    EXPECT_EQ(ErrorCodeOf([&] { GetDataSize(TZDBStorageDataType(bad), 0); }, &message),
+              ecTypeSizeUnknownType);
     EXPECT_NE(message.find("'Unknown'"), std::string::npos) << message;
   }
 }
@@ -255,7 +257,8 @@ TEST(ZDBTypes, CopyValueToNewMemoryCopiesTheWholeStoredValue) {
   }
   void* dest = reinterpret_cast<void*>(1);
   int32_t size = 0;
-  EXPECT_EQ(ErrorCodeOf([&] { CopyValueToNewMemory(stNone, &i, dest, size); }), 30050);
+  EXPECT_EQ(ErrorCodeOf([&] { CopyValueToNewMemory(stNone, &i, dest, size); }),
+            ecTypeSizeUnknownType);
   EXPECT_EQ(dest, nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBValueOrder.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST(ValueOrder, TypesWithoutAnOrderRaise) {
   const char bytes[16] = {};
   for (TZDBStorageDataType t : {stBlob, stMemo, stWideMemo, stVarBytes, stNone}) {
     EXPECT_EQ(ErrorCodeOf([&] { CompareStoredValues(t, bytes, bytes, 16, false, kWholeText); }),
-              30047)
+              ecValueOrderUnknownType)
         << StorageTypeName(t);
   }
 }

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBVariant.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,9 @@ TEST(TZDBVariant, EmptyTextIsNullAndNullHasNoNumber) {
   EXPECT_EQ(v.GetAsString(), "");
   EXPECT_EQ(v.GetAsWideString(), u"");
   std::string message;
-  EXPECT_EQ(ErrorCodeOf([&] { v.GetAsInteger(); }, &message), 30016);
+  EXPECT_EQ(ErrorCodeOf([&] { v.GetAsInteger(); }, &message), ecValueIsNull);
   EXPECT_EQ(message, "Value is Null - Native error: 30016");
-  EXPECT_EQ(ErrorCodeOf([&] { v.CheckNotNull(); }), 30016);
+  EXPECT_EQ(ErrorCodeOf([&] { v.CheckNotNull(); }), ecValueIsNull);
   v.SetAsString("x");
   v.SetAsString("");  // an existing text is dropped, not kept
   EXPECT_TRUE(v.IsNull());
@@ -58,7 +59,7 @@ TEST(TZDBVariant, KeepsItsOwnType) {
   EXPECT_EQ(number.DataType(), stInteger);
   EXPECT_EQ(number.GetAsInteger(), 17);
   EXPECT_EQ(number.GetAsString(), "17");
-  EXPECT_EQ(ErrorCodeOf([&] { number.SetAsString("x"); }), 30051);
+  EXPECT_EQ(ErrorCodeOf([&] { number.SetAsString("x"); }), ecConvertCastFailed);
 
   V fresh;  // no type yet: it takes the first one given
   fresh.SetAsDouble(2.5);
@@ -153,7 +154,7 @@ TEST(TZDBVariant, GetDataAndStringLength) {
   char buf[8] = {};
   EXPECT_FALSE(v.GetData(buf, -1));
   v.SetAsString("abc");
-  EXPECT_EQ(ErrorCodeOf([&] { v.GetData(buf, 3); }), 20056);
+  EXPECT_EQ(ErrorCodeOf([&] { v.GetData(buf, 3); }), ecValueBufferTooSmall);
   EXPECT_TRUE(v.GetData(buf, 4));
   EXPECT_STREQ(buf, "abc");
   v.SetData("", 1, true, stString);  // a text of Size 1 reads as empty
@@ -191,7 +192,7 @@ TEST(TZDBVariant, ConvertToAndSetDataType) {
 
   V bad(stString);
   bad.SetAsString("abc");
-  EXPECT_EQ(ErrorCodeOf([&] { bad.ConvertTo(stDate); }), 30051);
+  EXPECT_EQ(ErrorCodeOf([&] { bad.ConvertTo(stDate); }), ecConvertCastFailed);
   EXPECT_EQ(bad.GetAsString(), "abc");  // unchanged after the failure
   bad.SetDataType(stDate);
   EXPECT_TRUE(bad.IsNull());
@@ -267,14 +268,14 @@ TEST(TZDBVariant, ArithmeticTable) {
       {Int(stCardinal, 4000000000), Op::Div, Int(stCardinal, 2), Int(stCardinal, 2000000000), 0},
       {Int(stShortInt, -128), Op::Div, Int(stShortInt, -1), Int(stShortInt, -128), 0},
       // Division errors are raised before dividing.
-      {Int(stInteger, 7), Op::Div, Int(stInteger, 0), nullptr, 30128},
-      {Int(stByte, 7), Op::Div, Int(stByte, 0), nullptr, 30128},
-      {Int(stInteger, kMinInt), Op::Div, Int(stInteger, -1), nullptr, 30128},
-      {Int(stLargeInt, INT64_MIN), Op::Div, Int(stLargeInt, -1), nullptr, 30128},
-      {Dbl(stFloat, 1), Op::Div, Dbl(stFloat, 0), nullptr, 30128},
-      {Dbl(stFloat, 0), Op::Div, Dbl(stFloat, 0), nullptr, 30128},
-      {Dbl(stFloat, 1e300), Op::Div, Dbl(stFloat, 1e-300), nullptr, 30128},
-      {Dbl(stSingle, 1), Op::Div, Dbl(stSingle, 0), nullptr, 30128},
+      {Int(stInteger, 7), Op::Div, Int(stInteger, 0), nullptr, ecValueDivision},
+      {Int(stByte, 7), Op::Div, Int(stByte, 0), nullptr, ecValueDivision},
+      {Int(stInteger, kMinInt), Op::Div, Int(stInteger, -1), nullptr, ecValueDivision},
+      {Int(stLargeInt, INT64_MIN), Op::Div, Int(stLargeInt, -1), nullptr, ecValueDivision},
+      {Dbl(stFloat, 1), Op::Div, Dbl(stFloat, 0), nullptr, ecValueDivision},
+      {Dbl(stFloat, 0), Op::Div, Dbl(stFloat, 0), nullptr, ecValueDivision},
+      {Dbl(stFloat, 1e300), Op::Div, Dbl(stFloat, 1e-300), nullptr, ecValueDivision},
+      {Dbl(stSingle, 1), Op::Div, Dbl(stSingle, 0), nullptr, ecValueDivision},
       {Dbl(stFloat, 7), Op::Div, Dbl(stFloat, 2), Dbl(stFloat, 3.5), 0},
       {Dbl(stCurrency, 1.25), Op::Add, Int(stInteger, 2), Dbl(stCurrency, 3.25), 0},
       {Dbl(stSingle, 1.5), Op::Mul, Dbl(stSingle, 2), Dbl(stSingle, 3), 0},
@@ -286,8 +287,8 @@ TEST(TZDBVariant, ArithmeticTable) {
       {Int(stTime, 80000000), Op::Add, Int(stTime, 10000000), Int(stTime, 90000000), 0},
       {Int(stDate, 1000), Op::Add, Int(stTime, 3600000), Stamp(1000, 3600000), 0},
       {Int(stTime, 3600000), Op::Add, Int(stDate, 1000), Stamp(1000, 3600000), 0},
-      {Int(stDate, 1000), Op::Div, Int(stDate, 0), nullptr, 30128},
-      {Stamp(10, 0), Op::Div, Int(stInteger, 2), nullptr, 30128},  // times divide by 0
+      {Int(stDate, 1000), Op::Div, Int(stDate, 0), nullptr, ecValueDivision},
+      {Stamp(10, 0), Op::Div, Int(stInteger, 2), nullptr, ecValueDivision},  // times divide by 0
       // LOGICAL is OR for every operator.
       {Logical(true), Op::Add, Logical(false), Logical(true), 0},
       {Logical(false), Op::Mul, Logical(false), Logical(false), 0},
@@ -304,9 +305,9 @@ TEST(TZDBVariant, ArithmeticTable) {
       {Str("ab"), Op::Add, Str("\xE9", stWideString), Str("ab\xE9", stWideString), 0},
       {Int(stInteger, 5), Op::Mul, Null(stInteger), Null(stInteger), 0},
       {Null(stFloat), Op::Div, Dbl(stFloat, 2), Null(stFloat), 0},
-      {Str("2"), Op::Mul, Int(stInteger, 5), nullptr, 30126},
-      {Str("2"), Op::Div, Int(stInteger, 5), nullptr, 30127},
-      {Int(stDate, 1), Op::Add, Logical(true), nullptr, 30124},
+      {Str("2"), Op::Mul, Int(stInteger, 5), nullptr, ecValueMultiplyNotNumeric},
+      {Str("2"), Op::Div, Int(stInteger, 5), nullptr, ecValueDivideNotNumeric},
+      {Int(stDate, 1), Op::Add, Logical(true), nullptr, ecValueAddNotNumeric},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -389,7 +390,7 @@ TEST(TZDBVariant, Negate) {
     std::string message;
     int32_t code = ErrorCodeOf([&] { v.Negate(); }, &message);
     if (!c.expected) {
-      EXPECT_EQ(code, 30123) << StorageTypeName(v.DataType());
+      EXPECT_EQ(code, ecValueNegateNotNumeric) << StorageTypeName(v.DataType());
       EXPECT_NE(message.find(std::string("'") + StorageTypeName(v.DataType()) + "'"),
                 std::string::npos)
           << message;
@@ -473,12 +474,12 @@ TEST(TZDBVariant, ExchangeWithVariant) {
 
   std::string message;
   const rtl::Variant array = rtl::VarArrayOf({1, 2});
-  EXPECT_EQ(ErrorCodeOf([&] { v.SetAsVariant(array); }, &message), 30113);
+  EXPECT_EQ(ErrorCodeOf([&] { v.SetAsVariant(array); }, &message), ecValueFromVariantType);
   EXPECT_EQ(message, "Unsupported Variant Type " + std::to_string(array.VarType()) +
                          " - Native error: 30113");
   V memo;
   memo.SetData("m", 1, true, stMemo);
-  EXPECT_EQ(ErrorCodeOf([&] { memo.GetAsVariant(out); }, &message), 30114);
+  EXPECT_EQ(ErrorCodeOf([&] { memo.GetAsVariant(out); }, &message), ecValueToVariantType);
   EXPECT_NE(message.find("MEMO"), std::string::npos) << message;
 }
 
@@ -558,22 +559,22 @@ TEST(TZDBVariant, DamagedStreamFormsAreRefused) {
     std::string bytes;
     int32_t code;
   } cases[] = {
-      {std::string("", 0), 10183},                                  // no type byte
-      {std::string("\x07", 1), 10184},                              // no null byte
-      {std::string("\x07\x00\x04\x00", 4), 10185},                  // short size
-      {std::string("\x07\x00\x04\x00\x00\x00\x05", 7), 10185},      // size beyond the stream
-      {std::string("\x19\xFF", 2), 10183},                          // type 25
-      {std::string("\x07\x00\x02\x00\x00\x00\x05\x00", 8), 10185},  // INTEGER of 2 bytes
-      {std::string("\x03\x00\x00\x00\x00\x00", 6), 10185},          // size 0
-      {std::string("\x03\x00\xFF\xFF\xFF\xFF", 6), 10185},          // size -1
+      {std::string("", 0), ecValueReadType},                              // no type byte
+      {std::string("\x07", 1), ecValueReadMarker},                        // no null byte
+      {std::string("\x07\x00\x04\x00", 4), ecValueReadSize},              // short size
+      {std::string("\x07\x00\x04\x00\x00\x00\x05", 7), ecValueReadSize},  // size beyond the stream
+      {std::string("\x19\xFF", 2), ecValueReadType},                      // type 25
+      {std::string("\x07\x00\x02\x00\x00\x00\x05\x00", 8), ecValueReadSize},  // INTEGER of 2 bytes
+      {std::string("\x03\x00\x00\x00\x00\x00", 6), ecValueReadSize},          // size 0
+      {std::string("\x03\x00\xFF\xFF\xFF\xFF", 6), ecValueReadSize},          // size -1
       {std::string("\x03\x00\x02\x00\x00\x00"
                    "ab",
                    8),
-       10186},  // no terminator
+       ecValueReadData},  // no terminator
       {std::string("\x04\x00\x03\x00\x00\x00"
                    "a\0\0",
                    9),
-       10185},  // odd wide size
+       ecValueReadSize},  // odd wide size
   };
   for (auto& c : cases) {
     rtl::TMemoryStream s;

@@ -498,7 +498,8 @@ TEST_F(CursorExpressionTest, Errors) {
             ecExprConditionBlank);
   EXPECT_EQ(NativeErrorOf([&] { CompileFilter(cursor_, "Q = 1", false, false); }),
             ecExprFieldNotFound);
-  EXPECT_EQ(NativeErrorOf([&] { table_->LocateRecord(cursor_, nullptr); }), 10272);
+  EXPECT_EQ(NativeErrorOf([&] { table_->LocateRecord(cursor_, nullptr); }),
+            ecTableLocateNoCondition);
 
   // A MEMO field cannot be read without a table behind the cursor.
   test::TestCursor loose;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
@@ -221,8 +222,8 @@ TEST_F(LocalCursorExpressionTest, WithoutExpressionServicesNoConditionCompiles) 
   const int32_t locate =
       NativeErrorOf([&] { items_->Locate("NAME", rtl::Variant("bob"), false, false); });
   database.SetExpressionServices(services);
-  EXPECT_EQ(filter, 30058);
-  EXPECT_EQ(locate, 30058);
+  EXPECT_EQ(filter, ecTableConstraintUnsupported);
+  EXPECT_EQ(locate, ecTableConstraintUnsupported);
   EXPECT_EQ(items_->GetRecordCount(), 40);
 }
 

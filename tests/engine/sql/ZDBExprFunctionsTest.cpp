@@ -162,11 +162,11 @@ TEST_F(ExprFunctions, Errors) {
     int32_t code;
   };
   const Case cases[] = {
-      {"SQRT(I)", 30016},
-      {"ROUND(I)", 30016},
-      {"SUBSTRING('abc', I)", 30016},
-      {"SUBSTRING(S, 1, I)", 30016},
-      {"CASE WHEN 5 > 1 AND NULL THEN 1 END", 30016},
+      {"SQRT(I)", ecValueIsNull},
+      {"ROUND(I)", ecValueIsNull},
+      {"SUBSTRING('abc', I)", ecValueIsNull},
+      {"SUBSTRING(S, 1, I)", ecValueIsNull},
+      {"CASE WHEN 5 > 1 AND NULL THEN 1 END", ecValueIsNull},
       {"CEIL(3e9)", ecExprIntegerRange},
       {"FLOOR(-2147483648.5)", ecExprIntegerRange},
       {"ROUND(3e9)", ecExprIntegerRange},

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/btree/ZDBBTreeRecordIndex.h"
 
 #include <gtest/gtest.h>
@@ -690,30 +691,36 @@ TEST(TZDBBTreeRecordIndex, RecordIdsByPositionNumberAndStalePaths) {
   TZDBRecordID id;
   stale.FromPosition(positions.front(), capacity);
   stale.Push(-1, 0, 0);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDByPath(kSession, stale, id); }), 20068);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDByPath(kSession, stale, id); }),
+            ecRecordIndexInvalidPosition);
   stale.FromPosition(positions.front(), capacity);
   stale.Pop();
-  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDByPath(kSession, stale, id); }), 20068);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDByPath(kSession, stale, id); }),
+            ecRecordIndexInvalidPosition);
   stale.Clear();
-  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDByPath(kSession, stale, id); }), 20068);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDByPath(kSession, stale, id); }),
+            ecRecordIndexInvalidPosition);
   // Once the tree shrank to one leaf, a position taken before points past
   // its entries.
   for (int32_t i = 1; i < 100; ++i) f.Delete({i, 0});
   stale.FromPosition(positions.back(), capacity);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDByPath(kSession, stale, id); }), 20068);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDByPath(kSession, stale, id); }),
+            ecRecordIndexInvalidPosition);
 }
 
 TEST(TZDBBTreeRecordIndex, RecordNumbersAtTheEdges) {
   IndexFixture f({{"N", dtInteger}}, {{"N"}}, 128);
   TZDBRecordID id;
-  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDAtRecNo(kSession, id, 1); }), 20074);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDAtRecNo(kSession, id, 1); }),
+            ecRecordIndexEmpty);
   for (int32_t i = 0; i < 50; ++i) f.Insert({i, 0}, {Value::Of(49 - i)});
   const std::vector<uint8_t> last = f.Buffer({Value::Of(49)});
   EXPECT_EQ(f.index.GetRecNo(kSession, {0, 0}, last.data()), 50);
   const std::vector<uint8_t> first = f.Buffer({Value::Of(0)});
   EXPECT_EQ(f.index.GetRecNo(kSession, {49, 0}, first.data()), 1);
   EXPECT_EQ(f.index.GetRecNo(kSession, {77, 0}, first.data()), -1);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDAtRecNo(kSession, id, 51); }), 20075);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecordIDAtRecNo(kSession, id, 51); }),
+            ecRecordIndexRecNoBeyondCount);
   f.index.GetRecordIDAtRecNo(kSession, id, 0);
   EXPECT_EQ(RidOf(id), (Rid{49, 0}));
   // Counts taken before a change are not used after it.
@@ -773,24 +780,31 @@ TEST(TZDBBTreeRecordIndex, ErrorsOfMissingTreesAndBadArguments) {
   auto state = f.index.CreateScanState();
 
   // Misuse, with the tree in place.
-  EXPECT_EQ(NativeErrorOf([&] { f.index.DeleteKey(f.Cursor({5, 0}, buffer)); }), 20027);
+  EXPECT_EQ(NativeErrorOf([&] {
+              f.index.DeleteKey(f.Cursor({5, 0}, buffer));
+            }),
+            ecRecordIndexDeleteKey);
   EXPECT_EQ(NativeErrorOf([&] {
               f.index.UpdateKey(f.Cursor({5, 0}, other, &buffer), true);
             }),
-            20250);
+            ecRecordIndexUpdateOldKey);
   TZDBRecordRequest current;
   current.Mode = grmCurrent;
-  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecord(kSession, current, 0, cache); }), 20053);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.ComparePaths(nullptr, &path); }), 10384);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.ComparePaths(&path, nullptr); }), 10385);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.ApplyDistinct(kSession, nullptr, 1); }), 20076);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.GetRecord(kSession, current, 0, cache); }),
+            ecRecordIndexCurrentMode);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.ComparePaths(nullptr, &path); }),
+            ecRecordIndexComparePath1);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.ComparePaths(&path, nullptr); }),
+            ecRecordIndexComparePath2);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.ApplyDistinct(kSession, nullptr, 1); }),
+            ecRecordIndexNoBitmap);
   EXPECT_EQ(
       NativeErrorOf([&] { f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, nullptr); }),
-      20077);
+      ecRecordIndexNoCondition);
   ASSERT_TRUE(f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, state.get()));
   EXPECT_EQ(
       NativeErrorOf([&] { f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, state.get()); }),
-      20078);
+      ecRecordIndexScanStarted);
   // The state goes back to the index by itself and is lent again as a
   // scan not started.
   TZDBIndexScanState* const lent = state.get();
@@ -798,29 +812,31 @@ TEST(TZDBBTreeRecordIndex, ErrorsOfMissingTreesAndBadArguments) {
   state = f.index.CreateScanState();
   EXPECT_EQ(state.get(), lent);
   EXPECT_TRUE(f.index.ScanNext(kSession, {}, TZDBScanStep::First, id, state.get()));
-  EXPECT_EQ(NativeErrorOf([&] { f.index.GetValueAtPath(kSession, path); }), 20068);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.MoveNext(kSession, path); }), 20069);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.MovePrior(kSession, path); }), 20069);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.GetValueAtPath(kSession, path); }),
+            ecRecordIndexInvalidPosition);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.MoveNext(kSession, path); }), ecRecordIndexStepEmpty);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.MovePrior(kSession, path); }), ecRecordIndexStepEmpty);
 
   // Without a tree, every operation that needs the root.
   f.index.DropIndex(kSession);
   const std::pair<int32_t, std::function<void()>> cases[] = {
-      {20119, [&] { f.index.DropIndex(kSession); }},
-      {20120, [&] { f.index.ClearIndex(kSession); }},
-      {20121, [&] { f.index.GoFirst(kSession, path); }},
-      {20122, [&] { f.index.GoLast(kSession, path); }},
-      {20123, [&] { f.index.GetRecord(kSession, next, 0, cache); }},
-      {20124,
+      {ecRecordIndexDropNoRoot, [&] { f.index.DropIndex(kSession); }},
+      {ecRecordIndexClearNoRoot, [&] { f.index.ClearIndex(kSession); }},
+      {ecRecordIndexFirstNoRoot, [&] { f.index.GoFirst(kSession, path); }},
+      {ecRecordIndexLastNoRoot, [&] { f.index.GoLast(kSession, path); }},
+      {ecRecordIndexGetRecordNoRoot, [&] { f.index.GetRecord(kSession, next, 0, cache); }},
+      {ecRecordIndexFindPathNoRoot,
        [&] {
          f.index.FindRecordPath(kSession, {1, 0}, path, buffer.data());
        }},
-      {20125, [&] { f.index.EstimateRangeCount(kSession, &condition, &condition, 1); }},
-      {20126, [&] { f.index.IsKeyFree(kSession, buffer.data()); }},
-      {20127,
+      {ecRecordIndexEstimateNoRoot,
+       [&] { f.index.EstimateRangeCount(kSession, &condition, &condition, 1); }},
+      {ecRecordIndexKeyFreeNoRoot, [&] { f.index.IsKeyFree(kSession, buffer.data()); }},
+      {ecRecordIndexChangeNoRoot,
        [&] {
          f.index.InsertKey(f.Cursor({2, 0}, buffer));
        }},
-      {20293, [&] { f.index.GetRecordNearKey(kSession, next, 0, cache); }},
+      {ecRecordIndexNearKeyNoRoot, [&] { f.index.GetRecordNearKey(kSession, next, 0, cache); }},
   };
   for (const auto& [code, operation] : cases) EXPECT_EQ(NativeErrorOf(operation), code);
 }

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/btree/ZDBBTree.h"
 
 #include <gtest/gtest.h>
@@ -603,35 +604,35 @@ TEST(TZDBBTree, DamagedNodesRaiseInsteadOfReadingOutOfBounds) {
          p.OpenPage(kSession, leaf);
          p.SetEntryCount(60000);
        },
-       20028},
+       ecBTreeIntegrity},
       {"key size of another tree",
        [](TestTree& t, int32_t leaf) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leaf);
          p.SetKeySize(5);
        },
-       20028},
+       ecBTreeIntegrity},
       {"reserved bytes that fill the page",
        [](TestTree& t, int32_t leaf) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leaf);
          p.SetExtraSize(60000);
        },
-       20028},
+       ecBTreeIntegrity},
       {"negative child page number",
        [](TestTree& t, int32_t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, t.Root);
          StoreI32(p.EntryValue(0), -7);
        },
-       20028},
+       ecBTreeIntegrity},
       {"child that is the root itself",
        [](TestTree& t, int32_t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, t.Root);
          StoreI32(p.EntryValue(0), t.Root);
        },
-       20028},
+       ecBTreeIntegrity},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -680,7 +681,7 @@ TEST(TZDBBTree, DamagedNeighbourLinksAreRefusedInsteadOfMergedInto) {
       middle.OpenPage(kSession, leaves[1]);
       middle.SetPrevPageNo(c.prevOfMiddle < 0 ? leaves[1] : leaves[c.prevOfMiddle]);
     }
-    EXPECT_EQ(NativeErrorOf([&] { DeleteKey(tree, 22); }), 20028);
+    EXPECT_EQ(NativeErrorOf([&] { DeleteKey(tree, 22); }), ecBTreeIntegrity);
     EXPECT_EQ(Keys(tree), (std::vector<int32_t>{10, 11, 20, 21, 30, 31, 32, 33, 34}));
   }
 }
@@ -707,25 +708,25 @@ TEST(TZDBBTree, CyclicChildLinksStopAtThePathLimit) {
   uint8_t key[4];
   uint8_t value[2] = {1, 0};
   StoreI32(key, 5);
-  EXPECT_EQ(NativeErrorOf([&] { tree.Insert(key, value); }), 20051);
+  EXPECT_EQ(NativeErrorOf([&] { tree.Insert(key, value); }), ecKeyPathInvalid);
   EXPECT_EQ(NativeErrorOf([&] {
               TZDBKeyPath path;
               tree.FindByCondition(true, skGreaterOrEqual, key, path);
             }),
-            20051);
+            ecKeyPathInvalid);
   EXPECT_EQ(NativeErrorOf([&] {
               TZDBBTreePage root(&tree.Pages, &keyRef);
               root.OpenPage(kSession, tree.Root);
               root.GetFirstKey(kSession, key);
             }),
-            20051);
+            ecKeyPathInvalid);
   EXPECT_EQ(NativeErrorOf([&] {
               TZDBBTreePage root(&tree.Pages, &keyRef);
               root.OpenPage(kSession, tree.Root);
               TZDBKeyPath path;
               root.CheckIntegrity(kSession, path);
             }),
-            20032);
+            ecBTreeCheckCircularLinks);
 }
 
 TEST(TZDBBTree, InnerPagesSharingChildrenCannotMakeWalksExponential) {
@@ -789,7 +790,7 @@ TEST(TZDBBTree, InnerPagesSharingChildrenCannotMakeWalksExponential) {
   };
   for (const auto& [name, walk] : walks) {
     path.Clear();
-    EXPECT_EQ(NativeErrorOf(walk), 20028) << name;
+    EXPECT_EQ(NativeErrorOf(walk), ecBTreeIntegrity) << name;
   }
 }
 
@@ -811,7 +812,7 @@ TEST(TZDBBTree, CheckIntegrityReportsDisorderAndBrokenLinks) {
          p.OpenPage(kSession, leafAt(t, 1));
          StoreI32(p.EntryKey(0), 29);
        },
-       20028},
+       ecBTreeIntegrity},
       {"equal keys with values out of order",
        [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
@@ -819,14 +820,14 @@ TEST(TZDBBTree, CheckIntegrityReportsDisorderAndBrokenLinks) {
          StoreI32(p.EntryKey(0), 21);
          StoreU16(p.EntryValue(0), 9);
        },
-       20028},
+       ecBTreeIntegrity},
       {"broken previous link",
        [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leafAt(t, 1));
          p.SetPrevPageNo(leafAt(t, 2));
        },
-       20033},
+       ecBTreeLeafLinkBefore},
       {"broken next link",
        [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
@@ -840,21 +841,21 @@ TEST(TZDBBTree, CheckIntegrityReportsDisorderAndBrokenLinks) {
          p.OpenPage(kSession, t.Root);
          StoreI32(p.EntryKey(1), 35);
        },
-       20029},
+       ecBTreeCheckKeyOrder},
       {"left subtree above its separator",
        [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leafAt(t, 0));
          StoreI32(p.EntryKey(2), 25);
        },
-       20030},
+       ecBTreeCheckLeftKey},
       {"right subtree below its separator",
        [&](TestTree& t) {
          TZDBBTreePage p(&t.Pages, t.KeyRef);
          p.OpenPage(kSession, leafAt(t, 2));
          StoreI32(p.EntryKey(0), 29);
        },
-       20031},
+       ecBTreeCheckRightKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -879,9 +880,11 @@ TEST(TZDBBTree, ChildOperationsOnALeafAndDeletesFromAnEmptyPageRaise) {
   TZDBBTreePage root(&tree.Pages, &keyRef);
   root.OpenPage(kSession, tree.Root);
   TZDBKeyPath path;
-  EXPECT_EQ(NativeErrorOf([&] { root.InsertChild(kSession, nullptr, path, 3); }), 20020);
-  EXPECT_EQ(NativeErrorOf([&] { root.RemoveChildEntry(kSession, path, true, nullptr); }), 20024);
-  EXPECT_EQ(NativeErrorOf([&] { root.Controller().DeleteEntryAt(0); }), 20025);
+  EXPECT_EQ(NativeErrorOf([&] { root.InsertChild(kSession, nullptr, path, 3); }),
+            ecBTreeLeafHasNoChild);
+  EXPECT_EQ(NativeErrorOf([&] { root.RemoveChildEntry(kSession, path, true, nullptr); }),
+            ecBTreeInternal);
+  EXPECT_EQ(NativeErrorOf([&] { root.Controller().DeleteEntryAt(0); }), ecBTreePageEmpty);
   EXPECT_FALSE(root.FindByCondition(kSession, {skNone, nullptr, true}, path));
 }
 
@@ -894,7 +897,7 @@ TEST(TZDBBTree, KeyTooLongForThePageIsRefusedWhenTheRootIsMade) {
   MemoryStoragePageManager pages(128);
   TZDBBTreePage root(&pages, &keyRef);
   root.NewPage(kSession);
-  EXPECT_EQ(NativeErrorOf([&] { root.InitRoot(); }), 20028);
+  EXPECT_EQ(NativeErrorOf([&] { root.InitRoot(); }), ecBTreeIntegrity);
   root.ClosePage();
   pages.CancelChanges(kSession);
 }

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/btree/ZDBKeyRef.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,9 @@ TEST(TZDBRecordKeyRef, InitRefusesMissingAndBlobFields) {
     const char* inMessage;
   };
   const Case cases[] = {
-      {"Nope", 20043, "Cannot find index field 'Nope'"},
-      {"B", 20295, "Cannot index BLOB field 'B'"},
-      {"M", 20295, "Cannot index BLOB field 'M'"},
+      {"Nope", ecKeyRefFieldNotFound, "Cannot find index field 'Nope'"},
+      {"B", ecKeyRefBlobField, "Cannot index BLOB field 'B'"},
+      {"M", ecKeyRefBlobField, "Cannot index BLOB field 'M'"},
   };
   for (const Case& c : cases) {
     TZDBRecordKeyRef keyRef;
@@ -76,7 +77,7 @@ TEST(TZDBRecordKeyRef, InitRefusesMissingAndBlobFields) {
     EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
   }
   TZDBRecordKeyRef keyRef;
-  EXPECT_EQ(NativeErrorOf([&] { keyRef.Init(*MakeIndex({{"I"}}), nullptr); }), 20045);
+  EXPECT_EQ(NativeErrorOf([&] { keyRef.Init(*MakeIndex({{"I"}}), nullptr); }), ecKeyRefNoFieldDefs);
 }
 
 TEST(TZDBRecordKeyRef, KeysCarryNullFlagsValuesAndZeroPadBytes) {
@@ -274,7 +275,7 @@ TEST(TZDBRecordKeyRef, FullComparisonFetchesTheEntryAndKeepsTheSearchKey) {
               f.keyRef.CompareKeys(search.data(), entry2.data(),
                                    Full(nullptr, Rid{55, 0}.Bytes().data()));
             }),
-            20170);
+            ecKeyRefNoRecord);
 }
 
 TEST(TZDBRecordKeyRef, PartialLengthsMatchPrefixesOfTextColumnsOnly) {
@@ -411,7 +412,7 @@ TEST(TZDBRecordKeyRef, EveryKeyTypeComparesAsTheValueComparison) {
   std::vector<uint8_t> key(static_cast<size_t>(keyRef.KeySize), 0);
   EXPECT_EQ(
       NativeErrorOf([&] { keyRef.CompareKeys(key.data(), key.data(), Full(nullptr, nullptr)); }),
-      30047);
+      ecValueOrderUnknownType);
 }
 
 // A tree needs a total order: NaN, which a damaged record may hold, equals

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/btree/ZDBPageIndex.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ TEST(TZDBBTreeRecordPageIndex, RandomCountsMatchTheModelAndRecordNumbersRoundTri
         f.index.AddRecords(kSession, page, 1);
         ++it->second;
       } else {
-        EXPECT_EQ(NativeErrorOf([&] { f.index.AddRecords(kSession, page, 1); }), 20106);
+        EXPECT_EQ(NativeErrorOf([&] { f.index.AddRecords(kSession, page, 1); }),
+                  ecPageIndexPageFull);
       }
     } else if (it != model.end() && dice < 8) {
       // A record less.
@@ -115,7 +117,8 @@ TEST(TZDBBTreeRecordPageIndex, RandomCountsMatchTheModelAndRecordNumbersRoundTri
       }
       ASSERT_EQ(f.index.CheckRecordCount(kSession, recNo), recNo);
       int32_t p = -1;
-      EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, p, p, recNo); }), 20113);
+      EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, p, p, recNo); }),
+                ecPageIndexRecNoBeyondCount);
       // Neighbours in page order.
       for (auto at = model.begin(); at != model.end(); ++at) {
         int32_t other = 0;
@@ -143,7 +146,7 @@ TEST(TZDBBTreeRecordPageIndex, CountsAtTheirLimits) {
   EXPECT_EQ(f.Entries(), (std::map<int32_t, uint16_t>{{10, 1}}));
   f.index.AddRecords(kSession, 10, 1);
   f.index.AddRecords(kSession, 10, 1);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.AddRecords(kSession, 10, 1); }), 20106);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.AddRecords(kSession, 10, 1); }), ecPageIndexPageFull);
   int32_t page = -1;
   EXPECT_FALSE(f.index.FindPageWithRoom(kSession, page));
 
@@ -156,22 +159,27 @@ TEST(TZDBBTreeRecordPageIndex, CountsAtTheirLimits) {
   // A page that holds nothing cannot give a record away, nor can a counter
   // go below 0.
   f.index.AddRecords(kSession, 12, 0);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.SetRecordCount(kSession, 12, -1); }), 20112);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.SetRecordCount(kSession, 12, -1); }), ecPageIndexPageEmpty);
   f.index.SetRecordCount(kSession, 12, 2);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.ChangePageValue(kSession, 3, 12, -1); }), 20112);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.ChangePageValue(kSession, 3, 12, -1); }),
+            ecPageIndexPageEmpty);
   EXPECT_EQ(f.Entries(), (std::map<int32_t, uint16_t>{{12, 2}}));
   // A counter cannot pass 65535.
-  EXPECT_EQ(NativeErrorOf([&] { f.index.SetRecordCount(kSession, 12, 65536); }), 20106);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.SetRecordCount(kSession, 12, 65536); }),
+            ecPageIndexPageFull);
 
   // Record numbers at the ends, and the count check.
   int32_t offset = -1;
   f.index.RecNoToPage(kSession, page, offset, 0);
   EXPECT_EQ(page, 12);
   EXPECT_EQ(offset, 0);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, page, offset, 2); }), 20113);
-  EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, page, offset, -1); }), 20113);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, page, offset, 2); }),
+            ecPageIndexRecNoBeyondCount);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.RecNoToPage(kSession, page, offset, -1); }),
+            ecPageIndexRecNoBeyondCount);
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { f.index.CheckRecordCount(kSession, 5); }, &message), 20292);
+  EXPECT_EQ(NativeErrorOf([&] { f.index.CheckRecordCount(kSession, 5); }, &message),
+            ecPageIndexRecordCount);
   EXPECT_NE(message.find("RecordPageIndex.RecordCount=2, MostUpdated.RecordCount=5"),
             std::string::npos)
       << message;
@@ -191,14 +199,15 @@ TEST(TZDBBTreeBlobPageIndex, RoomAtTheExactFillBoundary) {
     EXPECT_TRUE(f.index.FindPageWithRoom(kSession, 53, page));
     EXPECT_EQ(page, 7);
     EXPECT_FALSE(f.index.FindPageWithRoom(kSession, 54, page));
-    EXPECT_EQ(NativeErrorOf([&] { f.index.AddUsedSize(kSession, 54, 7); }), 20106);
+    EXPECT_EQ(NativeErrorOf([&] { f.index.AddUsedSize(kSession, 54, 7); }), ecPageIndexPageFull);
     f.index.AddUsedSize(kSession, 53, 7);
     EXPECT_EQ(f.index.GetUsedSize(kSession, 7), limit - 1);
-    EXPECT_EQ(NativeErrorOf([&] { f.index.AddUsedSize(kSession, 1, 7); }), 20106);
+    EXPECT_EQ(NativeErrorOf([&] { f.index.AddUsedSize(kSession, 1, 7); }), ecPageIndexPageFull);
 
     // Taking off more than is used leaves the counter alone; what reaches 0
     // leaves the index.
-    EXPECT_EQ(NativeErrorOf([&] { f.index.SubtractUsedSize(kSession, limit, 7); }), 20112);
+    EXPECT_EQ(NativeErrorOf([&] { f.index.SubtractUsedSize(kSession, limit, 7); }),
+              ecPageIndexPageEmpty);
     f.index.SubtractUsedSize(kSession, limit - 1, 7);
     EXPECT_EQ(f.index.GetUsedSize(kSession, 7), -1);
     EXPECT_TRUE(f.Entries().empty());
@@ -248,26 +257,26 @@ TEST(TZDBBTreePageIndex, ErrorsWithoutATreeAndForPagesWithoutAnEntry) {
   int32_t page = 0;
   int64_t recNo = 0;
   const std::pair<int32_t, std::function<void()>> withTree[] = {
-      {20111, [&] { f.index.SetRecordCount(kSession, 4, 1); }},
-      {20104, [&] { f.index.GetNextPage(kSession, 4, page); }},
-      {20105, [&] { f.index.GetPriorPage(kSession, 4, page); }},
-      {20114, [&] { f.index.PageToRecNo(kSession, 4, recNo, 0); }},
-      {20099, [&] { f.index.MoveNext(kSession, path); }},
-      {20101, [&] { f.index.MovePrior(kSession, path); }},
-      {20107, [&] { f.index.GetValueAt(kSession, path); }},
-      {20108, [&] { f.index.SetValueAt(kSession, path, 1); }},
-      {20103, [&] { f.index.GetKeyAt(kSession, path); }},
+      {ecPageIndexChangePageNotFound, [&] { f.index.SetRecordCount(kSession, 4, 1); }},
+      {ecPageIndexNextPageNotFound, [&] { f.index.GetNextPage(kSession, 4, page); }},
+      {ecPageIndexPriorPageNotFound, [&] { f.index.GetPriorPage(kSession, 4, page); }},
+      {ecPageIndexPageToRecNo, [&] { f.index.PageToRecNo(kSession, 4, recNo, 0); }},
+      {ecPageIndexStepNextEmpty, [&] { f.index.MoveNext(kSession, path); }},
+      {ecPageIndexStepPriorEmpty, [&] { f.index.MovePrior(kSession, path); }},
+      {ecPageIndexGetValuePosition, [&] { f.index.GetValueAt(kSession, path); }},
+      {ecPageIndexSetValuePosition, [&] { f.index.SetValueAt(kSession, path, 1); }},
+      {ecPageIndexGetKeyPosition, [&] { f.index.GetKeyAt(kSession, path); }},
   };
   for (const auto& [code, operation] : withTree) EXPECT_EQ(NativeErrorOf(operation), code);
 
   f.index.DropTree(kSession);
   EXPECT_EQ(f.index.RootPageNo, -1);
   const std::pair<int32_t, std::function<void()>> withoutTree[] = {
-      {20115, [&] { f.index.GoFirst(kSession, path); }},
-      {20116, [&] { f.index.GoLast(kSession, path); }},
-      {20117, [&] { f.index.FindPage(kSession, 3, path); }},
-      {20118, [&] { f.index.AddRecords(kSession, 3, 1); }},
-      {20110, [&] { f.index.SetRecordCount(kSession, 3, 1); }},
+      {ecPageIndexFirstNoRoot, [&] { f.index.GoFirst(kSession, path); }},
+      {ecPageIndexLastNoRoot, [&] { f.index.GoLast(kSession, path); }},
+      {ecPageIndexNoRoot, [&] { f.index.FindPage(kSession, 3, path); }},
+      {ecPageIndexAddNoRoot, [&] { f.index.AddRecords(kSession, 3, 1); }},
+      {ecPageIndexChangeNoRoot, [&] { f.index.SetRecordCount(kSession, 3, 1); }},
   };
   for (const auto& [code, operation] : withoutTree) EXPECT_EQ(NativeErrorOf(operation), code);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBCatalog.h"
 #include "engine/storage/page/ZDBPage.h"
@@ -84,7 +85,7 @@ TEST(SystemDirectoryTest, MustStartAtPageTwo) {
   MemoryStoragePageManager pm(128);  // hands out page 0 first
   TZDBSystemDirectory dir(&pm);
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { dir.CreateFile(); }, &message), 30392);
+  EXPECT_EQ(NativeErrorOf([&] { dir.CreateFile(); }, &message), ecCatalogCreateDirectory);
   EXPECT_NE(message.find("SystemDirectoryPageNo=0. Real PageNo=2."), std::string::npos);
   pm.CancelChanges(kEngineSessionID);
 }
@@ -157,7 +158,8 @@ TEST_F(TableListTest, NamesFoldAsciiLettersOnly) {
                         {"zd01801", -1}, {"zd0180166", -1}};
   for (const Case& c : cases) EXPECT_EQ(list.IndexOf(c.name), c.index) << c.name;
 
-  EXPECT_EQ(NativeErrorOf([&] { list.AddTable(test::ListRecord(3, "ZD018016", 1)); }), 30395);
+  EXPECT_EQ(NativeErrorOf([&] { list.AddTable(test::ListRecord(3, "ZD018016", 1)); }),
+            ecCatalogTableExists);
   list.AddTable(test::ListRecord(4, "caf\xC9", 1));
 
   std::string longName(300, 'x');
@@ -165,7 +167,7 @@ TEST_F(TableListTest, NamesFoldAsciiLettersOnly) {
   EXPECT_EQ(Names().back(), std::string(255, 'x'));
   EXPECT_TRUE(list.TableExists(std::string(255, 'X')));
   EXPECT_EQ(NativeErrorOf([&] { list.AddTable(test::ListRecord(6, std::string(280, 'X'), 1)); }),
-            30395);
+            ecCatalogTableExists);
 }
 
 TEST_F(TableListTest, DeleteAndRename) {
@@ -185,13 +187,13 @@ TEST_F(TableListTest, DeleteAndRename) {
   // Renaming onto another table's name would leave two records of one name
   // and make the second table unreachable.
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { list.RenameTable("D", "a"); }, &message), 30398);
+  EXPECT_EQ(NativeErrorOf([&] { list.RenameTable("D", "a"); }, &message), ecCatalogRenameExists);
   EXPECT_NE(message.find("'a' already exists"), std::string::npos);
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "d"}));
 
-  EXPECT_EQ(NativeErrorOf([&] { list.FindTable("B"); }), 30396);
-  EXPECT_EQ(NativeErrorOf([&] { list.DeleteTable("B"); }), 30405);
-  EXPECT_EQ(NativeErrorOf([&] { list.RenameTable("B", "E"); }, &message), 30397);
+  EXPECT_EQ(NativeErrorOf([&] { list.FindTable("B"); }), ecCatalogTableNotFound);
+  EXPECT_EQ(NativeErrorOf([&] { list.DeleteTable("B"); }), ecCatalogTableNotFoundByID);
+  EXPECT_EQ(NativeErrorOf([&] { list.RenameTable("B", "E"); }, &message), ecCatalogRenameNotFound);
   EXPECT_NE(message.find("Table 'B' not exists."), std::string::npos);
 }
 
@@ -297,17 +299,17 @@ TEST_F(TableListTest, ASalvagedListKeepsTheWholeRecordsOfItsSoundChain) {
   pm.stored.at(chain.at((816 + 10) / 88 + 1))[TZDBPageHeader::kPageType] = ptTableRecord;
   pm.ForgetCache();
 
-  EXPECT_EQ(NativeErrorOf([&] { list.Load(); }), 20153);
+  EXPECT_EQ(NativeErrorOf([&] { list.Load(); }), ecPageTypeMismatch);
   list.Load(TZDBListRead::Salvage);
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(test::Pages(list.FindTable("C")), std::vector<int32_t>({3, 7, 8, 9}));
 }
 
 TEST_F(TableListTest, OpenAndClose) {
-  EXPECT_EQ(NativeErrorOf([&] { list.Open(); }), 30393);
+  EXPECT_EQ(NativeErrorOf([&] { list.Open(); }), ecCatalogListOpen);
   list.Close();
   EXPECT_FALSE(list.IsOpen());
-  EXPECT_EQ(NativeErrorOf([&] { list.Save(); }), 30389);
+  EXPECT_EQ(NativeErrorOf([&] { list.Save(); }), ecInternalFileClosedOperation);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBInternalFile.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -54,9 +55,10 @@ TEST_F(DirectFileTest, LocateAcrossPages) {
   }
   int32_t pageNo, offset;
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { file.Locate(6001, pageNo, offset); }, &message), 20159);
+  EXPECT_EQ(NativeErrorOf([&] { file.Locate(6001, pageNo, offset); }, &message),
+            ecInternalFileSeek);
   EXPECT_NE(message.find("FileSize=6000. Position=6001"), std::string::npos);
-  EXPECT_EQ(NativeErrorOf([&] { file.Locate(-1, pageNo, offset); }), 20159);
+  EXPECT_EQ(NativeErrorOf([&] { file.Locate(-1, pageNo, offset); }), ecInternalFileSeek);
 }
 
 TEST_F(DirectFileTest, ReadsAndWritesInPlaceAcrossPages) {
@@ -80,7 +82,7 @@ TEST_F(DirectFileTest, ReadsAndWritesInPlaceAcrossPages) {
 
     std::string message;
     EXPECT_EQ(NativeErrorOf([&] { file.DirectWriteBuffer(bytes.data(), 2, 5999); }, &message),
-              20158);
+              ecInternalFileWriteBeyondEnd);
     EXPECT_NE(message.find("FileSize=6000. Position=5999, Count=2"), std::string::npos);
   }
   // Stored where the layout puts them.
@@ -104,10 +106,11 @@ TEST_F(DirectFileTest, SinglePageFileUsesItsWholeDataArea) {
   int32_t pageNo, offset;
   file.Locate(4045, pageNo, offset);
   EXPECT_EQ(offset, 4095);
-  EXPECT_EQ(NativeErrorOf([&] { file.Locate(4047, pageNo, offset); }), 20159);
+  EXPECT_EQ(NativeErrorOf([&] { file.Locate(4047, pageNo, offset); }), ecInternalFileSeek);
   // Writes stop at the stored size all the same.
   uint8_t b = 1;
-  EXPECT_EQ(NativeErrorOf([&] { file.DirectWriteBuffer(&b, 1, 500); }), 20158);
+  EXPECT_EQ(NativeErrorOf([&] { file.DirectWriteBuffer(&b, 1, 500); }),
+            ecInternalFileWriteBeyondEnd);
 }
 
 // Locks belong to the handle: a second open of the file sees them.
@@ -153,19 +156,19 @@ TEST_F(DirectFileTest, Refusals) {
   TZDBInternalDBDirectAccessFile closed(r.manager.get(), ptTableLocks);
   uint8_t b = 0;
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { closed.GetSize(); }), 20156);
-  EXPECT_EQ(NativeErrorOf([&] { closed.DirectReadBuffer(&b, 1, 0); }), 20156);
-  EXPECT_EQ(NativeErrorOf([&] { closed.LockByte(0); }, &message), 20156);
+  EXPECT_EQ(NativeErrorOf([&] { closed.GetSize(); }), ecInternalFileClosed);
+  EXPECT_EQ(NativeErrorOf([&] { closed.DirectReadBuffer(&b, 1, 0); }), ecInternalFileClosed);
+  EXPECT_EQ(NativeErrorOf([&] { closed.LockByte(0); }, &message), ecInternalFileClosed);
   EXPECT_NE(message.find("(LockByte)"), std::string::npos);
 
   TZDBInternalDBDirectAccessFile wrongType(r.manager.get(), ptActiveSessionList);
-  EXPECT_EQ(NativeErrorOf([&] { wrongType.Open(start); }, &message), 20155);
+  EXPECT_EQ(NativeErrorOf([&] { wrongType.Open(start); }, &message), ecInternalFilePageType);
   EXPECT_NE(message.find("found: 7 but expecting: 5"), std::string::npos);
   EXPECT_EQ(wrongType.GetStartPageNo(), -1);
 
   TZDBInternalDBDirectAccessFile file(r.manager.get(), ptTableLocks);
   file.Open(start);
-  EXPECT_EQ(NativeErrorOf([&] { file.CreateFile(10); }), 20157);
+  EXPECT_EQ(NativeErrorOf([&] { file.CreateFile(10); }), ecInternalFileExists);
 }
 
 TEST_F(DirectFileTest, ChainShorterThanItsSizeIsRefused) {
@@ -174,7 +177,7 @@ TEST_F(DirectFileTest, ChainShorterThanItsSizeIsRefused) {
   test::PatchFile(path_, 380 + static_cast<size_t>(start) * 4096 + 40 + 1, {0x70, 0x17, 0, 0});
   auto r = Open(false, false, true);
   TZDBInternalDBDirectAccessFile file(r.manager.get(), ptTableLocks);
-  EXPECT_EQ(NativeErrorOf([&] { file.Open(start); }), 20159);
+  EXPECT_EQ(NativeErrorOf([&] { file.Open(start); }), ecInternalFileSeek);
   EXPECT_EQ(file.GetStartPageNo(), -1);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBInternalFile.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -170,7 +171,7 @@ TEST(InternalFileTest, CompressedRoundTrip) {
     EXPECT_TRUE(std::equal(head.begin(), head.end(), data.begin()));
     EXPECT_EQ(NativeErrorOf(
                   [&] { file.ReadFile(kSession, back.data(), TZDBCacheCheck::Validate, 5001); }),
-              30387);
+              ecInternalFileReadSize);
   }
 }
 
@@ -226,20 +227,24 @@ TEST(InternalFileTest, Refusals) {
   TZDBInternalDBTransactedAccessFile file(&pm, ptTableMetaData);
   std::vector<uint8_t> buf(10);
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { file.GetUncompressedSize(kSession); }, &message), 30389);
+  EXPECT_EQ(NativeErrorOf([&] { file.GetUncompressedSize(kSession); }, &message),
+            ecInternalFileClosedOperation);
   EXPECT_NE(message.find("(GetSize)"), std::string::npos);
-  EXPECT_EQ(NativeErrorOf([&] { file.SetSize(kSession, 1, 0, 1); }), 30389);
+  EXPECT_EQ(NativeErrorOf([&] { file.SetSize(kSession, 1, 0, 1); }), ecInternalFileClosedOperation);
   EXPECT_EQ(
       NativeErrorOf([&] { file.ReadFile(kSession, buf.data(), TZDBCacheCheck::Validate, 1); }),
-      30389);
-  EXPECT_EQ(NativeErrorOf([&] { file.WriteFile(kSession, buf.data(), 0, 0, 1); }), 30389);
+      ecInternalFileClosedOperation);
+  EXPECT_EQ(NativeErrorOf([&] { file.WriteFile(kSession, buf.data(), 0, 0, 1); }),
+            ecInternalFileClosedOperation);
 
   file.CreateFile(kSession);
-  EXPECT_EQ(NativeErrorOf([&] { file.CreateFile(kSession); }, &message), 30383);
+  EXPECT_EQ(NativeErrorOf([&] { file.CreateFile(kSession); }, &message),
+            ecInternalFileCreateExists);
   EXPECT_NE(message.find("StartPageNo=" + std::to_string(file.GetStartPageNo())),
             std::string::npos);
   // An unknown algorithm cannot compress.
-  EXPECT_EQ(NativeErrorOf([&] { file.WriteFile(kSession, buf.data(), 6, 9, 10); }), 20187);
+  EXPECT_EQ(NativeErrorOf([&] { file.WriteFile(kSession, buf.data(), 6, 9, 10); }),
+            ecInternalFileCompress);
   pm.CancelChanges(kSession);
 }
 
@@ -258,16 +263,18 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
   StoreI32(header + TZDBInternalFileHeader::kSizeField, 1 << 30);
   StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 1 << 30);
   std::vector<uint8_t> content;
-  EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(0, TZDBCacheCheck::Validate, content); }), 30388);
+  EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(0, TZDBCacheCheck::Validate, content); }),
+            ecInternalFileRead);
   std::vector<uint8_t> buf(200);
   EXPECT_EQ(NativeErrorOf([&] { file.ReadFile(1, buf.data(), TZDBCacheCheck::Validate, 200); }),
-            30388);
+            ecInternalFileRead);
 
   // Compressed bytes that do not decode.
   StoreI32(header + TZDBInternalFileHeader::kSizeField, 100);
   StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 1000);
   header[TZDBInternalFileHeader::kCompression] = 1;
-  EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(2, TZDBCacheCheck::Validate, content); }), 20189);
+  EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(2, TZDBCacheCheck::Validate, content); }),
+            ecInternalFileDecompress);
   // Compressed, but no content before compression: nothing to read, and
   // the stored bytes are not the content.
   StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 0);
@@ -313,11 +320,11 @@ TEST(InternalFileTest, LoopingChainsAreWalkedOnce) {
     make(f, 1, 1000);
     std::vector<uint8_t> content;
     EXPECT_EQ(NativeErrorOf([&] { f.file.ReadContent(0, TZDBCacheCheck::Validate, content); }),
-              30388);
+              ecInternalFileRead);
     std::vector<uint8_t> buf(1000);
     EXPECT_EQ(
         NativeErrorOf([&] { f.file.ReadFile(0, buf.data(), TZDBCacheCheck::Validate, 1000); }),
-        30388);
+        ecInternalFileRead);
   }
   {
     SCOPED_TRACE("growing");

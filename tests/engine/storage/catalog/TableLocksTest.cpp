@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -202,14 +203,18 @@ TEST_F(TableLocksTest, NestingAndReleaseRules) {
 
   // Releasing a lock that is not held.
   EXPECT_TRUE(a_.locks().UnlockTable(0, ltWrite, *a_.file, {.CheckHeld = true}));
-  EXPECT_EQ(NativeErrorOf([&] { a_.Unlock(ltWrite); }), 20202);
+  EXPECT_EQ(NativeErrorOf([&] { a_.Unlock(ltWrite); }), ecTableLocksNotFound);
   ASSERT_TRUE(a_.Unlock(ltEdit));
 
   // A slot beyond the file.
-  EXPECT_EQ(NativeErrorOf([&] { a_.locks().LockTable(kSlots, ltRead, *a_.file, {1, 0}); }), 20200);
-  EXPECT_EQ(NativeErrorOf([&] { a_.file->LockType(kSlots, ltRead); }), 20200);
+  EXPECT_EQ(NativeErrorOf([&] {
+              a_.locks().LockTable(kSlots, ltRead, *a_.file, {1, 0});
+            }),
+            ecTableLocksNoSlot);
+  EXPECT_EQ(NativeErrorOf([&] { a_.file->LockType(kSlots, ltRead); }), ecTableLocksNoSlot);
   TZDBTableLocksFile closed(a_.data->DiskPageManager());
-  EXPECT_EQ(NativeErrorOf([&] { closed.IsTypeLockedByOthers(0, ltRead); }), 10490);
+  EXPECT_EQ(NativeErrorOf([&] { closed.IsTypeLockedByOthers(0, ltRead); }),
+            ecTableLocksIsLockedClosed);
 }
 
 // A lock file or sessions file whose stored size is negative has no slot:
@@ -230,11 +235,11 @@ TEST_F(TableLocksTest, DamagedSizeLeavesNoSlots) {
   TZDBTableLocksFile file(&pm);
   file.Open(locks);
   EXPECT_EQ(file.Slots(), 0);
-  EXPECT_EQ(NativeErrorOf([&] { file.LockType(0, ltRead); }), 20200);
+  EXPECT_EQ(NativeErrorOf([&] { file.LockType(0, ltRead); }), ecTableLocksNoSlot);
   TZDBActiveSessionsFile slots(&pm);
   slots.Open(sessions);
   EXPECT_EQ(slots.Slots(), 0);
-  EXPECT_EQ(NativeErrorOf([&] { slots.ConnectSlot(); }), 20094);
+  EXPECT_EQ(NativeErrorOf([&] { slots.ConnectSlot(); }), ecSessionsNoFreeSlot);
 }
 
 // A conflicting lock is retried with randomised back-off: half the base
@@ -343,7 +348,8 @@ TEST_F(TableLocksTest, CommitRefusedWhileAnotherConnectionReads) {
   int32_t pageNo = NewPageOf(*a_.data, 6);
   const int32_t counter = StoredHeader().ChangeCounter;
   clock_.ClearSleeps();
-  EXPECT_EQ(NativeErrorOf([&] { a_.data->CommitTransaction(0, false); }), 20233);
+  EXPECT_EQ(NativeErrorOf([&] { a_.data->CommitTransaction(0, false); }),
+            ecDiskDatabaseCommitLocks);
   EXPECT_EQ(clock_.Sleeps().size(), 899u);
   for (uint32_t ms : clock_.Sleeps()) {
     EXPECT_GE(ms, 50u);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
@@ -95,11 +96,11 @@ TEST_P(CursorContractTest, TableLevelOperationsAndTheirErrors) {
   cursor.SetSession(&session_);
   cursor.SetTableName("Items");
   EXPECT_EQ(NativeErrorOf([&] { cursor.OpenTable(nullptr, nullptr, nullptr); }),
-            CodeOf(10028, 30396));
+            CodeOf(ecCursorOpenUnknownTable, ecCatalogTableNotFound));
   EXPECT_FALSE(cursor.IsOpen());
-  EXPECT_EQ(NativeErrorOf([&] { cursor.DeleteTable(); }), 20132);
-  EXPECT_EQ(NativeErrorOf([&] { cursor.EmptyTable(); }), 20133);
-  EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable("Other"); }), 20134);
+  EXPECT_EQ(NativeErrorOf([&] { cursor.DeleteTable(); }), ecCursorDeleteNoTable);
+  EXPECT_EQ(NativeErrorOf([&] { cursor.EmptyTable(); }), ecCursorEmptyNoTable);
+  EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable("Other"); }), ecCursorRenameNoTable);
 
   test::CreateItemTable(session_, "Items");
   test::CreateItemTable(session_, "Other");
@@ -111,10 +112,11 @@ TEST_P(CursorContractTest, TableLevelOperationsAndTheirErrors) {
     int32_t code;
   };
   const Rename renames[] = {
-      {"Items", "ITEMS", 0},                                  // a change of letter case only
-      {"ITEMS", "ITEMS", 30452},                              // into itself
-      {"ITEMS", "other", 30451},                              // onto another table
-      {"ITEMS", "Stock", 0},     {"Items", "Stock2", 20134},  // gone under its old name
+      {"Items", "ITEMS", 0},                          // a change of letter case only
+      {"ITEMS", "ITEMS", ecCursorRenameTableItself},  // into itself
+      {"ITEMS", "other", ecCursorRenameTableExists},  // onto another table
+      {"ITEMS", "Stock", 0},
+      {"Items", "Stock2", ecCursorRenameNoTable},  // gone under its old name
   };
   for (const Rename& r : renames) {
     cursor.SetTableName(r.from);
@@ -133,13 +135,14 @@ TEST_P(CursorContractTest, TableLevelOperationsAndTheirErrors) {
   OpenCursor open = OpenTableCursor(session_, "Stock");
   ASSERT_EQ(open.InsertItem(1, "a", 1), rcOK);
   cursor.SetTableName("Stock");
-  EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable("Stock3"); }), CodeOf(10150, 20242));
-  EXPECT_EQ(NativeErrorOf([&] { cursor.DeleteTable(); }), 20017);
+  EXPECT_EQ(NativeErrorOf([&] { cursor.RenameTable("Stock3"); }),
+            CodeOf(ecTableRenameInUse, ecDiskTableExclusiveCursors));
+  EXPECT_EQ(NativeErrorOf([&] { cursor.DeleteTable(); }), ecTableDeleteInUse);
   EXPECT_FALSE(cursor.IsOpen());
   EXPECT_EQ(open->GetRecordCount(), 1);
   if (GetParam() == Engine::Disk) {
     // A table of a file is emptied only with no other cursor in it.
-    EXPECT_EQ(NativeErrorOf([&] { cursor.EmptyTable(); }), 20242);
+    EXPECT_EQ(NativeErrorOf([&] { cursor.EmptyTable(); }), ecDiskTableExclusiveCursors);
     EXPECT_EQ(open->GetRecordCount(), 1);
     open->CloseTable();
     cursor.EmptyTable();
@@ -288,8 +291,8 @@ TEST_P(CursorContractTest, IndexesThroughTheCursor) {
   TZDBIndexDef duplicate;
   duplicate.Name = "byid";
   duplicate.SetColumns({"QTY"}, {""}, {""});
-  EXPECT_EQ(NativeErrorOf([&] { items->AddIndex(duplicate); }), 20022);
-  EXPECT_EQ(NativeErrorOf([&] { items->DeleteIndex("NoSuch"); }), 20021);
+  EXPECT_EQ(NativeErrorOf([&] { items->AddIndex(duplicate); }), ecCursorIndexExists);
+  EXPECT_EQ(NativeErrorOf([&] { items->DeleteIndex("NoSuch"); }), ecCursorIndexNotFound);
 
   TZDBIndexDef byQty;
   byQty.Name = "ByQty";
@@ -374,12 +377,13 @@ TEST_P(CursorContractTest, BLOBStreamsWriteBackAndOwnersAreReleasedOnce) {
   writer->Modified = true;
   // A second writer on the field is refused; a reader is not.
   EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(3, bmReadWrite, TZDBRecordState::Inserting); }),
-            10115);
+            ecBlobStreamWriteReadOnly);
   TZDBLocalBLOBStream* reader = items->OpenBLOB(3, bmRead, TZDBRecordState::Inserting);
   ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(NativeErrorOf([&] { reader->WriteBuffer("x", 1); }), 10115);
-  EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(4, bmRead, TZDBRecordState::Inserting); }), 10110);
-  EXPECT_EQ(NativeErrorOf([&] { items->CloseBLOB(-1); }), 10118);
+  EXPECT_EQ(NativeErrorOf([&] { reader->WriteBuffer("x", 1); }), ecBlobStreamWriteReadOnly);
+  EXPECT_EQ(NativeErrorOf([&] { items->OpenBLOB(4, bmRead, TZDBRecordState::Inserting); }),
+            ecCursorOpenBlobFieldNumber);
+  EXPECT_EQ(NativeErrorOf([&] { items->CloseBLOB(-1); }), ecMemoryBlobNoBuffer);
   items->CloseBLOB(3);
   EXPECT_TRUE(items->BLOBStreams().empty());
   items->PostRecord(true);
@@ -491,8 +495,10 @@ TEST_P(CursorContractTest, ConversionsOfTheDatasetFormsSurviveAPost) {
   EXPECT_EQ(c, 4294967295LL);
   EXPECT_EQ(l, -1);
   EXPECT_FALSE(other->GetFieldData(2, nullptr, other.Buffer.data()));
-  EXPECT_EQ(NativeErrorOf([&] { numbers->CopyFieldValue(4, true, 0, *other); }), 10501);
-  EXPECT_EQ(NativeErrorOf([&] { numbers->CopyFieldValue(0, false, 4, *other); }), 10502);
+  EXPECT_EQ(NativeErrorOf([&] { numbers->CopyFieldValue(4, true, 0, *other); }),
+            ecCursorCopySourceFieldNumber);
+  EXPECT_EQ(NativeErrorOf([&] { numbers->CopyFieldValue(0, false, 4, *other); }),
+            ecCursorCopyDestFieldNumber);
 }
 
 // A text copied into a shorter text field of the same type is cut to it,
@@ -623,7 +629,7 @@ TEST_P(CursorContractTest, FiltersAndLocatesThroughTheCursor) {
   while (items.Next()) EXPECT_GT(*items.Int(2), 3);
   items->ClearFilter();
   EXPECT_EQ(items->GetRecordCount(), 50);
-  EXPECT_EQ(NativeErrorOf([&] { items->SetFilter("  ", false, false); }), 30119);
+  EXPECT_EQ(NativeErrorOf([&] { items->SetFilter("  ", false, false); }), ecExprConditionBlank);
 
   // The first record in the cursor's order that matches, read.
   items->First();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
@@ -108,16 +109,20 @@ TEST_F(RecordFieldTest, TextsStopAtTheirTerminatorAndTheRestIsZero) {
 TEST_F(RecordFieldTest, BadFieldNumbersAndNilBuffers) {
   int32_t v = 0;
   const int32_t count = defs_.GetCount();
-  EXPECT_EQ(NativeErrorOf([&] { WriteRecordField(count, defs_, &v, buffer_.data()); }), 10004);
-  EXPECT_EQ(NativeErrorOf([&] { WriteRecordField(-1, defs_, &v, buffer_.data()); }), 10004);
+  EXPECT_EQ(NativeErrorOf([&] { WriteRecordField(count, defs_, &v, buffer_.data()); }),
+            ecRecordBufferSetFieldNumber);
+  EXPECT_EQ(NativeErrorOf([&] { WriteRecordField(-1, defs_, &v, buffer_.data()); }),
+            ecRecordBufferSetFieldNumber);
   EXPECT_EQ(NativeErrorOf([&] { ReadRecordField(count, defs_, &v, buffer_.data()); }), 10000);
 
   const uint8_t a[2] = {1, 2}, b[2] = {1, 3};
   EXPECT_TRUE(CompareRecordBuffers(a, b, 0));
   EXPECT_TRUE(CompareRecordBuffers(a, b, 1));
   EXPECT_FALSE(CompareRecordBuffers(a, b, 2));
-  EXPECT_EQ(NativeErrorOf([&] { CompareRecordBuffers(nullptr, b, 1); }), 10122);
-  EXPECT_EQ(NativeErrorOf([&] { CompareRecordBuffers(a, nullptr, 1); }), 10123);
+  EXPECT_EQ(NativeErrorOf([&] { CompareRecordBuffers(nullptr, b, 1); }),
+            ecRecordBufferCompareFirst);
+  EXPECT_EQ(NativeErrorOf([&] { CompareRecordBuffers(a, nullptr, 1); }),
+            ecRecordBufferCompareSecond);
 }
 
 class CursorHelpersTest : public ::testing::Test {
@@ -152,13 +157,17 @@ TEST_F(CursorHelpersTest, ProjectionMapsVisibleFieldsToPhysicalOnes) {
   int32_t physical = 0;
   ASSERT_TRUE(ReadRecordField(6, cursor_.FieldDefs(), &physical, buffer_));
   EXPECT_EQ(physical, 77);
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.GetFieldData(3, &out, buffer_); }), 10005);
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.SetFieldData(3, &out, buffer_); }), 10006);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.GetFieldData(3, &out, buffer_); }),
+            ecCursorGetDataFieldNumber);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.SetFieldData(3, &out, buffer_); }),
+            ecCursorSetDataFieldNumber);
 
   struct Case {
     std::vector<std::string> names, aliases;
     int32_t code;
-  } cases[] = {{{"I"}, {}, 10321}, {{}, {}, 10322}, {{"Q"}, {""}, 10323}};
+  } cases[] = {{{"I"}, {}, ecCursorProjectionLengths},
+               {{}, {}, ecCursorProjectionEmpty},
+               {{"Q"}, {""}, ecCursorProjectionFieldNotFound}};
   for (const Case& c : cases) {
     EXPECT_EQ(NativeErrorOf([&] { cursor_.SetProjection(c.names, c.aliases); }), c.code);
   }
@@ -186,10 +195,13 @@ TEST_F(CursorHelpersTest, FieldValuesConvertAndCut) {
   cursor_.GetFieldValue(read, 4, true);
   EXPECT_TRUE(read.IsNull());
 
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.GetFieldValue(read, 7, true); }), 20191);
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.GetFieldValue(read, 7, false); }), 10317);
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.SetFieldValue(value, 7, nullptr, true); }), 20192);
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.SetFieldValue(value, -1, nullptr, false); }), 20193);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.GetFieldValue(read, 7, true); }),
+            ecCursorGetValuePhysicalNumber);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.GetFieldValue(read, 7, false); }), ecGetFieldInvalidNumber);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.SetFieldValue(value, 7, nullptr, true); }),
+            ecCursorSetValuePhysicalNumber);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.SetFieldValue(value, -1, nullptr, false); }),
+            ecCursorSetValueFieldNumber);
 }
 
 TEST_F(CursorHelpersTest, PaddingMakesEqualTextsEqualBytes) {
@@ -233,8 +245,8 @@ TEST_F(CursorHelpersTest, IndexNamesRangesAndRenames) {
   cursor_.RenameField("i", "Count");
   EXPECT_EQ(cursor_.FieldDefs().GetFieldDef(6)->Name, "Count");
   cursor_.RenameField("count", "COUNT");  // a change of case only
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.RenameField("Q", "R"); }), 30345);
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.RenameField("S", "count"); }), 30346);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.RenameField("Q", "R"); }), ecCursorRenameFieldNotFound);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.RenameField("S", "count"); }), ecCursorRenameFieldExists);
 
   const TZDBCursorPosition position{false, false, {7, 1}};
   cursor_.RestorePosition(position);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
@@ -195,10 +196,13 @@ TEST_F(LocalCursorDiskTest, ACreateThatFailsReportsItsErrorAndLeavesNothing) {
       {"a record too large for a page",
        "Wide",
        {{"A", dtString, 2000}, {"B", dtString, 2000}, {"C", dtString, 2000}},
-       20174},
+       ecRecordTooLargeForPage},
       // A memo field made without a block size.
-      {"a BLOB block size of 0", "Memos", {{"Memo", dtMemo, 0}}, 10421},
-      {"a name over 255 characters", std::string(256, 'T'), {{"A", dtInteger, 0}}, 30510},
+      {"a BLOB block size of 0", "Memos", {{"Memo", dtMemo, 0}}, ecFieldBlobBlockSizeZero},
+      {"a name over 255 characters",
+       std::string(256, 'T'),
+       {{"A", dtInteger, 0}},
+       ecDiskTableCreateNameTooLong},
   };
   const auto definitions = [](const std::vector<Field>& list) {
     auto fields = std::make_unique<TZDBFieldDefs>();

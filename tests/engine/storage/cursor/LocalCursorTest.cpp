@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "tests/engine/storage/CursorTestSupport.h"
@@ -69,9 +70,11 @@ TEST_F(LocalCursorTest, AnAutoCreatedTableLivesWithItsCursor) {
 
   // A table that cannot be made is not left behind half made.
   TZDBFieldDefs none;
-  EXPECT_EQ(NativeErrorOf([&] { open->OpenTable(&none, &indexes, &constraints); }), 10025);
+  EXPECT_EQ(NativeErrorOf([&] { open->OpenTable(&none, &indexes, &constraints); }),
+            ecMemoryTableCreate);
   EXPECT_FALSE(session_.TableExists("Scratch"));
-  EXPECT_EQ(NativeErrorOf([&] { open->CreateTable(none, indexes, constraints); }), 10025);
+  EXPECT_EQ(NativeErrorOf([&] { open->CreateTable(none, indexes, constraints); }),
+            ecMemoryTableCreate);
   EXPECT_FALSE(session_.TableExists("Scratch"));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/page/ZDBPageCipher.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
@@ -119,7 +120,7 @@ TEST_F(LocalSessionTest, CreateDatabaseRefusesAnOpenDatabaseAndLeavesNothingWhen
   CreateFile(file_);
   auto open = Session(file_);
   open->SetConnected(true);
-  EXPECT_EQ(NativeErrorOf([&] { Session(file_)->CreateDatabase(); }), 20092);
+  EXPECT_EQ(NativeErrorOf([&] { Session(file_)->CreateDatabase(); }), ecSessionDatabaseOpen);
 
   EXPECT_NE(NativeErrorOf([&] { CreateFile(folder_.File("missing/x.dbo")); }), 0);
   EXPECT_EQ(Listed(), builtIn_ + 1);
@@ -139,7 +140,7 @@ TEST_F(LocalSessionTest, AWrongPasswordNeverLeavesAWorkingConnection) {
   // Opening the file with a wrong password is refused by the file itself.
   auto first = Session(file_);
   first->Password = {"wrong", Twofish_128};
-  EXPECT_EQ(NativeErrorOf([&] { first->SetConnected(true); }), 30445);
+  EXPECT_EQ(NativeErrorOf([&] { first->SetConnected(true); }), ecPageManagerIncorrectPassword);
   EXPECT_FALSE(first->IsConnected());
   EXPECT_EQ(Listed(), builtIn_);
 
@@ -150,7 +151,7 @@ TEST_F(LocalSessionTest, AWrongPasswordNeverLeavesAWorkingConnection) {
   owner->SetConnected(true);
   auto intruder = Session(file_);
   intruder->Password = {"Secret", Twofish_128};
-  EXPECT_EQ(NativeErrorOf([&] { intruder->SetConnected(true); }), 20298);
+  EXPECT_EQ(NativeErrorOf([&] { intruder->SetConnected(true); }), ecSessionWrongPassword);
   EXPECT_FALSE(intruder->IsConnected());
   EXPECT_EQ(owner->DatabaseData()->SessionCount(), 1);
 
@@ -170,7 +171,7 @@ TEST_F(LocalSessionTest, TransactionsAndTableNames) {
               std::vector<std::string> names;
               s->GetTableNames(names);
             }),
-            20129);  // no session has the file open
+            ecSessionNoOpenDatabase);  // no session has the file open
   s->SetConnected(true);
   std::vector<std::string> names;
   s->GetTableNames(names);
@@ -179,8 +180,8 @@ TEST_F(LocalSessionTest, TransactionsAndTableNames) {
   // Another session reads the names of the file this process has open.
   EXPECT_FALSE(Session(file_)->TableExists("Items"));
 
-  EXPECT_EQ(NativeErrorOf([&] { s->Commit(false); }), 20229);
-  EXPECT_EQ(NativeErrorOf([&] { s->Rollback(); }), 20229);
+  EXPECT_EQ(NativeErrorOf([&] { s->Commit(false); }), ecSessionNotInTransaction);
+  EXPECT_EQ(NativeErrorOf([&] { s->Rollback(); }), ecSessionNotInTransaction);
   s->StartTransaction();
   s->StartTransaction();
   EXPECT_TRUE(s->InTransaction());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "engine/storage/table/ZDBSession.h"
 #include "platform/os/File.h"
@@ -64,7 +65,7 @@ TEST_F(SessionTransactionTest, AFailedCommitStaysInTheTransactionAndRollsBack) {
   s->StartTransaction();
   ASSERT_EQ(Insert(*s, 1), rcOK);
   FailNthWrite(1);
-  EXPECT_EQ(NativeErrorOf([&] { s->Commit(true); }), 10462);
+  EXPECT_EQ(NativeErrorOf([&] { s->Commit(true); }), ecPageManagerHeaderWrite);
   os::TFileFaults::Reset();
   EXPECT_TRUE(s->InTransaction());
   EXPECT_EQ(NativeErrorOf([&] { s->Rollback(); }), 0);
@@ -111,7 +112,8 @@ TEST_F(SessionTransactionTest, TheGuardCommitsOrRollsBack) {
 
   // A transaction begun elsewhere is not the guard's.
   s->StartTransaction();
-  EXPECT_EQ(NativeErrorOf([&] { TZDBSessionTransaction transaction(*s); }), 30513);
+  EXPECT_EQ(NativeErrorOf([&] { TZDBSessionTransaction transaction(*s); }),
+            ecSessionAlreadyInTransaction);
   EXPECT_TRUE(s->InTransaction());
   s->Rollback();
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
 #include "engine/storage/page/ZDBDatabaseFile.h"
@@ -244,10 +245,10 @@ TEST_F(DiskTest, SecondOpenWaitsForTheWriteLockThenGivesUp) {
   ASSERT_TRUE(a.manager->LockWrite());
   SetFirst(*b.manager, pageNo, 6);
   clock_.ClearSleeps();
-  EXPECT_EQ(NativeErrorOf([&] { b.manager->ApplyChanges(0); }), 20213);
+  EXPECT_EQ(NativeErrorOf([&] { b.manager->ApplyChanges(0); }), ecPageManagerCommitLocked);
   EXPECT_EQ(clock_.Sleeps().size(), 4500u);
   EXPECT_EQ(clock_.TotalSlept(), 4500u * 20);
-  EXPECT_EQ(NativeErrorOf([&] { b.manager->GetPageCount(); }), 20236);
+  EXPECT_EQ(NativeErrorOf([&] { b.manager->GetPageCount(); }), ecDatabaseLocked);
   EXPECT_EQ(StoredHeader().State, 2);  // the refused commit wrote nothing
 
   ASSERT_TRUE(a.manager->UnlockWrite());
@@ -299,17 +300,17 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
   NewPage(*m, 1);
   m->ApplyChanges(0);
   uint8_t buf[8];
-  EXPECT_EQ(NativeErrorOf([&] { m->GetPageOffset(-1); }), 10471);
+  EXPECT_EQ(NativeErrorOf([&] { m->GetPageOffset(-1); }), ecPageManagerPageNumber);
   EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, -7, TZDBCacheCheck::Validate, ptTableRecord); }),
-            10471);
-  EXPECT_EQ(NativeErrorOf([&] { m->ReadFromPage(buf, 2, 8, 4089); }), 10476);
-  EXPECT_EQ(NativeErrorOf([&] { m->WriteToPage(buf, 2, 8, 4089); }), 10477);
+            ecPageManagerPageNumber);
+  EXPECT_EQ(NativeErrorOf([&] { m->ReadFromPage(buf, 2, 8, 4089); }), ecPageManagerPartReadOffset);
+  EXPECT_EQ(NativeErrorOf([&] { m->WriteToPage(buf, 2, 8, 4089); }), ecPageManagerPartWriteOffset);
   EXPECT_NO_THROW(m->ReadFromPage(buf, 2, 8, 4088));
   for (int32_t mapPage : {0, 1}) {
     EXPECT_EQ(
         NativeErrorOf([&] { m->GetPage(0, mapPage, TZDBCacheCheck::Validate, kAnyPageType); }),
-        30434);
-    EXPECT_EQ(NativeErrorOf([&] { m->RemovePage(0, mapPage); }), 30434);
+        ecFreeSpaceDeleteMapPage);
+    EXPECT_EQ(NativeErrorOf([&] { m->RemovePage(0, mapPage); }), ecFreeSpaceDeleteMapPage);
   }
   const TZDBDatabaseFreeSpaceManager& fsm = *m->FreeSpaceManager();
   EXPECT_TRUE(fsm.IsMapPage(32448));  // the second PFS page
@@ -319,13 +320,13 @@ TEST_F(DiskTest, RefusesBadPageNumbersRangesAndMapPages) {
 
   // A page past the end of the file reads as nothing: a type error, no crash.
   EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, 5000, TZDBCacheCheck::Validate, ptTableRecord); }),
-            20153);
+            ecPageTypeMismatch);
 
   // Releasing a page beyond the file writes nothing there (the file would
   // grow to reach it).
   const int64_t size = FileSize();
   m->RemovePage(0, 100000);
-  EXPECT_EQ(NativeErrorOf([&] { m->ApplyChanges(0); }), 30430);
+  EXPECT_EQ(NativeErrorOf([&] { m->ApplyChanges(0); }), ecPageNotAddressable);
   EXPECT_EQ(FileSize(), size);
   m->CancelChanges(0);
 }
@@ -372,16 +373,16 @@ TEST_F(DiskTest, MarkingErrorsStillStoreCountersAndReleaseTheLock) {
   for (int i = 0; i < 4; ++i) NewPage(*m, 1);  // 2..5
   m->ApplyChanges(0);
 
-  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->FreePage(40); }), 30430);
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->FreePage(40); }), ecPageNotAddressable);
   m->RemovePage(0, 4);
   m->ApplyChanges(0);
-  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->FreePage(4); }), 30427);
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->FreePage(4); }), ecFreeSpacePageFree);
   EXPECT_EQ(m->WriteLockCount(), 0);
   EXPECT_EQ(StoredHeader().LastUsedPageNo, 5);
 
   // A damaged map page stops an allocation; the lock goes all the same.
   test::PatchFile(path_, kFixedArea + 4096 + 8, {0, 0});  // EAM page type
-  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->AllocatePage(); }), 30423);
+  EXPECT_EQ(NativeErrorOf([&] { m->FreeSpaceManager()->AllocatePage(); }), ecFreeSpaceReadForFree);
   EXPECT_EQ(m->WriteLockCount(), 0);
 }
 
@@ -463,7 +464,7 @@ TEST_F(DiskTest, AGrowthMakingAMapPageSyncsItBeforeTheCounts) {
   // The sync fails: the counts never take in the new map page, and the
   // file is marked for repair.
   os::TFileFaults::FailSync(1, EIO);
-  EXPECT_EQ(NativeErrorOf([&] { fsm.AllocatePage(); }), 30419);
+  EXPECT_EQ(NativeErrorOf([&] { fsm.AllocatePage(); }), ecFreeSpaceSyncBeforeFree);
   os::TFileFaults::Reset();
   EXPECT_EQ(StoredHeader().TotalPageCount, before);
   EXPECT_EQ(StoredHeader().State, kStateCommitting);
@@ -486,7 +487,7 @@ TEST_F(DiskTest, MapPagesBeyondTheFirstAreCreatedSkippedAndCutWithTheFile) {
   m->ApplyChanges(0);
   EXPECT_EQ(last, 3802);  // 3,800 pages from 2 on, skipping page 3776
   EXPECT_EQ(NativeErrorOf([&] { m->GetPage(0, pfs1, TZDBCacheCheck::Validate, kAnyPageType); }),
-            30434);
+            ecFreeSpaceDeleteMapPage);
   std::vector<uint8_t> pfsPage = StoredPage(pfs1, 512);
   EXPECT_EQ(pfsPage[8], ptPFS);
   EXPECT_EQ(pfsPage[40], 0xFF);  // its own bit and pages 3777..3783
@@ -595,15 +596,15 @@ TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
     int32_t code;
   };
   const Case cases[] = {
-      {"signature", 0, {'X'}, 10470},
-      {"header size", 16, {77, 0}, 20237},
-      {"page size 0", 26, {0, 0}, 20237},
-      {"page size 100", 26, {100, 0}, 20237},
-      {"negative page size", 26, {0x00, 0x80}, 20237},
-      {"no pages per extent", 28, {0, 0}, 20237},
-      {"maps too large", 26, {0xFF, 0x7F, 0xFF, 0xFF}, 20237},
-      {"encryption header size", 76, {100, 0}, 20237},
-      {"lock header size", 356, {0, 0}, 20237},
+      {"signature", 0, {'X'}, ecPageManagerSignature},
+      {"header size", 16, {77, 0}, ecDatabaseFormatInvalid},
+      {"page size 0", 26, {0, 0}, ecDatabaseFormatInvalid},
+      {"page size 100", 26, {100, 0}, ecDatabaseFormatInvalid},
+      {"negative page size", 26, {0x00, 0x80}, ecDatabaseFormatInvalid},
+      {"no pages per extent", 28, {0, 0}, ecDatabaseFormatInvalid},
+      {"maps too large", 26, {0xFF, 0x7F, 0xFF, 0xFF}, ecDatabaseFormatInvalid},
+      {"encryption header size", 76, {100, 0}, ecDatabaseFormatInvalid},
+      {"lock header size", 356, {0, 0}, ecDatabaseFormatInvalid},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
@@ -622,7 +623,8 @@ TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
   for (const auto& [what, bytes] : foreign) {
     test::WriteWholeFile(path_, bytes);
     int32_t code = NativeErrorOf([&] { Open(); });
-    EXPECT_TRUE(code == 10470 || code == 20237) << what << " " << code;
+    EXPECT_TRUE(code == ecPageManagerSignature || code == ecDatabaseFormatInvalid)
+        << what << " " << code;
   }
   std::string message;
   test::WriteWholeFile(
@@ -693,7 +695,7 @@ TEST_F(DiskTest, InterruptedOrOldFilesNeedRepair) {
     auto r = Open();
     EXPECT_EQ(r.needsRepair, c.needsRepair) << c.what;
     if (c.needsRepair) {
-      EXPECT_EQ(NativeErrorOf([&] { NewPage(*r.manager, 1); }), 20237) << c.what;
+      EXPECT_EQ(NativeErrorOf([&] { NewPage(*r.manager, 1); }), ecDatabaseFormatInvalid) << c.what;
       // Being repaired, the allocation takes the counts from the file's
       // length and its PFS, and stores them.
       r.manager->FreeSpaceManager()->SetRepairMode(true);
@@ -718,14 +720,14 @@ TEST_F(DiskTest, OpenModes) {
     auto exclusive = Open(false, /*exclusive=*/true, /*multiUser=*/true);
     EXPECT_FALSE(exclusive.multiUser);
     EXPECT_TRUE(exclusive.manager->IsExclusive());
-    EXPECT_EQ(NativeErrorOf([&] { Open(); }), 30364);
+    EXPECT_EQ(NativeErrorOf([&] { Open(); }), ecFileOpen);
   }
   {
     auto shared = Open(false, false, true);
     EXPECT_TRUE(shared.multiUser);
     EXPECT_FALSE(shared.readOnly);
     EXPECT_EQ(NativeErrorOf([&] { shared.manager->OpenDatabase(path_, {}, {.MultiUser = true}); }),
-              10462);
+              ecPageManagerHeaderWrite);
   }
   ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
   auto r = Open(false, false, true);

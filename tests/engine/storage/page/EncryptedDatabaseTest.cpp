@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBCompression.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/page/ZDBPageCipher.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
@@ -70,8 +71,11 @@ TEST_F(DiskTest, EncryptedPagesAreStoredEncipheredWithACheckedCRC) {
   EXPECT_EQ(StoredPage(0)[40], 0x07);  // map page plain
   EXPECT_EQ(Bytes()[43], 0xFF);
 
-  EXPECT_EQ(NativeErrorOf([&] { Open(false, false, false, {"wrong", Twofish_128}); }), 30445);
-  EXPECT_EQ(NativeErrorOf([&] { Open(false, false, false, {}); }), 30445);
+  EXPECT_EQ(NativeErrorOf([&] {
+              Open(false, false, false, {"wrong", Twofish_128});
+            }),
+            ecPageManagerIncorrectPassword);
+  EXPECT_EQ(NativeErrorOf([&] { Open(false, false, false, {}); }), ecPageManagerIncorrectPassword);
   {
     // The right password with another algorithm: the file's algorithm wins.
     auto r = Open(false, false, false, {"secret", Rijndael_128});
@@ -84,10 +88,10 @@ TEST_F(DiskTest, EncryptedPagesAreStoredEncipheredWithACheckedCRC) {
   test::WriteWholeFile(path_, bytes);
   auto r = Open(false, false, false, password);
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { First(*r.manager, pageNo); }, &message), 30446);
+  EXPECT_EQ(NativeErrorOf([&] { First(*r.manager, pageNo); }, &message), ecPageManagerPageChecksum);
   EXPECT_NE(message.find("PageNo: 2"), std::string::npos);
   // The damaged page was not kept: the next read fails the same way.
-  EXPECT_EQ(NativeErrorOf([&] { First(*r.manager, pageNo); }), 30446);
+  EXPECT_EQ(NativeErrorOf([&] { First(*r.manager, pageNo); }), ecPageManagerPageChecksum);
 }
 
 TEST_F(DiskTest, EveryAlgorithmStoresPagesThatReopenOnlyWithThePassword) {
@@ -129,7 +133,7 @@ TEST_F(DiskTest, EveryAlgorithmStoresPagesThatReopenOnlyWithThePassword) {
       EXPECT_EQ(NativeErrorOf([&] {
                   Open(false, false, false, {"pass", algorithm});
                 }),
-                30445)
+                ecPageManagerIncorrectPassword)
           << what;
       auto r = Open(false, false, false, password);
       for (int i = 0; i < 3; ++i) {
@@ -166,7 +170,12 @@ TEST_F(DiskTest, PagesOfDirectFilesStayPlainInAnEncryptedDatabase) {
 // that claims to be encrypted.
 TEST_F(DiskTest, AnUnknownAlgorithmIsRefusedBeforeTheFileExists) {
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { Create(4096, 8, {"pw", 8}); }, &message), 30433);
+  EXPECT_EQ(NativeErrorOf(
+                [&] {
+                  Create(4096, 8, {"pw", 8});
+                },
+                &message),
+            ecPageManagerCipherUnknown);
   EXPECT_NE(message.find("Unknown encryption algorithm: 8"), std::string::npos);
   EXPECT_FALSE(os::FileExists(path_));
   // Without a password the algorithm means nothing.
@@ -192,7 +201,10 @@ struct FailingKeys : TZDBPageCipher {
 TEST_F(DiskTest, APageThatCannotBeEncipheredIsNeverWrittenInTheClear) {
   static const NoKeys noKeys;
   static const FailingKeys failingKeys;
-  EXPECT_EQ(NativeErrorOf([&] { Create(4096, 8, {"pw", Blowfish}, &noKeys); }), 30435);
+  EXPECT_EQ(NativeErrorOf([&] {
+              Create(4096, 8, {"pw", Blowfish}, &noKeys);
+            }),
+            ecPageManagerCipherCheckBlock);
   EXPECT_FALSE(os::FileExists(path_));
 
   auto m = Create(4096, 8, {"pw", Blowfish});
@@ -209,12 +221,12 @@ TEST_F(DiskTest, APageThatCannotBeEncipheredIsNeverWrittenInTheClear) {
   m->SetPageCipher(noKeys);
   writePlain();
   const std::vector<uint8_t> before = Bytes();
-  EXPECT_EQ(NativeErrorOf([&] { m->ApplyChanges(0); }), 30454);
+  EXPECT_EQ(NativeErrorOf([&] { m->ApplyChanges(0); }), ecPageManagerCipherCommit);
   EXPECT_EQ(Bytes(), before);
 
   // A key that fails: the page is not written, and the file is marked.
   m->SetPageCipher(failingKeys);
-  EXPECT_EQ(NativeErrorOf([&] { m->ApplyChanges(0); }), 30455);
+  EXPECT_EQ(NativeErrorOf([&] { m->ApplyChanges(0); }), ecPageManagerPageEncipher);
   EXPECT_FALSE(Contains(Bytes(), "clear text"));
   EXPECT_EQ(StoredHeader().State, kStateCommitting);
 
@@ -253,7 +265,8 @@ TEST_F(CatalogDiskTest, AnEncryptedCatalogueReadsBackAfterReopening) {
     auto data = NewData();
     data->SetPassword(wrong);
     DiskSession session(data.get());
-    EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&session); }), 30445);
+    EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&session); }),
+              ecPageManagerIncorrectPassword);
     EXPECT_FALSE(data->IsOpen());
   }
 

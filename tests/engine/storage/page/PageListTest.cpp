@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/page/ZDBPageList.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -34,12 +35,12 @@ class PageListTest : public ::testing::Test {
 
 TEST_F(PageListTest, ErrorsOfDeleteAndTouch) {
   TZDBSortedPageList list;
-  EXPECT_EQ(test::NativeErrorOf([&] { list.Delete(5); }), 20165);
+  EXPECT_EQ(test::NativeErrorOf([&] { list.Delete(5); }), ecPageListDeleteEmpty);
   list.Add(Make(5));
   // The only entry is not removed in place of a number that is not there.
-  EXPECT_EQ(test::NativeErrorOf([&] { list.Delete(6); }), 20166);
+  EXPECT_EQ(test::NativeErrorOf([&] { list.Delete(6); }), ecPageListDeleteNotFound);
   EXPECT_EQ(list.Count(), 1);
-  EXPECT_EQ(test::NativeErrorOf([&] { list.Touch(Make(7)); }), 20167);
+  EXPECT_EQ(test::NativeErrorOf([&] { list.Touch(Make(7)); }), ecPageListPageNotFound);
   list.Delete(5);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Find(5), nullptr);

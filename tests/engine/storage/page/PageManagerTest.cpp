@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/storage/page/ZDBPageManager.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -57,7 +58,7 @@ TEST(PageManager, GetPageChecksTheTypeAndDoesNotCacheAMismatch) {
   std::string message;
   EXPECT_EQ(
       NativeErrorOf([&] { m.GetPage(A, 3, TZDBCacheCheck::Validate, ptTableIndex); }, &message),
-      20153);
+      ecPageTypeMismatch);
   EXPECT_NE(message.find("Expecting type 12, but found 10"), std::string::npos) << message;
   EXPECT_EQ(m.SharedCache().Count(), 0);
 
@@ -72,10 +73,11 @@ TEST_P(PageCache, InvalidSessionAndPageHeldByAnotherSession) {
   m.Store(1, ptTableRecord, 0);
   EXPECT_EQ(
       NativeErrorOf([&] { m.GetPage(kNoSessionID, 1, TZDBCacheCheck::Validate, kAnyPageType); }),
-      20186);
+      ecPageSessionInvalid);
 
   TZDBPageRef held(m.GetPage(A, 1, TZDBCacheCheck::Validate, kAnyPageType));
-  EXPECT_EQ(NativeErrorOf([&] { m.GetPage(B, 1, TZDBCacheCheck::Validate, kAnyPageType); }), 20090);
+  EXPECT_EQ(NativeErrorOf([&] { m.GetPage(B, 1, TZDBCacheCheck::Validate, kAnyPageType); }),
+            ecPageUsedByOtherSession);
   // The holder may take it again.
   TZDBPageRef again(m.GetPage(A, 1, TZDBCacheCheck::Validate, kAnyPageType));
   EXPECT_EQ(held->UseCount(), 2);
@@ -126,12 +128,12 @@ TEST_P(PageCache, ApplyRefusesBeforeWritingAnything) {
   {
     TZDBPageRef held(
         m.GetPage(A, 2, TZDBCacheCheck::Validate, kAnyPageType));  // a clean shared page in use
-    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), 20152);
+    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), ecPageSessionPagesHeld);
   }
   {
     TZDBPageRef held(
         m.GetPage(A, 1, TZDBCacheCheck::Validate, kAnyPageType));  // a changed page in use
-    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), 20086);
+    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(A); }), ecPageWriteInUse);
   }
   EXPECT_EQ(m.StoredByte(1), 0);
   m.ApplyChanges(A);
@@ -205,7 +207,7 @@ TEST_P(PageCache, CancelDropsChangesAndFreesAllocatedPages) {
   held->SetDirty(true);
   held.Reset();
   TZDBPageRef again(m.GetPage(A, 0, TZDBCacheCheck::Validate, kAnyPageType));
-  EXPECT_EQ(NativeErrorOf([&] { m.CancelChanges(A); }), 20088);
+  EXPECT_EQ(NativeErrorOf([&] { m.CancelChanges(A); }), ecPageRemoveInUse);
   again.Reset();
   m.CancelChanges(A);
 }
@@ -250,7 +252,7 @@ TEST_P(PageCache, PendingChangesAreReported) {
   m.Store(0, ptTableRecord, 1);
   EXPECT_NO_THROW(m.CheckNoPendingChanges());
   Poke(m, B, 0, 2);
-  EXPECT_EQ(NativeErrorOf([&] { m.CheckNoPendingChanges(); }), 20097);
+  EXPECT_EQ(NativeErrorOf([&] { m.CheckNoPendingChanges(); }), ecPageFreeUncommitted);
   m.CancelChanges(B);
   EXPECT_NO_THROW(m.CheckNoPendingChanges());
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "platform/os/File.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -78,7 +79,7 @@ TEST_F(WriteFailureTest, ARunOfPagesCutHalfWayLeavesTheCommitUndoneAndMarked) {
     // cut a page and a half in, and the file layer's retry of it fails.
     os::TFileFaults::ShortenWrite(2, 4096 + 2048);
     os::TFileFaults::FailWrite(3, ENOSPC);
-    EXPECT_EQ(NativeErrorOf([&] { r.manager->ApplyChanges(0); }), 10469);
+    EXPECT_EQ(NativeErrorOf([&] { r.manager->ApplyChanges(0); }), ecPageManagerPageWrite);
     os::TFileFaults::Reset();
     const TZDBSortedPageList* changed = r.manager->ChangedPagesOf(0);
     ASSERT_NE(changed, nullptr);
@@ -147,7 +148,7 @@ TEST_F(WriteFailureTest, FailedSyncsOfAFlushedCommitAndOfTheCloseAreRaised) {
   const int32_t first = NewPageOf(*data, 5);
   os::TFileFaults::FailSync(1, EIO);
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { data->CommitTransaction(0, true); }, &message), 30379);
+  EXPECT_EQ(NativeErrorOf([&] { data->CommitTransaction(0, true); }, &message), ecFileFlush);
   EXPECT_NE(message.find("Input/output error"), std::string::npos) << message;
   EXPECT_EQ(StoredPage(first)[40], 5);  // written, but not known to be durable
 
@@ -155,7 +156,7 @@ TEST_F(WriteFailureTest, FailedSyncsOfAFlushedCommitAndOfTheCloseAreRaised) {
   EXPECT_NO_THROW(data->CommitTransaction(0, false));
   EXPECT_EQ(StoredPage(second)[40], 6);
 
-  EXPECT_EQ(NativeErrorOf([&] { data->DisconnectSession(&session); }), 30365);
+  EXPECT_EQ(NativeErrorOf([&] { data->DisconnectSession(&session); }), ecFileClose);
   EXPECT_FALSE(data->IsOpen());
   os::TFileFaults::Reset();
   EXPECT_FALSE(Open().needsRepair);
@@ -172,7 +173,7 @@ TEST_F(WriteFailureTest, AFailedCommitSyncIsRaisedAndLeavesTheRepairMark) {
     NewPageOf(*data, 7);
     os::TFileFaults::FailSync(failing, EIO);
     EXPECT_EQ(NativeErrorOf([&] { data->CommitTransaction(0, false); }),
-              failing == 1 ? 30417 : 30418);
+              failing == 1 ? ecCommitSyncBeforePages : ecCommitSyncBeforeHeader);
     os::TFileFaults::Reset();
     data->RollbackTransaction(0);
     data->DisconnectSession(&session);

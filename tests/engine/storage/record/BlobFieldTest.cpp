@@ -11,6 +11,7 @@
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBStream.h"
 #include "engine/storage/catalog/ZDBFreeSpaceManager.h"
 #include "engine/storage/record/ZDBDiskBlobManager.h"
@@ -254,7 +255,7 @@ TEST_F(BlobFieldTest, CachedValuesLiveWhileBuffersNameThem) {
   EXPECT_EQ(Entry(copy, kPicture), entry);
   blobs_->FreeCachedField(buffer.data(), kPicture, false);
   EXPECT_EQ(Entry(buffer, kPicture), entry);
-  EXPECT_EQ(NativeErrorOf([&] { blobs_->CheckCacheReleased(); }), 20150);
+  EXPECT_EQ(NativeErrorOf([&] { blobs_->CheckCacheReleased(); }), ecBlobCacheNotReleased);
   blobs_->FreeCachedField(copy.data(), kPicture, true);
   EXPECT_EQ(Entry(copy, kPicture), nullptr);
   EXPECT_EQ(Entry(buffer, kPicture), nullptr);
@@ -282,24 +283,26 @@ TEST_F(BlobFieldTest, CachedValuesLiveWhileBuffersNameThem) {
   EXPECT_EQ(MapPages(), created_);
 
   // Fields that are not BLOB fields, and values that are not there.
-  EXPECT_EQ(NativeErrorOf([&] { blobs_->LoadBlobIntoCache(kSession, back.data(), kID); }), 20171);
-  EXPECT_EQ(NativeErrorOf([&] { blobs_->FreeCachedField(back.data(), 3, true); }), 20171);
+  EXPECT_EQ(NativeErrorOf([&] { blobs_->LoadBlobIntoCache(kSession, back.data(), kID); }),
+            ecBlobFieldNotFound);
+  EXPECT_EQ(NativeErrorOf([&] { blobs_->FreeCachedField(back.data(), 3, true); }),
+            ecBlobFieldNotFound);
   std::vector<uint8_t> broken = NewBuffer();
   SetBufferBit(false, kPicture, broken.data());
   TZDBMemoryStream stream;
   TZDBBLOBDescriptor d;
   EXPECT_EQ(
       NativeErrorOf([&] { blobs_->ReadToStream(kSession, broken.data(), stream, d, kPicture); }),
-      20162);
+      ecBlobValueNotRead);
   uint8_t* data = nullptr;
   TZDBBLOBInfo info;
   EXPECT_EQ(
       NativeErrorOf([&] { blobs_->ReadValue(kSession, broken.data(), kPicture, data, info); }),
-      20291);
+      ecBlobValueDamaged);
   EXPECT_EQ(NativeErrorOf([&] {
               blobs_->WriteValue(broken.data(), kPicture, nullptr, {1, 5, 5});
             }),
-            20161);
+            ecDiskBlobNoData);
 }
 
 // Emptying a table frees the values of every record, small and large, and

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/record/ZDBBlobPage.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(TZDBSmallBlobPage, IDsStartAtTheCountAndSkipTakenOnes) {
   // The freed tail is zero.
   EXPECT_EQ(f.page->GetData()[f.view.EntriesEnd()], 0);
   EXPECT_FALSE(f.view.ReadBlob(0, info, data));
-  EXPECT_EQ(NativeErrorOf([&] { f.view.DeleteBlob(0); }), 20171);
+  EXPECT_EQ(NativeErrorOf([&] { f.view.DeleteBlob(0); }), ecBlobFieldNotFound);
 }
 
 // ID 255 is never handed out: a reference with that ID is read by guessing
@@ -87,11 +88,11 @@ TEST(TZDBSmallBlobPage, AnEntryReachingPastThePageIsRefused) {
   StoreU64(f.page->GetData() + 2 + 6, 5000);  // first entry's DataSize
   TZDBBLOBInfo info;
   const uint8_t* data = nullptr;
-  EXPECT_EQ(NativeErrorOf([&] { f.view.ReadBlob(1, info, data); }), 20291);
-  EXPECT_EQ(NativeErrorOf([&] { f.view.EntriesEnd(); }), 20291);
-  EXPECT_EQ(NativeErrorOf([&] { f.view.DeleteBlob(1); }), 20291);
+  EXPECT_EQ(NativeErrorOf([&] { f.view.ReadBlob(1, info, data); }), ecBlobValueDamaged);
+  EXPECT_EQ(NativeErrorOf([&] { f.view.EntriesEnd(); }), ecBlobValueDamaged);
+  EXPECT_EQ(NativeErrorOf([&] { f.view.DeleteBlob(1); }), ecBlobValueDamaged);
   StoreU64(f.page->GetData() + 2 + 6, static_cast<uint64_t>(-1));
-  EXPECT_EQ(NativeErrorOf([&] { f.view.ReadBlob(1, info, data); }), 20291);
+  EXPECT_EQ(NativeErrorOf([&] { f.view.ReadBlob(1, info, data); }), ecBlobValueDamaged);
 }
 
 TEST(TZDBBlobCache, HandlesNameOnlyLiveEntries) {

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/record/ZDBDiskBlobManager.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_F(BlobStoreTest, ValuesRoundTripThroughTheCompressedStream) {
               TZDBTemporaryStream s;
               TZDBDiskBlobManager::WriteEntryToStream(nullptr, s);
             }),
-            20161);
+            ecDiskBlobNoData);
 }
 
 // Many values of both forms written over several commits and then freed in
@@ -276,8 +277,9 @@ TEST_F(BlobStoreTest, DamagedLargeValuesAreRefused) {
     Damage damage;
     int32_t readError;  // a page named twice reads (wrong bytes) but is not freed
   };
-  for (const Case& c : {Case{PageCount, 20291}, Case{ListOffsetBeyondThePage, 20291},
-                        Case{ListEndsEarly, 20291}, Case{DataPageNamedTwice, 0}}) {
+  for (const Case& c :
+       {Case{PageCount, ecBlobValueDamaged}, Case{ListOffsetBeyondThePage, ecBlobValueDamaged},
+        Case{ListEndsEarly, ecBlobValueDamaged}, Case{DataPageNamedTwice, 0}}) {
     SCOPED_TRACE(c.damage);
     // 8080 bytes: two data pages, the list on a third page of its own.
     const TZDBBlobReference ref = Write(8080, 7);
@@ -312,7 +314,7 @@ TEST_F(BlobStoreTest, DamagedLargeValuesAreRefused) {
     EXPECT_EQ(NativeErrorOf([&] { blobs_->ReadBlobValue(kSession, read, ref); }), c.readError);
     EXPECT_EQ(read.Data == nullptr, c.readError != 0);
     TZDBBlobReference gone = ref;
-    EXPECT_EQ(NativeErrorOf([&] { blobs_->FreeBlobValue(kSession, gone); }), 20291);
+    EXPECT_EQ(NativeErrorOf([&] { blobs_->FreeBlobValue(kSession, gone); }), ecBlobValueDamaged);
     const std::vector<int32_t>* removed = pages_->RemovedPagesOf(kSession);
     EXPECT_TRUE(removed == nullptr || removed->empty());
   }

@@ -1,6 +1,7 @@
 // The disk record manager over a database file: random changes against a
 // model, every read mode from every kind of start, where inserts find room,
 // pages given back, the counters, repair and inserts that fail.
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/record/ZDBDiskRecordManager.h"
 
 #include <gtest/gtest.h>
@@ -252,9 +253,12 @@ TEST_F(ReadRecordTest, ThePhysicalPositionsCountOnlyRecordsInUse) {
   TZDBRecordID id;
   records_->GotoPhysicalRecNo(kSession, id, 7);
   EXPECT_EQ(id, ids_[11]);
-  EXPECT_EQ(NativeErrorOf([&] { records_->GotoPhysicalRecNo(kSession, id, count + 1); }), 20113);
-  EXPECT_EQ(NativeErrorOf([&] { records_->GotoPhysicalRecNo(kSession, id, 0); }), 20113);
-  EXPECT_EQ(NativeErrorOf([&] { records_->GetPhysicalRecNo(kSession, ids_[5]); }), 20114);
+  EXPECT_EQ(NativeErrorOf([&] { records_->GotoPhysicalRecNo(kSession, id, count + 1); }),
+            ecPageIndexRecNoBeyondCount);
+  EXPECT_EQ(NativeErrorOf([&] { records_->GotoPhysicalRecNo(kSession, id, 0); }),
+            ecPageIndexRecNoBeyondCount);
+  EXPECT_EQ(NativeErrorOf([&] { records_->GetPhysicalRecNo(kSession, ids_[5]); }),
+            ecPageIndexPageToRecNo);
   EXPECT_EQ(records_->GetApproxRecNo(kSession, ids_[11]), 3);
   EXPECT_EQ(records_->GetRecordNoLimit(kSession),
             (static_cast<int64_t>(ids_[8].PageNo) + 1) * records_->RecordsPerPage());
@@ -384,7 +388,8 @@ TEST_F(RecordStoreTest, RecordsMustLeaveOneSlotOnAPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.pageSize) + " " + std::to_string(c.recordSize));
     if (c.perPage == 0) {
-      EXPECT_EQ(NativeErrorOf([&] { MakeStore(c.pageSize, c.recordSize); }), 20174);
+      EXPECT_EQ(NativeErrorOf([&] { MakeStore(c.pageSize, c.recordSize); }),
+                ecRecordTooLargeForPage);
       continue;
     }
     if (c.recordSize < 6) {
@@ -518,13 +523,14 @@ TEST_F(RecordStoreTest, CountersAndTheRootRoundTrip) {
   EXPECT_EQ(records_->ChangeCounter(), -5);
   for (int32_t at : {5, -1, 12}) {
     offset = at;
-    EXPECT_EQ(NativeErrorOf([&] { records_->LoadCounters(block, 12, offset); }), 20164);
+    EXPECT_EQ(NativeErrorOf([&] { records_->LoadCounters(block, 12, offset); }),
+              ecTableHeaderInvalid);
   }
 
   // The index's sum decides: a count that differs is refused, one that
   // agrees in the 32 bits a stored count keeps is made whole.
   records_->SetRecordCount(49);
-  EXPECT_EQ(NativeErrorOf([&] { records_->CheckRecordCount(kSession); }), 20292);
+  EXPECT_EQ(NativeErrorOf([&] { records_->CheckRecordCount(kSession); }), ecPageIndexRecordCount);
   records_->SetRecordCount((int64_t{1} << 32) + 50);
   records_->CheckRecordCount(kSession);
   EXPECT_EQ(records_->RecordCount(), 50);
@@ -537,7 +543,7 @@ TEST_F(RecordStoreTest, CountersAndTheRootRoundTrip) {
   stream.SetPosition(0);
   records_->LoadFromStream(stream);
   EXPECT_EQ(records_->PageIndex.RootPageNo, root);
-  EXPECT_EQ(NativeErrorOf([&] { records_->LoadFromStream(stream); }), 20296);
+  EXPECT_EQ(NativeErrorOf([&] { records_->LoadFromStream(stream); }), ecPageIndexReadRoot);
 }
 
 // A record page that the map gives back without the freed mark on the page

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBStream.h"
 #include "engine/storage/page/ZDBMemoryPageManager.h"
@@ -157,7 +158,7 @@ TEST(MemoryRecordManager, SlotsHolesAndGrowth) {
   records.EmptyTable(0);
   EXPECT_NE(records.ChangeCounter(), counter);
   EXPECT_EQ(records.RecordCount(), 0);
-  EXPECT_EQ(NativeErrorOf([] { TZDBMemoryRecordManager zero(0, 10); }), 10011);
+  EXPECT_EQ(NativeErrorOf([] { TZDBMemoryRecordManager zero(0, 10); }), ecMemoryRecordSize);
 }
 
 TEST(MemoryPageManager, NumbersAreReusedWithTheirBlocks) {
@@ -206,9 +207,9 @@ TEST(MemoryPageManager, NumbersAreReusedWithTheirBlocks) {
 
   TZDBPage stray(&pages);
   stray.SetPageNo(77);
-  EXPECT_EQ(NativeErrorOf([&] { pages.ReadPage(&stray); }), 10392);
-  EXPECT_EQ(NativeErrorOf([&] { pages.WritePage(&stray); }), 10393);
-  EXPECT_EQ(NativeErrorOf([&] { pages.FreePage(77); }), 10392);
+  EXPECT_EQ(NativeErrorOf([&] { pages.ReadPage(&stray); }), ecMemoryPageNotAllocated);
+  EXPECT_EQ(NativeErrorOf([&] { pages.WritePage(&stray); }), ecMemoryPageWriteNotAllocated);
+  EXPECT_EQ(NativeErrorOf([&] { pages.FreePage(77); }), ecMemoryPageNotAllocated);
 }
 
 TEST(MemoryPageManager, SavedAndLoadedWithEveryCountChecked) {
@@ -240,7 +241,8 @@ TEST(MemoryPageManager, SavedAndLoadedWithEveryCountChecked) {
     int32_t code;
   };
   for (const Damage& d :
-       {Damage{0, -1, 10369}, Damage{4, 60, 10370}, Damage{8, 0, 10371}, Damage{16, 9, 10374}}) {
+       {Damage{0, -1, ecMemoryPagesReadCapacity}, Damage{4, 60, ecMemoryPagesReadMaxPageNo},
+        Damage{8, 0, ecMemoryPagesReadGrowth}, Damage{16, 9, ecMemoryPagesReadAllocated}}) {
     TZDBMemoryStream bad;
     saved.SetPosition(0);
     bad.CopyFrom(saved, 0);
@@ -257,7 +259,7 @@ TEST(MemoryPageManager, SavedAndLoadedWithEveryCountChecked) {
   cut.CopyFrom(saved, saved.Size() - 100);
   cut.SetPosition(0);
   TZDBMemoryPageManager target;
-  EXPECT_EQ(NativeErrorOf([&] { target.LoadFromStream(cut); }), 10375);
+  EXPECT_EQ(NativeErrorOf([&] { target.LoadFromStream(cut); }), ecMemoryPagesReadPages);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/record/ZDBRecordPage.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(TZDBSmallRecordPage, RandomChangesMatchAModel) {
       }
       if (expected < 0) {
         TZDBRecordID added;
-        EXPECT_EQ(NativeErrorOf([&] { f.view.AddRecord(stored.data(), added); }), 20141);
+        EXPECT_EQ(NativeErrorOf([&] { f.view.AddRecord(stored.data(), added); }), ecRecordPageFull);
       } else {
         std::memset(stored.data(), expected + 1, stored.size());
         f.page->SetDirty(false);
@@ -144,14 +145,15 @@ TEST(TZDBSmallRecordPage, RandomChangesMatchAModel) {
     }
     EXPECT_EQ(f.view.GetRecordCount(), count);
     TZDBRecordID edge;
-    EXPECT_EQ(NativeErrorOf([&] { f.view.GetRecordIDByIndex(count, edge); }), 20146);
+    EXPECT_EQ(NativeErrorOf([&] { f.view.GetRecordIDByIndex(count, edge); }), ecRecordReadFirst);
     if (count == 0) {
       std::string message;
-      EXPECT_EQ(NativeErrorOf([&] { f.view.GetFirstRecordID(edge); }, &message), 20143);
+      EXPECT_EQ(NativeErrorOf([&] { f.view.GetFirstRecordID(edge); }, &message),
+                ecRecordPageFirstNotFound);
       EXPECT_NE(message.find("PageNo=" + std::to_string(f.page->PageNo()) + ", PageRecordCount=0"),
                 std::string::npos)
           << message;
-      EXPECT_EQ(NativeErrorOf([&] { f.view.GetLastRecordID(edge); }), 20144);
+      EXPECT_EQ(NativeErrorOf([&] { f.view.GetLastRecordID(edge); }), ecRecordPageLastNotFound);
     } else {
       f.view.GetFirstRecordID(edge);
       EXPECT_TRUE(used[edge.Slot]);
@@ -186,7 +188,7 @@ TEST(TZDBSmallRecordPage, BitsBeyondTheLastSlotAreIgnored) {
     EXPECT_FALSE(f.view.DeleteRecord(at));
     EXPECT_EQ(f.view.CountRecordsBefore(at), 37);
   }
-  EXPECT_EQ(NativeErrorOf([&] { f.view.GetRecordIDByIndex(37, id); }), 20146);
+  EXPECT_EQ(NativeErrorOf([&] { f.view.GetRecordIDByIndex(37, id); }), ecRecordReadFirst);
 }
 
 TEST(TZDBSmallRecordPage, RefusesAPageTooSmallForItsSlots) {
@@ -194,8 +196,8 @@ TEST(TZDBSmallRecordPage, RefusesAPageTooSmallForItsSlots) {
   {
     TZDBPageRef page = pages.AddNewPage(0, ptTableRecord);
     // 41 records of 100 bytes need 6 + 4100 bytes.
-    EXPECT_EQ(NativeErrorOf([&] { TZDBSmallRecordPage(page.get(), 41, 100); }), 20140);
-    EXPECT_EQ(NativeErrorOf([&] { TZDBSmallRecordPage(page.get(), 0, 100); }), 20140);
+    EXPECT_EQ(NativeErrorOf([&] { TZDBSmallRecordPage(page.get(), 41, 100); }), ecRecordPageCount);
+    EXPECT_EQ(NativeErrorOf([&] { TZDBSmallRecordPage(page.get(), 0, 100); }), ecRecordPageCount);
     EXPECT_EQ(NativeErrorOf([&] { TZDBSmallRecordPage(page.get(), 40, 100); }), 0);
   }
   pages.CancelChanges(0);

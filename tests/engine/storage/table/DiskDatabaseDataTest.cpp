@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "engine/storage/table/ZDBOpenDatabases.h"
@@ -88,7 +89,7 @@ TEST_F(DiskDatabaseDataTest, SessionsShareOneOpenFile) {
 
   // A multi-user session cannot join a single-user open.
   DiskSession c(data.get(), true);
-  EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&c); }), 20235);
+  EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&c); }), ecDiskDatabaseMixedModes);
   EXPECT_EQ(data->SessionCount(), 2);
 
   data->DisconnectSession(&a);
@@ -122,7 +123,7 @@ TEST_F(DiskDatabaseDataTest, The501stSlotIsRefused) {
   }
   DiskSession extra(data.get(), true);
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&extra); }, &message), 20094);
+  EXPECT_EQ(NativeErrorOf([&] { data->ConnectSession(&extra); }, &message), ecSessionsNoFreeSlot);
   EXPECT_NE(message.find("Maximum connections quantity exceeded"), std::string::npos);
 
   // A freed slot is handed out again.
@@ -130,7 +131,8 @@ TEST_F(DiskDatabaseDataTest, The501stSlotIsRefused) {
   data->ConnectSession(&extra);
   EXPECT_EQ(extra.SessionID(), 7);
   data->DisconnectSession(&extra);
-  EXPECT_EQ(NativeErrorOf([&] { data->ActiveSessions()->DisconnectSlot(7); }), 20095);
+  EXPECT_EQ(NativeErrorOf([&] { data->ActiveSessions()->DisconnectSlot(7); }),
+            ecSessionsDisconnect);
   for (auto& s : sessions) {
     if (s.get() != sessions[7].get()) data->DisconnectSession(s.get());
   }
@@ -151,7 +153,7 @@ TEST_F(DiskDatabaseDataTest, SingleUserAgainstMultiUserAcrossProcesses) {
       try {
         data->ConnectSession(&session);
       } catch (const EZDBException& e) {
-        return e.NativeError() == 20094 ? kRefused : 100;
+        return e.NativeError() == ecSessionsNoFreeSlot ? kRefused : 100;
       }
       if (data->IsReadOnly()) code |= kReadOnly;
       if (data->HoldsAllSlots()) code |= kHeld;
@@ -189,7 +191,7 @@ TEST_F(DiskDatabaseDataTest, FailedFirstConnectLeavesTheObjectReusable) {
   EXPECT_NE(NativeErrorOf([&] { data->ConnectSession(&session); }), 0);
   EXPECT_FALSE(data->IsOpen());
   EXPECT_EQ(data->SessionCount(), 0);
-  EXPECT_EQ(NativeErrorOf([&] { data->GetNextObjectID(); }), 30399);
+  EXPECT_EQ(NativeErrorOf([&] { data->GetNextObjectID(); }), ecSessionNotConnected);
 
   CreateDatabase();
   data->ConnectSession(&session);
@@ -210,8 +212,10 @@ TEST_F(DiskDatabaseDataTest, TableListOperationsPersist) {
     data->AddTable(test::ListRecord(13, "zd018005", 300));
     data->DeleteTable("ZD018002");
     data->RenameTable("zd018005", "zd018099");
-    EXPECT_EQ(NativeErrorOf([&] { data->RenameTable("zd018099", "ZD018001"); }), 30398);
-    EXPECT_EQ(NativeErrorOf([&] { data->AddTable(test::ListRecord(14, "ZD018001", 1)); }), 30395);
+    EXPECT_EQ(NativeErrorOf([&] { data->RenameTable("zd018099", "ZD018001"); }),
+              ecCatalogRenameExists);
+    EXPECT_EQ(NativeErrorOf([&] { data->AddTable(test::ListRecord(14, "ZD018001", 1)); }),
+              ecCatalogTableExists);
     CommitEngineSession(*data);
     data->UnlockAllTables();
     data->DisconnectSession(&session);
@@ -228,9 +232,9 @@ TEST_F(DiskDatabaseDataTest, TableListOperationsPersist) {
   data->DisconnectSession(&session);
 
   // Closed: no table list.
-  EXPECT_EQ(NativeErrorOf([&] { data->FindTable("a"); }), 20129);
-  EXPECT_EQ(NativeErrorOf([&] { data->DeleteTable("a"); }), 20130);
-  EXPECT_EQ(NativeErrorOf([&] { data->RenameTable("a", "b"); }), 20131);
+  EXPECT_EQ(NativeErrorOf([&] { data->FindTable("a"); }), ecSessionNoOpenDatabase);
+  EXPECT_EQ(NativeErrorOf([&] { data->DeleteTable("a"); }), ecDiskDatabaseDeleteTableNoFile);
+  EXPECT_EQ(NativeErrorOf([&] { data->RenameTable("a", "b"); }), ecDiskDatabaseRenameTableNoFile);
 }
 
 // Two multi-user opens of one file each change the table list; neither
@@ -247,7 +251,7 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListChangesDoNotOverwriteEachOther) {
 
   a->LockAllTables();
   // The table-list lock excludes the other open meanwhile.
-  EXPECT_EQ(NativeErrorOf([&] { b->LockAllTables(); }), 20210);
+  EXPECT_EQ(NativeErrorOf([&] { b->LockAllTables(); }), ecDiskDatabaseTablesLocked);
   a->AddTable(test::ListRecord(1, "First", 10));
   CommitEngineSession(*a);
   a->UnlockAllTables();
@@ -315,8 +319,8 @@ TEST_F(DiskDatabaseDataTest, MultiUserTableListReadsNeverSeeAHalfWrittenCommit) 
       path_, firstPage,
       std::vector<uint8_t>(after.begin() + static_cast<std::ptrdiff_t>(firstPage),
                            after.begin() + static_cast<std::ptrdiff_t>(firstPage) + 4096));
-  EXPECT_EQ(NativeErrorOf([&] { reader->GetTableNames(names); }), 20236);
-  EXPECT_EQ(NativeErrorOf([&] { reader->FindTable("T3"); }), 20236);
+  EXPECT_EQ(NativeErrorOf([&] { reader->GetTableNames(names); }), ecDatabaseLocked);
+  EXPECT_EQ(NativeErrorOf([&] { reader->FindTable("T3"); }), ecDatabaseLocked);
 
   // The commit ends: the reader sees the whole new list.
   test::PatchFile(path_, 0, after);

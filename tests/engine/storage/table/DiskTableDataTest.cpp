@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/catalog/ZDBInternalFile.h"
 #include "engine/storage/record/ZDBDiskBlobManager.h"
@@ -230,9 +231,9 @@ TEST_F(DiskTableDataTest, RenameAndItsRefusals) {
     int32_t code;
   };
   const std::vector<Case> refusals = {
-      {"Other", "Things", 30398},
-      {"Other", std::string(256, 'x'), 30511},
-      {"Things", "Elsewhere", 20242},  // a cursor has it open
+      {"Other", "Things", ecCatalogRenameExists},
+      {"Other", std::string(256, 'x'), ecDiskTableRenameNameTooLong},
+      {"Things", "Elsewhere", ecDiskTableExclusiveCursors},  // a cursor has it open
   };
   for (const Case& c : refusals) {
     EXPECT_EQ(NativeErrorOf([&] { rename(c.from, c.to); }), c.code) << c.to.substr(0, 12);
@@ -243,16 +244,17 @@ TEST_F(DiskTableDataTest, RenameAndItsRefusals) {
   rename("Other", longest);
   EXPECT_EQ(TableNames().back(), longest);
   EXPECT_NO_THROW(Open(longest));
-  EXPECT_EQ(NativeErrorOf([&] { CreateItems(std::string(256, 'y')); }), 30510);
+  EXPECT_EQ(NativeErrorOf([&] { CreateItems(std::string(256, 'y')); }),
+            ecDiskTableCreateNameTooLong);
   cursors_.clear();
-  EXPECT_EQ(NativeErrorOf([&] { CreateItems("Things"); }), 30395);
+  EXPECT_EQ(NativeErrorOf([&] { CreateItems("Things"); }), ecCatalogTableExists);
 }
 
 TEST_F(DiskTableDataTest, ExclusiveAccessWhileOtherCursorsHaveTheTable) {
   CreateItems();
   DiskCursor& shared = Open();
   DiskCursor exclusive(session_.get(), "Items");
-  EXPECT_EQ(NativeErrorOf([&] { exclusive.Open(*data_, true); }), 20242);
+  EXPECT_EQ(NativeErrorOf([&] { exclusive.Open(*data_, true); }), ecDiskTableExclusiveCursors);
   EXPECT_EQ(shared.Table()->CursorCount(), 1u);
   // Opened exclusively first, a second cursor of the same session passes.
   cursors_.clear();
@@ -549,10 +551,13 @@ TEST_F(DiskTableDataTest, DefinitionChangesWaitForATransactionThatChangedIndexes
       theirs.Open(*data_);
       session_->StartTransaction();
       CreateIndex(cursor, "idxPrice", "Price");
-      EXPECT_EQ(NativeErrorOf([&] { table.RenameField("Price", "Cost"); }), 30512);
-      EXPECT_EQ(NativeErrorOf([&] { CreateIndex(theirs, "idxMemo", "Memo"); }), 30512);
+      EXPECT_EQ(NativeErrorOf([&] { table.RenameField("Price", "Cost"); }),
+                ecDiskTableDefinitionsInUse);
+      EXPECT_EQ(NativeErrorOf([&] { CreateIndex(theirs, "idxMemo", "Memo"); }),
+                ecDiskTableDefinitionsInUse);
       theirs.UseIndex("idxName");
-      EXPECT_EQ(NativeErrorOf([&] { table.DropIndex(theirs.IndexID(), &theirs); }), 30512);
+      EXPECT_EQ(NativeErrorOf([&] { table.DropIndex(theirs.IndexID(), &theirs); }),
+                ecDiskTableDefinitionsInUse);
       EXPECT_EQ(table.FieldDefs().GetFieldDef(test::fPrice)->Name, "Price");
       EXPECT_EQ(IndexNames(table), (std::vector<std::string>{"idxPrimary", "idxName", "idxPrice"}));
       CreateIndex(cursor, "idxDay", "Day");
@@ -776,7 +781,7 @@ TEST_F(DiskTableDataTest, AnotherProcessHoldingTheTableRefusesWhatConflicts) {
     Connect(true);
     if (exclusive) {
       DiskCursor cursor(session_.get(), "Items");
-      EXPECT_EQ(NativeErrorOf([&] { cursor.Open(*data_); }), 20209);
+      EXPECT_EQ(NativeErrorOf([&] { cursor.Open(*data_); }), ecDiskTableLocked);
     } else {
       DiskCursor& cursor = Open();
       TZDBTableData& table = *cursor.Table();
@@ -785,17 +790,19 @@ TEST_F(DiskTableDataTest, AnotherProcessHoldingTheTableRefusesWhatConflicts) {
       std::vector<uint8_t> key = cursor.Key({1});
       cursor.UseIndex("idxPrimary");
       cursor.SetSearchKey(key.data(), 1);
-      EXPECT_EQ(NativeErrorOf([&] { table.FindKey(cursor, skEqual); }), 20215);
+      EXPECT_EQ(NativeErrorOf([&] { table.FindKey(cursor, skEqual); }), ecDiskTableFindKeyLocked);
       cursor.SetSearchKey(nullptr, 0);
-      EXPECT_EQ(NativeErrorOf([&] { table.SetRecNo(cursor, 1); }), 20216);
-      EXPECT_EQ(NativeErrorOf([&] { table.GetPhysicalRecordCount(cursor.SessionID()); }), 20218);
+      EXPECT_EQ(NativeErrorOf([&] { table.SetRecNo(cursor, 1); }), ecDiskTableSetRecNoLocked);
+      EXPECT_EQ(NativeErrorOf([&] { table.GetPhysicalRecordCount(cursor.SessionID()); }),
+                ecDiskTableRecordCountLocked);
       cursors_.clear();
       DiskCursor alone(session_.get(), "Items");
-      EXPECT_EQ(NativeErrorOf([&] { alone.Open(*data_, true); }), 20208);
+      EXPECT_EQ(NativeErrorOf([&] { alone.Open(*data_, true); }), ecDiskTableExclusiveUser);
       // A drop needs the table to itself: refused, it drops nothing.
       DiskCursor dropper(session_.get(), "Items");
       TZDBTableData* target = data_->GetTableData(dropper);
-      EXPECT_EQ(NativeErrorOf([&] { target->DropTable(&dropper, false); }), 20208);
+      EXPECT_EQ(NativeErrorOf([&] { target->DropTable(&dropper, false); }),
+                ecDiskTableExclusiveUser);
       data_->ReleaseTableData(target);
       EXPECT_EQ(TableNames(), std::vector<std::string>{"Items"});
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/table/ZDBExpressionServices.h"
@@ -86,23 +87,25 @@ TEST_F(FieldManagerTest, AutoincrementSequences) {
   Build({.type = dtAutoIncShortInt, .initial = 125});
   EXPECT_EQ(Draw(2), (std::vector<int64_t>{126, 127}));
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(0); }, &message), 20160);
+  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(0); }, &message),
+            ecFieldManagerAutoincMaxExceeded);
   EXPECT_NE(message.find("field 'ID'"), std::string::npos);
-  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(0); }), 20160);  // and stays so
+  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(0); }),
+            ecFieldManagerAutoincMaxExceeded);  // and stays so
   Build({.type = dtAutoIncByte, .initial = 254, .cycled = true});
   EXPECT_EQ(Draw(2), (std::vector<int64_t>{255, 0}));
   Build({.type = dtAutoIncLargeInt, .initial = INT64_MAX - 1});
   EXPECT_EQ(Draw(1), (std::vector<int64_t>{INT64_MAX}));
-  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(0); }), 20160);
+  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(0); }), ecFieldManagerAutoincMaxExceeded);
 
-  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(2); }), 30402);
+  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(2); }), ecFieldManagerAutoincFieldNumber);
   int32_t offset = 0;
   const uint8_t block[4] = {1, 0, 0, 0};  // fewer counters than fields
   const uint8_t full[12] = {1};
   manager_.LoadCounters(full, 12, offset);
   offset = 0;
-  EXPECT_EQ(NativeErrorOf([&] { manager_.LoadCounters(block, 4, offset); }), 20164);
-  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(1); }), 30403);
+  EXPECT_EQ(NativeErrorOf([&] { manager_.LoadCounters(block, 4, offset); }), ecTableHeaderInvalid);
+  EXPECT_EQ(NativeErrorOf([&] { manager_.NextAutoincValue(1); }), ecFieldManagerAutoincNotAutoinc);
 }
 
 TEST_F(FieldManagerTest, ExplicitValuesMoveTheCounterForwardOnly) {
@@ -125,7 +128,8 @@ TEST_F(FieldManagerTest, LastSequenceValues) {
   EXPECT_EQ(manager_.GetLastSequenceValue(&session_, 0), 7);  // the shared counter
   EXPECT_EQ(manager_.GetLastSequenceValue(&session_, 1), 0);
   session_.MultiUser = true;
-  EXPECT_EQ(NativeErrorOf([&] { manager_.GetLastSequenceValue(&session_, 0); }), 30012);
+  EXPECT_EQ(NativeErrorOf([&] { manager_.GetLastSequenceValue(&session_, 0); }),
+            ecFieldManagerNoSequenceValue);
   manager_.NextSequenceValue(&session_, 0);
   EXPECT_EQ(manager_.GetLastSequenceValue(&session_, 0), 8);
 }
@@ -148,7 +152,7 @@ TEST_F(FieldManagerTest, CounterBlockRoundTrip) {
   EXPECT_EQ(NativeErrorOf([&] {
               manager_.LoadCounters(block.data(), static_cast<int32_t>(block.size()), offset);
             }),
-            20164);
+            ecTableHeaderInvalid);
 }
 
 TEST(FieldManagerImages, DefaultsImagesAndBlobs) {
@@ -190,7 +194,7 @@ TEST(FieldManagerImages, DefaultsImagesAndBlobs) {
 
   EXPECT_TRUE(manager.HasBlobFields());
   manager.FieldDefs().GetFieldDef(1)->BlockSize = 0;
-  EXPECT_EQ(NativeErrorOf([&] { manager.HasBlobFields(); }), 10421);
+  EXPECT_EQ(NativeErrorOf([&] { manager.HasBlobFields(); }), ecFieldBlobBlockSizeZero);
 }
 
 // A default that is an expression is compiled by the expression services of

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/btree/ZDBIndex.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/record/ZDBMemoryRecordManager.h"
@@ -123,7 +124,7 @@ TEST_F(MemoryTableTest, EmptyingAndDropping) {
   InsertInts(cursor_, {1, 1});
   EXPECT_EQ(ByA(), std::vector<int32_t>{1});
 
-  EXPECT_EQ(NativeErrorOf([&] { table.DropTable(nullptr, false); }), 20017);
+  EXPECT_EQ(NativeErrorOf([&] { table.DropTable(nullptr, false); }), ecTableDeleteInUse);
   EXPECT_FALSE(table.IsDropped());
   cursor_.Detach();
   table.DropTable(nullptr, false);
@@ -242,7 +243,7 @@ TEST_F(MemoryBlobTest, ValuesCopiedAsStoredBytes) {
   EXPECT_EQ(table_->Blobs().Count(), 2u);
   // A handle that names nothing.
   StoreU32(cursor_.RecordBuffer() + cursor_.FieldDefs().GetFieldDef(1)->MemoryOffset, 12345);
-  EXPECT_EQ(NativeErrorOf([&] { Read(); }), 10112);
+  EXPECT_EQ(NativeErrorOf([&] { Read(); }), ecMemoryBlobReadStream);
 }
 
 // The record index kept by a memory table through random inserts, updates

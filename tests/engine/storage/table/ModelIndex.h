@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/btree/ZDBIndex.h"
 
@@ -39,7 +40,7 @@ class ModelIndex : public TZDBIndex {
     ++log_->Creates;
     if (log_->FailNextCreate) {
       log_->FailNextCreate = false;
-      throw EZDBException(20028, "Index error: tree could not be built");
+      throw EZDBException(ecBTreeIntegrity, "Index error: tree could not be built");
     }
     indexDef.RootPageNo = IndexDef.RootPageNo = log_->NextRoot++;
     Tree().clear();
@@ -112,7 +113,8 @@ class ModelIndex : public TZDBIndex {
         return;
       }
     }
-    throw EZDBException(20027, "Index error: cannot delete entry. Entry not found");
+    throw EZDBException(ecRecordIndexDeleteKey,
+                        "Index error: cannot delete entry. Entry not found");
   }
   void UpdateKey(const TZDBCursorRecord& cursor, bool beforeUpdate) override {
     if (KeyOf(cursor.OldRecordBuffer) == KeyOf(cursor.RecordBuffer)) return;

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/table/ZDBRecordBitmap.h"
 #include "engine/storage/table/ZDBSparseBits.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -93,15 +94,15 @@ TEST(SparseBitsTest, PositionsFarApartAndOutOfRange) {
   EXPECT_EQ(found, far / 2);
   EXPECT_FALSE(bits.FindNext(false, true, far, found));
   EXPECT_FALSE(bits.Get(far + 5));
-  EXPECT_EQ(NativeErrorOf([&] { bits.Set(far + 1, true); }), 10395);
-  EXPECT_EQ(NativeErrorOf([&] { bits.Select(3); }), 10428);
+  EXPECT_EQ(NativeErrorOf([&] { bits.Set(far + 1, true); }), ecBitsSetBitIndex);
+  EXPECT_EQ(NativeErrorOf([&] { bits.Select(3); }), ecBitsNthSetBit);
   bits.Set(far / 2, false);
   EXPECT_EQ(bits.Select(1), far);
 }
 
 TEST(RecordBitmapTest, RanksOfRecords) {
   test::TestTableData table(nullptr, "T");
-  EXPECT_EQ(NativeErrorOf([] { TZDBRecordBitmap bitmap(nullptr); }), 10425);
+  EXPECT_EQ(NativeErrorOf([] { TZDBRecordBitmap bitmap(nullptr); }), ecRecordBitmapNoTable);
   TZDBRecordBitmap bitmap(&table);
   EXPECT_EQ(bitmap.ChangeStamp, -1);
   for (int32_t n : {2, 5, 9, 40}) bitmap.Include({n, 0});

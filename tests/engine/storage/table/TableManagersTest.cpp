@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/table/ZDBConstraintManager.h"
 #include "engine/storage/table/ZDBFieldManager.h"
@@ -144,9 +145,12 @@ TEST_F(TableManagersTest, ConstraintsAreResolvedAndNamed) {
     const char* target;
     const char* column;
     int32_t code;
-  } cases[] = {{ckPrimaryKey, "NoIndex", "A", 30325}, {ckUnique, "NoIndex", "A", 30326},
-               {ckPrimaryKey, "PK", "Q", 30331},      {ckUnique, "U", "Q", 30332},
-               {ckNotNull, "Q", nullptr, 30027},      {ckCheck, "Q", nullptr, 30027}};
+  } cases[] = {{ckPrimaryKey, "NoIndex", "A", ecConstraintPrimaryIndexNotFound},
+               {ckUnique, "NoIndex", "A", ecConstraintUniqueIndexNotFound},
+               {ckPrimaryKey, "PK", "Q", ecConstraintPrimaryFieldNotFound},
+               {ckUnique, "U", "Q", ecConstraintUniqueFieldNotFound},
+               {ckNotNull, "Q", nullptr, ecConstraintFieldNotFound},
+               {ckCheck, "Q", nullptr, ecConstraintFieldNotFound}};
   for (const Case& c : cases) {
     TZDBConstraintDefs scratch;
     TZDBConstraintDef* def = c.kind == ckPrimaryKey ? scratch.AddPrimaryKey()
@@ -163,18 +167,22 @@ TEST_F(TableManagersTest, ConstraintsAreResolvedAndNamed) {
 TEST_F(TableManagersTest, ViolationsAndTheirMessages) {
   std::string message;
   Fill(INT32_MIN, INT32_MIN, "x");
-  EXPECT_EQ(Check(&message), 30330);
+  EXPECT_EQ(Check(&message), ecConstraintKeyNull);
   EXPECT_NE(message.find("Constraint 'C_PK$A$B' violated. Value in field 'A,B' cannot be null"),
             std::string::npos);
 
   Fill(1, INT32_MIN, nullptr);  // one key column NULL passes; F is NULL
-  EXPECT_EQ(Check(&message), 30026);
+  EXPECT_EQ(Check(&message), ecConstraintNotNullViolated);
   EXPECT_NE(message.find("Constraint '$C_NotNull$T$F' violated. Value in field 'F' cannot be "
                          "null"),
             std::string::npos);
 
   // Inclusive bounds; NULL passes both.
-  for (auto [b, code] : {std::pair{5, 0}, {10, 0}, {4, 30029}, {11, 30030}, {INT32_MIN, 0}}) {
+  for (auto [b, code] : {std::pair{5, 0},
+                         {10, 0},
+                         {4, ecConstraintCheckBelowMin},
+                         {11, ecConstraintCheckAboveMax},
+                         {INT32_MIN, 0}}) {
     Fill(1, b, "x");
     EXPECT_EQ(Check(&message), code) << b;
   }
@@ -186,11 +194,11 @@ TEST_F(TableManagersTest, ViolationsAndTheirMessages) {
 
   Insert(1, 5, "x");
   Fill(1, 5, "y");
-  EXPECT_EQ(Check(&message), 30319);
+  EXPECT_EQ(Check(&message), ecConstraintPrimaryKeyDuplicate);
   EXPECT_NE(message.find("Primary Key constraint 'C_PK$A$B' violated. Duplicate found."),
             std::string::npos);
   Fill(2, 5, "x");
-  EXPECT_EQ(Check(&message), 30320);
+  EXPECT_EQ(Check(&message), ecConstraintUniqueDuplicate);
   // An update that keeps its own key is no duplicate; one that takes
   // another record's key is.
   Fill(1, 5, "x");
@@ -200,7 +208,7 @@ TEST_F(TableManagersTest, ViolationsAndTheirMessages) {
   Fill(1, 5, "x");
   old_ = buffer_;
   Fill(3, 6, "x");
-  EXPECT_EQ(Check(nullptr, false), 30319);
+  EXPECT_EQ(Check(nullptr, false), ecConstraintPrimaryKeyDuplicate);
 }
 
 TEST_F(TableManagersTest, KeysFanOutToEveryIndex) {
@@ -241,7 +249,8 @@ TEST_F(TableManagersTest, KeysFanOutToEveryIndex) {
   request.RecordID = {1, 0};
   table_->IndexManager()->GetRecordByIndex(0, request, 0, cache);
   EXPECT_EQ(log_.Steps, 1);
-  EXPECT_EQ(NativeErrorOf([&] { table_->IndexManager()->GetIndex(999); }), 20018);
+  EXPECT_EQ(NativeErrorOf([&] { table_->IndexManager()->GetIndex(999); }),
+            ecIndexManagerIndexNotFound);
 }
 
 TEST_F(TableManagersTest, AFailedTreeDropsItsDefinition) {
@@ -249,7 +258,7 @@ TEST_F(TableManagersTest, AFailedTreeDropsItsDefinition) {
   def.Name = std::string("ByB");
   def.SetColumns({"B"}, {""}, {""});
   log_.FailNextCreate = true;
-  EXPECT_EQ(NativeErrorOf([&] { table_->CreateIndex(def, &cursor_); }), 20028);
+  EXPECT_EQ(NativeErrorOf([&] { table_->CreateIndex(def, &cursor_); }), ecBTreeIntegrity);
   EXPECT_EQ(table_->IndexDefs().FindByName("ByB"), nullptr);
   EXPECT_EQ(table_->ConstraintDefs().GetCount(), 4);
 

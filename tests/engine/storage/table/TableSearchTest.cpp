@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/table/ZDBMemoryEngine.h"
 #include "engine/storage/table/ZDBProcessDatabaseData.h"
 #include "tests/engine/storage/FileTestSupport.h"
@@ -237,7 +238,7 @@ TEST_F(TableSearchTest, KeySearchesFindTheFirstRecordInIndexOrder) {
     }
   }
   cursor_.UseIndex("");
-  EXPECT_EQ(NativeErrorOf([&] { cursor_.FindKey(skEqual); }), 20258);
+  EXPECT_EQ(NativeErrorOf([&] { cursor_.FindKey(skEqual); }), ecTableNoKeyIndex);
 }
 
 TEST_F(TableSearchTest, ContradictoryConditionsFindNothingWithoutScanning) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/page/ZDBPage.h"
@@ -117,8 +118,9 @@ TEST(TemporaryRecordManager, StaysInMemoryWithDisableTempFiles) {
   EXPECT_FALSE(records.HasFile());
   EXPECT_EQ(records.MemoryRecordCount(), 100);
   for (int32_t i = 0; i < 100; i += 9) EXPECT_EQ(ValueAt(records, i), i);
-  EXPECT_EQ(NativeErrorOf([] { TZDBTemporaryRecordManager zero(0, false, 4, 3); }), 10124);
-  EXPECT_EQ(NativeErrorOf([&] { ValueAt(records, 100); }), 10127);
+  EXPECT_EQ(NativeErrorOf([] { TZDBTemporaryRecordManager zero(0, false, 4, 3); }),
+            ecTemporaryRecordSize);
+  EXPECT_EQ(NativeErrorOf([&] { ValueAt(records, 100); }), ecTemporaryRecordRead);
 }
 
 TEST(TemporaryPageManager, PagesBeyondTheLimitLiveInTheFile) {
@@ -146,7 +148,8 @@ TEST(TemporaryPageManager, PagesBeyondTheLimitLiveInTheFile) {
   EXPECT_EQ(pages.AddNewPage(0, ptTableIndex)->PageNo(), 5);
   pages.ApplyChanges(0);
   EXPECT_EQ(pages.GetPageCount(), 5);
-  EXPECT_EQ(NativeErrorOf([&] { pages.GetPage(0, 1, TZDBCacheCheck::None, kAnyPageType); }), 10396);
+  EXPECT_EQ(NativeErrorOf([&] { pages.GetPage(0, 1, TZDBCacheCheck::None, kAnyPageType); }),
+            ecTemporaryPageNotAllocated);
 
   TZDBTemporaryPageManager memoryOnly(true, 3 * 4096 * 10);
   for (int i = 0; i < 8; ++i) memoryOnly.AddNewPage(0, ptTableIndex).Reset();
@@ -247,7 +250,7 @@ TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
                                        TZDBLocalBLOBStream::kRead, 1);
     std::string text(static_cast<size_t>(stream->Size()), '\0');
     stream->ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
-    EXPECT_EQ(NativeErrorOf([&] { stream->WriteBuffer("x", 1); }), 10115);
+    EXPECT_EQ(NativeErrorOf([&] { stream->WriteBuffer("x", 1); }), ecBlobStreamWriteReadOnly);
     return text;
   };
   const std::string long1(500, 'q');
@@ -279,7 +282,7 @@ TEST_F(TemporaryTableTest, BlobValuesInAStreamThatOnlyGrows) {
 
   // A position that lies outside the stream.
   StoreU64(cursor_.RecordBuffer() + cursor_.FieldDefs().GetFieldDef(1)->MemoryOffset, 1u << 30);
-  EXPECT_EQ(NativeErrorOf([&] { read(); }), 10141);
+  EXPECT_EQ(NativeErrorOf([&] { read(); }), ecTemporaryBlobReadStreamSeek);
 
   // Emptied while in use: a new, empty stream takes values again.
   table.EmptyTable(&cursor_);

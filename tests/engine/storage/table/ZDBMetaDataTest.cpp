@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/storage/table/ZDBMetaData.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST(TZDBFieldDefs, BlobFieldsStoreAReferenceButKeepTheirBufferSize) {
   EXPECT_EQ(name->MemoryOffset, 1 + 4 + blob->MemorySize);
   EXPECT_EQ(name->StoredOffset, 1 + 4 + 6);
   EXPECT_EQ(defs.GetStoredRecordSize(), 1 + 4 + 6 + 21);
-  EXPECT_EQ(NativeErrorOf([&] { name->SetDataType(dtNone, 0); }), 30007);
+  EXPECT_EQ(NativeErrorOf([&] { name->SetDataType(dtNone, 0); }), ecMetaFieldTypeUnsupported);
 }
 
 // ---- stored forms ----
@@ -439,31 +440,37 @@ TEST(StoredDefinitions, DamagedValuesRaiseTheirElementsReadCode) {
     int32_t code;
   };
   const Case cases[] = {
-      {"negative field count", Bytes().i32(-1).get(), 0, 10159},
-      {"field count beyond the stream", Bytes().i32(1000).head("F", 1).get(), 0, 10159},
-      {"storage type 0", fieldList([](Bytes& b) { b.u8(0).u8(7).i32(0); }), 0, 10187},
-      {"storage type 25", fieldList([](Bytes& b) { b.u8(25).u8(7).i32(0); }), 0, 10187},
-      {"SQL type 99", fieldList([](Bytes& b) { b.u8(7).u8(99).i32(0); }), 0, 10188},
-      {"negative size", fieldList([](Bytes& b) { b.u8(stString).u8(dtString).i32(-2); }), 0, 10189},
+      {"negative field count", Bytes().i32(-1).get(), 0, ecMetaReadCount},
+      {"field count beyond the stream", Bytes().i32(1000).head("F", 1).get(), 0, ecMetaReadCount},
+      {"storage type 0", fieldList([](Bytes& b) { b.u8(0).u8(7).i32(0); }), 0,
+       ecMetaReadFieldBaseType},
+      {"storage type 25", fieldList([](Bytes& b) { b.u8(25).u8(7).i32(0); }), 0,
+       ecMetaReadFieldBaseType},
+      {"SQL type 99", fieldList([](Bytes& b) { b.u8(7).u8(99).i32(0); }), 0,
+       ecMetaReadFieldAdvancedType},
+      {"negative size", fieldList([](Bytes& b) { b.u8(stString).u8(dtString).i32(-2); }), 0,
+       ecMetaReadFieldSize},
       {"huge size", fieldList([](Bytes& b) { b.u8(stString).u8(dtString).i32(0x7FFFFFFF); }), 0,
-       10189},
+       ecMetaReadFieldSize},
       {"BLOB block size 0",
-       fieldList([](Bytes& b) { b.u8(stBlob).u8(dtBlob).i32(0).u8(1).u8(1).i32(0); }), 0, 10194},
-      {"negative column count", indexList(-1, 5, 20), 1, 10352},
-      {"column count beyond the stream", indexList(50, 5, 20), 1, 10352},
-      {"root page below -1", indexList(1, -2, 20), 1, 10353},
-      {"negative kept size", indexList(1, 5, -1), 1, 20168},
-      {"constraint kind 1", Bytes().i32(1).u8(1).head("X", 0).get(), 2, 30316},
+       fieldList([](Bytes& b) { b.u8(stBlob).u8(dtBlob).i32(0).u8(1).u8(1).i32(0); }), 0,
+       ecMetaReadFieldBlockSize},
+      {"negative column count", indexList(-1, 5, 20), 1, ecMetaReadIndexColumnCount},
+      {"column count beyond the stream", indexList(50, 5, 20), 1, ecMetaReadIndexColumnCount},
+      {"root page below -1", indexList(1, -2, 20), 1, ecMetaReadIndexRootPageNo},
+      {"negative kept size", indexList(1, 5, -1), 1, ecMetaReadIndexMaxIndexedSize},
+      {"constraint kind 1", Bytes().i32(1).u8(1).head("X", 0).get(), 2, ecMetaUniqueWriteName1},
       {"NOT NULL name prefix 0", Bytes().i32(1).u8(3).head("N", 0).i32(0).i32(0).i32(0).u8(0).get(),
-       2, 10252},
+       2, ecMetaNotNullReadPrefix1},
       {"NOT NULL prefix that disagrees with the length",
        Bytes().i32(1).u8(3).head("N", 0).i32(0).i32(0).i32(0).u8(3).u8(5).chars("ab").get(), 2,
-       10253},
+       ecMetaNotNullReadName1},
       {"CHECK third name prefix 0",
        Bytes().i32(1).u8(4).head("C", 0).i32(0).i32(0).i32(0).u8(1).u8(0).u8(1).u8(0).u8(0).get(),
-       2, 10237},
+       2, ecMetaCheckReadPrefix3},
       {"UNIQUE name prefix 300",
-       Bytes().i32(1).u8(2).head("U", -1).i32(0).i32(0).i32(0).i32(300).get(), 2, 30305},
+       Bytes().i32(1).u8(2).head("U", -1).i32(0).i32(0).i32(0).i32(300).get(), 2,
+       ecMetaUniqueReadPrefix1},
       {"UNIQUE column count beyond the stream",
        Bytes()
            .i32(1)
@@ -480,7 +487,7 @@ TEST(StoredDefinitions, DamagedValuesRaiseTheirElementsReadCode) {
            .u8(0)
            .i32(1 << 20)
            .get(),
-       2, 30309},
+       2, ecMetaReadUniqueColumnCount},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -531,7 +538,7 @@ TEST(StoredDefinitions, NamesTheirPrefixCannotHoldAreRefusedOnWriting) {
          f.Name = n256;
          return Saved(f);
        },
-       10164},
+       ecMetaWriteNameLength},
       {"NOT NULL name of 254",
        [&] {
          TZDBConstraintDefNotNull c;
@@ -545,14 +552,14 @@ TEST(StoredDefinitions, NamesTheirPrefixCannotHoldAreRefusedOnWriting) {
          c.Pairs[1].Name = n255;
          return Saved(c);
        },
-       10245},
+       ecMetaNotNullWritePrefix2},
       {"CHECK field name of 255",
        [&] {
          TZDBConstraintDefCheck c;
          c.Pairs[2].Name = n255;
          return Saved(c);
        },
-       10225},
+       ecMetaCheckWritePrefix3},
       {"UNIQUE index name of 255",
        [&] {
          TZDBConstraintDefUnique c;
@@ -566,14 +573,14 @@ TEST(StoredDefinitions, NamesTheirPrefixCannotHoldAreRefusedOnWriting) {
          c.Columns = {{n256, 1}};
          return Saved(c);
        },
-       30321},
+       ecMetaUniqueReadPrefix3},
       {"index column name of 256",
        [&] {
          TZDBIndexDef i;
          i.SetColumns({n256}, {"ASC"}, {"CASE"});
          return Saved(i);
        },
-       10354},
+       ecMetaWriteIndexColumnNameLength},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -628,21 +635,22 @@ TEST(TZDBMetaObjectDefs, AssignCopiesByKindAndRefusesDuplicateNames) {
   duplicates.AddFieldDef()->Name = "Qty";
   duplicates.AddFieldDef()->Name = "QTY";
   std::string message;
-  EXPECT_EQ(NativeErrorOf([&] { fields.Assign(duplicates); }, &message), 10424);
+  EXPECT_EQ(NativeErrorOf([&] { fields.Assign(duplicates); }, &message), ecMetaDuplicateFieldName);
   EXPECT_NE(message.find("Duplicate field name QTY"), std::string::npos) << message;
 
   // The base list cannot make definitions of its own, nor can the
   // constraint list (it recreates each constraint by its kind).
   TZDBMetaObjectDefs base;
-  EXPECT_EQ(NativeErrorOf([&] { base.Assign(schema.fields); }), 30339);
-  EXPECT_EQ(NativeErrorOf([&] { constraints.InternalAddCreated(); }, &message), 30339);
+  EXPECT_EQ(NativeErrorOf([&] { base.Assign(schema.fields); }), ecMetaAddCreatedAbstract);
+  EXPECT_EQ(NativeErrorOf([&] { constraints.InternalAddCreated(); }, &message),
+            ecMetaAddCreatedAbstract);
   EXPECT_NE(message.find("'InternalAddCreated' not overrided in class 'TZDBConstraintDefs'"),
             std::string::npos)
       << message;
   // A constraint of a kind no class stands for.
   TZDBConstraintDefs odd;
   odd.AddDef(std::make_unique<TZDBConstraintDef>(static_cast<TZDBConstraintKind>(1)));
-  EXPECT_EQ(NativeErrorOf([&] { constraints.Assign(odd); }), 30035);
+  EXPECT_EQ(NativeErrorOf([&] { constraints.Assign(odd); }), ecMetaAssignConstraintUnsupported);
   // A field definition takes only a field definition.
   TZDBFieldDef field;
   EXPECT_THROW(field.Assign(*schema.indexes.GetDef(0)), rtl::Exception);
@@ -694,8 +702,8 @@ TEST(TZDBIndexDef, SetColumnsTakesExactOptionTextsAndEqualLengths) {
   EXPECT_EQ(def.GetColumn(1).Descending, 0);
   EXPECT_EQ(def.GetColumn(0).CaseInsensitive, 255);
   EXPECT_EQ(def.GetColumn(2).CaseInsensitive, 0);
-  EXPECT_EQ(NativeErrorOf([&] { def.SetColumns({"A"}, {}, {"CASE"}); }), 10278);
-  EXPECT_EQ(NativeErrorOf([&] { def.SetColumns({"A"}, {"ASC"}, {}); }), 10279);
+  EXPECT_EQ(NativeErrorOf([&] { def.SetColumns({"A"}, {}, {"CASE"}); }), ecMetaSetColumnsOrders);
+  EXPECT_EQ(NativeErrorOf([&] { def.SetColumns({"A"}, {"ASC"}, {}); }), ecMetaSetColumnsCases);
 }
 
 TEST(TZDBIndexDefs, FindIndexOnFieldsMatchesLeadingColumnsAndOptions) {
@@ -748,15 +756,15 @@ TEST(TZDBIndexDefs, FindIndexOnFieldsMatchesLeadingColumnsAndOptions) {
   // Option texts other than the four impose nothing.
   EXPECT_TRUE(indexes.IndexExistsOnFields(&one, &one, &fields, 0, &one));
   EXPECT_EQ(NativeErrorOf([&] { indexes.FindIndexOnFields(nullptr, &one, &fields, 0, &one); }),
-            10389);
+            ecMetaFindIndexNoFields);
   EXPECT_EQ(NativeErrorOf([&] { indexes.FindIndexOnFields(&one, nullptr, &fields, 0, &one); }),
-            10390);
+            ecMetaFindIndexNoOrders);
   EXPECT_EQ(NativeErrorOf([&] { indexes.FindIndexOnFields(&one, &one, &fields, 0, nullptr); }),
-            10391);
+            ecMetaFindIndexNoCases);
   EXPECT_EQ(NativeErrorOf([&] { indexes.FindIndexOnFields(&one, &none, &fields, 0, &one); }),
-            10276);
+            ecMetaFindIndexOrders);
   EXPECT_EQ(NativeErrorOf([&] { indexes.FindIndexOnFields(&one, &one, &fields, 0, &none); }),
-            10277);
+            ecMetaFindIndexCases);
 }
 
 }  // namespace
