@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/jobs/DeleteBook.h"
 #include "engine/dataset/ZDBRowWrites.h"
@@ -51,9 +52,21 @@ class DeleteBookTest : public JobsTest {
 
 TEST_F(DeleteBookTest, EveryRowOfTheBookGoesTheOtherBookStaysAndTheTotalsFollow) {
   const TableDump before = StableNow();
+  // The deletion counts the book's entries and links it deletes.
+  int32_t copies = 0, links = 0;
+  for (const auto& [key, content] : before) {
+    copies += key.rfind("Lists 0/25/", 0) == 0;
+    links += key.rfind("Cross ", 0) == 0 && content.find("XR0040=25;") != std::string::npos;
+  }
+  ASSERT_GT(copies, 0);
+  ASSERT_GT(links, 0);
+  const int32_t entriesBefore = IntAt(dm().System, {0}, "SC1730");
+  const int32_t linksBefore = IntAt(dm().System, {0}, "SC1760");
   zdb::TZDBRowWrites::Arm(0, nullptr);
   EXPECT_TRUE(Delete(25));
   const TableDump after = StableNow();
+  EXPECT_EQ(IntAt(dm().System, {0}, "SC1730"), entriesBefore + copies);
+  EXPECT_EQ(IntAt(dm().System, {0}, "SC1760"), linksBefore + links);
   for (const auto& [key, content] : before) {
     const bool kept = after.count(key) > 0;
     if (OfKitchen(key, content)) {
@@ -100,6 +113,30 @@ TEST_F(DeleteBookTest, TheDeletionKeepsWhatTheRecoveryCountsInStep) {
   // Zones and conditions lose the items.
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), 0);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "O", 0, 1}, "SR0140"), 0);
+  ExpectVerified("book deleted");
+}
+
+TEST_F(DeleteBookTest, TheBooksetBorrowsAPoundAndACubicFootWhenItsPartIsTheSmaller) {
+  // The kitchen weighs 1 lb 5 oz and holds 1 cu ft 864 cu in (the lamp);
+  // the saw 8 lb 14 oz and 12 x 12 x 20 inches, 1 cu ft 1152 cu in.
+  Rows rows = RollUpRows();
+  Change(rows, "Items", {{"IT0020", "LAMP"}}, {{"IT3000", 1}, {"IT3010", 5}});
+  Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT3010", 0}});
+  Change(
+      rows, "Items", {{"IT0020", "SAW"}},
+      {{"IT3000", 8}, {"IT3010", 14}, {"IT0230", 1}, {"IT0250", 1}, {"IT0270", 1}, {"IT0280", 8}});
+  Restart(rows);
+  ASSERT_TRUE(RunFullRecoveryWindow());
+  const auto pairs = [&] {
+    zdb::TZDBTable& system = At(dm().System, {0});
+    std::vector<int32_t> p;
+    for (const char* field : {"SC3000", "SC3010", "SC1610", "SC1620"})
+      p.push_back(system.FieldByName(field)->AsInteger());
+    return p;
+  };
+  ASSERT_EQ(pairs(), (std::vector<int32_t>{10, 3, 3, 288}));
+  EXPECT_TRUE(Delete(25));
+  EXPECT_EQ(pairs(), (std::vector<int32_t>{8, 14, 1, 1152}));
   ExpectVerified("book deleted");
 }
 
