@@ -202,10 +202,7 @@ void TZDBSQLInsert::Parse() {
   line_ = token_.Line;
   column_ = token_.Column;
   NextToken();
-  if (AtEnd())
-    throw EZDBException::CreateFmt(ecInsertEndBeforeInto,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.Line, token_.Column);
+  if (AtEnd()) RaiseEnd(ecInsertEndBeforeInto);
   if (!IsKw(kwInto)) RaiseExpected(ecInsertIntoExpected, "INTO");
   NextToken();
   int32_t nameCode = ecInsertTableName;
@@ -215,10 +212,7 @@ void TZDBSQLInsert::Parse() {
     NextToken();
   }
   TableName = ParseTableNameToken(nameCode);
-  if (AtEnd())
-    throw EZDBException::CreateFmt(ecInsertEndAfterTable,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.Line, token_.Column);
+  if (AtEnd()) RaiseEnd(ecInsertEndAfterTable);
   if (token_.TokenType == tktDot) {
     NextToken();
     DatabaseFileName = std::move(TableName);
@@ -226,10 +220,7 @@ void TZDBSQLInsert::Parse() {
   }
   if (IsKw(kwPassword)) {
     ParsePassword(ecInsertPassword, Password);
-    if (AtEnd())
-      throw EZDBException::CreateFmt(ecInsertEndAfterPassword,
-                                     "Unexpected end of SQL command found at line %d, column %d",
-                                     token_.Line, token_.Column);
+    if (AtEnd()) RaiseEnd(ecInsertEndAfterPassword);
   }
   auto parseSelect = [&] {
     Select = std::make_unique<TZDBSQLSelect>(lexer_, query_);
@@ -257,8 +248,7 @@ void TZDBSQLInsert::Parse() {
     } else {
       if (!AtEnd() && token_.TokenType != tktLeftParenthesis && !IsKw(kwSelect) &&
           token_.TokenType != tktRightParenthesis)
-        RaiseAtToken(ecInsertEndAfterColumns,
-                     "Unexpected end of SQL command found at line %d, column %d");
+        RaiseEnd(ecInsertEndAfterColumns);
       const bool parenthesised = token_.TokenType == tktLeftParenthesis;
       if (parenthesised) NextToken();
       if (IsKw(kwSelect)) parseSelect();
@@ -275,19 +265,10 @@ void TZDBSQLInsert::ParseColumnList() {
       RaiseAtToken(ecInsertColumnName, "Field name expected, but '%s' found at line %d, column %d");
     FieldNames.push_back(token_.Text);
     NextToken();
-    if (token_.TokenType == tktComma) {
-      NextToken();
-      continue;
-    }
-    if (token_.TokenType == tktRightParenthesis) break;
-    RaiseAtToken(ecInsertListSeparator,
-                 "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+    if (!NextListItem(ecInsertListSeparator)) break;
   }
   NextToken();
-  if (AtEnd())
-    throw EZDBException::CreateFmt(ecInsertEndAfterColumns,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.Line, token_.Column);
+  if (AtEnd()) RaiseEnd(ecInsertEndAfterColumns);
 }
 
 void TZDBSQLInsert::ParseValues() {
@@ -299,19 +280,10 @@ void TZDBSQLInsert::ParseValues() {
     NextToken();
     std::vector<std::unique_ptr<TZDBExpression>> row;
     while (true) {
-      if (AtEnd())
-        throw EZDBException::CreateFmt(ecInsertValuesEnd,
-                                       "Unexpected end of SQL command found at line %d, column %d",
-                                       token_.Line, token_.Column);
+      if (AtEnd()) RaiseEnd(ecInsertValuesEnd);
       row.push_back(
           ParseValue(ecInsertValue, "Error parsing parameter '%s' at line %d, column %d"));
-      if (token_.TokenType == tktComma) {
-        NextToken();
-        continue;
-      }
-      if (token_.TokenType == tktRightParenthesis) break;
-      RaiseAtToken(ecInsertListSeparator,
-                   "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+      if (!NextListItem(ecInsertListSeparator)) break;
     }
     NextToken();
     // Every row is as wide as the column list: a value is never written
@@ -483,10 +455,7 @@ void TZDBSQLUpdate::Parse() {
       if (AtEnd() || IsKw(kwWhere)) break;
       if (token_.TokenType != tktComma) RaiseExpected(ecUpdateComma, ",");
       NextToken();
-      if (AtEnd())
-        throw EZDBException::CreateFmt(ecUpdateEndAfterComma,
-                                       "Unexpected end of SQL command found at line %d, column %d",
-                                       token_.Line, token_.Column);
+      if (AtEnd()) RaiseEnd(ecUpdateEndAfterComma);
     }
   }
   // The rows come from SELECT * FROM the table, with the statement's WHERE.
@@ -597,10 +566,7 @@ TZDBSQLDelete::~TZDBSQLDelete() {
 }
 
 void TZDBSQLDelete::Parse() {
-  if (!CurrentToken())
-    throw EZDBException::CreateFmt(ecDeleteBlank,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.Line, token_.Column);
+  if (!CurrentToken()) RaiseEnd(ecDeleteBlank);
   // DELETE FROM ... is read as SELECT * FROM ...
   const TToken start = token_;
   SelectLexer = std::make_unique<TZDBLexer>("", nullptr);

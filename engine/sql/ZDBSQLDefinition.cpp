@@ -38,13 +38,23 @@ auto AsStatementError(int32_t code, const char* message, Step step) {
   }
 }
 
-std::string Joined(const std::vector<std::string>& names, char separator) {
-  std::string text;
-  for (const std::string& name : names) {
-    if (!text.empty()) text += separator;
-    text += name;
+// The index as the table component takes it: the columns, the descending
+// and the case-insensitive ones, each list joined by separator.
+TZDBIndexDefinition IndexDefinition(std::string name, const std::vector<TZDBIndexField>& fields,
+                                    char separator, uint8_t options) {
+  TZDBIndexDefinition def;
+  def.Name = std::move(name);
+  auto add = [separator](std::string& list, const std::string& fieldName) {
+    if (!list.empty()) list += separator;
+    list += fieldName;
+  };
+  for (const TZDBIndexField& f : fields) {
+    add(def.Fields, f.FieldName);
+    if (f.Descending) add(def.DescFields, f.FieldName);
+    if (f.CaseInsensitive) add(def.CaseInsFields, f.FieldName);
   }
-  return text;
+  def.Options = options;
+  return def;
 }
 
 // ASC, DESC, CASE and NOCASE after an index column (the last of each pair
@@ -83,11 +93,6 @@ void TZDBDDLTableManipulation::ParseTable() {
   bool inMemory = false;
   ParseTableName(DatabaseFileName, TableName, inMemory, Password, Alias);
   if (inMemory) InMemory = true;
-}
-
-void TZDBDDLTableManipulation::CheckEnd() {
-  if (!AtEnd())
-    RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
 }
 
 void TZDBDDLTableManipulation::ParseColumnList() {
@@ -140,22 +145,13 @@ void TZDBDDLTableManipulation::ParseConstraint() {
 void TZDBDDLTableManipulation::ParseIndexColumns(TZDBSQLIndex& index) {
   NextToken();
   while (true) {
-    if (AtEnd())
-      throw EZDBException::CreateFmt(ecDefinitionIndexFieldsEnd,
-                                     "Unexpected end of SQL command found at line %d, column %d",
-                                     token_.Line, token_.Column);
+    if (AtEnd()) RaiseEnd(ecDefinitionIndexFieldsEnd);
     TZDBIndexField field;
     field.FieldName = ParseName(ecDefinitionIndexField, kFieldNameExpected);
     ParseIndexColumnOptions(lexer_, field);
     CurrentToken();
     index.Fields.push_back(std::move(field));
-    if (AtEnd())
-      throw EZDBException::CreateFmt(ecDefinitionIndexFieldsEnd,
-                                     "Unexpected end of SQL command found at line %d, column %d",
-                                     token_.Line, token_.Column);
-    if (token_.TokenType == tktRightParenthesis) break;
-    if (token_.TokenType != tktComma) RaiseAtToken(ecDefinitionIndexListEnd, kListEndExpected);
-    NextToken();
+    if (!NextListItem(ecDefinitionIndexListEnd, ecDefinitionIndexFieldsEnd)) break;
   }
   NextToken();
 }
@@ -241,10 +237,7 @@ int64_t TZDBDDLTableManipulation::ParseAutoIncInteger() {
 void TZDBDDLTableManipulation::ParseAutoIncOptions(TSQLFieldDef& column) {
   NextToken();
   while (true) {
-    if (AtEnd())
-      throw EZDBException::CreateFmt(ecDefinitionColumnEnd,
-                                     "Unexpected end of SQL command found at line %d, column %d",
-                                     token_.Line, token_.Column);
+    if (AtEnd()) RaiseEnd(ecDefinitionColumnEnd);
     if (token_.TokenType == tktRightParenthesis) break;
     if (token_.TokenType == tktComma) {
       NextToken();
@@ -391,10 +384,7 @@ void TZDBDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
     };
     auto bound = [&](TZDBVariant& value) {
       NextToken();
-      if (AtEnd())
-        throw EZDBException::CreateFmt(ecDefinitionOptionEnd,
-                                       "Unexpected end of SQL command found at line %d, column %d",
-                                       token_.Line, token_.Column);
+      if (AtEnd()) RaiseEnd(ecDefinitionOptionEnd);
       value.SetAsString(SignedNumberText());
       value.ConvertTo(stLargeInt);
       NextToken();
@@ -469,23 +459,14 @@ std::unique_ptr<TZDBDefinitionTable> TZDBDDLTableManipulation::PrepareTable(bool
 void TZDBDDLTableManipulation::ApplyIndexes(TZDBDefinitionTable& table) {
   std::vector<TZDBIndexDefinition> definitions;
   for (const TZDBSQLIndex& index : Indexes) {
-    TZDBIndexDefinition def;
-    std::vector<std::string> fields, descending, caseInsensitive;
-    for (const TZDBIndexField& f : index.Fields) {
-      fields.push_back(f.FieldName);
-      if (f.Descending) descending.push_back(f.FieldName);
-      if (f.CaseInsensitive) caseInsensitive.push_back(f.FieldName);
+    std::string name = index.Name;
+    if (name.empty()) {
+      name = index.Primary ? "C_PK" : index.Unique ? "C_Unique" : "i";
+      for (const TZDBIndexField& f : index.Fields) name += "$" + f.FieldName;
     }
-    def.Name = index.Name;
-    if (def.Name.empty()) {
-      def.Name = index.Primary ? "C_PK" : index.Unique ? "C_Unique" : "i";
-      for (const std::string& f : fields) def.Name += "$" + f;
-    }
-    def.Fields = Joined(fields, ',');
-    def.DescFields = Joined(descending, ',');
-    def.CaseInsFields = Joined(caseInsensitive, ',');
-    def.Options = static_cast<uint8_t>((index.Primary ? 1 : 0) + (index.Unique ? 2 : 0));
-    definitions.push_back(std::move(def));
+    definitions.push_back(
+        IndexDefinition(std::move(name), index.Fields, ',',
+                        static_cast<uint8_t>((index.Primary ? 1 : 0) + (index.Unique ? 2 : 0))));
   }
   table.ApplyIndexes(definitions);
 }
@@ -730,33 +711,15 @@ void TZDBDDLCreateIndex::Parse() {
       CurrentToken();
       Fields.push_back(std::move(field));
     }
-    if (AtEnd())
-      throw EZDBException::CreateFmt(ecDefinitionIndexEnd,
-                                     "Unexpected end of SQL command found at line %d, column %d",
-                                     token_.Line, token_.Column);
-    if (token_.TokenType == tktRightParenthesis) break;
-    if (token_.TokenType != tktComma) RaiseAtToken(ecDefinitionIndexListEnd, kListEndExpected);
-    NextToken();
+    if (!NextListItem(ecDefinitionIndexListEnd, ecDefinitionIndexEnd)) break;
   }
   NextToken();
-  if (!AtEnd())
-    RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
+  CheckEnd();
 }
 
 void TZDBDDLCreateIndex::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  std::vector<std::string> names, descending, caseInsensitive;
-  for (const TZDBIndexField& f : Fields) {
-    names.push_back(f.FieldName);
-    if (f.Descending) descending.push_back(f.FieldName);
-    if (f.CaseInsensitive) caseInsensitive.push_back(f.FieldName);
-  }
-  TZDBIndexDefinition index;
-  index.Name = IndexName;
-  index.Fields = Joined(names, ';');
-  index.DescFields = Joined(descending, ';');
-  index.CaseInsFields = Joined(caseInsensitive, ';');
-  index.Options = Unique ? 2 : 0;
+  const TZDBIndexDefinition index = IndexDefinition(IndexName, Fields, ';', Unique ? 2 : 0);
   query_.OpenDefinitionTable({DatabaseFileName, TableName, InMemory, Password}, "TEMP_DB")
       ->AddIndex(index);
 }
@@ -765,10 +728,7 @@ void TZDBDDLDropIndex::Parse() {
   CurrentToken();  // DROP
   NextToken();     // INDEX
   NextToken();
-  if (AtEnd())
-    throw EZDBException::CreateFmt(ecDropIndexEnd,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.Line, token_.Column);
+  if (AtEnd()) RaiseEnd(ecDropIndexEnd);
   bool inMemory = false;
   std::string first;
   std::string second;
@@ -777,10 +737,7 @@ void TZDBDDLDropIndex::Parse() {
   if (token_.TokenType == tktDot) {
     // file.table.index
     NextToken();
-    if (AtEnd())
-      throw EZDBException::CreateFmt(ecDropIndexName,
-                                     "Unexpected end of SQL command found at line %d, column %d",
-                                     token_.Line, token_.Column);
+    if (AtEnd()) RaiseEnd(ecDropIndexName);
     DatabaseFileName = std::move(first);
     TableName = std::move(second);
     IndexName = ParseTableNameToken(ecDropIndexName);
@@ -793,8 +750,7 @@ void TZDBDDLDropIndex::Parse() {
                                    second, token_.Line, token_.Column);
   }
   ParsePassword(ecDropIndexPassword, Password);
-  if (!AtEnd())
-    RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
+  CheckEnd();
 }
 
 void TZDBDDLDropIndex::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {

@@ -42,8 +42,6 @@ class TZDBDDLTableManipulation : public TZDBSQLCommand {
   void ParseTable();
   // "(" column or table constraint, ... ")"; the lexer on "(".
   void ParseColumnList();
-  // 30246 for a token left over.
-  void CheckEnd();
   // The table component, its columns set from FieldDefs when asked.
   std::unique_ptr<TZDBDefinitionTable> PrepareTable(bool withColumns);
   // Indexes, named where they have no name ("C_PK", "C_Unique" or "i",

@@ -16,6 +16,15 @@
 
 namespace zdb {
 
+namespace {
+
+[[noreturn]] void RaiseEndAt(int32_t code, const TToken& at) {
+  throw EZDBException::CreateFmt(code, "Unexpected end of SQL command found at line %d, column %d",
+                                 at.Line, at.Column);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // TZDBTableReference
 
@@ -140,14 +149,30 @@ void TZDBSQLCommand::RaiseExpected(int32_t code, std::string_view what) const {
                                  token_.Line, token_.Column);
 }
 
+void TZDBSQLCommand::RaiseEnd(int32_t code) const {
+  RaiseEndAt(code, token_);
+}
+
+bool TZDBSQLCommand::NextListItem(int32_t listCode, int32_t endCode) {
+  if (endCode != -1 && AtEnd()) RaiseEnd(endCode);
+  if (token_.TokenType == tktRightParenthesis) return false;
+  if (token_.TokenType != tktComma)
+    RaiseAtToken(listCode, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+  NextToken();
+  return true;
+}
+
+void TZDBSQLCommand::CheckEnd() const {
+  if (!AtEnd())
+    RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
+}
+
 void TZDBSQLCommand::ExpectToken(std::initializer_list<TZDBTokenType> allowed, int32_t code,
                                  std::string_view message) {
   NextToken();
   if (AtEnd()) {
     if (code == -1) return;
-    throw EZDBException::CreateFmt(ecSQLTokenEnd,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.Line, token_.Column);
+    RaiseEnd(ecSQLTokenEnd);
   }
   if (allowed.size() == 0 || code == -1) return;
   for (TZDBTokenType t : allowed)
@@ -342,10 +367,7 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
   const bool hasNext = next.TokenType != tktNone;
   auto objectCheck = [&](std::initializer_list<uint16_t> allowed, int32_t otherCode,
                          int32_t endCode) {
-    if (!hasNext)
-      throw EZDBException::CreateFmt(endCode,
-                                     "Unexpected end of SQL command found at line %d, column %d",
-                                     token.Line, token.Column);
+    if (!hasNext) RaiseEndAt(endCode, token);
     for (uint16_t kw : allowed)
       if (IsKeyword(next, kw)) return;
     throw EZDBException::CreateFmt(
@@ -363,10 +385,7 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
       objectCheck({kwTable}, ecSQLAlterObjectExpected, ecSQLAlterObjectEnd);
       break;
     case kwRename:
-      if (!hasNext)
-        throw EZDBException::CreateFmt(ecSQLRenameEnd,
-                                       "Unexpected end of SQL command found at line %d, column %d",
-                                       token.Line, token.Column);
+      if (!hasNext) RaiseEndAt(ecSQLRenameEnd, token);
       break;
     case kwInsert:
     case kwUpdate:

@@ -122,6 +122,16 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   // code with message formatted with what, then the token's text, line and
   // column ("Token '%s' expected, but '%s' found ...").
   [[noreturn]] void RaiseExpected(int32_t code, std::string_view what) const;
+  // code with "Unexpected end of SQL command found at line %d, column %d"
+  // at the current token.
+  [[noreturn]] void RaiseEnd(int32_t code) const;
+  // The step after an item of a parenthesised list: False at ")" (left
+  // current), True at "," (moved past it). Any other token raises listCode
+  // ("')' or ',' symbol expected ..."); so does the end of the command,
+  // unless endCode names its own code.
+  bool NextListItem(int32_t listCode, int32_t endCode = -1);
+  // 30246 for a token left over.
+  void CheckEnd() const;
   // Advances; at the end raises 30161 (unless code is -1); a token of
   // another kind than allowed raises code with message.
   void ExpectToken(std::initializer_list<TZDBTokenType> allowed, int32_t code,

@@ -10,10 +10,7 @@ void TZDBSQLStartTransaction::Parse() {
   if (!CurrentToken()) throw EZDBException(ecStartTransactionBlank, "Blank SQL command");
   if (!IsKw(kwStart)) RaiseExpected(ecStartTransactionStart, "START");
   NextToken();
-  if (AtEnd())
-    throw EZDBException::CreateFmt(ecStartTransactionEnd,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   token_.Line, token_.Column);
+  if (AtEnd()) RaiseEnd(ecStartTransactionEnd);
   if (!IsKw(kwTransaction)) RaiseExpected(ecStartTransactionWord, "TRANSACTION");
 }
 

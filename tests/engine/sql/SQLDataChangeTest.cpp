@@ -74,6 +74,7 @@ class SQLDataChangeTest : public ::testing::Test {
     return rows;
   }
   int32_t CodeOf(const std::string& sql) {
+    message_.clear();
     try {
       Exec(sql);
     } catch (const EZDBException& e) {
@@ -81,6 +82,16 @@ class SQLDataChangeTest : public ::testing::Test {
       return e.NativeError();
     }
     return 0;
+  }
+  // A statement refused with the code and a message that holds the text.
+  struct Refusal {
+    const char* sql;
+    int32_t code;
+    const char* text;
+  };
+  void ExpectRefused(const Refusal& r) {
+    EXPECT_EQ(CodeOf(r.sql), r.code) << r.sql << ": " << message_;
+    EXPECT_NE(message_.find(r.text), std::string::npos) << r.sql << ": " << message_;
   }
 
   test::TempFolder folder_;
@@ -130,12 +141,7 @@ TEST_F(SQLDataChangeTest, AnUpdateOfAKeyAScanReadsInOrderChangesEachRowOnce) {
 }
 
 TEST_F(SQLDataChangeTest, RefusalsLeaveTheTablesAsTheyWere) {
-  struct Case {
-    const char* sql;
-    int32_t code;
-    const char* text;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       // Widths: every VALUES row and a query against the column list.
       {"INSERT INTO T (A, B) VALUES (1)", ecInsertValueCount, "2 <> 1"},
       {"INSERT INTO T (A) VALUES (7), (8, 9)", ecInsertValueCount, "1 <> 2"},
@@ -163,11 +169,38 @@ TEST_F(SQLDataChangeTest, RefusalsLeaveTheTablesAsTheyWere) {
       {"UPDATE T SET (A B) = (SELECT X, X FROM U)", ecUpdateRowClose, "')'"},
   };
   const Strings before = Rows("SELECT A, B FROM T");
-  for (const Case& c : cases) {
-    EXPECT_EQ(CodeOf(c.sql), c.code) << c.sql << ": " << message_;
-    EXPECT_NE(message_.find(c.text), std::string::npos) << c.sql << ": " << message_;
+  for (const Refusal& c : cases) {
+    ExpectRefused(c);
     EXPECT_EQ(Rows("SELECT A, B FROM T"), before) << c.sql;
   }
+}
+
+TEST_F(SQLDataChangeTest, ACommandCutShortOrMisSeparatedSaysWhere) {
+  // (An open parenthesis is refused before any statement reads it.)
+  const Refusal cases[] = {
+      {"INSERT", ecInsertEndBeforeInto, "Unexpected end of SQL command found at line 1, column 1"},
+      {"INSERT INTO T", ecInsertEndAfterTable,
+       "Unexpected end of SQL command found at line 1, column 13"},
+      {"INSERT INTO T (A, B)", ecInsertEndAfterColumns,
+       "Unexpected end of SQL command found at line 1, column 20"},
+      // Neither VALUES nor a query after the table.
+      {"INSERT INTO T 5", ecInsertEndAfterColumns,
+       "Unexpected end of SQL command found at line 1, column 15"},
+      {"INSERT INTO T (A B) VALUES (1, 2)", ecInsertListSeparator,
+       "')' or ',' symbol expected, but 'B' found at line 1, column 18"},
+      {"INSERT INTO T VALUES (1 2)", ecInsertListSeparator,
+       "')' or ',' symbol expected, but '2' found at line 1, column 25"},
+      {"UPDATE T SET A = 1,", ecUpdateEndAfterComma,
+       "Unexpected end of SQL command found at line 1, column 19"},
+      {"START", ecStartTransactionEnd, "Unexpected end of SQL command found at line 1, column 1"},
+      // The definitions are refused as they are read, before any table is
+      // touched.
+      {"DROP", ecSQLDropObjectEnd, "Unexpected end of SQL command found at line 1, column 1"},
+      {"DROP INDEX", ecDropIndexEnd, "Unexpected end of SQL command found at line 1, column 6"},
+      {"CREATE INDEX I ON T (A = B)", ecDefinitionIndexListEnd,
+       "')' or ',' symbol expected, but '=' found at line 1, column 24"},
+  };
+  for (const Refusal& c : cases) ExpectRefused(c);
 }
 
 TEST_F(SQLDataChangeTest, SetFormsAndQualifiers) {
