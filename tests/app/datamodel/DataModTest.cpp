@@ -18,7 +18,6 @@
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "engine/dataset/ZDBDatabase.h"
-#include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "platform/db/FieldClasses.h"
@@ -38,13 +37,6 @@ namespace {
 using tallyo::test::CurrentFolder;
 using tallyo::test::FixtureDatabase;
 using zdb::test::TempFolder;
-
-// The engine runs for the whole test program, as it does in Tallyo.
-class EngineEnvironment : public ::testing::Environment {
-  void SetUp() override { zdb::EngineStartup(); }
-  void TearDown() override { zdb::EngineShutdown(); }
-};
-const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 // Runs tallyo-mkdb on a data folder; its exit status.
 int RunMkdb(const std::string& folder) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/dataset/ZDBEngineStartup.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/InventoryGenerator.h"
@@ -21,13 +20,6 @@
 
 namespace verifier::test {
 namespace {
-
-class EngineEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { zdb::EngineStartup(); }
-  void TearDown() override { zdb::EngineShutdown(); }
-};
-const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 std::vector<std::string> MemoLines(const TfrmVerify& form) {
   std::vector<std::string> lines;

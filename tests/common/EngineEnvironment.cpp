@@ -1,4 +1,6 @@
-// The engine runs for the whole test program, as it does in Tallyo.
+// The engine runs for the whole test program, as it does in the programs:
+// linked into the forms suites that open databases (their test main starts
+// the forms layer only).
 #include <gtest/gtest.h>
 
 #include "engine/dataset/ZDBEngineStartup.h"
