@@ -16,6 +16,11 @@ namespace {
 
 constexpr const char* kFieldNameExpected =
     "Field name expected, but '%s' found at line %d, column %d";
+constexpr const char* kIndexNameExpected =
+    "index name expected, but '%s' found at line %d, column %d";
+// After UNIQUE.
+constexpr const char* kIndexWordExpected =
+    "'INDEX' keyword expected, but '%s' found at line %d, column %d";
 constexpr const char* kListEndExpected =
     "')' or ',' symbol expected, but '%s' found at line %d, column %d";
 
@@ -82,13 +87,6 @@ void ParseIndexColumnOptions(TZDBLexer& lexer, TZDBIndexField& field) {
 // ---------------------------------------------------------------------------
 // Shared parsing
 
-std::string TZDBDDLTableManipulation::ParseName(int32_t code, const char* message) {
-  if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(code, message);
-  std::string name = token_.Text;
-  NextToken();
-  return name;
-}
-
 void TZDBDDLTableManipulation::ParseTable() {
   bool inMemory = false;
   ParseTableName(DatabaseFileName, TableName, inMemory, Password, Alias);
@@ -119,23 +117,16 @@ void TZDBDDLTableManipulation::ParseConstraint() {
     NextToken();
     if (IsKw(kwKey)) NextToken();
     if (token_.TokenType != tktLeftParenthesis && (IsName() || token_.TokenType == tktReservedWord))
-      index.Name = ParseName(ecDefinitionIndexName,
-                             "index name expected, but '%s' found at line %d, column %d");
+      index.Name = ParseName(ecDefinitionIndexName, kIndexNameExpected);
   } else {
     if (IsKw(kwUnique)) {
       index.Unique = true;
       NextToken();
-      if (token_.TokenType != tktReservedWord)
-        RaiseAtToken(ecDefinitionUniqueIndex,
-                     "'INDEX' keyword expected, but '%s' found at line %d, column %d");
-      if (!IsKw(kwIndex))
-        RaiseAtToken(ecDefinitionPrimaryIndex,
-                     "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+      CheckKeyword(kwIndex, ecDefinitionUniqueIndex, ecDefinitionPrimaryIndex, kIndexWordExpected);
     }
     NextToken();
     if (token_.TokenType != tktLeftParenthesis)
-      index.Name = ParseName(ecDefinitionIndexName,
-                             "index name expected, but '%s' found at line %d, column %d");
+      index.Name = ParseName(ecDefinitionIndexName, kIndexNameExpected);
   }
   if (token_.TokenType != tktLeftParenthesis) RaiseExpected(ecDefinitionParenthesis, "(");
   ParseIndexColumns(index);
@@ -671,25 +662,12 @@ void TZDBDDLCreateIndex::Parse() {
   if (IsKw(kwUnique)) {
     Unique = true;
     NextToken();
-    if (token_.TokenType != tktReservedWord)
-      RaiseAtToken(ecDefinitionUniqueIndex,
-                   "'INDEX' keyword expected, but '%s' found at line %d, column %d");
-    if (!IsKw(kwIndex))
-      RaiseAtToken(ecDefinitionPrimaryIndex,
-                   "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+    CheckKeyword(kwIndex, ecDefinitionUniqueIndex, ecDefinitionPrimaryIndex, kIndexWordExpected);
   }
   NextToken();
-  if (!IsName() && token_.TokenType != tktReservedWord)
-    RaiseAtToken(ecDefinitionIndexName,
-                 "index name expected, but '%s' found at line %d, column %d");
-  IndexName = token_.Text;
-  NextToken();
-  if (token_.TokenType != tktReservedWord)
-    RaiseAtToken(ecDefinitionOnExpected,
-                 "'ON' keyword expected, but '%s' found at line %d, column %d");
-  if (!IsKw(kwOn))
-    RaiseAtToken(ecDefinitionOnAfterName,
-                 "'ON' keyword expected, but '%s' found at line %d, column %d");
+  IndexName = ParseName(ecDefinitionIndexName, kIndexNameExpected);
+  CheckKeyword(kwOn, ecDefinitionOnExpected, ecDefinitionOnAfterName,
+               "'ON' keyword expected, but '%s' found at line %d, column %d");
   NextToken();
   bool inMemory = false;
   ParseTableName(DatabaseFileName, TableName, inMemory, Password, Alias);
@@ -702,11 +680,8 @@ void TZDBDDLCreateIndex::Parse() {
     if (IsKw(kwPassword)) {
       ParsePassword(ecDefinitionIndexPassword, Password);
     } else {
-      if (!IsName() && token_.TokenType != tktReservedWord)
-        RaiseAtToken(ecDefinitionIndexField, kFieldNameExpected);
       TZDBIndexField field;
-      field.FieldName = token_.Text;
-      NextToken();
+      field.FieldName = ParseName(ecDefinitionIndexField, kFieldNameExpected);
       ParseIndexColumnOptions(lexer_, field);
       CurrentToken();
       Fields.push_back(std::move(field));

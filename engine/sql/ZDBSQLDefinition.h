@@ -47,8 +47,6 @@ class TZDBDDLTableManipulation : public TZDBSQLCommand {
   // Indexes, named where they have no name ("C_PK", "C_Unique" or "i",
   // then "$" and each column), handed to the table.
   void ApplyIndexes(TZDBDefinitionTable& table);
-  // A name: identifier, quoted or bracketed name, or keyword; else code.
-  std::string ParseName(int32_t code, const char* message);
 
  private:
   void ParseColumn();

@@ -167,6 +167,19 @@ void TZDBSQLCommand::CheckEnd() const {
     RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
 }
 
+std::string TZDBSQLCommand::ParseName(int32_t code, std::string_view message) {
+  if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(code, message);
+  std::string name = token_.Text;
+  NextToken();
+  return name;
+}
+
+void TZDBSQLCommand::CheckKeyword(uint16_t keyword, int32_t wordCode, int32_t keywordCode,
+                                  std::string_view message) const {
+  if (token_.TokenType != tktReservedWord) RaiseAtToken(wordCode, message);
+  if (!IsKw(keyword)) RaiseAtToken(keywordCode, message);
+}
+
 void TZDBSQLCommand::ExpectToken(std::initializer_list<TZDBTokenType> allowed, int32_t code,
                                  std::string_view message) {
   NextToken();

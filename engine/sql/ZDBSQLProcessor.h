@@ -132,6 +132,13 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   bool NextListItem(int32_t listCode, int32_t endCode = -1);
   // 30246 for a token left over.
   void CheckEnd() const;
+  // A name (an identifier, a quoted or bracketed name, or a keyword),
+  // moved past; else code with message.
+  std::string ParseName(int32_t code, std::string_view message);
+  // The current token must be the keyword: a token that is no keyword
+  // raises wordCode, another keyword keywordCode, both with message.
+  void CheckKeyword(uint16_t keyword, int32_t wordCode, int32_t keywordCode,
+                    std::string_view message) const;
   // Advances; at the end raises 30161 (unless code is -1); a token of
   // another kind than allowed raises code with message.
   void ExpectToken(std::initializer_list<TZDBTokenType> allowed, int32_t code,

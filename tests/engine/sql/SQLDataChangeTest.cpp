@@ -199,6 +199,16 @@ TEST_F(SQLDataChangeTest, ACommandCutShortOrMisSeparatedSaysWhere) {
       {"DROP INDEX", ecDropIndexEnd, "Unexpected end of SQL command found at line 1, column 6"},
       {"CREATE INDEX I ON T (A = B)", ecDefinitionIndexListEnd,
        "')' or ',' symbol expected, but '=' found at line 1, column 24"},
+      // A word where a keyword belongs, and another keyword, have codes of
+      // their own.
+      {"CREATE UNIQUE I ON T (A)", ecDefinitionUniqueIndex,
+       "'INDEX' keyword expected, but 'I' found at line 1, column 15"},
+      {"CREATE UNIQUE KEY I ON T (A)", ecDefinitionPrimaryIndex,
+       "'INDEX' keyword expected, but 'KEY' found at line 1, column 15"},
+      {"CREATE INDEX I T (A)", ecDefinitionOnExpected,
+       "'ON' keyword expected, but 'T' found at line 1, column 16"},
+      {"CREATE INDEX I FROM T (A)", ecDefinitionOnAfterName,
+       "'ON' keyword expected, but 'FROM' found at line 1, column 16"},
   };
   for (const Refusal& c : cases) ExpectRefused(c);
 }
