@@ -61,6 +61,9 @@ enum TZDBErrorCode : int32_t {
   ecCommitSyncBeforeLinks = 30514,
   // The ordering point before a commit frees pages its links let go.
   ecCommitSyncBeforeFrees = 30515,
+  // The ordering point before a commit's deferred pages (ZDBPageManager.h:
+  // what stored records no longer name) are written or freed.
+  ecCommitSyncBeforeDeferred = 30518,
 
   // ---- records and fields (ZDBDiskRecordManager, ZDBFieldManager) ----
   // Not even one record of the layout fits a page.

@@ -150,7 +150,8 @@ bool TZDBBTreePageIndex::FindPageWithRoom(int32_t sessionID, int32_t amount, int
     const int32_t n = leaf.EntryCount();
     for (int32_t k = 0; k < n; ++k) {
       const int32_t i = last ? n - 1 - k : k;
-      if (HasRoom(LoadU16(leaf.EntryValue(i)), amount)) {
+      if (HasRoom(LoadU16(leaf.EntryValue(i)), amount) &&
+          !PageManager->IsDeferred(sessionID, LoadI32(leaf.EntryKey(i)))) {
         pageNo = LoadI32(leaf.EntryKey(i));
         return true;
       }

@@ -71,8 +71,10 @@ class TZDBBTreePageIndex {
   int32_t GetKeyAt(int32_t sessionID, const TZDBKeyPath& path);
 
   // A page that has room for amount more, from the last leaf backwards,
-  // then the first leaf forwards; the leaves between are not searched.
-  // False: the caller takes a new page.
+  // then the first leaf forwards; the leaves between are not searched. A
+  // page whose change the session's commit defers (it is written after the
+  // pages that would name what it gained) is passed over. False: the caller
+  // takes a new page.
   bool FindPageWithRoom(int32_t sessionID, int32_t amount, int32_t& pageNo);
   // Adds amount to pageNo's counter (20106 when it has no room), or gives
   // pageNo an entry with counter amount. 20118 without a tree.

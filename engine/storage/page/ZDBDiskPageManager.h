@@ -25,19 +25,33 @@
 // takes the write lock and then, with an ordering point (a sync of the
 // file's data, below) between the steps:
 //   1. stores State 1 (the repair mark);             ordering point
-//   2. writes the body: the session's changed pages but its links, in
-//      ascending page number;                        ordering point *
+//   2. writes the body: the session's changed pages but its links and its
+//      deferred pages, in ascending page number;     ordering point *
 //   3. writes the links: the pages that make the body reachable (the first
-//      page of a chain, the system directory's entry of the table list;
-//      ZDBPageManager.h, ZDBInternalFile.h, ZDBCatalog.h); ordering point *
-//   4. frees the pages the session removed;          ordering point
-//   5. stores ChangeCounter + 1 and State 2 (not waited for).
-// The points marked * are taken only when the commit has links, so a
-// commit of row changes has the two points it always had. Whatever a crash
-// or a power cut keeps of the writes of one step, the steps before it are
-// stored whole: a link is never stored before what it points at, and a page
-// is never freed while a stored link may still point at it. Writes within
-// one step may be merged or reordered freely. A crash or a failed write in between
+//      page of a chain, the system directory's entry of the table list, a
+//      record page naming a BLOB value the commit stored; ZDBPageManager.h,
+//      ZDBInternalFile.h, ZDBCatalog.h, ZDBDiskTableData.h);
+//                                                    ordering point *
+//   4. frees the pages the session removed, but the deferred ones;
+//                                                    ordering point +
+//   5. writes or frees the deferred pages: those that lose what records
+//      stored before the commit name until steps 2 to 4 are stored (a
+//      shared BLOB page losing a value, the pages of a value let go;
+//      ZDBSmallBlobValues.h, ZDBLargeBlobValues.h);   ordering point
+//   6. stores ChangeCounter + 1 and State 2 (not waited for).
+// The points marked * are taken only when the commit has links, the one
+// marked + only when it has deferred pages, and a point only between two
+// steps that both store something. So a commit of row changes that changes
+// no BLOB value has the two points it always had; one that stores BLOB
+// values has the points around its links (one more, two when it also frees
+// pages: the records after their values), and one that lets go of stored
+// values the point before its deferred pages (the old values after the
+// records that named them). Whatever a crash or a power cut
+// keeps of the writes of one step, the steps before it are stored whole: a
+// link is never stored before what it points at, a page is never freed
+// while a stored link may still point at it, and a stored record never
+// names a BLOB value the file no longer holds. Writes within one step may
+// be merged or reordered freely. A crash or a failed write in between
 // leaves State 1 (the repair mark), and the next OpenDatabase reports that
 // the database needs repair; a later commit keeps that mark (it stores State
 // 1 again), and so does an allocation or release whose map pages could not

@@ -428,24 +428,30 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   const auto isLink = [&](int32_t pageNo) {
     return std::binary_search(links.begin(), links.end(), pageNo);
   };
+  const std::unordered_set<int32_t>& deferred = entry->DeferredPages;
+  const auto isDeferred = [&](int32_t pageNo) {
+    return !deferred.empty() && deferred.count(pageNo) > 0;
+  };
   std::vector<TZDBPage*>& staged = entry->StagedPages;
   // A failed commit leaves the copies it wrote as nil.
   staged.erase(std::remove(staged.begin(), staged.end(), nullptr), staged.end());
   std::sort(staged.begin(), staged.end(),
             [](const TZDBPage* a, const TZDBPage* b) { return a->pageNo_ < b->pageNo_; });
-  bool wroteBody = false;
+  // Something was stored since the last ordering point: the next group
+  // that stores anything waits for it.
+  bool unordered = false;
   size_t nextStaged = 0;
   const auto writeStagedUpTo = [&](int64_t pageNo) {
     for (; nextStaged < staged.size() && staged[nextStaged]->pageNo_ <= pageNo; ++nextStaged) {
       TZDBPage* copy = staged[nextStaged];
       staged[nextStaged] = nullptr;
-      // A link removed since it was staged has nothing left to write.
-      if (TZDBPage* link = entry->ChangedPages.Find(copy->pageNo_)) {
+      // A page removed since it was staged has nothing left to write.
+      if (TZDBPage* later = entry->ChangedPages.Find(copy->pageNo_)) {
         RunUndoingOnFailure([&] { WritePage(copy); }, [&] { DestroyPage(copy); });
-        // The link's own write comes after this one and must be told apart
+        // The page's own write comes after this one and must be told apart
         // from it by other processes.
-        link->SetModificationID(copy->ModificationID());
-        wroteBody = true;
+        later->SetModificationID(copy->ModificationID());
+        unordered = true;
       }
       DestroyPage(copy);
     }
@@ -459,14 +465,14 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
     WritePages(run.data(), static_cast<int32_t>(run.size()));
     for (TZDBPage* p : run) KeepChangedPage(entry, p);
     run.clear();
-    wroteBody = true;
+    unordered = true;
   };
   for (TZDBPage* p : entry->ChangedPages.SortedPages()) {
     if (nextStaged < staged.size() && staged[nextStaged]->pageNo_ <= p->pageNo_) {
       writeRun();
       writeStagedUpTo(p->pageNo_);
     }
-    if (isLink(p->pageNo_)) {
+    if (isLink(p->pageNo_) || isDeferred(p->pageNo_)) {
       writeRun();
       continue;
     }
@@ -478,28 +484,60 @@ void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   writeRun();
   writeStagedUpTo(INT64_MAX);
   staged.clear();
+  // A group that stores something waits for what the groups before it
+  // stored.
+  const auto beginGroup = [&](int32_t nativeError) {
+    if (unordered) OrderingPoint(nativeError);
+    unordered = false;
+  };
 
   // 2. The links, once the body is stored.
   const bool linked = !links.empty();
-  if (linked) {
-    if (wroteBody) OrderingPoint(ecCommitSyncBeforeLinks);
-    for (int32_t pageNo : links) {
-      if (TZDBPage* p = entry->ChangedPages.Find(pageNo)) WriteChangedPage(entry, p);
-    }
-    links.clear();
-    if (!entry->RemovedPages.empty()) OrderingPoint(ecCommitSyncBeforeFrees);
+  for (int32_t pageNo : links) {
+    if (TZDBPage* p = entry->ChangedPages.Find(pageNo)) run.push_back(p);
   }
-  entry->ChangedPages.Clear();
+  if (!run.empty()) {
+    beginGroup(ecCommitSyncBeforeLinks);
+    for (TZDBPage* p : run) WriteChangedPage(entry, p);
+    run.clear();
+    unordered = true;
+  }
+  links.clear();
 
   // 3. Freed only now that the pages referring to them are written: a crash
   // in between leaks these pages instead of leaving live data pointing at
-  // pages that may be handed out again.
+  // pages that may be handed out again. Without links the body and these
+  // frees need no order between them. The deferred ones go last.
   // A failure leaves the pages not freed yet listed, for a later try.
   std::vector<int32_t>& removed = entry->RemovedPages;
+  const auto lastGroup = static_cast<size_t>(
+      std::stable_partition(removed.begin(), removed.end(),
+                            [&](int32_t pageNo) { return !isDeferred(pageNo); }) -
+      removed.begin());
   size_t freed = 0;
   TZDBOnExit forget(
       [&] { removed.erase(removed.begin(), removed.begin() + static_cast<ptrdiff_t>(freed)); });
-  for (; freed < removed.size(); ++freed) FreePage(removed[freed]);
+  if (freed < lastGroup) {
+    if (linked) beginGroup(ecCommitSyncBeforeFrees);
+    for (; freed < lastGroup; ++freed) FreePage(removed[freed]);
+    unordered = true;
+  }
+
+  // 4. The deferred pages, once every page that named what they lose is
+  // stored or freed.
+  if (!deferred.empty()) {
+    std::vector<int32_t> last(deferred.begin(), deferred.end());
+    std::sort(last.begin(), last.end());
+    for (int32_t pageNo : last) {
+      if (TZDBPage* p = entry->ChangedPages.Find(pageNo)) run.push_back(p);
+    }
+    if (!run.empty() || freed < removed.size()) beginGroup(ecCommitSyncBeforeDeferred);
+    for (TZDBPage* p : run) WriteChangedPage(entry, p);
+    run.clear();
+    for (; freed < removed.size(); ++freed) FreePage(removed[freed]);
+    entry->DeferredPages.clear();
+  }
+  entry->ChangedPages.Clear();
 }
 
 void TZDBPageManager::DropLinks(SessionEntry* entry) noexcept {
@@ -508,6 +546,7 @@ void TZDBPageManager::DropLinks(SessionEntry* entry) noexcept {
   }
   entry->StagedPages.clear();
   entry->LinkPages.clear();
+  entry->DeferredPages.clear();
 }
 
 void TZDBPageManager::CancelChanges(int32_t sessionID) {
@@ -539,7 +578,23 @@ void TZDBPageManager::CancelChanges(int32_t sessionID) {
 
 void TZDBPageManager::MarkLink(int32_t sessionID, int32_t pageNo) {
   AssertInSection();
-  FindOrAddSession(sessionID)->LinkPages.push_back(pageNo);
+  std::vector<int32_t>& links = FindOrAddSession(sessionID)->LinkPages;
+  // Rows of one page are often changed in a row.
+  if (links.empty() || links.back() != pageNo) links.push_back(pageNo);
+}
+
+void TZDBPageManager::StagePage(SessionEntry* entry, const TZDBPage* page) {
+  for (const TZDBPage* p : entry->StagedPages) {
+    if (p != nullptr && p->pageNo_ == page->pageNo_) return;
+  }
+  TZDBPage* copy = NewPageObject();
+  TZDBOnFailure destroy([&] { DestroyPage(copy); });
+  copy->pageNo_ = page->pageNo_;
+  copy->sessionID_ = entry->SessionID;
+  copy->encrypt_ = page->encrypt_;
+  copy->AllocateBuffer();
+  std::memcpy(copy->buffer_, page->buffer_, pageSize_);
+  entry->StagedPages.push_back(copy);
 }
 
 void TZDBPageManager::StageLink(int32_t sessionID, int32_t pageNo) {
@@ -549,20 +604,23 @@ void TZDBPageManager::StageLink(int32_t sessionID, int32_t pageNo) {
   if (page == nullptr || page->buffer_ == nullptr)
     throw EZDBException(ecPageWriteNotDirty, "Invalid page");
   // Staged once: a later change of the same page goes with the link.
-  for (const TZDBPage* p : entry->StagedPages) {
-    if (p->pageNo_ == pageNo) return;
-  }
-  TZDBPage* copy = NewPageObject();
-  {
-    TZDBOnFailure destroy([&] { DestroyPage(copy); });
-    copy->pageNo_ = pageNo;
-    copy->sessionID_ = sessionID;
-    copy->encrypt_ = page->encrypt_;
-    copy->AllocateBuffer();
-    std::memcpy(copy->buffer_, page->buffer_, pageSize_);
-    entry->StagedPages.push_back(copy);
-  }
+  StagePage(entry, page);
   entry->LinkPages.push_back(pageNo);
+}
+
+void TZDBPageManager::DeferChange(int32_t sessionID, int32_t pageNo) {
+  AssertInSection();
+  SessionEntry* entry = FindOrAddSession(sessionID);
+  if (entry->DeferredPages.count(pageNo) > 0) return;
+  TZDBPage* page = entry->ChangedPages.Find(pageNo);
+  if (page != nullptr && page->isNew_) return;
+  if (page != nullptr && page->buffer_ != nullptr) StagePage(entry, page);
+  entry->DeferredPages.insert(pageNo);
+}
+
+bool TZDBPageManager::IsDeferred(int32_t sessionID, int32_t pageNo) const {
+  const SessionEntry* entry = FindSession(sessionID);
+  return entry != nullptr && !entry->DeferredPages.empty() && entry->DeferredPages.count(pageNo);
 }
 
 bool TZDBPageManager::IsNewPage(int32_t sessionID, int32_t pageNo) const {

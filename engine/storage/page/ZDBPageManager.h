@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/foundation/ZDBCriticalSection.h"
@@ -100,20 +101,27 @@ class TZDBPageManager {
   // freed) and never kept in the shared cache.
   virtual TZDBPageRef GetPage(int32_t sessionID, int32_t pageNo, TZDBCacheCheck check,
                               int16_t expectedType);
-  // Commits the session's pages in three groups, each stored before the
-  // next begins (OrderingPoint between them):
-  //   1. the body: every changed page that is not a link, and the staged
-  //      images of the links, in ascending page number;
-  //   2. the links, in ascending page number (only when there are links);
-  //   3. the removed pages, freed.
+  // Commits the session's pages in four groups, each stored before the
+  // next begins (OrderingPoint between two groups that both store
+  // something):
+  //   1. the body: every changed page that is neither a link nor deferred,
+  //      and the staged images of links and deferred pages, in ascending
+  //      page number;
+  //   2. the links, in ascending page number;
+  //   3. the removed pages that are not deferred, freed;
+  //   4. the deferred pages: written, or freed when removed.
   // A link is a page that makes other pages of the commit reachable: the
-  // first page of a chain, holding its size and its first link, or the
-  // entry of the system directory that names the table list. Written after
-  // the body, a commit cut short leaves the link as it was, pointing at
-  // pages the commit did not touch; and those pages are freed only once the
-  // link that stops pointing at them is stored. A commit without links has
-  // its body and its frees in one group, as they need no order between
-  // them.
+  // first page of a chain, holding its size and its first link, the entry
+  // of the system directory that names the table list, or a record page
+  // naming a BLOB value the commit stored. Written after the body, a commit
+  // cut short leaves the link as it was, pointing at pages the commit did
+  // not touch; and those pages are freed only once the link that stops
+  // pointing at them is stored. A deferred page loses what stored pages of
+  // the commit's other groups may still name (a shared BLOB page losing a
+  // value, the pages of a value let go): stored last, it still holds that
+  // until nothing stored names it any more. A commit without links and
+  // without deferred pages has its body and its frees in one group, as they
+  // need no order between them; so it has no ordering point of its own.
   virtual void ApplyChanges(int32_t sessionID);
   // Called by GetPage before a page that is in no list is read from
   // storage: a storage refuses here the numbers it never hands out through
@@ -170,6 +178,17 @@ class TZDBPageManager {
   // page's present bytes are written with the body, and its bytes at the
   // commit as the link. The page must be among the session's changed pages.
   void StageLink(int32_t sessionID, int32_t pageNo);
+  // Defers the change of page pageNo in the session's commit, its write or
+  // its release, to the commit's last group (see ApplyChanges); to be called
+  // before the page changes. The bytes of a page that already changed in the
+  // session go with the body as they are now (a staged image), so that
+  // what it gained before is stored before the links that name it. From
+  // then on the page takes nothing new in this commit (IsDeferred): its
+  // write comes after the links. Nothing for a page the session allocated
+  // and never stored, which nothing stored names.
+  void DeferChange(int32_t sessionID, int32_t pageNo);
+  // The change of pageNo is deferred in the session's commit.
+  bool IsDeferred(int32_t sessionID, int32_t pageNo) const;
   // The session's changed pages hold pageNo as a page it allocated and that
   // was never stored: nothing stored refers to it.
   bool IsNewPage(int32_t sessionID, int32_t pageNo) const;
@@ -229,8 +248,12 @@ class TZDBPageManager {
     // Changed pages written after the body of the commit (few: a handful of
     // chains change at once).
     std::vector<int32_t> LinkPages;
-    // Copies of links as they were when staged, written with the body.
+    // Copies of links and deferred pages as they were when staged, written
+    // with the body.
     std::vector<TZDBPage*> StagedPages;
+    // Pages whose write or release comes last in the commit (DeferChange);
+    // a set, as page indexes ask it of every page they offer.
+    std::unordered_set<int32_t> DeferredPages;
     // Pages of the shared cache this session holds in use; ApplyChanges
     // refuses to run while any are held.
     int32_t SharedInUse = 0;
@@ -301,7 +324,11 @@ class TZDBPageManager {
   // A changed page of the session that was just stored: clean, out of the
   // changed pages, into the shared cache.
   void KeepChangedPage(SessionEntry* entry, TZDBPage* page);
-  // Destroys the staged copies and forgets the links of the session.
+  // Keeps a copy of a changed page of the session as it is now, for the
+  // body of the commit; once per page.
+  void StagePage(SessionEntry* entry, const TZDBPage* page);
+  // Destroys the staged copies and forgets the links and deferred pages of
+  // the session.
   void DropLinks(SessionEntry* entry) noexcept;
 
   const TZDBCriticalSection* section_ = nullptr;

@@ -137,22 +137,26 @@ TZDBBlobCacheEntry* TZDBDiskBlobManager::CachedValue(int32_t sessionID, uint8_t*
   return entry;
 }
 
-void TZDBDiskBlobManager::WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo) {
+bool TZDBDiskBlobManager::WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo) {
   TZDBBlobCacheEntry* entry = nullptr;
   TZDBBlobReference ref;
   GetBlobField(buffer, fieldNo, entry, ref);
-  if (entry == nullptr || !entry->Modified) return;
+  if (entry == nullptr || !entry->Modified) return false;
   ReplaceBlobValue(sessionID, *entry, ref);
   SetBlobReference(buffer, fieldNo, ref);
   entry->Modified = false;
   FreeCachedField(buffer, fieldNo, false);
+  return ref.HasValue();
 }
 
-void TZDBDiskBlobManager::WriteRecordBlobs(int32_t sessionID, uint8_t* buffer) {
+bool TZDBDiskBlobManager::WriteRecordBlobs(int32_t sessionID, uint8_t* buffer) {
   const TZDBFieldDefs& defs = fieldManager_->FieldDefs();
+  bool stored = false;
   for (int32_t i = 0; i < defs.GetCount(); ++i) {
-    if (IsBlobStorageType(defs.GetFieldDef(i)->BaseType)) WriteFieldBlob(sessionID, buffer, i);
+    if (IsBlobStorageType(defs.GetFieldDef(i)->BaseType))
+      stored = WriteFieldBlob(sessionID, buffer, i) || stored;
   }
+  return stored;
 }
 
 void TZDBDiskBlobManager::FreeFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo) {

@@ -95,9 +95,11 @@ class TZDBDiskBlobManager : public TZDBBlobStore {
   void LoadBlobIntoCache(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
   // Stores the field's modified value (before an insert or update): the new
   // value first, then the old one freed; the buffer takes the new reference
-  // and the entry goes. Nothing for a value that is not modified.
-  void WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
-  void WriteRecordBlobs(int32_t sessionID, uint8_t* buffer);
+  // and the entry goes. Nothing for a value that is not modified. Whether a
+  // new value was stored (not when the field became NULL): the record page
+  // that names it is then a link of the commit (ZDBPageManager.h).
+  bool WriteFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);
+  bool WriteRecordBlobs(int32_t sessionID, uint8_t* buffer);
   // Frees the field's stored value (a record deleted); the buffer keeps
   // its reference, a cache entry loses its modified mark. Nothing for NULL.
   void FreeFieldBlob(int32_t sessionID, uint8_t* buffer, int32_t fieldNo);

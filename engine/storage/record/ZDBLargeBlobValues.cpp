@@ -219,6 +219,9 @@ void TZDBLargeBlobValues::Free(int32_t sessionID, const TZDBBlobReference& ref) 
   sorted_.insert(sorted_.end(), listPages_.begin(), listPages_.end());
   std::sort(sorted_.begin(), sorted_.end());
   if (std::adjacent_find(sorted_.begin(), sorted_.end()) != sorted_.end()) RaiseDamagedValue();
+  // A stored record may name the value until the commit stores the pages
+  // that let go of it: its pages are freed after those.
+  for (int32_t pageNo : sorted_) pageManager_->DeferChange(sessionID, pageNo);
   for (int32_t pageNo : pageList_) pageManager_->RemovePage(sessionID, pageNo);
   for (int32_t pageNo : listPages_) pageManager_->RemovePage(sessionID, pageNo);
 }

@@ -84,6 +84,9 @@ void TZDBSmallBlobValues::Write(int32_t sessionID, const TZDBBlobCacheEntry& ent
 void TZDBSmallBlobValues::Free(int32_t sessionID, const TZDBBlobReference& ref) {
   int32_t freed = 0;
   bool empty = false;
+  // A stored record may name the value until the commit stores the pages
+  // that let go of it: the page keeps it on disk until then.
+  pageManager_->DeferChange(sessionID, ref.PageNo);
   {
     TZDBPageRef page =
         pageManager_->GetPage(sessionID, ref.PageNo, TZDBCacheCheck::Validate, ptTableBlob);

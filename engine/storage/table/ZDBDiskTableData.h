@@ -241,6 +241,9 @@ class TZDBDiskTableData : public TZDBTableData {
   void RemoveLockHolder(TZDBCursor* cursor);
   // The stored record recordID into spare_; False when there is none.
   bool ReadStored(int32_t sessionID, const TZDBRecordID& recordID);
+  // The record recordID names BLOB values the session stored: its page is
+  // written after theirs at the commit.
+  void NamesNewBlobs(int32_t sessionID, const TZDBRecordID& recordID);
   // Bytes of a stored record; no field raises 20142.
   int32_t StoredRecordSize() const;
 

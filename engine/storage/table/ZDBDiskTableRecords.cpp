@@ -180,6 +180,13 @@ void TZDBDiskTableData::PrepareChange(const TZDBRecordChange& change) {
   RefreshTemporaryIndexes(change.SessionID);
 }
 
+void TZDBDiskTableData::NamesNewBlobs(int32_t sessionID, const TZDBRecordID& recordID) {
+  // Stored before the BLOB pages, the record would name pages that may
+  // hold nothing of its values after a crash: the commit writes it as a
+  // link, after them.
+  PageManager()->MarkLink(sessionID, recordID.PageNo);
+}
+
 TZDBRecordChangeResult TZDBDiskTableData::InsertRecord(const TZDBRecordChange& change) {
   TZDBTableLock lock(*this);
   if (!RecordManager()) throw EZDBException(ecDiskTableInsertNoManager, "Nil pointer occured");
@@ -187,12 +194,13 @@ TZDBRecordChangeResult TZDBDiskTableData::InsertRecord(const TZDBRecordChange& c
   TZDBRecordChangeResult result;
   TZDBOnFailure undo([&] { UndoFailedChange(change); });
   if (InMultiUser()) RefreshTemporaryIndexes(change.SessionID);
-  blobManager_->WriteRecordBlobs(change.SessionID, change.Buffer);
+  const bool storedBlobs = blobManager_->WriteRecordBlobs(change.SessionID, change.Buffer);
   result = StoreRecord(change);
   if (!result.Done) {
     UndoFailedChange(change);
     return result;
   }
+  if (storedBlobs) NamesNewBlobs(change.SessionID, result.RecordID);
   SaveMostUpdated(change.SessionID);
   FinishChange(change);
   return result;
@@ -212,12 +220,13 @@ TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& c
   if (!ReadStored(change.SessionID, change.RecordID)) return result;
   result.StampBefore = RecordManager()->ChangeCounter();
   // The BLOB values first: when writing them fails, no key has moved yet.
-  blobManager_->WriteRecordBlobs(change.SessionID, change.Buffer);
+  const bool storedBlobs = blobManager_->WriteRecordBlobs(change.SessionID, change.Buffer);
   result.Done = ReplaceRecord(change, spare_.data());
   if (!result.Done) {
     UndoFailedChange(change);
     return result;
   }
+  if (storedBlobs) NamesNewBlobs(change.SessionID, change.RecordID);
   result.StampAfter = RecordManager()->ChangeCounter();
   SaveMostUpdated(change.SessionID);
   FinishChange(change);

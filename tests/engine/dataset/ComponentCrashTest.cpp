@@ -313,12 +313,10 @@ std::string Describe(const std::optional<Row>& row) {
 }
 
 // What is wrong with the tables seen after `returned` steps returned ("" =
-// nothing); partial is set when the interrupted step shows in part,
-// lostMemo when a row it changed lost its memo.
+// nothing); partial is set when the interrupted step shows in part.
 std::string Judge(const std::map<std::string, SeenTable>& seen, const std::vector<Tables>& model,
-                  size_t returned, bool& partial, bool& lostMemo) {
+                  size_t returned, bool& partial) {
   partial = false;
-  lostMemo = false;
   const Tables& before = model[returned];
   const Tables& after = model[std::min(returned + 1, model.size() - 1)];
   std::string problems;
@@ -345,20 +343,9 @@ std::string Judge(const std::map<std::string, SeenTable>& seen, const std::vecto
         return m->rows.at(id);
       };
       const std::optional<Row> shown = rowOf(&table.model), old = rowOf(was), fresh = rowOf(now);
-      // The one loss the storage allows today: the memo of a row the
-      // interrupted step changed (its record page and its BLOB pages are
-      // written in place in one step, in page order, so one may be stored
-      // without the other).
-      const auto memoLost = [&](const std::optional<Row>& model) {
-        if (!shown || !model || !shown->note.empty() || old == fresh) return false;
-        Row withMemo = *shown;
-        withMemo.note = model->note;
-        return withMemo == *model;
-      };
-      if (shown != old && shown != fresh && (memoLost(old) || memoLost(fresh))) {
-        lostMemo = true;
-        ++(memoLost(old) ? changedBefore : changedAfter);
-      } else if (shown != old && shown != fresh) {
+      // Its memo included: a row with its new values but not its new memo,
+      // or with its old values but not its old memo, is neither.
+      if (shown != old && shown != fresh) {
         problems += name + " row " + std::to_string(id) + " is " + Describe(shown) +
                     ", neither as before (" + Describe(old) + ") nor as after (" + Describe(fresh) +
                     "); ";
@@ -388,8 +375,7 @@ class ComponentCrashTest : public ::testing::Test {
   struct Outcome {
     std::string problems;  // "" when all is as it must be
     bool repaired = false;
-    bool partial = false;   // the interrupted step shows in part
-    bool lostMemo = false;  // a row it changed lost its memo
+    bool partial = false;  // the interrupted step shows in part
   };
 
   // Opens the file as a program does (Yes to the repair question) and
@@ -410,11 +396,9 @@ class ComponentCrashTest : public ::testing::Test {
       database.GetTableNames(names);
       std::map<std::string, SeenTable> seen;
       for (const std::string& name : names) seen[name] = ReadTable(database, name);
-      problems +=
-          Judge(seen, model, static_cast<size_t>(returned), outcome.partial, outcome.lostMemo);
-      // The repair names what it could not copy: only the lost memo.
-      if (!prompts.log.empty() && !outcome.lostMemo)
-        problems += "the repair logged: " + prompts.log + "; ";
+      problems += Judge(seen, model, static_cast<size_t>(returned), outcome.partial);
+      // The repair names what it could not copy: nothing may be missing.
+      if (!prompts.log.empty()) problems += "the repair logged: " + prompts.log + "; ";
       database.SetConnected(false);
       database.SetConnected(true);
       if (prompts.asked > (outcome.repaired ? 1 : 0)) problems += "the repaired file asks again; ";
@@ -430,7 +414,6 @@ class ComponentCrashTest : public ::testing::Test {
     int runs = 0;
     int repaired = 0;
     int partial = 0;
-    int lostMemo = 0;
   };
 
   // Runs the workload in a child that the fault set by setFault(nth) ends,
@@ -469,11 +452,10 @@ class ComponentCrashTest : public ::testing::Test {
       ++tally.runs;
       tally.repaired += outcome.repaired;
       tally.partial += outcome.partial;
-      tally.lostMemo += outcome.lostMemo;
     }
     EXPECT_TRUE(completed);
-    std::printf("%d runs, %d repaired, %d with a step in part, %d with a changed row's memo lost\n",
-                tally.runs, tally.repaired, tally.partial, tally.lostMemo);
+    std::printf("%d runs, %d repaired, %d with a step in part\n", tally.runs, tally.repaired,
+                tally.partial);
     return tally;
   }
 
@@ -489,7 +471,7 @@ TEST_F(ComponentCrashTest, AKilledWorkloadLeavesEveryReturnedStepWholeAfterTheRe
 }
 
 TEST_F(ComponentCrashTest, WithCommitSyncsAPowerCutLeavesEveryReturnedStepWholeAfterTheRepair) {
-  for (uint32_t seed = 1; seed <= 2; ++seed) {
+  for (uint32_t seed = 1; seed <= test::PowerCutSeedCount(2); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Tally tally = Sweep([seed](int nth) { os::TFileFaults::CutPowerAtWrite(nth, seed); });
     EXPECT_GT(tally.repaired, 0);
@@ -603,7 +585,7 @@ TEST_F(RepairCrashTest, ARepairKilledAtAnyWriteLeavesTheOldFileOrTheRepairedOne)
 }
 
 TEST_F(RepairCrashTest, APowerCutInTheRepairLeavesTheOldFileOrTheRepairedOne) {
-  for (uint32_t seed = 1; seed <= 2; ++seed) {
+  for (uint32_t seed = 1; seed <= test::PowerCutSeedCount(2); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     EXPECT_GT(Sweep([seed](int nth) { os::TFileFaults::CutPowerAtWrite(nth, seed); }), 0);
   }

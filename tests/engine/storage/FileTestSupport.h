@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -107,6 +108,14 @@ inline std::pair<int, int> RunReportingChild(
   while (::read(fds[0], &byte, 1) == 1) ++steps;
   ::close(fds[0]);
   return {status, steps};
+}
+
+// Seeds of a power-cut sweep: `usual`, or TALLYO_POWER_CUT_SEEDS for a
+// longer run by hand.
+inline uint32_t PowerCutSeedCount(uint32_t usual) {
+  const char* text = std::getenv("TALLYO_POWER_CUT_SEEDS");
+  const int count = text != nullptr ? std::atoi(text) : 0;
+  return count > 0 ? static_cast<uint32_t>(count) : usual;
 }
 
 class DiskTest : public ::testing::Test {

@@ -247,6 +247,14 @@ TEST(TZDBBTreeBlobPageIndex, FindPageWithRoomSearchesOnlyTheLastAndTheFirstLeaf)
   EXPECT_EQ(found, 28);
   // Room is room for the amount asked.
   EXPECT_FALSE(f.index.FindPageWithRoom(kSession, 11, found));
+  // A page whose change the session's commit defers takes nothing new in
+  // that commit.
+  f.pages.DeferChange(kSession, 28);
+  ASSERT_TRUE(f.index.FindPageWithRoom(kSession, 1, found));
+  EXPECT_EQ(found, firstOfLast);
+  f.pages.DeferChange(kSession, firstOfLast);
+  ASSERT_TRUE(f.index.FindPageWithRoom(kSession, 1, found));
+  EXPECT_EQ(found, 1);
 }
 
 TEST(TZDBBTreePageIndex, ErrorsWithoutATreeAndForPagesWithoutAnEntry) {

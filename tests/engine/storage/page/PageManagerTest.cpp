@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,134 @@ TEST_P(PageCache, ApplyWritesAscendingThenFreesRemovedPages) {
   EXPECT_EQ(m.log, (std::vector<std::string>{"write 2", "write 4", "free 3", "free 1"}));
   EXPECT_TRUE(m.RemovedPagesOf(A)->empty());
   EXPECT_EQ(m.SharedCache().Find(3), nullptr);
+}
+
+// The groups of a commit: the body, the links, the frees, the deferred
+// pages, each stored before the next, with an ordering point only between
+// two groups that both store something. Writes show the page's first byte.
+TEST_P(PageCache, ApplyStoresBodyLinksFreesAndDeferredPagesInThatOrder) {
+  class Logged : public MemoryStoragePageManager {
+   public:
+    using MemoryStoragePageManager::MemoryStoragePageManager;
+    void WritePage(TZDBPage* page) override {
+      MemoryStoragePageManager::WritePage(page);
+      log.back() += "=" + std::to_string(page->GetData()[0]);
+    }
+  };
+  using Steps = std::function<void(Logged&)>;
+  const struct {
+    const char* name;
+    Steps steps;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"no links, nothing deferred: the body and the frees in one group",
+       [](Logged& m) {
+         Poke(m, A, 5, 1);
+         Poke(m, A, 2, 1);
+         m.RemovePage(A, 7);
+       },
+       {"write 2=1", "write 5=1", "free 7"}},
+      {"a link after the body, the frees after the link",
+       [](Logged& m) {
+         Poke(m, A, 2, 1);
+         Poke(m, A, 5, 1);
+         m.MarkLink(A, 2);
+         m.RemovePage(A, 7);
+       },
+       {"write 5=1", "sync 30514", "write 2=1", "sync 30515", "free 7"}},
+      {"a deferred page after the body and the frees",
+       [](Logged& m) {
+         Poke(m, A, 2, 1);
+         m.DeferChange(A, 5);
+         Poke(m, A, 5, 1);
+         m.RemovePage(A, 7);
+       },
+       {"write 2=1", "free 7", "sync 30518", "write 5=1"}},
+      {"a page that changed before it was deferred: that image with the body",
+       [](Logged& m) {
+         Poke(m, A, 5, 1);
+         m.DeferChange(A, 5);
+         Poke(m, A, 5, 2);
+         m.DeferChange(A, 5);
+         Poke(m, A, 5, 3);
+         Poke(m, A, 2, 1);
+       },
+       {"write 2=1", "write 5=1", "sync 30518", "write 5=3"}},
+      {"deferred pages removed: freed after the others",
+       [](Logged& m) {
+         Poke(m, A, 2, 1);
+         m.DeferChange(A, 6);
+         Poke(m, A, 6, 1);  // changed, then removed: never written
+         m.RemovePage(A, 6);
+         m.DeferChange(A, 8);
+         m.RemovePage(A, 8);
+         m.RemovePage(A, 7);
+       },
+       {"write 2=1", "free 7", "sync 30518", "free 6", "free 8"}},
+      {"every group",
+       [](Logged& m) {
+         Poke(m, A, 3, 1);
+         m.MarkLink(A, 3);
+         Poke(m, A, 4, 1);
+         m.DeferChange(A, 5);
+         Poke(m, A, 5, 1);
+         m.RemovePage(A, 7);
+         m.DeferChange(A, 8);
+         m.RemovePage(A, 8);
+       },
+       {"write 4=1", "sync 30514", "write 3=1", "sync 30515", "free 7", "sync 30518", "write 5=1",
+        "free 8"}},
+      {"only deferred pages: nothing to wait for",
+       [](Logged& m) {
+         m.DeferChange(A, 5);
+         Poke(m, A, 5, 1);
+       },
+       {"write 5=1"}},
+      {"a page the session allocated needs no order: never deferred",
+       [](Logged& m) {
+         TZDBPageRef fresh = m.AddNewPage(A, ptTableBlob);
+         fresh->GetData()[0] = 4;
+         const int32_t pageNo = fresh->PageNo();
+         fresh.Reset();
+         m.DeferChange(A, pageNo);
+         EXPECT_FALSE(m.IsDeferred(A, pageNo));
+         Poke(m, A, 2, 1);
+         m.MarkLink(A, 2);
+       },
+       {"write 0=4", "sync 30514", "write 2=1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Logged m(GetParam().pageSize, 1000, GetParam().headerSize);
+    for (int32_t no = 1; no < 10; ++no) m.Store(no, ptTableBlob, 0);
+    c.steps(m);
+    m.log.clear();
+    m.ApplyChanges(A);
+    EXPECT_EQ(m.log, c.log);
+    for (int32_t no = 0; no < 10; ++no) EXPECT_FALSE(m.IsDeferred(A, no)) << no;
+  }
+}
+
+// What a session deferred is forgotten when it rolls back, and concerns
+// that session alone.
+TEST_P(PageCache, DeferredPagesBelongToTheirSessionUntilTheCommitOrRollback) {
+  MemoryStoragePageManager m = Make();
+  for (int32_t no : {1, 2}) m.Store(no, ptTableBlob, 0);
+  Poke(m, A, 1, 1);
+  m.DeferChange(A, 1);
+  m.DeferChange(A, 2);
+  EXPECT_TRUE(m.IsDeferred(A, 1));
+  EXPECT_TRUE(m.IsDeferred(A, 2));
+  EXPECT_FALSE(m.IsDeferred(B, 1));
+  m.CancelChanges(A);
+  EXPECT_FALSE(m.IsDeferred(A, 1));
+  EXPECT_FALSE(m.IsDeferred(A, 2));
+  // The staged image went with the rollback: the next commit writes once.
+  Poke(m, A, 1, 2);
+  m.log.clear();
+  m.ApplyChanges(A);
+  EXPECT_EQ(m.log, (std::vector<std::string>{"write 1"}));
+  EXPECT_EQ(m.StoredByte(1), 2);
 }
 
 TEST_P(PageCache, ApplyRefusesBeforeWritingAnything) {

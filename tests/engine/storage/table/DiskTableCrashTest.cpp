@@ -27,7 +27,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -407,12 +406,9 @@ class DiskTableCrashTest : public CrashSweepTest {
   std::vector<uint8_t> empty_;
 };
 
-// Seeds of the power-cut sweeps: 3, or TALLYO_POWER_CUT_SEEDS for a longer
-// run by hand.
+// Seeds of the power-cut sweeps.
 uint32_t SeedCount() {
-  const char* text = std::getenv("TALLYO_POWER_CUT_SEEDS");
-  const int count = text != nullptr ? std::atoi(text) : 0;
-  return count > 0 ? static_cast<uint32_t>(count) : 3;
+  return test::PowerCutSeedCount(3);
 }
 
 TEST_F(DiskTableCrashTest, AKilledProcessLosesNoReturnedCommit) {

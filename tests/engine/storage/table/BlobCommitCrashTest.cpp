@@ -1,0 +1,324 @@
+// A commit that changes rows' memos, ended by a killed process or a power
+// cut at each of its writes in turn. Afterwards every row the commit
+// touched shows as before it or as after it, its memo included, and every
+// other row keeps its memo. The two ways a memo went missing before:
+//   - the record page stored with the row's new values but the new memo's
+//     BLOB pages not (the row named pages that held nothing of it);
+//   - the shared page of the old small memo stored without that memo while
+//     the record page still held the old row (the old row lost its memo).
+// Each case below is one commit over the same committed table: memos small
+// (sharing BLOB pages) and large (pages of their own), given, replaced,
+// dropped, deleted with their row (also with the last row of a record
+// page), inserted, and all of these in one transaction.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBCompression.h"
+#include "engine/storage/page/ZDBPage.h"
+#include "platform/os/File.h"
+#include "tests/engine/storage/DiskTableTestSupport.h"
+#include "tests/engine/storage/FileTestSupport.h"
+
+namespace zdb {
+namespace {
+
+using test::CatalogDiskTest;
+using test::DiskCursor;
+using test::DiskSession;
+using test::ItemModel;
+using test::ItemRow;
+
+// Memos from this size on are stored on pages of their own.
+constexpr size_t kLargeMemo = 4032;
+
+ItemRow Row(int32_t id, size_t memoSize, uint32_t version = 0) {
+  ItemRow row = test::MakeItem(id, version);
+  row.Memo.resize(memoSize);
+  for (size_t i = 0; i < memoSize; ++i)
+    row.Memo[i] = static_cast<char>('a' + (static_cast<size_t>(id) * 5 + version + i) % 26);
+  return row;
+}
+
+bool SmallMemo(const ItemRow& row) {
+  return !row.Memo.empty() && row.Memo.size() < kLargeMemo;
+}
+
+struct Change {
+  enum Kind { Insert, Update, Delete } kind;
+  ItemRow row;  // Delete: only its ID counts
+};
+
+struct Case {
+  const char* name;
+  std::vector<Change> changes;  // more than one: in one transaction
+};
+
+// The committed rows every case starts from: small memos on one shared
+// page, large ones, a row without one, fillers that fill the first record
+// page, and row 50 alone on the next one.
+constexpr int32_t kLonelyID = 50;
+ItemModel Committed(int32_t fillers) {
+  ItemModel rows;
+  for (const ItemRow& row :
+       {Row(1, 40), Row(2, 300), Row(3, 0), Row(4, 9000), Row(5, 100), Row(6, 5000)}) {
+    rows[row.ID] = row;
+  }
+  for (int32_t id = 100; id < 100 + fillers; ++id) rows[id] = Row(id, 0);
+  rows[kLonelyID] = Row(kLonelyID, 70);
+  return rows;
+}
+
+std::vector<Case> Cases() {
+  using C = Change;
+  return {
+      {"a small memo dropped", {{C::Update, Row(1, 0, 1)}}},
+      {"a small memo replaced by a small one", {{C::Update, Row(2, 200, 1)}}},
+      {"a small memo replaced by a large one", {{C::Update, Row(5, 7000, 1)}}},
+      {"a row given its first memo", {{C::Update, Row(3, 6000, 1)}}},
+      {"a row given a small memo", {{C::Update, Row(3, 90, 1)}}},
+      {"a large memo replaced by a small one", {{C::Update, Row(4, 60, 1)}}},
+      {"a large memo dropped", {{C::Update, Row(6, 0, 1)}}},
+      {"a row with a small memo deleted", {{C::Delete, Row(2, 0)}}},
+      {"a row with a large memo deleted", {{C::Delete, Row(4, 0)}}},
+      {"the last row of a record page deleted", {{C::Delete, Row(kLonelyID, 0)}}},
+      {"rows inserted with memos", {{C::Insert, Row(7, 50)}, {C::Insert, Row(8, 8000)}}},
+      {"a transaction of every kind",
+       {{C::Update, Row(1, 80, 1)},
+        {C::Update, Row(2, 0, 1)},
+        {C::Update, Row(4, 30, 1)},
+        {C::Delete, Row(5, 0)},
+        {C::Insert, Row(9, 120)},
+        {C::Update, Row(3, 250, 1)},
+        {C::Update, Row(9, 150, 1)},
+        {C::Update, Row(6, 6500, 1)}}},
+  };
+}
+
+ItemModel After(const ItemModel& before, const Case& c) {
+  ItemModel rows = before;
+  for (const Change& change : c.changes) {
+    if (change.kind == Change::Delete)
+      rows.erase(change.row.ID);
+    else
+      rows[change.row.ID] = change.row;
+  }
+  return rows;
+}
+
+// Record pages whose data does not match the CRC in their header: their
+// write was torn by the power cut.
+std::set<int32_t> TornRecordPages(const std::vector<uint8_t>& bytes) {
+  std::set<int32_t> torn;
+  constexpr int32_t kPageSize = 4096;
+  for (size_t at = 380, n = 0; at + kPageSize <= bytes.size(); at += kPageSize, ++n) {
+    const TZDBPageHeader h = TZDBPageHeader::Decode(bytes.data() + at);
+    if (h.PageType != ptTableRecord || h.CRC32 == 0) continue;
+    if (UpdateCRC32(0, bytes.data() + at + kPageHeaderSize, kPageSize - kPageHeaderSize) !=
+        h.CRC32) {
+      torn.insert(static_cast<int32_t>(n));
+    }
+  }
+  return torn;
+}
+
+std::string Describe(const std::optional<ItemRow>& row) {
+  if (!row) return "missing";
+  return "v" + std::to_string(static_cast<int>(row->Price) % 10) + " with a memo of " +
+         std::to_string(row->Memo.size());
+}
+
+class BlobCommitCrashTest : public CatalogDiskTest {
+ protected:
+  void SetUp() override {
+    CatalogDiskTest::SetUp();
+    auto data = NewData(8);
+    data->CreateDatabase();
+    DiskSession session(data.get());
+    data->ConnectSession(&session);
+    data->SetCommitSyncs(false);
+    test::CreateItemsTable(*data, session);
+    {
+      DiskCursor cursor(&session, "Items");
+      cursor.Open(*data);
+      ItemModel first = Committed(0);
+      first.erase(kLonelyID);
+      for (const auto& [id, row] : first) {
+        ASSERT_TRUE(cursor.InsertItem(row));
+        pages_[id] = cursor.CurrentRecordID().PageNo;
+      }
+      // Rows without memos until the next one takes a new record page.
+      const int32_t firstPage = pages_[1];
+      for (;;) {
+        const ItemRow filler = Row(100 + fillers_, 0);
+        ASSERT_TRUE(cursor.InsertItem(filler));
+        if (cursor.CurrentRecordID().PageNo != firstPage) {
+          ASSERT_TRUE(cursor.Delete());
+          break;
+        }
+        pages_[filler.ID] = firstPage;
+        ++fillers_;
+      }
+      ASSERT_TRUE(cursor.InsertItem(Committed(fillers_).at(kLonelyID)));
+      pages_[kLonelyID] = cursor.CurrentRecordID().PageNo;
+      ASSERT_NE(pages_[kLonelyID], firstPage);
+    }
+    data->DisconnectSession(&session);
+    start_ = Bytes();
+    ASSERT_EQ(Check(Committed(fillers_), Committed(fillers_), {}), "");
+  }
+
+  // Runs the case's commit in a child that setFault(nth) ends, for nth = 1,
+  // 2, ... until a run completes; the problems of each run ("" = none).
+  void Sweep(const Case& c, const std::function<void(int)>& setFault) {
+    const ItemModel before = Committed(fillers_);
+    const ItemModel after = After(before, c);
+    bool completed = false;
+    for (int nth = 1; nth < 1000 && !completed; ++nth) {
+      test::WriteWholeFile(path_, start_);
+      const auto [status, returned] = test::RunReportingChild([&](const auto& report) {
+        auto data = NewData(8);
+        DiskSession session(data.get());
+        data->ConnectSession(&session);
+        DiskCursor cursor(&session, "Items");
+        cursor.Open(*data);
+        setFault(nth);
+        const bool transaction = c.changes.size() > 1;
+        if (transaction) session.StartTransaction();
+        for (const Change& change : c.changes) {
+          const bool done = change.kind == Change::Insert ? cursor.InsertItem(change.row)
+                            : change.kind == Change::Update
+                                ? cursor.UpdateItem(change.row)
+                                : cursor.SeekID(change.row.ID) && cursor.Delete();
+          if (!done) ::_exit(3);
+        }
+        if (transaction) session.Commit(false);
+        report();
+        cursor.Close();
+        data->DisconnectSession(&session);
+        os::TFileFaults::Reset();
+      });
+      if (status == 0) {
+        completed = true;
+      } else if (status != os::TFileFaults::kCrashExitCode) {
+        ADD_FAILURE() << c.name << ", write " << nth << ": the commit failed (" << status << ")";
+        return;
+      }
+      const ItemModel& expected = returned > 0 ? after : before;
+      EXPECT_EQ(Check(before, expected, c), "") << c.name << ", write " << nth;
+    }
+    EXPECT_TRUE(completed) << c.name;
+  }
+
+  // What is wrong with the file after a run ("" = nothing). Marked
+  // consistent: the rows exactly as committed (or as after the
+  // interrupted commit, when it was stored whole). Marked for repair (the
+  // table opened with its repair): every row the case touched as before
+  // or as after it, every other row as committed.
+  std::string Check(const ItemModel& before, const ItemModel& committed, const Case& c) {
+    const std::set<int32_t> torn = TornRecordPages(Bytes());
+    auto data = NewData(8);
+    DiskSession session(data.get());
+    std::string problems;
+    try {
+      data->ConnectSession(&session);
+    } catch (const std::exception& e) {
+      return std::string("open: ") + e.what();
+    }
+    data->SetCommitSyncs(false);
+    const bool repair = session.NeedsRepair();
+    try {
+      if (repair) data->SetRepairMode(true);
+      DiskCursor cursor(&session, "Items");
+      cursor.SetOption(&TZDBCursorOptions::RepairOnOpen, repair);
+      cursor.Open(*data);
+      if (!repair) {
+        problems = test::CheckItems(cursor, committed);
+        if (!problems.empty() && test::CheckItems(cursor, After(before, c)).empty())
+          problems.clear();
+      } else {
+        problems = CheckRepaired(cursor, before, c, torn);
+      }
+    } catch (const std::exception& e) {
+      problems += std::string("reading: ") + e.what();
+    }
+    data->DisconnectSession(&session);
+    return problems;
+  }
+
+  std::string CheckRepaired(DiskCursor& cursor, const ItemModel& before, const Case& c,
+                            const std::set<int32_t>& torn) {
+    const ItemModel after = After(before, c);
+    std::map<int32_t, std::optional<ItemRow>> seen;
+    std::string problems;
+    cursor.First();
+    while (cursor.GetRecord(grmNext) == grrFound) {
+      const int32_t id = cursor.Int(test::fID).value_or(-1);
+      try {
+        seen[id] = cursor.Item();
+      } catch (const EZDBException& e) {
+        problems += "row " + std::to_string(id) + ": memo unreadable (" + e.what() + "); ";
+        seen[id] = std::nullopt;
+      }
+    }
+    // A torn write of a page written in place loses what the page held: a
+    // record page (its CRC tells) loses its rows, a shared BLOB page whose
+    // entries moved down when a memo left it the small memos behind that
+    // one. No journal keeps their old bytes.
+    bool freedStoredSmallMemo = false;
+    for (const Change& change : c.changes) {
+      auto old = before.find(change.row.ID);
+      if (change.kind != Change::Insert && old != before.end() && SmallMemo(old->second))
+        freedStoredSmallMemo = true;
+    }
+    std::set<int32_t> ids;
+    for (const ItemModel* m : {&before, &after})
+      for (const auto& [id, row] : *m) ids.insert(id);
+    for (const auto& [id, row] : seen) ids.insert(id);
+    for (int32_t id : ids) {
+      const auto rowOf = [id](const ItemModel& m) -> std::optional<ItemRow> {
+        auto it = m.find(id);
+        return it == m.end() ? std::nullopt : std::optional<ItemRow>(it->second);
+      };
+      const std::optional<ItemRow> old = rowOf(before), fresh = rowOf(after);
+      auto shownAt = seen.find(id);
+      if (shownAt != seen.end() && !shownAt->second) continue;  // reported above
+      const std::optional<ItemRow> shown = shownAt == seen.end() ? std::nullopt : shownAt->second;
+      if (shown == old || shown == fresh) continue;
+      auto page = pages_.find(id);
+      if (page != pages_.end() && torn.count(page->second)) continue;
+      if (old && old == fresh && freedStoredSmallMemo && SmallMemo(*old) && shown &&
+          shown->Name == old->Name)
+        continue;
+      problems += "row " + std::to_string(id) + " is " + Describe(shown) + ", neither as before (" +
+                  Describe(old) + ") nor as after (" + Describe(fresh) + "); ";
+    }
+    return problems;
+  }
+
+  std::vector<uint8_t> start_;
+  int32_t fillers_ = 0;
+  // The record page of each committed row.
+  std::map<int32_t, int32_t> pages_;
+};
+
+TEST_F(BlobCommitCrashTest, AKilledCommitLeavesEveryRowWithItsMemoAsBeforeOrAsAfter) {
+  for (const Case& c : Cases()) Sweep(c, [](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); });
+}
+
+TEST_F(BlobCommitCrashTest, APowerCutInACommitLeavesEveryRowWithItsMemoAsBeforeOrAsAfter) {
+  for (uint32_t seed = 1; seed <= test::PowerCutSeedCount(3); ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (const Case& c : Cases())
+      Sweep(c, [seed](int nth) { os::TFileFaults::CutPowerAtWrite(nth, seed); });
+  }
+}
+
+}  // namespace
+}  // namespace zdb
