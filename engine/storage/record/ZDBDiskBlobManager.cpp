@@ -382,7 +382,10 @@ void TZDBDiskBlobManager::FreeBlobValue(int32_t sessionID, TZDBBlobReference& re
 void TZDBDiskBlobManager::ReplaceBlobValue(int32_t sessionID, const TZDBBlobCacheEntry& entry,
                                            TZDBBlobReference& ref) {
   // The new value first: the old one stays whole until nothing can fail
-  // any more but its own release.
+  // any more but its own release. Not on the old small value's page: that
+  // page is rewritten without it after the records, and a torn write of it
+  // must not reach the value this change stores.
+  if (ref.HasValue() && ref.ID != TZDBBlobReference::kLargeID) small_.WillFree(sessionID, ref);
   TZDBBlobReference stored;
   if (entry.UncompressedSize > 0) WriteBlobValue(sessionID, entry, stored);
   if (ref.HasValue()) {

@@ -19,7 +19,11 @@
 // stores the new value before it frees the old one, and a write that fails
 // part-way gives every page it took back in the same session, so that no
 // page is ever both referenced and free, whether the session then commits
-// or rolls back.
+// or rolls back. The commit keeps that order in the file too: the pages of
+// new values are stored before the record pages that name them (the table
+// data makes those links), and an old value goes only after the records
+// that named it (its pages' changes are deferred), so that a crash or a
+// power cut never leaves a stored record naming a value the file lacks.
 //
 // It is the disk engine's BLOB store (ZDBBlobStore.h): every call comes from
 // the table data with the table's lock held.

@@ -6,7 +6,9 @@
 // Stored values change only inside the session's page changes. A write that
 // fails gives every page it took back in the same session; a free refuses a
 // page list that names a page twice before it gives anything back, so that
-// no page is ever both referenced and free.
+// no page is ever both referenced and free. A freed value's pages are freed
+// last in the commit, once the records that let go of it are stored
+// (DeferChange, ZDBPageManager.h).
 #pragma once
 
 #include <cstdint>

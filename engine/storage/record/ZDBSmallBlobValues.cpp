@@ -84,9 +84,7 @@ void TZDBSmallBlobValues::Write(int32_t sessionID, const TZDBBlobCacheEntry& ent
 void TZDBSmallBlobValues::Free(int32_t sessionID, const TZDBBlobReference& ref) {
   int32_t freed = 0;
   bool empty = false;
-  // A stored record may name the value until the commit stores the pages
-  // that let go of it: the page keeps it on disk until then.
-  pageManager_->DeferChange(sessionID, ref.PageNo);
+  WillFree(sessionID, ref);
   {
     TZDBPageRef page =
         pageManager_->GetPage(sessionID, ref.PageNo, TZDBCacheCheck::Validate, ptTableBlob);
@@ -102,6 +100,12 @@ void TZDBSmallBlobValues::Free(int32_t sessionID, const TZDBBlobReference& ref) 
   } else {
     pageIndex_.SubtractUsedSize(sessionID, freed, ref.PageNo);
   }
+}
+
+void TZDBSmallBlobValues::WillFree(int32_t sessionID, const TZDBBlobReference& ref) {
+  // A stored record may name the value until the commit stores the pages
+  // that let go of it: the page keeps it in the file until then.
+  pageManager_->DeferChange(sessionID, ref.PageNo);
 }
 
 }  // namespace zdb

@@ -5,7 +5,10 @@
 //
 // Stored values change only inside the session's page changes. A write that
 // fails gives back what it took (a new page, an entry on a shared page), so
-// that no page is ever both referenced and free.
+// that no page is ever both referenced and free. A freed value stays on its
+// page in the file until the commit has stored the records that let go of
+// it: Free defers the page's change (ZDBPageManager.h), and a page so
+// deferred takes no new value in the same commit.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +41,9 @@ class TZDBSmallBlobValues {
   // Frees the value ref names; a page left empty leaves the index and goes
   // back to free space.
   void Free(int32_t sessionID, const TZDBBlobReference& ref);
+  // The value ref names is to be freed in the session's commit: its page
+  // takes no new value in that commit from now on.
+  void WillFree(int32_t sessionID, const TZDBBlobReference& ref);
 
   // The page index: made empty under the engine's session, kept in the
   // table's state by its root page number.

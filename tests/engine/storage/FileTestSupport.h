@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
@@ -108,6 +109,23 @@ inline std::pair<int, int> RunReportingChild(
   while (::read(fds[0], &byte, 1) == 1) ++steps;
   ::close(fds[0]);
   return {status, steps};
+}
+
+// Pages of a file of pageSize-byte pages (of one type, or of any) whose
+// data does not match the CRC in their header: written only in part when
+// the power went.
+inline std::set<int32_t> TornPages(const std::vector<uint8_t>& bytes, int32_t pageSize,
+                                   int16_t type = kAnyPageType) {
+  std::set<int32_t> torn;
+  const int32_t dataSize = pageSize - kPageHeaderSize;
+  for (size_t at = 380, n = 0; at + pageSize <= bytes.size(); at += pageSize, ++n) {
+    const TZDBPageHeader h = TZDBPageHeader::Decode(bytes.data() + at);
+    if ((type != kAnyPageType && h.PageType != type) || h.CRC32 == 0) continue;
+    if (UpdateCRC32(0, bytes.data() + at + kPageHeaderSize, dataSize) != h.CRC32) {
+      torn.insert(static_cast<int32_t>(n));
+    }
+  }
+  return torn;
 }
 
 // Seeds of a power-cut sweep: `usual`, or TALLYO_POWER_CUT_SEEDS for a

@@ -9,7 +9,9 @@
 // Each case below is one commit over the same committed table: memos small
 // (sharing BLOB pages) and large (pages of their own), given, replaced,
 // dropped, deleted with their row (also with the last row of a record
-// page), inserted, and all of these in one transaction.
+// page), inserted, and all of these in one transaction. The power cut may
+// also tear its last write; what that alone can cost is excused, and only
+// then (CheckRepaired).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ZDBCompression.h"
 #include "engine/storage/page/ZDBPage.h"
 #include "platform/os/File.h"
 #include "tests/engine/storage/DiskTableTestSupport.h"
@@ -112,22 +113,6 @@ ItemModel After(const ItemModel& before, const Case& c) {
   return rows;
 }
 
-// Record pages whose data does not match the CRC in their header: their
-// write was torn by the power cut.
-std::set<int32_t> TornRecordPages(const std::vector<uint8_t>& bytes) {
-  std::set<int32_t> torn;
-  constexpr int32_t kPageSize = 4096;
-  for (size_t at = 380, n = 0; at + kPageSize <= bytes.size(); at += kPageSize, ++n) {
-    const TZDBPageHeader h = TZDBPageHeader::Decode(bytes.data() + at);
-    if (h.PageType != ptTableRecord || h.CRC32 == 0) continue;
-    if (UpdateCRC32(0, bytes.data() + at + kPageHeaderSize, kPageSize - kPageHeaderSize) !=
-        h.CRC32) {
-      torn.insert(static_cast<int32_t>(n));
-    }
-  }
-  return torn;
-}
-
 std::string Describe(const std::optional<ItemRow>& row) {
   if (!row) return "missing";
   return "v" + std::to_string(static_cast<int>(row->Price) % 10) + " with a memo of " +
@@ -175,8 +160,9 @@ class BlobCommitCrashTest : public CatalogDiskTest {
   }
 
   // Runs the case's commit in a child that setFault(nth) ends, for nth = 1,
-  // 2, ... until a run completes; the problems of each run ("" = none).
-  void Sweep(const Case& c, const std::function<void(int)>& setFault) {
+  // 2, ... until a run completes, and checks the file each run left;
+  // tornWrites: the fault may store a write in part.
+  void Sweep(const Case& c, bool tornWrites, const std::function<void(int)>& setFault) {
     const ItemModel before = Committed(fillers_);
     const ItemModel after = After(before, c);
     bool completed = false;
@@ -211,7 +197,7 @@ class BlobCommitCrashTest : public CatalogDiskTest {
         return;
       }
       const ItemModel& expected = returned > 0 ? after : before;
-      EXPECT_EQ(Check(before, expected, c), "") << c.name << ", write " << nth;
+      EXPECT_EQ(Check(before, expected, c, tornWrites), "") << c.name << ", write " << nth;
     }
     EXPECT_TRUE(completed) << c.name;
   }
@@ -219,10 +205,10 @@ class BlobCommitCrashTest : public CatalogDiskTest {
   // What is wrong with the file after a run ("" = nothing). Marked
   // consistent: the rows exactly as committed (or as after the
   // interrupted commit, when it was stored whole). Marked for repair (the
-  // table opened with its repair): every row the case touched as before
-  // or as after it, every other row as committed.
-  std::string Check(const ItemModel& before, const ItemModel& committed, const Case& c) {
-    const std::set<int32_t> torn = TornRecordPages(Bytes());
+  // table opened with its repair): CheckRepaired.
+  std::string Check(const ItemModel& before, const ItemModel& committed, const Case& c,
+                    bool tornWrites = false) {
+    const std::set<int32_t> torn = test::TornPages(Bytes(), 4096, ptTableRecord);
     auto data = NewData(8);
     DiskSession session(data.get());
     std::string problems;
@@ -243,7 +229,8 @@ class BlobCommitCrashTest : public CatalogDiskTest {
         if (!problems.empty() && test::CheckItems(cursor, After(before, c)).empty())
           problems.clear();
       } else {
-        problems = CheckRepaired(cursor, before, c, torn);
+        problems =
+            CheckRepaired(cursor, before, c, tornWrites, tornWrites ? torn : std::set<int32_t>{});
       }
     } catch (const std::exception& e) {
       problems += std::string("reading: ") + e.what();
@@ -252,25 +239,32 @@ class BlobCommitCrashTest : public CatalogDiskTest {
     return problems;
   }
 
+  // Every row the case touched as before or as after it, its memo
+  // included, every other row as committed. With torn writes (a power cut
+  // may store its last write in part) a page written in place may lose
+  // what it held, as no journal keeps its old bytes: a torn record page
+  // (its CRC tells, torn) its rows, and a shared BLOB page rewritten
+  // without a memo that left it the small memos behind that one; so a
+  // small memo may be damaged when the commit let go of a stored small
+  // memo, but the row's other values are as before or as after.
   std::string CheckRepaired(DiskCursor& cursor, const ItemModel& before, const Case& c,
-                            const std::set<int32_t>& torn) {
+                            bool tornWrites, const std::set<int32_t>& torn) {
     const ItemModel after = After(before, c);
-    std::map<int32_t, std::optional<ItemRow>> seen;
-    std::string problems;
+    std::map<int32_t, ItemRow> seen;
+    std::set<int32_t> unreadable;
     cursor.First();
     while (cursor.GetRecord(grmNext) == grrFound) {
       const int32_t id = cursor.Int(test::fID).value_or(-1);
       try {
         seen[id] = cursor.Item();
-      } catch (const EZDBException& e) {
-        problems += "row " + std::to_string(id) + ": memo unreadable (" + e.what() + "); ";
-        seen[id] = std::nullopt;
+      } catch (const EZDBException&) {
+        unreadable.insert(id);
+        ItemRow& row = seen[id];
+        row.ID = id;
+        row.Name = cursor.Text(test::fName);
+        row.Price = cursor.Float(test::fPrice);
       }
     }
-    // A torn write of a page written in place loses what the page held: a
-    // record page (its CRC tells) loses its rows, a shared BLOB page whose
-    // entries moved down when a memo left it the small memos behind that
-    // one. No journal keeps their old bytes.
     bool freedStoredSmallMemo = false;
     for (const Change& change : c.changes) {
       auto old = before.find(change.row.ID);
@@ -278,26 +272,29 @@ class BlobCommitCrashTest : public CatalogDiskTest {
         freedStoredSmallMemo = true;
     }
     std::set<int32_t> ids;
-    for (const ItemModel* m : {&before, &after})
+    for (const ItemModel* m : {&before, &after, static_cast<const ItemModel*>(&seen)})
       for (const auto& [id, row] : *m) ids.insert(id);
-    for (const auto& [id, row] : seen) ids.insert(id);
+    std::string problems;
     for (int32_t id : ids) {
       const auto rowOf = [id](const ItemModel& m) -> std::optional<ItemRow> {
         auto it = m.find(id);
         return it == m.end() ? std::nullopt : std::optional<ItemRow>(it->second);
       };
-      const std::optional<ItemRow> old = rowOf(before), fresh = rowOf(after);
-      auto shownAt = seen.find(id);
-      if (shownAt != seen.end() && !shownAt->second) continue;  // reported above
-      const std::optional<ItemRow> shown = shownAt == seen.end() ? std::nullopt : shownAt->second;
-      if (shown == old || shown == fresh) continue;
+      const std::optional<ItemRow> shown = rowOf(seen), old = rowOf(before), fresh = rowOf(after);
+      const bool whole = !unreadable.count(id);
+      if (whole && (shown == old || shown == fresh)) continue;
       auto page = pages_.find(id);
       if (page != pages_.end() && torn.count(page->second)) continue;
-      if (old && old == fresh && freedStoredSmallMemo && SmallMemo(*old) && shown &&
-          shown->Name == old->Name)
+      const auto damagedMemoOf = [&](const std::optional<ItemRow>& version) {
+        return shown && version && SmallMemo(*version) && shown->Name == version->Name &&
+               shown->Price == version->Price;
+      };
+      if (tornWrites && freedStoredSmallMemo && (damagedMemoOf(old) || damagedMemoOf(fresh)))
         continue;
-      problems += "row " + std::to_string(id) + " is " + Describe(shown) + ", neither as before (" +
-                  Describe(old) + ") nor as after (" + Describe(fresh) + "); ";
+      problems += "row " + std::to_string(id) +
+                  (whole ? " is " + Describe(shown) : " has a memo that cannot be read") +
+                  ", neither as before (" + Describe(old) + ") nor as after (" + Describe(fresh) +
+                  "); ";
     }
     return problems;
   }
@@ -309,14 +306,15 @@ class BlobCommitCrashTest : public CatalogDiskTest {
 };
 
 TEST_F(BlobCommitCrashTest, AKilledCommitLeavesEveryRowWithItsMemoAsBeforeOrAsAfter) {
-  for (const Case& c : Cases()) Sweep(c, [](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); });
+  for (const Case& c : Cases())
+    Sweep(c, false, [](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); });
 }
 
 TEST_F(BlobCommitCrashTest, APowerCutInACommitLeavesEveryRowWithItsMemoAsBeforeOrAsAfter) {
   for (uint32_t seed = 1; seed <= test::PowerCutSeedCount(3); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (const Case& c : Cases())
-      Sweep(c, [seed](int nth) { os::TFileFaults::CutPowerAtWrite(nth, seed); });
+      Sweep(c, true, [seed](int nth) { os::TFileFaults::CutPowerAtWrite(nth, seed); });
   }
 }
 

@@ -35,7 +35,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBLittleEndian.h"
 #include "engine/storage/page/ZDBPage.h"
 #include "platform/os/File.h"
@@ -114,23 +113,6 @@ Model BuildModel(const std::vector<Commit>& commits) {
     model.touched.push_back(touched);
   }
   return model;
-}
-
-// Pages of a file of pageSize-byte pages (of one type, or of any) whose
-// data does not match the CRC in their header: written only in part when
-// the power went.
-std::set<int32_t> TornPages(const std::vector<uint8_t>& bytes, int32_t pageSize,
-                            int16_t type = kAnyPageType) {
-  std::set<int32_t> torn;
-  const int32_t dataSize = pageSize - kPageHeaderSize;
-  for (size_t at = 380, n = 0; at + pageSize <= bytes.size(); at += pageSize, ++n) {
-    const TZDBPageHeader h = TZDBPageHeader::Decode(bytes.data() + at);
-    if ((type != kAnyPageType && h.PageType != type) || h.CRC32 == 0) continue;
-    if (UpdateCRC32(0, bytes.data() + at + kPageHeaderSize, dataSize) != h.CRC32) {
-      torn.insert(static_cast<int32_t>(n));
-    }
-  }
-  return torn;
 }
 
 // What both workloads share: the sweep of a fault over every write, and
@@ -239,7 +221,7 @@ class DiskTableCrashTest : public CrashSweepTest {
   // pages without handing out one a table still uses.
   std::string Check(const Model& model, int returned, bool& damagedButClean) {
     damagedButClean = false;
-    const std::set<int32_t> torn = TornPages(Bytes(), 4096, ptTableRecord);
+    const std::set<int32_t> torn = test::TornPages(Bytes(), 4096, ptTableRecord);
     auto data = Data();
     DiskSession session(data.get(), false);
     bool repair = false;
@@ -657,7 +639,7 @@ class CatalogCrashTest : public CrashSweepTest {
   }
 
   std::set<int32_t> TornPages(int16_t type = kAnyPageType) const {
-    return zdb::TornPages(Bytes(), kPageSize, type);
+    return test::TornPages(Bytes(), kPageSize, type);
   }
 
   // What is wrong with one table ("" = nothing). Marked consistent: its rows
