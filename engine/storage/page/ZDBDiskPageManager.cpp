@@ -599,7 +599,10 @@ void TZDBDiskPageManager::RememberPageValidity(int32_t sessionID, TZDBPage& page
 
 void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   AssertInSection();
-  if (!HasChanges(sessionID)) return;
+  if (!HasChanges(sessionID)) {
+    ForgetCommitOrder(sessionID);
+    return;
+  }
   // Refused before State 1 is stored: a commit that cannot run must not make
   // the file look interrupted.
   CheckChangesApplicable(sessionID);

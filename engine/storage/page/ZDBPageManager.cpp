@@ -122,6 +122,10 @@ bool TZDBPageManager::HasChanges(int32_t sessionID) const {
                               !entry->RemovedPages.empty());
 }
 
+void TZDBPageManager::ForgetCommitOrder(int32_t sessionID) noexcept {
+  if (SessionEntry* entry = FindSession(sessionID)) DropLinks(entry);
+}
+
 const TZDBSortedPageList* TZDBPageManager::ChangedPagesOf(int32_t sessionID) const {
   const SessionEntry* entry = FindSession(sessionID);
   return entry ? &entry->ChangedPages : nullptr;

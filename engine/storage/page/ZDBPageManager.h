@@ -276,6 +276,9 @@ class TZDBPageManager {
   }
   // Any change waiting in the session's lists.
   bool HasChanges(int32_t sessionID) const;
+  // Forgets the links and deferred pages of a session whose commit has no
+  // change to store: they order the pages of one commit only.
+  void ForgetCommitOrder(int32_t sessionID) noexcept;
   // Between the groups of a commit: a storage that keeps pages for other
   // processes or past a power cut makes every write so far durable before
   // the next (nativeError when it cannot). Nothing by default.

@@ -159,6 +159,11 @@ TEST_F(DiskTest, ChangeCounterCountsNonEmptyCommitsOnly) {
   First(*m, pageNo);   // read only
   m->ApplyChanges(0);
   m->ApplyChanges(5);  // a session never seen
+  // Nor does an order asked for pages that then did not change; it is
+  // forgotten with the commit.
+  m->DeferChange(0, pageNo);
+  m->ApplyChanges(0);
+  EXPECT_FALSE(m->IsDeferred(0, pageNo));
   EXPECT_EQ(Bytes(), before);
 
   SetFirst(*m, pageNo, 2);
