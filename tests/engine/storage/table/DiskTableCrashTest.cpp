@@ -5,10 +5,11 @@
 // returned; the file layer ends it at its nth write. The parent reopens the
 // file, for every write of the workload:
 //   - marked for repair: the table, opened with repair on open, holds every
-//     row of the commits that returned, but for the rows the interrupted
-//     commit touched (and those of a record page whose write the cut tore:
-//     written in place, it is lost whole), and no row that no returned
-//     commit holds (a row deleted before, a torn record);
+//     row of the commits that returned, each row the interrupted commit
+//     touched as before it or as after it, memos included (but for the rows
+//     of a record page whose write the cut tore: written in place, it is
+//     lost whole), and no row that no returned commit holds (a row deleted
+//     before, a torn record);
 //   - marked consistent: exactly the rows of the commits that returned (and
 //     perhaps of the interrupted one, when it was stored whole), with both
 //     indexes in step with the records.
@@ -257,10 +258,11 @@ class DiskTableCrashTest : public CrashSweepTest {
   // Marked consistent: exactly the rows of the commits that returned, or
   // of the interrupted one too when it was stored whole. Marked for repair:
   // no row the returned commits do not hold (a row deleted long before, a
-  // torn record) but those the interrupted commit touched, and every row it
-  // left alone, as it was, unless the record page it lies on is torn (a
-  // page written in place whose write the cut tore is lost whole: no
-  // journal keeps its old bytes, and no part of it can be trusted).
+  // torn record) but those the interrupted commit touched, each of these as
+  // before or as after it, and every row it left alone, as it was, unless
+  // the record page it lies on is torn (a page written in place whose write
+  // the cut tore is lost whole: no journal keeps its old bytes, and no part
+  // of it can be trusted).
   static std::string CheckRows(TZDBDiskDatabaseData& data, DiskSession& session, const Model& model,
                                int returned, bool repair, bool firstOpen,
                                const std::set<int32_t>& torn) {
@@ -278,44 +280,59 @@ class DiskTableCrashTest : public CrashSweepTest {
     const std::set<int32_t> open = static_cast<size_t>(returned) < model.touched.size()
                                        ? model.touched[returned]
                                        : std::set<int32_t>{};
+    const ItemModel& before = model.after[returned];
+    const ItemModel& after = open.empty() ? before : model.after[returned + 1];
     // There is no journal: a commit writes pages in place. Small memos share
     // BLOB pages, and freeing one moves the entries behind it; a torn write
     // of such a page leaves the other memos on it damaged, with nothing to
-    // bring them back from. Only rows with a small memo may suffer so, and
-    // only when the interrupted commit freed a small memo.
+    // bring them back from. Only small memos may suffer so, and only when
+    // the interrupted commit freed a small memo; the rest of the row stays.
     const auto smallMemo = [](const ItemRow& row) {
       return !row.Memo.empty() && row.Memo.size() < kLargeMemo;
     };
     bool freedSmallMemo = false;
     for (int32_t id : open) {
-      auto it = model.after[returned].find(id);
-      if (it != model.after[returned].end() && smallMemo(it->second)) freedSmallMemo = true;
+      auto it = before.find(id);
+      if (it != before.end() && smallMemo(it->second)) freedSmallMemo = true;
     }
     ItemModel seen;
-    std::string problems;
+    std::set<int32_t> unreadable;
     cursor.First();
     while (cursor.GetRecord(grmNext) == grrFound) {
-      // A row of the interrupted commit may miss its memo.
       const int32_t id = cursor.Int(test::fID).value_or(-1);
-      if (open.count(id)) continue;
-      if (!model.after[returned].count(id)) {
-        problems += "row " + std::to_string(id) + " shown but not committed; ";
-      }
       try {
         seen[id] = cursor.Item();
       } catch (const EZDBException&) {
-        seen[id] = ItemRow();  // a memo that cannot be read
+        unreadable.insert(id);
+        ItemRow& row = seen[id];
+        row.ID = id;
+        row.Name = cursor.Text(test::fName);
       }
     }
+    // Each row as before the interrupted commit or as after it (the same
+    // for the rows it did not touch), its memo included.
+    std::set<int32_t> ids = open;
+    for (const ItemModel* rows : {&before, static_cast<const ItemModel*>(&seen)})
+      for (const auto& [id, row] : *rows) ids.insert(id);
     const std::map<int32_t, int32_t>& pages = model.pages[static_cast<size_t>(returned)];
-    for (const auto& [id, row] : model.after[returned]) {
-      if (open.count(id) || (freedSmallMemo && smallMemo(row))) continue;
+    std::string problems;
+    for (int32_t id : ids) {
+      const auto rowOf = [id](const ItemModel& rows) -> std::optional<ItemRow> {
+        auto it = rows.find(id);
+        return it == rows.end() ? std::nullopt : std::optional<ItemRow>(it->second);
+      };
+      const std::optional<ItemRow> shown = rowOf(seen), old = rowOf(before), fresh = rowOf(after);
+      if (!unreadable.count(id) && (shown == old || shown == fresh)) continue;
       auto page = pages.find(id);
       if (page != pages.end() && torn.count(page->second)) continue;
-      auto it = seen.find(id);
-      if (it == seen.end() || !(it->second == row)) {
-        problems += "row " + std::to_string(id) + " lost; ";
-      }
+      const auto damagedMemoOf = [&](const std::optional<ItemRow>& version) {
+        return shown && version && smallMemo(*version) && shown->Name == version->Name;
+      };
+      if (freedSmallMemo && (damagedMemoOf(old) || damagedMemoOf(fresh))) continue;
+      problems += "row " + std::to_string(id) +
+                  (!shown           ? " lost; "
+                   : !old && !fresh ? " shown but not committed; "
+                                    : " neither as before nor as after the interrupted commit; ");
     }
     return problems;
   }
