@@ -12,10 +12,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBCursor.h"
@@ -167,6 +169,12 @@ class DiskCursor : public TableCursor {
     SetBlob(fMemo, row.Memo);
   }
   ItemRow Item() {
+    ItemRow row = ItemWithoutMemo();
+    row.Memo = Blob(fMemo);
+    return row;
+  }
+  // The row's fields but its memo (left empty).
+  ItemRow ItemWithoutMemo() const {
     ItemRow row;
     row.ID = Int(fID).value_or(-1);
     row.Name = Text(fName);
@@ -174,7 +182,6 @@ class DiskCursor : public TableCursor {
     TZDBVariant day;
     GetFieldValue(day, fDay, true);
     row.Day = day.IsNull() ? 0 : day.GetAsInteger();
-    row.Memo = Blob(fMemo);
     return row;
   }
   bool InsertItem(const ItemRow& row) {
@@ -284,6 +291,85 @@ inline std::string CheckItems(DiskCursor& cursor, const ItemModel& model,
     }
   }
   cursor.UseIndex("");
+  return problems;
+}
+
+// Memos from this size on are stored on pages of their own (4,096-byte
+// pages); smaller ones share pages.
+inline constexpr size_t kLargeMemo = 4032;
+inline bool HasSmallMemo(const ItemRow& row) {
+  return !row.Memo.empty() && row.Memo.size() < kLargeMemo;
+}
+
+// The rows of the items table in storage order; a row whose memo cannot be
+// read shows its other fields, and its key goes to unreadable.
+inline ItemModel ShownItems(DiskCursor& cursor, std::set<int32_t>& unreadable) {
+  ItemModel shown;
+  cursor.UseIndex("");
+  cursor.First();
+  while (cursor.GetRecord(grmNext) == grrFound) {
+    const int32_t id = cursor.Int(fID).value_or(-1);
+    try {
+      shown[id] = cursor.Item();
+    } catch (const EZDBException&) {
+      unreadable.insert(id);
+      shown[id] = cursor.ItemWithoutMemo();
+    }
+  }
+  return shown;
+}
+
+// What a torn write alone may cost after a power cut, as no journal keeps
+// the old bytes of a page written in place: the rows of a record page whose
+// write was torn (tornPages, the page of each row in rowPages), and, when
+// the interrupted commit let go of a stored small memo, the small memos of
+// a shared page whose entries moved down (the rest of their rows stays).
+struct TornWriteExcuses {
+  std::set<int32_t> tornPages;
+  std::map<int32_t, int32_t> rowPages;
+  bool smallMemos = false;
+};
+
+// What is wrong with the rows shown (ShownItems) after a crash in a commit
+// ("" = nothing): each row as before the commit or as after it, its memo
+// included, but for what excuses forgives.
+inline std::string CrashedItemsProblems(const ItemModel& shown, const std::set<int32_t>& unreadable,
+                                        const ItemModel& before, const ItemModel& after,
+                                        const TornWriteExcuses& excuses) {
+  std::set<int32_t> ids;
+  for (const ItemModel* rows : {&shown, &before, &after})
+    for (const auto& [id, row] : *rows) ids.insert(id);
+  const auto describe = [](const ItemRow* row) {
+    if (!row) return std::string("missing");
+    return "'" + row->Name.substr(0, 20) + "' " + std::to_string(row->Price) + " with a memo of " +
+           std::to_string(row->Memo.size());
+  };
+  std::string problems;
+  for (int32_t id : ids) {
+    const auto rowOf = [id](const ItemModel& rows) -> const ItemRow* {
+      auto it = rows.find(id);
+      return it == rows.end() ? nullptr : &it->second;
+    };
+    const ItemRow *seen = rowOf(shown), *old = rowOf(before), *fresh = rowOf(after);
+    const auto same = [](const ItemRow* a, const ItemRow* b) {
+      return a == nullptr ? b == nullptr : b != nullptr && *a == *b;
+    };
+    const bool whole = !unreadable.count(id);
+    if (whole && (same(seen, old) || same(seen, fresh))) continue;
+    auto page = excuses.rowPages.find(id);
+    if (page != excuses.rowPages.end() && excuses.tornPages.count(page->second)) continue;
+    const auto damagedMemoOf = [&](const ItemRow* version) {
+      if (!seen || !version || !HasSmallMemo(*version)) return false;
+      ItemRow withMemo = *seen;
+      withMemo.Memo = version->Memo;
+      return withMemo == *version;
+    };
+    if (excuses.smallMemos && (damagedMemoOf(old) || damagedMemoOf(fresh))) continue;
+    problems += "row " + std::to_string(id) +
+                (whole ? " is " + describe(seen) : " has a memo that cannot be read") +
+                ", neither as before (" + describe(old) + ") nor as after (" + describe(fresh) +
+                "); ";
+  }
   return problems;
 }
 

@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,19 +35,12 @@ using test::DiskSession;
 using test::ItemModel;
 using test::ItemRow;
 
-// Memos from this size on are stored on pages of their own.
-constexpr size_t kLargeMemo = 4032;
-
 ItemRow Row(int32_t id, size_t memoSize, uint32_t version = 0) {
   ItemRow row = test::MakeItem(id, version);
   row.Memo.resize(memoSize);
   for (size_t i = 0; i < memoSize; ++i)
     row.Memo[i] = static_cast<char>('a' + (static_cast<size_t>(id) * 5 + version + i) % 26);
   return row;
-}
-
-bool SmallMemo(const ItemRow& row) {
-  return !row.Memo.empty() && row.Memo.size() < kLargeMemo;
 }
 
 struct Change {
@@ -111,12 +103,6 @@ ItemModel After(const ItemModel& before, const Case& c) {
       rows[change.row.ID] = change.row;
   }
   return rows;
-}
-
-std::string Describe(const std::optional<ItemRow>& row) {
-  if (!row) return "missing";
-  return "v" + std::to_string(static_cast<int>(row->Price) % 10) + " with a memo of " +
-         std::to_string(row->Memo.size());
 }
 
 class BlobCommitCrashTest : public CatalogDiskTest {
@@ -240,63 +226,22 @@ class BlobCommitCrashTest : public CatalogDiskTest {
   }
 
   // Every row the case touched as before or as after it, its memo
-  // included, every other row as committed. With torn writes (a power cut
-  // may store its last write in part) a page written in place may lose
-  // what it held, as no journal keeps its old bytes: a torn record page
-  // (its CRC tells, torn) its rows, and a shared BLOB page rewritten
-  // without a memo that left it the small memos behind that one; so a
-  // small memo may be damaged when the commit let go of a stored small
-  // memo, but the row's other values are as before or as after.
+  // included, every other row as committed; with torn writes (a power cut
+  // may store its last write in part), but for what they alone may cost.
   std::string CheckRepaired(DiskCursor& cursor, const ItemModel& before, const Case& c,
                             bool tornWrites, const std::set<int32_t>& torn) {
-    const ItemModel after = After(before, c);
-    std::map<int32_t, ItemRow> seen;
-    std::set<int32_t> unreadable;
-    cursor.First();
-    while (cursor.GetRecord(grmNext) == grrFound) {
-      const int32_t id = cursor.Int(test::fID).value_or(-1);
-      try {
-        seen[id] = cursor.Item();
-      } catch (const EZDBException&) {
-        unreadable.insert(id);
-        ItemRow& row = seen[id];
-        row.ID = id;
-        row.Name = cursor.Text(test::fName);
-        row.Price = cursor.Float(test::fPrice);
+    test::TornWriteExcuses excuses;
+    if (tornWrites) {
+      excuses = {torn, pages_};
+      for (const Change& change : c.changes) {
+        auto old = before.find(change.row.ID);
+        if (change.kind != Change::Insert && old != before.end() && test::HasSmallMemo(old->second))
+          excuses.smallMemos = true;
       }
     }
-    bool freedStoredSmallMemo = false;
-    for (const Change& change : c.changes) {
-      auto old = before.find(change.row.ID);
-      if (change.kind != Change::Insert && old != before.end() && SmallMemo(old->second))
-        freedStoredSmallMemo = true;
-    }
-    std::set<int32_t> ids;
-    for (const ItemModel* m : {&before, &after, static_cast<const ItemModel*>(&seen)})
-      for (const auto& [id, row] : *m) ids.insert(id);
-    std::string problems;
-    for (int32_t id : ids) {
-      const auto rowOf = [id](const ItemModel& m) -> std::optional<ItemRow> {
-        auto it = m.find(id);
-        return it == m.end() ? std::nullopt : std::optional<ItemRow>(it->second);
-      };
-      const std::optional<ItemRow> shown = rowOf(seen), old = rowOf(before), fresh = rowOf(after);
-      const bool whole = !unreadable.count(id);
-      if (whole && (shown == old || shown == fresh)) continue;
-      auto page = pages_.find(id);
-      if (page != pages_.end() && torn.count(page->second)) continue;
-      const auto damagedMemoOf = [&](const std::optional<ItemRow>& version) {
-        return shown && version && SmallMemo(*version) && shown->Name == version->Name &&
-               shown->Price == version->Price;
-      };
-      if (tornWrites && freedStoredSmallMemo && (damagedMemoOf(old) || damagedMemoOf(fresh)))
-        continue;
-      problems += "row " + std::to_string(id) +
-                  (whole ? " is " + Describe(shown) : " has a memo that cannot be read") +
-                  ", neither as before (" + Describe(old) + ") nor as after (" + Describe(fresh) +
-                  "); ";
-    }
-    return problems;
+    std::set<int32_t> unreadable;
+    const ItemModel shown = test::ShownItems(cursor, unreadable);
+    return test::CrashedItemsProblems(shown, unreadable, before, After(before, c), excuses);
   }
 
   std::vector<uint8_t> start_;

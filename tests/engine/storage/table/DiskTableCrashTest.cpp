@@ -55,8 +55,6 @@ using test::ItemRow;
 using test::MakeItem;
 
 constexpr int32_t kMemoEvery = 2;
-// Memos from this size on are stored on pages of their own.
-constexpr size_t kLargeMemo = 4032;
 
 // One row change of the workload.
 struct Change {
@@ -282,59 +280,14 @@ class DiskTableCrashTest : public CrashSweepTest {
                                        : std::set<int32_t>{};
     const ItemModel& before = model.after[returned];
     const ItemModel& after = open.empty() ? before : model.after[returned + 1];
-    // There is no journal: a commit writes pages in place. Small memos share
-    // BLOB pages, and freeing one moves the entries behind it; a torn write
-    // of such a page leaves the other memos on it damaged, with nothing to
-    // bring them back from. Only small memos may suffer so, and only when
-    // the interrupted commit freed a small memo; the rest of the row stays.
-    const auto smallMemo = [](const ItemRow& row) {
-      return !row.Memo.empty() && row.Memo.size() < kLargeMemo;
-    };
-    bool freedSmallMemo = false;
+    test::TornWriteExcuses excuses{torn, model.pages[static_cast<size_t>(returned)]};
     for (int32_t id : open) {
       auto it = before.find(id);
-      if (it != before.end() && smallMemo(it->second)) freedSmallMemo = true;
+      if (it != before.end() && test::HasSmallMemo(it->second)) excuses.smallMemos = true;
     }
-    ItemModel seen;
     std::set<int32_t> unreadable;
-    cursor.First();
-    while (cursor.GetRecord(grmNext) == grrFound) {
-      const int32_t id = cursor.Int(test::fID).value_or(-1);
-      try {
-        seen[id] = cursor.Item();
-      } catch (const EZDBException&) {
-        unreadable.insert(id);
-        ItemRow& row = seen[id];
-        row.ID = id;
-        row.Name = cursor.Text(test::fName);
-      }
-    }
-    // Each row as before the interrupted commit or as after it (the same
-    // for the rows it did not touch), its memo included.
-    std::set<int32_t> ids = open;
-    for (const ItemModel* rows : {&before, static_cast<const ItemModel*>(&seen)})
-      for (const auto& [id, row] : *rows) ids.insert(id);
-    const std::map<int32_t, int32_t>& pages = model.pages[static_cast<size_t>(returned)];
-    std::string problems;
-    for (int32_t id : ids) {
-      const auto rowOf = [id](const ItemModel& rows) -> std::optional<ItemRow> {
-        auto it = rows.find(id);
-        return it == rows.end() ? std::nullopt : std::optional<ItemRow>(it->second);
-      };
-      const std::optional<ItemRow> shown = rowOf(seen), old = rowOf(before), fresh = rowOf(after);
-      if (!unreadable.count(id) && (shown == old || shown == fresh)) continue;
-      auto page = pages.find(id);
-      if (page != pages.end() && torn.count(page->second)) continue;
-      const auto damagedMemoOf = [&](const std::optional<ItemRow>& version) {
-        return shown && version && smallMemo(*version) && shown->Name == version->Name;
-      };
-      if (freedSmallMemo && (damagedMemoOf(old) || damagedMemoOf(fresh))) continue;
-      problems += "row " + std::to_string(id) +
-                  (!shown           ? " lost; "
-                   : !old && !fresh ? " shown but not committed; "
-                                    : " neither as before nor as after the interrupted commit; ");
-    }
-    return problems;
+    const ItemModel shown = test::ShownItems(cursor, unreadable);
+    return test::CrashedItemsProblems(shown, unreadable, before, after, excuses);
   }
 
   // The record page of every row after each number of commits: the
