@@ -133,6 +133,7 @@ TEST_P(PageCache, ApplyStoresBodyLinksFreesAndDeferredPagesInThatOrder) {
     }
   };
   using Steps = std::function<void(Logged&)>;
+  const auto sync = [](int32_t code) { return "sync " + std::to_string(code); };
   const struct {
     const char* name;
     Steps steps;
@@ -152,7 +153,8 @@ TEST_P(PageCache, ApplyStoresBodyLinksFreesAndDeferredPagesInThatOrder) {
          m.MarkLink(A, 2);
          m.RemovePage(A, 7);
        },
-       {"write 5=1", "sync 30514", "write 2=1", "sync 30515", "free 7"}},
+       {"write 5=1", sync(ecCommitSyncBeforeLinks), "write 2=1", sync(ecCommitSyncBeforeFrees),
+        "free 7"}},
       {"a deferred page after the body and the frees",
        [](Logged& m) {
          Poke(m, A, 2, 1);
@@ -160,7 +162,7 @@ TEST_P(PageCache, ApplyStoresBodyLinksFreesAndDeferredPagesInThatOrder) {
          Poke(m, A, 5, 1);
          m.RemovePage(A, 7);
        },
-       {"write 2=1", "free 7", "sync 30518", "write 5=1"}},
+       {"write 2=1", "free 7", sync(ecCommitSyncBeforeDeferred), "write 5=1"}},
       {"a page that changed before it was deferred: that image with the body",
        [](Logged& m) {
          Poke(m, A, 5, 1);
@@ -170,7 +172,7 @@ TEST_P(PageCache, ApplyStoresBodyLinksFreesAndDeferredPagesInThatOrder) {
          Poke(m, A, 5, 3);
          Poke(m, A, 2, 1);
        },
-       {"write 2=1", "write 5=1", "sync 30518", "write 5=3"}},
+       {"write 2=1", "write 5=1", sync(ecCommitSyncBeforeDeferred), "write 5=3"}},
       {"deferred pages removed: freed after the others",
        [](Logged& m) {
          Poke(m, A, 2, 1);
@@ -181,7 +183,7 @@ TEST_P(PageCache, ApplyStoresBodyLinksFreesAndDeferredPagesInThatOrder) {
          m.RemovePage(A, 8);
          m.RemovePage(A, 7);
        },
-       {"write 2=1", "free 7", "sync 30518", "free 6", "free 8"}},
+       {"write 2=1", "free 7", sync(ecCommitSyncBeforeDeferred), "free 6", "free 8"}},
       {"every group",
        [](Logged& m) {
          Poke(m, A, 3, 1);
@@ -193,8 +195,8 @@ TEST_P(PageCache, ApplyStoresBodyLinksFreesAndDeferredPagesInThatOrder) {
          m.DeferChange(A, 8);
          m.RemovePage(A, 8);
        },
-       {"write 4=1", "sync 30514", "write 3=1", "sync 30515", "free 7", "sync 30518", "write 5=1",
-        "free 8"}},
+       {"write 4=1", sync(ecCommitSyncBeforeLinks), "write 3=1", sync(ecCommitSyncBeforeFrees),
+        "free 7", sync(ecCommitSyncBeforeDeferred), "write 5=1", "free 8"}},
       {"only deferred pages: nothing to wait for",
        [](Logged& m) {
          m.DeferChange(A, 5);
@@ -212,7 +214,7 @@ TEST_P(PageCache, ApplyStoresBodyLinksFreesAndDeferredPagesInThatOrder) {
          Poke(m, A, 2, 1);
          m.MarkLink(A, 2);
        },
-       {"write 0=4", "sync 30514", "write 2=1"}},
+       {"write 0=4", sync(ecCommitSyncBeforeLinks), "write 2=1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
