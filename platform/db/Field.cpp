@@ -247,6 +247,10 @@ void TField::RangeError(std::string_view value, std::string_view min, std::strin
   throw rtl::ERangeError(rtl::Format(msg::FieldRange, {value, DisplayName(), min, max}));
 }
 
+void TField::IntegerRangeError(int64_t value, int64_t min, int64_t max) const {
+  RangeError(rtl::IntToStr(value), rtl::IntToStr(min), rtl::IntToStr(max));
+}
+
 void TField::ConvertError(std::string_view message, std::string_view text) const {
   throw rtl::EConvertError(rtl::Format(message, {text, DisplayName()}));
 }
@@ -302,31 +306,59 @@ void TField::SetAsVariant(const rtl::Variant&) {
 
 // ---- TFields
 
-size_t TFields::HashName(std::string_view name) {
-  // The first and the last eight bytes and the length, mixed once: a name
-  // of a few characters costs a few instructions. Clearing bit 5 of every
-  // byte folds ASCII case (names equal without regard to case hash alike;
-  // their other bytes are equal anyway).
+namespace {
+
+uint64_t Load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+uint32_t Load4(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// A name's bytes as two words and its hash. The words are the first and
+// the last eight bytes; for a shorter name the first and last four, or for
+// one of up to three bytes its first, middle and last: every byte of a name
+// of up to 16 is in them. The hash mixes them once, with bit 5 of every
+// byte cleared, so that names equal without regard to case hash alike
+// (their other bytes are equal anyway).
+struct NameKey {
+  uint64_t head, tail, hash;
+};
+
+inline NameKey KeyOf(std::string_view name) {
+  const char* p = name.data();
   const size_t n = name.size();
-  uint64_t head = 0, tail = 0;
+  NameKey key{0, 0, 0};
   if (n >= 8) {
-    std::memcpy(&head, name.data(), 8);
-    std::memcpy(&tail, name.data() + n - 8, 8);
-  } else {
-    for (size_t i = 0; i < n; ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    key.head = Load8(p);
+    key.tail = Load8(p + n - 8);
+  } else if (n >= 4) {
+    key.head = Load4(p);
+    key.tail = Load4(p + n - 4);
+  } else if (n > 0) {
+    key.head = uint64_t{static_cast<unsigned char>(p[0])} |
+               uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+               uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
   }
   constexpr uint64_t kNoCase = ~0x2020202020202020ull;
-  uint64_t h = (head & kNoCase) ^ ((tail & kNoCase) * 0x9E3779B97F4A7C15ull) ^ n;
+  uint64_t h = (key.head & kNoCase) ^ ((key.tail & kNoCase) * 0x9E3779B97F4A7C15ull) ^ n;
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
-  return static_cast<size_t>(h);
+  key.hash = h;
+  return key;
 }
 
-namespace {
-
+// The same name in any case.
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
       return false;
@@ -342,11 +374,27 @@ TField* TFields::Fields(int index) const {
 
 TField* TFields::FindField(std::string_view name) const {
   if (slots_.empty()) return nullptr;
-  const size_t hash = HashName(name), mask = slots_.size() - 1;
+  const NameKey key = KeyOf(name);
+  const auto hash = static_cast<uint32_t>(key.hash);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.field) return nullptr;
+    if (slot.hash != hash) continue;
+    if (slot.size == name.size() && name.size() <= 16 && slot.head == key.head &&
+        slot.tail == key.tail)
+      return slot.field;
+    return FindSpeltOtherwise(name, key.hash);
+  }
+}
+
+TField* TFields::FindSpeltOtherwise(std::string_view name, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (!slot.field) return nullptr;
-    if (slot.hash == hash && SameName(slot.field->FieldName(), name)) return slot.field;
+    if (slot.hash == static_cast<uint32_t>(hash) && SameName(slot.field->FieldName(), name))
+      return slot.field;
   }
 }
 
@@ -390,12 +438,14 @@ void TFields::Clear() {
 }
 
 void TFields::Place(TField* field) {
-  const size_t hash = HashName(field->FieldName()), mask = slots_.size() - 1;
-  size_t i = hash & mask;
+  const std::string& name = field->FieldName();
+  const NameKey key = KeyOf(name);
+  const auto hash = static_cast<uint32_t>(key.hash);
+  const size_t mask = slots_.size() - 1;
+  size_t i = key.hash & mask;
   for (; slots_[i].field; i = (i + 1) & mask)
-    if (slots_[i].hash == hash && SameName(slots_[i].field->FieldName(), field->FieldName()))
-      return;
-  slots_[i] = {hash, field};
+    if (slots_[i].hash == hash && SameName(slots_[i].field->FieldName(), name)) return;
+  slots_[i] = {hash, static_cast<uint32_t>(name.size()), field, key.head, key.tail};
   ++named_;
 }
 

@@ -176,6 +176,9 @@ class TField : public rtl::TComponent {
   [[noreturn]] void AccessError(const char* typeName) const;
   [[noreturn]] void RangeError(std::string_view value, std::string_view min,
                                std::string_view max) const;
+  // The same for a whole number (out of the readers' way).
+  [[noreturn, gnu::noinline, gnu::cold]] void IntegerRangeError(int64_t value, int64_t min,
+                                                                int64_t max) const;
   [[noreturn]] void ConvertError(std::string_view message, std::string_view text) const;
   void CheckInactive() const;
 
@@ -232,14 +235,20 @@ class TFields {
 
   // Programs find fields by name on every row they read, so the names sit
   // in an open-addressed table (linear probing, a power of two at least
-  // twice the named fields, each slot with its name's hash); the first of
-  // two fields with one name is the one found. Names fold ASCII case only:
-  // they are plain identifiers.
+  // twice the named fields); the first of two fields with one name is the
+  // one found. Names fold ASCII case only: they are plain identifiers.
+  // Each slot keeps its name's hash (case folded) and its bytes as two
+  // words, which hold the whole of a name of up to 16 bytes: a name spelt
+  // as declared is found without reading the field.
   struct Slot {
-    size_t hash = 0;
+    uint32_t hash = 0;
+    uint32_t size = 0;
     TField* field = nullptr;
+    uint64_t head = 0, tail = 0;
   };
-  static size_t HashName(std::string_view name);
+  // The search by every byte and without regard to case: the rare path of
+  // a name spelt otherwise than declared, or longer than 16 bytes.
+  TField* FindSpeltOtherwise(std::string_view name, size_t hash) const;
   void Place(TField* field);
   void Reindex();
 

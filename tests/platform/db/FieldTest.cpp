@@ -108,6 +108,30 @@ TEST(Fields, StringsAreCutToTheirSizeWithoutAWord) {
   EXPECT_EQ(w->AsVariant().AsWideString(), u"\u00e9t\u00e9s");
 }
 
+TEST(Fields, TextsOfEverySizeReadBackWhole) {
+  // Around the size up to which a text is read through a buffer of the
+  // field's own: each column takes a text as long as itself, cuts a longer
+  // one, and reads a null as "".
+  for (int size : {1, 15, 16, 255, 256, 300}) {
+    SCOPED_TRACE(size);
+    auto ds = std::make_unique<MemDataSet>();
+    ds->AddColumn("S", ftString, size);
+    ds->AppendRow({});
+    ds->Open();
+    ds->Edit();
+    TField* s = ds->FieldByName("S");
+    EXPECT_EQ(s->AsString(), "");
+    std::string text;
+    for (int i = 0; i < size; ++i) text += static_cast<char>('a' + i % 26);
+    s->SetAsString(text);
+    EXPECT_EQ(s->AsString(), text);
+    s->SetAsString(text + "xyz");
+    EXPECT_EQ(s->AsString(), text);
+    s->SetAsString(text.substr(0, static_cast<size_t>(size) / 2));
+    EXPECT_EQ(s->AsString(), text.substr(0, static_cast<size_t>(size) / 2));
+  }
+}
+
 TEST(Fields, NativeDateAndTimeForms) {
   auto ds = AllTypes();
   TField* d = ds->FieldByName("D");
@@ -368,6 +392,37 @@ TEST(Fields, FoundByNameWithoutCaseAsTheyComeRenamedAndGo) {
   EXPECT_EQ(ds->FindField(names[5]), fields[5]);
   EXPECT_EQ(ErrorOf<EDatabaseError>([&] { ds->FieldByName(names[4]); }),
             "Items: Field '" + names[4] + "' not found");
+}
+
+TEST(Fields, FoundByEveryByteOfTheirNameAtEveryLength) {
+  // Names of 1 to 20 bytes, some made of one repeated letter (so that a
+  // name and a longer one share their first and last bytes), each found as
+  // declared and in lower case; a change of any one byte misses, also
+  // where the bytes differ only in the bit that folds a letter's case.
+  auto ds = MakeItems(1, false);
+  std::vector<std::pair<std::string, TField*>> named;
+  for (size_t length = 1; length <= 20; ++length) {
+    std::string digits(length, '0');
+    digits[0] = 'N';
+    for (const std::string& name : {std::string(length, 'A'), digits}) {
+      if (ds->FindField(name)) continue;
+      auto* f = new TIntegerField(ds.get());
+      f->SetFieldName(name);
+      f->SetDataSet(ds.get());
+      named.emplace_back(name, f);
+    }
+  }
+  for (const auto& [name, field] : named) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ds->FindField(name), field);
+    EXPECT_EQ(ds->FindField(rtl::AnsiLowerCase(name)), field);
+    for (size_t at = 0; at < name.size(); ++at) {
+      std::string other = name;
+      other[at] = name[at] == '0' ? '\x10' : '@';  // '0' and 0x10 are bit 5 apart
+      if (other == name) continue;
+      EXPECT_EQ(ds->FindField(other), nullptr) << "byte " << at;
+    }
+  }
 }
 
 }  // namespace
