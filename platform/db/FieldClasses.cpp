@@ -69,7 +69,20 @@ TStringField::TStringField(rtl::TComponent* owner) : TField(owner) {
 }
 
 bool TStringField::ReadText(std::string& text) const {
-  text.assign(static_cast<size_t>(DataSize()), '\0');
+  // Columns are mostly short: read on the stack, so that a text that fits
+  // the string's own buffer costs no allocation.
+  const auto size = static_cast<size_t>(DataSize());
+  char local[256];
+  if (size <= sizeof local) {
+    std::memset(local, 0, size);
+    if (!GetData(local)) {
+      text.clear();
+      return false;
+    }
+    text.assign(local, ::strnlen(local, size));
+    return true;
+  }
+  text.assign(size, '\0');
   if (!GetData(text.data())) {
     text.clear();
     return false;
@@ -80,9 +93,18 @@ bool TStringField::ReadText(std::string& text) const {
 
 void TStringField::WriteText(std::string_view text) {
   // Longer texts are cut to the column's size, as the column would.
-  std::string buffer(static_cast<size_t>(Size()) + 1, '\0');
-  std::memcpy(buffer.data(), text.data(), std::min(text.size(), static_cast<size_t>(Size())));
-  SetData(buffer.data());
+  const auto size = static_cast<size_t>(Size());
+  char local[256];
+  std::string large;
+  char* buffer = local;
+  if (size + 1 <= sizeof local) {
+    std::memset(local, 0, size + 1);
+  } else {
+    large.assign(size + 1, '\0');
+    buffer = large.data();
+  }
+  std::memcpy(buffer, text.data(), std::min(text.size(), size));
+  SetData(buffer);
 }
 
 std::string TStringField::AsString() const {
@@ -295,8 +317,7 @@ bool TIntegerField::ReadValue(int64_t& value) const {
 }
 
 void TIntegerField::WriteValue(int64_t value) {
-  if (value < min_ || value > max_)
-    RangeError(rtl::IntToStr(value), rtl::IntToStr(min_), rtl::IntToStr(max_));
+  if (value < min_ || value > max_) IntegerRangeError(value, min_, max_);
   switch (DataType()) {
     case ftSmallint: {
       int16_t v = static_cast<int16_t>(value);
@@ -338,8 +359,7 @@ void TIntegerField::SetAsString(std::string_view value) {
 int32_t TIntegerField::AsInteger() const {
   int64_t v = 0;
   ReadValue(v);
-  if (v < INT32_MIN || v > INT32_MAX)
-    RangeError(rtl::IntToStr(v), rtl::IntToStr(INT32_MIN), rtl::IntToStr(INT32_MAX));
+  if (v < INT32_MIN || v > INT32_MAX) IntegerRangeError(v, INT32_MIN, INT32_MAX);
   return static_cast<int32_t>(v);
 }
 
@@ -452,8 +472,7 @@ void TFloatField::SetAsString(std::string_view value) {
 
 int32_t TFloatField::AsInteger() const {
   int64_t v = AsLargeInt();
-  if (v < INT32_MIN || v > INT32_MAX)
-    RangeError(rtl::IntToStr(v), rtl::IntToStr(INT32_MIN), rtl::IntToStr(INT32_MAX));
+  if (v < INT32_MIN || v > INT32_MAX) IntegerRangeError(v, INT32_MIN, INT32_MAX);
   return static_cast<int32_t>(v);
 }
 
