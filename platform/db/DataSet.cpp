@@ -165,21 +165,10 @@ rtl::Variant TDataSet::FieldValues(std::string_view fieldNames) const {
   return rtl::VarArrayOf(std::move(values));
 }
 
-namespace {
-
-// The types whose values fields exchange as TDateTime (non-native form).
-bool IsDateType(TFieldType type) {
-  return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
-}
-
-}  // namespace
-
-bool TDataSet::GetFieldData(const TField* field, void* buffer, bool nativeFormat) {
-  auto* f = const_cast<TField*>(field);
-  if (nativeFormat || !buffer || !IsDateType(f->DataType())) return FetchFieldData(f, buffer);
+bool TDataSet::GetConvertedFieldData(TField* field, void* buffer) {
   alignas(8) unsigned char native[64];
-  if (!FetchFieldData(f, native)) return false;
-  ConvertFieldData(f, native, buffer, false);
+  if (!FetchFieldData(field, native)) return false;
+  ConvertFieldData(field, native, buffer, false);
   return true;
 }
 
@@ -374,14 +363,6 @@ void TDataSet::DetailLinkFields(std::vector<TField*>& masterFields,
 }
 
 // ---- The record window
-
-char* TDataSet::ActiveBuffer() const {
-  return recordCount_ > 0 ? buffers_[static_cast<size_t>(activeRecord_)] : nullptr;
-}
-
-char* TDataSet::TempBuffer() const {
-  return buffers_.empty() ? nullptr : buffers_.back();
-}
 
 char* TDataSet::WindowBuffer(int index) const {
   return buffers_[static_cast<size_t>(index)];
@@ -829,6 +810,7 @@ void TDataSet::HandleDataEvent(TDataEvent event, intptr_t info) {
 }
 
 void TDataSet::NotifyDataSources(TDataEvent event, intptr_t info) {
+  if (dataSources_.Empty()) return;
   dataSources_.ForEach([&](TDataSource* s) { s->NotifyLinks(event, info); });
 }
 

@@ -373,8 +373,10 @@ class TDataSet : public rtl::TComponent {
   }
   // The active record's buffer (null without records), the spare buffer,
   // and the buffer being calculated in the calculation state.
-  char* ActiveBuffer() const;
-  char* TempBuffer() const;
+  char* ActiveBuffer() const {
+    return recordCount_ > 0 ? buffers_[static_cast<size_t>(activeRecord_)] : nullptr;
+  }
+  char* TempBuffer() const { return buffers_.empty() ? nullptr : buffers_.back(); }
   char* CalcBuffer() const { return calcBuffer_; }
   // Makes `buffer` the one the calculation state reads (a look-up reads its
   // result fields so); answers the previous one.
@@ -426,7 +428,18 @@ class TDataSet : public rtl::TComponent {
   friend class TDataSource;
   friend class TDataLink;
 
-  bool GetFieldData(const TField* field, void* buffer, bool nativeFormat);
+  // Every field read comes here: the common case (a native value, or only
+  // whether it is null) goes straight to the storage.
+  bool GetFieldData(const TField* field, void* buffer, bool nativeFormat) {
+    auto* f = const_cast<TField*>(field);
+    if (nativeFormat || !buffer || !IsDateType(f->DataType())) return FetchFieldData(f, buffer);
+    return GetConvertedFieldData(f, buffer);
+  }
+  bool GetConvertedFieldData(TField* field, void* buffer);
+  // The types whose values fields exchange as TDateTime (non-native form).
+  static bool IsDateType(TFieldType type) {
+    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+  }
   void SetFieldData(TField* field, const void* buffer, bool nativeFormat);
   void FreeFieldBuffers();
   void CheckRequiredFields();

@@ -18,6 +18,7 @@ class TNoticeList {
   TNoticeList(const TNoticeList&) = delete;
   TNoticeList& operator=(const TNoticeList&) = delete;
 
+  bool Empty() const { return items_.empty(); }
   void Add(T* item) { items_.push_back(item); }
   // While a notice goes round the member's place is only emptied (the walk
   // goes by position); the list closes up when the outermost walk ends.
