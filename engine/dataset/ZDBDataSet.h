@@ -84,6 +84,8 @@ struct TZDBFieldConversion {
   int32_t Size = 0;
   // Range checks run on writes of narrow integer columns.
   bool CheckRange = false;
+  // The column in the record buffer: reads take it from here.
+  TZDBFieldPlace Place;
 };
 
 // The progress of a row copy: the percentage done; False in the second
@@ -339,7 +341,9 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   void ReleaseDatabase();
   void BuildConversions();
   void FreeKeyBuffers();
-  bool ReadField(int32_t fieldNo, void* dest, const uint8_t* buffer);
+  // A column whose value needs converting into its field's form.
+  bool ReadConvertedField(const TZDBFieldConversion& c, void* dest, const uint8_t* buffer);
+  bool FetchCalculatedFieldData(const db::TField* field, void* dest, const uint8_t* buffer) const;
   void WriteField(db::TField* field, const void* source, uint8_t* buffer);
   void CheckIntegerRange(db::TField* field, const TZDBFieldConversion& c, int64_t value) const;
   // The cursor's record number of a bookmark's record; position and buffer

@@ -137,6 +137,7 @@ void TZDBDataSet::BuildConversions() {
     const TZDBFieldDef& def = *visible.GetFieldDef(i);
     largest = std::max(largest, def.MemorySize + 8);
     TZDBFieldConversion& c = conversions_[static_cast<size_t>(i)];
+    c.Place = cursor_->VisibleFieldPlace(i);
     const db::TFieldDef* fieldDef = i < FieldDefs().Count() ? FieldDefs()[i] : nullptr;
     const db::TFieldType fieldType = fieldDef ? fieldDef->DataType() : db::ftUnknown;
     if (IsBlobStorageType(def.BaseType)) {
@@ -224,12 +225,10 @@ uint8_t* TZDBDataSet::ActiveRecordBuffer() const {
 // ---------------------------------------------------------------------------
 // Reading
 
-bool TZDBDataSet::ReadField(int32_t fieldNo, void* dest, const uint8_t* buffer) {
-  const TZDBFieldConversion& c = conversions_[static_cast<size_t>(fieldNo)];
-  if (c.What == Conv::Direct || c.What == Conv::Blob || !dest)
-    return cursor_->GetFieldData(fieldNo, dest, buffer);
+bool TZDBDataSet::ReadConvertedField(const TZDBFieldConversion& c, void* dest,
+                                     const uint8_t* buffer) {
   uint8_t* raw = scratch_.data();
-  if (!cursor_->GetFieldData(fieldNo, raw, buffer)) return false;
+  if (!ReadFieldAt(c.Place, raw, buffer)) return false;
   switch (c.What) {
     case Conv::Integer:
       StoreInteger(dest, c.NativeBytes, LoadInteger(raw, c.CursorBytes, c.CursorSigned));
@@ -263,22 +262,30 @@ bool TZDBDataSet::ReadField(int32_t fieldNo, void* dest, const uint8_t* buffer) 
   return true;
 }
 
+bool TZDBDataSet::FetchCalculatedFieldData(const db::TField* field, void* dest,
+                                           const uint8_t* buffer) const {
+  // The record a filter tests is the cursor's copy: it has no calculated
+  // area, so its calculated fields read as NULL.
+  if (State() == db::dsFilter) return false;
+  const uint8_t* slot = buffer + dataSize_ + 7 + field->Offset();
+  if (slot[0] == 0) return false;
+  if (dest) std::memcpy(dest, slot + 1, static_cast<size_t>(field->DataSize()));
+  return true;
+}
+
 bool TZDBDataSet::FetchFieldData(db::TField* field, void* dest) {
-  if (!Active()) return false;
-  const uint8_t* buffer = ActiveRecordBuffer();
-  if (!buffer) return false;
-  if (field->FieldKind() != db::fkData) {
-    // The record a filter tests is the cursor's copy: it has no calculated
-    // area, so its calculated fields read as NULL.
-    if (State() == db::dsFilter) return false;
-    const uint8_t* slot = buffer + dataSize_ + 7 + field->Offset();
-    if (slot[0] == 0) return false;
-    if (dest) std::memcpy(dest, slot + 1, static_cast<size_t>(field->DataSize()));
-    return true;
-  }
-  const int32_t fieldNo = field->FieldNo() - 1;
-  if (fieldNo < 0 || fieldNo >= static_cast<int32_t>(conversions_.size())) return false;
-  return ReadField(fieldNo, dest, buffer);
+  // Every field read of every row comes here: browse state and a column
+  // whose bytes the field takes as they are go straight to the cursor.
+  const uint8_t* buffer =
+      State() == db::dsBrowse ? reinterpret_cast<uint8_t*>(ActiveBuffer()) : ActiveRecordBuffer();
+  if (!buffer || !Active()) return false;
+  if (field->FieldKind() != db::fkData) return FetchCalculatedFieldData(field, dest, buffer);
+  const auto fieldNo = static_cast<size_t>(field->FieldNo() - 1);
+  if (fieldNo >= conversions_.size()) return false;
+  const TZDBFieldConversion& c = conversions_[fieldNo];
+  if (c.What == Conv::Direct || c.What == Conv::Blob || !dest)
+    return ReadFieldAt(c.Place, dest, buffer);
+  return ReadConvertedField(c, dest, buffer);
 }
 
 // ---------------------------------------------------------------------------

@@ -208,6 +208,10 @@ bool TZDBCursor::GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer
   return ReadRecordField(visible.PhysicalNo, *fieldDefs_, data, buffer);
 }
 
+TZDBFieldPlace TZDBCursor::VisibleFieldPlace(int32_t fieldNo) const {
+  return RecordFieldPlace(VisibleField(fieldNo, ecCursorGetDataFieldNumber).PhysicalNo, *fieldDefs_);
+}
+
 void TZDBCursor::SetFieldData(int32_t fieldNo, const void* data, uint8_t* buffer) const {
   const TZDBFieldDef& visible = VisibleField(fieldNo, ecCursorSetDataFieldNumber);
   WriteRecordField(visible.PhysicalNo, *fieldDefs_, data, buffer);

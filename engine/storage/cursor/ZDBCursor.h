@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBScanCondition.h"
+#include "engine/storage/record/ZDBRecordBuffer.h"
 #include "engine/storage/record/ZDBRecordID.h"
 #include "engine/storage/record/ZDBRecordRequest.h"
 #include "engine/storage/table/ZDBMetaData.h"
@@ -297,6 +298,10 @@ class TZDBCursor {
   // Field fieldNo (visible) of buffer in the dataset layer's form: False
   // when NULL; data is filled unless nullptr. 10005 for a bad number.
   bool GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const;
+  // Where field fieldNo (visible) sits in a record buffer, for a reader of
+  // it in many records (ReadFieldAt reads it as GetFieldData does). 10005
+  // for a bad number.
+  TZDBFieldPlace VisibleFieldPlace(int32_t fieldNo) const;
   // Writes field fieldNo (visible) of buffer; nullptr data or an empty text
   // makes it NULL. 10006 for a bad number.
   void SetFieldData(int32_t fieldNo, const void* data, uint8_t* buffer) const;

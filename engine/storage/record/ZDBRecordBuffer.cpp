@@ -42,13 +42,16 @@ void CopyText(const void* data, uint8_t* field, int32_t memorySize) {
 
 }  // namespace
 
-bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data,
-                     const uint8_t* buffer) {
+TZDBFieldPlace RecordFieldPlace(int32_t fieldNo, const TZDBFieldDefs& fieldDefs) {
   const TZDBFieldDef& def = FieldOf(fieldNo, fieldDefs, ecRecordBufferGetFieldNumber);
-  if (GetBufferBit(fieldNo, buffer)) return false;
-  if (!data || IsBlobSQLType(def.AdvancedType)) return true;
-  const uint8_t* value = buffer + def.MemoryOffset;
-  switch (def.AdvancedType) {
+  return {fieldNo, def.MemoryOffset, def.MemorySize, def.AdvancedType};
+}
+
+bool ReadFieldAt(const TZDBFieldPlace& place, void* data, const uint8_t* buffer) {
+  if (GetBufferBit(place.FieldNo, buffer)) return false;
+  if (!data || IsBlobSQLType(place.Type)) return true;
+  const uint8_t* value = buffer + place.Offset;
+  switch (place.Type) {
     case dtShortInt: {
       const auto v = static_cast<int16_t>(static_cast<int8_t>(value[0]));
       std::memcpy(data, &v, sizeof v);
@@ -76,7 +79,7 @@ bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data
     default:
       // The common sizes as single moves: a call of the library's copy costs
       // more than the copy.
-      switch (def.MemorySize) {
+      switch (place.Size) {
         case 4:
           std::memcpy(data, value, 4);
           break;
@@ -87,12 +90,17 @@ bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data
           std::memcpy(data, value, 2);
           break;
         default:
-          std::memcpy(data, value, static_cast<size_t>(def.MemorySize));
+          std::memcpy(data, value, static_cast<size_t>(place.Size));
           break;
       }
       break;
   }
   return true;
+}
+
+bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data,
+                     const uint8_t* buffer) {
+  return ReadFieldAt(RecordFieldPlace(fieldNo, fieldDefs), data, buffer);
 }
 
 void WriteRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, const void* data,
