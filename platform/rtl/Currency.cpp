@@ -1,6 +1,8 @@
 #include "platform/rtl/Currency.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
@@ -106,13 +108,59 @@ Currency Currency::FromInt(int64_t units) {
 }
 
 Currency Currency::FromDouble(double value) {
-  // In extended precision, so that the product is not rounded first. rintl
-  // rounds as nearbyintl does (ties to even in the default mode) without
-  // saving the floating-point environment, which nothing here reads.
-  const long double r = std::rintl(static_cast<long double>(value) * kScale);
-  if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+  // The product in doubles rounded to a whole number (adding and taking
+  // away 2^52 rounds half to even) is the exact product's unless the
+  // product came out a half exactly: rounding to doubles never steps over
+  // a half or a whole number, which doubles below 2^52 hold. The rest (a
+  // half, a large value, NaN) is settled exactly.
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  const double product = value * kScale;
+  if (product > -kWhole && product < kWhole) {
+    const double rounded = product >= 0 ? (product + kWhole) - kWhole : (product - kWhole) + kWhole;
+    const double off = product - rounded;
+    if (off != 0.5 && off != -0.5) return FromScaled(static_cast<int64_t>(rounded));
+  }
+  return FromDoubleExactly(value);
+}
+
+Currency Currency::FromDoubleExactly(double value) {
+  // value x 10,000 rounded half to even, computed exactly: the double is
+  // m x 2^e with m below 2^53, so m x 10,000 is below 2^67 and the
+  // rounding is a shift of it (what rounding the product taken in extended
+  // precision would give, which is exact too, without the x87 unit).
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+  if (biased == 0x7FF) throw EInvalidOp("Invalid floating point operation");  // NaN, infinity
+  if (biased == 0 && m == 0) return Currency();
+  int e = -1074;  // subnormal
+  if (biased != 0) {
+    m |= uint64_t{1} << 52;
+    e = biased - 1075;
+  }
+  using UInt128 = unsigned __int128;
+  const UInt128 product = UInt128{m} * static_cast<uint64_t>(kScale);
+  // The magnitude allowed: below 2^63, or 2^63 itself for a negative value.
+  const UInt128 limit = (UInt128{1} << 63) - (negative ? 0 : 1);
+  UInt128 q;
+  if (e >= 0) {
+    // At least 2^52: its product is past the limit.
     throw EInvalidOp("Invalid floating point operation");
-  return FromScaled(static_cast<int64_t>(r));
+  } else if (-e >= 68) {
+    q = 0;  // below a half
+  } else {
+    const int shift = -e;
+    q = product >> shift;
+    const UInt128 rest = product & ((UInt128{1} << shift) - 1);
+    const UInt128 half = UInt128{1} << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q > limit) throw EInvalidOp("Invalid floating point operation");
+  }
+  const auto magnitude = static_cast<uint64_t>(q);
+  return FromScaled(negative ? static_cast<int64_t>(0 - magnitude)
+                             : static_cast<int64_t>(magnitude));
 }
 
 Currency operator+(Currency a, Currency b) {

@@ -61,6 +61,9 @@ class Currency {
   operator FormatArg() const { return FormatArg::FromCurrency(value_); }
 
  private:
+  // FromDouble in whole numbers: every value, raising when out of range.
+  static Currency FromDoubleExactly(double value);
+
   int64_t value_ = 0;
 };
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -44,6 +47,59 @@ TEST(Currency, ConversionsFromDoubleRoundHalfToEven) {
   EXPECT_THROW(Currency::FromDouble(-1e15), EInvalidOp);
   EXPECT_THROW(Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
   EXPECT_THROW(Currency::FromInt(std::numeric_limits<int64_t>::max() / 10000 + 1), EIntOverflow);
+}
+
+TEST(Currency, ConversionFromDoubleIsTheExactProductRoundedHalfToEven) {
+  // The product of a double and 10,000 is exact in extended precision (at
+  // most 63 significant bits), so rounding it there is the reference; the
+  // conversion must agree at every magnitude, on ties, near the ends of
+  // the range and on the smallest values.
+  auto reference = [](double v, int64_t& out) {
+    const long double r = std::rintl(static_cast<long double>(v) * 10000);
+    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) return false;
+    out = static_cast<int64_t>(r);
+    return true;
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.00005,
+                                -0.00005,
+                                0.00015,
+                                0.000049999999999999996,
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::min(),
+                                922337203685477.5807,
+                                922337203685477.58,
+                                -922337203685477.5808,
+                                -922337203685477.59,
+                                4503599627370496.0,
+                                1e300,
+                                -std::numeric_limits<double>::infinity()};
+  uint64_t state = 88172645463325252ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // Random bit patterns over the magnitudes that matter (2^-80 to 2^60),
+    // and exact ties: an odd number of half ten-thousandths.
+    uint64_t bits = (next() & 0x800FFFFFFFFFFFFFull) | ((next() % 140 + 943) << 52);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    values.push_back(static_cast<double>(static_cast<int64_t>(next() % 2000000001) - 1000000000) /
+                         10000 +
+                     0.00005);
+  }
+  for (double v : values) {
+    int64_t expected = 0;
+    if (reference(v, expected))
+      EXPECT_EQ(Currency::FromDouble(v).Scaled(), expected) << Format("%g", {v});
+    else
+      EXPECT_THROW(Currency::FromDouble(v), EInvalidOp) << Format("%g", {v});
+  }
 }
 
 TEST(Currency, CheckedArithmetic) {
