@@ -200,6 +200,30 @@ void TDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFormat
   PutFieldData(field, native);
 }
 
+rtl::TDateTime NativeDateTimeToDateTime(double ms) {
+  constexpr double kDay = rtl::MSecsPerDay;
+  // Whole milliseconds, as stored, below 2^53: the days and the rest in
+  // whole numbers. The quotient in doubles is then never rounded across a
+  // whole day (it is 1 / 86,400,000 or more away from one, its rounding
+  // error below half of that), so this is the general form's value
+  // without its division and floor.
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (ms > -kExact && ms < kExact) {
+    const auto whole = static_cast<int64_t>(ms);
+    if (static_cast<double>(whole) == ms) {
+      int64_t days = whole / rtl::MSecsPerDay;
+      int64_t rest = whole % rtl::MSecsPerDay;
+      if (rest < 0) {
+        rest += rtl::MSecsPerDay;
+        --days;
+      }
+      return (static_cast<double>(days) - rtl::DateDelta) + static_cast<double>(rest) / kDay;
+    }
+  }
+  const double days = std::floor(ms / kDay);
+  return (days - rtl::DateDelta) + (ms - days * kDay) / kDay;
+}
+
 void TDataSet::ConvertFieldData(TField* field, const void* source, void* dest, bool toNative) {
   constexpr double kDay = rtl::MSecsPerDay;
   rtl::TDateTime value = 0;
@@ -222,8 +246,7 @@ void TDataSet::ConvertFieldData(TField* field, const void* source, void* dest, b
         // milliseconds apart so that no precision is lost.
         double ms;
         std::memcpy(&ms, source, 8);
-        double days = std::floor(ms / kDay);
-        value = (days - rtl::DateDelta) + (ms - days * kDay) / kDay;
+        value = NativeDateTimeToDateTime(ms);
         break;
       }
       case ftTimeStamp: {

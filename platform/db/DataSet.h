@@ -192,6 +192,10 @@ using TDataSetNotifyEvent = rtl::TEvent<TDataSet*>;
 using TDataSetErrorEvent = rtl::TEvent<TDataSet*, const EDatabaseError&, TDataAction&>;
 using TFilterRecordEvent = rtl::TEvent<TDataSet*, bool&>;
 
+// A date-time field's native value, (TDateTime + 693594) x 86,400,000, as
+// the TDateTime (the whole days and the milliseconds apart).
+rtl::TDateTime NativeDateTimeToDateTime(double ms);
+
 class TDataSet : public rtl::TComponent {
  public:
   explicit TDataSet(rtl::TComponent* owner);

@@ -2,6 +2,8 @@
 // nulls, truncation, ranges, conversions, validation and BLOB streams.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
 #include "tests/platform/db/DbTestSupport.h"
 
 namespace dbtest {
@@ -178,6 +181,41 @@ TEST(Fields, NativeDateAndTimeForms) {
   static_cast<TDateTimeField*>(d)->SetDisplayFormat("dd mmmm yyyy");
   EXPECT_EQ(d->DisplayText(), "29 February 2024");
   EXPECT_EQ(d->Text(), "2/29/2024") << "the edit text ignores the display format";
+}
+
+TEST(Fields, NativeDateTimesReadAsTheDaysAndTheMillisecondsApart) {
+  // Whole milliseconds are taken apart in whole numbers: the value must be
+  // the one of the form in doubles, floor(x / 86,400,000) days and the
+  // rest, at every magnitude and sign, at the ends of a day and for values
+  // that are not whole.
+  auto general = [](double ms) {
+    const double days = std::floor(ms / 86400000.0);
+    return (days - 693594) + (ms - days * 86400000.0) / 86400000.0;
+  };
+  std::vector<double> values = {
+      0,     -1,    86399999, 86400000,           -86400000,           -86400001,         0.5,
+      -0.25, 1e300, -1e300,   9007199254740991.0, -9007199254740991.0, 9007199254740992.0};
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const auto day = static_cast<int64_t>(next() % 4000000) - 1000000;
+    const auto rest = static_cast<int64_t>(next() % 86400000);
+    values.push_back(static_cast<double>(day * 86400000 + rest));
+    values.push_back(static_cast<double>(day * 86400000 + (i % 2 ? 0 : 86399999)));
+    values.push_back(static_cast<double>(static_cast<int64_t>(next() >> 11) - (int64_t{1} << 52)));
+  }
+  auto ds = AllTypes();
+  TField* dt = ds->FieldByName("DT");
+  for (double ms : values) {
+    EXPECT_EQ(NativeDateTimeToDateTime(ms), general(ms)) << rtl::Format("%.17g", {ms});
+    dt->SetData(&ms);
+    EXPECT_EQ(dt->AsDateTime(), general(ms));
+  }
 }
 
 TEST(Fields, CurrencyIsTheDoubleRoundedToTenThousandths) {
