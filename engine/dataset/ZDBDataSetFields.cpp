@@ -301,9 +301,14 @@ void TZDBDataSet::CheckIntegerRange(db::TField* field, const TZDBFieldConversion
 
 void TZDBDataSet::WriteField(db::TField* field, const void* source, uint8_t* buffer) {
   const int32_t fieldNo = field->FieldNo() - 1;
+  // A number the cursor lacks is its error to raise.
+  if (fieldNo < 0 || fieldNo >= static_cast<int32_t>(conversions_.size())) {
+    cursor_->SetFieldData(fieldNo, source, buffer);
+    return;
+  }
   const TZDBFieldConversion& c = conversions_[static_cast<size_t>(fieldNo)];
   if (!source || c.What == Conv::Direct || c.What == Conv::Blob) {
-    cursor_->SetFieldData(fieldNo, source, buffer);
+    WriteFieldAt(c.Place, source, buffer);
     return;
   }
   uint8_t* raw = scratch_.data();
@@ -343,7 +348,7 @@ void TZDBDataSet::WriteField(db::TField* field, const void* source, uint8_t* buf
     default:
       break;
   }
-  cursor_->SetFieldData(fieldNo, raw, buffer);
+  WriteFieldAt(c.Place, raw, buffer);
 }
 
 void TZDBDataSet::PutFieldData(db::TField* field, const void* source) {

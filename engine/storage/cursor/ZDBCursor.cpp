@@ -209,7 +209,8 @@ bool TZDBCursor::GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer
 }
 
 TZDBFieldPlace TZDBCursor::VisibleFieldPlace(int32_t fieldNo) const {
-  return RecordFieldPlace(VisibleField(fieldNo, ecCursorGetDataFieldNumber).PhysicalNo, *fieldDefs_);
+  return RecordFieldPlace(VisibleField(fieldNo, ecCursorGetDataFieldNumber).PhysicalNo, *fieldDefs_,
+                          ecRecordBufferGetFieldNumber);
 }
 
 void TZDBCursor::SetFieldData(int32_t fieldNo, const void* data, uint8_t* buffer) const {

@@ -42,9 +42,9 @@ void CopyText(const void* data, uint8_t* field, int32_t memorySize) {
 
 }  // namespace
 
-TZDBFieldPlace RecordFieldPlace(int32_t fieldNo, const TZDBFieldDefs& fieldDefs) {
-  const TZDBFieldDef& def = FieldOf(fieldNo, fieldDefs, ecRecordBufferGetFieldNumber);
-  return {fieldNo, def.MemoryOffset, def.MemorySize, def.AdvancedType};
+TZDBFieldPlace RecordFieldPlace(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, int32_t code) {
+  const TZDBFieldDef& def = FieldOf(fieldNo, fieldDefs, code);
+  return {fieldNo, def.MemoryOffset, def.MemorySize, def.AdvancedType, def.BaseType};
 }
 
 bool ReadFieldAt(const TZDBFieldPlace& place, void* data, const uint8_t* buffer) {
@@ -100,15 +100,15 @@ bool ReadFieldAt(const TZDBFieldPlace& place, void* data, const uint8_t* buffer)
 
 bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data,
                      const uint8_t* buffer) {
-  return ReadFieldAt(RecordFieldPlace(fieldNo, fieldDefs), data, buffer);
+  return ReadFieldAt(RecordFieldPlace(fieldNo, fieldDefs, ecRecordBufferGetFieldNumber), data,
+                     buffer);
 }
 
-void WriteRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, const void* data,
-                      uint8_t* buffer) {
-  const TZDBFieldDef& def = FieldOf(fieldNo, fieldDefs, ecRecordBufferSetFieldNumber);
+void WriteFieldAt(const TZDBFieldPlace& place, const void* data, uint8_t* buffer) {
+  const int32_t fieldNo = place.FieldNo;
   bool isNull = data == nullptr;
-  if (!isNull && IsStringSQLType(def.AdvancedType)) {
-    if (IsWideSQLType(def.AdvancedType)) {
+  if (!isNull && IsStringSQLType(place.Type)) {
+    if (IsWideSQLType(place.Type)) {
       char16_t first;
       std::memcpy(&first, data, sizeof first);
       isNull = first == 0;
@@ -121,8 +121,8 @@ void WriteRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, const voi
     return;
   }
   SetBufferBit(false, fieldNo, buffer);
-  uint8_t* value = buffer + def.MemoryOffset;
-  switch (def.AdvancedType) {
+  uint8_t* value = buffer + place.Offset;
+  switch (place.Type) {
     case dtShortInt: {
       int16_t v;
       std::memcpy(&v, data, sizeof v);
@@ -151,19 +151,24 @@ void WriteRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, const voi
     default:
       break;
   }
-  switch (def.BaseType) {
+  switch (place.Base) {
     case stFixedChar:
     case stString:
-      CopyText<char>(data, value, def.MemorySize);
+      CopyText<char>(data, value, place.Size);
       break;
     case stFixedWideChar:
     case stWideString:
-      CopyText<char16_t>(data, value, def.MemorySize);
+      CopyText<char16_t>(data, value, place.Size);
       break;
     default:
-      std::memcpy(value, data, static_cast<size_t>(def.MemorySize));
+      std::memcpy(value, data, static_cast<size_t>(place.Size));
       break;
   }
+}
+
+void WriteRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, const void* data,
+                      uint8_t* buffer) {
+  WriteFieldAt(RecordFieldPlace(fieldNo, fieldDefs, ecRecordBufferSetFieldNumber), data, buffer);
 }
 
 void WriteVariantField(int32_t fieldNo, const TZDBFieldDef& def, const TZDBVariant& value,

@@ -47,20 +47,22 @@ inline constexpr uint8_t kInsertedBookmarkFlag = 3;
 // fields fill nothing). A field number outside the definitions raises 10000.
 bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data,
                      const uint8_t* buffer);
-// Where physical field FieldNo sits in a record buffer and how it reads:
-// what ReadRecordField looks up in the definitions, taken once by a reader
-// of the same field in many records. It holds while the layout does (the
-// table open).
+// Where physical field FieldNo sits in a record buffer and of what type it
+// is: what ReadRecordField and WriteRecordField look up in the definitions,
+// taken once by a reader or writer of the same field in many records. It
+// holds while the layout does (the table open).
 struct TZDBFieldPlace {
   int32_t FieldNo = 0;  // its NULL bit
   int32_t Offset = 0;   // MemoryOffset
   int32_t Size = 0;     // MemorySize
   TZDBSQLDataType Type = dtNone;
+  TZDBStorageDataType Base = stNone;
 };
-// Raises 10000 as ReadRecordField does.
-TZDBFieldPlace RecordFieldPlace(int32_t fieldNo, const TZDBFieldDefs& fieldDefs);
-// ReadRecordField of the field at place.
+// A field number outside the definitions raises code.
+TZDBFieldPlace RecordFieldPlace(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, int32_t code);
+// ReadRecordField and WriteRecordField of the field at place.
 bool ReadFieldAt(const TZDBFieldPlace& place, void* data, const uint8_t* buffer);
+void WriteFieldAt(const TZDBFieldPlace& place, const void* data, uint8_t* buffer);
 // Writes physical field fieldNo of buffer from data. The field becomes NULL
 // (its value bytes left as they are) for nullptr data and for a text whose
 // first character is zero; a text is copied up to its terminator and the
