@@ -74,7 +74,10 @@ TEST(Currency, ConversionFromDoubleIsTheExactProductRoundedHalfToEven) {
                                 -922337203685477.59,
                                 4503599627370496.0,
                                 1e300,
-                                -std::numeric_limits<double>::infinity()};
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
   uint64_t state = 88172645463325252ull;
   auto next = [&] {
     state ^= state << 13;
