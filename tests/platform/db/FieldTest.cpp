@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,13 +196,7 @@ TEST(Fields, NativeDateTimesReadAsTheDaysAndTheMillisecondsApart) {
   std::vector<double> values = {
       0,     -1,    86399999, 86400000,           -86400000,           -86400001,         0.5,
       -0.25, 1e300, -1e300,   9007199254740991.0, -9007199254740991.0, 9007199254740992.0};
-  uint64_t state = 0x9E3779B97F4A7C15ull;
-  auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  std::mt19937_64 next(0x9E3779B97F4A7C15ull);
   for (int i = 0; i < 20000; ++i) {
     const auto day = static_cast<int64_t>(next() % 4000000) - 1000000;
     const auto rest = static_cast<int64_t>(next() % 86400000);

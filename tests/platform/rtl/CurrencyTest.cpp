@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/rtl/Exception.h"
@@ -78,13 +79,7 @@ TEST(Currency, ConversionFromDoubleIsTheExactProductRoundedHalfToEven) {
                                 std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::quiet_NaN(),
                                 -std::numeric_limits<double>::quiet_NaN()};
-  uint64_t state = 88172645463325252ull;
-  auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  std::mt19937_64 next(88172645463325252ull);
   for (int i = 0; i < 20000; ++i) {
     // Random bit patterns over the magnitudes that matter (2^-80 to 2^60),
     // and exact ties: an odd number of half ten-thousandths.
