@@ -253,20 +253,36 @@ bool TMainForm::AskStartPassword() {
 
 void TMainForm::ResumeJob() {
   FindBooksetRecord(CurrentBookset, "0170");
-  if (SystemField("SC0095")->AsString() != "1") return;
   TDataMod& dm = *DataMod;
-  auto first = [](const std::string& s) { return s.empty() ? '\0' : s[0]; };
-  dm.ProcessMode = SystemField("SC0090")->AsInteger();
-  dm.JobStep = first(SystemField("SC0095")->AsString());
-  dm.JobPhase = first(SystemField("SC0096")->AsString());
-  dm.JobBook = SystemField("SC0100")->AsInteger();
-  dm.JobNumber = SystemField("SC0110")->AsInteger();
-  dm.JobListLetter = first(SystemField("SC0114")->AsString());
-  dm.ClaimToClose = SystemField("SC0120")->AsInteger();
-  dm.JobCount = SystemField("SC0130")->AsInteger();
-  dm.JobText1 = SystemField("SC0140")->AsString();
-  dm.JobText2 = SystemField("SC0150")->AsString();
+  const bool running = SystemField("SC0095")->AsString() == "1";
+  if (running) {
+    auto first = [](const std::string& s) { return s.empty() ? '\0' : s[0]; };
+    dm.ProcessMode = SystemField("SC0090")->AsInteger();
+    dm.JobStep = first(SystemField("SC0095")->AsString());
+    dm.JobPhase = first(SystemField("SC0096")->AsString());
+    dm.JobBook = SystemField("SC0100")->AsInteger();
+    dm.JobNumber = SystemField("SC0110")->AsInteger();
+    dm.JobListLetter = first(SystemField("SC0114")->AsString());
+    dm.ClaimToClose = SystemField("SC0120")->AsInteger();
+    dm.JobCount = SystemField("SC0130")->AsInteger();
+    dm.JobText1 = SystemField("SC0140")->AsString();
+    dm.JobText2 = SystemField("SC0150")->AsString();
+  }
   TMainServices& services = MainServices();
+  // An item rename cut short is finished as its journal names it, whatever
+  // its state: the item editor writes it as not running ("0"), and a save
+  // that failed without an unclean end leaves it for this start, which
+  // runs no full recovery. A journal without both names has nothing to
+  // finish.
+  if (SystemField("SC0090")->AsInteger() == 4 && !SystemField("SC0140")->AsString().empty() &&
+      !SystemField("SC0150")->AsString().empty()) {
+    if (services.FinishItemRename)
+      services.FinishItemRename();
+    else
+      NoteMissingService("the item rename");
+    return;
+  }
+  if (!running) return;
   switch (dm.ProcessMode) {
     case 5:
       resumeValueRun_ = true;
@@ -281,17 +297,6 @@ void TMainForm::ResumeJob() {
         NoteMissingService("the claim closing");
       break;
     }
-    case 4:
-      // An item rename cut short: finished as the journal names it (a
-      // journal without both names has nothing to finish).
-      if (!dm.JobText1.empty() && !dm.JobText2.empty()) {
-        if (services.FinishItemRename)
-          services.FinishItemRename();
-        else
-          NoteMissingService("the item rename");
-        break;
-      }
-      [[fallthrough]];
     default:
       if (services.RunRecoveryWindow)
         services.RunRecoveryWindow(this);

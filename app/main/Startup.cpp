@@ -17,6 +17,8 @@
 #include "app/main/ProgramFiles.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/foundation/ZDBScopeGuard.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
@@ -48,6 +50,12 @@ void WaitSplashMinimum() {
     if (shown >= kSplashMinimumMs) return;
     rtl::Sleep(std::min(kSplashStepMs, kSplashMinimumMs - shown));
   }
+}
+
+void CommitWithoutSyncs(TDataMod& dataMod) {
+  if (auto* data =
+          dynamic_cast<zdb::TZDBDiskDatabaseData*>(dataMod.CorvaleDB->Handle()->DatabaseData()))
+    data->SetCommitSyncs(false);
 }
 
 TProgramRun::TProgramRun() {
@@ -110,6 +118,7 @@ bool TProgramRun::Start(const TStartOptions& options) {
   DataMod = dataMod_.get();
   dataMod_->Splash = splash_.get();
   if (!dataMod_->DataModCreate()) return false;
+  if (!options.CommitSyncs) CommitWithoutSyncs(*dataMod_);
   main_ = Application->CreateForm<TMainForm>(nullptr);
   CreateMessageWindows();
   messageWindows_ = true;

@@ -34,6 +34,10 @@ struct TStartOptions {
   std::string InstanceFolder;
   // The data folder; empty: schema::DefaultDataFolder().
   std::string DataFolder;
+  // Whether a commit waits until the disk holds it. The tests that end runs
+  // at will turn it off: what a killed process gave the system reaches the
+  // file all the same (the engine's power-cut sweeps cover the syncs).
+  bool CommitSyncs = true;
 };
 
 class TProgramRun {
@@ -62,6 +66,9 @@ class TProgramRun {
   TMainForm* main_ = nullptr;
   bool messageWindows_ = false;
 };
+
+// The data module's commits stop waiting for the disk (TStartOptions).
+void CommitWithoutSyncs(TDataMod& dataMod);
 
 // Holds the splash until it has been up five seconds since SplashShownAt,
 // on the monotonic tick count, sleeping in short steps.

@@ -3,8 +3,7 @@
 // The subsystems above the main window (the item editor, the list types,
 // the item jobs, the reports) give the main window their windows and jobs
 // here, each filling its entries of the services before the run starts.
-#include "app/jobs/ItemRename.h"
-#include "app/jobs/Recovery.h"
+#include "app/jobs/JobServices.h"
 #include "app/main/MainServices.h"
 #include "app/main/Startup.h"
 
@@ -12,8 +11,7 @@ int main(int argc, char** argv) {
   app::TMainServices services;
   // The item jobs: the recovery window (the full recovery at start, the
   // journal's job at the first paint) and the interrupted rename.
-  services.RunRecoveryWindow = [](ui::TComponent* owner) { return app::RunRecoveryWindow(owner); };
-  services.FinishItemRename = [] { app::FinishItemRename(); };
+  app::AddJobServices(services);
   app::RegisterMainServices(std::move(services));
   return app::RunTallyo(argc, argv);
 }

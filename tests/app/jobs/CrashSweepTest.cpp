@@ -1,11 +1,11 @@
 // The jobs ended at every row write in turn: a child program (JobChild.cpp)
 // runs the job on a copy of the start file and the countdown of row writes
 // ends it at write 1, 2, ... until a run gets to its end. After each, the
-// file is started again as the program starts it (the engine's repair
-// question answered Yes, the full recovery after the unclean end, then the
-// job the journal shows, then the program's end); the verifier must pass
-// and the tables must equal those of an uninterrupted run, time stamps and
-// deletion counters aside.
+// program starts on the file and ends again (ProgramStart.h: the engine's
+// repair question answered Yes, the full recovery after the unclean end,
+// the main window's first paint with the job the journal shows, the
+// user's exit); the verifier must pass and the tables must equal those of
+// an uninterrupted run, time stamps and counters aside.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,8 +44,8 @@ class CrashSweepTest : public ::testing::Test {
 
   // Runs the child on the work folder; its exit status.
   int RunChild(const std::string& job, int64_t nth, int32_t book = 0) {
-    std::vector<std::string> args = {TALLYO_JOB_CHILD, work_, job, std::to_string(nth),
-                                     std::to_string(book)};
+    std::vector<std::string> args = {TALLYO_JOB_CHILD, work_, instance_.Path(), job,
+                                     std::to_string(nth), std::to_string(book)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -56,18 +56,14 @@ class CrashSweepTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // The program started on the folder and ended again.
+  // The program started on the folder and ended again by its user.
   void Restart(const std::string& folder) {
     RepairYes repair;
-    CurrentFolder current(folder);
-    TDataMod dataMod(nullptr);
-    ASSERT_TRUE(dataMod.DataModCreate());
-    DataMod = &dataMod;
-    CommitWithoutSyncs(dataMod);
-    StartLikeTheProgram(dataMod);
-    EndLikeTheProgram(dataMod);
-    dataMod.DataModDestroy();
-    DataMod = nullptr;
+    {
+      TProgramOnFolder program(folder, instance_.Path());
+      ASSERT_TRUE(program.Start());
+      ASSERT_TRUE(program.Exit());
+    }
     EXPECT_EQ(repair.Log, "");
   }
 
@@ -135,6 +131,7 @@ class CrashSweepTest : public ::testing::Test {
   std::string start_ = folder_.File("start");
   std::string work_ = folder_.File("work");
   std::string seen_ = folder_.File("seen");
+  zdb::test::TempFolder instance_{"tallyo-instance"};
   rtl::TManualClock clock_{verifier::test::FixtureToday()};
   rtl::TScopedClock scopedClock_{clock_};
 };

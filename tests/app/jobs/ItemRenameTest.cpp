@@ -183,5 +183,24 @@ TEST_F(ItemRenameTest, TheFullRecoveryFinishesTheRenameAndIsVerified) {
   ExpectVerified("renamed");
 }
 
+TEST_F(ItemRenameTest, TheProgramsStartFinishesARenameLeftWithoutAnUncleanEnd) {
+  // A save stopped after the journal and half the rows, and the program
+  // then ended through its close: no full recovery at the next start.
+  Restart(RenameRows("Lamp", "Desk Lamp", "Desk Lamp", true));
+  ASSERT_FALSE(At(dm().System, {0}).FieldByName("SC1090")->AsBoolean());
+  CloseDataModule();
+  {
+    zdb::test::TempFolder instance("tallyo-instance");
+    TProgramOnFolder program(data_, instance.Path());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.Exit());
+  }
+  OpenDataModule();
+  ExpectJournalIdle();
+  EXPECT_EQ(RowsUnder("LAMP"), Keyed{});
+  EXPECT_EQ(RowsUnder("DESK LAMP"), (Keyed{3, 5, 2}));
+  ExpectVerified("renamed at the start");
+}
+
 }  // namespace
 }  // namespace app::test

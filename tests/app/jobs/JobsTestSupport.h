@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,8 +21,10 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/Recovery.h"
+#include "app/main/Startup.h"
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "schema/DataFolder.h"
 #include "schema/Schema.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/jobs/ProgramStart.h"
@@ -30,10 +33,11 @@
 namespace app::test {
 
 // Fields two runs of the same job may leave different: the deletion
-// counters and flags, the open flag and the bookset to recover; every
-// date-time field besides.
+// counters and flags, the open flag, the bookset to recover and the count
+// of starts since the last backup; every date-time field besides.
 inline bool IgnoredField(const schema::FieldSpec& field) {
-  static const std::set<std::string_view> counters = {"SC1090", "SC1360", "SC1720", "SC1730",
+  static const std::set<std::string_view> counters = {"SC0260", "SC1090", "SC1360", "SC1720",
+                                                      "SC1730",
                                                       "SC1740", "SC1760", "SC1770", "SC1800",
                                                       "SC1810", "SC1820"};
   return field.Type == schema::FieldType::DateTime || counters.count(field.Name) > 0;
@@ -120,7 +124,8 @@ class RepairYes : public zdb::TZDBPrompts {
 };
 
 // Writes the rows into a new database of the data folder, in one
-// transaction.
+// transaction, with the empty window-state file beside it that the
+// delivered files hold (the program reads and writes it, never creates it).
 inline void WriteRowsAtOnce(const std::string& dataFolder, const Rows& rows) {
   tallyo::test::FixtureDatabase db(dataFolder, tallyo::test::FixtureDatabase::Start::Empty);
   zdb::TZDBLocalSession* session = db.Connect();
@@ -128,6 +133,8 @@ inline void WriteRowsAtOnce(const std::string& dataFolder, const Rows& rows) {
   for (const schema::Row& row : rows) db.Add(row);
   session->Commit(true);
   db.Close();
+  const std::filesystem::path database = schema::DatabaseFileIn(dataFolder);
+  std::ofstream(database.parent_path() / schema::kWindowStateFileName, std::ios::binary);
 }
 
 // The fixture with the jobs run as the program's creators run them.
@@ -141,7 +148,7 @@ class JobsTest : public RollUpTest {
     WriteRowsAtOnce(data_, rows);
     current_ = std::make_unique<CurrentFolder>(data_);
     OpenDataModule();
-    CommitWithoutSyncs(dm());
+    app::CommitWithoutSyncs(dm());
   }
   // The full recovery in its window, as the start-up runs it; answers the
   // window's JobDone.

@@ -1,98 +1,104 @@
-// What the program does with the jobs when it starts and when it ends, for
-// the crash harness: the child that runs a job starts and ends this way,
-// and the parent restarts a file a child left this way.
+// The program run on a data folder as Tallyo runs it, for the crash
+// harness: the child that runs a job starts and ends this way, and the
+// parent restarts the file a child left this way.
 //
-// The start, after the data module has opened the file:
-//   1. the full recovery when the open flag SC1090 of the first System row
-//      is set (the last run did not end through the main window's close);
-//   2. the bookset to recover SC1360 := the row's SC0000, the open flag set;
-//   3. as the main window's first paint: an interrupted rename finished
-//      when the journal holds kind 4 with both names; a job the journal
-//      shows running (SC0095 "1", kind neither 2 nor 5) run in the recovery
-//      window with ProcessMode := its kind and the job mirrors loaded.
-// The end: the open flag cleared, the tables closed.
+// Start: the program's own start (TProgramRun: the instance lock in a
+// folder of the caller's, the data folder made current, the data module,
+// the full recovery when the open flag of the first System row is set,
+// the open flag set), then the main window shown, whose first paint runs
+// the limits, the password, the journal's job (a book deletion in the
+// recovery window, a rename finished) and the rest of its once-per-run
+// work. The item jobs' entries are registered as the program registers
+// them; nothing else is (what the main window would open of the
+// subsystems above it, it leaves out).
+// Exit: the user closes the main window (the open flag cleared, the
+// tables closed). The fixtures were never backed up, so the exit always
+// shows the backup reminder: it is answered Exit.
+// Any other modal fails the test (ui::testing): the fixtures keep no
+// password. Commits do not wait for the disk (TStartOptions).
 //
-// The program's own start-up (app/main: TProgramRun::Start and the first
-// paint) takes this sequence's place here once it calls the jobs through
-// its entries; until then this is the one the sweeps use.
+// Beside it, the book list's Delete after the user confirmed, until the
+// book list calls the deletion itself.
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/jobs/ItemRename.h"
+#include "app/jobs/JobServices.h"
 #include "app/jobs/Recovery.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainServices.h"
+#include "app/main/MainState.h"
+#include "app/main/Reminder.h"
+#include "app/main/Startup.h"
 #include "engine/dataset/ZDBTable.h"
-#include "engine/storage/cursor/ZDBLocalSession.h"
-#include "engine/storage/table/ZDBDiskDatabaseData.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Testing.h"
 
 namespace app::test {
 
-// The data module's commits stop waiting for the disk: what a test reads
-// back is what the system was given, synced or not (a killed process loses
-// nothing it wrote; the engine's power-cut sweeps cover the syncs).
-inline void CommitWithoutSyncs(TDataMod& dataMod) {
-  if (auto* data =
-          dynamic_cast<zdb::TZDBDiskDatabaseData*>(dataMod.CorvaleDB->Handle()->DatabaseData()))
-    data->SetCommitSyncs(false);
-}
-
-inline void StartLikeTheProgram(TDataMod& dm) {
-  zdb::TZDBTable& system = *dm.System;
-  system.SetIndexName("idxPrimaryKey");
-  if (!system.LocateKey({0})) return;
-  if (system.FieldByName("SC1090")->AsBoolean()) {
-    dm.ProcessMode = 0;
-    RunRecoveryWindow();
+class TProgramOnFolder {
+ public:
+  TProgramOnFolder(std::string dataFolder, std::string instanceFolder)
+      : dataFolder_(std::move(dataFolder)),
+        instanceFolder_(std::move(instanceFolder)),
+        before_(std::filesystem::current_path()) {}
+  // The run ends as it is: after Exit, or in the middle of its work (the
+  // windows and the data module freed, nothing more written).
+  ~TProgramOnFolder() {
+    run_.reset();
+    RegisterMainServices({});
+    std::error_code ignored;
+    std::filesystem::current_path(before_, ignored);
   }
-  system.SetIndexName("idxPrimaryKey");
-  if (!system.LocateKey({0})) return;
-  system.Edit();
-  system.FieldByName("SC1360")->SetAsInteger(system.FieldByName("SC0000")->AsInteger());
-  system.FieldByName("SC1090")->SetAsBoolean(true);
-  system.Post();
+  TProgramOnFolder(const TProgramOnFolder&) = delete;
+  TProgramOnFolder& operator=(const TProgramOnFolder&) = delete;
 
-  // The first paint.
-  CurrentBookset = 0;
-  if (!FindBooksetRecord(CurrentBookset, "")) return;
-  auto text = [&](const char* field) { return system.FieldByName(field)->AsString(); };
-  auto number = [&](const char* field) { return system.FieldByName(field)->AsInteger(); };
-  auto letter = [&](const char* field) {
-    const std::string t = text(field);
-    return t.empty() ? '\0' : t[0];
-  };
-  const int32_t kind = number("SC0090");
-  if (kind == 4 && !text("SC0140").empty() && !text("SC0150").empty()) {
-    FinishItemRename();
-    return;
+  // False when the start ended the program or the first paint's work did
+  // not finish.
+  bool Start() {
+    // A run before this one in the process ended the application.
+    ui::testing::Reset();
+    TMainServices services;
+    AddJobServices(services);
+    RegisterMainServices(std::move(services));
+    run_ = std::make_unique<TProgramRun>();
+    TStartOptions options;
+    options.InstanceFolder = instanceFolder_;
+    options.DataFolder = dataFolder_;
+    options.CommitSyncs = false;
+    if (!run_->Start(options)) return false;
+    run_->Main()->Show();
+    ui::testing::Idle();
+    return !FirstPaint && !ui::Application->Terminated();
   }
-  if (text("SC0095") != "1" || kind == 2 || kind == 5) return;
-  dm.ProcessMode = kind;
-  dm.JobStep = letter("SC0095");
-  dm.JobPhase = letter("SC0096");
-  dm.JobBook = number("SC0100");
-  dm.JobNumber = number("SC0110");
-  dm.JobListLetter = letter("SC0114");
-  dm.ClaimToClose = number("SC0120");
-  dm.JobCount = number("SC0130");
-  dm.JobText1 = text("SC0140");
-  dm.JobText2 = text("SC0150");
-  RunRecoveryWindow();
-}
 
-inline void EndLikeTheProgram(TDataMod& dm) {
-  zdb::TZDBTable& system = *dm.System;
-  system.SetIndexName("idxPrimaryKey");
-  if (system.LocateKey({0})) {
-    system.Edit();
-    system.FieldByName("SC1090")->SetAsBoolean(false);
-    system.Post();
+  // The user closes the main window; false when the program goes on.
+  bool Exit() {
+    {
+      ui::testing::ModalScript script;
+      script.Form<TfrmReminder>(ui::mrCancel);
+      run_->Main()->Close();
+      ui::testing::Idle();
+    }
+    return ui::Application->Terminated();
   }
-  dm.CloseTables();
-}
+
+  TMainForm* Main() const { return run_ ? run_->Main() : nullptr; }
+
+ private:
+  std::string dataFolder_;
+  std::string instanceFolder_;
+  std::filesystem::path before_;
+  std::unique_ptr<TProgramRun> run_;
+};
 
 // The book list's Delete, after the user confirmed: the journal of the
 // bookset, then the deletion in the recovery window; answers JobDone.
@@ -109,10 +115,10 @@ inline void WriteDeletionJournal(TDataMod& dm, int32_t book) {
   system.FieldByName("SC0150")->Clear();
   system.Post();
 }
-inline bool DeleteBookAsTheBookList(TDataMod& dm, int32_t book) {
+inline bool DeleteBookAsTheBookList(TDataMod& dm, int32_t book, ui::TComponent* owner) {
   dm.ProcessMode = 10001;
   dm.JobBook = book;
-  return RunRecoveryWindow();
+  return RunRecoveryWindow(owner);
 }
 
 }  // namespace app::test

@@ -256,6 +256,10 @@ TEST_F(StartupTest, TheJournalsJobRunsAtTheFirstPaint) {
       {"claim closing", 2, "1", "", "", {"claim close hourglass", "book list"}},
       {"item rename", 4, "1", "LAMP", "LAMP 2", {"finish rename", "book list"}},
       {"item rename without names", 4, "1", "LAMP", "", {"recovery 4", "book list"}},
+      // The item editor writes a rename's journal as not running; a save
+      // that failed without an unclean end leaves it so.
+      {"item rename the editor left", 4, "0", "LAMP", "LAMP 2", {"finish rename", "book list"}},
+      {"item rename the editor left without names", 4, "0", "LAMP", "", {"book list"}},
       {"value run", 5, "1", "", "", {"value run 0 resume", "book list"}},
       {"finished job", 1, "2", "", "", {"book list"}},
   };
