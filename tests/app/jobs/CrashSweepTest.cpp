@@ -44,8 +44,8 @@ class CrashSweepTest : public ::testing::Test {
 
   // Runs the child on the work folder; its exit status.
   int RunChild(const std::string& job, int64_t nth, int32_t book = 0) {
-    std::vector<std::string> args = {TALLYO_JOB_CHILD, work_, instance_.Path(), job,
-                                     std::to_string(nth), std::to_string(book)};
+    std::vector<std::string> args = {
+        TALLYO_JOB_CHILD, work_, instance_.Path(), job, std::to_string(nth), std::to_string(book)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

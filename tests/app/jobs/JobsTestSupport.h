@@ -37,9 +37,8 @@ namespace app::test {
 // of starts since the last backup; every date-time field besides.
 inline bool IgnoredField(const schema::FieldSpec& field) {
   static const std::set<std::string_view> counters = {"SC0260", "SC1090", "SC1360", "SC1720",
-                                                      "SC1730",
-                                                      "SC1740", "SC1760", "SC1770", "SC1800",
-                                                      "SC1810", "SC1820"};
+                                                      "SC1730", "SC1740", "SC1760", "SC1770",
+                                                      "SC1800", "SC1810", "SC1820"};
   return field.Type == schema::FieldType::DateTime || counters.count(field.Name) > 0;
 }
 
