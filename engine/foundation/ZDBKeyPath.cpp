@@ -13,12 +13,6 @@ namespace {
 
 }  // namespace
 
-void TZDBKeyPath::Assign(const TZDBKeyPath& source) {
-  Depth = source.Depth;
-  Level = source.Level;
-  for (int32_t i = 0; i < Depth; ++i) Levels[i] = source.Levels[i];
-}
-
 void TZDBKeyPath::Push(int32_t pageNo, int32_t entryNo, int32_t entryCount) {
   if (Level < 0 || Level >= kMaxLevels || Depth >= kMaxLevels) InvalidPath(ecKeyPathInvalid);
   Levels[Level] = {pageNo, entryNo, entryCount};

@@ -14,7 +14,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace zdb {
 
@@ -39,7 +41,17 @@ class TZDBKeyPath {
     Depth = 0;
     Level = 0;
   }
-  void Assign(const TZDBKeyPath& source);
+  void Assign(const TZDBKeyPath& source) {
+    // In one piece: a walk copies its path at every step.
+    Depth = source.Depth;
+    Level = source.Level;
+    if (Depth > 0) std::memcpy(Levels.data(), source.Levels.data(), LevelBytes());
+  }
+  // The same pages, entries and entry counts at every level (Level aside).
+  bool SameRoute(const TZDBKeyPath& other) const {
+    return Depth == other.Depth &&
+           (Depth <= 0 || std::memcmp(Levels.data(), other.Levels.data(), LevelBytes()) == 0);
+  }
 
   // Writes level Level, then moves Level and Depth one down. Raises 20051
   // when the path would pass 32 levels.
@@ -71,6 +83,13 @@ class TZDBKeyPath {
   std::array<TZDBKeyPathLevel, kMaxLevels> Levels{};
   int32_t Depth = 0;
   int32_t Level = 0;
+
+ private:
+  size_t LevelBytes() const {
+    return sizeof(TZDBKeyPathLevel) * static_cast<size_t>(Depth < kMaxLevels ? Depth : kMaxLevels);
+  }
 };
+// SameRoute compares levels as bytes.
+static_assert(sizeof(TZDBKeyPathLevel) == 3 * sizeof(int32_t));
 
 }  // namespace zdb

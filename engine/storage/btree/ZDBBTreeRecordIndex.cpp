@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <utility>
 
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
@@ -340,14 +340,18 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
   // storage may fetch them while this one is read.
   // ahead_ changes only once the record is read: taken one further, or
   // refilled from the leaf.
-  std::optional<Ahead> refill;
+  bool refilled = false;
   if (fromAhead) {
     request.RecordID = ahead_.IDs[ahead_.Taken];
     if (request.Buffer != nullptr && ahead_.Taken + kRecordsAhead < ahead_.Count) {
       IndexManager->PrefetchRecord(ahead_.IDs[ahead_.Taken + kRecordsAhead]);
     }
   } else {
-    Ahead& next = refill.emplace();
+    // Filled in place (a fresh object per step would be cleared first).
+    Ahead& next = refill_;
+    next.Count = 0;
+    next.Taken = 0;
+    refilled = true;
     TZDBBTreePage leaf(Pages(), &KeyRef);
     const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
                                        "Index error: invalid position");
@@ -383,23 +387,16 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
   cache.Path.Assign(path);
   handedOut_.Assign(path);
   handedOutView_ = CurrentView(sessionID);
-  if (refill) {
-    ahead_ = *refill;
+  if (refilled) {
+    std::swap(ahead_, refill_);
   } else {
     ++ahead_.Taken;
   }
 }
 
 bool TZDBBTreeRecordIndex::IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path) {
-  if (path.Depth != handedOut_.Depth || !StillSees(handedOutView_, sessionID)) return false;
-  for (int32_t l = 0; l < path.Depth; ++l) {
-    const TZDBKeyPathLevel& a = path.Levels[l];
-    const TZDBKeyPathLevel& b = handedOut_.Levels[l];
-    if (a.PageNo != b.PageNo || a.EntryNo != b.EntryNo || a.EntryCount != b.EntryCount) {
-      return false;
-    }
-  }
-  return true;
+  return path.Depth == handedOut_.Depth && StillSees(handedOutView_, sessionID) &&
+         path.SameRoute(handedOut_);
 }
 
 bool TZDBBTreeRecordIndex::StandsAtHandedOut(int32_t sessionID, const TZDBRecordID& recordID,

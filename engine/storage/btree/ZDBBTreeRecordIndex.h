@@ -192,6 +192,7 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
     bool Forward = true;
   };
   Ahead ahead_;
+  Ahead refill_;  // ReadAtPath's next ahead_ while the record is read
 };
 
 }  // namespace zdb

@@ -9,6 +9,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBScopeGuard.h"
+#include "engine/foundation/ZDBTypes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
@@ -89,6 +90,7 @@ void TZDBCursor::TakeFieldDefs(const TZDBFieldDefs& fieldDefs) {
     }
   }
   layout_ = TZDBCursorLayout::Of(*fieldDefs_);
+  RefreshVisibleReads();
 }
 
 void TZDBCursor::TakeIndexDefs(const TZDBIndexDefs& indexDefs) {
@@ -110,6 +112,7 @@ void TZDBCursor::MarkClosed() {
   filter_.reset();
   fieldDefs_.reset();
   if (!projectionSet_) visibleFieldDefs_.reset();
+  RefreshVisibleReads();
   indexDefs_.reset();
   constraintDefs_.reset();
   isOpen_ = false;
@@ -203,7 +206,7 @@ void TZDBCursor::TakeDefinitions(const TZDBIndexDefs& indexDefs,
   ResetRecordBitmap();
 }
 
-bool TZDBCursor::GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const {
+bool TZDBCursor::GetOtherFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const {
   const TZDBFieldDef& visible = VisibleField(fieldNo, ecCursorGetDataFieldNumber);
   return ReadRecordField(visible.PhysicalNo, *fieldDefs_, data, buffer);
 }
@@ -211,6 +214,24 @@ bool TZDBCursor::GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer
 TZDBFieldPlace TZDBCursor::VisibleFieldPlace(int32_t fieldNo) const {
   return RecordFieldPlace(VisibleField(fieldNo, ecCursorGetDataFieldNumber).PhysicalNo, *fieldDefs_,
                           ecRecordBufferGetFieldNumber);
+}
+
+void TZDBCursor::RefreshVisibleReads() {
+  visibleReads_.clear();
+  const int32_t physicalCount = CountOf(fieldDefs_);
+  const int32_t count = physicalCount > 0 ? CountOf(visibleFieldDefs_) : 0;
+  visibleReads_.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t physicalNo = visibleFieldDefs_->GetFieldDef(i)->PhysicalNo;
+    if (physicalNo < 0 || physicalNo >= physicalCount) continue;
+    TVisibleRead& read = visibleReads_[static_cast<size_t>(i)];
+    read.Place = RecordFieldPlace(physicalNo, *fieldDefs_, ecRecordBufferGetFieldNumber);
+    read.Known = true;
+    // The four-byte types ReadFieldAt widens (CARDINAL, SINGLE) or does
+    // not copy (BLOBs) take it.
+    read.FourBytes = read.Place.Size == 4 && read.Place.Type != dtCardinal &&
+                     read.Place.Type != dtSingle && !IsBlobSQLType(read.Place.Type);
+  }
 }
 
 void TZDBCursor::SetFieldData(int32_t fieldNo, const void* data, uint8_t* buffer) const {
@@ -320,6 +341,7 @@ void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
     visible->AddDef(std::move(def));
   }
   visibleFieldDefs_ = std::move(visible);
+  RefreshVisibleReads();
 }
 
 void TZDBCursor::CancelRange() {

@@ -22,11 +22,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
 #include "engine/storage/record/ZDBRecordID.h"
@@ -297,7 +299,7 @@ class TZDBCursor {
   void TakeDefinitions(const TZDBIndexDefs& indexDefs, const TZDBConstraintDefs& constraintDefs);
   // Field fieldNo (visible) of buffer in the dataset layer's form: False
   // when NULL; data is filled unless nullptr. 10005 for a bad number.
-  bool GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const;
+  inline bool GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const;
   // Where field fieldNo (visible) sits in a record buffer, for a reader of
   // it in many records (ReadFieldAt reads it as GetFieldData does). 10005
   // for a bad number.
@@ -470,6 +472,17 @@ class TZDBCursor {
   friend class TZDBTableSearch;
 
   const TZDBFieldDef& VisibleField(int32_t fieldNo, int32_t code) const;
+  bool GetOtherFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const;
+  // Where GetFieldData finds a visible field without the walk through the
+  // definitions: its place (Known False when its physical number is none,
+  // which the walk reports), and whether its value is four bytes copied as
+  // they stand. Rebuilt whenever the definitions or the projection change.
+  struct TVisibleRead {
+    TZDBFieldPlace Place;
+    bool Known = false;
+    bool FourBytes = false;
+  };
+  void RefreshVisibleReads();
   const TZDBFieldDef& FieldByNumber(int32_t fieldNo, bool byPhysicalNo, int32_t physicalCode,
                                     int32_t visibleCode, int32_t& physicalNo) const;
 
@@ -483,6 +496,7 @@ class TZDBCursor {
   // Layout: the definitions and the buffers' geometry.
   std::unique_ptr<TZDBFieldDefs> fieldDefs_;
   std::unique_ptr<TZDBFieldDefs> visibleFieldDefs_;
+  std::vector<TVisibleRead> visibleReads_;  // by visible number
   std::unique_ptr<TZDBIndexDefs> indexDefs_;
   std::unique_ptr<TZDBConstraintDefs> constraintDefs_;
   TZDBCursorLayout layout_;
@@ -519,6 +533,30 @@ class TZDBCursor {
   int32_t resultCode_ = rcOK;
   std::string errorMessage_;
 };
+
+// GCC cannot see that data holds the field's type (the caller's part of the
+// contract) and warns of the 4-byte move where GetFieldData is inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+bool TZDBCursor::GetFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const {
+  // It sits on every read of a field: a four-byte number is one move here.
+  if (static_cast<uint32_t>(fieldNo) < visibleReads_.size()) {
+    const TVisibleRead& read = visibleReads_[static_cast<size_t>(fieldNo)];
+    if (read.FourBytes && data != nullptr) {
+      if (GetBufferBit(read.Place.FieldNo, buffer)) return false;
+      std::memcpy(data, buffer + read.Place.Offset, 4);
+      return true;
+    }
+    if (read.Known) return ReadFieldAt(read.Place, data, buffer);
+  }
+  return GetOtherFieldData(fieldNo, data, buffer);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Holds a cursor's lock (Lock, Unlock) for a scope.
 class TZDBCursorLock {

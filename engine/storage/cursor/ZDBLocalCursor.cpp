@@ -396,8 +396,8 @@ int64_t TZDBLocalCursor::GetRecordCount() {
 }
 
 uint8_t TZDBLocalCursor::GetRecord(TZDBGetRecordMode mode) {
-  TZDBTableLock lock(Table(ecCursorNoTableData));
-  return tableData_->GetRecord(*this, mode);
+  // Every table data's GetRecord takes the table's lock first.
+  return Table(ecCursorNoTableData).GetRecord(*this, mode);
 }
 
 void TZDBLocalCursor::SetRecNo(int64_t recNo) {

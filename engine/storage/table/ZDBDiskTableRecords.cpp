@@ -115,7 +115,7 @@ uint8_t TZDBDiskTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode)
   ReadLock read(*this, sessionID, 0, true);
   if (!read.Held()) return grrNotFound;
   if (InMultiUser()) RefreshTemporaryIndexes(sessionID);
-  return TZDBTableData::GetRecord(cursor, mode);
+  return GetRecordLocked(cursor, mode);
 }
 
 bool TZDBDiskTableData::LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) {

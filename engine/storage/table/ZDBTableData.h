@@ -337,6 +337,9 @@ class TZDBTableData {
   void PositionToPath(int32_t indexID, int64_t position, TZDBKeyPath& path);
 
  protected:
+  // GetRecord for a caller that holds the table's lock already.
+  uint8_t GetRecordLocked(TZDBCursor& cursor, TZDBGetRecordMode mode);
+
   // ---- the engines' building blocks ----
 
   virtual void CreateRecordManager() = 0;

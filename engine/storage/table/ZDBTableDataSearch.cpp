@@ -178,6 +178,10 @@ bool TZDBTableData::ScanKeyAlone(TZDBCursor& cursor, const TZDBScanSearchConditi
 
 uint8_t TZDBTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   TZDBTableLock lock(*this);
+  return GetRecordLocked(cursor, mode);
+}
+
+uint8_t TZDBTableData::GetRecordLocked(TZDBCursor& cursor, TZDBGetRecordMode mode) {
   if (!recordManager_) throw EZDBException(ecTableNoRecordManager, "Nil pointer occured");
   if (recordManager_->RecordCount() == 0) return grrAfterLast;
   if (!cursor.recordBuffer_) throw EZDBException(ecTableNoRecordBuffer, "Nil pointer occured");

@@ -37,6 +37,34 @@ TEST(TZDBKeyPath, CompareOrdersByTheFirstDifferingEntry) {
   }
 }
 
+TEST(TZDBKeyPath, SameRouteAsksEveryLevelAndAssignCopiesItWhole) {
+  const TZDBKeyPath a = PathOf({{5, 1, 4}, {9, 2, 5}, {3, 0, 7}});
+  struct Case {
+    TZDBKeyPath other;
+    bool same;
+  };
+  const Case cases[] = {
+      {PathOf({{5, 1, 4}, {9, 2, 5}, {3, 0, 7}}), true},
+      {PathOf({{5, 1, 4}, {9, 2, 5}, {4, 0, 7}}), false},  // the leaf's page
+      {PathOf({{5, 1, 4}, {9, 3, 5}, {3, 0, 7}}), false},  // an entry above it
+      {PathOf({{5, 1, 3}, {9, 2, 5}, {3, 0, 7}}), false},  // the root's count
+      {PathOf({{5, 1, 4}, {9, 2, 5}}), false},             // shallower
+      {TZDBKeyPath(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(a.SameRoute(c.other), c.same);
+  EXPECT_TRUE(TZDBKeyPath().SameRoute(TZDBKeyPath()));
+
+  // A longer path assigned over: nothing of its deeper levels counts.
+  TZDBKeyPath copy = PathOf({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}});
+  TZDBKeyPath climbed = a;
+  climbed.LevelUp();
+  copy.Assign(climbed);
+  EXPECT_TRUE(copy.SameRoute(a));
+  EXPECT_EQ(copy.Depth, 3);
+  EXPECT_EQ(copy.Level, 2);
+  EXPECT_EQ(copy.Compare(a), 0);
+}
+
 TEST(TZDBKeyPath, RelativePositionWeighsEachLevelByTheCountsBelowIt) {
   EXPECT_DOUBLE_EQ(PathOf({{1, 1, 4}, {2, 2, 5}}).RelativePosition(), 0.35);
   EXPECT_DOUBLE_EQ(PathOf({{1, 0, 4}, {2, 0, 5}}).RelativePosition(), 0.0);

@@ -2,7 +2,9 @@
 // their conversions, and the cursor's helpers over its visible fields.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
@@ -171,6 +173,62 @@ TEST_F(CursorHelpersTest, ProjectionMapsVisibleFieldsToPhysicalOnes) {
   for (const Case& c : cases) {
     EXPECT_EQ(NativeErrorOf([&] { cursor_.SetProjection(c.names, c.aliases); }), c.code);
   }
+}
+
+// GetFieldData answers as the buffer reader does on the physical field, for
+// every type, NULL or not, through a projection and after the definitions
+// change under the same cursor.
+TEST(CursorFieldReadTest, EveryTypeReadsAsTheBufferReaderReadsIt) {
+  TZDBFieldDefs defs;
+  std::vector<std::string> names;
+  for (int32_t type = dtChar; type <= dtGuid; ++type) {
+    const auto t = static_cast<TZDBSQLDataType>(type);
+    TZDBFieldDef* def = defs.AddFieldDef();
+    char name[8];
+    std::snprintf(name, sizeof name, "F%d", type);
+    def->Name = name;
+    def->SetDataType(t, IsStringSQLType(t) || t == dtBytes || t == dtVarBytes ? 5 : 0);
+    names.push_back(def->Name);
+  }
+  defs.CalcOffsets();
+  TestCursor cursor;
+  cursor.UseFields(defs);
+  std::vector<uint8_t> buffer(static_cast<size_t>(cursor.FieldDefs().GetRecordSize() + 7));
+  for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(i * 37 + 11);
+  // Every third field NULL.
+  for (int32_t i = 0; i < defs.GetCount(); ++i) SetBufferBit(i % 3 == 0, i, buffer.data());
+
+  const auto expectSame = [&](const char* when) {
+    const TZDBFieldDefs& visible = cursor.VisibleFieldDefs();
+    for (int32_t v = 0; v < visible.GetCount(); ++v) {
+      SCOPED_TRACE(std::string(when) + ": " + visible.GetFieldDef(v)->Name);
+      uint8_t got[64] = {}, want[64] = {};
+      const int32_t physicalNo = visible.GetFieldDef(v)->PhysicalNo;
+      EXPECT_EQ(cursor.GetFieldData(v, got, buffer.data()),
+                ReadRecordField(physicalNo, cursor.FieldDefs(), want, buffer.data()));
+      EXPECT_EQ(std::memcmp(got, want, sizeof got), 0);
+      EXPECT_EQ(cursor.GetFieldData(v, nullptr, buffer.data()),
+                ReadRecordField(physicalNo, cursor.FieldDefs(), nullptr, buffer.data()));
+    }
+    const int32_t count = visible.GetCount();
+    uint8_t out[64];
+    EXPECT_EQ(NativeErrorOf([&] { cursor.GetFieldData(count, out, buffer.data()); }),
+              ecCursorGetDataFieldNumber);
+    EXPECT_EQ(NativeErrorOf([&] { cursor.GetFieldData(-1, out, buffer.data()); }),
+              ecCursorGetDataFieldNumber);
+  };
+  expectSame("all fields");
+  std::vector<std::string> reversed(names.rbegin(), names.rend());
+  cursor.SetProjection(reversed, std::vector<std::string>(reversed.size()));
+  expectSame("reversed projection");
+  // New definitions with the fields in another order, all of them visible.
+  TZDBFieldDefs moved;
+  for (int32_t i = defs.GetCount() - 1; i >= 0; --i)
+    moved.AddFieldDef()->Assign(*defs.GetFieldDef(i));
+  moved.CalcOffsets();
+  cursor.SetProjectionFixed(false);
+  cursor.UseFields(moved);
+  expectSame("moved fields");
 }
 
 TEST_F(CursorHelpersTest, FieldValuesConvertAndCut) {
