@@ -66,13 +66,12 @@ std::string CurrentFolder() {
   return folder;
 }
 
-// Makes the start folder current again (steps that change it do).
+}  // namespace
+
 void BackToStartFolder() {
   if (!StartFolder.empty() && ::chdir(StartFolder.c_str()) != 0)
     std::perror("Tallyo: the data folder");
 }
-
-}  // namespace
 
 TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   SetName("MainForm");

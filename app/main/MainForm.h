@@ -196,6 +196,9 @@ extern TMainForm* MainForm;
 // row is missing).
 void ClearOpenFlag();
 
+// Makes the start folder current again (steps that change it do).
+void BackToStartFolder();
+
 // True when the item editor shows a book of that name (case ignored), or an
 // item list of the book is open.
 bool BookInUse(const std::string& bookName);

@@ -131,11 +131,6 @@ void BeepWhenAsked() {
   if (BeepOnMessages) MessageBeep(0);
 }
 
-void BackToStartFolder() {
-  std::error_code ignored;
-  if (!StartFolder.empty()) fs::current_path(StartFolder, ignored);
-}
-
 // The file's records written to the new file and renamed over the old
 // one; each failure told as the message of its step.
 void WriteStateFile(const std::string& name, const std::vector<std::string>& records) {
