@@ -1,5 +1,7 @@
 #include "engine/sql/ZDBSQLDataChange.h"
 
+#include <algorithm>
+
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -261,10 +263,8 @@ void TZDBSQLInsert::Parse() {
 void TZDBSQLInsert::ParseColumnList() {
   NextToken();
   while (true) {
-    if (!IsName() && token_.TokenType != tktReservedWord)
-      RaiseAtToken(ecInsertColumnName, "Field name expected, but '%s' found at line %d, column %d");
-    FieldNames.push_back(token_.Text);
-    NextToken();
+    FieldNames.push_back(
+        ParseName(ecInsertColumnName, "Field name expected, but '%s' found at line %d, column %d"));
     if (!NextListItem(ecInsertListSeparator)) break;
   }
   NextToken();
@@ -390,26 +390,20 @@ TZDBSQLUpdate::~TZDBSQLUpdate() {
 }
 
 std::string TZDBSQLUpdate::ParseColumnName() {
-  if (!IsName() && token_.TokenType != tktReservedWord)
-    RaiseAtToken(ecSQLFieldNameExpected,
-                 "Field name expected, but expression '%s...' found at line %d, column %d");
-  std::string name = token_.Text;
-  NextToken();
+  constexpr const char* kNameExpected =
+      "Field name expected, but expression '%s...' found at line %d, column %d";
+  std::string name = ParseName(ecSQLFieldNameExpected, kNameExpected);
   if (token_.TokenType != tktDot) return name;
   // table.column: the qualifier must be the table's name (not its alias).
   const TToken qualifier = token_;
   NextToken();
-  if (!IsName() && token_.TokenType != tktReservedWord)
-    RaiseAtToken(ecSQLFieldNameExpected,
-                 "Field name expected, but expression '%s...' found at line %d, column %d");
+  std::string column = ParseName(ecSQLFieldNameExpected, kNameExpected);
   if (!rtl::AnsiSameText(name, TableName))
     throw EZDBException::CreateFmt(ecSQLUpdateQualifier,
                                    "Column qualifier '%s' is not the name of table '%s' at line "
                                    "%d, column %d",
                                    name, TableName, qualifier.Line, qualifier.Column);
-  name = token_.Text;
-  NextToken();
-  return name;
+  return column;
 }
 
 void TZDBSQLUpdate::Parse() {
@@ -491,11 +485,12 @@ int32_t TZDBSQLUpdate::ChangeRows(const std::vector<TZDBCursorPosition>& rows,
   for (auto& v : newValues_)
     if (!v) v = std::make_unique<TZDBVariant>();
   int32_t changed = 0;
+  std::vector<const TZDBVariant*> values(fields.size(), nullptr);
   for (const TZDBCursorPosition& position : rows) {
     target.GotoBookmark(position);
     if (target.Eof()) continue;
     // Every new value is read from the row as it was.
-    std::vector<const TZDBVariant*> values(fields.size(), nullptr);
+    std::fill(values.begin(), values.end(), nullptr);
     if (RowForm) {
       RowExpression->FetchRow();
       for (size_t i = 0; i < fields.size(); ++i)

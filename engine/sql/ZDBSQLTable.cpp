@@ -225,9 +225,10 @@ int32_t TZDBSQLTable::DeleteCurrent() {
 
 void TZDBSQLTable::SetBlobBytes(int32_t fieldNo, bool byPhysicalNo, std::string_view bytes) {
   const int32_t physicalNo = PhysicalNo(fieldNo, byPhysicalNo);
-  // A BLOB stream is opened by visible number.
+  // A BLOB stream is opened by visible number: a physical one is looked
+  // up (a visible one is already checked).
   const TZDBFieldDefs& visible = cursor_.VisibleFieldDefs();
-  int32_t visibleNo = -1;
+  int32_t visibleNo = byPhysicalNo ? -1 : fieldNo;
   for (int32_t i = 0; i < visible.GetCount() && visibleNo < 0; ++i)
     if (visible.GetFieldDef(i)->PhysicalNo == physicalNo) visibleNo = i;
   if (visibleNo < 0)
