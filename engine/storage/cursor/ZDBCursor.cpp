@@ -9,7 +9,6 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBScopeGuard.h"
-#include "engine/foundation/ZDBTypes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/record/ZDBRecordBuffer.h"
@@ -227,10 +226,7 @@ void TZDBCursor::RefreshVisibleReads() {
     TVisibleRead& read = visibleReads_[static_cast<size_t>(i)];
     read.Place = RecordFieldPlace(physicalNo, *fieldDefs_, ecRecordBufferGetFieldNumber);
     read.Known = true;
-    // The four-byte types ReadFieldAt widens (CARDINAL, SINGLE) or does
-    // not copy (BLOBs) take it.
-    read.FourBytes = read.Place.Size == 4 && read.Place.Type != dtCardinal &&
-                     read.Place.Type != dtSingle && !IsBlobSQLType(read.Place.Type);
+    read.FourBytes = read.Place.Size == 4 && ReadsAsStored(read.Place);
   }
 }
 

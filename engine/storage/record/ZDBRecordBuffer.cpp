@@ -98,6 +98,19 @@ bool ReadFieldAt(const TZDBFieldPlace& place, void* data, const uint8_t* buffer)
   return true;
 }
 
+bool ReadsAsStored(const TZDBFieldPlace& place) {
+  // The types ReadFieldAt's switch treats apart.
+  switch (place.Type) {
+    case dtShortInt:
+    case dtCardinal:
+    case dtSingle:
+    case dtExtended:
+      return false;
+    default:
+      return !IsBlobSQLType(place.Type);
+  }
+}
+
 bool ReadRecordField(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, void* data,
                      const uint8_t* buffer) {
   return ReadFieldAt(RecordFieldPlace(fieldNo, fieldDefs, ecRecordBufferGetFieldNumber), data,

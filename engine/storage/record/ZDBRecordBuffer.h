@@ -62,6 +62,9 @@ struct TZDBFieldPlace {
 TZDBFieldPlace RecordFieldPlace(int32_t fieldNo, const TZDBFieldDefs& fieldDefs, int32_t code);
 // ReadRecordField and WriteRecordField of the field at place.
 bool ReadFieldAt(const TZDBFieldPlace& place, void* data, const uint8_t* buffer);
+// ReadFieldAt hands out the field's value as its stored bytes, unchanged:
+// not a type it widens, nor a BLOB, which it does not copy.
+bool ReadsAsStored(const TZDBFieldPlace& place);
 void WriteFieldAt(const TZDBFieldPlace& place, const void* data, uint8_t* buffer);
 // Writes physical field fieldNo of buffer from data. The field becomes NULL
 // (its value bytes left as they are) for nullptr data and for a text whose
