@@ -41,6 +41,15 @@ void Warn(const std::string& line) {
   ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
 }
 
+// The journal's job step of the bookset becomes "2": the deletion ended.
+void MarkJournalDone() {
+  if (!FindBooksetRecord(CurrentBookset, "")) return;
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  jobrows::SetText(system, "SC0095", "2");
+  jobrows::PostIfModified(system);
+}
+
 bool IsOneOf(char letter, std::string_view letters) {
   return letters.find(letter) != std::string_view::npos;
 }
@@ -87,7 +96,8 @@ class TBookDeletion {
   void Run();
 
  private:
-  // False when the book has an item on a claim (nothing is deleted then).
+  // Ends the program when the book has an item on a claim (nothing is
+  // deleted then).
   void RefuseClaimItems();
   void DeleteBookItems();
   void DeleteItem(const TItemFigures& item);
@@ -137,12 +147,7 @@ void TBookDeletion::RefuseClaimItems() {
     if (Int(items, "IT0460") == 0) continue;
     const std::string name = Text(items, "IT0020");
     window_.JobDone = false;
-    if (FindBooksetRecord(CurrentBookset, "")) {
-      zdb::TZDBTable& system = *DataMod->System;
-      system.Edit();
-      jobrows::SetText(system, "SC0095", "2");
-      jobrows::PostIfModified(system);
-    }
+    MarkJournalDone();
     writes_.Commit();
     ShowAbortBox("0054", "ITEM " + name + "FOUND ON CLAIM.", "DELETION OF BOOK DID NOT COMPLETE");
   }
@@ -436,12 +441,7 @@ void TBookDeletion::Run() {
   if (!books.LocateKey({CurrentBookset, book_})) {
     if (DataMod->ProcessMode == 1) {
       // Resumed at start: the book went before the journal was marked.
-      if (FindBooksetRecord(CurrentBookset, "")) {
-        zdb::TZDBTable& system = *DataMod->System;
-        system.Edit();
-        jobrows::SetText(system, "SC0095", "2");
-        jobrows::PostIfModified(system);
-      }
+      MarkJournalDone();
       writes_.Commit();
       return;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/datamodel/ItemTotals.h"
+#include "app/datamodel/RowFields.h"
 #include "app/jobs/JobRows.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/db/Field.h"
@@ -12,6 +13,8 @@ namespace app {
 
 using jobrows::SetInt;
 using jobrows::SetMoney;
+using rowfields::Int;
+using rowfields::Money;
 
 namespace {
 
@@ -28,13 +31,6 @@ constexpr TTotalsField kCount{"BK0260", "SC1630"}, kValue{"BK0060", "SC1640"},
 
 const char* Name(const TTotalsField& f, bool bookset) {
   return bookset ? f.System : f.Book;
-}
-
-int64_t Int(const zdb::TZDBTable& row, const char* field) {
-  return row.FieldByName(field)->AsInteger();
-}
-rtl::Currency Money(const zdb::TZDBTable& row, const char* field) {
-  return row.FieldByName(field)->AsCurrency();
 }
 
 int64_t Checked(int64_t a, int64_t b) {

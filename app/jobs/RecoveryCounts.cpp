@@ -9,6 +9,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/FullRecovery.h"
+#include "app/jobs/JobRows.h"
 #include "app/jobs/Recovery.h"
 #include "app/jobs/RecoveryEntries.h"
 #include "platform/ui/Forms.h"
@@ -61,13 +62,6 @@ void Beep() {
   if (BeepOnMessages) ui::MessageBeep(0);
 }
 
-// Sets an integer field of the row being edited; answers whether it changed.
-bool SetChanged(zdb::TZDBTable& row, std::string_view field, int32_t value) {
-  if (Int(row, field) == value) return false;
-  SetInt(row, field, value);
-  return true;
-}
-
 }  // namespace
 
 void TFullRecovery::RecountBooks() {
@@ -89,11 +83,9 @@ void TFullRecovery::RecountBooks() {
     }
   }
   system.Edit();
-  const bool changed = SetChanged(system, "SC1370", count) | SetChanged(system, "SC1380", next);
-  if (changed)
-    system.Post();
-  else
-    system.Cancel();
+  jobrows::SetInt(system, "SC1370", count);
+  jobrows::SetInt(system, "SC1380", next);
+  jobrows::PostIfModified(system);
 }
 
 void TFullRecovery::RecountListEntries() {
@@ -154,15 +146,11 @@ void TFullRecovery::RecountListEntries() {
   system.SetIndexName(std::string(kPrimary));
   if (system.LocateKey({bookset_})) {
     system.Edit();
-    bool changed = false;
     for (size_t i = 0; i < std::size(kListCounters); ++i) {
-      changed |= SetChanged(system, kListCounters[i].CountField, counts.Count[i]);
-      changed |= SetChanged(system, kListCounters[i].NextField, counts.Next[i]);
+      jobrows::SetInt(system, kListCounters[i].CountField, counts.Count[i]);
+      jobrows::SetInt(system, kListCounters[i].NextField, counts.Next[i]);
     }
-    if (changed)
-      system.Post();
-    else
-      system.Cancel();
+    jobrows::PostIfModified(system);
   }
   window_.Flush();
 }

@@ -100,8 +100,8 @@ void TSnapshotRows::Insert(const TSnapshotKey& key, int32_t year, int32_t month,
 }
 
 bool TSnapshotRows::Write(const TSnapshotKey& key, int32_t year, int32_t month,
-                          const TSnapshotFigures& figures) {
-  if (Locate(key, year)) return WriteFound(month, figures);
+                          const TSnapshotFigures& figures, int32_t zeroFrom) {
+  if (Locate(key, year)) return WriteFound(month, figures, zeroFrom);
   if (Empty(figures)) return false;
   Insert(key, year, month, figures);
   return true;
@@ -154,12 +154,7 @@ void TFullRecovery::WriteSubjects(TJobWrites& writes) {
         zeroFrom = plan.Month;
       }
     }
-    bool written;
-    if (rows.Locate(key, year))
-      written = rows.WriteFound(month, figures, zeroFrom);
-    else if ((written = !TSnapshotRows::Empty(figures)))
-      rows.Insert(key, year, month, figures);
-    if (written) writes.Wrote();
+    if (rows.Write(key, year, month, figures, zeroFrom)) writes.Wrote();
   };
 
   zdb::TZDBTable& system = *DataMod->System;

@@ -73,7 +73,8 @@ class TSnapshotRows {
               const TSnapshotFigures& figures);
   // Writes a subject: found, WriteFound; missing, Insert unless the
   // figures are all 0. Answers whether a row was written.
-  bool Write(const TSnapshotKey& key, int32_t year, int32_t month, const TSnapshotFigures& figures);
+  bool Write(const TSnapshotKey& key, int32_t year, int32_t month, const TSnapshotFigures& figures,
+             int32_t zeroFrom = 13);
 
   static bool Empty(const TSnapshotFigures& f) {
     return f.Count == 0 && f.Value == rtl::Currency() && f.Paid == rtl::Currency() &&
