@@ -164,6 +164,24 @@ TEST_F(CrashSweepTest, TheFullRecoveryEndedAtAnyWriteIsFinishedByTheNextStart) {
   EXPECT_GT(sweep.States, static_cast<size_t>(sweep.Runs) / 2);
 }
 
+TEST_F(CrashSweepTest, ARecoveryFinishingAnItemRenameEndedAtAnyWriteIsFinishedByTheNextStart) {
+  // A save stopped half way through renaming the lamp (its item row and one
+  // picture, history row and link carry the new name), then an unclean
+  // end: the recovery's rename step moves the rest.
+  Rows rows = RenameRows("Lamp", "Desk Lamp", "Desk Lamp", true);
+  Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+  WriteStart(rows);
+  const SweepResult sweep = Sweep("recovery", 0, {}, [](const TableDump& dump) {
+    for (const auto& [key, content] : dump) {
+      EXPECT_EQ(key.find("/LAMP/"), std::string::npos) << key;
+      EXPECT_EQ(content.find("=LAMP;"), std::string::npos) << key;
+    }
+    EXPECT_NE(dump.at("System 0").find("SC0090=0;"), std::string::npos);
+  });
+  EXPECT_GT(sweep.Runs, 40);
+  EXPECT_GT(sweep.States, static_cast<size_t>(sweep.Runs) / 2);
+}
+
 TEST_F(CrashSweepTest, ABookDeletionEndedAtAnyWriteIsFinishedByTheNextStart) {
   // A whole inventory (recovered once), cleanly closed.
   Rows rows = RollUpRows();

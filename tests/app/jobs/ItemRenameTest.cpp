@@ -15,7 +15,6 @@ namespace app::test {
 namespace {
 
 using verifier::test::Change;
-using verifier::test::Make;
 
 class ItemRenameTest : public JobsTest {
  protected:
@@ -46,37 +45,6 @@ class ItemRenameTest : public JobsTest {
       if (cross.FieldByName("XR0050")->AsString() == key)
         typed = cross.FieldByName("XR0060")->AsString();
     return typed;
-  }
-
-  // The inventory with the rename journal written, the lamp's item row
-  // named `itemName`, its pictures, one value row and its links under
-  // `moved` and the rest under LAMP.
-  Rows RenameRows(const char* oldName, const char* newName, const char* itemName, bool someMoved) {
-    Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}},
-           {{"SC0090", 4},
-            {"SC0095", "0"},
-            {"SC0100", 25},
-            {"SC0140", oldName},
-            {"SC0150", newName},
-            {"SC0096", "7"},
-            {"SC0114", "Q"}});
-    if (std::string(itemName) != "Lamp")
-      Change(rows, "Items", {{"IT0020", "LAMP"}},
-             {{"IT0020", schema::KeyName(itemName)}, {"IT0030", itemName}});
-    rows.push_back(Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 2}}));
-    rows.push_back(
-        Make("Images",
-             {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "LAMP"}, {"IM0050", 2}}));
-    if (someMoved) {
-      // Half way: the first picture, history row and link carry the new
-      // name already.
-      Change(rows, "Images", {{"IM0045", "LAMP"}, {"IM0050", 0}}, {{"IM0045", "DESK LAMP"}});
-      Change(rows, "Values", {{"CV0030", "LAMP"}, {"CV0040", 1}}, {{"CV0030", "DESK LAMP"}});
-      Change(rows, "Cross", {{"XR0050", "LAMP"}, {"XR0020", "C"}},
-             {{"XR0050", "DESK LAMP"}, {"XR0060", "Desk Lamp"}});
-    }
-    return rows;
   }
 
   void ExpectJournalIdle() {

@@ -25,6 +25,7 @@
 #include "engine/dataset/ZDBPrompts.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "schema/DataFolder.h"
+#include "schema/KeyName.h"
 #include "schema/Schema.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/jobs/ProgramStart.h"
@@ -134,6 +135,41 @@ inline void WriteRowsAtOnce(const std::string& dataFolder, const Rows& rows) {
   db.Close();
   const std::filesystem::path database = schema::DatabaseFileIn(dataFolder);
   std::ofstream(database.parent_path() / schema::kWindowStateFileName, std::ios::binary);
+}
+
+// The inventory with the rename journal written, the lamp's item row
+// named `itemName`, its pictures, one value row and its links under
+// `moved` and the rest under LAMP.
+inline Rows RenameRows(const char* oldName, const char* newName, const char* itemName,
+                       bool someMoved) {
+  Rows rows = RollUpRows();
+  verifier::test::Change(rows, "System", {{"SC0000", 0}},
+                         {{"SC0090", 4},
+                          {"SC0095", "0"},
+                          {"SC0100", 25},
+                          {"SC0140", oldName},
+                          {"SC0150", newName},
+                          {"SC0096", "7"},
+                          {"SC0114", "Q"}});
+  if (std::string(itemName) != "Lamp")
+    verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                           {{"IT0020", schema::KeyName(itemName)}, {"IT0030", itemName}});
+  rows.push_back(
+      verifier::test::Make("Values", {{"CV0010", 0}, {"CV0030", "LAMP"}, {"CV0040", 2}}));
+  rows.push_back(verifier::test::Make(
+      "Images",
+      {{"IM0010", 0}, {"IM0020", 0}, {"IM0030", "0"}, {"IM0045", "LAMP"}, {"IM0050", 2}}));
+  if (someMoved) {
+    // Half way: the first picture, history row and link carry the new
+    // name already.
+    verifier::test::Change(rows, "Images", {{"IM0045", "LAMP"}, {"IM0050", 0}},
+                           {{"IM0045", "DESK LAMP"}});
+    verifier::test::Change(rows, "Values", {{"CV0030", "LAMP"}, {"CV0040", 1}},
+                           {{"CV0030", "DESK LAMP"}});
+    verifier::test::Change(rows, "Cross", {{"XR0050", "LAMP"}, {"XR0020", "C"}},
+                           {{"XR0050", "DESK LAMP"}, {"XR0060", "Desk Lamp"}});
+  }
+  return rows;
 }
 
 // The fixture with the jobs run as the program's creators run them.
