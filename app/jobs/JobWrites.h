@@ -37,14 +37,17 @@ class TJobWrites {
 
   // Counts `rows` row writes; a full batch is committed and the next begun.
   void Wrote(int32_t rows = 1) {
+    if (!batch_) return;
     written_ += rows;
     if (written_ < batchRows_) return;
     batch_->Commit();
     batch_.emplace();
     written_ = 0;
   }
-  // Commits the open batch; no later write is counted.
+  // Commits the open batch; no later write is counted, and a second Commit
+  // does nothing.
   void Commit() {
+    if (!batch_) return;
     batch_->Commit();
     batch_.reset();
   }

@@ -13,6 +13,7 @@
 
 #include "app/datamodel/EntryTotals.h"
 #include "app/jobs/FullRecovery.h"
+#include "app/jobs/JobWrites.h"
 #include "engine/dataset/ZDBRowWrites.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
@@ -615,5 +616,23 @@ TEST_F(FullRecoveryTest,
   }
 }
 
+TEST_F(FullRecoveryTest, AJobsWritesCountNothingOnceCommitted) {
+  Restart(RollUpRows());
+  {
+    TJobWrites writes;
+    zdb::TZDBTable& system = At(dm().System, {0});
+    system.Edit();
+    system.FieldByName("SC0040")->SetAsString("Kept");
+    system.Post();
+    writes.Wrote();
+    writes.Commit();
+    // Nothing left to count or commit, and nothing to roll back at the end.
+    writes.Wrote(TJobWrites::kBatchRows);
+    writes.Commit();
+  }
+  dm().CloseTables();
+  dm().ReopenTables();
+  EXPECT_EQ(SystemText("SC0040"), "Kept");
+}
 }  // namespace
 }  // namespace app::test
