@@ -2,13 +2,23 @@
 
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/Recovery.h"
-#include "app/main/MainServices.h"
+#include "app/main/JobPort.h"
 
 namespace app {
 
-void AddJobServices(TMainServices& services) {
-  services.RunRecoveryWindow = [](ui::TComponent* owner) { return RunRecoveryWindow(owner); };
-  services.FinishItemRename = [] { FinishItemRename(); };
+namespace {
+
+class TJobServices final : public TJobPort {
+ public:
+  bool RunRecoveryWindow(ui::TComponent* owner) override { return app::RunRecoveryWindow(owner); }
+  void FinishItemRename() override { app::FinishItemRename(); }
+};
+
+}  // namespace
+
+void AddJobServices() {
+  static TJobServices services;
+  InstallPort<TJobPort>(&services);
 }
 
 }  // namespace app

@@ -10,9 +10,11 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ItemEditorPort.h"
+#include "app/main/ListPort.h"
 #include "app/main/MainForm.h"
-#include "app/main/MainServices.h"
 #include "app/main/MainState.h"
+#include "app/main/UnbuiltWindows.h"
 #include "app/main/WindowLayout.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
@@ -56,14 +58,6 @@ void ShowMade(TForm* child) {
   if (child && !child->Released()) child->Show();
 }
 
-TForm* Make(const std::function<TForm*(TComponent*)>& maker, TComponent* owner, const char* what) {
-  if (!maker) {
-    NoteMissingService(what);
-    return nullptr;
-  }
-  return maker(owner);
-}
-
 }  // namespace
 
 TForm* TMainForm::FindChild(const AnsiString& caption) const {
@@ -92,7 +86,7 @@ void TMainForm::ShowItems() {
   }
   MakeRoom();
   ActiveItemListView = -1;
-  TForm* list = Make(MainServices().NewItemList, this, "the item list");
+  TForm* list = UnbuiltWindows().NewItemList(this);
   ItemListRefresh = true;
   ShowMade(list);
 }
@@ -111,7 +105,7 @@ void TMainForm::ShowBoxItems() {
   }
   MakeRoom();
   ActiveItemListView = 6;
-  TForm* list = Make(MainServices().NewItemList, this, "the item list");
+  TForm* list = UnbuiltWindows().NewItemList(this);
   ItemListRefresh = true;
   ShowMade(list);
   if (list && !list->Released()) list->Update();
@@ -125,7 +119,7 @@ void TMainForm::ItemsAllClick() {
   }
   ActiveItemListView = 7;
   MakeRoom();
-  TForm* list = Make(MainServices().NewItemList, this, "the item list");
+  TForm* list = UnbuiltWindows().NewItemList(this);
   ItemListRefresh = true;
   ShowMade(list);
   if (list) AllItemsOpen = true;
@@ -144,7 +138,7 @@ void TMainForm::Load_frmListing() {
   }
   try {
     MakeRoom();
-    TForm* browser = Make(MainServices().NewListing, this, "the list browser");
+    TForm* browser = ListPort().NewListing(this);
     if (!browser) return;
     ListWindowOpen.Set(letter, true);
     ShowMade(browser);
@@ -212,7 +206,7 @@ void TMainForm::ShowImageWindow() {
   MakeRoom();
   ImageWindowOpen = true;
   zdb::TZDBOnFailure notOpen([] { ImageWindowOpen = false; });
-  TForm* pictures = Make(MainServices().NewImageWindow, this, "the picture window");
+  TForm* pictures = ItemEditorPort().NewImageWindow(this);
   if (!pictures) {
     ImageWindowOpen = false;
     return;
@@ -328,10 +322,7 @@ void TMainForm::RefreshListWindows() {
 
 void TMainForm::RefreshItemEditorView() {
   if (!ItemEditorOpen || ItemEditorMode != 'V') return;
-  if (MainServices().ReloadViewedItem)
-    MainServices().ReloadViewedItem();
-  else
-    NoteMissingService("the item editor");
+  ItemEditorPort().ReloadViewedItem();
 }
 
 void TMainForm::CloseBoxItemsWindow() {

@@ -20,10 +20,12 @@
 #include "app/main/AboutBox.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
-#include "app/main/MainServices.h"
+#include "app/main/ItemEditorPort.h"
+#include "app/main/JobPort.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/main/Reminder.h"
+#include "app/main/UnbuiltWindows.h"
 #include "app/main/UserPassword.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
@@ -204,10 +206,7 @@ bool TMainForm::FirstPaintWork() {
     request.RunMode = 0;
     request.LastRunDate = SystemField("SC2005")->AsDateTime();
     request.ResumeRun = resumeValueRun_;
-    if (MainServices().RunValueUpdateAuto)
-      MainServices().RunValueUpdateAuto(request);
-    else
-      NoteMissingService("the value run");
+    UnbuiltWindows().RunValueUpdateAuto(request);
   }
 
   RestoringWindows = true;
@@ -267,7 +266,6 @@ void TMainForm::ResumeJob() {
     dm.JobText1 = SystemField("SC0140")->AsString();
     dm.JobText2 = SystemField("SC0150")->AsString();
   }
-  TMainServices& services = MainServices();
   // An item rename cut short is finished as its journal names it, whatever
   // its state: the item editor writes it as not running ("0"), and a save
   // that failed without an unclean end leaves it for this start, which
@@ -275,10 +273,7 @@ void TMainForm::ResumeJob() {
   // finish.
   if (SystemField("SC0090")->AsInteger() == 4 && !SystemField("SC0140")->AsString().empty() &&
       !SystemField("SC0150")->AsString().empty()) {
-    if (services.FinishItemRename)
-      services.FinishItemRename();
-    else
-      NoteMissingService("the item rename");
+    JobPort().FinishItemRename();
     return;
   }
   if (!running) return;
@@ -290,37 +285,30 @@ void TMainForm::ResumeJob() {
       TCursor before = Screen->Cursor();
       Screen->SetCursor(crHourGlass);
       zdb::TZDBOnExit back([before] { Screen->SetCursor(before); });
-      if (services.RunPendingClaimClose)
-        services.RunPendingClaimClose();
-      else
-        NoteMissingService("the claim closing");
+      JobPort().RunPendingClaimClose();
       break;
     }
     default:
-      if (services.RunRecoveryWindow)
-        services.RunRecoveryWindow(this);
-      else
-        NoteMissingService("the recovery window");
+      JobPort().RunRecoveryWindow(this);
       break;
   }
 }
 
 void TMainForm::FormClose(TCloseAction& action) {
   BackToStartFolder();
-  TMainServices& services = MainServices();
   if (ItemEditorOpen) {
-    if (ItemEditorMode != 'V' && services.StoreItemEditorPage) services.StoreItemEditorPage();
+    TItemEditorPort& editor = ItemEditorPort();
+    if (ItemEditorMode != 'V') editor.StoreItemEditorPage();
     bool unsaved = false;
     char kind = ' ';
-    if (ItemEditorMode == 'A' && services.NewItemHasData && services.NewItemHasData()) {
+    if (ItemEditorMode == 'A' && editor.NewItemHasData()) {
       unsaved = true;
       kind = '1';
-    } else if (ItemEditorMode == 'E' && services.CountItemChanges &&
-               services.CountItemChanges() > 0) {
+    } else if (ItemEditorMode == 'E' && editor.CountItemChanges() > 0) {
       unsaved = true;
       kind = '2';
     }
-    if (unsaved && services.ConfirmDiscardItemEntry && !services.ConfirmDiscardItemEntry(kind)) {
+    if (unsaved && !editor.ConfirmDiscardItemEntry(kind)) {
       action = caNone;
       return;
     }

@@ -18,14 +18,17 @@
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ChildWindows.h"
+#include "app/main/ItemEditorPort.h"
+#include "app/main/JobPort.h"
 #include "app/main/ListFonts.h"
 #include "app/main/MainForm.h"
-#include "app/main/MainServices.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/main/OptionDialogs.h"
 #include "app/main/ProgramFiles.h"
+#include "app/main/ReportPort.h"
 #include "app/main/ToolGlyphs.h"
+#include "app/main/UnbuiltWindows.h"
 #include "app/main/UserPassword.h"
 #include "app/main/WindowState.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -56,15 +59,6 @@ TMenuItem* Line(TMenuItem* parent) {
 
 TShortCut Ctrl(char letter) {
   return ShortCut(static_cast<uint16_t>(letter), {ssCtrl});
-}
-
-// Runs an entry of the main services, or tells that it is missing.
-template <class F, class... Args>
-void Call(const F& entry, const char* what, Args&&... args) {
-  if (entry)
-    entry(std::forward<Args>(args)...);
-  else
-    NoteMissingService(what);
 }
 
 void Warn(const AnsiString& line1, const AnsiString& line2 = "") {
@@ -336,22 +330,22 @@ void TMainForm::Open1Click() {
     ShowBook();
     return;
   }
-  if (!MainServices().NewBookList) {
-    NoteMissingService("the book list");
-    return;
-  }
   BookListOpen = true;
   zdb::TZDBOnFailure notOpen([] { BookListOpen = false; });
-  TForm* books = MainServices().NewBookList(this);
-  if (books && !books->Released()) books->Show();
+  TForm* books = UnbuiltWindows().NewBookList(this);
+  if (!books) {
+    BookListOpen = false;
+    return;
+  }
+  if (!books->Released()) books->Show();
 }
 
 void TMainForm::BackupZDBClick() {
-  Call(MainServices().Backup, "the backup");
+  UnbuiltWindows().Backup();
 }
 
 void TMainForm::RestoreZDBClick() {
-  Call(MainServices().Restore, "the restore");
+  UnbuiltWindows().Restore();
 }
 
 void TMainForm::Password1Click() {
@@ -376,7 +370,7 @@ void TMainForm::FindGlobalClick_New(bool overBoxes) {
     Screen->SetCursor(NormalCursor);
   });
   ShowAllAfterFind = false;
-  Call(MainServices().FindItem, "the item search", overBoxes);
+  ItemEditorPort().FindItem(overBoxes);
 }
 
 bool TMainForm::MoverAllowed(const char* errorId, const char* countField, const char* refusal) {
@@ -396,7 +390,7 @@ void TMainForm::MoveItemsBetweenBooks(const std::string& presetSource) {
   TCategoryItemsRequest request;
   request.MoveMode = 'B';
   request.PresetSource = presetSource;
-  Call(MainServices().CategoryItems, "the item mover", request);
+  JobPort().CategoryItems(request);
 }
 
 void TMainForm::TransferItemsBetweenBooks1Click() {
@@ -408,21 +402,21 @@ void TMainForm::TransferItemsBetweenBoxes1Click() {
   if (!MoverAllowed("0217", "SC0990", "There are no boxes for transfer.")) return;
   TCategoryItemsRequest request;
   request.MoveMode = 'X';
-  Call(MainServices().CategoryItems, "the item mover", request);
+  JobPort().CategoryItems(request);
 }
 
 void TMainForm::TransferItemsBetweenCategories1Click() {
   if (!MoverAllowed("0218", "SC0920", "There are no categories for transfer.")) return;
   TCategoryItemsRequest request;
   request.MoveMode = 'C';
-  Call(MainServices().CategoryItems, "the item mover", request);
+  JobPort().CategoryItems(request);
 }
 
 void TMainForm::TransferItemsBetweenLocations1Click(char moveMode) {
   if (!MoverAllowed("0219", "SC0960", "There are no locations for transfer.")) return;
   TRoomItemsRequest request;
   request.MoveMode = moveMode;
-  Call(MainServices().RoomItems, "the location mover", request);
+  JobPort().RoomItems(request);
 }
 
 void TMainForm::RemoveItemsByStatus1Click() {
@@ -431,11 +425,11 @@ void TMainForm::RemoveItemsByStatus1Click() {
          "Please close the ITEM DETAIL window before removing items by status.");
     return;
   }
-  Call(MainServices().ItemRemoval, "the removal by status");
+  JobPort().ItemRemoval();
 }
 
 void TMainForm::RunValueChangesClick() {
-  Call(MainServices().RunValueChanges, "the value run");
+  UnbuiltWindows().RunValueChanges();
 }
 
 void TMainForm::DisplayNextAppreciationDepreciationDate1Click() {
@@ -509,7 +503,7 @@ void TMainForm::ItemBooks1Click() {
   request.DashDates = DashDatesOption;
   request.ReportKind = 1;
   THourglass back;
-  Call(MainServices().ReportMenu, "the report menu", request);
+  ReportPort().ReportMenu(request);
 }
 
 void TMainForm::PrintListTypeClick(char letter) {
@@ -537,7 +531,7 @@ void TMainForm::PrintListReport() {
   request.PresetName1 = ListReportPresets[0];
   request.PresetName2 = ListReportPresets[1];
   request.PresetName3 = ListReportPresets[2];
-  Call(MainServices().ReportMenu, "the report menu", request);
+  ReportPort().ReportMenu(request);
 }
 
 void TMainForm::ReportsMenu1Click(int32_t reportType) {
@@ -576,7 +570,7 @@ void TMainForm::ReportsMenu1Click(int32_t reportType) {
   request.DashDates = DashDatesOption;
   request.BookChoice = -1;
   request.StatusFlags = "FFFFTFTFFF";
-  Call(MainServices().ReportItems, "the item reports", request);
+  ReportPort().ReportItems(request);
 }
 
 // ---- View
@@ -585,7 +579,7 @@ void TMainForm::TotalsClick(char which) {
   TTotalsRequest request;
   request.Which = which;
   request.BooksetNo = CurrentBookset;
-  Call(MainServices().Totals, "the totals windows", request);
+  UnbuiltWindows().Totals(request);
 }
 
 void TMainForm::sbtnImagesClick() {

@@ -4,14 +4,15 @@
 #include <set>
 #include <string>
 
+#include "app/main/ItemEditorPort.h"
+#include "app/main/JobPort.h"
+#include "app/main/ListPort.h"
+#include "app/main/ReportPort.h"
+#include "app/main/UnbuiltWindows.h"
+
 namespace app {
 
 namespace {
-
-TMainServices& Services() {
-  static TMainServices services;
-  return services;
-}
 
 std::set<std::string>& Noted() {
   static std::set<std::string> noted;
@@ -20,18 +21,18 @@ std::set<std::string>& Noted() {
 
 }  // namespace
 
-TMainServices& MainServices() {
-  return Services();
-}
-
-void RegisterMainServices(TMainServices services) {
-  Services() = std::move(services);
-  Noted().clear();
-}
-
 void NoteMissingService(const char* entry) {
   if (Noted().insert(entry).second)
     std::fprintf(stderr, "Tallyo: %s is not part of this build\n", entry);
+}
+
+void ResetMainServices() {
+  InstallPort<TItemEditorPort>(nullptr);
+  InstallPort<TListPort>(nullptr);
+  InstallPort<TJobPort>(nullptr);
+  InstallPort<TReportPort>(nullptr);
+  InstallPort<TUnbuiltWindows>(nullptr);
+  Noted().clear();
 }
 
 }  // namespace app

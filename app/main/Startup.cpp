@@ -11,8 +11,8 @@
 #include "app/datamodel/Splash.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/InstanceCheck.h"
+#include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
-#include "app/main/MainServices.h"
 #include "app/main/MainState.h"
 #include "app/main/ProgramFiles.h"
 #include "engine/dataset/ZDBEngineStartup.h"
@@ -135,10 +135,7 @@ bool TProgramRun::Start(const TStartOptions& options) {
     if (system.FieldByName("SC1090")->AsBoolean()) {
       CloseSplash();
       dataMod_->ProcessMode = 0;
-      if (MainServices().RunRecoveryWindow)
-        MainServices().RunRecoveryWindow(main_);
-      else
-        NoteMissingService("the recovery window");
+      JobPort().RunRecoveryWindow(main_);
     }
 
     // 8. Open until the main window's close clears it.

@@ -15,8 +15,8 @@
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
-#include "app/main/MainServices.h"
 #include "app/main/MainState.h"
+#include "app/main/UnbuiltWindows.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/os/File.h"
@@ -285,13 +285,10 @@ void TMainForm::RestoreActiveForms() {
       RequestedBoxName = ListEntryName('X', number);
       if (RequestedBoxName.empty()) continue;
       ActiveItemListView = 6;
-      if (MainServices().NewItemList) {
-        TForm* list = MainServices().NewItemList(this);
-        if (list && !list->Released()) list->Show();
+      if (TForm* list = UnbuiltWindows().NewItemList(this)) {
+        if (!list->Released()) list->Show();
         ItemListRefresh = true;
         ShowBoxItems();
-      } else {
-        NoteMissingService("the item list");
       }
     } else if (key == "Pictures") {
       RestorePictureWindow();

@@ -2,16 +2,14 @@
 //
 // The subsystems above the main window (the item editor, the list types,
 // the item jobs, the reports) give the main window their windows and jobs
-// here, each filling its entries of the services before the run starts.
+// here, each installing its port (app/main/MainServices.h) through its own
+// folder's Add...Services before the run starts.
 #include "app/jobs/JobServices.h"
-#include "app/main/MainServices.h"
 #include "app/main/Startup.h"
 
 int main(int argc, char** argv) {
-  app::TMainServices services;
   // The item jobs: the recovery window (the full recovery at start, the
   // journal's job at the first paint) and the interrupted rename.
-  app::AddJobServices(services);
-  app::RegisterMainServices(std::move(services));
+  app::AddJobServices();
   return app::RunTallyo(argc, argv);
 }

@@ -54,7 +54,7 @@ class TProgramOnFolder {
   // windows and the data module freed, nothing more written).
   ~TProgramOnFolder() {
     run_.reset();
-    RegisterMainServices({});
+    ResetMainServices();
     std::error_code ignored;
     std::filesystem::current_path(before_, ignored);
   }
@@ -66,9 +66,7 @@ class TProgramOnFolder {
   bool Start() {
     // A run before this one in the process ended the application.
     ui::testing::Reset();
-    TMainServices services;
-    AddJobServices(services);
-    RegisterMainServices(std::move(services));
+    AddJobServices();
     run_ = std::make_unique<TProgramRun>();
     TStartOptions options;
     options.InstanceFolder = instanceFolder_;

@@ -140,9 +140,11 @@ TEST_F(MainWindowTest, AnOpenWindowComesForwardInsteadOfASecondOne) {
 
 TEST_F(MainWindowTest, ABrowserThatFailsToOpenSaysSoAndStaysClosed) {
   Open();
-  app::TMainServices services = app::MainServices();
-  services.NewListing = [](ui::TComponent*) -> ui::TForm* { throw std::runtime_error("no"); };
-  app::RegisterMainServices(services);
+  struct TFailingBrowser : TStubLists {
+    using TStubLists::TStubLists;
+    ui::TForm* NewListing(ui::TComponent*) override { throw std::runtime_error("no"); }
+  } failing{*this};
+  app::TPortGuard<app::TListPort> installed(failing);
   ModalScript script;
   ExpectMsgBox(script, "CreateForm for 'frmListing' FAILED. [C]",
                "TMainForm.Load_frmListing in cMain.pas.", 1);

@@ -20,10 +20,15 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ChildWindows.h"
+#include "app/main/ItemEditorPort.h"
+#include "app/main/JobPort.h"
+#include "app/main/ListPort.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
+#include "app/main/ReportPort.h"
 #include "app/main/Startup.h"
+#include "app/main/UnbuiltWindows.h"
 #include "app/main/UserPassword.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
@@ -124,7 +129,7 @@ class ProgramTest : public ::testing::Test {
   }
   ~ProgramTest() override {
     run_.reset();
-    app::RegisterMainServices({});
+    app::ResetMainServices();
     app::CurrentBookset = 0;
     app::BeepOnMessages = false;
     app::StoredUserPassword.clear();
@@ -258,13 +263,31 @@ class ProgramTest : public ::testing::Test {
     return child;
   }
 
-  void RegisterStubs() {
-    app::TMainServices s;
-    s.NewBookList = [this](ui::TComponent* owner) {
-      calls_.push_back("book list");
+  // The stubs of the ports, one per port; a test that changes an entry
+  // derives from the stub and installs it with a TPortGuard.
+  class TStub {
+   public:
+    explicit TStub(ProgramTest& test) : test_(test) {}
+
+   protected:
+    void Log(std::string call) { test_.calls_.push_back(std::move(call)); }
+    TStubChild* NewChild(ui::TComponent* owner, std::string caption,
+                         std::function<void()> onClose = {}) {
+      return test_.NewChild(owner, std::move(caption), std::move(onClose));
+    }
+
+   private:
+    ProgramTest& test_;
+  };
+
+  class TStubUnbuiltWindows : public app::TUnbuiltWindows, protected TStub {
+   public:
+    explicit TStubUnbuiltWindows(ProgramTest& test) : TStub(test) {}
+    ui::TForm* NewBookList(ui::TComponent* owner) override {
+      Log("book list");
       return NewChild(owner, "Item Books", [] { app::BookListOpen = false; });
-    };
-    s.NewItemList = [this](ui::TComponent* owner) -> ui::TForm* {
+    }
+    ui::TForm* NewItemList(ui::TComponent* owner) override {
       std::string caption;
       switch (app::ActiveItemListView) {
         case 6:
@@ -277,59 +300,92 @@ class ProgramTest : public ::testing::Test {
           caption = "Item List: " + app::SelectedBookName;
           break;
       }
-      calls_.push_back("item list " + caption);
+      Log("item list " + caption);
       bool all = app::ActiveItemListView == 7;
       return NewChild(owner, caption, [all] {
         if (all) app::AllItemsOpen = false;
       });
-    };
-    s.NewListing = [this](ui::TComponent* owner) {
+    }
+    void Backup() override { Log("backup"); }
+    void Restore() override { Log("restore"); }
+    void Totals(const app::TTotalsRequest& r) override {
+      Log(std::string("totals ") + r.Which + " " + std::to_string(r.BooksetNo));
+    }
+    void RunValueUpdateAuto(const app::TValueRunRequest& r) override {
+      Log("value run " + std::to_string(r.RunMode) + (r.ResumeRun ? " resume" : ""));
+    }
+    void RunValueChanges() override { Log("value run menu"); }
+  };
+
+  class TStubItemEditor : public app::TItemEditorPort, protected TStub {
+   public:
+    explicit TStubItemEditor(ProgramTest& test) : TStub(test) {}
+    void FindItem(bool boxes) override {
+      Log(std::string("find over ") + (boxes ? "boxes" : "books"));
+    }
+    ui::TForm* NewImageWindow(ui::TComponent* owner) override {
+      Log("pictures " + std::string(1, app::ImageSubject.Kind) + " " +
+          std::to_string(app::ImageSubject.Entry));
+      return NewChild(owner, "Pictures", [] { app::ImageWindowOpen = false; });
+    }
+  };
+
+  class TStubLists : public app::TListPort, protected TStub {
+   public:
+    explicit TStubLists(ProgramTest& test) : TStub(test) {}
+    ui::TForm* NewListing(ui::TComponent* owner) override {
       char letter = app::CurrentListLetter;
-      calls_.push_back(std::string("browser ") + letter);
+      Log(std::string("browser ") + letter);
       return NewChild(owner, BrowserCaptionOf(letter),
                       [letter] { app::ListWindowOpen.Set(letter, false); });
-    };
-    s.NewImageWindow = [this](ui::TComponent* owner) {
-      calls_.push_back("pictures " + std::string(1, app::ImageSubject.Kind) + " " +
-                       std::to_string(app::ImageSubject.Entry));
-      return NewChild(owner, "Pictures", [] { app::ImageWindowOpen = false; });
-    };
-    s.RunRecoveryWindow = [this](ui::TComponent*) {
-      calls_.push_back("recovery " + std::to_string(app::DataMod->ProcessMode) +
-                       (app::DataMod->Splash ? " under the splash" : ""));
+    }
+  };
+
+  class TStubJobs : public app::TJobPort, protected TStub {
+   public:
+    explicit TStubJobs(ProgramTest& test) : TStub(test) {}
+    bool RunRecoveryWindow(ui::TComponent*) override {
+      Log("recovery " + std::to_string(app::DataMod->ProcessMode) +
+          (app::DataMod->Splash ? " under the splash" : ""));
       return true;
-    };
-    s.RunPendingClaimClose = [this] {
-      calls_.push_back(std::string("claim close") +
-                       (ui::Screen->Cursor() == ui::crHourGlass ? " hourglass" : ""));
-    };
-    s.FinishItemRename = [this] { calls_.push_back("finish rename"); };
-    s.RunValueUpdateAuto = [this](const app::TValueRunRequest& r) {
-      calls_.push_back("value run " + std::to_string(r.RunMode) + (r.ResumeRun ? " resume" : ""));
-    };
-    s.Backup = [this] { calls_.push_back("backup"); };
-    s.Restore = [this] { calls_.push_back("restore"); };
-    s.FindItem = [this](bool boxes) {
-      calls_.push_back(std::string("find over ") + (boxes ? "boxes" : "books"));
-    };
-    s.CategoryItems = [this](const app::TCategoryItemsRequest& r) {
-      calls_.push_back(std::string("move ") + r.MoveMode);
-    };
-    s.RoomItems = [this](const app::TRoomItemsRequest& r) {
-      calls_.push_back(std::string("move location ") + r.MoveMode);
-    };
-    s.ItemRemoval = [this] { calls_.push_back("removal"); };
-    s.RunValueChanges = [this] { calls_.push_back("value run menu"); };
-    s.Totals = [this](const app::TTotalsRequest& r) {
-      calls_.push_back(std::string("totals ") + r.Which + " " + std::to_string(r.BooksetNo));
-    };
-    s.ReportMenu = [this](const app::TReportMenuRequest& r) {
-      calls_.push_back("report menu " + std::to_string(r.ReportKind) + " " + r.ListLetter);
-    };
-    s.ReportItems = [this](const app::TReportItemsRequest& r) {
-      calls_.push_back("report items " + std::to_string(r.ReportType) + " " + r.StatusFlags);
-    };
-    app::RegisterMainServices(std::move(s));
+    }
+    void RunPendingClaimClose() override {
+      Log(std::string("claim close") +
+          (ui::Screen->Cursor() == ui::crHourGlass ? " hourglass" : ""));
+    }
+    void FinishItemRename() override { Log("finish rename"); }
+    void CategoryItems(const app::TCategoryItemsRequest& r) override {
+      Log(std::string("move ") + r.MoveMode);
+    }
+    void RoomItems(const app::TRoomItemsRequest& r) override {
+      Log(std::string("move location ") + r.MoveMode);
+    }
+    void ItemRemoval() override { Log("removal"); }
+  };
+
+  class TStubReports : public app::TReportPort, protected TStub {
+   public:
+    explicit TStubReports(ProgramTest& test) : TStub(test) {}
+    void ReportMenu(const app::TReportMenuRequest& r) override {
+      Log("report menu " + std::to_string(r.ReportKind) + " " + r.ListLetter);
+    }
+    void ReportItems(const app::TReportItemsRequest& r) override {
+      Log("report items " + std::to_string(r.ReportType) + " " + r.StatusFlags);
+    }
+  };
+
+  TStubUnbuiltWindows stubWindows_{*this};
+  TStubItemEditor stubItemEditor_{*this};
+  TStubLists stubLists_{*this};
+  TStubJobs stubJobs_{*this};
+  TStubReports stubReports_{*this};
+
+  void RegisterStubs() {
+    app::InstallPort<app::TUnbuiltWindows>(&stubWindows_);
+    app::InstallPort<app::TItemEditorPort>(&stubItemEditor_);
+    app::InstallPort<app::TListPort>(&stubLists_);
+    app::InstallPort<app::TJobPort>(&stubJobs_);
+    app::InstallPort<app::TReportPort>(&stubReports_);
   }
 
   zdb::test::TempFolder folder_;

@@ -139,9 +139,11 @@ TEST_F(StartupTest, ARunThatDidNotEndThroughItsCloseIsRecoveredBeforeThePassword
     if (c.seriousError) {
       // A command meets an inconsistency: the box ends the program, and
       // the main window's close does not run.
-      app::TMainServices services = app::MainServices();
-      services.Backup = [] { app::ShowAbortBox("0213", "BOOKSET RECORD 0 NOT FOUND", ""); };
-      app::RegisterMainServices(services);
+      struct TFailingBackup : TStubUnbuiltWindows {
+        using TStubUnbuiltWindows::TStubUnbuiltWindows;
+        void Backup() override { app::ShowAbortBox("0213", "BOOKSET RECORD 0 NOT FOUND", ""); }
+      } failing{*this};
+      app::TPortGuard<app::TUnbuiltWindows> installed(failing);
       ModalScript script;
       script.Form<app::TfrmAbortBox>([](app::TfrmAbortBox& box) {
         ui::testing::Click(box.cmdAbort);
@@ -149,7 +151,6 @@ TEST_F(StartupTest, ARunThatDidNotEndThroughItsCloseIsRecoveredBeforeThePassword
       });
       ui::testing::Click(Main()->sbtnSave);
       EXPECT_TRUE(ui::Application->Aborted());
-      RegisterStubs();
     }
     End();
     EXPECT_TRUE(Flag(SystemRow(0), "SC1090"));
@@ -315,11 +316,13 @@ TEST_F(StartupTest, AValueRunStartsWhenItsDateHasCome) {
 
 TEST_F(StartupTest, AFailingStepOfTheFirstPaintIsToldOnceAndNotRetried) {
   Build({{"SC2010", kToday}, kBackedUp}, {}, true, PasswordFields("Barn@7"));
-  app::TMainServices services = app::MainServices();
-  services.RunValueUpdateAuto = [](const app::TValueRunRequest&) {
-    throw std::runtime_error("No space left on device");
-  };
-  app::RegisterMainServices(services);
+  struct TFailingValueRun : TStubUnbuiltWindows {
+    using TStubUnbuiltWindows::TStubUnbuiltWindows;
+    void RunValueUpdateAuto(const app::TValueRunRequest&) override {
+      throw std::runtime_error("No space left on device");
+    }
+  } failing{*this};
+  app::TPortGuard<app::TUnbuiltWindows> installed(failing);
   ASSERT_TRUE(Start());
   {
     ModalScript script;
@@ -381,16 +384,20 @@ TEST_F(StartupTest, TheExitAsksAboutUnsavedItemDataAndMayBeCancelled) {
     std::filesystem::remove_all(data_);
     Build({kBackedUp});
     ASSERT_TRUE(StartAndShow());
-    std::vector<std::string> asked;
-    app::TMainServices services = app::MainServices();
-    services.StoreItemEditorPage = [&] { asked.push_back("store"); };
-    services.NewItemHasData = [&] { return c.hasData; };
-    services.CountItemChanges = [&] { return c.changes; };
-    services.ConfirmDiscardItemEntry = [&](char kind) {
-      asked.push_back(std::string("discard ") + kind);
-      return c.yes;
-    };
-    app::RegisterMainServices(services);
+    struct TEditor : TStubItemEditor {
+      TEditor(ProgramTest& test, const Case& c) : TStubItemEditor(test), c(c) {}
+      void StoreItemEditorPage() override { asked.push_back("store"); }
+      bool NewItemHasData() override { return c.hasData; }
+      int32_t CountItemChanges() override { return c.changes; }
+      bool ConfirmDiscardItemEntry(char kind) override {
+        asked.push_back(std::string("discard ") + kind);
+        return c.yes;
+      }
+      const Case& c;
+      std::vector<std::string> asked;
+    } editor{*this, c};
+    app::TPortGuard<app::TItemEditorPort> installed(editor);
+    std::vector<std::string>& asked = editor.asked;
     app::ItemEditorOpen = true;
     app::ItemEditorMode = c.mode;
     Exit();

@@ -1,0 +1,55 @@
+// The windows of the main window's own subsystem (the book list, the item
+// lists, backup and restore, the totals windows) and of the data model (the
+// value run) that the main window opens and that are not built yet. Tests
+// install stubs for them as for the ports above the main window
+// (MainServices.h). Whoever builds one of these windows has the main window
+// call it by name and takes its entry out of here.
+#pragma once
+
+#include <cstdint>
+
+#include "app/main/MainServices.h"
+#include "platform/rtl/DateTime.h"
+
+namespace app {
+
+// The caller's fields of the value-run window started at the first paint.
+struct TValueRunRequest {
+  int32_t RunMode = 0;
+  rtl::TDateTime LastRunDate = 0;
+  bool ResumeRun = false;
+};
+
+// Which totals window: the bookset's ('B'), the list types' ('L') or the
+// statuses' ('S').
+struct TTotalsRequest {
+  char Which = 'B';
+  int32_t BooksetNo = 0;
+};
+
+class TUnbuiltWindows {
+ public:
+  virtual ~TUnbuiltWindows();
+
+  // ---- Child windows of the main window, made owned by `owner` as MDI
+  // children; the main window shows them. Each reads what the main window
+  // set for it first (ActiveItemListView, the Books cursor on the book).
+  // No window: nullptr.
+  virtual ui::TForm* NewBookList(ui::TComponent* owner);
+  virtual ui::TForm* NewItemList(ui::TComponent* owner);
+
+  // ---- Windows of the menu commands, each shown modally and freed.
+  virtual void Backup();
+  virtual void Restore();
+  virtual void Totals(const TTotalsRequest& request);
+  // The value-run window of the start, shown modally and freed.
+  virtual void RunValueUpdateAuto(const TValueRunRequest& request);
+  // The value run of the menu.
+  virtual void RunValueChanges();
+};
+
+inline TUnbuiltWindows& UnbuiltWindows() {
+  return TPortSlot<TUnbuiltWindows>::Get();
+}
+
+}  // namespace app
