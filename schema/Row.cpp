@@ -52,14 +52,35 @@ size_t Row::Position(std::string_view field) const {
   return static_cast<size_t>(i);
 }
 
-Row& Row::Set(std::string_view field, FieldValue value) {
-  FieldAssignment& slot = values_[Position(field)];
+size_t Row::Position(const FieldSpec& field) const {
+  const auto at = static_cast<size_t>(field.Index);
+  if (field.Index < 0 || at >= values_.size() || values_[at].Field->Name != field.Name) {
+    throw std::invalid_argument(std::string(table_->Component) + " has no field " +
+                                std::string(field.Name));
+  }
+  return at;
+}
+
+Row& Row::SetAt(size_t position, FieldValue value) {
+  FieldAssignment& slot = values_[position];
   if (!Fits(*slot.Field, value)) {
     throw std::invalid_argument("value does not fit " + std::string(table_->Component) + "." +
-                                std::string(field));
+                                std::string(slot.Field->Name));
   }
   slot.Value = std::move(value);
   return *this;
+}
+
+Row& Row::Set(const FieldSpec& field, FieldValue value) {
+  return SetAt(Position(field), std::move(value));
+}
+
+Row& Row::Set(std::string_view field, FieldValue value) {
+  return SetAt(Position(field), std::move(value));
+}
+
+const FieldValue& Row::Get(const FieldSpec& field) const {
+  return values_[Position(field)].Value;
 }
 
 const FieldValue& Row::Get(std::string_view field) const {

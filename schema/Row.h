@@ -19,6 +19,7 @@
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/Field.h"
 #include "schema/Schema.h"
 
 namespace schema {
@@ -42,6 +43,17 @@ class Row {
   const TableSpec& Table() const { return *table_; }
   const std::vector<FieldAssignment>& Values() const { return values_; }
 
+  // By the field's constant (schema/Field.h), found by its place; a
+  // constant of another table raises std::invalid_argument.
+  Row& Set(const FieldSpec& field, FieldValue value);
+  Row& SetInt(const IntField& field, int32_t value) { return Set(field, value); }
+  Row& SetFlag(const FlagField& field, bool value) { return Set(field, value); }
+  Row& SetMoney(const MoneyField& field, rtl::Currency value) { return Set(field, value); }
+  Row& SetFloat(const FloatField& field, double value) { return Set(field, value); }
+  Row& SetDateTime(const DateField& field, rtl::TDateTime value) { return Set(field, value); }
+  Row& SetText(const TextField& field, std::string value) { return Set(field, std::move(value)); }
+  const FieldValue& Get(const FieldSpec& field) const;
+
   // By stored field name; an unknown name raises std::invalid_argument.
   Row& Set(std::string_view field, FieldValue value);
   Row& SetInt(std::string_view field, int32_t value) { return Set(field, value); }
@@ -55,6 +67,8 @@ class Row {
 
  private:
   size_t Position(std::string_view field) const;
+  size_t Position(const FieldSpec& field) const;
+  Row& SetAt(size_t position, FieldValue value);
 
   const TableSpec* table_;
   std::vector<FieldAssignment> values_;

@@ -26,7 +26,9 @@
 //
 // Names follow the stored file: a table is "zd0180" and two digits (one
 // table "zd018090"), a field two capital letters of its table and four
-// digits. Index names are those the application asks for by name.
+// digits. Index names are those the application asks for by name. Each
+// stored field is a typed constant of its table's header (schema/Field.h),
+// which is how code outside schema/ names it.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,8 @@ struct FieldSpec {
   int32_t Size = 0;
   // A value must be given (the engine refuses a row without one).
   bool Required = false;
+  // Place among the table's stored fields; -1 for a calculated field.
+  int16_t Index = -1;
 };
 
 // Index options; an index without any is ascending, case-sensitive and
@@ -116,40 +120,5 @@ extern const TableSpec kHistoryTable;   // "zd018090"
 // The name of every primary index and the one index each table is opened
 // on unless a routine sets another.
 inline constexpr std::string_view kPrimaryIndexName = "idxPrimaryKey";
-
-// Field constructors for the table definitions.
-namespace fields {
-constexpr FieldSpec Int16(std::string_view n) {
-  return {n, FieldType::Int16, 0};
-}
-constexpr FieldSpec Int32(std::string_view n) {
-  return {n, FieldType::Int32, 0};
-}
-constexpr FieldSpec Str(std::string_view n, int32_t size) {
-  return {n, FieldType::String, size};
-}
-constexpr FieldSpec Bool(std::string_view n) {
-  return {n, FieldType::Boolean, 0};
-}
-constexpr FieldSpec Money(std::string_view n) {
-  return {n, FieldType::Currency, 0};
-}
-constexpr FieldSpec Float(std::string_view n) {
-  return {n, FieldType::Float, 0};
-}
-constexpr FieldSpec DateTime(std::string_view n) {
-  return {n, FieldType::DateTime, 0};
-}
-constexpr FieldSpec Date(std::string_view n) {
-  return {n, FieldType::Date, 0};
-}
-constexpr FieldSpec Memo(std::string_view n) {
-  return {n, FieldType::Memo, 0};
-}
-constexpr FieldSpec Required(FieldSpec f) {
-  f.Required = true;
-  return f;
-}
-}  // namespace fields
 
 }  // namespace schema

@@ -19,7 +19,8 @@
 //
 // Field names are two letters and four digits: a name is found by its
 // number in a table of slots, so that reading a field in a loop costs no
-// search.
+// search. The verifier names its fields by their constants of schema/; a
+// constant of another table is not found.
 #pragma once
 
 #include <array>
@@ -33,6 +34,7 @@
 
 #include "engine/dataset/ZDBDatabase.h"
 #include "platform/rtl/Currency.h"
+#include "schema/Field.h"
 #include "schema/Schema.h"
 
 namespace zdb {
@@ -100,7 +102,13 @@ class VerifyTable final : public zdb::TZDBDatabaseUser {
   // Rows of the table.
   int64_t RecordCount();
 
-  // ---- fields of the current row
+  // ---- fields of the current row, by their constants of schema/ (the
+  // field's slot found by its number) or by stored name
+  int32_t Int(const schema::IntField& field) const { return Int(field.Name); }
+  rtl::Currency Money(const schema::MoneyField& field) const { return Money(field.Name); }
+  std::string Text(const schema::TextField& field) const { return Text(field.Name); }
+  std::string_view TextView(const schema::TextField& field) const { return TextView(field.Name); }
+  bool Flag(const schema::FlagField& field) const { return Flag(field.Name); }
   int32_t Int(std::string_view field) const;
   rtl::Currency Money(std::string_view field) const;
   std::string Text(std::string_view field) const;
@@ -111,6 +119,10 @@ class VerifyTable final : public zdb::TZDBDatabaseUser {
   // ---- editing (writable components)
   bool Editing() const { return editing_; }
   void Edit();
+  void SetInt(const schema::IntField& field, int32_t value) { SetInt(field.Name, value); }
+  void SetMoney(const schema::MoneyField& field, rtl::Currency value) {
+    SetMoney(field.Name, value);
+  }
   void SetInt(std::string_view field, int32_t value);
   void SetMoney(std::string_view field, rtl::Currency value);
   // Writes the row; a refusal raises the engine's error and drops the edit.

@@ -7,14 +7,15 @@
 
 namespace app::rowfields {
 
-char Letter(const zdb::TZDBTable& t, std::string_view field) {
-  const std::string text = Text(t, field);
+namespace {
+
+char FirstLetter(const db::TField* f) {
+  const std::string text = f->AsString();
   return text.empty() ? ' ' : text[0];
 }
 
-void AddInt(zdb::TZDBTable& t, std::string_view field, int64_t delta) {
-  if (delta == 0) return;
-  db::TField* f = t.FieldByName(field);
+// Callers skip a zero delta before they look the field up.
+void AddTo(db::TField* f, int64_t delta) {
   const bool narrow = f->DataType() == db::ftSmallint;
   const int64_t low =
       narrow ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
@@ -25,21 +26,56 @@ void AddInt(zdb::TZDBTable& t, std::string_view field, int64_t delta) {
   f->SetAsInteger(static_cast<int32_t>(value));
 }
 
-void AddMoney(zdb::TZDBTable& t, std::string_view field, rtl::Currency delta) {
-  if (delta == rtl::Currency()) return;
-  db::TField* f = t.FieldByName(field);
+void AddTo(db::TField* f, rtl::Currency delta) {
   f->SetAsCurrency(f->AsCurrency() + delta);
 }
 
-void AddToPair(zdb::TZDBTable& t, std::string_view whole, std::string_view part, int64_t delta,
-               int32_t base) {
-  db::TField* w = t.FieldByName(whole);
-  db::TField* p = t.FieldByName(part);
+void AddToPair(db::TField* w, db::TField* p, int64_t delta, int32_t base) {
   int32_t wholeValue = w->AsInteger();
   int32_t partValue = p->AsInteger();
   ChangePair(wholeValue, partValue, delta, base);
   w->SetAsInteger(wholeValue);
   p->SetAsInteger(partValue);
+}
+
+}  // namespace
+
+char Letter(const zdb::TZDBTable& t, const schema::TextField& field) {
+  return FirstLetter(Field(t, field));
+}
+
+void AddInt(zdb::TZDBTable& t, const schema::IntField& field, int64_t delta) {
+  if (delta == 0) return;
+  AddTo(Field(t, field), delta);
+}
+
+void AddMoney(zdb::TZDBTable& t, const schema::MoneyField& field, rtl::Currency delta) {
+  if (delta == rtl::Currency()) return;
+  AddTo(Field(t, field), delta);
+}
+
+void AddToPair(zdb::TZDBTable& t, const schema::IntField& whole, const schema::IntField& part,
+               int64_t delta, int32_t base) {
+  AddToPair(Field(t, whole), Field(t, part), delta, base);
+}
+
+char Letter(const zdb::TZDBTable& t, std::string_view field) {
+  return FirstLetter(t.FieldByName(field));
+}
+
+void AddInt(zdb::TZDBTable& t, std::string_view field, int64_t delta) {
+  if (delta == 0) return;
+  AddTo(t.FieldByName(field), delta);
+}
+
+void AddMoney(zdb::TZDBTable& t, std::string_view field, rtl::Currency delta) {
+  if (delta == rtl::Currency()) return;
+  AddTo(t.FieldByName(field), delta);
+}
+
+void AddToPair(zdb::TZDBTable& t, std::string_view whole, std::string_view part, int64_t delta,
+               int32_t base) {
+  AddToPair(t.FieldByName(whole), t.FieldByName(part), delta, base);
 }
 
 }  // namespace app::rowfields

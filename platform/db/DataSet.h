@@ -243,6 +243,10 @@ class TDataSet : public rtl::TComponent {
   int FieldCount() const { return fields_.Count(); }
   TField* FindField(std::string_view name) const { return fields_.FindField(name); }
   TField* FieldByName(std::string_view name) const { return fields_.FieldByName(name); }
+  // Found once per dataset under the caller's number (TFields).
+  TField* FieldByName(std::string_view name, int place) const {
+    return fields_.FieldByName(name, place);
+  }
   TFieldDefs& FieldDefs() { return fieldDefs_; }
   // The fields were made by the dataset from its definitions.
   bool DefaultFields() const { return defaultFields_; }

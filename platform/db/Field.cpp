@@ -404,6 +404,20 @@ TField* TFields::FieldByName(std::string_view name) const {
   return f;
 }
 
+TField* TFields::FieldByName(std::string_view name, int place) const {
+  const auto at = static_cast<size_t>(place);
+  if (place >= 0 && at < places_.size()) {
+    TField* kept = places_[at];
+    if (kept && kept->FieldName() == name) return kept;
+  }
+  TField* f = FieldByName(name);
+  if (place >= 0 && place < kMaxPlaces) {
+    if (at >= places_.size()) places_.resize(at + 1, nullptr);
+    places_[at] = f;
+  }
+  return f;
+}
+
 TField* TFields::FieldByNumber(int fieldNo) const {
   for (TField* f : list_)
     if (f->FieldNo() == fieldNo && f->FieldKind() == fkData) return f;
@@ -417,6 +431,7 @@ int TFields::IndexOf(const TField* field) const {
 
 void TFields::Add(TField* field) {
   list_.push_back(field);
+  places_.clear();
   if (field->FieldName().empty()) return;
   if (2 * (named_ + 1) > static_cast<int>(slots_.size())) {
     Reindex();
@@ -450,6 +465,7 @@ void TFields::Place(TField* field) {
 }
 
 void TFields::Reindex() {
+  places_.clear();
   int named = 0;
   for (const TField* f : list_) named += f->FieldName().empty() ? 0 : 1;
   size_t size = 8;

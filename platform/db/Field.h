@@ -220,6 +220,13 @@ class TFields {
   TField* FindField(std::string_view name) const;
   // Raises "Field '%s' not found" (prefixed by the dataset's name).
   TField* FieldByName(std::string_view name) const;
+  // FieldByName for a caller that gives each name it asks for a number of
+  // its own, below kMaxPlaces (the application: a stored field's place in
+  // its table): the field found is kept under the number, and a later call
+  // with that number and the same name takes it without a search, until
+  // the fields change. A number given with another name is searched anew.
+  TField* FieldByName(std::string_view name, int place) const;
+  static constexpr int kMaxPlaces = 1024;
   // The bound data field of that column number, or null.
   TField* FieldByNumber(int fieldNo) const;
   int IndexOf(const TField* field) const;
@@ -256,6 +263,9 @@ class TFields {
   std::vector<TField*> list_;
   std::vector<Slot> slots_;
   int named_ = 0;
+  // The fields found by FieldByName(name, place), by place; cleared
+  // whenever a field comes, goes or is renamed.
+  mutable std::vector<TField*> places_;
 };
 
 // The field class that a dataset makes for a column of this type (default

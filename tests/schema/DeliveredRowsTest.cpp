@@ -10,6 +10,8 @@
 
 #include "platform/rtl/DateTime.h"
 #include "schema/DeliveredRows.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "schema/VersionKeys.h"
 
 namespace schema {
@@ -48,6 +50,16 @@ TEST(RowTest, RefusesWhatItsFieldCannotHold) {
   Row row(kSystemTable);
   EXPECT_THROW(row.SetInt("SC0010", 1), std::invalid_argument);
   EXPECT_THROW(row.Get("SR7000"), std::invalid_argument);
+}
+
+TEST(RowTest, TakesItsTablesConstantsAndRefusesAnotherTables) {
+  Row row(kSystemTable);
+  row.SetInt(system::JobKind, 4).SetText(system::BooksetName, "HOME");
+  EXPECT_EQ(row.Get("SC0090"), FieldValue(int32_t{4}));
+  EXPECT_EQ(row.Get(system::BooksetName), FieldValue(std::string("HOME")));
+  EXPECT_THROW(row.SetInt(system::JobKind, 32768), std::invalid_argument);
+  EXPECT_THROW(row.SetInt(lists::Book, 1), std::invalid_argument);               // another table's
+  EXPECT_THROW(Row(kListsTable).Get(lists::Difference), std::invalid_argument);  // calculated
 }
 
 TEST(RowTest, ANewRowHoldsEveryFieldBlankInStoredOrder) {

@@ -15,16 +15,21 @@
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"
+#include "platform/db/Errors.h"
 #include "platform/db/FieldClasses.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/Testing.h"
 #include "schema/DataFolder.h"
 #include "schema/DeliveredRows.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
 #include "schema/VersionKeys.h"
 #include "tests/common/FixtureDatabase.h"
@@ -211,6 +216,45 @@ TEST_F(DataModTest, SubsetCursorsShowTheirFieldsAndKeepTheOthers) {
   EXPECT_EQ(dm.Items20->FieldByName("IT0170")->AsDateTime(), purchased);
   EXPECT_EQ(dm.Items20->FieldByName("IT0140")->AsCurrency(), value);
   EXPECT_EQ(dm.Items20->FieldByName("IT1030")->AsInteger(), schema::kVersionKeys.Integer);
+}
+
+TEST_F(DataModTest, FieldConstantsFindTheFieldsEachCursorShows) {
+  // Every stored field of Items and Lists through the full and the subset
+  // cursors, twice (the second time from what the first found): the field
+  // of that name, or "not found" where the cursor does not show it.
+  FixtureDatabase(data_).Close();
+  TDataMod& dm = Open();
+  const struct {
+    zdb::TZDBTable* cursor;
+    const schema::TableSpec* table;
+  } cases[] = {{dm.Items, &schema::kItemsTable},
+               {dm.Items20, &schema::kItemsTable},
+               {dm.Lists, &schema::kListsTable},
+               {dm.Lists40, &schema::kListsTable}};
+  for (const auto& c : cases) {
+    TDataMod::OpenOnFirstUse(*c.cursor, "idxPrimaryKey");
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const schema::FieldSpec& field : c.table->Fields) {
+        SCOPED_TRACE(c.cursor->Name() + "." + std::string(field.Name));
+        if (db::TField* shown = c.cursor->FindField(field.Name)) {
+          EXPECT_EQ(rowfields::Field(*c.cursor, field), shown);
+        } else {
+          EXPECT_THROW(rowfields::Field(*c.cursor, field), db::EDatabaseError);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(rowfields::Field(*dm.Lists, schema::lists::Difference), dm.ListsSR7000);
+
+  // A 16-bit field keeps to 16 bits and its value when a change would leave them.
+  dm.Items20->First();
+  dm.Items20->Edit();
+  rowfields::SetInt(*dm.Items20, schema::items::HeightFeet, 32000);
+  EXPECT_THROW(rowfields::AddInt(*dm.Items20, schema::items::HeightFeet, 768), rtl::EIntOverflow);
+  EXPECT_EQ(rowfields::Int(*dm.Items20, schema::items::HeightFeet), 32000);
+  rowfields::AddInt(*dm.Items20, schema::items::HeightFeet, 767);
+  EXPECT_EQ(rowfields::Int(*dm.Items20, schema::items::HeightFeet), 32767);
+  dm.Items20->Cancel();
 }
 
 TEST_F(DataModTest, CloseTablesClosesEveryCursorAndReopenTablesTheFirstThree) {

@@ -427,6 +427,36 @@ TEST(Fields, FoundByNameWithoutCaseAsTheyComeRenamedAndGo) {
             "Items: Field '" + names[4] + "' not found");
 }
 
+TEST(Fields, KeptUnderTheCallersNumberUntilTheFieldsChange) {
+  // A number kept for one name gives that field; the same number with
+  // another name, a renamed field, a freed one and one added later are
+  // found anew; a number out of range is searched every time.
+  auto ds = MakeItems(1, false);
+  auto add = [&](const std::string& name) {
+    auto* f = new TIntegerField(ds.get());
+    f->SetFieldName(name);
+    f->SetDataSet(ds.get());
+    return f;
+  };
+  TField* a = add("AA0010");
+  TField* b = add("AA0020");
+  EXPECT_EQ(ds->FieldByName("AA0010", 0), a);
+  EXPECT_EQ(ds->FieldByName("AA0010", 0), a);
+  EXPECT_EQ(ds->FieldByName("AA0020", 0), b) << "another name under the number";
+  EXPECT_EQ(ds->FieldByName("AA0020", -1), b);
+  EXPECT_EQ(ds->FieldByName("AA0020", TFields::kMaxPlaces), b);
+  b->SetFieldName("AA0030");
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { ds->FieldByName("AA0020", 0); }),
+            "Items: Field 'AA0020' not found");
+  EXPECT_EQ(ds->FieldByName("AA0030", 1), b);
+  delete b;
+  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { ds->FieldByName("AA0030", 1); }),
+            "Items: Field 'AA0030' not found");
+  TField* c = add("AA0030");
+  EXPECT_EQ(ds->FieldByName("AA0030", 1), c);
+  EXPECT_EQ(ds->FieldByName("AA0010", 0), a);
+}
+
 TEST(Fields, FoundByEveryByteOfTheirNameAtEveryLength) {
   // Names of 1 to 20 bytes, some made of one repeated letter (so that a
   // name and a longer one share their first and last bytes), each found as
