@@ -70,6 +70,17 @@ void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t pa
     SetText(lists, "SR0060", names.Description);
 }
 
+void ChangeEntrySize(zdb::TZDBTable& lists, char letter, int64_t cubicInches, int64_t ounces) {
+  if (!IsOneOf(letter, "CLPRX")) return;
+  if (Int(lists, "SR0030") == 0) {
+    // The unassigned category and place keep no size.
+    for (std::string_view field : {"SR0240", "SR0250", "SR3000", "SR3010"}) SetInt(lists, field, 0);
+    return;
+  }
+  if (cubicInches != 0) AddToPair(lists, "SR0240", "SR0250", cubicInches, kCubicInchesPerFoot);
+  if (ounces != 0) AddToPair(lists, "SR3000", "SR3010", ounces, kOuncesPerPound);
+}
+
 void UpdateEntryTotals(TEntryRoll& roll) {
   zdb::TZDBTable& lists = *DataMod->Lists;
   if (roll.Letter == 'I' || roll.Letter == 'C' || roll.Entry != 0) {
@@ -130,25 +141,16 @@ void ApplyEntryDelta(const TEntryRoll& roll) {
   const bool boxed = roll.Box >= 1;
   // A boxed item counts in its place and room through its box.
   if (!location || !boxed) AddInt(lists, "SR0140", roll.ItemCount);
+  // SR1110 counts every item there, in every type that counts its items.
+  AddInt(lists, "SR1110", roll.ItemCount);
   if (letter == 'Z' || letter == 'O') return;
-  if (location) {
-    AddInt(lists, "SR1110", roll.ItemCount);
-    AddInt(lists, boxed ? "SR1130" : "SR1120", roll.ItemCount);
-  }
+  if (location) AddInt(lists, boxed ? "SR1130" : "SR1120", roll.ItemCount);
   AddMoney(lists, "SR0150", roll.Value);
   AddMoney(lists, "SR0265", roll.Paid);
   AddMoney(lists, "SR0270", roll.Replacement);
   if (letter == 'L') AddMoney(lists, "SR0285", roll.ClaimAmount);
   const int32_t entry = Int(lists, "SR0030");
-  if (IsOneOf(letter, "CLPRX")) {
-    if (roll.CubicInches != 0)
-      AddToPair(lists, "SR0240", "SR0250", roll.CubicInches, kCubicInchesPerFoot);
-    if (roll.Ounces != 0) AddToPair(lists, "SR3000", "SR3010", roll.Ounces, kOuncesPerPound);
-  }
-  if (letter == 'C' && entry == 0) {
-    // The unassigned category keeps no size.
-    for (std::string_view field : {"SR0240", "SR0250", "SR3000", "SR3010"}) SetInt(lists, field, 0);
-  }
+  ChangeEntrySize(lists, letter, roll.CubicInches, roll.Ounces);
   if (letter == 'I' && entry == 0) return;
   if (IsOneOf(letter, "CIPRWX")) {
     figures = EntryFigures(lists);
@@ -196,6 +198,7 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
     }
   } else if (listLetter != 'E') {
     AddInt(lists, "SR0140", delta.ItemCount);
+    AddInt(lists, "SR1110", delta.ItemCount);
   }
   if (!IsOneOf(listLetter, "EOZ")) {
     AddMoney(lists, "SR0150", delta.Value);

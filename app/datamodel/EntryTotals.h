@@ -6,22 +6,24 @@
 // level asked for, through Lists20, with ItemDelta).
 //
 // What each list type keeps:
-//   letter  type       SR0140        amounts  SR0285  size  SR1110-1130  snapshot
-//   C       category   yes           yes      -       yes   -            yes
-//   E       entity     (role fields) roles    -       -     -            per role
-//   I       policy     yes           yes      -       -     -            not entry 0
-//   L       claim      yes           yes      yes     yes   -            no
-//   O       condition  yes           -        -       -     -            no
-//   P, R    place/room loose items   yes      -       yes   yes          yes
-//   W       warranty   yes           yes      -       -     -            yes
-//   X       box        yes           yes      -       yes   -            yes
-//   Z       zone       yes           -        -       -     -            no
+//   letter  type       SR0140        SR1110  amounts  SR0285  size  SR1120-1130  snapshot
+//   C       category   yes           yes     yes      -       yes   -            yes
+//   E       entity     (role fields) -       roles    -       -     -            per role
+//   I       policy     yes           yes     yes      -       -     -            not entry 0
+//   L       claim      yes           yes     yes      yes     yes   -            no
+//   O       condition  yes           yes     -        -       -     -            no
+//   P, R    place/room loose items   yes     yes      -       yes   yes          yes
+//   W       warranty   yes           yes     yes      -       -     -            yes
+//   X       box        yes           yes     yes      -       yes   -            yes
+//   Z       zone       yes           yes     -        -       -     -            no
 // Amounts are SR0150 value, SR0265 paid, SR0270 replacement; size the
 // volume pair (SR0240 cubic feet, SR0250 cubic inches) and the weight pair
-// (SR3000 pounds, SR3010 ounces); SR1110 all items located there, SR1120
-// loose, SR1130 in boxes. Entry 0 rows are the unassigned entries
-// ("*UNASSIGNED" categories and places, "*NOT COVERED" policies); the
-// unassigned category keeps no size.
+// (SR3000 pounds, SR3010 ounces); SR1110 all the items (of a place or room
+// the boxed ones too, which SR0140 leaves to their boxes), SR1120 loose,
+// SR1130 in boxes: the list editors refuse to delete an entry while its
+// SR1110 is not 0. Entry 0 rows are the unassigned entries ("*UNASSIGNED"
+// categories and places, "*NOT COVERED" policies); the unassigned category
+// and the unassigned place keep no size.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -98,6 +100,11 @@ void UpdateEntryTotals(TEntryRoll& roll);
 // The changes of the roll on the Lists row being edited, with the row's
 // snapshot for this month (of Today).
 void ApplyEntryDelta(const TEntryRoll& roll);
+// The size of the item changed on the Lists row being edited, for the
+// letters that keep one ("C", "L", "P", "R", "X"): the volume pair by
+// cubicInches, the weight pair by ounces, normalised; entry 0 (the
+// unassigned category and place) is kept at no size.
+void ChangeEntrySize(zdb::TZDBTable& lists, char letter, int64_t cubicInches, int64_t ounces);
 // The copy of the item's book: edited, or inserted from the list-entry
 // defaults and the remembered names.
 void UpdateBookEntryTotals(const TEntryRoll& roll);

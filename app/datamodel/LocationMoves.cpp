@@ -7,7 +7,6 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/EntryTotals.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/Measures.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/ReflectItemUpdate.h"
 #include "app/datamodel/RollUpTransaction.h"
@@ -141,17 +140,14 @@ class TLocationShift {
 
     const bool boxed = box_ >= 1;
     AddInt(lists, "SR0140", boxed && IsOneOf(letter, "PRZ") ? 0 : count_);
+    // SR1110 counts every item there, a zone's too.
+    AddInt(lists, "SR1110", count_);
     if (letter != 'Z') {
       AddMoney(lists, "SR0150", value_);
       AddMoney(lists, "SR0265", paid_);
       AddMoney(lists, "SR0270", replacement_);
-      AddInt(lists, "SR1110", count_);
       if (letter == 'P' || letter == 'R') AddInt(lists, boxed ? "SR1130" : "SR1120", count_);
-      if (IsOneOf(letter, "CLPRX") && withSize) {
-        if (cubicInches_ != 0)
-          AddToPair(lists, "SR0240", "SR0250", cubicInches_, kCubicInchesPerFoot);
-        if (ounces_ != 0) AddToPair(lists, "SR3000", "SR3010", ounces_, kOuncesPerPound);
-      }
+      if (withSize) ChangeEntrySize(lists, letter, cubicInches_, ounces_);
       if (letter != 'O' && !(letter == 'I' && Int(lists, "SR0030") == 0)) {
         DataMod->SnapshotFigures = {Int(lists, "SR0140"), Money(lists, "SR0150"),
                                     Money(lists, "SR0265"), Money(lists, "SR0270")};

@@ -331,8 +331,19 @@ class TItemReflection {
          {TLocation{'P', oldPlace_, newPlace_, true}, TLocation{'R', oldRoom, newRoom, false},
           TLocation{'Z', oldZone, newZone, false},
           TLocation{'X', item.Box.Old, item.Box.New, false}}) {
+      if (l.Letter == 'Z') {
+        // A boxed item counts in no zone, as its addition and deletion
+        // have it; its link follows the zone it stands in.
+        ChangeEntryTotals(item.Box.Old > 0 ? 0 : l.Old, item.Box.New > 0 ? 0 : l.New, 'Z', false,
+                          false);
+        if (l.Old != l.New) {
+          if (l.Old > 0) DeleteLink('Z', 0, l.Old);
+          if (l.New > 0) crossSets_.Add('Z', 0, l.New, Today.DateTime);
+        }
+        continue;
+      }
       ChangeEntryTotals(l.Old, l.New, l.Letter, l.WithZero);
-      if (l.Letter != 'Z' && (l.Old > 0 || l.New > 0)) SetRefresh(l.Letter);
+      if (l.Old > 0 || l.New > 0) SetRefresh(l.Letter);
     }
 
     RenameItemRows();
@@ -357,8 +368,10 @@ class TItemReflection {
   }
 
   // Moves the item's totals of one reference from its Old entry to its New
-  // one (or applies the changed amounts when the entry stays).
-  void ChangeEntryTotals(int32_t oldNo, int32_t newNo, char letter, bool withZero) {
+  // one (or applies the changed amounts when the entry stays), and its link
+  // with them unless told otherwise.
+  void ChangeEntryTotals(int32_t oldNo, int32_t newNo, char letter, bool withZero,
+                         bool links = true) {
     TCurrentItem& item = CurrentItem;
     const bool room = letter == 'R';
     const bool sameEntry =
@@ -397,7 +410,8 @@ class TItemReflection {
       roll_.CubicInches = -int64_t{item.CubicInches.Old};
       roll_.Ounces = -TotalOunces(item.Pounds.Old, item.Ounces.Old);
       UpdateEntryTotals(roll_);
-      if (oldNo > 0 && (letter != 'E' || !NamedInNewRoles(oldNo))) DeleteLink(letter, oldNo);
+      if (links && oldNo > 0 && (letter != 'E' || !NamedInNewRoles(oldNo)))
+        DeleteLink(letter, roll_.Parent, oldNo);
     }
     if (withZero || newNo >= 1) {
       if (room && newNo >= 1 && newPlace_ < 1) Warn("ERROR: No place for room [80]");
@@ -413,7 +427,7 @@ class TItemReflection {
       roll_.CubicInches = item.CubicInches.New;
       roll_.Ounces = TotalOunces(item.Pounds.New, item.Ounces.New);
       UpdateEntryTotals(roll_);
-      if (newNo > 0) crossSets_.Add(letter, roll_.Parent, newNo, Today.DateTime);
+      if (links && newNo > 0) crossSets_.Add(letter, roll_.Parent, newNo, Today.DateTime);
     }
     roll_.RoleIndex = 0;
   }
@@ -425,12 +439,12 @@ class TItemReflection {
     return false;
   }
 
-  // The item's link to the entry (letter, the roll's parent, entry) of its
-  // Old name; deleted and counted when there.
-  void DeleteLink(char letter, int32_t entry) {
+  // The item's link to the entry (letter, parent, entry) of its Old name;
+  // deleted and counted when there.
+  void DeleteLink(char letter, int32_t parent, int32_t entry) {
     zdb::TZDBTable& cross = *DataMod->Cross;
     cross.SetIndexName(std::string(kPrimary));
-    if (!cross.LocateKey({CurrentBookset, std::string(1, letter), roll_.Parent, entry, bookNo_,
+    if (!cross.LocateKey({CurrentBookset, std::string(1, letter), parent, entry, bookNo_,
                           schema::KeyName(CurrentItem.ItemName.Old)}))
       return;
     cross.Delete();

@@ -17,8 +17,9 @@
 // level only) the unassigned place: each counts the items without such an
 // entry, in the bookset and in each book.
 // A boxed item is located where its box is (the box's bookset-level row:
-// SR0090 place, SR0100 room, SR0110 zone); on an addition it still gets a
-// link to its own zone, which no zone total counts.
+// SR0090 place, SR0100 room, SR0110 zone) and counts in no zone, whether
+// it is added, changed or deleted; on an addition it still gets a link to
+// its own zone, on a change to its box's.
 //
 // Links are written once all entries are rolled; existing ones stay as they
 // are. An entity named in two roles keeps its link while any role names it.

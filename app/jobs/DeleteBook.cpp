@@ -269,6 +269,7 @@ void TBookDeletion::WriteEntryLosses() {
       AddInt(lists, "SR1130", -loss.Boxed);
     } else if (letter != 'E') {
       AddInt(lists, "SR0140", -loss.Items);
+      AddInt(lists, "SR1110", -loss.Items);
     }
     if (!IsOneOf(letter, "EOZ")) {
       AddMoney(lists, "SR0150", -loss.Value);

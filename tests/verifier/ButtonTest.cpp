@@ -355,9 +355,12 @@ TEST_F(ButtonTest, ZeroListTypesRewritesOnlyItsWorkFieldsAndGivesTheSameResultTw
     if (std::get<int32_t>(row.Get("SR0030")) != 0 || letter == "0") continue;
     EXPECT_EQ(row.Get("SR0830"), row.Get("SR0140")) << std::get<int32_t>(row.Get("SR0010"));
     EXPECT_EQ(row.Get("SR0800"), row.Get("SR0150"));
-    // Policies keep no weight of their own to compare with.
+    // The unassigned entries keep no size (policies none at all); the work
+    // fields hold their items' weight all the same (the garage's saw).
     if (letter != "I") {
-      EXPECT_EQ(row.Get("SR0170"), row.Get("SR3000"));
+      EXPECT_EQ(std::get<int32_t>(row.Get("SR3000")), 0);
+      const int32_t book = std::get<int32_t>(row.Get("SR0010"));
+      EXPECT_EQ(std::get<int32_t>(row.Get("SR0170")), book == 26 ? 2 : 0) << book << letter;
     }
   }
 }

@@ -167,9 +167,9 @@ TEST_F(RunAllTest, EachDamageIsReportedWithItsLines) {
        },
        {{6,
          {"List Total Value: 96 ...", "Item Total Value: 95.5 ...", "List Feet: 3 ...",
-          "ListType: Category:0 Book: 26: FAILED", "ListType: Insurance:0 Book: 26: FAILED",
-          "List Total Value: 21 ...", "Items Total Value: 20 ...",
-          "Verify Zero List Types: FAILED"}}}},
+          "List Pounds: 0 ...", "Total Pounds: 2 ...", "ListType: Category:0 Book: 26: FAILED",
+          "ListType: Insurance:0 Book: 26: FAILED", "List Total Value: 21 ...",
+          "Items Total Value: 20 ...", "Verify Zero List Types: FAILED"}}}},
       {"an entity role's total",
        [](Rows& r) {
          Change(r, "Lists", {{"SR0020", "E"}, {"SR0030", 1}}, {{"SR0640", 81}});

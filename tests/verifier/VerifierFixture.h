@@ -208,8 +208,9 @@ inline Rows ConsistentRows() {
   rows.push_back(Entry(25, "I", 0, 0, "*NOT COVERED",
                        {{"SR0140", 1}, {"SR0150", 50}, {"SR0265", 40}, {"SR0270", 60}}));
   rows.push_back(Entry(25, "P", 0, 0, "*UNASSIGNED", {}));
+  // The unassigned entries keep no size.
   const std::initializer_list<FixtureField> drillAndSaw = {
-      {"SR0140", 2}, {"SR0150", 95.5}, {"SR0265", 70}, {"SR0270", 115}, {"SR3000", 2}};
+      {"SR0140", 2}, {"SR0150", 95.5}, {"SR0265", 70}, {"SR0270", 115}};
   rows.push_back(Entry(26, "C", 0, 0, "*UNASSIGNED", drillAndSaw));
   rows.push_back(Entry(26, "I", 0, 0, "*NOT COVERED",
                        {{"SR0140", 1}, {"SR0150", 20}, {"SR0265", 0}, {"SR0270", 25}}));

@@ -3,6 +3,7 @@
 // unassigned category without size, an entity in two roles, a missing
 // bookset-level entry, and the warnings of totals below zero.
 #include "app/datamodel/EntryTotals.h"
+#include "app/datamodel/LocationMoves.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -67,14 +68,118 @@ TEST_F(EntryTotalsTest, WeightBorrowsAPoundAndTheUnassignedCategoryKeepsNoSize) 
   crate.Pounds = 5;
   crate.Value = 7;
   const int32_t count = ListInt(25, "C", 0, 0, "SR0140");
+  const int32_t placeless = ListInt(25, "P", 0, 0, "SR0140");
   AddItem(crate);
-  for (int32_t book : {0, 25}) {
-    SCOPED_TRACE(book);
-    for (const char* field : {"SR0240", "SR0250", "SR3000", "SR3010"})
-      EXPECT_EQ(ListInt(book, "C", 0, 0, field), 0) << field;
-  }
+  // The unassigned category and place keep no size, on the item road and
+  // through a location shift.
+  auto noSize = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    for (const auto& [book, letter] : {std::pair{0, "C"}, std::pair{25, "C"}, std::pair{25, "P"}}) {
+      for (const char* field : {"SR0240", "SR0250", "SR3000", "SR3010"})
+        EXPECT_EQ(ListInt(book, letter, 0, 0, field), 0) << book << letter << field;
+    }
+  };
+  noSize("added");
   EXPECT_EQ(ListInt(25, "C", 0, 0, "SR0140"), count + 1);
-  ExpectVerified("unassigned category");
+  EXPECT_EQ(ListInt(25, "P", 0, 0, "SR0140"), placeless + 1);
+  ShiftItemLocationTotals("Crate", 0);
+  noSize("shifted out");
+  EXPECT_EQ(ListInt(25, "P", 0, 0, "SR0140"), placeless);
+  ShiftItemLocationTotals("Crate", 1);
+  noSize("shifted in");
+  crate.Pounds = 1;
+  ChangeItem(crate);
+  noSize("changed");
+  ExpectVerified("unassigned category and place");
+  DeleteItem();
+  noSize("deleted");
+}
+
+// SR1110 counts an entry's items in every type that counts them in SR0140
+// (for places and rooms the boxed ones too), on every road: the item road's
+// addition, change and deletion, the job road, a location shift. Before and
+// after each step, SR1110 less SR0140 is the same in every such row.
+TEST_F(EntryTotalsTest, EveryEntryThatCountsItsItemsKeepsSR1110WithThem) {
+  auto spread = [&] {
+    std::map<std::string, int32_t> rows;
+    zdb::TZDBTable& lists = *dm().Lists20;
+    TDataMod::OpenOnFirstUse(lists, "idxPrimaryKey");
+    for (lists.First(); !lists.Eof(); lists.Next()) {
+      const std::string letter = lists.FieldByName("SR0020")->AsString();
+      if (letter.empty() || std::string("CILOWXZ").find(letter) == std::string::npos) continue;
+      const std::string key = lists.FieldByName("SR0010")->AsString() + letter +
+                              lists.FieldByName("SR0030")->AsString();
+      rows[key] =
+          lists.FieldByName("SR1110")->AsInteger() - lists.FieldByName("SR0140")->AsInteger();
+    }
+    return rows;
+  };
+  const std::map<std::string, int32_t> start = spread();
+  auto same = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    std::map<std::string, int32_t> now = spread();
+    // Copies made on the way start level.
+    for (const auto& [key, d] : now) EXPECT_EQ(d, start.count(key) ? start.at(key) : 0) << key;
+  };
+  TestItem t;
+  t.Name = "Kettle";
+  t.Status = "C";
+  t.Claim = 1;
+  t.Category = 2;
+  t.Policy = 2;
+  t.Warranty = 1;
+  t.Condition = 1;
+  t.Place = 2;
+  t.Zone = 1;
+  t.Value = 10;
+  AddItem(t);
+  EXPECT_EQ(ListInt(0, "C", 0, 2, "SR1110"), 1);
+  same("added");
+  t.Status = "1";
+  t.Claim = 0;
+  t.Category = 0;
+  t.Policy = 0;
+  t.Warranty = 0;
+  t.Condition = 0;
+  t.Box = 2;
+  t.Room = 2;
+  ChangeItem(t);
+  same("changed");
+  ShiftItemLocationTotals("Kettle", 0);
+  same("shifted out");
+  ShiftItemLocationTotals("Kettle", 1);
+  same("shifted in");
+  for (int sign : {-1, 1}) {
+    ClearItemDelta();
+    TItemDelta& d = DataMod->ItemDelta;
+    d.Status = '1';
+    d.Book = 25;
+    d.ItemCount = sign;
+    d.Category = sign < 0 ? 0 : 2;
+    d.Zone = 1;
+    d.Condition = 1;
+    d.Backdate = false;
+    PostItemDelta(2024, 6, 15);
+  }
+  // The item's row and record as the mover leaves them.
+  zdb::TZDBTable& items = At(dm().Items20, {0, 25, "KETTLE"});
+  items.Edit();
+  items.FieldByName("IT0070")->SetAsInteger(2);
+  items.Post();
+  CurrentItem.Category = {2, 2};
+  same("moved to another category on the job road");
+  t.Category = 2;
+  t.Zone = 0;
+  t.Box = 0;
+  t.Room = 0;
+  t.Place = 2;
+  ChangeItem(t);
+  same("changed back");
+  DeleteItem();
+  same("deleted");
+  // An emptied category counts no item, so that its editor may delete it.
+  EXPECT_EQ(ListInt(0, "C", 0, 2, "SR0140"), 0);
+  EXPECT_EQ(ListInt(0, "C", 0, 2, "SR1110"), 0);
 }
 
 // An entity in two roles of one item is posted once per role, keeps its

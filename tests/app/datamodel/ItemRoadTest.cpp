@@ -188,7 +188,9 @@ TEST_F(ItemRoadTest, MovesTheTotalsOfEachChangedReference) {
   ExpectStep("merchant", [&] { ChangeItem(t); },
              {"~Items 0/25/MIXER", "~Lists 0/0/E/0/2", "~Snapshot 0/E/0/2/M/2024",
               "-Cross 0/E/0/2/25/MIXER", "~System 0"});
-  // Into Box A: the location follows the box (House, Cellar, no zone).
+  // Into Box A: the location follows the box (House, Cellar, no zone); a
+  // boxed item counts in no zone, whichever its box stands in.
+  const int32_t north = IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140");
   t.Box = 1;
   t.Place = 1;
   t.Room = 1;
@@ -201,16 +203,17 @@ TEST_F(ItemRoadTest, MovesTheTotalsOfEachChangedReference) {
               "~Lists 0/25/P/0/1",         "~Lists 0/25/P/0/2",
               "~Lists 0/0/R/1/1",          "~Lists 0/0/R/2/2",
               "~Lists 0/25/R/1/1",         "~Lists 0/25/R/2/2",
-              "~Lists 0/0/Z/0/1",          "~Snapshot 0/X/0/1/0/2024",
-              "~Snapshot 0/X/0/2/0/2024",  "~Snapshot 25/X/0/1/0/2024",
-              "~Snapshot 25/X/0/2/0/2024", "~Snapshot 0/P/0/1/0/2024",
-              "~Snapshot 0/P/0/2/0/2024",  "~Snapshot 25/P/0/1/0/2024",
-              "~Snapshot 25/P/0/2/0/2024", "~Snapshot 0/R/1/1/0/2024",
-              "~Snapshot 0/R/2/2/0/2024",  "~Snapshot 25/R/1/1/0/2024",
-              "~Snapshot 25/R/2/2/0/2024", "-Cross 0/X/0/2/25/MIXER",
-              "+Cross 0/X/0/1/25/MIXER",   "-Cross 0/P/0/2/25/MIXER",
-              "+Cross 0/P/0/1/25/MIXER",   "-Cross 0/R/2/2/25/MIXER",
-              "+Cross 0/R/1/1/25/MIXER",   "-Cross 0/Z/0/1/25/MIXER"});
+              "~Snapshot 0/X/0/1/0/2024",  "~Snapshot 0/X/0/2/0/2024",
+              "~Snapshot 25/X/0/1/0/2024", "~Snapshot 25/X/0/2/0/2024",
+              "~Snapshot 0/P/0/1/0/2024",  "~Snapshot 0/P/0/2/0/2024",
+              "~Snapshot 25/P/0/1/0/2024", "~Snapshot 25/P/0/2/0/2024",
+              "~Snapshot 0/R/1/1/0/2024",  "~Snapshot 0/R/2/2/0/2024",
+              "~Snapshot 25/R/1/1/0/2024", "~Snapshot 25/R/2/2/0/2024",
+              "-Cross 0/X/0/2/25/MIXER",   "+Cross 0/X/0/1/25/MIXER",
+              "-Cross 0/P/0/2/25/MIXER",   "+Cross 0/P/0/1/25/MIXER",
+              "-Cross 0/R/2/2/25/MIXER",   "+Cross 0/R/1/1/25/MIXER",
+              "-Cross 0/Z/0/1/25/MIXER"});
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), north);
   // Out of the box, loose at Shed/Loft in zone North.
   t.Box = 0;
   t.Place = 2;
@@ -232,18 +235,50 @@ TEST_F(ItemRoadTest, MovesTheTotalsOfEachChangedReference) {
               "-Cross 0/P/0/1/25/MIXER",   "+Cross 0/P/0/2/25/MIXER",
               "-Cross 0/R/1/1/25/MIXER",   "+Cross 0/R/2/2/25/MIXER",
               "+Cross 0/Z/0/1/25/MIXER"});
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), north + 1);
   // Into Box B at the same place and room: the place and room take the item
   // out as a loose one and back in as a boxed one (their links deleted,
-  // counted, and written again).
+  // counted, and written again); the zone, which the box stands in too, no
+  // longer counts it but keeps its link.
   t.Box = 2;
   ExpectStep("box at the same place", [&] { ChangeItem(t); },
              {"~Items 0/25/MIXER", "~Lists 0/0/X/0/2", "~Lists 0/25/X/0/2", "~Lists 0/0/P/0/2",
-              "~Lists 0/25/P/0/2", "~Lists 0/0/R/2/2", "~Lists 0/25/R/2/2",
+              "~Lists 0/25/P/0/2", "~Lists 0/0/R/2/2", "~Lists 0/25/R/2/2", "~Lists 0/0/Z/0/1",
               "~Snapshot 0/X/0/2/0/2024", "~Snapshot 25/X/0/2/0/2024", "~Snapshot 0/P/0/2/0/2024",
               "~Snapshot 25/P/0/2/0/2024", "~Snapshot 0/R/2/2/0/2024", "~Snapshot 25/R/2/2/0/2024",
               "+Cross 0/X/0/2/25/MIXER", "~System 0"});
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 2}, "SR0140"), 0);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "P", 0, 2}, "SR1130"), 1);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), north);
+  // Deleted from the box: the zone's count is where it started.
+  DeleteItem();
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), north);
+}
+
+// A boxed item's zone: added into Box B (zone North) and taken out of the
+// box with no zone, North counts nothing; added loose in North, moved into
+// Box B and deleted, North counts nothing either.
+TEST_F(ItemRoadTest, ABoxedItemCountsInNoZoneOnAnyPath) {
+  const auto north = [&] { return IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"); };
+  const int32_t start = north();
+  TestItem t = Mixer();
+  AddItem(t);
+  EXPECT_EQ(north(), start);
+  t.Box = 0;
+  t.Zone = 0;
+  ChangeItem(t);
+  EXPECT_EQ(north(), start);
+  DeleteItem();
+
+  TestItem loose = Mixer();
+  loose.Box = 0;
+  AddItem(loose);
+  EXPECT_EQ(north(), start + 1);
+  ChangeItem(Mixer());
+  EXPECT_EQ(north(), start);
+  DeleteItem();
+  EXPECT_EQ(north(), start);
+  ExpectVerified("a boxed item's zone");
 }
 
 // Lamp as the inventory holds it.

@@ -94,10 +94,12 @@ TEST_F(DeleteBookTest, EveryRowOfTheBookGoesTheOtherBookStaysAndTheTotalsFollow)
 
 TEST_F(DeleteBookTest, TheDeletionKeepsWhatTheRecoveryCountsInStep) {
   // The lamp also has Café as contingent beneficiary, no category, a zone
-  // and a condition.
+  // and a condition; the toaster's box stands in that zone.
   Rows rows = RollUpRows();
   Change(rows, "Items", {{"IT0020", "LAMP"}},
          {{"IT0440", 1}, {"IT0070", 0}, {"IT0090", 1}, {"IT0094", "North"}, {"IT0420", 1}});
+  Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 1}}, {{"SR0110", 1}});
+  Change(rows, "Items", {{"IT0020", "TOASTER"}}, {{"IT0090", 1}, {"IT0094", "North"}});
   Restart(rows);
   ASSERT_TRUE(RunFullRecoveryWindow());
   ASSERT_EQ(IntAt(dm().Lists, {0, 0, "E", 0, 1}, "SR0910"), 1);
@@ -110,10 +112,15 @@ TEST_F(DeleteBookTest, TheDeletionKeepsWhatTheRecoveryCountsInStep) {
   // The unassigned category keeps no size.
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "C", 0, 0}, "SR0240"), 0);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "C", 0, 0}, "SR0250"), 0);
-  // Zones and conditions lose the items.
+  // Zones and conditions lose the items (the zone the lamp only, the boxed
+  // toaster counting in no zone); every entry counts them out of SR1110 too.
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR0140"), 0);
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "O", 0, 1}, "SR0140"), 0);
-  ExpectVerified("book deleted");
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "Z", 0, 1}, "SR1110"), 0);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "O", 0, 1}, "SR1110"), 0);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "C", 0, 1}, "SR1110"), 0);
+  // What a full recovery of the file rebuilds is what the deletion left.
+  EXPECT_EQ(RecoveredCopyDifferences("book deleted"), "");
 }
 
 TEST_F(DeleteBookTest, TheBooksetBorrowsAPoundAndACubicFootWhenItsPartIsTheSmaller) {

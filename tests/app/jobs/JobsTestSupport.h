@@ -198,6 +198,35 @@ class JobsTest : public RollUpTest {
     dm().ReopenTables();
     return dump;
   }
+  // The full recovery run on a copy of the file: the rows of the file that
+  // its recovered copy holds otherwise, as Differences gives them (the copy
+  // after), "" when the two agree. The verifier passes on both.
+  std::string RecoveredCopyDifferences(const std::string& step) {
+    SCOPED_TRACE(step);
+    CloseDataModule();
+    current_.reset();
+    const TableDump file = StableDump(data_);
+    const std::string copy = data_ + "-recovered";
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(data_, copy, std::filesystem::copy_options::recursive);
+    current_ = std::make_unique<CurrentFolder>(copy);
+    OpenDataModule();
+    app::CommitWithoutSyncs(dm());
+    EXPECT_TRUE(RunFullRecoveryWindow());
+    CloseDataModule();
+    const TableDump recovered = StableDump(copy);
+    for (const std::string& folder : {data_, copy}) {
+      const verifier::VerifyRunResult result =
+          verifier::RunAllTests(schema::DatabaseFileIn(folder), &clock_);
+      EXPECT_TRUE(result.Passed) << (folder == copy ? "recovered: " : "file: ")
+                                 << Joined(result.Lines);
+    }
+    current_.reset();  // before the next one, which the old one would undo
+    current_ = std::make_unique<CurrentFolder>(data_);
+    OpenDataModule();
+    app::CommitWithoutSyncs(dm());
+    return Differences(file, recovered);
+  }
   // A System field of row 0 (bookset 0).
   std::string SystemText(const char* field) {
     return At(dm().System, {0}).FieldByName(field)->AsString();
