@@ -1,20 +1,16 @@
-// The program that the crash sweeps end at a row write: it starts on a
-// data folder as Tallyo starts (ProgramStart.h: the program's own start and
-// the main window's first paint) and runs one job, with the countdown of
-// row writes armed at the nth write to end the process there. It is a
-// program of its own because the toolkit must not be forked.
+// The program that the crash sweeps (CrashSweep.h) end at a row write: it
+// starts on a data folder as Tallyo starts (ProgramStart.h: the program's
+// own start and the main window's first paint), runs one kind of work of
+// the table below, with the countdown of row writes armed at the nth write
+// to end the process there, and ends as the user ends it. It is a program
+// of its own because the toolkit must not be forked.
 //
-//   test_jobs_child FOLDER INSTANCE recovery NTH
-//       the start after an unclean end, counted from its first write: the
-//       full recovery (the file's open flag is set) and the rest of the
-//       start, then the program's end;
-//   test_jobs_child FOLDER INSTANCE delete-book NTH BOOK
-//       a clean start, the book list's deletion of BOOK (counted from the
-//       write after its journal), then the program's end.
+//   test_jobs_child FOLDER INSTANCE KIND NTH [ARGUMENTS...]
+//
 // INSTANCE is the private folder of the single-instance lock. Every row
 // write of a job commits at once (the jobs batch their writes otherwise),
 // so that the sweep finds the file as each write left it. NTH 0 arms
-// nothing. Exit status: 0 the job ran to its end, 86 ended at the nth
+// nothing. Exit status: 0 the work ran to its end, 86 ended at the nth
 // write, 3 a message no one expected, 4 an error or a start that did not
 // get through, 2 bad arguments.
 #include <unistd.h>
@@ -23,12 +19,17 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/RollUpTransaction.h"
 #include "app/jobs/JobWrites.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/dataset/ZDBRowWrites.h"
+#include "engine/dataset/ZDBTable.h"
+#include "platform/db/Field.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Forms.h"
@@ -46,21 +47,89 @@ namespace {
 
 constexpr int kUnexpectedMessage = 3;
 constexpr int kFailed = 4;
+constexpr int kBadArguments = 2;
 
 void ArmAt(int64_t nth) {
   if (nth > 0) zdb::TZDBRowWrites::Arm(nth, [] { ::_exit(os::TFileFaults::kCrashExitCode); });
 }
 
+// What a kind of work is given: the running program, its arguments, and
+// the countdown to arm where its own writes begin.
+struct TWork {
+  app::test::TProgramOnFolder& Program;
+  const std::vector<std::string>& Args;
+  std::function<void()> Arm;
+};
+
+struct TWorkKind {
+  const char* Name;
+  const char* Arguments;  // for the usage
+  size_t ArgumentCount;
+  // The countdown counts from the start's first write (the start is the
+  // work, Run is null); else from where Run arms it, after the start.
+  bool CountsTheStart;
+  void (*Run)(const TWork& work);
+};
+
+// The kinds of work the sweeps end; later subsystems add theirs here.
+const TWorkKind kWorkKinds[] = {
+    // The start after an unclean end: the full recovery (the file's open
+    // flag is set) and the rest of the start.
+    {"recovery", "", 0, true, nullptr},
+    // A clean start, then the book list's deletion of BOOK, counted from
+    // the write after its journal.
+    {"delete-book", "BOOK", 1, false,
+     [](const TWork& work) {
+       const int32_t book = std::atoi(work.Args[0].c_str());
+       app::test::WriteDeletionJournal(*app::DataMod, book);
+       work.Arm();
+       app::test::DeleteBookAsTheBookList(*app::DataMod, book, work.Program.Main());
+     }},
+    // A clean start, then UNITS units, unit k writing "Unit k" into the
+    // colour of every item in one transaction: work that commits unit by
+    // unit, for the sweep's judge of such work.
+    {"colour-units", "UNITS", 1, false,
+     [](const TWork& work) {
+       const int units = std::atoi(work.Args[0].c_str());
+       zdb::TZDBTable& items = *app::DataMod->Items;
+       app::TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
+       work.Arm();
+       for (int unit = 1; unit <= units; ++unit) {
+         app::TRollUpTransaction transaction;
+         for (items.First(); !items.Eof(); items.Next()) {
+           if (items.FieldByName("IT0010")->AsInteger() < 25) continue;  // the control row
+           items.Edit();
+           items.FieldByName("IT0210")->SetAsString("Unit " + std::to_string(unit));
+           items.Post();
+         }
+         transaction.Commit();
+       }
+     }},
+};
+
+const TWorkKind* KindNamed(const std::string& name) {
+  for (const TWorkKind& kind : kWorkKinds)
+    if (name == kind.Name) return &kind;
+  return nullptr;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: test_jobs_child FOLDER INSTANCE KIND NTH [ARGUMENTS...]; kinds:\n");
+  for (const TWorkKind& kind : kWorkKinds)
+    std::fprintf(stderr, "  %s %s\n", kind.Name, kind.Arguments);
+  return kBadArguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) return 2;
+  if (argc < 5) return Usage();
   const std::string folder = argv[1];
   const std::string instance = argv[2];
-  const std::string job = argv[3];
+  const TWorkKind* kind = KindNamed(argv[3]);
   const int64_t nth = std::atoll(argv[4]);
-  const int32_t book = argc > 5 ? std::atoi(argv[5]) : 0;
-  if (job != "recovery" && job != "delete-book") return 2;
+  const std::vector<std::string> args(argv + 5, argv + argc);
+  if (!kind || args.size() != kind->ArgumentCount) return Usage();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!getenv("XDG_RUNTIME_DIR")) {
     const std::string dir = (std::filesystem::temp_directory_path() / "tallyo-ui-tests").string();
@@ -82,13 +151,9 @@ int main(int argc, char** argv) {
   rtl::TScopedClock scopedClock(clock);
   try {
     app::test::TProgramOnFolder program(folder, instance);
-    if (job == "recovery") ArmAt(nth);
+    if (kind->CountsTheStart) ArmAt(nth);
     if (!program.Start()) return kFailed;
-    if (job == "delete-book") {
-      app::test::WriteDeletionJournal(*app::DataMod, book);
-      ArmAt(nth);
-      app::test::DeleteBookAsTheBookList(*app::DataMod, book, program.Main());
-    }
+    if (kind->Run) kind->Run({program, args, [nth] { ArmAt(nth); }});
     zdb::TZDBRowWrites::Disarm();
     if (!program.Exit()) return kFailed;
   } catch (const std::exception& e) {

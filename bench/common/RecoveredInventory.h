@@ -1,0 +1,38 @@
+// The inventory files of the application's benchmarks, each written once
+// per run of the program into a temporary folder: the generator's 100,000
+// items (tests/common/InventoryGenerator.h, seed 2026) in 40 books or in
+// one, without any stored total, and the same files after the full data
+// recovery, whose totals, counters and snapshots are then all right (the
+// verifier's Run All passes on them). The benchmarks of the item lists,
+// the items and the reports start from a copy of a recovered file.
+//
+// The recovery runs in its window: the program needs the toolkit started
+// (offscreen) and the engine's start-up, as JobsBench's main does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/rtl/DateTime.h"
+
+namespace tallyo::bench {
+
+constexpr int32_t kInventoryItems = 100000;
+
+// The day the files are written and recovered on; the benchmarks' clock.
+rtl::TDateTime InventoryToday();
+
+// The data folders, each made at its first call.
+const std::string& GeneratedInventory();         // 40 books, no totals
+const std::string& RecoveredInventory();         // 40 books, recovered
+const std::string& GeneratedOneBookInventory();  // 1 book, no totals
+const std::string& RecoveredOneBookInventory();  // 1 book, recovered
+
+// A fresh copy of the data folder `from` at `to`; answers `to`.
+std::string CopyOf(const std::string& from, const std::string& to);
+
+// The full data recovery on the data folder, as the start-up runs it,
+// under the caller's clock.
+void Recover(const std::string& dataFolder);
+
+}  // namespace tallyo::bench
