@@ -7,32 +7,25 @@
 #include <string_view>
 
 #include "platform/rtl/Currency.h"
+#include "schema/UnitPair.h"
 #include "verifier/VerifyTable.h"
 
 namespace verifier {
 
 // A pair of a whole unit and its remainder (cubic feet and cubic inches 0 to
-// 1727, pounds and ounces 0 to 15). Adding carries by truncating division;
-// the remainder takes the sign of the dividend.
-template <int64_t kPerUnit>
-struct UnitPair {
-  int64_t Whole = 0;
-  int64_t Part = 0;
-
-  void Add(int64_t whole, int64_t part) {
-    Whole += whole + (Part + part) / kPerUnit;
-    Part = (Part + part) % kPerUnit;
-  }
-  void Add(const UnitPair& other) { Add(other.Whole, other.Part); }
-  bool IsZero() const { return Whole == 0 && Part == 0; }
-};
-using VolumePair = UnitPair<1728>;
-using WeightPair = UnitPair<16>;
+// 1727, pounds and ounces 0 to 15), added by the totals' one rule: the
+// application's (schema/UnitPair.h), so that the recount and the stored
+// totals agree for every item, one of 1 lb -3 oz included.
+using VolumePair = schema::VolumePair;
+using WeightPair = schema::WeightPair;
 
 // The volume of a box of height, length and width (each feet and inches):
 // nothing unless all three are above 0.
-VolumePair VolumeOf(int32_t heightFeet, int32_t heightInches, int32_t lengthFeet,
-                    int32_t lengthInches, int32_t widthFeet, int32_t widthInches);
+inline VolumePair VolumeOf(int32_t heightFeet, int32_t heightInches, int32_t lengthFeet,
+                           int32_t lengthInches, int32_t widthFeet, int32_t widthInches) {
+  return VolumePair::Of(schema::ItemVolume(heightFeet, heightInches, lengthFeet, lengthInches,
+                                           widthFeet, widthInches));
+}
 
 // What the current Items row adds to a total.
 struct ItemFigures {

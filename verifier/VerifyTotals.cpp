@@ -8,19 +8,6 @@
 
 namespace verifier {
 
-VolumePair VolumeOf(int32_t heightFeet, int32_t heightInches, int32_t lengthFeet,
-                    int32_t lengthInches, int32_t widthFeet, int32_t widthInches) {
-  const int64_t height = int64_t{heightFeet} * 12 + heightInches;
-  const int64_t length = int64_t{lengthFeet} * 12 + lengthInches;
-  const int64_t width = int64_t{widthFeet} * 12 + widthInches;
-  VolumePair volume;
-  if (height > 0 && length > 0 && width > 0) {
-    const int64_t cubicInches = height * length * width;
-    volume.Add(cubicInches / 1728, cubicInches % 1728);
-  }
-  return volume;
-}
-
 ItemFigures ItemFigures::Read(const VerifyTable& items) {
   ItemFigures f;
   f.Value = items.Money("IT0140");

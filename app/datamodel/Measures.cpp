@@ -38,18 +38,9 @@ void AddToPair(int32_t& big, int32_t& small, int32_t& deltaBig, int32_t& deltaSm
 }  // namespace
 
 void ChangePair(int32_t& whole, int32_t& part, int64_t delta, int32_t base) {
-  int64_t total;
-  if (__builtin_mul_overflow(int64_t{whole}, int64_t{base}, &total) ||
-      __builtin_add_overflow(total, int64_t{part}, &total) ||
-      __builtin_add_overflow(total, delta, &total)) {
-    Overflow();
-  }
-  int64_t newWhole = total / base;
-  int64_t newPart = total % base;
-  if (newPart < 0) {
-    newPart += base;
-    --newWhole;
-  }
+  int64_t newWhole = 0, newPart = 0;
+  schema::SplitTotal(schema::CheckedSum(schema::PairTotal(whole, part, base), delta), base,
+                     newWhole, newPart);
   whole = Narrow(newWhole);
   part = static_cast<int32_t>(newPart);
 }
@@ -58,27 +49,19 @@ void AccumulateVolume(VolumeWork& work, bool fromSize, bool add) {
   int64_t deltaFeet = work.DeltaCubicFeet;
   int64_t deltaInches = work.DeltaCubicInches;
   if (fromSize) {
-    const int64_t length = int64_t{work.LengthFeet} * 12 + work.LengthInches;
-    const int64_t width = int64_t{work.WidthFeet} * 12 + work.WidthInches;
-    const int64_t height = int64_t{work.HeightFeet} * 12 + work.HeightInches;
-    deltaFeet = deltaInches = 0;
-    if (length > 0 && width > 0 && height > 0) {
-      int64_t cubic;
-      if (__builtin_mul_overflow(length, width, &cubic) ||
-          __builtin_mul_overflow(cubic, height, &cubic)) {
-        Overflow();
-      }
-      deltaFeet = cubic / 1728;
-      deltaInches = cubic % 1728;
-    }
+    const schema::VolumePair volume = schema::VolumePair::Of(
+        schema::ItemVolume(work.HeightFeet, work.HeightInches, work.LengthFeet, work.LengthInches,
+                           work.WidthFeet, work.WidthInches));
+    deltaFeet = volume.Whole;
+    deltaInches = volume.Part;
   }
   AddToPair(work.CubicFeet, work.CubicInches, work.DeltaCubicFeet, work.DeltaCubicInches, deltaFeet,
-            deltaInches, add, 1728);
+            deltaInches, add, kCubicInchesPerFoot);
 }
 
 void AccumulateWeight(WeightWork& work, bool add) {
   AddToPair(work.Pounds, work.Ounces, work.DeltaPounds, work.DeltaOunces, work.DeltaPounds,
-            work.DeltaOunces, add, 16);
+            work.DeltaOunces, add, kOuncesPerPound);
 }
 
 }  // namespace app

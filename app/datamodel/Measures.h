@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "schema/UnitPair.h"
+
 namespace app {
 
 struct VolumeWork {
@@ -43,14 +45,15 @@ void AccumulateVolume(VolumeWork& work, bool fromSize, bool add);
 void AccumulateWeight(WeightWork& work, bool add);
 
 // Bases of the pairs: cubic inches to the cubic foot, ounces to the pound.
-inline constexpr int32_t kCubicInchesPerFoot = 1728;
-inline constexpr int32_t kOuncesPerPound = 16;
+inline constexpr int32_t kCubicInchesPerFoot = schema::kCubicInchesPerFoot;
+inline constexpr int32_t kOuncesPerPound = schema::kOuncesPerPound;
 
 // Changes the pair (whole, part) of that base by a signed delta in the
-// small unit and stores it normalised: with T = whole x base + part +
-// delta, whole becomes floor(T / base) and part the rest, 0 to base - 1
-// (so taking 200 from (0, 100) of base 1728 gives (-1, 1628)). A whole part
-// outside 32 bits raises rtl::EIntOverflow and leaves the pair as it was.
+// small unit and stores it normalised by the pairs' one rule
+// (schema/UnitPair.h): with T = whole x base + part + delta, whole becomes
+// floor(T / base) and part the rest, 0 to base - 1 (so taking 200 from
+// (0, 100) of base 1728 gives (-1, 1628)). A whole part outside 32 bits
+// raises rtl::EIntOverflow and leaves the pair as it was.
 void ChangePair(int32_t& whole, int32_t& part, int64_t delta, int32_t base);
 
 }  // namespace app

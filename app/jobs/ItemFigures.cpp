@@ -33,22 +33,7 @@ const char* Name(const TTotalsField& f, bool bookset) {
   return bookset ? f.System : f.Book;
 }
 
-int64_t Checked(int64_t a, int64_t b) {
-  int64_t product;
-  if (__builtin_mul_overflow(a, b, &product)) throw rtl::EIntOverflow("Integer overflow");
-  return product;
-}
-
 }  // namespace
-
-int64_t ItemVolume(int32_t heightFeet, int32_t heightInches, int32_t lengthFeet,
-                   int32_t lengthInches, int32_t widthFeet, int32_t widthInches) {
-  const int64_t height = int64_t{heightFeet} * 12 + heightInches;
-  const int64_t length = int64_t{lengthFeet} * 12 + lengthInches;
-  const int64_t width = int64_t{widthFeet} * 12 + widthInches;
-  if (height <= 0 || length <= 0 || width <= 0) return 0;
-  return Checked(Checked(height, length), width);
-}
 
 void TItemFigureFields::Bind(const zdb::TZDBTable& items) {
   status_ = items.FieldByName("IT0060");
@@ -71,11 +56,11 @@ TItemFigures TItemFigureFields::Read() const {
   item.Paid = paid_->AsCurrency();
   item.Replacement = replacement_->AsCurrency();
   item.ClaimAmount = useRepair_->AsBoolean() ? repair_->AsCurrency() : item.Replacement;
-  const int64_t cubic =
-      ItemVolume(size_[0]->AsInteger(), size_[1]->AsInteger(), size_[2]->AsInteger(),
-                 size_[3]->AsInteger(), size_[4]->AsInteger(), size_[5]->AsInteger());
-  item.Volume = {cubic / 1728, cubic % 1728};
-  item.Weight = {pounds_->AsInteger(), ounces_->AsInteger()};
+  item.Volume = schema::VolumePair::Of(
+      schema::ItemVolume(size_[0]->AsInteger(), size_[1]->AsInteger(), size_[2]->AsInteger(),
+                         size_[3]->AsInteger(), size_[4]->AsInteger(), size_[5]->AsInteger()));
+  item.Weight =
+      schema::WeightPair::Of(schema::ItemOunces(pounds_->AsInteger(), ounces_->AsInteger()));
   return item;
 }
 
@@ -84,8 +69,8 @@ void TBookTotals::AddGeneral(const TItemFigures& item) {
   Value += item.Value;
   Paid += item.Paid;
   Replacement += item.Replacement;
-  Volume.Add(item.Volume.Whole, item.Volume.Part, 1728);
-  Weight.Add(item.Weight.Whole, item.Weight.Part, 16);
+  Volume.Add(item.Volume);
+  Weight.Add(item.Weight);
 }
 
 void TBookTotals::AddStatus(const TItemFigures& item) {
@@ -105,8 +90,8 @@ void TBookTotals::AddBook(const TBookTotals& book) {
   Value += book.Value;
   Paid += book.Paid;
   Replacement += book.Replacement;
-  Volume.Add(book.Volume.Whole, book.Volume.Part, 1728);
-  Weight.Add(book.Weight.Whole, book.Weight.Part, 16);
+  Volume.Add(book.Volume);
+  Weight.Add(book.Weight);
   for (size_t s = 0; s < 8; ++s) {
     StatusValue[s] += book.StatusValue[s];
     StatusCount[s] += book.StatusCount[s];
@@ -116,28 +101,13 @@ void TBookTotals::AddBook(const TBookTotals& book) {
   ClaimCount += book.ClaimCount;
 }
 
-namespace {
-
-// The pair less the other, kept with its part from 0 to base - 1.
-void TakeOutPair(TPair& pair, const TPair& out, int64_t base) {
-  const int64_t total = (pair.Whole - out.Whole) * base + pair.Part - out.Part;
-  int64_t whole = total / base, part = total % base;
-  if (part < 0) {
-    part += base;
-    --whole;
-  }
-  pair = {whole, part};
-}
-
-}  // namespace
-
 void TBookTotals::TakeOut(const TBookTotals& deleted) {
   Count -= deleted.Count;
   Value -= deleted.Value;
   Paid -= deleted.Paid;
   Replacement -= deleted.Replacement;
-  TakeOutPair(Volume, deleted.Volume, 1728);
-  TakeOutPair(Weight, deleted.Weight, 16);
+  Volume.Add(-deleted.Volume.Total());
+  Weight.Add(-deleted.Weight.Total());
   for (size_t s = 0; s < 8; ++s) {
     StatusValue[s] -= deleted.StatusValue[s];
     StatusCount[s] -= deleted.StatusCount[s];

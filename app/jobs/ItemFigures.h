@@ -13,6 +13,7 @@
 
 #include "app/jobs/RecoveryEntries.h"
 #include "platform/rtl/Currency.h"
+#include "schema/UnitPair.h"
 
 namespace db {
 class TField;
@@ -28,16 +29,11 @@ struct TItemFigures {
   char Status = ' ';  // first character of IT0060
   rtl::Currency Value, Paid, Replacement;
   rtl::Currency ClaimAmount;  // IT0530 when IT0470, else IT0160
-  TPair Volume;               // whole cubic feet and cubic inches
-  TPair Weight;               // pounds and ounces
-  int64_t CubicInches() const { return Volume.Whole * 1728 + Volume.Part; }
-  int64_t Ounces() const { return Weight.Whole * 16 + Weight.Part; }
+  schema::VolumePair Volume;  // whole cubic feet and cubic inches
+  schema::WeightPair Weight;  // pounds and ounces
+  int64_t CubicInches() const { return Volume.Total(); }
+  int64_t Ounces() const { return Weight.Total(); }
 };
-
-// The volume of an item of that size (feet and inches each): height x
-// length x width in inches when all three are above 0, else 0.
-int64_t ItemVolume(int32_t heightFeet, int32_t heightInches, int32_t lengthFeet,
-                   int32_t lengthInches, int32_t widthFeet, int32_t widthInches);
 
 // The Items fields the figures are read from, bound once to a cursor.
 class TItemFigureFields {
@@ -55,7 +51,8 @@ class TItemFigureFields {
 struct TBookTotals {
   int64_t Count = 0;
   rtl::Currency Value, Paid, Replacement;
-  TPair Volume, Weight;
+  schema::VolumePair Volume;
+  schema::WeightPair Weight;
   // Statuses "1" to "8".
   std::array<rtl::Currency, 8> StatusValue{};
   std::array<int64_t, 8> StatusCount{};

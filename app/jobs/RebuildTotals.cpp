@@ -234,8 +234,8 @@ void AddItemToEntry(TEntry& entry, char letter, const TItemFigures& item, bool b
   entry.AddMoney(figure::Replacement, item.Replacement);
   if (letter == 'L') entry.AddMoney(figure::ClaimAmount, item.ClaimAmount);
   if (IsOneOf(letter, "CLPRX") && entry.Key.Number != 0) {
-    entry.AddPair(figure::CubicFeet, item.Volume, 1728);
-    entry.AddPair(figure::Pounds, item.Weight, 16);
+    entry.AddPair(figure::CubicFeet, item.Volume);
+    entry.AddPair(figure::Pounds, item.Weight);
   }
 }
 

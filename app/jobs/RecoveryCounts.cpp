@@ -163,9 +163,10 @@ void TFullRecovery::AddBoxesToLocations() {
     for (uint8_t f : {figure::Value, figure::Paid, figure::Replacement})
       location->AddMoney(f, box.Money(f));
     location->AddCount(figure::Boxes, 1);
-    location->AddPair(figure::CubicFeet, {box.Now[figure::CubicFeet], box.Now[figure::CubicInches]},
-                      1728);
-    location->AddPair(figure::Pounds, {box.Now[figure::Pounds], box.Now[figure::Ounces]}, 16);
+    location->AddPair(figure::CubicFeet,
+                      schema::VolumePair{box.Now[figure::CubicFeet], box.Now[figure::CubicInches]});
+    location->AddPair(figure::Pounds,
+                      schema::WeightPair{box.Now[figure::Pounds], box.Now[figure::Ounces]});
   };
   zdb::TZDBTable& boxes = *DataMod->Lists20;
   TDataMod::OpenOnFirstUse(boxes, "ByName");

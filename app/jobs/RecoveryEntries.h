@@ -9,7 +9,7 @@
 // The figures kept per entry (TFigure) are the Lists fields below; an
 // amount is held in 1/10,000 units, a count as a whole number. The pairs
 // (SR0240/SR0250 cubic feet and inches, SR3000/SR3010 pounds and ounces)
-// take their additions by the carry rule of the totals (AddPair).
+// take their additions by the pairs' one rule (schema/UnitPair.h, AddPair).
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -24,6 +24,7 @@
 #include "platform/db/Field.h"
 
 #include "platform/rtl/Currency.h"
+#include "schema/UnitPair.h"
 
 namespace zdb {
 class TZDBTable;
@@ -78,20 +79,6 @@ struct TEntryKeyHash {
   }
 };
 
-// A volume (base 1728) or weight (base 16) as whole units and the rest.
-struct TPair {
-  int64_t Whole = 0;
-  int64_t Part = 0;
-  // Adds (whole, part): Whole + whole + (Part + part) div base, and
-  // (Part + part) mod base, dividing with truncation.
-  void Add(int64_t whole, int64_t part, int64_t base) {
-    const int64_t sum = Part + part;
-    Whole += whole + sum / base;
-    Part = sum % base;
-  }
-  bool operator==(const TPair&) const = default;
-};
-
 struct TEntry {
   TEntryKey Key;
   std::string KeyName;      // SR0040 as it is to be stored
@@ -112,9 +99,10 @@ struct TEntry {
   void AddMoney(uint8_t f, rtl::Currency amount) { Now[f] = (Money(f) + amount).Scaled(); }
   void AddCount(uint8_t f, int64_t n) { Now[f] += n; }
   // Adds to the pair kept in figures f (whole) and f + 1 (part).
-  void AddPair(uint8_t f, const TPair& pair, int64_t base) {
-    TPair p{Now[f], Now[f + 1]};
-    p.Add(pair.Whole, pair.Part, base);
+  template <class Pair>
+  void AddPair(uint8_t f, const Pair& pair) {
+    Pair p{Now[f], Now[f + 1]};
+    p.Add(pair);
     Now[f] = p.Whole;
     Now[f + 1] = p.Part;
   }
