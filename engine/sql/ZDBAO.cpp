@@ -41,36 +41,6 @@ TZDBOperatorTimingHook& TimingHook() {
   return hook;
 }
 
-std::vector<std::string> SplitList(std::string_view text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(';', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string part(text.substr(start, end - start));
-    while (!part.empty() && part.back() == ' ') part.pop_back();
-    while (!part.empty() && part.front() == ' ') part.erase(part.begin());
-    if (!part.empty()) parts.push_back(std::move(part));
-    start = end + 1;
-  }
-  return parts;
-}
-
-bool ListHas(const std::vector<std::string>& list, std::string_view name) {
-  for (const std::string& s : list)
-    if (rtl::AnsiSameText(s, name)) return true;
-  return false;
-}
-
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& n : names) {
-    if (!text.empty()) text += ';';
-    text += n;
-  }
-  return text;
-}
-
 // The SQL type a result column is created with.
 TZDBSQLDataType ResultType(TZDBSQLDataType t) {
   if (t == dtAutoInc) return dtInteger;
@@ -93,30 +63,14 @@ void SetOperatorTimingHook(TZDBOperatorTimingHook hook) {
   TimingHook() = std::move(hook);
 }
 
-TZDBOrderLists SplitOrderLists(std::string_view fieldNames, std::string_view descFieldNames,
-                               std::string_view caseInsFieldNames) {
-  TZDBOrderLists lists;
-  const std::vector<std::string> desc = SplitList(descFieldNames);
-  const std::vector<std::string> caseIns = SplitList(caseInsFieldNames);
-  for (std::string& name : SplitList(fieldNames)) {
-    lists.Directions.push_back(ListHas(desc, name) ? "DESC" : "ASC");
-    lists.CaseModes.push_back(ListHas(caseIns, name) ? "NO_CASE" : "CASE");
-    lists.Fields.push_back(std::move(name));
+TZDBIndexColumnLists IndexColumnLists(std::span<const TZDBOrderTerm> terms) {
+  TZDBIndexColumnLists lists;
+  for (const TZDBOrderTerm& term : terms) {
+    lists.Fields.push_back(term.Field);
+    lists.Directions.push_back(term.Descending ? "DESC" : "ASC");
+    lists.CaseModes.push_back(term.CaseInsensitive ? "NO_CASE" : "CASE");
   }
   return lists;
-}
-
-void JoinOrderLists(const TZDBOrderLists& lists, std::string& fieldNames,
-                    std::string& descFieldNames, std::string& caseInsFieldNames) {
-  std::vector<std::string> desc;
-  std::vector<std::string> caseIns;
-  for (size_t i = 0; i < lists.Fields.size(); ++i) {
-    if (lists.Directions[i] == "DESC") desc.push_back(lists.Fields[i]);
-    if (lists.CaseModes[i] == "NO_CASE") caseIns.push_back(lists.Fields[i]);
-  }
-  fieldNames = JoinNames(lists.Fields);
-  descFieldNames = JoinNames(desc);
-  caseInsFieldNames = JoinNames(caseIns);
 }
 
 // ---------------------------------------------------------------------------
@@ -413,8 +367,8 @@ void TZDBAO::SetIntoTarget(bool inMemory, bool immediate, std::string databaseNa
   intoTableName_ = std::move(tableName);
 }
 
-void TZDBAO::SetDistinct(std::string_view fieldNames) {
-  distinctFields_ = SplitList(fieldNames);
+void TZDBAO::SetDistinct(std::vector<std::string> fieldNames) {
+  distinctFields_ = std::move(fieldNames);
   hasDistinct_ = !distinctFields_.empty();
   distinctLinks_.clear();
   for (const std::string& name : distinctFields_) {
@@ -423,9 +377,8 @@ void TZDBAO::SetDistinct(std::string_view fieldNames) {
   }
 }
 
-void TZDBAO::SetOrderBy(std::string_view fieldNames, std::string_view descFieldNames,
-                        std::string_view caseInsFieldNames) {
-  order_ = SplitOrderLists(fieldNames, descFieldNames, caseInsFieldNames);
+void TZDBAO::SetOrderBy(TZDBOrderTerms terms) {
+  order_ = std::move(terms);
 }
 
 void TZDBAO::SetRowLimit(int64_t firstRow, int64_t count) {
@@ -490,7 +443,7 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
     if (link.DisplayName.empty()) link.DisplayName = link.Name;
     names.push_back(link.Name);
   }
-  if (distinct) SetDistinct(JoinNames(names));
+  if (distinct) SetDistinct(std::move(names));
   hasSelectList_ = true;
 }
 
@@ -511,20 +464,19 @@ void TZDBAO::Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource
   if (HasOrder()) ApplyOrder();
 }
 
-TZDBOrderLists TZDBAO::MappedOrder() const {
-  TZDBOrderLists mapped = order_;
-  for (std::string& name : mapped.Fields) {
-    const int32_t linkNo = FindFieldLink(name);
-    if (linkNo >= 0) name = Link(linkNo).Name;
+TZDBOrderTerms TZDBAO::MappedOrder() const {
+  TZDBOrderTerms mapped = order_;
+  for (TZDBOrderTerm& term : mapped) {
+    const int32_t linkNo = FindFieldLink(term.Field);
+    if (linkNo >= 0) term.Field = Link(linkNo).Name;
   }
   return mapped;
 }
 
 void TZDBAO::ApplyOrder() {
   if (!resultTable_) throw EZDBException(ecAONoResultTable, "Nil pointer occured");
-  if (order_.Empty()) return;
-  const TZDBOrderLists mapped = MappedOrder();
-  resultTable_->EnsureIndexForFields(mapped.Fields, mapped.Directions, mapped.CaseModes);
+  if (order_.empty()) return;
+  resultTable_->EnsureIndexForFields(MappedOrder());
 }
 
 void TZDBAO::Materialize() {
@@ -573,10 +525,10 @@ void TZDBAO::CreateResultTable() {
   TZDBConstraintDefs constraintDefs;
   std::string orderIndex;
   if (rowLimit_ >= 0 && HasOrder()) {
-    const TZDBOrderLists mapped = MappedOrder();
+    const TZDBIndexColumnLists columns = IndexColumnLists(MappedOrder());
     TZDBIndexDef* def = indexDefs.AddIndexDef();
     def->Name = orderIndex = MakeUniqueName("TEMPORARY_INDEX_");
-    def->SetColumns(mapped.Fields, mapped.Directions, mapped.CaseModes);
+    def->SetColumns(columns.Fields, columns.Directions, columns.CaseModes);
   }
   if (hasDistinct_) {
     TZDBIndexDef* def = indexDefs.AddIndexDef();
@@ -672,10 +624,10 @@ void TZDBAO::FillResultTable() {
 void TZDBAO::FinishResultTable() {
   TZDBSQLTable& out = *resultTable_;
   if (HasOrder() && !hasDistinct_ && out.IndexName().empty()) {
-    const TZDBOrderLists mapped = MappedOrder();
+    const TZDBIndexColumnLists columns = IndexColumnLists(MappedOrder());
     TZDBIndexDef def;
     def.Name = MakeUniqueName("TEMPORARY_INDEX_");
-    def.SetColumns(mapped.Fields, mapped.Directions, mapped.CaseModes);
+    def.SetColumns(columns.Fields, columns.Directions, columns.CaseModes);
     out.AddIndex(def);
     out.SetIndexName(def.Name);
   }

@@ -46,12 +46,10 @@ TZDBAOGroupBy::TZDBAOGroupBy(TZDBQueryContext& context, Ptr input, const TZDBFie
     if (!groupFieldNames_.empty()) groupFieldNames_ += ';';
     groupFieldNames_ += Link(found.front()).Name;
   }
-  std::string inputOrder;
-  for (int32_t linkNo : groupLinks_) {
-    if (!inputOrder.empty()) inputOrder += ';';
-    inputOrder += left_->Link(Link(linkNo).SourceFieldNo).Name;
-  }
-  left_->SetOrderBy(inputOrder, "", "");
+  TZDBOrderTerms inputOrder;
+  for (int32_t linkNo : groupLinks_)
+    inputOrder.push_back({.Field = left_->Link(Link(linkNo).SourceFieldNo).Name});
+  left_->SetOrderBy(std::move(inputOrder));
 }
 
 TZDBAOGroupBy::~TZDBAOGroupBy() = default;

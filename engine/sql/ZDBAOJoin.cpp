@@ -22,6 +22,8 @@
 
 namespace zdb {
 
+using enum TZDBJoinKind;
+
 namespace {
 
 TZDBCompareResult Mirror(TZDBCompareResult r) {
@@ -41,8 +43,8 @@ TZDBCompareResult Mirror(TZDBCompareResult r) {
 
 }  // namespace
 
-TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t kind, bool natural,
-                       const TZDBFields* keysA, const TZDBFields* keysB,
+TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, TZDBJoinKind kind,
+                       bool natural, const TZDBFields* keysA, const TZDBFields* keysB,
                        std::unique_ptr<TZDBExpression> condition)
     : TZDBAO(context, std::move(left), std::move(right), "", ""),
       kind_(kind),
@@ -92,8 +94,8 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t k
       pairs.emplace_back(a, b);
     }
   }
-  std::string leftOrder;
-  std::string rightOrder;
+  TZDBOrderTerms leftOrder;
+  TZDBOrderTerms rightOrder;
   for (auto [a, b] : pairs) {
     const bool aLeft = Link(a).SourceOperator == left_.get();
     const bool bLeft = Link(b).SourceOperator == left_.get();
@@ -105,14 +107,12 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t k
     if (!aLeft) std::swap(a, b);
     leftKeys_.push_back(a);
     rightKeys_.push_back(b);
-    if (!leftOrder.empty()) leftOrder += ';';
-    leftOrder += left_->Link(Link(a).SourceFieldNo).Name;
-    if (!rightOrder.empty()) rightOrder += ';';
-    rightOrder += right_->Link(Link(b).SourceFieldNo).Name;
+    leftOrder.push_back({.Field = left_->Link(Link(a).SourceFieldNo).Name});
+    rightOrder.push_back({.Field = right_->Link(Link(b).SourceFieldNo).Name});
   }
   if (!leftKeys_.empty()) {
-    left_->SetOrderBy(leftOrder, "", "");
-    right_->SetOrderBy(rightOrder, "", "");
+    left_->SetOrderBy(std::move(leftOrder));
+    right_->SetOrderBy(std::move(rightOrder));
   }
   MakeFieldNamesUnique();
   isMaterialised_ = false;

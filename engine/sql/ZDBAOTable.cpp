@@ -1,5 +1,6 @@
 // The operators over one input: a base table, a computed copy and TOP.
 #include "engine/foundation/ZDBErrorCodes.h"
+#include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBCursorFieldSource.h"
 #include "engine/sql/ZDBExprPredicate.h"
@@ -49,7 +50,15 @@ TZDBAOTable::TZDBAOTable(TZDBQueryContext& context, std::string tableName, std::
 }
 
 TZDBAOTable::~TZDBAOTable() {
-  if (locked_ && table_->IsOpen()) UnlockTable();
+  // A destructor raises nothing: a lock that will not go is reported.
+  if (locked_ && table_->IsOpen()) {
+    try {
+      UnlockTable();
+    } catch (...) {
+      ReportError("a read lock of table %s was not released: %s", TableName(),
+                  CurrentExceptionText());
+    }
+  }
   predicate_.reset();
 }
 
@@ -96,7 +105,7 @@ void TZDBAOTable::Prepare(uint8_t level, TZDBExprOperator* outer,
                           TZDBExprFieldSource* outerCursor) {
   if (HasOrder()) {
     ApplyOrder();
-    order_.Clear();
+    order_.clear();
   }
   if (condition_ && !predicate_) {
     TZDBCursor* outerTable = nullptr;
@@ -108,13 +117,12 @@ void TZDBAOTable::Prepare(uint8_t level, TZDBExprOperator* outer,
   TZDBAO::Prepare(level, outer, outerCursor);
 }
 
-bool TZDBAOTable::TakeOverOrder(TZDBOrderLists& order) {
+bool TZDBAOTable::TakeOverOrder(TZDBOrderTerms& order) {
   if (!ResultTable()) throw EZDBException(ecAOTableNoResult, "Nil pointer occured");
   if (!HasOrder() || !table_->IndexName().empty()) return false;
-  TZDBOrderLists mapped = MappedOrder();
-  if (table_->HasIndexForFields(mapped.Fields, mapped.Directions, mapped.CaseModes)) return false;
+  if (table_->HasIndexForFields(MappedOrder())) return false;
   order = std::move(order_);
-  order_.Clear();
+  order_.clear();
   return true;
 }
 
@@ -150,11 +158,12 @@ void TZDBAOTableExpr::SetRowLimit(int64_t firstRow, int64_t count) {
 void TZDBAOTableExpr::Prepare(uint8_t level, TZDBExprOperator* outer,
                               TZDBExprFieldSource* outerCursor) {
   auto* table = dynamic_cast<TZDBAOTable*>(left_.get());
-  TZDBOrderLists order;
+  TZDBOrderTerms order;
   if (table && table->TakeOverOrder(order)) {
     // The base table is read in its own order and only the copy is
     // indexed: its names become this operator's.
-    for (std::string& name : order.Fields) {
+    for (TZDBOrderTerm& term : order) {
+      std::string& name = term.Field;
       if (FindFieldLink(name) >= 0) continue;
       const int32_t inputLinkNo = table->FindFieldLink(name);
       if (inputLinkNo < 0) continue;

@@ -60,8 +60,8 @@ TZDBAOUnion::TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t
                                      leftFields.GetCount(), rightFields.GetCount());
   }
   const bool unionAll = operation_ == opUnion && !distinctRows_;
-  std::string leftNames;
-  std::string rightNames;
+  TZDBOrderTerms leftOrder;
+  TZDBOrderTerms rightOrder;
   for (auto [l, r] : pairs) {
     const TZDBFieldDef& ld =
         *leftTable.FieldDefs().GetFieldDef(leftFields.GetFieldDef(l)->PhysicalNo);
@@ -85,25 +85,20 @@ TZDBAOUnion::TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t
     Links().push_back(std::move(link));
     leftColumns_.push_back(l);
     rightColumns_.push_back(r);
-    if (!leftNames.empty()) leftNames += ';';
-    leftNames += leftFields.GetFieldDef(l)->Name;
-    if (!rightNames.empty()) rightNames += ';';
-    rightNames += rightFields.GetFieldDef(r)->Name;
+    leftOrder.push_back({.Field = leftFields.GetFieldDef(l)->Name});
+    rightOrder.push_back({.Field = rightFields.GetFieldDef(r)->Name});
   }
   if (pairs.empty())
     throw EZDBException::CreateFmt(ecAOUnionNoPairs, "Empty field list, item count = %d", 0);
   MakeOwnNamesUnique();
   if (!unionAll) {
-    left_->SetOrderBy(leftNames, "", "");
-    right_->SetOrderBy(rightNames, "", "");
+    left_->SetOrderBy(std::move(leftOrder));
+    right_->SetOrderBy(std::move(rightOrder));
   }
   if (distinctRows_) {
-    std::string names;
-    for (const TZDBFieldLink& l : Links()) {
-      if (!names.empty()) names += ';';
-      names += l.Name;
-    }
-    SetDistinct(names);
+    std::vector<std::string> names;
+    for (const TZDBFieldLink& l : Links()) names.push_back(l.Name);
+    SetDistinct(std::move(names));
   }
 }
 

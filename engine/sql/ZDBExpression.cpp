@@ -209,17 +209,17 @@ void TZDBExpression::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items,
   if (root_) root_->ResolvePseudonyms(items, highIndex);
 }
 
-void TZDBExpression::DistributeConditions(TZDBExprOperator* op, TZDBExprOperator* outerOp,
-                                          bool visibleOnly, bool descend,
-                                          TZDBExprFieldSource* outerCursor) {
+void TZDBExpression::DistributeConditions(TZDBExprOperator* op,
+                                          const TZDBDistributeOptions& options) {
   if (!op) return;
   // Deeper operators first, so that a condition settles as deep as it can.
-  if (descend && !op->IsOuterJoin()) {
-    if (TZDBExprOperator* left = op->LeftInput())
-      DistributeConditions(left, outerOp, visibleOnly, descend, outerCursor);
-    if (TZDBExprOperator* right = op->RightInput())
-      DistributeConditions(right, outerOp, visibleOnly, descend, outerCursor);
+  if (options.Descend && !op->IsOuterJoin()) {
+    if (TZDBExprOperator* left = op->LeftInput()) DistributeConditions(left, options);
+    if (TZDBExprOperator* right = op->RightInput()) DistributeConditions(right, options);
   }
+  TZDBExprOperator* const outerOp = options.OuterOperator;
+  TZDBExprFieldSource* const outerCursor = options.OuterCursor;
+  const bool visibleOnly = options.VisibleOnly;
   if (!root_) return;
   TZDBExprNode::Ptr taken;
   if (IsAnd(root_.get())) {

@@ -14,6 +14,11 @@
 // first token that cannot continue the expression and leaves it current for
 // the caller.
 //
+// Planning a query consumes its conditions: DistributeConditions and
+// ExtractJoinPairs move conjuncts out of the tree into the operators (or
+// free the join equalities they turn into key pairs), so what stays in a
+// WHERE, ON or HAVING expression after planning is what no operator took.
+//
 // Without a statement (TZDBExprStatementContext) the parser refuses
 // subqueries and LASTAUTOINC: a filter, or a default or CHECK text read from
 // a database file, never runs a query or opens a table.
@@ -40,6 +45,20 @@ namespace zdb {
 struct TZDBFieldRef {
   std::string TableName;
   std::string FieldName;
+};
+
+// Where DistributeConditions may place a condition.
+struct TZDBDistributeOptions {
+  // The enclosing query's operator and cursor: a field found there reads
+  // the enclosing row (it counts as a constant of the inner query).
+  TZDBExprOperator* OuterOperator = nullptr;
+  TZDBExprFieldSource* OuterCursor = nullptr;
+  // Only the operators' visible columns count.
+  bool VisibleOnly = false;
+  // The operator's inputs first (an outer join keeps its conditions), so
+  // that each condition settles at the deepest operator that can evaluate
+  // it.
+  bool Descend = true;
 };
 
 class TZDBExpression {
@@ -121,10 +140,9 @@ class TZDBExpression {
   void GetFieldName(std::string& tableName, std::string& fieldName) const;
   bool IsGroupedBy(std::string_view fieldNames);
   void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex);
-  // Hands every condition an operator can evaluate to the deepest such
-  // operator (outer joins keep theirs).
-  void DistributeConditions(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
-                            bool descend, TZDBExprFieldSource* outerCursor);
+  // Hands every conjunct op (or, descending, an input of it) can evaluate
+  // to that operator; the tree keeps the rest.
+  void DistributeConditions(TZDBExprOperator* op, const TZDBDistributeOptions& options);
   // Takes the equalities between a column of op1 and one of op2 out of the
   // tree; the number of pairs.
   int32_t ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator* op2,

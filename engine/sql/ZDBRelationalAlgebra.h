@@ -33,6 +33,7 @@
 #include "engine/foundation/ZDBTypes.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/sql/ZDBExprSources.h"
+#include "engine/sql/ZDBOrderTerm.h"
 
 namespace zdb {
 
@@ -103,29 +104,6 @@ struct TZDBLinkSource {
   bool Physical = false;
 };
 
-// The order of an operator's result: parallel lists of names, "ASC" or
-// "DESC", "CASE" or "NO_CASE".
-struct TZDBOrderLists {
-  std::vector<std::string> Fields;
-  std::vector<std::string> Directions;
-  std::vector<std::string> CaseModes;
-  bool Empty() const { return Fields.empty(); }
-  void Clear() {
-    Fields.clear();
-    Directions.clear();
-    CaseModes.clear();
-  }
-};
-
-// FieldNames, DescFieldNames and CaseInsFieldNames (";"-separated) as the
-// three parallel lists.
-TZDBOrderLists SplitOrderLists(std::string_view fieldNames, std::string_view descFieldNames,
-                               std::string_view caseInsFieldNames);
-// The reverse: the names, the descending names and the case-insensitive
-// names, each joined with ";".
-void JoinOrderLists(const TZDBOrderLists& lists, std::string& fieldNames,
-                    std::string& descFieldNames, std::string& caseInsFieldNames);
-
 // Where the per-row timing lines of materialising go (row number, ": ",
 // milliseconds); none by default. Diagnostic only.
 using TZDBOperatorTimingHook = std::function<void(std::string_view line)>;
@@ -175,14 +153,14 @@ class TZDBAO : public TZDBExprOperator {
   virtual int32_t MatchResultFields(std::string_view name, std::string_view tableName,
                                     const TZDBResultFieldSearch& search,
                                     std::vector<int32_t>* found);
-  // ";"-separated lists.
-  virtual void SetOrderBy(std::string_view fieldNames, std::string_view descFieldNames,
-                          std::string_view caseInsFieldNames);
+  // The order of the result (replacing any order set before).
+  void SetOrderBy(TZDBOrderTerms terms);
 
   void Materialize();
   void SetIntoTarget(bool inMemory, bool immediate, std::string databaseName,
                      std::string tableName);
-  void SetDistinct(std::string_view fieldNames);
+  // The rows are told apart by these link names only.
+  void SetDistinct(std::vector<std::string> fieldNames);
   // First link whose Name, else DisplayName, equals name (any case); -1.
   int32_t FindFieldLink(std::string_view name) const;
   // 10306 out of range.
@@ -202,7 +180,7 @@ class TZDBAO : public TZDBExprOperator {
   bool IsMaterialised() const { return isMaterialised_; }
   bool HasSelectList() const { return hasSelectList_; }
   bool HasDistinct() const { return hasDistinct_; }
-  bool HasOrder() const { return !order_.Empty(); }
+  bool HasOrder() const { return !order_.empty(); }
   const std::string& TableName() const { return tableName_; }
   const std::string& Alias() const { return alias_; }
   void SetAlias(std::string alias) { alias_ = std::move(alias); }
@@ -241,8 +219,8 @@ class TZDBAO : public TZDBExprOperator {
   // Orders the result table by the order lists (an index, built when none
   // fits); display names are mapped to link names first.
   void ApplyOrder();
-  // The order names mapped from display names to link names.
-  TZDBOrderLists MappedOrder() const;
+  // The order with display names mapped to link names.
+  TZDBOrderTerms MappedOrder() const;
   // The input is materialised or a table: its result table.
   static TZDBSQLTable& InputTable(TZDBAO& input);
   // Evaluates a link's value into value (expression, input or table).
@@ -275,7 +253,7 @@ class TZDBAO : public TZDBExprOperator {
   bool hasDistinct_ = false;
   std::vector<std::string> distinctFields_;
   std::vector<int32_t> distinctLinks_;
-  TZDBOrderLists order_;
+  TZDBOrderTerms order_;
   bool intoSet_ = false;
   bool intoInMemory_ = false;
   bool intoImmediate_ = false;
@@ -311,7 +289,7 @@ class TZDBAOTable : public TZDBAO {
                             const TZDBResultFieldSearch& search,
                             std::vector<int32_t>* found) override;
   // Hands the order over to a copy when no index of the table fits it.
-  bool TakeOverOrder(TZDBOrderLists& order);
+  bool TakeOverOrder(TZDBOrderTerms& order);
 
   TZDBSQLTable& Table() const { return *table_; }
   // Read lock through the table's cursor.
@@ -324,23 +302,36 @@ class TZDBAOTable : public TZDBAO {
   std::shared_ptr<const class TZDBRecordPredicate> predicate_;
 };
 
+// The kinds of join, as a FROM clause names them and the join operator
+// runs them.
+enum class TZDBJoinKind : uint8_t {
+  Cross = 0,
+  Inner = 1,
+  LeftOuter = 2,
+  RightOuter = 3,
+  FullOuter = 4
+};
+
+inline bool IsOuterJoinKind(TZDBJoinKind kind) {
+  return kind == TZDBJoinKind::LeftOuter || kind == TZDBJoinKind::RightOuter ||
+         kind == TZDBJoinKind::FullOuter;
+}
+
 // Cross, inner and outer joins.
 class TZDBAOJoin : public TZDBAO {
  public:
-  enum Kind : uint8_t { Cross = 0, Inner = 1, LeftOuter = 2, RightOuter = 3, FullOuter = 4 };
-
   // keysA and keysB hold the two columns of each pair at the same position
   // (either may name the left one); condition: the rest of an outer join's
   // ON. 10330 / 10332 unequal key lists, 10331 / 10332 a key column not
   // found exactly once, 10334 both columns of one input.
-  TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t kind, bool natural,
+  TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, TZDBJoinKind kind, bool natural,
              const TZDBFields* keysA, const TZDBFields* keysB,
              std::unique_ptr<TZDBExpression> condition);
   ~TZDBAOJoin() override;
 
-  bool IsOuterJoin() const override { return kind_ >= LeftOuter; }
+  bool IsOuterJoin() const override { return IsOuterJoinKind(kind_); }
   void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) override;
-  uint8_t JoinKind() const { return kind_; }
+  TZDBJoinKind JoinKind() const { return kind_; }
   bool HasKeys() const { return !leftKeys_.empty(); }
 
  protected:
@@ -361,7 +352,7 @@ class TZDBAOJoin : public TZDBAO {
   void ProduceNestedOrMerge(const std::function<bool()>& emit, bool rightDriven);
   void ProduceFull(const std::function<bool()>& emit);
 
-  uint8_t kind_;
+  TZDBJoinKind kind_;
   bool natural_;
   std::unique_ptr<TZDBExpression> joinCondition_;
   std::vector<int32_t> leftKeys_;   // link numbers of Left

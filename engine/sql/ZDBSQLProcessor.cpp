@@ -31,7 +31,7 @@ namespace {
 TZDBTableReference::TZDBTableReference() = default;
 TZDBTableReference::~TZDBTableReference() = default;
 
-void TZDBTableReference::MakeJoin(std::unique_ptr<TZDBTableReference> right, uint8_t joinKind,
+void TZDBTableReference::MakeJoin(std::unique_ptr<TZDBTableReference> right, TZDBJoinKind joinKind,
                                   std::unique_ptr<TZDBExpression> onCondition,
                                   std::vector<std::string> usingFields, bool natural) {
   auto left = std::make_unique<TZDBTableReference>();

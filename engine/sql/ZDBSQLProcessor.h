@@ -2,12 +2,46 @@
 // statement, and the statement base classes with the parsing every
 // statement shares.
 //
-// A run makes a fresh lexer over the script with the parameter values,
-// then parses one command, executes it, and parses the next only after
-// that, so a later statement sees what the earlier ones did. Only the last
-// statement's result survives the run; each earlier one is freed when the
-// next command is parsed. A hook sees every statement's result (or none)
-// and its affected-row count between the two.
+// The pipeline, and who owns what at each step:
+//
+//   1. Lexer (ZDBLexer.h). The processor makes a fresh TZDBLexer over the
+//      script and the parameter values on every run and owns it; it splits
+//      the text into commands at ";" and copies parameter values into the
+//      tokens. Statements and subquery nodes hold positions in it, never
+//      copies of it.
+//   2. Statement parse (ParseCommand). One statement object per command,
+//      made only after the previous statement ran, so a later statement
+//      sees what an earlier one did; the processor owns it until the next
+//      command. Its parse builds expression trees (TZDBExpression, owning
+//      their nodes) for WHERE, HAVING, ON, the select list and the values,
+//      and TZDBTableReference trees for FROM. A subquery node keeps where
+//      its query starts in the lexer and parses it again when it needs a
+//      query.
+//   3. Operator tree (TZDBSQLCursorCommand::BuildOperatorTree, in
+//      ZDBSQLSelect.h). The statement turns its parse into relational
+//      operators (ZDBRelationalAlgebra.h) and owns the tree. Planning
+//      consumes the parse: join equalities are taken out of WHERE and ON
+//      (ExtractJoinPairs), the other conditions move into the operators
+//      that evaluate them (DistributeConditions), and the select list's
+//      expressions move into the operators' links. A parsed select is
+//      therefore planned once; a subquery plans a fresh parse each time.
+//   4. Locks (Execute). Every base table of the tree is opened and
+//      read-locked, with retries; the locks are held only while step 5
+//      runs and are released however it ends.
+//   5. Prepare and materialise (TZDBAO::Prepare). Each operator binds its
+//      conditions, compiles a base table's condition into the scan's
+//      record predicate, and, except a base table, copies its rows into a
+//      temporary result table of "TEMP", ordering and de-duplicating
+//      through indexes of it; an operator frees its inputs once it has
+//      copied them.
+//   6. Result table. The root's result table (a base table itself for a
+//      live one-table query) is the statement's result; it lives with the
+//      statement's tree, and so with the statement, until the next command
+//      is parsed or the processor runs again. The query component reads it
+//      through its cursor; INTO copies it into a table of its own.
+//
+// A hook sees every statement's result (or none) and its affected-row
+// count between the statements.
 //
 // Parameters are values, never SQL text: a parameter that stands where a
 // table name goes names a table of the query's own database, and a value
@@ -25,6 +59,7 @@
 #include "engine/foundation/ZDBSecret.h"
 #include "engine/sql/ZDBExprSources.h"
 #include "engine/sql/ZDBLexer.h"
+#include "engine/sql/ZDBRelationalAlgebra.h"
 
 namespace zdb {
 
@@ -35,7 +70,6 @@ class TZDBExternalDatabase;
 class TZDBQueryContext;
 class TZDBSQLTable;
 class TZDBSQLUnion;
-struct TZDBFields;
 
 struct TZDBSortSpecification {
   std::string TableName;
@@ -56,7 +90,7 @@ class TZDBTableReference {
   TZDBTableReference& operator=(const TZDBTableReference&) = delete;
 
   // The reference becomes a join: its present contents move into Left.
-  void MakeJoin(std::unique_ptr<TZDBTableReference> right, uint8_t joinKind,
+  void MakeJoin(std::unique_ptr<TZDBTableReference> right, TZDBJoinKind joinKind,
                 std::unique_ptr<TZDBExpression> onCondition, std::vector<std::string> usingFields,
                 bool natural);
 
@@ -67,7 +101,7 @@ class TZDBTableReference {
   TZDBSecret Password;
   bool InMemory = false;
   bool Natural = false;
-  uint8_t JoinKind = 0;  // 0 cross, 1 inner, 2 left, 3 right, 4 full
+  TZDBJoinKind JoinKind = TZDBJoinKind::Cross;
   std::unique_ptr<TZDBTableReference> Left;
   std::unique_ptr<TZDBTableReference> Right;
   std::vector<std::string> UsingFields;

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLTable.h"
@@ -26,6 +27,21 @@ bool ToInt32(std::string_view text, int32_t& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// Where a tree's conditions go: with the enclosing query's operator and
+// cursor; descend: down to the deepest operator that can evaluate them.
+TZDBDistributeOptions Placement(const TZDBTreeOptions& options, bool descend) {
+  return {.OuterOperator = options.Outer, .OuterCursor = options.OuterCursor, .Descend = descend};
+}
+
+// The tree's read locks released; any failure is raised as code.
+void ReleaseReadLocks(TZDBAO& root, int32_t code) {
+  try {
+    root.UnlockTables();
+  } catch (const std::exception&) {
+    throw EZDBException(code, "Cannot unlock table");
+  }
+}
+
 std::unique_ptr<TZDBExpression> TakeIfEmpty(std::unique_ptr<TZDBExpression> e) {
   if (e && e->IsEmptyCondition()) return nullptr;
   return e;
@@ -44,7 +60,8 @@ void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
                                    TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
   RowsAffected = 0;
   OperatorTree.reset();
-  OperatorTree = BuildOperatorTree(requestLive, outer, outerCursor, false);
+  OperatorTree =
+      BuildOperatorTree({.RequestLive = requestLive, .Outer = outer, .OuterCursor = outerCursor});
   TZDBAO& root = *OperatorTree;
   const bool hasInto = !IntoTableName.empty();
   const bool intoMemory = InMemory || query_.InMemory();
@@ -53,32 +70,20 @@ void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
   if (hasInto && !root.IsBaseTable())
     root.SetIntoTarget(intoMemory, IntoImmediate, intoDatabase, IntoTableName);
 
-  // Read locks on every base table while the tree is materialised.
+  // Read locks on every base table while the tree is materialised; they
+  // go again whether or not it could be, a failure to prepare travelling
+  // on before one to unlock.
   if (!root.OpenTables()) throw EZDBException(ecSelectTableLocked, "Table is locked");
   const bool locked = query_.StatementLockRetry().Run([&] {
     if (root.LockTables()) return true;
-    try {
-      root.UnlockTables();
-    } catch (const std::exception&) {
-      throw EZDBException(ecSelectUnlockFailed, "Cannot unlock table");
-    }
+    ReleaseReadLocks(root, ecSelectUnlockFailed);
     return false;
   });
   if (!locked) throw EZDBException(ecSelectTableLocked, "Table is locked");
-  try {
-    root.Prepare(open ? 1 : 0, outer, outerCursor);
-  } catch (...) {
-    try {
-      root.UnlockTables();
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
-  try {
-    root.UnlockTables();
-  } catch (const std::exception&) {
-    throw EZDBException(ecSQLTableUnlockFailed, "Cannot unlock table");
-  }
+  TZDBFirstFailure steps;
+  steps.Run([&] { root.Prepare(open ? 1 : 0, outer, outerCursor); });
+  steps.Run([&] { ReleaseReadLocks(root, ecSQLTableUnlockFailed); });
+  steps.Rethrow();
 
   if (open) {
     readOnly = !requestLive || (!root.IsBaseTable() && !hasInto) || query_.ReadOnlyDatabase();
@@ -147,8 +152,7 @@ void TZDBSQLCursorCommand::ParseOrderBy() {
 
 void TZDBSQLCursorCommand::ResolveOrderBy(TZDBAO& tree) {
   if (OrderBy.empty()) return;
-  std::string names;
-  std::string descending;
+  TZDBOrderTerms terms;
   for (TZDBSortSpecification& spec : OrderBy) {
     std::string name = spec.FieldName;
     if (spec.TableName.empty() && IsInteger(name)) {
@@ -163,15 +167,10 @@ void TZDBSQLCursorCommand::ResolveOrderBy(TZDBAO& tree) {
     if (tree.MatchResultFields(name, spec.TableName, search, &found) == 0)
       throw EZDBException::CreateFmt(ecSelectOrderByColumnNotFound,
                                      "Column '%s' from ORDER BY clause not found", name);
-    const std::string& linkName = tree.Link(found.front()).Name;
-    if (!names.empty()) names += ';';
-    names += linkName;
-    if (spec.Descending) {
-      if (!descending.empty()) descending += ';';
-      descending += linkName;
-    }
+    // Ordering is case-sensitive.
+    terms.push_back({.Field = tree.Link(found.front()).Name, .Descending = spec.Descending});
   }
-  tree.SetOrderBy(names, descending, "");
+  tree.SetOrderBy(std::move(terms));
 }
 
 // ---------------------------------------------------------------------------
@@ -396,14 +395,14 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
 
 void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
   while (true) {
-    uint8_t kind = 1;
+    TZDBJoinKind kind = TZDBJoinKind::Inner;
     bool natural = false;
     if (IsKw(kwCross)) {
       NextToken();
       if (AtEnd() || token_.TokenType != tktReservedWord)
         RaiseAtToken(ecSelectCrossJoin, "Unexpected token '%s' found at line %d, column %d");
       if (!IsKw(kwJoin)) RaiseExpected(ecSelectJoinExpected, "JOIN");
-      kind = 0;
+      kind = TZDBJoinKind::Cross;
     } else {
       if (IsKw(kwNatural)) {
         natural = true;
@@ -411,7 +410,7 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
         if (AtEnd() || token_.TokenType != tktReservedWord)
           RaiseAtToken(ecSelectNaturalJoin, "Unexpected token '%s' found at line %d, column %d");
       }
-      auto outerKind = [&](uint8_t k, int32_t code) {
+      auto outerKind = [&](TZDBJoinKind k, int32_t code) {
         kind = k;
         NextToken();
         if (AtEnd() || token_.TokenType != tktReservedWord)
@@ -427,11 +426,11 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
         if (AtEnd() || token_.TokenType != tktReservedWord)
           RaiseAtToken(ecSelectInnerJoin, "Unexpected token '%s' found at line %d, column %d");
       } else if (IsKw(kwLeft)) {
-        outerKind(2, ecSelectLeftJoin);
+        outerKind(TZDBJoinKind::LeftOuter, ecSelectLeftJoin);
       } else if (IsKw(kwRight)) {
-        outerKind(3, ecSelectRightJoin);
+        outerKind(TZDBJoinKind::RightOuter, ecSelectRightJoin);
       } else if (IsKw(kwFull)) {
-        outerKind(4, ecSelectFullJoin);
+        outerKind(TZDBJoinKind::FullOuter, ecSelectFullJoin);
       } else if (!IsKw(kwJoin)) {
         if (natural) RaiseExpected(ecSelectJoinExpected, "JOIN");
         return;
@@ -446,7 +445,7 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
     std::unique_ptr<TZDBTableReference> right = ParseSingleReference();
     std::unique_ptr<TZDBExpression> on;
     std::vector<std::string> usingFields;
-    if (kind != 0 && !natural) {
+    if (kind != TZDBJoinKind::Cross && !natural) {
       if (IsKw(kwOn)) {
         NextToken();
         on = ParseCondition();
@@ -471,9 +470,7 @@ bool TZDBSQLSelect::IsSimpleQuery() {
 // SELECT: the operator tree
 
 std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
-                                                     TZDBExprOperator* outer,
-                                                     TZDBExprFieldSource* outerCursor,
-                                                     bool allowOpen) {
+                                                     const TZDBTreeOptions& options) {
   if (ref.Kind == TZDBTableReference::kTable) {
     // The reference's own database: INTO MEMORY names only the target.
     std::unique_ptr<TZDBSQLTable> table = OpenStatementTable(
@@ -482,19 +479,20 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
                                          ref.ExternalDatabase.get());
   }
   if (ref.Kind == TZDBTableReference::kDerived) {
-    std::unique_ptr<TZDBAO> tree =
-        ref.Subquery->BuildOperatorTree(true, outer, outerCursor, allowOpen);
+    TZDBTreeOptions derived = options;
+    derived.RequestLive = true;
+    std::unique_ptr<TZDBAO> tree = ref.Subquery->BuildOperatorTree(derived);
     if (!ref.Subquery->IsSimpleQuery()) HasComplexSource = true;
     tree->SetAlias(ref.Alias);
     return tree;
   }
-  std::unique_ptr<TZDBAO> left = ReferenceTree(*ref.Left, outer, outerCursor, allowOpen);
-  std::unique_ptr<TZDBAO> right = ReferenceTree(*ref.Right, outer, outerCursor, allowOpen);
-  const bool outerJoin = ref.JoinKind >= 2;
+  std::unique_ptr<TZDBAO> left = ReferenceTree(*ref.Left, options);
+  std::unique_ptr<TZDBAO> right = ReferenceTree(*ref.Right, options);
+  const bool outerJoin = IsOuterJoinKind(ref.JoinKind);
   TZDBFields keysA;
   TZDBFields keysB;
   std::unique_ptr<TZDBExpression> on = std::move(ref.OnCondition);
-  if (!ref.Natural && ref.JoinKind >= 1) {
+  if (!ref.Natural && ref.JoinKind != TZDBJoinKind::Cross) {
     if (!ref.UsingFields.empty()) {
       auto nameOf = [](const TZDBTableReference& r) {
         if (r.Kind != TZDBTableReference::kTable) return r.Alias;
@@ -508,7 +506,8 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
       std::vector<TZDBFieldRef> a;
       std::vector<TZDBFieldRef> b;
       if (on) on->ExtractJoinPairs(left.get(), right.get(), a, b);
-      if (ref.JoinKind == 1 && Where) Where->ExtractJoinPairs(left.get(), right.get(), a, b);
+      if (ref.JoinKind == TZDBJoinKind::Inner && Where)
+        Where->ExtractJoinPairs(left.get(), right.get(), a, b);
       for (size_t i = 0; i < a.size(); ++i) {
         keysA.Add(a[i].TableName, a[i].FieldName);
         keysB.Add(b[i].TableName, b[i].FieldName);
@@ -516,29 +515,26 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
     }
   }
   on = TakeIfEmpty(std::move(on));
-  auto join = std::make_unique<TZDBAOJoin>(query_, std::move(left), std::move(right),
-                                           ref.JoinKind == 0 ? 0 : (ref.JoinKind), ref.Natural,
-                                           &keysA, &keysB, outerJoin ? std::move(on) : nullptr);
+  auto join = std::make_unique<TZDBAOJoin>(query_, std::move(left), std::move(right), ref.JoinKind,
+                                           ref.Natural, &keysA, &keysB,
+                                           outerJoin ? std::move(on) : nullptr);
   if (!outerJoin && on) {
-    on->DistributeConditions(join.get(), outer, false, true, outerCursor);
+    on->DistributeConditions(join.get(), Placement(options, true));
     if (!on->IsEmptyCondition())
       throw EZDBException(ecSelectOnNotApplicable, "ON condition for JOIN is not applicable");
   }
   return join;
 }
 
-std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
-                                                         TZDBExprFieldSource* outerCursor,
-                                                         bool allowOpenConditions) {
+std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& options) {
   HasComplexSource = false;
   std::unique_ptr<TZDBAO> tree;
   if (TableReferences.size() == 1 && TableReferences[0]->Kind == TZDBTableReference::kTable) {
-    tree = ReferenceTree(*TableReferences[0], outer, outerCursor, allowOpenConditions);
+    tree = ReferenceTree(*TableReferences[0], options);
   } else {
-    tree = ReferenceTree(*TableReferences[0], outer, outerCursor, allowOpenConditions);
+    tree = ReferenceTree(*TableReferences[0], options);
     for (size_t i = 1; i < TableReferences.size(); ++i) {
-      std::unique_ptr<TZDBAO> next =
-          ReferenceTree(*TableReferences[i], outer, outerCursor, allowOpenConditions);
+      std::unique_ptr<TZDBAO> next = ReferenceTree(*TableReferences[i], options);
       std::vector<TZDBFieldRef> a;
       std::vector<TZDBFieldRef> b;
       if (Where) Where->ExtractJoinPairs(tree.get(), next.get(), a, b);
@@ -549,8 +545,8 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(bool requestLive, TZDBE
         keysB.Add(b[k].TableName, b[k].FieldName);
       }
       tree = std::make_unique<TZDBAOJoin>(query_, std::move(tree), std::move(next),
-                                          a.empty() ? TZDBAOJoin::Cross : TZDBAOJoin::Inner, false,
-                                          &keysA, &keysB, nullptr);
+                                          a.empty() ? TZDBJoinKind::Cross : TZDBJoinKind::Inner,
+                                          false, &keysA, &keysB, nullptr);
     }
   }
 
@@ -578,26 +574,26 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(bool requestLive, TZDBE
       tree->SetSelectList(SelectList, false);
     }
   }
-  if (Where) Where->DistributeConditions(tree.get(), outer, false, true, outerCursor);
+  if (Where) Where->DistributeConditions(tree.get(), Placement(options, true));
   if (grouping)
     tree = std::make_unique<TZDBAOGroupBy>(query_, std::move(tree), &GroupBy, SelectList);
   if (tree->HasSelectList()) tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
   // A one-table DISTINCT is always a de-duplicated copy.
   if (Distinct && tree->IsBaseTable())
     tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
-  const bool copyLater = !requestLive && tree->IsBaseTable() && TopCount < 0;
+  const bool copyLater = !options.RequestLive && tree->IsBaseTable() && TopCount < 0;
   tree->SetSelectList(SelectList, Distinct && !copyLater);
   if (Having && !Having->IsEmptyCondition()) {
     if (!grouping)
       throw EZDBException(ecSelectHavingNotApplicable, "'Having' condition is not applicable");
-    Having->DistributeConditions(tree.get(), outer, false, false, outerCursor);
-    if (!allowOpenConditions && !Having->IsEmptyCondition())
+    Having->DistributeConditions(tree.get(), Placement(options, false));
+    if (!options.AllowOpenConditions && !Having->IsEmptyCondition())
       throw EZDBException(ecSelectHavingNotApplicable, "'Having' condition is not applicable");
   }
   ResolveOrderBy(*tree);
   if (Where) {
-    Where->DistributeConditions(tree.get(), outer, false, true, outerCursor);
-    if (!allowOpenConditions && !Where->IsEmptyCondition())
+    Where->DistributeConditions(tree.get(), Placement(options, true));
+    if (!options.AllowOpenConditions && !Where->IsEmptyCondition())
       throw EZDBException(ecSelectWhereNotApplicable, "Search condition is not applicable");
   }
   if (TopCount >= 0) {
@@ -738,26 +734,24 @@ bool TZDBSQLUnion::IsSimpleQuery() {
   return Root->IsSimple();
 }
 
-std::unique_ptr<TZDBAO> TZDBSQLUnion::NodeTree(TZDBQueryExprNode& node, bool requestLive,
-                                               TZDBExprOperator* outer,
-                                               TZDBExprFieldSource* outerCursor, bool allowOpen) {
-  if (node.Kind == TZDBQueryExprNode::kLeaf)
-    return node.Select->BuildOperatorTree(requestLive, outer, outerCursor, allowOpen);
-  std::unique_ptr<TZDBAO> left = NodeTree(*node.Left, true, outer, outerCursor, allowOpen);
-  std::unique_ptr<TZDBAO> right = NodeTree(*node.Right, true, outer, outerCursor, allowOpen);
+std::unique_ptr<TZDBAO> TZDBSQLUnion::NodeTree(TZDBQueryExprNode& node,
+                                               const TZDBTreeOptions& options) {
+  if (node.Kind == TZDBQueryExprNode::kLeaf) return node.Select->BuildOperatorTree(options);
+  TZDBTreeOptions inputs = options;
+  inputs.RequestLive = true;
+  std::unique_ptr<TZDBAO> left = NodeTree(*node.Left, inputs);
+  std::unique_ptr<TZDBAO> right = NodeTree(*node.Right, inputs);
   const uint8_t operation = node.Kind == TZDBQueryExprNode::kUnion       ? TZDBAOUnion::opUnion
                             : node.Kind == TZDBQueryExprNode::kIntersect ? TZDBAOUnion::opIntersect
                                                                          : TZDBAOUnion::opExcept;
   return std::make_unique<TZDBAOUnion>(
-      query_, std::move(left), std::move(right), operation, outer, outerCursor, node.Corresponding,
-      !node.All, node.HasCorrespondingFields ? &node.CorrespondingFields : nullptr);
+      query_, std::move(left), std::move(right), operation, options.Outer, options.OuterCursor,
+      node.Corresponding, !node.All,
+      node.HasCorrespondingFields ? &node.CorrespondingFields : nullptr);
 }
 
-std::unique_ptr<TZDBAO> TZDBSQLUnion::BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
-                                                        TZDBExprFieldSource* outerCursor,
-                                                        bool allowOpenConditions) {
-  std::unique_ptr<TZDBAO> tree =
-      NodeTree(*Root, requestLive, outer, outerCursor, allowOpenConditions);
+std::unique_ptr<TZDBAO> TZDBSQLUnion::BuildOperatorTree(const TZDBTreeOptions& options) {
+  std::unique_ptr<TZDBAO> tree = NodeTree(*Root, options);
   ResolveOrderBy(*tree);
   return tree;
 }

@@ -18,6 +18,20 @@
 
 namespace zdb {
 
+// How a query's operator tree is built.
+struct TZDBTreeOptions {
+  // The result may be the base table itself, seen through its condition
+  // and a projection, where the query allows it.
+  bool RequestLive = false;
+  // The enclosing query's operator and cursor, whose row a subquery's
+  // references read.
+  TZDBExprOperator* Outer = nullptr;
+  TZDBExprFieldSource* OuterCursor = nullptr;
+  // Conditions no operator of the tree can evaluate stay unplaced instead
+  // of raising (a subquery's references to its enclosing query).
+  bool AllowOpenConditions = false;
+};
+
 class TZDBSQLCursorCommand : public TZDBSQLCommand {
  public:
   using TZDBSQLCommand::TZDBSQLCommand;
@@ -29,9 +43,7 @@ class TZDBSQLCursorCommand : public TZDBSQLCommand {
   TZDBSQLTable* GetResultDataSet() override;
 
   virtual bool IsSimpleQuery() = 0;
-  virtual std::unique_ptr<TZDBAO> BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
-                                                    TZDBExprFieldSource* outerCursor,
-                                                    bool allowOpenConditions) = 0;
+  virtual std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) = 0;
 
   std::string IntoDatabaseName;
   std::string IntoTableName;
@@ -54,9 +66,7 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
 
   void Parse() override;
   bool IsSimpleQuery() override;
-  std::unique_ptr<TZDBAO> BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
-                                            TZDBExprFieldSource* outerCursor,
-                                            bool allowOpenConditions) override;
+  std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) override;
 
   bool Distinct = false;
   int32_t TopCount = -1;
@@ -79,8 +89,7 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
   std::unique_ptr<TZDBTableReference> ParseSingleReference();
   void ParseJoins(std::unique_ptr<TZDBTableReference>& ref);
   std::unique_ptr<TZDBExpression> ParseCondition();
-  std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, TZDBExprOperator* outer,
-                                        TZDBExprFieldSource* outerCursor, bool allowOpen);
+  std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, const TZDBTreeOptions& options);
 };
 
 // A node of a query expression: a leaf SELECT or a set operation.
@@ -113,9 +122,7 @@ class TZDBSQLUnion : public TZDBSQLCursorCommand {
 
   void Parse() override;
   bool IsSimpleQuery() override;
-  std::unique_ptr<TZDBAO> BuildOperatorTree(bool requestLive, TZDBExprOperator* outer,
-                                            TZDBExprFieldSource* outerCursor,
-                                            bool allowOpenConditions) override;
+  std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) override;
 
   std::unique_ptr<TZDBQueryExprNode> Root;
 
@@ -126,9 +133,7 @@ class TZDBSQLUnion : public TZDBSQLCursorCommand {
   // [ALL] [CORRESPONDING [BY (names)]] after a set operator.
   void ParseSetOptions(bool& all, bool& corresponding, bool& hasFields,
                        std::vector<std::string>& fields);
-  std::unique_ptr<TZDBAO> NodeTree(TZDBQueryExprNode& node, bool requestLive,
-                                   TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor,
-                                   bool allowOpen);
+  std::unique_ptr<TZDBAO> NodeTree(TZDBQueryExprNode& node, const TZDBTreeOptions& options);
 };
 
 }  // namespace zdb

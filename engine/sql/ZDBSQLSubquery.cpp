@@ -247,7 +247,8 @@ bool TZDBSQLSubquery::HasRows(const TZDBRecordRow& row) {
 
 void TZDBSQLSubquery::IndexFirstColumn(TZDBSQLTable& result) {
   if (indexed_) return;
-  result.EnsureIndexForFields({result.VisibleFieldDefs().GetFieldDef(0)->Name}, {"ASC"}, {"CASE"});
+  const TZDBOrderTerm firstColumn{.Field = result.VisibleFieldDefs().GetFieldDef(0)->Name};
+  result.EnsureIndexForFields({&firstColumn, 1});
   indexed_ = true;
 }
 
@@ -325,7 +326,10 @@ template <class Read>
 auto TZDBSQLSubquery::FromPlan(Read read) {
   TLexerPlace place(lexer_);
   std::unique_ptr<TZDBSQLUnion> query = Reparse();
-  std::unique_ptr<TZDBAO> tree = query->BuildOperatorTree(true, outerOperator_, outerCursor_, true);
+  std::unique_ptr<TZDBAO> tree = query->BuildOperatorTree({.RequestLive = true,
+                                                           .Outer = outerOperator_,
+                                                           .OuterCursor = outerCursor_,
+                                                           .AllowOpenConditions = true});
   return read(FirstVisibleLink(*tree));
 }
 
@@ -342,7 +346,8 @@ bool TZDBSQLSubquery::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator*, boo
   TLexerPlace place(lexer_);
   std::unique_ptr<TZDBSQLUnion> query = Reparse();
   try {
-    std::unique_ptr<TZDBAO> tree = query->BuildOperatorTree(true, op, nullptr, true);
+    std::unique_ptr<TZDBAO> tree =
+        query->BuildOperatorTree({.RequestLive = true, .Outer = op, .AllowOpenConditions = true});
   } catch (const EZDBException& e) {
     if (IsUnresolvedName(e.NativeError())) return false;
     throw;

@@ -253,20 +253,19 @@ void TZDBSQLTable::SetFieldNull(int32_t fieldNo, bool byPhysicalNo) {
 
 // ---- order and conditions ----
 
-std::string TZDBSQLTable::EnsureIndexForFields(const std::vector<std::string>& fieldNames,
-                                               const std::vector<std::string>& directions,
-                                               const std::vector<std::string>& caseModes) {
+std::string TZDBSQLTable::EnsureIndexForFields(std::span<const TZDBOrderTerm> order) {
+  const TZDBIndexColumnLists columns = IndexColumnLists(order);
   bool created = false;
   std::string name;
-  cursor_.FindOrCreateIndexOnFields(fieldNames, directions, caseModes, created, name);
+  cursor_.FindOrCreateIndexOnFields(columns.Fields, columns.Directions, columns.CaseModes, created,
+                                    name);
   cursor_.SetIndexName(name);
   return name;
 }
 
-bool TZDBSQLTable::HasIndexForFields(const std::vector<std::string>& fieldNames,
-                                     const std::vector<std::string>& directions,
-                                     const std::vector<std::string>& caseModes) {
-  return cursor_.IndexExistsOnFields(fieldNames, directions, caseModes);
+bool TZDBSQLTable::HasIndexForFields(std::span<const TZDBOrderTerm> order) {
+  const TZDBIndexColumnLists columns = IndexColumnLists(order);
+  return cursor_.IndexExistsOnFields(columns.Fields, columns.Directions, columns.CaseModes);
 }
 
 void TZDBSQLTable::AddIndex(TZDBIndexDef& indexDef) {

@@ -16,10 +16,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/sql/ZDBOrderTerm.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 
 namespace zdb {
@@ -131,12 +133,8 @@ class TZDBSQLTable {
 
   // Orders the table by an index over the fields (one is built when none
   // fits); answers its name.
-  std::string EnsureIndexForFields(const std::vector<std::string>& fieldNames,
-                                   const std::vector<std::string>& directions,
-                                   const std::vector<std::string>& caseModes);
-  bool HasIndexForFields(const std::vector<std::string>& fieldNames,
-                         const std::vector<std::string>& directions,
-                         const std::vector<std::string>& caseModes);
+  std::string EnsureIndexForFields(std::span<const TZDBOrderTerm> order);
+  bool HasIndexForFields(std::span<const TZDBOrderTerm> order);
   void AddIndex(TZDBIndexDef& indexDef);
   void SetIndexName(std::string_view name) { cursor_.SetIndexName(name); }
   const std::string& IndexName() const { return cursor_.IndexName(); }

@@ -99,7 +99,7 @@ TEST(ExprOperators, DistributeConditionsSettleDeepest) {
   join.left = &a;
   join.right = &b;
   auto where = Condition("a.x = 1 AND b.y = 2 AND a.x = b.y AND a.x < b.y");
-  where->DistributeConditions(&join, nullptr, false, true, nullptr);
+  where->DistributeConditions(&join, {});
   EXPECT_EQ(a.conditions, std::vector<std::string>{"=!(a.x,1)"});
   EXPECT_EQ(b.conditions, std::vector<std::string>{"=!(b.y,2)"});
   EXPECT_EQ(join.conditions, std::vector<std::string>{"AND(=!(a.x,b.y),<!(a.x,b.y))"});
@@ -112,7 +112,7 @@ TEST(ExprOperators, DistributeConditionsSettleDeepest) {
   outer.left = &c;
   outer.right = &d;
   auto on = Condition("a.x = 1 AND q.z = 2");
-  on->DistributeConditions(&outer, nullptr, false, true, nullptr);
+  on->DistributeConditions(&outer, {});
   EXPECT_TRUE(c.conditions.empty());
   EXPECT_EQ(outer.conditions, std::vector<std::string>{"=!(a.x,1)"});
   EXPECT_EQ(Shape(on->Root()), "AND(=!(q.z,2))");
@@ -157,9 +157,9 @@ TEST(ExprOperators, PseudonymsGroupingAndAggregates) {
   // Aggregates are evaluated only where rows are grouped.
   TFakeOperator plain({{"", "y", 1}}), grouping({{"", "y", 1}}, true);
   auto having = Condition("SUM(y) > 1");
-  having->DistributeConditions(&plain, nullptr, false, false, nullptr);
+  having->DistributeConditions(&plain, {.Descend = false});
   EXPECT_TRUE(plain.conditions.empty());
-  having->DistributeConditions(&grouping, nullptr, false, false, nullptr);
+  having->DistributeConditions(&grouping, {.Descend = false});
   EXPECT_EQ(grouping.conditions, std::vector<std::string>{">!(SUM(y),1)"});
 }
 
