@@ -122,6 +122,13 @@ TZDBAOJoin::~TZDBAOJoin() = default;
 
 void TZDBAOJoin::Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
   level_ = level;
+  // Prepared already (a set operation prepares its inputs when it is
+  // made, and the tree is prepared again): the inputs are gone, and only
+  // an order set since is still to apply.
+  if (IsMaterialised()) {
+    if (HasOrder()) ApplyOrder();
+    return;
+  }
   if (joinCondition_) joinCondition_->BindToOperators(this, outer, outerCursor);
   if (condition_) condition_->BindToOperators(this, outer, outerCursor);
   left_->Prepare(0, outer, outerCursor);

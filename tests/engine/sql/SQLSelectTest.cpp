@@ -259,6 +259,37 @@ TEST_F(SQLSelectTest, SetOperations) {
             (Rows{{"X"}, {"4"}, {"3"}, {"2"}, {"1"}}));
 }
 
+// A join on either side of a set operation is prepared with the set
+// operation's inputs and then again with the tree.
+TEST_F(SQLSelectTest, SetOperationsOverJoins) {
+  MakeTable("A", {{"X", dtInteger}}, {{10}, {20}, {77}});
+  struct Case {
+    const char* Sql;
+    Rows Expected;
+  };
+  const Case cases[] = {
+      {"SELECT X FROM A UNION SELECT L.LOC FROM ITEMS I, LOCS L WHERE I.LOC = L.LOC",
+       {{"10"}, {"20"}, {"30"}, {"77"}}},
+      {"SELECT I.LOC FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC UNION SELECT X FROM A",
+       {{"10"}, {"20"}, {"30"}, {"77"}}},
+      {"SELECT X FROM A UNION ALL SELECT I.LOC FROM ITEMS I JOIN LOCS L ON I.LOC = L.LOC",
+       {{"10"}, {"10"}, {"10"}, {"20"}, {"20"}, {"30"}, {"77"}}},
+      {"SELECT X FROM A INTERSECT SELECT L.LOC FROM ITEMS I, LOCS L WHERE I.LOC = L.LOC",
+       {{"10"}, {"20"}}},
+      {"SELECT X FROM A EXCEPT SELECT L.LOC FROM LOCS L CROSS JOIN EMPTY E", {{"10"}, {"20"}, {"77"}}},
+      {"SELECT L.LOC FROM LOCS L CROSS JOIN A WHERE L.LOC = A.X EXCEPT SELECT X FROM A WHERE X = 10",
+       {{"20"}}},
+      {"SELECT I.ID FROM ITEMS I, LOCS L WHERE I.LOC = L.LOC UNION SELECT J.ID FROM ITEMS J LEFT "
+       "JOIN A ON J.LOC = A.X WHERE A.X IS NULL",
+       {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}}},
+  };
+  for (const Case& c : cases) {
+    Rows expected = c.Expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
+  }
+}
+
 TEST_F(SQLSelectTest, NamesAndErrors) {
   EXPECT_EQ(Run("SELECT ID, ID FROM ITEMS WHERE ID = 1"), (Rows{{"ID", "ID_1"}, {"1", "1"}}));
   EXPECT_EQ(Run("SELECT * FROM ITEMS I JOIN ITEMS J ON I.ID = J.ID JOIN ITEMS K ON J.ID = K.ID "
