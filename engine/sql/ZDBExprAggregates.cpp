@@ -17,6 +17,19 @@ void TZDBExprNodeAggregated::ResetAggregates() {
   Count = 0;
   value_.SetNull();
   Sum.SetNull();
+  seen_.clear();
+}
+
+bool TZDBExprNodeAggregated::ValueLess::Less(const TZDBVariant& a, const TZDBVariant& b) {
+  return a.Compare(b, false, false, false) == crLess;
+}
+
+bool TZDBExprNodeAggregated::FirstInGroup(const TZDBVariant& v) {
+  if (seen_.find(v) != seen_.end()) return false;
+  auto kept = std::make_unique<TZDBVariant>();
+  CopyValue(*kept, v);
+  seen_.insert(std::move(kept));
+  return true;
 }
 
 void TZDBExprNodeAggregated::Accumulate() {
@@ -28,6 +41,7 @@ void TZDBExprNodeAggregated::Accumulate() {
       if (!v->IsNumeric())
         throw EZDBException::CreateFmt(ecExprSumNotNumeric,
                                        "Not numeric argument in numeric operator '%s'", "SUM");
+      if (IsDistinct && !FirstInGroup(*v)) return;
       if (value_.IsNull()) {
         CopyValue(value_, *v);
         value_.ConvertTo(SQLTypeToStorageType(GetDataType()));
@@ -40,6 +54,7 @@ void TZDBExprNodeAggregated::Accumulate() {
       if (!v->IsNumeric())
         throw EZDBException::CreateFmt(ecExprAvgNotNumeric,
                                        "Not numeric argument in numeric operator '%s'", "AVG");
+      if (IsDistinct && !FirstInGroup(*v)) return;
       if (Sum.IsNull()) {
         CopyValue(Sum, *v);
         Sum.ConvertTo(stFloat);
@@ -50,6 +65,7 @@ void TZDBExprNodeAggregated::Accumulate() {
       return;
     case ocAggMin:
     case ocAggMax: {
+      // DISTINCT changes neither: each value is seen anyway.
       if (value_.IsNull()) {
         CopyValue(value_, *v);
         return;
@@ -60,7 +76,7 @@ void TZDBExprNodeAggregated::Accumulate() {
       return;
     }
     case ocAggCount:
-      if (!v->IsNull()) ++Count;
+      if (!v->IsNull() && (!IsDistinct || FirstInGroup(*v))) ++Count;
       return;
     case ocAggCountAll:
       ++Count;

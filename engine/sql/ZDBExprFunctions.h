@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,9 @@ class TZDBExprNodeBlob : public TZDBExprNode {
 
 // SUM, AVG, MIN, MAX, COUNT, COUNT(*) (codes 34 to 39), driven by a
 // grouping operator: ResetAggregates per group, Accumulate per row, GetValue
-// at the group's end.
+// at the group's end. With DISTINCT each value counts once in its group:
+// the group's values seen so far are kept (whole values, case-sensitive,
+// as SELECT DISTINCT tells rows apart).
 class TZDBExprNodeAggregated : public TZDBExprNode {
  public:
   // COUNT(*).
@@ -150,6 +153,26 @@ class TZDBExprNodeAggregated : public TZDBExprNode {
   int64_t Count = 0;
   bool IsDistinct = false;
   TZDBVariant Sum;
+
+ private:
+  // DISTINCT: True when v is new in the group (it is then kept).
+  bool FirstInGroup(const TZDBVariant& v);
+
+  struct ValueLess {
+    using is_transparent = void;
+    bool operator()(const std::unique_ptr<TZDBVariant>& a,
+                    const std::unique_ptr<TZDBVariant>& b) const {
+      return Less(*a, *b);
+    }
+    bool operator()(const std::unique_ptr<TZDBVariant>& a, const TZDBVariant& b) const {
+      return Less(*a, b);
+    }
+    bool operator()(const TZDBVariant& a, const std::unique_ptr<TZDBVariant>& b) const {
+      return Less(a, *b);
+    }
+    static bool Less(const TZDBVariant& a, const TZDBVariant& b);
+  };
+  std::set<std::unique_ptr<TZDBVariant>, ValueLess> seen_;
 };
 
 }  // namespace zdb

@@ -801,12 +801,19 @@ Ptr TZDBExpression::Parser::Aggregate() {
     }
     Restore(open);
   }
+  // DISTINCT (or ALL) stands inside the parentheses or before them.
   bool distinct = false;
-  if (IsKw(kwDistinct)) {
-    distinct = true;
-    NextToken();
-  }
+  auto quantifier = [&] {
+    if (IsKw(kwDistinct)) {
+      distinct = true;
+      NextToken();
+    } else if (IsKw(kwAll)) {
+      NextToken();
+    }
+  };
+  quantifier();
   ExpectOpen(ecExprAggregateOpen);
+  if (!distinct) quantifier();
   Ptr argument = ValueExpression();
   if (!argument) RaiseArgument(ecExprAggregateArgument, OperatorName(op));
   ExpectClose(ecExprAggregateClose);

@@ -224,6 +224,38 @@ TEST_F(SQLSelectTest, Grouping) {
             (Rows{{"10", "2"}, {"20", "1"}, {"30", "1"}}));
 }
 
+// DISTINCT inside or before the parentheses counts each non-NULL value
+// once per group; ALL counts every value.
+TEST_F(SQLSelectTest, AggregatesOverDistinctValues) {
+  MakeTable("A", {{"G", dtInteger}, {"X", dtInteger}, {"S", dtString, 5}},
+            {{1, 1, "a"}, {1, 1, "A"}, {1, 2, "a"}, {2, {}, {}}, {2, 5, "b"}, {2, 5, "b"}});
+  struct Case {
+    const char* Sql;
+    Rows Expected;
+  };
+  const Case cases[] = {
+      {"SELECT COUNT(DISTINCT X), SUM(DISTINCT X), MIN(DISTINCT X), MAX(DISTINCT X) FROM A",
+       {{"3", "8", "1", "5"}}},
+      {"SELECT AVG(DISTINCT X) * 3 AS V FROM A", {{"8"}}},
+      {"SELECT COUNT DISTINCT (X) AS C, SUM DISTINCT (X) AS T FROM A", {{"3", "8"}}},
+      {"SELECT COUNT(ALL X) AS C, SUM(ALL X) AS T, COUNT(X) AS D FROM A", {{"5", "14", "5"}}},
+      // Text values differ by case.
+      {"SELECT COUNT(DISTINCT S) AS C FROM A", {{"3"}}},
+      {"SELECT G, COUNT(DISTINCT X) AS C, SUM(DISTINCT X) AS T FROM A GROUP BY G",
+       {{"1", "2", "3"}, {"2", "1", "5"}}},
+      {"SELECT G FROM A GROUP BY G HAVING COUNT(DISTINCT X) = 1", {{"2"}}},
+      {"SELECT G FROM A GROUP BY G HAVING SUM(DISTINCT X) < SUM(X)", {{"1"}, {"2"}}},
+      {"SELECT COUNT(DISTINCT X) AS C FROM EMPTY E, A WHERE E.ID = A.X", {{"0"}}},
+  };
+  for (const Case& c : cases) {
+    Rows expected = c.Expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
+  }
+  EXPECT_EQ(ErrorOf("SELECT COUNT(DISTINCT) FROM A"), ecExprAggregateArgument);
+  EXPECT_EQ(ErrorOf("SELECT COUNT DISTINCT X FROM A"), ecExprAggregateOpen);
+}
+
 TEST_F(SQLSelectTest, SetOperations) {
   MakeTable("A", {{"X", dtInteger}}, {{1}, {1}, {2}, {3}, {{}}});
   MakeTable("B", {{"X", dtInteger}}, {{1}, {3}, {3}, {4}});
