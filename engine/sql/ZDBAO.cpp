@@ -198,17 +198,49 @@ void TZDBAO::MakeFieldNamesUnique() {
   MakeOwnNamesUnique();
 }
 
+namespace {
+
+// name, or name_1, name_12, name_123 ... until one is not taken.
+std::string RepeatedName(std::string name, const std::function<bool(std::string_view)>& taken) {
+  for (int32_t counter = 1; taken(name); ++counter)
+    name += counter == 1 ? "_1" : std::to_string(counter);
+  return name;
+}
+
+}  // namespace
+
 void TZDBAO::MakeOwnNamesUnique() {
   for (int32_t i = 1; i < LinkCount(); ++i) {
     std::string& name = links_[static_cast<size_t>(i)].Name;
-    auto clashes = [&] {
+    name = RepeatedName(std::move(name), [&](std::string_view candidate) {
       for (int32_t j = 0; j < i; ++j)
-        if (rtl::AnsiSameText(links_[static_cast<size_t>(j)].Name, name)) return true;
+        if (rtl::AnsiSameText(links_[static_cast<size_t>(j)].Name, candidate)) return true;
       return false;
-    };
-    for (int32_t counter = 1; clashes(); ++counter)
-      name += counter == 1 ? "_1" : std::to_string(counter);
+    });
   }
+}
+
+std::string TZDBAO::UniqueLinkName(std::string name) const {
+  return RepeatedName(std::move(name), [&](std::string_view candidate) {
+    for (const TZDBFieldLink& link : links_)
+      if (rtl::AnsiSameText(link.Name, candidate)) return true;
+    return false;
+  });
+}
+
+int32_t TZDBAO::FindVisibleColumn(std::string_view name) const {
+  auto shown = [&](int32_t linkNo) {
+    const TZDBFieldLink& link = Link(linkNo);
+    return rtl::AnsiSameText(link.DisplayName.empty() ? link.Name : link.DisplayName, name);
+  };
+  if (!projection_.empty()) {
+    for (int32_t linkNo : projection_)
+      if (shown(linkNo)) return linkNo;
+    return -1;
+  }
+  for (int32_t i = 0; i < LinkCount(); ++i)
+    if (!Link(i).Hidden && shown(i)) return i;
+  return -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -232,8 +264,10 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
   };
   const bool ownTable = tableName.empty() || rtl::AnsiSameText(tableName, tableName_) ||
                         rtl::AnsiSameText(tableName, alias_);
+  // The result columns of a query block seen from outside are found by
+  // their result names only, never through the block's own tables.
   for (TZDBAO* input : {left_.get(), right_.get()}) {
-    if (!input) continue;
+    if (!input || resultNamesOnly_) continue;
     std::vector<int32_t> inputFound;
     input->MatchResultFields(name, tableName, search, &inputFound);
     for (int32_t n : inputFound) {
@@ -394,9 +428,11 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
         (!item.Expression->HasAggregate() || UsesLookAhead())) {
       std::unique_ptr<TZDBExpression> expression = std::move(item.Expression);
       expression->BindToOperators(this, nullptr, nullptr);
+      // The column is shown under its alias; its link name stays apart
+      // from the names of the columns it is computed from.
       TZDBFieldLink link;
-      link.Name = item.Pseudonym.empty() ? MakeUniqueName("Expr") : item.Pseudonym;
-      link.DisplayName = link.Name;
+      link.DisplayName = item.Pseudonym.empty() ? MakeUniqueName("Expr") : item.Pseudonym;
+      link.Name = UniqueLinkName(link.DisplayName);
       link.DataType = expression->GetDataType();
       link.Size = expression->GetDataSize();
       link.Precision = expression->GetPrecision();
@@ -437,10 +473,32 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
       }
     }
   }
+  FinishSelectList(distinct);
+}
+
+void TZDBAO::SetSelectListFromInput(bool distinct) {
+  projection_.clear();
+  for (int32_t i = 0; i < LinkCount(); ++i) {
+    if (Link(i).Hidden) continue;
+    projection_.push_back(i);
+    MutableLink(i).DisplayName = Link(i).Name;
+  }
+  FinishSelectList(distinct);
+}
+
+void TZDBAO::FinishSelectList(bool distinct) {
+  // Two result columns of one name follow the repeated-name rule.
   std::vector<std::string> names;
+  std::vector<const std::string*> shown;
   for (int32_t linkNo : projection_) {
     TZDBFieldLink& link = MutableLink(linkNo);
     if (link.DisplayName.empty()) link.DisplayName = link.Name;
+    link.DisplayName = RepeatedName(std::move(link.DisplayName), [&](std::string_view candidate) {
+      for (const std::string* other : shown)
+        if (rtl::AnsiSameText(*other, candidate)) return true;
+      return false;
+    });
+    shown.push_back(&link.DisplayName);
     names.push_back(link.Name);
   }
   if (distinct) SetDistinct(std::move(names));

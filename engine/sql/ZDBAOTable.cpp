@@ -65,10 +65,13 @@ TZDBAOTable::~TZDBAOTable() {
 int32_t TZDBAOTable::MatchResultFields(std::string_view name, std::string_view tableName,
                                        const TZDBResultFieldSearch& search,
                                        std::vector<int32_t>* found) {
-  if (!tableName.empty() && !rtl::AnsiSameText(tableName, TableName()) &&
-      !rtl::AnsiSameText(tableName, Alias()))
-    return 0;
-  return TZDBAO::MatchResultFields(name, tableName, search, found);
+  if (!tableName.empty() && !NamedBy(tableName)) return 0;
+  return TZDBAO::MatchResultFields(name, "", search, found);
+}
+
+bool TZDBAOTable::NamedBy(std::string_view qualifier) const {
+  if (rtl::AnsiSameText(qualifier, Alias())) return true;
+  return (Alias().empty() || answersToTableName_) && rtl::AnsiSameText(qualifier, TableName());
 }
 
 void TZDBAOTable::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
@@ -77,8 +80,7 @@ void TZDBAOTable::SetSelectList(std::span<TZDBSelectListItem> items, bool distin
     return;
   }
   for (const TZDBSelectListItem& item : items) {
-    if (!item.TableName.empty() && !rtl::AnsiSameText(item.TableName, TableName()) &&
-        !rtl::AnsiSameText(item.TableName, Alias()))
+    if (!item.TableName.empty() && !NamedBy(item.TableName))
       throw EZDBException::CreateFmt(
           ecAOTableReference,
           "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
@@ -148,6 +150,14 @@ TZDBAOTableExpr::TZDBAOTableExpr(TZDBQueryContext& context, Ptr input)
   LinkInputColumns(*left_, false);
 }
 
+std::unique_ptr<TZDBAOTableExpr> TZDBAOTableExpr::DerivedTable(TZDBQueryContext& context, Ptr query,
+                                                               std::string alias) {
+  auto table = std::make_unique<TZDBAOTableExpr>(context, std::move(query));
+  table->resultNamesOnly_ = true;
+  table->SetAlias(std::move(alias));
+  return table;
+}
+
 void TZDBAOTableExpr::SetRowLimit(int64_t firstRow, int64_t count) {
   TZDBAO::SetRowLimit(firstRow, count);
   // The input may stop after the rows this copy keeps; the first rows are
@@ -161,20 +171,19 @@ void TZDBAOTableExpr::Prepare(uint8_t level, TZDBExprOperator* outer,
   TZDBOrderTerms order;
   if (table && table->TakeOverOrder(order)) {
     // The base table is read in its own order and only the copy is
-    // indexed: its names become this operator's.
+    // indexed: the copy's column reading each order column of the table
+    // (one is added where the copy has none) orders it.
     for (TZDBOrderTerm& term : order) {
-      std::string& name = term.Field;
-      if (FindFieldLink(name) >= 0) continue;
-      const int32_t inputLinkNo = table->FindFieldLink(name);
+      const int32_t inputLinkNo = table->FindFieldLink(term.Field);
       if (inputLinkNo < 0) continue;
-      for (int32_t i = 0; i < LinkCount(); ++i)
-        if (Link(i).SourceOperator == table && Link(i).SourceFieldNo == inputLinkNo) {
-          name = Link(i).Name;
-          break;
-        }
-      if (FindFieldLink(name) >= 0) continue;
-      const int32_t linkNo = AddLinkFromInput(table, inputLinkNo, false);
-      name = Link(linkNo).Name;
+      int32_t own = -1;
+      for (int32_t i = 0; i < LinkCount() && own < 0; ++i)
+        if (Link(i).SourceOperator == table && Link(i).SourceFieldNo == inputLinkNo) own = i;
+      if (own < 0) {
+        own = AddLinkFromInput(table, inputLinkNo, false);
+        MakeOwnNamesUnique();
+      }
+      term.Field = Link(own).Name;
     }
     order_ = std::move(order);
   }

@@ -404,7 +404,10 @@ void TZDBExprNodeField::ResolvePseudonyms(std::span<const TZDBPseudonymItem> ite
 }
 
 bool TZDBExprNodeField::IsGroupedBy(std::string_view fieldNames) {
-  const std::string upper = rtl::AnsiUpperCase(FieldName);
+  // Bound to the grouping operator, the field is the link it found (a
+  // qualified column of a join has a link name of its own).
+  const std::string upper =
+      rtl::AnsiUpperCase(OperatorSource && FieldNo >= 0 ? LinkName : FieldName);
   for (const std::string& piece : SplitNameList(fieldNames))
     if (piece == upper) return true;
   return false;

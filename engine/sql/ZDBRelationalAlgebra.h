@@ -126,8 +126,12 @@ class TZDBAO : public TZDBExprOperator {
   void GetFieldValue(TZDBVariant& value, int32_t linkNo, bool allowHidden) override;
   bool IsGroupingOperator() const override { return false; }
   bool IsOuterJoin() const override { return false; }
-  TZDBExprOperator* LeftInput() const override { return left_.get(); }
-  TZDBExprOperator* RightInput() const override { return right_.get(); }
+  // No input of an operator that shows a query's result under its result
+  // names: conditions of the enclosing query stop there.
+  TZDBExprOperator* LeftInput() const override { return resultNamesOnly_ ? nullptr : left_.get(); }
+  TZDBExprOperator* RightInput() const override {
+    return resultNamesOnly_ ? nullptr : right_.get();
+  }
   // ANDs the condition into the operator's own.
   void AddCondition(std::unique_ptr<TZDBExpression> condition) override;
 
@@ -148,6 +152,9 @@ class TZDBAO : public TZDBExprOperator {
   // Ignored with DISTINCT or an order; firstRow < 0 keeps from the first.
   virtual void SetRowLimit(int64_t firstRow, int64_t count);
   virtual void SetSelectList(std::span<TZDBSelectListItem> items, bool distinct);
+  // The select list of an operator that copies a query's result: every
+  // column as it comes, under its own name.
+  void SetSelectListFromInput(bool distinct);
   // The links matching tableName.name ("*" for all); their numbers are
   // appended to found.
   virtual int32_t MatchResultFields(std::string_view name, std::string_view tableName,
@@ -167,6 +174,8 @@ class TZDBAO : public TZDBExprOperator {
   std::string GetFieldName(int32_t linkNo, bool ownName) const;
   // DisplayName of the position-th (0-based) visible column; 20243 beyond.
   std::string GetVisibleColumnName(int32_t position) const;
+  // The first visible column shown as name (any case); -1.
+  int32_t FindVisibleColumn(std::string_view name) const;
 
   // Every base table of the tree (Left, then Right): open; read-lock;
   // release. Each answers True when it succeeded for all of them.
@@ -214,6 +223,10 @@ class TZDBAO : public TZDBExprOperator {
   void LinkInputColumns(TZDBAO& input, bool visibleOnly);
   // Clashing link names get "_1", then counter digits.
   void MakeOwnNamesUnique();
+  // name, or the first of name_1, name_12 ... that no link has.
+  std::string UniqueLinkName(std::string name) const;
+  // The select list's last step: display names made unique, DISTINCT.
+  void FinishSelectList(bool distinct);
   TZDBFieldLink& MutableLink(int32_t linkNo) { return links_[static_cast<size_t>(linkNo)]; }
   std::vector<TZDBFieldLink>& Links() { return links_; }
   // Orders the result table by the order lists (an index, built when none
@@ -245,6 +258,9 @@ class TZDBAO : public TZDBExprOperator {
   bool leftIsNull_ = false;
   bool rightIsNull_ = false;
   bool locked_ = false;
+  // The operator shows its input's result (a derived table) and answers
+  // only to its own links' names.
+  bool resultNamesOnly_ = false;
   std::unique_ptr<TZDBExpression> condition_;
   int64_t rowLimit_ = -1;
   int64_t firstRow_ = -1;
@@ -290,6 +306,10 @@ class TZDBAOTable : public TZDBAO {
                             std::vector<int32_t>* found) override;
   // Hands the order over to a copy when no index of the table fits it.
   bool TakeOverOrder(TZDBOrderTerms& order);
+  // The qualifiers the table answers to: its alias, and its own name when
+  // it has no alias or answers to it as well.
+  bool NamedBy(std::string_view qualifier) const;
+  void SetAnswersToTableName(bool answers) { answersToTableName_ = answers; }
 
   TZDBSQLTable& Table() const { return *table_; }
   // Read lock through the table's cursor.
@@ -298,6 +318,7 @@ class TZDBAOTable : public TZDBAO {
 
  private:
   std::unique_ptr<TZDBSQLTable> table_;
+  bool answersToTableName_ = true;
   // Compiled at Prepare; the expression (condition_) stays this operator's.
   std::shared_ptr<const class TZDBRecordPredicate> predicate_;
 };
@@ -396,6 +417,11 @@ class TZDBAOUnion : public TZDBAO {
 class TZDBAOTableExpr : public TZDBAO {
  public:
   TZDBAOTableExpr(TZDBQueryContext& context, Ptr input);
+  // The result of a query as a table of the enclosing query (a derived
+  // table): its columns under their result names, qualified by alias; the
+  // enclosing query's names and conditions do not reach into the query.
+  static std::unique_ptr<TZDBAOTableExpr> DerivedTable(TZDBQueryContext& context, Ptr query,
+                                                       std::string alias);
   void SetRowLimit(int64_t firstRow, int64_t count) override;
   void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) override;
 

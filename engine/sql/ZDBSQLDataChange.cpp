@@ -389,6 +389,10 @@ TZDBSQLUpdate::~TZDBSQLUpdate() {
   Select.reset();
 }
 
+bool TZDBSQLUpdate::NamesTable(std::string_view qualifier) const {
+  return rtl::AnsiSameText(Alias.empty() ? TableName : Alias, qualifier);
+}
+
 std::string TZDBSQLUpdate::ParseColumnName() {
   constexpr const char* kNameExpected =
       "Field name expected, but expression '%s...' found at line %d, column %d";

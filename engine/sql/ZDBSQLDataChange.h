@@ -82,6 +82,8 @@ class TZDBSQLUpdate : public TZDBSQLCommand {
   void Parse() override;
   void Execute(bool open, bool requestLive, bool& readOnly, TZDBExprOperator* outer,
                TZDBExprFieldSource* outerCursor) override;
+  // The target, for the subqueries of SET.
+  bool NamesTable(std::string_view qualifier) const override;
 
   std::string DatabaseFileName;
   std::string TableName;

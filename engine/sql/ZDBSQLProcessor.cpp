@@ -84,7 +84,17 @@ std::string TZDBSQLCommand::SessionName() const {
 std::unique_ptr<TZDBExprNode> TZDBSQLCommand::CreateSubquery(TZDBLexer& lexer,
                                                              TZDBSubqueryShape shape) {
   return std::make_unique<TZDBSQLSubquery>(lexer, query_, shape != TZDBSubqueryShape::Table,
-                                           shape == TZDBSubqueryShape::Value);
+                                           shape == TZDBSubqueryShape::Value, this);
+}
+
+bool TZDBSQLCommand::NamesTable(std::string_view) const {
+  return false;
+}
+
+bool TZDBSQLCommand::ScopeNamesTable(std::string_view qualifier) const {
+  for (const TZDBSQLCommand* scope = this; scope; scope = scope->EnclosingScope)
+    if (scope->NamesTable(qualifier)) return true;
+  return false;
 }
 
 namespace {

@@ -140,6 +140,21 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   TZDBQueryContext& Query() const { return query_; }
   TZDBLexer& Lexer() const { return lexer_; }
 
+  // ---- the names a subquery's query may read ----
+  // A qualifier resolves innermost first, against the aliases and the
+  // names of unaliased tables of each query block; a table with an alias
+  // answers to its own name only where neither its block nor an enclosing
+  // one names a table so (ZDBSQLSelect.cpp).
+
+  // The statement a subquery of which this one's query is (nullptr at the
+  // top of the script).
+  const TZDBSQLCommand* EnclosingScope = nullptr;
+  // A table this statement reads is named qualifier: by its alias, or by
+  // its own name when it has none.
+  virtual bool NamesTable(std::string_view qualifier) const;
+  // This statement or an enclosing one names a table so.
+  bool ScopeNamesTable(std::string_view qualifier) const;
+
  protected:
   // The lexer's current token into Token(); False at the end of the command.
   bool CurrentToken();

@@ -162,13 +162,18 @@ void TZDBSQLCursorCommand::ResolveOrderBy(TZDBAO& tree) {
                                        "Invalid field number in ORDER BY clause: %s", name);
       name = tree.GetVisibleColumnName(position - 1);
     }
-    std::vector<int32_t> found;
-    const TZDBResultFieldSearch search{.Show = !tree.IsGroupingOperator()};
-    if (tree.MatchResultFields(name, spec.TableName, search, &found) == 0)
-      throw EZDBException::CreateFmt(ecSelectOrderByColumnNotFound,
-                                     "Column '%s' from ORDER BY clause not found", name);
+    // A result column's name comes first, then the columns it reads.
+    int32_t linkNo = spec.TableName.empty() ? tree.FindVisibleColumn(name) : -1;
+    if (linkNo < 0) {
+      std::vector<int32_t> found;
+      const TZDBResultFieldSearch search{.Show = !tree.IsGroupingOperator()};
+      if (tree.MatchResultFields(name, spec.TableName, search, &found) == 0)
+        throw EZDBException::CreateFmt(ecSelectOrderByColumnNotFound,
+                                       "Column '%s' from ORDER BY clause not found", name);
+      linkNo = found.front();
+    }
     // Ordering is case-sensitive.
-    terms.push_back({.Field = tree.Link(found.front()).Name, .Descending = spec.Descending});
+    terms.push_back({.Field = tree.Link(linkNo).Name, .Descending = spec.Descending});
   }
   tree.SetOrderBy(std::move(terms));
 }
@@ -361,6 +366,8 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
   if (IsKw(kwSelect)) {
     ref->Kind = TZDBTableReference::kDerived;
     ref->Subquery = std::make_unique<TZDBSQLUnion>(lexer_, query_);
+    // A derived table does not see the tables beside it.
+    ref->Subquery->EnclosingScope = EnclosingScope;
     ref->Subquery->InMemory = InMemory;
     ref->Subquery->Parse();
     CurrentToken();
@@ -461,6 +468,27 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
   }
 }
 
+namespace {
+
+bool ReferenceNames(const TZDBTableReference& ref, std::string_view qualifier) {
+  switch (ref.Kind) {
+    case TZDBTableReference::kJoin:
+      return ReferenceNames(*ref.Left, qualifier) || ReferenceNames(*ref.Right, qualifier);
+    case TZDBTableReference::kDerived:
+      return rtl::AnsiSameText(ref.Alias, qualifier);
+    default:
+      return rtl::AnsiSameText(ref.Alias.empty() ? ref.TableName : ref.Alias, qualifier);
+  }
+}
+
+}  // namespace
+
+bool TZDBSQLSelect::NamesTable(std::string_view qualifier) const {
+  for (const auto& ref : TableReferences)
+    if (ReferenceNames(*ref, qualifier)) return true;
+  return false;
+}
+
 bool TZDBSQLSelect::IsSimpleQuery() {
   return !HasComplexSource && (!Where || Where->IsEmptyCondition()) &&
          (!Having || Having->IsEmptyCondition());
@@ -475,16 +503,20 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
     // The reference's own database: INTO MEMORY names only the target.
     std::unique_ptr<TZDBSQLTable> table = OpenStatementTable(
         ref.DatabaseFileName, ref.ExternalDatabase, ref.InMemory, ref.Password, ref.TableName);
-    return std::make_unique<TZDBAOTable>(query_, ref.TableName, ref.Alias, std::move(table),
-                                         ref.ExternalDatabase.get());
+    auto op = std::make_unique<TZDBAOTable>(query_, ref.TableName, ref.Alias, std::move(table),
+                                            ref.ExternalDatabase.get());
+    // A table with an alias answers to its own name where nothing else is
+    // named so, here or in an enclosing query.
+    if (!ref.Alias.empty() && !rtl::AnsiSameText(ref.Alias, ref.TableName))
+      op->SetAnswersToTableName(!ScopeNamesTable(ref.TableName));
+    return op;
   }
   if (ref.Kind == TZDBTableReference::kDerived) {
     TZDBTreeOptions derived = options;
     derived.RequestLive = true;
     std::unique_ptr<TZDBAO> tree = ref.Subquery->BuildOperatorTree(derived);
     if (!ref.Subquery->IsSimpleQuery()) HasComplexSource = true;
-    tree->SetAlias(ref.Alias);
-    return tree;
+    return TZDBAOTableExpr::DerivedTable(query_, std::move(tree), ref.Alias);
   }
   std::unique_ptr<TZDBAO> left = ReferenceTree(*ref.Left, options);
   std::unique_ptr<TZDBAO> right = ReferenceTree(*ref.Right, options);
@@ -563,8 +595,12 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
           !item.IsRepeated)
         continue;
       computed = true;
+      // GROUP BY names the item by its alias only where no column has the
+      // name.
       for (const TZDBSelectListItem& g : GroupBy.Items)
-        if (!item.Pseudonym.empty() && rtl::AnsiSameText(item.Pseudonym, g.FieldName))
+        if (!item.Pseudonym.empty() && g.TableName.empty() &&
+            rtl::AnsiSameText(item.Pseudonym, g.FieldName) &&
+            tree->MatchResultFields(g.FieldName, "", {}, nullptr) == 0)
           aliasGrouped = true;
     }
     if (computed && !grouping) {
@@ -602,7 +638,7 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
   }
   if (copyLater) {
     tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
-    tree->SetSelectList(SelectList, Distinct);
+    tree->SetSelectListFromInput(Distinct);
   }
   return tree;
 }
@@ -679,6 +715,7 @@ std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParsePrimary() {
   if (!IsKw(kwSelect)) RaiseExpected(ecSelectUnionSelect, "SELECT");
   auto node = std::make_unique<TZDBQueryExprNode>();
   node->Select = std::make_unique<TZDBSQLSelect>(lexer_, query_);
+  node->Select->EnclosingScope = EnclosingScope;
   node->Select->InMemory = InMemory;
   node->Select->Parse();
   CurrentToken();

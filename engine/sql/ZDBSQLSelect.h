@@ -67,6 +67,7 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
   void Parse() override;
   bool IsSimpleQuery() override;
   std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) override;
+  bool NamesTable(std::string_view qualifier) const override;
 
   bool Distinct = false;
   int32_t TopCount = -1;

@@ -97,12 +97,23 @@ TZDBSubqueryStats& SubqueryStats() {
 }
 
 TZDBSQLSubquery::TZDBSQLSubquery(TZDBLexer& lexer, TZDBQueryContext& query, bool singleColumn,
-                                 bool singleRow)
-    : lexer_(lexer), query_(query), singleColumn_(singleColumn), singleRow_(singleRow) {
+                                 bool singleRow, const TZDBSQLCommand* scope)
+    : lexer_(lexer),
+      query_(query),
+      singleColumn_(singleColumn),
+      singleRow_(singleRow),
+      scope_(scope) {
   startCommand_ = lexer.CurrentCommand();
   startToken_ = lexer.GetTokenIndex();
   Reparse();  // leaves the lexer after the query, where the parser goes on
-  correlated_ = !CanEvaluateOn(nullptr, nullptr, false, nullptr);
+}
+
+bool TZDBSQLSubquery::Correlated() {
+  if (!correlationKnown_) {
+    correlated_ = !CanEvaluateOn(nullptr, nullptr, false, nullptr);
+    correlationKnown_ = true;
+  }
+  return correlated_;
 }
 
 TZDBSQLSubquery::~TZDBSQLSubquery() = default;
@@ -111,6 +122,7 @@ std::unique_ptr<TZDBSQLUnion> TZDBSQLSubquery::Reparse() {
   lexer_.SetCommandIndex(startCommand_);
   lexer_.SetTokenIndexNoFetch(startToken_);
   auto query = std::make_unique<TZDBSQLUnion>(lexer_, query_);
+  query->EnclosingScope = scope_;
   query->InMemory = query_.InMemory();
   query->Parse();
   return query;
@@ -118,7 +130,7 @@ std::unique_ptr<TZDBSQLUnion> TZDBSQLSubquery::Reparse() {
 
 template <class Action>
 auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
-  if (!correlated_ && union_) return action(*union_->GetResultDataSet());
+  if (!Correlated() && union_) return action(*union_->GetResultDataSet());
   // The enclosing cursor shows the row under test for as long as the
   // query's result is read: a live result evaluates its condition then.
   TZDBCursor* outer = nullptr;
@@ -316,7 +328,7 @@ void TZDBSQLSubquery::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator
 
 void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) {
   // A correlated result kept for reading again reads the enclosing row
-  // where it was bound.
+  // where it was bound (a result exists only once correlation is known).
   if (correlated_ && (op != outerOperator_ || cursor != outerCursor_)) union_.reset();
   outerOperator_ = op;
   outerCursor_ = cursor;

@@ -35,6 +35,7 @@ namespace zdb {
 
 class TZDBLexer;
 class TZDBQueryContext;
+class TZDBSQLCommand;
 class TZDBSQLTable;
 class TZDBSQLUnion;
 
@@ -50,7 +51,10 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
  public:
   // Made at the lexer's current token (the query's SELECT): the query is
   // parsed (the lexer is left after it) and its correlation decided.
-  TZDBSQLSubquery(TZDBLexer& lexer, TZDBQueryContext& query, bool singleColumn, bool singleRow);
+  // scope: the statement whose expression holds the node, whose tables
+  // the query may name.
+  TZDBSQLSubquery(TZDBLexer& lexer, TZDBQueryContext& query, bool singleColumn, bool singleRow,
+                  const TZDBSQLCommand* scope);
   ~TZDBSQLSubquery() override;
 
   // The first column of the first row; NULL without a row.
@@ -76,7 +80,9 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   bool CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
                      TZDBExprFieldSource* outerCursor) override;
 
-  bool Correlated() const { return correlated_; }
+  // Decided at the first use, once the enclosing statement is parsed
+  // whole (its FROM follows its select list).
+  bool Correlated();
 
  private:
   // The query parsed again from its first token.
@@ -106,6 +112,8 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   const bool singleRow_;
   int32_t startCommand_ = 0;
   int32_t startToken_ = 0;
+  const TZDBSQLCommand* scope_;
+  bool correlationKnown_ = false;
   bool correlated_ = false;
   TZDBExprOperator* outerOperator_ = nullptr;
   TZDBExprFieldSource* outerCursor_ = nullptr;

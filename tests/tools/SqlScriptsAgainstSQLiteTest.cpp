@@ -9,10 +9,8 @@
 // stays here. Scripts keep to SQL that both engines read alike: integers
 // and short texts of lower-case letters and digits, computed columns named
 // with AS, no NULL on either side of IN (a NULL searched for finds a
-// NULL here), no ALL or ANY (SQLite has none), START TRANSACTION standing
-// for SQLite's BEGIN, and a table read by a subquery of its own query
-// given an alias in both (a table with an alias still answers to its
-// name here, so the outer one is named by its alias).
+// NULL here), no ALL or ANY (SQLite has none), and START TRANSACTION standing
+// for SQLite's BEGIN.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -166,6 +164,14 @@ const Script kScripts[] = {
      "UPDATE t SET n = n * 10 WHERE k = 'a';"
      "DELETE FROM t WHERE k = 'cx';"
      "SELECT k, n FROM t ORDER BY n;"},
+    {"a table read again by a subquery of its own query",
+     "CREATE TABLE t (id INTEGER, v INTEGER);"
+     "INSERT INTO t VALUES (1, 30), (2, 10), (3, 20), (4, 10);"
+     "SELECT id, (SELECT COUNT(*) FROM t AS x WHERE x.v < t.v) AS r FROM t ORDER BY id;"
+     "SELECT id FROM t WHERE EXISTS (SELECT 1 FROM t AS x WHERE x.v > t.v AND x.id > t.id) "
+     "ORDER BY id;"
+     "UPDATE t SET v = (SELECT MAX(x.v) FROM t AS x WHERE x.id < t.id) WHERE id > 2;"
+     "SELECT id, v FROM t ORDER BY id;"},
     {"groups over changed rows",
      "CREATE TABLE t (g INTEGER, v INTEGER);"
      "INSERT INTO t VALUES (1, 1), (1, 2), (2, 3), (2, 4), (3, 5);"

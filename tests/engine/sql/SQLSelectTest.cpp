@@ -308,8 +308,10 @@ TEST_F(SQLSelectTest, SetOperationsOverJoins) {
        {{"10"}, {"10"}, {"10"}, {"20"}, {"20"}, {"30"}, {"77"}}},
       {"SELECT X FROM A INTERSECT SELECT L.LOC FROM ITEMS I, LOCS L WHERE I.LOC = L.LOC",
        {{"10"}, {"20"}}},
-      {"SELECT X FROM A EXCEPT SELECT L.LOC FROM LOCS L CROSS JOIN EMPTY E", {{"10"}, {"20"}, {"77"}}},
-      {"SELECT L.LOC FROM LOCS L CROSS JOIN A WHERE L.LOC = A.X EXCEPT SELECT X FROM A WHERE X = 10",
+      {"SELECT X FROM A EXCEPT SELECT L.LOC FROM LOCS L CROSS JOIN EMPTY E",
+       {{"10"}, {"20"}, {"77"}}},
+      {"SELECT L.LOC FROM LOCS L CROSS JOIN A WHERE L.LOC = A.X EXCEPT SELECT X FROM A WHERE X = "
+       "10",
        {{"20"}}},
       {"SELECT I.ID FROM ITEMS I, LOCS L WHERE I.LOC = L.LOC UNION SELECT J.ID FROM ITEMS J LEFT "
        "JOIN A ON J.LOC = A.X WHERE A.X IS NULL",
@@ -320,6 +322,104 @@ TEST_F(SQLSelectTest, SetOperationsOverJoins) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
   }
+}
+
+// A result column is named by its alias alone, also where the alias is the
+// name of another column; ORDER BY names a result column first, and a
+// derived table shows its query's columns under their result names.
+TEST_F(SQLSelectTest, ResultColumnsNamedByTheirAliases) {
+  MakeTable("A", {{"X", dtInteger}, {"Y", dtInteger}}, {{1, 4}, {3, 2}});
+  struct Case {
+    const char* Sql;
+    Rows Expected;  // the header, then the rows in order
+  };
+  const Case cases[] = {
+      {"SELECT - X AS X FROM A ORDER BY X", {{"X"}, {"-3"}, {"-1"}}},
+      {"SELECT Y AS X, X AS Y FROM A ORDER BY X", {{"X", "Y"}, {"2", "3"}, {"4", "1"}}},
+      {"SELECT Y AS X, X AS Y FROM A ORDER BY A.X", {{"X", "Y"}, {"4", "1"}, {"2", "3"}}},
+      {"SELECT Y, X AS Y FROM A ORDER BY X", {{"Y", "Y_1"}, {"4", "1"}, {"2", "3"}}},
+      {"SELECT Y + 0 AS X, X FROM A ORDER BY 1", {{"X", "X_1"}, {"2", "3"}, {"4", "1"}}},
+      {"SELECT DISTINCT - A.X AS Y FROM A GROUP BY X ORDER BY Y", {{"Y"}, {"-3"}, {"-1"}}},
+      {"SELECT - X AS Y, Y AS X FROM A GROUP BY X, Y ORDER BY Y",
+       {{"Y", "X"}, {"-3", "2"}, {"-1", "4"}}},
+      {"SELECT X + 1 AS X, COUNT(*) AS N FROM A GROUP BY X ORDER BY X",
+       {{"X", "N"}, {"2", "1"}, {"4", "1"}}},
+      {"SELECT D.X FROM (SELECT Y AS X, X AS Y FROM A) D WHERE D.Y = 1", {{"X"}, {"4"}}},
+      {"SELECT X FROM (SELECT Y AS X, X AS Y FROM A) D WHERE Y = 3", {{"X"}, {"2"}}},
+      {"SELECT D.X, E.X FROM (SELECT Y AS X FROM A) D, (SELECT X + 1 AS X FROM A) E WHERE D.X = "
+       "E.X",
+       {{"X", "X_1"}, {"2", "2"}, {"4", "4"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.Sql), c.Expected) << c.Sql;
+    EXPECT_EQ(Run(c.Sql, true), c.Expected) << c.Sql << " (live)";
+  }
+}
+
+// A derived table's query keeps its own rows: the enclosing query's
+// conditions are evaluated on its result, not pushed into it.
+TEST_F(SQLSelectTest, DerivedTablesKeepTheirQueries) {
+  MakeTable("A", {{"X", dtInteger}}, {{1}, {3}, {5}, {5}});
+  MakeTable("B", {{"X", dtInteger}, {"Y", dtInteger}}, {{2, 2}, {5, 7}});
+  struct Case {
+    const char* Sql;
+    Rows Expected;
+  };
+  const Case cases[] = {
+      {"SELECT X FROM (SELECT TOP 1 X FROM A ORDER BY X) D WHERE X > 1", {}},
+      {"SELECT X FROM (SELECT X, X AS Y FROM A UNION SELECT X, Y FROM B) D WHERE Y = 7", {{"5"}}},
+      {"SELECT X FROM (SELECT X FROM A EXCEPT SELECT X FROM B) D WHERE X > 1", {{"3"}}},
+      {"SELECT X FROM (SELECT X, COUNT(*) AS N FROM A GROUP BY X) D WHERE N = 1 AND X < 4",
+       {{"1"}, {"3"}}},
+      {"SELECT N FROM (SELECT DISTINCT X AS N FROM A) D WHERE N > 1", {{"3"}, {"5"}}},
+  };
+  for (const Case& c : cases) {
+    Rows expected = c.Expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
+  }
+}
+
+// A qualifier names a table by its alias, or by its own name when it has
+// none; a table with an alias answers to its own name only where neither
+// its query nor an enclosing one names a table so.
+TEST_F(SQLSelectTest, QualifiersNameTheTablesTheySay) {
+  struct Case {
+    const char* Sql;
+    Rows Expected;
+  };
+  const Case cases[] = {
+      // Grouping over a qualified column of a multi-table FROM.
+      {"SELECT ITEMS.LOC FROM ITEMS, ITEMS AS C WHERE ITEMS.ID = C.ID AND C.ID < 3 GROUP BY "
+       "ITEMS.LOC",
+       {{"10"}, {"20"}}},
+      {"SELECT - C.ID AS M FROM ITEMS, ITEMS AS C WHERE C.ID < 3 GROUP BY C.ID", {{"-1"}, {"-2"}}},
+      {"SELECT 5 AS X FROM ITEMS, ITEMS AS C WHERE ITEMS.ID < 3 GROUP BY ITEMS.ID", {{"5"}, {"5"}}},
+      // The copy with an alias inside a subquery leaves the outer table's
+      // name to the outer table: the subquery is correlated.
+      {"SELECT ID, (SELECT COUNT(*) FROM ITEMS AS X WHERE X.ID < ITEMS.ID) AS N FROM ITEMS WHERE "
+       "ID < 4",
+       {{"1", "0"}, {"2", "1"}, {"3", "2"}}},
+      {"SELECT ID FROM ITEMS WHERE EXISTS (SELECT 1 FROM ITEMS AS X WHERE X.ID > ITEMS.ID)",
+       {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}},
+      {"SELECT ID FROM ITEMS WHERE ID IN (SELECT X.ID FROM ITEMS AS X WHERE X.ID = ITEMS.LOC)", {}},
+      {"SELECT ID FROM ITEMS WHERE LOC > ALL (SELECT X.LOC FROM ITEMS AS X WHERE X.ID < "
+       "ITEMS.ID AND X.ID < 4)",
+       {{"1"}, {"2"}, {"5"}, {"6"}}},
+      // With nothing else of the name, the alias's table still answers to
+      // it.
+      {"SELECT X.ID FROM ITEMS AS X WHERE ITEMS.ID > 4", {{"5"}, {"6"}}},
+      {"SELECT TITLE FROM LOCS AS L WHERE EXISTS (SELECT 1 FROM ITEMS AS I WHERE I.LOC = "
+       "LOCS.LOC AND I.ID = 2)",
+       {{"study"}}},
+  };
+  for (const Case& c : cases) {
+    Rows expected = c.Expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(c.Sql), expected) << c.Sql;
+  }
+  EXPECT_EQ(ErrorOf("SELECT - C.NAME AS M FROM ITEMS, ITEMS AS C GROUP BY C.ID"),
+            ecAOGroupByExpression);
 }
 
 TEST_F(SQLSelectTest, NamesAndErrors) {
