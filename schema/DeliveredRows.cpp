@@ -1,5 +1,7 @@
 #include "schema/DeliveredRows.h"
 
+#include "schema/ListsFields.h"
+
 #include <string>
 #include <utility>
 
@@ -140,23 +142,23 @@ Row ItemsControlRow() {
 namespace {
 
 // Entry 0 of a list type at the bookset level.
-Row EntryZero(rtl::TDateTime now, const char* letter, const char* key, const char* name,
-              const char* description) {
+Row EntryZero(rtl::TDateTime now, const char* letter, const EntryZeroTexts& texts) {
   Row row = ListEntryDefaults(now);
   row.SetInt("SR0000", 0).SetInt("SR0010", 0).SetText("SR0020", letter).SetInt("SR0024", 0);
-  row.SetInt("SR0030", 0).SetText("SR0040", key).SetText("SR0050", name);
-  row.SetText("SR0060", description);
+  row.SetInt("SR0030", 0).SetText(lists::UpperName, std::string(texts.KeyName));
+  row.SetText(lists::Name, std::string(texts.Name));
+  row.SetText(lists::Description, std::string(texts.Description));
   return row;
 }
 
 }  // namespace
 
 Row UnassignedCategoryRow(rtl::TDateTime now) {
-  return EntryZero(now, "C", "*UNASSIGNED", "*unassigned", "Not assigned to a category");
+  return EntryZero(now, "C", kUnassignedCategory);
 }
 
 Row NotCoveredPolicyRow(rtl::TDateTime now) {
-  return EntryZero(now, "I", "*NOT COVERED", "*not covered", "Not covered by insurance");
+  return EntryZero(now, "I", kNotCoveredPolicy);
 }
 
 std::vector<Row> DeliveredRows(rtl::TDateTime now) {

@@ -9,6 +9,7 @@
 // order they are to be posted.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
@@ -32,6 +33,24 @@ Row NotCoveredPolicyRow(rtl::TDateTime now);
 
 // All of the above, System row first; `now` dates the list entries.
 std::vector<Row> DeliveredRows(rtl::TDateTime now);
+
+// The texts of an entry number 0: upper-case key name (SR0040), name as
+// typed (SR0050) and description (SR0060).
+struct EntryZeroTexts {
+  std::string_view KeyName, Name, Description;
+};
+// The bookset-wide entries number 0, as delivered and as the full recovery
+// makes them again when they are missing.
+inline constexpr EntryZeroTexts kUnassignedCategory = {"*UNASSIGNED", "*unassigned",
+                                                       "Not assigned to a category"};
+inline constexpr EntryZeroTexts kNotCoveredPolicy = {"*NOT COVERED", "*not covered",
+                                                     "Not covered by insurance"};
+// A book's own entries number 0 of categories and places, as every road
+// makes them.
+inline constexpr EntryZeroTexts kBookUnassignedCategory = {"*UNASSIGNED", "*unassigned",
+                                                           "Not Assigned To A Category"};
+inline constexpr EntryZeroTexts kBookUnassignedPlace = {"*UNASSIGNED", "*unassigned",
+                                                        "Not Assigned To A Place"};
 
 // The creator stamp of new books and list entries (BK0040, SR0120).
 inline constexpr std::string_view kCreatorStamp = "Tallyo";

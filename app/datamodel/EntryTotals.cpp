@@ -12,6 +12,8 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Snapshots.h"
 #include "app/datamodel/Today.h"
+#include "schema/DeliveredRows.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
 
 namespace app {
@@ -60,14 +62,17 @@ void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t pa
   SetText(lists, "SR0020", std::string(1, letter));
   SetInt(lists, "SR0024", parent);
   SetInt(lists, "SR0030", entry);
-  const bool unassigned = entry == 0 && (letter == 'C' || letter == 'P');
-  SetText(lists, "SR0040", unassigned ? "*UNASSIGNED" : names.KeyName);
-  SetText(lists, "SR0050", unassigned ? "*unassigned" : names.Name);
-  if (unassigned)
-    SetText(lists, "SR0060",
-            letter == 'P' ? "Not Assigned To A Place" : "Not Assigned To A Category");
-  else
-    SetText(lists, "SR0060", names.Description);
+  if (entry == 0 && (letter == 'C' || letter == 'P')) {
+    const schema::EntryZeroTexts& texts =
+        letter == 'P' ? schema::kBookUnassignedPlace : schema::kBookUnassignedCategory;
+    SetText(lists, schema::lists::UpperName, texts.KeyName);
+    SetText(lists, schema::lists::Name, texts.Name);
+    SetText(lists, schema::lists::Description, texts.Description);
+  } else {
+    SetText(lists, schema::lists::UpperName, names.KeyName);
+    SetText(lists, schema::lists::Name, names.Name);
+    SetText(lists, schema::lists::Description, names.Description);
+  }
 }
 
 void ChangeEntrySize(zdb::TZDBTable& lists, char letter, int64_t cubicInches, int64_t ounces) {
@@ -98,8 +103,8 @@ void UpdateEntryTotals(TEntryRoll& roll) {
     lists.Edit();
     ApplyEntryDelta(roll);
     lists.Post();
-    // Policies keep their copies per book too (the job road posts them), the
-    // not-covered one included.
+    // Policies keep their copies per book too, the not-covered one included,
+    // as the job road and the full recovery keep them.
     if (IsOneOf(roll.Letter, "XCPRI")) UpdateBookEntryTotals(roll);
     transaction.Commit();
   } else if (roll.Letter == 'P') {

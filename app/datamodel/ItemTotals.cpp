@@ -242,7 +242,8 @@ void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
   if (d.Claim > 0 && booksetLevel && !d.KeepClaimTotals)
     PostEntryDelta('L', 0, d.Claim, year, month);
   if (d.Condition != 0 && d.ItemCount != 0) PostEntryDelta('O', 0, d.Condition, year, month);
-  // An uninsured item counts in the not-covered policy (entry 0).
+  // An uninsured item counts in the not-covered policy (entry 0) on this road
+  // too, as the item road and the full recovery count it.
   both('I', d.Policy > 0 ? d.Policy : 0);
   if (d.Warranty > 0 && booksetLevel) PostEntryDelta('W', 0, d.Warranty, year, month);
   if (d.Zone > 0 && d.ItemCount != 0) PostEntryDelta('Z', 0, d.Zone, year, month);

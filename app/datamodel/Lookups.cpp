@@ -13,6 +13,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"
+#include "schema/DeliveredRows.h"
 #include "schema/KeyName.h"
 #include "schema/Schema.h"
 
@@ -175,7 +176,7 @@ int32_t EntryNumberByName(char letter, int32_t subKey, std::string_view name) {
 int32_t ListEntryNumber(char letter, std::string_view name) {
   constexpr std::string_view kLetters = "CEILOPWXZ";
   if (kLetters.find(letter) == std::string_view::npos) return 0;
-  if (name == SeparatorText || name == "*UNASSIGNED") return 0;
+  if (name == SeparatorText || name == schema::kUnassignedCategory.KeyName) return 0;
   return EntryNumberByName(letter, 0, name);
 }
 

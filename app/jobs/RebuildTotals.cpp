@@ -22,6 +22,7 @@
 #include "app/jobs/Recovery.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"
+#include "schema/DeliveredRows.h"
 #include "schema/Schema.h"
 
 namespace app {
@@ -184,15 +185,7 @@ int32_t TFullRecovery::CheckEntryReference(TItemWalk& walk, char letter, int32_t
   // The unassigned category or the not-covered policy is missing: it is
   // made, with the first item it counts.
   TEntry& made = entries_.Make({0, letter, 0, 0});
-  if (letter == 'I') {
-    made.KeyName = "*NOT COVERED";
-    made.Name = "*not covered";
-    made.Description = "Not covered by insurance";
-  } else {
-    made.KeyName = "*NOT ASSIGNED";
-    made.Name = "*not assigned";
-    made.Description = "Not assigned to a category";
-  }
+  made.SetTexts(letter == 'I' ? schema::kNotCoveredPolicy : schema::kUnassignedCategory);
   walk.Current = &made;
   return 0;
 }
@@ -271,16 +264,9 @@ void TFullRecovery::AddItemToEntries(TItemWalk& walk, char letter, int32_t book,
       copy->Description = master->Description;
     }
     if (number == 0) {
-      if (letter == 'I') {
-        copy->KeyName = "*NOT COVERED";
-        copy->Name = "*not covered";
-        copy->Description = "Not covered by insurance";
-      } else {
-        copy->KeyName = "*UNASSIGNED";
-        copy->Name = "*unassigned";
-        copy->Description =
-            letter == 'C' ? "Not Assigned To A Category" : "Not Assigned To A Place";
-      }
+      copy->SetTexts(letter == 'I'   ? schema::kNotCoveredPolicy
+                     : letter == 'C' ? schema::kBookUnassignedCategory
+                                     : schema::kBookUnassignedPlace);
     }
   }
   if (letter == 'R') copy->NewSr0090 = subKey;
@@ -358,7 +344,8 @@ void TFullRecovery::WalkBookItems(TItemWalk& walk, int32_t bookNo) {
     for (int32_t role = 1; role <= 8; ++role) {
       const uint8_t slot = static_cast<uint8_t>(rRoles + role - 1);
       check(slot, 'E', 0);
-      // An entity in two roles of the item has it in both.
+      // An entity in two roles of the item has it in both, a beneficiary who is
+      // also the contingent one too, as the roll-ups and the verifier count it.
       AddItemToEntries(walk, 'E', book, n[slot], role);
     }
     RebuildCrossReferences(walk);

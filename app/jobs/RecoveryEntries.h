@@ -24,6 +24,7 @@
 #include "platform/db/Field.h"
 
 #include "platform/rtl/Currency.h"
+#include "schema/DeliveredRows.h"
 #include "schema/UnitPair.h"
 
 namespace zdb {
@@ -95,6 +96,11 @@ struct TEntry {
   std::array<int64_t, figure::Total> Stored{};
   std::array<int64_t, figure::Total> Now{};
 
+  void SetTexts(const schema::EntryZeroTexts& texts) {
+    KeyName = texts.KeyName;
+    Name = texts.Name;
+    Description = texts.Description;
+  }
   rtl::Currency Money(uint8_t f) const { return rtl::Currency::FromScaled(Now[f]); }
   void AddMoney(uint8_t f, rtl::Currency amount) { Now[f] = (Money(f) + amount).Scaled(); }
   void AddCount(uint8_t f, int64_t n) { Now[f] += n; }

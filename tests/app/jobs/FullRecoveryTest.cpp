@@ -15,6 +15,7 @@
 #include "app/jobs/FullRecovery.h"
 #include "app/jobs/JobWrites.h"
 #include "engine/dataset/ZDBRowWrites.h"
+#include "schema/DeliveredRows.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 
 namespace app::test {
@@ -292,6 +293,25 @@ std::vector<RecoveryCase> Cases() {
          EXPECT_EQ(c.ItemText(26, "SAW", "IT0084"), "");
          EXPECT_EQ(c.EntryInt(26, "C", 0, 0, "SR0140"), 2);
          EXPECT_EQ(c.EntryInt(0, "C", 0, 0, "SR0140"), 2);
+       }},
+      {"a missing unassigned category and not-covered policy are made as delivered",
+       [](Rows& rows) {
+         for (const char* letter : {"C", "I"})
+           Drop(rows, "Lists", {{"SR0010", 0}, {"SR0020", letter}, {"SR0030", 0}});
+       },
+       nullptr,
+       [](FullRecoveryTest& t) {
+         auto& c = static_cast<T&>(t);
+         for (const auto& [letter, row] : {std::pair{"C", schema::UnassignedCategoryRow(0)},
+                                           std::pair{"I", schema::NotCoveredPolicyRow(0)}}) {
+           SCOPED_TRACE(letter);
+           zdb::TZDBTable& lists = c.At(c.dm().Lists, {0, 0, letter, 0, 0});
+           for (const char* field : {"SR0040", "SR0050", "SR0060"})
+             EXPECT_EQ(lists.FieldByName(field)->AsString(), std::get<std::string>(row.Get(field)))
+                 << field;
+         }
+         EXPECT_EQ(c.EntryInt(0, "C", 0, 0, "SR0140"), 2);  // the drill and the saw
+         EXPECT_EQ(c.EntryMoney(0, "I", 0, 0, "SR0150"), c.Money(70));
        }},
       {"an uninsured item counts in its book's not-covered policy and the bookset's",
        [](Rows& rows) {
