@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/datamodel/MessageBoxes.h"
 #include "platform/ui/Testing.h"
+#include "tests/common/Screenshots.h"
 
 namespace apptest {
 
@@ -37,12 +37,10 @@ inline void ExpectAbort(ui::testing::ModalScript& script, std::string id, std::s
   });
 }
 
-// Shows a form modelessly as its user would see it, writes its picture to
-// "screenshots/<name>.png" in the test's working folder, and hides it.
+// Shows a form modelessly as its user would see it, writes its picture
+// into the build folder (tests/common/Screenshots.h), and hides it.
 inline void Screenshot(ui::TForm* form, const std::string& name) {
-  std::filesystem::create_directories("screenshots");
-  if (!form->Visible()) form->Show();
-  EXPECT_TRUE(ui::testing::Grab(form, "screenshots/" + name + ".png")) << name;
+  tallyo::test::Screenshot(form, name);
   form->Hide();
 }
 

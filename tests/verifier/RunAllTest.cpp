@@ -1,3 +1,7 @@
+// Covers: verifier/VerifyRunner, verifier/VerifyOracle, verifier/VerifyDM, verifier/VerifyTable,
+//   verifier/ItemIndex, verifier/VerifyTotals, verifier/VerifyLinks, verifier/VerifyListTypes,
+//   verifier/VerifyZeroTypes, verifier/VerifyNames, verifier/VerifySnapshots,
+//   verifier/VerifyControlRows.
 // Run All over the consistent inventory and over single damages to it: the
 // whole log is compared, line by line, with what each damage must produce.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Covers: app/datamodel/RowFields.
 // The data module on a database that tallyo-mkdb wrote: the tables it opens
 // at creation and their control rows, the calculated SR7000, the field
 // subsets, closing and reopening, the list-entry defaults through every

@@ -1,3 +1,5 @@
+// Covers: app/datamodel/ItemTotals, app/datamodel/ReflectItemUpdate, app/datamodel/CurrentItem,
+//   app/datamodel/RollUpWindows (the defaults the roll-ups call).
 // The item road over a consistent inventory: items added with every kind of
 // reference, each reference changed, the status, the value and the name
 // changed, the items deleted; after every step the verifier passes and the

@@ -1,3 +1,4 @@
+// Covers: app/datamodel/ItemTotals (the job road).
 // The job road: ItemDelta posted by PostItemDelta into the bookset, the
 // book and the item's entries, with the status totals, the snapshots of the
 // posting month and the months since a back date; a blank status refused

@@ -1,3 +1,4 @@
+// Covers: app/datamodel/Measures, app/datamodel/Today, app/datamodel/WindowsVersion.
 // The volume and weight pairs with their carries, the date of the current
 // operation from the clock, and the system's version code.
 #include <gtest/gtest.h>

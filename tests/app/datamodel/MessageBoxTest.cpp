@@ -1,3 +1,4 @@
+// Covers: app/datamodel/MessageBoxes, app/datamodel/SharedSettings.
 // The message box's button sets, answers and layout, the warning box's
 // layout, and the serious-error box that ends the program.
 #include "app/datamodel/MessageBoxes.h"

@@ -1,3 +1,4 @@
+// Covers: app/datamodel/RollUpTransaction.
 // The inconsistencies the roll-ups stop at with the serious-error box: the
 // box names the routine's id and lines, nothing after it runs, the rows the
 // roll-up wrote before it are undone, and no cursor of the data module is

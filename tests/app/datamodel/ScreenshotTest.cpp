@@ -1,5 +1,5 @@
 // Pictures of the shared windows as their users see them, written to
-// "screenshots/" in the test's working folder, to be looked at.
+// the build folder (tests/common/Screenshots.h), to be looked at.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Covers: app/datamodel/Calendar, app/datamodel/Openers, app/datamodel/Splash,
+//   app/datamodel/Artwork.
 // The small shared dialogs: notices, confirmation, colour and place
 // choosers, the calendar, the splash and credits windows, and the openers
 // of help and documents.

@@ -1,3 +1,5 @@
+// Covers: app/jobs/RebuildTotals, app/jobs/RecoveryCounts, app/jobs/RecoveryEntries,
+//   app/jobs/RecoverySnapshots, app/jobs/ItemFigures, app/jobs/JobRows.
 // The full data recovery: the totals, counters, cross references and
 // snapshots rebuilt from the items, the cases of the job as a table, the
 // steps' progress, and a property test: a consistent inventory damaged at

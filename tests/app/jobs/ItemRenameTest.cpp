@@ -1,3 +1,4 @@
+// Covers: app/jobs/JobServices.
 // Finishing an interrupted item rename: the pictures, cross references and
 // value history follow whichever name the item row has, and the journal
 // becomes idle; a journal that names both items, or neither, is cleared and

@@ -30,6 +30,7 @@
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/jobs/ProgramStart.h"
 #include "tests/common/FixtureDatabase.h"
+#include "tests/common/Screenshots.h"
 
 namespace app::test {
 
@@ -86,22 +87,8 @@ inline std::string Differences(const TableDump& before, const TableDump& after) 
   return text;
 }
 
-// The folder the test program started in (the tests make their data
-// folder the current one).
-inline const std::filesystem::path& StartFolder() {
-  static const std::filesystem::path folder = std::filesystem::current_path();
-  return folder;
-}
-[[maybe_unused]] inline const std::filesystem::path& kStartFolder = StartFolder();
-
-// The window as its user sees it, as "screenshots/<name>.png" in the start
-// folder.
-inline void Screenshot(ui::TForm* form, const std::string& name) {
-  const std::filesystem::path folder = StartFolder() / "screenshots";
-  std::filesystem::create_directories(folder);
-  if (!form->Visible()) form->Show();
-  EXPECT_TRUE(ui::testing::Grab(form, (folder / (name + ".png")).string())) << name;
-}
+// The window as its user sees it, in the build folder.
+using tallyo::test::Screenshot;
 
 // Answers the engine's repair question Yes, as the user of a program that
 // was ended does.

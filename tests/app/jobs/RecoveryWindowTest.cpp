@@ -1,3 +1,4 @@
+// Covers: app/jobs/Recovery.
 // The recovery window: its texts and layout by job, the job run on the
 // first activation only, and its pictures.
 #include <gtest/gtest.h>

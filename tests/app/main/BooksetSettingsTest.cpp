@@ -263,20 +263,22 @@ TEST_F(BooksetSettingsTest, MissingControlRowsEndTheProgram) {
   }
 }
 
-TEST(ValueLimits, AreTheFixedOnes) {
-  SetValueLimits();
-  EXPECT_EQ(MaxBookNumber, 5025);
-  EXPECT_EQ(MaxBoxes, 1000000);
-  EXPECT_EQ(MaxListEntries, 32000);
-  EXPECT_EQ(MaxItemRecords, 2000000000);
-  EXPECT_EQ(MaxBookValue, rtl::Currency::FromDouble(999999999.99));
-  EXPECT_EQ(MaxItemValue, rtl::Currency::FromDouble(999999.99));
-  EXPECT_EQ(MaxOpenWindows, 50);
-  EXPECT_EQ(MaxImages, 2000000000);
-  EXPECT_TRUE(OptionFlag("FT", 2));
-  EXPECT_FALSE(OptionFlag("FT", 3));
-  EXPECT_FALSE(OptionFlag("Tt", 2));
-  EXPECT_FALSE(OptionFlag("T", 0));
+// The limits SetValueLimits sets at the first paint are tested where they
+// act: the window limit in MainWindowTest.TheFiftyFirstChildClosesTheBottomOne
+// (the program's own first paint sets it); each other limit with the check
+// that first reads it.
+
+TEST(OptionFlag, IsAnUpperCaseTAtItsPositionCountedFromOne) {
+  const struct {
+    const char* options;
+    size_t position;
+    bool on;
+  } cases[] = {
+      {"FT", 2, true},  {"TF", 1, true}, {"FT", 1, false}, {"FT", 3, false},
+      {"Tt", 2, false}, {"T", 0, false}, {"", 1, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OptionFlag(c.options, c.position), c.on) << c.options << " " << c.position;
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// Covers: app/main/MainForm, app/main/MainChildren, app/main/MainMenu, app/main/MainState,
+//   app/main/ProgramFiles, the ports app/main/ItemEditorPort, app/main/ListPort, app/main/JobPort,
+//   app/main/ReportPort, app/main/UnbuiltWindows.
 // The main window's children and commands: the limit of open windows,
 // open-or-bring-forward by caption, refreshes, the picture window's
 // subject, the item search's hand-over; the menus with their groups and
@@ -67,7 +70,7 @@ class MainWindowTest : public ProgramTest {
            {"SC0920", count},
            {"SC0960", filled ? 1 : 0}},
           rows, true, std::vector<FixtureField>(row0));
-    ASSERT_TRUE(StartAndShow());
+    ASSERT_TRUE(StartAndShow()) << "the program did not start on the fixture";
     calls_.clear();
   }
   std::vector<std::string> Captions() const {
@@ -90,8 +93,9 @@ class MainWindowTest : public ProgramTest {
   }
 };
 
+// The window limit is the one the first paint sets (SetValueLimits).
 TEST_F(MainWindowTest, TheFiftyFirstChildClosesTheBottomOne) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_EQ(Captions(), std::vector<std::string>{"Item Books"});
   for (int i = 1; i < 50; ++i) NewChild(Main(), "Other " + std::to_string(i))->Show();
   ASSERT_EQ(Main()->MDIChildCount(), 50);
@@ -108,7 +112,7 @@ TEST_F(MainWindowTest, TheFiftyFirstChildClosesTheBottomOne) {
 }
 
 TEST_F(MainWindowTest, AnOpenWindowComesForwardInsteadOfASecondOne) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   app::SelectedBookName = "Attic";
   Main()->ShowItems();
   EXPECT_EQ(app::ActiveItemListView, -1);
@@ -139,7 +143,7 @@ TEST_F(MainWindowTest, AnOpenWindowComesForwardInsteadOfASecondOne) {
 }
 
 TEST_F(MainWindowTest, ABrowserThatFailsToOpenSaysSoAndStaysClosed) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   struct TFailingBrowser : TStubLists {
     using TStubLists::TStubLists;
     ui::TForm* NewListing(ui::TComponent*) override { throw std::runtime_error("no"); }
@@ -153,7 +157,7 @@ TEST_F(MainWindowTest, ABrowserThatFailsToOpenSaysSoAndStaysClosed) {
 }
 
 TEST_F(MainWindowTest, ARoomBrowserIsFoundByItsFirstEightCharacters) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   ModalScript script;
   script.Form<app::TfrmSelectPlace>(mrOk);
   Main()->Room1Click();
@@ -170,7 +174,7 @@ TEST_F(MainWindowTest, ARoomBrowserIsFoundByItsFirstEightCharacters) {
 }
 
 TEST_F(MainWindowTest, RefreshesRepaintTheWindowsWhoseDataChanged) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   for (char letter : {'R', 'C', 'Z'}) Main()->OpenListBrowser(letter);
   app::SelectedBookName = "Attic";
   Main()->ShowItems();
@@ -224,7 +228,7 @@ TEST_F(MainWindowTest, ASavedItemRefreshesItsBookAndBoxWindows) {
       {"moved between boxes", {'E', "LAMP", 1, 2, 3, 3, "Crate", 4, "Trunk"}, 1, 1, 1},
       {"taken out of its box", {'E', "LAMP", 1, 2, 3, 3, "Crate", 0, ""}, 1, 1, 0},
   };
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   app::CurrentBookName = "Attic";
   app::SelectedBookName = "Attic";
   Main()->ShowItems();
@@ -250,7 +254,7 @@ TEST_F(MainWindowTest, ASavedItemRefreshesItsBookAndBoxWindows) {
 }
 
 TEST_F(MainWindowTest, ThePictureWindowFollowsTheRequestedSubject) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   app::ImageSubject = {0, '0', 0, 0, "LAMP"};
   Main()->ShowImageWindow();
   TStubChild* pictures = Child("Pictures");
@@ -274,7 +278,7 @@ TEST_F(MainWindowTest, ThePictureWindowFollowsTheRequestedSubject) {
 }
 
 TEST_F(MainWindowTest, TheFoundItemIsShownInTheListOfItsBookOrBox) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   // Over books, the book's window not open: it opens in its by-name view.
   app::TFoundItem found{"LAMP", 26, 0, false};
   Main()->GoToFoundItem(found);
@@ -308,7 +312,7 @@ TEST_F(MainWindowTest, TheFoundItemIsShownInTheListOfItsBookOrBox) {
 }
 
 TEST_F(MainWindowTest, ABookIsInUseInTheEditorOrAnOpenList) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_FALSE(app::BookInUse("Attic"));
   app::SelectedBookName = "Attic";
   Main()->ShowItems();
@@ -328,7 +332,7 @@ TEST_F(MainWindowTest, ABookIsInUseInTheEditorOrAnOpenList) {
 }
 
 TEST_F(MainWindowTest, CascadeAndArrangePlaceTheChildren) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   app::SelectedBookName = "Attic";
   Main()->ShowItems();
   Main()->ItemsAllClick();
@@ -353,7 +357,7 @@ TEST_F(MainWindowTest, CascadeAndArrangePlaceTheChildren) {
 }
 
 TEST_F(MainWindowTest, TheMenusHaveTheirGroupsAndTheWindowMenuListsTheChildren) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   std::vector<std::pair<std::string, int>> groups;
   ui::TMenuItem* bar = Main()->MainMenu1->Items();
   for (int i = 0; i < bar->Count(); ++i)
@@ -389,7 +393,7 @@ TEST_F(MainWindowTest, TheMenusHaveTheirGroupsAndTheWindowMenuListsTheChildren) 
 }
 
 TEST_F(MainWindowTest, ShortcutsFireTheirCommandsHiddenItemsToo) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   Main()->Show();
   struct Case {
     uint16_t key;
@@ -447,7 +451,7 @@ TEST_F(MainWindowTest, ShortcutsFireTheirCommandsHiddenItemsToo) {
 }
 
 TEST_F(MainWindowTest, EachCommandRefusesWhatItCannotDo) {
-  Open(false);
+  ASSERT_NO_FATAL_FAILURE(Open(false));
   struct Case {
     std::vector<std::string_view> path;
     const char* line1;
@@ -500,7 +504,7 @@ TEST_F(MainWindowTest, EachCommandRefusesWhatItCannotDo) {
 }
 
 TEST_F(MainWindowTest, TheItemEditorOpenStopsTheMoversAndTheRemoval) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   app::ItemEditorOpen = true;
   ModalScript script;
   for (int i = 0; i < 4; ++i)
@@ -528,7 +532,7 @@ TEST_F(MainWindowTest, TheItemEditorOpenStopsTheMoversAndTheRemoval) {
 }
 
 TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   for (int type : {1, 2, 3, 5, 12, 6, 7, 8, 9, 10, 11, 13, 18}) Main()->ReportsMenu1Click(type);
   std::vector<std::string> expected;
   for (int type : {1, 2, 3, 5, 12, 6, 7, 8, 9, 10, 11, 13, 18})
@@ -565,7 +569,7 @@ TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
 }
 
 TEST_F(MainWindowTest, TheDocumentsOpenInTheDesktopsViewerWithoutAShell) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   ClickMenu({"&Help", "&Read Me", "Use &Notepad"});
   ClickMenu({"&Help", "&Version History", "Use &Wordpad"});
   const auto& starts = ui::testing::ProgramStarts();
@@ -593,7 +597,7 @@ TEST_F(MainWindowTest, TheDocumentsOpenInTheDesktopsViewerWithoutAShell) {
 }
 
 TEST_F(MainWindowTest, TheRoomsCommandAsksForAPlaceUnlessTheBrowserIsOpen) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   {
     ModalScript script;
     script.Form<app::TfrmSelectPlace>(mrCancel);
@@ -609,7 +613,7 @@ TEST_F(MainWindowTest, TheRoomsCommandAsksForAPlaceUnlessTheBrowserIsOpen) {
 }
 
 TEST_F(MainWindowTest, PicturesTakeTheSubjectOfTheActiveWindow) {
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   struct Case {
     std::string caption;
     std::string selected;

@@ -1,3 +1,4 @@
+// Covers: app/main/BooksetRow.
 // The option dialogs and their hub: nothing written without a change, each
 // dialog's positions of the flag strings (the others kept), the failure
 // message of a missing row, the key filters and Enter chains as tables, and

@@ -1,5 +1,6 @@
-// Pictures of the main window's small dialogs, written to "screenshots/"
-// in the test's working folder, to be looked at.
+// Covers: app/main/ToolGlyphs (looked at).
+// Pictures of the main window's small dialogs, written into the build
+// folder (tests/common/Screenshots.h), to be looked at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/MainTestSupport.h"
 #include "tests/app/main/ProgramFixture.h"
+#include "tests/common/Screenshots.h"
 
 using namespace app;
 using namespace ui;
@@ -40,27 +42,17 @@ class OptionScreenshots : public apptest::BooksetTest {
  protected:
   void SetUp() override {
     DetectListFonts();
-    // The data folder becomes the current one: the pictures go where the
-    // other tests put theirs.
-    folder_ = std::filesystem::current_path() / "screenshots";
-    std::filesystem::create_directories(folder_);
     Open();
   }
   void TearDown() override {
     ListFontInstalled = {};
     BooksetTest::TearDown();
   }
-  void Screenshot(TForm* form, const std::string& name) {
-    form->Show();
-    EXPECT_TRUE(ui::testing::Grab(form, (folder_ / (name + ".png")).string())) << name;
-    form->Hide();
-  }
   template <class T>
   void Shoot(const std::string& name) {
     std::unique_ptr<T> form(Create<T>(nullptr));
     Screenshot(form.get(), name);
   }
-  std::filesystem::path folder_;
 };
 
 TEST_F(OptionScreenshots, PasswordOptionsAndEntryDefaults) {
@@ -91,15 +83,10 @@ namespace {
 // its menus opened one by one, and the reminder and credits windows.
 class ProgramScreenshots : public ProgramTest {
  protected:
-  std::filesystem::path folder_ = std::filesystem::current_path() / "screenshots";
-  void Shoot(ui::TForm* form, const std::string& name) {
-    if (!form->Visible()) form->Show();
-    EXPECT_TRUE(ui::testing::Grab(form, (folder_ / (name + ".png")).string())) << name;
-  }
+  void Shoot(ui::TForm* form, const std::string& name) { tallyo::test::Screenshot(form, name); }
 };
 
 TEST_F(ProgramScreenshots, MainWindowMenusReminderAndCredits) {
-  std::filesystem::create_directories(folder_);
   Build({{"SC1060", 45821.0}}, {BookRow(0, 25, "Attic")});
   ASSERT_TRUE(StartAndShow());
   app::TMainForm* main = Main();
@@ -114,10 +101,10 @@ TEST_F(ProgramScreenshots, MainWindowMenusReminderAndCredits) {
   for (int i = 0; i < bar->Count(); ++i) {
     std::string name = ui::StripHotkey(bar->Items(i)->Caption());
     EXPECT_TRUE(
-        ui::testing::GrabMenu(main, bar->Items(i), (folder_ / ("menu_" + name + ".png")).string()));
+        ui::testing::GrabMenu(main, bar->Items(i), tallyo::test::ScreenshotFile("menu_" + name)));
   }
   EXPECT_TRUE(ui::testing::GrabMenu(main, main->MenuItem({"&Reports", "Print List &Types"}),
-                                    (folder_ / "menu_Reports_list_types.png").string()));
+                                    tallyo::test::ScreenshotFile("menu_Reports_list_types")));
   std::unique_ptr<app::TfrmReminder> reminder(ui::Create<app::TfrmReminder>(nullptr));
   Shoot(reminder.get(), "reminder");
   reminder->Hide();

@@ -1,3 +1,4 @@
+// Covers: app/main/Reminder.
 // The program's start and end: the delivered database written into a data
 // folder without one, the open flag from the start to a clean exit, the
 // full recovery after a run that did not end through the main window's

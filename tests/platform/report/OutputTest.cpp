@@ -11,6 +11,7 @@
 #include "platform/report/Painter.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/Testing.h"
+#include "tests/common/Screenshots.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 namespace reporttest {
@@ -60,7 +61,7 @@ TEST_F(Output, PreviewShowsTheGeneratedPagesAndPrintsThemWithoutGeneratingAgain)
     EXPECT_DOUBLE_EQ(f.Zoom(), 1.0);
     EXPECT_EQ(f.imgPage->Width(), kPageWidth);
     EXPECT_EQ(f.imgPage->Picture()->Height(), kPageHeight);
-    ui::testing::Grab(&f, BuildFile("report_preview.png"));
+    ui::testing::Grab(&f, tallyo::test::ScreenshotFile("report_preview"));
     ui::testing::Click(f.btnPrint);
     return ui::mrCancel;
   });

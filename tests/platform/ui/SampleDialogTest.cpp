@@ -1,6 +1,6 @@
 // A sample dialog with every control of the layer, drawn offscreen to
-// "sample_dialog.png" in the test's working folder (the build's tests
-// folder), to be looked at.
+// "sample_dialog.png" in the build folder (tests/common/Screenshots.h), to
+// be looked at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +22,7 @@ extern "C" {
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Testing.h"
+#include "tests/common/Screenshots.h"
 
 using namespace ui;
 
@@ -296,7 +297,7 @@ TEST(SampleDialog, RendersEveryControlAtItsGeometry) {
   EXPECT_EQ(img.Pixel(3 + 8 + 2 + row.Right - 4, 3 + 19 + 19 + 218 + 2 + row.Top + 1),
             ColorToRGB(clHighlight))
       << "the selected grid row";
-  EXPECT_TRUE(ui::testing::Grab(&dialog, "sample_dialog.png"));
+  EXPECT_TRUE(ui::testing::Grab(&dialog, tallyo::test::ScreenshotFile("sample_dialog")));
 }
 
 }  // namespace

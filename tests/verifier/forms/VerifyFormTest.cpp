@@ -1,3 +1,4 @@
+// Covers: verifier/forms/Verify, verifier/forms/VerifyProgram.
 // The verifier's window without a display: its controls as laid out, a
 // test button and Run All writing into the log and status line, the
 // hourglass put back, and the database let go after Run All and at close.

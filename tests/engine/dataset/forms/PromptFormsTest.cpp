@@ -24,6 +24,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Testing.h"
+#include "tests/common/Screenshots.h"
 #include "tests/engine/foundation/ErrorCode.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
@@ -96,7 +97,7 @@ TEST_F(WaitWindowTest, ShownLateWhileAtMostHalfWayThenAborted) {
   EXPECT_TRUE(form_->Hooked());
   EXPECT_FALSE(main_.Enabled());
   EXPECT_EQ(form_->lMessage->Caption(), "Copying table 'zd018016'...");
-  EXPECT_TRUE(uitest::Grab(form_, "wait_window.png"));
+  EXPECT_TRUE(uitest::Grab(form_, tallyo::test::ScreenshotFile("wait_window")));
 
   EXPECT_FALSE(wait_->Aborted());
   uitest::Click(form_->btnCancel);
@@ -179,7 +180,7 @@ TEST_F(PasswordDialogTest, OkGivesTheTypedPasswordAndCancelKeepsTheOld) {
 
   script.Form<TZDBPassDialog>([&](TZDBPassDialog& f) {
     f.Pass->SetText("typed");
-    EXPECT_TRUE(uitest::Grab(&f, "password_dialog.png"));
+    EXPECT_TRUE(uitest::Grab(&f, tallyo::test::ScreenshotFile("password_dialog")));
     uitest::Click(f.cbOk);
     return mrNone;
   });
