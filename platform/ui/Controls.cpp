@@ -302,11 +302,11 @@ void TControl::Invalidate() {
 }
 
 void TControl::Repaint() {
-  if (widget_ && widget_->isVisible()) widget_->repaint();
+  if (widget_) detail::PaintNow(widget_);
 }
 
 void TControl::Update() {
-  if (widget_ && widget_->isVisible()) widget_->repaint();
+  if (widget_) detail::PaintNow(widget_);
 }
 
 void TControl::Click() {

@@ -406,7 +406,10 @@ void TTimer::Update() {
     timer_ = new QTimer();
     std::weak_ptr<void> alive = Alive();
     QObject::connect(timer_, &QTimer::timeout, [this, alive] {
-      if (!alive.expired() && Active()) Barrier([&] { OnTimer(this); });
+      // A tick while the layer holds the handlers is dropped, as ticks
+      // are when the program is busy.
+      if (!alive.expired() && Active() && !detail::HandlerHold::Active())
+        Barrier([&] { OnTimer(this); });
     });
   }
   if (enabled_ && interval_ > 0)

@@ -31,7 +31,7 @@ constexpr int kIconWidth = 160;
 // Runs `f` once control returns to the message loop, unless `alive` expired.
 template <class F>
 void Post(std::weak_ptr<void> alive, F f) {
-  QTimer::singleShot(0, qApp, [alive = std::move(alive), f = std::move(f)]() mutable {
+  detail::PostToLoop([alive = std::move(alive), f = std::move(f)]() mutable {
     if (!alive.expired()) detail::Barrier(f);
   });
 }
@@ -92,6 +92,9 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Pee
 }
 
 TForm::~TForm() {
+  // A form freed while modal leaves the toolkit's list of modal windows as
+  // it is hidden, before its window goes.
+  if (modal_ && peer_->outer && !detail::TestMode()) detail::EndModality(peer_->outer);
   // The controls and components go first, while the form is whole.
   modal_ = false;
   exitModalLoop_ = nullptr;
@@ -586,12 +589,16 @@ TModalResult TForm::ShowModal() {
     if (alive.expired()) return;
     modal_ = false;
     exitModalLoop_ = nullptr;
-    if (!testMode) peer_->outer->setWindowModality(Qt::NonModal);
     if (visible_) {
       visible_ = false;
       peer_->outer->hide();
       detail::Barrier([&] { DoHide(); });
     }
+    // Only now: the toolkit takes a window off its list of modal windows
+    // (and gives the windows below it their input back) when it is hidden
+    // while still modal. Cleared first, the hidden window would stay the
+    // application's modal window and block every other one for good.
+    if (!testMode) detail::EndModality(peer_->outer);
     if (Screen && Screen->activeForm_ == this) {
       Screen->activeForm_ = nullptr;
       if (previous && !previousAlive.expired() && previous->Visible() && !previous->Released())
@@ -770,16 +777,20 @@ void TForm::Repaint() {
   paintQueued_ = false;
   if (!visible_ || released_) return;
   detail::Barrier([&] { Paint(); });
-  ++peer_->suppressPaintQueue;
-  if (peer_->outer && peer_->outer->isVisible()) peer_->outer->repaint();
-  --peer_->suppressPaintQueue;
+  PaintWindowNow();
 }
 
 void TForm::Update() {
   if (paintQueued_) detail::Barrier([&] { RunQueuedPaint(); });
+  PaintWindowNow();
+}
+
+void TForm::PaintWindowNow() {
+  if (!peer_->outer || !peer_->outer->isVisible()) return;
   ++peer_->suppressPaintQueue;
-  if (peer_->outer && peer_->outer->isVisible()) peer_->outer->repaint();
+  detail::PaintNow(peer_->outer);
   --peer_->suppressPaintQueue;
+  detail::FormPaintedNow(this);
 }
 
 // ---- Focus

@@ -212,6 +212,8 @@ class TForm : public TWinControl {
   TModalResult RunScriptedModal();
   void QueuePaint();
   void RunQueuedPaint();
+  // Draws the window on the screen now (Update, Repaint).
+  void PaintWindowNow();
   void ControlRemoved(TControl* control);
   void ControlHiddenOrDisabled(TControl* control);
   void FocusChanged(TWinControl* from, TWinControl* to);

@@ -1,11 +1,14 @@
 #include "platform/ui/private/QtSupport.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/db/Errors.h"
 #include "platform/rtl/Cp1252.h"
@@ -95,7 +98,7 @@ void ReportException(const std::exception* e) {
   if (paintDepth > 0) {
     // No message box can open while a window is drawn: it is shown once
     // control is back in the message loop.
-    QTimer::singleShot(0, qApp, [message] { ReportException(nullptr, message); });
+    PostToLoop([message] { ReportException(nullptr, message); });
     return;
   }
   try {
@@ -126,6 +129,87 @@ bool PaintScope::Active() {
 void CheckNotPainting(const char* what) {
   if (PaintScope::Active())
     throw EInvalidOperation(std::string(what) + " is not allowed while a window is being drawn");
+}
+
+void EndModality(QWidget* window) {
+  if (window->isVisible()) window->hide();
+  window->setWindowModality(Qt::NonModal);
+}
+
+namespace {
+int holdDepth = 0;
+std::vector<std::function<void()>>& Held() {
+  static std::vector<std::function<void()>> held;
+  return held;
+}
+// How long a window just shown may take to reach the screen before it is
+// painted all the same (a window manager that never maps it, say).
+constexpr int kExposeWaitMs = 2000;
+}  // namespace
+
+HandlerHold::HandlerHold() {
+  ++holdDepth;
+}
+
+HandlerHold::~HandlerHold() {
+  if (--holdDepth > 0) return;
+  std::vector<std::function<void()>> held = std::move(Held());
+  Held().clear();
+  for (auto& f : held) PostToLoop(std::move(f));
+}
+
+bool HandlerHold::Active() {
+  return holdDepth > 0;
+}
+
+void PostToLoop(std::function<void()> f) {
+  QTimer::singleShot(0, qApp, [f = std::move(f)]() mutable {
+    if (HandlerHold::Active())
+      Held().push_back(std::move(f));
+    else
+      f();
+  });
+}
+
+namespace {
+
+// Ends a wait once the window system has put the window on the screen.
+class ExposeWatch : public QObject {
+ public:
+  ExposeWatch(QWindow* window, QEventLoop& loop) : window_(window), loop_(loop) {
+    window_->installEventFilter(this);
+  }
+  ~ExposeWatch() override { window_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Expose && window_->isExposed()) loop_.quit();
+    return false;
+  }
+
+ private:
+  QWindow* window_;
+  QEventLoop& loop_;
+};
+
+}  // namespace
+
+void PaintNow(QWidget* widget) {
+  if (!widget->isVisible()) return;
+  QWidget* top = widget->window();
+  QWindow* handle = top->windowHandle();
+  if (!TestMode() && handle && !handle->isExposed()) {
+    // Shown a moment ago: the window system has not put it on the screen
+    // yet, and a window not on the screen keeps nothing that is drawn into
+    // it. Only the toolkit's own work runs meanwhile.
+    HandlerHold hold;
+    QEventLoop loop;
+    ExposeWatch watch(handle, loop);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(kExposeWaitMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  }
+  widget->repaint();
 }
 
 static const char* kControlProperty = "tallyoControl";

@@ -386,6 +386,21 @@ bool TestMode() {
   return S().enabled;
 }
 
+namespace {
+std::function<void(TForm*)>& PaintedHook() {
+  static std::function<void(TForm*)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetPaintedHook(std::function<void(TForm*)> hook) {
+  PaintedHook() = std::move(hook);
+}
+
+void FormPaintedNow(TForm* form) {
+  if (PaintedHook()) PaintedHook()(form);
+}
+
 void Fail(const std::string& message) {
   if (S().fail)
     S().fail(message);

@@ -8,6 +8,17 @@
 // dispatch as a real keyboard's. Beeps, help calls, popup menus and program
 // starts are recorded instead of performed.
 //
+// What the test mode skips, and the real-display tests (label "display",
+// platform/ui/display/DisplayTesting.h) cover instead: modality (a modal
+// form here runs its script with no nested message loop and no window is
+// ever the toolkit's modal window, so a window that stays modal or blocks
+// the others cannot show), the window system's input (keys and clicks are
+// handed to the dispatch directly, never through the window that has the
+// keyboard), activation and focus by the window manager, and painting on a
+// screen (windows paint offscreen at once; a window shown before a busy
+// step is never waited for). Every window that the program shows also gets
+// a case in the display tests.
+//
 //   testing::ModalScript script;
 //   script.Form<TNewBook>([](TNewBook& f) { f.txtName->SetText("Attic"); return mrOk; })
 //         .Message("Book was not deleted.", mrOk);

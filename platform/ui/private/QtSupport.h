@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,32 @@ class PaintScope {
   static bool Active();
 };
 void CheckNotPainting(const char* what);
+
+// Ends the modal state of a window the layer made modal: hides it while it
+// is still modal (the toolkit unblocks the other windows only then), then
+// clears its modality.
+void EndModality(QWidget* window);
+
+// While the layer waits for the window system (a window just shown is put
+// on the screen before it is painted), no handler of the forms runs: the
+// layer's queued calls are held until the wait ends, timer ticks are
+// dropped, and neither input nor watched files are read.
+class HandlerHold {
+ public:
+  HandlerHold();
+  ~HandlerHold();
+  HandlerHold(const HandlerHold&) = delete;
+  HandlerHold& operator=(const HandlerHold&) = delete;
+  static bool Active();
+};
+// Runs `f` once control returns to the message loop (queued; held while a
+// HandlerHold is active).
+void PostToLoop(std::function<void()> f);
+
+// Paints a widget at once, on the screen: a window shown a moment ago is
+// first put on the screen (waiting, within a limit, for the window system
+// to expose it), then the widget is drawn and handed to the display.
+void PaintNow(QWidget* widget);
 
 // The control a widget belongs to (the widget or its nearest registered parent).
 void RegisterWidget(QWidget* widget, TControl* control);

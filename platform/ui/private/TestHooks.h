@@ -7,6 +7,7 @@
 #error "platform/ui/private holds headers of the forms layer alone"
 #endif
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ void RecordPopup(TPopupMenu* menu);
 int ScreenWidth();  // 0: not set
 int ScreenHeight();
 bool FontHidden(const std::string& name);
+
+// The real-display tests watch what the layer paints at once: after Update
+// or Repaint has drawn a form, the hook (when one is set) runs with it.
+void SetPaintedHook(std::function<void(TForm*)> hook);
+void FormPaintedNow(TForm* form);
 
 // Forms tell the bridge about menu changes.
 void MenuChangedFor(TForm* form);

@@ -1,0 +1,662 @@
+#include "platform/ui/display/DisplayTesting.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMessageBox>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/display/XClient.h"
+#include "platform/ui/private/FormWidgets.h"
+#include "platform/ui/private/QtSupport.h"
+#include "platform/ui/private/TestHooks.h"
+
+extern char** environ;
+
+namespace ui::display {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the server and the window manager may take to start.
+constexpr auto kStartWait = 30s;
+// How often a condition is asked again.
+constexpr auto kPoll = 20ms;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Starts `argv` with `display` as DISPLAY, standard input and output on
+// /dev/null and standard error appended to `log`.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
+            const std::string& log, int keepFd = -1, int keepAs = -1) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  std::vector<char*> envp, args;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> copy = argv;
+  for (auto& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, keepAs);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0)
+    throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc) +
+                             " (scripts/install-deps installs it)");
+  return pid;
+}
+
+bool Exited(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+void End(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  const auto deadline = Clock::now() + 10s;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  pid = -1;
+}
+
+// The window of a form as the window system knows it.
+unsigned long WindowIdOf(TForm* form) {
+  QWidget* outer = detail::Access::FormPeer(form).outer;
+  return outer ? static_cast<unsigned long>(outer->winId()) : 0;
+}
+
+}  // namespace
+
+// ---- TXServer
+
+TXServer::TXServer(int width, int height) {
+  std::string folder = std::filesystem::temp_directory_path().string();
+  std::string pattern = folder + "/tallyo-xserver-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int logFd = mkstemp(name.data());
+  if (logFd < 0) throw std::runtime_error("cannot make the X server's log");
+  close(logFd);
+  log_ = name.data();
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+  const int keepAs = fds[1] == 3 ? 4 : 3;
+  try {
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(keepAs), "-screen", "0",
+                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
+                     "tcp", "-noreset"},
+                    "", log_, fds[1], keepAs);
+  } catch (...) {
+    close(fds[0]);
+    close(fds[1]);
+    throw;
+  }
+  close(fds[1]);
+  // The server writes its display number once it listens.
+  std::string number;
+  const auto deadline = Clock::now() + kStartWait;
+  while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      char buffer[32];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    if (Exited(server_)) {
+      server_ = -1;
+      break;
+    }
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    Stop();
+    throw std::runtime_error("Xvfb did not start: " + ReadFile(log_));
+  }
+  number.erase(number.find('\n'));
+  display_ = ":" + number;
+
+  windowManager_ = Spawn({"openbox", "--sm-disable"}, display_, log_);
+  bool running = false;
+  try {
+    TXClient client(display_);
+    while (Clock::now() < deadline && !Exited(windowManager_)) {
+      if ((running = client.WindowManagerRuns())) break;
+      std::this_thread::sleep_for(kPoll);
+    }
+  } catch (const std::runtime_error&) {
+    running = false;
+  }
+  if (!running) {
+    Stop();
+    throw std::runtime_error("the window manager did not start: " + ReadFile(log_));
+  }
+}
+
+TXServer::~TXServer() {
+  Stop();
+}
+
+void TXServer::Stop() {
+  End(windowManager_);
+  End(server_);
+  if (!log_.empty()) std::filesystem::remove(log_);
+  log_.clear();
+}
+
+std::unique_ptr<TXServer> StartDisplayForTests() {
+  auto server = std::make_unique<TXServer>();
+  setenv("DISPLAY", server->Display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  return server;
+}
+
+// ---- TUser
+
+struct TUser::Impl {
+  explicit Impl(const std::string& display) : x(display) {}
+  TXClient x;
+};
+
+TUser::TUser(const std::string& display) : impl_(std::make_unique<Impl>(display)) {}
+
+TUser::~TUser() = default;
+
+void TUser::Key(const std::string& chord) {
+  impl_->x.Key(chord);
+}
+
+void TUser::Click(int x, int y) {
+  impl_->x.Click(x, y);
+}
+
+void TUser::Click(TControl* control) {
+  const auto r = GuiValue<TRect>([control] { return ScreenRect(control); });
+  if (!r) throw std::runtime_error("the GUI thread did not answer where the control is");
+  Click((r->Left + r->Right) / 2, (r->Top + r->Bottom) / 2);
+}
+
+void TUser::Click(TControl* control, int x, int y) {
+  const auto r = GuiValue<TRect>([control] { return ScreenRect(control); });
+  if (!r) throw std::runtime_error("the GUI thread did not answer where the control is");
+  Click(r->Left + x, r->Top + y);
+}
+
+void TUser::CloseBox(TForm* form) {
+  const auto id = GuiValue<unsigned long>([form] { return WindowIdOf(form); });
+  if (!id) throw std::runtime_error("the GUI thread did not name the form's window");
+  impl_->x.AskToClose(*id);
+}
+
+void TUser::CloseModalBox() {
+  const auto id = GuiValue<unsigned long>([] {
+    QWidget* w = QApplication::activeModalWidget();
+    return w ? static_cast<unsigned long>(w->winId()) : 0UL;
+  });
+  if (!id || !*id) throw std::runtime_error("no modal window to close");
+  impl_->x.AskToClose(*id);
+}
+
+void TUser::ClickModalButton(const std::string& caption) {
+  const auto r = GuiValue<TRect>([&] { return ModalButtonRect(caption); });
+  if (!r || r->Right <= r->Left)
+    throw std::runtime_error("the modal window has no button " + caption);
+  Click((r->Left + r->Right) / 2, (r->Top + r->Bottom) / 2);
+}
+
+void TUser::Activate(TForm* form) {
+  const auto id = GuiValue<unsigned long>([form] { return WindowIdOf(form); });
+  if (!id) throw std::runtime_error("the GUI thread did not name the form's window");
+  impl_->x.Activate(*id);
+}
+
+void TUser::Minimize(TForm* form) {
+  const auto id = GuiValue<unsigned long>([form] { return WindowIdOf(form); });
+  if (!id) throw std::runtime_error("the GUI thread did not name the form's window");
+  impl_->x.Minimize(*id);
+}
+
+testing::Image TUser::ScreenImage(TRect rect) {
+  testing::Image out;
+  out.pixels = impl_->x.Pixels(rect.Left, rect.Top, rect.Right, rect.Bottom, out.width, out.height);
+  return out;
+}
+
+namespace {
+
+// One call handed to the GUI thread.
+struct GuiCall {
+  std::mutex m;
+  std::condition_variable cv;
+  std::function<void()> f;
+  bool started = false;
+  bool done = false;
+  bool abandoned = false;
+};
+
+}  // namespace
+
+bool TUser::Gui(const std::function<void()>& f, std::chrono::milliseconds timeout) {
+  auto call = std::make_shared<GuiCall>();
+  call->f = f;
+  QMetaObject::invokeMethod(
+      qApp,
+      [call] {
+        {
+          std::lock_guard<std::mutex> lock(call->m);
+          if (call->abandoned) return;
+          call->started = true;
+        }
+        try {
+          call->f();
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "display test: a call on the GUI thread raised: %s\n", e.what());
+        }
+        std::lock_guard<std::mutex> lock(call->m);
+        call->done = true;
+        call->cv.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> lock(call->m);
+  if (call->cv.wait_for(lock, timeout, [&] { return call->done; })) return true;
+  if (call->started) {
+    // It runs: what it refers to must outlive it.
+    call->cv.wait(lock, [&] { return call->done; });
+    return true;
+  }
+  call->abandoned = true;
+  return false;
+}
+
+void TUser::GuiLater(std::function<void()> f) {
+  QMetaObject::invokeMethod(
+      qApp, [f = std::move(f)] { detail::Barrier(f); }, Qt::QueuedConnection);
+}
+
+bool TUser::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    bool holds = false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (Gui([&] { holds = condition(); }, std::max(left, std::chrono::milliseconds(1))) && holds)
+      return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+// ---- What the toolkit says
+
+namespace {
+
+TForm* FormOf(QWidget* window) {
+  return dynamic_cast<TForm*>(detail::ControlOf(window));
+}
+
+template <class T, class F>
+void ForEachControl(TWinControl* parent, F&& f) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (auto* t = dynamic_cast<T*>(c); t && t->Visible()) f(t);
+    if (auto* wc = dynamic_cast<TWinControl*>(c)) ForEachControl<T>(wc, f);
+  }
+}
+
+// Closes, from code, the modal window or menu on top; what it closed, ""
+// for nothing.
+std::string CloseTopModal() {
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    return "a menu";
+  }
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) return "";
+  const std::string caption = detail::FromQ(w->windowTitle());
+  if (!w->isVisible()) {
+    // Hidden but still the modal window: give the others their input back.
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    detail::EndModality(w);
+    return caption + " (hidden, still modal)";
+  }
+  if (TForm* form = FormOf(w); form && form->Modal()) {
+    form->SetModalResult(mrCancel);
+  } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+    dialog->reject();
+  } else {
+    detail::EndModality(w);
+  }
+  return caption;
+}
+
+}  // namespace
+
+void AsUser(const std::function<void(TUser&)>& user) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display) throw std::runtime_error("no DISPLAY: the display tests start their own server");
+  std::exception_ptr raised;
+  std::vector<std::string> left;
+  std::atomic<bool> done{false};
+  QEventLoop loop;
+  std::thread thread([&] {
+    try {
+      TUser u(display);
+      try {
+        user(u);
+      } catch (...) {
+        raised = std::current_exception();
+      }
+      for (int round = 0; round < 50; ++round) {
+        std::string closed;
+        if (!u.Gui([&] { closed = CloseTopModal(); }) || closed.empty()) break;
+        left.push_back(closed);
+        u.WaitUntil(
+            [&] {
+              return QApplication::activePopupWidget() == nullptr &&
+                     detail::FromQ(QApplication::activeModalWidget()
+                                       ? QApplication::activeModalWidget()->windowTitle()
+                                       : QString()) != closed;
+            },
+            5s);
+      }
+    } catch (...) {
+      if (!raised) raised = std::current_exception();
+    }
+    done = true;
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  while (!done) loop.exec();
+  thread.join();
+  if (raised) std::rethrow_exception(raised);
+  if (!left.empty()) {
+    std::string names;
+    for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
+    throw std::runtime_error("left open, closed by the test: " + names);
+  }
+}
+
+std::string ModalCaption() {
+  QWidget* w = QApplication::activeModalWidget();
+  return w ? detail::FromQ(w->windowTitle()) : "";
+}
+
+bool ModalHasKeyboard() {
+  QWidget* w = QApplication::activeModalWidget();
+  return w && w->isVisible() && w->isActiveWindow();
+}
+
+bool WaitForModal(TUser& user, const std::string& caption) {
+  return user.WaitUntil([&] { return ModalCaption() == caption && ModalHasKeyboard(); });
+}
+
+std::string ModalText() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) return "";
+  if (auto* box = qobject_cast<QMessageBox*>(w)) return detail::FromQ(box->text());
+  std::string text;
+  if (TForm* form = FormOf(w))
+    ForEachControl<TLabel>(form, [&](TLabel* label) {
+      if (label->Caption().empty()) return;
+      if (!text.empty()) text += " / ";
+      text += label->Caption();
+    });
+  return text;
+}
+
+TRect ModalButtonRect(const std::string& caption) {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) return {};
+  auto plain = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+  };
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+    if (!b->isVisible() || plain(detail::FromQ(b->text())) != plain(caption)) continue;
+    const QPoint at = b->mapToGlobal(QPoint(0, 0));
+    return Rect(at.x(), at.y(), at.x() + b->width(), at.y() + b->height());
+  }
+  TRect found;
+  if (TForm* form = FormOf(w))
+    ForEachControl<TButton>(form, [&](TButton* b) {
+      if (found.Right <= found.Left && b->Visible() && plain(b->Caption()) == plain(caption))
+        found = ScreenRect(b);
+    });
+  return found;
+}
+
+bool MenuOpen() {
+  QWidget* popup = QApplication::activePopupWidget();
+  return popup && qobject_cast<QMenu*>(popup) && popup->isVisible();
+}
+
+bool HasKeyboard(TForm* form) {
+  QWidget* outer = detail::Access::FormPeer(form).outer;
+  return outer && outer->window()->isActiveWindow();
+}
+
+bool OnScreen(TForm* form) {
+  QWidget* outer = detail::Access::FormPeer(form).outer;
+  if (!outer || !outer->isVisible() || outer->isMinimized()) return false;
+  QWindow* handle = outer->window()->windowHandle();
+  return handle && handle->isExposed();
+}
+
+bool BringUp(TUser& user, TForm* form) {
+  if (!user.WaitUntil([&] { return OnScreen(form); })) return false;
+  if (user.WaitUntil([&] { return HasKeyboard(form); }, 2s)) return true;
+  user.Activate(form);
+  return user.WaitUntil([&] { return HasKeyboard(form); });
+}
+
+TRect ScreenRect(TControl* control) {
+  QWidget* w = dynamic_cast<TForm*>(control)
+                   ? detail::Access::FormPeer(static_cast<TForm*>(control)).outer
+                   : detail::Access::Widget(control);
+  if (!w) return {};
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  return Rect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
+}
+
+std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAccel) {
+  std::string failures;
+  auto fail = [&](const std::string& what) { failures += (failures.empty() ? "" : "; ") + what; };
+  int keys = 0, clicks = 0;
+  TKeyEvent oldKey;
+  TMouseEvent oldMouse;
+  bool oldPreview = false;
+  if (!user.Gui([&] {
+        oldKey = form->OnKeyDown;
+        oldPreview = form->KeyPreview();
+        form->SetKeyPreview(true);
+        form->OnKeyDown = [&keys, oldKey](TObject* sender, uint16_t& key, TShiftState shift) {
+          if (key == VK_F12) ++keys;
+          oldKey(sender, key, shift);
+        };
+        oldMouse = target->OnMouseDown;
+        target->OnMouseDown = [&clicks, oldMouse](TObject* sender, TMouseButton button,
+                                                  TShiftState shift, int x, int y) {
+          ++clicks;
+          oldMouse(sender, button, shift, x, y);
+        };
+      }))
+    return "the GUI thread does not answer";
+  if (!user.WaitUntil([&] { return HasKeyboard(form); })) fail("the window never got the keyboard");
+  user.Key("F12");
+  if (!user.WaitUntil([&] { return keys > 0; })) fail("a key did not reach the window");
+  user.Click(target);
+  if (!user.WaitUntil([&] { return clicks > 0; })) fail("a click did not reach the window");
+  if (menuAccel) {
+    user.Key(std::string("alt+") +
+             static_cast<char>(std::tolower(static_cast<unsigned char>(menuAccel))));
+    if (!user.WaitUntil(MenuOpen)) {
+      fail("its menu did not open");
+    } else {
+      user.Key("Escape");
+      if (!user.WaitUntil([] { return !MenuOpen(); })) fail("Escape did not close its menu");
+    }
+  }
+  user.Gui([&] {
+    form->OnKeyDown = oldKey;
+    form->SetKeyPreview(oldPreview);
+    target->OnMouseDown = oldMouse;
+  });
+  return failures;
+}
+
+// ---- Painting on the screen
+
+double Match(const testing::Image& screen, const testing::Image& own) {
+  if (screen.width != own.width || screen.height != own.height || own.pixels.empty()) return 0;
+  size_t same = 0;
+  for (size_t i = 0; i < own.pixels.size(); ++i)
+    if (screen.pixels[i] == own.pixels[i]) ++same;
+  return static_cast<double>(same) / static_cast<double>(own.pixels.size());
+}
+
+struct TPaintWatch::State {
+  std::mutex m;
+  std::condition_variable cv;
+  std::string caption;
+  bool armed = true;
+  bool painted = false;
+  bool released = false;
+  TPainted paint;
+};
+
+namespace {
+
+// The form's window as it draws itself, without the frame.
+testing::Image OwnImage(TForm* form) {
+  TForm::Peer& peer = detail::Access::FormPeer(form);
+  testing::Image out;
+  if (!peer.outer) return out;
+  QImage image(std::max(1, peer.outer->width()), std::max(1, peer.outer->height()),
+               QImage::Format_RGB32);
+  ++peer.suppressPaintQueue;
+  peer.outer->render(&image, QPoint(0, 0), QRegion(),
+                     QWidget::DrawChildren | QWidget::DrawWindowBackground);
+  --peer.suppressPaintQueue;
+  out.width = image.width();
+  out.height = image.height();
+  out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < out.width; ++x)
+      out.pixels[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] =
+          line[x] & 0xFFFFFF;
+  }
+  return out;
+}
+
+}  // namespace
+
+TPaintWatch::TPaintWatch(std::string caption) : state_(std::make_shared<State>()) {
+  state_->caption = std::move(caption);
+  std::weak_ptr<State> weak = state_;
+  detail::SetPaintedHook([weak](TForm* form) {
+    std::shared_ptr<State> s = weak.lock();
+    if (!s) return;
+    std::unique_lock<std::mutex> lock(s->m);
+    if (!s->armed || (!s->caption.empty() && form->Caption() != s->caption)) return;
+    s->armed = false;
+    lock.unlock();
+    TPainted paint;
+    paint.caption = form->Caption();
+    paint.screen = ScreenRect(form);
+    paint.image = OwnImage(form);
+    lock.lock();
+    s->paint = std::move(paint);
+    s->painted = true;
+    s->released = false;
+    s->cv.notify_all();
+    // The window stands as painted until the user has looked.
+    s->cv.wait_for(lock, kWait, [&] { return s->released; });
+  });
+}
+
+TPaintWatch::~TPaintWatch() {
+  detail::SetPaintedHook(nullptr);
+}
+
+bool TPaintWatch::NextPaint(TUser& user, TPainted& result, double& match,
+                            std::chrono::milliseconds timeout) {
+  std::shared_ptr<State> s = state_;
+  {
+    std::unique_lock<std::mutex> lock(s->m);
+    s->armed = true;
+    if (!s->cv.wait_for(lock, timeout, [&] { return s->painted; })) {
+      s->armed = false;
+      return false;
+    }
+    s->painted = false;
+    result = s->paint;
+  }
+  // The X server draws what the program sent in its own time: read until
+  // the screen shows the paint, or the time is up.
+  match = 0;
+  const auto deadline = Clock::now() + 10s;
+  for (;;) {
+    match = std::max(match, Match(user.ScreenImage(result.screen), result.image));
+    if (match >= 0.99 || Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kPoll);
+  }
+  std::lock_guard<std::mutex> lock(s->m);
+  s->armed = false;
+  s->released = true;
+  s->cv.notify_all();
+  return true;
+}
+
+}  // namespace ui::display

@@ -1,0 +1,212 @@
+// Driving forms on a real X display, for the tests that run where users
+// do (the test label "display").
+//
+// The headless test mode (Testing.h) answers every modal for the user and
+// paints offscreen: it cannot see a window that stays modal, input that no
+// longer reaches a window, or a window that is never drawn on the screen.
+// These helpers run the forms on an X server of the test's own (Xvfb with a
+// window manager) with the test mode off, and act as a user would: keys and
+// clicks go to the X server, which hands them to whichever window it
+// chooses, and what the screen shows is read back from the server.
+//
+// Threads: the test's body runs on the GUI thread and hands the user's part
+// to AsUser, which runs it on a thread of its own while the GUI thread runs
+// the message loop; modal loops nest inside it as they would for a user.
+// The user's thread asks the GUI thread for the state of the forms with
+// Gui() and waits for conditions with WaitUntil(), never with fixed sleeps.
+//
+//   ui::display::AsUser([&](ui::display::TUser& user) {
+//     user.Key("alt+e");
+//     ASSERT_TRUE(user.WaitUntil([] { return ui::display::MenuOpen(); }));
+//     user.Key("o");
+//     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption() == "Options"; }));
+//     user.Key("Escape");
+//     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+//     EXPECT_EQ(ui::display::TakesInput(user, main, main->Panel, 'F'), "");
+//   });
+#pragma once
+
+#include <sys/types.h>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Forms.h"
+#include "platform/ui/Testing.h"
+
+namespace ui::display {
+
+using namespace std::chrono_literals;
+
+// How long a condition may take on a loaded machine before it counts as
+// never met.
+constexpr std::chrono::milliseconds kWait = 20s;
+
+// ---- The X server of a test program.
+
+// Xvfb on a display number it picks itself, with a window manager, both
+// ended (by their process ids) when the object goes.
+class TXServer {
+ public:
+  // Starts both and waits until both answer; throws std::runtime_error
+  // (with what the server wrote) when either does not start.
+  explicit TXServer(int width = 1280, int height = 1024);
+  ~TXServer();
+  TXServer(const TXServer&) = delete;
+  TXServer& operator=(const TXServer&) = delete;
+
+  // ":N", as DISPLAY takes it.
+  const std::string& Display() const { return display_; }
+
+ private:
+  void Stop();
+  pid_t server_ = -1;
+  pid_t windowManager_ = -1;
+  std::string display_;
+  std::string log_;
+};
+
+// For a test program's main, before TApplication::Initialize: starts the
+// server and points the toolkit at it (DISPLAY, the xcb platform); the test
+// mode stays off.
+std::unique_ptr<TXServer> StartDisplayForTests();
+
+// ---- The user.
+
+class TUser {
+ public:
+  explicit TUser(const std::string& display);
+  ~TUser();
+  TUser(const TUser&) = delete;
+  TUser& operator=(const TUser&) = delete;
+
+  // A key as the X server names it, with modifiers joined by "+": "Return",
+  // "Escape", "F12", "alt+e", "ctrl+a", "shift+Tab". A capital letter is
+  // typed with Shift.
+  void Key(const std::string& chord);
+  // A left click at a point of the screen, at the centre of a control, or
+  // at a point of a control's own area.
+  void Click(int x, int y);
+  void Click(TControl* control);
+  void Click(TControl* control, int x, int y);
+  // What the window manager does for the close box of a form's window and
+  // for its minimise button.
+  void CloseBox(TForm* form);
+  void Minimize(TForm* form);
+  // What a task bar does when the user picks the form's window.
+  void Activate(TForm* form);
+  // The close box of the window that holds the application's modal (a
+  // form or a message box), and a click on its button with this caption.
+  void CloseModalBox();
+  void ClickModalButton(const std::string& caption);
+  // What the screen shows in a rectangle, read from the X server (also
+  // while the GUI thread is busy).
+  testing::Image ScreenImage(TRect rect);
+
+  // Runs `f` on the GUI thread and waits for it; false when the GUI thread
+  // did not run it within `timeout` (busy, or in a loop that handles no
+  // queued calls). `f` must not open a modal window (use GuiLater).
+  bool Gui(const std::function<void()>& f, std::chrono::milliseconds timeout = kWait);
+  template <class R>
+  std::optional<R> GuiValue(const std::function<R()>& f,
+                            std::chrono::milliseconds timeout = kWait) {
+    std::optional<R> value;
+    if (!Gui([&] { value = f(); }, timeout)) return std::nullopt;
+    return value;
+  }
+  // Queues `f` for the GUI thread without waiting (what opens a modal
+  // window from code).
+  void GuiLater(std::function<void()> f);
+  // Asks `condition` on the GUI thread until it holds; false when it did
+  // not hold within `timeout`.
+  bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kWait);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Runs `user` on a thread of its own while the calling (GUI) thread runs
+// the message loop, and returns when it has ended. Every modal window and
+// menu it left open is closed from code first; then AsUser throws
+// std::runtime_error naming them, as it rethrows what `user` threw.
+void AsUser(const std::function<void(TUser&)>& user);
+
+// ---- What the toolkit says (on the GUI thread).
+
+// The caption of the window that the toolkit holds as the application's
+// modal window (a form or a message box), "" for none.
+std::string ModalCaption();
+// Waits until the modal window with this caption is up and has the
+// keyboard; false when it did not come.
+bool WaitForModal(TUser& user, const std::string& caption);
+// The modal window is there and has the keyboard (a user sees it focused
+// before typing into it).
+bool ModalHasKeyboard();
+// The texts of the modal window's labels, joined by " / ".
+std::string ModalText();
+// Where the modal window's button with this caption ('&' left out) is on
+// the screen; empty for none.
+TRect ModalButtonRect(const std::string& caption);
+// A drop-down menu is open.
+bool MenuOpen();
+// The form's window has the keyboard (the window system's active window).
+bool HasKeyboard(TForm* form);
+// A form's window is on the screen and not minimised.
+bool OnScreen(TForm* form);
+// On the user's thread: waits until the form is on the screen, picks it as
+// from a task bar and waits until it has the keyboard; false when it did
+// not come.
+bool BringUp(TUser& user, TForm* form);
+// Where a control is on the screen (for a form: its window without the
+// frame that the window manager draws).
+TRect ScreenRect(TControl* control);
+
+// Checks that a form takes input again: once it has the keyboard, a key
+// reaches its OnKeyDown, a click on `target` reaches the target's
+// OnMouseDown, and, when `menuAccel` is not 0, Alt with it opens a menu
+// that Escape closes. "" when all arrived, else what did not. Call it on
+// the user's thread.
+std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAccel);
+
+// ---- Painting on the screen.
+
+// A form as the layer painted it at once (Update, Repaint): its own image
+// of its window (no frame) and where the window is on the screen.
+struct TPainted {
+  std::string caption;
+  TRect screen;
+  testing::Image image;
+};
+
+// The share (0 to 1) of the pixels of `own` that the screen shows in the
+// same place.
+double Match(const testing::Image& screen, const testing::Image& own);
+
+// Watches the layer's painting at once of forms with the caption (all
+// forms for ""): at each such paint the GUI thread stops until the user's
+// thread has looked at the screen. The watch lasts as long as the object.
+class TPaintWatch {
+ public:
+  explicit TPaintWatch(std::string caption);
+  ~TPaintWatch();
+  TPaintWatch(const TPaintWatch&) = delete;
+  TPaintWatch& operator=(const TPaintWatch&) = delete;
+
+  // On the user's thread: waits for the next such paint, then, while the
+  // GUI thread stands still, reads the screen until it shows what the form
+  // painted or `timeout` ends; false when no paint came within `timeout`.
+  // `result` gets the paint and the best match seen.
+  bool NextPaint(TUser& user, TPainted& result, double& match,
+                 std::chrono::milliseconds timeout = kWait);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace ui::display

@@ -1,0 +1,153 @@
+#include "platform/ui/display/XClient.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <stdexcept>
+
+namespace ui::display {
+
+namespace {
+
+Display* D(void* display) {
+  return static_cast<Display*>(display);
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+}  // namespace
+
+TXClient::TXClient(const std::string& display) {
+  XSetErrorHandler(IgnoreXErrors);
+  display_ = XOpenDisplay(display.c_str());
+  if (!display_) throw std::runtime_error("cannot reach the display " + display);
+}
+
+TXClient::~TXClient() {
+  XCloseDisplay(D(display_));
+}
+
+bool TXClient::WindowManagerRuns() {
+  Display* dpy = D(display_);
+  Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int rc = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW,
+                                    &type, &format, &items, &after, &data);
+  const bool found = rc == Success && data && items == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+void TXClient::Key(const std::string& chord) {
+  Display* dpy = D(display_);
+  std::vector<std::string> parts;
+  std::string part;
+  std::stringstream in(chord);
+  while (std::getline(in, part, '+')) parts.push_back(part);
+  if (parts.empty()) return;
+  std::vector<KeyCode> modifiers;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    std::string m = parts[i];
+    std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return std::tolower(c); });
+    const KeySym sym = m == "ctrl" || m == "control" ? XK_Control_L
+                       : m == "alt"                  ? XK_Alt_L
+                       : m == "shift"                ? XK_Shift_L
+                                                     : NoSymbol;
+    if (sym == NoSymbol) throw std::invalid_argument("no modifier " + parts[i]);
+    modifiers.push_back(XKeysymToKeycode(dpy, sym));
+  }
+  std::string name = parts.back();
+  if (name.size() == 1 && std::isupper(static_cast<unsigned char>(name[0]))) {
+    modifiers.push_back(XKeysymToKeycode(dpy, XK_Shift_L));
+    name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+  }
+  const KeySym sym = XStringToKeysym(name.c_str());
+  if (sym == NoSymbol) throw std::invalid_argument("no key " + parts.back());
+  const KeyCode code = XKeysymToKeycode(dpy, sym);
+  for (KeyCode m : modifiers) XTestFakeKeyEvent(dpy, m, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+  XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+    XTestFakeKeyEvent(dpy, *it, False, CurrentTime);
+  XSync(dpy, False);
+}
+
+void TXClient::Click(int x, int y) {
+  Display* dpy = D(display_);
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
+  XSync(dpy, False);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XSync(dpy, False);
+}
+
+void TXClient::AskToClose(unsigned long window) {
+  Display* dpy = D(display_);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = CurrentTime;
+  e.xclient.data.l[1] = 2;  // asked for by the user's tools
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &e);
+  XSync(dpy, False);
+}
+
+void TXClient::Activate(unsigned long window) {
+  Display* dpy = D(display_);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // asked for by the user's tools
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &e);
+  XSync(dpy, False);
+}
+
+void TXClient::Minimize(unsigned long window) {
+  Display* dpy = D(display_);
+  XIconifyWindow(dpy, window, DefaultScreen(dpy));
+  XSync(dpy, False);
+}
+
+std::vector<uint32_t> TXClient::Pixels(int left, int top, int right, int bottom, int& width,
+                                       int& height) {
+  Display* dpy = D(display_);
+  width = height = 0;
+  left = std::max(0, left);
+  top = std::max(0, top);
+  right = std::min(DisplayWidth(dpy, DefaultScreen(dpy)), right);
+  bottom = std::min(DisplayHeight(dpy, DefaultScreen(dpy)), bottom);
+  std::vector<uint32_t> pixels;
+  if (right <= left || bottom <= top) return pixels;
+  XImage* image =
+      XGetImage(dpy, DefaultRootWindow(dpy), left, top, static_cast<unsigned>(right - left),
+                static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  width = right - left;
+  height = bottom - top;
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+}  // namespace ui::display

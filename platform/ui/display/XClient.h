@@ -1,0 +1,42 @@
+// A connection of the display tests' own to the X server: input through
+// the server's test extension, requests to the window manager, and what
+// the screen shows. Kept apart from the toolkit's headers, with which the
+// X headers' names collide.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ui::display {
+
+class TXClient {
+ public:
+  // Throws std::runtime_error when the display cannot be reached.
+  explicit TXClient(const std::string& display);
+  ~TXClient();
+  TXClient(const TXClient&) = delete;
+  TXClient& operator=(const TXClient&) = delete;
+
+  // A window manager has announced itself on the screen.
+  bool WindowManagerRuns();
+  // A key as the server names it with modifiers joined by "+" ("alt+e",
+  // "Return", "shift+Tab"); a capital letter is typed with Shift. Throws
+  // std::invalid_argument for a name the server does not know.
+  void Key(const std::string& chord);
+  void Click(int x, int y);
+  // What the window manager does for a window's close box and for its
+  // minimise button.
+  void AskToClose(unsigned long window);
+  // What a task bar does when the user picks the window.
+  void Activate(unsigned long window);
+  void Minimize(unsigned long window);
+  // The screen's pixels in a rectangle (clipped to the screen), 0x00RRGGBB
+  // rows top first; width and height as clipped.
+  std::vector<uint32_t> Pixels(int left, int top, int right, int bottom, int& width, int& height);
+
+ private:
+  void* display_;
+};
+
+}  // namespace ui::display

@@ -1,0 +1,43 @@
+// Test main of the real-display suites (label "display"): each run starts
+// an X server of its own with a window manager, points the toolkit at it
+// and runs the forms with the test mode off, as a user's desktop runs them
+// (platform/ui/display/DisplayTesting.h).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Forms.h"
+#include "platform/ui/display/DisplayTesting.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libxcb\nleak:libX11\n";
+}
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // Listing the tests needs no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  if (!getenv("XDG_RUNTIME_DIR")) {
+    std::string dir = (std::filesystem::temp_directory_path() / "tallyo-display-tests").string();
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  }
+  std::unique_ptr<ui::display::TXServer> server;
+  try {
+    server = ui::display::StartDisplayForTests();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "display tests: %s\n", e.what());
+    return 1;
+  }
+  ui::TApplication::Initialize(argc, argv);
+  const int status = RUN_ALL_TESTS();
+  server.reset();
+  return status;
+}
