@@ -49,6 +49,17 @@ constexpr auto kStartWait = 30s;
 // How often a condition is asked again.
 constexpr auto kPoll = 20ms;
 
+// Asks `condition` on the calling thread until it holds or `wait` ends.
+template <class F>
+bool Eventually(F condition, std::chrono::milliseconds wait) {
+  const auto deadline = Clock::now() + wait;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return true;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
@@ -170,7 +181,9 @@ TXServer::TXServer(int width, int height) {
   try {
     TXClient client(display_);
     while (Clock::now() < deadline && !Exited(windowManager_)) {
-      if ((running = client.WindowManagerRuns())) break;
+      // Up once a window of ours is taken: a window manager that has
+      // announced itself may still drop what is mapped while it starts.
+      if ((running = client.WindowManagerRuns() && client.WindowManagerTakesAWindow(2000))) break;
       std::this_thread::sleep_for(kPoll);
     }
   } catch (const std::runtime_error&) {
@@ -258,6 +271,29 @@ void TUser::Activate(TForm* form) {
   const auto id = GuiValue<unsigned long>([form] { return WindowIdOf(form); });
   if (!id) throw std::runtime_error("the GUI thread did not name the form's window");
   impl_->x.Activate(*id);
+}
+
+bool TUser::HasKeyboard(TForm* form) {
+  unsigned long id = 0;
+  bool active = false;
+  if (!Gui([&] {
+        active = IsActive(form);
+        id = WindowIdOf(form);
+      }))
+    return false;
+  return active && id && impl_->x.HasFocus(id);
+}
+
+bool TUser::ModalHasKeyboard(const std::string& caption) {
+  unsigned long id = 0;
+  if (!Gui([&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible() && w->isActiveWindow() &&
+            detail::FromQ(w->windowTitle()) == caption)
+          id = static_cast<unsigned long>(w->winId());
+      }))
+    return false;
+  return id && impl_->x.HasFocus(id);
 }
 
 void TUser::Minimize(TForm* form) {
@@ -432,13 +468,8 @@ std::string ModalCaption() {
   return w ? detail::FromQ(w->windowTitle()) : "";
 }
 
-bool ModalHasKeyboard() {
-  QWidget* w = QApplication::activeModalWidget();
-  return w && w->isVisible() && w->isActiveWindow();
-}
-
 bool WaitForModal(TUser& user, const std::string& caption) {
-  return user.WaitUntil([&] { return ModalCaption() == caption && ModalHasKeyboard(); });
+  return Eventually([&] { return user.ModalHasKeyboard(caption); }, kWait);
 }
 
 std::string ModalText() {
@@ -481,7 +512,7 @@ bool MenuOpen() {
   return popup && qobject_cast<QMenu*>(popup) && popup->isVisible();
 }
 
-bool HasKeyboard(TForm* form) {
+bool IsActive(TForm* form) {
   QWidget* outer = detail::Access::FormPeer(form).outer;
   return outer && outer->window()->isActiveWindow();
 }
@@ -495,9 +526,10 @@ bool OnScreen(TForm* form) {
 
 bool BringUp(TUser& user, TForm* form) {
   if (!user.WaitUntil([&] { return OnScreen(form); })) return false;
-  if (user.WaitUntil([&] { return HasKeyboard(form); }, 2s)) return true;
+  auto keyboard = [&] { return user.HasKeyboard(form); };
+  if (Eventually(keyboard, 2s)) return true;
   user.Activate(form);
-  return user.WaitUntil([&] { return HasKeyboard(form); });
+  return Eventually(keyboard, kWait);
 }
 
 TRect ScreenRect(TControl* control) {
@@ -532,7 +564,8 @@ std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAcce
         };
       }))
     return "the GUI thread does not answer";
-  if (!user.WaitUntil([&] { return HasKeyboard(form); })) fail("the window never got the keyboard");
+  if (!Eventually([&] { return user.HasKeyboard(form); }, kWait))
+    fail("the window never got the keyboard");
   user.Key("F12");
   if (!user.WaitUntil([&] { return keys > 0; })) fail("a key did not reach the window");
   user.Click(target);

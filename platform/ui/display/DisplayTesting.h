@@ -97,6 +97,11 @@ class TUser {
   void Minimize(TForm* form);
   // What a task bar does when the user picks the form's window.
   void Activate(TForm* form);
+  // The form's window has the keyboard, for the toolkit and for the X
+  // server alike (what is typed now reaches it); the same for the window
+  // that holds the application's modal, when its caption is this.
+  bool HasKeyboard(TForm* form);
+  bool ModalHasKeyboard(const std::string& caption);
   // The close box of the window that holds the application's modal (a
   // form or a message box), and a click on its button with this caption.
   void CloseModalBox();
@@ -143,9 +148,6 @@ std::string ModalCaption();
 // Waits until the modal window with this caption is up and has the
 // keyboard; false when it did not come.
 bool WaitForModal(TUser& user, const std::string& caption);
-// The modal window is there and has the keyboard (a user sees it focused
-// before typing into it).
-bool ModalHasKeyboard();
 // The texts of the modal window's labels, joined by " / ".
 std::string ModalText();
 // Where the modal window's button with this caption ('&' left out) is on
@@ -153,8 +155,8 @@ std::string ModalText();
 TRect ModalButtonRect(const std::string& caption);
 // A drop-down menu is open.
 bool MenuOpen();
-// The form's window has the keyboard (the window system's active window).
-bool HasKeyboard(TForm* form);
+// The toolkit holds the form's window as the active one.
+bool IsActive(TForm* form);
 // A form's window is on the screen and not minimised.
 bool OnScreen(TForm* form);
 // On the user's thread: waits until the form is on the screen, picks it as

@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -48,6 +50,39 @@ bool TXClient::WindowManagerRuns() {
   return found;
 }
 
+bool TXClient::WindowManagerTakesAWindow(int ms) {
+  Display* dpy = D(display_);
+  const Window root = DefaultRootWindow(dpy);
+  const Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(dpy, probe);
+  XSync(dpy, False);
+  const Atom clients = XInternAtom(dpy, "_NET_CLIENT_LIST", False);
+  bool listed = false;
+  for (int waited = 0; waited < ms && !listed; waited += 20) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, root, clients, 0, 4096, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == Success &&
+        data) {
+      const auto* list = reinterpret_cast<const unsigned long*>(data);
+      for (unsigned long i = 0; i < items; ++i)
+        if (list[i] == probe) listed = true;
+    }
+    if (data) XFree(data);
+    if (!listed) {
+      struct timespec pause {
+        0, 20 * 1000 * 1000
+      };
+      nanosleep(&pause, nullptr);
+    }
+  }
+  XDestroyWindow(dpy, probe);
+  XSync(dpy, False);
+  return listed;
+}
+
 void TXClient::Key(const std::string& chord) {
   Display* dpy = D(display_);
   std::vector<std::string> parts;
@@ -89,6 +124,24 @@ void TXClient::Click(int x, int y) {
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
   XSync(dpy, False);
+}
+
+bool TXClient::HasFocus(unsigned long window) {
+  Display* dpy = D(display_);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  const Window root = DefaultRootWindow(dpy);
+  while (focus != None && focus != PointerRoot && focus != root) {
+    if (focus == window) return true;
+    Window rootReturn = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, focus, &rootReturn, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    focus = parent;
+  }
+  return false;
 }
 
 void TXClient::AskToClose(unsigned long window) {

@@ -20,11 +20,17 @@ class TXClient {
 
   // A window manager has announced itself on the screen.
   bool WindowManagerRuns();
+  // Maps a window of its own and waits, up to `ms`, until the window
+  // manager lists it among its clients (a window manager still starting
+  // may drop the request; then the caller asks again).
+  bool WindowManagerTakesAWindow(int ms);
   // A key as the server names it with modifiers joined by "+" ("alt+e",
   // "Return", "shift+Tab"); a capital letter is typed with Shift. Throws
   // std::invalid_argument for a name the server does not know.
   void Key(const std::string& chord);
   void Click(int x, int y);
+  // The server gives the keyboard to this window (or one inside it).
+  bool HasFocus(unsigned long window);
   // What the window manager does for a window's close box and for its
   // minimise button.
   void AskToClose(unsigned long window);
