@@ -120,8 +120,8 @@ inline constexpr IntField Copy1220 = fields::Int32("XH0540", 64);
 // copy of Items IT1230 (reserved; 0 in a new item)
 inline constexpr IntField Copy1230 = fields::Int32("XH0550", 65);
 inline constexpr TextField Notes = fields::Memo("XH9000", 66);  // item notes (IT9010, memo)
-inline constexpr DateField ZeroDate =
-    fields::DateTime("XH8010", 67);  // written as a zero date-time
+// written as a zero date-time
+inline constexpr DateField ZeroDate = fields::DateTime("XH8010", 67);
 // date-time the history record was written
 inline constexpr DateField WrittenAt = fields::DateTime("XH8000", 68);
 

@@ -72,8 +72,8 @@ inline constexpr IntField WidthFeet = fields::Int16("IT0270", 34);     // width,
 inline constexpr IntField WidthInches = fields::Int16("IT0280", 35);
 // insurance policy number (list type I; 0 = "*NOT COVERED")
 inline constexpr IntField Policy = fields::Int32("IT0290", 36);
-inline constexpr MoneyField SoldAmount =
-    fields::Money("IT0300", 37);  // sold amount ("Sold Amount")
+// sold amount ("Sold Amount")
+inline constexpr MoneyField SoldAmount = fields::Money("IT0300", 37);
 // buyer (entity number; role letter "Y")
 inline constexpr IntField Buyer = fields::Int32("IT0310", 38);
 inline constexpr DateField SoldDate = fields::Date("IT0320", 39);  // sold date ("SoldDate")
@@ -92,8 +92,8 @@ inline constexpr FlagField OriginalReceipt = fields::Bool("IT0390", 47);
 // document held: owner's manual
 inline constexpr FlagField OwnersManual = fields::Bool("IT0400", 48);
 inline constexpr FlagField Photograph = fields::Bool("IT0410", 49);  // document held: photograph
-inline constexpr IntField Condition =
-    fields::Int32("IT0420", 50);  // condition number (list type O)
+// condition number (list type O)
+inline constexpr IntField Condition = fields::Int32("IT0420", 50);
 // primary beneficiary (entity number; role letter "B")
 inline constexpr IntField Beneficiary = fields::Int32("IT0430", 51);
 // contingent beneficiary (entity number; role letter "2")

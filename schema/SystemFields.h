@@ -286,8 +286,8 @@ inline constexpr IntField LastActiveBookset = fields::Int32("SC1390", 127);
 inline constexpr FlagField MainWindowMaximized = fields::Bool("SC1400", 128);
 // main window height at exit (used when SC0470 is on)
 inline constexpr IntField MainWindowHeight = fields::Int16("SC1410", 129);
-inline constexpr IntField MainWindowLeft =
-    fields::Int16("SC1420", 130);                                        // main window left at exit
+// main window left at exit
+inline constexpr IntField MainWindowLeft = fields::Int16("SC1420", 130);
 inline constexpr IntField MainWindowTop = fields::Int16("SC1430", 131);  // main window top at exit
 // main window width at exit
 inline constexpr IntField MainWindowWidth = fields::Int16("SC1440", 132);
@@ -305,8 +305,8 @@ inline constexpr IntField VersionKey = fields::Int32("SC1600", 138);
 inline constexpr IntField CubicFeet = fields::Int32("SC1610", 139);
 // bookset total volume, cubic inches part (0-1727; 1728 carry into SC1610)
 inline constexpr IntField CubicInches = fields::Int16("SC1620", 140);
-inline constexpr IntField ItemCount =
-    fields::Int32("SC1630", 141);  // bookset total number of items
+// bookset total number of items
+inline constexpr IntField ItemCount = fields::Int32("SC1630", 141);
 // bookset total current value ("Total Current Value")
 inline constexpr MoneyField CurrentValue = fields::Money("SC1640", 142);
 inline constexpr MoneyField PaidAmount = fields::Money("SC1650", 143);  // bookset total amount paid

@@ -19,6 +19,9 @@
 #include "platform/ui/Forms.h"
 #include "schema/DataFolder.h"
 #include "schema/DeliveredRows.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
 
 namespace app {
@@ -39,29 +42,130 @@ std::string HistoryItemName;
 namespace {
 
 // The fields Lists40 shows: what the list browser and the list reports read.
-constexpr std::string_view kLists40Fields[] = {
-    "SR0000", "SR0010", "SR0020", "SR0024", "SR0030", "SR0040", "SR0050", "SR0060", "SR0070",
-    "SR0090", "SR0100", "SR0110", "SR0130", "SR0140", "SR0150", "SR0160", "SR0230", "SR0240",
-    "SR0250", "SR0260", "SR0265", "SR0270", "SR0275", "SR0280", "SR0285", "SR0290", "SR0300",
-    "SR0330", "SR0340", "SR0370", "SR0380", "SR0390", "SR0400", "SR0410", "SR0420", "SR0442",
-    "SR0443", "SR0445", "SR1110", "SR1120", "SR1130", "SR3000", "SR3010"};
+constexpr schema::FieldSpec kLists40Fields[] = {
+    schema::lists::Bookset,        schema::lists::Book,
+    schema::lists::ListType,       schema::lists::Parent,
+    schema::lists::Entry,          schema::lists::UpperName,
+    schema::lists::Name,           schema::lists::Description,
+    schema::lists::Status,         schema::lists::BoxPlace,
+    schema::lists::RoomCount,      schema::lists::BoxesLocated,
+    schema::lists::CreatedAt,      schema::lists::ItemCount,
+    schema::lists::CurrentValue,   schema::lists::HeightFeet,
+    schema::lists::Full,           schema::lists::CubicFeet,
+    schema::lists::CubicInches,    schema::lists::Provider,
+    schema::lists::PaidAmount,     schema::lists::ReplacementValue,
+    schema::lists::ClaimPolicy,    schema::lists::PolicyNumber,
+    schema::lists::Coverage,       schema::lists::PolicyStart,
+    schema::lists::PolicyEnd,      schema::lists::ClaimFiled,
+    schema::lists::ClaimEventDate, schema::lists::RefundDate,
+    schema::lists::RefundAmount,   schema::lists::IsBeneficiary,
+    schema::lists::IsBuyer,        schema::lists::IsMerchant,
+    schema::lists::IsOwner,        schema::lists::IsBorrower,
+    schema::lists::IsMadeBy,       schema::lists::IsBenefactor,
+    schema::lists::ItemsLocated,   schema::lists::LooseItems,
+    schema::lists::BoxedItems,     schema::lists::Pounds,
+    schema::lists::Ounces};
 
 // The fields Items shows: what the item lists and the jobs read.
-constexpr std::string_view kItemsFields[] = {
-    "IT0000", "IT0010", "IT0020", "IT0030", "IT0040", "IT0050", "IT0060", "IT0065", "IT0066",
-    "IT0070", "IT0074", "IT0080", "IT0084", "IT0090", "IT0094", "IT0100", "IT0110", "IT0120",
-    "IT0130", "IT0140", "IT0150", "IT0160", "IT0170", "IT0180", "IT0190", "IT0200", "IT0210",
-    "IT0220", "IT0230", "IT0240", "IT0250", "IT0260", "IT0270", "IT0280", "IT0290", "IT0300",
-    "IT0310", "IT0320", "IT0325", "IT0330", "IT0340", "IT0350", "IT0360", "IT0370", "IT0380",
-    "IT0390", "IT0400", "IT0410", "IT0420", "IT0430", "IT0440", "IT0445", "IT0450", "IT0460",
-    "IT0470", "IT0480", "IT0490", "IT0520", "IT0530", "IT0540", "IT0550", "IT0575", "IT0580",
-    "IT0590", "IT0600", "IT0620", "IT0630", "IT0650", "IT0660", "IT0670", "IT0680", "IT0690",
-    "IT0700", "IT0710", "IT0720", "IT0740", "IT0810", "IT0850", "IT0920", "IT0930", "IT0940",
-    "IT1110", "IT1120", "IT1130", "IT1140", "IT1150", "IT1160", "IT1170", "IT1180", "IT1210",
-    "IT1220", "IT1230", "IT9010", "IT3010", "IT3000"};
+constexpr schema::FieldSpec kItemsFields[] = {schema::items::Bookset,
+                                              schema::items::Book,
+                                              schema::items::UpperName,
+                                              schema::items::ItemName,
+                                              schema::items::Description,
+                                              schema::items::CreatedAt,
+                                              schema::items::Status,
+                                              schema::items::StatusChangeDate,
+                                              schema::items::StatusWord,
+                                              schema::items::Category,
+                                              schema::items::CategoryName,
+                                              schema::items::Box,
+                                              schema::items::BoxName,
+                                              schema::items::Zone,
+                                              schema::items::ZoneName,
+                                              schema::items::Room,
+                                              schema::items::Place,
+                                              schema::items::RoomName,
+                                              schema::items::PlaceName,
+                                              schema::items::CurrentValue,
+                                              schema::items::PaidAmount,
+                                              schema::items::ReplacementValue,
+                                              schema::items::PurchaseDate,
+                                              schema::items::Merchant,
+                                              schema::items::ModelNumber,
+                                              schema::items::SerialNumber,
+                                              schema::items::Color,
+                                              schema::items::Quantity,
+                                              schema::items::HeightFeet,
+                                              schema::items::HeightInches,
+                                              schema::items::LengthFeet,
+                                              schema::items::LengthInches,
+                                              schema::items::WidthFeet,
+                                              schema::items::WidthInches,
+                                              schema::items::Policy,
+                                              schema::items::SoldAmount,
+                                              schema::items::Buyer,
+                                              schema::items::SoldDate,
+                                              schema::items::AcquiredDate,
+                                              schema::items::Location,
+                                              schema::items::DocumentBox,
+                                              schema::items::Appraisal,
+                                              schema::items::CancelledCheck,
+                                              schema::items::CardReceipt,
+                                              schema::items::Statement,
+                                              schema::items::OriginalReceipt,
+                                              schema::items::OwnersManual,
+                                              schema::items::Photograph,
+                                              schema::items::Condition,
+                                              schema::items::Beneficiary,
+                                              schema::items::Beneficiary2,
+                                              schema::items::Benefactor,
+                                              schema::items::Owner,
+                                              schema::items::Claim,
+                                              schema::items::ClaimRepair,
+                                              schema::items::Warranty,
+                                              schema::items::Borrower,
+                                              schema::items::MadeBy,
+                                              schema::items::RepairCost,
+                                              schema::items::PercentChange,
+                                              schema::items::BusinessStartDate,
+                                              schema::items::Reserved0575,
+                                              schema::items::BaseValue,
+                                              schema::items::ChangeInYears,
+                                              schema::items::ValueType,
+                                              schema::items::FinalValue,
+                                              schema::items::FixedAmount,
+                                              schema::items::UpdateTypeSVC,
+                                              schema::items::ChangeApplied,
+                                              schema::items::ComputedValue,
+                                              schema::items::BusinessEndDate,
+                                              schema::items::StandardStartDate,
+                                              schema::items::StandardEndDate,
+                                              schema::items::UpdateTypeITX,
+                                              schema::items::StandardWorkAmount,
+                                              schema::items::NextChangeDate,
+                                              schema::items::Hold,
+                                              schema::items::LastChangeDate,
+                                              schema::items::Reserved0920,
+                                              schema::items::Reserved0930,
+                                              schema::items::Reserved0940,
+                                              schema::items::Reserved1110,
+                                              schema::items::Reserved1120,
+                                              schema::items::Reserved1130,
+                                              schema::items::Reserved1140,
+                                              schema::items::Reserved1150,
+                                              schema::items::Reserved1160,
+                                              schema::items::Reserved1170,
+                                              schema::items::Reserved1180,
+                                              schema::items::Origin,
+                                              schema::items::Reserved1220,
+                                              schema::items::Reserved1230,
+                                              schema::items::Notes,
+                                              schema::items::Ounces,
+                                              schema::items::Pounds};
 
 // The picture fields Images20 leaves out.
-constexpr std::string_view kImages20Omitted[] = {"IM0230", "IM0240", "IM0250"};
+constexpr schema::FieldSpec kImages20Omitted[] = {
+    schema::images::Reserved0230, schema::images::Reserved0240, schema::images::Reserved0250};
 
 db::TFieldType DataTypeOf(schema::FieldType type) {
   switch (type) {
@@ -100,8 +204,9 @@ db::TField* AddField(zdb::TZDBTable& cursor, const schema::FieldSpec& spec,
 }
 
 void AddFields(zdb::TZDBTable& cursor, const schema::TableSpec& table,
-               std::span<const std::string_view> names) {
-  for (std::string_view name : names) {
+               std::span<const schema::FieldSpec> fields) {
+  for (const schema::FieldSpec& field : fields) {
+    const std::string_view name = field.Name;
     const schema::FieldSpec* spec = table.FindField(name);
     if (!spec)
       throw std::logic_error("no field " + std::string(name) + " in " + std::string(table.Name));
@@ -110,10 +215,10 @@ void AddFields(zdb::TZDBTable& cursor, const schema::TableSpec& table,
 }
 
 void AddFieldsExcept(zdb::TZDBTable& cursor, const schema::TableSpec& table,
-                     std::span<const std::string_view> omitted) {
+                     std::span<const schema::FieldSpec> omitted) {
   for (const schema::FieldSpec& spec : table.Fields) {
     bool left = false;
-    for (std::string_view name : omitted) left = left || name == spec.Name;
+    for (const schema::FieldSpec& field : omitted) left = left || field.Name == spec.Name;
     if (!left) AddField(cursor, spec);
   }
 }
@@ -195,9 +300,9 @@ TDataMod::TDataMod(rtl::TComponent* owner) : rtl::TComponent(owner) {
   AddFieldsExcept(*Lists, schema::kListsTable, {});
   for (const schema::FieldSpec& spec : schema::kListsTable.CalculatedFields)
     ListsSR7000 = static_cast<db::TCurrencyField*>(AddField(*Lists, spec, db::fkCalculated));
-  listType_ = Lists->FindField("SR0020");
-  listCoverage_ = Lists->FindField("SR0285");
-  listReplacement_ = Lists->FindField("SR0270");
+  listType_ = Lists->FindField(schema::lists::ListType.Name);
+  listCoverage_ = Lists->FindField(schema::lists::Coverage.Name);
+  listReplacement_ = Lists->FindField(schema::lists::ReplacementValue.Name);
   Lists->OnCalcFields = [this](db::TDataSet*) { ListsCalcFields(); };
 
   AddFields(*Lists40, schema::kListsTable, kLists40Fields);

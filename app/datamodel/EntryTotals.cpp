@@ -32,8 +32,8 @@ std::vector<rtl::Variant> EntryKey(int32_t book, char letter, int32_t parent, in
 
 // The figures a snapshot of a non-entity row takes.
 TSnapshotFigures EntryFigures(const zdb::TZDBTable& lists) {
-  return {Int(lists, "SR0140"), Money(lists, "SR0150"), Money(lists, "SR0265"),
-          Money(lists, "SR0270")};
+  return {Int(lists, schema::lists::ItemCount), Money(lists, schema::lists::CurrentValue),
+          Money(lists, schema::lists::PaidAmount), Money(lists, schema::lists::ReplacementValue)};
 }
 
 // Adds the four figures to the entity role's fields; answers them after.
@@ -57,11 +57,11 @@ void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t pa
                     const TEntryNames& names) {
   lists.Insert();
   TDataMod::SetListEntryDefaults(lists);
-  SetInt(lists, "SR0000", CurrentBookset);
-  SetInt(lists, "SR0010", book);
-  SetText(lists, "SR0020", std::string(1, letter));
-  SetInt(lists, "SR0024", parent);
-  SetInt(lists, "SR0030", entry);
+  SetInt(lists, schema::lists::Bookset, CurrentBookset);
+  SetInt(lists, schema::lists::Book, book);
+  SetText(lists, schema::lists::ListType, std::string(1, letter));
+  SetInt(lists, schema::lists::Parent, parent);
+  SetInt(lists, schema::lists::Entry, entry);
   if (entry == 0 && (letter == 'C' || letter == 'P')) {
     const schema::EntryZeroTexts& texts =
         letter == 'P' ? schema::kBookUnassignedPlace : schema::kBookUnassignedCategory;
@@ -77,13 +77,18 @@ void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t pa
 
 void ChangeEntrySize(zdb::TZDBTable& lists, char letter, int64_t cubicInches, int64_t ounces) {
   if (!IsOneOf(letter, "CLPRX")) return;
-  if (Int(lists, "SR0030") == 0) {
+  if (Int(lists, schema::lists::Entry) == 0) {
     // The unassigned category and place keep no size.
-    for (std::string_view field : {"SR0240", "SR0250", "SR3000", "SR3010"}) SetInt(lists, field, 0);
+    for (const schema::IntField& field : {schema::lists::CubicFeet, schema::lists::CubicInches,
+                                          schema::lists::Pounds, schema::lists::Ounces})
+      SetInt(lists, field, 0);
     return;
   }
-  if (cubicInches != 0) AddToPair(lists, "SR0240", "SR0250", cubicInches, kCubicInchesPerFoot);
-  if (ounces != 0) AddToPair(lists, "SR3000", "SR3010", ounces, kOuncesPerPound);
+  if (cubicInches != 0)
+    AddToPair(lists, schema::lists::CubicFeet, schema::lists::CubicInches, cubicInches,
+              kCubicInchesPerFoot);
+  if (ounces != 0)
+    AddToPair(lists, schema::lists::Pounds, schema::lists::Ounces, ounces, kOuncesPerPound);
 }
 
 void UpdateEntryTotals(TEntryRoll& roll) {
@@ -95,10 +100,11 @@ void UpdateEntryTotals(TEntryRoll& roll) {
       return;
     }
     if (roll.Letter == 'X') {
-      roll.BoxPlace = Int(lists, "SR0090");
-      roll.BoxRoom = Int(lists, "SR0100");
+      roll.BoxPlace = Int(lists, schema::lists::BoxPlace);
+      roll.BoxRoom = Int(lists, schema::lists::BoxRoom);
     }
-    roll.Names = {Text(lists, "SR0040"), Text(lists, "SR0050"), Text(lists, "SR0060")};
+    roll.Names = {Text(lists, schema::lists::UpperName), Text(lists, schema::lists::Name),
+                  Text(lists, schema::lists::Description)};
     TRollUpTransaction transaction;
     lists.Edit();
     ApplyEntryDelta(roll);
@@ -123,7 +129,7 @@ void UpdateBookEntryTotals(const TEntryRoll& roll) {
   else
     InsertBookCopy(lists, roll.BookNo, roll.Letter, roll.Parent, roll.Entry, roll.Names);
   // A room's copy names its place.
-  if (room) SetInt(lists, "SR0090", roll.Parent);
+  if (room) SetInt(lists, schema::lists::RoomPlace, roll.Parent);
   ApplyEntryDelta(roll);
   lists.Post();
   transaction.Commit();
@@ -138,29 +144,30 @@ void ApplyEntryDelta(const TEntryRoll& roll) {
     if (roll.RoleIndex < 1 || roll.RoleIndex > 8) return;
     figures = AddToRole(lists, EntityRole(roll.RoleIndex), roll.ItemCount, roll.Value, roll.Paid,
                         roll.Replacement);
-    UpdateSnapshot(0, 0, Int(lists, "SR0030"), Today.Year, Today.Month, 'E',
+    UpdateSnapshot(0, 0, Int(lists, schema::lists::Entry), Today.Year, Today.Month, 'E',
                    EntityRoleLetter(roll.RoleIndex));
     return;
   }
   const bool location = letter == 'P' || letter == 'R';
   const bool boxed = roll.Box >= 1;
   // A boxed item counts in its place and room through its box.
-  if (!location || !boxed) AddInt(lists, "SR0140", roll.ItemCount);
+  if (!location || !boxed) AddInt(lists, schema::lists::ItemCount, roll.ItemCount);
   // SR1110 counts every item there, in every type that counts its items.
-  AddInt(lists, "SR1110", roll.ItemCount);
+  AddInt(lists, schema::lists::ItemsLocated, roll.ItemCount);
   if (letter == 'Z' || letter == 'O') return;
-  if (location) AddInt(lists, boxed ? "SR1130" : "SR1120", roll.ItemCount);
-  AddMoney(lists, "SR0150", roll.Value);
-  AddMoney(lists, "SR0265", roll.Paid);
-  AddMoney(lists, "SR0270", roll.Replacement);
-  if (letter == 'L') AddMoney(lists, "SR0285", roll.ClaimAmount);
-  const int32_t entry = Int(lists, "SR0030");
+  if (location)
+    AddInt(lists, boxed ? schema::lists::BoxedItems : schema::lists::LooseItems, roll.ItemCount);
+  AddMoney(lists, schema::lists::CurrentValue, roll.Value);
+  AddMoney(lists, schema::lists::PaidAmount, roll.Paid);
+  AddMoney(lists, schema::lists::ReplacementValue, roll.Replacement);
+  if (letter == 'L') AddMoney(lists, schema::lists::ClaimAmount, roll.ClaimAmount);
+  const int32_t entry = Int(lists, schema::lists::Entry);
   ChangeEntrySize(lists, letter, roll.CubicInches, roll.Ounces);
   if (letter == 'I' && entry == 0) return;
   if (IsOneOf(letter, "CIPRWX")) {
     figures = EntryFigures(lists);
-    UpdateSnapshot(Int(lists, "SR0010"), Int(lists, "SR0024"), entry, Today.Year, Today.Month,
-                   letter, '0');
+    UpdateSnapshot(Int(lists, schema::lists::Book), Int(lists, schema::lists::Parent), entry,
+                   Today.Year, Today.Month, letter, '0');
   }
 }
 
@@ -186,7 +193,9 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
   } else if (book != 0) {
     if (!lists.LocateKey(EntryKey(0, listLetter, parent, entry)))
       AbortRollUp("0052", "GLOBAL LIST TYPE " + entryText + " NOT FOUND");
-    const TEntryNames names = {Text(lists, "SR0040"), Text(lists, "SR0050"), Text(lists, "SR0060")};
+    const TEntryNames names = {Text(lists, schema::lists::UpperName),
+                               Text(lists, schema::lists::Name),
+                               Text(lists, schema::lists::Description)};
     InsertBookCopy(lists, book, listLetter, parent, entry, names);
   } else {
     AbortRollUp("0049", "GLOBAL LIST TYPE " + entryText + " NOT FOUND",
@@ -194,41 +203,43 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
   }
 
   if (listLetter == 'P' || listLetter == 'R') {
-    AddInt(lists, "SR1110", delta.ItemCount);
+    AddInt(lists, schema::lists::ItemsLocated, delta.ItemCount);
     if (delta.Box < 1) {
-      AddInt(lists, "SR0140", delta.ItemCount);
-      AddInt(lists, "SR1120", delta.ItemCount);
+      AddInt(lists, schema::lists::ItemCount, delta.ItemCount);
+      AddInt(lists, schema::lists::LooseItems, delta.ItemCount);
     } else {
-      AddInt(lists, "SR1130", delta.ItemCount);
+      AddInt(lists, schema::lists::BoxedItems, delta.ItemCount);
     }
   } else if (listLetter != 'E') {
-    AddInt(lists, "SR0140", delta.ItemCount);
-    AddInt(lists, "SR1110", delta.ItemCount);
+    AddInt(lists, schema::lists::ItemCount, delta.ItemCount);
+    AddInt(lists, schema::lists::ItemsLocated, delta.ItemCount);
   }
   if (!IsOneOf(listLetter, "EOZ")) {
-    AddMoney(lists, "SR0150", delta.Value);
-    AddMoney(lists, "SR0265", delta.Paid);
-    AddMoney(lists, "SR0270", delta.Replacement);
+    AddMoney(lists, schema::lists::CurrentValue, delta.Value);
+    AddMoney(lists, schema::lists::PaidAmount, delta.Paid);
+    AddMoney(lists, schema::lists::ReplacementValue, delta.Replacement);
     DataMod->SnapshotFigures = EntryFigures(lists);
     if (IsOneOf(listLetter, "CLPRX") && entry > 0) {
       if (delta.CubicInches != 0) {
-        int32_t feet = Int(lists, "SR0240"), inches = Int(lists, "SR0250");
+        int32_t feet = Int(lists, schema::lists::CubicFeet),
+                inches = Int(lists, schema::lists::CubicInches);
         AddVolumeDelta(feet, inches);
-        SetInt(lists, "SR0240", feet);
-        SetInt(lists, "SR0250", inches);
+        SetInt(lists, schema::lists::CubicFeet, feet);
+        SetInt(lists, schema::lists::CubicInches, inches);
       }
       if (delta.Ounces != 0) {
-        int32_t pounds = Int(lists, "SR3000"), ounces = Int(lists, "SR3010");
+        int32_t pounds = Int(lists, schema::lists::Pounds),
+                ounces = Int(lists, schema::lists::Ounces);
         AddWeightDelta(pounds, ounces);
-        SetInt(lists, "SR3000", pounds);
-        SetInt(lists, "SR3010", ounces);
+        SetInt(lists, schema::lists::Pounds, pounds);
+        SetInt(lists, schema::lists::Ounces, ounces);
       }
     }
   }
-  if (listLetter == 'L') AddMoney(lists, "SR0285", delta.ClaimAmount);
-  const int32_t rowBook = Int(lists, "SR0010");
-  const int32_t rowParent = Int(lists, "SR0024");
-  const int32_t rowEntry = Int(lists, "SR0030");
+  if (listLetter == 'L') AddMoney(lists, schema::lists::ClaimAmount, delta.ClaimAmount);
+  const int32_t rowBook = Int(lists, schema::lists::Book);
+  const int32_t rowParent = Int(lists, schema::lists::Parent);
+  const int32_t rowEntry = Int(lists, schema::lists::Entry);
   auto snapshot = [&](char role) {
     UpdateSnapshot(rowBook, rowParent, rowEntry, year, month, listLetter, role);
     if (BackdatedBefore(delta, year, month))

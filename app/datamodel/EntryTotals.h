@@ -32,6 +32,8 @@
 #include <string>
 
 #include "platform/rtl/Currency.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 
 namespace zdb {
 class TZDBTable;
@@ -43,21 +45,31 @@ namespace app {
 // order of the roll-ups), with the role's snapshot letter and Items field.
 struct TEntityRole {
   char Letter;
-  const char* ItemField;
-  const char* Value;
-  const char* Paid;
-  const char* Replacement;
-  const char* Count;
+  schema::IntField ItemField;
+  schema::MoneyField Value;
+  schema::MoneyField Paid;
+  schema::MoneyField Replacement;
+  schema::IntField Count;
 };
 inline constexpr TEntityRole kEntityRoles[8] = {
-    {'F', "IT0445", "SR0800", "SR0810", "SR0820", "SR0830"},  // benefactor
-    {'B', "IT0430", "SR0840", "SR0850", "SR0860", "SR0870"},  // beneficiary
-    {'2', "IT0440", "SR0880", "SR0890", "SR0900", "SR0910"},  // contingent beneficiary
-    {'G', "IT0490", "SR0470", "SR0480", "SR0490", "SR0500"},  // borrower
-    {'Y', "IT0310", "SR0510", "SR0520", "SR0530", "SR0540"},  // buyer
-    {'A', "IT0520", "SR0550", "SR0560", "SR0570", "SR0580"},  // made by
-    {'M', "IT0180", "SR0590", "SR0600", "SR0610", "SR0620"},  // merchant
-    {'N', "IT0450", "SR0630", "SR0640", "SR0650", "SR0660"},  // owner
+    {'F', schema::items::Benefactor, schema::lists::BenefactorValue, schema::lists::BenefactorPaid,
+     schema::lists::BenefactorReplacement, schema::lists::BenefactorItems},  // benefactor
+    {'B', schema::items::Beneficiary, schema::lists::BeneficiaryValue,
+     schema::lists::BeneficiaryPaid, schema::lists::BeneficiaryReplacement,
+     schema::lists::BeneficiaryItems},  // beneficiary
+    {'2', schema::items::Beneficiary2, schema::lists::Beneficiary2Value,
+     schema::lists::Beneficiary2Paid, schema::lists::Beneficiary2Replacement,
+     schema::lists::Beneficiary2Items},  // contingent beneficiary
+    {'G', schema::items::Borrower, schema::lists::BorrowerValue, schema::lists::BorrowerPaid,
+     schema::lists::BorrowerReplacement, schema::lists::BorrowerItems},  // borrower
+    {'Y', schema::items::Buyer, schema::lists::BuyerValue, schema::lists::BuyerPaid,
+     schema::lists::BuyerReplacement, schema::lists::BuyerItems},  // buyer
+    {'A', schema::items::MadeBy, schema::lists::MadeByValue, schema::lists::MadeByPaid,
+     schema::lists::MadeByReplacement, schema::lists::MadeByItems},  // made by
+    {'M', schema::items::Merchant, schema::lists::MerchantValue, schema::lists::MerchantPaid,
+     schema::lists::MerchantReplacement, schema::lists::MerchantItems},  // merchant
+    {'N', schema::items::Owner, schema::lists::OwnerValue, schema::lists::OwnerPaid,
+     schema::lists::OwnerReplacement, schema::lists::OwnerItems},  // owner
 };
 inline const TEntityRole& EntityRole(int32_t index) {
   return kEntityRoles[index - 1];

@@ -14,7 +14,9 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Snapshots.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/BooksFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -23,25 +25,40 @@ using namespace rowfields;
 namespace {
 
 constexpr TStatusTotals kStatusTotals[] = {
-    {'1', "SC2230", "SC2240", "BK0770", "BK0780"},  // own
-    {'2', "SC2190", "SC2200", "BK0730", "BK0740"},  // gift
-    {'3', "SC2210", "SC2220", "BK0750", "BK0760"},  // lost
-    {'4', "SC2250", "SC2260", "BK0790", "BK0800"},  // recycle
-    {'5', "SC2270", "SC2280", "BK0810", "BK0820"},  // sell
-    {'6', "SC2290", "SC2300", "BK0830", "BK0840"},  // sold
-    {'7', "SC2310", "SC2320", "BK0850", "BK0860"},  // stolen
-    {'8', "SC2330", "SC2340", "BK0870", "BK0880"},  // trash
+    {'1', schema::system::OwnAmount, schema::system::OwnItems, schema::books::OwnAmount,
+     schema::books::OwnItems},  // own
+    {'2', schema::system::GiftAmount, schema::system::GiftItems, schema::books::GiftAmount,
+     schema::books::GiftItems},  // gift
+    {'3', schema::system::LostAmount, schema::system::LostItems, schema::books::LostAmount,
+     schema::books::LostItems},  // lost
+    {'4', schema::system::RecycleAmount, schema::system::RecycleItems, schema::books::RecycleAmount,
+     schema::books::RecycleItems},  // recycle
+    {'5', schema::system::SellAmount, schema::system::SellItems, schema::books::SellAmount,
+     schema::books::SellItems},  // sell
+    {'6', schema::system::SoldAmount, schema::system::SoldItems, schema::books::SoldAmount,
+     schema::books::SoldItems},  // sold
+    {'7', schema::system::StolenAmount, schema::system::StolenItems, schema::books::StolenAmount,
+     schema::books::StolenItems},  // stolen
+    {'8', schema::system::TrashAmount, schema::system::TrashItems, schema::books::TrashAmount,
+     schema::books::TrashItems},  // trash
 };
 
 // Where a bookset row and a book row keep the same totals.
 struct TTotalsFields {
-  const char *Feet, *Inches, *Pounds, *Ounces, *Items, *Value, *Paid, *Replacement;
-  const char *ClaimAmount, *ClaimValue, *ClaimItems;
+  schema::IntField Feet, Inches, Pounds, Ounces, Items;
+  schema::MoneyField Value, Paid, Replacement, ClaimAmount, ClaimValue;
+  schema::IntField ClaimItems;
 };
-constexpr TTotalsFields kSystemTotals = {"SC1610", "SC1620", "SC3000", "SC3010", "SC1630", "SC1640",
-                                         "SC1650", "SC1660", "SC2170", "SC2175", "SC2180"};
-constexpr TTotalsFields kBookTotals = {"BK0370", "BK0380", "BK3000", "BK3010", "BK0260", "BK0060",
-                                       "BK0340", "BK0330", "BK0710", "BK0715", "BK0720"};
+constexpr TTotalsFields kSystemTotals = {
+    schema::system::CubicFeet,  schema::system::CubicInches,      schema::system::Pounds,
+    schema::system::Ounces,     schema::system::ItemCount,        schema::system::CurrentValue,
+    schema::system::PaidAmount, schema::system::ReplacementValue, schema::system::ClaimAmount,
+    schema::system::ClaimValue, schema::system::ClaimItems};
+constexpr TTotalsFields kBookTotals = {
+    schema::books::CubicFeet,  schema::books::CubicInches,      schema::books::Pounds,
+    schema::books::Ounces,     schema::books::ItemCount,        schema::books::CurrentValue,
+    schema::books::PaidAmount, schema::books::ReplacementValue, schema::books::ClaimAmount,
+    schema::books::ClaimValue, schema::books::ClaimItems};
 
 void Warn(const std::string& line1, const std::string& line2 = {}) {
   ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
@@ -132,7 +149,7 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
   system.Edit();
   ApplyTotals(system, kSystemTotals, cubicInchesDelta, ouncesDelta, itemsDelta, valueDelta,
               paidDelta, replacementDelta);
-  if (itemsDelta < 0) AddInt(system, "SC1770", 1);
+  if (itemsDelta < 0) AddInt(system, schema::system::ItemsDeleted, 1);
   figures = FiguresOf(system, kSystemTotals);
   UpdateSnapshot(0, 0, 0, year, month, '0', '0');
   system.Post();
@@ -148,11 +165,11 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
   ApplyTotals(books, kBookTotals, cubicInchesDelta, ouncesDelta, itemsDelta, valueDelta, paidDelta,
               replacementDelta);
   figures = FiguresOf(books, kBookTotals);
-  UpdateSnapshot(Int(books, "BK0005"), 0, 0, year, month, '0', '0');
+  UpdateSnapshot(Int(books, schema::books::Book), 0, 0, year, month, '0', '0');
   books.Post();
   const TSnapshotFigures book = figures;
-  const std::string bookKey = Text(books, "BK0010");
-  const std::string bookName = Text(books, "BK0020");
+  const std::string bookKey = Text(books, schema::books::UpperName);
+  const std::string bookName = Text(books, schema::books::Name);
   transaction.Commit();
 
   const rtl::Currency zero;
@@ -222,7 +239,7 @@ void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
   books.Edit();
   PostTotals(books, kBookTotals, false);
   figures = FiguresOf(books, kBookTotals);
-  const int32_t bookNo = Int(books, "BK0005");
+  const int32_t bookNo = Int(books, schema::books::Book);
   UpdateSnapshot(bookNo, 0, 0, year, month, '0', '0');
   if (backdated) UpdateMonthlySnapshot(bookNo, 0, 0, year, month, '0', '0');
   books.Post();

@@ -39,16 +39,17 @@
 
 #include "app/datamodel/DataModRecords.h"
 #include "platform/rtl/Currency.h"
+#include "schema/Field.h"
 
 namespace app {
 
 // The fields of one status's totals; null for "C" and unknown codes.
 struct TStatusTotals {
   char Status;
-  const char* SystemAmount;
-  const char* SystemCount;
-  const char* BookAmount;
-  const char* BookCount;
+  schema::MoneyField SystemAmount;
+  schema::IntField SystemCount;
+  schema::MoneyField BookAmount;
+  schema::IntField BookCount;
 };
 const TStatusTotals* StatusTotalsOf(char status);
 

@@ -14,8 +14,12 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Snapshots.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/CrossFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -34,7 +38,7 @@ void CountDeletedLink() {
   if (!FindBooksetRecord(CurrentBookset, "")) return;
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
-  AddInt(system, "SC1760", 1);
+  AddInt(system, schema::system::LinksDeleted, 1);
   system.Post();
 }
 
@@ -59,21 +63,24 @@ class TLocationShift {
     const std::string itemKey = schema::KeyName(itemName_);
     if (!items.LocateKey({CurrentBookset, itemKey}))
       AbortRollUp("0106", "ITEM '" + itemName_ + "' NOT FOUND.");
-    book_ = Int(items, "IT0010");
+    book_ = Int(items, schema::items::Book);
     const int sign = phase_ == 0 ? -1 : 1;
-    cubicInches_ = sign * int64_t{ItemCubicInches(Int(items, "IT0230"), Int(items, "IT0240"),
-                                                  Int(items, "IT0250"), Int(items, "IT0260"),
-                                                  Int(items, "IT0270"), Int(items, "IT0280"))};
-    ounces_ = sign * (int64_t{Int(items, "IT3000")} * 16 + Int(items, "IT3010"));
-    value_ = Money(items, "IT0140") * sign;
-    paid_ = Money(items, "IT0150") * sign;
-    replacement_ = Money(items, "IT0160") * sign;
+    cubicInches_ =
+        sign * int64_t{ItemCubicInches(
+                   Int(items, schema::items::HeightFeet), Int(items, schema::items::HeightInches),
+                   Int(items, schema::items::LengthFeet), Int(items, schema::items::LengthInches),
+                   Int(items, schema::items::WidthFeet), Int(items, schema::items::WidthInches))};
+    ounces_ = sign *
+              (int64_t{Int(items, schema::items::Pounds)} * 16 + Int(items, schema::items::Ounces));
+    value_ = Money(items, schema::items::CurrentValue) * sign;
+    paid_ = Money(items, schema::items::PaidAmount) * sign;
+    replacement_ = Money(items, schema::items::ReplacementValue) * sign;
     count_ = sign;
-    box_ = Int(items, "IT0080");
-    place_ = Int(items, "IT0110");
-    room_ = Int(items, "IT0100");
-    zone_ = Int(items, "IT0090");
-    const std::string typedName = Text(items, "IT0030");
+    box_ = Int(items, schema::items::Box);
+    place_ = Int(items, schema::items::Place);
+    room_ = Int(items, schema::items::Room);
+    zone_ = Int(items, schema::items::Zone);
+    const std::string typedName = Text(items, schema::items::ItemName);
 
     TRollUpTransaction transaction;
     if (ShiftTotals()) ShiftLinks(itemKey, typedName);
@@ -101,9 +108,9 @@ class TLocationShift {
       return false;
     }
     // A boxed item is where its box is; its zone counts no total.
-    place_ = Int(lists, "SR0090");
-    room_ = Int(lists, "SR0100");
-    zone_ = Int(lists, "SR0110");
+    place_ = Int(lists, schema::lists::BoxPlace);
+    room_ = Int(lists, schema::lists::BoxRoom);
+    zone_ = Int(lists, schema::lists::BoxZone);
     if (!ShiftBoth('X', box_)) return false;
     if (place_ > 0) {
       if (!ShiftBoth('P', place_)) return false;
@@ -123,7 +130,8 @@ class TLocationShift {
     TRollUpTransaction transaction;
     if (lists.LocateKey({CurrentBookset, book, std::string(1, letter), parent, entry})) {
       if (book == 0)
-        names_ = {Text(lists, "SR0040"), Text(lists, "SR0050"), Text(lists, "SR0060")};
+        names_ = {Text(lists, schema::lists::UpperName), Text(lists, schema::lists::Name),
+                  Text(lists, schema::lists::Description)};
       else
         names_ = {};
       lists.Edit();
@@ -139,20 +147,22 @@ class TLocationShift {
     }
 
     const bool boxed = box_ >= 1;
-    AddInt(lists, "SR0140", boxed && IsOneOf(letter, "PRZ") ? 0 : count_);
+    AddInt(lists, schema::lists::ItemCount, boxed && IsOneOf(letter, "PRZ") ? 0 : count_);
     // SR1110 counts every item there, a zone's too.
-    AddInt(lists, "SR1110", count_);
+    AddInt(lists, schema::lists::ItemsLocated, count_);
     if (letter != 'Z') {
-      AddMoney(lists, "SR0150", value_);
-      AddMoney(lists, "SR0265", paid_);
-      AddMoney(lists, "SR0270", replacement_);
-      if (letter == 'P' || letter == 'R') AddInt(lists, boxed ? "SR1130" : "SR1120", count_);
+      AddMoney(lists, schema::lists::CurrentValue, value_);
+      AddMoney(lists, schema::lists::PaidAmount, paid_);
+      AddMoney(lists, schema::lists::ReplacementValue, replacement_);
+      if (letter == 'P' || letter == 'R')
+        AddInt(lists, boxed ? schema::lists::BoxedItems : schema::lists::LooseItems, count_);
       if (withSize) ChangeEntrySize(lists, letter, cubicInches_, ounces_);
-      if (letter != 'O' && !(letter == 'I' && Int(lists, "SR0030") == 0)) {
-        DataMod->SnapshotFigures = {Int(lists, "SR0140"), Money(lists, "SR0150"),
-                                    Money(lists, "SR0265"), Money(lists, "SR0270")};
-        UpdateSnapshot(Int(lists, "SR0010"), Int(lists, "SR0024"), Int(lists, "SR0030"), year_,
-                       month_, letter, '0', true);
+      if (letter != 'O' && !(letter == 'I' && Int(lists, schema::lists::Entry) == 0)) {
+        DataMod->SnapshotFigures = {
+            Int(lists, schema::lists::ItemCount), Money(lists, schema::lists::CurrentValue),
+            Money(lists, schema::lists::PaidAmount), Money(lists, schema::lists::ReplacementValue)};
+        UpdateSnapshot(Int(lists, schema::lists::Book), Int(lists, schema::lists::Parent),
+                       Int(lists, schema::lists::Entry), year_, month_, letter, '0', true);
       }
     }
     lists.Post();
@@ -215,10 +225,10 @@ void MoveBoxContentsLocation(int32_t boxNo) {
   lists.SetIndexName(std::string(kPrimary));
   if (!lists.LocateKey({CurrentBookset, 0, "X", 0, boxNo}))
     AbortRollUp("0121", "BOX '" + std::to_string(boxNo) + "' NOT FOUND.");
-  const std::string boxName = Text(lists, "SR0050");
-  const int32_t newPlace = Int(lists, "SR0090");
-  const int32_t newRoom = Int(lists, "SR0100");
-  const int32_t newZone = Int(lists, "SR0110");
+  const std::string boxName = Text(lists, schema::lists::Name);
+  const int32_t newPlace = Int(lists, schema::lists::BoxPlace);
+  const int32_t newRoom = Int(lists, schema::lists::BoxRoom);
+  const int32_t newZone = Int(lists, schema::lists::BoxZone);
   const std::string placeName = newPlace > 0 ? ListEntryName('P', newPlace) : std::string();
   const std::string roomName = newRoom > 0 ? RoomNameOf(newPlace, newRoom) : std::string();
   const std::string zoneName = newZone > 0 ? ListEntryName('Z', newZone) : std::string();
@@ -232,51 +242,52 @@ void MoveBoxContentsLocation(int32_t boxNo) {
   TRollUpTransaction transaction;
   // Moves the item's link of one letter from entry `from` to `to`.
   auto moveLink = [&](char letter, int32_t oldParent, int32_t from, int32_t newParent, int32_t to) {
-    const int32_t book = Int(items, "IT0010");
-    const std::string itemKey = Text(items, "IT0020");
+    const int32_t book = Int(items, schema::items::Book);
+    const std::string itemKey = Text(items, schema::items::UpperName);
     const std::vector<rtl::Variant> key = {
         CurrentBookset, std::string(1, letter), oldParent, from, book, itemKey};
     if (to > 0 && from != 0) {
       if (!cross20.LocateKey(key)) AbortRollUp("0117", "CROSS REFERENCE NOT FOUND");
       cross20.Edit();
-      SetInt(cross20, "XR0030", to);
-      if (letter == 'R') SetInt(cross20, "XR0024", newParent);
+      SetInt(cross20, schema::cross::Entry, to);
+      if (letter == 'R') SetInt(cross20, schema::cross::Parent, newParent);
       cross20.Post();
     } else if (to > 0) {
       InsertItemLink(cross20, letter, letter == 'R' ? newParent : 0, to, book, itemKey,
-                     Text(items, "IT0030"), stamp);
+                     Text(items, schema::items::ItemName), stamp);
     } else if (from > 0) {
       if (!cross20.LocateKey(key)) AbortRollUp("0118", "CROSS REFERENCE NOT FOUND");
       cross20.Delete();
       CountDeletedLink();
     }
   };
-  while (!cross.Eof() && Int(cross, "XR0010") == CurrentBookset && Letter(cross, "XR0020") == 'X' &&
-         Int(cross, "XR0024") == 0 && Int(cross, "XR0030") == boxNo) {
-    const std::string itemKey = Text(cross, "XR0050");
+  while (!cross.Eof() && Int(cross, schema::cross::Bookset) == CurrentBookset &&
+         Letter(cross, schema::cross::ListType) == 'X' && Int(cross, schema::cross::Parent) == 0 &&
+         Int(cross, schema::cross::Entry) == boxNo) {
+    const std::string itemKey = Text(cross, schema::cross::ItemKey);
     if (!items.LocateKey({CurrentBookset, itemKey}))
       AbortRollUp("0119", "ITEM = " + itemKey + " NOT FOUND.");
-    const int32_t oldPlace = Int(items, "IT0110");
-    const int32_t oldRoom = Int(items, "IT0100");
-    const int32_t oldZone = Int(items, "IT0090");
-    if (Int(items, "IT0080") != boxNo)
+    const int32_t oldPlace = Int(items, schema::items::Place);
+    const int32_t oldRoom = Int(items, schema::items::Room);
+    const int32_t oldZone = Int(items, schema::items::Zone);
+    if (Int(items, schema::items::Box) != boxNo)
       AbortRollUp("0120", "BOX FOR ITEM " + itemKey + " IS WRONG.");
     items.Edit();
-    SetText(items, "IT0084", boxName);
-    SetText(items, "IT0130", placeName);
+    SetText(items, schema::items::BoxName, boxName);
+    SetText(items, schema::items::PlaceName, placeName);
     if (oldPlace != newPlace) {
       moveLink('P', 0, oldPlace, 0, newPlace);
-      SetInt(items, "IT0110", newPlace);
+      SetInt(items, schema::items::Place, newPlace);
     }
-    SetText(items, "IT0120", roomName);
+    SetText(items, schema::items::RoomName, roomName);
     if (oldRoom != newRoom) {
       moveLink('R', oldPlace, oldRoom, newPlace, newRoom);
-      SetInt(items, "IT0100", newRoom);
+      SetInt(items, schema::items::Room, newRoom);
     }
-    SetText(items, "IT0094", zoneName);
+    SetText(items, schema::items::ZoneName, zoneName);
     if (oldZone != newZone) {
       moveLink('Z', 0, oldZone, 0, newZone);
-      SetInt(items, "IT0090", newZone);
+      SetInt(items, schema::items::Zone, newZone);
     }
     items.Post();
     cross.Next();
@@ -292,9 +303,11 @@ void DeleteListEntryRow(int32_t parent, int32_t number, char listLetter) {
   TRollUpTransaction transaction;
   // The bookset-level row and every book's copy share this key.
   if (lists20.LocateKey({CurrentBookset, letter, parent, number})) {
-    while (!lists20.IsEmpty() && !lists20.Eof() && Int(lists20, "SR0000") == CurrentBookset &&
-           Letter(lists20, "SR0020") == listLetter && Int(lists20, "SR0024") == parent &&
-           Int(lists20, "SR0030") == number) {
+    while (!lists20.IsEmpty() && !lists20.Eof() &&
+           Int(lists20, schema::lists::Bookset) == CurrentBookset &&
+           Letter(lists20, schema::lists::ListType) == listLetter &&
+           Int(lists20, schema::lists::Parent) == parent &&
+           Int(lists20, schema::lists::Entry) == number) {
       lists20.Delete();
       ++deleted;
     }
@@ -307,8 +320,8 @@ void DeleteListEntryRow(int32_t parent, int32_t number, char listLetter) {
   }
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
-  AddInt(system, "SC1730", deleted);
-  system.FieldByName("SC1810")->SetAsBoolean(true);
+  AddInt(system, schema::system::EntriesDeleted, deleted);
+  rowfields::Field(system, schema::system::EntryWasDeleted)->SetAsBoolean(true);
   system.Post();
   transaction.Commit();
 }

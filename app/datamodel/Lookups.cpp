@@ -6,6 +6,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
@@ -13,9 +14,15 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"
+#include "schema/BooksFields.h"
 #include "schema/DeliveredRows.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
+#include "schema/ReportsFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 namespace {
@@ -27,12 +34,9 @@ TDataMod& DM() {
   return *DataMod;
 }
 
-int32_t IntOf(zdb::TZDBTable& cursor, std::string_view field) {
-  return cursor.FieldByName(std::string(field))->AsInteger();
-}
-std::string TextOf(zdb::TZDBTable& cursor, std::string_view field) {
-  return cursor.FieldByName(std::string(field))->AsString();
-}
+using rowfields::Field;
+using rowfields::Int;
+using rowfields::Text;
 
 // Opens Lists20 when closed; answers whether its index was the primary one.
 bool OpenLists20() {
@@ -44,35 +48,50 @@ bool OpenLists20() {
 // The key fields of each index a positioning routine may meet.
 struct TIndexKey {
   std::string_view Index;
-  std::vector<std::string_view> Fields;
+  std::vector<schema::FieldSpec> Fields;
 };
 const std::vector<TIndexKey>& ItemsKeys() {
   static const std::vector<TIndexKey> keys = {
-      {"idxPrimaryKey", {"IT0000", "IT0010", "IT0020"}},
-      {"ByBox", {"IT0000", "IT0010", "IT0080", "IT0020"}},
-      {"ByBoxAll", {"IT0000", "IT0080", "IT0020"}},
-      {"ByCategory", {"IT0000", "IT0010", "IT0070", "IT0020"}},
-      {"ByItemAll", {"IT0000", "IT0020"}},
-      {"ByPlace", {"IT0000", "IT0010", "IT0110", "IT0020"}},
-      {"ByRoom", {"IT0000", "IT0010", "IT0110", "IT0100", "IT0020"}},
+      {"idxPrimaryKey", {schema::items::Bookset, schema::items::Book, schema::items::UpperName}},
+      {"ByBox",
+       {schema::items::Bookset, schema::items::Book, schema::items::Box, schema::items::UpperName}},
+      {"ByBoxAll", {schema::items::Bookset, schema::items::Box, schema::items::UpperName}},
+      {"ByCategory",
+       {schema::items::Bookset, schema::items::Book, schema::items::Category,
+        schema::items::UpperName}},
+      {"ByItemAll", {schema::items::Bookset, schema::items::UpperName}},
+      {"ByPlace",
+       {schema::items::Bookset, schema::items::Book, schema::items::Place,
+        schema::items::UpperName}},
+      {"ByRoom",
+       {schema::items::Bookset, schema::items::Book, schema::items::Place, schema::items::Room,
+        schema::items::UpperName}},
   };
   return keys;
 }
 const std::vector<TIndexKey>& ListsKeys() {
   static const std::vector<TIndexKey> keys = {
-      {"idxPrimaryKey", {"SR0000", "SR0010", "SR0020", "SR0024", "SR0030"}},
-      {"ByName", {"SR0000", "SR0010", "SR0020", "SR0024", "SR0040"}},
-      {"ByType", {"SR0000", "SR0020", "SR0024", "SR0040"}},
-      {"ByTypeNo", {"SR0000", "SR0020", "SR0024", "SR0030"}},
+      {"idxPrimaryKey",
+       {schema::lists::Bookset, schema::lists::Book, schema::lists::ListType, schema::lists::Parent,
+        schema::lists::Entry}},
+      {"ByName",
+       {schema::lists::Bookset, schema::lists::Book, schema::lists::ListType, schema::lists::Parent,
+        schema::lists::UpperName}},
+      {"ByType",
+       {schema::lists::Bookset, schema::lists::ListType, schema::lists::Parent,
+        schema::lists::UpperName}},
+      {"ByTypeNo",
+       {schema::lists::Bookset, schema::lists::ListType, schema::lists::Parent,
+        schema::lists::Entry}},
   };
   return keys;
 }
 
 // True when the two cursors show rows equal in these fields.
-bool SameFields(zdb::TZDBTable& a, zdb::TZDBTable& b, const std::vector<std::string_view>& fields) {
-  for (std::string_view field : fields) {
-    const std::string name(field);
-    if (a.FieldByName(name)->AsString() != b.FieldByName(name)->AsString()) return false;
+bool SameFields(zdb::TZDBTable& a, zdb::TZDBTable& b,
+                const std::vector<schema::FieldSpec>& fields) {
+  for (const schema::FieldSpec& field : fields) {
+    if (Field(a, field)->AsString() != Field(b, field)->AsString()) return false;
   }
   return true;
 }
@@ -91,8 +110,8 @@ bool Position(zdb::TZDBTable& source, zdb::TZDBTable& target, const std::vector<
     if (key.Index != index) continue;
     std::vector<rtl::Variant> values;
     values.reserve(key.Fields.size());
-    for (std::string_view field : key.Fields)
-      values.push_back(source.FieldByName(std::string(field))->AsVariant());
+    for (const schema::FieldSpec& field : key.Fields)
+      values.push_back(Field(source, field)->AsVariant());
     if (!target.LocateKey(values)) return false;
     if (&key == primary || SameFields(source, target, primary->Fields)) return true;
     for (target.Next(); !target.Eof() && SameFields(source, target, key.Fields); target.Next())
@@ -105,14 +124,16 @@ bool Position(zdb::TZDBTable& source, zdb::TZDBTable& target, const std::vector<
 void PositionItems(zdb::TZDBTable& source, zdb::TZDBTable& target, std::string_view badIndexId,
                    std::string_view notFoundId) {
   if (!Position(source, target, ItemsKeys(), badIndexId, "INVALID INDEX FOR ITEMS."))
-    ShowAbortBox(std::string(notFoundId), "ITEM " + TextOf(source, "IT0020") + " NOT FOUND.", "");
+    ShowAbortBox(std::string(notFoundId),
+                 "ITEM " + Text(source, schema::items::UpperName) + " NOT FOUND.", "");
 }
 
 void PositionLists(zdb::TZDBTable& source, zdb::TZDBTable& target, std::string_view badIndexId,
                    std::string_view notFoundId, std::string_view typeLabel) {
   if (!Position(source, target, ListsKeys(), badIndexId, "INVALID INDEX FOR LIST TYPE.")) {
-    ShowAbortBox(std::string(notFoundId), "LIST TYPE " + TextOf(source, "SR0040") + " NOT FOUND.",
-                 std::string(typeLabel) + TextOf(source, "SR0020") + ".");
+    ShowAbortBox(std::string(notFoundId),
+                 "LIST TYPE " + Text(source, schema::lists::UpperName) + " NOT FOUND.",
+                 std::string(typeLabel) + Text(source, schema::lists::ListType) + ".");
   }
 }
 
@@ -137,14 +158,14 @@ std::string BookNameOf(int32_t bookNo) {
   zdb::TZDBTable& books = *DM().Books;
   books.SetIndexName(std::string(kPrimary));
   if (!books.LocateKey({CurrentBookset, bookNo})) return {};
-  return TextOf(books, "BK0020");
+  return Text(books, schema::books::Name);
 }
 
 int32_t BookNumberOf(std::string_view bookName) {
   zdb::TZDBTable& books = *DM().Books;
   books.SetIndexName(std::string(kByName));
   if (!books.LocateKey({CurrentBookset, schema::KeyName(bookName)})) return -1;
-  return IntOf(books, "BK0005");
+  return Int(books, schema::books::Book);
 }
 
 std::string ListEntryName(char letter, int32_t number) {
@@ -153,7 +174,7 @@ std::string ListEntryName(char letter, int32_t number) {
   lists20.SetIndexName(std::string(kPrimary));
   if (number <= 0) return {};
   if (!lists20.LocateKey({CurrentBookset, 0, std::string(1, letter), 0, number})) return {};
-  return TextOf(lists20, "SR0050");
+  return Text(lists20, schema::lists::Name);
 }
 
 namespace {
@@ -166,7 +187,7 @@ int32_t EntryNumberByName(char letter, int32_t subKey, std::string_view name) {
   lists20.SetIndexName(std::string(kByName));
   int32_t number = 0;
   if (lists20.LocateKey({CurrentBookset, 0, std::string(1, letter), subKey, schema::KeyName(name)}))
-    number = IntOf(lists20, "SR0030");
+    number = Int(lists20, schema::lists::Entry);
   if (wasPrimary) lists20.SetIndexName(std::string(kPrimary));
   return number;
 }
@@ -191,7 +212,7 @@ std::string RoomNameOf(int32_t placeNo, int32_t roomNo) {
   lists20.SetIndexName(std::string(kPrimary));
   if (placeNo <= 0 || roomNo <= 0) return {};
   if (!lists20.LocateKey({CurrentBookset, 0, "R", placeNo, roomNo})) return {};
-  return TextOf(lists20, "SR0050");
+  return Text(lists20, schema::lists::Name);
 }
 
 void PositionItemsOnItems20() {
@@ -215,12 +236,12 @@ void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t numb
   const std::string upperName = schema::KeyName(name);
   int32_t deleted = 0;
   if (images.LocateKey({CurrentBookset, marker, kind, subKey, number, upperName})) {
-    db::TField* fBookset = images.FieldByName("IM0010");
-    db::TField* fMarker = images.FieldByName("IM0020");
-    db::TField* fKind = images.FieldByName("IM0030");
-    db::TField* fSubKey = images.FieldByName("IM0034");
-    db::TField* fNumber = images.FieldByName("IM0040");
-    db::TField* fName = images.FieldByName("IM0045");
+    db::TField* fBookset = Field(images, schema::images::Bookset);
+    db::TField* fMarker = Field(images, schema::images::Marker);
+    db::TField* fKind = Field(images, schema::images::SubjectKind);
+    db::TField* fSubKey = Field(images, schema::images::SubjectParent);
+    db::TField* fNumber = Field(images, schema::images::SubjectNumber);
+    db::TField* fName = Field(images, schema::images::SubjectItem);
     // The rows of the subject lie together on the index; Delete leaves the
     // cursor on the row after the one it removed.
     while (!images.IsEmpty() && !images.Eof()) {
@@ -237,9 +258,9 @@ void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t numb
   if (!FindBooksetRecord(CurrentBookset, ""))
     ShowAbortBox("0175", "SYSTEM CONTROL RECORD NOT FOUND.", "");
   system.Edit();
-  db::TField* count = system.FieldByName("SC1740");
+  db::TField* count = Field(system, schema::system::PicturesDeleted);
   count->SetAsInteger(count->AsInteger() + deleted);
-  system.FieldByName("SC1820")->SetAsBoolean(true);
+  Field(system, schema::system::PictureWasDeleted)->SetAsBoolean(true);
   system.Post();
 }
 
@@ -248,7 +269,7 @@ void ClearReportsRow() {
   for (int i = 0; i < reports.FieldCount(); ++i) {
     db::TField* field = reports.Fields()[i];
     if (field->FieldKind() != db::fkData) continue;
-    if (field->FieldName() == "RT0060") {
+    if (field->FieldName() == schema::reports::WrittenAt.Name) {
       field->SetAsDateTime(rtl::Now());
       continue;
     }

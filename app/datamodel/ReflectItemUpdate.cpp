@@ -14,8 +14,15 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Today.h"
+#include "schema/BooksFields.h"
+#include "schema/CrossFields.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
+#include "schema/ValuesFields.h"
 
 namespace app {
 
@@ -31,27 +38,27 @@ constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
 struct TReference {
   char Letter;
   TIntPair TCurrentItem::*Member;
-  const char* ItemField;
+  schema::IntField ItemField;
   bool ZeroOnAddDelete;
   bool ZeroOnChange;
   int32_t RoleIndex;
 };
 constexpr TReference kReferences[] = {
-    {'C', &TCurrentItem::Category, "IT0070", true, true, 0},
-    {'O', &TCurrentItem::Condition, "IT0420", false, false, 0},
+    {'C', &TCurrentItem::Category, schema::items::Category, true, true, 0},
+    {'O', &TCurrentItem::Condition, schema::items::Condition, false, false, 0},
     // The not-covered policy (entry 0) counts the uninsured items whatever
     // the change, as the unassigned category does.
-    {'I', &TCurrentItem::Policy, "IT0290", true, true, 0},
-    {'L', &TCurrentItem::Claim, "IT0460", false, false, 0},
-    {'W', &TCurrentItem::Warranty, "IT0480", false, false, 0},
-    {'E', &TCurrentItem::Benefactor, "IT0445", false, false, 1},
-    {'E', &TCurrentItem::Beneficiary, "IT0430", false, false, 2},
-    {'E', &TCurrentItem::Beneficiary2, "IT0440", false, false, 3},
-    {'E', &TCurrentItem::Borrower, "IT0490", false, false, 4},
-    {'E', &TCurrentItem::Buyer, "IT0310", false, false, 5},
-    {'E', &TCurrentItem::MadeBy, "IT0520", false, false, 6},
-    {'E', &TCurrentItem::Merchant, "IT0180", false, false, 7},
-    {'E', &TCurrentItem::Owner, "IT0450", false, false, 8},
+    {'I', &TCurrentItem::Policy, schema::items::Policy, true, true, 0},
+    {'L', &TCurrentItem::Claim, schema::items::Claim, false, false, 0},
+    {'W', &TCurrentItem::Warranty, schema::items::Warranty, false, false, 0},
+    {'E', &TCurrentItem::Benefactor, schema::items::Benefactor, false, false, 1},
+    {'E', &TCurrentItem::Beneficiary, schema::items::Beneficiary, false, false, 2},
+    {'E', &TCurrentItem::Beneficiary2, schema::items::Beneficiary2, false, false, 3},
+    {'E', &TCurrentItem::Borrower, schema::items::Borrower, false, false, 4},
+    {'E', &TCurrentItem::Buyer, schema::items::Buyer, false, false, 5},
+    {'E', &TCurrentItem::MadeBy, schema::items::MadeBy, false, false, 6},
+    {'E', &TCurrentItem::Merchant, schema::items::Merchant, false, false, 7},
+    {'E', &TCurrentItem::Owner, schema::items::Owner, false, false, 8},
 };
 
 // The references whose New value a deletion sets to the Old one.
@@ -85,7 +92,7 @@ void CountDeletedLinks(int32_t count) {
   }
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
-  AddInt(system, "SC1760", count);
+  AddInt(system, schema::system::LinksDeleted, count);
   system.Post();
 }
 
@@ -100,9 +107,9 @@ void UpdateStatusTotals(char status, int32_t bookNo, rtl::Currency value, rtl::C
       AddMoney(row, bookset ? totals->SystemAmount : totals->BookAmount, value);
       AddInt(row, bookset ? totals->SystemCount : totals->BookCount, count);
     } else if (status == 'C') {
-      AddMoney(row, bookset ? "SC2170" : "BK0710", claim);
-      AddMoney(row, bookset ? "SC2175" : "BK0715", value);
-      AddInt(row, bookset ? "SC2180" : "BK0720", count);
+      AddMoney(row, bookset ? schema::system::ClaimAmount : schema::books::ClaimAmount, claim);
+      AddMoney(row, bookset ? schema::system::ClaimValue : schema::books::ClaimValue, value);
+      AddInt(row, bookset ? schema::system::ClaimItems : schema::books::ClaimItems, count);
     }
     row.Post();
   };
@@ -123,12 +130,12 @@ void UpdateStatusTotals(char status, int32_t bookNo, rtl::Currency value, rtl::C
 // Deletes from the cursor, from the first row of the key on its index,
 // every row whose leading fields equal the key; answers how many.
 int32_t DeleteRowsOfKey(zdb::TZDBTable& cursor, const std::vector<rtl::Variant>& key,
-                        const std::vector<std::string_view>& fields) {
+                        const std::vector<schema::FieldSpec>& fields) {
   int32_t deleted = 0;
   if (!cursor.LocateKey(key)) return 0;
   auto matches = [&] {
     for (size_t i = 0; i < fields.size(); ++i)
-      if (cursor.FieldByName(fields[i])->AsVariant() != key[i]) return false;
+      if (Field(cursor, fields[i])->AsVariant() != key[i]) return false;
     return true;
   };
   while (!cursor.IsEmpty() && !cursor.Eof() && matches()) {
@@ -220,22 +227,25 @@ class TItemReflection {
         (item.*member).New = (item.*member).Old;
     } else {
       roll_.CubicInches = -std::llabs(int64_t{cubicInches_});
-      roll_.Ounces = -TotalOunces(Int(items, "IT3000"), Int(items, "IT3010"));
-      roll_.Value = -Money(items, "IT0140");
-      roll_.Paid = -Money(items, "IT0150");
-      roll_.Replacement = -Money(items, "IT0160");
-      roll_.ClaimAmount = -ItemClaimAmount(Int(items, "IT0460"), Flag(items, "IT0470"),
-                                           Money(items, "IT0530"), Money(items, "IT0160"));
+      roll_.Ounces =
+          -TotalOunces(Int(items, schema::items::Pounds), Int(items, schema::items::Ounces));
+      roll_.Value = -Money(items, schema::items::CurrentValue);
+      roll_.Paid = -Money(items, schema::items::PaidAmount);
+      roll_.Replacement = -Money(items, schema::items::ReplacementValue);
+      roll_.ClaimAmount = -ItemClaimAmount(
+          Int(items, schema::items::Claim), Flag(items, schema::items::ClaimRepair),
+          Money(items, schema::items::RepairCost), Money(items, schema::items::ReplacementValue));
       roll_.ItemCount = -1;
     }
-    auto reference = [&](TIntPair TCurrentItem::*member, const char* field) {
+    auto reference = [&](TIntPair TCurrentItem::*member, const schema::IntField& field) {
       return fromRecord ? (item.*member).New : Int(items, field);
     };
-    const char status = fromRecord ? StatusOf(item.Status.New) : Letter(items, "IT0060");
-    const int32_t box = reference(&TCurrentItem::Box, "IT0080");
-    const int32_t place = reference(&TCurrentItem::Place, "IT0110");
-    const int32_t room = reference(&TCurrentItem::Room, "IT0100");
-    const int32_t zone = reference(&TCurrentItem::Zone, "IT0090");
+    const char status =
+        fromRecord ? StatusOf(item.Status.New) : Letter(items, schema::items::Status);
+    const int32_t box = reference(&TCurrentItem::Box, schema::items::Box);
+    const int32_t place = reference(&TCurrentItem::Place, schema::items::Place);
+    const int32_t room = reference(&TCurrentItem::Room, schema::items::Room);
+    const int32_t zone = reference(&TCurrentItem::Zone, schema::items::Zone);
     roll_.Box = box;
 
     for (const TReference& r : kReferences) {
@@ -272,11 +282,13 @@ class TItemReflection {
       // The value history, then the links.
       zdb::TZDBTable& values = *DataMod->Values;
       values.SetIndexName(std::string(kPrimary));
-      DeleteRowsOfKey(values, {CurrentBookset, itemKey_}, {"CV0010", "CV0030"});
+      DeleteRowsOfKey(values, {CurrentBookset, itemKey_},
+                      {schema::values::Bookset, schema::values::ItemKey});
       zdb::TZDBTable& cross = *DataMod->Cross;
       cross.SetIndexName("ByItem");
-      deletedLinks_ += DeleteRowsOfKey(cross, {CurrentBookset, bookNo_, itemKey_},
-                                       {"XR0010", "XR0040", "XR0050"});
+      deletedLinks_ += DeleteRowsOfKey(
+          cross, {CurrentBookset, bookNo_, itemKey_},
+          {schema::cross::Bookset, schema::cross::ItemBook, schema::cross::ItemKey});
     } else {
       crossSets_.Write(bookNo_, itemName_);
     }
@@ -316,9 +328,9 @@ class TItemReflection {
       if (!lists20.LocateKey({CurrentBookset, 0, "X", 0, box}))
         AbortRollUp(id, "FATAL ERROR HAS OCCURRED.",
                     std::string(which) + " BOX " + std::to_string(box) + " NOT FOUND.");
-      place = Int(lists20, "SR0090");
-      room = Int(lists20, "SR0100");
-      zone = Int(lists20, "SR0110");
+      place = Int(lists20, schema::lists::BoxPlace);
+      room = Int(lists20, schema::lists::BoxRoom);
+      zone = Int(lists20, schema::lists::BoxZone);
     };
     boxLocation(item.Box.Old, "0020", "OLD", oldPlace_, oldRoom, oldZone);
     boxLocation(item.Box.New, "0021", "NEW", newPlace_, newRoom, newZone);
@@ -461,22 +473,22 @@ class TItemReflection {
     cross.SetIndexName("ByItem");
     while (cross.LocateKey({CurrentBookset, bookNo_, oldKey})) {
       cross.Edit();
-      SetText(cross, "XR0050", newKey);
-      SetText(cross, "XR0060", item.ItemName.New);
+      SetText(cross, schema::cross::ItemKey, newKey);
+      SetText(cross, schema::cross::ItemName, item.ItemName.New);
       cross.Post();
     }
     zdb::TZDBTable& images = *DataMod->Images;
     images.SetIndexName(std::string(kPrimary));
     while (images.LocateKey({CurrentBookset, 0, "0", 0, 0, oldKey})) {
       images.Edit();
-      SetText(images, "IM0045", newKey);
+      SetText(images, schema::images::SubjectItem, newKey);
       images.Post();
     }
     zdb::TZDBTable& values = *DataMod->Values;
     values.SetIndexName(std::string(kPrimary));
     while (values.LocateKey({CurrentBookset, oldKey})) {
       values.Edit();
-      SetText(values, "CV0030", newKey);
+      SetText(values, schema::values::ItemKey, newKey);
       values.Post();
     }
   }
@@ -502,15 +514,15 @@ class TItemReflection {
 void InsertItemLink(zdb::TZDBTable& cross, char letter, int32_t parent, int32_t entry, int32_t book,
                     const std::string& itemKey, const std::string& itemName, rtl::TDateTime stamp) {
   cross.Insert();
-  SetInt(cross, "XR0010", CurrentBookset);
-  SetText(cross, "XR0020", std::string(1, letter));
-  SetInt(cross, "XR0024", parent);
-  SetInt(cross, "XR0030", entry);
-  SetInt(cross, "XR0040", book);
-  SetText(cross, "XR0050", itemKey);
-  SetText(cross, "XR0060", itemName);
-  cross.FieldByName("XR0070")->SetAsDateTime(stamp);
-  cross.FieldByName("XR0080")->SetAsDateTime(0);
+  SetInt(cross, schema::cross::Bookset, CurrentBookset);
+  SetText(cross, schema::cross::ListType, std::string(1, letter));
+  SetInt(cross, schema::cross::Parent, parent);
+  SetInt(cross, schema::cross::Entry, entry);
+  SetInt(cross, schema::cross::ItemBook, book);
+  SetText(cross, schema::cross::ItemKey, itemKey);
+  SetText(cross, schema::cross::ItemName, itemName);
+  rowfields::Field(cross, schema::cross::CreatedAt)->SetAsDateTime(stamp);
+  rowfields::Field(cross, schema::cross::ChangedAt)->SetAsDateTime(0);
   cross.Post();
 }
 

@@ -1,6 +1,5 @@
 #include "app/datamodel/Snapshots.h"
 
-#include <array>
 #include <string>
 
 #include "app/datamodel/DataMod.h"
@@ -10,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"
 #include "schema/Schema.h"
+#include "schema/SnapshotFields.h"
 
 namespace app {
 
@@ -17,26 +17,11 @@ using namespace rowfields;
 
 namespace {
 
-// The five fields of one month.
-struct MonthFields {
-  std::string Count, Value, Paid, Replacement, Written;
-};
+using schema::snapshot::MonthFields;
 
+// The fields of month 1 to 12.
 const MonthFields& FieldsOfMonth(int32_t month) {
-  static const std::array<MonthFields, 12> months = [] {
-    std::array<MonthFields, 12> m;
-    auto name = [](int n) {
-      std::string digits = std::to_string(n);
-      return "XM" + std::string(4 - digits.size(), '0') + digits;
-    };
-    for (int i = 0; i < 12; ++i) {
-      const int base = 50 + 40 * i;
-      m[static_cast<size_t>(i)] = {name(base), name(base + 10), name(base + 20), name(base + 30),
-                                   name(base + 35)};
-    }
-    return m;
-  }();
-  return months[static_cast<size_t>(month - 1)];
+  return schema::snapshot::Months[static_cast<size_t>(month - 1)];
 }
 
 zdb::TZDBTable& OpenSnapshot() {
@@ -48,8 +33,10 @@ zdb::TZDBTable& OpenSnapshot() {
 // Whether the Snapshot row shown has the key (year aside).
 bool HasKey(const zdb::TZDBTable& s, int32_t book, char letter, int32_t parent, int32_t entry,
             char role) {
-  return Int(s, "XM0010") == book && Letter(s, "XM0020") == letter && Int(s, "XM0024") == parent &&
-         Int(s, "XM0025") == entry && Letter(s, "XM0030") == role;
+  return Int(s, schema::snapshot::Book) == book &&
+         Letter(s, schema::snapshot::ListType) == letter &&
+         Int(s, schema::snapshot::Parent) == parent && Int(s, schema::snapshot::Entry) == entry &&
+         Letter(s, schema::snapshot::Role) == role;
 }
 
 std::vector<rtl::Variant> KeyOf(int32_t book, char letter, int32_t parent, int32_t entry,
@@ -66,14 +53,14 @@ void InsertCarriedRow(int32_t book, int32_t parent, int32_t entry, int32_t year,
   const TSnapshotFigures carry = DataMod->SnapshotCarry;
   s.Insert();
   ResetSnapshotXM(1, carry.Count, true, carry.Value, carry.Paid, carry.Replacement);
-  SetInt(s, "XM0010", book);
-  SetText(s, "XM0020", std::string(1, letter));
-  SetInt(s, "XM0024", parent);
-  SetInt(s, "XM0025", entry);
-  SetText(s, "XM0030", std::string(1, role));
-  SetInt(s, "XM0040", year);
-  s.FieldByName("XM0043")->SetAsDateTime(rtl::Now());
-  s.FieldByName("XM0046")->SetAsDateTime(0);
+  SetInt(s, schema::snapshot::Book, book);
+  SetText(s, schema::snapshot::ListType, std::string(1, letter));
+  SetInt(s, schema::snapshot::Parent, parent);
+  SetInt(s, schema::snapshot::Entry, entry);
+  SetText(s, schema::snapshot::Role, std::string(1, role));
+  SetInt(s, schema::snapshot::Year, year);
+  rowfields::Field(s, schema::snapshot::CreatedAt)->SetAsDateTime(rtl::Now());
+  rowfields::Field(s, schema::snapshot::ZeroDate)->SetAsDateTime(0);
 }
 
 }  // namespace
@@ -112,9 +99,9 @@ void ReadPriorSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year
   s.LocateNearestKey(KeyOf(book, listLetter, parent, entry, role));
   const MonthFields& december = FieldsOfMonth(12);
   while (!s.IsEmpty() && !s.Eof() && HasKey(s, book, listLetter, parent, entry, role) &&
-         Int(s, "XM0040") < year) {
-    carry = {Int(s, december.Count), Money(s, december.Value), Money(s, december.Paid),
-             Money(s, december.Replacement)};
+         Int(s, schema::snapshot::Year) < year) {
+    carry = {Int(s, december.ItemCount), Money(s, december.CurrentValue),
+             Money(s, december.PaidAmount), Money(s, december.ReplacementValue)};
     s.Next();
   }
 }
@@ -126,18 +113,18 @@ void ResetSnapshotXM(int32_t month, int32_t count, bool flag, rtl::Currency valu
   zdb::TZDBTable& s = *DataMod->Snapshot;
   for (int32_t m = month; m <= 12; ++m) {
     const MonthFields& f = FieldsOfMonth(m);
-    SetInt(s, f.Count, count);
-    SetMoney(s, f.Value, value);
-    SetMoney(s, f.Paid, paid);
-    SetMoney(s, f.Replacement, replacement);
-    s.FieldByName(f.Written)->SetAsBoolean(flag);
+    SetInt(s, f.ItemCount, count);
+    SetMoney(s, f.CurrentValue, value);
+    SetMoney(s, f.PaidAmount, paid);
+    SetMoney(s, f.ReplacementValue, replacement);
+    SetFlag(s, f.Written, flag);
   }
 }
 
 void AddValueToMonths(int32_t fromMonth, int32_t toMonth) {
   zdb::TZDBTable& s = *DataMod->Snapshot;
   const rtl::Currency value = DataMod->ItemDelta.Value;
-  for (int32_t m = fromMonth; m <= toMonth; ++m) AddMoney(s, FieldsOfMonth(m).Value, value);
+  for (int32_t m = fromMonth; m <= toMonth; ++m) AddMoney(s, FieldsOfMonth(m).CurrentValue, value);
   s.Post();
 }
 
@@ -164,7 +151,7 @@ void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t 
   else
     InsertCarriedRow(book, parent, entry, backYear, listLetter, role);
   for (;;) {
-    const int32_t rowYear = Int(s, "XM0040");
+    const int32_t rowYear = Int(s, schema::snapshot::Year);
     if (backYear == year) {
       AddValueToMonths(backMonth, month - 1);
       break;
@@ -178,7 +165,8 @@ void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t 
     }
     AddValueToMonths(rowYear == backYear ? backMonth : 1, 12);
     s.Next();
-    if (s.Eof() || !HasKey(s, book, listLetter, parent, entry, role) || Int(s, "XM0040") > year)
+    if (s.Eof() || !HasKey(s, book, listLetter, parent, entry, role) ||
+        Int(s, schema::snapshot::Year) > year)
       break;
     s.Edit();
   }

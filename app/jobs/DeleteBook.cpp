@@ -23,7 +23,14 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "schema/BooksFields.h"
+#include "schema/CrossFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SnapshotFields.h"
+#include "schema/SystemFields.h"
+#include "schema/ValuesFields.h"
 
 namespace app {
 
@@ -46,7 +53,7 @@ void MarkJournalDone() {
   if (!FindBooksetRecord(CurrentBookset, "")) return;
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
-  jobrows::SetText(system, "SC0095", "2");
+  jobrows::SetText(system, schema::system::JobState, "2");
   jobrows::PostIfModified(system);
 }
 
@@ -110,8 +117,8 @@ class TBookDeletion {
   void WriteEntityRoleSnapshots(const TEntryKey& key);
   void SubtractFromBook();
   void SubtractFromBookset();
-  int32_t DeleteRows(zdb::TZDBTable& cursor, std::string_view index, const char* booksetField,
-                     const char* bookField);
+  int32_t DeleteRows(zdb::TZDBTable& cursor, std::string_view index,
+                     const schema::IntField& booksetField, const schema::IntField& bookField);
   bool NoAmountsLeft();
 
   TfrmRecovery& window_;
@@ -129,11 +136,18 @@ class TBookDeletion {
 
 bool TBookDeletion::NoAmountsLeft() {
   const zdb::TZDBTable& books = *DataMod->Books;
-  for (const char* field : {"BK0370", "BK0380", "BK0260", "BK0720", "BK0740", "BK0760", "BK0780",
-                            "BK0800", "BK0820", "BK0840", "BK0860", "BK0880", "BK3000", "BK3010"})
+  for (const schema::IntField& field :
+       {schema::books::CubicFeet, schema::books::CubicInches, schema::books::ItemCount,
+        schema::books::ClaimItems, schema::books::GiftItems, schema::books::LostItems,
+        schema::books::OwnItems, schema::books::RecycleItems, schema::books::SellItems,
+        schema::books::SoldItems, schema::books::StolenItems, schema::books::TrashItems,
+        schema::books::Pounds, schema::books::Ounces})
     if (Int(books, field) != 0) return false;
-  for (const char* field : {"BK0060", "BK0340", "BK0330", "BK0710", "BK0730", "BK0750", "BK0770",
-                            "BK0790", "BK0810", "BK0830", "BK0850", "BK0870"})
+  for (const schema::MoneyField& field :
+       {schema::books::CurrentValue, schema::books::PaidAmount, schema::books::ReplacementValue,
+        schema::books::ClaimAmount, schema::books::GiftAmount, schema::books::LostAmount,
+        schema::books::OwnAmount, schema::books::RecycleAmount, schema::books::SellAmount,
+        schema::books::SoldAmount, schema::books::StolenAmount, schema::books::TrashAmount})
     if (Money(books, field) != rtl::Currency()) return false;
   return true;
 }
@@ -142,10 +156,11 @@ void TBookDeletion::RefuseClaimItems() {
   zdb::TZDBTable& items = *DataMod->Items;
   TDataMod::OpenOnFirstUse(items, kPrimary);
   if (!items.LocateKey({CurrentBookset, book_})) return;
-  for (; !items.Eof() && Int(items, "IT0000") == CurrentBookset && Int(items, "IT0010") == book_;
+  for (; !items.Eof() && Int(items, schema::items::Bookset) == CurrentBookset &&
+         Int(items, schema::items::Book) == book_;
        items.Next()) {
-    if (Int(items, "IT0460") == 0) continue;
-    const std::string name = Text(items, "IT0020");
+    if (Int(items, schema::items::Claim) == 0) continue;
+    const std::string name = Text(items, schema::items::UpperName);
     window_.JobDone = false;
     MarkJournalDone();
     writes_.Commit();
@@ -172,8 +187,8 @@ TEntryLoss* TBookDeletion::EntryOf(char letter, int32_t number, int32_t subKey, 
         "");
   TEntryLoss& loss = losses_[key];
   if (letter == 'X') {
-    loss.BoxPlace = Int(lists, "SR0090");
-    loss.BoxRoom = Int(lists, "SR0100");
+    loss.BoxPlace = Int(lists, schema::lists::BoxPlace);
+    loss.BoxRoom = Int(lists, schema::lists::BoxRoom);
   }
   lossOrder_.push_back(key);
   return &loss;
@@ -202,23 +217,24 @@ void TBookDeletion::TakeOut(char letter, int32_t roleIndex, int32_t number, int3
 
 void TBookDeletion::DeleteItem(const TItemFigures& item) {
   const zdb::TZDBTable& items = *DataMod->Items;
-  auto field = [&](const char* name) { return Int(items, name); };
-  TakeOut('C', 0, field("IT0070"), 0, item, false);
+  auto field = [&](const schema::IntField& name) { return Int(items, name); };
+  TakeOut('C', 0, field(schema::items::Category), 0, item, false);
   for (int32_t role = 1; role <= 8; ++role) {
     const int32_t entity = field(EntityRole(role).ItemField);
     if (entity > 0) TakeOut('E', role, entity, 0, item, false);
   }
   // The not-covered policy counts the uninsured items, as the category's
   // entry 0 counts those without a category.
-  const int32_t policy = field("IT0290");
+  const int32_t policy = field(schema::items::Policy);
   if (policy > 0)
     TakeOut('I', 0, policy, 0, item, false);
   else
     TakeOut('I', 0, 0, 0, item, false, false);
-  if (field("IT0460") > 0) TakeOut('L', 0, field("IT0460"), 0, item, false);
-  if (field("IT0480") > 0) TakeOut('W', 0, field("IT0480"), 0, item, false);
-  const int32_t box = field("IT0080");
-  int32_t place = field("IT0110"), room = field("IT0100");
+  if (field(schema::items::Claim) > 0) TakeOut('L', 0, field(schema::items::Claim), 0, item, false);
+  if (field(schema::items::Warranty) > 0)
+    TakeOut('W', 0, field(schema::items::Warranty), 0, item, false);
+  const int32_t box = field(schema::items::Box);
+  int32_t place = field(schema::items::Place), room = field(schema::items::Room);
   const bool boxed = box > 0;
   if (boxed) {
     TakeOut('X', 0, box, 0, item, false);
@@ -231,8 +247,10 @@ void TBookDeletion::DeleteItem(const TItemFigures& item) {
   // Zones and conditions lose their items as the full recovery counts
   // them (a zone its items in no box), so that their counts follow the
   // deletion instead of waiting for the next recovery.
-  if (!boxed && field("IT0090") > 0) TakeOut('Z', 0, field("IT0090"), 0, item, false, false);
-  if (field("IT0420") > 0) TakeOut('O', 0, field("IT0420"), 0, item, false, false);
+  if (!boxed && field(schema::items::Zone) > 0)
+    TakeOut('Z', 0, field(schema::items::Zone), 0, item, false, false);
+  if (field(schema::items::Condition) > 0)
+    TakeOut('O', 0, field(schema::items::Condition), 0, item, false, false);
   deleted_.AddItem(item);
 }
 
@@ -263,23 +281,24 @@ void TBookDeletion::WriteEntryLosses() {
       continue;
     lists.Edit();
     if (letter == 'P' || letter == 'R') {
-      AddInt(lists, "SR0140", -loss.Loose);
-      AddInt(lists, "SR1110", -(loss.Loose + loss.Boxed));
-      AddInt(lists, "SR1120", -loss.Loose);
-      AddInt(lists, "SR1130", -loss.Boxed);
+      AddInt(lists, schema::lists::ItemCount, -loss.Loose);
+      AddInt(lists, schema::lists::ItemsLocated, -(loss.Loose + loss.Boxed));
+      AddInt(lists, schema::lists::LooseItems, -loss.Loose);
+      AddInt(lists, schema::lists::BoxedItems, -loss.Boxed);
     } else if (letter != 'E') {
-      AddInt(lists, "SR0140", -loss.Items);
-      AddInt(lists, "SR1110", -loss.Items);
+      AddInt(lists, schema::lists::ItemCount, -loss.Items);
+      AddInt(lists, schema::lists::ItemsLocated, -loss.Items);
     }
     if (!IsOneOf(letter, "EOZ")) {
-      AddMoney(lists, "SR0150", -loss.Value);
-      AddMoney(lists, "SR0265", -loss.Paid);
-      AddMoney(lists, "SR0270", -loss.Replacement);
+      AddMoney(lists, schema::lists::CurrentValue, -loss.Value);
+      AddMoney(lists, schema::lists::PaidAmount, -loss.Paid);
+      AddMoney(lists, schema::lists::ReplacementValue, -loss.Replacement);
     }
     // The unassigned category keeps no size.
     if (IsOneOf(letter, "CLPRX") && key.Number != 0) {
-      AddToPair(lists, "SR0240", "SR0250", -loss.CubicInches, kCubicInchesPerFoot);
-      AddToPair(lists, "SR3000", "SR3010", -loss.Ounces, kOuncesPerPound);
+      AddToPair(lists, schema::lists::CubicFeet, schema::lists::CubicInches, -loss.CubicInches,
+                kCubicInchesPerFoot);
+      AddToPair(lists, schema::lists::Pounds, schema::lists::Ounces, -loss.Ounces, kOuncesPerPound);
     }
     if (letter == 'E') {
       for (int32_t index = 1; index <= 8; ++index) {
@@ -300,8 +319,9 @@ void TBookDeletion::WriteEntryLosses() {
     // Zones, conditions, claims and the not-covered policy keep no
     // snapshots.
     if (IsOneOf(letter, "OZL") || (letter == 'I' && key.Number == 0)) continue;
-    const TSnapshotFigures figures{Int(lists, "SR0140"), Money(lists, "SR0150"),
-                                   Money(lists, "SR0265"), Money(lists, "SR0270")};
+    const TSnapshotFigures figures{
+        Int(lists, schema::lists::ItemCount), Money(lists, schema::lists::CurrentValue),
+        Money(lists, schema::lists::PaidAmount), Money(lists, schema::lists::ReplacementValue)};
     if (!rows.Locate({0, letter, key.Parent, key.Number, '0'}, year_)) {
       if (!TSnapshotRows::Empty(figures)) Warn("Snapshot for list type not found [02]");
       continue;
@@ -318,8 +338,8 @@ void TBookDeletion::SubtractFromBook() {
   TBookTotals t = ReadTotals(books, false);
   t.TakeOut(deleted_);
   WriteTotals(books, false, t);
-  jobrows::SetFlag(books, "BK4000", false);
-  jobrows::SetText(books, "BK4010", "");
+  jobrows::SetFlag(books, schema::books::RecoveredFlag, false);
+  jobrows::SetText(books, schema::books::Notes, "");
   if (jobrows::PostIfModified(books)) writes_.Wrote();
 }
 
@@ -331,8 +351,9 @@ void TBookDeletion::SubtractFromBookset() {
   t.TakeOut(deleted_);
   WriteTotals(system, true, t);
   if (jobrows::PostIfModified(system)) writes_.Wrote();
-  const TSnapshotFigures figures{Int(system, "SC1630"), Money(system, "SC1640"),
-                                 Money(system, "SC1650"), Money(system, "SC1660")};
+  const TSnapshotFigures figures{
+      Int(system, schema::system::ItemCount), Money(system, schema::system::CurrentValue),
+      Money(system, schema::system::PaidAmount), Money(system, schema::system::ReplacementValue)};
   TSnapshotRows rows;
   if (!rows.Locate({0, '0', 0, 0, '0'}, year_)) {
     const bool removed = deleted_.Count != 0 || deleted_.Value != rtl::Currency() ||
@@ -345,12 +366,13 @@ void TBookDeletion::SubtractFromBookset() {
 }
 
 int32_t TBookDeletion::DeleteRows(zdb::TZDBTable& cursor, std::string_view index,
-                                  const char* booksetField, const char* bookField) {
+                                  const schema::IntField& booksetField,
+                                  const schema::IntField& bookField) {
   TDataMod::OpenOnFirstUse(cursor, index);
   int32_t deleted = 0;
   if (!cursor.LocateKey({CurrentBookset, book_})) return 0;
-  db::TField* bookset = cursor.FieldByName(booksetField);
-  db::TField* book = cursor.FieldByName(bookField);
+  db::TField* bookset = rowfields::Field(cursor, booksetField);
+  db::TField* book = rowfields::Field(cursor, bookField);
   while (!cursor.IsEmpty() && !cursor.Eof() && bookset->AsInteger() == CurrentBookset &&
          book->AsInteger() == book_) {
     cursor.Delete();
@@ -372,27 +394,28 @@ void TBookDeletion::DeleteBookItems() {
   zdb::TZDBTable& items = *DataMod->Items;
   TDataMod::OpenOnFirstUse(items, kPrimary);
   zdb::TZDBTable& books = *DataMod->Books;
-  window_.ShowWork("Book " + Text(books, "BK0020") + "...");
+  window_.ShowWork("Book " + Text(books, schema::books::Name) + "...");
 
   TItemFigureFields figures;
   figures.Bind(items);
   zdb::TZDBTable& values = *DataMod->Values;
   if (items.LocateKey({CurrentBookset, book_})) {
-    db::TField* bookset = items.FieldByName("IT0000");
-    db::TField* book = items.FieldByName("IT0010");
+    db::TField* bookset = rowfields::Field(items, schema::items::Bookset);
+    db::TField* book = rowfields::Field(items, schema::items::Book);
     while (!items.IsEmpty() && !items.Eof() && bookset->AsInteger() == CurrentBookset &&
            book->AsInteger() == book_) {
       if (++stepCounter_ >= itemsPerStep_) {
         window_.StepProgress();
         stepCounter_ = 0;
       }
-      const std::string name = Text(items, "IT0020");
-      window_.ShowWork("Delete " + Text(items, "IT0030") + "...");
+      const std::string name = Text(items, schema::items::UpperName);
+      window_.ShowWork("Delete " + Text(items, schema::items::ItemName) + "...");
       DeleteItem(figures.Read());
       // The item's value history and pictures go with it.
       if (values.LocateKey({CurrentBookset, name})) {
-        while (!values.IsEmpty() && !values.Eof() && Int(values, "CV0010") == CurrentBookset &&
-               Text(values, "CV0030") == name) {
+        while (!values.IsEmpty() && !values.Eof() &&
+               Int(values, schema::values::Bookset) == CurrentBookset &&
+               Text(values, schema::values::ItemKey) == name) {
           values.Delete();
           writes_.Wrote();
         }
@@ -414,10 +437,12 @@ void TBookDeletion::DeleteBookItems() {
   SubtractFromBookset();
 
   window_.ShowWork("Delete book-specific list types...");
-  const int32_t entries = DeleteRows(*DataMod->Lists, kPrimary, "SR0000", "SR0010");
+  const int32_t entries =
+      DeleteRows(*DataMod->Lists, kPrimary, schema::lists::Bookset, schema::lists::Book);
   window_.StepProgressBy(5);
   window_.ShowWork("Delete item cross references...");
-  const int32_t links = DeleteRows(*DataMod->Cross, "ByItem", "XR0010", "XR0040");
+  const int32_t links =
+      DeleteRows(*DataMod->Cross, "ByItem", schema::cross::Bookset, schema::cross::ItemBook);
   window_.StepProgressBy(5);
 
   window_.ShowWork("Update deletion totals...");
@@ -428,10 +453,10 @@ void TBookDeletion::DeleteBookItems() {
   }
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
-  AddInt(system, "SC1730", entries);
-  AddInt(system, "SC1760", links);
-  AddInt(system, "SC1770", itemsDeleted_);
-  if (entries > 0) jobrows::SetFlag(system, "SC1810", true);
+  AddInt(system, schema::system::EntriesDeleted, entries);
+  AddInt(system, schema::system::LinksDeleted, links);
+  AddInt(system, schema::system::ItemsDeleted, itemsDeleted_);
+  if (entries > 0) jobrows::SetFlag(system, schema::system::EntryWasDeleted, true);
   if (jobrows::PostIfModified(system)) writes_.Wrote();
 }
 
@@ -451,7 +476,7 @@ void TBookDeletion::Run() {
     writes_.Commit();
     return;
   }
-  const std::string bookName = Text(books, "BK0020");
+  const std::string bookName = Text(books, schema::books::Name);
   if (ui::Screen) ui::Screen->SetCursor(ui::crHourGlass);
   window_.SetCaption("Delete Book: " + bookName);
   window_.Label1->SetCaption("Deletion of book in progress...");
@@ -459,7 +484,7 @@ void TBookDeletion::Run() {
   window_.Label1->Show();
   window_.Flush();
   window_.Label2->SetCaption("");
-  itemsPerStep_ = Int(books, "BK0260") / 90.0;
+  itemsPerStep_ = Int(books, schema::books::ItemCount) / 90.0;
 
   RefuseClaimItems();
   DeleteBookItems();
@@ -467,7 +492,7 @@ void TBookDeletion::Run() {
   zdb::TZDBTable& snapshot = *DataMod->Snapshot;
   snapshot.SetIndexName(std::string(kPrimary));
   if (snapshot.LocateKey({book_})) {
-    db::TField* book = snapshot.FieldByName("XM0010");
+    db::TField* book = rowfields::Field(snapshot, schema::snapshot::Book);
     while (!snapshot.IsEmpty() && !snapshot.Eof() && book->AsInteger() == book_) {
       snapshot.Delete();
       writes_.Wrote();
@@ -494,10 +519,10 @@ void TBookDeletion::Run() {
   }
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
-  AddInt(system, "SC1370", -1);
-  AddInt(system, "SC1720", 1);
-  jobrows::SetFlag(system, "SC1800", true);
-  jobrows::SetText(system, "SC0095", "2");
+  AddInt(system, schema::system::BookCount, -1);
+  AddInt(system, schema::system::BooksDeleted, 1);
+  jobrows::SetFlag(system, schema::system::BookWasDeleted, true);
+  jobrows::SetText(system, schema::system::JobState, "2");
   system.Post();
   writes_.Commit();
 

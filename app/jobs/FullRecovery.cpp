@@ -4,6 +4,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/JobWrites.h"
@@ -11,6 +12,7 @@
 #include "app/jobs/RecoverySnapshots.h"
 #include "platform/ui/Forms.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -60,7 +62,7 @@ void RunFullRecovery(TfrmRecovery& window) {
     Beep();
     ShowAbortBox("0023", "FATAL ERROR HAS OCCURRED.", "SYSTEM CONTROL RECORD NOT FOUND.");
   }
-  window.BooksetToRecover = system.FieldByName("SC1360")->AsInteger();
+  window.BooksetToRecover = rowfields::Field(system, schema::system::BooksetCopy)->AsInteger();
   if (window.BooksetToRecover < 0) {
     Beep();
     ShowAbortBox("0024", "FATAL ERROR HAS OCCURRED.", "BOOKSET TO RECOVER INVALID.");

@@ -8,6 +8,9 @@
 #include "engine/dataset/ZDBTable.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exception.h"
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -19,33 +22,44 @@ using rowfields::Money;
 namespace {
 
 // Where a row keeps the totals: Books, then System.
+template <class F>
 struct TTotalsField {
-  const char* Book;
-  const char* System;
+  F Book;
+  F System;
 };
-constexpr TTotalsField kCount{"BK0260", "SC1630"}, kValue{"BK0060", "SC1640"},
-    kPaid{"BK0340", "SC1650"}, kReplacement{"BK0330", "SC1660"}, kFeet{"BK0370", "SC1610"},
-    kInches{"BK0380", "SC1620"}, kPounds{"BK3000", "SC3000"}, kOunces{"BK3010", "SC3010"},
-    kClaimAmount{"BK0710", "SC2170"}, kClaimValue{"BK0715", "SC2175"},
-    kClaimCount{"BK0720", "SC2180"};
+constexpr TTotalsField kCount{schema::books::ItemCount, schema::system::ItemCount};
+constexpr TTotalsField kValue{schema::books::CurrentValue, schema::system::CurrentValue};
+constexpr TTotalsField kPaid{schema::books::PaidAmount, schema::system::PaidAmount};
+constexpr TTotalsField kReplacement{schema::books::ReplacementValue,
+                                    schema::system::ReplacementValue};
+constexpr TTotalsField kFeet{schema::books::CubicFeet, schema::system::CubicFeet};
+constexpr TTotalsField kInches{schema::books::CubicInches, schema::system::CubicInches};
+constexpr TTotalsField kPounds{schema::books::Pounds, schema::system::Pounds};
+constexpr TTotalsField kOunces{schema::books::Ounces, schema::system::Ounces};
+constexpr TTotalsField kClaimAmount{schema::books::ClaimAmount, schema::system::ClaimAmount};
+constexpr TTotalsField kClaimValue{schema::books::ClaimValue, schema::system::ClaimValue};
+constexpr TTotalsField kClaimCount{schema::books::ClaimItems, schema::system::ClaimItems};
 
-const char* Name(const TTotalsField& f, bool bookset) {
+template <class F>
+const F& Name(const TTotalsField<F>& f, bool bookset) {
   return bookset ? f.System : f.Book;
 }
 
 }  // namespace
 
 void TItemFigureFields::Bind(const zdb::TZDBTable& items) {
-  status_ = items.FieldByName("IT0060");
-  value_ = items.FieldByName("IT0140");
-  paid_ = items.FieldByName("IT0150");
-  replacement_ = items.FieldByName("IT0160");
-  repair_ = items.FieldByName("IT0530");
-  useRepair_ = items.FieldByName("IT0470");
-  pounds_ = items.FieldByName("IT3000");
-  ounces_ = items.FieldByName("IT3010");
-  const char* size[] = {"IT0230", "IT0240", "IT0250", "IT0260", "IT0270", "IT0280"};
-  for (size_t i = 0; i < size_.size(); ++i) size_[i] = items.FieldByName(size[i]);
+  status_ = rowfields::Field(items, schema::items::Status);
+  value_ = rowfields::Field(items, schema::items::CurrentValue);
+  paid_ = rowfields::Field(items, schema::items::PaidAmount);
+  replacement_ = rowfields::Field(items, schema::items::ReplacementValue);
+  repair_ = rowfields::Field(items, schema::items::RepairCost);
+  useRepair_ = rowfields::Field(items, schema::items::ClaimRepair);
+  pounds_ = rowfields::Field(items, schema::items::Pounds);
+  ounces_ = rowfields::Field(items, schema::items::Ounces);
+  const schema::IntField size[] = {schema::items::HeightFeet, schema::items::HeightInches,
+                                   schema::items::LengthFeet, schema::items::LengthInches,
+                                   schema::items::WidthFeet,  schema::items::WidthInches};
+  for (size_t i = 0; i < size_.size(); ++i) size_[i] = rowfields::Field(items, size[i]);
 }
 
 TItemFigures TItemFigureFields::Read() const {

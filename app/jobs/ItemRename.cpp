@@ -9,8 +9,12 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/JobRows.h"
 #include "app/jobs/JobWrites.h"
+#include "schema/CrossFields.h"
+#include "schema/ImagesFields.h"
 #include "schema/KeyName.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
+#include "schema/ValuesFields.h"
 
 namespace app {
 
@@ -30,13 +34,13 @@ bool FindBookset(std::string_view errorId) {
 // target name, looking the stale key up afresh after each change (the row
 // moves in the index when its key changes).
 void Rekey(zdb::TZDBTable& cursor, std::string_view index, const std::string& stale,
-           const char* nameField, const std::string& target, const char* typedField,
-           const std::string& typed, TJobWrites& writes) {
+           const schema::TextField& nameField, const std::string& target,
+           const schema::TextField* typedField, const std::string& typed, TJobWrites& writes) {
   TDataMod::OpenOnFirstUse(cursor, index);
   while (cursor.LocateKey({CurrentBookset, stale})) {
     cursor.Edit();
     jobrows::SetText(cursor, nameField, target);
-    if (typedField) jobrows::SetText(cursor, typedField, typed);
+    if (typedField) jobrows::SetText(cursor, *typedField, typed);
     cursor.Post();
     writes.Wrote();
   }
@@ -48,21 +52,22 @@ void ClearJobJournal() {
   if (!FindBookset("0187")) return;
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
-  jobrows::SetInt(system, "SC0090", 0);
-  jobrows::SetText(system, "SC0095", "0");
-  for (const char* field : {"SC0100", "SC0110", "SC0120", "SC0130"})
+  jobrows::SetInt(system, schema::system::JobKind, 0);
+  jobrows::SetText(system, schema::system::JobState, "0");
+  for (const schema::IntField& field : {schema::system::JobBook, schema::system::JobNumber,
+                                        schema::system::JobEntry, schema::system::JobCount})
     jobrows::SetInt(system, field, 0);
-  jobrows::SetText(system, "SC0140", "");
-  jobrows::SetText(system, "SC0150", "");
+  jobrows::SetText(system, schema::system::JobOldName, "");
+  jobrows::SetText(system, schema::system::JobNewName, "");
   jobrows::PostIfModified(system);
 }
 
 void FinishItemRename() {
   if (!FindBookset("0056")) return;
   zdb::TZDBTable& system = *DataMod->System;
-  if (rowfields::Int(system, "SC0090") != 4) return;
-  const std::string oldName = rowfields::Text(system, "SC0140");
-  const std::string newName = rowfields::Text(system, "SC0150");
+  if (rowfields::Int(system, schema::system::JobKind) != 4) return;
+  const std::string oldName = rowfields::Text(system, schema::system::JobOldName);
+  const std::string newName = rowfields::Text(system, schema::system::JobNewName);
   if (oldName.empty() || newName.empty()) return;
   const std::string oldKey = schema::KeyName(oldName);
   const std::string newKey = schema::KeyName(newName);
@@ -92,12 +97,13 @@ void FinishItemRename() {
   TDataMod::OpenOnFirstUse(images, kPrimary);
   while (images.LocateKey({CurrentBookset, 0, std::string("0"), 0, 0, stale})) {
     images.Edit();
-    jobrows::SetText(images, "IM0045", target);
+    jobrows::SetText(images, schema::images::SubjectItem, target);
     images.Post();
     writes.Wrote();
   }
-  Rekey(*DataMod->Cross, "ByItem20", stale, "XR0050", target, "XR0060", typed, writes);
-  Rekey(*DataMod->Values, kPrimary, stale, "CV0030", target, nullptr, {}, writes);
+  Rekey(*DataMod->Cross, "ByItem20", stale, schema::cross::ItemKey, target,
+        &schema::cross::ItemName, typed, writes);
+  Rekey(*DataMod->Values, kPrimary, stale, schema::values::ItemKey, target, nullptr, {}, writes);
   ClearJobJournal();
   writes.Commit();
 }

@@ -22,8 +22,12 @@
 #include "app/jobs/Recovery.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Forms.h"
+#include "schema/BooksFields.h"
+#include "schema/CrossFields.h"
 #include "schema/DeliveredRows.h"
+#include "schema/ItemsFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -49,8 +53,8 @@ bool IsOneOf(char letter, std::string_view letters) {
 // The reference fields of an item: the number, and for the locations the
 // name the item repeats from its entry.
 struct TReferenceField {
-  const char* Number;
-  const char* Name;  // or nullptr
+  const schema::IntField* Number;
+  const schema::TextField* Name;  // or nullptr
 };
 enum TReferenceSlot : uint8_t {
   rCategory,
@@ -68,17 +72,17 @@ enum TReferenceSlot : uint8_t {
 const std::array<TReferenceField, rCount>& ReferenceFields() {
   static const std::array<TReferenceField, rCount> fields = [] {
     std::array<TReferenceField, rCount> f{};
-    f[rCategory] = {"IT0070", nullptr};
-    f[rBox] = {"IT0080", "IT0084"};
-    f[rZone] = {"IT0090", "IT0094"};
-    f[rPlace] = {"IT0110", "IT0130"};
-    f[rRoom] = {"IT0100", "IT0120"};
-    f[rPolicy] = {"IT0290", nullptr};
-    f[rCondition] = {"IT0420", nullptr};
-    f[rClaim] = {"IT0460", nullptr};
-    f[rWarranty] = {"IT0480", nullptr};
+    f[rCategory] = {&schema::items::Category, nullptr};
+    f[rBox] = {&schema::items::Box, &schema::items::BoxName};
+    f[rZone] = {&schema::items::Zone, &schema::items::ZoneName};
+    f[rPlace] = {&schema::items::Place, &schema::items::PlaceName};
+    f[rRoom] = {&schema::items::Room, &schema::items::RoomName};
+    f[rPolicy] = {&schema::items::Policy, nullptr};
+    f[rCondition] = {&schema::items::Condition, nullptr};
+    f[rClaim] = {&schema::items::Claim, nullptr};
+    f[rWarranty] = {&schema::items::Warranty, nullptr};
     for (int32_t role = 1; role <= 8; ++role)
-      f[rRoles + role - 1] = {EntityRole(role).ItemField, nullptr};
+      f[rRoles + role - 1] = {&EntityRole(role).ItemField, nullptr};
     return f;
   }();
   return fields;
@@ -156,13 +160,13 @@ struct TFullRecovery::TItemWalk {
     figureFields.Bind(items);
     const auto& fields = ReferenceFields();
     for (size_t i = 0; i < fields.size(); ++i) {
-      numberFields[i] = items.FieldByName(fields[i].Number);
-      nameFields[i] = fields[i].Name ? items.FieldByName(fields[i].Name) : nullptr;
+      numberFields[i] = rowfields::Field(items, *fields[i].Number);
+      nameFields[i] = fields[i].Name ? rowfields::Field(items, *fields[i].Name) : nullptr;
     }
-    bookset = items.FieldByName("IT0000");
-    book = items.FieldByName("IT0010");
-    key = items.FieldByName("IT0020");
-    typed = items.FieldByName("IT0030");
+    bookset = rowfields::Field(items, schema::items::Bookset);
+    book = rowfields::Field(items, schema::items::Book);
+    key = rowfields::Field(items, schema::items::UpperName);
+    typed = rowfields::Field(items, schema::items::ItemName);
   }
 };
 
@@ -408,10 +412,11 @@ void TFullRecovery::RebuildListTotals() {
   if (!system.LocateKey({bookset_})) BooksetMissing(bookset_, "0081");
   books.SetIndexName(std::string(kPrimary));
   if (books.LocateKey({bookset_})) {
-    for (; !books.Eof() && rowfields::Int(books, "BK0000") == bookset_; books.Next()) {
-      window_.ShowWork("Book " + rowfields::Text(books, "BK0020") + "...");
+    for (; !books.Eof() && rowfields::Int(books, schema::books::Bookset) == bookset_;
+         books.Next()) {
+      window_.ShowWork("Book " + rowfields::Text(books, schema::books::Name) + "...");
       walk.BookTotals = {};
-      const int32_t number = rowfields::Int(books, "BK0005");
+      const int32_t number = rowfields::Int(books, schema::books::Book);
       if (number == 0) continue;
       WalkBookItems(walk, number);
       if (number > 0) {
@@ -432,13 +437,13 @@ void TFullRecovery::RebuildListTotals() {
   // row goes, and the missing ones are made.
   zdb::TZDBTable& cross = *DataMod->Cross;
   TDataMod::OpenOnFirstUse(cross, kPrimary);
-  db::TField* xBookset = cross.FieldByName("XR0010");
-  db::TField* xLetter = cross.FieldByName("XR0020");
-  db::TField* xParent = cross.FieldByName("XR0024");
-  db::TField* xNumber = cross.FieldByName("XR0030");
-  db::TField* xBook = cross.FieldByName("XR0040");
-  db::TField* xKey = cross.FieldByName("XR0050");
-  db::TField* xTyped = cross.FieldByName("XR0060");
+  db::TField* xBookset = rowfields::Field(cross, schema::cross::Bookset);
+  db::TField* xLetter = rowfields::Field(cross, schema::cross::ListType);
+  db::TField* xParent = rowfields::Field(cross, schema::cross::Parent);
+  db::TField* xNumber = rowfields::Field(cross, schema::cross::Entry);
+  db::TField* xBook = rowfields::Field(cross, schema::cross::ItemBook);
+  db::TField* xKey = rowfields::Field(cross, schema::cross::ItemKey);
+  db::TField* xTyped = rowfields::Field(cross, schema::cross::ItemName);
   // Read first, delete after: a delete of the table's last row leaves the
   // cursor on the row before it, which a walk would then see twice.
   std::string probe;
@@ -493,8 +498,8 @@ void TFullRecovery::RebuildListTotals() {
       xBook->SetAsInteger(item.Book);
       xKey->SetAsString(item.Key);
       xTyped->SetAsString(item.Typed);
-      cross.FieldByName("XR0070")->SetAsDateTime(item.Created);
-      cross.FieldByName("XR0080")->SetAsDateTime(0);
+      rowfields::Field(cross, schema::cross::CreatedAt)->SetAsDateTime(item.Created);
+      rowfields::Field(cross, schema::cross::ChangedAt)->SetAsDateTime(0);
       cross.Post();
       walk.writes.Wrote();
     }
@@ -513,9 +518,9 @@ void TFullRecovery::WriteBooksetTotals(TItemWalk& walk) {
     books = 0;
     next = 25;
   }
-  jobrows::SetInt(system, "SC1370", books);
-  jobrows::SetInt(system, "SC1380", next);
-  jobrows::SetInt(system, "SC1760", 0);
+  jobrows::SetInt(system, schema::system::BookCount, books);
+  jobrows::SetInt(system, schema::system::NextBook, next);
+  jobrows::SetInt(system, schema::system::LinksDeleted, 0);
   WriteTotals(system, true, walk.BooksetTotals);
   if (jobrows::PostIfModified(system)) walk.writes.Wrote();
 }

@@ -13,8 +13,11 @@
 #include "app/jobs/Recovery.h"
 #include "app/jobs/RecoveryEntries.h"
 #include "platform/ui/Forms.h"
+#include "schema/BooksFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -27,16 +30,21 @@ constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
 // One list type's counters in System and the word its rows are named by.
 struct TListCounter {
   char Letter;
-  const char* CountField;
-  const char* NextField;
+  schema::IntField CountField;
+  schema::IntField NextField;
   const char* Word;
 };
 constexpr TListCounter kListCounters[] = {
-    {'C', "SC0920", "SC0840", "Category "}, {'O', "SC0940", "SC0850", "Condition "},
-    {'I', "SC0930", "SC0860", "Policy "},   {'P', "SC0960", "SC0870", "Place "},
-    {'E', "SC0950", "SC0880", "Entity "},   {'R', "SC0970", "SC0890", "Room "},
-    {'Z', "SC0980", "SC0900", "Zone "},     {'X', "SC0990", "SC0910", "Box "},
-    {'L', "SC1120", "SC1130", "Claim "},    {'W', "SC1180", "SC1190", "Warranty "},
+    {'C', schema::system::CategoryCount, schema::system::NextCategory, "Category "},
+    {'O', schema::system::ConditionCount, schema::system::NextCondition, "Condition "},
+    {'I', schema::system::PolicyCount, schema::system::NextPolicy, "Policy "},
+    {'P', schema::system::PlaceCount, schema::system::NextPlace, "Place "},
+    {'E', schema::system::EntityCount, schema::system::NextEntity, "Entity "},
+    {'R', schema::system::RoomCount, schema::system::NextRoom, "Room "},
+    {'Z', schema::system::ZoneCount, schema::system::NextZone, "Zone "},
+    {'X', schema::system::BoxCount, schema::system::NextBox, "Box "},
+    {'L', schema::system::ClaimCount, schema::system::NextClaim, "Claim "},
+    {'W', schema::system::WarrantyCount, schema::system::NextWarranty, "Warranty "},
 };
 
 const TListCounter* CounterOf(char letter) {
@@ -75,16 +83,16 @@ void TFullRecovery::RecountBooks() {
   books.SetIndexName(std::string(kPrimary));
   int32_t count = 0, next = 1;
   if (books.LocateKey({bookset_})) {
-    for (; !books.Eof() && Int(books, "BK0000") == bookset_; books.Next()) {
-      const int32_t number = Int(books, "BK0005");
+    for (; !books.Eof() && Int(books, schema::books::Bookset) == bookset_; books.Next()) {
+      const int32_t number = Int(books, schema::books::Book);
       if (number <= 0) continue;
       ++count;
       next = number + 1;
     }
   }
   system.Edit();
-  jobrows::SetInt(system, "SC1370", count);
-  jobrows::SetInt(system, "SC1380", next);
+  jobrows::SetInt(system, schema::system::BookCount, count);
+  jobrows::SetInt(system, schema::system::NextBook, next);
   jobrows::PostIfModified(system);
 }
 
@@ -95,7 +103,7 @@ void TFullRecovery::RecountListEntries() {
   TListCounts counts;
   int32_t rows = 0;
   if (lists.LocateKey({bookset_})) {
-    db::TField* bookset = lists.FieldByName("SR0000");
+    db::TField* bookset = rowfields::Field(lists, schema::lists::Bookset);
     for (; !lists.Eof() && bookset->AsInteger() == bookset_; lists.Next()) {
       TEntry& e = entries_.Read(lists);
       const TEntryKey& k = e.Key;
@@ -171,11 +179,12 @@ void TFullRecovery::AddBoxesToLocations() {
   zdb::TZDBTable& boxes = *DataMod->Lists20;
   TDataMod::OpenOnFirstUse(boxes, "ByName");
   if (boxes.LocateKey({bookset_, 0, std::string("X")})) {
-    for (; !boxes.Eof() && Int(boxes, "SR0000") == bookset_ && Int(boxes, "SR0010") == 0 &&
-           Letter(boxes, "SR0020") == 'X';
+    for (; !boxes.Eof() && Int(boxes, schema::lists::Bookset) == bookset_ &&
+           Int(boxes, schema::lists::Book) == 0 && Letter(boxes, schema::lists::ListType) == 'X';
          boxes.Next()) {
-      window_.ShowWork("Box " + Text(boxes, "SR0050") + "...");
-      const TEntry* box = entries_.Find({0, 'X', Int(boxes, "SR0024"), Int(boxes, "SR0030")});
+      window_.ShowWork("Box " + Text(boxes, schema::lists::Name) + "...");
+      const TEntry* box = entries_.Find(
+          {0, 'X', Int(boxes, schema::lists::Parent), Int(boxes, schema::lists::Entry)});
       if (!box) continue;
       const int32_t place = box->Sr0090, room = box->Sr0100;
       if (place > 0) addBoxTo(*box, 'P', place, 0);
@@ -190,12 +199,12 @@ void TFullRecovery::CountRoomsPerPlace() {
   zdb::TZDBTable& rooms = *DataMod->Lists20;
   TDataMod::OpenOnFirstUse(rooms, "ByName");
   if (rooms.LocateKey({bookset_, 0, std::string("R")})) {
-    for (; !rooms.Eof() && Int(rooms, "SR0000") == bookset_ && Int(rooms, "SR0010") == 0 &&
-           Letter(rooms, "SR0020") == 'R';
+    for (; !rooms.Eof() && Int(rooms, schema::lists::Bookset) == bookset_ &&
+           Int(rooms, schema::lists::Book) == 0 && Letter(rooms, schema::lists::ListType) == 'R';
          rooms.Next()) {
-      window_.ShowWork("Room " + Text(rooms, "SR0050") + "...");
+      window_.ShowWork("Room " + Text(rooms, schema::lists::Name) + "...");
       // The room's place is its key's sub-key, which SR0090 repeats.
-      const int32_t place = Int(rooms, "SR0024");
+      const int32_t place = Int(rooms, schema::lists::Parent);
       if (place <= 0) continue;
       if (TEntry* p = entries_.Find({0, 'P', 0, place})) p->AddCount(figure::Rooms, 1);
     }

@@ -4,9 +4,11 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/EntryTotals.h"
+#include "app/datamodel/RowFields.h"
 #include "app/jobs/JobRows.h"
 #include "app/jobs/JobWrites.h"
 #include "engine/dataset/ZDBTable.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
 
 namespace app {
@@ -14,7 +16,7 @@ namespace app {
 namespace {
 
 struct TFigureField {
-  std::string Name;
+  schema::FieldSpec Field;
   bool Money;
 };
 
@@ -22,11 +24,15 @@ struct TFigureField {
 const std::array<TFigureField, figure::Total>& FigureFields() {
   static const std::array<TFigureField, figure::Total> fields = [] {
     std::array<TFigureField, figure::Total> f;
-    const TFigureField first[] = {{"SR0140", false}, {"SR0150", true},  {"SR0265", true},
-                                  {"SR0270", true},  {"SR0285", true},  {"SR1110", false},
-                                  {"SR1120", false}, {"SR1130", false}, {"SR0220", false},
-                                  {"SR0240", false}, {"SR0250", false}, {"SR3000", false},
-                                  {"SR3010", false}, {"SR0100", false}, {"SR0110", false}};
+    const TFigureField first[] = {
+        {schema::lists::ItemCount, false},    {schema::lists::CurrentValue, true},
+        {schema::lists::PaidAmount, true},    {schema::lists::ReplacementValue, true},
+        {schema::lists::ClaimAmount, true},   {schema::lists::ItemsLocated, false},
+        {schema::lists::LooseItems, false},   {schema::lists::BoxedItems, false},
+        {schema::lists::UsagePercent, false}, {schema::lists::CubicFeet, false},
+        {schema::lists::CubicInches, false},  {schema::lists::Pounds, false},
+        {schema::lists::Ounces, false},       {schema::lists::RoomCount, false},
+        {schema::lists::BoxesLocated, false}};
     size_t i = 0;
     for (const TFigureField& field : first) f[i++] = field;
     for (const TEntityRole& role : kEntityRoles) {
@@ -61,18 +67,19 @@ char FirstLetter(const db::TField* field) {
 void TRecoveryEntries::BindFields(const zdb::TZDBTable& lists) {
   if (book_) return;
   const auto& fields = FigureFields();
-  for (size_t i = 0; i < fields.size(); ++i) figureFields_[i] = lists.FieldByName(fields[i].Name);
-  book_ = lists.FieldByName("SR0010");
-  letter_ = lists.FieldByName("SR0020");
-  parent_ = lists.FieldByName("SR0024");
-  number_ = lists.FieldByName("SR0030");
-  keyName_ = lists.FieldByName("SR0040");
-  name_ = lists.FieldByName("SR0050");
-  description_ = lists.FieldByName("SR0060");
-  status_ = lists.FieldByName("SR0070");
-  sr0090_ = lists.FieldByName("SR0090");
-  sr0100_ = lists.FieldByName("SR0100");
-  sr0110_ = lists.FieldByName("SR0110");
+  for (size_t i = 0; i < fields.size(); ++i)
+    figureFields_[i] = rowfields::Field(lists, fields[i].Field);
+  book_ = rowfields::Field(lists, schema::lists::Book);
+  letter_ = rowfields::Field(lists, schema::lists::ListType);
+  parent_ = rowfields::Field(lists, schema::lists::Parent);
+  number_ = rowfields::Field(lists, schema::lists::Entry);
+  keyName_ = rowfields::Field(lists, schema::lists::UpperName);
+  name_ = rowfields::Field(lists, schema::lists::Name);
+  description_ = rowfields::Field(lists, schema::lists::Description);
+  status_ = rowfields::Field(lists, schema::lists::Status);
+  sr0090_ = rowfields::Field(lists, schema::lists::BoxPlace);
+  sr0100_ = rowfields::Field(lists, schema::lists::RoomCount);
+  sr0110_ = rowfields::Field(lists, schema::lists::BoxesLocated);
 }
 
 TEntry& TRecoveryEntries::Read(const zdb::TZDBTable& lists) {
@@ -127,7 +134,7 @@ int32_t TRecoveryEntries::Write(TJobWrites& writes) {
     } else {
       lists.Insert();
       DataMod->SetListRecordDefaults();
-      lists.FieldByName("SR0000")->SetAsInteger(bookset_);
+      rowfields::Field(lists, schema::lists::Bookset)->SetAsInteger(bookset_);
       book_->SetAsInteger(k.Book);
       letter_->SetAsString(std::string(1, k.Letter));
       parent_->SetAsInteger(k.Parent);

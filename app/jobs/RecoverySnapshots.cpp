@@ -13,7 +13,11 @@
 #include "app/jobs/JobRows.h"
 #include "app/jobs/JobWrites.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SnapshotFields.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -22,11 +26,6 @@ using namespace rowfields;
 namespace {
 
 constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-
-std::string FieldName(int number) {
-  const std::string digits = std::to_string(number);
-  return "XM" + std::string(4 - digits.size(), '0') + digits;
-}
 
 std::vector<rtl::Variant> KeyValues(const TSnapshotKey& k, int32_t year) {
   return {k.Book, std::string(1, k.Letter), k.Parent, k.Entry, std::string(1, k.Role), year};
@@ -46,12 +45,10 @@ void YearAndMonth(int32_t& year, int32_t& month) {
 TSnapshotRows::TSnapshotRows() {
   zdb::TZDBTable& s = *DataMod->Snapshot;
   TDataMod::OpenOnFirstUse(s, kPrimary);
-  for (int m = 0; m < 12; ++m) {
-    const int base = 50 + 40 * m;
-    months_[static_cast<size_t>(m)] = {
-        s.FieldByName(FieldName(base)), s.FieldByName(FieldName(base + 10)),
-        s.FieldByName(FieldName(base + 20)), s.FieldByName(FieldName(base + 30)),
-        s.FieldByName(FieldName(base + 35))};
+  for (size_t m = 0; m < 12; ++m) {
+    const schema::snapshot::MonthFields& f = schema::snapshot::Months[m];
+    months_[m] = {Field(s, f.ItemCount), Field(s, f.CurrentValue), Field(s, f.PaidAmount),
+                  Field(s, f.ReplacementValue), Field(s, f.Written)};
   }
 }
 
@@ -87,14 +84,14 @@ void TSnapshotRows::Insert(const TSnapshotKey& key, int32_t year, int32_t month,
   zdb::TZDBTable& s = *DataMod->Snapshot;
   s.Insert();
   SetMonths(1, carry);
-  SetInt(s, "XM0010", key.Book);
-  SetText(s, "XM0020", std::string(1, key.Letter));
-  SetInt(s, "XM0024", key.Parent);
-  SetInt(s, "XM0025", key.Entry);
-  SetText(s, "XM0030", std::string(1, key.Role));
-  SetInt(s, "XM0040", year);
-  s.FieldByName("XM0043")->SetAsDateTime(rtl::Now());
-  s.FieldByName("XM0046")->SetAsDateTime(0);
+  SetInt(s, schema::snapshot::Book, key.Book);
+  SetText(s, schema::snapshot::ListType, std::string(1, key.Letter));
+  SetInt(s, schema::snapshot::Parent, key.Parent);
+  SetInt(s, schema::snapshot::Entry, key.Entry);
+  SetText(s, schema::snapshot::Role, std::string(1, key.Role));
+  SetInt(s, schema::snapshot::Year, year);
+  rowfields::Field(s, schema::snapshot::CreatedAt)->SetAsDateTime(rtl::Now());
+  rowfields::Field(s, schema::snapshot::ZeroDate)->SetAsDateTime(0);
   SetMonths(month, figures);
   s.Post();
 }
@@ -116,10 +113,11 @@ void TFullRecovery::ResetCurrentYearSnapshots() {
   zdb::TZDBTable& s = *DataMod->Snapshot;
   TDataMod::OpenOnFirstUse(s, "ByYear");
   if (!s.LocateKey({plan.Year})) return;
-  db::TField* year = s.FieldByName("XM0040");
+  db::TField* year = rowfields::Field(s, schema::snapshot::Year);
   for (; !s.Eof() && year->AsInteger() == plan.Year; s.Next()) {
-    const TSnapshotKey key{Int(s, "XM0010"), Letter(s, "XM0020"), Int(s, "XM0024"),
-                           Int(s, "XM0025"), Letter(s, "XM0030")};
+    const TSnapshotKey key{Int(s, schema::snapshot::Book), Letter(s, schema::snapshot::ListType),
+                           Int(s, schema::snapshot::Parent), Int(s, schema::snapshot::Entry),
+                           Letter(s, schema::snapshot::Role)};
     plan.Rows.emplace(key, false);
   }
 }
@@ -162,40 +160,46 @@ void TFullRecovery::WriteSubjects(TJobWrites& writes) {
   if (!system.LocateKey({CurrentBookset}))
     ShowAbortBox("0090", "BOOKSET RECORD NOT FOUND.",
                  "BOOKSET = " + std::to_string(CurrentBookset) + ".");
-  subject({0, '0', 0, 0, '0'}, {Int(system, "SC1630"), Money(system, "SC1640"),
-                                Money(system, "SC1650"), Money(system, "SC1660")});
+  subject(
+      {0, '0', 0, 0, '0'},
+      {Int(system, schema::system::ItemCount), Money(system, schema::system::CurrentValue),
+       Money(system, schema::system::PaidAmount), Money(system, schema::system::ReplacementValue)});
 
   zdb::TZDBTable& books = *DataMod->Books;
   books.SetIndexName(std::string(kPrimary));
   books.LocateNearestKey({CurrentBookset, 25});
-  if (books.IsEmpty() || Int(books, "BK0000") != CurrentBookset || Int(books, "BK0005") < 25) {
+  if (books.IsEmpty() || Int(books, schema::books::Bookset) != CurrentBookset ||
+      Int(books, schema::books::Book) < 25) {
     ShowMsgBox("No item books were found for snapshot recovery.", "", msgkind::Warning,
                msgbuttons::Ok);
     return;
   }
-  for (; !books.Eof() && Int(books, "BK0000") == CurrentBookset; books.Next())
-    subject({Int(books, "BK0005"), '0', 0, 0, '0'},
-            {Int(books, "BK0260"), Money(books, "BK0060"), Money(books, "BK0340"),
-             Money(books, "BK0330")});
+  for (; !books.Eof() && Int(books, schema::books::Bookset) == CurrentBookset; books.Next())
+    subject(
+        {Int(books, schema::books::Book), '0', 0, 0, '0'},
+        {Int(books, schema::books::ItemCount), Money(books, schema::books::CurrentValue),
+         Money(books, schema::books::PaidAmount), Money(books, schema::books::ReplacementValue)});
 
   zdb::TZDBTable& lists = *DataMod->Lists;
   lists.SetIndexName(std::string(kPrimary));
   lists.LocateNearestKey({CurrentBookset, 0, std::string("1")});
-  if (lists.IsEmpty() || Int(lists, "SR0000") != CurrentBookset ||
-      (Int(lists, "SR0010") == 0 && Text(lists, "SR0020") < "1")) {
+  if (lists.IsEmpty() || Int(lists, schema::lists::Bookset) != CurrentBookset ||
+      (Int(lists, schema::lists::Book) == 0 && Text(lists, schema::lists::ListType) < "1")) {
     ShowMsgBox("No list types were found for snapshot recovery.", "", msgkind::Warning,
                msgbuttons::Ok);
     return;
   }
-  for (; !lists.Eof() && Int(lists, "SR0000") == CurrentBookset; lists.Next()) {
-    const char letter = Letter(lists, "SR0020");
-    const int32_t number = Int(lists, "SR0030");
+  for (; !lists.Eof() && Int(lists, schema::lists::Bookset) == CurrentBookset; lists.Next()) {
+    const char letter = Letter(lists, schema::lists::ListType);
+    const int32_t number = Int(lists, schema::lists::Entry);
     if (letter == 'O' || letter == 'Z' || letter == 'L' || (letter == 'I' && number == 0)) continue;
-    const int32_t book = Int(lists, "SR0010"), parent = Int(lists, "SR0024");
+    const int32_t book = Int(lists, schema::lists::Book),
+                  parent = Int(lists, schema::lists::Parent);
     if (letter != 'E') {
-      subject({book, letter, parent, number, '0'},
-              {Int(lists, "SR0140"), Money(lists, "SR0150"), Money(lists, "SR0265"),
-               Money(lists, "SR0270")});
+      subject(
+          {book, letter, parent, number, '0'},
+          {Int(lists, schema::lists::ItemCount), Money(lists, schema::lists::CurrentValue),
+           Money(lists, schema::lists::PaidAmount), Money(lists, schema::lists::ReplacementValue)});
       continue;
     }
     for (const TEntityRole& role : kEntityRoles)

@@ -523,7 +523,7 @@ class Damage {
     if (letter == "L") fields.push_back("SR0285");
     if (letter == "E")
       for (const TEntityRole& role : kEntityRoles)
-        fields.insert(fields.end(), {role.Value, role.Count});
+        fields.insert(fields.end(), {std::string(role.Value.Name), std::string(role.Count.Name)});
     log += "entry " + letter + std::to_string(IntOf(row, "SR0030")) + " ";
     Set(row, fields[static_cast<size_t>(Pick(static_cast<int>(fields.size())))], log);
   }
