@@ -199,9 +199,10 @@ TEST(DeliveredRowsTest, TheBooksetLevelEntriesZero) {
     const char* letter;
     const char* key;
     const char* name;
+    const char* description;
   } cases[] = {
-      {UnassignedCategoryRow(now), "C", "*UNASSIGNED", "*unassigned"},
-      {NotCoveredPolicyRow(now), "I", "*NOT COVERED", "*not covered"},
+      {UnassignedCategoryRow(now), "C", "*UNASSIGNED", "*unassigned", "Not assigned to a category"},
+      {NotCoveredPolicyRow(now), "I", "*NOT COVERED", "*not covered", "Not covered by insurance"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.row.Get("SR0000"), FieldValue(int32_t{0}));
@@ -210,6 +211,7 @@ TEST(DeliveredRowsTest, TheBooksetLevelEntriesZero) {
     EXPECT_EQ(c.row.Get("SR0030"), FieldValue(int32_t{0}));
     EXPECT_EQ(c.row.Get("SR0040"), FieldValue(std::string(c.key)));
     EXPECT_EQ(c.row.Get("SR0050"), FieldValue(std::string(c.name)));
+    EXPECT_EQ(c.row.Get("SR0060"), FieldValue(std::string(c.description)));
     EXPECT_EQ(c.row.Get("SR0130"), FieldValue(now));
   }
 }

@@ -155,6 +155,17 @@ TEST_F(RunAllTest, EachDamageIsReportedWithItsLines) {
           "List Value = 151 Snapshot Value = 150", "List Paid = 120 Snapshot Paid = 120",
           "List Replace = 180 Snapshot Replace = 180", "Verify Monthly Snapshots(2 of 2): FAILED.",
           "Verify Monthly Snapshots: FAILED"}}}},
+      {"a snapshot's replacement cost",
+       [](Rows& r) {
+         Change(r, "Snapshot", {{"XM0010", 0}, {"XM0020", "C"}, {"XM0025", 1}}, {{"XM0280", 181}});
+       },
+       {{9,
+         {"ListType 0-C-0-1 snapshot in error...", "List Replace: 180 Total Replacement: 181...",
+          "Verify Monthly Snapshots (step 1 of 2): FAILED.",
+          "Snapshot for ListType: 0-C-0-1-Tools in error...", "List Items = 2 Snapshot Items = 2",
+          "List Value = 150 Snapshot Value = 150", "List Paid = 120 Snapshot Paid = 120",
+          "List Replace = 180 Snapshot Replace = 181", "Verify Monthly Snapshots(2 of 2): FAILED.",
+          "Verify Monthly Snapshots: FAILED"}}}},
       {"a closed claim's value",
        [](Rows& r) {
          Change(r, "Lists", {{"SR0020", "L"}, {"SR0030", 2}}, {{"SR0150", 41}});

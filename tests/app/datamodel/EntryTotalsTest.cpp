@@ -21,27 +21,48 @@ class EntryTotalsTest : public RollUpTest {
   }
 };
 
+// In either box (Box A at House/Cellar, Box B at Shed/Loft in zone North), a
+// boxed item counts in its room and place through its box: in SR1110 and
+// SR1130, with its amounts, but not in SR0140; nor in the box's zone.
 TEST_F(EntryTotalsTest, ABoxedItemCountsInItsRoomThroughItsBox) {
-  TestItem mixer;
-  mixer.Name = "Mixer";
-  mixer.Box = 2;
-  mixer.Place = 2;
-  mixer.Room = 2;
-  mixer.Zone = 1;
-  mixer.Value = 30;
-  AddItem(mixer);
-  for (int32_t book : {0, 25}) {
-    EXPECT_EQ(ListInt(book, "R", 2, 2, "SR0140"), 0);
-    EXPECT_EQ(ListInt(book, "R", 2, 2, "SR1110"), 1);
-    EXPECT_EQ(ListInt(book, "R", 2, 2, "SR1120"), 0);
-    EXPECT_EQ(ListInt(book, "R", 2, 2, "SR1130"), 1);
-    EXPECT_EQ(ListMoney(book, "R", 2, 2, "SR0150"), rtl::Currency::FromInt(30));
-    EXPECT_EQ(ListInt(book, "X", 0, 2, "SR0140"), 1);
+  for (const int32_t box : {1, 2}) {
+    SCOPED_TRACE("box " + std::to_string(box));
+    const int32_t place = box, room = box;
+    auto count = [&](int32_t book, const char* letter, int32_t parent, int32_t entry,
+                     const char* field) {
+      TDataMod::OpenOnFirstUse(*dm().Lists, "idxPrimaryKey");
+      return dm().Lists->LocateKey({0, book, letter, parent, entry})
+                 ? dm().Lists->FieldByName(field)->AsInteger()
+                 : 0;
+    };
+    std::map<std::string, int32_t> before;
+    for (int32_t book : {0, 25})
+      for (const char* field : {"SR0140", "SR1110", "SR1120", "SR1130"})
+        before[std::to_string(book) + field] = count(book, "R", place, room, field);
+    const rtl::Currency value = ListMoney(0, "R", place, room, "SR0150");
+    TestItem mixer;
+    mixer.Name = "Mixer" + std::to_string(box);
+    mixer.Box = box;
+    mixer.Place = place;
+    mixer.Room = room;
+    mixer.Zone = box == 2 ? 1 : 0;
+    mixer.Value = 30;
+    AddItem(mixer);
+    for (int32_t book : {0, 25}) {
+      const std::string b = std::to_string(book);
+      EXPECT_EQ(ListInt(book, "R", place, room, "SR0140"), before[b + "SR0140"]);
+      EXPECT_EQ(ListInt(book, "R", place, room, "SR1110"), before[b + "SR1110"] + 1);
+      EXPECT_EQ(ListInt(book, "R", place, room, "SR1120"), before[b + "SR1120"]);
+      EXPECT_EQ(ListInt(book, "R", place, room, "SR1130"), before[b + "SR1130"] + 1);
+      EXPECT_EQ(ListInt(book, "P", 0, place, "SR1130"), ListInt(book, "R", place, room, "SR1130"));
+    }
+    EXPECT_EQ(ListMoney(0, "R", place, room, "SR0150"), value + rtl::Currency::FromInt(30));
+    // The book's copy of the room names its place.
+    EXPECT_EQ(ListInt(25, "R", place, room, "SR0090"), place);
+    // The box's zone counts no boxed item.
+    EXPECT_EQ(ListInt(0, "Z", 0, 1, "SR0140"), 0);
+    ExpectVerified("boxed");
   }
-  // The book's copy of the room names its place.
-  EXPECT_EQ(ListInt(25, "R", 2, 2, "SR0090"), 2);
-  // The box's zone counts no boxed item.
-  EXPECT_EQ(ListInt(0, "Z", 0, 1, "SR0140"), 0);
 }
 
 TEST_F(EntryTotalsTest, WeightBorrowsAPoundAndTheUnassignedCategoryKeepsNoSize) {

@@ -153,6 +153,28 @@ TEST_F(JobRoadTest, PostsABackDatedValueChangeForEachStatus) {
   }
 }
 
+// A value change back-dated into the posting month itself is no earlier
+// month: it posts as an undated change (no serious error "0203"), the
+// totals and the posting month on move and the months before stay.
+TEST_F(JobRoadTest, AChangeBackDatedIntoThePostingMonthPostsAsAnUndatedOne) {
+  const TestItem item = GarageItem("1");
+  AddItem(item);
+  const rtl::Currency ten = rtl::Currency::FromInt(10);
+  const rtl::Currency bookValue = MoneyAt(dm().Books, {0, 26}, "BK0060");
+  const std::vector<rtl::Currency> months = SnapshotValues({26, "C", 0, 1, "0", 2024});
+  FillDelta(item, ten);
+  DataMod->ItemDelta.Backdate = true;
+  DataMod->ItemDelta.Year = 2024;
+  DataMod->ItemDelta.Month = 6;
+  PostItemDelta(2024, 6, 15);
+  DataMod->ItemDelta.Backdate = false;
+  SetItemValue(item, rtl::Currency::FromInt(30));
+  EXPECT_EQ(MoneyAt(dm().Books, {0, 26}, "BK0060"), bookValue + ten);
+  const std::vector<rtl::Currency> after = SnapshotValues({26, "C", 0, 1, "0", 2024});
+  for (size_t m = 0; m < 12; ++m) EXPECT_EQ(after[m], m < 5 ? months[m] : months[m] + ten) << m;
+  ExpectVerified("back-dated into the posting month");
+}
+
 TEST_F(JobRoadTest, ABlankOrUnknownStatusStopsBeforeAnythingIsTouched) {
   for (char status : {' ', 'X'}) {
     const TableDump before = DumpNow();

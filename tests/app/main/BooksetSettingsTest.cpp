@@ -14,6 +14,7 @@
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/MainForm.h"
 #include "app/main/NameCaches.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
@@ -110,6 +111,8 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
                        {"SC1480", true},
                        {"SC1490", true},
                        {"SC0330", 300},
+                       {"SC0340", 120},
+                       {"SC0350", 80},
                        {"SC0360", 400},
                        {"SC0375", true},
                        {"SC2005", 45000.75},
@@ -161,6 +164,8 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
   EXPECT_EQ(ListFont.Color(), 128);
   EXPECT_EQ(ListRowHeight, 24);  // font 4, bold italic, size class 5
   EXPECT_EQ(PictureWindowPlacement.Height, 300);
+  EXPECT_EQ(PictureWindowPlacement.Left, 120);
+  EXPECT_EQ(PictureWindowPlacement.Top, 80);
   EXPECT_EQ(PictureWindowPlacement.Width, 400);
   EXPECT_TRUE(PictureWrapImages);
   EXPECT_FALSE(PictureShowItemName);
@@ -171,6 +176,15 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
   EXPECT_EQ(NameCache('P')->Lines().Items(),
             (std::vector<std::string>{std::string(SeparatorText), "Place3"}));
   EXPECT_EQ(DataMod->Lists->IndexName(), "ByName");
+
+  // The picture window's place as the program stores it when it ends, each
+  // part in its own field, read back at the next start.
+  SaveWindowGeometry(310, 125, 85, 'M', 410);
+  LoadBooksetSettings();
+  EXPECT_EQ(PictureWindowPlacement.Height, 310);
+  EXPECT_EQ(PictureWindowPlacement.Left, 125);
+  EXPECT_EQ(PictureWindowPlacement.Top, 85);
+  EXPECT_EQ(PictureWindowPlacement.Width, 410);
 }
 
 TEST_F(BooksetSettingsTest, RowZeroServesWhenNoOtherBooksetIsActiveOrItsRowIsMissing) {
