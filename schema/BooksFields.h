@@ -66,6 +66,7 @@ inline constexpr IntField CubicFeet = fields::Int32("BK0370", 30);
 // book total volume, cubic inches part (0-1727); in the Books control record: version number 100
 // checked by the verifier
 inline constexpr IntField CubicInches = fields::Int16("BK0380", 31);
+inline constexpr IntField VersionNumber = CubicInches;
 inline constexpr TextField Reserved0390 = fields::Str("BK0390", 32, 1);  // reserved
 inline constexpr FloatField Reserved0400 = fields::Float("BK0400", 33);  // reserved
 inline constexpr FloatField Reserved0410 = fields::Float("BK0410", 34);  // reserved

@@ -70,6 +70,7 @@ inline constexpr IntField LengthInches = fields::Int16("IT0260", 33);  // length
 inline constexpr IntField WidthFeet = fields::Int16("IT0270", 34);     // width, feet
 // width, inches (0-11); in the Items control record: version number 100 checked by the verifier
 inline constexpr IntField WidthInches = fields::Int16("IT0280", 35);
+inline constexpr IntField VersionNumber = WidthInches;
 // insurance policy number (list type I; 0 = "*NOT COVERED")
 inline constexpr IntField Policy = fields::Int32("IT0290", 36);
 // sold amount ("Sold Amount")

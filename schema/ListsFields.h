@@ -58,21 +58,25 @@ inline constexpr FlagField Reserved0154 = fields::Bool("SR0154", 17);  // reserv
 // field to 0 and accumulates the unassigned items into it as a work total (cubic feet, with the
 // carry from SR0180), posting the entry
 inline constexpr IntField HeightFeet = fields::Int32("SR0160", 18);
+inline constexpr IntField WorkCubicFeet = HeightFeet;
 // room and box: height, inches (0-11); verifier: in the number-0 entries of categories (C), places
 // (P) and policies (I), per book (and book 0 for C and I), its zero-list-types check resets this
 // field to 0 and accumulates the unassigned items into it as a work total (pounds, with the carry
 // from SR0190), posting the entry
 inline constexpr IntField HeightInches = fields::Int16("SR0170", 19);
+inline constexpr IntField WorkPounds = HeightInches;
 // room and box: length, feet; verifier: in the number-0 entries of categories (C), places (P) and
 // policies (I), per book (and book 0 for C and I), its zero-list-types check resets this field to 0
 // and accumulates the unassigned items into it as a work total (cubic inches, 0-1727), posting the
 // entry
 inline constexpr IntField LengthFeet = fields::Int32("SR0180", 20);
+inline constexpr IntField WorkCubicInches = LengthFeet;
 // room and box: length, inches (0-11); verifier: in the number-0 entries of categories (C), places
 // (P) and policies (I), per book (and book 0 for C and I), its zero-list-types check resets this
 // field to 0 and accumulates the unassigned items into it as a work total (ounces, 0-15), posting
 // the entry
 inline constexpr IntField LengthInches = fields::Int16("SR0190", 21);
+inline constexpr IntField WorkOunces = LengthInches;
 inline constexpr IntField WidthFeet = fields::Int32("SR0200", 22);  // room and box: width, feet
 // room and box: width, inches (0-11)
 inline constexpr IntField WidthInches = fields::Int16("SR0210", 23);
@@ -217,21 +221,25 @@ inline constexpr DateField Reserved0730 = fields::DateTime("SR0730", 89);  // re
 // (and book 0 for C and I), its zero-list-types check resets this field to 0 and accumulates the
 // unassigned items into it as a work total (current value IT0140), posting the entry
 inline constexpr MoneyField BenefactorValue = fields::Money("SR0800", 90);
+inline constexpr MoneyField WorkValue = BenefactorValue;
 // entity (E): amount paid for the items that have this entity as benefactor; verifier: in the
 // number-0 entries of categories (C), places (P) and policies (I), per book (and book 0 for C and
 // I), its zero-list-types check resets this field to 0 and accumulates the unassigned items into it
 // as a work total (amount paid IT0150), posting the entry
 inline constexpr MoneyField BenefactorPaid = fields::Money("SR0810", 91);
+inline constexpr MoneyField WorkPaid = BenefactorPaid;
 // entity (E): replacement cost of the items that have this entity as benefactor; verifier: in the
 // number-0 entries of categories (C), places (P) and policies (I), per book (and book 0 for C and
 // I), its zero-list-types check resets this field to 0 and accumulates the unassigned items into it
 // as a work total (replacement cost IT0160), posting the entry
 inline constexpr MoneyField BenefactorReplacement = fields::Money("SR0820", 92);
+inline constexpr MoneyField WorkReplacement = BenefactorReplacement;
 // entity (E): number of items that have this entity as benefactor; verifier: in the number-0
 // entries of categories (C), places (P) and policies (I), per book (and book 0 for C and I), its
 // zero-list-types check resets this field to 0 and accumulates the unassigned items into it as a
 // work total (item count; places count only items not in a box), posting the entry
 inline constexpr IntField BenefactorItems = fields::Int32("SR0830", 93);
+inline constexpr IntField WorkItems = BenefactorItems;
 // entity (E): current value of the items that have this entity as beneficiary (snapshot role letter
 // "B")
 inline constexpr MoneyField BeneficiaryValue = fields::Money("SR0840", 94);

@@ -3,25 +3,29 @@
 #include <cstring>
 #include <utility>
 
+#include "schema/ItemsFields.h"
+
 namespace verifier {
 
 ItemIndex::ItemIndex(VerifyTable& items) {
-  static constexpr const char* kRoleFields[8] = {"IT0445", "IT0430", "IT0440", "IT0490",
-                                                 "IT0310", "IT0520", "IT0180", "IT0450"};
+  static constexpr schema::IntField kRoleFields[8] = {
+      schema::items::Benefactor, schema::items::Beneficiary, schema::items::Beneficiary2,
+      schema::items::Borrower,   schema::items::Buyer,       schema::items::MadeBy,
+      schema::items::Merchant,   schema::items::Owner};
   // In the order the rows are stored: a map does not care, and this is
   // the quickest way through the table.
   items.SetIndexName("");
   items_.reserve(static_cast<size_t>(items.RecordCount()));
   for (items.First(); !items.IsEmpty() && !items.Eof(); items.Next()) {
-    if (items.Int("IT0000") != 0) continue;
+    if (items.Int(schema::items::Bookset) != 0) continue;
     LinkedItem item;
     item.Figures = ItemFigures::Read(items);
-    item.Book = items.Int("IT0010");
-    item.Box = items.Int("IT0080");
-    item.Claim = items.Int("IT0460");
+    item.Book = items.Int(schema::items::Book);
+    item.Box = items.Int(schema::items::Box);
+    item.Claim = items.Int(schema::items::Claim);
     for (size_t r = 0; r < 8; ++r) item.Roles[r] = items.Int(kRoleFields[r]);
     std::string key;
-    Key(key, item.Book, items.Text("IT0020"));
+    Key(key, item.Book, items.Text(schema::items::UpperName));
     items_.emplace(std::move(key), item);
   }
   items.SetIndexName("idxPrimaryKey");

@@ -1,5 +1,10 @@
 // The last two tests of the sequence: the room counts of places, and the
 // version marks of the five control rows.
+#include "schema/AddressFields.h"
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "schema/VersionKeys.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
@@ -15,7 +20,7 @@ void Verifier::VerifyRoomTotalsForPlaces() {
     Status(" Bookset record not found.");
     return;
   }
-  if (bookset.Int("SC0960") <= 0) {
+  if (bookset.Int(schema::system::PlaceCount) <= 0) {
     Append("Bookset Total Places := 0");
     Append("Verify Room Totals for Places BYPASSED.");
     Status(" There are no places for the bookset.");
@@ -27,26 +32,27 @@ void Verifier::VerifyRoomTotalsForPlaces() {
   // Nothing at or after the first place: no place to walk.
   const bool any = lists.LocateNearestKey({0, 0, "P", 0, 1});
   for (; any && !lists.Eof(); lists.Next()) {
-    if (lists.Int("SR0000") != 0 || lists.Int("SR0010") > 0 || lists.Text("SR0020") != "P" ||
-        lists.Int("SR0024") != 0) {
+    if (lists.Int(schema::lists::Bookset) != 0 || lists.Int(schema::lists::Book) > 0 ||
+        lists.Text(schema::lists::ListType) != "P" || lists.Int(schema::lists::Parent) != 0) {
       break;
     }
-    const int64_t stored = lists.Int("SR0100");
+    const int64_t stored = lists.Int(schema::lists::RoomCount);
     if (stored < 1) continue;
-    const int32_t place = lists.Int("SR0030");
-    const int32_t book = lists.Int("SR0010");
+    const int32_t place = lists.Int(schema::lists::Entry);
+    const int32_t book = lists.Int(schema::lists::Book);
     int64_t count = 0;
     if (rooms.LocateNearestKey({0, 0, "R", place, 1})) {
       for (; !rooms.Eof(); rooms.Next()) {
-        if (rooms.Int("SR0000") != 0 || rooms.Int("SR0010") != book ||
-            rooms.Text("SR0020") != "R" || rooms.Int("SR0024") != place) {
+        if (rooms.Int(schema::lists::Bookset) != 0 || rooms.Int(schema::lists::Book) != book ||
+            rooms.Text(schema::lists::ListType) != "R" ||
+            rooms.Int(schema::lists::Parent) != place) {
           break;
         }
         ++count;
       }
     }
-    const std::string head =
-        "Place " + lists.Text("SR0040") + "[" + Num(place) + "] has " + Num(stored) + " rooms - ";
+    const std::string head = "Place " + lists.Text(schema::lists::UpperName) + "[" + Num(place) +
+                             "] has " + Num(stored) + " rooms - ";
     if (count == stored) {
       Append(head + "Rooms found = " + Num(count) + ".");
     } else {
@@ -68,15 +74,16 @@ void Verifier::VerifyVersionLocking() {
   for (VerifyTable* t : {&dm.Bookset, &dm.Books, &dm.Lists, &dm.Address, &dm.Items})
     t->SetIndexName("idxPrimaryKey");
   // Each row is looked up only when the rows before it passed.
-  auto check = [&](VerifyTable& table, auto locate, const char* keyField, const char* numberField,
-                   const char* missing, const char* keyLine, const char* numberLine) {
+  auto check = [&](VerifyTable& table, auto locate, const schema::FieldSpec& keyField,
+                   const schema::IntField& numberField, const char* missing, const char* keyLine,
+                   const char* numberLine) {
     if (!locate()) {
       Failed("Verify Version Locking: FAILED.");
       Status(missing);
       return false;
     }
-    const bool textKey = table.Table().FindField(keyField)->Type == schema::FieldType::String;
-    const std::string stored = textKey ? table.Text(keyField) : Num(table.Int(keyField));
+    const bool textKey = keyField.Type == schema::FieldType::String;
+    const std::string stored = textKey ? table.Text(keyField.Name) : Num(table.Int(keyField.Name));
     const std::string expected = textKey ? std::string(schema::kVersionKeys.Text) : key;
     if (stored != expected) {
       Failed("Verify Version Locking: FAILED.");
@@ -90,38 +97,43 @@ void Verifier::VerifyVersionLocking() {
     }
     return true;
   };
-  const bool passed = check(
-                          dm.Bookset, [&] { return dm.Bookset.LocateKey({0}); }, "SC1600", "SC2600",
-                          "Bookset record not found.", "System Version Key Invalid.",
-                          "System Version Number Invalid.") &&
-                      check(
-                          dm.Books,
-                          [&] {
-                            return dm.Books.LocateKey({0, 0});
-                          },
-                          "BK0460", "BK0380", "Book control record  not found.",
-                          "Book Version Key Invalid.", "Book Version Number Invalid.") &&
-                      check(
-                          dm.Lists,
-                          [&] {
-                            return dm.Lists.LocateKey({0, 0, "0", 0, 0});
-                          },
-                          "SR0960", "SR0870", "List control record  not found.",
-                          "Lists Version Key Invalid.", "Lists Version Number Invalid.") &&
-                      check(
-                          dm.Address,
-                          [&] {
-                            return dm.Address.LocateKey({0, "0", 0});
-                          },
-                          "AD0085", "AD0370", "Address control record  not found.",
-                          "Address Version Key Invalid.", "Address Version Number Invalid.") &&
-                      check(
-                          dm.Items,
-                          [&] {
-                            return dm.Items.LocateKey({0, 0, "000000"});
-                          },
-                          "IT1030", "IT0280", "Items control record  not found.",
-                          "Items Version Key Invalid.", "Items Version Number Invalid.");
+  const bool passed =
+      check(
+          dm.Bookset, [&] { return dm.Bookset.LocateKey({0}); }, schema::system::VersionKey,
+          schema::system::VersionNumber, "Bookset record not found.", "System Version Key Invalid.",
+          "System Version Number Invalid.") &&
+      check(
+          dm.Books,
+          [&] {
+            return dm.Books.LocateKey({0, 0});
+          },
+          schema::books::VersionKey, schema::books::VersionNumber,
+          "Book control record  not found.", "Book Version Key Invalid.",
+          "Book Version Number Invalid.") &&
+      check(
+          dm.Lists,
+          [&] {
+            return dm.Lists.LocateKey({0, 0, "0", 0, 0});
+          },
+          schema::lists::VersionKey, schema::lists::VersionNumber,
+          "List control record  not found.", "Lists Version Key Invalid.",
+          "Lists Version Number Invalid.") &&
+      check(
+          dm.Address,
+          [&] {
+            return dm.Address.LocateKey({0, "0", 0});
+          },
+          schema::address::Organisation, schema::address::VersionNumber,
+          "Address control record  not found.", "Address Version Key Invalid.",
+          "Address Version Number Invalid.") &&
+      check(
+          dm.Items,
+          [&] {
+            return dm.Items.LocateKey({0, 0, "000000"});
+          },
+          schema::items::VersionKey, schema::items::VersionNumber,
+          "Items control record  not found.", "Items Version Key Invalid.",
+          "Items Version Number Invalid.");
   if (!passed) return;
   Append("Verify Version Locking 100: PASSED.");
   Status(" Verify process for Version Locking is done.");

@@ -1,98 +1,196 @@
 #include "verifier/VerifyDM.h"
 
-#include <deque>
 #include <string_view>
 #include <vector>
 
 #include "platform/db/Errors.h"
-#include "platform/rtl/Format.h"
+#include "schema/AddressFields.h"
+#include "schema/BooksFields.h"
+#include "schema/CrossFields.h"
+#include "schema/HistoryFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
+#include "schema/SnapshotFields.h"
+#include "schema/SystemFields.h"
 
 namespace verifier {
 
 namespace {
 
-using Names = std::vector<std::string_view>;
+using Fields = std::vector<schema::FieldSpec>;
 
-// "XX" + numbers from first to last in steps of 10, kept for the life of
-// the process (the components hold views of them; a deque never moves its
-// elements).
-const std::vector<std::string>& Run(const char* prefix, int first, int last) {
-  static std::deque<std::vector<std::string>> runs;
-  std::vector<std::string> names;
-  for (int n = first; n <= last; n += 10) names.push_back(rtl::Format("%s%.4d", {prefix, n}));
-  runs.push_back(std::move(names));
-  return runs.back();
-}
-
-Names Join(std::initializer_list<std::string_view> head, const std::vector<std::string>& run,
-           std::initializer_list<std::string_view> tail = {}) {
-  Names names(head);
-  names.insert(names.end(), run.begin(), run.end());
-  names.insert(names.end(), tail);
-  return names;
-}
-
-Names BooksetFields() {
-  static const std::vector<std::string>& statuses = Run("SC", 2180, 2340);
+Fields BooksetFields() {
+  using namespace schema::system;
   // No SC0010: the file keeps the bookset's name as typed only.
-  return Join({"SC0000", "SC0015", "SC0920", "SC0930", "SC0940", "SC0950", "SC0960", "SC0970",
-               "SC0980", "SC0990", "SC1120", "SC1180", "SC1370", "SC1600", "SC1610", "SC1620",
-               "SC1630", "SC1640", "SC1650", "SC1660", "SC2170", "SC2175"},
-              statuses, {"SC2600", "SC3000", "SC3010"});
+  return {
+      Bookset,      BooksetName,      CategoryCount, PolicyCount,   ConditionCount, EntityCount,
+      PlaceCount,   RoomCount,        ZoneCount,     BoxCount,      ClaimCount,     WarrantyCount,
+      BookCount,    VersionKey,       CubicFeet,     CubicInches,   ItemCount,      CurrentValue,
+      PaidAmount,   ReplacementValue, ClaimAmount,   ClaimValue,    ClaimItems,     GiftAmount,
+      GiftItems,    LostAmount,       LostItems,     OwnAmount,     OwnItems,       RecycleAmount,
+      RecycleItems, SellAmount,       SellItems,     SoldAmount,    SoldItems,      StolenAmount,
+      StolenItems,  TrashAmount,      TrashItems,    VersionNumber, Pounds,         Ounces};
 }
 
-Names BooksFields() {
-  static const std::vector<std::string>& statuses = Run("BK", 720, 880);
-  return Join({"BK0000", "BK0005", "BK0010", "BK0020", "BK0060", "BK0260", "BK0330", "BK0340",
-               "BK0370", "BK0380", "BK0460", "BK0710", "BK0715"},
-              statuses, {"BK3000", "BK3010"});
+Fields BooksFields() {
+  using namespace schema::books;
+  return {Bookset,          Book,       UpperName,     Name,         CurrentValue, ItemCount,
+          ReplacementValue, PaidAmount, CubicFeet,     CubicInches,  VersionKey,   ClaimAmount,
+          ClaimValue,       ClaimItems, GiftAmount,    GiftItems,    LostAmount,   LostItems,
+          OwnAmount,        OwnItems,   RecycleAmount, RecycleItems, SellAmount,   SellItems,
+          SoldAmount,       SoldItems,  StolenAmount,  StolenItems,  TrashAmount,  TrashItems,
+          Pounds,           Ounces};
 }
 
-Names ListsFields() {
-  static const std::vector<std::string>& roles = Run("SR", 470, 660);
-  static const std::vector<std::string>& moreRoles = Run("SR", 800, 910);
-  Names names =
-      Join({"SR0000", "SR0010", "SR0020", "SR0024", "SR0030", "SR0040", "SR0050", "SR0070",
-            "SR0090", "SR0100", "SR0110", "SR0140", "SR0150", "SR0160", "SR0170", "SR0180",
-            "SR0190", "SR0240", "SR0250", "SR0265", "SR0270", "SR0285", "SR0460"},
-           roles);
-  names.insert(names.end(), moreRoles.begin(), moreRoles.end());
-  names.insert(names.end(), {"SR0960", "SR1110", "SR1120", "SR1130", "SR3000", "SR3010"});
-  return names;
+Fields ListsFields() {
+  using namespace schema::lists;
+  return {Bookset,
+          Book,
+          ListType,
+          Parent,
+          Entry,
+          UpperName,
+          Name,
+          Status,
+          BoxPlace,
+          RoomCount,
+          BoxesLocated,
+          ItemCount,
+          CurrentValue,
+          HeightFeet,
+          HeightInches,
+          LengthFeet,
+          LengthInches,
+          CubicFeet,
+          CubicInches,
+          PaidAmount,
+          ReplacementValue,
+          Coverage,
+          ProviderContact,
+          BorrowerValue,
+          BorrowerPaid,
+          BorrowerReplacement,
+          BorrowerItems,
+          BuyerValue,
+          BuyerPaid,
+          BuyerReplacement,
+          BuyerItems,
+          MadeByValue,
+          MadeByPaid,
+          MadeByReplacement,
+          MadeByItems,
+          MerchantValue,
+          MerchantPaid,
+          MerchantReplacement,
+          MerchantItems,
+          OwnerValue,
+          OwnerPaid,
+          OwnerReplacement,
+          OwnerItems,
+          BenefactorValue,
+          BenefactorPaid,
+          BenefactorReplacement,
+          BenefactorItems,
+          BeneficiaryValue,
+          BeneficiaryPaid,
+          BeneficiaryReplacement,
+          BeneficiaryItems,
+          Beneficiary2Value,
+          Beneficiary2Paid,
+          Beneficiary2Replacement,
+          Beneficiary2Items,
+          VersionKey,
+          ItemsLocated,
+          LooseItems,
+          BoxedItems,
+          Pounds,
+          Ounces};
 }
 
-Names ItemsFields() {
-  static const std::vector<std::string>& sizes = Run("IT", 230, 290);
-  return Join({"IT0000", "IT0010", "IT0020", "IT0030", "IT0060", "IT0070", "IT0080", "IT0084",
-               "IT0090", "IT0094", "IT0100", "IT0110", "IT0120", "IT0130", "IT0140", "IT0150",
-               "IT0160", "IT0170", "IT0180"},
-              sizes,
-              {"IT0310", "IT0325", "IT0340", "IT0420", "IT0430", "IT0440", "IT0445", "IT0450",
-               "IT0460", "IT0470", "IT0480", "IT0490", "IT0520", "IT0530", "IT0540", "IT0550",
-               "IT0580", "IT0590", "IT0600", "IT0610", "IT0620", "IT0630", "IT0640", "IT0650",
-               "IT0660", "IT0680", "IT0690", "IT0700", "IT0710", "IT0720", "IT0730", "IT0740",
-               "IT0840", "IT0850", "IT1030", "IT3000", "IT3010"});
+Fields ItemsFields() {
+  using namespace schema::items;
+  return {Bookset,
+          Book,
+          UpperName,
+          ItemName,
+          Status,
+          Category,
+          Box,
+          BoxName,
+          Zone,
+          ZoneName,
+          Room,
+          Place,
+          RoomName,
+          PlaceName,
+          CurrentValue,
+          PaidAmount,
+          ReplacementValue,
+          PurchaseDate,
+          Merchant,
+          HeightFeet,
+          HeightInches,
+          LengthFeet,
+          LengthInches,
+          WidthFeet,
+          WidthInches,
+          Policy,
+          Buyer,
+          AcquiredDate,
+          DocumentBox,
+          Condition,
+          Beneficiary,
+          Beneficiary2,
+          Benefactor,
+          Owner,
+          Claim,
+          ClaimRepair,
+          Warranty,
+          Borrower,
+          MadeBy,
+          RepairCost,
+          PercentChange,
+          BusinessStartDate,
+          BaseValue,
+          ChangeInYears,
+          ValueType,
+          LastAppliedDate,
+          FinalValue,
+          FixedAmount,
+          AppliedChanges,
+          UpdateTypeSVC,
+          ChangeApplied,
+          BusinessEndDate,
+          StandardStartDate,
+          StandardEndDate,
+          UpdateTypeITX,
+          StandardWorkAmount,
+          DerivedWorkAmount,
+          NextChangeDate,
+          ValueBeforeLastChange,
+          LastChangeDate,
+          VersionKey,
+          Pounds,
+          Ounces};
 }
 
-Names HistoryFields() {
-  static const std::vector<std::string>& sizes = Run("XH", 220, 290);
-  return Join(
-      {"XH0010", "XH0020", "XH0030", "XH0035", "XH0110", "XH0120", "XH0130", "XH0140", "XH0150"},
-      sizes);
+Fields HistoryFields() {
+  using namespace schema::history;
+  return {Kind,         ClaimKey,   ItemKey,          Number,
+          CurrentValue, PaidAmount, ReplacementValue, ClaimRepair,
+          RepairCost,   HeightFeet, HeightInches,     LengthFeet,
+          LengthInches, WidthFeet,  WidthInches,      Pounds,
+          Ounces};
 }
 
-Names SnapshotFields() {
-  static const std::vector<std::string> months = [] {
-    std::vector<std::string> names;
-    for (int m = 0; m < 12; ++m) {
-      const int base = 50 + 40 * m;
-      for (int offset : {0, 10, 20, 30, 35})
-        names.push_back(rtl::Format("XM%.4d", {base + offset}));
-    }
-    return names;
-  }();
-  return Join({"XM0010", "XM0020", "XM0024", "XM0025", "XM0030", "XM0040"}, months);
+Fields SnapshotFields() {
+  using namespace schema::snapshot;
+  Fields fields = {Book, ListType, Parent, Entry, Role, Year};
+  for (const MonthFields& m : Months)
+    fields.insert(fields.end(),
+                  {m.ItemCount, m.CurrentValue, m.PaidAmount, m.ReplacementValue, m.Written});
+  return fields;
 }
 
 std::unique_ptr<zdb::TZDBDatabase> MakeDatabase(std::string fileName) {
@@ -116,14 +214,18 @@ TVerifyDM::TVerifyDM(rtl::TComponent* owner, std::string databaseFileName)
       Books(*CorvaleDB, "Books", schema::kBooksTable, true, BooksFields()),
       Lists(*CorvaleDB, "Lists", schema::kListsTable, false, ListsFields()),
       Lists20(*CorvaleDB, "Lists20", schema::kListsTable, true,
-              {"SR0000", "SR0010", "SR0020", "SR0024", "SR0030", "SR0040"}),
+              {schema::lists::Bookset, schema::lists::Book, schema::lists::ListType,
+               schema::lists::Parent, schema::lists::Entry, schema::lists::UpperName}),
       Items(*CorvaleDB, "Items", schema::kItemsTable, true, ItemsFields()),
       CrossRef(*CorvaleDB, "CrossRef", schema::kCrossTable, true,
-               {"XR0010", "XR0020", "XR0024", "XR0030", "XR0040", "XR0050", "XR0060"}),
+               {schema::cross::Bookset, schema::cross::ListType, schema::cross::Parent,
+                schema::cross::Entry, schema::cross::ItemBook, schema::cross::ItemKey,
+                schema::cross::ItemName}),
       History(*CorvaleDB, "History", schema::kHistoryTable, true, HistoryFields()),
       Snapshot(*CorvaleDB, "Snapshot", schema::kSnapshotTable, true, SnapshotFields()),
       Address(*CorvaleDB, "Address", schema::kAddressTable, true,
-              {"AD0010", "AD0020", "AD0030", "AD0085", "AD0370"}) {
+              {schema::address::Bookset, schema::address::ListType, schema::address::Entry,
+               schema::address::Organisation, schema::address::VersionNumber}) {
   SetName("VerifyDM");
   CorvaleDB->SetConnected(true);
   // The engine opens a file it cannot have for writing read-only, as it
@@ -143,7 +245,7 @@ TVerifyDM::~TVerifyDM() {
 }
 
 std::string BooksetKeyName(const VerifyTable& bookset) {
-  return schema::KeyName(bookset.Text("SC0015"));
+  return schema::KeyName(bookset.Text(schema::system::BooksetName));
 }
 
 }  // namespace verifier

@@ -4,6 +4,9 @@
 #include <array>
 #include <unordered_map>
 
+#include "schema/CrossFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "verifier/ItemIndex.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
@@ -13,42 +16,55 @@ namespace verifier {
 namespace {
 
 // The reference fields of an item to entries of the other list types.
-constexpr const char* kEntryFields[] = {"IT0080", "IT0070", "IT0460", "IT0420", "IT0110",
-                                        "IT0290", "IT0100", "IT0480", "IT0090"};
+constexpr schema::IntField kEntryFields[] = {
+    schema::items::Box,       schema::items::Category, schema::items::Claim,
+    schema::items::Condition, schema::items::Place,    schema::items::Policy,
+    schema::items::Room,      schema::items::Warranty, schema::items::Zone};
 
 // The eight entity roles in roll-up order: the item field naming the
 // entity, the entity's stored count, value, paid and replacement, and the
 // line that reports a difference.
 struct EntityRole {
-  const char* ItemField;
-  const char* Count;
-  const char* Value;
-  const char* Paid;
-  const char* Replacement;
+  schema::IntField ItemField;
+  schema::IntField Count;
+  schema::MoneyField Value;
+  schema::MoneyField Paid;
+  schema::MoneyField Replacement;
   const char* FailureLine;
   bool DetailLines;
 };
 constexpr EntityRole kEntityRoles[8] = {
-    {"IT0445", "SR0830", "SR0800", "SR0810", "SR0820",
+    {schema::items::Benefactor, schema::lists::BenefactorItems, schema::lists::BenefactorValue,
+     schema::lists::BenefactorPaid, schema::lists::BenefactorReplacement,
      "Benefactor totals failed for Entity: ", false},
-    {"IT0430", "SR0870", "SR0840", "SR0850", "SR0860",
+    {schema::items::Beneficiary, schema::lists::BeneficiaryItems, schema::lists::BeneficiaryValue,
+     schema::lists::BeneficiaryPaid, schema::lists::BeneficiaryReplacement,
      "Beneficiary totals failed for Entity: ", true},
-    {"IT0440", "SR0910", "SR0880", "SR0890", "SR0900",
-     "Beneficiary 2 totals failed for Entity: ", true},
-    {"IT0490", "SR0500", "SR0470", "SR0480", "SR0490",
+    {schema::items::Beneficiary2, schema::lists::Beneficiary2Items,
+     schema::lists::Beneficiary2Value, schema::lists::Beneficiary2Paid,
+     schema::lists::Beneficiary2Replacement, "Beneficiary 2 totals failed for Entity: ", true},
+    {schema::items::Borrower, schema::lists::BorrowerItems, schema::lists::BorrowerValue,
+     schema::lists::BorrowerPaid, schema::lists::BorrowerReplacement,
      "Borrower totals failed for Entity: ", false},
-    {"IT0310", "SR0540", "SR0510", "SR0520", "SR0530", "Buyer totals failed for Entity: ", false},
-    {"IT0520", "SR0580", "SR0550", "SR0560", "SR0570", "MadeBy totals failed for Entity: ", false},
-    {"IT0180", "SR0620", "SR0590", "SR0600", "SR0610",
+    {schema::items::Buyer, schema::lists::BuyerItems, schema::lists::BuyerValue,
+     schema::lists::BuyerPaid, schema::lists::BuyerReplacement,
+     "Buyer totals failed for Entity: ", false},
+    {schema::items::MadeBy, schema::lists::MadeByItems, schema::lists::MadeByValue,
+     schema::lists::MadeByPaid, schema::lists::MadeByReplacement,
+     "MadeBy totals failed for Entity: ", false},
+    {schema::items::Merchant, schema::lists::MerchantItems, schema::lists::MerchantValue,
+     schema::lists::MerchantPaid, schema::lists::MerchantReplacement,
      "Merchant totals failed for Entity: ", false},
-    {"IT0450", "SR0660", "SR0630", "SR0640", "SR0650", "Owner totals failed for Entity: ", false},
+    {schema::items::Owner, schema::lists::OwnerItems, schema::lists::OwnerValue,
+     schema::lists::OwnerPaid, schema::lists::OwnerReplacement,
+     "Owner totals failed for Entity: ", false},
 };
 
 // The cross references the current item should have: one per entry it
 // refers to, and one per distinct entity among its roles.
 int64_t ExpectedReferences(const VerifyTable& items) {
   int64_t count = 0;
-  for (const char* field : kEntryFields)
+  for (const schema::IntField& field : kEntryFields)
     if (items.Int(field) > 0) ++count;
   int32_t seen[8];
   int seenCount = 0;
@@ -74,8 +90,8 @@ void Verifier::VerifyItemsWithCrossReferences() {
   }
   const int64_t references = dm_->CrossRef.RecordCount();
   items.SetIndexName("idxPrimaryKey");
-  if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int("IT0000") != 0 ||
-      items.Int("IT0010") <= 24) {
+  if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int(schema::items::Bookset) != 0 ||
+      items.Int(schema::items::Book) <= 24) {
     Append("Verify Items with All Cross References: NO ITEMS FOUND.");
     StatusOnly(" No Items were found for Bookset: " + BooksetKeyName(bookset));
     Append("Total cross references = " + Num(references) + ".");
@@ -83,7 +99,7 @@ void Verifier::VerifyItemsWithCrossReferences() {
     return;
   }
   int64_t expected = 0;
-  while (!items.Eof() && items.Int("IT0000") == 0) {
+  while (!items.Eof() && items.Int(schema::items::Bookset) == 0) {
     expected += ExpectedReferences(items);
     items.Next();
   }
@@ -129,11 +145,13 @@ void Verifier::VerifyEntityTotals() {
     const ItemIndex& index = LinkedItems();
     cross.SetIndexName("");
     for (cross.First(); !cross.IsEmpty() && !cross.Eof(); cross.Next()) {
-      if (cross.Int("XR0010") != 0 || cross.TextView("XR0020") != "E") continue;
-      const LinkedItem* item = index.Find(cross.Int("XR0040"), cross.TextView("XR0050"));
+      if (cross.Int(schema::cross::Bookset) != 0 || cross.TextView(schema::cross::ListType) != "E")
+        continue;
+      const LinkedItem* item =
+          index.Find(cross.Int(schema::cross::ItemBook), cross.TextView(schema::cross::ItemKey));
       if (!item) continue;
-      const int32_t entity = cross.Int("XR0030");
-      EntitySums& sums = linked[entityKey(cross.Int("XR0024"), entity)];
+      const int32_t entity = cross.Int(schema::cross::Entry);
+      EntitySums& sums = linked[entityKey(cross.Int(schema::cross::Parent), entity)];
       // An item that names the entity in several roles adds to each.
       for (size_t r = 0; r < 8; ++r) {
         if (item->Roles[r] != entity) continue;
@@ -149,9 +167,11 @@ void Verifier::VerifyEntityTotals() {
   lists.LocateKey({0, 0, "E"});
   bool passed = true;
   int64_t counted = 0;
-  while (!lists.Eof() && lists.Int("SR0000") == 0 && lists.Text("SR0020") == "E") {
+  while (!lists.Eof() && lists.Int(schema::lists::Bookset) == 0 &&
+         lists.Text(schema::lists::ListType) == "E") {
     Status("Processing List Record: " + Num(++counted));
-    const auto found = linked.find(entityKey(lists.Int("SR0024"), lists.Int("SR0030")));
+    const auto found =
+        linked.find(entityKey(lists.Int(schema::lists::Parent), lists.Int(schema::lists::Entry)));
     const EntitySums sums = found == linked.end() ? EntitySums{} : found->second;
     for (size_t r = 0; r < 8; ++r) {
       const EntityRole& role = kEntityRoles[r];
@@ -164,7 +184,7 @@ void Verifier::VerifyEntityTotals() {
         continue;
       }
       // A role's failure line is no result line of the test.
-      Append(role.FailureLine + lists.Text("SR0040"));
+      Append(role.FailureLine + lists.Text(schema::lists::UpperName));
       passed = false;
       if (!role.DetailLines) continue;
       Append("List Total = " + Num(count) + " Items = " + Num(sums[r].Count));

@@ -2,6 +2,9 @@
 // items linked to it, and a closed claim's against its history.
 #include <unordered_map>
 
+#include "schema/CrossFields.h"
+#include "schema/HistoryFields.h"
+#include "schema/ListsFields.h"
 #include "verifier/ItemIndex.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
@@ -69,12 +72,14 @@ class EntryLinks {
   EntryLinks(VerifyTable& cross, const ItemIndex& items) {
     cross.SetIndexName("");
     for (cross.First(); !cross.IsEmpty() && !cross.Eof(); cross.Next()) {
-      if (cross.Int("XR0010") != 0) continue;
-      const std::string_view letter = cross.TextView("XR0020");
+      if (cross.Int(schema::cross::Bookset) != 0) continue;
+      const std::string_view letter = cross.TextView(schema::cross::ListType);
       if (letter.size() != 1 || letter == "E") continue;
-      const LinkedItem* item = items.Find(cross.Int("XR0040"), cross.TextView("XR0050"));
+      const LinkedItem* item =
+          items.Find(cross.Int(schema::cross::ItemBook), cross.TextView(schema::cross::ItemKey));
       if (!item) continue;
-      const EntryKey key{letter[0], cross.Int("XR0024"), cross.Int("XR0030"), cross.Int("XR0040")};
+      const EntryKey key{letter[0], cross.Int(schema::cross::Parent),
+                         cross.Int(schema::cross::Entry), cross.Int(schema::cross::ItemBook)};
       Add(perBook_[key], key, *item);
     }
     cross.SetIndexName("idxPrimaryKey");
@@ -137,12 +142,12 @@ struct EntryTotals {
   WeightPair Weight;
 
   static EntryTotals Read(const VerifyTable& lists) {
-    return {lists.Int("SR0140"),
-            lists.Money("SR0150"),
-            lists.Money("SR0265"),
-            lists.Money("SR0270"),
-            {lists.Int("SR0240"), lists.Int("SR0250")},
-            {lists.Int("SR3000"), lists.Int("SR3010")}};
+    return {lists.Int(schema::lists::ItemCount),
+            lists.Money(schema::lists::CurrentValue),
+            lists.Money(schema::lists::PaidAmount),
+            lists.Money(schema::lists::ReplacementValue),
+            {lists.Int(schema::lists::CubicFeet), lists.Int(schema::lists::CubicInches)},
+            {lists.Int(schema::lists::Pounds), lists.Int(schema::lists::Ounces)}};
   }
   template <class Sums>
   bool Equals(const Sums& s) const {
@@ -171,13 +176,13 @@ void Verifier::VerifyListTypesWithAllItems() {
   lists.LocateKey({0});
   bool testPassed = true;
   int64_t counted = 0;
-  for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
+  for (; !lists.Eof() && lists.Int(schema::lists::Bookset) == 0; lists.Next()) {
     Status("Processing List Record: " + Num(++counted));
-    const std::string letter = lists.Text("SR0020");
-    const int32_t book = lists.Int("SR0010");
-    const int32_t parent = lists.Int("SR0024");
-    const int32_t number = lists.Int("SR0030");
-    const std::string name = lists.Text("SR0040");
+    const std::string letter = lists.Text(schema::lists::ListType);
+    const int32_t book = lists.Int(schema::lists::Book);
+    const int32_t parent = lists.Int(schema::lists::Parent);
+    const int32_t number = lists.Int(schema::lists::Entry);
+    const std::string name = lists.Text(schema::lists::UpperName);
     if (letter == "0" || letter == "E" || number == 0) continue;
     const bool perBook = book > 0;
     if (perBook && !IsOneOf(letter, "CPRX")) continue;
@@ -189,25 +194,29 @@ void Verifier::VerifyListTypesWithAllItems() {
     bool entryPassed = true;
     EntrySums sums;
     EntrySums box;
-    if (location) sums.Count = lists.Int("SR0110");
+    if (location) sums.Count = lists.Int(schema::lists::BoxesLocated);
 
-    if (claim && lists.Text("SR0070") == "5") {
+    if (claim && lists.Text(schema::lists::Status) == "5") {
       history.SetIndexName("idxPrimaryKey");
       if (!history.LocateKey({"L", name})) {
         Append("No items found in history for claim...");
         entryPassed = false;
       } else {
-        while (!history.Eof() && history.Text("XH0010") == "L" && history.Text("XH0020") == name) {
+        while (!history.Eof() && history.Text(schema::history::Kind) == "L" &&
+               history.Text(schema::history::ClaimKey) == name) {
           ++sums.Count;
-          sums.Value += history.Money("XH0110");
-          sums.Paid += history.Money("XH0120");
-          sums.Replacement += history.Money("XH0130");
-          sums.ClaimAmount +=
-              history.Flag("XH0140") ? history.Money("XH0150") : history.Money("XH0130");
-          sums.Volume.Add(VolumeOf(history.Int("XH0220"), history.Int("XH0230"),
-                                   history.Int("XH0240"), history.Int("XH0250"),
-                                   history.Int("XH0260"), history.Int("XH0270")));
-          sums.Weight.Add(history.Int("XH0280"), history.Int("XH0290"));
+          sums.Value += history.Money(schema::history::CurrentValue);
+          sums.Paid += history.Money(schema::history::PaidAmount);
+          sums.Replacement += history.Money(schema::history::ReplacementValue);
+          sums.ClaimAmount += history.Flag(schema::history::ClaimRepair)
+                                  ? history.Money(schema::history::RepairCost)
+                                  : history.Money(schema::history::ReplacementValue);
+          sums.Volume.Add(VolumeOf(
+              history.Int(schema::history::HeightFeet), history.Int(schema::history::HeightInches),
+              history.Int(schema::history::LengthFeet), history.Int(schema::history::LengthInches),
+              history.Int(schema::history::WidthFeet), history.Int(schema::history::WidthInches)));
+          sums.Weight.Add(history.Int(schema::history::Pounds),
+                          history.Int(schema::history::Ounces));
           history.Next();
         }
       }
@@ -225,7 +234,7 @@ void Verifier::VerifyListTypesWithAllItems() {
       Append("Total item & list type amounts are unequal [01]");
       entryPassed = false;
     }
-    if (claim && lists.Money("SR0285") != sums.ClaimAmount) {
+    if (claim && lists.Money(schema::lists::ClaimAmount) != sums.ClaimAmount) {
       Append("Total claim amounts are not equal...");
       entryPassed = false;
     }
@@ -272,9 +281,9 @@ void Verifier::VerifyListTypesWithAllItems() {
     const std::string entryName =
         letter + " TypeNo: " + Num(number) + " " + name + " BookNo: " + Num(book);
     if (location) {
-      const int64_t all = lists.Int("SR1110");
-      const int64_t unboxed = lists.Int("SR1120");
-      const int64_t boxed = lists.Int("SR1130");
+      const int64_t all = lists.Int(schema::lists::ItemsLocated);
+      const int64_t unboxed = lists.Int(schema::lists::LooseItems);
+      const int64_t boxed = lists.Int(schema::lists::BoxedItems);
       if (all != sums.AllItems) {
         Append("Lists.TotalItemsALL: " + Num(all) +
                " - Items.TotalItemsALL: " + Num(sums.AllItems));

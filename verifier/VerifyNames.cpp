@@ -1,6 +1,10 @@
 // The name tests: every upper-case key name against the name as typed, and
 // the location names items repeat from their entries.
+#include "schema/BooksFields.h"
+#include "schema/CrossFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
+#include "schema/ListsFields.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
@@ -22,9 +26,11 @@ void Verifier::VerifySubjectCase() {
   if (!books.LocateKey({0})) {
     Status(" No books found for bookset: 0");
   } else {
-    for (; !books.Eof() && books.Int("BK0000") == 0; books.Next()) {
-      if (IsKeyNameOf(books.TextView("BK0010"), books.TextView("BK0020"))) continue;
-      Append("Bad subject case BOOKS: " + books.Text("BK0010"));
+    for (; !books.Eof() && books.Int(schema::books::Bookset) == 0; books.Next()) {
+      if (IsKeyNameOf(books.TextView(schema::books::UpperName),
+                      books.TextView(schema::books::Name)))
+        continue;
+      Append("Bad subject case BOOKS: " + books.Text(schema::books::UpperName));
       passed = false;
     }
   }
@@ -35,9 +41,11 @@ void Verifier::VerifySubjectCase() {
     Status(" No lists found for bookset: 0");
   } else {
     bool sectionPassed = true;
-    for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
-      if (IsKeyNameOf(lists.TextView("SR0040"), lists.TextView("SR0050"))) continue;
-      Append("Bad subject case LIST: " + lists.Text("SR0040"));
+    for (; !lists.Eof() && lists.Int(schema::lists::Bookset) == 0; lists.Next()) {
+      if (IsKeyNameOf(lists.TextView(schema::lists::UpperName),
+                      lists.TextView(schema::lists::Name)))
+        continue;
+      Append("Bad subject case LIST: " + lists.Text(schema::lists::UpperName));
       sectionPassed = false;
     }
     if (!sectionPassed) {
@@ -56,9 +64,9 @@ void Verifier::VerifySubjectCase() {
     bool sectionPassed = true;
     cross.SetIndexName("");
     for (cross.First(); !cross.Eof(); cross.Next()) {
-      if (cross.Int("XR0010") != 0) continue;
-      sectionPassed =
-          sectionPassed && IsKeyNameOf(cross.TextView("XR0050"), cross.TextView("XR0060"));
+      if (cross.Int(schema::cross::Bookset) != 0) continue;
+      sectionPassed = sectionPassed && IsKeyNameOf(cross.TextView(schema::cross::ItemKey),
+                                                   cross.TextView(schema::cross::ItemName));
     }
     cross.SetIndexName("idxPrimaryKey");
     if (!sectionPassed) {
@@ -73,9 +81,11 @@ void Verifier::VerifySubjectCase() {
     Status(" No items found for bookset: 0");
   } else {
     bool sectionPassed = true;
-    for (; !items.Eof() && items.Int("IT0000") == 0; items.Next()) {
-      if (IsKeyNameOf(items.TextView("IT0020"), items.TextView("IT0030"))) continue;
-      Append("Item failed: " + items.Text("IT0020"));
+    for (; !items.Eof() && items.Int(schema::items::Bookset) == 0; items.Next()) {
+      if (IsKeyNameOf(items.TextView(schema::items::UpperName),
+                      items.TextView(schema::items::ItemName)))
+        continue;
+      Append("Item failed: " + items.Text(schema::items::UpperName));
       sectionPassed = false;
     }
     if (!sectionPassed) {
@@ -98,7 +108,7 @@ void Verifier::VerifyItemLocationNames() {
     Append("No items found in file...");
     return;
   }
-  if (!found || items.Int("IT0000") != 0 || items.Int("IT0010") <= 24) {
+  if (!found || items.Int(schema::items::Bookset) != 0 || items.Int(schema::items::Book) <= 24) {
     Append("No items found for bookset...");
     return;
   }
@@ -108,37 +118,41 @@ void Verifier::VerifyItemLocationNames() {
     Append(line);
     passed = false;
   };
-  for (; !items.Eof() && items.Int("IT0000") == 0; items.Next()) {
-    const int32_t box = items.Int("IT0080");
-    const int32_t place = items.Int("IT0110");
-    const int32_t room = items.Int("IT0100");
-    const int32_t zone = items.Int("IT0090");
+  for (; !items.Eof() && items.Int(schema::items::Bookset) == 0; items.Next()) {
+    const int32_t box = items.Int(schema::items::Box);
+    const int32_t place = items.Int(schema::items::Place);
+    const int32_t room = items.Int(schema::items::Room);
+    const int32_t zone = items.Int(schema::items::Zone);
     if (box > 0) {
       if (!lists.LocateKey({0, 0, "X", 0, box})) {
         wrong("Box not found for item...");
       } else {
-        if (lists.Text("SR0050") != items.Text("IT0084")) wrong("Box name is wrong...");
-        if (lists.Int("SR0090") != place) wrong("Place for item is not the same for box...");
-        if (lists.Int("SR0100") != room) wrong("Room for item is not the same for box...");
-        if (lists.Int("SR0110") != zone) wrong("Zone for item is not the same for box...");
+        if (lists.Text(schema::lists::Name) != items.Text(schema::items::BoxName))
+          wrong("Box name is wrong...");
+        if (lists.Int(schema::lists::BoxPlace) != place)
+          wrong("Place for item is not the same for box...");
+        if (lists.Int(schema::lists::BoxRoom) != room)
+          wrong("Room for item is not the same for box...");
+        if (lists.Int(schema::lists::BoxZone) != zone)
+          wrong("Zone for item is not the same for box...");
       }
     }
     if (place > 0) {
       if (!lists.LocateKey({0, 0, "P", 0, place}))
         wrong("Place not found for item...");
-      else if (lists.Text("SR0050") != items.Text("IT0130"))
+      else if (lists.Text(schema::lists::Name) != items.Text(schema::items::PlaceName))
         wrong("Place name is wrong...");
     }
     if (place > 0 && room > 0) {
       if (!lists.LocateKey({0, 0, "R", place, room}))
         wrong("Room not found for item...");
-      else if (lists.Text("SR0050") != items.Text("IT0120"))
+      else if (lists.Text(schema::lists::Name) != items.Text(schema::items::RoomName))
         wrong("Room name is wrong...");
     }
     if (zone > 0) {
       if (!lists.LocateKey({0, 0, "Z", 0, zone}))
         wrong("Zone not found for item...");
-      else if (lists.Text("SR0050") != items.Text("IT0094"))
+      else if (lists.Text(schema::lists::Name) != items.Text(schema::items::ZoneName))
         wrong("Zone name is wrong...");
     }
   }

@@ -6,9 +6,12 @@
 // A Snapshot row holds one year of one key; month m keeps its item count,
 // value, paid and replacement in the four fields from XM0050 + 40(m - 1)
 // and its written flag 35 further on.
-#include <array>
 
 #include "platform/rtl/DateTime.h"
+#include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SnapshotFields.h"
+#include "schema/SystemFields.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
@@ -16,22 +19,11 @@ namespace verifier {
 
 namespace {
 
-struct MonthFields {
-  std::string Count, Value, Paid, Replacement, Written;
-};
+using schema::snapshot::MonthFields;
 
-const std::array<MonthFields, 13>& Months() {
-  static const std::array<MonthFields, 13> months = [] {
-    std::array<MonthFields, 13> m;
-    for (int month = 1; month <= 12; ++month) {
-      const int base = 50 + 40 * (month - 1);
-      auto name = [](int n) { return rtl::Format("XM%.4d", {n}); };
-      m[static_cast<size_t>(month)] = {name(base), name(base + 10), name(base + 20),
-                                       name(base + 30), name(base + 35)};
-    }
-    return m;
-  }();
-  return months;
+// The fields of month 1 to 12.
+const MonthFields& FieldsOfMonth(int month) {
+  return schema::snapshot::Months[static_cast<size_t>(month - 1)];
 }
 
 struct Figures {
@@ -42,13 +34,26 @@ struct Figures {
 // An entity's stored totals of a snapshot role.
 struct RoleFields {
   char Role;
-  const char *Count, *Value, *Paid, *Replacement;
+  schema::IntField Count;
+  schema::MoneyField Value, Paid, Replacement;
 };
 constexpr RoleFields kRoles[8] = {
-    {'F', "SR0830", "SR0800", "SR0810", "SR0820"}, {'B', "SR0870", "SR0840", "SR0850", "SR0860"},
-    {'2', "SR0910", "SR0880", "SR0890", "SR0900"}, {'G', "SR0500", "SR0470", "SR0480", "SR0490"},
-    {'Y', "SR0540", "SR0510", "SR0520", "SR0530"}, {'A', "SR0580", "SR0550", "SR0560", "SR0570"},
-    {'M', "SR0620", "SR0590", "SR0600", "SR0610"}, {'N', "SR0660", "SR0630", "SR0640", "SR0650"},
+    {'F', schema::lists::BenefactorItems, schema::lists::BenefactorValue,
+     schema::lists::BenefactorPaid, schema::lists::BenefactorReplacement},
+    {'B', schema::lists::BeneficiaryItems, schema::lists::BeneficiaryValue,
+     schema::lists::BeneficiaryPaid, schema::lists::BeneficiaryReplacement},
+    {'2', schema::lists::Beneficiary2Items, schema::lists::Beneficiary2Value,
+     schema::lists::Beneficiary2Paid, schema::lists::Beneficiary2Replacement},
+    {'G', schema::lists::BorrowerItems, schema::lists::BorrowerValue, schema::lists::BorrowerPaid,
+     schema::lists::BorrowerReplacement},
+    {'Y', schema::lists::BuyerItems, schema::lists::BuyerValue, schema::lists::BuyerPaid,
+     schema::lists::BuyerReplacement},
+    {'A', schema::lists::MadeByItems, schema::lists::MadeByValue, schema::lists::MadeByPaid,
+     schema::lists::MadeByReplacement},
+    {'M', schema::lists::MerchantItems, schema::lists::MerchantValue, schema::lists::MerchantPaid,
+     schema::lists::MerchantReplacement},
+    {'N', schema::lists::OwnerItems, schema::lists::OwnerValue, schema::lists::OwnerPaid,
+     schema::lists::OwnerReplacement},
 };
 
 const RoleFields* RoleOf(char role) {
@@ -65,7 +70,9 @@ struct SnapshotKey {
   std::string Role;
 
   static SnapshotKey Of(const VerifyTable& s) {
-    return {s.Int("XM0010"), s.Text("XM0020"), s.Int("XM0024"), s.Int("XM0025"), s.Text("XM0030")};
+    return {s.Int(schema::snapshot::Book), s.Text(schema::snapshot::ListType),
+            s.Int(schema::snapshot::Parent), s.Int(schema::snapshot::Entry),
+            s.Text(schema::snapshot::Role)};
   }
   bool operator==(const SnapshotKey&) const = default;
 };
@@ -81,14 +88,15 @@ class SnapshotRun {
 
   // The latest written month of the current row up to today.
   bool ReadLatestRecordedMonth() {
-    foundYear_ = s_.Int("XM0040");
+    foundYear_ = s_.Int(schema::snapshot::Year);
     if (foundYear_ > todayYear_) return false;
     const int last = foundYear_ < todayYear_ ? 12 : todayMonth_;
     for (int m = last; m >= 1; --m) {
-      const MonthFields& f = Months()[static_cast<size_t>(m)];
+      const MonthFields& f = FieldsOfMonth(m);
       if (!s_.Flag(f.Written)) continue;
       foundMonth_ = m;
-      found_ = {s_.Int(f.Count), s_.Money(f.Value), s_.Money(f.Paid), s_.Money(f.Replacement)};
+      found_ = {s_.Int(f.ItemCount), s_.Money(f.CurrentValue), s_.Money(f.PaidAmount),
+                s_.Money(f.ReplacementValue)};
       return true;
     }
     return false;
@@ -123,13 +131,14 @@ class SnapshotRun {
     const SnapshotKey key = SnapshotKey::Of(s_);
     bool any = false;
     for (; !s_.Eof() && SnapshotKey::Of(s_) == key; s_.Next()) {
-      const int year = s_.Int("XM0040");
+      const int year = s_.Int(schema::snapshot::Year);
       if (year > todayYear_) break;
       for (int m = 1; m <= 12; ++m) {
         if (year == todayYear_ && m > todayMonth_) break;
-        const MonthFields& f = Months()[static_cast<size_t>(m)];
+        const MonthFields& f = FieldsOfMonth(m);
         if (!s_.Flag(f.Written)) continue;
-        found_ = {s_.Int(f.Count), s_.Money(f.Value), s_.Money(f.Paid), s_.Money(f.Replacement)};
+        found_ = {s_.Int(f.ItemCount), s_.Money(f.CurrentValue), s_.Money(f.PaidAmount),
+                  s_.Money(f.ReplacementValue)};
         foundYear_ = year;
         foundMonth_ = m;
         any = true;
@@ -140,7 +149,8 @@ class SnapshotRun {
 
   bool FindSnapshotFigures(int32_t book, int32_t parent, int32_t entry, const std::string& role,
                            const std::string& letter) {
-    if (!s_.LocateKey({book, letter, parent, entry, role}) || s_.Int("XM0040") > todayYear_) {
+    if (!s_.LocateKey({book, letter, parent, entry, role}) ||
+        s_.Int(schema::snapshot::Year) > todayYear_) {
       found_ = {};
       return false;
     }
@@ -167,8 +177,8 @@ bool IsZero(const Figures& f) {
   return Equal(f, Figures{});
 }
 
-Figures Stored(const VerifyTable& t, const char* count, const char* value, const char* paid,
-               const char* replacement) {
+Figures Stored(const VerifyTable& t, const schema::IntField& count, const schema::MoneyField& value,
+               const schema::MoneyField& paid, const schema::MoneyField& replacement) {
   return {t.Int(count), t.Money(value), t.Money(paid), t.Money(replacement)};
 }
 
@@ -221,8 +231,9 @@ void Verifier::VerifyMonthlySnapshots() {
   if (run.FoundYear() > year) {
     Append("ERROR: Future Year Found for Snapshot...");
     Append("ERROR: Future snapshot found...");
-    Append("Snapshot: " + KeyText(snapshot.Int("XM0010"), snapshot.Text("XM0020"),
-                                  snapshot.Int("XM0024"), snapshot.Int("XM0025")));
+    Append("Snapshot: " +
+           KeyText(snapshot.Int(schema::snapshot::Book), snapshot.Text(schema::snapshot::ListType),
+                   snapshot.Int(schema::snapshot::Parent), snapshot.Int(schema::snapshot::Entry)));
     Append("Verify Monthly Snapshots ended early...");
     Failed("Verify Monthly Snapshots (step 1 of 2): FAILED.");
     return;
@@ -240,7 +251,9 @@ void Verifier::VerifyMonthlySnapshots() {
       if (!bookset.LocateKey({0})) {
         Append("Bookset not found...");
         stepPassed = false;
-      } else if (!Equal(Stored(bookset, "SC1630", "SC1640", "SC1650", "SC1660"), found)) {
+      } else if (!Equal(Stored(bookset, schema::system::ItemCount, schema::system::CurrentValue,
+                               schema::system::PaidAmount, schema::system::ReplacementValue),
+                        found)) {
         Append("Bookset snapshot in error...");
         stepPassed = false;
       }
@@ -248,8 +261,10 @@ void Verifier::VerifyMonthlySnapshots() {
       if (!books.LocateKey({0, key.Book})) {
         Append("Book " + Num(key.Book) + " not found...");
         stepPassed = false;
-      } else if (!Equal(Stored(books, "BK0260", "BK0060", "BK0340", "BK0330"), found)) {
-        Append("Book " + Num(books.Int("BK0005")) + " snapshot in error...");
+      } else if (!Equal(Stored(books, schema::books::ItemCount, schema::books::CurrentValue,
+                               schema::books::PaidAmount, schema::books::ReplacementValue),
+                        found)) {
+        Append("Book " + Num(books.Int(schema::books::Book)) + " snapshot in error...");
         stepPassed = false;
       }
     } else if (key.Letter.size() >= 1 &&
@@ -260,7 +275,8 @@ void Verifier::VerifyMonthlySnapshots() {
       } else if (key.Letter == "E") {
         compareEntityRole(keyText, key.Role.empty() ? ' ' : key.Role[0]);
       } else {
-        const Figures stored = Stored(lists, "SR0140", "SR0150", "SR0265", "SR0270");
+        const Figures stored = Stored(lists, schema::lists::ItemCount, schema::lists::CurrentValue,
+                                      schema::lists::PaidAmount, schema::lists::ReplacementValue);
         if (!Equal(stored, found)) {
           Append("ListType " + keyText + " snapshot in error...");
           if (stored.Count != found.Count)
@@ -297,7 +313,8 @@ void Verifier::VerifyMonthlySnapshots() {
     Append("Bookset not found...");
     stepPassed = false;
   } else {
-    const Figures stored = Stored(bookset, "SC1630", "SC1640", "SC1650", "SC1660");
+    const Figures stored = Stored(bookset, schema::system::ItemCount, schema::system::CurrentValue,
+                                  schema::system::PaidAmount, schema::system::ReplacementValue);
     const bool found = run.FindSnapshotFigures(0, 0, 0, "0", "0");
     if (!found && !IsZero(stored)) {
       Append("Bookset snapshot not found...");
@@ -308,35 +325,37 @@ void Verifier::VerifyMonthlySnapshots() {
     }
   }
 
-  if (!books.LocateNearestKey({0, 25}) || books.Int("BK0000") != 0) {
+  if (!books.LocateNearestKey({0, 25}) || books.Int(schema::books::Bookset) != 0) {
     Append("No user BOOKS were found for snapshot verification...");
   } else {
-    for (; !books.Eof() && books.Int("BK0000") == 0; books.Next()) {
-      const Figures stored = Stored(books, "BK0260", "BK0060", "BK0340", "BK0330");
-      const bool found = run.FindSnapshotFigures(books.Int("BK0005"), 0, 0, "0", "0");
+    for (; !books.Eof() && books.Int(schema::books::Bookset) == 0; books.Next()) {
+      const Figures stored = Stored(books, schema::books::ItemCount, schema::books::CurrentValue,
+                                    schema::books::PaidAmount, schema::books::ReplacementValue);
+      const bool found = run.FindSnapshotFigures(books.Int(schema::books::Book), 0, 0, "0", "0");
       if (!found && !IsZero(stored)) {
-        Append("Snapshot for Book: " + books.Text("BK0020") + " not found...");
+        Append("Snapshot for Book: " + books.Text(schema::books::Name) + " not found...");
         stepPassed = false;
       } else if (found && !Equal(stored, run.Found())) {
-        Append("Snapshot for book: " + books.Text("BK0020") + " in error...");
+        Append("Snapshot for book: " + books.Text(schema::books::Name) + " in error...");
         stepPassed = false;
       }
     }
   }
 
-  if (!lists.LocateNearestKey({0, 0, "1"}) || lists.Int("SR0000") != 0) {
+  if (!lists.LocateNearestKey({0, 0, "1"}) || lists.Int(schema::lists::Bookset) != 0) {
     Append("No LIST TYPES were found for snapshot verification...");
   } else {
-    for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
-      const std::string letter = lists.Text("SR0020");
-      const int32_t entry = lists.Int("SR0030");
+    for (; !lists.Eof() && lists.Int(schema::lists::Bookset) == 0; lists.Next()) {
+      const std::string letter = lists.Text(schema::lists::ListType);
+      const int32_t entry = lists.Int(schema::lists::Entry);
       if (letter == "L" || letter == "O" || letter == "Z" || letter == "I" || entry == 0) continue;
-      const int32_t book = lists.Int("SR0010");
-      const int32_t parent = lists.Int("SR0024");
+      const int32_t book = lists.Int(schema::lists::Book);
+      const int32_t parent = lists.Int(schema::lists::Parent);
       const std::string entryText =
-          KeyText(book, letter, parent, entry) + "-" + lists.Text("SR0050");
+          KeyText(book, letter, parent, entry) + "-" + lists.Text(schema::lists::Name);
       if (letter != "E") {
-        const Figures stored = Stored(lists, "SR0140", "SR0150", "SR0265", "SR0270");
+        const Figures stored = Stored(lists, schema::lists::ItemCount, schema::lists::CurrentValue,
+                                      schema::lists::PaidAmount, schema::lists::ReplacementValue);
         const bool found = run.FindSnapshotFigures(book, parent, entry, "0", letter);
         if (!found && !IsZero(stored)) {
           Append("Snapshot for ListType: " + entryText + " not found...");

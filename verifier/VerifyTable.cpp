@@ -38,12 +38,9 @@ std::string_view PrefixOf(const schema::TableSpec& table) {
 
 VerifyTable::VerifyTable(TZDBDatabase& database, std::string component,
                          const schema::TableSpec& table, bool readOnly,
-                         std::vector<std::string_view> fields)
-    : database_(&database),
-      component_(std::move(component)),
-      table_(&table),
-      readOnly_(readOnly),
-      fieldNames_(std::move(fields)) {
+                         const std::vector<schema::FieldSpec>& fields)
+    : database_(&database), component_(std::move(component)), table_(&table), readOnly_(readOnly) {
+  for (const schema::FieldSpec& field : fields) fieldNames_.push_back(field.Name);
   const std::string_view prefix = PrefixOf(table);
   for (std::string_view name : fieldNames_) {
     const int32_t number = FieldNumber(name, prefix);

@@ -57,10 +57,10 @@ class KeyValue {
 
 class VerifyTable final : public zdb::TZDBDatabaseUser {
  public:
-  // fields: the persistent fields, each a stored field of the table (the
-  // names' characters must outlive the component).
+  // fields: the persistent fields, each a stored field of the table (their
+  // constants of schema/).
   VerifyTable(zdb::TZDBDatabase& database, std::string component, const schema::TableSpec& table,
-              bool readOnly, std::vector<std::string_view> fields);
+              bool readOnly, const std::vector<schema::FieldSpec>& fields);
   ~VerifyTable() override;
   VerifyTable(const VerifyTable&) = delete;
   VerifyTable& operator=(const VerifyTable&) = delete;

@@ -3,6 +3,10 @@
 // book's totals against the items.
 #include <array>
 
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
@@ -10,14 +14,16 @@ namespace verifier {
 
 ItemFigures ItemFigures::Read(const VerifyTable& items) {
   ItemFigures f;
-  f.Value = items.Money("IT0140");
-  f.Paid = items.Money("IT0150");
-  f.Replacement = items.Money("IT0160");
-  f.ClaimAmount = items.Flag("IT0470") ? items.Money("IT0530") : f.Replacement;
-  f.Volume = VolumeOf(items.Int("IT0230"), items.Int("IT0240"), items.Int("IT0250"),
-                      items.Int("IT0260"), items.Int("IT0270"), items.Int("IT0280"));
-  f.Weight.Add(items.Int("IT3000"), items.Int("IT3010"));
-  const std::string status = items.Text("IT0060");
+  f.Value = items.Money(schema::items::CurrentValue);
+  f.Paid = items.Money(schema::items::PaidAmount);
+  f.Replacement = items.Money(schema::items::ReplacementValue);
+  f.ClaimAmount = items.Flag(schema::items::ClaimRepair) ? items.Money(schema::items::RepairCost)
+                                                         : f.Replacement;
+  f.Volume = VolumeOf(items.Int(schema::items::HeightFeet), items.Int(schema::items::HeightInches),
+                      items.Int(schema::items::LengthFeet), items.Int(schema::items::LengthInches),
+                      items.Int(schema::items::WidthFeet), items.Int(schema::items::WidthInches));
+  f.Weight.Add(items.Int(schema::items::Pounds), items.Int(schema::items::Ounces));
+  const std::string status = items.Text(schema::items::Status);
   f.Status = status.empty() ? ' ' : status[0];
   return f;
 }
@@ -86,39 +92,51 @@ struct Totals {
 
 // Where a row keeps its totals.
 struct TotalsFields {
-  std::string_view Items, Value, Paid, Replacement, Feet, Inches, Pounds, Ounces;
-  std::string_view ClaimAmount, ClaimValue, ClaimItems;
-  std::array<std::string_view, 8> StatusAmount, StatusCount;
+  schema::IntField Items;
+  schema::MoneyField Value, Paid, Replacement;
+  schema::IntField Feet, Inches, Pounds, Ounces;
+  schema::MoneyField ClaimAmount, ClaimValue;
+  schema::IntField ClaimItems;
+  std::array<schema::MoneyField, 8> StatusAmount;
+  std::array<schema::IntField, 8> StatusCount;
 };
 
 constexpr TotalsFields kBooksetFields = {
-    "SC1630",
-    "SC1640",
-    "SC1650",
-    "SC1660",
-    "SC1610",
-    "SC1620",
-    "SC3000",
-    "SC3010",
-    "SC2170",
-    "SC2175",
-    "SC2180",
-    {"SC2190", "SC2210", "SC2230", "SC2250", "SC2270", "SC2290", "SC2310", "SC2330"},
-    {"SC2200", "SC2220", "SC2240", "SC2260", "SC2280", "SC2300", "SC2320", "SC2340"}};
+    schema::system::ItemCount,
+    schema::system::CurrentValue,
+    schema::system::PaidAmount,
+    schema::system::ReplacementValue,
+    schema::system::CubicFeet,
+    schema::system::CubicInches,
+    schema::system::Pounds,
+    schema::system::Ounces,
+    schema::system::ClaimAmount,
+    schema::system::ClaimValue,
+    schema::system::ClaimItems,
+    {schema::system::GiftAmount, schema::system::LostAmount, schema::system::OwnAmount,
+     schema::system::RecycleAmount, schema::system::SellAmount, schema::system::SoldAmount,
+     schema::system::StolenAmount, schema::system::TrashAmount},
+    {schema::system::GiftItems, schema::system::LostItems, schema::system::OwnItems,
+     schema::system::RecycleItems, schema::system::SellItems, schema::system::SoldItems,
+     schema::system::StolenItems, schema::system::TrashItems}};
 constexpr TotalsFields kBookFields = {
-    "BK0260",
-    "BK0060",
-    "BK0340",
-    "BK0330",
-    "BK0370",
-    "BK0380",
-    "BK3000",
-    "BK3010",
-    "BK0710",
-    "BK0715",
-    "BK0720",
-    {"BK0730", "BK0750", "BK0770", "BK0790", "BK0810", "BK0830", "BK0850", "BK0870"},
-    {"BK0740", "BK0760", "BK0780", "BK0800", "BK0820", "BK0840", "BK0860", "BK0880"}};
+    schema::books::ItemCount,
+    schema::books::CurrentValue,
+    schema::books::PaidAmount,
+    schema::books::ReplacementValue,
+    schema::books::CubicFeet,
+    schema::books::CubicInches,
+    schema::books::Pounds,
+    schema::books::Ounces,
+    schema::books::ClaimAmount,
+    schema::books::ClaimValue,
+    schema::books::ClaimItems,
+    {schema::books::GiftAmount, schema::books::LostAmount, schema::books::OwnAmount,
+     schema::books::RecycleAmount, schema::books::SellAmount, schema::books::SoldAmount,
+     schema::books::StolenAmount, schema::books::TrashAmount},
+    {schema::books::GiftItems, schema::books::LostItems, schema::books::OwnItems,
+     schema::books::RecycleItems, schema::books::SellItems, schema::books::SoldItems,
+     schema::books::StolenItems, schema::books::TrashItems}};
 
 Totals ReadTotals(const VerifyTable& t, const TotalsFields& f) {
   Totals s;
@@ -202,21 +220,21 @@ void Verifier::VerifyBooksetWithAllBooks() {
     Status(" Bookset not found: 0");
     return;
   }
-  const int64_t storedBooks = bookset.Int("SC1370");
+  const int64_t storedBooks = bookset.Int(schema::system::BookCount);
   const Totals stored = ReadTotals(bookset, kBooksetFields);
 
   books.SetIndexName("idxPrimaryKey");
   // A bookset without books finds no row at or after (0, 1): that is the
   // end of its books, even when the control row is the table's last row.
-  if (!books.LocateNearestKey({0, 1}) || books.Eof() || books.Int("BK0000") != 0) {
+  if (!books.LocateNearestKey({0, 1}) || books.Eof() || books.Int(schema::books::Bookset) != 0) {
     Failed("Verify Bookset with All Books: FAILED.");
     Status(" Books not found for Bookset: " + BooksetKeyName(bookset));
     return;
   }
   int64_t countedBooks = 0;
   Totals sums;
-  while (!books.Eof() && books.Int("BK0000") == 0) {
-    Status(" Processing Book: " + books.Text("BK0010") + ".");
+  while (!books.Eof() && books.Int(schema::books::Bookset) == 0) {
+    Status(" Processing Book: " + books.Text(schema::books::UpperName) + ".");
     ++countedBooks;
     sums.Add(ReadTotals(books, kBookFields));
     books.Next();
@@ -253,8 +271,9 @@ int32_t Verifier::CountMasterEntries(const std::string& letter) {
   VerifyTable& lists = dm_->Lists;
   if (!lists.LocateKey({0, letter})) return 0;
   int32_t count = 0;
-  while (!lists.Eof() && lists.Int("SR0000") == 0 && lists.Text("SR0020") == letter) {
-    if (lists.Int("SR0010") == 0 && lists.Int("SR0030") > 0) ++count;
+  while (!lists.Eof() && lists.Int(schema::lists::Bookset) == 0 &&
+         lists.Text(schema::lists::ListType) == letter) {
+    if (lists.Int(schema::lists::Book) == 0 && lists.Int(schema::lists::Entry) > 0) ++count;
     lists.Next();
   }
   return count;
@@ -263,20 +282,21 @@ int32_t Verifier::CountMasterEntries(const std::string& letter) {
 void Verifier::VerifyBooksetWithListTypes() {
   static constexpr struct {
     const char* Letter;
-    const char* Counter;
+    schema::IntField Counter;
     const char* ErrorLine;
     const char* Label;
   } kTypes[] = {
-      {"X", "SC0990", "Box Total is in error...", " Actual boxes: "},
-      {"C", "SC0920", "Category total is in error...", " Actual categories: "},
-      {"L", "SC1120", "Claim total is in error...", " Actual claims: "},
-      {"O", "SC0940", "Condition total is in error...", " Actual conditions: "},
-      {"E", "SC0950", "Entity total is in error...", " Actual entities: "},
-      {"P", "SC0960", "Place total is in error...", " Actual places: "},
-      {"I", "SC0930", "Policy total is in error...", " Actual policies: "},
-      {"R", "SC0970", "Room total is in error...", " Actual rooms: "},
-      {"W", "SC1180", "Warranty total is in error...", " Actual warranties: "},
-      {"Z", "SC0980", "Zone total is in error...", " Actual zones: "},
+      {"X", schema::system::BoxCount, "Box Total is in error...", " Actual boxes: "},
+      {"C", schema::system::CategoryCount, "Category total is in error...", " Actual categories: "},
+      {"L", schema::system::ClaimCount, "Claim total is in error...", " Actual claims: "},
+      {"O", schema::system::ConditionCount, "Condition total is in error...",
+       " Actual conditions: "},
+      {"E", schema::system::EntityCount, "Entity total is in error...", " Actual entities: "},
+      {"P", schema::system::PlaceCount, "Place total is in error...", " Actual places: "},
+      {"I", schema::system::PolicyCount, "Policy total is in error...", " Actual policies: "},
+      {"R", schema::system::RoomCount, "Room total is in error...", " Actual rooms: "},
+      {"W", schema::system::WarrantyCount, "Warranty total is in error...", " Actual warranties: "},
+      {"Z", schema::system::ZoneCount, "Zone total is in error...", " Actual zones: "},
   };
   VerifyTable& bookset = dm_->Bookset;
   dm_->Lists.SetIndexName("ByType");
@@ -316,16 +336,16 @@ void Verifier::VerifyBooksetWithAllItems() {
   }
   const Totals stored = ReadTotals(bookset, kBooksetFields);
   items.SetIndexName("idxPrimaryKey");
-  if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int("IT0000") != 0 ||
-      items.Int("IT0010") <= 24) {
+  if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int(schema::items::Bookset) != 0 ||
+      items.Int(schema::items::Book) <= 24) {
     Append("Verify Bookset with All Books: NO ITEMS FOUND.");
     Status(" Items not found for Bookset: " + BooksetKeyName(bookset));
     return;
   }
   Totals sums;
-  while (!items.Eof() && items.Int("IT0000") == 0) {
-    if (items.Int("IT0010") > 24) {
-      Status(" Processing Item: " + items.Text("IT0020") + ".");
+  while (!items.Eof() && items.Int(schema::items::Bookset) == 0) {
+    if (items.Int(schema::items::Book) > 24) {
+      Status(" Processing Item: " + items.Text(schema::items::UpperName) + ".");
       sums.AddItem(ItemFigures::Read(items));
     }
     items.Next();
@@ -394,22 +414,23 @@ void Verifier::VerifyBookTotalsWithAllItems() {
   VerifyTable& items = dm_->Items;
   Status(" Setup for verification in progress...");
   books.SetIndexName("idxPrimaryKey");
-  if (!books.LocateNearestKey({0, 1}) || books.Int("BK0000") != 0) {
+  if (!books.LocateNearestKey({0, 1}) || books.Int(schema::books::Bookset) != 0) {
     Status(" No books were found for Bookset: 0.");
     return;
   }
   items.SetIndexName("idxPrimaryKey");
   bool passed = true;
   int64_t processed = 0;
-  while (!books.Eof() && books.Int("BK0000") == 0) {
+  while (!books.Eof() && books.Int(schema::books::Bookset) == 0) {
     const Totals stored = ReadTotals(books, kBookFields);
-    const int32_t bookNo = books.Int("BK0005");
-    const std::string bookName = books.Text("BK0010");
+    const int32_t bookNo = books.Int(schema::books::Book);
+    const std::string bookName = books.Text(schema::books::UpperName);
     Totals sums;
-    if (items.LocateNearestKey({0, bookNo}) && items.Int("IT0000") == 0 &&
-        items.Int("IT0010") == bookNo) {
-      while (!items.Eof() && items.Int("IT0010") == bookNo && items.Int("IT0000") == 0) {
-        Status(" Processing Item: " + items.Text("IT0020") + ".");
+    if (items.LocateNearestKey({0, bookNo}) && items.Int(schema::items::Bookset) == 0 &&
+        items.Int(schema::items::Book) == bookNo) {
+      while (!items.Eof() && items.Int(schema::items::Book) == bookNo &&
+             items.Int(schema::items::Bookset) == 0) {
+        Status(" Processing Item: " + items.Text(schema::items::UpperName) + ".");
         sums.AddItem(ItemFigures::Read(items));
         items.Next();
       }

@@ -13,6 +13,8 @@
 
 #include "engine/foundation/ZDBTransactionGuard.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "verifier/Verifier.h"
 #include "verifier/VerifyFigures.h"
 
@@ -21,8 +23,8 @@ namespace verifier {
 namespace {
 
 bool IsZeroEntry(const VerifyTable& lists) {
-  if (lists.Int("SR0030") != 0) return false;
-  const std::string letter = lists.Text("SR0020");
+  if (lists.Int(schema::lists::Entry) != 0) return false;
+  const std::string letter = lists.Text(schema::lists::ListType);
   return letter == "C" || letter == "P" || letter == "I";
 }
 
@@ -61,23 +63,28 @@ void Verifier::VerifyZeroListTypes() {
   }
   ZeroEntries entries;
   int64_t prepared = 0;
-  for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
+  for (; !lists.Eof() && lists.Int(schema::lists::Bookset) == 0; lists.Next()) {
     if (!IsZeroEntry(lists)) continue;
     Status("Preparing List Record: " + Num(++prepared));
     lists.Edit();
-    for (const char* field : {"SR0160", "SR0170", "SR0180", "SR0190", "SR0830"})
+    for (const schema::IntField& field :
+         {schema::lists::WorkCubicFeet, schema::lists::WorkPounds, schema::lists::WorkCubicInches,
+          schema::lists::WorkOunces, schema::lists::WorkItems})
       lists.SetInt(field, 0);
-    for (const char* field : {"SR0800", "SR0810", "SR0820"}) lists.SetMoney(field, {});
+    for (const schema::MoneyField& field :
+         {schema::lists::WorkValue, schema::lists::WorkPaid, schema::lists::WorkReplacement})
+      lists.SetMoney(field, {});
     lists.Post();
     // The items find their entry by (book, letter, 0, 0).
-    if (lists.Int("SR0024") == 0) entries[{lists.Int("SR0010"), lists.Text("SR0020")[0]}] = {};
+    if (lists.Int(schema::lists::Parent) == 0)
+      entries[{lists.Int(schema::lists::Book), lists.Text(schema::lists::ListType)[0]}] = {};
   }
 
   // Phase 2: the unassigned items summed.
   Status(" Accumulate work total fields from Items...");
   items.SetIndexName("idxPrimaryKey");
-  if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int("IT0000") != 0 ||
-      items.Int("IT0010") <= 24) {
+  if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int(schema::items::Bookset) != 0 ||
+      items.Int(schema::items::Book) <= 24) {
     transaction.Commit();  // the work fields stay cleared
     Append("Verify ZERO List Types: NO ITEMS FOUND.");
     // The single button does not open the bookset: its number names it then.
@@ -86,11 +93,11 @@ void Verifier::VerifyZeroListTypes() {
     Status(" Items not found for Bookset: " + (named ? BooksetKeyName(bookset) : "0"));
     return;
   }
-  for (; !items.Eof() && items.Int("IT0000") == 0; items.Next()) {
-    Status(" Processing Item Record: " + items.Text("IT0020"));
+  for (; !items.Eof() && items.Int(schema::items::Bookset) == 0; items.Next()) {
+    Status(" Processing Item Record: " + items.Text(schema::items::UpperName));
     const ItemFigures f = ItemFigures::Read(items);
-    const int32_t book = items.Int("IT0010");
-    const bool boxed = items.Int("IT0080") != 0;
+    const int32_t book = items.Int(schema::items::Book);
+    const bool boxed = items.Int(schema::items::Box) != 0;
     auto add = [&](char letter) {
       for (int32_t target : {book, 0}) {
         if (target == 0 && letter == 'P') break;
@@ -113,9 +120,9 @@ void Verifier::VerifyZeroListTypes() {
         }
       }
     };
-    if (items.Int("IT0070") == 0) add('C');
-    if (items.Int("IT0110") == 0) add('P');
-    if (items.Int("IT0290") == 0) add('I');
+    if (items.Int(schema::items::Category) == 0) add('C');
+    if (items.Int(schema::items::Place) == 0) add('P');
+    if (items.Int(schema::items::Policy) == 0) add('I');
   }
   for (const auto& [key, w] : entries) {
     if (w.Count == 0 && w.Value == rtl::Currency() && w.Paid == rtl::Currency() &&
@@ -124,14 +131,14 @@ void Verifier::VerifyZeroListTypes() {
     }
     if (!lists.LocateKey({0, key.first, std::string(1, key.second), 0, 0})) continue;
     lists.Edit();
-    lists.SetMoney("SR0800", w.Value);
-    lists.SetMoney("SR0810", w.Paid);
-    lists.SetMoney("SR0820", w.Replacement);
-    lists.SetInt("SR0830", static_cast<int32_t>(w.Count));
-    lists.SetInt("SR0160", static_cast<int32_t>(w.Volume.Whole));
-    lists.SetInt("SR0180", static_cast<int32_t>(w.Volume.Part));
-    lists.SetInt("SR0170", static_cast<int32_t>(w.Weight.Whole));
-    lists.SetInt("SR0190", static_cast<int32_t>(w.Weight.Part));
+    lists.SetMoney(schema::lists::WorkValue, w.Value);
+    lists.SetMoney(schema::lists::WorkPaid, w.Paid);
+    lists.SetMoney(schema::lists::WorkReplacement, w.Replacement);
+    lists.SetInt(schema::lists::WorkItems, static_cast<int32_t>(w.Count));
+    lists.SetInt(schema::lists::WorkCubicFeet, static_cast<int32_t>(w.Volume.Whole));
+    lists.SetInt(schema::lists::WorkCubicInches, static_cast<int32_t>(w.Volume.Part));
+    lists.SetInt(schema::lists::WorkPounds, static_cast<int32_t>(w.Weight.Whole));
+    lists.SetInt(schema::lists::WorkOunces, static_cast<int32_t>(w.Weight.Part));
     lists.Post();
   }
 
@@ -145,21 +152,25 @@ void Verifier::VerifyZeroListTypes() {
     Status(" No List Types were found for bookset: 0");
     return;
   }
-  for (; !lists.Eof() && lists.Int("SR0000") == 0; lists.Next()) {
+  for (; !lists.Eof() && lists.Int(schema::lists::Bookset) == 0; lists.Next()) {
     if (!IsZeroEntry(lists)) continue;
-    Status(" Processing List Record: " + lists.Text("SR0040"));
-    const char letter = lists.Text("SR0020")[0];
-    const int64_t listItems = lists.Int("SR0140"), workItems = lists.Int("SR0830");
-    const rtl::Currency listValue = lists.Money("SR0150"), workValue = lists.Money("SR0800");
-    const rtl::Currency listPaid = lists.Money("SR0265"), workPaid = lists.Money("SR0810");
-    const rtl::Currency listReplace = lists.Money("SR0270"), workReplace = lists.Money("SR0820");
+    Status(" Processing List Record: " + lists.Text(schema::lists::UpperName));
+    const char letter = lists.Text(schema::lists::ListType)[0];
+    const int64_t listItems = lists.Int(schema::lists::ItemCount),
+                  workItems = lists.Int(schema::lists::WorkItems);
+    const rtl::Currency listValue = lists.Money(schema::lists::CurrentValue),
+                        workValue = lists.Money(schema::lists::WorkValue);
+    const rtl::Currency listPaid = lists.Money(schema::lists::PaidAmount),
+                        workPaid = lists.Money(schema::lists::WorkPaid);
+    const rtl::Currency listReplace = lists.Money(schema::lists::ReplacementValue),
+                        workReplace = lists.Money(schema::lists::WorkReplacement);
     if (listItems == workItems && listValue == workValue && listPaid == workPaid &&
         listReplace == workReplace) {
       continue;
     }
     passed = false;
     const std::string failedLine = std::string("ListType: ") + EntryName(letter) + ":0 " +
-                                   "Book: " + Num(lists.Int("SR0010")) + ": FAILED";
+                                   "Book: " + Num(lists.Int(schema::lists::Book)) + ": FAILED";
     const bool policy = letter == 'I';
     if (policy) Failed(failedLine);
     if (listItems != workItems) {
@@ -181,19 +192,19 @@ void Verifier::VerifyZeroListTypes() {
     }
     if (policy) continue;
     // Volume and weight are reported only for an entry that failed above.
-    if (lists.Int("SR0240") != lists.Int("SR0160"))
-      Append("List Feet: " + Num(lists.Int("SR0240")) + " ...");
-    if (lists.Int("SR0250") != lists.Int("SR0180")) {
-      Append("List Inches: " + Num(lists.Int("SR0250")) + " ...");
-      Append("Total Inches: " + Num(lists.Int("SR0180")) + " ...");
+    if (lists.Int(schema::lists::CubicFeet) != lists.Int(schema::lists::WorkCubicFeet))
+      Append("List Feet: " + Num(lists.Int(schema::lists::CubicFeet)) + " ...");
+    if (lists.Int(schema::lists::CubicInches) != lists.Int(schema::lists::WorkCubicInches)) {
+      Append("List Inches: " + Num(lists.Int(schema::lists::CubicInches)) + " ...");
+      Append("Total Inches: " + Num(lists.Int(schema::lists::WorkCubicInches)) + " ...");
     }
-    if (lists.Int("SR3000") != lists.Int("SR0170")) {
-      Append("List Pounds: " + Num(lists.Int("SR3000")) + " ...");
-      Append("Total Pounds: " + Num(lists.Int("SR0170")) + " ...");
+    if (lists.Int(schema::lists::Pounds) != lists.Int(schema::lists::WorkPounds)) {
+      Append("List Pounds: " + Num(lists.Int(schema::lists::Pounds)) + " ...");
+      Append("Total Pounds: " + Num(lists.Int(schema::lists::WorkPounds)) + " ...");
     }
-    if (lists.Int("SR3010") != lists.Int("SR0190")) {
-      Append("List Ounces: " + Num(lists.Int("SR3010")) + " ...");
-      Append("Total Ounces: " + Num(lists.Int("SR0190")) + " ...");
+    if (lists.Int(schema::lists::Ounces) != lists.Int(schema::lists::WorkOunces)) {
+      Append("List Ounces: " + Num(lists.Int(schema::lists::Ounces)) + " ...");
+      Append("Total Ounces: " + Num(lists.Int(schema::lists::WorkOunces)) + " ...");
     }
     Failed(failedLine);
   }
