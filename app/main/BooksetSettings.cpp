@@ -6,11 +6,14 @@
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/ListFonts.h"
 #include "app/main/NameCaches.h"
 #include "platform/db/Field.h"
+#include "schema/BooksFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -84,11 +87,11 @@ namespace {
 class TRowReader {
  public:
   explicit TRowReader(zdb::TZDBTable& cursor) : cursor_(cursor) {}
-  db::TField* Field(const char* name) const { return cursor_.FieldByName(name); }
-  int32_t Int(const char* name) const { return Field(name)->AsInteger(); }
-  bool Bool(const char* name) const { return Field(name)->AsBoolean(); }
-  double Float(const char* name) const { return Field(name)->AsFloat(); }
-  std::string Text(const char* name) const { return Field(name)->AsString(); }
+  db::TField* Field(const schema::FieldSpec& f) const { return rowfields::Field(cursor_, f); }
+  int32_t Int(const schema::IntField& f) const { return rowfields::Int(cursor_, f); }
+  bool Bool(const schema::FlagField& f) const { return rowfields::Flag(cursor_, f); }
+  double Float(const schema::FloatField& f) const { return rowfields::Float(cursor_, f); }
+  std::string Text(const schema::TextField& f) const { return rowfields::Text(cursor_, f); }
 
  private:
   zdb::TZDBTable& cursor_;
@@ -96,24 +99,24 @@ class TRowReader {
 
 // The bookset's own settings, in the order of the System fields' table.
 void LoadRow(const TRowReader& row) {
-  ListDisplayZero = row.Text("SC1020").substr(0, 20);
-  const std::string dates = row.Text("SC0180");
+  ListDisplayZero = row.Text(schema::system::ListViews).substr(0, 20);
+  const std::string dates = row.Text(schema::system::DateFormat);
   DayFirstOption = OptionFlag(dates, 1);
   DashDatesOption = OptionFlag(dates, 2);
-  CurrentBookset = row.Int("SC0000");
-  CurrentBooksetName = row.Text("SC0015");
-  DeleteGuardOn = row.Bool("SC0410");
-  ContactPanelShown = row.Bool("SC0200");
-  BooksetTitle = row.Text("SC0040");
-  BackupReminderDays = row.Int("SC0420");
-  BackupReminderOn = row.Bool("SC0190");
-  const std::string beeps = row.Text("SC1910");
+  CurrentBookset = row.Int(schema::system::Bookset);
+  CurrentBooksetName = row.Text(schema::system::BooksetName);
+  DeleteGuardOn = row.Bool(schema::system::DeleteGuardOn);
+  ContactPanelShown = row.Bool(schema::system::EditorShowsContact);
+  BooksetTitle = row.Text(schema::system::BooksetTitle);
+  BackupReminderDays = row.Int(schema::system::BackupReminderDays);
+  BackupReminderOn = row.Bool(schema::system::BackupReminderOn);
+  const std::string beeps = row.Text(schema::system::BeepOptions);
   BeepOnAdditions = OptionFlag(beeps, 1);
   BeepOnChanges = OptionFlag(beeps, 2);
   BeepOnDeletions = OptionFlag(beeps, 3);
   BeepOnMessages = OptionFlag(beeps, 4);
-  CategoryRequired = row.Bool("SC1010");
-  const std::string required = row.Text("SC2350");
+  CategoryRequired = row.Bool(schema::system::CategoryRequired);
+  const std::string required = row.Text(schema::system::SizeOptions);
   RequireBoxLocation = OptionFlag(required, 1);
   RequireItemLocation = OptionFlag(required, 2);
   RequireBoxSize = OptionFlag(required, 3);
@@ -121,7 +124,7 @@ void LoadRow(const TRowReader& row) {
   RequireRoomSize = OptionFlag(required, 5);
   BoxFullLimitOn = OptionFlag(required, 6);
   RoomFullLimitOn = OptionFlag(required, 7);
-  const std::string options = row.Text("SC2070");
+  const std::string options = row.Text(schema::system::Options);
   NegativeWithMinus = OptionFlag(options, 3);
   ConfirmAdditions = OptionFlag(options, 4);
   ConfirmChanges = OptionFlag(options, 5);
@@ -142,14 +145,14 @@ void LoadRow(const TRowReader& row) {
   // names some other box.
   TEntryDefaults& d = EntryDefaults;
   d.Box = 0;
-  d.Beneficiary = row.Int("SC2360");
-  d.ContingentBeneficiary = row.Int("SC2370");
-  d.Policy = row.Int("SC2380");
-  d.Owner = row.Int("SC2390");
-  d.Place = row.Int("SC2400");
-  d.Room = row.Int("SC2410");
-  d.Warranty = row.Int("SC2420");
-  const std::string uses = row.Text("SC2430");
+  d.Beneficiary = row.Int(schema::system::DefaultBeneficiary);
+  d.ContingentBeneficiary = row.Int(schema::system::DefaultBeneficiary2);
+  d.Policy = row.Int(schema::system::DefaultPolicy);
+  d.Owner = row.Int(schema::system::DefaultOwner);
+  d.Place = row.Int(schema::system::DefaultPlace);
+  d.Room = row.Int(schema::system::DefaultRoom);
+  d.Warranty = row.Int(schema::system::DefaultWarranty);
+  const std::string uses = row.Text(schema::system::UseDefaults);
   d.UseBeneficiary = OptionFlag(uses, 1);
   d.UseContingentBeneficiary = OptionFlag(uses, 2);
   d.UseBox = OptionFlag(uses, 3);
@@ -158,18 +161,21 @@ void LoadRow(const TRowReader& row) {
   d.UsePlace = OptionFlag(uses, 6);
   d.UseRoom = OptionFlag(uses, 7);
   d.UseWarranty = OptionFlag(uses, 8);
-  const std::string basis = row.Text("SC1970");
+  const std::string basis = row.Text(schema::system::ValueBasis);
   CurrentValueBasis = basis.empty() ? ' ' : basis[0];
-  PaidPercent = row.Float("SC1980");
-  ReplacementPercent = row.Float("SC1990");
-  PlaceCount = row.Int("SC0960");
-  RoomListPlace = row.Int("SC1100");
-  RememberMainWindow = row.Bool("SC0470");
-  MainWindowMaximized = row.Bool("SC1400");
+  PaidPercent = row.Float(schema::system::PaidPercent);
+  ReplacementPercent = row.Float(schema::system::ReplacementPercent);
+  PlaceCount = row.Int(schema::system::PlaceCount);
+  RoomListPlace = row.Int(schema::system::RoomListPlace);
+  RememberMainWindow = row.Bool(schema::system::RememberMainWindow);
+  MainWindowMaximized = row.Bool(schema::system::MainWindowMaximized);
   StoredUserPassword.clear();
-  for (const char* piece : {"SC0240", "SC0465", "SC0080", "SC0325", "SC1005", "SC0155"})
+  for (const schema::TextField& piece :
+       {schema::system::PasswordPiece1, schema::system::PasswordPiece2,
+        schema::system::PasswordPiece3, schema::system::PasswordPiece4,
+        schema::system::PasswordPiece5, schema::system::PasswordPiece6})
     StoredUserPassword += row.Text(piece);
-  GridGrayedOut = row.Bool("SC1050");
+  GridGrayedOut = row.Bool(schema::system::GrayEmptyGrid);
 }
 
 }  // namespace
@@ -183,7 +189,7 @@ void LoadBooksetSettings() {
   zdb::TZDBTable& system = *dm.System;
   FindBooksetRecord(0, "0214");
   const TRowReader row(system);
-  CurrentBookset = row.Int("SC1390");
+  CurrentBookset = row.Int(schema::system::LastActiveBookset);
   if (CurrentBookset > 0) {
     system.SetIndexName(std::string(schema::kPrimaryIndexName));
     if (!FindBooksetRecord(CurrentBookset, "")) {
@@ -195,27 +201,32 @@ void LoadBooksetSettings() {
 
   ReloadNameCaches();
 
-  ItemEditorTop = row.Int("SC1030");
-  ItemEditorLeft = row.Int("SC1040");
+  ItemEditorTop = row.Int(schema::system::ItemEditorTop);
+  ItemEditorLeft = row.Int(schema::system::ItemEditorLeft);
 
-  ListFont = LoadListFont(row.Text("SC1450"), static_cast<ui::TColor>(row.Int("SC1460")),
-                          row.Int("SC1470"), row.Bool("SC1480"), row.Bool("SC1490"));
+  ListFont =
+      LoadListFont(row.Text(schema::system::ListFontName),
+                   static_cast<ui::TColor>(row.Int(schema::system::ListFontColor)),
+                   row.Int(schema::system::ListFontSize), row.Bool(schema::system::ListFontBold),
+                   row.Bool(schema::system::ListFontItalic));
   ListRowHeight = ListRowHeightOf(ListFont);
 
-  PictureWindowPlacement = {row.Int("SC0330"), row.Int("SC0340"), row.Int("SC0350"),
-                            row.Int("SC0360")};
-  PictureShowItemName = row.Bool("SC0370");
-  PictureWrapImages = row.Bool("SC0375");
-  PictureAutosize = row.Bool("SC1000");
+  PictureWindowPlacement = {
+      row.Int(schema::system::PictureWindowHeight), row.Int(schema::system::PictureWindowLeft),
+      row.Int(schema::system::PictureWindowTop), row.Int(schema::system::PictureWindowWidth)};
+  PictureShowItemName = row.Bool(schema::system::PictureShowsItemName);
+  PictureWrapImages = row.Bool(schema::system::PictureWrapsImages);
+  PictureAutosize = row.Bool(schema::system::PictureAutosize);
   RunStartTime = rtl::Now();
-  LastRunThroughDate = static_cast<int32_t>(std::trunc(row.Field("SC2005")->AsDateTime()));
-  ValueGridMaxYears = row.Int("SC2610");
+  LastRunThroughDate =
+      static_cast<int32_t>(std::trunc(row.Field(schema::system::RunThroughDate)->AsDateTime()));
+  ValueGridMaxYears = row.Int(schema::system::ValueGridYears);
 
   zdb::TZDBTable& books = *dm.Books;
   books.SetIndexName(std::string(schema::kPrimaryIndexName));
   books.First();
-  if (books.IsEmpty() || books.FieldByName("BK0000")->AsInteger() != 0 ||
-      books.FieldByName("BK0005")->AsInteger() != 0)
+  if (books.IsEmpty() || rowfields::Field(books, schema::books::Bookset)->AsInteger() != 0 ||
+      rowfields::Field(books, schema::books::Book)->AsInteger() != 0)
     ShowAbortBox("0194", "BOOK TABLE ZERO RECORD NOT FOUND.", "");
 }
 

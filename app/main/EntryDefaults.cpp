@@ -3,12 +3,15 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/NameCaches.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -111,12 +114,12 @@ void TfrmGlobalDefaults::FillRooms() {
     if (!lists20.Active()) lists20.Open();
     lists20.SetIndexName(std::string(schema::kPrimaryIndexName));
     lists20.LocateNearestKey({CurrentBookset, 0, "R", place});
-    db::TField* bookset = lists20.FieldByName("SR0000");
-    db::TField* book = lists20.FieldByName("SR0010");
-    db::TField* type = lists20.FieldByName("SR0020");
-    db::TField* parent = lists20.FieldByName("SR0024");
-    db::TField* roomPlace = lists20.FieldByName("SR0090");
-    db::TField* name = lists20.FieldByName("SR0050");
+    db::TField* bookset = rowfields::Field(lists20, schema::lists::Bookset);
+    db::TField* book = rowfields::Field(lists20, schema::lists::Book);
+    db::TField* type = rowfields::Field(lists20, schema::lists::ListType);
+    db::TField* parent = rowfields::Field(lists20, schema::lists::Parent);
+    db::TField* roomPlace = rowfields::Field(lists20, schema::lists::RoomPlace);
+    db::TField* name = rowfields::Field(lists20, schema::lists::Name);
     for (; !lists20.IsEmpty() && !lists20.Eof(); lists20.Next()) {
       if (bookset->AsInteger() != CurrentBookset || book->AsInteger() != 0 ||
           type->AsString() != "R" || parent->AsInteger() != place ||
@@ -221,23 +224,27 @@ void TfrmGlobalDefaults::CopyToMemory() {
 
 void TfrmGlobalDefaults::WriteFields(zdb::TZDBTable& system) {
   const TEntryDefaults& d = EntryDefaults;
-  system.FieldByName("SC2430")->SetAsString(WithOptionFlags("", 8,
-                                                            {{1, d.UseBeneficiary},
-                                                             {2, d.UseContingentBeneficiary},
-                                                             {3, d.UseBox},
-                                                             {4, d.UsePolicy},
-                                                             {5, d.UseOwner},
-                                                             {6, d.UsePlace},
-                                                             {7, d.UseRoom},
-                                                             {8, d.UseWarranty}}));
+  rowfields::Field(system, schema::system::UseDefaults)
+      ->SetAsString(WithOptionFlags("", 8,
+                                    {{1, d.UseBeneficiary},
+                                     {2, d.UseContingentBeneficiary},
+                                     {3, d.UseBox},
+                                     {4, d.UsePolicy},
+                                     {5, d.UseOwner},
+                                     {6, d.UsePlace},
+                                     {7, d.UseRoom},
+                                     {8, d.UseWarranty}}));
   const struct {
-    const char* field;
+    schema::IntField field;
     int32_t number;
-  } numbers[] = {{"SC2360", d.Beneficiary}, {"SC2370", d.ContingentBeneficiary},
-                 {"SC2380", d.Policy},      {"SC2390", d.Owner},
-                 {"SC2400", d.Place},       {"SC2410", d.Room},
-                 {"SC2420", d.Warranty}};
-  for (const auto& n : numbers) system.FieldByName(n.field)->SetAsInteger(n.number);
+  } numbers[] = {{schema::system::DefaultBeneficiary, d.Beneficiary},
+                 {schema::system::DefaultBeneficiary2, d.ContingentBeneficiary},
+                 {schema::system::DefaultPolicy, d.Policy},
+                 {schema::system::DefaultOwner, d.Owner},
+                 {schema::system::DefaultPlace, d.Place},
+                 {schema::system::DefaultRoom, d.Room},
+                 {schema::system::DefaultWarranty, d.Warranty}};
+  for (const auto& n : numbers) rowfields::SetInt(system, n.field, n.number);
 }
 
 }  // namespace app

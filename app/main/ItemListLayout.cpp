@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "schema/ItemsFields.h"
+
 namespace app {
 
 namespace {
@@ -21,7 +23,7 @@ int DescriptionMinimum(int unit) {
   return Part(unit, 212838, 100000);
 }
 
-constexpr TItemListColumn kItem{"IT0030", "Item", 0};
+constexpr TItemListColumn kItem{schema::items::ItemName.Name, "Item", 0};
 
 }  // namespace
 
@@ -37,7 +39,9 @@ std::vector<TItemListColumn> ItemListColumns(char mode, int gridWidth, int unit,
   if (mode == '1') {
     int n = g >= 5 * u + 9 ? 5 : g >= 4 * u + 8 ? 4 : g >= 3 * u + 7 ? 3 : 2;
     add(kItem.Field, kItem.Title, g - (n - 1) * u - slack(n));
-    static constexpr std::string_view kFields[] = {"IT0084", "IT0130", "IT0120", "IT0094"};
+    static constexpr std::string_view kFields[] = {
+        schema::items::BoxName.Name, schema::items::PlaceName.Name, schema::items::RoomName.Name,
+        schema::items::ZoneName.Name};
     static constexpr std::string_view kTitles[] = {"Box", "Place", "Room", "Zone"};
     for (int i = 0; i < n - 1; ++i) add(kFields[i], kTitles[i], u);
     return columns;
@@ -47,8 +51,10 @@ std::vector<TItemListColumn> ItemListColumns(char mode, int gridWidth, int unit,
     const int f = s + u + 2 * p;
     int n = g >= f + 2 * p + 8 ? 6 : g >= f + p + 7 ? 5 : g >= f + 6 ? 4 : 3;
     add(kItem.Field, kItem.Title, g - s - (n - 2) * p - slack(n));
-    add("IT0066", "Status", s);
-    static constexpr std::string_view kFields[] = {"IT0140", "IT0150", "IT0160", "IT0530"};
+    add(schema::items::StatusWord.Name, "Status", s);
+    static constexpr std::string_view kFields[] = {
+        schema::items::CurrentValue.Name, schema::items::PaidAmount.Name,
+        schema::items::ReplacementValue.Name, schema::items::RepairCost.Name};
     static constexpr std::string_view kTitles[] = {"Value", "Paid", "Replace", "Repair"};
     for (int i = 0; i < n - 2; ++i) add(kFields[i], kTitles[i], p);
     return columns;
@@ -57,15 +63,15 @@ std::vector<TItemListColumn> ItemListColumns(char mode, int gridWidth, int unit,
   const int n = g >= 2 * u + v + p + 7 ? 4 : g >= 2 * u + v + 6 ? 3 : 2;
   add(kItem.Field, kItem.Title, u);
   if (n == 2) {
-    add("IT0040", "Description", g - u - slack(n));
+    add(schema::items::Description.Name, "Description", g - u - slack(n));
     return columns;
   }
-  add("IT0074", "Category", u);
+  add(schema::items::CategoryName.Name, "Category", u);
   if (n == 3) {
-    add("IT0040", "Description", g - 2 * u - slack(n));
+    add(schema::items::Description.Name, "Description", g - 2 * u - slack(n));
   } else {
-    add("IT0040", "Description", g - p - 2 * u - slack(n));
-    add("IT0140", "Value", p);
+    add(schema::items::Description.Name, "Description", g - p - 2 * u - slack(n));
+    add(schema::items::CurrentValue.Name, "Value", p);
   }
   return columns;
 }

@@ -4,6 +4,7 @@
 
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
@@ -13,6 +14,7 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Numbers.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -376,11 +378,14 @@ bool ChooseListFont(TFont& listFont) {
 void ListFontCommand() {
   if (!ChooseListFont(ListFont)) return;
   WriteBooksetRow([](zdb::TZDBTable& system) {
-    system.FieldByName("SC1450")->SetAsString(ListFont.Name());
-    system.FieldByName("SC1460")->SetAsInteger(static_cast<int32_t>(ListFont.Color()));
-    system.FieldByName("SC1470")->SetAsInteger(ListFont.Size());
-    system.FieldByName("SC1480")->SetAsBoolean(ListFont.Style().Contains(fsBold));
-    system.FieldByName("SC1490")->SetAsBoolean(ListFont.Style().Contains(fsItalic));
+    rowfields::Field(system, schema::system::ListFontName)->SetAsString(ListFont.Name());
+    rowfields::Field(system, schema::system::ListFontColor)
+        ->SetAsInteger(static_cast<int32_t>(ListFont.Color()));
+    rowfields::Field(system, schema::system::ListFontSize)->SetAsInteger(ListFont.Size());
+    rowfields::Field(system, schema::system::ListFontBold)
+        ->SetAsBoolean(ListFont.Style().Contains(fsBold));
+    rowfields::Field(system, schema::system::ListFontItalic)
+        ->SetAsBoolean(ListFont.Style().Contains(fsItalic));
   });
   ListRowHeight = ListRowHeightOf(ListFont);
   TForm* frame = Application ? Application->MainForm() : nullptr;

@@ -7,6 +7,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
@@ -19,6 +20,7 @@
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
+#include "schema/BooksFields.h"
 
 namespace app {
 
@@ -366,7 +368,8 @@ void TMainForm::GoToFoundItem(const TFoundItem& found) {
     zdb::TZDBTable& books = *DataMod->Books;
     if (books.LocateKey({CurrentBookset, found.Book})) {
       // The book's window opens in its by-name view.
-      PostRowEdit(books, [&] { books.FieldByName("BK0170")->SetAsInteger(0); });
+      PostRowEdit(books,
+                  [&] { rowfields::Field(books, schema::books::ItemListView)->SetAsInteger(0); });
       SelectedBookName = bookName;
       ShowItems();
       ShowItems();

@@ -14,6 +14,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/SmallDialogs.h"
 #include "app/datamodel/WindowsVersion.h"
@@ -32,6 +33,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -43,8 +45,8 @@ namespace {
 
 constexpr const char* kNameCacheKinds = "COPZXIWFBGYAMN";
 
-db::TField* SystemField(const char* name) {
-  return DataMod->System->FieldByName(name);
+db::TField* SystemField(const schema::FieldSpec& field) {
+  return rowfields::Field(*DataMod->System, field);
 }
 
 // Writes the System row of a bookset, found with the error id (a missing
@@ -57,8 +59,9 @@ void EditSystemRow(int32_t bookset, const char* errorId, const std::function<voi
 void ClearFirstRowOptions(std::initializer_list<std::pair<size_t, bool>> flags) {
   zdb::TZDBTable& system = *DataMod->System;
   system.First();
-  const std::string options = WithOptionFlags(SystemField("SC2070")->AsString(), 24, flags);
-  PostRowEdit(system, [&] { SystemField("SC2070")->SetAsString(options); });
+  const std::string options =
+      WithOptionFlags(SystemField(schema::system::Options)->AsString(), 24, flags);
+  PostRowEdit(system, [&] { SystemField(schema::system::Options)->SetAsString(options); });
 }
 
 std::string CurrentFolder() {
@@ -130,10 +133,10 @@ void TMainForm::FormShow() {
     // The row stands on the bookset after the load. A stored placement is
     // kept inside the screen, so that a window saved on a larger one stays
     // reachable.
-    int height = SystemField("SC1410")->AsInteger();
-    int left = SystemField("SC1420")->AsInteger();
-    int top = SystemField("SC1430")->AsInteger();
-    int width = SystemField("SC1440")->AsInteger();
+    int height = SystemField(schema::system::MainWindowHeight)->AsInteger();
+    int left = SystemField(schema::system::MainWindowLeft)->AsInteger();
+    int top = SystemField(schema::system::MainWindowTop)->AsInteger();
+    int width = SystemField(schema::system::MainWindowWidth)->AsInteger();
     if (height > 0 && width > 0) {
       width = std::min(width, Screen->Width());
       height = std::min(height, Screen->Height());
@@ -199,12 +202,12 @@ bool TMainForm::FirstPaintWork() {
 
   const rtl::TDateTime today = rtl::Date();
   FindBooksetRecord(CurrentBookset, "0133");
-  const double nextRun = rtl::DateOf(SystemField("SC2010")->AsDateTime());
+  const double nextRun = rtl::DateOf(SystemField(schema::system::NextRunDate)->AsDateTime());
   const bool runDue = resumeValueRun_ || (nextRun > 0 && nextRun <= today);
   if (runDue) {
     TValueRunRequest request;
     request.RunMode = 0;
-    request.LastRunDate = SystemField("SC2005")->AsDateTime();
+    request.LastRunDate = SystemField(schema::system::RunThroughDate)->AsDateTime();
     request.ResumeRun = resumeValueRun_;
     UnbuiltWindows().RunValueUpdateAuto(request);
   }
@@ -216,11 +219,12 @@ bool TMainForm::FirstPaintWork() {
   }
 
   EditSystemRow(CurrentBookset, "0130", [&] {
-    SystemField("SC0170")->SetAsDateTime(today);
+    SystemField(schema::system::LastOpened)->SetAsDateTime(today);
     // The count of starts since the last backup stops at its field's
     // largest value instead of failing every start after it.
-    int32_t starts = SystemField("SC0260")->AsInteger();
-    SystemField("SC0260")->SetAsInteger(starts < INT16_MAX ? starts + 1 : INT16_MAX);
+    int32_t starts = SystemField(schema::system::StartsSinceBackup)->AsInteger();
+    SystemField(schema::system::StartsSinceBackup)
+        ->SetAsInteger(starts < INT16_MAX ? starts + 1 : INT16_MAX);
   });
   FirstPaint = false;
   SetCursor(NormalCursor);
@@ -252,27 +256,28 @@ bool TMainForm::AskStartPassword() {
 void TMainForm::ResumeJob() {
   FindBooksetRecord(CurrentBookset, "0170");
   TDataMod& dm = *DataMod;
-  const bool running = SystemField("SC0095")->AsString() == "1";
+  const bool running = SystemField(schema::system::JobState)->AsString() == "1";
   if (running) {
     auto first = [](const std::string& s) { return s.empty() ? '\0' : s[0]; };
-    dm.ProcessMode = SystemField("SC0090")->AsInteger();
-    dm.JobStep = first(SystemField("SC0095")->AsString());
-    dm.JobPhase = first(SystemField("SC0096")->AsString());
-    dm.JobBook = SystemField("SC0100")->AsInteger();
-    dm.JobNumber = SystemField("SC0110")->AsInteger();
-    dm.JobListLetter = first(SystemField("SC0114")->AsString());
-    dm.ClaimToClose = SystemField("SC0120")->AsInteger();
-    dm.JobCount = SystemField("SC0130")->AsInteger();
-    dm.JobText1 = SystemField("SC0140")->AsString();
-    dm.JobText2 = SystemField("SC0150")->AsString();
+    dm.ProcessMode = SystemField(schema::system::JobKind)->AsInteger();
+    dm.JobStep = first(SystemField(schema::system::JobState)->AsString());
+    dm.JobPhase = first(SystemField(schema::system::JobPhase)->AsString());
+    dm.JobBook = SystemField(schema::system::JobBook)->AsInteger();
+    dm.JobNumber = SystemField(schema::system::JobNumber)->AsInteger();
+    dm.JobListLetter = first(SystemField(schema::system::JobListLetter)->AsString());
+    dm.ClaimToClose = SystemField(schema::system::JobEntry)->AsInteger();
+    dm.JobCount = SystemField(schema::system::JobCount)->AsInteger();
+    dm.JobText1 = SystemField(schema::system::JobOldName)->AsString();
+    dm.JobText2 = SystemField(schema::system::JobNewName)->AsString();
   }
   // An item rename cut short is finished as its journal names it, whatever
   // its state: the item editor writes it as not running ("0"), and a save
   // that failed without an unclean end leaves it for this start, which
   // runs no full recovery. A journal without both names has nothing to
   // finish.
-  if (SystemField("SC0090")->AsInteger() == 4 && !SystemField("SC0140")->AsString().empty() &&
-      !SystemField("SC0150")->AsString().empty()) {
+  if (SystemField(schema::system::JobKind)->AsInteger() == 4 &&
+      !SystemField(schema::system::JobOldName)->AsString().empty() &&
+      !SystemField(schema::system::JobNewName)->AsString().empty()) {
     JobPort().FinishItemRename();
     return;
   }
@@ -321,31 +326,32 @@ void TMainForm::FormClose(TCloseAction& action) {
 
   rtl::TDateTime lastBackup = 0;
   EditSystemRow(CurrentBookset, "0211", [&] {
-    lastBackup = rtl::DateOf(SystemField("SC1060")->AsDateTime());
-    SystemField("SC0170")->SetAsDateTime(RunStartTime);
-    SystemField("SC0175")->SetAsDateTime(rtl::Now());
-    SystemField("SC1090")->SetAsBoolean(ForceFullRecovery);
-    SystemField("SC1410")->SetAsInteger(Height());
-    SystemField("SC1420")->SetAsInteger(Left());
-    SystemField("SC1430")->SetAsInteger(Top());
-    SystemField("SC1440")->SetAsInteger(Width());
-    SystemField("SC0200")->SetAsBoolean(ContactPanelShown);
-    SystemField("SC0370")->SetAsBoolean(PictureShowItemName);
-    SystemField("SC0375")->SetAsBoolean(PictureWrapImages);
-    SystemField("SC1000")->SetAsBoolean(PictureAutosize);
+    lastBackup = rtl::DateOf(SystemField(schema::system::LastBackup)->AsDateTime());
+    SystemField(schema::system::LastOpened)->SetAsDateTime(RunStartTime);
+    SystemField(schema::system::LastClosed)->SetAsDateTime(rtl::Now());
+    SystemField(schema::system::OpenFlag)->SetAsBoolean(ForceFullRecovery);
+    SystemField(schema::system::MainWindowHeight)->SetAsInteger(Height());
+    SystemField(schema::system::MainWindowLeft)->SetAsInteger(Left());
+    SystemField(schema::system::MainWindowTop)->SetAsInteger(Top());
+    SystemField(schema::system::MainWindowWidth)->SetAsInteger(Width());
+    SystemField(schema::system::EditorShowsContact)->SetAsBoolean(ContactPanelShown);
+    SystemField(schema::system::PictureShowsItemName)->SetAsBoolean(PictureShowItemName);
+    SystemField(schema::system::PictureWrapsImages)->SetAsBoolean(PictureWrapImages);
+    SystemField(schema::system::PictureAutosize)->SetAsBoolean(PictureAutosize);
     int32_t subject = ImageSubject.Kind == 'B' ? ImageSubject.SubKey : ImageSubject.Entry;
-    SystemField("SC0380")->SetAsInteger(picturesOpen ? subject : -1);
-    SystemField("SC0390")->SetAsString(rtl::AnsiUpperCase(ImageSubject.Name));
-    SystemField("SC0395")->SetAsInteger(ImageSubject.SubKey);
-    SystemField("SC0400")->SetAsString(std::string(1, ImageSubject.Kind));
-    SystemField("SC1390")->SetAsInteger(CurrentBookset);
-    SystemField("SC1400")->SetAsBoolean(MainWindowMaximized);
+    SystemField(schema::system::PictureSubjectNumber)->SetAsInteger(picturesOpen ? subject : -1);
+    SystemField(schema::system::PictureSubjectItem)
+        ->SetAsString(rtl::AnsiUpperCase(ImageSubject.Name));
+    SystemField(schema::system::PictureSubjectParent)->SetAsInteger(ImageSubject.SubKey);
+    SystemField(schema::system::PictureSubjectKind)->SetAsString(std::string(1, ImageSubject.Kind));
+    SystemField(schema::system::LastActiveBookset)->SetAsInteger(CurrentBookset);
+    SystemField(schema::system::MainWindowMaximized)->SetAsBoolean(MainWindowMaximized);
   });
   if (CurrentBookset != 0) {
     EditSystemRow(0, "0212", [&] {
-      SystemField("SC0170")->SetAsDateTime(rtl::Now());
-      SystemField("SC1090")->SetAsBoolean(ForceFullRecovery);
-      SystemField("SC1390")->SetAsInteger(CurrentBookset);
+      SystemField(schema::system::LastOpened)->SetAsDateTime(rtl::Now());
+      SystemField(schema::system::OpenFlag)->SetAsBoolean(ForceFullRecovery);
+      SystemField(schema::system::LastActiveBookset)->SetAsInteger(CurrentBookset);
     });
   }
 
@@ -370,7 +376,8 @@ void TMainForm::FormKeyDown(uint16_t& key, TShiftState) {
 }
 
 void ClearOpenFlag() {
-  EditSystemRow(CurrentBookset, "0213", [] { SystemField("SC1090")->SetAsBoolean(false); });
+  EditSystemRow(CurrentBookset, "0213",
+                [] { SystemField(schema::system::OpenFlag)->SetAsBoolean(false); });
 }
 
 }  // namespace app

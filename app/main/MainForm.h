@@ -23,6 +23,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "schema/Field.h"
 
 namespace app {
 
@@ -174,7 +175,7 @@ class TMainForm : public ui::TForm {
   void FormKeyDown(uint16_t& key, ui::TShiftState shift);
   // A mover's precondition: the bookset's count field above 0 and the item
   // editor closed.
-  bool MoverAllowed(const char* errorId, const char* countField, const char* refusal);
+  bool MoverAllowed(const char* errorId, const schema::IntField& countField, const char* refusal);
   // The children of one kind, bottom to top, for Cascade and Arrange.
   std::vector<ui::TForm*> ChildrenBottomToTop() const;
   // Repaints the item list children whose caption passes `matches`.

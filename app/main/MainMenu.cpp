@@ -10,6 +10,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/Openers.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/SmallDialogs.h"
 #include "app/datamodel/Splash.h"
@@ -35,6 +36,8 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/DateText.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/BooksFields.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -373,9 +376,10 @@ void TMainForm::FindGlobalClick_New(bool overBoxes) {
   ItemEditorPort().FindItem(overBoxes);
 }
 
-bool TMainForm::MoverAllowed(const char* errorId, const char* countField, const char* refusal) {
+bool TMainForm::MoverAllowed(const char* errorId, const schema::IntField& countField,
+                             const char* refusal) {
   FindBooksetRecord(CurrentBookset, errorId);
-  if (DataMod->System->FieldByName(countField)->AsInteger() <= 0) {
+  if (rowfields::Int(*DataMod->System, countField) <= 0) {
     Warn(refusal);
     return false;
   }
@@ -394,26 +398,28 @@ void TMainForm::MoveItemsBetweenBooks(const std::string& presetSource) {
 }
 
 void TMainForm::TransferItemsBetweenBooks1Click() {
-  if (MoverAllowed("0216", "SC1370", "There are not item books for transfer."))
+  if (MoverAllowed("0216", schema::system::BookCount, "There are not item books for transfer."))
     MoveItemsBetweenBooks("");
 }
 
 void TMainForm::TransferItemsBetweenBoxes1Click() {
-  if (!MoverAllowed("0217", "SC0990", "There are no boxes for transfer.")) return;
+  if (!MoverAllowed("0217", schema::system::BoxCount, "There are no boxes for transfer.")) return;
   TCategoryItemsRequest request;
   request.MoveMode = 'X';
   JobPort().CategoryItems(request);
 }
 
 void TMainForm::TransferItemsBetweenCategories1Click() {
-  if (!MoverAllowed("0218", "SC0920", "There are no categories for transfer.")) return;
+  if (!MoverAllowed("0218", schema::system::CategoryCount, "There are no categories for transfer."))
+    return;
   TCategoryItemsRequest request;
   request.MoveMode = 'C';
   JobPort().CategoryItems(request);
 }
 
 void TMainForm::TransferItemsBetweenLocations1Click(char moveMode) {
-  if (!MoverAllowed("0219", "SC0960", "There are no locations for transfer.")) return;
+  if (!MoverAllowed("0219", schema::system::PlaceCount, "There are no locations for transfer."))
+    return;
   TRoomItemsRequest request;
   request.MoveMode = moveMode;
   JobPort().RoomItems(request);
@@ -434,7 +440,8 @@ void TMainForm::RunValueChangesClick() {
 
 void TMainForm::DisplayNextAppreciationDepreciationDate1Click() {
   FindBooksetRecord(CurrentBookset, "0197");
-  const rtl::TDateTime next = rtl::DateOf(DataMod->System->FieldByName("SC2010")->AsDateTime());
+  const rtl::TDateTime next =
+      rtl::DateOf(rowfields::Field(*DataMod->System, schema::system::NextRunDate)->AsDateTime());
   if (next >= 1)
     Warn("Next Appreciation/Depreciation run date is " +
          rtl::FormatDateTime(DayFirstOption ? "dd mmmm yyyy" : "mmmm dd, yyyy", next) + ".");
@@ -471,8 +478,9 @@ void TMainForm::Room1Click() {
       place = chooser->PlaceName;
     }
     RoomListPlace = ListEntryNumber('P', place);
-    WriteBooksetRow(
-        [](zdb::TZDBTable& system) { system.FieldByName("SC1100")->SetAsInteger(RoomListPlace); });
+    WriteBooksetRow([](zdb::TZDBTable& system) {
+      rowfields::Field(system, schema::system::RoomListPlace)->SetAsInteger(RoomListPlace);
+    });
   }
   OpenListBrowser('R');
 }
@@ -488,7 +496,7 @@ void TMainForm::ItemBooks1Click() {
     zdb::TZDBOnExit back([&] { books.SetIndexName(index); });
     books.SetIndexName("idxPrimaryKey");
     books.Last();
-    none = books.IsEmpty() || books.FieldByName("BK0005")->AsInteger() <= 24;
+    none = books.IsEmpty() || rowfields::Field(books, schema::books::Book)->AsInteger() <= 24;
   }
   if (none) {
     Warn("There are no Item Books to print.");

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Collation.h"
+#include "schema/ListsFields.h"
 
 namespace app {
 namespace {
@@ -17,15 +19,15 @@ constexpr std::string_view kKinds = "ZXCOFBGYAMNPIW";
 // The entity role caches and the flag each reads.
 struct TRole {
   char Kind;
-  const char* Flag;
+  schema::FlagField Flag;
 };
-constexpr std::array<TRole, 7> kRoles = {{{'F', "SR0445"},
-                                          {'B', "SR0390"},
-                                          {'G', "SR0442"},
-                                          {'Y', "SR0400"},
-                                          {'A', "SR0443"},
-                                          {'M', "SR0410"},
-                                          {'N', "SR0420"}}};
+constexpr std::array<TRole, 7> kRoles = {{{'F', schema::lists::IsBenefactor},
+                                          {'B', schema::lists::IsBeneficiary},
+                                          {'G', schema::lists::IsBorrower},
+                                          {'Y', schema::lists::IsBuyer},
+                                          {'A', schema::lists::IsMadeBy},
+                                          {'M', schema::lists::IsMerchant},
+                                          {'N', schema::lists::IsOwner}}};
 
 std::array<TNameCache, kKinds.size()> caches;
 
@@ -96,24 +98,24 @@ void LoadNameCaches(char listLetter) {
       lists.BeginRangeLow();
     else
       lists.BeginRangeHigh();
-    lists.FieldByName("SR0000")->SetAsInteger(CurrentBookset);
-    lists.FieldByName("SR0010")->SetAsInteger(0);
-    lists.FieldByName("SR0020")->SetAsString(letter);
-    lists.FieldByName("SR0024")->SetAsInteger(0);
+    rowfields::Field(lists, schema::lists::Bookset)->SetAsInteger(CurrentBookset);
+    rowfields::Field(lists, schema::lists::Book)->SetAsInteger(0);
+    rowfields::Field(lists, schema::lists::ListType)->SetAsString(letter);
+    rowfields::Field(lists, schema::lists::Parent)->SetAsInteger(0);
   }
   zdb::TZDBOnExit cancel([&] { lists.CancelKeyRange(); });
   lists.ApplyKeyRange();
 
-  db::TField* bookset = lists.FieldByName("SR0000");
-  db::TField* book = lists.FieldByName("SR0010");
-  db::TField* type = lists.FieldByName("SR0020");
-  db::TField* number = lists.FieldByName("SR0030");
-  db::TField* upperName = lists.FieldByName("SR0040");
-  db::TField* name = lists.FieldByName("SR0050");
+  db::TField* bookset = rowfields::Field(lists, schema::lists::Bookset);
+  db::TField* book = rowfields::Field(lists, schema::lists::Book);
+  db::TField* type = rowfields::Field(lists, schema::lists::ListType);
+  db::TField* number = rowfields::Field(lists, schema::lists::Entry);
+  db::TField* upperName = rowfields::Field(lists, schema::lists::UpperName);
+  db::TField* name = rowfields::Field(lists, schema::lists::Name);
   std::array<db::TField*, kRoles.size()> roleFlags{};
   std::array<TNameCache*, kRoles.size()> roleCaches{};
   for (size_t i = 0; i < kRoles.size(); ++i) {
-    roleFlags[i] = lists.FieldByName(kRoles[i].Flag);
+    roleFlags[i] = rowfields::Field(lists, kRoles[i].Flag);
     roleCaches[i] = NameCache(kRoles[i].Kind);
   }
   TNameCache* cache = NameCache(listLetter == 'E' ? '\0' : listLetter);

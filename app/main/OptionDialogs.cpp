@@ -8,6 +8,7 @@
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
@@ -16,6 +17,7 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -71,12 +73,12 @@ void ShowBoxes(const std::vector<std::pair<TCheckBox*, bool*>>& boxes) {
   for (auto [box, option] : boxes) box->SetChecked(*option);
 }
 
-std::string FieldText(zdb::TZDBTable& system, const char* name) {
-  return system.FieldByName(name)->AsString();
+std::string FieldText(zdb::TZDBTable& system, const schema::TextField& field) {
+  return rowfields::Text(system, field);
 }
 
-void SetField(zdb::TZDBTable& system, const char* name, const std::string& text) {
-  system.FieldByName(name)->SetAsString(text);
+void SetField(zdb::TZDBTable& system, const schema::TextField& field, const std::string& text) {
+  rowfields::SetText(system, field, text);
 }
 
 // Shows a modal dialog made with `owner` and frees it, an exception too.
@@ -234,11 +236,11 @@ void TfrmBackupOptionsZDB::CopyToMemory() {
 }
 
 void TfrmBackupOptionsZDB::WriteFields(zdb::TZDBTable& system) {
-  system.FieldByName("SC0190")->SetAsBoolean(BackupReminderOn);
-  system.FieldByName("SC0420")->SetAsInteger(BackupReminderDays);
-  SetField(
-      system, "SC2070",
-      WithOptionFlags(FieldText(system, "SC2070"), kOptionsWidth, {{12, BackupDescriptionsOn}}));
+  rowfields::Field(system, schema::system::BackupReminderOn)->SetAsBoolean(BackupReminderOn);
+  rowfields::Field(system, schema::system::BackupReminderDays)->SetAsInteger(BackupReminderDays);
+  SetField(system, schema::system::Options,
+           WithOptionFlags(FieldText(system, schema::system::Options), kOptionsWidth,
+                           {{12, BackupDescriptionsOn}}));
 }
 
 // ---- Confirm options
@@ -282,12 +284,12 @@ void TfrmConfirmOptions::CopyToMemory() {
 
 void TfrmConfirmOptions::WriteFields(zdb::TZDBTable& system) {
   SetField(
-      system, "SC1910",
+      system, schema::system::BeepOptions,
       WithOptionFlags(
-          FieldText(system, "SC1910"), kOptionsWidth,
+          FieldText(system, schema::system::BeepOptions), kOptionsWidth,
           {{1, BeepOnAdditions}, {2, BeepOnChanges}, {3, BeepOnDeletions}, {4, BeepOnMessages}}));
-  SetField(system, "SC2070",
-           WithOptionFlags(FieldText(system, "SC2070"), kOptionsWidth,
+  SetField(system, schema::system::Options,
+           WithOptionFlags(FieldText(system, schema::system::Options), kOptionsWidth,
                            {{4, ConfirmAdditions},
                             {5, ConfirmChanges},
                             {6, ConfirmDeletions},
@@ -391,9 +393,9 @@ void TfrmCurrentValue::CopyToMemory() {
 }
 
 void TfrmCurrentValue::WriteFields(zdb::TZDBTable& system) {
-  SetField(system, "SC1970", std::string(1, CurrentValueBasis));
-  system.FieldByName("SC1980")->SetAsFloat(PaidPercent);
-  system.FieldByName("SC1990")->SetAsFloat(ReplacementPercent);
+  SetField(system, schema::system::ValueBasis, std::string(1, CurrentValueBasis));
+  rowfields::Field(system, schema::system::PaidPercent)->SetAsFloat(PaidPercent);
+  rowfields::Field(system, schema::system::ReplacementPercent)->SetAsFloat(ReplacementPercent);
 }
 
 // ---- Date options
@@ -429,7 +431,8 @@ void TfrmDateOptions::CopyToMemory() {
 }
 
 void TfrmDateOptions::WriteFields(zdb::TZDBTable& system) {
-  SetField(system, "SC0180", WithOptionFlags("", 2, {{1, DayFirstOption}, {2, DashDatesOption}}));
+  SetField(system, schema::system::DateFormat,
+           WithOptionFlags("", 2, {{1, DayFirstOption}, {2, DashDatesOption}}));
 }
 
 // ---- General options
@@ -526,13 +529,13 @@ void TfrmGeneralOptions::CopyToMemory() {
 }
 
 void TfrmGeneralOptions::WriteFields(zdb::TZDBTable& system) {
-  system.FieldByName("SC0410")->SetAsBoolean(DeleteGuardOn);
-  system.FieldByName("SC0470")->SetAsBoolean(RememberMainWindow);
-  system.FieldByName("SC1010")->SetAsBoolean(CategoryRequired);
-  system.FieldByName("SC1050")->SetAsBoolean(GridGrayedOut);
-  system.FieldByName("SC2610")->SetAsInteger(ValueGridMaxYears);
-  SetField(system, "SC2070",
-           WithOptionFlags(FieldText(system, "SC2070"), kOptionsWidth,
+  rowfields::Field(system, schema::system::DeleteGuardOn)->SetAsBoolean(DeleteGuardOn);
+  rowfields::Field(system, schema::system::RememberMainWindow)->SetAsBoolean(RememberMainWindow);
+  rowfields::Field(system, schema::system::CategoryRequired)->SetAsBoolean(CategoryRequired);
+  rowfields::Field(system, schema::system::GrayEmptyGrid)->SetAsBoolean(GridGrayedOut);
+  rowfields::Field(system, schema::system::ValueGridYears)->SetAsInteger(ValueGridMaxYears);
+  SetField(system, schema::system::Options,
+           WithOptionFlags(FieldText(system, schema::system::Options), kOptionsWidth,
                            {{3, NegativeWithMinus},
                             {8, EnterMovesFocus},
                             {9, BenefactorRequired},
@@ -603,7 +606,7 @@ void TfrmSizeLocOptions::WriteFields(zdb::TZDBTable& system) {
   const auto boxes = Boxes();
   for (size_t i = 0; i < boxes.size(); ++i)
     if (*boxes[i].second) flags[i] = 'T';
-  SetField(system, "SC2350", flags);
+  SetField(system, schema::system::SizeOptions, flags);
 }
 
 // ---- The hub

@@ -7,6 +7,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Splash.h"
 #include "app/main/BooksetRow.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Forms.h"
 #include "schema/DataFolder.h"
 #include "schema/DeliveredDatabase.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -132,7 +134,7 @@ bool TProgramRun::Start(const TStartOptions& options) {
   zdb::TZDBTable& system = *dataMod_->System;
   if (!system.IsEmpty()) {
     system.First();
-    if (system.FieldByName("SC1090")->AsBoolean()) {
+    if (rowfields::Field(system, schema::system::OpenFlag)->AsBoolean()) {
       CloseSplash();
       dataMod_->ProcessMode = 0;
       JobPort().RunRecoveryWindow(main_);
@@ -141,8 +143,9 @@ bool TProgramRun::Start(const TStartOptions& options) {
     // 8. Open until the main window's close clears it.
     system.First();
     PostRowEdit(system, [&] {
-      system.FieldByName("SC1360")->SetAsInteger(system.FieldByName("SC0000")->AsInteger());
-      system.FieldByName("SC1090")->SetAsBoolean(true);
+      rowfields::Field(system, schema::system::BooksetCopy)
+          ->SetAsInteger(rowfields::Field(system, schema::system::Bookset)->AsInteger());
+      rowfields::Field(system, schema::system::OpenFlag)->SetAsBoolean(true);
     });
   }
 

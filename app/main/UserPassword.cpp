@@ -14,10 +14,12 @@
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetRow.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exception.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -26,7 +28,9 @@ using namespace ui;
 namespace {
 
 // The System fields of the six pieces, in the order they join.
-constexpr const char* kPieces[] = {"SC0240", "SC0465", "SC0080", "SC0325", "SC1005", "SC0155"};
+constexpr schema::TextField kPieces[] = {
+    schema::system::PasswordPiece1, schema::system::PasswordPiece2, schema::system::PasswordPiece3,
+    schema::system::PasswordPiece4, schema::system::PasswordPiece5, schema::system::PasswordPiece6};
 constexpr size_t kPieceLength = 4;
 constexpr size_t kStoredBytes = kPasswordSaltSize + kPasswordHashSize;
 static_assert(kStoredBytes * 4 == kStoredPasswordLength * 3, "18 bytes are 24 Base64 characters");
@@ -133,7 +137,7 @@ bool VerifyUserPassword(std::string_view password, std::string_view stored) {
 std::string ReadUserPassword() {
   RequireBooksetRow();
   std::string stored;
-  for (const char* piece : kPieces) stored += DataMod->System->FieldByName(piece)->AsString();
+  for (const schema::TextField& piece : kPieces) stored += rowfields::Text(*DataMod->System, piece);
   return stored;
 }
 
@@ -142,7 +146,7 @@ void WriteUserPassword(std::string_view password) {
       password.empty() ? std::string() : StoredPasswordForm(password, NewSalt());
   const bool written = WriteBooksetRow([&](zdb::TZDBTable& system) {
     for (size_t i = 0; i < std::size(kPieces); ++i)
-      system.FieldByName(kPieces[i])
+      rowfields::Field(system, kPieces[i])
           ->SetAsString(stored.empty() ? std::string()
                                        : stored.substr(i * kPieceLength, kPieceLength));
   });

@@ -10,6 +10,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Splash.h"
 #include "app/main/BooksetRow.h"
@@ -22,6 +23,7 @@
 #include "platform/os/File.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -35,24 +37,102 @@ struct TGeometryKind {
   const char* key;
   char kind;
   char listLetter;
-  std::array<const char*, 4> fields;
+  std::array<schema::IntField, 4> fields;
 };
 
 // In the order the captions are tested.
 constexpr TGeometryKind kGeometryKinds[] = {
-    {"Item Books", 14, "BOOKLIST", 'B', ' ', {"SC0480", "SC0490", "SC0500", "SC0510"}},
-    {"ALL ITEMS", 0, "ITEMSALL", 'A', ' ', {"SC1870", "SC1880", "SC1890", "SC1900"}},
-    {"Categories", 0, "CategoryList", 'C', 'C', {"SC0520", "SC0530", "SC0540", "SC0550"}},
-    {"Claims", 0, "ClaimList", 'L', 'L', {"SC1140", "SC1150", "SC1160", "SC1170"}},
-    {"Insurance", 0, "PolicyList", 'I', 'I', {"SC0560", "SC0570", "SC0580", "SC0590"}},
-    {"Places", 0, "PlaceList", 'P', 'P', {"SC0600", "SC0610", "SC0620", "SC0630"}},
-    {"Rooms in", 8, "RoomList", 'R', 'R', {"SC0640", "SC0650", "SC0660", "SC0670"}},
-    {"Pictures", 8, "Pictures", 'M', ' ', {"SC0330", "SC0340", "SC0350", "SC0360"}},
-    {"Zones", 0, "ZoneList", 'Z', 'Z', {"SC0680", "SC0690", "SC0700", "SC0710"}},
-    {"Boxes", 0, "BoxList", 'X', 'X', {"SC0720", "SC0730", "SC0740", "SC0750"}},
-    {"Warranties", 0, "WarrantyList", 'W', 'W', {"SC1200", "SC1210", "SC1220", "SC1230"}},
-    {"Conditions", 0, "Condition", 'O', 'O', {"SC0760", "SC0770", "SC0780", "SC0790"}},
-    {"Entities", 0, "EntityList", 'E', 'E', {"SC0800", "SC0810", "SC0820", "SC0830"}},
+    {"Item Books",
+     14,
+     "BOOKLIST",
+     'B',
+     ' ',
+     {schema::system::BookListHeight, schema::system::BookListLeft, schema::system::BookListTop,
+      schema::system::BookListWidth}},
+    {"ALL ITEMS",
+     0,
+     "ITEMSALL",
+     'A',
+     ' ',
+     {schema::system::AllItemsListHeight, schema::system::AllItemsListLeft,
+      schema::system::AllItemsListTop, schema::system::AllItemsListWidth}},
+    {"Categories",
+     0,
+     "CategoryList",
+     'C',
+     'C',
+     {schema::system::CategoryListHeight, schema::system::CategoryListLeft,
+      schema::system::CategoryListTop, schema::system::CategoryListWidth}},
+    {"Claims",
+     0,
+     "ClaimList",
+     'L',
+     'L',
+     {schema::system::ClaimListHeight, schema::system::ClaimListLeft, schema::system::ClaimListTop,
+      schema::system::ClaimListWidth}},
+    {"Insurance",
+     0,
+     "PolicyList",
+     'I',
+     'I',
+     {schema::system::PolicyListHeight, schema::system::PolicyListLeft,
+      schema::system::PolicyListTop, schema::system::PolicyListWidth}},
+    {"Places",
+     0,
+     "PlaceList",
+     'P',
+     'P',
+     {schema::system::PlaceListHeight, schema::system::PlaceListLeft, schema::system::PlaceListTop,
+      schema::system::PlaceListWidth}},
+    {"Rooms in",
+     8,
+     "RoomList",
+     'R',
+     'R',
+     {schema::system::RoomListHeight, schema::system::RoomListLeft, schema::system::RoomListTop,
+      schema::system::RoomListWidth}},
+    {"Pictures",
+     8,
+     "Pictures",
+     'M',
+     ' ',
+     {schema::system::PictureWindowHeight, schema::system::PictureWindowLeft,
+      schema::system::PictureWindowTop, schema::system::PictureWindowWidth}},
+    {"Zones",
+     0,
+     "ZoneList",
+     'Z',
+     'Z',
+     {schema::system::ZoneListHeight, schema::system::ZoneListLeft, schema::system::ZoneListTop,
+      schema::system::ZoneListWidth}},
+    {"Boxes",
+     0,
+     "BoxList",
+     'X',
+     'X',
+     {schema::system::BoxListHeight, schema::system::BoxListLeft, schema::system::BoxListTop,
+      schema::system::BoxListWidth}},
+    {"Warranties",
+     0,
+     "WarrantyList",
+     'W',
+     'W',
+     {schema::system::WarrantyListHeight, schema::system::WarrantyListLeft,
+      schema::system::WarrantyListTop, schema::system::WarrantyListWidth}},
+    {"Conditions",
+     0,
+     "Condition",
+     'O',
+     'O',
+     {schema::system::ConditionListHeight, schema::system::ConditionListLeft,
+      schema::system::ConditionListTop, schema::system::ConditionListWidth}},
+    {"Entities",
+     0,
+     "EntityList",
+     'E',
+     'E',
+     {schema::system::EntityListHeight, schema::system::EntityListLeft,
+      schema::system::EntityListTop, schema::system::EntityListWidth}},
 };
 
 std::string Trimmed(std::string_view text) {
@@ -98,7 +178,7 @@ TWindowStateEntry WindowStateEntryOf(std::string_view caption) {
   return {};
 }
 
-const std::array<const char*, 4>* GeometryFields(char kind) {
+const std::array<schema::IntField, 4>* GeometryFields(char kind) {
   for (const TGeometryKind& g : kGeometryKinds)
     if (g.kind == kind) return &g.fields;
   return nullptr;
@@ -176,7 +256,7 @@ void SaveWindowGeometry(int32_t height, int32_t left, int32_t top, char kind, in
   WriteSystemRow(CurrentBookset, "0210", [&](zdb::TZDBTable& system) {
     if (const auto* fields = GeometryFields(kind)) {
       const int32_t values[4] = {height, left, top, width};
-      for (size_t i = 0; i < 4; ++i) system.FieldByName((*fields)[i])->SetAsInteger(values[i]);
+      for (size_t i = 0; i < 4; ++i) rowfields::SetInt(system, (*fields)[i], values[i]);
     }
   });
 }
@@ -312,14 +392,14 @@ void TMainForm::RestoreActiveForms() {
 void TMainForm::RestorePictureWindow() {
   if (!FindBooksetRecord(CurrentBookset, "")) return;
   zdb::TZDBTable& system = *DataMod->System;
-  const int32_t entry = system.FieldByName("SC0380")->AsInteger();
+  const int32_t entry = rowfields::Field(system, schema::system::PictureSubjectNumber)->AsInteger();
   if (entry == -1) return;
-  const std::string kind = system.FieldByName("SC0400")->AsString();
+  const std::string kind = rowfields::Field(system, schema::system::PictureSubjectKind)->AsString();
   ImageSubject.Scope = 0;
   ImageSubject.Kind = kind.empty() ? ' ' : kind[0];
-  ImageSubject.SubKey = system.FieldByName("SC0395")->AsInteger();
+  ImageSubject.SubKey = rowfields::Field(system, schema::system::PictureSubjectParent)->AsInteger();
   ImageSubject.Entry = entry;
-  ImageSubject.Name = system.FieldByName("SC0390")->AsString();
+  ImageSubject.Name = rowfields::Field(system, schema::system::PictureSubjectItem)->AsString();
   ShowImageWindow();
 }
 

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "schema/Field.h"
+
 namespace app {
 
 inline constexpr size_t kWindowRecordSize = 24;
@@ -47,7 +49,7 @@ TWindowStateEntry WindowStateEntryOf(std::string_view caption);
 
 // The four System fields (height, left, top, width) of a geometry kind;
 // null for a letter outside the table.
-const std::array<const char*, 4>* GeometryFields(char kind);
+const std::array<schema::IntField, 4>* GeometryFields(char kind);
 
 // A record: the bookset's name upper-cased and padded to 12, then the key,
 // padded and cut to 24.

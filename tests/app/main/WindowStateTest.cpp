@@ -78,7 +78,7 @@ TEST(WindowStateEntry, ComesFromTheCaptionInTheTablesOrder) {
     EXPECT_EQ(e.listLetter, c.list);
   }
   EXPECT_EQ(app::GeometryFields('Q'), nullptr);
-  EXPECT_EQ((*app::GeometryFields('B'))[0], std::string("SC0480"));
+  EXPECT_EQ((*app::GeometryFields('B'))[0].Name, "SC0480");
 }
 
 // A file of bookset 0 ("Household") with a book "Attic" (25) and a box
