@@ -491,7 +491,9 @@ TRect ModalButtonRect(const std::string& caption) {
   if (!w) return {};
   auto plain = [](std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
-    return text;
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
   };
   for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
     if (!b->isVisible() || plain(detail::FromQ(b->text())) != plain(caption)) continue;
@@ -541,7 +543,7 @@ TRect ScreenRect(TControl* control) {
   return Rect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
 }
 
-std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAccel) {
+std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAccel, int x, int y) {
   std::string failures;
   auto fail = [&](const std::string& what) { failures += (failures.empty() ? "" : "; ") + what; };
   int keys = 0, clicks = 0;
@@ -568,7 +570,10 @@ std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAcce
     fail("the window never got the keyboard");
   user.Key("F12");
   if (!user.WaitUntil([&] { return keys > 0; })) fail("a key did not reach the window");
-  user.Click(target);
+  if (x >= 0 && y >= 0)
+    user.Click(target, x, y);
+  else
+    user.Click(target);
   if (!user.WaitUntil([&] { return clicks > 0; })) fail("a click did not reach the window");
   if (menuAccel) {
     user.Key(std::string("alt+") +

@@ -168,11 +168,12 @@ bool BringUp(TUser& user, TForm* form);
 TRect ScreenRect(TControl* control);
 
 // Checks that a form takes input again: once it has the keyboard, a key
-// reaches its OnKeyDown, a click on `target` reaches the target's
-// OnMouseDown, and, when `menuAccel` is not 0, Alt with it opens a menu
-// that Escape closes. "" when all arrived, else what did not. Call it on
-// the user's thread.
-std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAccel);
+// reaches its OnKeyDown, a click on `target` (at its centre, or at a point
+// of its own area) reaches the target's OnMouseDown, and, when `menuAccel`
+// is not 0, Alt with it opens a menu that Escape closes. "" when all
+// arrived, else what did not. Call it on the user's thread.
+std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAccel, int x = -1,
+                       int y = -1);
 
 // ---- Painting on the screen.
 

@@ -1,0 +1,167 @@
+// Tallyo's windows on a real display: the program starts as Tallyo does
+// (its own start, the item jobs' entries registered), and a user opens each
+// window of the main window through its menu or key and closes it in each
+// way the window offers; afterwards nothing is modal and keys, clicks and
+// menus reach the main window again. A new window gets one line in the
+// table below.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "platform/ui/display/DisplayTesting.h"
+#include "tests/app/main/display/DisplayProgram.h"
+
+namespace {
+
+using ui::display::TUser;
+
+// How a user closes a window.
+enum class Close { Ok, Cancel, Escape, CloseBox };
+
+struct WindowCase {
+  const char* name;
+  // The keys that open it from the main window; then, for a window inside
+  // a window, the caption of the outer one and the keys that open the
+  // inner one there.
+  std::vector<std::string> keys;
+  const char* caption;
+  // The ways it closes, and the caption of its OK and Cancel buttons.
+  std::vector<Close> closings;
+  const char* ok = "OK";
+  const char* cancel = "Cancel";
+  const char* outer = nullptr;
+  std::vector<std::string> innerKeys = {};
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::vector<Close> kAll = {Close::Ok, Close::Cancel, Close::Escape, Close::CloseBox};
+const std::vector<Close> kOkOnly = {Close::Ok, Close::Escape, Close::CloseBox};
+
+const WindowCase kWindows[] = {
+    {"about", {"ctrl+a"}, "About Tallyo", kOkOnly},
+    {"list_font", {"alt+e", "l"}, "List Font", kAll},
+    {"options", {"alt+e", "o"}, "Options", {Close::Escape, Close::CloseBox, Close::Ok}, "Close"},
+    {"password", {"alt+f", "w"}, "Set Password", {Close::Cancel, Close::Escape, Close::CloseBox}},
+    // The message window, made once and only hidden between showings; with
+    // OK alone it has no Cancel button for Escape.
+    {"no_value_run", {"alt+e", "v"}, "Tallyo for Windows", {Close::Ok, Close::CloseBox}},
+    {"no_boxes_to_move", {"alt+e", "e"}, "Tallyo for Windows", {Close::Ok, Close::CloseBox}},
+    // Options > each of its dialogs, two levels down.
+    {"options_backup",
+     {"alt+e", "o"},
+     "Backup Options",
+     kAll,
+     "OK",
+     "Cancel",
+     "Options",
+     {"alt+b"}},
+    {"options_confirm",
+     {"alt+e", "o"},
+     "Confirm Options",
+     kAll,
+     "OK",
+     "Cancel",
+     "Options",
+     {"alt+m"}},
+    {"options_current_value",
+     {"alt+e", "o"},
+     "Current Value Options",
+     kAll,
+     "OK",
+     "Cancel",
+     "Options",
+     {"alt+v"}},
+    {"options_date", {"alt+e", "o"}, "Date Options", kAll, "OK", "Cancel", "Options", {"alt+d"}},
+    {"options_font", {"alt+e", "o"}, "List Font", kAll, "OK", "Cancel", "Options", {"alt+f"}},
+    {"options_general",
+     {"alt+e", "o"},
+     "General Options",
+     kAll,
+     "OK",
+     "Cancel",
+     "Options",
+     {"alt+o"}},
+    {"options_size",
+     {"alt+e", "o"},
+     "Size & Location Options",
+     kAll,
+     "OK",
+     "Cancel",
+     "Options",
+     {"alt+s"}},
+};
+
+std::string Named(Close c) {
+  switch (c) {
+    case Close::Ok:
+      return "OK";
+    case Close::Cancel:
+      return "Cancel";
+    case Close::Escape:
+      return "Escape";
+    case Close::CloseBox:
+      return "close box";
+  }
+  return "?";
+}
+
+class MainWindowDisplayTest : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(MainWindowDisplayTest, OpensThroughItsMenuAndEachClosingGivesTheMainWindowItsInputBack) {
+  const WindowCase& window = GetParam();
+  apptest::TDisplayProgram program;
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, main));
+    for (Close closing : window.closings) {
+      SCOPED_TRACE(Named(closing));
+      for (const std::string& key : window.keys) {
+        user.Key(key);
+        if (key.rfind("alt+", 0) == 0) {
+          ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+        }
+      }
+      if (window.outer) {
+        ASSERT_TRUE(ui::display::WaitForModal(user, window.outer));
+        for (const std::string& key : window.innerKeys) user.Key(key);
+      }
+      ASSERT_TRUE(ui::display::WaitForModal(user, window.caption))
+          << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      switch (closing) {
+        case Close::Ok:
+          user.ClickModalButton(window.ok);
+          break;
+        case Close::Cancel:
+          user.ClickModalButton(window.cancel);
+          break;
+        case Close::Escape:
+          user.Key("Escape");
+          break;
+        case Close::CloseBox:
+          user.CloseModalBox();
+          break;
+      }
+      if (window.outer) {
+        // Back in the outer window, which takes keys again.
+        ASSERT_TRUE(ui::display::WaitForModal(user, window.outer))
+            << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+        user.Key("Escape");
+      }
+      ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+          << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MainWindowDisplayTest, ::testing::ValuesIn(kWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

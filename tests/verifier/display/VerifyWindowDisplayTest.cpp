@@ -1,0 +1,81 @@
+// TallyoVerify's window on a real display: a user runs a test and Run All
+// through their keys, and the window takes keys and clicks again after
+// each. A new button or dialog gets one line in the table below.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/rtl/Clock.h"
+#include "platform/ui/display/DisplayTesting.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/verifier/VerifierFixture.h"
+#include "verifier/forms/Verify.h"
+
+namespace verifier::test {
+namespace {
+
+using ui::display::TUser;
+
+struct ButtonCase {
+  const char* name;
+  const char* key;
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ButtonCase kButtons[] = {
+    {"run_all", "alt+a"},
+    {"bookset_totals", "alt+b"},
+    {"monthly_snapshots", "alt+m"},
+    {"clear_memo", "alt+c"},
+};
+
+class VerifyWindowDisplayTest : public ::testing::TestWithParam<ButtonCase> {
+ protected:
+  void SetUp() override {
+    WriteRows(folder_.Path(), ConsistentRows());
+    form_ = ui::Create<TfrmVerify>(nullptr);
+    ui::Application->SetMainForm(form_);
+    VerifyDM = new TVerifyDM(nullptr, schema::DatabaseFileIn(folder_.Path()));
+    form_->Show();
+  }
+  void TearDown() override {
+    ui::Application->SetMainForm(nullptr);
+    delete form_;
+    delete VerifyDM;
+    VerifyDM = nullptr;
+  }
+
+  zdb::test::TempFolder folder_;
+  rtl::TManualClock clock_{FixtureToday()};
+  rtl::TScopedClock useClock_{clock_};
+  TfrmVerify* form_ = nullptr;
+};
+
+TEST_P(VerifyWindowDisplayTest, AButtonsKeyRunsItAndTheWindowTakesInputAfterwards) {
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, form_));
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      const auto before = user.GuiValue<int>([&] { return form_->Memo1->Lines()->Count(); });
+      user.Key(GetParam().key);
+      // The run writes its log (Clear Memo empties it).
+      ASSERT_TRUE(user.WaitUntil([&] {
+        const int lines = form_->Memo1->Lines()->Count();
+        return std::string(GetParam().name) == "clear_memo" ? lines == 0 : lines > 0;
+      })) << "the memo had "
+          << *before << " lines";
+      EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalCaption), "");
+      // A click on the window beside the memo.
+      EXPECT_EQ(ui::display::TakesInput(user, form_, form_, 0, 8, 200), "");
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, VerifyWindowDisplayTest, ::testing::ValuesIn(kButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace verifier::test
