@@ -1,6 +1,7 @@
 #include "app/main/ItemEditorPort.h"
 
 #include "app/main/MainServices.h"
+#include "app/main/NotBuilt.h"
 
 namespace app {
 
@@ -25,10 +26,10 @@ bool TItemEditorPort::ConfirmDiscardItemEntry(char) {
   return true;
 }
 void TItemEditorPort::FindItem(bool) {
-  NoteMissingService("the item search");
+  ShowNotBuilt("the item search");
 }
 ui::TForm* TItemEditorPort::NewImageWindow(ui::TComponent*) {
-  NoteMissingService("the picture window");
+  ShowNotBuilt("the picture window");
   return nullptr;
 }
 

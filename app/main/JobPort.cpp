@@ -1,6 +1,7 @@
 #include "app/main/JobPort.h"
 
 #include "app/main/MainServices.h"
+#include "app/main/NotBuilt.h"
 
 namespace app {
 
@@ -17,13 +18,13 @@ void TJobPort::FinishItemRename() {
   NoteMissingService("the item rename");
 }
 void TJobPort::CategoryItems(const TCategoryItemsRequest&) {
-  NoteMissingService("the item mover");
+  ShowNotBuilt("the item mover");
 }
 void TJobPort::RoomItems(const TRoomItemsRequest&) {
-  NoteMissingService("the location mover");
+  ShowNotBuilt("the location mover");
 }
 void TJobPort::ItemRemoval() {
-  NoteMissingService("the removal by status");
+  ShowNotBuilt("the removal by status");
 }
 
 }  // namespace app

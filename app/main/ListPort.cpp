@@ -1,13 +1,14 @@
 #include "app/main/ListPort.h"
 
 #include "app/main/MainServices.h"
+#include "app/main/NotBuilt.h"
 
 namespace app {
 
 TListPort::~TListPort() = default;
 
 ui::TForm* TListPort::NewListing(ui::TComponent*) {
-  NoteMissingService("the list browser");
+  ShowNotBuilt("the list browser");
   return nullptr;
 }
 

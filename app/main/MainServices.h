@@ -11,7 +11,9 @@
 // A port nobody installed answers with its defaults, which leave out what
 // the main window would do (a maker answers no window, a command opens
 // nothing, a start-up job does not run) and say so on the standard error,
-// once per entry: "Tallyo: the book list is not part of this build".
+// once per entry: "Tallyo: the book list is not part of this build"; the
+// entries of the user's commands also tell the user in an information box
+// (NotBuilt.h).
 //
 // Threads: the GUI thread only.
 #pragma once

@@ -1,6 +1,6 @@
 // The backup reminder shown at exit when the last backup is older than the
 // option's number of days: Backup (OK) runs a backup at once, Exit (Cancel)
-// ends without one.
+// ends without one. While the program has no backup, Backup is not offered.
 #pragma once
 
 #include "platform/ui/Buttons.h"
@@ -12,6 +12,9 @@ namespace app {
 class TfrmReminder : public ui::TForm {
  public:
   explicit TfrmReminder(ui::TComponent* owner);
+
+  // Offers no Backup: the button is disabled and Exit is the default.
+  void WithoutBackup();
 
   ui::TLabel* Lines[5];
   ui::TBitBtn* cmdBackup;

@@ -1,16 +1,17 @@
 #include "app/main/ReportPort.h"
 
 #include "app/main/MainServices.h"
+#include "app/main/NotBuilt.h"
 
 namespace app {
 
 TReportPort::~TReportPort() = default;
 
 void TReportPort::ReportMenu(const TReportMenuRequest&) {
-  NoteMissingService("the report menu");
+  ShowNotBuilt("the report menu");
 }
 void TReportPort::ReportItems(const TReportItemsRequest&) {
-  NoteMissingService("the item reports");
+  ShowNotBuilt("the item reports");
 }
 
 }  // namespace app

@@ -1,33 +1,37 @@
 #include "app/main/UnbuiltWindows.h"
 
 #include "app/main/MainServices.h"
+#include "app/main/NotBuilt.h"
 
 namespace app {
 
 TUnbuiltWindows::~TUnbuiltWindows() = default;
 
 ui::TForm* TUnbuiltWindows::NewBookList(ui::TComponent*) {
-  NoteMissingService("the book list");
+  ShowNotBuilt("the book list");
   return nullptr;
 }
 ui::TForm* TUnbuiltWindows::NewItemList(ui::TComponent*) {
-  NoteMissingService("the item list");
+  ShowNotBuilt("the item list");
   return nullptr;
 }
 void TUnbuiltWindows::Backup() {
-  NoteMissingService("the backup");
+  ShowNotBuilt("the backup");
+}
+bool TUnbuiltWindows::BackupBuilt() {
+  return false;
 }
 void TUnbuiltWindows::Restore() {
-  NoteMissingService("the restore");
+  ShowNotBuilt("the restore");
 }
 void TUnbuiltWindows::Totals(const TTotalsRequest&) {
-  NoteMissingService("the totals windows");
+  ShowNotBuilt("the totals windows");
 }
 void TUnbuiltWindows::RunValueUpdateAuto(const TValueRunRequest&) {
   NoteMissingService("the value run");
 }
 void TUnbuiltWindows::RunValueChanges() {
-  NoteMissingService("the value run");
+  ShowNotBuilt("the value run");
 }
 
 }  // namespace app

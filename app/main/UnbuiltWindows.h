@@ -40,6 +40,9 @@ class TUnbuiltWindows {
 
   // ---- Windows of the menu commands, each shown modally and freed.
   virtual void Backup();
+  // Whether Backup is more than its default: until it is, the exit's backup
+  // reminder offers no Backup.
+  virtual bool BackupBuilt();
   virtual void Restore();
   virtual void Totals(const TTotalsRequest& request);
   // The value-run window of the start, shown modally and freed.

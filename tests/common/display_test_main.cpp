@@ -12,11 +12,22 @@
 #include <string>
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/Testing.h"
 #include "platform/ui/display/DisplayTesting.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libxcb\nleak:libX11\n";
 }
+
+namespace {
+
+// A test that ended the program leaves the next one an application that
+// runs.
+class ResetBetweenTests : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override { ui::testing::Reset(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -37,6 +48,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ui::TApplication::Initialize(argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new ResetBetweenTests);
   const int status = RUN_ALL_TESTS();
   server.reset();
   return status;

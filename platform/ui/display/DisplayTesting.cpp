@@ -424,7 +424,6 @@ void AsUser(const std::function<void(TUser&)>& user) {
   std::exception_ptr raised;
   std::vector<std::string> left;
   std::atomic<bool> done{false};
-  QEventLoop loop;
   std::thread thread([&] {
     try {
       TUser u(display);
@@ -450,10 +449,14 @@ void AsUser(const std::function<void(TUser&)>& user) {
       if (!raised) raised = std::current_exception();
     }
     done = true;
+    // Wakes the loop below.
     QMetaObject::invokeMethod(
-        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        qApp, [] {}, Qt::QueuedConnection);
   });
-  while (!done) loop.exec();
+  // Handles events itself: once the program has ended its message loop
+  // (TApplication::Terminate), an event loop's exec returns at once.
+  while (!done)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   thread.join();
   if (raised) std::rethrow_exception(raised);
   if (!left.empty()) {

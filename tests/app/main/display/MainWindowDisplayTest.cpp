@@ -11,6 +11,8 @@
 
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
+#include "app/main/Reminder.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/display/DisplayProgram.h"
 
@@ -34,7 +36,16 @@ struct WindowCase {
   const char* cancel = "Cancel";
   const char* outer = nullptr;
   std::vector<std::string> innerKeys = {};
+  // What the window says (its labels, joined by " / "), when it matters.
+  std::string text = "";
 };
+
+// A command whose window is not built yet: the information box says so.
+WindowCase NotBuilt(const char* name, std::vector<std::string> keys, const char* what) {
+  WindowCase c{name, std::move(keys), "Tallyo for Windows", {Close::Ok, Close::CloseBox}};
+  c.text = std::string(what) + " is not built yet. / This part of Tallyo comes in a later version.";
+  return c;
+}
 
 void PrintTo(const WindowCase& c, std::ostream* os) {
   *os << c.name;
@@ -43,7 +54,7 @@ void PrintTo(const WindowCase& c, std::ostream* os) {
 const std::vector<Close> kAll = {Close::Ok, Close::Cancel, Close::Escape, Close::CloseBox};
 const std::vector<Close> kOkOnly = {Close::Ok, Close::Escape, Close::CloseBox};
 
-const WindowCase kWindows[] = {
+const std::vector<WindowCase> kWindows = {
     {"about", {"ctrl+a"}, "About Tallyo", kOkOnly},
     {"list_font", {"alt+e", "l"}, "List Font", kAll},
     {"options", {"alt+e", "o"}, "Options", {Close::Escape, Close::CloseBox, Close::Ok}, "Close"},
@@ -95,6 +106,17 @@ const WindowCase kWindows[] = {
      "Cancel",
      "Options",
      {"alt+s"}},
+    // Until their windows are built.
+    NotBuilt("book_list", {"ctrl+b"}, "The book list"),
+    NotBuilt("backup", {"alt+f", "b"}, "The backup"),
+    NotBuilt("restore", {"alt+f", "r"}, "The restore"),
+    NotBuilt("item_search", {"ctrl+f"}, "The item search"),
+    NotBuilt("list_browser", {"ctrl+x"}, "The list browser"),
+    NotBuilt("totals", {"alt+v", "b"}, "The totals windows"),
+    NotBuilt("pictures", {"F10"}, "The picture window"),
+    NotBuilt("list_type_report", {"alt+r", "t", "x"}, "The report menu"),
+    NotBuilt("value_run", {"alt+e", "a"}, "The value run"),
+    NotBuilt("removal_by_status", {"alt+e", "r"}, "The removal by status"),
 };
 
 std::string Named(Close c) {
@@ -134,6 +156,9 @@ TEST_P(MainWindowDisplayTest, OpensThroughItsMenuAndEachClosingGivesTheMainWindo
       }
       ASSERT_TRUE(ui::display::WaitForModal(user, window.caption))
           << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      if (!window.text.empty()) {
+        EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalText), window.text);
+      }
       switch (closing) {
         case Close::Ok:
           user.ClickModalButton(window.ok);
@@ -163,5 +188,34 @@ TEST_P(MainWindowDisplayTest, OpensThroughItsMenuAndEachClosingGivesTheMainWindo
 
 INSTANTIATE_TEST_SUITE_P(Windows, MainWindowDisplayTest, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The exit's backup reminder on a file never backed up: without a backup
+// in the program it offers none, and Enter takes its default, Exit, which
+// ends the program.
+TEST(ExitDisplayTest, TheReminderOffersNoBackupAndEnterEndsTheProgram) {
+  apptest::TDisplayProgram program({{"SC0190", true}});
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, main));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    user.Key("alt+f");
+    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+    user.Key("x");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Backup Reminder"));
+    const auto offered = user.GuiValue<bool>([] {
+      auto* reminder = dynamic_cast<app::TfrmReminder*>(ui::Screen->ActiveForm());
+      return !reminder || reminder->cmdBackup->Enabled();
+    });
+    EXPECT_EQ(offered, false);
+    user.Key("Return");
+    EXPECT_TRUE(user.WaitUntil([] { return ui::Application->Terminated(); }));
+    EXPECT_EQ(user.GuiValue<std::string>(ui::display::ModalCaption).value_or("no answer"), "");
+  });
+}
 
 }  // namespace
