@@ -47,4 +47,13 @@ class EZDBException : public rtl::Exception {
   int32_t nativeError_;
 };
 
+// A write, growth, sync or close of a file that the system refused (a full
+// disk, a failing device): never a sign of a damaged file, so a copy or a
+// repair that meets one ends with it instead of skipping a row or a table.
+// The message names the file and the system's cause.
+class EZDBWriteError : public EZDBException {
+ public:
+  explicit EZDBWriteError(EZDBException e) : EZDBException(std::move(e)) {}
+};
+
 }  // namespace zdb

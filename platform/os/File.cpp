@@ -64,6 +64,11 @@ std::atomic<int64_t> syncCount{0};
 // The count from which every sync fails (0: none), and with which error.
 std::atomic<int64_t> failSyncFrom{0};
 std::atomic<int> syncError{0};
+// The write at which the disk fills (none unless diskFull), and what of
+// that write is stored.
+std::atomic<bool> diskFull{false};
+std::atomic<int64_t> diskFullFrom{0};
+std::atomic<int32_t> diskFullKeep{0};
 std::mutex faultMutex;
 std::vector<Fault> faults;
 
@@ -207,6 +212,12 @@ void ForgetChanges(int fd) {
   if (!powerCutArmed.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> lock(faultMutex);
   pendingChanges.erase(fd);
+}
+
+// A disk that FillDisk filled refuses every growth.
+bool DiskFull() {
+  if (!diskFull.load(std::memory_order_relaxed)) return false;
+  return writeCount.load(std::memory_order_relaxed) >= diskFullFrom.load(std::memory_order_relaxed);
 }
 
 size_t Chunk(int64_t left) {
@@ -449,6 +460,17 @@ bool TFile::WriteAt(const TWritePiece* pieces, int32_t pieceCount, int64_t posit
           break;
       }
     }
+    const int64_t full = diskFullFrom.load(std::memory_order_relaxed);
+    if (diskFull.load(std::memory_order_relaxed) && n >= full) {
+      // What the file holds already can be written again; the filling
+      // write stores `keep` bytes more.
+      const int64_t fits = std::clamp<int64_t>(SizeOf(fd_) - position, 0, count);
+      const int32_t room = n == full ? std::min(diskFullKeep.load(), count) : 0;
+      if (fits < count) {
+        limit = std::min(limit, std::max(static_cast<int32_t>(fits), room));
+        faultError = ENOSPC;
+      }
+    }
   }
   if (powerCutArmed.load(std::memory_order_relaxed)) {
     // Each piece on its own, as the system may store the pieces of one
@@ -516,6 +538,7 @@ bool TFile::GetSize(int64_t& size) {
 bool TFile::SetSize(int64_t size) {
   if (fd_ < 0 || !Writes(access_)) return Fail(EBADF);
   if (size < 0) return Fail(EINVAL);
+  if (DiskFull() && size > SizeOf(fd_)) return Fail(ENOSPC);
   // The part that goes must never be read through the mapping again.
   mappedSize_ = std::min(mappedSize_, size);
   if (powerCutArmed.load(std::memory_order_relaxed)) {
@@ -695,6 +718,13 @@ void TFileFaults::ShortenWrite(int nth, int32_t keep) {
 void TFileFaults::CrashAtWrite(int nth, int32_t keep) {
   AddFault(Fault::kCrash, nth, 0, keep);
 }
+void TFileFaults::FillDisk(int nth, int32_t keep) {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  diskFullKeep = keep;
+  diskFullFrom = writeCount.load() + nth;
+  diskFull = true;
+  armed = true;
+}
 void TFileFaults::FailSync(int nth, int error) {
   syncError = error;
   failSyncFrom = syncCount.load() + nth;
@@ -713,7 +743,8 @@ void TFileFaults::CutPowerAtWrite(int nth, uint32_t seed) {
 
 int TFileFaults::PendingWriteFaults() {
   std::lock_guard<std::mutex> lock(faultMutex);
-  return static_cast<int>(faults.size());
+  const bool fillPending = diskFull && writeCount.load() < diskFullFrom.load();
+  return static_cast<int>(faults.size()) + (fillPending ? 1 : 0);
 }
 
 void TFileFaults::Reset() {
@@ -724,6 +755,7 @@ void TFileFaults::Reset() {
   armed = false;
   maxTransfer = 0;
   failSyncFrom = 0;
+  diskFull = false;
 }
 
 }  // namespace os

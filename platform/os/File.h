@@ -222,6 +222,12 @@ class TFileFaults {
   // The nth write stores only its first `keep` bytes, then fails as on a
   // full disk (ENOSPC).
   static void ShortenWrite(int nth, int32_t keep);
+  // The disk fills at the nth write (0: now), as a real one does: from then
+  // until Reset a write stores only what falls within its file's size
+  // (bytes written again) and fails with ENOSPC when it reaches past it,
+  // and every growth of a file fails with ENOSPC; the filling write stores
+  // `keep` bytes more. Shrinking still works.
+  static void FillDisk(int nth, int32_t keep = 0);
   // The nth write stores its first `keep` bytes, then the process ends at
   // once with kCrashExitCode (for a forked child standing in for a crash).
   static void CrashAtWrite(int nth, int32_t keep);

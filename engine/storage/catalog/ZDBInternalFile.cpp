@@ -22,8 +22,8 @@ constexpr int32_t kHeader = TZDBInternalFileHeader::kSize;
 [[noreturn]] void RaiseShortChain(int32_t fileSize, int32_t found, int32_t count) {
   throw EZDBException::CreateFmt(
       ecInternalFileRead,
-      "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d", fileSize, found,
-      count);
+      "Cannot Read %d bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d", count,
+      fileSize, found, count);
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ void TZDBDatabaseFile::RaiseSystemError(int32_t code, const char* fmt) {
   throw EZDBException::CreateFmt(code, fmt, fileName_, lastError_, os::SysErrorMessage(lastError_));
 }
 
+void TZDBDatabaseFile::RaiseRefusedWrite(int32_t code, const char* fmt) {
+  throw EZDBWriteError(
+      EZDBException::CreateFmt(code, fmt, fileName_, lastError_, os::SysErrorMessage(lastError_)));
+}
+
 int64_t TZDBDatabaseFile::PositionForMessage() const {
   return file_.IsOpen() ? file_.Position() : -1;
 }
@@ -115,7 +120,7 @@ void TZDBDatabaseFile::CloseFile() {
   isOpen_ = false;
   if (!closed) {
     lastError_ = file_.LastError();
-    RaiseSystemError(ecFileClose, "Cannot close file:'%s' Error code: %d. ErrorMessage: %s");
+    RaiseRefusedWrite(ecFileClose, "Cannot close file:'%s' Error code: %d. ErrorMessage: %s");
   }
 }
 
@@ -187,9 +192,9 @@ void TZDBDatabaseFile::SetSize(int64_t size) {
     return false;
   };
   if (attempt() || (ReopenIfLost() && attempt())) return;
-  throw EZDBException::CreateFmt(
+  throw EZDBWriteError(EZDBException::CreateFmt(
       ecFileTruncate, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
-      fileName_, size, lastError_, os::SysErrorMessage(lastError_));
+      fileName_, size, lastError_, os::SysErrorMessage(lastError_)));
 }
 
 bool TZDBDatabaseFile::ReadBuffer(void* buffer, int64_t position, int32_t count) {
@@ -222,11 +227,12 @@ void TZDBDatabaseFile::ReadBufferChecked(void* buffer, int32_t nativeError, int6
 }
 
 void TZDBDatabaseFile::RaiseWriteError(int32_t nativeError, int64_t position, int64_t count) {
-  throw EZDBException::CreateFmt(nativeError,
-                                 "Cannot Write to file: '%s' Position = %d, Count = %d, "
-                                 "FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s",
-                                 fileName_, position, count, PositionForMessage(), SizeForMessage(),
-                                 lastError_, os::SysErrorMessage(lastError_));
+  throw EZDBWriteError(
+      EZDBException::CreateFmt(nativeError,
+                               "Cannot Write to file: '%s' Position = %d, Count = %d, "
+                               "FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s",
+                               fileName_, position, count, PositionForMessage(), SizeForMessage(),
+                               lastError_, os::SysErrorMessage(lastError_)));
 }
 
 void TZDBDatabaseFile::WriteBuffer(const void* buffer, int32_t nativeError, int64_t position,
@@ -266,8 +272,8 @@ void TZDBDatabaseFile::FlushFileBuffers() {
   lastError_ = file_.LastError();
   if (ReopenIfLost() && file_.Flush()) return;
   lastError_ = file_.LastError();
-  RaiseSystemError(ecFileFlush,
-                   "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
+  RaiseRefusedWrite(ecFileFlush,
+                    "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
 }
 
 void TZDBDatabaseFile::SyncData(int32_t nativeError) {
@@ -276,8 +282,8 @@ void TZDBDatabaseFile::SyncData(int32_t nativeError) {
   // unwritten pages, so a sync that then succeeds proves nothing.
   if (file_.DataSync()) return;
   lastError_ = file_.LastError();
-  RaiseSystemError(nativeError,
-                   "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
+  RaiseRefusedWrite(nativeError,
+                    "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s");
 }
 
 bool TZDBDatabaseFile::TryLock(bool lock, int64_t offset, int32_t count) {

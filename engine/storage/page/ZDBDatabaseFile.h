@@ -120,6 +120,8 @@ class TZDBDatabaseFile {
   int64_t PositionForMessage() const;
   int64_t SizeForMessage();
   [[noreturn]] void RaiseSystemError(int32_t code, const char* fmt);
+  // RaiseSystemError for a write, growth, sync or close: EZDBWriteError.
+  [[noreturn]] void RaiseRefusedWrite(int32_t code, const char* fmt);
   // A write that failed (lastError_ set): nativeError with the range.
   [[noreturn]] void RaiseWriteError(int32_t nativeError, int64_t position, int64_t count);
 

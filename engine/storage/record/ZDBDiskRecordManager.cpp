@@ -128,7 +128,8 @@ bool TZDBDiskRecordManager::InsertRecord(int32_t sessionID, const uint8_t* buffe
         // The page stays allocated and unused: lost, never shared.
       }
     }
-    return false;
+    // The cause (a full disk, say) travels on: a bare refusal would hide it.
+    throw;
   }
   ++recordCount_;
   ++changeCounter_;

@@ -24,8 +24,8 @@ class TZDBBaseRecordManager {
 
   // Removes every record.
   virtual void EmptyTable(int32_t sessionID) = 0;
-  // False when the record could not be stored (the engines answer False
-  // instead of raising).
+  // False when the engine refuses the record; a failure of the file below
+  // (a full disk) raises with its cause.
   virtual bool InsertRecord(int32_t sessionID, const uint8_t* buffer, TZDBRecordID& recordID) = 0;
   virtual bool UpdateRecord(int32_t sessionID, const uint8_t* buffer,
                             const TZDBRecordID& recordID) = 0;

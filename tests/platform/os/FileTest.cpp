@@ -402,6 +402,41 @@ TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
   EXPECT_STREQ(text, "firstsecond");
 }
 
+// A disk that fills stays full: the write at which it fills keeps its
+// first bytes, every later write reaching past its file's end stores only
+// the bytes within it, every growth is refused, shrinking still works,
+// and Reset empties it.
+TEST_F(FileTest, AFullDiskRefusesEveryLaterGrowth) {
+  TFile f;
+  ASSERT_TRUE(
+      f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
+  char block[100] = {};
+  int32_t done = -1;
+  TFileFaults::FillDisk(2, 30);
+  EXPECT_TRUE(f.WriteAt(block, 100, 0, done));
+  EXPECT_TRUE(f.SetSize(150));  // not full yet
+  EXPECT_EQ(TFileFaults::PendingWriteFaults(), 1);
+  EXPECT_FALSE(f.WriteAt(block, 100, 150, done));
+  EXPECT_EQ(done, 30);
+  EXPECT_EQ(f.LastError(), ENOSPC);
+  EXPECT_EQ(TFileFaults::PendingWriteFaults(), 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(f.WriteAt(block, 100, 80, done));  // within the file
+    EXPECT_FALSE(f.WriteAt(block, 10, 175, done));
+    EXPECT_EQ(done, 5);
+    EXPECT_EQ(f.LastError(), ENOSPC);
+  }
+  EXPECT_FALSE(f.SetSize(4096));
+  EXPECT_EQ(f.LastError(), ENOSPC);
+  int64_t size = 0;
+  ASSERT_TRUE(f.GetSize(size));
+  EXPECT_EQ(size, 180);
+  EXPECT_TRUE(f.SetSize(50));
+  TFileFaults::Reset();
+  EXPECT_TRUE(f.WriteAt(block, 100, 0, done));
+  EXPECT_TRUE(f.SetSize(4096));
+}
+
 // Eight blocks of 16 bytes: what synced writes stored survives a power cut;
 // of the later ones each survives whole or not at all, except that the last
 // one stored may be torn; a growth not synced may be lost.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBStream.h"
 #include "platform/os/File.h"
 #include "tests/engine/storage/record/RecordTestSupport.h"
@@ -678,7 +679,14 @@ TEST_F(RecordStoreTest, AnInsertThatFailsLeavesNoTrace) {
     for (uint32_t i = 100; i < 500; ++i) {
       const std::vector<uint8_t> r = Record(i);
       TZDBRecordID id;
-      if (!records_->InsertRecord(kSession, r.data(), id)) {
+      bool inserted = false;
+      try {
+        inserted = records_->InsertRecord(kSession, r.data(), id);
+      } catch (const EZDBWriteError& e) {
+        // The cause travels with the failure.
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos);
+      }
+      if (!inserted) {
         completed = false;
         ++failures;
         break;
