@@ -23,6 +23,8 @@ namespace zdb {
 
 namespace {
 
+constexpr std::string_view kCannotConvert = "Cannot convert database to the new format.";
+
 TZDBDatabase::TRepairRoutine& RepairRoutine() {
   static TZDBDatabase::TRepairRoutine routine;
   return routine;
@@ -311,17 +313,21 @@ void TZDBDatabase::RepairOnOpen() {
     std::string log;
     RepairDatabase(log);
     if (!log.empty()) Prompts().ShowRepairLog(log);
+  } catch (const std::exception& e) {
+    const std::string message = e.what();
+    if (message.rfind(kCannotConvert, 0) == 0) throw;
+    // The cause (a full disk, a file in use) stays in the message.
+    throw EZDBException(ecDatabaseRepairFailed, std::string(kCannotConvert) + "\n" + message);
   } catch (...) {
-    throw EZDBException(ecDatabaseRepairFailed, "Cannot convert database to the new format.");
+    throw EZDBException(ecDatabaseRepairFailed, kCannotConvert);
   }
 }
 
-void TZDBDatabase::RepairDatabase(std::string& log) {
+std::vector<std::string> TZDBDatabase::RepairDatabase(std::string& log) {
   log.clear();
   TRepairRoutine routine = RepairRoutine();
-  if (!routine)
-    throw EZDBException(ecDatabaseRepairFailed, "Cannot convert database to the new format.");
-  routine(*this, log);
+  if (!routine) throw EZDBException(ecDatabaseRepairFailed, kCannotConvert);
+  return routine(*this, log);
 }
 
 TZDBDatabase::TRepairRoutine TZDBDatabase::SetRepairRoutine(TRepairRoutine routine) {
@@ -392,6 +398,12 @@ void TZDBDatabase::CreateDatabase() {
   BindSession(true);
   CheckDisconnected();
   TSessionLock lock(*session_);
+  // Creating replaces the file: a file that holds anything may hold a
+  // database. An empty one (a name reserved for the new file) is taken.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(databaseFileName_, error);
+  if (!error && size > 0)
+    db::DatabaseErrorFmt(texts::DatabaseFileExists, {databaseFileName_}, this);
   MakeHandle()->CreateDatabase();
 }
 

@@ -147,7 +147,9 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
   TZDBProgressEvent OnRepairProgress;
 
   // ---- Operations.
-  // Makes a new empty database file; the component stays disconnected.
+  // Makes a new empty database file; the component stays disconnected. A
+  // file of that name that is not empty is refused ("Database file '%s'
+  // already exists and is not empty"); an empty one is taken.
   void CreateDatabase();
   // Deletes the file of the disconnected database; a failure to delete is
   // not reported.
@@ -170,10 +172,12 @@ class TZDBDatabase : public rtl::TComponent, public TZDBSessionMember {
   void CloseDataSets();
 
   // Rebuilds the database file in place (the disconnected database); `log`
-  // receives the problems met. The routine is installed by the repair; until
-  // one is, it raises 20238.
-  void RepairDatabase(std::string& log);
-  using TRepairRoutine = std::function<void(TZDBDatabase& database, std::string& log)>;
+  // receives the problems met; answers the tables the rebuilt file lacks
+  // (each named in the log too). The routine is installed by the repair;
+  // until one is, it raises 20238.
+  std::vector<std::string> RepairDatabase(std::string& log);
+  using TRepairRoutine =
+      std::function<std::vector<std::string>(TZDBDatabase& database, std::string& log)>;
   // Installs the repair routine; answers the one installed before.
   static TRepairRoutine SetRepairRoutine(TRepairRoutine routine);
 

@@ -108,13 +108,47 @@ struct RepairSteps {
   }
 };
 
+// The connected database's commits stop waiting for the disk.
+void CommitWithoutSyncs(TZDBDatabase& database) {
+  if (auto* data = dynamic_cast<TZDBDiskDatabaseData*>(database.Handle()->DatabaseData()))
+    data->SetCommitSyncs(false);
+}
+
+// The bytes of the open file `from` into the new file `to`.
+void CopyBytes(os::TFile& from, const std::string& to) {
+  os::TFile out;
+  const auto refused = [&](const std::string& path, int error) {
+    return EZDBWriteError(EZDBException::CreateFmt(
+        ecDatabaseRepairFailed, "Cannot Write to file: '%s'. ErrorCode:%d. ErrorMessage: %s", path,
+        error, os::SysErrorMessage(error)));
+  };
+  if (!out.Open(to, os::TFileAccess::Write, os::TFileShare::None,
+                os::TFileDisposition::CreateAlways))
+    throw refused(to, out.LastError());
+  std::vector<uint8_t> buffer(1 << 20);
+  for (int64_t at = 0;; at += static_cast<int64_t>(buffer.size())) {
+    int32_t got = 0;
+    if (!from.ReadAt(buffer.data(), static_cast<int32_t>(buffer.size()), at, got))
+      throw EZDBException::CreateFmt(ecDatabaseRepairFailed, "Cannot read '%s': %s", from.Path(),
+                                     os::SysErrorMessage(from.LastError()));
+    int32_t put = 0;
+    if (got > 0 && !out.WriteAt(buffer.data(), got, at, put)) throw refused(to, out.LastError());
+    if (got < static_cast<int32_t>(buffer.size())) break;
+  }
+  if (!out.Close()) throw refused(to, out.LastError());
+}
+
 }  // namespace
 
-bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::string& log,
-                    bool repair, const TZDBSecret& password, uint8_t cryptoAlgorithm,
-                    int32_t pageSize, int32_t extentPageCount, int32_t maxConnections,
-                    const rtl::TNotifyEvent& before, const TZDBProgressEvent& progress,
-                    const rtl::TNotifyEvent& after) {
+namespace {
+
+// CopyDatabaseTo; a scratch source is a copy of the database that only
+// this copy uses, whose repair-mode mends need not wait for the disk.
+bool CopyTables(TZDBDatabase& source, const std::string& newFileName, std::string& log, bool repair,
+                const TZDBSecret& password, uint8_t cryptoAlgorithm, int32_t pageSize,
+                int32_t extentPageCount, int32_t maxConnections, const rtl::TNotifyEvent& before,
+                const TZDBProgressEvent& progress, const rtl::TNotifyEvent& after,
+                std::vector<std::string>* skippedTables, bool scratchSource) {
   if (source.DatabaseName().empty()) db::DatabaseError(texts::DatabaseNameMissing, &source);
   if (!Sessions()) throw EZDBException(ecDatasetInvalidSessionName, "Invalid session name ''");
   Sessions()->GetSession(source.SessionName());
@@ -146,10 +180,11 @@ bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::s
     // A repaired file is not the database until it is complete and closed
     // (closing syncs it) and renamed: the row commits of the copy need not
     // each wait for the disk.
-    if (repair)
-      if (auto* data = dynamic_cast<TZDBDiskDatabaseData*>(dest->Handle()->DatabaseData()))
-        data->SetCommitSyncs(false);
+    if (repair) CommitWithoutSyncs(*dest);
   } catch (const std::exception& e) {
+    // A disk that refuses the new file's writes ends a repair with its
+    // cause, as it does outside repair.
+    if (repair && dynamic_cast<const EZDBWriteError*>(&e)) throw;
     const std::string message = rtl::Format("Create database error: '%s'", {MessageOf(e)});
     log += message;
     if (repair) return false;
@@ -159,6 +194,7 @@ bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::s
   source.SetSilentMode(true);
   source.SetConnected(true);
   source.SetSilentMode(silent);
+  if (scratchSource) CommitWithoutSyncs(source);
   bool stopped = false;
   {
     TZDBOnExit leave([&] {
@@ -185,14 +221,21 @@ bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::s
         table.BeforeCopy = [](rtl::TObject*) {};
         table.AfterCopy = [](rtl::TObject*) {};
         std::string tableLog;
-        table.CopyTable(names[static_cast<size_t>(i)], tableLog, continueCopy, newFileName,
-                        password, repair, false, true, i * 100 / n, (i + 1) * 100 / n);
+        const bool copied =
+            table.CopyTable(names[static_cast<size_t>(i)], tableLog, continueCopy, newFileName,
+                            password, repair, false, true, i * 100 / n, (i + 1) * 100 / n);
         log += tableLog;
+        if (!copied && continueCopy && skippedTables)
+          skippedTables->push_back(names[static_cast<size_t>(i)]);
+      } catch (const EZDBWriteError&) {
+        // The disk refused a write: no table of the new file can be trusted.
+        throw;
       } catch (const std::exception& e) {
         const std::string message = rtl::Format("Problem occured while copying table '%s': '%s'",
                                                 {names[static_cast<size_t>(i)], MessageOf(e)});
         log += message;
         if (!repair) throw EZDBException(ecCopyDatabaseTableFailed, message);
+        if (skippedTables) skippedTables->push_back(names[static_cast<size_t>(i)]);
       }
       stopped = !continueCopy;
     }
@@ -208,47 +251,93 @@ bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::s
   return result;
 }
 
-bool RebuildInto(TZDBDatabase& database, const std::string& newFileName, std::string& log) {
+}  // namespace
+
+bool CopyDatabaseTo(TZDBDatabase& source, const std::string& newFileName, std::string& log,
+                    bool repair, const TZDBSecret& password, uint8_t cryptoAlgorithm,
+                    int32_t pageSize, int32_t extentPageCount, int32_t maxConnections,
+                    const rtl::TNotifyEvent& before, const TZDBProgressEvent& progress,
+                    const rtl::TNotifyEvent& after, std::vector<std::string>* skippedTables) {
+  return CopyTables(source, newFileName, log, repair, password, cryptoAlgorithm, pageSize,
+                    extentPageCount, maxConnections, before, progress, after, skippedTables, false);
+}
+
+namespace {
+
+// CopyDatabaseTo of `source` in repair mode, with the settings and the
+// repair steps of `database`.
+bool Rebuild(TZDBDatabase& database, TZDBDatabase& source, const std::string& newFileName,
+             std::string& log, std::vector<std::string>* skippedTables) {
   auto steps = std::make_shared<RepairSteps>(RepairSteps{database, nullptr});
-  return CopyDatabaseTo(
-      database, newFileName, log, true, database.Password(), database.CryptoAlgorithm(),
+  return CopyTables(
+      source, newFileName, log, true, database.Password(), database.CryptoAlgorithm(),
       database.PageSize(), database.ExtentPageCount(), database.MaxConnections(),
       [steps](rtl::TObject*) { steps->Before(); },
       [steps](rtl::TObject*, int32_t percent, bool& go) { steps->Progress(percent, go); },
-      [steps](rtl::TObject*) { steps->After(); });
+      [steps](rtl::TObject*) { steps->After(); }, skippedTables, &source != &database);
 }
 
-void RepairDatabaseFile(TZDBDatabase& database, std::string& log) {
+}  // namespace
+
+bool RebuildInto(TZDBDatabase& database, const std::string& newFileName, std::string& log) {
+  return Rebuild(database, database, newFileName, log, nullptr);
+}
+
+std::vector<std::string> RepairDatabaseFile(TZDBDatabase& database, std::string& log) {
   log.clear();
   const std::string file = database.DatabaseFileName();
   RemoveLeftovers(file);
-  const std::string fresh = ReserveNewFile(file);
-  auto removeFresh = [&] {
+  // No other program writes the file until the repaired one has replaced
+  // it.
+  os::TFile hold;
+  if (!hold.Open(file, os::TFileAccess::Read, os::TFileShare::Read,
+                 os::TFileDisposition::OpenExisting)) {
+    if (hold.LastError() == EBUSY)
+      throw EZDBException::CreateFmt(ecDatabaseRepairFailed,
+                                     "Cannot repair '%s': it is in use by another program", file);
+    throw EZDBException::CreateFmt(ecDatabaseRepairFailed, "Cannot open '%s': %s", file,
+                                   os::SysErrorMessage(hold.LastError()));
+  }
+  // The new files, removed on every way out but the one that renames.
+  std::vector<std::string> made;
+  TZDBOnExit removeMade([&] {
     std::error_code error;
-    std::filesystem::remove(fresh, error);
-  };
+    for (const std::string& name : made) std::filesystem::remove(name, error);
+  });
+  const std::string copy = ReserveNewFile(file);
+  made.push_back(copy);
+  CopyBytes(hold, copy);
+  const std::string fresh = ReserveNewFile(file);
+  made.push_back(fresh);
+  std::vector<std::string> skipped;
   bool rebuilt = false;
-  try {
-    rebuilt = RebuildInto(database, fresh, log);
-  } catch (...) {
-    removeFresh();
-    throw;
+  {
+    TZDBDatabase source(nullptr);
+    source.SetSessionName(database.SessionName());
+    source.SetDatabaseName(MakeUniqueName("RepairSource"));
+    source.SetDatabaseFileName(copy);
+    source.SetPassword(database.Password());
+    rebuilt = Rebuild(database, source, fresh, log, &skipped);
   }
   if (!rebuilt) {
     if (log.empty()) log = "Unknown error";
-    removeFresh();
-    return;
+    return {};
   }
+  // The copy goes first: a crash from here on leaves at most the new file
+  // beside the old one, which still asks for repair.
+  std::error_code ignored;
+  std::filesystem::remove(copy, ignored);
   // The new file is complete and closed (closing syncs it): it takes the
   // old one's place in one step.
   if (std::rename(fresh.c_str(), file.c_str()) != 0) {
     const int error = errno;
-    removeFresh();
     throw EZDBException::CreateFmt(ecDatabaseRepairFailed, "Cannot replace '%s': %s", file,
                                    os::SysErrorMessage(error));
   }
+  made.clear();
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   os::SyncFolder(folder.empty() ? "." : folder.string());
+  return skipped;
 }
 
 void InstallDatabaseRepair() {

@@ -24,6 +24,8 @@ inline constexpr std::string_view SessionAddedToAutoNamed =
 // Database components.
 inline constexpr std::string_view DatabaseNameMissing = "Database name missing";
 inline constexpr std::string_view DatabaseFileMissing = "Database file '%s' does not exist";
+inline constexpr std::string_view DatabaseFileExists =
+    "Database file '%s' already exists and is not empty";
 inline constexpr std::string_view DatabaseOpen =
     "Cannot perform this operation on an open database";
 inline constexpr std::string_view DatabaseClosed =

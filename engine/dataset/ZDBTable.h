@@ -134,10 +134,13 @@ class TZDBTable : public TZDBDataSet {
   // ---- Whole tables of rows (logs: one "\n" after each entry)
   // Copies this table's structure (its restructuring lists) and rows into
   // newTableName of this database (destFileName empty), of "MEMORY", or of
-  // another database file; True when the rows were copied. A destination
-  // that exists is replaced with overwrite, else refused (30448; 10515 in
-  // "MEMORY"); a copy onto this very table is refused (30447). With
-  // logErrors refusals and row problems go to the log instead of raising.
+  // another database file; True when the rows were copied, False when the
+  // user stopped the copy (continueCopy then False, the log ending with
+  // "Terminated by User."). A destination that exists is replaced with
+  // overwrite, else refused (30448; 10515 in "MEMORY"); a copy onto this
+  // very table is refused (30447). With logErrors refusals and row problems
+  // go to the log instead of raising; a write the disk refuses always
+  // raises (EZDBWriteError).
   bool CopyTable(const std::string& newTableName, std::string& log, bool& continueCopy,
                  const std::string& destFileName = "", const TZDBSecret& destPassword = {},
                  bool logErrors = false, bool overwrite = false, bool copyIndexes = true,

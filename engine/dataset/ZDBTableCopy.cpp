@@ -96,6 +96,10 @@ bool TZDBDataSet::CopyDataSet(rtl::TComponent* owner, db::TDataSet& source, db::
       if (!to) continue;
       try {
         CopyTFieldValue(*from, *to);
+      } catch (const EZDBWriteError&) {
+        // A refused write is the disk's, never the row's.
+        dest.Cancel();
+        throw;
       } catch (const std::exception& e) {
         log += rtl::Format(
                    "Error copying table \"%s\". Record #%d, field '%s' was copied with Null value "
@@ -109,6 +113,9 @@ bool TZDBDataSet::CopyDataSet(rtl::TComponent* owner, db::TDataSet& source, db::
     }
     try {
       dest.Post();
+    } catch (const EZDBWriteError&) {
+      dest.Cancel();
+      throw;
     } catch (const std::exception& e) {
       log += rtl::Format("Error copying table \"%s\". Record #%d was not imported due to error: %s",
                          {tableName, counter, MessageOf(e)}) +
@@ -257,7 +264,7 @@ bool TZDBTable::CopyTable(const std::string& newTableName, std::string& log, boo
       made->SetConnected(true);
     } catch (const std::exception& e) {
       made.reset();
-      if (!logErrors) throw;
+      if (!logErrors || dynamic_cast<const EZDBWriteError*>(&e)) throw;
       log += MessageOf(e) + kLineBreak;
       return false;
     }
@@ -292,18 +299,23 @@ bool TZDBTable::CopyTable(const std::string& newTableName, std::string& log, boo
   }
   try {
     dest.CreateTable();
+  } catch (const EZDBWriteError&) {
+    throw;
   } catch (const std::exception& e) {
     const std::string message =
         rtl::Format("Create table '%s.%s' error: '%s'", {shownFile, TableName(), MessageOf(e)});
     return refuse(ecCopyCreateFailed, message);
   }
   dest.Open();
+  bool go = true;
   {
     TZDBOnExit closeDest([&] { dest.Close(); });
     CopyDataSet(this, *this, dest, maxPercent, minPercent, StepsOf(TZDBCopyKind::Copy), false,
-                logErrors, continueCopy, log);
+                logErrors, go, log);
   }
-  result = true;
+  // Rows the copy logged do not make it fail; stopping before the end does.
+  if (!go) continueCopy = false;
+  result = go;
   return result;
 }
 

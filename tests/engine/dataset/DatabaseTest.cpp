@@ -195,16 +195,18 @@ class RepairOnOpenTest : public DatabaseTest {
  protected:
   RepairOnOpenTest() {
     CreateFile(file_);
-    old_ = TZDBDatabase::SetRepairRoutine([this](TZDBDatabase& database, std::string& log) {
-      ++repairs_;
-      EXPECT_FALSE(database.Connected());
-      EXPECT_EQ(Listed(), builtIn_);  // the file is closed while it is repaired
-      if (!repairWorks_)
-        throw EZDBException(ecCopyDatabaseTableFailed, "Problem occured while copying table");
-      test::SetFileState(file_, kStateConsistent);
-      test::SetFileVersion(file_, kDatabaseVersion);
-      log = repairLog_;
-    });
+    old_ = TZDBDatabase::SetRepairRoutine(
+        [this](TZDBDatabase& database, std::string& log) -> std::vector<std::string> {
+          ++repairs_;
+          EXPECT_FALSE(database.Connected());
+          EXPECT_EQ(Listed(), builtIn_);  // the file is closed while it is repaired
+          if (!repairWorks_)
+            throw EZDBException(ecCopyDatabaseTableFailed, "Problem occured while copying table");
+          test::SetFileState(file_, kStateConsistent);
+          test::SetFileVersion(file_, kDatabaseVersion);
+          log = repairLog_;
+          return {};
+        });
   }
   ~RepairOnOpenTest() override { TZDBDatabase::SetRepairRoutine(std::move(old_)); }
 
@@ -411,6 +413,34 @@ TEST_F(DatabaseTest, CreateAndDeleteLeaveTheComponentDisconnected) {
   database->DeleteDatabase();
   EXPECT_FALSE(std::filesystem::exists(file_));
   EXPECT_NO_THROW(database->DeleteDatabase());  // a failure to delete is not reported
+}
+
+// A file that holds a database, or anything else, is never replaced by a
+// new one; an empty file (a name reserved for it) is taken.
+TEST_F(DatabaseTest, CreateRefusesAFileThatIsNotEmpty) {
+  auto database = NewDatabase();
+  database->SetName("Database1");
+  database->CreateDatabase();
+  database->SetConnected(true);
+  test::CreateItemTable(*database->Handle(), "Kept");
+  database->SetConnected(false);
+  const std::vector<uint8_t> before = test::ReadWholeFile(file_);
+  EXPECT_EQ(DatabaseErrorOf([&] { database->CreateDatabase(); }),
+            "Database1: Database file '" + file_ + "' already exists and is not empty");
+  EXPECT_TRUE(test::ReadWholeFile(file_) == before);
+  EXPECT_TRUE(database->TableExists("Kept"));
+  database->SetConnected(false);
+
+  const std::string other = folder_.File("other.dbo");
+  test::WriteWholeFile(other, {'x'});
+  auto foreign = NewDatabase("foreign", other);
+  EXPECT_NE(DatabaseErrorOf([&] { foreign->CreateDatabase(); }), "");
+  EXPECT_EQ(test::ReadWholeFile(other), std::vector<uint8_t>{'x'});
+
+  test::WriteWholeFile(other, {});
+  foreign->CreateDatabase();
+  foreign->SetConnected(true);
+  EXPECT_TRUE(foreign->Connected());
 }
 
 TEST_F(DatabaseTest, KeepConnectionOffDisconnectsAnUnusedDatabase) {

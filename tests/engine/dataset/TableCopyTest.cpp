@@ -106,16 +106,43 @@ TEST_F(TableCopyTest, ACopyIntoMemoryAndBackKeepsRowsAndBlobsAndReportsEverySeco
   inMemory->DeleteTable();
 }
 
-TEST_F(TableCopyTest, AnAbortedCopyEndsWithItsLogLine) {
-  auto items = db_.Table("Items");
-  items->OnCopyProgress = [&](rtl::TObject*, int32_t percent, bool& go) { go = percent < 20; };
-  std::string log;
-  bool continueCopy = true;
-  EXPECT_TRUE(items->CopyTable("Partial", log, continueCopy));
-  EXPECT_EQ(log, "Terminated by User.\n");
-  auto partial = db_.Table("Partial");
-  partial->Open();
-  EXPECT_EQ(partial->RecordCount(), 21);
+// A copy the user stops answers False, whatever its destination: the
+// rows copied so far stay there, and the log says why it ended.
+TEST_F(TableCopyTest, AnAbortedCopyAnswersFalseWithItsLogLine) {
+  const std::string other = db_.Database()->DatabaseFileName() + ".other";
+  {
+    TZDBDatabase made(nullptr);
+    made.SetDatabaseName("Other");
+    made.SetDatabaseFileName(other);
+    made.CreateDatabase();
+  }
+  struct Case {
+    const char* destination;  // the destination file: "" this one
+    const char* databaseName;
+  };
+  for (const Case& c : {Case{"", "Inv"}, Case{"MEMORY", "MEMORY"}, Case{"", "Other"}}) {
+    const std::string destination = std::string(c.databaseName) == "Other" ? other : c.destination;
+    SCOPED_TRACE(c.databaseName);
+    auto items = db_.Table("Items");
+    items->OnCopyProgress = [&](rtl::TObject*, int32_t percent, bool& go) { go = percent < 20; };
+    std::string log;
+    bool continueCopy = true;
+    EXPECT_FALSE(items->CopyTable("Partial", log, continueCopy, destination));
+    EXPECT_FALSE(continueCopy);
+    EXPECT_EQ(log, "Terminated by User.\n");
+    TZDBDatabase database(nullptr);
+    if (std::string(c.databaseName) == "Other") {
+      database.SetDatabaseName("Other");
+      database.SetDatabaseFileName(other);
+    }
+    auto partial = std::make_unique<TZDBTable>(nullptr);
+    partial->SetDatabaseName(c.databaseName);
+    partial->SetTableName("Partial");
+    partial->Open();
+    EXPECT_EQ(partial->RecordCount(), 21);
+    partial->Close();
+    partial->DeleteTable();
+  }
 }
 
 TEST_F(TableCopyTest, AnImportTakesAnyDatasetAndLogsTheRowsItCannotPost) {
