@@ -263,6 +263,11 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   void ReleaseBlob(db::TField* field) override;
   void RefreshCursor() override;
   bool AllowsModify() override { return !readOnly_; }
+  // A range or a filter (text, handler, the SQL layer's condition) is in
+  // force.
+  bool ViewMayHideRecords() const override {
+    return cursor_ && (cursor_->HasRange() || cursor_->HasFilter());
+  }
   bool IsCurrentIndexField(const db::TField* field) const override;
 
   // ---- New steps

@@ -521,11 +521,69 @@ void TDataSet::Resync(TResyncMode mode) {
   } else if (FetchRecord(spare, gmCurrent, false) != grOK &&
              FetchRecord(spare, gmNext, false) != grOK &&
              FetchRecord(spare, gmPrior, false) != grOK) {
-    ClearBuffers();
-    bof_ = eof_ = true;
-    DataEvent(deDataSetChange);
+    EmptyWindow();
     return;
   }
+  FillWindowFromSpare(mode);
+}
+
+void TDataSet::EmptyWindow() {
+  ClearBuffers();
+  bof_ = eof_ = true;
+  DataEvent(deDataSetChange);
+}
+
+TBookmark TDataSet::BookmarkOf(const char* buffer) {
+  TBookmark bookmark(static_cast<size_t>(std::max(bookmarkSize_, 0)));
+  if (!bookmark.empty()) ReadBookmark(buffer, bookmark.data());
+  return bookmark;
+}
+
+TDataSet::TPlaceBeside TDataSet::PlaceBesideActive() {
+  TPlaceBeside beside;
+  char* spare = TempBuffer();
+  if (!spare || bookmarkSize_ <= 0) return beside;
+  beside.known = true;
+  // The neighbours of `anchor` in the order and the view as they are now.
+  const auto near = [&](const TBookmark& anchor, TGetMode mode) {
+    MoveToBookmark(anchor.data());
+    CursorPosChanged();
+    return FetchRecord(spare, mode, false) == grOK ? BookmarkOf(spare) : TBookmark();
+  };
+  if (state_ == dsEdit) {
+    const TBookmark self = BookmarkOf(ActiveBuffer());
+    beside.after = near(self, gmNext);
+    beside.before = near(self, gmPrior);
+  } else if (!insertedAt_.empty()) {
+    beside.after = insertedAt_;
+    beside.before = near(insertedAt_, gmPrior);
+  }
+  return beside;
+}
+
+void TDataSet::ResyncAfterPost(const TPlaceBeside& beside) {
+  if (!beside.known || buffers_.empty()) {
+    Resync({});
+    return;
+  }
+  char* spare = buffers_.back();
+  if (FetchRecord(spare, gmCurrent, false) == grOK) {
+    FillWindowFromSpare({});
+    return;
+  }
+  for (const TBookmark* place : {&beside.after, &beside.before}) {
+    if (place->empty()) continue;
+    MoveToBookmark(place->data());
+    CursorPosChanged();
+    if (FetchRecord(spare, gmCurrent, false) == grOK) {
+      FillWindowFromSpare({});
+      return;
+    }
+  }
+  EmptyWindow();
+}
+
+void TDataSet::FillWindowFromSpare(TResyncMode mode) {
   int wantBefore =
       mode.Contains(rmCenter) ? (bufferCount_ - 1) / 2 : std::min(activeRecord_, bufferCount_ - 1);
   std::swap(buffers_[0], buffers_.back());
@@ -701,6 +759,9 @@ void TDataSet::Insert() {
   BeforeInsert(this);
   DoBeforeScroll();
   UpdateCursorPos();
+  insertedAt_.clear();
+  if (recordCount_ > 0 && ReadBookmarkFlag(ActiveBuffer()) == bfCurrent)
+    insertedAt_ = BookmarkOf(ActiveBuffer());
   InsertActiveBuffer();
   try {
     BeginRecordInsert();
@@ -734,10 +795,12 @@ void TDataSet::Post() {
   if (state_ != dsEdit && state_ != dsInsert) return;
   DataEvent(deCheckBrowseMode);
   BeforePost(this);
+  // Where to stand when the post takes the record out of the view.
+  const TPlaceBeside beside = ViewMayHideRecords() ? PlaceBesideActive() : TPlaceBeside{};
   RunWithErrorEvent(OnPostError, [this] { PostRecordChange(); });
   FreeFieldBuffers();
   SetState(dsBrowse);
-  Resync({});
+  ResyncAfterPost(beside);
   AfterPost(this);
 }
 
@@ -761,6 +824,16 @@ void TDataSet::Delete() {
   }
   if (recordCount_ == 0) DatabaseError(msg::DataSetEmpty, this);
   DataEvent(deCheckBrowseMode);
+  if (state_ == dsEdit) {
+    // The record goes as it is stored: the edit's values are dropped
+    // first, and the record read again.
+    UpdateCursorPos();
+    CancelRecordChange();
+    FreeFieldBuffers();
+    SetState(dsBrowse);
+    Resync({});
+    if (recordCount_ == 0) DatabaseError(msg::DataSetEmpty, this);
+  }
   BeforeDelete(this);
   DoBeforeScroll();
   UpdateCursorPos();

@@ -22,9 +22,14 @@
 //     first posts a modified record and cancels an unmodified one
 //     (CheckBrowseMode). Edit while editing does nothing.
 //   - After Post the cursor's record (where the descendant's post left it,
-//     at its new place in the order when its key changed) is current. After
-//     Delete the record that follows is current, the previous one when the
-//     last was deleted.
+//     at its new place in the order when its key changed) is current. When
+//     the post took the record out of the view (a range, a filter), the
+//     record of the view that followed it is current, the previous one when
+//     it was the last (for an insert: the record it was inserted at), and
+//     the view is empty when none is left. After Delete the record that
+//     follows is current, the previous one when the last was deleted.
+//     Delete in edit state deletes the record as stored: the edit is
+//     cancelled first.
 //   - A failed post leaves the state and the edited values as they were.
 //   - Writing a field in browse state raises "Dataset not in edit or insert
 //     mode".
@@ -99,6 +104,9 @@
 //   ReleaseBlob                 the record's BLOB field is done with
 //   RefreshCursor               the storage's side of Refresh
 //   AllowsModify                whether Edit and Insert may run
+//   ViewMayHideRecords          a record may fall outside the view (a range
+//                               or a filter is in force): Post then notes
+//                               the records beside the posted one first
 //   IsCurrentIndexField         a column of the current index
 //   SetActive, SetFiltered, SetFilter, SetFilterOptions, SetOnFilterRecord
 //                               property writes (the base only stores the
@@ -368,6 +376,7 @@ class TDataSet : public rtl::TComponent {
   virtual void ReleaseBlob(TField* /*field*/) {}
   virtual void RefreshCursor() {}
   virtual bool AllowsModify() { return true; }
+  virtual bool ViewMayHideRecords() const { return false; }
   virtual bool IsCurrentIndexField(const TField* /*field*/) const { return false; }
   virtual void ReportException(const std::exception& e) { HandleException(e); }
   virtual void HandleDataEvent(TDataEvent event, intptr_t info);
@@ -464,6 +473,21 @@ class TDataSet : public rtl::TComponent {
   int GetPriorRecords();
   // A buffer for a new record at the active position.
   void InsertActiveBuffer();
+  // The records of the view beside the one being posted: the one after it
+  // (for an insert, the one it was inserted at) and the one before it.
+  struct TPlaceBeside {
+    bool known = false;
+    TBookmark after;
+    TBookmark before;
+  };
+  TPlaceBeside PlaceBesideActive();
+  // Resync after a post: on the posted record while the view shows it,
+  // else beside it.
+  void ResyncAfterPost(const TPlaceBeside& beside);
+  // The window from the record just read into the spare buffer.
+  void FillWindowFromSpare(TResyncMode mode);
+  void EmptyWindow();
+  TBookmark BookmarkOf(const char* buffer);
   // First and Last.
   void ReadFromEnd(bool last);
 
@@ -486,6 +510,9 @@ class TDataSet : public rtl::TComponent {
   // does not walk every field of a wide table.
   std::vector<TField*> lookupFields_;
   int bookmarkSize_ = 0;
+  // The record an insert in progress was made at (empty: none, or an
+  // empty view).
+  TBookmark insertedAt_;
   int disableCount_ = 0;
   TDataSetState state_ = dsInactive;
   bool active_ = false;

@@ -5,6 +5,7 @@
 // streams.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +229,7 @@ TEST_P(TableTest, KeySearchesAndRangesOverATwoColumnIndex) {
       {{30, "C"}, false, true, "C"},  {{31}, false, true, "B"},  // a prefix of the key
       {{30, "B"}, false, false, "B"},                            // not found: the record stays
       {{30, "B"}, true, true, "C"},                              // nearest: the next greater key
+      {{31, "B"}, true, true, "B"},   {{30}, true, true, "A"},   // nearest: an existing key
       {{99}, true, true, "A"},  // nearest past the end: the last row
   };
   t->Last();
@@ -292,6 +294,137 @@ TEST_P(TableTest, KeySearchesAndRangesOverATwoColumnIndex) {
   EXPECT_EQ(t->IndexName(), "");
   EXPECT_EQ(t->IndexFieldNames(), "Book;Code");
   EXPECT_EQ(Codes(*t), "A C B A");
+}
+
+// A post that takes its row out of the view (a key range, a filter by text
+// or by handler) leaves the dataset on the row of the view that followed
+// the row (the one before it at the end; empty when none is left), as a
+// deletion does: a loop that moves every row out of the view reaches each
+// one, and the next Edit edits.
+TEST_P(TableTest, APostThatTakesTheRowOutOfTheViewStandsOnTheRowThatFollowed) {
+  struct View {
+    const char* name;
+    std::function<void(TZDBTable&)> apply;
+  };
+  const View views[] = {
+      {"a range",
+       [](TZDBTable& t) {
+         t.BeginRangeLow();
+         t.FieldByName("Book")->SetAsInteger(1);
+         t.BeginRangeHigh();
+         t.FieldByName("Book")->SetAsInteger(1);
+         t.ApplyKeyRange();
+       }},
+      {"a filter",
+       [](TZDBTable& t) {
+         t.SetFilter("Book = 1");
+         t.SetFiltered(true);
+       }},
+      {"a filter handler",
+       [](TZDBTable& t) {
+         t.SetOnFilterRecord([](db::TDataSet* ds, bool& accept) {
+           accept = ds->FieldByName("Book")->AsInteger() == 1;
+         });
+         t.SetFiltered(true);
+       }},
+  };
+  // Book and Code of every row of the table.
+  const auto whole = [&] {
+    auto all = db_.Table("Items", "idxPrimaryKey");
+    all->Open();
+    std::string rows;
+    for (all->First(); !all->Eof(); all->Next())
+      rows += all->FieldByName("Book")->AsString() + all->FieldByName("Code")->AsString() + " ";
+    return rows;
+  };
+  const auto moveTo = [](TZDBTable& t, int book) {
+    t.Edit();
+    EXPECT_EQ(t.State(), db::dsEdit);
+    t.FieldByName("Book")->SetAsInteger(book);
+    t.Post();
+  };
+  for (const View& view : views) {
+    SCOPED_TRACE(view.name);
+    db_.Table("Items")->EmptyTable();
+    AddRows({{1, "A", 1}, {1, "B", 2}, {1, "C", 3}, {9, "Z", 4}});
+    auto t = db_.Table("Items", "idxPrimaryKey");
+    t->Open();
+    view.apply(*t);
+    std::string visited;
+    for (t->First(); !t->Eof();) {
+      visited += t->FieldByName("Code")->AsString();
+      moveTo(*t, 5);
+      if (!t->IsEmpty()) {
+        EXPECT_FALSE(t->Bof() && t->Eof());
+        EXPECT_EQ(t->RecNo(), 1);
+      }
+    }
+    EXPECT_EQ(visited, "ABC");
+    EXPECT_EQ(whole(), "5A 5B 5C 9Z ");
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_TRUE(t->Bof() && t->Eof());
+    EXPECT_EQ(t->RecordCount(), 0);
+
+    // The last row of the view: the one before it; an insert: the row it
+    // was inserted at.
+    t->Close();
+    t->EmptyTable();
+    AddRows({{1, "A", 1}, {1, "B", 2}, {1, "C", 3}, {9, "Z", 4}});
+    t->Open();
+    view.apply(*t);
+    t->Last();
+    moveTo(*t, 5);
+    EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+    EXPECT_EQ(t->RecNo(), 2);
+    t->Insert();
+    t->FieldByName("Book")->SetAsInteger(7);
+    t->FieldByName("Code")->SetAsString("Q");
+    t->Post();
+    EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+    EXPECT_EQ(t->RecordCount(), 2);
+    t->First();
+    moveTo(*t, 5);
+    EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+    EXPECT_EQ(t->RecordCount(), 1);
+    EXPECT_FALSE(t->Bof() && t->Eof());
+    // A row that stays in the view stays current.
+    t->Edit();
+    t->FieldByName("Qty")->SetAsInteger(20);
+    t->Post();
+    EXPECT_EQ(t->FieldByName("Code")->AsString(), "B");
+    EXPECT_EQ(whole(), "1B 5A 5C 7Q 9Z ");
+  }
+}
+
+// Delete in edit state deletes the row as it is stored, whatever the edit
+// changed (its key too), and ends the edit; nothing blames another process.
+TEST_P(TableTest, DeleteWhileEditingDeletesTheStoredRow) {
+  AddRows({{30, "A", 1}, {30, "B", 2}, {31, "C", 3}});
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  t->Open();
+  struct Case {
+    const char* changed;  // the field the edit changes ("" none)
+    const char* left;     // the rows after the deletion
+  };
+  for (const Case& c : {Case{"Qty", "B C"}, Case{"Code", "C"}, Case{"", ""}}) {
+    SCOPED_TRACE(c.changed);
+    t->First();
+    t->Edit();
+    if (std::string(c.changed) == "Qty") t->FieldByName("Qty")->SetAsInteger(77);
+    if (std::string(c.changed) == "Code") t->FieldByName("Code")->SetAsString("Q");
+    t->Delete();
+    EXPECT_EQ(t->State(), db::dsBrowse);
+    EXPECT_EQ(Codes(*t), c.left);
+  }
+  AddRows({{30, "A", 1}, {30, "B", 2}});
+  t->Refresh();
+  t->Last();
+  t->Edit();
+  t->FieldByName("Qty")->SetAsInteger(9);
+  t->Delete();
+  EXPECT_EQ(Codes(*t), "A");
+  t->First();
+  EXPECT_EQ(t->FieldByName("Qty")->AsInteger(), 1);
 }
 
 TEST_P(TableTest, AnIndexChosenTwiceInEditPostsEachTime) {
