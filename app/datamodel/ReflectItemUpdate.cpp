@@ -463,14 +463,30 @@ class TItemReflection {
     ++deletedLinks_;
   }
 
-  // A changed name moves the item's links, pictures and value history.
+  // A changed name moves the item's links, pictures and value history; a
+  // change of case alone retypes the name its links repeat.
   void RenameItemRows() {
     const TCurrentItem& item = CurrentItem;
     const std::string oldKey = schema::KeyName(item.ItemName.Old);
     const std::string newKey = schema::KeyName(item.ItemName.New);
-    if (oldKey == newKey) return;
     zdb::TZDBTable& cross = *DataMod->Cross;
     cross.SetIndexName("ByItem");
+    if (oldKey == newKey) {
+      // A new case only: the links repeat the name as it is typed now.
+      if (item.ItemName.Old == item.ItemName.New ||
+          !cross.LocateKey({CurrentBookset, bookNo_, oldKey}))
+        return;
+      for (; !cross.Eof() && Int(cross, schema::cross::Bookset) == CurrentBookset &&
+             Int(cross, schema::cross::ItemBook) == bookNo_ &&
+             Text(cross, schema::cross::ItemKey) == oldKey;
+           cross.Next()) {
+        if (Text(cross, schema::cross::ItemName) == item.ItemName.New) continue;
+        cross.Edit();
+        SetText(cross, schema::cross::ItemName, item.ItemName.New);
+        cross.Post();
+      }
+      return;
+    }
     while (cross.LocateKey({CurrentBookset, bookNo_, oldKey})) {
       cross.Edit();
       SetText(cross, schema::cross::ItemKey, newKey);

@@ -374,6 +374,14 @@ TEST_F(ItemRoadTest, FollowsTheStatusTheValueAndTheName) {
        "+Cross 0/P/0/1/25/LAMPSHADE", "-Cross 0/R/1/1/25/LAMP", "+Cross 0/R/1/1/25/LAMPSHADE",
        "-Images 0/0/0/0/0/LAMP/0", "+Images 0/0/0/0/0/LAMPSHADE/0", "-Images 0/0/0/0/0/LAMP/1",
        "+Images 0/0/0/0/0/LAMPSHADE/1", "-Values 0/LAMP/1", "+Values 0/LAMPSHADE/1"});
+  // A new case alone: the links repeat the name as now typed.
+  renamed.Name = "LampShade";
+  ExpectStep("new case", [&] { ChangeItem(renamed); },
+             {"~Items 0/25/LAMPSHADE", "~Cross 0/C/0/1/25/LAMPSHADE", "~Cross 0/E/0/1/25/LAMPSHADE",
+              "~Cross 0/I/0/1/25/LAMPSHADE", "~Cross 0/P/0/1/25/LAMPSHADE",
+              "~Cross 0/R/1/1/25/LAMPSHADE"});
+  EXPECT_EQ(At(dm().Cross, {0, "C", 0, 1, 25, "LAMPSHADE"}).FieldByName("XR0060")->AsString(),
+            "LampShade");
 }
 
 TEST_F(ItemRoadTest, TakesDeletedItemsOutOfEverything) {

@@ -185,11 +185,16 @@ class JobsTest : public RollUpTest {
     dm().ReopenTables();
     return dump;
   }
-  // The full recovery run on a copy of the file: the rows of the file that
-  // its recovered copy holds otherwise, as Differences gives them (the copy
-  // after), "" when the two agree. The verifier passes on both.
-  std::string RecoveredCopyDifferences(const std::string& step) {
-    SCOPED_TRACE(step);
+  // The full recovery run on a copy of the file, and the verifier's Run All
+  // on both: the rows of the file that its recovered copy holds otherwise,
+  // as Differences gives them (the copy after), and the verifier's FAILED
+  // lines, each "file: " or "recovered: " and the line.
+  struct TRecoveredCopy {
+    std::string Differences;
+    std::string Failures;
+  };
+  TRecoveredCopy RecoverCopy() {
+    TRecoveredCopy result;
     CloseDataModule();
     current_.reset();
     const TableDump file = StableDump(data_);
@@ -199,20 +204,31 @@ class JobsTest : public RollUpTest {
     current_ = std::make_unique<CurrentFolder>(copy);
     OpenDataModule();
     app::CommitWithoutSyncs(dm());
-    EXPECT_TRUE(RunFullRecoveryWindow());
+    if (!RunFullRecoveryWindow()) result.Failures += "recovered: the recovery did not end\n";
     CloseDataModule();
     const TableDump recovered = StableDump(copy);
     for (const std::string& folder : {data_, copy}) {
-      const verifier::VerifyRunResult result =
+      const verifier::VerifyRunResult run =
           verifier::RunAllTests(schema::DatabaseFileIn(folder), &clock_);
-      EXPECT_TRUE(result.Passed) << (folder == copy ? "recovered: " : "file: ")
-                                 << Joined(result.Lines);
+      const char* which = folder == copy ? "recovered: " : "file: ";
+      if (!run.Error.empty()) result.Failures += which + run.Error + "\n";
+      if (run.Passed) continue;
+      for (const std::string& line : run.Lines)
+        if (line.find("FAILED") != std::string::npos) result.Failures += which + line + "\n";
     }
     current_.reset();  // before the next one, which the old one would undo
     current_ = std::make_unique<CurrentFolder>(data_);
     OpenDataModule();
     app::CommitWithoutSyncs(dm());
-    return Differences(file, recovered);
+    result.Differences = Differences(file, recovered);
+    return result;
+  }
+  // RecoverCopy's differences; the verifier is to pass on both.
+  std::string RecoveredCopyDifferences(const std::string& step) {
+    SCOPED_TRACE(step);
+    const TRecoveredCopy result = RecoverCopy();
+    EXPECT_EQ(result.Failures, "");
+    return result.Differences;
   }
   // A System field of row 0 (bookset 0).
   std::string SystemText(const char* field) {
