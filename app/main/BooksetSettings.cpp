@@ -8,6 +8,7 @@
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/ListFonts.h"
 #include "app/main/NameCaches.h"
 #include "platform/db/Field.h"
@@ -228,6 +229,108 @@ void LoadBooksetSettings() {
   if (books.IsEmpty() || rowfields::Field(books, schema::books::Bookset)->AsInteger() != 0 ||
       rowfields::Field(books, schema::books::Book)->AsInteger() != 0)
     ShowAbortBox("0194", "BOOK TABLE ZERO RECORD NOT FOUND.", "");
+}
+
+// ---- Storing
+
+namespace {
+
+constexpr size_t kOptionsWidth = 24;  // SC2070 and SC1910
+
+// The option string `field` with the flags set at their positions.
+void StoreFlags(zdb::TZDBTable& system, const schema::TextField& field,
+                std::initializer_list<std::pair<size_t, bool>> flags) {
+  rowfields::SetText(system, field,
+                     WithOptionFlags(rowfields::Text(system, field), kOptionsWidth, flags));
+}
+
+}  // namespace
+
+void StoreBackupOptions(zdb::TZDBTable& system) {
+  rowfields::SetFlag(system, schema::system::BackupReminderOn, BackupReminderOn);
+  rowfields::SetInt(system, schema::system::BackupReminderDays, BackupReminderDays);
+  StoreFlags(system, schema::system::Options, {{12, BackupDescriptionsOn}});
+}
+
+void StoreConfirmOptions(zdb::TZDBTable& system) {
+  StoreFlags(system, schema::system::BeepOptions,
+             {{1, BeepOnAdditions}, {2, BeepOnChanges}, {3, BeepOnDeletions}, {4, BeepOnMessages}});
+  StoreFlags(
+      system, schema::system::Options,
+      {{4, ConfirmAdditions}, {5, ConfirmChanges}, {6, ConfirmDeletions}, {7, ConfirmNameChanges}});
+}
+
+void StoreCurrentValueOptions(zdb::TZDBTable& system) {
+  rowfields::SetText(system, schema::system::ValueBasis, std::string(1, CurrentValueBasis));
+  rowfields::SetFloat(system, schema::system::PaidPercent, PaidPercent);
+  rowfields::SetFloat(system, schema::system::ReplacementPercent, ReplacementPercent);
+}
+
+void StoreDateOptions(zdb::TZDBTable& system) {
+  rowfields::SetText(system, schema::system::DateFormat,
+                     WithOptionFlags("", 2, {{1, DayFirstOption}, {2, DashDatesOption}}));
+}
+
+void StoreGeneralOptions(zdb::TZDBTable& system) {
+  rowfields::SetFlag(system, schema::system::DeleteGuardOn, DeleteGuardOn);
+  rowfields::SetFlag(system, schema::system::RememberMainWindow, RememberMainWindow);
+  rowfields::SetFlag(system, schema::system::CategoryRequired, CategoryRequired);
+  rowfields::SetFlag(system, schema::system::GrayEmptyGrid, GridGrayedOut);
+  rowfields::SetInt(system, schema::system::ValueGridYears, ValueGridMaxYears);
+  StoreFlags(system, schema::system::Options,
+             {{3, NegativeWithMinus},
+              {8, EnterMovesFocus},
+              {9, BenefactorRequired},
+              {10, MerchantRequired},
+              {11, BuyerRequired},
+              {15, MacrsEnabled},
+              {19, WindowsClassicOption}});
+}
+
+void StoreSizeLocationOptions(zdb::TZDBTable& system) {
+  rowfields::SetText(system, schema::system::SizeOptions,
+                     WithOptionFlags("", 7,
+                                     {{1, RequireBoxLocation},
+                                      {2, RequireItemLocation},
+                                      {3, RequireBoxSize},
+                                      {4, RequireItemSize},
+                                      {5, RequireRoomSize},
+                                      {6, BoxFullLimitOn},
+                                      {7, RoomFullLimitOn}}));
+}
+
+void StoreEntryDefaults(zdb::TZDBTable& system) {
+  const TEntryDefaults& d = EntryDefaults;
+  rowfields::SetText(system, schema::system::UseDefaults,
+                     WithOptionFlags("", 8,
+                                     {{1, d.UseBeneficiary},
+                                      {2, d.UseContingentBeneficiary},
+                                      {3, d.UseBox},
+                                      {4, d.UsePolicy},
+                                      {5, d.UseOwner},
+                                      {6, d.UsePlace},
+                                      {7, d.UseRoom},
+                                      {8, d.UseWarranty}}));
+  const struct {
+    schema::IntField field;
+    int32_t number;
+  } numbers[] = {{schema::system::DefaultBeneficiary, d.Beneficiary},
+                 {schema::system::DefaultBeneficiary2, d.ContingentBeneficiary},
+                 {schema::system::DefaultPolicy, d.Policy},
+                 {schema::system::DefaultOwner, d.Owner},
+                 {schema::system::DefaultPlace, d.Place},
+                 {schema::system::DefaultRoom, d.Room},
+                 {schema::system::DefaultWarranty, d.Warranty}};
+  for (const auto& n : numbers) rowfields::SetInt(system, n.field, n.number);
+}
+
+void StoreListFont(zdb::TZDBTable& system) {
+  rowfields::SetText(system, schema::system::ListFontName, ListFont.Name());
+  rowfields::SetInt(system, schema::system::ListFontColor, static_cast<int32_t>(ListFont.Color()));
+  rowfields::SetInt(system, schema::system::ListFontSize, ListFont.Size());
+  rowfields::SetFlag(system, schema::system::ListFontBold, ListFont.Style().Contains(ui::fsBold));
+  rowfields::SetFlag(system, schema::system::ListFontItalic,
+                     ListFont.Style().Contains(ui::fsItalic));
 }
 
 void SetValueLimits() {

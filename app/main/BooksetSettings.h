@@ -1,9 +1,11 @@
 // The bookset's options and window states in memory, and the program's
 // fixed limits. LoadBooksetSettings reads them from the bookset's System
 // row when the main window first shows and after a restore; every window
-// reads these globals instead of the table, and the option dialogs write the
-// System fields and the globals together. SetValueLimits sets the limits
-// once, at the main window's first paint.
+// reads these globals instead of the table. The option dialogs copy their
+// controls into the globals, then store them into the System row through
+// the Store functions below: this unit maps each setting to its field both
+// ways. SetValueLimits sets the limits once, at the main window's first
+// paint.
 //
 // Flags packed in option strings hold "T" for true and anything else for
 // false; position 1 is the first character, and a position past the end of
@@ -23,6 +25,10 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Graphics.h"
+
+namespace zdb {
+class TZDBTable;
+}
 
 namespace app {
 
@@ -136,5 +142,30 @@ bool OptionFlag(std::string_view options, size_t position);
 void LoadBooksetSettings();
 
 void SetValueLimits();
+
+// ---- Storing: each writes its settings from the globals above into the
+// bookset's System row, which the caller has in edit state and posts. A
+// flag string keeps the positions other settings own (SC2070 and SC1910
+// are read, changed at their positions and written back whole, a stored
+// string shorter than 24 first padded with "F"); SC0180, SC2350 and SC2430
+// are written whole.
+using TSettingsStore = void (*)(zdb::TZDBTable& system);
+// Backup reminder on and its days; backup descriptions (SC2070 position 12).
+void StoreBackupOptions(zdb::TZDBTable& system);
+// The four beeps (SC1910 1-4) and the four confirmations (SC2070 4-7).
+void StoreConfirmOptions(zdb::TZDBTable& system);
+// The current value basis and its two percentages.
+void StoreCurrentValueOptions(zdb::TZDBTable& system);
+// Day first and dash (SC0180).
+void StoreDateOptions(zdb::TZDBTable& system);
+// The general options: delete guard, main window, category required, grid
+// grayed out, value grid years, and SC2070 3, 8-11, 15 and 19.
+void StoreGeneralOptions(zdb::TZDBTable& system);
+// The seven size and location flags (SC2350).
+void StoreSizeLocationOptions(zdb::TZDBTable& system);
+// The entry defaults but the box, and their use flags (SC2430).
+void StoreEntryDefaults(zdb::TZDBTable& system);
+// The list font's name, colour, size, bold and italic.
+void StoreListFont(zdb::TZDBTable& system);
 
 }  // namespace app

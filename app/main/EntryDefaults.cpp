@@ -11,7 +11,6 @@
 #include "platform/ui/Dialogs.h"
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
-#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -42,7 +41,8 @@ void SelectName(TComboBox* combo, const std::string& name) {
 }  // namespace
 
 TfrmGlobalDefaults::TfrmGlobalDefaults(TComponent* owner)
-    : TOptionDialog(owner, "Entry Defaults", 307, -1, -1, "Update of Global Defaults has FAILED") {
+    : TOptionDialog(owner, "Entry Defaults", 307, -1, -1, "Update of Global Defaults has FAILED",
+                    StoreEntryDefaults) {
   cmdHelp->SetCaption(" &Help");
   int row = 0;
   auto line = [this, &row](const char* name, const char* label, const char* use, TComboBox*& combo,
@@ -220,31 +220,6 @@ bool TfrmGlobalDefaults::Changed() const {
 
 void TfrmGlobalDefaults::CopyToMemory() {
   EntryDefaults = chosen_;
-}
-
-void TfrmGlobalDefaults::WriteFields(zdb::TZDBTable& system) {
-  const TEntryDefaults& d = EntryDefaults;
-  rowfields::Field(system, schema::system::UseDefaults)
-      ->SetAsString(WithOptionFlags("", 8,
-                                    {{1, d.UseBeneficiary},
-                                     {2, d.UseContingentBeneficiary},
-                                     {3, d.UseBox},
-                                     {4, d.UsePolicy},
-                                     {5, d.UseOwner},
-                                     {6, d.UsePlace},
-                                     {7, d.UseRoom},
-                                     {8, d.UseWarranty}}));
-  const struct {
-    schema::IntField field;
-    int32_t number;
-  } numbers[] = {{schema::system::DefaultBeneficiary, d.Beneficiary},
-                 {schema::system::DefaultBeneficiary2, d.ContingentBeneficiary},
-                 {schema::system::DefaultPolicy, d.Policy},
-                 {schema::system::DefaultOwner, d.Owner},
-                 {schema::system::DefaultPlace, d.Place},
-                 {schema::system::DefaultRoom, d.Room},
-                 {schema::system::DefaultWarranty, d.Warranty}};
-  for (const auto& n : numbers) rowfields::SetInt(system, n.field, n.number);
 }
 
 }  // namespace app

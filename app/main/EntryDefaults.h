@@ -42,7 +42,6 @@ class TfrmGlobalDefaults : public TOptionDialog {
   bool ReadControls() override;
   bool Changed() const override;
   void CopyToMemory() override;
-  void WriteFields(zdb::TZDBTable& system) override;
 
   // Fills cbxRoom with the rooms of the place cbxPlace shows.
   void FillRooms();

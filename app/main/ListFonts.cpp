@@ -4,7 +4,6 @@
 
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/MessageBoxes.h"
-#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
@@ -14,7 +13,6 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Numbers.h"
-#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -377,16 +375,7 @@ bool ChooseListFont(TFont& listFont) {
 
 void ListFontCommand() {
   if (!ChooseListFont(ListFont)) return;
-  WriteBooksetRow([](zdb::TZDBTable& system) {
-    rowfields::Field(system, schema::system::ListFontName)->SetAsString(ListFont.Name());
-    rowfields::Field(system, schema::system::ListFontColor)
-        ->SetAsInteger(static_cast<int32_t>(ListFont.Color()));
-    rowfields::Field(system, schema::system::ListFontSize)->SetAsInteger(ListFont.Size());
-    rowfields::Field(system, schema::system::ListFontBold)
-        ->SetAsBoolean(ListFont.Style().Contains(fsBold));
-    rowfields::Field(system, schema::system::ListFontItalic)
-        ->SetAsBoolean(ListFont.Style().Contains(fsItalic));
-  });
+  WriteBooksetRow(StoreListFont);
   ListRowHeight = ListRowHeightOf(ListFont);
   TForm* frame = Application ? Application->MainForm() : nullptr;
   if (!frame) return;

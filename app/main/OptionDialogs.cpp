@@ -8,24 +8,19 @@
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/MessageBoxes.h"
-#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/EntryDefaults.h"
 #include "app/main/ListFonts.h"
-#include "platform/db/Field.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/ui/Dialogs.h"
-#include "schema/SystemFields.h"
 
 namespace app {
 
 using namespace ui;
 
 namespace {
-
-constexpr size_t kOptionsWidth = 24;  // SC2070 and SC1910
 
 // A control of a kind with its name and caption.
 template <class T>
@@ -73,14 +68,6 @@ void ShowBoxes(const std::vector<std::pair<TCheckBox*, bool*>>& boxes) {
   for (auto [box, option] : boxes) box->SetChecked(*option);
 }
 
-std::string FieldText(zdb::TZDBTable& system, const schema::TextField& field) {
-  return rowfields::Text(system, field);
-}
-
-void SetField(zdb::TZDBTable& system, const schema::TextField& field, const std::string& text) {
-  rowfields::SetText(system, field, text);
-}
-
 // Shows a modal dialog made with `owner` and frees it, an exception too.
 template <class T>
 void RunDialog(TComponent* owner) {
@@ -93,8 +80,12 @@ void RunDialog(TComponent* owner) {
 // ---- TOptionDialog
 
 TOptionDialog::TOptionDialog(TComponent* owner, const AnsiString& caption, int helpContext,
-                             int left, int top, AnsiString failureMessage)
-    : TForm(owner), left_(left), top_(top), failureMessage_(std::move(failureMessage)) {
+                             int left, int top, AnsiString failureMessage, TSettingsStore store)
+    : TForm(owner),
+      left_(left),
+      top_(top),
+      failureMessage_(std::move(failureMessage)),
+      store_(store) {
   SetCaption(caption);
   SetHelpContext(helpContext);
   SetBorderStyle(bsDialog);
@@ -161,7 +152,7 @@ void TOptionDialog::OkClick() {
     return;
   }
   CopyToMemory();
-  if (!WriteBooksetRow([this](zdb::TZDBTable& system) { WriteFields(system); })) {
+  if (!WriteBooksetRow(store_)) {
     ShowMsgBox(failureMessage_, "", msgkind::Warning, msgbuttons::Ok);
     return;
   }
@@ -171,7 +162,8 @@ void TOptionDialog::OkClick() {
 // ---- Backup options
 
 TfrmBackupOptionsZDB::TfrmBackupOptionsZDB(TComponent* owner)
-    : TOptionDialog(owner, "Backup Options", 301, -1, -1, "Update of Backup Options FAILED") {
+    : TOptionDialog(owner, "Backup Options", 301, -1, -1, "Update of Backup Options FAILED",
+                    StoreBackupOptions) {
   gbxReminder = Frame(this, "gbxReminder", " Reminder ", 12, 8, 306, 94);
   ckbReminderOn = Check(this, gbxReminder, "ckbReminderOn", "  &Backup Reminder On", 14, 20, 200);
   lblStart = parts::Label(this, gbxReminder, "&Start Reminder", 14, 48);
@@ -235,19 +227,11 @@ void TfrmBackupOptionsZDB::CopyToMemory() {
   BackupDescriptionsOn = ckbDescriptions->Checked();
 }
 
-void TfrmBackupOptionsZDB::WriteFields(zdb::TZDBTable& system) {
-  rowfields::Field(system, schema::system::BackupReminderOn)->SetAsBoolean(BackupReminderOn);
-  rowfields::Field(system, schema::system::BackupReminderDays)->SetAsInteger(BackupReminderDays);
-  SetField(system, schema::system::Options,
-           WithOptionFlags(FieldText(system, schema::system::Options), kOptionsWidth,
-                           {{12, BackupDescriptionsOn}}));
-}
-
 // ---- Confirm options
 
 TfrmConfirmOptions::TfrmConfirmOptions(TComponent* owner)
     : TOptionDialog(owner, "Confirm Options", 302, 367, 287,
-                    "Update of Confirmation Options FAILED") {
+                    "Update of Confirmation Options FAILED", StoreConfirmOptions) {
   gbxConfirm = Frame(this, "gbxConfirm", " Confirm ", 12, 8, 134, 112);
   ckbConfirmAdds = Check(this, gbxConfirm, "ckbConfirmAdds", " &Additions", 14, 20, 110);
   ckbConfirmChanges = Check(this, gbxConfirm, "ckbConfirmChanges", " Change&s", 14, 42, 110);
@@ -282,25 +266,11 @@ void TfrmConfirmOptions::CopyToMemory() {
   CopyBoxes(Boxes());
 }
 
-void TfrmConfirmOptions::WriteFields(zdb::TZDBTable& system) {
-  SetField(
-      system, schema::system::BeepOptions,
-      WithOptionFlags(
-          FieldText(system, schema::system::BeepOptions), kOptionsWidth,
-          {{1, BeepOnAdditions}, {2, BeepOnChanges}, {3, BeepOnDeletions}, {4, BeepOnMessages}}));
-  SetField(system, schema::system::Options,
-           WithOptionFlags(FieldText(system, schema::system::Options), kOptionsWidth,
-                           {{4, ConfirmAdditions},
-                            {5, ConfirmChanges},
-                            {6, ConfirmDeletions},
-                            {7, ConfirmNameChanges}}));
-}
-
 // ---- Current value options
 
 TfrmCurrentValue::TfrmCurrentValue(TComponent* owner)
     : TOptionDialog(owner, "Current Value Options", 303, 354, 227,
-                    "Update of Current Value Options has FAILED") {
+                    "Update of Current Value Options has FAILED", StoreCurrentValueOptions) {
   gbxPercentage = Frame(this, "gbxPercentage", " Percentage ", 12, 8, 406, 106);
   TLabel* paid = parts::Label(this, gbxPercentage, "&Set current value", 14, 24);
   edtPaidRate = parts::Put<TEdit>(this, gbxPercentage, 118, 20, 60, 21);
@@ -392,16 +362,11 @@ void TfrmCurrentValue::CopyToMemory() {
   ReplacementPercent = replacement_;
 }
 
-void TfrmCurrentValue::WriteFields(zdb::TZDBTable& system) {
-  SetField(system, schema::system::ValueBasis, std::string(1, CurrentValueBasis));
-  rowfields::Field(system, schema::system::PaidPercent)->SetAsFloat(PaidPercent);
-  rowfields::Field(system, schema::system::ReplacementPercent)->SetAsFloat(ReplacementPercent);
-}
-
 // ---- Date options
 
 TfrmDateOptions::TfrmDateOptions(TComponent* owner)
-    : TOptionDialog(owner, "Date Options", 304, 322, 288, "Update of Date Options has FAILED") {
+    : TOptionDialog(owner, "Date Options", 304, 322, 288, "Update of Date Options has FAILED",
+                    StoreDateOptions) {
   PlainLabel(this, this, "Dates will be displayed in the format selected, but editing will allow",
              14, 10);
   PlainLabel(this, this, "the use of both the '/' or '-' characters as valid separators. ", 14, 26);
@@ -430,16 +395,11 @@ void TfrmDateOptions::CopyToMemory() {
   DashDatesOption = Dash();
 }
 
-void TfrmDateOptions::WriteFields(zdb::TZDBTable& system) {
-  SetField(system, schema::system::DateFormat,
-           WithOptionFlags("", 2, {{1, DayFirstOption}, {2, DashDatesOption}}));
-}
-
 // ---- General options
 
 TfrmGeneralOptions::TfrmGeneralOptions(TComponent* owner)
-    : TOptionDialog(owner, "General Options", 306, 278, 273,
-                    "Update of General Options has FAILED") {
+    : TOptionDialog(owner, "General Options", 306, 278, 273, "Update of General Options has FAILED",
+                    StoreGeneralOptions) {
   SetBorderStyle(bsSingle);
   SetBorderIcons({biSystemMenu, biMinimize});
   ckbDeleteGuard =
@@ -528,28 +488,11 @@ void TfrmGeneralOptions::CopyToMemory() {
   ValueGridMaxYears = years_;
 }
 
-void TfrmGeneralOptions::WriteFields(zdb::TZDBTable& system) {
-  rowfields::Field(system, schema::system::DeleteGuardOn)->SetAsBoolean(DeleteGuardOn);
-  rowfields::Field(system, schema::system::RememberMainWindow)->SetAsBoolean(RememberMainWindow);
-  rowfields::Field(system, schema::system::CategoryRequired)->SetAsBoolean(CategoryRequired);
-  rowfields::Field(system, schema::system::GrayEmptyGrid)->SetAsBoolean(GridGrayedOut);
-  rowfields::Field(system, schema::system::ValueGridYears)->SetAsInteger(ValueGridMaxYears);
-  SetField(system, schema::system::Options,
-           WithOptionFlags(FieldText(system, schema::system::Options), kOptionsWidth,
-                           {{3, NegativeWithMinus},
-                            {8, EnterMovesFocus},
-                            {9, BenefactorRequired},
-                            {10, MerchantRequired},
-                            {11, BuyerRequired},
-                            {15, MacrsEnabled},
-                            {19, WindowsClassicOption}}));
-}
-
 // ---- Size and location options
 
 TfrmSizeLocOptions::TfrmSizeLocOptions(TComponent* owner)
     : TOptionDialog(owner, "Size & Location Options", 308, 381, 270,
-                    "Update of Size & Location Options FAILED") {
+                    "Update of Size & Location Options FAILED", StoreSizeLocationOptions) {
   gbxSize = Frame(this, "gbxSize", " Size ", 12, 8, 276, 80);
   ckbBoxSize = Check(this, gbxSize, "ckbBoxSize", " Require &Box Size", 14, 18, 240);
   ckbItemSize = Check(this, gbxSize, "ckbItemSize", " Require &Item Size", 14, 36, 240);
@@ -599,14 +542,6 @@ bool TfrmSizeLocOptions::Changed() const {
 
 void TfrmSizeLocOptions::CopyToMemory() {
   CopyBoxes(Boxes());
-}
-
-void TfrmSizeLocOptions::WriteFields(zdb::TZDBTable& system) {
-  std::string flags = "FFFFFFF";
-  const auto boxes = Boxes();
-  for (size_t i = 0; i < boxes.size(); ++i)
-    if (*boxes[i].second) flags[i] = 'T';
-  SetField(system, schema::system::SizeOptions, flags);
 }
 
 // ---- The hub

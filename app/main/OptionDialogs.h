@@ -1,13 +1,10 @@
 // The bookset's option dialogs: backup, confirmations and beeps, current
 // value, dates, general, and size and location. Each shows the in-memory
 // options (BooksetSettings.h); OK writes what changed into memory first and
-// then into the bookset's System row, and a dialog whose controls all equal
-// the in-memory options closes without writing.
-//
-// Stored flag strings keep the positions a dialog does not own: SC2070 and
-// SC1910 are read, changed at the dialog's positions and written back
-// whole (a stored string shorter than 24 is first padded with "F"); SC0180
-// and SC2350 are written whole from the dialog.
+// then stores it into the bookset's System row through its Store function
+// of BooksetSettings.h (which maps each setting to its field), and a dialog
+// whose controls all equal the in-memory options closes without writing.
+// A dialog keeps only its controls, its comparison and its copy to memory.
 //
 // With EnterMovesFocus, OK is no default button and Enter moves along each
 // dialog's chain of fields.
@@ -21,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/BooksetSettings.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -42,9 +40,10 @@ class TOptionDialog : public ui::TForm {
   ui::TBitBtn* cmdHelp;
 
  protected:
-  // `left` below 0: centred on the desktop.
+  // `left` below 0: centred on the desktop. `store` writes the dialog's
+  // settings from memory into the System row (BooksetSettings.h).
   TOptionDialog(ui::TComponent* owner, const AnsiString& caption, int helpContext, int left,
-                int top, AnsiString failureMessage);
+                int top, AnsiString failureMessage, TSettingsStore store);
 
   // Sizes the dialog and puts OK, Cancel and Help in one centred row at
   // `buttonTop`.
@@ -62,8 +61,6 @@ class TOptionDialog : public ui::TForm {
   // Whether any value differs from its in-memory option.
   virtual bool Changed() const = 0;
   virtual void CopyToMemory() = 0;
-  // Sets the dialog's fields on the bookset's System row (in edit state).
-  virtual void WriteFields(zdb::TZDBTable& system) = 0;
 
  private:
   void FormShow();
@@ -71,6 +68,7 @@ class TOptionDialog : public ui::TForm {
 
   int left_, top_;
   AnsiString failureMessage_;
+  TSettingsStore store_;
   std::vector<std::pair<ui::TWinControl*, std::function<ui::TWinControl*()>>> chain_;
 };
 
@@ -91,7 +89,6 @@ class TfrmBackupOptionsZDB : public TOptionDialog {
   bool ReadControls() override;
   bool Changed() const override;
   void CopyToMemory() override;
-  void WriteFields(zdb::TZDBTable& system) override;
   int32_t days_ = 0;
 };
 
@@ -114,7 +111,6 @@ class TfrmConfirmOptions : public TOptionDialog {
   void LoadControls() override;
   bool Changed() const override;
   void CopyToMemory() override;
-  void WriteFields(zdb::TZDBTable& system) override;
   // The check boxes with the options they show, in the dialog's order.
   std::vector<std::pair<ui::TCheckBox*, bool*>> Boxes() const;
 };
@@ -136,7 +132,6 @@ class TfrmCurrentValue : public TOptionDialog {
   bool ReadControls() override;
   bool Changed() const override;
   void CopyToMemory() override;
-  void WriteFields(zdb::TZDBTable& system) override;
   void RateKeyFilter(ui::TEdit* edit, char& key);
   char basis_ = 'N';
   double paid_ = 0, replacement_ = 0;
@@ -156,7 +151,6 @@ class TfrmDateOptions : public TOptionDialog {
   void LoadControls() override;
   bool Changed() const override;
   void CopyToMemory() override;
-  void WriteFields(zdb::TZDBTable& system) override;
   bool DayFirst() const { return rbnDaySlash->Checked() || rbnDayDash->Checked(); }
   bool Dash() const { return rbnMonthDash->Checked() || rbnDayDash->Checked(); }
 };
@@ -185,7 +179,6 @@ class TfrmGeneralOptions : public TOptionDialog {
   bool ReadControls() override;
   bool Changed() const override;
   void CopyToMemory() override;
-  void WriteFields(zdb::TZDBTable& system) override;
   std::vector<std::pair<ui::TCheckBox*, bool*>> Boxes() const;
   int32_t years_ = 99;
 };
@@ -209,7 +202,6 @@ class TfrmSizeLocOptions : public TOptionDialog {
   void LoadControls() override;
   bool Changed() const override;
   void CopyToMemory() override;
-  void WriteFields(zdb::TZDBTable& system) override;
   // The check boxes by their SC2350 position (1 to 7) with their options.
   std::vector<std::pair<ui::TCheckBox*, bool*>> Boxes() const;
 };

@@ -13,6 +13,7 @@
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "app/main/NameCaches.h"
@@ -185,6 +186,86 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
   EXPECT_EQ(PictureWindowPlacement.Left, 125);
   EXPECT_EQ(PictureWindowPlacement.Top, 85);
   EXPECT_EQ(PictureWindowPlacement.Width, 410);
+}
+
+TEST_F(BooksetSettingsTest, EveryStoredSettingLoadsBackAndTheOtherFlagPositionsStay) {
+  // Every setting the option dialogs and the list font store, each turned
+  // from what the row held, stored and loaded again; SC2070 and SC1910
+  // keep the positions no setting owns.
+  Build(3, {SystemRow({{"SC0000", 3}, {"SC2070", "TTFTFTFTFTFTXFTFTTT"}, {"SC1910", "FFFFT"}})});
+  Open();
+  ui::testing::ModalScript script;
+  LoadBooksetSettings();
+  BackupReminderOn = true;
+  BackupReminderDays = 9;
+  BackupDescriptionsOn = !BackupDescriptionsOn;
+  for (bool* flag :
+       {&BeepOnAdditions,     &BeepOnChanges,      &BeepOnDeletions,      &BeepOnMessages,
+        &ConfirmAdditions,    &ConfirmChanges,     &ConfirmDeletions,     &ConfirmNameChanges,
+        &DeleteGuardOn,       &RememberMainWindow, &CategoryRequired,     &GridGrayedOut,
+        &NegativeWithMinus,   &EnterMovesFocus,    &BenefactorRequired,   &MerchantRequired,
+        &BuyerRequired,       &MacrsEnabled,       &WindowsClassicOption, &RequireBoxLocation,
+        &RequireItemLocation, &RequireBoxSize,     &RequireItemSize,      &RequireRoomSize,
+        &BoxFullLimitOn,      &RoomFullLimitOn,    &DayFirstOption,       &DashDatesOption})
+    *flag = !*flag;
+  CurrentValueBasis = 'R';
+  PaidPercent = 3.25;
+  ReplacementPercent = 7.5;
+  ValueGridMaxYears = 12;
+  EntryDefaults = {1, 2, 0, 3, 4, 5, 6, 7, true, false, true, false, true, false, true, false};
+  ListFont.SetName("Courier New");
+  ListFont.SetSize(12);
+  ListFont.SetColor(255);
+  ListFont.SetStyle({ui::fsBold});
+
+  const std::vector<bool> flags = {
+      BackupReminderOn,     BackupDescriptionsOn, BeepOnAdditions,     BeepOnChanges,
+      BeepOnDeletions,      BeepOnMessages,       ConfirmAdditions,    ConfirmChanges,
+      ConfirmDeletions,     ConfirmNameChanges,   DeleteGuardOn,       RememberMainWindow,
+      CategoryRequired,     GridGrayedOut,        NegativeWithMinus,   EnterMovesFocus,
+      BenefactorRequired,   MerchantRequired,     BuyerRequired,       MacrsEnabled,
+      WindowsClassicOption, RequireBoxLocation,   RequireItemLocation, RequireBoxSize,
+      RequireItemSize,      RequireRoomSize,      BoxFullLimitOn,      RoomFullLimitOn,
+      DayFirstOption,       DashDatesOption};
+  const TEntryDefaults defaults = EntryDefaults;
+  ASSERT_TRUE(WriteBooksetRow([](zdb::TZDBTable& system) {
+    for (TSettingsStore store :
+         {StoreBackupOptions, StoreConfirmOptions, StoreCurrentValueOptions, StoreDateOptions,
+          StoreGeneralOptions, StoreSizeLocationOptions, StoreEntryDefaults, StoreListFont})
+      store(system);
+  }));
+  EntryDefaults = {};
+  ListFont.SetName("Arial");
+  LoadBooksetSettings();
+
+  EXPECT_EQ((std::vector<bool>{
+                BackupReminderOn,     BackupDescriptionsOn, BeepOnAdditions,     BeepOnChanges,
+                BeepOnDeletions,      BeepOnMessages,       ConfirmAdditions,    ConfirmChanges,
+                ConfirmDeletions,     ConfirmNameChanges,   DeleteGuardOn,       RememberMainWindow,
+                CategoryRequired,     GridGrayedOut,        NegativeWithMinus,   EnterMovesFocus,
+                BenefactorRequired,   MerchantRequired,     BuyerRequired,       MacrsEnabled,
+                WindowsClassicOption, RequireBoxLocation,   RequireItemLocation, RequireBoxSize,
+                RequireItemSize,      RequireRoomSize,      BoxFullLimitOn,      RoomFullLimitOn,
+                DayFirstOption,       DashDatesOption}),
+            flags);
+  EXPECT_EQ(BackupReminderDays, 9);
+  EXPECT_EQ(CurrentValueBasis, 'R');
+  EXPECT_EQ(PaidPercent, 3.25);
+  EXPECT_EQ(ReplacementPercent, 7.5);
+  EXPECT_EQ(ValueGridMaxYears, 12);
+  TEntryDefaults stored = defaults;
+  stored.Box = 0;  // not stored
+  EXPECT_EQ(EntryDefaults, stored);
+  EXPECT_EQ(ListFont.Name(), "Courier New");
+  EXPECT_EQ(ListFont.Size(), 12);
+  EXPECT_EQ(ListFont.Color(), 255);
+  EXPECT_TRUE(ListFont.Style().Contains(ui::fsBold));
+  EXPECT_FALSE(ListFont.Style().Contains(ui::fsItalic));
+  const std::string options = DataMod->System->FieldByName("SC2070")->AsString();
+  ASSERT_EQ(options.size(), 24u);
+  EXPECT_EQ(std::string({options[0], options[1], options[12], options[13], options[17]}), "TTXFT");
+  EXPECT_EQ(DataMod->System->FieldByName("SC1910")->AsString().substr(4),
+            "T" + std::string(19, 'F'));
 }
 
 TEST_F(BooksetSettingsTest, RowZeroServesWhenNoOtherBooksetIsActiveOrItsRowIsMissing) {
