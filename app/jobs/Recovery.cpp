@@ -14,8 +14,6 @@ using namespace ui;
 
 namespace {
 
-constexpr auto kPaintInterval = std::chrono::milliseconds(50);
-
 TLabel* ArialLabel(TForm* form, const AnsiString& caption, int left, int top, int size,
                    TFontStyles style) {
   TLabel* label = parts::Label(form, form, caption, left, top);
@@ -120,15 +118,12 @@ void TfrmRecovery::ShowWork(const std::string& text) {
 }
 
 void TfrmRecovery::Flush() {
-  lastPaint_ = std::chrono::steady_clock::now();
+  pacer_.Painted();
   Repaint();
 }
 
 void TfrmRecovery::RepaintWhenDue() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastPaint_ < kPaintInterval) return;
-  lastPaint_ = now;
-  Repaint();
+  if (pacer_.Due()) Repaint();
 }
 
 bool RunRecoveryWindow(TComponent* owner) {

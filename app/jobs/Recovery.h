@@ -25,12 +25,12 @@
 // Threads: the GUI thread only.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PaintPacer.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace app {
@@ -70,7 +70,7 @@ class TfrmRecovery : public ui::TForm {
   void RepaintWhenDue();
 
   bool activated_ = false;
-  std::chrono::steady_clock::time_point lastPaint_{};
+  ui::TPaintPacer pacer_;
 };
 
 // Makes the window for the job of DataMod->ProcessMode, shows it (the job

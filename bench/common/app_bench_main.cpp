@@ -15,7 +15,9 @@
 #include "platform/ui/Testing.h"
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Offscreen unless the caller names a platform (QT_QPA_PLATFORM=xcb with
+  // DISPLAY measures the windows on an X server).
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ui::TApplication::Initialize(argc, argv);
   ui::testing::Enable();
   static const std::string program = argv[0];

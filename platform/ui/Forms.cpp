@@ -1276,13 +1276,23 @@ void TApplication::Restore() {
   if (!Minimized()) return;
   minimized_ = false;
   if (mainForm_ && mainForm_->WindowState() == wsMinimized) mainForm_->SetWindowState(wsNormal);
+  // Minimised by the desktop (the model never heard of it): the window
+  // comes back all the same.
+  if (mainForm_ && !detail::TestMode()) {
+    QWidget* outer = mainForm_->peer_->outer;
+    if (outer && outer->isMinimized())
+      outer->setWindowState(outer->windowState() & ~Qt::WindowMinimized);
+  }
   // A copy runs: the handler may put another in its place.
   TNotifyEvent handler = OnRestore;
   handler(this);
 }
 
 bool TApplication::Minimized() const {
-  return minimized_ || (mainForm_ && mainForm_->WindowState() == wsMinimized);
+  if (minimized_ || (mainForm_ && mainForm_->WindowState() == wsMinimized)) return true;
+  // The desktop's own minimising counts too, whether or not it was told.
+  QWidget* outer = mainForm_ && !detail::TestMode() ? mainForm_->peer_->outer : nullptr;
+  return outer && outer->isVisible() && outer->isMinimized();
 }
 
 void TApplication::MainFormMinimized(bool minimized) {

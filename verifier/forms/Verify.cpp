@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/ui/PaintPacer.h"
 
 namespace verifier {
 
@@ -16,7 +17,10 @@ TfrmVerify* frmVerify = nullptr;
 // The tests write into the memo and the status line. Lines reach the memo
 // when the log is repainted and when the handler ends: the memo shows the
 // same log, and a run that writes thousands of lines gives the memo one
-// change per repaint rather than one per line.
+// change per repaint rather than one per line. The status line, which a
+// test sets per row, reaches its edit and the screen at most every 50 ms,
+// and with its last text whenever the log is repainted (each step's end)
+// and when the handler ends.
 class TfrmVerify::WindowLog final : public VerifyLogSink {
  public:
   explicit WindowLog(TfrmVerify& form) : form_(form) {}
@@ -28,18 +32,37 @@ class TfrmVerify::WindowLog final : public VerifyLogSink {
   void RepaintLog() override {
     Flush();
     form_.Memo1->Repaint();
+    form_.txtStatus->Repaint();
   }
-  void SetStatus(const std::string& text) override { form_.txtStatus->SetText(text); }
-  void RepaintStatus() override { form_.txtStatus->Repaint(); }
+  void SetStatus(const std::string& text) override {
+    status_ = text;
+    statusShown_ = false;
+  }
+  void RepaintStatus() override {
+    if (!pacer_.Due()) return;
+    ShowStatus();
+    form_.txtStatus->Repaint();
+  }
   void Flush() {
+    ShowStatus();
+    pacer_.Painted();
     if (pending_.empty()) return;
     form_.Memo1->Lines()->AddStrings(pending_);
     pending_.clear();
   }
 
  private:
+  void ShowStatus() {
+    if (statusShown_) return;
+    form_.txtStatus->SetText(status_);
+    statusShown_ = true;
+  }
+
   TfrmVerify& form_;
   std::vector<std::string> pending_;
+  std::string status_;
+  bool statusShown_ = true;
+  TPaintPacer pacer_;
 };
 
 namespace {
