@@ -1,8 +1,10 @@
 #include "verifier/VerifyDM.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/Errors.h"
 #include "schema/AddressFields.h"
 #include "schema/BooksFields.h"
@@ -11,6 +13,7 @@
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
 #include "schema/ListsFields.h"
+#include "schema/SchemaCheck.h"
 #include "schema/SnapshotFields.h"
 #include "schema/SystemFields.h"
 
@@ -234,6 +237,14 @@ TVerifyDM::TVerifyDM(rtl::TComponent* owner, std::string databaseFileName)
     CorvaleDB->SetConnected(false);
     db::DatabaseError("Cannot open database file '" + CorvaleDB->DatabaseFileName() +
                           "' exclusively: another program has it open, or it cannot be written",
+                      CorvaleDB.get());
+  }
+  // A file whose tables are not the program's is not checked at all.
+  if (const std::string mismatch = schema::DatabaseMismatch(*CorvaleDB->Handle());
+      !mismatch.empty()) {
+    CorvaleDB->SetConnected(false);
+    db::DatabaseError("Database file '" + CorvaleDB->DatabaseFileName() +
+                          "' is not a database of this program: " + mismatch + ".",
                       CorvaleDB.get());
   }
 }

@@ -1,5 +1,7 @@
 #include "app/datamodel/DataMod.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <initializer_list>
 #include <span>
@@ -11,6 +13,7 @@
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/FieldClasses.h"
@@ -23,6 +26,7 @@
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SchemaCheck.h"
 
 namespace app {
 
@@ -264,6 +268,22 @@ void EndOnDatabaseError(const std::string& message) {
   if (ui::Application) ui::Application->Terminate();
 }
 
+// Why the connected database may not be used ("" when it may): the
+// engine opens a file it cannot have for writing read-only (another
+// program has it open, or the file or its folder refuses writing), and a
+// file whose tables are not the program's would fail at their first use.
+std::string OpenRefusal(zdb::TZDBDatabase& database) {
+  const std::string file = "The database file '" + database.DatabaseFileName() + "'";
+  if (database.ReadOnly()) {
+    if (::access(database.DatabaseFileName().c_str(), W_OK) == 0)
+      return file + " is in use by another program.";
+    return file + " cannot be written.";
+  }
+  if (const std::string mismatch = schema::DatabaseMismatch(*database.Handle()); !mismatch.empty())
+    return file + " is not a database of this program: " + mismatch + ".";
+  return {};
+}
+
 }  // namespace
 
 TDataMod::TDataMod(rtl::TComponent* owner) : rtl::TComponent(owner) {
@@ -352,6 +372,14 @@ bool TDataMod::DataModCreate() {
       } catch (const std::exception&) {
         SplashActive = false;
       }
+    }
+    // The file must be this program's and its alone to write: both are
+    // known before anything is written to it.
+    CorvaleDB->SetConnected(true);
+    if (const std::string refusal = OpenRefusal(*CorvaleDB); !refusal.empty()) {
+      CorvaleDB->SetConnected(false);
+      EndOnDatabaseError(refusal);
+      return false;
     }
     OpenOnIndex(*System, schema::kPrimaryIndexName);
     ShowProgress(ProgressText(kLoading, 6));

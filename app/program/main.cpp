@@ -3,13 +3,17 @@
 // The subsystems above the main window (the item editor, the list types,
 // the item jobs, the reports) give the main window their windows and jobs
 // here, each installing its port (app/main/MainServices.h) through its own
-// folder's Add...Services before the run starts.
+// folder's Add...Services before the run starts. The engine asks the user
+// through its own windows (the repair question, the password, the progress
+// of a repair).
 #include "app/jobs/JobServices.h"
 #include "app/main/Startup.h"
+#include "engine/dataset/forms/ZDBPromptForms.h"
 
 int main(int argc, char** argv) {
   // The item jobs: the recovery window (the full recovery at start, the
   // journal's job at the first paint) and the interrupted rename.
   app::AddJobServices();
+  zdb::InstallPromptForms();
   return app::RunTallyo(argc, argv);
 }

@@ -24,11 +24,13 @@
 #include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "platform/db/Errors.h"
 #include "platform/db/FieldClasses.h"
+#include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Testing.h"
 #include "schema/DataFolder.h"
 #include "schema/DeliveredRows.h"
+#include "schema/EngineDefinitions.h"
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
@@ -61,6 +63,31 @@ int RunMkdb(const std::string& folder) {
 
 rtl::Currency Money(int64_t cents) {
   return rtl::Currency::FromScaled(cents * 100);
+}
+
+// Replaces a schema table of the database in the current folder by one
+// made from its definitions as `change` leaves them (no table at all
+// without `change`).
+void RemakeTable(const schema::TableSpec& table,
+                 const std::function<void(zdb::TZDBFieldDefs&, zdb::TZDBIndexDefs&)>& change) {
+  zdb::TZDBLocalSession session;
+  session.DatabaseName = "fixture";
+  session.DatabaseFileName = std::string(schema::kDatabasePath);
+  session.SetConnected(true);
+  zdb::TZDBLocalCursor cursor;
+  cursor.SetSession(&session);
+  cursor.SetTableName(table.Name);
+  cursor.DeleteTable();
+  if (change) {
+    zdb::TZDBFieldDefs fields;
+    zdb::TZDBIndexDefs indexes;
+    zdb::TZDBConstraintDefs constraints;
+    schema::BuildEngineDefinitions(table, fields, indexes, constraints);
+    change(fields, indexes);
+    constraints.Clear();
+    cursor.CreateTable(fields, indexes, constraints);
+  }
+  session.SetConnected(false);
 }
 
 class DataModTest : public ::testing::Test {
@@ -390,21 +417,54 @@ TEST_F(DataModTest, ADatabaseErrorAtCreationEndsTheProgramWithItsMessage) {
        "Invalid file format. Found signature: 'XXXXXXXXXXXXXXXX', expected: "
        "'ZDBSTOREDATAFILE' - Native error: 10470",
        false},
+      // Any table of the schema that is missing or not as the schema says is
+      // refused before anything is written, the first table included.
       {"no list table",
+       [](const std::string&) { RemakeTable(schema::kListsTable, nullptr); },
+       {},
+       "The database file 'dbolibrary1/zddata001.dbo' is not a database of this program: table "
+       "zd018005 (Lists) is missing.",
+       false},
+      {"an amount stored as a number",
        [](const std::string&) {
-         zdb::TZDBLocalSession session;
-         session.DatabaseName = "fixture";
-         session.DatabaseFileName = "dbolibrary1/zddata001.dbo";
-         session.SetConnected(true);
-         zdb::TZDBLocalCursor cursor;
-         cursor.SetSession(&session);
-         cursor.SetTableName("zd018005");
-         cursor.DeleteTable();
-         session.SetConnected(false);
+         RemakeTable(schema::kItemsTable, [](zdb::TZDBFieldDefs& fields, zdb::TZDBIndexDefs&) {
+           fields.FindByName("IT0140")->SetDataType(zdb::dtInteger, 0);
+         });
        },
        {},
-       "Table 'zd018005' not exists. - Native error: 30396",
-       true},
+       "The database file 'dbolibrary1/zddata001.dbo' is not a database of this program: table "
+       "zd018016 (Items): field IT0140 is INTEGER, not CURRENCY.",
+       false},
+      {"a shorter name",
+       [](const std::string&) {
+         RemakeTable(schema::kBooksTable, [](zdb::TZDBFieldDefs& fields, zdb::TZDBIndexDefs&) {
+           fields.FindByName("BK0020")->SetDataType(zdb::dtString, 10);
+         });
+       },
+       {},
+       "The database file 'dbolibrary1/zddata001.dbo' is not a database of this program: table "
+       "zd018002 (Books): field BK0020 is STRING(10), not STRING(24).",
+       false},
+      {"an index missing",
+       [](const std::string&) {
+         RemakeTable(schema::kBooksTable, [](zdb::TZDBFieldDefs&, zdb::TZDBIndexDefs& indexes) {
+           indexes.Delete(indexes.IndexOfName("ByName"));
+         });
+       },
+       {},
+       "The database file 'dbolibrary1/zddata001.dbo' is not a database of this program: table "
+       "zd018002 (Books): index ByName is missing.",
+       false},
+      {"a system table without its primary index",
+       [](const std::string&) {
+         RemakeTable(schema::kSystemTable, [](zdb::TZDBFieldDefs&, zdb::TZDBIndexDefs& indexes) {
+           indexes.GetDef(0)->GetColumn(0).Descending = 255;
+         });
+       },
+       {},
+       "The database file 'dbolibrary1/zddata001.dbo' is not a database of this program: table "
+       "zd018001 (System): index idxPrimaryKey has other keys.",
+       false},
       {"not closed, no repair",
        [](const std::string& path) { zdb::test::SetFileState(path, zdb::kStateCommitting); },
        {false},
@@ -425,6 +485,7 @@ TEST_F(DataModTest, ADatabaseErrorAtCreationEndsTheProgramWithItsMessage) {
       CurrentFolder here(data_);
       c.prepare(file);
     }
+    const std::vector<uint8_t> before = zdb::test::ReadWholeFile(data_ + "/" + file);
     zdb::test::ScriptedPrompts prompts;
     prompts.repairAnswers.assign(c.repairAnswers.begin(), c.repairAnswers.end());
     // A repair that cannot work: the database component's routine refuses.
@@ -438,9 +499,38 @@ TEST_F(DataModTest, ADatabaseErrorAtCreationEndsTheProgramWithItsMessage) {
     EXPECT_EQ(dm.System->Active(), c.systemOpen);
     EXPECT_EQ(prompts.asked.size(), c.repairAnswers.size());
     TearDown();
+    if (*c.message) {
+      EXPECT_TRUE(zdb::test::ReadWholeFile(data_ + "/" + file) == before) << "the file changed";
+    }
     ui::testing::Reset();
     zdb::TZDBDatabase::SetRepairRoutine(std::move(installed));
   }
+}
+
+// A second start from another login session (another instance lock) finds
+// the file held by the first run: it says so and ends, writing nothing.
+TEST_F(DataModTest, AFileInUseByAnotherProgramEndsTheProgramSayingSo) {
+  TempFolder folder;
+  data_ = folder.File("data");
+  FixtureDatabase(data_).Close();
+  const std::string path = data_ + "/dbolibrary1/zddata001.dbo";
+  const std::vector<uint8_t> before = zdb::test::ReadWholeFile(path);
+  // Another program's handle that lets no one else write.
+  os::TFile other;
+  ASSERT_TRUE(other.Open(path, os::TFileAccess::ReadWrite, os::TFileShare::Read,
+                         os::TFileDisposition::OpenExisting));
+  ui::testing::ModalScript script;
+  script.Message("The database file 'dbolibrary1/zddata001.dbo' is in use by another program.",
+                 ui::mrOk);
+  TDataMod& dm = Make();
+  EXPECT_FALSE(dm.DataModCreate());
+  script.Verify();
+  EXPECT_TRUE(ui::Application->Terminated());
+  EXPECT_FALSE(dm.System->Active());
+  TearDown();
+  other.Close();
+  EXPECT_TRUE(zdb::test::ReadWholeFile(path) == before);
+  ui::testing::Reset();
 }
 
 }  // namespace

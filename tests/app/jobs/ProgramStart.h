@@ -14,8 +14,13 @@
 // Exit: the user closes the main window (the open flag cleared, the
 // tables closed). The fixtures were never backed up, so the exit always
 // shows the backup reminder: it is answered Exit.
-// Any other modal fails the test (ui::testing): the fixtures keep no
-// password. Commits do not wait for the disk (TStartOptions).
+// The engine's own windows are installed as the program's main installs
+// them: a file that a crash left marked for repair asks the repair
+// question at the start, and the user answers Yes (the repair's progress
+// window shows; a warning about what the repair left out would be a modal
+// no one expects). Any other modal fails the test (ui::testing): the
+// fixtures keep no password. Commits do not wait for the disk
+// (TStartOptions).
 //
 // Beside it, the book list's Delete after the user confirmed, until the
 // book list calls the deletion itself.
@@ -37,10 +42,14 @@
 #include "app/main/MainState.h"
 #include "app/main/Reminder.h"
 #include "app/main/Startup.h"
+#include "engine/dataset/ZDBDatasetTexts.h"
 #include "engine/dataset/ZDBTable.h"
+#include "engine/dataset/forms/ZDBPromptForms.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
+#include "schema/DataFolder.h"
 
 namespace app::test {
 
@@ -55,6 +64,7 @@ class TProgramOnFolder {
   ~TProgramOnFolder() {
     run_.reset();
     ResetMainServices();
+    zdb::RemovePromptForms();
     std::error_code ignored;
     std::filesystem::current_path(before_, ignored);
   }
@@ -67,12 +77,18 @@ class TProgramOnFolder {
     // A run before this one in the process ended the application.
     ui::testing::Reset();
     AddJobServices();
+    zdb::InstallPromptForms();
     run_ = std::make_unique<TProgramRun>();
     TStartOptions options;
     options.InstanceFolder = instanceFolder_;
     options.DataFolder = dataFolder_;
     options.CommitSyncs = false;
-    if (!run_->Start(options)) return false;
+    {
+      ui::testing::ModalScript script;
+      if (AsksForRepair(dataFolder_ + "/" + std::string(schema::kDatabasePath)))
+        script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
+      if (!run_->Start(options)) return false;
+    }
     run_->Main()->Show();
     ui::testing::Idle();
     return !FirstPaint && !ui::Application->Terminated();
@@ -90,6 +106,24 @@ class TProgramOnFolder {
   }
 
   TMainForm* Main() const { return run_ ? run_->Main() : nullptr; }
+
+  // The database file will ask the repair question when it is opened (read
+  // without writing it).
+  static bool AsksForRepair(const std::string& file) {
+    if (!std::filesystem::exists(file)) return false;
+    zdb::TZDBLocalSession session;
+    session.DatabaseName = "RepairCheck";
+    session.DatabaseFileName = file;
+    session.ReadOnly = true;
+    try {
+      session.SetConnected(true);
+    } catch (const std::exception&) {
+      return false;  // the program's start says what is wrong with it
+    }
+    const bool asks = session.NeedsRepair();
+    session.SetConnected(false);
+    return asks;
+  }
 
  private:
   std::string dataFolder_;

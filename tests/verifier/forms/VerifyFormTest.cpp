@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/dataset/ZDBDatasetTexts.h"
+#include "engine/dataset/forms/ZDBPromptForms.h"
+#include "engine/storage/cursor/ZDBLocalCursor.h"
+#include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/page/ZDBDatabaseHeader.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/InventoryGenerator.h"
+#include "tests/engine/dataset/DatasetTestSupport.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/verifier/VerifierFixture.h"
 #include "verifier/VerifyOracle.h"
@@ -162,6 +168,20 @@ TEST(VerifyProgramTest, AFileItCannotHaveEndsTheProgramBeforeTheWindowShows) {
   std::filesystem::create_directories(empty);
   const std::string held = folder.File("held");
   WriteRows(held, ConsistentRows());
+  // A database without one of the program's tables.
+  const std::string foreign = folder.File("foreign");
+  WriteRows(foreign, ConsistentRows());
+  {
+    zdb::TZDBLocalSession session;
+    session.DatabaseName = "foreign";
+    session.DatabaseFileName = schema::DatabaseFileIn(foreign);
+    session.SetConnected(true);
+    zdb::TZDBLocalCursor cursor;
+    cursor.SetSession(&session);
+    cursor.SetTableName(schema::kListsTable.Name);
+    cursor.DeleteTable();
+    session.SetConnected(false);
+  }
   const struct {
     std::string Folder;
     std::string Message;
@@ -172,6 +192,9 @@ TEST(VerifyProgramTest, AFileItCannotHaveEndsTheProgramBeforeTheWindowShows) {
       {held,
        "CorvaleDB: Cannot open database file 'dbolibrary1/zddata001.dbo' exclusively: another "
        "program has it open, or it cannot be written"},
+      {foreign,
+       "CorvaleDB: Database file 'dbolibrary1/zddata001.dbo' is not a database of this program: "
+       "table zd018005 (Lists) is missing."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Folder);
@@ -203,6 +226,32 @@ TEST(VerifyProgramTest, AFileItCannotHaveEndsTheProgramBeforeTheWindowShows) {
                   run),
               0);
   }
+}
+
+// With the engine's windows installed, as the program's main installs them,
+// a file that was not closed correctly asks the repair question; Yes
+// repairs it before the tests read it.
+TEST(VerifyProgramTest, AFileMarkedForRepairIsRepairedAfterTheQuestion) {
+  zdb::test::TempFolder folder;
+  WriteRows(folder.Path(), ConsistentRows());
+  const std::string file = schema::DatabaseFileIn(folder.Path());
+  zdb::test::SetFileState(file, zdb::kStateCommitting);
+  zdb::InstallPromptForms();
+  {
+    ui::testing::ModalScript script;
+    script.Message(std::string(zdb::texts::RepairQuestion), ui::mrYes);
+    TVerifyDM dm(nullptr, file);
+    script.Verify();
+    EXPECT_TRUE(dm.CorvaleDB->Connected());
+  }
+  zdb::RemovePromptForms();
+  zdb::TZDBLocalSession session;
+  session.DatabaseName = "check";
+  session.DatabaseFileName = file;
+  session.ReadOnly = true;
+  session.SetConnected(true);
+  EXPECT_FALSE(session.NeedsRepair());
+  session.SetConnected(false);
 }
 
 }  // namespace
