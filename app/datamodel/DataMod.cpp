@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/datamodel/ErrorSink.h"
 #include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "engine/foundation/ZDBException.h"
@@ -263,7 +264,7 @@ constexpr std::string_view kReloading = "program reloading - please wait";
 // goes to stderr and to a plain message box, and the message loop ends as
 // soon as it starts.
 void EndOnDatabaseError(const std::string& message) {
-  std::fprintf(stderr, "Tallyo: %s\n", message.c_str());
+  ReportTold(message);
   ui::MessageBox(message, "Tallyo", ui::MB_OK | ui::MB_ICONERROR);
   if (ui::Application) ui::Application->Terminate();
 }
@@ -356,7 +357,7 @@ TDataMod::~TDataMod() {
   try {
     CorvaleDB->SetConnected(false);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Tallyo: closing the database: %s\n", e.what());
+    ReportError(std::string("closing the database: ") + e.what());
   }
   if (DataMod == this) DataMod = nullptr;
 }

@@ -1,9 +1,9 @@
 #include "app/datamodel/MessageBoxes.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
+#include "app/datamodel/ErrorSink.h"
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/SharedSettings.h"
 #include "platform/rtl/Cp1252.h"
@@ -305,7 +305,7 @@ ESeriousError::ESeriousError(std::string errorId, std::string line1, std::string
 
 void ShowAbortBox(const AnsiString& errorId, const AnsiString& line1, const AnsiString& line2) {
   ESeriousError error(errorId, line1, line2);
-  std::fprintf(stderr, "Tallyo: %s\n", rtl::Cp1252ToUtf8(error.Message()).c_str());
+  ReportTold(rtl::Cp1252ToUtf8(error.Message()));
   {
     std::unique_ptr<TfrmAbortBox> box(Create<TfrmAbortBox>(nullptr));
     box->lblErrorID->SetCaption("Error Id: " + errorId);

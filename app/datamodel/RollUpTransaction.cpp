@@ -1,11 +1,13 @@
 #include "app/datamodel/RollUpTransaction.h"
 
 #include <array>
-#include <cstdio>
-#include <exception>
+#include <string>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/ErrorSink.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "engine/foundation/ZDBErrorSink.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 
 namespace app {
 
@@ -38,34 +40,28 @@ TRollUpTransaction::TRollUpTransaction() {
   owned_ = true;
 }
 
-namespace {
-
-// Destructors never throw: a step of the undo that fails is reported and
-// the next one still runs.
-template <class Step>
-void Undo(Step step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Tallyo: undoing a roll-up: %s\n", e.what());
-  }
-}
-
-}  // namespace
-
 TRollUpTransaction::~TRollUpTransaction() {
   if (finished_) return;
-  Undo([] { CancelPendingEdits(); });
-  if (!owned_) return;
-  Undo([] {
-    zdb::TZDBDatabase& database = *DataMod->CorvaleDB;
-    if (database.InTransaction()) database.RollbackTransaction();
-  });
-  // The rows the cursors hold may be rows the rollback took back.
-  for (zdb::TZDBTable* cursor : Cursors(*DataMod))
-    Undo([cursor] {
-      if (cursor->Active()) cursor->Refresh();
+  // Every step runs although one fails; a destructor must not raise, so
+  // the first failure goes to the application's error sink.
+  zdb::TZDBFirstFailure undo;
+  undo.Run([] { CancelPendingEdits(); });
+  if (owned_) {
+    undo.Run([] {
+      zdb::TZDBDatabase& database = *DataMod->CorvaleDB;
+      if (database.InTransaction()) database.RollbackTransaction();
     });
+    // The rows the cursors hold may be rows the rollback took back.
+    for (zdb::TZDBTable* cursor : Cursors(*DataMod))
+      undo.Run([cursor] {
+        if (cursor->Active()) cursor->Refresh();
+      });
+  }
+  try {
+    undo.Rethrow();
+  } catch (...) {
+    ReportError("undoing a roll-up: " + zdb::CurrentExceptionText());
+  }
 }
 
 void TRollUpTransaction::Commit() {

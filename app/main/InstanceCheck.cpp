@@ -1,6 +1,6 @@
 #include "app/main/InstanceCheck.h"
+#include "app/datamodel/ErrorSink.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/os/SingleInstance.h"
@@ -33,8 +33,8 @@ std::unique_ptr<TRunningInstance> ClaimSingleInstance(std::function<void()> onWa
   if (!where.empty() && lock->Acquire())
     return std::make_unique<TRunningInstance>(std::move(lock), std::move(onWake));
   if (where.empty() || lock->Error() != 0) {
-    std::fprintf(stderr, "Tallyo: no single-instance check (%s)\n",
-                 std::strerror(where.empty() ? error : lock->Error()));
+    ReportError(std::string("no single-instance check (") +
+                std::strerror(where.empty() ? error : lock->Error()) + ")");
     return std::make_unique<TRunningInstance>(nullptr, nullptr);
   }
   ui::MessageBox("TALLYO is already running. Please check your Windows Taskbar.", "Tallyo",

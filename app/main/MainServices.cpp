@@ -1,9 +1,9 @@
 #include "app/main/MainServices.h"
 
-#include <cstdio>
 #include <set>
 #include <string>
 
+#include "app/datamodel/ErrorSink.h"
 #include "app/main/ItemEditorPort.h"
 #include "app/main/JobPort.h"
 #include "app/main/ListPort.h"
@@ -22,8 +22,7 @@ std::set<std::string>& Noted() {
 }  // namespace
 
 void NoteMissingService(const char* entry) {
-  if (Noted().insert(entry).second)
-    std::fprintf(stderr, "Tallyo: %s is not part of this build\n", entry);
+  if (Noted().insert(entry).second) ReportTold(std::string(entry) + " is not part of this build");
 }
 
 void ResetMainServices() {

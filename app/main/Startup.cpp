@@ -1,11 +1,11 @@
 #include "app/main/Startup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/ErrorSink.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
@@ -40,7 +40,7 @@ constexpr uint32_t kSplashMinimumMs = 5000;
 constexpr uint32_t kSplashStepMs = 50;
 
 void EndWith(const std::string& message) {
-  std::fprintf(stderr, "Tallyo: %s\n", message.c_str());
+  ReportTold(message);
   MessageBox(rtl::Utf8ToCp1252(message), "Tallyo", MB_OK | MB_ICONERROR);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
+#include "tests/app/AppErrorReports.h"
 #include "tests/app/main/FirstStart.h"
 #include "tests/platform/os/TempFolder.h"
 
@@ -81,8 +82,11 @@ TEST(InstanceCheck, ALaterStartSaysSoWakesTheFirstAndEnds) {
 
 TEST(InstanceCheck, WithoutAPrivateFolderTheProgramRunsUnguarded) {
   os::test::TempFolder folder;
+  apptest::TExpectedAppReports reports;
   auto running = ClaimSingleInstance([] {}, folder.File("missing/deeper"));
   EXPECT_NE(running, nullptr);
+  EXPECT_EQ(reports.TakeFailures(),
+            std::vector<std::string>{"no single-instance check (No such file or directory)"});
 }
 
 TEST(InstanceCheck, AWakeUpRestoresTheMinimizedMainWindow) {
