@@ -58,6 +58,18 @@ class JobRoadTest : public RollUpTest {
     d.Owner = t.Roles[7];
   }
 
+  // A value change of the item back-dated to (2024, month) and posted on 15
+  // June 2024; the item's row then holds `now`, as the job writes it.
+  void PostBackdated(const TestItem& t, rtl::Currency change, int32_t month, rtl::Currency now) {
+    FillDelta(t, change);
+    DataMod->ItemDelta.Backdate = true;
+    DataMod->ItemDelta.Year = 2024;
+    DataMod->ItemDelta.Month = month;
+    PostItemDelta(2024, 6, 15);
+    DataMod->ItemDelta.Backdate = false;
+    SetItemValue(t, now);
+  }
+
   // The item's row takes the job's new value, as the job writes it.
   void SetItemValue(const TestItem& t, rtl::Currency value) {
     zdb::TZDBTable& items = At(dm().Items20, {0, t.Book, schema::KeyName(t.Name)});
@@ -114,13 +126,7 @@ TEST_F(JobRoadTest, PostsABackDatedValueChangeForEachStatus) {
     const std::vector<rtl::Currency> booksetMonths = SnapshotValues({0, "0", 0, 0, "0", 2024});
     const std::vector<rtl::Currency> categoryMonths = SnapshotValues({26, "C", 0, 1, "0", 2024});
 
-    FillDelta(item, ten);
-    DataMod->ItemDelta.Backdate = true;
-    DataMod->ItemDelta.Year = 2024;
-    DataMod->ItemDelta.Month = 3;
-    PostItemDelta(2024, 6, 15);
-    DataMod->ItemDelta.Backdate = false;
-    SetItemValue(item, rtl::Currency::FromInt(30));
+    PostBackdated(item, ten, 3, rtl::Currency::FromInt(30));
 
     EXPECT_EQ(MoneyAt(dm().System, {0}, "SC1640"), booksetValue + ten);
     EXPECT_EQ(MoneyAt(dm().Books, {0, 26}, "BK0060"), bookValue + ten);
@@ -162,13 +168,7 @@ TEST_F(JobRoadTest, AChangeBackDatedIntoThePostingMonthPostsAsAnUndatedOne) {
   const rtl::Currency ten = rtl::Currency::FromInt(10);
   const rtl::Currency bookValue = MoneyAt(dm().Books, {0, 26}, "BK0060");
   const std::vector<rtl::Currency> months = SnapshotValues({26, "C", 0, 1, "0", 2024});
-  FillDelta(item, ten);
-  DataMod->ItemDelta.Backdate = true;
-  DataMod->ItemDelta.Year = 2024;
-  DataMod->ItemDelta.Month = 6;
-  PostItemDelta(2024, 6, 15);
-  DataMod->ItemDelta.Backdate = false;
-  SetItemValue(item, rtl::Currency::FromInt(30));
+  PostBackdated(item, ten, 6, rtl::Currency::FromInt(30));
   EXPECT_EQ(MoneyAt(dm().Books, {0, 26}, "BK0060"), bookValue + ten);
   const std::vector<rtl::Currency> after = SnapshotValues({26, "C", 0, 1, "0", 2024});
   for (size_t m = 0; m < 12; ++m) EXPECT_EQ(after[m], m < 5 ? months[m] : months[m] + ten) << m;
