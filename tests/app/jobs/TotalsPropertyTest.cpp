@@ -1,7 +1,7 @@
 // The roads agree, by random: from an inventory the full recovery has made
 // whole, a few hundred random item operations through the roll-ups (the
 // item road's additions, changes of every kind, renames and deletions, and
-// category moves on the job road), then the full recovery on a copy of the
+// category and box moves on the job road), then the full recovery on a copy of the
 // file: every row of every table agrees (date-time fields and the deletion
 // counters aside), and the verifier passes on both. On a difference the
 // operations are cut to the fewest that still show it, and printed.
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/LocationMoves.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "platform/rtl/DateText.h"
@@ -58,6 +59,7 @@ enum class OpKind : uint8_t {
   Delete,          // in the item editor
   DeleteFromList,  // from an item list
   MoveCategory,    // on the job road
+  MoveBox,         // on the job road
   Later,           // the clock moves on some days
 };
 
@@ -73,7 +75,7 @@ struct Op {
 std::vector<Op> RandomOps(uint32_t seed, int count) {
   std::mt19937 random(seed);
   // Weights of the kinds, in their order.
-  const std::vector<int> weights = {14, 8, 5, 6, 5, 6, 5, 4, 4, 5, 5, 5, 6, 4, 3, 3, 6, 1};
+  const std::vector<int> weights = {14, 8, 5, 6, 5, 6, 5, 4, 4, 5, 5, 5, 6, 4, 3, 3, 6, 4, 1};
   std::discrete_distribution<int> kind(weights.begin(), weights.end());
   std::vector<Op> ops;
   for (int i = 0; i < count; ++i)
@@ -396,6 +398,31 @@ class TotalsPropertyTest : public JobsTest {
     }
   }
 
+  // The box move of the job road as the mover makes it: the item out of
+  // its location's totals and links, its location fields those of the new
+  // box (none out of every box), back into them.
+  void MoveBox(const TestItem& t, int32_t target) {
+    ShiftItemLocationTotals(t.Name, 0);
+    TestItem moved = t;
+    if (target > 0) {
+      PutInBox(moved, target);
+    } else {
+      moved.Box = moved.Place = moved.Room = moved.Zone = 0;
+    }
+    zdb::TZDBTable& row = At(dm().Items20, {0, t.Book, schema::KeyName(t.Name)});
+    row.Edit();
+    rowfields::SetInt(row, items::Box, moved.Box);
+    rowfields::SetText(row, items::BoxName, NameOf("X", 0, moved.Box));
+    rowfields::SetInt(row, items::Place, moved.Place);
+    rowfields::SetText(row, items::PlaceName, NameOf("P", 0, moved.Place));
+    rowfields::SetInt(row, items::Room, moved.Room);
+    rowfields::SetText(row, items::RoomName, NameOf("R", moved.Place, moved.Room));
+    rowfields::SetInt(row, items::Zone, moved.Zone);
+    rowfields::SetText(row, items::ZoneName, NameOf("Z", 0, moved.Zone));
+    row.Post();
+    ShiftItemLocationTotals(t.Name, 1);
+  }
+
   // Applies the operation; answers what it did.
   std::string Apply(const Op& op) {
     std::mt19937 random(op.Seed);
@@ -515,6 +542,11 @@ class TotalsPropertyTest : public JobsTest {
       case OpKind::DeleteFromList:
         DeleteFromList(t.Book, t.Name);
         return "delete " + Describe(t) + " from its list";
+      case OpKind::MoveBox: {
+        const int32_t target = Draw(random, 3);
+        MoveBox(t, target);
+        return "move " + Describe(t) + " to box " + std::to_string(target) + " (job road)";
+      }
       case OpKind::MoveCategory: {
         const int32_t target = (t.Category + 1 + Draw(random, 2)) % 3;
         MoveCategory(t, target);
