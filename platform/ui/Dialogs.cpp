@@ -75,6 +75,7 @@ TModalResult RunBox(QMessageBox::Icon icon, const AnsiString& caption, const Ans
                     const std::vector<TModalResult>& answers, TModalResult defaultAnswer,
                     int helpContext) {
   detail::CheckNotPainting("A message box");
+  detail::TellUnseenModal(caption, text);
   QMessageBox box(icon, ToQ(caption), ToQ(text));
   std::vector<std::pair<QAbstractButton*, TModalResult>> map;
   for (TModalResult r : answers)

@@ -434,6 +434,16 @@ void TForm::MenuChanged() {
 }
 
 namespace detail {
+std::string LabelTexts(TWinControl* parent) {
+  std::string text;
+  ForEachControl<TLabel>(parent, [&](TLabel* label) {
+    if (!label->Visible() || label->Caption().empty()) return;
+    if (!text.empty()) text += " / ";
+    text += label->Caption();
+  });
+  return text;
+}
+
 void MenuChangedFor(TForm* form) {
   Access::MenuChanged(form);
 }
@@ -610,6 +620,7 @@ TModalResult TForm::ShowModal() {
   TModalResult result = mrCancel;
   try {
     Show();
+    if (!testMode) detail::TellUnseenModal(text_, detail::LabelTexts(this));
     result = testMode ? RunScriptedModal() : RunModalLoop();
   } catch (...) {
     finish();
@@ -1273,7 +1284,7 @@ void TApplication::Minimize() {
 }
 
 void TApplication::Restore() {
-  if (!Minimized()) return;
+  if (!minimized_ && !Minimized()) return;
   minimized_ = false;
   if (mainForm_ && mainForm_->WindowState() == wsMinimized) mainForm_->SetWindowState(wsNormal);
   // Minimised by the desktop (the model never heard of it): the window
@@ -1289,10 +1300,13 @@ void TApplication::Restore() {
 }
 
 bool TApplication::Minimized() const {
-  if (minimized_ || (mainForm_ && mainForm_->WindowState() == wsMinimized)) return true;
-  // The desktop's own minimising counts too, whether or not it was told.
+  if (mainForm_ && mainForm_->WindowState() == wsMinimized) return true;
+  // On a desktop the main window's state says it, however it came (the
+  // desktop's own minimising and restoring reach the flag only as events,
+  // which may come late).
   QWidget* outer = mainForm_ && !detail::TestMode() ? mainForm_->peer_->outer : nullptr;
-  return outer && outer->isVisible() && outer->isMinimized();
+  if (outer && outer->isVisible()) return outer->isMinimized();
+  return minimized_;
 }
 
 void TApplication::MainFormMinimized(bool minimized) {

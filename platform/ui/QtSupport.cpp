@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -212,6 +213,14 @@ void PaintNow(QWidget* widget) {
   widget->repaint();
 }
 
+void TellUnseenModal(const std::string& caption, const std::string& text) {
+  if (TestMode() || QGuiApplication::platformName() != "offscreen") return;
+  std::fprintf(stderr, "%s: waiting for an answer in a window nobody can see (offscreen): %s%s%s\n",
+               QCoreApplication::applicationName().toLocal8Bit().constData(),
+               rtl::Cp1252ToUtf8(caption).c_str(), caption.empty() || text.empty() ? "" : ": ",
+               rtl::Cp1252ToUtf8(text).c_str());
+}
+
 static const char* kControlProperty = "tallyoControl";
 
 void RegisterWidget(QWidget* widget, TControl* control) {
@@ -288,6 +297,18 @@ QPalette ClassicPalette() {
 
 void TApplication::Initialize(int& argc, char** argv) {
   if (Application) return;
+  // The toolkit ends the process when it finds no display; the user is
+  // told why instead.
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+      !std::getenv("WAYLAND_DISPLAY")) {
+    const char* program = argc > 0 && argv[0] ? argv[0] : "the program";
+    std::fprintf(stderr,
+                 "%s: no display to open its windows on (DISPLAY and WAYLAND_DISPLAY are "
+                 "unset): start it in a desktop session, or on the offscreen platform "
+                 "(QT_QPA_PLATFORM=offscreen), as scripts/run does\n",
+                 program);
+    std::exit(1);
+  }
   static int storedArgc = argc;
   static char** storedArgv = argv;
   auto* app = new QApplication(storedArgc, storedArgv);

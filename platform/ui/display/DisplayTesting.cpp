@@ -479,14 +479,8 @@ std::string ModalText() {
   QWidget* w = QApplication::activeModalWidget();
   if (!w) return "";
   if (auto* box = qobject_cast<QMessageBox*>(w)) return detail::FromQ(box->text());
-  std::string text;
-  if (TForm* form = FormOf(w))
-    ForEachControl<TLabel>(form, [&](TLabel* label) {
-      if (label->Caption().empty()) return;
-      if (!text.empty()) text += " / ";
-      text += label->Caption();
-    });
-  return text;
+  TForm* form = FormOf(w);
+  return form ? detail::LabelTexts(form) : "";
 }
 
 TRect ModalButtonRect(const std::string& caption) {
@@ -520,6 +514,12 @@ bool MenuOpen() {
 bool IsActive(TForm* form) {
   QWidget* outer = detail::Access::FormPeer(form).outer;
   return outer && outer->window()->isActiveWindow();
+}
+
+bool Exposed(TForm* form) {
+  QWidget* outer = detail::Access::FormPeer(form).outer;
+  QWindow* handle = outer ? outer->window()->windowHandle() : nullptr;
+  return handle && handle->isExposed();
 }
 
 bool OnScreen(TForm* form) {

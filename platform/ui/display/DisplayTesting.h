@@ -159,6 +159,9 @@ bool MenuOpen();
 bool IsActive(TForm* form);
 // A form's window is on the screen and not minimised.
 bool OnScreen(TForm* form);
+// The window system shows the form's window (it has exposed it, and not
+// taken it off the screen since).
+bool Exposed(TForm* form);
 // On the user's thread: waits until the form is on the screen, picks it as
 // from a task bar and waits until it has the keyboard; false when it did
 // not come.

@@ -96,6 +96,14 @@ class HandlerHold {
 // HandlerHold is active).
 void PostToLoop(std::function<void()> f);
 
+// On the offscreen platform (outside the test mode), a modal window that
+// waits for an answer nobody can give tells the standard error its caption
+// and text, so that whoever started the program sees why it waits.
+void TellUnseenModal(const std::string& caption, const std::string& text);
+// The captions of the visible labels inside a control, in their order,
+// joined by " / " (what a message window says).
+std::string LabelTexts(TWinControl* parent);
+
 // Paints a widget at once, on the screen: a window shown a moment ago is
 // first put on the screen (waiting, within a limit, for the window system
 // to expose it), then the widget is drawn and handed to the display.

@@ -28,8 +28,9 @@ TEST(StartDisplayTest, TheSplashIsOnTheScreenThroughItsWait) {
   program.RealClock();
   // The splash has no caption: the first form painted at once is it.
   ui::display::TPaintWatch watch("");
+  bool started = false;
   ui::display::AsUser([&](TUser& user) {
-    user.GuiLater([&] { program.Start(false); });
+    user.GuiLater([&] { started = program.Start(false); });
     ui::display::TPainted painted;
     double match = 0;
     ASSERT_TRUE(watch.NextPaint(user, painted, match));
@@ -39,8 +40,7 @@ TEST(StartDisplayTest, TheSplashIsOnTheScreenThroughItsWait) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_GE(ui::display::Match(user.ScreenImage(painted.screen), painted.image), 0.99)
         << "during the wait";
-    ASSERT_TRUE(
-        user.WaitUntil([&] { return program.Main() != nullptr; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(user.WaitUntil([&] { return started; }, std::chrono::seconds(60)));
   });
 }
 
@@ -48,8 +48,9 @@ TEST(StartDisplayTest, TheRecoveryWindowIsPaintedWhileItWorks) {
   // The last run did not end through the main window's close.
   apptest::TDisplayProgram program({{"SC1090", true}});
   ui::display::TPaintWatch watch("Full Data Recovery for Tallyo");
+  bool started = false;
   ui::display::AsUser([&](TUser& user) {
-    user.GuiLater([&] { program.Start(false); });
+    user.GuiLater([&] { started = program.Start(false); });
     ui::display::TPainted painted;
     double match = 0;
     ASSERT_TRUE(watch.NextPaint(user, painted, match));
@@ -57,8 +58,7 @@ TEST(StartDisplayTest, TheRecoveryWindowIsPaintedWhileItWorks) {
     // The job's own message (no item books) closes.
     ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo for Windows"));
     user.Key("Return");
-    ASSERT_TRUE(
-        user.WaitUntil([&] { return program.Main() != nullptr; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(user.WaitUntil([&] { return started; }, std::chrono::seconds(60)));
   });
 }
 
@@ -75,9 +75,10 @@ TEST(StartDisplayTest, AWakeUpRestoresAndRaisesTheProgramTheWindowManagerMinimis
         user.Minimize(main);
       else
         user.GuiLater([] { ui::Application->Minimize(); });
-      // Minimised as far as the program can know.
+      // Minimised for the program, and off the screen for the window
+      // system.
       ASSERT_TRUE(user.WaitUntil(
-          [&] { return !ui::display::OnScreen(main) && ui::Application->Minimized(); }));
+          [&] { return !ui::display::Exposed(main) && ui::Application->Minimized(); }));
       SendWakeUp(program.InstanceFolder());
       EXPECT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(main); }));
       EXPECT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(main); }));
