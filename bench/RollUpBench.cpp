@@ -145,7 +145,7 @@ void BM_ItemRoadAdd(benchmark::State& state) {
     app::TakeToday();
     app::ApplyTotalsDelta(BookOf(i), c.CubicInches.New, c.Pounds.New * 16 + c.Ounces.New, 1,
                           c.CurrentValue.New, c.PaidAmount.New, c.ReplacementValue.New);
-    app::ReflectItemUpdate(9, BookOf(i), c.CubicInches.New, c.ItemName.New);
+    app::ReflectItemUpdate(app::itemupdate::Added, BookOf(i), c.CubicInches.New, c.ItemName.New);
     if (oneTransaction) database.CommitTransaction(false);
     ++i;
   }
@@ -166,7 +166,7 @@ void BM_ItemRoadChange(benchmark::State& state) {
     WriteRow(false, BookOf(i));
     app::TakeToday();
     app::ApplyTotalsDelta(BookOf(i), 0, 0, 0, rtl::Currency::FromInt(5), {}, {});
-    app::ReflectItemUpdate(10, BookOf(i), c.CubicInches.New, c.ItemName.New);
+    app::ReflectItemUpdate(app::itemupdate::Changed, BookOf(i), c.CubicInches.New, c.ItemName.New);
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
@@ -218,7 +218,8 @@ void BM_ItemRoadDelete(benchmark::State& state) {
     app::TakeToday();
     app::ApplyTotalsDelta(BookOf(i), -c.CubicInches.Old, -(c.Pounds.Old * 16 + c.Ounces.Old), -1,
                           -c.CurrentValue.Old, -c.PaidAmount.Old, -c.ReplacementValue.Old);
-    app::ReflectItemUpdate(12, BookOf(i), -c.CubicInches.Old, c.ItemName.Old);
+    app::ReflectItemUpdate(app::itemupdate::DeletedInEditor, BookOf(i), -c.CubicInches.Old,
+                           c.ItemName.Old);
     ++i;
   }
   state.SetItemsProcessed(state.iterations());

@@ -9,7 +9,7 @@ namespace app {
 namespace {
 
 // One write per line, so that the reports of several threads do not mix.
-void ToStandardError(TReportKind, std::string_view message) {
+void ToStandardError(TErrorKind, std::string_view message) {
   const std::string line = "Tallyo: " + std::string(message) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
@@ -17,7 +17,7 @@ void ToStandardError(TReportKind, std::string_view message) {
 
 std::atomic<TErrorSink> installed{&ToStandardError};
 
-void Report(TReportKind kind, std::string_view message) noexcept {
+void Report(TErrorKind kind, std::string_view message) noexcept {
   try {
     installed.load()(kind, message);
   } catch (...) {
@@ -32,11 +32,11 @@ TErrorSink SetErrorSink(TErrorSink sink) noexcept {
 }
 
 void ReportError(std::string_view message) noexcept {
-  Report(TReportKind::Failure, message);
+  Report(TErrorKind::Failure, message);
 }
 
 void ReportTold(std::string_view message) noexcept {
-  Report(TReportKind::Told, message);
+  Report(TErrorKind::Told, message);
 }
 
 }  // namespace app

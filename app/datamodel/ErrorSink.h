@@ -25,12 +25,12 @@
 
 namespace app {
 
-enum class TReportKind : uint8_t {
+enum class TErrorKind : uint8_t {
   Failure,  // told by nothing else
   Told,     // the user is told otherwise, or a notice
 };
 
-using TErrorSink = void (*)(TReportKind kind, std::string_view message);
+using TErrorSink = void (*)(TErrorKind kind, std::string_view message);
 
 // Installs sink (nullptr: the default) and answers the one it replaces.
 TErrorSink SetErrorSink(TErrorSink sink) noexcept;

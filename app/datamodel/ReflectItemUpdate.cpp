@@ -147,7 +147,7 @@ int32_t DeleteRowsOfKey(zdb::TZDBTable& cursor, const std::vector<rtl::Variant>&
 
 class TItemReflection {
  public:
-  TItemReflection(uint8_t operation, int32_t bookNo, int32_t cubicInches,
+  TItemReflection(TItemUpdate operation, int32_t bookNo, int32_t cubicInches,
                   const std::string& itemName)
       : operation_(operation),
         bookNo_(bookNo),
@@ -166,7 +166,7 @@ class TItemReflection {
     crossSets_.Clear();
     deletedLinks_ = 0;
     TRollUpTransaction transaction;
-    if (operation_ & (reflect::Add | reflect::Delete))
+    if (HasAny(operation_, TItemUpdate::Add | TItemUpdate::Delete))
       AddOrDelete();
     else
       Change();
@@ -174,10 +174,10 @@ class TItemReflection {
   }
 
  private:
-  bool Adding() const { return (operation_ & reflect::Add) != 0; }
+  bool Adding() const { return HasAny(operation_, TItemUpdate::Add); }
   // Where the references are read: CurrentItem (an addition, or a deletion
   // with its values), else the Items row.
-  bool FromRecord() const { return Adding() || (operation_ & reflect::FromCurrentItem) != 0; }
+  bool FromRecord() const { return Adding() || HasAny(operation_, TItemUpdate::FromCurrentItem); }
 
   void SetRefresh(char letter) {
     TRollUpWindows& windows = RollUpWindows();
@@ -509,7 +509,7 @@ class TItemReflection {
     }
   }
 
-  const uint8_t operation_;
+  const TItemUpdate operation_;
   const int32_t bookNo_;
   const int32_t cubicInches_;
   const std::string itemName_;
@@ -569,7 +569,7 @@ void TCrossSets::Write(int32_t bookNo, const std::string& itemName) const {
   transaction.Commit();
 }
 
-void ReflectItemUpdate(uint8_t operation, int32_t bookNo, int32_t cubicInches,
+void ReflectItemUpdate(TItemUpdate operation, int32_t bookNo, int32_t cubicInches,
                        const std::string& itemName) {
   TItemReflection(operation, bookNo, cubicInches, itemName).Run();
 }

@@ -40,16 +40,29 @@ class TZDBTable;
 
 namespace app {
 
-// Bits of ReflectItemUpdate's operation; callers pass 9 (added), 10
-// (changed), 12 (deleted in the item editor) and 4 (deleted from an item
-// list, before the row goes).
-namespace reflect {
-inline constexpr uint8_t Add = 1;
-inline constexpr uint8_t Change = 2;
-inline constexpr uint8_t Delete = 4;
-// The values come from CurrentItem; without it a deletion reads the row.
-inline constexpr uint8_t FromCurrentItem = 8;
-}  // namespace reflect
+// The bits of ReflectItemUpdate's operation. Callers pass Added, Changed,
+// DeletedInEditor or DeletedFromList.
+enum class TItemUpdate : uint8_t {
+  Add = 1,
+  Change = 2,
+  Delete = 4,
+  // The values come from CurrentItem; without it a deletion reads the row.
+  FromCurrentItem = 8,
+};
+constexpr TItemUpdate operator|(TItemUpdate a, TItemUpdate b) {
+  return static_cast<TItemUpdate>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
+// Whether any of the bits of `bits` is set in `operation`.
+constexpr bool HasAny(TItemUpdate operation, TItemUpdate bits) {
+  return (static_cast<uint8_t>(operation) & static_cast<uint8_t>(bits)) != 0;
+}
+namespace itemupdate {
+inline constexpr TItemUpdate Added = TItemUpdate::Add | TItemUpdate::FromCurrentItem;
+inline constexpr TItemUpdate Changed = TItemUpdate::Change | TItemUpdate::FromCurrentItem;
+inline constexpr TItemUpdate DeletedInEditor = TItemUpdate::Delete | TItemUpdate::FromCurrentItem;
+// Deleted from an item list, before the row goes.
+inline constexpr TItemUpdate DeletedFromList = TItemUpdate::Delete;
+}  // namespace itemupdate
 
 // bookNo: the item's book; cubicInches: the item's volume, read only by a
 // deletion without FromCurrentItem (callers pass it negated); itemName: as
@@ -62,7 +75,7 @@ inline constexpr uint8_t FromCurrentItem = 8;
 // "[57]", "[58]"); a missing old or new box ("0020", "0021") and more than
 // 20 links ("0040") are serious errors, after which the call's rows are
 // undone. Database errors reach the caller, with the call's rows undone.
-void ReflectItemUpdate(uint8_t operation, int32_t bookNo, int32_t cubicInches,
+void ReflectItemUpdate(TItemUpdate operation, int32_t bookNo, int32_t cubicInches,
                        const std::string& itemName);
 
 // Inserts and posts the link (CurrentBookset, letter, parent, entry, book,

@@ -10,18 +10,27 @@
 
 namespace app {
 
-// The caller's fields of the movers of items between books ('B'), boxes
-// ('X') or categories ('C').
+// What a mover moves: items between books, boxes or categories
+// (TCategoryItemsRequest), items or boxes between locations
+// (TRoomItemsRequest); the values are the letters the movers keep.
+enum class TMoveMode : char {
+  Books = 'B',
+  Boxes = 'X',
+  Categories = 'C',
+  Items = 'I',
+};
+
+// The caller's fields of the movers of items between books, boxes or
+// categories.
 struct TCategoryItemsRequest {
-  char MoveMode = 'B';
+  TMoveMode MoveMode = TMoveMode::Books;
   std::string PresetSource;
   std::string PresetTarget;
 };
 
-// The caller's fields of the mover of items ('I') or boxes ('X') between
-// locations.
+// The caller's fields of the mover of items or boxes between locations.
 struct TRoomItemsRequest {
-  char MoveMode = 'I';
+  TMoveMode MoveMode = TMoveMode::Items;
   std::string PresetPlace;
   std::string PresetRoom;
 };

@@ -323,7 +323,7 @@ void TMainForm::RefreshListWindows() {
 }
 
 void TMainForm::RefreshItemEditorView() {
-  if (!ItemEditorOpen || ItemEditorMode != 'V') return;
+  if (!ItemEditorOpen || ItemEditorMode != TEditorMode::View) return;
   ItemEditorPort().ReloadViewedItem();
 }
 

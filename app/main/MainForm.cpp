@@ -303,13 +303,13 @@ void TMainForm::FormClose(TCloseAction& action) {
   BackToStartFolder();
   if (ItemEditorOpen) {
     TItemEditorPort& editor = ItemEditorPort();
-    if (ItemEditorMode != 'V') editor.StoreItemEditorPage();
+    if (ItemEditorMode != TEditorMode::View) editor.StoreItemEditorPage();
     bool unsaved = false;
     char kind = ' ';
-    if (ItemEditorMode == 'A' && editor.NewItemHasData()) {
+    if (ItemEditorMode == TEditorMode::Add && editor.NewItemHasData()) {
       unsaved = true;
       kind = '1';
-    } else if (ItemEditorMode == 'E' && editor.CountItemChanges() > 0) {
+    } else if (ItemEditorMode == TEditorMode::Edit && editor.CountItemChanges() > 0) {
       unsaved = true;
       kind = '2';
     }

@@ -27,6 +27,10 @@
 
 namespace app {
 
+// The movers' and the totals windows' codes (JobPort.h, UnbuiltWindows.h).
+enum class TMoveMode : char;
+enum class TTotalsKind : char;
+
 using ui::AnsiString;
 
 // The item the item search found, for the item lists to show.
@@ -134,7 +138,7 @@ class TMainForm : public ui::TForm {
   void TransferItemsBetweenBoxes1Click();
   void TransferItemsBetweenCategories1Click();
   // Move Boxes ('X') and Move Items Between Locations ('I').
-  void TransferItemsBetweenLocations1Click(char moveMode);
+  void TransferItemsBetweenLocations1Click(TMoveMode moveMode);
   void RemoveItemsByStatus1Click();
   void RunValueChangesClick();
   void DisplayNextAppreciationDepreciationDate1Click();
@@ -147,7 +151,7 @@ class TMainForm : public ui::TForm {
   void PrintListTypeClick(char letter);
   void PrintListReport();
   void ReportsMenu1Click(int32_t reportType);
-  void TotalsClick(char which);
+  void TotalsClick(TTotalsKind which);
   void sbtnImagesClick();
   void GettingStarted1Click();
   void Help2Click();

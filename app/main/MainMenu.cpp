@@ -146,14 +146,14 @@ void TMainForm::BuildMenus() {
   Add(
       edit, "Find Item in Bo&xes...", [this] { FindGlobalClick_New(true); }, Ctrl('G'));
   Line(edit);
-  Add(edit, "Move Box&es", [this] { TransferItemsBetweenLocations1Click('X'); });
+  Add(edit, "Move Box&es", [this] { TransferItemsBetweenLocations1Click(TMoveMode::Boxes); });
   TMenuItem* moveItems = Add(edit, "Move Ite&ms");
   Add(moveItems, "Move Items Between &Books", [this] { TransferItemsBetweenBooks1Click(); });
   Add(moveItems, "Move Items Between Bo&xes", [this] { TransferItemsBetweenBoxes1Click(); });
   Add(moveItems, "Move Items Between &Categories",
       [this] { TransferItemsBetweenCategories1Click(); });
   Add(moveItems, "Move Items Between &Locations",
-      [this] { TransferItemsBetweenLocations1Click('I'); });
+      [this] { TransferItemsBetweenLocations1Click(TMoveMode::Items); });
   Add(edit, "&Remove Items By Status", [this] { RemoveItemsByStatus1Click(); });
   Line(edit);
   Add(edit, "Run &Appreciation/Depreciation", [this] { RunValueChangesClick(); });
@@ -232,9 +232,9 @@ void TMainForm::BuildMenus() {
 
   TMenuItem* view = Add(bar, "&View");
   view->SetGroupIndex(2);
-  Add(view, "&Bookset Totals", [this] { TotalsClick('B'); });
-  Add(view, "&List Type Totals", [this] { TotalsClick('L'); });
-  Add(view, "&Status Totals", [this] { TotalsClick('S'); });
+  Add(view, "&Bookset Totals", [this] { TotalsClick(TTotalsKind::Bookset); });
+  Add(view, "&List Type Totals", [this] { TotalsClick(TTotalsKind::ListTypes); });
+  Add(view, "&Status Totals", [this] { TotalsClick(TTotalsKind::Statuses); });
   Line(view);
   Add(
       view, "View &Pictures", [this] { sbtnImagesClick(); }, ShortCut(VK_F10, {}));
@@ -392,7 +392,7 @@ bool TMainForm::MoverAllowed(const char* errorId, const schema::IntField& countF
 
 void TMainForm::MoveItemsBetweenBooks(const std::string& presetSource) {
   TCategoryItemsRequest request;
-  request.MoveMode = 'B';
+  request.MoveMode = TMoveMode::Books;
   request.PresetSource = presetSource;
   JobPort().CategoryItems(request);
 }
@@ -405,7 +405,7 @@ void TMainForm::TransferItemsBetweenBooks1Click() {
 void TMainForm::TransferItemsBetweenBoxes1Click() {
   if (!MoverAllowed("0217", schema::system::BoxCount, "There are no boxes for transfer.")) return;
   TCategoryItemsRequest request;
-  request.MoveMode = 'X';
+  request.MoveMode = TMoveMode::Boxes;
   JobPort().CategoryItems(request);
 }
 
@@ -413,11 +413,11 @@ void TMainForm::TransferItemsBetweenCategories1Click() {
   if (!MoverAllowed("0218", schema::system::CategoryCount, "There are no categories for transfer."))
     return;
   TCategoryItemsRequest request;
-  request.MoveMode = 'C';
+  request.MoveMode = TMoveMode::Categories;
   JobPort().CategoryItems(request);
 }
 
-void TMainForm::TransferItemsBetweenLocations1Click(char moveMode) {
+void TMainForm::TransferItemsBetweenLocations1Click(TMoveMode moveMode) {
   if (!MoverAllowed("0219", schema::system::PlaceCount, "There are no locations for transfer."))
     return;
   TRoomItemsRequest request;
@@ -509,7 +509,7 @@ void TMainForm::ItemBooks1Click() {
   request.BookNo = 0;
   request.DayFirst = DayFirstOption;
   request.DashDates = DashDatesOption;
-  request.ReportKind = 1;
+  request.ReportKind = TReportKind::ItemBooks;
   THourglass back;
   ReportPort().ReportMenu(request);
 }
@@ -533,7 +533,7 @@ void TMainForm::PrintListReport() {
   request.BookNo = ListReportBookNo;
   request.DayFirst = DayFirstOption;
   request.DashDates = DashDatesOption;
-  request.ReportKind = 2;
+  request.ReportKind = TReportKind::ListTypes;
   request.ListLetter = CurrentListLetter;
   request.MaxEntries = 32000;
   request.PresetName1 = ListReportPresets[0];
@@ -583,7 +583,7 @@ void TMainForm::ReportsMenu1Click(int32_t reportType) {
 
 // ---- View
 
-void TMainForm::TotalsClick(char which) {
+void TMainForm::TotalsClick(TTotalsKind which) {
   TTotalsRequest request;
   request.Which = which;
   request.BooksetNo = CurrentBookset;

@@ -32,7 +32,7 @@ bool AllItemsOpen = false;
 bool ImageWindowOpen = false;
 
 bool ItemEditorOpen = false;
-char ItemEditorMode = ' ';
+TEditorMode ItemEditorMode = TEditorMode::Closed;
 int32_t CurrentBookNo = 0;
 std::string CurrentBookName;
 std::string CurrentItemName;
@@ -87,7 +87,7 @@ void ResetMainState() {
   AllItemsOpen = false;
   ImageWindowOpen = false;
   ItemEditorOpen = false;
-  ItemEditorMode = ' ';
+  ItemEditorMode = TEditorMode::Closed;
   CurrentBookNo = 0;
   CurrentBookName.clear();
   CurrentItemName.clear();

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/datamodel/Codes.h"
 #include "platform/ui/Types.h"
 
 namespace app {
@@ -122,7 +123,7 @@ extern bool ImageWindowOpen;
 
 // ---- The item editor, as it tells the main window and the lists.
 extern bool ItemEditorOpen;
-extern char ItemEditorMode;  // 'A', 'E' or 'V'
+extern TEditorMode ItemEditorMode;
 extern int32_t CurrentBookNo;
 extern std::string CurrentBookName;
 extern std::string CurrentItemName;

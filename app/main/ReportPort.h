@@ -12,8 +12,15 @@
 namespace app {
 
 // The caller's fields of the report menu.
+// The report menu's two kinds.
+enum class TReportKind : int32_t {
+  None = 0,
+  ItemBooks = 1,
+  ListTypes = 2,
+};
+
 struct TReportMenuRequest {
-  int32_t ReportKind = 0;  // 1 item books, 2 list types
+  TReportKind ReportKind = TReportKind::None;
   int32_t BooksetNo = 0;
   int32_t MinBookNo = 25;
   bool SingleBook = false;

@@ -20,10 +20,15 @@ struct TValueRunRequest {
   bool ResumeRun = false;
 };
 
-// Which totals window: the bookset's ('B'), the list types' ('L') or the
-// statuses' ('S').
+// Which totals window: the bookset's, the list types' or the statuses'.
+enum class TTotalsKind : char {
+  Bookset = 'B',
+  ListTypes = 'L',
+  Statuses = 'S',
+};
+
 struct TTotalsRequest {
-  char Which = 'B';
+  TTotalsKind Which = TTotalsKind::Bookset;
   int32_t BooksetNo = 0;
 };
 

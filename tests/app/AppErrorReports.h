@@ -19,9 +19,9 @@
 
 namespace apptest {
 
-inline void FailingErrorSink(app::TReportKind kind, std::string_view message) {
+inline void FailingErrorSink(app::TErrorKind kind, std::string_view message) {
   std::fprintf(stderr, "Tallyo: %.*s\n", static_cast<int>(message.size()), message.data());
-  if (kind == app::TReportKind::Failure) ADD_FAILURE() << "the application reported: " << message;
+  if (kind == app::TErrorKind::Failure) ADD_FAILURE() << "the application reported: " << message;
 }
 
 // While it lives, the application's reports of both kinds are collected
@@ -34,13 +34,13 @@ class TExpectedAppReports {
   TExpectedAppReports& operator=(const TExpectedAppReports&) = delete;
 
   // The failures so far, and forgets them (the told reports too).
-  std::vector<std::string> TakeFailures() { return Take(app::TReportKind::Failure); }
+  std::vector<std::string> TakeFailures() { return Take(app::TErrorKind::Failure); }
   // The told reports so far, and forgets them (the failures too).
-  std::vector<std::string> TakeTold() { return Take(app::TReportKind::Told); }
+  std::vector<std::string> TakeTold() { return Take(app::TErrorKind::Told); }
 
  private:
   struct TReport {
-    app::TReportKind Kind;
+    app::TErrorKind Kind;
     std::string Message;
   };
   static std::mutex& Mutex() {
@@ -51,11 +51,11 @@ class TExpectedAppReports {
     static std::vector<TReport> reports;
     return reports;
   }
-  static void Collect(app::TReportKind kind, std::string_view message) {
+  static void Collect(app::TErrorKind kind, std::string_view message) {
     std::lock_guard<std::mutex> hold(Mutex());
     Reports().push_back({kind, std::string(message)});
   }
-  std::vector<std::string> Take(app::TReportKind kind) {
+  std::vector<std::string> Take(app::TErrorKind kind) {
     std::lock_guard<std::mutex> hold(Mutex());
     std::vector<std::string> taken;
     for (const TReport& r : Reports())

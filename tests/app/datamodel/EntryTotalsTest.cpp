@@ -347,7 +347,7 @@ TEST_F(EntryTotalsTest, TheBooksetIsDatedByTheClockTheEntriesByToday) {
   FillNew(t);
   WriteItemRow(true);
   ApplyTotalsDelta(25, 0, 0, 1, rtl::Currency::FromInt(9), {}, {});
-  ReflectItemUpdate(9, 25, 0, "Fan");
+  ReflectItemUpdate(itemupdate::Added, 25, 0, "Fan");
   const std::vector<rtl::Currency> bookset = SnapshotValues({0, "0", 0, 0, "0", 2024});
   EXPECT_EQ(bookset[4], rtl::Currency());  // May as the inventory had it
   EXPECT_EQ(bookset[5], MoneyAt(dm().System, {0}, "SC1640"));

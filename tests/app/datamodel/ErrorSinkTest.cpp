@@ -29,27 +29,27 @@ TEST(AppErrorSink, TheDefaultWritesEachReportAsOneLine) {
             "Tallyo: the book list is not part of this build\n");
 }
 
-std::vector<std::pair<TReportKind, std::string>> received;
+std::vector<std::pair<TErrorKind, std::string>> received;
 
 TEST(AppErrorSink, AnInstalledSinkGetsTheKindAndAnswersTheOneItReplaced) {
-  const TErrorSink mine = [](TReportKind kind, std::string_view message) {
+  const TErrorSink mine = [](TErrorKind kind, std::string_view message) {
     received.emplace_back(kind, std::string(message));
   };
   const TErrorSink before = SetErrorSink(mine);
   ReportError("a");
   ReportTold("b");
-  EXPECT_EQ(SetErrorSink([](TReportKind, std::string_view) { throw std::runtime_error("no"); }),
+  EXPECT_EQ(SetErrorSink([](TErrorKind, std::string_view) { throw std::runtime_error("no"); }),
             mine);
   ReportError("c");  // the throwing sink's failure stays inside
   SetErrorSink(before);
-  EXPECT_EQ(received, (std::vector<std::pair<TReportKind, std::string>>{{TReportKind::Failure, "a"},
-                                                                        {TReportKind::Told, "b"}}));
+  EXPECT_EQ(received, (std::vector<std::pair<TErrorKind, std::string>>{{TErrorKind::Failure, "a"},
+                                                                       {TErrorKind::Told, "b"}}));
 }
 
 TEST(AppErrorSink, TheTestProgramsFailATestOnAFailureOnly) {
-  EXPECT_NONFATAL_FAILURE(apptest::FailingErrorSink(TReportKind::Failure, "lost"),
+  EXPECT_NONFATAL_FAILURE(apptest::FailingErrorSink(TErrorKind::Failure, "lost"),
                           "the application reported: lost");
-  apptest::FailingErrorSink(TReportKind::Told, "a notice");
+  apptest::FailingErrorSink(TErrorKind::Told, "a notice");
   apptest::TExpectedAppReports reports;
   ReportError("x");
   ReportTold("y");

@@ -127,7 +127,7 @@ TEST_F(RollUpAbortTest, EachSeriousErrorUndoesTheRollUpAndLeavesNoPendingEdit) {
          LoadLamp();
          CurrentItem.Category.New = 2;
          CurrentItem.Box.New = 9;
-         ReflectItemUpdate(10, 25, 0, "Lamp");
+         ReflectItemUpdate(itemupdate::Changed, 25, 0, "Lamp");
        },
        "0021", "FATAL ERROR HAS OCCURRED.", "NEW BOX 9 NOT FOUND."},
       {"old box missing", [] {},
@@ -135,7 +135,7 @@ TEST_F(RollUpAbortTest, EachSeriousErrorUndoesTheRollUpAndLeavesNoPendingEdit) {
          LoadLamp();
          CurrentItem.Category.New = 2;
          CurrentItem.Box.Old = 9;
-         ReflectItemUpdate(10, 25, 0, "Lamp");
+         ReflectItemUpdate(itemupdate::Changed, 25, 0, "Lamp");
        },
        "0020", "FATAL ERROR HAS OCCURRED.", "OLD BOX 9 NOT FOUND."},
       {"more than 20 links", [] {},

@@ -457,7 +457,7 @@ class RollUpTest : public ::testing::Test {
     TakeToday();
     ApplyTotalsDelta(book_, c.CubicInches.New, c.Pounds.New * 16 + c.Ounces.New, 1,
                      c.CurrentValue.New, c.PaidAmount.New, c.ReplacementValue.New);
-    ReflectItemUpdate(9, book_, c.CubicInches.New, c.ItemName.New);
+    ReflectItemUpdate(itemupdate::Added, book_, c.CubicInches.New, c.ItemName.New);
     Reload();
   }
 
@@ -473,7 +473,7 @@ class RollUpTest : public ::testing::Test {
                      c.NewTotalOunces - c.OldTotalOunces, 0,
                      c.CurrentValue.New - c.CurrentValue.Old, c.PaidAmount.New - c.PaidAmount.Old,
                      c.ReplacementValue.New - c.ReplacementValue.Old);
-    ReflectItemUpdate(10, book_, c.CubicInches.New, c.ItemName.New);
+    ReflectItemUpdate(itemupdate::Changed, book_, c.CubicInches.New, c.ItemName.New);
     Reload();
   }
 
@@ -487,7 +487,7 @@ class RollUpTest : public ::testing::Test {
     TakeToday();
     ApplyTotalsDelta(book_, -c.CubicInches.Old, -(c.Pounds.Old * 16 + c.Ounces.Old), -1,
                      -c.CurrentValue.Old, -c.PaidAmount.Old, -c.ReplacementValue.Old);
-    ReflectItemUpdate(12, book_, -c.CubicInches.Old, c.ItemName.Old);
+    ReflectItemUpdate(itemupdate::DeletedInEditor, book_, -c.CubicInches.Old, c.ItemName.Old);
   }
 
   // Deleting an item from an item list (4): the roll-up reads the row
@@ -503,7 +503,7 @@ class RollUpTest : public ::testing::Test {
     const int32_t ounces = i("IT3000") * 16 + i("IT3010");
     const rtl::Currency value = m("IT0140"), paid = m("IT0150"), replacement = m("IT0160");
     TakeToday();
-    ReflectItemUpdate(4, book, -cubic, name);
+    ReflectItemUpdate(itemupdate::DeletedFromList, book, -cubic, name);
     ASSERT_TRUE(items.LocateKey({0, book, schema::KeyName(name)}));
     items.Delete();
     ApplyTotalsDelta(book, -cubic, -ounces, -1, -value, -paid, -replacement);

@@ -515,7 +515,7 @@ TEST_F(MainWindowTest, TheItemEditorOpenStopsTheMoversAndTheRemoval) {
   Main()->TransferItemsBetweenBooks1Click();
   Main()->TransferItemsBetweenBoxes1Click();
   Main()->TransferItemsBetweenCategories1Click();
-  Main()->TransferItemsBetweenLocations1Click('I');
+  Main()->TransferItemsBetweenLocations1Click(app::TMoveMode::Items);
   Main()->RemoveItemsByStatus1Click();
   script.Verify();
   app::ItemEditorOpen = false;
@@ -525,7 +525,7 @@ TEST_F(MainWindowTest, TheItemEditorOpenStopsTheMoversAndTheRemoval) {
   Main()->TransferItemsBetweenBoxes1Click();
   Main()->TransferItemsBetweenCategories1Click();
   ClickMenu({"&Edit", "Move Box&es"});
-  Main()->TransferItemsBetweenLocations1Click('I');
+  Main()->TransferItemsBetweenLocations1Click(app::TMoveMode::Items);
   Main()->RemoveItemsByStatus1Click();
   EXPECT_EQ(calls_, (std::vector<std::string>{"move B", "move X", "move C", "move location X",
                                               "move location I", "removal"}));

@@ -309,7 +309,7 @@ class ProgramTest : public ::testing::Test {
     void Backup() override { Log("backup"); }
     void Restore() override { Log("restore"); }
     void Totals(const app::TTotalsRequest& r) override {
-      Log(std::string("totals ") + r.Which + " " + std::to_string(r.BooksetNo));
+      Log(std::string("totals ") + static_cast<char>(r.Which) + " " + std::to_string(r.BooksetNo));
     }
     void RunValueUpdateAuto(const app::TValueRunRequest& r) override {
       Log("value run " + std::to_string(r.RunMode) + (r.ResumeRun ? " resume" : ""));
@@ -355,10 +355,10 @@ class ProgramTest : public ::testing::Test {
     }
     void FinishItemRename() override { Log("finish rename"); }
     void CategoryItems(const app::TCategoryItemsRequest& r) override {
-      Log(std::string("move ") + r.MoveMode);
+      Log(std::string("move ") + static_cast<char>(r.MoveMode));
     }
     void RoomItems(const app::TRoomItemsRequest& r) override {
-      Log(std::string("move location ") + r.MoveMode);
+      Log(std::string("move location ") + static_cast<char>(r.MoveMode));
     }
     void ItemRemoval() override { Log("removal"); }
   };
@@ -367,7 +367,7 @@ class ProgramTest : public ::testing::Test {
    public:
     explicit TStubReports(ProgramTest& test) : TStub(test) {}
     void ReportMenu(const app::TReportMenuRequest& r) override {
-      Log("report menu " + std::to_string(r.ReportKind) + " " + r.ListLetter);
+      Log("report menu " + std::to_string(static_cast<int32_t>(r.ReportKind)) + " " + r.ListLetter);
     }
     void ReportItems(const app::TReportItemsRequest& r) override {
       Log("report items " + std::to_string(r.ReportType) + " " + r.StatusFlags);

@@ -400,7 +400,7 @@ TEST_F(StartupTest, TheExitAsksAboutUnsavedItemDataAndMayBeCancelled) {
     app::TPortGuard<app::TItemEditorPort> installed(editor);
     std::vector<std::string>& asked = editor.asked;
     app::ItemEditorOpen = true;
-    app::ItemEditorMode = c.mode;
+    app::ItemEditorMode = static_cast<app::TEditorMode>(c.mode);
     Exit();
     const bool exits = !c.asked || c.yes;
     EXPECT_EQ(ui::Application->Terminated(), exits);

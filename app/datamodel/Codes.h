@@ -1,0 +1,69 @@
+// The one-character codes the application stores or passes on, each a type
+// of its own: an enumerator's value is the stored character, so that
+// ToChar and ToText give the stored form, a stored character is read with
+// a static_cast (it is not checked: an unknown one is kept as it is, as
+// the stored rows have it), and a code of the wrong kind fails to compile.
+//
+// Who may change what: an enumerator is added only with the stored form it
+// stands for; the characters never change (they are in the files).
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+namespace app {
+
+// The list types (SR0020, XR0020, XM0020, AD0020, the name caches' kinds).
+enum class TListType : char {
+  Category = 'C',
+  Box = 'X',
+  Zone = 'Z',
+  Room = 'R',
+  Place = 'P',
+  Entity = 'E',
+  Policy = 'I',
+  Condition = 'O',
+  Claim = 'L',
+  Warranty = 'W',
+  // No list type: a book's or the bookset's own snapshot, an item's links.
+  None = '0',
+};
+
+// The item statuses (IT0060); only Own to Trash keep status totals.
+enum class TItemStatus : char {
+  Own = '1',
+  Gift = '2',
+  Lost = '3',
+  Recycle = '4',
+  Sell = '5',
+  Sold = '6',
+  Stolen = '7',
+  Trash = '8',
+  Delete = '9',
+  Claim = 'C',
+  // An empty status field.
+  Blank = ' ',
+};
+
+// What the item editor does with its item.
+enum class TEditorMode : char {
+  Closed = ' ',
+  Add = 'A',
+  Edit = 'E',
+  View = 'V',
+};
+
+// The stored character of a code.
+template <class Code>
+requires std::is_enum_v<Code> && std::is_same_v < std::underlying_type_t<Code>,
+char > constexpr char ToChar(Code code) {
+  return static_cast<char>(code);
+}
+// The stored one-character text of a code.
+template <class Code>
+requires std::is_enum_v<Code> && std::is_same_v < std::underlying_type_t<Code>,
+char > std::string ToText(Code code) {
+  return std::string(1, ToChar(code));
+}
+
+}  // namespace app
