@@ -417,20 +417,14 @@ Ptr TZDBExpression::Parser::Comparison(uint8_t op, Ptr left, Ptr right) {
       return Unary(Boolean(op == ocEqual ? ocIsNull : ocIsNotNull), std::move(field));
     }
   }
-  // Strict NULLs for numbers; off where text or dates meet fields, or text
-  // meets a NULL (every non-constant operand counts as NULL here).
-  const TZDBVariant* lv = leftConst ? &left->LastValue() : nullptr;
-  const TZDBVariant* rv = rightConst ? &right->LastValue() : nullptr;
-  auto isNull = [](const TZDBVariant* v) { return !v || v->IsNull(); };
-  // A text constant is text by its type, also when it holds NULL ('').
-  auto isText = [&](const TZDBVariant* v) { return v && v->IsString(); };
-  bool strict = true;
-  if ((leftField && rightConst && (rv->IsNull() || textOrDate(*rv))) ||
-      (rightField && leftConst && (lv->IsNull() || textOrDate(*lv))))
-    strict = false;
-  if ((isText(lv) && isNull(rv)) || (isText(rv) && isNull(lv))) strict = false;
-  return std::make_unique<TZDBExprNodeComparison>(op, std::move(left), std::move(right), strict,
-                                                  e_.CaseInsensitive, partial);
+  // Strict NULLs: a NULL value is neither less, greater, equal nor unequal
+  // to a value, whatever its type. Only a NULL constant (an empty text is
+  // NULL) compares as the lowest value, so that "x > ''" asks for a
+  // non-empty x.
+  const bool nullConstant = (leftConst && left->LastValue().IsNull()) ||
+                            (rightConst && right->LastValue().IsNull());
+  return std::make_unique<TZDBExprNodeComparison>(op, std::move(left), std::move(right),
+                                                  !nullConstant, e_.CaseInsensitive, partial);
 }
 
 Ptr TZDBExpression::Parser::Like(Ptr left, bool negated, int32_t start) {

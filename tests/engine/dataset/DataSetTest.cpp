@@ -201,6 +201,77 @@ TEST_P(TableTest, FiltersByTextAndHandlerAndAHandlerRejectingAllEmptiesTheView) 
   EXPECT_EQ(Codes(*t), "A B C");
 }
 
+// A filter that compares a field with a constant passes no row whose field
+// is NULL, whatever the field's type and the comparison: NULL is no value
+// less or greater than any, nor unequal to one.
+TEST_P(TableTest, AFilterComparisonPassesNoNullFieldOfAnyType) {
+  db_.CreateTable("Nulls",
+                  {{"Id", dtInteger, 0, true},
+                   {"Name", dtString, 10},
+                   {"Qty", dtInteger},
+                   {"Small", dtSmallInt},
+                   {"Ratio", dtFloat},
+                   {"Price", dtCurrency},
+                   {"Added", dtDate},
+                   {"Stamp", dtDateTime},
+                   {"Flag", dtLogical}},
+                  {{"idxPrimaryKey", "Id", kIndexPrimary | kIndexUnique}});
+  auto t = db_.Table("Nulls", "idxPrimaryKey");
+  t->Open();
+  for (int id : {1, 2, 3}) {
+    t->Insert();
+    t->FieldByName("Id")->SetAsInteger(id);
+    if (id != 2) {
+      const bool high = id == 1;
+      t->FieldByName("Name")->SetAsString(high ? "m" : "b");
+      t->FieldByName("Qty")->SetAsInteger(high ? 5 : 1);
+      t->FieldByName("Small")->SetAsInteger(high ? 5 : 1);
+      t->FieldByName("Ratio")->SetAsFloat(high ? 5 : 1);
+      t->FieldByName("Price")->SetAsCurrency(rtl::Currency::FromScaled(high ? 50000 : 10000));
+      t->FieldByName("Added")->SetAsDateTime(high ? 45005 : 45001);
+      t->FieldByName("Stamp")->SetAsDateTime(high ? 45005.5 : 45001.5);
+      t->FieldByName("Flag")->SetAsBoolean(high);
+    }
+    t->Post();
+  }
+  struct Field {
+    const char* name;
+    const char* constant;  // between the two values
+  };
+  const Field fields[] = {{"Name", "'k'"},
+                          {"Qty", "3"},
+                          {"Small", "3"},
+                          {"Ratio", "3.5"},
+                          {"Price", "3"},
+                          {"Added", "'2023-03-18'"},
+                          {"Stamp", "'2023-03-18 12:00:00'"}};
+  for (const Field& f : fields) {
+    for (const char* op : {"<", "<=", ">", ">=", "=", "<>"}) {
+      const std::string filter = std::string(f.name) + " " + op + " " + f.constant;
+      SCOPED_TRACE(filter);
+      t->SetFilter(filter);
+      t->SetFiltered(true);
+      std::string ids;
+      for (t->First(); !t->Eof(); t->Next()) ids += t->FieldByName("Id")->AsString();
+      EXPECT_EQ(ids.find('2'), std::string::npos) << ids;
+      // The rows with values pass as their values say.
+      const bool lowPasses =
+          std::string(op) == "<" || std::string(op) == "<=" || std::string(op) == "<>";
+      EXPECT_EQ(ids.find('3') != std::string::npos, lowPasses) << ids;
+      t->SetFiltered(false);
+    }
+  }
+  for (const char* filter : {"Flag = TRUE", "Flag = FALSE", "Flag <> TRUE"}) {
+    SCOPED_TRACE(filter);
+    t->SetFilter(filter);
+    t->SetFiltered(true);
+    std::string ids;
+    for (t->First(); !t->Eof(); t->Next()) ids += t->FieldByName("Id")->AsString();
+    EXPECT_EQ(ids.find('2'), std::string::npos) << ids;
+    t->SetFiltered(false);
+  }
+}
+
 TEST_P(TableTest, LocateAndLookupFindByFieldValues) {
   AddRows({{30, "A", 1}, {30, "B", 5}, {31, "C", 9}});
   auto t = db_.Table("Items", "idxPrimaryKey");

@@ -50,8 +50,8 @@ TEST_F(ExprEval, ComparisonsWithNull) {
   };
   const Case nulls[] = {
       {"BK0005 = 5", "F"},     {"BK0005 <> 5", "F"},         {"BK0005 > 24", "F"},
-      {"BK0005 = NULL", "T"},  {"Name = NULL", "T"},         {"Name < 'B'", "T"},
-      {"Name > 'B'", "F"},     {"Name <> 'B'", "T"},         {"Name = ''", "T"},
+      {"BK0005 = NULL", "T"},  {"Name = NULL", "T"},         {"Name < 'B'", "F"},
+      {"Name > 'B'", "F"},     {"Name <> 'B'", "F"},         {"Name = ''", "T"},
       {"Name <> ''", "F"},     {"BK0005 IS NULL", "T"},      {"BK0005 + 1 = 1", "F"},
       {"NOT BK0005 = 5", "T"}, {"BK0005 IN (1, 2)", "NULL"}, {"BK0005 BETWEEN 1 AND 2", "NULL"},
       {"Name LIKE '%'", "T"},  {"Name LIKE 'a_'", "F"},      {"Name NOT LIKE 'a_'", "T"},

@@ -41,8 +41,8 @@ TEST(ExpressionParser, ShapesAndPrecedence) {
       {"x NOT BETWEEN 1 AND 5", "NOT BETWEEN(x,1,5)"},
       {"x IN (1 2 3)", "IN(x,1,2,3)"},
       {"x NOT IN (1, 2)", "NOT IN(x,1,2)"},
-      {"a || b = 'x'", "=(concat(a,b),'x')"},
-      {"a + 'b' = 'x'", "=(concat(a,'b'),'x')"},
+      {"a || b = 'x'", "=!(concat(a,b),'x')"},
+      {"a + 'b' = 'x'", "=!(concat(a,'b'),'x')"},
       {"t.col = 1", "=!(t.col,1)"},
       {"[my col] = 1", "=!(my col,1)"},
       {"BK0005 > 24 xyz", ">!(BK0005,24)"},
@@ -50,7 +50,7 @@ TEST(ExpressionParser, ShapesAndPrecedence) {
       {"Active", "Active"},
       {"(a = 1)", "=!(a,1)"},
       {"(a + 1) * 2 > 3", ">!(*(sum(a,1),2),3)"},
-      {"UPPER(Name) = 'X'", "=(UPPER(Name),'X')"},
+      {"UPPER(Name) = 'X'", "=!(UPPER(Name),'X')"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -69,7 +69,8 @@ TEST(ExpressionParser, IntegerLiteralBoundary) {
 }
 
 // How comparisons treat NULL: strict (a NULL operand makes it False) for
-// numbers, not strict where text or dates meet fields; "= ''" is a null test.
+// every type, but where a constant is NULL (an empty text is NULL), which
+// compares as the lowest value; "= ''" is a null test.
 TEST(ExpressionParser, NullRewritesPerOperandKind) {
   TZDBSQLParams params;
   TZDBSQLParam* text = params.AddParam();
@@ -95,12 +96,12 @@ TEST(ExpressionParser, NullRewritesPerOperandKind) {
       {"Name < ''", "<(Name,NULL:STRING)"},
       {"Name = NULL", "=(Name,NULL:INTEGER)"},
       {"Qty = :n", "=(Qty,NULL:INTEGER)"},
-      {"Name = 'abc'", "=(Name,'abc')"},
-      {"Born = DATE '2005-03-01'", "=(Born,3/1/2005)"},
+      {"Name = 'abc'", "=!(Name,'abc')"},
+      {"Born = DATE '2005-03-01'", "=!(Born,3/1/2005)"},
       {"Qty = 5", "=!(Qty,5)"},
       {"Qty = Other", "=!(Qty,Other)"},
       {"Qty + 1 = 5", "=!(sum(Qty,1),5)"},
-      {"UPPER(Name) = 'A'", "=(UPPER(Name),'A')"},
+      {"UPPER(Name) = 'A'", "=!(UPPER(Name),'A')"},
       {"UPPER(Name) <> ''", "<>(UPPER(Name),NULL:STRING)"},
       {"'a' = 'b'", "=!('a','b')"},
   };
@@ -128,9 +129,9 @@ TEST(ExpressionParser, LikeAndPartialCompare) {
       {"Name LIKE 'a%b%'", false, "LIKE(Name,'a%b%')"},
       {"Name LIKE '%'", false, "LIKE(Name,'%')"},
       {"Name LIKE 'Ab%' ESCAPE '\\'", false, "LIKE(Name,'Ab%')"},
-      {"Name = 'Sm*'", true, "=~(Name,'Sm')"},
-      {"Name = 'Sm*'", false, "=(Name,'Sm*')"},
-      {"'Sm*' = Name", true, "=~('Sm',Name)"},
+      {"Name = 'Sm*'", true, "=!~(Name,'Sm')"},
+      {"Name = 'Sm*'", false, "=!(Name,'Sm*')"},
+      {"'Sm*' = Name", true, "=!~('Sm',Name)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
