@@ -421,8 +421,8 @@ Ptr TZDBExpression::Parser::Comparison(uint8_t op, Ptr left, Ptr right) {
   // to a value, whatever its type. Only a NULL constant (an empty text is
   // NULL) compares as the lowest value, so that "x > ''" asks for a
   // non-empty x.
-  const bool nullConstant = (leftConst && left->LastValue().IsNull()) ||
-                            (rightConst && right->LastValue().IsNull());
+  const bool nullConstant =
+      (leftConst && left->LastValue().IsNull()) || (rightConst && right->LastValue().IsNull());
   return std::make_unique<TZDBExprNodeComparison>(op, std::move(left), std::move(right),
                                                   !nullConstant, e_.CaseInsensitive, partial);
 }
