@@ -144,32 +144,33 @@ bool TXClient::HasFocus(unsigned long window) {
   return false;
 }
 
-void TXClient::AskToClose(unsigned long window) {
-  Display* dpy = D(display_);
+namespace {
+
+// A request to the window manager about a window, as the user's tools
+// (a pager, a task bar) send it.
+void AskWindowManager(Display* dpy, unsigned long window, const char* request, long l0, long l1) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+  e.xclient.message_type = XInternAtom(dpy, request, False);
   e.xclient.format = 32;
-  e.xclient.data.l[0] = CurrentTime;
-  e.xclient.data.l[1] = 2;  // asked for by the user's tools
+  e.xclient.data.l[0] = l0;
+  e.xclient.data.l[1] = l1;
   XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &e);
   XSync(dpy, False);
 }
 
+constexpr long kFromUserTools = 2;
+
+}  // namespace
+
+void TXClient::AskToClose(unsigned long window) {
+  AskWindowManager(D(display_), window, "_NET_CLOSE_WINDOW", CurrentTime, kFromUserTools);
+}
+
 void TXClient::Activate(unsigned long window) {
-  Display* dpy = D(display_);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = 2;  // asked for by the user's tools
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &e);
-  XSync(dpy, False);
+  AskWindowManager(D(display_), window, "_NET_ACTIVE_WINDOW", kFromUserTools, CurrentTime);
 }
 
 void TXClient::Minimize(unsigned long window) {

@@ -4,7 +4,9 @@
 // wake-up restores and raises the running program whatever minimised it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "app/main/InstanceCheck.h"
 #include "app/main/MainForm.h"
@@ -23,6 +25,15 @@ void SendWakeUp(const std::string& instanceFolder) {
   os::SendToInstance(instanceFolder, app::kWakeUpId, std::string(app::kWakeUpText) + '\0', 3000);
 }
 
+// On the user's thread: starts the program on the GUI thread (`started`
+// tells when its start has returned) and waits for the watched form's
+// first paint at once; `painted` and `match` as TPaintWatch::NextPaint.
+bool StartAndWatch(TUser& user, apptest::TDisplayProgram& program, ui::display::TPaintWatch& watch,
+                   bool& started, ui::display::TPainted& painted, double& match) {
+  user.GuiLater([&] { started = program.Start(false); });
+  return watch.NextPaint(user, painted, match);
+}
+
 TEST(StartDisplayTest, TheSplashIsOnTheScreenThroughItsWait) {
   apptest::TDisplayProgram program;
   program.RealClock();
@@ -30,16 +41,18 @@ TEST(StartDisplayTest, TheSplashIsOnTheScreenThroughItsWait) {
   ui::display::TPaintWatch watch("");
   bool started = false;
   ui::display::AsUser([&](TUser& user) {
-    user.GuiLater([&] { started = program.Start(false); });
     ui::display::TPainted painted;
     double match = 0;
-    ASSERT_TRUE(watch.NextPaint(user, painted, match));
+    ASSERT_TRUE(StartAndWatch(user, program, watch, started, painted, match));
     EXPECT_EQ(painted.screen.Right - painted.screen.Left, 400);
     EXPECT_GE(match, 0.99) << "as it is painted";
-    // A second later the program still waits, handling no message.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_GE(ui::display::Match(user.ScreenImage(painted.screen), painted.image), 0.99)
-        << "during the wait";
+    // Through the next second of the wait, in which the program handles no
+    // message, the screen keeps showing it.
+    for (int look = 0; look < 10; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_GE(ui::display::Match(user.ScreenImage(painted.screen), painted.image), 0.99)
+          << "during the wait, look " << look;
+    }
     EXPECT_TRUE(user.WaitUntil([&] { return started; }, std::chrono::seconds(60)));
   });
 }
@@ -50,10 +63,9 @@ TEST(StartDisplayTest, TheRecoveryWindowIsPaintedWhileItWorks) {
   ui::display::TPaintWatch watch("Full Data Recovery for Tallyo");
   bool started = false;
   ui::display::AsUser([&](TUser& user) {
-    user.GuiLater([&] { started = program.Start(false); });
     ui::display::TPainted painted;
     double match = 0;
-    ASSERT_TRUE(watch.NextPaint(user, painted, match));
+    ASSERT_TRUE(StartAndWatch(user, program, watch, started, painted, match));
     EXPECT_GE(match, 0.99) << "the screen shows " << match << " of the recovery window";
     // The job's own message (no item books) closes.
     ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo for Windows"));
