@@ -888,11 +888,18 @@ Ptr TZDBExpression::Parser::StringExpression() {
   Ptr concat = std::make_unique<TZDBExprNodeStringFunction>(ocConcat);
   concat->AddOperand(std::move(first));
   while (IsOp("||") || IsOp("+")) {
+    const int32_t before = Save();
     NextToken();
     Ptr next = StringOperand();
-    if (!next) break;  // the operator is passed over
+    if (!next) {
+      // An operator without its operand ends the expression before it: the
+      // caller finds it where it expects the next part of its statement.
+      Restore(before);
+      break;
+    }
     concat->AddOperand(std::move(next));
   }
+  if (concat->OperandCount() == 1) return concat->TakeOperand(0);
   return concat;
 }
 

@@ -145,6 +145,7 @@ TEST_F(SQLDataChangeTest, RefusalsLeaveTheTablesAsTheyWere) {
       // Widths: every VALUES row and a query against the column list.
       {"INSERT INTO T (A, B) VALUES (1)", ecInsertValueCount, "2 <> 1"},
       {"INSERT INTO T (A) VALUES (7), (8, 9)", ecInsertValueCount, "1 <> 2"},
+      {"INSERT INTO T (A, B) VALUES (7, 8), (9)", ecInsertValueCount, "2 <> 1"},
       {"INSERT INTO T VALUES (1, 2, 3)", ecInsertValueCount, "2 <> 3"},
       {"INSERT INTO T (A) SELECT A, B FROM T", ecInsertValueCount, "1 <> 2"},
       {"INSERT INTO T SELECT A, B, A FROM T", ecInsertValueCount, "2 <> 3"},
@@ -156,6 +157,12 @@ TEST_F(SQLDataChangeTest, RefusalsLeaveTheTablesAsTheyWere) {
       {"UPDATE T SET (A, B) = (SELECT X, X FROM U WHERE X = 2) WERE A = 1", ecSQLEndExpected,
        "'WERE'"},
       {"INSERT INTO T VALUES (1, 2) JUNK", ecSQLEndExpected, "'JUNK'"},
+      // An operator without its operand ends the value before it.
+      {"INSERT INTO T (A) VALUES (7 +)", ecInsertListSeparator, "'+'"},
+      {"INSERT INTO T (A) VALUES (7 + 1 -)", ecInsertListSeparator, "'-'"},
+      {"UPDATE T SET B = 1 + WHERE A = 1", ecUpdateComma, "'+'"},
+      {"UPDATE T SET B = B || WHERE A = 1", ecUpdateComma, "'||'"},
+      {"DELETE FROM T WHERE A = 1 +", ecSQLEndExpected, "'+'"},
       // DELETE works on the rows of one table.
       {"DELETE FROM T, U", ecSQLDeleteNotOneTable, "one table"},
       {"DELETE FROM T JOIN U ON T.A = U.X", ecSQLDeleteNotOneTable, "one table"},

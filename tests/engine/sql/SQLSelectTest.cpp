@@ -477,6 +477,9 @@ TEST_F(SQLSelectTest, NamesAndErrors) {
       {"SELECT ID INTO , FROM ITEMS", ecSelectIntoTableName},
       {"SELECT ID INTO FROM ITEMS", ecSelectFromExpected},
       {"SELECT , FROM ITEMS", ecSQLExpressionExpected},
+      {"SELECT ID + FROM ITEMS", ecSelectFromExpected},
+      {"SELECT NAME || FROM ITEMS", ecSelectFromExpected},
+      {"SELECT ID FROM ITEMS WHERE ID = 1 +", ecSQLEndExpected},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Sql), c.Code) << c.Sql;
   // A password written without quotes never shows in the error.
