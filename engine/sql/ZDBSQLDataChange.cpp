@@ -257,7 +257,7 @@ void TZDBSQLInsert::Parse() {
       if (token_.TokenType == tktRightParenthesis) NextToken();
     }
   }
-  if (!AtEnd()) RaiseLeftOver(token_);
+  RefuseLeftOver();
 }
 
 void TZDBSQLInsert::ParseColumnList() {
@@ -441,7 +441,7 @@ void TZDBSQLUpdate::Parse() {
     CurrentToken();
     if (!RowExpression->Root()) RaiseExpected(ecUpdateRowAssign, "SELECT");
     // Only WHERE may follow the row.
-    if (!AtEnd() && !IsKw(kwWhere)) RaiseLeftOver(token_);
+    if (!IsKw(kwWhere)) RefuseLeftOver();
   } else {
     while (true) {
       FieldNames.push_back(ParseColumnName());

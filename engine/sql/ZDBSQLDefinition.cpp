@@ -434,8 +434,9 @@ void TZDBDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
           static_cast<uint8_t>(CompressionAlgorithmFromName(token_.Text));
       NextToken();
     } else {
-      // A word that is no option is passed over.
-      NextToken();
+      // A word that is no option (the next column's name where a comma is
+      // missing) is refused where it stands.
+      RaiseAtToken(ecDefinitionOption, kListEndExpected);
     }
   }
 }

@@ -177,6 +177,12 @@ void TZDBSQLCommand::CheckEnd() const {
     RaiseAtToken(ecSQLUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
 }
 
+void TZDBSQLCommand::RefuseLeftOver() const {
+  if (!AtEnd())
+    RaiseAtToken(ecSQLEndExpected,
+                 "End of SQL command expected, but '%s' found at line %d, column %d");
+}
+
 std::string TZDBSQLCommand::ParseName(int32_t code, std::string_view message) {
   if (!IsName() && token_.TokenType != tktReservedWord) RaiseAtToken(code, message);
   std::string name = token_.Text;

@@ -181,6 +181,8 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   bool NextListItem(int32_t listCode, int32_t endCode = -1);
   // 30246 for a token left over.
   void CheckEnd() const;
+  // 20260 for a token left over after a statement that ends there.
+  void RefuseLeftOver() const;
   // A name (an identifier, a quoted or bracketed name, or a keyword),
   // moved past; else code with message.
   std::string ParseName(int32_t code, std::string_view message);

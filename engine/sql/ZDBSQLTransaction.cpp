@@ -12,6 +12,8 @@ void TZDBSQLStartTransaction::Parse() {
   NextToken();
   if (AtEnd()) RaiseEnd(ecStartTransactionEnd);
   if (!IsKw(kwTransaction)) RaiseExpected(ecStartTransactionWord, "TRANSACTION");
+  NextToken();
+  RefuseLeftOver();
 }
 
 void TZDBSQLStartTransaction::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
@@ -22,9 +24,14 @@ void TZDBSQLStartTransaction::Execute(bool, bool, bool&, TZDBExprOperator*, TZDB
 void TZDBSQLCommit::Parse() {
   if (!CurrentToken()) throw EZDBException(ecCommitBlank, "Blank SQL command");
   if (!IsKw(kwCommit)) RaiseExpected(ecCommitWord, "COMMIT");
-  // COMMIT WORK FLUSH and COMMIT FLUSH both flush.
-  for (NextToken(); !AtEnd(); NextToken())
-    if (IsKw(kwFlush)) Flush = true;
+  // COMMIT [WORK] [FLUSH]: COMMIT WORK FLUSH and COMMIT FLUSH both flush.
+  NextToken();
+  if (IsKw(kwWork)) NextToken();
+  if (IsKw(kwFlush)) {
+    Flush = true;
+    NextToken();
+  }
+  RefuseLeftOver();
 }
 
 void TZDBSQLCommit::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
@@ -35,6 +42,10 @@ void TZDBSQLCommit::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldS
 void TZDBSQLRollback::Parse() {
   if (!CurrentToken()) throw EZDBException(ecRollbackBlank, "Blank SQL command");
   if (!IsKw(kwRollback)) RaiseExpected(ecRollbackWord, "ROLLBACK");
+  // ROLLBACK [WORK].
+  NextToken();
+  if (IsKw(kwWork)) NextToken();
+  RefuseLeftOver();
 }
 
 void TZDBSQLRollback::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {

@@ -136,6 +136,13 @@ TEST_F(QueryDefinitionTest, CreateTableMakesTheColumnsOptionsAndNamedIndexes) {
             "index C_Unique$A (A) desc () nocase () options 2\n"
             "index i$B (B) desc (B) nocase () options 0\n"
             "index ByCE (C;E) desc (E) nocase (C) options 2\n");
+  // Negative bounds and steps are stored with their sign.
+  Exec(
+      "CREATE TABLE N (A INTEGER MINVALUE -10 MAXVALUE -1, "
+      "ID AUTOINC(INCREMENT -1, INITIALVALUE -5, MINVALUE -100, MAXVALUE 0))");
+  EXPECT_EQ(Definitions("N"),
+            "A INTEGER(0) default NULL check '-10'..'-1'\n"
+            "ID AUTOINC(0) default NULL check NULL..NULL step -1 from -5 -100..0\n");
   // The default and the step work on new rows.
   Exec("INSERT INTO T (ID) VALUES (NULL); INSERT INTO T (NAME) VALUES ('y')");
   EXPECT_EQ(Column("SELECT NAME FROM T ORDER BY NAME", "NAME"), "x y");

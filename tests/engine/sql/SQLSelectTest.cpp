@@ -120,6 +120,12 @@ TEST_F(SQLSelectTest, TopAndDistinct) {
   EXPECT_EQ(Sorted("SELECT TOP 2, 3 ID FROM ITEMS"), (Rows{{"3"}, {"4"}}));
   EXPECT_EQ(Sorted("SELECT TOP 3 ID FROM ITEMS WHERE ID > 1"), (Rows{{"2"}, {"3"}, {"4"}}));
   EXPECT_EQ(Sorted("SELECT TOP 2, 3 ID + 0 AS X FROM ITEMS"), (Rows{{"3"}, {"4"}}));
+  // TOP 0 keeps no row, whatever the first row and the shape.
+  for (const char* sql :
+       {"SELECT TOP 0 ID FROM ITEMS", "SELECT TOP 0, 2 ID FROM ITEMS",
+        "SELECT TOP 0 ID FROM ITEMS ORDER BY ID", "SELECT TOP 0 ID + 1 AS X FROM ITEMS",
+        "SELECT TOP 0 COUNT(*) AS N FROM ITEMS", "SELECT TOP 0 I.ID FROM ITEMS I, LOCS L"})
+    EXPECT_EQ(Sorted(sql), Rows{}) << sql;
   // DISTINCT over one table never keeps duplicates, live or not.
   EXPECT_EQ(Sorted("SELECT DISTINCT NAME FROM ITEMS"),
             (Rows{{"chair"}, {"desk"}, {"lamp"}, {"rug"}, {"vase"}}));
