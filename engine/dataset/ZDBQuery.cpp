@@ -342,7 +342,9 @@ void TZDBQuery::FillProcessorParams() {
 }
 
 TZDBCursor* TZDBQuery::ExecuteStatement(bool wantResult) {
-  if (sql_->Text().find_first_not_of(" \t\r\n") == std::string::npos)
+  // Only a text without a character is empty: one of blanks reaches the
+  // processor, whose rule says "Blank SQL command" (30145).
+  if (sql_->Text().find_first_not_of("\r\n") == std::string::npos)
     throw EZDBException(ecQueryExecuteNoStatement, "No SQL statement available");
   PrepareStatement(true);
   processor_->OnStatement = OnStatement;

@@ -251,6 +251,8 @@ enum TZDBErrorCode : int32_t {
   // ---- the expression parser (ZDBExprParser) ----
   // Texts that end too early: a condition, a value, a row subquery.
   ecExprConditionEnd = 30118,
+  // An operator (a comparison, +, -, *, /, ||) the command ends after.
+  ecExprEndAfterOperator = 30063,
   ecExprValueEnd = 30136,
   ecExprRowSubqueryEnd = 30497,
   ecExprConditionBlank = 30119,

@@ -88,6 +88,10 @@ class TZDBExpression::Parser {
     if (cur_ != &end_) {
       end_.Line = cur_->Line;
       end_.Column = cur_->Column;
+    } else if (const TToken* last = lx_.LastToken(); last && end_.Line == 0) {
+      // Begun at the end: the message points at the command's last token.
+      end_.Line = last->Line;
+      end_.Column = last->Column;
     }
     cur_ = &end_;
   }
@@ -158,6 +162,10 @@ class TZDBExpression::Parser {
     NextToken();
   }
   void ExpectClose(int32_t code) { Expect(tktRightParenthesis, code, ")"); }
+  // An operator the command ends after.
+  [[noreturn]] void RaiseOperatorEnd() const {
+    RaiseCommandEnd(ecExprEndAfterOperator, Tok().Line, Tok().Column);
+  }
   // Only a statement can run a subquery or open a table.
   void RequireStatement(int32_t code, std::string_view what) const {
     if (e_.Query) return;
@@ -325,6 +333,7 @@ Ptr TZDBExpression::Parser::Predicate() {
   if (!left) return nullptr;
   if (const uint8_t op = ComparisonOperator()) {
     NextToken();
+    if (AtEnd()) RaiseOperatorEnd();
     if (IsKw(kwAll) || IsKw(kwAny) || IsKw(kwSome)) {
       const uint8_t quantifier = IsKw(kwAll) ? 1 : 2;
       NextToken();
@@ -577,7 +586,10 @@ Ptr TZDBExpression::Parser::Arithmetic() {
     Ptr sum = std::make_unique<TZDBExprNodeArithmetic>(ocSum);
     sum->AddOperand(std::move(first));
     while (IsOp("+") || IsOp("-")) {
-      if (IsOp("+")) NextToken();  // a "-" stays: it signs the next term
+      if (IsOp("+")) {
+        NextToken();  // a "-" stays: it signs the next term
+        if (AtEnd()) RaiseOperatorEnd();
+      }
       Ptr term = Term();
       if (!term) {
         Restore(start);
@@ -601,6 +613,7 @@ Ptr TZDBExpression::Parser::Term() {
   while (IsOp("*") || IsOp("/")) {
     const uint8_t op = IsOp("*") ? ocMultiply : ocDivide;
     NextToken();
+    if (AtEnd()) RaiseOperatorEnd();
     Ptr right = SignedFactor();
     if (!right) {
       Restore(start);
@@ -619,9 +632,11 @@ Ptr TZDBExpression::Parser::SignedFactor() {
   bool negate = false;
   if (IsOp("+")) {
     NextToken();
+    if (AtEnd()) RaiseOperatorEnd();
   } else if (IsOp("-")) {
     negate = true;
     NextToken();
+    if (AtEnd()) RaiseOperatorEnd();
   }
   Ptr factor = Factor();
   if (!factor) {
@@ -890,6 +905,7 @@ Ptr TZDBExpression::Parser::StringExpression() {
   while (IsOp("||") || IsOp("+")) {
     const int32_t before = Save();
     NextToken();
+    if (AtEnd()) RaiseOperatorEnd();
     Ptr next = StringOperand();
     if (!next) {
       // An operator without its operand ends the expression before it: the
@@ -1270,11 +1286,7 @@ void TZDBExpression::ParseCondition(TZDBExprFieldSource* cursor, std::string_vie
 template <class Rule>
 TZDBExprNode::Ptr TZDBExpression::RunParser(TZDBLexer& lexer, int32_t endCode, Rule rule) {
   Parser parser(*this, lexer);
-  if (!parser.CurrentToken()) {
-    throw EZDBException::CreateFmt(endCode,
-                                   "Unexpected end of SQL command found at line %d, column %d",
-                                   parser.Token().Line, parser.Token().Column);
-  }
+  if (!parser.CurrentToken()) RaiseCommandEnd(endCode, parser.Token().Line, parser.Token().Column);
   TZDBExprNode::Ptr root = rule(parser);
   if (!root && endCode == ecExprConditionEnd) {
     const TToken& t = parser.Token();

@@ -645,14 +645,14 @@ class TZDBLexer::Tokenizer {
     EndToken();
     if (!commandOpen_) return;
     commandOpen_ = false;
-    if (depth_ > 0)
-      throw EZDBException::CreateFmt(ecLexerMissingCloseParen,
-                                     "Missing symbol ')' at line %d, column %d", openLine_,
-                                     openColumn_);
-    if (depth_ < 0)
-      throw EZDBException::CreateFmt(ecLexerUnexpectedCloseParen,
-                                     "Unexpected symbol ')' found at line %d, column %d",
-                                     closeLine_, closeColumn_);
+    if (depth_ != 0) {
+      TSQLCommand& command = lexer_.commands_.back();
+      command.BalanceError = depth_ > 0 ? ecLexerMissingCloseParen : ecLexerUnexpectedCloseParen;
+      command.BalanceLine = depth_ > 0 ? openLine_ : closeLine_;
+      command.BalanceColumn = depth_ > 0 ? openColumn_ : closeColumn_;
+      if (!lexer_.keepBalanceErrors_ || quoteLeftOpen_)
+        lexer_.RaiseBalanceError(lexer_.CommandCount() - 1);
+    }
     if (quoteLeftOpen_)
       throw EZDBException::CreateFmt(ecLexerUnterminatedString,
                                      "Unterminated string at line %d, column %d", quoteStartLine_,
@@ -671,8 +671,8 @@ class TZDBLexer::Tokenizer {
   int32_t quoteStartLine_ = 0, quoteStartColumn_ = 0;
 };
 
-TZDBLexer::TZDBLexer(std::string_view text, const TZDBSQLParams* params)
-    : text_(text), params_(params) {
+TZDBLexer::TZDBLexer(std::string_view text, const TZDBSQLParams* params, bool keepBalanceErrors)
+    : text_(text), params_(params), keepBalanceErrors_(keepBalanceErrors) {
   Tokenizer(*this).Run();
   currentCommand_ = -1;
   for (auto& c : commands_) c.CurrentToken = 0;
@@ -692,6 +692,28 @@ TSQLCommand* TZDBLexer::Current() {
 const TSQLCommand* TZDBLexer::Current() const {
   if (currentCommand_ < 0 || currentCommand_ >= CommandCount()) return nullptr;
   return &commands_[static_cast<size_t>(currentCommand_)];
+}
+
+void RaiseCommandEnd(int32_t code, int32_t line, int32_t column) {
+  throw EZDBCommandEnd(EZDBException::CreateFmt(
+      code, "Unexpected end of SQL command found at line %d, column %d", line, column));
+}
+
+void TZDBLexer::RaiseBalanceError(int32_t index) const {
+  const TSQLCommand& c = Command(index);
+  if (c.BalanceError == ecLexerMissingCloseParen)
+    throw EZDBException::CreateFmt(ecLexerMissingCloseParen,
+                                   "Missing symbol ')' at line %d, column %d", c.BalanceLine,
+                                   c.BalanceColumn);
+  if (c.BalanceError == ecLexerUnexpectedCloseParen)
+    throw EZDBException::CreateFmt(ecLexerUnexpectedCloseParen,
+                                   "Unexpected symbol ')' found at line %d, column %d",
+                                   c.BalanceLine, c.BalanceColumn);
+}
+
+const TToken* TZDBLexer::LastToken() const {
+  const TSQLCommand* c = Current();
+  return c && !c->Tokens.empty() ? &c->Tokens.back() : nullptr;
 }
 
 bool TZDBLexer::NextCommand() {

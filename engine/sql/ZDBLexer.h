@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBVariant.h"
 
 namespace zdb {
@@ -223,7 +224,22 @@ struct TSQLCommand {
   std::vector<TToken> Tokens;
   int32_t TokenCount() const { return static_cast<int32_t>(Tokens.size()); }
   int32_t CurrentToken = 0;
+  // A parenthesis the command leaves open (30059) or closes once too often
+  // (30060), kept for its statement when the lexer was asked to (0: none).
+  int32_t BalanceError = 0;
+  int32_t BalanceLine = 0;
+  int32_t BalanceColumn = 0;
 };
+
+// The failure of a statement or an expression that ran out of tokens
+// ("Unexpected end of SQL command found at line %d, column %d", at the
+// command's last token): the SQL processor lets it speak before a
+// parenthesis the command leaves open.
+class EZDBCommandEnd : public EZDBException {
+ public:
+  explicit EZDBCommandEnd(const EZDBException& e) : EZDBException(e) {}
+};
+[[noreturn]] void RaiseCommandEnd(int32_t code, int32_t line, int32_t column);
 
 class TZDBSQLParam : public TZDBVariant {
  public:
@@ -252,8 +268,10 @@ class TZDBSQLParams {
 class TZDBLexer {
  public:
   // Tokenizes text; params (not owned) may be nullptr. Raises 30059,
-  // 30060, 30061, 30062 or 30358 for a bad text.
-  TZDBLexer(std::string_view text, const TZDBSQLParams* params);
+  // 30060, 30061, 30062 or 30358 for a bad text; with keepBalanceErrors a
+  // command's 30059 or 30060 is kept in the command instead (the SQL
+  // processor lets the statement say first where it ended).
+  TZDBLexer(std::string_view text, const TZDBSQLParams* params, bool keepBalanceErrors = false);
   TZDBLexer(const TZDBLexer&) = delete;
   TZDBLexer& operator=(const TZDBLexer&) = delete;
 
@@ -279,6 +297,11 @@ class TZDBLexer {
   bool GetNextToken(TToken& token);
   // The current token in place (no copy); nullptr past the end.
   const TToken* CurrentTokenPtr() const;
+  // The current command's last token (where a message about its end
+  // points); nullptr without one.
+  const TToken* LastToken() const;
+  // Raises the balance error kept for a command (nothing without one).
+  void RaiseBalanceError(int32_t command) const;
   int32_t GetTokenIndex() const;
   bool SetTokenIndex(int32_t index, TToken& token);
   bool SetTokenIndexNoFetch(int32_t index);
@@ -296,6 +319,7 @@ class TZDBLexer {
 
   std::string text_;
   const TZDBSQLParams* params_;
+  bool keepBalanceErrors_;
   std::vector<TSQLCommand> commands_;
   int32_t currentCommand_ = -1;
   std::vector<std::unique_ptr<TZDBVariant>> paramValues_;

@@ -678,6 +678,7 @@ void TZDBDDLCreateIndex::Parse() {
                  "'(' symbol expected, but '%s' found at line %d, column %d");
   NextToken();
   while (true) {
+    if (AtEnd()) RaiseEnd(ecDefinitionIndexEnd);
     if (IsKw(kwPassword)) {
       ParsePassword(ecDefinitionIndexPassword, Password);
     } else {

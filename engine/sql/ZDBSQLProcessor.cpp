@@ -19,8 +19,7 @@ namespace zdb {
 namespace {
 
 [[noreturn]] void RaiseEndAt(int32_t code, const TToken& at) {
-  throw EZDBException::CreateFmt(code, "Unexpected end of SQL command found at line %d, column %d",
-                                 at.Line, at.Column);
+  RaiseCommandEnd(code, at.Line, at.Column);
 }
 
 }  // namespace
@@ -371,6 +370,29 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
   if (lexer.CommandCount() == 0) throw EZDBException(ecSQLBlankText, "Blank SQL command");
   if (!lexer.NextCommand()) return false;
   FreeCommands();
+  command_ = ParseStatement(lexer);
+  return true;
+}
+
+void TZDBSQLProcessor::RaiseUnbalancedCommand(TZDBLexer& lexer) {
+  for (int32_t i = 0; i < lexer.CommandCount(); ++i) {
+    if (lexer.Command(i).BalanceError == 0) continue;
+    // A statement that runs out of tokens inside the parenthesis says so
+    // with its own code; any other parse ends with the parenthesis.
+    lexer.SetCommandIndex(i);
+    lexer.SetTokenIndexNoFetch(0);
+    try {
+      ParseStatement(lexer);
+    } catch (const EZDBCommandEnd&) {
+      throw;
+    } catch (const EZDBException&) {
+      // The parenthesis is the fault to name.
+    }
+    lexer.RaiseBalanceError(i);
+  }
+}
+
+std::unique_ptr<TZDBSQLCommand> TZDBSQLProcessor::ParseStatement(TZDBLexer& lexer) {
   TToken token;
   if (!lexer.GetCurrentToken(token)) throw EZDBException(ecSQLBlankCommand, "Blank SQL command");
   auto raise = [](int32_t code, const TToken& t) {
@@ -386,8 +408,7 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
       throw EZDBException::CreateFmt(
           ecSQLEndExpected, "End of SQL command expected, but '%s' found at line %d, column %d",
           rest.Text, rest.Line, rest.Column);
-    command_ = std::move(query);
-    return true;
+    return query;
   }
   if (token.TokenType != tktReservedWord) raise(ecSQLStatementExpected, token);
   // The object keyword after CREATE, DROP and ALTER is checked here.
@@ -427,11 +448,11 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
     default:
       raise(ecSQLStatementUnknown, token);
   }
-  command_ = MakeStatement(token.KeywordNo, next, lexer);
+  std::unique_ptr<TZDBSQLCommand> statement = MakeStatement(token.KeywordNo, next, lexer);
   // MEMORY of the statement's own target may set it again.
-  command_->InMemory = InMemory;
-  command_->Parse();
-  return true;
+  statement->InMemory = InMemory;
+  statement->Parse();
+  return statement;
 }
 
 std::unique_ptr<TZDBSQLCommand> TZDBSQLProcessor::MakeStatement(uint16_t keyword,
@@ -469,7 +490,10 @@ void TZDBSQLProcessor::Run() {
   RowsAffected = 0;
   FreeCommands();
   lexer_.reset();
-  lexer_ = std::make_unique<TZDBLexer>(sqlText_, &Params);
+  lexer_ = std::make_unique<TZDBLexer>(sqlText_, &Params, true);
+  // A command with a parenthesis too many or too few ends the script
+  // before any statement runs, as the lexer's refusal would.
+  RaiseUnbalancedCommand(*lexer_);
   while (ParseCommand(*lexer_)) {
     command_->Execute(true, RequestLive, ReadOnlyResult, nullptr, nullptr);
     RowsAffected += command_->RowsAffected;

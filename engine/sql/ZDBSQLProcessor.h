@@ -266,6 +266,11 @@ class TZDBSQLProcessor {
 
  private:
   void Run();
+  // The statement object of the lexer's current command, parsed.
+  std::unique_ptr<TZDBSQLCommand> ParseStatement(TZDBLexer& lexer);
+  // Raises the first command's balance error (30059, 30060), or the error
+  // of its statement when that ran out of tokens inside the parenthesis.
+  void RaiseUnbalancedCommand(TZDBLexer& lexer);
   // The statement object of a command that is no query, by its first
   // keyword (and, after CREATE and DROP, the next token); not yet parsed.
   std::unique_ptr<TZDBSQLCommand> MakeStatement(uint16_t keyword, const TToken& next,

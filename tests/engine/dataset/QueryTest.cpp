@@ -122,6 +122,9 @@ TEST_P(QueryTest, GuardsAndRowCounts) {
   EXPECT_EQ(CodeOf([&] { tiny->Open(); }), ecQueryNoStatement);
   auto empty = Query("");
   EXPECT_EQ(CodeOf([&] { empty->ExecSQL(); }), ecQueryExecuteNoStatement);
+  // A text of blanks is the processor's "Blank SQL command".
+  auto blanks = Query("    ");
+  EXPECT_EQ(CodeOf([&] { blanks->ExecSQL(); }), ecSQLBlankText);
   auto q = Query("SELECT Id FROM Items");
   q->Open();
   EXPECT_EQ(CodeOf([&] { q->Prepare(); }), ecQuerySQLWhileOpen);

@@ -212,7 +212,13 @@ TEST(ExpressionParser, Errors) {
       {"COUNT(* = 1", ecLexerMissingCloseParen, nullptr},
       {"SUM x = 1", ecExprAggregateOpen, nullptr},
       {"TODATE(a, b) = 1", ecExprToDateFormat, nullptr},
-      {"x = 1 + ", 0, nullptr},
+      // An operator the text ends after is an unfinished expression.
+      {"x = 1 + ", ecExprEndAfterOperator,
+       "Unexpected end of SQL command found at line 1, column 7"},
+      {"x = 8 *", ecExprEndAfterOperator, nullptr},
+      {"x = 'a' ||", ecExprEndAfterOperator, nullptr},
+      {"x =", ecExprEndAfterOperator, "Unexpected end of SQL command found at line 1, column 3"},
+      {"x = -", ecExprEndAfterOperator, nullptr},
       {"Name = 12abc", ecLexerInvalidNumber, nullptr},
   };
   for (const Case& c : cases) {

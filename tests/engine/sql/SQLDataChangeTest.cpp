@@ -162,7 +162,7 @@ TEST_F(SQLDataChangeTest, RefusalsLeaveTheTablesAsTheyWere) {
       {"INSERT INTO T (A) VALUES (7 + 1 -)", ecInsertListSeparator, "'-'"},
       {"UPDATE T SET B = 1 + WHERE A = 1", ecUpdateComma, "'+'"},
       {"UPDATE T SET B = B || WHERE A = 1", ecUpdateComma, "'||'"},
-      {"DELETE FROM T WHERE A = 1 +", ecSQLEndExpected, "'+'"},
+      {"DELETE FROM T WHERE A = 1 +", ecExprEndAfterOperator, "line 1, column 27"},
       // DELETE works on the rows of one table.
       {"DELETE FROM T, U", ecSQLDeleteNotOneTable, "one table"},
       {"DELETE FROM T JOIN U ON T.A = U.X", ecSQLDeleteNotOneTable, "one table"},
@@ -216,8 +216,35 @@ TEST_F(SQLDataChangeTest, ACommandCutShortOrMisSeparatedSaysWhere) {
        "'ON' keyword expected, but 'T' found at line 1, column 16"},
       {"CREATE INDEX I FROM T (A)", ecDefinitionOnAfterName,
        "'ON' keyword expected, but 'FROM' found at line 1, column 16"},
+      // The end is named at the command's last token.
+      {"SELECT A FROM T WHERE", ecExprConditionEnd,
+       "Unexpected end of SQL command found at line 1, column 17"},
+      {"SELECT A FROM T WHERE A =", ecExprEndAfterOperator,
+       "Unexpected end of SQL command found at line 1, column 25"},
+      {"UPDATE T SET B =\n  B *", ecExprEndAfterOperator,
+       "Unexpected end of SQL command found at line 2, column 5"},
+      // A list the command ends inside is the statement's own end; a
+      // parenthesis left open elsewhere is the lexer's.
+      {"CREATE INDEX I ON T (A", ecDefinitionIndexEnd,
+       "Unexpected end of SQL command found at line 1, column 22"},
+      {"CREATE INDEX I ON T (A DESC,", ecDefinitionIndexEnd,
+       "Unexpected end of SQL command found at line 1, column 28"},
+      {"CREATE TABLE V (A INTEGER, PRIMARY KEY (A", ecDefinitionIndexFieldsEnd,
+       "Unexpected end of SQL command found at line 1, column 41"},
+      {"SELECT (A FROM T", ecLexerMissingCloseParen, "Missing symbol ')' at line 1, column 8"},
+      {"SELECT A FROM T WHERE (A = 1", ecLexerMissingCloseParen,
+       "Missing symbol ')' at line 1, column 23"},
+      {"SELECT A FROM T WHERE A = 1)", ecLexerUnexpectedCloseParen,
+       "Unexpected symbol ')' found at line 1, column 28"},
   };
   for (const Refusal& c : cases) ExpectRefused(c);
+  // A command whose parenthesis is open ends the script before any
+  // statement runs.
+  const Strings before = Rows("SELECT A, B FROM T");
+  ExpectRefused(
+      {"INSERT INTO T VALUES (9, 9); CREATE INDEX I ON T (A", ecDefinitionIndexEnd, "column 51"});
+  ExpectRefused({"DELETE FROM T; SELECT (A FROM T", ecLexerMissingCloseParen, "column 23"});
+  EXPECT_EQ(Rows("SELECT A, B FROM T"), before);
 }
 
 TEST_F(SQLDataChangeTest, SetFormsAndQualifiers) {

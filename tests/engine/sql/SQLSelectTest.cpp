@@ -485,7 +485,8 @@ TEST_F(SQLSelectTest, NamesAndErrors) {
       {"SELECT , FROM ITEMS", ecSQLExpressionExpected},
       {"SELECT ID + FROM ITEMS", ecSelectFromExpected},
       {"SELECT NAME || FROM ITEMS", ecSelectFromExpected},
-      {"SELECT ID FROM ITEMS WHERE ID = 1 +", ecSQLEndExpected},
+      {"SELECT ID FROM ITEMS WHERE ID = 1 +", ecExprEndAfterOperator},
+      {"SELECT ID FROM ITEMS WHERE ID =", ecExprEndAfterOperator},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Sql), c.Code) << c.Sql;
   // A password written without quotes never shows in the error.
