@@ -1,6 +1,7 @@
 #include "tools/ZDBSqlRunner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/dataset/ZDBDatabase.h"
+#include "engine/dataset/ZDBEngineError.h"
 #include "engine/dataset/ZDBQuery.h"
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBException.h"
@@ -158,12 +160,39 @@ std::string Masked(std::string text, const std::vector<std::string>& secrets) {
   return text;
 }
 
-// The message without the " - Native error: NNNNN" the exception adds.
-std::string PlainMessage(const EZDBException& e) {
-  std::string text = e.what();
-  const size_t at = text.rfind(" - Native error:");
-  if (at != std::string::npos) text.erase(at);
-  return text;
+// A text that ends in " - Native error: N" (as every engine exception's
+// does): the code, and the text before the suffix.
+bool SplitNativeError(std::string_view text, int32_t& code, std::string& plain) {
+  constexpr std::string_view kSuffix = " - Native error:";
+  const size_t at = text.rfind(kSuffix);
+  if (at == std::string_view::npos) return false;
+  std::string_view digits = text.substr(at + kSuffix.size());
+  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return false;
+  code = value;
+  plain = std::string(text.substr(0, at));
+  return true;
+}
+
+// The code and message an error line shows: the engine's native code, for
+// a record refused by the dataset layer too (whose text carries the
+// engine's message), else the dataset layer's result code.
+void ErrorOf(const std::exception& e, int32_t& code, std::string& message) {
+  if (const auto* engine = dynamic_cast<const EZDBException*>(&e)) {
+    code = engine->NativeError();
+    if (!SplitNativeError(e.what(), code, message)) message = e.what();
+    return;
+  }
+  if (const auto* record = dynamic_cast<const EZDBEngineError*>(&e)) {
+    if (SplitNativeError(record->ErrorText(), code, message)) return;
+    code = record->ErrorCode();
+    message = record->ErrorText().empty() ? std::string(e.what()) : record->ErrorText();
+    return;
+  }
+  code = 0;
+  message = e.what();
 }
 
 }  // namespace
@@ -223,10 +252,11 @@ int RunSqlScript(const std::string& databaseFile, std::string_view utf8Script, s
     lines.SetText(script);
     query.SetSQL(lines);
     query.ExecSQL();
-  } catch (const EZDBException& e) {
-    report(e.NativeError(), PlainMessage(e));
   } catch (const std::exception& e) {
-    report(0, e.what());
+    int32_t code = 0;
+    std::string message;
+    ErrorOf(e, code, message);
+    report(code, message);
   }
   try {
     if (database.Connected()) {

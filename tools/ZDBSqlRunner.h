@@ -11,7 +11,9 @@
 // the milliseconds are not 0), BLOB and BYTES as hexadecimal. Nothing else
 // goes to the output: the rows a statement affected go to the error
 // stream, and so does the first failure, as "error CODE: message" with
-// every password of the script masked. An open transaction is rolled back
+// every password of the script masked: CODE is the engine's native code
+// (also for a row the dataset layer refused, whose text carries the
+// engine's), else the dataset layer's result code, else 0. An open transaction is rolled back
 // at the end and the database closed.
 //
 // The script runs through a query component on a database component of

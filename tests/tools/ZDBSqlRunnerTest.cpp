@@ -1,6 +1,7 @@
 // zdb-sql's runner over a database file made here: the CSV form of every
 // type, quoting and NULL, several result sets in one script, a missing file
-// created, and the first failure with its code and passwords masked.
+// created, and the first failure with its code (the engine's also for a row
+// the dataset layer refuses) and passwords masked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +117,34 @@ TEST_F(SqlRunnerTest, FirstFailureEndsTheRun) {
   EXPECT_EQ(Run("SELECT I FROM T PASSWORD hunter2"), 1);
   EXPECT_EQ(err_.str().find("hunter2"), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("error 30178: "), std::string::npos) << err_.str();
+}
+
+// A row the dataset layer refuses shows the engine's native code and its
+// message, as every other failure does.
+TEST_F(SqlRunnerTest, RefusedRowsShowTheEnginesCode) {
+  ASSERT_EQ(Run("CREATE TABLE K (A INTEGER NOT NULL, B INTEGER UNIQUE, PRIMARY KEY (A));"
+                "INSERT INTO K VALUES (1, 1)"),
+            0)
+      << err_.str();
+  struct Case {
+    const char* Sql;
+    const char* Line;
+  };
+  const Case cases[] = {
+      {"INSERT INTO K VALUES (1, 2)",
+       "error 30319: Primary Key constraint 'C_PK$A' violated. Duplicate found.\n"},
+      {"INSERT INTO K VALUES (2, 1)",
+       "error 30320: Constraint unique 'C_Unique$B' violated. Duplicate found.\n"},
+      {"INSERT INTO K (B) VALUES (3)",
+       "error 30026: Constraint '$C_NotNull$K$A' violated. Value in field 'A' cannot be null\n"},
+      {"UPDATE K SET A = NULL",
+       "error 30026: Constraint '$C_NotNull$K$A' violated. Value in "
+       "field 'A' cannot be null\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.Sql), 1) << c.Sql;
+    EXPECT_EQ(err_.str(), c.Line) << c.Sql;
+  }
 }
 
 TEST_F(SqlRunnerTest, AMissingFileIsCreated) {
