@@ -125,7 +125,12 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
       const TZDBVariant* v = operands_[0]->GetValue(row);
       int result;
       if (operands_.size() > 1 && operands_[1]->Kind == TZDBExprNodeKind::Subquery) {
-        result = static_cast<TZDBExprNodeSubquery*>(operands_[1].get())->Contains(*v, row);
+        auto* subquery = static_cast<TZDBExprNodeSubquery*>(operands_[1].get());
+        // NOT IN is <> ALL: a NULL value, or a NULL among the rows, makes
+        // it False (except over no row), as the comparisons written out
+        // would; IN finds a NULL for a NULL.
+        if (Operator == ocNotIn) return subquery->QuantifiedMatch(ocNotEqual, 1, *v, row);
+        result = subquery->Contains(*v, row);
       } else if (v->IsNull()) {
         return -1;
       } else {

@@ -328,7 +328,10 @@ class TZDBExprNodeSubquery : public TZDBExprNode {
   virtual bool HasRows(const TZDBRecordRow& row) = 0;
   // IN: some row's first column equals value (a NULL value finds a NULL).
   virtual bool Contains(const TZDBVariant& value, const TZDBRecordRow& row) = 0;
-  // value <op> ALL (quantifier 1) or ANY / SOME (2) of the first column.
+  // value <op> ALL (quantifier 1) or ANY / SOME (2) of the first column,
+  // each comparison as written directly with strict NULLs: a NULL value
+  // or a NULL row compares to nothing, so ANY never holds for it and ALL
+  // only over no row. NOT IN is <> ALL.
   virtual bool QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& value,
                                const TZDBRecordRow& row) = 0;
 };

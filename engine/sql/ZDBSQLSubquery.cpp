@@ -33,17 +33,6 @@ class TLexerPlace {
   int32_t token_;
 };
 
-// The comparison "column op value" that "value op column" is; and the
-// comparison that fails where it holds.
-uint8_t Mirrored(uint8_t op) {
-  static constexpr uint8_t kMirror[] = {0, 1, 2, 4, 3, 6, 5};
-  return op < std::size(kMirror) ? kMirror[op] : 0;
-}
-uint8_t Negated(uint8_t op) {
-  static constexpr uint8_t kNegate[] = {0, 2, 1, 6, 5, 4, 3};
-  return op < std::size(kNegate) ? kNegate[op] : 0;
-}
-
 // A name the subquery cannot resolve by itself: it may belong to the
 // enclosing query.
 bool IsUnresolvedName(int32_t code) {
@@ -264,30 +253,33 @@ void TZDBSQLSubquery::IndexFirstColumn(TZDBSQLTable& result) {
   indexed_ = true;
 }
 
+bool TZDBSQLSubquery::FindEqual(TZDBSQLTable& result, const TZDBVariant& value) {
+  bool kept = false;
+  if (!Correlated()) {
+    kept = LoadValues(result);
+    if (!kept) IndexFirstColumn(result);
+  }
+  ++SubqueryStats().Searches;
+  // Whole values, case-sensitive, a NULL finding a NULL.
+  if (kept) {
+    const auto at =
+        std::lower_bound(values_.begin(), values_.end(), value,
+                         [](const std::unique_ptr<TZDBVariant>& v, const TZDBVariant& wanted) {
+                           return v->Compare(wanted, false, false, false) == crLess;
+                         });
+    return at != values_.end() && (*at)->Compare(value, false, false, false) == crEqual;
+  }
+  return result.Cursor().LocateByValue(result.VisibleFieldDefs().GetFieldDef(0)->Name, ocEqual,
+                                       value);
+}
+
 bool TZDBSQLSubquery::Contains(const TZDBVariant& value, const TZDBRecordRow& row) {
   return Run(row, [&](TZDBSQLTable& result) {
-    bool kept = false;
-    if (!correlated_) {
-      if (lastValid_ && value.Compare(lastSearchValue_, false, false, false) == crEqual)
-        return lastFound_;
-      kept = LoadValues(result);
-      if (!kept) IndexFirstColumn(result);
-    }
-    ++SubqueryStats().Searches;
-    // Whole values, case-sensitive, a NULL finding a NULL.
-    bool found;
-    if (kept) {
-      const auto at =
-          std::lower_bound(values_.begin(), values_.end(), value,
-                           [](const std::unique_ptr<TZDBVariant>& v, const TZDBVariant& wanted) {
-                             return v->Compare(wanted, false, false, false) == crLess;
-                           });
-      found = at != values_.end() && (*at)->Compare(value, false, false, false) == crEqual;
-    } else {
-      found = result.Cursor().LocateByValue(result.VisibleFieldDefs().GetFieldDef(0)->Name, ocEqual,
-                                            value);
-    }
-    if (!correlated_) {
+    if (!Correlated() && lastValid_ &&
+        value.Compare(lastSearchValue_, false, false, false) == crEqual)
+      return lastFound_;
+    const bool found = FindEqual(result, value);
+    if (!Correlated()) {
       lastSearchValue_.Assign(value, true);
       lastFound_ = found;
       lastValid_ = true;
@@ -296,23 +288,62 @@ bool TZDBSQLSubquery::Contains(const TZDBVariant& value, const TZDBRecordRow& ro
   });
 }
 
+const TZDBSQLSubquery::TColumnSummary& TZDBSQLSubquery::Summarize(TZDBSQLTable& result) {
+  if (summaryKept_) return summary_;
+  TColumnSummary& s = summary_;
+  s.Rows = 0;
+  s.HasNull = s.HasValue = false;
+  s.Least.SetNull();
+  s.Greatest.SetNull();
+  for (result.First(); !result.Eof(); result.Next()) {
+    ++s.Rows;
+    result.GetFieldValue(scratch_, 0, false);
+    if (scratch_.IsNull()) {
+      s.HasNull = true;
+      continue;
+    }
+    if (!s.HasValue || scratch_.Compare(s.Least, false, false, false) == crLess)
+      CopyValue(s.Least, scratch_);
+    if (!s.HasValue || scratch_.Compare(s.Greatest, false, false, false) == crGreater)
+      CopyValue(s.Greatest, scratch_);
+    s.HasValue = true;
+  }
+  summaryKept_ = !Correlated();
+  return s;
+}
+
 bool TZDBSQLSubquery::QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& value,
                                       const TZDBRecordRow& row) {
-  const bool all = quantifier == 1;
-  uint8_t search = Mirrored(op);
-  if (all) search = Negated(search);
-  if (search == 0)
+  if (op < ocEqual || op > ocLessOrEqual)
     throw EZDBException::CreateFmt(ecExprComparisonOperator, "Unknown operator: '%s'",
                                    OperatorName(op));
+  const bool all = quantifier == 1;
   return Run(row, [&](TZDBSQLTable& result) {
-    result.First();
-    if (result.Eof()) return all;
-    if (!correlated_) IndexFirstColumn(result);
+    const TColumnSummary& s = Summarize(result);
     ++SubqueryStats().Searches;
-    // ALL holds when no row violates the comparison.
-    const bool found = result.Cursor().LocateByValue(result.VisibleFieldDefs().GetFieldDef(0)->Name,
-                                                     search, value);
-    return all ? !found : found;
+    // Over no row ALL holds and ANY does not, whatever the value.
+    if (s.Rows == 0) return all;
+    // A NULL compares to nothing: ANY holds for no NULL, ALL not over one.
+    if (value.IsNull()) return false;
+    if (all && s.HasNull) return false;
+    if (!s.HasValue) return false;
+    const TZDBCompareResult toLeast = value.Compare(s.Least, false, false, false);
+    const TZDBCompareResult toGreatest = value.Compare(s.Greatest, false, false, false);
+    switch (op) {
+      case ocEqual:
+        // ALL: every value is this one; ANY: one is.
+        return all ? toLeast == crEqual && toGreatest == crEqual : FindEqual(result, value);
+      case ocNotEqual:
+        return all ? !FindEqual(result, value) : !(toLeast == crEqual && toGreatest == crEqual);
+      case ocLess:
+        return (all ? toLeast : toGreatest) == crLess;
+      case ocLessOrEqual:
+        return (all ? toLeast : toGreatest) != crGreater;
+      case ocGreater:
+        return (all ? toGreatest : toLeast) == crGreater;
+      default:  // ocGreaterOrEqual
+        return (all ? toGreatest : toLeast) != crLess;
+    }
   });
 }
 

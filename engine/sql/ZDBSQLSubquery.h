@@ -105,6 +105,19 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   // The first column of a kept result, sorted, for IN; False (nothing
   // kept) for a result too large to hold.
   bool LoadValues(TZDBSQLTable& result);
+  // The first column's row count, NULLs, least and greatest value: what
+  // ALL and ANY compare with (kept with a kept result).
+  struct TColumnSummary {
+    int64_t Rows = 0;
+    bool HasNull = false;
+    bool HasValue = false;
+    TZDBVariant Least;
+    TZDBVariant Greatest;
+  };
+  const TColumnSummary& Summarize(TZDBSQLTable& result);
+  // Some row's first column equals value (not NULL), by the kept values or
+  // a search.
+  bool FindEqual(TZDBSQLTable& result, const TZDBVariant& value);
 
   TZDBLexer& lexer_;
   TZDBQueryContext& query_;
@@ -130,6 +143,8 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   TZDBVariant lastSearchValue_;
   bool lastFound_ = false;
   bool lastValid_ = false;
+  TColumnSummary summary_;
+  bool summaryKept_ = false;
 };
 
 }  // namespace zdb

@@ -183,7 +183,10 @@ class TFakeSubquery : public TZDBExprNodeSubquery {
     const int32_t left = v.GetAsInteger();
     bool any = false, all = true;
     for (int32_t x : values_) {
-      const bool ok = op == ocGreater ? left > x : op == ocEqual ? left == x : left < x;
+      const bool ok = op == ocGreater    ? left > x
+                      : op == ocEqual    ? left == x
+                      : op == ocNotEqual ? left != x
+                                         : left < x;
       any = any || ok;
       all = all && ok;
     }

@@ -34,7 +34,8 @@ class SQLSubqueryTest : public ::testing::Test {
     test::MakeSQLTable(session_, "E", {{"X", dtInteger}}, {});
   }
   void TearDown() override {
-    for (const char* name : {"T", "U", "N", "E"}) {
+    for (const char* name : {"T", "U", "N", "E", "V", "W"}) {
+      if (!session_.TableExists(name)) continue;
       TZDBLocalCursor drop;
       drop.SetSession(&session_);
       drop.SetTableName(name);
@@ -105,6 +106,44 @@ TEST_F(SQLSubqueryTest, ResultsOfEachKind) {
       {"SELECT A FROM T WHERE A IN (SELECT X FROM U WHERE X < T.B - 2)", "2"},
       {"SELECT A FROM T WHERE A > ALL (SELECT X FROM U WHERE X <= T.A)", "1 4"},
       {"SELECT A FROM T R WHERE B = (SELECT MAX(B) FROM T S WHERE S.A <= R.A + 1)", "1 2 4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Column(c.sql), c.rows) << c.sql;
+}
+
+// A quantified comparison and NOT IN compare as the comparisons written
+// out would: a NULL value, or a NULL row, compares to nothing.
+TEST_F(SQLSubqueryTest, NullsInQuantifiedComparisonsAndNotIn) {
+  test::MakeSQLTable(session_, "V", {{"X", dtInteger}}, {{10}, {test::SQLValue()}, {30}});
+  test::MakeSQLTable(session_, "W", {{"X", dtInteger}}, {{10}});
+  struct Case {
+    const char* sql;
+    const char* rows;
+  };
+  const Case cases[] = {
+      // The direct comparison: a NULL row is in no answer.
+      {"SELECT X FROM V WHERE X < 10", ""},
+      {"SELECT X FROM V WHERE X < ANY (SELECT X FROM W)", ""},
+      {"SELECT X FROM V WHERE X <= ALL (SELECT X FROM W)", "10"},
+      {"SELECT X FROM V WHERE X >= ANY (SELECT X FROM W)", "10 30"},
+      {"SELECT X FROM V WHERE X <> ALL (SELECT X FROM W)", "30"},
+      {"SELECT X FROM V WHERE X NOT IN (SELECT X FROM W)", "30"},
+      {"SELECT X FROM V WHERE X = ANY (SELECT X FROM W)", "10"},
+      // Over no row ALL and NOT IN hold, also for NULL.
+      {"SELECT X FROM V WHERE X NOT IN (SELECT X FROM E)", "10 30 NULL"},
+      {"SELECT X FROM V WHERE X > ALL (SELECT X FROM E)", "10 30 NULL"},
+      // A NULL row: ANY passes over it, ALL and NOT IN fail on it.
+      {"SELECT X FROM W WHERE X > ANY (SELECT X FROM N)", "10"},
+      {"SELECT X FROM W WHERE X < ANY (SELECT X FROM N)", ""},
+      {"SELECT X FROM W WHERE X < ALL (SELECT X FROM N)", ""},
+      {"SELECT X FROM W WHERE X NOT IN (SELECT X FROM N)", ""},
+      {"SELECT X FROM W WHERE X <> ANY (SELECT X FROM N)", "10"},
+      // IN keeps its rule: a NULL finds a NULL row.
+      {"SELECT X FROM V WHERE X IN (SELECT X FROM N)", "NULL"},
+      // Correlated: each row's own result.
+      {"SELECT X FROM V WHERE X NOT IN (SELECT X FROM W WHERE W.X < V.X)", "10 30 NULL"},
+      {"SELECT X FROM V WHERE X NOT IN (SELECT X FROM W WHERE W.X <= V.X)", "30 NULL"},
+      {"SELECT X FROM V WHERE X > ALL (SELECT X FROM V AS P WHERE P.X < V.X)", "10 30 NULL"},
+      {"SELECT X FROM V WHERE X > ALL (SELECT X FROM V AS P WHERE P.X <> 30)", "30"},
   };
   for (const Case& c : cases) EXPECT_EQ(Column(c.sql), c.rows) << c.sql;
 }
