@@ -2,6 +2,7 @@
 // and materialising an operator's rows into its result table.
 #include <chrono>
 #include <cstdio>
+#include <unordered_set>
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorCodes.h"
@@ -200,6 +201,16 @@ void TZDBAO::MakeFieldNamesUnique() {
 
 namespace {
 
+// Names without regard to case, looked up in constant time.
+class TZDBNameSet {
+ public:
+  void Add(std::string_view name) { names_.insert(rtl::AnsiUpperCase(name)); }
+  bool Has(std::string_view name) const { return names_.count(rtl::AnsiUpperCase(name)) != 0; }
+
+ private:
+  std::unordered_set<std::string> names_;
+};
+
 // name, or name_1, name_12, name_123 ... until one is not taken.
 std::string RepeatedName(std::string name, const std::function<bool(std::string_view)>& taken) {
   for (int32_t counter = 1; taken(name); ++counter)
@@ -210,22 +221,13 @@ std::string RepeatedName(std::string name, const std::function<bool(std::string_
 }  // namespace
 
 void TZDBAO::MakeOwnNamesUnique() {
-  for (int32_t i = 1; i < LinkCount(); ++i) {
-    std::string& name = links_[static_cast<size_t>(i)].Name;
-    name = RepeatedName(std::move(name), [&](std::string_view candidate) {
-      for (int32_t j = 0; j < i; ++j)
-        if (rtl::AnsiSameText(links_[static_cast<size_t>(j)].Name, candidate)) return true;
-      return false;
-    });
+  // Each link against the names of the links before it.
+  TZDBNameSet earlier;
+  for (TZDBFieldLink& link : links_) {
+    link.Name = RepeatedName(std::move(link.Name),
+                             [&](std::string_view candidate) { return earlier.Has(candidate); });
+    earlier.Add(link.Name);
   }
-}
-
-std::string TZDBAO::UniqueLinkName(std::string name) const {
-  return RepeatedName(std::move(name), [&](std::string_view candidate) {
-    for (const TZDBFieldLink& link : links_)
-      if (rtl::AnsiSameText(link.Name, candidate)) return true;
-    return false;
-  });
 }
 
 int32_t TZDBAO::FindVisibleColumn(std::string_view name) const {
@@ -423,6 +425,10 @@ void TZDBAO::SetRowLimit(int64_t firstRow, int64_t count) {
 
 void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
   if (items.empty()) MatchResultFields("*", "", {.Show = true}, &projection_);
+  // The link names taken, so that a new expression link's name is found
+  // in constant time.
+  TZDBNameSet linkNames;
+  for (const TZDBFieldLink& link : links_) linkNames.Add(link.Name);
   for (TZDBSelectListItem& item : items) {
     if (item.IsExpression && item.Expression &&
         (!item.Expression->HasAggregate() || UsesLookAhead())) {
@@ -432,7 +438,9 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
       // from the names of the columns it is computed from.
       TZDBFieldLink link;
       link.DisplayName = item.Pseudonym.empty() ? MakeUniqueName("Expr") : item.Pseudonym;
-      link.Name = UniqueLinkName(link.DisplayName);
+      link.Name = RepeatedName(
+          link.DisplayName, [&](std::string_view candidate) { return linkNames.Has(candidate); });
+      linkNames.Add(link.Name);
       link.DataType = expression->GetDataType();
       link.Size = expression->GetDataSize();
       link.Precision = expression->GetPrecision();
@@ -489,16 +497,14 @@ void TZDBAO::SetSelectListFromInput(bool distinct) {
 void TZDBAO::FinishSelectList(bool distinct) {
   // Two result columns of one name follow the repeated-name rule.
   std::vector<std::string> names;
-  std::vector<const std::string*> shown;
+  TZDBNameSet shown;
   for (int32_t linkNo : projection_) {
     TZDBFieldLink& link = MutableLink(linkNo);
     if (link.DisplayName.empty()) link.DisplayName = link.Name;
     link.DisplayName = RepeatedName(std::move(link.DisplayName), [&](std::string_view candidate) {
-      for (const std::string* other : shown)
-        if (rtl::AnsiSameText(*other, candidate)) return true;
-      return false;
+      return shown.Has(candidate);
     });
-    shown.push_back(&link.DisplayName);
+    shown.Add(link.DisplayName);
     names.push_back(link.Name);
   }
   if (distinct) SetDistinct(std::move(names));

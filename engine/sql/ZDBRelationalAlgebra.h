@@ -223,8 +223,6 @@ class TZDBAO : public TZDBExprOperator {
   void LinkInputColumns(TZDBAO& input, bool visibleOnly);
   // Clashing link names get "_1", then counter digits.
   void MakeOwnNamesUnique();
-  // name, or the first of name_1, name_12 ... that no link has.
-  std::string UniqueLinkName(std::string name) const;
   // The select list's last step: display names made unique, DISTINCT.
   void FinishSelectList(bool distinct);
   TZDBFieldLink& MutableLink(int32_t linkNo) { return links_[static_cast<size_t>(linkNo)]; }

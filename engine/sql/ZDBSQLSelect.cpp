@@ -9,10 +9,20 @@
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "platform/rtl/Collation.h"
+#include "platform/rtl/Cp1252.h"
 
 namespace zdb {
 
 namespace {
+
+// A table name and a column name (or alias) as one key, without regard to
+// case.
+std::string NameKey(std::string_view tableName, std::string_view name) {
+  std::string key = rtl::AnsiUpperCase(tableName);
+  key += '\x01';
+  key += rtl::AnsiUpperCase(name);
+  return key;
+}
 
 bool IsInteger(std::string_view text) {
   if (text.empty()) return false;
@@ -276,15 +286,9 @@ void TZDBSQLSelect::ParseSelectItem() {
   if (expression->IsFieldReference()) {
     expression->GetFieldName(item.TableName, item.FieldName);
     item.IsAll = item.FieldName == "*";
-    bool repeated = false;
-    if (!item.IsAll) {
-      for (const TZDBSelectListItem& earlier : SelectList)
-        if (!earlier.IsExpression && !earlier.IsAll &&
-            rtl::AnsiSameText(earlier.TableName, item.TableName) &&
-            rtl::AnsiSameText(earlier.FieldName, item.FieldName))
-          repeated = true;
-    }
-    if (repeated) {
+    // A plain column repeating an earlier plain item is computed.
+    if (!item.IsAll &&
+        !itemNames_.plainColumns.insert(NameKey(item.TableName, item.FieldName)).second) {
       item.IsExpression = item.IsRepeated = true;
       item.Expression = std::move(expression);
     }
@@ -304,20 +308,21 @@ void TZDBSQLSelect::ParseSelectItem() {
     NextToken();
   }
   if (item.IsRepeated && item.Pseudonym.empty()) {
-    // column_n with the smallest n no item of the same table uses.
-    for (int32_t n = 1;; ++n) {
-      const std::string name = item.FieldName + "_" + std::to_string(n);
-      bool used = false;
-      for (const TZDBSelectListItem& other : SelectList)
-        if (rtl::AnsiSameText(other.TableName, item.TableName) &&
-            (rtl::AnsiSameText(other.FieldName, name) || rtl::AnsiSameText(other.Pseudonym, name)))
-          used = true;
-      if (!used) {
-        item.Pseudonym = name;
+    // column_n with the smallest n no item of the same table uses; names
+    // are only ever added, so the search goes on where the last one for
+    // this column stopped.
+    int32_t& n =
+        itemNames_.nextSuffix.try_emplace(NameKey(item.TableName, item.FieldName), 1).first->second;
+    for (;; ++n) {
+      std::string name = item.FieldName + "_" + std::to_string(n);
+      if (itemNames_.used.count(NameKey(item.TableName, name)) == 0) {
+        item.Pseudonym = std::move(name);
         break;
       }
     }
   }
+  for (const std::string* name : {&item.FieldName, &item.Pseudonym})
+    if (!name->empty()) itemNames_.used.insert(NameKey(item.TableName, *name));
   SelectList.push_back(std::move(item));
 }
 

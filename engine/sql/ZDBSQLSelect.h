@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/sql/ZDBRelationalAlgebra.h"
@@ -91,6 +93,15 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
   void ParseJoins(std::unique_ptr<TZDBTableReference>& ref);
   std::unique_ptr<TZDBExpression> ParseCondition();
   std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, const TZDBTreeOptions& options);
+
+  // The names of the select list so far, for the naming of repeated
+  // columns in time linear in the list (keys: table and name, upper-cased).
+  struct ItemNames {
+    std::unordered_set<std::string> plainColumns;  // plain items' columns
+    std::unordered_set<std::string> used;          // column names and aliases
+    std::unordered_map<std::string, int32_t> nextSuffix;
+  };
+  ItemNames itemNames_;
 };
 
 // A node of a query expression: a leaf SELECT or a set operation.

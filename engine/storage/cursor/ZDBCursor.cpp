@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <exception>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorCodes.h"
@@ -15,6 +17,7 @@
 #include "engine/storage/table/ZDBRecordBitmap.h"
 #include "engine/storage/table/ZDBSession.h"
 #include "engine/storage/table/ZDBTableData.h"
+#include "platform/rtl/Cp1252.h"
 
 namespace zdb {
 
@@ -318,22 +321,32 @@ void TZDBCursor::SetProjection(const std::vector<std::string>& fieldNames,
     throw EZDBException(ecCursorProjectionEmpty,
                         "No fields were specified while setting projection");
   }
+  // The fields by name (the first of a name, as IndexOfName finds it) and
+  // the visible names taken: a projection of many fields is set in time
+  // linear in their number.
+  std::unordered_map<std::string, int32_t> physical;
+  if (fieldDefs_)
+    for (int32_t i = 0; i < fieldDefs_->GetCount(); ++i)
+      physical.try_emplace(rtl::AnsiUpperCase(fieldDefs_->GetFieldDef(i)->Name), i);
+  std::unordered_set<std::string> taken;
   auto visible = std::make_unique<TZDBFieldDefs>();
   for (size_t i = 0; i < fieldNames.size(); ++i) {
-    const int32_t physicalNo = fieldDefs_ ? fieldDefs_->IndexOfName(fieldNames[i]) : -1;
-    if (physicalNo < 0)
+    const auto found = physical.find(rtl::AnsiUpperCase(fieldNames[i]));
+    if (found == physical.end())
       throw EZDBException::CreateFmt(ecCursorProjectionFieldNotFound, "Cannot find field %s",
                                      fieldNames[i]);
+    const int32_t physicalNo = found->second;
     auto def = std::make_unique<TZDBFieldDef>();
     def->Assign(*fieldDefs_->GetFieldDef(physicalNo));
     def->PhysicalNo = physicalNo;
     if (!aliases[i].empty()) {
       std::string name = aliases[i];
-      for (int32_t n = 1; visible->IndexOfName(name) >= 0; ++n) {
+      for (int32_t n = 1; taken.count(rtl::AnsiUpperCase(name)) != 0; ++n) {
         name = aliases[i] + "_" + std::to_string(n);
       }
       def->Name = std::move(name);
     }
+    taken.insert(rtl::AnsiUpperCase(def->Name));
     visible->AddDef(std::move(def));
   }
   visibleFieldDefs_ = std::move(visible);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
@@ -471,9 +472,12 @@ void TZDBMetaObjectDefs::SaveToStream(rtl::TStream& stream) const {
 
 void TZDBMetaObjectDefs::Assign(const TZDBMetaObjectDefs& source) {
   Clear();
+  // The names met so far, upper-cased as IndexOfName compares them: one
+  // look-up per definition however many there are.
+  std::unordered_set<std::string> names;
   for (int32_t i = 0; i < source.GetCount(); ++i) {
     const TZDBMetaObjectDef& def = *source.Get(i);
-    if (IndexOfName(def.Name) != -1) {
+    if (!names.insert(rtl::AnsiUpperCase(def.Name)).second) {
       throw EZDBException::CreateFmt(ecMetaDuplicateFieldName, "Duplicate field name %s", def.Name);
     }
     InternalAddCreated()->Assign(def);
