@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "tests/tools/SQLiteOracle.h"
 #include "tools/ZDBSqlRunner.h"
 
 namespace zdb {
@@ -194,75 +195,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-std::string FirstWord(const char* sql) {
-  while (*sql == ' ' || *sql == '\n') ++sql;
-  std::string word;
-  while (std::isalpha(static_cast<unsigned char>(*sql)))
-    word += static_cast<char>(std::toupper(*sql++));
-  return word;
-}
-
 Outcome OfSQLite(const std::string& script) {
-  Outcome outcome;
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-  const std::string sql = Replace(script, "START TRANSACTION", "BEGIN");
-  const char* at = sql.c_str();
-  while (*at) {
-    sqlite3_stmt* s = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, at, -1, &s, &tail) != SQLITE_OK) {
-      ADD_FAILURE() << "SQLite: " << sqlite3_errmsg(db) << " in " << at;
-      break;
-    }
-    if (!s) break;  // only blanks left
-    const int columns = sqlite3_column_count(s);
-    std::vector<std::string> lines;
-    if (columns > 0) {
-      std::string header;
-      for (int c = 0; c < columns; ++c) {
-        if (c) header += ',';
-        header += sqlite3_column_name(s, c);
-      }
-      lines.push_back(header);
-    }
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      std::string line;
-      for (int c = 0; c < columns; ++c) {
-        if (c) line += ',';
-        switch (sqlite3_column_type(s, c)) {
-          case SQLITE_NULL:
-            line += "\\N";
-            break;
-          case SQLITE_INTEGER:
-            line += std::to_string(sqlite3_column_int64(s, c));
-            break;
-          case SQLITE_FLOAT: {
-            char text[40];
-            std::snprintf(text, sizeof text, "%.15g", sqlite3_column_double(s, c));
-            line += text;
-            break;
-          }
-          default:
-            line += reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        }
-      }
-      lines.push_back(line);
-    }
-    EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db) << " in " << at;
-    if (columns > 0) {
-      outcome.results.push_back(lines);
-    } else {
-      const std::string word = FirstWord(at);
-      outcome.affected.push_back(
-          word == "INSERT" || word == "UPDATE" || word == "DELETE" ? sqlite3_changes(db) : 0);
-    }
-    sqlite3_finalize(s);
-    at = tail;
-  }
+  const test::SQLiteOutcome lite =
+      test::RunOnSQLite(db, Replace(script, "START TRANSACTION", "BEGIN"));
   sqlite3_close(db);
-  return outcome;
+  EXPECT_EQ(lite.Error, "") << "SQLite";
+  return {lite.Results, lite.Affected};
 }
 
 // Our CSV cut into result sets at the headers SQLite gave.
@@ -307,7 +247,7 @@ bool Ordered(const std::string& script, size_t resultNo) {
     size_t end = script.find(';', start);
     if (end == std::string::npos) end = script.size();
     const std::string statement = script.substr(start, end - start);
-    if (FirstWord(statement.c_str()) == "SELECT") {
+    if (test::FirstWordOf(statement.c_str()) == "SELECT") {
       if (seen == resultNo) return statement.find("ORDER BY") != std::string::npos;
       ++seen;
     }
