@@ -546,6 +546,22 @@ Ptr TZDBExpression::Parser::Subquery(const SubqueryOptions& options) {
   RequireStatement(ecExprSubqueryOutsideStatement, "A subquery");
   Ptr node = e_.Query->CreateSubquery(lx_, options.Shape);
   CurrentToken();
+  if (!options.AfterExists && open > 1) {
+    // Parentheses the query's closing ones do not match belong to an
+    // enclosing rule ("((SELECT ...) = 1 OR ...)"): the rule yields nothing
+    // and the enclosing one reads them.
+    const int32_t after = Save();
+    int32_t closing = 0;
+    while (closing < open && Is(tktRightParenthesis)) {
+      ++closing;
+      NextToken();
+    }
+    Restore(after);
+    if (closing > 0 && closing < open) {
+      Restore(start);
+      return nullptr;
+    }
+  }
   for (; open > 0; --open) {
     if (!options.AfterExists) {
       ExpectClosing();
@@ -561,7 +577,13 @@ Ptr TZDBExpression::Parser::Subquery(const SubqueryOptions& options) {
 }
 
 Ptr TZDBExpression::Parser::Operand() {
-  if (Ptr subquery = Subquery({.Shape = TZDBSubqueryShape::Value})) return subquery;
+  const int32_t start = Save();
+  if (Ptr subquery = Subquery({.Shape = TZDBSubqueryShape::Value})) {
+    // A subquery followed by an operator is a part of a value expression
+    // ("(SELECT ...) + 1"), which the value rule reads.
+    if (!IsOp("+") && !IsOp("-") && !IsOp("*") && !IsOp("/") && !IsOp("||")) return subquery;
+    Restore(start);
+  }
   if (Ptr null = NullLiteral()) return null;
   return ValueExpression();
 }

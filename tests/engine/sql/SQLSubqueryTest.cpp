@@ -95,6 +95,10 @@ TEST_F(SQLSubqueryTest, ResultsOfEachKind) {
       {"SELECT A FROM T WHERE A = ALL (SELECT X FROM U WHERE X = 3)", "3"},
       {"SELECT A FROM T WHERE A <> ANY (SELECT X FROM U WHERE X = 3)", "1 2 4"},
       {"SELECT A FROM T WHERE EXISTS (SELECT * FROM E)", ""},
+      // A subquery among parentheses of the condition, and in a value.
+      {"SELECT A FROM T WHERE ((SELECT MAX(X) FROM U) = 3 OR A = 1)", "1 2 3 4"},
+      {"SELECT A FROM T WHERE (((SELECT MIN(X) FROM U)) + 1 = A)", "3"},
+      {"SELECT A FROM T WHERE (SELECT MAX(X) FROM U) - A = 1", "2"},
       {"SELECT A FROM T WHERE NOT EXISTS (SELECT * FROM E)", "1 2 3 4"},
       // Correlated, through an alias, and nested.
       {"SELECT A FROM T WHERE EXISTS (SELECT * FROM U WHERE U.X = T.A + 1)", "1 2"},
