@@ -112,17 +112,7 @@ class TDataMod : public rtl::TComponent {
   TSnapshotFigures SnapshotCarry;
   app::VolumeWork VolumeWork;
   app::WeightWork WeightWork;
-  int32_t ProcessMode = 0;
-  char JobStep = '\0';
-  char JobPhase = '\0';
-  int32_t JobBook = 0;
-  int32_t JobNumber = 0;
-  char JobListLetter = '\0';
-  int32_t ClaimToClose = 0;
-  int32_t JobCount = 0;
-  std::string JobText1;
-  std::string JobText2;
-  int32_t ClaimItemCount = 0;
+  TJobJournal Journal;
   TSnapshotFigures SnapshotFigures;
 
   // ---- Life cycle.

@@ -48,6 +48,29 @@ struct TItemDelta {
   int32_t Year = 0;
 };
 
+// The job journal in memory: what the bookset's System row records of a
+// long job (SC0090 to SC0150, the JobJournal), for the job that resumes it
+// or that its starter sets up. The first paint loads it when the journal
+// says a job is running (TMainForm::ResumeJob); the book list sets it for a
+// deletion it starts; the recovery window takes a copy when it is made and
+// hands it to the job it runs. Who may change what: only the resume and the
+// starters write it; the jobs read the window's copy.
+struct TJobJournal {
+  int32_t ProcessMode = 0;     // SC0090: the job (0 the full recovery)
+  char JobStep = '\0';         // SC0095: "1" running, "2" finished, "0" idle
+  char JobPhase = '\0';        // SC0096
+  int32_t JobBook = 0;         // SC0100
+  int32_t JobNumber = 0;       // SC0110
+  char JobListLetter = '\0';   // SC0114
+  int32_t ClaimToClose = 0;    // SC0120: the entry (the claim) of the job
+  int32_t JobCount = 0;        // SC0130
+  std::string JobText1;        // SC0140: the old item name of a rename
+  std::string JobText2;        // SC0150: the new item name of a rename
+  int32_t ClaimItemCount = 0;  // the closing claim's item count (not stored)
+
+  void Reset() { *this = TJobJournal{}; }
+};
+
 // The totals of one snapshot month, and the December figures carried
 // forward into a new year: the same four figures.
 struct TSnapshotFigures {

@@ -465,7 +465,7 @@ void TBookDeletion::Run() {
   TDataMod::OpenOnFirstUse(*DataMod->Snapshot, kPrimary);
   books.SetIndexName(std::string(kPrimary));
   if (!books.LocateKey({CurrentBookset, book_})) {
-    if (DataMod->ProcessMode == 1) {
+    if (window_.Journal.ProcessMode == 1) {
       // Resumed at start: the book went before the journal was marked.
       MarkJournalDone();
       writes_.Commit();
@@ -535,7 +535,7 @@ void TBookDeletion::Run() {
 }  // namespace
 
 void DeleteItemBook(TfrmRecovery& window) {
-  TBookDeletion(window, DataMod->JobBook).Run();
+  TBookDeletion(window, window.Journal.JobBook).Run();
 }
 
 }  // namespace app

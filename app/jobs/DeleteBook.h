@@ -1,4 +1,4 @@
-// Deleting an item book: DataMod->JobBook of CurrentBookset with its items,
+// Deleting an item book: the recovery window's Journal.JobBook of CurrentBookset with its items,
 // their value history and pictures, the book's own list-entry copies, the
 // items' cross references, the book's snapshots and pictures, and at last
 // the book row, every deleted item taken out of the stored totals on the

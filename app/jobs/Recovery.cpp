@@ -32,7 +32,7 @@ bool RestorePointMode(int32_t mode) {
 
 }  // namespace
 
-TfrmRecovery::TfrmRecovery(TComponent* owner) : TForm(owner) {
+TfrmRecovery::TfrmRecovery(TComponent* owner) : TForm(owner), Journal(DataMod->Journal) {
   SetName("frmRecovery");
   SetBorderStyle(bsSingle);
   SetBorderIcons({});
@@ -56,7 +56,7 @@ void TfrmRecovery::CentreLabel1() {
 }
 
 void TfrmRecovery::FormCreate() {
-  const int32_t mode = DataMod->ProcessMode;
+  const int32_t mode = Journal.ProcessMode;
   if (RestorePointMode(mode)) {
     SetHeight(76);
     Label2->Hide();
@@ -68,9 +68,9 @@ void TfrmRecovery::FormCreate() {
 
 void TfrmRecovery::FormShow() {
   Label2->SetCaption("");
-  const int32_t mode = DataMod->ProcessMode;
+  const int32_t mode = Journal.ProcessMode;
   if (mode == 10002 || mode == 2) {
-    SetCaption(" Closing Claim: " + ListEntryName('L', DataMod->ClaimToClose));
+    SetCaption(" Closing Claim: " + ListEntryName('L', Journal.ClaimToClose));
     Label1->SetCaption("Claim closing in progress...");
     CentreLabel1();
     Label2->SetCaption("");
@@ -84,7 +84,7 @@ void TfrmRecovery::FormActivate() {
   activated_ = true;
   Repaint();
   JobDone = true;
-  const int32_t mode = DataMod->ProcessMode;
+  const int32_t mode = Journal.ProcessMode;
   if (mode == 0) {
     SetCaption("Full Data Recovery for Tallyo");
     Label1->Show();

@@ -1,11 +1,12 @@
-// The long-job window: a creator puts the job's selector into
-// DataMod->ProcessMode (and, for a book deletion, the book into
-// DataMod->JobBook), creates the window, shows it and frees it. The job
-// runs inside the window's first activation, on the GUI thread, and the
-// window keeps the user informed through two labels and a progress bar it
-// repaints itself. Jobs by ProcessMode:
+// The long-job window: a creator puts the job's selector into the job
+// journal in memory, DataMod->Journal.ProcessMode (and, for a book
+// deletion, the book into Journal.JobBook), creates the window, shows it
+// and frees it. The window keeps a copy of the journal, made with it, and
+// hands it to the job, which runs inside the window's first activation, on
+// the GUI thread; the window keeps the user informed through two labels
+// and a progress bar it repaints itself. Jobs by ProcessMode:
 //   0            the full data recovery (FullRecovery.h)
-//   1, 10001     deleting the item book DataMod->JobBook (DeleteBook.h;
+//   1, 10001     deleting the item book Journal.JobBook (DeleteBook.h;
 //                1 resumed at start, 10001 started by the user)
 //   2, 10002     claim closing: the window's texts only (the closing runs
 //                without it)
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/DataModRecords.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/PaintPacer.h"
@@ -42,6 +44,10 @@ class TfrmRecovery : public ui::TForm {
   ui::TLabel* Label1;
   ui::TLabel* Label2;
   ui::TProgressBar* ProgressBar;
+
+  // The job journal as the window was made with it: the job it runs and
+  // that job's parameters (DataModRecords.h).
+  const TJobJournal Journal;
 
   // The bookset that the full recovery rebuilds (SC1360 of the first
   // System row).
@@ -73,7 +79,7 @@ class TfrmRecovery : public ui::TForm {
   ui::TPaintPacer pacer_;
 };
 
-// Makes the window for the job of DataMod->ProcessMode, shows it (the job
+// Makes the window for the job of DataMod->Journal.ProcessMode, shows it (the job
 // runs as it shows) and frees it, also when the job raised; answers the
 // window's JobDone. The start-up calls it with ProcessMode 0 after an
 // unclean end, the first paint with the kind of an unfinished job of the

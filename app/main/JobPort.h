@@ -40,7 +40,7 @@ class TJobPort {
   virtual ~TJobPort();
 
   // ---- Jobs of the start.
-  // Makes the recovery window for the job that DataMod->ProcessMode names
+  // Makes the recovery window for the job that DataMod->Journal.ProcessMode names
   // (0 the full recovery), shows it (the job runs as it shows) and frees it,
   // also when it raised; answers the window's JobDone (false when a book
   // deletion did not complete, which the book list reads; false when no

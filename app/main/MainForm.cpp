@@ -259,16 +259,16 @@ void TMainForm::ResumeJob() {
   const bool running = SystemField(schema::system::JobState)->AsString() == "1";
   if (running) {
     auto first = [](const std::string& s) { return s.empty() ? '\0' : s[0]; };
-    dm.ProcessMode = SystemField(schema::system::JobKind)->AsInteger();
-    dm.JobStep = first(SystemField(schema::system::JobState)->AsString());
-    dm.JobPhase = first(SystemField(schema::system::JobPhase)->AsString());
-    dm.JobBook = SystemField(schema::system::JobBook)->AsInteger();
-    dm.JobNumber = SystemField(schema::system::JobNumber)->AsInteger();
-    dm.JobListLetter = first(SystemField(schema::system::JobListLetter)->AsString());
-    dm.ClaimToClose = SystemField(schema::system::JobEntry)->AsInteger();
-    dm.JobCount = SystemField(schema::system::JobCount)->AsInteger();
-    dm.JobText1 = SystemField(schema::system::JobOldName)->AsString();
-    dm.JobText2 = SystemField(schema::system::JobNewName)->AsString();
+    dm.Journal.ProcessMode = SystemField(schema::system::JobKind)->AsInteger();
+    dm.Journal.JobStep = first(SystemField(schema::system::JobState)->AsString());
+    dm.Journal.JobPhase = first(SystemField(schema::system::JobPhase)->AsString());
+    dm.Journal.JobBook = SystemField(schema::system::JobBook)->AsInteger();
+    dm.Journal.JobNumber = SystemField(schema::system::JobNumber)->AsInteger();
+    dm.Journal.JobListLetter = first(SystemField(schema::system::JobListLetter)->AsString());
+    dm.Journal.ClaimToClose = SystemField(schema::system::JobEntry)->AsInteger();
+    dm.Journal.JobCount = SystemField(schema::system::JobCount)->AsInteger();
+    dm.Journal.JobText1 = SystemField(schema::system::JobOldName)->AsString();
+    dm.Journal.JobText2 = SystemField(schema::system::JobNewName)->AsString();
   }
   // An item rename cut short is finished as its journal names it, whatever
   // its state: the item editor writes it as not running ("0"), and a save
@@ -282,7 +282,7 @@ void TMainForm::ResumeJob() {
     return;
   }
   if (!running) return;
-  switch (dm.ProcessMode) {
+  switch (dm.Journal.ProcessMode) {
     case 5:
       resumeValueRun_ = true;
       break;

@@ -136,7 +136,7 @@ bool TProgramRun::Start(const TStartOptions& options) {
     system.First();
     if (rowfields::Field(system, schema::system::OpenFlag)->AsBoolean()) {
       CloseSplash();
-      dataMod_->ProcessMode = 0;
+      dataMod_->Journal.ProcessMode = 0;
       JobPort().RunRecoveryWindow(main_);
     }
 

@@ -76,7 +76,7 @@ void Recover(const std::string& dataFolder) {
   if (!dataMod.DataModCreate()) std::abort();
   app::DataMod = &dataMod;
   app::CurrentBookset = 0;
-  dataMod.ProcessMode = 0;
+  dataMod.Journal.ProcessMode = 0;
   app::RunRecoveryWindow();
   dataMod.CloseTables();
   dataMod.DataModDestroy();

@@ -36,8 +36,8 @@ class DeleteBookTest : public JobsTest {
     system.FieldByName("SC0095")->SetAsString("1");
     system.FieldByName("SC0100")->SetAsInteger(book);
     system.Post();
-    DataMod->ProcessMode = mode;
-    DataMod->JobBook = book;
+    DataMod->Journal.ProcessMode = mode;
+    DataMod->Journal.JobBook = book;
     return RunRecoveryWindow();
   }
 

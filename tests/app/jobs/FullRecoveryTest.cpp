@@ -423,7 +423,7 @@ TEST_F(FullRecoveryTest, WithoutItemsOrBooksTheBarJumpsToNinetyThenOneHundred) {
     Rows rows = RollUpRows();
     file.Damage(rows);
     Restart(rows);
-    DataMod->ProcessMode = 0;
+    DataMod->Journal.ProcessMode = 0;
     std::unique_ptr<TfrmRecovery> window(ui::Create<TfrmRecovery>(nullptr));
     TFullRecovery recovery(*window, 0);
     recovery.ResetCurrentYearSnapshots();

@@ -175,7 +175,7 @@ class JobsTest : public RollUpTest {
   // The full recovery in its window, as the start-up runs it; answers the
   // window's JobDone.
   bool RunFullRecoveryWindow() {
-    DataMod->ProcessMode = 0;
+    DataMod->Journal.ProcessMode = 0;
     return RunRecoveryWindow();
   }
   // Every row of the file now, as StableDump.

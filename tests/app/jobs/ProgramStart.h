@@ -148,8 +148,8 @@ inline void WriteDeletionJournal(TDataMod& dm, int32_t book) {
   system.Post();
 }
 inline bool DeleteBookAsTheBookList(TDataMod& dm, int32_t book, ui::TComponent* owner) {
-  dm.ProcessMode = 10001;
-  dm.JobBook = book;
+  dm.Journal.ProcessMode = 10001;
+  dm.Journal.JobBook = book;
   return RunRecoveryWindow(owner);
 }
 

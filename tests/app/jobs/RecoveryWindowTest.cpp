@@ -17,7 +17,7 @@ class RecoveryWindowTest : public JobsTest {
  protected:
   // The window of the job, shown (the job runs), kept for the test.
   std::unique_ptr<TfrmRecovery> Shown(int32_t mode) {
-    DataMod->ProcessMode = mode;
+    DataMod->Journal.ProcessMode = mode;
     std::unique_ptr<TfrmRecovery> window(ui::Create<TfrmRecovery>(nullptr));
     window->Show();
     return window;
@@ -63,7 +63,7 @@ TEST_F(RecoveryWindowTest, TheOtherJobsShowTheirTextsAndRunNothing) {
       {10005, "", "Creating dataset restore point - please wait...", false, 76},
       {4, "", "Full data recovery in process - please wait...", true, 0},
   };
-  DataMod->ClaimToClose = 1;
+  DataMod->Journal.ClaimToClose = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
     zdb::TZDBRowWrites::Arm(0, nullptr);
@@ -89,7 +89,7 @@ TEST_F(RecoveryWindowTest, TheOtherJobsShowTheirTextsAndRunNothing) {
 TEST_F(RecoveryWindowTest, TheBookDeletionShowsTheDeletedBook) {
   // Recovered first, so that every entry has its snapshot.
   ASSERT_TRUE(RunFullRecoveryWindow());
-  DataMod->JobBook = 25;
+  DataMod->Journal.JobBook = 25;
   auto window = Shown(10001);
   EXPECT_TRUE(window->JobDone);
   EXPECT_EQ(window->Caption(), "Delete Book Kitchen");

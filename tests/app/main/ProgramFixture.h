@@ -345,7 +345,7 @@ class ProgramTest : public ::testing::Test {
    public:
     explicit TStubJobs(ProgramTest& test) : TStub(test) {}
     bool RunRecoveryWindow(ui::TComponent*) override {
-      Log("recovery " + std::to_string(app::DataMod->ProcessMode) +
+      Log("recovery " + std::to_string(app::DataMod->Journal.ProcessMode) +
           (app::DataMod->Splash ? " under the splash" : ""));
       return true;
     }

@@ -279,10 +279,10 @@ TEST_F(StartupTest, TheJournalsJobRunsAtTheFirstPaint) {
     ASSERT_TRUE(StartAndShow());
     EXPECT_EQ(calls_, c.calls);
     if (c.step[0] == '1') {
-      EXPECT_EQ(app::DataMod->ProcessMode, c.kind);
-      EXPECT_EQ(app::DataMod->JobBook, 31);
-      EXPECT_EQ(app::DataMod->ClaimToClose, 7);
-      EXPECT_EQ(app::DataMod->JobText1, c.text1);
+      EXPECT_EQ(app::DataMod->Journal.ProcessMode, c.kind);
+      EXPECT_EQ(app::DataMod->Journal.JobBook, 31);
+      EXPECT_EQ(app::DataMod->Journal.ClaimToClose, 7);
+      EXPECT_EQ(app::DataMod->Journal.JobText1, c.text1);
     }
     EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
     Exit();
