@@ -114,6 +114,7 @@ TEST_F(EntryTotalsTest, WeightBorrowsAPoundAndTheUnassignedCategoryKeepsNoSize) 
   ExpectVerified("unassigned category and place");
   DeleteItem();
   noSize("deleted");
+  ExpectVerified("placeless item deleted");
 }
 
 // SR1110 counts an entry's items in every type that counts them in SR0140
@@ -176,6 +177,7 @@ TEST_F(EntryTotalsTest, EveryEntryThatCountsItsItemsKeepsSR1110WithThem) {
     d.Status = '1';
     d.Book = 25;
     d.ItemCount = sign;
+    d.Value = rtl::Currency::FromInt(10) * sign;
     d.Category = sign < 0 ? 0 : 2;
     d.Zone = 1;
     d.Condition = 1;
@@ -201,6 +203,7 @@ TEST_F(EntryTotalsTest, EveryEntryThatCountsItsItemsKeepsSR1110WithThem) {
   // An emptied category counts no item, so that its editor may delete it.
   EXPECT_EQ(ListInt(0, "C", 0, 2, "SR0140"), 0);
   EXPECT_EQ(ListInt(0, "C", 0, 2, "SR1110"), 0);
+  ExpectVerified("every road");
 }
 
 // An entity in two roles of one item is posted once per role, keeps its
