@@ -20,6 +20,7 @@
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
 #include "schema/SystemFields.h"
+#include "schema/UnitPair.h"
 
 namespace app {
 
@@ -70,8 +71,8 @@ class TLocationShift {
                    Int(items, schema::items::HeightFeet), Int(items, schema::items::HeightInches),
                    Int(items, schema::items::LengthFeet), Int(items, schema::items::LengthInches),
                    Int(items, schema::items::WidthFeet), Int(items, schema::items::WidthInches))};
-    ounces_ = sign *
-              (int64_t{Int(items, schema::items::Pounds)} * 16 + Int(items, schema::items::Ounces));
+    ounces_ = sign * schema::ItemOunces(Int(items, schema::items::Pounds),
+                                        Int(items, schema::items::Ounces));
     value_ = Money(items, schema::items::CurrentValue) * sign;
     paid_ = Money(items, schema::items::PaidAmount) * sign;
     replacement_ = Money(items, schema::items::ReplacementValue) * sign;

@@ -22,6 +22,7 @@
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
 #include "schema/SystemFields.h"
+#include "schema/UnitPair.h"
 #include "schema/ValuesFields.h"
 
 namespace app {
@@ -77,10 +78,6 @@ void Warn(const std::string& line) {
 
 char StatusOf(const std::string& status) {
   return status.empty() ? ' ' : status[0];
-}
-
-int64_t TotalOunces(int32_t pounds, int32_t ounces) {
-  return int64_t{pounds} * 16 + ounces;
 }
 
 // Adds count to SC1760, the links deleted, of the bookset's row.
@@ -207,7 +204,7 @@ class TItemReflection {
     }
     if (Adding()) {
       roll_.CubicInches = item.CubicInches.New;
-      roll_.Ounces = TotalOunces(item.Pounds.New, item.Ounces.New);
+      roll_.Ounces = schema::ItemOunces(item.Pounds.New, item.Ounces.New);
       roll_.Value = item.CurrentValue.New;
       roll_.Paid = item.PaidAmount.New;
       roll_.Replacement = item.ReplacementValue.New;
@@ -215,7 +212,7 @@ class TItemReflection {
       roll_.ItemCount = 1;
     } else if (fromRecord) {
       roll_.CubicInches = -int64_t{item.CubicInches.Old};
-      roll_.Ounces = -TotalOunces(item.Pounds.Old, item.Ounces.Old);
+      roll_.Ounces = -schema::ItemOunces(item.Pounds.Old, item.Ounces.Old);
       roll_.Value = -item.CurrentValue.Old;
       roll_.Paid = -item.PaidAmount.Old;
       roll_.Replacement = -item.ReplacementValue.Old;
@@ -228,7 +225,7 @@ class TItemReflection {
     } else {
       roll_.CubicInches = -std::llabs(int64_t{cubicInches_});
       roll_.Ounces =
-          -TotalOunces(Int(items, schema::items::Pounds), Int(items, schema::items::Ounces));
+          -schema::ItemOunces(Int(items, schema::items::Pounds), Int(items, schema::items::Ounces));
       roll_.Value = -Money(items, schema::items::CurrentValue);
       roll_.Paid = -Money(items, schema::items::PaidAmount);
       roll_.Replacement = -Money(items, schema::items::ReplacementValue);
@@ -420,7 +417,7 @@ class TItemReflection {
       roll_.Replacement = -item.ReplacementValue.Old;
       roll_.ClaimAmount = -item.ClaimAmount.Old;
       roll_.CubicInches = -int64_t{item.CubicInches.Old};
-      roll_.Ounces = -TotalOunces(item.Pounds.Old, item.Ounces.Old);
+      roll_.Ounces = -schema::ItemOunces(item.Pounds.Old, item.Ounces.Old);
       UpdateEntryTotals(roll_);
       if (links && oldNo > 0 && (letter != 'E' || !NamedInNewRoles(oldNo)))
         DeleteLink(letter, roll_.Parent, oldNo);
@@ -437,7 +434,7 @@ class TItemReflection {
       roll_.Replacement = item.ReplacementValue.New;
       roll_.ClaimAmount = item.ClaimAmount.New;
       roll_.CubicInches = item.CubicInches.New;
-      roll_.Ounces = TotalOunces(item.Pounds.New, item.Ounces.New);
+      roll_.Ounces = schema::ItemOunces(item.Pounds.New, item.Ounces.New);
       UpdateEntryTotals(roll_);
       if (links && newNo > 0) crossSets_.Add(letter, roll_.Parent, newNo, Today.DateTime);
     }
