@@ -15,8 +15,12 @@
 #include "platform/ui/Testing.h"
 #include "platform/ui/display/DisplayTesting.h"
 
+// The font library, the message bus the toolkit's X platform talks to and
+// the X client libraries keep caches for the life of the process; under
+// the leak checker they would show as leaks on every run. Nothing of ours
+// is suppressed.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libxcb\nleak:libX11\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libxcb\nleak:libX11\n";
 }
 
 namespace {
