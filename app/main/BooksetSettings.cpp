@@ -18,69 +18,7 @@
 
 namespace app {
 
-std::string ListDisplayZero;
-std::string CurrentBooksetName;
-bool DeleteGuardOn = false;
-bool ContactPanelShown = false;
-std::string BooksetTitle;
-int32_t BackupReminderDays = 0;
-bool BackupReminderOn = false;
-bool BeepOnAdditions = false;
-bool BeepOnChanges = false;
-bool BeepOnDeletions = false;
-bool CategoryRequired = false;
-bool RequireBoxLocation = false;
-bool RequireItemLocation = false;
-bool RequireBoxSize = false;
-bool RequireItemSize = false;
-bool RequireRoomSize = false;
-bool BoxFullLimitOn = false;
-bool RoomFullLimitOn = false;
-bool NegativeWithMinus = false;
-bool ConfirmAdditions = false;
-bool ConfirmChanges = false;
-bool ConfirmDeletions = false;
-bool ConfirmNameChanges = false;
-bool EnterMovesFocus = false;
-bool BenefactorRequired = false;
-bool MerchantRequired = false;
-bool BuyerRequired = false;
-bool BackupDescriptionsOn = false;
-char AllItemsColumnMode = 'F';
-bool InstallWarningOn = false;
-bool MacrsEnabled = false;
-bool FirstRunPending = false;
-bool WindowsClassicOption = false;
-TEntryDefaults EntryDefaults;
-char CurrentValueBasis = ' ';
-double PaidPercent = 0;
-double ReplacementPercent = 0;
-int32_t PlaceCount = 0;
-int32_t RoomListPlace = 0;
-bool RememberMainWindow = false;
-bool MainWindowMaximized = false;
-std::string StoredUserPassword;
-bool GridGrayedOut = false;
-int32_t ItemEditorTop = 0;
-int32_t ItemEditorLeft = 0;
-ui::TFont ListFont;
-int32_t ListRowHeight = 0;
-TWindowPlacement PictureWindowPlacement;
-bool PictureShowItemName = false;
-bool PictureWrapImages = false;
-bool PictureAutosize = false;
-int32_t LastRunThroughDate = 0;
-int32_t ValueGridMaxYears = 0;
-rtl::TDateTime RunStartTime = 0;
-
-int32_t MaxBookNumber = 0;
-int32_t MaxBoxes = 0;
-int32_t MaxListEntries = 0;
-int32_t MaxItemRecords = 0;
-rtl::Currency MaxBookValue;
-rtl::Currency MaxItemValue;
-int32_t MaxOpenWindows = 0;
-int32_t MaxImages = 0;
+TBooksetSettings Settings;
 
 namespace {
 
@@ -100,51 +38,51 @@ class TRowReader {
 
 // The bookset's own settings, in the order of the System fields' table.
 void LoadRow(const TRowReader& row) {
-  ListDisplayZero = row.Text(schema::system::ListViews).substr(0, 20);
+  Settings.ListDisplayZero = row.Text(schema::system::ListViews).substr(0, 20);
   const std::string dates = row.Text(schema::system::DateFormat);
   DayFirstOption = OptionFlag(dates, 1);
   DashDatesOption = OptionFlag(dates, 2);
   CurrentBookset = row.Int(schema::system::Bookset);
-  CurrentBooksetName = row.Text(schema::system::BooksetName);
-  DeleteGuardOn = row.Bool(schema::system::DeleteGuardOn);
-  ContactPanelShown = row.Bool(schema::system::EditorShowsContact);
-  BooksetTitle = row.Text(schema::system::BooksetTitle);
-  BackupReminderDays = row.Int(schema::system::BackupReminderDays);
-  BackupReminderOn = row.Bool(schema::system::BackupReminderOn);
+  Settings.CurrentBooksetName = row.Text(schema::system::BooksetName);
+  Settings.DeleteGuardOn = row.Bool(schema::system::DeleteGuardOn);
+  Settings.ContactPanelShown = row.Bool(schema::system::EditorShowsContact);
+  Settings.BooksetTitle = row.Text(schema::system::BooksetTitle);
+  Settings.BackupReminderDays = row.Int(schema::system::BackupReminderDays);
+  Settings.BackupReminderOn = row.Bool(schema::system::BackupReminderOn);
   const std::string beeps = row.Text(schema::system::BeepOptions);
-  BeepOnAdditions = OptionFlag(beeps, 1);
-  BeepOnChanges = OptionFlag(beeps, 2);
-  BeepOnDeletions = OptionFlag(beeps, 3);
+  Settings.BeepOnAdditions = OptionFlag(beeps, 1);
+  Settings.BeepOnChanges = OptionFlag(beeps, 2);
+  Settings.BeepOnDeletions = OptionFlag(beeps, 3);
   BeepOnMessages = OptionFlag(beeps, 4);
-  CategoryRequired = row.Bool(schema::system::CategoryRequired);
+  Settings.CategoryRequired = row.Bool(schema::system::CategoryRequired);
   const std::string required = row.Text(schema::system::SizeOptions);
-  RequireBoxLocation = OptionFlag(required, 1);
-  RequireItemLocation = OptionFlag(required, 2);
-  RequireBoxSize = OptionFlag(required, 3);
-  RequireItemSize = OptionFlag(required, 4);
-  RequireRoomSize = OptionFlag(required, 5);
-  BoxFullLimitOn = OptionFlag(required, 6);
-  RoomFullLimitOn = OptionFlag(required, 7);
+  Settings.RequireBoxLocation = OptionFlag(required, 1);
+  Settings.RequireItemLocation = OptionFlag(required, 2);
+  Settings.RequireBoxSize = OptionFlag(required, 3);
+  Settings.RequireItemSize = OptionFlag(required, 4);
+  Settings.RequireRoomSize = OptionFlag(required, 5);
+  Settings.BoxFullLimitOn = OptionFlag(required, 6);
+  Settings.RoomFullLimitOn = OptionFlag(required, 7);
   const std::string options = row.Text(schema::system::Options);
-  NegativeWithMinus = OptionFlag(options, 3);
-  ConfirmAdditions = OptionFlag(options, 4);
-  ConfirmChanges = OptionFlag(options, 5);
-  ConfirmDeletions = OptionFlag(options, 6);
-  ConfirmNameChanges = OptionFlag(options, 7);
-  EnterMovesFocus = OptionFlag(options, 8);
-  BenefactorRequired = OptionFlag(options, 9);
-  MerchantRequired = OptionFlag(options, 10);
-  BuyerRequired = OptionFlag(options, 11);
-  BackupDescriptionsOn = OptionFlag(options, 12);
-  AllItemsColumnMode = options.size() >= 13 ? options[12] : 'F';
-  InstallWarningOn = OptionFlag(options, 14);
-  MacrsEnabled = OptionFlag(options, 15);
-  FirstRunPending = OptionFlag(options, 18);
-  WindowsClassicOption = OptionFlag(options, 19);
+  Settings.NegativeWithMinus = OptionFlag(options, 3);
+  Settings.ConfirmAdditions = OptionFlag(options, 4);
+  Settings.ConfirmChanges = OptionFlag(options, 5);
+  Settings.ConfirmDeletions = OptionFlag(options, 6);
+  Settings.ConfirmNameChanges = OptionFlag(options, 7);
+  Settings.EnterMovesFocus = OptionFlag(options, 8);
+  Settings.BenefactorRequired = OptionFlag(options, 9);
+  Settings.MerchantRequired = OptionFlag(options, 10);
+  Settings.BuyerRequired = OptionFlag(options, 11);
+  Settings.BackupDescriptionsOn = OptionFlag(options, 12);
+  Settings.AllItemsColumnMode = options.size() >= 13 ? options[12] : 'F';
+  Settings.InstallWarningOn = OptionFlag(options, 14);
+  Settings.MacrsEnabled = OptionFlag(options, 15);
+  Settings.FirstRunPending = OptionFlag(options, 18);
+  Settings.WindowsClassicOption = OptionFlag(options, 19);
   // The box default has no field: it starts empty whenever a file's
   // settings are loaded, so that one from another file (a restore) never
   // names some other box.
-  TEntryDefaults& d = EntryDefaults;
+  TEntryDefaults& d = Settings.EntryDefaults;
   d.Box = 0;
   d.Beneficiary = row.Int(schema::system::DefaultBeneficiary);
   d.ContingentBeneficiary = row.Int(schema::system::DefaultBeneficiary2);
@@ -163,20 +101,20 @@ void LoadRow(const TRowReader& row) {
   d.UseRoom = OptionFlag(uses, 7);
   d.UseWarranty = OptionFlag(uses, 8);
   const std::string basis = row.Text(schema::system::ValueBasis);
-  CurrentValueBasis = basis.empty() ? ' ' : basis[0];
-  PaidPercent = row.Float(schema::system::PaidPercent);
-  ReplacementPercent = row.Float(schema::system::ReplacementPercent);
-  PlaceCount = row.Int(schema::system::PlaceCount);
-  RoomListPlace = row.Int(schema::system::RoomListPlace);
-  RememberMainWindow = row.Bool(schema::system::RememberMainWindow);
-  MainWindowMaximized = row.Bool(schema::system::MainWindowMaximized);
-  StoredUserPassword.clear();
+  Settings.CurrentValueBasis = basis.empty() ? ' ' : basis[0];
+  Settings.PaidPercent = row.Float(schema::system::PaidPercent);
+  Settings.ReplacementPercent = row.Float(schema::system::ReplacementPercent);
+  Settings.PlaceCount = row.Int(schema::system::PlaceCount);
+  Settings.RoomListPlace = row.Int(schema::system::RoomListPlace);
+  Settings.RememberMainWindow = row.Bool(schema::system::RememberMainWindow);
+  Settings.MainWindowMaximized = row.Bool(schema::system::MainWindowMaximized);
+  Settings.StoredUserPassword.clear();
   for (const schema::TextField& piece :
        {schema::system::PasswordPiece1, schema::system::PasswordPiece2,
         schema::system::PasswordPiece3, schema::system::PasswordPiece4,
         schema::system::PasswordPiece5, schema::system::PasswordPiece6})
-    StoredUserPassword += row.Text(piece);
-  GridGrayedOut = row.Bool(schema::system::GrayEmptyGrid);
+    Settings.StoredUserPassword += row.Text(piece);
+  Settings.GridGrayedOut = row.Bool(schema::system::GrayEmptyGrid);
 }
 
 }  // namespace
@@ -202,26 +140,26 @@ void LoadBooksetSettings() {
 
   ReloadNameCaches();
 
-  ItemEditorTop = row.Int(schema::system::ItemEditorTop);
-  ItemEditorLeft = row.Int(schema::system::ItemEditorLeft);
+  Settings.ItemEditorTop = row.Int(schema::system::ItemEditorTop);
+  Settings.ItemEditorLeft = row.Int(schema::system::ItemEditorLeft);
 
-  ListFont =
+  Settings.ListFont =
       LoadListFont(row.Text(schema::system::ListFontName),
                    static_cast<ui::TColor>(row.Int(schema::system::ListFontColor)),
                    row.Int(schema::system::ListFontSize), row.Bool(schema::system::ListFontBold),
                    row.Bool(schema::system::ListFontItalic));
-  ListRowHeight = ListRowHeightOf(ListFont);
+  Settings.ListRowHeight = ListRowHeightOf(Settings.ListFont);
 
-  PictureWindowPlacement = {
+  Settings.PictureWindowPlacement = {
       row.Int(schema::system::PictureWindowHeight), row.Int(schema::system::PictureWindowLeft),
       row.Int(schema::system::PictureWindowTop), row.Int(schema::system::PictureWindowWidth)};
-  PictureShowItemName = row.Bool(schema::system::PictureShowsItemName);
-  PictureWrapImages = row.Bool(schema::system::PictureWrapsImages);
-  PictureAutosize = row.Bool(schema::system::PictureAutosize);
-  RunStartTime = rtl::Now();
-  LastRunThroughDate =
+  Settings.PictureShowItemName = row.Bool(schema::system::PictureShowsItemName);
+  Settings.PictureWrapImages = row.Bool(schema::system::PictureWrapsImages);
+  Settings.PictureAutosize = row.Bool(schema::system::PictureAutosize);
+  Settings.RunStartTime = rtl::Now();
+  Settings.LastRunThroughDate =
       static_cast<int32_t>(std::trunc(row.Field(schema::system::RunThroughDate)->AsDateTime()));
-  ValueGridMaxYears = row.Int(schema::system::ValueGridYears);
+  Settings.ValueGridMaxYears = row.Int(schema::system::ValueGridYears);
 
   zdb::TZDBTable& books = *dm.Books;
   books.SetIndexName(std::string(schema::kPrimaryIndexName));
@@ -247,23 +185,29 @@ void StoreFlags(zdb::TZDBTable& system, const schema::TextField& field,
 }  // namespace
 
 void StoreBackupOptions(zdb::TZDBTable& system) {
-  rowfields::SetFlag(system, schema::system::BackupReminderOn, BackupReminderOn);
-  rowfields::SetInt(system, schema::system::BackupReminderDays, BackupReminderDays);
-  StoreFlags(system, schema::system::Options, {{12, BackupDescriptionsOn}});
+  rowfields::SetFlag(system, schema::system::BackupReminderOn, Settings.BackupReminderOn);
+  rowfields::SetInt(system, schema::system::BackupReminderDays, Settings.BackupReminderDays);
+  StoreFlags(system, schema::system::Options, {{12, Settings.BackupDescriptionsOn}});
 }
 
 void StoreConfirmOptions(zdb::TZDBTable& system) {
   StoreFlags(system, schema::system::BeepOptions,
-             {{1, BeepOnAdditions}, {2, BeepOnChanges}, {3, BeepOnDeletions}, {4, BeepOnMessages}});
-  StoreFlags(
-      system, schema::system::Options,
-      {{4, ConfirmAdditions}, {5, ConfirmChanges}, {6, ConfirmDeletions}, {7, ConfirmNameChanges}});
+             {{1, Settings.BeepOnAdditions},
+              {2, Settings.BeepOnChanges},
+              {3, Settings.BeepOnDeletions},
+              {4, BeepOnMessages}});
+  StoreFlags(system, schema::system::Options,
+             {{4, Settings.ConfirmAdditions},
+              {5, Settings.ConfirmChanges},
+              {6, Settings.ConfirmDeletions},
+              {7, Settings.ConfirmNameChanges}});
 }
 
 void StoreCurrentValueOptions(zdb::TZDBTable& system) {
-  rowfields::SetText(system, schema::system::ValueBasis, std::string(1, CurrentValueBasis));
-  rowfields::SetFloat(system, schema::system::PaidPercent, PaidPercent);
-  rowfields::SetFloat(system, schema::system::ReplacementPercent, ReplacementPercent);
+  rowfields::SetText(system, schema::system::ValueBasis,
+                     std::string(1, Settings.CurrentValueBasis));
+  rowfields::SetFloat(system, schema::system::PaidPercent, Settings.PaidPercent);
+  rowfields::SetFloat(system, schema::system::ReplacementPercent, Settings.ReplacementPercent);
 }
 
 void StoreDateOptions(zdb::TZDBTable& system) {
@@ -272,35 +216,35 @@ void StoreDateOptions(zdb::TZDBTable& system) {
 }
 
 void StoreGeneralOptions(zdb::TZDBTable& system) {
-  rowfields::SetFlag(system, schema::system::DeleteGuardOn, DeleteGuardOn);
-  rowfields::SetFlag(system, schema::system::RememberMainWindow, RememberMainWindow);
-  rowfields::SetFlag(system, schema::system::CategoryRequired, CategoryRequired);
-  rowfields::SetFlag(system, schema::system::GrayEmptyGrid, GridGrayedOut);
-  rowfields::SetInt(system, schema::system::ValueGridYears, ValueGridMaxYears);
+  rowfields::SetFlag(system, schema::system::DeleteGuardOn, Settings.DeleteGuardOn);
+  rowfields::SetFlag(system, schema::system::RememberMainWindow, Settings.RememberMainWindow);
+  rowfields::SetFlag(system, schema::system::CategoryRequired, Settings.CategoryRequired);
+  rowfields::SetFlag(system, schema::system::GrayEmptyGrid, Settings.GridGrayedOut);
+  rowfields::SetInt(system, schema::system::ValueGridYears, Settings.ValueGridMaxYears);
   StoreFlags(system, schema::system::Options,
-             {{3, NegativeWithMinus},
-              {8, EnterMovesFocus},
-              {9, BenefactorRequired},
-              {10, MerchantRequired},
-              {11, BuyerRequired},
-              {15, MacrsEnabled},
-              {19, WindowsClassicOption}});
+             {{3, Settings.NegativeWithMinus},
+              {8, Settings.EnterMovesFocus},
+              {9, Settings.BenefactorRequired},
+              {10, Settings.MerchantRequired},
+              {11, Settings.BuyerRequired},
+              {15, Settings.MacrsEnabled},
+              {19, Settings.WindowsClassicOption}});
 }
 
 void StoreSizeLocationOptions(zdb::TZDBTable& system) {
   rowfields::SetText(system, schema::system::SizeOptions,
                      WithOptionFlags("", 7,
-                                     {{1, RequireBoxLocation},
-                                      {2, RequireItemLocation},
-                                      {3, RequireBoxSize},
-                                      {4, RequireItemSize},
-                                      {5, RequireRoomSize},
-                                      {6, BoxFullLimitOn},
-                                      {7, RoomFullLimitOn}}));
+                                     {{1, Settings.RequireBoxLocation},
+                                      {2, Settings.RequireItemLocation},
+                                      {3, Settings.RequireBoxSize},
+                                      {4, Settings.RequireItemSize},
+                                      {5, Settings.RequireRoomSize},
+                                      {6, Settings.BoxFullLimitOn},
+                                      {7, Settings.RoomFullLimitOn}}));
 }
 
 void StoreEntryDefaults(zdb::TZDBTable& system) {
-  const TEntryDefaults& d = EntryDefaults;
+  const TEntryDefaults& d = Settings.EntryDefaults;
   rowfields::SetText(system, schema::system::UseDefaults,
                      WithOptionFlags("", 8,
                                      {{1, d.UseBeneficiary},
@@ -325,23 +269,25 @@ void StoreEntryDefaults(zdb::TZDBTable& system) {
 }
 
 void StoreListFont(zdb::TZDBTable& system) {
-  rowfields::SetText(system, schema::system::ListFontName, ListFont.Name());
-  rowfields::SetInt(system, schema::system::ListFontColor, static_cast<int32_t>(ListFont.Color()));
-  rowfields::SetInt(system, schema::system::ListFontSize, ListFont.Size());
-  rowfields::SetFlag(system, schema::system::ListFontBold, ListFont.Style().Contains(ui::fsBold));
+  rowfields::SetText(system, schema::system::ListFontName, Settings.ListFont.Name());
+  rowfields::SetInt(system, schema::system::ListFontColor,
+                    static_cast<int32_t>(Settings.ListFont.Color()));
+  rowfields::SetInt(system, schema::system::ListFontSize, Settings.ListFont.Size());
+  rowfields::SetFlag(system, schema::system::ListFontBold,
+                     Settings.ListFont.Style().Contains(ui::fsBold));
   rowfields::SetFlag(system, schema::system::ListFontItalic,
-                     ListFont.Style().Contains(ui::fsItalic));
+                     Settings.ListFont.Style().Contains(ui::fsItalic));
 }
 
 void SetValueLimits() {
-  MaxBookNumber = 5025;
-  MaxBoxes = 1000000;
-  MaxListEntries = 32000;
-  MaxItemRecords = 2000000000;
-  MaxBookValue = rtl::Currency::FromScaled(9999999999900);  // 999,999,999.99
-  MaxItemValue = rtl::Currency::FromScaled(9999999900);     // 999,999.99
-  MaxOpenWindows = 50;
-  MaxImages = 2000000000;
+  Settings.MaxBookNumber = 5025;
+  Settings.MaxBoxes = 1000000;
+  Settings.MaxListEntries = 32000;
+  Settings.MaxItemRecords = 2000000000;
+  Settings.MaxBookValue = rtl::Currency::FromScaled(9999999999900);  // 999,999,999.99
+  Settings.MaxItemValue = rtl::Currency::FromScaled(9999999900);     // 999,999.99
+  Settings.MaxOpenWindows = 50;
+  Settings.MaxImages = 2000000000;
 }
 
 }  // namespace app

@@ -1,8 +1,8 @@
 // The bookset's options and window states in memory, and the program's
 // fixed limits. LoadBooksetSettings reads them from the bookset's System
-// row when the main window first shows and after a restore; every window
-// reads these globals instead of the table. The option dialogs copy their
-// controls into the globals, then store them into the System row through
+// row when the main window first shows and after a restore into one object,
+// Settings; every window reads it instead of the table. The option dialogs
+// copy their controls into it, then store them into the System row through
 // the Store functions below: this unit maps each setting to its field both
 // ways. SetValueLimits sets the limits once, at the main window's first
 // paint.
@@ -63,73 +63,87 @@ struct TWindowPlacement {
   int32_t Width = -1;
 };
 
-// ---- Loaded from the bookset's System row.
-extern std::string ListDisplayZero;  // SC1020 as stored (read by the list browser)
-extern std::string CurrentBooksetName;
-extern bool DeleteGuardOn;
-extern bool ContactPanelShown;
-extern std::string BooksetTitle;
-extern int32_t BackupReminderDays;
-extern bool BackupReminderOn;
-extern bool BeepOnAdditions;
-extern bool BeepOnChanges;
-extern bool BeepOnDeletions;
-extern bool CategoryRequired;
-extern bool RequireBoxLocation;
-extern bool RequireItemLocation;
-extern bool RequireBoxSize;
-extern bool RequireItemSize;
-extern bool RequireRoomSize;
-extern bool BoxFullLimitOn;
-extern bool RoomFullLimitOn;
-extern bool NegativeWithMinus;
-extern bool ConfirmAdditions;
-extern bool ConfirmChanges;
-extern bool ConfirmDeletions;
-extern bool ConfirmNameChanges;
-extern bool EnterMovesFocus;
-extern bool BenefactorRequired;
-extern bool MerchantRequired;
-extern bool BuyerRequired;
-extern bool BackupDescriptionsOn;
-extern char AllItemsColumnMode;  // the stored character; "F" when missing
-extern bool InstallWarningOn;
-extern bool MacrsEnabled;
-extern bool FirstRunPending;
-extern bool WindowsClassicOption;
-extern TEntryDefaults EntryDefaults;
-extern char CurrentValueBasis;  // "N", "P" or "R" as stored; a blank when missing
-extern double PaidPercent;
-extern double ReplacementPercent;
-extern int32_t PlaceCount;
-extern int32_t RoomListPlace;
-extern bool RememberMainWindow;
-extern bool MainWindowMaximized;
-// The stored form of the user password (six pieces joined); never shown.
-extern std::string StoredUserPassword;
-extern bool GridGrayedOut;
-extern int32_t ItemEditorTop;
-extern int32_t ItemEditorLeft;
-extern ui::TFont ListFont;
-extern int32_t ListRowHeight;
-extern TWindowPlacement PictureWindowPlacement;
-extern bool PictureShowItemName;
-extern bool PictureWrapImages;
-extern bool PictureAutosize;
-extern int32_t LastRunThroughDate;  // whole day number
-extern int32_t ValueGridMaxYears;
-// When the settings were loaded (written to SC0170 at exit).
-extern rtl::TDateTime RunStartTime;
+// The bookset's settings in memory, one object (Settings) with the
+// specification's names as its members. Who may change what:
+// LoadBooksetSettings sets every loaded member from the System row;
+// SetValueLimits the limits, once; an option dialog, the list font command
+// and the entry defaults their own members (CopyToMemory), then store them
+// (the Store functions below); the main window its window members as it
+// saves them at exit. Everyone else reads. Reset puts every member back to
+// its value at the program's start (the tests between cases).
+struct TBooksetSettings {
+  // ---- Loaded from the bookset's System row.
+  std::string ListDisplayZero;  // SC1020 as stored (read by the list browser)
+  std::string CurrentBooksetName;
+  bool DeleteGuardOn = false;
+  bool ContactPanelShown = false;
+  std::string BooksetTitle;
+  int32_t BackupReminderDays = 0;
+  bool BackupReminderOn = false;
+  bool BeepOnAdditions = false;
+  bool BeepOnChanges = false;
+  bool BeepOnDeletions = false;
+  bool CategoryRequired = false;
+  bool RequireBoxLocation = false;
+  bool RequireItemLocation = false;
+  bool RequireBoxSize = false;
+  bool RequireItemSize = false;
+  bool RequireRoomSize = false;
+  bool BoxFullLimitOn = false;
+  bool RoomFullLimitOn = false;
+  bool NegativeWithMinus = false;
+  bool ConfirmAdditions = false;
+  bool ConfirmChanges = false;
+  bool ConfirmDeletions = false;
+  bool ConfirmNameChanges = false;
+  bool EnterMovesFocus = false;
+  bool BenefactorRequired = false;
+  bool MerchantRequired = false;
+  bool BuyerRequired = false;
+  bool BackupDescriptionsOn = false;
+  char AllItemsColumnMode = 'F';  // the stored character; "F" when missing
+  bool InstallWarningOn = false;
+  bool MacrsEnabled = false;
+  bool FirstRunPending = false;
+  bool WindowsClassicOption = false;
+  TEntryDefaults EntryDefaults;
+  char CurrentValueBasis = ' ';  // "N", "P" or "R" as stored; a blank when missing
+  double PaidPercent = 0;
+  double ReplacementPercent = 0;
+  int32_t PlaceCount = 0;
+  int32_t RoomListPlace = 0;
+  bool RememberMainWindow = false;
+  bool MainWindowMaximized = false;
+  // The stored form of the user password (six pieces joined); never shown.
+  std::string StoredUserPassword;
+  bool GridGrayedOut = false;
+  int32_t ItemEditorTop = 0;
+  int32_t ItemEditorLeft = 0;
+  ui::TFont ListFont;
+  int32_t ListRowHeight = 0;
+  TWindowPlacement PictureWindowPlacement;
+  bool PictureShowItemName = false;
+  bool PictureWrapImages = false;
+  bool PictureAutosize = false;
+  int32_t LastRunThroughDate = 0;  // whole day number
+  int32_t ValueGridMaxYears = 0;
+  // When the settings were loaded (written to SC0170 at exit).
+  rtl::TDateTime RunStartTime = 0;
 
-// ---- The fixed limits.
-extern int32_t MaxBookNumber;
-extern int32_t MaxBoxes;
-extern int32_t MaxListEntries;
-extern int32_t MaxItemRecords;
-extern rtl::Currency MaxBookValue;
-extern rtl::Currency MaxItemValue;
-extern int32_t MaxOpenWindows;
-extern int32_t MaxImages;
+  // ---- The fixed limits.
+  int32_t MaxBookNumber = 0;
+  int32_t MaxBoxes = 0;
+  int32_t MaxListEntries = 0;
+  int32_t MaxItemRecords = 0;
+  rtl::Currency MaxBookValue;
+  rtl::Currency MaxItemValue;
+  int32_t MaxOpenWindows = 0;
+  int32_t MaxImages = 0;
+
+  void Reset() { *this = TBooksetSettings{}; }
+};
+
+extern TBooksetSettings Settings;
 
 // The flag at 1-based position `position` of an option string.
 bool OptionFlag(std::string_view options, size_t position);
@@ -143,7 +157,7 @@ void LoadBooksetSettings();
 
 void SetValueLimits();
 
-// ---- Storing: each writes its settings from the globals above into the
+// ---- Storing: each writes its settings from Settings into the
 // bookset's System row, which the caller has in edit state and posts. A
 // flag string keeps the positions other settings own (SC2070 and SC1910
 // are read, changed at their positions and written back whole, a stored

@@ -76,7 +76,7 @@ TfrmGlobalDefaults::TfrmGlobalDefaults(TComponent* owner)
 
 void TfrmGlobalDefaults::LoadControls() {
   clickGuard_ = false;
-  const TEntryDefaults& d = EntryDefaults;
+  const TEntryDefaults& d = Settings.EntryDefaults;
   const struct {
     TComboBox* combo;
     char cache, letter;
@@ -215,11 +215,11 @@ bool TfrmGlobalDefaults::ReadControls() {
 }
 
 bool TfrmGlobalDefaults::Changed() const {
-  return !(chosen_ == EntryDefaults);
+  return !(chosen_ == Settings.EntryDefaults);
 }
 
 void TfrmGlobalDefaults::CopyToMemory() {
-  EntryDefaults = chosen_;
+  Settings.EntryDefaults = chosen_;
 }
 
 }  // namespace app

@@ -374,9 +374,9 @@ bool ChooseListFont(TFont& listFont) {
 }
 
 void ListFontCommand() {
-  if (!ChooseListFont(ListFont)) return;
+  if (!ChooseListFont(Settings.ListFont)) return;
   WriteBooksetRow(StoreListFont);
-  ListRowHeight = ListRowHeightOf(ListFont);
+  Settings.ListRowHeight = ListRowHeightOf(Settings.ListFont);
   TForm* frame = Application ? Application->MainForm() : nullptr;
   if (!frame) return;
   for (int i = 0; i < frame->MDIChildCount(); ++i)

@@ -69,7 +69,7 @@ TForm* TMainForm::FindChild(const AnsiString& caption) const {
 }
 
 void TMainForm::MakeRoom() {
-  if (MaxOpenWindows > 0 && MDIChildCount() >= MaxOpenWindows)
+  if (Settings.MaxOpenWindows > 0 && MDIChildCount() >= Settings.MaxOpenWindows)
     MDIChildren(MDIChildCount() - 1)->Close();
 }
 
@@ -424,7 +424,7 @@ void TMainForm::CascadeWindowsClick() {
   std::vector<TChildKind> kinds;
   for (TForm* child : children) kinds.push_back(ChildKindOf(child->Caption()));
   if (std::find(kinds.begin(), kinds.end(), TChildKind::Pictures) != kinds.end())
-    PictureAutosize = false;
+    Settings.PictureAutosize = false;
   std::vector<TChildPlace> places = CascadeLayout(kinds);
   for (size_t i = 0; i < children.size(); ++i) PlaceChild(children[i], places[i]);
 }

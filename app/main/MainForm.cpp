@@ -108,8 +108,8 @@ void TMainForm::FormCreate() {
   DataFolder = StartFolder + "/dbolibrary1";
   PictureFolder = StartFolder + "/Images/";
   SetCursor(crHourGlass);
-  CategoryRequired = false;
-  ListFont.Assign(*Font());
+  Settings.CategoryRequired = false;
+  Settings.ListFont.Assign(*Font());
   SetBounds(14, 14, Screen->Width() - 28, Screen->Height() - 56);
   DetectListFonts();
   ItemToRefind = {};
@@ -129,7 +129,7 @@ void TMainForm::FormCreate() {
 void TMainForm::FormShow() {
   if (!DataMod->System->IsEmpty()) DataMod->System->First();
   LoadBooksetSettings();
-  if (RememberMainWindow) {
+  if (Settings.RememberMainWindow) {
     // The row stands on the bookset after the load. A stored placement is
     // kept inside the screen, so that a window saved on a larger one stays
     // reachable.
@@ -144,7 +144,7 @@ void TMainForm::FormShow() {
       top = std::clamp(top, 0, Screen->Height() - height);
       SetBounds(left, top, width, height);
     }
-    if (MainWindowMaximized) SetWindowState(wsMaximized);
+    if (Settings.MainWindowMaximized) SetWindowState(wsMaximized);
   }
 }
 
@@ -157,17 +157,17 @@ void TMainForm::FormActivate() {
   activating_ = true;
   {
     zdb::TZDBOnExit done([this] { activating_ = false; });
-    if (InstallWarningOn) {
+    if (Settings.InstallWarningOn) {
       std::unique_ptr<TfrmInstallWarning> warning(Create<TfrmInstallWarning>(this));
       warning->ShowModal();
       if (warning->NotAgain) {
         ClearFirstRowOptions({{14, false}, {18, false}});
-        InstallWarningOn = false;
+        Settings.InstallWarningOn = false;
       }
     }
-    if (FirstRunPending) {
+    if (Settings.FirstRunPending) {
       ClearFirstRowOptions({{18, false}});
-      FirstRunPending = false;
+      Settings.FirstRunPending = false;
       Overview1Click();
     }
   }
@@ -178,10 +178,10 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::FormPaint() {
-  if (WindowState() == wsNormal && MainWindowMaximized)
-    MainWindowMaximized = false;
-  else if (WindowState() == wsMaximized && !MainWindowMaximized)
-    MainWindowMaximized = true;
+  if (WindowState() == wsNormal && Settings.MainWindowMaximized)
+    Settings.MainWindowMaximized = false;
+  else if (WindowState() == wsMaximized && !Settings.MainWindowMaximized)
+    Settings.MainWindowMaximized = true;
   if (!FirstPaint || firstPaintRunning_) return;
   if (!activated_ || activating_) {
     paintWaiting_ = true;
@@ -197,7 +197,7 @@ void TMainForm::FormPaint() {
 
 bool TMainForm::FirstPaintWork() {
   SetValueLimits();
-  if (!StoredUserPassword.empty() && !AskStartPassword()) return false;
+  if (!Settings.StoredUserPassword.empty() && !AskStartPassword()) return false;
   ResumeJob();
 
   const rtl::TDateTime today = rtl::Date();
@@ -237,7 +237,7 @@ bool TMainForm::AskStartPassword() {
     std::unique_ptr<TfrmPassword> dialog(Create<TfrmPassword>(this));
     dialog->Mode = 'A';
     ok = dialog->ShowModal() == mrOk;
-    verified = ok && VerifyUserPassword(dialog->NewPassword, StoredUserPassword);
+    verified = ok && VerifyUserPassword(dialog->NewPassword, Settings.StoredUserPassword);
   }
   if (verified) return true;
   ClearOpenFlag();
@@ -327,17 +327,17 @@ void TMainForm::FormClose(TCloseAction& action) {
   rtl::TDateTime lastBackup = 0;
   EditSystemRow(CurrentBookset, "0211", [&] {
     lastBackup = rtl::DateOf(SystemField(schema::system::LastBackup)->AsDateTime());
-    SystemField(schema::system::LastOpened)->SetAsDateTime(RunStartTime);
+    SystemField(schema::system::LastOpened)->SetAsDateTime(Settings.RunStartTime);
     SystemField(schema::system::LastClosed)->SetAsDateTime(rtl::Now());
     SystemField(schema::system::OpenFlag)->SetAsBoolean(ForceFullRecovery);
     SystemField(schema::system::MainWindowHeight)->SetAsInteger(Height());
     SystemField(schema::system::MainWindowLeft)->SetAsInteger(Left());
     SystemField(schema::system::MainWindowTop)->SetAsInteger(Top());
     SystemField(schema::system::MainWindowWidth)->SetAsInteger(Width());
-    SystemField(schema::system::EditorShowsContact)->SetAsBoolean(ContactPanelShown);
-    SystemField(schema::system::PictureShowsItemName)->SetAsBoolean(PictureShowItemName);
-    SystemField(schema::system::PictureWrapsImages)->SetAsBoolean(PictureWrapImages);
-    SystemField(schema::system::PictureAutosize)->SetAsBoolean(PictureAutosize);
+    SystemField(schema::system::EditorShowsContact)->SetAsBoolean(Settings.ContactPanelShown);
+    SystemField(schema::system::PictureShowsItemName)->SetAsBoolean(Settings.PictureShowItemName);
+    SystemField(schema::system::PictureWrapsImages)->SetAsBoolean(Settings.PictureWrapImages);
+    SystemField(schema::system::PictureAutosize)->SetAsBoolean(Settings.PictureAutosize);
     int32_t subject = ImageSubject.Kind == 'B' ? ImageSubject.SubKey : ImageSubject.Entry;
     SystemField(schema::system::PictureSubjectNumber)->SetAsInteger(picturesOpen ? subject : -1);
     SystemField(schema::system::PictureSubjectItem)
@@ -345,7 +345,7 @@ void TMainForm::FormClose(TCloseAction& action) {
     SystemField(schema::system::PictureSubjectParent)->SetAsInteger(ImageSubject.SubKey);
     SystemField(schema::system::PictureSubjectKind)->SetAsString(std::string(1, ImageSubject.Kind));
     SystemField(schema::system::LastActiveBookset)->SetAsInteger(CurrentBookset);
-    SystemField(schema::system::MainWindowMaximized)->SetAsBoolean(MainWindowMaximized);
+    SystemField(schema::system::MainWindowMaximized)->SetAsBoolean(Settings.MainWindowMaximized);
   });
   if (CurrentBookset != 0) {
     EditSystemRow(0, "0212", [&] {
@@ -356,7 +356,7 @@ void TMainForm::FormClose(TCloseAction& action) {
   }
 
   const double days = rtl::DateOf(rtl::Now()) - lastBackup;
-  if (!passwordRefused_ && BackupReminderOn && days >= BackupReminderDays) {
+  if (!passwordRefused_ && Settings.BackupReminderOn && days >= Settings.BackupReminderDays) {
     TModalResult answer;
     {
       std::unique_ptr<TfrmReminder> reminder(Create<TfrmReminder>(this));

@@ -466,7 +466,7 @@ void TMainForm::OpenListBrowser(char letter) {
 
 void TMainForm::Room1Click() {
   if (!RestoringWindows && !ListWindowOpen['R']) {
-    if (PlaceCount < 1) {
+    if (Settings.PlaceCount < 1) {
       Warn("There are no places for rooms to exist.");
       return;
     }
@@ -477,9 +477,9 @@ void TMainForm::Room1Click() {
       if (chooser->ShowModal() != mrOk) return;
       place = chooser->PlaceName;
     }
-    RoomListPlace = ListEntryNumber('P', place);
+    Settings.RoomListPlace = ListEntryNumber('P', place);
     WriteBooksetRow([](zdb::TZDBTable& system) {
-      rowfields::Field(system, schema::system::RoomListPlace)->SetAsInteger(RoomListPlace);
+      rowfields::Field(system, schema::system::RoomListPlace)->SetAsInteger(Settings.RoomListPlace);
     });
   }
   OpenListBrowser('R');

@@ -101,7 +101,7 @@ TOptionDialog::TOptionDialog(TComponent* owner, const AnsiString& caption, int h
   cmdOk->OnClick = [this](TObject*) { OkClick(); };
   OnShow = [this](TObject*) { FormShow(); };
   OnKeyPress = [this](TObject*, char& key) {
-    if (key != '\r' || !EnterMovesFocus) return;
+    if (key != '\r' || !Settings.EnterMovesFocus) return;
     for (auto& [from, next] : chain_)
       if (from == ActiveControl()) {
         key = 0;
@@ -141,7 +141,7 @@ void TOptionDialog::FormShow() {
     SetLeft(left_);
     SetTop(top_);
   }
-  cmdOk->SetDefault(!EnterMovesFocus);
+  cmdOk->SetDefault(!Settings.EnterMovesFocus);
   LoadControls();
 }
 
@@ -203,12 +203,12 @@ void TfrmBackupOptionsZDB::LoadControls() {
              lblStart, lblDays, ckbReminderOn, ckbDescriptions, cbxDays, cmdOk, cmdCancel, cmdHelp})
       c->SetFont(small);
   }
-  if (BackupReminderDays > 14) BackupReminderDays = 14;
-  if (BackupReminderDays < 1) BackupReminderDays = 3;
-  cbxDays->SetItemIndex(BackupReminderDays - 1);
-  ckbReminderOn->SetChecked(BackupReminderOn);
-  cbxDays->SetEnabled(BackupReminderOn);
-  ckbDescriptions->SetChecked(BackupDescriptionsOn);
+  if (Settings.BackupReminderDays > 14) Settings.BackupReminderDays = 14;
+  if (Settings.BackupReminderDays < 1) Settings.BackupReminderDays = 3;
+  cbxDays->SetItemIndex(Settings.BackupReminderDays - 1);
+  ckbReminderOn->SetChecked(Settings.BackupReminderOn);
+  cbxDays->SetEnabled(Settings.BackupReminderOn);
+  ckbDescriptions->SetChecked(Settings.BackupDescriptionsOn);
 }
 
 bool TfrmBackupOptionsZDB::ReadControls() {
@@ -217,14 +217,15 @@ bool TfrmBackupOptionsZDB::ReadControls() {
 }
 
 bool TfrmBackupOptionsZDB::Changed() const {
-  return ckbReminderOn->Checked() != BackupReminderOn || days_ != BackupReminderDays ||
-         ckbDescriptions->Checked() != BackupDescriptionsOn;
+  return ckbReminderOn->Checked() != Settings.BackupReminderOn ||
+         days_ != Settings.BackupReminderDays ||
+         ckbDescriptions->Checked() != Settings.BackupDescriptionsOn;
 }
 
 void TfrmBackupOptionsZDB::CopyToMemory() {
-  BackupReminderOn = ckbReminderOn->Checked();
-  BackupReminderDays = days_;
-  BackupDescriptionsOn = ckbDescriptions->Checked();
+  Settings.BackupReminderOn = ckbReminderOn->Checked();
+  Settings.BackupReminderDays = days_;
+  Settings.BackupDescriptionsOn = ckbDescriptions->Checked();
 }
 
 // ---- Confirm options
@@ -248,10 +249,14 @@ TfrmConfirmOptions::TfrmConfirmOptions(TComponent* owner)
 }
 
 std::vector<std::pair<TCheckBox*, bool*>> TfrmConfirmOptions::Boxes() const {
-  return {{ckbConfirmAdds, &ConfirmAdditions},    {ckbConfirmChanges, &ConfirmChanges},
-          {ckbConfirmDeletes, &ConfirmDeletions}, {ckbNameChanges, &ConfirmNameChanges},
-          {ckbBeepAdds, &BeepOnAdditions},        {ckbBeepChanges, &BeepOnChanges},
-          {ckbBeepDeletes, &BeepOnDeletions},     {ckbBeepMessages, &BeepOnMessages}};
+  return {{ckbConfirmAdds, &Settings.ConfirmAdditions},
+          {ckbConfirmChanges, &Settings.ConfirmChanges},
+          {ckbConfirmDeletes, &Settings.ConfirmDeletions},
+          {ckbNameChanges, &Settings.ConfirmNameChanges},
+          {ckbBeepAdds, &Settings.BeepOnAdditions},
+          {ckbBeepChanges, &Settings.BeepOnChanges},
+          {ckbBeepDeletes, &Settings.BeepOnDeletions},
+          {ckbBeepMessages, &BeepOnMessages}};
 }
 
 void TfrmConfirmOptions::LoadControls() {
@@ -321,11 +326,11 @@ void TfrmCurrentValue::RateKeyFilter(TEdit* edit, char& key) {
 }
 
 void TfrmCurrentValue::LoadControls() {
-  edtPaidRate->SetText(rtl::FloatToStr(PaidPercent));
-  edtReplaceRate->SetText(rtl::FloatToStr(ReplacementPercent));
-  (CurrentValueBasis == 'P'   ? rbnPaid
-   : CurrentValueBasis == 'R' ? rbnReplace
-                              : rbnNone)
+  edtPaidRate->SetText(rtl::FloatToStr(Settings.PaidPercent));
+  edtReplaceRate->SetText(rtl::FloatToStr(Settings.ReplacementPercent));
+  (Settings.CurrentValueBasis == 'P'   ? rbnPaid
+   : Settings.CurrentValueBasis == 'R' ? rbnReplace
+                                       : rbnNone)
       ->SetChecked(true);
 }
 
@@ -353,13 +358,14 @@ bool TfrmCurrentValue::ReadControls() {
 }
 
 bool TfrmCurrentValue::Changed() const {
-  return basis_ != CurrentValueBasis || paid_ != PaidPercent || replacement_ != ReplacementPercent;
+  return basis_ != Settings.CurrentValueBasis || paid_ != Settings.PaidPercent ||
+         replacement_ != Settings.ReplacementPercent;
 }
 
 void TfrmCurrentValue::CopyToMemory() {
-  CurrentValueBasis = basis_;
-  PaidPercent = paid_;
-  ReplacementPercent = replacement_;
+  Settings.CurrentValueBasis = basis_;
+  Settings.PaidPercent = paid_;
+  Settings.ReplacementPercent = replacement_;
 }
 
 // ---- Date options
@@ -456,19 +462,24 @@ TfrmGeneralOptions::TfrmGeneralOptions(TComponent* owner)
 }
 
 std::vector<std::pair<TCheckBox*, bool*>> TfrmGeneralOptions::Boxes() const {
-  return {{ckbDeleteGuard, &DeleteGuardOn},           {ckbMainWindow, &RememberMainWindow},
-          {ckbCategory, &CategoryRequired},           {ckbGrayedOut, &GridGrayedOut},
-          {ckbEnterAsTab, &EnterMovesFocus},          {ckbMACRS, &MacrsEnabled},
-          {ckbClassicEnabled, &WindowsClassicOption}, {ckbBenefactorRequired, &BenefactorRequired},
-          {ckbMerchantRequired, &MerchantRequired},   {ckbBuyerRequired, &BuyerRequired}};
+  return {{ckbDeleteGuard, &Settings.DeleteGuardOn},
+          {ckbMainWindow, &Settings.RememberMainWindow},
+          {ckbCategory, &Settings.CategoryRequired},
+          {ckbGrayedOut, &Settings.GridGrayedOut},
+          {ckbEnterAsTab, &Settings.EnterMovesFocus},
+          {ckbMACRS, &Settings.MacrsEnabled},
+          {ckbClassicEnabled, &Settings.WindowsClassicOption},
+          {ckbBenefactorRequired, &Settings.BenefactorRequired},
+          {ckbMerchantRequired, &Settings.MerchantRequired},
+          {ckbBuyerRequired, &Settings.BuyerRequired}};
 }
 
 void TfrmGeneralOptions::LoadControls() {
-  gbxNegative->SetTabStop(EnterMovesFocus);
+  gbxNegative->SetTabStop(Settings.EnterMovesFocus);
   for (auto [box, option] : Boxes())
     if (box != ckbClassicEnabled) box->SetChecked(*option);
-  (NegativeWithMinus ? rbnMinus : rbnParans)->SetChecked(true);
-  edtValueGridMax->SetText(std::to_string(ValueGridMaxYears));
+  (Settings.NegativeWithMinus ? rbnMinus : rbnParans)->SetChecked(true);
+  edtValueGridMax->SetText(std::to_string(Settings.ValueGridMaxYears));
 }
 
 bool TfrmGeneralOptions::ReadControls() {
@@ -478,14 +489,14 @@ bool TfrmGeneralOptions::ReadControls() {
 }
 
 bool TfrmGeneralOptions::Changed() const {
-  return DiffersFromBoxes(Boxes()) || rbnMinus->Checked() != NegativeWithMinus ||
-         years_ != ValueGridMaxYears;
+  return DiffersFromBoxes(Boxes()) || rbnMinus->Checked() != Settings.NegativeWithMinus ||
+         years_ != Settings.ValueGridMaxYears;
 }
 
 void TfrmGeneralOptions::CopyToMemory() {
   CopyBoxes(Boxes());
-  NegativeWithMinus = rbnMinus->Checked();
-  ValueGridMaxYears = years_;
+  Settings.NegativeWithMinus = rbnMinus->Checked();
+  Settings.ValueGridMaxYears = years_;
 }
 
 // ---- Size and location options
@@ -526,10 +537,13 @@ TfrmSizeLocOptions::TfrmSizeLocOptions(TComponent* owner)
 }
 
 std::vector<std::pair<TCheckBox*, bool*>> TfrmSizeLocOptions::Boxes() const {
-  return {{ckbBoxLocation, &RequireBoxLocation}, {ckbItemLocation, &RequireItemLocation},
-          {ckbBoxSize, &RequireBoxSize},         {ckbItemSize, &RequireItemSize},
-          {ckbRoomSize, &RequireRoomSize},       {ckbBoxFull, &BoxFullLimitOn},
-          {ckbRoomFull, &RoomFullLimitOn}};
+  return {{ckbBoxLocation, &Settings.RequireBoxLocation},
+          {ckbItemLocation, &Settings.RequireItemLocation},
+          {ckbBoxSize, &Settings.RequireBoxSize},
+          {ckbItemSize, &Settings.RequireItemSize},
+          {ckbRoomSize, &Settings.RequireRoomSize},
+          {ckbBoxFull, &Settings.BoxFullLimitOn},
+          {ckbRoomFull, &Settings.RoomFullLimitOn}};
 }
 
 void TfrmSizeLocOptions::LoadControls() {

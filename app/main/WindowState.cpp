@@ -282,7 +282,7 @@ void TMainForm::SaveActiveForms() {
 
 std::vector<std::string> TMainForm::BuildActiveFormsList() {
   using Kind = TWindowStateEntry::Kind;
-  const std::string booksetKey = CurrentBooksetName;
+  const std::string booksetKey = Settings.CurrentBooksetName;
   std::vector<std::string> records;
   std::vector<std::pair<TForm*, std::weak_ptr<void>>> bottomToTop;
   for (int i = MDIChildCount() - 1; i >= 0; --i)
@@ -295,8 +295,8 @@ std::vector<std::string> TMainForm::BuildActiveFormsList() {
       case Kind::None:
         continue;  // stays open, and gets no record
       case Kind::ItemEditor:
-        ItemEditorLeft = child->Left();
-        ItemEditorTop = child->Top();
+        Settings.ItemEditorLeft = child->Left();
+        Settings.ItemEditorTop = child->Top();
         break;
       case Kind::Geometry:
         record = WindowStateRecord(booksetKey, entry.key);
@@ -348,7 +348,7 @@ void TMainForm::RestoreActiveForms() {
       return;
     }
   }
-  const std::string bookset = rtl::AnsiUpperCase(CurrentBooksetName);
+  const std::string bookset = rtl::AnsiUpperCase(Settings.CurrentBooksetName);
   for (const std::string& record : WindowStateRecords(bytes)) {
     if (rtl::AnsiUpperCase(Trimmed(std::string_view(record).substr(0, 12))) != bookset) continue;
     const std::string key = Trimmed(std::string_view(record).substr(12));

@@ -68,6 +68,7 @@ class BooksetSettingsTest : public ::testing::Test {
     current_.reset();
     CurrentBookset = 0;
     BeepOnMessages = false;
+    Settings.Reset();
     ui::testing::Reset();
   }
 
@@ -124,55 +125,58 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
 
   EXPECT_EQ(CurrentBookset, 3);
   EXPECT_EQ(DataMod->System->FieldByName("SC0000")->AsInteger(), 3);
-  EXPECT_EQ(ListDisplayZero, "1200000000TFFFFFFFFF");
+  EXPECT_EQ(Settings.ListDisplayZero, "1200000000TFFFFFFFFF");
   EXPECT_TRUE(DayFirstOption);
   EXPECT_FALSE(DashDatesOption);
-  EXPECT_EQ(CurrentBooksetName, "HOME");
-  EXPECT_TRUE(DeleteGuardOn);
-  EXPECT_EQ(BooksetTitle, "Our Home");
-  EXPECT_EQ(BackupReminderDays, 30);
-  const std::vector<bool> beeps = {BeepOnAdditions, BeepOnChanges, BeepOnDeletions, BeepOnMessages};
+  EXPECT_EQ(Settings.CurrentBooksetName, "HOME");
+  EXPECT_TRUE(Settings.DeleteGuardOn);
+  EXPECT_EQ(Settings.BooksetTitle, "Our Home");
+  EXPECT_EQ(Settings.BackupReminderDays, 30);
+  const std::vector<bool> beeps = {Settings.BeepOnAdditions, Settings.BeepOnChanges,
+                                   Settings.BeepOnDeletions, BeepOnMessages};
   EXPECT_EQ(beeps, (std::vector<bool>{false, true, false, true}));
-  EXPECT_TRUE(CategoryRequired);
-  const std::vector<bool> required = {RequireBoxLocation, RequireItemLocation, RequireBoxSize,
-                                      RequireItemSize,    RequireRoomSize,     BoxFullLimitOn,
-                                      RoomFullLimitOn};
+  EXPECT_TRUE(Settings.CategoryRequired);
+  const std::vector<bool> required = {Settings.RequireBoxLocation, Settings.RequireItemLocation,
+                                      Settings.RequireBoxSize,     Settings.RequireItemSize,
+                                      Settings.RequireRoomSize,    Settings.BoxFullLimitOn,
+                                      Settings.RoomFullLimitOn};
   EXPECT_EQ(required, (std::vector<bool>{true, false, true, false, false, false, false}));
   // SC2070 "TTFTFTFTFTFTXFTFTTT": positions 1 and 2 are not read.
-  const std::vector<bool> options = {NegativeWithMinus,    ConfirmAdditions,    ConfirmChanges,
-                                     ConfirmDeletions,     ConfirmNameChanges,  EnterMovesFocus,
-                                     BenefactorRequired,   MerchantRequired,    BuyerRequired,
-                                     BackupDescriptionsOn, InstallWarningOn,    MacrsEnabled,
-                                     FirstRunPending,      WindowsClassicOption};
+  const std::vector<bool> options = {
+      Settings.NegativeWithMinus,    Settings.ConfirmAdditions,    Settings.ConfirmChanges,
+      Settings.ConfirmDeletions,     Settings.ConfirmNameChanges,  Settings.EnterMovesFocus,
+      Settings.BenefactorRequired,   Settings.MerchantRequired,    Settings.BuyerRequired,
+      Settings.BackupDescriptionsOn, Settings.InstallWarningOn,    Settings.MacrsEnabled,
+      Settings.FirstRunPending,      Settings.WindowsClassicOption};
   EXPECT_EQ(options, (std::vector<bool>{false, true, false, true, false, true, false, true, false,
                                         true, false, true, true, true}));
-  EXPECT_EQ(AllItemsColumnMode, 'X');
-  EXPECT_EQ(EntryDefaults.Policy, 4);
-  EXPECT_EQ(EntryDefaults.Room, 2);
-  EXPECT_EQ(EntryDefaults.Beneficiary, 0);
-  EXPECT_TRUE(EntryDefaults.UseBox);
-  EXPECT_FALSE(EntryDefaults.UsePolicy);
-  EXPECT_FALSE(EntryDefaults.UseWarranty);  // past the stored flags
-  EXPECT_EQ(CurrentValueBasis, 'P');
-  EXPECT_EQ(PaidPercent, 12.5);
-  EXPECT_EQ(PlaceCount, 2);
-  EXPECT_EQ(RoomListPlace, 1);
-  EXPECT_EQ(StoredUserPassword, "AB12CD34EF56GH78IJ90KLMN");
-  EXPECT_EQ(ItemEditorTop, 40);
-  EXPECT_EQ(ItemEditorLeft, 60);
-  EXPECT_EQ(ListFont.Name(), "Courier New");
-  EXPECT_EQ(ListFont.Size(), 12);
-  EXPECT_EQ(ListFont.Color(), 128);
-  EXPECT_EQ(ListRowHeight, 24);  // font 4, bold italic, size class 5
-  EXPECT_EQ(PictureWindowPlacement.Height, 300);
-  EXPECT_EQ(PictureWindowPlacement.Left, 120);
-  EXPECT_EQ(PictureWindowPlacement.Top, 80);
-  EXPECT_EQ(PictureWindowPlacement.Width, 400);
-  EXPECT_TRUE(PictureWrapImages);
-  EXPECT_FALSE(PictureShowItemName);
-  EXPECT_EQ(LastRunThroughDate, 45000);
-  EXPECT_EQ(ValueGridMaxYears, 15);
-  EXPECT_EQ(RunStartTime, clock_.Now());
+  EXPECT_EQ(Settings.AllItemsColumnMode, 'X');
+  EXPECT_EQ(Settings.EntryDefaults.Policy, 4);
+  EXPECT_EQ(Settings.EntryDefaults.Room, 2);
+  EXPECT_EQ(Settings.EntryDefaults.Beneficiary, 0);
+  EXPECT_TRUE(Settings.EntryDefaults.UseBox);
+  EXPECT_FALSE(Settings.EntryDefaults.UsePolicy);
+  EXPECT_FALSE(Settings.EntryDefaults.UseWarranty);  // past the stored flags
+  EXPECT_EQ(Settings.CurrentValueBasis, 'P');
+  EXPECT_EQ(Settings.PaidPercent, 12.5);
+  EXPECT_EQ(Settings.PlaceCount, 2);
+  EXPECT_EQ(Settings.RoomListPlace, 1);
+  EXPECT_EQ(Settings.StoredUserPassword, "AB12CD34EF56GH78IJ90KLMN");
+  EXPECT_EQ(Settings.ItemEditorTop, 40);
+  EXPECT_EQ(Settings.ItemEditorLeft, 60);
+  EXPECT_EQ(Settings.ListFont.Name(), "Courier New");
+  EXPECT_EQ(Settings.ListFont.Size(), 12);
+  EXPECT_EQ(Settings.ListFont.Color(), 128);
+  EXPECT_EQ(Settings.ListRowHeight, 24);  // font 4, bold italic, size class 5
+  EXPECT_EQ(Settings.PictureWindowPlacement.Height, 300);
+  EXPECT_EQ(Settings.PictureWindowPlacement.Left, 120);
+  EXPECT_EQ(Settings.PictureWindowPlacement.Top, 80);
+  EXPECT_EQ(Settings.PictureWindowPlacement.Width, 400);
+  EXPECT_TRUE(Settings.PictureWrapImages);
+  EXPECT_FALSE(Settings.PictureShowItemName);
+  EXPECT_EQ(Settings.LastRunThroughDate, 45000);
+  EXPECT_EQ(Settings.ValueGridMaxYears, 15);
+  EXPECT_EQ(Settings.RunStartTime, clock_.Now());
   // The caches of the bookset, and Lists left on "ByName".
   EXPECT_EQ(NameCache('P')->Lines().Items(),
             (std::vector<std::string>{std::string(SeparatorText), "Place3"}));
@@ -182,10 +186,10 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
   // part in its own field, read back at the next start.
   SaveWindowGeometry(310, 125, 85, 'M', 410);
   LoadBooksetSettings();
-  EXPECT_EQ(PictureWindowPlacement.Height, 310);
-  EXPECT_EQ(PictureWindowPlacement.Left, 125);
-  EXPECT_EQ(PictureWindowPlacement.Top, 85);
-  EXPECT_EQ(PictureWindowPlacement.Width, 410);
+  EXPECT_EQ(Settings.PictureWindowPlacement.Height, 310);
+  EXPECT_EQ(Settings.PictureWindowPlacement.Left, 125);
+  EXPECT_EQ(Settings.PictureWindowPlacement.Top, 85);
+  EXPECT_EQ(Settings.PictureWindowPlacement.Width, 410);
 }
 
 TEST_F(BooksetSettingsTest, EveryStoredSettingLoadsBackAndTheOtherFlagPositionsStay) {
@@ -196,71 +200,134 @@ TEST_F(BooksetSettingsTest, EveryStoredSettingLoadsBackAndTheOtherFlagPositionsS
   Open();
   ui::testing::ModalScript script;
   LoadBooksetSettings();
-  BackupReminderOn = true;
-  BackupReminderDays = 9;
-  BackupDescriptionsOn = !BackupDescriptionsOn;
-  for (bool* flag :
-       {&BeepOnAdditions,     &BeepOnChanges,      &BeepOnDeletions,      &BeepOnMessages,
-        &ConfirmAdditions,    &ConfirmChanges,     &ConfirmDeletions,     &ConfirmNameChanges,
-        &DeleteGuardOn,       &RememberMainWindow, &CategoryRequired,     &GridGrayedOut,
-        &NegativeWithMinus,   &EnterMovesFocus,    &BenefactorRequired,   &MerchantRequired,
-        &BuyerRequired,       &MacrsEnabled,       &WindowsClassicOption, &RequireBoxLocation,
-        &RequireItemLocation, &RequireBoxSize,     &RequireItemSize,      &RequireRoomSize,
-        &BoxFullLimitOn,      &RoomFullLimitOn,    &DayFirstOption,       &DashDatesOption})
+  Settings.BackupReminderOn = true;
+  Settings.BackupReminderDays = 9;
+  Settings.BackupDescriptionsOn = !Settings.BackupDescriptionsOn;
+  for (bool* flag : {&Settings.BeepOnAdditions,
+                     &Settings.BeepOnChanges,
+                     &Settings.BeepOnDeletions,
+                     &BeepOnMessages,
+                     &Settings.ConfirmAdditions,
+                     &Settings.ConfirmChanges,
+                     &Settings.ConfirmDeletions,
+                     &Settings.ConfirmNameChanges,
+                     &Settings.DeleteGuardOn,
+                     &Settings.RememberMainWindow,
+                     &Settings.CategoryRequired,
+                     &Settings.GridGrayedOut,
+                     &Settings.NegativeWithMinus,
+                     &Settings.EnterMovesFocus,
+                     &Settings.BenefactorRequired,
+                     &Settings.MerchantRequired,
+                     &Settings.BuyerRequired,
+                     &Settings.MacrsEnabled,
+                     &Settings.WindowsClassicOption,
+                     &Settings.RequireBoxLocation,
+                     &Settings.RequireItemLocation,
+                     &Settings.RequireBoxSize,
+                     &Settings.RequireItemSize,
+                     &Settings.RequireRoomSize,
+                     &Settings.BoxFullLimitOn,
+                     &Settings.RoomFullLimitOn,
+                     &DayFirstOption,
+                     &DashDatesOption})
     *flag = !*flag;
-  CurrentValueBasis = 'R';
-  PaidPercent = 3.25;
-  ReplacementPercent = 7.5;
-  ValueGridMaxYears = 12;
-  EntryDefaults = {1, 2, 0, 3, 4, 5, 6, 7, true, false, true, false, true, false, true, false};
-  ListFont.SetName("Courier New");
-  ListFont.SetSize(12);
-  ListFont.SetColor(255);
-  ListFont.SetStyle({ui::fsBold});
+  Settings.CurrentValueBasis = 'R';
+  Settings.PaidPercent = 3.25;
+  Settings.ReplacementPercent = 7.5;
+  Settings.ValueGridMaxYears = 12;
+  Settings.EntryDefaults = {1,    2,     0,    3,     4,    5,     6,    7,
+                            true, false, true, false, true, false, true, false};
+  Settings.ListFont.SetName("Courier New");
+  Settings.ListFont.SetSize(12);
+  Settings.ListFont.SetColor(255);
+  Settings.ListFont.SetStyle({ui::fsBold});
 
-  const std::vector<bool> flags = {
-      BackupReminderOn,     BackupDescriptionsOn, BeepOnAdditions,     BeepOnChanges,
-      BeepOnDeletions,      BeepOnMessages,       ConfirmAdditions,    ConfirmChanges,
-      ConfirmDeletions,     ConfirmNameChanges,   DeleteGuardOn,       RememberMainWindow,
-      CategoryRequired,     GridGrayedOut,        NegativeWithMinus,   EnterMovesFocus,
-      BenefactorRequired,   MerchantRequired,     BuyerRequired,       MacrsEnabled,
-      WindowsClassicOption, RequireBoxLocation,   RequireItemLocation, RequireBoxSize,
-      RequireItemSize,      RequireRoomSize,      BoxFullLimitOn,      RoomFullLimitOn,
-      DayFirstOption,       DashDatesOption};
-  const TEntryDefaults defaults = EntryDefaults;
+  const std::vector<bool> flags = {Settings.BackupReminderOn,
+                                   Settings.BackupDescriptionsOn,
+                                   Settings.BeepOnAdditions,
+                                   Settings.BeepOnChanges,
+                                   Settings.BeepOnDeletions,
+                                   BeepOnMessages,
+                                   Settings.ConfirmAdditions,
+                                   Settings.ConfirmChanges,
+                                   Settings.ConfirmDeletions,
+                                   Settings.ConfirmNameChanges,
+                                   Settings.DeleteGuardOn,
+                                   Settings.RememberMainWindow,
+                                   Settings.CategoryRequired,
+                                   Settings.GridGrayedOut,
+                                   Settings.NegativeWithMinus,
+                                   Settings.EnterMovesFocus,
+                                   Settings.BenefactorRequired,
+                                   Settings.MerchantRequired,
+                                   Settings.BuyerRequired,
+                                   Settings.MacrsEnabled,
+                                   Settings.WindowsClassicOption,
+                                   Settings.RequireBoxLocation,
+                                   Settings.RequireItemLocation,
+                                   Settings.RequireBoxSize,
+                                   Settings.RequireItemSize,
+                                   Settings.RequireRoomSize,
+                                   Settings.BoxFullLimitOn,
+                                   Settings.RoomFullLimitOn,
+                                   DayFirstOption,
+                                   DashDatesOption};
+  const TEntryDefaults defaults = Settings.EntryDefaults;
   ASSERT_TRUE(WriteBooksetRow([](zdb::TZDBTable& system) {
     for (TSettingsStore store :
          {StoreBackupOptions, StoreConfirmOptions, StoreCurrentValueOptions, StoreDateOptions,
           StoreGeneralOptions, StoreSizeLocationOptions, StoreEntryDefaults, StoreListFont})
       store(system);
   }));
-  EntryDefaults = {};
-  ListFont.SetName("Arial");
+  Settings.EntryDefaults = {};
+  Settings.ListFont.SetName("Arial");
   LoadBooksetSettings();
 
-  EXPECT_EQ((std::vector<bool>{
-                BackupReminderOn,     BackupDescriptionsOn, BeepOnAdditions,     BeepOnChanges,
-                BeepOnDeletions,      BeepOnMessages,       ConfirmAdditions,    ConfirmChanges,
-                ConfirmDeletions,     ConfirmNameChanges,   DeleteGuardOn,       RememberMainWindow,
-                CategoryRequired,     GridGrayedOut,        NegativeWithMinus,   EnterMovesFocus,
-                BenefactorRequired,   MerchantRequired,     BuyerRequired,       MacrsEnabled,
-                WindowsClassicOption, RequireBoxLocation,   RequireItemLocation, RequireBoxSize,
-                RequireItemSize,      RequireRoomSize,      BoxFullLimitOn,      RoomFullLimitOn,
-                DayFirstOption,       DashDatesOption}),
+  EXPECT_EQ((std::vector<bool>{Settings.BackupReminderOn,
+                               Settings.BackupDescriptionsOn,
+                               Settings.BeepOnAdditions,
+                               Settings.BeepOnChanges,
+                               Settings.BeepOnDeletions,
+                               BeepOnMessages,
+                               Settings.ConfirmAdditions,
+                               Settings.ConfirmChanges,
+                               Settings.ConfirmDeletions,
+                               Settings.ConfirmNameChanges,
+                               Settings.DeleteGuardOn,
+                               Settings.RememberMainWindow,
+                               Settings.CategoryRequired,
+                               Settings.GridGrayedOut,
+                               Settings.NegativeWithMinus,
+                               Settings.EnterMovesFocus,
+                               Settings.BenefactorRequired,
+                               Settings.MerchantRequired,
+                               Settings.BuyerRequired,
+                               Settings.MacrsEnabled,
+                               Settings.WindowsClassicOption,
+                               Settings.RequireBoxLocation,
+                               Settings.RequireItemLocation,
+                               Settings.RequireBoxSize,
+                               Settings.RequireItemSize,
+                               Settings.RequireRoomSize,
+                               Settings.BoxFullLimitOn,
+                               Settings.RoomFullLimitOn,
+                               DayFirstOption,
+                               DashDatesOption}),
             flags);
-  EXPECT_EQ(BackupReminderDays, 9);
-  EXPECT_EQ(CurrentValueBasis, 'R');
-  EXPECT_EQ(PaidPercent, 3.25);
-  EXPECT_EQ(ReplacementPercent, 7.5);
-  EXPECT_EQ(ValueGridMaxYears, 12);
+  EXPECT_EQ(Settings.BackupReminderDays, 9);
+  EXPECT_EQ(Settings.CurrentValueBasis, 'R');
+  EXPECT_EQ(Settings.PaidPercent, 3.25);
+  EXPECT_EQ(Settings.ReplacementPercent, 7.5);
+  EXPECT_EQ(Settings.ValueGridMaxYears, 12);
   TEntryDefaults stored = defaults;
   stored.Box = 0;  // not stored
-  EXPECT_EQ(EntryDefaults, stored);
-  EXPECT_EQ(ListFont.Name(), "Courier New");
-  EXPECT_EQ(ListFont.Size(), 12);
-  EXPECT_EQ(ListFont.Color(), 255);
-  EXPECT_TRUE(ListFont.Style().Contains(ui::fsBold));
-  EXPECT_FALSE(ListFont.Style().Contains(ui::fsItalic));
+  EXPECT_EQ(Settings.EntryDefaults, stored);
+  EXPECT_EQ(Settings.ListFont.Name(), "Courier New");
+  EXPECT_EQ(Settings.ListFont.Size(), 12);
+  EXPECT_EQ(Settings.ListFont.Color(), 255);
+  EXPECT_TRUE(Settings.ListFont.Style().Contains(ui::fsBold));
+  EXPECT_FALSE(Settings.ListFont.Style().Contains(ui::fsItalic));
   const std::string options = DataMod->System->FieldByName("SC2070")->AsString();
   ASSERT_EQ(options.size(), 24u);
   EXPECT_EQ(std::string({options[0], options[1], options[12], options[13], options[17]}), "TTXFT");
@@ -284,12 +351,12 @@ TEST_F(BooksetSettingsTest, RowZeroServesWhenNoOtherBooksetIsActiveOrItsRowIsMis
       script.Verify();
     }
     EXPECT_EQ(CurrentBookset, 0);
-    EXPECT_EQ(CurrentBooksetName, "ZERO");
+    EXPECT_EQ(Settings.CurrentBooksetName, "ZERO");
     EXPECT_TRUE(BeepOnMessages);
-    EXPECT_EQ(AllItemsColumnMode, 'F');  // an empty option string
-    EXPECT_EQ(CurrentValueBasis, ' ');
-    EXPECT_EQ(ListDisplayZero, "");
-    EXPECT_EQ(ListRowHeight, 21);  // Arial 10
+    EXPECT_EQ(Settings.AllItemsColumnMode, 'F');  // an empty option string
+    EXPECT_EQ(Settings.CurrentValueBasis, ' ');
+    EXPECT_EQ(Settings.ListDisplayZero, "");
+    EXPECT_EQ(Settings.ListRowHeight, 21);  // Arial 10
     EXPECT_EQ(NameCache('P')->Lines().Items(),
               (std::vector<std::string>{std::string(SeparatorText), "Place0"}));
     TearDown();
@@ -306,9 +373,9 @@ TEST_F(BooksetSettingsTest, AFontThatIsNotInstalledFallsBack) {
   DataMod->System->FieldByName("SC1470")->SetAsInteger(14);
   DataMod->System->Post();
   LoadBooksetSettings();
-  EXPECT_EQ(ListFont.Name(), "MS Sans Serif");
-  EXPECT_EQ(ListFont.Size(), 8);
-  EXPECT_EQ(ListRowHeight, 18);
+  EXPECT_EQ(Settings.ListFont.Name(), "MS Sans Serif");
+  EXPECT_EQ(Settings.ListFont.Size(), 8);
+  EXPECT_EQ(Settings.ListRowHeight, 18);
 }
 
 TEST_F(BooksetSettingsTest, MissingControlRowsEndTheProgram) {

@@ -40,15 +40,15 @@ class EntryDefaultsTest : public apptest::BooksetTest {
 };
 
 TEST_F(EntryDefaultsTest, ShowsTheCachedNamesTheDefaultsAndTheRoomsOfTheDefaultPlace) {
-  EntryDefaults.Beneficiary = 2;            // Bob
-  EntryDefaults.ContingentBeneficiary = 7;  // no longer there: the first name
-  EntryDefaults.Box = 2;
-  EntryDefaults.Policy = 1;
-  EntryDefaults.Owner = 3;
-  EntryDefaults.Place = 1;
-  EntryDefaults.Room = 2;
-  EntryDefaults.UsePolicy = true;
-  EntryDefaults.UseRoom = true;
+  Settings.EntryDefaults.Beneficiary = 2;            // Bob
+  Settings.EntryDefaults.ContingentBeneficiary = 7;  // no longer there: the first name
+  Settings.EntryDefaults.Box = 2;
+  Settings.EntryDefaults.Policy = 1;
+  Settings.EntryDefaults.Owner = 3;
+  Settings.EntryDefaults.Place = 1;
+  Settings.EntryDefaults.Room = 2;
+  Settings.EntryDefaults.UsePolicy = true;
+  Settings.EntryDefaults.UseRoom = true;
   ShowDialog([](TfrmGlobalDefaults& d, ModalScript&) {
     EXPECT_EQ(ItemsOf(d.cbxBeneficiary), (Names{"Ann", "Bob"}));
     EXPECT_EQ(ItemsOf(d.cbxBeneficiary2), (Names{"Ann", "Bob"}));
@@ -97,15 +97,15 @@ TEST_F(EntryDefaultsTest, OkStoresTheNumbersAndFlagsAndTheBoxOnlyForThisRun) {
   } stored[] = {{"SC2430", "TTTFFFFT"}, {"SC2360", "2"}, {"SC2370", "1"}, {"SC2380", "1"},
                 {"SC2390", "1"},        {"SC2400", "2"}, {"SC2410", "1"}, {"SC2420", "1"}};
   for (const auto& s : stored) EXPECT_EQ(Stored(s.field), s.value) << s.field;
-  EXPECT_EQ(EntryDefaults.Box, 2);
-  EXPECT_TRUE(EntryDefaults.UseBox);
-  EXPECT_EQ(EntryDefaults.Room, 1);
+  EXPECT_EQ(Settings.EntryDefaults.Box, 2);
+  EXPECT_TRUE(Settings.EntryDefaults.UseBox);
+  EXPECT_EQ(Settings.EntryDefaults.Room, 1);
 
   // The next start: the flag comes back, the box does not.
   LoadBooksetSettings();
-  EXPECT_TRUE(EntryDefaults.UseBox);
-  EXPECT_EQ(EntryDefaults.Box, 0);
-  EXPECT_EQ(EntryDefaults.Beneficiary, 2);
+  EXPECT_TRUE(Settings.EntryDefaults.UseBox);
+  EXPECT_EQ(Settings.EntryDefaults.Box, 0);
+  EXPECT_EQ(Settings.EntryDefaults.Beneficiary, 2);
   ShowDialog([](TfrmGlobalDefaults& d, ModalScript&) {
     EXPECT_EQ(d.cbxBox->Text(), "Blue Box");  // the first box
     EXPECT_TRUE(d.ckbBox->Checked());
@@ -114,11 +114,12 @@ TEST_F(EntryDefaultsTest, OkStoresTheNumbersAndFlagsAndTheBoxOnlyForThisRun) {
 }
 
 TEST_F(EntryDefaultsTest, OkWithTheDefaultsAsShownWritesNothing) {
-  EntryDefaults = {1, 1, 1, 1, 1, 3, 0, 1};  // Ann, Ann, Blue Box, policy, Ann, Barn, no room
+  Settings.EntryDefaults = {1, 1, 1, 1,
+                            1, 3, 0, 1};  // Ann, Ann, Blue Box, policy, Ann, Barn, no room
   ShowDialog([](TfrmGlobalDefaults& d, ModalScript&) { Click(d.cmdOk); });
   EXPECT_EQ(posts_, 0);
   // A default whose entry has gone shows the first name, and OK stores it.
-  EntryDefaults.Owner = 9;
+  Settings.EntryDefaults.Owner = 9;
   ShowDialog([](TfrmGlobalDefaults& d, ModalScript&) { Click(d.cmdOk); });
   EXPECT_EQ(posts_, 1);
   EXPECT_EQ(Stored("SC2390"), "1");
@@ -198,7 +199,7 @@ TEST_F(EntryDefaultsTest, TheUseBoxesRefuseWhatCannotBeADefault) {
 }
 
 TEST_F(EntryDefaultsTest, EnterMovesThroughEveryListAndUseBoxWhenTheOptionIsOn) {
-  EnterMovesFocus = true;
+  Settings.EnterMovesFocus = true;
   ShowDialog([](TfrmGlobalDefaults& d, ModalScript&) {
     EXPECT_FALSE(d.cmdOk->Default());
     d.cbxBeneficiary->SetFocus();

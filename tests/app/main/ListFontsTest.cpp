@@ -318,7 +318,7 @@ class ListFontCommandTest : public apptest::BooksetTest {
 };
 
 TEST_F(ListFontCommandTest, AChangedFontIsStoredGivesItsRowHeightAndRepaintsTheLists) {
-  ASSERT_EQ(ListFont.Name(), "Arial");
+  ASSERT_EQ(Settings.ListFont.Name(), "Arial");
   Run([](TfrmListFonts& d) {
     d.edtFont->SetText("Courier New");
     d.edtStyle->SetText("Bold Italic");
@@ -332,7 +332,7 @@ TEST_F(ListFontCommandTest, AChangedFontIsStoredGivesItsRowHeightAndRepaintsTheL
   EXPECT_EQ(DataMod->System->FieldByName("SC1480")->AsBoolean(), true);
   EXPECT_EQ(DataMod->System->FieldByName("SC1490")->AsBoolean(), true);
   EXPECT_EQ(Stored("SC1450", 0), "");  // row 0 is another bookset's
-  EXPECT_EQ(ListRowHeight, 24);
+  EXPECT_EQ(Settings.ListRowHeight, 24);
   std::sort(painted_.begin(), painted_.end());
   EXPECT_EQ(painted_, (std::vector<std::string>{"Item Books", "Item List: Attic", "Places"}));
 }
@@ -345,7 +345,7 @@ TEST_F(ListFontCommandTest, CancelOrNoChangeStoresAndRepaintsNothing) {
     });
     EXPECT_EQ(posts_, 0);
     EXPECT_TRUE(painted_.empty());
-    EXPECT_EQ(ListFont.Size(), 10);
+    EXPECT_EQ(Settings.ListFont.Size(), 10);
   }
 }
 
@@ -356,8 +356,8 @@ TEST_F(ListFontCommandTest, WithoutTheBooksetsRowTheFontStillChangesForThisRun) 
     ui::testing::Click(d.bbtnOk);
   });
   EXPECT_EQ(posts_, 0);
-  EXPECT_EQ(ListFont.Size(), 14);
-  EXPECT_EQ(ListRowHeight, 27);
+  EXPECT_EQ(Settings.ListFont.Size(), 14);
+  EXPECT_EQ(Settings.ListRowHeight, 27);
   EXPECT_EQ(painted_.size(), 3u);
 }
 

@@ -110,7 +110,7 @@ class BooksetTest : public ::testing::Test {
     current_.reset();
     app::CurrentBookset = 0;
     app::BeepOnMessages = false;
-    app::EnterMovesFocus = false;
+    app::Settings.EnterMovesFocus = false;
     app::FreeMessageWindows();
     ui::testing::Reset();
   }

@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, ARoomBrowserIsFoundByItsFirstEightCharacters) {
   script.Form<app::TfrmSelectPlace>(mrOk);
   Main()->Room1Click();
   EXPECT_EQ(calls_, std::vector<std::string>{"browser R"});
-  EXPECT_EQ(app::RoomListPlace, 2);
+  EXPECT_EQ(app::Settings.RoomListPlace, 2);
   EXPECT_EQ(Live("SC1100")->AsInteger(), 2);
   TStubChild* rooms = Child("Rooms in House");
   ASSERT_NE(rooms, nullptr);

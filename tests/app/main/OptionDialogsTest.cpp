@@ -76,7 +76,7 @@ TEST_F(OptionDialogsTest, OkWithoutAChangeWritesNothing) {
     Click(d.cmdCancel);
   });
   EXPECT_EQ(posts_, 0);
-  EXPECT_FALSE(ConfirmAdditions);
+  EXPECT_FALSE(Settings.ConfirmAdditions);
 }
 
 TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers) {
@@ -97,7 +97,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
          });
        },
        {{"SC2070", "FFTTTFFFFFFF0FFFFTFFFFFF"}, {"SC1910", "FFFTTFFFFFFFFFFFFFFFFFFF"}},
-       [] { return ConfirmAdditions && !ConfirmDeletions && BeepOnMessages; }},
+       [] { return Settings.ConfirmAdditions && !Settings.ConfirmDeletions && BeepOnMessages; }},
       {"backup: only the days",
        [] {
          ShowDialog<TfrmBackupOptionsZDB>([](TfrmBackupOptionsZDB& d, ModalScript&) {
@@ -106,7 +106,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
          });
        },
        {{"SC0420", "7"}, {"SC0190", "False"}, {"SC2070", kOptions}},
-       [] { return BackupReminderDays == 7; }},
+       [] { return Settings.BackupReminderDays == 7; }},
       {"backup: reminder and descriptions",
        [] {
          ShowDialog<TfrmBackupOptionsZDB>([](TfrmBackupOptionsZDB& d, ModalScript&) {
@@ -117,7 +117,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
          });
        },
        {{"SC0190", "True"}, {"SC0420", "3"}, {"SC2070", "FFTFTTFFFFFT0FFFFTFFFFFF"}},
-       [] { return BackupReminderOn && BackupDescriptionsOn; }},
+       [] { return Settings.BackupReminderOn && Settings.BackupDescriptionsOn; }},
       {"dates: day first with dashes",
        [] {
          ShowDialog<TfrmDateOptions>([](TfrmDateOptions& d, ModalScript&) {
@@ -147,7 +147,10 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
          });
        },
        {{"SC2350", "FTTTTFT"}},
-       [] { return RoomFullLimitOn && RequireRoomSize && RequireItemLocation; }},
+       [] {
+         return Settings.RoomFullLimitOn && Settings.RequireRoomSize &&
+                Settings.RequireItemLocation;
+       }},
       {"size: a box full limit checks box and item size, unchecking changes nothing else",
        [] {
          ShowDialog<TfrmSizeLocOptions>([](TfrmSizeLocOptions& d, ModalScript&) {
@@ -160,7 +163,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
          });
        },
        {{"SC2350", "TFTTFFF"}},
-       [] { return RequireBoxSize && !BoxFullLimitOn; }},
+       [] { return Settings.RequireBoxSize && !Settings.BoxFullLimitOn; }},
       {"general: boxes, the sign and the grid years",
        [] {
          ShowDialog<TfrmGeneralOptions>([](TfrmGeneralOptions& d, ModalScript&) {
@@ -181,8 +184,9 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
         {"SC2610", "12"},
         {"SC2070", "FFFFTTFTFTFF0FFFFTFFFFFF"}},
        [] {
-         return DeleteGuardOn && GridGrayedOut && EnterMovesFocus && MerchantRequired &&
-                !NegativeWithMinus && ValueGridMaxYears == 12;
+         return Settings.DeleteGuardOn && Settings.GridGrayedOut && Settings.EnterMovesFocus &&
+                Settings.MerchantRequired && !Settings.NegativeWithMinus &&
+                Settings.ValueGridMaxYears == 12;
        }},
       {"current value: a percentage of the amount paid",
        [] {
@@ -193,7 +197,7 @@ TEST_F(OptionDialogsTest, EachDialogWritesItsFieldsAndKeepsThePositionsOfOthers)
          });
        },
        {{"SC1970", "P"}, {"SC1980", "12.5"}, {"SC1990", "0"}},
-       [] { return CurrentValueBasis == 'P' && PaidPercent == 12.5; }},
+       [] { return Settings.CurrentValueBasis == 'P' && Settings.PaidPercent == 12.5; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,7 +246,7 @@ TEST_F(OptionDialogsTest, GeneralOptionsStoreClassicOffAndTheGridYearsFromAnEmpt
     SCOPED_TRACE(typed);
     TearDown();
     Open({{"SC2610", 15}, {"SC2070", "FFFFFFFFFFFFFFFFFFTFFFFF"}});
-    ASSERT_TRUE(WindowsClassicOption);
+    ASSERT_TRUE(Settings.WindowsClassicOption);
     ShowDialog<TfrmGeneralOptions>([typed](TfrmGeneralOptions& d, ModalScript&) {
       EXPECT_FALSE(d.ckbClassicEnabled->Checked());
       EXPECT_EQ(d.edtValueGridMax->Text(), "15");
@@ -251,7 +255,7 @@ TEST_F(OptionDialogsTest, GeneralOptionsStoreClassicOffAndTheGridYearsFromAnEmpt
     });
     EXPECT_EQ(Stored("SC2610"), "99");
     EXPECT_EQ(Stored("SC2070"), std::string(24, 'F'));
-    EXPECT_FALSE(WindowsClassicOption);
+    EXPECT_FALSE(Settings.WindowsClassicOption);
   }
 }
 
@@ -292,7 +296,7 @@ TEST_F(OptionDialogsTest, AMissingRowGivesTheFailureMessageAndKeepsTheDialogOpen
     EXPECT_EQ(posts_, 0);
   }
   // The in-memory options keep the new values.
-  EXPECT_TRUE(EntryDefaults.UsePolicy);
+  EXPECT_TRUE(Settings.EntryDefaults.UsePolicy);
 }
 
 TEST_F(OptionDialogsTest, BackupDaysAreCorrectedAndFollowTheReminder) {
@@ -301,7 +305,7 @@ TEST_F(OptionDialogsTest, BackupDaysAreCorrectedAndFollowTheReminder) {
     const char* shown;
   } cases[] = {{0, "03"}, {20, "14"}, {1, "01"}, {14, "14"}, {9, "09"}};
   for (const auto& c : cases) {
-    BackupReminderDays = c.stored;
+    Settings.BackupReminderDays = c.stored;
     ShowDialog<TfrmBackupOptionsZDB>([&](TfrmBackupOptionsZDB& d, ModalScript&) {
       EXPECT_EQ(d.cbxDays->Text(), c.shown) << c.stored;
       EXPECT_FALSE(d.cbxDays->Enabled());
@@ -311,7 +315,7 @@ TEST_F(OptionDialogsTest, BackupDaysAreCorrectedAndFollowTheReminder) {
       EXPECT_FALSE(d.cbxDays->Enabled());
       Click(d.cmdCancel);
     });
-    EXPECT_EQ(BackupReminderDays, rtl::StrToInt(c.shown));
+    EXPECT_EQ(Settings.BackupReminderDays, rtl::StrToInt(c.shown));
   }
   // Text that is no number is refused by the conversion and writes nothing.
   ShowDialog<TfrmBackupOptionsZDB>([](TfrmBackupOptionsZDB& d, ModalScript& script) {
@@ -450,7 +454,7 @@ std::vector<std::string> EnterChainOf(std::function<void(T&)> prepare) {
 }
 
 TEST_F(OptionDialogsTest, EnterMovesAlongEachChainWhenTheOptionIsOn) {
-  EnterMovesFocus = true;
+  Settings.EnterMovesFocus = true;
   using Names = std::vector<std::string>;
   EXPECT_EQ(EnterChainOf<TfrmConfirmOptions>([](auto& d) { d.ckbConfirmAdds->SetFocus(); }),
             (Names{"ckbConfirmAdds", "ckbConfirmChanges", "ckbConfirmDeletes", "ckbNameChanges",
@@ -496,7 +500,7 @@ TEST_F(OptionDialogsTest, WithoutTheOptionEnterPressesOk) {
     EXPECT_EQ(d.ModalResult(), ui::mrOk);
   });
   EXPECT_EQ(posts_, 1);
-  EXPECT_FALSE(ConfirmChanges);
+  EXPECT_FALSE(Settings.ConfirmChanges);
 }
 
 TEST_F(OptionDialogsTest, DialogsSitWhereTheyBelongWithTheirHelp) {

@@ -132,7 +132,7 @@ class ProgramTest : public ::testing::Test {
     app::ResetMainServices();
     app::CurrentBookset = 0;
     app::BeepOnMessages = false;
-    app::StoredUserPassword.clear();
+    app::Settings.StoredUserPassword.clear();
     ui::testing::Reset();
   }
 

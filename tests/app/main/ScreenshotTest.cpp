@@ -68,9 +68,9 @@ TEST_F(OptionScreenshots, PasswordOptionsAndEntryDefaults) {
   Shoot<TfrmDateOptions>("options_dates");
   Shoot<TfrmGeneralOptions>("options_general");
   Shoot<TfrmSizeLocOptions>("options_size_location");
-  EntryDefaults.Place = 1;
-  EntryDefaults.UsePlace = true;
-  EntryDefaults.UseRoom = true;
+  Settings.EntryDefaults.Place = 1;
+  Settings.EntryDefaults.UsePlace = true;
+  Settings.EntryDefaults.UseRoom = true;
   Shoot<TfrmGlobalDefaults>("entry_defaults");
 }
 

@@ -74,7 +74,7 @@ TEST_F(StartupTest, AFreshFolderGetsTheDeliveredDatabaseAndTheRunIsOpenUntilItsE
   EXPECT_EQ(Live("SC2070", 0)->AsString().substr(17, 1), "F");
   // Nothing in the window-state file: the book list opens.
   EXPECT_EQ(calls_, std::vector<std::string>{"book list"});
-  EXPECT_EQ(app::MaxOpenWindows, 50);
+  EXPECT_EQ(app::Settings.MaxOpenWindows, 50);
 
   {
     ModalScript script;
@@ -85,7 +85,7 @@ TEST_F(StartupTest, AFreshFolderGetsTheDeliveredDatabaseAndTheRunIsOpenUntilItsE
   End();
   schema::Row row0 = SystemRow(0);
   EXPECT_FALSE(Flag(row0, "SC1090"));
-  EXPECT_NEAR(Time(row0, "SC0170"), app::RunStartTime, kSecond) << "when the run began";
+  EXPECT_NEAR(Time(row0, "SC0170"), app::Settings.RunStartTime, kSecond) << "when the run began";
   EXPECT_NEAR(Time(row0, "SC0175"), clock_.Now(), kSecond);
   EXPECT_EQ(Int(row0, "SC0260"), 1);
   EXPECT_EQ(ReadFile(StateFile()), "HOUSEHOLD   BOOKLIST    ");
@@ -107,7 +107,7 @@ TEST_F(StartupTest, ACleanExitStoresTheForcedRecoveryInBothRows) {
     EXPECT_EQ(Flag(row0, "SC1090"), forced);
     EXPECT_EQ(Int(row0, "SC1390"), 3);
     EXPECT_EQ(Int(row3, "SC1390"), 3);
-    EXPECT_NEAR(Time(row3, "SC0170"), app::RunStartTime, kSecond);
+    EXPECT_NEAR(Time(row3, "SC0170"), app::Settings.RunStartTime, kSecond);
     EXPECT_NEAR(Time(row0, "SC0170"), clock_.Now(), kSecond);
     EXPECT_EQ(calls_, std::vector<std::string>{"book list"}) << "no recovery at this start";
 
@@ -496,7 +496,7 @@ TEST_F(StartupTest, TheMainWindowComesBackWhereItWasInsideTheScreen) {
            kBackedUp});
     ASSERT_TRUE(StartAndShow());
     EXPECT_EQ(Main()->BoundsRect(), c.expected);
-    EXPECT_EQ(app::MainWindowMaximized, c.maximized);
+    EXPECT_EQ(app::Settings.MainWindowMaximized, c.maximized);
     Exit();
     End();
     schema::Row row0 = SystemRow(0);

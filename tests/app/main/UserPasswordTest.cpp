@@ -87,7 +87,7 @@ TEST_F(UserPasswordTest, EachStoreDrawsANewSaltAndBothVerify) {
   EXPECT_EQ(Stored("SC0240", 0), "");
   // Loaded at the next start as the password to ask for.
   LoadBooksetSettings();
-  EXPECT_EQ(StoredUserPassword, second);
+  EXPECT_EQ(Settings.StoredUserPassword, second);
 
   WriteUserPassword("");
   EXPECT_EQ(ReadUserPassword(), "");
@@ -297,7 +297,7 @@ TEST_F(UserPasswordTest, TheCommandSetsChangesAndRemovesThePassword) {
        },
        ""},
   };
-  StoredUserPassword = "loaded at start";
+  Settings.StoredUserPassword = "loaded at start";
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     ModalScript script;
@@ -311,7 +311,7 @@ TEST_F(UserPasswordTest, TheCommandSetsChangesAndRemovesThePassword) {
       EXPECT_EQ(stored, "");
   }
   // The password asked for at start stays the one loaded then.
-  EXPECT_EQ(StoredUserPassword, "loaded at start");
+  EXPECT_EQ(Settings.StoredUserPassword, "loaded at start");
 }
 
 }  // namespace
