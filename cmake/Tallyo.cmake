@@ -2,6 +2,13 @@
 # (globbed, so that adding a unit needs no edit here), a test executable is
 # the tests of its folder.
 
+# The standard headers most sources include, precompiled once per target
+# (each library's, each test program's): parsing them took about a second
+# of every compile. The fuzz preset builds without precompiled headers, so
+# that a source that leaves out an include of its own still fails there.
+set(TALLYO_STD_PCH <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <set>
+    <string> <string_view> <utility> <vector>)
+
 # tallyo_library(<name> <folder> [DEPS <libs...>])
 # Sources are <folder>/*.cpp (not recursive); the include root is the
 # project's top folder, so headers are included as "platform/rtl/Format.h".
@@ -10,39 +17,71 @@ function(tallyo_library name folder)
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE ${TALLYO_STD_PCH})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
 endfunction()
 
-# tallyo_test(<name> <folder> [RECURSE] [MAIN <source>] [DEPS <libs...>] [LABELS <labels...>]
-#             [SLOW <tests...>])
-# One GoogleTest executable per test folder (with RECURSE, its sub-folders
-# too); each test case becomes a CTest test, discovered when the tests run
-# (not at build time). The SLOW tests (full names, Suite.Case) have "-slow"
-# added to their label: `ctest -LE slow` leaves them out, `ctest -L slow`
-# runs them apart.
+# tallyo_test(<name> DIRS <folders...> [RECURSE <folders...>] [MAIN <object library>]
+#             [DEPS <libs...>] [LABELS <labels...>] [SLOW <tests...>])
+# One GoogleTest executable for the tests of several folders (DIRS: their
+# own *.cpp; RECURSE: with their sub-folders'), so that few test programs
+# are linked; each test case becomes a CTest test, discovered when the
+# tests run (not at build time). MAIN is an object library holding the
+# test main (each main is compiled once for all the programs that use it);
+# without it, GoogleTest's own. The test sources are compiled with -Og
+# whatever the build type (the code they test keeps the build's
+# optimisation: the test code itself is thin, and its -O3 compile took most
+# of the build), with GoogleTest and the standard headers they all include
+# precompiled. The SLOW tests (full names, Suite.Case) have "-slow" added
+# to their label: `ctest -LE slow` leaves them out, `ctest -L slow` runs
+# them apart.
 include(GoogleTest)
-function(tallyo_test name folder)
-  cmake_parse_arguments(ARG "RECURSE" "MAIN" "DEPS;LABELS;SLOW" ${ARGN})
-  if(ARG_RECURSE)
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
-  else()
-    file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
-  endif()
-  add_executable(${name} ${srcs} ${ARG_MAIN})
+function(tallyo_test name)
+  cmake_parse_arguments(ARG "" "MAIN" "DIRS;RECURSE;DEPS;LABELS;SLOW" ${ARGN})
+  set(srcs)
+  foreach(folder ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  foreach(folder ${ARG_RECURSE})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE -Og)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
+                            ${TALLYO_STD_PCH})
   if(ARG_MAIN)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${ARG_MAIN} ${ARG_DEPS} GTest::gtest GTest::gmock
+                          Threads::Threads)
   else()
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock
+                          Threads::Threads)
   endif()
   # Discovered tests take one label: several are joined by "-", and
   # `ctest -L` matches by regular expression, so "-L ui" finds "platform-ui".
   string(JOIN "-" labels ${ARG_LABELS})
   if(ARG_SLOW)
-    # Two discoveries over one executable: the slow tests, then the rest. A
-    # slow test renamed falls into the rest, so no test stops running.
+    # A slow test renamed would lose its label without a word: each must
+    # stand in the sources as "Suite, Case)".
+    set(text "")
+    foreach(src ${srcs})
+      file(READ ${src} content)
+      string(APPEND text "${content}")
+    endforeach()
+    foreach(test ${ARG_SLOW})
+      string(REPLACE "." ";" parts ${test})
+      list(GET parts 0 suite)
+      list(GET parts 1 case)
+      string(FIND "${text}" "${suite}, ${case})" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${name}: the slow test ${test} is in none of its sources")
+      endif()
+    endforeach()
+    # Two discoveries over one executable: the slow tests, then the rest.
     string(JOIN ":" slowFilter ${ARG_SLOW})
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST

@@ -26,8 +26,8 @@ namespace zdb {
 namespace {
 
 using test::DatabaseErrorOf;
-using test::FieldSpec;
-using test::IndexSpec;
+using test::TableFieldSpec;
+using test::TableIndexSpec;
 using testing::ErrorCodeOf;
 
 // The engine error a call raises: "" when none.

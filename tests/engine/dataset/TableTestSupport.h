@@ -20,7 +20,7 @@
 
 namespace zdb::test {
 
-struct FieldSpec {
+struct TableFieldSpec {
   const char* Name;
   TZDBSQLDataType Type;
   int32_t Size = 0;
@@ -28,7 +28,7 @@ struct FieldSpec {
   const char* Default = nullptr;
 };
 
-struct IndexSpec {
+struct TableIndexSpec {
   const char* Name;
   const char* Fields;
   uint8_t Options = 0;
@@ -83,10 +83,10 @@ class TableDatabase {
 
   // Creates a table through a cursor of the database, from the dataset
   // layer's lists.
-  void CreateTable(const std::string& name, const std::vector<FieldSpec>& fields,
-                   const std::vector<IndexSpec>& indexes) {
+  void CreateTable(const std::string& name, const std::vector<TableFieldSpec>& fields,
+                   const std::vector<TableIndexSpec>& indexes) {
     TZDBAdvFieldDefs fieldList;
-    for (const FieldSpec& f : fields) {
+    for (const TableFieldSpec& f : fields) {
       TZDBAdvFieldDef* def = fieldList.Add();
       def->Name = f.Name;
       def->DataType = f.Type;
@@ -95,7 +95,7 @@ class TableDatabase {
       if (f.Default) def->DefaultValue.SetAsString(f.Default);
     }
     TZDBAdvIndexDefs indexList;
-    for (const IndexSpec& i : indexes) AddIndexDef(indexList, i.Name, i.Fields, i.Options);
+    for (const TableIndexSpec& i : indexes) AddIndexDef(indexList, i.Name, i.Fields, i.Options);
     TZDBFieldDefs engineFields;
     TZDBIndexDefs engineIndexes;
     TZDBConstraintDefs constraints;

@@ -184,7 +184,7 @@ TEST(CursorFieldReadTest, EveryTypeReadsAsTheBufferReaderReadsIt) {
   for (int32_t type = dtChar; type <= dtGuid; ++type) {
     const auto t = static_cast<TZDBSQLDataType>(type);
     TZDBFieldDef* def = defs.AddFieldDef();
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "F%d", type);
     def->Name = name;
     def->SetDataType(t, IsStringSQLType(t) || t == dtBytes || t == dtVarBytes ? 5 : 0);
