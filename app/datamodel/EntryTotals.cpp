@@ -201,6 +201,8 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
     AbortRollUp("0049", "GLOBAL LIST TYPE " + entryText + " NOT FOUND",
                 "BOOK NUMBER = " + std::to_string(book) + ".");
   }
+  // A book's copy of a room names its place, as on the item road.
+  if (listLetter == 'R' && book != 0) SetInt(lists, schema::lists::RoomPlace, parent);
 
   if (listLetter == 'P' || listLetter == 'R') {
     AddInt(lists, schema::lists::ItemsLocated, delta.ItemCount);

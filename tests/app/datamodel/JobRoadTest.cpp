@@ -175,6 +175,36 @@ TEST_F(JobRoadTest, AChangeBackDatedIntoThePostingMonthPostsAsAnUndatedOne) {
   ExpectVerified("back-dated into the posting month");
 }
 
+// A book's copy of a room that the job road makes names its place, as the
+// item road's and the full recovery's copies do.
+TEST_F(JobRoadTest, ABooksNewCopyOfARoomNamesItsPlace) {
+  TestItem item = GarageItem("1");
+  item.Place = item.Room = 1;  // House, Cellar: no copy in the garage yet
+  item.Zone = 0;
+  AddItem(item);
+  zdb::TZDBTable& copy = At(dm().Lists, {0, 26, "R", 1, 1});
+  copy.Edit();
+  copy.FieldByName("SR0090")->SetAsInteger(0);
+  copy.Post();
+  FillDelta(item, rtl::Currency::FromInt(10));
+  DataMod->ItemDelta.Backdate = false;
+  PostItemDelta(2024, 6, 15);
+  SetItemValue(item, rtl::Currency::FromInt(30));
+  EXPECT_EQ(IntAt(dm().Lists, {0, 26, "R", 1, 1}, "SR0090"), 1);
+  // A copy the job road makes itself.
+  ClearItemDelta();
+  TItemDelta& d = DataMod->ItemDelta;
+  d.Status = '1';
+  d.Book = 26;
+  d.Place = d.Room = 2;
+  d.Backdate = false;
+  TDataMod::OpenOnFirstUse(*dm().Lists, "idxPrimaryKey");
+  ASSERT_FALSE(dm().Lists->LocateKey({0, 26, "R", 2, 2}));
+  PostItemDelta(2024, 6, 15);
+  EXPECT_EQ(IntAt(dm().Lists, {0, 26, "R", 2, 2}, "SR0090"), 2);
+  ExpectVerified("the job road's room copies");
+}
+
 TEST_F(JobRoadTest, ABlankOrUnknownStatusStopsBeforeAnythingIsTouched) {
   for (char status : {' ', 'X'}) {
     const TableDump before = DumpNow();
