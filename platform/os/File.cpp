@@ -52,7 +52,7 @@ bool HeldByOthers(int fd, int64_t offset, int64_t count) {
 // Fault injection state; `armed` keeps the write path to one relaxed load
 // when no test uses it.
 struct Fault {
-  enum Kind { kFail, kShorten, kCrash } kind;
+  enum Kind { kFail, kShorten, kCrash, kCrashAtCachePage } kind;
   int64_t at;  // value of writeCount at which it fires
   int error;
   int32_t keep;
@@ -71,6 +71,7 @@ std::atomic<int64_t> diskFullFrom{0};
 std::atomic<int32_t> diskFullKeep{0};
 std::mutex faultMutex;
 std::vector<Fault> faults;
+std::function<void(int32_t)> writeWatch;
 
 void AddFault(Fault::Kind kind, int nth, int error, int32_t keep) {
   std::lock_guard<std::mutex> lock(faultMutex);
@@ -458,8 +459,16 @@ bool TFile::WriteAt(const TWritePiece* pieces, int32_t pieceCount, int64_t posit
         case Fault::kCrash:
           limit = std::min(f.keep, count), crash = true;
           break;
+        case Fault::kCrashAtCachePage: {
+          const int64_t page = TFileFaults::kCachePageSize;
+          const int64_t boundary = (position / page + f.keep) * page;
+          limit = static_cast<int32_t>(std::min<int64_t>(boundary - position, count));
+          crash = true;
+          break;
+        }
       }
     }
+    if (writeWatch) writeWatch(TFileFaults::CachePagesInside(position, count));
     const int64_t full = diskFullFrom.load(std::memory_order_relaxed);
     if (diskFull.load(std::memory_order_relaxed) && n >= full) {
       // What the file holds already can be written again; the filling
@@ -718,6 +727,21 @@ void TFileFaults::ShortenWrite(int nth, int32_t keep) {
 void TFileFaults::CrashAtWrite(int nth, int32_t keep) {
   AddFault(Fault::kCrash, nth, 0, keep);
 }
+void TFileFaults::CrashAtCachePage(int nth, int32_t k) {
+  AddFault(Fault::kCrashAtCachePage, nth, 0, k);
+}
+
+int32_t TFileFaults::CachePagesInside(int64_t position, int32_t count) {
+  if (count <= 0) return 0;
+  return static_cast<int32_t>((position + count - 1) / kCachePageSize - position / kCachePageSize);
+}
+
+void TFileFaults::WatchWrites(std::function<void(int32_t boundaries)> watch) {
+  std::lock_guard<std::mutex> lock(faultMutex);
+  writeWatch = std::move(watch);
+  if (writeWatch) armed = true;
+}
+
 void TFileFaults::FillDisk(int nth, int32_t keep) {
   std::lock_guard<std::mutex> lock(faultMutex);
   diskFullKeep = keep;
@@ -756,6 +780,7 @@ void TFileFaults::Reset() {
   maxTransfer = 0;
   failSyncFrom = 0;
   diskFull = false;
+  writeWatch = nullptr;
 }
 
 }  // namespace os

@@ -48,6 +48,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -232,6 +233,19 @@ class TFileFaults {
   // once with kCrashExitCode (for a forked child standing in for a crash).
   static void CrashAtWrite(int nth, int32_t keep);
   static constexpr int kCrashExitCode = 86;
+  // A killed process ends a write between two pages of the system's cache
+  // (4 KB of the file): the nth write stores its bytes up to the kth
+  // 4 KB boundary of the file inside it (1 = the first after its start),
+  // then the process ends at once with kCrashExitCode. A write with fewer
+  // boundaries inside is stored whole before the process ends.
+  static constexpr int64_t kCachePageSize = 4096;
+  static void CrashAtCachePage(int nth, int32_t k);
+  // The 4 KB boundaries of the file inside a write (where a kill may end it).
+  static int32_t CachePagesInside(int64_t position, int32_t count);
+  // From now on every write tells `watch` how many such boundaries it holds,
+  // in the order of the writes (a sweep learns where a kill can end each);
+  // an empty function stops it. Reset stops it too.
+  static void WatchWrites(std::function<void(int32_t boundaries)> watch);
   // The nth sync (Flush, or the sync of a Close) from now on fails with
   // error, and so does every later one until Reset, as a disk that lost
   // written data keeps failing its syncs.

@@ -416,6 +416,49 @@ class ComponentCrashTest : public ::testing::Test {
     int partial = 0;
   };
 
+  // The workload, as a child runs it.
+  void RunWorkload(const std::vector<Step>& steps, const std::function<void()>& report) {
+    TZDBDatabase database(nullptr);
+    database.SetDatabaseName("Work");
+    database.SetDatabaseFileName(file_);
+    database.SetConnected(true);
+    for (const Step& step : steps) {
+      RunStep(database, step);
+      report();
+    }
+    database.SetConnected(false);
+  }
+
+  // One run from the file the sweeps start from: the workload in a child
+  // that the fault setFault() sets ends, then the check of the file it left.
+  // Answers whether the workload ran to its end; a child that ended
+  // otherwise than at its fault fails the test and ends the sweep (stop).
+  bool RunOnce(const std::vector<Step>& steps, const std::vector<Tables>& model,
+               const std::function<void()>& setFault, const std::string& where, Tally& tally,
+               bool& stop) {
+    test::WriteWholeFile(file_, start_);
+    const auto [status, returned] = test::RunReportingChild([&](const auto& report) {
+      setFault();
+      RunWorkload(steps, report);
+      os::TFileFaults::Reset();
+    });
+    const bool completed = status == 0;
+    if (completed) {
+      EXPECT_EQ(returned, static_cast<int>(steps.size()));
+    } else if (status != os::TFileFaults::kCrashExitCode) {
+      ADD_FAILURE() << where << ": the workload failed (" << status << ") after " << returned
+                    << " steps";
+      stop = true;
+      return false;
+    }
+    const Outcome outcome = Check(model, returned, completed);
+    EXPECT_EQ(outcome.problems, "") << where << ", " << returned << " steps returned";
+    ++tally.runs;
+    tally.repaired += outcome.repaired;
+    tally.partial += outcome.partial;
+    return completed;
+  }
+
   // Runs the workload in a child that the fault set by setFault(nth) ends,
   // for nth = 1, 2, ... until a run completes, and checks the file each
   // run left.
@@ -424,34 +467,33 @@ class ComponentCrashTest : public ::testing::Test {
     const std::vector<Tables> model = Model(steps);
     Tally tally;
     bool completed = false;
-    for (int nth = 1; nth < 5000 && !completed; ++nth) {
-      test::WriteWholeFile(file_, start_);
-      const auto [status, returned] = test::RunReportingChild([&](const auto& report) {
-        TZDBDatabase database(nullptr);
-        database.SetDatabaseName("Work");
-        database.SetDatabaseFileName(file_);
-        setFault(nth);
-        database.SetConnected(true);
-        for (const Step& step : steps) {
-          RunStep(database, step);
-          report();
-        }
-        database.SetConnected(false);
-        os::TFileFaults::Reset();
-      });
-      if (status == 0) {
-        completed = true;
-        EXPECT_EQ(returned, static_cast<int>(steps.size()));
-      } else if (status != os::TFileFaults::kCrashExitCode) {
-        ADD_FAILURE() << "write " << nth << ": the workload failed (" << status << ") after "
-                      << returned << " steps";
-        break;
-      }
-      const Outcome outcome = Check(model, returned, completed);
-      EXPECT_EQ(outcome.problems, "") << "write " << nth << ", " << returned << " steps returned";
-      ++tally.runs;
-      tally.repaired += outcome.repaired;
-      tally.partial += outcome.partial;
+    bool stop = false;
+    for (int nth = 1; nth < 5000 && !completed && !stop; ++nth) {
+      completed = RunOnce(
+          steps, model, [&] { setFault(nth); }, "write " + std::to_string(nth), tally, stop);
+    }
+    EXPECT_TRUE(completed);
+    std::printf("%d runs, %d repaired, %d with a step in part\n", tally.runs, tally.repaired,
+                tally.partial);
+    return tally;
+  }
+
+  // A kill at every place a killed process can end a write: before each
+  // write, and at each 4 KB page boundary inside it (a page of the file
+  // then half old, half new).
+  Tally SweepKills() {
+    const std::vector<Step> steps = Workload();
+    const std::vector<Tables> model = Model(steps);
+    test::WriteWholeFile(file_, start_);
+    const std::vector<test::TKillPlace> places =
+        test::KillPlaces([&] { RunWorkload(steps, [] {}); });
+    Tally tally;
+    bool completed = false;
+    bool stop = false;
+    for (const test::TKillPlace& place : places) {
+      if (stop) break;
+      completed = RunOnce(
+          steps, model, [&] { test::SetKill(place); }, test::Describe(place), tally, stop);
     }
     EXPECT_TRUE(completed);
     std::printf("%d runs, %d repaired, %d with a step in part\n", tally.runs, tally.repaired,
@@ -465,7 +507,7 @@ class ComponentCrashTest : public ::testing::Test {
 };
 
 TEST_F(ComponentCrashTest, AKilledWorkloadLeavesEveryReturnedStepWholeAfterTheRepair) {
-  const Tally tally = Sweep([](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); });
+  const Tally tally = SweepKills();
   EXPECT_GT(tally.repaired, 0);
   EXPECT_EQ(tally.partial, 0);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class TableCopyTest : public ::testing::Test {
       if (i % 10 == 0) t->FieldByName("Note")->SetAsString(std::string(5000 + i, 'n'));
       t->Post();
     }
+    original_ = Rows(*t);
   }
   // Id, Name and the length of Note of every row, in key order.
   static std::string Rows(TZDBTable& t) {
@@ -47,6 +49,8 @@ class TableCopyTest : public ::testing::Test {
   }
 
   test::TableDatabase db_{false};
+  // The rows as the fixture made them.
+  std::string original_;
 };
 
 TEST_F(TableCopyTest, ACopyIntoMemoryAndBackKeepsRowsAndBlobsAndReportsEverySecondRow) {
@@ -217,6 +221,49 @@ TEST_F(TableCopyTest, ARestructureThatFailsGivesTheTableItsNameBack) {
   EXPECT_EQ(items->FieldByName("Note")->AsString().size(), 0u);
   items->Last();
   EXPECT_EQ(items->FieldByName("Note")->AsString().size(), 5100u);
+}
+
+// A restructure that answers False without raising (stopped through its
+// progress event, or given a field the engine refuses) gives the table back
+// its name and rows and leaves no other table behind.
+TEST_F(TableCopyTest, ARestructureThatAnswersFalseGivesTheTableBackWhole) {
+  struct Case {
+    const char* name;
+    std::function<void(TZDBTable&)> prepare;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"stopped",
+       [](TZDBTable& t) {
+         t.RestructureFieldDefs().Find("Name")->Size = 30;
+         t.OnRestructureProgress = [](rtl::TObject*, int32_t percent, bool& go) {
+           go = percent < 40;
+         };
+       },
+       "Terminated by User.\n"},
+      {"a field of no size", [](TZDBTable& t) { t.RestructureFieldDefs().Find("Name")->Size = 0; },
+       "Error restructuring table. Cannot create table due to error: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto items = db_.Table("Items");
+    items->FieldDefs().Update();
+    items->IndexDefs().Update();
+    c.prepare(*items);
+    std::string log;
+    EXPECT_FALSE(items->RestructureTable(log));
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(items->TableName(), "Items");
+    std::vector<std::string> names;
+    db_.Database()->GetTableNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"Items"});
+    items->OnRestructureProgress = nullptr;
+    items->Open();
+    EXPECT_EQ(Rows(*items).size(), original_.size());
+    EXPECT_EQ(Rows(*items), original_);
+    EXPECT_EQ(items->FieldByName("Name")->Size(), 20);
+    items->Close();
+  }
 }
 
 }  // namespace

@@ -293,6 +293,39 @@ TEST(MaintenanceOnAFile, ATableInUseRefusesEveryChangeOfShape) {
   EXPECT_NE(user->FindField("Name"), nullptr);
 }
 
+// A table name of 255 characters is taken at create and rename; one of 256
+// is refused by both, and the table keeps its name.
+TEST_P(MaintenanceTest, ATableNameOf255CharactersIsTakenAnd256Refused) {
+  const std::string longest(255, 'T');
+  const std::string tooLong(256, 'T');
+  auto t = NewTable(longest);
+  AddField(*t, "Id", dtInteger);
+  t->CreateTable();
+  EXPECT_TRUE(db_.Table(longest)->Exists());
+  t->Open();
+  t->Insert();
+  t->FieldByName("Id")->SetAsInteger(7);
+  t->Post();
+  t->Close();
+
+  auto refused = NewTable(tooLong);
+  AddField(*refused, "Id", dtInteger);
+  EXPECT_THROW(refused->CreateTable(), std::exception);
+  EXPECT_FALSE(db_.Table(tooLong)->Exists());
+
+  EXPECT_THROW(t->RenameTable(tooLong), std::exception);
+  EXPECT_EQ(t->TableName(), longest);
+  const std::string other(254, 'U');
+  made_.push_back(other + "V");
+  t->RenameTable(other + "V");
+  EXPECT_EQ(t->TableName(), other + "V");
+  t->Open();
+  EXPECT_EQ(t->FieldByName("Id")->AsInteger(), 7);
+  t->Close();
+  t->RenameTable(longest);
+  EXPECT_TRUE(db_.Table(longest)->Exists());
+}
+
 }  // namespace
 }  // namespace zdb
 

@@ -26,6 +26,7 @@
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/page/ZDBPageCipher.h"
 #include "engine/storage/table/ZDBDiskDatabaseData.h"
+#include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
 #include "tests/engine/foundation/ErrorCode.h"
 #include "tests/platform/os/TempFolder.h"
@@ -109,6 +110,60 @@ inline std::pair<int, int> RunReportingChild(
   while (::read(fds[0], &byte, 1) == 1) ++steps;
   ::close(fds[0]);
   return {status, steps};
+}
+
+// The places where a kill can end each write of a workload: before the
+// write (page 0) and at each 4 KB boundary of the file inside it (1, 2,
+// ...), as the system's page cache lets a killed process's write end. The
+// boundaries come from a run of `workload` in a child; the kill sweeps set
+// each place in turn (SetKill), and one more after the last write, at which
+// the workload runs to its end.
+struct TKillPlace {
+  int Write = 1;
+  int32_t Page = 0;
+};
+// `workload` calls begin() where the sweep sets its fault: the writes are
+// counted from there.
+inline std::vector<TKillPlace> KillPlacesFrom(
+    const std::function<void(const std::function<void()>& begin)>& workload) {
+  std::vector<TKillPlace> places;
+  int fds[2];
+  if (::pipe(fds) != 0) return places;
+  RunInChild([&] {
+    ::close(fds[0]);
+    workload([&] {
+      os::TFileFaults::WatchWrites(
+          [&](int32_t boundaries) { (void)!::write(fds[1], &boundaries, sizeof boundaries); });
+    });
+    os::TFileFaults::Reset();
+  });
+  ::close(fds[1]);
+  int write = 0;
+  for (int32_t boundaries = 0;
+       ::read(fds[0], &boundaries, sizeof boundaries) == static_cast<ssize_t>(sizeof boundaries);) {
+    ++write;
+    for (int32_t page = 0; page <= boundaries; ++page) places.push_back({write, page});
+  }
+  ::close(fds[0]);
+  places.push_back({write + 1, 0});
+  return places;
+}
+inline std::vector<TKillPlace> KillPlaces(const std::function<void()>& workload) {
+  return KillPlacesFrom([&](const std::function<void()>& begin) {
+    begin();
+    workload();
+  });
+}
+inline void SetKill(const TKillPlace& place) {
+  if (place.Page == 0) {
+    os::TFileFaults::CrashAtWrite(place.Write, 0);
+  } else {
+    os::TFileFaults::CrashAtCachePage(place.Write, place.Page);
+  }
+}
+inline std::string Describe(const TKillPlace& place) {
+  return "write " + std::to_string(place.Write) +
+         (place.Page == 0 ? std::string() : ", 4 KB page " + std::to_string(place.Page));
 }
 
 // Pages of a file of pageSize-byte pages (of one type, or of any) whose

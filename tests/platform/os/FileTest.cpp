@@ -402,6 +402,54 @@ TEST_F(FileTest, InjectedWriteFaultsReportTheLostBytes) {
   EXPECT_STREQ(text, "firstsecond");
 }
 
+// A kill ends a write between two 4 KB pages of the file: the write keeps
+// its bytes up to the boundary asked for, and a watch learns how many
+// boundaries each write holds.
+TEST_F(FileTest, AKillEndsAWriteAtABoundaryOfTheCachesPages) {
+  EXPECT_EQ(TFileFaults::CachePagesInside(0, 4096), 0);
+  EXPECT_EQ(TFileFaults::CachePagesInside(380, 4096), 1);
+  EXPECT_EQ(TFileFaults::CachePagesInside(100, 3 * 4096), 3);
+  EXPECT_EQ(TFileFaults::CachePagesInside(4095, 2), 1);
+  std::vector<int32_t> watched;
+  TFileFaults::WatchWrites([&](int32_t boundaries) { watched.push_back(boundaries); });
+  {
+    TFile f;
+    ASSERT_TRUE(
+        f.Open(path_, TFileAccess::ReadWrite, TFileShare::None, TFileDisposition::CreateAlways));
+    int32_t done;
+    const std::string block(4096, 'x');
+    EXPECT_TRUE(f.WriteAt(block.data(), 76, 0, done));
+    const TFile::TWritePiece pieces[] = {{block.data(), 4096}, {block.data(), 4096}};
+    EXPECT_TRUE(f.WriteAt(pieces, 2, 380, done));
+  }
+  TFileFaults::Reset();
+  EXPECT_EQ(watched, (std::vector<int32_t>{0, 2}));
+  for (int32_t k : {1, 2, 3}) {
+    SCOPED_TRACE(k);
+    std::remove(path_.c_str());
+    const int status = InChild([&] {
+      TFile own;
+      if (!own.Open(path_, TFileAccess::ReadWrite, TFileShare::None,
+                    TFileDisposition::CreateAlways))
+        return false;
+      const std::string a(4096, 'a'), b(4096, 'b');
+      const TFile::TWritePiece pieces[] = {{a.data(), 4096}, {b.data(), 4096}};
+      TFileFaults::CrashAtCachePage(1, k);
+      int32_t n;
+      own.WriteAt(pieces, 2, 380, n);
+      return true;
+    });
+    EXPECT_EQ(status, TFileFaults::kCrashExitCode);
+    TFile after;
+    ASSERT_TRUE(
+        after.Open(path_, TFileAccess::Read, TFileShare::None, TFileDisposition::OpenExisting));
+    int64_t size = 0;
+    ASSERT_TRUE(after.GetSize(size));
+    // Up to 4096 or 8192; a third boundary is past the write's end.
+    EXPECT_EQ(size, k == 1 ? 4096 : k == 2 ? 8192 : 380 + 8192);
+  }
+}
+
 // A disk that fills stays full: the write at which it fills keeps its
 // first bytes, every later write reaching past its file's end stores only
 // the bytes within it, every growth is refused, shrinking still works,

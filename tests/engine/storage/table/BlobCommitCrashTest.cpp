@@ -148,42 +148,63 @@ class BlobCommitCrashTest : public CatalogDiskTest {
   // Runs the case's commit in a child that setFault(nth) ends, for nth = 1,
   // 2, ... until a run completes, and checks the file each run left;
   // tornWrites: the fault may store a write in part.
+  // setFault empty: every place a killed process can end a write
+  // (test::KillPlaces), which may tear a page as a power cut does.
   void Sweep(const Case& c, bool tornWrites, const std::function<void(int)>& setFault) {
     const ItemModel before = Committed(fillers_);
     const ItemModel after = After(before, c);
-    bool completed = false;
-    for (int nth = 1; nth < 1000 && !completed; ++nth) {
+    const auto work = [&](const std::function<void()>& setIt, const std::function<void()>& report) {
+      auto data = NewData(8);
+      DiskSession session(data.get());
+      data->ConnectSession(&session);
+      DiskCursor cursor(&session, "Items");
+      cursor.Open(*data);
+      setIt();
+      const bool transaction = c.changes.size() > 1;
+      if (transaction) session.StartTransaction();
+      for (const Change& change : c.changes) {
+        const bool done = change.kind == Change::Insert ? cursor.InsertItem(change.row)
+                          : change.kind == Change::Update
+                              ? cursor.UpdateItem(change.row)
+                              : cursor.SeekID(change.row.ID) && cursor.Delete();
+        if (!done) ::_exit(3);
+      }
+      if (transaction) session.Commit(false);
+      report();
+      cursor.Close();
+      data->DisconnectSession(&session);
+      os::TFileFaults::Reset();
+    };
+    std::vector<std::function<void()>> faults;
+    std::vector<std::string> names;
+    if (setFault) {
+      for (int nth = 1; nth < 1000; ++nth) {
+        faults.push_back([setFault, nth] { setFault(nth); });
+        names.push_back("write " + std::to_string(nth));
+      }
+    } else {
+      // The places are counted from the commit's first write.
       test::WriteWholeFile(path_, start_);
-      const auto [status, returned] = test::RunReportingChild([&](const auto& report) {
-        auto data = NewData(8);
-        DiskSession session(data.get());
-        data->ConnectSession(&session);
-        DiskCursor cursor(&session, "Items");
-        cursor.Open(*data);
-        setFault(nth);
-        const bool transaction = c.changes.size() > 1;
-        if (transaction) session.StartTransaction();
-        for (const Change& change : c.changes) {
-          const bool done = change.kind == Change::Insert ? cursor.InsertItem(change.row)
-                            : change.kind == Change::Update
-                                ? cursor.UpdateItem(change.row)
-                                : cursor.SeekID(change.row.ID) && cursor.Delete();
-          if (!done) ::_exit(3);
-        }
-        if (transaction) session.Commit(false);
-        report();
-        cursor.Close();
-        data->DisconnectSession(&session);
-        os::TFileFaults::Reset();
-      });
+      const auto places =
+          test::KillPlacesFrom([&](const std::function<void()>& begin) { work(begin, [] {}); });
+      for (const test::TKillPlace& place : places) {
+        faults.push_back([place] { test::SetKill(place); });
+        names.push_back(test::Describe(place));
+      }
+    }
+    bool completed = false;
+    for (size_t i = 0; i < faults.size() && !completed; ++i) {
+      test::WriteWholeFile(path_, start_);
+      const auto [status, returned] =
+          test::RunReportingChild([&](const auto& report) { work(faults[i], report); });
       if (status == 0) {
         completed = true;
       } else if (status != os::TFileFaults::kCrashExitCode) {
-        ADD_FAILURE() << c.name << ", write " << nth << ": the commit failed (" << status << ")";
+        ADD_FAILURE() << c.name << ", " << names[i] << ": the commit failed (" << status << ")";
         return;
       }
       const ItemModel& expected = returned > 0 ? after : before;
-      EXPECT_EQ(Check(before, expected, c, tornWrites), "") << c.name << ", write " << nth;
+      EXPECT_EQ(Check(before, expected, c, tornWrites), "") << c.name << ", " << names[i];
     }
     EXPECT_TRUE(completed) << c.name;
   }
@@ -250,9 +271,10 @@ class BlobCommitCrashTest : public CatalogDiskTest {
   std::map<int32_t, int32_t> pages_;
 };
 
+// Killed before any write of the commit or at any 4 KB page boundary
+// inside one: a page half old, half new is judged as a power cut's.
 TEST_F(BlobCommitCrashTest, AKilledCommitLeavesEveryRowWithItsMemoAsBeforeOrAsAfter) {
-  for (const Case& c : Cases())
-    Sweep(c, false, [](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); });
+  for (const Case& c : Cases()) Sweep(c, true, {});
 }
 
 TEST_F(BlobCommitCrashTest, APowerCutInACommitLeavesEveryRowWithItsMemoAsBeforeOrAsAfter) {

@@ -15,8 +15,11 @@
 //     indexes in step with the records.
 // Either way a second table then takes new pages and the rows are read
 // again: no page a table uses may be handed out twice.
-// The power-cut sweep keeps only part of the writes not yet synced, in any
-// order, the last one perhaps torn. With the commit syncs off it must find a
+// A kill ends a run before a write or at any 4 KB page boundary inside one
+// (where the system's page cache lets a killed process's write end: a page
+// of the file then half old, half new), and the file is judged as after a
+// power cut. The power-cut sweep keeps only part of the writes not yet
+// synced, in any order, the last one perhaps torn. With the commit syncs off it must find a
 // damaged file marked consistent: the proof that it can fail. Set
 // TALLYO_POWER_CUT_SEEDS to sweep more seeds than the usual three.
 // The second workload (CatalogCrashTest, further down) sweeps creates and
@@ -127,12 +130,42 @@ class CrashSweepTest : public CatalogDiskTest {
                   const std::function<void(int)>& setFault,
                   const std::function<void(const std::function<void()>&)>& workload,
                   const std::function<std::string(int, bool&)>& check) {
+    std::vector<std::function<void()>> faults;
+    std::vector<std::string> names;
+    for (int nth = 1; nth < 5000; ++nth) {
+      faults.push_back([setFault, nth] { setFault(nth); });
+      names.push_back("write " + std::to_string(nth));
+    }
+    return SweepFaults(start, steps, strict, faults, names, workload, check);
+  }
+
+  // The same over every place a killed process can end a write: before
+  // each write and at each 4 KB page boundary inside it (test::KillPlaces).
+  int SweepKills(const std::vector<uint8_t>& start, int steps,
+                 const std::function<void(const std::function<void()>&)>& workload,
+                 const std::function<std::string(int, bool&)>& check) {
+    test::WriteWholeFile(path_, start);
+    std::vector<std::function<void()>> faults;
+    std::vector<std::string> names;
+    for (const test::TKillPlace& place : test::KillPlaces([&] { workload([] {}); })) {
+      faults.push_back([place] { test::SetKill(place); });
+      names.push_back(test::Describe(place));
+    }
+    return SweepFaults(start, steps, true, faults, names, workload, check);
+  }
+
+  // Runs the workload with each fault in turn until a run completes.
+  int SweepFaults(const std::vector<uint8_t>& start, int steps, bool strict,
+                  const std::vector<std::function<void()>>& faults,
+                  const std::vector<std::string>& names,
+                  const std::function<void(const std::function<void()>&)>& workload,
+                  const std::function<std::string(int, bool&)>& check) {
     int damagedButClean = 0;
     bool completed = false;
-    for (int nth = 1; nth < 5000 && !completed; ++nth) {
+    for (size_t i = 0; i < faults.size() && !completed; ++i) {
       test::WriteWholeFile(path_, start);
       const auto [status, returned] = test::RunReportingChild([&](const auto& report) {
-        setFault(nth);
+        faults[i]();
         workload(report);
         os::TFileFaults::Reset();
       });
@@ -140,14 +173,14 @@ class CrashSweepTest : public CatalogDiskTest {
         completed = true;
         EXPECT_EQ(returned, steps);
       } else {
-        EXPECT_EQ(status, os::TFileFaults::kCrashExitCode) << nth;
+        EXPECT_EQ(status, os::TFileFaults::kCrashExitCode) << names[i];
         if (status != os::TFileFaults::kCrashExitCode) break;
       }
       bool clean = false;
       const std::string problems = check(returned, clean);
       if (clean) ++damagedButClean;
       if (strict) {
-        EXPECT_EQ(problems, "") << "write " << nth << ", " << returned << " steps returned";
+        EXPECT_EQ(problems, "") << names[i] << ", " << returned << " steps returned";
       }
     }
     EXPECT_TRUE(completed);
@@ -327,24 +360,25 @@ class DiskTableCrashTest : public CrashSweepTest {
     return CheckItems(cursor, rows);
   }
 
-  // Sweeps the fault over every write; the runs that left a damaged file
-  // marked consistent. Every other outcome is checked (strictly only when
-  // strict).
+  // Sweeps the fault over every write (every kill place when setFault is
+  // empty); the runs that left a damaged file marked consistent. Every
+  // other outcome is checked (strictly only when strict).
   int Sweep(bool syncs, bool strict, const std::function<void(int)>& setFault) {
     const std::vector<Commit> commits = Workload();
     Model model = BuildModel(commits);
     model.pages = RowPages(commits);
-    return SweepWrites(
-        empty_, static_cast<int>(commits.size()), strict, setFault,
-        [&](const std::function<void()>& returned) {
-          auto data = Data();
-          DiskSession session(data.get(), false);
-          data->ConnectSession(&session);
-          data->SetCommitSyncs(syncs);
-          Run(*data, session, commits, returned);
-          data->DisconnectSession(&session);
-        },
-        [&](int returned, bool& clean) { return Check(model, returned, clean); });
+    const auto workload = [&](const std::function<void()>& returned) {
+      auto data = Data();
+      DiskSession session(data.get(), false);
+      data->ConnectSession(&session);
+      data->SetCommitSyncs(syncs);
+      Run(*data, session, commits, returned);
+      data->DisconnectSession(&session);
+    };
+    const auto check = [&](int returned, bool& clean) { return Check(model, returned, clean); };
+    const int steps = static_cast<int>(commits.size());
+    if (!setFault) return SweepKills(empty_, steps, workload, check);
+    return SweepWrites(empty_, steps, strict, setFault, workload, check);
   }
 
   void SetUp() override {
@@ -363,8 +397,9 @@ uint32_t SeedCount() {
   return test::PowerCutSeedCount(3);
 }
 
+// Killed before any write or at any 4 KB page boundary inside one.
 TEST_F(DiskTableCrashTest, AKilledProcessLosesNoReturnedCommit) {
-  EXPECT_EQ(Sweep(true, true, [](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); }), 0);
+  EXPECT_EQ(Sweep(true, true, {}), 0);
 }
 
 TEST_F(DiskTableCrashTest, WithCommitSyncsAPowerCutLeavesASoundOrMarkedFile) {
@@ -759,33 +794,37 @@ class CatalogCrashTest : public CrashSweepTest {
     return problems;
   }
 
-  // Sweeps the fault over every write of the workload; the runs that left a
-  // damaged file marked consistent.
+  // Sweeps the fault over every write of the workload (every kill place
+  // when setFault is empty); the runs that left a damaged file marked
+  // consistent.
   int Sweep(bool syncs, bool strict, const std::function<void(int)>& setFault) {
     const std::vector<TableStep> steps = CatalogWorkload();
     const Model model = Prepare(steps);
-    return SweepWrites(
-        start_, static_cast<int>(steps.size()), strict, setFault,
-        [&](const std::function<void()>& returned) {
-          auto data = Data();
-          DiskSession session(data.get(), false);
-          data->ConnectSession(&session);
-          data->SetCommitSyncs(syncs);
-          Tables tables = model.after[0];
-          for (const TableStep& step : steps) {
-            RunStep(*data, session, step, tables);
-            returned();
-          }
-          data->DisconnectSession(&session);
-        },
-        [&](int returned, bool& clean) { return Check(steps, model, returned, clean); });
+    const auto workload = [&](const std::function<void()>& returned) {
+      auto data = Data();
+      DiskSession session(data.get(), false);
+      data->ConnectSession(&session);
+      data->SetCommitSyncs(syncs);
+      Tables tables = model.after[0];
+      for (const TableStep& step : steps) {
+        RunStep(*data, session, step, tables);
+        returned();
+      }
+      data->DisconnectSession(&session);
+    };
+    const auto check = [&](int returned, bool& clean) {
+      return Check(steps, model, returned, clean);
+    };
+    const int count = static_cast<int>(steps.size());
+    if (!setFault) return SweepKills(start_, count, workload, check);
+    return SweepWrites(start_, count, strict, setFault, workload, check);
   }
 
   std::vector<uint8_t> start_;
 };
 
 TEST_F(CatalogCrashTest, AKilledProcessLeavesEveryOtherTableWhole) {
-  EXPECT_EQ(Sweep(true, true, [](int nth) { os::TFileFaults::CrashAtWrite(nth, 0); }), 0);
+  EXPECT_EQ(Sweep(true, true, {}), 0);
 }
 
 TEST_F(CatalogCrashTest, WithCommitSyncsAPowerCutLeavesEveryOtherTableWhole) {
