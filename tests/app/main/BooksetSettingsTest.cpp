@@ -192,6 +192,26 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
   EXPECT_EQ(Settings.PictureWindowPlacement.Width, 410);
 }
 
+// The flags the option dialogs store, each where it is kept in memory.
+std::vector<bool*> StoredFlags() {
+  TBooksetSettings& s = Settings;
+  return {&s.BackupReminderOn,   &s.BackupDescriptionsOn, &s.BeepOnAdditions,
+          &s.BeepOnChanges,      &s.BeepOnDeletions,      &BeepOnMessages,
+          &s.ConfirmAdditions,   &s.ConfirmChanges,       &s.ConfirmDeletions,
+          &s.ConfirmNameChanges, &s.DeleteGuardOn,        &s.RememberMainWindow,
+          &s.CategoryRequired,   &s.GridGrayedOut,        &s.NegativeWithMinus,
+          &s.EnterMovesFocus,    &s.BenefactorRequired,   &s.MerchantRequired,
+          &s.BuyerRequired,      &s.MacrsEnabled,         &s.WindowsClassicOption,
+          &s.RequireBoxLocation, &s.RequireItemLocation,  &s.RequireBoxSize,
+          &s.RequireItemSize,    &s.RequireRoomSize,      &s.BoxFullLimitOn,
+          &s.RoomFullLimitOn,    &DayFirstOption,         &DashDatesOption};
+}
+std::vector<bool> ValuesOf(const std::vector<bool*>& flags) {
+  std::vector<bool> values;
+  for (const bool* flag : flags) values.push_back(*flag);
+  return values;
+}
+
 TEST_F(BooksetSettingsTest, EveryStoredSettingLoadsBackAndTheOtherFlagPositionsStay) {
   // Every setting the option dialogs and the list font store, each turned
   // from what the row held, stored and loaded again; SC2070 and SC1910
@@ -200,38 +220,8 @@ TEST_F(BooksetSettingsTest, EveryStoredSettingLoadsBackAndTheOtherFlagPositionsS
   Open();
   ui::testing::ModalScript script;
   LoadBooksetSettings();
-  Settings.BackupReminderOn = true;
   Settings.BackupReminderDays = 9;
-  Settings.BackupDescriptionsOn = !Settings.BackupDescriptionsOn;
-  for (bool* flag : {&Settings.BeepOnAdditions,
-                     &Settings.BeepOnChanges,
-                     &Settings.BeepOnDeletions,
-                     &BeepOnMessages,
-                     &Settings.ConfirmAdditions,
-                     &Settings.ConfirmChanges,
-                     &Settings.ConfirmDeletions,
-                     &Settings.ConfirmNameChanges,
-                     &Settings.DeleteGuardOn,
-                     &Settings.RememberMainWindow,
-                     &Settings.CategoryRequired,
-                     &Settings.GridGrayedOut,
-                     &Settings.NegativeWithMinus,
-                     &Settings.EnterMovesFocus,
-                     &Settings.BenefactorRequired,
-                     &Settings.MerchantRequired,
-                     &Settings.BuyerRequired,
-                     &Settings.MacrsEnabled,
-                     &Settings.WindowsClassicOption,
-                     &Settings.RequireBoxLocation,
-                     &Settings.RequireItemLocation,
-                     &Settings.RequireBoxSize,
-                     &Settings.RequireItemSize,
-                     &Settings.RequireRoomSize,
-                     &Settings.BoxFullLimitOn,
-                     &Settings.RoomFullLimitOn,
-                     &DayFirstOption,
-                     &DashDatesOption})
-    *flag = !*flag;
+  for (bool* flag : StoredFlags()) *flag = !*flag;
   Settings.CurrentValueBasis = 'R';
   Settings.PaidPercent = 3.25;
   Settings.ReplacementPercent = 7.5;
@@ -243,36 +233,7 @@ TEST_F(BooksetSettingsTest, EveryStoredSettingLoadsBackAndTheOtherFlagPositionsS
   Settings.ListFont.SetColor(255);
   Settings.ListFont.SetStyle({ui::fsBold});
 
-  const std::vector<bool> flags = {Settings.BackupReminderOn,
-                                   Settings.BackupDescriptionsOn,
-                                   Settings.BeepOnAdditions,
-                                   Settings.BeepOnChanges,
-                                   Settings.BeepOnDeletions,
-                                   BeepOnMessages,
-                                   Settings.ConfirmAdditions,
-                                   Settings.ConfirmChanges,
-                                   Settings.ConfirmDeletions,
-                                   Settings.ConfirmNameChanges,
-                                   Settings.DeleteGuardOn,
-                                   Settings.RememberMainWindow,
-                                   Settings.CategoryRequired,
-                                   Settings.GridGrayedOut,
-                                   Settings.NegativeWithMinus,
-                                   Settings.EnterMovesFocus,
-                                   Settings.BenefactorRequired,
-                                   Settings.MerchantRequired,
-                                   Settings.BuyerRequired,
-                                   Settings.MacrsEnabled,
-                                   Settings.WindowsClassicOption,
-                                   Settings.RequireBoxLocation,
-                                   Settings.RequireItemLocation,
-                                   Settings.RequireBoxSize,
-                                   Settings.RequireItemSize,
-                                   Settings.RequireRoomSize,
-                                   Settings.BoxFullLimitOn,
-                                   Settings.RoomFullLimitOn,
-                                   DayFirstOption,
-                                   DashDatesOption};
+  const std::vector<bool> flags = ValuesOf(StoredFlags());
   const TEntryDefaults defaults = Settings.EntryDefaults;
   ASSERT_TRUE(WriteBooksetRow([](zdb::TZDBTable& system) {
     for (TSettingsStore store :
@@ -284,37 +245,7 @@ TEST_F(BooksetSettingsTest, EveryStoredSettingLoadsBackAndTheOtherFlagPositionsS
   Settings.ListFont.SetName("Arial");
   LoadBooksetSettings();
 
-  EXPECT_EQ((std::vector<bool>{Settings.BackupReminderOn,
-                               Settings.BackupDescriptionsOn,
-                               Settings.BeepOnAdditions,
-                               Settings.BeepOnChanges,
-                               Settings.BeepOnDeletions,
-                               BeepOnMessages,
-                               Settings.ConfirmAdditions,
-                               Settings.ConfirmChanges,
-                               Settings.ConfirmDeletions,
-                               Settings.ConfirmNameChanges,
-                               Settings.DeleteGuardOn,
-                               Settings.RememberMainWindow,
-                               Settings.CategoryRequired,
-                               Settings.GridGrayedOut,
-                               Settings.NegativeWithMinus,
-                               Settings.EnterMovesFocus,
-                               Settings.BenefactorRequired,
-                               Settings.MerchantRequired,
-                               Settings.BuyerRequired,
-                               Settings.MacrsEnabled,
-                               Settings.WindowsClassicOption,
-                               Settings.RequireBoxLocation,
-                               Settings.RequireItemLocation,
-                               Settings.RequireBoxSize,
-                               Settings.RequireItemSize,
-                               Settings.RequireRoomSize,
-                               Settings.BoxFullLimitOn,
-                               Settings.RoomFullLimitOn,
-                               DayFirstOption,
-                               DashDatesOption}),
-            flags);
+  EXPECT_EQ(ValuesOf(StoredFlags()), flags);
   EXPECT_EQ(Settings.BackupReminderDays, 9);
   EXPECT_EQ(Settings.CurrentValueBasis, 'R');
   EXPECT_EQ(Settings.PaidPercent, 3.25);
