@@ -23,14 +23,14 @@ function(tallyo_library name folder)
   endif()
 endfunction()
 
-# tallyo_test(<name> DIRS <folders...> [RECURSE <folders...>] [MAIN <object library>]
+# tallyo_test(<name> DIRS <folders...> [RECURSE <folders...>] [MAIN <object libraries...>]
 #             [DEPS <libs...>] [LABELS <labels...>] [SLOW <tests...>])
 # One GoogleTest executable for the tests of several folders (DIRS: their
 # own *.cpp; RECURSE: with their sub-folders'), so that few test programs
 # are linked; each test case becomes a CTest test, discovered when the
-# tests run (not at build time). MAIN is an object library holding the
-# test main (each main is compiled once for all the programs that use it);
-# without it, GoogleTest's own. The test sources are compiled with -Og
+# tests run (not at build time). MAIN names the object libraries of the
+# test main and the test environments the program adds (each compiled once
+# for all the programs that use it); without it, GoogleTest's own main. The test sources are compiled with -Og
 # whatever the build type (the code they test keeps the build's
 # optimisation: the test code itself is thin, and its -O3 compile took most
 # of the build), with GoogleTest and the standard headers they all include
@@ -39,7 +39,7 @@ endfunction()
 # them apart.
 include(GoogleTest)
 function(tallyo_test name)
-  cmake_parse_arguments(ARG "" "MAIN" "DIRS;RECURSE;DEPS;LABELS;SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "MAIN;DIRS;RECURSE;DEPS;LABELS;SLOW" ${ARGN})
   set(srcs)
   foreach(folder ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
