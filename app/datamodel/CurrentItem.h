@@ -19,6 +19,14 @@
 //   - CubicInches and ClaimAmount are derived (ItemCubicInches,
 //     ItemClaimAmount below), stored nowhere.
 //
+// Who may change what: the item record services (loading, preparing a new
+// item) and the item editor's pages write the pairs and single values; the
+// item editor's save services and the roll-ups read them (a deletion rolled
+// from CurrentItem first sets each reference's New value to its Old one).
+// Reset puts the record back as the program starts (the tests between
+// cases). New state of the item editor lives in its form or an app/items
+// object, never in this record unless the record's definition has it.
+//
 // Threads: the GUI thread only.
 #pragma once
 
@@ -144,6 +152,8 @@ struct TCurrentItem {
   // roll-up.
   int32_t OldTotalOunces = 0;
   int32_t NewTotalOunces = 0;
+
+  void Reset() { *this = TCurrentItem{}; }
 };
 
 // The item in the editor (one for the run).

@@ -33,16 +33,13 @@ namespace app {
 
 TDataMod* DataMod = nullptr;
 
-rtl::TStringList* FindHistory = nullptr;
-bool FindCaseSensitive = false;
-bool FindWholeWords = false;
-bool FindForward = true;
-bool FindFromStart = true;
-int16_t FindFieldChoice = 0;
-int32_t FindParent = 0;
-std::string FindStartName;
-std::string FindText;
+TListFind ListFind;
 std::string HistoryItemName;
+
+void TListFind::Reset() {
+  delete FindHistory;
+  *this = TListFind{};
+}
 
 namespace {
 
@@ -363,7 +360,7 @@ TDataMod::~TDataMod() {
 }
 
 bool TDataMod::DataModCreate() {
-  if (!FindHistory) FindHistory = new rtl::TStringList();
+  if (!ListFind.FindHistory) ListFind.FindHistory = new rtl::TStringList();
   DetectWindowsVersion();
   try {
     if (LegacyWindows) {
@@ -399,10 +396,10 @@ bool TDataMod::DataModCreate() {
 }
 
 void TDataMod::DataModDestroy() {
-  delete FindHistory;
-  FindHistory = nullptr;
-  FindStartName.clear();
-  FindText.clear();
+  delete ListFind.FindHistory;
+  ListFind.FindHistory = nullptr;
+  ListFind.FindStartName.clear();
+  ListFind.FindText.clear();
   HistoryItemName.clear();
 }
 

@@ -124,7 +124,7 @@ class TDataMod : public rtl::TComponent {
   // window and the message loop then ends at once. Any other exception
   // travels on. Answers whether the tables are open.
   bool DataModCreate();
-  // Frees FindHistory.
+  // Frees ListFind.FindHistory and its two texts.
   void DataModDestroy();
   // Opens System, Books and Lists again on "idxPrimaryKey" after a copy
   // of the database file (connecting the database again).
@@ -162,20 +162,36 @@ class TDataMod : public rtl::TComponent {
   db::TField* listReplacement_ = nullptr;
 };
 
-// The data module of the running program (null until the program makes it).
+// The data module of the running program (null until the program makes
+// it): the program and the test fixtures set it; the rest reads it. Its
+// work fields are written by the routines that fill them for the next
+// (ItemDelta by the item and job roads, Journal by the resume and the
+// starters of a job, the report fields by the report menu).
 extern TDataMod* DataMod;
 
-// ---- Globals of the data module's unit: the list find dialog's settings
-// and the item whose value history is to be written.
-extern rtl::TStringList* FindHistory;
-extern bool FindCaseSensitive;
-extern bool FindWholeWords;
-extern bool FindForward;
-extern bool FindFromStart;
-extern int16_t FindFieldChoice;
-extern int32_t FindParent;
-extern std::string FindStartName;
-extern std::string FindText;
+// The list find dialog's settings for the run, one object (ListFind) with
+// the specification's names as members. Who may change what: the data
+// module makes the history at its creation and frees it, with the two
+// texts, at its destruction; the list find dialog reads and sets the rest.
+struct TListFind {
+  rtl::TStringList* FindHistory = nullptr;  // owned
+  bool FindCaseSensitive = false;
+  bool FindWholeWords = false;
+  bool FindForward = true;
+  bool FindFromStart = true;
+  int16_t FindFieldChoice = 0;
+  int32_t FindParent = 0;
+  std::string FindStartName;
+  std::string FindText;
+
+  // Frees the history and puts every member back to its value at the
+  // program's start.
+  void Reset();
+};
+extern TListFind ListFind;
+
+// The item whose value history is to be written (the value history's
+// caller sets it before the call).
 extern std::string HistoryItemName;
 
 }  // namespace app

@@ -19,6 +19,8 @@ namespace app {
 
 // The date options of the bookset (System SC0180, positions 1 and 2), as the
 // bookset settings load them: day before month, "-" instead of "/".
+// Who may change what: the bookset's settings load them, the date options
+// dialog sets them; the rest of the program reads.
 extern bool DayFirstOption;
 extern bool DashDatesOption;
 

@@ -1,6 +1,8 @@
 // The few run-wide settings and facts that the shared windows of the data
-// model read. The main window fills them: the beep option when it loads the
-// bookset's settings, the installed list fonts when it is created.
+// model read. Who may change what: the main window fills them, the bookset
+// and the beep option when it loads the bookset's settings (the confirm
+// options dialog the beep too), the installed list fonts when it is
+// created; the rest of the program reads.
 #pragma once
 
 #include <array>

@@ -18,6 +18,7 @@ struct TodayInfo {
   uint16_t Day = 0;
 };
 
+// Who may change what: TakeToday only, at the start of an operation.
 extern TodayInfo Today;
 
 void TakeToday();

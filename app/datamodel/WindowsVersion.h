@@ -10,6 +10,7 @@
 
 namespace app {
 
+// Who may change what: DetectWindowsVersion only (at the start).
 extern uint8_t WindowsVersionCode;
 // True until DetectWindowsVersion has run.
 extern bool LegacyWindows;

@@ -194,7 +194,8 @@ class TMainForm : public ui::TForm {
   bool passwordRefused_ = false;    // the start's password was not given
 };
 
-// The main window of the run (null until made).
+// The main window of the run (null until made): the program sets it when
+// it makes the window; the rest of the program reads.
 extern TMainForm* MainForm;
 
 // The open flag of the bookset's System row cleared (error "0213" when the

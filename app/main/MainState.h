@@ -15,6 +15,13 @@
 //   "Pictures..."                    the picture window       ImageWindowOpen
 //   "New...", "Edit...", "View..."   the item editor          ItemEditorOpen
 //
+// Who may change what: the main window unit sets the start-up members and
+// the bookkeeping of the child windows; the item editor its own section as
+// it opens, changes mode and closes; a list browser the list report fields
+// before it calls the report menu; the rest of the program reads. New state
+// of the item editor lives in its form or an app/items object, never in new
+// globals. ResetMainState puts everything back as a start has it.
+//
 // Threads: the GUI thread only.
 #pragma once
 

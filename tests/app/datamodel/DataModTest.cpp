@@ -128,7 +128,7 @@ TEST_F(DataModTest, OpensTheDeliveredDatabaseOnItsPrimaryIndexes) {
   EXPECT_TRUE(dm.CorvaleDB->Connected());
   EXPECT_FALSE(LegacyWindows);
   EXPECT_FALSE(dm.SplashActive);
-  ASSERT_NE(FindHistory, nullptr);
+  ASSERT_NE(ListFind.FindHistory, nullptr);
   EXPECT_FALSE(ui::Application->Terminated());
   for (zdb::TZDBTable* t : {dm.System, dm.Books, dm.Lists}) {
     EXPECT_TRUE(t->Active()) << t->Name();

@@ -342,7 +342,7 @@ TEST_F(EntryTotalsTest, TheBooksetIsDatedByTheClockTheEntriesByToday) {
   clock_.SetNow(rtl::EncodeDateTime(2024, 5, 31, 23, 59, 0, 0));
   TakeToday();
   clock_.SetNow(verifier::test::FixtureToday());
-  CurrentItem = TCurrentItem{};
+  CurrentItem.Reset();
   TestItem t;
   t.Name = "Fan";
   t.Category = 2;

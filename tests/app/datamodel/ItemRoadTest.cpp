@@ -360,7 +360,7 @@ TEST_F(ItemRoadTest, FollowsTheStatusTheValueAndTheName) {
   EXPECT_EQ(windows_.ItemListRefreshes, repaints + 4);
 
   // A new name moves the links, the pictures and the value history.
-  CurrentItem = TCurrentItem{};
+  CurrentItem.Reset();
   book_ = 25;
   FillNew(Lamp());
   Reload();

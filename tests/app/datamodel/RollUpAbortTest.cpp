@@ -32,7 +32,7 @@ class RollUpAbortTest : public RollUpTest {
 
   // Lamp in CurrentItem, as loaded.
   static void LoadLamp() {
-    CurrentItem = TCurrentItem{};
+    CurrentItem.Reset();
     TCurrentItem& c = CurrentItem;
     c.ItemName = {"Lamp", "Lamp"};
     c.Status = {"1", "1"};

@@ -240,7 +240,7 @@ class RollUpTest : public ::testing::Test {
     CurrentBookset = 0;
     TakeToday();
     SetRollUpWindows(&windows_);
-    CurrentItem = TCurrentItem{};
+    CurrentItem.Reset();
   }
   void TearDown() override {
     SetRollUpWindows(nullptr);
@@ -449,7 +449,7 @@ class RollUpTest : public ::testing::Test {
 
   // Adding: the row, then ApplyTotalsDelta and ReflectItemUpdate (9).
   void AddItem(const TestItem& t) {
-    CurrentItem = TCurrentItem{};
+    CurrentItem.Reset();
     book_ = t.Book;
     FillNew(t);
     const TCurrentItem& c = CurrentItem;

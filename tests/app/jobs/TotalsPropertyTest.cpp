@@ -112,7 +112,7 @@ class TotalsPropertyTest : public JobsTest {
     current_ = std::make_unique<CurrentFolder>(data_);
     OpenDataModule();
     app::CommitWithoutSyncs(dm());
-    CurrentItem = TCurrentItem{};
+    CurrentItem.Reset();
     DataMod->ItemDelta = TItemDelta{};
     std::string failure;
     ui::testing::SetFailureHandler([&](const std::string& message) { failure += message + "\n"; });
@@ -267,7 +267,7 @@ class TotalsPropertyTest : public JobsTest {
 
   // The item editor's record of the item, as after it was loaded.
   void Load(const TestItem& t) {
-    CurrentItem = TCurrentItem{};
+    CurrentItem.Reset();
     book_ = t.Book;
     FillNew(t);
     Reload();
