@@ -528,6 +528,10 @@ void TDataSet::Resync(TResyncMode mode) {
 }
 
 void TDataSet::EmptyWindow() {
+  // The cursor may stand on a record outside the view (one a post took out
+  // of it): a later reread starts from the first record instead.
+  MoveToFirst();
+  CursorPosChanged();
   ClearBuffers();
   bof_ = eof_ = true;
   DataEvent(deDataSetChange);
