@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <span>
@@ -284,6 +285,17 @@ std::string OpenRefusal(zdb::TZDBDatabase& database) {
 
 }  // namespace
 
+zdb::TZDBTable* NewTableCursor(rtl::TComponent* owner, std::string name,
+                               const schema::TableSpec& table,
+                               std::initializer_list<std::string_view> fields) {
+  zdb::TZDBTable* cursor = NewCursor(owner, std::move(name), table);
+  if (fields.size() == 0)
+    AddFieldsExcept(*cursor, table, {});
+  else
+    AddFields(*cursor, table, std::span<const std::string_view>(fields.begin(), fields.size()));
+  return cursor;
+}
+
 TDataMod::TDataMod(rtl::TComponent* owner) : rtl::TComponent(owner) {
   SetName("DataMod");
   CorvaleDB = new zdb::TZDBDatabase(this);
@@ -443,8 +455,13 @@ void TDataMod::ShowProgress(std::string_view text) {
 }
 
 void TDataMod::SetListEntryDefaults(zdb::TZDBTable& cursor) {
-  const schema::Row defaults = schema::ListEntryDefaults(rtl::Now());
-  for (const schema::FieldAssignment& a : defaults.Values()) {
+  SetFieldsFrom(cursor, schema::ListEntryDefaults(rtl::Now()));
+}
+
+void TDataMod::SetFieldsFrom(zdb::TZDBTable& cursor, const schema::Row& row,
+                             std::initializer_list<std::string_view> leaveOut) {
+  for (const schema::FieldAssignment& a : row.Values()) {
+    if (std::find(leaveOut.begin(), leaveOut.end(), a.Field->Name) != leaveOut.end()) continue;
     db::TField* field = cursor.FindField(a.Field->Name);
     if (!field || field->FieldKind() != db::fkData) continue;
     std::visit(

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,11 @@ namespace report {
 class TReport;
 }
 
+namespace schema {
+class Row;
+struct TableSpec;
+}  // namespace schema
+
 namespace app {
 
 class TIntroBox;
@@ -48,6 +54,12 @@ class TIntroBox;
 // Names of the database component.
 inline constexpr std::string_view kDatabaseAlias = "corvale";
 inline constexpr std::string_view kSessionName = "Default";
+
+// A cursor of the application's database on one of its tables, owned by
+// `owner`, showing only `fields` (every stored field when empty); closed.
+zdb::TZDBTable* NewTableCursor(rtl::TComponent* owner, std::string name,
+                               const schema::TableSpec& table,
+                               std::initializer_list<std::string_view> fields = {});
 
 class TDataMod : public rtl::TComponent {
  public:
@@ -145,6 +157,10 @@ class TDataMod : public rtl::TComponent {
   void SetLists20RecordDefaults() { SetListEntryDefaults(*Lists20); }
   void SetLists30RecordDefaults() { SetListEntryDefaults(*Lists30); }
   static void SetListEntryDefaults(zdb::TZDBTable& cursor);
+  // Sets every data field of the cursor's row that `row` holds (a blank
+  // text as no value), but those named in `leaveOut`.
+  static void SetFieldsFrom(zdb::TZDBTable& cursor, const schema::Row& row,
+                            std::initializer_list<std::string_view> leaveOut = {});
 
   // The splash window that DataModCreate and ReopenTables write their
   // progress texts on (while SplashActive and LegacyWindows); set by the

@@ -20,18 +20,12 @@ rtl::Currency RoundToCents(rtl::Currency amount) {
                                               : static_cast<int64_t>(rounded));
 }
 
-namespace {
-
-// Without the blanks and control characters at either end, as the
-// run-time library trims.
 std::string_view Trim(std::string_view text) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
 }
-
-}  // namespace
 
 std::string AddThousandsCommas(std::string_view digits) {
   const std::string_view trimmed = Trim(digits);

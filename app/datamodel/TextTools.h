@@ -9,6 +9,10 @@
 
 namespace app {
 
+// Without the blanks and control characters at either end, as the
+// run-time library trims.
+std::string_view Trim(std::string_view text);
+
 // The amount rounded to whole cents, halves away from zero.
 rtl::Currency RoundToCents(rtl::Currency amount);
 

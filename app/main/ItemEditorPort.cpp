@@ -7,6 +7,10 @@ namespace app {
 
 TItemEditorPort::~TItemEditorPort() = default;
 
+void TItemEditorPort::OpenItemEditor(const TEditorRequest&) {
+  NoteMissingService("the item editor");
+}
+
 void TItemEditorPort::StoreItemEditorPage() {
   NoteMissingService("the item editor");
 }

@@ -5,14 +5,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/main/MainServices.h"
 
 namespace app {
 
+// What an item list asks of the item editor: add ('A'), edit ('E') or
+// view ('V') an item, with the list's book (empty in box and all-items
+// windows), view, entry and room, and the number of items in its view.
+struct TEditorRequest {
+  char Mode = 'A';
+  std::string BookName;
+  int32_t BookNo = 0;
+  std::string ItemName;
+  int32_t ViewKind = 0;
+  int32_t EntryNo = 0;
+  int32_t RoomNo = 0;
+  int32_t ItemsInView = 0;
+};
+
 class TItemEditorPort {
  public:
   virtual ~TItemEditorPort();
+
+  // ---- Opens the item editor on the request of an item list.
+  virtual void OpenItemEditor(const TEditorRequest& request);
 
   // ---- The item editor, as the exit asks about its unsaved data.
   virtual void StoreItemEditorPage();

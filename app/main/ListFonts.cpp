@@ -6,6 +6,7 @@
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Splash.h"
+#include "app/datamodel/TextTools.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
@@ -57,10 +58,7 @@ const std::vector<int>& SizesOf(int fontIndex) {
 }
 
 std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
+  return std::string(Trim(s));
 }
 
 std::string UpperTrimmed(const std::string& s) {

@@ -13,6 +13,7 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/ItemEditorPort.h"
 #include "app/main/ListPort.h"
+#include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/UnbuiltWindows.h"
@@ -88,7 +89,7 @@ void TMainForm::ShowItems() {
   }
   MakeRoom();
   ActiveItemListView = -1;
-  TForm* list = UnbuiltWindows().NewItemList(this);
+  TForm* list = ListWindowMakers().NewItemList(this);
   ItemListRefresh = true;
   ShowMade(list);
 }
@@ -107,7 +108,7 @@ void TMainForm::ShowBoxItems() {
   }
   MakeRoom();
   ActiveItemListView = 6;
-  TForm* list = UnbuiltWindows().NewItemList(this);
+  TForm* list = ListWindowMakers().NewItemList(this);
   ItemListRefresh = true;
   ShowMade(list);
   if (list && !list->Released()) list->Update();
@@ -121,7 +122,7 @@ void TMainForm::ItemsAllClick() {
   }
   ActiveItemListView = 7;
   MakeRoom();
-  TForm* list = UnbuiltWindows().NewItemList(this);
+  TForm* list = ListWindowMakers().NewItemList(this);
   ItemListRefresh = true;
   ShowMade(list);
   if (list) AllItemsOpen = true;

@@ -23,6 +23,7 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/ItemEditorPort.h"
 #include "app/main/JobPort.h"
+#include "app/main/MainRollUpWindows.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "app/main/Reminder.h"
@@ -97,9 +98,12 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   OnDestroy = [this](TObject*) { FormDestroy(); };
   OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
   MainForm = this;
+  rollUpWindows_ = std::make_unique<TMainRollUpWindows>(*this);
+  SetRollUpWindows(rollUpWindows_.get());
 }
 
 TMainForm::~TMainForm() {
+  if (&RollUpWindows() == rollUpWindows_.get()) SetRollUpWindows(nullptr);
   if (MainForm == this) MainForm = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct TSavedItem {
   int32_t NewBox = 0;
   std::string NewBoxName;
 };
+
+class TMainRollUpWindows;
 
 class TMainForm : public ui::TForm {
  public:
@@ -152,6 +155,9 @@ class TMainForm : public ui::TForm {
   void PrintListReport();
   void ReportsMenu1Click(int32_t reportType);
   void TotalsClick(TTotalsKind which);
+  // The deletion statistics (the item lists', the browsers' and the
+  // picture window's menus, Ctrl+F11 in the book list).
+  void DeletionTotals1Click();
   void sbtnImagesClick();
   void GettingStarted1Click();
   void Help2Click();
@@ -192,6 +198,8 @@ class TMainForm : public ui::TForm {
   bool firstPaintRunning_ = false;  // the first paint's work runs now
   bool resumeValueRun_ = false;     // the job journal holds a value run
   bool passwordRefused_ = false;    // the start's password was not given
+  // What the roll-ups tell the windows, installed while the window lives.
+  std::unique_ptr<TMainRollUpWindows> rollUpWindows_;
 };
 
 // The main window of the run (null until made): the program sets it when

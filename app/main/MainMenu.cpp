@@ -22,6 +22,7 @@
 #include "app/main/ItemEditorPort.h"
 #include "app/main/JobPort.h"
 #include "app/main/ListFonts.h"
+#include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -335,7 +336,7 @@ void TMainForm::Open1Click() {
   }
   BookListOpen = true;
   zdb::TZDBOnFailure notOpen([] { BookListOpen = false; });
-  TForm* books = UnbuiltWindows().NewBookList(this);
+  TForm* books = ListWindowMakers().NewBookList(this);
   if (!books) {
     BookListOpen = false;
     return;
@@ -588,6 +589,10 @@ void TMainForm::TotalsClick(TTotalsKind which) {
   request.Which = which;
   request.BooksetNo = CurrentBookset;
   UnbuiltWindows().Totals(request);
+}
+
+void TMainForm::DeletionTotals1Click() {
+  TotalsClick(TTotalsKind::Deletions);
 }
 
 void TMainForm::sbtnImagesClick() {

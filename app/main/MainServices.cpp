@@ -6,6 +6,7 @@
 #include "app/datamodel/ErrorSink.h"
 #include "app/main/ItemEditorPort.h"
 #include "app/main/JobPort.h"
+#include "app/main/ListWindows.h"
 #include "app/main/ListPort.h"
 #include "app/main/ReportPort.h"
 #include "app/main/UnbuiltWindows.h"
@@ -31,6 +32,7 @@ void ResetMainServices() {
   InstallPort<TJobPort>(nullptr);
   InstallPort<TReportPort>(nullptr);
   InstallPort<TUnbuiltWindows>(nullptr);
+  InstallPort<TListWindowMakers>(nullptr);
   Noted().clear();
 }
 

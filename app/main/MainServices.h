@@ -21,8 +21,11 @@
 #include <utility>
 
 // What the ports make and own windows with.
-namespace ui {
+namespace rtl {
 class TComponent;
+}  // namespace rtl
+namespace ui {
+using rtl::TComponent;
 class TForm;
 }  // namespace ui
 

@@ -1,5 +1,8 @@
 #include "app/main/MainState.h"
 
+#include "app/main/BookList.h"
+#include "app/main/ItemList.h"
+
 namespace app {
 
 uint32_t SplashShownAt = 0;
@@ -95,6 +98,8 @@ void ResetMainState() {
   ListReportBookNo = 0;
   ListReportSelection.clear();
   ListReportPresets = {};
+  ResetBookListState();
+  ResetItemListState();
 }
 
 }  // namespace app

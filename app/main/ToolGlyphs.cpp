@@ -208,6 +208,40 @@ void Exit(Glyph& g) {
   g.Line(11, 11, 17, 11, kGreen);
 }
 
+// The small window: a large frame with a small window in its corner.
+void SmallWindow(Glyph& g) {
+  g.Box(1, 3, 19, 17, kPaper, kGrey);
+  g.Box(3, 8, 11, 15, kPaper, kNavy);
+  g.Fill(4, 9, 10, 10, kNavy);
+}
+
+// All columns: a sheet of five columns.
+void AllColumns(Glyph& g) {
+  g.Box(1, 4, 19, 16, kPaper, kInk);
+  g.Fill(1, 4, 19, 7, kTeal);
+  for (int x : {5, 9, 12, 15}) g.Line(x, 7, x, 15, kGrey);
+}
+
+// The next column mode: a sheet and a turning arrow.
+void ViewMode(Glyph& g) {
+  g.Box(1, 4, 13, 16, kPaper, kInk);
+  for (int x : {5, 9}) g.Line(x, 5, x, 15, kGrey);
+  g.Line(15, 6, 15, 14, kGreen);
+  g.Line(13, 12, 15, 14, kGreen);
+  g.Line(17, 12, 15, 14, kGreen);
+  g.Line(14, 6, 18, 6, kGreen);
+}
+
+// View the item: a magnifier over a sheet.
+void ViewItem(Glyph& g) {
+  g.Box(2, 2, 13, 17, kPaper, kGrey);
+  for (int y : {5, 8, 11}) g.Line(4, y, 10, y, kGrey);
+  g.Disc(12, 10, 4, kNavy);
+  g.Disc(12, 10, 2.6, kSky);
+  g.Line(15, 13, 18, 17, kInk);
+  g.Line(15, 14, 17, 17, kInk);
+}
+
 }  // namespace
 
 ui::TBitmap ToolGlyph(std::string_view buttonName) {
@@ -221,7 +255,8 @@ ui::TBitmap ToolGlyph(std::string_view buttonName) {
       {"sbtnCategory", Category}, {"sbtnCondition", Condition}, {"sbtnClaim", Claim},
       {"sbtnEntity", Entity},     {"sbtnInsurance", Shield},    {"sbtnPlace", Place},
       {"sbtnRoom", Room},         {"sbtnWarranty", Warranty},   {"sbtnZone", Zone},
-      {"sbtnExit", Exit},
+      {"sbtnExit", Exit},         {"sbtnReset", SmallWindow},   {"sbtnAllColumns", AllColumns},
+      {"sbtnViewMode", ViewMode}, {"sbtnView", ViewItem},
   };
   for (const Entry& e : kGlyphs) {
     if (e.name != buttonName) continue;

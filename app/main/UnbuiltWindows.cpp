@@ -7,14 +7,6 @@ namespace app {
 
 TUnbuiltWindows::~TUnbuiltWindows() = default;
 
-ui::TForm* TUnbuiltWindows::NewBookList(ui::TComponent*) {
-  ShowNotBuilt("the book list");
-  return nullptr;
-}
-ui::TForm* TUnbuiltWindows::NewItemList(ui::TComponent*) {
-  ShowNotBuilt("the item list");
-  return nullptr;
-}
 void TUnbuiltWindows::Backup() {
   ShowNotBuilt("the backup");
 }

@@ -1,5 +1,5 @@
-// The windows of the main window's own subsystem (the book list, the item
-// lists, backup and restore, the totals windows) and of the data model (the
+// The windows of the main window's own subsystem (backup and restore, the
+// totals windows) and of the data model (the
 // value run) that the main window opens and that are not built yet. Tests
 // install stubs for them as for the ports above the main window
 // (MainServices.h). Whoever builds one of these windows has the main window
@@ -20,11 +20,13 @@ struct TValueRunRequest {
   bool ResumeRun = false;
 };
 
-// Which totals window: the bookset's, the list types' or the statuses'.
+// Which totals window: the bookset's, the list types', the statuses' or
+// the deletion statistics.
 enum class TTotalsKind : char {
   Bookset = 'B',
   ListTypes = 'L',
   Statuses = 'S',
+  Deletions = 'D',
 };
 
 struct TTotalsRequest {
@@ -35,13 +37,6 @@ struct TTotalsRequest {
 class TUnbuiltWindows {
  public:
   virtual ~TUnbuiltWindows();
-
-  // ---- Child windows of the main window, made owned by `owner` as MDI
-  // children; the main window shows them. Each reads what the main window
-  // set for it first (ActiveItemListView, the Books cursor on the book).
-  // No window: nullptr.
-  virtual ui::TForm* NewBookList(ui::TComponent* owner);
-  virtual ui::TForm* NewItemList(ui::TComponent* owner);
 
   // ---- Windows of the menu commands, each shown modally and freed.
   virtual void Backup();

@@ -15,6 +15,7 @@
 #include "app/datamodel/Splash.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/UnbuiltWindows.h"
@@ -365,7 +366,7 @@ void TMainForm::RestoreActiveForms() {
       RequestedBoxName = ListEntryName('X', number);
       if (RequestedBoxName.empty()) continue;
       ActiveItemListView = 6;
-      if (TForm* list = UnbuiltWindows().NewItemList(this)) {
+      if (TForm* list = ListWindowMakers().NewItemList(this)) {
         if (!list->Released()) list->Show();
         ItemListRefresh = true;
         ShowBoxItems();

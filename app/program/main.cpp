@@ -7,6 +7,7 @@
 // through its own windows (the repair question, the password, the progress
 // of a repair).
 #include "app/jobs/JobServices.h"
+#include "app/main/ListWindows.h"
 #include "app/main/Startup.h"
 #include "engine/dataset/forms/ZDBPromptForms.h"
 
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
   // journal's job at the first paint) and the interrupted rename.
   app::AddJobServices();
   zdb::InstallPromptForms();
+  // The main window's own list windows: the book list and the item lists.
+  app::AddListWindowServices();
   return app::RunTallyo(argc, argv);
 }

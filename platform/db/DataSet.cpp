@@ -458,7 +458,7 @@ bool TDataSet::GetNextRecord() {
   }
   bool full = recordCount_ == bufferCount_;
   char* target = buffers_[static_cast<size_t>(full ? bufferCount_ : recordCount_)];
-  if (FetchRecord(target, gmNext, true) != grOK) {
+  if (CountedFetch(target, gmNext, true) != grOK) {
     currentRecord_ = -1;
     return false;
   }
@@ -481,7 +481,7 @@ bool TDataSet::GetPriorRecord() {
   }
   bool full = recordCount_ == bufferCount_;
   int slot = full ? bufferCount_ : recordCount_;
-  if (FetchRecord(buffers_[static_cast<size_t>(slot)], gmPrior, true) != grOK) {
+  if (CountedFetch(buffers_[static_cast<size_t>(slot)], gmPrior, true) != grOK) {
     currentRecord_ = -1;
     return false;
   }
@@ -517,10 +517,10 @@ void TDataSet::Resync(TResyncMode mode) {
   char* spare = buffers_.back();
   if (mode.Contains(rmExact)) {
     CursorPosChanged();
-    if (FetchRecord(spare, gmCurrent, true) != grOK) DatabaseError(msg::RecordNotFound, this);
-  } else if (FetchRecord(spare, gmCurrent, false) != grOK &&
-             FetchRecord(spare, gmNext, false) != grOK &&
-             FetchRecord(spare, gmPrior, false) != grOK) {
+    if (CountedFetch(spare, gmCurrent, true) != grOK) DatabaseError(msg::RecordNotFound, this);
+  } else if (CountedFetch(spare, gmCurrent, false) != grOK &&
+             CountedFetch(spare, gmNext, false) != grOK &&
+             CountedFetch(spare, gmPrior, false) != grOK) {
     EmptyWindow();
     return;
   }
@@ -552,7 +552,7 @@ TDataSet::TPlaceBeside TDataSet::PlaceBesideActive() {
   const auto near = [&](const TBookmark& anchor, TGetMode mode) {
     MoveToBookmark(anchor.data());
     CursorPosChanged();
-    return FetchRecord(spare, mode, false) == grOK ? BookmarkOf(spare) : TBookmark();
+    return CountedFetch(spare, mode, false) == grOK ? BookmarkOf(spare) : TBookmark();
   };
   if (state_ == dsEdit) {
     const TBookmark self = BookmarkOf(ActiveBuffer());
@@ -571,7 +571,7 @@ void TDataSet::ResyncAfterPost(const TPlaceBeside& beside) {
     return;
   }
   char* spare = buffers_.back();
-  if (FetchRecord(spare, gmCurrent, false) == grOK) {
+  if (CountedFetch(spare, gmCurrent, false) == grOK) {
     FillWindowFromSpare({});
     return;
   }
@@ -579,7 +579,7 @@ void TDataSet::ResyncAfterPost(const TPlaceBeside& beside) {
     if (place->empty()) continue;
     MoveToBookmark(place->data());
     CursorPosChanged();
-    if (FetchRecord(spare, gmCurrent, false) == grOK) {
+    if (CountedFetch(spare, gmCurrent, false) == grOK) {
       FillWindowFromSpare({});
       return;
     }

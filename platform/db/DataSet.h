@@ -233,6 +233,10 @@ class TDataSet : public rtl::TComponent {
   void SetRecNo(int value);
   // Reads the current record and its neighbours again.
   void Refresh();
+  // The records read into the record window since the dataset was made
+  // (each successful fetch counts once): what a view costs, for the
+  // benchmarks.
+  uint64_t RecordsRead() const { return recordsRead_; }
 
   // ---- Editing
   void Edit();
@@ -439,6 +443,13 @@ class TDataSet : public rtl::TComponent {
   void DoAfterScroll() { AfterScroll(this); }
 
  private:
+  // FetchRecord, counted.
+  TGetResult CountedFetch(char* buffer, TGetMode mode, bool doCheck) {
+    const TGetResult result = FetchRecord(buffer, mode, doCheck);
+    if (result == grOK) ++recordsRead_;
+    return result;
+  }
+  uint64_t recordsRead_ = 0;
   friend class TField;
   template <class>
   friend class TDefinitionList;

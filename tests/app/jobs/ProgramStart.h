@@ -37,6 +37,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/Recovery.h"
+#include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
@@ -76,6 +77,7 @@ class TProgramOnFolder {
   bool Start() {
     // A run before this one in the process ended the application.
     ui::testing::Reset();
+    AddListWindowServices();
     AddJobServices();
     zdb::InstallPromptForms();
     run_ = std::make_unique<TProgramRun>();

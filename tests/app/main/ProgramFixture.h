@@ -23,6 +23,7 @@
 #include "app/main/ItemEditorPort.h"
 #include "app/main/JobPort.h"
 #include "app/main/ListPort.h"
+#include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
@@ -280,9 +281,9 @@ class ProgramTest : public ::testing::Test {
     ProgramTest& test_;
   };
 
-  class TStubUnbuiltWindows : public app::TUnbuiltWindows, protected TStub {
+  class TStubListWindows : public app::TListWindowMakers, protected TStub {
    public:
-    explicit TStubUnbuiltWindows(ProgramTest& test) : TStub(test) {}
+    explicit TStubListWindows(ProgramTest& test) : TStub(test) {}
     ui::TForm* NewBookList(ui::TComponent* owner) override {
       Log("book list");
       return NewChild(owner, "Item Books", [] { app::BookListOpen = false; });
@@ -306,6 +307,11 @@ class ProgramTest : public ::testing::Test {
         if (all) app::AllItemsOpen = false;
       });
     }
+  };
+
+  class TStubUnbuiltWindows : public app::TUnbuiltWindows, protected TStub {
+   public:
+    explicit TStubUnbuiltWindows(ProgramTest& test) : TStub(test) {}
     void Backup() override { Log("backup"); }
     void Restore() override { Log("restore"); }
     void Totals(const app::TTotalsRequest& r) override {
@@ -374,6 +380,7 @@ class ProgramTest : public ::testing::Test {
     }
   };
 
+  TStubListWindows stubListWindows_{*this};
   TStubUnbuiltWindows stubWindows_{*this};
   TStubItemEditor stubItemEditor_{*this};
   TStubLists stubLists_{*this};
@@ -381,6 +388,7 @@ class ProgramTest : public ::testing::Test {
   TStubReports stubReports_{*this};
 
   void RegisterStubs() {
+    app::InstallPort<app::TListWindowMakers>(&stubListWindows_);
     app::InstallPort<app::TUnbuiltWindows>(&stubWindows_);
     app::InstallPort<app::TItemEditorPort>(&stubItemEditor_);
     app::InstallPort<app::TListPort>(&stubLists_);

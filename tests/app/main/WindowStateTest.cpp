@@ -285,15 +285,15 @@ TEST_F(WindowStateTest, AFailedWriteLosesItsRecordAndAFailedSyncKeepsTheOldFile)
 TEST_F(WindowStateTest, RestoredWindowsComeBackInsideTheFrame) {
   BuildInventory();
   WriteStateFile(Record("Household", "ITEMSALL"));
-  struct TFarItemList : TStubUnbuiltWindows {
-    using TStubUnbuiltWindows::TStubUnbuiltWindows;
+  struct TFarItemList : TStubListWindows {
+    using TStubListWindows::TStubListWindows;
     ui::TForm* NewItemList(ui::TComponent* owner) override {
       TStubChild* child = NewChild(owner, "ALL ITEMS");
       child->SetBounds(5000, 4000, 300, 200);  // placed on a far larger screen
       return child;
     }
   } far{*this};
-  app::TPortGuard<app::TUnbuiltWindows> installed(far);
+  app::TPortGuard<app::TListWindowMakers> installed(far);
   ASSERT_TRUE(StartAndShow());
   ui::TRect area = Main()->MDIClientRect();
   ASSERT_EQ(Main()->MDIChildCount(), 1);

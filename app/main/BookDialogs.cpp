@@ -1,0 +1,512 @@
+#include "app/main/BookDialogs.h"
+
+#include <memory>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
+#include "app/datamodel/FormParts.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RollUpTransaction.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
+#include "app/main/BookList.h"
+#include "app/main/BooksetRow.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainForm.h"
+#include "app/main/ReportPort.h"
+#include "app/main/MainState.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/DateText.h"
+#include "platform/ui/Dialogs.h"
+#include "schema/DeliveredRows.h"
+#include "schema/Row.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+using namespace ui;
+
+bool NewBookAdded = false;
+std::string EditedBookName;
+std::string EditedBookKey;
+
+namespace {
+
+void Beep() {
+  if (BeepOnMessages) MessageBeep(0);
+}
+
+void Warn(const AnsiString& line) {
+  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
+}
+
+bool Confirmed(const AnsiString& question) {
+  Beep();
+  return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
+}
+
+db::TField* BookField(const char* name) {
+  return DataMod->Books->FieldByName(name);
+}
+
+bool StartsWithLetter(const std::string& name) {
+  const std::string first = rtl::AnsiUpperCase(name.substr(0, 1));
+  return !first.empty() && first[0] >= 'A' && first[0] <= 'Z';
+}
+
+// Another book of the bookset has this upper-case name (Books on "ByName").
+bool BookNameTaken(const std::string& key) {
+  zdb::TZDBTable& books = *DataMod->Books;
+  books.SetIndexName("ByName");
+  return books.LocateKey({CurrentBookset, key});
+}
+
+TLabel* Line(TForm* form, TWinControl* parent, const char* caption, int left, int top) {
+  TLabel* label = parts::Label(form, parent, caption, left, top);
+  label->SetShowAccelChar(false);
+  return label;
+}
+
+// An OK, Cancel and Help row of bitmap buttons.
+void Buttons(TForm* form, TBitBtn*& ok, TBitBtn*& cancel, TBitBtn*& help, int top, int left,
+             TBitBtnKind okKind, const char* cancelCaption, const char* helpCaption) {
+  ok = parts::Button(form, form, okKind, "O&K", left, top);
+  cancel = parts::Button(form, form, TBitBtnKind::bkCancel, cancelCaption, left + 86, top);
+  help = parts::Button(form, form, TBitBtnKind::bkHelp, helpCaption, left + 172, top);
+  help->SetHelpContext(form->HelpContext());
+}
+
+}  // namespace
+
+bool ValidateBookName(const std::string& name) {
+  if (name.empty()) {
+    Warn("Please enter the name for the book.");
+    return false;
+  }
+  if (!StartsWithLetter(name)) {
+    Warn("Name must start with a letter.");
+    return false;
+  }
+  if (name.size() < 4) {
+    Warn("Name must be 4 characters or longer.");
+    return false;
+  }
+  return true;
+}
+
+bool ValidateEditedBookName(const std::string& name) {
+  if (name.empty()) {
+    Warn("Please enter the name of the book.");
+    return false;
+  }
+  if (!StartsWithLetter(name)) {
+    Warn("Name must start with a letter.");
+    return false;
+  }
+  return true;
+}
+
+// ---- TNewBook
+
+TNewBook::TNewBook(TComponent* owner) : TForm(owner) {
+  SetCaption("New Book");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetHelpContext(131);
+  SetClientWidth(372);
+  SetClientHeight(212);
+  lblLine1 = Line(this, this, "All items are stored in books.", 16, 12);
+  lblLine2 = Line(this, this, "At least one book must exist before an item can be added.", 16, 30);
+  gbxBook = parts::Put<TGroupBox>(this, this, 12, 54, 348, 110);
+  gbxBook->SetCaption(" Book Information ");
+  lblName = parts::Label(this, gbxBook, "NAME", 12, 20);
+  txtBook = parts::Put<TEdit>(this, gbxBook, 12, 36, 130, 23);
+  txtBook->SetMaxLength(12);
+  lblName->SetFocusControl(txtBook);
+  lblDescription = parts::Label(this, gbxBook, "DESCRIPTION", 12, 62);
+  txtDescription = parts::Put<TEdit>(this, gbxBook, 12, 78, 322, 23);
+  txtDescription->SetMaxLength(40);
+  lblDescription->SetFocusControl(txtDescription);
+  Buttons(this, cmdOK, cmdCancel, cmdHelp, 176, 56, TBitBtnKind::bkCustom, "Cancel", "&Help");
+  cmdOK->SetDefault(true);
+  cmdOK->OnClick = [this](TObject*) { cmdOKClick(); };
+  SetActiveControl(txtBook);
+}
+
+void TNewBook::cmdOKClick() {
+  const std::string name(Trim(txtBook->Text()));
+  const std::string key = rtl::AnsiUpperCase(name);
+  const std::string description(Trim(txtDescription->Text()));
+  if (ConfirmAdditions && !Confirmed("Are you sure you want to add this book?")) {
+    ShowMessage("Book " + key + " was not added");
+    txtBook->SetFocus();
+    return;
+  }
+  txtBook->SetText(name);
+  txtDescription->SetText(description);
+  if (!ValidateBookName(name)) return;
+  if (BookNameTaken(key)) {
+    Beep();
+    MessageDlg("Property Book already exists. ", mtWarning, {mbOK});
+    return;
+  }
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    Beep();
+    ShowAbortBox("0051", "SYSTEM CONTROL RECORD FAILURE", "ADD OF NEW BOOK WAS UNSUCCESSFUL.");
+  }
+
+  // The counters first: the count up, the number taken.
+  zdb::TZDBTable& system = *DataMod->System;
+  int32_t number = 0;
+  PostRowEdit(system, [&] {
+    system.FieldByName("SC1370")->SetAsInteger(system.FieldByName("SC1370")->AsInteger() + 1);
+    number = system.FieldByName("SC1380")->AsInteger();
+    system.FieldByName("SC1380")->SetAsInteger(number + 1);
+  });
+  // Then the book's rows, all or none: a row that fails takes the count
+  // back, and the number stays used.
+  try {
+    TRollUpTransaction transaction;
+    const rtl::TDateTime now = rtl::Now();
+    zdb::TZDBTable& books = *DataMod->Books;
+    schema::Row row(schema::kBooksTable);
+    row.SetInt("BK0000", CurrentBookset).SetInt("BK0005", number);
+    row.SetText("BK0010", key).SetText("BK0020", name).SetText("BK0030", description);
+    row.SetText("BK0040", std::string(schema::kCreatorStamp));
+    row.SetDateTime("BK0050", now).SetDateTime("BK0200", now).SetDateTime("BK0210", now);
+    row.SetInt("BK0080", 12).SetText("BK0190", "1");
+    row.SetInt("BK0270", 243).SetInt("BK0280", -1).SetInt("BK0290", -1).SetInt("BK0300", 468);
+    row.SetText("BK0310", "0");
+    books.Insert();
+    TDataMod::SetFieldsFrom(books, row, {"BK0575", "BK0612"});
+    books.Post();
+    zdb::TZDBTable& lists = *DataMod->Lists;
+    // A new book's entries number 0, worded as the book dialog words them.
+    static constexpr schema::EntryZeroTexts kPlace = {"*UNASSIGNED", "*unassigned",
+                                                      "Not assigned to a place"};
+    static constexpr std::pair<const char*, const schema::EntryZeroTexts*> kEntries[] = {
+        {"C", &schema::kUnassignedCategory}, {"P", &kPlace}, {"I", &schema::kNotCoveredPolicy}};
+    for (const auto& [letter, entry] : kEntries) {
+      lists.Insert();
+      DataMod->SetListRecordDefaults();
+      lists.FieldByName("SR0000")->SetAsInteger(CurrentBookset);
+      lists.FieldByName("SR0010")->SetAsInteger(number);
+      lists.FieldByName("SR0030")->SetAsInteger(0);
+      lists.FieldByName("SR0020")->SetAsString(letter);
+      lists.FieldByName("SR0040")->SetAsString(std::string(entry->KeyName));
+      lists.FieldByName("SR0050")->SetAsString(std::string(entry->Name));
+      lists.FieldByName("SR0060")->SetAsString(std::string(entry->Description));
+      lists.Post();
+    }
+    transaction.Commit();
+  } catch (...) {
+    if (FindBooksetRecord(CurrentBookset, ""))
+      PostRowEdit(system, [&] {
+        system.FieldByName("SC1370")->SetAsInteger(system.FieldByName("SC1370")->AsInteger() - 1);
+      });
+    throw;
+  }
+  NewBookAdded = true;
+  // The book list reads the new row's name from the Books cursor.
+  BookNameTaken(key);
+  if (BeepOnAdditions) MessageBeep(0);
+  SetModalResult(mrOk);
+}
+
+// ---- TEditBook
+
+TEditBook::TEditBook(TComponent* owner) : TForm(owner) {
+  SetCaption("Edit Book");
+  SetBorderStyle(bsDialog);
+  SetPosition(poDesktopCenter);
+  SetHelpContext(132);
+  SetClientWidth(452);
+  SetClientHeight(318);
+  gbxBook = parts::Put<TGroupBox>(this, this, 10, 8, 432, 142);
+  gbxBook->SetCaption(" Item Book");
+  lblName = parts::Label(this, gbxBook, "&Name", 12, 24);
+  txtName = parts::Put<TEdit>(this, gbxBook, 100, 20, 130, 23);
+  txtName->SetMaxLength(12);
+  lblName->SetFocusControl(txtName);
+  lblDescription = parts::Label(this, gbxBook, "&Description", 12, 52);
+  txtDescription = parts::Put<TEdit>(this, gbxBook, 100, 48, 320, 23);
+  txtDescription->SetMaxLength(40);
+  lblDescription->SetFocusControl(txtDescription);
+  lblCreated = parts::Label(this, gbxBook, "Created", 12, 80);
+  txtCreationDate = parts::Label(this, gbxBook, "", 100, 80);
+  lblMonth = parts::Label(this, gbxBook, "End of &Year", 12, 108);
+  cbxMonth = parts::Put<TComboBox>(this, gbxBook, 100, 104, 130, 23);
+  cbxMonth->SetStyle(csDropDownList);
+  for (const char* month : {"January", "February", "March", "April", "May", "June", "July",
+                            "August", "September", "October", "November", "December"})
+    cbxMonth->Items()->Add(month);
+  lblMonth->SetFocusControl(cbxMonth);
+  lblImages = parts::Label(this, gbxBook, "I&mages", 260, 108);
+  cbxImageOverride = parts::Put<TComboBox>(this, gbxBook, 316, 104, 50, 23);
+  cbxImageOverride->SetStyle(csDropDownList);
+  for (char c = '0'; c <= '8'; ++c) cbxImageOverride->Items()->Add(std::string(1, c));
+  cbxImageOverride->SetEnabled(false);
+  lblBookLocked = Line(this, gbxBook, "(book in use - changes not permitted)", 240, 24);
+  lblBookLocked->Font()->SetColor(clRed);
+  lblBookLocked->SetVisible(false);
+
+  gbxAmounts = parts::Put<TGroupBox>(this, this, 10, 156, 432, 112);
+  gbxAmounts->SetCaption(" Amounts ");
+  auto amount = [this](const char* caption, const char* field, int left, int top) {
+    Line(this, gbxAmounts, caption, left, top + 4);
+    auto* edit = parts::Put<TDBEdit>(this, gbxAmounts, left + 118, top, 96, 23);
+    edit->SetDataSource(DataMod->dsBooks);
+    edit->SetDataField(field);
+    edit->SetReadOnly(true);
+    edit->SetTabStop(false);
+    return edit;
+  };
+  txtValue = amount("Total Current Value", "BK0060", 12, 20);
+  txtReplacement = amount("Total Replacement", "BK0330", 12, 48);
+  txtPaid = amount("Total Amount Paid", "BK0340", 12, 76);
+  Line(this, gbxAmounts, "Total Volume", 240, 24);
+  txtVolume = Line(this, gbxAmounts, "", 240, 42);
+  Line(this, gbxAmounts, "Total Weight", 240, 64);
+  txtWeight = Line(this, gbxAmounts, "", 240, 82);
+
+  cmdOK = parts::Button(this, this, TBitBtnKind::bkCustom, "O&K", 30, 280);
+  cmdOK->SetDefault(true);
+  cmdCancel = parts::Button(this, this, TBitBtnKind::bkCancel, "Cancel", 130, 280);
+  cmdHelp = parts::Button(this, this, TBitBtnKind::bkHelp, "&Help", 230, 280);
+  cmdHelp->SetHelpContext(132);
+  bbtnPrint = parts::Button(this, this, TBitBtnKind::bkCustom, " &Print", 340, 280);
+  cmdOK->OnClick = [this](TObject*) { cmdOKClick(); };
+  bbtnPrint->OnClick = [this](TObject*) { bbtnPrintClick(); };
+  OnShow = [this](TObject*) { FormShow(); };
+}
+
+void TEditBook::FormShow() {
+  txtName->SetText(BookField("BK0020")->AsString());
+  txtDescription->SetText(BookField("BK0030")->AsString());
+  EditedBookName = BookField("BK0020")->AsString();
+  EditedBookKey = rtl::AnsiUpperCase(EditedBookName);
+  const int32_t images = BookField("BK0070")->AsInteger();
+  cbxImageOverride->SetItemIndex(images >= 0 && images <= 8 ? images : -1);
+  txtVolume->SetCaption(std::to_string(BookField("BK0370")->AsInteger()) + " Cubic Ft.   " +
+                        std::to_string(BookField("BK0380")->AsInteger()) + " Cubic In.");
+  txtWeight->SetCaption(std::to_string(BookField("BK3000")->AsInteger()) + " Pounds   " +
+                        std::to_string(BookField("BK3010")->AsInteger()) + " Ounces.");
+  const int32_t month = BookField("BK0080")->AsInteger();
+  cbxMonth->SetItemIndex(month >= 1 && month <= 12 ? month - 1 : -1);
+  txtCreationDate->SetCaption(rtl::FormatDateTime(DayFirstOption ? "dd mmmm yyyy" : "mmmm d, yyyy",
+                                                  BookField("BK0050")->AsDateTime()));
+  locked_ = BookInUse(EditedBookName);
+  if (locked_) {
+    for (TEdit* edit : {txtName, txtDescription}) {
+      edit->SetColor(clGray);
+      edit->Font()->SetColor(clWhite);
+      edit->SetReadOnly(true);
+      edit->SetTabStop(false);
+    }
+    lblName->SetCaption("Name");
+    lblDescription->SetCaption("Description");
+    lblMonth->SetCaption("End of Year");
+    cbxMonth->SetEnabled(false);
+    lblBookLocked->SetVisible(true);
+    SetActiveControl(cmdOK);
+  } else {
+    SetActiveControl(txtName);
+  }
+}
+
+void TEditBook::Refuse(const std::string& line, bool nameBack) {
+  Beep();
+  ShowMessage(line);
+  if (nameBack) txtName->SetText(EditedBookName);
+  txtName->SetFocus();
+}
+
+void TEditBook::cmdOKClick() {
+  if (locked_) {
+    SetModalResult(mrOk);
+    return;
+  }
+  const std::string name(Trim(txtName->Text()));
+  const std::string description(Trim(txtDescription->Text()));
+  txtName->SetText(name);
+  txtDescription->SetText(description);
+  if (!ValidateEditedBookName(name)) {
+    txtName->SetFocus();
+    return;
+  }
+  const std::string key = rtl::AnsiUpperCase(name);
+  const int32_t month = cbxMonth->ItemIndex() + 1;
+  const int32_t images = cbxImageOverride->ItemIndex();
+  if (rtl::AnsiUpperCase(description) == rtl::AnsiUpperCase(BookField("BK0030")->AsString()) &&
+      key == EditedBookKey && month == BookField("BK0080")->AsInteger() &&
+      images == BookField("BK0070")->AsInteger()) {
+    SetModalResult(mrOk);
+    return;
+  }
+  const std::string notChanged = "Book " + EditedBookKey + " was not changed";
+  if (ConfirmChanges && !Confirmed("Are you sure you want to change this book?")) {
+    Refuse(notChanged, false);
+    return;
+  }
+  if (name != BookField("BK0020")->AsString() && ConfirmNameChanges &&
+      !Confirmed("Are you sure you want to change the book name?")) {
+    Refuse(notChanged, true);
+    return;
+  }
+  if (key != EditedBookKey && BookNameTaken(key)) {
+    // The look-up found the other book: the cursor goes back to this one,
+    // which the dialog goes on editing.
+    BookNameTaken(EditedBookKey);
+    Beep();
+    MessageDlg("Property Book already exists. ", mtWarning, {mbOK});
+    txtName->SetFocus();
+    return;
+  }
+  PostRowEdit(*DataMod->Books, [&] {
+    BookField("BK0010")->SetAsString(key);
+    BookField("BK0020")->SetAsString(name);
+    if (description.empty())
+      BookField("BK0030")->Clear();
+    else
+      BookField("BK0030")->SetAsString(description);
+    BookField("BK0070")->SetAsInteger(images);
+    BookField("BK0080")->SetAsInteger(month);
+  });
+  SetModalResult(mrOk);
+}
+
+void TEditBook::bbtnPrintClick() {
+  TReportMenuRequest request;
+  request.ReportKind = 1;
+  request.BooksetNo = CurrentBookset;
+  request.MinBookNo = 25;
+  request.SingleBook = true;
+  request.BookName = SelectedBookName;
+  request.BookNo = BookNumberOf(SelectedBookName);
+  request.DayFirst = DayFirstOption;
+  request.DashDates = DashDatesOption;
+  ReportPort().ReportMenu(request);
+  // The report moves the Books cursor.
+  if (!BookNameTaken(EditedBookKey))
+    ShowAbortBox("0185", "ERROR: ITEM BOOK " + EditedBookName + " NOT FOUND.", "");
+}
+
+// ---- TBookMemo
+
+TBookMemo::TBookMemo(TComponent* owner) : TForm(owner) {
+  SetKeyPreview(true);
+  SetHelpContext(133);
+  SetPosition(poDesigned);
+  SetBounds(200, 120, 460, 300);
+  Memo1 = new TMemo(this);
+  Memo1->SetParent(this);
+  Memo1->SetAlign(alTop);
+  Memo1->SetMaxLength(512);
+  Memo1->SetScrollBars(ssVertical);
+  Memo1->SetWordWrap(true);
+  cmdOK = parts::Button(this, this, TBitBtnKind::bkOK, "O&K", 0, 0);
+  cmdCancel = parts::Button(this, this, TBitBtnKind::bkCustom, "&Cancel", 0, 0);
+  cmdHelp = parts::Button(this, this, TBitBtnKind::bkHelp, "&Help", 0, 0);
+  cmdHelp->SetHelpContext(133);
+  cmdOK->OnClick = [this](TObject*) {
+    PostRowEdit(*DataMod->Books, [this] { BookField("BK4010")->SetAsString(Memo1->Text()); });
+    SaveWindowPlacement();
+  };
+  cmdCancel->OnClick = [this](TObject*) {
+    SaveWindowPlacement();
+    Close();
+  };
+  OnShow = [this](TObject*) { FormShow(); };
+  OnResize = [this](TObject*) {
+    Memo1->SetHeight(std::max(0, ClientHeight() - 39));
+    const int top = std::max(0, ClientHeight() - 32);
+    for (TBitBtn* b : {cmdOK, cmdCancel, cmdHelp}) b->SetTop(top);
+  };
+  OnPaint = [this](TObject*) {
+    const int m = ClientWidth() / 2;
+    cmdOK->SetLeft(m - 170);
+    cmdCancel->SetLeft(m - 41);
+    cmdHelp->SetLeft(m + 87);
+  };
+  OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+    if (key == VK_ESCAPE) {
+      key = 0;
+      Close();
+    }
+  };
+}
+
+void TBookMemo::FormShow() {
+  const TWindowPlacement& p = BookListState.NotesWindowPlacement;
+  // A placement never stored (the delivered record holds zeros) keeps the
+  // designed one.
+  if (p.Height > 0 && p.Width > 0) SetBounds(p.Left, p.Top, p.Width, p.Height);
+  Memo1->SetText(BookField("BK4010")->AsString());
+  if (!ListFontInstalled[0])
+    for (TBitBtn* b : {cmdOK, cmdCancel, cmdHelp}) {
+      b->Font()->SetName("MS Sans Serif");
+      b->Font()->SetSize(8);
+    }
+  OnResize(this);
+  OnPaint(this);
+  SetActiveControl(Memo1);
+}
+
+void TBookMemo::SaveWindowPlacement() {
+  TWindowPlacement& p = BookListState.NotesWindowPlacement;
+  if (p.Height == Height() && p.Left == Left() && p.Top == Top() && p.Width == Width()) return;
+  zdb::TZDBTable& books = *DataMod->Books;
+  const std::string index = books.IndexName();
+  books.SetIndexName("idxPrimaryKey");
+  if (!books.LocateKey({0, 0})) {
+    Beep();
+    ShowAbortBox("0184", "BOOK CONTROL RECORD NOT FOUND.", "");
+  }
+  p = {Height(), Left(), Top(), Width()};
+  PostRowEdit(books, [&] {
+    BookField("BK0130")->SetAsInteger(p.Height);
+    BookField("BK0140")->SetAsInteger(p.Left);
+    BookField("BK0150")->SetAsInteger(p.Top);
+    BookField("BK0160")->SetAsInteger(p.Width);
+  });
+  books.SetIndexName(index);
+}
+
+// ---- TDeleteBook
+
+TDeleteBook::TDeleteBook(TComponent* owner) : TForm(owner) {
+  SetCaption("Delete Book");
+  SetBorderStyle(bsDialog);
+  SetHelpContext(134);
+  SetPosition(poDesigned);
+  SetClientWidth(322);
+  SetClientHeight(222);
+  lblWarning1 = Line(this, this, "WARNING! You are about to permanently ", 16, 12);
+  lblWarning2 = Line(this, this, "delete a book along with all of its data.", 16, 30);
+  for (TLabel* label : {lblWarning1, lblWarning2}) label->Font()->SetStyle({fsBold});
+  lblConfirm = Line(this, this, "Type 'DELETE' to confirm:", 16, 62);
+  txtDelete = parts::Put<TEdit>(this, this, 180, 58, 80, 23);
+  txtDelete->SetMaxLength(6);
+  gbxSuggestion = parts::Put<TGroupBox>(this, this, 12, 96, 298, 70);
+  gbxSuggestion->SetCaption(" Suggestion ");
+  Line(this, gbxSuggestion, "Performing a backup before deleting an", 12, 22);
+  Line(this, gbxSuggestion, "entire book is always a good idea.", 12, 40);
+  cmdOK = parts::Button(this, this, TBitBtnKind::bkOK, "O&K", 36, 182);
+  cmdCancel = parts::Button(this, this, TBitBtnKind::bkCustom, "&Cancel", 124, 182);
+  cmdCancel->SetCancel(true);
+  cmdHelp = parts::Button(this, this, TBitBtnKind::bkHelp, "Help", 212, 182);
+  cmdHelp->SetHelpContext(134);
+  cmdCancel->OnClick = [this](TObject*) {
+    txtDelete->SetText("");
+    Close();
+  };
+  OnShow = [this](TObject*) {
+    SetLeft(461);
+    SetTop(298);
+    SetActiveControl(txtDelete);
+  };
+}
+
+}  // namespace app

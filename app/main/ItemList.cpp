@@ -1,0 +1,1348 @@
+#include "app/main/ItemList.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/FormParts.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/TextTools.h"
+#include "app/datamodel/WindowsVersion.h"
+#include "app/main/BooksetRow.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/ItemListLayout.h"
+#include "app/main/MainForm.h"
+#include "app/main/ItemEditorPort.h"
+#include "app/main/MainState.h"
+#include "app/main/ToolGlyphs.h"
+#include "engine/dataset/ZDBTable.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/ui/Dialogs.h"
+#include "schema/Schema.h"
+
+namespace app {
+
+using namespace ui;
+
+bool ItemListResizeEnabled = true;
+bool ViewFallback = false;
+std::string ItemListSelectedName;
+
+TItemListCascade& ItemListCascade() {
+  static TItemListCascade cascade;
+  return cascade;
+}
+
+void ResetItemListState() {
+  ItemListResizeEnabled = true;
+  ViewFallback = false;
+  ItemListSelectedName.clear();
+  ItemListCascade() = {};
+}
+
+namespace {
+
+// The end of every key range: the name that sorts after every item name.
+const std::string kRangeEnd(24, 'z');
+constexpr const char* kNotAssigned = "*not assigned";
+constexpr const char* kNumberMask = "#,##0.00";
+
+void Inform(const AnsiString& line) {
+  ShowMsgBox(line, "", msgkind::Information, msgbuttons::Ok);
+}
+
+db::TField* ListField(zdb::TZDBTable& lists, const char* name) {
+  return lists.FieldByName(name);
+}
+
+// The data module's Lists cursor on "ByName" for a walk, its index back
+// afterwards.
+class TListsByName {
+ public:
+  TListsByName() : lists_(*DataMod->Lists), index_(lists_.IndexName()) {
+    lists_.SetIndexName("ByName");
+  }
+  ~TListsByName() {
+    try {
+      lists_.SetIndexName(index_);
+    } catch (const std::exception&) {
+      // The cursor stays on "ByName"; every user names its index.
+    }
+  }
+  TListsByName(const TListsByName&) = delete;
+  TListsByName& operator=(const TListsByName&) = delete;
+  zdb::TZDBTable& operator*() { return lists_; }
+
+ private:
+  zdb::TZDBTable& lists_;
+  std::string index_;
+};
+
+// Walks the rows of a book's entries of one letter from the cursor's
+// current row (the caller located the first) while they are of that
+// bookset, book and letter.
+template <class F>
+void WalkEntries(zdb::TZDBTable& lists, int32_t book, const char* letter, F each) {
+  for (; !lists.Eof(); lists.Next()) {
+    if (ListField(lists, "SR0000")->AsInteger() != CurrentBookset ||
+        ListField(lists, "SR0010")->AsInteger() != book ||
+        ListField(lists, "SR0020")->AsString() != letter)
+      return;
+    each();
+  }
+}
+
+bool SelectorShows(const TComboBox* combo, const char* text) {
+  return combo->Text() == text;
+}
+
+}  // namespace
+
+TForm* NewItemList(TComponent* owner) {
+  return Create<TItemList>(owner);
+}
+
+// ---- Construction
+
+TItemList::TItemList(TComponent* owner) : TForm(owner) {
+  SetFormStyle(fsMDIChild);
+  SetKeyPreview(true);
+  SetHelpContext(150);
+  SetConstraints({468, 243, 0, 0});
+  SetShowHint(true);
+  Font()->SetName("Courier New");
+  SetBounds(0, 0, kItemListSmallWidth, kItemListSmallHeight);
+
+  ButtonPanel = new TPanel(this);
+  ButtonPanel->SetParent(this);
+  ButtonPanel->SetBounds(0, 0, ClientWidth(), 30);
+  ButtonPanel->SetBevelOuter(bvNone);
+  ButtonPanel->SetColor(clTeal);
+  auto button = [this](const char* caption, const char* hint, int left) {
+    auto* b = parts::Put<TButton>(this, ButtonPanel, left, 2, 73, 25);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetTabStop(false);
+    b->Font()->SetName("Arial");
+    return b;
+  };
+  cmdNew = button("&New", "New Item [Alt+N]", 3);
+  cmdEdit = button("Edi&t", "Edit Item [Alt+T]", 78);
+  cmdFind = button("F&ind", "Find Item [Alt+I]", 153);
+  cmdDelete = button("&Delete", "Delete Item [Alt+D]", 228);
+  cmdPrint = button("&Print", "Print Items [Alt+P]", 316);
+  cmdClose = button("&Close", "Close Window [Alt+C]", 391);
+  cmdAdd = button("&Move", "Move Items [Alt+M]", 3);
+  cmdAdd->SetVisible(false);
+  cmdOut = button("&Out", "Take Item Out Of Box [Alt+O]", 78);
+  cmdOut->SetVisible(false);
+  cmdBlank = button("", "", 3);
+  cmdBlank->SetVisible(false);
+  cmdBlank->SetEnabled(false);
+  cmdNew->OnClick = [this](TObject*) { cmdNewClick(); };
+  cmdEdit->OnClick = [this](TObject*) { cmdEditClick(); };
+  cmdClose->OnClick = [this](TObject*) { cmdCloseClick(); };
+
+  lblSelect = parts::Label(this, this, "Bo&x", 14, 36);
+  lblSelect->Font()->SetName("Arial");
+  cbxSelect = parts::Put<TComboBox>(this, this, 51, 32, 220, 23);
+  cbxSelect->SetStyle(csDropDownList);
+  cbxSelect->Font()->SetName("Arial");
+  lblSelect->SetFocusControl(cbxSelect);
+  lblRoom = parts::Label(this, this, "Roo&m", 295, 36);
+  lblRoom->Font()->SetName("Arial");
+  cbxRoom = parts::Put<TComboBox>(this, this, 343, 32, 220, 23);
+  cbxRoom->SetStyle(csDropDownList);
+  cbxRoom->Font()->SetName("Arial");
+  lblRoom->SetFocusControl(cbxRoom);
+  cbxSelect->OnClick = [this](TObject*) { cbxSelectClick(); };
+  cbxSelect->OnChange = [this](TObject*) { cbxSelectClick(); };
+  cbxSelect->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) {
+    if (key == VK_RETURN && !shift.Contains(ssAlt) && cbxSelect->Text() != LastChoice) {
+      LastChoice = cbxSelect->Text();
+      ApplyViewRange();
+      key = 0;
+    }
+  };
+  cbxRoom->OnClick = [this](TObject*) { cbxRoomClick(); };
+  cbxRoom->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) {
+    roomKey_ = key;
+    if (key == VK_RETURN && !shift.Contains(ssAlt) && cbxRoom->ItemIndex() != LastRoomIndex) {
+      ApplyViewRange();
+      LastRoomIndex = cbxRoom->ItemIndex();
+      key = 0;
+    }
+  };
+
+  ItemTable = NewTableCursor(
+      this, "ItemTable", schema::kItemsTable,
+      {"IT0000", "IT0010", "IT0020", "IT0030", "IT0040", "IT0060", "IT0066", "IT0070",
+       "IT0074", "IT0080", "IT0084", "IT0090", "IT0094", "IT0100", "IT0110", "IT0120",
+       "IT0130", "IT0140", "IT0150", "IT0160", "IT0230", "IT0240", "IT0250", "IT0260",
+       "IT0270", "IT0280", "IT0460", "IT0530", "IT0810", "IT3000", "IT3010"});
+  ItemTable->SetOnFilterRecord([](db::TDataSet* items, bool& accept) {
+    // Only the all-items view filters: the control row (book 0) stays out.
+    accept = items->FieldByName("IT0010")->AsInteger() > 0;
+  });
+  dsItemTable = new db::TDataSource(this);
+  dsItemTable->SetDataSet(ItemTable);
+
+  ItemsGrid = parts::Put<TDBGrid>(this, this, 0, 30, ClientWidth(), 116);
+  ItemsGrid->SetDataSource(dsItemTable);
+  ItemsGrid->SetReadOnly(true);
+  ItemsGrid->SetOptions({dgTitles, dgColLines, dgRowLines, dgRowSelect, dgAlwaysShowSelection});
+  ItemsGrid->SetFixedColor(clYellow);
+  ItemsGrid->OnColEnter = [this](TObject*) { ItemsGridColEnter(); };
+  ItemsGrid->OnCellClick = [this](TColumn*) { ItemsGridColEnter(); };
+  ItemsGrid->OnKeyUp = [this](TObject*, uint16_t&, TShiftState) { ItemsGridColEnter(); };
+  ItemsGrid->OnDblClick = [this](TObject*) {
+    ItemsGridColEnter();
+    cmdEditClick();
+  };
+
+  txtEmptyMsg = parts::Put<TEdit>(this, this, 0, 0, 156, 22);
+  txtEmptyMsg->SetBorderStyle(bsNone);
+  txtEmptyMsg->SetReadOnly(true);
+  txtEmptyMsg->SetTabStop(false);
+  txtEmptyMsg->SetText("BOOK IS EMPTY");
+  txtEmptyMsg->Font()->SetName("Arial");
+  txtEmptyMsg->Font()->SetSize(12);
+  txtEmptyMsg->Font()->SetStyle({fsBold});
+  txtEmptyMsg->SetVisible(false);
+
+  BottomPanel = new TPanel(this);
+  BottomPanel->SetParent(this);
+  BottomPanel->SetBounds(0, ClientHeight() - 66, ClientWidth(), 66);
+  BottomPanel->SetBevelOuter(bvNone);
+  auto tool = [this](const char* name, const char* hint, int left) {
+    auto* b = parts::Put<TSpeedButton>(this, BottomPanel, left, 32, 25, 25);
+    b->SetName(name);
+    b->SetHint(hint);
+    b->SetFlat(true);
+    b->SetGlyph(ToolGlyph(name));
+    return b;
+  };
+  sbtnViewMode = tool("sbtnViewMode", "Switch View (F12) ", 4);
+  sbtnView = tool("sbtnView", "View Item (F4) ", 30);
+  sbtnReset = tool("sbtnReset", "Small Window (F5) ", 56);
+  sbtnAllColumns = tool("sbtnAllColumns", "All Columns (F6) ", 82);
+  sbtnViewMode->OnClick = [this](TObject*) { sbtnViewModeClick(); };
+  sbtnView->OnClick = [this](TObject*) { sbtnViewClick(); };
+  sbtnReset->OnClick = [this](TObject*) { sbtnResetClick(); };
+  sbtnAllColumns->OnClick = [this](TObject*) { sbtnAllColumnsClick(); };
+  cmdHelp = parts::Button(this, BottomPanel, TBitBtnKind::bkCustom, "?", 0, 32, 25, 25);
+  cmdHelp->SetHint("Help [F1] ");
+  cmdHelp->SetTabStop(false);
+  cmdHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
+  auto total = [this](const char* caption) {
+    TLabel* label = parts::Label(this, BottomPanel, caption, 0, 15);
+    label->SetShowAccelChar(false);
+    label->Font()->SetName("Arial");
+    label->Font()->SetSize(9);
+    return label;
+  };
+  lblTotalItems = total("Total Items in Book");
+  txtTotalItems = total("0");
+  lblTotalValue = total("Total Value in Book");
+  txtTotalValue = total("0.00");
+  txtTotalItems->SetAlignment(taRightJustify);
+  txtTotalValue->SetAlignment(taRightJustify);
+  lblFontTest = parts::Label(this, this, "12345678901234567890123456", 0, 0);
+  lblFontTest->SetVisible(false);
+
+  BuildMenus();
+  SetMenu(MainMenu1);
+  ItemsGrid->SetPopupMenu(PopupMenu1);
+
+  OnCreate = [this](TObject*) {
+    // FormCreate: the window's kind and, for a book, what the Books
+    // cursor shows of it.
+    ItemListResizeEnabled = true;
+    ViewKind = ActiveItemListView;
+    BoxName = RequestedBoxName;
+    BookItemCount = 0;
+    if (ViewKind < 5) {
+      zdb::TZDBTable& books = *DataMod->Books;
+      BookItemCount = ItemCount = books.FieldByName("BK0260")->AsInteger();
+      ItemValue = books.FieldByName("BK0060")->AsCurrency();
+      BookName = SelectedBookName;
+      BookNo = books.FieldByName("BK0005")->AsInteger();
+      SetCaption("Item List: " + SelectedBookName);
+    }
+    if (ViewKind == 7) {
+      cmdNew->SetVisible(false);
+      cmdBlank->SetVisible(true);
+    }
+    ItemsGrid->SetTop(ItemsGrid->Top() + 26);
+    for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
+      c->SetVisible(false);
+    ItemTable->SetIndexName("idxPrimaryKey");
+    ItemTable->Open();
+  };
+  OnShow = [this](TObject*) { FormShow(); };
+  OnActivate = [this](TObject*) { FormActivate(); };
+  OnPaint = [this](TObject*) { FormPaint(); };
+  OnResize = [this](TObject*) { FormResize(); };
+  OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
+  OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
+}
+
+TItemList::~TItemList() = default;
+
+void TItemList::BuildMenus() {
+  auto add = [](TMenuItem* parent, const char* caption, std::function<void()> click = {},
+                TShortCut shortCut = 0) {
+    auto* item = new TMenuItem(parent);
+    item->SetCaption(caption);
+    item->SetShortCut(shortCut);
+    if (click) item->OnClick = [click = std::move(click)](TObject*) { click(); };
+    parent->Add(item);
+    return item;
+  };
+  MainMenu1 = new TMainMenu(this);
+  TMenuItem* view = add(MainMenu1->Items(), "&View");
+  view->SetGroupIndex(2);
+  TMenuItem* deletions = add(view, "&Deletion Totals", [] {
+    if (MainForm) MainForm->DeletionTotals1Click();
+  });
+  deletions->SetVisible(false);
+  deletions->SetEnabled(false);
+  add(view, "&Item Totals", [] {
+    if (MainForm) MainForm->TotalsClick('B');
+  });
+  add(view, "&List Type Totals", [] {
+    if (MainForm) MainForm->TotalsClick('L');
+  });
+  add(view, "&Status Totals", [] {
+    if (MainForm) MainForm->TotalsClick('S');
+  });
+  add(view, "-");
+  add(
+      view, "View Pict&ures",
+      [] {
+        if (MainForm) MainForm->sbtnImagesClick();
+      },
+      ShortCut(VK_F10, {}));
+  add(view, "-");
+  add(
+      view, "View S&elected Item", [this] { ViewItemClick(); }, ShortCut(VK_F4, {}));
+  N5 = add(view, "-");
+  const std::pair<const char*, void (TItemList::*)()> kViews[] = {
+      {"View &All Items", &TItemList::ViewAllItemsClick},
+      {"View By Bo&x", &TItemList::ViewByBoxClick},
+      {"View By &Category", &TItemList::ViewByCategoryClick},
+      {"View By &Place", &TItemList::ViewByPlaceClick},
+      {"View By &Room", &TItemList::ViewByRoomClick}};
+  for (int i = 0; i < 5; ++i)
+    ViewItems[i] = add(view, kViews[i].first, [this, f = kViews[i].second] { (this->*f)(); });
+  N6 = add(view, "-");
+  const char* kModes[] = {"View Descrip&tions", "View L&ocations", "View &Amounts"};
+  for (int i = 0; i < 3; ++i)
+    ModeItems[i] = add(view, kModes[i], [this, i] { SetColumnMode(static_cast<char>('0' + i)); });
+
+  PopupMenu1 = new TPopupMenu(this);
+  TMenuItem* popup = PopupMenu1->Items();
+  EditItem1 = add(popup, "&Edit Item", [this] { cmdEditClick(); });
+  ViewItem1 = add(popup, "&View Item", [this] { sbtnViewClick(); });
+  N2 = add(popup, "-");
+  for (int i = 0; i < 5; ++i)
+    PopupViewItems[i] = add(popup, kViews[i].first, [this, f = kViews[i].second] { (this->*f)(); });
+  add(popup, "-");
+  const char* kPopupModes[] = {"View Descrip&tions", "View Loca&tions", "View &Amounts"};
+  for (int i = 0; i < 3; ++i)
+    PopupModeItems[i] =
+        add(popup, kPopupModes[i], [this, i] { SetColumnMode(static_cast<char>('0' + i)); });
+  add(popup, "-");
+  add(popup, "&Close", [this] { cmdCloseClick(); });
+}
+
+std::string TItemList::SelectedItemName() const {
+  return ItemListSelectedName;
+}
+
+std::string TItemList::Current(const char* field) const {
+  if (!ItemTable->Active() || ItemTable->IsEmpty()) return {};
+  return ItemTable->FieldByName(field)->AsString();
+}
+
+void TItemList::FocusGrid() {
+  if (ItemsGrid->CanFocus()) ItemsGrid->SetFocus();
+}
+
+// ---- Showing
+
+void TItemList::FormShow() {
+  ItemCount = 0;
+  ItemValue = rtl::Currency();
+  if (Screen->Cursor() != crHourGlass) {
+    Screen->SetCursor(crHourGlass);
+    setCursor_ = true;
+  }
+  TDataMod& dm = *DataMod;
+  TDataMod::OpenOnFirstUse(*dm.Items, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*dm.Items20, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*dm.Lists20, "idxPrimaryKey");
+  LastClientWidth = ClientWidth();
+  ItemsGrid->SetFont(ListFont);
+  for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
+    label->Font()->SetName(ListFont.Name());
+  lblFontTest->SetFont(ListFont);
+  ColumnUnit = lblFontTest->TextWidth();
+  const std::string mode = dm.Books->FieldByName("BK0310")->AsString();
+  ColumnMode = mode.empty() ? ' ' : mode[0];
+
+  TWindowPlacement place;
+  if (ViewKind < 5) {
+    zdb::TZDBTable& books = *dm.Books;
+    place = {books.FieldByName("BK0270")->AsInteger(), books.FieldByName("BK0280")->AsInteger(),
+             books.FieldByName("BK0290")->AsInteger(), books.FieldByName("BK0300")->AsInteger()};
+  } else if (ViewKind == 6) {
+    SetHelpContext(151);
+    for (int i = 0; i < 5; ++i) ViewItems[i]->SetVisible(false);
+    N6->SetVisible(false);
+    BoxNo = ListEntryNumber('X', BoxName);
+    zdb::TZDBTable& lists = *dm.Lists;
+    lists.SetIndexName("idxPrimaryKey");
+    if (lists.LocateKey({CurrentBookset, 0, "X", 0, BoxNo})) {
+      place = {ListField(lists, "SR0500")->AsInteger(), ListField(lists, "SR0540")->AsInteger(),
+               ListField(lists, "SR0580")->AsInteger(), ListField(lists, "SR0620")->AsInteger()};
+      RowsInView = ListField(lists, "SR0140")->AsInteger();
+      const std::string boxMode = ListField(lists, "SR0072")->AsString();
+      ColumnMode = boxMode.empty() ? ' ' : boxMode[0];
+    }
+    cmdNew->SetVisible(false);
+    cmdAdd->SetVisible(true);
+  } else if (ViewKind == 7) {
+    SetHelpContext(152);
+    N5->SetVisible(false);
+    for (int i = 0; i < 5; ++i) ViewItems[i]->SetVisible(false);
+    if (FindBooksetRecord(CurrentBookset, "")) {
+      zdb::TZDBTable& system = *dm.System;
+      place = {system.FieldByName("SC1870")->AsInteger(), system.FieldByName("SC1880")->AsInteger(),
+               system.FieldByName("SC1890")->AsInteger(),
+               system.FieldByName("SC1900")->AsInteger()};
+      RowsInView = system.FieldByName("SC1630")->AsInteger();
+      const std::string options = system.FieldByName("SC2070")->AsString();
+      ColumnMode = options.size() >= 13 ? options[12] : ' ';
+    }
+  }
+  if (ViewKind >= 5) {
+    N2->SetVisible(false);
+    for (int i = 0; i < 5; ++i) PopupViewItems[i]->SetVisible(false);
+  }
+  SetModeMenus();
+
+  // A window never placed cascades; a stored one is kept inside the frame.
+  int height = place.Height > 0 ? place.Height : kItemListSmallHeight;
+  int width = place.Width > 0 ? place.Width : kItemListSmallWidth;
+  int left = place.Left, top = place.Top;
+  if (left < 0 && MainForm) {
+    const TRect area = MainForm->MDIClientRect();
+    const TItemListOrigin at =
+        CascadeItemList(ItemListCascade(), width, height, area.Width(), area.Height());
+    left = at.Left;
+    top = at.Top;
+  }
+  ItemsGrid->SetHeight(116);
+  ItemListResizeEnabled = false;
+  {
+    zdb::TZDBOnExit enabled([] { ItemListResizeEnabled = true; });
+    if (Height() == height && Width() == width) SetHeight(0);
+    PlaceInFrame(this, height, std::max(0, left), std::max(0, top), 1);
+  }
+  PlaceInFrame(this, height, std::max(0, left), std::max(0, top), width);
+  txtEmptyMsg->SetColor(GridGrayedOut ? clBtnFace : clWindow);
+
+  if (ViewKind < 5) {
+    ViewFallback = false;
+    ItemsGrid->SetFixedColor(clYellow);
+    switch (DataMod->Books->FieldByName("BK0170")->AsInteger()) {
+      case 1:
+        ViewByBoxClick();
+        break;
+      case 2:
+        ViewByCategoryClick();
+        break;
+      case 3:
+        ViewByPlaceClick();
+        break;
+      case 4:
+        ViewByRoomClick();
+        break;
+      default:
+        ViewAllItemsClick();
+        break;
+    }
+    if (ViewFallback || ViewKind == -1) ViewAllItemsClick();
+  } else if (ViewKind == 6) {
+    if (BoxName.empty()) {
+      Screen->SetCursor(NormalCursor);
+      ShowMsgBox("ERROR: No box was specified [69]", "", msgkind::Warning, msgbuttons::Ok);
+      setCursor_ = false;
+      return;
+    }
+    ViewKind = 9;
+    ShowBoxView();
+  } else {
+    ViewKind = 9;
+    ShowAllBooksView();
+  }
+
+  const int32_t toCheck = ViewKind == 6 || ViewKind == 7 ? RowsInView : BookItemCount;
+  if (toCheck <= 0) {
+    SetEmptyMessage();
+    CentreEmptyMessage(true);
+    txtEmptyMsg->SetVisible(true);
+    for (TLabel* l : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
+      l->SetVisible(false);
+  } else {
+    txtEmptyMsg->SetVisible(false);
+  }
+  if (RowsInView > 0) {
+    ItemListSelectedName = Current("IT0020");
+  } else {
+    EditItem1->SetEnabled(false);
+    ViewItem1->SetEnabled(false);
+    ItemListSelectedName.clear();
+  }
+  ShowTotals();
+  Screen->SetCursor(NormalCursor);
+}
+
+void TItemList::SetModeMenus() {
+  for (int i = 0; i < 3; ++i) {
+    const bool current = ColumnMode == '0' + i;
+    ModeItems[i]->SetEnabled(!current);
+    PopupModeItems[i]->SetEnabled(!current);
+  }
+}
+
+// ---- Views
+
+void TItemList::ApplyViewRange() {
+  RecountView();
+  zdb::TZDBTable& items = *ItemTable;
+  items.DisableControls();
+  zdb::TZDBOnExit enable([&] { items.EnableControls(); });
+  items.CancelKeyRange();
+  auto key = [&](const std::string& name) {
+    items.FieldByName("IT0000")->SetAsInteger(CurrentBookset);
+    if (ViewKind >= 0 && ViewKind <= 4) items.FieldByName("IT0010")->SetAsInteger(BookNo);
+    switch (ViewKind) {
+      case 1:
+      case 6:
+        items.FieldByName("IT0080")->SetAsInteger(EntryNo);
+        break;
+      case 2:
+        items.FieldByName("IT0070")->SetAsInteger(EntryNo);
+        break;
+      case 3:
+        items.FieldByName("IT0110")->SetAsInteger(EntryNo);
+        break;
+      case 4:
+        items.FieldByName("IT0110")->SetAsInteger(EntryNo);
+        items.FieldByName("IT0100")->SetAsInteger(RoomNo);
+        break;
+      default:
+        break;
+    }
+    items.FieldByName("IT0020")->SetAsString(name);
+  };
+  items.BeginRangeLow();
+  key("");
+  items.BeginRangeHigh();
+  key(kRangeEnd);
+  items.ApplyKeyRange();
+}
+
+void TItemList::RecountView() {
+  TDataMod& dm = *DataMod;
+  if (ViewKind < 5) {
+    zdb::TZDBTable& books = *dm.Books;
+    books.SetIndexName("idxPrimaryKey");
+    if (!books.LocateKey({CurrentBookset, BookNo})) {
+      ShowMsgBox("ERROR: Book not found [68]", "", msgkind::Warning, msgbuttons::Ok);
+      BookItemCount = RowsInView = ItemCount = 0;
+      ItemValue = rtl::Currency();
+      ShowTotals();
+      return;
+    }
+    BookItemCount = ItemCount = books.FieldByName("BK0260")->AsInteger();
+    ItemValue = books.FieldByName("BK0060")->AsCurrency();
+    ShowTotals();
+  }
+  zdb::TZDBTable& lists20 = *dm.Lists20;
+  switch (ViewKind) {
+    case 0:
+      RowsInView = BookItemCount;
+      break;
+    case 1:
+      RowsInView = EntryItemCount('X', cbxSelect->Text());
+      break;
+    case 2:
+      RowsInView = EntryItemCount('C', cbxSelect->Text());
+      break;
+    case 3:
+      RowsInView = EntryItemCount('P', cbxSelect->Text());
+      break;
+    case 4:
+      RoomNo = RoomNumberOf(EntryNo, cbxRoom->Text());
+      lists20.SetIndexName("idxPrimaryKey");
+      RowsInView = lists20.LocateKey({CurrentBookset, BookNo, "R", EntryNo, RoomNo})
+                       ? ListField(lists20, "SR1110")->AsInteger()
+                       : 0;
+      break;
+    case 6:
+      EntryNo = ListEntryNumber('X', BoxName);
+      lists20.SetIndexName("idxPrimaryKey");
+      if (lists20.LocateKey({CurrentBookset, 0, "X", 0, EntryNo})) {
+        RowsInView = ItemCount = ListField(lists20, "SR0140")->AsInteger();
+        ItemValue = ListField(lists20, "SR0150")->AsCurrency();
+      } else {
+        RowsInView = ItemCount = 0;
+        ItemValue = rtl::Currency();
+      }
+      ShowTotals();
+      break;
+    case 7:
+      if (FindBooksetRecord(CurrentBookset, "")) {
+        RowsInView = ItemCount = dm.System->FieldByName("SC1630")->AsInteger();
+        ItemValue = dm.System->FieldByName("SC1640")->AsCurrency();
+      } else {
+        ShowMsgBox("ERROR: Bookset not found [71]", "", msgkind::Warning, msgbuttons::Ok);
+        RowsInView = ItemCount = 0;
+        ItemValue = rtl::Currency();
+      }
+      ShowTotals();
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t TItemList::EntryItemCount(char letter, const std::string& name) {
+  EntryNo = ListEntryNumber(letter, name);
+  zdb::TZDBTable& lists20 = *DataMod->Lists20;
+  lists20.SetIndexName("idxPrimaryKey");
+  if (!lists20.LocateKey({CurrentBookset, BookNo, std::string(1, letter), 0, EntryNo})) return 0;
+  return ListField(lists20, letter == 'P' ? "SR1110" : "SR0140")->AsInteger();
+}
+
+std::vector<std::string> TItemList::EntryChoices(char letter, bool unassignedToo) {
+  std::vector<std::string> choices;
+  TListsByName byName;
+  zdb::TZDBTable& lists = *byName;
+  const std::string type(1, letter);
+  const char* count = letter == 'P' ? "SR1110" : "SR0140";
+  lists.LocateNearestKey({CurrentBookset, BookNo, type});
+  WalkEntries(lists, BookNo, type.c_str(), [&] {
+    const int32_t items = ListField(lists, count)->AsInteger();
+    if (ListField(lists, "SR0030")->AsInteger() == 0) {
+      if (unassignedToo && items > 0) choices.emplace_back(kNotAssigned);
+    } else if (items > 0) {
+      choices.push_back(ListField(lists, "SR0050")->AsString());
+    }
+  });
+  return choices;
+}
+
+void TItemList::ViewAllItemsClick() {
+  if (ViewKind == 0) return;
+  ViewKind = 0;
+  ItemTable->SetFiltered(false);
+  txtEmptyMsg->SetVisible(false);
+  ItemTable->SetIndexName("idxPrimaryKey");
+  ApplyViewRange();
+  for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
+    c->SetVisible(false);
+  LayoutRows();
+  FocusGrid();
+}
+
+void TItemList::ViewByEntry(int32_t view, char letter) {
+  if (BookItemCount <= 0) {
+    Inform("This book is empty!");
+    return;
+  }
+  if (ViewKind == view) return;
+  const std::vector<std::string> choices = EntryChoices(letter, letter != 'X');
+  if (choices.empty()) {
+    static constexpr const char* kNothing[] = {
+        "No boxes designated for this book.",
+        "No categories designated for this book - check boxes.",
+        "No places designated for this book - check boxes."};
+    Inform(kNothing[view - 1]);
+    ViewFallback = true;
+    return;
+  }
+  ViewKind = view;
+  ItemTable->SetFiltered(false);
+  txtEmptyMsg->SetVisible(false);
+  cbxSelect->Items()->Clear();
+  for (const std::string& c : choices) cbxSelect->Items()->Add(c);
+  cbxSelect->SetItemIndex(0);
+  static constexpr const char* kIndexes[] = {"ByBox", "ByCategory", "ByPlace"};
+  ItemTable->SetIndexName(kIndexes[view - 1]);
+  EntryNo = 0;
+  LastChoice = view == 1 ? std::string() : cbxSelect->Text();
+  ApplyViewRange();
+  if (RowsInView == 1) ItemListRefresh = true;
+  LayoutColumns();
+  LayoutRows();
+  ItemsGridColEnter();
+  FocusGrid();
+}
+
+void TItemList::ViewByBoxClick() {
+  ViewByEntry(1, 'X');
+}
+
+void TItemList::ViewByCategoryClick() {
+  ViewByEntry(2, 'C');
+}
+
+void TItemList::ViewByPlaceClick() {
+  ViewByEntry(3, 'P');
+}
+
+void TItemList::ViewByRoomClick() {
+  if (BookItemCount <= 0) {
+    Inform("This book is empty!");
+    return;
+  }
+  if (ViewKind == 4) return;
+  std::set<std::string> places;
+  {
+    TListsByName byName;
+    zdb::TZDBTable& lists = *byName;
+    zdb::TZDBTable& lists20 = *DataMod->Lists20;
+    lists20.SetIndexName("idxPrimaryKey");
+    lists.LocateNearestKey({CurrentBookset, BookNo, "R"});
+    WalkEntries(lists, BookNo, "R", [&] {
+      const int32_t place = ListField(lists, "SR0090")->AsInteger();
+      if (ListField(lists, "SR0030")->AsInteger() > 0 &&
+          ListField(lists, "SR1110")->AsInteger() > 0 && place > 0 &&
+          lists20.LocateKey({CurrentBookset, BookNo, "P", 0, place}))
+        places.insert(ListField(lists20, "SR0050")->AsString());
+    });
+  }
+  if (places.empty()) {
+    Inform("No rooms designated for this book.");
+    ViewFallback = true;
+    return;
+  }
+  ViewKind = 4;
+  ItemTable->SetFiltered(false);
+  txtEmptyMsg->SetVisible(false);
+  cbxSelect->Items()->Clear();
+  cbxRoom->Items()->Clear();
+  for (const std::string& p : places) cbxSelect->Items()->Add(p);
+  cbxSelect->SetItemIndex(0);
+  EntryNo = ListEntryNumber('P', cbxSelect->Text());
+  ItemTable->SetIndexName("ByRoom");
+  FillRoomChoices(EntryNo);
+  if (cbxRoom->Items()->Count() > 0) cbxRoom->SetItemIndex(0);
+  ApplyViewRange();
+  if (RowsInView == 1) ItemListRefresh = true;
+  LayoutColumns();
+  LayoutRows();
+  ItemsGridColEnter();
+  FocusGrid();
+}
+
+void TItemList::ShowBoxView() {
+  if (ViewKind == 6) return;
+  ViewKind = 6;
+  ItemTable->SetFiltered(false);
+  txtEmptyMsg->SetVisible(false);
+  BoxName = RequestedBoxName;
+  ItemsGrid->SetFixedColor(clLime);
+  SetCaption("Items In Box: " + BoxName);
+  ItemTable->SetIndexName("ByBoxAll");
+  ApplyViewRange();
+  for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
+    c->SetVisible(false);
+  FocusGrid();
+}
+
+void TItemList::ShowAllBooksView() {
+  if (ViewKind == 7) return;
+  ViewKind = 7;
+  ItemTable->SetFiltered(true);
+  txtEmptyMsg->SetVisible(false);
+  ItemsGrid->SetFixedColor(clAqua);
+  SetCaption("ALL ITEMS");
+  ItemTable->SetIndexName("ByItemAll");
+  ApplyViewRange();
+  for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
+    c->SetVisible(false);
+  FocusGrid();
+}
+
+// ---- Selectors
+
+void TItemList::cbxSelectClick() {
+  if (cbxSelect->Text() == LastChoice) return;
+  if (ViewKind == 4) {
+    EntryNo = SelectorShows(cbxSelect, kNotAssigned) ? 0 : ListEntryNumber('P', cbxSelect->Text());
+    FillRoomChoices(EntryNo);
+  }
+  txtEmptyMsg->SetVisible(false);
+  ApplyViewRange();
+  if (RowsInView == 0) {
+    SetEmptyMessage();
+    CentreEmptyMessage(true);
+    txtEmptyMsg->SetVisible(true);
+    for (TLabel* l : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
+      l->SetVisible(false);
+  }
+  LastChoice = cbxSelect->Text();
+  if (RowsInView == 1) ItemListRefresh = true;
+  LayoutColumns();
+  LayoutRows();
+}
+
+void TItemList::cbxRoomClick() {
+  if (roomKey_ == VK_UP || roomKey_ == VK_DOWN) {
+    roomKey_ = 0;
+    return;
+  }
+  if (cbxRoom->ItemIndex() == LastRoomIndex) return;
+  ApplyViewRange();
+  LastRoomIndex = cbxRoom->ItemIndex();
+}
+
+void TItemList::FillRoomChoices(int32_t placeNo) {
+  cbxRoom->Items()->Clear();
+  RoomNo = 0;
+  if (SelectorShows(cbxSelect, kNotAssigned)) return;
+  zdb::TZDBTable& lists20 = *DataMod->Lists20;
+  const std::string index = lists20.IndexName();
+  lists20.SetIndexName("ByName");
+  zdb::TZDBOnExit back([&] { lists20.SetIndexName(index); });
+  lists20.LocateNearestKey({CurrentBookset, BookNo, "R", placeNo});
+  WalkEntries(lists20, BookNo, "R", [&] {
+    if (ListField(lists20, "SR0024")->AsInteger() != placeNo) return;
+    if (ListField(lists20, "SR0140")->AsInteger() <= 0) return;
+    if (ListField(lists20, "SR0030")->AsInteger() == 0)
+      cbxRoom->Items()->Insert(0, kNotAssigned);
+    else
+      cbxRoom->Items()->Add(ListField(lists20, "SR0050")->AsString());
+  });
+  if (cbxRoom->Items()->Count() > 0) cbxRoom->SetItemIndex(0);
+}
+
+void TItemList::InsertChoiceSorted(TComboBox* combo, const std::string& text) {
+  TStrings& items = *combo->Items();
+  for (int i = 0; i < items.Count(); ++i)
+    if (items[i] > text) {
+      items.Insert(i, text);
+      return;
+    }
+  items.Add(text);
+}
+
+namespace {
+
+// The names of a book's entries of a letter (rooms: of one place) above 0
+// with items, that the selector does not hold yet, added in order.
+void Refill(TComboBox* combo, zdb::TZDBTable& lists, int32_t book, const char* letter,
+            int32_t place) {
+  WalkEntries(lists, book, letter, [&] {
+    if (place >= 0 && ListField(lists, "SR0024")->AsInteger() != place) return;
+    if (ListField(lists, "SR0030")->AsInteger() <= 0) return;
+    if (ListField(lists, "SR0140")->AsInteger() <= 0) return;
+    const std::string name = ListField(lists, "SR0050")->AsString();
+    if (combo->Items()->IndexOf(name) < 0) TItemList::InsertChoiceSorted(combo, name);
+  });
+}
+
+}  // namespace
+
+void TItemList::RefillBoxChoices() {
+  TListsByName byName;
+  (*byName).LocateNearestKey({CurrentBookset, BookNo, "X"});
+  Refill(cbxSelect, *byName, BookNo, "X", -1);
+}
+
+void TItemList::RefillCategoryChoices() {
+  TListsByName byName;
+  (*byName).LocateNearestKey({CurrentBookset, BookNo, "C"});
+  Refill(cbxSelect, *byName, BookNo, "C", -1);
+}
+
+void TItemList::RefillPlaceChoices() {
+  TListsByName byName;
+  (*byName).LocateNearestKey({CurrentBookset, BookNo, "P"});
+  Refill(cbxSelect, *byName, BookNo, "P", -1);
+}
+
+void TItemList::RefillRoomChoices(int32_t placeNo) {
+  zdb::TZDBTable& lists20 = *DataMod->Lists20;
+  const std::string index = lists20.IndexName();
+  lists20.SetIndexName("ByName");
+  zdb::TZDBOnExit back([&] { lists20.SetIndexName(index); });
+  lists20.LocateNearestKey({CurrentBookset, BookNo, "R", placeNo});
+  Refill(cbxRoom, lists20, BookNo, "R", placeNo);
+}
+
+// ---- Totals and the empty message
+
+void TItemList::ShowTotals() {
+  TLabel* labels[] = {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue};
+  const char* captions[2] = {nullptr, nullptr};
+  if (ViewKind >= 0 && ViewKind <= 4) {
+    captions[0] = "Total Items in Book";
+    captions[1] = "Total Value in Book";
+  } else if (ViewKind == 6) {
+    captions[0] = "Total Items in Box";
+    captions[1] = "Total Value in Box";
+  } else if (ViewKind == 7) {
+    captions[0] = "Total Items in All Books";
+    captions[1] = "Total Value in All Books";
+  }
+  if (RowsInView <= 0 || !captions[0]) {
+    for (TLabel* l : labels) l->SetVisible(false);
+    return;
+  }
+  const int size = ItemsGrid->Font()->Size() < 9 ? 8 : 9;
+  for (TLabel* l : labels) {
+    l->Font()->SetSize(size);
+    l->SetVisible(true);
+  }
+  txtTotalItems->SetCaption(AddThousandsCommas(std::to_string(ItemCount)));
+  txtTotalValue->SetCaption(rtl::FormatCurr(kNumberMask, ItemValue));
+  lblTotalItems->SetCaption(captions[0]);
+  lblTotalValue->SetCaption(captions[1]);
+  const int w = std::max(txtTotalItems->Width(), txtTotalValue->Width());
+  const int c = BottomPanel->Width() / 2 + 36;
+  const int h = (w + lblTotalItems->Width() + 48) / 2;
+  lblTotalItems->SetBounds(c - h, 15, lblTotalItems->Width(), lblTotalItems->Height());
+  lblTotalValue->SetBounds(c - h, 32, lblTotalValue->Width(), lblTotalValue->Height());
+  txtTotalItems->SetLeft(c + h - txtTotalItems->Width());
+  txtTotalItems->SetTop(15);
+  txtTotalValue->SetLeft(c + h - txtTotalValue->Width());
+  txtTotalValue->SetTop(32);
+}
+
+void TItemList::SetEmptyMessage() {
+  struct Message {
+    int32_t view;
+    const char* text;
+    int width;
+  };
+  static constexpr Message kMessages[] = {{0, "BOOK IS EMPTY", 156},  {1, "BOX IS EMPTY", 139},
+                                          {6, "BOX IS EMPTY", 139},   {2, "CATEGORY IS EMPTY", 206},
+                                          {3, "PLACE IS EMPTY", 162}, {4, "ROOM IS EMPTY", 157},
+                                          {7, "NO ITEMS EXIST", 156}};
+  for (const Message& m : kMessages)
+    if (m.view == ViewKind) {
+      txtEmptyMsg->SetText(m.text);
+      txtEmptyMsg->SetWidth(m.width);
+    }
+}
+
+void TItemList::CentreEmptyMessage(bool top) {
+  txtEmptyMsg->SetLeft(static_cast<int>(Width() / 2.0 - txtEmptyMsg->Width() / 2.0));
+  if (top) txtEmptyMsg->SetTop(ClientHeight() / 2 - 7);
+  txtEmptyMsg->BringToFront();
+}
+
+void TItemList::ShowEmptyIfNone() {
+  if (RowsInView != 0) {
+    txtEmptyMsg->SetVisible(false);
+    return;
+  }
+  txtEmptyMsg->SetColor(GridGrayedOut ? clBtnFace : clWindow);
+  txtEmptyMsg->SetTop(ClientHeight() / 2 - 7);
+  txtEmptyMsg->SetLeft(ClientWidth() / 2 - txtEmptyMsg->Width() / 2);
+  txtEmptyMsg->SetVisible(true);
+  txtEmptyMsg->BringToFront();
+  for (TLabel* l : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
+    l->SetVisible(false);
+}
+
+// ---- Layout
+
+void TItemList::LayoutColumns() {
+  TDBGridColumns& columns = *ItemsGrid->Columns();
+  const std::vector<TItemListColumn> wanted =
+      ItemListColumns(ColumnMode, ItemsGrid->ClientWidth(), ColumnUnit, RowsInView, LegacyWindows);
+  while (columns.Count() > static_cast<int>(wanted.size())) columns.Delete(columns.Count() - 1);
+  while (columns.Count() < static_cast<int>(wanted.size())) columns.Add();
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    TColumn* column = columns[static_cast<int>(i)];
+    if (column->FieldName() != wanted[i].Field) column->SetFieldName(std::string(wanted[i].Field));
+    column->Title()->SetCaption(std::string(wanted[i].Title));
+    column->Title()->SetAlignment(taCenter);
+    column->SetWidth(wanted[i].Width);
+  }
+  ShowTotals();
+}
+
+void TItemList::LayoutRows() {
+  txtEmptyMsg->SetColor(GridGrayedOut ? clBtnFace : clWindow);
+  TItemListRowsInput in;
+  in.ViewKind = ViewKind;
+  in.ClientWidth = ClientWidth();
+  in.ClientHeight = ClientHeight();
+  in.ButtonPanelHeight = ButtonPanel->Height();
+  in.RowHeight = ListRowHeight;
+  in.RowsInView = RowsInView;
+  in.GrayedOut = GridGrayedOut;
+  const TItemListRows r = ItemListRowsLayout(in);
+  ItemsGrid->SetDefaultRowHeight(ListRowHeight);
+  ItemsGrid->SetBounds(0, r.GridTop, ClientWidth(), std::max(0, r.GridHeight));
+  lblSelect->SetVisible(r.ShowSelect);
+  cbxSelect->SetVisible(r.ShowSelect);
+  lblRoom->SetVisible(r.ShowRoom);
+  cbxRoom->SetVisible(r.ShowRoom);
+  if (r.ShowSelect) {
+    lblSelect->SetCaption(std::string(r.SelectCaption));
+    lblSelect->SetLeft(r.SelectLabelLeft);
+    lblSelect->SetTop(r.SelectLabelTop);
+    cbxSelect->SetLeft(r.SelectLeft);
+    cbxSelect->SetTop(r.SelectTop);
+  }
+  if (r.ShowRoom) {
+    lblRoom->SetLeft(r.RoomLabelLeft);
+    lblRoom->SetTop(r.RoomLabelTop);
+    cbxRoom->SetLeft(r.RoomLeft);
+    cbxRoom->SetTop(r.RoomTop);
+  }
+  if (ViewKind == 0) ShowEmptyIfNone();
+}
+
+void TItemList::SetColumnMode(char mode) {
+  ColumnMode = mode;
+  SetModeMenus();
+  LayoutColumns();
+}
+
+void TItemList::sbtnViewModeClick() {
+  ItemTable->DisableControls();
+  zdb::TZDBOnExit enable([this] { ItemTable->EnableControls(); });
+  SetColumnMode(NextColumnMode(ColumnMode));
+}
+
+void TItemList::sbtnResetClick() {
+  SetWindowState(wsNormal);
+  if (RowsInView == 1) ItemListRefresh = true;
+  SetBounds(Left(), Top(), kItemListSmallWidth, kItemListSmallHeight);
+}
+
+void TItemList::sbtnAllColumnsClick() {
+  if (RowsInView == 1) ItemListRefresh = true;
+  const int wide = AllColumnsClientWidth(ColumnUnit);
+  if (ClientWidth() >= wide) return;
+  SetClientWidth(wide);
+  if (MainForm) SetLeft(KeepInsideLeft(Left(), Width(), MainForm->MDIClientRect().Width()));
+}
+
+void TItemList::FormResize() {
+  if (!ItemListResizeEnabled) return;
+  const int cw = ClientWidth(), ch = ClientHeight();
+  BottomPanel->SetBounds(0, ch - 66, cw, 66);
+  ButtonPanel->SetBounds(0, 0, cw, ButtonPanel->Height());
+  ItemsGrid->SetWidth(cw);
+  for (TButton* b : {cmdNew, cmdEdit, cmdFind, cmdDelete}) b->SetTop(2);
+  cmdPrint->SetBounds(cw - 152, 2, cmdPrint->Width(), cmdPrint->Height());
+  cmdClose->SetBounds(cw - 77, 2, cmdClose->Width(), cmdClose->Height());
+  if (cw < LastClientWidth) {
+    LayoutColumns();
+    LayoutRows();
+  }
+  LastClientWidth = cw;
+  if (RowsInView == 1) ItemListRefresh = true;
+  const int bottom = BottomPanel->Height() - 34;
+  cmdHelp->SetBounds(BottomPanel->Width() - 34, bottom, cmdHelp->Width(), cmdHelp->Height());
+  for (TSpeedButton* b : {sbtnReset, sbtnViewMode, sbtnView, sbtnAllColumns}) b->SetTop(bottom);
+  if (txtEmptyMsg->Visible()) CentreEmptyMessage(false);
+}
+
+// ---- Painting and refreshing
+
+void TItemList::FormPaint() {
+  if (WindowsClosing) return;
+  TDataMod& dm = *DataMod;
+  zdb::TZDBTable& items = *ItemTable;
+  if (items.Active() && !items.IsEmpty()) {
+    // The current row's item may have gone meanwhile.
+    zdb::TZDBTable& all = *dm.Items;
+    const std::string index = all.IndexName();
+    all.SetIndexName("ByItemAll");
+    const bool there = all.LocateKey({CurrentBookset, Current("IT0020")});
+    all.SetIndexName(index);
+    if (!there) items.Next();
+    if (items.Eof()) items.Last();
+  }
+  ItemsGrid->SetFont(ListFont);
+  for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
+    label->Font()->SetName(ListFont.Name());
+  lblFontTest->SetFont(ListFont);
+  ColumnUnit = lblFontTest->TextWidth();
+  if (!ItemListRefresh) {
+    LayoutColumns();
+    LayoutRows();
+    return;
+  }
+  if (!items.Active()) {
+    LayoutColumns();
+    LayoutRows();
+    ItemListRefresh = false;
+    return;
+  }
+  if (ShowAllAfterFind) {
+    ShowAllAfterFind = false;
+    if (ViewKind >= 1 && ViewKind <= 4) ViewAllItemsClick();
+  }
+  items.Refresh();
+  RecountView();
+  if (!QuietItemListRefresh) {
+    LayoutColumns();
+    LayoutRows();
+  }
+  std::string refind = rtl::AnsiUpperCase(ItemToRefind.Name);
+  if (ViewKind == 6 && ItemEditorOpen && ItemEditorMode == 'E' && CurrentItem.Box.Old == BoxNo)
+    refind = rtl::AnsiUpperCase(CurrentItem.ItemName.Old);
+  const bool any = RowsInView > 0;
+  EditItem1->SetEnabled(any);
+  ViewItem1->SetEnabled(any);
+  if (any) {
+    txtEmptyMsg->SetVisible(false);
+  } else {
+    SetEmptyMessage();
+    CentreEmptyMessage(true);
+    txtEmptyMsg->SetVisible(true);
+    for (TLabel* l : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
+      l->SetVisible(false);
+  }
+  if (QuietItemListRefresh) {
+    LayoutRows();
+    QuietItemListRefresh = false;
+    ItemListRefresh = false;
+    return;
+  }
+  const int32_t b = CurrentBookset;
+  switch (ViewKind) {
+    case 0:
+      items.LocateNearestKey({b, BookNo, refind});
+      break;
+    case 1:
+      if (ItemToRefind.BoxName == cbxSelect->Text())
+        items.LocateNearestKey({b, BookNo, EntryNo, refind});
+      break;
+    case 2:
+      if (ItemToRefind.Category == EntryNo) items.LocateNearestKey({b, BookNo, EntryNo, refind});
+      break;
+    case 3:
+      if (ItemToRefind.Place == EntryNo) items.LocateNearestKey({b, BookNo, EntryNo, refind});
+      break;
+    case 4:
+      if (ItemToRefind.Place == EntryNo && ItemToRefind.Room == RoomNo)
+        items.LocateNearestKey({b, BookNo, EntryNo, RoomNo, refind});
+      break;
+    case 6:
+      items.LocateNearestKey({b, BoxNo, refind});
+      break;
+    case 7:
+      items.LocateNearestKey({b, refind});
+      break;
+    default:
+      break;
+  }
+  ItemListRefresh = false;
+}
+
+void TItemList::FormActivate() {
+  if (WindowsClosing) return;
+  ActiveItemListView = ViewKind;
+  ItemListSelectedName.clear();
+  ItemsGrid->SetFont(ListFont);
+  for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
+    label->Font()->SetName(ListFont.Name());
+  switch (ViewKind) {
+    case 1:
+      RefillBoxChoices();
+      break;
+    case 2:
+      RefillCategoryChoices();
+      break;
+    case 3:
+      RefillPlaceChoices();
+      break;
+    case 4:
+      RefillRoomChoices(EntryNo);
+      break;
+    default:
+      break;
+  }
+  ItemsGridColEnter();
+}
+
+void TItemList::ItemsGridColEnter() {
+  SelectedBookName = BookName;
+  ItemListSelectedName = RowsInView > 0 ? Current("IT0020") : std::string();
+  if (!ImageWindowOpen) return;
+  RequestedImageSubject.Scope = RowsInView > 0 ? 0 : -1;
+  RequestedImageSubject.Kind = '0';
+  RequestedImageSubject.SubKey = 0;
+  RequestedImageSubject.Entry = 0;
+  RequestedImageSubject.Name = Current("IT0020");
+  if (MainForm) MainForm->SyncImageWindow();
+}
+
+void TItemList::FormClose(TCloseAction& action) {
+  SetWindowState(wsNormal);
+  SaveWindowPlacement();
+  ItemTable->Close();
+  if (ViewKind == 7) AllItemsOpen = false;
+  action = caFree;
+  if (setCursor_) {
+    Screen->SetCursor(NormalCursor);
+    setCursor_ = false;
+  }
+}
+
+void TItemList::SaveWindowPlacement() {
+  TDataMod& dm = *DataMod;
+  const int32_t h = Height(), l = Left(), t = Top(), w = Width();
+  const std::string mode(1, ColumnMode);
+  auto differs = [&](zdb::TZDBTable& row, const char* const* fields) {
+    return row.FieldByName(fields[0])->AsInteger() != h ||
+           row.FieldByName(fields[1])->AsInteger() != l ||
+           row.FieldByName(fields[2])->AsInteger() != t ||
+           row.FieldByName(fields[3])->AsInteger() != w;
+  };
+  auto write = [&](zdb::TZDBTable& row, const char* const* fields) {
+    row.FieldByName(fields[0])->SetAsInteger(h);
+    row.FieldByName(fields[1])->SetAsInteger(l);
+    row.FieldByName(fields[2])->SetAsInteger(t);
+    row.FieldByName(fields[3])->SetAsInteger(w);
+  };
+  if (ViewKind >= 0 && ViewKind <= 4) {
+    static const char* const kFields[] = {"BK0270", "BK0280", "BK0290", "BK0300"};
+    zdb::TZDBTable& books = *dm.Books;
+    books.SetIndexName("idxPrimaryKey");
+    if (!books.LocateKey({CurrentBookset, BookNo})) return;
+    if (!differs(books, kFields) && books.FieldByName("BK0170")->AsInteger() == ViewKind &&
+        books.FieldByName("BK0310")->AsString() == mode)
+      return;
+    PostRowEdit(books, [&] {
+      write(books, kFields);
+      books.FieldByName("BK0170")->SetAsInteger(ViewKind);
+      books.FieldByName("BK0310")->SetAsString(mode);
+      books.FieldByName("BK0320")->SetAsBoolean(false);
+    });
+  } else if (ViewKind == 6) {
+    static const char* const kFields[] = {"SR0500", "SR0540", "SR0580", "SR0620"};
+    zdb::TZDBTable& lists = *dm.Lists;
+    lists.SetIndexName("idxPrimaryKey");
+    if (!lists.LocateKey({CurrentBookset, 0, "X", 0, BoxNo})) return;
+    if (!differs(lists, kFields) && lists.FieldByName("SR0072")->AsString() == mode) return;
+    PostRowEdit(lists, [&] {
+      write(lists, kFields);
+      lists.FieldByName("SR0072")->SetAsString(mode);
+    });
+  } else if (ViewKind == 7) {
+    static const char* const kFields[] = {"SC1870", "SC1880", "SC1890", "SC1900"};
+    if (!FindBooksetRecord(CurrentBookset, "")) return;
+    zdb::TZDBTable& system = *dm.System;
+    std::string options = system.FieldByName("SC2070")->AsString();
+    const bool sameMode = options.size() >= 13 && options[12] == ColumnMode;
+    if (!differs(system, kFields) && sameMode) return;
+    if (options.size() < 13) options.resize(13, 'F');
+    options[12] = ColumnMode;
+    PostRowEdit(system, [&] {
+      write(system, kFields);
+      system.FieldByName("SC2070")->SetAsString(options);
+    });
+    AllItemsColumnMode = ColumnMode;
+  }
+}
+
+// ---- Commands and keys
+
+void TItemList::OpenEditor(char mode, const std::string& itemName) {
+  TEditorRequest request;
+  request.Mode = mode;
+  request.BookName = BookName;
+  request.BookNo =
+      mode == 'A' ? BookNo : static_cast<int32_t>(std::atoi(Current("IT0010").c_str()));
+  request.ItemName = itemName;
+  request.ViewKind = ViewKind;
+  request.EntryNo = EntryNo;
+  request.RoomNo = RoomNo;
+  request.ItemsInView = RowsInView;
+  ItemEditorPort().OpenItemEditor(request);
+}
+
+void TItemList::cmdNewClick() {
+  if (ViewKind > 4) {
+    Inform("Function not available for this display.");
+    return;
+  }
+  OpenEditor('A', "");
+}
+
+void TItemList::cmdEditClick() {
+  if (RowsInView <= 0) {
+    Inform("There are no items to edit.");
+    return;
+  }
+  OpenEditor('E', Current("IT0030"));
+}
+
+void TItemList::sbtnViewClick() {
+  OpenEditor('V', Current("IT0020"));
+}
+
+void TItemList::ViewItemClick() {
+  if (RowsInView <= 0) {
+    ShowMsgBox("There are no records to view.", "", msgkind::Warning, msgbuttons::Ok);
+    return;
+  }
+  OpenEditor('V', Current("IT0030"));
+}
+
+void TItemList::cmdCloseClick() {
+  Close();
+}
+
+void TItemList::FormKeyDown(uint16_t& key, TShiftState shift) {
+  if (!shift.Empty()) return;
+  switch (key) {
+    case VK_F2:
+      key = 0;
+      sbtnResetClick();
+      FocusGrid();
+      break;
+    case VK_F5:
+      key = 0;
+      sbtnResetClick();
+      break;
+    case VK_F6:
+      key = 0;
+      sbtnAllColumnsClick();
+      break;
+    case VK_F12:
+      key = 0;
+      sbtnViewModeClick();
+      break;
+    case VK_ESCAPE:
+      key = 0;
+      Close();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace app
