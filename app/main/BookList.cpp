@@ -314,9 +314,7 @@ void TBookList::LayoutGrid() {
   grid.SetColWidths(4, 0);
   grid.SetRowCount(std::max(1, g.RowCount));
   grid.SetHeight(g.GridHeight);
-  // The headings stand over their columns of the grid, which starts a
-  // little right of the heading panel's edge.
-  for (int i = 0; i < 4; ++i) headings[i]->SetLeft(grid.Left() + g.HeadingLefts[i] + 12);
+  for (int i = 0; i < 4; ++i) headings[i]->SetLeft(grid.Left() + g.HeadingLefts[i]);
   for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
     label->Font()->SetName(grid.Font()->Name());
   ShowTotals();

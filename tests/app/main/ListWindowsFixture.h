@@ -1,0 +1,108 @@
+// The book list and the item lists in the program as it runs: the
+// verifier's consistent inventory (the kitchen, 25, with LAMP and TOASTER;
+// the garage, 26, with DRILL on a claim and SAW) in Arial 10, the program
+// started on it on 15 June 2024 with the real list windows and the stubs of
+// ProgramFixture.h for everything above the main window, the book list
+// opened by the first paint (the window-state file is empty), and the
+// verifier's Run All on the closed file as the judge of every change.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/main/BookList.h"
+#include "app/main/ItemList.h"
+#include "app/main/Reminder.h"
+#include "schema/DataFolder.h"
+#include "tests/app/datamodel/RollUpFixture.h"
+#include "tests/app/main/ProgramFixture.h"
+#include "verifier/VerifyOracle.h"
+
+namespace apptest {
+
+using verifier::test::Rows;
+
+// The folder the test program started in (the program makes its data folder
+// the current one): the screenshots go below it.
+inline const std::filesystem::path kListWindowsStartFolder = std::filesystem::current_path();
+
+class ListWindowsTest : public ProgramTest {
+ protected:
+  ListWindowsTest() {
+    clock_.SetNow(verifier::test::FixtureToday());
+    // The stubs, and the program's own list windows over them.
+    app::TMainServices services = app::MainServices();
+    app::AddListWindowServices(services);
+    app::RegisterMainServices(std::move(services));
+  }
+
+  // The rows the program starts on: the inventory in the list font.
+  static Rows StartRows() {
+    Rows rows = app::test::RollUpRows();
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC1450", "Arial"}, {"SC1470", 10}});
+    return rows;
+  }
+
+  // Writes the rows and the empty window-state file beside them, starts
+  // the program and shows its main window; false when it did not start.
+  bool Run(const Rows& rows = StartRows()) {
+    verifier::test::WriteRows(data_, rows);
+    const std::filesystem::path database = schema::DatabaseFileIn(data_);
+    std::ofstream(database.parent_path() / schema::kWindowStateFileName, std::ios::binary);
+    if (!StartAndShow()) return false;
+    return Main() != nullptr && !app::FirstPaint;
+  }
+
+  app::TBookList* Books() const { return app::OpenBookList(); }
+
+  // The item list child of that caption, or null.
+  app::TItemList* ItemList(const std::string& caption) const {
+    return dynamic_cast<app::TItemList*>(Main()->FindChild(caption));
+  }
+
+  // The user ends the program (the backup reminder answered Exit).
+  void ExitProgram() {
+    {
+      ui::testing::ModalScript script;
+      script.Form<app::TfrmReminder>(ui::mrCancel);
+      Main()->Close();
+      ui::testing::Idle();
+    }
+    End();
+  }
+
+  // The program ends, then Run All of the verifier on the file passes.
+  void ExpectVerifiedAfterExit(const std::string& step) {
+    SCOPED_TRACE(step);
+    ExitProgram();
+    const verifier::VerifyRunResult result =
+        verifier::RunAllTests(schema::DatabaseFileIn(data_), &clock_);
+    std::string lines;
+    for (const std::string& line : result.Lines) lines += line + "\n";
+    EXPECT_TRUE(result.Passed) << lines;
+    EXPECT_EQ(result.Error, "");
+  }
+
+  // The grid's cells of a row, "|"-separated (the hidden column too).
+  std::string RowText(int row) const {
+    std::string text;
+    for (int col = 0; col < 5; ++col) {
+      if (col) text += "|";
+      text += Books()->BookListGrid->Cells(col, row);
+    }
+    return text;
+  }
+
+  // The window as its user sees it, as "screenshots/<name>.png" in the
+  // test's start folder.
+  static void Screenshot(ui::TForm* form, const std::string& name) {
+    const std::filesystem::path folder = kListWindowsStartFolder / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(ui::testing::Grab(form, (folder / (name + ".png")).string())) << name;
+  }
+};
+
+}  // namespace apptest
