@@ -13,8 +13,8 @@
 #include "app/main/BookDialogs.h"
 #include "app/main/BookListLayout.h"
 #include "app/main/BooksetRow.h"
-#include "app/main/MainForm.h"
 #include "app/main/JobPort.h"
+#include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/ToolGlyphs.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -736,8 +736,8 @@ void TBookList::sbtnDeleteClick() {
   });
   DataMod->ProcessMode = 10001;
   DataMod->JobBook = book;
-  const bool deleted = JobPort().RunRecoveryWindow(
-      MainForm ? static_cast<TComponent*>(MainForm) : static_cast<TComponent*>(this));
+  const bool deleted = JobPort().RunRecoveryWindow(MainForm ? static_cast<TComponent*>(MainForm)
+                                                            : static_cast<TComponent*>(this));
   if (deleted) {
     RebuildBookList();
     LayoutGrid();

@@ -6,8 +6,8 @@
 #include "app/datamodel/ErrorSink.h"
 #include "app/main/ItemEditorPort.h"
 #include "app/main/JobPort.h"
-#include "app/main/ListWindows.h"
 #include "app/main/ListPort.h"
+#include "app/main/ListWindows.h"
 #include "app/main/ReportPort.h"
 #include "app/main/UnbuiltWindows.h"
 

@@ -15,6 +15,7 @@
 
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
+#include "app/main/ListWindows.h"
 #include "app/main/Reminder.h"
 #include "schema/DataFolder.h"
 #include "tests/app/datamodel/RollUpFixture.h"
@@ -33,10 +34,8 @@ class ListWindowsTest : public ProgramTest {
  protected:
   ListWindowsTest() {
     clock_.SetNow(verifier::test::FixtureToday());
-    // The stubs, and the program's own list windows over them.
-    app::TMainServices services = app::MainServices();
-    app::AddListWindowServices(services);
-    app::RegisterMainServices(std::move(services));
+    // The program's own list windows in place of their stubs.
+    app::AddListWindowServices();
   }
 
   // The rows the program starts on: the inventory in the list font.

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/main/WindowState.h"
 #include "tests/app/main/ProgramFixture.h"
 
 extern char** environ;
@@ -115,9 +116,10 @@ TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover
   {
     Process first(TALLYO_PROGRAM, Environment(), Out("first.out"), Out("first.err"));
     ASSERT_TRUE(first.Started());
-    // Its first paint reopens the windows of the last run: none, so it asks
-    // for the book list, which this build does not have.
-    ASSERT_TRUE(WaitForText(Out("first.err"), "the book list is not part of this build"))
+    // Its first activation opens the overview of a first run; the first
+    // paint's work follows at once (it reopens the windows of the last run:
+    // none, so the book list).
+    ASSERT_TRUE(WaitForText(folder_.File("opened"), "Overview/100.html"))
         << ReadAll(Out("first.err"));
 
     Process second(TALLYO_SECOND_START, Environment(), Out("second.out"), Out("second.err"));
@@ -139,11 +141,15 @@ TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover
     // A book the bookset does not count yet: the recovery counts it.
     db.Add("Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}});
     db.Close();
+    // The window of the last run is a list browser, which this build does
+    // not have: the next start's first paint says so.
+    std::ofstream(data_ + "/dbolibrary1/wsxqctrl.dfx", std::ios::binary)
+        << app::WindowStateRecord(Text(row0, "SC0015"), "CategoryList");
   }
   // The next start recovers first, then paints.
   Process again(TALLYO_PROGRAM, Environment(), Out("again.out"), Out("again.err"));
   ASSERT_TRUE(again.Started());
-  EXPECT_TRUE(WaitForText(Out("again.err"), "the book list is not part of this build"))
+  EXPECT_TRUE(WaitForText(Out("again.err"), "the list browser is not part of this build"))
       << ReadAll(Out("again.err"));
   again.Kill();
   tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Existing);
