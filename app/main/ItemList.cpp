@@ -974,7 +974,7 @@ void TItemList::ShowEmptyIfNone() {
 void TItemList::LayoutColumns() {
   TDBGridColumns& columns = *ItemsGrid->Columns();
   const std::vector<TItemListColumn> wanted =
-      ItemListColumns(ColumnMode, ItemsGrid->ClientWidth(), ColumnUnit, RowsInView, LegacyWindows);
+      ItemListColumns(ColumnMode, ItemsGrid->Width(), ColumnUnit, RowsInView, LegacyWindows);
   while (columns.Count() > static_cast<int>(wanted.size())) columns.Delete(columns.Count() - 1);
   while (columns.Count() < static_cast<int>(wanted.size())) columns.Add();
   for (size_t i = 0; i < wanted.size(); ++i) {

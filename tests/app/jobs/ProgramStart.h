@@ -22,11 +22,11 @@
 // fixtures keep no password. Commits do not wait for the disk
 // (TStartOptions).
 //
-// Beside it, the book list's Delete after the user confirmed, until the
-// book list calls the deletion itself.
+// Beside it, the book list's Delete as its user confirms it.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -37,6 +37,8 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/Recovery.h"
+#include "app/main/BookDialogs.h"
+#include "app/main/BookList.h"
 #include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
@@ -134,25 +136,37 @@ class TProgramOnFolder {
   std::unique_ptr<TProgramRun> run_;
 };
 
-// The book list's Delete, after the user confirmed: the journal of the
-// bookset, then the deletion in the recovery window; answers JobDone.
-inline void WriteDeletionJournal(TDataMod& dm, int32_t book) {
-  FindBooksetRecord(CurrentBookset, "");
-  zdb::TZDBTable& system = *dm.System;
-  system.Edit();
-  system.FieldByName("SC0090")->SetAsInteger(1);
-  system.FieldByName("SC0095")->SetAsString("1");
-  system.FieldByName("SC0100")->SetAsInteger(book);
-  for (const char* field : {"SC0110", "SC0120", "SC0130"})
-    system.FieldByName(field)->SetAsInteger(0);
-  system.FieldByName("SC0140")->Clear();
-  system.FieldByName("SC0150")->Clear();
-  system.Post();
-}
-inline bool DeleteBookAsTheBookList(TDataMod& dm, int32_t book, ui::TComponent* owner) {
-  dm.Journal.ProcessMode = 10001;
-  dm.Journal.JobBook = book;
-  return RunRecoveryWindow(owner);
+// The book list's Delete of the book, as its user confirms it (the word
+// typed, OK): the journal, then the deletion in the recovery window.
+// `afterJournal` runs once, as soon as the journal is posted (the crash
+// sweeps arm their countdown there). False when no book list shows the book.
+inline bool DeleteBookFromTheBookList(int32_t book,
+                                      const std::function<void()>& afterJournal = {}) {
+  TBookList* books = OpenBookList();
+  if (!books) return false;
+  const std::string name = BookNameOf(book);
+  int row = -1;
+  for (int r = 0; r < BookListState.BookListCount; ++r)
+    if (books->BookListGrid->Cells(0, r) == name) row = r;
+  if (row < 0) return false;
+  books->BookListGrid->SetRow(row);
+  zdb::TZDBTable& system = *DataMod->System;
+  bool armed = false;
+  system.AfterPost = [&](db::TDataSet*) {
+    if (armed || !afterJournal || system.FieldByName("SC0095")->AsString() != "1") return;
+    armed = true;
+    afterJournal();
+  };
+  {
+    ui::testing::ModalScript script;
+    script.Form<TDeleteBook>([](TDeleteBook& f) {
+      f.txtDelete->SetText("DELETE");
+      return ui::mrOk;
+    });
+    ui::testing::Click(books->sbtnDelete);
+  }
+  system.AfterPost = {};
+  return true;
 }
 
 }  // namespace app::test

@@ -1,3 +1,4 @@
+// Covers: app/main/MainRollUpWindows, app/main/ListWindows
 // The book list in the running program: its rows, counts and totals from
 // the stored totals, the totals line at the largest amount it shows, the
 // type-ahead and its guard on the command buttons, the key for a full

@@ -20,15 +20,12 @@
 #include "schema/DataFolder.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 #include "tests/app/main/ProgramFixture.h"
+#include "tests/common/Screenshots.h"
 #include "verifier/VerifyOracle.h"
 
 namespace apptest {
 
 using verifier::test::Rows;
-
-// The folder the test program started in (the program makes its data folder
-// the current one): the screenshots go below it.
-inline const std::filesystem::path kListWindowsStartFolder = std::filesystem::current_path();
 
 class ListWindowsTest : public ProgramTest {
  protected:
@@ -95,12 +92,9 @@ class ListWindowsTest : public ProgramTest {
     return text;
   }
 
-  // The window as its user sees it, as "screenshots/<name>.png" in the
-  // test's start folder.
+  // The window as its user sees it, beside the test program.
   static void Screenshot(ui::TForm* form, const std::string& name) {
-    const std::filesystem::path folder = kListWindowsStartFolder / "screenshots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(ui::testing::Grab(form, (folder / (name + ".png")).string())) << name;
+    tallyo::test::Screenshot(form, name);
   }
 };
 

@@ -20,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,14 +77,13 @@ const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
     // flag is set) and the rest of the start.
     {"recovery", "", 0, true, nullptr},
-    // A clean start, then the book list's deletion of BOOK, counted from
-    // the write after its journal.
+    // A clean start, then the book list's Delete of BOOK as its user
+    // confirms it, counted from the write after its journal.
     {"delete-book", "BOOK", 1, false,
      [](const TWork& work) {
        const int32_t book = std::atoi(work.Args[0].c_str());
-       app::test::WriteDeletionJournal(*app::DataMod, book);
-       work.Arm();
-       app::test::DeleteBookAsTheBookList(*app::DataMod, book, work.Program.Main());
+       if (!app::test::DeleteBookFromTheBookList(book, work.Arm))
+         throw std::runtime_error("no book list shows book " + work.Args[0]);
      }},
     // A clean start, then UNITS units, unit k writing "Unit k" into the
     // colour of every item in one transaction: work that commits unit by
