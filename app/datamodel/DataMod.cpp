@@ -287,12 +287,12 @@ std::string OpenRefusal(zdb::TZDBDatabase& database) {
 
 zdb::TZDBTable* NewTableCursor(rtl::TComponent* owner, std::string name,
                                const schema::TableSpec& table,
-                               std::initializer_list<std::string_view> fields) {
+                               std::initializer_list<schema::FieldSpec> fields) {
   zdb::TZDBTable* cursor = NewCursor(owner, std::move(name), table);
   if (fields.size() == 0)
     AddFieldsExcept(*cursor, table, {});
   else
-    AddFields(*cursor, table, std::span<const std::string_view>(fields.begin(), fields.size()));
+    AddFields(*cursor, table, std::span<const schema::FieldSpec>(fields.begin(), fields.size()));
   return cursor;
 }
 
@@ -459,9 +459,11 @@ void TDataMod::SetListEntryDefaults(zdb::TZDBTable& cursor) {
 }
 
 void TDataMod::SetFieldsFrom(zdb::TZDBTable& cursor, const schema::Row& row,
-                             std::initializer_list<std::string_view> leaveOut) {
+                             std::initializer_list<schema::FieldSpec> leaveOut) {
   for (const schema::FieldAssignment& a : row.Values()) {
-    if (std::find(leaveOut.begin(), leaveOut.end(), a.Field->Name) != leaveOut.end()) continue;
+    bool left = false;
+    for (const schema::FieldSpec& f : leaveOut) left = left || f.Name == a.Field->Name;
+    if (left) continue;
     db::TField* field = cursor.FindField(a.Field->Name);
     if (!field || field->FieldKind() != db::fkData) continue;
     std::visit(

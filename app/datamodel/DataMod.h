@@ -44,6 +44,7 @@ class TReport;
 
 namespace schema {
 class Row;
+struct FieldSpec;
 struct TableSpec;
 }  // namespace schema
 
@@ -59,7 +60,7 @@ inline constexpr std::string_view kSessionName = "Default";
 // `owner`, showing only `fields` (every stored field when empty); closed.
 zdb::TZDBTable* NewTableCursor(rtl::TComponent* owner, std::string name,
                                const schema::TableSpec& table,
-                               std::initializer_list<std::string_view> fields = {});
+                               std::initializer_list<schema::FieldSpec> fields = {});
 
 class TDataMod : public rtl::TComponent {
  public:
@@ -160,7 +161,7 @@ class TDataMod : public rtl::TComponent {
   // Sets every data field of the cursor's row that `row` holds (a blank
   // text as no value), but those named in `leaveOut`.
   static void SetFieldsFrom(zdb::TZDBTable& cursor, const schema::Row& row,
-                            std::initializer_list<std::string_view> leaveOut = {});
+                            std::initializer_list<schema::FieldSpec> leaveOut = {});
 
   // The splash window that DataModCreate and ReopenTables write their
   // progress texts on (while SplashActive and LegacyWindows); set by the

@@ -8,6 +8,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RollUpTransaction.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
 #include "app/main/BookList.h"
@@ -20,9 +21,13 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateText.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/BooksFields.h"
 #include "schema/DeliveredRows.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "schema/Row.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -47,8 +52,8 @@ bool Confirmed(const AnsiString& question) {
   return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
 }
 
-db::TField* BookField(const char* name) {
-  return DataMod->Books->FieldByName(name);
+db::TField* BookField(const schema::FieldSpec& field) {
+  return rowfields::Field(*DataMod->Books, field);
 }
 
 bool StartsWithLetter(const std::string& name) {
@@ -161,9 +166,10 @@ void TNewBook::cmdOKClick() {
   zdb::TZDBTable& system = *DataMod->System;
   int32_t number = 0;
   PostRowEdit(system, [&] {
-    system.FieldByName("SC1370")->SetAsInteger(system.FieldByName("SC1370")->AsInteger() + 1);
-    number = system.FieldByName("SC1380")->AsInteger();
-    system.FieldByName("SC1380")->SetAsInteger(number + 1);
+    rowfields::Field(system, schema::system::BookCount)
+        ->SetAsInteger(rowfields::Field(system, schema::system::BookCount)->AsInteger() + 1);
+    number = rowfields::Field(system, schema::system::NextBook)->AsInteger();
+    rowfields::Field(system, schema::system::NextBook)->SetAsInteger(number + 1);
   });
   // Then the book's rows, all or none: a row that fails takes the count
   // back, and the number stays used.
@@ -172,15 +178,23 @@ void TNewBook::cmdOKClick() {
     const rtl::TDateTime now = rtl::Now();
     zdb::TZDBTable& books = *DataMod->Books;
     schema::Row row(schema::kBooksTable);
-    row.SetInt("BK0000", CurrentBookset).SetInt("BK0005", number);
-    row.SetText("BK0010", key).SetText("BK0020", name).SetText("BK0030", description);
-    row.SetText("BK0040", std::string(schema::kCreatorStamp));
-    row.SetDateTime("BK0050", now).SetDateTime("BK0200", now).SetDateTime("BK0210", now);
-    row.SetInt("BK0080", 12).SetText("BK0190", "1");
-    row.SetInt("BK0270", 243).SetInt("BK0280", -1).SetInt("BK0290", -1).SetInt("BK0300", 468);
-    row.SetText("BK0310", "0");
+    row.SetInt(schema::books::Bookset, CurrentBookset).SetInt(schema::books::Book, number);
+    row.SetText(schema::books::UpperName, key)
+        .SetText(schema::books::Name, name)
+        .SetText(schema::books::Description, description);
+    row.SetText(schema::books::Creator, std::string(schema::kCreatorStamp));
+    row.SetDateTime(schema::books::CreatedAt, now)
+        .SetDateTime(schema::books::Reserved0200, now)
+        .SetDateTime(schema::books::Reserved0210, now);
+    row.SetInt(schema::books::YearEndMonth, 12).SetText(schema::books::Reserved0190, "1");
+    row.SetInt(schema::books::ItemListHeight, 243)
+        .SetInt(schema::books::ItemListLeft, -1)
+        .SetInt(schema::books::ItemListTop, -1)
+        .SetInt(schema::books::ItemListWidth, 468);
+    row.SetText(schema::books::ItemListViewLetter, "0");
     books.Insert();
-    TDataMod::SetFieldsFrom(books, row, {"BK0575", "BK0612"});
+    TDataMod::SetFieldsFrom(books, row,
+                            {schema::books::ValueBeforeRun, schema::books::Reserved0612});
     books.Post();
     zdb::TZDBTable& lists = *DataMod->Lists;
     // A new book's entries number 0, worded as the book dialog words them.
@@ -191,20 +205,22 @@ void TNewBook::cmdOKClick() {
     for (const auto& [letter, entry] : kEntries) {
       lists.Insert();
       DataMod->SetListRecordDefaults();
-      lists.FieldByName("SR0000")->SetAsInteger(CurrentBookset);
-      lists.FieldByName("SR0010")->SetAsInteger(number);
-      lists.FieldByName("SR0030")->SetAsInteger(0);
-      lists.FieldByName("SR0020")->SetAsString(letter);
-      lists.FieldByName("SR0040")->SetAsString(std::string(entry->KeyName));
-      lists.FieldByName("SR0050")->SetAsString(std::string(entry->Name));
-      lists.FieldByName("SR0060")->SetAsString(std::string(entry->Description));
+      rowfields::Field(lists, schema::lists::Bookset)->SetAsInteger(CurrentBookset);
+      rowfields::Field(lists, schema::lists::Book)->SetAsInteger(number);
+      rowfields::Field(lists, schema::lists::Entry)->SetAsInteger(0);
+      rowfields::Field(lists, schema::lists::ListType)->SetAsString(letter);
+      rowfields::Field(lists, schema::lists::UpperName)->SetAsString(std::string(entry->KeyName));
+      rowfields::Field(lists, schema::lists::Name)->SetAsString(std::string(entry->Name));
+      rowfields::Field(lists, schema::lists::Description)
+          ->SetAsString(std::string(entry->Description));
       lists.Post();
     }
     transaction.Commit();
   } catch (...) {
     if (FindBooksetRecord(CurrentBookset, ""))
       PostRowEdit(system, [&] {
-        system.FieldByName("SC1370")->SetAsInteger(system.FieldByName("SC1370")->AsInteger() - 1);
+        rowfields::Field(system, schema::system::BookCount)
+            ->SetAsInteger(rowfields::Field(system, schema::system::BookCount)->AsInteger() - 1);
       });
     throw;
   }
@@ -254,18 +270,18 @@ TEditBook::TEditBook(TComponent* owner) : TForm(owner) {
 
   gbxAmounts = parts::Put<TGroupBox>(this, this, 10, 156, 432, 112);
   gbxAmounts->SetCaption(" Amounts ");
-  auto amount = [this](const char* caption, const char* field, int left, int top) {
+  auto amount = [this](const char* caption, const schema::FieldSpec& field, int left, int top) {
     Line(this, gbxAmounts, caption, left, top + 4);
     auto* edit = parts::Put<TDBEdit>(this, gbxAmounts, left + 118, top, 96, 23);
     edit->SetDataSource(DataMod->dsBooks);
-    edit->SetDataField(field);
+    edit->SetDataField(std::string(field.Name));
     edit->SetReadOnly(true);
     edit->SetTabStop(false);
     return edit;
   };
-  txtValue = amount("Total Current Value", "BK0060", 12, 20);
-  txtReplacement = amount("Total Replacement", "BK0330", 12, 48);
-  txtPaid = amount("Total Amount Paid", "BK0340", 12, 76);
+  txtValue = amount("Total Current Value", schema::books::CurrentValue, 12, 20);
+  txtReplacement = amount("Total Replacement", schema::books::ReplacementValue, 12, 48);
+  txtPaid = amount("Total Amount Paid", schema::books::PaidAmount, 12, 76);
   Line(this, gbxAmounts, "Total Volume", 240, 24);
   txtVolume = Line(this, gbxAmounts, "", 240, 42);
   Line(this, gbxAmounts, "Total Weight", 240, 64);
@@ -283,20 +299,23 @@ TEditBook::TEditBook(TComponent* owner) : TForm(owner) {
 }
 
 void TEditBook::FormShow() {
-  txtName->SetText(BookField("BK0020")->AsString());
-  txtDescription->SetText(BookField("BK0030")->AsString());
-  EditedBookName = BookField("BK0020")->AsString();
+  txtName->SetText(BookField(schema::books::Name)->AsString());
+  txtDescription->SetText(BookField(schema::books::Description)->AsString());
+  EditedBookName = BookField(schema::books::Name)->AsString();
   EditedBookKey = rtl::AnsiUpperCase(EditedBookName);
-  const int32_t images = BookField("BK0070")->AsInteger();
+  const int32_t images = BookField(schema::books::PictureLayout)->AsInteger();
   cbxImageOverride->SetItemIndex(images >= 0 && images <= 8 ? images : -1);
-  txtVolume->SetCaption(std::to_string(BookField("BK0370")->AsInteger()) + " Cubic Ft.   " +
-                        std::to_string(BookField("BK0380")->AsInteger()) + " Cubic In.");
-  txtWeight->SetCaption(std::to_string(BookField("BK3000")->AsInteger()) + " Pounds   " +
-                        std::to_string(BookField("BK3010")->AsInteger()) + " Ounces.");
-  const int32_t month = BookField("BK0080")->AsInteger();
+  txtVolume->SetCaption(
+      std::to_string(BookField(schema::books::CubicFeet)->AsInteger()) + " Cubic Ft.   " +
+      std::to_string(BookField(schema::books::CubicInches)->AsInteger()) + " Cubic In.");
+  txtWeight->SetCaption(std::to_string(BookField(schema::books::Pounds)->AsInteger()) +
+                        " Pounds   " +
+                        std::to_string(BookField(schema::books::Ounces)->AsInteger()) + " Ounces.");
+  const int32_t month = BookField(schema::books::YearEndMonth)->AsInteger();
   cbxMonth->SetItemIndex(month >= 1 && month <= 12 ? month - 1 : -1);
-  txtCreationDate->SetCaption(rtl::FormatDateTime(DayFirstOption ? "dd mmmm yyyy" : "mmmm d, yyyy",
-                                                  BookField("BK0050")->AsDateTime()));
+  txtCreationDate->SetCaption(
+      rtl::FormatDateTime(DayFirstOption ? "dd mmmm yyyy" : "mmmm d, yyyy",
+                          BookField(schema::books::CreatedAt)->AsDateTime()));
   locked_ = BookInUse(EditedBookName);
   if (locked_) {
     for (TEdit* edit : {txtName, txtDescription}) {
@@ -339,9 +358,10 @@ void TEditBook::cmdOKClick() {
   const std::string key = rtl::AnsiUpperCase(name);
   const int32_t month = cbxMonth->ItemIndex() + 1;
   const int32_t images = cbxImageOverride->ItemIndex();
-  if (rtl::AnsiUpperCase(description) == rtl::AnsiUpperCase(BookField("BK0030")->AsString()) &&
-      key == EditedBookKey && month == BookField("BK0080")->AsInteger() &&
-      images == BookField("BK0070")->AsInteger()) {
+  if (rtl::AnsiUpperCase(description) ==
+          rtl::AnsiUpperCase(BookField(schema::books::Description)->AsString()) &&
+      key == EditedBookKey && month == BookField(schema::books::YearEndMonth)->AsInteger() &&
+      images == BookField(schema::books::PictureLayout)->AsInteger()) {
     SetModalResult(mrOk);
     return;
   }
@@ -350,7 +370,7 @@ void TEditBook::cmdOKClick() {
     Refuse(notChanged, false);
     return;
   }
-  if (name != BookField("BK0020")->AsString() && ConfirmNameChanges &&
+  if (name != BookField(schema::books::Name)->AsString() && ConfirmNameChanges &&
       !Confirmed("Are you sure you want to change the book name?")) {
     Refuse(notChanged, true);
     return;
@@ -365,14 +385,14 @@ void TEditBook::cmdOKClick() {
     return;
   }
   PostRowEdit(*DataMod->Books, [&] {
-    BookField("BK0010")->SetAsString(key);
-    BookField("BK0020")->SetAsString(name);
+    BookField(schema::books::UpperName)->SetAsString(key);
+    BookField(schema::books::Name)->SetAsString(name);
     if (description.empty())
-      BookField("BK0030")->Clear();
+      BookField(schema::books::Description)->Clear();
     else
-      BookField("BK0030")->SetAsString(description);
-    BookField("BK0070")->SetAsInteger(images);
-    BookField("BK0080")->SetAsInteger(month);
+      BookField(schema::books::Description)->SetAsString(description);
+    BookField(schema::books::PictureLayout)->SetAsInteger(images);
+    BookField(schema::books::YearEndMonth)->SetAsInteger(month);
   });
   SetModalResult(mrOk);
 }
@@ -411,7 +431,8 @@ TBookMemo::TBookMemo(TComponent* owner) : TForm(owner) {
   cmdHelp = parts::Button(this, this, TBitBtnKind::bkHelp, "&Help", 0, 0);
   cmdHelp->SetHelpContext(133);
   cmdOK->OnClick = [this](TObject*) {
-    PostRowEdit(*DataMod->Books, [this] { BookField("BK4010")->SetAsString(Memo1->Text()); });
+    PostRowEdit(*DataMod->Books,
+                [this] { BookField(schema::books::Notes)->SetAsString(Memo1->Text()); });
     SaveWindowPlacement();
   };
   cmdCancel->OnClick = [this](TObject*) {
@@ -443,7 +464,7 @@ void TBookMemo::FormShow() {
   // A placement never stored (the delivered record holds zeros) keeps the
   // designed one.
   if (p.Height > 0 && p.Width > 0) SetBounds(p.Left, p.Top, p.Width, p.Height);
-  Memo1->SetText(BookField("BK4010")->AsString());
+  Memo1->SetText(BookField(schema::books::Notes)->AsString());
   if (!ListFontInstalled[0])
     for (TBitBtn* b : {cmdOK, cmdCancel, cmdHelp}) {
       b->Font()->SetName("MS Sans Serif");
@@ -466,10 +487,10 @@ void TBookMemo::SaveWindowPlacement() {
   }
   p = {Height(), Left(), Top(), Width()};
   PostRowEdit(books, [&] {
-    BookField("BK0130")->SetAsInteger(p.Height);
-    BookField("BK0140")->SetAsInteger(p.Left);
-    BookField("BK0150")->SetAsInteger(p.Top);
-    BookField("BK0160")->SetAsInteger(p.Width);
+    BookField(schema::books::NotesHeight)->SetAsInteger(p.Height);
+    BookField(schema::books::NotesLeft)->SetAsInteger(p.Left);
+    BookField(schema::books::NotesTop)->SetAsInteger(p.Top);
+    BookField(schema::books::NotesWidth)->SetAsInteger(p.Width);
   });
   books.SetIndexName(index);
 }

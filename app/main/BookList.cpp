@@ -7,6 +7,7 @@
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/WindowsVersion.h"
@@ -21,6 +22,10 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -45,8 +50,8 @@ void Warn(const AnsiString& line1, const AnsiString& line2 = "") {
   ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
 }
 
-db::TField* BookField(const char* name) {
-  return DataMod->Books->FieldByName(name);
+db::TField* BookField(const schema::FieldSpec& field) {
+  return rowfields::Field(*DataMod->Books, field);
 }
 
 // The screen cursor as the hourglass while a command runs; the cursor it
@@ -236,15 +241,16 @@ void TBookList::RebuildBookList() {
   if (books.LocateKey({CurrentBookset})) {
     const int gridWidth = BookListGrid->Width();
     const int countWidth = BookListGrid->ColWidths(3);
-    for (; !books.Eof() && BookField("BK0000")->AsInteger() == CurrentBookset; books.Next()) {
-      if (BookField("BK0005")->AsInteger() <= 24) continue;
+    for (; !books.Eof() && BookField(schema::books::Bookset)->AsInteger() == CurrentBookset;
+         books.Next()) {
+      if (BookField(schema::books::Book)->AsInteger() <= 24) continue;
       const int row = s.BookListCount;
       ++s.BookListCount;
       if (BookListGrid->RowCount() < s.BookListCount) BookListGrid->SetRowCount(s.BookListCount);
-      const rtl::Currency value = BookField("BK0060")->AsCurrency();
-      const int32_t items = BookField("BK0260")->AsInteger();
-      BookListGrid->SetCells(0, row, BookField("BK0020")->AsString());
-      BookListGrid->SetCells(1, row, BookField("BK0030")->AsString());
+      const rtl::Currency value = BookField(schema::books::CurrentValue)->AsCurrency();
+      const int32_t items = BookField(schema::books::ItemCount)->AsInteger();
+      BookListGrid->SetCells(0, row, BookField(schema::books::Name)->AsString());
+      BookListGrid->SetCells(1, row, BookField(schema::books::Description)->AsString());
       BookListGrid->SetCells(2, row, rtl::FormatCurr(kValueMask, value));
       s.BookListTotalValue += value;  // checked
       if (__builtin_add_overflow(s.BookListTotalItems, items, &s.BookListTotalItems))
@@ -407,8 +413,10 @@ void TBookList::FormShow() {
     if (BeepOnMessages) MessageBeep(0);
     ShowAbortBox("0183", "BOOK CONTROL RECORD NOT FOUND.", "");
   }
-  s.NotesWindowPlacement = {BookField("BK0130")->AsInteger(), BookField("BK0140")->AsInteger(),
-                            BookField("BK0150")->AsInteger(), BookField("BK0160")->AsInteger()};
+  s.NotesWindowPlacement = {BookField(schema::books::NotesHeight)->AsInteger(),
+                            BookField(schema::books::NotesLeft)->AsInteger(),
+                            BookField(schema::books::NotesTop)->AsInteger(),
+                            BookField(schema::books::NotesWidth)->AsInteger()};
   if (!ListFontInstalled[0]) {
     for (TSpeedButton* b : {sbtnNew, sbtnOpen, sbtnEdit, sbtnNotes, sbtnDelete, sbtnClose}) {
       b->Font()->SetName("MS Sans Serif");
@@ -427,7 +435,7 @@ void TBookList::FormShow() {
   s.BookListTotalItems = 0;
   RebuildBookList();
   if (FindBooksetRecord(CurrentBookset, ""))
-    BooksetTitle = DataMod->System->FieldByName("SC0040")->AsString();
+    BooksetTitle = rowfields::Field(*DataMod->System, schema::system::BooksetTitle)->AsString();
 
   // The placement: the layout runs once, with the final width, even when
   // the stored size is the size the window has.
@@ -437,13 +445,13 @@ void TBookList::FormShow() {
   int left = (mainWidth - width) / 2, top = mainTop + 150;
   bool stored = false;
   if (FindBooksetRecord(CurrentBookset, "")) {
-    db::TField* h = DataMod->System->FieldByName("SC0480");
+    db::TField* h = rowfields::Field(*DataMod->System, schema::system::BookListHeight);
     if (h->AsInteger() != -1) {
       stored = true;
       height = h->AsInteger();
-      left = DataMod->System->FieldByName("SC0490")->AsInteger();
-      top = DataMod->System->FieldByName("SC0500")->AsInteger();
-      width = DataMod->System->FieldByName("SC0510")->AsInteger();
+      left = rowfields::Field(*DataMod->System, schema::system::BookListLeft)->AsInteger();
+      top = rowfields::Field(*DataMod->System, schema::system::BookListTop)->AsInteger();
+      width = rowfields::Field(*DataMod->System, schema::system::BookListWidth)->AsInteger();
     }
   }
   s.BookListResizeEnabled = false;
@@ -601,7 +609,7 @@ void TBookList::AddBook() {
     dialog->ShowModal();
   }
   if (!NewBookAdded) return;
-  s.NewBookName = BookField("BK0020")->AsString().substr(0, 12);
+  s.NewBookName = BookField(schema::books::Name)->AsString().substr(0, 12);
   RebuildBookList();
   SelectedBookName = s.NewBookName;
   s.NewBookName.clear();
@@ -645,8 +653,8 @@ void TBookList::sbtnEditClick() {
     // The row keeps its place even when the name changed.
     for (int row = 0; row < BookListGrid->RowCount(); ++row) {
       if (BookListGrid->Cells(0, row) != name) continue;
-      BookListGrid->SetCells(0, row, BookField("BK0020")->AsString());
-      BookListGrid->SetCells(1, row, BookField("BK0030")->AsString());
+      BookListGrid->SetCells(0, row, BookField(schema::books::Name)->AsString());
+      BookListGrid->SetCells(1, row, BookField(schema::books::Description)->AsString());
       if (row == BookListGrid->Row()) {
         SelectedBookName = BookListGrid->Cells(0, row);
         SelectedBookKey = rtl::AnsiUpperCase(SelectedBookName);
@@ -684,17 +692,17 @@ void TBookList::sbtnDeleteClick() {
     Warn("ERROR: Item book " + key + " not found [66]");
     return;
   }
-  const int32_t book = BookField("BK0005")->AsInteger();
+  const int32_t book = BookField(schema::books::Book)->AsInteger();
   if (BookHasClaimActivity(book)) {
     Warn("Insurance claims exist - delete not allowed");
     return;
   }
-  if (BookField("BK0710")->AsCurrency() != rtl::Currency()) {
+  if (BookField(schema::books::ClaimAmount)->AsCurrency() != rtl::Currency()) {
     Warn("Item Book has a total claim amount greater than ZERO.",
          "Deletion of " + key + " not allowed.");
     return;
   }
-  if (BookField("BK0720")->AsInteger() != 0) {
+  if (BookField(schema::books::ClaimItems)->AsInteger() != 0) {
     Warn("Total claim items for Item Book is not equal to zero.",
          "Book " + key + " cannot be deleted.");
     return;
@@ -726,13 +734,14 @@ void TBookList::sbtnDeleteClick() {
   }
   PostRowEdit(*DataMod->System, [&] {
     zdb::TZDBTable& system = *DataMod->System;
-    system.FieldByName("SC0090")->SetAsInteger(1);
-    system.FieldByName("SC0095")->SetAsString("1");
-    system.FieldByName("SC0100")->SetAsInteger(book);
-    for (const char* field : {"SC0110", "SC0120", "SC0130"})
-      system.FieldByName(field)->SetAsInteger(0);
-    system.FieldByName("SC0140")->Clear();
-    system.FieldByName("SC0150")->Clear();
+    rowfields::Field(system, schema::system::JobKind)->SetAsInteger(1);
+    rowfields::Field(system, schema::system::JobState)->SetAsString("1");
+    rowfields::Field(system, schema::system::JobBook)->SetAsInteger(book);
+    for (const schema::IntField* field :
+         {&schema::system::JobNumber, &schema::system::JobEntry, &schema::system::JobCount})
+      rowfields::Field(system, *field)->SetAsInteger(0);
+    rowfields::Field(system, schema::system::JobOldName)->Clear();
+    rowfields::Field(system, schema::system::JobNewName)->Clear();
   });
   DataMod->ProcessMode = 10001;
   DataMod->JobBook = book;
@@ -828,12 +837,12 @@ bool BookHasClaimActivity(int32_t bookNo) {
   lists.SetIndexName("idxPrimaryKey");
   lists.LocateNearestKey({CurrentBookset, bookNo, "L"});
   for (; !lists.Eof(); lists.Next()) {
-    if (lists.FieldByName("SR0000")->AsInteger() != CurrentBookset ||
-        lists.FieldByName("SR0010")->AsInteger() != bookNo ||
-        lists.FieldByName("SR0020")->AsString() != "L")
+    if (rowfields::Field(lists, schema::lists::Bookset)->AsInteger() != CurrentBookset ||
+        rowfields::Field(lists, schema::lists::Book)->AsInteger() != bookNo ||
+        rowfields::Field(lists, schema::lists::ListType)->AsString() != "L")
       return false;
-    if (lists.FieldByName("SR0140")->AsInteger() > 0 ||
-        lists.FieldByName("SR0150")->AsCurrency() > rtl::Currency())
+    if (rowfields::Field(lists, schema::lists::ItemCount)->AsInteger() > 0 ||
+        rowfields::Field(lists, schema::lists::CurrentValue)->AsCurrency() > rtl::Currency())
       return true;
   }
   return false;

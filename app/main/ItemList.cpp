@@ -10,6 +10,7 @@
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/WindowsVersion.h"
@@ -25,7 +26,11 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/BooksFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -58,8 +63,8 @@ void Inform(const AnsiString& line) {
   ShowMsgBox(line, "", msgkind::Information, msgbuttons::Ok);
 }
 
-db::TField* ListField(zdb::TZDBTable& lists, const char* name) {
-  return lists.FieldByName(name);
+db::TField* ListField(zdb::TZDBTable& lists, const schema::FieldSpec& field) {
+  return rowfields::Field(lists, field);
 }
 
 // The data module's Lists cursor on "ByName" for a walk, its index back
@@ -91,9 +96,9 @@ class TListsByName {
 template <class F>
 void WalkEntries(zdb::TZDBTable& lists, int32_t book, const char* letter, F each) {
   for (; !lists.Eof(); lists.Next()) {
-    if (ListField(lists, "SR0000")->AsInteger() != CurrentBookset ||
-        ListField(lists, "SR0010")->AsInteger() != book ||
-        ListField(lists, "SR0020")->AsString() != letter)
+    if (ListField(lists, schema::lists::Bookset)->AsInteger() != CurrentBookset ||
+        ListField(lists, schema::lists::Book)->AsInteger() != book ||
+        ListField(lists, schema::lists::ListType)->AsString() != letter)
       return;
     each();
   }
@@ -181,15 +186,27 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
     }
   };
 
-  ItemTable = NewTableCursor(
-      this, "ItemTable", schema::kItemsTable,
-      {"IT0000", "IT0010", "IT0020", "IT0030", "IT0040", "IT0060", "IT0066", "IT0070",
-       "IT0074", "IT0080", "IT0084", "IT0090", "IT0094", "IT0100", "IT0110", "IT0120",
-       "IT0130", "IT0140", "IT0150", "IT0160", "IT0230", "IT0240", "IT0250", "IT0260",
-       "IT0270", "IT0280", "IT0460", "IT0530", "IT0810", "IT3000", "IT3010"});
+  ItemTable = NewTableCursor(this, "ItemTable", schema::kItemsTable,
+                             {schema::items::Bookset,      schema::items::Book,
+                              schema::items::UpperName,    schema::items::ItemName,
+                              schema::items::Description,  schema::items::Status,
+                              schema::items::StatusWord,   schema::items::Category,
+                              schema::items::CategoryName, schema::items::Box,
+                              schema::items::BoxName,      schema::items::Zone,
+                              schema::items::ZoneName,     schema::items::Room,
+                              schema::items::Place,        schema::items::RoomName,
+                              schema::items::PlaceName,    schema::items::CurrentValue,
+                              schema::items::PaidAmount,   schema::items::ReplacementValue,
+                              schema::items::HeightFeet,   schema::items::HeightInches,
+                              schema::items::LengthFeet,   schema::items::LengthInches,
+                              schema::items::WidthFeet,    schema::items::WidthInches,
+                              schema::items::Claim,        schema::items::RepairCost,
+                              schema::items::Hold,         schema::items::Pounds,
+                              schema::items::Ounces});
   ItemTable->SetOnFilterRecord([](db::TDataSet* items, bool& accept) {
     // Only the all-items view filters: the control row (book 0) stays out.
-    accept = items->FieldByName("IT0010")->AsInteger() > 0;
+    accept =
+        items->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
   });
   dsItemTable = new db::TDataSource(this);
   dsItemTable->SetDataSet(ItemTable);
@@ -270,10 +287,10 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
     BookItemCount = 0;
     if (ViewKind < 5) {
       zdb::TZDBTable& books = *DataMod->Books;
-      BookItemCount = ItemCount = books.FieldByName("BK0260")->AsInteger();
-      ItemValue = books.FieldByName("BK0060")->AsCurrency();
+      BookItemCount = ItemCount = rowfields::Field(books, schema::books::ItemCount)->AsInteger();
+      ItemValue = rowfields::Field(books, schema::books::CurrentValue)->AsCurrency();
       BookName = SelectedBookName;
-      BookNo = books.FieldByName("BK0005")->AsInteger();
+      BookNo = rowfields::Field(books, schema::books::Book)->AsInteger();
       SetCaption("Item List: " + SelectedBookName);
     }
     if (ViewKind == 7) {
@@ -367,9 +384,9 @@ std::string TItemList::SelectedItemName() const {
   return ItemListSelectedName;
 }
 
-std::string TItemList::Current(const char* field) const {
+std::string TItemList::Current(const schema::FieldSpec& field) const {
   if (!ItemTable->Active() || ItemTable->IsEmpty()) return {};
-  return ItemTable->FieldByName(field)->AsString();
+  return rowfields::Field(*ItemTable, field)->AsString();
 }
 
 void TItemList::FocusGrid() {
@@ -395,14 +412,17 @@ void TItemList::FormShow() {
     label->Font()->SetName(ListFont.Name());
   lblFontTest->SetFont(ListFont);
   ColumnUnit = lblFontTest->TextWidth();
-  const std::string mode = dm.Books->FieldByName("BK0310")->AsString();
+  const std::string mode =
+      rowfields::Field(*dm.Books, schema::books::ItemListViewLetter)->AsString();
   ColumnMode = mode.empty() ? ' ' : mode[0];
 
   TWindowPlacement place;
   if (ViewKind < 5) {
     zdb::TZDBTable& books = *dm.Books;
-    place = {books.FieldByName("BK0270")->AsInteger(), books.FieldByName("BK0280")->AsInteger(),
-             books.FieldByName("BK0290")->AsInteger(), books.FieldByName("BK0300")->AsInteger()};
+    place = {rowfields::Field(books, schema::books::ItemListHeight)->AsInteger(),
+             rowfields::Field(books, schema::books::ItemListLeft)->AsInteger(),
+             rowfields::Field(books, schema::books::ItemListTop)->AsInteger(),
+             rowfields::Field(books, schema::books::ItemListWidth)->AsInteger()};
   } else if (ViewKind == 6) {
     SetHelpContext(151);
     for (int i = 0; i < 5; ++i) ViewItems[i]->SetVisible(false);
@@ -411,10 +431,12 @@ void TItemList::FormShow() {
     zdb::TZDBTable& lists = *dm.Lists;
     lists.SetIndexName("idxPrimaryKey");
     if (lists.LocateKey({CurrentBookset, 0, "X", 0, BoxNo})) {
-      place = {ListField(lists, "SR0500")->AsInteger(), ListField(lists, "SR0540")->AsInteger(),
-               ListField(lists, "SR0580")->AsInteger(), ListField(lists, "SR0620")->AsInteger()};
-      RowsInView = ListField(lists, "SR0140")->AsInteger();
-      const std::string boxMode = ListField(lists, "SR0072")->AsString();
+      place = {ListField(lists, schema::lists::BorrowerItems)->AsInteger(),
+               ListField(lists, schema::lists::BuyerItems)->AsInteger(),
+               ListField(lists, schema::lists::MadeByItems)->AsInteger(),
+               ListField(lists, schema::lists::MerchantItems)->AsInteger()};
+      RowsInView = ListField(lists, schema::lists::ItemCount)->AsInteger();
+      const std::string boxMode = ListField(lists, schema::lists::BoxView)->AsString();
       ColumnMode = boxMode.empty() ? ' ' : boxMode[0];
     }
     cmdNew->SetVisible(false);
@@ -425,11 +447,12 @@ void TItemList::FormShow() {
     for (int i = 0; i < 5; ++i) ViewItems[i]->SetVisible(false);
     if (FindBooksetRecord(CurrentBookset, "")) {
       zdb::TZDBTable& system = *dm.System;
-      place = {system.FieldByName("SC1870")->AsInteger(), system.FieldByName("SC1880")->AsInteger(),
-               system.FieldByName("SC1890")->AsInteger(),
-               system.FieldByName("SC1900")->AsInteger()};
-      RowsInView = system.FieldByName("SC1630")->AsInteger();
-      const std::string options = system.FieldByName("SC2070")->AsString();
+      place = {rowfields::Field(system, schema::system::AllItemsListHeight)->AsInteger(),
+               rowfields::Field(system, schema::system::AllItemsListLeft)->AsInteger(),
+               rowfields::Field(system, schema::system::AllItemsListTop)->AsInteger(),
+               rowfields::Field(system, schema::system::AllItemsListWidth)->AsInteger()};
+      RowsInView = rowfields::Field(system, schema::system::ItemCount)->AsInteger();
+      const std::string options = rowfields::Field(system, schema::system::Options)->AsString();
       ColumnMode = options.size() >= 13 ? options[12] : ' ';
     }
   }
@@ -463,7 +486,7 @@ void TItemList::FormShow() {
   if (ViewKind < 5) {
     ViewFallback = false;
     ItemsGrid->SetFixedColor(clYellow);
-    switch (DataMod->Books->FieldByName("BK0170")->AsInteger()) {
+    switch (rowfields::Field(*DataMod->Books, schema::books::ItemListView)->AsInteger()) {
       case 1:
         ViewByBoxClick();
         break;
@@ -506,7 +529,7 @@ void TItemList::FormShow() {
     txtEmptyMsg->SetVisible(false);
   }
   if (RowsInView > 0) {
-    ItemListSelectedName = Current("IT0020");
+    ItemListSelectedName = Current(schema::items::UpperName);
   } else {
     EditItem1->SetEnabled(false);
     ViewItem1->SetEnabled(false);
@@ -533,27 +556,28 @@ void TItemList::ApplyViewRange() {
   zdb::TZDBOnExit enable([&] { items.EnableControls(); });
   items.CancelKeyRange();
   auto key = [&](const std::string& name) {
-    items.FieldByName("IT0000")->SetAsInteger(CurrentBookset);
-    if (ViewKind >= 0 && ViewKind <= 4) items.FieldByName("IT0010")->SetAsInteger(BookNo);
+    rowfields::Field(items, schema::items::Bookset)->SetAsInteger(CurrentBookset);
+    if (ViewKind >= 0 && ViewKind <= 4)
+      rowfields::Field(items, schema::items::Book)->SetAsInteger(BookNo);
     switch (ViewKind) {
       case 1:
       case 6:
-        items.FieldByName("IT0080")->SetAsInteger(EntryNo);
+        rowfields::Field(items, schema::items::Box)->SetAsInteger(EntryNo);
         break;
       case 2:
-        items.FieldByName("IT0070")->SetAsInteger(EntryNo);
+        rowfields::Field(items, schema::items::Category)->SetAsInteger(EntryNo);
         break;
       case 3:
-        items.FieldByName("IT0110")->SetAsInteger(EntryNo);
+        rowfields::Field(items, schema::items::Place)->SetAsInteger(EntryNo);
         break;
       case 4:
-        items.FieldByName("IT0110")->SetAsInteger(EntryNo);
-        items.FieldByName("IT0100")->SetAsInteger(RoomNo);
+        rowfields::Field(items, schema::items::Place)->SetAsInteger(EntryNo);
+        rowfields::Field(items, schema::items::Room)->SetAsInteger(RoomNo);
         break;
       default:
         break;
     }
-    items.FieldByName("IT0020")->SetAsString(name);
+    rowfields::Field(items, schema::items::UpperName)->SetAsString(name);
   };
   items.BeginRangeLow();
   key("");
@@ -574,8 +598,8 @@ void TItemList::RecountView() {
       ShowTotals();
       return;
     }
-    BookItemCount = ItemCount = books.FieldByName("BK0260")->AsInteger();
-    ItemValue = books.FieldByName("BK0060")->AsCurrency();
+    BookItemCount = ItemCount = rowfields::Field(books, schema::books::ItemCount)->AsInteger();
+    ItemValue = rowfields::Field(books, schema::books::CurrentValue)->AsCurrency();
     ShowTotals();
   }
   zdb::TZDBTable& lists20 = *dm.Lists20;
@@ -596,15 +620,15 @@ void TItemList::RecountView() {
       RoomNo = RoomNumberOf(EntryNo, cbxRoom->Text());
       lists20.SetIndexName("idxPrimaryKey");
       RowsInView = lists20.LocateKey({CurrentBookset, BookNo, "R", EntryNo, RoomNo})
-                       ? ListField(lists20, "SR1110")->AsInteger()
+                       ? ListField(lists20, schema::lists::ItemsLocated)->AsInteger()
                        : 0;
       break;
     case 6:
       EntryNo = ListEntryNumber('X', BoxName);
       lists20.SetIndexName("idxPrimaryKey");
       if (lists20.LocateKey({CurrentBookset, 0, "X", 0, EntryNo})) {
-        RowsInView = ItemCount = ListField(lists20, "SR0140")->AsInteger();
-        ItemValue = ListField(lists20, "SR0150")->AsCurrency();
+        RowsInView = ItemCount = ListField(lists20, schema::lists::ItemCount)->AsInteger();
+        ItemValue = ListField(lists20, schema::lists::CurrentValue)->AsCurrency();
       } else {
         RowsInView = ItemCount = 0;
         ItemValue = rtl::Currency();
@@ -613,8 +637,9 @@ void TItemList::RecountView() {
       break;
     case 7:
       if (FindBooksetRecord(CurrentBookset, "")) {
-        RowsInView = ItemCount = dm.System->FieldByName("SC1630")->AsInteger();
-        ItemValue = dm.System->FieldByName("SC1640")->AsCurrency();
+        RowsInView = ItemCount =
+            rowfields::Field(*dm.System, schema::system::ItemCount)->AsInteger();
+        ItemValue = rowfields::Field(*dm.System, schema::system::CurrentValue)->AsCurrency();
       } else {
         ShowMsgBox("ERROR: Bookset not found [71]", "", msgkind::Warning, msgbuttons::Ok);
         RowsInView = ItemCount = 0;
@@ -632,7 +657,8 @@ int32_t TItemList::EntryItemCount(char letter, const std::string& name) {
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
   lists20.SetIndexName("idxPrimaryKey");
   if (!lists20.LocateKey({CurrentBookset, BookNo, std::string(1, letter), 0, EntryNo})) return 0;
-  return ListField(lists20, letter == 'P' ? "SR1110" : "SR0140")->AsInteger();
+  return ListField(lists20, letter == 'P' ? schema::lists::ItemsLocated : schema::lists::ItemCount)
+      ->AsInteger();
 }
 
 std::vector<std::string> TItemList::EntryChoices(char letter, bool unassignedToo) {
@@ -640,14 +666,15 @@ std::vector<std::string> TItemList::EntryChoices(char letter, bool unassignedToo
   TListsByName byName;
   zdb::TZDBTable& lists = *byName;
   const std::string type(1, letter);
-  const char* count = letter == 'P' ? "SR1110" : "SR0140";
+  const schema::IntField& count =
+      letter == 'P' ? schema::lists::ItemsLocated : schema::lists::ItemCount;
   lists.LocateNearestKey({CurrentBookset, BookNo, type});
   WalkEntries(lists, BookNo, type.c_str(), [&] {
     const int32_t items = ListField(lists, count)->AsInteger();
-    if (ListField(lists, "SR0030")->AsInteger() == 0) {
+    if (ListField(lists, schema::lists::Entry)->AsInteger() == 0) {
       if (unassignedToo && items > 0) choices.emplace_back(kNotAssigned);
     } else if (items > 0) {
-      choices.push_back(ListField(lists, "SR0050")->AsString());
+      choices.push_back(ListField(lists, schema::lists::Name)->AsString());
     }
   });
   return choices;
@@ -726,11 +753,11 @@ void TItemList::ViewByRoomClick() {
     lists20.SetIndexName("idxPrimaryKey");
     lists.LocateNearestKey({CurrentBookset, BookNo, "R"});
     WalkEntries(lists, BookNo, "R", [&] {
-      const int32_t place = ListField(lists, "SR0090")->AsInteger();
-      if (ListField(lists, "SR0030")->AsInteger() > 0 &&
-          ListField(lists, "SR1110")->AsInteger() > 0 && place > 0 &&
+      const int32_t place = ListField(lists, schema::lists::BoxPlace)->AsInteger();
+      if (ListField(lists, schema::lists::Entry)->AsInteger() > 0 &&
+          ListField(lists, schema::lists::ItemsLocated)->AsInteger() > 0 && place > 0 &&
           lists20.LocateKey({CurrentBookset, BookNo, "P", 0, place}))
-        places.insert(ListField(lists20, "SR0050")->AsString());
+        places.insert(ListField(lists20, schema::lists::Name)->AsString());
     });
   }
   if (places.empty()) {
@@ -829,12 +856,12 @@ void TItemList::FillRoomChoices(int32_t placeNo) {
   zdb::TZDBOnExit back([&] { lists20.SetIndexName(index); });
   lists20.LocateNearestKey({CurrentBookset, BookNo, "R", placeNo});
   WalkEntries(lists20, BookNo, "R", [&] {
-    if (ListField(lists20, "SR0024")->AsInteger() != placeNo) return;
-    if (ListField(lists20, "SR0140")->AsInteger() <= 0) return;
-    if (ListField(lists20, "SR0030")->AsInteger() == 0)
+    if (ListField(lists20, schema::lists::Parent)->AsInteger() != placeNo) return;
+    if (ListField(lists20, schema::lists::ItemCount)->AsInteger() <= 0) return;
+    if (ListField(lists20, schema::lists::Entry)->AsInteger() == 0)
       cbxRoom->Items()->Insert(0, kNotAssigned);
     else
-      cbxRoom->Items()->Add(ListField(lists20, "SR0050")->AsString());
+      cbxRoom->Items()->Add(ListField(lists20, schema::lists::Name)->AsString());
   });
   if (cbxRoom->Items()->Count() > 0) cbxRoom->SetItemIndex(0);
 }
@@ -856,10 +883,10 @@ namespace {
 void Refill(TComboBox* combo, zdb::TZDBTable& lists, int32_t book, const char* letter,
             int32_t place) {
   WalkEntries(lists, book, letter, [&] {
-    if (place >= 0 && ListField(lists, "SR0024")->AsInteger() != place) return;
-    if (ListField(lists, "SR0030")->AsInteger() <= 0) return;
-    if (ListField(lists, "SR0140")->AsInteger() <= 0) return;
-    const std::string name = ListField(lists, "SR0050")->AsString();
+    if (place >= 0 && ListField(lists, schema::lists::Parent)->AsInteger() != place) return;
+    if (ListField(lists, schema::lists::Entry)->AsInteger() <= 0) return;
+    if (ListField(lists, schema::lists::ItemCount)->AsInteger() <= 0) return;
+    const std::string name = ListField(lists, schema::lists::Name)->AsString();
     if (combo->Items()->IndexOf(name) < 0) TItemList::InsertChoiceSorted(combo, name);
   });
 }
@@ -1078,7 +1105,7 @@ void TItemList::FormPaint() {
     zdb::TZDBTable& all = *dm.Items;
     const std::string index = all.IndexName();
     all.SetIndexName("ByItemAll");
-    const bool there = all.LocateKey({CurrentBookset, Current("IT0020")});
+    const bool there = all.LocateKey({CurrentBookset, Current(schema::items::UpperName)});
     all.SetIndexName(index);
     if (!there) items.Next();
     if (items.Eof()) items.Last();
@@ -1189,13 +1216,13 @@ void TItemList::FormActivate() {
 
 void TItemList::ItemsGridColEnter() {
   SelectedBookName = BookName;
-  ItemListSelectedName = RowsInView > 0 ? Current("IT0020") : std::string();
+  ItemListSelectedName = RowsInView > 0 ? Current(schema::items::UpperName) : std::string();
   if (!ImageWindowOpen) return;
   RequestedImageSubject.Scope = RowsInView > 0 ? 0 : -1;
   RequestedImageSubject.Kind = '0';
   RequestedImageSubject.SubKey = 0;
   RequestedImageSubject.Entry = 0;
-  RequestedImageSubject.Name = Current("IT0020");
+  RequestedImageSubject.Name = Current(schema::items::UpperName);
   if (MainForm) MainForm->SyncImageWindow();
 }
 
@@ -1215,54 +1242,63 @@ void TItemList::SaveWindowPlacement() {
   TDataMod& dm = *DataMod;
   const int32_t h = Height(), l = Left(), t = Top(), w = Width();
   const std::string mode(1, ColumnMode);
-  auto differs = [&](zdb::TZDBTable& row, const char* const* fields) {
-    return row.FieldByName(fields[0])->AsInteger() != h ||
-           row.FieldByName(fields[1])->AsInteger() != l ||
-           row.FieldByName(fields[2])->AsInteger() != t ||
-           row.FieldByName(fields[3])->AsInteger() != w;
+  auto differs = [&](zdb::TZDBTable& row, const schema::IntField* fields) {
+    return rowfields::Field(row, fields[0])->AsInteger() != h ||
+           rowfields::Field(row, fields[1])->AsInteger() != l ||
+           rowfields::Field(row, fields[2])->AsInteger() != t ||
+           rowfields::Field(row, fields[3])->AsInteger() != w;
   };
-  auto write = [&](zdb::TZDBTable& row, const char* const* fields) {
-    row.FieldByName(fields[0])->SetAsInteger(h);
-    row.FieldByName(fields[1])->SetAsInteger(l);
-    row.FieldByName(fields[2])->SetAsInteger(t);
-    row.FieldByName(fields[3])->SetAsInteger(w);
+  auto write = [&](zdb::TZDBTable& row, const schema::IntField* fields) {
+    rowfields::Field(row, fields[0])->SetAsInteger(h);
+    rowfields::Field(row, fields[1])->SetAsInteger(l);
+    rowfields::Field(row, fields[2])->SetAsInteger(t);
+    rowfields::Field(row, fields[3])->SetAsInteger(w);
   };
   if (ViewKind >= 0 && ViewKind <= 4) {
-    static const char* const kFields[] = {"BK0270", "BK0280", "BK0290", "BK0300"};
+    static constexpr schema::IntField kFields[] = {
+        schema::books::ItemListHeight, schema::books::ItemListLeft, schema::books::ItemListTop,
+        schema::books::ItemListWidth};
     zdb::TZDBTable& books = *dm.Books;
     books.SetIndexName("idxPrimaryKey");
     if (!books.LocateKey({CurrentBookset, BookNo})) return;
-    if (!differs(books, kFields) && books.FieldByName("BK0170")->AsInteger() == ViewKind &&
-        books.FieldByName("BK0310")->AsString() == mode)
+    if (!differs(books, kFields) &&
+        rowfields::Field(books, schema::books::ItemListView)->AsInteger() == ViewKind &&
+        rowfields::Field(books, schema::books::ItemListViewLetter)->AsString() == mode)
       return;
     PostRowEdit(books, [&] {
       write(books, kFields);
-      books.FieldByName("BK0170")->SetAsInteger(ViewKind);
-      books.FieldByName("BK0310")->SetAsString(mode);
-      books.FieldByName("BK0320")->SetAsBoolean(false);
+      rowfields::Field(books, schema::books::ItemListView)->SetAsInteger(ViewKind);
+      rowfields::Field(books, schema::books::ItemListViewLetter)->SetAsString(mode);
+      rowfields::Field(books, schema::books::ItemListFlag)->SetAsBoolean(false);
     });
   } else if (ViewKind == 6) {
-    static const char* const kFields[] = {"SR0500", "SR0540", "SR0580", "SR0620"};
+    static constexpr schema::IntField kFields[] = {
+        schema::lists::BorrowerItems, schema::lists::BuyerItems, schema::lists::MadeByItems,
+        schema::lists::MerchantItems};
     zdb::TZDBTable& lists = *dm.Lists;
     lists.SetIndexName("idxPrimaryKey");
     if (!lists.LocateKey({CurrentBookset, 0, "X", 0, BoxNo})) return;
-    if (!differs(lists, kFields) && lists.FieldByName("SR0072")->AsString() == mode) return;
+    if (!differs(lists, kFields) &&
+        rowfields::Field(lists, schema::lists::BoxView)->AsString() == mode)
+      return;
     PostRowEdit(lists, [&] {
       write(lists, kFields);
-      lists.FieldByName("SR0072")->SetAsString(mode);
+      rowfields::Field(lists, schema::lists::BoxView)->SetAsString(mode);
     });
   } else if (ViewKind == 7) {
-    static const char* const kFields[] = {"SC1870", "SC1880", "SC1890", "SC1900"};
+    static constexpr schema::IntField kFields[] = {
+        schema::system::AllItemsListHeight, schema::system::AllItemsListLeft,
+        schema::system::AllItemsListTop, schema::system::AllItemsListWidth};
     if (!FindBooksetRecord(CurrentBookset, "")) return;
     zdb::TZDBTable& system = *dm.System;
-    std::string options = system.FieldByName("SC2070")->AsString();
+    std::string options = rowfields::Field(system, schema::system::Options)->AsString();
     const bool sameMode = options.size() >= 13 && options[12] == ColumnMode;
     if (!differs(system, kFields) && sameMode) return;
     if (options.size() < 13) options.resize(13, 'F');
     options[12] = ColumnMode;
     PostRowEdit(system, [&] {
       write(system, kFields);
-      system.FieldByName("SC2070")->SetAsString(options);
+      rowfields::Field(system, schema::system::Options)->SetAsString(options);
     });
     AllItemsColumnMode = ColumnMode;
   }
@@ -1275,7 +1311,7 @@ void TItemList::OpenEditor(char mode, const std::string& itemName) {
   request.Mode = mode;
   request.BookName = BookName;
   request.BookNo =
-      mode == 'A' ? BookNo : static_cast<int32_t>(std::atoi(Current("IT0010").c_str()));
+      mode == 'A' ? BookNo : static_cast<int32_t>(std::atoi(Current(schema::items::Book).c_str()));
   request.ItemName = itemName;
   request.ViewKind = ViewKind;
   request.EntryNo = EntryNo;
@@ -1297,11 +1333,11 @@ void TItemList::cmdEditClick() {
     Inform("There are no items to edit.");
     return;
   }
-  OpenEditor('E', Current("IT0030"));
+  OpenEditor('E', Current(schema::items::ItemName));
 }
 
 void TItemList::sbtnViewClick() {
-  OpenEditor('V', Current("IT0020"));
+  OpenEditor('V', Current(schema::items::UpperName));
 }
 
 void TItemList::ViewItemClick() {
@@ -1309,7 +1345,7 @@ void TItemList::ViewItemClick() {
     ShowMsgBox("There are no records to view.", "", msgkind::Warning, msgbuttons::Ok);
     return;
   }
-  OpenEditor('V', Current("IT0030"));
+  OpenEditor('V', Current(schema::items::ItemName));
 }
 
 void TItemList::cmdCloseClick() {

@@ -45,6 +45,9 @@
 namespace zdb {
 class TZDBTable;
 }
+namespace schema {
+struct FieldSpec;
+}
 
 namespace app {
 
@@ -186,7 +189,7 @@ class TItemList : public ui::TForm, public TItemListWindow {
   // when `unassignedToo`, then the names of those above 0 with items.
   std::vector<std::string> EntryChoices(char letter, bool unassignedToo);
   // The current row's field as text.
-  std::string Current(const char* field) const;
+  std::string Current(const schema::FieldSpec& field) const;
   // Fills the editor's request from the current row and opens the editor.
   void OpenEditor(char mode, const std::string& itemName);
   bool setCursor_ = false;  // the show set the hourglass
