@@ -3,8 +3,8 @@
 // through this port, so that the program installs the real windows
 // (AddListWindowServices, from app/program/main.cpp and the crash
 // harness's start) and the main window's own tests put stubs in their
-// place. Without it, the defaults make no window and say once that the
-// window is not part of this build (MainServices.h).
+// place. Without it, the defaults make no window and tell that the window is
+// not built yet (NotBuilt.h).
 #pragma once
 
 #include "app/main/MainServices.h"
