@@ -313,9 +313,12 @@ void TEditBook::FormShow() {
                         std::to_string(BookField(schema::books::Ounces)->AsInteger()) + " Ounces.");
   const int32_t month = BookField(schema::books::YearEndMonth)->AsInteger();
   cbxMonth->SetItemIndex(month >= 1 && month <= 12 ? month - 1 : -1);
+  // A zero date is none: nothing to show.
+  const rtl::TDateTime created = BookField(schema::books::CreatedAt)->AsDateTime();
   txtCreationDate->SetCaption(
-      rtl::FormatDateTime(DayFirstOption ? "dd mmmm yyyy" : "mmmm d, yyyy",
-                          BookField(schema::books::CreatedAt)->AsDateTime()));
+      created == 0
+          ? std::string()
+          : rtl::FormatDateTime(DayFirstOption ? "dd mmmm yyyy" : "mmmm d, yyyy", created));
   locked_ = BookInUse(EditedBookName);
   if (locked_) {
     for (TEdit* edit : {txtName, txtDescription}) {

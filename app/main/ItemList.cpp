@@ -104,6 +104,22 @@ void WalkEntries(zdb::TZDBTable& lists, int32_t book, const char* letter, F each
   }
 }
 
+// The "ALL ITEMS" filter, on or off. The handler is there only while the
+// filter is on: the engine reads every row of the table through a filter
+// handler, filtered or not, to know which rows it accepts.
+void SetAllItemsFilter(zdb::TZDBTable& items, bool on) {
+  if (!on) {
+    items.SetFiltered(false);
+    items.SetOnFilterRecord({});
+    return;
+  }
+  items.SetOnFilterRecord([](db::TDataSet* row, bool& accept) {
+    // The control row (book 0) stays out.
+    accept = row->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
+  });
+  items.SetFiltered(true);
+}
+
 bool SelectorShows(const TComboBox* combo, const char* text) {
   return combo->Text() == text;
 }
@@ -203,11 +219,6 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
                               schema::items::Claim,        schema::items::RepairCost,
                               schema::items::Hold,         schema::items::Pounds,
                               schema::items::Ounces});
-  ItemTable->SetOnFilterRecord([](db::TDataSet* items, bool& accept) {
-    // Only the all-items view filters: the control row (book 0) stays out.
-    accept =
-        items->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
-  });
   dsItemTable = new db::TDataSource(this);
   dsItemTable->SetDataSet(ItemTable);
 
@@ -683,7 +694,7 @@ std::vector<std::string> TItemList::EntryChoices(char letter, bool unassignedToo
 void TItemList::ViewAllItemsClick() {
   if (ViewKind == 0) return;
   ViewKind = 0;
-  ItemTable->SetFiltered(false);
+  SetAllItemsFilter(*ItemTable, false);
   txtEmptyMsg->SetVisible(false);
   ItemTable->SetIndexName("idxPrimaryKey");
   ApplyViewRange();
@@ -710,7 +721,7 @@ void TItemList::ViewByEntry(int32_t view, char letter) {
     return;
   }
   ViewKind = view;
-  ItemTable->SetFiltered(false);
+  SetAllItemsFilter(*ItemTable, false);
   txtEmptyMsg->SetVisible(false);
   cbxSelect->Items()->Clear();
   for (const std::string& c : choices) cbxSelect->Items()->Add(c);
@@ -766,7 +777,7 @@ void TItemList::ViewByRoomClick() {
     return;
   }
   ViewKind = 4;
-  ItemTable->SetFiltered(false);
+  SetAllItemsFilter(*ItemTable, false);
   txtEmptyMsg->SetVisible(false);
   cbxSelect->Items()->Clear();
   cbxRoom->Items()->Clear();
@@ -787,7 +798,7 @@ void TItemList::ViewByRoomClick() {
 void TItemList::ShowBoxView() {
   if (ViewKind == 6) return;
   ViewKind = 6;
-  ItemTable->SetFiltered(false);
+  SetAllItemsFilter(*ItemTable, false);
   txtEmptyMsg->SetVisible(false);
   BoxName = RequestedBoxName;
   ItemsGrid->SetFixedColor(clLime);
@@ -802,7 +813,7 @@ void TItemList::ShowBoxView() {
 void TItemList::ShowAllBooksView() {
   if (ViewKind == 7) return;
   ViewKind = 7;
-  ItemTable->SetFiltered(true);
+  SetAllItemsFilter(*ItemTable, true);
   txtEmptyMsg->SetVisible(false);
   ItemsGrid->SetFixedColor(clAqua);
   SetCaption("ALL ITEMS");

@@ -3,7 +3,6 @@
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
 #include "app/main/NotBuilt.h"
-#include "app/main/NotBuilt.h"
 
 namespace app {
 

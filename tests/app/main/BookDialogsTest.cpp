@@ -352,5 +352,35 @@ TEST_F(BookDialogsTest, EachDeleteRefusalWritesNothing) {
   EXPECT_NE(Text(SystemRow(0), "SC0095"), "1");
 }
 
+TEST_F(BookDialogsTest, TheDialogsAsTheirUserSeesThem) {
+  ASSERT_TRUE(Run(BookRows()));
+  SelectBook("Kitchen");
+  ModalScript script;
+  script.Form<TNewBook>([](TNewBook& f) {
+    f.txtBook->SetText("Attic");
+    f.txtDescription->SetText("Under the roof");
+    Screenshot(&f, "new_book");
+    return ui::mrCancel;
+  });
+  script.Form<TEditBook>([](TEditBook& f) {
+    Screenshot(&f, "edit_book");
+    return ui::mrCancel;
+  });
+  script.Form<app::TBookMemo>([](app::TBookMemo& f) {
+    f.Memo1->SetText("Bought with the house.");
+    Screenshot(&f, "book_notes");
+    return ui::mrCancel;
+  });
+  script.Form<TDeleteBook>([](TDeleteBook& f) {
+    Screenshot(&f, "delete_book");
+    return ui::mrCancel;
+  });
+  script.Message("Book was not deleted.", ui::mrOk);
+  Click(Books()->sbtnNew);
+  Click(Books()->sbtnEdit);
+  Click(Books()->sbtnNotes);
+  Click(Books()->sbtnDelete);
+}
+
 }  // namespace
 }  // namespace apptest
