@@ -402,7 +402,7 @@ void TEditBook::cmdOKClick() {
 
 void TEditBook::bbtnPrintClick() {
   TReportMenuRequest request;
-  request.ReportKind = 1;
+  request.ReportKind = TReportKind::ItemBooks;
   request.BooksetNo = CurrentBookset;
   request.MinBookNo = 25;
   request.SingleBook = true;

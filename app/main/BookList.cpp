@@ -637,14 +637,18 @@ bool TBookList::LocateCurrentBook(std::string& name) {
   return books.LocateKey({CurrentBookset, rtl::AnsiUpperCase(name)});
 }
 
-void TBookList::sbtnEditClick() {
-  if (Guarded()) return;
+bool TBookList::BookForDialog(std::string& name) {
+  if (Guarded()) return false;
   if (BookListState.BookListCount <= 0) {
     sbtnNewClick();
-    return;
+    return false;
   }
+  return LocateCurrentBook(name);
+}
+
+void TBookList::sbtnEditClick() {
   std::string name;
-  if (LocateCurrentBook(name)) {
+  if (BookForDialog(name)) {
     {
       std::unique_ptr<TEditBook> dialog(Create<TEditBook>(this));
       dialog->SetCaption("Edit Book: " + name);
@@ -666,13 +670,8 @@ void TBookList::sbtnEditClick() {
 }
 
 void TBookList::sbtnNotesClick() {
-  if (Guarded()) return;
-  if (BookListState.BookListCount <= 0) {
-    sbtnNewClick();
-    return;
-  }
   std::string name;
-  if (LocateCurrentBook(name)) {
+  if (BookForDialog(name)) {
     std::unique_ptr<TBookMemo> dialog(Create<TBookMemo>(this));
     dialog->SetCaption("Notes: " + name);
     dialog->ShowModal();

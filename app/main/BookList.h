@@ -136,6 +136,9 @@ class TBookList : public ui::TForm, public TBookListWindow {
   // The book of the current row by name; false (nothing changed) when it
   // is not there.
   bool LocateCurrentBook(std::string& name);
+  // Edit's and Notes' start: the guard, New when no book is listed, the
+  // book of the current row; false when the command goes no further.
+  bool BookForDialog(std::string& name);
 };
 
 // The book list made for the main window (the window port's maker).

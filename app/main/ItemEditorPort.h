@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "app/main/MainServices.h"
 
 namespace app {
 
-// What an item list asks of the item editor: add ('A'), edit ('E') or
-// view ('V') an item, with the list's book (empty in box and all-items
-// windows), view, entry and room, and the number of items in its view.
+// What an item list asks of the item editor: add, edit or view an item, with the list's book (empty
+// in box and all-items windows), view, entry and room, and the number of items in its view.
 struct TEditorRequest {
-  char Mode = 'A';
+  TEditorMode Mode = TEditorMode::Add;
   std::string BookName;
   int32_t BookNo = 0;
   std::string ItemName;

@@ -21,6 +21,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/ToolGlyphs.h"
+#include "app/main/UnbuiltWindows.h"
 #include "engine/dataset/ZDBTable.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
@@ -343,13 +344,13 @@ void TItemList::BuildMenus() {
   deletions->SetVisible(false);
   deletions->SetEnabled(false);
   add(view, "&Item Totals", [] {
-    if (MainForm) MainForm->TotalsClick('B');
+    if (MainForm) MainForm->TotalsClick(TTotalsKind::Bookset);
   });
   add(view, "&List Type Totals", [] {
-    if (MainForm) MainForm->TotalsClick('L');
+    if (MainForm) MainForm->TotalsClick(TTotalsKind::ListTypes);
   });
   add(view, "&Status Totals", [] {
-    if (MainForm) MainForm->TotalsClick('S');
+    if (MainForm) MainForm->TotalsClick(TTotalsKind::Statuses);
   });
   add(view, "-");
   add(
@@ -704,12 +705,25 @@ void TItemList::ViewAllItemsClick() {
   FocusGrid();
 }
 
-void TItemList::ViewByEntry(int32_t view, char letter) {
+bool TItemList::GroupedViewWanted(int32_t view) {
   if (BookItemCount <= 0) {
     Inform("This book is empty!");
-    return;
+    return false;
   }
-  if (ViewKind == view) return;
+  return ViewKind != view;
+}
+
+void TItemList::ShowGroupedView() {
+  ApplyViewRange();
+  if (RowsInView == 1) ItemListRefresh = true;
+  LayoutColumns();
+  LayoutRows();
+  ItemsGridColEnter();
+  FocusGrid();
+}
+
+void TItemList::ViewByEntry(int32_t view, char letter) {
+  if (!GroupedViewWanted(view)) return;
   const std::vector<std::string> choices = EntryChoices(letter, letter != 'X');
   if (choices.empty()) {
     static constexpr const char* kNothing[] = {
@@ -730,12 +744,7 @@ void TItemList::ViewByEntry(int32_t view, char letter) {
   ItemTable->SetIndexName(kIndexes[view - 1]);
   EntryNo = 0;
   LastChoice = view == 1 ? std::string() : cbxSelect->Text();
-  ApplyViewRange();
-  if (RowsInView == 1) ItemListRefresh = true;
-  LayoutColumns();
-  LayoutRows();
-  ItemsGridColEnter();
-  FocusGrid();
+  ShowGroupedView();
 }
 
 void TItemList::ViewByBoxClick() {
@@ -751,11 +760,7 @@ void TItemList::ViewByPlaceClick() {
 }
 
 void TItemList::ViewByRoomClick() {
-  if (BookItemCount <= 0) {
-    Inform("This book is empty!");
-    return;
-  }
-  if (ViewKind == 4) return;
+  if (!GroupedViewWanted(4)) return;
   std::set<std::string> places;
   {
     TListsByName byName;
@@ -787,12 +792,7 @@ void TItemList::ViewByRoomClick() {
   ItemTable->SetIndexName("ByRoom");
   FillRoomChoices(EntryNo);
   if (cbxRoom->Items()->Count() > 0) cbxRoom->SetItemIndex(0);
-  ApplyViewRange();
-  if (RowsInView == 1) ItemListRefresh = true;
-  LayoutColumns();
-  LayoutRows();
-  ItemsGridColEnter();
-  FocusGrid();
+  ShowGroupedView();
 }
 
 void TItemList::ShowBoxView() {
@@ -1148,7 +1148,8 @@ void TItemList::FormPaint() {
     LayoutRows();
   }
   std::string refind = rtl::AnsiUpperCase(ItemToRefind.Name);
-  if (ViewKind == 6 && ItemEditorOpen && ItemEditorMode == 'E' && CurrentItem.Box.Old == BoxNo)
+  if (ViewKind == 6 && ItemEditorOpen && ItemEditorMode == TEditorMode::Edit &&
+      CurrentItem.Box.Old == BoxNo)
     refind = rtl::AnsiUpperCase(CurrentItem.ItemName.Old);
   const bool any = RowsInView > 0;
   EditItem1->SetEnabled(any);
@@ -1317,12 +1318,13 @@ void TItemList::SaveWindowPlacement() {
 
 // ---- Commands and keys
 
-void TItemList::OpenEditor(char mode, const std::string& itemName) {
+void TItemList::OpenEditor(TEditorMode mode, const std::string& itemName) {
   TEditorRequest request;
   request.Mode = mode;
   request.BookName = BookName;
-  request.BookNo =
-      mode == 'A' ? BookNo : static_cast<int32_t>(std::atoi(Current(schema::items::Book).c_str()));
+  request.BookNo = mode == TEditorMode::Add
+                       ? BookNo
+                       : static_cast<int32_t>(std::atoi(Current(schema::items::Book).c_str()));
   request.ItemName = itemName;
   request.ViewKind = ViewKind;
   request.EntryNo = EntryNo;
@@ -1336,7 +1338,7 @@ void TItemList::cmdNewClick() {
     Inform("Function not available for this display.");
     return;
   }
-  OpenEditor('A', "");
+  OpenEditor(TEditorMode::Add, "");
 }
 
 void TItemList::cmdEditClick() {
@@ -1344,11 +1346,11 @@ void TItemList::cmdEditClick() {
     Inform("There are no items to edit.");
     return;
   }
-  OpenEditor('E', Current(schema::items::ItemName));
+  OpenEditor(TEditorMode::Edit, Current(schema::items::ItemName));
 }
 
 void TItemList::sbtnViewClick() {
-  OpenEditor('V', Current(schema::items::UpperName));
+  OpenEditor(TEditorMode::View, Current(schema::items::UpperName));
 }
 
 void TItemList::ViewItemClick() {
@@ -1356,7 +1358,7 @@ void TItemList::ViewItemClick() {
     ShowMsgBox("There are no records to view.", "", msgkind::Warning, msgbuttons::Ok);
     return;
   }
-  OpenEditor('V', Current(schema::items::ItemName));
+  OpenEditor(TEditorMode::View, Current(schema::items::ItemName));
 }
 
 void TItemList::cmdCloseClick() {

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "app/main/ChildWindows.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Currency.h"
@@ -185,13 +186,17 @@ class TItemList : public ui::TForm, public TItemListWindow {
   void FocusGrid();
   // Switches to a grouped view of the letter X, C or P (view 1, 2 or 3).
   void ViewByEntry(int32_t view, char letter);
+  // A grouped view's start (false: an empty book, told, or the view shown
+  // already) and its end (the range, the layout, the selection).
+  bool GroupedViewWanted(int32_t view);
+  void ShowGroupedView();
   // The items of the book of an entry: "*not assigned" for its entry 0
   // when `unassignedToo`, then the names of those above 0 with items.
   std::vector<std::string> EntryChoices(char letter, bool unassignedToo);
   // The current row's field as text.
   std::string Current(const schema::FieldSpec& field) const;
   // Fills the editor's request from the current row and opens the editor.
-  void OpenEditor(char mode, const std::string& itemName);
+  void OpenEditor(TEditorMode mode, const std::string& itemName);
   bool setCursor_ = false;  // the show set the hourglass
   uint16_t roomKey_ = 0;    // the last key pressed in the room selector
 };
