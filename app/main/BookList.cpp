@@ -742,8 +742,8 @@ void TBookList::sbtnDeleteClick() {
     rowfields::Field(system, schema::system::JobOldName)->Clear();
     rowfields::Field(system, schema::system::JobNewName)->Clear();
   });
-  DataMod->ProcessMode = 10001;
-  DataMod->JobBook = book;
+  DataMod->Journal.ProcessMode = 10001;
+  DataMod->Journal.JobBook = book;
   const bool deleted = JobPort().RunRecoveryWindow(MainForm ? static_cast<TComponent*>(MainForm)
                                                             : static_cast<TComponent*>(this));
   if (deleted) {
