@@ -144,7 +144,7 @@ void TNewBook::cmdOKClick() {
   const std::string name(Trim(txtBook->Text()));
   const std::string key = rtl::AnsiUpperCase(name);
   const std::string description(Trim(txtDescription->Text()));
-  if (ConfirmAdditions && !Confirmed("Are you sure you want to add this book?")) {
+  if (Settings.ConfirmAdditions && !Confirmed("Are you sure you want to add this book?")) {
     ShowMessage("Book " + key + " was not added");
     txtBook->SetFocus();
     return;
@@ -227,7 +227,7 @@ void TNewBook::cmdOKClick() {
   NewBookAdded = true;
   // The book list reads the new row's name from the Books cursor.
   BookNameTaken(key);
-  if (BeepOnAdditions) MessageBeep(0);
+  if (Settings.BeepOnAdditions) MessageBeep(0);
   SetModalResult(mrOk);
 }
 
@@ -369,11 +369,11 @@ void TEditBook::cmdOKClick() {
     return;
   }
   const std::string notChanged = "Book " + EditedBookKey + " was not changed";
-  if (ConfirmChanges && !Confirmed("Are you sure you want to change this book?")) {
+  if (Settings.ConfirmChanges && !Confirmed("Are you sure you want to change this book?")) {
     Refuse(notChanged, false);
     return;
   }
-  if (name != BookField(schema::books::Name)->AsString() && ConfirmNameChanges &&
+  if (name != BookField(schema::books::Name)->AsString() && Settings.ConfirmNameChanges &&
       !Confirmed("Are you sure you want to change the book name?")) {
     Refuse(notChanged, true);
     return;

@@ -426,7 +426,7 @@ void TBookList::FormShow() {
                           txtTotalItems, lblTotalValue, txtTotalValue})
       label->Font()->SetName("MS Sans Serif");
   }
-  BookListGrid->SetFont(ListFont);
+  BookListGrid->SetFont(Settings.ListFont);
   BookListGrid->SetColWidths(4, 0);
   s.NewBookName.clear();
   s.NewBookRow = -1;
@@ -435,7 +435,8 @@ void TBookList::FormShow() {
   s.BookListTotalItems = 0;
   RebuildBookList();
   if (FindBooksetRecord(CurrentBookset, ""))
-    BooksetTitle = rowfields::Field(*DataMod->System, schema::system::BooksetTitle)->AsString();
+    Settings.BooksetTitle =
+        rowfields::Field(*DataMod->System, schema::system::BooksetTitle)->AsString();
 
   // The placement: the layout runs once, with the final width, even when
   // the stored size is the size the window has.
@@ -472,14 +473,14 @@ void TBookList::FormShow() {
 
 void TBookList::FormActivate() {
   if (WindowsClosing) return;
-  BookListGrid->SetFont(ListFont);
+  BookListGrid->SetFont(Settings.ListFont);
   LayoutGrid();
   if (ImageWindowOpen) SyncBookPictures();
 }
 
 void TBookList::FormPaint() {
   if (WindowsClosing) return;
-  BookListGrid->SetFont(ListFont);
+  BookListGrid->SetFont(Settings.ListFont);
   LayoutGrid();
 }
 
@@ -593,7 +594,7 @@ void TBookList::sbtnNewClick() {
   if (Guarded()) return;
   if (!FindBooksetRecord(CurrentBookset, "")) {
     Warn("ERROR: System Control not found [65]");
-  } else if (BookListState.BookListCount < MaxBookNumber - 25) {
+  } else if (BookListState.BookListCount < Settings.MaxBookNumber - 25) {
     AddBook();
   } else {
     Warn("Number of Item Books at maximum of 5000.", "No more books can be added.");
@@ -758,7 +759,7 @@ void TBookList::sbtnDeleteClick() {
     }
     if (MainForm) MainForm->RefreshBoxAndAllItemLists();
   }
-  if (BeepOnDeletions) MessageBeep(0);
+  if (Settings.BeepOnDeletions) MessageBeep(0);
   FocusGrid();
 }
 

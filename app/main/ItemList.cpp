@@ -419,10 +419,10 @@ void TItemList::FormShow() {
   TDataMod::OpenOnFirstUse(*dm.Items20, "idxPrimaryKey");
   TDataMod::OpenOnFirstUse(*dm.Lists20, "idxPrimaryKey");
   LastClientWidth = ClientWidth();
-  ItemsGrid->SetFont(ListFont);
+  ItemsGrid->SetFont(Settings.ListFont);
   for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
-    label->Font()->SetName(ListFont.Name());
-  lblFontTest->SetFont(ListFont);
+    label->Font()->SetName(Settings.ListFont.Name());
+  lblFontTest->SetFont(Settings.ListFont);
   ColumnUnit = lblFontTest->TextWidth();
   const std::string mode =
       rowfields::Field(*dm.Books, schema::books::ItemListViewLetter)->AsString();
@@ -493,7 +493,7 @@ void TItemList::FormShow() {
     PlaceInFrame(this, height, std::max(0, left), std::max(0, top), 1);
   }
   PlaceInFrame(this, height, std::max(0, left), std::max(0, top), width);
-  txtEmptyMsg->SetColor(GridGrayedOut ? clBtnFace : clWindow);
+  txtEmptyMsg->SetColor(Settings.GridGrayedOut ? clBtnFace : clWindow);
 
   if (ViewKind < 5) {
     ViewFallback = false;
@@ -998,7 +998,7 @@ void TItemList::ShowEmptyIfNone() {
     txtEmptyMsg->SetVisible(false);
     return;
   }
-  txtEmptyMsg->SetColor(GridGrayedOut ? clBtnFace : clWindow);
+  txtEmptyMsg->SetColor(Settings.GridGrayedOut ? clBtnFace : clWindow);
   txtEmptyMsg->SetTop(ClientHeight() / 2 - 7);
   txtEmptyMsg->SetLeft(ClientWidth() / 2 - txtEmptyMsg->Width() / 2);
   txtEmptyMsg->SetVisible(true);
@@ -1026,17 +1026,17 @@ void TItemList::LayoutColumns() {
 }
 
 void TItemList::LayoutRows() {
-  txtEmptyMsg->SetColor(GridGrayedOut ? clBtnFace : clWindow);
+  txtEmptyMsg->SetColor(Settings.GridGrayedOut ? clBtnFace : clWindow);
   TItemListRowsInput in;
   in.ViewKind = ViewKind;
   in.ClientWidth = ClientWidth();
   in.ClientHeight = ClientHeight();
   in.ButtonPanelHeight = ButtonPanel->Height();
-  in.RowHeight = ListRowHeight;
+  in.RowHeight = Settings.ListRowHeight;
   in.RowsInView = RowsInView;
-  in.GrayedOut = GridGrayedOut;
+  in.GrayedOut = Settings.GridGrayedOut;
   const TItemListRows r = ItemListRowsLayout(in);
-  ItemsGrid->SetDefaultRowHeight(ListRowHeight);
+  ItemsGrid->SetDefaultRowHeight(Settings.ListRowHeight);
   ItemsGrid->SetBounds(0, r.GridTop, ClientWidth(), std::max(0, r.GridHeight));
   lblSelect->SetVisible(r.ShowSelect);
   cbxSelect->SetVisible(r.ShowSelect);
@@ -1121,10 +1121,10 @@ void TItemList::FormPaint() {
     if (!there) items.Next();
     if (items.Eof()) items.Last();
   }
-  ItemsGrid->SetFont(ListFont);
+  ItemsGrid->SetFont(Settings.ListFont);
   for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
-    label->Font()->SetName(ListFont.Name());
-  lblFontTest->SetFont(ListFont);
+    label->Font()->SetName(Settings.ListFont.Name());
+  lblFontTest->SetFont(Settings.ListFont);
   ColumnUnit = lblFontTest->TextWidth();
   if (!ItemListRefresh) {
     LayoutColumns();
@@ -1204,9 +1204,9 @@ void TItemList::FormActivate() {
   if (WindowsClosing) return;
   ActiveItemListView = ViewKind;
   ItemListSelectedName.clear();
-  ItemsGrid->SetFont(ListFont);
+  ItemsGrid->SetFont(Settings.ListFont);
   for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
-    label->Font()->SetName(ListFont.Name());
+    label->Font()->SetName(Settings.ListFont.Name());
   switch (ViewKind) {
     case 1:
       RefillBoxChoices();
@@ -1312,7 +1312,7 @@ void TItemList::SaveWindowPlacement() {
       write(system, kFields);
       rowfields::Field(system, schema::system::Options)->SetAsString(options);
     });
-    AllItemsColumnMode = ColumnMode;
+    Settings.AllItemsColumnMode = ColumnMode;
   }
 }
 
