@@ -181,7 +181,7 @@ void BM_JobRoadPost(benchmark::State& state) {
     app::ClearItemDelta();
     app::TItemDelta& d = app::DataMod->ItemDelta;
     const app::TCurrentItem& c = app::CurrentItem;
-    d.Status = '1';
+    d.Status = app::TItemStatus::Own;
     d.Book = BookOf(i);
     d.Value = rtl::Currency::FromInt(1);
     d.Category = 1 + (i + 1) % 40;

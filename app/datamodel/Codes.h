@@ -45,6 +45,20 @@ enum class TItemStatus : char {
   Blank = ' ',
 };
 
+// The statuses that keep status totals, in the order of their fields.
+inline constexpr TItemStatus kTotalledStatuses[8] = {
+    TItemStatus::Own,  TItemStatus::Gift, TItemStatus::Lost,   TItemStatus::Recycle,
+    TItemStatus::Sell, TItemStatus::Sold, TItemStatus::Stolen, TItemStatus::Trash};
+// The place of a totalled status in kTotalledStatuses; -1 for the others.
+constexpr int TotalledStatusIndex(TItemStatus status) {
+  const char c = static_cast<char>(status);
+  return c >= '1' && c <= '8' ? c - '1' : -1;
+}
+// The status a stored text begins with; Blank for an empty one.
+inline TItemStatus ItemStatusOf(const std::string& stored) {
+  return stored.empty() ? TItemStatus::Blank : static_cast<TItemStatus>(stored[0]);
+}
+
 // What the item editor does with its item.
 enum class TEditorMode : char {
   Closed = ' ',

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
 
 namespace app {
@@ -14,9 +15,9 @@ namespace app {
 struct TItemDelta {
   // Filled by callers for their own use; the posting does not read it.
   std::string ItemName;
-  // "1" to "8" or "C" select the status totals; blank after a clear, which
-  // the posting refuses.
-  char Status = ' ';
+  // Own to Trash or Claim select the status totals; Blank after a clear,
+  // which the posting refuses.
+  TItemStatus Status = TItemStatus::Blank;
   int32_t Book = 0;
   // Post the list entries at book level only.
   bool BookLevelOnly = false;

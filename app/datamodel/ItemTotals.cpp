@@ -25,22 +25,22 @@ using namespace rowfields;
 namespace {
 
 constexpr TStatusTotals kStatusTotals[] = {
-    {'1', schema::system::OwnAmount, schema::system::OwnItems, schema::books::OwnAmount,
-     schema::books::OwnItems},  // own
-    {'2', schema::system::GiftAmount, schema::system::GiftItems, schema::books::GiftAmount,
-     schema::books::GiftItems},  // gift
-    {'3', schema::system::LostAmount, schema::system::LostItems, schema::books::LostAmount,
-     schema::books::LostItems},  // lost
-    {'4', schema::system::RecycleAmount, schema::system::RecycleItems, schema::books::RecycleAmount,
-     schema::books::RecycleItems},  // recycle
-    {'5', schema::system::SellAmount, schema::system::SellItems, schema::books::SellAmount,
-     schema::books::SellItems},  // sell
-    {'6', schema::system::SoldAmount, schema::system::SoldItems, schema::books::SoldAmount,
-     schema::books::SoldItems},  // sold
-    {'7', schema::system::StolenAmount, schema::system::StolenItems, schema::books::StolenAmount,
-     schema::books::StolenItems},  // stolen
-    {'8', schema::system::TrashAmount, schema::system::TrashItems, schema::books::TrashAmount,
-     schema::books::TrashItems},  // trash
+    {TItemStatus::Own, schema::system::OwnAmount, schema::system::OwnItems,
+     schema::books::OwnAmount, schema::books::OwnItems},  // own
+    {TItemStatus::Gift, schema::system::GiftAmount, schema::system::GiftItems,
+     schema::books::GiftAmount, schema::books::GiftItems},  // gift
+    {TItemStatus::Lost, schema::system::LostAmount, schema::system::LostItems,
+     schema::books::LostAmount, schema::books::LostItems},  // lost
+    {TItemStatus::Recycle, schema::system::RecycleAmount, schema::system::RecycleItems,
+     schema::books::RecycleAmount, schema::books::RecycleItems},  // recycle
+    {TItemStatus::Sell, schema::system::SellAmount, schema::system::SellItems,
+     schema::books::SellAmount, schema::books::SellItems},  // sell
+    {TItemStatus::Sold, schema::system::SoldAmount, schema::system::SoldItems,
+     schema::books::SoldAmount, schema::books::SoldItems},  // sold
+    {TItemStatus::Stolen, schema::system::StolenAmount, schema::system::StolenItems,
+     schema::books::StolenAmount, schema::books::StolenItems},  // stolen
+    {TItemStatus::Trash, schema::system::TrashAmount, schema::system::TrashItems,
+     schema::books::TrashAmount, schema::books::TrashItems},  // trash
 };
 
 // Where a bookset row and a book row keep the same totals.
@@ -111,7 +111,7 @@ void PostTotals(zdb::TZDBTable& row, const TTotalsFields& f, bool bookset) {
 
 }  // namespace
 
-const TStatusTotals* StatusTotalsOf(char status) {
+const TStatusTotals* StatusTotalsOf(TItemStatus status) {
   for (const TStatusTotals& s : kStatusTotals)
     if (s.Status == status) return &s;
   return nullptr;
@@ -215,8 +215,9 @@ void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
   const TItemDelta& d = DataMod->ItemDelta;
   // "9" (delete) posts the general and entry totals and has no status
   // totals; a blank (only cleared) or unknown code is refused.
-  if (!StatusTotalsOf(d.Status) && d.Status != 'C' && d.Status != '9') {
-    AbortRollUp("0104", std::string("ITEM STATUS \"") + d.Status + "\" NOT VALID.");
+  if (!StatusTotalsOf(d.Status) && d.Status != TItemStatus::Claim &&
+      d.Status != TItemStatus::Delete) {
+    AbortRollUp("0104", "ITEM STATUS \"" + ToText(d.Status) + "\" NOT VALID.");
   }
   zdb::TZDBTable& system = *DataMod->System;
   zdb::TZDBTable& books = *DataMod->Books;

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 
+#include "app/datamodel/Codes.h"
 #include "app/datamodel/DataModRecords.h"
 #include "platform/rtl/Currency.h"
 #include "schema/Field.h"
@@ -45,13 +46,13 @@ namespace app {
 
 // The fields of one status's totals; null for "C" and unknown codes.
 struct TStatusTotals {
-  char Status;
+  TItemStatus Status;
   schema::MoneyField SystemAmount;
   schema::IntField SystemCount;
   schema::MoneyField BookAmount;
   schema::IntField BookCount;
 };
-const TStatusTotals* StatusTotalsOf(char status);
+const TStatusTotals* StatusTotalsOf(TItemStatus status);
 
 // Adds the deltas to the bookset's and the book's totals, writes this
 // month's (by the clock) bookset and book snapshots, tells the book list,

@@ -76,10 +76,6 @@ void Warn(const std::string& line) {
   ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
 }
 
-char StatusOf(const std::string& status) {
-  return status.empty() ? ' ' : status[0];
-}
-
 // Adds count to SC1760, the links deleted, of the bookset's row.
 void CountDeletedLinks(int32_t count) {
   if (count == 0) return;
@@ -95,15 +91,15 @@ void CountDeletedLinks(int32_t count) {
 
 // Applies the value, claim amount and count deltas to the status totals of
 // the book and the bookset.
-void UpdateStatusTotals(char status, int32_t bookNo, rtl::Currency value, rtl::Currency claim,
-                        int32_t count) {
+void UpdateStatusTotals(TItemStatus status, int32_t bookNo, rtl::Currency value,
+                        rtl::Currency claim, int32_t count) {
   const TStatusTotals* totals = StatusTotalsOf(status);
   auto apply = [&](zdb::TZDBTable& row, bool bookset) {
     row.Edit();
     if (totals) {
       AddMoney(row, bookset ? totals->SystemAmount : totals->BookAmount, value);
       AddInt(row, bookset ? totals->SystemCount : totals->BookCount, count);
-    } else if (status == 'C') {
+    } else if (status == TItemStatus::Claim) {
       AddMoney(row, bookset ? schema::system::ClaimAmount : schema::books::ClaimAmount, claim);
       AddMoney(row, bookset ? schema::system::ClaimValue : schema::books::ClaimValue, value);
       AddInt(row, bookset ? schema::system::ClaimItems : schema::books::ClaimItems, count);
@@ -237,8 +233,9 @@ class TItemReflection {
     auto reference = [&](TIntPair TCurrentItem::*member, const schema::IntField& field) {
       return fromRecord ? (item.*member).New : Int(items, field);
     };
-    const char status =
-        fromRecord ? StatusOf(item.Status.New) : Letter(items, schema::items::Status);
+    const TItemStatus status = fromRecord
+                                   ? ItemStatusOf(item.Status.New)
+                                   : static_cast<TItemStatus>(Letter(items, schema::items::Status));
     const int32_t box = reference(&TCurrentItem::Box, schema::items::Box);
     const int32_t place = reference(&TCurrentItem::Place, schema::items::Place);
     const int32_t room = reference(&TCurrentItem::Room, schema::items::Room);
@@ -361,13 +358,14 @@ class TItemReflection {
     RollUpWindows().RefreshListWindows();
     RollUpWindows().RefreshItemLists();
 
-    const char oldStatus = StatusOf(item.Status.Old);
-    const char newStatus = StatusOf(item.Status.New);
+    const TItemStatus oldStatus = ItemStatusOf(item.Status.Old);
+    const TItemStatus newStatus = ItemStatusOf(item.Status.New);
     if (oldStatus == newStatus) {
       if (item.CurrentValue.Changed() || item.ClaimAmount.Changed()) {
         const rtl::Currency value = item.CurrentValue.New - item.CurrentValue.Old;
         const rtl::Currency claim = item.ClaimAmount.New - item.ClaimAmount.Old;
-        if (value != rtl::Currency() || (newStatus == 'C' && claim != rtl::Currency()))
+        if (value != rtl::Currency() ||
+            (newStatus == TItemStatus::Claim && claim != rtl::Currency()))
           UpdateStatusTotals(newStatus, bookNo_, value, claim, 0);
       }
     } else {

@@ -65,7 +65,7 @@ void TItemFigureFields::Bind(const zdb::TZDBTable& items) {
 TItemFigures TItemFigureFields::Read() const {
   TItemFigures item;
   const std::string status = status_->AsString();
-  item.Status = status.empty() ? ' ' : status[0];
+  item.Status = ItemStatusOf(status);
   item.Value = value_->AsCurrency();
   item.Paid = paid_->AsCurrency();
   item.Replacement = replacement_->AsCurrency();
@@ -88,11 +88,11 @@ void TBookTotals::AddGeneral(const TItemFigures& item) {
 }
 
 void TBookTotals::AddStatus(const TItemFigures& item) {
-  if (item.Status >= '1' && item.Status <= '8') {
-    const size_t s = static_cast<size_t>(item.Status - '1');
+  if (const int index = TotalledStatusIndex(item.Status); index >= 0) {
+    const auto s = static_cast<size_t>(index);
     StatusValue[s] += item.Value;
     ++StatusCount[s];
-  } else if (item.Status == 'C') {
+  } else if (item.Status == TItemStatus::Claim) {
     ClaimAmount += item.ClaimAmount;
     ClaimValue += item.Value;
     ++ClaimCount;
@@ -137,7 +137,7 @@ TBookTotals ReadTotals(const zdb::TZDBTable& row, bool bookset) {
   t.Volume = {Int(row, Name(kFeet, bookset)), Int(row, Name(kInches, bookset))};
   t.Weight = {Int(row, Name(kPounds, bookset)), Int(row, Name(kOunces, bookset))};
   for (size_t s = 0; s < 8; ++s) {
-    const TStatusTotals* status = StatusTotalsOf(static_cast<char>('1' + s));
+    const TStatusTotals* status = StatusTotalsOf(kTotalledStatuses[s]);
     t.StatusValue[s] = Money(row, bookset ? status->SystemAmount : status->BookAmount);
     t.StatusCount[s] = Int(row, bookset ? status->SystemCount : status->BookCount);
   }
@@ -157,7 +157,7 @@ void WriteTotals(zdb::TZDBTable& row, bool bookset, const TBookTotals& t) {
   SetInt(row, Name(kPounds, bookset), t.Weight.Whole);
   SetInt(row, Name(kOunces, bookset), t.Weight.Part);
   for (size_t s = 0; s < 8; ++s) {
-    const TStatusTotals* status = StatusTotalsOf(static_cast<char>('1' + s));
+    const TStatusTotals* status = StatusTotalsOf(kTotalledStatuses[s]);
     SetMoney(row, bookset ? status->SystemAmount : status->BookAmount, t.StatusValue[s]);
     SetInt(row, bookset ? status->SystemCount : status->BookCount, t.StatusCount[s]);
   }

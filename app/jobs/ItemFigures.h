@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/datamodel/Codes.h"
 #include "app/jobs/RecoveryEntries.h"
 #include "platform/rtl/Currency.h"
 #include "schema/UnitPair.h"
@@ -26,7 +27,7 @@ namespace app {
 
 // The figures of one item row.
 struct TItemFigures {
-  char Status = ' ';  // first character of IT0060
+  TItemStatus Status = TItemStatus::Blank;  // IT0060
   rtl::Currency Value, Paid, Replacement;
   rtl::Currency ClaimAmount;  // IT0530 when IT0470, else IT0160
   schema::VolumePair Volume;  // whole cubic feet and cubic inches

@@ -174,7 +174,7 @@ TEST_F(EntryTotalsTest, EveryEntryThatCountsItsItemsKeepsSR1110WithThem) {
   for (int sign : {-1, 1}) {
     ClearItemDelta();
     TItemDelta& d = DataMod->ItemDelta;
-    d.Status = '1';
+    d.Status = TItemStatus::Own;
     d.Book = 25;
     d.ItemCount = sign;
     d.Value = rtl::Currency::FromInt(10) * sign;
@@ -222,7 +222,7 @@ TEST_F(EntryTotalsTest, AnEntityInTwoRolesIsPostedOncePerRole) {
   // The job road: a value change reaches both roles and both snapshots.
   ClearItemDelta();
   TItemDelta& d = DataMod->ItemDelta;
-  d.Status = '1';
+  d.Status = TItemStatus::Own;
   d.Book = 25;
   d.Value = rtl::Currency::FromInt(5);
   d.Merchant = d.Owner = 2;
@@ -317,7 +317,7 @@ TEST_F(EntryTotalsTest, PostItemDeltaWarnsOfPairsBelowZero) {
   book.Post();
   ClearItemDelta();
   TItemDelta& d = DataMod->ItemDelta;
-  d.Status = '2';
+  d.Status = TItemStatus::Gift;
   d.Book = 26;
   d.CubicInches = -200;
   d.Ounces = -40;

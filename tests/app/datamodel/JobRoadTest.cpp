@@ -42,7 +42,7 @@ class JobRoadTest : public RollUpTest {
     ClearItemDelta();
     TItemDelta& d = DataMod->ItemDelta;
     d.ItemName = t.Name;
-    d.Status = t.Status[0];
+    d.Status = static_cast<TItemStatus>(t.Status[0]);
     d.Book = t.Book;
     d.Value = value;
     if (t.Status == "C") d.ClaimValue = value;
@@ -194,7 +194,7 @@ TEST_F(JobRoadTest, ABooksNewCopyOfARoomNamesItsPlace) {
   // A copy the job road makes itself.
   ClearItemDelta();
   TItemDelta& d = DataMod->ItemDelta;
-  d.Status = '1';
+  d.Status = TItemStatus::Own;
   d.Book = 26;
   d.Place = d.Room = 2;
   d.Backdate = false;
@@ -209,7 +209,7 @@ TEST_F(JobRoadTest, ABlankOrUnknownStatusStopsBeforeAnythingIsTouched) {
   for (char status : {' ', 'X'}) {
     const TableDump before = DumpNow();
     FillDelta(GarageItem("1"), rtl::Currency::FromInt(10));
-    DataMod->ItemDelta.Status = status;
+    DataMod->ItemDelta.Status = static_cast<TItemStatus>(status);
     {
       ui::testing::ModalScript script;
       ExpectAbort(script, "0104", std::string("ITEM STATUS \"") + status + "\" NOT VALID.", "");

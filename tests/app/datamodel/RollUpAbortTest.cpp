@@ -20,7 +20,7 @@ class RollUpAbortTest : public RollUpTest {
   static void LampDelta() {
     ClearItemDelta();
     TItemDelta& d = DataMod->ItemDelta;
-    d.Status = '1';
+    d.Status = TItemStatus::Own;
     d.Book = 25;
     d.Value = rtl::Currency::FromInt(5);
     d.Category = 1;

@@ -374,7 +374,7 @@ class TotalsPropertyTest : public JobsTest {
       d.Replacement = rtl::Currency::FromDouble(t.Replacement) * sign;
       d.CubicInches = sign * cubic;
       d.Ounces = sign * (t.Pounds * 16 + t.Ounces);
-      d.Status = t.Status[0];
+      d.Status = static_cast<TItemStatus>(t.Status[0]);
       d.Category = sign < 0 ? t.Category : target;
       d.Backdate = false;
       d.Year = d.Month = 0;
