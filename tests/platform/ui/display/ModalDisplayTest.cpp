@@ -17,11 +17,13 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "tests/platform/ui/display/TestMainWindow.h"
 
 namespace {
 
 using namespace ui;
 using ui::display::TUser;
+using uitest::TMainWindow;
 
 // A modal form with OK and Cancel, and a button that opens a second one.
 class TDialog : public TForm {
@@ -62,32 +64,6 @@ class TDialog : public TForm {
   TButton* cancel;
   TButton* more;
   TModalResult InnerResult = mrNone;
-};
-
-// The main window: a menu whose items open each kind of modal, and a panel
-// to click on.
-class TMainWindow : public TForm {
- public:
-  explicit TMainWindow(TComponent* owner) : TForm(owner) {
-    SetCaption("Main window");
-    SetBounds(40, 40, 700, 500);
-    panel = new TPanel(this);
-    panel->SetParent(this);
-    panel->SetBounds(20, 20, 300, 200);
-    auto* menu = new TMainMenu(this);
-    file = new TMenuItem(menu->Items());
-    file->SetCaption("&File");
-    menu->Items()->Add(file);
-    SetMenu(menu);
-  }
-  void AddCommand(const std::string& caption, std::function<void()> run) {
-    auto* item = new TMenuItem(file);
-    item->SetCaption(caption);
-    item->OnClick = [run = std::move(run)](TObject*) { run(); };
-    file->Add(item);
-  }
-  TPanel* panel;
-  TMenuItem* file;
 };
 
 // One kind of modal: the menu item that opens it (its accelerator), the
