@@ -35,7 +35,6 @@ namespace app {
 TDataMod* DataMod = nullptr;
 
 TListFind ListFind;
-std::string HistoryItemName;
 
 void TListFind::Reset() {
   delete FindHistory;
@@ -412,7 +411,7 @@ void TDataMod::DataModDestroy() {
   ListFind.FindHistory = nullptr;
   ListFind.FindStartName.clear();
   ListFind.FindText.clear();
-  HistoryItemName.clear();
+  HistoryChange.HistoryItemName.clear();
 }
 
 void TDataMod::ReopenTables() {

@@ -126,6 +126,7 @@ class TDataMod : public rtl::TComponent {
   app::VolumeWork VolumeWork;
   app::WeightWork WeightWork;
   TJobJournal Journal;
+  THistoryChange HistoryChange;
   TSnapshotFigures SnapshotFigures;
 
   // ---- Life cycle.
@@ -206,9 +207,5 @@ struct TListFind {
   void Reset();
 };
 extern TListFind ListFind;
-
-// The item whose value history is to be written (the value history's
-// caller sets it before the call).
-extern std::string HistoryItemName;
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
 
 namespace app {
 
@@ -70,6 +71,35 @@ struct TJobJournal {
   int32_t ClaimItemCount = 0;  // the closing claim's item count (not stored)
 
   void Reset() { *this = TJobJournal{}; }
+};
+
+// The change that UpdateHistoricalValues records in an item's value
+// history (ValueHistory.h), or looks for: its callers (the item record
+// services, the value calculation, the recovery) fill every member they
+// need before each call; the result comes back in HistoryResult. Who may
+// change what: the callers set the request, UpdateHistoricalValues only
+// HistoryResult; the members keep their values between calls.
+struct THistoryChange {
+  int16_t HistoryMode = 0;  // 1 record the change, 4 look for it, other: nothing
+  bool HistoryResult = false;
+  std::string HistoryItemName;  // upper case (IT0020)
+  rtl::TDateTime HistoryChangeDate = 0;
+  bool HistoryFlag = false;  // the slot flag: the user typed the value
+  rtl::TDateTime HistoryStartDate = 0;
+  rtl::TDateTime HistoryEndDate = 0;
+  int16_t HistoryValueType = 0;
+  int16_t HistoryUpdateType = 0;  // -1 for none
+  rtl::Currency HistoryValueBefore;
+  rtl::Currency HistoryValueAfter;
+  rtl::TDateTime HistoryPurchaseDate = 0;  // else the acquired date
+  double HistoryPercent = 0;
+  int16_t HistoryYears = 0;
+  rtl::Currency HistoryBase;
+  rtl::Currency HistoryFinal;
+  rtl::Currency HistoryFixed;
+  int16_t HistoryYearEnd = 0;
+
+  void Reset() { *this = THistoryChange{}; }
 };
 
 // The totals of one snapshot month, and the December figures carried

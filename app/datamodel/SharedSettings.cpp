@@ -6,6 +6,7 @@ namespace app {
 
 int32_t CurrentBookset = 0;
 bool BeepOnMessages = false;
+TValueSettings ValueSettings;
 std::array<bool, 7> ListFontInstalled = {};
 
 void DetectListFonts() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/Currency.h"
+
 namespace app {
 
 inline constexpr const char* ProgramVersionText = "Version 1.08";
@@ -22,6 +24,20 @@ extern int32_t CurrentBookset;
 // Line 0 of every drop-down list of list entries, and the name an item
 // holds for an unassigned entry: choosing it means no entry.
 inline constexpr std::string_view SeparatorText = "       --------------------";
+
+// What the value calculation reads of the bookset's settings and limits:
+// the largest value an item may reach (SetValueLimits sets the fixed one)
+// and the day through which the last value run computed (SC2005, loaded
+// with the bookset's settings and set again at the end of each run). Who
+// may change what: the main window's settings load and limits, and the
+// value run; the calculation reads. Reset puts the start's values back.
+struct TValueSettings {
+  rtl::Currency MaxItemValue = rtl::Currency::FromScaled(9999999900);  // 999,999.99
+  int32_t LastRunThroughDate = 0;                                      // whole day number
+
+  void Reset() { *this = TValueSettings{}; }
+};
+extern TValueSettings ValueSettings;
 
 // Beep when a message is shown (the fourth beep flag of the bookset).
 extern bool BeepOnMessages;

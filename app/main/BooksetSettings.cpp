@@ -157,7 +157,7 @@ void LoadBooksetSettings() {
   Settings.PictureWrapImages = row.Bool(schema::system::PictureWrapsImages);
   Settings.PictureAutosize = row.Bool(schema::system::PictureAutosize);
   Settings.RunStartTime = rtl::Now();
-  Settings.LastRunThroughDate =
+  ValueSettings.LastRunThroughDate =
       static_cast<int32_t>(std::trunc(row.Field(schema::system::RunThroughDate)->AsDateTime()));
   Settings.ValueGridMaxYears = row.Int(schema::system::ValueGridYears);
 
@@ -284,8 +284,8 @@ void SetValueLimits() {
   Settings.MaxBoxes = 1000000;
   Settings.MaxListEntries = 32000;
   Settings.MaxItemRecords = 2000000000;
-  Settings.MaxBookValue = rtl::Currency::FromScaled(9999999999900);  // 999,999,999.99
-  Settings.MaxItemValue = rtl::Currency::FromScaled(9999999900);     // 999,999.99
+  Settings.MaxBookValue = rtl::Currency::FromScaled(9999999999900);    // 999,999,999.99
+  ValueSettings.MaxItemValue = rtl::Currency::FromScaled(9999999900);  // 999,999.99
   Settings.MaxOpenWindows = 50;
   Settings.MaxImages = 2000000000;
 }

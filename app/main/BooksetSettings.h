@@ -11,7 +11,7 @@
 // false; position 1 is the first character, and a position past the end of
 // the stored string reads false.
 //
-// CurrentBookset, BeepOnMessages (SharedSettings.h) and DayFirstOption,
+// CurrentBookset, BeepOnMessages, ValueSettings (SharedSettings.h) and DayFirstOption,
 // DashDatesOption (DateTexts.h) live in the data model, which reads them
 // too; LoadBooksetSettings sets them with the rest.
 //
@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/datamodel/SharedSettings.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Graphics.h"
@@ -125,7 +126,6 @@ struct TBooksetSettings {
   bool PictureShowItemName = false;
   bool PictureWrapImages = false;
   bool PictureAutosize = false;
-  int32_t LastRunThroughDate = 0;  // whole day number
   int32_t ValueGridMaxYears = 0;
   // When the settings were loaded (written to SC0170 at exit).
   rtl::TDateTime RunStartTime = 0;
@@ -136,11 +136,15 @@ struct TBooksetSettings {
   int32_t MaxListEntries = 0;
   int32_t MaxItemRecords = 0;
   rtl::Currency MaxBookValue;
-  rtl::Currency MaxItemValue;
   int32_t MaxOpenWindows = 0;
   int32_t MaxImages = 0;
 
-  void Reset() { *this = TBooksetSettings{}; }
+  // The value calculation's two (ValueSettings, SharedSettings.h) are put
+  // back too.
+  void Reset() {
+    *this = TBooksetSettings{};
+    ValueSettings.Reset();
+  }
 };
 
 extern TBooksetSettings Settings;

@@ -174,7 +174,7 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
   EXPECT_EQ(Settings.PictureWindowPlacement.Width, 400);
   EXPECT_TRUE(Settings.PictureWrapImages);
   EXPECT_FALSE(Settings.PictureShowItemName);
-  EXPECT_EQ(Settings.LastRunThroughDate, 45000);
+  EXPECT_EQ(ValueSettings.LastRunThroughDate, 45000);
   EXPECT_EQ(Settings.ValueGridMaxYears, 15);
   EXPECT_EQ(Settings.RunStartTime, clock_.Now());
   // The caches of the bookset, and Lists left on "ByName".
