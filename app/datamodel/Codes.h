@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace app {
@@ -28,6 +29,12 @@ enum class TListType : char {
   // No list type: a book's or the bookset's own snapshot, an item's links.
   None = '0',
 };
+
+// Whether the list type is one of `letters` ("CLPRX": the types that keep
+// a size).
+constexpr bool IsOneOf(TListType type, std::string_view letters) {
+  return letters.find(static_cast<char>(type)) != std::string_view::npos;
+}
 
 // The item statuses (IT0060); only Own to Trash keep status totals.
 enum class TItemStatus : char {

@@ -22,12 +22,8 @@ using namespace rowfields;
 
 namespace {
 
-bool IsOneOf(char letter, std::string_view letters) {
-  return letters.find(letter) != std::string_view::npos;
-}
-
-std::vector<rtl::Variant> EntryKey(int32_t book, char letter, int32_t parent, int32_t entry) {
-  return {CurrentBookset, book, std::string(1, letter), parent, entry};
+std::vector<rtl::Variant> EntryKey(int32_t book, TListType letter, int32_t parent, int32_t entry) {
+  return {CurrentBookset, book, ToText(letter), parent, entry};
 }
 
 // The figures a snapshot of a non-entity row takes.
@@ -53,18 +49,18 @@ void Warn(const std::string& line) {
 
 }  // namespace
 
-void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t parent, int32_t entry,
-                    const TEntryNames& names) {
+void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, TListType letter, int32_t parent,
+                    int32_t entry, const TEntryNames& names) {
   lists.Insert();
   TDataMod::SetListEntryDefaults(lists);
   SetInt(lists, schema::lists::Bookset, CurrentBookset);
   SetInt(lists, schema::lists::Book, book);
-  SetText(lists, schema::lists::ListType, std::string(1, letter));
+  SetText(lists, schema::lists::ListType, ToText(letter));
   SetInt(lists, schema::lists::Parent, parent);
   SetInt(lists, schema::lists::Entry, entry);
-  if (entry == 0 && (letter == 'C' || letter == 'P')) {
+  if (entry == 0 && (letter == TListType::Category || letter == TListType::Place)) {
     const schema::EntryZeroTexts& texts =
-        letter == 'P' ? schema::kBookUnassignedPlace : schema::kBookUnassignedCategory;
+        letter == TListType::Place ? schema::kBookUnassignedPlace : schema::kBookUnassignedCategory;
     SetText(lists, schema::lists::UpperName, texts.KeyName);
     SetText(lists, schema::lists::Name, texts.Name);
     SetText(lists, schema::lists::Description, texts.Description);
@@ -75,7 +71,7 @@ void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t pa
   }
 }
 
-void ChangeEntrySize(zdb::TZDBTable& lists, char letter, int64_t cubicInches, int64_t ounces) {
+void ChangeEntrySize(zdb::TZDBTable& lists, TListType letter, int64_t cubicInches, int64_t ounces) {
   if (!IsOneOf(letter, "CLPRX")) return;
   if (Int(lists, schema::lists::Entry) == 0) {
     // The unassigned category and place keep no size.
@@ -93,13 +89,13 @@ void ChangeEntrySize(zdb::TZDBTable& lists, char letter, int64_t cubicInches, in
 
 void UpdateEntryTotals(TEntryRoll& roll) {
   zdb::TZDBTable& lists = *DataMod->Lists;
-  if (roll.Letter == 'I' || roll.Letter == 'C' || roll.Entry != 0) {
+  if (roll.Letter == TListType::Policy || roll.Letter == TListType::Category || roll.Entry != 0) {
     lists.SetIndexName(std::string(schema::kPrimaryIndexName));
     if (!lists.LocateKey(EntryKey(0, roll.Letter, roll.Parent, roll.Entry))) {
       Warn("ERROR: Global list type not found [23]");
       return;
     }
-    if (roll.Letter == 'X') {
+    if (roll.Letter == TListType::Box) {
       roll.BoxPlace = Int(lists, schema::lists::BoxPlace);
       roll.BoxRoom = Int(lists, schema::lists::BoxRoom);
     }
@@ -113,7 +109,7 @@ void UpdateEntryTotals(TEntryRoll& roll) {
     // as the job road and the full recovery keep them.
     if (IsOneOf(roll.Letter, "XCPRI")) UpdateBookEntryTotals(roll);
     transaction.Commit();
-  } else if (roll.Letter == 'P') {
+  } else if (roll.Letter == TListType::Place) {
     // The unassigned place is kept at book level only.
     UpdateBookEntryTotals(roll);
   }
@@ -122,7 +118,7 @@ void UpdateEntryTotals(TEntryRoll& roll) {
 void UpdateBookEntryTotals(const TEntryRoll& roll) {
   zdb::TZDBTable& lists = *DataMod->Lists;
   lists.SetIndexName(std::string(schema::kPrimaryIndexName));
-  const bool room = roll.Letter == 'R';
+  const bool room = roll.Letter == TListType::Room;
   TRollUpTransaction transaction;
   if (lists.LocateKey(EntryKey(roll.BookNo, roll.Letter, roll.Parent, roll.Entry)))
     lists.Edit();
@@ -139,31 +135,31 @@ void ApplyEntryDelta(const TEntryRoll& roll) {
   zdb::TZDBTable& lists = *DataMod->Lists;
   TSnapshotFigures& figures = DataMod->SnapshotFigures;
   figures = {};
-  const char letter = roll.Letter;
-  if (letter == 'E') {
+  const TListType letter = roll.Letter;
+  if (letter == TListType::Entity) {
     if (roll.RoleIndex < 1 || roll.RoleIndex > 8) return;
     figures = AddToRole(lists, EntityRole(roll.RoleIndex), roll.ItemCount, roll.Value, roll.Paid,
                         roll.Replacement);
-    UpdateSnapshot(0, 0, Int(lists, schema::lists::Entry), Today.Year, Today.Month, 'E',
-                   EntityRoleLetter(roll.RoleIndex));
+    UpdateSnapshot(0, 0, Int(lists, schema::lists::Entry), Today.Year, Today.Month,
+                   TListType::Entity, EntityRoleLetter(roll.RoleIndex));
     return;
   }
-  const bool location = letter == 'P' || letter == 'R';
+  const bool location = letter == TListType::Place || letter == TListType::Room;
   const bool boxed = roll.Box >= 1;
   // A boxed item counts in its place and room through its box.
   if (!location || !boxed) AddInt(lists, schema::lists::ItemCount, roll.ItemCount);
   // SR1110 counts every item there, in every type that counts its items.
   AddInt(lists, schema::lists::ItemsLocated, roll.ItemCount);
-  if (letter == 'Z' || letter == 'O') return;
+  if (letter == TListType::Zone || letter == TListType::Condition) return;
   if (location)
     AddInt(lists, boxed ? schema::lists::BoxedItems : schema::lists::LooseItems, roll.ItemCount);
   AddMoney(lists, schema::lists::CurrentValue, roll.Value);
   AddMoney(lists, schema::lists::PaidAmount, roll.Paid);
   AddMoney(lists, schema::lists::ReplacementValue, roll.Replacement);
-  if (letter == 'L') AddMoney(lists, schema::lists::ClaimAmount, roll.ClaimAmount);
+  if (letter == TListType::Claim) AddMoney(lists, schema::lists::ClaimAmount, roll.ClaimAmount);
   const int32_t entry = Int(lists, schema::lists::Entry);
   ChangeEntrySize(lists, letter, roll.CubicInches, roll.Ounces);
-  if (letter == 'I' && entry == 0) return;
+  if (letter == TListType::Policy && entry == 0) return;
   if (IsOneOf(letter, "CIPRWX")) {
     figures = EntryFigures(lists);
     UpdateSnapshot(Int(lists, schema::lists::Book), Int(lists, schema::lists::Parent), entry,
@@ -171,11 +167,12 @@ void ApplyEntryDelta(const TEntryRoll& roll) {
   }
 }
 
-void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, int32_t month) {
+void PostEntryDelta(TListType listLetter, int32_t book, int32_t entry, int32_t year,
+                    int32_t month) {
   const TItemDelta& delta = DataMod->ItemDelta;
   DataMod->SnapshotFigures = {};
   int32_t parent = 0;
-  if (listLetter == 'R') {
+  if (listLetter == TListType::Room) {
     parent = delta.Place;
     if (parent < 1) {
       AbortRollUp("0048", "PLACE KEY " + std::to_string(parent) + " INVALID FOR ROOM.",
@@ -185,7 +182,7 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
   zdb::TZDBTable& lists = *DataMod->Lists20;
   TDataMod::OpenOnFirstUse(lists, schema::kPrimaryIndexName);
   lists.SetIndexName(std::string(schema::kPrimaryIndexName));
-  const std::string letterText(1, listLetter);
+  const std::string letterText = ToText(listLetter);
   const std::string entryText = letterText + "-" + std::to_string(entry);
   TRollUpTransaction transaction;
   if (lists.LocateKey(EntryKey(book, listLetter, parent, entry))) {
@@ -202,9 +199,9 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
                 "BOOK NUMBER = " + std::to_string(book) + ".");
   }
   // A book's copy of a room names its place, as on the item road.
-  if (listLetter == 'R' && book != 0) SetInt(lists, schema::lists::RoomPlace, parent);
+  if (listLetter == TListType::Room && book != 0) SetInt(lists, schema::lists::RoomPlace, parent);
 
-  if (listLetter == 'P' || listLetter == 'R') {
+  if (listLetter == TListType::Place || listLetter == TListType::Room) {
     AddInt(lists, schema::lists::ItemsLocated, delta.ItemCount);
     if (delta.Box < 1) {
       AddInt(lists, schema::lists::ItemCount, delta.ItemCount);
@@ -212,7 +209,7 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
     } else {
       AddInt(lists, schema::lists::BoxedItems, delta.ItemCount);
     }
-  } else if (listLetter != 'E') {
+  } else if (listLetter != TListType::Entity) {
     AddInt(lists, schema::lists::ItemCount, delta.ItemCount);
     AddInt(lists, schema::lists::ItemsLocated, delta.ItemCount);
   }
@@ -238,7 +235,8 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
       }
     }
   }
-  if (listLetter == 'L') AddMoney(lists, schema::lists::ClaimAmount, delta.ClaimAmount);
+  if (listLetter == TListType::Claim)
+    AddMoney(lists, schema::lists::ClaimAmount, delta.ClaimAmount);
   const int32_t rowBook = Int(lists, schema::lists::Book);
   const int32_t rowParent = Int(lists, schema::lists::Parent);
   const int32_t rowEntry = Int(lists, schema::lists::Entry);
@@ -247,7 +245,7 @@ void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, 
     if (BackdatedBefore(delta, year, month))
       UpdateMonthlySnapshot(rowBook, rowParent, rowEntry, year, month, listLetter, role);
   };
-  if (listLetter == 'E') {
+  if (listLetter == TListType::Entity) {
     // The entity receives the item in every role that names it, and each
     // of those roles' snapshots follows (one role's alone would leave the
     // others' behind their totals).

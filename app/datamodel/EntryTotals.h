@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
@@ -86,7 +87,7 @@ struct TEntryNames {
 // One item's contribution to one entry on the item road, as
 // ReflectItemUpdate sets it before each UpdateEntryTotals.
 struct TEntryRoll {
-  char Letter = ' ';
+  TListType Letter = TListType::None;
   int32_t Entry = 0;
   int32_t Parent = 0;     // the place of a room, else 0
   int32_t Box = 0;        // the item's box (0: loose)
@@ -116,7 +117,7 @@ void ApplyEntryDelta(const TEntryRoll& roll);
 // letters that keep one ("C", "L", "P", "R", "X"): the volume pair by
 // cubicInches, the weight pair by ounces, normalised; entry 0 (the
 // unassigned category and place) is kept at no size.
-void ChangeEntrySize(zdb::TZDBTable& lists, char letter, int64_t cubicInches, int64_t ounces);
+void ChangeEntrySize(zdb::TZDBTable& lists, TListType letter, int64_t cubicInches, int64_t ounces);
 // The copy of the item's book: edited, or inserted from the list-entry
 // defaults and the remembered names.
 void UpdateBookEntryTotals(const TEntryRoll& roll);
@@ -125,8 +126,8 @@ void UpdateBookEntryTotals(const TEntryRoll& roll);
 // the list-entry defaults, the key (CurrentBookset, book, letter, parent,
 // entry) and the names; for the unassigned category or place (entry 0) the
 // unassigned names. Nothing is posted.
-void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t parent, int32_t entry,
-                    const TEntryNames& names);
+void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, TListType letter, int32_t parent,
+                    int32_t entry, const TEntryNames& names);
 
 // Applies ItemDelta to the row (CurrentBookset, book, letter, parent, entry)
 // of Lists20, the parent being ItemDelta.Place for a room; a missing copy of
@@ -135,6 +136,6 @@ void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, char letter, int32_t pa
 // role ItemDelta names it in, each role with its snapshot. Serious errors: "0048" a room without a
 // place, "0049" the bookset-level row missing, "0052" the bookset-level row of a missing copy
 // missing.
-void PostEntryDelta(char listLetter, int32_t book, int32_t entry, int32_t year, int32_t month);
+void PostEntryDelta(TListType listLetter, int32_t book, int32_t entry, int32_t year, int32_t month);
 
 }  // namespace app

@@ -151,7 +151,7 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
               paidDelta, replacementDelta);
   if (itemsDelta < 0) AddInt(system, schema::system::ItemsDeleted, 1);
   figures = FiguresOf(system, kSystemTotals);
-  UpdateSnapshot(0, 0, 0, year, month, '0', '0');
+  UpdateSnapshot(0, 0, 0, year, month, TListType::None, '0');
   system.Post();
   const TSnapshotFigures bookset = figures;
 
@@ -165,7 +165,7 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
   ApplyTotals(books, kBookTotals, cubicInchesDelta, ouncesDelta, itemsDelta, valueDelta, paidDelta,
               replacementDelta);
   figures = FiguresOf(books, kBookTotals);
-  UpdateSnapshot(Int(books, schema::books::Book), 0, 0, year, month, '0', '0');
+  UpdateSnapshot(Int(books, schema::books::Book), 0, 0, year, month, TListType::None, '0');
   books.Post();
   const TSnapshotFigures book = figures;
   const std::string bookKey = Text(books, schema::books::UpperName);
@@ -230,8 +230,8 @@ void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
   system.Edit();
   PostTotals(system, kSystemTotals, true);
   figures = FiguresOf(system, kSystemTotals);
-  UpdateSnapshot(0, 0, 0, year, month, '0', '0');
-  if (backdated) UpdateMonthlySnapshot(0, 0, 0, year, month, '0', '0');
+  UpdateSnapshot(0, 0, 0, year, month, TListType::None, '0');
+  if (backdated) UpdateMonthlySnapshot(0, 0, 0, year, month, TListType::None, '0');
   system.Post();
 
   books.SetIndexName(std::string(schema::kPrimaryIndexName));
@@ -241,37 +241,40 @@ void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
   PostTotals(books, kBookTotals, false);
   figures = FiguresOf(books, kBookTotals);
   const int32_t bookNo = Int(books, schema::books::Book);
-  UpdateSnapshot(bookNo, 0, 0, year, month, '0', '0');
-  if (backdated) UpdateMonthlySnapshot(bookNo, 0, 0, year, month, '0', '0');
+  UpdateSnapshot(bookNo, 0, 0, year, month, TListType::None, '0');
+  if (backdated) UpdateMonthlySnapshot(bookNo, 0, 0, year, month, TListType::None, '0');
   books.Post();
 
   // The list entries, in this order; the bookset level (book 0) is left
   // out with BookLevelOnly except for conditions, zones and entities.
   const bool booksetLevel = !d.BookLevelOnly;
-  auto both = [&](char letter, int32_t entry) {
+  auto both = [&](TListType letter, int32_t entry) {
     if (booksetLevel) PostEntryDelta(letter, 0, entry, year, month);
     PostEntryDelta(letter, d.Book, entry, year, month);
   };
-  if (d.Box > 0) both('X', d.Box);
-  if (d.CountUnassignedPlace && d.Place == 0) PostEntryDelta('P', d.Book, 0, year, month);
-  if (d.Place > 0) both('P', d.Place);
-  if (d.Room > 0) both('R', d.Room);
-  both('C', d.Category);
+  if (d.Box > 0) both(TListType::Box, d.Box);
+  if (d.CountUnassignedPlace && d.Place == 0)
+    PostEntryDelta(TListType::Place, d.Book, 0, year, month);
+  if (d.Place > 0) both(TListType::Place, d.Place);
+  if (d.Room > 0) both(TListType::Room, d.Room);
+  both(TListType::Category, d.Category);
   if (d.Claim > 0 && booksetLevel && !d.KeepClaimTotals)
-    PostEntryDelta('L', 0, d.Claim, year, month);
-  if (d.Condition != 0 && d.ItemCount != 0) PostEntryDelta('O', 0, d.Condition, year, month);
+    PostEntryDelta(TListType::Claim, 0, d.Claim, year, month);
+  if (d.Condition != 0 && d.ItemCount != 0)
+    PostEntryDelta(TListType::Condition, 0, d.Condition, year, month);
   // An uninsured item counts in the not-covered policy (entry 0) on this road
   // too, as the item road and the full recovery count it.
-  both('I', d.Policy > 0 ? d.Policy : 0);
-  if (d.Warranty > 0 && booksetLevel) PostEntryDelta('W', 0, d.Warranty, year, month);
-  if (d.Zone > 0 && d.ItemCount != 0) PostEntryDelta('Z', 0, d.Zone, year, month);
+  both(TListType::Policy, d.Policy > 0 ? d.Policy : 0);
+  if (d.Warranty > 0 && booksetLevel)
+    PostEntryDelta(TListType::Warranty, 0, d.Warranty, year, month);
+  if (d.Zone > 0 && d.ItemCount != 0) PostEntryDelta(TListType::Zone, 0, d.Zone, year, month);
   // Each entity once, its roles matched inside the posting.
   for (int32_t role = 1; role <= 8; ++role) {
     const int32_t entity = ItemDeltaEntity(d, role);
     bool earlier = false;
     for (int32_t before = 1; before < role; ++before)
       earlier = earlier || ItemDeltaEntity(d, before) == entity;
-    if (entity > 0 && !earlier) PostEntryDelta('E', 0, entity, year, month);
+    if (entity > 0 && !earlier) PostEntryDelta(TListType::Entity, 0, entity, year, month);
   }
   transaction.Commit();
 }

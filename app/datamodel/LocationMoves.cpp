@@ -30,10 +30,6 @@ namespace {
 
 constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
 
-bool IsOneOf(char letter, std::string_view letters) {
-  return letters.find(letter) != std::string_view::npos;
-}
-
 // Adds one to SC1760, the links deleted.
 void CountDeletedLink() {
   if (!FindBooksetRecord(CurrentBookset, "")) return;
@@ -93,43 +89,44 @@ class TLocationShift {
   bool ShiftTotals() {
     if (box_ < 1) {
       if (place_ < 1) {
-        if (!ShiftEntryTotals('P', book_, 0, true)) return false;
+        if (!ShiftEntryTotals(TListType::Place, book_, 0, true)) return false;
       } else {
-        if (!ShiftBoth('P', place_)) return false;
-        if (room_ > 0 && !ShiftBoth('R', room_)) return false;
+        if (!ShiftBoth(TListType::Place, place_)) return false;
+        if (room_ > 0 && !ShiftBoth(TListType::Room, room_)) return false;
       }
       // A loose item's zone counts it wherever the item has a place.
-      if (zone_ > 0 && !ShiftEntryTotals('Z', 0, zone_, false)) return false;
+      if (zone_ > 0 && !ShiftEntryTotals(TListType::Zone, 0, zone_, false)) return false;
       return true;
     }
     zdb::TZDBTable& lists = *DataMod->Lists;
     if (!lists.LocateKey({CurrentBookset, 0, "X", 0, box_})) {
       ShowWarningBox("Serious error has occurred [003]",
-                     "Box " + ListEntryName('X', box_) + " not found ", 0, 0, msgkind::Warning);
+                     "Box " + ListEntryName(TListType::Box, box_) + " not found ", 0, 0,
+                     msgkind::Warning);
       return false;
     }
     // A boxed item is where its box is; its zone counts no total.
     place_ = Int(lists, schema::lists::BoxPlace);
     room_ = Int(lists, schema::lists::BoxRoom);
     zone_ = Int(lists, schema::lists::BoxZone);
-    if (!ShiftBoth('X', box_)) return false;
+    if (!ShiftBoth(TListType::Box, box_)) return false;
     if (place_ > 0) {
-      if (!ShiftBoth('P', place_)) return false;
-      if (room_ > 0 && !ShiftBoth('R', room_)) return false;
+      if (!ShiftBoth(TListType::Place, place_)) return false;
+      if (room_ > 0 && !ShiftBoth(TListType::Room, room_)) return false;
     }
     return true;
   }
 
-  bool ShiftBoth(char letter, int32_t entry) {
+  bool ShiftBoth(TListType letter, int32_t entry) {
     return ShiftEntryTotals(letter, 0, entry, true) && ShiftEntryTotals(letter, book_, entry, true);
   }
 
   // One entry row (book 0: the bookset level).
-  bool ShiftEntryTotals(char letter, int32_t book, int32_t entry, bool withSize) {
+  bool ShiftEntryTotals(TListType letter, int32_t book, int32_t entry, bool withSize) {
     zdb::TZDBTable& lists = *DataMod->Lists;
-    const int32_t parent = letter == 'R' ? place_ : 0;
+    const int32_t parent = letter == TListType::Room ? place_ : 0;
     TRollUpTransaction transaction;
-    if (lists.LocateKey({CurrentBookset, book, std::string(1, letter), parent, entry})) {
+    if (lists.LocateKey({CurrentBookset, book, ToText(letter), parent, entry})) {
       if (book == 0)
         names_ = {Text(lists, schema::lists::UpperName), Text(lists, schema::lists::Name),
                   Text(lists, schema::lists::Description)};
@@ -138,10 +135,9 @@ class TLocationShift {
       lists.Edit();
     } else if (book == 0) {
       transaction.Commit();
-      ShowWarningBox(
-          "Serious error has occurred [004]",
-          "Global List Type " + std::string(1, letter) + std::to_string(entry) + " NOT FOUND ", 0,
-          0, msgkind::Warning);
+      ShowWarningBox("Serious error has occurred [004]",
+                     "Global List Type " + ToText(letter) + std::to_string(entry) + " NOT FOUND ",
+                     0, 0, msgkind::Warning);
       return false;
     } else {
       InsertBookCopy(lists, book_, letter, parent, entry, names_);
@@ -151,14 +147,15 @@ class TLocationShift {
     AddInt(lists, schema::lists::ItemCount, boxed && IsOneOf(letter, "PRZ") ? 0 : count_);
     // SR1110 counts every item there, a zone's too.
     AddInt(lists, schema::lists::ItemsLocated, count_);
-    if (letter != 'Z') {
+    if (letter != TListType::Zone) {
       AddMoney(lists, schema::lists::CurrentValue, value_);
       AddMoney(lists, schema::lists::PaidAmount, paid_);
       AddMoney(lists, schema::lists::ReplacementValue, replacement_);
-      if (letter == 'P' || letter == 'R')
+      if (letter == TListType::Place || letter == TListType::Room)
         AddInt(lists, boxed ? schema::lists::BoxedItems : schema::lists::LooseItems, count_);
       if (withSize) ChangeEntrySize(lists, letter, cubicInches_, ounces_);
-      if (letter != 'O' && !(letter == 'I' && Int(lists, schema::lists::Entry) == 0)) {
+      if (letter != TListType::Condition &&
+          !(letter == TListType::Policy && Int(lists, schema::lists::Entry) == 0)) {
         DataMod->SnapshotFigures = {
             Int(lists, schema::lists::ItemCount), Money(lists, schema::lists::CurrentValue),
             Money(lists, schema::lists::PaidAmount), Money(lists, schema::lists::ReplacementValue)};
@@ -176,14 +173,15 @@ class TLocationShift {
     zdb::TZDBTable& cross = *DataMod->Cross;
     cross.SetIndexName(std::string(kPrimary));
     struct TLink {
-      char Letter;
+      TListType Letter;
       int32_t Parent, Entry;
     };
-    for (const TLink& link : {TLink{'X', 0, box_}, TLink{'P', 0, place_}, TLink{'R', place_, room_},
-                              TLink{'Z', 0, zone_}}) {
+    for (const TLink& link :
+         {TLink{TListType::Box, 0, box_}, TLink{TListType::Place, 0, place_},
+          TLink{TListType::Room, place_, room_}, TLink{TListType::Zone, 0, zone_}}) {
       if (link.Entry <= 0) continue;
       const bool there = cross.LocateKey(
-          {CurrentBookset, std::string(1, link.Letter), link.Parent, link.Entry, book_, itemKey});
+          {CurrentBookset, ToText(link.Letter), link.Parent, link.Entry, book_, itemKey});
       if (phase_ == 1) {
         // A link there already stays as it is.
         if (!there)
@@ -230,9 +228,11 @@ void MoveBoxContentsLocation(int32_t boxNo) {
   const int32_t newPlace = Int(lists, schema::lists::BoxPlace);
   const int32_t newRoom = Int(lists, schema::lists::BoxRoom);
   const int32_t newZone = Int(lists, schema::lists::BoxZone);
-  const std::string placeName = newPlace > 0 ? ListEntryName('P', newPlace) : std::string();
+  const std::string placeName =
+      newPlace > 0 ? ListEntryName(TListType::Place, newPlace) : std::string();
   const std::string roomName = newRoom > 0 ? RoomNameOf(newPlace, newRoom) : std::string();
-  const std::string zoneName = newZone > 0 ? ListEntryName('Z', newZone) : std::string();
+  const std::string zoneName =
+      newZone > 0 ? ListEntryName(TListType::Zone, newZone) : std::string();
 
   zdb::TZDBTable& cross = *dm.Cross;
   TDataMod::OpenOnFirstUse(cross, kPrimary);
@@ -242,19 +242,20 @@ void MoveBoxContentsLocation(int32_t boxNo) {
 
   TRollUpTransaction transaction;
   // Moves the item's link of one letter from entry `from` to `to`.
-  auto moveLink = [&](char letter, int32_t oldParent, int32_t from, int32_t newParent, int32_t to) {
+  auto moveLink = [&](TListType letter, int32_t oldParent, int32_t from, int32_t newParent,
+                      int32_t to) {
     const int32_t book = Int(items, schema::items::Book);
     const std::string itemKey = Text(items, schema::items::UpperName);
-    const std::vector<rtl::Variant> key = {
-        CurrentBookset, std::string(1, letter), oldParent, from, book, itemKey};
+    const std::vector<rtl::Variant> key = {CurrentBookset, ToText(letter), oldParent,
+                                           from,           book,           itemKey};
     if (to > 0 && from != 0) {
       if (!cross20.LocateKey(key)) AbortRollUp("0117", "CROSS REFERENCE NOT FOUND");
       cross20.Edit();
       SetInt(cross20, schema::cross::Entry, to);
-      if (letter == 'R') SetInt(cross20, schema::cross::Parent, newParent);
+      if (letter == TListType::Room) SetInt(cross20, schema::cross::Parent, newParent);
       cross20.Post();
     } else if (to > 0) {
-      InsertItemLink(cross20, letter, letter == 'R' ? newParent : 0, to, book, itemKey,
+      InsertItemLink(cross20, letter, letter == TListType::Room ? newParent : 0, to, book, itemKey,
                      Text(items, schema::items::ItemName), stamp);
     } else if (from > 0) {
       if (!cross20.LocateKey(key)) AbortRollUp("0118", "CROSS REFERENCE NOT FOUND");
@@ -277,17 +278,17 @@ void MoveBoxContentsLocation(int32_t boxNo) {
     SetText(items, schema::items::BoxName, boxName);
     SetText(items, schema::items::PlaceName, placeName);
     if (oldPlace != newPlace) {
-      moveLink('P', 0, oldPlace, 0, newPlace);
+      moveLink(TListType::Place, 0, oldPlace, 0, newPlace);
       SetInt(items, schema::items::Place, newPlace);
     }
     SetText(items, schema::items::RoomName, roomName);
     if (oldRoom != newRoom) {
-      moveLink('R', oldPlace, oldRoom, newPlace, newRoom);
+      moveLink(TListType::Room, oldPlace, oldRoom, newPlace, newRoom);
       SetInt(items, schema::items::Room, newRoom);
     }
     SetText(items, schema::items::ZoneName, zoneName);
     if (oldZone != newZone) {
-      moveLink('Z', 0, oldZone, 0, newZone);
+      moveLink(TListType::Zone, 0, oldZone, 0, newZone);
       SetInt(items, schema::items::Zone, newZone);
     }
     items.Post();
@@ -296,17 +297,17 @@ void MoveBoxContentsLocation(int32_t boxNo) {
   transaction.Commit();
 }
 
-void DeleteListEntryRow(int32_t parent, int32_t number, char listLetter) {
+void DeleteListEntryRow(int32_t parent, int32_t number, TListType listLetter) {
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
   TDataMod::OpenOnFirstUse(lists20, "ByTypeNo");
-  const std::string letter(1, listLetter);
+  const std::string letter = ToText(listLetter);
   int32_t deleted = 0;
   TRollUpTransaction transaction;
   // The bookset-level row and every book's copy share this key.
   if (lists20.LocateKey({CurrentBookset, letter, parent, number})) {
     while (!lists20.IsEmpty() && !lists20.Eof() &&
            Int(lists20, schema::lists::Bookset) == CurrentBookset &&
-           Letter(lists20, schema::lists::ListType) == listLetter &&
+           static_cast<TListType>(Letter(lists20, schema::lists::ListType)) == listLetter &&
            Int(lists20, schema::lists::Parent) == parent &&
            Int(lists20, schema::lists::Entry) == number) {
       lists20.Delete();

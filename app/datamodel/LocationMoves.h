@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
+
 namespace app {
 
 // Phase 0 takes the item out, 1 puts it in. A boxed item counts at its
@@ -34,6 +36,6 @@ void MoveBoxContentsLocation(int32_t boxNo);
 // (bookset-level and per-book copies, found by "ByTypeNo"), adds their count
 // to SC1730 and sets SC1810 (also when nothing was deleted); a missing
 // bookset row is the warning "[19]".
-void DeleteListEntryRow(int32_t parent, int32_t number, char listLetter);
+void DeleteListEntryRow(int32_t parent, int32_t number, TListType listLetter);
 
 }  // namespace app

@@ -168,12 +168,12 @@ int32_t BookNumberOf(std::string_view bookName) {
   return Int(books, schema::books::Book);
 }
 
-std::string ListEntryName(char letter, int32_t number) {
+std::string ListEntryName(TListType letter, int32_t number) {
   OpenLists20();
   zdb::TZDBTable& lists20 = *DM().Lists20;
   lists20.SetIndexName(std::string(kPrimary));
   if (number <= 0) return {};
-  if (!lists20.LocateKey({CurrentBookset, 0, std::string(1, letter), 0, number})) return {};
+  if (!lists20.LocateKey({CurrentBookset, 0, ToText(letter), 0, number})) return {};
   return Text(lists20, schema::lists::Name);
 }
 
@@ -181,12 +181,12 @@ namespace {
 
 // The number of the entry (letter, subKey, name) of book 0 on Lists20's
 // "ByName"; its index goes back to the primary one when it was there.
-int32_t EntryNumberByName(char letter, int32_t subKey, std::string_view name) {
+int32_t EntryNumberByName(TListType letter, int32_t subKey, std::string_view name) {
   const bool wasPrimary = OpenLists20();
   zdb::TZDBTable& lists20 = *DM().Lists20;
   lists20.SetIndexName(std::string(kByName));
   int32_t number = 0;
-  if (lists20.LocateKey({CurrentBookset, 0, std::string(1, letter), subKey, schema::KeyName(name)}))
+  if (lists20.LocateKey({CurrentBookset, 0, ToText(letter), subKey, schema::KeyName(name)}))
     number = Int(lists20, schema::lists::Entry);
   if (wasPrimary) lists20.SetIndexName(std::string(kPrimary));
   return number;
@@ -194,16 +194,15 @@ int32_t EntryNumberByName(char letter, int32_t subKey, std::string_view name) {
 
 }  // namespace
 
-int32_t ListEntryNumber(char letter, std::string_view name) {
-  constexpr std::string_view kLetters = "CEILOPWXZ";
-  if (kLetters.find(letter) == std::string_view::npos) return 0;
+int32_t ListEntryNumber(TListType letter, std::string_view name) {
+  if (!IsOneOf(letter, "CEILOPWXZ")) return 0;
   if (name == SeparatorText || name == schema::kUnassignedCategory.KeyName) return 0;
   return EntryNumberByName(letter, 0, name);
 }
 
 int32_t RoomNumberOf(int32_t placeNo, std::string_view roomName) {
   if (roomName == SeparatorText || placeNo <= 0) return 0;
-  return EntryNumberByName('R', placeNo, roomName);
+  return EntryNumberByName(TListType::Room, placeNo, roomName);
 }
 
 std::string RoomNameOf(int32_t placeNo, int32_t roomNo) {

@@ -25,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/datamodel/Codes.h"
+
 namespace report {
 class TReport;
 }
@@ -43,12 +45,12 @@ int32_t BookNumberOf(std::string_view bookName);
 
 // The name of entry `number` of the list type; empty for 0 or less and when
 // there is none.
-std::string ListEntryName(char letter, int32_t number);
+std::string ListEntryName(TListType letter, int32_t number);
 // The number of the bookset-wide entry of that name (case ignored) of the
 // types C, E, I, L, O, P, W, X and Z; 0 for other letters (rooms: see
 // RoomNumberOf), for the separator text and "*UNASSIGNED", and when there is
 // none.
-int32_t ListEntryNumber(char letter, std::string_view name);
+int32_t ListEntryNumber(TListType letter, std::string_view name);
 // The number of the room of that name in the place; 0 for the separator
 // text, a place of 0 or less, and when there is none.
 int32_t RoomNumberOf(int32_t placeNo, std::string_view roomName);

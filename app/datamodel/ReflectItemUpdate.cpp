@@ -37,7 +37,7 @@ constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
 // member of CurrentItem, the Items field, whether entry 0 is rolled on an
 // addition or deletion and on a change, and the entity role (1 to 8).
 struct TReference {
-  char Letter;
+  TListType Letter;
   TIntPair TCurrentItem::*Member;
   schema::IntField ItemField;
   bool ZeroOnAddDelete;
@@ -45,21 +45,21 @@ struct TReference {
   int32_t RoleIndex;
 };
 constexpr TReference kReferences[] = {
-    {'C', &TCurrentItem::Category, schema::items::Category, true, true, 0},
-    {'O', &TCurrentItem::Condition, schema::items::Condition, false, false, 0},
+    {TListType::Category, &TCurrentItem::Category, schema::items::Category, true, true, 0},
+    {TListType::Condition, &TCurrentItem::Condition, schema::items::Condition, false, false, 0},
     // The not-covered policy (entry 0) counts the uninsured items whatever
     // the change, as the unassigned category does.
-    {'I', &TCurrentItem::Policy, schema::items::Policy, true, true, 0},
-    {'L', &TCurrentItem::Claim, schema::items::Claim, false, false, 0},
-    {'W', &TCurrentItem::Warranty, schema::items::Warranty, false, false, 0},
-    {'E', &TCurrentItem::Benefactor, schema::items::Benefactor, false, false, 1},
-    {'E', &TCurrentItem::Beneficiary, schema::items::Beneficiary, false, false, 2},
-    {'E', &TCurrentItem::Beneficiary2, schema::items::Beneficiary2, false, false, 3},
-    {'E', &TCurrentItem::Borrower, schema::items::Borrower, false, false, 4},
-    {'E', &TCurrentItem::Buyer, schema::items::Buyer, false, false, 5},
-    {'E', &TCurrentItem::MadeBy, schema::items::MadeBy, false, false, 6},
-    {'E', &TCurrentItem::Merchant, schema::items::Merchant, false, false, 7},
-    {'E', &TCurrentItem::Owner, schema::items::Owner, false, false, 8},
+    {TListType::Policy, &TCurrentItem::Policy, schema::items::Policy, true, true, 0},
+    {TListType::Claim, &TCurrentItem::Claim, schema::items::Claim, false, false, 0},
+    {TListType::Warranty, &TCurrentItem::Warranty, schema::items::Warranty, false, false, 0},
+    {TListType::Entity, &TCurrentItem::Benefactor, schema::items::Benefactor, false, false, 1},
+    {TListType::Entity, &TCurrentItem::Beneficiary, schema::items::Beneficiary, false, false, 2},
+    {TListType::Entity, &TCurrentItem::Beneficiary2, schema::items::Beneficiary2, false, false, 3},
+    {TListType::Entity, &TCurrentItem::Borrower, schema::items::Borrower, false, false, 4},
+    {TListType::Entity, &TCurrentItem::Buyer, schema::items::Buyer, false, false, 5},
+    {TListType::Entity, &TCurrentItem::MadeBy, schema::items::MadeBy, false, false, 6},
+    {TListType::Entity, &TCurrentItem::Merchant, schema::items::Merchant, false, false, 7},
+    {TListType::Entity, &TCurrentItem::Owner, schema::items::Owner, false, false, 8},
 };
 
 // The references whose New value a deletion sets to the Old one.
@@ -172,21 +172,20 @@ class TItemReflection {
   // with its values), else the Items row.
   bool FromRecord() const { return Adding() || HasAny(operation_, TItemUpdate::FromCurrentItem); }
 
-  void SetRefresh(char letter) {
+  void SetRefresh(TListType letter) {
     TRollUpWindows& windows = RollUpWindows();
-    if (windows.ListWindowOpen(letter)) windows.SetListWindowRefresh(letter);
+    if (windows.ListWindowOpen(ToChar(letter))) windows.SetListWindowRefresh(ToChar(letter));
   }
 
   // One entry of an addition or deletion: rolled when withZero or the
   // entry is above 0, and linked on an addition.
-  void RollEntry(char letter, int32_t entry, bool withZero, int32_t place = 0) {
+  void RollEntry(TListType letter, int32_t entry, bool withZero, int32_t place = 0) {
     roll_.Letter = letter;
     roll_.Entry = entry;
-    roll_.Parent = letter == 'R' && entry > 0 ? place : 0;
+    roll_.Parent = letter == TListType::Room && entry > 0 ? place : 0;
     if (withZero || entry > 0) UpdateEntryTotals(roll_);
     if (Adding() && entry > 0) crossSets_.Add(letter, roll_.Parent, entry, Today.DateTime);
-    const bool listed = letter == 'X' || (entry > 0 && std::string_view("CILWPR").find(letter) !=
-                                                           std::string_view::npos);
+    const bool listed = letter == TListType::Box || (entry > 0 && IsOneOf(letter, "CILWPR"));
     if (listed) SetRefresh(letter);
   }
 
@@ -251,25 +250,26 @@ class TItemReflection {
     // The location: a boxed item is where its box is.
     if (box != 0) {
       roll_.BoxPlace = roll_.BoxRoom = 0;
-      RollEntry('X', box, false);
+      RollEntry(TListType::Box, box, false);
       const int32_t boxPlace = roll_.BoxPlace;
       const int32_t boxRoom = roll_.BoxRoom;
       int32_t parent = 0;
       if (boxPlace > 0) {
-        RollEntry('P', boxPlace, true);
+        RollEntry(TListType::Place, boxPlace, true);
         parent = boxPlace;
       }
       if (boxRoom > 0 && parent < 1) Warn("ERROR: No place for room [63]");
-      if (boxRoom > 0) RollEntry('R', boxRoom, false, parent);
+      if (boxRoom > 0) RollEntry(TListType::Room, boxRoom, false, parent);
     } else {
-      RollEntry('P', place, true);
+      RollEntry(TListType::Place, place, true);
       if (room > 0 && place < 1)
         Warn(fromRecord ? "ERROR: No place for room [59]" : "ERROR: No place for room [62]");
-      RollEntry('R', room, false, place);
-      RollEntry('Z', zone, false);
+      RollEntry(TListType::Room, room, false, place);
+      RollEntry(TListType::Zone, zone, false);
     }
     // A boxed item keeps a link to its own zone, which counts no total.
-    if (Adding() && item.Zone.New > 0) crossSets_.Add('Z', 0, item.Zone.New, Today.DateTime);
+    if (Adding() && item.Zone.New > 0)
+      crossSets_.Add(TListType::Zone, 0, item.Zone.New, Today.DateTime);
     RollUpWindows().RefreshListWindows();
 
     if (!Adding()) {
@@ -304,8 +304,9 @@ class TItemReflection {
       roll_.RoleIndex = r.RoleIndex;
       const TIntPair& ref = item.*(r.Member);
       ChangeEntryTotals(ref.Old, ref.New, r.Letter, r.ZeroOnChange);
-      if (r.Letter == 'C' || r.Letter == 'I' ||
-          ((r.Letter == 'L' || r.Letter == 'W') && (ref.Old > 0 || ref.New > 0)))
+      if (r.Letter == TListType::Category || r.Letter == TListType::Policy ||
+          ((r.Letter == TListType::Claim || r.Letter == TListType::Warranty) &&
+           (ref.Old > 0 || ref.New > 0)))
         SetRefresh(r.Letter);
     }
 
@@ -329,22 +330,22 @@ class TItemReflection {
     boxLocation(item.Box.Old, "0020", "OLD", oldPlace_, oldRoom, oldZone);
     boxLocation(item.Box.New, "0021", "NEW", newPlace_, newRoom, newZone);
     struct TLocation {
-      char Letter;
+      TListType Letter;
       int32_t Old, New;
       bool WithZero;
     };
-    for (const TLocation& l :
-         {TLocation{'P', oldPlace_, newPlace_, true}, TLocation{'R', oldRoom, newRoom, false},
-          TLocation{'Z', oldZone, newZone, false},
-          TLocation{'X', item.Box.Old, item.Box.New, false}}) {
-      if (l.Letter == 'Z') {
+    for (const TLocation& l : {TLocation{TListType::Place, oldPlace_, newPlace_, true},
+                               TLocation{TListType::Room, oldRoom, newRoom, false},
+                               TLocation{TListType::Zone, oldZone, newZone, false},
+                               TLocation{TListType::Box, item.Box.Old, item.Box.New, false}}) {
+      if (l.Letter == TListType::Zone) {
         // A boxed item counts in no zone, as its addition and deletion
         // have it; its link follows the zone it stands in.
-        ChangeEntryTotals(item.Box.Old > 0 ? 0 : l.Old, item.Box.New > 0 ? 0 : l.New, 'Z', false,
-                          false);
+        ChangeEntryTotals(item.Box.Old > 0 ? 0 : l.Old, item.Box.New > 0 ? 0 : l.New,
+                          TListType::Zone, false, false);
         if (l.Old != l.New) {
-          if (l.Old > 0) DeleteLink('Z', 0, l.Old);
-          if (l.New > 0) crossSets_.Add('Z', 0, l.New, Today.DateTime);
+          if (l.Old > 0) DeleteLink(TListType::Zone, 0, l.Old);
+          if (l.New > 0) crossSets_.Add(TListType::Zone, 0, l.New, Today.DateTime);
         }
         continue;
       }
@@ -377,12 +378,12 @@ class TItemReflection {
   // Moves the item's totals of one reference from its Old entry to its New
   // one (or applies the changed amounts when the entry stays), and its link
   // with them unless told otherwise.
-  void ChangeEntryTotals(int32_t oldNo, int32_t newNo, char letter, bool withZero,
+  void ChangeEntryTotals(int32_t oldNo, int32_t newNo, TListType letter, bool withZero,
                          bool links = true) {
     TCurrentItem& item = CurrentItem;
-    const bool room = letter == 'R';
+    const bool room = letter == TListType::Room;
     const bool sameEntry =
-        oldNo == newNo && (item.Box.New == item.Box.Old || (letter != 'P' && !room));
+        oldNo == newNo && (item.Box.New == item.Box.Old || (letter != TListType::Place && !room));
     if (sameEntry) {
       const bool unchanged = volumeDelta_ == 0 && weightDelta_ == 0 && !amountsChanged_;
       if (!unchanged && (withZero || newNo >= 1)) {
@@ -417,7 +418,7 @@ class TItemReflection {
       roll_.CubicInches = -int64_t{item.CubicInches.Old};
       roll_.Ounces = -schema::ItemOunces(item.Pounds.Old, item.Ounces.Old);
       UpdateEntryTotals(roll_);
-      if (links && oldNo > 0 && (letter != 'E' || !NamedInNewRoles(oldNo)))
+      if (links && oldNo > 0 && (letter != TListType::Entity || !NamedInNewRoles(oldNo)))
         DeleteLink(letter, roll_.Parent, oldNo);
     }
     if (withZero || newNo >= 1) {
@@ -448,10 +449,10 @@ class TItemReflection {
 
   // The item's link to the entry (letter, parent, entry) of its Old name;
   // deleted and counted when there.
-  void DeleteLink(char letter, int32_t parent, int32_t entry) {
+  void DeleteLink(TListType letter, int32_t parent, int32_t entry) {
     zdb::TZDBTable& cross = *DataMod->Cross;
     cross.SetIndexName(std::string(kPrimary));
-    if (!cross.LocateKey({CurrentBookset, std::string(1, letter), parent, entry, bookNo_,
+    if (!cross.LocateKey({CurrentBookset, ToText(letter), parent, entry, bookNo_,
                           schema::KeyName(CurrentItem.ItemName.Old)}))
       return;
     cross.Delete();
@@ -522,11 +523,12 @@ class TItemReflection {
 
 }  // namespace
 
-void InsertItemLink(zdb::TZDBTable& cross, char letter, int32_t parent, int32_t entry, int32_t book,
-                    const std::string& itemKey, const std::string& itemName, rtl::TDateTime stamp) {
+void InsertItemLink(zdb::TZDBTable& cross, TListType letter, int32_t parent, int32_t entry,
+                    int32_t book, const std::string& itemKey, const std::string& itemName,
+                    rtl::TDateTime stamp) {
   cross.Insert();
   SetInt(cross, schema::cross::Bookset, CurrentBookset);
-  SetText(cross, schema::cross::ListType, std::string(1, letter));
+  SetText(cross, schema::cross::ListType, ToText(letter));
   SetInt(cross, schema::cross::Parent, parent);
   SetInt(cross, schema::cross::Entry, entry);
   SetInt(cross, schema::cross::ItemBook, book);
@@ -537,7 +539,7 @@ void InsertItemLink(zdb::TZDBTable& cross, char letter, int32_t parent, int32_t 
   cross.Post();
 }
 
-void TCrossSets::Add(char letter, int32_t parent, int32_t entry, rtl::TDateTime stamp) {
+void TCrossSets::Add(TListType letter, int32_t parent, int32_t entry, rtl::TDateTime stamp) {
   for (int i = 0; i < used_; ++i) {
     const Slot& s = slots_[static_cast<size_t>(i)];
     if (s.Letter == letter && s.Parent == parent && s.Entry == entry) return;
@@ -557,7 +559,7 @@ void TCrossSets::Write(int32_t bookNo, const std::string& itemName) const {
   TRollUpTransaction transaction;
   for (int i = 0; i < used_; ++i) {
     const Slot& s = slots_[static_cast<size_t>(i)];
-    const std::string letter(1, s.Letter);
+    const std::string letter = ToText(s.Letter);
     if (cross.LocateKey({CurrentBookset, letter, s.Parent, s.Entry, bookNo, itemKey})) continue;
     InsertItemLink(cross, s.Letter, s.Parent, s.Entry, bookNo, itemKey, itemName, s.Stamp);
   }

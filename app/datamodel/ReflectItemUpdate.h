@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "platform/rtl/DateTime.h"
 
 namespace zdb {
@@ -81,15 +82,16 @@ void ReflectItemUpdate(TItemUpdate operation, int32_t bookNo, int32_t cubicInche
 // Inserts and posts the link (CurrentBookset, letter, parent, entry, book,
 // itemKey) of the item (name as typed) on the Cross cursor given, created
 // at `stamp`.
-void InsertItemLink(zdb::TZDBTable& cross, char letter, int32_t parent, int32_t entry, int32_t book,
-                    const std::string& itemKey, const std::string& itemName, rtl::TDateTime stamp);
+void InsertItemLink(zdb::TZDBTable& cross, TListType letter, int32_t parent, int32_t entry,
+                    int32_t book, const std::string& itemKey, const std::string& itemName,
+                    rtl::TDateTime stamp);
 
 // The links an item is to have, collected by one roll and written at its
 // end: at most 20 distinct (letter, parent, entry).
 class TCrossSets {
  public:
   struct Slot {
-    char Letter;
+    TListType Letter;
     int32_t Parent;
     int32_t Entry;
     rtl::TDateTime Stamp;
@@ -98,7 +100,7 @@ class TCrossSets {
   void Clear() { used_ = 0; }
   // Records a link unless it is recorded already; a 21st distinct one is
   // the serious error "0040".
-  void Add(char letter, int32_t parent, int32_t entry, rtl::TDateTime stamp);
+  void Add(TListType letter, int32_t parent, int32_t entry, rtl::TDateTime stamp);
   // Inserts the recorded links of the item (book, name as typed) that Cross
   // does not hold yet.
   void Write(int32_t bookNo, const std::string& itemName) const;

@@ -31,22 +31,22 @@ zdb::TZDBTable& OpenSnapshot() {
 }
 
 // Whether the Snapshot row shown has the key (year aside).
-bool HasKey(const zdb::TZDBTable& s, int32_t book, char letter, int32_t parent, int32_t entry,
+bool HasKey(const zdb::TZDBTable& s, int32_t book, TListType letter, int32_t parent, int32_t entry,
             char role) {
   return Int(s, schema::snapshot::Book) == book &&
-         Letter(s, schema::snapshot::ListType) == letter &&
+         static_cast<TListType>(Letter(s, schema::snapshot::ListType)) == letter &&
          Int(s, schema::snapshot::Parent) == parent && Int(s, schema::snapshot::Entry) == entry &&
          Letter(s, schema::snapshot::Role) == role;
 }
 
-std::vector<rtl::Variant> KeyOf(int32_t book, char letter, int32_t parent, int32_t entry,
+std::vector<rtl::Variant> KeyOf(int32_t book, TListType letter, int32_t parent, int32_t entry,
                                 char role) {
-  return {book, std::string(1, letter), parent, entry, std::string(1, role)};
+  return {book, ToText(letter), parent, entry, std::string(1, role)};
 }
 
 // Inserts the key's row of `year` with the key's carried December figures
 // in every month (ReadPriorSnapshot first); the row stays in insert state.
-void InsertCarriedRow(int32_t book, int32_t parent, int32_t entry, int32_t year, char letter,
+void InsertCarriedRow(int32_t book, int32_t parent, int32_t entry, int32_t year, TListType letter,
                       char role) {
   ReadPriorSnapshot(book, parent, entry, year, 0, letter, role);
   zdb::TZDBTable& s = *DataMod->Snapshot;
@@ -54,7 +54,7 @@ void InsertCarriedRow(int32_t book, int32_t parent, int32_t entry, int32_t year,
   s.Insert();
   ResetSnapshotXM(1, carry.Count, true, carry.Value, carry.Paid, carry.Replacement);
   SetInt(s, schema::snapshot::Book, book);
-  SetText(s, schema::snapshot::ListType, std::string(1, letter));
+  SetText(s, schema::snapshot::ListType, ToText(letter));
   SetInt(s, schema::snapshot::Parent, parent);
   SetInt(s, schema::snapshot::Entry, entry);
   SetText(s, schema::snapshot::Role, std::string(1, role));
@@ -66,9 +66,9 @@ void InsertCarriedRow(int32_t book, int32_t parent, int32_t entry, int32_t year,
 }  // namespace
 
 void UpdateSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
-                    char listLetter, char role, bool evenWhenEmpty) {
-  if (listLetter == 'I' && entry == 0) return;
-  if (role != '0' && (listLetter != 'E' || book != 0 || entry < 1))
+                    TListType listLetter, char role, bool evenWhenEmpty) {
+  if (listLetter == TListType::Policy && entry == 0) return;
+  if (role != '0' && (listLetter != TListType::Entity || book != 0 || entry < 1))
     AbortRollUp("0090", "SNAPSHOT UPDATE FAILED FOR ENTITY.");
   const TSnapshotFigures figures = DataMod->SnapshotFigures;
   zdb::TZDBTable& s = OpenSnapshot();
@@ -91,7 +91,7 @@ void UpdateSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, i
 }
 
 void ReadPriorSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t /*month*/,
-                       char listLetter, char role) {
+                       TListType listLetter, char role) {
   TSnapshotFigures& carry = DataMod->SnapshotCarry;
   carry = {};
   zdb::TZDBTable& s = OpenSnapshot();
@@ -129,9 +129,9 @@ void AddValueToMonths(int32_t fromMonth, int32_t toMonth) {
 }
 
 void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
-                           char listLetter, char role) {
+                           TListType listLetter, char role) {
   const TItemDelta& delta = DataMod->ItemDelta;
-  if (listLetter == 'I' && entry == 0) return;
+  if (listLetter == TListType::Policy && entry == 0) return;
   if (delta.Value == rtl::Currency()) return;
   const int32_t backYear = delta.Year;
   const int32_t backMonth = delta.Month;

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+#include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
 
 namespace app {
@@ -39,13 +40,13 @@ namespace app {
 // only when evenWhenEmpty, as the location shifts do). Nothing for the
 // not-covered policy (letter "I", entry 0).
 void UpdateSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
-                    char listLetter, char role, bool evenWhenEmpty = false);
+                    TListType listLetter, char role, bool evenWhenEmpty = false);
 
 // Leaves in DataMod->SnapshotCarry the December figures of the key's latest
 // row before `year` (zeros when there is none); moves Snapshot. `month` is
 // not used.
 void ReadPriorSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
-                       char listLetter, char role);
+                       TListType listLetter, char role);
 
 // On the Snapshot row in edit or insert state: count, value, paid,
 // replacement and the written flag of `month` and every later month set to
@@ -59,7 +60,7 @@ void ResetSnapshotXM(int32_t month, int32_t count, bool flag, rtl::Currency valu
 // the rows of the key that exist (the back date's own year's row is made
 // when missing, from the carried figures).
 void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, int32_t month,
-                           char listLetter, char role);
+                           TListType listLetter, char role);
 
 // Adds ItemDelta.Value to the value of months fromMonth to toMonth of the
 // Snapshot row being edited and posts it (also when fromMonth > toMonth).

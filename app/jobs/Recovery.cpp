@@ -70,7 +70,7 @@ void TfrmRecovery::FormShow() {
   Label2->SetCaption("");
   const int32_t mode = Journal.ProcessMode;
   if (mode == 10002 || mode == 2) {
-    SetCaption(" Closing Claim: " + ListEntryName('L', Journal.ClaimToClose));
+    SetCaption(" Closing Claim: " + ListEntryName(TListType::Claim, Journal.ClaimToClose));
     Label1->SetCaption("Claim closing in progress...");
     CentreLabel1();
     Label2->SetCaption("");

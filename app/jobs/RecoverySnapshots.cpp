@@ -79,7 +79,8 @@ bool TSnapshotRows::WriteFound(int32_t month, const TSnapshotFigures& figures, i
 
 void TSnapshotRows::Insert(const TSnapshotKey& key, int32_t year, int32_t month,
                            const TSnapshotFigures& figures) {
-  ReadPriorSnapshot(key.Book, key.Parent, key.Entry, year, month, key.Letter, key.Role);
+  ReadPriorSnapshot(key.Book, key.Parent, key.Entry, year, month,
+                    static_cast<TListType>(key.Letter), key.Role);
   const TSnapshotFigures carry = DataMod->SnapshotCarry;
   zdb::TZDBTable& s = *DataMod->Snapshot;
   s.Insert();

@@ -79,15 +79,16 @@ void TfrmGlobalDefaults::LoadControls() {
   const TEntryDefaults& d = Settings.EntryDefaults;
   const struct {
     TComboBox* combo;
-    char cache, letter;
+    char cache;
+    TListType letter;
     int32_t number;
-  } lists[] = {{cbxBeneficiary, 'B', 'E', d.Beneficiary},
-               {cbxBeneficiary2, 'B', 'E', d.ContingentBeneficiary},
-               {cbxBox, 'X', 'X', d.Box},
-               {cbxPolicy, 'I', 'I', d.Policy},
-               {cbxOwner, 'N', 'E', d.Owner},
-               {cbxPlace, 'P', 'P', d.Place},
-               {cbxWarranty, 'W', 'W', d.Warranty}};
+  } lists[] = {{cbxBeneficiary, 'B', TListType::Entity, d.Beneficiary},
+               {cbxBeneficiary2, 'B', TListType::Entity, d.ContingentBeneficiary},
+               {cbxBox, 'X', TListType::Box, d.Box},
+               {cbxPolicy, 'I', TListType::Policy, d.Policy},
+               {cbxOwner, 'N', TListType::Entity, d.Owner},
+               {cbxPlace, 'P', TListType::Place, d.Place},
+               {cbxWarranty, 'W', TListType::Warranty, d.Warranty}};
   for (const auto& l : lists) {
     FillFromCache(l.combo, l.cache);
     SelectName(l.combo, ListEntryName(l.letter, l.number));
@@ -108,7 +109,7 @@ void TfrmGlobalDefaults::LoadControls() {
 void TfrmGlobalDefaults::FillRooms() {
   cbxRoom->Items()->BeginUpdate();
   cbxRoom->Items()->Clear();
-  const int32_t place = ListEntryNumber('P', cbxPlace->Text());
+  const int32_t place = ListEntryNumber(TListType::Place, cbxPlace->Text());
   if (place > 0) {
     zdb::TZDBTable& lists20 = *DataMod->Lists20;
     if (!lists20.Active()) lists20.Open();
@@ -190,14 +191,14 @@ void TfrmGlobalDefaults::UseClicked(TCheckBox* box) {
 
 TEntryDefaults TfrmGlobalDefaults::Chosen() const {
   TEntryDefaults d;
-  d.Beneficiary = ListEntryNumber('E', cbxBeneficiary->Text());
-  d.ContingentBeneficiary = ListEntryNumber('E', cbxBeneficiary2->Text());
-  d.Box = ListEntryNumber('X', cbxBox->Text());
-  d.Policy = ListEntryNumber('I', cbxPolicy->Text());
-  d.Owner = ListEntryNumber('E', cbxOwner->Text());
-  d.Place = ListEntryNumber('P', cbxPlace->Text());
+  d.Beneficiary = ListEntryNumber(TListType::Entity, cbxBeneficiary->Text());
+  d.ContingentBeneficiary = ListEntryNumber(TListType::Entity, cbxBeneficiary2->Text());
+  d.Box = ListEntryNumber(TListType::Box, cbxBox->Text());
+  d.Policy = ListEntryNumber(TListType::Policy, cbxPolicy->Text());
+  d.Owner = ListEntryNumber(TListType::Entity, cbxOwner->Text());
+  d.Place = ListEntryNumber(TListType::Place, cbxPlace->Text());
   d.Room = RoomNumberOf(d.Place, cbxRoom->Text());
-  d.Warranty = ListEntryNumber('W', cbxWarranty->Text());
+  d.Warranty = ListEntryNumber(TListType::Warranty, cbxWarranty->Text());
   d.UseBeneficiary = ckbBeneficiary->Checked();
   d.UseContingentBeneficiary = ckbBeneficiary2->Checked();
   d.UseBox = ckbBox->Checked();

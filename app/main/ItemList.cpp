@@ -439,7 +439,7 @@ void TItemList::FormShow() {
     SetHelpContext(151);
     for (int i = 0; i < 5; ++i) ViewItems[i]->SetVisible(false);
     N6->SetVisible(false);
-    BoxNo = ListEntryNumber('X', BoxName);
+    BoxNo = ListEntryNumber(TListType::Box, BoxName);
     zdb::TZDBTable& lists = *dm.Lists;
     lists.SetIndexName("idxPrimaryKey");
     if (lists.LocateKey({CurrentBookset, 0, "X", 0, BoxNo})) {
@@ -636,7 +636,7 @@ void TItemList::RecountView() {
                        : 0;
       break;
     case 6:
-      EntryNo = ListEntryNumber('X', BoxName);
+      EntryNo = ListEntryNumber(TListType::Box, BoxName);
       lists20.SetIndexName("idxPrimaryKey");
       if (lists20.LocateKey({CurrentBookset, 0, "X", 0, EntryNo})) {
         RowsInView = ItemCount = ListField(lists20, schema::lists::ItemCount)->AsInteger();
@@ -665,7 +665,7 @@ void TItemList::RecountView() {
 }
 
 int32_t TItemList::EntryItemCount(char letter, const std::string& name) {
-  EntryNo = ListEntryNumber(letter, name);
+  EntryNo = ListEntryNumber(static_cast<TListType>(letter), name);
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
   lists20.SetIndexName("idxPrimaryKey");
   if (!lists20.LocateKey({CurrentBookset, BookNo, std::string(1, letter), 0, EntryNo})) return 0;
@@ -788,7 +788,7 @@ void TItemList::ViewByRoomClick() {
   cbxRoom->Items()->Clear();
   for (const std::string& p : places) cbxSelect->Items()->Add(p);
   cbxSelect->SetItemIndex(0);
-  EntryNo = ListEntryNumber('P', cbxSelect->Text());
+  EntryNo = ListEntryNumber(TListType::Place, cbxSelect->Text());
   ItemTable->SetIndexName("ByRoom");
   FillRoomChoices(EntryNo);
   if (cbxRoom->Items()->Count() > 0) cbxRoom->SetItemIndex(0);
@@ -829,7 +829,9 @@ void TItemList::ShowAllBooksView() {
 void TItemList::cbxSelectClick() {
   if (cbxSelect->Text() == LastChoice) return;
   if (ViewKind == 4) {
-    EntryNo = SelectorShows(cbxSelect, kNotAssigned) ? 0 : ListEntryNumber('P', cbxSelect->Text());
+    EntryNo = SelectorShows(cbxSelect, kNotAssigned)
+                  ? 0
+                  : ListEntryNumber(TListType::Place, cbxSelect->Text());
     FillRoomChoices(EntryNo);
   }
   txtEmptyMsg->SetVisible(false);

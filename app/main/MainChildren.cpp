@@ -352,7 +352,7 @@ void TMainForm::GoToFoundItem(const TFoundItem& found) {
   ItemToRefind.Name = found.Name;
   std::string boxName;
   if (found.OverBoxes) {
-    boxName = ListEntryName('X', found.Box);
+    boxName = ListEntryName(TListType::Box, found.Box);
     ItemToRefind.BoxName = RequestedBoxName = boxName;
     ActiveItemListView = 6;
   }

@@ -478,7 +478,7 @@ void TMainForm::Room1Click() {
       if (chooser->ShowModal() != mrOk) return;
       place = chooser->PlaceName;
     }
-    Settings.RoomListPlace = ListEntryNumber('P', place);
+    Settings.RoomListPlace = ListEntryNumber(TListType::Place, place);
     WriteBooksetRow([](zdb::TZDBTable& system) {
       rowfields::Field(system, schema::system::RoomListPlace)->SetAsInteger(Settings.RoomListPlace);
     });

@@ -306,8 +306,8 @@ std::vector<std::string> TMainForm::BuildActiveFormsList() {
         ListWindowOpen.Set(entry.listLetter, false);
         break;
       case Kind::Box:
-        record =
-            WindowStateRecord(booksetKey, "BOX" + std::to_string(ListEntryNumber('X', entry.key)));
+        record = WindowStateRecord(
+            booksetKey, "BOX" + std::to_string(ListEntryNumber(TListType::Box, entry.key)));
         break;
       case Kind::Book:
         record = WindowStateRecord(booksetKey, entry.key);
@@ -363,7 +363,7 @@ void TMainForm::RestoreActiveForms() {
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
       // A box that is gone, or a record that names none, reopens nothing.
       if (ec != std::errc() || end != digits.data() + digits.size()) continue;
-      RequestedBoxName = ListEntryName('X', number);
+      RequestedBoxName = ListEntryName(TListType::Box, number);
       if (RequestedBoxName.empty()) continue;
       ActiveItemListView = 6;
       if (TForm* list = ListWindowMakers().NewItemList(this)) {

@@ -192,7 +192,7 @@ class DeleteListEntryRowTest : public RollUpTest {
 TEST_F(DeleteListEntryRowTest, DeletesTheEntryWithEveryBooksCopyAndCountsThem) {
   const int32_t deleted = IntAt(dm().System, {0}, "SC1730");
   TableDump before = DumpNow();
-  DeleteListEntryRow(0, 1, 'C');
+  DeleteListEntryRow(0, 1, TListType::Category);
   EXPECT_EQ(Changes(before, DumpNow()),
             (Changed{"-Lists 0/0/C/0/1", "-Lists 0/25/C/0/1", "-Lists 0/26/C/0/1",
                      "-Lists 0/27/C/0/1", "~System 0"}));
@@ -202,7 +202,7 @@ TEST_F(DeleteListEntryRowTest, DeletesTheEntryWithEveryBooksCopyAndCountsThem) {
 
   // A room: only that room of that place.
   before = DumpNow();
-  DeleteListEntryRow(1, 1, 'R');
+  DeleteListEntryRow(1, 1, TListType::Room);
   EXPECT_EQ(Changes(before, DumpNow()),
             (Changed{"-Lists 0/0/R/1/1", "-Lists 0/25/R/1/1", "~System 0"}));
   EXPECT_EQ(IntAt(dm().System, {0}, "SC1730"), deleted + 6);
@@ -211,7 +211,7 @@ TEST_F(DeleteListEntryRowTest, DeletesTheEntryWithEveryBooksCopyAndCountsThem) {
   At(dm().System, {0}).Edit();
   dm().System->FieldByName("SC1810")->SetAsBoolean(false);
   dm().System->Post();
-  DeleteListEntryRow(0, 1, 'C');
+  DeleteListEntryRow(0, 1, TListType::Category);
   EXPECT_EQ(IntAt(dm().System, {0}, "SC1730"), deleted + 6);
   EXPECT_TRUE(At(dm().System, {0}).FieldByName("SC1810")->AsBoolean());
 
@@ -220,7 +220,7 @@ TEST_F(DeleteListEntryRowTest, DeletesTheEntryWithEveryBooksCopyAndCountsThem) {
   {
     ui::testing::ModalScript script;
     ExpectWarning(script, "ERROR: Bookset not found [19]");
-    DeleteListEntryRow(0, 2, 'C');
+    DeleteListEntryRow(0, 2, TListType::Category);
   }
   CurrentBookset = 0;
 }

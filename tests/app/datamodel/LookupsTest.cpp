@@ -184,17 +184,20 @@ TEST_F(LookupsTest, NamesAndNumbersInTheBooksetInForceAndTheIndexEachLeaves) {
        "ByName"},
       {"book number, accented", [] { return to_string(BookNumberOf("caf\xE9")); }, "28",
        &TDataMod::Books, "ByName"},
-      {"entry name", [] { return ListEntryName('X', 7); }, "Blue Box", &TDataMod::Lists20,
-       "idxPrimaryKey"},
-      {"entry name of 0", [] { return ListEntryName('X', 0); }, "", &TDataMod::Lists20,
-       "idxPrimaryKey"},
-      {"entry name, none", [] { return ListEntryName('C', 9); }, "", &TDataMod::Lists20,
-       "idxPrimaryKey"},
-      {"entry number, any case", [] { return to_string(ListEntryNumber('E', "ann BELL")); }, "4",
+      {"entry name", [] { return ListEntryName(TListType::Box, 7); }, "Blue Box",
        &TDataMod::Lists20, "idxPrimaryKey"},
-      {"entry number of book 0", [] { return to_string(ListEntryNumber('C', "tools")); }, "1",
+      {"entry name of 0", [] { return ListEntryName(TListType::Box, 0); }, "", &TDataMod::Lists20,
+       "idxPrimaryKey"},
+      {"entry name, none", [] { return ListEntryName(TListType::Category, 9); }, "",
        &TDataMod::Lists20, "idxPrimaryKey"},
-      {"entry number, none", [] { return to_string(ListEntryNumber('C', "Other")); }, "0",
+      {"entry number, any case",
+       [] { return to_string(ListEntryNumber(TListType::Entity, "ann BELL")); }, "4",
+       &TDataMod::Lists20, "idxPrimaryKey"},
+      {"entry number of book 0",
+       [] { return to_string(ListEntryNumber(TListType::Category, "tools")); }, "1",
+       &TDataMod::Lists20, "idxPrimaryKey"},
+      {"entry number, none",
+       [] { return to_string(ListEntryNumber(TListType::Category, "Other")); }, "0",
        &TDataMod::Lists20, "idxPrimaryKey"},
       {"room number", [] { return to_string(RoomNumberOf(2, "LOFT")); }, "3", &TDataMod::Lists20,
        "idxPrimaryKey"},
@@ -215,7 +218,7 @@ TEST_F(LookupsTest, NamesAndNumbersInTheBooksetInForceAndTheIndexEachLeaves) {
   // A search by name leaves Lists20 on "ByName" unless it was on the
   // primary index before.
   dm().Lists20->SetIndexName("ByTypeNo");
-  EXPECT_EQ(ListEntryNumber('P', "Shed"), 2);
+  EXPECT_EQ(ListEntryNumber(TListType::Place, "Shed"), 2);
   EXPECT_EQ(dm().Lists20->IndexName(), "ByName");
   dm().Lists20->SetIndexName("ByTypeNo");
   EXPECT_EQ(RoomNumberOf(1, "Den"), 3);
@@ -225,15 +228,15 @@ TEST_F(LookupsTest, NamesAndNumbersInTheBooksetInForceAndTheIndexEachLeaves) {
   CurrentBookset = 1;
   EXPECT_EQ(BookNameOf(27), "Attic");
   EXPECT_EQ(BookNumberOf("kitchen"), -1);
-  EXPECT_EQ(ListEntryNumber('C', "Other"), 9);
-  EXPECT_EQ(ListEntryNumber('C', "Tools"), 0);
+  EXPECT_EQ(ListEntryNumber(TListType::Category, "Other"), 9);
+  EXPECT_EQ(ListEntryNumber(TListType::Category, "Tools"), 0);
 }
 
 TEST_F(LookupsTest, AMissKeepsThePositionAndRefusedNamesSearchNothing) {
-  ASSERT_EQ(ListEntryName('P', 2), "Shed");
-  EXPECT_EQ(ListEntryName('P', 5), "");
+  ASSERT_EQ(ListEntryName(TListType::Place, 2), "Shed");
+  EXPECT_EQ(ListEntryName(TListType::Place, 5), "");
   EXPECT_EQ(Text(dm().Lists20, "SR0050"), "Shed");
-  EXPECT_EQ(ListEntryNumber('P', "Barn"), 0);
+  EXPECT_EQ(ListEntryNumber(TListType::Place, "Barn"), 0);
   EXPECT_EQ(Text(dm().Lists20, "SR0050"), "Shed");
   ASSERT_EQ(BookNumberOf("Garage"), 26);
   EXPECT_EQ(BookNumberOf("Cellar"), -1);
@@ -242,9 +245,9 @@ TEST_F(LookupsTest, AMissKeepsThePositionAndRefusedNamesSearchNothing) {
   // Names that mean no entry, and rooms by ListEntryNumber, answer 0
   // without opening Lists20.
   dm().Lists20->Close();
-  EXPECT_EQ(ListEntryNumber('C', "*UNASSIGNED"), 0);
-  EXPECT_EQ(ListEntryNumber('X', kSeparator), 0);
-  EXPECT_EQ(ListEntryNumber('R', "Den"), 0);
+  EXPECT_EQ(ListEntryNumber(TListType::Category, "*UNASSIGNED"), 0);
+  EXPECT_EQ(ListEntryNumber(TListType::Box, kSeparator), 0);
+  EXPECT_EQ(ListEntryNumber(TListType::Room, "Den"), 0);
   EXPECT_EQ(RoomNumberOf(1, kSeparator), 0);
   EXPECT_EQ(RoomNumberOf(0, "Den"), 0);
   EXPECT_FALSE(dm().Lists20->Active());
@@ -309,7 +312,7 @@ TEST_F(LookupsTest, PositioningOnAnUnknownIndexOrAMissingRowIsASeriousError) {
   TDataMod::OpenOnFirstUse(*dm().Items, "");
   TDataMod::OpenOnFirstUse(*dm().Items20, "idxPrimaryKey");
   TDataMod::OpenOnFirstUse(*dm().Lists30, "");
-  ASSERT_EQ(ListEntryName('R', 3), "");  // rooms have a place
+  ASSERT_EQ(ListEntryName(TListType::Room, 3), "");  // rooms have a place
   ASSERT_EQ(RoomNameOf(2, 3), "Loft");
   ASSERT_TRUE(dm().Items20->LocateKey({0, 25, "RAKE"}));
   ExpectSeriousError(PositionItemsOnItems20, "0152", "INVALID INDEX FOR ITEMS.", "");

@@ -141,14 +141,14 @@ TEST_F(RollUpAbortTest, EachSeriousErrorUndoesTheRollUpAndLeavesNoPendingEdit) {
       {"more than 20 links", [] {},
        [] {
          TCrossSets sets;
-         for (int32_t entry = 1; entry <= 21; ++entry) sets.Add('C', 0, entry, 0);
+         for (int32_t entry = 1; entry <= 21; ++entry) sets.Add(TListType::Category, 0, entry, 0);
        },
        "0040", "FATAL ERROR HAS OCCURRED.", "CROSS SET ARRAY EXCEEDED IN REFLECTITEMUPDATE."},
       // The snapshots.
       {"role on a list entry", [] {},
        [] {
          DataMod->SnapshotFigures = {1, rtl::Currency::FromInt(1), {}, {}};
-         UpdateSnapshot(0, 0, 1, 2024, 6, 'C', 'N');
+         UpdateSnapshot(0, 0, 1, 2024, 6, TListType::Category, 'N');
        },
        "0090", "SNAPSHOT UPDATE FAILED FOR ENTITY.", ""},
       {"month 13", [] {},
@@ -163,7 +163,7 @@ TEST_F(RollUpAbortTest, EachSeriousErrorUndoesTheRollUpAndLeavesNoPendingEdit) {
          DataMod->ItemDelta.Backdate = true;
          DataMod->ItemDelta.Year = 2024;
          DataMod->ItemDelta.Month = 6;
-         UpdateMonthlySnapshot(0, 0, 0, 2024, 6, '0', '0');
+         UpdateMonthlySnapshot(0, 0, 0, 2024, 6, TListType::None, '0');
        },
        "0203", "MONTHLY SNAPSHOT OPERATION FAILED.", "Snapshot-Year=2024Snapshot-Month=6"},
       // The location moves.

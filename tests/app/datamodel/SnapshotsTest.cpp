@@ -39,7 +39,7 @@ class SnapshotsTest : public RollUpTest {
 
   void Write(int32_t entry, int32_t year, int32_t month, Figures f) {
     DataMod->SnapshotFigures = f;
-    UpdateSnapshot(0, 0, entry, year, month, 'C', '0');
+    UpdateSnapshot(0, 0, entry, year, month, TListType::Category, '0');
   }
 
   static std::vector<std::string> Repeat(std::vector<std::pair<int, std::string>> runs) {
@@ -58,7 +58,7 @@ TEST_F(SnapshotsTest, EmptyTotalsMakeNoRowButAnExistingRowTakesZeros) {
             Repeat({{3, "0 0 0 0"}, {2, "1 5 4 6"}, {7, "0 0 0 0"}}));
   // The not-covered policy keeps no snapshot.
   DataMod->SnapshotFigures = F(1, 1, 1, 1);
-  UpdateSnapshot(0, 0, 0, 2024, 6, 'I', '0');
+  UpdateSnapshot(0, 0, 0, 2024, 6, TListType::Policy, '0');
   EXPECT_TRUE(Months(0, "I", 0, 0, "0", 2024).empty());
 }
 
@@ -68,9 +68,9 @@ TEST_F(SnapshotsTest, ANewYearStartsFromTheLatestEarlierDecember) {
   Write(2, 2011, 1, F(7, 70, 70, 70));
   Write(2, 2009, 3, F(5, 50, 40, 60));
   EXPECT_EQ(Months(0, "C", 0, 2, "0", 2009), Repeat({{2, "3 30 20 40"}, {10, "5 50 40 60"}}));
-  ReadPriorSnapshot(0, 0, 2, 2009, 0, 'C', '0');
+  ReadPriorSnapshot(0, 0, 2, 2009, 0, TListType::Category, '0');
   EXPECT_EQ(DataMod->SnapshotCarry.Count, 3);
-  ReadPriorSnapshot(0, 0, 2, 2005, 0, 'C', '0');
+  ReadPriorSnapshot(0, 0, 2, 2005, 0, TListType::Category, '0');
   EXPECT_EQ(DataMod->SnapshotCarry.Count, 0);
   // A second change in the same month overwrites it and the months after.
   Write(2, 2009, 7, F(6, 60, 40, 60));
@@ -91,7 +91,7 @@ TEST_F(SnapshotsTest, ABackDatedChangeCorrectsTheMonthsUpToTheOneBeforeThePostin
   d.Backdate = true;
   d.Year = 2006;
   d.Month = 11;
-  UpdateMonthlySnapshot(0, 0, 2, 2009, 2, 'C', '0');
+  UpdateMonthlySnapshot(0, 0, 2, 2009, 2, TListType::Category, '0');
   // The 2006 row is made from what came before it (nothing), the missing
   // 2008 is not made.
   EXPECT_EQ(Months(0, "C", 0, 2, "0", 2006), Repeat({{10, "0 0 0 0"}, {2, "0 10 0 0"}}));
@@ -105,7 +105,7 @@ TEST_F(SnapshotsTest, ABackDatedChangeCorrectsTheMonthsUpToTheOneBeforeThePostin
   Write(3, 2009, 1, F(1, 100, 0, 0));
   Write(3, 2009, 2, F(1, 110, 0, 0));
   d.Year = 2008;
-  UpdateMonthlySnapshot(0, 0, 3, 2009, 2, 'C', '0');
+  UpdateMonthlySnapshot(0, 0, 3, 2009, 2, TListType::Category, '0');
   EXPECT_EQ(Months(0, "C", 0, 3, "0", 2008), Repeat({{10, "1 100 0 0"}, {2, "1 110 0 0"}}));
   EXPECT_EQ(Months(0, "C", 0, 3, "0", 2009), Repeat({{12, "1 110 0 0"}}));
 
@@ -114,14 +114,14 @@ TEST_F(SnapshotsTest, ABackDatedChangeCorrectsTheMonthsUpToTheOneBeforeThePostin
   Write(4, 2009, 6, F(1, 110, 0, 0));
   d.Year = 2009;
   d.Month = 3;
-  UpdateMonthlySnapshot(0, 0, 4, 2009, 6, 'C', '0');
+  UpdateMonthlySnapshot(0, 0, 4, 2009, 6, TListType::Category, '0');
   EXPECT_EQ(Months(0, "C", 0, 4, "0", 2009), Repeat({{2, "1 100 0 0"}, {10, "1 110 0 0"}}));
 }
 
 TEST_F(SnapshotsTest, EntityRowsCarryTheirRole) {
   DataMod->SnapshotFigures = F(1, 5, 4, 6);
-  UpdateSnapshot(0, 0, 2, 2024, 6, 'E', 'M');
-  UpdateSnapshot(0, 0, 2, 2024, 6, 'E', '0');
+  UpdateSnapshot(0, 0, 2, 2024, 6, TListType::Entity, 'M');
+  UpdateSnapshot(0, 0, 2, 2024, 6, TListType::Entity, '0');
   EXPECT_EQ(Months(0, "E", 0, 2, "M", 2024).size(), 12u);
   EXPECT_EQ(Months(0, "E", 0, 2, "0", 2024).size(), 12u);
   EXPECT_TRUE(Months(0, "E", 0, 2, "N", 2024).empty());

@@ -359,7 +359,8 @@ class TotalsPropertyTest : public JobsTest {
     zdb::TZDBTable& row = At(dm().Items20, {0, t.Book, key});
     row.Edit();
     rowfields::SetInt(row, items::Category, target);
-    rowfields::SetText(row, items::CategoryName, target ? ListEntryName('C', target) : "");
+    rowfields::SetText(row, items::CategoryName,
+                       target ? ListEntryName(TListType::Category, target) : "");
     row.Post();
     const int32_t cubic = ItemCubicInches(t.HeightFeet, t.HeightInches, t.LengthFeet,
                                           t.LengthInches, t.WidthFeet, t.WidthInches);
@@ -394,7 +395,7 @@ class TotalsPropertyTest : public JobsTest {
         cross.Delete();
       }
     } else if (target > 0) {
-      InsertItemLink(cross, 'C', 0, target, t.Book, key, t.Name, rtl::Now());
+      InsertItemLink(cross, TListType::Category, 0, target, t.Book, key, t.Name, rtl::Now());
     }
   }
 
