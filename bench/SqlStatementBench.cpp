@@ -2,7 +2,8 @@
 // prepared one-row look-up by key and a prepared one-row INSERT, through
 // the query component over a database file without commit syncs, each
 // beside SQLite's prepared statement on the same data (synchronous OFF,
-// journal OFF). ITEMS (ID, LOC, PRICE) holds 100,000 rows with an index on
+// journal OFF); and, for the cost per row of a result, a query of every
+// row, in milliseconds. ITEMS (ID, LOC, PRICE) holds 100,000 rows with an index on
 // ID and one on LOC, as in the side-by-side comparison's section through
 // SQL.
 #include <benchmark/benchmark.h>
@@ -127,6 +128,27 @@ void BM_LookupOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupOurs)->Unit(benchmark::kMicrosecond);
 
+// Every row of ITEMS: the cost per row of a result, beside the fixed cost.
+[[gnu::noinline]] int64_t ReadAllOnce(TZDBQuery& query) {
+  int64_t sum = 0;
+  query.Open();
+  db::TField* id = query.Fields()[0];
+  db::TField* price = query.Fields()[1];
+  for (query.First(); !query.Eof(); query.Next()) sum += id->AsInteger() + price->AsInteger();
+  query.Close();
+  return sum;
+}
+
+void BM_ReadAllOurs(benchmark::State& state) {
+  OursData();
+  TZDBQuery query(nullptr);
+  Ours::Prepare(query, "SELECT ID, PRICE FROM ITEMS");
+  int64_t sum = 0;
+  for (auto _ : state) sum += ReadAllOnce(query);
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_ReadAllOurs)->Unit(benchmark::kMillisecond);
+
 void BM_InsertOurs(benchmark::State& state) {
   Ours& data = OursData();
   data.Exec("DELETE FROM NEWT");
@@ -194,21 +216,46 @@ Lite& LiteData() {
   return *data;
 }
 
+[[gnu::noinline]] int64_t LiteLookUpOnce(sqlite3_stmt* s, int32_t id) {
+  int64_t price = 0;
+  sqlite3_bind_int(s, 1, id);
+  while (sqlite3_step(s) == SQLITE_ROW) price += sqlite3_column_int64(s, 1);
+  sqlite3_reset(s);
+  return price;
+}
+[[gnu::noinline]] void LiteInsertOnce(Lite& data, sqlite3_stmt* s, int32_t id) {
+  sqlite3_bind_int(s, 1, id);
+  sqlite3_bind_int(s, 2, Location(id));
+  sqlite3_bind_int(s, 3, id % 1000);
+  data.Check(sqlite3_step(s));
+  sqlite3_reset(s);
+}
+
 void BM_LookupSqlite(benchmark::State& state) {
   Lite& data = LiteData();
   sqlite3_stmt* s = data.Prepare("SELECT ID, PRICE FROM ITEMS WHERE ID = ?");
   std::mt19937 random(7);
   std::uniform_int_distribution<int32_t> anyId(1, kRows);
   int64_t sum = 0;
+  for (auto _ : state) sum += LiteLookUpOnce(s, anyId(random));
+  sqlite3_finalize(s);
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_LookupSqlite)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadAllSqlite(benchmark::State& state) {
+  Lite& data = LiteData();
+  sqlite3_stmt* s = data.Prepare("SELECT ID, PRICE FROM ITEMS");
+  int64_t sum = 0;
   for (auto _ : state) {
-    sqlite3_bind_int(s, 1, anyId(random));
-    while (sqlite3_step(s) == SQLITE_ROW) sum += sqlite3_column_int64(s, 1);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      sum += sqlite3_column_int64(s, 0) + sqlite3_column_int64(s, 1);
     sqlite3_reset(s);
   }
   sqlite3_finalize(s);
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_LookupSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAllSqlite)->Unit(benchmark::kMillisecond);
 
 void BM_InsertSqlite(benchmark::State& state) {
   Lite& data = LiteData();
@@ -216,14 +263,7 @@ void BM_InsertSqlite(benchmark::State& state) {
   sqlite3_stmt* s = data.Prepare("INSERT INTO NEWT VALUES(?,?,?)");
   int32_t id = 0;
   data.Exec("BEGIN");
-  for (auto _ : state) {
-    ++id;
-    sqlite3_bind_int(s, 1, id);
-    sqlite3_bind_int(s, 2, Location(id));
-    sqlite3_bind_int(s, 3, id % 1000);
-    data.Check(sqlite3_step(s));
-    sqlite3_reset(s);
-  }
+  for (auto _ : state) LiteInsertOnce(data, s, ++id);
   data.Exec("COMMIT");
   sqlite3_finalize(s);
 }
