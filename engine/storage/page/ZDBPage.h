@@ -209,6 +209,8 @@ class TZDBPage {
   // Links of the least-recently-used order of the list that holds the page.
   TZDBPage* lruPrev_ = nullptr;
   TZDBPage* lruNext_ = nullptr;
+  // The list's link count when the page was last made the most recent.
+  uint32_t linkedAt_ = 0;
   // The buffer was given another size than PageSize.
   bool resized_ = false;
 };

@@ -142,6 +142,7 @@ void TZDBSortedPageList::Unlink(TZDBPage* page) {
 }
 
 void TZDBSortedPageList::LinkNewest(TZDBPage* page) {
+  page->linkedAt_ = ++links_;
   page->lruNext_ = nullptr;
   page->lruPrev_ = newest_;
   if (newest_)

@@ -34,6 +34,17 @@ class TZDBSortedPageList {
   void Touch(TZDBPage* page);
   // Touch for a page its owner knows to be in this list: no look-up.
   void TouchListed(TZDBPage* page);
+  // TouchListed for the reads of cached pages: a page still in the newer
+  // half of the order (fewer links since it was made the most recent than
+  // half the pages) stays where it is. The least recent pages are still
+  // the ones no read reached since they went to the older half, and a walk
+  // over many cached pages relinks (and touches two neighbours of) a page
+  // at about every second read instead of at every one.
+  void TouchRead(TZDBPage* page) {
+    if (links_ - page->linkedAt_ < static_cast<uint32_t>(count_ / 2)) return;
+    TouchListed(page);
+  }
+
   // Empties the list (the pages are not freed).
   void Clear();
 
@@ -62,6 +73,8 @@ class TZDBSortedPageList {
   int32_t count_ = 0;
   TZDBPage* oldest_ = nullptr;
   TZDBPage* newest_ = nullptr;
+  // Pages made the most recent so far (wrapping).
+  uint32_t links_ = 0;
 };
 
 }  // namespace zdb

@@ -198,7 +198,7 @@ TZDBPage* TZDBPageManager::HintedPage(const TZDBPageHint& hint, int32_t sessionI
       (page->useCount_ > 0 && page->sessionID_ != sessionID)) {
     return nullptr;
   }
-  if (page->list_ == &sharedCache_ && page->useCount_ == 0) sharedCache_.TouchListed(page);
+  if (page->list_ == &sharedCache_ && page->useCount_ == 0) sharedCache_.TouchRead(page);
   return page;
 }
 
@@ -211,7 +211,7 @@ TZDBPage* TZDBPageManager::CachedPage(int32_t sessionID, int32_t pageNo) {
   }
   TZDBPage* page = sharedCache_.Find(pageNo);
   if (page == nullptr || (page->useCount_ > 0 && page->sessionID_ != sessionID)) return nullptr;
-  if (page->useCount_ == 0) sharedCache_.TouchListed(page);
+  if (page->useCount_ == 0) sharedCache_.TouchRead(page);
   return page;
 }
 
@@ -320,7 +320,7 @@ void TZDBPageManager::ReleasePage(TZDBPage* page) {
         return;
       }
       // Its list says it is in the shared cache: no look-up needed.
-      sharedCache_.TouchListed(page);
+      sharedCache_.TouchRead(page);
     }
   }
   if (page->list_ != &sharedCache_ || sharedCache_.Count() <= cacheCapacity_) return;

@@ -61,6 +61,22 @@ TEST_F(PageListTest, LeastRecentlyUsedOrderFollowsAddAndTouch) {
   EXPECT_EQ(sorted, (std::vector<int32_t>{10, 30}));
 }
 
+// A read moves a page to the newest end only once it has aged into the
+// older half, so the oldest page is still one no read reached since.
+TEST_F(PageListTest, AReadMovesOnlyAPageOfTheOlderHalf) {
+  TZDBSortedPageList list;
+  for (int32_t no : {1, 2, 3, 4, 5, 6}) list.Add(Make(no));
+  list.TouchRead(list.Find(5));  // newer half: stays
+  EXPECT_EQ(LruOrder(list), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  list.TouchRead(list.Find(2));  // older half: newest
+  EXPECT_EQ(LruOrder(list), (std::vector<int32_t>{1, 3, 4, 5, 6, 2}));
+  for (int32_t no : {1, 3, 4}) list.TouchRead(list.Find(no));
+  EXPECT_EQ(LruOrder(list), (std::vector<int32_t>{5, 6, 2, 1, 3, 4}));
+  list.TouchRead(list.Find(4));  // made newest just now
+  list.TouchRead(list.Find(2));  // three pages made newest since: older half
+  EXPECT_EQ(LruOrder(list), (std::vector<int32_t>{5, 6, 1, 3, 4, 2}));
+}
+
 // Many inserts and deletes in random order against a reference map: catches
 // probe runs broken by deletion and lost entries on growth.
 TEST_F(PageListTest, MatchesReferenceUnderRandomAddAndDelete) {
