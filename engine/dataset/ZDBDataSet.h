@@ -95,6 +95,7 @@ using TZDBCopyProgress = std::function<void(int32_t percent, bool& continueCopy)
 // The use reasons that hold the database.
 enum TZDBDatabaseUse : int32_t {
   duOpen = 0,
+  duPrepared = 1,
   duStatement = 2,
   duTableChange = 3,
   duFieldDefs = 4,

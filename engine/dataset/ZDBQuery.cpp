@@ -289,6 +289,18 @@ void TZDBQuery::TakeMasterValues() {
   }
 }
 
+void TZDBQuery::Prepare() {
+  PrepareStatement(true);
+  SetDatabaseUse(duPrepared, true);
+}
+
+void TZDBQuery::Unprepare() {
+  // Giving back the last use unprepares; a query still open or running
+  // is unprepared here.
+  SetDatabaseUse(duPrepared, false);
+  PrepareStatement(false);
+}
+
 int64_t TZDBQuery::RowsAffected() const {
   return processor_ ? processor_->RowsAffected : rowsAffected_;
 }

@@ -18,7 +18,10 @@
 // read-only database). ExecSQL runs it without a result. RowsAffected is
 // -1 until a statement ran and keeps the last count after unpreparing.
 // Giving back the last use of the database unprepares first, so that the
-// processor's tables never outlive the database they were opened on.
+// processor's tables never outlive the database they were opened on; a
+// query the program prepared holds a use of its own until it unprepares
+// (or the database closes), and its statement runs again from what its
+// last run built (TZDBSQLProcessor).
 //
 // The component is made in code: the stored "Data" and "ParamData"
 // properties of a form file have no form file to come from here.
@@ -74,8 +77,12 @@ class TZDBQuery : public TZDBDataSet {
   void ExecSQL();
   // The processor's count while prepared, else the last one (-1: none).
   int64_t RowsAffected() const;
-  void Prepare() { PrepareStatement(true); }
-  void Unprepare() { PrepareStatement(false); }
+  // Prepared by the program, the query holds its database (a use reason of
+  // its own) and stays prepared when it closes, so that its statement runs
+  // again with new parameter values without being parsed again; prepared
+  // only for a run, it is unprepared when it gives the database back.
+  void Prepare();
+  void Unprepare();
   bool Prepared() const { return processor_ != nullptr; }
   // Closes and opens the active query again when the master is active and
   // not entering a key, with the query's controls disabled meanwhile.

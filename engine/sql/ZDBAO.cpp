@@ -35,6 +35,21 @@ TZDBFieldLink::~TZDBFieldLink() = default;
 TZDBFieldLink::TZDBFieldLink(TZDBFieldLink&&) noexcept = default;
 TZDBFieldLink& TZDBFieldLink::operator=(TZDBFieldLink&&) noexcept = default;
 
+TZDBFieldLink TZDBFieldLink::Description() const {
+  TZDBFieldLink copy;
+  copy.Name = Name;
+  copy.DisplayName = DisplayName;
+  copy.DataType = DataType;
+  copy.Size = Size;
+  copy.Precision = Precision;
+  copy.BlobCompressionAlgorithm = BlobCompressionAlgorithm;
+  copy.BlobCompressionMode = BlobCompressionMode;
+  copy.BlobBlockSize = BlobBlockSize;
+  copy.Hidden = Hidden;
+  copy.IsAggregate = IsAggregate;
+  return copy;
+}
+
 namespace {
 
 TZDBOperatorTimingHook& TimingHook() {
@@ -545,9 +560,36 @@ void TZDBAO::ApplyOrder() {
 
 void TZDBAO::Materialize() {
   if (isMaterialised_) return;
-  CreateResultTable();
+  if (keepInputs_ && ownedResult_) {
+    // Made by an earlier run: emptied, with its indexes and projection.
+    resultTable_->Empty();
+  } else {
+    keptRowLimit_ = rowLimit_;
+    CreateResultTable();
+  }
   FillResultTable();
   FinishResultTable();
+}
+
+bool TZDBAO::CanRunAgain() const {
+  if (intoSet_ || !RunsAgain()) return false;
+  return (!left_ || left_->CanRunAgain()) && (!right_ || right_->CanRunAgain());
+}
+
+void TZDBAO::KeepForRunningAgain() {
+  keepInputs_ = true;
+  if (left_) left_->KeepForRunningAgain();
+  if (right_) right_->KeepForRunningAgain();
+}
+
+void TZDBAO::Rewind() {
+  if (left_) left_->Rewind();
+  if (right_) right_->Rewind();
+  if (isBaseTable_ || !keepInputs_ || !isMaterialised_ || producing_.empty()) return;
+  links_ = std::move(producing_);
+  producing_.clear();
+  rowLimit_ = keptRowLimit_;
+  isMaterialised_ = false;
 }
 
 void TZDBAO::CreateResultTable() {
@@ -696,6 +738,14 @@ void TZDBAO::FinishResultTable() {
     out.SetIndexName(def.Name);
   }
   out.SetFieldProjection(projectionNames_, projectionDisplayNames_);
+  if (keepInputs_) {
+    // The links that made the rows stay for the next run; the ones that
+    // read the result are copies without their sources.
+    producing_ = std::move(links_);
+    links_.clear();
+    links_.reserve(producing_.size());
+    for (const TZDBFieldLink& made : producing_) links_.push_back(made.Description());
+  }
   int32_t physicalNo = 0;
   for (TZDBFieldLink& link : links_) {
     link.SourceOperator = nullptr;
@@ -716,6 +766,7 @@ void TZDBAO::FinishResultTable() {
 
 void TZDBAO::ReleaseInputs() {
   leftIsNull_ = rightIsNull_ = false;
+  if (keepInputs_) return;
   left_.reset();
   right_.reset();
 }
@@ -773,6 +824,15 @@ bool TZDBAO::OpenTables() {
       return false;
     }
   });
+}
+
+std::vector<TZDBSQLTable*> TZDBAO::BaseTables() {
+  std::vector<TZDBSQLTable*> tables;
+  ForEachTable(this, [&](TZDBAOTable& table) {
+    tables.push_back(&table.Table());
+    return true;
+  });
+  return tables;
 }
 
 bool TZDBAO::LockTables() {

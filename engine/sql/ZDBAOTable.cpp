@@ -119,6 +119,13 @@ void TZDBAOTable::Prepare(uint8_t level, TZDBExprOperator* outer,
   TZDBAO::Prepare(level, outer, outerCursor);
 }
 
+void TZDBAOTable::Rewind() {
+  // The same condition over new values, or over rows that changed: what
+  // the last scan counted does not stand.
+  table_->Cursor().ResetRecordBitmap();
+  TZDBAO::Rewind();
+}
+
 bool TZDBAOTable::TakeOverOrder(TZDBOrderTerms& order) {
   if (!ResultTable()) throw EZDBException(ecAOTableNoResult, "Nil pointer occured");
   if (!HasOrder() || !table_->IndexName().empty()) return false;

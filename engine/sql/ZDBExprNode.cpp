@@ -205,6 +205,23 @@ TZDBExprNodeConst::TZDBExprNodeConst(const TZDBVariant& value) : TZDBExprNodeCon
   value_.Assign(value, true);
 }
 
+TZDBExprNodeParam::TZDBExprNodeParam(std::shared_ptr<TZDBParamSlot> slot)
+    : TZDBExprNodeConst(slot->Value), slot_(std::move(slot)) {
+  slot_->AddReader(this);
+}
+
+TZDBExprNodeParam::~TZDBExprNodeParam() {
+  slot_->RemoveReader(this);
+}
+
+void TZDBExprNodeParam::TakeValue(const TZDBVariant& value) {
+  // A wide text met by a narrow text field was converted when the
+  // comparison was prepared: every new value is converted alike.
+  const TZDBStorageDataType type = value_.DataType();
+  CopyValue(value_, value);
+  if (!value_.IsNull() && value_.DataType() != type) value_.ConvertTo(type);
+}
+
 TZDBSQLDataType TZDBExprNodeConst::GetDataType() {
   return StorageTypeToSQLType(value_.DataType());
 }

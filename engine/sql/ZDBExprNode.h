@@ -29,6 +29,7 @@
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/sql/ZDBExprSources.h"
+#include "engine/sql/ZDBLexer.h"
 #include "engine/storage/table/ZDBRecordPredicate.h"
 
 namespace zdb {
@@ -218,6 +219,25 @@ class TZDBExprNodeConst : public TZDBExprNode {
   bool CanEvaluateOn(TZDBExprOperator*, TZDBExprOperator*, bool, TZDBExprFieldSource*) override {
     return true;
   }
+  // The constant's value itself decides something of the statement (a
+  // pattern's prefix, the case of a comparison): a parameter's constant
+  // then keeps the statement from running again with another value.
+  virtual void ValueShapesStatement() {}
+};
+
+// A constant made of a parameter: it takes every new value its slot is
+// given (a statement run again with new parameter values), in the type the
+// constant has come to hold.
+class TZDBExprNodeParam final : public TZDBExprNodeConst, private TZDBParamSlot::Reader {
+ public:
+  explicit TZDBExprNodeParam(std::shared_ptr<TZDBParamSlot> slot);
+  ~TZDBExprNodeParam() override;
+  void ValueShapesStatement() override { slot_->ShapesStatement = true; }
+
+ private:
+  void TakeValue(const TZDBVariant& value) override;
+
+  std::shared_ptr<TZDBParamSlot> slot_;
 };
 
 class TZDBExprNodeField : public TZDBExprNode {

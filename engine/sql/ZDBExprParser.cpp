@@ -189,6 +189,11 @@ class TZDBExpression::Parser {
   static Ptr Constant(const TZDBVariant& value) {
     return std::make_unique<TZDBExprNodeConst>(value);
   }
+  // A parameter's constant: it reads the values the statement is run with.
+  Ptr ParamConstant() const {
+    if (!Tok().ParamSlot) return Constant(*Tok().ParamValue);
+    return std::make_unique<TZDBExprNodeParam>(TZDBLexer::SlotOf(Tok()));
+  }
   static Ptr NullConstant(TZDBStorageDataType type) {
     auto node = std::make_unique<TZDBExprNodeConst>();
     node->Constant().Clear(type);
@@ -395,6 +400,7 @@ Ptr TZDBExpression::Parser::Comparison(uint8_t op, Ptr left, Ptr right) {
       if (node->Kind != TZDBExprNodeKind::Const) continue;
       TZDBVariant& v = static_cast<TZDBExprNodeConst*>(node)->Constant();
       if (v.IsNull() || !v.IsString()) continue;
+      static_cast<TZDBExprNodeConst*>(node)->ValueShapesStatement();
       if (v.IsWideString()) {
         std::u16string text = v.GetAsWideString();
         if (text.empty() || text.back() != u'*') continue;
@@ -449,6 +455,7 @@ Ptr TZDBExpression::Parser::Like(Ptr left, bool negated, int32_t start) {
     NextToken();
     hasEscape = true;
     escape = Is(tktParameter) && Tok().ParamValue ? Tok().ParamValue->GetAsString() : Tok().Text;
+    if (Tok().ParamSlot) Tok().ParamSlot->ShapesStatement = true;
     if (escape.size() != 1) {
       throw EZDBException::CreateFmt(
           ecExprLikeEscapeLength,
@@ -463,6 +470,7 @@ Ptr TZDBExpression::Parser::Like(Ptr left, bool negated, int32_t start) {
   if (!hasEscape && pattern->Kind == TZDBExprNodeKind::Const && !value.IsNull() &&
       value.IsString()) {
     TZDBVariant& p = static_cast<TZDBExprNodeConst&>(*pattern).Constant();
+    static_cast<TZDBExprNodeConst&>(*pattern).ValueShapesStatement();
     const std::string text = p.GetAsString();
     if (text.size() >= 2 && text.find('%') == text.size() - 1 &&
         text.find('_') == std::string::npos) {
@@ -730,7 +738,7 @@ Ptr TZDBExpression::Parser::Literal() {
       const TZDBStorageDataType t = Tok().ParamValue->DataType();
       if (!IsNumericStorageType(t) && !IsStringStorageType(t) && !IsBlobStorageType(t))
         return nullptr;
-      Ptr node = Constant(*Tok().ParamValue);
+      Ptr node = ParamConstant();
       NextToken();
       return node;
     }
@@ -1055,7 +1063,7 @@ Ptr TZDBExpression::Parser::DateValue() {
     return std::make_unique<TZDBExprNodeDateFunction>(ocToDate, format, std::move(text));
   }
   if (IsParamOf(IsDateTimeStorageType)) {
-    Ptr node = Constant(*Tok().ParamValue);
+    Ptr node = ParamConstant();
     NextToken();
     return node;
   }
@@ -1101,7 +1109,7 @@ Ptr TZDBExpression::Parser::BooleanLiteral() {
     return Constant(v);
   }
   if (IsParamOf([](TZDBStorageDataType t) { return t == stLogical; })) {
-    Ptr node = Constant(*Tok().ParamValue);
+    Ptr node = ParamConstant();
     NextToken();
     return node;
   }

@@ -53,6 +53,9 @@ FieldAndConstant FindFieldAndConstant(const TZDBExprNodeComparison& comparison) 
     TZDBExprNode* o = comparison.Operand(i);
     if (!IsFieldOperand(o)) continue;
     if (o->Kind != TZDBExprNodeKind::Field && found.constant) {
+      // Whether the comparison ignores case is read off the constant's text.
+      if (found.constant->Kind == TZDBExprNodeKind::Const)
+        static_cast<TZDBExprNodeConst*>(found.constant)->ValueShapesStatement();
       const bool upper = o->Operator == ocUpper;
       if (!CaseFormConstant(found.constant, upper)) return {};
       found.caseForm = true;

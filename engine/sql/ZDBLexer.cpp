@@ -609,11 +609,13 @@ class TZDBLexer::Tokenizer {
     if (t.TokenType != tktString) return;
     if (!t.BackQuoted && !t.Text.empty() && (t.Text[0] == ':' || t.Text[0] == '?')) {
       const TZDBVariant* value = nullptr;
-      if (t.Text[0] == ':') {
+      const bool positional = t.Text[0] == '?';
+      int32_t position = -1;
+      if (!positional) {
         t.Text.erase(0, 1);
         if (lexer_.params_) value = lexer_.params_->FindParam(t.Text);
       } else {
-        const int32_t position = paramCounter_++;
+        position = paramCounter_++;
         t.Text = "Param" + std::to_string(paramCounter_);
         if (lexer_.params_ && position < lexer_.params_->Count())
           value = lexer_.params_->Items(position);
@@ -623,7 +625,8 @@ class TZDBLexer::Tokenizer {
                                        "Value for parameter '%s' not found", t.Text);
       t.TokenType = tktParameter;
       t.BackQuoted = false;
-      t.ParamValue = lexer_.KeepValue(*value);
+      t.ParamSlot = lexer_.KeepValue(*value, positional ? std::string_view() : t.Text, position);
+      t.ParamValue = &t.ParamSlot->Value;
       return;
     }
     if (t.BackQuoted) return;
@@ -678,11 +681,57 @@ TZDBLexer::TZDBLexer(std::string_view text, const TZDBSQLParams* params, bool ke
   for (auto& c : commands_) c.CurrentToken = 0;
 }
 
-TZDBVariant* TZDBLexer::KeepValue(const TZDBVariant& value) {
-  auto copy = std::make_unique<TZDBVariant>(value.DataType());
-  copy->Assign(value, true);
-  paramValues_.push_back(std::move(copy));
-  return paramValues_.back().get();
+TZDBParamSlot* TZDBLexer::KeepValue(const TZDBVariant& value, std::string_view name,
+                                    int32_t position) {
+  auto slot = std::make_shared<TZDBParamSlot>();
+  slot->Value.Clear(value.DataType());
+  slot->Value.Assign(value, true);
+  slot->Name = std::string(name);
+  slot->Position = position;
+  paramSlots_.push_back(std::move(slot));
+  ownSlots_ = paramSlots_.size();
+  return paramSlots_.back().get();
+}
+
+std::shared_ptr<TZDBParamSlot> TZDBLexer::SlotOf(const TToken& token) {
+  return token.ParamSlot ? token.ParamSlot->shared_from_this() : nullptr;
+}
+
+const TZDBVariant* TZDBLexer::ValueFor(const TZDBParamSlot& slot,
+                                       const TZDBSQLParams& params) const {
+  if (slot.Position >= 0)
+    return slot.Position < params.Count() ? params.Items(slot.Position) : nullptr;
+  return params.FindParam(slot.Name);
+}
+
+bool TZDBLexer::TakeNewValues(const TZDBSQLParams& params) {
+  for (size_t i = 0; i < ownSlots_; ++i) {
+    const TZDBVariant* value = ValueFor(*paramSlots_[i], params);
+    if (!value || !paramSlots_[i]->Accepts(*value)) return false;
+  }
+  for (size_t i = 0; i < ownSlots_; ++i) paramSlots_[i]->Take(*ValueFor(*paramSlots_[i], params));
+  return true;
+}
+
+// ---- parameter slots ----
+
+void TZDBParamSlot::RemoveReader(Reader* reader) {
+  std::erase(readers_, reader);
+}
+
+bool TZDBParamSlot::Accepts(const TZDBVariant& value) const {
+  if (value.DataType() != Value.DataType() || value.IsNull() != Value.IsNull()) return false;
+  return !ShapesStatement || value.IsNull() ||
+         (value.Size() == Value.Size() && value.Compare(Value, false, false, false) == crEqual);
+}
+
+void TZDBParamSlot::Take(const TZDBVariant& value) {
+  // A value that shaped the statement is the same one again (Accepts), and
+  // its constants may hold a form of it planning made (a pattern's prefix):
+  // they keep it.
+  if (ShapesStatement) return;
+  Value.Assign(value, true);
+  for (Reader* reader : readers_) reader->TakeValue(Value);
 }
 
 TSQLCommand* TZDBLexer::Current() {
@@ -784,9 +833,10 @@ void TZDBLexer::AddToken(const TToken& token) {
     c = Current();
   }
   c->Tokens.push_back(token);
-  // The copy gets a value of its own: a token copied from another lexer
-  // must not name that lexer's value.
-  if (token.ParamValue) c->Tokens.back().ParamValue = KeepValue(*token.ParamValue);
+  // The slot is kept by this lexer too: a token copied from another lexer
+  // still reads its value after that lexer is gone, and takes the new
+  // values it is given.
+  if (token.ParamSlot) paramSlots_.push_back(SlotOf(token));
   c->CurrentToken = c->TokenCount() - 1;
 }
 

@@ -206,14 +206,54 @@ inline constexpr int32_t kReservedWordCount = 292;
 inline constexpr uint16_t kNoKeyword = 292;
 extern const char* const SQLReservedWords[kReservedWordCount];
 
+// One parameter's value as a command's tokens hold it: the lexer copies it
+// from the parameter list when it cuts the text. A statement prepared once
+// and run again with new values takes each into the same slot
+// (TZDBLexer::TakeNewValues), which hands it on to the constants made of
+// it, so the parsed statement reads the new values where it read the old.
+class TZDBParamSlot : public std::enable_shared_from_this<TZDBParamSlot> {
+ public:
+  // A constant made of the slot's value.
+  class Reader {
+   public:
+    virtual void TakeValue(const TZDBVariant& value) = 0;
+
+   protected:
+    ~Reader() = default;
+  };
+
+  TZDBVariant Value;
+  // Where the value comes from: the parameter's name, or, for "?", its
+  // position among them (Name empty).
+  std::string Name;
+  int32_t Position = -1;
+  // The value itself decided something of the statement's shape (it was
+  // read as a table name, an alias, a count, an order, an escape, or a
+  // pattern or text that planning looked into): the statement runs again
+  // only with the same value.
+  bool ShapesStatement = false;
+
+  void AddReader(Reader* reader) { readers_.push_back(reader); }
+  void RemoveReader(Reader* reader);
+  // The statement parsed with Value reads value alike: the same type and
+  // nullness, and the same value where the value shaped it.
+  bool Accepts(const TZDBVariant& value) const;
+  // value becomes the slot's, and every reader's.
+  void Take(const TZDBVariant& value);
+
+ private:
+  std::vector<Reader*> readers_;
+};
+
 struct TToken {
   TZDBTokenType TokenType = tktNone;
   uint16_t KeywordNo = kNoKeyword;
   // For quoted and bracketed tokens the content without the quotes.
   std::string Text;
-  // The parameter's value (a copy owned by the lexer); nullptr unless the
-  // token is a parameter.
+  // The parameter's value (a copy owned by the lexer), in its slot; nullptr
+  // unless the token is a parameter.
   TZDBVariant* ParamValue = nullptr;
+  TZDBParamSlot* ParamSlot = nullptr;
   int32_t Line = 0;  // 1-based, where the token begins
   int32_t Column = 0;
   // The token was written in back quotes: a name, never an operator.
@@ -307,22 +347,37 @@ class TZDBLexer {
   bool SetTokenIndexNoFetch(int32_t index);
 
   // Commands of the SQL layer's own making: an empty command made current,
-  // and a copy of a token appended to it (its parameter value copied too).
+  // and a copy of a token appended to it (a parameter's slot is shared:
+  // new values reach both lexers' statements).
   void AddCommand();
   void AddToken(const TToken& token);
+
+  // ---- running a parsed statement again ----
+
+  // The slot of a parameter token, shared with whoever keeps it.
+  static std::shared_ptr<TZDBParamSlot> SlotOf(const TToken& token);
+  // Every slot this lexer cut from the text takes its parameter's value in
+  // params, when all of them accept theirs (TZDBParamSlot::Accepts); else
+  // nothing changes and the answer is False.
+  bool TakeNewValues(const TZDBSQLParams& params);
+  // The parameter of params a slot of this lexer reads (nullptr: none).
+  const TZDBVariant* ValueFor(const TZDBParamSlot& slot, const TZDBSQLParams& params) const;
 
  private:
   class Tokenizer;
   TSQLCommand* Current();
   const TSQLCommand* Current() const;
-  TZDBVariant* KeepValue(const TZDBVariant& value);
+  // A slot holding a copy of value, named or at a position.
+  TZDBParamSlot* KeepValue(const TZDBVariant& value, std::string_view name, int32_t position);
 
   std::string text_;
   const TZDBSQLParams* params_;
   bool keepBalanceErrors_;
   std::vector<TSQLCommand> commands_;
   int32_t currentCommand_ = -1;
-  std::vector<std::unique_ptr<TZDBVariant>> paramValues_;
+  // The slots cut from the text, then those shared by AddToken.
+  std::vector<std::shared_ptr<TZDBParamSlot>> paramSlots_;
+  size_t ownSlots_ = 0;
 };
 
 // Token is a keyword with that number, or any keyword for kNoKeyword.

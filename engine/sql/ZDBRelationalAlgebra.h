@@ -94,6 +94,9 @@ struct TZDBFieldLink {
   ~TZDBFieldLink();
   TZDBFieldLink(TZDBFieldLink&&) noexcept;
   TZDBFieldLink& operator=(TZDBFieldLink&&) noexcept;
+  // The column as described (name, type, size, visibility), without where
+  // its values come from.
+  TZDBFieldLink Description() const;
 };
 
 // Where CopyFieldToResult reads a column of the current row.
@@ -164,6 +167,22 @@ class TZDBAO : public TZDBExprOperator {
   void SetOrderBy(TZDBOrderTerms terms);
 
   void Materialize();
+
+  // ---- preparing the tree again ----
+
+  // Every operator of the tree can be prepared again (RunsAgain), after
+  // Rewind, to make its rows again from what the tables and the statement's
+  // parameters hold then.
+  bool CanRunAgain() const;
+  // From now on the tree keeps what materialising frees (each operator's
+  // inputs, and the links and expressions that made its rows), so that it
+  // can be rewound; before the first Prepare.
+  void KeepForRunningAgain();
+  // The tree as it was before Prepare, with its result tables kept and
+  // emptied at the next Materialize; a base table forgets what its scan
+  // found.
+  virtual void Rewind();
+
   void SetIntoTarget(bool inMemory, bool immediate, std::string databaseName,
                      std::string tableName);
   // The rows are told apart by these link names only.
@@ -180,6 +199,8 @@ class TZDBAO : public TZDBExprOperator {
   // Every base table of the tree (Left, then Right): open; read-lock;
   // release. Each answers True when it succeeded for all of them.
   bool OpenTables();
+  // The table components of the tree's base tables.
+  std::vector<TZDBSQLTable*> BaseTables();
   bool LockTables();
   bool UnlockTables();
 
@@ -240,6 +261,9 @@ class TZDBAO : public TZDBExprOperator {
   void ReleaseInputs();
   // A fresh result table component of the TEMP database (not created).
   void NewTemporaryResultTable();
+  // The operator itself can be rewound and prepared again (its inputs
+  // aside); the operators of more than one input cannot yet.
+  virtual bool RunsAgain() const { return false; }
   void SetResultTable(TZDBSQLTable* table, bool owned);
 
   TZDBQueryContext& context_;
@@ -283,6 +307,11 @@ class TZDBAO : public TZDBExprOperator {
 
   TZDBSQLTable* resultTable_ = nullptr;
   std::unique_ptr<TZDBSQLTable> ownedResult_;
+  // Kept for running again: the links as they were before materialising
+  // (with their expressions), and the row limit the copy cut at.
+  bool keepInputs_ = false;
+  std::vector<TZDBFieldLink> producing_;
+  int64_t keptRowLimit_ = -1;
   // The names and display names of the projection.
   std::vector<std::string> projectionNames_;
   std::vector<std::string> projectionDisplayNames_;
@@ -304,6 +333,8 @@ class TZDBAOTable : public TZDBAO {
                             std::vector<int32_t>* found) override;
   // Hands the order over to a copy when no index of the table fits it.
   bool TakeOverOrder(TZDBOrderTerms& order);
+  // The scan is made again at the next Prepare.
+  void Rewind() override;
   // The qualifiers the table answers to: its alias, and its own name when
   // it has no alias or answers to it as well.
   bool NamedBy(std::string_view qualifier) const;
@@ -313,6 +344,9 @@ class TZDBAOTable : public TZDBAO {
   // Read lock through the table's cursor.
   bool LockTable(const TZDBQueryContext& context);
   void UnlockTable();
+
+ protected:
+  bool RunsAgain() const override { return true; }
 
  private:
   std::unique_ptr<TZDBSQLTable> table_;
@@ -425,6 +459,7 @@ class TZDBAOTableExpr : public TZDBAO {
 
  protected:
   void ProduceRows(const std::function<bool()>& emit) override;
+  bool RunsAgain() const override { return true; }
 };
 
 // GROUP BY and aggregates, over its input ordered by the group columns.
@@ -471,6 +506,7 @@ class TZDBAOSQLTopRowCount : public TZDBAO {
 
  protected:
   void ProduceRows(const std::function<bool()>& emit) override;
+  bool RunsAgain() const override { return true; }
 };
 
 }  // namespace zdb

@@ -3,6 +3,7 @@
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/foundation/ZDBScopeGuard.h"
 #include "engine/sql/ZDBExpression.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
@@ -80,8 +81,27 @@ std::string TZDBSQLCommand::SessionName() const {
   return query_.SessionName();
 }
 
+void TZDBSQLCommand::KeepTable(TZDBSQLTable& table) {
+  kept_.push_back(&table);
+}
+
+void TZDBSQLCommand::SetKeptTablesIdle(bool idle) {
+  for (TZDBSQLTable* table : kept_) {
+    if (!idle) {
+      table->Cursor().SetIdleRelease(nullptr);
+      continue;
+    }
+    // The statement outlives its tables: the release never comes after.
+    table->Cursor().SetIdleRelease([this, table] {
+      gaveUp_ = true;
+      table->Close();
+    });
+  }
+}
+
 std::unique_ptr<TZDBExprNode> TZDBSQLCommand::CreateSubquery(TZDBLexer& lexer,
                                                              TZDBSubqueryShape shape) {
+  hasSubqueries_ = true;
   return std::make_unique<TZDBSQLSubquery>(lexer, query_, shape != TZDBSubqueryShape::Table,
                                            shape == TZDBSubqueryShape::Value, this);
 }
@@ -264,6 +284,7 @@ std::string TZDBSQLCommand::ParseTableNameToken(int32_t code) {
     RaiseAtToken(code, "Table name expected, but '%s' found at line %d, column %d");
   std::string name = token_.Text;
   if (token_.TokenType == tktParameter) {
+    NoteValueShapesStatement();
     name = token_.ParamValue ? token_.ParamValue->GetAsString() : "";
     // A parameter names a table of the query's own database only.
     if (name.find_first_of("\"/\\.") != std::string::npos)
@@ -284,6 +305,7 @@ void TZDBSQLCommand::ParsePassword(int32_t code, TZDBSecret& password) {
                  "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at "
                  "line %d, column %d");
   }
+  if (token_.TokenType == tktParameter) NoteValueShapesStatement();
   password = TZDBSecret(token_.TokenType == tktParameter && token_.ParamValue
                             ? token_.ParamValue->GetAsString()
                             : token_.Text);
@@ -316,6 +338,7 @@ bool TZDBSQLCommand::ParseAlias(std::string& alias) {
              token_.TokenType != tktBracketedString && token_.TokenType != tktParameter) {
     return false;
   }
+  if (token_.TokenType == tktParameter) NoteValueShapesStatement();
   alias = token_.TokenType == tktParameter && token_.ParamValue ? token_.ParamValue->GetAsString()
                                                                 : token_.Text;
   NextToken();
@@ -347,6 +370,11 @@ std::unique_ptr<TZDBSQLTable> TZDBSQLCommand::OpenStatementTable(
 // ---------------------------------------------------------------------------
 // TZDBSQLProcessor
 
+TZDBStatementStats& StatementStats() {
+  static TZDBStatementStats stats;
+  return stats;
+}
+
 TZDBSQLProcessor::TZDBSQLProcessor(TZDBQueryContext& query) : query_(query) {}
 
 TZDBSQLProcessor::~TZDBSQLProcessor() {
@@ -370,6 +398,7 @@ bool TZDBSQLProcessor::ParseCommand(TZDBLexer& lexer) {
   if (lexer.CommandCount() == 0) throw EZDBException(ecSQLBlankText, "Blank SQL command");
   if (!lexer.NextCommand()) return false;
   FreeCommands();
+  ++StatementStats().Parsed;
   command_ = ParseStatement(lexer);
   return true;
 }
@@ -486,8 +515,25 @@ std::unique_ptr<TZDBSQLCommand> TZDBSQLProcessor::MakeStatement(uint16_t keyword
   }
 }
 
+bool TZDBSQLProcessor::RunAgain() {
+  // A script of one statement that kept its last run, given parameter
+  // values it reads alike: the values go into the lexer's slots and the
+  // statement runs again.
+  if (!command_ || !lexer_ || lexer_->CommandCount() != 1 || !command_->CanRunAgain(RequestLive))
+    return false;
+  if (!lexer_->TakeNewValues(Params)) return false;
+  TZDBOnFailure forget([&] { FreeCommands(); });
+  command_->RunAgain(true, RequestLive, ReadOnlyResult);
+  forget.Dismiss();
+  ++StatementStats().RunAgain;
+  RowsAffected += command_->RowsAffected;
+  if (OnStatement) OnStatement({command_->GetResultDataSet(), command_->RowsAffected});
+  return true;
+}
+
 void TZDBSQLProcessor::Run() {
   RowsAffected = 0;
+  if (RunAgain()) return;
   FreeCommands();
   lexer_.reset();
   lexer_ = std::make_unique<TZDBLexer>(sqlText_, &Params, true);

@@ -125,6 +125,21 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   virtual TZDBCursor* GetResultCursor() { return nullptr; }
   virtual TZDBSQLTable* GetResultDataSet() { return nullptr; }
 
+  // ---- running again (a prepared statement) ----
+  // The statement can run again as it stands, its lexer's slots holding the
+  // new parameter values: it kept what its last run built (its operator
+  // tree, its open tables, its result table) and only runs it again. False
+  // for a kind that keeps nothing, after a run that failed, once a table it
+  // kept was given up to another user of it (TZDBCursor::SetIdleRelease),
+  // in a multi-user database, and for a result wanted live or not live
+  // other than last time.
+  virtual bool CanRunAgain(bool /*requestLive*/) const { return false; }
+  // Runs the statement again (after CanRunAgain).
+  virtual void RunAgain(bool /*open*/, bool /*requestLive*/, bool& /*readOnly*/) {}
+  // A subquery was parsed for this statement (its query's own, not those
+  // of derived tables).
+  bool HasSubqueries() const { return hasSubqueries_; }
+
   int32_t RowsAffected = 0;
   bool InMemory = false;
 
@@ -156,6 +171,14 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   bool ScopeNamesTable(std::string_view qualifier) const;
 
  protected:
+  // A kept table is used, and so no longer idle, while the statement runs;
+  // idle between runs, when another user of the table may have it closed
+  // (then the statement does not run again).
+  void KeepTable(TZDBSQLTable& table);
+  void SetKeptTablesIdle(bool idle);
+  void ForgetKeptTables() { kept_.clear(); }
+  bool GaveUpTable() const { return gaveUp_; }
+
   // The lexer's current token into Token(); False at the end of the command.
   bool CurrentToken();
   // One token on; False at the end.
@@ -163,6 +186,11 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   const TToken& Token() const { return token_; }
   bool AtEnd() const { return token_.TokenType == tktNone; }
   bool IsKw(uint16_t keyword) const { return IsKeyword(token_, keyword); }
+  // The current token is a parameter whose value is read as part of the
+  // statement (a name, a count): the statement runs again only with it.
+  void NoteValueShapesStatement() const {
+    if (token_.ParamSlot) token_.ParamSlot->ShapesStatement = true;
+  }
   // A name: an identifier, a quoted or bracketed name.
   bool IsName() const;
   // code with message, formatted with the current token's text (empty at
@@ -224,7 +252,21 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   TZDBLexer& lexer_;
   TZDBQueryContext& query_;
   TToken token_;
+  bool hasSubqueries_ = false;
+
+ private:
+  std::vector<TZDBSQLTable*> kept_;
+  bool gaveUp_ = false;
 };
+
+// Counts of the processors' work in this process, for tests and
+// diagnostics: statements parsed, and statements run again from their last
+// run without being parsed.
+struct TZDBStatementStats {
+  int64_t Parsed = 0;
+  int64_t RunAgain = 0;
+};
+TZDBStatementStats& StatementStats();
 
 // What the per-statement hook is told after each statement ran.
 struct TZDBStatementOutcome {
@@ -271,6 +313,10 @@ class TZDBSQLProcessor {
   // Raises the first command's balance error (30059, 30060), or the error
   // of its statement when that ran out of tokens inside the parenthesis.
   void RaiseUnbalancedCommand(TZDBLexer& lexer);
+  // Runs the statement of the last run again when it can (TZDBSQLCommand::
+  // CanRunAgain, TZDBLexer::TakeNewValues); False when the script must be
+  // parsed again.
+  bool RunAgain();
   // The statement object of a command that is no query, by its first
   // keyword (and, after CREATE and DROP, the next token); not yet parsed.
   std::unique_ptr<TZDBSQLCommand> MakeStatement(uint16_t keyword, const TToken& next,

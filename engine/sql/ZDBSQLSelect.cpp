@@ -69,9 +69,43 @@ TZDBSQLCursorCommand::~TZDBSQLCursorCommand() {
 void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
                                    TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
   RowsAffected = 0;
+  keptRun_ = false;
+  ForgetKeptTables();
   OperatorTree.reset();
   OperatorTree =
       BuildOperatorTree({.RequestLive = requestLive, .Outer = outer, .OuterCursor = outerCursor});
+  // A statement of its own (no enclosing query) whose result is a copy
+  // keeps what it builds, for running again with new parameter values; not
+  // in a multi-user database, whose other users could not ask for the
+  // tables it keeps open.
+  const bool keep = !outer && !outerCursor && !query_.MultiUser() && IntoTableName.empty() &&
+                    KeepsItsRun() && !OperatorTree->IsBaseTable() && OperatorTree->CanRunAgain();
+  if (keep) OperatorTree->KeepForRunningAgain();
+  RunTree(open, requestLive, readOnly, outer, outerCursor);
+  if (!keep) return;
+  for (TZDBSQLTable* table : OperatorTree->BaseTables()) KeepTable(*table);
+  SetKeptTablesIdle(true);
+  keptRequestLive_ = requestLive;
+  keptRun_ = true;
+}
+
+bool TZDBSQLCursorCommand::CanRunAgain(bool requestLive) const {
+  return keptRun_ && !GaveUpTable() && requestLive == keptRequestLive_;
+}
+
+void TZDBSQLCursorCommand::RunAgain(bool open, bool requestLive, bool& readOnly) {
+  RowsAffected = 0;
+  // A run that fails leaves the statement to be parsed again.
+  keptRun_ = false;
+  SetKeptTablesIdle(false);
+  OperatorTree->Rewind();
+  RunTree(open, requestLive, readOnly, nullptr, nullptr);
+  SetKeptTablesIdle(true);
+  keptRun_ = true;
+}
+
+void TZDBSQLCursorCommand::RunTree(bool open, bool requestLive, bool& readOnly,
+                                   TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
   TZDBAO& root = *OperatorTree;
   const bool hasInto = !IntoTableName.empty();
   const bool intoMemory = InMemory || query_.InMemory();
@@ -135,6 +169,7 @@ void TZDBSQLCursorCommand::ParseOrderBy() {
     }
     first = false;
     TZDBSortSpecification spec;
+    NoteValueShapesStatement();
     spec.FieldName = token_.TokenType == tktParameter && token_.ParamValue
                          ? token_.ParamValue->GetAsString()
                          : token_.Text;
@@ -211,8 +246,10 @@ void TZDBSQLSelect::Parse() {
     auto integer = [&](int32_t code) {
       int32_t value = 0;
       if (token_.TokenType == tktInt && ToInt32(token_.Text, value)) return value;
-      if (token_.TokenType == tktParameter && token_.ParamValue && !token_.ParamValue->IsNull())
+      if (token_.TokenType == tktParameter && token_.ParamValue && !token_.ParamValue->IsNull()) {
+        NoteValueShapesStatement();
         return static_cast<int>(token_.ParamValue->GetAsInteger());
+      }
       RaiseAtToken(code, "Integer expected, but '%s' found at line %d, column %d");
     };
     NextToken();
@@ -494,6 +531,23 @@ bool TZDBSQLSelect::NamesTable(std::string_view qualifier) const {
   return false;
 }
 
+bool TZDBSQLSelect::UsesSubqueries() const {
+  if (HasSubqueries()) return true;
+  std::vector<const TZDBTableReference*> pending;
+  for (const auto& ref : TableReferences) pending.push_back(ref.get());
+  while (!pending.empty()) {
+    const TZDBTableReference* ref = pending.back();
+    pending.pop_back();
+    if (ref->Kind == TZDBTableReference::kJoin) {
+      pending.push_back(ref->Left.get());
+      pending.push_back(ref->Right.get());
+    } else if (ref->Kind == TZDBTableReference::kDerived && ref->Subquery->UsesSubqueries()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TZDBSQLSelect::IsSimpleQuery() {
   return !HasComplexSource && (!Where || Where->IsEmptyCondition()) &&
          (!Having || Having->IsEmptyCondition());
@@ -770,6 +824,25 @@ void TZDBSQLUnion::Parse() {
     InMemory = Root->Select->InMemory;
     IntoImmediate = Root->Select->IntoImmediate;
   }
+}
+
+bool TZDBSQLUnion::UsesSubqueries() const {
+  std::vector<const TZDBQueryExprNode*> pending{Root.get()};
+  while (!pending.empty()) {
+    const TZDBQueryExprNode* node = pending.back();
+    pending.pop_back();
+    if (node->Kind == TZDBQueryExprNode::kLeaf) {
+      if (node->Select->UsesSubqueries()) return true;
+      continue;
+    }
+    pending.push_back(node->Left.get());
+    pending.push_back(node->Right.get());
+  }
+  return false;
+}
+
+bool TZDBSQLUnion::KeepsItsRun() const {
+  return Root->Kind == TZDBQueryExprNode::kLeaf && !UsesSubqueries();
 }
 
 bool TZDBSQLUnion::IsSimpleQuery() {

@@ -43,9 +43,16 @@ class TZDBSQLCursorCommand : public TZDBSQLCommand {
                TZDBExprFieldSource* outerCursor) override;
   TZDBCursor* GetResultCursor() override;
   TZDBSQLTable* GetResultDataSet() override;
+  // A query whose result is a copy keeps its tree, its tables and its
+  // result table and runs again with new parameter values (a live result
+  // is the table itself, kept by the query while it is open: no).
+  bool CanRunAgain(bool requestLive) const override;
+  void RunAgain(bool open, bool requestLive, bool& readOnly) override;
 
   virtual bool IsSimpleQuery() = 0;
   virtual std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) = 0;
+  // The statement or a query of its FROM parsed a subquery.
+  virtual bool UsesSubqueries() const = 0;
 
   std::string IntoDatabaseName;
   std::string IntoTableName;
@@ -59,6 +66,16 @@ class TZDBSQLCursorCommand : public TZDBSQLCommand {
   // 20243 a column number beyond the visible columns, 30195 a column not
   // found.
   void ResolveOrderBy(TZDBAO& tree);
+  // The statement's parse can be run again from its tree (one SELECT).
+  virtual bool KeepsItsRun() const { return false; }
+
+ private:
+  // Locks, prepares and unlocks the tree, and settles the result.
+  void RunTree(bool open, bool requestLive, bool& readOnly, TZDBExprOperator* outer,
+               TZDBExprFieldSource* outerCursor);
+
+  bool keptRun_ = false;
+  bool keptRequestLive_ = false;
 };
 
 class TZDBSQLSelect : public TZDBSQLCursorCommand {
@@ -68,6 +85,7 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
 
   void Parse() override;
   bool IsSimpleQuery() override;
+  bool UsesSubqueries() const override;
   std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) override;
   bool NamesTable(std::string_view qualifier) const override;
 
@@ -134,9 +152,13 @@ class TZDBSQLUnion : public TZDBSQLCursorCommand {
 
   void Parse() override;
   bool IsSimpleQuery() override;
+  bool UsesSubqueries() const override;
   std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) override;
 
   std::unique_ptr<TZDBQueryExprNode> Root;
+
+ protected:
+  bool KeepsItsRun() const override;
 
  private:
   std::unique_ptr<TZDBQueryExprNode> ParseExpression();

@@ -68,6 +68,20 @@ void TZDBSQLTable::Create(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
   Open();
 }
 
+void TZDBSQLTable::Empty() {
+  cursor_.EmptyOpenTable();
+  if (!cursor_.IsOpen()) {
+    Open();
+  } else {
+    // A dataset that read the result pointed the cursor at buffers of its
+    // own, gone with it: the table's own again.
+    cursor_.SetRecordBuffer(buffer_.data());
+    cursor_.SetOldRecordBuffer(old_.data());
+  }
+  eof_ = true;
+  empty_ = true;
+}
+
 void TZDBSQLTable::Delete() {
   Close();
   cursor_.SetProjectionFixed(false);

@@ -60,6 +60,9 @@ class TZDBSQLTable {
               TZDBConstraintDefs& constraintDefs);
   // Closes and deletes the table.
   void Delete();
+  // Every record goes (a result table made again); the table stays open,
+  // reading into its own buffers again.
+  void Empty();
 
   // ---- fields ----
 

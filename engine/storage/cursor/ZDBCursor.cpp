@@ -109,6 +109,12 @@ void TZDBCursor::MarkOpened(TZDBTableData& table) {
   isOpen_ = true;
 }
 
+void TZDBCursor::ReleaseIdle() {
+  std::function<void()> release = std::move(idleRelease_);
+  idleRelease_ = nullptr;
+  if (release) release();
+}
+
 void TZDBCursor::MarkClosed() {
   recordBitmap_.reset();
   filter_.reset();

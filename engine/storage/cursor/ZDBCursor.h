@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -377,6 +378,14 @@ class TZDBCursor {
   // Set before OpenTable.
   void SetOptions(const TZDBCursorOptions& options) { options_ = options; }
   bool IsOpen() const { return isOpen_; }
+  // A cursor its owner keeps open between uses only so as not to open it
+  // again (a prepared statement's table): when an operation needs the table
+  // to itself (dropping, renaming, an exclusive open), release is called
+  // once, and the owner closes the cursor in it. An empty function: in use.
+  void SetIdleRelease(std::function<void()> release) { idleRelease_ = std::move(release); }
+  bool IsIdle() const { return static_cast<bool>(idleRelease_); }
+  // The owner is asked to close the cursor (its release is used up).
+  void ReleaseIdle();
 
   // ---- buffers and layout ----
 
@@ -466,6 +475,7 @@ class TZDBCursor {
 
  private:
   friend class TZDBLocalCursor;
+  std::function<void()> idleRelease_;
   // The table data keeps the cursor's position and selection in step as
   // it reads and searches for it.
   friend class TZDBTableData;

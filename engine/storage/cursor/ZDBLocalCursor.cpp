@@ -122,9 +122,14 @@ void TZDBLocalCursor::CreateTableOn(TZDBDatabaseData& db, TZDBTableData& table,
   table.CreateTable(this, fieldDefs, indexDefs, constraintDefs);
 }
 
+void TZDBLocalCursor::ReleaseIdleCursors(TZDBDatabaseData& db) {
+  if (TZDBTableData* table = db.FindTableData(*this)) table->ReleaseIdleCursors(this);
+}
+
 void TZDBLocalCursor::DeleteTable() {
   TableOperation([&](TZDBDatabaseData& db) {
     RequireTable(db, ecCursorDeleteNoTable);
+    ReleaseIdleCursors(db);
     TZDBTableData& table = BindTableData(db, ecCursorDeleteNoTableData);
     if (session_) ForgetSequenceValues(table);
     table.DropTable(this, false);
@@ -155,13 +160,27 @@ void TZDBLocalCursor::ForgetSequenceValues(TZDBTableData& table) {
 void TZDBLocalCursor::EmptyTable() {
   TableOperation([&](TZDBDatabaseData& db) {
     RequireTable(db, ecCursorEmptyNoTable);
+    ReleaseIdleCursors(db);
     BindTableData(db, ecCursorEmptyNoTableData).EmptyTable(this);
   });
+}
+
+void TZDBLocalCursor::EmptyOpenTable() {
+  TZDBTableData& table = Table(ecCursorEmptyNoTableData);
+  if (table.Kind() == TZDBTableKind::Disk) {
+    EmptyTable();
+    return;
+  }
+  TZDBSectionGuard hold(table.Database().Section());
+  table.EmptyTable(this);
+  ResetRecordBitmap();
+  First();
 }
 
 void TZDBLocalCursor::RenameTable(std::string_view newName) {
   TableOperation([&](TZDBDatabaseData& db) {
     RequireTable(db, ecCursorRenameNoTable);
+    ReleaseIdleCursors(db);
     if (rtl::AnsiUpperCase(newName) != rtl::AnsiUpperCase(tableName_) && db.TableExists(newName)) {
       throw EZDBException::CreateFmt(ecCursorRenameTableExists, "Table %s already exists", newName);
     }
@@ -184,6 +203,11 @@ void TZDBLocalCursor::OpenTable(TZDBFieldDefs* fieldDefs, TZDBIndexDefs* indexDe
   TZDBSectionGuard hold(db.Section());
   TZDBOnFailure close([&] { CloseTable(); });
   TZDBTableData* table = db.FindTableData(*this);
+  if (table && options_.Exclusive) {
+    // The last cursor closing may take the table data with it.
+    table->ReleaseIdleCursors(this);
+    table = db.FindTableData(*this);
+  }
   if (!table) {
     if (dynamic_cast<TZDBDiskDatabaseData*>(&db)) {
       // The disk engine reads the table from the file on attach.

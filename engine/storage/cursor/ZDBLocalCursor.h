@@ -89,6 +89,10 @@ class TZDBLocalCursor : public TZDBCursor {
   void DeleteTable() override;
   // 20133 for an unknown table.
   void EmptyTable() override;
+  // EmptyTable for a table of this process ("MEMORY", "TEMP") while the
+  // cursor stays open on it, before its first record (a result table made
+  // again); a disk table is emptied only by EmptyTable.
+  void EmptyOpenTable();
   // 20134 unknown, 30451 when another table has the name, 30452 for the
   // same name; a change of letter case only is a rename.
   void RenameTable(std::string_view newName) override;
@@ -223,6 +227,10 @@ class TZDBLocalCursor : public TZDBCursor {
   TZDBTableData& BindTableData(TZDBDatabaseData& db, int32_t code);
   // The session forgets the last sequence values of the table's fields.
   void ForgetSequenceValues(TZDBTableData& table);
+  // The idle cursors of this cursor's table, but this one, are closed by
+  // their owners (before a drop, an emptying, a rename, an exclusive open);
+  // the table data may go with the last of them.
+  void ReleaseIdleCursors(TZDBDatabaseData& db);
   TZDBLocalSession* LocalSession() const;
   // The engine's expression services, through the table's database (or
   // the session's); 30058 without them.

@@ -183,6 +183,14 @@ void TZDBTableData::RenameTable(std::string_view newName, TZDBCursor*) {
   tableName_ = std::string(newName);
 }
 
+void TZDBTableData::ReleaseIdleCursors(const TZDBCursor* except) {
+  // Each release closes its cursor, which leaves the list: a copy is walked.
+  std::vector<TZDBCursor*> idle;
+  for (TZDBCursor* cursor : cursors_)
+    if (cursor != except && cursor->IsIdle()) idle.push_back(cursor);
+  for (TZDBCursor* cursor : idle) cursor->ReleaseIdle();
+}
+
 void TZDBTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions&) {
   cursors_.push_back(cursor);
 }

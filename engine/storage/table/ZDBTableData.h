@@ -322,6 +322,9 @@ class TZDBTableData {
                            const std::vector<std::string>& ascDescList,
                            const std::vector<std::string>& caseOptions);
   bool HasCursors() const { return !cursors_.empty(); }
+  // Every idle cursor but except is closed by its owner (TZDBCursor::
+  // SetIdleRelease): before an operation that needs the table to itself.
+  void ReleaseIdleCursors(const TZDBCursor* except);
   int32_t CursorCount() const { return static_cast<int32_t>(cursors_.size()); }
   // The attached cursors of one session (a session that disconnects closes
   // them).

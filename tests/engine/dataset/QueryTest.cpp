@@ -12,6 +12,8 @@
 #include "engine/dataset/ZDBSessions.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
+#include "engine/sql/ZDBSQLProcessor.h"
+#include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Exception.h"
@@ -168,18 +170,119 @@ TEST_P(QueryTest, DetailQueryFollowsItsMaster) {
 }
 
 TEST_P(QueryTest, GivingBackTheDatabaseUnprepares) {
+  // Prepared only for its run, a query is unprepared as it closes: the live
+  // result's table goes with the processor, before the database.
   auto q = Query("SELECT Id, Name FROM Items WHERE Loc = 10");
   q->SetRequestLive(true);
-  q->Prepare();
   q->Open();
   EXPECT_TRUE(q->Prepared());
   q->Close();
-  // The live result's table went with the processor, before the database.
   EXPECT_FALSE(q->Prepared());
   EXPECT_EQ(q->RowsAffected(), -1);
   q->ExecSQL();
   EXPECT_FALSE(q->Prepared());
   EXPECT_EQ(q->RowsAffected(), 0);
+
+  // Prepared by the program, it holds the database and stays prepared
+  // through its runs until it unprepares.
+  q->Prepare();
+  q->Open();
+  q->Close();
+  q->ExecSQL();
+  EXPECT_TRUE(q->Prepared());
+  q->Unprepare();
+  EXPECT_FALSE(q->Prepared());
+  EXPECT_EQ(q->RowsAffected(), 0);
+  // A change of the text unprepares it too.
+  q->Prepare();
+  q->SQL().SetText("SELECT Id FROM Items");
+  EXPECT_FALSE(q->Prepared());
+  q->Open();
+  EXPECT_EQ(Column(*q, "Id"), "1 2 3 4");
+}
+
+// A query the program prepared runs again from what its last run built
+// (no parse): each run answers from the tables as they are then, whatever
+// changed between the runs, and a parameter of another type is read as a
+// new statement would read it.
+TEST_P(QueryTest, APreparedQueryRunsAgainOnTheTablesAsTheyAre) {
+  auto q = Query("SELECT Id, Name FROM Items WHERE Loc = :L ORDER BY Id");
+  q->Prepare();
+  auto other = Query("");
+  struct Case {
+    const char* Change;  // run by another query first, or nullptr
+    int Loc;
+    const char* Ids;
+  };
+  const Case cases[] = {
+      {nullptr, 10, "1 3"},
+      {nullptr, 20, "2"},
+      {"INSERT INTO Items VALUES (5, 'vase', 20)", 20, "2 5"},
+      {"DELETE FROM Items WHERE Id = 2", 20, "5"},
+      {"UPDATE Items SET Loc = 20 WHERE Id = 3", 20, "3 5"},
+      {"CREATE INDEX ByLoc ON Items (Loc)", 10, "1"},
+      {"DROP INDEX Items.ByLoc", 20, "3 5"},
+      {"CREATE INDEX ByLoc ON Items (Loc)", 20, "3 5"},
+      {"TRUNCATE TABLE Items", 20, ""},
+      {"INSERT INTO Items VALUES (6, 'shelf', 20), (7, 'bin', 30)", 20, "6"},
+  };
+  for (const Case& c : cases) {
+    if (c.Change) {
+      other->SQL().SetText(c.Change);
+      other->ExecSQL();
+    }
+    const int64_t runsAgain = StatementStats().RunAgain;
+    q->Params().ParamByName("L")->SetAsInteger(c.Loc);
+    q->Open();
+    EXPECT_EQ(Column(*q, "Id"), c.Ids) << (c.Change ? c.Change : "") << " / " << c.Loc;
+    q->Close();
+    // Only a change of the table's definitions makes the query parse again.
+    const bool definitions =
+        c.Change && (std::string(c.Change).find("INDEX") != std::string::npos ||
+                     std::string(c.Change).find("TRUNCATE") == 0);
+    if (&c != &cases[0] && !definitions) {
+      EXPECT_EQ(StatementStats().RunAgain, runsAgain + 1) << (c.Change ? c.Change : "");
+    }
+  }
+  // Another connection's commit.
+  {
+    TZDBLocalSession other;
+    other.DatabaseName = db_.Memory() ? std::string(TZDBLocalSession::kMemoryDatabase) : "Inv2";
+    if (!db_.Memory()) other.DatabaseFileName = db_.Database()->DatabaseFileName();
+    other.SetConnected(true);
+    TZDBCursorOptions options;
+    options.InMemory = db_.Memory();
+    TZDBSQLTable items(other, "Items", options);
+    items.Open();
+    other.StartTransaction();
+    items.Append();
+    TZDBVariant v;
+    v.SetAsInteger(8);
+    items.SetFieldValue(v, 0, true);
+    v.SetAsInteger(20);
+    items.SetFieldValue(v, 2, true);
+    ASSERT_EQ(items.PostChange(true), 0);
+    other.Commit(false);
+    items.Close();
+    other.SetConnected(false);
+  }
+  const int64_t runsAgain = StatementStats().RunAgain;
+  q->Open();
+  EXPECT_EQ(Column(*q, "Id"), "6 8");
+  q->Close();
+  EXPECT_EQ(StatementStats().RunAgain, runsAgain + 1);
+  // A parameter of another type is parsed as a new statement.
+  q->Params().ParamByName("L")->SetAsString("30");
+  q->Open();
+  EXPECT_EQ(Column(*q, "Id"), "7");
+  q->Close();
+  // The table dropped: the run fails as the query's first run would.
+  other->SQL().SetText("DROP TABLE Items");
+  other->ExecSQL();
+  auto fresh = Query("SELECT Id, Name FROM Items WHERE Loc = 20");
+  const int32_t expected = CodeOf([&] { fresh->Open(); });
+  EXPECT_NE(expected, 0);
+  EXPECT_EQ(CodeOf([&] { q->Open(); }), expected);
 }
 
 TEST_P(QueryTest, ProviderOrderAndTableName) {
