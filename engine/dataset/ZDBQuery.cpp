@@ -204,6 +204,7 @@ void TZDBQuery::SetSQL(const rtl::TStrings& value) {
 
 void TZDBQuery::SQLChanged() {
   CloseForDatabase();
+  emptyText_ = sql_->Text().find_first_not_of("\r\n") == std::string::npos;
   if (paramCheck_) {
     // A colon between double quotes names no parameter.
     std::string text = sql_->Text();
@@ -331,11 +332,17 @@ void TZDBQuery::PrepareStatement(bool value) {
 
 void TZDBQuery::FillProcessorParams() {
   TZDBSQLParams& target = processor_->Params;
-  target.Clear();
+  // The same parameters as for the last run (a statement run again): their
+  // engine values are set again in place.
+  bool same = target.Count() == params_.Count();
+  for (int i = 0; same && i < params_.Count(); ++i)
+    same = target.Items(i)->Name == params_.Items(i)->Name();
+  if (!same) target.Clear();
   for (int i = 0; i < params_.Count(); ++i) {
     const db::TParam& p = *params_.Items(i);
-    TZDBSQLParam& param = *target.AddParam();
+    TZDBSQLParam& param = same ? *target.Items(i) : *target.AddParam();
     param.Name = p.Name();
+    param.Clear(stNone);
     if (p.DataType() == db::ftUnknown) {
       if (!p.IsNull()) param.SetAsVariant(p.Value());
       continue;
@@ -356,8 +363,7 @@ void TZDBQuery::FillProcessorParams() {
 TZDBCursor* TZDBQuery::ExecuteStatement(bool wantResult) {
   // Only a text without a character is empty: one of blanks reaches the
   // processor, whose rule says "Blank SQL command" (30145).
-  if (sql_->Text().find_first_not_of("\r\n") == std::string::npos)
-    throw EZDBException(ecQueryExecuteNoStatement, "No SQL statement available");
+  if (emptyText_) throw EZDBException(ecQueryExecuteNoStatement, "No SQL statement available");
   PrepareStatement(true);
   processor_->OnStatement = OnStatement;
   TakeMasterValues();

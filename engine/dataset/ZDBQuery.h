@@ -142,6 +142,8 @@ class TZDBQuery : public TZDBDataSet {
   std::unique_ptr<TZDBLocalSQLProcessor> processor_;
   int64_t rowsAffected_ = -1;
   bool noResult_ = false;
+  // The text holds no character but line breaks (kept as it changes).
+  bool emptyText_ = true;
 };
 
 }  // namespace zdb

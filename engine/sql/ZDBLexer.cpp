@@ -354,9 +354,17 @@ TZDBSQLParam* TZDBSQLParams::AddParam() {
 }
 
 TZDBSQLParam* TZDBSQLParams::FindParam(std::string_view name) const {
-  const std::string wanted = rtl::AnsiUpperCase(name);
+  // Equal upper-case forms, compared character by character.
+  auto same = [&](const std::string& other) {
+    if (other.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (rtl::AnsiUpperChar(static_cast<unsigned char>(other[i])) !=
+          rtl::AnsiUpperChar(static_cast<unsigned char>(name[i])))
+        return false;
+    return true;
+  };
   for (const auto& p : items_)
-    if (rtl::AnsiUpperCase(p->Name) == wanted) return p.get();
+    if (same(p->Name)) return p.get();
   return nullptr;
 }
 
@@ -730,7 +738,12 @@ void TZDBParamSlot::Take(const TZDBVariant& value) {
   // its constants may hold a form of it planning made (a pattern's prefix):
   // they keep it.
   if (ShapesStatement) return;
-  Value.Assign(value, true);
+  // Into the slot's own buffer where it fits.
+  if (value.IsNull()) {
+    Value.Clear(value.DataType());
+  } else {
+    Value.SetData(value.Data(), value.Size(), true, value.DataType());
+  }
   for (Reader* reader : readers_) reader->TakeValue(Value);
 }
 

@@ -315,12 +315,24 @@ std::vector<int32_t> TZDBSQLInsert::TargetFields(TZDBSQLTable& target, size_t wi
 void TZDBSQLInsert::Execute(bool, bool, bool&, TZDBExprOperator* outer,
                             TZDBExprFieldSource* outerCursor) {
   RowsAffected = 0;
+  keptRun_ = false;
+  ForgetKeptTables();
+  keptTable_.reset();
+  targetFields_.clear();
   std::unique_ptr<TZDBExternalDatabase> database;
   std::unique_ptr<TZDBSQLTable> target =
       OpenStatementTable(DatabaseFileName, database, InMemory, Password, TableName);
   target->Open();
   if (!Select) {
     InsertValues(*target);
+    // VALUES of its own database, without a subquery, in a database of one
+    // user: the table stays open for the next run with new values.
+    if (outer || outerCursor || !DatabaseFileName.empty() || HasSubqueries() || query_.MultiUser())
+      return;
+    keptTable_ = std::move(target);
+    KeepTable(*keptTable_);
+    SetKeptTablesIdle(true);
+    keptRun_ = true;
     return;
   }
   // The query's result is a copy of its rows (a query that is not live
@@ -340,8 +352,24 @@ void TZDBSQLInsert::Execute(bool, bool, bool&, TZDBExprOperator* outer,
   });
 }
 
+bool TZDBSQLInsert::CanRunAgain(bool) const {
+  return keptRun_ && !GaveUpTable();
+}
+
+void TZDBSQLInsert::RunAgain(bool, bool, bool&) {
+  RowsAffected = 0;
+  // A run that fails leaves the statement to be parsed again.
+  keptRun_ = false;
+  SetKeptTablesIdle(false);
+  InsertValues(*keptTable_);
+  SetKeptTablesIdle(true);
+  keptRun_ = true;
+}
+
 void TZDBSQLInsert::InsertValues(TZDBSQLTable& target) {
-  std::vector<int32_t> fields;
+  // Found again for another table, or for rows of another width; kept for
+  // the same table's next run.
+  std::vector<int32_t>& fields = targetFields_;
   for (auto& row : ValueRows) {
     if (fields.size() != row.size()) fields = TargetFields(target, row.size());
     target.Append(true);

@@ -51,6 +51,9 @@ class TZDBSQLInsert : public TZDBSQLCommand {
   void Parse() override;
   void Execute(bool open, bool requestLive, bool& readOnly, TZDBExprOperator* outer,
                TZDBExprFieldSource* outerCursor) override;
+  // INSERT ... VALUES keeps its table open and runs again with new values.
+  bool CanRunAgain(bool requestLive) const override;
+  void RunAgain(bool open, bool requestLive, bool& readOnly) override;
 
   std::string TableName;
   std::string DatabaseFileName;
@@ -72,6 +75,11 @@ class TZDBSQLInsert : public TZDBSQLCommand {
   int32_t line_ = 0;
   int32_t column_ = 0;
   TZDBVariant scratch_;
+  // The table kept open between runs of INSERT ... VALUES.
+  std::unique_ptr<TZDBSQLTable> keptTable_;
+  // The target's field number of each value of a VALUES row.
+  std::vector<int32_t> targetFields_;
+  bool keptRun_ = false;
 };
 
 class TZDBSQLUpdate : public TZDBSQLCommand {

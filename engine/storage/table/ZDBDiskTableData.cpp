@@ -216,10 +216,31 @@ void TZDBDiskTableData::SaveMostUpdated(int32_t sessionID) {
   FieldManager()->SaveCounters(content.data(), offset);
   DiskRecords()->SaveCounters(content.data(), offset);
   mostUpdatedFile_->WriteFile(sessionID, content.data(), 0, 0, offset);
+  NoteCountersSeen(sessionID);
+}
+
+void TZDBDiskTableData::NoteCountersSeen(int32_t sessionID) {
+  countersSeen_ = {.Valid = !InMultiUser(),
+                   .SessionID = sessionID,
+                   .Epoch = disk_->DiskPageManager()->ChangeEpoch(),
+                   .Assigned = CountersAssigned(),
+                   .ChangeCounter = RecordManager()->ChangeCounter(),
+                   .RecordCount = RecordManager()->RecordCount()};
+}
+
+bool TZDBDiskTableData::CountersStillSeen(int32_t sessionID) const {
+  const CountersSeen& seen = countersSeen_;
+  return seen.Valid && !InMultiUser() && seen.SessionID == sessionID &&
+         seen.Epoch == disk_->DiskPageManager()->ChangeEpoch() &&
+         seen.Assigned == CountersAssigned() &&
+         seen.ChangeCounter == RecordManager()->ChangeCounter() &&
+         seen.RecordCount == RecordManager()->RecordCount();
 }
 
 void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   if (!mostUpdatedFile_) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
+  // What the session read or wrote last is what it would read again.
+  if (CountersStillSeen(sessionID)) return;
   TZDBDiskPageManager& manager = *disk_->DiskPageManager();
   const bool multiUser = InMultiUser();
   // While the session keeps the table locked with the counter read, the
@@ -243,6 +264,7 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   if (RecordManager()->ChangeCounter() != counterBefore) ForgetCursorSelections();
   if (multiUser)
     manager.PagesCacheManager().SetValue(sessionID, tableID_, RecordManager()->ChangeCounter());
+  NoteCountersSeen(sessionID);
 }
 
 TZDBBlobStore* TZDBDiskTableData::BlobStore() {
@@ -369,6 +391,7 @@ void TZDBDiskTableData::BuildManagers(const TZDBAttachOptions& options) {
 }
 
 void TZDBDiskTableData::ReleaseManagers() noexcept {
+  countersSeen_.Valid = false;
   // Indexes before the pages they live on; the BLOB cache before the
   // records it was read from.
   SetIndexManager(nullptr);

@@ -273,6 +273,22 @@ class TZDBDiskTableData : public TZDBTableData {
   std::vector<uint8_t> spare_;
   // The most-updated content as last read or written.
   std::vector<uint8_t> mostUpdated_;
+  // Where the counters in memory stand as the session last read or wrote
+  // them: in a file of one user, nothing else changes what that session
+  // reads of them until a commit or rollback moves the page manager's
+  // epoch, or an insert assigns autoincrement values it may not store.
+  // A change that failed after moving the record counters in memory shows
+  // as counters other than those noted.
+  struct CountersSeen {
+    bool Valid = false;
+    int32_t SessionID = 0;
+    uint64_t Epoch = 0;
+    uint64_t Assigned = 0;
+    int32_t ChangeCounter = 0;
+    int64_t RecordCount = 0;
+  } countersSeen_;
+  void NoteCountersSeen(int32_t sessionID);
+  bool CountersStillSeen(int32_t sessionID) const;
   // The sessions whose open transaction holds stored definitions of the
   // table that are not committed (few: a vector serves).
   std::vector<int32_t> definitionsChangedIn_;

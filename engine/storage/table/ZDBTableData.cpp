@@ -280,6 +280,7 @@ bool TZDBTableData::IndexExistsOnFields(TZDBCursor& cursor,
 // Changing records
 
 void TZDBTableData::AssignAutoincValues(TZDBBaseSession* session, uint8_t* buffer) {
+  ++countersAssigned_;
   fieldManager_->AssignAutoincValues(session, buffer);
 }
 

@@ -342,6 +342,9 @@ class TZDBTableData {
  protected:
   // GetRecord for a caller that holds the table's lock already.
   uint8_t GetRecordLocked(TZDBCursor& cursor, TZDBGetRecordMode mode);
+  // Moves on whenever autoincrement counters are given values in memory
+  // (stored later, or not at all when the insert fails).
+  uint64_t CountersAssigned() const { return countersAssigned_; }
 
   // ---- the engines' building blocks ----
 
@@ -402,6 +405,8 @@ class TZDBTableData {
   // stored: the stored keys out, the record written, the new keys in (the
   // stored ones back when the record manager refused it).
   bool ReplaceRecord(const TZDBRecordChange& change, const uint8_t* stored);
+
+  uint64_t countersAssigned_ = 0;
 
  private:
   // The table data's helpers read its managers directly.
