@@ -73,6 +73,22 @@ TZDBSQLTable& LiveResult(TZDBSQLSelect& select) {
   return *select.OperatorTree->ResultTable();
 }
 
+// The live result of the last run of the internal select, found again
+// with the values its parameters hold now.
+TZDBSQLTable& RunLiveAgain(TZDBSQLSelect& select) {
+  bool readOnly = false;
+  select.RunTreeAgain(true, true, readOnly);
+  return *select.OperatorTree->ResultTable();
+}
+
+// An UPDATE or DELETE of the query's own database, without a subquery, in
+// a database of one user, keeps its internal select's table and the one it
+// changes rows through open for its next run.
+bool KeepsTables(const TZDBSQLCommand& statement, const TZDBSQLSelect& select) {
+  return !statement.Query().MultiUser() && !statement.HasSubqueries() && !select.UsesSubqueries() &&
+         select.TableReferences.size() == 1 && select.TableReferences[0]->DatabaseFileName.empty();
+}
+
 // A second table on the result's database, session and table, opened,
 // through which the rows are changed.
 std::unique_ptr<TZDBSQLTable> ChangedTable(TZDBSQLTable& result) {
@@ -551,14 +567,41 @@ int32_t TZDBSQLUpdate::ChangeRows(const std::vector<TZDBCursorPosition>& rows,
 
 void TZDBSQLUpdate::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
+  keptRun_ = false;
+  ForgetKeptTables();
+  row_.reset();
+  changed_.reset();
   TZDBSQLTable& result = LiveResult(*Select);
-  const std::unique_ptr<TZDBSQLTable> changed = ChangedTable(result);
-  TZDBSQLTable& target = *changed;
+  changed_ = ChangedTable(result);
+  row_ = std::make_unique<TZDBCursorFieldSource>(changed_->Cursor());
+  for (auto& value : Values) value->BindToCursor(row_.get(), nullptr, nullptr);
+  if (RowExpression) RowExpression->BindToCursor(row_.get(), nullptr, nullptr);
+  ChangeMatchingRows(result);
+  if (KeepsTables(*this, *Select)) {
+    KeepTable(result);
+    KeepTable(*changed_);
+    SetKeptTablesIdle(true);
+    keptRun_ = true;
+  }
+}
+
+bool TZDBSQLUpdate::CanRunAgain(bool) const {
+  return keptRun_ && !GaveUpTable();
+}
+
+void TZDBSQLUpdate::RunAgain(bool, bool, bool&) {
+  RowsAffected = 0;
+  keptRun_ = false;
+  SetKeptTablesIdle(false);
+  ChangeMatchingRows(RunLiveAgain(*Select));
+  SetKeptTablesIdle(true);
+  keptRun_ = true;
+}
+
+void TZDBSQLUpdate::ChangeMatchingRows(TZDBSQLTable& result) {
+  TZDBSQLTable& target = *changed_;
   // The table's data lock for the whole statement (left while waiting).
   TZDBCursorLock hold(result.Cursor());
-  TZDBCursorFieldSource row(target.Cursor());
-  for (auto& value : Values) value->BindToCursor(&row, nullptr, nullptr);
-  if (RowExpression) RowExpression->BindToCursor(&row, nullptr, nullptr);
   if (InTransaction(target)) {
     RowsAffected = ChangeRows(MatchingRows(result), target);
     return;
@@ -611,9 +654,35 @@ void TZDBSQLDelete::Parse() {
 
 void TZDBSQLDelete::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
+  keptRun_ = false;
+  ForgetKeptTables();
+  changed_.reset();
   TZDBSQLTable& result = LiveResult(*Select);
-  const std::unique_ptr<TZDBSQLTable> changed = ChangedTable(result);
-  TZDBSQLTable& target = *changed;
+  changed_ = ChangedTable(result);
+  DeleteMatchingRows(result);
+  if (KeepsTables(*this, *Select)) {
+    KeepTable(result);
+    KeepTable(*changed_);
+    SetKeptTablesIdle(true);
+    keptRun_ = true;
+  }
+}
+
+bool TZDBSQLDelete::CanRunAgain(bool) const {
+  return keptRun_ && !GaveUpTable();
+}
+
+void TZDBSQLDelete::RunAgain(bool, bool, bool&) {
+  RowsAffected = 0;
+  keptRun_ = false;
+  SetKeptTablesIdle(false);
+  DeleteMatchingRows(RunLiveAgain(*Select));
+  SetKeptTablesIdle(true);
+  keptRun_ = true;
+}
+
+void TZDBSQLDelete::DeleteMatchingRows(TZDBSQLTable& result) {
+  TZDBSQLTable& target = *changed_;
   TZDBCursorLock hold(result.Cursor());
   auto deleteRows = [&] {
     for (const TZDBCursorPosition& position : MatchingRows(result)) {

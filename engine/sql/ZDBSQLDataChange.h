@@ -32,6 +32,7 @@
 
 namespace zdb {
 
+class TZDBCursorFieldSource;
 class TZDBSQLSelect;
 struct TZDBCursorPosition;
 
@@ -92,6 +93,9 @@ class TZDBSQLUpdate : public TZDBSQLCommand {
                TZDBExprFieldSource* outerCursor) override;
   // The target, for the subqueries of SET.
   bool NamesTable(std::string_view qualifier) const override;
+  // Runs again with new values, its select and its second table kept.
+  bool CanRunAgain(bool requestLive) const override;
+  void RunAgain(bool open, bool requestLive, bool& readOnly) override;
 
   std::string DatabaseFileName;
   std::string TableName;
@@ -111,9 +115,16 @@ class TZDBSQLUpdate : public TZDBSQLCommand {
   std::string ParseColumnName();
   // The changes of the rows collected; the count.
   int32_t ChangeRows(const std::vector<TZDBCursorPosition>& rows, TZDBSQLTable& target);
+  // The rows result shows changed through the second table, with the
+  // statement's locks and attempts.
+  void ChangeMatchingRows(TZDBSQLTable& result);
 
   std::vector<std::unique_ptr<TZDBVariant>> newValues_;
   TZDBVariant scratch_;
+  // The second table and the view of its row the values read.
+  std::unique_ptr<TZDBSQLTable> changed_;
+  std::unique_ptr<TZDBCursorFieldSource> row_;
+  bool keptRun_ = false;
 };
 
 class TZDBSQLDelete : public TZDBSQLCommand {
@@ -124,9 +135,17 @@ class TZDBSQLDelete : public TZDBSQLCommand {
   void Parse() override;
   void Execute(bool open, bool requestLive, bool& readOnly, TZDBExprOperator* outer,
                TZDBExprFieldSource* outerCursor) override;
+  bool CanRunAgain(bool requestLive) const override;
+  void RunAgain(bool open, bool requestLive, bool& readOnly) override;
 
   std::unique_ptr<TZDBLexer> SelectLexer;
   std::unique_ptr<TZDBSQLSelect> Select;
+
+ private:
+  void DeleteMatchingRows(TZDBSQLTable& result);
+
+  std::unique_ptr<TZDBSQLTable> changed_;
+  bool keptRun_ = false;
 };
 
 }  // namespace zdb

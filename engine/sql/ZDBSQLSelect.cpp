@@ -104,6 +104,11 @@ void TZDBSQLCursorCommand::RunAgain(bool open, bool requestLive, bool& readOnly)
   keptRun_ = true;
 }
 
+void TZDBSQLCursorCommand::RunTreeAgain(bool open, bool requestLive, bool& readOnly) {
+  OperatorTree->Rewind();
+  RunTree(open, requestLive, readOnly, nullptr, nullptr);
+}
+
 void TZDBSQLCursorCommand::RunTree(bool open, bool requestLive, bool& readOnly,
                                    TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
   TZDBAO& root = *OperatorTree;

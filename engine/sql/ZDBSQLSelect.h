@@ -48,6 +48,9 @@ class TZDBSQLCursorCommand : public TZDBSQLCommand {
   // is the table itself, kept by the query while it is open: no).
   bool CanRunAgain(bool requestLive) const override;
   void RunAgain(bool open, bool requestLive, bool& readOnly) override;
+  // The tree of the last Execute, rewound and run again (the live select a
+  // data change statement keeps).
+  void RunTreeAgain(bool open, bool requestLive, bool& readOnly);
 
   virtual bool IsSimpleQuery() = 0;
   virtual std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) = 0;

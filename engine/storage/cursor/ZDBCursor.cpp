@@ -96,6 +96,7 @@ void TZDBCursor::TakeFieldDefs(const TZDBFieldDefs& fieldDefs) {
 }
 
 void TZDBCursor::TakeIndexDefs(const TZDBIndexDefs& indexDefs) {
+  planMemo_.Valid = false;
   auto defs = std::make_unique<TZDBIndexDefs>();
   defs->Assign(indexDefs);
   indexDefs_ = std::move(defs);
@@ -116,6 +117,7 @@ void TZDBCursor::ReleaseIdle() {
 }
 
 void TZDBCursor::MarkClosed() {
+  planMemo_.Valid = false;
   recordBitmap_.reset();
   filter_.reset();
   fieldDefs_.reset();

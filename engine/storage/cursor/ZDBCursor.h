@@ -141,6 +141,31 @@ struct TZDBCursorRange {
   bool HighExclusive = false;
 };
 
+// What the last search of a cursor's table chose, for a search of the same
+// shape (the same conditions with other key values: a prepared statement
+// run again): which key conditions bounded the scan. Any key condition
+// bounds a correct scan (every other condition is still tested), so a
+// choice taken over is only as fast as it was for the values it was made
+// for; a table that grew or shrank past a power of two is planned again.
+struct TZDBSearchPlanMemo {
+  struct Item {
+    int32_t IndexID = -1;
+    TZDBScanKind Kind = skNone;
+    int32_t KeyFieldCount = 0;
+    bool Derived = false;
+    const void* Predicate = nullptr;
+    bool operator==(const Item&) const = default;
+  };
+  std::vector<Item> Shape;
+  bool Forward = true;
+  bool FromStart = true;
+  int32_t OrderIndexID = -1;
+  int32_t SizeClass = -1;
+  int32_t First = -1;
+  int32_t Second = -1;
+  bool Valid = false;
+};
+
 // The state a BLOB is opened in: a browsed record's BLOB handles are read
 // again first (in multi-user mode), an inserted record's value starts
 // empty in the temporary engine.
@@ -386,6 +411,9 @@ class TZDBCursor {
   bool IsIdle() const { return static_cast<bool>(idleRelease_); }
   // The owner is asked to close the cursor (its release is used up).
   void ReleaseIdle();
+  // Kept by the table searches (ZDBTableSearch.h); forgotten when the
+  // cursor closes or takes other index definitions.
+  TZDBSearchPlanMemo& PlanMemo() { return planMemo_; }
 
   // ---- buffers and layout ----
 
@@ -475,6 +503,7 @@ class TZDBCursor {
 
  private:
   friend class TZDBLocalCursor;
+  TZDBSearchPlanMemo planMemo_;
   std::function<void()> idleRelease_;
   // The table data keeps the cursor's position and selection in step as
   // it reads and searches for it.

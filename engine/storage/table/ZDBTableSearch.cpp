@@ -1,6 +1,7 @@
 #include "engine/storage/table/ZDBTableSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/foundation/ZDBErrorCodes.h"
@@ -151,7 +152,35 @@ void TZDBTableSearch::BuildScanConditions(const TZDBRecordPredicate* extraCondit
 bool TZDBTableSearch::Plan() {
   DeriveKeyConditions(List, table_.indexManager_->IndexDefs(), sessionID_);
   if (!MergeConditions()) return false;
-  ChooseConditions();
+  // The same conditions as last time: the same choice, without costing.
+  TZDBSearchPlanMemo& memo = cursor_.PlanMemo();
+  std::vector<TZDBSearchPlanMemo::Item> shape;
+  shape.reserve(static_cast<size_t>(List.Count()));
+  for (const auto& c : List.Items)
+    shape.push_back({.IndexID = IsKeyCondition(*c) ? c->IndexID : -1,
+                     .Kind = c->Kind,
+                     .KeyFieldCount = c->KeyFieldCount,
+                     .Derived = c->Derived,
+                     .Predicate = c->Predicate});
+  const int64_t records = RecordCount();
+  const int32_t sizeClass =
+      records <= 0 ? 0 : 64 - std::countl_zero(static_cast<uint64_t>(records));
+  if (memo.Valid && memo.Shape == shape && memo.Forward == forward_ &&
+      memo.FromStart == fromStart_ && memo.OrderIndexID == orderIndexID_ &&
+      memo.SizeClass == sizeClass) {
+    First = memo.First;
+    Second = memo.Second;
+  } else {
+    ChooseConditions();
+    memo = {.Shape = std::move(shape),
+            .Forward = forward_,
+            .FromStart = fromStart_,
+            .OrderIndexID = orderIndexID_,
+            .SizeClass = sizeClass,
+            .First = First,
+            .Second = Second,
+            .Valid = true};
+  }
   RemoveUnusedKeyConditions(List, First, Second);
   return true;
 }
