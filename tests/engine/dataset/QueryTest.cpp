@@ -285,6 +285,87 @@ TEST_P(QueryTest, APreparedQueryRunsAgainOnTheTablesAsTheyAre) {
   EXPECT_EQ(CodeOf([&] { q->Open(); }), expected);
 }
 
+// Prepared INSERT, UPDATE and DELETE run again from what their last run
+// built: each run changes the table as it is then, whatever changed it
+// between the runs; a run that failed (a duplicate key) leaves the
+// statement to be parsed again, and a dropped table fails the run as it
+// fails a statement parsed anew.
+TEST_P(QueryTest, PreparedChangesRunAgainOnTheTableAsItIs) {
+  auto insert = Query("INSERT INTO Items VALUES (:I, :N, :L)");
+  auto update = Query("UPDATE Items SET Name = :N WHERE Id = :I");
+  auto remove = Query("DELETE FROM Items WHERE Id = :I");
+  for (auto* q : {insert.get(), update.get(), remove.get()}) q->Prepare();
+  auto other = Query("");
+  auto contents = [&] {
+    auto all = Query("SELECT Id, Name FROM Items ORDER BY Id");
+    all->Open();
+    std::string text;
+    for (all->First(); !all->Eof(); all->Next())
+      text += all->FieldByName("Id")->AsString() + all->FieldByName("Name")->AsString() + " ";
+    return text;
+  };
+  auto run = [&](TZDBQuery& q, int id, const char* name) {
+    q.Params().ParamByName("I")->SetAsInteger(id);
+    if (db::TParam* n = q.Params().FindParam("N")) n->SetAsString(name);
+    if (db::TParam* l = q.Params().FindParam("L")) l->SetAsInteger(40);
+    q.ExecSQL();
+    return q.RowsAffected();
+  };
+  struct Step {
+    const char* Change;  // by another query first, or nullptr
+    TZDBQuery* Query;
+    int Id;
+    const char* Name;
+    int64_t Rows;
+    const char* Contents;
+  };
+  const Step steps[] = {
+      {nullptr, insert.get(), 5, "vase", 1, "1lamp 2desk 3chair 4rug 5vase "},
+      {nullptr, insert.get(), 6, "bowl", 1, "1lamp 2desk 3chair 4rug 5vase 6bowl "},
+      {nullptr, update.get(), 5, "urn", 1, "1lamp 2desk 3chair 4rug 5urn 6bowl "},
+      {nullptr, update.get(), 9, "none", 0, "1lamp 2desk 3chair 4rug 5urn 6bowl "},
+      {nullptr, remove.get(), 2, "", 1, "1lamp 3chair 4rug 5urn 6bowl "},
+      {"CREATE INDEX ByName ON Items (Name)", insert.get(), 7, "cup", 1,
+       "1lamp 3chair 4rug 5urn 6bowl 7cup "},
+      {nullptr, update.get(), 7, "mug", 1, "1lamp 3chair 4rug 5urn 6bowl 7mug "},
+      {"DROP INDEX Items.ByName", remove.get(), 1, "", 1, "3chair 4rug 5urn 6bowl 7mug "},
+      {"INSERT INTO Items VALUES (8, 'jar', 10)", update.get(), 8, "pot", 1,
+       "3chair 4rug 5urn 6bowl 7mug 8pot "},
+      {"DELETE FROM Items WHERE Id = 3", remove.get(), 3, "", 0, "4rug 5urn 6bowl 7mug 8pot "},
+  };
+  const int64_t runsAgain = StatementStats().RunAgain;
+  for (const Step& step : steps) {
+    if (step.Change) {
+      other->SQL().SetText(step.Change);
+      other->ExecSQL();
+    }
+    EXPECT_EQ(run(*step.Query, step.Id, step.Name), step.Rows) << step.Id;
+    EXPECT_EQ(contents(), step.Contents) << step.Id;
+  }
+  // The second insert, the second update and the last delete ran without a
+  // parse; the changes of the table's indexes gave up every statement's
+  // table.
+  EXPECT_EQ(StatementStats().RunAgain - runsAgain, 3);
+  // A duplicate key fails the run and the next one parses the statement
+  // again.
+  const int64_t parsed = StatementStats().Parsed;
+  EXPECT_ANY_THROW(run(*insert, 4, "twin"));
+  EXPECT_EQ(run(*insert, 9, "box"), 1);
+  EXPECT_GT(StatementStats().Parsed, parsed);
+  EXPECT_EQ(contents(), "4rug 5urn 6bowl 7mug 8pot 9box ");
+  // The table dropped: each fails as a statement parsed anew does.
+  other->SQL().SetText("DROP TABLE Items");
+  other->ExecSQL();
+  for (auto* q : {insert.get(), update.get(), remove.get()}) {
+    auto fresh = Query(q->SQL().Text());
+    for (int i = 0; i < q->Params().Count(); ++i)
+      fresh->Params().Items(i)->Assign(*q->Params().Items(i));
+    const int32_t expected = CodeOf([&] { fresh->ExecSQL(); });
+    EXPECT_NE(expected, 0);
+    EXPECT_EQ(CodeOf([&] { q->ExecSQL(); }), expected);
+  }
+}
+
 TEST_P(QueryTest, ProviderOrderAndTableName) {
   struct Case {
     const char* Sql;
