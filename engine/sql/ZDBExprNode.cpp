@@ -182,7 +182,7 @@ void TZDBExprNode::AddScanCondition(TZDBScanSearchConditionArray&, const TZDBInd
 void TZDBExprNode::ExtendScanCondition(TZDBScanSearchCondition&, const TZDBIndexDef&,
                                        const TZDBPredicatePart&) {}
 
-bool TZDBExprNode::IsJoinEquality(TZDBExprOperator*, TZDBExprOperator*) {
+bool TZDBExprNode::IsJoinEquality(TZDBExprOperator*, TZDBExprOperator*, bool) {
   return false;
 }
 

@@ -186,7 +186,10 @@ class TZDBExprNode {
   // Adds the next column of indexDef to condition.
   virtual void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
                                    const TZDBPredicatePart& part);
-  virtual bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2);
+  // An equality of a column of op1 and one of op2 (their columns shown);
+  // with probe, the same question asked without showing a column and
+  // answered False, not raised, where a name is ambiguous.
+  virtual bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2, bool probe = false);
   virtual void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex);
   // fieldNames: a ";"-separated list.
   virtual bool IsGroupedBy(std::string_view fieldNames);
@@ -294,7 +297,7 @@ class TZDBExprNodeComparison : public TZDBExprNode {
   void Prepare() override;
   TZDBVariant* GetValue(const TZDBRecordRow& row) override;
   int Truth(const TZDBRecordRow& row) override;
-  bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2) override;
+  bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2, bool probe = false) override;
   bool CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind, int32_t sessionID,
                          const TZDBIndexDef& indexDef) override;
   void AddScanCondition(TZDBScanSearchConditionArray& conditions, const TZDBIndexDef& indexDef,

@@ -247,6 +247,14 @@ void TZDBExpression::DistributeConditions(TZDBExprOperator* op,
   if (taken) op->AddCondition(std::make_unique<TZDBExpression>(std::move(taken)));
 }
 
+bool TZDBExpression::HasJoinPair(TZDBExprOperator* op1, TZDBExprOperator* op2) const {
+  if (!root_) return false;
+  if (!IsAnd(root_.get())) return root_->IsJoinEquality(op1, op2, true);
+  for (size_t i = 0; i < root_->OperandCount(); ++i)
+    if (root_->Operand(i)->IsJoinEquality(op1, op2, true)) return true;
+  return false;
+}
+
 int32_t TZDBExpression::ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator* op2,
                                          std::vector<TZDBFieldRef>& fields1,
                                          std::vector<TZDBFieldRef>& fields2) {
@@ -278,25 +286,30 @@ int32_t TZDBExpression::ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator
 
 // ---- comparisons of join columns (a comparison node's part of the above) ----
 
-bool TZDBExprNodeComparison::IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2) {
+bool TZDBExprNodeComparison::IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2,
+                                            bool probe) {
   if (Operator != ocEqual || Quantifier != 0) return false;
   for (const auto& o : operands_) {
     if (o->Kind != TZDBExprNodeKind::Field || static_cast<TZDBExprNodeField*>(o.get())->IsOuter)
       return false;
   }
-  auto count = [](TZDBExprOperator* op, const TZDBExprNodeField& f) {
-    return op ? op->AddResultField(f.FieldName, f.TableName, {.Show = true}, nullptr) : 0;
+  auto count = [&](TZDBExprOperator* op, const TZDBExprNodeField& f) {
+    return op ? op->AddResultField(f.FieldName, f.TableName, {.Show = !probe}, nullptr) : 0;
   };
   const auto& a = *static_cast<TZDBExprNodeField*>(operands_[0].get());
   const auto& b = *static_cast<TZDBExprNodeField*>(operands_[1].get());
   const int32_t a1 = count(op1, a), a2 = count(op2, a);
-  if (a1 + a2 > 1)
+  if (a1 + a2 > 1) {
+    if (probe) return false;
     throw EZDBException::CreateFmt(ecExprAmbiguousFieldLeft, "Ambiguous field reference to '%s'",
                                    a.FieldName);
+  }
   const int32_t b1 = count(op1, b), b2 = count(op2, b);
-  if (b1 + b2 > 1)
+  if (b1 + b2 > 1) {
+    if (probe) return false;
     throw EZDBException::CreateFmt(ecExprAmbiguousFieldRight, "Ambiguous field reference to '%s'",
                                    b.FieldName);
+  }
   return (a1 == 1 && b2 == 1) || (a2 == 1 && b1 == 1);
 }
 

@@ -143,6 +143,10 @@ class TZDBExpression {
   // Hands every conjunct op (or, descending, an input of it) can evaluate
   // to that operator; the tree keeps the rest.
   void DistributeConditions(TZDBExprOperator* op, const TZDBDistributeOptions& options);
+  // Some conjunct is an equality between a column of op1 and one of op2 (a
+  // question only: nothing is taken out, no column shown, an ambiguous name
+  // counts as no pair).
+  bool HasJoinPair(TZDBExprOperator* op1, TZDBExprOperator* op2) const;
   // Takes the equalities between a column of op1 and one of op2 out of the
   // tree; the number of pairs.
   int32_t ExtractJoinPairs(TZDBExprOperator* op1, TZDBExprOperator* op2,

@@ -1,6 +1,7 @@
 #include "engine/sql/ZDBSQLSelect.h"
 
 #include <charconv>
+#include <limits>
 
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
@@ -622,15 +623,52 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
   return join;
 }
 
+namespace {
+
+// The rows of a reference as far as they are known before planning: a base
+// table's record count; anything else counts as the largest.
+int64_t KnownRows(TZDBAO& reference) {
+  if (!reference.IsBaseTable()) return std::numeric_limits<int64_t>::max();
+  return static_cast<TZDBAOTable&>(reference).Table().RecordCount();
+}
+
+}  // namespace
+
+std::unique_ptr<TZDBAO> TZDBSQLSelect::TakeNextToJoin(TZDBAO& tree,
+                                                      std::vector<std::unique_ptr<TZDBAO>>& rest) {
+  // The FROM list in its written order, except where the next table shares
+  // no equality of WHERE with the tables before it: then the smallest of
+  // those that share one comes first, so that a cross join is made only
+  // where no table can join on an equality.
+  size_t pick = 0;
+  if (Where && !Where->HasJoinPair(&tree, rest.front().get())) {
+    int64_t fewest = 0;
+    for (size_t i = 1; i < rest.size(); ++i) {
+      if (!Where->HasJoinPair(&tree, rest[i].get())) continue;
+      const int64_t rows = KnownRows(*rest[i]);
+      if (pick == 0 || rows < fewest) {
+        pick = i;
+        fewest = rows;
+      }
+    }
+  }
+  std::unique_ptr<TZDBAO> next = std::move(rest[pick]);
+  rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(pick));
+  return next;
+}
+
 std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& options) {
   HasComplexSource = false;
   std::unique_ptr<TZDBAO> tree;
   if (TableReferences.size() == 1 && TableReferences[0]->Kind == TZDBTableReference::kTable) {
     tree = ReferenceTree(*TableReferences[0], options);
   } else {
-    tree = ReferenceTree(*TableReferences[0], options);
-    for (size_t i = 1; i < TableReferences.size(); ++i) {
-      std::unique_ptr<TZDBAO> next = ReferenceTree(*TableReferences[i], options);
+    std::vector<std::unique_ptr<TZDBAO>> rest;
+    for (const auto& ref : TableReferences) rest.push_back(ReferenceTree(*ref, options));
+    tree = std::move(rest.front());
+    rest.erase(rest.begin());
+    while (!rest.empty()) {
+      std::unique_ptr<TZDBAO> next = TakeNextToJoin(*tree, rest);
       std::vector<TZDBFieldRef> a;
       std::vector<TZDBFieldRef> b;
       if (Where) Where->ExtractJoinPairs(tree.get(), next.get(), a, b);

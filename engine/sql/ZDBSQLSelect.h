@@ -114,6 +114,8 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
   void ParseJoins(std::unique_ptr<TZDBTableReference>& ref);
   std::unique_ptr<TZDBExpression> ParseCondition();
   std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, const TZDBTreeOptions& options);
+  // The reference of rest to join to tree next, taken out of rest.
+  std::unique_ptr<TZDBAO> TakeNextToJoin(TZDBAO& tree, std::vector<std::unique_ptr<TZDBAO>>& rest);
 
   // The names of the select list so far, for the naming of repeated
   // columns in time linear in the list (keys: table and name, upper-cased).

@@ -14,6 +14,7 @@
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLProcessor.h"
+#include "engine/sql/ZDBSQLSelect.h"
 #include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/catalog/ZDBTableLocks.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
@@ -113,6 +114,63 @@ TEST_F(SQLSelectTest, FiltersAndOrders) {
   EXPECT_EQ(Run("SELECT X.N FROM (SELECT NAME AS N, ID FROM ITEMS WHERE ID < 4) X WHERE X.ID > 1 "
                 "ORDER BY X.N"),
             (Rows{{"N"}, {"chair"}, {"desk"}}));
+}
+
+// The inner joins of a FROM list join each next table on an equality with
+// the tables before it where one exists, whatever order the list names
+// them in: the same rows as the list in an order that needs no change, and
+// a cross join only where no table shares an equality (an outer join is one
+// table of the list).
+TEST_F(SQLSelectTest, AFromListJoinsEachTableOnAnEqualityWhereOneExists) {
+  MakeTable("A", {{"X", dtInteger}}, {{1}, {2}, {3}});
+  MakeTable("B", {{"X", dtInteger}, {"Y", dtInteger}}, {{1, 10}, {2, 20}, {2, 21}, {4, 40}});
+  MakeTable("B2", {{"Y", dtInteger}, {"Z", dtInteger}},
+            {{10, 100}, {20, 200}, {21, 200}, {21, 201}, {99, 900}});
+  struct Case {
+    const char* Shape;
+    const char* Sql;      // a list the joins reorder
+    const char* InOrder;  // the same list needing no change
+    int32_t CrossJoins;   // left in the tree
+  };
+  const Case cases[] = {
+      {"chain", "SELECT A.X, B2.Z FROM A, B2, B WHERE A.X = B.X AND B.Y = B2.Y",
+       "SELECT A.X, B2.Z FROM A, B, B2 WHERE A.X = B.X AND B.Y = B2.Y", 0},
+      {"star", "SELECT B.Y, A.X, B2.Z FROM A, B2, B WHERE B.X = A.X AND B.Y = B2.Y AND B.X < 3",
+       "SELECT B.Y, A.X, B2.Z FROM B, A, B2 WHERE B.X = A.X AND B.Y = B2.Y AND B.X < 3", 0},
+      {"self join",
+       "SELECT I.ID, J.ID FROM ITEMS I, LOCS L, ITEMS J WHERE I.LOC = J.LOC AND J.LOC = L.LOC",
+       "SELECT I.ID, J.ID FROM ITEMS I, ITEMS J, LOCS L WHERE I.LOC = J.LOC AND J.LOC = L.LOC", 0},
+      {"outer join in the list",
+       "SELECT I.ID, L.TITLE, B.Y FROM ITEMS I LEFT JOIN LOCS L ON I.LOC = L.LOC, A, B "
+       "WHERE B.X = I.ID AND A.X = B.X",
+       "SELECT I.ID, L.TITLE, B.Y FROM ITEMS I LEFT JOIN LOCS L ON I.LOC = L.LOC, B, A "
+       "WHERE B.X = I.ID AND A.X = B.X",
+       0},
+      {"cross join unavoidable", "SELECT A.X, L.LOC FROM A, B2, LOCS L WHERE B2.Y = L.LOC + 10",
+       "SELECT A.X, L.LOC FROM A, B2, LOCS L WHERE B2.Y = L.LOC + 10", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sorted(c.Sql), Sorted(c.InOrder)) << c.Shape;
+    EXPECT_FALSE(Sorted(c.Sql).empty()) << c.Shape;
+    // The tree as the statement builds it.
+    TZDBLexer lexer(c.Sql, nullptr);
+    lexer.NextCommand();
+    TZDBSQLUnion query(lexer, *context_);
+    query.Parse();
+    std::unique_ptr<TZDBAO> tree = query.BuildOperatorTree({});
+    int32_t crossJoins = 0;
+    std::vector<TZDBAO*> pending{tree.get()};
+    while (!pending.empty()) {
+      TZDBAO* op = pending.back();
+      pending.pop_back();
+      if (auto* join = dynamic_cast<TZDBAOJoin*>(op);
+          join && join->JoinKind() == TZDBJoinKind::Cross)
+        ++crossJoins;
+      for (TZDBAO* input : {op->Left(), op->Right()})
+        if (input) pending.push_back(input);
+    }
+    EXPECT_EQ(crossJoins, c.CrossJoins) << c.Shape;
+  }
 }
 
 TEST_F(SQLSelectTest, TopAndDistinct) {
