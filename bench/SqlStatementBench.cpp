@@ -7,7 +7,6 @@
 // ID and one on LOC, as in the side-by-side comparison's section through
 // SQL.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/SqliteFile.h"
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBQuery.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
@@ -166,13 +166,9 @@ BENCHMARK(BM_InsertOurs)->Unit(benchmark::kMicrosecond);
 
 // ---- SQLite ----
 
-class Lite {
+class Lite : public bench::SqliteFile {
  public:
-  Lite() : file_(FileFor("zdb-statement-bench.sqlite")) {
-    std::filesystem::remove(file_);
-    Check(sqlite3_open(file_.c_str(), &db_));
-    Exec("PRAGMA synchronous=OFF");
-    Exec("PRAGMA journal_mode=OFF");
+  Lite() : SqliteFile(FileFor("zdb-statement-bench.sqlite")) {
     Exec("CREATE TABLE ITEMS(ID INTEGER, LOC INTEGER, PRICE INTEGER)");
     Exec("CREATE INDEX ITEMS_ID ON ITEMS(ID)");
     Exec("CREATE INDEX ITEMS_LOC ON ITEMS(LOC)");
@@ -191,24 +187,6 @@ class Lite {
     Exec("COMMIT");
     Exec("ANALYZE");
   }
-  ~Lite() {
-    sqlite3_close(db_);
-    std::filesystem::remove(file_);
-  }
-  void Check(int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
-  }
-  void Exec(const char* sql) { Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(db_, sql, -1, &s, nullptr));
-    return s;
-  }
-
- private:
-  std::string file_;
-  sqlite3* db_ = nullptr;
 };
 
 Lite& LiteData() {

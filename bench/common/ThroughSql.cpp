@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/SqliteFile.h"
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBQuery.h"
 #include "engine/foundation/ZDBVariant.h"
@@ -302,16 +303,7 @@ class Ours final : public Engine {
 
 class Lite final : public Engine {
  public:
-  explicit Lite(std::string file) : file_(std::move(file)) {
-    std::filesystem::remove(file_);
-    Check(sqlite3_open(file_.c_str(), &db_));
-    Exec("PRAGMA synchronous=OFF");
-    Exec("PRAGMA journal_mode=OFF");
-  }
-  ~Lite() override {
-    sqlite3_close(db_);
-    std::filesystem::remove(file_);
-  }
+  explicit Lite(std::string file) : db_(std::move(file)) {}
 
   void Load(const Data& data) override {
     Exec("CREATE TABLE ITEMS(ID INTEGER, LOC INTEGER, PRICE INTEGER)");
@@ -381,7 +373,7 @@ class Lite final : public Engine {
         sqlite3_bind_int(s, static_cast<int>(i) + 1, values[i]);
       Check(sqlite3_step(s));
       sqlite3_reset(s);
-      if (sqlite3_changes(db_) == 1) out.Add(values[0], 0);
+      if (sqlite3_changes(db_.Handle()) == 1) out.Add(values[0], 0);
     }
     sqlite3_finalize(s);
     if (oneTransaction) Exec("COMMIT");
@@ -389,16 +381,9 @@ class Lite final : public Engine {
   }
 
  private:
-  void Check(int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
-  }
-  void Exec(const char* sql) { Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(db_, sql, -1, &s, nullptr));
-    return s;
-  }
+  void Check(int rc) const { db_.Check(rc); }
+  void Exec(const char* sql) const { db_.Exec(sql); }
+  sqlite3_stmt* Prepare(const char* sql) const { return db_.Prepare(sql); }
   void Insert(const char* sql, size_t count,
               const std::function<void(sqlite3_stmt*, size_t)>& bind) {
     sqlite3_stmt* s = Prepare(sql);
@@ -416,8 +401,7 @@ class Lite final : public Engine {
     return out;
   }
 
-  std::string file_;
-  sqlite3* db_ = nullptr;
+  SqliteFile db_;
 };
 
 double Median(int32_t repeats, const std::function<void()>& work) {

@@ -331,8 +331,7 @@ std::vector<int32_t> TZDBSQLInsert::TargetFields(TZDBSQLTable& target, size_t wi
 void TZDBSQLInsert::Execute(bool, bool, bool&, TZDBExprOperator* outer,
                             TZDBExprFieldSource* outerCursor) {
   RowsAffected = 0;
-  keptRun_ = false;
-  ForgetKeptTables();
+  ForgetRun();
   keptTable_.reset();
   targetFields_.clear();
   std::unique_ptr<TZDBExternalDatabase> database;
@@ -346,9 +345,7 @@ void TZDBSQLInsert::Execute(bool, bool, bool&, TZDBExprOperator* outer,
     if (outer || outerCursor || !DatabaseFileName.empty() || HasSubqueries() || query_.MultiUser())
       return;
     keptTable_ = std::move(target);
-    KeepTable(*keptTable_);
-    SetKeptTablesIdle(true);
-    keptRun_ = true;
+    KeepRun({keptTable_.get()});
     return;
   }
   // The query's result is a copy of its rows (a query that is not live
@@ -369,17 +366,11 @@ void TZDBSQLInsert::Execute(bool, bool, bool&, TZDBExprOperator* outer,
 }
 
 bool TZDBSQLInsert::CanRunAgain(bool) const {
-  return keptRun_ && !GaveUpTable();
+  return KeptRun();
 }
 
 void TZDBSQLInsert::RunAgain(bool, bool, bool&) {
-  RowsAffected = 0;
-  // A run that fails leaves the statement to be parsed again.
-  keptRun_ = false;
-  SetKeptTablesIdle(false);
-  InsertValues(*keptTable_);
-  SetKeptTablesIdle(true);
-  keptRun_ = true;
+  RunKept([&] { InsertValues(*keptTable_); });
 }
 
 void TZDBSQLInsert::InsertValues(TZDBSQLTable& target) {
@@ -567,8 +558,7 @@ int32_t TZDBSQLUpdate::ChangeRows(const std::vector<TZDBCursorPosition>& rows,
 
 void TZDBSQLUpdate::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  keptRun_ = false;
-  ForgetKeptTables();
+  ForgetRun();
   row_.reset();
   changed_.reset();
   TZDBSQLTable& result = LiveResult(*Select);
@@ -577,25 +567,15 @@ void TZDBSQLUpdate::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldS
   for (auto& value : Values) value->BindToCursor(row_.get(), nullptr, nullptr);
   if (RowExpression) RowExpression->BindToCursor(row_.get(), nullptr, nullptr);
   ChangeMatchingRows(result);
-  if (KeepsTables(*this, *Select)) {
-    KeepTable(result);
-    KeepTable(*changed_);
-    SetKeptTablesIdle(true);
-    keptRun_ = true;
-  }
+  if (KeepsTables(*this, *Select)) KeepRun({&result, changed_.get()});
 }
 
 bool TZDBSQLUpdate::CanRunAgain(bool) const {
-  return keptRun_ && !GaveUpTable();
+  return KeptRun();
 }
 
 void TZDBSQLUpdate::RunAgain(bool, bool, bool&) {
-  RowsAffected = 0;
-  keptRun_ = false;
-  SetKeptTablesIdle(false);
-  ChangeMatchingRows(RunLiveAgain(*Select));
-  SetKeptTablesIdle(true);
-  keptRun_ = true;
+  RunKept([&] { ChangeMatchingRows(RunLiveAgain(*Select)); });
 }
 
 void TZDBSQLUpdate::ChangeMatchingRows(TZDBSQLTable& result) {
@@ -654,31 +634,20 @@ void TZDBSQLDelete::Parse() {
 
 void TZDBSQLDelete::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldSource*) {
   RowsAffected = 0;
-  keptRun_ = false;
-  ForgetKeptTables();
+  ForgetRun();
   changed_.reset();
   TZDBSQLTable& result = LiveResult(*Select);
   changed_ = ChangedTable(result);
   DeleteMatchingRows(result);
-  if (KeepsTables(*this, *Select)) {
-    KeepTable(result);
-    KeepTable(*changed_);
-    SetKeptTablesIdle(true);
-    keptRun_ = true;
-  }
+  if (KeepsTables(*this, *Select)) KeepRun({&result, changed_.get()});
 }
 
 bool TZDBSQLDelete::CanRunAgain(bool) const {
-  return keptRun_ && !GaveUpTable();
+  return KeptRun();
 }
 
 void TZDBSQLDelete::RunAgain(bool, bool, bool&) {
-  RowsAffected = 0;
-  keptRun_ = false;
-  SetKeptTablesIdle(false);
-  DeleteMatchingRows(RunLiveAgain(*Select));
-  SetKeptTablesIdle(true);
-  keptRun_ = true;
+  RunKept([&] { DeleteMatchingRows(RunLiveAgain(*Select)); });
 }
 
 void TZDBSQLDelete::DeleteMatchingRows(TZDBSQLTable& result) {

@@ -80,7 +80,6 @@ class TZDBSQLInsert : public TZDBSQLCommand {
   std::unique_ptr<TZDBSQLTable> keptTable_;
   // The target's field number of each value of a VALUES row.
   std::vector<int32_t> targetFields_;
-  bool keptRun_ = false;
 };
 
 class TZDBSQLUpdate : public TZDBSQLCommand {
@@ -124,7 +123,6 @@ class TZDBSQLUpdate : public TZDBSQLCommand {
   // The second table and the view of its row the values read.
   std::unique_ptr<TZDBSQLTable> changed_;
   std::unique_ptr<TZDBCursorFieldSource> row_;
-  bool keptRun_ = false;
 };
 
 class TZDBSQLDelete : public TZDBSQLCommand {
@@ -145,7 +143,6 @@ class TZDBSQLDelete : public TZDBSQLCommand {
   void DeleteMatchingRows(TZDBSQLTable& result);
 
   std::unique_ptr<TZDBSQLTable> changed_;
-  bool keptRun_ = false;
 };
 
 }  // namespace zdb

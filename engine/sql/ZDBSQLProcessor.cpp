@@ -81,8 +81,10 @@ std::string TZDBSQLCommand::SessionName() const {
   return query_.SessionName();
 }
 
-void TZDBSQLCommand::KeepTable(TZDBSQLTable& table) {
-  kept_.push_back(&table);
+void TZDBSQLCommand::KeepRun(const std::vector<TZDBSQLTable*>& tables) {
+  kept_.insert(kept_.end(), tables.begin(), tables.end());
+  SetKeptTablesIdle(true);
+  keptRun_ = true;
 }
 
 void TZDBSQLCommand::SetKeptTablesIdle(bool idle) {

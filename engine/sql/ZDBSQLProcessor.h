@@ -171,13 +171,30 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   bool ScopeNamesTable(std::string_view qualifier) const;
 
  protected:
-  // A kept table is used, and so no longer idle, while the statement runs;
-  // idle between runs, when another user of the table may have it closed
-  // (then the statement does not run again).
-  void KeepTable(TZDBSQLTable& table);
-  void SetKeptTablesIdle(bool idle);
-  void ForgetKeptTables() { kept_.clear(); }
-  bool GaveUpTable() const { return gaveUp_; }
+  // ---- the run a statement keeps ----
+  // A run begins: nothing of an earlier one is kept.
+  void ForgetRun() {
+    keptRun_ = false;
+    gaveUp_ = false;
+    kept_.clear();
+  }
+  // The run ends, kept: the tables stay open between runs, idle, so that
+  // another user of one may have it closed (then the statement does not
+  // run again).
+  void KeepRun(const std::vector<TZDBSQLTable*>& tables);
+  // The kept run can be run again: no table of it was given up.
+  bool KeptRun() const { return keptRun_ && !gaveUp_; }
+  // Runs again the run kept: its tables in use meanwhile; a run that
+  // fails leaves the statement to be parsed again.
+  template <class Body>
+  void RunKept(Body body) {
+    RowsAffected = 0;
+    keptRun_ = false;
+    SetKeptTablesIdle(false);
+    body();
+    SetKeptTablesIdle(true);
+    keptRun_ = true;
+  }
 
   // The lexer's current token into Token(); False at the end of the command.
   bool CurrentToken();
@@ -255,7 +272,10 @@ class TZDBSQLCommand : public TZDBExprStatementContext {
   bool hasSubqueries_ = false;
 
  private:
+  void SetKeptTablesIdle(bool idle);
+
   std::vector<TZDBSQLTable*> kept_;
+  bool keptRun_ = false;
   bool gaveUp_ = false;
 };
 

@@ -70,8 +70,7 @@ TZDBSQLCursorCommand::~TZDBSQLCursorCommand() {
 void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
                                    TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
   RowsAffected = 0;
-  keptRun_ = false;
-  ForgetKeptTables();
+  ForgetRun();
   OperatorTree.reset();
   OperatorTree =
       BuildOperatorTree({.RequestLive = requestLive, .Outer = outer, .OuterCursor = outerCursor});
@@ -84,25 +83,16 @@ void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
   if (keep) OperatorTree->KeepForRunningAgain();
   RunTree(open, requestLive, readOnly, outer, outerCursor);
   if (!keep) return;
-  for (TZDBSQLTable* table : OperatorTree->BaseTables()) KeepTable(*table);
-  SetKeptTablesIdle(true);
+  KeepRun(OperatorTree->BaseTables());
   keptRequestLive_ = requestLive;
-  keptRun_ = true;
 }
 
 bool TZDBSQLCursorCommand::CanRunAgain(bool requestLive) const {
-  return keptRun_ && !GaveUpTable() && requestLive == keptRequestLive_;
+  return KeptRun() && requestLive == keptRequestLive_;
 }
 
 void TZDBSQLCursorCommand::RunAgain(bool open, bool requestLive, bool& readOnly) {
-  RowsAffected = 0;
-  // A run that fails leaves the statement to be parsed again.
-  keptRun_ = false;
-  SetKeptTablesIdle(false);
-  OperatorTree->Rewind();
-  RunTree(open, requestLive, readOnly, nullptr, nullptr);
-  SetKeptTablesIdle(true);
-  keptRun_ = true;
+  RunKept([&] { RunTreeAgain(open, requestLive, readOnly); });
 }
 
 void TZDBSQLCursorCommand::RunTreeAgain(bool open, bool requestLive, bool& readOnly) {

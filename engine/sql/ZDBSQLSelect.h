@@ -77,7 +77,6 @@ class TZDBSQLCursorCommand : public TZDBSQLCommand {
   void RunTree(bool open, bool requestLive, bool& readOnly, TZDBExprOperator* outer,
                TZDBExprFieldSource* outerCursor);
 
-  bool keptRun_ = false;
   bool keptRequestLive_ = false;
 };
 
