@@ -28,6 +28,8 @@ enum class TListType : char {
   Warranty = 'W',
   // No list type: a book's or the bookset's own snapshot, an item's links.
   None = '0',
+  // No list type chosen yet (in memory only).
+  Unset = ' ',
 };
 
 // Whether the list type is one of `letters` ("CLPRX": the types that keep

@@ -174,7 +174,7 @@ class TItemReflection {
 
   void SetRefresh(TListType letter) {
     TRollUpWindows& windows = RollUpWindows();
-    if (windows.ListWindowOpen(ToChar(letter))) windows.SetListWindowRefresh(ToChar(letter));
+    if (windows.ListWindowOpen(letter)) windows.SetListWindowRefresh(letter);
   }
 
   // One entry of an addition or deletion: rolled when withZero or the

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
 
 namespace app {
@@ -29,9 +30,9 @@ class TRollUpWindows {
                                  rtl::Currency /*valueDelta*/, int32_t /*bookItems*/,
                                  rtl::Currency /*bookValue*/) {}
   // The list browser of that list-type letter is open.
-  virtual bool ListWindowOpen(char /*letter*/) const { return false; }
+  virtual bool ListWindowOpen(TListType /*letter*/) const { return false; }
   // Marks that browser for a repaint.
-  virtual void SetListWindowRefresh(char /*letter*/) {}
+  virtual void SetListWindowRefresh(TListType /*letter*/) {}
   // Repaints the browsers marked (nothing when none is) and clears the marks.
   virtual void RefreshListWindows() {}
   // Repaints every item list with a reload.

@@ -134,7 +134,7 @@ void TMainForm::ShowBook() {
 }
 
 void TMainForm::Load_frmListing() {
-  const char letter = CurrentListLetter;
+  const TListType letter = CurrentListLetter;
   if (ListWindowOpen[letter]) {
     ShowList();
     return;
@@ -147,7 +147,7 @@ void TMainForm::Load_frmListing() {
     ShowMade(browser);
   } catch (const std::exception&) {
     if (BeepOnMessages) MessageBeep(0);
-    ShowMsgBox("CreateForm for 'frmListing' FAILED. [" + std::string(1, letter) + "]",
+    ShowMsgBox("CreateForm for 'frmListing' FAILED. [" + ToText(letter) + "]",
                "TMainForm.Load_frmListing in cMain.pas.", msgkind::Warning, msgbuttons::Ok);
   }
 }
@@ -184,14 +184,14 @@ const char* BrowserCaption(char letter) {
 }  // namespace
 
 void TMainForm::ShowList() {
-  const char* caption = BrowserCaption(CurrentListLetter);
+  const char* caption = BrowserCaption(ToChar(CurrentListLetter));
   if (!caption) return;
   for (int i = 0; i < MDIChildCount(); ++i) {
     TForm* child = MDIChildren(i);
-    bool match = CurrentListLetter == 'R' ? child->Caption().substr(0, 8) == caption
-                                          : child->Caption() == caption;
+    bool match = CurrentListLetter == TListType::Room ? child->Caption().substr(0, 8) == caption
+                                                      : child->Caption() == caption;
     if (!match) continue;
-    if (CurrentListLetter == 'R') child->Repaint();
+    if (CurrentListLetter == TListType::Room) child->Repaint();
     child->Show();
     return;
   }
@@ -307,7 +307,8 @@ void TMainForm::RefreshListWindows() {
       {'X', "Boxes"},     {'C', "Categories"}, {'L', "Claims"}, {'E', "Entities"},
       {'I', "Insurance"}, {'P', "Places"},     {'R', "Rooms"},  {'W', "Warranties"}};
   bool any = false;
-  for (auto [letter, prefix] : kRepainted) any = any || ListWindowRefresh[letter];
+  for (auto [letter, prefix] : kRepainted)
+    any = any || ListWindowRefresh[static_cast<TListType>(letter)];
   if (!any) return;
   ListRefreshRunning = true;
   zdb::TZDBOnExit done([] {
@@ -316,7 +317,7 @@ void TMainForm::RefreshListWindows() {
   });
   TChildSnapshot(*this).ForEach([&](TForm* child) {
     for (auto [letter, prefix] : kRepainted)
-      if (ListWindowRefresh[letter] && Starts(child->Caption(), prefix)) {
+      if (ListWindowRefresh[static_cast<TListType>(letter)] && Starts(child->Caption(), prefix)) {
         child->Repaint();
         return;
       }

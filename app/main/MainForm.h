@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/Codes.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -148,10 +149,10 @@ class TMainForm : public ui::TForm {
   void Fonts1Click();
   void OptionsClick();
   // The list browser of a type letter (the Lists menu, the tool bar).
-  void OpenListBrowser(char letter);
+  void OpenListBrowser(TListType letter);
   void Room1Click();
   void ItemBooks1Click();
-  void PrintListTypeClick(char letter);
+  void PrintListTypeClick(TListType letter);
   void PrintListReport();
   void ReportsMenu1Click(int32_t reportType);
   void TotalsClick(TTotalsKind which);

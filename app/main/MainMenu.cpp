@@ -184,9 +184,10 @@ void TMainForm::BuildMenus() {
                     {"&Rooms", 'R'},
                     {"&Zones", 'Z'}}) {
     // The claims' shortcut is Ctrl+M; their list letter is L.
-    char letter = b.letter == 'M' ? 'L' : b.letter;
-    auto open = letter == 'R' ? std::function<void()>([this] { Room1Click(); })
-                              : std::function<void()>([this, letter] { OpenListBrowser(letter); });
+    const auto letter = static_cast<TListType>(b.letter == 'M' ? 'L' : b.letter);
+    auto open = letter == TListType::Room
+                    ? std::function<void()>([this] { Room1Click(); })
+                    : std::function<void()>([this, letter] { OpenListBrowser(letter); });
     Add(lists, b.caption, open, Ctrl(b.letter));
   }
 
@@ -204,7 +205,8 @@ void TMainForm::BuildMenus() {
                     {"Print &Rooms", 'R'},
                     {"Print &Warranties", 'W'},
                     {"Print &Zones", 'Z'}})
-    Add(types, b.caption, [this, letter = b.letter] { PrintListTypeClick(letter); });
+    Add(types, b.caption,
+        [this, letter = static_cast<TListType>(b.letter)] { PrintListTypeClick(letter); });
   Line(reports);
   auto report = [this](TMenuItem* parent, const char* caption, int32_t type) {
     Add(parent, caption, [this, type] { ReportsMenu1Click(type); });
@@ -296,20 +298,24 @@ void TMainForm::BuildToolBar() {
       {&sbtnPrint, "sbtnPrint", "", {}, true},
       {&sbtnOptions, "sbtnOptions", "Options ", [this] { OptionsClick(); }, true},
       {&sbtnImages, "sbtnImages", "Pictures (F10)", [this] { sbtnImagesClick(); }, true},
-      {&sbtnBox, "sbtnBox", "Boxes (Ctrl+ X) ", [this] { OpenListBrowser('X'); }, false},
-      {&sbtnCategory, "sbtnCategory", "Categories (Ctrl+C) ", [this] { OpenListBrowser('C'); },
+      {&sbtnBox, "sbtnBox", "Boxes (Ctrl+ X) ", [this] { OpenListBrowser(TListType::Box); }, false},
+      {&sbtnCategory, "sbtnCategory", "Categories (Ctrl+C) ",
+       [this] { OpenListBrowser(TListType::Category); }, false},
+      {&sbtnCondition, "sbtnCondition", "Conditions (Ctrl+O) ",
+       [this] { OpenListBrowser(TListType::Condition); }, false},
+      {&sbtnClaim, "sbtnClaim", "Claims (Ctrl+M) ", [this] { OpenListBrowser(TListType::Claim); },
        false},
-      {&sbtnCondition, "sbtnCondition", "Conditions (Ctrl+O) ", [this] { OpenListBrowser('O'); },
+      {&sbtnEntity, "sbtnEntity", "Entities (Ctrl+E) ",
+       [this] { OpenListBrowser(TListType::Entity); }, false},
+      {&sbtnInsurance, "sbtnInsurance", "Policies (Ctrl+I) ",
+       [this] { OpenListBrowser(TListType::Policy); }, false},
+      {&sbtnPlace, "sbtnPlace", "Places (Ctrl+P) ", [this] { OpenListBrowser(TListType::Place); },
        false},
-      {&sbtnClaim, "sbtnClaim", "Claims (Ctrl+M) ", [this] { OpenListBrowser('L'); }, false},
-      {&sbtnEntity, "sbtnEntity", "Entities (Ctrl+E) ", [this] { OpenListBrowser('E'); }, false},
-      {&sbtnInsurance, "sbtnInsurance", "Policies (Ctrl+I) ", [this] { OpenListBrowser('I'); },
-       false},
-      {&sbtnPlace, "sbtnPlace", "Places (Ctrl+P) ", [this] { OpenListBrowser('P'); }, false},
       {&sbtnRoom, "sbtnRoom", "Rooms (Ctrl+R) ", [this] { Room1Click(); }, false},
-      {&sbtnWarranty, "sbtnWarranty", "Warranties (Ctrl+W) ", [this] { OpenListBrowser('W'); },
-       false},
-      {&sbtnZone, "sbtnZone", "Zones (Ctrl+Z) ", [this] { OpenListBrowser('Z'); }, true},
+      {&sbtnWarranty, "sbtnWarranty", "Warranties (Ctrl+W) ",
+       [this] { OpenListBrowser(TListType::Warranty); }, false},
+      {&sbtnZone, "sbtnZone", "Zones (Ctrl+Z) ", [this] { OpenListBrowser(TListType::Zone); },
+       true},
       {&sbtnExit, "sbtnExit", "Exit ", [this] { Exit1Click(); }, false},
   };
   int left = 4;
@@ -460,13 +466,13 @@ void TMainForm::OptionsClick() {
 
 // ---- Lists
 
-void TMainForm::OpenListBrowser(char letter) {
+void TMainForm::OpenListBrowser(TListType letter) {
   CurrentListLetter = letter;
   Load_frmListing();
 }
 
 void TMainForm::Room1Click() {
-  if (!RestoringWindows && !ListWindowOpen['R']) {
+  if (!RestoringWindows && !ListWindowOpen[TListType::Room]) {
     if (Settings.PlaceCount < 1) {
       Warn("There are no places for rooms to exist.");
       return;
@@ -483,7 +489,7 @@ void TMainForm::Room1Click() {
       rowfields::Field(system, schema::system::RoomListPlace)->SetAsInteger(Settings.RoomListPlace);
     });
   }
-  OpenListBrowser('R');
+  OpenListBrowser(TListType::Room);
 }
 
 // ---- Reports
@@ -515,7 +521,7 @@ void TMainForm::ItemBooks1Click() {
   ReportPort().ReportMenu(request);
 }
 
-void TMainForm::PrintListTypeClick(char letter) {
+void TMainForm::PrintListTypeClick(TListType letter) {
   ListReportSelection.clear();
   ListReportBookName.clear();
   ListReportPresets = {};

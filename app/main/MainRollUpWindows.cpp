@@ -18,11 +18,11 @@ void TMainRollUpWindows::BookTotalsChanged(const std::string& bookName, int32_t 
     books->UpdateBookRow(bookName, itemsDelta, bookItems, bookValue);
 }
 
-bool TMainRollUpWindows::ListWindowOpen(char letter) const {
+bool TMainRollUpWindows::ListWindowOpen(TListType letter) const {
   return app::ListWindowOpen[letter];
 }
 
-void TMainRollUpWindows::SetListWindowRefresh(char letter) {
+void TMainRollUpWindows::SetListWindowRefresh(TListType letter) {
   ListWindowRefresh.Set(letter, true);
 }
 

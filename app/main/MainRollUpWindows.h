@@ -20,8 +20,8 @@ class TMainRollUpWindows : public TRollUpWindows {
 
   void BookTotalsChanged(const std::string& bookName, int32_t itemsDelta, rtl::Currency valueDelta,
                          int32_t bookItems, rtl::Currency bookValue) override;
-  bool ListWindowOpen(char letter) const override;
-  void SetListWindowRefresh(char letter) override;
+  bool ListWindowOpen(TListType letter) const override;
+  void SetListWindowRefresh(TListType letter) override;
   void RefreshListWindows() override;
   void RefreshItemLists() override;
 

@@ -24,7 +24,7 @@ int32_t ActiveItemListView = -1;
 std::string SelectedBookName;
 std::string SelectedBookKey;
 std::string RequestedBoxName;
-char CurrentListLetter = ' ';
+TListType CurrentListLetter = TListType::Unset;
 TListTypeFlags ListWindowRefresh;
 TListTypeFlags ListWindowOpen;
 bool ListRefreshRunning = false;
@@ -45,13 +45,13 @@ int32_t ListReportBookNo = 0;
 std::string ListReportSelection;
 std::array<std::string, 3> ListReportPresets;
 
-bool TListTypeFlags::operator[](char letter) const {
-  size_t i = ListTypeLetters.find(letter);
+bool TListTypeFlags::operator[](TListType letter) const {
+  size_t i = ListTypeLetters.find(ToChar(letter));
   return i != std::string_view::npos && flags_[i];
 }
 
-void TListTypeFlags::Set(char letter, bool on) {
-  size_t i = ListTypeLetters.find(letter);
+void TListTypeFlags::Set(TListType letter, bool on) {
+  size_t i = ListTypeLetters.find(ToChar(letter));
   if (i != std::string_view::npos) flags_[i] = on;
 }
 
@@ -80,7 +80,7 @@ void ResetMainState() {
   SelectedBookName.clear();
   SelectedBookKey.clear();
   RequestedBoxName.clear();
-  CurrentListLetter = ' ';
+  CurrentListLetter = TListType::Unset;
   ListWindowRefresh.ClearAll();
   ListWindowOpen.ClearAll();
   ListRefreshRunning = false;

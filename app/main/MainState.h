@@ -88,7 +88,7 @@ extern std::string SelectedBookKey;
 // The box whose item list is to be shown.
 extern std::string RequestedBoxName;
 // The list type whose browser is to be opened.
-extern char CurrentListLetter;
+extern TListType CurrentListLetter;
 
 // The list-type letters whose browsers the main window keeps, in this
 // order: boxes, categories, claims, conditions, entities, policies, places,
@@ -98,8 +98,8 @@ inline constexpr std::string_view ListTypeLetters = "XCLOEIPRWZ";
 // One flag per list-type letter; other letters read false and take nothing.
 class TListTypeFlags {
  public:
-  bool operator[](char letter) const;
-  void Set(char letter, bool on);
+  bool operator[](TListType letter) const;
+  void Set(TListType letter, bool on);
   bool Any() const;
   void ClearAll() { flags_.fill(false); }
 

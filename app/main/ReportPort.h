@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "app/main/MainServices.h"
 
 namespace app {
@@ -29,7 +30,7 @@ struct TReportMenuRequest {
   bool DashDates = false;
   std::string BookName;
   int32_t BookNo = 0;
-  char ListLetter = ' ';
+  TListType ListLetter = TListType::Unset;
   std::string PresetName1;
   std::string PresetName2;
   std::string PresetName3;

@@ -303,7 +303,7 @@ std::vector<std::string> TMainForm::BuildActiveFormsList() {
         record = WindowStateRecord(booksetKey, entry.key);
         SaveWindowGeometry(child->Height(), child->Left(), child->Top(), entry.geometryKind,
                            child->Width());
-        ListWindowOpen.Set(entry.listLetter, false);
+        ListWindowOpen.Set(static_cast<TListType>(entry.listLetter), false);
         break;
       case Kind::Box:
         record = WindowStateRecord(
@@ -374,10 +374,10 @@ void TMainForm::RestoreActiveForms() {
     } else if (key == "Pictures") {
       RestorePictureWindow();
     } else if (char letter = ListKeyLetter(key)) {
-      if (letter == 'R')
+      if (static_cast<TListType>(letter) == TListType::Room)
         Room1Click();
       else
-        OpenListBrowser(letter);
+        OpenListBrowser(static_cast<TListType>(letter));
     } else {
       SelectedBookName = key;
       ItemListRefresh = true;

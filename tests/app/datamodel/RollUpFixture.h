@@ -204,11 +204,11 @@ class TRecordingWindows : public TRollUpWindows {
                         rtl::CurrToStr(valueDelta) + " " + std::to_string(bookItems) + " " +
                         rtl::CurrToStr(bookValue));
   }
-  bool ListWindowOpen(char letter) const override {
-    return OpenLetters.find(letter) != std::string::npos;
+  bool ListWindowOpen(TListType letter) const override {
+    return OpenLetters.find(ToChar(letter)) != std::string::npos;
   }
-  void SetListWindowRefresh(char letter) override {
-    if (RefreshLetters.find(letter) == std::string::npos) RefreshLetters += letter;
+  void SetListWindowRefresh(TListType letter) override {
+    if (RefreshLetters.find(ToChar(letter)) == std::string::npos) RefreshLetters += ToChar(letter);
   }
   void RefreshListWindows() override { ++ListRefreshes; }
   void RefreshItemLists() override { ++ItemListRefreshes; }

@@ -152,8 +152,8 @@ TEST_F(MainWindowTest, ABrowserThatFailsToOpenSaysSoAndStaysClosed) {
   ModalScript script;
   ExpectMsgBox(script, "CreateForm for 'frmListing' FAILED. [C]",
                "TMainForm.Load_frmListing in cMain.pas.", 1);
-  Main()->OpenListBrowser('C');
-  EXPECT_FALSE(app::ListWindowOpen['C']);
+  Main()->OpenListBrowser(app::TListType::Category);
+  EXPECT_FALSE(app::ListWindowOpen[app::TListType::Category]);
 }
 
 TEST_F(MainWindowTest, ARoomBrowserIsFoundByItsFirstEightCharacters) {
@@ -175,7 +175,9 @@ TEST_F(MainWindowTest, ARoomBrowserIsFoundByItsFirstEightCharacters) {
 
 TEST_F(MainWindowTest, RefreshesRepaintTheWindowsWhoseDataChanged) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  for (char letter : {'R', 'C', 'Z'}) Main()->OpenListBrowser(letter);
+  for (app::TListType letter :
+       {app::TListType::Room, app::TListType::Category, app::TListType::Zone})
+    Main()->OpenListBrowser(letter);
   app::SelectedBookName = "Attic";
   Main()->ShowItems();
   app::RequestedBoxName = "Crate";
@@ -185,13 +187,13 @@ TEST_F(MainWindowTest, RefreshesRepaintTheWindowsWhoseDataChanged) {
 
   // Only the zone or condition flag: nothing, and the flag stays.
   int zones = paints("Zones");
-  app::ListWindowRefresh.Set('Z', true);
+  app::ListWindowRefresh.Set(app::TListType::Zone, true);
   Main()->RefreshListWindows();
   EXPECT_EQ(paints("Zones"), zones);
-  EXPECT_TRUE(app::ListWindowRefresh['Z']);
+  EXPECT_TRUE(app::ListWindowRefresh[app::TListType::Zone]);
   // The rooms' flag: the "Rooms" browser repaints; every flag is cleared.
   int rooms = paints("Rooms in House"), categories = paints("Categories");
-  app::ListWindowRefresh.Set('R', true);
+  app::ListWindowRefresh.Set(app::TListType::Room, true);
   Main()->RefreshListWindows();
   EXPECT_EQ(paints("Rooms in House"), rooms + 1);
   EXPECT_EQ(paints("Categories"), categories);
@@ -548,7 +550,7 @@ TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
   ClickMenu({"&Edit", "Run &Appreciation/Depreciation"});
   EXPECT_EQ(calls_, (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "totals S 0",
                                               "backup", "restore", "value run menu"}));
-  EXPECT_EQ(app::CurrentListLetter, 'R');
+  EXPECT_EQ(app::ToChar(app::CurrentListLetter), 'R');
   EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
 
   // The next run date as the date option shows it.

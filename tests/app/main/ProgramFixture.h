@@ -340,9 +340,9 @@ class ProgramTest : public ::testing::Test {
    public:
     explicit TStubLists(ProgramTest& test) : TStub(test) {}
     ui::TForm* NewListing(ui::TComponent* owner) override {
-      char letter = app::CurrentListLetter;
-      Log(std::string("browser ") + letter);
-      return NewChild(owner, BrowserCaptionOf(letter),
+      const app::TListType letter = app::CurrentListLetter;
+      Log(std::string("browser ") + app::ToChar(letter));
+      return NewChild(owner, BrowserCaptionOf(app::ToChar(letter)),
                       [letter] { app::ListWindowOpen.Set(letter, false); });
     }
   };
@@ -373,7 +373,8 @@ class ProgramTest : public ::testing::Test {
    public:
     explicit TStubReports(ProgramTest& test) : TStub(test) {}
     void ReportMenu(const app::TReportMenuRequest& r) override {
-      Log("report menu " + std::to_string(static_cast<int32_t>(r.ReportKind)) + " " + r.ListLetter);
+      Log("report menu " + std::to_string(static_cast<int32_t>(r.ReportKind)) + " " +
+          app::ToChar(r.ListLetter));
     }
     void ReportItems(const app::TReportItemsRequest& r) override {
       Log("report items " + std::to_string(r.ReportType) + " " + r.StatusFlags);

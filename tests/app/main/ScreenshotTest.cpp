@@ -93,7 +93,7 @@ TEST_F(ProgramScreenshots, MainWindowMenusReminderAndCredits) {
   Shoot(main, "main_window");
   app::SelectedBookName = "Attic";
   main->ShowItems();
-  main->OpenListBrowser('C');
+  main->OpenListBrowser(TListType::Category);
   main->ItemsAllClick();
   main->CascadeWindowsClick();
   Shoot(main, "main_window_children");

@@ -114,14 +114,14 @@ TEST_F(WindowStateTest, ExitAndRestartReopenTheWindowsInTheirStackingOrder) {
   Main()->ShowItems();
   app::RequestedBoxName = "Crate";
   Main()->ShowBoxItems();
-  Main()->OpenListBrowser('C');
+  Main()->OpenListBrowser(app::TListType::Category);
   Main()->ItemsAllClick();
   const std::vector<std::string> stacked = {"ALL ITEMS", "Categories", "Items In Box: Crate",
                                             "Item List: Attic", "Item Books"};
   EXPECT_EQ(Captions(), stacked);
   Main()->MDIChildren(0)->SetBounds(10, 20, 330, 240);
   Exit();
-  EXPECT_FALSE(app::ListWindowOpen['C']);
+  EXPECT_FALSE(app::ListWindowOpen[app::TListType::Category]);
   End();
 
   const std::string written = Record("Household", "BOOKLIST") + Record("Household", "Attic") +
