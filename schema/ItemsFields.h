@@ -198,6 +198,13 @@ inline constexpr IntField Reserved1020 = fields::Int32("IT1020", 108);    // res
 // set to 0 when an item is added; in the Items control record: version key (32-bit integer compared
 // by the verifier's version test; value left to the implementer)
 inline constexpr IntField VersionKey = fields::Int32("IT1030", 109);
+// An item added with a status that takes it away (gift, lost, recycle,
+// sold, stolen, trash) keeps its location aside here: box, place, room,
+// zone.
+inline constexpr IntField AsideBox = Reserved1000;
+inline constexpr IntField AsidePlace = Reserved1010;
+inline constexpr IntField AsideRoom = Reserved1020;
+inline constexpr IntField AsideZone = VersionKey;
 inline constexpr IntField Reserved1100 = fields::Int16("IT1100", 110);  // reserved
 // reserved; copied into History XH0450 when the item is closed on a claim
 inline constexpr IntField Reserved1110 = fields::Int32("IT1110", 111);

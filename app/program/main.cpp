@@ -6,6 +6,7 @@
 // folder's Add...Services before the run starts. The engine asks the user
 // through its own windows (the repair question, the password, the progress
 // of a repair).
+#include "app/items/ItemServices.h"
 #include "app/jobs/JobServices.h"
 #include "app/main/ListWindows.h"
 #include "app/main/Startup.h"
@@ -14,6 +15,7 @@
 int main(int argc, char** argv) {
   // The item jobs: the recovery window (the full recovery at start, the
   // journal's job at the first paint) and the interrupted rename.
+  app::AddItemServices();
   app::AddJobServices();
   zdb::InstallPromptForms();
   // The main window's own list windows: the book list and the item lists.

@@ -35,6 +35,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/items/ItemServices.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/Recovery.h"
 #include "app/main/BookDialogs.h"
@@ -80,6 +81,7 @@ class TProgramOnFolder {
     // A run before this one in the process ended the application.
     ui::testing::Reset();
     AddListWindowServices();
+    AddItemServices();
     AddJobServices();
     zdb::InstallPromptForms();
     run_ = std::make_unique<TProgramRun>();

@@ -24,9 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RollUpTransaction.h"
+#include "app/items/EditorState.h"
+#include "app/items/ItemRecord.h"
+#include "app/items/ItemSave.h"
 #include "app/jobs/JobWrites.h"
+#include "app/main/MainState.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/dataset/ZDBRowWrites.h"
 #include "engine/dataset/ZDBTable.h"
@@ -72,6 +77,58 @@ struct TWorkKind {
   void (*Run)(const TWork& work);
 };
 
+// The item editor of book 25 (Kitchen) as it calls the item services: on
+// a new item in add mode, or on a stored item in edit mode.
+void NewItemInKitchen(const std::string& name) {
+  app::CurrentBookNo = 25;
+  app::CurrentBookName = "Kitchen";
+  app::ItemEditorMode = app::TEditorMode::Add;
+  zdb::TZDBTable& row = *app::DataMod->Items20;
+  app::TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
+  row.Insert();
+  app::PrepareNewItem();
+  app::TCurrentItem& c = app::CurrentItem;
+  c.ItemName.New = name;
+  c.CategoryName.New = "Tools";
+  c.PlaceName.New = "Shed";
+  c.RoomName.New = "Loft";
+  c.BeneficiaryName.New = "Bob";
+  c.PurchaseDate.New = "01/01/2024";
+  row.FieldByName("IT0140")->SetAsCurrency(rtl::Currency::FromInt(40));
+  row.FieldByName("IT0150")->SetAsCurrency(rtl::Currency::FromInt(30));
+  row.FieldByName("IT0160")->SetAsCurrency(rtl::Currency::FromInt(45));
+  row.FieldByName("IT0230")->SetAsInteger(1);
+  row.FieldByName("IT0250")->SetAsInteger(2);
+  row.FieldByName("IT0270")->SetAsInteger(1);
+  row.FieldByName("IT3000")->SetAsInteger(3);
+}
+void EditItemInKitchen(const std::string& name) {
+  app::CurrentBookNo = 25;
+  app::CurrentBookName = "Kitchen";
+  app::ItemEditorMode = app::TEditorMode::Edit;
+  zdb::TZDBTable& row = *app::DataMod->Items20;
+  app::TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
+  if (!row.LocateKey({0, 25, name})) std::exit(kFailed);
+  app::LoadCurrentItem();
+  app::CurrentItemName = app::CurrentItem.ItemName.Old;
+  row.Edit();
+}
+// The lamp renamed NEW, moved to the shed with a value of 150.00 and one
+// pound more.
+void ChangeLamp(const TWork& work) {
+  EditItemInKitchen("LAMP");
+  app::TCurrentItem& c = app::CurrentItem;
+  c.ItemName.New = work.Args[0];
+  c.PlaceName.New = "Shed";
+  c.RoomName.New = "Loft";
+  c.CategoryName.New = "Lamps";
+  zdb::TZDBTable& row = *app::DataMod->Items20;
+  row.FieldByName("IT0140")->SetAsCurrency(rtl::Currency::FromInt(150));
+  row.FieldByName("IT3000")->SetAsInteger(11);
+  work.Arm();
+  app::ChangeItem();
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -84,6 +141,31 @@ const TWorkKind kWorkKinds[] = {
        const int32_t book = std::atoi(work.Args[0].c_str());
        if (!app::test::DeleteBookFromTheBookList(book, work.Arm))
          throw std::runtime_error("no book list shows book " + work.Args[0]);
+     }},
+    // A clean start, then the item editor adds NAME to the kitchen (in
+    // the shed's loft, Tools, Bob its beneficiary, a size, a weight, its
+    // amounts).
+    {"add-item", "NAME", 1, false,
+     [](const TWork& work) {
+       NewItemInKitchen(work.Args[0]);
+       work.Arm();
+       app::AddItem();
+     }},
+    // ... changes the lamp (ChangeLamp) and renames it NEW.
+    {"change-item", "NEW", 1, false, ChangeLamp},
+    // ... the same with every row write committing on its own: the rename
+    // journal and the next start are what finish it.
+    {"change-item-unguarded", "NEW", 1, false,
+     [](const TWork& work) {
+       app::SetItemSavesInOneTransaction(false);
+       ChangeLamp(work);
+     }},
+    // ... deletes NAME (upper case) from the kitchen.
+    {"delete-item", "NAME", 1, false,
+     [](const TWork& work) {
+       EditItemInKitchen(work.Args[0]);
+       work.Arm();
+       app::DeleteItem();
      }},
     // A clean start, then UNITS units, unit k writing "Unit k" into the
     // colour of every item in one transaction: work that commits unit by

@@ -1,0 +1,25 @@
+#include "app/items/ItemServices.h"
+
+#include "app/items/EditorState.h"
+#include "app/items/ItemRecord.h"
+#include "app/main/ItemEditorPort.h"
+
+namespace app {
+
+namespace {
+
+class TItemServices : public TItemEditorPort {
+ public:
+  bool NewItemHasData() override { return app::NewItemHasData(); }
+  int32_t CountItemChanges() override { return app::CountItemChanges(); }
+  bool ConfirmDiscardItemEntry(char kind) override { return app::ConfirmDiscardItemEntry(kind); }
+};
+
+}  // namespace
+
+void AddItemServices() {
+  static TItemServices services;
+  InstallPort<TItemEditorPort>(&services);
+}
+
+}  // namespace app

@@ -1,0 +1,297 @@
+// Adding, changing and deleting items through the real services over the
+// roll-ups' inventory: where an item stands (a box's location, a location
+// set aside for a leaving status), its value by its value type and when a
+// change of it enters the history, a type-2 restart, a rename carrying its
+// rows, a deletion; each case ends with the verifier's Run All on the
+// closed file. A serious error planted in each operation leaves the file
+// as it was and no pending edit.
+#include "app/items/ItemSave.h"
+
+#include "app/datamodel/Lookups.h"
+#include "schema/SystemFields.h"
+#include "tests/app/items/ItemsFixture.h"
+
+namespace app::test {
+namespace {
+
+namespace items = schema::items;
+using rtl::Currency;
+
+Currency Money(double v) {
+  return Currency::FromDouble(v);
+}
+
+class ItemSaveTest : public ItemsTest {
+ protected:
+  // A new item of 40.00 in the Tools category.
+  void NewVase() {
+    New("Vase");
+    CurrentItem.CategoryName.New = "Tools";
+    SetRow(items::CurrentValue, 40);
+    SetRow(items::PaidAmount, 30);
+    SetRow(items::ReplacementValue, 45);
+  }
+  // Value type 1: 10 % of 100.00 a year from 1 March 2024 (one step is due
+  // by 15 June 2024).
+  void GiveValueType() {
+    TCurrentItem& c = CurrentItem;
+    c.ValueType.New = 1;
+    c.PercentChange.New = 10;
+    c.StandardWorkAmount.New = Money(100);
+    c.UpdateTypeITX.New = 1;
+    c.StandardStartDate.New = "03/01/2024";
+    c.PurchaseDate.New = "01/01/2024";
+  }
+  int32_t ValuesRows(const std::string& key) {
+    TDataMod::OpenOnFirstUse(*dm().Values, "idxPrimaryKey");
+    return dm().Values->LocateKey({0, key, 1}) ? 1 : 0;
+  }
+};
+
+TEST_F(ItemSaveTest, AnItemInABoxStandsWhereItsBoxStands) {
+  NewVase();
+  CurrentItem.PlaceName.New = "House";
+  CurrentItem.BoxName.New = "Box B";
+  app::AddItem();
+  EXPECT_EQ(CurrentItem.ItemMessage, " VASE successfully added...");
+  EXPECT_EQ(Items20().State(), db::dsInsert);
+  EXPECT_EQ(rowfields::Text(*dm().Items, items::UpperName), "VASE");
+  zdb::TZDBTable& vase = Stored("Vase");
+  EXPECT_EQ(rowfields::Int(vase, items::Box), 2);
+  EXPECT_EQ(rowfields::Int(vase, items::Place), 2);
+  EXPECT_EQ(rowfields::Int(vase, items::Room), 2);
+  EXPECT_EQ(rowfields::Int(vase, items::Zone), 1);
+  EXPECT_EQ(rowfields::Text(vase, items::PlaceName), "Shed");
+  EXPECT_EQ(rowfields::Text(vase, items::RoomName), "Loft");
+  EXPECT_EQ(rowfields::Text(vase, items::BoxName), "Box B");
+  EXPECT_EQ(rowfields::Text(vase, items::CategoryName), "Tools");
+  EXPECT_EQ(CurrentItemName, "VASE");
+  EXPECT_EQ(EditorState.EditorListCount, 3);
+  EXPECT_EQ(IntAt(dm().Books, {0, 25}, "BK0260"), 3);
+  ExpectVerified("boxed");
+}
+
+TEST_F(ItemSaveTest, AnItemAddedAsLostKeepsItsPlaceAside) {
+  NewVase();
+  CurrentItem.Status.New = "3";
+  CurrentItem.PlaceName.New = "Shed";
+  CurrentItem.RoomName.New = "Loft";
+  app::AddItem();
+  zdb::TZDBTable& vase = Stored("Vase");
+  EXPECT_EQ(rowfields::Int(vase, items::Place), 0);
+  EXPECT_EQ(rowfields::Int(vase, items::Room), 0);
+  EXPECT_EQ(rowfields::Int(vase, items::AsidePlace), 2);
+  EXPECT_EQ(rowfields::Int(vase, items::AsideRoom), 2);
+  EXPECT_EQ(rowfields::Text(vase, items::StatusWord), "LOST");
+  ExpectVerified("lost");
+}
+
+TEST_F(ItemSaveTest, TheValueTypeSetsAnOwnedItemsValueAndItsHistory) {
+  struct Case {
+    const char* what;
+    std::string status;
+    bool hold;
+    double value;
+    bool history;
+  };
+  // The value entered is the starting value: one step of 10.00 is due.
+  const Case cases[] = {{"owned", "1", false, 50, true},
+                        {"on hold", "1", true, 40, false},
+                        {"sold", "6", false, 40, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewVase();
+    const std::string name = "Vase" + std::to_string(++n);
+    CurrentItem.ItemName.New = name;
+    GiveValueType();
+    CurrentItem.Status.New = c.status;
+    CurrentItem.Hold.New = c.hold;
+    app::AddItem();
+    zdb::TZDBTable& row = Stored(name);
+    EXPECT_EQ(rowfields::Money(row, items::CurrentValue), Money(c.value));
+    EXPECT_EQ(rowfields::Flag(row, items::ChangeApplied), c.history);
+    EXPECT_EQ(ValuesRows(schema::KeyName(name)), c.history ? 1 : 0);
+  }
+  // The next step of the owned one is the bookset's next run.
+  FindBooksetRecord(0, "");
+  EXPECT_EQ(rowfields::Date(*dm().System, schema::system::NextRunDate),
+            rtl::EncodeDate(2025, 3, 1));
+  ExpectVerified("value types");
+}
+
+TEST_F(ItemSaveTest, AChangeOnTheDayOfTheAdditionWritesNoHistory) {
+  NewVase();
+  app::AddItem();
+  Edit("Vase");
+  SetRow(items::CurrentValue, 55);
+  app::ChangeItem();
+  EXPECT_EQ(CurrentItem.ItemMessage, " Changes for VASE was successful.");
+  zdb::TZDBTable& vase = Stored("Vase");
+  EXPECT_EQ(rowfields::Money(vase, items::CurrentValue), Money(55));
+  EXPECT_EQ(rowfields::Money(vase, items::ComputedValue), Money(55));
+  EXPECT_EQ(rowfields::Money(vase, items::ValueBeforeLastChange), Money(55));
+  EXPECT_EQ(ValuesRows("VASE"), 0);
+  ExpectVerified("same day");
+}
+
+TEST_F(ItemSaveTest, AValueChangeOfAnOlderItemEntersItsHistory) {
+  Edit("Toaster");
+  SetRow(items::CurrentValue, 65);
+  app::ChangeItem();
+  zdb::TZDBTable& toaster = Stored("Toaster");
+  EXPECT_EQ(rowfields::Money(toaster, items::ValueBeforeLastChange), Money(50));
+  EXPECT_TRUE(rowfields::Flag(toaster, items::ChangeApplied));
+  EXPECT_EQ(MoneyAt(dm().Values, {0, "TOASTER", 1}, "CV0090"), Money(50));
+  EXPECT_EQ(MoneyAt(dm().Values, {0, "TOASTER", 1}, "CV0100"), Money(65));
+  EXPECT_EQ(MoneyAt(dm().Books, {0, 25}, "BK0060"), Money(165));
+  ExpectVerified("history");
+}
+
+TEST_F(ItemSaveTest, ATypeTwoItemRestartsOnlyOnALoweredPercent) {
+  // The Toaster increases by 10 % of its value a year from next March.
+  Edit("Toaster");
+  TCurrentItem& c = CurrentItem;
+  c.ValueType.New = 2;
+  c.PercentChange.New = 10;
+  c.UpdateTypeITX.New = 1;
+  c.StandardStartDate.New = "03/01/2025";
+  c.PurchaseDate.New = "01/01/2024";
+  app::ChangeItem();
+  auto start = [this] { return rowfields::Money(Stored("Toaster"), items::DerivedWorkAmount); };
+  ASSERT_EQ(start(), Money(50));
+  // The value moves elsewhere (the start stays 50.00): a raise keeps it.
+  Edit("Toaster");
+  rowfields::SetMoney(Items20(), items::DerivedWorkAmount, Money(30));
+  Items20().Post();
+  for (const auto& [percent, restarted] : {std::pair{12.0, false}, {8.0, true}}) {
+    SCOPED_TRACE(percent);
+    Edit("Toaster");
+    CurrentItem.PercentChange.New = percent;
+    app::ChangeItem();
+    EXPECT_EQ(start(), restarted ? Money(50) : Money(30));
+  }
+  ExpectVerified("type 2");
+}
+
+TEST_F(ItemSaveTest, ARenameCarriesPicturesLinksAndHistoryAndLeavesTheJournalEmpty) {
+  Edit("Lamp");
+  CurrentItem.ItemName.New = "Desk Lamp";
+  app::ChangeItem();
+  EXPECT_FALSE(Exists("Lamp"));
+  ASSERT_TRUE(Exists("Desk Lamp"));
+  TDataMod::OpenOnFirstUse(*dm().Images, "idxPrimaryKey");
+  EXPECT_TRUE(dm().Images->LocateKey({0, 0, "0", 0, 0, "DESK LAMP"}));
+  EXPECT_FALSE(dm().Images->LocateKey({0, 0, "0", 0, 0, "LAMP"}));
+  EXPECT_EQ(ValuesRows("DESK LAMP"), 1);
+  EXPECT_EQ(ValuesRows("LAMP"), 0);
+  TDataMod::OpenOnFirstUse(*dm().Cross, "idxPrimaryKey");
+  EXPECT_TRUE(dm().Cross->LocateKey({0, "C", 0, 1, 25, "DESK LAMP"}));
+  FindBooksetRecord(0, "");
+  EXPECT_EQ(rowfields::Int(*dm().System, schema::system::JobKind), 0);
+  EXPECT_EQ(rowfields::Text(*dm().System, schema::system::JobOldName), "");
+  ExpectVerified("renamed");
+}
+
+TEST_F(ItemSaveTest, ADeletionTakesTheItemOutOfEveryTotal) {
+  Edit("Lamp");
+  app::DeleteItem();
+  EXPECT_EQ(CurrentItem.ItemMessage, " Delete of item LAMP was successful.");
+  EXPECT_FALSE(Exists("Lamp"));
+  EXPECT_EQ(IntAt(dm().Books, {0, 25}, "BK0260"), 1);
+  EXPECT_EQ(MoneyAt(dm().Books, {0, 25}, "BK0060"), Money(50));
+  EXPECT_EQ(MoneyAt(dm().System, {0}, "SC1640"), Money(145.5));
+  EXPECT_EQ(EditorState.EditorListCount, 1);
+  ExpectVerified("deleted");
+}
+
+TEST_F(ItemSaveTest, EachSaveIsOneCommit) {
+  // Each save lands at the end of its transaction: none stays open, and the
+  // change of a roll-up alone joins the caller's.
+  NewVase();
+  app::AddItem();
+  EXPECT_FALSE(dm().CorvaleDB->InTransaction());
+  Edit("Vase");
+  CurrentItem.ItemName.New = "Tall Vase";
+  app::ChangeItem();
+  EXPECT_FALSE(dm().CorvaleDB->InTransaction());
+  Edit("Tall Vase");
+  app::DeleteItem();
+  EXPECT_FALSE(dm().CorvaleDB->InTransaction());
+  ExpectVerified("three saves");
+}
+
+// The windows of the roll-ups, with a serious error where the book's line
+// is told.
+class TAbortingWindows : public TRecordingWindows {
+ public:
+  void BookTotalsChanged(const std::string&, int32_t, rtl::Currency, int32_t,
+                         rtl::Currency) override {
+    ShowAbortBox("9999", "PLANTED.", "");
+  }
+};
+
+TEST_F(ItemSaveTest, ASeriousErrorInEachSaveUndoesItWhole) {
+  TAbortingWindows aborting;
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<void()> save;
+    const char* id;
+    std::string line1, line2;
+  };
+  const Case cases[] = {
+      {"add without its book",
+       [this] {
+         NewVase();
+         CurrentBookNo = 99;
+       },
+       [] { app::AddItem(); }, "0139", "BOOK FOR ITEM Vase NOT FOUND.", "BOOK NUMBER: 99."},
+      {"rename without its book",
+       [this] {
+         Edit("Lamp");
+         CurrentItem.ItemName.New = "Desk Lamp";
+         CurrentBookNo = 99;
+         // The row stays the Lamp's: the book is only looked up.
+       },
+       [] { app::ChangeItem(); }, "0141", "BOOK FOR ITEM Desk Lamp NOT FOUND.", "BOOK NUMBER: 99."},
+      {"change with a value type the calculation refuses",
+       [this] {
+         Edit("Toaster");
+         CurrentItem.ValueType.New = 2;
+         CurrentItem.PercentChange.New = 0;
+         CurrentItem.StandardStartDate.New = "03/01/2025";
+       },
+       [] { app::ChangeItem(); }, "0147", "STANDARD TYPE FAILED FOR ITEM.", "Item: TOASTER."},
+      // The book's totals are posted after the row went: the roll-up's
+      // window answers with a serious error there.
+      {"delete stopped in its roll-ups",
+       [this, &aborting] {
+         Edit("Toaster");
+         SetRollUpWindows(&aborting);
+       },
+       [] { app::DeleteItem(); }, "9999", "PLANTED.", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRollUpWindows(&windows_);
+    const TableDump before = DumpNow();
+    c.prepare();
+    {
+      ui::testing::ModalScript script;
+      ExpectAbort(script, c.id, c.line1, c.line2);
+      EXPECT_THROW(c.save(), ESeriousError);
+    }
+    ui::testing::Reset();
+    EXPECT_FALSE(dm().CorvaleDB->InTransaction());
+    EXPECT_NE(Items20().State(), db::dsEdit);
+    EXPECT_NE(Items20().State(), db::dsInsert);
+    CurrentBookNo = 25;
+    EXPECT_EQ(Changes(before, DumpNow()), std::set<std::string>{});
+  }
+  SetRollUpWindows(&windows_);
+  ExpectVerified("after the aborts");
+}
+
+}  // namespace
+}  // namespace app::test

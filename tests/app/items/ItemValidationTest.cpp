@@ -1,0 +1,210 @@
+// The page validators as a table of rule cases: what is entered, whether
+// the page passes, the message line and the control to focus.
+#include "app/items/ItemValidation.h"
+
+#include "schema/ListsFields.h"
+#include "tests/app/items/ItemsFixture.h"
+
+namespace app::test {
+namespace {
+
+namespace items = schema::items;
+namespace lists = schema::lists;
+
+class ItemValidationTest : public ItemsTest {
+ protected:
+  // Box B (Shed, Loft): 1 ft x 1 ft x 1 ft inside, its limit on, holding
+  // `held` cubic inches, full or not.
+  void SizeBoxB(int32_t held, bool full) {
+    zdb::TZDBTable& box = At(dm().Lists, {0, 0, "X", 0, 2});
+    box.Edit();
+    for (const schema::IntField& f : {lists::HeightFeet, lists::LengthFeet, lists::WidthFeet})
+      rowfields::SetInt(box, f, 1);
+    rowfields::SetFlag(box, lists::SizeLimitOn, true);
+    rowfields::SetFlag(box, lists::Full, full);
+    rowfields::SetInt(box, lists::CubicFeet, held / 1728);
+    rowfields::SetInt(box, lists::CubicInches, held % 1728);
+    box.Post();
+  }
+  // A cube of `feet` feet on the editor's row.
+  void Cube(int32_t feet) {
+    for (const schema::IntField& f : {items::HeightFeet, items::LengthFeet, items::WidthFeet})
+      SetRow(f, feet);
+    for (const schema::IntField& f : {items::HeightInches, items::LengthInches, items::WidthInches})
+      SetRow(f, 0);
+  }
+};
+
+TEST_F(ItemValidationTest, EachPageRefusesWithItsMessageAndField) {
+  struct Case {
+    const char* what;
+    bool adding;
+    std::function<void()> enter;
+    std::function<bool()> validate;
+    bool passes;
+    std::string message;
+    int32_t field;
+  };
+  auto page1 = [] { return ValidateItemName(); };
+  auto page2 = [] { return ValidateLocationPage(); };
+  auto page3 = [] { return ValidateAmountsPage(); };
+  auto page5 = [] { return ValidateValuePage(); };
+  auto page6 = [] { return ValidateEstatePage(); };
+  const Case cases[] = {
+      {"a fine new name", true, [] {}, page1, true, "", 0},
+      {"no name", true, [] { CurrentItem.ItemName.New = ""; }, page1, false,
+       " Please enter the item name.", 1},
+      {"two characters", true, [] { CurrentItem.ItemName.New = "Ab"; }, page1, false,
+       " The item name is invalid (minimum length permitted is 3 characters).", 1},
+      {"only z's", true, [] { CurrentItem.ItemName.New = "zz z"; }, page1, false,
+       " Item name cannot consist of only lowercase 'z's.", 1},
+      {"a digit first", true, [] { CurrentItem.ItemName.New = "1Vase"; }, page1, false,
+       " First character must be a letter.", 1},
+      {"the name of an item of another book", true, [] { CurrentItem.ItemName.New = "drill"; },
+       page1, false, " drill already exists.", 1},
+      {"the name of a box", true, [] { CurrentItem.ItemName.New = "Box B"; }, page1, false,
+       " An item and box cannot have the same name.", 1},
+      {"a status date before the purchase", false,
+       [this] {
+         CurrentItem.StatusChangeDate.New = "12/01/2023";
+         SetRow(items::Quantity, 1);
+       },
+       page1, false, " STATUS CHANGED date cannot be less than the  purchase date of 01/01/2024.",
+       5},
+      {"no quantity", true, [this] { SetRow(items::Quantity, 0); }, page1, false,
+       " Quantity must be greater than zero.", 9},
+      {"a room without a place", true, [] { CurrentItem.RoomName.New = "Loft"; }, page2, false,
+       " A ROOM entry requires the selection of a place as well.", 1},
+      {"a length of 0 with a height", true, [this] { SetRow(items::HeightFeet, 2); }, page2, false,
+       " Length cannot be zero when size is entered.", 7},
+      {"12 inches", true, [this] { SetRow(items::WidthInches, 12); }, page2, false,
+       "Inches must be less than 12.", 10},
+      {"a negative inch", true, [this] { SetRow(items::HeightInches, -1); }, page2, false,
+       "Inches cannot be less than zero.", 6},
+      {"a negative ounce", true, [this] { SetRow(items::Ounces, -1); }, page2, false,
+       "Ounces cannot be less than zero.", 12},
+      {"16 ounces", true, [this] { SetRow(items::Ounces, 16); }, page2, false,
+       "Ounces must be less than 16.", 12},
+      {"an oversized item", true,
+       [this] {
+         SetRow(items::HeightFeet, 30000);
+         SetRow(items::LengthFeet, 30000);
+         SetRow(items::WidthFeet, 30000);
+       },
+       page2, false, " Item size is too large.", 5},
+      {"a cube into a box holding one inch more than room", true,
+       [this] {
+         SizeBoxB(1, false);
+         CurrentItem.BoxName.New = "Box B";
+         Cube(1);
+       },
+       page2, false, " Item's size exceeds box limit.", 5},
+      {"a cube staying in the box that holds exactly it", false,
+       [this] {
+         SizeBoxB(1728, false);
+         CurrentItem.BoxName.Old = CurrentItem.BoxName.New = "Box B";
+         CurrentItem.CubicInches.Old = 1728;
+         Cube(1);
+       },
+       page2, true, "", 0},
+      {"a full box refuses a new item", true,
+       [this] {
+         SizeBoxB(0, true);
+         CurrentItem.BoxName.New = "Box B";
+         SetRow(items::HeightInches, 1);
+         SetRow(items::LengthInches, 1);
+         SetRow(items::WidthInches, 1);
+       },
+       page2, false, " Item's size exceeds box limit.", 5},
+      {"a paid amount with an acquired date", true,
+       [this] {
+         CurrentItem.AcquiredDate.New = "02/01/2024";
+         SetRow(items::PaidAmount, 5);
+       },
+       page3, false, "Paid amount must be zero whenever an acquired date is specified.", 1},
+      {"a benefactor without an acquired date", true,
+       [] { CurrentItem.BenefactorName.New = "Bob"; }, page3, false,
+       "Please enter the date item was received.", 10},
+      {"a percent of 12.5", true,
+       [] {
+         CurrentItem.ValueType.New = 2;
+         CurrentItem.PercentChange.New = 12.5;
+         CurrentItem.StandardStartDate.New = "03/01/2025";
+         CurrentItem.CurrentValue.New = rtl::Currency::FromInt(10);
+       },
+       page5, true, "", 0},
+      {"a percent of 1000", true,
+       [] {
+         CurrentItem.ValueType.New = 2;
+         CurrentItem.PercentChange.New = 1000;
+         CurrentItem.StandardStartDate.New = "03/01/2025";
+       },
+       page5, false,
+       "Percent must be no greater than 999.999 and have no more than 3 decimal digits.", 2},
+      {"a percent of 1.2345", true,
+       [] {
+         CurrentItem.ValueType.New = 2;
+         CurrentItem.PercentChange.New = 1.2345;
+         CurrentItem.StandardStartDate.New = "03/01/2025";
+       },
+       page5, false,
+       "Percent must be no greater than 999.999 and have no more than 3 decimal digits.", 2},
+      {"a start date in the past", true,
+       [] {
+         CurrentItem.ValueType.New = 3;
+         CurrentItem.FixedAmount.New = rtl::Currency::FromInt(1);
+         CurrentItem.StandardStartDate.New = "03/01/2024";
+       },
+       page5, false, " Start date must be a future date.", 7},
+      {"a business type without a base value", true,
+       [this] {
+         CurrentItem.ValueType.New = 7;
+         SetRow(items::ChangeInYears, 3);
+         CurrentItem.BusinessStartDate.New = "03/01/2024";
+       },
+       page5, false, "Base value must be greater than zero for value type selected.", 4},
+      {"the same beneficiary twice", true,
+       [] { CurrentItem.BeneficiaryName.New = CurrentItem.Beneficiary2Name.New = "Bob"; }, page6,
+       false, " Beneficiaries cannot be the same.", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.adding) {
+      New("Vase");
+    } else {
+      Edit("Lamp");
+      CurrentItem.PurchaseDate.New = "01/01/2024";
+    }
+    CurrentItem.ItemErrorField = 0;
+    c.enter();
+    bool passed = false;
+    {
+      // The size errors tell on the message line only.
+      const std::string what = c.what;
+      const bool lineOnly = c.passes || what == "a length of 0 with a height" ||
+                            what == "an oversized item" || what.find("box") != std::string::npos;
+      ui::testing::ModalScript script;
+      if (!lineOnly || what == "the name of a box") script.Form<TfrmMsgBoxDX>(ui::mrOk);
+      passed = c.validate();
+    }
+    ui::testing::Reset();
+    EXPECT_EQ(passed, c.passes);
+    EXPECT_EQ(CurrentItem.ItemMessage, c.message);
+    EXPECT_EQ(CurrentItem.ItemErrorField, c.field);
+    // Start the next case from the inventory.
+    CloseDataModule();
+    verifier::test::WriteRows(data_, StartRows());
+    OpenDataModule();
+  }
+}
+
+TEST_F(ItemValidationTest, AnAddedItemSoldBeforeItsPurchaseIsBoughtOnItsStatusDate) {
+  New("Vase");
+  CurrentItem.Status.New = "6";
+  CurrentItem.StatusChangeDate.New = "12/01/2023";
+  EXPECT_TRUE(ValidateItemName());
+  EXPECT_EQ(CurrentItem.PurchaseDate.New, "12/01/2023");
+}
+
+}  // namespace
+}  // namespace app::test

@@ -1,0 +1,84 @@
+// The item record services' tests: the roll-ups' inventory (RollUpFixture.h)
+// with the item editor's state as the editor leaves it before it calls a
+// service: an item loaded in edit mode, or a new item prepared in add mode,
+// in the book Kitchen (25).
+#pragma once
+
+#include <string>
+
+#include "app/datamodel/RowFields.h"
+#include "app/items/EditorState.h"
+#include "app/items/ItemRecord.h"
+#include "app/items/ItemSave.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainState.h"
+#include "schema/ItemsFields.h"
+#include "tests/app/datamodel/RollUpFixture.h"
+
+namespace app::test {
+
+class ItemsTest : public RollUpTest {
+ protected:
+  void SetUp() override {
+    RollUpTest::SetUp();
+    Settings.Reset();
+    EditorState.Reset();
+    ItemEditorOpen = false;
+    CurrentBookNo = 25;
+    CurrentBookName = "Kitchen";
+  }
+  void TearDown() override {
+    SetItemSavesInOneTransaction(true);
+    ItemEditorMode = TEditorMode::Closed;
+    RollUpTest::TearDown();
+  }
+
+  zdb::TZDBTable& Items20() { return *dm().Items20; }
+
+  // The editor in edit mode on the item of book 25.
+  void Edit(const std::string& name) {
+    zdb::TZDBTable& row = Items20();
+    if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
+    TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
+    ASSERT_TRUE(row.LocateKey({0, CurrentBookNo, schema::KeyName(name)})) << name;
+    ItemEditorMode = TEditorMode::Edit;
+    LoadCurrentItem();
+    CurrentItemName = CurrentItem.ItemName.Old;
+    row.Edit();
+  }
+  // The editor in add mode on a prepared new item named `name`, bought on
+  // 1 January 2024, in no location.
+  void New(const std::string& name) {
+    zdb::TZDBTable& row = Items20();
+    if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
+    TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
+    ItemEditorMode = TEditorMode::Add;
+    row.Insert();
+    CurrentItem.Reset();
+    PrepareNewItem();
+    CurrentItem.ItemName.New = name;
+    CurrentItem.PurchaseDate.New = "01/01/2024";
+  }
+  // A data-aware field of the editor (on Items20).
+  void SetRow(const schema::IntField& field, int32_t value) {
+    rowfields::SetInt(Items20(), field, value);
+  }
+  void SetRow(const schema::MoneyField& field, double value) {
+    rowfields::SetMoney(Items20(), field, rtl::Currency::FromDouble(value));
+  }
+  // The stored row of an item of book 25, on Items20 (the editor's state
+  // there is dropped).
+  zdb::TZDBTable& Stored(const std::string& name, int32_t book = 25) {
+    zdb::TZDBTable& row = Items20();
+    if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
+    return At(&row, {0, book, schema::KeyName(name)});
+  }
+  bool Exists(const std::string& name, int32_t book = 25) {
+    zdb::TZDBTable& row = Items20();
+    if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
+    TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
+    return row.LocateKey({0, book, schema::KeyName(name)});
+  }
+};
+
+}  // namespace app::test

@@ -1,0 +1,59 @@
+// Covers: app/items/ItemSave.
+// The item saves ended at every row write in turn (CrashSweep.h): after
+// the restart each item exists once, as before the save or as after it,
+// every row that carries its name follows it, the journal is idle and Run
+// All passes.
+#include "tests/app/jobs/CrashSweep.h"
+
+namespace app::test {
+namespace {
+
+using verifier::test::Change;
+
+class ItemSaveCrashTest : public CrashSweep {
+ protected:
+  void SetUp() override {
+    // A whole inventory, recovered once (an end the next start recovers
+    // must find the figures the recovery writes) and cleanly closed.
+    Rows rows = RollUpRows();
+    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}});
+    WriteStart(rows);
+    Restart(start_);
+  }
+  // No row keyed or named by `gone`; the journal idle.
+  static std::function<void(const TableDump&)> Without(const std::string& gone) {
+    return [gone](const TableDump& dump) {
+      for (const auto& [key, content] : dump) {
+        EXPECT_EQ(key.find("/" + gone + "/"), std::string::npos) << key;
+        EXPECT_EQ(content.find("=" + gone + ";"), std::string::npos) << key;
+      }
+      EXPECT_NE(dump.at("System 0").find("SC0090=0;"), std::string::npos);
+    };
+  }
+};
+
+TEST_F(ItemSaveCrashTest, AnAdditionEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep = Sweep(
+      {"add-item", {"Vase"}},
+      {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+       .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Items 0/25/VASE"), 1u); }});
+  EXPECT_GT(sweep.Runs, 10);
+}
+
+TEST_F(ItemSaveCrashTest, AChangeWithARenameEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep =
+      Sweep({"change-item", {"Desk Lamp"}},
+            {.Judge = TSweepJudge::BeforeOrAfterEachUnit, .CheckEnd = Without("LAMP")});
+  EXPECT_GT(sweep.Runs, 10);
+}
+
+TEST_F(ItemSaveCrashTest, ADeletionEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep = Sweep(
+      {"delete-item", {"LAMP"}},
+      {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+       .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Items 0/25/LAMP"), 0u); }});
+  EXPECT_GT(sweep.Runs, 10);
+}
+
+}  // namespace
+}  // namespace app::test
