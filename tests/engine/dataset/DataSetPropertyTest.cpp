@@ -182,6 +182,20 @@ TEST_P(DataSetPropertyTest, EveryStepShowsTheModelsViewAndCurrentRow) {
       std::string did;
       const int kind = pick(100);
       const bool cancel = pick(8) == 0;
+      // The row's values into the record being edited or inserted, then
+      // Post, or Cancel when the step cancels; true when posted.
+      const auto write = [&](const Row& row) {
+        t->FieldByName("Book")->SetAsInteger(row.book);
+        t->FieldByName("Name")->SetAsString(row.name);
+        if (cancel) {
+          t->Cancel();
+          return false;
+        }
+        const int32_t id = t->FieldByName("Id")->AsInteger();
+        t->Post();
+        model.rows[id] = row;
+        return true;
+      };
       if (kind < 30 || model.rows.size() < 3) {
         // An insert where the dataset stands.
         const int32_t id = nextId++;
@@ -190,13 +204,7 @@ TEST_P(DataSetPropertyTest, EveryStepShowsTheModelsViewAndCurrentRow) {
         const std::optional<int32_t> at = model.current;
         t->Insert();
         t->FieldByName("Id")->SetAsInteger(id);
-        t->FieldByName("Book")->SetAsInteger(row.book);
-        t->FieldByName("Name")->SetAsString(row.name);
-        if (cancel) {
-          t->Cancel();
-        } else {
-          t->Post();
-          model.rows[id] = row;
+        if (write(row)) {
           if (model.Shows(id)) {
             model.current = id;
           } else if (at) {
@@ -213,15 +221,7 @@ TEST_P(DataSetPropertyTest, EveryStepShowsTheModelsViewAndCurrentRow) {
         did = "edit " + std::to_string(id) + " to " + std::to_string(row.book) + " " + row.name +
               (cancel ? ", cancelled" : "");
         t->Edit();
-        t->FieldByName("Book")->SetAsInteger(row.book);
-        t->FieldByName("Name")->SetAsString(row.name);
-        if (cancel) {
-          t->Cancel();
-        } else {
-          t->Post();
-          model.rows[id] = row;
-          if (!model.Shows(id)) model.StandBeside(order, id);
-        }
+        if (write(row) && !model.Shows(id)) model.StandBeside(order, id);
       } else if (kind < 72 && model.current) {
         const int32_t id = *model.current;
         did = "delete " + std::to_string(id);

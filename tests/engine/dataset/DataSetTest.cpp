@@ -245,30 +245,29 @@ TEST_P(TableTest, AFilterComparisonPassesNoNullFieldOfAnyType) {
                           {"Price", "3"},
                           {"Added", "'2023-03-18'"},
                           {"Stamp", "'2023-03-18 12:00:00'"}};
-  for (const Field& f : fields) {
-    for (const char* op : {"<", "<=", ">", ">=", "=", "<>"}) {
-      const std::string filter = std::string(f.name) + " " + op + " " + f.constant;
-      SCOPED_TRACE(filter);
-      t->SetFilter(filter);
-      t->SetFiltered(true);
-      std::string ids;
-      for (t->First(); !t->Eof(); t->Next()) ids += t->FieldByName("Id")->AsString();
-      EXPECT_EQ(ids.find('2'), std::string::npos) << ids;
-      // The rows with values pass as their values say.
-      const bool lowPasses =
-          std::string(op) == "<" || std::string(op) == "<=" || std::string(op) == "<>";
-      EXPECT_EQ(ids.find('3') != std::string::npos, lowPasses) << ids;
-      t->SetFiltered(false);
-    }
-  }
-  for (const char* filter : {"Flag = TRUE", "Flag = FALSE", "Flag <> TRUE"}) {
-    SCOPED_TRACE(filter);
+  // The ids of the rows the filter passes.
+  const auto passing = [&](const std::string& filter) {
     t->SetFilter(filter);
     t->SetFiltered(true);
     std::string ids;
     for (t->First(); !t->Eof(); t->Next()) ids += t->FieldByName("Id")->AsString();
-    EXPECT_EQ(ids.find('2'), std::string::npos) << ids;
     t->SetFiltered(false);
+    return ids;
+  };
+  for (const Field& f : fields) {
+    for (const std::string op : {"<", "<=", ">", ">=", "=", "<>"}) {
+      const std::string filter = std::string(f.name) + " " + op + " " + f.constant;
+      SCOPED_TRACE(filter);
+      const std::string ids = passing(filter);
+      EXPECT_EQ(ids.find('2'), std::string::npos) << ids;
+      // The rows with values pass as their values say.
+      const bool lowPasses = op == "<" || op == "<=" || op == "<>";
+      EXPECT_EQ(ids.find('3') != std::string::npos, lowPasses) << ids;
+    }
+  }
+  for (const char* filter : {"Flag = TRUE", "Flag = FALSE", "Flag <> TRUE"}) {
+    SCOPED_TRACE(filter);
+    EXPECT_EQ(passing(filter).find('2'), std::string::npos);
   }
 }
 
