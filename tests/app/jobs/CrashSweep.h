@@ -13,6 +13,10 @@
 //     the next start finishes, whatever write it ended at: the full
 //     recovery, and every job that keeps a journal (a book deletion, a
 //     claim closing, a value run).
+//   TSweepJudge::ByCheck: every restarted file passes TSweepOptions::
+//     CheckEach. For work that, cut short, the next start only puts right
+//     in part (an item save without its transaction: its rename is
+//     finished, its value history may miss the change).
 //   TSweepJudge::BeforeOrAfterEachUnit: the file is as it was before one
 //     of the work's units or after it, never between, and never before a
 //     unit an earlier end had left done. For work that commits unit by unit
@@ -22,12 +26,12 @@
 //     are the files uninterrupted runs of the work kinds in
 //     TSweepOptions::Units leave; without them the work is one unit.
 //
-// Both keep a floor of distinct files left by the ends (read before the
+// All keep a floor of distinct files left by the ends (read before the
 // restart), which says that each write, or each unit, reached the file
 // before the next: as uninterrupted, more than half the runs (the jobs
 // commit every write while swept, TJobWrites::SetBatchRows(1)); before or
-// after, every unit's before state. A sweep under the floor swept less than
-// it says.
+// after, every unit's before state; by check, the work's commits. A sweep
+// under the floor swept less than it says.
 //
 //   class MyCrashTest : public app::test::CrashSweep {};
 //   TEST_F(MyCrashTest, ...) {
@@ -66,7 +70,7 @@ struct TSweepJob {
   std::vector<std::string> Args;
 };
 
-enum class TSweepJudge { AsUninterrupted, BeforeOrAfterEachUnit };
+enum class TSweepJudge { AsUninterrupted, BeforeOrAfterEachUnit, ByCheck };
 
 struct TSweepOptions {
   TSweepJudge Judge = TSweepJudge::AsUninterrupted;
@@ -77,6 +81,10 @@ struct TSweepOptions {
   FieldFilter Ignore = {};
   // Looks at the file the uninterrupted run left.
   std::function<void(const TableDump&)> CheckEnd = {};
+  // ByCheck: looks at each restarted file; the floor: the work's commits
+  // (each a different file left by the ends).
+  std::function<void(const TableDump&)> CheckEach = {};
+  size_t Commits = 0;
 };
 
 // What the sweep did: the runs made, and how many different files the
@@ -163,7 +171,9 @@ class CrashSweep : public ::testing::Test {
       const verifier::VerifyRunResult verified = Verify();
       EXPECT_TRUE(verified.Passed) << Joined(verified.Lines);
       const TableDump now = StableDump(work_, options.Ignore);
-      if (!perUnit) {
+      if (options.Judge == TSweepJudge::ByCheck) {
+        if (options.CheckEach) options.CheckEach(now);
+      } else if (!perUnit) {
         EXPECT_EQ(Differences(allowed.back(), now), "");
       } else {
         size_t state = reached;
@@ -183,6 +193,9 @@ class CrashSweep : public ::testing::Test {
     // The floor.
     if (perUnit) {
       EXPECT_GE(result.States, allowed.size() - 1) << "a unit's start was never seen";
+    } else if (options.Judge == TSweepJudge::ByCheck) {
+      EXPECT_GT(options.Commits, 0u);
+      EXPECT_GE(result.States, options.Commits) << "a commit of the work was never seen";
     } else {
       EXPECT_GT(result.States, static_cast<size_t>(result.Runs) / 2)
           << "the writes did not each reach the file before the next";

@@ -2,7 +2,9 @@
 // The item saves ended at every row write in turn (CrashSweep.h): after
 // the restart each item exists once, as before the save or as after it,
 // every row that carries its name follows it, the journal is idle and Run
-// All passes.
+// All passes. Without the save's transaction, every write on its own, the
+// rename journal and the next start's full recovery finish each rename cut
+// short.
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -52,6 +54,28 @@ TEST_F(ItemSaveCrashTest, ADeletionEndedAtAnyWriteIsWholeOrNotThere) {
       {"delete-item", {"LAMP"}},
       {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
        .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Items 0/25/LAMP"), 0u); }});
+  EXPECT_GT(sweep.Runs, 10);
+}
+
+TEST_F(ItemSaveCrashTest, ARenameWithoutItsTransactionIsFinishedByTheNextStart) {
+  // Each end: the lamp under one of its names, nothing left under the other.
+  auto once = [](const TableDump& dump) {
+    const bool renamed = dump.count("Items 0/25/DESK LAMP") == 1;
+    EXPECT_NE(renamed, dump.count("Items 0/25/LAMP") == 1);
+    const std::string other = renamed ? "LAMP" : "DESK LAMP";
+    for (const auto& [key, content] : dump) {
+      EXPECT_EQ(key.find("/" + other + "/"), std::string::npos) << key;
+      EXPECT_EQ(content.find("=" + other + ";"), std::string::npos) << key;
+    }
+    EXPECT_NE(dump.at("System 0").find("SC0090=0;"), std::string::npos);
+  };
+  const SweepResult sweep = Sweep({"change-item-unguarded", {"Desk Lamp"}},
+                                  {.Judge = TSweepJudge::ByCheck,
+                                   .CheckEnd = Without("LAMP"),
+                                   .CheckEach = once,
+                                   // The journal, the item, its history, the book's and the
+                                   // bookset's totals, the entries' (each roll-up commits its own).
+                                   .Commits = 6});
   EXPECT_GT(sweep.Runs, 10);
 }
 
