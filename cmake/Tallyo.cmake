@@ -2,29 +2,41 @@
 # (globbed, so that adding a unit needs no edit here), a test executable is
 # the tests of its folder.
 
-# The standard headers most sources include, precompiled once per target
-# (each library's, each test program's): parsing them took about a second
-# of every compile. The fuzz preset builds without precompiled headers, so
-# that a source that leaves out an include of its own still fails there.
+# The standard headers most sources include, precompiled once and reused by
+# every library that does not use the toolkit (parsing them took about a
+# second of every compile; a precompiled header is some 55 MB, too much to
+# repeat per library). The libraries over the toolkit, which compile with
+# its flags, precompile their own with its headers. The fuzz preset builds
+# without precompiled headers, so that a source that leaves out an include
+# of its own still fails there.
 set(TALLYO_STD_PCH <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <set>
     <string> <string_view> <utility> <vector>)
+add_library(tallyo_std_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
+target_precompile_headers(tallyo_std_pch PRIVATE ${TALLYO_STD_PCH})
 
-# tallyo_library(<name> <folder> [DEPS <libs...>])
+# tallyo_library(<name> <folder> [DEPS <libs...>] [PCH <headers...> | NO_PCH])
 # Sources are <folder>/*.cpp (not recursive); the include root is the
 # project's top folder, so headers are included as "platform/rtl/Format.h".
+# PCH: a library over the toolkit precompiles these headers with the
+# standard ones itself (NO_PCH: a small one precompiles nothing); the others
+# reuse tallyo_std_pch.
 function(tallyo_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "DEPS;PCH" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_precompile_headers(${name} PRIVATE ${TALLYO_STD_PCH})
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${TALLYO_STD_PCH} ${ARG_PCH})
+  elseif(NOT ARG_NO_PCH)
+    target_precompile_headers(${name} REUSE_FROM tallyo_std_pch)
+  endif()
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
 endfunction()
 
 # tallyo_test(<name> DIRS <folders...> [RECURSE <folders...>] [MAIN <object libraries...>]
-#             [DEPS <libs...>] [LABELS <labels...>] [SLOW <tests...>])
+#             [DEPS <libs...>] [LABELS <labels...>] [SLOW <tests...>] [OWN_PCH])
 # One GoogleTest executable for the tests of several folders (DIRS: their
 # own *.cpp; RECURSE: with their sub-folders'), so that few test programs
 # are linked; each test case becomes a CTest test, discovered when the
@@ -34,12 +46,15 @@ endfunction()
 # whatever the build type (the code they test keeps the build's
 # optimisation: the test code itself is thin, and its -O3 compile took most
 # of the build), with GoogleTest and the standard headers they all include
-# precompiled. The SLOW tests (full names, Suite.Case) have "-slow" added
+# precompiled once (tallyo_test_pch) for the programs that compile with the
+# same flags; OWN_PCH, for a program that takes the toolkit's flags,
+# precompiles its own. The SLOW tests (full names, Suite.Case) have "-slow" added
 # to their label: `ctest -LE slow` leaves them out, `ctest -L slow` runs
 # them apart.
 include(GoogleTest)
+set(TALLYO_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <filesystem> ${TALLYO_STD_PCH})
 function(tallyo_test name)
-  cmake_parse_arguments(ARG "" "" "MAIN;DIRS;RECURSE;DEPS;LABELS;SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "MAIN;DIRS;RECURSE;DEPS;LABELS;SLOW" ${ARGN})
   set(srcs)
   foreach(folder ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
@@ -52,8 +67,11 @@ function(tallyo_test name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -Og)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem>
-                            ${TALLYO_STD_PCH})
+  if(ARG_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE ${TALLYO_TEST_PCH})
+  else()
+    target_precompile_headers(${name} REUSE_FROM tallyo_test_pch)
+  endif()
   if(ARG_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_MAIN} ${ARG_DEPS} GTest::gtest GTest::gmock
                           Threads::Threads)
