@@ -8,9 +8,9 @@
 // the open flag set), then the main window shown, whose first paint runs
 // the limits, the password, the journal's job (a book deletion in the
 // recovery window, a rename finished) and the rest of its once-per-run
-// work. The item jobs' entries are registered as the program registers
-// them; nothing else is (what the main window would open of the
-// subsystems above it, it leaves out).
+// work. The item jobs' port is installed as the program installs it
+// (AddJobServices); the other ports keep their defaults (what the main
+// window would open of the subsystems above it, it leaves out).
 // Exit: the user closes the main window (the open flag cleared, the
 // tables closed). The fixtures were never backed up, so the exit always
 // shows the backup reminder: it is answered Exit.
