@@ -21,7 +21,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/ToolGlyphs.h"
-#include "app/main/UnbuiltWindows.h"
+#include "app/main/TotalsWindows.h"
 #include "engine/dataset/ZDBTable.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"

@@ -29,7 +29,7 @@
 
 namespace app {
 
-// The movers' and the totals windows' codes (JobPort.h, UnbuiltWindows.h).
+// The movers' and the totals windows' codes (JobPort.h, TotalsWindows.h).
 enum class TMoveMode : char;
 enum class TTotalsKind : char;
 

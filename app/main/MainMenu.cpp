@@ -30,6 +30,7 @@
 #include "app/main/ProgramFiles.h"
 #include "app/main/ReportPort.h"
 #include "app/main/ToolGlyphs.h"
+#include "app/main/TotalsWindows.h"
 #include "app/main/UnbuiltWindows.h"
 #include "app/main/UserPassword.h"
 #include "app/main/WindowState.h"
@@ -594,7 +595,7 @@ void TMainForm::TotalsClick(TTotalsKind which) {
   TTotalsRequest request;
   request.Which = which;
   request.BooksetNo = CurrentBookset;
-  UnbuiltWindows().Totals(request);
+  ShowTotalsWindow(request);
 }
 
 void TMainForm::DeletionTotals1Click() {

@@ -16,9 +16,6 @@ bool TUnbuiltWindows::BackupBuilt() {
 void TUnbuiltWindows::Restore() {
   ShowNotBuilt("the restore");
 }
-void TUnbuiltWindows::Totals(const TTotalsRequest&) {
-  ShowNotBuilt("the totals windows");
-}
 void TUnbuiltWindows::RunValueUpdateAuto(const TValueRunRequest&) {
   NoteMissingService("the value run");
 }

@@ -1,6 +1,6 @@
-// The windows of the main window's own subsystem (backup and restore, the
-// totals windows) and of the data model (the
-// value run) that the main window opens and that are not built yet. Tests
+// The windows of the main window's own subsystem (backup and restore) and
+// of the data model (the value run) that the main window opens and that
+// are not built yet. Tests
 // install stubs for them as for the ports above the main window
 // (MainServices.h). Whoever builds one of these windows has the main window
 // call it by name and takes its entry out of here.
@@ -20,20 +20,6 @@ struct TValueRunRequest {
   bool ResumeRun = false;
 };
 
-// Which totals window: the bookset's, the list types', the statuses' or
-// the deletion statistics.
-enum class TTotalsKind : char {
-  Bookset = 'B',
-  ListTypes = 'L',
-  Statuses = 'S',
-  Deletions = 'D',
-};
-
-struct TTotalsRequest {
-  TTotalsKind Which = TTotalsKind::Bookset;
-  int32_t BooksetNo = 0;
-};
-
 class TUnbuiltWindows {
  public:
   virtual ~TUnbuiltWindows();
@@ -44,7 +30,6 @@ class TUnbuiltWindows {
   // reminder offers no Backup.
   virtual bool BackupBuilt();
   virtual void Restore();
-  virtual void Totals(const TTotalsRequest& request);
   // The value-run window of the start, shown modally and freed.
   virtual void RunValueUpdateAuto(const TValueRunRequest& request);
   // The value run of the menu.

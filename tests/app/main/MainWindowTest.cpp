@@ -20,6 +20,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
+#include "app/main/TotalsWindows.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/main/ProgramFixture.h"
@@ -544,12 +545,20 @@ TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
   calls_.clear();
   ClickMenu({"&Reports", "Print Item Boo&ks"});
   ClickMenu({"&Reports", "Print List &Types", "Print &Rooms"});
-  ClickMenu({"&View", "&Status Totals"});
+  {
+    ModalScript script;
+    script.Form<app::TfrmStatusTotals>([](app::TfrmStatusTotals& w) {
+      EXPECT_EQ(w.BooksetNo, 0);
+      return ui::mrOk;
+    });
+    ClickMenu({"&View", "&Status Totals"});
+    script.Verify();
+  }
   ClickMenu({"&File", "&Backup..."});
   ClickMenu({"&File", "&Restore"});
   ClickMenu({"&Edit", "Run &Appreciation/Depreciation"});
-  EXPECT_EQ(calls_, (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "totals S 0",
-                                              "backup", "restore", "value run menu"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "backup",
+                                              "restore", "value run menu"}));
   EXPECT_EQ(app::ToChar(app::CurrentListLetter), 'R');
   EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
 

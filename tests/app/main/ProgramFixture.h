@@ -314,9 +314,6 @@ class ProgramTest : public ::testing::Test {
     explicit TStubUnbuiltWindows(ProgramTest& test) : TStub(test) {}
     void Backup() override { Log("backup"); }
     void Restore() override { Log("restore"); }
-    void Totals(const app::TTotalsRequest& r) override {
-      Log(std::string("totals ") + static_cast<char>(r.Which) + " " + std::to_string(r.BooksetNo));
-    }
     void RunValueUpdateAuto(const app::TValueRunRequest& r) override {
       Log("value run " + std::to_string(r.RunMode) + (r.ResumeRun ? " resume" : ""));
     }
