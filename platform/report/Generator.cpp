@@ -113,7 +113,7 @@ void TGenerator::CollectBands() {
         columnHeaders_.push_back(band);
         break;
       case rbGroupHeader:
-        if (auto* group = dynamic_cast<TReportGroup*>(band)) groups_.push_back({group, {}, {}});
+        if (auto* group = dynamic_cast<TReportGroup*>(band)) groups_.push_back({group, {}, {}, {}});
         break;
       case rbDetail:
         details_.push_back(band);
@@ -148,11 +148,15 @@ void TGenerator::BindGroup(Group& group) {
     if (part.empty())
       throw EReportError(group.band->Name() + ": bad group expression \"" +
                          group.band->Expression() + "\"");
-    group.fields.push_back(dataSet_->FieldByName(part));
+    db::TField* field = dataSet_->FindField(part);
+    if (!field && group.missing.empty()) group.missing = part;
+    group.fields.push_back(field);
   }
 }
 
 void TGenerator::KeyOf(const Group& group, std::string& key) const {
+  // Raises the data set's own error for the field it lacks.
+  if (!group.missing.empty()) dataSet_->FieldByName(group.missing);
   key.clear();
   for (const db::TField* field : group.fields) key += field->AsString();
 }

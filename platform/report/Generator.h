@@ -52,6 +52,9 @@ class TGenerator {
     TReportGroup* band;
     std::vector<db::TField*> fields;
     std::string key;
+    // A field the data set does not have: an error once the group is
+    // enabled (a disabled group needs none of its fields).
+    std::string missing;
   };
 
   void CollectBands();

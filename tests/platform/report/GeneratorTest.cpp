@@ -480,6 +480,8 @@ TEST(Generator, ErrorsEndTheGeneration) {
     SCOPED_TRACE(c.what);
     Standard s;
     auto ds = MakeRows("a b");
+    // A disabled group's fields are not needed.
+    s.b.Group("Off", "GRP8", 20, "OffFooter", 20)->SetEnabled(false);
     s.b.report->SetDataSet(ds.get());
     c.setUp(s);
     report::testing::Reset();
