@@ -578,8 +578,8 @@ void TMainForm::ReportsMenu1Click(int32_t reportType) {
   }
   THourglass back;
   TReportItemsRequest request;
-  request.ReportType = reportType;
-  request.CallerId = 0;
+  request.ReportType = static_cast<TItemReport>(reportType);
+  request.CallerId = TReportCaller::MainMenu;
   request.BooksetNo = CurrentBookset;
   request.MinBookNo = 25;
   request.DayFirst = DayFirstOption;

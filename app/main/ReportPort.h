@@ -36,10 +36,44 @@ struct TReportMenuRequest {
   std::string PresetName3;
 };
 
+// The eighteen item reports of the report options, by their numbers.
+enum class TItemReport : int32_t {
+  None = 0,
+  AllItems = 1,           // "ALL ITEMS (Includes Boxed Items)"
+  BoxesByLocation = 2,    // "ALL BOXES BY LOCATION"
+  Categories = 3,         // "ITEMS IN CATEGORIES"
+  Locations = 4,          // "ITEMS AT LOCATIONS (Includes Items In Boxes)"
+  Claims = 5,             // "ITEMS ON CLAIMS"
+  Policies = 6,           // "ITEMS ON POLICIES"
+  Warranties = 7,         // "ITEMS ON WARRANTIES"
+  Benefactors = 8,        // "ITEMS FROM BENEFACTORS"
+  Manufacturers = 9,      // "ITEMS FROM MANUFACTURERS"
+  Sellers = 10,           // "ITEMS FROM SELLERS"
+  Beneficiaries = 11,     // "ITEMS WITH BENEFICIARIES"
+  ClosedClaims = 12,      // "ITEMS ON CLOSED CLAIMS"
+  ValueHistory = 13,      // "VALUE HISTORY"
+  LocationsUnboxed = 14,  // "ITEMS AT LOCATIONS (Excludes Items In Boxes)"
+  AllItemsUnboxed = 15,   // "ALL ITEMS (Excludes Boxed Items)"
+  LocationsBoxed = 16,    // "ITEMS AT LOCATIONS (Boxed Items Only)"
+  ItemsInBoxes = 17,      // "ALL ITEMS IN BOXES"
+  Owners = 18,            // "ITEMS BY OWNERS"
+};
+
+// Who asks for an item report (the templates leave out items on hold for
+// the item removal).
+enum class TReportCaller : int32_t {
+  MainMenu = 0,
+  CoveredItems = 1,
+  ItemMover = 2,
+  LocationMover = 3,
+  ItemRemoval = 4,
+  PrintDialog = 5,
+};
+
 // The caller's fields of the report options of the item reports.
 struct TReportItemsRequest {
-  int32_t ReportType = 0;  // 1 to 18
-  int32_t CallerId = 0;
+  TItemReport ReportType = TItemReport::None;
+  TReportCaller CallerId = TReportCaller::MainMenu;
   int32_t BooksetNo = 0;
   int32_t MinBookNo = 25;
   bool DayFirst = false;
@@ -50,6 +84,8 @@ struct TReportItemsRequest {
   int32_t BookChoice = -1;
   std::string PresetBook;
   std::string PresetEntry;
+  // Ten "T" or "F": all statuses, then CLAIM, GIFT, LOST, OWN, RECYCLE,
+  // SELL, SOLD, STOLEN, TRASH.
   std::string StatusFlags;
 };
 

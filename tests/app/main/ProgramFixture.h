@@ -374,7 +374,7 @@ class ProgramTest : public ::testing::Test {
           app::ToChar(r.ListLetter));
     }
     void ReportItems(const app::TReportItemsRequest& r) override {
-      Log("report items " + std::to_string(r.ReportType) + " " + r.StatusFlags);
+      Log("report items " + std::to_string(static_cast<int>(r.ReportType)) + " " + r.StatusFlags);
     }
   };
 

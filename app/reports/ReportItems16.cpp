@@ -1,0 +1,524 @@
+#include "app/reports/ReportItems16.h"
+
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/RowFields.h"
+#include "app/reports/ReportPicture.h"
+#include "app/reports/ReportWork.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
+#include "schema/ReportsFields.h"
+
+namespace app {
+
+namespace {
+
+using report::TReportLabel;
+namespace it = schema::items;
+namespace rt = schema::reports;
+
+constexpr int kBookGroupHeight = 24;
+constexpr int kDesignDetailHeight = 192;
+constexpr int kTotalsHeight = 56;
+constexpr int kPictureLeft = 6, kPictureTop = 7, kPictureWidth = 200, kPictureHeight = 150;
+
+// The detail band's height at each level from 3 to 6.
+constexpr int kDetailHeights[4] = {92, 177, 192, 243};
+
+// The name of a list entry, only for a number above 0.
+std::string EntryName(TListType letter, int32_t number) {
+  return number > 0 ? ListEntryName(letter, number) : std::string();
+}
+
+std::string SizeText(int32_t feet, int32_t inches) {
+  return std::to_string(feet) + " Ft.  " + std::to_string(inches) + " In.";
+}
+
+}  // namespace
+
+TReportItems16::TReportItems16(ui::TComponent* owner) : TItemTemplate(owner, "ReportItems16") {
+  using namespace report;
+  QuickRep->BeforePrint = [this](ui::TObject*, bool&) { QuickRepBeforePrint(); };
+  PageHeaderBand1->BeforePrint = [this](ui::TObject*, bool&) { PageHeaderBand1BeforePrint(); };
+  QRTitle2->SetCaption("ITEM BOOKS:  ALL");
+  QRTitle2->OnPrint = [this](ui::TObject*, ui::AnsiString& v) { QRTitle2Print(v); };
+
+  QRBookGroup =
+      NewGroup("QRBookGroup", rt::Group1, kBookGroupHeight, "QRBookFooter", kTotalsHeight);
+  QRBookFooter = QRBookGroup->FooterBand();
+  QRBookGroup->BeforePrint = [this](ui::TObject*, bool&) { QRBookGroup->SetForceNewPage(true); };
+  QRBookGroup->AfterPrint = [this](ui::TObject*, bool printed) { Used(QRBookGroup, printed); };
+
+  QRGroup2Header = NewGroup("QRGroup2Header", rt::Group2, 22, "QRGroup2Footer", kTotalsHeight);
+  QRGroup2Footer = QRGroup2Header->FooterBand();
+  QRLabel10 = NewLabel(QRGroup2Header, "QRLabel10", 6, 6, "PLACE:");
+  QRLabel10->Font()->SetStyle({ui::fsBold, ui::fsItalic});
+  QRLabel11 = NewLabel(QRGroup2Header, "QRLabel11", 0, 6, "QRLabel11", true);
+  QRLabel11->OnPrint = [this](ui::TObject*, ui::AnsiString& v) {
+    const std::string key = LineText(rt::Group2);
+    v = key == kUnassignedKey ? "*UNASSIGNED" : key;
+  };
+  QRGroup2Header->BeforePrint = [this](ui::TObject*, bool&) {
+    int need = DetailBand1->Height() + QRGroup2Header->Height();
+    if (Choices().Order() == TPrintOrder::Room) need += QRGroup3Header->Height();
+    KeepHeadingWithItem(QRGroup2Header, need);
+  };
+
+  QRGroup3Header = NewGroup("QRGroup3Header", rt::Group3, 20, "QRGroup3Footer", kTotalsHeight);
+  QRGroup3Footer = QRGroup3Header->FooterBand();
+  QRLabel12 = NewLabel(QRGroup3Header, "QRLabel12", 22, 4, "ROOM:", true);
+  QRLabel14 = NewLabel(QRGroup3Header, "QRLabel14", 70, 4, "QRLabel14", true);
+  QRLabel14->OnPrint = [this](ui::TObject*, ui::AnsiString& v) {
+    v = LineText(rt::Group3) == kUnassignedKey
+            ? std::string("*Unassigned")
+            : RoomNameOf(LineInt(rt::Number2), LineInt(rt::Number3));
+  };
+  QRLabel15 = NewLabel(QRGroup3Header, "QRLabel15", 362, 4, "PLACE:");
+  QRLabel16 = NewLabel(QRGroup3Header, "QRLabel16", 410, 4, "QRLabel16");
+  QRLabel16->OnPrint = [this](ui::TObject*, ui::AnsiString& v) {
+    const std::string key = LineText(rt::Group2);
+    v = key == kUnassignedKey ? "*UNASSIGNED" : key;
+  };
+  QRGroup3Header->BeforePrint = [this](ui::TObject*, bool&) {
+    KeepHeadingWithItem(QRGroup3Header, DetailBand1->Height() + QRGroup3Header->Height());
+  };
+  for (TReportBand* header : std::initializer_list<TReportBand*>{QRGroup2Header, QRGroup3Header})
+    header->AfterPrint = [this, header](ui::TObject*, bool printed) {
+      Used(header, printed);
+      header->SetForceNewPage(false);
+    };
+
+  DetailBand1 = NewBand(rbDetail, "DetailBand1", kDesignDetailHeight);
+  DetailBand1->BeforePrint = [this](ui::TObject*, bool& p) { DetailBand1BeforePrint(p); };
+  DetailBand1->AfterPrint = [this](ui::TObject*, bool printed) {
+    Used(DetailBand1, printed);
+    if (printed) firstOnPage_ = false;
+  };
+  QRImage1 = new TReportImage(this, DetailBand1);
+  QRImage1->SetName("QRImage1");
+  QRImage1->SetBounds(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight);
+  QRImage1->SetStretch(true);
+  QRImage1->SetCenter(true);
+  QRImage1->SetEnabled(false);
+  QRItemName = AddField("ITEM:", "QRItemName", 3);
+  QRItemName->Font()->SetStyle({ui::fsBold});
+  QRBookName = AddField("Book:", "QRBookName", 3);
+  QRStatus = AddField("Status:", "QRStatus", 3);
+  QRLabel140 = AddField("Current Value:", "QRLabel140", 3, true);
+  QRLabel150 = AddField("Paid Amount:", "QRLabel150", 3, true);
+  QRLabel160 = AddField("Replacement:", "QRLabel160", 3, true);
+  QRLabel530 = AddField("Claim Amount:", "QRLabel530", 3, true);
+  QRDescription = AddField("Description:", "QRDescription", 3);
+  QRBoxName = AddField("Box:", "QRBoxName", 3);
+  QRPlaceName = AddField("Place:", "QRPlaceName", 3);
+  QRRoomName = AddField("Room:", "QRRoomName", 3);
+  QRZoneName = AddField("Zone:", "QRZoneName", 3);
+  QRAcquiredDate = AddField("Acquired:", "QRAcquiredDate", 3);
+  QRAcquiredFrom = AddField("Acq-From:", "QRAcquiredFrom", 3);
+  QRAcquiredHow = AddField("Acq-How:", "QRAcquiredHow", 4);
+  QRCategory = AddField("Category:", "QRCategory", 5);
+  QRModelNo = AddField("Model No:", "QRModelNo", 5);
+  QRSerialNo = AddField("Serial No:", "QRSerialNo", 5);
+  QRColor = AddField("Color:", "QRColor", 5);
+  QRCondition = AddField("Condition:", "QRCondition", 5);
+  QRPolicyName = AddField("Policy:", "QRPolicyName", 5);
+  QRClaimName = AddField("Claim:", "QRClaimName", 5);
+  QRClaimType = AddField("Claim Type:", "QRClaimType", 5);
+  QRWarranty = AddField("Warranty:", "QRWarranty", 5);
+  QRPounds = AddField("Weight:", "QRPounds", 5);
+  QROunces = AddField("", "QROunces", 5);
+  QRBeneficiary = AddField("Beneficiary:", "QRBeneficiary", 5);
+  QRContingent = AddField("Contingent:", "QRContingent", 5);
+  QRHeight = AddField("Height:", "QRHeight", 5);
+  QRLength = AddField("Length:", "QRLength", 5);
+  QRWidth = AddField("Width:", "QRWidth", 5);
+
+  group3Labels_ = MakeTotals(QRGroup3Footer, "QRLabel3", "Totals for Room");
+  group2Labels_ = MakeTotals(QRGroup2Footer, "QRLabel4", "Totals For Category");
+  QRLabel40 = group2Labels_.Title;
+  bookLabels_ = MakeTotals(QRBookFooter, "QRLabel5", "Item Book Totals");
+  struct TFooter {
+    TReportBand* Band;
+    TTotalsLabels* Labels;
+    TTotalsRecord* Totals;
+  };
+  for (const TFooter& f : {TFooter{QRGroup3Footer, &group3Labels_, &Group3Totals},
+                           TFooter{QRGroup2Footer, &group2Labels_, &Group2Totals},
+                           TFooter{QRBookFooter, &bookLabels_, &BookTotals}}) {
+    f.Band->BeforePrint = [this, f](ui::TObject*, bool&) { PrintTotals(*f.Labels, *f.Totals); };
+    f.Band->AfterPrint = [this, f](ui::TObject*, bool printed) {
+      Used(f.Band, printed);
+      f.Totals->Clear();
+    };
+  }
+
+  SummaryBand1 = NewBand(rbSummary, "SummaryBand1", kTotalsHeight);
+  summaryLabels_ = MakeTotals(SummaryBand1, "QRLabel7", "GRAND TOTALS");
+  SummaryBand1->Frame()->Width = 2;
+  SummaryBand1->BeforePrint = [this](ui::TObject*, bool& p) { SummaryBand1BeforePrint(p); };
+  LayOut(TDetailLevel::HeavyDetail);
+}
+
+TReportLabel* TReportItems16::AddField(const char* caption, const char* name, int fromLevel,
+                                       bool amount) {
+  TField field;
+  field.Caption = NewLabel(DetailBand1, std::string("cap") + (name + 2), 0, 0, caption);
+  field.Value = amount ? NewAmount(DetailBand1, name, 0, 0) : NewLabel(DetailBand1, name, 0, 0, "");
+  field.Amount = amount;
+  field.FromLevel = fromLevel;
+  fields_.push_back(field);
+  return field.Value;
+}
+
+TReportItems16::TTotalsLabels TReportItems16::MakeTotals(report::TReportBand* band,
+                                                         const std::string& prefix,
+                                                         const char* title) {
+  band->Frame()->DrawTop = true;
+  auto row = [](int r) { return 4 + 16 * r; };
+  TTotalsLabels labels;
+  labels.Title = NewLabel(band, prefix + "0", 6, row(0), title, true);
+  NewLabel(band, prefix + "1", 6, row(1), "Items:");
+  labels.Count = NewLabel(band, prefix + "9", 60, row(1), "");
+  NewLabel(band, prefix + "2", 200, row(0), "Current Value:");
+  labels.Value = NewAmount(band, prefix + "3", 380, row(0));
+  NewLabel(band, prefix + "4", 200, row(1), "Paid Amount:");
+  labels.Paid = NewAmount(band, prefix + "5", 380, row(1));
+  NewLabel(band, prefix + "6", 200, row(2), "Replace Cost:");
+  labels.Replacement = NewAmount(band, prefix + "7", 380, row(2));
+  labels.Claim = {NewLabel(band, prefix + "Claim", 420, row(0), "Claim Amount:"),
+                  NewAmount(band, prefix + "8", 600, row(0))};
+  labels.Weight = NewLabel(band, prefix + "Weight", 500, row(1), "");
+  labels.Volume = NewLabel(band, prefix + "Volume", 500, row(2), "");
+  labels.Sizes = {NewLabel(band, prefix + "WeightCaption", 420, row(1), "Weight:"), labels.Weight,
+                  NewLabel(band, prefix + "VolumeCaption", 420, row(2), "Cubic Volume:"),
+                  labels.Volume};
+  return labels;
+}
+
+void TReportItems16::LayOut(TDetailLevel level) {
+  for (TField& f : fields_) {
+    f.Caption->SetEnabled(false);
+    f.Value->SetEnabled(false);
+  }
+  QRDescription->SetWordWrap(false);
+  QRDescription->SetAutoSize(true);
+  // Puts a field's caption at `left` and its value at `value` (an amount
+  // ends there) on the row at `top`.
+  auto put = [&](TReportLabel* value, int left, int at, int top) {
+    for (TField& f : fields_) {
+      if (f.Value != value) continue;
+      f.Caption->SetEnabled(true);
+      f.Caption->SetLeft(left);
+      f.Caption->SetTop(top);
+      f.Value->SetEnabled(true);
+      f.Value->SetTop(top);
+      if (f.Amount)
+        EndAt(f.Value, at);
+      else
+        f.Value->SetLeft(at);
+    }
+  };
+  auto column = [&](std::initializer_list<TReportLabel*> values, int left, int at, int amountEnd,
+                    int top, int step) {
+    for (TReportLabel* value : values) {
+      bool amount = false;
+      for (const TField& f : fields_)
+        if (f.Value == value) amount = f.Amount;
+      put(value, left, amount ? amountEnd : at, top);
+      top += step;
+    }
+  };
+  switch (level) {
+    case TDetailLevel::LightDetail:
+      column({QRItemName, QRBookName, QRStatus, QRAcquiredDate, QRAcquiredFrom}, 6, 70, 0, 3, 17);
+      column({QRLabel140, QRLabel150, QRLabel160, QRLabel530, QRDescription}, 272, 345, 440, 3, 17);
+      column({QRBoxName, QRPlaceName, QRRoomName, QRZoneName}, 480, 520, 0, 3, 17);
+      break;
+    case TDetailLevel::LightDetailImage:
+      put(QRDescription, 6, 70, 160);
+      column({QRItemName, QRBookName, QRStatus, QRBoxName, QRPlaceName, QRRoomName, QRZoneName},
+             254, 318, 0, 7, 19);
+      column({QRLabel140, QRLabel150, QRLabel160, QRLabel530, QRAcquiredDate, QRAcquiredFrom,
+              QRAcquiredHow},
+             538, 608, 710, 7, 19);
+      break;
+    case TDetailLevel::HeavyDetailImage:
+      column({QRDescription, QRCategory, QRAcquiredDate, QRAcquiredFrom, QRAcquiredHow}, 6, 70, 0,
+             160, 16);
+      // The description keeps to the room under the picture.
+      QRDescription->SetWordWrap(true);
+      QRDescription->SetBounds(70, 160, 180, 13);
+      column({QRItemName, QRBookName, QRStatus, QRPolicyName, QRClaimName, QRBoxName, QRPlaceName,
+              QRRoomName, QRZoneName, QRClaimType, QRWarranty, QRBeneficiary, QRContingent},
+             256, 320, 0, 7, 18);
+      column({QRLabel140, QRLabel150, QRLabel160, QRLabel530, QRModelNo, QRSerialNo, QRColor,
+              QRCondition, QRHeight, QRLength, QRWidth, QRPounds},
+             538, 608, 710, 7, 18);
+      put(QROunces, 0, 660, QRPounds->Top());
+      break;
+    default:  // the form's design: heavy detail
+      column({QRItemName, QRBookName, QRStatus, QRLabel140, QRLabel150, QRLabel160, QRLabel530,
+              QRCategory, QRAcquiredDate, QRAcquiredFrom, QRAcquiredHow, QRDescription},
+             6, 76, 196, 4, 15);
+      column({QRBoxName, QRPlaceName, QRRoomName, QRZoneName, QRPolicyName, QRClaimName,
+              QRClaimType, QRWarranty, QRBeneficiary, QRContingent, QRCondition},
+             272, 335, 0, 4, 15);
+      column({QRModelNo, QRSerialNo, QRColor, QRHeight, QRLength, QRWidth, QRPounds}, 540, 608, 0,
+             4, 15);
+      put(QROunces, 0, 660, QRPounds->Top());
+      break;
+  }
+  QROunces->SetEnabled(QRPounds->Enabled());
+}
+
+void TReportItems16::QuickRepBeforePrint() {
+  used_ = 0;
+  for (report::TReportBand* band : std::initializer_list<report::TReportBand*>{
+           QRBookGroup, QRGroup2Header, QRGroup3Header, QRBookFooter, QRGroup2Footer,
+           QRGroup3Footer, SummaryBand1})
+    band->SetEnabled(true);
+  QRBookGroup->SetHeight(kBookGroupHeight);
+  DetailBand1->SetHeight(kDesignDetailHeight);
+  for (report::TReportBand* band : {QRBookFooter, QRGroup2Footer, QRGroup3Footer, SummaryBand1})
+    band->SetHeight(kTotalsHeight);
+  LayOut(TDetailLevel::HeavyDetail);
+  QRImage1->SetEnabled(false);
+  for (TTotalsLabels* t : {&group3Labels_, &group2Labels_, &bookLabels_, &summaryLabels_}) {
+    for (TReportLabel* l : t->Claim) l->SetEnabled(false);
+    for (TReportLabel* l : t->Sizes) l->SetEnabled(true);
+  }
+}
+
+void TReportItems16::PageHeaderBand1BeforePrint() {
+  used_ = PageHeaderBand1->Height();
+  firstOnPage_ = true;
+  if (ReportUnit.ReportSetupPending) SetUpRun();
+}
+
+void TReportItems16::SetUpRun() {
+  // 1. The run's choices and totals.
+  ReportUnit.ReportSetupPending = false;
+  currentBook_.clear();
+  currentBookNo_ = -1;
+  const TReportChoices& c = Choices();
+  level_ = c.DetailLevel();
+  for (TTotalsRecord* t : {&GrandTotals, &BookTotals, &Group2Totals, &Group3Totals}) t->Clear();
+  // 2. Titles and the layout's name.
+  QRTitle1->SetCaption(AllItemsTitle(c));
+  QRTitle3->SetCaption(c.AllStatusesSelected() ? "STATUS (ALL)" : BuildStatusFilterText(c));
+  static constexpr const char* kLayouts[4] = {"Light Detail", "Light Detail w/Image",
+                                              "Heavy Detail", "Heavy Detail w/Image"};
+  const int level = static_cast<int>(level_);
+  ReportType->SetCaption(level >= 3 && level <= 6 ? kLayouts[level - 3]
+                         : level > 6              ? "*Unknown"
+                                                  : "Simple List");
+  // 3. The book of the first line.
+  QRBookGroup->SetHeight(0);
+  if ((c.AllBooks() || c.SingleBook()) && !PrintsItems()) {
+    currentBook_ = LineText(rt::Text1);
+    currentBookNo_ = LineInt(rt::Number1);
+  }
+  if (c.SingleBook()) SummaryBand1->SetEnabled(false);
+  // 4. The groups of the book choice and the order; a group off has its
+  //    footer off too.
+  const TPrintOrder order = c.Order();
+  const bool bookOn = c.AllBooks() || (c.SingleBook() && order == TPrintOrder::Room);
+  const bool secondOn = order != TPrintOrder::Item;
+  const bool roomOn = order == TPrintOrder::Room;
+  QRBookGroup->SetEnabled(bookOn);
+  QRBookFooter->SetEnabled(bookOn);
+  QRGroup2Header->SetEnabled(secondOn);
+  QRGroup2Footer->SetEnabled(secondOn);
+  QRGroup3Header->SetEnabled(roomOn);
+  QRGroup3Footer->SetEnabled(roomOn);
+  // 5. The second group's captions (the room order's second group is the
+  //    place).
+  const bool category = order == TPrintOrder::Category;
+  QRLabel10->SetCaption(category ? "CATEGORY:" : "PLACE:");
+  QRLabel40->SetCaption(category ? "Totals For Category" : "Totals For Place");
+  QRLabel11->SetLeft(QRLabel10->Left() + QRLabel10->Width() + 8);
+  // 6. The level's fields, pictures and sizes.
+  const int height = level >= 3 && level <= 6 ? kDetailHeights[level - 3] : kDesignDetailHeight;
+  DetailBand1->SetHeight(height);
+  LayOut(level_);
+  const bool pictures =
+      level_ == TDetailLevel::LightDetailImage || level_ == TDetailLevel::HeavyDetailImage;
+  QRImage1->SetEnabled(pictures);
+  if (pictures) TDataMod::OpenOnFirstUse(*DataMod->Images, "idxPrimaryKey");
+  const bool heavy =
+      level_ == TDetailLevel::HeavyDetail || level_ == TDetailLevel::HeavyDetailImage;
+  for (TTotalsLabels* t : {&group3Labels_, &group2Labels_, &bookLabels_, &summaryLabels_})
+    for (TReportLabel* l : t->Sizes) l->SetEnabled(heavy);
+  // 7. The claim amounts when CLAIM is checked.
+  if (c.Checked(TStatusBox::Claim))
+    for (TTotalsLabels* t : {&group3Labels_, &group2Labels_, &bookLabels_, &summaryLabels_})
+      for (TReportLabel* l : t->Claim) l->SetEnabled(true);
+}
+
+void TReportItems16::QRTitle2Print(ui::AnsiString& value) {
+  const TReportChoices& c = Choices();
+  if (c.AllBooks())
+    value = "ALL ITEM BOOKS:  " + LineText(rt::Text1);
+  else if (c.Consolidated())
+    value = "ITEM BOOKS:  CONSOLIDATED";
+  else
+    value = "ITEM BOOK:  " + c.BookText;
+}
+
+void TReportItems16::KeepHeadingWithItem(report::TReportBand* header, int need) {
+  if (firstOnPage_) {
+    firstOnPage_ = false;
+    return;
+  }
+  header->SetForceNewPage(kPageSpace - used_ < need);
+}
+
+void TReportItems16::Used(const report::TReportBand* band, bool printed) {
+  if (printed) used_ += band->Height();
+}
+
+rtl::Currency TReportItems16::ClaimAmount() const {
+  const TReportChoices& c = Choices();
+  const zdb::TZDBTable& items = *DataMod->Items;
+  if (!(c.AllStatusesSelected() || c.Checked(TStatusBox::Claim))) return {};
+  if (rowfields::Int(items, it::Claim) <= 0) return {};
+  return rowfields::Flag(items, it::ClaimRepair) ? rowfields::Money(items, it::RepairCost)
+                                                 : rowfields::Money(items, it::ReplacementValue);
+}
+
+void TReportItems16::DetailBand1BeforePrint(bool& printBand) {
+  for (const TField& f : fields_) f.Value->SetCaption("");
+  QRImage1->Picture()->Clear();
+  if (QuickRep->DataSet()->IsEmpty()) {
+    printBand = false;
+    return;
+  }
+  if (!PrintsItems() && LineText(rt::Text1) != currentBook_) {
+    currentBook_ = LineText(rt::Text1);
+    currentBookNo_ = LineInt(rt::Number1);
+  }
+  zdb::TZDBTable& items = *DataMod->Items;
+  std::string key;
+  switch (JudgeLine(key)) {
+    case TLineVerdict::Suppressed:
+      printBand = false;
+      return;
+    case TLineVerdict::NotFound:
+      QRItemName->SetCaption(key);
+      QRDescription->SetCaption("ERROR: *** ITEM NOT FOUND ***");
+      return;
+    case TLineVerdict::InvalidStatus:
+      QRItemName->SetCaption(rowfields::Text(items, it::ItemName));
+      QRDescription->SetCaption("*** ERROR: Item has an invalid status \"" +
+                                rowfields::Text(items, it::Status) + "\"");
+      return;
+    case TLineVerdict::Print:
+      break;
+  }
+
+  // The fields of every level; those the level leaves out are off.
+  const rtl::Currency value = rowfields::Money(items, it::CurrentValue);
+  const rtl::Currency paid = rowfields::Money(items, it::PaidAmount);
+  const rtl::Currency replacement = rowfields::Money(items, it::ReplacementValue);
+  const rtl::Currency claim = ClaimAmount();
+  QRItemName->SetCaption(rowfields::Text(items, it::ItemName));
+  QRBookName->SetCaption(PrintsItems() ? BookNameOf(rowfields::Int(items, it::Book))
+                                       : LineText(rt::Text1));
+  QRStatus->SetCaption(StatusWord(rowfields::Letter(items, it::Status), "Unknown"));
+  QRLabel140->SetCaption(AmountText(value));
+  QRLabel150->SetCaption(AmountText(paid));
+  QRLabel160->SetCaption(AmountText(replacement));
+  QRLabel530->SetCaption(AmountText(claim));
+  QRDescription->SetCaption(rowfields::Text(items, it::Description).substr(0, 46));
+  QRBoxName->SetCaption(rowfields::Text(items, it::BoxName));
+  QRPlaceName->SetCaption(rowfields::Text(items, it::PlaceName));
+  QRRoomName->SetCaption(rowfields::Text(items, it::RoomName));
+  QRZoneName->SetCaption(rowfields::Text(items, it::ZoneName));
+  // How the item came: bought from a merchant, or given by a benefactor.
+  auto date = [](rtl::TDateTime d) { return d > 0 ? FormatReportDate(d) : std::string(); };
+  if (rowfields::Int(items, it::Merchant) >= 1) {
+    QRAcquiredDate->SetCaption(date(rowfields::Date(items, it::PurchaseDate)));
+    QRAcquiredFrom->SetCaption(EntryName(TListType::Entity, rowfields::Int(items, it::Merchant)));
+    QRAcquiredHow->SetCaption("Purchased");
+  } else if (rowfields::Int(items, it::Benefactor) > 0) {
+    QRAcquiredDate->SetCaption(date(rowfields::Date(items, it::AcquiredDate)));
+    QRAcquiredFrom->SetCaption(EntryName(TListType::Entity, rowfields::Int(items, it::Benefactor)));
+    QRAcquiredHow->SetCaption("Given To You");
+  }
+  const bool heavy =
+      level_ == TDetailLevel::HeavyDetail || level_ == TDetailLevel::HeavyDetailImage;
+  if (heavy) {
+    QRCategory->SetCaption(rowfields::Text(items, it::CategoryName));
+    QRModelNo->SetCaption(rowfields::Text(items, it::ModelNumber));
+    QRSerialNo->SetCaption(rowfields::Text(items, it::SerialNumber));
+    QRColor->SetCaption(rowfields::Text(items, it::Color));
+    QRCondition->SetCaption(EntryName(TListType::Condition, rowfields::Int(items, it::Condition)));
+    QRPolicyName->SetCaption(EntryName(TListType::Policy, rowfields::Int(items, it::Policy)));
+    QRClaimName->SetCaption(EntryName(TListType::Claim, rowfields::Int(items, it::Claim)));
+    QRWarranty->SetCaption(EntryName(TListType::Warranty, rowfields::Int(items, it::Warranty)));
+    QRPounds->SetCaption(std::to_string(rowfields::Int(items, it::Pounds)) + " lbs.");
+    QROunces->SetCaption(std::to_string(rowfields::Int(items, it::Ounces)) + " oz.");
+    QRBeneficiary->SetCaption(EntryName(TListType::Entity, rowfields::Int(items, it::Beneficiary)));
+    QRContingent->SetCaption(EntryName(TListType::Entity, rowfields::Int(items, it::Beneficiary2)));
+    QRHeight->SetCaption(
+        SizeText(rowfields::Int(items, it::HeightFeet), rowfields::Int(items, it::HeightInches)));
+    QRLength->SetCaption(
+        SizeText(rowfields::Int(items, it::LengthFeet), rowfields::Int(items, it::LengthInches)));
+    QRWidth->SetCaption(
+        SizeText(rowfields::Int(items, it::WidthFeet), rowfields::Int(items, it::WidthInches)));
+  }
+  if (QRImage1->Enabled()) ShowPicture();
+
+  const int64_t volume = schema::ItemVolume(
+      rowfields::Int(items, it::HeightFeet), rowfields::Int(items, it::HeightInches),
+      rowfields::Int(items, it::LengthFeet), rowfields::Int(items, it::LengthInches),
+      rowfields::Int(items, it::WidthFeet), rowfields::Int(items, it::WidthInches));
+  const int64_t ounces =
+      schema::ItemOunces(rowfields::Int(items, it::Pounds), rowfields::Int(items, it::Ounces));
+  for (TTotalsRecord* t : {&GrandTotals, &BookTotals, &Group2Totals, &Group3Totals}) {
+    ++t->Count;
+    t->Value = t->Value + value;
+    t->Paid = t->Paid + paid;
+    t->Replacement = t->Replacement + replacement;
+    t->ClaimAmount = t->ClaimAmount + claim;
+    if (heavy) {
+      t->Volume.Add(volume);
+      t->Weight.Add(ounces);
+    }
+  }
+}
+
+void TReportItems16::ShowPicture() {
+  namespace im = schema::images;
+  zdb::TZDBTable& images = *DataMod->Images;
+  const std::string key = rowfields::Text(*DataMod->Items, it::UpperName);
+  if (!images.LocateKey({Choices().BooksetNo, 0, "0", 0, 0, key, 0})) return;
+  const bool inFolder = rowfields::Flag(images, im::InPictureFolder);
+  const std::string name = rowfields::Text(images, inFolder ? im::FolderFileName : im::FileName);
+  LoadReportPicture(ReportUnit.ReportPictureFolder, inFolder, name, *QRImage1->Picture());
+}
+
+void TReportItems16::PrintTotals(const TTotalsLabels& labels, const TTotalsRecord& totals) const {
+  labels.Count->SetCaption(CountText(totals.Count));
+  labels.Value->SetCaption(AmountText(totals.Value));
+  labels.Paid->SetCaption(AmountText(totals.Paid));
+  labels.Replacement->SetCaption(AmountText(totals.Replacement));
+  labels.Claim[1]->SetCaption(AmountText(totals.ClaimAmount));
+  labels.Weight->SetCaption(std::to_string(totals.Weight.Whole) + " LBS.  " +
+                            std::to_string(totals.Weight.Part) + " OZ.");
+  labels.Volume->SetCaption(std::to_string(totals.Volume.Whole) + " FT.  " +
+                            std::to_string(totals.Volume.Part) + " IN.");
+}
+
+void TReportItems16::SummaryBand1BeforePrint(bool& printBand) {
+  const TReportChoices& c = Choices();
+  if (c.AllBooks() && !c.GrandTotals) {
+    printBand = false;
+    return;
+  }
+  PrintTotals(summaryLabels_, GrandTotals);
+}
+
+}  // namespace app

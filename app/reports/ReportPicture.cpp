@@ -1,0 +1,65 @@
+#include "app/reports/ReportPicture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/rtl/Cp1252.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether `inner` is `outer` or lies below it (both canonical).
+bool Inside(const fs::path& outer, const fs::path& inner) {
+  auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  // A trailing separator of the folder gives an empty last part.
+  return o == outer.end() || (std::next(o) == outer.end() && o->empty());
+}
+
+}  // namespace
+
+std::string ReportPicturePath(const std::string& pictureFolder, bool inPictureFolder,
+                              std::string_view storedName) {
+  std::string name(storedName);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (name.empty()) return {};
+  const fs::path given(rtl::Cp1252ToUtf8(name));
+  std::error_code ec;
+  fs::path file;
+  if (given.is_absolute()) {
+    // The picture folder's own field names a file in it, never elsewhere.
+    if (inPictureFolder) return {};
+    file = fs::weakly_canonical(given, ec);
+  } else {
+    const fs::path folder = fs::weakly_canonical(fs::path(rtl::Cp1252ToUtf8(pictureFolder)), ec);
+    if (ec) return {};
+    file = fs::weakly_canonical(folder / given, ec);
+    if (ec || !Inside(folder, file)) return {};
+  }
+  if (ec || !fs::is_regular_file(file, ec)) return {};
+  const std::string utf8 = file.string();
+  std::string path = rtl::Utf8ToCp1252(utf8);
+  // A name the code page cannot hold is not the file's.
+  if (rtl::Cp1252ToUtf8(path) != utf8) return {};
+  return path;
+}
+
+bool LoadReportPicture(const std::string& pictureFolder, bool inPictureFolder,
+                       std::string_view storedName, ui::TPicture& picture) {
+  picture.Clear();
+  const std::string path = ReportPicturePath(pictureFolder, inPictureFolder, storedName);
+  if (path.empty()) return false;
+  try {
+    picture.LoadFromFile(path);
+  } catch (const rtl::Exception&) {
+    // A damaged or foreign file: the report goes on without the picture.
+    picture.Clear();
+    return false;
+  }
+  return !picture.Empty();
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// The one way the reports open a picture that the database names: the
+// Images row of a picture gives a file name typed on another system
+// ("\" between folders) and read from a file anybody may have edited, so
+// the name is checked before anything is opened.
+//
+// The name: IM0160 inside the picture folder when IM0080 is set, else
+// IM0085. "\" reads as "/". A relative name is taken in the picture folder
+// and must stay inside it once "..", "." and symbolic links are resolved;
+// an absolute name is the full name of a picture the user loaded from
+// elsewhere (IM0085 only). The file must be a regular file; it is opened
+// read-only. Names are code page 1252, as the database holds them.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Graphics.h"
+
+namespace app {
+
+// The file a picture name leads to, or empty when it may not be opened
+// (a relative name leading out of the folder, an absolute name in the
+// picture folder's field, no such regular file).
+std::string ReportPicturePath(const std::string& pictureFolder, bool inPictureFolder,
+                              std::string_view storedName);
+
+// Loads the picture of that name; false, with the picture empty, when the
+// name may not be opened or the file is no picture the layer can read.
+bool LoadReportPicture(const std::string& pictureFolder, bool inPictureFolder,
+                       std::string_view storedName, ui::TPicture& picture);
+
+}  // namespace app

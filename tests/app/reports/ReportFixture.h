@@ -1,0 +1,284 @@
+// The item reports' tests: the verifier's consistent inventory with a few
+// more items written directly (no item editor), the data module over it on
+// 15 June 2024, the name caches loaded, and the work table's lines read
+// back in the order the templates read them.
+//
+//   Kitchen (25): LAMP     own, Tools, House/Cellar, value history (two
+//                          changes), owner Café
+//                 TOASTER  own, Tools, in Box A (House/Cellar),
+//                          beneficiary Café
+//                 VASE     sell, no category, House without a room, zone
+//                          North
+//                 BROKEN   status 9 (delete)
+//   Garage (26):  DRILL    claim (repair 30.00), no place
+//                 SAW      gift, nothing assigned
+//                 RADIO    sold, Tools, Shed/Loft, on hold
+//   book 30 (no Books row): ORPHAN own
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/main/MainServices.h"
+#include "app/main/MainState.h"
+#include "app/main/NameCaches.h"
+#include "app/reports/ItemLines.h"
+#include "app/reports/ReportChoices.h"
+#include "app/reports/ReportPlan.h"
+#include "app/reports/ReportTemplates.h"
+#include "app/reports/ReportWork.h"
+#include "platform/report/Painter.h"
+#include "platform/report/Report.h"
+#include "platform/report/Testing.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Testing.h"
+#include "schema/DataFolder.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/common/FixtureDatabase.h"
+#include "tests/common/JpegEncode.h"
+#include "tests/engine/storage/FileTestSupport.h"
+#include "tests/verifier/VerifierFixture.h"
+
+namespace app::test {
+
+using tallyo::test::CurrentFolder;
+using verifier::test::Rows;
+
+// A picture of a lamp (shade, stem, foot) as a JPEG file.
+inline void WriteLampPicture(const std::string& file) {
+  const int w = 160, h = 120;
+  std::vector<uint8_t> jpeg = fixtures::EncodeJpeg(w, h, false, 90, [](int x, int y, uint8_t* p) {
+    const bool shade = y >= 14 && y < 52 && std::abs(x - 80) < 18 + (y - 14) / 2;
+    const bool stem = y >= 52 && y < 100 && std::abs(x - 80) < 4;
+    const bool foot = y >= 100 && y < 108 && std::abs(x - 80) < 30;
+    if (shade)
+      p[0] = 40, p[1] = 140, p[2] = 70;
+    else if (stem || foot)
+      p[0] = 181, p[1] = 148, p[2] = 60;
+    else
+      p[0] = 236, p[1] = 232, p[2] = 220;
+  });
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+}
+
+inline Rows ReportRows() {
+  using verifier::test::Entry;
+  using verifier::test::Item;
+  using verifier::test::Make;
+  Rows rows = verifier::test::ConsistentRows();
+  rows.push_back(Entry(0, "P", 0, 2, "Shed", {}));
+  rows.push_back(Entry(0, "R", 2, 1, "Loft", {}));
+  rows.push_back(Entry(0, "Z", 0, 1, "North", {}));
+  rows.push_back(Entry(0, "O", 0, 1, "Good", {}));
+  rows.push_back(Entry(0, "W", 0, 1, "Extended", {}));
+  rows.push_back(Entry(0, "E", 0, 2, "Bob", {{"SR0390", true}, {"SR0420", true}}));
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 1}},
+                         {{"SR0390", true}, {"SR0410", true}, {"SR0420", true}});
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0660", true},
+                          {"IT0600", 1},
+                          {"IT0040", "Brass desk lamp with a green shade"},
+                          {"IT0170", rtl::EncodeDate(2019, 3, 2)},
+                          {"IT0180", 1},
+                          {"IT0190", "L-200"},
+                          {"IT0420", 1},
+                          {"IT0480", 1}});
+  verifier::test::Change(rows, "Items", {{"IT0020", "TOASTER"}},
+                         {{"IT0325", rtl::EncodeDate(2020, 11, 27)}, {"IT0445", 2}});
+  rows.push_back(Item(25, "Vase",
+                      {{"IT0060", "5"},
+                       {"IT0110", 1},
+                       {"IT0130", "House"},
+                       {"IT0090", 1},
+                       {"IT0094", "North"},
+                       {"IT0140", 12.25},
+                       {"IT0160", 15}}));
+  rows.push_back(Item(25, "Broken", {{"IT0060", "9"}, {"IT0140", 5}}));
+  rows.push_back(Item(26, "Radio",
+                      {{"IT0060", "6"},
+                       {"IT0070", 1},
+                       {"IT0074", "Tools"},
+                       {"IT0110", 2},
+                       {"IT0130", "Shed"},
+                       {"IT0100", 1},
+                       {"IT0120", "Loft"},
+                       {"IT0810", true},
+                       {"IT0140", 30},
+                       {"IT0150", 25},
+                       {"IT0160", 40}}));
+  rows.push_back(Item(30, "Orphan", {{"IT0060", "1"}, {"IT0140", 1}}));
+  // The consistent inventory leaves the category names of its items out.
+  for (const char* item : {"LAMP", "TOASTER"})
+    verifier::test::Change(rows, "Items", {{"IT0020", item}}, {{"IT0074", "Tools"}});
+  // LAMP's value history: record 1 with slots 1 and 3 in use (slot 2 not),
+  // record 3 that the walk never reaches (record 2 is missing).
+  rows.push_back(Make("Values", {{"CV0010", 0},
+                                 {"CV0030", "LAMP"},
+                                 {"CV0040", 1},
+                                 {"CV0070", rtl::EncodeDate(2023, 1, 31)},
+                                 {"CV0080", 1},
+                                 {"CV0085", 2},
+                                 {"CV0090", 110},
+                                 {"CV0100", 105},
+                                 {"CV0160", true},
+                                 {"CV0170", rtl::EncodeDate(2023, 6, 30)},
+                                 {"CV0190", 105},
+                                 {"CV0200", 103},
+                                 {"CV0270", rtl::EncodeDate(2024, 1, 31)},
+                                 {"CV0280", 1},
+                                 {"CV0285", 2},
+                                 {"CV0290", 105},
+                                 {"CV0300", 100},
+                                 {"CV0360", true}}));
+  // Pictures: LAMP's file in the picture folder, TOASTER's missing, VASE's
+  // named out of the folder.
+  auto picture = [&](const char* item, const char* file) {
+    rows.push_back(Make("Images", {{"IM0010", 0},
+                                   {"IM0020", 0},
+                                   {"IM0030", "0"},
+                                   {"IM0045", item},
+                                   {"IM0050", 0},
+                                   {"IM0080", true},
+                                   {"IM0160", file},
+                                   {"IM0120", 1}}));
+  };
+  picture("LAMP", "lamp.jpg");
+  picture("TOASTER", "toaster.jpg");
+  picture("VASE", "..\\..\\vase.jpg");
+  rows.push_back(Make("Values", {{"CV0010", 0},
+                                 {"CV0030", "LAMP"},
+                                 {"CV0040", 3},
+                                 {"CV0070", rtl::EncodeDate(2024, 5, 31)},
+                                 {"CV0160", true}}));
+  return rows;
+}
+
+// The unit state of the report options as a run leaves it, put back for
+// every test.
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    verifier::test::WriteRows(data_, StartRows());
+    current_ = std::make_unique<CurrentFolder>(data_);
+    dataMod_ = std::make_unique<TDataMod>(nullptr);
+    ASSERT_TRUE(dataMod_->DataModCreate());
+    DataMod = dataMod_.get();
+    CurrentBookset = 0;
+    ResetMainState();
+    StartFolder = data_;
+    PictureFolder = data_ + "/Images/";
+    WriteLampPicture(PictureFolder + "lamp.jpg");
+    // What the out-of-folder name would reach.
+    WriteLampPicture(folder_.File("vase.jpg"));
+    ReloadNameCaches();
+    ReportUnit.Reset();
+    report::testing::Reset();
+  }
+  void TearDown() override {
+    FreeReportTemplates();
+    ReportUnit.Reset();
+    if (dataMod_) dataMod_->DataModDestroy();
+    dataMod_.reset();
+    DataMod = nullptr;
+    current_.reset();
+    ResetMainServices();
+  }
+
+  virtual Rows StartRows() { return ReportRows(); }
+
+  TDataMod& dm() { return *dataMod_; }
+
+  // Choices of a report as the form would give them: every status, all
+  // item books, the first entry of every list.
+  static TReportChoices Choices(TItemReport type) {
+    TReportChoices c;
+    c.ReportType = type;
+    c.BooksetNo = 0;
+    c.MinBookNo = 25;
+    c.Statuses.fill(true);
+    return c;
+  }
+
+  // The lines of Reports in the order the templates read them, each its
+  // texts joined by "|" (trailing empty texts left out).
+  std::vector<std::string> Lines(std::initializer_list<const char*> fields = {
+                                     "RT0010", "RT0020", "RT0030", "RT0040", "RT0050"}) {
+    zdb::TZDBTable& reports = *dm().Reports;
+    if (!reports.Active()) reports.Open();
+    reports.SetIndexName("idxPrimaryKey");
+    std::vector<std::string> lines;
+    for (reports.First(); !reports.Eof(); reports.Next()) {
+      std::string line;
+      for (const char* field : fields) {
+        if (field != *fields.begin()) line += "|";
+        line += reports.FieldByName(field)->AsString();
+      }
+      while (!line.empty() && line.back() == '|') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // A run of the report as View would make it, without the form: the
+  // lines, the template and its data set, the set-up due; the pages.
+  std::shared_ptr<const report::TPageList> Generate(const TReportChoices& c) {
+    ReportUnit.Choices = c;
+    ReportUnit.ReportSetupPending = true;
+    ReportUnit.ReportDateText = "06/15/2024";
+    ReportUnit.ReportTimeText = "12:00 pm";
+    ReportUnit.ReportPictureFolder = PictureFolder;
+    const TItemReportPlan plan = PlanItemReport(c);
+    if (plan.Filler == TReportFiller::LocationLines)
+      FillLocationLinesFromItems(c);
+    else
+      FillReportLines(c);
+    report::TReport* report = CreateReportForm(plan.Template);
+    EXPECT_NE(report, nullptr) << plan.Template;
+    if (!report) return nullptr;
+    report->SetDataSet(plan.PrintsItems ? static_cast<db::TDataSet*>(dm().Items)
+                                        : static_cast<db::TDataSet*>(dm().Reports));
+    if (dm().Items->IndexName() != "ByItemAll") dm().Items->SetIndexName("ByItemAll");
+    return report->Prepare();
+  }
+
+  // The texts of a control on every page, in order.
+  static std::vector<std::string> Texts(const report::TPageList& pages, const std::string& control,
+                                        int page = 0) {
+    std::vector<std::string> texts;
+    for (const report::TDisplayItem* item : pages.TextsOf(control, page))
+      texts.push_back(item->Text);
+    return texts;
+  }
+
+  // The picture of a page beside the test program, for a person to look at.
+  static void SavePage(const report::TPageList& pages, int page, const std::string& name) {
+    ASSERT_GE(pages.Count(), page);
+    EXPECT_TRUE(report::SavePng(pages.Pages[static_cast<size_t>(page - 1)],
+                                tallyo::test::ScreenshotFile(name), 1.5));
+  }
+
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  }
+
+  zdb::test::TempFolder folder_;
+  std::string data_ = folder_.File("data");
+  rtl::TManualClock clock_{verifier::test::FixtureToday()};
+  rtl::TScopedClock scopedClock_{clock_};
+  std::unique_ptr<CurrentFolder> current_;
+  std::unique_ptr<TDataMod> dataMod_;
+};
+
+}  // namespace app::test
