@@ -124,22 +124,6 @@ void FillHistoryChange(const std::string& itemKey, rtl::Currency before, rtl::Cu
   }
 }
 
-// What the item lists re-find after a save.
-TSavedItem SavedItem(char mode) {
-  const TCurrentItem& c = CurrentItem;
-  TSavedItem saved;
-  saved.Mode = mode;
-  saved.Name = schema::KeyName(c.ItemName.New);
-  saved.Category = c.Category.New;
-  saved.Place = c.Place.New;
-  saved.Room = c.Room.New;
-  saved.OldBox = c.Box.Old;
-  saved.OldBoxName = c.Box.Old > 0 ? c.BoxName.Old : std::string();
-  saved.NewBox = c.Box.New;
-  saved.NewBoxName = c.Box.New > 0 ? c.BoxName.New : std::string();
-  return saved;
-}
-
 void RefreshAfterSave(const TSavedItem& saved) {
   if (MainForm) MainForm->RefreshAfterItemSave(saved);
 }
@@ -351,6 +335,21 @@ void ChangeRows(bool renamed) {
 }
 
 }  // namespace
+
+TSavedItem SavedItem(char mode) {
+  const TCurrentItem& c = CurrentItem;
+  TSavedItem saved;
+  saved.Mode = mode;
+  saved.Name = schema::KeyName(c.ItemName.New);
+  saved.Category = c.Category.New;
+  saved.Place = c.Place.New;
+  saved.Room = c.Room.New;
+  saved.OldBox = c.Box.Old;
+  saved.OldBoxName = c.Box.Old > 0 ? c.BoxName.Old : std::string();
+  saved.NewBox = c.Box.New;
+  saved.NewBoxName = c.Box.New > 0 ? c.BoxName.New : std::string();
+  return saved;
+}
 
 void SetItemSavesInOneTransaction(bool on) {
   oneTransaction = on;

@@ -31,6 +31,8 @@
 
 namespace app {
 
+struct TSavedItem;
+
 // Writes the item being added (Items20 in insert state): on success
 // Items20 is in insert state again for the next item and Items stands on
 // the new row.
@@ -42,6 +44,11 @@ void ChangeItem();
 
 // Deletes the item Items20 stands on and takes it out of every total.
 void DeleteItem();
+
+// What the item lists re-find after the item in the editor was saved or
+// the editor closed: its New name, category, place and room, its box
+// before and after; mode 'A' an addition, 'E' a change.
+TSavedItem SavedItem(char mode);
 
 // Test switch: false runs each save without its transaction, every row
 // write committing on its own (the crash sweep of a rename uses it).

@@ -2,6 +2,7 @@
 
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
+#include "app/items/OpenItemEditor.h"
 #include "app/main/ItemEditorPort.h"
 
 namespace app {
@@ -10,6 +11,7 @@ namespace {
 
 class TItemServices : public TItemEditorPort {
  public:
+  void OpenItemEditor(const TEditorRequest& request) override { app::OpenItemEditor(request); }
   bool NewItemHasData() override { return app::NewItemHasData(); }
   int32_t CountItemChanges() override { return app::CountItemChanges(); }
   bool ConfirmDiscardItemEntry(char kind) override { return app::ConfirmDiscardItemEntry(kind); }

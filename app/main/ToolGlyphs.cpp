@@ -242,6 +242,48 @@ void ViewItem(Glyph& g) {
   g.Line(15, 14, 17, 17, kInk);
 }
 
+// The small buttons beside the item editor's fields (drawn in the middle
+// of the glyph, which their 21 x 21 buttons show whole).
+
+// No selection: a red cross.
+void NoSelection(Glyph& g) {
+  for (int d = 0; d < 2; ++d) {
+    g.Line(6 + d, 6, 13, 13 - d, kRed);
+    g.Line(13 - d, 6, 6, 13 - d, kRed);
+  }
+}
+
+// Look up the entry: a small magnifier.
+void LookUp(Glyph& g) {
+  g.Ring(9, 9, 4.5, 1.5, kNavy);
+  g.Line(12, 12, 15, 15, kInk);
+  g.Line(12, 13, 14, 15, kInk);
+}
+
+// A calendar sheet with its red top.
+void Calendar(Glyph& g) {
+  g.Box(4, 4, 16, 16, kPaper, kInk);
+  g.Fill(5, 5, 15, 8, kRed);
+  for (int y : {10, 13})
+    for (int x : {7, 10, 13}) g.Dot(x, y, kInk);
+}
+
+// Calculate the values: a small grid with a green tick.
+void Calc(Glyph& g) {
+  g.Box(4, 4, 16, 16, kPaper, kGrey);
+  g.Line(4, 8, 15, 8, kGrey);
+  g.Line(10, 4, 10, 15, kGrey);
+  g.Line(7, 12, 9, 14, kGreen);
+  g.Line(9, 14, 14, 9, kGreen);
+}
+
+// The current value: a coin.
+void CurrentValue(Glyph& g) {
+  g.Disc(10, 10, 5.5, kGold);
+  g.Ring(10, 10, 5.5, 1, kBrown);
+  g.Line(10, 7, 10, 13, kBrown);
+}
+
 }  // namespace
 
 ui::TBitmap ToolGlyph(std::string_view buttonName) {
@@ -250,13 +292,31 @@ ui::TBitmap ToolGlyph(std::string_view buttonName) {
     void (*draw)(Glyph&);
   };
   static constexpr Entry kGlyphs[] = {
-      {"sbtnBookList", Books},    {"sbtnSave", Diskette},       {"sbtnPrint", Printer},
-      {"sbtnOptions", Options},   {"sbtnImages", Picture},      {"sbtnBox", Box},
-      {"sbtnCategory", Category}, {"sbtnCondition", Condition}, {"sbtnClaim", Claim},
-      {"sbtnEntity", Entity},     {"sbtnInsurance", Shield},    {"sbtnPlace", Place},
-      {"sbtnRoom", Room},         {"sbtnWarranty", Warranty},   {"sbtnZone", Zone},
-      {"sbtnExit", Exit},         {"sbtnReset", SmallWindow},   {"sbtnAllColumns", AllColumns},
-      {"sbtnViewMode", ViewMode}, {"sbtnView", ViewItem},
+      {"sbtnBookList", Books},
+      {"sbtnSave", Diskette},
+      {"sbtnPrint", Printer},
+      {"sbtnOptions", Options},
+      {"sbtnImages", Picture},
+      {"sbtnBox", Box},
+      {"sbtnCategory", Category},
+      {"sbtnCondition", Condition},
+      {"sbtnClaim", Claim},
+      {"sbtnEntity", Entity},
+      {"sbtnInsurance", Shield},
+      {"sbtnPlace", Place},
+      {"sbtnRoom", Room},
+      {"sbtnWarranty", Warranty},
+      {"sbtnZone", Zone},
+      {"sbtnExit", Exit},
+      {"sbtnReset", SmallWindow},
+      {"sbtnAllColumns", AllColumns},
+      {"sbtnViewMode", ViewMode},
+      {"sbtnView", ViewItem},
+      {"sbtnNoSelection", NoSelection},
+      {"sbtnLookUp", LookUp},
+      {"sbtnCalendar", Calendar},
+      {"sbtnCalc", Calc},
+      {"sbtnCurrentValue", CurrentValue},
   };
   for (const Entry& e : kGlyphs) {
     if (e.name != buttonName) continue;
