@@ -427,6 +427,9 @@ void PostValueChangeDelta(int32_t year, int32_t month, rtl::Currency valueDelta,
   d.ItemCount = 0;
   d.Value = valueDelta;
   d.Status = ItemStatusOf(rowfields::Text(item, items::Status));
+  // A claimed item's value is also its claim's value in the book and the
+  // bookset.
+  if (d.Status == TItemStatus::Claim) d.ClaimValue = valueDelta;
   d.Box = Int(item, items::Box);
   d.Category = Int(item, items::Category);
   d.Claim = Int(item, items::Claim);

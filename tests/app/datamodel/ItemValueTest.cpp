@@ -552,5 +552,38 @@ TEST_F(ItemValueTest, ARunAppliesTheDueStepsWithTheirLinesHistoryAndTotals) {
   ExpectVerified("after the run");
 }
 
+// A run over a claimed item moves the claim's value of its book and the
+// bookset with its value, as the item's own change and the recovery do.
+TEST_F(ItemValueTest, ARunOverAClaimedItemMovesTheClaimValueToo) {
+  TestItem vase;
+  vase.Book = 26;
+  vase.Name = "VASE";
+  vase.Status = "C";
+  vase.Claim = 1;
+  vase.Value = 100;
+  vase.Replacement = 120;
+  AddItem(vase);
+  const Currency bookClaims = MoneyAt(dm().Books, {0, 26}, "BK0715");
+  const Currency booksetClaims = MoneyAt(dm().System, {0}, "SC2175");
+  ExpectVerified("the claimed item added");
+  zdb::TZDBTable& item = At(dm().Items20, {0, 26, "VASE"});
+  item.Edit();
+  Fill(item, {.Type = 3,
+              .Update = 0,
+              .Start = 100,
+              .Current = 100,
+              .Fixed = 5,
+              .StartDate = Day(2024, 3, 10)});
+  item.Post();
+  ValueSettings.LastRunThroughDate = static_cast<int32_t>(Day(2024, 3, 5));
+  item.Edit();
+  ASSERT_TRUE(ComputeItemValue(true, "GARAGE", "Garage", Day(2024, 4, 15)));
+  item.Post();
+  EXPECT_EQ(rowfields::Money(item, items::CurrentValue), Money(110));
+  EXPECT_EQ(MoneyAt(dm().Books, {0, 26}, "BK0715"), bookClaims + Money(10));
+  EXPECT_EQ(MoneyAt(dm().System, {0}, "SC2175"), booksetClaims + Money(10));
+  ExpectVerified("after the run over the claimed item");
+}
+
 }  // namespace
 }  // namespace app::test
