@@ -11,6 +11,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBMemory.h"
 #include "engine/foundation/ZDBStream.h"
+#include "engine/foundation/ZDBValueOrder.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Stream.h"
 #include "platform/rtl/Variant.h"
@@ -770,6 +771,26 @@ namespace {
 // MEMO, WIDEMEMO and BYTES buffers need not end in a terminator, which the
 // text comparison reads up to: such values are compared from a copy that
 // has one.
+// The integer types every value of which a double holds exactly.
+bool IsNarrowInteger(TZDBStorageDataType t) {
+  return t == stShortInt || t == stSmallInt || t == stInteger || t == stByte || t == stWord;
+}
+
+double NarrowIntegerOf(const TZDBVariant& v) {
+  switch (v.DataType()) {
+    case stShortInt:
+      return detail::LoadAs<int8_t>(v.Data());
+    case stSmallInt:
+      return detail::LoadAs<int16_t>(v.Data());
+    case stByte:
+      return detail::LoadAs<uint8_t>(v.Data());
+    case stWord:
+      return detail::LoadAs<uint16_t>(v.Data());
+    default:
+      return detail::LoadAs<int32_t>(v.Data());
+  }
+}
+
 const void* Terminated(const TZDBVariant& v, std::string& copy) {
   const TZDBStorageDataType t = v.DataType();
   if (v.IsNull() || (t != stMemo && t != stWideMemo && t != stBytes)) return v.Data();
@@ -782,6 +803,48 @@ const void* Terminated(const TZDBVariant& v, std::string& copy) {
 
 TZDBCompareResult TZDBVariant::Compare(const TZDBVariant& other, bool rawResult,
                                        bool useOtherLength, bool ignoreCase) const {
+  // Two present values of one type that is no text, or an integer of 32
+  // bits or fewer against a FLOAT (the comparisons of filters and
+  // searches, most of them): their order at once, as CompareValues would
+  // give it (an integer meets a FLOAT as the FLOAT it converts to exactly).
+  if (!IsNull() && !other.IsNull()) {
+    if (dataType_ == stInteger && other.dataType_ == stInteger) {
+      const int32_t a = detail::LoadAs<int32_t>(Data());
+      const int32_t b = detail::LoadAs<int32_t>(other.Data());
+      return a < b ? crLess : (a > b ? crGreater : crEqual);
+    }
+    const bool floatLeft = dataType_ == stFloat && IsNarrowInteger(other.dataType_);
+    if (floatLeft || (other.dataType_ == stFloat && IsNarrowInteger(dataType_))) {
+      const double a = floatLeft ? detail::LoadAs<double>(Data()) : NarrowIntegerOf(*this);
+      const double b = floatLeft ? NarrowIntegerOf(other) : detail::LoadAs<double>(other.Data());
+      const int32_t sign = detail::OrderOfFloating(a, b);
+      return sign < 0 ? crLess : (sign > 0 ? crGreater : crEqual);
+    }
+  }
+  if (dataType_ == other.dataType_ && !IsNull() && !other.IsNull()) {
+    switch (dataType_) {
+      case stShortInt:
+      case stSmallInt:
+      case stInteger:
+      case stDate:
+      case stTime:
+      case stLargeInt:
+      case stByte:
+      case stWord:
+      case stCardinal:
+      case stSingle:
+      case stFloat:
+      case stCurrency:
+      case stDateTime:
+      case stLogical: {
+        const int32_t sign =
+            CompareStoredValues(dataType_, Data(), other.Data(), kUnbounded, false, kWholeText);
+        return sign < 0 ? crLess : (sign > 0 ? crGreater : crEqual);
+      }
+      default:
+        break;
+    }
+  }
   const int32_t length = useOtherLength ? other.GetStringLength() : -1;
   std::string copy1, copy2;
   TZDBCompareResult r =

@@ -1,3 +1,4 @@
+#include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBVariant.h"
 
@@ -6,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -427,6 +430,51 @@ TEST(TZDBVariant, Compare) {
   V bytes2;
   bytes2.SetData("ab\0x", 4, true, stBytes);
   EXPECT_EQ(bytes.Compare(bytes2, false, false, false), crEqual);
+}
+
+// Numbers of every numeric type against each other compare as the general
+// rule (CompareValues over the promoted type) says, NULL, NaN, both zeros
+// and the ends of the ranges among them.
+TEST(TZDBVariant, NumbersCompareAsTheGeneralRuleSays) {
+  std::vector<std::unique_ptr<V>> values;
+  auto add = [&](TZDBStorageDataType type, const std::function<void(V&)>& set) {
+    values.push_back(std::make_unique<V>(type));
+    set(*values.back());
+  };
+  add(stInteger, [](V&) {});
+  add(stFloat, [](V&) {});
+  for (const int32_t n :
+       {std::numeric_limits<int32_t>::min(), -7, 0, 3, 7, std::numeric_limits<int32_t>::max()}) {
+    add(stInteger, [&](V& v) { v.SetAsInteger(n); });
+    add(stSmallInt, [&](V& v) { v.SetAsSmallInt(static_cast<int16_t>(n % 30000)); });
+    add(stShortInt, [&](V& v) { v.SetAsShortInt(static_cast<int8_t>(n % 100)); });
+    add(stWord, [&](V& v) { v.SetAsWord(static_cast<uint16_t>(n % 60000 + 60000)); });
+    add(stByte, [&](V& v) { v.SetAsByte(static_cast<uint8_t>(n % 100 + 100)); });
+    add(stLargeInt, [&](V& v) { v.SetAsLargeInt(int64_t{n} * 3); });
+  }
+  for (const double d :
+       {-1e300, -7.0, -0.0, 0.0, 2.5, 7.0, 2147483647.0, 1e300,
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    add(stFloat, [&](V& v) { v.SetAsDouble(d); });
+  for (const auto& pa : values) {
+    for (const auto& pb : values) {
+      const V& a = *pa;
+      const V& b = *pb;
+      for (const bool raw : {false, true}) {
+        TZDBCompareResult expected = CompareValues(a.Data(), b.Data(), a.DataType(), b.DataType(),
+                                                   a.IsNull(), b.IsNull(), true, -1);
+        if (!raw) {
+          expected = expected == crLeftNull    ? crLess
+                     : expected == crRightNull ? crGreater
+                     : expected == crBothNull  ? crEqual
+                                               : expected;
+        }
+        EXPECT_EQ(a.Compare(b, raw, false, true), expected)
+            << StorageTypeName(a.DataType()) << " " << a.GetAsString() << " / "
+            << StorageTypeName(b.DataType()) << " " << b.GetAsString();
+      }
+    }
+  }
 }
 
 // ---- the class library's Variant ----
