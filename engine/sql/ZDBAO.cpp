@@ -1,5 +1,6 @@
 // The relational operator base: links, name resolution, the select list,
 // and materialising an operator's rows into its result table.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <unordered_set>
@@ -47,6 +48,7 @@ TZDBFieldLink TZDBFieldLink::Description() const {
   copy.BlobBlockSize = BlobBlockSize;
   copy.Hidden = Hidden;
   copy.IsAggregate = IsAggregate;
+  copy.Qualified = Qualified;
   return copy;
 }
 
@@ -272,7 +274,9 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
   // A column that an expression of a parent reads is shown even when the
   // search keeps hidden ones (a field's binding): an input copies only its
   // shown columns into its result.
-  const bool show = search.Show && !(UsesLookAhead() && name == "*");
+  // Once the result table is made its columns are fixed: a column shown
+  // later (a subquery planned while the rows are copied) would not be in it.
+  const bool show = search.Show && !resultFixed_ && !(UsesLookAhead() && name == "*");
   auto add = [&](int32_t i) {
     for (size_t k = start; k < out.size(); ++k)
       if (out[k] == i) return;
@@ -313,6 +317,18 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
         continue;
       add(i);
       break;
+    }
+  } else if (!isBaseTable_ && isMaterialised_) {
+    // Materialised (the inputs gone, or kept for the next run): the names
+    // the columns answered to through them.
+    for (int32_t i = 0; i < LinkCount(); ++i) {
+      const TZDBFieldLink& link = Link(i);
+      if (search.SkipHidden && link.Hidden) continue;
+      for (const TZDBQualifiedName& q : link.Qualified)
+        if (rtl::AnsiSameText(q.Qualifier, tableName) && rtl::AnsiSameText(q.Column, name)) {
+          add(i);
+          break;
+        }
     }
   }
   return static_cast<int32_t>(out.size() - start);
@@ -378,6 +394,20 @@ void TZDBAO::GetFieldValue(TZDBVariant& value, int32_t linkNo, bool allowHidden)
                                    "display name = %s, FieldNo = %d",
                                    tableName_, link.Name, link.DisplayName, linkNo);
   ReadLink(value, link);
+}
+
+void TZDBAO::QualifiedNamesOf(int32_t linkNo, std::vector<TZDBQualifiedName>& names) const {
+  const TZDBFieldLink& link = Link(linkNo);
+  // A query's result seen as a table answers to its alias only.
+  if (resultNamesOnly_) {
+    names.push_back({alias_, link.Name});
+    return;
+  }
+  names.insert(names.end(), link.Qualified.begin(), link.Qualified.end());
+  if (link.SourceOperator) link.SourceOperator->QualifiedNamesOf(link.SourceFieldNo, names);
+  // An operator with a name of its own (a derived table) answers to it.
+  if (!alias_.empty()) names.push_back({alias_, link.Name});
+  if (!tableName_.empty()) names.push_back({tableName_, link.Name});
 }
 
 TZDBLinkSource TZDBAO::ResolveSource(int32_t linkNo) {
@@ -448,7 +478,8 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
     if (item.IsExpression && item.Expression &&
         (!item.Expression->HasAggregate() || UsesLookAhead())) {
       std::unique_ptr<TZDBExpression> expression = std::move(item.Expression);
-      expression->BindToOperators(this, nullptr, nullptr);
+      // A column the operator does not have is the enclosing query's.
+      expression->BindToOperators(this, outer_, outerCursor_);
       // The column is shown under its alias; its link name stays apart
       // from the names of the columns it is computed from.
       TZDBFieldLink link;
@@ -593,12 +624,23 @@ void TZDBAO::Rewind() {
 }
 
 void TZDBAO::CreateResultTable() {
+  resultFixed_ = true;
   TZDBFieldDefs fieldDefs;
   // A table needs a field: an operator whose columns nobody reads (the
   // input of COUNT(*)) keeps its first one.
   bool anyVisible = false;
   for (const TZDBFieldLink& link : links_) anyVisible = anyVisible || !link.Hidden;
-  if (!anyVisible && !links_.empty()) links_.front().Hidden = false;
+  if (!anyVisible && !links_.empty()) {
+    // The first column that can still be read: a materialised input keeps
+    // only its shown columns.
+    auto readable = [](const TZDBFieldLink& link) {
+      if (link.IsExpression || link.SourceTable) return true;
+      return link.SourceOperator && (link.SourceOperator->IsBaseTable() ||
+                                     !link.SourceOperator->Link(link.SourceFieldNo).Hidden);
+    };
+    auto chosen = std::find_if(links_.begin(), links_.end(), readable);
+    (chosen == links_.end() ? links_.front() : *chosen).Hidden = false;
+  }
   projectionNames_.clear();
   projectionDisplayNames_.clear();
   if (!projection_.empty()) {
@@ -738,6 +780,12 @@ void TZDBAO::FinishResultTable() {
     out.SetIndexName(def.Name);
   }
   out.SetFieldProjection(projectionNames_, projectionDisplayNames_);
+  for (int32_t i = 0; i < LinkCount() && !resultNamesOnly_; ++i) {
+    if (Link(i).Hidden || !Link(i).SourceOperator) continue;
+    std::vector<TZDBQualifiedName> names;
+    Link(i).SourceOperator->QualifiedNamesOf(Link(i).SourceFieldNo, names);
+    MutableLink(i).Qualified = std::move(names);
+  }
   if (keepInputs_) {
     // The links that made the rows stay for the next run; the ones that
     // read the result are copies without their sources.

@@ -69,6 +69,12 @@ int32_t TZDBAOTable::MatchResultFields(std::string_view name, std::string_view t
   return TZDBAO::MatchResultFields(name, "", search, found);
 }
 
+void TZDBAOTable::QualifiedNamesOf(int32_t linkNo, std::vector<TZDBQualifiedName>& names) const {
+  const std::string& column = Link(linkNo).Name;
+  if (!Alias().empty()) names.push_back({Alias(), column});
+  if (Alias().empty() || answersToTableName_) names.push_back({TableName(), column});
+}
+
 bool TZDBAOTable::NamedBy(std::string_view qualifier) const {
   if (rtl::AnsiSameText(qualifier, Alias())) return true;
   return (Alias().empty() || answersToTableName_) && rtl::AnsiSameText(qualifier, TableName());
@@ -80,7 +86,7 @@ void TZDBAOTable::SetSelectList(std::span<TZDBSelectListItem> items, bool distin
     return;
   }
   for (const TZDBSelectListItem& item : items) {
-    if (!item.TableName.empty() && !NamedBy(item.TableName))
+    if (!item.IsExpression && !item.TableName.empty() && !NamedBy(item.TableName))
       throw EZDBException::CreateFmt(
           ecAOTableReference,
           "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
@@ -113,7 +119,11 @@ void TZDBAOTable::Prepare(uint8_t level, TZDBExprOperator* outer,
     TZDBCursor* outerTable = nullptr;
     if (auto* source = dynamic_cast<TZDBCursorFieldSource*>(outerCursor))
       outerTable = &source->Cursor();
-    predicate_ = CompileCondition(*condition_, table_->Cursor(), outer, outerTable);
+    std::vector<std::string> names;
+    if (!Alias().empty()) names.push_back(Alias());
+    if (Alias().empty() || answersToTableName_) names.push_back(TableName());
+    predicate_ =
+        CompileCondition(*condition_, table_->Cursor(), outer, outerTable, std::move(names));
     table_->SetCursorCondition(predicate_);
   }
   TZDBAO::Prepare(level, outer, outerCursor);

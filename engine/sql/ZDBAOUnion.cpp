@@ -4,6 +4,7 @@
 // ALL keeps SQL's multiset counts: INTERSECT ALL emits a row as often as
 // both inputs hold it, EXCEPT ALL as often as the left input holds it more
 // often than the right one. The distinct forms emit each row once.
+#include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/sql/ZDBRelationalAlgebra.h"
@@ -75,7 +76,12 @@ TZDBAOUnion::TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t
           "the column type has no order");
     TZDBFieldLink link;
     link.Name = link.DisplayName = leftFields.GetFieldDef(l)->Name;
+    // Numbers of two types take the type both fit in (an integer column
+    // beside a float keeps the fractions); any other pair the left type.
     link.DataType = ld.AdvancedType;
+    if (IsNumericStorageType(SQLTypeToStorageType(ld.AdvancedType)) &&
+        IsNumericStorageType(SQLTypeToStorageType(rd.AdvancedType)))
+      link.DataType = PromoteSQLTypes(ld.AdvancedType, rd.AdvancedType, false);
     link.Size = std::max(ld.Size, rd.Size);
     link.BlobCompressionAlgorithm = ld.CompressionAlgorithm;
     link.BlobCompressionMode = ld.CompressionMode;

@@ -4,6 +4,7 @@
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/table/ZDBTableData.h"
+#include "platform/rtl/Collation.h"
 
 namespace zdb {
 
@@ -28,6 +29,13 @@ void TZDBCursorFieldSource::ReadBlob(const uint8_t* buffer, int32_t fieldNo, std
   TZDBTableData* table = cursor_.GetTableData();
   if (!table) throw EZDBException(ecExprNoFieldSource, "Dataset and AO not assigned");
   table->ReadBlobValue(cursor_.SessionID(), buffer, fieldNo, bytes);
+}
+
+bool TZDBCursorFieldSource::AnswersTo(std::string_view qualifier) const {
+  if (qualifiers_.empty()) return true;
+  for (const std::string& name : qualifiers_)
+    if (rtl::AnsiSameText(name, qualifier)) return true;
+  return false;
 }
 
 }  // namespace zdb

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/sql/ZDBExprSources.h"
 #include "engine/storage/table/ZDBMetaData.h"
@@ -18,7 +20,10 @@ class TZDBCursor;
 
 class TZDBCursorFieldSource final : public TZDBExprFieldSource {
  public:
-  explicit TZDBCursorFieldSource(TZDBCursor& cursor) : cursor_(cursor) {}
+  // qualifiers: the names a qualified field may give the cursor (none:
+  // any).
+  explicit TZDBCursorFieldSource(TZDBCursor& cursor, std::vector<std::string> qualifiers = {})
+      : cursor_(cursor), qualifiers_(std::move(qualifiers)) {}
   TZDBCursorFieldSource(const TZDBCursorFieldSource&) = delete;
   TZDBCursorFieldSource& operator=(const TZDBCursorFieldSource&) = delete;
 
@@ -31,11 +36,13 @@ class TZDBCursorFieldSource final : public TZDBExprFieldSource {
   // through its table (TZDBTableData::ReadBlobValue: 20162 for a stored
   // value shorter than its size); 30196 for a cursor without a table.
   void ReadBlob(const uint8_t* buffer, int32_t fieldNo, std::string& bytes) override;
+  bool AnswersTo(std::string_view qualifier) const override;
 
   TZDBCursor& Cursor() const { return cursor_; }
 
  private:
   TZDBCursor& cursor_;
+  std::vector<std::string> qualifiers_;
 };
 
 }  // namespace zdb

@@ -285,6 +285,7 @@ TZDBVariant* TZDBExprNodeField::ReadRecord(const uint8_t* buffer, TZDBBlobReader
 
 bool TZDBExprNodeField::FindInCursor(TZDBExprFieldSource* cursor, int32_t& fieldNo) const {
   if (!cursor) return false;
+  if (!TableName.empty() && !cursor->AnswersTo(TableName)) return false;
   auto find = [&](const std::string& name) {
     if (name.empty()) return false;
     int32_t i = cursor->GetFieldDefs().IndexOfName(name);
@@ -351,8 +352,15 @@ bool TZDBExprNodeField::BindToOperator(TZDBExprOperator* op) {
 void TZDBExprNodeField::BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
                                         TZDBExprFieldSource* outerCursor) {
   Cursor = nullptr;
-  if (BindToOperator(op) || BindToOperator(otherOp)) return;
-  if (IsOuter) {
+  if (BindToOperator(op)) return;
+  // Not the operator's: the enclosing query's (a column of a subquery's
+  // select list is found there without having been placed).
+  if (BindToOperator(otherOp)) {
+    IsOuter = true;
+    return;
+  }
+  if (IsOuter || outerCursor) {
+    IsOuter = true;
     BindToCursor(outerCursor, otherOp, outerCursor);
     return;
   }
@@ -396,9 +404,14 @@ bool TZDBExprNodeField::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* ou
   IsOuter = false;
   bool found = false;
   const TZDBResultFieldSearch search{.KeepHidden = visibleOnly};
+  // A column of the enclosing query is shown there, so that it is kept
+  // when the enclosing operators are materialised before the row is read.
+  const TZDBResultFieldSearch outerSearch{.Show = true, .KeepHidden = visibleOnly};
   if (op && op->AddResultField(FieldName, TableName, search, nullptr) == 1) {
     found = true;
-  } else if (outerOp && outerOp->AddResultField(FieldName, TableName, search, nullptr) == 1) {
+  } else if (OfOwnBlock) {
+    found = false;
+  } else if (outerOp && outerOp->AddResultField(FieldName, TableName, outerSearch, nullptr) == 1) {
     found = IsOuter = true;
   } else {
     int32_t fieldNo = -1;
@@ -421,6 +434,8 @@ void TZDBExprNodeField::ResolvePseudonyms(std::span<const TZDBPseudonymItem> ite
 }
 
 bool TZDBExprNodeField::IsGroupedBy(std::string_view fieldNames) {
+  // A column of the enclosing query is one value for every group.
+  if (IsOuter) return true;
   // Bound to the grouping operator, the field is the link it found (a
   // qualified column of a join has a link name of its own).
   const std::string upper =

@@ -276,6 +276,10 @@ class TZDBExprNodeField : public TZDBExprNode {
   int32_t Precision = 0;
   bool IsOuter = false;
   bool VisibleOnly = false;
+  // A table of the field's own query block has the column: it never
+  // reads an enclosing query (names resolve innermost first), whichever
+  // operator of the block is asked.
+  bool OfOwnBlock = false;
 
  private:
   // The field's value in buffer (BLOB values through blobs, else the

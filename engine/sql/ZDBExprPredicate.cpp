@@ -103,8 +103,10 @@ std::unique_ptr<TZDBExprPredicate> CompileFieldCondition(TZDBCursor& cursor,
 }
 
 std::shared_ptr<TZDBExprPredicate> CompileCondition(TZDBExpression& expression, TZDBCursor& cursor,
-                                                    TZDBExprOperator* op, TZDBCursor* outerCursor) {
-  TSources sources = OneSource(cursor);
+                                                    TZDBExprOperator* op, TZDBCursor* outerCursor,
+                                                    std::vector<std::string> qualifiers) {
+  TSources sources;
+  sources.push_back(std::make_unique<TZDBCursorFieldSource>(cursor, std::move(qualifiers)));
   if (outerCursor) sources.push_back(std::make_unique<TZDBCursorFieldSource>(*outerCursor));
   expression.BindToCursor(sources[0].get(), op, outerCursor ? sources[1].get() : nullptr);
   return std::make_shared<TZDBExprPredicate>(nullptr, &expression, std::move(sources));

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,8 +80,11 @@ std::unique_ptr<TZDBExprPredicate> CompileFieldCondition(TZDBCursor& cursor,
 // An SQL statement's condition on a cursor (TZDBCursor::SetCondition):
 // expression is bound to cursor's fields, to op's columns and to the
 // current record of outerCursor (a correlated subquery's enclosing table;
-// nullptr for none). The expression stays the caller's.
+// nullptr for none). qualifiers: the names the cursor's table answers to in
+// its query (a subquery's qualified field finds it only by them). The
+// expression stays the caller's.
 std::shared_ptr<TZDBExprPredicate> CompileCondition(TZDBExpression& expression, TZDBCursor& cursor,
-                                                    TZDBExprOperator* op, TZDBCursor* outerCursor);
+                                                    TZDBExprOperator* op, TZDBCursor* outerCursor,
+                                                    std::vector<std::string> qualifiers = {});
 
 }  // namespace zdb

@@ -38,6 +38,10 @@ class TZDBExprFieldSource {
   // The whole value of the MEMO or WIDEMEMO field fieldNo of the record in
   // buffer, as stored (bytes of text; UTF-16 units for WIDEMEMO).
   virtual void ReadBlob(const uint8_t* buffer, int32_t fieldNo, std::string& bytes) = 0;
+  // A qualified field ("x.a") is found here only when the cursor answers to
+  // its qualifier (a query's table by its alias or name); a cursor without
+  // names answers to every qualifier.
+  virtual bool AnswersTo(std::string_view /*qualifier*/) const { return true; }
 };
 
 // One result column of a relational operator, found by name.

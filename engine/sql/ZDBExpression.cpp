@@ -209,9 +209,31 @@ void TZDBExpression::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items,
   if (root_) root_->ResolvePseudonyms(items, highIndex);
 }
 
+namespace {
+
+// Marks the fields of node (not those of its subqueries, which are other
+// blocks) that block has a column for.
+void MarkOwnBlockFields(TZDBExprNode& node, TZDBExprOperator& block) {
+  if (node.Kind == TZDBExprNodeKind::Field) {
+    auto& field = static_cast<TZDBExprNodeField&>(node);
+    field.OfOwnBlock = block.AddResultField(field.FieldName, field.TableName, {}, nullptr) > 0;
+    return;
+  }
+  for (size_t i = 0; i < node.OperandCount(); ++i) MarkOwnBlockFields(*node.Operand(i), block);
+}
+
+}  // namespace
+
 void TZDBExpression::DistributeConditions(TZDBExprOperator* op,
                                           const TZDBDistributeOptions& options) {
   if (!op) return;
+  if (options.Block) {
+    if (root_) MarkOwnBlockFields(*root_, *options.Block);
+    TZDBDistributeOptions marked = options;
+    marked.Block = nullptr;
+    DistributeConditions(op, marked);
+    return;
+  }
   // Deeper operators first, so that a condition settles as deep as it can.
   if (options.Descend && !op->IsOuterJoin()) {
     if (TZDBExprOperator* left = op->LeftInput()) DistributeConditions(left, options);

@@ -59,6 +59,10 @@ struct TZDBDistributeOptions {
   // that each condition settles at the deepest operator that can evaluate
   // it.
   bool Descend = true;
+  // The root of the condition's query block: the fields it has a column
+  // for are the block's own, never the enclosing query's (nullptr: the
+  // fields are not marked).
+  TZDBExprOperator* Block = nullptr;
 };
 
 class TZDBExpression {

@@ -68,6 +68,13 @@ struct TZDBFields {
   void Add(std::string tableName, std::string fieldName);
 };
 
+// A qualified name a result column answers to: a table's alias (or name)
+// and the column's name in that table.
+struct TZDBQualifiedName {
+  std::string Qualifier;
+  std::string Column;
+};
+
 // One result column of an operator.
 struct TZDBFieldLink {
   std::string Name;         // unique among the operator's links
@@ -89,6 +96,10 @@ struct TZDBFieldLink {
   bool IsExpression = false;
   bool IsAggregate = false;
   std::unique_ptr<TZDBExpression> Expression;
+  // The qualified names the column answered to through the operator's
+  // inputs, kept when the inputs are freed (a correlated subquery binds
+  // to the operator's rows after it is materialised).
+  std::vector<TZDBQualifiedName> Qualified;
 
   TZDBFieldLink();
   ~TZDBFieldLink();
@@ -158,6 +169,12 @@ class TZDBAO : public TZDBExprOperator {
   // The select list of an operator that copies a query's result: every
   // column as it comes, under its own name.
   void SetSelectListFromInput(bool distinct);
+  // The enclosing query's operator and cursor, whose columns the select
+  // list's expressions may read (a subquery's select list).
+  void SetOuterContext(TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
+    outer_ = outer;
+    outerCursor_ = outerCursor;
+  }
   // The links matching tableName.name ("*" for all); their numbers are
   // appended to found.
   virtual int32_t MatchResultFields(std::string_view name, std::string_view tableName,
@@ -228,6 +245,8 @@ class TZDBAO : public TZDBExprOperator {
 
   // Where a link's value is read from for the current row.
   virtual TZDBLinkSource ResolveSource(int32_t linkNo);
+  // The qualified names a link answers to (appended to names).
+  virtual void QualifiedNamesOf(int32_t linkNo, std::vector<TZDBQualifiedName>& names) const;
 
  protected:
   // Produces the rows of an operator with inputs: for each, the inputs
@@ -283,6 +302,10 @@ class TZDBAO : public TZDBExprOperator {
   // The operator shows its input's result (a derived table) and answers
   // only to its own links' names.
   bool resultNamesOnly_ = false;
+  // The result table's columns are made: no link is shown any more.
+  bool resultFixed_ = false;
+  TZDBExprOperator* outer_ = nullptr;
+  TZDBExprFieldSource* outerCursor_ = nullptr;
   std::unique_ptr<TZDBExpression> condition_;
   int64_t rowLimit_ = -1;
   int64_t firstRow_ = -1;
@@ -335,6 +358,7 @@ class TZDBAOTable : public TZDBAO {
   bool TakeOverOrder(TZDBOrderTerms& order);
   // The scan is made again at the next Prepare.
   void Rewind() override;
+  void QualifiedNamesOf(int32_t linkNo, std::vector<TZDBQualifiedName>& names) const override;
   // The qualifiers the table answers to: its alias, and its own name when
   // it has no alias or answers to it as well.
   bool NamedBy(std::string_view qualifier) const;

@@ -563,7 +563,10 @@ void TZDBSQLUpdate::Execute(bool, bool, bool&, TZDBExprOperator*, TZDBExprFieldS
   changed_.reset();
   TZDBSQLTable& result = LiveResult(*Select);
   changed_ = ChangedTable(result);
-  row_ = std::make_unique<TZDBCursorFieldSource>(changed_->Cursor());
+  // The row answers to the table's name and its alias.
+  std::vector<std::string> names{TableName};
+  if (!Alias.empty()) names.push_back(Alias);
+  row_ = std::make_unique<TZDBCursorFieldSource>(changed_->Cursor(), std::move(names));
   for (auto& value : Values) value->BindToCursor(row_.get(), nullptr, nullptr);
   if (RowExpression) RowExpression->BindToCursor(row_.get(), nullptr, nullptr);
   ChangeMatchingRows(result);

@@ -1,5 +1,6 @@
 #include "engine/sql/ZDBSQLSelect.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -40,8 +41,11 @@ bool ToInt32(std::string_view text, int32_t& value) {
 
 // Where a tree's conditions go: with the enclosing query's operator and
 // cursor; descend: down to the deepest operator that can evaluate them.
-TZDBDistributeOptions Placement(const TZDBTreeOptions& options, bool descend) {
-  return {.OuterOperator = options.Outer, .OuterCursor = options.OuterCursor, .Descend = descend};
+TZDBDistributeOptions Placement(const TZDBTreeOptions& options, bool descend, TZDBAO& block) {
+  return {.OuterOperator = options.Outer,
+          .OuterCursor = options.OuterCursor,
+          .Descend = descend,
+          .Block = &block};
 }
 
 // The tree's read locks released; any failure is raised as code.
@@ -606,7 +610,7 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
                                            ref.Natural, &keysA, &keysB,
                                            outerJoin ? std::move(on) : nullptr);
   if (!outerJoin && on) {
-    on->DistributeConditions(join.get(), Placement(options, true));
+    on->DistributeConditions(join.get(), Placement(options, true, *join));
     if (!on->IsEmptyCondition())
       throw EZDBException(ecSelectOnNotApplicable, "ON condition for JOIN is not applicable");
   }
@@ -674,6 +678,37 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
     }
   }
 
+  // A plain column that names the column of an earlier plain item another
+  // way ("b" and "x.b") is a computed copy, as a repeated column is: one
+  // column of the tree cannot be shown under two names.
+  // A plain column no table of the block has may be the enclosing query's
+  // (in a subquery): it is computed, read from there.
+  const bool mayReadOuter =
+      options.AllowOpenConditions || options.Outer != nullptr || options.OuterCursor != nullptr;
+  if (!SelectAll) {
+    std::vector<int32_t> claimed;
+    for (TZDBSelectListItem& item : SelectList) {
+      if (item.IsExpression || item.IsAll || item.FieldName.empty()) continue;
+      std::vector<int32_t> found;
+      if (tree->MatchResultFields(item.FieldName, item.TableName, {}, &found) == 0) {
+        if (!mayReadOuter) continue;
+        item.IsExpression = true;
+        item.Expression = std::make_unique<TZDBExpression>(
+            std::make_unique<TZDBExprNodeField>(nullptr, item.FieldName, item.TableName));
+        if (item.Pseudonym.empty()) item.Pseudonym = item.FieldName;
+        continue;
+      }
+      if (std::find(claimed.begin(), claimed.end(), found.front()) == claimed.end()) {
+        claimed.push_back(found.front());
+        continue;
+      }
+      item.IsExpression = item.IsRepeated = true;
+      item.Expression = std::make_unique<TZDBExpression>(
+          std::make_unique<TZDBExprNodeField>(nullptr, item.FieldName, item.TableName));
+      if (item.Pseudonym.empty()) item.Pseudonym = item.FieldName;
+    }
+  }
+
   bool grouping = GroupBy.Count() > 0;
   if (!SelectAll)
     for (const TZDBSelectListItem& item : SelectList)
@@ -699,10 +734,11 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
       tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
     } else if (computed && aliasGrouped) {
       tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
+      tree->SetOuterContext(options.Outer, options.OuterCursor);
       tree->SetSelectList(SelectList, false);
     }
   }
-  if (Where) Where->DistributeConditions(tree.get(), Placement(options, true));
+  if (Where) Where->DistributeConditions(tree.get(), Placement(options, true, *tree));
   if (grouping)
     tree = std::make_unique<TZDBAOGroupBy>(query_, std::move(tree), &GroupBy, SelectList);
   if (tree->HasSelectList()) tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
@@ -710,17 +746,18 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
   if (Distinct && tree->IsBaseTable())
     tree = std::make_unique<TZDBAOTableExpr>(query_, std::move(tree));
   const bool copyLater = !options.RequestLive && tree->IsBaseTable() && TopCount < 0;
+  tree->SetOuterContext(options.Outer, options.OuterCursor);
   tree->SetSelectList(SelectList, Distinct && !copyLater);
   if (Having && !Having->IsEmptyCondition()) {
     if (!grouping)
       throw EZDBException(ecSelectHavingNotApplicable, "'Having' condition is not applicable");
-    Having->DistributeConditions(tree.get(), Placement(options, false));
+    Having->DistributeConditions(tree.get(), Placement(options, false, *tree));
     if (!options.AllowOpenConditions && !Having->IsEmptyCondition())
       throw EZDBException(ecSelectHavingNotApplicable, "'Having' condition is not applicable");
   }
   ResolveOrderBy(*tree);
   if (Where) {
-    Where->DistributeConditions(tree.get(), Placement(options, true));
+    Where->DistributeConditions(tree.get(), Placement(options, true, *tree));
     if (!options.AllowOpenConditions && !Where->IsEmptyCondition())
       throw EZDBException(ecSelectWhereNotApplicable, "Search condition is not applicable");
   }

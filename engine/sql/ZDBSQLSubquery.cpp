@@ -71,6 +71,12 @@ void CollectTables(const TZDBTableReference& ref, std::vector<const TZDBTableRef
   }
 }
 
+// The stored name of the result's first column: its shown name may be
+// another stored column's (a result keeps the columns its conditions read).
+const std::string& FirstColumnName(TZDBSQLTable& result) {
+  return result.FieldDefs().GetFieldDef(result.VisibleFieldDefs().GetFieldDef(0)->PhysicalNo)->Name;
+}
+
 const TZDBFieldLink& FirstVisibleLink(const TZDBAO& tree) {
   if (!tree.Projection().empty()) return tree.Link(tree.Projection().front());
   for (int32_t i = 0; i < tree.LinkCount(); ++i)
@@ -248,7 +254,7 @@ bool TZDBSQLSubquery::HasRows(const TZDBRecordRow& row) {
 
 void TZDBSQLSubquery::IndexFirstColumn(TZDBSQLTable& result) {
   if (indexed_) return;
-  const TZDBOrderTerm firstColumn{.Field = result.VisibleFieldDefs().GetFieldDef(0)->Name};
+  const TZDBOrderTerm firstColumn{.Field = FirstColumnName(result)};
   result.EnsureIndexForFields({&firstColumn, 1});
   indexed_ = true;
 }
@@ -269,8 +275,7 @@ bool TZDBSQLSubquery::FindEqual(TZDBSQLTable& result, const TZDBVariant& value) 
                          });
     return at != values_.end() && (*at)->Compare(value, false, false, false) == crEqual;
   }
-  return result.Cursor().LocateByValue(result.VisibleFieldDefs().GetFieldDef(0)->Name, ocEqual,
-                                       value);
+  return result.Cursor().LocateByValue(FirstColumnName(result), ocEqual, value);
 }
 
 bool TZDBSQLSubquery::Contains(const TZDBVariant& value, const TZDBRecordRow& row) {
@@ -352,15 +357,22 @@ void TZDBSQLSubquery::BindToOperators(TZDBExprOperator* op, TZDBExprOperator*,
   Rebind(op, outerCursor_);
 }
 
-void TZDBSQLSubquery::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
+void TZDBSQLSubquery::BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator*,
                                    TZDBExprFieldSource*) {
-  Rebind(op, cursor);
+  // The query reads the row of the table whose condition holds it; the
+  // operators further out are not its enclosing query.
+  Rebind(nullptr, cursor);
 }
 
 void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) {
   // A correlated result kept for reading again reads the enclosing row
   // where it was bound (a result exists only once correlation is known).
   if (correlated_ && (op != outerOperator_ || cursor != outerCursor_)) union_.reset();
+  // The enclosing operator's columns the query reads are shown there now,
+  // before that operator's inputs are materialised (planning the query
+  // against it marks them), so that they are in its rows when the query
+  // runs.
+  if (op && op != outerOperator_ && Correlated()) CanEvaluateOn(op, nullptr, false, nullptr);
   outerOperator_ = op;
   outerCursor_ = cursor;
 }
