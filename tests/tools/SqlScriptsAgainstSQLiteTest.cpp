@@ -173,6 +173,54 @@ const Script kScripts[] = {
      "ORDER BY id;"
      "UPDATE t SET v = (SELECT MAX(x.v) FROM t AS x WHERE x.id < t.id) WHERE id > 2;"
      "SELECT id, v FROM t ORDER BY id;"},
+    // What the random comparison (SqlRandomAgainstSQLiteTest.cpp) found,
+    // each shrunk to its case.
+    {"a union of an integer and an average keeps the fraction",
+     "CREATE TABLE t1 (a INTEGER, b INTEGER);"
+     "CREATE TABLE t2 (a INTEGER, b INTEGER);"
+     "INSERT INTO t2 VALUES (3, 0), (3, 3);"
+     "SELECT COUNT(1) AS c0 FROM t1 UNION SELECT AVG(DISTINCT b) AS c3 FROM t2 AS x2;"},
+    {"one column named twice by a derived table",
+     "CREATE TABLE t1 (a INTEGER, b INTEGER);"
+     "INSERT INTO t1 VALUES (1, 2), (3, 4);"
+     "SELECT AVG(d3.c6) AS v FROM (SELECT b AS c5, x4.b AS c6 FROM t1 AS x4) AS d3;"
+     "SELECT d.c5, d.c6 FROM (SELECT b AS c5, x4.b AS c6 FROM t1 AS x4) AS d ORDER BY c5;"},
+    {"three tables whose first two a condition reads",
+     "CREATE TABLE t1 (a INTEGER, b INTEGER);"
+     "CREATE TABLE t2 (a INTEGER, b INTEGER, d INTEGER);"
+     "INSERT INTO t1 VALUES (4, 0);"
+     "INSERT INTO t2 VALUES (4, -1, 1);"
+     "SELECT COUNT(*) AS n FROM t1, t2 AS x0, t2 AS x1 WHERE x0.d + t1.b < 3;"
+     "SELECT DISTINCT 0 AS c FROM t1, t2, t2 AS x0 WHERE t1.a = t2.a;"},
+    {"correlated subqueries over joins",
+     "CREATE TABLE t1 (a INTEGER, b INTEGER);"
+     "CREATE TABLE t2 (a INTEGER, b INTEGER, d INTEGER);"
+     "INSERT INTO t1 VALUES (3, 2), (-1, NULL);"
+     "INSERT INTO t2 VALUES (3, 3, NULL), (1, 1, 5);"
+     "SELECT x2.a AS q FROM t2 AS x2 WHERE 1 IN (SELECT x6.a FROM t2 AS x5 LEFT JOIN t2 AS x6 ON "
+     "x5.a < 2 WHERE x2.a <> x6.a);"
+     "SELECT x8.a AS q FROM t1 AS x8 CROSS JOIN t1 AS x9 LEFT JOIN t2 AS x10 ON 4 <= 1 WHERE "
+     "EXISTS (SELECT 1 FROM t1 AS x12 WHERE x9.a <> b);"
+     "SELECT a AS q FROM t2 WHERE 3 <> (SELECT MAX(1) FROM t1 AS x14, t1 AS x15 WHERE x15.a > -2);"
+     "SELECT (SELECT COUNT(*) FROM t2 JOIN t1 AS x4 ON 1 = (t2.a + x4.b)) AS q FROM t2;"
+     "SELECT CASE WHEN 1 = (SELECT COUNT(*) FROM t2 AS x2 LEFT JOIN t2 AS x3 ON 1 >= 1 WHERE 1 "
+     "<= t2.b) THEN 1 ELSE 0 END AS q FROM t2, t1, t2 AS x0;"
+     "SELECT 1 AS q FROM t2 LEFT JOIN (SELECT 1 AS c13, x12.b AS c14 FROM t1 AS x11, t2 AS x12) "
+     "AS d10 ON 1 = 1 WHERE NOT EXISTS (SELECT 1 FROM t1 WHERE t2.b = 7);"
+     "SELECT CASE WHEN 1 < x1.b THEN 1 ELSE 4 END AS q FROM t1 AS x0 LEFT JOIN t1 AS x1 ON 1 <= "
+     "1 JOIN t2 AS x2 ON 6 <> 1 WHERE 1 NOT IN (SELECT d FROM t2 WHERE EXISTS (SELECT 1 FROM t1 "
+     "WHERE b > t2.b));"
+     "SELECT (SELECT COUNT(*) FROM t2 JOIN t1 ON 1 <= 1 WHERE (SELECT COUNT(*) FROM t1 LEFT JOIN "
+     "t1 AS x1 ON 1 > 1 WHERE t2.b < t1.a) > 0) AS q FROM t2;"},
+    {"columns of the enclosing row in a subquery's select list",
+     "CREATE TABLE t1 (a INTEGER, b INTEGER);"
+     "CREATE TABLE t2 (c INTEGER);"
+     "INSERT INTO t1 VALUES (1, 10), (2, 20), (3, 30);"
+     "INSERT INTO t2 VALUES (5), (6);"
+     "SELECT a, (SELECT MAX(c) + t1.b FROM t2) AS z FROM t1 ORDER BY a;"
+     "SELECT a, (SELECT t1.b FROM t2 WHERE c = 5) AS z FROM t1 ORDER BY a;"
+     "SELECT a FROM t1 WHERE a IN (SELECT t1.a FROM t1 AS y WHERE y.a = t1.a - 1) ORDER BY a;"
+     "SELECT a FROM t1 WHERE ((SELECT MAX(c) FROM t2) = 6 AND 1 < a) ORDER BY a;"},
     {"groups over changed rows",
      "CREATE TABLE t (g INTEGER, v INTEGER);"
      "INSERT INTO t VALUES (1, 1), (1, 2), (2, 3), (2, 4), (3, 5);"

@@ -1,0 +1,840 @@
+// Random queries run through zdb-sql's runner and through SQLite over the
+// same random tables, their rows compared as multisets.
+//
+// A round makes two or three tables of integer columns (small values with
+// NULLs, duplicates and ties) and runs queries over them drawn from the
+// dialect's common subset: one and several tables in FROM, aliases and self
+// joins, JOIN ... ON and LEFT JOIN, derived tables, WHERE, GROUP BY and
+// HAVING, aggregates with and without DISTINCT, UNION, INTERSECT and EXCEPT
+// over joins, scalar, IN, NOT IN and EXISTS subqueries (plain and
+// correlated, also over an aliased copy of the outer table), searched CASE,
+// COALESCE and arithmetic.
+//
+// Where the dialect's rules differ from SQLite's on purpose, the generator
+// keeps out of the difference:
+//   - a comparison is never NULL here (a NULL operand makes it False): no
+//     NOT over a comparison, no comparison or condition as a value, and a
+//     searched CASE tests comparisons only;
+//   - '' is NULL here, and text compares by the collation: the columns are
+//     integers;
+//   - NULL IN (a query with a NULL row) is True here: the query of IN
+//     keeps its NULLs out (NOT IN keeps them: it compares as SQL does);
+//   - a simple CASE matches NULL with NULL here: only searched CASE;
+//   - x = NULL and x <> NULL are NULL tests here: no NULL literal;
+//   - division by zero raises here and is NULL in SQLite: only by a constant
+//     other than 0 (both divide integers as integers, toward zero);
+//   - a value has its expression's type here (COALESCE of an average and 2
+//     is a float), its own in SQLite: only a table's integer column is
+//     divided;
+//   - GROUP BY takes plain columns here, and a grouped select list only
+//     group columns and aggregates (SQLite takes any);
+//   - a scalar subquery of several rows raises here: scalar subqueries are
+//     aggregates;
+//   - INTERSECT ALL and EXCEPT ALL, TOP and LIMIT are each one dialect's
+//     only: UNION ALL, UNION, INTERSECT and EXCEPT, no row limit;
+//   - a subquery reads the query it stands in, not one further out (a
+//     subquery has one enclosing operator here): correlated columns come
+//     from the enclosing block only;
+//   - two signs in a row ("- -2") are no expression here: a negative
+//     constant is written in parentheses;
+//   - a negated float zero prints as -0 here: a field "-0" counts as "0";
+//   - the SQLite 3.40 the tests link gives NULL for a scalar subquery item
+//     of a derived table on the right of a LEFT JOIN for some matched rows
+//     (checked by hand): a derived table's items hold no subquery;
+//   - result columns are named differently (column_n here, the repeated
+//     name in SQLite): only rows are compared.
+//
+// The suite runs a fixed seed and a few hundred queries. With
+// ZDB_SQL_DIFF_QUERIES=N in the environment it runs N queries (from the
+// seed ZDB_SQL_DIFF_SEED, default the suite's) and prints the smallest
+// failing case it finds, shrunk (its rows and the parts of its query
+// removed while it still fails), with the number of failing queries; with
+// ZDB_SQL_DIFF_ALL=1 also the others it shrank.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ZDBContainers.h"
+#include "tests/tools/SQLiteOracle.h"
+#include "tools/ZDBSqlRunner.h"
+
+namespace zdb {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Tables
+
+struct Table {
+  std::string Name;
+  std::vector<std::string> Columns;
+  std::vector<std::vector<std::optional<int>>> Rows;
+};
+
+std::string CreateScript(const std::vector<Table>& tables) {
+  std::string sql;
+  for (const Table& t : tables) {
+    sql += "CREATE TABLE " + t.Name + " (";
+    for (size_t c = 0; c < t.Columns.size(); ++c)
+      sql += (c ? ", " : "") + t.Columns[c] + " INTEGER";
+    sql += ");\n";
+    for (const auto& row : t.Rows) {
+      sql += "INSERT INTO " + t.Name + " VALUES (";
+      for (size_t c = 0; c < row.size(); ++c)
+        sql += (c ? ", " : "") + (row[c] ? std::to_string(*row[c]) : std::string("NULL"));
+      sql += ");\n";
+    }
+  }
+  return sql;
+}
+
+// ---------------------------------------------------------------------------
+// Generated SQL as a tree: a node's text holds "$" where its parts go, in
+// order, and says what the node is, so that a failing query can be shrunk
+// by putting a part of the same kind in a node's place.
+
+enum class Kind : char { Value = 'v', Condition = 'c', Clause = 'o', Query = 'q', Fixed = 'f' };
+
+struct Node {
+  Kind What = Kind::Fixed;
+  std::string Text;
+  std::vector<Node> Parts;
+  // A clause that may be left out.
+  bool Optional = false;
+};
+
+Node Leaf(Kind what, std::string text) {
+  return {what, std::move(text), {}, false};
+}
+Node Make(Kind what, std::string text, std::vector<Node> parts) {
+  return {what, std::move(text), std::move(parts), false};
+}
+Node Clause(std::string text, std::vector<Node> parts) {
+  return {Kind::Clause, std::move(text), std::move(parts), true};
+}
+
+std::string Render(const Node& n) {
+  std::string out;
+  size_t part = 0;
+  for (char ch : n.Text) {
+    if (ch == '$' && part < n.Parts.size()) {
+      out += Render(n.Parts[part++]);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The generator
+
+// A table of a FROM clause as its query block sees it.
+struct Source {
+  std::string Qualifier;
+  std::vector<std::string> Columns;
+  // A derived table's columns may hold fractions (an average).
+  bool Derived = false;
+};
+struct Scope {
+  std::vector<Source> Sources;
+  const Scope* Outer = nullptr;
+  // Only one source: its columns may go unqualified.
+  bool Single() const { return Sources.size() == 1; }
+};
+
+class Generator {
+ public:
+  Generator(std::mt19937& random, const std::vector<Table>& tables)
+      : random_(random), tables_(tables) {}
+
+  // A query of the result's rows.
+  Node Query() {
+    if (Chance(4)) {
+      // A set operation over two blocks of as many columns.
+      const int columns = 1 + Below(2);
+      static const char* const kOps[] = {" UNION ", " UNION ALL ", " INTERSECT ", " EXCEPT "};
+      return Make(Kind::Query, std::string("$") + kOps[Below(4)] + "$",
+                  {Select(nullptr, columns, false), Select(nullptr, columns, false)});
+    }
+    return Select(nullptr, 1 + Below(3), Chance(3));
+  }
+
+ private:
+  int Below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  bool Chance(int oneIn) { return Below(oneIn) == 0; }
+  std::string Fresh(const char* prefix) {
+    std::string name = prefix;
+    name += std::to_string(names_++);
+    return name;
+  }
+
+  // FROM: one to three tables (a repeated table gets an alias), joins, at
+  // times a derived table.
+  Node From(Scope& scope) {
+    const int count = 1 + Below(depth_ > 0 ? 2 : 3);
+    std::vector<Node> parts;
+    std::string text = " FROM ";
+    std::vector<std::string> used;
+    size_t segment = 0;
+    for (int i = 0; i < count; ++i) {
+      Node ref;
+      Source source;
+      if (depth_ < 2 && Chance(8)) {
+        // A derived table: its columns are named by the items' aliases.
+        source.Qualifier = Fresh("d");
+        source.Derived = true;
+        ++depth_;
+        const int columns = 1 + Below(2);
+        Node query = Select(nullptr, columns, false, &source.Columns);
+        --depth_;
+        ref = Make(Kind::Fixed, "($) AS " + source.Qualifier, {std::move(query)});
+      } else {
+        const Table& t = tables_[static_cast<size_t>(Below(static_cast<int>(tables_.size())))];
+        const bool repeated = std::find(used.begin(), used.end(), t.Name) != used.end();
+        used.push_back(t.Name);
+        source.Columns = t.Columns;
+        if (repeated || Chance(2)) {
+          source.Qualifier = Fresh("x");
+          ref = Leaf(Kind::Fixed, t.Name + " AS " + source.Qualifier);
+        } else {
+          source.Qualifier = t.Name;
+          ref = Leaf(Kind::Fixed, t.Name);
+        }
+      }
+      if (i == 0) {
+        text += "$";
+        parts.push_back(std::move(ref));
+        scope.Sources.push_back(std::move(source));
+        continue;
+      }
+      const int join = Below(4);
+      scope.Sources.push_back(std::move(source));
+      if (join < 2) {
+        text += ", $";
+        parts.push_back(std::move(ref));
+        segment = scope.Sources.size() - 1;
+      } else {
+        // ON over the tables joined since the last comma (a comma binds
+        // less tightly than JOIN), without subqueries or enclosing columns.
+        Scope joined;
+        joined.Sources.assign(scope.Sources.begin() + static_cast<std::ptrdiff_t>(segment),
+                              scope.Sources.end());
+        const bool saved = noSubqueries_, savedInner = innerOnly_;
+        noSubqueries_ = innerOnly_ = true;
+        Node on = Comparison(joined);
+        noSubqueries_ = saved;
+        innerOnly_ = savedInner;
+        text += join == 2 ? " JOIN $ ON $" : " LEFT JOIN $ ON $";
+        parts.push_back(std::move(ref));
+        parts.push_back(std::move(on));
+      }
+    }
+    return Make(Kind::Fixed, text, std::move(parts));
+  }
+
+  // A select block of `columns` result columns over its own FROM; outer:
+  // the enclosing block a subquery may refer to. names: when given, every
+  // item gets an alias, collected there.
+  Node Select(const Scope* outer, int columns, bool grouped,
+              std::vector<std::string>* names = nullptr) {
+    // A derived table's items hold no subquery (the SQLite of the oracle
+    // drops such a value on the right of a LEFT JOIN for some rows).
+    const bool savedItems = noSubqueries_;
+    if (names) noSubqueries_ = true;
+    Scope scope;
+    scope.Outer = outer;
+    Node from = From(scope);
+    std::vector<Node> groupRefs;
+    if (grouped) {
+      const int count = 1 + Below(2);
+      for (int i = 0; i < count; ++i) groupRefs.push_back(ColumnOf(scope, false));
+    }
+    std::vector<Node> parts;
+    std::string text = "SELECT ";
+    if (Chance(5)) {
+      text += "DISTINCT ";
+    }
+    const bool aggregated = !grouped && Chance(6);
+    for (int i = 0; i < columns; ++i) {
+      Node item = grouped      ? GroupedValue(scope, groupRefs, 2)
+                  : aggregated ? Aggregate(scope)
+                               : Value(scope, 2);
+      const std::string alias = Fresh("c");
+      if (names) names->push_back(alias);
+      text += std::string(i ? ", " : "") + "$ AS " + alias;
+      parts.push_back(std::move(item));
+    }
+    noSubqueries_ = savedItems;
+    text += "$";
+    parts.push_back(std::move(from));
+    if (Chance(3) || !grouped) {
+      if (!Chance(4)) {
+        text += "$";
+        parts.push_back(Clause(" WHERE $", {Condition(scope, 2)}));
+      }
+    }
+    if (grouped) {
+      std::string by = " GROUP BY ";
+      for (size_t i = 0; i < groupRefs.size(); ++i) by += std::string(i ? ", " : "") + "$";
+      // The columns stay as they are: a constant there would name a
+      // result column in SQLite.
+      std::vector<Node> fixed = groupRefs;
+      for (Node& g : fixed) g.What = Kind::Fixed;
+      text += "$";
+      parts.push_back(Make(Kind::Fixed, by, std::move(fixed)));
+      if (Chance(2)) {
+        text += "$";
+        parts.push_back(Clause(" HAVING $", {GroupedCondition(scope, groupRefs)}));
+      }
+    }
+    return Make(Kind::Query, text, std::move(parts));
+  }
+
+  // A column of the block, or of an enclosing one when outerToo.
+  Node ColumnOf(const Scope& scope, bool outerToo) {
+    const Scope* from = &scope;
+    if (outerToo && !innerOnly_ && from->Outer && Chance(3)) from = from->Outer;
+    const Source& s =
+        from->Sources[static_cast<size_t>(Below(static_cast<int>(from->Sources.size())))];
+    const std::string& column =
+        s.Columns[static_cast<size_t>(Below(static_cast<int>(s.Columns.size())))];
+    if (from == &scope && scope.Single() && Chance(2)) return Leaf(Kind::Value, column);
+    return Leaf(Kind::Value, s.Qualifier + "." + column);
+  }
+
+  // A negative constant goes in parentheses: two signs in a row ("- -2")
+  // are no expression here.
+  Node Constant() {
+    const int value = Below(9) - 2;
+    return Leaf(Kind::Value, value < 0 ? "(" + std::to_string(value) + ")" : std::to_string(value));
+  }
+
+  Node Value(const Scope& scope, int depth) {
+    const int pick = depth <= 0 ? Below(3) : Below(12);
+    switch (pick) {
+      case 0:
+      case 1:
+        return ColumnOf(scope, true);
+      case 2:
+        return Constant();
+      case 3:
+        return Make(Kind::Value, "($ + $)", {Value(scope, depth - 1), Value(scope, depth - 1)});
+      case 4:
+        return Make(Kind::Value, "($ - $)", {Value(scope, depth - 1), Value(scope, depth - 1)});
+      case 5:
+        return Make(Kind::Value, "($ * $)", {Value(scope, depth - 1), Value(scope, depth - 1)});
+      case 6:
+        return Make(Kind::Value, "(- $)", {Value(scope, depth - 1)});
+      case 7: {
+        // Over a table's integer column only: a value that may be a
+        // fraction divides as one here and as an integer in SQLite when it
+        // happens to be whole.
+        static const char* const kDivisors[] = {"2", "3", "(-2)"};
+        std::vector<const Source*> tables;
+        for (const Source& s : scope.Sources)
+          if (!s.Derived) tables.push_back(&s);
+        if (tables.empty()) return Constant();
+        const Source& s = *tables[static_cast<size_t>(Below(static_cast<int>(tables.size())))];
+        Node column =
+            Leaf(Kind::Fixed,
+                 s.Qualifier + "." +
+                     s.Columns[static_cast<size_t>(Below(static_cast<int>(s.Columns.size())))]);
+        return Make(Kind::Value, std::string("($ / ") + kDivisors[Below(3)] + ")",
+                    {std::move(column)});
+      }
+      case 8:
+        return Make(Kind::Value, "CASE WHEN $ THEN $ ELSE $ END",
+                    {Comparison(scope), Value(scope, depth - 1), Value(scope, depth - 1)});
+      case 9:
+        return Make(Kind::Value, "COALESCE($, $)", {Value(scope, depth - 1), Constant()});
+      case 10:
+        return Make(Kind::Value, "ABS($)", {Value(scope, depth - 1)});
+      default:
+        if (noSubqueries_ || depth_ >= 2) return ColumnOf(scope, true);
+        return ScalarSubquery(scope);
+    }
+  }
+
+  Node Aggregate(const Scope& scope) {
+    static const char* const kNames[] = {"COUNT", "SUM", "MIN", "MAX", "AVG"};
+    const int pick = Below(7);
+    if (pick == 5) return Leaf(Kind::Fixed, "COUNT(*)");
+    // Over the block's own columns: an aggregate of enclosing columns
+    // would be the enclosing block's.
+    const bool saved = noSubqueries_, savedInner = innerOnly_;
+    noSubqueries_ = innerOnly_ = true;
+    Node argument = Value(scope, 1);
+    noSubqueries_ = saved;
+    innerOnly_ = savedInner;
+    const char* name = kNames[pick % 5];
+    // The aggregate itself stays when a case is shrunk (its argument in
+    // its place would be a column outside the grouping, or a scalar
+    // subquery of many rows); its argument may shrink.
+    return Make(Kind::Fixed, std::string(name) + (Chance(3) ? "(DISTINCT $)" : "($)"),
+                {std::move(argument)});
+  }
+
+  // A value of a grouped block: group columns, aggregates and constants.
+  Node GroupedValue(const Scope& scope, const std::vector<Node>& groupRefs, int depth) {
+    const int pick = depth <= 0 ? Below(3) : Below(5);
+    switch (pick) {
+      case 0:
+        return groupRefs[static_cast<size_t>(Below(static_cast<int>(groupRefs.size())))];
+      case 1:
+        return Aggregate(scope);
+      case 2:
+        return Constant();
+      case 3:
+        return Make(
+            Kind::Value, "($ + $)",
+            {GroupedValue(scope, groupRefs, depth - 1), GroupedValue(scope, groupRefs, depth - 1)});
+      default:
+        return Make(
+            Kind::Value, "($ * $)",
+            {GroupedValue(scope, groupRefs, depth - 1), GroupedValue(scope, groupRefs, depth - 1)});
+    }
+  }
+
+  Node GroupedCondition(const Scope& scope, const std::vector<Node>& groupRefs) {
+    static const char* const kOps[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
+    Node c = Make(Kind::Condition, std::string("$") + kOps[Below(6)] + "$",
+                  {GroupedValue(scope, groupRefs, 1), GroupedValue(scope, groupRefs, 1)});
+    if (Chance(3)) {
+      return Make(Kind::Condition, Chance(2) ? "($ AND $)" : "($ OR $)",
+                  {std::move(c), GroupedCondition(scope, groupRefs)});
+    }
+    return c;
+  }
+
+  // A comparison of values of the block (and, in a subquery, of enclosing
+  // ones); scalar subqueries only where allowed.
+  Node Comparison(const Scope& scope) {
+    static const char* const kOps[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
+    return Make(Kind::Condition, std::string("$") + kOps[Below(6)] + "$",
+                {Value(scope, 1), Value(scope, 1)});
+  }
+
+  Node Condition(const Scope& scope, int depth) {
+    const int pick = depth <= 0 ? Below(2) : Below(12);
+    switch (pick) {
+      case 0:
+      case 1:
+      case 2:
+        return Comparison(scope);
+      case 3:
+        return Make(Kind::Condition, "($ AND $)",
+                    {Condition(scope, depth - 1), Condition(scope, depth - 1)});
+      case 4:
+        return Make(Kind::Condition, "($ OR $)",
+                    {Condition(scope, depth - 1), Condition(scope, depth - 1)});
+      case 5:
+        return Make(Kind::Condition, Chance(2) ? "$ IS NULL" : "$ IS NOT NULL", {Value(scope, 1)});
+      case 6:
+        return Make(Kind::Condition, Chance(3) ? "$ NOT BETWEEN $ AND $" : "$ BETWEEN $ AND $",
+                    {Value(scope, 1), Constant(), Constant()});
+      case 7:
+        return Make(Kind::Condition, "$ IN ($, $, $)",
+                    {Value(scope, 1), Constant(), Constant(), Constant()});
+      default:
+        if (noSubqueries_ || depth_ >= 2) return Comparison(scope);
+        return SubqueryCondition(scope);
+    }
+  }
+
+  // The FROM and WHERE of a subquery, whose conditions may read the
+  // enclosing block.
+  Node SubqueryBlock(const Scope& outer, Scope& scope, std::string& text,
+                     std::vector<Node>& parts) {
+    scope.Outer = &outer;
+    ++depth_;
+    Node from = From(scope);
+    text += "$";
+    parts.push_back(std::move(from));
+    if (!Chance(4)) {
+      text += "$";
+      parts.push_back(Clause(" WHERE $", {Condition(scope, 1)}));
+    }
+    --depth_;
+    return {};
+  }
+
+  Node ScalarSubquery(const Scope& outer) {
+    Scope scope;
+    std::string text = "(SELECT $";
+    std::vector<Node> parts;
+    // The aggregate is made after the FROM, over its tables.
+    Node placeholder = Leaf(Kind::Value, "COUNT(*)");
+    parts.push_back(placeholder);
+    SubqueryBlock(outer, scope, text, parts);
+    ++depth_;
+    parts[0] = Aggregate(scope);
+    // At times the item reads the enclosing row too.
+    // Of an enclosing table the subquery's own tables do not hide.
+    std::vector<const Source*> visible;
+    for (const Source& o : outer.Sources) {
+      bool hidden = false;
+      for (const Source& inner : scope.Sources) hidden = hidden || inner.Qualifier == o.Qualifier;
+      if (!hidden) visible.push_back(&o);
+    }
+    if (!visible.empty() && Chance(4)) {
+      // Qualified: unqualified it could name a column of the subquery.
+      const Source& s = *visible[static_cast<size_t>(Below(static_cast<int>(visible.size())))];
+      Node outerColumn =
+          Leaf(Kind::Value,
+               s.Qualifier + "." +
+                   s.Columns[static_cast<size_t>(Below(static_cast<int>(s.Columns.size())))]);
+      // The item stays an item: in the subquery's place it would mix an
+      // aggregate with a column of the enclosing block.
+      parts[0] = Make(Kind::Fixed, "($ + $)", {std::move(parts[0]), std::move(outerColumn)});
+    }
+    --depth_;
+    text += ")";
+    return Make(Kind::Value, text, std::move(parts));
+  }
+
+  Node SubqueryCondition(const Scope& outer) {
+    const int pick = Below(4);
+    Scope scope;
+    std::vector<Node> parts;
+    if (pick == 0) {
+      std::string text = "EXISTS (SELECT 1";
+      SubqueryBlock(outer, scope, text, parts);
+      text += ")";
+      return Make(Kind::Condition, text, std::move(parts));
+    }
+    if (pick == 1) {
+      std::string text = "NOT EXISTS (SELECT 1";
+      SubqueryBlock(outer, scope, text, parts);
+      text += ")";
+      return Make(Kind::Condition, text, std::move(parts));
+    }
+    // IN keeps the query's NULLs out; NOT IN keeps them.
+    const bool notIn = pick == 3;
+    Node left = Value(outer, 1);
+    std::string text = notIn ? "$ NOT IN (SELECT $" : "$ IN (SELECT $";
+    parts.push_back(std::move(left));
+    parts.push_back(Leaf(Kind::Value, "1"));
+    scope.Outer = &outer;
+    ++depth_;
+    Node from = From(scope);
+    Node column = ColumnOf(scope, false);
+    text += "$";
+    parts.push_back(std::move(from));
+    std::vector<Node> where;
+    std::string whereText = notIn ? "" : " WHERE $ IS NOT NULL";
+    if (!notIn) where.push_back(column);
+    if (!Chance(3)) {
+      whereText += notIn ? " WHERE $" : " AND $";
+      where.push_back(Condition(scope, 1));
+    }
+    --depth_;
+    parts[1] = std::move(column);
+    if (!where.empty()) {
+      text += "$";
+      parts.push_back(Make(Kind::Fixed, whereText, std::move(where)));
+    }
+    text += ")";
+    return Make(Kind::Condition, text, std::move(parts));
+  }
+
+  std::mt19937& random_;
+  const std::vector<Table>& tables_;
+  int names_ = 0;
+  int depth_ = 0;
+  bool noSubqueries_ = false;
+  bool innerOnly_ = false;
+};
+
+std::vector<Table> RandomTables(std::mt19937& random) {
+  static const char* const kColumns[][3] = {{"a", "b", "c"}, {"a", "b", "d"}, {"b", "c", "e"}};
+  std::vector<Table> tables;
+  const int count = 2 + static_cast<int>(random() % 2);
+  for (int t = 0; t < count; ++t) {
+    Table table;
+    table.Name = "t";
+    table.Name += std::to_string(t + 1);
+    const int columns = 2 + static_cast<int>(random() % 2);
+    for (int c = 0; c < columns; ++c) table.Columns.push_back(kColumns[t][c]);
+    const int rows = static_cast<int>(random() % 7);
+    for (int r = 0; r < rows; ++r) {
+      std::vector<std::optional<int>> row;
+      for (int c = 0; c < columns; ++c) {
+        if (random() % 5 == 0) {
+          row.emplace_back();
+        } else {
+          row.emplace_back(static_cast<int>(random() % 6) - 1);
+        }
+      }
+      table.Rows.push_back(std::move(row));
+    }
+    tables.push_back(std::move(table));
+  }
+  return tables;
+}
+
+// ---------------------------------------------------------------------------
+// Running a case on both sides
+
+struct Case {
+  std::vector<Table> Tables;
+  Node Query;
+};
+
+struct Verdict {
+  bool Skipped = false;  // SQLite refused the query: the generator's mistake
+  bool Failed = false;
+  std::string Detail;
+};
+
+// A row's fields with "-0" written "0": a negated float zero here, an
+// integer zero in SQLite.
+std::string WithoutNegativeZero(const std::string& row) {
+  std::string out;
+  size_t start = 0;
+  while (start <= row.size()) {
+    size_t end = row.find(',', start);
+    if (end == std::string::npos) end = row.size();
+    const std::string field = row.substr(start, end - start);
+    if (!out.empty() || start > 0) out += ',';
+    out += field == "-0" ? "0" : field;
+    start = end + 1;
+  }
+  return out;
+}
+
+// The files of the rounds: in memory where the system has such a folder
+// (every case makes a database, and shrinking makes many).
+std::filesystem::path Folder() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+class Sides {
+ public:
+  explicit Sides(const std::vector<Table>& tables) {
+    dir_ = Folder() / MakeUniqueName("zdbsqldiff");
+    std::filesystem::create_directories(dir_);
+    file_ = (dir_ / "d.dbo").string();
+    const std::string script = CreateScript(tables);
+    std::ostringstream out, err;
+    made_ = RunSqlScript(file_, script, out, err) == 0;
+    setupError_ = err.str();
+    sqlite3_open(":memory:", &lite_);
+    const test::SQLiteOutcome lite = test::RunOnSQLite(lite_, script);
+    if (!lite.Error.empty()) {
+      made_ = false;
+      setupError_ += lite.Error;
+    }
+  }
+  ~Sides() {
+    sqlite3_close(lite_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  Sides(const Sides&) = delete;
+  Sides& operator=(const Sides&) = delete;
+
+  Verdict Run(const std::string& sql) {
+    Verdict v;
+    if (!made_) {
+      v.Failed = true;
+      v.Detail = "the tables were not made: " + setupError_;
+      return v;
+    }
+    const test::SQLiteOutcome lite = test::RunOnSQLite(lite_, sql);
+    if (!lite.Error.empty() || lite.Results.size() != 1) {
+      v.Skipped = true;
+      v.Detail = lite.Error;
+      return v;
+    }
+    std::vector<std::string> expected(lite.Results[0].begin() + 1, lite.Results[0].end());
+    std::ostringstream out, err;
+    const int status = RunSqlScript(file_, sql, out, err);
+    std::vector<std::string> got;
+    std::istringstream lines(out.str());
+    std::string line;
+    bool header = true;
+    while (std::getline(lines, line)) {
+      if (header) {
+        header = false;
+        continue;
+      }
+      got.push_back(line);
+    }
+    for (std::string& row : got) row = WithoutNegativeZero(row);
+    for (std::string& row : expected) row = WithoutNegativeZero(row);
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    std::string notes = err.str();
+    if (status != 0 || got != expected) {
+      v.Failed = true;
+      std::string text = "SQLite:";
+      for (const std::string& e : expected) text += " [" + e + "]";
+      text += "\nzdb-sql:";
+      for (const std::string& g : got) text += " [" + g + "]";
+      if (!notes.empty()) text += "\n" + notes;
+      v.Detail = text;
+    }
+    return v;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::string file_;
+  bool made_ = false;
+  std::string setupError_;
+  sqlite3* lite_ = nullptr;
+};
+
+Verdict RunCase(const Case& c) {
+  Sides sides(c.Tables);
+  return sides.Run(Render(c.Query));
+}
+
+// ---------------------------------------------------------------------------
+// Shrinking a failing case
+
+// Every node of the tree, depth first, for replacing.
+void Nodes(Node& n, std::vector<Node*>& out) {
+  out.push_back(&n);
+  for (Node& p : n.Parts) Nodes(p, out);
+}
+
+size_t CaseSize(const Case& c) {
+  size_t rows = 0;
+  for (const Table& t : c.Tables) rows += t.Rows.size();
+  return Render(c.Query).size() + 8 * rows;
+}
+
+// The case made smaller while it fails: rows left out, optional clauses
+// left out, a node replaced by a part of its own kind or a constant.
+Case Shrink(Case c) {
+  for (int rounds = 0; rounds < 200; ++rounds) {
+    bool smaller = false;
+    auto tryCase = [&](Case candidate) {
+      const Verdict v = RunCase(candidate);
+      if (!v.Failed) return false;
+      c = std::move(candidate);
+      return smaller = true;
+    };
+    for (size_t t = 0; t < c.Tables.size() && !smaller; ++t) {
+      for (size_t r = 0; r < c.Tables[t].Rows.size() && !smaller; ++r) {
+        Case candidate = c;
+        candidate.Tables[t].Rows.erase(candidate.Tables[t].Rows.begin() +
+                                       static_cast<std::ptrdiff_t>(r));
+        tryCase(std::move(candidate));
+      }
+    }
+    if (smaller) continue;
+    std::vector<Node*> nodes;
+    Nodes(c.Query, nodes);
+    for (size_t i = 0; i < nodes.size() && !smaller; ++i) {
+      const Node& n = *nodes[i];
+      std::vector<Node> replacements;
+      if (n.Optional) replacements.push_back(Leaf(Kind::Fixed, ""));
+      for (const Node& p : n.Parts)
+        if (p.What == n.What && (n.What == Kind::Value || n.What == Kind::Condition))
+          replacements.push_back(p);
+      if (n.What == Kind::Value && !(n.Parts.empty() && n.Text.size() <= 2))
+        replacements.push_back(Leaf(Kind::Value, "1"));
+      for (Node& r : replacements) {
+        Case candidate = c;
+        std::vector<Node*> theirs;
+        Nodes(candidate.Query, theirs);
+        *theirs[i] = std::move(r);
+        if (tryCase(std::move(candidate))) break;
+      }
+    }
+    if (!smaller) break;
+  }
+  return c;
+}
+
+std::string Describe(const Case& c, const Verdict& v) {
+  return CreateScript(c.Tables) + Render(c.Query) + ";\n" + v.Detail;
+}
+
+// ---------------------------------------------------------------------------
+
+struct RunSettings {
+  uint32_t Seed = 20240611;
+  int64_t Queries = 300;
+  bool Long = false;
+};
+
+RunSettings Settings() {
+  RunSettings s;
+  if (const char* n = std::getenv("ZDB_SQL_DIFF_QUERIES")) {
+    s.Queries = std::atoll(n);
+    s.Long = true;
+  }
+  if (const char* seed = std::getenv("ZDB_SQL_DIFF_SEED"))
+    s.Seed = static_cast<uint32_t>(std::strtoul(seed, nullptr, 10));
+  return s;
+}
+
+TEST(SqlRandomAgainstSQLiteTest, RandomQueriesGiveWhatSQLiteGives) {
+  const RunSettings settings = Settings();
+  std::mt19937 random(settings.Seed);
+  constexpr int kQueriesPerRound = 10;
+  int64_t ran = 0, skipped = 0, failed = 0;
+  std::optional<Case> smallest;
+  std::optional<Verdict> smallestVerdict;
+  std::vector<std::pair<size_t, std::string>> shrunkCases;
+  while (ran < settings.Queries) {
+    Case round{RandomTables(random), {}};
+    Sides sides(round.Tables);
+    for (int q = 0; q < kQueriesPerRound && ran < settings.Queries; ++q, ++ran) {
+      Generator generator(random, round.Tables);
+      Case c{round.Tables, generator.Query()};
+      const Verdict v = sides.Run(Render(c.Query));
+      if (v.Skipped) {
+        ++skipped;
+        continue;
+      }
+      if (!v.Failed) continue;
+      ++failed;
+      // The suite shrinks and shows every failure; a long run keeps the
+      // smallest of the first ones it shrinks.
+      if (!settings.Long || failed <= 20) {
+        Case shrunk = Shrink(c);
+        const Verdict sv = RunCase(shrunk);
+        if (!settings.Long) ADD_FAILURE() << Describe(shrunk, sv);
+        shrunkCases.emplace_back(CaseSize(shrunk), Describe(shrunk, sv));
+        if (!smallest || CaseSize(shrunk) < CaseSize(*smallest)) {
+          smallest = shrunk;
+          smallestVerdict = sv;
+        }
+      }
+    }
+  }
+  // SQLite refusing many queries would mean the generator left the common
+  // subset.
+  EXPECT_LT(skipped * 10, ran) << skipped << " of " << ran << " queries refused by SQLite";
+  if (settings.Long) {
+    std::printf("%lld queries, %lld refused by SQLite, %lld failed\n", static_cast<long long>(ran),
+                static_cast<long long>(skipped), static_cast<long long>(failed));
+    if (smallest)
+      std::printf("The smallest failing case:\n%s\n",
+                  Describe(*smallest, *smallestVerdict).c_str());
+    // ZDB_SQL_DIFF_ALL=1: every failing case shrunk, smallest first.
+    if (std::getenv("ZDB_SQL_DIFF_ALL")) {
+      std::sort(shrunkCases.begin(), shrunkCases.end());
+      for (const auto& [size, text] : shrunkCases) std::printf("----\n%s\n", text.c_str());
+    }
+    EXPECT_EQ(failed, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zdb
