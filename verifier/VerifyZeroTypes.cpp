@@ -8,6 +8,8 @@
 // and each entry's sums are written once the walk is over: the file ends up
 // as if every item had been posted to its entries one by one, with one post
 // per entry instead of several per item.
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -41,6 +43,24 @@ struct WorkTotals {
 
 // Zero entries by (book, letter).
 using ZeroEntries = std::map<std::pair<int32_t, char>, WorkTotals>;
+
+// The pounds' work field holds 16 bits, less than the unassigned items of a
+// large book weigh: a heavier sum is stored at the field's limit, and the
+// comparison's report takes the walk's own sum.
+int32_t StoredWorkPounds(int64_t pounds) {
+  return static_cast<int32_t>(std::clamp<int64_t>(pounds, INT16_MIN, INT16_MAX));
+}
+
+// The pounds the walk summed for the entry the lists cursor stands on, or
+// what its work field holds for an entry the walk did not sum.
+int64_t WorkPoundsOf(const VerifyTable& lists, const ZeroEntries& entries) {
+  if (lists.Int(schema::lists::Parent) == 0) {
+    const auto entry =
+        entries.find({lists.Int(schema::lists::Book), lists.Text(schema::lists::ListType)[0]});
+    if (entry != entries.end()) return entry->second.Weight.Whole;
+  }
+  return lists.Int(schema::lists::WorkPounds);
+}
 
 }  // namespace
 
@@ -137,7 +157,7 @@ void Verifier::VerifyZeroListTypes() {
     lists.SetInt(schema::lists::WorkItems, static_cast<int32_t>(w.Count));
     lists.SetInt(schema::lists::WorkCubicFeet, static_cast<int32_t>(w.Volume.Whole));
     lists.SetInt(schema::lists::WorkCubicInches, static_cast<int32_t>(w.Volume.Part));
-    lists.SetInt(schema::lists::WorkPounds, static_cast<int32_t>(w.Weight.Whole));
+    lists.SetInt(schema::lists::WorkPounds, StoredWorkPounds(w.Weight.Whole));
     lists.SetInt(schema::lists::WorkOunces, static_cast<int32_t>(w.Weight.Part));
     lists.Post();
   }
@@ -198,9 +218,10 @@ void Verifier::VerifyZeroListTypes() {
       Append("List Inches: " + Num(lists.Int(schema::lists::CubicInches)) + " ...");
       Append("Total Inches: " + Num(lists.Int(schema::lists::WorkCubicInches)) + " ...");
     }
-    if (lists.Int(schema::lists::Pounds) != lists.Int(schema::lists::WorkPounds)) {
+    const int64_t workPounds = WorkPoundsOf(lists, entries);
+    if (lists.Int(schema::lists::Pounds) != workPounds) {
       Append("List Pounds: " + Num(lists.Int(schema::lists::Pounds)) + " ...");
-      Append("Total Pounds: " + Num(lists.Int(schema::lists::WorkPounds)) + " ...");
+      Append("Total Pounds: " + Num(workPounds) + " ...");
     }
     if (lists.Int(schema::lists::Ounces) != lists.Int(schema::lists::WorkOunces)) {
       Append("List Ounces: " + Num(lists.Int(schema::lists::Ounces)) + " ...");

@@ -15,6 +15,8 @@
 #include "engine/foundation/ZDBException.h"
 #include "platform/db/Errors.h"
 #include "platform/rtl/Clock.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/engine/storage/FileTestSupport.h"
 #include "tests/verifier/VerifierFixture.h"
 #include "verifier/Verifier.h"
@@ -361,6 +363,46 @@ TEST_F(ButtonTest, ZeroListTypesRewritesOnlyItsWorkFieldsAndGivesTheSameResultTw
       EXPECT_EQ(std::get<int32_t>(row.Get("SR3000")), 0);
       const int32_t book = std::get<int32_t>(row.Get("SR0010"));
       EXPECT_EQ(std::get<int32_t>(row.Get("SR0170")), book == 26 ? 2 : 0) << book << letter;
+    }
+  }
+}
+
+// The unassigned items of a large book weigh more than the pounds' work
+// field holds: the test still runs to its verdict, the field keeps its
+// limit, and an entry that fails reports the walk's whole sum.
+TEST_F(ButtonTest, ZeroListTypesOfItemsHeavierThanThePoundsWorkFieldHolds) {
+  for (const bool countRight : {true, false}) {
+    SCOPED_TRACE(countRight ? "the entry's totals right" : "the entry's count wrong");
+    Rows rows = ConsistentRows();
+    for (schema::Row& row : rows) {
+      // An item's pounds hold 16 bits too: the drill and the saw, both
+      // unassigned, weigh 20,000 lb each.
+      if (&row.Table() == &schema::kItemsTable &&
+          std::get<int32_t>(row.Get(schema::items::Book)) == 26)
+        row.SetInt(schema::items::Pounds, 20000);
+      if (!countRight && &row.Table() == &schema::kListsTable &&
+          std::get<int32_t>(row.Get(schema::lists::Book)) == 26 &&
+          std::get<std::string>(row.Get(schema::lists::ListType)) == "C" &&
+          std::get<int32_t>(row.Get(schema::lists::Entry)) == 0)
+        row.SetInt(schema::lists::ItemCount, 3);
+    }
+    const Lines lines = RunOn(rows, VerifyTest::ZeroListTypes);
+    const auto has = [&](const std::string& line) {
+      return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    if (countRight) {
+      EXPECT_TRUE(has("Verify Zero List Types: PASSED")) << ::testing::PrintToString(lines);
+    } else {
+      EXPECT_TRUE(has("Total Pounds: 40000 ...")) << ::testing::PrintToString(lines);
+      EXPECT_TRUE(has("Verify Zero List Types: FAILED"));
+    }
+    const std::vector<Rows> tables = Contents();
+    for (const schema::Row& row : tables[2]) {
+      if (std::get<int32_t>(row.Get(schema::lists::Book)) == 26 &&
+          std::get<std::string>(row.Get(schema::lists::ListType)) == "C" &&
+          std::get<int32_t>(row.Get(schema::lists::Entry)) == 0) {
+        EXPECT_EQ(std::get<int32_t>(row.Get(schema::lists::WorkPounds)), 32767);
+      }
     }
   }
 }
