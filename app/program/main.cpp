@@ -10,6 +10,7 @@
 #include "app/jobs/JobServices.h"
 #include "app/main/ListWindows.h"
 #include "app/main/Startup.h"
+#include "app/reports/ReportServices.h"
 #include "engine/dataset/forms/ZDBPromptForms.h"
 
 int main(int argc, char** argv) {
@@ -20,5 +21,7 @@ int main(int argc, char** argv) {
   zdb::InstallPromptForms();
   // The main window's own list windows: the book list and the item lists.
   app::AddListWindowServices();
+  // The reports: the options of the item reports.
+  app::AddReportServices();
   return app::RunTallyo(argc, argv);
 }

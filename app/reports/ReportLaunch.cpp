@@ -1,0 +1,138 @@
+// View Onscreen and Print Report of the item reports' options: the run
+// of a report from its plan (ReportPlan.h). Whatever way a run ends (a
+// refusal, an empty table, a failure while previewing or printing), the
+// cursors it changed are given back (RestoreReportCursors) and the screen
+// cursor is the normal one.
+#include "app/reports/ReportOptions.h"
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/main/MainState.h"
+#include "app/main/NotBuilt.h"
+#include "app/reports/ItemLines.h"
+#include "app/reports/ReportPlan.h"
+#include "app/reports/ReportTemplates.h"
+#include "app/reports/ReportWork.h"
+#include "engine/foundation/ZDBScopeGuard.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Forms.h"
+
+namespace app {
+
+namespace {
+
+using enum TItemReport;
+
+// The hourglass while a run is set up; the normal cursor on every way out.
+class THourglass {
+ public:
+  THourglass() { ui::Screen->SetCursor(ui::crHourGlass); }
+  ~THourglass() { ui::Screen->SetCursor(NormalCursor); }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
+
+void Warn(const char* line1, const char* line2 = "") {
+  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
+}
+
+}  // namespace
+
+void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
+  // 1. The hourglass until the report shows.
+  THourglass hourglass;
+  const TReportChoices choices = Choices();
+  const TItemReport type = choices.ReportType;
+  // 2. A type this form does not know.
+  const int n = static_cast<int>(type);
+  if (n < 1 || n > 18) {
+    Warn("The report selected is not currently available at this time.");
+    return;
+  }
+  // 3. The same beneficiary twice.
+  if (type == Beneficiaries && choices.NineIndex >= 2 && choices.TenIndex >= 2 &&
+      choices.NineIndex == choices.TenIndex) {
+    Warn("The primary and contingent beneficiary cannot be the same entity.");
+    return;
+  }
+  // 4. The run begins: the templates' set-up is due.
+  ReportUnit.Choices = choices;
+  ReportUnit.ReportSetupPending = true;
+  // 5. No status to list.
+  if (IsType(type, {AllItems, Categories, Locations, LocationsUnboxed, LocationsBoxed}) &&
+      choices.NoStatusChecked()) {
+    Warn("You must select at least one status value.", "Normally you would select the OWN status.");
+    ckbOwn->SetFocus();
+    return;
+  }
+  // 6. The cursors given back at the end.
+  const TReportCursors saved = SaveReportCursors();
+  zdb::TZDBOnExit restore([&] { RestoreReportCursors(saved); });
+  TDataMod& dm = *DataMod;
+
+  // 7. Fill, choose the template and the data set.
+  const TItemReportPlan plan = PlanItemReport(choices);
+  if (plan.PicturesFirst && !dm.Images->Active())
+    TDataMod::OpenOnFirstUse(*dm.Images, "idxPrimaryKey");
+  switch (plan.Filler) {
+    case TReportFiller::ItemLines:
+      FillReportLines(choices);
+      break;
+    case TReportFiller::LocationLines:
+      FillLocationLinesFromItems(choices);
+      break;
+    case TReportFiller::EntryLines:
+      ShowNotBuilt("the item reports grouped by list entries");
+      return;
+  }
+  auto bind = [&]() -> bool {
+    report::TReport* report = CreateReportForm(plan.Template);
+    if (!report) {
+      ShowNotBuilt(type == ValueHistory ? "the value history report"
+                                        : "the item reports grouped by list entries");
+      return false;
+    }
+    SetActiveReport(report);
+    report->SetDataSet(plan.PrintsItems ? static_cast<db::TDataSet*>(dm.Items)
+                                        : static_cast<db::TDataSet*>(dm.Reports));
+    // The templates find each line's item on "ByItemAll" (a report of
+    // Items itself stands on it already, under its range).
+    if (dm.Items->IndexName() != "ByItemAll") dm.Items->SetIndexName("ByItemAll");
+    return true;
+  };
+  // The value history's template is made only once it has lines.
+  if (type != ValueHistory && !bind()) return;
+
+  // 8. Nothing to print.
+  if (plan.Check != TEmptyCheck::None && dm.Reports->IsEmpty()) {
+    Warn(plan.Check == TEmptyCheck::CheckedForThis
+             ? "There are no records to print for this report."
+             : "There are no records to print for the report selected.");
+    ui::TWinControl* focus = type == ClosedClaims ? cbxPrintOrder : cbxItemBook;
+    if (focus->CanFocus()) focus->SetFocus();
+    return;
+  }
+  if (type == ValueHistory && !bind()) return;
+  // 9. The pictures of the detail levels with images.
+  if (type != ValueHistory && WithPicture(choices.DetailLevel()) && !dm.Images->Active())
+    TDataMod::OpenOnFirstUse(*dm.Images, "idxPrimaryKey");
+  // 10. The focus for the next run.
+  ui::TWinControl* next = type == ClosedClaims ? cbxPrintOrder : cbxItemBook;
+  if (next->CanFocus()) next->SetFocus();
+
+  // 11. Show or print; 12. whatever happens, the cursors come back.
+  SetReportDateTime();
+  ui::Screen->SetCursor(NormalCursor);
+  try {
+    if (sender == bbtnPrint)
+      ActiveReport->Print();
+    else
+      ActiveReport->Preview();
+  } catch (...) {
+    ui::Application->ProcessMessages();
+    throw;
+  }
+  ui::Application->ProcessMessages();
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#include "app/reports/ReportServices.h"
+
+#include "app/main/ReportPort.h"
+#include "app/reports/ReportOptions.h"
+
+namespace app {
+
+namespace {
+
+class TReportServices final : public TReportPort {
+ public:
+  void ReportItems(const TReportItemsRequest& request) override { ShowReportItems(request); }
+};
+
+}  // namespace
+
+void AddReportServices() {
+  static TReportServices services;
+  InstallPort<TReportPort>(&services);
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+// Covers: app/reports/ReportOptions, app/reports/ReportLaunch
+// The options of an item report on a real display, as a user drives them:
+// the main window's Reports menu opens ALL ITEMS, the arrow key chooses
+// CONSOLIDATED, Alt+V previews the listing of the items, Escape closes the
+// preview and the options take keys again, Escape closes them, and the
+// main window takes its input back.
+#include <gtest/gtest.h>
+
+#include "app/main/MainForm.h"
+#include "app/reports/ReportOptions.h"
+#include "app/reports/ReportServices.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Testing.h"
+#include "platform/ui/display/DisplayTesting.h"
+#include "tests/app/main/display/DisplayProgram.h"
+#include "tests/common/Screenshots.h"
+
+namespace {
+
+using ui::display::TUser;
+
+app::TfrmReportItems* Options() {
+  return dynamic_cast<app::TfrmReportItems*>(ui::Screen->ActiveForm());
+}
+
+TEST(ReportsDisplayTest, TheOptionsPreviewAListingAndGiveTheMainWindowItsInputBack) {
+  apptest::TDisplayProgram program;
+  app::AddReportServices();
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, main));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    user.Key("alt+r");
+    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+    user.Key("a");
+    user.Key("o");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    ASSERT_TRUE(user.WaitUntil(
+        [] { return Options() && Options()->ActiveControl() == Options()->cbxItemBook; }));
+    user.Key("Down");
+    ASSERT_TRUE(user.WaitUntil([] { return Options()->cbxItemBook->ItemIndex() == 1; }));
+    EXPECT_NE(user.GuiValue<std::string>([] { return (*Options()->Description->Lines())[0]; })
+                  .value_or("")
+                  .find("Item Books will be CONSOLIDATED."),
+              std::string::npos);
+    user.Key("alt+v");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    user.Key("Escape");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    app::TfrmReportItems* options = *user.GuiValue<app::TfrmReportItems*>(Options);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(ui::display::TakesInput(user, options, options->Description, 0), "");
+    // The options as the display shows them, beside the test program.
+    user.Gui([&] {
+      EXPECT_TRUE(
+          ui::testing::Grab(options, tallyo::test::ScreenshotFile("report_options_display")));
+    });
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+        << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+}
+
+}  // namespace
