@@ -8,6 +8,9 @@
 #include "app/items/ItemSave.h"
 
 #include "app/datamodel/Lookups.h"
+#include "app/jobs/JobServices.h"
+#include "app/main/MainServices.h"
+#include "platform/db/Errors.h"
 #include "schema/SystemFields.h"
 #include "tests/app/items/ItemsFixture.h"
 
@@ -291,6 +294,68 @@ TEST_F(ItemSaveTest, ASeriousErrorInEachSaveUndoesItWhole) {
   }
   SetRollUpWindows(&windows_);
   ExpectVerified("after the aborts");
+}
+
+// The windows of the roll-ups, with a database error where the book's line
+// is told (after the item's row and before its entries).
+class TFailingWindows : public TRecordingWindows {
+ public:
+  void BookTotalsChanged(const std::string&, int32_t, rtl::Currency, int32_t,
+                         rtl::Currency) override {
+    db::DatabaseError("the disk is full");
+  }
+};
+
+TEST_F(ItemSaveTest, AChangeThatFailsIsUndoneAndItsEditStaysOpenWithWhatWasEntered) {
+  TFailingWindows failing;
+  const TableDump before = DumpNow();
+  Edit("Lamp");
+  CurrentItem.ItemName.New = "Desk Lamp";
+  SetRow(items::CurrentValue, 150);
+  SetRollUpWindows(&failing);
+  {
+    ui::testing::ModalScript script;
+    script.Form<TfrmWarning>([](TfrmWarning& box) {
+      EXPECT_EQ(box.lblWarning->Caption(), "Change of item Lamp FAILED!");
+      return ui::mrOk;
+    });
+    app::ChangeItem();
+  }
+  SetRollUpWindows(&windows_);
+  EXPECT_EQ(CurrentItem.ItemMessage, " ERROR! Change was unsuccessful.");
+  ASSERT_EQ(Items20().State(), db::dsEdit);
+  EXPECT_EQ(rowfields::Text(Items20(), items::UpperName), "LAMP");
+  EXPECT_EQ(rowfields::Money(Items20(), items::CurrentValue), Money(150));
+  EXPECT_EQ(CurrentItem.ItemName.New, "Desk Lamp");
+  Items20().Cancel();
+  EXPECT_EQ(Changes(before, DumpNow()), std::set<std::string>{});
+  ExpectVerified("undone");
+}
+
+// Without the save's transaction, a change cut short after its journal
+// finishes the rename before it tells the user.
+TEST_F(ItemSaveTest, ARenameCutShortWithoutItsTransactionIsFinishedAtOnce) {
+  TFailingWindows failing;
+  AddJobServices();  // the rename is finished through the job port
+  SetItemSavesInOneTransaction(false);
+  Edit("Lamp");
+  CurrentItem.ItemName.New = "Desk Lamp";
+  SetRollUpWindows(&failing);
+  {
+    ui::testing::ModalScript script;
+    script.Form<TfrmWarning>(ui::mrOk);
+    app::ChangeItem();
+  }
+  SetRollUpWindows(&windows_);
+  FindBooksetRecord(0, "");
+  EXPECT_EQ(rowfields::Int(*dm().System, schema::system::JobKind), 0);
+  EXPECT_TRUE(Exists("Desk Lamp"));
+  TDataMod::OpenOnFirstUse(*dm().Images, "idxPrimaryKey");
+  EXPECT_TRUE(dm().Images->LocateKey({0, 0, "0", 0, 0, "DESK LAMP"}));
+  EXPECT_FALSE(dm().Images->LocateKey({0, 0, "0", 0, 0, "LAMP"}));
+  EXPECT_EQ(ValuesRows("DESK LAMP"), 1);
+  EXPECT_EQ(ValuesRows("LAMP"), 0);
+  ResetMainServices();
 }
 
 }  // namespace
