@@ -1,7 +1,9 @@
 // The roads agree, by random: from an inventory the full recovery has made
 // whole, a few hundred random item operations through the roll-ups (the
-// item road's additions, changes of every kind, renames and deletions, and
-// category and box moves on the job road), then the full recovery on a copy of the
+// item road's additions, changes of every kind, renames and deletions, half
+// of them through the item record services themselves as the item editor
+// calls them, and category and box moves on the job road), then the full
+// recovery on a copy of the
 // file: every row of every table agrees (date-time fields and the deletion
 // counters aside), and the verifier passes on both. On a difference the
 // operations are cut to the fewest that still show it, and printed.
@@ -25,6 +27,9 @@
 #include "app/datamodel/LocationMoves.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
+#include "app/items/ItemRecord.h"
+#include "app/items/ItemSave.h"
+#include "app/main/MainState.h"
 #include "platform/rtl/DateText.h"
 #include "platform/ui/Testing.h"
 #include "schema/CrossFields.h"
@@ -265,6 +270,93 @@ class TotalsPropertyTest : public JobsTest {
     return t;
   }
 
+  // ---- The item record services, as the item editor calls them.
+
+  // Half of the additions, changes and deletions go through them.
+  static bool InTheEditor(const Op& op) { return (op.Seed >> 7) % 2 == 0; }
+
+  std::string NameOrNone(const char* letter, int32_t parent, int32_t number) {
+    const std::string name = NameOf(letter, parent, number);
+    return name.empty() ? std::string(NoSelectionText) : name;
+  }
+  // The item's New values as the editor's pages leave them: names chosen,
+  // the data-aware fields on Items20.
+  void EnterInEditor(const TestItem& t) {
+    TCurrentItem& c = CurrentItem;
+    zdb::TZDBTable& row = *dm().Items20;
+    c.ItemName.New = t.Name;
+    c.Status.New = t.Status;
+    c.CategoryName.New = NameOrNone("C", 0, t.Category);
+    c.ConditionName.New = NameOrNone("O", 0, t.Condition);
+    c.PolicyName.New = NameOrNone("I", 0, t.Policy);
+    c.ClaimName.New = NameOrNone("L", 0, t.Claim);
+    c.WarrantyName.New = NameOrNone("W", 0, t.Warranty);
+    c.BoxName.New = NameOrNone("X", 0, t.Box);
+    c.PlaceName.New = NameOrNone("P", 0, t.Place);
+    c.RoomName.New = NameOrNone("R", t.Place, t.Room);
+    c.ZoneName.New = NameOrNone("Z", 0, t.Zone);
+    TTextPair* roles[8] = {&c.BenefactorName, &c.BeneficiaryName, &c.Beneficiary2Name,
+                           &c.BorrowerName,   &c.BuyerName,       &c.MadeByName,
+                           &c.MerchantName,   &c.OwnerName};
+    for (size_t i = 0; i < 8; ++i) roles[i]->New = NameOrNone("E", 0, t.Roles[i]);
+    c.RepairCost.New = rtl::Currency::FromDouble(t.Repair);
+    c.ClaimRepair.New = t.ClaimRepair;
+    rowfields::SetMoney(row, items::CurrentValue, rtl::Currency::FromDouble(t.Value));
+    rowfields::SetMoney(row, items::PaidAmount, rtl::Currency::FromDouble(t.Paid));
+    rowfields::SetMoney(row, items::ReplacementValue, rtl::Currency::FromDouble(t.Replacement));
+    rowfields::SetInt(row, items::HeightFeet, t.HeightFeet);
+    rowfields::SetInt(row, items::HeightInches, t.HeightInches);
+    rowfields::SetInt(row, items::LengthFeet, t.LengthFeet);
+    rowfields::SetInt(row, items::LengthInches, t.LengthInches);
+    rowfields::SetInt(row, items::WidthFeet, t.WidthFeet);
+    rowfields::SetInt(row, items::WidthInches, t.WidthInches);
+    rowfields::SetInt(row, items::Pounds, t.Pounds);
+    rowfields::SetInt(row, items::Ounces, t.Ounces);
+  }
+  // Nothing left pending on the editor's cursor for the next operation.
+  void LeaveEditor() {
+    zdb::TZDBTable& row = *dm().Items20;
+    if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
+    ItemEditorMode = TEditorMode::Closed;
+  }
+  void AddInEditor(const TestItem& t) {
+    zdb::TZDBTable& row = *dm().Items20;
+    LeaveEditor();
+    TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
+    CurrentBookNo = t.Book;
+    ItemEditorMode = TEditorMode::Add;
+    row.Insert();
+    CurrentItem.Reset();
+    PrepareNewItem();
+    EnterInEditor(t);
+    CurrentItem.PurchaseDate.New = "01/01/2024";
+    app::AddItem();
+    LeaveEditor();
+  }
+  // The editor in edit mode on the stored item `was`.
+  void OpenInEditor(const TestItem& was) {
+    zdb::TZDBTable& row = *dm().Items20;
+    LeaveEditor();
+    TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
+    CurrentBookNo = was.Book;
+    ItemEditorMode = TEditorMode::Edit;
+    if (!row.LocateKey({0, was.Book, schema::KeyName(was.Name)}))
+      throw std::runtime_error("no item " + was.Name);
+    LoadCurrentItem();
+    row.Edit();
+  }
+  void ChangeInEditor(const TestItem& was, const TestItem& t) {
+    OpenInEditor(was);
+    EnterInEditor(t);
+    app::ChangeItem();
+    LeaveEditor();
+  }
+  void DeleteInEditor(const TestItem& was) {
+    OpenInEditor(was);
+    app::DeleteItem();
+    LeaveEditor();
+  }
+
   // The item editor's record of the item, as after it was loaded.
   void Load(const TestItem& t) {
     CurrentItem.Reset();
@@ -449,6 +541,10 @@ class TotalsPropertyTest : public JobsTest {
       Weigh(t, random);
       OnClaim(t, random, Draw(random, 4) == 0);
       Others(t, random);
+      if (InTheEditor(op)) {
+        AddInEditor(t);
+        return "add " + Describe(t) + " in the editor";
+      }
       AddItem(t);
       return "add " + Describe(t);
     }
@@ -467,6 +563,7 @@ class TotalsPropertyTest : public JobsTest {
     }
     const Stored& stored = *chosen;
     TestItem t = ItemOf(stored);
+    const TestItem was = t;
     Load(t);
     std::string what;
     switch (op.Kind) {
@@ -538,6 +635,10 @@ class TotalsPropertyTest : public JobsTest {
         break;
       }
       case OpKind::Delete:
+        if (InTheEditor(op)) {
+          DeleteInEditor(was);
+          return "delete " + Describe(t) + " through DeleteItem";
+        }
         DeleteItem();
         return "delete " + Describe(t) + " in the editor";
       case OpKind::DeleteFromList:
@@ -555,6 +656,10 @@ class TotalsPropertyTest : public JobsTest {
       }
       default:
         return {};
+    }
+    if (InTheEditor(op)) {
+      ChangeInEditor(was, t);
+      return what + " through ChangeItem: " + Describe(t);
     }
     ChangeItem(t);
     return what + ": " + Describe(t);
