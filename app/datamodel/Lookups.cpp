@@ -272,35 +272,7 @@ void ClearReportsRow() {
       field->SetAsDateTime(rtl::Now());
       continue;
     }
-    switch (field->DataType()) {
-      case db::ftString:
-      case db::ftMemo:
-        field->SetAsString("");
-        break;
-      case db::ftBoolean:
-        field->SetAsBoolean(false);
-        break;
-      case db::ftSmallint:
-      case db::ftInteger:
-      case db::ftWord:
-      case db::ftLargeint:
-      case db::ftAutoInc:
-        field->SetAsInteger(0);
-        break;
-      case db::ftCurrency:
-        field->SetAsCurrency(rtl::Currency());
-        break;
-      case db::ftFloat:
-        field->SetAsFloat(0);
-        break;
-      case db::ftDate:
-      case db::ftTime:
-      case db::ftDateTime:
-        field->SetAsDateTime(0);
-        break;
-      default:
-        break;
-    }
+    rowfields::ClearToEmpty(field);
   }
 }
 

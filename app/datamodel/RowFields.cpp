@@ -44,6 +44,41 @@ char Letter(const zdb::TZDBTable& t, const schema::TextField& field) {
   return FirstLetter(Field(t, field));
 }
 
+void ClearToEmpty(db::TField* field) {
+  switch (field->DataType()) {
+    case db::ftString:
+    case db::ftFixedChar:
+    case db::ftMemo:
+    case db::ftFmtMemo:
+      field->SetAsString("");
+      break;
+    case db::ftBoolean:
+      field->SetAsBoolean(false);
+      break;
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+    case db::ftLargeint:
+    case db::ftAutoInc:
+      field->SetAsInteger(0);
+      break;
+    case db::ftCurrency:
+    case db::ftBCD:
+      field->SetAsCurrency(rtl::Currency());
+      break;
+    case db::ftFloat:
+      field->SetAsFloat(0);
+      break;
+    case db::ftDate:
+    case db::ftTime:
+    case db::ftDateTime:
+      field->SetAsDateTime(0);
+      break;
+    default:
+      break;
+  }
+}
+
 void AddInt(zdb::TZDBTable& t, const schema::IntField& field, int64_t delta) {
   if (delta == 0) return;
   AddTo(Field(t, field), delta);

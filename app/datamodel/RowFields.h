@@ -67,6 +67,10 @@ inline void SetDate(zdb::TZDBTable& t, const schema::DateField& field, rtl::TDat
   Field(t, field)->SetAsDateTime(value);
 }
 
+// The field's empty value by its type: 0, false, the zero date or the
+// empty text (other types keep theirs).
+void ClearToEmpty(db::TField* field);
+
 // field += delta (32 bits; a 16-bit field keeps to 16 bits).
 void AddInt(zdb::TZDBTable& t, const schema::IntField& field, int64_t delta);
 // field += delta.

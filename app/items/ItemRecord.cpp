@@ -232,33 +232,8 @@ void LoadCurrentItem() {
 void ClearItemFields(zdb::TZDBTable& row, const schema::FieldSpec& first,
                      const schema::FieldSpec& last) {
   for (int i = first.Index; i <= last.Index && i < row.FieldCount(); ++i) {
-    db::TField* field = rowfields::Field(row, schema::kItemsTable.Fields[static_cast<size_t>(i)]);
-    switch (field->DataType()) {
-      case db::ftString:
-      case db::ftFixedChar:
-      case db::ftMemo:
-      case db::ftFmtMemo:
-        field->SetAsString("");
-        break;
-      case db::ftBoolean:
-        field->SetAsBoolean(false);
-        break;
-      case db::ftFloat:
-        field->SetAsFloat(0);
-        break;
-      case db::ftCurrency:
-      case db::ftBCD:
-        field->SetAsCurrency({});
-        break;
-      case db::ftDate:
-      case db::ftTime:
-      case db::ftDateTime:
-        field->SetAsDateTime(0);
-        break;
-      default:
-        field->SetAsInteger(0);
-        break;
-    }
+    rowfields::ClearToEmpty(
+        rowfields::Field(row, schema::kItemsTable.Fields[static_cast<size_t>(i)]));
   }
 }
 
