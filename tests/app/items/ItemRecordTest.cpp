@@ -3,7 +3,7 @@
 // The item record's load and its questions: a new item with its defaults
 // only holds no data, the change count's date rule and status "9", the
 // two confirmations answered No every way, the port's entries, and the
-// stepping at both ends of a book.
+// stepping at both ends of a book and of each view.
 #include "app/items/ItemRecord.h"
 
 #include "app/datamodel/SmallDialogs.h"
@@ -208,6 +208,77 @@ TEST_F(ItemRecordTest, SteppingStopsAtBothEndsOfTheBook) {
     EXPECT_FALSE(StepToPreviousItem(false));
   }
   EXPECT_EQ(CurrentItem.ItemName.Old, "Toaster");
+}
+
+// At either end of the list that opened the editor, the item shown is found
+// again by the list's own index and keys (a wrong key shows "[86]" or
+// "[87]", which no script answers).
+TEST_F(ItemRecordTest, AtEitherEndOfEachViewTheItemShownIsFoundAgain) {
+  using Prefix = std::vector<std::pair<schema::IntField, int32_t>>;
+  struct Case {
+    const char* view;
+    int32_t kind;
+    const char* index;
+    Prefix range;  // the range's leading fields; the name runs open
+    const char* first;
+    const char* last;
+  };
+  const Prefix book = {{items::Bookset, 0}, {items::Book, 25}};
+  auto with = [](Prefix p, std::initializer_list<std::pair<schema::IntField, int32_t>> more) {
+    p.insert(p.end(), more);
+    return p;
+  };
+  const std::vector<Case> cases = {
+      {"the book", editorview::WholeBook, "idxPrimaryKey", book, "Lamp", "Toaster"},
+      {"a category", editorview::Category, "ByCategory", with(book, {{items::Category, 1}}), "Lamp",
+       "Toaster"},
+      {"a place", editorview::Place, "ByPlace", with(book, {{items::Place, 1}}), "Lamp", "Toaster"},
+      {"a room", editorview::PlaceAndRoom, "ByRoom",
+       with(book, {{items::Place, 1}, {items::Room, 1}}), "Lamp", "Toaster"},
+      {"a box", editorview::BoxInBook, "ByBox", with(book, {{items::Box, 1}}), "Toaster",
+       "Toaster"},
+      {"a box in all books",
+       editorview::BoxInAllBooks,
+       "ByBoxAll",
+       {{items::Bookset, 0}, {items::Box, 1}},
+       "Toaster",
+       "Toaster"},
+  };
+  zdb::TZDBTable& row = Items20();
+  TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    if (row.State() == db::dsEdit) row.Cancel();
+    row.CancelKeyRange();
+    row.SetIndexName(c.index);
+    auto bound = [&](const char* name) {
+      for (const auto& [field, value] : c.range) rowfields::SetInt(row, field, value);
+      rowfields::SetText(row, items::UpperName, name);
+    };
+    row.BeginRangeLow();
+    bound("");
+    row.BeginRangeHigh();
+    bound("zzzzzzzzzzzzzzzzzzzzzzzz");
+    row.ApplyKeyRange();
+    EditorState.ItemEditorViewKind = c.kind;
+    ItemEditorMode = TEditorMode::Edit;
+    row.First();
+    LoadCurrentItem();
+    CurrentItemName = CurrentItem.ItemName.Old;
+    row.Edit();
+    ASSERT_EQ(CurrentItemName, c.first);
+    EXPECT_FALSE(StepToPreviousItem(false));
+    EXPECT_TRUE(EditorState.AtFirstItem);
+    EXPECT_EQ(CurrentItem.ItemName.Old, c.first);
+    EXPECT_EQ(row.State(), db::dsEdit);
+    if (std::string_view(c.first) != c.last) {
+      EXPECT_TRUE(StepToNextItem(true));
+    }
+    EXPECT_FALSE(StepToNextItem(false));
+    EXPECT_TRUE(EditorState.AtLastItem);
+    EXPECT_EQ(CurrentItem.ItemName.Old, c.last);
+    EXPECT_EQ(row.State(), db::dsEdit);
+  }
 }
 
 }  // namespace

@@ -49,6 +49,22 @@ class ItemSaveTest : public ItemsTest {
     TDataMod::OpenOnFirstUse(*dm().Values, "idxPrimaryKey");
     return dm().Values->LocateKey({0, key, 1}) ? 1 : 0;
   }
+  // The lamp stands under "Desk Lamp" only, its picture, value history and
+  // category link with it, and the rename journal is idle.
+  void ExpectLampRenamed() {
+    EXPECT_FALSE(Exists("Lamp"));
+    EXPECT_TRUE(Exists("Desk Lamp"));
+    TDataMod::OpenOnFirstUse(*dm().Images, "idxPrimaryKey");
+    EXPECT_TRUE(dm().Images->LocateKey({0, 0, "0", 0, 0, "DESK LAMP"}));
+    EXPECT_FALSE(dm().Images->LocateKey({0, 0, "0", 0, 0, "LAMP"}));
+    EXPECT_EQ(ValuesRows("DESK LAMP"), 1);
+    EXPECT_EQ(ValuesRows("LAMP"), 0);
+    TDataMod::OpenOnFirstUse(*dm().Cross, "idxPrimaryKey");
+    EXPECT_TRUE(dm().Cross->LocateKey({0, "C", 0, 1, 25, "DESK LAMP"}));
+    FindBooksetRecord(0, "");
+    EXPECT_EQ(rowfields::Int(*dm().System, schema::system::JobKind), 0);
+    EXPECT_EQ(rowfields::Text(*dm().System, schema::system::JobOldName), "");
+  }
 };
 
 TEST_F(ItemSaveTest, AnItemInABoxStandsWhereItsBoxStands) {
@@ -181,18 +197,7 @@ TEST_F(ItemSaveTest, ARenameCarriesPicturesLinksAndHistoryAndLeavesTheJournalEmp
   Edit("Lamp");
   CurrentItem.ItemName.New = "Desk Lamp";
   app::ChangeItem();
-  EXPECT_FALSE(Exists("Lamp"));
-  ASSERT_TRUE(Exists("Desk Lamp"));
-  TDataMod::OpenOnFirstUse(*dm().Images, "idxPrimaryKey");
-  EXPECT_TRUE(dm().Images->LocateKey({0, 0, "0", 0, 0, "DESK LAMP"}));
-  EXPECT_FALSE(dm().Images->LocateKey({0, 0, "0", 0, 0, "LAMP"}));
-  EXPECT_EQ(ValuesRows("DESK LAMP"), 1);
-  EXPECT_EQ(ValuesRows("LAMP"), 0);
-  TDataMod::OpenOnFirstUse(*dm().Cross, "idxPrimaryKey");
-  EXPECT_TRUE(dm().Cross->LocateKey({0, "C", 0, 1, 25, "DESK LAMP"}));
-  FindBooksetRecord(0, "");
-  EXPECT_EQ(rowfields::Int(*dm().System, schema::system::JobKind), 0);
-  EXPECT_EQ(rowfields::Text(*dm().System, schema::system::JobOldName), "");
+  ExpectLampRenamed();
   ExpectVerified("renamed");
 }
 
@@ -347,14 +352,7 @@ TEST_F(ItemSaveTest, ARenameCutShortWithoutItsTransactionIsFinishedAtOnce) {
     app::ChangeItem();
   }
   SetRollUpWindows(&windows_);
-  FindBooksetRecord(0, "");
-  EXPECT_EQ(rowfields::Int(*dm().System, schema::system::JobKind), 0);
-  EXPECT_TRUE(Exists("Desk Lamp"));
-  TDataMod::OpenOnFirstUse(*dm().Images, "idxPrimaryKey");
-  EXPECT_TRUE(dm().Images->LocateKey({0, 0, "0", 0, 0, "DESK LAMP"}));
-  EXPECT_FALSE(dm().Images->LocateKey({0, 0, "0", 0, 0, "LAMP"}));
-  EXPECT_EQ(ValuesRows("DESK LAMP"), 1);
-  EXPECT_EQ(ValuesRows("LAMP"), 0);
+  ExpectLampRenamed();
   ResetMainServices();
 }
 

@@ -3,10 +3,10 @@
 // item road's additions, changes of every kind, renames and deletions, half
 // of them through the item record services themselves as the item editor
 // calls them, and category and box moves on the job road), then the full
-// recovery on a copy of the
-// file: every row of every table agrees (date-time fields and the deletion
-// counters aside), and the verifier passes on both. On a difference the
-// operations are cut to the fewest that still show it, and printed.
+// recovery on a copy of the file: every row of every table agrees
+// (date-time fields and the deletion counters aside), and the verifier
+// passes on both. On a difference the operations are cut to the fewest that
+// still show it, and printed.
 //
 // TALLYO_TOTALS_SEEDS (how many seeds, from TALLYO_TOTALS_FIRST_SEED, 1 by
 // default) and TALLYO_TOTALS_OPS (operations per seed) run more than the
@@ -319,13 +319,17 @@ class TotalsPropertyTest : public JobsTest {
     if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
     ItemEditorMode = TEditorMode::Closed;
   }
-  void AddInEditor(const TestItem& t) {
+  // The editor's cursor with nothing pending, the editor in `mode` on `book`.
+  zdb::TZDBTable& EditorOn(TEditorMode mode, int32_t book) {
     zdb::TZDBTable& row = *dm().Items20;
     LeaveEditor();
     TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
-    CurrentBookNo = t.Book;
-    ItemEditorMode = TEditorMode::Add;
-    row.Insert();
+    CurrentBookNo = book;
+    ItemEditorMode = mode;
+    return row;
+  }
+  void AddInEditor(const TestItem& t) {
+    EditorOn(TEditorMode::Add, t.Book).Insert();
     CurrentItem.Reset();
     PrepareNewItem();
     EnterInEditor(t);
@@ -335,11 +339,7 @@ class TotalsPropertyTest : public JobsTest {
   }
   // The editor in edit mode on the stored item `was`.
   void OpenInEditor(const TestItem& was) {
-    zdb::TZDBTable& row = *dm().Items20;
-    LeaveEditor();
-    TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
-    CurrentBookNo = was.Book;
-    ItemEditorMode = TEditorMode::Edit;
+    zdb::TZDBTable& row = EditorOn(TEditorMode::Edit, was.Book);
     if (!row.LocateKey({0, was.Book, schema::KeyName(was.Name)}))
       throw std::runtime_error("no item " + was.Name);
     LoadCurrentItem();
