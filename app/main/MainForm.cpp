@@ -364,7 +364,6 @@ void TMainForm::FormClose(TCloseAction& action) {
     TModalResult answer;
     {
       std::unique_ptr<TfrmReminder> reminder(Create<TfrmReminder>(this));
-      if (!UnbuiltWindows().BackupBuilt()) reminder->WithoutBackup();
       answer = reminder->ShowModal();
     }
     if (answer == mrOk) BackupZDBClick();

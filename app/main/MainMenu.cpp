@@ -351,14 +351,6 @@ void TMainForm::Open1Click() {
   if (!books->Released()) books->Show();
 }
 
-void TMainForm::BackupZDBClick() {
-  UnbuiltWindows().Backup();
-}
-
-void TMainForm::RestoreZDBClick() {
-  UnbuiltWindows().Restore();
-}
-
 void TMainForm::Password1Click() {
   UserPasswordCommand();
 }

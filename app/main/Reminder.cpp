@@ -36,10 +36,4 @@ TfrmReminder::TfrmReminder(TComponent* owner) : TForm(owner) {
   cmdHelp = parts::Button(this, this, bkHelp, "&Help", 234, 92, 95);
 }
 
-void TfrmReminder::WithoutBackup() {
-  cmdBackup->SetDefault(false);
-  cmdBackup->SetEnabled(false);
-  cmdExit->SetDefault(true);
-}
-
 }  // namespace app

@@ -13,9 +13,6 @@ class TfrmReminder : public ui::TForm {
  public:
   explicit TfrmReminder(ui::TComponent* owner);
 
-  // Offers no Backup: the button is disabled and Exit is the default.
-  void WithoutBackup();
-
   ui::TLabel* Lines[5];
   ui::TBitBtn* cmdBackup;
   ui::TBitBtn* cmdExit;

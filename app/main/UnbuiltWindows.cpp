@@ -7,15 +7,6 @@ namespace app {
 
 TUnbuiltWindows::~TUnbuiltWindows() = default;
 
-void TUnbuiltWindows::Backup() {
-  ShowNotBuilt("the backup");
-}
-bool TUnbuiltWindows::BackupBuilt() {
-  return false;
-}
-void TUnbuiltWindows::Restore() {
-  ShowNotBuilt("the restore");
-}
 void TUnbuiltWindows::RunValueUpdateAuto(const TValueRunRequest&) {
   NoteMissingService("the value run");
 }

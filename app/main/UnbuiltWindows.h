@@ -1,6 +1,5 @@
-// The windows of the main window's own subsystem (backup and restore) and
-// of the data model (the value run) that the main window opens and that
-// are not built yet. Tests
+// The windows of the data model (the value run) that the main window
+// opens and that are not built yet. Tests
 // install stubs for them as for the ports above the main window
 // (MainServices.h). Whoever builds one of these windows has the main window
 // call it by name and takes its entry out of here.
@@ -24,12 +23,6 @@ class TUnbuiltWindows {
  public:
   virtual ~TUnbuiltWindows();
 
-  // ---- Windows of the menu commands, each shown modally and freed.
-  virtual void Backup();
-  // Whether Backup is more than its default: until it is, the exit's backup
-  // reminder offers no Backup.
-  virtual bool BackupBuilt();
-  virtual void Restore();
   // The value-run window of the start, shown modally and freed.
   virtual void RunValueUpdateAuto(const TValueRunRequest& request);
   // The value run of the menu.

@@ -404,17 +404,20 @@ void TMainForm::RestorePictureWindow() {
   ShowImageWindow();
 }
 
+std::unique_ptr<TIntroBox> ShowReloadSplash(const std::string& version) {
+  if (!DataMod->SplashActive) return nullptr;
+  std::unique_ptr<TIntroBox> splash(Create<TIntroBox>(nullptr));
+  splash->lblVersion->SetCaption(version);
+  splash->lblPgmLoad->SetCaption("program reloading - please wait...");
+  splash->lblPgmLoad->SetLeft(102);
+  splash->lblPgmLoad->Show();
+  splash->Show();
+  splash->Update();
+  return splash;
+}
+
 void TMainForm::ReloadWindows() {
-  std::unique_ptr<TIntroBox> splash;
-  if (DataMod->SplashActive) {
-    splash.reset(Create<TIntroBox>(nullptr));
-    splash->lblVersion->SetCaption(ProgramVersionText);
-    splash->lblPgmLoad->SetCaption("program reloading - please wait...");
-    splash->lblPgmLoad->SetLeft(102);
-    splash->lblPgmLoad->Show();
-    splash->Show();
-    splash->Update();
-  }
+  std::unique_ptr<TIntroBox> splash = ShowReloadSplash(ProgramVersionText);
   WindowsReloading = true;
   RestoringWindows = true;
   zdb::TZDBOnExit done([] {

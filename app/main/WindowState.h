@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,5 +61,10 @@ std::vector<std::string> WindowStateRecords(std::string_view bytes);
 
 // The first characters of a text with the blanks at its end taken off.
 std::string TrimmedHead(std::string_view text, size_t length);
+
+class TIntroBox;
+// The splash of a reload ("program reloading - please wait...") with the
+// version text, shown and painted, while the splash is on; else null.
+std::unique_ptr<TIntroBox> ShowReloadSplash(const std::string& version);
 
 }  // namespace app

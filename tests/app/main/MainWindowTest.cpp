@@ -17,6 +17,7 @@
 #include "app/datamodel/SmallDialogs.h"
 #include "app/datamodel/Splash.h"
 #include "app/main/AboutBox.h"
+#include "app/main/BackupDialogs.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -554,11 +555,20 @@ TEST_F(MainWindowTest, CommandsHandTheirFieldsToTheWindowsTheyOpen) {
     ClickMenu({"&View", "&Status Totals"});
     script.Verify();
   }
-  ClickMenu({"&File", "&Backup..."});
-  ClickMenu({"&File", "&Restore"});
+  {
+    // The backup and the restore, each as far as its first question.
+    ModalScript script;
+    script.CancelFile();
+    ExpectMsgBox(script, "Backup was not run.", "", 1);
+    ClickMenu({"&File", "&Backup..."});
+    script.Form<app::TfrmRestoreWarning>(ui::mrCancel);
+    ExpectMsgBox(script, "Backup was NOT restored.", "", 1);
+    ClickMenu({"&File", "&Restore"});
+    script.Verify();
+  }
   ClickMenu({"&Edit", "Run &Appreciation/Depreciation"});
-  EXPECT_EQ(calls_, (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "backup",
-                                              "restore", "value run menu"}));
+  EXPECT_EQ(calls_,
+            (std::vector<std::string>{"report menu 1  ", "report menu 2 R", "value run menu"}));
   EXPECT_EQ(app::ToChar(app::CurrentListLetter), 'R');
   EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
 

@@ -1,8 +1,6 @@
 // Covers: app/main/NotBuilt.
 // A command whose window is not built yet tells the user so in an
-// information box; the windows reopened at the start stay quiet; the exit's
-// backup reminder offers no Backup while there is no backup, and its Backup
-// leads to the same box, never to a silent exit.
+// information box; the windows reopened at the start stay quiet.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,24 +41,6 @@ TEST_F(NotBuiltTest, ACommandSaysItsWindowIsNotBuiltAndTheStartsReopeningStaysQu
   }
   app::RestoringWindows = restoring;
   app::FreeMessageWindows();
-}
-
-TEST_F(NotBuiltTest, TheReminderOffersNoBackupAndItsBackupTellsTheBackupIsNotBuilt) {
-  Build({{"SC1060", 0.0}, {"SC0190", true}});  // never backed up, reminder on
-  ASSERT_TRUE(StartAndShow());
-  app::ResetMainServices();  // the program as built: no backup
-  {
-    ModalScript script;
-    script.Form<app::TfrmReminder>([](app::TfrmReminder& reminder) {
-      EXPECT_FALSE(reminder.cmdBackup->Enabled());
-      EXPECT_FALSE(reminder.cmdBackup->Default());
-      EXPECT_TRUE(reminder.cmdExit->Default());
-      return ui::mrOk;
-    });
-    apptest::ExpectMsgBox(script, "The backup is not built yet.", kLater, app::msganswer::Ok);
-    Exit();
-  }
-  End();
 }
 
 }  // namespace

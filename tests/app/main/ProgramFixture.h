@@ -312,8 +312,6 @@ class ProgramTest : public ::testing::Test {
   class TStubUnbuiltWindows : public app::TUnbuiltWindows, protected TStub {
    public:
     explicit TStubUnbuiltWindows(ProgramTest& test) : TStub(test) {}
-    void Backup() override { Log("backup"); }
-    void Restore() override { Log("restore"); }
     void RunValueUpdateAuto(const app::TValueRunRequest& r) override {
       Log("value run " + std::to_string(r.RunMode) + (r.ResumeRun ? " resume" : ""));
     }

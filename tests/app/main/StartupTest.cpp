@@ -140,17 +140,19 @@ TEST_F(StartupTest, ARunThatDidNotEndThroughItsCloseIsRecoveredBeforeThePassword
     if (c.seriousError) {
       // A command meets an inconsistency: the box ends the program, and
       // the main window's close does not run.
-      struct TFailingBackup : TStubUnbuiltWindows {
-        using TStubUnbuiltWindows::TStubUnbuiltWindows;
-        void Backup() override { app::ShowAbortBox("0213", "BOOKSET RECORD 0 NOT FOUND", ""); }
+      struct TFailingBrowser : TStubLists {
+        using TStubLists::TStubLists;
+        ui::TForm* NewListing(ui::TComponent*) override {
+          app::ShowAbortBox("0213", "BOOKSET RECORD 0 NOT FOUND", "");
+        }
       } failing{*this};
-      app::TPortGuard<app::TUnbuiltWindows> installed(failing);
+      app::TPortGuard<app::TListPort> installed(failing);
       ModalScript script;
       script.Form<app::TfrmAbortBox>([](app::TfrmAbortBox& box) {
         ui::testing::Click(box.cmdAbort);
         return ui::mrNone;
       });
-      ui::testing::Click(Main()->sbtnSave);
+      ui::testing::Click(Main()->sbtnBox);
       EXPECT_TRUE(ui::Application->Aborted());
     }
     End();
@@ -445,10 +447,15 @@ TEST_F(StartupTest, TheBackupReminderComesWhenTheLastBackupIsOldEnough) {
     {
       ModalScript script;
       if (c.shown) script.Form<app::TfrmReminder>(c.answer);
+      // The reminder's Backup runs the backup of the File menu.
+      if (c.answer == mrOk) {
+        script.SaveFile(folder_.File("exit.dbo"));
+        apptest::ExpectMsgBox(script, "Backup completed successfully.", "", 1);
+      }
       Exit();
     }
-    EXPECT_EQ(calls_,
-              c.answer == mrOk ? std::vector<std::string>{"backup"} : std::vector<std::string>{});
+    EXPECT_EQ(std::filesystem::exists(folder_.File("exit.dbo")), c.answer == mrOk);
+    std::filesystem::remove(folder_.File("exit.dbo"));
     End();
     ui::testing::Reset();
   }

@@ -116,8 +116,6 @@ const std::vector<WindowCase> kWindows = {
     {"totals_statuses", {"alt+v", "s"}, "Active Status Totals", kOkOnly, "Close"},
     // Until their windows are built.
     NotBuilt("book_list", {"ctrl+b"}, "The book list"),
-    NotBuilt("backup", {"alt+f", "b"}, "The backup"),
-    NotBuilt("restore", {"alt+f", "r"}, "The restore"),
     NotBuilt("item_search", {"ctrl+f"}, "The item search"),
     NotBuilt("list_browser", {"ctrl+x"}, "The list browser"),
     NotBuilt("pictures", {"F10"}, "The picture window"),
@@ -200,10 +198,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, MainWindowDisplayTest, ::testing::ValuesIn(kWi
 
 namespace {
 
-// The exit's backup reminder on a file never backed up: without a backup
-// in the program it offers none, and Enter takes its default, Exit, which
-// ends the program.
-TEST(ExitDisplayTest, TheReminderOffersNoBackupAndEnterEndsTheProgram) {
+// The exit's backup reminder on a file never backed up offers the backup;
+// its Exit button's key ends the program without one.
+TEST(ExitDisplayTest, TheReminderOffersTheBackupAndItsExitEndsTheProgram) {
   apptest::TDisplayProgram program({{"SC0190", true}});
   ASSERT_TRUE(program.Start());
   app::TMainForm* main = program.Main();
@@ -216,10 +213,10 @@ TEST(ExitDisplayTest, TheReminderOffersNoBackupAndEnterEndsTheProgram) {
     ASSERT_TRUE(ui::display::WaitForModal(user, "Backup Reminder"));
     const auto offered = user.GuiValue<bool>([] {
       auto* reminder = dynamic_cast<app::TfrmReminder*>(ui::Screen->ActiveForm());
-      return !reminder || reminder->cmdBackup->Enabled();
+      return reminder && reminder->cmdBackup->Enabled();
     });
-    EXPECT_EQ(offered, false);
-    user.Key("Return");
+    EXPECT_EQ(offered, true);
+    user.Key("alt+x");
     EXPECT_TRUE(user.WaitUntil([] { return ui::Application->Terminated(); }));
     EXPECT_EQ(user.GuiValue<std::string>(ui::display::ModalCaption).value_or("no answer"), "");
   });

@@ -1,0 +1,112 @@
+#include "platform/os/FileCopy.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/os/File.h"
+
+namespace os {
+
+namespace {
+
+constexpr int32_t kChunk = 1 << 20;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool Failed(int* error, int e) {
+  if (error) *error = e == 0 ? EIO : e;
+  return false;
+}
+
+// Writes the whole of `from` into `work`, synced; false with the error.
+bool WriteWorkFile(const std::string& from, const std::string& work, int& e) {
+  TFile source;
+  if (!source.Open(from, TFileAccess::Read, TFileShare::Read, TFileDisposition::OpenExisting)) {
+    e = source.LastError();
+    return false;
+  }
+  int64_t size = 0;
+  if (!source.GetSize(size)) {
+    e = source.LastError();
+    return false;
+  }
+  TFile target;
+  if (!target.Open(work, TFileAccess::Write, TFileShare::None, TFileDisposition::CreateAlways) ||
+      !target.SetSize(0)) {
+    e = target.LastError();
+    return false;
+  }
+  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(size, kChunk)) + 1);
+  int64_t at = 0;
+  for (;;) {
+    int32_t got = 0;
+    if (!source.ReadAt(buffer.data(), static_cast<int32_t>(buffer.size()), at, got)) {
+      e = source.LastError();
+      return false;
+    }
+    if (got == 0) break;
+    int32_t put = 0;
+    if (!target.WriteAt(buffer.data(), got, at, put)) {
+      e = target.LastError();
+      return false;
+    }
+    at += got;
+  }
+  const bool flushed = target.Flush();
+  if (!flushed) e = target.LastError();
+  const bool closed = target.Close();
+  if (flushed && !closed) e = target.LastError();
+  return flushed && closed;
+}
+
+bool Copy(const std::string& from, const std::string& to, bool replace, int* error) {
+  if (error) *error = 0;
+  if (SameFile(from, to)) return Failed(error, EINVAL);
+  const std::string work = to + ".part";
+  if (SameFile(from, work)) return Failed(error, EINVAL);
+  int e = 0;
+  if (!WriteWorkFile(from, work, e)) {
+    DeleteFile(work);
+    return Failed(error, e);
+  }
+  if (replace) {
+    if (std::rename(work.c_str(), to.c_str()) != 0) e = errno;
+  } else {
+    RenameNoReplace(work, to, &e);
+  }
+  if (e != 0) {
+    DeleteFile(work);
+    return Failed(error, e);
+  }
+  if (!SyncFolder(FolderOf(to), &e)) return Failed(error, e);
+  return true;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool CopyFileOver(const std::string& from, const std::string& to, int* error) {
+  return Copy(from, to, true, error);
+}
+
+bool CopyFileAsNew(const std::string& from, const std::string& to, int* error) {
+  return Copy(from, to, false, error);
+}
+
+}  // namespace os

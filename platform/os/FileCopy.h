@@ -1,0 +1,28 @@
+// Whole-file copies that never leave a half-written target.
+//
+// CopyFileOver writes the copy into a work file beside the target
+// ("<target>.part", in the target's folder, so that the rename stays on one
+// file system), syncs it, renames it over the target and syncs the folder.
+// Until the rename the target is as it was; after it the target is the
+// whole copy. A failure (a full disk, a read error, a crash) leaves at most
+// the work file, which the next copy to that target writes over. Reads and
+// writes go through TFile, so TFileFaults reaches them.
+//
+// CopyFileAsNew does the same but gives the copy the target's name only
+// when no file has it: an existing target is never replaced (EEXIST).
+//
+// Both refuse a copy onto its own source (EINVAL), whatever names the two
+// paths use for it.
+#pragma once
+
+#include <string>
+
+namespace os {
+
+// The two paths name one existing file (the same device and inode).
+bool SameFile(const std::string& a, const std::string& b);
+
+bool CopyFileOver(const std::string& from, const std::string& to, int* error = nullptr);
+bool CopyFileAsNew(const std::string& from, const std::string& to, int* error = nullptr);
+
+}  // namespace os

@@ -1,0 +1,459 @@
+// Covers: app/main/BackupDialogs.
+// The backup and the restore in the running program, in a temporary
+// folder: a backup's two files and the fields it records (the chosen
+// name's case kept); each refusal of either, which writes nothing; a
+// failing copy at each step with its message and what is left in place; a
+// damaged or foreign file chosen for a restore, which changes nothing; and
+// a restore that brings back the backed-up file, keeping the one before it
+// as its safety copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main/BackupDialogs.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/main/ProgramFixture.h"
+#include "tests/common/Screenshots.h"
+#include "tests/engine/storage/FileTestSupport.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+using app::msganswer::No;
+using app::msganswer::Ok;
+using app::msganswer::Yes;
+using ui::testing::Click;
+using ui::testing::ModalScript;
+
+constexpr const char* kBooksetTitle = "SC0040";
+
+class BackupRestoreTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    Build();
+    WriteStateFile("window state of the live file");
+    ASSERT_TRUE(StartAndShow());
+    app::Settings.BackupDescriptionsOn = false;
+    fs::create_directories(backups_);
+  }
+
+  std::string LiveFile() const { return data_ + "/dbolibrary1/zddata001.dbo"; }
+  std::string Safety(const char* name) const { return data_ + "/dbolibrary1/" + name; }
+
+  // The bookset title as the running program reads it, and a new one.
+  std::string Title() { return Live(kBooksetTitle, 0)->AsString(); }
+  void SetTitle(const std::string& title) {
+    ASSERT_TRUE(app::FindBooksetRecord(0, ""));
+    app::DataMod->System->Edit();
+    app::DataMod->System->FieldByName(kBooksetTitle)->SetAsString(title);
+    app::DataMod->System->Post();
+  }
+
+  // The title a database file holds (read from a copy in a folder of its
+  // own, as the program's files lie).
+  std::string TitleIn(const std::string& file) {
+    const std::string folder = folder_.File("peek");
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/dbolibrary1");
+    fs::copy_file(file, folder + "/dbolibrary1/zddata001.dbo");
+    tallyo::test::FixtureDatabase db(folder, tallyo::test::FixtureDatabase::Start::Existing);
+    for (const schema::Row& row : db.Rows("System"))
+      if (Int(row, "SC0000") == 0) return std::get<std::string>(row.Get(kBooksetTitle));
+    return "";
+  }
+
+  // The backup of the File menu to `path`, descriptions off, as far as its
+  // success message.
+  void BackUp(const std::string& path) {
+    ModalScript script;
+    script.SaveFile(path);
+    ExpectMsgBox(script, "Backup completed successfully.", "", Ok);
+    Main()->BackupZDBClick();
+    script.Verify();
+  }
+
+  // The restore of `path` up to the file dialog: the warning continued.
+  static void ToTheFileDialog(ModalScript& script, const std::string& path) {
+    script.Form<app::TfrmRestoreWarning>([](app::TfrmRestoreWarning& w) {
+      EXPECT_EQ(w.ActiveControl(), w.cmdCancel);
+      Click(w.cmdContinue);
+      return ui::mrNone;
+    });
+    script.OpenFile(path);
+  }
+  // The question of a restore without descriptions, answered.
+  static void AnswerRestoreQuestion(ModalScript& script, int32_t answer) {
+    script.Form<app::TfrmMsgBoxDX>([answer](app::TfrmMsgBoxDX& box) {
+      EXPECT_EQ(box.Line1->Caption(), "Restore from the following backup?");
+      Click(answer == Yes ? box.BitBtn1 : box.BitBtn2);
+      return ui::mrNone;
+    });
+  }
+
+  bool TablesOpen() const {
+    return app::DataMod->System->Active() && app::DataMod->Books->Active();
+  }
+
+  std::string backups_ = folder_.File("Backups");
+};
+
+TEST_F(BackupRestoreTest, ABackupCopiesBothFilesAndRecordsItself) {
+  const std::string title = Title();
+  app::Settings.BackupDescriptionsOn = true;
+  // Typed without its extension, in capitals: the name keeps its case.
+  ModalScript script;
+  script.SaveFile(backups_ + "/Home Set");
+  script.Form<app::TfrmConfirmRestore>([](app::TfrmConfirmRestore& d) {
+    EXPECT_EQ(d.Caption(), "Backup Description");
+    EXPECT_EQ(d.ActiveControl(), d.edtBackupDesc);
+    d.edtBackupDesc->SetText("Before the move");
+    Click(d.BitBtn1);
+    return ui::mrNone;
+  });
+  ExpectMsgBox(script, "Backup completed successfully.", "", Ok);
+  Main()->BackupZDBClick();
+  script.Verify();
+
+  const std::string backup = backups_ + "/Home Set.dbo";
+  ASSERT_TRUE(fs::exists(backup));
+  EXPECT_TRUE(ReadFile(backups_ + "/Home Set.dfx") == ReadFile(StateFile()));
+  const app::TBackupFileInfo info = app::ReadBackupFile(backup);
+  EXPECT_EQ(info.Problem, "");
+  EXPECT_EQ(info.Description, "Before the move");
+  EXPECT_DOUBLE_EQ(info.MadeAt, rtl::Now());
+  EXPECT_EQ(TitleIn(backup), title);
+  // The live file: the folder as chosen, one start since the backup; the
+  // tables and the windows back.
+  EXPECT_TRUE(TablesOpen());
+  EXPECT_EQ(Live("SC1080", 0)->AsString(), backups_);
+  EXPECT_EQ(Live("SC1070", 0)->AsString(), "Before the move");
+  EXPECT_EQ(Live("SC0260")->AsInteger(), 1);
+  EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
+  EXPECT_EQ(fs::current_path(), fs::path(data_));
+
+  // A second backup over the first offers its description for editing.
+  SetTitle("Second");
+  script.SaveFile(backup);
+  ExpectMsgBox(script, "Backup already exists. Do you want to replace it?", "", Yes);
+  script.Form<app::TfrmConfirmRestore>([](app::TfrmConfirmRestore& d) {
+    EXPECT_EQ(d.edtBackupDesc->Text(), "Before the move");
+    d.edtBackupDesc->SetText("After the move");
+    Click(d.BitBtn1);
+    return ui::mrNone;
+  });
+  ExpectMsgBox(script, "Backup completed successfully.", "", Ok);
+  Main()->BackupZDBClick();
+  script.Verify();
+  EXPECT_EQ(app::ReadBackupFile(backup).Description, "After the move");
+  EXPECT_EQ(TitleIn(backup), "Second");
+}
+
+TEST_F(BackupRestoreTest, ARefusedBackupWritesNothing) {
+  const std::string existing = backups_ + "/old.dbo";
+  {
+    FILE* f = std::fopen(existing.c_str(), "wb");
+    std::fputs("an older backup", f);
+    std::fclose(f);
+  }
+  struct Case {
+    const char* what;
+    std::function<void(ModalScript&)> user;
+    bool descriptions = false;
+    bool editorAdding = false;
+  };
+  const Case cases[] = {
+      {"the item editor adds an item",
+       [](ModalScript& s) {
+         ExpectMsgBox(s, "Please close the ITEM DETAIL Window before running your backup.", "", Ok);
+       },
+       false, true},
+      {"the file dialog cancelled",
+       [](ModalScript& s) {
+         s.CancelFile();
+         ExpectMsgBox(s, "Backup was not run.", "", Ok);
+       }},
+      {"another extension",
+       [this](ModalScript& s) {
+         s.SaveFile(backups_ + "/set.zip");
+         ExpectMsgBox(s, "Extension must be DBO for backup file.", "", Ok);
+         ExpectMsgBox(s, "Backup did NOT run.", "", Ok);
+       }},
+      {"the live database",
+       [this](ModalScript& s) {
+         s.SaveFile(data_ + "/dbolibrary1/../dbolibrary1/zddata001.dbo");
+         ExpectMsgBox(s, "A backup cannot be written over the database in use.",
+                      "Backup did NOT run.", Ok);
+       }},
+      {"an existing backup not replaced",
+       [existing](ModalScript& s) {
+         s.SaveFile(existing);
+         ExpectMsgBox(s, "Backup already exists. Do you want to replace it?", "", No);
+         ExpectMsgBox(s, "Backup did NOT run.", "", Ok);
+       }},
+      {"the description of a new backup cancelled",
+       [this](ModalScript& s) {
+         s.SaveFile(backups_ + "/new.dbo");
+         s.Form<app::TfrmConfirmRestore>(ui::mrCancel);
+         ExpectMsgBox(s, "Backup NOT run.", "", Ok);
+       },
+       true},
+  };
+  const std::string liveBefore = ReadFile(LiveFile());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::Settings.BackupDescriptionsOn = c.descriptions;
+    app::ItemEditorOpen = c.editorAdding;
+    app::ItemEditorMode = c.editorAdding ? app::TEditorMode::Add : app::TEditorMode::Closed;
+    int posts = 0;
+    app::DataMod->System->AfterPost = [&](db::TDataSet*) { ++posts; };
+    ModalScript script;
+    c.user(script);
+    Main()->BackupZDBClick();
+    script.Verify();
+    EXPECT_EQ(posts, 0);
+    app::DataMod->System->AfterPost = {};
+    EXPECT_EQ(ReadFile(existing), "an older backup");
+    EXPECT_FALSE(fs::exists(backups_ + "/new.dbo"));
+    EXPECT_FALSE(fs::exists(backups_ + "/set.zip"));
+    EXPECT_TRUE(TablesOpen());
+  }
+  app::ItemEditorOpen = false;
+  app::ItemEditorMode = app::TEditorMode::Closed;
+  EXPECT_TRUE(ReadFile(LiveFile()) == liveBefore) << "the live file changed";
+}
+
+TEST_F(BackupRestoreTest, AFailedBackupCopySaysWhyAndKeepsTheLastBackupsRecord) {
+  BackUp(backups_ + "/first.dbo");
+  const double firstAt = Live("SC1060", 0)->AsDateTime();
+  clock_.SetNow(rtl::Now() + 1.0);
+  // The copy's work file cannot be made beside the target.
+  fs::create_directories(backups_ + "/second.dbo.part");
+  ModalScript script;
+  script.SaveFile(backups_ + "/second.dbo");
+  script.Message("ERROR! BACKUP HAS FAILED!!!\n\nIs a directory.", ui::mrOk);
+  Main()->BackupZDBClick();
+  script.Verify();
+  EXPECT_FALSE(fs::exists(backups_ + "/second.dbo"));
+  EXPECT_DOUBLE_EQ(Live("SC1060", 0)->AsDateTime(), firstAt);
+  EXPECT_EQ(Live("SC1080", 0)->AsString(), backups_);
+  EXPECT_TRUE(TablesOpen());
+  EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
+}
+
+TEST_F(BackupRestoreTest, ARestoreBringsBackTheBackupAndKeepsTheFileBeforeIt) {
+  const std::string title = Title();
+  app::Settings.BackupDescriptionsOn = true;
+  const std::string backup = backups_ + "/Set.dbo";
+  {
+    ModalScript script;
+    script.SaveFile(backup);
+    script.Form<app::TfrmConfirmRestore>([](app::TfrmConfirmRestore& d) {
+      d.edtBackupDesc->SetText("Spring");
+      Click(d.BitBtn1);
+      return ui::mrNone;
+    });
+    ExpectMsgBox(script, "Backup completed successfully.", "", Ok);
+    Main()->BackupZDBClick();
+    script.Verify();
+  }
+  SetTitle("Changed after the backup");
+  clock_.SetNow(rtl::Now() + 2.0);
+
+  ModalScript script;
+  ToTheFileDialog(script, backup);
+  script.Form<app::TfrmConfirmRestore>([&](app::TfrmConfirmRestore& d) {
+    EXPECT_EQ(d.Caption(), "Confirm Restore?");
+    EXPECT_EQ(d.edtBackupDesc->Text(), "Spring");
+    EXPECT_EQ(d.lblDateTime->Caption(), "Backup from Jun 14, 2025 - 10:30 AM");
+    EXPECT_EQ(d.lblSource->Caption(),
+              backup.size() >= 65 ? app::ShortenPathForDisplay(backup, 58, "...") : backup);
+    EXPECT_EQ(d.ActiveControl(), d.BitBtn2);
+    Click(d.BitBtn1);
+    return ui::mrNone;
+  });
+  ExpectMsgBox(script, "Backup restored successfully.", "", Ok);
+  Main()->RestoreZDBClick();
+  script.Verify();
+
+  EXPECT_TRUE(TablesOpen());
+  EXPECT_EQ(Title(), title);
+  EXPECT_DOUBLE_EQ(Live("SC0170", 0)->AsDateTime(), rtl::Now());
+  EXPECT_TRUE(ReadFile(StateFile()) == ReadFile(backups_ + "/Set.dfx"));
+  EXPECT_EQ(TitleIn(Safety("zddata001.bak")), "Changed after the backup");
+  EXPECT_EQ(fs::current_path(), fs::path(data_));
+  EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
+}
+
+TEST_F(BackupRestoreTest, ARefusedRestoreOrAFileThatIsNoBackupChangesNothing) {
+  BackUp(backups_ + "/good.dbo");
+  auto copyOfBackup = [this](const std::string& name) {
+    const std::string path = backups_ + "/" + name;
+    fs::copy_file(backups_ + "/good.dbo", path, fs::copy_options::overwrite_existing);
+    return path;
+  };
+  const std::string damaged = copyOfBackup("damaged.dbo");
+  zdb::test::PatchFile(damaged, 0, std::vector<uint8_t>(64, 'X'));
+  const std::string cut = copyOfBackup("cut.dbo");
+  fs::resize_file(cut, fs::file_size(cut) / 3);
+  const std::string text = backups_ + "/notes.dbo";
+  {
+    FILE* f = std::fopen(text.c_str(), "wb");
+    std::fputs("shopping list: milk, eggs", f);
+    std::fclose(f);
+  }
+  SetTitle("The live file");
+  struct Case {
+    const char* what;
+    std::function<void(ModalScript&)> user;
+    bool descriptions = false;
+  };
+  const Case cases[] = {
+      {"the warning cancelled",
+       [](ModalScript& s) {
+         s.Form<app::TfrmRestoreWarning>(ui::mrCancel);
+         ExpectMsgBox(s, "Backup was NOT restored.", "", Ok);
+       }},
+      {"the file dialog cancelled",
+       [](ModalScript& s) {
+         s.Form<app::TfrmRestoreWarning>(ui::mrOk);
+         s.CancelFile();
+         ExpectMsgBox(s, "Backup was NOT restored.", "", Ok);
+       }},
+      {"another extension",
+       [this](ModalScript& s) {
+         ToTheFileDialog(s, backups_ + "/good.dfx");
+         ExpectMsgBox(s, "File extension invalid - DBO file extension required.",
+                      "Backup was NOT restored.", Ok);
+       }},
+      {"the live file",
+       [this](ModalScript& s) {
+         ToTheFileDialog(s, LiveFile());
+         ExpectMsgBox(s, "The database in use cannot be restored over itself.",
+                      "Backup was NOT restored.", Ok);
+       }},
+      {"the question answered No",
+       [this](ModalScript& s) {
+         ToTheFileDialog(s, backups_ + "/good.dbo");
+         AnswerRestoreQuestion(s, No);
+         ExpectMsgBox(s, "Backup was NOT restored.", "", Ok);
+       }},
+      {"the confirmation answered No",
+       [this](ModalScript& s) {
+         ToTheFileDialog(s, backups_ + "/good.dbo");
+         s.Form<app::TfrmConfirmRestore>(ui::mrNo);
+         ExpectMsgBox(s, "Backup was NOT restored.", "", Ok);
+       },
+       true},
+      {"a damaged file",
+       [damaged](ModalScript& s) {
+         ToTheFileDialog(s, damaged);
+         ExpectMsgBox(s, "The backup file is damaged or cannot be read.",
+                      "Backup was NOT restored.", Ok);
+       }},
+      {"a file cut short, with descriptions",
+       [cut](ModalScript& s) {
+         ToTheFileDialog(s, cut);
+         ExpectMsgBox(s, "The backup file is damaged or cannot be read.",
+                      "Backup was NOT restored.", Ok);
+       },
+       true},
+      {"a file of another program",
+       [text](ModalScript& s) {
+         ToTheFileDialog(s, text);
+         ExpectMsgBox(s, "The backup file is damaged or cannot be read.",
+                      "Backup was NOT restored.", Ok);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::Settings.BackupDescriptionsOn = c.descriptions;
+    ModalScript script;
+    c.user(script);
+    Main()->RestoreZDBClick();
+    script.Verify();
+    EXPECT_TRUE(TablesOpen());
+    EXPECT_EQ(Title(), "The live file");
+    EXPECT_FALSE(fs::exists(Safety("zddata001.bak")));
+  }
+  // Nor while the item editor is open, in any mode.
+  app::ItemEditorOpen = true;
+  app::ItemEditorMode = app::TEditorMode::View;
+  ModalScript script;
+  ExpectMsgBox(script, "Restore of a backup set is not allowed while the ITEM DETAIL",
+               "window is open. Please close the ITEM DETAIL WINDOW first.", Ok);
+  Main()->RestoreZDBClick();
+  script.Verify();
+  app::ItemEditorOpen = false;
+  app::ItemEditorMode = app::TEditorMode::Closed;
+}
+
+TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase) {
+  BackUp(backups_ + "/set.dbo");
+  struct Case {
+    const char* what;
+    std::string blocked;  // the work file of the step's copy
+    std::vector<std::pair<std::string, std::string>> messages;
+    bool restored;
+  };
+  const std::string folder = data_ + "/dbolibrary1/";
+  const Case cases[] = {
+      {"[1] the database's safety copy",
+       folder + "zddata001.bak.part",
+       {{"ERROR: RESTORE HAS FAILED [1]!!!", "Is a directory."}, {"Backup was NOT restored.", ""}},
+       false},
+      {"[2] the window state's safety copy",
+       folder + "wsxqctrl.bak.part",
+       {{"ERROR: RESTORE HAS FAILED [2]!", "Is a directory."}, {"Backup was NOT restored.", ""}},
+       false},
+      {"[3] the backup over the database",
+       folder + "zddata001.dbo.part",
+       {{"ERROR: RESTORE OF BACKUP HAS FAILED [3]!", "Is a directory."},
+        {"ERROR: RESTORE FAILED! Database rolled back to its original state.", ""},
+        {"Backup was NOT restored.", ""}},
+       false},
+      // The database is restored; only the open windows are not.
+      {"[4] the backup's window state",
+       folder + "wsxqctrl.dfx.part",
+       {{"ERROR: RESTORE OF BACKUP DFX HAS FAILED [4]!", "Is a directory."},
+        {"Backup restored successfully.", "The open windows of the backup were not restored."}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTitle("Live");
+    fs::create_directory(c.blocked);
+    ModalScript script;
+    ToTheFileDialog(script, backups_ + "/set.dbo");
+    AnswerRestoreQuestion(script, Yes);
+    for (const auto& [line1, line2] : c.messages) ExpectMsgBox(script, line1, line2, Ok);
+    Main()->RestoreZDBClick();
+    script.Verify();
+    fs::remove(c.blocked);
+    EXPECT_TRUE(TablesOpen());
+    EXPECT_EQ(Title(), c.restored ? "Household Inventory" : "Live");
+    EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
+  }
+}
+
+TEST_F(BackupRestoreTest, Screenshots) {
+  BackUp(backups_ + "/set.dbo");
+  std::unique_ptr<app::TfrmRestoreWarning> warning(ui::Create<app::TfrmRestoreWarning>(nullptr));
+  tallyo::test::Screenshot(warning.get(), "restore_warning");
+  for (bool restore : {true, false}) {
+    std::unique_ptr<app::TfrmConfirmRestore> confirm(ui::Create<app::TfrmConfirmRestore>(nullptr));
+    confirm->RestoreMode = restore;
+    confirm->BackupFileName = backups_ + "/set.dbo";
+    confirm->BackupFileOnDisk = confirm->BackupFileName;
+    tallyo::test::Screenshot(confirm.get(), restore ? "restore_confirm" : "backup_description");
+  }
+}
+
+}  // namespace
+}  // namespace apptest
