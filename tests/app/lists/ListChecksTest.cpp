@@ -1,0 +1,150 @@
+// Covers: app/lists/ListChecks, app/lists/ListJournal
+// The in-use checks find the reference they look for and only that one (a
+// reference in a per-book copy does not count; a room is in use only in its
+// own place); the propagation rewrites every per-book copy of the renamed
+// entry and nothing else; the journal's lines keep their fixed positions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/lists/ListChecks.h"
+#include "app/lists/ListJournal.h"
+#include "app/main/BooksetSettings.h"
+#include "tests/app/datamodel/RollUpFixture.h"
+
+namespace app::test {
+namespace {
+
+using verifier::test::Entry;
+
+class ListChecksTest : public RollUpTest {
+ protected:
+  Rows StartRows() override {
+    Rows rows = RollUpRows();
+    // References between entries, each of one kind only (the entries they
+    // name need not exist for the checks).
+    rows.push_back(Entry(0, "W", 0, 2, "Service", {{"SR0260", 5}}));
+    rows.push_back(Entry(0, "L", 0, 3, "Storm", {{"SR0350", 6}, {"SR0275", 7}}));
+    rows.push_back(Entry(0, "I", 0, 3, "Boat", {{"SR0260", 8}}));
+    rows.push_back(Entry(25, "W", 0, 2, "Service", {{"SR0260", 9}}));
+    rows.push_back(Entry(0, "X", 0, 3, "Crate", {{"SR0090", 10}, {"SR0100", 3}, {"SR0110", 4}}));
+    rows.push_back(Entry(0, "R", 12, 5, "Attic", {{"SR0090", 12}}));
+    rows.push_back(Entry(25, "X", 0, 3, "Crate", {{"SR0090", 13}, {"SR0100", 6}, {"SR0110", 14}}));
+    return rows;
+  }
+};
+
+TEST_F(ListChecksTest, EachCheckFindsItsReferenceAndOnlyThatOne) {
+  struct Case {
+    const char* what;
+    std::function<bool()> check;
+    bool free;
+  };
+  auto room = [](int32_t place, int32_t room) {
+    return [place, room] {
+      Settings.RoomListPlace = place;
+      return RoomInUse(room);
+    };
+  };
+  const Case cases[] = {
+      {"the provider of a warranty", [] { return EntityInUse(5); }, false},
+      {"the adjuster of a claim", [] { return EntityInUse(6); }, false},
+      {"the provider of a policy", [] { return EntityInUse(8); }, false},
+      {"an entity named only by a per-book copy", [] { return EntityInUse(9); }, true},
+      {"an entity nothing names", [] { return EntityInUse(77); }, true},
+      {"the place of a box", [] { return PlaceInUse(10); }, false},
+      {"the place of a room", [] { return PlaceInUse(12); }, false},
+      {"a place named by a per-book copy only", [] { return PlaceInUse(13); }, true},
+      {"a policy's provider number is no place", [] { return PlaceInUse(8); }, true},
+      {"the room of a box in its place", room(10, 3), false},
+      {"a room of that number in another place", room(11, 3), true},
+      {"a room named by a per-book copy only", room(13, 6), true},
+      {"the zone of a box", [] { return ZoneInUse(4); }, false},
+      {"a zone named by a per-book copy only", [] { return ZoneInUse(14); }, true},
+      {"the policy of a claim", [] { return PolicyInUse(7); }, false},
+      {"a policy no claim is filed on", [] { return PolicyInUse(3); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.check(), c.free);
+  }
+}
+
+class PropagationTest : public RollUpTest {};
+
+TEST_F(PropagationTest, ARenameReachesEveryPerBookCopyAndNothingElse) {
+  // The editor has written the master row; the propagation does the copies
+  // (Home Policy has one in each book).
+  zdb::TZDBTable& master = At(dm().Lists, {0, 0, "I", 0, 1});
+  master.Edit();
+  master.FieldByName("SR0040")->SetAsString("HOUSE POLICY");
+  master.FieldByName("SR0050")->SetAsString("House Policy");
+  master.FieldByName("SR0060")->SetAsString("Fire and theft");
+  master.Post();
+  ExpectStep(
+      "renamed",
+      [] { PropagateListEntryName("House Policy", "Fire and theft", TListType::Policy, 0, 1); },
+      {"~Lists 0/25/I/0/1", "~Lists 0/26/I/0/1"});
+  for (int book : {25, 26}) {
+    zdb::TZDBTable& copy = At(dm().Lists, {0, book, "I", 0, 1});
+    EXPECT_EQ(copy.FieldByName("SR0040")->AsString(), "HOUSE POLICY");
+    EXPECT_EQ(copy.FieldByName("SR0050")->AsString(), "House Policy");
+    EXPECT_EQ(copy.FieldByName("SR0060")->AsString(), "Fire and theft");
+  }
+}
+
+TEST_F(PropagationTest, AnEntryWithoutCopiesChangesNothingAndOnlyAToZAreCapitalised) {
+  ExpectStep("no copies", [] { PropagateListEntryName("Shed 2", "", TListType::Place, 0, 2); }, {});
+  // The kitchen's copy of Tools takes the key with only a to z capitalised.
+  PropagateListEntryName("Caf\xE9 tools", "", TListType::Category, 0, 1);
+  EXPECT_EQ(At(dm().Lists, {0, 25, "C", 0, 1}).FieldByName("SR0040")->AsString(), "CAF\xE9 TOOLS");
+}
+
+TEST(ListJournalTest, EachKindOfLineKeepsItsFixedPositions) {
+  const std::string pad20(20, ' ');
+  struct Case {
+    std::string line;
+    std::string bytes;
+    TJournalLine read;
+  };
+  const Case cases[] = {
+      {JournalAddLine("Attic", "Top floor"),
+       "AAttic" + std::string(19, ' ') + "Top floor",
+       {'A', "Attic", "", "Top floor"}},
+      {JournalChangeLine("Loft", ""), "CLoft" + pad20, {'C', "Loft", "", ""}},
+      {JournalRenameLine("Attic", "Loft", "Top floor"),
+       "GAttic" + std::string(19, ' ') + "Loft" + pad20 + "Top floor",
+       {'G', "Attic", "Loft", "Top floor"}},
+      {JournalDeleteLine("Tools"), "DTools", {'D', "Tools", "", ""}},
+      // A name of the full width and one longer than it keep the fields
+      // after them where they belong.
+      {JournalRenameLine(std::string(24, 'N'), std::string(30, 'M'), "d"),
+       "G" + std::string(24, 'N') + std::string(24, 'M') + "d",
+       {'G', std::string(24, 'N'), std::string(24, 'M'), "d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(c.line, c.bytes);
+    const TJournalLine read = ReadJournalLine(c.line);
+    EXPECT_EQ(read.Action, c.read.Action);
+    EXPECT_EQ(read.Name, c.read.Name);
+    EXPECT_EQ(read.NewName, c.read.NewName);
+    EXPECT_EQ(read.Description, c.read.Description);
+  }
+  EXPECT_EQ(JournalAddLine("Attic", "").size(), 25u);
+}
+
+TEST(ListJournalTest, OnlyAnEditorShownByTheBrowserFindsAJournal) {
+  AppendJournalLine(JournalDeleteLine("Tools"));  // no journal: nothing
+  EXPECT_EQ(ListChangeJournal(), nullptr);
+  {
+    TJournalScope scope;
+    AppendJournalLine(JournalDeleteLine("Tools"));
+    EXPECT_EQ(scope.Lines(), std::vector<std::string>{"DTools"});
+  }
+  EXPECT_EQ(ListChangeJournal(), nullptr);
+}
+
+}  // namespace
+}  // namespace app::test
