@@ -151,6 +151,9 @@ class TMainForm : public ui::TForm {
   // The list browser of a type letter (the Lists menu, the tool bar).
   void OpenListBrowser(TListType letter);
   void Room1Click();
+  // The rooms window of the place in Settings.RoomListPlace (the caller
+  // sets it); an open one comes forward and switches to that place.
+  void OpenRoomList();
   void ItemBooks1Click();
   void PrintListTypeClick(TListType letter);
   void PrintListReport();

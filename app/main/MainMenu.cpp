@@ -482,6 +482,10 @@ void TMainForm::Room1Click() {
       rowfields::Field(system, schema::system::RoomListPlace)->SetAsInteger(Settings.RoomListPlace);
     });
   }
+  OpenRoomList();
+}
+
+void TMainForm::OpenRoomList() {
   OpenListBrowser(TListType::Room);
 }
 

@@ -8,6 +8,7 @@
 // of a repair).
 #include "app/items/ItemServices.h"
 #include "app/jobs/JobServices.h"
+#include "app/lists/ListServices.h"
 #include "app/main/ListWindows.h"
 #include "app/main/Startup.h"
 #include "app/reports/ReportServices.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   // The item jobs: the recovery window (the full recovery at start, the
   // journal's job at the first paint) and the interrupted rename.
   app::AddItemServices();
+  // The list browsers.
+  app::AddListServices();
   app::AddJobServices();
   zdb::InstallPromptForms();
   // The main window's own list windows: the book list and the item lists.

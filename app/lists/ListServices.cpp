@@ -1,0 +1,22 @@
+#include "app/lists/ListServices.h"
+
+#include "app/lists/Listing.h"
+#include "app/main/ListPort.h"
+
+namespace app {
+
+namespace {
+
+class TListServices : public TListPort {
+ public:
+  ui::TForm* NewListing(ui::TComponent* owner) override { return app::NewListing(owner); }
+};
+
+}  // namespace
+
+void AddListServices() {
+  static TListServices services;
+  InstallPort<TListPort>(&services);
+}
+
+}  // namespace app

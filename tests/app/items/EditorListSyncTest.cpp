@@ -1,0 +1,226 @@
+// Covers: app/items/EditorListSync
+// The open item editor's drop-downs kept in step, on an editor host of
+// plain drop-downs over the roll-ups' inventory: an added, renamed and
+// removed entry appears, changes or goes in the drop-down of its kind on
+// the page shown only, at its sorted place, the selection following a
+// rename; rooms only of the chosen place and claims only of the chosen
+// policy; a claim's status changes on page 7; the view-mode syncs of the
+// viewed item; and nothing at all while no editor is open.
+#include "app/items/EditorListSync.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main/MainState.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/app/datamodel/RollUpFixture.h"
+
+namespace app::test {
+namespace {
+
+class THost : public TEditorListHost {
+ public:
+  THost() : form(new ui::TForm(nullptr)) {
+    for (auto& combo : combos) combo = new ui::TComboBox(form.get());
+  }
+  int32_t Page = 1;
+  std::unique_ptr<ui::TForm> form;
+  ui::TComboBox* combos[6];
+  std::string Remembered;
+  int Reopened = 0;
+  std::string ClaimValue;
+
+  int32_t ShownPage() const override { return Page; }
+  ui::TComboBox* Combo(TEditorCombo which) const override {
+    return combos[static_cast<int>(which)];
+  }
+  void RememberSelection(ui::TComboBox* combo) override {
+    Remembered += std::to_string(combo->ItemIndex());
+  }
+  void ClaimReopened() override { ++Reopened; }
+  void ShowClaimValue(bool useRepair, rtl::Currency amount) override {
+    ClaimValue = (useRepair ? "repair " : "replace ") + rtl::CurrToStr(amount);
+  }
+
+  ui::TComboBox* At(TEditorCombo which) const { return Combo(which); }
+  void Fill(TEditorCombo which, std::vector<std::string> names, int selected = 0) {
+    ui::TComboBox* combo = Combo(which);
+    combo->Items()->Clear();
+    combo->Items()->Add(std::string(SeparatorText));
+    for (std::string& name : names) combo->Items()->Add(std::move(name));
+    combo->SetItemIndex(selected);
+  }
+  static std::string Lines(ui::TComboBox* combo) {
+    std::string lines;
+    for (int i = 1; i < combo->Items()->Count(); ++i)
+      lines += (i > 1 ? "|" : "") + (*combo->Items())[i];
+    return lines;
+  }
+};
+
+class EditorListSyncTest : public RollUpTest {
+ protected:
+  void SetUp() override {
+    RollUpTest::SetUp();
+    before_ = SetEditorListHost(&host_);
+    ItemEditorOpen = true;
+    ItemEditorMode = TEditorMode::Edit;
+  }
+  void TearDown() override {
+    SetEditorListHost(before_);
+    ItemEditorOpen = false;
+    ItemEditorMode = TEditorMode::Closed;
+    CurrentItemName.clear();
+    RollUpTest::TearDown();
+  }
+  Rows StartRows() override {
+    Rows rows = RollUpRows();
+    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
+                           {{"SR0275", 1}});
+    return rows;
+  }
+  THost host_;
+  TEditorListHost* before_ = nullptr;
+};
+
+TEST_F(EditorListSyncTest, EachKindChangesItsDropDownOnItsPageOnly) {
+  using C = TEditorCombo;
+  struct Case {
+    char kind;
+    int32_t page;
+    std::vector<C> combos;
+  };
+  const Case cases[] = {
+      {'A', 1, {C::MadeBy}}, {'C', 1, {C::Combo1}}, {'O', 1, {C::Condition}},
+      {'P', 2, {C::Combo1}}, {'Z', 2, {C::Combo3}}, {'X', 2, {C::Box}},
+      {'X', 8, {C::Combo1}}, {'F', 3, {C::Combo3}}, {'M', 3, {C::Combo1}},
+      {'Y', 3, {C::Combo2}}, {'G', 6, {C::Combo1}}, {'B', 6, {C::Combo2, C::Combo3}},
+      {'I', 7, {C::Combo1}}, {'W', 7, {C::Combo3}}, {'N', 8, {C::Combo2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.kind) + " page " + std::to_string(c.page));
+    host_.Page = c.page;
+    for (C combo : c.combos) host_.Fill(combo, {"Apple", "Pear"}, 2);
+    AddEditorListEntry("kiwi", c.kind);
+    RenameEditorListEntry("PEAR", "Banana", c.kind);
+    RemoveEditorListEntry("apple", c.kind);
+    for (C combo : c.combos) {
+      EXPECT_EQ(THost::Lines(host_.At(combo)), "Banana|kiwi");
+      EXPECT_EQ(host_.At(combo)->Text(), "Banana") << "the selection follows the rename";
+    }
+    // Another page shows: nothing changes.
+    host_.Page = c.page == 1 ? 4 : 1;
+    for (C combo : c.combos) host_.Fill(combo, {"Apple"}, 1);
+    AddEditorListEntry("Zed", c.kind);
+    RemoveEditorListEntry("Apple", c.kind);
+    for (C combo : c.combos) EXPECT_EQ(THost::Lines(host_.At(combo)), "Apple");
+  }
+}
+
+TEST_F(EditorListSyncTest, NamesGoToTheirSortedPlaceAndTheSelectionStaysUnlessRenamed) {
+  host_.Page = 2;
+  host_.Fill(TEditorCombo::Combo3, {}, 0);
+  AddEditorListEntry("North", 'Z');  // only the separator: appended
+  AddEditorListEntry("South", 'Z');  // after every line: appended
+  AddEditorListEntry("East", 'Z');
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo3)), "East|North|South");
+  host_.At(TEditorCombo::Combo3)->SetItemIndex(3);
+  RenameEditorListEntry("North", "West", 'Z');  // not the selected one
+  EXPECT_EQ(host_.At(TEditorCombo::Combo3)->Text(), "South");
+  RemoveEditorListEntry("South", 'Z');  // the selected one: the separator
+  EXPECT_EQ(host_.At(TEditorCombo::Combo3)->ItemIndex(), 0);
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo3)), "East|West");
+  // Page 8's document box stays as it is when another box is renamed.
+  host_.Page = 8;
+  host_.Fill(TEditorCombo::Combo1, {"Box A", "Box B"}, 1);
+  RenameEditorListEntry("Box B", "Box C", 'X');
+  EXPECT_EQ(host_.At(TEditorCombo::Combo1)->Text(), "Box A");
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo1)), "Box A|Box C");
+}
+
+TEST_F(EditorListSyncTest, RoomsOfTheChosenPlaceAndClaimsOfTheChosenPolicyOnly) {
+  host_.Page = 2;
+  host_.Fill(TEditorCombo::Combo1, {"House", "Shed"}, 1);  // House (place 1)
+  host_.Fill(TEditorCombo::Combo2, {});
+  AddEditorListEntry("Loft", 'R');  // a room of the shed
+  AddEditorListEntry("Cellar", 'R');
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Cellar");
+  host_.At(TEditorCombo::Combo1)->SetItemIndex(0);
+  host_.Fill(TEditorCombo::Combo2, {});
+  AddEditorListEntry("Cellar", 'R');
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "");
+
+  host_.Page = 7;
+  host_.Fill(TEditorCombo::Combo1, {"Auto", "Home Policy"}, 1);  // Auto (policy 2)
+  host_.Fill(TEditorCombo::Combo2, {});
+  AddEditorListEntry("Flood", 'L');  // filed on Home Policy
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "");
+  host_.At(TEditorCombo::Combo1)->SetItemIndex(2);
+  AddEditorListEntry("Flood", 'L');
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Flood");
+}
+
+TEST_F(EditorListSyncTest, AClaimsStatusReachesTheClaimDropDownOfItsPolicy) {
+  host_.Page = 7;
+  host_.Fill(TEditorCombo::Combo1, {"Home Policy"}, 1);
+  host_.Fill(TEditorCombo::Combo2, {"Flood"}, 1);
+  CurrentItem.ClaimName.New = "Flood";
+  SyncEditorClaimStatus('A', "Fire", "Home Policy");
+  SyncEditorClaimStatus('A', "Storm", "Auto");  // another policy
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Fire|Flood");
+  SyncEditorClaimStatus('2', "Fire", "Home Policy");
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Flood");
+  SyncEditorClaimStatus('1', "Fire", "Home Policy");  // not the item's: back
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Fire|Flood");
+  SyncEditorClaimStatus('1', "Flood", "Home Policy");  // the item's, shown
+  EXPECT_EQ(host_.Reopened, 1);
+  EXPECT_TRUE(EditorShowsClaim("FLOOD"));
+  EXPECT_FALSE(EditorShowsClaim("Fire"));
+  host_.Page = 3;
+  EXPECT_FALSE(EditorShowsClaim("Flood"));
+  SyncEditorClaimStatus('1', "Flood", "Home Policy");
+  EXPECT_EQ(host_.Reopened, 2);
+  ItemEditorMode = TEditorMode::View;
+  SyncEditorClaimStatus('1', "Flood", "Home Policy");
+  EXPECT_EQ(host_.Reopened, 2) << "nothing in view mode";
+}
+
+TEST_F(EditorListSyncTest, ViewModeSyncsFollowTheViewedItemOnly) {
+  ItemEditorMode = TEditorMode::View;
+  CurrentItemName = "Lamp";
+  host_.Page = 1;
+  host_.Fill(TEditorCombo::Combo1, {"Lamps", "Tools"}, 1);
+  SyncEditorCategory("LAMP", "Tools");
+  EXPECT_EQ(host_.At(TEditorCombo::Combo1)->Text(), "Tools");
+  EXPECT_EQ(CurrentItem.CategoryName.New, "Tools");
+  SyncEditorCategory("TOASTER", "Lamps");  // another item
+  SyncEditorPolicy("Auto", "LAMP");        // another page
+  EXPECT_EQ(host_.At(TEditorCombo::Combo1)->Text(), "Tools");
+  SyncEditorCategory("Lamp", "");
+  EXPECT_EQ(host_.At(TEditorCombo::Combo1)->ItemIndex(), 0);
+  EXPECT_EQ(CurrentItem.CategoryName.New, std::string(SeparatorText));
+  EXPECT_EQ(host_.Remembered, "20");
+  host_.Page = 7;
+  SyncEditorClaimValue(true, rtl::Currency::FromScaled(300000));
+  EXPECT_EQ(host_.ClaimValue, "repair 30");
+  ItemEditorMode = TEditorMode::Edit;
+  host_.Page = 1;
+  SyncEditorCategory("Lamp", "Tools");
+  EXPECT_EQ(host_.At(TEditorCombo::Combo1)->ItemIndex(), 0) << "view mode only";
+}
+
+TEST_F(EditorListSyncTest, NothingHappensWhileNoEditorIsOpen) {
+  host_.Page = 1;
+  host_.Fill(TEditorCombo::Combo1, {"Tools"}, 1);
+  ItemEditorOpen = false;
+  AddEditorListEntry("Lamps", 'C');
+  RemoveEditorListEntry("Tools", 'C');
+  EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo1)), "Tools");
+  EXPECT_FALSE(EditorShowsClaim("Tools"));
+}
+
+}  // namespace
+}  // namespace app::test

@@ -1,0 +1,310 @@
+// Covers: app/lists/Listing, app/lists/ListServices
+// The list browser in the running program, one window per list type: its
+// caption, its rows in name order with "*unassigned" and "*not covered"
+// last, the columns of each view with and without Display Zero, the header
+// colour and the row height of the list font; the "*not covered" figures of
+// the policies not in force today; the journal's lines giving the grid a
+// reload gives; the type-ahead that does not fire a button; the picture
+// window following the selection; the view stored for the next opening;
+// and Run All of the verifier on the closed file after the browsers wrote.
+#include "app/lists/Listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/lists/ListJournal.h"
+#include "app/lists/ListServices.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "tests/app/main/ListWindowsFixture.h"
+
+namespace apptest {
+namespace {
+
+using app::TfrmListing;
+using app::TListType;
+using verifier::test::Entry;
+
+// The browser's commands, recorded.
+class TRecordingCommands : public app::TListingCommands {
+ public:
+  std::string Calls;
+  void New(TfrmListing&) override { Calls += "N"; }
+};
+
+class ListingTest : public ListWindowsTest {
+ protected:
+  ListingTest() { app::AddListServices(); }
+  ~ListingTest() override { app::InstallListingCommands(nullptr); }
+
+  // The inventory with a warranty and a policy dated, the categories'
+  // header orange, and three zones and conditions.
+  static Rows BrowserRows() {
+    Rows rows = StartRows();
+    using verifier::test::Change;
+    // Home Policy ended yesterday; Auto is in force.
+    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+           {{"SR0290", rtl::EncodeDate(2023, 6, 15)},
+            {"SR0300", rtl::EncodeDate(2024, 6, 14)},
+            {"SR0285", 1000}});
+    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
+           {{"SR0290", rtl::EncodeDate(2024, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
+    Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0030", 1}},
+           {{"SR0330", rtl::EncodeDate(2024, 2, 3)}, {"SR0340", rtl::EncodeDate(2025, 2, 3)}});
+    Change(rows, "System", {{"SC0000", 0}},
+           {{"SC1260", 8}, {"SC1240", 2}, {"SC0980", 3}, {"SC0940", 3}});
+    rows.push_back(Entry(0, "Z", 0, 2, "Basement", {{"SR0060", "Below"}}));
+    rows.push_back(Entry(0, "Z", 0, 3, "Cellar", {}));
+    rows.push_back(Entry(0, "O", 0, 2, "Mint", {{"SR0060", "As new"}}));
+    rows.push_back(Entry(0, "O", 0, 3, "Worn", {}));
+    return rows;
+  }
+
+  // Opens the browser of a letter (rooms: of place 1) and answers it.
+  TfrmListing* Open(TListType letter) {
+    if (letter == TListType::Room) {
+      app::Settings.RoomListPlace = 1;
+      Main()->OpenRoomList();
+    } else {
+      Main()->OpenListBrowser(letter);
+    }
+    for (int i = 0; i < Main()->MDIChildCount(); ++i)
+      if (auto* browser = dynamic_cast<TfrmListing*>(Main()->MDIChildren(i)))
+        if (browser->ListLetter == letter) return browser;
+    return nullptr;
+  }
+
+  // The names of the filled rows, "|"-separated.
+  static std::string Names(const TfrmListing& browser) {
+    std::string names;
+    for (int row = 0; row <= browser.LastRow; ++row)
+      names += (row ? "|" : "") + browser.Cell(0, row);
+    return names;
+  }
+  // Columns 1 to 4 of a row.
+  static std::string ViewText(const TfrmListing& browser, int row) {
+    std::string text;
+    for (int col = 1; col <= 4; ++col) text += (col > 1 ? "|" : "") + browser.Cell(col, row);
+    return text;
+  }
+  // Every cell of the filled rows.
+  static std::vector<std::string> AllCells(const TfrmListing& browser) {
+    std::vector<std::string> cells;
+    for (int row = 0; row <= browser.LastRow; ++row)
+      for (int col = 0; col < 16; ++col) cells.push_back(browser.Cell(col, row));
+    return cells;
+  }
+};
+
+TEST_F(ListingTest, EachListTypeShowsItsEntriesInItsViews) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  struct Case {
+    TListType letter;
+    std::string caption;
+    std::string names;
+    char view;        // the view whose columns are checked
+    int row;          // on this row
+    std::string off;  // columns 1 to 4 without Display Zero
+    std::string on;   // and with it
+  };
+  const std::string none = "|||";
+  const Case cases[] = {
+      {TListType::Category, "Categories", "Lamps|Tools|*unassigned", '1', 0, none,
+       "0|$0.00|$0.00|$0.00"},
+      {TListType::Category, "Categories", "Lamps|Tools|*unassigned", '1', 2,
+       "2|$95.50|$70.00|$115.00", "2|$95.50|$70.00|$115.00"},
+      {TListType::Policy, "Insurance", "Auto|Home Policy|*not covered", '2', 1,
+       "06/15/2023|06/14/2024|$1,000.00|$790.00", "06/15/2023|06/14/2024|$1,000.00|$790.00"},
+      {TListType::Policy, "Insurance", "Auto|Home Policy|*not covered", '2', 0,
+       "01/01/2024|12/31/2024||", "01/01/2024|12/31/2024|$0.00|$0.00"},
+      {TListType::Box, "Boxes", "Box A|Box B", '2', 1, "Shed|Loft|North|", "Shed|Loft|North|"},
+      {TListType::Claim, "Claims", "Fire|Flood", '2', 0, "CLOSED|||", "CLOSED|||"},
+      {TListType::Claim, "Claims", "Fire|Flood", '3', 1, "$30.00|||", "$30.00|$0.00||"},
+      {TListType::Place, "Places", "House|Shed", '2', 1, "|1||", "0|1||"},
+      {TListType::Room, "Rooms in House", "Cellar", '2', 0, "1|||", "1|||"},
+      {TListType::Warranty, "Warranties", "Extended", '2', 0, "02/03/2024|02/03/2025||",
+       "02/03/2024|02/03/2025||"},
+      {TListType::Zone, "Zones", "Basement|Cellar|North", '0', 0, "Below|||", "Below|||"},
+      {TListType::Condition, "Conditions", "Good|Mint|Worn", '0', 1, "As new|||", "As new|||"},
+      {TListType::Entity, "Entities", "Bob|Caf\xE9", '0', 0, none, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption + " view " + c.view);
+    TfrmListing* browser = Open(c.letter);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->Caption(), c.caption);
+    EXPECT_EQ(Names(*browser), c.names);
+    if (app::HasViews(c.letter)) {
+      browser->ChooseView(c.view);
+      EXPECT_EQ(browser->ViewMode, c.view);
+    }
+    if (browser->DisplayZero) browser->DisplayZero1Click();
+    EXPECT_EQ(ViewText(*browser, c.row), c.off);
+    browser->DisplayZero1Click();
+    EXPECT_EQ(ViewText(*browser, c.row), c.on);
+    browser->DisplayZero1Click();
+    Screenshot(browser, std::string("listing-") + app::ToChar(c.letter) + c.view);
+    browser->Close();
+    ui::testing::Idle();
+  }
+  ExpectVerifiedAfterExit("the browsers stored their views and places");
+}
+
+TEST_F(ListingTest, TheHeaderTakesItsColourAndTheRowsTheListFontsHeight) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  TfrmListing* categories = Open(TListType::Category);
+  ASSERT_NE(categories, nullptr);
+  EXPECT_EQ(categories->ColorIndex, 8);
+  EXPECT_EQ(categories->Panel1->Color(), ui::RGB(255, 128, 64));
+  EXPECT_EQ(categories->lblHeader1->Font()->Color(), ui::clBlack);
+  EXPECT_EQ(categories->ListGrid->DefaultRowHeight(), 21);  // Arial 10
+  TfrmListing* zones = Open(TListType::Zone);
+  EXPECT_EQ(zones->Panel1->Color(), ui::clGreen);
+  EXPECT_EQ(zones->lblHeader1->Font()->Color(), ui::clSilver);
+  app::Settings.ListFont.SetSize(8);
+  categories->Repaint();
+  EXPECT_EQ(categories->ListGrid->DefaultRowHeight(), 17);
+}
+
+TEST_F(ListingTest, NotCoveredCountsTheItemsOfPoliciesNotInForceToday) {
+  // Home Policy, covering two items, ended yesterday: all four items of
+  // the bookset are not covered.
+  ASSERT_TRUE(Run(BrowserRows()));
+  TfrmListing* policies = Open(TListType::Policy);
+  ASSERT_NE(policies, nullptr);
+  policies->ChooseView('1');
+  EXPECT_EQ(ViewText(*policies, 2), "4|$245.50|$190.00|$295.00");
+  policies->Close();
+  ui::testing::Idle();
+  // The next day of its period it is in force again: only the two items
+  // without a policy.
+  clock_.SetNow(rtl::EncodeDateTime(2024, 6, 14, 9, 0, 0, 0));
+  policies = Open(TListType::Policy);
+  policies->ChooseView('1');
+  EXPECT_EQ(ViewText(*policies, 2), "2|$70.00|$40.00|$85.00");
+  // The stored entry keeps the items without a policy, as the verifier
+  // counts them.
+  ExpectVerifiedAfterExit("the policies were shown");
+}
+
+TEST_F(ListingTest, JournalLinesGiveTheGridAReloadGives) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  TfrmListing* zones = Open(TListType::Zone);
+  ASSERT_NE(zones, nullptr);
+  // What a zone editor wrote and told: Attic and Zebra added.
+  auto addZone = [](int number, const std::string& name, const std::string& description) {
+    zdb::TZDBTable& lists = *app::DataMod->Lists;
+    lists.Insert();
+    app::DataMod->SetListRecordDefaults();
+    lists.FieldByName("SR0000")->SetAsInteger(0);
+    lists.FieldByName("SR0020")->SetAsString("Z");
+    lists.FieldByName("SR0030")->SetAsInteger(number);
+    lists.FieldByName("SR0040")->SetAsString(rtl::AnsiUpperCase(name));
+    lists.FieldByName("SR0050")->SetAsString(name);
+    lists.FieldByName("SR0060")->SetAsString(description);
+    lists.Post();
+  };
+  addZone(4, "Attic", "Top");
+  zones->ApplyJournalAfterNew({app::JournalAddLine("Attic", "Top")});
+  EXPECT_EQ(Names(*zones), "Attic|Basement|Cellar|North");
+  EXPECT_EQ(zones->ListGrid->Row(), 0);
+  addZone(5, "Zebra", "");
+  zones->ApplyJournalAfterNew({app::JournalAddLine("Zebra", "")});
+  EXPECT_EQ(Names(*zones), "Attic|Basement|Cellar|North|Zebra");
+  EXPECT_EQ(zones->ListGrid->Row(), 4);
+  EXPECT_EQ(zones->EntryCount, 5);
+  const std::vector<std::string> applied = AllCells(*zones);
+  zones->LoadGrid();
+  EXPECT_EQ(AllCells(*zones), applied);
+
+  // A condition renamed: its row moves to its new place, the count stays.
+  TfrmListing* conditions = Open(TListType::Condition);
+  zdb::TZDBTable& lists = *app::DataMod->Lists;
+  lists.SetIndexName("idxPrimaryKey");
+  ASSERT_TRUE(lists.LocateKey({0, 0, "O", 0, 1}));
+  lists.Edit();
+  lists.FieldByName("SR0040")->SetAsString("USED");
+  lists.FieldByName("SR0050")->SetAsString("Used");
+  lists.FieldByName("SR0060")->SetAsString("Fair");
+  lists.Post();
+  const int32_t count = conditions->EntryCount;
+  conditions->ApplyJournalAfterEdit({app::JournalRenameLine("Good", "Used", "Fair")});
+  EXPECT_EQ(Names(*conditions), "Mint|Used|Worn");
+  EXPECT_EQ(conditions->SelectedName(), "Used");
+  EXPECT_EQ(conditions->Cell(1, 1), "Fair");
+  EXPECT_EQ(conditions->EntryCount, count);
+  const std::vector<std::string> renamed = AllCells(*conditions);
+  conditions->LoadGrid();
+  EXPECT_EQ(AllCells(*conditions), renamed);
+  // A deletion line takes its row out.
+  conditions->ApplyJournalAfterEdit({app::JournalDeleteLine("Mint")});
+  EXPECT_EQ(Names(*conditions), "Used|Worn");
+  EXPECT_EQ(conditions->EntryCount, count - 1);
+}
+
+TEST_F(ListingTest, ATypedLetterJumpsWithoutFiringTheButtonOfItsAccelerator) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  TRecordingCommands commands;
+  app::InstallListingCommands(&commands);
+  TfrmListing* zones = Open(TListType::Zone);
+  ASSERT_NE(zones, nullptr);
+  zones->ListGrid->SetFocus();
+  ui::testing::Keys(zones).Type("n");
+  EXPECT_EQ(zones->SelectedName(), "North");
+  EXPECT_EQ(commands.Calls, "");
+  ui::testing::Keys(zones).Type("c");
+  EXPECT_EQ(zones->SelectedName(), "Cellar");
+  // Past every first letter: the last row.
+  ui::testing::Keys(zones).Type("z");
+  EXPECT_EQ(zones->SelectedName(), "North");
+  ui::testing::Keys(zones).Press('N', ui::TShiftState{ui::ssAlt});
+  EXPECT_EQ(commands.Calls, "N");
+}
+
+TEST_F(ListingTest, ThePictureWindowFollowsTheSelection) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  TfrmListing* boxes = Open(TListType::Box);
+  ASSERT_NE(boxes, nullptr);
+  Main()->ShowImageWindow();
+  ASSERT_TRUE(app::ImageWindowOpen);
+  ui::testing::ClickCell(boxes->ListGrid, 0, 1);
+  EXPECT_EQ(app::ImageSubject.Kind, 'X');
+  EXPECT_EQ(app::ImageSubject.Entry, 2);
+  EXPECT_EQ(app::ImageSubject.Scope, 0);
+  ui::testing::ClickCell(boxes->ListGrid, 0, 0);
+  EXPECT_EQ(app::ImageSubject.Entry, 1);
+  // A rooms window of a place without rooms tells it "~".
+  app::Settings.RoomListPlace = 2;
+  TfrmListing* rooms = Open(TListType::Room);
+  ASSERT_NE(rooms, nullptr);
+  app::Settings.RoomListPlace = 99;
+  rooms->Repaint();
+  EXPECT_EQ(rooms->Caption(), "Rooms in ");
+  EXPECT_EQ(rooms->LastRow, -1);
+  rooms->SyncPictureSubject();
+  EXPECT_EQ(app::ImageSubject.Kind, '~');
+  EXPECT_EQ(app::ImageSubject.Scope, -1);
+}
+
+TEST_F(ListingTest, TheViewStoredLastIsTheOneTheNextOpeningShows) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  TfrmListing* claims = Open(TListType::Claim);
+  ASSERT_NE(claims, nullptr);
+  claims->SwitchView();     // 0 -> 1, stored
+  claims->SwitchView();     // 1 -> 2, stored
+  claims->ChooseView('3');  // not stored
+  EXPECT_FALSE(claims->View4->Enabled());
+  EXPECT_TRUE(claims->View3->Enabled());
+  claims->Close();
+  ui::testing::Idle();
+  EXPECT_EQ(app::Settings.ListDisplayZero.substr(0, 10), "0020000000");
+  claims = Open(TListType::Claim);
+  EXPECT_EQ(claims->ViewMode, '2');
+  ExpectVerifiedAfterExit("the claims' view was stored");
+  EXPECT_EQ(Text(SystemRow(0), "SC1020"), "0020000000FFFFFFFFFF");
+}
+
+}  // namespace
+}  // namespace apptest
