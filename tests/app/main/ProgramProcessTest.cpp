@@ -141,15 +141,15 @@ TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover
     // A book the bookset does not count yet: the recovery counts it.
     db.Add("Books", {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}});
     db.Close();
-    // The window of the last run is a list browser, which this build does
-    // not have: the next start's first paint says so.
+    // The window of the last run is the item list of a book that is gone:
+    // the next start's first paint says so.
     std::ofstream(data_ + "/dbolibrary1/wsxqctrl.dfx", std::ios::binary)
-        << app::WindowStateRecord(Text(row0, "SC0015"), "CategoryList");
+        << app::WindowStateRecord(Text(row0, "SC0015"), "Garden");
   }
   // The next start recovers first, then paints.
   Process again(TALLYO_PROGRAM, Environment(), Out("again.out"), Out("again.err"));
   ASSERT_TRUE(again.Started());
-  EXPECT_TRUE(WaitForText(Out("again.err"), "the list browser is not part of this build"))
+  EXPECT_TRUE(WaitForText(Out("again.err"), "Unable to find Item Book: Garden"))
       << ReadAll(Out("again.err"));
   again.Kill();
   tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Existing);
