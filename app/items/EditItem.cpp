@@ -13,6 +13,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/items/EditorLookups.h"
 #include "app/items/EditorState.h"
 #include "app/items/EditorValues.h"
 #include "app/items/ItemRecord.h"
@@ -128,9 +129,12 @@ TEditItem::TEditItem(TComponent* owner) : TForm(owner) {
   OnActivate = [this](TObject*) { FormActivate(); };
   OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
   OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
+  // The look-up buttons, and the drop-downs kept in step by the list editors.
+  AttachEditorLookups(*this);
 }
 
 TEditItem::~TEditItem() {
+  DetachEditorLookups(*this);
   if (theEditor == this) theEditor = nullptr;
 }
 

@@ -23,7 +23,7 @@
 #include "app/main/NameCaches.h"
 #include "app/main/NotBuilt.h"
 #include "app/main/ToolGlyphs.h"
-#include "app/main/UnbuiltWindows.h"
+#include "app/main/TotalsWindows.h"
 #include "app/main/WindowState.h"
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"

@@ -1,0 +1,190 @@
+#include "app/items/EditorLookups.h"
+
+#include <memory>
+#include <string>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/RowFields.h"
+#include "app/items/EditItem.h"
+#include "app/items/EditorListSync.h"
+#include "app/items/ListLookupPort.h"
+#include "app/main/MainState.h"
+#include "platform/ui/Graphics.h"
+#include "schema/ItemsFields.h"
+
+namespace app {
+
+using ui::TComboBox;
+
+namespace {
+
+// The editor's side of EditorListSync.h.
+class TEditItemListHost : public TEditorListHost {
+ public:
+  explicit TEditItemListHost(TEditItem& editor) : editor_(editor) {}
+  TEditItem& Editor() const { return editor_; }
+
+  int32_t ShownPage() const override { return editor_.ItemEditorPage; }
+
+  TComboBox* Combo(TEditorCombo which) const override {
+    switch (which) {
+      case TEditorCombo::Combo1:
+        return editor_.combobox1;
+      case TEditorCombo::Combo2:
+        return editor_.combobox2;
+      case TEditorCombo::Combo3:
+        return editor_.combobox3;
+      case TEditorCombo::MadeBy:
+        return editor_.cbxMadeBy;
+      case TEditorCombo::Condition:
+        return editor_.cbxCondition;
+      case TEditorCombo::Box:
+        return editor_.cbxBox;
+    }
+    return nullptr;
+  }
+
+  void RememberSelection(TComboBox* combo) override { editor_.RememberSelection(combo); }
+
+  void ClaimReopened() override {
+    auto editable = [](ui::TEdit* edit) {
+      edit->SetReadOnly(false);
+      edit->SetColor(ui::clWindow);
+      edit->Font()->SetColor(ui::clBlack);
+      edit->SetTabStop(true);
+    };
+    if (editor_.ItemEditorPage == 3) {
+      // The replacement value the filed or paid claim had locked.
+      if (!editor_.DBEdit2->ReadOnly()) return;
+      editable(editor_.DBEdit2);
+      editor_.txtMessage->SetText(" Claim has been reopened.");
+      MarkClaimOpen();
+    } else if (editor_.ItemEditorPage == 7) {
+      for (ui::TWinControl* control : std::initializer_list<ui::TWinControl*>{
+               editor_.RadioButton1, editor_.RadioButton2, editor_.combobox1, editor_.combobox2})
+        control->SetEnabled(true);
+      editable(editor_.DBEdit1);
+      MarkClaimOpen();
+    }
+  }
+
+  void ShowClaimValue(bool useRepair, rtl::Currency amount) override {
+    TCurrentItem& item = CurrentItem;
+    if (editor_.ItemEditorPage == 3) {
+      if (useRepair) return;
+      item.ReplacementValue.New = amount;
+      SetItemsField(schema::items::ReplacementValue, amount);
+      return;
+    }
+    if (editor_.ItemEditorPage != 7) return;
+    editor_.SuppressInsureEvents = true;
+    item.ClaimRepair.New = useRepair;
+    editor_.RadioButton2->SetChecked(useRepair);
+    editor_.RadioButton1->SetChecked(!useRepair);
+    if (useRepair)
+      item.RepairCost.New = amount;
+    else
+      item.ReplacementValue.New = amount;
+    editor_.DBEdit1->SetDataField(std::string(useRepair ? schema::items::RepairCost.Name
+                                                        : schema::items::ReplacementValue.Name));
+    editor_.SuppressInsureEvents = false;
+  }
+
+ private:
+  static void MarkClaimOpen() { CurrentItem.ClaimStatus.assign(1, '1'); }
+  // The editor's row takes the amount while it is being edited; the row of
+  // a viewed item is not written.
+  static void SetItemsField(const schema::MoneyField& field, rtl::Currency amount) {
+    zdb::TZDBTable& row = *DataMod->Items20;
+    if (row.State() == db::dsEdit || row.State() == db::dsInsert)
+      rowfields::SetMoney(row, field, amount);
+  }
+
+  TEditItem& editor_;
+};
+
+std::unique_ptr<TEditItemListHost> attached;
+
+struct TLookUp {
+  TLookUpButton button;
+  int32_t page;
+  TEditorCombo combo;
+  TListType letter;
+  const char* notice;
+};
+
+constexpr TLookUp kLookUps[] = {
+    {TLookUpButton::Look1, 2, TEditorCombo::Combo1, TListType::Place, " No Place specified."},
+    {TLookUpButton::Look1, 3, TEditorCombo::Combo1, TListType::Entity, " No Merchant specified."},
+    {TLookUpButton::Look1, 6, TEditorCombo::Combo1, TListType::Entity, " No Borrower specified."},
+    {TLookUpButton::Look1, 7, TEditorCombo::Combo1, TListType::Policy,
+     " No Insurance Policy specified."},
+    {TLookUpButton::Look1, 8, TEditorCombo::Combo1, TListType::Box, " No Box specified."},
+    {TLookUpButton::Look2, 2, TEditorCombo::Combo2, TListType::Room, " No Room specified."},
+    {TLookUpButton::Look2, 3, TEditorCombo::Combo2, TListType::Entity, " No Buyer specified."},
+    {TLookUpButton::Look2, 6, TEditorCombo::Combo2, TListType::Entity,
+     " No beneficiary specified."},
+    {TLookUpButton::Look2, 7, TEditorCombo::Combo2, TListType::Claim,
+     " No insurance claim specified."},
+    {TLookUpButton::Look2, 8, TEditorCombo::Combo2, TListType::Entity, " No Owner specified."},
+    {TLookUpButton::Look3, 3, TEditorCombo::Combo3, TListType::Entity, " No Benefactor specified."},
+    {TLookUpButton::Look3, 6, TEditorCombo::Combo3, TListType::Entity,
+     " Beneficiary 2 not specified."},
+    {TLookUpButton::Look3, 7, TEditorCombo::Combo3, TListType::Warranty, " No Warranty specified."},
+    {TLookUpButton::BoxInfo, 2, TEditorCombo::Box, TListType::Box, " No Box specified."},
+    {TLookUpButton::MadeByInfo, 1, TEditorCombo::MadeBy, TListType::Entity,
+     " No Manufacturer specified."},
+};
+
+}  // namespace
+
+void EditorLookUpClick(TEditItem& editor, TLookUpButton button) {
+  const TLookUp* lookUp = nullptr;
+  for (const TLookUp& l : kLookUps)
+    if (l.button == button && l.page == editor.ItemEditorPage) lookUp = &l;
+  if (!lookUp) return;
+  editor.ClearMessage();
+  TEditItemListHost host(editor);
+  TComboBox* list = host.Combo(lookUp->combo);
+  TListLookupRequest request;
+  request.Letter = lookUp->letter;
+  if (lookUp->letter == TListType::Room) {
+    // A room needs its place chosen too.
+    TComboBox* places = editor.combobox1;
+    if (places->ItemIndex() <= 0 || list->ItemIndex() <= 0) {
+      editor.ShowError(lookUp->notice);
+      return;
+    }
+    request.PlaceName = places->Text();
+    request.PlaceNo = ListEntryNumber(TListType::Place, request.PlaceName);
+  } else if (list->ItemIndex() <= 0) {
+    editor.ShowError(lookUp->notice);
+    return;
+  }
+  request.Name = list->Text();
+  ListLookups().Open(request);
+}
+
+void AttachEditorLookups(TEditItem& editor) {
+  attached = std::make_unique<TEditItemListHost>(editor);
+  SetEditorListHost(attached.get());
+  const std::pair<ui::TSpeedButton*, TLookUpButton> buttons[] = {
+      {editor.sbtnLook1, TLookUpButton::Look1},
+      {editor.sbtnLook2, TLookUpButton::Look2},
+      {editor.sbtnLook3, TLookUpButton::Look3},
+      {editor.sbtnBoxInfo, TLookUpButton::BoxInfo},
+      {editor.sbtnMadeByInfo, TLookUpButton::MadeByInfo}};
+  for (auto [b, which] : buttons)
+    b->OnClick = [&editor, which = which](ui::TObject*) { EditorLookUpClick(editor, which); };
+}
+
+void DetachEditorLookups(TEditItem& editor) {
+  if (attached && &attached->Editor() == &editor) {
+    SetEditorListHost(nullptr);
+    attached.reset();
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+// The item editor's look-ups: the list editor of a letter opened in look-up
+// mode ('1') on the entry a drop-down shows, modally, reading nothing back
+// (what the user changes there comes back through EditorListSync.h). The
+// list editors live above the item editor (app/lists); they install the
+// entry point here as each is built. Until then the defaults say that the
+// editor is not part of this build.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/datamodel/Codes.h"
+
+namespace app {
+
+struct TListLookupRequest {
+  // The editor's letter: E an entity, P a place, R a room, X a box, I a
+  // policy, L a claim, W a warranty.
+  TListType Letter = TListType::Entity;
+  std::string Name;
+  // Rooms: their place.
+  int32_t PlaceNo = 0;
+  std::string PlaceName;
+};
+
+class TListLookups {
+ public:
+  virtual ~TListLookups();
+  virtual void Open(const TListLookupRequest& request);
+};
+
+TListLookups& ListLookups();
+// Installs the entry point (not owned; nullptr: the defaults); answers the
+// one before.
+TListLookups* InstallListLookups(TListLookups* lookups);
+
+}  // namespace app

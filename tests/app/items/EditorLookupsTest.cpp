@@ -1,0 +1,169 @@
+// Covers: app/items/EditorLookups, app/items/ListLookupPort
+// The item editor's list traffic in the running program: an entry added,
+// renamed and removed elsewhere reaches the drop-down of the page shown in
+// each mode, the selection following a rename, and nothing on the other
+// pages; the look-up buttons hand the chosen entry to the list editor of
+// its letter, or show their notice when nothing is chosen; without a list
+// editor a look-up says that it is not part of this build.
+#include "app/items/EditorLookups.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/SmallDialogs.h"
+#include "app/items/EditItem.h"
+#include "app/items/EditorListSync.h"
+#include "app/items/EditorState.h"
+#include "app/items/ItemRecord.h"
+#include "app/items/ItemServices.h"
+#include "app/items/ListLookupPort.h"
+#include "app/main/MainState.h"
+#include "platform/ui/Testing.h"
+#include "tests/app/main/ListWindowsFixture.h"
+
+namespace apptest {
+namespace {
+
+using app::TEditItem;
+using app::TEditorMode;
+using ui::testing::Click;
+
+class TRecordingLookups : public app::TListLookups {
+ public:
+  std::string Calls;
+  void Open(const app::TListLookupRequest& r) override {
+    Calls += std::string(Calls.empty() ? "" : " ") + app::ToChar(r.Letter) + ":" + r.Name;
+    if (r.Letter == app::TListType::Room) Calls += "@" + std::to_string(r.PlaceNo) + r.PlaceName;
+  }
+};
+
+class EditorLookupsTest : public ListWindowsTest {
+ protected:
+  EditorLookupsTest() {
+    app::CurrentItem.Reset();
+    app::EditorState.Reset();
+    app::AddItemServices();
+  }
+  ~EditorLookupsTest() override { app::InstallListLookups(nullptr); }
+
+  static Rows EditorRows() {
+    Rows rows = StartRows();
+    for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
+      verifier::test::Change(rows, "Items", {{"IT0020", name}},
+                             {{"IT0065", 45352.0}, {"IT0170", 45352.0}, {"IT0220", 1}});
+    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}},
+                           {{"SR0090", 1}});
+    return rows;
+  }
+
+  // The editor on the kitchen's lamp in `mode`.
+  TEditItem* OpenKitchen(TEditorMode mode) {
+    app::SelectedBookName = "Kitchen";
+    Main()->ShowItems();
+    app::TItemList* kitchen = ItemList("Item List: Kitchen");
+    if (!kitchen) return nullptr;
+    Click(mode == TEditorMode::Add    ? static_cast<ui::TControl*>(kitchen->cmdNew)
+          : mode == TEditorMode::Edit ? static_cast<ui::TControl*>(kitchen->cmdEdit)
+                                      : static_cast<ui::TControl*>(kitchen->sbtnView));
+    ui::testing::Idle();
+    return app::OpenEditItem();
+  }
+
+  // A drop-down as the pages fill it, with the line of `selected` chosen
+  // (none for an empty name).
+  static void Fill(ui::TComboBox* list, std::initializer_list<const char*> names,
+                   const std::string& selected = "") {
+    list->Clear();
+    list->Items()->Add(std::string(app::NoSelectionText));
+    for (const char* name : names) list->Items()->Add(name);
+    const int line = selected.empty() ? 0 : list->Items()->IndexOf(selected);
+    list->SetItemIndex(line);
+  }
+
+  static std::string Lines(ui::TComboBox* list) {
+    std::string text;
+    for (int i = 1; i < list->Items()->Count(); ++i)
+      text += (i > 1 ? "|" : "") + list->Items()->Strings(i);
+    return text;
+  }
+};
+
+TEST_F(EditorLookupsTest, EntriesChangedElsewhereReachThePageShownInEachMode) {
+  ASSERT_TRUE(Run(EditorRows()));
+  for (TEditorMode mode : {TEditorMode::Edit, TEditorMode::View, TEditorMode::Add}) {
+    SCOPED_TRACE(app::ToChar(mode));
+    TEditItem* e = OpenKitchen(mode);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->ItemEditorPage, 1);
+    ui::TComboBox* categories = e->combobox1;
+    Fill(categories, {"Lamps", "Tools"}, mode == TEditorMode::Add ? "" : "Tools");
+    Fill(e->combobox3, {});
+    app::AddEditorListEntry("Garden", 'C');
+    app::RenameEditorListEntry("Tools", "Hardware", 'C');
+    app::RemoveEditorListEntry("Lamps", 'C');
+    EXPECT_EQ(Lines(categories), "Garden|Hardware");
+    EXPECT_EQ(categories->ItemIndex() > 0 ? categories->Text() : std::string(),
+              mode == TEditorMode::Add ? "" : "Hardware");
+    // Zones are on page 2, which is not shown.
+    app::AddEditorListEntry("South", 'Z');
+    EXPECT_EQ(Lines(e->combobox3).find("South"), std::string::npos);
+    ui::testing::ModalScript script;
+    if (mode == TEditorMode::Add && app::NewItemHasData())
+      script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
+        Click(f.cmdYes);
+        return ui::mrNone;
+      });
+    e->Close();
+    ui::testing::Idle();
+    ASSERT_EQ(app::OpenEditItem(), nullptr);
+  }
+  // No editor: nothing to reach.
+  EXPECT_EQ(app::EditorListHost(), nullptr);
+}
+
+TEST_F(EditorLookupsTest, ALookUpOpensTheEditorOfItsLetterOnTheChosenEntry) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TRecordingLookups lookups;
+  app::InstallListLookups(&lookups);
+  TEditItem* e = OpenKitchen(TEditorMode::View);
+  ASSERT_NE(e, nullptr);
+  Click(e->cmdLocation);
+  ASSERT_EQ(e->ItemEditorPage, 2);
+  Fill(e->combobox1, {"House", "Shed"}, "House");
+  Fill(e->combobox2, {"Cellar"}, "Cellar");
+  Fill(e->cbxBox, {"Box A", "Box B"});
+  Click(e->sbtnLook1);
+  Click(e->sbtnLook2);
+  EXPECT_EQ(lookups.Calls, "P:House R:Cellar@1House");
+  // No box chosen: the notice, in error colours, and nothing opens.
+  Click(e->sbtnBoxInfo);
+  EXPECT_EQ(e->txtMessage->Text(), " No Box specified.");
+  EXPECT_EQ(e->txtMessage->Color(), ui::clMaroon);
+  EXPECT_EQ(lookups.Calls, "P:House R:Cellar@1House");
+  // No room: the room's notice, also with a place chosen.
+  e->combobox2->SetItemIndex(0);
+  Click(e->sbtnLook2);
+  EXPECT_EQ(e->txtMessage->Text(), " No Room specified.");
+  Click(e->cmdItem);
+  Fill(e->cbxMadeBy, {"Bob"});
+  Click(e->sbtnMadeByInfo);
+  EXPECT_EQ(e->txtMessage->Text(), " No Manufacturer specified.");
+}
+
+TEST_F(EditorLookupsTest, WithoutTheListEditorALookUpSaysSo) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TEditItem* e = OpenKitchen(TEditorMode::View);
+  ASSERT_NE(e, nullptr);
+  Click(e->cmdLocation);
+  Fill(e->combobox1, {"House"}, "House");
+  ui::testing::ModalScript script;
+  ExpectMsgBox(script, "The entity and place editor is not built yet.",
+               "This part of Tallyo comes in a later version.", app::msganswer::Ok);
+  Click(e->sbtnLook1);
+  script.Verify();
+}
+
+}  // namespace
+}  // namespace apptest
