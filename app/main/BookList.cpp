@@ -14,6 +14,7 @@
 #include "app/main/BookDialogs.h"
 #include "app/main/BookListLayout.h"
 #include "app/main/BooksetRow.h"
+#include "app/main/BusyCursor.h"
 #include "app/main/JobPort.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
@@ -56,19 +57,7 @@ db::TField* BookField(const schema::FieldSpec& field) {
 
 // The screen cursor as the hourglass while a command runs; the cursor it
 // had (or the normal one) afterwards.
-class TBusy {
- public:
-  explicit TBusy(bool backToNormal = false)
-      : before_(backToNormal ? NormalCursor : Screen->Cursor()) {
-    Screen->SetCursor(crHourGlass);
-  }
-  ~TBusy() { Screen->SetCursor(before_); }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
-
- private:
-  TCursor before_;
-};
+using TBusy = TBusyCursor;
 
 }  // namespace
 

@@ -32,6 +32,9 @@ bool TItemEditorPort::ConfirmDiscardItemEntry(char) {
 void TItemEditorPort::FindItem(bool) {
   ShowNotBuilt("the item search");
 }
+void TItemEditorPort::FindInItemList(const TItemListFind&) {
+  ShowNotBuilt("the item search");
+}
 ui::TForm* TItemEditorPort::NewImageWindow(ui::TComponent*) {
   ShowNotBuilt("the picture window");
   return nullptr;

@@ -25,6 +25,19 @@ struct TEditorRequest {
   int32_t ItemsInView = 0;
 };
 
+// What an item list hands the item search when its Find searches the list
+// (the search over the list only, never global): the window's caption, its
+// book, the view with its entry and room, and in a box window the box.
+struct TItemListFind {
+  std::string CallerCaption;
+  int32_t BookNo = 0;
+  int32_t EntryNo = 0;
+  int32_t RoomNo = 0;
+  int32_t ViewKind = 0;
+  std::string BoxName;  // box windows only
+  int32_t BoxNo = 0;
+};
+
 class TItemEditorPort {
  public:
   virtual ~TItemEditorPort();
@@ -45,6 +58,9 @@ class TItemEditorPort {
   // ---- The item search from the main menu, over boxes or over books,
   // shown modally and freed.
   virtual void FindItem(bool overBoxes);
+  // The item search of an item list's Find, shown modally and freed; the
+  // search positions the list afterwards.
+  virtual void FindInItemList(const TItemListFind& request);
 
   // ---- The picture window, made owned by `owner` as an MDI child, which
   // the main window shows; it reads ImageSubject first. No window: nullptr.

@@ -24,18 +24,27 @@
 // System row) and written when the window closes.
 //
 // Adding, editing and viewing an item go to the item editor through the
-// main window's port.
+// main window's port; a deletion is done here, in one transaction with its
+// roll-ups. Find, Print and Move go to the ports of the item search, the
+// reports and the movers.
+//
+// Keys: a letter or digit typed in the grid jumps to the first item at or
+// after it. Typing the accelerator letter of a button (C, D, I, N, P, T)
+// also makes the toolkit click that button: ItemListKeyGuard, set by the
+// jump, makes that one click do nothing.
 //
 // Threads: the GUI thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/datamodel/Codes.h"
 #include "app/main/ChildWindows.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Currency.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -64,6 +73,9 @@ extern bool ViewFallback;
 // The upper-case name of the item selected in the active item list; empty
 // for none.
 extern std::string ItemListSelectedName;
+// One-shot: the next command click of an item list is the accelerator of
+// a letter typed into its grid, and only clears the guard.
+extern bool ItemListKeyGuard;
 // Back to the start of a run.
 void ResetItemListState();
 
@@ -169,6 +181,11 @@ class TItemList : public ui::TForm, public TItemListWindow {
   void sbtnViewClick();
   void ViewItemClick();
   void cmdCloseClick();
+  void cmdDeleteClick();
+  void cmdFindClick();
+  void cmdPrintClick();
+  void cmdAddClick();
+  void FormKeyDown(uint16_t& key, ui::TShiftState shift);
 
  private:
   void FormShow();
@@ -176,7 +193,17 @@ class TItemList : public ui::TForm, public TItemListWindow {
   void FormPaint();
   void FormResize();
   void FormClose(ui::TCloseAction& action);
-  void FormKeyDown(uint16_t& key, ui::TShiftState shift);
+  // The guard of the commands: true (and the guard cleared) when the click
+  // is a typed letter's accelerator.
+  bool Guarded();
+  // The jump of a typed letter or digit.
+  void TypeAhead(char upper);
+  // The key of the view's index before the name: (bookset, book) in view
+  // 0, with the entry in views 1 to 3, the place and room in view 4,
+  // (bookset, box) in view 6, (bookset) in view 7; then `name`.
+  std::vector<rtl::Variant> ViewKey(const std::string& name) const;
+  // The deletion's writes, in one transaction.
+  void DeleteCurrentItem();
   void cbxSelectClick();
   void cbxRoomClick();
   void ItemsGridColEnter();

@@ -14,4 +14,8 @@ void TReportPort::ReportItems(const TReportItemsRequest&) {
   ShowNotBuilt("the item reports");
 }
 
+void TReportPort::PrintBox(const TPrintBoxRequest&) {
+  ShowNotBuilt("the print box");
+}
+
 }  // namespace app

@@ -89,12 +89,33 @@ struct TReportItemsRequest {
   std::string StatusFlags;
 };
 
+// The caller's fields of the print box of an item list: the list's book
+// and view, its entry (views 1 to 4; the box in view 6) and room (view 4);
+// -1 where the view has none. EntryNo and SubEntryNo are kept, unused by
+// the print box.
+struct TPrintBoxRequest {
+  int32_t BooksetNo = 0;
+  int32_t MinBookNo = 25;
+  bool DayFirst = false;
+  bool DashDates = false;
+  std::string ItemName;
+  std::string BookName;
+  int32_t BookNo = 0;
+  bool FromItemList = false;  // views 1 to 4
+  int32_t ViewKind = 0;
+  std::string EntryName;
+  int32_t EntryNo = -1;
+  std::string SubEntryName;
+  int32_t SubEntryNo = -1;
+};
+
 class TReportPort {
  public:
   virtual ~TReportPort();
 
   virtual void ReportMenu(const TReportMenuRequest& request);
   virtual void ReportItems(const TReportItemsRequest& request);
+  virtual void PrintBox(const TPrintBoxRequest& request);
 };
 
 inline TReportPort& ReportPort() {

@@ -33,13 +33,6 @@ class ItemListTest : public ListWindowsTest {
     return names;
   }
 
-  // Opens the item list of a book from the book list.
-  TItemList* OpenBook(const std::string& name) {
-    app::SelectedBookName = name;
-    Main()->ShowItems();
-    return ItemList("Item List: " + name);
-  }
-
   // The window's column titles, "|"-separated.
   static std::string Titles(TItemList* list) {
     std::string text;

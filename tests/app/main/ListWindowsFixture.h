@@ -54,6 +54,14 @@ class ListWindowsTest : public ProgramTest {
 
   app::TBookList* Books() const { return app::OpenBookList(); }
 
+  // Opens the item list of a book as the book list does, and lets it paint.
+  app::TItemList* OpenBook(const std::string& name) {
+    app::SelectedBookName = name;
+    Main()->ShowItems();
+    ui::testing::Idle();
+    return ItemList("Item List: " + name);
+  }
+
   // The item list child of that caption, or null.
   app::TItemList* ItemList(const std::string& caption) const {
     return dynamic_cast<app::TItemList*>(Main()->FindChild(caption));

@@ -321,8 +321,16 @@ class ProgramTest : public ::testing::Test {
   class TStubItemEditor : public app::TItemEditorPort, protected TStub {
    public:
     explicit TStubItemEditor(ProgramTest& test) : TStub(test) {}
+    void OpenItemEditor(const app::TEditorRequest& r) override {
+      Log(std::string("editor ") + static_cast<char>(r.Mode) + " " + std::to_string(r.BookNo) +
+          " " + r.ItemName);
+    }
     void FindItem(bool boxes) override {
       Log(std::string("find over ") + (boxes ? "boxes" : "books"));
+    }
+    void FindInItemList(const app::TItemListFind& r) override {
+      Log("list find " + r.CallerCaption + " " + std::to_string(r.BookNo) + " view " +
+          std::to_string(r.ViewKind) + " box " + r.BoxName + " " + std::to_string(r.BoxNo));
     }
     ui::TForm* NewImageWindow(ui::TComponent* owner) override {
       Log("pictures " + std::string(1, app::ImageSubject.Kind) + " " +
@@ -367,6 +375,11 @@ class ProgramTest : public ::testing::Test {
   class TStubReports : public app::TReportPort, protected TStub {
    public:
     explicit TStubReports(ProgramTest& test) : TStub(test) {}
+    void PrintBox(const app::TPrintBoxRequest& r) override {
+      Log("print box " + r.ItemName + " " + r.BookName + " " + std::to_string(r.BookNo) + " view " +
+          std::to_string(r.ViewKind) + (r.FromItemList ? " list " : " ") + r.EntryName + " " +
+          std::to_string(r.EntryNo) + " " + r.SubEntryName + " " + std::to_string(r.SubEntryNo));
+    }
     void ReportMenu(const app::TReportMenuRequest& r) override {
       Log("report menu " + std::to_string(static_cast<int32_t>(r.ReportKind)) + " " +
           app::ToChar(r.ListLetter));

@@ -4,7 +4,8 @@
 // first paint, a typed letter moves its selection, Enter opens the book's
 // item list, F12 turns its columns to the next mode, Escape closes it and
 // the book list takes the keyboard again; both windows are on the screen
-// as the layer painted them.
+// as the layer painted them. Del in an item list asks before it deletes;
+// Yes deletes the item and gives the list the keyboard back.
 #include <gtest/gtest.h>
 
 #include "app/main/BookList.h"
@@ -53,6 +54,33 @@ TEST_F(ListWindowsDisplayTest, AnItemListSwitchesItsColumnsAndClosesWithEscape) 
     ASSERT_TRUE(user.WaitUntil([&] { return ItemList("Item List: Kitchen") == nullptr; }));
     ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(Books()); }));
   });
+}
+
+TEST_F(ListWindowsDisplayTest, DelInAnItemListAsksBeforeItDeletes) {
+  ASSERT_TRUE(Run());
+  app::Settings.ConfirmDeletions = true;
+  app::SelectedBookName = "Kitchen";
+  Main()->ShowItems();
+  app::TItemList* list = ItemList("Item List: Kitchen");
+  ASSERT_NE(list, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+    user.Gui([&] { list->ItemsGrid->SetFocus(); });
+    user.Key("Delete");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo for Windows"));
+    EXPECT_NE(user.GuiValue<std::string>(ui::display::ModalText)
+                  .value_or("")
+                  .find("Are you sure you want to delete the item LAMP?"),
+              std::string::npos);
+    user.ClickModalButton("&Yes");
+    ASSERT_TRUE(user.WaitUntil([&] { return list->RowsInView == 1; }));
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
+  });
+  zdb::TZDBTable& items = *app::DataMod->Items;
+  items.SetIndexName("idxPrimaryKey");
+  EXPECT_FALSE(items.LocateKey({0, 25, "LAMP"}));
 }
 
 }  // namespace
