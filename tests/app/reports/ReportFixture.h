@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@
 #include "tests/common/FixtureDatabase.h"
 #include "tests/common/JpegEncode.h"
 #include "tests/engine/storage/FileTestSupport.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/verifier/VerifierFixture.h"
 
 namespace app::test {
@@ -229,9 +231,8 @@ class ReportTest : public ::testing::Test {
     return lines;
   }
 
-  // A run of the report as View would make it, without the form: the
-  // lines, the template and its data set, the set-up due; the pages.
-  std::shared_ptr<const report::TPageList> Generate(const TReportChoices& c) {
+  // The run's set-up and lines as View makes them, without the form.
+  TItemReportPlan Fill(const TReportChoices& c) {
     ReportUnit.Choices = c;
     ReportUnit.ReportSetupPending = true;
     ReportUnit.ReportDateText = "06/15/2024";
@@ -242,13 +243,50 @@ class ReportTest : public ::testing::Test {
       FillLocationLinesFromItems(c);
     else
       FillReportLines(c);
+    return plan;
+  }
+  // The plan's template bound to its data set.
+  report::TReport* Bind(const TItemReportPlan& plan) {
     report::TReport* report = CreateReportForm(plan.Template);
     EXPECT_NE(report, nullptr) << plan.Template;
     if (!report) return nullptr;
     report->SetDataSet(plan.PrintsItems ? static_cast<db::TDataSet*>(dm().Items)
                                         : static_cast<db::TDataSet*>(dm().Reports));
     if (dm().Items->IndexName() != "ByItemAll") dm().Items->SetIndexName("ByItemAll");
-    return report->Prepare();
+    return report;
+  }
+  // A run's pages; `between` acts after the fill, before the pages.
+  std::shared_ptr<const report::TPageList> Generate(const TReportChoices& c,
+                                                    const std::function<void()>& between = {}) {
+    const TItemReportPlan plan = Fill(c);
+    if (between) between();
+    report::TReport* report = Bind(plan);
+    return report ? report->Prepare() : nullptr;
+  }
+
+  // The run previewed into the report layer's output sink: the PDF's text,
+  // as pdftotext reads it, holds every part.
+  void ExpectPdf(const TReportChoices& c, const std::vector<std::string>& parts) {
+    report::TReport* report = Bind(Fill(c));
+    ASSERT_NE(report, nullptr);
+    const std::string sink = folder_.File("pdf");
+    std::filesystem::create_directories(sink);
+    report::SetOutputSink(sink);
+    report->Preview();
+    report::SetOutputSink("");
+    ASSERT_FALSE(report::testing::SinkFiles().empty());
+    const std::string text = reporttest::PdfText(report::testing::SinkFiles().back());
+    for (const std::string& part : parts)
+      EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+  }
+
+  // The pictures the item detail drew.
+  static size_t Pictures(const report::TPageList& pages) {
+    size_t count = 0;
+    for (const report::TPage& page : pages.Pages)
+      for (const report::TDisplayItem& item : page.Items)
+        if (item.Kind == report::ikImage && item.Control == "QRImage1") ++count;
+    return count;
   }
 
   // The texts of a control on every page, in order.
