@@ -191,6 +191,29 @@ TLineVerdict TItemTemplate::JudgeLine(std::string& key) const {
   return TLineVerdict::Print;
 }
 
+bool TItemTemplate::ItemToPrint(report::TReportLabel* name, report::TReportLabel* error,
+                                bool& printBand) const {
+  zdb::TZDBTable& items = *DataMod->Items;
+  std::string key;
+  switch (JudgeLine(key)) {
+    case TLineVerdict::Suppressed:
+      printBand = false;
+      return false;
+    case TLineVerdict::NotFound:
+      name->SetCaption(key);
+      error->SetCaption("ERROR: *** ITEM NOT FOUND ***");
+      return false;
+    case TLineVerdict::InvalidStatus:
+      name->SetCaption(rowfields::Text(items, schema::items::ItemName));
+      error->SetCaption("*** ERROR: Item has an invalid status \"" +
+                        rowfields::Text(items, schema::items::Status) + "\"");
+      return false;
+    case TLineVerdict::Print:
+      break;
+  }
+  return true;
+}
+
 std::string TItemTemplate::AllItemsTitle(const TReportChoices& c) {
   static constexpr const char* kOrders[] = {"BY ITEM", "BY CATEGORY", "BY PLACE", "BY ROOM"};
   std::string title = "ALL ITEMS ";

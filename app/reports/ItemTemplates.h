@@ -117,6 +117,10 @@ class TItemTemplate : public ui::TForm {
   // order, or the current row when the report prints Items), judged by
   // the filters shared by the item templates. `key` receives the key.
   TLineVerdict JudgeLine(std::string& key) const;
+  // The detail band's part of the verdict: a suppressed line does not
+  // print; an error line shows the key (or the item's name) in `name` and
+  // its error in `error`. True for an item to print and count.
+  bool ItemToPrint(report::TReportLabel* name, report::TReportLabel* error, bool& printBand) const;
   // A field of the work table's line being printed.
   std::string LineText(const schema::TextField& field) const;
   int32_t LineInt(const schema::IntField& field) const;

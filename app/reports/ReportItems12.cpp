@@ -293,23 +293,7 @@ void TReportItems12::DetailBand1BeforePrint(bool& printBand) {
   }
   for (TReportLabel* l : {QRLabel20, QRLabel21, QRLabel22, QRLabel23, QRLabel24}) l->SetCaption("");
 
-  std::string key;
-  switch (JudgeLine(key)) {
-    case TLineVerdict::Suppressed:
-      printBand = false;
-      return;
-    case TLineVerdict::NotFound:
-      QRLabel20->SetCaption(key);
-      QRLabel21->SetCaption("ERROR: *** ITEM NOT FOUND ***");
-      return;
-    case TLineVerdict::InvalidStatus:
-      QRLabel20->SetCaption(rowfields::Text(items, it::ItemName));
-      QRLabel21->SetCaption("*** ERROR: Item has an invalid status \"" +
-                            rowfields::Text(items, it::Status) + "\"");
-      return;
-    case TLineVerdict::Print:
-      break;
-  }
+  if (!ItemToPrint(QRLabel20, QRLabel21, printBand)) return;
 
   const rtl::Currency value = rowfields::Money(items, it::CurrentValue);
   const rtl::Currency replacement = rowfields::Money(items, it::ReplacementValue);

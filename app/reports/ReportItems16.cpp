@@ -400,23 +400,7 @@ void TReportItems16::DetailBand1BeforePrint(bool& printBand) {
     currentBookNo_ = LineInt(rt::Number1);
   }
   zdb::TZDBTable& items = *DataMod->Items;
-  std::string key;
-  switch (JudgeLine(key)) {
-    case TLineVerdict::Suppressed:
-      printBand = false;
-      return;
-    case TLineVerdict::NotFound:
-      QRItemName->SetCaption(key);
-      QRDescription->SetCaption("ERROR: *** ITEM NOT FOUND ***");
-      return;
-    case TLineVerdict::InvalidStatus:
-      QRItemName->SetCaption(rowfields::Text(items, it::ItemName));
-      QRDescription->SetCaption("*** ERROR: Item has an invalid status \"" +
-                                rowfields::Text(items, it::Status) + "\"");
-      return;
-    case TLineVerdict::Print:
-      break;
-  }
+  if (!ItemToPrint(QRItemName, QRDescription, printBand)) return;
 
   // The fields of every level; those the level leaves out are off.
   const rtl::Currency value = rowfields::Money(items, it::CurrentValue);
