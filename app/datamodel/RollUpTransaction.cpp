@@ -13,10 +13,10 @@ namespace app {
 
 namespace {
 
-std::array<zdb::TZDBTable*, 16> Cursors(TDataMod& dm) {
+std::array<zdb::TZDBTable*, 17> Cursors(TDataMod& dm) {
   return {dm.System,   dm.Books,    dm.Lists,   dm.Lists20, dm.Lists30, dm.Lists40,
           dm.Items,    dm.Items20,  dm.Address, dm.Cross,   dm.Cross20, dm.Images,
-          dm.Images20, dm.Snapshot, dm.Values,  dm.History};
+          dm.Images20, dm.Snapshot, dm.Values,  dm.History, dm.Reports};
 }
 
 }  // namespace

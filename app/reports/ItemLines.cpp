@@ -6,6 +6,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/reports/ReportWork.h"
 #include "platform/rtl/Cp1252.h"
@@ -162,7 +163,7 @@ std::string GroupKey(int32_t number, const db::TField* name) {
 // Runs the walk of a filler inside one transaction.
 template <class Walk>
 void InOneTransaction(Walk walk) {
-  TReportLinesTransaction transaction;
+  TRollUpTransaction transaction;
   walk();
   transaction.Commit();
 }

@@ -2,10 +2,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
-#include "app/datamodel/ErrorSink.h"
 #include "app/datamodel/RowFields.h"
-#include "engine/foundation/ZDBErrorSink.h"
-#include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateText.h"
 #include "schema/ReportsFields.h"
@@ -24,43 +21,6 @@ void OpenEmptyReports() {
   reports.EmptyTable();
   reports.SetIndexName("idxPrimaryKey");
   reports.Open();
-}
-
-TReportLinesTransaction::TReportLinesTransaction() {
-  zdb::TZDBDatabase& database = *DataMod->CorvaleDB;
-  if (database.InTransaction()) return;
-  database.BeginTransaction();
-  owned_ = true;
-}
-
-TReportLinesTransaction::~TReportLinesTransaction() {
-  if (finished_) return;
-  // Every step runs although one fails; a destructor must not raise.
-  zdb::TZDBFirstFailure undo;
-  zdb::TZDBTable& reports = *DataMod->Reports;
-  undo.Run([&] {
-    const db::TDataSetState state = reports.State();
-    if (state == db::dsInsert || state == db::dsEdit) reports.Cancel();
-  });
-  if (owned_) {
-    undo.Run([] {
-      zdb::TZDBDatabase& database = *DataMod->CorvaleDB;
-      if (database.InTransaction()) database.RollbackTransaction();
-    });
-    undo.Run([&] {
-      if (reports.Active()) reports.Refresh();
-    });
-  }
-  try {
-    undo.Rethrow();
-  } catch (...) {
-    ReportError("taking back report lines: " + zdb::CurrentExceptionText());
-  }
-}
-
-void TReportLinesTransaction::Commit() {
-  if (owned_) DataMod->CorvaleDB->CommitTransaction(false);
-  finished_ = true;
 }
 
 void ClearReportLine() {

@@ -19,7 +19,9 @@
 // Numbers that do not apply are -1, amounts and dates 0, texts empty.
 //
 // Every writer empties the table first (OpenEmptyReports) and writes its
-// lines in one transaction; the rows stay until the next writer.
+// lines in one transaction (the data model's TRollUpTransaction: leaving
+// it without Commit cancels the line being written and takes the written
+// ones back); the rows stay until the next writer.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -45,23 +47,6 @@ inline constexpr std::string_view kClosingKey = "99999999";
 // Closes Reports when it is open, empties the table and opens it again on
 // "idxPrimaryKey".
 void OpenEmptyReports();
-
-// The lines of one filler, written in one transaction of the data module
-// (or the caller's, when one runs): leaving the scope without Commit
-// cancels the line being written and takes the written ones back.
-class TReportLinesTransaction {
- public:
-  TReportLinesTransaction();
-  ~TReportLinesTransaction();
-  TReportLinesTransaction(const TReportLinesTransaction&) = delete;
-  TReportLinesTransaction& operator=(const TReportLinesTransaction&) = delete;
-
-  void Commit();
-
- private:
-  bool owned_ = false;
-  bool finished_ = false;
-};
 
 // Blanks the inserted row of Reports as the item fillers want it: the
 // group and text columns empty, the numbers RT0210 to RT0250 and the
