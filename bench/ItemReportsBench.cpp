@@ -1,0 +1,139 @@
+// The ALL ITEMS listing at 100,000 items (bench/common/RecoveredInventory.h,
+// 40 books), in the program as it runs on the offscreen platform: the fill
+// of the work table (one line an item, in one transaction) and the
+// generation of the simple listing's pages from it (each line's item read
+// from Items by key), timed apart, by item and by category, with the lines
+// and the pages as counters; and the consolidated listing by item, which
+// prints Items itself.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/jobs/JobServices.h"
+#include "app/main/ListWindows.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "app/main/Startup.h"
+#include "app/reports/ItemLines.h"
+#include "app/reports/ReportPlan.h"
+#include "app/reports/ReportServices.h"
+#include "app/reports/ReportTemplates.h"
+#include "app/reports/ReportWork.h"
+#include "bench/common/RecoveredInventory.h"
+#include "platform/report/Report.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Testing.h"
+#include "tests/platform/os/TempFolder.h"
+
+namespace {
+
+using tallyo::bench::CopyOf;
+
+// The program started on a copy of the recovered file.
+class TRunningProgram {
+ public:
+  TRunningProgram() : clock_(tallyo::bench::InventoryToday()), scoped_(clock_) {
+    CopyOf(tallyo::bench::RecoveredInventory(), work_.Path() + "/data");
+    ui::testing::Reset();
+    app::AddListWindowServices();
+    app::AddJobServices();
+    app::AddReportServices();
+    run_ = std::make_unique<app::TProgramRun>();
+    app::TStartOptions options;
+    options.InstanceFolder = instance_.Path();
+    options.DataFolder = work_.Path() + "/data";
+    options.CommitSyncs = false;
+    if (!run_->Start(options)) std::abort();
+    ui::testing::Idle();
+  }
+  ~TRunningProgram() {
+    app::FreeReportTemplates();
+    run_.reset();
+    app::ResetMainServices();
+  }
+
+ private:
+  os::test::TempFolder work_{"tallyo-bench-reports"};
+  os::test::TempFolder instance_{"tallyo-bench-instance"};
+  rtl::TManualClock clock_;
+  rtl::TScopedClock scoped_;
+  std::unique_ptr<app::TProgramRun> run_;
+};
+
+// ALL ITEMS of every status, all item books (or consolidated), the simple
+// listing of descriptions, in the print order.
+app::TReportChoices AllItems(app::TPrintOrder order, bool consolidated) {
+  app::TReportChoices c;
+  c.ReportType = app::TItemReport::AllItems;
+  c.BooksetNo = app::CurrentBookset;
+  c.MinBookNo = 25;
+  c.BookIndex = consolidated ? 1 : 0;
+  c.OrderIndex = static_cast<int>(order);
+  c.Statuses.fill(true);
+  return c;
+}
+
+// The run's set-up as View makes it, then the template bound to its data
+// set; answers the template's report.
+report::TReport* Bind(const app::TReportChoices& c) {
+  app::ReportUnit.Choices = c;
+  app::ReportUnit.ReportSetupPending = true;
+  const app::TItemReportPlan plan = app::PlanItemReport(c);
+  report::TReport* report = app::CreateReportForm(plan.Template);
+  app::TDataMod& dm = *app::DataMod;
+  report->SetDataSet(plan.PrintsItems ? static_cast<db::TDataSet*>(dm.Items)
+                                      : static_cast<db::TDataSet*>(dm.Reports));
+  if (dm.Items->IndexName() != "ByItemAll") dm.Items->SetIndexName("ByItemAll");
+  return report;
+}
+
+void BM_FillAllItemLines(benchmark::State& state) {
+  TRunningProgram program;
+  const app::TReportChoices c = AllItems(static_cast<app::TPrintOrder>(state.range(0)), false);
+  for (auto _ : state) app::FillReportLines(c);
+  state.counters["lines"] = static_cast<double>(app::DataMod->Reports->RecordCount());
+}
+BENCHMARK(BM_FillAllItemLines)
+    ->ArgName("order")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_GenerateAllItems(benchmark::State& state) {
+  TRunningProgram program;
+  const app::TReportChoices c = AllItems(static_cast<app::TPrintOrder>(state.range(0)), false);
+  app::FillReportLines(c);
+  int pages = 0;
+  for (auto _ : state) {
+    report::TReport* report = Bind(c);
+    pages = report->Prepare()->Count();
+  }
+  state.counters["lines"] = static_cast<double>(app::DataMod->Reports->RecordCount());
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_GenerateAllItems)
+    ->ArgName("order")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Consolidated by item: no fill; the listing reads Items on "ByItemAll".
+void BM_GenerateConsolidatedByItem(benchmark::State& state) {
+  TRunningProgram program;
+  const app::TReportChoices c = AllItems(app::TPrintOrder::Item, true);
+  int pages = 0;
+  for (auto _ : state) {
+    app::SetItemRangeForBook(c);
+    report::TReport* report = Bind(c);
+    pages = report->Prepare()->Count();
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_GenerateConsolidatedByItem)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
