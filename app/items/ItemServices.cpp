@@ -3,6 +3,7 @@
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/OpenItemEditor.h"
+#include "app/items/PictureWindow.h"
 #include "app/main/ItemEditorPort.h"
 
 namespace app {
@@ -15,6 +16,7 @@ class TItemServices : public TItemEditorPort {
   bool NewItemHasData() override { return app::NewItemHasData(); }
   int32_t CountItemChanges() override { return app::CountItemChanges(); }
   bool ConfirmDiscardItemEntry(char kind) override { return app::ConfirmDiscardItemEntry(kind); }
+  ui::TForm* NewImageWindow(ui::TComponent* owner) override { return NewPictureWindow(owner); }
 };
 
 }  // namespace

@@ -1,0 +1,380 @@
+#include "app/items/PictureRows.h"
+
+#include <stdexcept>
+
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RollUpTransaction.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/main/MainState.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Cp1252.h"
+#include "schema/ImagesFields.h"
+#include "schema/SystemFields.h"
+
+namespace app {
+
+namespace images = schema::images;
+using rowfields::Field;
+using rowfields::Int;
+using rowfields::SetFlag;
+using rowfields::SetInt;
+using rowfields::SetText;
+
+namespace {
+
+// The meanings the sequence gives them (see the header).
+const schema::IntField& kNextNumber = images::PictureCount;   // IM0120
+const schema::IntField& kPictureCount = images::NextPicture;  // IM0200
+const schema::IntField& kPrevious = images::Previous;         // IM0090 (picture 0: the last)
+const schema::IntField& kNext = images::Next;                 // IM0100
+
+zdb::TZDBTable& Images() {
+  zdb::TZDBTable& t = *DataMod->Images;
+  TDataMod::OpenOnFirstUse(t, schema::kPrimaryIndexName);
+  return t;
+}
+
+// A row the sequence needs is missing: the message, and the transaction
+// (unwinding) puts back what was written.
+class EPictureRowMissing : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void Locate(const TPictureSubject& s, int32_t number, const char* missing) {
+  if (!LocatePicture(s, number)) throw EPictureRowMissing(missing);
+}
+
+void Warn(const std::string& line1, const std::string& line2 = "") {
+  if (BeepOnMessages) ui::MessageBeep(0);
+  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
+}
+
+void EditCurrent(const std::function<void(zdb::TZDBTable&)>& write) {
+  zdb::TZDBTable& t = Images();
+  t.Edit();
+  write(t);
+  t.Post();
+}
+
+void SetKey(zdb::TZDBTable& t, const TPictureSubject& s, int32_t number) {
+  SetInt(t, images::Bookset, s.Bookset);
+  SetInt(t, images::Marker, 0);
+  SetText(t, images::SubjectKind, std::string(1, s.Kind));
+  SetInt(t, images::SubjectParent, s.SubKey);
+  SetInt(t, images::SubjectNumber, s.Number);
+  SetText(t, images::SubjectItem, s.Name);
+  SetInt(t, images::Picture, number);
+}
+
+// The fields every picture row starts with but its key, links and file.
+void SetDefaults(zdb::TZDBTable& t) {
+  SetFlag(t, images::Reserved0055, true);
+  Field(t, images::ChangedAt)->SetAsDateTime(rtl::Now());
+  SetText(t, images::Reserved0065, "");
+  SetText(t, images::Reserved0070, "");
+  SetFlag(t, images::AdjustSize, false);
+  SetInt(t, kNextNumber, 0);
+  SetInt(t, images::LastShown, 0);
+  SetInt(t, images::Reserved0140, 0);
+  SetInt(t, images::Zoom, 100);
+  SetFlag(t, images::Autosize, false);
+  SetInt(t, images::Reserved0180, 0);
+  SetInt(t, images::Reserved0190, 0);
+  SetInt(t, kPictureCount, 0);
+  SetFlag(t, images::Reserved0210, true);
+  SetFlag(t, images::Reserved0220, false);
+  SetInt(t, images::Reserved0230, 0);
+  SetInt(t, images::Reserved0240, 0);
+  Field(t, images::Reserved0250)->SetAsDateTime(0);
+}
+
+void SetFile(zdb::TZDBTable& t, const TPictureFile& file) {
+  SetText(t, images::FileName, file.FileName);
+  SetFlag(t, images::InPictureFolder, file.InPictureFolder);
+  SetText(t, images::FolderFileName, file.FolderFileName);
+}
+
+// What picture 0 takes over from another picture's row (or gives it).
+struct TPictureCopy {
+  bool InPictureFolder = false, Adjust = false, Autosize = false;
+  std::string FileName, FolderFileName;
+  int32_t Zoom = 0;
+  rtl::TDateTime ChangedAt = 0;
+};
+TPictureCopy CopyOf(const zdb::TZDBTable& t) {
+  TPictureCopy c;
+  c.InPictureFolder = rowfields::Flag(t, images::InPictureFolder);
+  c.Adjust = rowfields::Flag(t, images::AdjustSize);
+  c.Autosize = rowfields::Flag(t, images::Autosize);
+  c.FileName = rowfields::Text(t, images::FileName);
+  c.FolderFileName = rowfields::Text(t, images::FolderFileName);
+  c.Zoom = Int(t, images::Zoom);
+  c.ChangedAt = rowfields::Date(t, images::ChangedAt);
+  return c;
+}
+void PutCopy(zdb::TZDBTable& t, const TPictureCopy& c) {
+  SetFlag(t, images::InPictureFolder, c.InPictureFolder);
+  SetFlag(t, images::AdjustSize, c.Adjust);
+  SetFlag(t, images::Autosize, c.Autosize);
+  SetText(t, images::FileName, c.FileName);
+  SetText(t, images::FolderFileName, c.FolderFileName);
+  SetInt(t, images::Zoom, c.Zoom);
+  Field(t, images::ChangedAt)->SetAsDateTime(c.ChangedAt);
+}
+
+void CountPictureDeletion() {
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    Warn("ERROR: Bookset not found [01]");
+    return;
+  }
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  SetInt(system, schema::system::PicturesDeleted, Int(system, schema::system::PicturesDeleted) + 1);
+  Field(system, schema::system::PictureWasDeleted)->SetAsBoolean(true);
+  system.Post();
+}
+
+// Runs `work` in one transaction; a missing row tells its message and
+// leaves everything as it was.
+bool InOneTransaction(const std::function<void()>& work) {
+  try {
+    TRollUpTransaction transaction;
+    work();
+    transaction.Commit();
+    return true;
+  } catch (const EPictureRowMissing& missing) {
+    Warn(missing.what());
+    return false;
+  }
+}
+
+}  // namespace
+
+TPictureSubject PictureSubjectNow() {
+  TPictureSubject s;
+  s.Bookset = CurrentBookset;
+  s.Kind = rtl::AnsiUpperCase(std::string(1, ImageSubject.Kind))[0];
+  s.SubKey = ImageSubject.SubKey;
+  s.Number = ImageSubject.Entry;
+  s.Name = rtl::AnsiUpperCase(ImageSubject.Name);
+  return s;
+}
+
+bool LocatePicture(const TPictureSubject& s, int32_t number) {
+  zdb::TZDBTable& t = Images();
+  t.SetIndexName(std::string(schema::kPrimaryIndexName));
+  return t.LocateKey({s.Bookset, 0, std::string(1, s.Kind), s.SubKey, s.Number, s.Name, number});
+}
+
+std::string PictureFileOfRow() {
+  const zdb::TZDBTable& t = *DataMod->Images;
+  if (!rowfields::Flag(t, images::InPictureFolder)) return rowfields::Text(t, images::FileName);
+  const std::string name = rowfields::Text(t, images::FolderFileName);
+  // A name of the picture folder is a bare file name: one that climbs out
+  // of the folder or names a sub-folder is refused.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return {};
+  return PictureFolder + name;
+}
+
+bool AddPictureRows(TPicturePlace& place, const TPictureSubject& s, bool before,
+                    const TPictureFile& file) {
+  TPicturePlace next = place;
+  const bool done = InOneTransaction([&] {
+    zdb::TZDBTable& t = Images();
+    const int32_t c = place.Current, p = place.Prior, x = place.Next;
+    if (c < 0) {
+      // The subject's first picture: the control row.
+      t.Insert();
+      SetKey(t, s, 0);
+      SetDefaults(t);
+      SetFile(t, file);
+      SetInt(t, images::Zoom, 0);
+      SetInt(t, kPrevious, 0);
+      SetInt(t, kNext, 0);
+      SetInt(t, kNextNumber, 1);
+      SetInt(t, kPictureCount, 1);
+      t.Post();
+      next = {0, 0, 0, 0, 0};
+      return;
+    }
+    Locate(s, 0, "Error: control record not found [157]");
+    const int32_t n = Int(t, kNextNumber);
+    const TPictureCopy first = CopyOf(t);
+    const int32_t afterFirst = Int(t, kNext);
+    EditCurrent([&](zdb::TZDBTable& row) {
+      SetInt(row, kNextNumber, n + 1);
+      SetInt(row, kPictureCount, Int(row, kPictureCount) + 1);
+      if (!before) {
+        if (Int(row, kPrevious) == c) {
+          SetInt(row, kPrevious, n);
+          next.Last = n;
+        }
+        if (c == 0) SetInt(row, kNext, n);
+      }
+    });
+    if (before && c == 0) {
+      // A new first picture: picture 0's own picture moves to row n, right
+      // after it, and picture 0 takes the new file.
+      t.Insert();
+      SetKey(t, s, n);
+      SetDefaults(t);
+      PutCopy(t, first);
+      SetInt(t, kPrevious, 0);
+      SetInt(t, kNext, afterFirst);
+      t.Post();
+      if (afterFirst != 0) {
+        Locate(s, afterFirst, "Error on finding next image [154]");
+        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kPrevious, n); });
+      }
+      Locate(s, 0, "Error: control record not found [158]");
+      EditCurrent([&](zdb::TZDBTable& row) {
+        SetFile(row, file);
+        Field(row, images::ChangedAt)->SetAsDateTime(rtl::Now());
+        if (Int(row, kPrevious) == 0) SetInt(row, kPrevious, n);
+        SetInt(row, kNext, n);
+        SetFlag(row, images::AdjustSize, false);
+        SetInt(row, images::Zoom, 100);
+        SetFlag(row, images::Autosize, false);
+      });
+      next.Prior = 0;
+      next.Next = n;
+      if (next.Last == 0) next.Last = n;
+      return;
+    }
+    t.Insert();
+    SetKey(t, s, n);
+    SetDefaults(t);
+    SetFile(t, file);
+    SetInt(t, kPrevious, before ? p : c);
+    SetInt(t, kNext, before ? c : x);
+    t.Post();
+    if (before) {
+      Locate(s, p, "Error on finding previous image [153]");
+      EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kNext, n); });
+    } else {
+      Locate(s, x, "Error on finding next image [154]");
+      EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kPrevious, n); });
+      if (c == place.Last) next.Last = n;
+    }
+    Locate(s, c, "Error on finding previous image [155]");
+    EditCurrent([&](zdb::TZDBTable& row) {
+      if (before) {
+        SetInt(row, kPrevious, n);
+        next.Prior = p;
+        next.Next = c;
+      } else {
+        SetInt(row, kNext, n);
+        next.Prior = c;
+        next.Next = x;
+      }
+    });
+    next.Current = n;
+  });
+  if (done) place = next;
+  if (place.Current >= 0) LocatePicture(s, place.Current);
+  return done;
+}
+
+bool ReplacePictureFile(const TPicturePlace& place, const TPictureSubject& s,
+                        const TPictureFile& file) {
+  if (!LocatePicture(s, place.Current)) {
+    ShowMsgBox("Image record for current image NOT FOUND. [156]",
+               "Change of current image was NOT successful.", msgkind::Warning, msgbuttons::Ok);
+    return false;
+  }
+  return InOneTransaction([&] {
+    EditCurrent([&](zdb::TZDBTable& row) {
+      SetFlag(row, images::Reserved0055, true);
+      SetFile(row, file);
+      SetFlag(row, images::AdjustSize, false);
+      SetInt(row, images::Zoom, 100);
+    });
+  });
+}
+
+bool RemoveCurrentPicture(TPicturePlace& place, const TPictureSubject& s, bool lastMoveForward,
+                          bool wrap) {
+  if (place.Current < 0) return false;
+  TPicturePlace next = place;
+  bool none = false;
+  const bool done = InOneTransaction([&] {
+    zdb::TZDBTable& t = Images();
+    const int32_t c = place.Current;
+    Locate(s, c, "Error: Read of image to be removed has FAILED [157]");
+    int32_t current = c;
+    if (c != 0) {
+      const int32_t p = place.Prior, x = place.Next;
+      if (p != 0) {
+        Locate(s, p, "Error: Read of previous image has FAILED [166]");
+        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kNext, x); });
+      }
+      if (x != 0) {
+        Locate(s, x, "Error: Read of next image has FAILED [167]");
+        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kPrevious, p); });
+      }
+      if (lastMoveForward)
+        current = x != 0 ? x : (wrap ? 0 : p);
+      else
+        current = p;
+      Locate(s, 0, "Error: Read of control record has FAILED [172]");
+      EditCurrent([&](zdb::TZDBTable& row) {
+        if (p == 0) SetInt(row, kNext, x);
+        if (x == 0) {
+          SetInt(row, kPrevious, p);
+          next.Last = p;
+        }
+        SetInt(row, kPictureCount, Int(row, kPictureCount) - 1);
+      });
+      Locate(s, c, "Error: Read of image to be removed has FAILED [157]");
+      t.Delete();
+      CountPictureDeletion();
+    } else {
+      const int32_t y = Int(t, kNext);
+      if (y < 1) {
+        t.Delete();
+        CountPictureDeletion();
+        none = true;
+        return;
+      }
+      Locate(s, y, "Error: Read of second image has FAILED [163]");
+      const TPictureCopy second = CopyOf(t);
+      const int32_t z = Int(t, kNext);
+      Locate(s, 0, "Error: Read of control record has FAILED [172]");
+      EditCurrent([&](zdb::TZDBTable& row) {
+        PutCopy(row, second);
+        if (y == place.Last) {
+          SetInt(row, kPrevious, 0);
+          next.Last = 0;
+        }
+        SetInt(row, kNext, z);
+        SetInt(row, kPictureCount, Int(row, kPictureCount) - 1);
+      });
+      Locate(s, y, "Error: Read of second image has FAILED [163]");
+      t.Delete();
+      CountPictureDeletion();
+      if (z < 1) {
+        next.Last = 0;
+        current = 0;
+      } else {
+        Locate(s, z, "Error: Read of third image has FAILED [164]");
+        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kPrevious, 0); });
+        current = lastMoveForward || !wrap ? 0 : next.Last;
+      }
+    }
+    Locate(s, current, "Error: Read of new current image has FAILED [174]");
+    next.Current = current;
+    next.Next = Int(t, kNext);
+    next.Prior = current == 0 ? 0 : Int(t, kPrevious);
+  });
+  if (!done) {
+    if (place.Current >= 0) LocatePicture(s, place.Current);
+    return false;
+  }
+  place = none ? TPicturePlace{-1, -1, -1, -1, -1} : next;
+  return true;
+}
+
+}  // namespace app
