@@ -26,11 +26,15 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/jobs/JobWrites.h"
+#include "app/main/BackupDialogs.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "engine/dataset/ZDBRowWrites.h"
@@ -59,12 +63,15 @@ void ArmAt(int64_t nth) {
   if (nth > 0) zdb::TZDBRowWrites::Arm(nth, [] { ::_exit(os::TFileFaults::kCrashExitCode); });
 }
 
-// What a kind of work is given: the running program, its arguments, and
-// the countdown to arm where its own writes begin.
+// What a kind of work is given: the running program, its arguments, the
+// countdown to arm where its own writes begin, the data folder and NTH (for
+// work that counts file writes instead of row writes).
 struct TWork {
   app::test::TProgramOnFolder& Program;
   const std::vector<std::string>& Args;
   std::function<void()> Arm;
+  const std::string& Folder;
+  int64_t Nth;
 };
 
 struct TWorkKind {
@@ -129,6 +136,28 @@ void ChangeLamp(const TWork& work) {
   app::ChangeItem();
 }
 
+// The File menu's restore of the backup at `path` as its user confirms it
+// (descriptions off): the warning continued, the file chosen, the question
+// answered Yes, the result acknowledged. The copies are file writes, not
+// row writes: NTH ends the process at the nth file write from here on,
+// after half of its bytes.
+void RestoreBackup(const TWork& work) {
+  ui::testing::ModalScript script;
+  script.Form<app::TfrmRestoreWarning>(ui::mrOk);
+  script.OpenFile(work.Folder + "/" + work.Args[0]);
+  auto yes = [](app::TfrmMsgBoxDX& box) {
+    ui::testing::Click(box.BitBtn1);
+    return ui::mrNone;
+  };
+  script.Form<app::TfrmMsgBoxDX>(yes);  // restore from the following backup?
+  script.Form<app::TfrmMsgBoxDX>(yes);  // restored successfully
+  app::Settings.BackupDescriptionsOn = false;
+  if (work.Nth > 0) os::TFileFaults::CrashAtWrite(static_cast<int>(work.Nth), 2048);
+  app::MainForm->RestoreZDBClick();
+  os::TFileFaults::Reset();
+  if (script.Pending() != 0) throw std::runtime_error("the restore asked less than expected");
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -167,6 +196,9 @@ const TWorkKind kWorkKinds[] = {
        work.Arm();
        app::DeleteItem();
      }},
+    // A clean start, then the restore of BACKUP (a path below FOLDER),
+    // counted in file writes from its start (RestoreBackup).
+    {"restore", "BACKUP", 1, false, RestoreBackup},
     // A clean start, then UNITS units, unit k writing "Unit k" into the
     // colour of every item in one transaction: work that commits unit by
     // unit, for the sweep's judge of such work.
@@ -235,7 +267,7 @@ int main(int argc, char** argv) {
     app::test::TProgramOnFolder program(folder, instance);
     if (kind->CountsTheStart) ArmAt(nth);
     if (!program.Start()) return kFailed;
-    if (kind->Run) kind->Run({program, args, [nth] { ArmAt(nth); }});
+    if (kind->Run) kind->Run({program, args, [nth] { ArmAt(nth); }, folder, nth});
     zdb::TZDBRowWrites::Disarm();
     if (!program.Exit()) return kFailed;
   } catch (const std::exception& e) {
