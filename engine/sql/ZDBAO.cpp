@@ -302,10 +302,12 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
   }
   if (name == "*") {
     if (ownTable) {
+      // A query block seen from outside has its result columns, read from
+      // its input, and no other; other operators add their inputs' above.
       for (int32_t i = 0; i < LinkCount(); ++i) {
         const TZDBFieldLink& link = Link(i);
-        if (link.SourceOperator) continue;
-        if (search.SkipHidden && link.Hidden) continue;
+        if (link.SourceOperator && !resultNamesOnly_) continue;
+        if ((search.SkipHidden || resultNamesOnly_) && link.Hidden) continue;
         add(i);
       }
     }

@@ -191,7 +191,9 @@ const Script kScripts[] = {
      "INSERT INTO t1 VALUES (4, 0);"
      "INSERT INTO t2 VALUES (4, -1, 1);"
      "SELECT COUNT(*) AS n FROM t1, t2 AS x0, t2 AS x1 WHERE x0.d + t1.b < 3;"
-     "SELECT DISTINCT 0 AS c FROM t1, t2, t2 AS x0 WHERE t1.a = t2.a;"},
+     "SELECT DISTINCT 0 AS c FROM t1, t2, t2 AS x0 WHERE t1.a = t2.a;"
+     "SELECT DISTINCT 0 AS c FROM t1, t2, t2 AS x0;"
+     "SELECT x0.b AS c FROM t1, t2, t2 AS x0;"},
     {"correlated subqueries over joins",
      "CREATE TABLE t1 (a INTEGER, b INTEGER);"
      "CREATE TABLE t2 (a INTEGER, b INTEGER, d INTEGER);"

@@ -444,6 +444,38 @@ TEST_F(SQLSelectTest, DerivedTablesKeepTheirQueries) {
   }
 }
 
+// "*" and "D.*" over a derived table give its query's result columns, also
+// beside other tables and inside another derived table.
+TEST_F(SQLSelectTest, AllColumnsOfADerivedTable) {
+  MakeTable("A", {{"X", dtInteger}}, {{1}, {3}});
+  MakeTable("B", {{"X", dtInteger}, {"Y", dtInteger}}, {{2, 2}, {5, 7}});
+  struct Case {
+    const char* Sql;
+    Rows Expected;  // the header, then the rows sorted
+  };
+  const Case cases[] = {
+      {"SELECT * FROM (SELECT * FROM (SELECT * FROM B) D0) D1",
+       {{"X", "Y"}, {"2", "2"}, {"5", "7"}}},
+      {"SELECT * FROM (SELECT * FROM (SELECT Y, X FROM B WHERE X > 2) D0) D1",
+       {{"Y", "X"}, {"7", "5"}}},
+      {"SELECT Y FROM (SELECT * FROM (SELECT * FROM B) D0) D1", {{"Y"}, {"2"}, {"7"}}},
+      {"SELECT D.* FROM (SELECT X + 1 AS Z FROM A) D", {{"Z"}, {"2"}, {"4"}}},
+      {"SELECT * FROM (SELECT X FROM A) D, B WHERE D.X = 1",
+       {{"X", "X_1", "Y"}, {"1", "2", "2"}, {"1", "5", "7"}}},
+      // Named as the columns of a table would be beside B.X.
+      {"SELECT B.Y, D.* FROM B, (SELECT X FROM A) D WHERE B.X = 2",
+       {{"Y", "X_1"}, {"2", "1"}, {"2", "3"}}},
+      {"SELECT COUNT(*) AS N FROM (SELECT * FROM (SELECT * FROM A) D0) D1", {{"N"}, {"2"}}},
+  };
+  for (const Case& c : cases) {
+    Rows expected = c.Expected;
+    std::sort(expected.begin() + 1, expected.end());
+    Rows rows = Run(c.Sql);
+    if (!rows.empty()) std::sort(rows.begin() + 1, rows.end());
+    EXPECT_EQ(rows, expected) << c.Sql;
+  }
+}
+
 // A qualifier names a table by its alias, or by its own name when it has
 // none; a table with an alias answers to its own name only where neither
 // its query nor an enclosing one names a table so.
