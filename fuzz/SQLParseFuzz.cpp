@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
+  // Long enough to nest past the parsers' limit in every way.
+  if (size > 65536) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   ParseOnlyQuery query;
   zdb::TZDBSQLProcessor processor(query);

@@ -247,6 +247,9 @@ enum TZDBErrorCode : int32_t {
   ecLexerUnterminatedString = 30061,
   ecLexerInvalidNumber = 30062,
   ecLexerParameterNotFound = 30358,
+  // A command nested deeper than the parser's limit (parentheses, CASE,
+  // the operands of a chain that nests).
+  ecSQLNestingTooDeep = 30544,
 
   // ---- the expression parser (ZDBExprParser) ----
   // Texts that end too early: a condition, a value, a row subquery.

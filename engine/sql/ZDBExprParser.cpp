@@ -1,7 +1,7 @@
 // The grammar of the expression language, as TZDBExpression::Parser.
 //
 // Rules, loosest first (keywords in capitals, [] optional, {} repeated):
-//   condition      and-term {OR and-term}                  (OR nests left)
+//   condition      and-term {OR and-term}                  (one n-ary OR)
 //   and-term       not-term {AND not-term}                 (one n-ary AND)
 //   not-term       [NOT] truth-test
 //   truth-test     boolean-primary [IS [NOT] TRUE|FALSE|UNKNOWN]
@@ -26,8 +26,17 @@
 // Each rule either yields a node, consuming its tokens, or yields nothing
 // and leaves the position where it found it; the first alternative that
 // yields wins. Errors end the parse at once.
+//
+// No alternative reads again what an earlier one read at the same place,
+// or each level of parentheses would read every level inside it several
+// times over: a value expression that yields nothing at a position is
+// remembered as such; the first operand of a concatenation, which the sum
+// rule reads before it finds "||", is kept for the string rule; a text the
+// date rule reads without "- date" after it is the value. CASE and each
+// operand of * and / after the first take a level of nesting (ZDBLexer.h).
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
@@ -217,6 +226,7 @@ class TZDBExpression::Parser {
   Ptr SignedFactor();
   Ptr Factor();
   Ptr Primary();
+  Ptr PrimaryRead();
   Ptr Literal();
   Ptr TypedLiteral();
   Ptr ColumnReference();
@@ -241,25 +251,36 @@ class TZDBExpression::Parser {
   TZDBLexer& lx_;
   TToken end_;
   const TToken* cur_ = &end_;
+  // The token positions where a value expression yields nothing.
+  std::unordered_set<int32_t> noValueAt_;
+  // The last primary read, and one that the sum rule read and gave up
+  // (it is the first operand of a concatenation), kept for the string rule
+  // that reads it next at the same place.
+  struct ReadPrimary {
+    int32_t Start = -1, End = -1;
+    const TZDBExprNode* Node = nullptr;
+  };
+  ReadPrimary lastPrimary_;
+  int32_t keptPrimaryStart_ = -1, keptPrimaryEnd_ = -1;
+  Ptr keptPrimary_;
 };
 
 // ---- conditions ----
 
 Ptr TZDBExpression::Parser::Condition() {
-  Ptr node = AndTerm();
-  if (!node) return nullptr;
+  Ptr first = AndTerm();
+  if (!first || !IsKw(kwOr)) return first;
+  Ptr orNode = Boolean(ocOr);
+  orNode->AddOperand(std::move(first));
   while (IsKw(kwOr)) {
     NextToken();
     Ptr term = AndTerm();
     if (!term)
       RaiseFound(ecExprOrTermExpected,
                  "Boolean expression expected, but '%s' found at line %d, column %d");
-    Ptr orNode = Boolean(ocOr);
-    orNode->AddOperand(std::move(node));
     orNode->AddOperand(std::move(term));
-    node = std::move(orNode);
   }
-  return node;
+  return orNode;
 }
 
 Ptr TZDBExpression::Parser::AndTerm() {
@@ -599,13 +620,17 @@ Ptr TZDBExpression::Parser::Operand() {
 // ---- values ----
 
 Ptr TZDBExpression::Parser::ValueExpression() {
+  const int32_t start = Save();
+  if (!noValueAt_.empty() && noValueAt_.contains(start)) return nullptr;
   if (Ptr node = Arithmetic()) return node;
   if (Ptr node = DateArithmetic()) return node;
   if (Ptr node = DateValue()) return node;
   if (Ptr node = StringExpression()) return node;
   if (Ptr node = BooleanLiteral()) return node;
   if (Ptr node = NullLiteral()) return node;
-  return MimeToBin();
+  if (Ptr node = MimeToBin()) return node;
+  noValueAt_.insert(start);
+  return nullptr;
 }
 
 Ptr TZDBExpression::Parser::Arithmetic() {
@@ -630,6 +655,12 @@ Ptr TZDBExpression::Parser::Arithmetic() {
     first = std::move(sum);
   }
   if (IsOp("||")) {  // a concatenation: the string rule reads it
+    if (first.get() == lastPrimary_.Node && lastPrimary_.Start == start &&
+        lastPrimary_.End == Save()) {
+      keptPrimaryStart_ = start;
+      keptPrimaryEnd_ = Save();
+      keptPrimary_ = std::move(first);
+    }
     Restore(start);
     return nullptr;
   }
@@ -640,8 +671,11 @@ Ptr TZDBExpression::Parser::Term() {
   const int32_t start = Save();
   Ptr left = SignedFactor();
   if (!left) return nullptr;
+  // Each operand after the first nests the product one level deeper.
+  TZDBNestingLevel nesting(lx_);
   while (IsOp("*") || IsOp("/")) {
     const uint8_t op = IsOp("*") ? ocMultiply : ocDivide;
+    nesting.Deepen(Tok());
     NextToken();
     if (AtEnd()) RaiseOperatorEnd();
     Ptr right = SignedFactor();
@@ -691,6 +725,17 @@ Ptr TZDBExpression::Parser::Factor() {
 }
 
 Ptr TZDBExpression::Parser::Primary() {
+  const int32_t start = Save();
+  if (keptPrimary_ && keptPrimaryStart_ == start) {
+    Restore(keptPrimaryEnd_);
+    return std::move(keptPrimary_);
+  }
+  Ptr node = PrimaryRead();
+  if (node) lastPrimary_ = {.Start = start, .End = Save(), .Node = node.get()};
+  return node;
+}
+
+Ptr TZDBExpression::Parser::PrimaryRead() {
   if (Ptr node = Literal()) return node;
   if (Ptr node = ColumnReference()) return node;
   if (Ptr node = Aggregate()) return node;
@@ -1086,7 +1131,10 @@ Ptr TZDBExpression::Parser::DateArithmetic() {
     Restore(start);
     return nullptr;
   }
+  // A text without "- date" after it is what the string rule would read
+  // here next (no date value begins here): it is kept, not read again.
   if (Ptr text = StringExpression()) {
+    const int32_t end = Save();
     if (IsOp("-")) {
       NextToken();
       if (Ptr date = DateValue()) {
@@ -1095,9 +1143,11 @@ Ptr TZDBExpression::Parser::DateArithmetic() {
         sum->AddOperand(Negate(std::move(date)));
         return sum;
       }
+      Restore(end);
     }
-    Restore(start);
+    return text;
   }
+  Restore(start);
   return nullptr;
 }
 
@@ -1156,6 +1206,8 @@ Ptr TZDBExpression::Parser::CaseOrCoalesce() {
     return TZDBExprNodeCase::CreateCoalesce(std::move(items));
   }
   if (!IsKw(kwCase)) return nullptr;
+  TZDBNestingLevel nesting(lx_);
+  nesting.Deepen(Tok());
   NextToken();
   if (IsKw(kwWhen)) return CaseBody(std::make_unique<TZDBExprNodeCase>(nullptr), true);
   Ptr input = ValueExpression();

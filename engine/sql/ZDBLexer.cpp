@@ -493,6 +493,7 @@ class TZDBLexer::Tokenizer {
     t.Text.assign(1, c);
     t.Line = line_;
     t.Column = column_;
+    t.Depth = std::max(depth_, 0);
     tokenOpen_ = true;
 
     const bool colonQuote = c == ':' && (next == '\'' || next == '"' || next == '[');
@@ -519,7 +520,8 @@ class TZDBLexer::Tokenizer {
     switch (c) {
       case '(':
         t.TokenType = tktLeftParenthesis;
-        ++depth_;
+        if (++depth_ > kMaxSQLNesting) RaiseNestingTooDeep(line_, column_);
+        t.Depth = depth_;
         openLine_ = line_;
         openColumn_ = column_;
         tokenOpen_ = false;
@@ -754,6 +756,18 @@ TSQLCommand* TZDBLexer::Current() {
 const TSQLCommand* TZDBLexer::Current() const {
   if (currentCommand_ < 0 || currentCommand_ >= CommandCount()) return nullptr;
   return &commands_[static_cast<size_t>(currentCommand_)];
+}
+
+void RaiseNestingTooDeep(int32_t line, int32_t column) {
+  throw EZDBException::CreateFmt(
+      ecSQLNestingTooDeep, "SQL command nested more than %d levels deep at line %d, column %d",
+      kMaxSQLNesting, line, column);
+}
+
+void TZDBNestingLevel::Deepen(const TToken& at) {
+  if (at.Depth + lexer_.ruleNesting_ >= kMaxSQLNesting) RaiseNestingTooDeep(at.Line, at.Column);
+  ++lexer_.ruleNesting_;
+  ++levels_;
 }
 
 void RaiseCommandEnd(int32_t code, int32_t line, int32_t column) {

@@ -10,6 +10,14 @@
 //
 // Parenthesis balance and unterminated quotes are checked per command; every
 // error is raised by the constructor, so no lexer exists for a bad text.
+//
+// Nesting: the parsers are recursive, so one command nests at most
+// kMaxSQLNesting levels deep, well inside the stack of every build. The
+// lexer refuses parentheses nested deeper (every subquery, derived table,
+// list and function argument sits in them); a rule that nests without
+// parentheses (CASE, the operands of * and /, of a chain of set operations,
+// the tables of a FROM list) takes a level of its own through
+// TZDBNestingLevel, on top of the parentheses around its token.
 #pragma once
 
 #include <cstdint>
@@ -258,7 +266,13 @@ struct TToken {
   int32_t Column = 0;
   // The token was written in back quotes: a name, never an operator.
   bool BackQuoted = false;
+  // The parentheses open around the token (a "(" counts itself).
+  int32_t Depth = 0;
 };
+
+inline constexpr int32_t kMaxSQLNesting = 200;
+// 30544 for a command nesting beyond kMaxSQLNesting at line, column.
+[[noreturn]] void RaiseNestingTooDeep(int32_t line, int32_t column);
 
 struct TSQLCommand {
   std::vector<TToken> Tokens;
@@ -378,6 +392,27 @@ class TZDBLexer {
   // The slots cut from the text, then those shared by AddToken.
   std::vector<std::shared_ptr<TZDBParamSlot>> paramSlots_;
   size_t ownSlots_ = 0;
+  // The levels the rules parsing a command hold (TZDBNestingLevel).
+  int32_t ruleNesting_ = 0;
+  friend class TZDBNestingLevel;
+};
+
+// Levels of nesting a rule takes beyond the parentheses around its tokens,
+// held until the rule ends: a CASE holds one, a chain that nests one per
+// operand after the first.
+class TZDBNestingLevel {
+ public:
+  explicit TZDBNestingLevel(TZDBLexer& lexer) : lexer_(lexer) {}
+  TZDBNestingLevel(const TZDBNestingLevel&) = delete;
+  TZDBNestingLevel& operator=(const TZDBNestingLevel&) = delete;
+  ~TZDBNestingLevel() { lexer_.ruleNesting_ -= levels_; }
+  // One more level, at token; 30544 when the parentheses around it and
+  // the levels held come to more than kMaxSQLNesting.
+  void Deepen(const TToken& at);
+
+ private:
+  TZDBLexer& lexer_;
+  int32_t levels_ = 0;
 };
 
 // Token is a keyword with that number, or any keyword for kNoKeyword.

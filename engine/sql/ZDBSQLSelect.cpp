@@ -851,9 +851,13 @@ std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParsePrimary() {
   return node;
 }
 
+// Each operand after the first nests the tree of set operations one level
+// deeper.
 std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParseTerm() {
   std::unique_ptr<TZDBQueryExprNode> node = ParsePrimary();
+  TZDBNestingLevel nesting(lexer_);
   while (IsKw(kwIntersect)) {
+    nesting.Deepen(token_);
     bool all = false, corresponding = false, hasFields = false;
     std::vector<std::string> fields;
     ParseSetOptions(all, corresponding, hasFields, fields);
@@ -865,7 +869,9 @@ std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParseTerm() {
 
 std::unique_ptr<TZDBQueryExprNode> TZDBSQLUnion::ParseExpression() {
   std::unique_ptr<TZDBQueryExprNode> node = ParseTerm();
+  TZDBNestingLevel nesting(lexer_);
   while (IsKw(kwUnion) || IsKw(kwExcept) || IsKw(kwMinus)) {
+    nesting.Deepen(token_);
     const uint8_t kind = IsKw(kwUnion) ? TZDBQueryExprNode::kUnion : TZDBQueryExprNode::kExcept;
     bool all = false, corresponding = false, hasFields = false;
     std::vector<std::string> fields;

@@ -16,6 +16,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/ZDBCompressedBLOBStream.h"
@@ -24,6 +25,7 @@
 #include "engine/foundation/ZDBPPM.h"
 #include "engine/foundation/ZDBStartup.h"
 #include "engine/foundation/ZDBStream.h"
+#include "engine/sql/ZDBLexer.h"
 #include "engine/storage/btree/ZDBBTree.h"
 #include "engine/storage/page/ZDBDiskPageManager.h"
 #include "engine/storage/table/ZDBMetaData.h"
@@ -285,6 +287,24 @@ void SQLParseSeeds(Corpus& corpus) {
   };
   for (const char* script : scripts)
     corpus.Add("SQLParseFuzz", Bytes(script, script + std::strlen(script)));
+  // Nesting at the parsers' limit and past it.
+  auto repeat = [](std::string_view text, int32_t n) {
+    std::string out;
+    for (int32_t i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  for (const int32_t n : {zdb::kMaxSQLNesting, zdb::kMaxSQLNesting + 1}) {
+    std::string derived = "SELECT a FROM " + repeat("(SELECT a FROM ", n) + "t";
+    for (int32_t i = 0; i < n; ++i) derived += ") d" + std::to_string(i);
+    const std::string deep[] = {
+        derived,
+        "SELECT a FROM t WHERE " + repeat("(", n) + "a = 1" + repeat(")", n),
+        "SELECT " + repeat("CASE WHEN a = 1 THEN ", n) + "1" + repeat(" END", n) + " FROM t",
+        "SELECT a" + repeat(" * a", n) + " FROM t" + repeat(" UNION SELECT a FROM t", n),
+    };
+    for (const std::string& script : deep)
+      corpus.Add("SQLParseFuzz", Bytes(script.begin(), script.end()));
+  }
 }
 
 int main(int argc, char** argv) {

@@ -27,7 +27,7 @@ TEST(ExpressionParser, ShapesAndPrecedence) {
       {"a * b / c = 1", "=!(/(*(a,b),c),1)"},
       {"a + -b = 1", "=!(sum(a,neg(b)),1)"},
       {"a = 1 AND b = 2 AND c = 3", "AND(=!(a,1),=!(b,2),=!(c,3))"},
-      {"a = 1 OR b = 2 OR c = 3", "OR(OR(=!(a,1),=!(b,2)),=!(c,3))"},
+      {"a = 1 OR b = 2 OR c = 3", "OR(=!(a,1),=!(b,2),=!(c,3))"},
       {"a = 1 OR b = 2 AND c = 3", "OR(=!(a,1),AND(=!(b,2),=!(c,3)))"},
       {"(a = 1 AND b = 2) AND c = 3", "AND(=!(c,3),=!(a,1),=!(b,2))"},
       {"NOT a = 1", "NOT(=!(a,1))"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBVariant.h"
+#include "engine/sql/ZDBLexer.h"
 #include "engine/sql/ZDBQueryContext.h"
 #include "engine/sql/ZDBSQLProcessor.h"
 #include "engine/sql/ZDBSQLSelect.h"
@@ -584,6 +586,85 @@ TEST_F(SQLSelectTest, NamesAndErrors) {
   EXPECT_EQ(testing::ErrorCodeOf([&] { Run("SELECT ID FROM ITEMS I PASSWORD secret"); }, &message),
             ecSelectFromPassword);
   EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+}
+
+// Every rule that nests takes a level; a command nesting deeper than the
+// limit is refused where it goes too deep, and one at the limit runs (and
+// parses in time in proportion to its depth: a condition or a concatenation
+// in parentheses once cost time exponential in its depth).
+TEST_F(SQLSelectTest, NestingBeyondTheLimitIsRefused) {
+  auto repeat = [](const std::string& text, int32_t n) {
+    std::string out;
+    for (int32_t i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    const char* Name;
+    std::function<std::string(int32_t)> Sql;  // nesting n levels deep
+    std::string Expected;                     // the one value at the limit
+  };
+  const Case cases[] = {
+      {"parentheses",
+       [&](int32_t n) {
+         return "SELECT " + repeat("(", n) + "ID" + repeat(")", n) +
+                " AS V FROM ITEMS WHERE ID = 2";
+       },
+       "2"},
+      {"parentheses of a condition",
+       [&](int32_t n) {
+         return "SELECT ID FROM ITEMS WHERE " + repeat("(", n) + "ID = 3" + repeat(")", n);
+       },
+       "3"},
+      {"a concatenation in parentheses",
+       [&](int32_t n) {
+         return "SELECT LENGTH(" + repeat("(", n - 1) + "NAME" + repeat(" || 'x')", n - 1) +
+                ") AS V FROM ITEMS WHERE ID = 4";
+       },
+       std::to_string(3 + kMaxSQLNesting - 1)},
+      {"function arguments",
+       [&](int32_t n) {
+         return "SELECT " + repeat("ABS(", n) + "-ID" + repeat(")", n) +
+                " AS V FROM ITEMS WHERE ID = 5";
+       },
+       "5"},
+      {"derived tables",
+       [&](int32_t n) {
+         std::string sql = "SELECT ID FROM " + repeat("(SELECT ID FROM ", n) + "ITEMS";
+         for (int32_t i = n; i > 0; --i) sql += ") D" + std::to_string(i);
+         return sql + " WHERE ID = 6";
+       },
+       "6"},
+      {"CASE",
+       [&](int32_t n) {
+         return "SELECT " + repeat("CASE WHEN ID = 1 THEN ", n) + "7" + repeat(" END", n) +
+                " AS V FROM ITEMS WHERE ID = 1";
+       },
+       "7"},
+      {"products",
+       [&](int32_t n) { return "SELECT ID" + repeat(" * 1", n) + " AS V FROM ITEMS WHERE ID = 2"; },
+       "2"},
+      {"set operations",
+       [&](int32_t n) {
+         return "SELECT ID FROM ITEMS WHERE ID = 3" +
+                repeat(" UNION SELECT ID FROM ITEMS WHERE ID = 3", n);
+       },
+       "3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sorted(c.Sql(kMaxSQLNesting)), (Rows{{c.Expected}})) << c.Name;
+    EXPECT_EQ(ErrorOf(c.Sql(kMaxSQLNesting + 1)), ecSQLNestingTooDeep) << c.Name;
+    EXPECT_EQ(ErrorOf(c.Sql(20 * kMaxSQLNesting)), ecSQLNestingTooDeep) << c.Name;
+  }
+  // An OR holds its terms side by side: a long chain nests nothing.
+  EXPECT_EQ(
+      Sorted("SELECT ID FROM ITEMS WHERE " + repeat("ID = 0 OR ", 20 * kMaxSQLNesting) + "ID = 2"),
+      (Rows{{"2"}}));
+  // The message names the first "(" too many.
+  std::string message;
+  EXPECT_EQ(testing::ErrorCodeOf([&] { Run(cases[0].Sql(kMaxSQLNesting + 1)); }, &message),
+            ecSQLNestingTooDeep);
+  EXPECT_NE(message.find("line 1, column " + std::to_string(8 + kMaxSQLNesting)), std::string::npos)
+      << message;
 }
 
 TEST_F(SQLSelectTest, TableParameterNamesOwnDatabaseOnly) {
