@@ -298,5 +298,46 @@ TEST_F(ItemLinesTest, AFillThatFailsTakesItsLinesBack) {
   EXPECT_EQ(dm().Reports->State(), db::dsBrowse);
 }
 
+TEST_F(ItemLinesTest, TheReportDateAndTimeFollowTheTwoDateOptions) {
+  struct Case {
+    bool dayFirst;
+    bool dashes;
+    const char* date;
+  };
+  const Case cases[] = {{true, true, "07-03-2024"},
+                        {true, false, "07/03/2024"},
+                        {false, true, "03-07-2024"},
+                        {false, false, "03/07/2024"}};
+  clock_.SetNow(rtl::EncodeDateTime(2024, 3, 7, 13, 5, 0, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    ReportUnit.Choices.DayFirst = c.dayFirst;
+    ReportUnit.Choices.DashDates = c.dashes;
+    EXPECT_EQ(FormatReportDate(rtl::EncodeDate(2024, 3, 7)), c.date);
+    SetReportDateTime();
+    EXPECT_EQ(ReportUnit.ReportDateText, c.date);
+    EXPECT_EQ(ReportUnit.ReportTimeText, "01:05 pm");
+  }
+}
+
+TEST_F(ItemLinesTest, TheCursorsARunChangedAreGivenBack) {
+  dm().Items->SetIndexName("idxPrimaryKey");
+  const TReportCursors saved = SaveReportCursors();
+  TReportChoices c = Choices(AllItems);
+  c.BookIndex = 1;
+  FillReportLines(c);
+  ASSERT_EQ(dm().Items->IndexName(), "ByItemAll");
+  dm().Books->SetFiltered(true);
+  dm().Lists40->SetIndexName("ByName");
+  RestoreReportCursors(saved);
+  EXPECT_EQ(dm().Items->IndexName(), "idxPrimaryKey");
+  EXPECT_EQ(dm().Lists40->IndexName(), saved.Lists40Index);
+  EXPECT_EQ(dm().Lists->IndexName(), "idxPrimaryKey");
+  EXPECT_FALSE(dm().Books->Filtered());
+  // No range left: the first item is the bookset's first of all.
+  dm().Items->First();
+  EXPECT_FALSE(dm().Items->Eof());
+}
+
 }  // namespace
 }  // namespace app::test

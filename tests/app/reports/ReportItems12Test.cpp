@@ -259,5 +259,25 @@ TEST_F(ReportItems12Test, EachLevelPrintsItsColumnsAndEachTemplateLevelItsPdf) {
   }
 }
 
+TEST_F(ReportItems12Test, TheRoomOrderHeadsEachRoomWithItsPlace) {
+  TReportChoices c = Choices(AllItems);
+  c.BookIndex = 2;
+  c.BookText = "Kitchen";
+  c.OrderIndex = static_cast<int>(TPrintOrder::Room);
+  auto pages = Generate(c);
+  ASSERT_TRUE(pages);
+  SavePage(*pages, 1, "report_items12_by_room");
+  EXPECT_EQ(Texts(*pages, "QRTitle1"), Strings{"ALL ITEMS BY ROOM - LISTS BOXED ITEMS"});
+  EXPECT_EQ(Texts(*pages, "QRLabel10"), Strings{"PLACE:"});
+  EXPECT_EQ(Texts(*pages, "QRLabel11"), Strings{"HOUSE"});
+  // The vase has no room: its heading comes last.
+  EXPECT_EQ(Texts(*pages, "QRLabel14"), (Strings{"Cellar", "*Unassigned"}));
+  EXPECT_EQ(Texts(*pages, "QRLabel7"), (Strings{"For Place:", "For Place:"}));
+  EXPECT_EQ(Texts(*pages, "QRLabel8"), (Strings{"HOUSE", "HOUSE"}));
+  EXPECT_EQ(Texts(*pages, "QRLabel39"), (Strings{"2", "1"}));
+  EXPECT_EQ(Texts(*pages, "QRLabel49"), Strings{"3"});
+  EXPECT_EQ(Texts(*pages, "QRLabel59"), Strings{"3"});
+}
+
 }  // namespace
 }  // namespace app::test

@@ -2,8 +2,9 @@
 // The options of the item reports as their callers open them through the
 // report port: the lists, captions and options of each type, the presets
 // of each caller's request, the change handlers with their guards and
-// remembered indexes, the Home buttons and the status selection; a
-// picture of the form as the user sees it.
+// remembered indexes, the Home buttons and the status selection, the keys
+// (F3, F5, F6, Escape), Help and the closing; a picture of the form as the
+// user sees it.
 #include "app/reports/ReportOptions.h"
 
 #include <gtest/gtest.h>
@@ -414,6 +415,32 @@ TEST_F(ReportOptionsTest, TheHandlersActOnlyOnANewChoiceAndKeepTheirLists) {
     EXPECT_EQ(Entries(f.cbxZone), Strings{"ALL ZONES"});
     EXPECT_EQ(f.LastPlaceChoice, 0);
   });
+}
+
+TEST_F(ReportOptionsTest, TheKeysAndClosingOfTheOptions) {
+  ModalScript script;
+  script.Form<TfrmReportItems>([&](TfrmReportItems& f) {
+    ui::testing::Keys(&f).Press(ui::VK_F5);
+    EXPECT_EQ(Checks(f), "TTTTTTTTT");
+    ui::testing::Keys(&f).Press(ui::VK_F6);
+    EXPECT_EQ(Checks(f), "FFFFFFFFF");
+    EXPECT_EQ(DescriptionText(f), "ERROR: No status values have been selected.");
+    // F3: the printer set-up, of which nothing is kept.
+    script.PrinterSetup(true);
+    ui::testing::Keys(&f).Press(ui::VK_F3);
+    // Help at the form's context.
+    Click(f.bbtnHelp);
+    ui::testing::Keys(&f).Press(ui::VK_ESCAPE);
+    return ui::mrNone;
+  });
+  dm().Reports->Open();
+  ReportPort().ReportItems(Request(AllItems));
+  script.Verify();
+  ASSERT_FALSE(ui::testing::HelpCalls().empty());
+  EXPECT_EQ(ui::testing::HelpCalls().back().context, 1310);
+  // Closing closed the work table.
+  EXPECT_FALSE(dm().Reports->Active());
+  EXPECT_FALSE(dm().Books->Filtered());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // the main window's Reports menu opens ALL ITEMS, the arrow key chooses
 // CONSOLIDATED, Alt+V previews the listing of the items, Escape closes the
 // preview and the options take keys again, Escape closes them, and the
-// main window takes its input back.
+// main window takes its input back; in a location report's options the
+// place list in its group box drops down at a click.
 #include <gtest/gtest.h>
 
 #include "app/main/MainForm.h"
@@ -63,6 +64,41 @@ TEST(ReportsDisplayTest, TheOptionsPreviewAListingAndGiveTheMainWindowItsInputBa
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
         << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
     EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+}
+
+// The location lists inside their group box take the user's click: the
+// place list drops down.
+TEST(ReportsDisplayTest, TheLocationListsDropDownAtAClick) {
+  apptest::TDisplayProgram program;
+  app::AddReportServices();
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  bool dropped = false;
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, main));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    user.Key("alt+r");
+    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+    user.Key("l");
+    user.Key("x");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    app::TfrmReportItems* options = *user.GuiValue<app::TfrmReportItems*>(Options);
+    ASSERT_NE(options, nullptr);
+    user.Gui([&] {
+      options->cbxPlace->OnDropDown = [&](ui::TObject*) { dropped = true; };
+      EXPECT_TRUE(ui::testing::Grab(
+          options, tallyo::test::ScreenshotFile("report_options_locations_display")));
+    });
+    user.Click(options->cbxPlace);
+    EXPECT_TRUE(user.WaitUntil([&] { return dropped; }));
+    // Escape closes the list, then the options.
+    user.Key("Escape");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"));
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+        << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
   });
 }
 
