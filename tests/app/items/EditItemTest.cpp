@@ -26,7 +26,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/app/main/ListWindowsFixture.h"
+#include "tests/app/items/EditorFixture.h"
 
 namespace apptest {
 namespace {
@@ -38,24 +38,8 @@ using ui::testing::Click;
 using ui::testing::Keys;
 using ui::testing::ModalScript;
 
-class EditItemTest : public ListWindowsTest {
+class EditItemTest : public EditorTest {
  protected:
-  EditItemTest() {
-    app::CurrentItem.Reset();
-    app::EditorState.Reset();
-    app::AddItemServices();
-  }
-
-  // The inventory with what the item page asks of every item: a purchase
-  // and status date (1 March 2024) and a quantity.
-  static Rows EditorRows() {
-    Rows rows = StartRows();
-    for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
-      verifier::test::Change(rows, "Items", {{"IT0020", name}},
-                             {{"IT0065", 45352.0}, {"IT0170", 45352.0}, {"IT0220", 1}});
-    return rows;
-  }
-
   // The item shown has no buyer, as loaded (the fixture's lamp has one
   // without a sold date, which its amounts page refuses to leave).
   static void WithoutBuyer() {
@@ -76,14 +60,6 @@ class EditItemTest : public ListWindowsTest {
     ui::testing::Idle();
     script.Verify();
   }
-
-  TItemList* OpenBook(const std::string& name) {
-    app::SelectedBookName = name;
-    Main()->ShowItems();
-    return ItemList("Item List: " + name);
-  }
-
-  static TEditItem* Editor() { return app::OpenEditItem(); }
 
   // The editor on the kitchen's lamp (the list's first item) in `mode`.
   TEditItem* OpenKitchen(TEditorMode mode) {

@@ -1,0 +1,45 @@
+// The item editor in the program as it runs: the list windows' program
+// (ListWindowsFixture.h) with the item services registered, opened from an
+// item list as the user opens it.
+#pragma once
+
+#include <string>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/items/EditItem.h"
+#include "app/items/EditorState.h"
+#include "app/items/ItemServices.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "tests/app/main/ListWindowsFixture.h"
+
+namespace apptest {
+
+class EditorTest : public ListWindowsTest {
+ protected:
+  EditorTest() {
+    app::CurrentItem.Reset();
+    app::EditorState.Reset();
+    app::AddItemServices();
+  }
+
+  // The inventory with what the item page asks of every item: a purchase
+  // and status date (1 March 2024) and a quantity.
+  static Rows EditorRows() {
+    Rows rows = StartRows();
+    for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
+      verifier::test::Change(rows, "Items", {{"IT0020", name}},
+                             {{"IT0065", 45352.0}, {"IT0170", 45352.0}, {"IT0220", 1}});
+    return rows;
+  }
+
+  app::TItemList* OpenBook(const std::string& name) {
+    app::SelectedBookName = name;
+    Main()->ShowItems();
+    return ItemList("Item List: " + name);
+  }
+
+  static app::TEditItem* Editor() { return app::OpenEditItem(); }
+};
+
+}  // namespace apptest

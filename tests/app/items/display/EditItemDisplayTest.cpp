@@ -1,0 +1,53 @@
+// Covers: app/items/EditItem
+// The item editor on a real display, as a user drives it: the Edit button
+// of a book's item list opens it with the keyboard, PgDn shows the next
+// item, Alt and a digit another page, Cancel with unsaved input asks the
+// modal question (No keeps the editor), and Escape closes it.
+#include <gtest/gtest.h>
+
+#include "app/items/EditItem.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/ui/display/DisplayTesting.h"
+#include "tests/app/items/EditorFixture.h"
+
+namespace apptest {
+namespace {
+
+using ui::display::TUser;
+
+class EditItemDisplayTest : public EditorTest {};
+
+TEST_F(EditItemDisplayTest, TheEditorTakesItsKeysAndAsksBeforeDroppingInput) {
+  ASSERT_TRUE(Run(EditorRows()));
+  app::TItemList* list = OpenBook("Kitchen");
+  ASSERT_NE(list, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+    user.Click(list->cmdEdit);
+    ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::OnScreen(Editor()); }));
+    app::TEditItem* editor = Editor();
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(editor); }));
+    EXPECT_EQ(user.GuiValue<std::string>([&] { return editor->Caption(); }).value_or(""),
+              "Edit Items In Book: Kitchen");
+    user.Key("Next");
+    ASSERT_TRUE(user.WaitUntil(
+        [] { return rtl::AnsiUpperCase(app::CurrentItem.ItemName.Old) == "TOASTER"; }));
+    user.Key("alt+2");
+    ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 2; }));
+    // Input the page stored: Cancel asks, and No keeps the editor.
+    user.Gui([] { app::CurrentItem.Description.New = "A faster toaster"; });
+    user.Click(editor->cmdCancel);
+    ASSERT_TRUE(ui::display::WaitForModal(user, "CONFIRM?"));
+    user.ClickModalButton("&No");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    ASSERT_TRUE(
+        user.WaitUntil([&] { return Editor() == editor && ui::display::IsActive(editor); }));
+    user.Gui([] { app::CurrentItem.Description.New = app::CurrentItem.Description.Old; });
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
+  });
+}
+
+}  // namespace
+}  // namespace apptest
