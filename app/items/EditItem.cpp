@@ -664,11 +664,14 @@ void TEditItem::FormPaint() {
       }
       ApplyPageEditState();
       Focus(edtField1);
-    } else if (Editing()) {
-      ApplyPageEditState();
     } else {
-      ApplyPageViewState();
-      FocusClose();
+      if (Editing())
+        ApplyPageEditState();
+      else
+        ApplyPageViewState();
+      // The notes page applied again for another request.
+      if (ItemEditorPage == 4) groupbox1->SetCaption(" Note ");
+      if (Viewing()) FocusClose();
     }
     if (ItemEditorPage != 1) UpdateStatusWord();
     ShowItemEditorPage();
@@ -879,44 +882,34 @@ void TEditItem::FormKeyDown(uint16_t& key, TShiftState shift) {
 // ---- Moving through the scope
 
 void TEditItem::cmdPrevClick() {
-  if (Adding()) return;
-  ClearMessage();
-  if (Editing()) StoreItemEditorPage();
-  if (ItemEditorPage == 5) DetachValueEditHandlers();
-  const bool moved = StepToPreviousItem(false);
-  AfterMove(moved, true, EditorState.AtFirstItem);
+  MoveInScope(true, false);
 }
 
 void TEditItem::ShowFirstItem() {
-  if (Adding()) return;
-  ClearMessage();
-  if (Editing()) StoreItemEditorPage();
-  if (ItemEditorPage == 5) DetachValueEditHandlers();
-  const bool moved = StepToPreviousItem(true);
-  AfterMove(moved, true, EditorState.AtFirstItem);
+  MoveInScope(true, true);
 }
 
 void TEditItem::cmdNextClick() {
-  if (Adding()) return;
-  ClearMessage();
-  if (Editing()) StoreItemEditorPage();
-  if (ItemEditorPage == 5) DetachValueEditHandlers();
-  const bool moved = StepToNextItem(false);
-  if (!moved && !EditorState.AtLastItem) {
-    // Refused (the user kept the changes): nothing further.
-    if (ItemEditorPage == 5) AttachValueEditHandlers();
-    return;
-  }
-  AfterMove(moved, false, EditorState.AtLastItem);
+  MoveInScope(false, false);
 }
 
 void TEditItem::ShowLastItem() {
+  MoveInScope(false, true);
+}
+
+void TEditItem::MoveInScope(bool back, bool toEnd) {
   if (Adding()) return;
   ClearMessage();
   if (Editing()) StoreItemEditorPage();
   if (ItemEditorPage == 5) DetachValueEditHandlers();
-  const bool moved = StepToNextItem(true);
-  AfterMove(moved, false, EditorState.AtLastItem);
+  const bool moved = back ? StepToPreviousItem(toEnd) : StepToNextItem(toEnd);
+  const bool hitEnd = back ? EditorState.AtFirstItem : EditorState.AtLastItem;
+  if (!back && !toEnd && !moved && !hitEnd) {
+    // Next refused (the user kept the changes): nothing further.
+    if (ItemEditorPage == 5) AttachValueEditHandlers();
+    return;
+  }
+  AfterMove(moved, back, hitEnd);
 }
 
 void TEditItem::AfterMove(bool moved, bool back, bool hitEnd) {

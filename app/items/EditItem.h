@@ -256,6 +256,8 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   void LockShownOnlyFields();
   // The picture window follows the item shown (nothing while adding).
   void RequestItemPictures();
+  // Prev, Next, first and last: back or forward, to the end or by one.
+  void MoveInScope(bool back, bool toEnd);
   // After a move (moved) or a refused one: the item shown again.
   void AfterMove(bool moved, bool back, bool hitEnd);
   void FocusClose();

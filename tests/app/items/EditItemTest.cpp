@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,17 +49,31 @@ class EditItemTest : public EditorTest {
     item.Buyer.Old = item.Buyer.New = 0;
   }
 
-  // Closes the editor; an addition with input is dropped (Yes).
-  static void CloseEditor(TEditItem* e) {
+  // Runs `act`, during which the confirmation window comes up (with this
+  // first line, when one is given) and is answered Yes or No.
+  static void Confirming(bool yes, const std::string& firstLine, const std::function<void()>& act) {
     ModalScript script;
-    if (app::ItemEditorMode == TEditorMode::Add && app::NewItemHasData())
-      script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
-        Click(f.cmdYes);
-        return ui::mrNone;
-      });
-    e->Close();
+    script.Form<app::TfrmConfirm>([=](app::TfrmConfirm& f) {
+      if (!firstLine.empty()) {
+        EXPECT_EQ(f.label1->Caption(), firstLine);
+      }
+      EXPECT_EQ(f.Caption(), "CONFIRM?");
+      Click(yes ? f.cmdYes : f.cmdNo);
+      return ui::mrNone;
+    });
+    act();
     ui::testing::Idle();
     script.Verify();
+  }
+
+  // Closes the editor; an addition with input is dropped (Yes).
+  static void CloseEditor(TEditItem* e) {
+    if (app::ItemEditorMode == TEditorMode::Add && app::NewItemHasData()) {
+      Confirming(true, "", [e] { e->Close(); });
+    } else {
+      e->Close();
+      ui::testing::Idle();
+    }
   }
 
   // The editor on the kitchen's lamp (the list's first item) in `mode`.
@@ -231,7 +246,10 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   ui::testing::Idle();
   EXPECT_EQ(Editor(), e);
   EXPECT_EQ(e->Caption(), "Edit Items In Book: Kitchen");
-  // Unchanged: the view of the toaster follows without a question.
+  // Unchanged: the view of the toaster follows without a question, on the
+  // page shown (the notes page then says " Note ").
+  Click(e->cmdNotes);
+  ASSERT_EQ(e->ItemEditorPage, 4);
   kitchen->ItemTable->Last();
   Click(kitchen->sbtnView);
   ui::testing::Idle();
@@ -240,9 +258,21 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   EXPECT_EQ(e->Caption(), "View Items In Book: Kitchen");
   EXPECT_EQ(e->lblMode->Caption(), "View");
   EXPECT_EQ(app::CurrentItem.ItemName.New, "Toaster");
-  // A view switches to an addition without a question.
+  EXPECT_EQ(e->ItemEditorPage, 4);
+  EXPECT_EQ(e->groupbox1->Caption(), " Note ");
+  EXPECT_TRUE(e->DBMemo1->ReadOnly());
+  // A view switches to an addition without a question: from page 6 back
+  // to page 1, with nothing of page 6 left.
+  Click(e->cmdEstate);
+  ASSERT_EQ(e->ItemEditorPage, 6);
   Click(kitchen->cmdNew);
   ui::testing::Idle();
+  EXPECT_EQ(e->ItemEditorPage, 1);
+  EXPECT_EQ(e->groupbox1->Caption(), " Item ");
+  EXPECT_EQ(e->Label4->Caption(), "Stat&us");
+  EXPECT_FALSE(e->sbtnLook3->Visible());
+  EXPECT_FALSE(e->DateBtn1->Visible());
+  EXPECT_TRUE(e->cbxMadeBy->Visible());
   EXPECT_EQ(e->Caption(), "New Items For Book: Kitchen");
   EXPECT_EQ(app::DataMod->Items20->State(), db::dsInsert);
   EXPECT_EQ(FocusedName(e), "edtField1");
@@ -251,48 +281,19 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   // asks, and No keeps the addition.
   app::CurrentItem.Description.New = "A new chair";
   kitchen->ItemTable->First();
-  {
-    ModalScript script;
-    script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
-      EXPECT_EQ(f.label1->Caption(), "WARNING! Data entered for Add");
-      Click(f.cmdNo);
-      return ui::mrNone;
-    });
-    Click(kitchen->cmdEdit);
-    ui::testing::Idle();
-    script.Verify();
-  }
+  Confirming(false, "WARNING! Data entered for Add", [&] { Click(kitchen->cmdEdit); });
   EXPECT_EQ(e->Caption(), "New Items For Book: Kitchen");
   EXPECT_EQ(app::CurrentItem.Description.New, "A new chair");
   EXPECT_EQ(app::DataMod->Items20->State(), db::dsInsert);
   // Yes drops it and edits the lamp.
-  {
-    ModalScript script;
-    script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
-      Click(f.cmdYes);
-      return ui::mrNone;
-    });
-    Click(kitchen->cmdEdit);
-    ui::testing::Idle();
-    script.Verify();
-  }
+  Confirming(true, "WARNING! Data entered for Add", [&] { Click(kitchen->cmdEdit); });
   EXPECT_EQ(e->Caption(), "Edit Items In Book: Kitchen");
   EXPECT_EQ(app::CurrentItemName, "Lamp");
   EXPECT_EQ(app::DataMod->Items20->State(), db::dsEdit);
   // A change of the lamp asks with the change's words before the view.
   app::CurrentItem.Description.New = "A brighter lamp";
   kitchen->ItemTable->Last();
-  {
-    ModalScript script;
-    script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
-      EXPECT_EQ(f.label1->Caption(), "WARNING! Changes entered for item");
-      Click(f.cmdNo);
-      return ui::mrNone;
-    });
-    Click(kitchen->sbtnView);
-    ui::testing::Idle();
-    script.Verify();
-  }
+  Confirming(false, "WARNING! Changes entered for item", [&] { Click(kitchen->sbtnView); });
   EXPECT_EQ(e->Caption(), "Edit Items In Book: Kitchen");
   EXPECT_EQ(app::CurrentItemName, "Lamp");
   EXPECT_EQ(EditorsOpen(), 1);
@@ -616,17 +617,7 @@ TEST_F(EditItemTest, ClosingAsksOnlyAboutUnsavedChangesAndKeepsThePlace) {
   ASSERT_NE(e, nullptr);
   // A change: the close box asks; No keeps the editor.
   app::CurrentItem.Description.New = "A brighter lamp";
-  {
-    ModalScript script;
-    script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
-      EXPECT_EQ(f.HelpContextId, 831);
-      Click(f.cmdNo);
-      return ui::mrNone;
-    });
-    e->Close();
-    ui::testing::Idle();
-    script.Verify();
-  }
+  Confirming(false, "Data entered for item will be lost!", [e] { e->Close(); });
   ASSERT_EQ(Editor(), e);
   EXPECT_TRUE(app::ItemEditorOpen);
   // Saved (as OK marks it): nothing is asked.
