@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <limits>
 
 #include "engine/foundation/ZDBErrorCodes.h"
@@ -651,6 +652,34 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::TakeNextToJoin(TZDBAO& tree,
   return next;
 }
 
+void TZDBSQLSelect::ListAllInWrittenOrder() {
+  // The tables and derived tables of the FROM list in their written order,
+  // by the names their columns answer to; nothing changes where one has no
+  // such name or two have the same.
+  std::vector<std::string> names;
+  std::function<bool(const TZDBTableReference&)> collect = [&](const TZDBTableReference& ref) {
+    if (ref.Kind == TZDBTableReference::kJoin)
+      return ref.Alias.empty() && collect(*ref.Left) && collect(*ref.Right);
+    const std::string& name = ref.Alias.empty() ? ref.TableName : ref.Alias;
+    if (name.empty()) return false;
+    for (const std::string& other : names)
+      if (rtl::AnsiSameText(other, name)) return false;
+    names.push_back(name);
+    return true;
+  };
+  for (const auto& ref : TableReferences)
+    if (!collect(*ref)) return;
+  SelectAll = false;
+  SelectList.clear();
+  for (std::string& name : names) {
+    TZDBSelectListItem item;
+    item.IsAll = true;
+    item.FieldName.assign(1, '*');
+    item.TableName = std::move(name);
+    SelectList.push_back(std::move(item));
+  }
+}
+
 std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& options) {
   HasComplexSource = false;
   std::unique_ptr<TZDBAO> tree;
@@ -661,8 +690,11 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
     for (const auto& ref : TableReferences) rest.push_back(ReferenceTree(*ref, options));
     tree = std::move(rest.front());
     rest.erase(rest.begin());
+    bool reordered = false;
     while (!rest.empty()) {
+      const TZDBAO* written = rest.front().get();
       std::unique_ptr<TZDBAO> next = TakeNextToJoin(*tree, rest);
+      if (next.get() != written) reordered = true;
       std::vector<TZDBFieldRef> a;
       std::vector<TZDBFieldRef> b;
       if (Where) Where->ExtractJoinPairs(tree.get(), next.get(), a, b);
@@ -676,6 +708,8 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& 
                                           a.empty() ? TZDBJoinKind::Cross : TZDBJoinKind::Inner,
                                           false, &keysA, &keysB, nullptr);
     }
+    // "*" gives the columns in the order of the FROM list, not of the joins.
+    if (SelectAll && reordered) ListAllInWrittenOrder();
   }
 
   // A plain column that names the column of an earlier plain item another

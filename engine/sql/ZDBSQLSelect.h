@@ -115,6 +115,8 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
   std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, const TZDBTreeOptions& options);
   // The reference of rest to join to tree next, taken out of rest.
   std::unique_ptr<TZDBAO> TakeNextToJoin(TZDBAO& tree, std::vector<std::unique_ptr<TZDBAO>>& rest);
+  // "*" as "name.*" for each table of the FROM list, in its written order.
+  void ListAllInWrittenOrder();
 
   // The names of the select list so far, for the naming of repeated
   // columns in time linear in the list (keys: table and name, upper-cased).

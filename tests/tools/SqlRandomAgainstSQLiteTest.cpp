@@ -4,9 +4,9 @@
 // A round makes two or three tables of integer columns (small values with
 // NULLs, duplicates and ties) and runs queries over them drawn from the
 // dialect's common subset: one and several tables in FROM, aliases and self
-// joins, JOIN ... ON and LEFT JOIN, derived tables, WHERE, GROUP BY and
-// HAVING, aggregates with and without DISTINCT, UNION, INTERSECT and EXCEPT
-// over joins, scalar, IN, NOT IN and EXISTS subqueries (plain and
+// joins, JOIN ... ON and LEFT JOIN, derived tables, "*", WHERE, GROUP BY
+// and HAVING, aggregates with and without DISTINCT, UNION, INTERSECT and
+// EXCEPT over joins, scalar, IN, NOT IN and EXISTS subqueries (plain and
 // correlated, also over an aliased copy of the outer table), searched CASE,
 // COALESCE and arithmetic.
 //
@@ -165,6 +165,8 @@ class Generator {
       return Make(Kind::Query, std::string("$") + kOps[Below(4)] + "$",
                   {Select(nullptr, columns, false), Select(nullptr, columns, false)});
     }
+    // "*" over the FROM list (its columns in the list's order).
+    if (Chance(8)) return Select(nullptr, 0, false);
     return Select(nullptr, 1 + Below(3), Chance(3));
   }
 
@@ -241,9 +243,9 @@ class Generator {
     return Make(Kind::Fixed, text, std::move(parts));
   }
 
-  // A select block of `columns` result columns over its own FROM; outer:
-  // the enclosing block a subquery may refer to. names: when given, every
-  // item gets an alias, collected there.
+  // A select block of `columns` result columns over its own FROM ("*" for
+  // none); outer: the enclosing block a subquery may refer to. names: when
+  // given, every item gets an alias, collected there.
   Node Select(const Scope* outer, int columns, bool grouped,
               std::vector<std::string>* names = nullptr) {
     // A derived table's items hold no subquery (the SQLite of the oracle
@@ -264,6 +266,7 @@ class Generator {
       text += "DISTINCT ";
     }
     const bool aggregated = !grouped && Chance(6);
+    if (columns == 0) text += "*";
     for (int i = 0; i < columns; ++i) {
       Node item = grouped      ? GroupedValue(scope, groupRefs, 2)
                   : aggregated ? Aggregate(scope)

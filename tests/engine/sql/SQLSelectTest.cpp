@@ -173,6 +173,13 @@ TEST_F(SQLSelectTest, AFromListJoinsEachTableOnAnEqualityWhereOneExists) {
     }
     EXPECT_EQ(crossJoins, c.CrossJoins) << c.Shape;
   }
+  // "*" gives the columns in the order the list names the tables.
+  const Rows all = Run("SELECT * FROM A, B2, B WHERE A.X = B.X AND B.Y = B2.Y AND A.X = 1");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1], (std::vector<std::string>{"1", "10", "100", "1", "10"}));
+  EXPECT_EQ(Run("SELECT * FROM (SELECT * FROM A, B2, B WHERE A.X = B.X AND B.Y = B2.Y) D WHERE "
+                "D.Z = 100")[1],
+            all[1]);
 }
 
 TEST_F(SQLSelectTest, TopAndDistinct) {
