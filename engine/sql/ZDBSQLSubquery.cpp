@@ -100,7 +100,7 @@ TZDBSQLSubquery::TZDBSQLSubquery(TZDBLexer& lexer, TZDBQueryContext& query, bool
       scope_(scope) {
   startCommand_ = lexer.CurrentCommand();
   startToken_ = lexer.GetTokenIndex();
-  Reparse();  // leaves the lexer after the query, where the parser goes on
+  parsed_ = Reparse();  // leaves the lexer after the query, where the parser goes on
 }
 
 bool TZDBSQLSubquery::Correlated() {
@@ -120,7 +120,14 @@ std::unique_ptr<TZDBSQLUnion> TZDBSQLSubquery::Reparse() {
   query->EnclosingScope = scope_;
   query->InMemory = query_.InMemory();
   query->Parse();
+  ++SubqueryStats().Parses;
   return query;
+}
+
+std::unique_ptr<TZDBSQLUnion> TZDBSQLSubquery::TakeParse() {
+  if (parsed_) return std::move(parsed_);
+  TLexerPlace place(lexer_);
+  return Reparse();
 }
 
 template <class Action>
@@ -147,8 +154,7 @@ auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
     result = union_->GetResultDataSet();
     result->Cursor().ResetRecordBitmap();
   } else {
-    TLexerPlace place(lexer_);
-    fresh = Reparse();
+    fresh = TakeParse();
     bool readOnly = false;
     fresh->Execute(true, true, readOnly, outerOperator_, outerCursor_);
     result = fresh->GetResultDataSet();
@@ -377,29 +383,32 @@ void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) 
   outerCursor_ = cursor;
 }
 
-template <class Read>
-auto TZDBSQLSubquery::FromPlan(Read read) {
-  TLexerPlace place(lexer_);
-  std::unique_ptr<TZDBSQLUnion> query = Reparse();
+void TZDBSQLSubquery::LearnType() {
+  if (typeKnown_) return;
+  std::unique_ptr<TZDBSQLUnion> query = TakeParse();
   std::unique_ptr<TZDBAO> tree = query->BuildOperatorTree({.RequestLive = true,
                                                            .Outer = outerOperator_,
                                                            .OuterCursor = outerCursor_,
                                                            .AllowOpenConditions = true});
-  return read(FirstVisibleLink(*tree));
+  const TZDBFieldLink& link = FirstVisibleLink(*tree);
+  dataType_ = link.DataType;
+  dataSize_ = link.Size;
+  typeKnown_ = true;
 }
 
 TZDBSQLDataType TZDBSQLSubquery::GetDataType() {
-  return FromPlan([](const TZDBFieldLink& link) { return link.DataType; });
+  LearnType();
+  return dataType_;
 }
 
 int32_t TZDBSQLSubquery::GetDataSize() {
-  return FromPlan([](const TZDBFieldLink& link) { return link.Size; });
+  LearnType();
+  return dataSize_;
 }
 
 bool TZDBSQLSubquery::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator*, bool,
                                     TZDBExprFieldSource*) {
-  TLexerPlace place(lexer_);
-  std::unique_ptr<TZDBSQLUnion> query = Reparse();
+  std::unique_ptr<TZDBSQLUnion> query = TakeParse();
   try {
     std::unique_ptr<TZDBAO> tree =
         query->BuildOperatorTree({.RequestLive = true, .Outer = op, .AllowOpenConditions = true});

@@ -2,9 +2,13 @@
 // subquery, a row subquery, EXISTS, IN and the comparisons with ALL, ANY
 // and SOME.
 //
-// The node keeps no parsed statement between uses: it remembers where its
-// query starts in the statement's token stream and parses the query again
-// from there whenever it needs one. A subquery whose conditions can all be
+// The node remembers where its query starts in the statement's token
+// stream. Planning consumes a parsed query, so the node parses it again
+// from there whenever it needs another plan; the parse made with the node
+// serves its first plan, and the result's type and size come from one plan,
+// taken once. So nested subqueries each parse their nested ones a bounded
+// number of times, and nesting costs about the square of its depth instead
+// of growing by a factor at each level. A subquery whose conditions can all be
 // placed without an enclosing query is not correlated: it runs once, on
 // its first use, and its result is kept (and, for IN, the last value
 // searched and its answer). A correlated one is answered again for every
@@ -44,6 +48,7 @@ class TZDBSQLUnion;
 struct TZDBSubqueryStats {
   int64_t Runs = 0;
   int64_t Searches = 0;
+  int64_t Parses = 0;
 };
 TZDBSubqueryStats& SubqueryStats();
 
@@ -87,6 +92,9 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
  private:
   // The query parsed again from its first token.
   std::unique_ptr<TZDBSQLUnion> Reparse();
+  // The parse made with the node when no plan took it yet, else a new one;
+  // the lexer left where it was.
+  std::unique_ptr<TZDBSQLUnion> TakeParse();
   // Runs the query (or takes the kept result) and answers action's answer
   // over its result table; a correlated query is freed afterwards.
   template <class Action>
@@ -94,9 +102,9 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   // The result's first column ordered by an index, for the searches of a
   // kept result.
   void IndexFirstColumn(TZDBSQLTable& table);
-  // The query planned (not run) with the enclosing operator and cursor.
-  template <class Read>
-  auto FromPlan(Read read);
+  // The result's first visible column's type and size, from one plan (not
+  // run) with the enclosing operator and cursor, taken once.
+  void LearnType();
   // The enclosing operator and cursor change.
   void Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor);
   // A correlated query's tables stay open between its runs, so that each
@@ -131,6 +139,10 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   TZDBExprOperator* outerOperator_ = nullptr;
   TZDBExprFieldSource* outerCursor_ = nullptr;
   std::unique_ptr<TZDBSQLUnion> union_;
+  std::unique_ptr<TZDBSQLUnion> parsed_;
+  bool typeKnown_ = false;
+  TZDBSQLDataType dataType_ = dtNone;
+  int32_t dataSize_ = 0;
   bool indexed_ = false;
   bool hasRowsKnown_ = false;
   bool hasRows_ = false;

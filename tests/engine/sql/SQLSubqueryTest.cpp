@@ -1,7 +1,8 @@
 // Subqueries in expressions through the SQL processor over MEMORY tables:
 // the shape errors of scalar and IN subqueries, NULL IN, ALL and ANY over
 // empty and full results, and how often a correlated and a non-correlated
-// subquery runs and how often IN searches a kept result.
+// subquery runs, how often IN searches a kept result, and how often nested
+// subqueries are parsed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,6 +194,66 @@ TEST_F(SQLSubqueryTest, InOverAKeptResultSearchesOncePerValueInARow) {
   EXPECT_EQ(Column("SELECT A FROM T WHERE B IN (SELECT X + 4 FROM U)"), "4");
   EXPECT_EQ(stats.Runs - runs, 1);
   EXPECT_EQ(stats.Searches - searches, 2);
+}
+
+TEST_F(SQLSubqueryTest, NestingCostsAboutTheSquareOfItsDepthInParses) {
+  // Each shape nested depth times around an innermost query; the answer
+  // does not depend on the depth. A subquery parsed again for its type,
+  // its size, its correlation and its run, each parse making the nested
+  // ones again, grew by a factor at every level.
+  struct Shape {
+    const char* name;
+    std::string (*nest)(int32_t depth);
+    const char* rows;
+  };
+  const Shape shapes[] = {
+      {"scalar in the select list",
+       [](int32_t depth) {
+         std::string q = "SELECT MAX(X) FROM U";
+         for (int32_t i = 0; i < depth; ++i) q = "SELECT (" + q + ") AS V FROM U";
+         return q;
+       },
+       "3 3"},
+      {"scalar in an expression",
+       [](int32_t depth) {
+         std::string q = "SELECT X FROM U";
+         for (int32_t i = 0; i < depth; ++i)
+           q = "SELECT X FROM U WHERE X = (SELECT MAX(X) FROM (" + q + ") D" + std::to_string(i) +
+               ")";
+         return q;
+       },
+       "3"},
+      {"IN",
+       [](int32_t depth) {
+         std::string q = "SELECT X FROM U";
+         for (int32_t i = 0; i < depth; ++i) q = "SELECT A FROM T WHERE A IN (" + q + ")";
+         return q;
+       },
+       "2 3"},
+      {"correlated EXISTS, each level with the one around it",
+       [](int32_t depth) {
+         auto level = [](int32_t k) { return "L" + std::to_string(k); };
+         std::string q = "SELECT * FROM U WHERE U.X = " + level(depth - 1) + ".A";
+         for (int32_t k = depth - 1; k > 0; --k)
+           q = "SELECT * FROM T " + level(k) + " WHERE " + level(k) + ".A = " + level(k - 1) +
+               ".A AND EXISTS (" + q + ")";
+         return "SELECT A FROM T L0 WHERE EXISTS (" + q + ")";
+       },
+       "2 3"},
+  };
+  for (const Shape& shape : shapes) {
+    int64_t parses[2] = {0, 0};
+    for (int32_t round = 0; round < 2; ++round) {
+      const int32_t depth = round == 0 ? 4 : 8;
+      const int64_t before = SubqueryStats().Parses;
+      EXPECT_EQ(Column(shape.nest(depth)), shape.rows) << shape.name << " at " << depth;
+      parses[round] = SubqueryStats().Parses - before;
+    }
+    // Twice the depth: at most four times the parses (the square; about
+    // 3.3 times here, more than 5 times when each level parsed the next
+    // ones again for each use).
+    EXPECT_LE(parses[1], 4 * parses[0]) << shape.name << ": " << parses[0] << " then " << parses[1];
+  }
 }
 
 }  // namespace
