@@ -429,6 +429,17 @@ TZDBLinkSource TZDBAO::ResolveSource(int32_t linkNo) {
   return {};
 }
 
+bool TZDBAO::SourceIsFixed(int32_t linkNo) const {
+  const TZDBAO* op = this;
+  for (;;) {
+    if (op->right_) return false;
+    const TZDBFieldLink& link = op->Link(linkNo);
+    if (link.IsExpression || !link.SourceOperator) return true;
+    linkNo = link.SourceFieldNo;
+    op = link.SourceOperator;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Configuration
 
@@ -738,6 +749,13 @@ void TZDBAO::FillResultTable() {
   int64_t written = 0;
   const TZDBOperatorTimingHook& hook = TimingHook();
   using Clock = std::chrono::steady_clock;
+  // A column read from the same field of the same table at every row is
+  // copied as planned at the first row: no look-up of its way per row.
+  struct TColumnCopy {
+    TZDBSQLTable* Table = nullptr;
+    TZDBLocalCursor::TFieldCopy Copy;
+  };
+  std::vector<TColumnCopy> planned;
   const std::function<bool()> emit = [&]() -> bool {
     const Clock::time_point start = hook ? Clock::now() : Clock::time_point();
     ++rowsRead;
@@ -757,8 +775,24 @@ void TZDBAO::FillResultTable() {
       if (!differs) return true;
     }
     out.Append();
-    for (size_t i = 0; i < columns.size(); ++i)
-      CopyFieldToResult(columns[i], static_cast<int32_t>(i));
+    if (planned.empty() && !columns.empty()) {
+      planned.resize(columns.size());
+      for (size_t i = 0; i < columns.size(); ++i) {
+        if (!SourceIsFixed(columns[i])) continue;
+        const TZDBLinkSource source = ResolveSource(columns[i]);
+        if (source.Kind != TZDBLinkSource::FromTable) continue;
+        planned[i].Table = source.Table;
+        planned[i].Copy = source.Table->PlanFieldCopyTo(source.FieldNo, source.Physical, out,
+                                                        static_cast<int32_t>(i));
+      }
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (planned[i].Table) {
+        planned[i].Table->CopyPlannedFieldTo(planned[i].Copy, out);
+      } else {
+        CopyFieldToResult(columns[i], static_cast<int32_t>(i));
+      }
+    }
     if (out.Post(hasDistinct_)) ++written;
     if (hook) {
       const auto elapsed =

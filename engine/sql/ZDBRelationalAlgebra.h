@@ -247,6 +247,10 @@ class TZDBAO : public TZDBExprOperator {
   virtual TZDBLinkSource ResolveSource(int32_t linkNo);
   // The qualified names a link answers to (appended to names).
   virtual void QualifiedNamesOf(int32_t linkNo, std::vector<TZDBQualifiedName>& names) const;
+  // ResolveSource answers alike at every row: no operator on the link's way
+  // has two inputs (a join can make one side NULL, a set operation reads
+  // either side).
+  bool SourceIsFixed(int32_t linkNo) const;
 
  protected:
   // Produces the rows of an operator with inputs: for each, the inputs

@@ -102,6 +102,19 @@ class TZDBSQLTable {
   // appended, cursor to cursor.
   void CopyFieldValueTo(int32_t fieldNo, bool byPhysicalNo, TZDBSQLTable& dest,
                         int32_t destPhysicalNo);
+  // The same copy planned once for many records (TZDBLocalCursor::
+  // PlanFieldCopy), then made at each.
+  TZDBLocalCursor::TFieldCopy PlanFieldCopyTo(int32_t fieldNo, bool byPhysicalNo,
+                                              TZDBSQLTable& dest, int32_t destFieldNo) {
+    return cursor_.PlanFieldCopy(fieldNo, byPhysicalNo, destFieldNo, dest.cursor_);
+  }
+  void CopyPlannedFieldTo(const TZDBLocalCursor::TFieldCopy& copy, TZDBSQLTable& dest) {
+    if (empty_ || eof_) {
+      SetBufferBit(true, copy.DestFieldNo, dest.buffer_.data());
+      return;
+    }
+    cursor_.CopyPlannedField(copy, dest.cursor_);
+  }
 
   // ---- appending ----
 

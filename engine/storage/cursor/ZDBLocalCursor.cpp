@@ -442,31 +442,43 @@ void TZDBLocalCursor::Last() {
   eof_ = true;
 }
 
-void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
-                                     TZDBCursor& destCursor) {
+TZDBLocalCursor::TFieldCopy TZDBLocalCursor::PlanFieldCopy(int32_t fieldNo, bool byPhysicalNo,
+                                                           int32_t destFieldNo,
+                                                           TZDBCursor& destCursor) const {
   const std::unique_ptr<TZDBFieldDefs>& source = byPhysicalNo ? fieldDefs_ : visibleFieldDefs_;
   if (fieldNo < 0 || fieldNo >= CountOf(source))
     RaiseBadFieldNo(ecCursorCopySourceFieldNumber, fieldNo, CountOf(source));
   const int32_t destCount = destCursor.VisibleFieldDefs().GetCount();
   if (destFieldNo < 0 || destFieldNo >= destCount)
     RaiseBadFieldNo(ecCursorCopyDestFieldNumber, destFieldNo, destCount);
-  const int32_t physicalNo =
+  TFieldCopy copy;
+  copy.SourcePhysicalNo =
       byPhysicalNo ? fieldNo : visibleFieldDefs_->GetFieldDef(fieldNo)->PhysicalNo;
-  const int32_t destPhysicalNo = destCursor.VisibleFieldDefs().GetFieldDef(destFieldNo)->PhysicalNo;
+  copy.DestFieldNo = destFieldNo;
+  copy.DestPhysicalNo = destCursor.VisibleFieldDefs().GetFieldDef(destFieldNo)->PhysicalNo;
+  const TZDBFieldDef& from = *fieldDefs_->GetFieldDef(copy.SourcePhysicalNo);
+  const TZDBFieldDef& to = *destCursor.FieldDefs().GetFieldDef(copy.DestPhysicalNo);
+  copy.SourceOffset = from.MemoryOffset;
+  copy.DestOffset = to.MemoryOffset;
+  copy.Size = from.MemorySize;
+  copy.Direct = from.BaseType == to.BaseType && !IsBlobStorageType(from.BaseType) &&
+                from.MemorySize == to.MemorySize;
+  return copy;
+}
+
+void TZDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
+                                     TZDBCursor& destCursor) {
+  const TFieldCopy copy = PlanFieldCopy(fieldNo, byPhysicalNo, destFieldNo, destCursor);
+  const int32_t physicalNo = copy.SourcePhysicalNo;
+  const int32_t destPhysicalNo = copy.DestPhysicalNo;
+  uint8_t* destBuffer = destCursor.RecordBuffer();
+  if (copy.Direct || GetBufferBit(physicalNo, recordBuffer_)) {
+    CopyPlannedField(copy, destCursor);
+    return;
+  }
   const TZDBFieldDef& from = *fieldDefs_->GetFieldDef(physicalNo);
   const TZDBFieldDef& to = *destCursor.FieldDefs().GetFieldDef(destPhysicalNo);
-  uint8_t* destBuffer = destCursor.RecordBuffer();
-  if (GetBufferBit(physicalNo, recordBuffer_)) {
-    SetBufferBit(true, destPhysicalNo, destBuffer);
-    return;
-  }
   const bool fromBlob = IsBlobStorageType(from.BaseType);
-  if (from.BaseType == to.BaseType && !fromBlob && from.MemorySize == to.MemorySize) {
-    SetBufferBit(false, destPhysicalNo, destBuffer);
-    std::memcpy(destBuffer + to.MemoryOffset, recordBuffer_ + from.MemoryOffset,
-                static_cast<size_t>(from.MemorySize));
-    return;
-  }
   if (fromBlob) {
     auto* dest = dynamic_cast<TZDBLocalCursor*>(&destCursor);
     // A stored value is copied only into a BLOB field of an open table: its

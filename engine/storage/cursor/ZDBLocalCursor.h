@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,37 @@ class TZDBLocalCursor : public TZDBCursor {
   // 10501 / 10502 for a bad field number.
   void CopyFieldValue(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
                       TZDBCursor& destCursor) override;
+  // CopyFieldValue's field numbers and way of copying found once, for a copy
+  // of the same field at many records (10501 / 10502 for a bad number); valid
+  // while neither cursor's fields change.
+  struct TFieldCopy {
+    int32_t SourcePhysicalNo = -1;
+    int32_t DestFieldNo = -1;
+    int32_t DestPhysicalNo = -1;
+    int32_t SourceOffset = 0;
+    int32_t DestOffset = 0;
+    int32_t Size = 0;
+    // The bytes go as they are (one type and size, no BLOB); else the copy
+    // takes CopyFieldValue's way.
+    bool Direct = false;
+  };
+  TFieldCopy PlanFieldCopy(int32_t fieldNo, bool byPhysicalNo, int32_t destFieldNo,
+                           TZDBCursor& destCursor) const;
+  // The same as CopyFieldValue with the plan's numbers.
+  void CopyPlannedField(const TFieldCopy& copy, TZDBCursor& destCursor) {
+    uint8_t* destBuffer = destCursor.RecordBuffer();
+    if (GetBufferBit(copy.SourcePhysicalNo, recordBuffer_)) {
+      SetBufferBit(true, copy.DestPhysicalNo, destBuffer);
+      return;
+    }
+    if (!copy.Direct) {
+      CopyFieldValue(copy.SourcePhysicalNo, true, copy.DestFieldNo, destCursor);
+      return;
+    }
+    SetBufferBit(false, copy.DestPhysicalNo, destBuffer);
+    std::memcpy(destBuffer + copy.DestOffset, recordBuffer_ + copy.SourceOffset,
+                static_cast<size_t>(copy.Size));
+  }
   void InitRecordBuffer(uint8_t* buffer, bool applyDefaults) override;
   void FreeRecordBuffer(uint8_t*& buffer) override;
   int64_t GetRecordCount() override;

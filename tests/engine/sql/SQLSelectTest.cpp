@@ -118,6 +118,23 @@ TEST_F(SQLSelectTest, FiltersAndOrders) {
             (Rows{{"N"}, {"chair"}, {"desk"}}));
 }
 
+// A copied result takes each column from its field at every row, the NULLs
+// of one row not left in the next: columns in another order than stored,
+// one read twice, through a derived table and TOP.
+TEST_F(SQLSelectTest, ACopyTakesEachColumnFromItsFieldAtEveryRow) {
+  EXPECT_EQ(
+      Run("SELECT LOC, NAME, ID FROM ITEMS WHERE ID BETWEEN 3 AND 5"),
+      (Rows{
+          {"LOC", "NAME", "ID"}, {"10", "chair", "3"}, {"NULL", "rug", "4"}, {"30", "lamp", "5"}}));
+  EXPECT_EQ(
+      Run("SELECT LOC, ID, LOC FROM ITEMS WHERE ID > 3"),
+      (Rows{{"LOC", "ID", "LOC_1"}, {"NULL", "4", "NULL"}, {"30", "5", "30"}, {"99", "6", "99"}}));
+  EXPECT_EQ(Run("SELECT D.L, D.N FROM (SELECT NAME AS N, LOC AS L FROM ITEMS WHERE ID > 2) D"),
+            (Rows{{"L", "N"}, {"10", "chair"}, {"NULL", "rug"}, {"30", "lamp"}, {"99", "vase"}}));
+  EXPECT_EQ(Run("SELECT TOP 3, 2 LOC, NAME FROM ITEMS"),
+            (Rows{{"LOC", "NAME"}, {"20", "desk"}, {"10", "chair"}, {"NULL", "rug"}}));
+}
+
 // The inner joins of a FROM list join each next table on an equality with
 // the tables before it where one exists, whatever order the list names
 // them in: the same rows as the list in an order that needs no change, and
