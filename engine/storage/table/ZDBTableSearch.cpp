@@ -193,11 +193,13 @@ bool TZDBTableSearch::MergeConditions() {
       indexIDs.push_back(c->IndexID);
     }
   }
+  // Each condition moves into the merged list (or into one there) once:
+  // the list is given up on a contradiction.
   TZDBScanSearchConditionArray merged;
   for (const int32_t indexID : indexIDs) {
     TZDBIndex* index = IndexOf(indexID, ecTableSearchNoIndexManager);
-    for (const auto& c : List.Items) {
-      if (!IsKeyCondition(*c) || c->IndexID != indexID) continue;
+    for (auto& c : List.Items) {
+      if (!c || !IsKeyCondition(*c) || c->IndexID != indexID) continue;
       bool absorbed = false;
       for (auto& m : merged.Items) {
         if (m->IndexID != indexID ||
@@ -219,7 +221,7 @@ bool TZDBTableSearch::MergeConditions() {
         if (outcome.AsEqual) m->Kind = skEqual;
         absorbed = true;
       }
-      if (!absorbed) merged.Add(*c);
+      if (!absorbed) merged.Items.push_back(std::move(c));
     }
   }
   // Duplicates: the later one goes.
@@ -237,8 +239,8 @@ bool TZDBTableSearch::MergeConditions() {
       merged.Delete(j--);
     }
   }
-  for (const auto& c : List.Items) {
-    if (!IsKeyCondition(*c)) merged.Add(*c);
+  for (auto& c : List.Items) {
+    if (c && !IsKeyCondition(*c)) merged.Items.push_back(std::move(c));
   }
   List.Items = std::move(merged.Items);
   return true;
