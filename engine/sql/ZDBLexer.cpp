@@ -720,6 +720,7 @@ bool TZDBLexer::TakeNewValues(const TZDBSQLParams& params) {
     if (!value || !paramSlots_[i]->Accepts(*value)) return false;
   }
   for (size_t i = 0; i < ownSlots_; ++i) paramSlots_[i]->Take(*ValueFor(*paramSlots_[i], params));
+  subqueryFacts_.clear();
   return true;
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/foundation/ZDBException.h"
@@ -319,6 +320,19 @@ class TZDBSQLParams {
   std::vector<std::unique_ptr<TZDBSQLParam>> items_;
 };
 
+// What was learned of the subquery that begins at a token, for every node
+// made of it while the lexer's statements are parsed and run: each parse of
+// an enclosing query makes its subquery nodes again, and they ask alike
+// (ZDBSQLSubquery.h).
+struct TZDBSubqueryFacts {
+  bool CorrelationKnown = false;
+  bool Correlated = false;
+  // The result's type and size, kept for a query that is not correlated.
+  bool TypeKnown = false;
+  TZDBSQLDataType DataType = dtNone;
+  int32_t DataSize = 0;
+};
+
 class TZDBLexer {
  public:
   // Tokenizes text; params (not owned) may be nullptr. Raises 30059,
@@ -377,6 +391,12 @@ class TZDBLexer {
   // The parameter of params a slot of this lexer reads (nullptr: none).
   const TZDBVariant* ValueFor(const TZDBParamSlot& slot, const TZDBSQLParams& params) const;
 
+  // The facts of the subquery that begins at a command's token; forgotten
+  // when new values are taken.
+  TZDBSubqueryFacts& SubqueryFactsAt(int32_t command, int32_t token) {
+    return subqueryFacts_[(static_cast<int64_t>(command) << 32) | static_cast<uint32_t>(token)];
+  }
+
  private:
   class Tokenizer;
   TSQLCommand* Current();
@@ -392,6 +412,7 @@ class TZDBLexer {
   // The slots cut from the text, then those shared by AddToken.
   std::vector<std::shared_ptr<TZDBParamSlot>> paramSlots_;
   size_t ownSlots_ = 0;
+  std::unordered_map<int64_t, TZDBSubqueryFacts> subqueryFacts_;
   // The levels the rules parsing a command hold (TZDBNestingLevel).
   int32_t ruleNesting_ = 0;
   friend class TZDBNestingLevel;

@@ -105,7 +105,14 @@ TZDBSQLSubquery::TZDBSQLSubquery(TZDBLexer& lexer, TZDBQueryContext& query, bool
 
 bool TZDBSQLSubquery::Correlated() {
   if (!correlationKnown_) {
-    correlated_ = !CanEvaluateOn(nullptr, nullptr, false, nullptr);
+    // (An element of the facts' map stays where it is while the plan's
+    // nested nodes add theirs.)
+    TZDBSubqueryFacts& facts = lexer_.SubqueryFactsAt(startCommand_, startToken_);
+    if (!facts.CorrelationKnown) {
+      facts.Correlated = !CanEvaluateOn(nullptr, nullptr, false, nullptr);
+      facts.CorrelationKnown = true;
+    }
+    correlated_ = facts.Correlated;
     correlationKnown_ = true;
   }
   return correlated_;
@@ -378,22 +385,46 @@ void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) 
   // before that operator's inputs are materialised (planning the query
   // against it marks them), so that they are in its rows when the query
   // runs.
-  if (op && op != outerOperator_ && Correlated()) CanEvaluateOn(op, nullptr, false, nullptr);
+  if (op && op != outerOperator_ && Correlated()) {
+    pendingOperator_ = op;
+    TZDBOnExit done([&] { pendingOperator_ = nullptr; });
+    CanEvaluateOn(op, nullptr, false, nullptr);
+  }
   outerOperator_ = op;
   outerCursor_ = cursor;
 }
 
 void TZDBSQLSubquery::LearnType() {
   if (typeKnown_) return;
+  // A query that is not correlated has one type wherever it is bound.
+  const bool correlated = Correlated();
+  if (typeKnown_) return;
+  if (!correlated) {
+    const TZDBSubqueryFacts& facts = lexer_.SubqueryFactsAt(startCommand_, startToken_);
+    if (facts.TypeKnown) {
+      KnowType(facts.DataType, facts.DataSize);
+      return;
+    }
+  }
   std::unique_ptr<TZDBSQLUnion> query = TakeParse();
   std::unique_ptr<TZDBAO> tree = query->BuildOperatorTree({.RequestLive = true,
                                                            .Outer = outerOperator_,
                                                            .OuterCursor = outerCursor_,
                                                            .AllowOpenConditions = true});
   const TZDBFieldLink& link = FirstVisibleLink(*tree);
-  dataType_ = link.DataType;
-  dataSize_ = link.Size;
+  KnowType(link.DataType, link.Size);
+}
+
+void TZDBSQLSubquery::KnowType(TZDBSQLDataType type, int32_t size) {
+  dataType_ = type;
+  dataSize_ = size;
   typeKnown_ = true;
+  if (correlationKnown_ && !correlated_) {
+    TZDBSubqueryFacts& facts = lexer_.SubqueryFactsAt(startCommand_, startToken_);
+    facts.DataType = type;
+    facts.DataSize = size;
+    facts.TypeKnown = true;
+  }
 }
 
 TZDBSQLDataType TZDBSQLSubquery::GetDataType() {
@@ -409,14 +440,32 @@ int32_t TZDBSQLSubquery::GetDataSize() {
 bool TZDBSQLSubquery::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator*, bool,
                                     TZDBExprFieldSource*) {
   std::unique_ptr<TZDBSQLUnion> query = TakeParse();
+  std::unique_ptr<TZDBAO> tree;
   try {
-    std::unique_ptr<TZDBAO> tree =
+    tree =
         query->BuildOperatorTree({.RequestLive = true, .Outer = op, .AllowOpenConditions = true});
   } catch (const EZDBException& e) {
     if (IsUnresolvedName(e.NativeError())) return false;
     throw;
   }
-  return query->IsSimpleQuery();
+  if (!query->IsSimpleQuery()) return false;
+  // The plan of a query placed whole, without an enclosing operator (not
+  // correlated) or with the one it is bound to next (Rebind), gives the
+  // result's type as the query's own plan would.
+  if (!op) {
+    const TZDBFieldLink& link = FirstVisibleLink(*tree);
+    TZDBSubqueryFacts& facts = lexer_.SubqueryFactsAt(startCommand_, startToken_);
+    facts.DataType = link.DataType;
+    facts.DataSize = link.Size;
+    facts.TypeKnown = true;
+  }
+  if (!typeKnown_ && (!op || (op == pendingOperator_ && !outerCursor_))) {
+    const TZDBFieldLink& link = FirstVisibleLink(*tree);
+    dataType_ = link.DataType;
+    dataSize_ = link.Size;
+    typeKnown_ = true;
+  }
+  return true;
 }
 
 }  // namespace zdb

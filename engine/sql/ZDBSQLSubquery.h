@@ -105,6 +105,9 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   // The result's first visible column's type and size, from one plan (not
   // run) with the enclosing operator and cursor, taken once.
   void LearnType();
+  // The type and size known; kept for the query's other nodes when it is
+  // not correlated.
+  void KnowType(TZDBSQLDataType type, int32_t size);
   // The enclosing operator and cursor change.
   void Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor);
   // A correlated query's tables stay open between its runs, so that each
@@ -137,6 +140,8 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   bool correlationKnown_ = false;
   bool correlated_ = false;
   TZDBExprOperator* outerOperator_ = nullptr;
+  // The operator Rebind is binding the query to, while it plans against it.
+  TZDBExprOperator* pendingOperator_ = nullptr;
   TZDBExprFieldSource* outerCursor_ = nullptr;
   std::unique_ptr<TZDBSQLUnion> union_;
   std::unique_ptr<TZDBSQLUnion> parsed_;

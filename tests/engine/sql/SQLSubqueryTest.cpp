@@ -240,7 +240,17 @@ TEST_F(SQLSubqueryTest, NestingCostsAboutTheSquareOfItsDepthInParses) {
          return "SELECT A FROM T L0 WHERE EXISTS (" + q + ")";
        },
        "2 3"},
+      {"scalar in the select list, each level reading the one around it",
+       [](int32_t depth) {
+         auto level = [](int32_t k) { return "L" + std::to_string(k); };
+         std::string q = "SELECT " + level(depth - 1) + ".A FROM V " + level(depth);
+         for (int32_t k = depth - 1; k > 0; --k)
+           q = "SELECT (" + q + ") * " + level(k - 1) + ".A AS P FROM V " + level(k);
+         return "SELECT (" + q + ") AS P FROM V L0";
+       },
+       "1"},
   };
+  test::MakeSQLTable(session_, "V", {{"A", dtInteger}}, {{1}});
   for (const Shape& shape : shapes) {
     int64_t parses[2] = {0, 0};
     for (int32_t round = 0; round < 2; ++round) {
