@@ -38,7 +38,7 @@ std::string_view TrimView(std::string_view s) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && rtl::AnsiUpperCase(a) == rtl::AnsiUpperCase(b);
+  return rtl::AnsiSameUpperCase(a, b);
 }
 
 }  // namespace

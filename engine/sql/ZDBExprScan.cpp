@@ -89,7 +89,7 @@ bool RangeAdmitsFailingNulls(const TZDBExprNode* node) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return rtl::AnsiUpperCase(a) == rtl::AnsiUpperCase(b);
+  return rtl::AnsiSameUpperCase(a, b);
 }
 
 bool IndexUsable(int32_t columnNo, int32_t sessionID, const TZDBIndexDef& indexDef,

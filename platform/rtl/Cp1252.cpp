@@ -147,6 +147,14 @@ std::string AnsiUpperCase(std::string_view s) {
   return out;
 }
 
+bool AnsiSameUpperCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto& t = Tables().upper;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (t[static_cast<unsigned char>(a[i])] != t[static_cast<unsigned char>(b[i])]) return false;
+  return true;
+}
+
 std::string AnsiLowerCase(std::string_view s) {
   const auto& t = Tables().lower;
   std::string out(s);

@@ -29,6 +29,8 @@ unsigned char AnsiUpperChar(unsigned char c);
 unsigned char AnsiLowerChar(unsigned char c);
 std::string AnsiUpperCase(std::string_view s);
 std::string AnsiLowerCase(std::string_view s);
+// AnsiUpperCase(a) == AnsiUpperCase(b), without making either.
+bool AnsiSameUpperCase(std::string_view a, std::string_view b);
 
 // ASCII-only case mapping: a-z and A-Z alone change.
 std::string UpperCase(std::string_view s);

@@ -95,6 +95,13 @@ TEST(Cp1252, CaseTables) {
       "09 _";
   EXPECT_EQ(AnsiUpperCase(caseless), caseless);
   EXPECT_EQ(AnsiLowerCase(caseless), caseless);
+  // Equal upper-case forms, without making them: the pairs above, lengths
+  // that differ, and the caseless letters only equal to themselves.
+  EXPECT_TRUE(AnsiSameUpperCase(lower, upper));
+  EXPECT_TRUE(AnsiSameUpperCase("", ""));
+  EXPECT_FALSE(AnsiSameUpperCase("abc", "ABCD"));
+  EXPECT_FALSE(AnsiSameUpperCase("\xDF", "SS"));
+  EXPECT_FALSE(AnsiSameUpperCase("\xFF", "Y"));
   // The ASCII-only forms leave every byte above 0x7F alone.
   EXPECT_EQ(UpperCase("abc\xE9\x9A"), "ABC\xE9\x9A");
   EXPECT_EQ(LowerCase("ABC\xC9\x8A"), "abc\xC9\x8A");
