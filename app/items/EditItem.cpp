@@ -770,7 +770,8 @@ void TEditItem::RememberShownSelections() {
 void TEditItem::StoreItemEditorPage() {
   // Each page's own values go back with the pages' store; the data-aware
   // edits write their fields first.
-  if (DataMod->Items20->Active()) DataMod->Items20->UpdateRecord();
+  zdb::TZDBTable& row = Items20();
+  if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.UpdateRecord();
 }
 
 void TEditItem::UpdateStatusWord() {

@@ -442,7 +442,9 @@ void TItemList::FormShow() {
   }
   TDataMod& dm = *DataMod;
   TDataMod::OpenOnFirstUse(*dm.Items, "idxPrimaryKey");
-  TDataMod::OpenOnFirstUse(*dm.Items20, "idxPrimaryKey");
+  // Items20 is the item editor's own row while it is open: its index, range
+  // and pending edit stay as the editor set them.
+  if (!ItemEditorOpen) TDataMod::OpenOnFirstUse(*dm.Items20, "idxPrimaryKey");
   TDataMod::OpenOnFirstUse(*dm.Lists20, "idxPrimaryKey");
   LastClientWidth = ClientWidth();
   ItemsGrid->SetFont(Settings.ListFont);

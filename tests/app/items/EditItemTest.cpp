@@ -301,6 +301,31 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   ExpectVerifiedAfterExit("switched");
 }
 
+TEST_F(EditItemTest, AnEditorSwitchedToAnotherBookSaysSoOnce) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TEditItem* e = OpenKitchen(TEditorMode::View);
+  ASSERT_NE(e, nullptr);
+  TItemList* garage = OpenBook("Garage");
+  ASSERT_NE(garage, nullptr);
+  // Another item list leaves the editor's row as the editor holds it.
+  EXPECT_EQ(app::DataMod->Items20->State(), db::dsEdit);
+  EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0020")->AsString(), "LAMP");
+  const int beeps = ui::testing::Beeps();
+  Click(garage->sbtnView);
+  ui::testing::Idle();
+  ASSERT_EQ(Editor(), e);
+  EXPECT_EQ(e->Caption(), "View Items In Book: Garage");
+  EXPECT_EQ(e->txtMessage->Text(),
+            " The book has changed. Please refer to the window's title bar.");
+  EXPECT_EQ(e->txtMessage->Color(), ui::clMaroon);
+  EXPECT_EQ(ui::testing::Beeps(), beeps + (app::BeepOnMessages ? 1 : 0));
+  // The next paint has nothing to say.
+  Click(e->cmdNotes);
+  e->Repaint();
+  EXPECT_EQ(e->txtMessage->Text(), "");
+  ExitProgram();
+}
+
 // ---- The pages
 
 // Every page of every mode: what the page's table places stands where it
