@@ -185,6 +185,11 @@ TfrmImage::TfrmImage(TComponent* owner) : TForm(owner) {
   Image->SetPopupMenu(PopupMenu1);
 
   cbxPercent->OnKeyPress = [this](TObject*, char& key) {
+    // The window's own keys (Escape closes it) are no typing.
+    if (static_cast<unsigned char>(key) < 32 && key != '\b' && key != '\r') {
+      key = 0;
+      return;
+    }
     if (PictureLoadState != '0') {
       key = 0;
       Warn("Percent cannot be changed when there is no image displayed.");

@@ -278,6 +278,14 @@ TEST_F(PicturesTest, TheWindowTellsWhyAPictureDoesNotShow) {
   EXPECT_EQ(window->lblText->Caption(), "No images to display...");
   EXPECT_FALSE(window->mnuAdd[0]->Enabled());
   EXPECT_EQ(window->Place.Current, -1);
+  // Escape in the zoom box closes the window and is no typing: no box.
+  {
+    ModalScript script;
+    window->cbxPercent->SetFocus();
+    ui::testing::Keys(window.get()).Press(ui::VK_ESCAPE);
+    script.Verify();
+  }
+  EXPECT_FALSE(ImageWindowOpen);
 }
 
 TEST_F(PicturesTest, TheWindowWalksWrapsZoomsAndRemembers) {
