@@ -392,6 +392,15 @@ TEST_F(PicturesTest, TheAddDialogRefusesWhatCannotBeAPicture) {
       EXPECT_EQ(dialog.PictureStoreMode, c.mode);
     }
   }
+  {
+    TfrmImageAdd dialog(nullptr, window.get());
+    dialog.edtFile->SetText(elsewhere_ + "/cat.jpg");
+    dialog.rbtnImageFolder->SetChecked(true);
+    dialog.edtImage->SetText("kitty.jpg");
+    tallyo::test::Screenshot(&dialog, "picture_add");
+    TfrmPrintImageSetup setup(nullptr);
+    tallyo::test::Screenshot(&setup, "picture_print_setup");
+  }
   EXPECT_TRUE(IsPictureExtension(".Jpg"));
   EXPECT_FALSE(IsPictureExtension(".png"));
 }

@@ -1,11 +1,16 @@
-// The picture window on a real display, in the program as it runs (the
-// item services registered): F10 opens it as a child of the main window
-// with the keyboard; with no subject it says there is nothing to show and
-// offers no picture command; Escape closes it and the main window takes
-// input again; F10 again opens a new one.
+// The picture window and its dialogs on a real display, in the program as
+// it runs (the item services registered): F10 opens it as a child of the
+// main window with the keyboard; with no subject it says there is nothing
+// to show and offers no picture command; Escape closes it and the main
+// window takes input again; F10 again opens a new one. On a book with a
+// picture, its View menu opens the add dialog and the print set-up, each
+// taking the keyboard and closing with Escape. The restore's warning comes
+// from the File menu the same way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/items/ItemServices.h"
 #include "app/items/PictureWindow.h"
@@ -14,6 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/display/DisplayProgram.h"
+#include "tests/common/JpegEncode.h"
 
 namespace {
 
@@ -52,6 +58,73 @@ TEST(PictureWindowDisplayTest, F10OpensItWithTheKeyboardAndEscapeClosesIt) {
       EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalCaption), "");
       EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
     }
+  });
+}
+
+// A modal dialog the keys open, with the keyboard, closed by Escape; then
+// nothing modal is left (`after`: the caption of a message that follows,
+// answered with Return) and the main window takes input, or, when a
+// picture window is given, that window does (F5 turns Adjust over).
+void OpensAndClosesWithEscape(TUser& user, app::TMainForm* main,
+                              const std::vector<std::string>& keys, const std::string& caption,
+                              const std::string& after = "", app::TfrmImage* pictures = nullptr) {
+  SCOPED_TRACE(caption);
+  for (const std::string& key : keys) {
+    user.Key(key);
+    if (key.rfind("alt+", 0) == 0) {
+      ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+    }
+  }
+  ASSERT_TRUE(ui::display::WaitForModal(user, caption))
+      << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+  user.Key("Escape");
+  if (!after.empty()) {
+    ASSERT_TRUE(ui::display::WaitForModal(user, after));
+    user.Key("Return");
+  }
+  ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+      << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+  if (!pictures) {
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+    return;
+  }
+  const bool adjust = *user.GuiValue<bool>([&] { return pictures->Adjust; });
+  user.Key("F5");
+  EXPECT_TRUE(user.WaitUntil([&] { return pictures->Adjust != adjust; }));
+}
+
+TEST(PictureWindowDisplayTest, ItsDialogsAndTheRestoreWarningTakeTheKeyboardAndCloseWithEscape) {
+  apptest::TDisplayProgram program;
+  app::AddItemServices();
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  const std::string photo = program.DataFolder() + "/shelf.jpg";
+  {
+    const std::vector<uint8_t> jpeg = fixtures::EncodeJpeg(
+        60, 40, false, 80, [](int x, int, uint8_t* p) { p[0] = p[1] = p[2] = x * 4; });
+    FILE* f = std::fopen(photo.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(jpeg.data(), 1, jpeg.size(), f);
+    std::fclose(f);
+  }
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, main));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    OpensAndClosesWithEscape(user, main, {"alt+f", "r"}, "Restore Backup", "Tallyo for Windows");
+    // The pictures of book 1, one of them shown.
+    ASSERT_TRUE(user.Gui([&] {
+      app::ImageSubject = {0, 'B', 0, 1, ""};
+      app::TPicturePlace place;
+      app::AddPictureRows(place, app::PictureSubjectNow(), false, {photo, false, "shelf.jpg"});
+      main->ShowImageWindow();
+    }));
+    ASSERT_TRUE(user.WaitUntil([&] {
+      app::TfrmImage* w = PictureWindow(main);
+      return w && ui::display::OnScreen(w) && w->PictureLoadState == '0';
+    }));
+    app::TfrmImage* w = *user.GuiValue<app::TfrmImage*>([&] { return PictureWindow(main); });
+    OpensAndClosesWithEscape(user, main, {"alt+v", "a"}, "Add Image", "", w);
+    OpensAndClosesWithEscape(user, main, {"alt+v", "m"}, "Print Image", "", w);
   });
 }
 
