@@ -172,6 +172,22 @@ TfrmImage::TfrmImage(TComponent* owner) : TForm(owner) {
     add(parents[i], "-", {});
     mnuAdjust[i] = add(parents[i], "Adj&ust Image Size", [this] { ToggleAdjust(); });
     mnuAutosize[i] = add(parents[i], "Autosi&ze Window", [this] { ToggleAutosize(); });
+    mnuItemName[i] = add(parents[i], "Item &Name", [this] {
+      Settings.PictureShowItemName = !Settings.PictureShowItemName;
+      for (TMenuItem* m : mnuItemName) m->SetChecked(Settings.PictureShowItemName);
+    });
+    mnuItemName[i]->SetVisible(false);
+    TMenuItem* small = add(parents[i], "Reset T&o Small", {});
+    const struct {
+      const char* caption;
+      TSmallCorner corner;
+    } corners[] = {{"Current location", TSmallCorner::Current},
+                   {"Lower-left corner", TSmallCorner::LowerLeft},
+                   {"Lower-right corner", TSmallCorner::LowerRight},
+                   {"Upper-left corner", TSmallCorner::UpperLeft},
+                   {"Upper-right corner", TSmallCorner::UpperRight}};
+    for (const auto& c : corners)
+      add(small, c.caption, [this, corner = c.corner] { ResetToSmall(corner); });
     mnuWrap[i] = add(parents[i], "&Wrap Images", [this] { ToggleWrap(); });
     add(parents[i], "-", {});
     mnuPrint[i] = add(parents[i], "Print I&mage", [this] { PrintImage(); });
@@ -277,6 +293,7 @@ void TfrmImage::FormShow() {
   for (TMenuItem* m : mnuAutosize) m->SetChecked(Settings.PictureAutosize);
   (Settings.PictureAutosize ? sbtnClingOn : sbtnClingOff)->SetDown(true);
   for (TMenuItem* m : mnuWrap) m->SetChecked(Settings.PictureWrapImages);
+  for (TMenuItem* m : mnuItemName) m->SetChecked(Settings.PictureShowItemName);
   Place = TPicturePlace{-1, -1, -1, -1, -1};
   const bool unsaved = ImageSubject.Scope < 0;
   for (int i = 0; i < 2; ++i) {
@@ -520,6 +537,24 @@ void TfrmImage::ToggleAutosize() {
     SetHeight(pnlImage->Height() + 68);
     SetWidth(pnlImage->Width() + 12);
   }
+  SavePictureOptions();
+}
+
+void TfrmImage::ResetToSmall(TSmallCorner corner) {
+  int left = Left(), top = Top();
+  TForm* frame = Owner() ? dynamic_cast<TForm*>(Owner()) : nullptr;
+  const int frameWidth = frame ? frame->ClientWidth() : 0;
+  const int frameHeight = frame ? frame->ClientHeight() : 0;
+  const bool right = corner == TSmallCorner::LowerRight || corner == TSmallCorner::UpperRight;
+  const bool lower = corner == TSmallCorner::LowerLeft || corner == TSmallCorner::LowerRight;
+  if (corner != TSmallCorner::Current) {
+    left = right ? frameWidth - kMinWidth - 4 : 0;
+    top = lower ? frameHeight - kMinHeight - 40 : 0;
+  }
+  SetBounds(left, top, kMinWidth, kMinHeight);
+  Settings.PictureAutosize = false;
+  for (TMenuItem* m : mnuAutosize) m->SetChecked(false);
+  sbtnClingOff->SetDown(true);
   SavePictureOptions();
 }
 

@@ -55,6 +55,7 @@ class TfrmImage : public ui::TForm {
   ui::TMenuItem* mnuAdjust[2];
   ui::TMenuItem* mnuAutosize[2];
   ui::TMenuItem* mnuWrap[2];
+  ui::TMenuItem* mnuItemName[2];  // hidden
   ui::TMenuItem* mnuPrint[2];
 
   // The window's state.
@@ -84,6 +85,10 @@ class TfrmImage : public ui::TForm {
   void ToggleAdjust();
   void ToggleAutosize();
   void ToggleWrap();
+  // The smallest size, placed as chosen (in the main window's client
+  // area), Autosize turned off.
+  enum class TSmallCorner { Current, LowerLeft, LowerRight, UpperLeft, UpperRight };
+  void ResetToSmall(TSmallCorner corner);
   void AddImage();
   void ChangeImage();
   void RemoveImage();

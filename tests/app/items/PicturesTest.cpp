@@ -327,6 +327,16 @@ TEST_F(PicturesTest, TheWindowWalksWrapsZoomsAndRemembers) {
       EXPECT_EQ(w->ZoomPercent, z.percent) << z.typed;
     }
     EXPECT_EQ(w->pnlImage->Width(), static_cast<int>(0.75 * (40 + 4)));
+    w->ToggleAutosize();
+    w->ResetToSmall(TfrmImage::TSmallCorner::LowerRight);
+    EXPECT_EQ(w->Width(), 348);
+    EXPECT_EQ(w->Height(), 286);
+    EXPECT_EQ(w->Left(), frame_->ClientWidth() - 348 - 4);
+    EXPECT_EQ(w->Top(), frame_->ClientHeight() - 286 - 40);
+    EXPECT_FALSE(Settings.PictureAutosize);
+    w->ResetToSmall(TfrmImage::TSmallCorner::UpperLeft);
+    EXPECT_EQ(w->Left(), 0);
+    EXPECT_EQ(w->Top(), 0);
     w->ToggleAdjust();
     tallyo::test::Screenshot(w.get(), "pictures");
     w->Close();
