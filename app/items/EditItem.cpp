@@ -435,9 +435,9 @@ void TEditItem::BuildPageTwoControls() {
   BoldLabel(this, gbxItemWeight, "lb.", 100, 25)->Font()->SetColor(clBlack);
   DBOunces = sizeEdit(gbxItemWeight, 124, 21, 22, 2);
   DBOunces->SetDataField(std::string(schema::items::Ounces.Name));
-  TLabel* ounces = BoldLabel(this, gbxItemWeight, "&oz.", 149, 25);
-  ounces->Font()->SetColor(clBlack);
-  ounces->SetFocusControl(DBOunces);
+  lblOunces = BoldLabel(this, gbxItemWeight, "&oz.", 149, 25);
+  lblOunces->Font()->SetColor(clBlack);
+  lblOunces->SetFocusControl(DBOunces);
 }
 
 void TEditItem::BuildBottom() {

@@ -116,7 +116,7 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   ui::TDBEdit *DBHeightFeet, *DBHeightInches, *DBLengthFeet, *DBLengthInches, *DBWidthFeet,
       *DBWidthInches;
   ui::TGroupBox* gbxItemWeight;
-  ui::TLabel* lblWeight;
+  ui::TLabel *lblWeight, *lblOunces;
   ui::TDBEdit *DBPounds, *DBOunces;
 
   // ---- The bottom.

@@ -245,6 +245,17 @@ void TEditItem::ApplyModeToRows(bool viewing) {
     for (const layout::TSideButton& side : row.side)
       if (side.button && side.role != TButtonRole::LookUp) side.button(*this)->SetVisible(!viewing);
   }
+  if (ItemEditorPage != 2) return;
+  // Page 2's size and weight stand in group boxes of their own.
+  for (TDBEdit* edit : {DBHeightFeet, DBHeightInches, DBLengthFeet, DBLengthInches, DBWidthFeet,
+                        DBWidthInches, DBPounds, DBOunces}) {
+    edit->SetReadOnly(viewing);
+    edit->SetTabStop(!viewing);
+  }
+  const std::pair<TLabel*, const char*> captions[] = {
+      {lblHeight, "Heigh&t"}, {lblLength, "Le&ngth"}, {lblWidth, "Wi&dth"}, {lblOunces, "&oz."}};
+  for (auto [label, caption] : captions)
+    label->SetCaption(viewing ? StripHotkey(caption) : std::string(caption));
 }
 
 // The status date of page 1 and the end year of page 5 are shown, never

@@ -76,6 +76,23 @@ class EditItemTest : public EditorTest {
     }
   }
 
+  static void ExpectNothingTakesInput(ui::TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      ui::TControl* child = parent->Controls(i);
+      if (!child->Visible()) continue;
+      if (auto* edit = dynamic_cast<ui::TEdit*>(child)) {
+        EXPECT_TRUE(edit->ReadOnly()) << edit->Name() << " " << edit->Left() << "," << edit->Top();
+      } else if (auto* memo = dynamic_cast<ui::TMemo*>(child)) {
+        EXPECT_TRUE(memo->ReadOnly());
+      } else if (auto* combo = dynamic_cast<ui::TComboBox*>(child)) {
+        EXPECT_FALSE(combo->TabStop()) << combo->Left() << "," << combo->Top();
+      } else if (auto* label = dynamic_cast<ui::TLabel*>(child)) {
+        EXPECT_EQ(label->Caption().find('&'), std::string::npos) << label->Caption();
+      }
+      if (auto* inner = dynamic_cast<ui::TWinControl*>(child)) ExpectNothingTakesInput(inner);
+    }
+  }
+
   // The editor on the kitchen's lamp (the list's first item) in `mode`.
   TEditItem* OpenKitchen(TEditorMode mode) {
     TItemList* kitchen = OpenBook("Kitchen");
@@ -397,6 +414,9 @@ TEST_F(EditItemTest, EachPageStandsAsItsTableSaysInEachMode) {
         }
       }
       for (const app::layout::TExtra& extra : layout.extras) expected.insert(extra.control(*e));
+      // While viewing, nothing that shows takes typing, a choice by Tab or
+      // an accelerator, down to the group boxes of page 2.
+      if (viewing) ExpectNothingTakesInput(e->Panel1);
       // Nothing else of the group box or of the panel below it shows
       // (page 2's panel and group boxes hold their own controls).
       std::vector<ui::TControl*> inputs;
