@@ -1,5 +1,6 @@
 #include "app/lists/ListServices.h"
 
+#include "app/lists/ListEditors.h"
 #include "app/lists/Listing.h"
 #include "app/main/ListPort.h"
 
@@ -17,6 +18,7 @@ class TListServices : public TListPort {
 void AddListServices() {
   static TListServices services;
   InstallPort<TListPort>(&services);
+  InstallListEditors();
 }
 
 }  // namespace app

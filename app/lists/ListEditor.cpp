@@ -1,0 +1,917 @@
+#include "app/lists/ListEditor.h"
+
+#include <utility>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
+#include "app/datamodel/FormParts.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RollUpWindows.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/Splash.h"
+#include "app/datamodel/TextTools.h"
+#include "app/datamodel/WindowsVersion.h"
+#include "app/items/EditorListSync.h"
+#include "app/items/EditorState.h"
+#include "app/lists/ListJournal.h"
+#include "app/lists/Listing.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "app/main/NameCaches.h"
+#include "app/main/NotBuilt.h"
+#include "engine/dataset/ZDBTable.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "schema/KeyName.h"
+#include "schema/ListsFields.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+constexpr TColor kMessageInfo = clTeal;
+constexpr TColor kMessageError = clMaroon;
+constexpr int kMaxName = 24;
+
+std::string Upper(const std::string& text) {
+  return schema::KeyName(text);
+}
+
+bool Asked(const std::string& question) {
+  return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
+}
+
+void Warn(const std::string& line) {
+  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
+}
+
+bool IsAllowed(const TListEditorTexts& texts, char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         texts.OtherAllowed.find(c) != std::string::npos;
+}
+
+// The screen cursor for the life of a handler.
+class TBusy {
+ public:
+  TBusy() : before_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+  ~TBusy() { Screen->SetCursor(before_); }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  TCursor before_;
+};
+
+}  // namespace
+
+TListEditorTexts StandardEditorTexts(TListType letter, std::string noun, std::string capital,
+                                     std::string plural, int32_t minLength) {
+  TListEditorTexts t;
+  t.Letter = letter;
+  t.Noun = noun;
+  t.Capital = capital;
+  t.Plural = plural;
+  t.MinLength = minLength;
+  const std::string upper = Upper(noun);
+  const std::string min = std::to_string(minLength);
+  t.CaptionNew = " New " + capital;
+  t.CaptionEdit = " Edit " + capital;
+  t.CaptionView = " View " + capital;
+  t.NameLabel = capital;
+  t.NameLabelView = capital + ":";
+  t.DescriptionLabel = "De&scription";
+  t.DescriptionLabelView = "Description:";
+  t.EnterNameBox = "Please enter the " + noun + " name.";
+  t.EnterNameLine = " Please enter the " + capital + " name.";
+  t.FirstCharBox = "First character is invalid.";
+  t.FirstCharLine = " First character must be an alpha letter.";
+  t.SpecialBox = "Special characters not valid for name";
+  t.SpecialLine = " Special characters invalid for " + noun + " name.";
+  t.OnlyZsBox = "A " + noun + " name cannot consist of only lowercase 'z's.";
+  t.OnlyZsLine = " Please enter a valid name for the new " + noun + ".";
+  t.TooShortBox =
+      capital + " name entered is invalid. At least " + min + " characters are required.";
+  t.TooShortLine =
+      " " + upper + " name is invalid - min. length required is " + min + " characters.";
+  t.ExistsBox = capital + " already exists.";
+  t.ExistsLine = " " + capital + " already exists...";
+  t.MaximumBox = "Maximum limit has been reached. No more " + plural + " can be added.";
+  t.MaximumCountCheck = "Total " + plural + " existing = ";
+  t.MaximumCountNew = "Total " + plural + " = ";
+  t.MaximumLine = " Add failed - number of " + noun + " at maximum.";
+  t.AddQuestion = "Are you sure you want to add this " + noun + "?";
+  t.AddFailedBox = "Add of new " + noun + " failed!";
+  t.ChangeQuestion = "Are you sure you want to change this " + noun + "?";
+  t.RenameQuestion = "Are you sure you want to change the " + noun + " name?";
+  t.ChangeFailedBox = "Edit of strType failed!";
+  t.LockedLine = " This " + noun + " cannot be changed.";
+  t.FirstShownLine = "First " + noun + " already displayed.";
+  t.LastShownLine = "Last " + noun + " already displayed.";
+  t.FirstNotFoundBox = "ERROR: First " + noun + " record not found [91]";
+  t.FirstNotFoundLine = " ERROR: First " + noun + " record not found.";
+  t.FirstStepLine = " First " + noun + " is displayed";
+  t.LastStepLine = " Last " + noun + " is displayed";
+  t.DeleteNotice = "You are about to permanently delete a " + noun + ".";
+  t.DeleteCaption = "DELETE " + upper + ": ";
+  t.NoneLeftBox = "There are no more " + plural + " to edit.";
+  return t;
+}
+
+TListEditor::TListEditor(TComponent* owner, TListEditorTexts texts, TListEditorUnit& unit,
+                         TListRecordService& records)
+    : TForm(owner), texts_(std::move(texts)), unit_(unit), records_(records) {
+  entry_.Letter = texts_.Letter;
+  SetBorderStyle(bsSingle);
+  SetBorderIcons({biSystemMenu, biMinimize});
+  SetKeyPreview(true);
+  lblName = parts::Label(this, this, texts_.NameLabel, 16, 12);
+  edtName = parts::Put<TEdit>(this, this, 16, 28, 200, 23);
+  edtName->SetMaxLength(kMaxName);
+  lblName->SetFocusControl(edtName);
+  lblDescription = parts::Label(this, this, texts_.DescriptionLabel, 16, 58);
+  edtDescription = parts::Put<TEdit>(this, this, 16, 74, 435, 23);
+  edtDescription->SetMaxLength(42);
+  lblDescription->SetFocusControl(edtDescription);
+  lblCreated = parts::Label(this, this, "Created", 300, 12);
+  lblCreateDate = parts::Label(this, this, "", 300, 32);
+
+  cmdOkay = parts::Button(this, this, TBitBtnKind::bkOK, "O&K", 16, 352);
+  cmdOkay->SetModalResult(mrNone);
+  cmdOkay->SetDefault(true);
+  cmdChange = parts::Button(this, this, TBitBtnKind::bkCustom, "Ch&ange", 102, 352);
+  cmdAdd = parts::Button(this, this, TBitBtnKind::bkCustom, "&Add", 102, 352);
+  cmdAdd->SetVisible(false);
+  cmdCancel = parts::Button(this, this, TBitBtnKind::bkCancel, "&Cancel", 188, 352);
+  cmdCancel->SetModalResult(mrNone);
+  cmdCancel->SetCancel(true);
+  cmdFind = parts::Button(this, this, TBitBtnKind::bkCustom, "F&ind", 16, 377);
+  cmdPrev = parts::Button(this, this, TBitBtnKind::bkCustom, "Prev", 102, 377);
+  cmdNext = parts::Button(this, this, TBitBtnKind::bkCustom, "Next", 188, 377);
+  cmdDelete = parts::Button(this, this, TBitBtnKind::bkCustom, "&Delete", 274, 377);
+  cmdHelp = parts::Button(this, this, TBitBtnKind::bkHelp, "&Help", 376, 377);
+  sbtnHelp = parts::Put<TSpeedButton>(this, this, 438, 6, 22, 22);
+  sbtnHelp->SetCaption("?");
+  txtMessage = parts::Put<TEdit>(this, this, 16, 412, 435, 23);
+  txtMessage->SetReadOnly(true);
+  txtMessage->SetTabStop(false);
+  txtMessage->Font()->SetStyle({fsBold});
+  SetMessageInfo();
+
+  cmdOkay->OnClick = [this](TObject*) { cmdOkayClick(); };
+  cmdAdd->OnClick = [this](TObject*) { cmdAddClick(); };
+  cmdChange->OnClick = [this](TObject*) { cmdChangeClick(); };
+  cmdCancel->OnClick = [this](TObject*) { cmdCancelClick(); };
+  cmdFind->OnClick = [this](TObject*) { cmdFindClick(); };
+  cmdPrev->OnClick = [this](TObject*) { cmdPrevClick(); };
+  cmdNext->OnClick = [this](TObject*) { cmdNextClick(); };
+  cmdDelete->OnClick = [this](TObject*) { cmdDeleteClick(); };
+  cmdHelp->OnClick = [this](TObject*) { HelpClick(); };
+  sbtnHelp->OnClick = [this](TObject*) { HelpClick(); };
+  OnShow = [this](TObject*) { FormShow(); };
+  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+  OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { FormMouseDown(); };
+}
+
+void TListEditor::Beep() const {
+  if (BeepOnMessages) MessageBeep(0);
+}
+
+// ---- The message line.
+
+void TListEditor::SetMessageInfo() {
+  txtMessage->SetColor(kMessageInfo);
+  txtMessage->Font()->SetColor(clWhite);
+}
+
+void TListEditor::SetMessageError() {
+  txtMessage->SetColor(kMessageError);
+  txtMessage->Font()->SetColor(clWhite);
+}
+
+void TListEditor::ClearMessage() {
+  txtMessage->SetText("");
+  SetMessageInfo();
+}
+
+void TListEditor::SayError(const std::string& line) {
+  SetMessageError();
+  Say(line);
+}
+
+// ---- Opening and closing.
+
+void TListEditor::FormShow() {
+  SetLeft(297);
+  SetTop(182);
+  TBusy busy;
+  ShownEntryName = std::string(edtName->Text());
+  TDataMod::OpenOnFirstUse(*DataMod->Lists20, "idxPrimaryKey");
+  if (!ListFontInstalled[0]) {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (auto* control = dynamic_cast<TControl*>(Components(i))) {
+        control->Font()->SetName("MS Sans Serif");
+        control->Font()->SetSize(8);
+      }
+  }
+  if ((EditorMode == 'A' || EditorMode == 'E') && Settings.EnterMovesFocus)
+    cmdOkay->SetDefault(false);
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
+  if (lists.IndexName() != "ByName") lists.SetIndexName("ByName");
+  if (EditorMode == 'E') {
+    SetHelpContext(texts_.HelpEdit);
+    unit_.RequestedName = std::string(edtName->Text());
+    SetCaption(texts_.CaptionEdit);
+    LoadEntryByName();
+    edtName->SetAutoSelect(false);
+    if (Locked())
+      cmdOkay->SetFocus();
+    else
+      edtName->SetFocus();
+  } else if (EditorMode == 'A') {
+    SetCaption(texts_.CaptionNew);
+    SetHelpContext(texts_.HelpNew);
+    lblCreateDate->SetCaption(DateToOptionText(rtl::Now()));
+    CloseUpForAdd();
+    for (TBitBtn* b : {cmdChange, cmdFind, cmdNext, cmdPrev, cmdDelete}) b->SetVisible(false);
+    cmdAdd->SetVisible(true);
+    PrepareEntryBuffer();
+    edtName->SetFocus();
+  } else {
+    for (TBitBtn* b : {cmdChange, cmdDelete}) b->SetEnabled(false);
+    if (EditorMode == '1')
+      for (TBitBtn* b : {cmdFind, cmdPrev, cmdNext}) b->SetEnabled(false);
+    for (TEdit* e : {edtName, edtDescription}) {
+      e->SetReadOnly(true);
+      e->SetTabStop(false);
+    }
+    LockOwnFields(true);
+    lblName->SetCaption(texts_.NameLabelView);
+    lblDescription->SetCaption(texts_.DescriptionLabelView);
+    unit_.RequestedName = std::string(edtName->Text());
+    SetCaption(texts_.CaptionView);
+    if (!LoadEntryByName()) {
+      Close();
+      return;
+    }
+    cmdCancel->SetFocus();
+  }
+}
+
+void TListEditor::CloseUpForAdd() {
+  const int by = cmdHelp->Height();
+  cmdHelp->SetTop(cmdHelp->Top() - by);
+  txtMessage->SetTop(txtMessage->Top() - by);
+  SetClientHeight(ClientHeight() - by);
+}
+
+void TListEditor::FormClose() {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
+}
+
+// ---- Showing an entry.
+
+bool TListEditor::Locked() const {
+  return !entry_.Name.empty() && entry_.Name[0] == '*';
+}
+
+bool TListEditor::LoadEntryByName() {
+  const std::string name = Upper(unit_.RequestedName);
+  if (!LocateListEntry(texts_.Letter, ListParent, name)) {
+    ShowMsgBox(name + " not found!", "", msgkind::Warning, msgbuttons::Ok);
+    SayError(" " + name + " not found!");
+    return false;
+  }
+  ShowEntry();
+  return true;
+}
+
+void TListEditor::ShowEntry() {
+  entry_ = ReadListEntry(*DataMod->Lists);
+  edtName->SetText(entry_.Name);
+  edtDescription->SetText(entry_.Description);
+  ShownEntryName = entry_.Name;
+  const bool locked = Locked();
+  const bool editing = EditorMode == 'E' && !locked;
+  for (TEdit* e : {edtName, edtDescription}) {
+    e->SetColor(locked ? clGray : clWindow);
+    e->Font()->SetColor(locked ? clWhite : clBlack);
+    e->SetReadOnly(!editing);
+    e->SetTabStop(editing);
+  }
+  LockOwnFields(!editing);
+  if (EditorMode == 'E') {
+    cmdChange->SetEnabled(!locked);
+    cmdDelete->SetEnabled(!locked);
+  }
+  if (locked) Say(texts_.LockedLine);
+  lblCreateDate->SetCaption(DateToOptionText(entry_.CreatedAt));
+  ShowOwnFields();
+  if (ImageWindowOpen) RequestEntryPictures();
+  PrepareEntryBuffer();
+}
+
+void TListEditor::RequestEntryPictures() {
+  if (EditorMode != 'E' && EditorMode != 'V') return;
+  TImageSubject& want = RequestedImageSubject;
+  want = TImageSubject{};
+  want.Scope = 0;
+  want.Kind = ToChar(texts_.Letter);
+  want.SubKey = entry_.Parent;
+  want.Entry = entry_.Number;
+  if (MainForm) MainForm->SyncImageWindow();
+}
+
+void TListEditor::PrepareEntryBuffer() {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  if (EditorMode == 'A') {
+    if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
+    lists.Insert();
+    DataMod->SetListRecordDefaults();
+  }
+  unit_.SavedName = std::string(edtName->Text());
+  unit_.SavedKey = Upper(unit_.SavedName);
+  unit_.SavedDescription = std::string(edtDescription->Text());
+}
+
+void TListEditor::ResetForNextEntry() {
+  edtName->SetText("");
+  edtDescription->SetText("");
+  lblCreateDate->SetCaption(DateToOptionText(rtl::Now()));
+  entry_ = TListEntry{};
+  entry_.Letter = texts_.Letter;
+  PrepareEntryBuffer();
+}
+
+// ---- Changes.
+
+bool TListEditor::AnyEntryMade() const {
+  return !edtName->Text().empty() || !edtDescription->Text().empty();
+}
+
+bool TListEditor::EntryChanged() const {
+  return std::string(edtName->Text()) != unit_.SavedName ||
+         std::string(edtDescription->Text()) != unit_.SavedDescription;
+}
+
+bool TListEditor::MayLeaveEntry() {
+  return !EntryChanged() || ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun);
+}
+
+void TListEditor::TrimEdits() {
+  edtName->SetText(std::string(Trim(edtName->Text())));
+  edtDescription->SetText(std::string(Trim(edtDescription->Text())));
+}
+
+// ---- Name rules.
+
+bool TListEditor::ValidateEntryName() {
+  const std::string name(Trim(edtName->Text()));
+  edtName->SetText(name);
+  if (name.empty()) {
+    Warn(texts_.EnterNameBox);
+    Say(texts_.EnterNameLine);
+    return false;
+  }
+  if (!IsAllowed(texts_, name[0])) {
+    Warn(texts_.FirstCharBox);
+    SayError(texts_.FirstCharLine);
+    return false;
+  }
+  bool valid = true;
+  for (char c : name)
+    if (!IsAllowed(texts_, c)) {
+      Warn(texts_.SpecialBox);
+      SayError(texts_.SpecialLine);
+      valid = false;
+      break;
+    }
+  if (IsOnlyZs(name)) {
+    Warn(texts_.OnlyZsBox);
+    Say(texts_.OnlyZsLine);
+    return false;
+  }
+  if (CheckTextLength(texts_.MinLength, kMaxName, true, name) == '2') {
+    Warn(texts_.TooShortBox);
+    SayError(texts_.TooShortLine);
+    valid = false;
+  }
+  return valid;
+}
+
+bool TListEditor::EntryNameExists() {
+  if (!ListEntryNameTaken(texts_.Letter, ListParent, std::string(edtName->Text()))) return false;
+  Warn(texts_.ExistsBox);
+  SayError(texts_.ExistsLine);
+  return true;
+}
+
+bool TListEditor::CheckChangedName() {
+  if (!ValidateEntryName()) return false;
+  return std::string(edtName->Text()) == unit_.SavedName || !EntryNameExists();
+}
+
+bool TListEditor::CheckEntryMaximum() {
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    Warn("ERROR: Bookset record not found [89]");
+    SayError(" Add failed - Bookset record not found.");
+    return false;
+  }
+  const int32_t count = rowfields::Int(*DataMod->System, ListCountersOf(texts_.Letter).Count);
+  if (count < Settings.MaxListEntries) return true;
+  ShowMsgBox(texts_.MaximumBox, texts_.MaximumCountCheck + std::to_string(count),
+             msgkind::Information, msgbuttons::Ok);
+  SayError(texts_.MaximumLine);
+  return false;
+}
+
+bool TListEditor::CheckNewEntry() {
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    SetMessageError();
+    Warn("ERROR: Bookset not found [88]");
+    Say(" ERROR: BOOKSET NOT FOUND.");
+    return false;
+  }
+  const int32_t count = rowfields::Int(*DataMod->System, ListCountersOf(texts_.Letter).Count);
+  if (count >= Settings.MaxListEntries) {
+    ShowMsgBox(texts_.MaximumBox, texts_.MaximumCountNew + std::to_string(count),
+               msgkind::Information, msgbuttons::Ok);
+    return false;
+  }
+  return ValidateEntryName() && !EntryNameExists();
+}
+
+// ---- Adding.
+
+bool TListEditor::AddConfirmed() {
+  if (!Settings.ConfirmAdditions) return true;
+  Beep();
+  if (Asked(texts_.AddQuestion)) return true;
+  SayError(" " + Upper(std::string(edtName->Text())) + " was not added.");
+  edtName->SetFocus();
+  return false;
+}
+
+bool TListEditor::AddEntry() {
+  TListEntry entry;
+  entry.Letter = texts_.Letter;
+  entry.Parent = ListParent;
+  entry.Name = std::string(edtName->Text());
+  entry.Description = std::string(edtDescription->Text());
+  try {
+    records_.Add(entry);
+  } catch (const ETerminate&) {
+    throw;
+  } catch (...) {
+    Beep();
+    MessageDlg(texts_.AddFailedBox, mtWarning, {mbOK});
+    SayError(" Add of " + entry.Name + " failed.");
+    // The display buffer again, for the next try.
+    PrepareEntryBuffer();
+    return false;
+  }
+  entry_ = entry;
+  const char letter = ToChar(texts_.Letter);
+  UpdateNameCache(entry.Name, letter, 'A');
+  AddEditorListEntry(entry.Name, letter);
+  if (texts_.JournalsSaves) AppendJournalLine(JournalAddLine(entry.Name, entry.Description));
+  if (texts_.RefreshesBrowser && RollUpWindows().ListWindowOpen(texts_.Letter)) {
+    RollUpWindows().SetListWindowRefresh(texts_.Letter);
+    ListRefreshName = entry.Name;
+    ListRefreshAction = 'A';
+    RollUpWindows().RefreshListWindows();
+  }
+  if (Settings.BeepOnAdditions) MessageBeep(0);
+  return true;
+}
+
+void TListEditor::cmdAddClick() {
+  ClearMessage();
+  TrimEdits();
+  if (!AnyEntryMade()) {
+    Warn("No entries were made");
+    SayError(" Add failed - no entries were made.");
+    return;
+  }
+  if (!CheckEntryMaximum()) return;
+  if (CheckNewEntry()) {
+    if (!AddConfirmed()) return;
+    if (AddEntry()) {
+      Beep();
+      Say(" " + entry_.Name + " added successfully.");
+      ResetForNextEntry();
+    }
+  }
+  if (!Settings.EnterMovesFocus) {
+    cmdOkay->SetDefault(false);
+    cmdAdd->SetDefault(true);
+  }
+  cmdCancel->SetFocus();
+  edtName->SetFocus();
+}
+
+// ---- Changing.
+
+bool TListEditor::ChangeConfirmed() {
+  if (Settings.ConfirmChanges) {
+    Beep();
+    if (!Asked(texts_.ChangeQuestion)) {
+      SayError(" " + unit_.SavedKey + " was not changed.");
+      edtName->SetFocus();
+      return false;
+    }
+  }
+  if (Settings.ConfirmNameChanges && std::string(edtName->Text()) != unit_.SavedName) {
+    Beep();
+    if (!Asked(texts_.RenameQuestion)) {
+      Say(" " + unit_.SavedKey + " was not changed.");
+      edtName->SetText(unit_.SavedName);
+      edtName->SetFocus();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TListEditor::ChangeEntry() {
+  const TListEntry before = entry_;
+  TListEntry after = entry_;
+  after.Name = std::string(edtName->Text());
+  after.Description = std::string(edtDescription->Text());
+  const bool renamed = Upper(before.Name) != Upper(after.Name);
+  try {
+    records_.Change(before, after);
+  } catch (const ETerminate&) {
+    throw;
+  } catch (const rtl::Exception&) {
+    Beep();
+    MessageDlg(texts_.ChangeFailedBox, mtWarning, {mbOK});
+    return false;
+  }
+  if (Settings.BeepOnChanges) MessageBeep(0);
+  entry_ = after;
+  const char letter = ToChar(texts_.Letter);
+  if (renamed) {
+    UpdateNameCache(before.Name, letter, 'D');
+    UpdateNameCache(after.Name, letter, 'A');
+    if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, letter);
+  }
+  if (texts_.JournalsSaves) {
+    if (renamed)
+      AppendJournalLine(JournalRenameLine(before.Name, after.Name, after.Description));
+    else if (before.Description != after.Description)
+      AppendJournalLine(JournalChangeLine(after.Name, after.Description));
+  }
+  if (texts_.RefreshesBrowser && RollUpWindows().ListWindowOpen(texts_.Letter)) {
+    RollUpWindows().SetListWindowRefresh(texts_.Letter);
+    ListRefreshAction = 'C';
+    RollUpWindows().RefreshListWindows();
+  }
+  ShownEntryName = after.Name;
+  PrepareEntryBuffer();
+  return true;
+}
+
+void TListEditor::cmdChangeClick() {
+  ClearMessage();
+  TrimEdits();
+  if (!EntryChanged()) {
+    Warn("No changes were made.");
+    SayError(" No changes were made - request ignored");
+    return;
+  }
+  if (CheckChangedName()) {
+    if (!ChangeConfirmed()) return;
+    if (ChangeEntry()) {
+      Say(" Change was successful");
+      Beep();
+    }
+  }
+  if (!Settings.EnterMovesFocus) {
+    cmdOkay->SetDefault(false);
+    cmdChange->SetDefault(true);
+  }
+  PrepareEntryBuffer();
+}
+
+// ---- OK and Cancel.
+
+void TListEditor::cmdOkayClick() {
+  if (EditorMode == 'V' || EditorMode == '1' || (EditorMode == 'E' && Locked())) {
+    Close();
+    return;
+  }
+  ClearMessage();
+  TrimEdits();
+  if (EditorMode == 'A') {
+    if (!AnyEntryMade()) {
+      Close();
+      return;
+    }
+    if (CheckEntryMaximum() && CheckNewEntry()) {
+      if (!AddConfirmed()) return;
+      AddEntry();
+      Close();
+    }
+    return;
+  }
+  if (!EntryChanged()) {
+    Close();
+    return;
+  }
+  if (ValidateEntryName() && CheckChangedName()) {
+    if (!ChangeConfirmed()) return;
+    ChangeEntry();
+    Close();
+  }
+}
+
+void TListEditor::cmdCancelClick() {
+  ClearMessage();
+  if (EditorMode == 'V' || EditorMode == '1' || (EditorMode == 'A' && !AnyEntryMade()) ||
+      (EditorMode == 'E' && !EntryChanged()) || ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
+    Close();
+}
+
+void TListEditor::HelpClick() {
+  Application->HelpContext(HelpContext());
+}
+
+// ---- Moving between entries.
+
+void TListEditor::FocusAfterMove() {
+  cmdCancel->SetFocus();
+  if (EditorMode != 'E') return;
+  if (Locked())
+    cmdOkay->SetFocus();
+  else
+    edtName->SetFocus();
+}
+
+void TListEditor::ShowFirstEntry() {
+  if (!MayLeaveEntry()) return;
+  zdb::TZDBTable& lists20 = *DataMod->Lists20;
+  lists20.SetIndexName("ByName");
+  lists20.LocateNearestKey({CurrentBookset, 0, ToText(texts_.Letter), ListParent, ""});
+  if (!IsEntryOf(lists20, texts_.Letter, ListParent)) {
+    Warn(texts_.FirstNotFoundBox);
+    SayError(texts_.FirstNotFoundLine);
+    return;
+  }
+  const std::string key = rowfields::Text(lists20, schema::lists::UpperName);
+  if (key == Upper(entry_.Name)) {
+    SayError(texts_.FirstShownLine);
+    Beep();
+    return;
+  }
+  LocateListEntry(texts_.Letter, ListParent, key);
+  unit_.PrevAnchor = key;
+  ShowEntry();
+  FocusAfterMove();
+}
+
+void TListEditor::ShowLastEntry() {
+  if (!MayLeaveEntry()) return;
+  zdb::TZDBTable& lists20 = *DataMod->Lists20;
+  lists20.SetIndexName("ByName");
+  const std::string letter = ToText(texts_.Letter);
+  for (bool low : {true, false}) {
+    if (low)
+      lists20.BeginRangeLow();
+    else
+      lists20.BeginRangeHigh();
+    rowfields::SetInt(lists20, schema::lists::Bookset, CurrentBookset);
+    rowfields::SetInt(lists20, schema::lists::Book, 0);
+    rowfields::SetText(lists20, schema::lists::ListType, letter);
+    rowfields::SetInt(lists20, schema::lists::Parent, ListParent);
+    rowfields::SetText(lists20, schema::lists::UpperName, low ? "" : "zzzzzzzzzzzzzzzzzzzzzzzz");
+  }
+  std::string key;
+  bool found = false;
+  {
+    lists20.ApplyKeyRange();
+    lists20.Last();
+    found = !lists20.IsEmpty();
+    if (found) key = rowfields::Text(lists20, schema::lists::UpperName);
+    lists20.CancelKeyRange();
+  }
+  if (!found) {
+    Warn(texts_.FirstNotFoundBox);
+    SayError(texts_.FirstNotFoundLine);
+    return;
+  }
+  if (key == Upper(entry_.Name)) {
+    SayError(texts_.LastShownLine);
+    Beep();
+    return;
+  }
+  LocateListEntry(texts_.Letter, ListParent, key);
+  unit_.NextAnchor = key;
+  ShowEntry();
+  FocusAfterMove();
+}
+
+void TListEditor::ShowFromLists(bool forward) {
+  const std::string shown = Upper(entry_.Name);
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
+  LocateListEntry(texts_.Letter, ListParent, shown);
+  if (forward)
+    lists.Next();
+  else
+    lists.Prior();
+  std::string& anchor = forward ? unit_.NextAnchor : unit_.PrevAnchor;
+  const bool moved = forward ? !lists.Eof() : !lists.Bof();
+  if (moved && IsEntryOf(lists, texts_.Letter, ListParent)) {
+    anchor = rowfields::Text(lists, schema::lists::UpperName);
+    ShowEntry();
+    return;
+  }
+  SayError(forward ? texts_.LastStepLine : texts_.FirstStepLine);
+  Beep();
+  if (anchor.empty()) anchor = shown;
+  if (!LocateListEntry(texts_.Letter, ListParent, anchor))
+    LocateListEntry(texts_.Letter, ListParent, shown);
+  anchor = rowfields::Text(lists, schema::lists::UpperName);
+  ShowEntry();
+}
+
+void TListEditor::StepToPriorEntry() {
+  ShowFromLists(false);
+}
+void TListEditor::StepToNextEntry() {
+  ShowFromLists(true);
+}
+
+void TListEditor::cmdPrevClick() {
+  ClearMessage();
+  if (EditorMode == 'V') {
+    StepToPriorEntry();
+    return;
+  }
+  if (!MayLeaveEntry()) return;
+  StepToPriorEntry();
+  FocusAfterMove();
+}
+
+void TListEditor::cmdNextClick() {
+  ClearMessage();
+  if (EditorMode == 'V') {
+    StepToNextEntry();
+    return;
+  }
+  if (!MayLeaveEntry()) return;
+  StepToNextEntry();
+  FocusAfterMove();
+}
+
+// ---- Keys and mouse.
+
+void TListEditor::FormKeyDown(uint16_t& key, TShiftState shift) {
+  ClearMessage();
+  if (key >= VK_F2 && key <= VK_F2 + 10) {
+    MessageBeep(0);
+    key = 0;
+    return;
+  }
+  if (key == VK_ESCAPE) {
+    key = 0;
+    cmdCancelClick();
+    return;
+  }
+  if (key == VK_F1) {
+    key = 0;
+    HelpClick();
+    return;
+  }
+  if (key == VK_RETURN && Settings.EnterMovesFocus) {
+    if (ActiveControl() == edtName) {
+      edtDescription->SetFocus();
+      key = 0;
+      return;
+    }
+    if (ActiveControl() == edtDescription) {
+      cmdOkay->SetFocus();
+      key = 0;
+      return;
+    }
+  }
+  if (EditorMode == 'A' || EditorMode == '1') return;
+  const bool ctrl = shift.Contains(ssCtrl);
+  if (ctrl && (key == VK_PRIOR || key == VK_HOME)) {
+    ShowFirstEntry();
+  } else if (ctrl && (key == VK_NEXT || key == VK_END)) {
+    ShowLastEntry();
+  } else if (key == VK_PRIOR && !ctrl) {
+    cmdPrevClick();
+  } else if (key == VK_NEXT && !ctrl) {
+    cmdNextClick();
+  } else if (ctrl && key == 'S') {
+    ShowCreditsWindow(ProgramVersionText, WindowsVersionCode);
+  } else {
+    return;
+  }
+  key = 0;
+}
+
+void TListEditor::FormMouseDown() {
+  ClearMessage();
+  if (EditorMode == 'V' || EditorMode == '1') cmdCancel->SetFocus();
+}
+
+// ---- Find.
+
+TListFindRunner& ListFindRunner() {
+  static TListFindRunner runner;
+  return runner;
+}
+
+void TListEditor::cmdFindClick() {
+  ClearMessage();
+  TBusy busy;
+  if (EditorMode == 'E' && EntryChanged() && !ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
+    return;
+  if (ListFindRunner())
+    ListFindRunner()(*this);
+  else
+    ShowNotBuilt("the list search");
+}
+
+void TListEditor::ShowFoundEntry(const std::string& name) {
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
+  if (!LocateListEntry(texts_.Letter, ListParent, name)) return;
+  ShowEntry();
+  Say(" Found  " + name);
+  if (EditorMode == 'E')
+    edtName->SetFocus();
+  else
+    cmdCancel->SetFocus();
+}
+
+// ---- Deleting.
+
+void TListEditor::cmdDeleteClick() {
+  ClearMessage();
+  if (EntryChanged()) {
+    ShowWarningBox("Changes have been made.", "Delete not allowed.", 0, 0, msgkind::Warning);
+    SayError(" Changes have been made - deletion not allowed.");
+    return;
+  }
+  const std::string name(edtName->Text());
+  const std::string key = Upper(name);
+  if (!LocateListEntry(texts_.Letter, ListParent, key)) {
+    ShowWarningBox(texts_.Capital + " " + key + " not found.", "Delete not allowed.", 0, 0,
+                   msgkind::Warning);
+    SayError(" " + key + " not found.");
+    return;
+  }
+  entry_ = ReadListEntry(*DataMod->Lists);
+  if (EntryInUse(entry_)) return;
+  {
+    TfrmNotifyLong notice(nullptr);
+    notice.lblNotify->SetCaption(texts_.DeleteNotice);
+    notice.SetCaption(texts_.DeleteCaption + name);
+    notice.SetHelpContext(texts_.HelpDelete);
+    Beep();
+    if (notice.ShowModal() != mrOk) return;
+  }
+  records_.Delete(entry_);
+  Beep();
+  Say(" Deletion of " + name + " was successful.");
+  if (Settings.BeepOnDeletions) MessageBeep(0);
+  AppendJournalLine(JournalDeleteLine(name));
+  const char letter = ToChar(texts_.Letter);
+  UpdateNameCache(entry_.Name, letter, 'D');
+  RemoveEditorListEntry(entry_.Name, letter);
+  // A neighbour: the row after the deleted one, else the one before.
+  zdb::TZDBTable& lists = *DataMod->Lists;
+  bool found = !lists.Eof() && IsEntryOf(lists, texts_.Letter, ListParent);
+  if (!found) {
+    lists.Prior();
+    found = IsEntryOf(lists, texts_.Letter, ListParent);
+  }
+  if (!found) {
+    ShowWarningBox(texts_.NoneLeftBox, "This window will now close.", 0, 0, msgkind::Information);
+    SetMessageError();
+    Close();
+    return;
+  }
+  ShowEntry();
+  if (EditorMode == 'E') {
+    if (Locked())
+      cmdOkay->SetFocus();
+    else
+      edtName->SetFocus();
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,197 @@
+// The common design of the list editors: one modal dialog per list type,
+// all of them a TListEditor. The base owns what they share: the modes ('A'
+// add, 'E' edit, 'V' view, '1' look-up from the item editor, which views
+// with Find, Prev and Next off), the message line, the saved entry against
+// which the change and rename tests compare, the unit's anchors and
+// requested name, the name rules, adding, changing and deleting through the
+// type's record service (ListEntryRecord.h), First/Last/Prev/Next in name
+// order, Find through the list-entry search, the keys, and what the windows
+// learn of a change: the name caches, the open item editor's drop-downs,
+// the list browsers' refresh and the change journal.
+//
+// A member (TfrmCategory, ...) gives its texts (TListEditorTexts, most of
+// them made by StandardEditorTexts from its nouns), its unit's values
+// (TListEditorUnit, one static object per member: they outlive a dialog),
+// its record service, and overrides the hooks: its own controls shown and
+// read, its in-use tests before a deletion.
+//
+// The dialog edits a TListEntry in memory; Lists stands on the entry shown
+// (a new entry's defaults in insert state in mode A) so that the data-aware
+// total edits follow it, and nothing is written but by the record service,
+// one transaction per Add, Change or Delete. Closing cancels Lists' buffer.
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/lists/ListEntryRecord.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace app {
+
+// Every text a member shows, with the family's wording.
+struct TListEditorTexts {
+  TListType Letter = TListType::Category;
+  std::string Noun;       // "category"
+  std::string Capital;    // "Category"
+  std::string Plural;     // "categories"
+  int32_t MinLength = 3;  // of a name; the maximum is 24
+  // Characters a name may hold besides A-Z, a-z and the digits.
+  std::string OtherAllowed = " -";
+  int32_t HelpNew = 0, HelpEdit = 0, HelpDelete = 0, HelpDataLoss = 0;
+  // How the list browser learns of an addition or a change: its refresh
+  // pass (every member but the zone and condition editor) and the journal's
+  // "A", "C" and "G" lines (the entity and the zone and condition editors).
+  // Deletions always write "D".
+  bool RefreshesBrowser = true;
+  bool JournalsSaves = false;
+  std::string CaptionNew, CaptionEdit, CaptionView;
+  std::string NameLabel, NameLabelView, DescriptionLabel, DescriptionLabelView;
+
+  std::string EnterNameBox, EnterNameLine;
+  std::string FirstCharBox, FirstCharLine;
+  std::string SpecialBox, SpecialLine;
+  std::string OnlyZsBox, OnlyZsLine;
+  std::string TooShortBox, TooShortLine;
+  std::string ExistsBox, ExistsLine;
+  std::string MaximumBox, MaximumCountCheck, MaximumCountNew, MaximumLine;
+  std::string AddQuestion, AddFailedBox;
+  std::string ChangeQuestion, RenameQuestion, ChangeFailedBox;
+  std::string LockedLine;
+  std::string FirstShownLine, LastShownLine, FirstNotFoundBox, FirstNotFoundLine;
+  std::string FirstStepLine, LastStepLine;
+  std::string DeleteNotice, DeleteCaption, NoneLeftBox;
+};
+TListEditorTexts StandardEditorTexts(TListType letter, std::string noun, std::string capital,
+                                     std::string plural, int32_t minLength);
+
+// The values of a member's unit, kept for the run.
+struct TListEditorUnit {
+  std::string SavedName, SavedKey, SavedDescription;
+  std::string RequestedName;
+  std::string PrevAnchor, NextAnchor;
+};
+
+class TListEditor;
+// Runs the list-entry search over an editor (ListFindLetter and
+// ListFindPlaceNo set, the search shown modally, every hit handed to the
+// editor's ShowFoundEntry); installed with the search.
+using TListFindRunner = std::function<void(TListEditor& editor)>;
+TListFindRunner& ListFindRunner();
+
+class TListEditor : public ui::TForm {
+ public:
+  TListEditor(ui::TComponent* owner, TListEditorTexts texts, TListEditorUnit& unit,
+              TListRecordService& records);
+
+  // ---- Caller fields.
+  char EditorMode = 'A';
+  // Rooms: the place; else 0.
+  int32_t ListParent = 0;
+  // The name as typed of the entry last shown.
+  std::string ShownEntryName;
+
+  // ---- Controls (the members place them; the base makes them).
+  ui::TLabel* lblName;
+  ui::TEdit* edtName;
+  ui::TLabel* lblDescription;
+  ui::TEdit* edtDescription;
+  ui::TLabel* lblCreated;
+  ui::TLabel* lblCreateDate;
+  ui::TEdit* txtMessage;
+  ui::TBitBtn* cmdOkay;
+  ui::TBitBtn* cmdAdd;
+  ui::TBitBtn* cmdCancel;
+  ui::TBitBtn* cmdFind;
+  ui::TBitBtn* cmdPrev;
+  ui::TBitBtn* cmdNext;
+  ui::TBitBtn* cmdDelete;
+  ui::TBitBtn* cmdChange;
+  ui::TBitBtn* cmdHelp;
+  ui::TSpeedButton* sbtnHelp;
+
+  // Called by the list-entry search with each entry found.
+  void ShowFoundEntry(const std::string& name);
+
+  // The entry shown (its number is 0 in mode A).
+  const TListEntry& Entry() const { return entry_; }
+  const TListEditorTexts& Texts() const { return texts_; }
+
+  // ---- The family's routines (the buttons, keys and the search end here).
+  void SetMessageInfo();
+  void SetMessageError();
+  void ClearMessage();
+  void Say(const std::string& line) { txtMessage->SetText(line); }
+  void SayError(const std::string& line);
+  bool ValidateEntryName();
+  bool EntryNameExists();
+  bool CheckEntryMaximum();
+  bool CheckNewEntry();
+  bool CheckChangedName();
+  bool AnyEntryMade() const;
+  bool EntryChanged() const;
+  bool LoadEntryByName();
+  void ShowEntry();
+  void ShowFirstEntry();
+  void ShowLastEntry();
+  void StepToPriorEntry();
+  void StepToNextEntry();
+
+ protected:
+  // ---- Hooks of a member.
+  // The member's own fields from and into the entry shown (none here).
+  virtual void ShowOwnFields() {}
+  // The in-use tests before a deletion, in the member's order; a test that
+  // finds the entry in use shows its message and answers true.
+  virtual bool EntryInUse(const TListEntry& /*entry*/) { return false; }
+  // The member's controls kept locked in the locked and viewing states.
+  virtual void LockOwnFields(bool /*locked*/) {}
+
+  // Moves Help and the message line up by Help's height, the form shorter
+  // (mode A, where the second row of buttons is hidden).
+  void CloseUpForAdd();
+  TListRecordService& Records() { return records_; }
+
+ private:
+  void FormShow();
+  void FormClose();
+  void FormKeyDown(uint16_t& key, ui::TShiftState shift);
+  void FormMouseDown();
+  void cmdOkayClick();
+  void cmdAddClick();
+  void cmdChangeClick();
+  void cmdCancelClick();
+  void cmdFindClick();
+  void cmdPrevClick();
+  void cmdNextClick();
+  void cmdDeleteClick();
+  void HelpClick();
+
+  void PrepareEntryBuffer();
+  void ResetForNextEntry();
+  void RequestEntryPictures();
+  bool AddConfirmed();
+  bool ChangeConfirmed();
+  // Writes the entry (answers whether it was written) and tells the windows.
+  bool AddEntry();
+  bool ChangeEntry();
+  void TrimEdits();
+  // Leaving the entry is allowed (nothing changed, or the user agrees).
+  bool MayLeaveEntry();
+  void FocusAfterMove();
+  bool Locked() const;
+  void Beep() const;
+  void ShowFromLists(bool ofThisType);
+
+  TListEditorTexts texts_;
+  TListEditorUnit& unit_;
+  TListRecordService& records_;
+  TListEntry entry_;
+};
+
+}  // namespace app

@@ -1,0 +1,140 @@
+#include "app/lists/ListEditors.h"
+
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/items/ListLookupPort.h"
+#include "app/lists/Category.h"
+#include "app/lists/ListJournal.h"
+#include "app/lists/Listing.h"
+#include "app/main/BooksetSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "schema/KeyName.h"
+
+namespace app {
+
+namespace {
+
+bool HasEditor(TListType letter) {
+  return letter == TListType::Category;
+}
+
+// The browser's commands of the letters that have an editor; every other
+// command and letter goes to the commands installed before.
+class TEditorCommands : public TListingCommands {
+ public:
+  TListingCommands* Before = nullptr;
+
+  void New(TfrmListing& browser) override {
+    if (!HasEditor(browser.ListLetter)) return Before->New(browser);
+    // The unassigned row is one of the browser's entries, not a real one.
+    const bool hasStarRow =
+        browser.ListLetter == TListType::Category || browser.ListLetter == TListType::Policy;
+    const int32_t real = browser.EntryCount - (hasStarRow ? 1 : 0);
+    if (real >= Settings.MaxListEntries) {
+      if (BeepOnMessages) ui::MessageBeep(0);
+      ShowMsgBox("Maximum limit has been reached. No more " + browser.PluralName + " can be added.",
+                 "", msgkind::Warning, msgbuttons::Ok);
+      browser.ListGrid->SetFocus();
+      return;
+    }
+    TJournalScope journal;
+    RunListEditor(browser.ListLetter, 'A', "");
+    browser.ApplyJournalAfterNew(journal.Lines());
+  }
+
+  void Edit(TfrmListing& browser) override {
+    if (!HasEditor(browser.ListLetter)) return Before->Edit(browser);
+    if (browser.EntryCount <= 0) {
+      ShowMsgBox("There are no " + browser.PluralName + " to edit.", "", msgkind::Warning,
+                 msgbuttons::Ok);
+      return;
+    }
+    const std::string selected = browser.SelectedName();
+    TJournalScope journal;
+    const std::string shown = RunListEditor(browser.ListLetter, 'E', selected, browser.PlaceNo);
+    browser.ApplyJournalAfterEdit(journal.Lines());
+    if (journal.Lines().empty()) FollowShown(browser, selected, shown);
+  }
+
+  void View(TfrmListing& browser) override {
+    if (!HasEditor(browser.ListLetter)) return Before->View(browser);
+    const std::string selected = browser.SelectedName();
+    if (!selected.empty() && selected[0] == '*') {
+      ShowMsgBox(browser.ListLetter == TListType::Policy
+                     ? "\"Not Covered\" is not a viewable policy"
+                     : "\"Unassigned\" is not a viewable category",
+                 "", msgkind::Warning, msgbuttons::Ok);
+      return;
+    }
+    if (browser.EntryCount <= 0) return;
+    FollowShown(browser, selected,
+                RunListEditor(browser.ListLetter, 'V', selected, browser.PlaceNo));
+  }
+
+  void Delete(TfrmListing& b) override { Before->Delete(b); }
+  void Items(TfrmListing& b) override { Before->Items(b); }
+  void Box(TfrmListing& b) override { Before->Box(b); }
+  void Rooms(TfrmListing& b) override { Before->Rooms(b); }
+  void Print(TfrmListing& b) override { Before->Print(b); }
+  void ChangeColor(TfrmListing& b) override { Before->ChangeColor(b); }
+  void ChangePlace(TfrmListing& b) override { Before->ChangePlace(b); }
+
+ private:
+  // The browser selects the entry the editor showed last.
+  static void FollowShown(TfrmListing& browser, const std::string& selected,
+                          const std::string& shown) {
+    if (shown.empty() || schema::KeyName(shown) == schema::KeyName(selected)) return;
+    if (shown == "*unassigned" || shown == "*not covered") {
+      browser.SelectRow(static_cast<int32_t>(browser.Rows().size()) - 1);
+      return;
+    }
+    browser.FindRow(shown);
+  }
+};
+
+// The item editor's look-ups of the letters that have an editor.
+class TEditorLookups : public TListLookups {
+ public:
+  TListLookups* Before = nullptr;
+  void Open(const TListLookupRequest& request) override {
+    if (!HasEditor(request.Letter) || request.Letter == TListType::Category)
+      return Before->Open(request);
+    RunListEditor(request.Letter, '1', request.Name, request.PlaceNo);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TListEditor> NewListEditor(TListType letter) {
+  switch (letter) {
+    case TListType::Category:
+      return std::make_unique<TfrmCategory>(nullptr);
+    default:
+      return nullptr;
+  }
+}
+
+std::string RunListEditor(TListType letter, char mode, const std::string& name, int32_t parent) {
+  std::unique_ptr<TListEditor> editor = NewListEditor(letter);
+  if (!editor) return {};
+  editor->EditorMode = mode;
+  editor->ListParent = parent;
+  editor->edtName->SetText(name);
+  editor->ShowModal();
+  return editor->ShownEntryName;
+}
+
+void InstallListEditors() {
+  static TEditorCommands commands;
+  static TEditorLookups lookups;
+  if (&ListingCommands() != &commands) {
+    commands.Before = &ListingCommands();
+    InstallListingCommands(&commands);
+  }
+  if (&ListLookups() != &lookups) {
+    lookups.Before = &ListLookups();
+    InstallListLookups(&lookups);
+  }
+}
+
+}  // namespace app

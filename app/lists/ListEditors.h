@@ -1,0 +1,28 @@
+// The list editors by letter, and how the list browser's New, Edit and View
+// and the item editor's look-ups open them. Letters without an editor in
+// this build keep the commands installed before (their defaults say so).
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include <memory>
+
+#include "app/datamodel/Codes.h"
+#include "app/lists/ListEditor.h"
+
+namespace app {
+
+// The editor of the letter, made but not shown; null when the letter has
+// none in this build.
+std::unique_ptr<TListEditor> NewListEditor(TListType letter);
+
+// Shows the editor of the letter modally in the mode on the entry of that
+// name (empty in mode A); answers its ShownEntryName.
+std::string RunListEditor(TListType letter, char mode, const std::string& name, int32_t parent = 0);
+
+// Installs the browser's New, Edit and View and the item editor's look-ups
+// for the letters that have an editor, over the ones installed (again when
+// another was installed meanwhile).
+void InstallListEditors();
+
+}  // namespace app

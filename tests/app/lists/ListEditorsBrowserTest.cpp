@@ -1,0 +1,130 @@
+// Covers: app/lists/ListEditors
+// The list browser's New, Edit and View open the editor of their letter in
+// the running program: what the editor added, renamed or deleted reaches
+// the grid through the journal, the entry the editor showed last is
+// selected after it closed, the unassigned row is not viewed; the editors'
+// pictures in add and edit mode; Run All on the closed file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/datamodel/SmallDialogs.h"
+#include "app/lists/Category.h"
+#include "app/lists/ListServices.h"
+#include "app/lists/Listing.h"
+#include "app/main/MainForm.h"
+#include "tests/app/main/ListWindowsFixture.h"
+
+namespace apptest {
+namespace {
+
+using app::TfrmCategory;
+using app::TfrmListing;
+using app::TListType;
+using ui::testing::Click;
+using ui::testing::ModalScript;
+
+class ListEditorsBrowserTest : public ListWindowsTest {
+ protected:
+  ListEditorsBrowserTest() { app::AddListServices(); }
+  ~ListEditorsBrowserTest() override { app::InstallListingCommands(nullptr); }
+
+  static Rows EditorRows() {
+    Rows rows = StartRows();
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0840", 3}});
+    return rows;
+  }
+
+  TfrmListing* Open(TListType letter) {
+    Main()->OpenListBrowser(letter);
+    for (int i = 0; i < Main()->MDIChildCount(); ++i)
+      if (auto* browser = dynamic_cast<TfrmListing*>(Main()->MDIChildren(i)))
+        if (browser->ListLetter == letter) return browser;
+    return nullptr;
+  }
+  static std::string Names(const TfrmListing& browser) {
+    std::string names;
+    for (int row = 0; row <= browser.LastRow; ++row)
+      names += (row ? "|" : "") + browser.Cell(0, row);
+    return names;
+  }
+};
+
+TEST_F(ListEditorsBrowserTest, NewEditAndViewOfCategoriesKeepTheGridInStep) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TfrmListing* browser = Open(TListType::Category);
+  ASSERT_NE(browser, nullptr);
+  {
+    ModalScript script;
+    script.Form<TfrmCategory>([](TfrmCategory& f) {
+      EXPECT_EQ(f.Caption(), " New Category");
+      EXPECT_FALSE(f.cmdFind->Visible());
+      EXPECT_TRUE(f.cmdAdd->Visible());
+      f.edtCategory->SetText("Books");
+      f.edtDescription->SetText("Paper and bound");
+      tallyo::test::Screenshot(&f, "category-editor-add");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(browser->cmdNew);
+  }
+  EXPECT_EQ(Names(*browser), "Books|Lamps|Tools|*unassigned");
+  EXPECT_EQ(browser->SelectedName(), "Books");
+  {
+    // Edit: step to Tools and rename it.
+    browser->SelectRow(1);
+    ModalScript script;
+    script.Form<TfrmCategory>([&script](TfrmCategory& f) {
+      EXPECT_EQ(f.edtCategory->Text(), "Lamps");
+      Click(f.cmdNext);
+      EXPECT_EQ(f.edtCategory->Text(), "Tools");
+      tallyo::test::Screenshot(&f, "category-editor-edit");
+      f.edtCategory->SetText("Workshop");
+      script.Message("Are you sure you want to change the category name?", ui::mrYes);
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(browser->cmdEdit);
+  }
+  EXPECT_EQ(Names(*browser), "Books|Lamps|Workshop|*unassigned");
+  EXPECT_EQ(browser->SelectedName(), "Workshop");
+  {
+    // View: the editor stepped back to Lamps, which the browser selects.
+    ModalScript script;
+    script.Form<TfrmCategory>([](TfrmCategory& f) {
+      EXPECT_EQ(f.Caption(), " View Category");
+      EXPECT_TRUE(f.edtCategory->ReadOnly());
+      Click(f.cmdPrev);
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    ui::testing::Keys(browser).Press(ui::VK_F4);
+  }
+  EXPECT_EQ(browser->SelectedName(), "Lamps");
+  {
+    // The unassigned row is not viewed.
+    browser->SelectRow(3);
+    ModalScript script;
+    ExpectMsgBox(script, "\"Unassigned\" is not a viewable category", "", app::msganswer::Ok);
+    ui::testing::Keys(browser).Press(ui::VK_F4);
+  }
+  {
+    // Edit and delete Books: the grid loses it.
+    browser->SelectRow(0);
+    app::TypeAheadPending = false;
+    ModalScript script;
+    script.Form<TfrmCategory>([&script](TfrmCategory& f) {
+      script.Form<app::TfrmNotifyLong>(ui::mrOk);
+      Click(f.cmdDelete);
+      EXPECT_EQ(f.edtCategory->Text(), "Lamps");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(browser->cmdEdit);
+  }
+  EXPECT_EQ(Names(*browser), "Lamps|Workshop|*unassigned");
+  ExpectVerifiedAfterExit("added, renamed and deleted from the browser");
+}
+
+}  // namespace
+}  // namespace apptest
