@@ -1,0 +1,332 @@
+#include "app/datamodel/FindDialog.h"
+
+#include "app/datamodel/FormParts.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Splash.h"
+#include "app/datamodel/WindowsVersion.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/ui/Dialogs.h"
+
+namespace app {
+
+using namespace ui;
+
+std::string ListFindLetter;
+int32_t ListFindPlaceNo = 0;
+
+bool MatchEntry(std::string_view text, const TFindHow& how, std::string_view typedName,
+                std::string_view upperName, std::string_view description) {
+  auto framed = [&how](std::string value) { return how.WholeWords ? " " + value + " " : value; };
+  const std::string pattern =
+      framed(how.CaseSensitive ? std::string(text) : rtl::AnsiUpperCase(text));
+  if (how.Field == 0 || how.Field == 1) {
+    const std::string name = framed(std::string(how.CaseSensitive ? typedName : upperName));
+    if (name.find(pattern) != std::string::npos) return true;
+  }
+  if (how.Field == 0 || how.Field == 2) {
+    const std::string desc =
+        framed(how.CaseSensitive ? std::string(description) : rtl::AnsiUpperCase(description));
+    if (desc.find(pattern) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TFindDialog::TFindDialog(TComponent* owner) : TForm(owner) {
+  SetBorderStyle(bsDialog);
+  SetKeyPreview(true);
+  SetPosition(poDesigned);
+  lblFind = parts::Label(this, this, "&Find", 12, 11);
+  cbxFind = parts::Put<TComboBox>(this, this, 58, 8, 232, 21);
+  lblFind->SetFocusControl(cbxFind);
+  lblSearch = parts::Label(this, this, "&Search", 12, 37);
+  cbxSearch = parts::Put<TComboBox>(this, this, 58, 34, 232, 21);
+  cbxSearch->SetStyle(csDropDownList);
+  lblSearch->SetFocusControl(cbxSearch);
+  for (const char* choice : {"Name & Description", "Name Only", "Description Only"})
+    cbxSearch->Items()->Add(choice);
+  auto button = [this](const char* caption, int top) {
+    auto* b = parts::Put<TButton>(this, this, 302, top, 75, 25);
+    b->SetCaption(caption);
+    return b;
+  };
+  cmdFind = button("F&ind", 8);
+  cmdFindNext = button("Find &Next", 36);
+  cmdCancel = button("&Cancel", 64);
+  cmdHelp = button("&Help", 92);
+  cmdCancel->SetCancel(true);
+  cmdCancel->SetModalResult(mrCancel);
+
+  gbxOptions = parts::Put<TGroupBox>(this, this, 8, 62, 140, 80);
+  gbxOptions->SetCaption("Options");
+  auto check = [this](const char* caption, int top) {
+    auto* c = parts::Put<TCheckBox>(this, gbxOptions, 10, top, 124, 17);
+    c->SetCaption(caption);
+    return c;
+  };
+  ckbCase = check("Cas&e sensitive", 16);
+  ckbWhole = check("&Whole words", 36);
+  ckbClose = check("C&lose on find", 56);
+  auto group = [this](const char* caption, int left, int top) {
+    auto* g = parts::Put<TGroupBox>(this, this, left, top, 140, 56);
+    g->SetCaption(caption);
+    return g;
+  };
+  auto radio = [this](TGroupBox* g, const char* caption, int top) {
+    auto* r = parts::Put<TRadioButton>(this, g, 10, top, 124, 17);
+    r->SetCaption(caption);
+    return r;
+  };
+  gbxDirection = group("Direction", 156, 62);
+  rbtnForward = radio(gbxDirection, "Forwar&d", 16);
+  rbtnBackward = radio(gbxDirection, "&Backward", 34);
+  gbxStart = group("Start", 8, 146);
+  rbtnBegin = radio(gbxStart, "&At the beginning", 16);
+  rbtnCurrent = radio(gbxStart, "Current p&osition", 34);
+  gbxReach = group("Reach", 156, 146);
+  rbtnGlobal = radio(gbxReach, "&Global", 16);
+  rbtnLocal = radio(gbxReach, "&Local", 34);
+  rbtnGlobal->SetChecked(true);
+  bbtnMinimum = parts::Button(this, this, TBitBtnKind::bkCustom, "&Min", 302, 176, 75, 25);
+  bbtnMaximum = parts::Button(this, this, TBitBtnKind::bkCustom, "&Max", 176, 88, 75, 25);
+
+  // Each control writes its setting at once.
+  ckbCase->OnClick = [this](TObject*) { *state_.CaseSensitive = ckbCase->Checked(); };
+  ckbWhole->OnClick = [this](TObject*) { *state_.WholeWords = ckbWhole->Checked(); };
+  auto direction = [this](bool forward) {
+    *state_.Forward = forward;
+    rbtnForward->SetChecked(forward);
+    rbtnBackward->SetChecked(!forward);
+    rbtnBegin->SetCaption(forward ? "&At the beginning" : "&At the end");
+  };
+  rbtnForward->OnClick = [direction](TObject*) { direction(true); };
+  rbtnBackward->OnClick = [direction](TObject*) { direction(false); };
+  auto start = [this](bool fromStart) {
+    *state_.FromStart = fromStart;
+    rbtnBegin->SetChecked(fromStart);
+    rbtnCurrent->SetChecked(!fromStart);
+  };
+  rbtnBegin->OnClick = [start](TObject*) { start(true); };
+  rbtnCurrent->OnClick = [start](TObject*) { start(false); };
+  cbxSearch->OnChange = [this](TObject*) {
+    *state_.Field = static_cast<int16_t>(std::max(0, cbxSearch->ItemIndex()));
+  };
+  cbxFind->OnChange = [this](TObject*) { cbxFindChange(); };
+  cmdFind->OnClick = [this](TObject*) { cmdFindClick(); };
+  cmdFindNext->OnClick = [this](TObject*) { cmdFindNextClick(); };
+  cmdHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
+  bbtnMaximum->OnClick = [this](TObject*) { bbtnMaximumClick(); };
+  bbtnMinimum->OnClick = [this](TObject*) { bbtnMinimumClick(); };
+  OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnActivate = [this](TObject*) {
+    if (cbxFind->CanFocus()) cbxFind->SetFocus();
+  };
+}
+
+TFindDialog::~TFindDialog() = default;
+
+void TFindDialog::ShowSettings() {
+  ckbCase->SetChecked(*state_.CaseSensitive);
+  ckbWhole->SetChecked(*state_.WholeWords);
+  const bool forward = *state_.Forward, fromStart = *state_.FromStart;
+  rbtnForward->SetChecked(forward);
+  rbtnBackward->SetChecked(!forward);
+  rbtnBegin->SetCaption(forward ? "&At the beginning" : "&At the end");
+  rbtnBegin->SetChecked(fromStart);
+  rbtnCurrent->SetChecked(!fromStart);
+  cbxSearch->SetItemIndex(*state_.Field >= 0 && *state_.Field <= 2 ? *state_.Field : 0);
+  cbxFind->Items()->Assign(*state_.History);
+  cbxFind->SetText(*state_.LastText);
+  const bool any = !state_.LastText->empty();
+  cmdFind->SetEnabled(any);
+  cmdFindNext->SetEnabled(any);
+  cmdFind->SetDefault(any);
+}
+
+void TFindDialog::cbxFindChange() {
+  const std::string& text = cbxFind->Text();
+  if (text.empty()) {
+    cmdFind->SetEnabled(false);
+    cmdFindNext->SetEnabled(false);
+    cmdFind->SetDefault(false);
+    cmdFindNext->SetDefault(false);
+    return;
+  }
+  cmdFind->SetEnabled(true);
+  cmdFind->SetDefault(true);
+  cmdFindNext->SetDefault(false);
+  cmdFindNext->SetEnabled(text == *state_.LastText);
+}
+
+TFindHow TFindDialog::How() const {
+  return {*state_.CaseSensitive, *state_.WholeWords, *state_.Field};
+}
+
+bool TFindDialog::AskToWrap() {
+  if (BeepOnMessages) MessageBeep(0);
+  const char* question = *state_.Forward
+                             ? "Tallyo has searched to the end of the file. Do you want to "
+                               "continue the search from the beginning of the file?"
+                             : "Tallyo has searched to the beginning of the file. Do you want to "
+                               "continue the search from the end of the file?";
+  return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
+}
+
+bool TFindDialog::Step() {
+  const bool forward = *state_.Forward;
+  if (forward ? GoNext() : GoPrior()) return true;
+  if (!AskToWrap()) return false;
+  if (forward ? GoFirst() : GoLast()) return true;
+  // Nothing to search: the question was the end of it.
+  rangeEmpty_ = true;
+  return false;
+}
+
+bool TFindDialog::SearchEntries(bool fromFind, std::string_view text) {
+  const TFindHow how = How();
+  const bool forward = *state_.Forward;
+  rangeEmpty_ = false;
+  if (fromFind) {
+    bool placed;
+    if (*state_.FromStart)
+      placed = forward ? GoFirst() : GoLast();
+    else
+      placed = (forward ? GoNext() : GoPrior()) || (forward ? GoFirst() : GoLast());
+    if (!placed) {
+      // An empty range ends at the question, whatever the answer.
+      AskToWrap();
+      return false;
+    }
+  }
+  for (;;) {
+    if (MatchesCurrent(text, how)) return true;
+    if (!Step()) return false;
+  }
+}
+
+void TFindDialog::RemoveDuplicates() {
+  auto dedupe = [](rtl::TStrings& items) {
+    if (items.Count() == 0) return;
+    const std::string first = items[0];
+    for (int i = items.Count() - 1; i >= 1; --i)
+      if (items[i] == first) items.Delete(i);
+  };
+  dedupe(*cbxFind->Items());
+  dedupe(*state_.History);
+}
+
+void TFindDialog::cmdFindClick() {
+  const TCursor before = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  const std::string text = cbxFind->Text();
+  *state_.LastText = text;
+  cbxFind->Items()->Insert(0, text);
+  state_.History->Insert(0, text);
+  if (cbxFind->Items()->Count() > kFindHistoryLimit) {
+    cbxFind->Items()->Delete(kFindHistoryLimit);
+    if (state_.History->Count() > kFindHistoryLimit) state_.History->Delete(kFindHistoryLimit);
+  }
+  const bool hit = SearchEntries(true, text);
+  if (BeepOnMessages) MessageBeep(0);
+  if (hit) {
+    RemoveDuplicates();
+    cbxFind->SetText(text);
+    FoundCurrent();
+    cmdFindNext->SetEnabled(true);
+    cmdFindNext->SetDefault(true);
+    cmdFind->SetDefault(false);
+    Screen->SetCursor(before);
+    if (ckbClose->Checked()) SetModalResult(mrOk);
+    return;
+  }
+  MessageDlg("No occurrences were found.", mtInformation, {mbOK});
+  RemoveDuplicates();
+  cbxFind->SetItemIndex(0);
+  Screen->SetCursor(before);
+  if (cbxFind->CanFocus()) cbxFind->SetFocus();
+}
+
+void TFindDialog::cmdFindNextClick() {
+  const TCursor before = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  // A No at the end of the range ends here, quietly.
+  if (!Step()) {
+    Screen->SetCursor(before);
+    return;
+  }
+  // The text of the last Find, whatever the field shows now.
+  const bool hit = SearchEntries(false, *state_.LastText);
+  Screen->SetCursor(before);
+  if (BeepOnMessages) MessageBeep(0);
+  if (hit) {
+    RemoveDuplicates();
+    FoundCurrent();
+    cmdFindNext->SetEnabled(true);
+    cmdFindNext->SetDefault(true);
+    cmdFind->SetDefault(false);
+    return;
+  }
+  MessageDlg("No occurrences were found.", mtInformation, {mbOK});
+  if (cbxFind->CanFocus()) cbxFind->SetFocus();
+}
+
+void TFindDialog::bbtnMaximumClick() {
+  FullLayout = true;
+  SetHeight(254);
+  SetWidth(395);
+  for (TControl* c :
+       std::initializer_list<TControl*>{gbxOptions, gbxDirection, gbxStart, gbxReach, bbtnMinimum})
+    c->SetVisible(true);
+  bbtnMaximum->SetVisible(false);
+  lblFind->SetTop(11);
+  cbxFind->SetTop(8);
+  lblSearch->SetTop(37);
+  cbxSearch->SetTop(34);
+  const int tops[] = {8, 36, 64, 92};
+  TButton* buttons[] = {cmdFind, cmdFindNext, cmdCancel, cmdHelp};
+  for (int i = 0; i < 4; ++i) buttons[i]->SetBounds(302, tops[i], 75, 25);
+  KeepOnScreen();
+}
+
+void TFindDialog::bbtnMinimumClick() {
+  FullLayout = false;
+  SetHeight(146);
+  SetWidth(278);
+  for (TControl* c :
+       std::initializer_list<TControl*>{gbxOptions, gbxDirection, gbxStart, gbxReach, bbtnMinimum})
+    c->SetVisible(false);
+  bbtnMaximum->SetVisible(true);
+  lblFind->SetTop(9);
+  cbxFind->SetTop(6);
+  lblSearch->SetTop(35);
+  cbxSearch->SetTop(32);
+  cbxFind->SetWidth(200);
+  cbxSearch->SetWidth(200);
+  cmdFind->SetBounds(58, 59, 75, 25);
+  cmdFindNext->SetBounds(137, 59, 75, 25);
+  cmdCancel->SetBounds(20, 88, 75, 25);
+  cmdHelp->SetBounds(98, 88, 75, 25);
+  bbtnMaximum->SetBounds(176, 88, 75, 25);
+}
+
+void TFindDialog::KeepOnScreen() {
+  cbxFind->SetWidth(232);
+  cbxSearch->SetWidth(232);
+  if (Left() + Width() > Screen->Width()) SetLeft(Screen->Width() - Width());
+  if (Top() + Height() > Screen->Height() - 28) SetTop(Screen->Height() - Height() - 28);
+}
+
+void TFindDialog::FormKeyDown(uint16_t& key, TShiftState shift) {
+  if (key == VK_F3 && cmdFindNext->Enabled()) {
+    cmdFindNextClick();
+    key = 0;
+  } else if (key == VK_ESCAPE) {
+    SetModalResult(mrCancel);
+    key = 0;
+  } else if (key == 'S' && shift.Contains(ssCtrl)) {
+    ShowCreditsWindow(ProgramVersionText, WindowsVersionCode);
+    key = 0;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,159 @@
+#include "app/lists/FindType.h"
+
+#include <cmath>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/main/MainState.h"
+#include "engine/dataset/ZDBTable.h"
+#include "schema/ListsFields.h"
+#include "schema/Schema.h"
+#include "schema/SystemFields.h"
+
+namespace app {
+
+using namespace ui;
+namespace lists = schema::lists;
+namespace sys = schema::system;
+
+namespace {
+
+struct TFindTitle {
+  char letter;
+  const char* title;
+  int32_t help;
+};
+constexpr TFindTitle kTitles[] = {{'X', "Find Box", 815},    {'C', "Find Category", 816},
+                                  {'L', "Find Claim", 817},  {'E', "Find Entity", 818},
+                                  {'I', "Find Policy", 819}, {'P', "Find Place", 820},
+                                  {'R', "Find Room", 821},   {'W', "Find Warranty", 822}};
+
+// The dialog's place in System: the dialog Parts keep the left in SC3420
+// and the top in SC3430 (the schema's constants carry the other names).
+const schema::IntField& LeftField() {
+  return sys::ListFindTop;
+}
+const schema::IntField& TopField() {
+  return sys::ListFindLeft;
+}
+
+}  // namespace
+
+TfrmFindType::TfrmFindType(TComponent* owner) : TFindDialog(owner) {
+  SetName("frmFindType");
+  ListTable = NewTableCursor(this, "ListTable", schema::kListsTable,
+                             {lists::Bookset, lists::Book, lists::ListType, lists::Parent,
+                              lists::Entry, lists::UpperName, lists::Name, lists::Description});
+  state_ = {&ListFind.FindCaseSensitive, &ListFind.FindWholeWords,  &ListFind.FindForward,
+            &ListFind.FindFromStart,     &ListFind.FindFieldChoice, ListFind.FindHistory,
+            &ListFind.FindText};
+  OnCreate = [this](TObject*) { FormCreate(); };
+  OnShow = [this](TObject*) { FormShow(); };
+  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+}
+
+TfrmFindType::~TfrmFindType() {
+  if (ListTable->Active()) ListTable->Close();
+}
+
+void TfrmFindType::FormCreate() {
+  // The data module makes the history with itself (and frees it).
+  if (!ListFind.FindHistory) ListFind.FindHistory = new rtl::TStringList();
+  state_.History = ListFind.FindHistory;
+  if (!FindBooksetRecord(CurrentBookset, ""))
+    ShowAbortBox("0198", "SYSTEM CONTROL RECORD NOT FOUND", "");
+  const zdb::TZDBTable& system = *DataMod->System;
+  const int32_t left = rowfields::Int(system, LeftField());
+  const int32_t top = rowfields::Int(system, TopField());
+  FullLayout = rowfields::Flag(system, sys::ListFindMaximized);
+  ckbClose->SetChecked(rowfields::Flag(system, sys::ListFindCloses));
+  if (FullLayout)
+    bbtnMaximumClick();
+  else
+    bbtnMinimumClick();
+  if (static_cast<int16_t>(left) < 0) {
+    SetLeft(static_cast<int32_t>(std::lround(Screen->Width() / 2.0 - Width() / 2.0)));
+    SetTop(static_cast<int32_t>(std::lround(Screen->Height() / 2.0 - Height() / 2.0)));
+  } else {
+    SetLeft(left);
+    SetTop(top);
+  }
+  const std::string letter = ListFindLetter.substr(0, 1);
+  zdb::TZDBTable& table = *ListTable;
+  table.SetIndexName("ByName");
+  table.Open();
+  auto key = [&](const std::string& name) {
+    rowfields::Field(table, lists::Bookset)->SetAsInteger(CurrentBookset);
+    rowfields::Field(table, lists::Book)->SetAsInteger(0);
+    rowfields::Field(table, lists::ListType)->SetAsString(letter);
+    rowfields::Field(table, lists::Parent)->SetAsInteger(ListFindPlaceNo);
+    rowfields::Field(table, lists::UpperName)->SetAsString(name);
+  };
+  table.BeginRangeLow();
+  key("");
+  table.BeginRangeHigh();
+  key(std::string(24, 'z'));
+  table.ApplyKeyRange();
+  SetCaption("TITLE ERROR!");
+  SetHelpContext(0);
+  for (const TFindTitle& t : kTitles)
+    if (letter.size() == 1 && letter[0] == t.letter) {
+      SetCaption(t.title);
+      SetHelpContext(t.help);
+    }
+}
+
+void TfrmFindType::FormShow() {
+  ShowSettings();
+  Screen->SetCursor(NormalCursor);
+}
+
+void TfrmFindType::FormClose() {
+  if (!FindBooksetRecord(CurrentBookset, ""))
+    ShowAbortBox("0199", "SYSTEM CONTROL RECORD NOT FOUND", "");
+  zdb::TZDBTable& system = *DataMod->System;
+  system.Edit();
+  rowfields::SetInt(system, LeftField(), Left());
+  rowfields::SetInt(system, TopField(), Top());
+  rowfields::SetFlag(system, sys::ListFindMaximized, FullLayout);
+  rowfields::SetFlag(system, sys::ListFindCloses, ckbClose->Checked());
+  system.Post();
+}
+
+bool TfrmFindType::GoFirst() {
+  ListTable->First();
+  return !ListTable->IsEmpty();
+}
+
+bool TfrmFindType::GoLast() {
+  ListTable->Last();
+  return !ListTable->IsEmpty();
+}
+
+bool TfrmFindType::GoNext() {
+  if (ListTable->IsEmpty()) return false;
+  ListTable->Next();
+  return !ListTable->Eof();
+}
+
+bool TfrmFindType::GoPrior() {
+  if (ListTable->IsEmpty()) return false;
+  ListTable->Prior();
+  return !ListTable->Bof();
+}
+
+bool TfrmFindType::MatchesCurrent(std::string_view text, const TFindHow& how) {
+  const zdb::TZDBTable& row = *ListTable;
+  return MatchEntry(text, how, rowfields::Text(row, lists::Name),
+                    rowfields::Text(row, lists::UpperName),
+                    rowfields::Text(row, lists::Description));
+}
+
+void TfrmFindType::FoundCurrent() {
+  if (ShowFoundEntry) ShowFoundEntry(rowfields::Text(*ListTable, lists::UpperName));
+}
+
+}  // namespace app
