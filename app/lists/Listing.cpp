@@ -10,6 +10,7 @@
 #include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
@@ -580,8 +581,7 @@ void TfrmListing::LoadGrid() {
         // The bookset's items that no policy in force today covers; shown,
         // never stored (the entry counts the items without a policy).
         if (!FindBooksetRecord(CurrentBookset, ""))
-          ShowAbortBox("0094", "BOOKSET RECORD NOT FOUND: " + std::to_string(CurrentBookset) + ".",
-                       "");
+          AbortRollUp("0094", "BOOKSET RECORD NOT FOUND: " + std::to_string(CurrentBookset) + ".");
         const zdb::TZDBTable& system = *DataMod->System;
         last.Items = rowfields::Int(system, sys::ItemCount) - coveredItems;
         last.Value = rowfields::Money(system, sys::CurrentValue) - coveredValue;
@@ -611,9 +611,9 @@ void TfrmListing::InsertRow(const std::string& name, const std::string& descript
     row.Name = name;
     row.Description = description;
   } else if (HasViews(ListLetter)) {
-    ShowAbortBox("0093", "LIST TYPE RECORD NOT FOUND",
-                 std::to_string(CurrentBookset) + ",0," + ToText(ListLetter) + "," +
-                     std::to_string(SubKey()) + "," + upper + ".");
+    AbortRollUp("0093", "LIST TYPE RECORD NOT FOUND",
+                std::to_string(CurrentBookset) + ",0," + ToText(ListLetter) + "," +
+                    std::to_string(SubKey()) + "," + upper + ".");
   }
   // Its place: after the last row that sorts at or below it, the rows of
   // the "*" entries staying last.
@@ -967,11 +967,10 @@ void TfrmListing::DisplayZero1Click() {
 void TfrmListing::SaveViewSettings() {
   Settings.ListDisplayZero =
       WithViewSettings(Settings.ListDisplayZero, *type_, ViewMode, DisplayZero);
-  WriteSystemRow(CurrentBookset, "",
-                 [](zdb::TZDBTable& system) {
-                   rowfields::SetText(system, sys::ListViews, Settings.ListDisplayZero);
-                 }) ||
-      (ShowAbortBox("0091", "BOOKSET " + std::to_string(CurrentBookset) + " NOT FOUND", ""), false);
+  const bool written = WriteSystemRow(CurrentBookset, "", [](zdb::TZDBTable& system) {
+    rowfields::SetText(system, sys::ListViews, Settings.ListDisplayZero);
+  });
+  if (!written) AbortRollUp("0091", "BOOKSET " + std::to_string(CurrentBookset) + " NOT FOUND");
 }
 
 void TfrmListing::FitRows() {

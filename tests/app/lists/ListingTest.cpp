@@ -244,6 +244,25 @@ TEST_F(ListingTest, JournalLinesGiveTheGridAReloadGives) {
   EXPECT_EQ(conditions->EntryCount, count - 1);
 }
 
+TEST_F(ListingTest, AJournalLineOfAnEntryThatIsNotThereEndsTheProgramWithNoEditLeft) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  TfrmListing* boxes = Open(TListType::Box);
+  ASSERT_NE(boxes, nullptr);
+  const std::string before = Names(*boxes);
+  // An edit under way elsewhere is not posted on the way out.
+  zdb::TZDBTable& books = *app::DataMod->Books;
+  books.SetIndexName("idxPrimaryKey");
+  ASSERT_TRUE(books.LocateKey({0, 25}));
+  books.Edit();
+  books.FieldByName("BK0030")->SetAsString("changed");
+  ui::testing::ModalScript script;
+  ExpectAbort(script, "0093", "LIST TYPE RECORD NOT FOUND", "0,0,X,0,CRATE.");
+  EXPECT_THROW(boxes->ApplyJournalAfterNew({app::JournalAddLine("Crate", "")}), app::ESeriousError);
+  script.Verify();
+  EXPECT_EQ(books.State(), db::dsBrowse);
+  EXPECT_EQ(Names(*boxes), before);
+}
+
 TEST_F(ListingTest, ATypedLetterJumpsWithoutFiringTheButtonOfItsAccelerator) {
   ASSERT_TRUE(Run(BrowserRows()));
   TRecordingCommands commands;
