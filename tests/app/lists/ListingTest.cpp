@@ -244,6 +244,34 @@ TEST_F(ListingTest, JournalLinesGiveTheGridAReloadGives) {
   EXPECT_EQ(conditions->EntryCount, count - 1);
 }
 
+TEST_F(ListingTest, TheRefreshPassReloadsTheFlaggedBrowsersOnly) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  TfrmListing* categories = Open(TListType::Category);
+  TfrmListing* zones = Open(TListType::Zone);
+  ASSERT_NE(categories, nullptr);
+  categories->ChooseView('1');
+  categories->SelectRow(1);  // Tools
+  // A roll-up gave Tools an item and a new category came; zones changed too
+  // but are not flagged.
+  zdb::TZDBTable& lists = *app::DataMod->Lists;
+  lists.SetIndexName("idxPrimaryKey");
+  ASSERT_TRUE(lists.LocateKey({0, 0, "C", 0, 1}));
+  lists.Edit();
+  lists.FieldByName("SR0140")->SetAsInteger(3);
+  lists.Post();
+  ASSERT_TRUE(lists.LocateKey({0, 0, "Z", 0, 1}));
+  lists.Edit();
+  lists.FieldByName("SR0060")->SetAsString("Up");
+  lists.Post();
+  app::ListRefreshAction = 'C';
+  app::ListWindowRefresh.Set(TListType::Category, true);
+  Main()->RefreshListWindows();
+  EXPECT_EQ(categories->Cell(1, 1), "3");
+  EXPECT_EQ(categories->SelectedName(), "Tools") << "the selection stays";
+  EXPECT_EQ(zones->Cell(1, 2), "") << "North's description as it was";
+  EXPECT_FALSE(app::ListWindowRefresh[TListType::Category]);
+}
+
 TEST_F(ListingTest, AJournalLineOfAnEntryThatIsNotThereEndsTheProgramWithNoEditLeft) {
   ASSERT_TRUE(Run(BrowserRows()));
   TfrmListing* boxes = Open(TListType::Box);
