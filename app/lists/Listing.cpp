@@ -48,11 +48,11 @@ TListingCommands::~TListingCommands() = default;
 void TListingCommands::New(TfrmListing&) {
   ShowNotBuilt("the list editors");
 }
-void TListingCommands::Edit(TfrmListing&) {
-  ShowNotBuilt("the list editors");
+void TListingCommands::Edit(TfrmListing& browser) {
+  New(browser);
 }
-void TListingCommands::View(TfrmListing&) {
-  ShowNotBuilt("the list editors");
+void TListingCommands::View(TfrmListing& browser) {
+  New(browser);
 }
 void TListingCommands::Delete(TfrmListing&) {
   ShowNotBuilt("deleting a list entry");
@@ -1186,46 +1186,43 @@ void TfrmListing::FormKeyDown(uint16_t& key, TShiftState shift) {
   consume();
 }
 
+void TfrmListing::RunCommand(void (TListingCommands::*command)(TfrmListing&), bool guarded) {
+  if (guarded && Guarded()) return;
+  (ListingCommands().*command)(*this);
+}
+
 void TfrmListing::cmdNewClick() {
-  if (Guarded()) return;
-  ListingCommands().New(*this);
+  RunCommand(&TListingCommands::New, true);
 }
 void TfrmListing::cmdEditClick() {
-  if (Guarded()) return;
-  ListingCommands().Edit(*this);
+  RunCommand(&TListingCommands::Edit, true);
 }
 void TfrmListing::ViewClick() {
-  ListingCommands().View(*this);
+  RunCommand(&TListingCommands::View, false);
 }
 void TfrmListing::cmdDeleteClick() {
-  if (Guarded()) return;
-  ListingCommands().Delete(*this);
+  RunCommand(&TListingCommands::Delete, true);
 }
 void TfrmListing::cmdItemsClick() {
-  if (Guarded()) return;
-  ListingCommands().Items(*this);
+  RunCommand(&TListingCommands::Items, true);
 }
 void TfrmListing::cmdBoxClick() {
-  if (Guarded()) return;
-  ListingCommands().Box(*this);
+  RunCommand(&TListingCommands::Box, true);
 }
 void TfrmListing::cmdRoomsClick() {
-  if (Guarded()) return;
-  ListingCommands().Rooms(*this);
+  RunCommand(&TListingCommands::Rooms, true);
 }
 void TfrmListing::cmdPrintClick() {
-  if (Guarded()) return;
-  ListingCommands().Print(*this);
+  RunCommand(&TListingCommands::Print, true);
 }
 void TfrmListing::cmdCloseClick() {
-  if (Guarded()) return;
-  Close();
+  if (!Guarded()) Close();
 }
 void TfrmListing::ChangeColor1Click() {
-  ListingCommands().ChangeColor(*this);
+  RunCommand(&TListingCommands::ChangeColor, false);
 }
 void TfrmListing::ChangePlace1Click() {
-  ListingCommands().ChangePlace(*this);
+  RunCommand(&TListingCommands::ChangePlace, false);
 }
 void TfrmListing::cmdHelpClick() {
   Application->HelpContext(type_ ? type_->HelpContext : 0);

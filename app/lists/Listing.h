@@ -213,6 +213,8 @@ class TfrmListing : public ui::TForm, public TListBrowserWindow {
   // The type-ahead guard of the strip's commands: true when it was set
   // (cleared now, the grid focused).
   bool Guarded();
+  // A command of the hooks, after the guard when `guarded`.
+  void RunCommand(void (TListingCommands::*command)(TfrmListing&), bool guarded);
   void FocusGrid();
   void TypeAhead(char typed);
   // Reads the entry Lists40 stands on into a row record.
