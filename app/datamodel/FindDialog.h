@@ -85,8 +85,9 @@ class TFindDialog : public ui::TForm {
   void cmdFindClick();
   void cmdFindNextClick();
   void cbxFindChange();
-  void bbtnMaximumClick();
-  void bbtnMinimumClick();
+  // The full and the short layout (the item search has sizes of its own).
+  virtual void bbtnMaximumClick();
+  virtual void bbtnMinimumClick();
 
  protected:
   // What the derived dialog gives: its state (set before the dialog shows)
