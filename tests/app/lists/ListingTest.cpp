@@ -48,7 +48,7 @@ class ListingTest : public ListWindowsTest {
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
            {{"SR0290", rtl::EncodeDate(2023, 6, 15)},
             {"SR0300", rtl::EncodeDate(2024, 6, 14)},
-            {"SR0285", 1000}});
+            {"SR0285", 10}});
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
            {{"SR0290", rtl::EncodeDate(2024, 1, 1)}, {"SR0300", rtl::EncodeDate(2024, 12, 31)}});
     Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0030", 1}},
@@ -116,7 +116,7 @@ TEST_F(ListingTest, EachListTypeShowsItsEntriesInItsViews) {
       {TListType::Category, "Categories", "Lamps|Tools|*unassigned", '1', 2,
        "2|$95.50|$70.00|$115.00", "2|$95.50|$70.00|$115.00"},
       {TListType::Policy, "Insurance", "Auto|Home Policy|*not covered", '2', 1,
-       "06/15/2023|06/14/2024|$1,000.00|$790.00", "06/15/2023|06/14/2024|$1,000.00|$790.00"},
+       "06/15/2023|06/14/2024|$10.00|($200.00)", "06/15/2023|06/14/2024|$10.00|($200.00)"},
       {TListType::Policy, "Insurance", "Auto|Home Policy|*not covered", '2', 0,
        "01/01/2024|12/31/2024||", "01/01/2024|12/31/2024|$0.00|$0.00"},
       {TListType::Box, "Boxes", "Box A|Box B", '2', 1, "Shed|Loft|North|", "Shed|Loft|North|"},
@@ -322,10 +322,14 @@ TEST_F(ListingTest, ThePictureWindowFollowsTheSelection) {
   EXPECT_EQ(app::ImageSubject.Scope, 0);
   ui::testing::ClickCell(boxes->ListGrid, 0, 0);
   EXPECT_EQ(app::ImageSubject.Entry, 1);
-  // A rooms window of a place without rooms tells it "~".
-  app::Settings.RoomListPlace = 2;
+  // The rooms window follows the place; one without rooms tells it "~".
   TfrmListing* rooms = Open(TListType::Room);
   ASSERT_NE(rooms, nullptr);
+  EXPECT_EQ(Names(*rooms), "Cellar");
+  app::Settings.RoomListPlace = 2;
+  rooms->Repaint();
+  EXPECT_EQ(rooms->Caption(), "Rooms in Shed");
+  EXPECT_EQ(Names(*rooms), "Loft");
   app::Settings.RoomListPlace = 99;
   rooms->Repaint();
   EXPECT_EQ(rooms->Caption(), "Rooms in ");
