@@ -680,7 +680,7 @@ void TfrmListing::ApplyJournalAfterNew(const std::vector<std::string>& lines) {
     ++EntryCount;
     InsertRow(line.Name, line.Description);
     if (ListLetter != TListType::Entity) {
-      UpdateNameCache(line.Name, ToChar(ListLetter), 'A');
+      if (IsOneOf(ListLetter, "COPXIWZ")) UpdateNameCache(line.Name, ToChar(ListLetter), 'A');
       if (ItemEditorOpen) AddEditorListEntry(line.Name, ToChar(ListLetter));
     }
     last = line.Name;
