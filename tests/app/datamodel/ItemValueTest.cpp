@@ -71,6 +71,25 @@ class ItemValueTest : public RollUpTest {
       rowfields::SetDate(item, items::StandardEndDate, s.EndDate);
     }
   }
+  // The item (a stored row the cursor stands on) made a monthly fixed step
+  // of 5 from 100 starting 10 March 2024, then a value run after the last
+  // run of 5 March up to `asOf`, the item posted after it.
+  bool RunMonthlyStepsOfFive(zdb::TZDBTable& item, const std::string& bookKey,
+                             const std::string& bookName, rtl::TDateTime asOf) {
+    item.Edit();
+    Fill(item, {.Type = 3,
+                .Update = 0,
+                .Start = 100,
+                .Current = 100,
+                .Fixed = 5,
+                .StartDate = Day(2024, 3, 10)});
+    item.Post();
+    ValueSettings.LastRunThroughDate = static_cast<int32_t>(Day(2024, 3, 5));
+    item.Edit();
+    const bool ran = ComputeItemValue(true, bookKey, bookName, asOf);
+    item.Post();
+    return ran;
+  }
   Currency Value() { return rowfields::Money(*dm().Items20, items::CurrentValue); }
   rtl::TDateTime Next() { return rowfields::Date(*dm().Items20, items::NextChangeDate); }
   rtl::TDateTime NextRun() {
@@ -520,19 +539,7 @@ TEST_F(ItemValueTest, SetUpsItsTypeRefusesAreSeriousErrors) {
 // step back-dated to its month; the verifier passes on the file.
 TEST_F(ItemValueTest, ARunAppliesTheDueStepsWithTheirLinesHistoryAndTotals) {
   zdb::TZDBTable& item = At(dm().Items20, {0, 25, "LAMP"});
-  item.Edit();
-  Fill(item, {.Type = 3,
-              .Years = 0,
-              .Update = 0,
-              .Start = 100,
-              .Current = 100,
-              .Fixed = 5,
-              .StartDate = Day(2024, 3, 10)});
-  item.Post();
-  ValueSettings.LastRunThroughDate = static_cast<int32_t>(Day(2024, 3, 5));
-  item.Edit();
-  ASSERT_TRUE(ComputeItemValue(true, "KITCHEN", "Kitchen", Day(2024, 6, 15)));
-  item.Post();
+  ASSERT_TRUE(RunMonthlyStepsOfFive(item, "KITCHEN", "Kitchen", Day(2024, 6, 15)));
   // 10 March, April, May and June apply.
   EXPECT_EQ(rowfields::Money(item, items::CurrentValue), Money(120));
   EXPECT_EQ(rowfields::Date(item, items::NextChangeDate), Day(2024, 7, 10));
@@ -567,18 +574,7 @@ TEST_F(ItemValueTest, ARunOverAClaimedItemMovesTheClaimValueToo) {
   const Currency booksetClaims = MoneyAt(dm().System, {0}, "SC2175");
   ExpectVerified("the claimed item added");
   zdb::TZDBTable& item = At(dm().Items20, {0, 26, "VASE"});
-  item.Edit();
-  Fill(item, {.Type = 3,
-              .Update = 0,
-              .Start = 100,
-              .Current = 100,
-              .Fixed = 5,
-              .StartDate = Day(2024, 3, 10)});
-  item.Post();
-  ValueSettings.LastRunThroughDate = static_cast<int32_t>(Day(2024, 3, 5));
-  item.Edit();
-  ASSERT_TRUE(ComputeItemValue(true, "GARAGE", "Garage", Day(2024, 4, 15)));
-  item.Post();
+  ASSERT_TRUE(RunMonthlyStepsOfFive(item, "GARAGE", "Garage", Day(2024, 4, 15)));
   EXPECT_EQ(rowfields::Money(item, items::CurrentValue), Money(110));
   EXPECT_EQ(MoneyAt(dm().Books, {0, 26}, "BK0715"), bookClaims + Money(10));
   EXPECT_EQ(MoneyAt(dm().System, {0}, "SC2175"), booksetClaims + Money(10));
