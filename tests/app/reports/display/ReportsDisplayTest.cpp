@@ -93,8 +93,11 @@ TEST(ReportsDisplayTest, TheLocationListsDropDownAtAClick) {
     });
     user.Click(options->cbxPlace);
     EXPECT_TRUE(user.WaitUntil([&] { return dropped; }));
-    // Escape closes the list, then the options.
+    // Escape closes the list, then the options: the second Escape waits
+    // until the list is up and then closed, so that it reaches the form.
+    ASSERT_TRUE(user.WaitUntil([&] { return options->cbxPlace->DroppedDown(); }));
     user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([&] { return !options->cbxPlace->DroppedDown(); }));
     ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"));
     user.Key("Escape");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
