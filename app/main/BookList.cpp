@@ -457,7 +457,9 @@ void TBookList::FormShow() {
     PlaceInFrame(this, height, left, top, width);
   else
     SetBounds(left, top, width, height);
-  LayoutGrid();
+  // The layout of the final size, also when no size change reached the
+  // window (a width the constraints had already given it).
+  FormResize();
 }
 
 void TBookList::FormActivate() {

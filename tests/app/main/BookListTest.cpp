@@ -12,6 +12,8 @@
 #include "app/datamodel/Today.h"
 #include "app/main/BookDialogs.h"
 #include "app/main/BookListLayout.h"
+#include "app/main/BooksetSettings.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
@@ -133,6 +135,27 @@ TEST_F(BookListTest, ARollUpReachesTheOpenListsRowAndTotals) {
   app::ApplyTotalsDelta(26, 0, 0, 0, rtl::Currency::FromDouble(1), rtl::Currency(),
                         rtl::Currency());
   EXPECT_EQ(BookListState.BookListTotalValue, rtl::Currency::FromDouble(256.5));
+}
+
+// A backup closes the windows and opens them again in the running program:
+// the book list made again at its stored size is laid out as before (its
+// help button in the lower right corner), though no size change reaches it.
+TEST_F(BookListTest, TheBookListReopenedByABackupIsLaidOutAsBefore) {
+  ASSERT_TRUE(Run());
+  auto help = [this] {
+    app::TBookList* books = Books();
+    return books ? std::make_pair(books->sbtnHelp->Left(), books->sbtnHelp->Top())
+                 : std::make_pair(-1, -1);
+  };
+  const auto before = help();
+  ASSERT_GT(before.first, 0);
+  app::Settings.BackupDescriptionsOn = false;
+  ui::testing::ModalScript script;
+  script.SaveFile(folder_.File("set.dbo"));
+  ExpectMsgBox(script, "Backup completed successfully.", "", app::msganswer::Ok);
+  Main()->BackupZDBClick();
+  script.Verify();
+  EXPECT_EQ(help(), before);
 }
 
 }  // namespace
