@@ -6,6 +6,7 @@
 #include "app/lists/Category.h"
 #include "app/lists/ListJournal.h"
 #include "app/lists/Listing.h"
+#include "app/lists/NewList.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/KeyName.h"
@@ -14,8 +15,33 @@ namespace app {
 
 namespace {
 
+bool IsSimpleList(TListType letter) {
+  return letter == TListType::Zone || letter == TListType::Condition;
+}
+
 bool HasEditor(TListType letter) {
-  return letter == TListType::Category;
+  return letter == TListType::Category || IsSimpleList(letter);
+}
+
+// The zone and condition editor on an entry (empty: a new one); answers its
+// ShownEntryName.
+std::string RunSimpleListEditor(TListType letter, char mode, const std::string& name,
+                                const std::string& description) {
+  TfrmNewList editor(nullptr);
+  editor.ListLetter = letter;
+  editor.EditorMode = mode;
+  editor.BooksetNo = CurrentBookset;
+  editor.txtName->SetText(name);
+  editor.txtDescription->SetText(description);
+  editor.ShowModal();
+  return editor.ShownEntryName;
+}
+
+// The description of the browser's selected row.
+std::string SelectedDescription(const TfrmListing& browser) {
+  const int32_t row = browser.ListGrid->Row();
+  if (row < 0 || row >= static_cast<int32_t>(browser.Rows().size())) return {};
+  return browser.Rows()[static_cast<size_t>(row)].Description;
 }
 
 // The browser's commands of the letters that have an editor; every other
@@ -38,7 +64,10 @@ class TEditorCommands : public TListingCommands {
       return;
     }
     TJournalScope journal;
-    RunListEditor(browser.ListLetter, 'A', "");
+    if (IsSimpleList(browser.ListLetter))
+      RunSimpleListEditor(browser.ListLetter, 'A', "", "");
+    else
+      RunListEditor(browser.ListLetter, 'A', "");
     browser.ApplyJournalAfterNew(journal.Lines());
   }
 
@@ -51,7 +80,10 @@ class TEditorCommands : public TListingCommands {
     }
     const std::string selected = browser.SelectedName();
     TJournalScope journal;
-    const std::string shown = RunListEditor(browser.ListLetter, 'E', selected, browser.PlaceNo);
+    const std::string shown =
+        IsSimpleList(browser.ListLetter)
+            ? RunSimpleListEditor(browser.ListLetter, 'E', selected, SelectedDescription(browser))
+            : RunListEditor(browser.ListLetter, 'E', selected, browser.PlaceNo);
     browser.ApplyJournalAfterEdit(journal.Lines());
     if (journal.Lines().empty()) FollowShown(browser, selected, shown);
   }
@@ -67,6 +99,8 @@ class TEditorCommands : public TListingCommands {
       return;
     }
     if (browser.EntryCount <= 0) return;
+    // Zones and conditions are viewed by their Edit.
+    if (IsSimpleList(browser.ListLetter)) return Edit(browser);
     FollowShown(browser, selected,
                 RunListEditor(browser.ListLetter, 'V', selected, browser.PlaceNo));
   }

@@ -1,4 +1,4 @@
-// Covers: app/lists/ListEditors
+// Covers: app/lists/ListEditors, app/lists/NewList
 // The list browser's New, Edit and View open the editor of their letter in
 // the running program: what the editor added, renamed or deleted reaches
 // the grid through the journal, the entry the editor showed last is
@@ -12,6 +12,7 @@
 #include "app/lists/Category.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
+#include "app/lists/NewList.h"
 #include "app/main/MainForm.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
@@ -31,7 +32,7 @@ class ListEditorsBrowserTest : public ListWindowsTest {
 
   static Rows EditorRows() {
     Rows rows = StartRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0840", 3}});
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0840", 3}, {"SC0900", 2}});
     return rows;
   }
 
@@ -124,6 +125,45 @@ TEST_F(ListEditorsBrowserTest, NewEditAndViewOfCategoriesKeepTheGridInStep) {
   }
   EXPECT_EQ(Names(*browser), "Lamps|Workshop|*unassigned");
   ExpectVerifiedAfterExit("added, renamed and deleted from the browser");
+}
+
+TEST_F(ListEditorsBrowserTest, NewAndEditOfZonesReachTheGridThroughTheJournal) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TfrmListing* browser = Open(TListType::Zone);
+  ASSERT_NE(browser, nullptr);
+  {
+    ModalScript script;
+    script.Form<app::TfrmNewList>([&script](app::TfrmNewList& f) {
+      EXPECT_EQ(f.Caption(), " New Zone");
+      f.txtName->SetText("Attic");
+      f.txtDescription->SetText("Under the roof");
+      tallyo::test::Screenshot(&f, "zone-editor-add");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(browser->cmdNew);
+  }
+  EXPECT_EQ(Names(*browser), "Attic|North");
+  EXPECT_EQ(browser->SelectedName(), "Attic");
+  {
+    browser->SelectRow(1);
+    app::TypeAheadPending = false;
+    ModalScript script;
+    script.Form<app::TfrmNewList>([&script](app::TfrmNewList& f) {
+      EXPECT_EQ(f.Caption(), " Edit Zone");
+      EXPECT_EQ(f.txtName->Text(), "North");
+      tallyo::test::Screenshot(&f, "zone-editor-edit");
+      f.txtName->SetText("Northside");
+      f.txtDescription->SetText("By the wall");
+      script.Message("Are you sure you want to change the zone name?", ui::mrYes);
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(browser->cmdEdit);
+  }
+  EXPECT_EQ(Names(*browser), "Attic|Northside");
+  EXPECT_EQ(browser->Rows()[1].Description, "By the wall");
+  ExpectVerifiedAfterExit("zones added and renamed from the browser");
 }
 
 }  // namespace

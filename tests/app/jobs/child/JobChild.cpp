@@ -32,6 +32,8 @@
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"
 #include "app/jobs/JobWrites.h"
+#include "app/lists/Category.h"
+#include "app/lists/ListEntryRecord.h"
 #include "app/main/BackupDialogs.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
@@ -158,6 +160,13 @@ void RestoreBackup(const TWork& work) {
   if (script.Pending() != 0) throw std::runtime_error("the restore asked less than expected");
 }
 
+// The category of that name (any case), as the category editor loaded it.
+app::TListEntry CategoryNamed(const std::string& name) {
+  if (!app::LocateListEntry(app::TListType::Category, 0, name))
+    throw std::runtime_error("no category " + name);
+  return app::ReadListEntry(*app::DataMod->Lists);
+}
+
 // The kinds of work the sweeps end; later subsystems add theirs here.
 const TWorkKind kWorkKinds[] = {
     // The start after an unclean end: the full recovery (the file's open
@@ -199,6 +208,33 @@ const TWorkKind kWorkKinds[] = {
     // A clean start, then the restore of BACKUP (a path below FOLDER),
     // counted in file writes from its start (RestoreBackup).
     {"restore", "BACKUP", 1, false, RestoreBackup},
+    // A clean start, then the category editor's writes: NAME added, OLD
+    // renamed NEW (its items and per-book copies follow), NAME deleted.
+    {"add-category", "NAME", 1, false,
+     [](const TWork& work) {
+       app::TCategoryRecords records;
+       app::TListEntry entry;
+       entry.Name = work.Args[0];
+       entry.Description = "Added";
+       work.Arm();
+       records.Add(entry);
+     }},
+    {"rename-category", "OLD NEW", 2, false,
+     [](const TWork& work) {
+       app::TCategoryRecords records;
+       const app::TListEntry before = CategoryNamed(work.Args[0]);
+       app::TListEntry after = before;
+       after.Name = work.Args[1];
+       work.Arm();
+       records.Change(before, after);
+     }},
+    {"delete-category", "NAME", 1, false,
+     [](const TWork& work) {
+       app::TCategoryRecords records;
+       const app::TListEntry entry = CategoryNamed(work.Args[0]);
+       work.Arm();
+       records.Delete(entry);
+     }},
     // A clean start, then UNITS units, unit k writing "Unit k" into the
     // colour of every item in one transaction: work that commits unit by
     // unit, for the sweep's judge of such work.

@@ -1,0 +1,56 @@
+// Covers: app/lists/ListEntryRecord, app/lists/Category
+// The category editor's writes ended at every row write in turn
+// (CrashSweep.h): after the restart the category is there or not, its name
+// is the old one or the new one in its row, its per-book copy and every
+// item, the System counters agree with the rows, and Run All passes.
+#include "tests/app/jobs/CrashSweep.h"
+
+namespace app::test {
+namespace {
+
+using verifier::test::Change;
+
+class ListEditorCrashTest : public CrashSweep {
+ protected:
+  void SetUp() override {
+    Rows rows = RollUpRows();
+    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}, {"SC0840", 3}});
+    WriteStart(rows);
+    Restart(start_);
+  }
+  // No row keyed or named by `gone`.
+  static void Without(const TableDump& dump, const std::string& gone) {
+    for (const auto& [key, content] : dump) {
+      EXPECT_EQ(key.find("/" + gone + "/"), std::string::npos) << key;
+      EXPECT_EQ(content.find("=" + gone + ";"), std::string::npos) << key;
+    }
+  }
+};
+
+TEST_F(ListEditorCrashTest, AnAdditionEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep = Sweep(
+      {"add-category", {"Books"}},
+      {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+       .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/C/0/3"), 1u); }});
+  EXPECT_GE(sweep.Runs, 2);
+}
+
+TEST_F(ListEditorCrashTest, ARenameEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep =
+      Sweep({"rename-category", {"Tools", "Gear"}},
+            {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+             .CheckEnd = [](const TableDump& dump) { Without(dump, "Tools"); }});
+  // The master row, the book's copy and two items.
+  EXPECT_GE(sweep.Runs, 4);
+}
+
+TEST_F(ListEditorCrashTest, ADeletionEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep = Sweep(
+      {"delete-category", {"Lamps"}},
+      {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+       .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/C/0/2"), 0u); }});
+  EXPECT_GE(sweep.Runs, 2);
+}
+
+}  // namespace
+}  // namespace app::test

@@ -1,0 +1,182 @@
+// Covers: app/lists/NewList
+// The zone and condition editor: its name rules as a table (one letter is
+// enough, a digit first or a comma is refused), an existing name in any
+// case refused, the journal lines of an addition, a rename and a changed
+// description (none for an unchanged entry, which still says so), a
+// zone's new name in its items, and the zone the item editor shows locked
+// against a rename. Every case that writes ends with Run All on the
+// closed file.
+#include "app/lists/NewList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/TextTools.h"
+#include "app/lists/ListJournal.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainState.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/datamodel/RollUpFixture.h"
+
+namespace app::test {
+namespace {
+
+using ui::testing::Click;
+using ui::testing::ModalScript;
+
+class NewListTest : public RollUpTest {
+ protected:
+  Rows StartRows() override {
+    Rows rows = RollUpRows();
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0900", 2}, {"SC0850", 2}});
+    return rows;
+  }
+  void SetUp() override {
+    RollUpTest::SetUp();
+    Settings.ConfirmAdditions = Settings.ConfirmChanges = Settings.ConfirmNameChanges = false;
+    Settings.EnterMovesFocus = false;
+  }
+  // Shows the editor; `fill` types and presses OK (or closes it).
+  std::vector<std::string> Run(TListType letter, char mode, const std::string& name,
+                               const std::string& description,
+                               const std::function<void(TfrmNewList&)>& fill, ModalScript& script) {
+    TJournalScope journal;
+    TfrmNewList form(nullptr);
+    form.ListLetter = letter;
+    form.EditorMode = mode;
+    form.BooksetNo = 0;
+    form.txtName->SetText(name);
+    form.txtDescription->SetText(description);
+    script.Form<TfrmNewList>([&](TfrmNewList& f) {
+      fill(f);
+      if (f.ModalResult() == ui::mrNone) f.Close();
+      return ui::mrNone;
+    });
+    form.ShowModal();
+    return journal.Lines();
+  }
+  bool Has(const char* letter, const std::string& upper) {
+    TDataMod::OpenOnFirstUse(*dm().Lists20, "ByName");
+    return dm().Lists20->LocateKey({0, 0, letter, 0, upper});
+  }
+};
+
+TEST_F(NewListTest, NamesAreCheckedByTheirRules) {
+  struct Case {
+    const char* typed;
+    const char* refusal;  // null: added
+  };
+  const Case cases[] = {
+      {"Q", nullptr},
+      {"Top (left)-2", nullptr},
+      {"2nd", "First character is invalid."},
+      {"   ", "Please enter the name."},
+      {"zz z", "The Zone name cannot consist of only lowercase 'z'."},
+      {"East, west", "Special characters not valid for name."},
+      {"north", "Zone already exists!"},
+  };
+  int added = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ModalScript script;
+    const auto journal = Run(
+        TListType::Zone, 'A', "", "",
+        [&](TfrmNewList& f) {
+          f.txtName->SetText(c.typed);
+          if (c.refusal) apptest::ExpectMsgBox(script, c.refusal, "", msganswer::Ok);
+          Click(f.cmdOkay);
+        },
+        script);
+    if (c.refusal) {
+      EXPECT_TRUE(journal.empty());
+    } else {
+      ++added;
+      EXPECT_EQ(journal, std::vector<std::string>{JournalAddLine(std::string(Trim(c.typed)), "")});
+      EXPECT_TRUE(Has("Z", schema::KeyName(c.typed)));
+    }
+  }
+  EXPECT_EQ(IntAt(dm().System, {0}, "SC0980"), 1 + added);
+  EXPECT_EQ(IntAt(dm().System, {0}, "SC0900"), 2 + added);
+  ExpectVerified("zones added");
+}
+
+TEST_F(NewListTest, ChangesWriteTheirJournalLines) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* description;
+    std::vector<std::string> journal;
+    bool unchanged;
+  };
+  const Case cases[] = {
+      {"nothing changed", "Good", "", {}, true},
+      {"letter case only", "GOOD", "", {}, true},
+      {"a description", "GOOD", "Fine", {JournalChangeLine("GOOD", "Fine")}, false},
+      {"a new name", "Fair", "Fine", {JournalRenameLine("GOOD", "Fair", "Fine")}, false},
+  };
+  std::string name = "Good", description;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModalScript script;
+    const auto journal = Run(
+        TListType::Condition, 'E', name, description,
+        [&](TfrmNewList& f) {
+          f.txtName->SetText(c.name);
+          f.txtDescription->SetText(c.description);
+          if (c.unchanged)
+            apptest::ExpectMsgBox(script, "No changes were made!", "", msganswer::Ok);
+          Click(f.cmdOkay);
+        },
+        script);
+    EXPECT_EQ(journal, c.journal);
+    name = c.name;
+    description = c.description;
+  }
+  EXPECT_TRUE(Has("O", "FAIR"));
+  EXPECT_FALSE(Has("O", "GOOD"));
+  ExpectVerified("conditions changed");
+}
+
+TEST_F(NewListTest, AZonesNewNameReachesItsItemsUnlessTheItemEditorShowsOne) {
+  AddItem({.Name = "VASE", .Zone = 1});
+  {
+    // The item editor shows the vase in edit mode: no rename.
+    ItemEditorOpen = true;
+    ItemEditorMode = TEditorMode::Edit;
+    CurrentItem.ZoneName.Old = "North";
+    ModalScript script;
+    const auto journal = Run(
+        TListType::Zone, 'E', "North", "",
+        [&](TfrmNewList& f) {
+          f.txtName->SetText("Northside");
+          apptest::ExpectMsgBox(script,
+                                "Item assigned to this zone is locked by the ITEM DETAIL window.",
+                                "Zone name cannot be changed at this time.", msganswer::Ok);
+          Click(f.cmdOkay);
+        },
+        script);
+    EXPECT_TRUE(journal.empty());
+    ItemEditorOpen = false;
+    ItemEditorMode = TEditorMode::Closed;
+  }
+  ModalScript script;
+  const auto journal = Run(
+      TListType::Zone, 'E', "North", "",
+      [&](TfrmNewList& f) {
+        f.txtName->SetText("Northside");
+        Click(f.cmdOkay);
+      },
+      script);
+  EXPECT_EQ(journal, std::vector<std::string>{JournalRenameLine("North", "Northside", "")});
+  TDataMod::OpenOnFirstUse(*dm().Items, "ByItemAll");
+  ASSERT_TRUE(dm().Items->LocateKey({0, "VASE"}));
+  EXPECT_EQ(dm().Items->FieldByName("IT0094")->AsString(), "Northside");
+  EXPECT_EQ(windows_.ItemListRefreshes, 1);
+  ExpectVerified("zone renamed");
+}
+
+}  // namespace
+}  // namespace app::test
