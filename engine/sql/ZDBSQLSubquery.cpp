@@ -43,6 +43,24 @@ bool IsUnresolvedName(int32_t code) {
 // The most rows of a kept result whose first column IN holds in memory.
 constexpr size_t kMaxKeptValues = 65536;
 
+// A present value of an integer type: it compares with another such as
+// their 64-bit values do.
+bool IsIntegerValue(const TZDBVariant& v) {
+  if (v.IsNull()) return false;
+  switch (v.DataType()) {
+    case stShortInt:
+    case stSmallInt:
+    case stInteger:
+    case stLargeInt:
+    case stByte:
+    case stWord:
+    case stCardinal:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Less(const std::unique_ptr<TZDBVariant>& a, const std::unique_ptr<TZDBVariant>& b) {
   return a->Compare(*b, false, false, false) == crLess;
 }
@@ -221,6 +239,15 @@ bool TZDBSQLSubquery::LoadValues(TZDBSQLTable& result) {
   }
   std::sort(values_.begin(), values_.end(), Less);
   valuesKept_ = true;
+  // Integers only: their numbers, searched without the general comparison.
+  integers_.clear();
+  if (std::all_of(values_.begin(), values_.end(),
+                  [](const std::unique_ptr<TZDBVariant>& v) { return IsIntegerValue(*v); })) {
+    integers_.reserve(values_.size());
+    for (const auto& v : values_) integers_.push_back(v->GetAsLargeInt());
+    std::sort(integers_.begin(), integers_.end());
+    integersKept_ = true;
+  }
   return true;
 }
 
@@ -280,6 +307,8 @@ bool TZDBSQLSubquery::FindEqual(TZDBSQLTable& result, const TZDBVariant& value) 
   }
   ++SubqueryStats().Searches;
   // Whole values, case-sensitive, a NULL finding a NULL.
+  if (kept && integersKept_ && IsIntegerValue(value))
+    return std::binary_search(integers_.begin(), integers_.end(), value.GetAsLargeInt());
   if (kept) {
     const auto at =
         std::lower_bound(values_.begin(), values_.end(), value,

@@ -154,6 +154,9 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   bool valuesLoaded_ = false;
   bool valuesKept_ = false;
   std::vector<std::unique_ptr<TZDBVariant>> values_;
+  // The kept values as numbers, when every one is an integer.
+  std::vector<int64_t> integers_;
+  bool integersKept_ = false;
   std::vector<std::unique_ptr<TZDBSQLTable>> keptTables_;
   std::vector<std::unique_ptr<TZDBVariant>> rowValues_;
   TZDBVariant scratch_;

@@ -87,6 +87,13 @@ TEST_F(SQLSubqueryTest, ResultsOfEachKind) {
       {"SELECT A FROM T WHERE NULL IN (SELECT X FROM U)", ""},
       {"SELECT A FROM T WHERE A IN (SELECT X FROM U)", "2 3"},
       {"SELECT A FROM T WHERE A NOT IN (SELECT X FROM U)", "1 4"},
+      // IN over a kept result of integers, searched by number, with a value
+      // of another integer width, of a float, and a float result.
+      {"SELECT A FROM T WHERE CAST(A AS LARGEINT) IN (SELECT X FROM U)", "2 3"},
+      {"SELECT A FROM T WHERE CAST(A AS SMALLINT) IN (SELECT CAST(X AS LARGEINT) FROM U)", "2 3"},
+      {"SELECT A FROM T WHERE A * 0.5 IN (SELECT X - 1 FROM U)", "2 4"},
+      {"SELECT A FROM T WHERE A IN (SELECT X * 0.5 FROM U)", "1"},
+      {"SELECT A FROM T WHERE B IN (SELECT X FROM N)", ""},
       // ALL over no rows holds, ANY over no rows does not.
       {"SELECT A FROM T WHERE A > ALL (SELECT X FROM E)", "1 2 3 4"},
       {"SELECT A FROM T WHERE A > ANY (SELECT X FROM E)", ""},
