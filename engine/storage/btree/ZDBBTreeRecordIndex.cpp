@@ -457,13 +457,23 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
 void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request,
                                             int32_t sessionValue, TZDBIndexPositionCache& cache) {
   CheckStepMode(request);
-  RequireRoot(ecRecordIndexNearKeyNoRoot);
   const bool forward = request.Mode == grmNext;
-  uint8_t value[kRecordIDSize];
-  BuildEntry(request.Buffer, request.RecordID, value);
-  // The first entry after the vanished record's place in scan direction:
-  // beyond its key, or with its key and a record id beyond its own.
   TZDBKeyPath path;
+  if (!FindPathBeyond(sessionID, request.Buffer, request.RecordID, forward, path)) {
+    RanOffTheEnd(request, forward);
+    return;
+  }
+  ReadAtPath(sessionID, request, path, sessionValue, cache);
+}
+
+bool TZDBBTreeRecordIndex::FindPathBeyond(int32_t sessionID, const uint8_t* buffer,
+                                          const TZDBRecordID& recordID, bool forward,
+                                          TZDBKeyPath& path) {
+  RequireRoot(ecRecordIndexNearKeyNoRoot);
+  uint8_t value[kRecordIDSize];
+  BuildEntry(buffer, recordID, value);
+  // The first entry after the record's place in scan direction: beyond its
+  // key, or with its key and a record id beyond its own.
   bool found = FindFromRoot(sessionID, forward, forward ? skGreaterOrEqual : skLessOrEqual, path);
   TZDBBTreePage leaf(Pages(), &KeyRef);
   while (found) {
@@ -480,11 +490,7 @@ void TZDBBTreeRecordIndex::GetRecordNearKey(int32_t sessionID, TZDBRecordRequest
     found = Step(sessionID, false, path, forward);
   }
   leaf.ClosePage();
-  if (!found) {
-    RanOffTheEnd(request, forward);
-    return;
-  }
-  ReadAtPath(sessionID, request, path, sessionValue, cache);
+  return found;
 }
 
 // ---- searches ----

@@ -48,6 +48,8 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
                  TZDBIndexPositionCache& cache) override;
   void GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request, int32_t sessionValue,
                         TZDBIndexPositionCache& cache) override;
+  bool FindPathBeyond(int32_t sessionID, const uint8_t* buffer, const TZDBRecordID& recordID,
+                      bool forward, TZDBKeyPath& path) override;
   bool StandsAtHandedOut(int32_t sessionID, const TZDBRecordID& recordID, int32_t sessionValue,
                          const TZDBIndexPositionCache& cache) override;
 

@@ -160,6 +160,11 @@ class TZDBIndex {
   // key values in request.Buffer.
   virtual void GetRecordNearKey(int32_t sessionID, TZDBRecordRequest& request, int32_t sessionValue,
                                 TZDBIndexPositionCache& cache) = 0;
+  // The path of the first entry beyond the place of the entry made of
+  // buffer's key values and recordID, upwards when forward, whether that
+  // entry is in the index or not; False when no entry lies beyond it.
+  virtual bool FindPathBeyond(int32_t sessionID, const uint8_t* buffer,
+                              const TZDBRecordID& recordID, bool forward, TZDBKeyPath& path) = 0;
   // True when cache names the entry this index handed out last, for
   // recordID, and nothing the session sees has changed since: a step from
   // it needs neither the record's key values nor a search. The base knows

@@ -75,6 +75,17 @@ class TZDBRecordBitmap : public TZDBIndexPathSet {
   bool FindIncludedPosition(bool fromEnd, bool forward, int64_t current, int64_t& found) const {
     return bits_.FindNext(fromEnd, forward, current, found);
   }
+  bool IsPositionIncluded(int64_t position) const { return bits_.Get(position); }
+  // The set position at position or the first beyond it, upwards when
+  // forward (position may lie at or beyond the bits).
+  bool FindIncludedFrom(bool forward, int64_t position, int64_t& found) const {
+    if (bits_.Get(position)) {
+      found = position;
+      return true;
+    }
+    if (!forward && position >= bits_.Size()) return bits_.FindNext(true, false, 0, found);
+    return bits_.FindNext(false, forward, position, found);
+  }
   // Set positions before position, + 1; -1 beyond the bits.
   int64_t RankOfPosition(int64_t position) const { return RankOf(position); }
   // The rank-th set position (1-based); 10428 past the count.

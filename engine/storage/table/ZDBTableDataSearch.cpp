@@ -124,14 +124,23 @@ bool TZDBTableData::StepBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap, boo
   if (!bitmap.ByIndexPosition) {
     return bitmap.FindIncluded(fromStart, forward, recordID, cursor.currentRecordID_);
   }
-  int64_t current = 0;
-  if (!fromStart && !CurrentBitmapPosition(cursor, bitmap, current)) {
-    throw EZDBException(ecTableBitmapNoRecord, "Cannot retrieve record for index");
-  }
-  int64_t found = 0;
-  if (!bitmap.FindIncludedPosition(fromStart, forward, current, found)) return false;
   TZDBIndex* index = indexManager_->GetIndex(cursor.indexID_);
   std::unique_ptr<TZDBKeyPath> path = index->CreateKeyPath();
+  int64_t current = 0;
+  int64_t found = 0;
+  if (!fromStart &&
+      (!CurrentBitmapPosition(cursor, bitmap, current) || !bitmap.IsPositionIncluded(current))) {
+    // The record has left the view since the cursor read it (another
+    // cursor deleted it or changed its key): step from where it stood, by
+    // its key values as the cursor read them, as a plain step does.
+    if (!index->FindPathBeyond(cursor.SessionID(), cursor.recordBuffer_, cursor.currentRecordID_,
+                               forward, *path) ||
+        !bitmap.FindIncludedFrom(forward, PathToPosition(cursor.indexID_, *path), found)) {
+      return false;
+    }
+  } else if (!bitmap.FindIncludedPosition(fromStart, forward, current, found)) {
+    return false;
+  }
   PositionToPath(cursor.indexID_, found, *path);
   index->GetRecordIDByPath(cursor.SessionID(), *path, recordID);
   bitmap.HasLastStep = true;

@@ -72,6 +72,9 @@ class ModelIndex : public TZDBIndex {
     ++log_->NearKeySteps;
     request.Result = grrFound;
   }
+  bool FindPathBeyond(int32_t, const uint8_t*, const TZDBRecordID&, bool, TZDBKeyPath&) override {
+    Absent();
+  }
   std::unique_ptr<TZDBKeyPath> CreateKeyPath() override { Absent(); }
   void FreeKeyPath(std::unique_ptr<TZDBKeyPath>&) override { Absent(); }
   bool FindRecordPath(int32_t, const TZDBRecordID&, TZDBKeyPath&, const uint8_t*) override {
