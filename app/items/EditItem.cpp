@@ -700,7 +700,7 @@ void TEditItem::FormPaint() {
   RequestItemPictures();
   EditorState.ItemEditorReload = false;
   cmdPrint->SetVisible(!Adding());
-  if (Screen->Cursor() == crHourGlass) Screen->SetCursor(EditorState.SavedCursor);
+  if (Screen->Cursor() == crHourGlass) Screen->SetCursor(NormalCursor);
 }
 
 void TEditItem::RequestItemPictures() {

@@ -696,11 +696,14 @@ TEST_F(EditItemTest, ClosingAsksOnlyAboutUnsavedChangesAndKeepsThePlace) {
   ExpectVerifiedAfterExit("closed");
 }
 
-TEST_F(EditItemTest, TheEditorOpensCentredUntilItWasPlaced) {
+TEST_F(EditItemTest, TheEditorOpensCentredUntilItWasPlacedAndEndsTheHourglass) {
   ASSERT_TRUE(Run(EditorRows()));
   app::Settings.ItemEditorLeft = -1;
+  // Opened while the screen shows the hourglass: its first paint ends it.
+  ui::Screen->SetCursor(ui::crHourGlass);
   TEditItem* e = OpenKitchen(TEditorMode::View);
   ASSERT_NE(e, nullptr);
+  EXPECT_EQ(ui::Screen->Cursor(), app::NormalCursor);
   EXPECT_NEAR(e->Left(), Main()->Width() / 2 - e->Width() / 2, 1);
   EXPECT_NEAR(e->Top(), Main()->Height() / 2 - e->Height() / 2, 1);
   ExitProgram();
