@@ -459,6 +459,10 @@ void TEditItem::BuildBottom() {
   cmdNext = button("Next");
   cmdDelete = button("&Delete");
   cmdCancel->OnClick = [this](TObject*) { cmdCancelClick(); };
+  cmdOkay->OnClick = [this](TObject*) { cmdOkayClick(); };
+  cmdAdd->OnClick = [this](TObject*) { cmdAddClick(); };
+  cmdChange->OnClick = [this](TObject*) { cmdChangeClick(); };
+  cmdDelete->OnClick = [this](TObject*) { cmdDeleteClick(); };
   cmdFind->OnClick = [this](TObject*) { cmdFindClick(); };
   cmdPrev->OnClick = [this](TObject*) { cmdPrevClick(); };
   cmdNext->OnClick = [this](TObject*) { cmdNextClick(); };
@@ -753,7 +757,7 @@ void TEditItem::ShowItemEditorPage() {
   txtItemName->SetText(header(item.ItemName.New));
   txtCategory->SetText(header(item.CategoryName.New));
   txtDescription->SetText(header(item.Description.New));
-  // Each page's own values come with the pages' show.
+  ShowPageValues();
   ShowingPage = false;
   if (ItemEditorPage != 5) sbtnValuesGrid->Hide();
   RememberShownSelections();
@@ -768,10 +772,10 @@ void TEditItem::RememberShownSelections() {
 }
 
 void TEditItem::StoreItemEditorPage() {
-  // Each page's own values go back with the pages' store; the data-aware
-  // edits write their fields first.
+  // The data-aware edits write their fields first.
   zdb::TZDBTable& row = Items20();
   if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.UpdateRecord();
+  StorePageValues();
 }
 
 void TEditItem::UpdateStatusWord() {

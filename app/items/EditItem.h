@@ -47,6 +47,8 @@
 
 namespace app {
 
+struct TItemCheck;
+
 // The message bar's texts of the modes and the view-mode refusal.
 inline constexpr const char* kViewModeRefusal = " Changes not allowed in VIEW mode.";
 
@@ -187,6 +189,12 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // in by the pages' show and store).
   void ShowItemEditorPage();
   void StoreItemEditorPage();
+  // The page's own part of each (EditorPageValues.cpp).
+  void ShowPageValues();
+  void StorePageValues();
+  // In view mode on page 2: the item read again and shown (its location
+  // may have moved under it).
+  void ReloadViewedItem();
   void UpdateStatusWord();
 
   // ---- Moving through the scope and the search.
@@ -199,6 +207,19 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
 
   // ---- Closing.
   void cmdCancelClick();
+
+  // ---- Saving and deleting (EditorSaves.cpp).
+  void cmdOkayClick();
+  void cmdAddClick();
+  void cmdChangeClick();
+  void cmdDeleteClick();
+  // The refusal of a page's validator on the message bar, its field focused.
+  void ShowItemMessage();
+  // Shows a refusal of the editor's checks (its page first); false then.
+  bool ApplyCheck(const TItemCheck& check);
+  // The confirmations of a change (the options'); false for No.
+  bool ConfirmChange();
+  void SetChangeDefault();
 
   // ---- The view-mode guards (the other modes' work of each handler comes
   // with the field handlers).

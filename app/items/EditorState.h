@@ -57,6 +57,15 @@ struct TItemEditorState {
   // The current value as last stored from the Amounts page (set by
   // LoadCurrentItem, cleared by PrepareNewItem).
   rtl::Currency EnteredCurrentValue;
+  // The current value before the Value page's last calculation (which may
+  // show a projected value in the record); leaving the page puts it back.
+  rtl::Currency ValueCalcCurrentValue;
+  // The status word of the item as loaded, recorded by the first display of
+  // page 1 after a load (pending until then); recorded is cleared by the
+  // first change of the status.
+  std::string StatusWordAtLoad;
+  bool StatusWordRecorded = false;
+  bool StatusWordPending = false;
 
   void Reset() { *this = TItemEditorState{}; }
 };

@@ -227,6 +227,8 @@ void LoadCurrentItem() {
 
   ForEachPair(c, [](auto& pair) { pair.New = pair.Old; });
   EditorState.EnteredCurrentValue = c.CurrentValue.New;
+  EditorState.ValueCalcCurrentValue = c.CurrentValue.New;
+  EditorState.StatusWordPending = true;
 }
 
 void ClearItemFields(zdb::TZDBTable& row, const schema::FieldSpec& first,
@@ -331,6 +333,7 @@ void PrepareNewItem() {
   c.DocumentBoxName.New = none;
   c.DocumentBox.New = 0;
   EditorState.EnteredCurrentValue = {};
+  EditorState.ValueCalcCurrentValue = {};
 }
 
 bool NewItemHasData() {

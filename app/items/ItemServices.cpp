@@ -1,5 +1,6 @@
 #include "app/items/ItemServices.h"
 
+#include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/OpenItemEditor.h"
@@ -13,6 +14,12 @@ namespace {
 class TItemServices : public TItemEditorPort {
  public:
   void OpenItemEditor(const TEditorRequest& request) override { app::OpenItemEditor(request); }
+  void StoreItemEditorPage() override {
+    if (TEditItem* editor = OpenEditItem()) editor->StoreItemEditorPage();
+  }
+  void ReloadViewedItem() override {
+    if (TEditItem* editor = OpenEditItem()) editor->ReloadViewedItem();
+  }
   bool NewItemHasData() override { return app::NewItemHasData(); }
   int32_t CountItemChanges() override { return app::CountItemChanges(); }
   bool ConfirmDiscardItemEntry(char kind) override { return app::ConfirmDiscardItemEntry(kind); }

@@ -294,9 +294,9 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   EXPECT_EQ(app::DataMod->Items20->State(), db::dsInsert);
   EXPECT_EQ(FocusedName(e), "edtField1");
 
-  // Typed input of the new item (as the page stored it): the next request
-  // asks, and No keeps the addition.
-  app::CurrentItem.Description.New = "A new chair";
+  // Typed input of the new item: the next request asks, and No keeps the
+  // addition.
+  e->edtField2->SetText("A new chair");
   kitchen->ItemTable->First();
   Confirming(false, "WARNING! Data entered for Add", [&] { Click(kitchen->cmdEdit); });
   EXPECT_EQ(e->Caption(), "New Items For Book: Kitchen");
@@ -308,13 +308,13 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   EXPECT_EQ(app::CurrentItemName, "Lamp");
   EXPECT_EQ(app::DataMod->Items20->State(), db::dsEdit);
   // A change of the lamp asks with the change's words before the view.
-  app::CurrentItem.Description.New = "A brighter lamp";
+  e->edtField2->SetText("A brighter lamp");
   kitchen->ItemTable->Last();
   Confirming(false, "WARNING! Changes entered for item", [&] { Click(kitchen->sbtnView); });
   EXPECT_EQ(e->Caption(), "Edit Items In Book: Kitchen");
   EXPECT_EQ(app::CurrentItemName, "Lamp");
   EXPECT_EQ(EditorsOpen(), 1);
-  app::CurrentItem.Description.New = app::CurrentItem.Description.Old;
+  e->edtField2->SetText(app::CurrentItem.Description.Old);
   ExpectVerifiedAfterExit("switched");
 }
 
@@ -356,7 +356,7 @@ TEST_F(EditItemTest, EachPageStandsAsItsTableSaysInEachMode) {
     ASSERT_NE(e, nullptr);
     const bool viewing = mode == TEditorMode::View;
     const char* modeName = mode == TEditorMode::Add ? "add" : viewing ? "view" : "edit";
-    if (mode == TEditorMode::Add) app::CurrentItem.ItemName.New = "Chair";
+    if (mode == TEditorMode::Add) e->edtField1->SetText("Chair");
     if (mode == TEditorMode::Edit) WithoutBuyer();
     for (int page = 1; page <= 8; ++page) {
       SCOPED_TRACE(std::string(modeName) + " page " + std::to_string(page));
@@ -374,6 +374,8 @@ TEST_F(EditItemTest, EachPageStandsAsItsTableSaysInEachMode) {
         // Page 5's base value and fixed amount share a place: the value
         // type shows one.
         if (control == e->DBEdit3 || control == e->DBEdit5) continue;
+        // Page 7's claim action shows only for an item on a claim.
+        if (control == e->RadioButton1 || control == e->RadioButton2) continue;
         EXPECT_TRUE(control->Visible()) << control->Name();
         if (row.left != app::layout::kKeep) {
           EXPECT_EQ(control->Left(), row.left) << control->Name();
@@ -480,12 +482,12 @@ TEST_F(EditItemTest, ThePageShownOnlyBeepsItsNoticeAndAPageIsLeftOnlyWhenItsChec
   EXPECT_TRUE(e->edtField1->Visible());
   // A named item goes on to page 3; a date there that is no date keeps
   // the user on page 3 with the focus on that date.
-  app::CurrentItem.ItemName.New = "Chair";
+  e->edtField1->SetText("Chair");
   Click(e->cmdAmount);
   ASSERT_EQ(e->ItemEditorPage, 3);
   EXPECT_EQ(e->txtMessage->Color(), ui::clTeal);
   EXPECT_FALSE(e->edtField2->ReadOnly());
-  app::CurrentItem.SoldDate.New = "13/45/2020";
+  e->edtField2->SetText("13/45/2020");
   {
     ModalScript script;
     script.Form<app::TfrmMsgBoxDX>(ui::mrOk);
@@ -494,7 +496,7 @@ TEST_F(EditItemTest, ThePageShownOnlyBeepsItsNoticeAndAPageIsLeftOnlyWhenItsChec
   EXPECT_EQ(e->ItemEditorPage, 3);
   EXPECT_EQ(e->txtMessage->Color(), ui::clMaroon);
   EXPECT_EQ(e->ActiveControl(), e->edtField2) << e->txtMessage->Text();
-  app::CurrentItem.SoldDate.New.clear();
+  e->edtField2->SetText("");
   Click(e->cmdDocs);
   EXPECT_EQ(e->ItemEditorPage, 8);
   // Viewing: every page is open whatever its values.
@@ -515,7 +517,9 @@ TEST_F(EditItemTest, ADeleteStatusIsTakenBackByEveryPageButTheItemPage) {
   ASSERT_NE(e, nullptr);
   app::TCurrentItem& item = app::CurrentItem;
   const std::string status = item.Status.Old;
-  item.Status.New = "9";
+  // Delete chosen on the item page (its first line in change mode).
+  ASSERT_EQ(e->combobox2->Items()->Strings(0), "Delete");
+  e->combobox2->SetItemIndex(0);
   item.PlaceName.New = app::NoSelectionText;
   item.Place.New = 0;
   Click(e->cmdItem);
@@ -661,7 +665,7 @@ TEST_F(EditItemTest, ClosingAsksOnlyAboutUnsavedChangesAndKeepsThePlace) {
   TEditItem* e = OpenKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);
   // A change: the close box asks; No keeps the editor.
-  app::CurrentItem.Description.New = "A brighter lamp";
+  e->edtField2->SetText("A brighter lamp");
   Confirming(false, "Data entered for item will be lost!", [e] { e->Close(); });
   ASSERT_EQ(Editor(), e);
   EXPECT_TRUE(app::ItemEditorOpen);
@@ -686,7 +690,7 @@ TEST_F(EditItemTest, ClosingAsksOnlyAboutUnsavedChangesAndKeepsThePlace) {
 
   // While the main window closes all its children nothing is asked.
   Click(ItemList("Item List: Kitchen")->cmdEdit);
-  app::CurrentItem.Description.New = "A brighter lamp";
+  e->edtField2->SetText("A brighter lamp");
   app::WindowsClosing = true;
   e->Close();
   ui::testing::Idle();
@@ -811,6 +815,8 @@ TEST_F(EditItemTest, TheLocationAndClaimListsFollowTheListTable) {
   EXPECT_TRUE(e->LoadWarrantyDates("Extended"));
   EXPECT_FALSE(e->LoadWarrantyDates("Lifetime"));
   item.ClaimName.New = item.ClaimName.Old;
+  // The page shows the item's own lists again, as the exit stores them.
+  e->ShowItemEditorPage();
   ExitProgram();
 }
 

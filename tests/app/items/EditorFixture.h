@@ -30,6 +30,9 @@ class EditorTest : public ListWindowsTest {
     for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
       verifier::test::Change(rows, "Items", {{"IT0020", name}},
                              {{"IT0065", 45352.0}, {"IT0170", 45352.0}, {"IT0220", 1}});
+    // The cellar's place, as the room editor writes it.
+    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}},
+                           {{"SR0090", 1}});
     return rows;
   }
 

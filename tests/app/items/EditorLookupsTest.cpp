@@ -109,8 +109,13 @@ TEST_F(EditorLookupsTest, EntriesChangedElsewhereReachThePageShownInEachMode) {
     // Zones are on page 2, which is not shown.
     app::AddEditorListEntry("South", 'Z');
     EXPECT_EQ(Lines(e->combobox3).find("South"), std::string::npos);
+    // The renamed category stands in the item's page now: closing a change
+    // asks as closing an addition with input does.
+    if (mode != TEditorMode::View) e->StoreItemEditorPage();
+    const bool asks = (mode == TEditorMode::Add && app::NewItemHasData()) ||
+                      (mode == TEditorMode::Edit && app::CountItemChanges() > 0);
     ui::testing::ModalScript script;
-    if (mode == TEditorMode::Add && app::NewItemHasData())
+    if (asks)
       script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
         Click(f.cmdYes);
         return ui::mrNone;
