@@ -42,6 +42,18 @@ std::string Upper(const std::string& text) {
   return rtl::AnsiUpperCase(text);
 }
 
+// The checks of an addition and its confirmation (the option's), shown on
+// the editor; false when the item is not to be added.
+bool CheckedAndConfirmed(TEditItem& editor) {
+  if (!editor.ApplyCheck(CheckAddItem(editor.ItemEditorPage))) return false;
+  if (Settings.ConfirmAdditions && !Confirmed("Are you sure you want to add this item?")) {
+    editor.SetMessageError();
+    editor.txtMessage->SetText(" Item " + Upper(CurrentItem.ItemName.New) + " was not added.");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TEditItem::ShowItemMessage() {
@@ -75,12 +87,7 @@ void TEditItem::cmdOkayClick() {
       Close();
       return;
     }
-    if (!ApplyCheck(CheckAddItem(ItemEditorPage))) return;
-    if (Settings.ConfirmAdditions && !Confirmed("Are you sure you want to add this item?")) {
-      SetMessageError();
-      txtMessage->SetText(" Item " + Upper(item.ItemName.New) + " was not added.");
-      return;
-    }
+    if (!CheckedAndConfirmed(*this)) return;
     AddItem();
     ItemSaved = true;
     Close();
@@ -137,12 +144,7 @@ void TEditItem::cmdAddClick() {
     txtMessage->SetText(" No entries were made - request ignored");
     return;
   }
-  if (!ApplyCheck(CheckAddItem(ItemEditorPage))) return;
-  if (Settings.ConfirmAdditions && !Confirmed("Are you sure you want to add this item?")) {
-    SetMessageError();
-    txtMessage->SetText(" Item " + Upper(item.ItemName.New) + " was not added.");
-    return;
-  }
+  if (!CheckedAndConfirmed(*this)) return;
   AddItem();
   const std::string added = item.ItemMessage;
   PrepareNewItem();
