@@ -315,9 +315,7 @@ void TEditItem::BuildGroupBox() {
   combobox1->OnClick = [this](TObject*) { combobox1Click(); };
   combobox1->OnChange = [this](TObject*) { RefuseInViewMode(combobox1, true); };
   combobox2->OnClick = [this](TObject*) { combobox2Click(); };
-  combobox2->OnChange = [this](TObject*) {
-    if (!ShowingPage) RefuseInViewMode(combobox2, true);
-  };
+  combobox2->OnChange = [this](TObject*) { combobox2Change(); };
   combobox3->OnClick = [this](TObject*) { combobox3Click(); };
   combobox3->OnChange = [this](TObject*) { RefuseInViewMode(combobox3, true); };
   combobox4->OnClick = [this](TObject*) { combobox4Click(); };

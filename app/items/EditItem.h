@@ -192,6 +192,11 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // The page's own part of each (EditorPageValues.cpp).
   void ShowPageValues();
   void StorePageValues();
+  // The change of combobox2 (EditorStatusRules.cpp): the status on page 1,
+  // the room on page 2.
+  void combobox2Change();
+  void StatusChange();
+  void RoomChange();
   // In view mode on page 2: the item read again and shown (its location
   // may have moved under it).
   void ReloadViewedItem();

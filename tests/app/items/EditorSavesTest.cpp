@@ -1,4 +1,4 @@
-// Covers: app/items/EditorSaves, app/items/EditorPageValues
+// Covers: app/items/EditorSaves, app/items/EditorPageValues, app/items/EditorStatusRules
 // The item editor's OK, Add, Change and Delete in the running program,
 // through real clicks and typing on its pages: an item added with what its
 // pages hold, changed and deleted, each judged by the verifier's Run All;
@@ -155,6 +155,45 @@ TEST_F(EditorSavesTest, TheEditorsChecksRefuseOnTheirPageWithTheirText) {
   }
   EXPECT_EQ(e->txtMessage->Text(), " Drill already exists.");
   EXPECT_EQ(app::ItemEditorMode, app::TEditorMode::Add);
+}
+
+TEST_F(EditorSavesTest, AStatusThatPartsWithTheItemSetsItsLocationAsideAndOwnPutsItBack) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TEditItem* e = OpenKitchen(false, "LAMP");
+  ASSERT_NE(e, nullptr);
+  app::TCurrentItem& item = app::CurrentItem;
+  ASSERT_EQ(item.PlaceName.New, "House");
+  Choose(e->combobox2, "Gift");
+  EXPECT_EQ(item.PlaceName.New, app::NoSelectionText);
+  EXPECT_EQ(item.RoomName.New, app::NoSelectionText);
+  EXPECT_EQ(item.Place.New, 0);
+  EXPECT_EQ(e->edtField3->Text(), "06/15/2024") << "today, the status changed";
+  // Gift to Lost keeps it aside; Own brings it back with the purchase date.
+  Choose(e->combobox2, "Lost");
+  EXPECT_EQ(item.PlaceName.New, app::NoSelectionText);
+  Choose(e->combobox2, "Own");
+  EXPECT_EQ(item.PlaceName.New, "House");
+  EXPECT_EQ(item.RoomName.New, "Cellar");
+  EXPECT_EQ(item.Place.New, 1);
+  EXPECT_EQ(e->edtField3->Text(), "03/01/2024");
+  // Delete leaves the item page only; another status opens the pages again.
+  Choose(e->combobox2, "Delete");
+  for (int page = 2; page <= 8; ++page) EXPECT_FALSE(e->PageButton(page)->Enabled()) << page;
+  Choose(e->combobox2, "Own");
+  for (int page = 2; page <= 8; ++page) EXPECT_TRUE(e->PageButton(page)->Enabled()) << page;
+  // Given away and saved: the item is nowhere, and the totals agree.
+  Choose(e->combobox2, "Gift");
+  Click(e->cmdChange);
+  EXPECT_EQ(e->txtMessage->Text(), " Item Changed.");
+  ASSERT_TRUE(Stored(25, "LAMP"));
+  EXPECT_EQ(app::DataMod->Items->FieldByName("IT0060")->AsString(), "2");
+  EXPECT_EQ(app::DataMod->Items->FieldByName("IT0110")->AsInteger(), 0);
+  {
+    ModalScript script;
+    e->Close();
+    ui::testing::Idle();
+  }
+  ExpectVerifiedAfterExit("given away in the editor");
 }
 
 }  // namespace
