@@ -661,6 +661,11 @@ void TComboBox::ColorChanged() {
   ApplyColors(widget_, color_, font_.Color());
 }
 
+void TComboBox::FontChanged() {
+  TWinControl::FontChanged();
+  ApplyColors(widget_, color_, font_.Color());
+}
+
 // ---- TListBox
 
 class TListBox::ListItems : public TStrings {

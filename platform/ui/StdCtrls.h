@@ -223,6 +223,7 @@ class TComboBox : public TWinControl {
   class ComboItems;
   void SyncText() override;
   void ColorChanged() override;
+  void FontChanged() override;
   virtual void Change() { OnChange(this); }
   virtual void UserEdited(AnsiString text);
   void ItemsChanged();

@@ -295,3 +295,40 @@ TEST(Edit, CodePage1252TextSurvivesTheWidget) {
 }
 
 }  // namespace
+
+namespace {
+
+// A combo box takes its parent's font colour as it changes, as an edit does:
+// in a group box whose caption turns from grey to teal it looks as one
+// placed in a group box that was teal from the start.
+TEST(ComboBox, ItsLookFollowsTheParentsFontColour) {
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  form.SetBounds(0, 0, 440, 130);
+  // The focus stays off the combo boxes.
+  auto* edit = Put<TEdit>(&form, &form);
+  edit->SetBounds(0, 105, 60, 21);
+  TComboBox* combos[2];
+  for (int i = 0; i < 2; ++i) {
+    auto* group = Put<TGroupBox>(&form, &form);
+    group->SetBounds(220 * i, 0, 220, 100);
+    group->Font()->SetColor(i == 0 ? clGray : clTeal);
+    TComboBox* combo = Put<TComboBox>(group, &form);
+    combo->SetBounds(10, 30, 180, 21);
+    combo->SetStyle(csDropDownList);
+    combo->Items()->Add("ALL PLACES");
+    combo->SetItemIndex(0);
+    group->Font()->SetColor(clTeal);
+    combos[i] = combo;
+  }
+  form.Show();
+  form.SetActiveControl(edit);
+  EXPECT_EQ(combos[0]->Font()->Color(), clTeal);
+  ui::testing::Image img = ui::testing::GrabImage(&form);
+  int differ = 0;
+  for (int y = 30; y < 51; ++y)
+    for (int x = 10; x < 190; ++x) differ += img.Pixel(x, y) != img.Pixel(220 + x, y);
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
