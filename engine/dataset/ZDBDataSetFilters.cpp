@@ -25,15 +25,18 @@ void TZDBDataSet::ApplyFilter() {
   CursorPosChanged();
 }
 
+// The cursor calls the handler only while it filters (Filtered, or a
+// filtered search): a cursor with a record filter builds its record bitmap
+// from every record it reads through it.
 void TZDBDataSet::InstallRecordFilter() {
-  cursor_->SetRecordFilter(OnFilterRecord() ? TZDBRecordFilterEvent{&FilterThunk, this}
-                                            : TZDBRecordFilterEvent{});
+  const bool filtering = OnFilterRecord() && (Filtered() || findingFiltered_);
+  cursor_->SetRecordFilter(filtering ? TZDBRecordFilterEvent{&FilterThunk, this}
+                                     : TZDBRecordFilterEvent{});
 }
 
 void TZDBDataSet::RemoveFilter() {
   cursor_->ClearFilter();
-  // The handler's callback stays: it keeps every record while Filtered is
-  // off, and the record bitmap is built again.
+  InstallRecordFilter();
   cursor_->ResetRecordBitmap();
   CursorPosChanged();
 }

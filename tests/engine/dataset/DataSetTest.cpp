@@ -201,6 +201,99 @@ TEST_P(TableTest, FiltersByTextAndHandlerAndAHandlerRejectingAllEmptiesTheView) 
   EXPECT_EQ(Codes(*t), "A B C");
 }
 
+// A filter handler is called only while Filtered is on (or for a filtered
+// search): with Filtered off the cursor has no record filter, so that no
+// row is read through it to build a record bitmap, at open or at a range
+// change; and the view, its count and its record numbers follow every
+// change of the handler, the range and Filtered.
+TEST_P(TableTest, AFilterHandlerIsCalledOnlyWhileFiltered) {
+  AddRows({{30, "A", 1}, {30, "B", 5}, {31, "C", 9}, {32, "D", 7}});
+  int calls = 0;
+  const auto byQty = [&calls](db::TDataSet* ds, bool& accept) {
+    ++calls;
+    accept = ds->FieldByName("Qty")->AsInteger() > 3;
+  };
+  const auto notC = [&calls](db::TDataSet* ds, bool& accept) {
+    ++calls;
+    accept = ds->FieldByName("Code")->AsString() != "C";
+  };
+  const auto bookRange = [](TZDBTable& t) {
+    t.BeginRangeLow();
+    t.FieldByName("Book")->SetAsInteger(30);
+    t.BeginRangeHigh();
+    t.FieldByName("Book")->SetAsInteger(31);
+    t.ApplyKeyRange();
+  };
+  const auto filtered = [](bool on) { return [on](TZDBTable& t) { t.SetFiltered(on); }; };
+  struct Step {
+    const char* name;
+    std::function<void(TZDBTable&)> change;
+    bool called;
+    const char* codes;
+  };
+  const Step steps[] = {
+      {"open with a handler, unfiltered", [](TZDBTable& t) { t.Open(); }, false, "A B C D"},
+      {"a range", bookRange, false, "A B C"},
+      {"filtered on", filtered(true), true, "B C"},
+      {"another handler while on", [&](TZDBTable& t) { t.SetOnFilterRecord(notC); }, true, "A B"},
+      {"filtered off", filtered(false), false, "A B C"},
+      {"another handler while off", [&](TZDBTable& t) { t.SetOnFilterRecord(byQty); }, false,
+       "A B C"},
+      {"the range cancelled", [](TZDBTable& t) { t.CancelKeyRange(); }, false, "A B C D"},
+      {"the range again", bookRange, false, "A B C"},
+      {"filtered on over the range", filtered(true), true, "B C"},
+      {"the range cancelled while on", [](TZDBTable& t) { t.CancelKeyRange(); }, true, "B C D"},
+      {"the handler removed while on", [](TZDBTable& t) { t.SetOnFilterRecord({}); }, false,
+       "A B C D"},
+      {"a handler set while on", [&](TZDBTable& t) { t.SetOnFilterRecord(byQty); }, true, "B C D"},
+      {"filtered off again", filtered(false), false, "A B C D"},
+      {"a filtered search, then the view",
+       [&](TZDBTable& t) {
+         EXPECT_TRUE(t.FindFirst());
+         EXPECT_EQ(t.FieldByName("Code")->AsString(), "B");
+         EXPECT_GT(calls, 0);
+         calls = 0;
+       },
+       false, "A B C D"},
+      {"reopened unfiltered",
+       [](TZDBTable& t) {
+         t.Close();
+         t.Open();
+       },
+       false, "A B C D"},
+  };
+  // The view read whole, its count and the record numbers of its ends.
+  struct Read {
+    std::string codes;
+    int64_t count = 0, first = 0, last = 0;
+  };
+  const auto read = [](TZDBTable& t) {
+    Read r;
+    r.codes = Codes(t);
+    r.count = t.RecordCount();
+    t.Last();
+    r.last = t.RecNo();
+    t.First();
+    r.first = t.RecNo();
+    return r;
+  };
+  auto t = db_.Table("Items", "idxPrimaryKey");
+  t->SetOnFilterRecord(byQty);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    calls = 0;
+    step.change(*t);
+    const Read r = read(*t);
+    EXPECT_EQ(calls > 0, step.called) << calls;
+    EXPECT_EQ(t->Cursor()->HasFilter(), step.called);
+    EXPECT_EQ(r.codes, step.codes);
+    const int64_t shown = static_cast<int64_t>((r.codes.size() + 1) / 2);
+    EXPECT_EQ(r.count, shown);
+    EXPECT_EQ(r.first, 1);
+    EXPECT_EQ(r.last, shown);
+  }
+}
+
 // A filter that compares a field with a constant passes no row whose field
 // is NULL, whatever the field's type and the comparison: NULL is no value
 // less or greater than any, nor unequal to one.
