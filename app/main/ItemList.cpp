@@ -127,20 +127,10 @@ void WalkEntries(zdb::TZDBTable& lists, int32_t book, const char* letter, F each
   }
 }
 
-// The "ALL ITEMS" filter, on or off. The handler is there only while the
-// filter is on: the engine reads every row of the table through a filter
-// handler, filtered or not, to know which rows it accepts.
-void SetAllItemsFilter(zdb::TZDBTable& items, bool on) {
-  if (!on) {
-    items.SetFiltered(false);
-    items.SetOnFilterRecord({});
-    return;
-  }
-  items.SetOnFilterRecord([](db::TDataSet* row, bool& accept) {
-    // The control row (book 0) stays out.
-    accept = row->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
-  });
-  items.SetFiltered(true);
+// The "ALL ITEMS" filter, the item cursor's handler while Filtered is on:
+// the control row (book 0) stays out.
+void AcceptItemRow(db::TDataSet* row, bool& accept) {
+  accept = row->FieldByName(schema::items::Book.Name, schema::items::Book.Index)->AsInteger() > 0;
 }
 
 bool SelectorShows(const TComboBox* combo, const char* text) {
@@ -246,6 +236,7 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
                               schema::items::Claim,        schema::items::RepairCost,
                               schema::items::Hold,         schema::items::Pounds,
                               schema::items::Ounces});
+  ItemTable->SetOnFilterRecord(&AcceptItemRow);
   dsItemTable = new db::TDataSource(this);
   dsItemTable->SetDataSet(ItemTable);
 
@@ -723,7 +714,7 @@ std::vector<std::string> TItemList::EntryChoices(char letter, bool unassignedToo
 void TItemList::ViewAllItemsClick() {
   if (ViewKind == 0) return;
   ViewKind = 0;
-  SetAllItemsFilter(*ItemTable, false);
+  ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
   ItemTable->SetIndexName("idxPrimaryKey");
   ApplyViewRange();
@@ -763,7 +754,7 @@ void TItemList::ViewByEntry(int32_t view, char letter) {
     return;
   }
   ViewKind = view;
-  SetAllItemsFilter(*ItemTable, false);
+  ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
   cbxSelect->Items()->Clear();
   for (const std::string& c : choices) cbxSelect->Items()->Add(c);
@@ -810,7 +801,7 @@ void TItemList::ViewByRoomClick() {
     return;
   }
   ViewKind = 4;
-  SetAllItemsFilter(*ItemTable, false);
+  ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
   cbxSelect->Items()->Clear();
   cbxRoom->Items()->Clear();
@@ -826,7 +817,7 @@ void TItemList::ViewByRoomClick() {
 void TItemList::ShowBoxView() {
   if (ViewKind == 6) return;
   ViewKind = 6;
-  SetAllItemsFilter(*ItemTable, false);
+  ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
   BoxName = RequestedBoxName;
   ItemsGrid->SetFixedColor(clLime);
@@ -841,7 +832,7 @@ void TItemList::ShowBoxView() {
 void TItemList::ShowAllBooksView() {
   if (ViewKind == 7) return;
   ViewKind = 7;
-  SetAllItemsFilter(*ItemTable, true);
+  ItemTable->SetFiltered(true);
   txtEmptyMsg->SetVisible(false);
   ItemsGrid->SetFixedColor(clAqua);
   SetCaption("ALL ITEMS");
