@@ -1,9 +1,11 @@
 #include "app/lists/ListEditors.h"
 
+#include "app/datamodel/FindDialog.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/items/ListLookupPort.h"
 #include "app/lists/Category.h"
+#include "app/lists/FindType.h"
 #include "app/lists/ListJournal.h"
 #include "app/lists/Listing.h"
 #include "app/lists/NewList.h"
@@ -159,6 +161,15 @@ std::string RunListEditor(TListType letter, char mode, const std::string& name, 
 }
 
 void InstallListEditors() {
+  // The editors' Find: the list-entry search of the editor's letter (of its
+  // place, for rooms), each hit shown by the editor.
+  ListFindRunner() = [](TListEditor& editor) {
+    ListFindLetter = ToText(editor.Texts().Letter);
+    ListFindPlaceNo = editor.ListParent;
+    std::unique_ptr<TfrmFindType> finder(ui::Create<TfrmFindType>(nullptr));
+    finder->ShowFoundEntry = [&editor](const std::string& name) { editor.ShowFoundEntry(name); };
+    finder->ShowModal();
+  };
   static TEditorCommands commands;
   static TEditorLookups lookups;
   if (&ListingCommands() != &commands) {

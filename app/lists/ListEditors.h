@@ -20,8 +20,8 @@ std::unique_ptr<TListEditor> NewListEditor(TListType letter);
 // name (empty in mode A); answers its ShownEntryName.
 std::string RunListEditor(TListType letter, char mode, const std::string& name, int32_t parent = 0);
 
-// Installs the browser's New, Edit and View and the item editor's look-ups
-// for the letters that have an editor, over the ones installed (again when
+// Installs the editors' Find, the browser's New, Edit and View and the item
+// editor's look-ups for the letters that have an editor, over the ones installed (again when
 // another was installed meanwhile).
 void InstallListEditors();
 

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/FindDialog.h"
 #include "app/datamodel/SmallDialogs.h"
 #include "app/datamodel/TextTools.h"
 #include "app/lists/Category.h"
+#include "app/lists/FindType.h"
 #include "app/lists/ListEditors.h"
 #include "app/lists/ListJournal.h"
 #include "app/lists/Listing.h"
@@ -317,6 +319,34 @@ TEST_F(CategoryEditorTest, StepsStopAtBothEndsWithTheirMessages) {
                                             "*unassigned| This category cannot be changed.",
                                             "*unassigned|First category already displayed."}));
   EXPECT_EQ(shown_, "*unassigned");
+}
+
+TEST_F(CategoryEditorTest, FindShowsEachEntryTheSearchHandsBack) {
+  InstallListEditors();
+  ModalScript script;
+  std::vector<std::string> seen;
+  Run(
+      'E', "Lamps",
+      [&](TfrmCategory& f) {
+        script.Form<TfrmFindType>([&](TfrmFindType& finder) {
+          EXPECT_EQ(ListFindLetter, "C");
+          finder.ShowFoundEntry("TOOLS");
+          seen.push_back(f.edtCategory->Text() + "|" + f.txtMessage->Text());
+          finder.ShowFoundEntry("NOTHING");
+          seen.push_back(f.edtCategory->Text());
+          return ui::mrCancel;
+        });
+        Click(f.cmdFind);
+        // Unsaved input: the data-loss question first; No keeps the entry.
+        f.edtDescription->SetText("typed");
+        script.Form<TfrmConfirm>(ui::mrCancel);
+        Click(f.cmdFind);
+        EXPECT_EQ(f.edtDescription->Text(), "typed");
+        f.edtDescription->SetText("");
+      },
+      script);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Tools| Found  TOOLS", "Tools"}));
+  EXPECT_EQ(shown_, "Tools");
 }
 
 TEST_F(CategoryEditorTest, DeletionsAreRefusedInTheirOrder) {
