@@ -23,6 +23,7 @@
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/DateTime.h"
 #include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 
 namespace app {
 
@@ -123,6 +124,20 @@ bool SelectName(TComboBox* list, const TTextPair& name, const TIntPair& number, 
   lines.Insert(at, name.Old);
   list->SetItemIndex(at);
   return true;
+}
+
+// Takes out of the policy list the policies whose end date has passed (a
+// policy without an end date stays).
+void DropExpiredPolicies(TComboBox* list) {
+  zdb::TZDBTable& lists = *DataMod->Lists20;
+  TDataMod::OpenOnFirstUse(lists, "ByName");
+  const int32_t today = static_cast<int32_t>(rtl::Date());
+  for (int line = list->Items()->Count() - 1; line >= 1; --line) {
+    const std::string name = rtl::AnsiUpperCase((*list->Items())[line]);
+    if (!lists.LocateKey({CurrentBookset, 0, "I", 0, name})) continue;
+    const int32_t end = static_cast<int32_t>(rowfields::Date(lists, schema::lists::PolicyEnd));
+    if (end > 0 && end < today) list->Items()->Delete(line);
+  }
 }
 
 std::string ListText(const TComboBox* list) {
@@ -283,6 +298,7 @@ void TEditItem::ShowPageValues() {
       combobox1->SetEnabled(true);
       combobox2->SetEnabled(true);
       FillFromCache(combobox1, 'I');
+      DropExpiredPolicies(combobox1);
       if (SelectName(combobox1, item.PolicyName, item.Policy, true)) {
         SetMessageError();
         txtMessage->SetText(" Insurance Policy has expired... ");

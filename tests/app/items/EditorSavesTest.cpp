@@ -196,5 +196,29 @@ TEST_F(EditorSavesTest, AStatusThatPartsWithTheItemSetsItsLocationAsideAndOwnPut
   ExpectVerifiedAfterExit("given away in the editor");
 }
 
+TEST_F(EditorSavesTest, AnExpiredPolicyIsOfferedOnlyToTheItemOnIt) {
+  Rows rows = EditorRows();
+  // The home policy ended on 1 January 2024 (today is 15 June 2024).
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 1}},
+                         {{"SR0300", 45292.0}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenKitchen(false, "TOASTER");
+  ASSERT_NE(e, nullptr);
+  Page(e, 7);
+  EXPECT_EQ(e->combobox1->Items()->IndexOf("Home Policy"), -1) << "not the toaster's";
+  EXPECT_GE(e->combobox1->Items()->IndexOf("Auto"), 1);
+  {
+    ModalScript script;
+    e->Close();
+    ui::testing::Idle();
+  }
+  // The lamp is on it: it comes back for the lamp, with the message.
+  e = OpenKitchen(false, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 7);
+  EXPECT_EQ(e->combobox1->Text(), "Home Policy");
+  EXPECT_EQ(e->txtMessage->Text(), " Insurance Policy has expired... ");
+}
+
 }  // namespace
 }  // namespace apptest
