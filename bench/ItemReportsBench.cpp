@@ -23,6 +23,7 @@
 #include "app/reports/ReportTemplates.h"
 #include "app/reports/ReportWork.h"
 #include "bench/common/RecoveredInventory.h"
+#include "bench/common/RunningProgram.h"
 #include "platform/report/Report.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
@@ -32,35 +33,14 @@ namespace {
 
 using tallyo::bench::CopyOf;
 
-// The program started on a copy of the recovered file.
-class TRunningProgram {
+// The program started on a copy of the recovered file, the reports' port
+// installed; ended, the report templates are freed first.
+class TRunningProgram : public tallyo::bench::TRunningProgram {
  public:
-  TRunningProgram() : clock_(tallyo::bench::InventoryToday()), scoped_(clock_) {
-    CopyOf(tallyo::bench::RecoveredInventory(), work_.Path() + "/data");
-    ui::testing::Reset();
-    app::AddListWindowServices();
-    app::AddJobServices();
-    app::AddReportServices();
-    run_ = std::make_unique<app::TProgramRun>();
-    app::TStartOptions options;
-    options.InstanceFolder = instance_.Path();
-    options.DataFolder = work_.Path() + "/data";
-    options.CommitSyncs = false;
-    if (!run_->Start(options)) std::abort();
-    ui::testing::Idle();
-  }
-  ~TRunningProgram() {
-    app::FreeReportTemplates();
-    run_.reset();
-    app::ResetMainServices();
-  }
-
- private:
-  os::test::TempFolder work_{"tallyo-bench-reports"};
-  os::test::TempFolder instance_{"tallyo-bench-instance"};
-  rtl::TManualClock clock_;
-  rtl::TScopedClock scoped_;
-  std::unique_ptr<app::TProgramRun> run_;
+  TRunningProgram()
+      : tallyo::bench::TRunningProgram(
+            tallyo::bench::RecoveredInventory(), [] { app::AddReportServices(); }, false) {}
+  ~TRunningProgram() override { app::FreeReportTemplates(); }
 };
 
 // ALL ITEMS of every status, all item books (or consolidated), the simple

@@ -20,6 +20,7 @@
 #include "app/main/MainState.h"
 #include "app/main/Startup.h"
 #include "bench/common/RecoveredInventory.h"
+#include "bench/common/RunningProgram.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Testing.h"
@@ -29,39 +30,7 @@ namespace {
 
 using tallyo::bench::CopyOf;
 
-// The program started on a copy of a recovered file, its main window shown
-// (its first paint opens the book list).
-class TRunningProgram {
- public:
-  explicit TRunningProgram(const std::string& recovered)
-      : clock_(tallyo::bench::InventoryToday()), scoped_(clock_) {
-    CopyOf(recovered, work_.Path() + "/data");
-    ui::testing::Reset();
-    app::AddListWindowServices();
-    app::AddJobServices();
-    run_ = std::make_unique<app::TProgramRun>();
-    app::TStartOptions options;
-    options.InstanceFolder = instance_.Path();
-    options.DataFolder = work_.Path() + "/data";
-    options.CommitSyncs = false;
-    if (!run_->Start(options)) std::abort();
-    run_->Main()->Show();
-    ui::testing::Idle();
-  }
-  ~TRunningProgram() {
-    run_.reset();
-    app::ResetMainServices();
-  }
-
-  app::TMainForm& Main() const { return *run_->Main(); }
-
- private:
-  os::test::TempFolder work_{"tallyo-bench-lists"};
-  os::test::TempFolder instance_{"tallyo-bench-instance"};
-  rtl::TManualClock clock_;
-  rtl::TScopedClock scoped_;
-  std::unique_ptr<app::TProgramRun> run_;
-};
+using tallyo::bench::TRunningProgram;
 
 const std::string& Recovered(int64_t books) {
   return books == 1 ? tallyo::bench::RecoveredOneBookInventory()

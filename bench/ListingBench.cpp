@@ -23,6 +23,7 @@
 #include "app/main/MainState.h"
 #include "app/main/Startup.h"
 #include "bench/common/RecoveredInventory.h"
+#include "bench/common/RunningProgram.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
@@ -37,30 +38,13 @@ constexpr int32_t kMoreEntries = 10000;
 
 // The program started on a copy of the recovered file with 10,000 more
 // entries of the letter, its main window shown.
-class TRunningProgram {
+class TRunningProgram : public tallyo::bench::TRunningProgram {
  public:
-  explicit TRunningProgram(char letter) : clock_(tallyo::bench::InventoryToday()), scoped_(clock_) {
-    CopyOf(tallyo::bench::RecoveredInventory(), work_.Path() + "/data");
-    ui::testing::Reset();
-    app::AddListWindowServices();
-    app::AddJobServices();
-    app::AddListServices();
-    run_ = std::make_unique<app::TProgramRun>();
-    app::TStartOptions options;
-    options.InstanceFolder = instance_.Path();
-    options.DataFolder = work_.Path() + "/data";
-    options.CommitSyncs = false;
-    if (!run_->Start(options)) std::abort();
-    run_->Main()->Show();
-    ui::testing::Idle();
+  explicit TRunningProgram(char letter)
+      : tallyo::bench::TRunningProgram(tallyo::bench::RecoveredInventory(),
+                                       [] { app::AddListServices(); }) {
     AddEntries(letter);
   }
-  ~TRunningProgram() {
-    run_.reset();
-    app::ResetMainServices();
-  }
-
-  app::TMainForm& Main() const { return *run_->Main(); }
 
  private:
   // Numbers after the file's own, names that sort among theirs; the count
@@ -94,12 +78,6 @@ class TRunningProgram {
     system.FieldByName(countField)->SetAsInteger(before + kMoreEntries);
     system.Post();
   }
-
-  os::test::TempFolder work_{"tallyo-bench-listing"};
-  os::test::TempFolder instance_{"tallyo-bench-instance"};
-  rtl::TManualClock clock_;
-  rtl::TScopedClock scoped_;
-  std::unique_ptr<app::TProgramRun> run_;
 };
 
 app::TListType Letter(int64_t arg) {

@@ -1,0 +1,64 @@
+// The program as the benchmarks of the application's windows run it: started
+// on a copy of a recovered file (RecoveredInventory.h) on the offscreen
+// platform, with the list windows' and the jobs' ports installed and any
+// more a benchmark names, commit syncs off, the clock standing on the
+// inventory's day. Ended, it takes the ports out again.
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/jobs/JobServices.h"
+#include "app/main/ListWindows.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainServices.h"
+#include "app/main/Startup.h"
+#include "bench/common/RecoveredInventory.h"
+#include "platform/rtl/Clock.h"
+#include "platform/ui/Testing.h"
+#include "tests/platform/os/TempFolder.h"
+
+namespace tallyo::bench {
+
+class TRunningProgram {
+ public:
+  // `addServices` installs the ports the benchmark needs beyond the list
+  // windows' and the jobs'; `show` shows the main window (its first paint
+  // opens the book list).
+  explicit TRunningProgram(const std::string& recovered,
+                           const std::function<void()>& addServices = {}, bool show = true)
+      : clock_(InventoryToday()), scoped_(clock_) {
+    CopyOf(recovered, work_.Path() + "/data");
+    ui::testing::Reset();
+    app::AddListWindowServices();
+    app::AddJobServices();
+    if (addServices) addServices();
+    run_ = std::make_unique<app::TProgramRun>();
+    app::TStartOptions options;
+    options.InstanceFolder = instance_.Path();
+    options.DataFolder = work_.Path() + "/data";
+    options.CommitSyncs = false;
+    if (!run_->Start(options)) std::abort();
+    if (show) run_->Main()->Show();
+    ui::testing::Idle();
+  }
+  virtual ~TRunningProgram() {
+    run_.reset();
+    app::ResetMainServices();
+  }
+  TRunningProgram(const TRunningProgram&) = delete;
+  TRunningProgram& operator=(const TRunningProgram&) = delete;
+
+  app::TMainForm& Main() const { return *run_->Main(); }
+
+ private:
+  os::test::TempFolder work_{"tallyo-bench-program"};
+  os::test::TempFolder instance_{"tallyo-bench-instance"};
+  rtl::TManualClock clock_;
+  rtl::TScopedClock scoped_;
+  std::unique_ptr<app::TProgramRun> run_;
+};
+
+}  // namespace tallyo::bench
