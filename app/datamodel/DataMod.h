@@ -187,8 +187,8 @@ class TDataMod : public rtl::TComponent {
 // starters of a job, the report fields by the report menu).
 extern TDataMod* DataMod;
 
-// The list find dialog's settings for the run, one object (ListFind) with
-// the specification's names as members. Who may change what: the data
+// The list find dialog's settings for the run, one object (ListFind), each
+// member named as the dialog names the setting. Who may change what: the data
 // module makes the history at its creation and frees it, with the two
 // texts, at its destruction; the list find dialog reads and sets the rest.
 struct TListFind {

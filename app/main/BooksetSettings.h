@@ -64,8 +64,8 @@ struct TWindowPlacement {
   int32_t Width = -1;
 };
 
-// The bookset's settings in memory, one object (Settings) with the
-// specification's names as its members. Who may change what:
+// The bookset's settings in memory, one object (Settings), each member
+// named as the program's routines name the setting. Who may change what:
 // LoadBooksetSettings sets every loaded member from the System row;
 // SetValueLimits the limits, once; an option dialog, the list font command
 // and the entry defaults their own members (CopyToMemory), then store them
