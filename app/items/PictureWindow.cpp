@@ -150,34 +150,33 @@ TfrmImage::TfrmImage(TComponent* owner) : TForm(owner) {
   view->SetCaption("&View");
   view->SetGroupIndex(2);
   MainMenu1->Items()->Add(view);
-  auto add = [](TMenuItem* parent, const char* caption, std::function<void()> click) {
-    auto* item = new TMenuItem(parent);
-    item->SetCaption(caption);
-    if (click) item->OnClick = [click = std::move(click)](TObject*) { click(); };
-    parent->Add(item);
-    return item;
-  };
-  add(view, "&Deletion Totals", [] { ShowTotalsWindow({TTotalsKind::Deletions, CurrentBookset}); });
-  add(view, "&Item Totals", [] { ShowTotalsWindow({TTotalsKind::Bookset, CurrentBookset}); });
-  add(view, "&List Type Totals", [] {
+  AddMenuItem(view, "&Deletion Totals", [] {
+    ShowTotalsWindow({TTotalsKind::Deletions, CurrentBookset});
+  });
+  AddMenuItem(view, "&Item Totals", [] {
+    ShowTotalsWindow({TTotalsKind::Bookset, CurrentBookset});
+  });
+  AddMenuItem(view, "&List Type Totals", [] {
     ShowTotalsWindow({TTotalsKind::ListTypes, CurrentBookset});
   });
-  add(view, "&Status Totals", [] { ShowTotalsWindow({TTotalsKind::Statuses, CurrentBookset}); });
-  add(view, "-", {});
+  AddMenuItem(view, "&Status Totals", [] {
+    ShowTotalsWindow({TTotalsKind::Statuses, CurrentBookset});
+  });
+  AddMenuItem(view, "-", {});
   TMenuItem* parents[2] = {PopupMenu1->Items(), view};
   for (int i = 0; i < 2; ++i) {
-    mnuAdd[i] = add(parents[i], "&Add Image", [this] { AddImage(); });
-    mnuChange[i] = add(parents[i], "&Change Image", [this] { ChangeImage(); });
-    mnuRemove[i] = add(parents[i], "&Remove Image", [this] { RemoveImage(); });
-    add(parents[i], "-", {});
-    mnuAdjust[i] = add(parents[i], "Adj&ust Image Size", [this] { ToggleAdjust(); });
-    mnuAutosize[i] = add(parents[i], "Autosi&ze Window", [this] { ToggleAutosize(); });
-    mnuItemName[i] = add(parents[i], "Item &Name", [this] {
+    mnuAdd[i] = AddMenuItem(parents[i], "&Add Image", [this] { AddImage(); });
+    mnuChange[i] = AddMenuItem(parents[i], "&Change Image", [this] { ChangeImage(); });
+    mnuRemove[i] = AddMenuItem(parents[i], "&Remove Image", [this] { RemoveImage(); });
+    AddMenuItem(parents[i], "-", {});
+    mnuAdjust[i] = AddMenuItem(parents[i], "Adj&ust Image Size", [this] { ToggleAdjust(); });
+    mnuAutosize[i] = AddMenuItem(parents[i], "Autosi&ze Window", [this] { ToggleAutosize(); });
+    mnuItemName[i] = AddMenuItem(parents[i], "Item &Name", [this] {
       Settings.PictureShowItemName = !Settings.PictureShowItemName;
       for (TMenuItem* m : mnuItemName) m->SetChecked(Settings.PictureShowItemName);
     });
     mnuItemName[i]->SetVisible(false);
-    TMenuItem* small = add(parents[i], "Reset T&o Small", {});
+    TMenuItem* small = AddMenuItem(parents[i], "Reset T&o Small", {});
     const struct {
       const char* caption;
       TSmallCorner corner;
@@ -187,11 +186,11 @@ TfrmImage::TfrmImage(TComponent* owner) : TForm(owner) {
                    {"Upper-left corner", TSmallCorner::UpperLeft},
                    {"Upper-right corner", TSmallCorner::UpperRight}};
     for (const auto& c : corners)
-      add(small, c.caption, [this, corner = c.corner] { ResetToSmall(corner); });
-    mnuWrap[i] = add(parents[i], "&Wrap Images", [this] { ToggleWrap(); });
-    add(parents[i], "-", {});
-    mnuPrint[i] = add(parents[i], "Print I&mage", [this] { PrintImage(); });
-    add(parents[i], "Cl&ose Window", [this] {
+      AddMenuItem(small, c.caption, [this, corner = c.corner] { ResetToSmall(corner); });
+    mnuWrap[i] = AddMenuItem(parents[i], "&Wrap Images", [this] { ToggleWrap(); });
+    AddMenuItem(parents[i], "-", {});
+    mnuPrint[i] = AddMenuItem(parents[i], "Print I&mage", [this] { PrintImage(); });
+    AddMenuItem(parents[i], "Cl&ose Window", [this] {
       if (Place.Current >= 0) SavePictureOptions();
       Close();
     });

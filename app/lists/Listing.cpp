@@ -238,57 +238,48 @@ void TfrmListing::BuildControls() {
 }
 
 void TfrmListing::BuildMenus() {
-  auto add = [](TMenuItem* parent, const char* caption, std::function<void()> click = {},
-                TShortCut shortCut = 0) {
-    auto* item = new TMenuItem(parent);
-    item->SetCaption(caption);
-    item->SetShortCut(shortCut);
-    if (click) item->OnClick = [click = std::move(click)](TObject*) { click(); };
-    parent->Add(item);
-    return item;
-  };
   MainMenu1 = new TMainMenu(this);
-  TMenuItem* view = add(MainMenu1->Items(), "&View");
+  TMenuItem* view = AddMenuItem(MainMenu1->Items(), "&View");
   view->SetGroupIndex(2);
   auto totals = [](TTotalsKind kind) {
     return [kind] {
       if (MainForm) MainForm->TotalsClick(kind);
     };
   };
-  add(view, "&Deletion Totals", [] {
+  AddMenuItem(view, "&Deletion Totals", [] {
     if (MainForm) MainForm->DeletionTotals1Click();
   });
-  add(view, "&Item Totals", totals(TTotalsKind::Bookset));
-  add(view, "&List Totals", totals(TTotalsKind::ListTypes));
-  add(view, "&Status Totals", totals(TTotalsKind::Statuses));
-  N1 = add(view, "-");
-  Descriptions1 = add(view, "&Descriptions", [this] { ChooseView('0'); });
-  Amounts1 = add(view, "&Amounts", [this] { ChooseView('1'); });
-  View3 = add(view, "", [this] { ChooseView('2'); });
-  View4 = add(view, "View &Claimed vs. Paid", [this] { ChooseView('3'); });
-  N2 = add(view, "-");
-  DisplayZero1 = add(view, "Display &Zero", [this] { DisplayZero1Click(); });
-  N3 = add(view, "-");
-  ChangePlace1 = add(view, "Change &Place...", [this] { ChangePlace1Click(); });
-  add(view, "Change C&olor...", [this] { ChangeColor1Click(); });
-  AllColumns1 = add(view, "All Colu&mns", [this] { sbtnAllColumnsClick(); });
-  SmallSize1 = add(view, "S&mall Size", [this] { sbtnSmallClick(); });
-  add(view, "View &Pictures", [] {
+  AddMenuItem(view, "&Item Totals", totals(TTotalsKind::Bookset));
+  AddMenuItem(view, "&List Totals", totals(TTotalsKind::ListTypes));
+  AddMenuItem(view, "&Status Totals", totals(TTotalsKind::Statuses));
+  N1 = AddMenuItem(view, "-");
+  Descriptions1 = AddMenuItem(view, "&Descriptions", [this] { ChooseView('0'); });
+  Amounts1 = AddMenuItem(view, "&Amounts", [this] { ChooseView('1'); });
+  View3 = AddMenuItem(view, "", [this] { ChooseView('2'); });
+  View4 = AddMenuItem(view, "View &Claimed vs. Paid", [this] { ChooseView('3'); });
+  N2 = AddMenuItem(view, "-");
+  DisplayZero1 = AddMenuItem(view, "Display &Zero", [this] { DisplayZero1Click(); });
+  N3 = AddMenuItem(view, "-");
+  ChangePlace1 = AddMenuItem(view, "Change &Place...", [this] { ChangePlace1Click(); });
+  AddMenuItem(view, "Change C&olor...", [this] { ChangeColor1Click(); });
+  AllColumns1 = AddMenuItem(view, "All Colu&mns", [this] { sbtnAllColumnsClick(); });
+  SmallSize1 = AddMenuItem(view, "S&mall Size", [this] { sbtnSmallClick(); });
+  AddMenuItem(view, "View &Pictures", [] {
     if (MainForm) MainForm->sbtnImagesClick();
   });
   SetMenu(MainMenu1);
 
   PopupMenu1 = new TPopupMenu(this);
   TMenuItem* popup = PopupMenu1->Items();
-  Descriptions2 = add(popup, "&Descriptions", [this] { ChooseView('0'); });
-  Amounts2 = add(popup, "&Amounts", [this] { ChooseView('1'); });
-  View3p = add(popup, "", [this] { ChooseView('2'); });
-  View4p = add(popup, "View &Claimed vs. Paid", [this] { ChooseView('3'); });
-  add(popup, "-");
-  ViewAllColumns1 = add(popup, "All Colu&mns", [this] { sbtnAllColumnsClick(); });
-  SmallSize2 = add(popup, "S&mall Size", [this] { sbtnSmallClick(); });
-  add(popup, "-");
-  add(popup, "&Close", [this] { Close(); });
+  Descriptions2 = AddMenuItem(popup, "&Descriptions", [this] { ChooseView('0'); });
+  Amounts2 = AddMenuItem(popup, "&Amounts", [this] { ChooseView('1'); });
+  View3p = AddMenuItem(popup, "", [this] { ChooseView('2'); });
+  View4p = AddMenuItem(popup, "View &Claimed vs. Paid", [this] { ChooseView('3'); });
+  AddMenuItem(popup, "-");
+  ViewAllColumns1 = AddMenuItem(popup, "All Colu&mns", [this] { sbtnAllColumnsClick(); });
+  SmallSize2 = AddMenuItem(popup, "S&mall Size", [this] { sbtnSmallClick(); });
+  AddMenuItem(popup, "-");
+  AddMenuItem(popup, "&Close", [this] { Close(); });
   ListGrid->SetPopupMenu(PopupMenu1);
 }
 

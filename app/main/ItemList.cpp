@@ -343,43 +343,34 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
 TItemList::~TItemList() = default;
 
 void TItemList::BuildMenus() {
-  auto add = [](TMenuItem* parent, const char* caption, std::function<void()> click = {},
-                TShortCut shortCut = 0) {
-    auto* item = new TMenuItem(parent);
-    item->SetCaption(caption);
-    item->SetShortCut(shortCut);
-    if (click) item->OnClick = [click = std::move(click)](TObject*) { click(); };
-    parent->Add(item);
-    return item;
-  };
   MainMenu1 = new TMainMenu(this);
-  TMenuItem* view = add(MainMenu1->Items(), "&View");
+  TMenuItem* view = AddMenuItem(MainMenu1->Items(), "&View");
   view->SetGroupIndex(2);
-  TMenuItem* deletions = add(view, "&Deletion Totals", [] {
+  TMenuItem* deletions = AddMenuItem(view, "&Deletion Totals", [] {
     if (MainForm) MainForm->DeletionTotals1Click();
   });
   deletions->SetVisible(false);
   deletions->SetEnabled(false);
-  add(view, "&Item Totals", [] {
+  AddMenuItem(view, "&Item Totals", [] {
     if (MainForm) MainForm->TotalsClick(TTotalsKind::Bookset);
   });
-  add(view, "&List Type Totals", [] {
+  AddMenuItem(view, "&List Type Totals", [] {
     if (MainForm) MainForm->TotalsClick(TTotalsKind::ListTypes);
   });
-  add(view, "&Status Totals", [] {
+  AddMenuItem(view, "&Status Totals", [] {
     if (MainForm) MainForm->TotalsClick(TTotalsKind::Statuses);
   });
-  add(view, "-");
-  add(
+  AddMenuItem(view, "-");
+  AddMenuItem(
       view, "View Pict&ures",
       [] {
         if (MainForm) MainForm->sbtnImagesClick();
       },
       ShortCut(VK_F10, {}));
-  add(view, "-");
-  add(
+  AddMenuItem(view, "-");
+  AddMenuItem(
       view, "View S&elected Item", [this] { ViewItemClick(); }, ShortCut(VK_F4, {}));
-  N5 = add(view, "-");
+  N5 = AddMenuItem(view, "-");
   const std::pair<const char*, void (TItemList::*)()> kViews[] = {
       {"View &All Items", &TItemList::ViewAllItemsClick},
       {"View By Bo&x", &TItemList::ViewByBoxClick},
@@ -387,26 +378,29 @@ void TItemList::BuildMenus() {
       {"View By &Place", &TItemList::ViewByPlaceClick},
       {"View By &Room", &TItemList::ViewByRoomClick}};
   for (int i = 0; i < 5; ++i)
-    ViewItems[i] = add(view, kViews[i].first, [this, f = kViews[i].second] { (this->*f)(); });
-  N6 = add(view, "-");
+    ViewItems[i] =
+        AddMenuItem(view, kViews[i].first, [this, f = kViews[i].second] { (this->*f)(); });
+  N6 = AddMenuItem(view, "-");
   const char* kModes[] = {"View Descrip&tions", "View L&ocations", "View &Amounts"};
   for (int i = 0; i < 3; ++i)
-    ModeItems[i] = add(view, kModes[i], [this, i] { SetColumnMode(static_cast<char>('0' + i)); });
+    ModeItems[i] =
+        AddMenuItem(view, kModes[i], [this, i] { SetColumnMode(static_cast<char>('0' + i)); });
 
   PopupMenu1 = new TPopupMenu(this);
   TMenuItem* popup = PopupMenu1->Items();
-  EditItem1 = add(popup, "&Edit Item", [this] { cmdEditClick(); });
-  ViewItem1 = add(popup, "&View Item", [this] { sbtnViewClick(); });
-  N2 = add(popup, "-");
+  EditItem1 = AddMenuItem(popup, "&Edit Item", [this] { cmdEditClick(); });
+  ViewItem1 = AddMenuItem(popup, "&View Item", [this] { sbtnViewClick(); });
+  N2 = AddMenuItem(popup, "-");
   for (int i = 0; i < 5; ++i)
-    PopupViewItems[i] = add(popup, kViews[i].first, [this, f = kViews[i].second] { (this->*f)(); });
-  add(popup, "-");
+    PopupViewItems[i] =
+        AddMenuItem(popup, kViews[i].first, [this, f = kViews[i].second] { (this->*f)(); });
+  AddMenuItem(popup, "-");
   const char* kPopupModes[] = {"View Descrip&tions", "View Loca&tions", "View &Amounts"};
   for (int i = 0; i < 3; ++i)
-    PopupModeItems[i] =
-        add(popup, kPopupModes[i], [this, i] { SetColumnMode(static_cast<char>('0' + i)); });
-  add(popup, "-");
-  add(popup, "&Close", [this] { cmdCloseClick(); });
+    PopupModeItems[i] = AddMenuItem(popup, kPopupModes[i],
+                                    [this, i] { SetColumnMode(static_cast<char>('0' + i)); });
+  AddMenuItem(popup, "-");
+  AddMenuItem(popup, "&Close", [this] { cmdCloseClick(); });
 }
 
 std::string TItemList::SelectedItemName() const {

@@ -1,8 +1,11 @@
 #include "platform/ui/Menus.h"
 
+#include <utility>
+
 #include <QCursor>
 #include <QMenu>
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/Format.h"
 #include "platform/ui/Forms.h"
@@ -128,6 +131,16 @@ TMenuItem* TMenuItem::Items(int index) const {
   if (index < 0 || index >= Count())
     throw rtl::EListError(rtl::Format("List index out of bounds (%d)", index));
   return items_[static_cast<size_t>(index)];
+}
+
+TMenuItem* AddMenuItem(TMenuItem* parent, const AnsiString& caption, std::function<void()> click,
+                       TShortCut shortCut) {
+  auto* item = new TMenuItem(parent);
+  item->SetCaption(caption);
+  item->SetShortCut(shortCut);
+  if (click) item->OnClick = [click = std::move(click)](TObject*) { click(); };
+  parent->Add(item);
+  return item;
 }
 
 void TMenuItem::Add(TMenuItem* item) {

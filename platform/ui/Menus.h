@@ -7,6 +7,7 @@
 // group, other groups are placed in ascending order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,11 @@ class TMenuItem : public TComponent {
   TMenu* menu_ = nullptr;  // set on the root item only
   std::vector<TMenuItem*> items_;
 };
+
+// A new item at the end of `parent`'s: its caption, what a click runs (none
+// for a submenu) and its shortcut (0 for none).
+TMenuItem* AddMenuItem(TMenuItem* parent, const AnsiString& caption,
+                       std::function<void()> click = {}, TShortCut shortCut = 0);
 
 class TMenu : public TComponent {
  public:
