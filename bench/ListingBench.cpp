@@ -14,6 +14,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/jobs/JobServices.h"
 #include "app/lists/ListServices.h"
@@ -28,6 +29,8 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Testing.h"
+#include "schema/ListsFields.h"
+#include "schema/SystemFields.h"
 #include "tests/platform/os/TempFolder.h"
 
 namespace {
@@ -52,30 +55,31 @@ class TRunningProgram : public tallyo::bench::TRunningProgram {
   static void AddEntries(char letter) {
     zdb::TZDBTable& lists = *app::DataMod->Lists;
     const std::string type(1, letter);
-    const char* countField = letter == 'X' ? "SC0990" : "SC0920";
+    const schema::IntField& countField =
+        letter == 'X' ? schema::system::BoxCount : schema::system::CategoryCount;
     zdb::TZDBTable& system = *app::DataMod->System;
     if (!app::FindBooksetRecord(app::CurrentBookset, "")) std::abort();
-    const int32_t before = system.FieldByName(countField)->AsInteger();
+    const int32_t before = app::rowfields::Int(system, countField);
     for (int32_t n = 1; n <= kMoreEntries; ++n) {
       const std::string name = (letter == 'X' ? "Crate " : "Kind ") + std::to_string(n);
       lists.Insert();
       app::DataMod->SetListRecordDefaults();
-      lists.FieldByName("SR0000")->SetAsInteger(app::CurrentBookset);
-      lists.FieldByName("SR0020")->SetAsString(type);
-      lists.FieldByName("SR0030")->SetAsInteger(1000 + n);
-      lists.FieldByName("SR0040")->SetAsString(rtl::AnsiUpperCase(name));
-      lists.FieldByName("SR0050")->SetAsString(name);
-      lists.FieldByName("SR0060")->SetAsString("Added for the benchmark");
+      app::rowfields::SetInt(lists, schema::lists::Bookset, app::CurrentBookset);
+      app::rowfields::SetText(lists, schema::lists::ListType, type);
+      app::rowfields::SetInt(lists, schema::lists::Entry, 1000 + n);
+      app::rowfields::SetText(lists, schema::lists::UpperName, rtl::AnsiUpperCase(name));
+      app::rowfields::SetText(lists, schema::lists::Name, name);
+      app::rowfields::SetText(lists, schema::lists::Description, "Added for the benchmark");
       if (letter == 'X') {
-        lists.FieldByName("SR0090")->SetAsInteger(1 + n % 12);
-        lists.FieldByName("SR0100")->SetAsInteger(1 + n % 5);
-        lists.FieldByName("SR0110")->SetAsInteger(n % 9);
+        app::rowfields::SetInt(lists, schema::lists::BoxPlace, 1 + n % 12);
+        app::rowfields::SetInt(lists, schema::lists::BoxRoom, 1 + n % 5);
+        app::rowfields::SetInt(lists, schema::lists::BoxZone, n % 9);
       }
       lists.Post();
     }
     if (!app::FindBooksetRecord(app::CurrentBookset, "")) std::abort();
     system.Edit();
-    system.FieldByName(countField)->SetAsInteger(before + kMoreEntries);
+    app::rowfields::SetInt(system, countField, before + kMoreEntries);
     system.Post();
   }
 };
