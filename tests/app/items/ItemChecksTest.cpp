@@ -31,22 +31,6 @@ class ItemChecksTest : public ItemsTest {
     rowfields::SetMoney(book, schema::books::CurrentValue, rtl::Currency::FromDouble(value));
     book.Post();
   }
-  // Box B: 1 ft x 1 ft x 1 ft inside, its limit on, empty.
-  void LimitBoxB() {
-    zdb::TZDBTable& box = At(dm().Lists, {0, 0, "X", 0, 2});
-    box.Edit();
-    for (const schema::IntField& f : {lists::HeightFeet, lists::LengthFeet, lists::WidthFeet})
-      rowfields::SetInt(box, f, 1);
-    rowfields::SetFlag(box, lists::SizeLimitOn, true);
-    box.Post();
-  }
-  // A cube of `feet` feet on the editor's row.
-  void Cube(int32_t feet) {
-    for (const schema::IntField& f : {items::HeightFeet, items::LengthFeet, items::WidthFeet})
-      SetRow(f, feet);
-    for (const schema::IntField& f : {items::HeightInches, items::LengthInches, items::WidthInches})
-      SetRow(f, 0);
-  }
 };
 
 TEST_F(ItemChecksTest, EachRefusalOfAnAdditionOrAChangeHasItsBoxLineFieldAndPage) {

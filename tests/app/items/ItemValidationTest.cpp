@@ -16,22 +16,11 @@ class ItemValidationTest : public ItemsTest {
   // Box B (Shed, Loft): 1 ft x 1 ft x 1 ft inside, its limit on, holding
   // `held` cubic inches, full or not.
   void SizeBoxB(int32_t held, bool full) {
-    zdb::TZDBTable& box = At(dm().Lists, {0, 0, "X", 0, 2});
-    box.Edit();
-    for (const schema::IntField& f : {lists::HeightFeet, lists::LengthFeet, lists::WidthFeet})
-      rowfields::SetInt(box, f, 1);
-    rowfields::SetFlag(box, lists::SizeLimitOn, true);
-    rowfields::SetFlag(box, lists::Full, full);
-    rowfields::SetInt(box, lists::CubicFeet, held / 1728);
-    rowfields::SetInt(box, lists::CubicInches, held % 1728);
-    box.Post();
-  }
-  // A cube of `feet` feet on the editor's row.
-  void Cube(int32_t feet) {
-    for (const schema::IntField& f : {items::HeightFeet, items::LengthFeet, items::WidthFeet})
-      SetRow(f, feet);
-    for (const schema::IntField& f : {items::HeightInches, items::LengthInches, items::WidthInches})
-      SetRow(f, 0);
+    LimitBoxB([&](zdb::TZDBTable& box) {
+      rowfields::SetFlag(box, lists::Full, full);
+      rowfields::SetInt(box, lists::CubicFeet, held / 1728);
+      rowfields::SetInt(box, lists::CubicInches, held % 1728);
+    });
   }
 };
 

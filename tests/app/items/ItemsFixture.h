@@ -4,6 +4,7 @@
 // in the book Kitchen (25).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/datamodel/RowFields.h"
@@ -13,6 +14,7 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
 #include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
 namespace app::test {
@@ -65,6 +67,27 @@ class ItemsTest : public RollUpTest {
   }
   void SetRow(const schema::MoneyField& field, double value) {
     rowfields::SetMoney(Items20(), field, rtl::Currency::FromDouble(value));
+  }
+  // Box B (Shed, Loft) made 1 ft x 1 ft x 1 ft inside with its size limit
+  // on; `more` sets other fields of its row before it is posted.
+  void LimitBoxB(const std::function<void(zdb::TZDBTable&)>& more = {}) {
+    zdb::TZDBTable& box = At(dm().Lists, {0, 0, "X", 0, 2});
+    box.Edit();
+    for (const schema::IntField& f :
+         {schema::lists::HeightFeet, schema::lists::LengthFeet, schema::lists::WidthFeet})
+      rowfields::SetInt(box, f, 1);
+    rowfields::SetFlag(box, schema::lists::SizeLimitOn, true);
+    if (more) more(box);
+    box.Post();
+  }
+  // A cube of `feet` feet on the editor's row.
+  void Cube(int32_t feet) {
+    for (const schema::IntField& f :
+         {schema::items::HeightFeet, schema::items::LengthFeet, schema::items::WidthFeet})
+      SetRow(f, feet);
+    for (const schema::IntField& f :
+         {schema::items::HeightInches, schema::items::LengthInches, schema::items::WidthInches})
+      SetRow(f, 0);
   }
   // The stored row of an item of book 25, on Items20 (the editor's state
   // there is dropped).
