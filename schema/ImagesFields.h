@@ -34,15 +34,19 @@ inline constexpr TextField Reserved0070 = fields::Str("IM0070", 10, 48);  // res
 inline constexpr FlagField InPictureFolder = fields::Bool("IM0080", 11);
 // file name of the picture as loaded (memo)
 inline constexpr TextField FileName = fields::Memo("IM0085", 12);
-// control record: first picture number; picture: previous picture in the sequence
+// picture: the previous picture of the display sequence (0 = the control row);
+// control record: the last picture of the sequence (0 when it is the only one)
 inline constexpr IntField Previous = fields::Int32("IM0090", 13);
-// control record: last picture number; picture: next picture in the sequence
+inline constexpr IntField LastPicture = Previous;  // its name in the control record
+// the next picture of the display sequence (0 = none: this row is the last); in the
+// control record too, whose row is the first picture of the sequence
 inline constexpr IntField Next = fields::Int32("IM0100", 14);
 // picture option Adjust Image Size
 inline constexpr FlagField AdjustSize = fields::Bool("IM0110", 15);
-// control record: number of pictures of the subject
-inline constexpr IntField PictureCount = fields::Int32("IM0120", 16);
-// control record: picture last shown
+// control record: the number the next added picture receives (1 when the row is made,
+// one more at every addition, never lowered); 0 in the other rows
+inline constexpr IntField NextNumber = fields::Int32("IM0120", 16);
+// control record: the picture last shown
 inline constexpr IntField LastShown = fields::Int32("IM0130", 17);
 inline constexpr IntField Reserved0140 = fields::Int32("IM0140", 18);  // reserved
 // zoom percent of the picture (0 or less = 100)
@@ -52,8 +56,8 @@ inline constexpr TextField FolderFileName = fields::Memo("IM0160", 20);
 inline constexpr FlagField Autosize = fields::Bool("IM0170", 21);  // picture option Autosize Window
 inline constexpr IntField Reserved0180 = fields::Int16("IM0180", 22);  // reserved
 inline constexpr IntField Reserved0190 = fields::Int16("IM0190", 23);  // reserved
-// control record: next picture number to give
-inline constexpr IntField NextPicture = fields::Int32("IM0200", 24);
+// control record: the number of pictures of the subject, itself included; 0 in the other rows
+inline constexpr IntField NumberOfPictures = fields::Int32("IM0200", 24);
 inline constexpr FlagField Reserved0210 = fields::Bool("IM0210", 25);      // reserved
 inline constexpr FlagField Reserved0220 = fields::Bool("IM0220", 26);      // reserved
 inline constexpr IntField Reserved0230 = fields::Int16("IM0230", 27);      // reserved

@@ -105,14 +105,14 @@ constexpr IndexSpec kCrossIndexes[] = {
 };
 
 constexpr FieldSpec kImagesFields[] = {
-    images::Bookset,        images::Marker,       images::SubjectKind,  images::SubjectParent,
-    images::SubjectNumber,  images::SubjectItem,  images::Picture,      images::Reserved0055,
-    images::ChangedAt,      images::Reserved0065, images::Reserved0070, images::InPictureFolder,
-    images::FileName,       images::Previous,     images::Next,         images::AdjustSize,
-    images::PictureCount,   images::LastShown,    images::Reserved0140, images::Zoom,
-    images::FolderFileName, images::Autosize,     images::Reserved0180, images::Reserved0190,
-    images::NextPicture,    images::Reserved0210, images::Reserved0220, images::Reserved0230,
-    images::Reserved0240,   images::Reserved0250,
+    images::Bookset,          images::Marker,       images::SubjectKind,  images::SubjectParent,
+    images::SubjectNumber,    images::SubjectItem,  images::Picture,      images::Reserved0055,
+    images::ChangedAt,        images::Reserved0065, images::Reserved0070, images::InPictureFolder,
+    images::FileName,         images::Previous,     images::Next,         images::AdjustSize,
+    images::NextNumber,       images::LastShown,    images::Reserved0140, images::Zoom,
+    images::FolderFileName,   images::Autosize,     images::Reserved0180, images::Reserved0190,
+    images::NumberOfPictures, images::Reserved0210, images::Reserved0220, images::Reserved0230,
+    images::Reserved0240,     images::Reserved0250,
 };
 static_assert(InStoredOrder(kImagesFields));
 

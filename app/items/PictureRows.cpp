@@ -24,12 +24,6 @@ using rowfields::SetText;
 
 namespace {
 
-// The meanings the sequence gives them (see the header).
-const schema::IntField& kNextNumber = images::PictureCount;   // IM0120
-const schema::IntField& kPictureCount = images::NextPicture;  // IM0200
-const schema::IntField& kPrevious = images::Previous;         // IM0090 (picture 0: the last)
-const schema::IntField& kNext = images::Next;                 // IM0100
-
 zdb::TZDBTable& Images() {
   zdb::TZDBTable& t = *DataMod->Images;
   TDataMod::OpenOnFirstUse(t, schema::kPrimaryIndexName);
@@ -76,14 +70,14 @@ void SetDefaults(zdb::TZDBTable& t) {
   SetText(t, images::Reserved0065, "");
   SetText(t, images::Reserved0070, "");
   SetFlag(t, images::AdjustSize, false);
-  SetInt(t, kNextNumber, 0);
+  SetInt(t, images::NextNumber, 0);
   SetInt(t, images::LastShown, 0);
   SetInt(t, images::Reserved0140, 0);
   SetInt(t, images::Zoom, 100);
   SetFlag(t, images::Autosize, false);
   SetInt(t, images::Reserved0180, 0);
   SetInt(t, images::Reserved0190, 0);
-  SetInt(t, kPictureCount, 0);
+  SetInt(t, images::NumberOfPictures, 0);
   SetFlag(t, images::Reserved0210, true);
   SetFlag(t, images::Reserved0220, false);
   SetInt(t, images::Reserved0230, 0);
@@ -192,27 +186,27 @@ bool AddPictureRows(TPicturePlace& place, const TPictureSubject& s, bool before,
       SetDefaults(t);
       SetFile(t, file);
       SetInt(t, images::Zoom, 0);
-      SetInt(t, kPrevious, 0);
-      SetInt(t, kNext, 0);
-      SetInt(t, kNextNumber, 1);
-      SetInt(t, kPictureCount, 1);
+      SetInt(t, images::LastPicture, 0);
+      SetInt(t, images::Next, 0);
+      SetInt(t, images::NextNumber, 1);
+      SetInt(t, images::NumberOfPictures, 1);
       t.Post();
       next = {0, 0, 0, 0, 0};
       return;
     }
     Locate(s, 0, "Error: control record not found [157]");
-    const int32_t n = Int(t, kNextNumber);
+    const int32_t n = Int(t, images::NextNumber);
     const TPictureCopy first = CopyOf(t);
-    const int32_t afterFirst = Int(t, kNext);
+    const int32_t afterFirst = Int(t, images::Next);
     EditCurrent([&](zdb::TZDBTable& row) {
-      SetInt(row, kNextNumber, n + 1);
-      SetInt(row, kPictureCount, Int(row, kPictureCount) + 1);
+      SetInt(row, images::NextNumber, n + 1);
+      SetInt(row, images::NumberOfPictures, Int(row, images::NumberOfPictures) + 1);
       if (!before) {
-        if (Int(row, kPrevious) == c) {
-          SetInt(row, kPrevious, n);
+        if (Int(row, images::LastPicture) == c) {
+          SetInt(row, images::LastPicture, n);
           next.Last = n;
         }
-        if (c == 0) SetInt(row, kNext, n);
+        if (c == 0) SetInt(row, images::Next, n);
       }
     });
     if (before && c == 0) {
@@ -222,19 +216,19 @@ bool AddPictureRows(TPicturePlace& place, const TPictureSubject& s, bool before,
       SetKey(t, s, n);
       SetDefaults(t);
       PutCopy(t, first);
-      SetInt(t, kPrevious, 0);
-      SetInt(t, kNext, afterFirst);
+      SetInt(t, images::Previous, 0);
+      SetInt(t, images::Next, afterFirst);
       t.Post();
       if (afterFirst != 0) {
         Locate(s, afterFirst, "Error on finding next image [154]");
-        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kPrevious, n); });
+        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, images::Previous, n); });
       }
       Locate(s, 0, "Error: control record not found [158]");
       EditCurrent([&](zdb::TZDBTable& row) {
         SetFile(row, file);
         Field(row, images::ChangedAt)->SetAsDateTime(rtl::Now());
-        if (Int(row, kPrevious) == 0) SetInt(row, kPrevious, n);
-        SetInt(row, kNext, n);
+        if (Int(row, images::LastPicture) == 0) SetInt(row, images::LastPicture, n);
+        SetInt(row, images::Next, n);
         SetFlag(row, images::AdjustSize, false);
         SetInt(row, images::Zoom, 100);
         SetFlag(row, images::Autosize, false);
@@ -248,25 +242,25 @@ bool AddPictureRows(TPicturePlace& place, const TPictureSubject& s, bool before,
     SetKey(t, s, n);
     SetDefaults(t);
     SetFile(t, file);
-    SetInt(t, kPrevious, before ? p : c);
-    SetInt(t, kNext, before ? c : x);
+    SetInt(t, images::Previous, before ? p : c);
+    SetInt(t, images::Next, before ? c : x);
     t.Post();
     if (before) {
       Locate(s, p, "Error on finding previous image [153]");
-      EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kNext, n); });
+      EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, images::Next, n); });
     } else {
       Locate(s, x, "Error on finding next image [154]");
-      EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kPrevious, n); });
+      EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, images::Previous, n); });
       if (c == place.Last) next.Last = n;
     }
     Locate(s, c, "Error on finding previous image [155]");
     EditCurrent([&](zdb::TZDBTable& row) {
       if (before) {
-        SetInt(row, kPrevious, n);
+        SetInt(row, images::Previous, n);
         next.Prior = p;
         next.Next = c;
       } else {
-        SetInt(row, kNext, n);
+        SetInt(row, images::Next, n);
         next.Prior = c;
         next.Next = x;
       }
@@ -309,11 +303,11 @@ bool RemoveCurrentPicture(TPicturePlace& place, const TPictureSubject& s, bool l
       const int32_t p = place.Prior, x = place.Next;
       if (p != 0) {
         Locate(s, p, "Error: Read of previous image has FAILED [166]");
-        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kNext, x); });
+        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, images::Next, x); });
       }
       if (x != 0) {
         Locate(s, x, "Error: Read of next image has FAILED [167]");
-        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kPrevious, p); });
+        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, images::Previous, p); });
       }
       if (lastMoveForward)
         current = x != 0 ? x : (wrap ? 0 : p);
@@ -321,18 +315,18 @@ bool RemoveCurrentPicture(TPicturePlace& place, const TPictureSubject& s, bool l
         current = p;
       Locate(s, 0, "Error: Read of control record has FAILED [172]");
       EditCurrent([&](zdb::TZDBTable& row) {
-        if (p == 0) SetInt(row, kNext, x);
+        if (p == 0) SetInt(row, images::Next, x);
         if (x == 0) {
-          SetInt(row, kPrevious, p);
+          SetInt(row, images::LastPicture, p);
           next.Last = p;
         }
-        SetInt(row, kPictureCount, Int(row, kPictureCount) - 1);
+        SetInt(row, images::NumberOfPictures, Int(row, images::NumberOfPictures) - 1);
       });
       Locate(s, c, "Error: Read of image to be removed has FAILED [157]");
       t.Delete();
       CountPictureDeletion();
     } else {
-      const int32_t y = Int(t, kNext);
+      const int32_t y = Int(t, images::Next);
       if (y < 1) {
         t.Delete();
         CountPictureDeletion();
@@ -341,16 +335,16 @@ bool RemoveCurrentPicture(TPicturePlace& place, const TPictureSubject& s, bool l
       }
       Locate(s, y, "Error: Read of second image has FAILED [163]");
       const TPictureCopy second = CopyOf(t);
-      const int32_t z = Int(t, kNext);
+      const int32_t z = Int(t, images::Next);
       Locate(s, 0, "Error: Read of control record has FAILED [172]");
       EditCurrent([&](zdb::TZDBTable& row) {
         PutCopy(row, second);
         if (y == place.Last) {
-          SetInt(row, kPrevious, 0);
+          SetInt(row, images::LastPicture, 0);
           next.Last = 0;
         }
-        SetInt(row, kNext, z);
-        SetInt(row, kPictureCount, Int(row, kPictureCount) - 1);
+        SetInt(row, images::Next, z);
+        SetInt(row, images::NumberOfPictures, Int(row, images::NumberOfPictures) - 1);
       });
       Locate(s, y, "Error: Read of second image has FAILED [163]");
       t.Delete();
@@ -360,14 +354,14 @@ bool RemoveCurrentPicture(TPicturePlace& place, const TPictureSubject& s, bool l
         current = 0;
       } else {
         Locate(s, z, "Error: Read of third image has FAILED [164]");
-        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, kPrevious, 0); });
+        EditCurrent([&](zdb::TZDBTable& row) { SetInt(row, images::Previous, 0); });
         current = lastMoveForward || !wrap ? 0 : next.Last;
       }
     }
     Locate(s, current, "Error: Read of new current image has FAILED [174]");
     next.Current = current;
-    next.Next = Int(t, kNext);
-    next.Prior = current == 0 ? 0 : Int(t, kPrevious);
+    next.Next = Int(t, images::Next);
+    next.Prior = current == 0 ? 0 : Int(t, images::Previous);
   });
   if (!done) {
     if (place.Current >= 0) LocatePicture(s, place.Current);

@@ -14,9 +14,7 @@
 //   IM0200   the number of pictures                0
 //
 // The walk is 0, IM0100 of 0, ... to the picture whose IM0100 is 0; IM0090
-// of picture 0 names that last one. (The table's field list calls IM0120
-// "PictureCount" and IM0200 "NextPicture": the meanings above are the
-// ones the pictures are kept by.)
+// of picture 0 names that last one.
 //
 // An addition or a removal writes its rows in one transaction: a failure
 // on the way leaves the sequence as it was. Every write goes through the

@@ -197,10 +197,11 @@ TEST_F(PicturesTest, RandomAdditionsAndRemovalsKeepASequenceThatWalksBothWays) {
     EXPECT_EQ(Rows(), static_cast<int>(model.size()));
     ASSERT_TRUE(LocatePicture(subject_, 0));
     zdb::TZDBTable& t = *DataMod->Images;
-    EXPECT_EQ(rowfields::Int(t, images::NextPicture), static_cast<int>(model.size()));  // IM0200
-    const int32_t nextNumber = rowfields::Int(t, images::PictureCount);                 // IM0120
+    EXPECT_EQ(rowfields::Int(t, images::NumberOfPictures),
+              static_cast<int>(model.size()));                         // IM0200
+    const int32_t nextNumber = rowfields::Int(t, images::NextNumber);  // IM0120
     for (int32_t n : given) EXPECT_LT(n, nextNumber);
-    EXPECT_EQ(place.Last, rowfields::Int(t, images::Previous));
+    EXPECT_EQ(place.Last, rowfields::Int(t, images::LastPicture));
     ASSERT_TRUE(LocatePicture(subject_, place.Current));
     EXPECT_EQ(rowfields::Text(t, images::FileName), model[at]);
   }
@@ -212,8 +213,8 @@ TEST_F(PicturesTest, AFirstPictureAndTheNumbersItGives) {
   ASSERT_TRUE(AddPictureRows(place, subject_, false, {"a.jpg", false, "a.jpg"}));
   ASSERT_TRUE(LocatePicture(subject_, 0));
   zdb::TZDBTable& t = *DataMod->Images;
-  EXPECT_EQ(rowfields::Int(t, images::PictureCount), 1);  // IM0120: the next number
-  EXPECT_EQ(rowfields::Int(t, images::NextPicture), 1);   // IM0200: the count
+  EXPECT_EQ(rowfields::Int(t, images::NextNumber), 1);        // IM0120
+  EXPECT_EQ(rowfields::Int(t, images::NumberOfPictures), 1);  // IM0200
   ASSERT_TRUE(AddPictureRows(place, subject_, false, {"b.jpg", false, "b.jpg"}));
   EXPECT_EQ(place.Current, 1);
   EXPECT_EQ(place.Last, 1);
