@@ -1,11 +1,13 @@
 // A new user's first use, through the program's real start on a fresh data
 // folder (the delivered database written) and the forms layer's scripts:
-// two books made in the book list, one opened, five items kept in it (one
-// with a picture), one changed and one deleted, the four totals windows
-// read, a backup, one more item, the restore of the backup, the exit, a
-// second start that brings the windows back, and the verifier's Run All on
-// the closed file. The items are written through the item services the
-// item editor calls; its pages are the editor's own tests'.
+// two books made in the book list, two categories in the list browser,
+// items typed into the item editor's pages of one book (name, category,
+// description, quantity, weight and size, purchase, amounts, notes, the
+// documents held), one changed (category, status, value), one
+// viewed page by page, one deleted from the editor and one from the item
+// list, a picture added to one; the four totals windows read, a backup, one
+// more item, the restore of the backup, the exit, a second start that
+// brings the windows back, and the verifier's Run All on the closed file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,14 +18,17 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
+#include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
-#include "app/items/ItemRecord.h"
-#include "app/items/ItemSave.h"
 #include "app/items/PictureRows.h"
+#include "app/lists/Category.h"
+#include "app/lists/ListServices.h"
+#include "app/lists/Listing.h"
 #include "app/main/BackupDialogs.h"
 #include "app/main/BookDialogs.h"
 #include "app/main/BookList.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ItemList.h"
 #include "app/main/MainState.h"
 #include "app/main/TotalsWindows.h"
 #include "schema/DataFolder.h"
@@ -49,6 +54,7 @@ class FirstUseJourneyTest : public ::testing::Test {
   void Start() {
     program_ = std::make_unique<TProgramOnFolder>(data_, instance_.Path());
     ASSERT_TRUE(program_->Start());
+    AddListServices();  // the list editors, as the program has them
   }
   // The user closes the main window; backed up today, no reminder comes.
   void Exit() {
@@ -74,33 +80,91 @@ class FirstUseJourneyTest : public ::testing::Test {
     script.Verify();
   }
 
-  // What the editor hands the item services for a new item of the book.
-  void AddItem(const std::string& name, int64_t value) {
-    ItemEditorMode = TEditorMode::Add;
-    zdb::TZDBTable& row = *DataMod->Items20;
-    TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
-    row.Insert();
-    PrepareNewItem();
-    CurrentItem.ItemName.New = name;
-    row.FieldByName("IT0140")->SetAsCurrency(rtl::Currency::FromInt(value));
-    row.FieldByName("IT0150")->SetAsCurrency(rtl::Currency::FromInt(value));
-    row.FieldByName("IT0160")->SetAsCurrency(rtl::Currency::FromInt(value));
-    app::AddItem();
-    row.Cancel();
-    ItemEditorMode = TEditorMode::Closed;
+  // A category made in the list browser's New, as the Lists menu opens it.
+  void NewCategory(const std::string& name) {
+    program_->Main()->OpenListBrowser(TListType::Category);
+    ui::testing::Idle();
+    TfrmListing* browser = Browser();
+    ASSERT_NE(browser, nullptr);
+    ModalScript script;
+    script.Form<TfrmCategory>([&](TfrmCategory& f) {
+      f.edtCategory->SetText(name);
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(browser->cmdNew);
+    script.Verify();
+    browser->Close();
+    ui::testing::Idle();
   }
-  void EditItem(const std::string& upperName, const std::function<void()>& change) {
-    ItemEditorMode = TEditorMode::Edit;
-    zdb::TZDBTable& row = *DataMod->Items20;
-    TDataMod::OpenOnFirstUse(row, "idxPrimaryKey");
-    ASSERT_TRUE(row.LocateKey({0, CurrentBookNo, upperName}));
-    LoadCurrentItem();
-    CurrentItemName = CurrentItem.ItemName.Old;
-    row.Edit();
-    change();
-    if (row.State() != db::dsBrowse) row.Cancel();
-    ItemEditorMode = TEditorMode::Closed;
+  TfrmListing* Browser() {
+    for (int i = 0; i < program_->Main()->MDIChildCount(); ++i)
+      if (auto* b = dynamic_cast<TfrmListing*>(program_->Main()->MDIChildren(i))) return b;
+    return nullptr;
   }
+
+  TItemList* Kitchen() {
+    return dynamic_cast<TItemList*>(program_->Main()->FindChild("Item List: Kitchen"));
+  }
+  // The kitchen's list with the named item selected, as the user clicks it.
+  TItemList* KitchenAt(const std::string& upperName) {
+    TItemList* list = Kitchen();
+    if (!list) return nullptr;
+    zdb::TZDBTable& rows = *list->ItemTable;
+    for (rows.First(); !rows.Eof(); rows.Next())
+      if (rows.FieldByName("IT0020")->AsString() == upperName) return list;
+    ADD_FAILURE() << upperName << " is not in the kitchen's list";
+    return list;
+  }
+  static void Choose(ui::TComboBox* list, const std::string& line) {
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if ((*list->Items())[i] == line) return ui::testing::Choose(list, i);
+    ADD_FAILURE() << line << " is not in the list";
+  }
+  static void Page(TEditItem* e, int page) {
+    Click(e->PageButton(page));
+    ui::testing::Idle();
+    ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
+  }
+
+  struct TNewItem {
+    std::string name, category, description, purchased, paid, value, pounds, notes;
+    bool receipt = false;
+  };
+  // The pages the user fills for a new item: the item, its place in the
+  // house (weight and size), its purchase and amounts, notes, the
+  // insurance page and the documents.
+  static void FillPages(TEditItem* e, const TNewItem& item) {
+    Page(e, 1);
+    e->edtField1->SetText(item.name);
+    Choose(e->combobox1, item.category);
+    e->edtField2->SetText(item.description);
+    e->DBQuantity->SetText("1");
+    Page(e, 2);
+    e->DBPounds->SetText(item.pounds);
+    e->DBHeightInches->SetText("9");
+    e->DBLengthInches->SetText("8");
+    e->DBWidthInches->SetText("6");
+    Page(e, 3);
+    e->edtField1->SetText(item.purchased);
+    e->DBEdit3->SetText(item.paid);
+    e->DBEdit1->SetText(item.value);
+    Page(e, 4);
+    e->DBMemo1->SetText(item.notes);
+    Page(e, 7);
+    // A fresh file has no policy to offer (this build makes none).
+    EXPECT_EQ(e->combobox1->Items()->Count(), 1);
+    Page(e, 8);
+    if (item.receipt && !e->CheckBox1->Checked()) Click(e->CheckBox1);
+  }
+  TEditItem* Editor() { return OpenEditItem(); }
+  static int BookRowOf(TBookList* books, const std::string& name) {
+    for (int row = 1; row < books->BookListGrid->RowCount(); ++row)
+      if (books->BookListGrid->Cells(0, row) == name) return row;
+    ADD_FAILURE() << name << " is not in the book list";
+    return 1;
+  }
+
   int32_t StoredItems() {
     EXPECT_TRUE(FindBooksetRecord(CurrentBookset, ""));
     return DataMod->System->FieldByName("SC1630")->AsInteger();
@@ -130,11 +194,56 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
   CurrentBookNo = kitchen;
   CurrentBookName = "Kitchen";
 
-  // Five items, one of them with a picture; one changed, one deleted.
-  const char* names[] = {"Kettle", "Toaster", "Blender", "Pan", "Clock"};
-  int64_t value = 20;
-  for (const char* name : names) AddItem(name, value += 10);
+  // Two categories, made in the list browser.
+  ASSERT_NO_FATAL_FAILURE(NewCategory("Appliances"));
+  ASSERT_NO_FATAL_FAILURE(NewCategory("Cookware"));
+
+  // The kitchen's items, typed into the editor's pages: Add keeps the
+  // editor open for the next, OK saves the last and closes it.
+  Settings.ConfirmAdditions = false;
+  ui::testing::ClickCell(books->BookListGrid, 0, BookRowOf(books, "Kitchen"));
+  Click(books->sbtnOpen);
+  ui::testing::Idle();
+  ASSERT_NE(Kitchen(), nullptr);
+  Click(Kitchen()->cmdNew);
+  ui::testing::Idle();
+  TEditItem* e = Editor();
+  ASSERT_NE(e, nullptr);
+  const TNewItem items[] = {
+      {"Kettle", "Appliances", "An electric kettle", "03/01/2024", "25", "30", "2",
+       "Descaled in May", true},
+      {"Toaster", "Appliances", "A two-slice toaster", "02/10/2024", "35", "40", "3", "", false},
+      {"Blender", "Appliances", "A glass blender", "01/05/2024", "45", "50", "4", "", true},
+      {"Pan", "Cookware", "A cast iron pan", "12/20/2023", "55", "60", "5", "", false},
+      {"Clock", "Appliances", "A wall clock", "11/11/2023", "65", "70", "1", "On the north wall",
+       false},
+  };
+  for (const TNewItem& item : items) {
+    SCOPED_TRACE(item.name);
+    ASSERT_NO_FATAL_FAILURE(FillPages(e, item));
+    const bool last = &item == &items[std::size(items) - 1];
+    {
+      ModalScript script;
+      Click(last ? e->cmdOkay : e->cmdAdd);
+      ui::testing::Idle();
+      script.Verify();
+    }
+    if (!last) {
+      ASSERT_EQ(Editor(), e) << "Add keeps the editor: " << e->txtMessage->Text();
+    }
+  }
+  EXPECT_EQ(Editor(), nullptr) << "OK closes the editor";
   EXPECT_EQ(StoredItems(), 5);
+  {
+    zdb::TZDBTable& kettle = *DataMod->Items;
+    kettle.SetIndexName("idxPrimaryKey");
+    ASSERT_TRUE(kettle.LocateKey({0, kitchen, "KETTLE"}));
+    EXPECT_EQ(kettle.FieldByName("IT0040")->AsString(), "An electric kettle");
+    EXPECT_EQ(kettle.FieldByName("IT0140")->AsCurrency(), rtl::Currency::FromInt(30));
+    EXPECT_EQ(kettle.FieldByName("IT3000")->AsInteger(), 2);
+  }
+
+  // A picture of the kettle.
   const std::string photo = folder_.File("kettle.jpg");
   {
     const std::vector<uint8_t> jpeg = fixtures::EncodeJpeg(
@@ -146,24 +255,85 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
     TPicturePlace place;
     ASSERT_TRUE(AddPictureRows(place, PictureSubjectNow(), false, {photo, false, "kettle.jpg"}));
   }
-  EditItem("TOASTER", [] {
-    DataMod->Items20->FieldByName("IT0140")->SetAsCurrency(rtl::Currency::FromInt(99));
-    ChangeItem();
-  });
-  EditItem("PAN", [] { DeleteItem(); });
-  EXPECT_EQ(StoredItems(), 4);
+
+  // The toaster changed: its category, its status and its value; Change
+  // keeps the editor on it.
+  Click(KitchenAt("TOASTER")->cmdEdit);
+  ui::testing::Idle();
+  e = Editor();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(CurrentItem.ItemName.Old, "Toaster");
+  Choose(e->combobox1, "Cookware");
+  Choose(e->combobox2, "Sell");
+  Page(e, 3);
+  e->DBEdit1->SetText("42");
+  {
+    ModalScript script;
+    Click(e->cmdChange);
+    script.Verify();
+  }
+  EXPECT_EQ(e->txtMessage->Text(), " Item Changed.");
+  {
+    zdb::TZDBTable& toaster = *DataMod->Items;
+    ASSERT_TRUE(toaster.LocateKey({0, kitchen, "TOASTER"}));
+    EXPECT_EQ(toaster.FieldByName("IT0140")->AsCurrency(), rtl::Currency::FromInt(42));
+    EXPECT_EQ(toaster.FieldByName("IT0060")->AsString(), "5") << "sold";
+    EXPECT_EQ(CurrentItem.CategoryName.Old, "Cookware");
+  }
+  // The pan deleted from the editor.
+  Settings.ConfirmDeletions = true;
+  Click(KitchenAt("PAN")->cmdEdit);
+  ui::testing::Idle();
+  ASSERT_EQ(Editor(), e);
+  ASSERT_EQ(CurrentItem.ItemName.Old, "Pan");
+  {
+    ModalScript script;
+    apptest::ExpectMsgBox(script, "Are you sure you want to delete the item PAN?", "",
+                          msganswer::Yes);
+    Click(e->cmdDelete);
+    script.Verify();
+  }
+  EXPECT_EQ(e->txtMessage->Text(), " Item: PAN was successfully deleted.");
+  {
+    ModalScript script;
+    e->Close();
+    ui::testing::Idle();
+  }
+  // The blender viewed page by page, then closed.
+  Click(KitchenAt("BLENDER")->sbtnView);
+  ui::testing::Idle();
+  e = Editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(ItemEditorMode, TEditorMode::View);
+  for (int page = 1; page <= 8; ++page) ASSERT_NO_FATAL_FAILURE(Page(e, page));
+  EXPECT_TRUE(e->CheckBox1->Checked()) << "the receipt kept";
+  {
+    ModalScript script;
+    e->Close();
+    ui::testing::Idle();
+  }
+  // The clock deleted from the item list.
+  {
+    ModalScript script;
+    apptest::ExpectMsgBox(script, "Are you sure you want to delete the item CLOCK?", "",
+                          msganswer::Yes);
+    Click(KitchenAt("CLOCK")->cmdDelete);
+    ui::testing::Idle();
+    script.Verify();
+  }
+  EXPECT_EQ(StoredItems(), 3);
 
   // The totals windows say so.
   {
     ModalScript script;
     script.Form<TfrmItemTotals>([](TfrmItemTotals& w) {
-      EXPECT_EQ(w.edtItems->Text(), "4");
+      EXPECT_EQ(w.edtItems->Text(), "3");
       return ui::mrOk;
     });
     script.Form<TfrmListTypes>(ui::mrOk);
     script.Form<TfrmStatusTotals>(ui::mrOk);
     script.Form<TfrmDeletions>([](TfrmDeletions& w) {
-      EXPECT_EQ(w.edtDeletions[3]->Text(), "1");  // the pan
+      EXPECT_EQ(w.edtDeletions[3]->Text(), "2");  // the pan and the clock
       return ui::mrOk;
     });
     for (TTotalsKind kind : {TTotalsKind::Bookset, TTotalsKind::ListTypes, TTotalsKind::Statuses,
@@ -182,8 +352,18 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
     program_->Main()->BackupZDBClick();
     script.Verify();
   }
-  AddItem("Mixer", 45);
-  EXPECT_EQ(StoredItems(), 5);
+  Click(Kitchen()->cmdNew);
+  ui::testing::Idle();
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillPages(
+      Editor(), {"Mixer", "Appliances", "A stand mixer", "06/01/2024", "80", "80", "6", "", true}));
+  {
+    ModalScript script;
+    Click(Editor()->cmdOkay);
+    ui::testing::Idle();
+    script.Verify();
+  }
+  EXPECT_EQ(StoredItems(), 4);
   {
     ModalScript script;
     script.Form<TfrmRestoreWarning>(ui::mrOk);
@@ -196,14 +376,14 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
     program_->Main()->RestoreZDBClick();
     script.Verify();
   }
-  EXPECT_EQ(StoredItems(), 4);
+  EXPECT_EQ(StoredItems(), 3);
   EXPECT_EQ(BookNumberOf("Kitchen"), kitchen);
   ASSERT_NO_FATAL_FAILURE(Exit());
 
   // The next start brings the book list back; then the exit, and Run All.
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_NE(program_->Main()->FindChild("Item Books"), nullptr);
-  EXPECT_EQ(StoredItems(), 4);
+  EXPECT_EQ(StoredItems(), 3);
   ASSERT_NO_FATAL_FAILURE(Exit());
   const verifier::VerifyRunResult verified =
       verifier::RunAllTests(schema::DatabaseFileIn(data_), &clock_);
