@@ -70,6 +70,14 @@ class TBusy {
 
 }  // namespace
 
+std::string WithName(std::string text, const std::string& name) {
+  for (const auto& [mark, value] :
+       {std::pair<std::string, std::string>{"{name}", name}, {"{NAME}", Upper(name)}})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+      text.replace(at, mark.size(), value), at += value.size();
+  return text;
+}
+
 TListEditorTexts StandardEditorTexts(TListType letter, std::string noun, std::string capital,
                                      std::string plural, int32_t minLength) {
   TListEditorTexts t;
@@ -286,8 +294,9 @@ bool TListEditor::Locked() const {
 bool TListEditor::LoadEntryByName() {
   const std::string name = Upper(unit_.RequestedName);
   if (!LocateListEntry(texts_.Letter, ListParent, name)) {
-    ShowMsgBox(name + " not found!", "", msgkind::Warning, msgbuttons::Ok);
-    SayError(" " + name + " not found!");
+    ShowMsgBox(WithName(texts_.NotFoundBox, unit_.RequestedName), "", msgkind::Warning,
+               msgbuttons::Ok);
+    SayError(WithName(texts_.NotFoundLine, unit_.RequestedName));
     return false;
   }
   ShowEntry();
@@ -340,6 +349,7 @@ void TListEditor::PrepareEntryBuffer() {
   unit_.SavedName = std::string(edtName->Text());
   unit_.SavedKey = Upper(unit_.SavedName);
   unit_.SavedDescription = std::string(edtDescription->Text());
+  RecordOwnSaved();
 }
 
 void TListEditor::ResetForNextEntry() {
@@ -348,6 +358,7 @@ void TListEditor::ResetForNextEntry() {
   lblCreateDate->SetCaption(DateToOptionText(rtl::Now()));
   entry_ = TListEntry{};
   entry_.Letter = texts_.Letter;
+  ResetOwnFields();
   PrepareEntryBuffer();
 }
 
@@ -369,6 +380,7 @@ bool TListEditor::MayLeaveEntry() {
 void TListEditor::TrimEdits() {
   edtName->SetText(std::string(Trim(edtName->Text())));
   edtDescription->SetText(std::string(Trim(edtDescription->Text())));
+  TrimOwnFields();
 }
 
 // ---- Name rules.
@@ -421,8 +433,8 @@ bool TListEditor::CheckChangedName() {
 
 bool TListEditor::CheckEntryMaximum() {
   if (!FindBooksetRecord(CurrentBookset, "")) {
-    Warn("ERROR: Bookset record not found [89]");
-    SayError(" Add failed - Bookset record not found.");
+    Warn(texts_.BooksetMissingBox);
+    SayError(texts_.BooksetMissingLine);
     return false;
   }
   const int32_t count = rowfields::Int(*DataMod->System, ListCountersOf(texts_.Letter).Count);
@@ -446,7 +458,7 @@ bool TListEditor::CheckNewEntry() {
                msgkind::Information, msgbuttons::Ok);
     return false;
   }
-  return ValidateEntryName() && !EntryNameExists();
+  return ValidateEntryName() && !EntryNameExists() && CheckOwnNewEntry();
 }
 
 // ---- Adding.
@@ -466,22 +478,21 @@ bool TListEditor::AddEntry() {
   entry.Parent = ListParent;
   entry.Name = std::string(edtName->Text());
   entry.Description = std::string(edtDescription->Text());
+  PrepareSave(entry);
   try {
     records_.Add(entry);
   } catch (const ETerminate&) {
     throw;
   } catch (...) {
     Beep();
-    MessageDlg(texts_.AddFailedBox, mtWarning, {mbOK});
-    SayError(" Add of " + entry.Name + " failed.");
+    MessageDlg(WithName(texts_.AddFailedBox, entry.Name), mtWarning, {mbOK});
+    SayError(WithName(texts_.AddFailedLine, entry.Name));
     // The display buffer again, for the next try.
     PrepareEntryBuffer();
     return false;
   }
   entry_ = entry;
-  const char letter = ToChar(texts_.Letter);
-  UpdateNameCache(entry.Name, letter, 'A');
-  AddEditorListEntry(entry.Name, letter);
+  NamesAdded(entry);
   if (texts_.JournalsSaves) AppendJournalLine(JournalAddLine(entry.Name, entry.Description));
   if (texts_.RefreshesBrowser && RollUpWindows().ListWindowOpen(texts_.Letter)) {
     RollUpWindows().SetListWindowRefresh(texts_.Letter);
@@ -491,6 +502,30 @@ bool TListEditor::AddEntry() {
   }
   if (Settings.BeepOnAdditions) MessageBeep(0);
   return true;
+}
+
+void TListEditor::NamesAdded(const TListEntry& entry) {
+  const char letter = ToChar(texts_.Letter);
+  UpdateNameCache(entry.Name, letter, 'A');
+  AddEditorListEntry(entry.Name, letter);
+}
+
+void TListEditor::NamesChanged(const TListEntry& before, const TListEntry& after) {
+  if (Upper(before.Name) == Upper(after.Name)) return;
+  const char letter = ToChar(texts_.Letter);
+  UpdateNameCache(before.Name, letter, 'D');
+  UpdateNameCache(after.Name, letter, 'A');
+  if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, letter);
+}
+
+void TListEditor::NamesDeleted(const TListEntry& entry) {
+  const char letter = ToChar(texts_.Letter);
+  UpdateNameCache(entry.Name, letter, 'D');
+  RemoveEditorListEntry(entry.Name, letter);
+}
+
+void TListEditor::FocusFirstField() {
+  edtName->SetFocus();
 }
 
 void TListEditor::cmdAddClick() {
@@ -546,6 +581,7 @@ bool TListEditor::ChangeEntry() {
   TListEntry after = entry_;
   after.Name = std::string(edtName->Text());
   after.Description = std::string(edtDescription->Text());
+  PrepareSave(after);
   const bool renamed = Upper(before.Name) != Upper(after.Name);
   try {
     records_.Change(before, after);
@@ -553,17 +589,13 @@ bool TListEditor::ChangeEntry() {
     throw;
   } catch (const rtl::Exception&) {
     Beep();
-    MessageDlg(texts_.ChangeFailedBox, mtWarning, {mbOK});
+    MessageDlg(WithName(texts_.ChangeFailedBox, after.Name), mtWarning, {mbOK});
+    if (!texts_.ChangeFailedLine.empty()) Say(WithName(texts_.ChangeFailedLine, after.Name));
     return false;
   }
   if (Settings.BeepOnChanges) MessageBeep(0);
   entry_ = after;
-  const char letter = ToChar(texts_.Letter);
-  if (renamed) {
-    UpdateNameCache(before.Name, letter, 'D');
-    UpdateNameCache(after.Name, letter, 'A');
-    if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, letter);
-  }
+  NamesChanged(before, after);
   if (texts_.JournalsSaves) {
     if (renamed)
       AppendJournalLine(JournalRenameLine(before.Name, after.Name, after.Description));
@@ -599,7 +631,6 @@ void TListEditor::cmdChangeClick() {
     cmdOkay->SetDefault(false);
     cmdChange->SetDefault(true);
   }
-  PrepareEntryBuffer();
 }
 
 // ---- OK and Cancel.
@@ -653,7 +684,7 @@ void TListEditor::FocusAfterMove() {
   if (Locked())
     cmdOkay->SetFocus();
   else
-    edtName->SetFocus();
+    FocusFirstField();
 }
 
 void TListEditor::ShowFirstEntry() {
@@ -777,6 +808,7 @@ void TListEditor::cmdNextClick() {
 
 void TListEditor::FormKeyDown(uint16_t& key, TShiftState shift) {
   ClearMessage();
+  if (OwnKeyDown(key, shift)) return;
   if (key >= VK_F2 && key <= VK_F2 + 10) {
     MessageBeep(0);
     key = 0;
@@ -863,7 +895,7 @@ void TListEditor::cmdDeleteClick() {
   ClearMessage();
   if (EntryChanged()) {
     ShowWarningBox("Changes have been made.", "Delete not allowed.", 0, 0, msgkind::Warning);
-    SayError(" Changes have been made - deletion not allowed.");
+    SayError(texts_.DeleteChangedLine);
     return;
   }
   const std::string name(edtName->Text());
@@ -886,12 +918,10 @@ void TListEditor::cmdDeleteClick() {
   }
   records_.Delete(entry_);
   Beep();
-  Say(" Deletion of " + name + " was successful.");
+  Say(WithName(texts_.DeletedLine, name));
   if (Settings.BeepOnDeletions) MessageBeep(0);
   AppendJournalLine(JournalDeleteLine(name));
-  const char letter = ToChar(texts_.Letter);
-  UpdateNameCache(entry_.Name, letter, 'D');
-  RemoveEditorListEntry(entry_.Name, letter);
+  NamesDeleted(entry_);
   // A neighbour: the row after the deleted one, else the one before.
   zdb::TZDBTable& lists = *DataMod->Lists;
   bool found = !lists.Eof() && IsEntryOf(lists, texts_.Letter, ListParent);
@@ -900,7 +930,7 @@ void TListEditor::cmdDeleteClick() {
     found = IsEntryOf(lists, texts_.Letter, ListParent);
   }
   if (!found) {
-    ShowWarningBox(texts_.NoneLeftBox, "This window will now close.", 0, 0, msgkind::Information);
+    ShowWarningBox(texts_.NoneLeftBox, texts_.NoneLeftSecond, 0, 0, msgkind::Information);
     SetMessageError();
     Close();
     return;

@@ -66,7 +66,18 @@ struct TListEditorTexts {
   std::string FirstShownLine, LastShownLine, FirstNotFoundBox, FirstNotFoundLine;
   std::string FirstStepLine, LastStepLine;
   std::string DeleteNotice, DeleteCaption, NoneLeftBox;
+  std::string NoneLeftSecond = "This window will now close.";
+  // "{name}" in these stands for the entry's name.
+  std::string AddFailedLine = " Add of {name} failed.";
+  std::string ChangeFailedLine;
+  std::string NotFoundBox = "{NAME} not found!", NotFoundLine = " {NAME} not found!";
+  std::string BooksetMissingBox = "ERROR: Bookset record not found [89]";
+  std::string BooksetMissingLine = " Add failed - Bookset record not found.";
+  std::string DeleteChangedLine = " Changes have been made - deletion not allowed.";
+  std::string DeletedLine = " Deletion of {name} was successful.";
 };
+// The text with "{name}" replaced by the name and "{NAME}" by its upper case.
+std::string WithName(std::string text, const std::string& name);
 TListEditorTexts StandardEditorTexts(TListType letter, std::string noun, std::string capital,
                                      std::string plural, int32_t minLength);
 
@@ -128,13 +139,13 @@ class TListEditor : public ui::TForm {
   void ClearMessage();
   void Say(const std::string& line) { txtMessage->SetText(line); }
   void SayError(const std::string& line);
-  bool ValidateEntryName();
+  virtual bool ValidateEntryName();
   bool EntryNameExists();
   bool CheckEntryMaximum();
   bool CheckNewEntry();
-  bool CheckChangedName();
-  bool AnyEntryMade() const;
-  bool EntryChanged() const;
+  virtual bool CheckChangedName();
+  virtual bool AnyEntryMade() const;
+  virtual bool EntryChanged() const;
   bool LoadEntryByName();
   void ShowEntry();
   void ShowFirstEntry();
@@ -151,6 +162,27 @@ class TListEditor : public ui::TForm {
   virtual bool EntryInUse(const TListEntry& /*entry*/) { return false; }
   // The member's controls kept locked in the locked and viewing states.
   virtual void LockOwnFields(bool /*locked*/) {}
+  // The member's own test of a new entry, after the name's (true: accepted).
+  virtual bool CheckOwnNewEntry() { return true; }
+  // The member's fields trimmed with the name and description.
+  virtual void TrimOwnFields() {}
+  // The member's fields emptied for a new entry, and recorded as the saved
+  // entry (whenever the name and description are).
+  virtual void ResetOwnFields() {}
+  virtual void RecordOwnSaved() {}
+  // The entry about to be written: the member completes it (its
+  // description) and hands its own fields to its record service.
+  virtual void PrepareSave(TListEntry& /*entry*/) {}
+  // What the windows learn of a written entry: the name cache of the
+  // letter and the open item editor's drop-down (a member with other caches
+  // overrides them).
+  virtual void NamesAdded(const TListEntry& entry);
+  virtual void NamesChanged(const TListEntry& before, const TListEntry& after);
+  virtual void NamesDeleted(const TListEntry& entry);
+  // A key the member handles before the family's keys (true: handled).
+  virtual bool OwnKeyDown(uint16_t& /*key*/, ui::TShiftState /*shift*/) { return false; }
+  // Where the focus goes after a move in edit mode (the name box here).
+  virtual void FocusFirstField();
 
   // Moves Help and the message line up by Help's height, the form shorter
   // (mode A, where the second row of buttons is hidden).

@@ -5,6 +5,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/items/ListLookupPort.h"
 #include "app/lists/Category.h"
+#include "app/lists/Entity.h"
 #include "app/lists/FindType.h"
 #include "app/lists/ListJournal.h"
 #include "app/lists/Listing.h"
@@ -22,7 +23,8 @@ bool IsSimpleList(TListType letter) {
 }
 
 bool HasEditor(TListType letter) {
-  return letter == TListType::Category || IsSimpleList(letter);
+  return letter == TListType::Category || letter == TListType::Entity ||
+         letter == TListType::Place || IsSimpleList(letter);
 }
 
 // The zone and condition editor on an entry (empty: a new one); answers its
@@ -145,6 +147,9 @@ std::unique_ptr<TListEditor> NewListEditor(TListType letter) {
   switch (letter) {
     case TListType::Category:
       return std::make_unique<TfrmCategory>(nullptr);
+    case TListType::Entity:
+    case TListType::Place:
+      return std::make_unique<TfrmEntity>(nullptr, letter);
     default:
       return nullptr;
   }
