@@ -13,6 +13,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/items/EditorFieldHandlers.h"
 #include "app/items/EditorLookups.h"
 #include "app/items/EditorState.h"
 #include "app/items/EditorValues.h"
@@ -129,6 +130,8 @@ TEditItem::TEditItem(TComponent* owner) : TForm(owner) {
   OnActivate = [this](TObject*) { FormActivate(); };
   OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
   OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
+  // The fields' own rules and keys.
+  AttachFieldHandlers(*this);
   // The look-up buttons, and the drop-downs kept in step by the list editors.
   AttachEditorLookups(*this);
 }
@@ -313,11 +316,9 @@ void TEditItem::BuildGroupBox() {
   edtField2->OnClick = [this](TObject*) { edtField2Click(); };
   edtField3->OnClick = [this](TObject*) { edtField3Click(); };
   combobox1->OnClick = [this](TObject*) { combobox1Click(); };
-  combobox1->OnChange = [this](TObject*) { RefuseInViewMode(combobox1, true); };
   combobox2->OnClick = [this](TObject*) { combobox2Click(); };
   combobox2->OnChange = [this](TObject*) { combobox2Change(); };
   combobox3->OnClick = [this](TObject*) { combobox3Click(); };
-  combobox3->OnChange = [this](TObject*) { RefuseInViewMode(combobox3, true); };
   combobox4->OnClick = [this](TObject*) { combobox4Click(); };
   combobox4->OnChange = [this](TObject*) {
     ClearMessage();
@@ -388,7 +389,6 @@ void TEditItem::BuildPageTwoControls() {
   cmdBoxNone = SmallButton(this, Panel2, "sbtnNoSelection");
   cmdBoxNone->SetBounds(283, 14, 21, 21);
   cbxBox->OnClick = [this](TObject*) { RefuseInViewMode(cbxBox, false); };
-  cbxBox->OnChange = [this](TObject*) { RefuseInViewMode(cbxBox, true); };
 
   auto sizeEdit = [this](TWinControl* parent, int left, int top, int width, int maxLength) {
     auto* e = parts::Put<TDBEdit>(this, parent, left, top, width, 23);

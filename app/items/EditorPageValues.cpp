@@ -14,6 +14,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
 #include "app/items/EditItem.h"
+#include "app/items/EditorFieldHandlers.h"
 #include "app/items/EditorState.h"
 #include "app/items/EditorValues.h"
 #include "app/items/ItemRecord.h"
@@ -337,18 +338,9 @@ void TEditItem::ShowPageValues() {
         DBEdit1->Font()->SetColor(clWhite);
       }
       SuppressInsureEvents = false;
-      Label6->SetCaption("");
-      Label7->SetCaption("");
       FillFromCache(combobox3, 'W');
       SelectName(combobox3, item.WarrantyName, item.Warranty, false);
-      const bool warranty = combobox3->ItemIndex() > 0 && LoadWarrantyDates(combobox3->Text());
-      Label6->SetVisible(warranty);
-      Label7->SetVisible(warranty);
-      if (warranty) {
-        const char* format = EditorState.EditorDayFirst ? "dd mmmm yyyy" : "mmmm dd, yyyy";
-        Label6->SetCaption(rtl::FormatDateTime(format, WarrantyStart));
-        Label7->SetCaption(rtl::FormatDateTime(format, WarrantyEnd));
-      }
+      ShowWarrantyDates(*this);
       if (item.Claim.New > 0 && item.ClaimStatus != "1" && txtMessage->Text().empty())
         txtMessage->SetText(" Claim selected for item has been filed and  cannot be changed.");
       break;

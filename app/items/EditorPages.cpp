@@ -344,6 +344,15 @@ void TEditItem::ApplyPageEditState() {
       }
       break;
     }
+    case 7:
+      // The claim's amount is typed only for an open claim: without one it
+      // shows the replacement cost, read-only, as the page's show set it.
+      if (!OnAClaim() || item.ClaimStatus != "1") {
+        DBEdit1->SetReadOnly(true);
+        DBEdit1->SetTabStop(false);
+        Shade(DBEdit1, true);
+      }
+      break;
     default:
       break;
   }

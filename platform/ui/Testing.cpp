@@ -277,6 +277,17 @@ void Choose(TComboBox* combo, int index) {
   });
 }
 
+void MouseClick(TControl* control) {
+  detail::Barrier([&] {
+    auto* wc = dynamic_cast<TWinControl*>(control);
+    if (wc && wc->Focusable() && wc->CanFocus())
+      if (TForm* f = wc->ParentForm(); f && f != wc) detail::Access::UserFocus(f, wc);
+    const int x = control->Width() / 2, y = control->Height() / 2;
+    detail::Access::MouseDown(control, mbLeft, {ssLeft}, x, y);
+    detail::Access::MouseUp(control, mbLeft, {}, x, y);
+  });
+}
+
 void ClickCell(TCustomGrid* grid, int col, int row) {
   detail::Barrier([&] {
     grid->UserSelectCell(col, row);

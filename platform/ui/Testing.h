@@ -128,6 +128,10 @@ class Keys {
 void Click(TControl* control);
 void DblClick(TControl* control);
 void Choose(TComboBox* combo, int index);
+// A user's press and release of the left button in the middle of the
+// control: the focus, OnMouseDown, OnMouseUp and the click the release
+// makes (Click above fires the click alone).
+void MouseClick(TControl* control);
 // A user's click on a cell of a grid (selects it, then OnClick).
 void ClickCell(TCustomGrid* grid, int col, int row);
 void DblClickCell(TCustomGrid* grid, int col, int row);

@@ -11,6 +11,7 @@
 #include "app/items/ItemServices.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
+#include "platform/ui/Testing.h"
 #include "tests/app/main/ListWindowsFixture.h"
 
 namespace apptest {
@@ -43,6 +44,27 @@ class EditorTest : public ListWindowsTest {
   }
 
   static app::TEditItem* Editor() { return app::OpenEditItem(); }
+
+  // The editor opened from the kitchen's list on the named item (its key):
+  // New, Edit or View as the mode says.
+  app::TEditItem* OpenFromKitchen(app::TEditorMode mode, const std::string& item = "LAMP") {
+    app::TItemList* kitchen = OpenBook("Kitchen");
+    if (!kitchen) return nullptr;
+    zdb::TZDBTable& rows = *kitchen->ItemTable;
+    for (rows.First(); !rows.Eof(); rows.Next())
+      if (rows.FieldByName("IT0020")->AsString() == item) break;
+    ui::TControl* button = kitchen->sbtnView;
+    if (mode == app::TEditorMode::Add) button = kitchen->cmdNew;
+    if (mode == app::TEditorMode::Edit) button = kitchen->cmdEdit;
+    ui::testing::Click(button);
+    ui::testing::Idle();
+    return Editor();
+  }
+  // The page button pressed; the page is shown.
+  static void ShowPage(app::TEditItem* e, int page) {
+    ui::testing::Click(e->PageButton(page));
+    ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
+  }
 };
 
 }  // namespace apptest

@@ -1,0 +1,683 @@
+// The item editor's field handlers (EditorFieldHandlers.h).
+//
+// The shared controls change their meaning by page, so every handler asks
+// which page is shown first. The Enter key's moves are one table, kMoves:
+// from a control of a page to the first of up to three controls that takes
+// input (shown, enabled, not a read-only edit).
+#include "app/items/EditorFieldHandlers.h"
+
+#include <memory>
+#include <string>
+
+#include "app/datamodel/Calendar.h"
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/items/EditItem.h"
+#include "app/items/EditorState.h"
+#include "app/items/EditorValues.h"
+#include "app/items/PageLayouts.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "platform/rtl/DateText.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Numbers.h"
+#include "schema/ItemsFields.h"
+
+namespace app {
+
+using namespace ui;
+using layout::Ref;
+using layout::TControlRef;
+
+namespace {
+
+namespace items = schema::items;
+using F = TEditItem;
+
+bool Viewing() {
+  return ItemEditorMode == TEditorMode::View;
+}
+bool Adding() {
+  return ItemEditorMode == TEditorMode::Add;
+}
+
+zdb::TZDBTable& Row() {
+  return *DataMod->Items20;
+}
+bool RowOpen() {
+  const db::TDataSetState state = Row().State();
+  return state == db::dsEdit || state == db::dsInsert;
+}
+
+void Focus(TWinControl* control) {
+  if (control && control->CanFocus()) control->SetFocus();
+}
+
+// Whether the control takes the focus and, for an edit, typing.
+bool TakesInput(TControl* control) {
+  auto* win = dynamic_cast<TWinControl*>(control);
+  if (!win || !win->CanFocus()) return false;
+  if (auto* edit = dynamic_cast<TEdit*>(win)) return !edit->ReadOnly();
+  return true;
+}
+
+bool ReadOnlyEdit(const TEdit* edit) {
+  return edit->ReadOnly();
+}
+
+// The value types whose change is a percentage (of the base or the current
+// value, up or down, and the declining balances).
+bool PercentType(int type) {
+  return type == 1 || type == 2 || type == 4 || type == 5 || type == 8 || type == 9;
+}
+
+// A date text as the editor shows it: "/" or "-" by the date option.
+std::string ShownDate(const std::string& text) {
+  const std::string slashed = DashesToSlashes(text);
+  return DashDatesOption ? SlashesToDashes(slashed) : slashed;
+}
+
+// ---- Exclusive acquisition (page 3)
+
+// The benefactor chosen or an acquired date given: no merchant, no
+// purchase date.
+void ClearPurchase(F& e) {
+  e.combobox1->SetItemIndex(0);
+  e.RememberSelection(e.combobox1);
+  e.edtField1->SetText("");
+}
+// A merchant chosen or a purchase date given: no benefactor, no acquired
+// date.
+void ClearGift(F& e) {
+  e.combobox3->SetItemIndex(0);
+  e.RememberSelection(e.combobox3);
+  e.edtField3->SetText("");
+}
+
+void MerchantChosen(F& e) {
+  ClearGift(e);
+  if (RowOpen() && rowfields::Money(Row(), items::PaidAmount) == rtl::Currency())
+    rowfields::SetMoney(Row(), items::PaidAmount, CurrentItem.PaidAmount.New);
+  if (e.edtField1->Text().empty()) e.edtField1->SetText(ShownDate(CurrentItem.PurchaseDate.New));
+}
+
+void BenefactorChosen(F& e) {
+  ClearPurchase(e);
+  if (e.edtField3->Text().empty()) e.edtField3->SetText(ShownDate(CurrentItem.AcquiredDate.New));
+}
+
+// ---- The location (page 2)
+
+void PlaceChange(F& e) {
+  if (e.cbxBox->ItemIndex() > 0) {
+    e.ShowError(" Box selected, change not allowed.");
+    e.combobox1->SetItemIndex(e.SelectionMemory[e.combobox1]);
+    Focus(e.cmdCancel);
+    return;
+  }
+  const std::string room = e.combobox2->Text();
+  e.FillRoomList(e.combobox1->ItemIndex() > 0 ? e.combobox1->Text() : std::string());
+  const int line = e.combobox2->Items()->IndexOf(room);
+  e.combobox2->SetItemIndex(line > 0 ? line : 0);
+  if (e.combobox2->ItemIndex() == 0) {
+    e.combobox3->Items()->BeginUpdate();
+    e.combobox3->Clear();
+    e.combobox3->Items()->Add(std::string(NoSelectionText));
+    e.combobox3->Items()->EndUpdate();
+    e.combobox3->SetItemIndex(0);
+  }
+  e.RememberSelection(e.combobox1);
+  e.RememberSelection(e.combobox2);
+  e.RememberSelection(e.combobox3);
+}
+
+void BoxChange(F& e) {
+  if (Viewing()) return;
+  TCurrentItem& item = CurrentItem;
+  item.BoxName.New = e.cbxBox->Text();
+  if (e.cbxBox->ItemIndex() <= 0) {
+    if (!item.BoxAssigned) return;
+    item.BoxAssigned = false;
+    e.SyncLocationWithBox();
+    e.txtMessage->SetText(" Location displayed is for the item.");
+    Focus(e.cbxBox);
+  } else {
+    // A copy: the lookup moves the list (and its text) to the separator first.
+    const std::string box = e.cbxBox->Text();
+    e.FindEditorBox(0, box, true);
+    e.SyncLocationWithBox();
+    e.txtMessage->SetText(" Location displayed is for the box.");
+    item.BoxAssigned = true;
+  }
+  e.RememberShownSelections();
+}
+
+// ---- The value type (page 5)
+
+// The grid's value rows emptied (its headings stay).
+void ClearValueRows(F& e) {
+  TStringGrid* grid = e.ValuesGrid;
+  for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+    for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, row, "");
+}
+
+// The value fields as the type chosen uses them: the fixed amount in the
+// base value's place for the types of a fixed amount, the captions of the
+// business types (7 and above) or of the standard ones.
+void LayOutValueType(F& e, int type) {
+  const auto caption = [](const char* text) {
+    return Viewing() ? StripHotkey(text) : std::string(text);
+  };
+  e.Label9->SetCaption(caption(type < 7 ? "Ch&g" : "  &On"));
+  e.Label4->SetCaption(type == 0 || type == 2 || type == 5 ? std::string("Current Value")
+                                                           : caption("&Base Value"));
+  const bool fixed = type == 3 || type == 6;
+  e.Label6->SetVisible(fixed);
+  e.DBEdit5->SetVisible(fixed);
+  e.Label4->SetVisible(!fixed);
+  e.DBEdit3->SetVisible(!fixed);
+}
+
+void ValueTypeChange(F& e) {
+  const int type = e.combobox1->ItemIndex();
+  ClearValueRows(e);
+  e.edtField1->SetText("");
+  LayOutValueType(e, type > 0 ? type : 0);
+  const bool typed = type > 0;
+  for (TEdit* field : {static_cast<TEdit*>(e.DBEdit1), static_cast<TEdit*>(e.DBEdit2),
+                       static_cast<TEdit*>(e.DBEdit3), static_cast<TEdit*>(e.DBEdit4),
+                       static_cast<TEdit*>(e.DBEdit5), e.edtField2, e.edtField3}) {
+    field->SetReadOnly(!typed);
+    field->SetTabStop(typed);
+  }
+  e.combobox2->SetEnabled(typed);
+  e.combobox2->SetTabStop(typed);
+  e.sbtnValuesGrid->SetVisible(typed);
+  if (!typed) {
+    e.txtMessage->SetText(" GRID SHOWS: Current Value Only (no changes will be made)");
+    e.txtMessage->Font()->SetStyle({});
+  }
+  e.ShadeValueFields();
+  e.RememberSelection(e.combobox1);
+}
+
+// ---- The drop-downs' changes
+
+void Combobox1Change(F& e) {
+  if (e.ShowingPage) return;
+  e.combobox1Click();
+  if (e.RefuseInViewMode(e.combobox1, true)) return;
+  switch (e.ItemEditorPage) {
+    case 2:
+      PlaceChange(e);
+      break;
+    case 3:
+      if (e.combobox1->ItemIndex() > 0) MerchantChosen(e);
+      e.RememberSelection(e.combobox1);
+      break;
+    case 5:
+      ValueTypeChange(e);
+      break;
+    default:
+      // Page 7's policy follows the claim rules.
+      e.RememberSelection(e.combobox1);
+      break;
+  }
+}
+
+void Combobox3Change(F& e) {
+  if (e.ShowingPage) return;
+  e.ClearMessage();
+  if (e.RefuseInViewMode(e.combobox3, true)) return;
+  switch (e.ItemEditorPage) {
+    case 2:
+      if (e.cbxBox->ItemIndex() > 0) {
+        e.ShowError(" Box selected, change not allowed.");
+        e.combobox3->SetItemIndex(e.SelectionMemory[e.combobox3]);
+        return;
+      }
+      break;
+    case 3:
+      if (e.combobox3->ItemIndex() > 0) BenefactorChosen(e);
+      break;
+    case 7:
+      ShowWarrantyDates(e);
+      break;
+    default:
+      break;
+  }
+  e.RememberSelection(e.combobox3);
+}
+
+// ---- Keys
+
+// The keys an amount, size or count edit refuses.
+bool RefusedByFilter(F& e, TWinControl* control, char key) {
+  TDBEdit* const amounts[] = {e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5};
+  for (TDBEdit* amount : amounts) {
+    if (control != amount) continue;
+    if (key == '+' || key == '-' || key == 'E' || key == 'e') return true;
+    const int page = e.ItemEditorPage;
+    if (key == '.' && (page == 3 || page == 5 || page == 7)) {
+      // One decimal point; one typed over a selection that holds it is the
+      // same point again.
+      const std::string text = amount->Text();
+      return text.find('.') != std::string::npos &&
+             amount->SelText().find('.') == std::string::npos;
+    }
+    return false;
+  }
+  TDBEdit* const sizes[] = {e.DBHeightFeet, e.DBHeightInches, e.DBLengthFeet, e.DBLengthInches,
+                            e.DBWidthFeet,  e.DBWidthInches,  e.DBPounds,     e.DBOunces};
+  for (TDBEdit* size : sizes)
+    if (control == size) return key == '+' || key == '-';
+  if (control == e.DBQuantity) return key == '.' || key == '-' || key == '+';
+  return false;
+}
+
+// Typing into page 3's dates: an acquired date drops the purchase; a
+// purchase date is refused while the item came as a gift, and takes only a
+// date's characters otherwise.
+bool RefusedByAcquisition(F& e, TWinControl* control, char key) {
+  if (e.ItemEditorPage != 3 || Viewing()) return false;
+  if (control == e.edtField3 && !ReadOnlyEdit(e.edtField3)) {
+    ClearPurchase(e);
+    return false;
+  }
+  if (control != e.edtField1 || ReadOnlyEdit(e.edtField1)) return false;
+  if (e.combobox3->ItemIndex() > 0 || !e.edtField3->Text().empty()) {
+    e.ShowError(
+        " Purchase date cannot be entered if the Benefactor or Received Date is already "
+        "specified.");
+    return true;
+  }
+  if (key == 8) return false;
+  if (key == '-' || key == '/') {
+    // Two separators at most, those of a selection typed over aside.
+    const auto separators = [](const std::string& text) {
+      int count = 0;
+      for (char c : text) count += c == '-' || c == '/';
+      return count;
+    };
+    return separators(e.edtField1->Text()) - separators(e.edtField1->SelText()) >= 2;
+  }
+  return key < '0' || key > '9';
+}
+
+// One move of the Enter key: on `page`, from `from` to the first of `to`
+// that takes input; with `whileReadOnly`, only while `from` is read-only
+// (an editable one keeps the focus).
+struct TEnterMove {
+  int page;
+  TControlRef from;
+  TControlRef to[3];
+  bool whileReadOnly = false;
+};
+
+template <auto Member>
+constexpr TControlRef R = &Ref<Member>;
+
+constexpr TEnterMove kMoves[] = {
+    {1, R<&F::edtField1>, {R<&F::combobox1>}},
+    {1, R<&F::combobox1>, {R<&F::edtField2>}},
+    {1, R<&F::edtField2>, {R<&F::combobox2>}},
+    {1, R<&F::combobox2>, {R<&F::CheckBox1>}},
+    {1, R<&F::edtField3>, {R<&F::CheckBox1>}},
+    {1, R<&F::CheckBox1>, {R<&F::cbxMadeBy>}},
+    {1, R<&F::cbxMadeBy>, {R<&F::edtModelNo>}},
+    {1, R<&F::edtModelNo>, {R<&F::edtSerialno>}},
+    {1, R<&F::edtSerialno>, {R<&F::DBQuantity>}},
+    {1, R<&F::DBQuantity>, {R<&F::edtColor>}},
+    {1, R<&F::edtColor>, {R<&F::cbxCondition>}},
+    {1, R<&F::cbxCondition>, {R<&F::cmdOkay>}},
+    {2, R<&F::combobox1>, {R<&F::combobox2>}},
+    {2, R<&F::combobox2>, {R<&F::combobox3>}},
+    {2, R<&F::combobox3>, {R<&F::cbxBox>}},
+    {2, R<&F::cbxBox>, {R<&F::DBHeightFeet>}},
+    {2, R<&F::DBHeightFeet>, {R<&F::DBHeightInches>}},
+    {2, R<&F::DBHeightInches>, {R<&F::DBLengthFeet>}},
+    {2, R<&F::DBLengthFeet>, {R<&F::DBLengthInches>}},
+    {2, R<&F::DBLengthInches>, {R<&F::DBWidthFeet>}},
+    {2, R<&F::DBWidthFeet>, {R<&F::DBWidthInches>}},
+    {2, R<&F::DBWidthInches>, {R<&F::DBPounds>}},
+    {2, R<&F::DBPounds>, {R<&F::DBOunces>}},
+    {2, R<&F::DBOunces>, {R<&F::cmdOkay>}},
+    // Page 3: benefactor and acquired, merchant and purchased, buyer and
+    // sold, then the amounts.
+    {3, R<&F::combobox3>, {R<&F::edtField3>, R<&F::combobox2>}},
+    {3, R<&F::edtField3>, {R<&F::combobox2>}, true},
+    {3, R<&F::combobox1>, {R<&F::edtField1>, R<&F::combobox2>}},
+    {3, R<&F::edtField1>, {R<&F::combobox2>}},
+    {3, R<&F::combobox2>, {R<&F::edtField2>}},
+    {3, R<&F::edtField2>, {R<&F::DBEdit3>}, true},
+    {3, R<&F::DBEdit3>, {R<&F::DBEdit4>}},
+    {3, R<&F::DBEdit4>, {R<&F::DBEdit2>, R<&F::DBEdit1>, R<&F::cmdOkay>}},
+    {3, R<&F::DBEdit2>, {R<&F::DBEdit1>, R<&F::cmdOkay>}},
+    {3, R<&F::DBEdit1>, {R<&F::cmdOkay>}},
+    // Page 5: the value type and the final value move by type (below).
+    {5, R<&F::DBEdit1>, {R<&F::combobox2>}},
+    {5, R<&F::combobox2>, {R<&F::DBEdit2>}},
+    {5, R<&F::DBEdit2>, {R<&F::DBEdit4>}},
+    {5, R<&F::DBEdit3>, {R<&F::edtField2>}},
+    {5, R<&F::DBEdit5>, {R<&F::edtField2>}},
+    {5, R<&F::edtField2>, {R<&F::edtField3>}},
+    {5, R<&F::edtField3>, {R<&F::ValuesGrid>}},
+    {6, R<&F::combobox2>, {R<&F::combobox3>}},
+    {6, R<&F::combobox3>, {R<&F::combobox1>}},
+    {6, R<&F::combobox1>, {R<&F::edtField1>}},
+    {6, R<&F::edtField1>, {R<&F::edtField2>}},
+    {6, R<&F::edtField2>, {R<&F::cmdOkay>}},
+    {7, R<&F::combobox1>, {R<&F::combobox2>}},
+    {7, R<&F::combobox2>, {R<&F::DBEdit1>, R<&F::combobox3>}},
+    {7, R<&F::DBEdit1>, {R<&F::combobox3>}},
+    {7, R<&F::combobox3>, {R<&F::cmdOkay>}},
+    {8, R<&F::CheckBox1>, {R<&F::ckbCancelledCheck>}},
+    {8, R<&F::ckbCancelledCheck>, {R<&F::ckbCardReceipt>}},
+    {8, R<&F::ckbCardReceipt>, {R<&F::ckbStatement>}},
+    {8, R<&F::ckbStatement>, {R<&F::CheckBox2>}},
+    {8, R<&F::CheckBox2>, {R<&F::CheckBox3>}},
+    {8, R<&F::CheckBox3>, {R<&F::CheckBox4>}},
+    {8, R<&F::CheckBox4>, {R<&F::edtField1>}},
+    {8, R<&F::edtField1>, {R<&F::combobox1>}},
+    {8, R<&F::combobox1>, {R<&F::combobox2>}},
+    {8, R<&F::combobox2>, {R<&F::cmdOkay>}},
+};
+
+// Where Enter goes on page 5 from the value type and the final value;
+// false when the table decides.
+bool ValuePageMove(F& e, TWinControl* control, TWinControl*& to, bool& consumed) {
+  if (e.ItemEditorPage != 5) return false;
+  const int type = e.combobox1->ItemIndex();
+  if (control == e.combobox1) {
+    if (type <= 0) {
+      to = e.ValuesGrid;
+      consumed = false;
+    } else if (type == 3 || type == 6 || type == 7 || type == 10 || type == 11) {
+      to = e.combobox2;
+    } else if (type != 12) {
+      to = e.DBEdit1;
+    }
+    return true;
+  }
+  if (control == e.DBEdit4) {
+    to = type == 3 || type == 6 ? static_cast<TWinControl*>(e.DBEdit5) : e.DBEdit3;
+    return true;
+  }
+  return false;
+}
+
+// The controls whose Enter is used up on every page, moved or not: the
+// amounts only where they are amounts.
+bool EnterUsedUp(F& e, TWinControl* control) {
+  for (TWinControl* c :
+       std::initializer_list<TWinControl*>{e.edtField1, e.edtField2, e.edtField3, e.combobox1,
+                                           e.combobox2, e.combobox3, e.CheckBox1})
+    if (c == control) return true;
+  const int page = e.ItemEditorPage;
+  if (page != 3 && page != 5 && page != 7) return false;
+  for (TWinControl* c :
+       std::initializer_list<TWinControl*>{e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5})
+    if (c == control) return true;
+  return false;
+}
+
+void EnterKey(F& e, TWinControl* control, char& key) {
+  if (EnterUsedUp(e, control)) key = 0;
+  if (!Settings.EnterMovesFocus) return;
+  TWinControl* to = nullptr;
+  bool consumed = true;
+  if (!ValuePageMove(e, control, to, consumed)) {
+    for (const TEnterMove& move : kMoves) {
+      if (move.page != e.ItemEditorPage || move.from(e) != control) continue;
+      if (move.whileReadOnly && TakesInput(control)) break;
+      for (TControlRef candidate : move.to)
+        if (candidate && TakesInput(candidate(e))) {
+          to = static_cast<TWinControl*>(candidate(e));
+          break;
+        }
+      break;
+    }
+  }
+  if (!to && !consumed) return;
+  if (consumed) key = 0;
+  Focus(to);
+}
+
+void FieldKeyPress(F& e, TWinControl* control, char& key) {
+  if (key == '\r') return EnterKey(e, control, key);
+  if (RefusedByFilter(e, control, key) || RefusedByAcquisition(e, control, key)) key = 0;
+}
+
+// ---- Entering and leaving the amounts
+
+// The current value from the paid amount ('P') or the replacement value
+// ('R') by the bookset's percent, for a new item whose current value is 0.
+void DefaultCurrentValue(bool fromPaid, bool fromReplacement) {
+  if (!Adding() || !RowOpen()) return;
+  zdb::TZDBTable& row = Row();
+  if (rowfields::Money(row, items::CurrentValue) != rtl::Currency()) return;
+  const char basis = Settings.CurrentValueBasis;
+  const bool paid = fromPaid && basis == 'P' && Settings.PaidPercent > 0;
+  const bool replacement = fromReplacement && basis == 'R' && Settings.ReplacementPercent > 0;
+  if (!paid && !replacement) return;
+  const rtl::Currency amount =
+      rowfields::Money(row, paid ? items::PaidAmount : items::ReplacementValue);
+  if (amount <= rtl::Currency()) return;
+  const double percent = paid ? Settings.PaidPercent : Settings.ReplacementPercent;
+  rowfields::SetMoney(row, items::CurrentValue,
+                      rtl::Currency::FromDouble(amount.ToDouble() * percent / 100));
+}
+
+void DBEdit1Enter(F& e) {
+  if (Viewing()) return Focus(e.cmdCancel);
+  if (e.ShowingPage) return;
+  if (e.ItemEditorPage == 3) {
+    if (e.DBEdit1->ReadOnly()) return Focus(e.cmdOkay);
+    DefaultCurrentValue(true, true);
+  } else if (e.ItemEditorPage == 5 && e.combobox1->ItemIndex() <= 0) {
+    Focus(e.ValuesGrid);
+  }
+}
+
+// An amount left empty: 0 in its field.
+void ZeroWhenLeftEmpty(TDBEdit* edit) {
+  if (!edit->Text().empty() || !RowOpen() || !edit->Field()) return;
+  edit->Field()->SetAsCurrency(rtl::Currency());
+  if (edit->Text().empty()) edit->SetText("$0.00");
+}
+
+void PercentRefused(F& e, const char* box) {
+  ShowWarningBox(box, "", 0, 0, msgkind::Warning);
+  e.ShowError(
+      " Percent cannot be zero, and cannot have more than 3 whole digits and 3 decimal digits.");
+  ClearValueRows(e);
+  Focus(e.DBEdit1);
+}
+
+void PercentExit(F& e) {
+  if (e.DBEdit1->Text().empty() && RowOpen()) {
+    e.DBEdit1->SetText("0");
+    rowfields::SetFloat(Row(), items::PercentChange, 0);
+  }
+  const std::string text = e.DBEdit1->Text();
+  if (PercentType(e.combobox1->ItemIndex()) && rtl::StrToFloatDef(text, -1) == 0)
+    return PercentRefused(e, "Percent is required for value type selected.");
+  if (e.PercentEntryExceeds(text))
+    PercentRefused(e, "Percent can have no more than 3 whole digits and 3 decimal digits.");
+}
+
+void AmountExit(F& e, TDBEdit* edit) {
+  if (Viewing() || e.ShowingPage) return;
+  const int page = e.ItemEditorPage;
+  if (page == 3) {
+    ZeroWhenLeftEmpty(edit);
+    if (edit == e.DBEdit3) DefaultCurrentValue(true, false);
+    if (edit == e.DBEdit2) DefaultCurrentValue(false, true);
+  } else if (page == 5) {
+    if (edit == e.DBEdit1) return PercentExit(e);
+    if (edit == e.DBEdit3 || edit == e.DBEdit4 || edit == e.DBEdit5) ZeroWhenLeftEmpty(edit);
+  }
+}
+
+// ---- The calendar
+
+// The date field a calendar button serves on the page shown; null where it
+// serves none.
+TEdit* CalendarField(F& e, const TSpeedButton* button) {
+  switch (e.ItemEditorPage) {
+    case 3:
+      return button == e.DateBtn1 ? e.edtField3 : button == e.DateBtn2 ? e.edtField1 : e.edtField2;
+    case 5:
+      return button == e.DateBtn1 ? e.edtField2 : button == e.DateBtn2 ? e.edtField3 : nullptr;
+    case 6:
+      return button == e.DateBtn1 ? e.edtField1 : button == e.DateBtn2 ? e.edtField2 : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+// The Value page's start when its field is empty or no date.
+rtl::TDateTime DefaultValueStart() {
+  const TCurrentItem& item = CurrentItem;
+  const bool dayFirst = EditorState.EditorDayFirst;
+  for (const std::string& text : {item.PurchaseDate.New, item.AcquiredDate.New})
+    if (IsValidDateText(dayFirst, text)) return EditorDateTextToDate(text);
+  return rtl::Date();
+}
+
+void DateBtnClick(F& e, TSpeedButton* button) {
+  e.ClearMessage();
+  TEdit* field = CalendarField(e, button);
+  if (!field) return;
+  const bool dayFirst = EditorState.EditorDayFirst;
+  std::string text = field->Text();
+  if (e.ItemEditorPage == 5 && field == e.edtField3 && text.empty()) {
+    const int32_t years = RowOpen() ? rowfields::Int(Row(), items::ChangeInYears) : 0;
+    text = ProjectedEndDateText(e.edtField2->Text(), DefaultValueStart(), years);
+  }
+  std::unique_ptr<TFrmCalendar> calendar(Create<TFrmCalendar>(nullptr));
+  int mainLeft = 0, mainTop = 0, mainFrame = 0;
+  if (MainForm) {
+    mainLeft = MainForm->Left();
+    mainTop = MainForm->Top();
+    mainFrame = MainForm->Height() - MainForm->ClientHeight();
+  }
+  calendar->FormLeft =
+      mainLeft + e.Left() + e.Panel1->Left() + e.groupbox1->Left() + button->Left() - 101;
+  calendar->FormTop = mainFrame + mainTop + e.Top() + (e.Height() - e.ClientHeight()) +
+                      e.Panel1->Top() + e.groupbox1->Top() + button->Top() + 57;
+  calendar->SelectedDate =
+      IsValidDateText(dayFirst, text) ? EditorDateTextToDate(text) : rtl::Now();
+  calendar->HasDate = true;
+  calendar->ShowAccept = !Viewing();
+  calendar->ShowModal();
+  const bool accepted = calendar->Accepted;
+  const rtl::TDateTime date = calendar->SelectedDate;
+  calendar.reset();
+  if (!accepted || Viewing()) return;
+  field->SetText(DateToUserText(dayFirst, EditorState.EditorDashDates, date));
+  Focus(field);
+  if (e.ItemEditorPage != 3) return;
+  if (field == e.edtField3) ClearPurchase(e);
+  if (field == e.edtField1) ClearGift(e);
+}
+
+}  // namespace
+
+// ---- Public
+
+void ShowWarrantyDates(TEditItem& e) {
+  TLabel* start = e.Label6;
+  TLabel* end = e.Label7;
+  start->SetCaption("");
+  end->SetCaption("");
+  start->SetAlignment(taLeftJustify);
+  end->SetAlignment(taLeftJustify);
+  const bool found = e.combobox3->ItemIndex() > 0 && e.LoadWarrantyDates(e.combobox3->Text());
+  start->SetVisible(found);
+  end->SetVisible(found);
+  if (!found) return;
+  const bool dayFirst = EditorState.EditorDayFirst;
+  const char* format = dayFirst ? "dd mmmm yyyy" : "mmmm dd, yyyy";
+  start->SetCaption(rtl::FormatDateTime(format, e.WarrantyStart));
+  end->SetCaption(rtl::FormatDateTime(format, e.WarrantyEnd));
+  if (!dayFirst) return;
+  // Day first, the days stand at the right, one under the other.
+  TLabel* narrow = start->Width() < end->Width() ? start : end;
+  const TLabel* wide = narrow == start ? end : start;
+  narrow->SetAutoSize(false);
+  narrow->SetWidth(wide->Width());
+  narrow->SetAlignment(taRightJustify);
+}
+
+std::string ProjectedEndDateText(std::string_view startText, rtl::TDateTime defaultStart,
+                                 int32_t years) {
+  const rtl::TDateTime start = IsValidDateText(EditorState.EditorDayFirst, startText)
+                                   ? EditorDateTextToDate(startText)
+                                   : defaultStart;
+  uint16_t year = 0, month = 0, day = 0;
+  rtl::DecodeDate(start, year, month, day);
+  const int endYear = year + years;
+  if (month == 2 && day == 29 && !rtl::IsLeapYear(endYear)) day = 28;
+  rtl::TDateTime end = 0;
+  if (!rtl::TryEncodeDate(endYear, month, day, end)) return {};
+  return FormatDateByFlags(EditorState.EditorDayFirst, EditorState.EditorDashDates, end);
+}
+
+void AttachFieldHandlers(TEditItem& e) {
+  F* self = &e;
+  e.combobox1->OnChange = [self](TObject*) { Combobox1Change(*self); };
+  e.combobox3->OnChange = [self](TObject*) { Combobox3Change(*self); };
+  e.cbxBox->OnChange = [self](TObject*) {
+    self->ClearMessage();
+    if (!self->RefuseInViewMode(self->cbxBox, true)) BoxChange(*self);
+  };
+  e.cmdBoxNone->OnClick = [self](TObject*) {
+    self->ClearMessage();
+    if (self->RefuseInViewMode(self->cbxBox, true)) return;
+    self->cbxBox->SetItemIndex(0);
+    BoxChange(*self);
+  };
+  e.cbxMadeByNone->OnClick = [self](TObject*) {
+    self->ClearMessage();
+    self->cbxMadeBy->SetItemIndex(0);
+  };
+
+  // Every field's keys.
+  for (TWinControl* c : std::initializer_list<TWinControl*>{
+           e.edtField1,      e.edtField2,    e.edtField3,         e.combobox1,      e.combobox2,
+           e.combobox3,      e.CheckBox1,    e.cbxMadeBy,         e.edtModelNo,     e.edtSerialno,
+           e.DBQuantity,     e.edtColor,     e.cbxCondition,      e.cbxBox,         e.DBHeightFeet,
+           e.DBHeightInches, e.DBLengthFeet, e.DBLengthInches,    e.DBWidthFeet,    e.DBWidthInches,
+           e.DBPounds,       e.DBOunces,     e.DBEdit1,           e.DBEdit2,        e.DBEdit3,
+           e.DBEdit4,        e.DBEdit5,      e.ckbCancelledCheck, e.ckbCardReceipt, e.ckbStatement,
+           e.CheckBox2,      e.CheckBox3,    e.CheckBox4})
+    c->OnKeyPress = [self, c](TObject*, char& key) { FieldKeyPress(*self, c, key); };
+
+  e.DBEdit1->OnEnter = [self](TObject*) { DBEdit1Enter(*self); };
+  for (TDBEdit* amount : {e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5})
+    amount->OnExit = [self, amount](TObject*) { AmountExit(*self, amount); };
+
+  for (TSpeedButton* button : {e.DateBtn1, e.DateBtn2, e.dateBtn3})
+    button->OnClick = [self, button](TObject*) { DateBtnClick(*self, button); };
+
+  // In view mode a press on a field only moves the focus to Close.
+  const TMouseEvent toClose = [self](TObject*, TMouseButton, TShiftState, int, int) {
+    if (Viewing()) Focus(self->cmdCancel);
+  };
+  for (TControl* c : std::initializer_list<TControl*>{
+           e.edtField1,    e.edtField2,      e.edtField3,   e.edtModelNo,    e.edtSerialno,
+           e.edtColor,     e.DBQuantity,     e.DBEdit1,     e.DBEdit2,       e.DBEdit3,
+           e.DBEdit4,      e.DBEdit5,        e.DBMemo1,     e.DBHeightFeet,  e.DBHeightInches,
+           e.DBLengthFeet, e.DBLengthInches, e.DBWidthFeet, e.DBWidthInches, e.DBPounds,
+           e.DBOunces})
+    c->OnMouseDown = toClose;
+  e.cmdItem->OnMouseUp = toClose;
+}
+
+}  // namespace app
