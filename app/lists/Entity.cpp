@@ -439,6 +439,9 @@ void TfrmEntity::FormShown() {
         b->SetVisible(true);
         b->SetEnabled(false);
       }
+      // No panel switches: the message line takes their row.
+      txtMessage->SetTop(sbtnContact->Top());
+      SetClientHeight(txtMessage->Top() + txtMessage->Height() + 12);
     } else {
       lblF2->SetVisible(true);
       if (Settings.ContactPanelShown)

@@ -1,8 +1,9 @@
-// Covers: app/lists/ListEntryRecord, app/lists/Category
-// The category editor's writes ended at every row write in turn
-// (CrashSweep.h): after the restart the category is there or not, its name
-// is the old one or the new one in its row, its per-book copy and every
-// item, the System counters agree with the rows, and Run All passes.
+// Covers: app/lists/ListEntryRecord, app/lists/Category, app/lists/EntityRecords
+// The category editor's and the entity and place editor's writes ended at
+// every row write in turn (CrashSweep.h): after the restart the entry is
+// there or not (with its Address row, for entities and places), its name is
+// the old one or the new one in its row, its per-book copy and every item,
+// the System counters agree with the rows, and Run All passes.
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -14,7 +15,7 @@ class ListEditorCrashTest : public CrashSweep {
  protected:
   void SetUp() override {
     Rows rows = RollUpRows();
-    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}, {"SC0840", 3}});
+    Change(rows, "System", {{"SC0000", 0}}, {{"SC1090", true}, {"SC0840", 3}, {"SC0880", 3}});
     WriteStart(rows);
     Restart(start_);
   }
@@ -49,6 +50,46 @@ TEST_F(ListEditorCrashTest, ADeletionEndedAtAnyWriteIsWholeOrNotThere) {
       {"delete-category", {"Lamps"}},
       {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
        .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/C/0/2"), 0u); }});
+  EXPECT_GE(sweep.Runs, 2);
+}
+
+TEST_F(ListEditorCrashTest, AnEntityAddedEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep =
+      Sweep({"add-entity", {"Ann Lee"}},
+            {.Judge = TSweepJudge::BeforeOrAfterEachUnit, .CheckEnd = [](const TableDump& dump) {
+               EXPECT_EQ(dump.count("Lists 0/0/E/0/3"), 1u);
+               EXPECT_EQ(dump.count("Address 0/E/3"), 1u);
+             }});
+  // The System pair, the Lists row and the Address row.
+  EXPECT_GE(sweep.Runs, 3);
+}
+
+TEST_F(ListEditorCrashTest, EntityAndPlaceRenamesEndedAtAnyWriteAreWholeOrNotThere) {
+  struct Case {
+    const char* kind;
+    const char* from;
+    const char* to;
+    int writes;
+  };
+  // Café gets its Address row; House its row, its book's copy, its Address
+  // row and two items.
+  for (const Case& c : {Case{"rename-entity", "Caf\xE9", "Corner Cafe", 2},
+                        Case{"rename-place", "House", "Main House", 5}}) {
+    SCOPED_TRACE(c.kind);
+    const std::string gone = c.from;
+    const SweepResult sweep =
+        Sweep({c.kind, {c.from, c.to}},
+              {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+               .CheckEnd = [gone](const TableDump& dump) { Without(dump, gone); }});
+    EXPECT_GE(sweep.Runs, c.writes);
+  }
+}
+
+TEST_F(ListEditorCrashTest, AnEntityDeletedEndedAtAnyWriteIsWholeOrNotThere) {
+  const SweepResult sweep = Sweep(
+      {"delete-entity", {"Bob"}},
+      {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+       .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Lists 0/0/E/0/2"), 0u); }});
   EXPECT_GE(sweep.Runs, 2);
 }
 

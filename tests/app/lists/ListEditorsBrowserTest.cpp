@@ -1,4 +1,4 @@
-// Covers: app/lists/ListEditors, app/lists/NewList
+// Covers: app/lists/ListEditors, app/lists/NewList, app/lists/Entity
 // The list browser's New, Edit and View open the editor of their letter in
 // the running program: what the editor added, renamed or deleted reaches
 // the grid through the journal, the entry the editor showed last is
@@ -10,6 +10,7 @@
 
 #include "app/datamodel/SmallDialogs.h"
 #include "app/lists/Category.h"
+#include "app/lists/Entity.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
 #include "app/lists/NewList.h"
@@ -32,7 +33,8 @@ class ListEditorsBrowserTest : public ListWindowsTest {
 
   static Rows EditorRows() {
     Rows rows = StartRows();
-    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0840", 3}, {"SC0900", 2}});
+    verifier::test::Change(rows, "System", {{"SC0000", 0}},
+                           {{"SC0840", 3}, {"SC0900", 2}, {"SC0880", 3}, {"SC0870", 3}});
     return rows;
   }
 
@@ -164,6 +166,119 @@ TEST_F(ListEditorsBrowserTest, NewAndEditOfZonesReachTheGridThroughTheJournal) {
   EXPECT_EQ(Names(*browser), "Attic|Northside");
   EXPECT_EQ(browser->Rows()[1].Description, "By the wall");
   ExpectVerifiedAfterExit("zones added and renamed from the browser");
+}
+
+TEST_F(ListEditorsBrowserTest, EntitiesAndPlacesFromTheirBrowsers) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TfrmListing* entities = Open(TListType::Entity);
+  ASSERT_NE(entities, nullptr);
+  EXPECT_EQ(Names(*entities), "Bob|Caf\xE9");
+  {
+    // A person with two roles.
+    ModalScript script;
+    script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
+      EXPECT_EQ(f.Caption(), " New Entity");
+      EXPECT_TRUE(f.ckbPerson->Checked());
+      EXPECT_FALSE(f.cmdFind->Visible());
+      f.txtName->SetText("Ann Lee");
+      f.txtFirstName->SetText("Ann");
+      f.txtMiddleName->SetText("B");
+      f.txtLastName->SetText("Lee");
+      f.txtAddress1->SetText("12 High Street");
+      f.txtCity->SetText("Springfield");
+      f.txtState->SetText("OR");
+      f.txtZipCode->SetText("97477");
+      f.txtPhone->SetText("541 555 0100");
+      f.txtEmail->SetText("ann@example.org");
+      f.ckbRoles[5]->SetChecked(true);  // buyer
+      f.ckbRoles[9]->SetChecked(true);  // owner
+      tallyo::test::Screenshot(&f, "entity-person-add");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(entities->cmdNew);
+  }
+  EXPECT_EQ(Names(*entities), "Ann Lee|Bob|Caf\xE9");
+  {
+    // An organisation, added the same way.
+    ModalScript script;
+    script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
+      f.ckbPerson->Toggle();
+      EXPECT_FALSE(f.txtLastName->Visible());
+      f.txtName->SetText("Acme Co");
+      f.txtFirstName->SetText("Acme Hardware Company");
+      f.txtContact->SetText("Sales desk");
+      f.ckbRoles[8]->SetChecked(true);  // merchant
+      tallyo::test::Screenshot(&f, "entity-firm-add");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(entities->cmdNew);
+  }
+  EXPECT_EQ(Names(*entities), "Acme Co|Ann Lee|Bob|Caf\xE9");
+  {
+    // Edit: the person, then Next to the organisation, as shown.
+    entities->SelectRow(1);
+    app::TypeAheadPending = false;
+    ModalScript script;
+    script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
+      EXPECT_EQ(f.Caption(), " Edit Entity");
+      EXPECT_EQ(f.txtFirstName->Text(), "Ann");
+      EXPECT_EQ(f.txtPhone->Text(), "541.555.0100");
+      EXPECT_TRUE(f.ckbRoles[5]->Checked());
+      tallyo::test::Screenshot(&f, "entity-person-edit");
+      Click(f.cmdPrev);
+      EXPECT_EQ(f.txtName->Text(), "Acme Co");
+      EXPECT_FALSE(f.ckbPerson->Checked());
+      EXPECT_EQ(f.txtFirstName->Text(), "Acme Hardware Company");
+      tallyo::test::Screenshot(&f, "entity-firm-edit");
+      f.txtFirstName->SetText("Acme Tools");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(entities->cmdEdit);
+  }
+  EXPECT_EQ(entities->Rows()[0].Description, "Acme Tools");
+  EXPECT_EQ(entities->SelectedName(), "Acme Co");
+
+  TfrmListing* places = Open(TListType::Place);
+  ASSERT_NE(places, nullptr);
+  EXPECT_EQ(Names(*places), "House|Shed");
+  {
+    ModalScript script;
+    script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
+      EXPECT_EQ(f.Caption(), " New Place");
+      EXPECT_FALSE(f.ckbPerson->Visible());
+      EXPECT_FALSE(f.cmdFind->Enabled());
+      f.txtName->SetText("Barn");
+      f.txtFirstName->SetText("The old barn");
+      f.txtAddress1->SetText("Farm Road");
+      tallyo::test::Screenshot(&f, "place-add");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(places->cmdNew);
+  }
+  EXPECT_EQ(Names(*places), "Barn|House|Shed");
+  {
+    places->SelectRow(1);
+    app::TypeAheadPending = false;
+    ModalScript script;
+    script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
+      EXPECT_EQ(f.Caption(), " Edit Place");
+      EXPECT_EQ(f.txtName->Text(), "House");
+      if (!f.txtPhone->Visible()) ui::testing::Keys(&f).Press(ui::VK_F2);
+      tallyo::test::Screenshot(&f, "place-edit");
+      ui::testing::Keys(&f).Press(ui::VK_F2);
+      EXPECT_EQ(f.dbTotals[3]->Text(), "2");
+      EXPECT_EQ(f.dbTotals[4]->Text(), "1");
+      tallyo::test::Screenshot(&f, "place-edit-totals");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    Click(places->cmdEdit);
+  }
+  ExpectVerifiedAfterExit("entities and places added and changed from their browsers");
 }
 
 }  // namespace

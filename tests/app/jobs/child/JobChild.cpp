@@ -33,6 +33,7 @@
 #include "app/items/ItemSave.h"
 #include "app/jobs/JobWrites.h"
 #include "app/lists/Category.h"
+#include "app/lists/EntityRecords.h"
 #include "app/lists/ListEntryRecord.h"
 #include "app/main/BackupDialogs.h"
 #include "app/main/BooksetSettings.h"
@@ -160,11 +161,26 @@ void RestoreBackup(const TWork& work) {
   if (script.Pending() != 0) throw std::runtime_error("the restore asked less than expected");
 }
 
-// The category of that name (any case), as the category editor loaded it.
-app::TListEntry CategoryNamed(const std::string& name) {
-  if (!app::LocateListEntry(app::TListType::Category, 0, name))
-    throw std::runtime_error("no category " + name);
+// The entry of that letter and name (any case), as its editor loaded it.
+app::TListEntry EntryNamed(app::TListType letter, const std::string& name) {
+  if (!app::LocateListEntry(letter, 0, name))
+    throw std::runtime_error("no entry " + name + " of " + app::ToText(letter));
   return app::ReadListEntry(*app::DataMod->Lists);
+}
+app::TListEntry CategoryNamed(const std::string& name) {
+  return EntryNamed(app::TListType::Category, name);
+}
+
+// The entity and place editor's rename of OLD to NEW, its details as
+// loaded.
+void RenameEntityOrPlace(app::TListType letter, const TWork& work) {
+  app::TEntityRecords records(letter);
+  const app::TListEntry before = EntryNamed(letter, work.Args[0]);
+  app::LoadEntityDetails(*app::DataMod->Lists, letter, before.Number, records.Details);
+  app::TListEntry after = before;
+  after.Name = work.Args[1];
+  work.Arm();
+  records.Change(before, after);
 }
 
 // The kinds of work the sweeps end; later subsystems add theirs here.
@@ -232,6 +248,37 @@ const TWorkKind kWorkKinds[] = {
      [](const TWork& work) {
        app::TCategoryRecords records;
        const app::TListEntry entry = CategoryNamed(work.Args[0]);
+       work.Arm();
+       records.Delete(entry);
+     }},
+    // A clean start, then the entity and place editor's writes: NAME added
+    // as a person with two roles and an address, OLD renamed NEW (a place's
+    // items and per-book copies follow), NAME deleted with its Address row.
+    {"add-entity", "NAME", 1, false,
+     [](const TWork& work) {
+       app::TEntityRecords records(app::TListType::Entity);
+       app::TEntityDetails& details = records.Details;
+       details.Person = true;
+       details.First = "Ann";
+       details.Last = "Lee";
+       details.City = "Springfield";
+       details.Phone = "555-0100";
+       details.Roles[5] = details.Roles[9] = true;  // buyer, owner
+       app::TListEntry entry;
+       entry.Letter = app::TListType::Entity;
+       entry.Name = work.Args[0];
+       entry.Description = app::EntityDescription(entry.Letter, details);
+       work.Arm();
+       records.Add(entry);
+     }},
+    {"rename-entity", "OLD NEW", 2, false,
+     [](const TWork& work) { RenameEntityOrPlace(app::TListType::Entity, work); }},
+    {"rename-place", "OLD NEW", 2, false,
+     [](const TWork& work) { RenameEntityOrPlace(app::TListType::Place, work); }},
+    {"delete-entity", "NAME", 1, false,
+     [](const TWork& work) {
+       app::TEntityRecords records(app::TListType::Entity);
+       const app::TListEntry entry = EntryNamed(app::TListType::Entity, work.Args[0]);
        work.Arm();
        records.Delete(entry);
      }},
