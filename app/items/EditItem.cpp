@@ -394,6 +394,9 @@ void TEditItem::BuildPageTwoControls() {
     auto* e = parts::Put<TDBEdit>(this, parent, left, top, width, 23);
     e->SetDataSource(DataMod->dsItems20);
     e->SetMaxLength(maxLength);
+    // Plain black figures, not the group box's teal caption type.
+    e->Font()->SetStyle({});
+    e->Font()->SetColor(clBlack);
     e->OnClick = [this](TObject*) {
       if (Viewing()) FocusClose();
     };
@@ -417,7 +420,9 @@ void TEditItem::BuildPageTwoControls() {
       TDBEdit*& edit = *sizes[2 * line + part];
       edit = sizeEdit(gbxItemSize, part == 0 ? 73 : 124, top, 22, 2);
       edit->SetDataField(std::string(fields[2 * line + part]->Name));
-      BoldLabel(this, gbxItemSize, part == 0 ? "ft." : "in.", part == 0 ? 98 : 149, top + 4);
+      BoldLabel(this, gbxItemSize, part == 0 ? "ft." : "in.", part == 0 ? 98 : 149, top + 4)
+          ->Font()
+          ->SetColor(clBlack);
     }
     (*names[line])->Font()->SetColor(clBlack);
     (*names[line])->SetFocusControl(*sizes[2 * line]);

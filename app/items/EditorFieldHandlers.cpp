@@ -189,9 +189,12 @@ void ValueTypeChange(F& e) {
   e.edtField1->SetText("");
   LayOutValueType(e, type > 0 ? type : 0);
   const bool typed = type > 0;
-  for (TEdit* field : {static_cast<TEdit*>(e.DBEdit1), static_cast<TEdit*>(e.DBEdit2),
-                       static_cast<TEdit*>(e.DBEdit3), static_cast<TEdit*>(e.DBEdit4),
-                       static_cast<TEdit*>(e.DBEdit5), e.edtField2, e.edtField3}) {
+  // A data-aware edit's read-only state is its own (its field link's too).
+  for (TDBEdit* field : {e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5}) {
+    field->SetReadOnly(!typed);
+    field->SetTabStop(typed);
+  }
+  for (TEdit* field : {e.edtField2, e.edtField3}) {
     field->SetReadOnly(!typed);
     field->SetTabStop(typed);
   }

@@ -23,6 +23,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/items/EditorFixture.h"
+#include "tests/common/Screenshots.h"
 
 namespace apptest {
 namespace {
@@ -35,11 +36,17 @@ using ui::testing::ModalScript;
 
 class EditorFieldsTest : public EditorTest {
  protected:
-  // The inventory with Bob as a merchant, a benefactor and a maker.
+  // The inventory with Bob as a merchant, a benefactor, a maker, a
+  // beneficiary, a borrower and an owner.
   static Rows FieldRows() {
     Rows rows = EditorRows();
     verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
-                           {{"SR0410", true}, {"SR0445", true}, {"SR0443", true}});
+                           {{"SR0410", true},
+                            {"SR0445", true},
+                            {"SR0443", true},
+                            {"SR0390", true},
+                            {"SR0442", true},
+                            {"SR0420", true}});
     return rows;
   }
   static void Choose(ui::TComboBox* list, const std::string& line) {
@@ -595,6 +602,72 @@ TEST(ProjectedEndDateText, AddsTheYearsToTheStartAndKeepsADayOfTheMonth) {
     EXPECT_EQ(app::ProjectedEndDateText(c.start, fallback, c.years), c.end) << c.start;
   }
   app::EditorState.Reset();
+}
+
+// ---- The pages filled in
+
+// Each page of the lamp in change mode with what a user fills in, pictured
+// (item_editor_change_page1..8 beside the test program).
+TEST_F(EditorFieldsTest, EachPageFilledInChangeModeIsPictured) {
+  Rows rows = FieldRows();
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0030", 1}},
+                         {{"SR0330", 45292.0}, {"SR0340", 46387.0}});
+  // Made on 1 March 2024, last changed on 10 June.
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0050", 45352.4}, {"IT0830", 45453.6}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
+  ASSERT_NE(e, nullptr);
+  auto shoot = [&](int page) { Screenshot(e, "item_editor_change_page" + std::to_string(page)); };
+  auto type = [&](ui::TWinControl* field, const std::string& text) {
+    field->SetFocus();
+    Keys(e).Type(std::string(30, '\x08')).Type(text);
+  };
+  type(e->edtField2, "A brass reading lamp with a green shade");
+  Choose(e->cbxMadeBy, "Bob");
+  type(e->edtModelNo, "RL-200");
+  type(e->edtSerialno, "SN 0042-7781");
+  type(e->edtColor, "Brass");
+  Choose(e->cbxCondition, "Good");
+  shoot(1);
+  ShowPage(e, 2);
+  Choose(e->combobox3, "North");
+  type(e->DBPounds, "4");
+  type(e->DBOunces, "8");
+  shoot(2);
+  ShowPage(e, 3);
+  ui::testing::Choose(e->combobox2, 0);
+  Choose(e->combobox1, "Bob");
+  type(e->DBEdit2, "135.50");
+  shoot(3);
+  ShowPage(e, 4);
+  type(e->DBMemo1, "Bought at the spring fair; the shade was replaced in 2024.");
+  shoot(4);
+  ShowPage(e, 6);
+  Choose(e->combobox2, "Bob");
+  Choose(e->combobox1, "Bob");
+  type(e->edtField1, "05/01/2024");
+  shoot(6);
+  ShowPage(e, 7);
+  Choose(e->combobox3, "Extended");
+  shoot(7);
+  ShowPage(e, 8);
+  for (ui::TCheckBox* box : {e->CheckBox1, e->ckbCardReceipt, e->CheckBox3}) Click(box);
+  type(e->edtField1, "Desk drawer, study");
+  Choose(e->combobox2, "Bob");
+  shoot(8);
+  ShowPage(e, 5);
+  ui::testing::Choose(e->combobox1, 1);
+  type(e->DBEdit1, "5");
+  type(e->DBEdit2, "3");
+  type(e->DBEdit3, "100");
+  type(e->edtField2, "03/01/2024");
+  EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0580")->AsCurrency(), rtl::Currency::FromInt(100))
+      << "the base value takes typing once a type is chosen";
+  shoot(5);
+  ui::testing::Choose(e->combobox1, 0);
+  CloseEditor(true);
+  ExitProgram();
 }
 
 }  // namespace

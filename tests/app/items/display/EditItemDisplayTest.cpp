@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/items/EditItem.h"
+#include "app/main/BooksetSettings.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/items/EditorFixture.h"
@@ -44,6 +45,41 @@ TEST_F(EditItemDisplayTest, TheEditorTakesItsKeysAndAsksBeforeDroppingInput) {
     ASSERT_TRUE(
         user.WaitUntil([&] { return Editor() == editor && ui::display::IsActive(editor); }));
     user.Gui([] { app::CurrentItem.Description.New = app::CurrentItem.Description.Old; });
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
+  });
+}
+
+// With the bookset's EnterMovesFocus on, Enter on a real display moves from
+// field to field and presses no button, and the quantity takes no point.
+TEST_F(EditItemDisplayTest, EnterMovesFromFieldToFieldAndTheQuantityTakesNoPoint) {
+  ASSERT_TRUE(Run(EditorRows()));
+  app::Settings.EnterMovesFocus = true;
+  app::TItemList* list = OpenBook("Kitchen");
+  ASSERT_NE(list, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+    user.Click(list->cmdEdit);
+    ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }));
+    app::TEditItem* editor = Editor();
+    auto focused = [&](ui::TWinControl* control) {
+      return user.WaitUntil([&] { return editor->ActiveControl() == control; });
+    };
+    // Change mode starts on the status.
+    ASSERT_TRUE(focused(editor->combobox2));
+    for (ui::TWinControl* next : std::initializer_list<ui::TWinControl*>{
+             editor->CheckBox1, editor->cbxMadeBy, editor->edtModelNo, editor->edtSerialno,
+             editor->DBQuantity}) {
+      user.Key("Return");
+      ASSERT_TRUE(focused(next)) << next->Name();
+    }
+    EXPECT_EQ(Editor(), editor) << "no button was pressed";
+    user.Gui([&] { editor->DBQuantity->SelectAll(); });
+    for (const char* key : {"2", "period", "5"}) user.Key(key);
+    EXPECT_TRUE(user.WaitUntil([&] { return editor->DBQuantity->Text() == "25"; }));
+    // The item back as it was: Escape closes without a question.
+    user.Gui([&] { editor->DBQuantity->SetText("1"); });
     user.Key("Escape");
     ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
   });
