@@ -1,0 +1,72 @@
+// Covers: app/lists/Category, app/jobs/RebuildTotals
+// A category whose row still holds totals of items it no longer has
+// (SR0140, SR1110 and the rest, as a crash could leave them) cannot be
+// deleted; the full recovery rebuilds its totals to zero from the items,
+// and then the category editor deletes it. Run All on the closed file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/datamodel/SmallDialogs.h"
+#include "app/lists/Category.h"
+#include "app/lists/ListEditors.h"
+#include "app/main/BooksetSettings.h"
+#include "tests/app/jobs/JobsTestSupport.h"
+
+namespace app::test {
+namespace {
+
+using ui::testing::Click;
+using ui::testing::ModalScript;
+
+class CategoryAfterRecoveryTest : public JobsTest {
+ protected:
+  // Deletes Lamps in its editor, `answers` expecting what it shows;
+  // answers the message line.
+  std::string DeleteLamps(const std::function<void(ModalScript&)>& answers) {
+    ModalScript script;
+    std::string line;
+    script.Form<TfrmCategory>([&](TfrmCategory& f) {
+      answers(script);
+      Click(f.cmdDelete);
+      line = f.txtMessage->Text();
+      if (f.Visible() && f.ModalResult() == ui::mrNone) f.Close();
+      return ui::mrNone;
+    });
+    RunListEditor(TListType::Category, 'E', "Lamps");
+    return line;
+  }
+  bool HasLamps() {
+    TDataMod::OpenOnFirstUse(*dm().Lists20, "ByName");
+    return dm().Lists20->LocateKey({0, 0, "C", 0, "LAMPS"});
+  }
+};
+
+TEST_F(CategoryAfterRecoveryTest, ACategoryEmptiedByTheFullRecoveryCanBeDeleted) {
+  Rows rows = RollUpRows();
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "C"}, {"SR0030", 2}},
+                         {{"SR0140", 1}, {"SR0150", 20}, {"SR1110", 1}, {"SR1120", 1}});
+  Restart(rows);
+  Settings.ConfirmAdditions = Settings.ConfirmChanges = Settings.ConfirmNameChanges = false;
+  DeleteLamps([](ModalScript& script) {
+    script.Form<TfrmWarning>([](TfrmWarning& box) {
+      EXPECT_EQ(box.lblWarning->Caption(), "Category is in use.");
+      Click(box.bbtnOkay);
+      return ui::mrNone;
+    });
+  });
+  EXPECT_TRUE(HasLamps());
+  {
+    ModalScript script;
+    EXPECT_TRUE(RunFullRecoveryWindow());
+  }
+  EXPECT_EQ(IntAt(dm().Lists, {0, 0, "C", 0, 2}, "SR1110"), 0);
+  EXPECT_EQ(DeleteLamps([](ModalScript& script) { script.Form<TfrmNotifyLong>(ui::mrOk); }),
+            " Deletion of Lamps was successful.");
+  EXPECT_FALSE(HasLamps());
+  ExpectVerified("the emptied category deleted");
+}
+
+}  // namespace
+}  // namespace app::test
