@@ -2,7 +2,9 @@
 // whose select list repeats one column N times (each repeat is computed and
 // named column_n), and the same with N distinct aliases. Parsing, naming,
 // planning and materialising the one row are timed together; the time
-// should grow in proportion to N.
+// should grow in proportion to N. And the cost of a long FROM list: the
+// table joined with N copies of itself (a join tree N deep, whose columns
+// all repeat two names), up to the deepest a command may nest.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -85,6 +87,19 @@ void BM_DistinctAliases(benchmark::State& state) {
 BENCHMARK(BM_DistinctAliases)
     ->RangeMultiplier(4)
     ->Range(250, 4000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SelfJoinedFromList(benchmark::State& state) {
+  TOneRowTable table;
+  std::string sql = "SELECT COUNT(*) FROM T T0";
+  for (int64_t i = 1; i <= state.range(0); ++i) sql += ", T T" + std::to_string(i);
+  for (auto _ : state) table.Run(sql);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SelfJoinedFromList)
+    ->RangeMultiplier(2)
+    ->Range(25, 200)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/foundation/ZDBContainers.h"
@@ -167,23 +168,34 @@ int32_t TZDBAO::FindFieldLink(std::string_view name) const {
 }
 
 std::string TZDBAO::GetFieldName(int32_t linkNo, bool ownName) const {
-  if (linkNo < 0 || linkNo >= LinkCount())
-    throw EZDBException::CreateFmt(ecAOFieldNumber,
-                                   "Invalid field number - FieldNo = %d, FieldCount = %d", linkNo,
-                                   LinkCount());
-  const TZDBFieldLink& link = Link(linkNo);
-  if (ownName || link.IsExpression ||
-      (link.SourceTable && link.SourceTable == resultTable_ && !isBaseTable_))
+  // Down the chain of inputs to the operator or table that names the
+  // column (a loop: a deep join tree asks for every column's name).
+  const TZDBAO* op = this;
+  for (;;) {
+    if (linkNo < 0 || linkNo >= op->LinkCount())
+      throw EZDBException::CreateFmt(ecAOFieldNumber,
+                                     "Invalid field number - FieldNo = %d, FieldCount = %d", linkNo,
+                                     op->LinkCount());
+    const TZDBFieldLink& link = op->Link(linkNo);
+    // A query's result seen from outside names its columns by its result
+    // names, not by the names of the tables under it.
+    if (ownName || link.IsExpression || op->resultNamesOnly_ ||
+        (link.SourceTable && link.SourceTable == op->resultTable_ && !op->isBaseTable_))
+      return link.Name;
+    if (link.SourceOperator) {
+      op = link.SourceOperator;
+      linkNo = link.SourceFieldNo;
+      continue;
+    }
+    if (link.SourceTable) {
+      const int32_t physicalNo =
+          link.SourceTable->PhysicalNo(link.SourceFieldNo, link.SourcePhysical);
+      return link.SourcePhysical
+                 ? link.SourceTable->FieldDefs().GetFieldDef(physicalNo)->Name
+                 : link.SourceTable->VisibleFieldDefs().GetFieldDef(link.SourceFieldNo)->Name;
+    }
     return link.Name;
-  if (link.SourceOperator) return link.SourceOperator->GetFieldName(link.SourceFieldNo, false);
-  if (link.SourceTable) {
-    const int32_t physicalNo =
-        link.SourceTable->PhysicalNo(link.SourceFieldNo, link.SourcePhysical);
-    return link.SourcePhysical
-               ? link.SourceTable->FieldDefs().GetFieldDef(physicalNo)->Name
-               : link.SourceTable->VisibleFieldDefs().GetFieldDef(link.SourceFieldNo)->Name;
   }
-  return link.Name;
 }
 
 std::string TZDBAO::GetVisibleColumnName(int32_t position) const {
@@ -209,7 +221,7 @@ std::string TZDBAO::GetVisibleColumnName(int32_t position) const {
 
 void TZDBAO::MakeFieldNamesUnique() {
   for (int32_t i = 0; i < LinkCount(); ++i) {
-    std::string name = GetFieldName(i, false);
+    std::string name = SourceName(i);
     if (name.empty()) name = MakeUniqueName("Expr");
     links_[static_cast<size_t>(i)].Name = std::move(name);
   }
@@ -218,33 +230,39 @@ void TZDBAO::MakeFieldNamesUnique() {
 
 namespace {
 
-// Names without regard to case, looked up in constant time.
+// Names without regard to case, looked up in constant time; Take gives a
+// name, or name_1, name_12, name_123 ... until one is not taken, and takes
+// it. Names are only ever added, so the search for a name goes on where the
+// last one for it stopped: a name repeated n times costs n candidates, not
+// n * n.
 class TZDBNameSet {
  public:
   void Add(std::string_view name) { names_.insert(rtl::AnsiUpperCase(name)); }
   bool Has(std::string_view name) const { return names_.count(rtl::AnsiUpperCase(name)) != 0; }
+  std::string Take(std::string name) {
+    int32_t& counter = stopped_.try_emplace(rtl::AnsiUpperCase(name), 0).first->second;
+    if (counter > 0) {
+      name += "_1";
+      for (int32_t c = 2; c <= counter; ++c) name += std::to_string(c);
+    }
+    for (; Has(name); name += ++counter == 1 ? "_1" : std::to_string(counter)) {
+    }
+    Add(name);
+    return name;
+  }
 
  private:
   std::unordered_set<std::string> names_;
+  // For each name asked for, the count of suffixes its last search added.
+  std::unordered_map<std::string, int32_t> stopped_;
 };
-
-// name, or name_1, name_12, name_123 ... until one is not taken.
-std::string RepeatedName(std::string name, const std::function<bool(std::string_view)>& taken) {
-  for (int32_t counter = 1; taken(name); ++counter)
-    name += counter == 1 ? "_1" : std::to_string(counter);
-  return name;
-}
 
 }  // namespace
 
 void TZDBAO::MakeOwnNamesUnique() {
   // Each link against the names of the links before it.
   TZDBNameSet earlier;
-  for (TZDBFieldLink& link : links_) {
-    link.Name = RepeatedName(std::move(link.Name),
-                             [&](std::string_view candidate) { return earlier.Has(candidate); });
-    earlier.Add(link.Name);
-  }
+  for (TZDBFieldLink& link : links_) link.Name = earlier.Take(std::move(link.Name));
 }
 
 int32_t TZDBAO::FindVisibleColumn(std::string_view name) const {
@@ -497,9 +515,7 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
       // from the names of the columns it is computed from.
       TZDBFieldLink link;
       link.DisplayName = item.Pseudonym.empty() ? MakeUniqueName("Expr") : item.Pseudonym;
-      link.Name = RepeatedName(
-          link.DisplayName, [&](std::string_view candidate) { return linkNames.Has(candidate); });
-      linkNames.Add(link.Name);
+      link.Name = linkNames.Take(link.DisplayName);
       link.DataType = expression->GetDataType();
       link.Size = expression->GetDataSize();
       link.Precision = expression->GetPrecision();
@@ -530,13 +546,16 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
     if (!item.IsAll) found.resize(1);
     for (int32_t linkNo : found) {
       projection_.push_back(linkNo);
-      if (found.size() == 1) {
-        TZDBFieldLink& link = MutableLink(linkNo);
-        if (!item.Pseudonym.empty()) {
-          link.DisplayName = item.Pseudonym;
-        } else if (!item.IsAll) {
-          link.DisplayName = item.FieldName;
-        }
+      TZDBFieldLink& link = MutableLink(linkNo);
+      if (found.size() == 1 && !item.Pseudonym.empty()) {
+        link.DisplayName = item.Pseudonym;
+      } else if (!item.IsAll) {
+        if (found.size() == 1) link.DisplayName = item.FieldName;
+      } else if (link.DisplayName.empty()) {
+        // "t.*" shows each column under the name it has in its table, as
+        // "t.a" does; the repeated-name rule then runs over the result in
+        // its order, not over the columns the operator does not show.
+        link.DisplayName = SourceName(linkNo);
       }
     }
   }
@@ -560,10 +579,7 @@ void TZDBAO::FinishSelectList(bool distinct) {
   for (int32_t linkNo : projection_) {
     TZDBFieldLink& link = MutableLink(linkNo);
     if (link.DisplayName.empty()) link.DisplayName = link.Name;
-    link.DisplayName = RepeatedName(std::move(link.DisplayName), [&](std::string_view candidate) {
-      return shown.Has(candidate);
-    });
-    shown.Add(link.DisplayName);
+    link.DisplayName = shown.Take(std::move(link.DisplayName));
     names.push_back(link.Name);
   }
   if (distinct) SetDistinct(std::move(names));

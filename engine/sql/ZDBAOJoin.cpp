@@ -120,6 +120,25 @@ TZDBAOJoin::TZDBAOJoin(TZDBQueryContext& context, Ptr left, Ptr right, TZDBJoinK
 
 TZDBAOJoin::~TZDBAOJoin() = default;
 
+std::string TZDBAOJoin::SourceName(int32_t linkNo) const {
+  const TZDBFieldLink& link = Link(linkNo);
+  const auto* below = dynamic_cast<const TZDBAOJoin*>(link.SourceOperator);
+  // As GetFieldName would go down to it: the join below not yet
+  // materialised, its link read from its inputs.
+  if (below && !link.IsExpression && !below->IsMaterialised() && link.SourceFieldNo >= 0 &&
+      static_cast<size_t>(link.SourceFieldNo) < below->sourceNames_.size() &&
+      !below->Link(link.SourceFieldNo).IsExpression)
+    return below->sourceNames_[static_cast<size_t>(link.SourceFieldNo)];
+  return GetFieldName(linkNo, false);
+}
+
+void TZDBAOJoin::MakeFieldNamesUnique() {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < LinkCount(); ++i) names.push_back(SourceName(i));
+  TZDBAO::MakeFieldNamesUnique();
+  sourceNames_ = std::move(names);
+}
+
 void TZDBAOJoin::Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) {
   level_ = level;
   // Prepared already (a set operation prepares its inputs when it is

@@ -208,6 +208,9 @@ class TZDBAO : public TZDBExprOperator {
   int32_t FindFieldLink(std::string_view name) const;
   // 10306 out of range.
   std::string GetFieldName(int32_t linkNo, bool ownName) const;
+  // The name the link's column has where it comes from (GetFieldName
+  // without own names).
+  virtual std::string SourceName(int32_t linkNo) const { return GetFieldName(linkNo, false); }
   // DisplayName of the position-th (0-based) visible column; 20243 beyond.
   std::string GetVisibleColumnName(int32_t position) const;
   // The first visible column shown as name (any case); -1.
@@ -414,6 +417,11 @@ class TZDBAOJoin : public TZDBAO {
   void Prepare(uint8_t level, TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor) override;
   TZDBJoinKind JoinKind() const { return kind_; }
   bool HasKeys() const { return !leftKeys_.empty(); }
+  // A column of a join below takes the name that join found for it when
+  // it was made: a deep tree of joins names its columns in time linear in
+  // their number.
+  std::string SourceName(int32_t linkNo) const override;
+  void MakeFieldNamesUnique() override;
 
  protected:
   void ProduceRows(const std::function<bool()>& emit) override;
@@ -442,6 +450,8 @@ class TZDBAOJoin : public TZDBAO {
   TZDBVariant keyB_;
   std::vector<uint8_t> matched_;  // rows of a right key group a full join matched
   std::vector<std::unique_ptr<TZDBVariant>> groupKey_;
+  // Each link's SourceName as MakeFieldNamesUnique found it.
+  std::vector<std::string> sourceNames_;
 };
 
 // UNION, INTERSECT and EXCEPT over two inputs, prepared at once.

@@ -274,7 +274,10 @@ void TZDBSQLSelect::Parse() {
   }
   if (IsKw(kwInto)) ParseInto();
   if (!IsKw(kwFrom)) RaiseExpected(ecSelectFromExpected, "FROM");
-  ParseFrom();
+  // The join tree nests one level per table after the first; the levels
+  // are held to the end of the block, whose conditions run inside it.
+  TZDBNestingLevel tables(lexer_);
+  ParseFrom(tables);
   if (IsKw(kwWhere)) {
     NextToken();
     Where = ParseCondition();
@@ -382,29 +385,30 @@ void TZDBSQLSelect::ParseInto() {
   }
 }
 
-void TZDBSQLSelect::ParseFrom() {
+void TZDBSQLSelect::ParseFrom(TZDBNestingLevel& tables) {
   NextToken();
   auto reference = [&](int32_t endCode, int32_t badCode) {
     if (AtEnd()) RaiseAtToken(endCode, "Table name expected, but '%s' found at line %d, column %d");
     if (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktParameter &&
         token_.TokenType != tktLeftParenthesis)
       RaiseAtToken(badCode, "Table name expected, but '%s' found at line %d, column %d");
-    TableReferences.push_back(ParseTableReference());
+    TableReferences.push_back(ParseTableReference(tables));
   };
   reference(ecSelectFromFirstEnd, ecSelectFromFirstBad);
   while (token_.TokenType == tktComma) {
     NextToken();
+    if (!AtEnd()) tables.Deepen(token_);
     reference(ecSelectFromNextEnd, ecSelectFromNextBad);
   }
 }
 
-std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseTableReference() {
-  std::unique_ptr<TZDBTableReference> ref = ParseSingleReference();
-  ParseJoins(ref);
+std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseTableReference(TZDBNestingLevel& tables) {
+  std::unique_ptr<TZDBTableReference> ref = ParseSingleReference(tables);
+  ParseJoins(ref, tables);
   return ref;
 }
 
-std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
+std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference(TZDBNestingLevel& tables) {
   auto ref = std::make_unique<TZDBTableReference>();
   if (IsKw(kwSelect)) {
     ref->Kind = TZDBTableReference::kDerived;
@@ -422,7 +426,7 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
                     token_.TokenType != tktParameter && token_.TokenType != tktLeftParenthesis))
       RaiseAtToken(ecSelectFromParenthesised,
                    "Field name expected, but '%s' found at line %d, column %d");
-    ref = ParseTableReference();
+    ref = ParseTableReference(tables);
     if (token_.TokenType == tktRightParenthesis) NextToken();
     ParseAlias(ref->Alias);
     return ref;
@@ -443,7 +447,7 @@ std::unique_ptr<TZDBTableReference> TZDBSQLSelect::ParseSingleReference() {
   return ref;
 }
 
-void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
+void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref, TZDBNestingLevel& tables) {
   while (true) {
     TZDBJoinKind kind = TZDBJoinKind::Inner;
     bool natural = false;
@@ -492,7 +496,8 @@ void TZDBSQLSelect::ParseJoins(std::unique_ptr<TZDBTableReference>& ref) {
                     token_.TokenType != tktParameter && token_.TokenType != tktLeftParenthesis))
       RaiseAtToken(ecSelectJoinTable, "Table name expected, but '%s' found at line %d, column %d");
     // The right input is one reference; further joins bind to the result.
-    std::unique_ptr<TZDBTableReference> right = ParseSingleReference();
+    tables.Deepen(token_);
+    std::unique_ptr<TZDBTableReference> right = ParseSingleReference(tables);
     std::unique_ptr<TZDBExpression> on;
     std::vector<std::string> usingFields;
     if (kind != TZDBJoinKind::Cross && !natural) {

@@ -105,12 +105,14 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
  private:
   void ParseSelectItem();
   void ParseInto();
-  void ParseFrom();
+  // tables: the levels the FROM list's tables take (one for each after
+  // the first, in the list or a join).
+  void ParseFrom(TZDBNestingLevel& tables);
   // A reference with the joins that follow it.
-  std::unique_ptr<TZDBTableReference> ParseTableReference();
+  std::unique_ptr<TZDBTableReference> ParseTableReference(TZDBNestingLevel& tables);
   // A table, a derived table or a parenthesised reference, without joins.
-  std::unique_ptr<TZDBTableReference> ParseSingleReference();
-  void ParseJoins(std::unique_ptr<TZDBTableReference>& ref);
+  std::unique_ptr<TZDBTableReference> ParseSingleReference(TZDBNestingLevel& tables);
+  void ParseJoins(std::unique_ptr<TZDBTableReference>& ref, TZDBNestingLevel& tables);
   std::unique_ptr<TZDBExpression> ParseCondition();
   std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, const TZDBTreeOptions& options);
   // The reference of rest to join to tree next, taken out of rest.

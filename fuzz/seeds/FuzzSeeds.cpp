@@ -296,8 +296,15 @@ void SQLParseSeeds(Corpus& corpus) {
   for (const int32_t n : {zdb::kMaxSQLNesting, zdb::kMaxSQLNesting + 1}) {
     std::string derived = "SELECT a FROM " + repeat("(SELECT a FROM ", n) + "t";
     for (int32_t i = 0; i < n; ++i) derived += ") d" + std::to_string(i);
+    // A FROM list of tables and joins, one level for each after the first.
+    std::string tables = "SELECT t0.a FROM t t0";
+    for (int32_t i = 1; i <= n; ++i) {
+      const std::string name = "t" + std::to_string(i);
+      tables += i % 2 ? ", t " + name : " LEFT JOIN t " + name + " ON t0.a = " + name + ".a";
+    }
     const std::string deep[] = {
         derived,
+        tables,
         "SELECT a FROM t WHERE " + repeat("(", n) + "a = 1" + repeat(")", n),
         "SELECT " + repeat("CASE WHEN a = 1 THEN ", n) + "1" + repeat(" END", n) + " FROM t",
         "SELECT a" + repeat(" * a", n) + " FROM t" + repeat(" UNION SELECT a FROM t", n),

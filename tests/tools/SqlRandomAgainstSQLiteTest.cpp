@@ -41,8 +41,9 @@
 //   - the SQLite 3.40 the tests link gives NULL for a scalar subquery item
 //     of a derived table on the right of a LEFT JOIN for some matched rows
 //     (checked by hand): a derived table's items hold no subquery;
-//   - result columns are named differently (column_n here, the repeated
-//     name in SQLite): only rows are compared.
+//   - two result columns of one name are name and name_1 here, both name
+//     in SQLite: the names are compared where SQLite's differ from each
+//     other (without regard to case, as names are looked up).
 //
 // The suite runs a fixed seed and a few hundred queries. With
 // ZDB_SQL_DIFF_QUERIES=N in the environment it runs N queries (from the
@@ -64,6 +65,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
+#include "platform/rtl/Cp1252.h"
 #include "tests/tools/SQLiteOracle.h"
 #include "tools/ZDBSqlRunner.h"
 
@@ -614,6 +616,16 @@ std::string WithoutNegativeZero(const std::string& row) {
   return out;
 }
 
+// The names of a header line differ from each other (without regard to
+// case).
+bool DistinctNames(const std::string& header) {
+  std::vector<std::string> names;
+  std::istringstream fields(rtl::AnsiUpperCase(header));
+  for (std::string name; std::getline(fields, name, ',');) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
 // The files of the rounds: in memory where the system has such a folder
 // (every case makes a database, and shrinking makes many).
 std::filesystem::path Folder() {
@@ -665,11 +677,10 @@ class Sides {
     const int status = RunSqlScript(file_, sql, out, err);
     std::vector<std::string> got;
     std::istringstream lines(out.str());
-    std::string line;
-    bool header = true;
-    while (std::getline(lines, line)) {
-      if (header) {
-        header = false;
+    std::string line, header;
+    for (bool first = true; std::getline(lines, line); first = false) {
+      if (first) {
+        header = line;
         continue;
       }
       got.push_back(line);
@@ -679,7 +690,11 @@ class Sides {
     std::sort(expected.begin(), expected.end());
     std::sort(got.begin(), got.end());
     std::string notes = err.str();
-    if (status != 0 || got != expected) {
+    const std::string& liteHeader = lite.Results[0].front();
+    const bool namesDiffer = status == 0 && DistinctNames(liteHeader) &&
+                             rtl::AnsiUpperCase(header) != rtl::AnsiUpperCase(liteHeader);
+    if (namesDiffer) notes = "columns: SQLite " + liteHeader + ", zdb-sql " + header + "\n" + notes;
+    if (status != 0 || got != expected || namesDiffer) {
       v.Failed = true;
       std::string text = "SQLite:";
       for (const std::string& e : expected) text += " [" + e + "]";

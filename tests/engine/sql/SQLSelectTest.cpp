@@ -190,13 +190,15 @@ TEST_F(SQLSelectTest, AFromListJoinsEachTableOnAnEqualityWhereOneExists) {
     }
     EXPECT_EQ(crossJoins, c.CrossJoins) << c.Shape;
   }
-  // "*" gives the columns in the order the list names the tables.
+  // "*" gives the columns in the order the list names the tables, named
+  // in that order (the joins took B before B2).
   const Rows all = Run("SELECT * FROM A, B2, B WHERE A.X = B.X AND B.Y = B2.Y AND A.X = 1");
   ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], (std::vector<std::string>{"X", "Y", "Z", "X_1", "Y_1"}));
   EXPECT_EQ(all[1], (std::vector<std::string>{"1", "10", "100", "1", "10"}));
   EXPECT_EQ(Run("SELECT * FROM (SELECT * FROM A, B2, B WHERE A.X = B.X AND B.Y = B2.Y) D WHERE "
-                "D.Z = 100")[1],
-            all[1]);
+                "D.Z = 100"),
+            all);
 }
 
 TEST_F(SQLSelectTest, TopAndDistinct) {
@@ -488,10 +490,19 @@ TEST_F(SQLSelectTest, AllColumnsOfADerivedTable) {
       {"SELECT D.* FROM (SELECT X + 1 AS Z FROM A) D", {{"Z"}, {"2"}, {"4"}}},
       {"SELECT * FROM (SELECT X FROM A) D, B WHERE D.X = 1",
        {{"X", "X_1", "Y"}, {"1", "2", "2"}, {"1", "5", "7"}}},
-      // Named as the columns of a table would be beside B.X.
+      // Named as "D.X" would be: B.X, which the result does not show,
+      // takes no name from it.
       {"SELECT B.Y, D.* FROM B, (SELECT X FROM A) D WHERE B.X = 2",
-       {{"Y", "X_1"}, {"2", "1"}, {"2", "3"}}},
+       {{"Y", "X"}, {"2", "1"}, {"2", "3"}}},
       {"SELECT COUNT(*) AS N FROM (SELECT * FROM (SELECT * FROM A) D0) D1", {{"N"}, {"2"}}},
+      // Beside a table, by the derived table's result names, not by the
+      // names of the table under it.
+      {"SELECT * FROM (SELECT X AS Z FROM A) D, B WHERE D.Z = 1",
+       {{"Z", "X", "Y"}, {"1", "2", "2"}, {"1", "5", "7"}}},
+      {"SELECT * FROM B, (SELECT X AS Z, X AS W FROM A) D WHERE D.Z = 3 AND B.Y = 2",
+       {{"X", "Y", "Z", "W"}, {"2", "2", "3", "3"}}},
+      {"SELECT B.Y, A.* FROM A, B WHERE B.X = 2 AND A.X = 1", {{"Y", "X"}, {"2", "1"}}},
+      {"SELECT B.*, A.* FROM A, B WHERE B.X = 2 AND A.X = 1", {{"X", "Y", "X_1"}, {"2", "2", "1"}}},
   };
   for (const Case& c : cases) {
     Rows expected = c.Expected;
@@ -673,6 +684,48 @@ TEST_F(SQLSelectTest, NestingBeyondTheLimitIsRefused) {
                 repeat(" UNION SELECT ID FROM ITEMS WHERE ID = 3", n);
        },
        "3"},
+      // The join tree of a FROM list nests one level per table after the
+      // first, whether the list joins on equalities, by JOIN or crosswise.
+      {"a FROM list",
+       [&](int32_t n) {
+         std::string from = "I0", where = "I0.ID = 4";
+         for (int32_t i = 1; i <= n; ++i) {
+           const std::string name = "I" + std::to_string(i);
+           from += ", ITEMS " + name;
+           where += " AND " + name + ".ID = I" + std::to_string(i - 1) + ".ID";
+         }
+         return "SELECT I0.ID FROM ITEMS " + from + " WHERE " + where;
+       },
+       "4"},
+      {"a JOIN chain",
+       [&](int32_t n) {
+         std::string sql = "SELECT I0.ID FROM ITEMS I0";
+         for (int32_t i = 1; i <= n; ++i)
+           sql += " JOIN ITEMS I" + std::to_string(i) + " ON I" + std::to_string(i - 1) +
+                  ".ID = I" + std::to_string(i) + ".ID";
+         return sql + " WHERE I0.ID = 5";
+       },
+       "5"},
+      {"a LEFT JOIN chain",
+       [&](int32_t n) {
+         std::string sql = "SELECT L0.TITLE FROM LOCS L0";
+         for (int32_t i = 1; i <= n; ++i)
+           sql += " LEFT JOIN ITEMS I" + std::to_string(i) + " ON L0.LOC = I" + std::to_string(i) +
+                  ".LOC + 100";
+         return sql + " WHERE L0.LOC = 40";
+       },
+       "cellar"},
+      {"a CROSS JOIN chain in a derived table",
+       [&](int32_t n) {
+         std::string sql = "SELECT D.ID FROM (SELECT I0.ID FROM ITEMS I0";
+         std::string where = " WHERE I0.ID = 6";
+         for (int32_t i = 1; i < n; ++i) {
+           sql += " CROSS JOIN ITEMS I" + std::to_string(i);
+           where += " AND I" + std::to_string(i) + ".ID = 1";
+         }
+         return sql + where + ") D";
+       },
+       "6"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Sorted(c.Sql(kMaxSQLNesting)), (Rows{{c.Expected}})) << c.Name;
