@@ -4,11 +4,13 @@
 // A round makes two or three tables of integer columns (small values with
 // NULLs, duplicates and ties) and runs queries over them drawn from the
 // dialect's common subset: one and several tables in FROM, aliases and self
-// joins, JOIN ... ON and LEFT JOIN, derived tables, "*", WHERE, GROUP BY
-// and HAVING, aggregates with and without DISTINCT, UNION, INTERSECT and
+// joins, inner, left, right, full and cross joins, derived tables, "*",
+// WHERE, GROUP BY and HAVING (also over subqueries, plain or reading a
+// group column), aggregates with and without DISTINCT, UNION, INTERSECT and
 // EXCEPT over joins, scalar, IN, NOT IN and EXISTS subqueries (plain and
 // correlated, also over an aliased copy of the outer table), searched CASE,
-// COALESCE and arithmetic.
+// COALESCE and arithmetic, and ORDER BY every result column with a row
+// limit.
 //
 // Where the dialect's rules differ from SQLite's on purpose, the generator
 // keeps out of the difference:
@@ -30,8 +32,16 @@
 //     group columns and aggregates (SQLite takes any);
 //   - a scalar subquery of several rows raises here: scalar subqueries are
 //     aggregates;
-//   - INTERSECT ALL and EXCEPT ALL, TOP and LIMIT are each one dialect's
-//     only: UNION ALL, UNION, INTERSECT and EXCEPT, no row limit;
+//   - INTERSECT ALL and EXCEPT ALL are SQLite's only, TOP n, m is
+//     LIMIT n OFFSET m - 1 there, and a limit cuts an order the dialects
+//     may break ties in differently: a limit only on a query block of its
+//     own, ordered on every result column;
+//   - SQLite joins a comma and JOIN in their written order, where a comma
+//     binds less tightly here (as in SQL), the same rows for inner and left
+//     joins only; and the SQLite 3.40 the tests link drops every row of a
+//     full join whose left input is an inner join on a constant condition
+//     that is False (checked by hand): right and full joins only as the
+//     first join of a FROM list;
 //   - a subquery reads the query it stands in, not one further out (a
 //     subquery has one enclosing operator here): correlated columns come
 //     from the enclosing block only;
@@ -111,24 +121,28 @@ struct Node {
   std::vector<Node> Parts;
   // A clause that may be left out.
   bool Optional = false;
+  // The node's text in SQLite's words where the dialects say it apart (a
+  // row limit), with as many "$"; empty: Text.
+  std::string LiteText;
 };
 
 Node Leaf(Kind what, std::string text) {
-  return {what, std::move(text), {}, false};
+  return {what, std::move(text), {}, false, {}};
 }
 Node Make(Kind what, std::string text, std::vector<Node> parts) {
-  return {what, std::move(text), std::move(parts), false};
+  return {what, std::move(text), std::move(parts), false, {}};
 }
 Node Clause(std::string text, std::vector<Node> parts) {
-  return {Kind::Clause, std::move(text), std::move(parts), true};
+  return {Kind::Clause, std::move(text), std::move(parts), true, {}};
 }
 
-std::string Render(const Node& n) {
+// The query as this engine reads it, or (lite) as SQLite does.
+std::string Render(const Node& n, bool lite = false) {
   std::string out;
   size_t part = 0;
-  for (char ch : n.Text) {
+  for (char ch : lite && !n.LiteText.empty() ? n.LiteText : n.Text) {
     if (ch == '$' && part < n.Parts.size()) {
-      out += Render(n.Parts[part++]);
+      out += Render(n.Parts[part++], lite);
     } else {
       out += ch;
     }
@@ -168,8 +182,8 @@ class Generator {
                   {Select(nullptr, columns, false), Select(nullptr, columns, false)});
     }
     // "*" over the FROM list (its columns in the list's order).
-    if (Chance(8)) return Select(nullptr, 0, false);
-    return Select(nullptr, 1 + Below(3), Chance(3));
+    if (Chance(8)) return Select(nullptr, 0, false, nullptr, true);
+    return Select(nullptr, 1 + Below(3), Chance(3), nullptr, true);
   }
 
  private:
@@ -220,12 +234,18 @@ class Generator {
         scope.Sources.push_back(std::move(source));
         continue;
       }
-      const int join = Below(4);
+      int join = Below(8);
+      // Right and full joins only as the first join of the list (see the
+      // header: SQLite's order of a comma and JOIN, and its full join).
+      if (i > 1 && (join == 5 || join == 6)) join = 4;
       scope.Sources.push_back(std::move(source));
-      if (join < 2) {
+      if (join < 3) {
         text += ", $";
         parts.push_back(std::move(ref));
         segment = scope.Sources.size() - 1;
+      } else if (join == 7) {
+        text += " CROSS JOIN $";
+        parts.push_back(std::move(ref));
       } else {
         // ON over the tables joined since the last comma (a comma binds
         // less tightly than JOIN), without subqueries or enclosing columns.
@@ -237,7 +257,10 @@ class Generator {
         Node on = Comparison(joined);
         noSubqueries_ = saved;
         innerOnly_ = savedInner;
-        text += join == 2 ? " JOIN $ ON $" : " LEFT JOIN $ ON $";
+        static const char* const kJoins[] = {" JOIN $ ON $", " LEFT JOIN $ ON $",
+                                             " RIGHT JOIN $ ON $", " FULL OUTER JOIN $ ON $",
+                                             " INNER JOIN $ ON $"};
+        text += kJoins[join == 3 && Chance(2) ? 4 : join - 3];
         parts.push_back(std::move(ref));
         parts.push_back(std::move(on));
       }
@@ -247,9 +270,11 @@ class Generator {
 
   // A select block of `columns` result columns over its own FROM ("*" for
   // none); outer: the enclosing block a subquery may refer to. names: when
-  // given, every item gets an alias, collected there.
+  // given, every item gets an alias, collected there. limited: at times
+  // ordered on every result column with a row limit (TOP here, LIMIT and
+  // OFFSET in SQLite), which then gives one multiset of rows.
   Node Select(const Scope* outer, int columns, bool grouped,
-              std::vector<std::string>* names = nullptr) {
+              std::vector<std::string>* names = nullptr, bool limited = false) {
     // A derived table's items hold no subquery (the SQLite of the oracle
     // drops such a value on the right of a LEFT JOIN for some rows).
     const bool savedItems = noSubqueries_;
@@ -267,6 +292,7 @@ class Generator {
     if (Chance(5)) {
       text += "DISTINCT ";
     }
+    const size_t topAt = text.size();
     const bool aggregated = !grouped && Chance(6);
     if (columns == 0) text += "*";
     for (int i = 0; i < columns; ++i) {
@@ -298,16 +324,33 @@ class Generator {
       parts.push_back(Make(Kind::Fixed, by, std::move(fixed)));
       if (Chance(2)) {
         text += "$";
-        parts.push_back(Clause(" HAVING $", {GroupedCondition(scope, groupRefs)}));
+        parts.push_back(Clause(" HAVING $", {GroupedCondition(scope, groupRefs, 2)}));
       }
     }
-    return Make(Kind::Query, text, std::move(parts));
+    Node select = Make(Kind::Query, text, std::move(parts));
+    if (limited && Chance(4)) {
+      size_t shown = static_cast<size_t>(columns);
+      if (columns == 0)
+        for (const Source& source : scope.Sources) shown += source.Columns.size();
+      std::string order = " ORDER BY ";
+      for (size_t i = 1; i <= shown; ++i)
+        order += (i > 1 ? ", " : "") + std::to_string(i) + (Chance(3) ? " DESC" : "");
+      const int count = Below(5);
+      const int first = Chance(2) ? 1 + Below(4) : 0;
+      std::string top = "TOP " + std::to_string(count);
+      if (first) top += ", " + std::to_string(first);
+      select.Text = text.substr(0, topAt) + top + " " + text.substr(topAt) + order;
+      select.LiteText = text + order + " LIMIT " + std::to_string(count);
+      if (first) select.LiteText += " OFFSET " + std::to_string(first - 1);
+    }
+    return select;
   }
 
   // A column of the block, or of an enclosing one when outerToo.
   Node ColumnOf(const Scope& scope, bool outerToo) {
     const Scope* from = &scope;
-    if (outerToo && !innerOnly_ && from->Outer && Chance(3)) from = from->Outer;
+    if (outerToo && !innerOnly_ && from->Outer && !from->Outer->Sources.empty() && Chance(3))
+      from = from->Outer;
     const Source& s =
         from->Sources[static_cast<size_t>(Below(static_cast<int>(from->Sources.size())))];
     const std::string& column =
@@ -409,15 +452,49 @@ class Generator {
     }
   }
 
-  Node GroupedCondition(const Scope& scope, const std::vector<Node>& groupRefs) {
+  Node GroupedCondition(const Scope& scope, const std::vector<Node>& groupRefs, int depth) {
     static const char* const kOps[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
-    Node c = Make(Kind::Condition, std::string("$") + kOps[Below(6)] + "$",
-                  {GroupedValue(scope, groupRefs, 1), GroupedValue(scope, groupRefs, 1)});
-    if (Chance(3)) {
+    const bool subquery = !noSubqueries_ && depth_ < 2 && Chance(3);
+    Node c = subquery && Chance(2) ? GroupedExists(scope, groupRefs)
+             : subquery
+                 ? Make(Kind::Condition, std::string("$") + kOps[Below(6)] + "$",
+                        {GroupedValue(scope, groupRefs, 1), ScalarSubquery(Scope{})})
+                 : Make(Kind::Condition, std::string("$") + kOps[Below(6)] + "$",
+                        {GroupedValue(scope, groupRefs, 1), GroupedValue(scope, groupRefs, 1)});
+    if (depth > 0 && Chance(3)) {
       return Make(Kind::Condition, Chance(2) ? "($ AND $)" : "($ OR $)",
-                  {std::move(c), GroupedCondition(scope, groupRefs)});
+                  {std::move(c), GroupedCondition(scope, groupRefs, depth - 1)});
     }
     return c;
+  }
+
+  // EXISTS or NOT EXISTS over a query whose condition reads a group column
+  // of the block (qualified, as the query's own tables may have the name);
+  // over a query that hides the column's table, not correlated.
+  Node GroupedExists(const Scope& scope, const std::vector<Node>& groupRefs) {
+    std::string group =
+        groupRefs[static_cast<size_t>(Below(static_cast<int>(groupRefs.size())))].Text;
+    if (group.find('.') == std::string::npos) group = scope.Sources.front().Qualifier + "." + group;
+    const std::string qualifier = group.substr(0, group.find('.'));
+    const Scope none;
+    Scope inner;
+    inner.Outer = &none;
+    ++depth_;
+    Node from = From(inner);
+    Node column = ColumnOf(inner, false);
+    bool hidden = false;
+    for (const Source& source : inner.Sources) hidden = hidden || source.Qualifier == qualifier;
+    std::vector<Node> parts{std::move(from)};
+    std::string text = Chance(2) ? "EXISTS (SELECT 1$" : "NOT EXISTS (SELECT 1$";
+    if (!hidden) {
+      text += " WHERE $ = " + group;
+      parts.push_back(std::move(column));
+    } else if (Chance(2)) {
+      text += "$";
+      parts.push_back(Clause(" WHERE $", {Condition(inner, 1)}));
+    }
+    --depth_;
+    return Make(Kind::Condition, text + ")", std::move(parts));
   }
 
   // A comparison of values of the block (and, in a subquery, of enclosing
@@ -659,14 +736,15 @@ class Sides {
   Sides(const Sides&) = delete;
   Sides& operator=(const Sides&) = delete;
 
-  Verdict Run(const std::string& sql) {
+  Verdict Run(const Node& query) {
+    const std::string sql = Render(query);
     Verdict v;
     if (!made_) {
       v.Failed = true;
       v.Detail = "the tables were not made: " + setupError_;
       return v;
     }
-    const test::SQLiteOutcome lite = test::RunOnSQLite(lite_, sql);
+    const test::SQLiteOutcome lite = test::RunOnSQLite(lite_, Render(query, true));
     if (!lite.Error.empty() || lite.Results.size() != 1) {
       v.Skipped = true;
       v.Detail = lite.Error;
@@ -716,7 +794,7 @@ class Sides {
 
 Verdict RunCase(const Case& c) {
   Sides sides(c.Tables);
-  return sides.Run(Render(c.Query));
+  return sides.Run(c.Query);
 }
 
 // ---------------------------------------------------------------------------
@@ -779,7 +857,9 @@ Case Shrink(Case c) {
 }
 
 std::string Describe(const Case& c, const Verdict& v) {
-  return CreateScript(c.Tables) + Render(c.Query) + ";\n" + v.Detail;
+  std::string text = CreateScript(c.Tables) + Render(c.Query) + ";\n";
+  if (Render(c.Query, true) != Render(c.Query)) text += "SQLite: " + Render(c.Query, true) + ";\n";
+  return text + v.Detail;
 }
 
 // ---------------------------------------------------------------------------
@@ -815,7 +895,7 @@ TEST(SqlRandomAgainstSQLiteTest, RandomQueriesGiveWhatSQLiteGives) {
     for (int q = 0; q < kQueriesPerRound && ran < settings.Queries; ++q, ++ran) {
       Generator generator(random, round.Tables);
       Case c{round.Tables, generator.Query()};
-      const Verdict v = sides.Run(Render(c.Query));
+      const Verdict v = sides.Run(c.Query);
       if (v.Skipped) {
         ++skipped;
         continue;
