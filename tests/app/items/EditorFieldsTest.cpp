@@ -14,6 +14,7 @@
 #include "app/datamodel/Calendar.h"
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
 #include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SmallDialogs.h"
 #include "app/items/EditItem.h"
@@ -421,6 +422,86 @@ TEST_F(EditorFieldsTest, APlaceOffersItsRoomsAndABoxShowsWhereTheBoxIs) {
   EXPECT_EQ(items.FieldByName("IT0110")->AsInteger(), 2);
   CloseEditor();
   ExpectVerifiedAfterExit("put in a box");
+}
+
+// ---- Entering and leaving the amounts
+
+TEST_F(EditorFieldsTest, TheCurrentValueSendsTheFocusOnWhereItCannotBeTyped) {
+  ASSERT_TRUE(Run(FieldRows()));
+  struct Case {
+    TEditorMode mode;
+    int page;
+    bool lockCurrentValue;
+    ui::TWinControl* (*to)(TEditItem&);
+  };
+  using F = TEditItem;
+  const Case cases[] = {
+      {TEditorMode::Edit, 3, false, W<&F::DBEdit1>},
+      // Locked by a value type or a claim: on to OK.
+      {TEditorMode::Edit, 3, true, W<&F::cmdOkay>},
+      // The percent of "No changes": on to the grid.
+      {TEditorMode::Edit, 5, false, W<&F::ValuesGrid>},
+      {TEditorMode::View, 3, false, W<&F::cmdCancel>},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(&c - cases));
+    TEditItem* e = OpenFromKitchen(c.mode);
+    ASSERT_NE(e, nullptr);
+    if (c.mode == TEditorMode::Edit) {
+      ShowPage(e, 3);
+      // The lamp's buyer goes, so that the page, without a sold date, can be
+      // left.
+      ui::testing::Choose(e->combobox2, 0);
+    }
+    if (e->ItemEditorPage != c.page) ShowPage(e, c.page);
+    if (c.lockCurrentValue) e->DBEdit1->SetReadOnly(true);
+    e->DBEdit1->SetFocus();
+    EXPECT_EQ(e->ActiveControl(), c.to(*e));
+    CloseEditor(c.mode == TEditorMode::Edit);
+  }
+  // Amounts left empty on page 3 hold 0, the sold amount shown as such.
+  TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
+  ASSERT_NE(e, nullptr);
+  ShowPage(e, 3);
+  for (ui::TDBEdit* amount : {e->DBEdit1, e->DBEdit4}) {
+    amount->SetFocus();
+    Keys(e).Type(std::string(12, '\x08'));
+  }
+  e->DBEdit2->SetFocus();
+  EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0140")->AsCurrency(), rtl::Currency());
+  EXPECT_FALSE(app::DataMod->Items20->FieldByName("IT0140")->IsNull());
+  EXPECT_EQ(e->DBEdit4->Text(), "$0.00");
+  CloseEditor(true);
+  ExitProgram();
+}
+
+// ---- The warranty
+
+TEST_F(EditorFieldsTest, TheWarrantyChosenShowsItsDatesInTheEditorsOrder) {
+  Rows rows = FieldRows();
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "W"}, {"SR0030", 1}},
+                         {{"SR0330", 45292.0}, {"SR0340", 46387.0}});
+  ASSERT_TRUE(Run(rows));
+  for (bool dayFirst : {false, true}) {
+    SCOPED_TRACE(dayFirst);
+    app::DayFirstOption = dayFirst;
+    TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
+    ASSERT_NE(e, nullptr);
+    ShowPage(e, 7);
+    Choose(e->combobox3, "Extended");
+    EXPECT_TRUE(e->Label6->Visible());
+    EXPECT_EQ(e->Label6->Caption(), dayFirst ? "01 January 2024" : "January 01, 2024");
+    EXPECT_EQ(e->Label7->Caption(), dayFirst ? "31 December 2026" : "December 31, 2026");
+    // Day first, the days stand one under the other at the right.
+    EXPECT_EQ(e->Label6->Width() == e->Label7->Width(), dayFirst);
+    EXPECT_EQ(e->Label6->Alignment() == ui::taRightJustify, dayFirst);
+    ui::testing::Choose(e->combobox3, 0);
+    EXPECT_FALSE(e->Label6->Visible());
+    EXPECT_FALSE(e->Label7->Visible());
+    CloseEditor();
+  }
+  app::DayFirstOption = false;
+  ExitProgram();
 }
 
 // ---- The current value's defaults
