@@ -469,10 +469,9 @@ void TfrmEntity::FormShown() {
   }
   if (Viewing()) {
     ApplyViewLabels();
-    for (TEdit* e : {txtFirstName, txtMiddleName, txtLastName, txtAddress1, txtAddress2, txtCity,
-                     txtState, txtZipCode, txtContact, txtPhone, txtPhoneExt, txtEmail, edtFax}) {
-      e->SetReadOnly(true);
-      e->SetTabStop(false);
+    for (const TTextBox& box : TextBoxes()) {
+      box.Edit->SetReadOnly(true);
+      box.Edit->SetTabStop(false);
     }
     ckbPerson->SetTabStop(false);
   }
@@ -504,19 +503,8 @@ void TfrmEntity::ShowOwnFields() {
   if (!IsPlace()) ckbPerson->SetChecked(found ? d.Person : ckbPerson->Checked());
   settingBoxes_ = false;
   if (found) {
-    txtMiddleName->SetText(d.Middle);
-    txtLastName->SetText(d.Last);
+    for (const TTextBox& box : TextBoxes()) box.Edit->SetText(d.*box.Detail);
     txtFirstName->SetText(d.Person ? d.First : d.FirmName);
-    txtAddress1->SetText(d.Address1);
-    txtAddress2->SetText(d.Address2);
-    txtCity->SetText(d.City);
-    txtState->SetText(d.State);
-    txtZipCode->SetText(d.Zip);
-    txtPhone->SetText(d.Phone);
-    txtPhoneExt->SetText(d.Extension);
-    txtEmail->SetText(d.Email);
-    txtContact->SetText(d.Contact);
-    edtFax->SetText(d.Fax);
     firmNameBuffer_ = d.FirmName;
     firstNameBuffer_ = d.First;
   }
@@ -530,31 +518,35 @@ void TfrmEntity::ShowOwnFields() {
   }
 }
 
+std::array<TfrmEntity::TTextBox, 13> TfrmEntity::TextBoxes() const {
+  using D = TEntityDetails;
+  return {{{&D::First, txtFirstName},
+           {&D::Middle, txtMiddleName},
+           {&D::Last, txtLastName},
+           {&D::Address1, txtAddress1},
+           {&D::Address2, txtAddress2},
+           {&D::City, txtCity},
+           {&D::State, txtState},
+           {&D::Zip, txtZipCode},
+           {&D::Phone, txtPhone},
+           {&D::Extension, txtPhoneExt},
+           {&D::Email, txtEmail},
+           {&D::Contact, txtContact},
+           {&D::Fax, edtFax}}};
+}
+
 void TfrmEntity::LockOwnFields(bool locked) {
-  for (TEdit* e : {txtFirstName, txtMiddleName, txtLastName, txtAddress1, txtAddress2, txtCity,
-                   txtState, txtZipCode, txtContact, txtPhone, txtPhoneExt, txtEmail, edtFax}) {
-    e->SetReadOnly(locked);
-    e->SetTabStop(!locked);
+  for (const TTextBox& box : TextBoxes()) {
+    box.Edit->SetReadOnly(locked);
+    box.Edit->SetTabStop(!locked);
   }
 }
 
 TEntityDetails TfrmEntity::Shown() const {
   TEntityDetails d;
   d.Person = !IsPlace() && ckbPerson->Checked();
-  d.First = TextOf(txtFirstName);
-  d.Middle = TextOf(txtMiddleName);
-  d.Last = TextOf(txtLastName);
+  for (const TTextBox& box : TextBoxes()) d.*box.Detail = TextOf(box.Edit);
   for (size_t i = 0; i < kEntityRoleCount; ++i) d.Roles[i] = !IsPlace() && ckbRoles[i]->Checked();
-  d.Address1 = TextOf(txtAddress1);
-  d.Address2 = TextOf(txtAddress2);
-  d.City = TextOf(txtCity);
-  d.State = TextOf(txtState);
-  d.Zip = TextOf(txtZipCode);
-  d.Phone = TextOf(txtPhone);
-  d.Extension = TextOf(txtPhoneExt);
-  d.Email = TextOf(txtEmail);
-  d.Contact = TextOf(txtContact);
-  d.Fax = TextOf(edtFax);
   return d;
 }
 
@@ -575,9 +567,7 @@ void TfrmEntity::RecordOwnSaved() {
 }
 
 void TfrmEntity::ResetOwnFields() {
-  for (TEdit* e : {txtFirstName, txtMiddleName, txtLastName, txtAddress1, txtAddress2, txtCity,
-                   txtState, txtZipCode, txtContact, txtPhone, txtPhoneExt, txtEmail, edtFax})
-    e->SetText("");
+  for (const TTextBox& box : TextBoxes()) box.Edit->SetText("");
   SetRoles({});
   firmNameBuffer_.clear();
   firstNameBuffer_.clear();
@@ -590,9 +580,8 @@ void TfrmEntity::ResetOwnFields() {
 
 void TfrmEntity::TrimOwnFields() {
   // Line 2 keeps its blanks.
-  for (TEdit* e : {txtFirstName, txtMiddleName, txtLastName, txtAddress1, txtCity, txtState,
-                   txtZipCode, txtPhone, txtPhoneExt, txtEmail, txtContact, edtFax})
-    e->SetText(std::string(Trim(e->Text())));
+  for (const TTextBox& box : TextBoxes())
+    if (box.Edit != txtAddress2) box.Edit->SetText(std::string(Trim(box.Edit->Text())));
 }
 
 bool TfrmEntity::AnyEntryMade() const {

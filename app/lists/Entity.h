@@ -110,6 +110,14 @@ class TfrmEntity : public TListEditor {
   TEntityDetails Shown() const;
   void SetRoles(const std::array<bool, kEntityRoleCount>& roles);
 
+  // The thirteen text boxes besides the entry box, with the detail each
+  // shows (First stands for the First or Name box).
+  struct TTextBox {
+    std::string TEntityDetails::*Detail;
+    ui::TEdit* Edit;
+  };
+  std::array<TTextBox, 13> TextBoxes() const;
+
   TEntityRecords records_;
   std::string savedName_;
   TEntityDetails saved_;

@@ -113,6 +113,18 @@ inline void ExpectWarning(ui::testing::ModalScript& script, std::string line1,
   apptest::ExpectMsgBox(script, std::move(line1), std::move(line2), msganswer::Ok);
 }
 
+// Expects the two-line warning box (ShowWarningBox) with those lines,
+// answered OK.
+inline void ExpectWarningBox(ui::testing::ModalScript& script, std::string line1,
+                             std::string line2) {
+  script.Form<TfrmWarning>([=](TfrmWarning& box) {
+    EXPECT_EQ(box.lblWarning->Caption(), line1);
+    EXPECT_EQ(box.lblWarning2->Caption(), line2);
+    ui::testing::Click(box.bbtnOkay);
+    return ui::mrNone;
+  });
+}
+
 // Every row of every table, by table and primary key ("Lists 0/25/C/0/1").
 using TableDump = std::map<std::string, std::string>;
 

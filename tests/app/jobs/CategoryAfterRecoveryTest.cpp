@@ -50,11 +50,7 @@ TEST_F(CategoryAfterRecoveryTest, ACategoryEmptiedByTheFullRecoveryCanBeDeleted)
   Restart(rows);
   Settings.ConfirmAdditions = Settings.ConfirmChanges = Settings.ConfirmNameChanges = false;
   DeleteLamps([](ModalScript& script) {
-    script.Form<TfrmWarning>([](TfrmWarning& box) {
-      EXPECT_EQ(box.lblWarning->Caption(), "Category is in use.");
-      Click(box.bbtnOkay);
-      return ui::mrNone;
-    });
+    ExpectWarningBox(script, "Category is in use.", "Delete not allowed.");
   });
   EXPECT_TRUE(HasLamps());
   {

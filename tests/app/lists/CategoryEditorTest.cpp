@@ -36,16 +36,6 @@ using verifier::test::Entry;
 
 using Fill = std::function<void(TfrmCategory&)>;
 
-// Expects the warning box with its two lines, answered OK.
-void ExpectWarningBox(ModalScript& script, std::string line1, std::string line2) {
-  script.Form<TfrmWarning>([=](TfrmWarning& box) {
-    EXPECT_EQ(box.lblWarning->Caption(), line1);
-    EXPECT_EQ(box.lblWarning2->Caption(), line2);
-    Click(box.bbtnOkay);
-    return ui::mrNone;
-  });
-}
-
 class CategoryEditorTest : public RollUpTest {
  protected:
   Rows StartRows() override {

@@ -42,15 +42,6 @@ using ui::testing::ModalScript;
 
 using Fill = std::function<void(TfrmEntity&)>;
 
-void ExpectWarningBox(ModalScript& script, std::string line1, std::string line2) {
-  script.Form<TfrmWarning>([=](TfrmWarning& box) {
-    EXPECT_EQ(box.lblWarning->Caption(), line1);
-    EXPECT_EQ(box.lblWarning2->Caption(), line2);
-    Click(box.bbtnOkay);
-    return ui::mrNone;
-  });
-}
-
 // The open item editor as its drop-downs: page 3 (benefactor, merchant,
 // buyer) or page 2 (places).
 class TEditorHost : public TEditorListHost {
