@@ -44,14 +44,19 @@ TZDBScanSearchCondition* TZDBScanSearchConditionArray::AddPredicate(
 
 TZDBScanSearchCondition* TZDBScanSearchConditionArray::Add(
     const TZDBScanSearchCondition& condition) {
-  if (condition.Predicate == nullptr && condition.IndexID == -1) {
-    throw EZDBException::CreateFmt(ecScanConditionInvalid,
-                                   "Invalid scan condition - indexID = %d, count = %d",
-                                   condition.IndexID, Count());
-  }
   auto copy = std::make_unique<TZDBScanSearchCondition>();
   copy->Assign(condition);
-  Items.push_back(std::move(copy));
+  return Take(std::move(copy));
+}
+
+TZDBScanSearchCondition* TZDBScanSearchConditionArray::Take(
+    std::unique_ptr<TZDBScanSearchCondition> condition) {
+  if (condition->Predicate == nullptr && condition->IndexID == -1) {
+    throw EZDBException::CreateFmt(ecScanConditionInvalid,
+                                   "Invalid scan condition - indexID = %d, count = %d",
+                                   condition->IndexID, Count());
+  }
+  Items.push_back(std::move(condition));
   return Items.back().get();
 }
 

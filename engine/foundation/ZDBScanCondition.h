@@ -105,6 +105,8 @@ class TZDBScanSearchConditionArray {
   // Appends a copy of condition; one with neither a Predicate nor an index
   // raises 10388.
   TZDBScanSearchCondition* Add(const TZDBScanSearchCondition& condition);
+  // Appends condition itself, checked as Add checks a copy.
+  TZDBScanSearchCondition* Take(std::unique_ptr<TZDBScanSearchCondition> condition);
   // Frees one condition and closes the gap; 10413 for an index outside the
   // array, 10414 for an empty slot.
   void Delete(int32_t index);

@@ -161,6 +161,9 @@ constexpr bool IsWideStorageType(TZDBStorageDataType t) {
 constexpr bool IsNumericStorageType(TZDBStorageDataType t) {
   return (t >= 5 && t <= 14) || t == stCurrency;
 }
+constexpr bool IsIntegerStorageType(TZDBStorageDataType t) {
+  return t >= stShortInt && t <= stCardinal;
+}
 constexpr bool IsDateTimeStorageType(TZDBStorageDataType t) {
   return t >= 15 && t <= 17;
 }

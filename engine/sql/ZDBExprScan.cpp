@@ -111,6 +111,11 @@ void WriteKeyValue(const TZDBFieldDefs& defs, uint8_t* key, int32_t fieldNo,
     return;
   }
   const TZDBFieldDef& def = *defs.GetFieldDef(fieldNo);
+  nullByte &= static_cast<uint8_t>(~bit);
+  if (value.DataType() == def.BaseType) {
+    value.GetData(key + def.MemoryOffset, def.MemorySize);
+    return;
+  }
   TZDBVariant converted(value.DataType());
   converted.Assign(value, true);
   converted.ConvertTo(def.BaseType);
@@ -118,7 +123,6 @@ void WriteKeyValue(const TZDBFieldDefs& defs, uint8_t* key, int32_t fieldNo,
     nullByte |= bit;
     return;
   }
-  nullByte &= static_cast<uint8_t>(~bit);
   converted.GetData(key + def.MemoryOffset, def.MemorySize);
 }
 
@@ -161,6 +165,9 @@ int32_t OrderClass(TZDBStorageDataType t) {
 // key). A NULL key is always exact.
 bool KeyKeepsConstant(const TZDBExprNodeField& field, const TZDBVariant& constant) {
   if (constant.IsNull()) return true;
+  // An integer of the field's own type is a key as it stands.
+  if (constant.DataType() == field.StorageType && IsIntegerStorageType(field.StorageType))
+    return true;
   const TZDBStorageDataType common = PromoteTypes(field.StorageType, constant.DataType(), true);
   if (common == stNone || OrderClass(common) != OrderClass(field.StorageType)) return false;
   try {
@@ -223,10 +230,10 @@ void TZDBExprNodeComparison::AddScanCondition(TZDBScanSearchConditionArray& cond
   static const TZDBScanKind descending[] = {skNone,    skEqual,       skNone,          skLess,
                                             skGreater, skLessOrEqual, skGreaterOrEqual};
   const TZDBScanKind kind = indexDef.GetColumn(0).Descending != 0 ? descending[op] : ascending[op];
-  TZDBScanSearchCondition condition;
-  InitKeyCondition(condition, *fc.field, indexDef, kind, PartialCompare);
-  AddKeyValue(this, *fc.constant->GetValue({}), *fc.field, condition, part);
-  conditions.Add(condition);
+  auto condition = std::make_unique<TZDBScanSearchCondition>();
+  InitKeyCondition(*condition, *fc.field, indexDef, kind, PartialCompare);
+  AddKeyValue(this, *fc.constant->GetValue({}), *fc.field, *condition, part);
+  conditions.Take(std::move(condition));
 }
 
 void TZDBExprNodeComparison::ExtendScanCondition(TZDBScanSearchCondition& condition,
@@ -288,14 +295,14 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
         operands_[1]->GetValue({})->IsNull() || operands_[2]->GetValue({})->IsNull();
     for (size_t i = 1; i < 3; ++i) {
       const bool low = i == 1;
-      TZDBScanSearchCondition condition;
-      InitKeyCondition(condition, field, indexDef,
+      auto condition = std::make_unique<TZDBScanSearchCondition>();
+      InitKeyCondition(*condition, field, indexDef,
                        low != descending ? skGreaterOrEqual : skLessOrEqual, false);
-      WriteKeyValue(field.Cursor->GetFieldDefs(), condition.Key, field.FieldNo,
+      WriteKeyValue(field.Cursor->GetFieldDefs(), condition->Key, field.FieldNo,
                     *operands_[i]->GetValue({}));
-      ++condition.KeyFieldCount;
-      if (!nullBound) condition.PairAnswers.push_back(part);
-      conditions.Add(condition);
+      ++condition->KeyFieldCount;
+      if (!nullBound) condition->PairAnswers.push_back(part);
+      conditions.Take(std::move(condition));
     }
     return;
   }
@@ -310,11 +317,11 @@ void TZDBExprNodeBoolean::AddScanCondition(TZDBScanSearchConditionArray& conditi
   // NULL sorts first: IS NOT NULL is "after NULL" in index order.
   TZDBScanKind kind = skEqual;
   if (Operator == ocIsNotNull) kind = indexDef.GetColumn(0).Descending != 0 ? skLess : skGreater;
-  TZDBScanSearchCondition condition;
-  InitKeyCondition(condition, *field, indexDef, kind, false);
+  auto condition = std::make_unique<TZDBScanSearchCondition>();
+  InitKeyCondition(*condition, *field, indexDef, kind, false);
   const TZDBVariant null;
-  AddKeyValue(this, null, *field, condition, part);
-  conditions.Add(condition);
+  AddKeyValue(this, null, *field, *condition, part);
+  conditions.Take(std::move(condition));
 }
 
 void TZDBExprNodeBoolean::ExtendScanCondition(TZDBScanSearchCondition& condition,

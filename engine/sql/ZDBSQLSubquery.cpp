@@ -46,19 +46,7 @@ constexpr size_t kMaxKeptValues = 65536;
 // A present value of an integer type: it compares with another such as
 // their 64-bit values do.
 bool IsIntegerValue(const TZDBVariant& v) {
-  if (v.IsNull()) return false;
-  switch (v.DataType()) {
-    case stShortInt:
-    case stSmallInt:
-    case stInteger:
-    case stLargeInt:
-    case stByte:
-    case stWord:
-    case stCardinal:
-      return true;
-    default:
-      return false;
-  }
+  return !v.IsNull() && IsIntegerStorageType(v.DataType());
 }
 
 bool Less(const std::unique_ptr<TZDBVariant>& a, const std::unique_ptr<TZDBVariant>& b) {

@@ -17,6 +17,7 @@
 #include "engine/storage/table/ZDBRecordBitmap.h"
 #include "engine/storage/table/ZDBSession.h"
 #include "engine/storage/table/ZDBTableData.h"
+#include "engine/storage/table/ZDBTableSearch.h"
 #include "platform/rtl/Cp1252.h"
 
 namespace zdb {
@@ -97,6 +98,7 @@ void TZDBCursor::TakeFieldDefs(const TZDBFieldDefs& fieldDefs) {
 
 void TZDBCursor::TakeIndexDefs(const TZDBIndexDefs& indexDefs) {
   planMemo_.Valid = false;
+  keptSearch_.reset();
   auto defs = std::make_unique<TZDBIndexDefs>();
   defs->Assign(indexDefs);
   indexDefs_ = std::move(defs);
@@ -118,6 +120,7 @@ void TZDBCursor::ReleaseIdle() {
 
 void TZDBCursor::MarkClosed() {
   planMemo_.Valid = false;
+  keptSearch_.reset();
   recordBitmap_.reset();
   filter_.reset();
   fieldDefs_.reset();
@@ -374,6 +377,7 @@ void TZDBCursor::SetRange(uint8_t* lowKey, uint8_t* highKey, int32_t lowKeyField
 }
 
 void TZDBCursor::SetCondition(std::shared_ptr<const TZDBRecordPredicate> condition) {
+  keptSearch_.reset();
   condition_ = std::move(condition);
   ResetRecordBitmap();
 }
@@ -408,6 +412,7 @@ TZDBRecordChangeResult TZDBCursor::DeleteAndMove(TZDBTableData& table,
 }
 
 void TZDBCursor::TakeFilter(std::unique_ptr<TZDBRecordPredicate> filter) {
+  keptSearch_.reset();
   filter_ = std::move(filter);
   ResetRecordBitmap();
 }

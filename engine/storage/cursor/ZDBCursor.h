@@ -48,6 +48,7 @@ class TZDBBaseSession;
 class TZDBLocalBLOBStream;
 class TZDBRecordBitmap;
 class TZDBTableData;
+class TZDBTableSearch;
 class TZDBVariant;
 enum TZDBTableLockType : uint8_t;
 enum class TZDBEditLocks : uint8_t;
@@ -504,6 +505,10 @@ class TZDBCursor {
  private:
   friend class TZDBLocalCursor;
   TZDBSearchPlanMemo planMemo_;
+  // The search that filled the record bitmap last, for the next filling
+  // (ZDBTableSearch.h); forgotten with the plan memo and whenever the
+  // filter or the condition changes.
+  std::unique_ptr<TZDBTableSearch> keptSearch_;
   std::function<void()> idleRelease_;
   // The table data keeps the cursor's position and selection in step as
   // it reads and searches for it.

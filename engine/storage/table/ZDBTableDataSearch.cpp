@@ -88,10 +88,10 @@ void TZDBTableData::BuildBitmap(TZDBCursor& cursor, TZDBRecordBitmap& bitmap) {
   bitmap.OrderIndexID = cursor.indexID_;
   bitmap.SortFieldCount = cursor.sortFieldCount_;
   if (recordManager_->RecordCount() > 0) {
-    TZDBTableSearch search(*this, cursor, true, true);
-    search.BuildScanConditions(nullptr, nullptr);
+    TZDBTableSearch* search = nullptr;
     TZDBRecordID unused;
-    if (search.Plan()) search.Run(true, &bitmap, unused);
+    if (TZDBTableSearch::PlanForBitmap(*this, cursor, cursor.keptSearch_, search))
+      search->Run(true, &bitmap, unused);
     if (cursor.HasSortFields() && cursor.HasIndex()) {
       // One record per distinct sort key: the first of each run.
       indexManager_->GetIndex(cursor.indexID_)

@@ -35,6 +35,12 @@ void DeriveKeyConditions(TZDBScanSearchConditionArray& conditions, const TZDBInd
   for (int32_t i = 0; i < conditions.Count(); ++i) {
     if (const TZDBRecordPredicate* p = conditions[i]->Predicate) predicates.push_back(p);
   }
+  DeriveKeyConditions(predicates, conditions, indexDefs, sessionID);
+}
+
+void DeriveKeyConditions(std::span<const TZDBRecordPredicate* const> predicates,
+                         TZDBScanSearchConditionArray& conditions, const TZDBIndexDefs& indexDefs,
+                         int32_t sessionID) {
   for (const TZDBRecordPredicate* p : predicates)
     p->AddKeyConditions(indexDefs, sessionID, conditions);
   for (int32_t i = 0; i < conditions.Count(); ++i) {
@@ -150,7 +156,9 @@ void TZDBTableSearch::BuildScanConditions(const TZDBRecordPredicate* extraCondit
 }
 
 bool TZDBTableSearch::Plan() {
+  const int32_t listed = List.Count();
   DeriveKeyConditions(List, table_.indexManager_->IndexDefs(), sessionID_);
+  if (keepable_) KeepDerivation(listed);
   if (!MergeConditions()) return false;
   // The same conditions as last time: the same choice, without costing.
   TZDBSearchPlanMemo& memo = cursor_.PlanMemo();
@@ -181,7 +189,112 @@ bool TZDBTableSearch::Plan() {
             .Second = Second,
             .Valid = true};
   }
+  // A kept plan's key conditions stand in the order of their derivation.
+  firstDerived_ = First;
+  secondDerived_ = Second;
   RemoveUnusedKeyConditions(List, First, Second);
+  return true;
+}
+
+std::vector<const TZDBRecordPredicate*> TZDBTableSearch::CursorPredicates() const {
+  std::vector<const TZDBRecordPredicate*> predicates;
+  for (const TZDBRecordPredicate* p :
+       {static_cast<const TZDBRecordPredicate*>(cursor_.filter_.get()),
+        static_cast<const TZDBRecordPredicate*>(cursor_.condition_.get())}) {
+    if (p) predicates.push_back(p);
+  }
+  return predicates;
+}
+
+void TZDBTableSearch::KeepDerivation(int32_t listed) {
+  keepable_ = false;
+  derived_.clear();
+  for (int32_t i = 0; i < List.Count(); ++i) {
+    const TZDBScanSearchCondition& c = *List[i];
+    if (i < listed) {
+      if (IsKeyCondition(c) || !c.Predicate) return;
+      continue;
+    }
+    if (!IsKeyCondition(c) || !c.Derived || c.KeyBorrowed) return;
+    for (const TDerived& d : derived_)
+      if (d.IndexID == c.IndexID) return;
+    derived_.push_back({.IndexID = c.IndexID,
+                        .Kind = c.Kind,
+                        .KeyFieldCount = c.KeyFieldCount,
+                        .KeySize = c.KeySize,
+                        .Partial = c.Partial,
+                        .Answers = c.Answers,
+                        .PairAnswers = c.PairAnswers});
+  }
+  predicates_ = CursorPredicates();
+  const int64_t records = RecordCount();
+  sizeClass_ = records <= 0 ? 0 : 64 - std::countl_zero(static_cast<uint64_t>(records));
+  hadRecordFilter_ = static_cast<bool>(cursor_.onRecordFilter_);
+  keepable_ = true;
+}
+
+bool TZDBTableSearch::Replan() {
+  if (!keepable_ || !testsPrepared_) return false;
+  if (cursor_.HasRange() || cursor_.HasSortFields() || cursor_.indexID_ != orderIndexID_ ||
+      cursor_.SessionID() != sessionID_ ||
+      static_cast<bool>(cursor_.onRecordFilter_) != hadRecordFilter_) {
+    return false;
+  }
+  const size_t size = static_cast<size_t>(std::max(
+      {cursor_.layout_.RecordBufferSize, table_.recordManager_->RecordBufferSize() + 7, 8}));
+  if (size != scratch_.size()) return false;
+  size_t at = 0;
+  for (const TZDBRecordPredicate* p :
+       {static_cast<const TZDBRecordPredicate*>(cursor_.filter_.get()),
+        static_cast<const TZDBRecordPredicate*>(cursor_.condition_.get())}) {
+    if (!p) continue;
+    if (at == predicates_.size() || predicates_[at] != p) return false;
+    ++at;
+  }
+  if (at != predicates_.size()) return false;
+  const int64_t records = RecordCount();
+  if (sizeClass_ != (records <= 0 ? 0 : 64 - std::countl_zero(static_cast<uint64_t>(records))))
+    return false;
+  fresh_.Items.clear();
+  DeriveKeyConditions(predicates_, fresh_, table_.indexManager_->IndexDefs(), sessionID_);
+  if (fresh_.Count() != static_cast<int32_t>(derived_.size())) return false;
+  const auto same = [](const std::vector<TZDBPredicatePart>& a,
+                       const std::vector<TZDBPredicatePart>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const TZDBPredicatePart& x, const TZDBPredicatePart& y) {
+                        return x.Predicate == y.Predicate && x.Part == y.Part;
+                      });
+  };
+  for (int32_t i = 0; i < fresh_.Count(); ++i) {
+    const TZDBScanSearchCondition& c = *fresh_[i];
+    const TDerived& d = derived_[static_cast<size_t>(i)];
+    if (!IsKeyCondition(c) || c.KeyBorrowed || c.IndexID != d.IndexID || c.Kind != d.Kind ||
+        c.KeyFieldCount != d.KeyFieldCount || c.KeySize != d.KeySize || c.Partial != d.Partial ||
+        !same(c.Answers, d.Answers) || !same(c.PairAnswers, d.PairAnswers)) {
+      return false;
+    }
+  }
+  // The chosen conditions take the new keys (the old ones go with fresh_).
+  if (First >= 0) std::swap(List[First]->Key, fresh_[firstDerived_]->Key);
+  if (Second >= 0) std::swap(List[Second]->Key, fresh_[secondDerived_]->Key);
+  fresh_.Items.clear();
+  return true;
+}
+
+bool TZDBTableSearch::PlanForBitmap(TZDBTableData& table, TZDBCursor& cursor,
+                                    std::unique_ptr<TZDBTableSearch>& kept,
+                                    TZDBTableSearch*& search) {
+  if (kept && &kept->table_ == &table && &kept->cursor_ == &cursor && kept->Replan()) {
+    search = kept.get();
+    return true;
+  }
+  kept.reset();
+  auto fresh = std::make_unique<TZDBTableSearch>(table, cursor, true, true);
+  fresh->BuildScanConditions(nullptr, nullptr);
+  fresh->keepable_ = true;
+  if (!fresh->Plan()) return false;
+  kept = std::move(fresh);
+  search = kept.get();
   return true;
 }
 
@@ -393,6 +506,8 @@ void TZDBTableSearch::ChooseConditions() {
 // The record test
 
 void TZDBTableSearch::PrepareTests() {
+  if (testsPrepared_) return;
+  testsPrepared_ = true;
   tests_ = TestsBeside(First, Second);
   readNeeded_ = !tests_.empty() || static_cast<bool>(cursor_.onRecordFilter_);
   // Only a record with BLOB fields can leave cached values behind in the

@@ -29,11 +29,17 @@
 // do not answer; the record is read only when some condition needs its
 // values.
 //
-// A search object lives for one call, under the table's lock.
+// A search object lives for one call, under the table's lock; or, when
+// it fills a cursor's bitmap from its filter and condition alone, the
+// cursor keeps it (KeptForBitmap) for the next filling: one whose
+// predicates give key conditions of the same shape again (other key
+// values, as an outer reference's value changes from row to row) takes
+// their keys and keeps its choice and its tests.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/foundation/ZDBScanCondition.h"
@@ -55,6 +61,10 @@ class TZDBTableData;
 // condition on an index of two or more columns over its further columns,
 // asking the predicates in turn until none adds a column.
 void DeriveKeyConditions(TZDBScanSearchConditionArray& conditions, const TZDBIndexDefs& indexDefs,
+                         int32_t sessionID);
+// The same for the given predicates, into derived.
+void DeriveKeyConditions(std::span<const TZDBRecordPredicate* const> predicates,
+                         TZDBScanSearchConditionArray& derived, const TZDBIndexDefs& indexDefs,
                          int32_t sessionID);
 // Deletes every derived key condition other than first and second (-1 for
 // none), which move with the deletions.
@@ -86,6 +96,13 @@ class TZDBTableSearch {
   // the answer is False; otherwise the first passing record in walk order
   // is recordID.
   bool Run(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
+
+  // For a search that fills the cursor's bitmap (from the start, forward,
+  // without a key or extra condition): the conditions planned anew when the
+  // key conditions cannot be taken over, then kept by the cursor when the
+  // plan can serve again (Replan). False when they contradict each other.
+  static bool PlanForBitmap(TZDBTableData& table, TZDBCursor& cursor,
+                            std::unique_ptr<TZDBTableSearch>& kept, TZDBTableSearch*& search);
 
   // Whether a record passes every condition but the chosen ones (and the
   // cursor's record filter callback). The record is in buffer.
@@ -120,8 +137,19 @@ class TZDBTableSearch {
   // Some condition other than first and second must be tested on the
   // record (or a callback decides).
   bool NeedsRecordRead(int32_t first, int32_t second) const;
-  // The conditions RecordPassesConditions tests, found once per run.
+  // The conditions RecordPassesConditions tests, found once.
   void PrepareTests();
+  // The cursor's filter and condition, in the order they are listed.
+  std::vector<const TZDBRecordPredicate*> CursorPredicates() const;
+  // A kept search serves the cursor as it is now: the same predicates and
+  // order, no range or sort fields, the table's size in the same power of
+  // two; the key conditions derived again of the same shape as the kept
+  // derivation's, whose keys the chosen ones take. False: plan anew.
+  bool Replan();
+  // Remembers what Replan compares (the derivation, List from listed on,
+  // before merging) when the plan can be taken over: at most one derived key condition per
+  // index (merging then only reorders) and nothing but predicates listed.
+  void KeepDerivation(int32_t listed);
 
   bool Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
   bool WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
@@ -153,6 +181,27 @@ class TZDBTableSearch {
   bool releaseCopies_ = false;
   // A record buffer made for the ordering position condition.
   std::vector<uint8_t> positionKey_;
+  bool testsPrepared_ = false;
+
+  // What a kept search compares (KeepDerivation, Replan).
+  struct TDerived {
+    int32_t IndexID = -1;
+    TZDBScanKind Kind = skNone;
+    int32_t KeyFieldCount = 0;
+    int32_t KeySize = 0;
+    bool Partial = false;
+    std::vector<TZDBPredicatePart> Answers;
+    std::vector<TZDBPredicatePart> PairAnswers;
+  };
+  bool keepable_ = false;
+  std::vector<TDerived> derived_;
+  std::vector<const TZDBRecordPredicate*> predicates_;
+  int32_t sizeClass_ = -1;
+  bool hadRecordFilter_ = false;
+  // The derivation's positions of List[First] and List[Second] (-1: none).
+  int32_t firstDerived_ = -1;
+  int32_t secondDerived_ = -1;
+  TZDBScanSearchConditionArray fresh_;
 };
 
 }  // namespace zdb

@@ -35,7 +35,7 @@ class SQLSubqueryTest : public ::testing::Test {
     test::MakeSQLTable(session_, "E", {{"X", dtInteger}}, {});
   }
   void TearDown() override {
-    for (const char* name : {"T", "U", "N", "E", "V", "W"}) {
+    for (const char* name : {"T", "U", "N", "E", "V", "W", "O"}) {
       if (!session_.TableExists(name)) continue;
       TZDBLocalCursor drop;
       drop.SetSession(&session_);
@@ -190,6 +190,44 @@ TEST_F(SQLSubqueryTest, ACorrelatedSubqueryRunsPerRowAnotherOnce) {
   before = stats.Runs;
   EXPECT_EQ(Column("SELECT (SELECT MAX(X) FROM U WHERE X < T.A) AS M FROM T"), "2 3 NULL NULL");
   EXPECT_EQ(stats.Runs - before, 4);
+}
+
+TEST_F(SQLSubqueryTest, ACorrelatedSearchOfAnIndexFollowsEachOuterValue) {
+  // The inner table's search keeps its plan from row to row and takes the
+  // new key values; an outer NULL (whose key range holds W's NULL key but
+  // answers nothing), a value no INTEGER key holds (2.5) and a NULL beside
+  // a value in a two-column key each change what the next row's search
+  // must test.
+  test::MakeSQLTable(session_, "W", {{"K", dtInteger}, {"M", dtInteger}},
+                     {{1, 10}, {3, 30}, {test::SQLValue(), 40}, {5, test::SQLValue()}},
+                     {{.Name = "WK", .Column = "K"},
+                      {.Name = "WM", .Column = "M"},
+                      {.Name = "WKM", .Column = "K", .Column2 = "M"}});
+  test::MakeSQLTable(session_, "O", {{"ID", dtInteger}, {"V", dtFloat}, {"M", dtInteger}},
+                     {{1, 1, 10},
+                      {2, test::SQLValue(), 40},
+                      {3, "2.5", 0},
+                      {4, 3, 31},
+                      {5, 3, 30},
+                      {6, 5, test::SQLValue()},
+                      {7, 1, 11},
+                      {8, test::SQLValue(), test::SQLValue()}});
+  struct Case {
+    const char* condition;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"EXISTS (SELECT * FROM W WHERE W.K = O.V)", "1 4 5 6 7"},
+      {"EXISTS (SELECT * FROM W WHERE W.K = O.V AND W.M = O.M)", "1 5"},
+      {"EXISTS (SELECT * FROM W WHERE W.M = O.M AND W.K = O.V)", "1 5"},
+      {"EXISTS (SELECT * FROM W WHERE W.K >= O.V AND W.K <= O.V)", "1 4 5 6 7"},
+      {"NOT EXISTS (SELECT * FROM W WHERE W.K < O.V)", "1 2 7 8"},
+      {"EXISTS (SELECT * FROM W WHERE W.K IS NULL AND W.M = O.M)", "2"},
+      {"EXISTS (SELECT * FROM W WHERE W.K BETWEEN O.V AND O.M)", "1 4 5 7"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Column(std::string("SELECT ID FROM O WHERE ") + c.condition), c.rows)
+        << c.condition;
 }
 
 TEST_F(SQLSubqueryTest, InOverAKeptResultSearchesOncePerValueInARow) {

@@ -28,6 +28,8 @@ struct SQLIndex {
   const char* Name;
   const char* Column;
   bool Unique = false;
+  // A second column of the key, if any.
+  const char* Column2 = nullptr;
 };
 
 // A table of the session's database made with the columns, rows and
@@ -46,7 +48,11 @@ inline void MakeSQLTable(TZDBLocalSession& session, const char* name,
   for (const SQLIndex& index : indexList) {
     TZDBIndexDef* def = indexes.AddIndexDef();
     def->Name = index.Name;
-    def->SetColumns({index.Column}, {""}, {""});
+    if (index.Column2) {
+      def->SetColumns({index.Column, index.Column2}, {"", ""}, {"", ""});
+    } else {
+      def->SetColumns({index.Column}, {""}, {""});
+    }
     def->Unique = index.Unique ? 1 : 0;
   }
   TZDBConstraintDefs constraints;
