@@ -1,6 +1,7 @@
 #include "engine/sql/ZDBSQLSubquery.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
@@ -47,6 +48,32 @@ constexpr size_t kMaxKeptValues = 65536;
 // their 64-bit values do.
 bool IsIntegerValue(const TZDBVariant& v) {
   return !v.IsNull() && IsIntegerStorageType(v.DataType());
+}
+
+// The number of a present integer value (IsIntegerValue).
+int64_t IntegerOf(const TZDBVariant& v) {
+  const void* data = v.Data();
+  const auto read = [data]<class T>(T) {
+    T n;
+    std::memcpy(&n, data, sizeof n);
+    return static_cast<int64_t>(n);
+  };
+  switch (v.DataType()) {
+    case stShortInt:
+      return read(int8_t{});
+    case stSmallInt:
+      return read(int16_t{});
+    case stInteger:
+      return read(int32_t{});
+    case stByte:
+      return read(uint8_t{});
+    case stWord:
+      return read(uint16_t{});
+    case stCardinal:
+      return read(uint32_t{});
+    default:
+      return read(int64_t{});
+  }
 }
 
 bool Less(const std::unique_ptr<TZDBVariant>& a, const std::unique_ptr<TZDBVariant>& b) {
@@ -232,11 +259,33 @@ bool TZDBSQLSubquery::LoadValues(TZDBSQLTable& result) {
   if (std::all_of(values_.begin(), values_.end(),
                   [](const std::unique_ptr<TZDBVariant>& v) { return IsIntegerValue(*v); })) {
     integers_.reserve(values_.size());
-    for (const auto& v : values_) integers_.push_back(v->GetAsLargeInt());
+    for (const auto& v : values_) integers_.push_back(IntegerOf(*v));
     std::sort(integers_.begin(), integers_.end());
     integersKept_ = true;
+    // Numbers close together: one bit each from the least.
+    if (!integers_.empty()) {
+      const uint64_t span = static_cast<uint64_t>(integers_.back()) -
+                            static_cast<uint64_t>(integers_.front());
+      if (span < 64 * kMaxKeptValues && span <= 64 * integers_.size()) {
+        present_.assign(span / 64 + 1, 0);
+        for (const int64_t n : integers_) {
+          const uint64_t at = static_cast<uint64_t>(n) - static_cast<uint64_t>(integers_.front());
+          present_[at / 64] |= uint64_t{1} << (at % 64);
+        }
+      }
+    }
   }
   return true;
+}
+
+bool TZDBSQLSubquery::HasInteger(int64_t n) const {
+  if (integers_.empty()) return false;
+  if (!present_.empty()) {
+    if (n < integers_.front()) return false;
+    const uint64_t at = static_cast<uint64_t>(n) - static_cast<uint64_t>(integers_.front());
+    return at / 64 < present_.size() && (present_[at / 64] >> (at % 64) & 1) != 0;
+  }
+  return std::binary_search(integers_.begin(), integers_.end(), n);
 }
 
 TZDBVariant* TZDBSQLSubquery::GetValue(const TZDBRecordRow& row) {
@@ -295,8 +344,7 @@ bool TZDBSQLSubquery::FindEqual(TZDBSQLTable& result, const TZDBVariant& value) 
   }
   ++SubqueryStats().Searches;
   // Whole values, case-sensitive, a NULL finding a NULL.
-  if (kept && integersKept_ && IsIntegerValue(value))
-    return std::binary_search(integers_.begin(), integers_.end(), value.GetAsLargeInt());
+  if (kept && integersKept_ && IsIntegerValue(value)) return HasInteger(IntegerOf(value));
   if (kept) {
     const auto at =
         std::lower_bound(values_.begin(), values_.end(), value,
@@ -310,6 +358,17 @@ bool TZDBSQLSubquery::FindEqual(TZDBSQLTable& result, const TZDBVariant& value) 
 
 bool TZDBSQLSubquery::Contains(const TZDBVariant& value, const TZDBRecordRow& row) {
   return Run(row, [&](TZDBSQLTable& result) {
+    if (!Correlated() && integersKept_ && IsIntegerValue(value)) {
+      // An integer against kept integers: its number is remembered.
+      const int64_t n = IntegerOf(value);
+      if (lastIntegerValid_ && n == lastInteger_) return lastFound_;
+      ++SubqueryStats().Searches;
+      lastFound_ = HasInteger(n);
+      lastInteger_ = n;
+      lastIntegerValid_ = true;
+      lastValid_ = false;
+      return lastFound_;
+    }
     if (!Correlated() && lastValid_ &&
         value.Compare(lastSearchValue_, false, false, false) == crEqual)
       return lastFound_;
@@ -318,6 +377,8 @@ bool TZDBSQLSubquery::Contains(const TZDBVariant& value, const TZDBRecordRow& ro
       lastSearchValue_.Assign(value, true);
       lastFound_ = found;
       lastValid_ = true;
+      lastIntegerValid_ = integersKept_ && IsIntegerValue(value);
+      if (lastIntegerValid_) lastInteger_ = IntegerOf(value);
     }
     return found;
   });

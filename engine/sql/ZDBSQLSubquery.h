@@ -22,7 +22,7 @@
 // IN over a kept result searches the result's first column sorted in
 // memory (up to a bound; a larger result is searched through an index of
 // it), with the comparison of a search: whole values, case-sensitive, NULL
-// equal to NULL. A correlated subquery keeps its tables open between runs.
+// equal to NULL; integers looked for among integers by their numbers. A correlated subquery keeps its tables open between runs.
 //
 // The lexer is the enclosing statement's and must outlive the node; the
 // node repositions it, so it is used only by the statement that owns it.
@@ -126,6 +126,8 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
     TZDBVariant Greatest;
   };
   const TColumnSummary& Summarize(TZDBSQLTable& result);
+  // n is one of the kept integers.
+  bool HasInteger(int64_t n) const;
   // Some row's first column equals value (not NULL), by the kept values or
   // a search.
   bool FindEqual(TZDBSQLTable& result, const TZDBVariant& value);
@@ -154,8 +156,10 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   bool valuesLoaded_ = false;
   bool valuesKept_ = false;
   std::vector<std::unique_ptr<TZDBVariant>> values_;
-  // The kept values as numbers, when every one is an integer.
+  // The kept values as numbers, when every one is an integer, sorted; and
+  // when they lie close together, a bit for each number from the least.
   std::vector<int64_t> integers_;
+  std::vector<uint64_t> present_;
   bool integersKept_ = false;
   std::vector<std::unique_ptr<TZDBSQLTable>> keptTables_;
   std::vector<std::unique_ptr<TZDBVariant>> rowValues_;
@@ -163,6 +167,8 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   TZDBVariant lastSearchValue_;
   bool lastFound_ = false;
   bool lastValid_ = false;
+  int64_t lastInteger_ = 0;
+  bool lastIntegerValid_ = false;
   TColumnSummary summary_;
   bool summaryKept_ = false;
 };

@@ -94,6 +94,12 @@ TEST_F(SQLSubqueryTest, ResultsOfEachKind) {
       {"SELECT A FROM T WHERE A * 0.5 IN (SELECT X - 1 FROM U)", "2 4"},
       {"SELECT A FROM T WHERE A IN (SELECT X * 0.5 FROM U)", "1"},
       {"SELECT A FROM T WHERE B IN (SELECT X FROM N)", ""},
+      // Integers close together ({-1, 63}: a bit each, looked for below,
+      // inside and above them), and far apart ({2, 100002}).
+      {"SELECT A FROM T WHERE A - 2 IN (SELECT X * 64 - 129 FROM U)", "1"},
+      {"SELECT A FROM T WHERE A + 60 IN (SELECT X * 64 - 129 FROM U)", "3"},
+      {"SELECT A FROM T WHERE A + 62 IN (SELECT X * 64 - 129 FROM U)", "1"},
+      {"SELECT A FROM T WHERE A IN (SELECT X * 100000 - 199998 FROM U)", "2"},
       // ALL over no rows holds, ANY over no rows does not.
       {"SELECT A FROM T WHERE A > ALL (SELECT X FROM E)", "1 2 3 4"},
       {"SELECT A FROM T WHERE A > ANY (SELECT X FROM E)", ""},
