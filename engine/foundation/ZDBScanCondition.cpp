@@ -32,6 +32,7 @@ void TZDBScanSearchCondition::Assign(const TZDBScanSearchCondition& source) {
   Partial = source.Partial;
   Answers = source.Answers;
   PairAnswers = source.PairAnswers;
+  KeyParts = source.KeyParts;
 }
 
 TZDBScanSearchCondition* TZDBScanSearchConditionArray::AddPredicate(

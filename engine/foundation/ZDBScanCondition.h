@@ -86,6 +86,9 @@ class TZDBScanSearchCondition {
   // The parts a scan answers whole only together with the opposite bound
   // that names them too (the two bounds of a BETWEEN).
   std::vector<TZDBPredicatePart> PairAnswers;
+  // The part that wrote each key value, where each was written by one
+  // (the predicate may write them again for new values of its constants).
+  std::vector<TZDBPredicatePart> KeyParts;
   bool KeyBorrowed;
   // Character key values match as prefixes.
   bool Partial = false;

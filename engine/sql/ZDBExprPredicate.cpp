@@ -74,6 +74,30 @@ bool TZDBExprPredicate::ExtendKeyCondition(TZDBScanSearchCondition& condition,
   return false;
 }
 
+bool TZDBExprPredicate::RewriteKeyCondition(TZDBScanSearchCondition& condition,
+                                            const TZDBIndexDef& indexDef,
+                                            int32_t sessionID) const {
+  const int32_t count = condition.KeyFieldCount;
+  if (count <= 0 || condition.KeyParts.size() != static_cast<size_t>(count)) return false;
+  // Column by column as AddKeyConditions and ExtendKeyCondition asked.
+  condition.Answers.clear();
+  condition.KeyFieldCount = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const TZDBPredicatePart part = condition.KeyParts[static_cast<size_t>(k)];
+    if (part.Predicate != this || part.Part < 0 || static_cast<size_t>(part.Part) >= parts_.size())
+      return false;
+    TZDBExprNode* node = parts_[static_cast<size_t>(part.Part)];
+    if (!IsScanCandidate(node) ||
+        !node->CanUseIndexColumn(k, k == 0 ? skNone : condition.Kind, k == 0 ? sessionID : -1,
+                                 indexDef)) {
+      return false;
+    }
+    node->ExtendScanCondition(condition, indexDef, part);
+    if (condition.KeyFieldCount != k + 1) return false;
+  }
+  return true;
+}
+
 std::unique_ptr<TZDBExprPredicate> CompileFilter(TZDBCursor& cursor, std::string_view text,
                                                  bool caseInsensitive, bool partialCompare) {
   TSources sources = OneSource(cursor);

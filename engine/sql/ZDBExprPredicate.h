@@ -53,6 +53,8 @@ class TZDBExprPredicate final : public TZDBRecordPredicate {
                         TZDBScanSearchConditionArray& conditions) const override;
   bool ExtendKeyCondition(TZDBScanSearchCondition& condition,
                           const TZDBIndexDef& indexDef) const override;
+  bool RewriteKeyCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
+                           int32_t sessionID) const override;
 
   TZDBExpression& Expression() const { return *expression_; }
 

@@ -131,6 +131,12 @@ void WriteKeyValue(const TZDBFieldDefs& defs, uint8_t* key, int32_t fieldNo,
 void AddKeyValue(const TZDBExprNode* node, const TZDBVariant& value, TZDBExprNodeField& field,
                  TZDBScanSearchCondition& condition, const TZDBPredicatePart& part) {
   WriteKeyValue(field.Cursor->GetFieldDefs(), condition.Key, field.FieldNo, value);
+  const auto at = static_cast<size_t>(condition.KeyFieldCount);
+  if (condition.KeyParts.size() == at) {
+    condition.KeyParts.push_back(part);
+  } else if (condition.KeyParts.size() > at) {
+    condition.KeyParts[at] = part;
+  }
   ++condition.KeyFieldCount;
   if (!RangeAdmitsFailingNulls(node)) condition.Answers.push_back(part);
 }

@@ -64,6 +64,14 @@ class TZDBRecordPredicate {
   // part; False when none fits.
   virtual bool ExtendKeyCondition(TZDBScanSearchCondition& condition,
                                   const TZDBIndexDef& indexDef) const = 0;
+  // Writes the key values of a condition it derived (every key value
+  // written by one of its parts, KeyParts) again from the parts as they are
+  // now, and their Answers; False when a part no longer gives its value
+  // (the condition is then of no use).
+  virtual bool RewriteKeyCondition(TZDBScanSearchCondition&, const TZDBIndexDef&,
+                                   int32_t /*sessionID*/) const {
+    return false;
+  }
 };
 
 }  // namespace zdb

@@ -255,6 +255,7 @@ bool TZDBTableSearch::Replan() {
   const int64_t records = RecordCount();
   if (sizeClass_ != (records <= 0 ? 0 : 64 - std::countl_zero(static_cast<uint64_t>(records))))
     return false;
+  if (RewriteChosenKeys()) return true;
   fresh_.Items.clear();
   DeriveKeyConditions(predicates_, fresh_, table_.indexManager_->IndexDefs(), sessionID_);
   if (fresh_.Count() != static_cast<int32_t>(derived_.size())) return false;
@@ -278,6 +279,38 @@ bool TZDBTableSearch::Replan() {
   if (First >= 0) std::swap(List[First]->Key, fresh_[firstDerived_]->Key);
   if (Second >= 0) std::swap(List[Second]->Key, fresh_[secondDerived_]->Key);
   fresh_.Items.clear();
+  return true;
+}
+
+bool TZDBTableSearch::RewriteChosenKeys() {
+  for (const int32_t chosen : {First, Second}) {
+    if (chosen < 0) continue;
+    TZDBScanSearchCondition& c = *List[chosen];
+    if (c.KeyParts.empty() || c.KeyParts.size() != static_cast<size_t>(c.KeyFieldCount) ||
+        !c.KeyParts[0].Predicate)
+      return false;
+  }
+  const TZDBIndexDefs& defs = table_.indexManager_->IndexDefs();
+  for (const int32_t chosen : {First, Second}) {
+    if (chosen < 0) continue;
+    TZDBScanSearchCondition& c = *List[chosen];
+    const auto* def = static_cast<const TZDBIndexDef*>(defs.FindByObjectID(c.IndexID));
+    if (!def) return false;
+    // The tests beside the scan rest on what the key range answers: the
+    // new values must answer the same.
+    answersBefore_ = c.Answers;
+    const int32_t fieldsBefore = c.KeyFieldCount;
+    if (!c.KeyParts[0].Predicate->RewriteKeyCondition(c, *def, sessionID_) ||
+        !std::equal(c.Answers.begin(), c.Answers.end(), answersBefore_.begin(),
+                    answersBefore_.end(), [](const TZDBPredicatePart& a, const TZDBPredicatePart& b) {
+                      return a.Predicate == b.Predicate && a.Part == b.Part;
+                    })) {
+      // The keys are written again by the derivation (or the plan goes).
+      c.Answers = answersBefore_;
+      c.KeyFieldCount = fieldsBefore;
+      return false;
+    }
+  }
   return true;
 }
 

@@ -150,6 +150,11 @@ class TZDBTableSearch {
   // before merging) when the plan can be taken over: at most one derived key condition per
   // index (merging then only reorders) and nothing but predicates listed.
   void KeepDerivation(int32_t listed);
+  // Replan's first way: the chosen key conditions' predicates write their
+  // keys again from the values their parts give now; False when one cannot
+  // or its range would answer other parts (its key is then left to the
+  // derivation).
+  bool RewriteChosenKeys();
 
   bool Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
   bool WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
@@ -202,6 +207,7 @@ class TZDBTableSearch {
   int32_t firstDerived_ = -1;
   int32_t secondDerived_ = -1;
   TZDBScanSearchConditionArray fresh_;
+  std::vector<TZDBPredicatePart> answersBefore_;
 };
 
 }  // namespace zdb
