@@ -92,6 +92,15 @@ void TZDBSQLCursorCommand::Execute(bool open, bool requestLive, bool& readOnly,
   keptRequestLive_ = requestLive;
 }
 
+void TZDBSQLCursorCommand::ExecuteTree(std::unique_ptr<TZDBAO> tree, bool open, bool requestLive,
+                                       bool& readOnly, TZDBExprOperator* outer,
+                                       TZDBExprFieldSource* outerCursor) {
+  RowsAffected = 0;
+  ForgetRun();
+  OperatorTree = std::move(tree);
+  RunTree(open, requestLive, readOnly, outer, outerCursor);
+}
+
 bool TZDBSQLCursorCommand::CanRunAgain(bool requestLive) const {
   return KeptRun() && requestLive == keptRequestLive_;
 }

@@ -51,6 +51,11 @@ class TZDBSQLCursorCommand : public TZDBSQLCommand {
   // The tree of the last Execute, rewound and run again (the live select a
   // data change statement keeps).
   void RunTreeAgain(bool open, bool requestLive, bool& readOnly);
+  // Runs tree, built from this statement's parse with requestLive and the
+  // enclosing operator outer (nullptr: none), as Execute runs the tree it
+  // builds (never kept).
+  void ExecuteTree(std::unique_ptr<TZDBAO> tree, bool open, bool requestLive, bool& readOnly,
+                   TZDBExprOperator* outer, TZDBExprFieldSource* outerCursor);
 
   virtual bool IsSimpleQuery() = 0;
   virtual std::unique_ptr<TZDBAO> BuildOperatorTree(const TZDBTreeOptions& options) = 0;

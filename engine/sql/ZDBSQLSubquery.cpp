@@ -194,9 +194,16 @@ auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
     result = union_->GetResultDataSet();
     result->Cursor().ResetRecordBitmap();
   } else {
-    fresh = TakeParse();
     bool readOnly = false;
-    fresh->Execute(true, true, readOnly, outerOperator_, outerCursor_);
+    if (planned_ && (correlated_ ? plannedOuter_ && plannedOuter_ == outerOperator_ &&
+                                       !outerCursor_
+                                 : !plannedOuter_)) {
+      fresh = std::move(planned_);
+      fresh->ExecuteTree(std::move(plannedTree_), true, true, readOnly, plannedOuter_, nullptr);
+    } else {
+      fresh = TakeParse();
+      fresh->Execute(true, true, readOnly, outerOperator_, outerCursor_);
+    }
     result = fresh->GetResultDataSet();
     if (singleColumn_ && result->FieldCount() != 1)
       throw EZDBException::CreateFmt(
@@ -459,6 +466,10 @@ void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) 
   // A correlated result kept for reading again reads the enclosing row
   // where it was bound (a result exists only once correlation is known).
   if (correlated_ && (op != outerOperator_ || cursor != outerCursor_)) union_.reset();
+  if (planned_ && plannedOuter_ && op != plannedOuter_) {
+    planned_.reset();
+    plannedTree_.reset();
+  }
   // The enclosing operator's columns the query reads are shown there now,
   // before that operator's inputs are materialised (planning the query
   // against it marks them), so that they are in its rows when the query
@@ -517,6 +528,8 @@ int32_t TZDBSQLSubquery::GetDataSize() {
 
 bool TZDBSQLSubquery::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator*, bool,
                                     TZDBExprFieldSource*) {
+  // A query placed whole without an enclosing operator is placed with any.
+  if (op && op != pendingOperator_ && !Correlated()) return true;
   std::unique_ptr<TZDBSQLUnion> query = TakeParse();
   std::unique_ptr<TZDBAO> tree;
   try {
@@ -537,11 +550,20 @@ bool TZDBSQLSubquery::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator*, boo
     facts.DataSize = link.Size;
     facts.TypeKnown = true;
   }
+
   if (!typeKnown_ && (!op || (op == pendingOperator_ && !outerCursor_))) {
     const TZDBFieldLink& link = FirstVisibleLink(*tree);
     dataType_ = link.DataType;
     dataSize_ = link.Size;
     typeKnown_ = true;
+  }
+  // The plan serves the query's first run: one without an enclosing
+  // operator for a query that needs none, one with the operator Rebind
+  // binds it to for a query run against that operator alone.
+  if (!union_ && (!op || op == pendingOperator_)) {
+    planned_ = std::move(query);
+    plannedTree_ = std::move(tree);
+    plannedOuter_ = op;
   }
   return true;
 }

@@ -5,13 +5,18 @@
 // The node remembers where its query starts in the statement's token
 // stream. Planning consumes a parsed query, so the node parses it again
 // from there whenever it needs another plan; the parse made with the node
-// serves its first plan, and the result's type and size come from one plan,
-// taken once. So nested subqueries each parse their nested ones a bounded
-// number of times, and nesting costs about the square of its depth instead
-// of growing by a factor at each level. A subquery whose conditions can all be
-// placed without an enclosing query is not correlated: it runs once, on
-// its first use, and its result is kept (and, for IN, the last value
-// searched and its answer). A correlated one is answered again for every
+// serves its first plan, the result's type and size come from one plan,
+// taken once, and the plan that answers a question about the query (its
+// correlation, or its placement against the operator it is bound to) is
+// kept for its first run when that run has the same enclosing operator. A
+// subquery whose conditions can all be placed without an enclosing query
+// is not correlated: it is parsed and planned once, placed with any
+// operator without a plan, runs once, on its first use, and its result is
+// kept (and, for IN, the last value searched and its answer); nesting such
+// subqueries costs one parse per level. A correlated one is planned for
+// each operator a placement asks about, each plan parsing the subqueries
+// inside it again: nesting correlated subqueries costs about the square of
+// the depth. A correlated one is answered again for every
 // evaluation, with the enclosing row visible to it: the row under test
 // when a table's scan evaluates the condition, else the current row of the
 // enclosing operator or cursor. Its query is parsed and run again each
@@ -37,6 +42,7 @@
 
 namespace zdb {
 
+class TZDBAO;
 class TZDBLexer;
 class TZDBQueryContext;
 class TZDBSQLCommand;
@@ -147,6 +153,11 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   TZDBExprFieldSource* outerCursor_ = nullptr;
   std::unique_ptr<TZDBSQLUnion> union_;
   std::unique_ptr<TZDBSQLUnion> parsed_;
+  // A plan made for a question (CanEvaluateOn), with its parse, kept for
+  // the query's first run against the same enclosing operator.
+  std::unique_ptr<TZDBSQLUnion> planned_;
+  std::unique_ptr<TZDBAO> plannedTree_;
+  TZDBExprOperator* plannedOuter_ = nullptr;
   bool typeKnown_ = false;
   TZDBSQLDataType dataType_ = dtNone;
   int32_t dataSize_ = 0;

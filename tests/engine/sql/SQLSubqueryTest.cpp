@@ -2,7 +2,8 @@
 // the shape errors of scalar and IN subqueries, NULL IN, ALL and ANY over
 // empty and full results, and how often a correlated and a non-correlated
 // subquery runs, how often IN searches a kept result, and how often nested
-// subqueries are parsed.
+// subqueries are parsed; a correlated search of an index over outer values
+// that change what it must test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,15 +248,19 @@ TEST_F(SQLSubqueryTest, InOverAKeptResultSearchesOncePerValueInARow) {
   EXPECT_EQ(stats.Searches - searches, 2);
 }
 
-TEST_F(SQLSubqueryTest, NestingCostsAboutTheSquareOfItsDepthInParses) {
+TEST_F(SQLSubqueryTest, NestedQueriesAreParsedOnceEachUnlessTheyReadTheOneAroundThem) {
   // Each shape nested depth times around an innermost query; the answer
   // does not depend on the depth. A subquery parsed again for its type,
   // its size, its correlation and its run, each parse making the nested
-  // ones again, grew by a factor at every level.
+  // ones again, grew by a factor at every level; one parsed again for its
+  // run after the plan that found it not correlated cost the square of the
+  // depth. A correlated one is still planned against each operator it is
+  // placed or bound on, each plan parsing it and the ones inside it again.
   struct Shape {
     const char* name;
     std::string (*nest)(int32_t depth);
     const char* rows;
+    bool correlated = false;
   };
   const Shape shapes[] = {
       {"scalar in the select list",
@@ -290,7 +295,7 @@ TEST_F(SQLSubqueryTest, NestingCostsAboutTheSquareOfItsDepthInParses) {
                ".A AND EXISTS (" + q + ")";
          return "SELECT A FROM T L0 WHERE EXISTS (" + q + ")";
        },
-       "2 3"},
+       "2 3", true},
       {"scalar in the select list, each level reading the one around it",
        [](int32_t depth) {
          auto level = [](int32_t k) { return "L" + std::to_string(k); };
@@ -299,7 +304,7 @@ TEST_F(SQLSubqueryTest, NestingCostsAboutTheSquareOfItsDepthInParses) {
            q = "SELECT (" + q + ") * " + level(k - 1) + ".A AS P FROM V " + level(k);
          return "SELECT (" + q + ") AS P FROM V L0";
        },
-       "1"},
+       "1", true},
   };
   test::MakeSQLTable(session_, "V", {{"A", dtInteger}}, {{1}});
   for (const Shape& shape : shapes) {
@@ -309,10 +314,13 @@ TEST_F(SQLSubqueryTest, NestingCostsAboutTheSquareOfItsDepthInParses) {
       const int64_t before = SubqueryStats().Parses;
       EXPECT_EQ(Column(shape.nest(depth)), shape.rows) << shape.name << " at " << depth;
       parses[round] = SubqueryStats().Parses - before;
+      if (!shape.correlated) {
+        EXPECT_EQ(parses[round], depth) << shape.name << " at " << depth;
+      }
     }
-    // Twice the depth: at most four times the parses (the square; about
-    // 3.3 times here, more than 5 times when each level parsed the next
-    // ones again for each use).
+    // Correlated, twice the depth: at most four times the parses (the
+    // square; more than 5 times when each level parsed the next ones again
+    // for each use).
     EXPECT_LE(parses[1], 4 * parses[0]) << shape.name << ": " << parses[0] << " then " << parses[1];
   }
 }
