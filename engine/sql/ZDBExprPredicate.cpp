@@ -75,8 +75,7 @@ bool TZDBExprPredicate::ExtendKeyCondition(TZDBScanSearchCondition& condition,
 }
 
 bool TZDBExprPredicate::RewriteKeyCondition(TZDBScanSearchCondition& condition,
-                                            const TZDBIndexDef& indexDef,
-                                            int32_t sessionID) const {
+                                            const TZDBIndexDef& indexDef, int32_t sessionID) const {
   const int32_t count = condition.KeyFieldCount;
   if (count <= 0 || condition.KeyParts.size() != static_cast<size_t>(count)) return false;
   // Column by column as AddKeyConditions and ExtendKeyCondition asked.
@@ -87,9 +86,8 @@ bool TZDBExprPredicate::RewriteKeyCondition(TZDBScanSearchCondition& condition,
     if (part.Predicate != this || part.Part < 0 || static_cast<size_t>(part.Part) >= parts_.size())
       return false;
     TZDBExprNode* node = parts_[static_cast<size_t>(part.Part)];
-    if (!IsScanCandidate(node) ||
-        !node->CanUseIndexColumn(k, k == 0 ? skNone : condition.Kind, k == 0 ? sessionID : -1,
-                                 indexDef)) {
+    if (!IsScanCandidate(node) || !node->CanUseIndexColumn(k, k == 0 ? skNone : condition.Kind,
+                                                           k == 0 ? sessionID : -1, indexDef)) {
       return false;
     }
     node->ExtendScanCondition(condition, indexDef, part);

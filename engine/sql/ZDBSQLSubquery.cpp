@@ -195,8 +195,7 @@ auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
     result->Cursor().ResetRecordBitmap();
   } else {
     bool readOnly = false;
-    if (planned_ && (correlated_ ? plannedOuter_ && plannedOuter_ == outerOperator_ &&
-                                       !outerCursor_
+    if (planned_ && (correlated_ ? plannedOuter_ && plannedOuter_ == outerOperator_ && !outerCursor_
                                  : !plannedOuter_)) {
       fresh = std::move(planned_);
       fresh->ExecuteTree(std::move(plannedTree_), true, true, readOnly, plannedOuter_, nullptr);
@@ -250,29 +249,34 @@ bool TZDBSQLSubquery::LoadValues(TZDBSQLTable& result) {
   if (valuesLoaded_) return valuesKept_;
   valuesLoaded_ = true;
   if (result.RecordCount() > static_cast<int64_t>(kMaxKeptValues)) return false;
+  // Integers only: their numbers, searched without the general comparison
+  // (the values themselves are made only for a value of another type).
+  integers_.clear();
+  integersKept_ = true;
+  int64_t rows = 0;
   for (result.First(); !result.Eof(); result.Next()) {
-    if (values_.size() == kMaxKeptValues) {
-      values_.clear();
+    if (++rows > static_cast<int64_t>(kMaxKeptValues)) {
+      integers_.clear();
+      integersKept_ = false;
       return false;
     }
+    if (!integersKept_) continue;
     result.GetFieldValue(scratch_, 0, false);
-    values_.push_back(std::make_unique<TZDBVariant>());
-    CopyValue(*values_.back(), scratch_);
+    if (IsIntegerValue(scratch_)) {
+      integers_.push_back(IntegerOf(scratch_));
+    } else {
+      integers_.clear();
+      integersKept_ = false;
+    }
   }
-  std::sort(values_.begin(), values_.end(), Less);
   valuesKept_ = true;
-  // Integers only: their numbers, searched without the general comparison.
-  integers_.clear();
-  if (std::all_of(values_.begin(), values_.end(),
-                  [](const std::unique_ptr<TZDBVariant>& v) { return IsIntegerValue(*v); })) {
-    integers_.reserve(values_.size());
-    for (const auto& v : values_) integers_.push_back(IntegerOf(*v));
+  if (!integersKept_) LoadVariants(result);
+  if (integersKept_) {
     std::sort(integers_.begin(), integers_.end());
-    integersKept_ = true;
     // Numbers close together: one bit each from the least.
     if (!integers_.empty()) {
-      const uint64_t span = static_cast<uint64_t>(integers_.back()) -
-                            static_cast<uint64_t>(integers_.front());
+      const uint64_t span =
+          static_cast<uint64_t>(integers_.back()) - static_cast<uint64_t>(integers_.front());
       if (span < 64 * kMaxKeptValues && span <= 64 * integers_.size()) {
         present_.assign(span / 64 + 1, 0);
         for (const int64_t n : integers_) {
@@ -283,6 +287,17 @@ bool TZDBSQLSubquery::LoadValues(TZDBSQLTable& result) {
     }
   }
   return true;
+}
+
+void TZDBSQLSubquery::LoadVariants(TZDBSQLTable& result) {
+  if (variantsLoaded_) return;
+  variantsLoaded_ = true;
+  for (result.First(); !result.Eof(); result.Next()) {
+    result.GetFieldValue(scratch_, 0, false);
+    values_.push_back(std::make_unique<TZDBVariant>());
+    CopyValue(*values_.back(), scratch_);
+  }
+  std::sort(values_.begin(), values_.end(), Less);
 }
 
 bool TZDBSQLSubquery::HasInteger(int64_t n) const {
@@ -353,6 +368,7 @@ bool TZDBSQLSubquery::FindEqual(TZDBSQLTable& result, const TZDBVariant& value) 
   // Whole values, case-sensitive, a NULL finding a NULL.
   if (kept && integersKept_ && IsIntegerValue(value)) return HasInteger(IntegerOf(value));
   if (kept) {
+    LoadVariants(result);
     const auto at =
         std::lower_bound(values_.begin(), values_.end(), value,
                          [](const std::unique_ptr<TZDBVariant>& v, const TZDBVariant& wanted) {

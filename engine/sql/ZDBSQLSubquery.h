@@ -27,7 +27,8 @@
 // IN over a kept result searches the result's first column sorted in
 // memory (up to a bound; a larger result is searched through an index of
 // it), with the comparison of a search: whole values, case-sensitive, NULL
-// equal to NULL; integers looked for among integers by their numbers. A correlated subquery keeps its tables open between runs.
+// equal to NULL; integers looked for among integers by their numbers. A
+// correlated subquery keeps its tables open between runs.
 //
 // The lexer is the enclosing statement's and must outlive the node; the
 // node repositions it, so it is used only by the statement that owns it.
@@ -122,6 +123,8 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   // The first column of a kept result, sorted, for IN; False (nothing
   // kept) for a result too large to hold.
   bool LoadValues(TZDBSQLTable& result);
+  // The first column's values, sorted (when LoadValues kept the result).
+  void LoadVariants(TZDBSQLTable& result);
   // The first column's row count, NULLs, least and greatest value: what
   // ALL and ANY compare with (kept with a kept result).
   struct TColumnSummary {
@@ -166,6 +169,7 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   bool hasRows_ = false;
   bool valuesLoaded_ = false;
   bool valuesKept_ = false;
+  bool variantsLoaded_ = false;
   std::vector<std::unique_ptr<TZDBVariant>> values_;
   // The kept values as numbers, when every one is an integer, sorted; and
   // when they lie close together, a bit for each number from the least.

@@ -302,7 +302,8 @@ bool TZDBTableSearch::RewriteChosenKeys() {
     const int32_t fieldsBefore = c.KeyFieldCount;
     if (!c.KeyParts[0].Predicate->RewriteKeyCondition(c, *def, sessionID_) ||
         !std::equal(c.Answers.begin(), c.Answers.end(), answersBefore_.begin(),
-                    answersBefore_.end(), [](const TZDBPredicatePart& a, const TZDBPredicatePart& b) {
+                    answersBefore_.end(),
+                    [](const TZDBPredicatePart& a, const TZDBPredicatePart& b) {
                       return a.Predicate == b.Predicate && a.Part == b.Part;
                     })) {
       // The keys are written again by the derivation (or the plan goes).

@@ -233,8 +233,7 @@ TEST_F(SQLSubqueryTest, ACorrelatedSearchOfAnIndexFollowsEachOuterValue) {
       {"EXISTS (SELECT * FROM W WHERE W.K BETWEEN O.V AND O.M)", "1 4 5 7"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Column(std::string("SELECT ID FROM O WHERE ") + c.condition), c.rows)
-        << c.condition;
+    EXPECT_EQ(Column(std::string("SELECT ID FROM O WHERE ") + c.condition), c.rows) << c.condition;
 }
 
 TEST_F(SQLSubqueryTest, InOverAKeptResultSearchesOncePerValueInARow) {
