@@ -261,7 +261,7 @@ void TEditItem::BuildGroupBox() {
     r->Font()->SetStyle({fsBold});
     r->Font()->SetColor(clBlack);
     r->SetTabStop(false);
-    r->OnClick = [this](TObject*) { RadioButtonClick(); };
+    r->OnClick = [this, r](TObject*) { ClaimActionClick(r == RadioButton2); };
     return r;
   };
   RadioButton1 = radio();
@@ -303,6 +303,10 @@ void TEditItem::BuildGroupBox() {
   ComboNone2 = SmallButton(this, g, "sbtnNoSelection");
   comboNone3 = SmallButton(this, g, "sbtnNoSelection");
   comboNone4 = SmallButton(this, g, "sbtnNoSelection");
+  ComboNone1->OnClick = [this](TObject*) { ComboNone1Click(); };
+  ComboNone2->OnClick = [this](TObject*) { ComboNone2Click(); };
+  comboNone3->OnClick = [this](TObject*) { ComboNone3Click(); };
+  comboNone4->OnClick = [this](TObject*) { ComboNone4Click(); };
   sbtnValuesGrid = SmallButton(this, g, "sbtnCalc");
   sbtnValuesGrid->SetHint("Calc [F9]");
   sbtnCurrVal = SmallButton(this, g, "sbtnCurrentValue");
@@ -364,6 +368,7 @@ void TEditItem::BuildPageOneControls() {
   cbxCondition = combo(347, 173, 147);
   cmdConditionNone = SmallButton(this, p, "sbtnNoSelection");
   cmdConditionNone->SetBounds(497, 174, 21, 21);
+  cmdConditionNone->OnClick = [this](TObject*) { cmdConditionNoneClick(); };
 
   for (TControl* c :
        std::initializer_list<TControl*>{edtModelNo, edtSerialno, edtColor, DBQuantity})
@@ -1083,10 +1088,8 @@ void TEditItem::CheckBoxClick(TCheckBox* box) {
   FocusClose();
 }
 
-void TEditItem::RadioButtonClick() {
-  if (SuppressInsureEvents) return;
-  ClearMessage();
-  if (!Viewing()) return;
+bool TEditItem::RefuseClaimActionInViewMode() {
+  if (!Viewing()) return false;
   ShowError(kViewModeRefusal);
   SuppressInsureEvents = true;
   if (RadioMemory[0]) {
@@ -1099,6 +1102,7 @@ void TEditItem::RadioButtonClick() {
   }
   SuppressInsureEvents = false;
   FocusClose();
+  return true;
 }
 
 }  // namespace app

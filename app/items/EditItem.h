@@ -193,10 +193,23 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   void ShowPageValues();
   void StorePageValues();
   // The change of combobox2 (EditorStatusRules.cpp): the status on page 1,
-  // the room on page 2.
+  // the room on page 2, the update type on page 5, the claim on page 7; the
+  // policy change of page 7 (combobox1) and the claim action of its radio
+  // buttons (replace, or repair).
   void combobox2Change();
   void StatusChange();
   void RoomChange();
+  void UpdateTypeChange();
+  void ClaimChange();
+  void PolicyChange();
+  void ClaimActionClick(bool repair);
+  // The claim amount as the action shows it (its field, caption and the
+  // radio buttons), or locked on the replacement value without a claim.
+  void ShowClaimAction(bool repair);
+  void LockClaimAmount();
+  // The update type last chosen on page 5 for the standard (0) and the
+  // business (1) value types.
+  int32_t RememberedUpdateType[2] = {1, 0};
   // In view mode on page 2: the item read again and shown (its location
   // may have moved under it).
   void ReloadViewedItem();
@@ -236,7 +249,16 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   void combobox3Click();
   void combobox4Click();
   void CheckBoxClick(ui::TCheckBox* box);
-  void RadioButtonClick();
+  // The no-selection buttons beside the drop-downs (EditorNoSelection.cpp):
+  // each puts its list of the page shown back to the separator.
+  void ComboNone1Click();
+  void ComboNone2Click();
+  void ComboNone3Click();
+  void ComboNone4Click();
+  void cmdConditionNoneClick();
+  // In view mode the claim action is put back and refused; false in the
+  // other modes.
+  bool RefuseClaimActionInViewMode();
   // In view mode: the drop-down's selection put back, the refusal shown
   // (withMessage) and the focus on Close; false in the other modes.
   bool RefuseInViewMode(ui::TComboBox* combo, bool withMessage);
@@ -253,6 +275,8 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   void FillClaimList();
   bool LoadWarrantyDates(const std::string& warrantyName);
   void ShadeValueFields();
+  // The values grid emptied below its headings, its first row current.
+  void ResetValuesGrid();
   // The percent text checked on the Value page: its zero written back.
   bool PercentEntryExceeds(const std::string& text);
   void DetachValueEditHandlers();

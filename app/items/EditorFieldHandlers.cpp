@@ -159,13 +159,6 @@ void BoxChange(F& e) {
 
 // ---- The value type (page 5)
 
-// The grid's value rows emptied (its headings stay).
-void ClearValueRows(F& e) {
-  TStringGrid* grid = e.ValuesGrid;
-  for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
-    for (int col = 0; col < grid->ColCount(); ++col) grid->SetCells(col, row, "");
-}
-
 // The value fields as the type chosen uses them: the fixed amount in the
 // base value's place for the types of a fixed amount, the captions of the
 // business types (7 and above) or of the standard ones.
@@ -174,8 +167,12 @@ void LayOutValueType(F& e, int type) {
     return Viewing() ? StripHotkey(text) : std::string(text);
   };
   e.Label9->SetCaption(caption(type < 7 ? "Ch&g" : "  &On"));
-  e.Label4->SetCaption(type == 0 || type == 2 || type == 5 ? std::string("Current Value")
-                                                           : caption("&Base Value"));
+  // Types 0, 2 and 5 change from the current value, which the base
+  // value's field then shows.
+  const bool fromCurrent = type == 0 || type == 2 || type == 5;
+  e.Label4->SetCaption(fromCurrent ? std::string("Current Value") : caption("&Base Value"));
+  e.DBEdit3->SetDataField(
+      std::string(fromCurrent ? schema::items::CurrentValue.Name : schema::items::BaseValue.Name));
   const bool fixed = type == 3 || type == 6;
   e.Label6->SetVisible(fixed);
   e.DBEdit5->SetVisible(fixed);
@@ -185,7 +182,7 @@ void LayOutValueType(F& e, int type) {
 
 void ValueTypeChange(F& e) {
   const int type = e.combobox1->ItemIndex();
-  ClearValueRows(e);
+  e.ResetValuesGrid();
   e.edtField1->SetText("");
   LayOutValueType(e, type > 0 ? type : 0);
   const bool typed = type > 0;
@@ -226,8 +223,10 @@ void Combobox1Change(F& e) {
     case 5:
       ValueTypeChange(e);
       break;
+    case 7:
+      e.PolicyChange();
+      break;
     default:
-      // Page 7's policy follows the claim rules.
       e.RememberSelection(e.combobox1);
       break;
   }
@@ -498,7 +497,7 @@ void PercentRefused(F& e, const char* box) {
   ShowWarningBox(box, "", 0, 0, msgkind::Warning);
   e.ShowError(
       " Percent cannot be zero, and cannot have more than 3 whole digits and 3 decimal digits.");
-  ClearValueRows(e);
+  e.ResetValuesGrid();
   Focus(e.DBEdit1);
 }
 

@@ -1,8 +1,8 @@
 // The item editor's list routines: the room, box and claim drop-downs
 // filled and selected from the list table (the data module's second cursor
 // Lists20, whose index they set themselves), a warranty's dates, the
-// shading of the Value page's fields by value type, its percent check and
-// the switching of its change handlers.
+// shading of the Value page's fields by value type, the emptying of its
+// grid, its percent check and the switching of its change handlers.
 #include <string>
 
 #include "app/datamodel/CurrentItem.h"
@@ -195,6 +195,19 @@ void TEditItem::ShadeValueFields() {
        std::initializer_list<TControl*>{DBEdit2, DBEdit4, DBEdit5, edtField2, edtField3})
     shade(c, false);
   shade(DBEdit3, type == 2 || type == 5);
+}
+
+void TEditItem::ResetValuesGrid() {
+  TStringGrid& grid = *ValuesGrid;
+  grid.SetRowCount(9);
+  static constexpr const char* kHeadings[3] = {"    Date", "       Change", "         Value"};
+  static constexpr int kWidths[3] = {69, 89, 89};
+  for (int col = 0; col < 3; ++col) {
+    grid.SetCells(col, 0, kHeadings[col]);
+    grid.SetColWidths(col, kWidths[col]);
+    for (int row = 1; row < 9; ++row) grid.SetCells(col, row, "");
+  }
+  grid.SetRow(1);
 }
 
 bool TEditItem::PercentEntryExceeds(const std::string& text) {

@@ -165,6 +165,11 @@ std::string LineOfCode(const std::string& code) {
   return "Own";
 }
 
+// The rhythm of the value changes: by month or year for the standard value
+// types, from the start date or the year end for the business types.
+constexpr const char* kStandardRhythms[] = {"Monthly", "Yearly"};
+constexpr const char* kBusinessRhythms[] = {"Start Date", "Year End"};
+
 // An empty amount or size edit writes 0 into its field.
 void ZeroWhenEmpty(TDBEdit* edit, const schema::MoneyField& field) {
   if (edit->Text().empty()) rowfields::SetMoney(Row(), field, rtl::Currency());
@@ -364,9 +369,27 @@ void TEditItem::ShowPageValues() {
         txtMessage->SetText(" Claim has been filed for this item.");
       break;
     }
+    case 5: {
+      // The fields page 5 shares show the item's own schedule (its store
+      // writes them back): the dates and the rhythm of its kind of value
+      // type; the end of a projection only once one has been made.
+      const bool business = item.ValueType.New > 6;
+      edtField1->SetText("");
+      edtField2->SetText(business ? item.BusinessStartDate.New : item.StandardStartDate.New);
+      edtField3->SetText(business ? item.BusinessEndDate.New : item.StandardEndDate.New);
+      combobox2->Items()->BeginUpdate();
+      combobox2->Clear();
+      for (const char* line : business ? kBusinessRhythms : kStandardRhythms)
+        combobox2->Items()->Add(line);
+      combobox2->Items()->EndUpdate();
+      const int rhythm = business ? item.UpdateTypeSVC.New : item.UpdateTypeITX.New;
+      combobox2->SetItemIndex(rhythm == 1 ? 1 : 0);
+      RememberedUpdateType[0] = item.UpdateTypeITX.New;
+      RememberedUpdateType[1] = item.UpdateTypeSVC.New;
+      break;
+    }
     default:
-      // Page 4: the memo is bound to the notes; page 5 shows its values
-      // with its layout.
+      // Page 4: the memo is bound to the notes.
       break;
   }
 }

@@ -14,6 +14,7 @@
 #include "app/main/MainState.h"
 #include "platform/rtl/DateText.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/ItemsFields.h"
 
 namespace app {
 
@@ -195,7 +196,11 @@ void TEditItem::LayOutPageSpecials(int32_t page) {
       combobox1->Items()->EndUpdate();
       combobox1->SetItemIndex(type >= 0 && type < combobox1->Items()->Count() ? type : 0);
       Label9->SetCaption(ModeCaption(type < 7 ? "Ch&g" : "  &On"));
-      if (type == 0 || type == 2 || type == 5) Label4->SetCaption("Current Value");
+      if (type == 0 || type == 2 || type == 5) {
+        // These types change from the current value: the base field shows it.
+        Label4->SetCaption("Current Value");
+        DBEdit3->SetDataField(std::string(schema::items::CurrentValue.Name));
+      }
       // The fixed amount stands where the base value stands.
       const bool fixed = type == 3 || type == 6;
       Label6->SetVisible(fixed);

@@ -1,21 +1,30 @@
 // The change handler of the shared drop-down combobox2: the status on page
 // 1, where an item that leaves the user's hands has its location set aside
 // (and put back when it comes back) and the status date follows the
-// status; the room on page 2, which a box's location overrides.
+// status; the room on page 2, which a box's location overrides; the update
+// type on page 5; the claim on page 7, which makes the item's status
+// "C" and its amount the replacement or the repair cost (the claim action
+// of the two radio buttons), and whose clearing gives the item back the
+// status it had. The policy of page 7 decides which claims are offered.
 //
 //   active:  CLAIM, OWN, SELL
 //   parted:  GIFT, LOST, SOLD, STOLEN, RECYCLE, TRASH, DELETE
 #include <string>
 
 #include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
+#include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
+#include "app/items/EditorValues.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/ItemsFields.h"
+#include "schema/ListsFields.h"
 
 namespace app {
 
@@ -36,14 +45,32 @@ std::string TodayText() {
   return DateToUserText(EditorState.EditorDayFirst, EditorState.EditorDashDates, rtl::Date());
 }
 
+bool Named(const std::string& text) {
+  return !text.empty() && text != NoSelectionText;
+}
+
+void SetFocusTo(TWinControl* control) {
+  if (control && control->CanFocus()) control->SetFocus();
+}
+
 }  // namespace
 
 void TEditItem::combobox2Change() {
   if (ShowingPage) return;
   ClearMessage();
   if (RefuseInViewMode(combobox2, true)) return;
-  if (ItemEditorPage == 1) return StatusChange();
-  if (ItemEditorPage == 2) return RoomChange();
+  switch (ItemEditorPage) {
+    case 1:
+      return StatusChange();
+    case 2:
+      return RoomChange();
+    case 5:
+      return UpdateTypeChange();
+    case 7:
+      return ClaimChange();
+    default:
+      return;
+  }
 }
 
 void TEditItem::StatusChange() {
@@ -126,6 +153,129 @@ void TEditItem::RoomChange() {
   combobox3->Items()->EndUpdate();
   combobox3->SetItemIndex(0);
   RememberSelection(combobox2);
+}
+
+void TEditItem::UpdateTypeChange() {
+  ResetValuesGrid();
+  sbtnValuesGrid->Show();
+  // The standard and the business types keep their own rhythm.
+  const bool business = combobox1->ItemIndex() > 6;
+  RememberedUpdateType[business ? 1 : 0] = combobox2->ItemIndex() < 0 ? 0 : combobox2->ItemIndex();
+}
+
+// ---- Page 7: the claim, the policy and the claim action
+
+void TEditItem::LockClaimAmount() {
+  DBEdit1->SetDataField(std::string(schema::items::ReplacementValue.Name));
+  DBEdit1->SetColor(clGray);
+  DBEdit1->Font()->SetColor(clWhite);
+  DBEdit1->SetReadOnly(true);
+  DBEdit1->SetTabStop(false);
+}
+
+void TEditItem::ShowClaimAction(bool repair) {
+  SuppressInsureEvents = true;
+  RadioButton1->SetChecked(!repair);
+  RadioButton2->SetChecked(repair);
+  SuppressInsureEvents = false;
+  RadioMemory[0] = !repair;
+  RadioMemory[1] = repair;
+  DBEdit1->SetDataField(
+      std::string(repair ? schema::items::RepairCost.Name : schema::items::ReplacementValue.Name));
+  Label8->SetCaption(repair ? "Repair C&ost" : "Replacement C&ost");
+}
+
+void TEditItem::ClaimChange() {
+  TCurrentItem& item = CurrentItem;
+  if (combobox2->ItemIndex() > 0) {
+    zdb::TZDBTable& lists = *DataMod->Lists20;
+    TDataMod::OpenOnFirstUse(lists, "ByName");
+    lists.SetIndexName("ByName");
+    if (!lists.LocateKey({CurrentBookset, 0, "L", 0, rtl::AnsiUpperCase(combobox2->Text())})) {
+      item.ClaimDate = 0;
+      item.ClaimStatus.clear();
+      RememberSelection(combobox2);
+      return;
+    }
+    if (!(ItemEditorMode == TEditorMode::Edit && EditorState.StatusWordAtLoad == "CLAIM"))
+      item.StatusChangeDate.New = TodayText();
+    item.ClaimDate = rowfields::Date(lists, schema::lists::ClaimEventDate);
+    item.ClaimStatus = rowfields::Text(lists, schema::lists::Status).substr(0, 1);
+    item.Status.New.assign(1, 'C');
+    for (TRadioButton* action : {RadioButton1, RadioButton2}) {
+      action->Show();
+      action->SetEnabled(true);
+    }
+    DBEdit1->SetReadOnly(false);
+    DBEdit1->SetColor(clWindow);
+    DBEdit1->Font()->SetColor(clBlack);
+    DBEdit1->SetTabStop(true);
+    ShowClaimAction(item.ClaimRepair.New);
+    RememberSelection(combobox2);
+    SetFocusTo(DBEdit1);
+    return;
+  }
+  // No claim: the item has the status it had before the claim was chosen.
+  item.ClaimDate = 0;
+  item.ClaimStatus.clear();
+  item.ClaimRepair.New = false;
+  item.ClaimName.New = std::string(NoSelectionText);
+  item.Claim.New = 0;
+  SuppressInsureEvents = true;
+  LockClaimAmount();
+  RadioButton1->Hide();
+  RadioButton2->Hide();
+  Label8->SetCaption("Replacement");
+  if (StatusWord != "CLAIM") {
+    item.Status.New = StatusWordToCode(StatusWord);
+    item.StatusChangeDate.New = StatusDateText;
+  } else if (item.Status.Old != "C") {
+    item.Status.New = item.Status.Old;
+    item.StatusChangeDate.New = item.StatusChangeDate.Old;
+    StatusWord = StatusCodeToWord(item.Status.Old);
+    StatusDateText = item.StatusChangeDate.Old;
+  } else {
+    item.Status.New.assign(1, '1');
+    item.StatusChangeDate.New =
+        Named(item.BenefactorName.New) ? item.AcquiredDate.New : item.PurchaseDate.New;
+    StatusWord = "OWN";
+    StatusDateText = item.StatusChangeDate.New;
+  }
+  SuppressInsureEvents = false;
+  RememberSelection(combobox2);
+}
+
+void TEditItem::PolicyChange() {
+  if (combobox1->ItemIndex() > 0)
+    FillClaimList();
+  else
+    ClearClaimList();
+  combobox2->SetItemIndex(0);
+  ClaimChange();
+  CurrentItem.ClaimRepair.New = false;
+  SuppressInsureEvents = true;
+  RadioButton1->SetChecked(true);
+  RadioButton2->SetChecked(false);
+  RadioButton1->SetEnabled(false);
+  RadioButton2->SetEnabled(false);
+  SuppressInsureEvents = false;
+  RadioMemory[0] = true;
+  RadioMemory[1] = false;
+  RememberSelection(combobox1);
+}
+
+void TEditItem::ClaimActionClick(bool repair) {
+  if (SuppressInsureEvents) return;
+  ClearMessage();
+  if (RefuseClaimActionInViewMode() || ItemEditorPage != 7) return;
+  // A click on the action already chosen only goes on to the amount.
+  if (RadioMemory[repair ? 1 : 0]) {
+    SetFocusTo(DBEdit1);
+    return;
+  }
+  ShowClaimAction(repair);
+  CurrentItem.ClaimRepair.New = repair;
+  SetFocusTo(DBEdit1);
 }
 
 }  // namespace app

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/SmallDialogs.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
+#include "app/items/ItemRecord.h"
 #include "app/items/ItemServices.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
@@ -34,6 +37,25 @@ class EditorTest : public ListWindowsTest {
     // The cellar's place, as the room editor writes it.
     verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}},
                            {{"SR0090", 1}});
+    return rows;
+  }
+
+  // The editor's rows with the insurance page's choices: the flood, still
+  // open, is a claim on the home policy of 18 April 2024; the auto policy
+  // runs to the end of the year; Bob may be each of the item's people.
+  static Rows ClaimRows() {
+    Rows rows = EditorRows();
+    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
+                           {{"SR0275", 1}, {"SR0340", 45400.0}});
+    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "I"}, {"SR0030", 2}},
+                           {{"SR0300", 45657.0}});
+    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "E"}, {"SR0030", 2}},
+                           {{"SR0390", true},
+                            {"SR0400", true},
+                            {"SR0410", true},
+                            {"SR0420", true},
+                            {"SR0442", true},
+                            {"SR0445", true}});
     return rows;
   }
 
@@ -64,6 +86,53 @@ class EditorTest : public ListWindowsTest {
   static void ShowPage(app::TEditItem* e, int page) {
     ui::testing::Click(e->PageButton(page));
     ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
+  }
+  // The editor from the book's item list: New, or Edit on the named item
+  // (upper case).
+  app::TEditItem* OpenFrom(const std::string& book, bool adding, const std::string& item = "") {
+    app::TItemList* list = OpenBook(book);
+    if (!list) return nullptr;
+    zdb::TZDBTable& rows = *list->ItemTable;
+    for (rows.First(); !rows.Eof(); rows.Next())
+      if (rows.FieldByName("IT0020")->AsString() == item) break;
+    ui::testing::Click(adding ? static_cast<ui::TControl*>(list->cmdNew) : list->cmdEdit);
+    ui::testing::Idle();
+    return Editor();
+  }
+  // The user picks the line that reads `line`.
+  static void Choose(ui::TComboBox* list, const std::string& line) {
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if ((*list->Items())[i] == line) return ui::testing::Choose(list, i);
+    ADD_FAILURE() << line << " is not in the list";
+  }
+  // The user clicks the page's button; the page is shown.
+  static void Page(app::TEditItem* e, int page) {
+    ui::testing::Click(e->PageButton(page));
+    ui::testing::Idle();
+    ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
+  }
+  // The user closes the editor and gives up what was typed (Yes to the
+  // data-loss question when it comes).
+  static void CloseGivingUp(app::TEditItem* e) {
+    e->StoreItemEditorPage();
+    const bool asks =
+        app::ItemEditorMode == app::TEditorMode::Add
+            ? app::NewItemHasData()
+            : app::ItemEditorMode == app::TEditorMode::Edit && app::CountItemChanges() > 0;
+    ui::testing::ModalScript script;
+    if (asks)
+      script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
+        ui::testing::Click(f.cmdYes);
+        return ui::mrNone;
+      });
+    e->Close();
+    ui::testing::Idle();
+  }
+  // The item's row is in the file (Items on it).
+  static bool Stored(int32_t book, const std::string& name) {
+    zdb::TZDBTable& items = *app::DataMod->Items;
+    items.SetIndexName("idxPrimaryKey");
+    return items.LocateKey({0, book, name});
   }
 };
 

@@ -6,7 +6,9 @@
 // page stores equals what was typed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
@@ -34,29 +36,7 @@ class EditorSavesTest : public EditorTest {
  protected:
   // The editor from the kitchen's list: New, or Edit on the named item.
   TEditItem* OpenKitchen(bool adding, const std::string& item = "LAMP") {
-    TItemList* kitchen = OpenBook("Kitchen");
-    if (!kitchen) return nullptr;
-    zdb::TZDBTable& rows = *kitchen->ItemTable;
-    for (rows.First(); !rows.Eof(); rows.Next())
-      if (rows.FieldByName("IT0020")->AsString() == item) break;
-    Click(adding ? static_cast<ui::TControl*>(kitchen->cmdNew) : kitchen->cmdEdit);
-    ui::testing::Idle();
-    return Editor();
-  }
-  static void Choose(ui::TComboBox* list, const std::string& line) {
-    for (int i = 0; i < list->Items()->Count(); ++i)
-      if ((*list->Items())[i] == line) return ui::testing::Choose(list, i);
-    ADD_FAILURE() << line << " is not in the list";
-  }
-  static void Page(TEditItem* e, int page) {
-    Click(e->PageButton(page));
-    ui::testing::Idle();
-    ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
-  }
-  static bool Stored(int32_t book, const std::string& name) {
-    zdb::TZDBTable& items = *app::DataMod->Items;
-    items.SetIndexName("idxPrimaryKey");
-    return items.LocateKey({0, book, name});
+    return OpenFrom("Kitchen", adding, item);
   }
 };
 
@@ -157,6 +137,249 @@ TEST_F(EditorSavesTest, TheEditorsChecksRefuseOnTheirPageWithTheirText) {
   EXPECT_EQ(app::ItemEditorMode, app::TEditorMode::Add);
 }
 
+// Each refusal of OK, Add, Change and Delete as its user meets it: the
+// item's controls hold what is typed, the button is pressed, and the box,
+// the message line, the page and the focused control say why; nothing is
+// written, and the item at the item maximum's last place is still added.
+// On the location page its own check speaks first (the size for the box,
+// the location required).
+TEST_F(EditorSavesTest, EachRefusalOfTheButtonsShowsItsTextPageAndField) {
+  // Box B takes items of one cubic foot; the flood claim has been filed.
+  Rows rows = EditorRows();
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "X"}, {"SR0030", 2}},
+                         {{"SR0160", 1}, {"SR0180", 1}, {"SR0200", 1}, {"SR0390", true}});
+  verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "L"}, {"SR0030", 1}},
+                         {{"SR0070", "2"}});
+  auto named = [](TEditItem* e) {
+    e->edtField1->SetText("Vase");
+    e->DBQuantity->SetText("1");
+  };
+  auto cube = [](TEditItem* e, const char* feet) {
+    for (ui::TDBEdit* edit : {e->DBHeightFeet, e->DBLengthFeet, e->DBWidthFeet})
+      edit->SetText(feet);
+  };
+  using Control = ui::TWinControl* (*)(TEditItem*);
+  struct Case {
+    const char* what;
+    const char* book;
+    const char* item;  // empty: New
+    std::function<void(TEditItem*)> enter;
+    ui::TBitBtn* TEditItem::*button;
+    std::vector<std::string> box;  // its two lines; none when empty
+    std::string bar;
+    int page;
+    Control focus;  // null: not looked at
+    bool added = false;
+  };
+  const Case cases[] = {
+      {"no location when one is required",
+       "Kitchen",
+       "",
+       [&](TEditItem* e) {
+         app::Settings.RequireItemLocation = true;
+         named(e);
+       },
+       &TEditItem::cmdOkay,
+       {"Add  failed - item location is required", ""},
+       " Add failed - [item location required]",
+       2,
+       [](TEditItem* e) -> ui::TWinControl* { return e->combobox1; }},
+      {"no size when one is required",
+       "Kitchen",
+       "",
+       [&](TEditItem* e) {
+         app::Settings.RequireItemSize = true;
+         named(e);
+       },
+       &TEditItem::cmdAdd,
+       {"Add  failed - item size required", ""},
+       " Add failed - [item size required]",
+       2,
+       [](TEditItem* e) -> ui::TWinControl* { return e->DBHeightFeet; }},
+      {"a name another book has",
+       "Kitchen",
+       "",
+       [&](TEditItem* e) {
+         named(e);
+         e->edtField1->SetText("drill");
+       },
+       &TEditItem::cmdAdd,
+       {"drill already exists.", ""},
+       " drill already exists.",
+       1,
+       [](TEditItem* e) -> ui::TWinControl* { return e->edtField1; }},
+      {"too big for the box chosen",
+       "Kitchen",
+       "",
+       [&](TEditItem* e) {
+         named(e);
+         Page(e, 2);
+         Choose(e->cbxBox, "Box B");
+         cube(e, "2");
+       },
+       &TEditItem::cmdOkay,
+       {},
+       " Item's size exceeds box limit.",
+       2,
+       [](TEditItem* e) -> ui::TWinControl* { return e->DBHeightFeet; }},
+      {"a value a cent above the item maximum",
+       "Kitchen",
+       "",
+       [&](TEditItem* e) {
+         named(e);
+         Page(e, 3);
+         e->edtField1->SetText("03/01/2024");
+         e->DBEdit1->SetText("1000000.00");
+       },
+       &TEditItem::cmdOkay,
+       {"Current value for item exceeds maximum. Item cannot be added.", ""},
+       " Item value exceeds maximum - add not allowed.",
+       3,
+       nullptr},
+      // Four items and the control row: a maximum of four is reached.
+      {"the item maximum reached",
+       "Kitchen",
+       "",
+       [&](TEditItem* e) {
+         app::Settings.MaxItemRecords = 4;
+         named(e);
+       },
+       &TEditItem::cmdOkay,
+       {"Number of items at maximum. No more items can be added.", "Total Items = 5"},
+       " Item maximum has been reached - add not allowed.",
+       1,
+       nullptr},
+      {"the last place below the item maximum",
+       "Kitchen",
+       "",
+       [&](TEditItem* e) {
+         app::Settings.MaxItemRecords = 5;
+         named(e);
+       },
+       &TEditItem::cmdOkay,
+       {},
+       "",
+       1,
+       nullptr,
+       true},
+      {"Change with the status Delete",
+       "Kitchen",
+       "LAMP",
+       [](TEditItem* e) { Choose(e->combobox2, "Delete"); },
+       &TEditItem::cmdChange,
+       {"Status of delete invalid for change.", ""},
+       " Item status of delete is not allowed for change.",
+       1,
+       [](TEditItem* e) -> ui::TWinControl* { return e->edtColor; }},
+      {"a new name another item has",
+       "Kitchen",
+       "LAMP",
+       [](TEditItem* e) { e->edtField1->SetText("Drill"); },
+       &TEditItem::cmdChange,
+       {"Drill already exists.", ""},
+       " Drill already exists.",
+       1,
+       nullptr},
+      {"a place cleared when a location is required",
+       "Kitchen",
+       "LAMP",
+       [](TEditItem* e) {
+         app::Settings.RequireItemLocation = true;
+         Page(e, 2);
+         Click(e->ComboNone1);
+       },
+       &TEditItem::cmdOkay,
+       {},
+       " Item location is required.",
+       2,
+       [](TEditItem* e) -> ui::TWinControl* { return e->combobox1; }},
+      {"a change too big for the box chosen",
+       "Kitchen",
+       "LAMP",
+       [&](TEditItem* e) {
+         Page(e, 2);
+         Choose(e->cbxBox, "Box B");
+         cube(e, "2");
+       },
+       &TEditItem::cmdChange,
+       {},
+       " Item's size exceeds box limit.",
+       2,
+       [](TEditItem* e) -> ui::TWinControl* { return e->DBHeightFeet; }},
+      {"Delete of an item on hold",
+       "Kitchen",
+       "LAMP",
+       [](TEditItem* e) { Click(e->CheckBox1); },
+       &TEditItem::cmdDelete,
+       {"Item is on hold - cannot be deleted.", ""},
+       "",
+       1,
+       nullptr},
+      {"Delete with changes made",
+       "Kitchen",
+       "LAMP",
+       [](TEditItem* e) { e->edtColor->SetText("Pink"); },
+       &TEditItem::cmdDelete,
+       {"Changes have been made - delete of item not allowed.", ""},
+       "",
+       1,
+       nullptr},
+      {"Delete of an item on a filed claim",
+       "Garage",
+       "DRILL",
+       [](TEditItem*) {},
+       &TEditItem::cmdDelete,
+       {"Item cannot be deleted unless claim is reopened.", ""},
+       " Item is assigned to a FILED or PAID CLAIM,  and cannot be deleted.",
+       1,
+       nullptr},
+      {"Delete without the status Delete while the guard is on",
+       "Kitchen",
+       "LAMP",
+       [](TEditItem*) { app::Settings.DeleteGuardOn = true; },
+       &TEditItem::cmdDelete,
+       {"DELETE GUARD ON - delete of item not allowed.", ""},
+       " DELETE GUARD requires status of DELETE for deletion to occur.",
+       1,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The program starts again for each case (the last one ended it).
+    ui::testing::Reset();
+    app::CurrentItem.Reset();
+    app::EditorState.Reset();
+    ASSERT_TRUE(Run(rows));
+    app::Settings.ConfirmAdditions = false;
+    const bool adding = std::string(c.item).empty();
+    TEditItem* e = OpenFrom(c.book, adding, c.item);
+    ASSERT_NE(e, nullptr);
+    c.enter(e);
+    {
+      ModalScript script;
+      if (!c.box.empty()) ExpectMsgBox(script, c.box[0], c.box[1], app::msganswer::Ok);
+      Click(e->*c.button);
+      ui::testing::Idle();
+    }
+    if (c.added) {
+      EXPECT_EQ(Editor(), nullptr);
+      EXPECT_TRUE(Stored(25, "VASE"));
+      ExpectVerifiedAfterExit(c.what);
+      continue;
+    }
+    ASSERT_EQ(Editor(), e) << "the editor stays";
+    EXPECT_EQ(e->txtMessage->Text(), c.bar);
+    EXPECT_EQ(e->ItemEditorPage, c.page);
+    if (c.focus) {
+      EXPECT_EQ(e->ActiveControl(), c.focus(e));
+    }
+    EXPECT_FALSE(Stored(25, "VASE"));
+    // The user gives up what was typed; the file is as it was.
+    CloseGivingUp(e);
+    ExpectVerifiedAfterExit(c.what);
+  }
+}
+
 TEST_F(EditorSavesTest, AStatusThatPartsWithTheItemSetsItsLocationAsideAndOwnPutsItBack) {
   ASSERT_TRUE(Run(EditorRows()));
   TEditItem* e = OpenKitchen(false, "LAMP");
@@ -194,6 +417,43 @@ TEST_F(EditorSavesTest, AStatusThatPartsWithTheItemSetsItsLocationAsideAndOwnPut
     ui::testing::Idle();
   }
   ExpectVerifiedAfterExit("given away in the editor");
+}
+
+// The value page shares its date fields and its rhythm list with other
+// pages: a visit shows and stores the item's own schedule, not what the
+// item page left in the fields.
+TEST_F(EditorSavesTest, AVisitToTheValuePageKeepsTheItemsScheduleDatesAndRhythm) {
+  Rows rows = EditorRows();
+  // The lamp changes yearly from 1 April 2024; its description is text.
+  verifier::test::Change(rows, "Items", {{"IT0020", "LAMP"}},
+                         {{"IT0040", "A green lamp"}, {"IT0710", 1}, {"IT0690", 45383.0}});
+  ASSERT_TRUE(Run(rows));
+  TEditItem* e = OpenKitchen(false, "LAMP");
+  ASSERT_NE(e, nullptr);
+  Page(e, 5);
+  EXPECT_EQ(e->edtField1->Text(), "") << "no projection yet";
+  EXPECT_EQ(e->edtField2->Text(), "04/01/2024");
+  EXPECT_EQ(e->edtField3->Text(), "");
+  ASSERT_EQ(e->combobox2->Items()->Count(), 2);
+  EXPECT_EQ(e->combobox2->Text(), "Yearly");
+  Page(e, 1);
+  EXPECT_EQ(app::CurrentItem.StandardStartDate.New, "04/01/2024");
+  EXPECT_EQ(app::CurrentItem.StandardEndDate.New, "");
+  EXPECT_EQ(app::CurrentItem.UpdateTypeITX.New, 1);
+  e->edtColor->SetText("Green");
+  Click(e->cmdChange);
+  EXPECT_EQ(e->txtMessage->Text(), " Item Changed.");
+  ASSERT_TRUE(Stored(25, "LAMP"));
+  zdb::TZDBTable& lamp = *app::DataMod->Items;
+  EXPECT_EQ(lamp.FieldByName("IT0710")->AsInteger(), 1);
+  EXPECT_EQ(lamp.FieldByName("IT0690")->AsFloat(), 45383.0);
+  EXPECT_EQ(lamp.FieldByName("IT0700")->AsFloat(), 0.0);
+  {
+    ModalScript script;
+    e->Close();
+    ui::testing::Idle();
+  }
+  ExpectVerifiedAfterExit("the lamp's colour changed after a visit to its value page");
 }
 
 TEST_F(EditorSavesTest, AnExpiredPolicyIsOfferedOnlyToTheItemOnIt) {
