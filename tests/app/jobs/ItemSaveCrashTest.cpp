@@ -1,10 +1,12 @@
-// Covers: app/items/ItemSave.
+// Covers: app/items/ItemSave, app/main/ItemList.
 // The item saves ended at every row write in turn (CrashSweep.h): after
 // the restart each item exists once, as before the save or as after it,
 // every row that carries its name follows it, the journal is idle and Run
 // All passes. Without the save's transaction, every write on its own, the
 // rename journal and the next start's full recovery finish each rename cut
-// short.
+// short. The item list's own deletion (its entries, its row and its book's
+// and the bookset's totals in one transaction) is swept the same way, in a
+// book window and in a box window, which charges the item's own book.
 #include "tests/app/jobs/CrashSweep.h"
 
 namespace app::test {
@@ -55,6 +57,24 @@ TEST_F(ItemSaveCrashTest, ADeletionEndedAtAnyWriteIsWholeOrNotThere) {
       {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
        .CheckEnd = [](const TableDump& dump) { EXPECT_EQ(dump.count("Items 0/25/LAMP"), 0u); }});
   EXPECT_GT(sweep.Runs, 10);
+}
+
+TEST_F(ItemSaveCrashTest, ADeletionFromAnItemListEndedAtAnyWriteIsWholeOrNotThere) {
+  struct Case {
+    const char* window;
+    const char* name;
+    const char* item;
+  };
+  const Case cases[] = {{"book", "Kitchen", "LAMP"}, {"box", "Box A", "TOASTER"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + " " + c.name);
+    const std::string key = std::string("Items 0/25/") + c.item;
+    const SweepResult sweep =
+        Sweep({"delete-from-item-list", {c.window, c.name, c.item}},
+              {.Judge = TSweepJudge::BeforeOrAfterEachUnit,
+               .CheckEnd = [key](const TableDump& dump) { EXPECT_EQ(dump.count(key), 0u); }});
+    EXPECT_GT(sweep.Runs, 10);
+  }
 }
 
 TEST_F(ItemSaveCrashTest, ARenameWithoutItsTransactionIsFinishedByTheNextStart) {

@@ -22,7 +22,8 @@
 // fixtures keep no password. Commits do not wait for the disk
 // (TStartOptions).
 //
-// Beside it, the book list's Delete as its user confirms it.
+// Beside it, the book list's Delete and an item list's Delete as their
+// user confirms them.
 #pragma once
 
 #include <filesystem>
@@ -34,12 +35,14 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/items/ItemServices.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/Recovery.h"
 #include "app/main/BookDialogs.h"
 #include "app/main/BookList.h"
+#include "app/main/ItemList.h"
 #include "app/main/ListWindows.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainServices.h"
@@ -169,6 +172,39 @@ inline bool DeleteBookFromTheBookList(int32_t book,
   }
   system.AfterPost = {};
   return true;
+}
+
+// The item list's Delete of the item (its upper-case name) as its user
+// confirms it, in the window of the book of that name or, with `box`, in
+// the window of the box of that name. `beforeClick` runs just before the
+// click (the crash sweeps arm their countdown there). False when no such
+// window shows the item or the question did not come.
+inline bool DeleteFromAnItemList(bool box, const std::string& window, const std::string& item,
+                                 const std::function<void()>& beforeClick = {}) {
+  if (box) {
+    RequestedBoxName = window;
+    MainForm->ShowBoxItems();
+  } else {
+    SelectedBookName = window;
+    MainForm->ShowItems();
+  }
+  ui::testing::Idle();
+  auto* list = dynamic_cast<TItemList*>(
+      MainForm->FindChild((box ? "Items In Box: " : "Item List: ") + window));
+  if (!list) return false;
+  zdb::TZDBTable& rows = *list->ItemTable;
+  for (rows.First(); !rows.Eof(); rows.Next())
+    if (rows.FieldByName("IT0020")->AsString() == item) break;
+  if (rows.Eof()) return false;
+  Settings.ConfirmDeletions = true;
+  ui::testing::ModalScript script;
+  script.Form<TfrmMsgBoxDX>([](TfrmMsgBoxDX& question) {
+    ui::testing::Click(question.BitBtn1);  // Yes
+    return ui::mrNone;
+  });
+  if (beforeClick) beforeClick();
+  ui::testing::Click(list->cmdDelete);
+  return script.Pending() == 0;
 }
 
 }  // namespace app::test

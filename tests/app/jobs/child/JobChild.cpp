@@ -221,6 +221,15 @@ const TWorkKind kWorkKinds[] = {
        work.Arm();
        app::DeleteItem();
      }},
+    // ... the item list's Delete of ITEM (upper case) as its user confirms
+    // it, in the window of book NAME (WINDOW "book") or of box NAME
+    // (WINDOW "box").
+    {"delete-from-item-list", "WINDOW NAME ITEM", 3, false,
+     [](const TWork& work) {
+       if (!app::test::DeleteFromAnItemList(work.Args[0] == "box", work.Args[1], work.Args[2],
+                                            work.Arm))
+         throw std::runtime_error("no item list deleted " + work.Args[2]);
+     }},
     // A clean start, then the restore of BACKUP (a path below FOLDER),
     // counted in file writes from its start (RestoreBackup).
     {"restore", "BACKUP", 1, false, RestoreBackup},
