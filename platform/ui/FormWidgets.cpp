@@ -513,6 +513,9 @@ class KeyBridge : public QObject {
     TWinControl* target = Access::Active(form);
     QWidget* w = target ? Access::Widget(target) : nullptr;
     if (!w) return true;
+    // A widget that passes its focus on (a month calendar to its grid of
+    // days) takes its keys there, as from the keyboard.
+    while (w->focusProxy()) w = w->focusProxy();
     // Keys that give a character act through it; the others through the key.
     if (ch) {
       if (!out.chr) return true;

@@ -207,6 +207,29 @@ TEST(MonthCalendar, CodeSetsQuietlyAndTheUsersChoiceClicks) {
   EXPECT_EQ(cal->Date(), rtl::EncodeDate(2001, 5, 6));
 }
 
+// The arrows and page keys move the day chosen, as on the keyboard: the
+// calendar's grid of days takes them.
+TEST(MonthCalendar, TheKeysMoveTheDayChosen) {
+  TForm form(nullptr);
+  auto* cal = Put<TMonthCalendar>(&form, &form);
+  form.Show();
+  cal->SetFocus();
+  cal->SetDate(rtl::EncodeDate(2024, 3, 1));
+  int clicks = 0;
+  cal->OnClick = [&](TObject*) { ++clicks; };
+  const std::pair<uint16_t, rtl::TDateTime> moves[] = {
+      {VK_RIGHT, rtl::EncodeDate(2024, 3, 2)},
+      {VK_DOWN, rtl::EncodeDate(2024, 3, 9)},
+      {VK_LEFT, rtl::EncodeDate(2024, 3, 8)},
+      {VK_NEXT, rtl::EncodeDate(2024, 4, 8)},
+  };
+  for (auto [key, day] : moves) {
+    Keys(&form).Press(key);
+    EXPECT_EQ(cal->Date(), day) << key;
+  }
+  EXPECT_EQ(clicks, 4);
+}
+
 TEST(Panel, AlignedChildrenStayInsideTheBevels) {
   TForm form(nullptr);
   auto* panel = Put<TPanel>(&form, &form);

@@ -85,5 +85,36 @@ TEST_F(EditItemDisplayTest, EnterMovesFromFieldToFieldAndTheQuantityTakesNoPoint
   });
 }
 
+// The purchase date's calendar on a real display: it takes the keyboard,
+// starts at today for an empty date, an arrow moves it a day on, Enter
+// accepts, and the day is written back.
+TEST_F(EditItemDisplayTest, ThePurchaseDatesCalendarWritesTheDayAccepted) {
+  ASSERT_TRUE(Run(EditorRows()));
+  app::TItemList* list = OpenBook("Kitchen");
+  ASSERT_NE(list, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+    user.Click(list->cmdEdit);
+    ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }));
+    app::TEditItem* editor = Editor();
+    user.Key("alt+3");
+    ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 3; }));
+    user.Gui([&] { editor->edtField1->SetText(""); });
+    user.Click(editor->DateBtn2);
+    // The calendar is a borderless window without a caption.
+    ASSERT_TRUE(ui::display::WaitForModal(user, ""));
+    user.Key("Right");
+    user.Key("Return");
+    ASSERT_TRUE(user.WaitUntil([&] { return editor->edtField1->Text() == "06/16/2024"; }))
+        << user.GuiValue<std::string>([&] { return editor->edtField1->Text(); }).value_or("?");
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(editor); }));
+    // The item back as it was: Escape closes without a question.
+    user.Gui([&] { editor->edtField1->SetText("03/01/2024"); });
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
+  });
+}
+
 }  // namespace
 }  // namespace apptest
