@@ -454,7 +454,9 @@ bool RunThroughSql(int32_t items, int32_t repeats, std::string_view only) {
     Outcome o;
     Outcome l;
     const int64_t readBefore = ours.RecordsRead("BIG");
-    const int32_t runs = w.name[0] == 'C' ? 1 : repeats;
+    // C4 only reads, so it runs as often as the queries.
+    const bool change = w.name[0] == 'C' && w.name[1] != '4';
+    const int32_t runs = change ? 1 : repeats;
     const double oursMs = Median(runs, [&] { o = w.run(ours); });
     const int64_t readInBig = ours.RecordsRead("BIG") - readBefore;
     const double liteMs = Median(runs, [&] { l = w.run(lite); });

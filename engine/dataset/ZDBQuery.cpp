@@ -341,13 +341,19 @@ void TZDBQuery::FillProcessorParams() {
   for (int i = 0; i < params_.Count(); ++i) {
     const db::TParam& p = *params_.Items(i);
     TZDBSQLParam& param = same ? *target.Items(i) : *target.AddParam();
-    param.Name = p.Name();
-    param.Clear(stNone);
+    if (!same) param.Name = p.Name();
     if (p.DataType() == db::ftUnknown) {
+      param.Clear(stNone);
       if (!p.IsNull()) param.SetAsVariant(p.Value());
       continue;
     }
-    param.Clear(SQLTypeToStorageType(FieldTypeToSQLType(p.DataType())));
+    const TZDBStorageDataType type = SQLTypeToStorageType(FieldTypeToSQLType(p.DataType()));
+    // A number or date of the type the parameter already holds is written
+    // into its buffer (a statement run again per row); anything else starts
+    // from a NULL of the type.
+    const bool fixedSize = IsNumericStorageType(type) || IsDateTimeStorageType(type);
+    if (p.IsNull() || !fixedSize || param.DataType() != type || param.IsNull() || param.Borrowed())
+      param.Clear(type);
     if (p.IsNull()) continue;
     if (p.DataType() == db::ftTime) {
       param.SetAsTime(p.AsDateTime());

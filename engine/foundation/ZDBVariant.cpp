@@ -801,8 +801,8 @@ const void* Terminated(const TZDBVariant& v, std::string& copy) {
 
 }  // namespace
 
-TZDBCompareResult TZDBVariant::Compare(const TZDBVariant& other, bool rawResult,
-                                       bool useOtherLength, bool ignoreCase) const {
+TZDBCompareResult TZDBVariant::CompareOther(const TZDBVariant& other, bool rawResult,
+                                            bool useOtherLength, bool ignoreCase) const {
   // Two present values of one type that is no text, or an integer of 32
   // bits or fewer against a FLOAT (the comparisons of filters and
   // searches, most of them): their order at once, as CompareValues would

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -176,7 +177,19 @@ class TZDBVariant {
   // value and two NULLs are equal. useOtherLength compares texts only up to
   // the length of other's text.
   TZDBCompareResult Compare(const TZDBVariant& other, bool rawResult, bool useOtherLength,
-                            bool ignoreCase) const;
+                            bool ignoreCase) const {
+    // Two present INTEGERs (most comparisons of filters and searches) are
+    // ordered here, without the call.
+    if (dataType_ == stInteger && other.dataType_ == stInteger && nullMarker_ == 0 &&
+        other.nullMarker_ == 0 && data_ && other.data_) {
+      int32_t a;
+      int32_t b;
+      std::memcpy(&a, data_, sizeof a);
+      std::memcpy(&b, other.data_, sizeof b);
+      return a < b ? crLess : (a > b ? crGreater : crEqual);
+    }
+    return CompareOther(other, rawResult, useOtherLength, ignoreCase);
+  }
 
  private:
   template <class T>
@@ -193,6 +206,8 @@ class TZDBVariant {
   void SetWideText(std::u16string_view s);
   enum class Op : uint8_t { Add, Multiply, Divide };
   void Arithmetic(const TZDBVariant& other, Op op);
+  TZDBCompareResult CompareOther(const TZDBVariant& other, bool rawResult, bool useOtherLength,
+                                 bool ignoreCase) const;
 
   void* data_ = nullptr;
   int32_t size_ = 0;

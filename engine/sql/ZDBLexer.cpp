@@ -715,11 +715,14 @@ const TZDBVariant* TZDBLexer::ValueFor(const TZDBParamSlot& slot,
 }
 
 bool TZDBLexer::TakeNewValues(const TZDBSQLParams& params) {
+  // Each slot's value is looked up once (by name, a walk of the list).
+  newValues_.clear();
   for (size_t i = 0; i < ownSlots_; ++i) {
     const TZDBVariant* value = ValueFor(*paramSlots_[i], params);
     if (!value || !paramSlots_[i]->Accepts(*value)) return false;
+    newValues_.push_back(value);
   }
-  for (size_t i = 0; i < ownSlots_; ++i) paramSlots_[i]->Take(*ValueFor(*paramSlots_[i], params));
+  for (size_t i = 0; i < ownSlots_; ++i) paramSlots_[i]->Take(*newValues_[i]);
   subqueryFacts_.clear();
   return true;
 }

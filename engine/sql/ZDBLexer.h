@@ -412,6 +412,8 @@ class TZDBLexer {
   // The slots cut from the text, then those shared by AddToken.
   std::vector<std::shared_ptr<TZDBParamSlot>> paramSlots_;
   size_t ownSlots_ = 0;
+  // TakeNewValues' values of the slots, kept for its next call.
+  std::vector<const TZDBVariant*> newValues_;
   std::unordered_map<int64_t, TZDBSubqueryFacts> subqueryFacts_;
   // The levels the rules parsing a command hold (TZDBNestingLevel).
   int32_t ruleNesting_ = 0;

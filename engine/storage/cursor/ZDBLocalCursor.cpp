@@ -402,7 +402,9 @@ void TZDBLocalCursor::SetIndexFieldNames(const std::vector<std::string>& fieldNa
 void TZDBLocalCursor::InitRecordBuffer(uint8_t* buffer, bool applyDefaults) {
   const int32_t count = CountOf(fieldDefs_);
   const auto bitmapSize = static_cast<size_t>((count + 7) / 8);
-  const auto recordSize = static_cast<size_t>(count > 0 ? fieldDefs_->GetRecordSize() : 0);
+  // The layout was computed with the field definitions: the data size is
+  // the record size (bitmap and fields), without a sum per record.
+  const auto recordSize = static_cast<size_t>(count > 0 ? layout_.DataSize : 0);
   std::memset(buffer, 0xFF, bitmapSize);
   if (recordSize > bitmapSize) std::memset(buffer + bitmapSize, 0, recordSize - bitmapSize);
   if (applyDefaults && !options_.Temporary && tableData_) {

@@ -124,6 +124,8 @@ void TZDBLocalCursor::CloseStream(std::unique_ptr<TZDBLocalBLOBStream> stream) {
 }
 
 void TZDBLocalCursor::FreeBLOBs(bool onlyWritable) {
+  // Every post comes here: a record without open streams has nothing to do.
+  if (blobStreams_.empty()) return;
   TZDBFirstFailure failure;
   for (;;) {
     // Nil entries are dropped; the first stream to free is looked for from

@@ -207,6 +207,18 @@ void TZDBDiskRecordManager::ReadEdge(int32_t sessionID, bool first, TZDBRecordRe
 
 void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordRequest& request) {
   const int32_t pageNo = request.RecordID.PageNo;
+  // A walk stays on a page for most of its steps: a step to another record
+  // of the page read last goes through that page without a look-up, as a
+  // read of the current record does; every other case takes the page with
+  // a use below.
+  if (TZDBPage* page = CachedReadPage(sessionID, pageNo); page && IsPageOfTable(*page)) {
+    const TZDBSmallRecordPage view(page, recordsPerPage_, recordSize_);
+    TZDBRecordID id = request.RecordID;
+    if (next ? view.GetNextRecordID(id) : view.GetPriorRecordID(id)) {
+      Deliver(view, id, request, next ? ecRecordReadNext : ecRecordReadPrior);
+      return;
+    }
+  }
   {
     TZDBPageRef page = GetAnyPage(sessionID, pageNo);
     if (!IsPageOfTable(*page)) {
@@ -235,20 +247,26 @@ void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordReq
   Deliver(view, EdgeOf(view, next), request, next ? ecRecordReadFirst : ecRecordReadLast);
 }
 
-void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& request) {
-  request.Result = grrNotFound;
+TZDBPage* TZDBDiskRecordManager::CachedReadPage(int32_t sessionID, int32_t pageNo) {
   // Reads one after the other mostly stay on a page (a filtered walk in
   // storage order): the page read last is found again without a look-up.
   // Another cached page is read without a use: nothing below drops pages.
-  const int32_t pageNo = request.RecordID.PageNo;
-  TZDBPageRef held;
   TZDBPage* page = pageManager_->HintedPage(readHint_, sessionID, pageNo);
   if (page == nullptr) {
     page = pageManager_->CachedPage(sessionID, pageNo);
-    if (page == nullptr) {
-      held = GetAnyPage(sessionID, pageNo);
-      page = held.get();
-    }
+    if (page != nullptr) pageManager_->RememberPage(readHint_, page, sessionID);
+  }
+  return page;
+}
+
+void TZDBDiskRecordManager::ReadCurrent(int32_t sessionID, TZDBRecordRequest& request) {
+  request.Result = grrNotFound;
+  const int32_t pageNo = request.RecordID.PageNo;
+  TZDBPageRef held;
+  TZDBPage* page = CachedReadPage(sessionID, pageNo);
+  if (page == nullptr) {
+    held = GetAnyPage(sessionID, pageNo);
+    page = held.get();
     pageManager_->RememberPage(readHint_, page, sessionID);
   }
   if (!IsPageOfTable(*page)) return;

@@ -130,6 +130,10 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   // The first or last record of a page; 20143 / 20144 on an empty one.
   static TZDBRecordID EdgeOf(const TZDBSmallRecordPage& view, bool first);
   void ReadCurrent(int32_t sessionID, TZDBRecordRequest& request);
+  // The page read last when pageNo is still it, else pageNo's page when it
+  // is cached, remembered as read last; nullptr otherwise (and in a
+  // multi-user database). Without a use: for reading at once.
+  TZDBPage* CachedReadPage(int32_t sessionID, int32_t pageNo);
 
   TZDBDiskPageManager* pageManager_;
   const TZDBBaseFieldManager* fieldManager_;
@@ -138,7 +142,7 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   int32_t recordSize_ = 0;
   // The index's pages, kept to save an allocation per EmptyTable.
   std::vector<int32_t> pages_;
-  // The page ReadCurrent read last.
+  // The page read last by ReadCurrent or ReadStep.
   TZDBPageHint readHint_;
 };
 

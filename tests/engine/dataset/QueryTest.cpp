@@ -276,6 +276,19 @@ TEST_P(QueryTest, APreparedQueryRunsAgainOnTheTablesAsTheyAre) {
   q->Open();
   EXPECT_EQ(Column(*q, "Id"), "7");
   q->Close();
+  // A NULL between two integers: the value after it is the one read, not
+  // one a run before it left.
+  for (const auto& [loc, ids] : {std::pair<int, const char*>{30, "7"}, {-1, ""}, {20, "6 8"}}) {
+    db::TParam* p = q->Params().ParamByName("L");
+    if (loc < 0) {
+      p->Clear();
+    } else {
+      p->SetAsInteger(loc);
+    }
+    q->Open();
+    EXPECT_EQ(Column(*q, "Id"), ids) << loc;
+    q->Close();
+  }
   // The table dropped: the run fails as the query's first run would.
   other->SQL().SetText("DROP TABLE Items");
   other->ExecSQL();
