@@ -302,6 +302,18 @@ class TZDBBTreePage : public TZDBPageController {
     return Data() + GetHeaderSize() + static_cast<int64_t>(i) * GetEntrySize();
   }
   uint8_t* EntryValue(int32_t i) const { return EntryKey(i) + KeySize(); }
+  // The value of entry i of a leaf node whose data area (Data()) is data,
+  // read without holding its page; nullptr when the node is no leaf or has
+  // no entry i.
+  static const uint8_t* LeafValueAt(const uint8_t* data, int32_t i, int32_t valueSize) {
+    if (data[1] == 0) return nullptr;
+    const int32_t count = LoadU16(data + 14);
+    if (i < 0 || i >= count) return nullptr;
+    const int32_t keySize = LoadU16(data + 12);
+    const int32_t entrySize = keySize + valueSize + (data[11] ? 6 : 0);
+    return data + kBTreeNodeHeaderSize + LoadU16(data + 16) + static_cast<int64_t>(i) * entrySize +
+           keySize;
+  }
   void SetEntryKey(int32_t i, const uint8_t* key);
   void SetEntryValue(int32_t i, const uint8_t* value);
 

@@ -255,9 +255,23 @@ bool TZDBBTreeRecordIndex::Step(int32_t sessionID, bool fromEnd, TZDBKeyPath& pa
 }
 
 TZDBRecordID TZDBBTreeRecordIndex::GetValueAtPath(int32_t sessionID, const TZDBKeyPath& path) {
-  TZDBBTreePage leaf(Pages(), &KeyRef);
+  // A scan reads the entries of a leaf one after the other: the leaf read
+  // last is found again through its hint, without a look-up and without a
+  // new check of its node (checked when it was opened below; since then
+  // only this process's own writes, which keep it a node, can change it).
+  TZDBPageManager* pages = Pages();
+  if (path.Depth > 0) {
+    const TZDBKeyPathLevel& level = path.Levels[path.Depth - 1];
+    if (const TZDBPage* page = pages->HintedPage(leafHint_, sessionID, level.PageNo)) {
+      const uint8_t* value = TZDBBTreePage::LeafValueAt(page->GetBuffer() + pages->PageHeaderSize(),
+                                                        level.EntryNo, KeyRef.ValueSize);
+      if (value) return TZDBRecordID::Decode(value);
+    }
+  }
+  TZDBBTreePage leaf(pages, &KeyRef);
   const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
                                      "Index error: invalid position");
+  pages->RememberPage(leafHint_, leaf.Page(), sessionID);
   return TZDBRecordID::Decode(leaf.EntryValue(entry));
 }
 

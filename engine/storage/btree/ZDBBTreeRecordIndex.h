@@ -170,6 +170,8 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   bool StillSees(const View& view, int32_t sessionID);
 
   std::vector<uint8_t> key_;
+  // The leaf GetValueAtPath read last.
+  TZDBPageHint leafHint_;
   // A record buffer of the table, for the records the key ref reads.
   std::vector<uint8_t> recordScratch_;
   std::vector<uint8_t> fullKey1_;
