@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/foundation/ZDBCompression.h"
 #include "engine/foundation/ZDBErrorCodes.h"
@@ -24,6 +25,61 @@ constexpr int32_t kHeader = TZDBInternalFileHeader::kSize;
       ecInternalFileRead,
       "Cannot Read %d bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d", count,
       fileSize, found, count);
+}
+
+// The contents decompressed last on this thread, each with the stored
+// bytes it came from. A table's definitions are read (and decompressed)
+// again each time a statement opens a table no cursor holds: the same
+// stored bytes give the same content, so a content seen before is taken
+// from here. Only small contents are kept.
+class TDecompressedContents {
+ public:
+  static constexpr size_t kEntries = 16;
+  static constexpr size_t kMaxStored = 64 * 1024;
+  static constexpr size_t kMaxContent = 1024 * 1024;
+
+  const std::vector<uint8_t>* Find(uint8_t compression, int32_t size,
+                                   const std::vector<uint8_t>& stored) {
+    for (Entry& e : entries_) {
+      if (e.Compression == compression && e.Size == size && e.Stored == stored) {
+        e.Used = ++clock_;
+        return &e.Content;
+      }
+    }
+    return nullptr;
+  }
+  void Add(uint8_t compression, int32_t size, const std::vector<uint8_t>& stored,
+           const uint8_t* content, int32_t contentSize) {
+    if (stored.size() > kMaxStored || static_cast<size_t>(contentSize) > kMaxContent) return;
+    Entry* slot = nullptr;
+    if (entries_.size() < kEntries) {
+      slot = &entries_.emplace_back();
+    } else {
+      slot = &*std::min_element(entries_.begin(), entries_.end(),
+                                [](const Entry& a, const Entry& b) { return a.Used < b.Used; });
+    }
+    slot->Compression = compression;
+    slot->Size = size;
+    slot->Stored = stored;
+    slot->Content.assign(content, content + contentSize);
+    slot->Used = ++clock_;
+  }
+
+ private:
+  struct Entry {
+    uint8_t Compression = 0;
+    int32_t Size = 0;
+    std::vector<uint8_t> Stored;
+    std::vector<uint8_t> Content;
+    uint64_t Used = 0;
+  };
+  std::vector<Entry> entries_;
+  uint64_t clock_ = 0;
+};
+
+TDecompressedContents& DecompressedContents() {
+  thread_local TDecompressedContents contents;
+  return contents;
 }
 
 }  // namespace
@@ -274,6 +330,12 @@ void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, TZDBCach
     content = std::move(bytes);
     return;
   }
+  bytes.resize(static_cast<size_t>(stored));
+  TDecompressedContents& seen = DecompressedContents();
+  if (const std::vector<uint8_t>* known = seen.Find(compression, uncompressed, bytes)) {
+    content = *known;
+    return;
+  }
   TZDBHeapBuffer out;
   int32_t outSize = uncompressed;
   if (!DecompressBuffer(static_cast<TZDBCompressionAlgorithm>(compression), bytes.data(), stored,
@@ -283,6 +345,7 @@ void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, TZDBCach
                         "Table file decompression error. Possible table corruption");
   }
   content.assign(out.get(), out.get() + outSize);
+  seen.Add(compression, uncompressed, bytes, out.get(), outSize);
 }
 
 void TZDBInternalDBTransactedAccessFile::ReadSoundContent(int32_t sessionID,
