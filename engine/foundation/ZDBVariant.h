@@ -26,6 +26,7 @@
 
 #include "engine/foundation/ZDBConvert.h"
 #include "engine/foundation/ZDBTypes.h"
+#include "engine/foundation/ZDBValueOrder.h"
 
 namespace rtl {
 class TStream;
@@ -178,15 +179,22 @@ class TZDBVariant {
   // the length of other's text.
   TZDBCompareResult Compare(const TZDBVariant& other, bool rawResult, bool useOtherLength,
                             bool ignoreCase) const {
-    // Two present INTEGERs (most comparisons of filters and searches) are
-    // ordered here, without the call.
-    if (dataType_ == stInteger && other.dataType_ == stInteger && nullMarker_ == 0 &&
-        other.nullMarker_ == 0 && data_ && other.data_) {
-      int32_t a;
-      int32_t b;
-      std::memcpy(&a, data_, sizeof a);
-      std::memcpy(&b, other.data_, sizeof b);
-      return a < b ? crLess : (a > b ? crGreater : crEqual);
+    // Two present INTEGERs or FLOATs (most comparisons of filters and
+    // searches) are ordered here, without the call: an INTEGER meets a FLOAT
+    // as the FLOAT it converts to exactly, and NaN orders after every number.
+    if (nullMarker_ == 0 && other.nullMarker_ == 0 && data_ && other.data_) {
+      if (dataType_ == stInteger && other.dataType_ == stInteger) {
+        int32_t a;
+        int32_t b;
+        std::memcpy(&a, data_, sizeof a);
+        std::memcpy(&b, other.data_, sizeof b);
+        return a < b ? crLess : (a > b ? crGreater : crEqual);
+      }
+      if ((dataType_ == stFloat || dataType_ == stInteger) &&
+          (other.dataType_ == stFloat || other.dataType_ == stInteger)) {
+        const int32_t sign = detail::OrderOfFloating(FloatOrIntegerOf(), other.FloatOrIntegerOf());
+        return sign < 0 ? crLess : (sign > 0 ? crGreater : crEqual);
+      }
     }
     return CompareOther(other, rawResult, useOtherLength, ignoreCase);
   }
@@ -208,6 +216,17 @@ class TZDBVariant {
   void Arithmetic(const TZDBVariant& other, Op op);
   TZDBCompareResult CompareOther(const TZDBVariant& other, bool rawResult, bool useOtherLength,
                                  bool ignoreCase) const;
+  // The present value of a FLOAT or INTEGER as a double.
+  double FloatOrIntegerOf() const {
+    if (dataType_ == stFloat) {
+      double d;
+      std::memcpy(&d, data_, sizeof d);
+      return d;
+    }
+    int32_t i;
+    std::memcpy(&i, data_, sizeof i);
+    return i;
+  }
 
   void* data_ = nullptr;
   int32_t size_ = 0;
