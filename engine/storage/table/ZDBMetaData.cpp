@@ -472,12 +472,24 @@ void TZDBMetaObjectDefs::SaveToStream(rtl::TStream& stream) const {
 
 void TZDBMetaObjectDefs::Assign(const TZDBMetaObjectDefs& source) {
   Clear();
-  // The names met so far, upper-cased as IndexOfName compares them: one
-  // look-up per definition however many there are.
+  const int32_t count = source.GetCount();
+  // A name is checked against the names before it as IndexOfName compares
+  // them: pair by pair in a short list (every cursor that opens copies its
+  // table's lists: no string made), through a set of the upper-cased names
+  // in a long one (one look-up per definition however many there are).
+  constexpr int32_t kShortList = 32;
   std::unordered_set<std::string> names;
-  for (int32_t i = 0; i < source.GetCount(); ++i) {
+  items_.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
     const TZDBMetaObjectDef& def = *source.Get(i);
-    if (!names.insert(rtl::AnsiUpperCase(def.Name)).second) {
+    bool duplicate = false;
+    if (count <= kShortList) {
+      for (int32_t j = 0; j < i && !duplicate; ++j)
+        duplicate = rtl::AnsiSameUpperCase(source.Get(j)->Name, def.Name);
+    } else {
+      duplicate = !names.insert(rtl::AnsiUpperCase(def.Name)).second;
+    }
+    if (duplicate) {
       throw EZDBException::CreateFmt(ecMetaDuplicateFieldName, "Duplicate field name %s", def.Name);
     }
     InternalAddCreated()->Assign(def);
@@ -510,7 +522,8 @@ void TZDBMetaObjectDefs::Move(int32_t curIndex, int32_t newIndex) {
 }
 
 void TZDBMetaObjectDefs::Clear() {
-  while (!items_.empty()) Delete(0);
+  // From the end: no definition moves.
+  while (!items_.empty()) Delete(GetCount() - 1);
 }
 
 int32_t TZDBMetaObjectDefs::IndexOfName(std::string_view name) const {
