@@ -752,6 +752,14 @@ void TfrmEntity::NamesDeleted(const TListEntry& entry) {
   }
 }
 
+void TfrmEntity::NeighbourFound() {
+  zdb::TZDBTable& address = *DataMod->Address;
+  TDataMod::OpenOnFirstUse(address, "idxPrimaryKey");
+  const int32_t number = rowfields::Int(*DataMod->Lists, lists::Entry);
+  if (!address.LocateKey({CurrentBookset, ToText(ListLetter), number}))
+    Warn("Address for location not found[44].");
+}
+
 // ---- Boxes and keys.
 
 void TfrmEntity::ckbPersonClick() {

@@ -89,6 +89,7 @@ class TfrmEntity : public TListEditor {
   void NamesAdded(const TListEntry& entry) override;
   void NamesChanged(const TListEntry& before, const TListEntry& after) override;
   void NamesDeleted(const TListEntry& entry) override;
+  void NeighbourFound() override;
   bool OwnKeyDown(uint16_t& key, ui::TShiftState shift) override;
   void FocusFirstField() override;
 

@@ -232,6 +232,13 @@ void TListEditor::FormShow() {
     cmdOkay->SetDefault(false);
   zdb::TZDBTable& lists = *DataMod->Lists;
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
+  if (EditorMode == '1' && lists.Active() && !lists.IsEmpty() && !lists.Eof()) {
+    namespace f = schema::lists;
+    callerIndex_ = lists.IndexName();
+    callerRow_ = {rowfields::Int(lists, f::Bookset), rowfields::Int(lists, f::Book),
+                  rowfields::Text(lists, f::ListType), rowfields::Int(lists, f::Parent),
+                  rowfields::Int(lists, f::Entry)};
+  }
   if (lists.IndexName() != "ByName") lists.SetIndexName("ByName");
   if (EditorMode == 'E') {
     SetHelpContext(texts_.HelpEdit);
@@ -283,6 +290,11 @@ void TListEditor::CloseUpForAdd() {
 void TListEditor::FormClose() {
   zdb::TZDBTable& lists = *DataMod->Lists;
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
+  if (callerRow_.empty()) return;
+  lists.SetIndexName("idxPrimaryKey");
+  lists.LocateKey(callerRow_);
+  lists.SetIndexName(callerIndex_);
+  callerRow_.clear();
 }
 
 // ---- Showing an entry.
@@ -935,6 +947,7 @@ void TListEditor::cmdDeleteClick() {
     Close();
     return;
   }
+  NeighbourFound();
   ShowEntry();
   if (EditorMode == 'E') {
     if (Locked())

@@ -26,8 +26,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/lists/ListEntryRecord.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -179,6 +181,9 @@ class TListEditor : public ui::TForm {
   virtual void NamesAdded(const TListEntry& entry);
   virtual void NamesChanged(const TListEntry& before, const TListEntry& after);
   virtual void NamesDeleted(const TListEntry& entry);
+  // The neighbour a deletion moves to, about to be shown (Lists stands on
+  // it).
+  virtual void NeighbourFound() {}
   // A key the member handles before the family's keys (true: handled).
   virtual bool OwnKeyDown(uint16_t& /*key*/, ui::TShiftState /*shift*/) { return false; }
   // Where the focus goes after a move in edit mode (the name box here).
@@ -219,6 +224,11 @@ class TListEditor : public ui::TForm {
   bool Locked() const;
   void Beep() const;
   void ShowFromLists(bool ofThisType);
+
+  // Look-up mode: the caller's row on Lists (its primary key and index),
+  // put back when the window closes.
+  std::vector<rtl::Variant> callerRow_;
+  std::string callerIndex_;
 
   TListEditorTexts texts_;
   TListEditorUnit& unit_;

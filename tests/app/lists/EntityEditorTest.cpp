@@ -10,8 +10,8 @@
 // item lists; the totals panel and F2; the deletion refusals in their
 // order; a deletion shows the neighbour, and deleting the only entity
 // closes the window; the item editor's look-up opens the editor of E and
-// P. Every case that writes ends with the verifier's Run All on the closed
-// file.
+// P and leaves the caller's row on Lists where it was. Every case that writes ends with the
+// verifier's Run All on the closed file.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -547,6 +547,8 @@ TEST_F(EntityEditorTest, ADeletionTakesTheRowsAndShowsTheNeighbour) {
           EXPECT_EQ(n.HelpContext(), 643);
           return ui::mrOk;
         });
+        // Café, shown next, has no Address row.
+        apptest::ExpectMsgBox(script, "Address for location not found[44].", "", msganswer::Ok);
         Click(f.cmdDelete);
         after = f.txtName->Text();
         EXPECT_EQ(f.txtMessage->Text(), " Delete of Entity Bobby successful.");
@@ -621,10 +623,14 @@ TEST_F(EntityEditorTest, TheItemEditorsLookUpOpensTheEditorOfEntitiesAndPlaces) 
       Click(f.cmdOkay);
       return ui::mrNone;
     });
+    // The caller stands on Lists at a row of its own, which it keeps.
+    ASSERT_TRUE(LocateListEntry(TListType::Category, 0, "TOOLS"));
     TListLookupRequest request;
     request.Letter = c.letter;
     request.Name = c.name;
     ListLookups().Open(request);
+    EXPECT_EQ(dm().Lists->FieldByName("SR0050")->AsString(), "Tools");
+    EXPECT_EQ(dm().Lists->IndexName(), "ByName");
   }
 }
 
