@@ -296,11 +296,14 @@ bool TfrmDeletions::ShowTotals() {
     ShowMsgBox("ERROR: Zero book record not found [120]", "", msgkind::Warning, msgbuttons::Ok);
     return false;
   }
-  // The record counts are of every bookset; three leave out a control row.
+  // The record counts are of every bookset; two leave out the table's
+  // control row. The Images table has none (a subject's picture 0 is one of
+  // its pictures, and no file holds a row for the table as a whole): taking
+  // one off there showed -1 records on every file without a picture.
   const int32_t totals[6] = {
       RowsOf(*DataMod->Address) + SystemInt(system::AddressesDeleted) - 1,
       SystemInt(system::BookCount) + SystemInt(system::BooksDeleted),
-      RowsOf(*DataMod->Images) + SystemInt(system::PicturesDeleted) - 1,
+      RowsOf(*DataMod->Images) + SystemInt(system::PicturesDeleted),
       SystemInt(system::ItemCount) + SystemInt(system::ItemsDeleted),
       RowsOf(*DataMod->Cross) + SystemInt(system::LinksDeleted),
       RowsOf(*DataMod->Lists) + SystemInt(system::EntriesDeleted) - 1,

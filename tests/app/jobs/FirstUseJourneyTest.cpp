@@ -334,6 +334,7 @@ TEST_F(FirstUseJourneyTest, ANewUsersFirstDayEndsWithAFileTheVerifierPasses) {
     script.Form<TfrmStatusTotals>(ui::mrOk);
     script.Form<TfrmDeletions>([](TfrmDeletions& w) {
       EXPECT_EQ(w.edtDeletions[3]->Text(), "2");  // the pan and the clock
+      EXPECT_EQ(w.edtRecords[2]->Text(), "1");    // the kettle's picture
       return ui::mrOk;
     });
     for (TTotalsKind kind : {TTotalsKind::Bookset, TTotalsKind::ListTypes, TTotalsKind::Statuses,

@@ -118,9 +118,9 @@ TEST_F(TotalsWindowsTest, TheDeletionStatisticsLeaveTheBooksControlRowAsItWas) {
     EXPECT_EQ(w.Caption(), "Bookset Deletion Totals: Home Bookset");
     EXPECT_EQ(books.State(), db::dsEdit);
     // Addresses, books, image pointers, items, item pointers, list types:
-    // 0 + 0 - 1, 4 + 1, 0 + 0 - 1, 7 + 1, 0 + 0, 14 + 2 - 1 (the fixture's
-    // fourteen entries).
-    const std::vector<std::string> records = {"-1", "5", "-1", "8", "0", "15"};
+    // 0 + 0 - 1, 4 + 1, 0 + 0 (the Images table has no control row of its
+    // own), 7 + 1, 0 + 0, 14 + 2 - 1 (the fixture's fourteen entries).
+    const std::vector<std::string> records = {"-1", "5", "0", "8", "0", "15"};
     const std::vector<std::string> percent = {"0.0%", "20.0%", "0.0%", "12.5%", "0.0%", "13.3%"};
     for (int i = 0; i < 6; ++i) {
       SCOPED_TRACE(i);
