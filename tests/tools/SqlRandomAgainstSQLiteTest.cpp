@@ -10,7 +10,8 @@
 // EXCEPT over joins, scalar, IN, NOT IN and EXISTS subqueries (plain and
 // correlated, also over an aliased copy of the outer table), searched CASE,
 // COALESCE and arithmetic, and ORDER BY every result column with a row
-// limit.
+// limit (of the query, a derived table, a scalar subquery of a plain value
+// or the query of IN).
 //
 // Where the dialect's rules differ from SQLite's on purpose, the generator
 // keeps out of the difference:
@@ -30,8 +31,9 @@
 //     divided;
 //   - GROUP BY takes plain columns here, and a grouped select list only
 //     group columns and aggregates (SQLite takes any);
-//   - a scalar subquery of several rows raises here: scalar subqueries are
-//     aggregates;
+//   - a scalar subquery of several rows raises here, and one of no row
+//     where it is an operand of a comparison: scalar subqueries are
+//     aggregates, or TOP 1 of a plain value inside COALESCE;
 //   - INTERSECT ALL and EXCEPT ALL are SQLite's only, TOP n, m is
 //     LIMIT n OFFSET m - 1 there, and a limit cuts an order the dialects
 //     may break ties in differently: a limit only on a query block of its
@@ -212,7 +214,7 @@ class Generator {
         source.Derived = true;
         ++depth_;
         const int columns = 1 + Below(2);
-        Node query = Select(nullptr, columns, false, &source.Columns);
+        Node query = Select(nullptr, columns, false, &source.Columns, true);
         --depth_;
         ref = Make(Kind::Fixed, "($) AS " + source.Qualifier, {std::move(query)});
       } else {
@@ -558,6 +560,18 @@ class Generator {
     parts.push_back(placeholder);
     SubqueryBlock(outer, scope, text, parts);
     ++depth_;
+    if (Chance(3)) {
+      // A plain value instead: the first of the query's values in order.
+      parts[0] = Value(scope, 1);
+      --depth_;
+      const std::string order = Chance(2) ? " ORDER BY 1 DESC" : " ORDER BY 1";
+      Node first = Make(Kind::Value, text.substr(0, 8) + "TOP 1 " + text.substr(8) + order + ")",
+                        std::move(parts));
+      first.LiteText = text + order + " LIMIT 1)";
+      // Of no row it is NULL as a primary and raises as an operand of a
+      // comparison here: always a primary (which stays when a case shrinks).
+      return Make(Kind::Fixed, "COALESCE($, " + std::to_string(Below(3)) + ")", {std::move(first)});
+    }
     parts[0] = Aggregate(scope);
     // At times the item reads the enclosing row too.
     // Of an enclosing table the subquery's own tables do not hide.
@@ -623,6 +637,18 @@ class Generator {
     if (!where.empty()) {
       text += "$";
       parts.push_back(Make(Kind::Fixed, whereText, std::move(where)));
+    }
+    if (Chance(4)) {
+      // The query's first values in order only.
+      const std::string count = std::to_string(Below(4));
+      const std::string order = Chance(2) ? " ORDER BY 1 DESC" : " ORDER BY 1";
+      const size_t select = text.find("SELECT ") + 7;
+      Node in =
+          Make(Kind::Condition,
+               text.substr(0, select) + "TOP " + count + " " + text.substr(select) + order + ")",
+               std::move(parts));
+      in.LiteText = text + order + " LIMIT " + count + ")";
+      return in;
     }
     text += ")";
     return Make(Kind::Condition, text, std::move(parts));
