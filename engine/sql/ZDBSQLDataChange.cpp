@@ -520,34 +520,39 @@ int32_t TZDBSQLUpdate::ChangeRows(const std::vector<TZDBCursorPosition>& rows,
                                   TZDBSQLTable& target) {
   std::vector<int32_t> fields;
   for (const std::string& name : FieldNames) fields.push_back(FieldNumber(target, name));
-  if (newValues_.size() < Values.size()) newValues_.resize(Values.size());
-  for (auto& v : newValues_)
-    if (!v) v = std::make_unique<TZDBVariant>();
-  int32_t changed = 0;
-  std::vector<const TZDBVariant*> values(fields.size(), nullptr);
-  for (const TZDBCursorPosition& position : rows) {
-    target.GotoBookmark(position);
+  const size_t width = fields.size();
+  // Every new value is read from the table as it was, all of them before
+  // the first row changes: a subquery of a value sees no row the statement
+  // changed (whatever the order of the rows), and what it builds to answer
+  // (a result, a temporary index) is made outside the changes the
+  // statement holds back until its end. The values' slots are kept from
+  // one run to the next.
+  std::vector<size_t> present;
+  std::vector<uint8_t> given;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    target.GotoBookmark(rows[r]);
     if (target.Eof()) continue;
-    // Every new value is read from the row as it was.
-    std::fill(values.begin(), values.end(), nullptr);
-    if (RowForm) {
-      RowExpression->FetchRow();
-      for (size_t i = 0; i < fields.size(); ++i)
-        values[i] = RowExpression->GetRowValue(static_cast<int32_t>(i));
-    } else {
-      for (size_t i = 0; i < fields.size(); ++i) {
-        const TZDBVariant* value = Values[i]->GetValue(true);
-        if (value) {
-          CopyValue(*newValues_[i], *value);
-          values[i] = newValues_[i].get();
-        }
-      }
+    present.push_back(r);
+    if (RowForm) RowExpression->FetchRow();
+    for (size_t i = 0; i < width; ++i) {
+      const TZDBVariant* value =
+          RowForm ? RowExpression->GetRowValue(static_cast<int32_t>(i)) : Values[i]->GetValue(true);
+      const size_t slot = given.size();
+      if (newValues_.size() <= slot) newValues_.push_back(std::make_unique<TZDBVariant>());
+      if (value) CopyValue(*newValues_[slot], *value);
+      given.push_back(value != nullptr);
     }
+  }
+  int32_t changed = 0;
+  std::vector<const TZDBVariant*> values(width, nullptr);
+  for (size_t k = 0; k < present.size(); ++k) {
+    target.GotoBookmark(rows[present[k]]);
+    for (size_t i = 0; i < width; ++i)
+      values[i] = given[k * width + i] ? newValues_[k * width + i].get() : nullptr;
     if (const int32_t code = target.Edit())
       query_.RaiseRecordResult(target, code, target.Cursor().ErrorMessage());
     TZDBOnFailure cancel([&] { target.CancelChange(false); });
-    for (size_t i = 0; i < fields.size(); ++i)
-      AssignVariantToField(values[i], target, fields[i], scratch_);
+    for (size_t i = 0; i < width; ++i) AssignVariantToField(values[i], target, fields[i], scratch_);
     if (const int32_t code = target.PostChange(false))
       query_.RaiseRecordResult(target, code, target.Cursor().ErrorMessage());
     cancel.Dismiss();

@@ -11,7 +11,9 @@
 // correlated, also over an aliased copy of the outer table), searched CASE,
 // COALESCE and arithmetic, and ORDER BY every result column with a row
 // limit (of the query, a derived table, a scalar subquery of a plain value
-// or the query of IN).
+// or the query of IN). One statement in ten changes a table instead
+// (UPDATE, DELETE, INSERT ... SELECT, with such conditions and values):
+// the rows it affected and every table afterwards are compared.
 //
 // Where the dialect's rules differ from SQLite's on purpose, the generator
 // keeps out of the difference:
@@ -53,6 +55,9 @@
 //   - the SQLite 3.40 the tests link gives NULL for a scalar subquery item
 //     of a derived table on the right of a LEFT JOIN for some matched rows
 //     (checked by hand): a derived table's items hold no subquery;
+//   - an UPDATE reads every new value from its table as it was; SQLite's
+//     subqueries see the rows it changed before, in its order of rows: the
+//     subqueries of an UPDATE read other tables;
 //   - two result columns of one name are name and name_1 here, both name
 //     in SQLite: the names are compared where SQLite's differ from each
 //     other (without regard to case, as names are looked up).
@@ -188,6 +193,59 @@ class Generator {
     return Select(nullptr, 1 + Below(3), Chance(3), nullptr, true);
   }
 
+  // A statement that changes one table: UPDATE of one or two columns,
+  // DELETE, or INSERT of a query's rows, at times with a WHERE (and its
+  // subqueries, which may read the row being changed). Its values are
+  // whole numbers: a fraction written to an INTEGER column is rounded
+  // here and kept in SQLite.
+  Node Change() {
+    const Table& t = tables_[static_cast<size_t>(Below(static_cast<int>(tables_.size())))];
+    Scope scope;
+    scope.Sources.push_back({t.Name, t.Columns, false});
+    integersOnly_ = true;
+    std::vector<Node> parts;
+    std::string text;
+    const int kind = Below(3);
+    if (kind == 2) {
+      // INSERT: every column, or some in another order (the others NULL).
+      std::vector<std::string> columns = t.Columns;
+      std::shuffle(columns.begin(), columns.end(), random_);
+      const bool listed = Chance(2);
+      if (listed) columns.resize(1 + static_cast<size_t>(Below(static_cast<int>(columns.size()))));
+      text = "INSERT INTO " + t.Name;
+      if (listed) {
+        text += " (";
+        for (size_t i = 0; i < columns.size(); ++i) text += (i ? ", " : "") + columns[i];
+        text += ")";
+      }
+      const int count = static_cast<int>(listed ? columns.size() : t.Columns.size());
+      Node select = Select(nullptr, count, Chance(4), nullptr, true);
+      text += " $";
+      parts.push_back(std::move(select));
+    } else {
+      if (kind == 0) {
+        excluded_ = t.Name;
+        std::vector<std::string> columns = t.Columns;
+        std::shuffle(columns.begin(), columns.end(), random_);
+        columns.resize(Chance(3) ? 2 : 1);
+        text = "UPDATE " + t.Name + " SET ";
+        for (size_t i = 0; i < columns.size(); ++i) {
+          text += (i ? ", " : "") + columns[i] + " = $";
+          parts.push_back(Value(scope, 2));
+        }
+      } else {
+        text = "DELETE FROM " + t.Name;
+      }
+      if (!Chance(4)) {
+        text += "$";
+        parts.push_back(Clause(" WHERE $", {Condition(scope, 2)}));
+      }
+    }
+    integersOnly_ = false;
+    excluded_.clear();
+    return Make(Kind::Query, text, std::move(parts));
+  }
+
  private:
   int Below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
   bool Chance(int oneIn) { return Below(oneIn) == 0; }
@@ -218,7 +276,11 @@ class Generator {
         --depth_;
         ref = Make(Kind::Fixed, "($) AS " + source.Qualifier, {std::move(query)});
       } else {
-        const Table& t = tables_[static_cast<size_t>(Below(static_cast<int>(tables_.size())))];
+        const Table* pick = nullptr;
+        do {
+          pick = &tables_[static_cast<size_t>(Below(static_cast<int>(tables_.size())))];
+        } while (pick->Name == excluded_);
+        const Table& t = *pick;
         const bool repeated = std::find(used.begin(), used.end(), t.Name) != used.end();
         used.push_back(t.Name);
         source.Columns = t.Columns;
@@ -425,7 +487,7 @@ class Generator {
     Node argument = Value(scope, 1);
     noSubqueries_ = saved;
     innerOnly_ = savedInner;
-    const char* name = kNames[pick % 5];
+    const char* name = integersOnly_ && pick % 5 == 4 ? "SUM" : kNames[pick % 5];
     // The aggregate itself stays when a case is shrunk (its argument in
     // its place would be a column outside the grouping, or a scalar
     // subquery of many rows); its argument may shrink.
@@ -660,6 +722,8 @@ class Generator {
   int depth_ = 0;
   bool noSubqueries_ = false;
   bool innerOnly_ = false;
+  bool integersOnly_ = false;  // no average
+  std::string excluded_;       // a table no FROM names
 };
 
 std::vector<Table> RandomTables(std::mt19937& random) {
@@ -695,6 +759,9 @@ std::vector<Table> RandomTables(std::mt19937& random) {
 struct Case {
   std::vector<Table> Tables;
   Node Query;
+  // Query changes a table: its rows affected and every table afterwards
+  // are compared.
+  bool Change = false;
 };
 
 struct Verdict {
@@ -739,7 +806,7 @@ std::filesystem::path Folder() {
 
 class Sides {
  public:
-  explicit Sides(const std::vector<Table>& tables) {
+  explicit Sides(const std::vector<Table>& tables) : tables_(tables) {
     dir_ = Folder() / MakeUniqueName("zdbsqldiff");
     std::filesystem::create_directories(dir_);
     file_ = (dir_ / "d.dbo").string();
@@ -761,6 +828,69 @@ class Sides {
   }
   Sides(const Sides&) = delete;
   Sides& operator=(const Sides&) = delete;
+
+  // The statement, then every table read back on both sides.
+  Verdict RunChange(const Node& statement) {
+    Verdict v;
+    if (!made_) {
+      v.Failed = true;
+      v.Detail = "the tables were not made: " + setupError_;
+      return v;
+    }
+    std::string reads;
+    for (const Table& t : tables_) reads += ";\nSELECT * FROM " + t.Name;
+    const test::SQLiteOutcome lite = test::RunOnSQLite(lite_, Render(statement, true) + reads);
+    if (!lite.Error.empty() || lite.Results.size() != tables_.size() || lite.Affected.empty()) {
+      v.Skipped = true;
+      v.Detail = lite.Error;
+      return v;
+    }
+    std::ostringstream out, err;
+    const int status = RunSqlScript(file_, Render(statement) + reads, out, err);
+    // The results one after the other, each from its header line.
+    std::vector<std::vector<std::string>> got(tables_.size());
+    std::istringstream lines(out.str());
+    size_t table = 0;
+    bool started = false;
+    for (std::string line; std::getline(lines, line);) {
+      std::string header;
+      for (size_t c = 0; c < tables_[table].Columns.size(); ++c)
+        header += (c ? "," : "") + tables_[table].Columns[c];
+      if (started && table + 1 < tables_.size()) {
+        std::string next;
+        for (size_t c = 0; c < tables_[table + 1].Columns.size(); ++c)
+          next += (c ? "," : "") + tables_[table + 1].Columns[c];
+        if (line == next) {
+          ++table;
+          continue;
+        }
+      }
+      if (!started && line == header) {
+        started = true;
+        continue;
+      }
+      got[table].push_back(line);
+    }
+    const std::string affected = "rows affected: " + std::to_string(lite.Affected.front());
+    bool differ = status != 0 || err.str().find(affected) != 0;
+    std::string text;
+    for (size_t t = 0; t < tables_.size(); ++t) {
+      std::vector<std::string> expected(lite.Results[t].begin() + 1, lite.Results[t].end());
+      std::sort(expected.begin(), expected.end());
+      std::sort(got[t].begin(), got[t].end());
+      if (expected != got[t]) differ = true;
+      text += tables_[t].Name + " SQLite:";
+      for (const std::string& e : expected) text += " [" + e + "]";
+      text += "\n" + tables_[t].Name + " zdb-sql:";
+      for (const std::string& g : got[t]) text += " [" + g + "]";
+      text += "\n";
+    }
+    if (differ) {
+      v.Failed = true;
+      v.Detail = "SQLite " + affected + "\n" + text + err.str();
+    }
+    return v;
+  }
 
   Verdict Run(const Node& query) {
     const std::string sql = Render(query);
@@ -816,11 +946,12 @@ class Sides {
   bool made_ = false;
   std::string setupError_;
   sqlite3* lite_ = nullptr;
+  std::vector<Table> tables_;
 };
 
 Verdict RunCase(const Case& c) {
   Sides sides(c.Tables);
-  return sides.Run(c.Query);
+  return c.Change ? sides.RunChange(c.Query) : sides.Run(c.Query);
 }
 
 // ---------------------------------------------------------------------------
@@ -920,8 +1051,10 @@ TEST(SqlRandomAgainstSQLiteTest, RandomQueriesGiveWhatSQLiteGives) {
     Sides sides(round.Tables);
     for (int q = 0; q < kQueriesPerRound && ran < settings.Queries; ++q, ++ran) {
       Generator generator(random, round.Tables);
-      Case c{round.Tables, generator.Query()};
-      const Verdict v = sides.Run(c.Query);
+      // One statement in ten changes a table, on tables of its own.
+      const bool change = random() % 10 == 0;
+      Case c{round.Tables, change ? generator.Change() : generator.Query(), change};
+      const Verdict v = change ? RunCase(c) : sides.Run(c.Query);
       if (v.Skipped) {
         ++skipped;
         continue;

@@ -255,6 +255,29 @@ TEST_F(SQLDataChangeTest, SetFormsAndQualifiers) {
   EXPECT_EQ(Rows("SELECT A, B FROM T"), (Strings{"3,300", "4,400", "5,1"}));
 }
 
+// The new values are read from the table as it was before the statement,
+// whatever the order of the rows; a subquery that orders a base table
+// makes its index outside the changes the statement holds back.
+TEST_F(SQLDataChangeTest, UpdateValuesAreReadBeforeAnyRowChanges) {
+  struct Case {
+    const char* Sql;
+    Strings Expected;
+  };
+  const Case cases[] = {
+      {"UPDATE T SET B = (SELECT MAX(B) FROM T AS X WHERE X.A <> T.A)", {"1,30", "2,30", "3,20"}},
+      {"UPDATE T SET B = (SELECT COUNT(*) FROM U WHERE U.X > T.A AND U.X IN (SELECT X FROM U "
+       "ORDER BY 1))",
+       {"1,3", "2,2", "3,1"}},
+      {"UPDATE T SET (A, B) = (SELECT T.A + 10, COUNT(*) FROM T AS X WHERE X.A < T.A)",
+       {"11,0", "12,1", "13,2"}},
+  };
+  for (const Case& c : cases) {
+    Exec("DELETE FROM T; INSERT INTO T VALUES (1, 10), (2, 20), (3, 30)");
+    EXPECT_EQ(Exec(c.Sql), std::vector<int64_t>{3}) << c.Sql;
+    EXPECT_EQ(Rows("SELECT A, B FROM T"), c.Expected) << c.Sql;
+  }
+}
+
 TEST_F(SQLDataChangeTest, MemoValuesKeepTheirWholeText) {
   test::MakeSQLTable(session_, "M", {{"ID", dtInteger}, {"NOTE", dtMemo}}, {});
   Exec(
