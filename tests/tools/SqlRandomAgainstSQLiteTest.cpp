@@ -7,8 +7,8 @@
 // joins, inner, left, right, full and cross joins, derived tables, "*",
 // WHERE, GROUP BY and HAVING (also over subqueries, plain or reading a
 // group column), aggregates with and without DISTINCT, UNION, INTERSECT and
-// EXCEPT over joins, scalar, IN, NOT IN and EXISTS subqueries (plain and
-// correlated, also over an aliased copy of the outer table), searched CASE,
+// EXCEPT over joins (of two or three blocks, also as derived tables), scalar, IN, NOT IN and EXISTS
+// subqueries (plain and correlated, also over an aliased copy of the outer table), searched CASE,
 // COALESCE and arithmetic, and ORDER BY every result column with a row
 // limit (of the query, a derived table, a scalar subquery of a plain value
 // or the query of IN). One statement in ten changes a table instead
@@ -44,8 +44,10 @@
 //     binds less tightly here (as in SQL), the same rows for inner and left
 //     joins only; and the SQLite 3.40 the tests link drops every row of a
 //     full join whose left input is an inner join on a constant condition
-//     that is False (checked by hand): right and full joins only as the
-//     first join of a FROM list;
+//     that is False, and rows no operand has of a derived UNION ALL one of
+//     whose operands holds a right or full join (both checked by hand):
+//     right and full joins only as the first join of a FROM list, and not
+//     inside a derived table;
 //   - a subquery reads the query it stands in, not one further out (a
 //     subquery has one enclosing operator here): correlated columns come
 //     from the enclosing block only;
@@ -55,9 +57,10 @@
 //   - the SQLite 3.40 the tests link gives NULL for a scalar subquery item
 //     of a derived table on the right of a LEFT JOIN for some matched rows
 //     (checked by hand): a derived table's items hold no subquery;
-//   - an UPDATE reads every new value from its table as it was; SQLite's
-//     subqueries see the rows it changed before, in its order of rows: the
-//     subqueries of an UPDATE read other tables;
+//   - an UPDATE reads every new value, and a DELETE every condition, from
+//     its table as it was; SQLite's subqueries may see the rows it changed
+//     or deleted before, in its order of rows and of evaluation: the
+//     subqueries of an UPDATE or DELETE read other tables;
 //   - two result columns of one name are name and name_1 here, both name
 //     in SQLite: the names are compared where SQLite's differ from each
 //     other (without regard to case, as names are looked up).
@@ -181,16 +184,29 @@ class Generator {
 
   // A query of the result's rows.
   Node Query() {
-    if (Chance(4)) {
-      // A set operation over two blocks of as many columns.
-      const int columns = 1 + Below(2);
-      static const char* const kOps[] = {" UNION ", " UNION ALL ", " INTERSECT ", " EXCEPT "};
-      return Make(Kind::Query, std::string("$") + kOps[Below(4)] + "$",
-                  {Select(nullptr, columns, false), Select(nullptr, columns, false)});
-    }
+    if (Chance(4)) return SetOperation(nullptr);
     // "*" over the FROM list (its columns in the list's order).
     if (Chance(8)) return Select(nullptr, 0, false, nullptr, true);
     return Select(nullptr, 1 + Below(3), Chance(3), nullptr, true);
+  }
+
+  // A set operation over two or three blocks of as many columns (names:
+  // the first block's aliases, as the result's columns are named).
+  // INTERSECT binds tighter here (as in SQL) and SQLite takes the
+  // operators in their written order: INTERSECT only as the first.
+  Node SetOperation(std::vector<std::string>* names) {
+    const int columns = 1 + Below(2);
+    static const char* const kOps[] = {" UNION ", " UNION ALL ", " EXCEPT ", " INTERSECT "};
+    const int first = Below(4);
+    std::string text = std::string("$") + kOps[first] + "$";
+    std::vector<Node> parts;
+    parts.push_back(Select(nullptr, columns, false, names));
+    parts.push_back(Select(nullptr, columns, false, names ? &scratchNames_ : nullptr));
+    if (Chance(3)) {
+      text += kOps[first == 3 ? 3 : Below(3)] + std::string("$");
+      parts.push_back(Select(nullptr, columns, false, names ? &scratchNames_ : nullptr));
+    }
+    return Make(Kind::Query, text, std::move(parts));
   }
 
   // A statement that changes one table: UPDATE of one or two columns,
@@ -223,8 +239,8 @@ class Generator {
       text += " $";
       parts.push_back(std::move(select));
     } else {
+      excluded_ = t.Name;
       if (kind == 0) {
-        excluded_ = t.Name;
         std::vector<std::string> columns = t.Columns;
         std::shuffle(columns.begin(), columns.end(), random_);
         columns.resize(Chance(3) ? 2 : 1);
@@ -272,7 +288,11 @@ class Generator {
         source.Derived = true;
         ++depth_;
         const int columns = 1 + Below(2);
-        Node query = Select(nullptr, columns, false, &source.Columns, true);
+        ++inDerived_;
+        Node query = Chance(6)   ? SetOperation(&source.Columns)
+                     : Chance(4) ? Select(nullptr, columns, true, &source.Columns, true)
+                                 : Select(nullptr, columns, false, &source.Columns, true);
+        --inDerived_;
         --depth_;
         ref = Make(Kind::Fixed, "($) AS " + source.Qualifier, {std::move(query)});
       } else {
@@ -301,7 +321,7 @@ class Generator {
       int join = Below(8);
       // Right and full joins only as the first join of the list (see the
       // header: SQLite's order of a comma and JOIN, and its full join).
-      if (i > 1 && (join == 5 || join == 6)) join = 4;
+      if ((i > 1 || inDerived_ > 0) && (join == 5 || join == 6)) join = 4;
       scope.Sources.push_back(std::move(source));
       if (join < 3) {
         text += ", $";
@@ -724,6 +744,8 @@ class Generator {
   bool innerOnly_ = false;
   bool integersOnly_ = false;  // no average
   std::string excluded_;       // a table no FROM names
+  std::vector<std::string> scratchNames_;
+  int inDerived_ = 0;  // inside a derived table
 };
 
 std::vector<Table> RandomTables(std::mt19937& random) {
