@@ -344,8 +344,14 @@ bool TZDBSQLSubquery::HasRows(const TZDBRecordRow& row) {
   return Run(row, [&](TZDBSQLTable& result) {
     // A kept result does not change: a live one is not scanned again.
     if (!correlated_ && hasRowsKnown_) return hasRows_;
-    result.First();
-    hasRows_ = !result.Eof();
+    if (correlated_ && union_) {
+      // The table seen through its condition: a count of what it sees, no
+      // record read.
+      hasRows_ = result.RecordCount() > 0;
+    } else {
+      result.First();
+      hasRows_ = !result.Eof();
+    }
     hasRowsKnown_ = !correlated_;
     return hasRows_;
   });
