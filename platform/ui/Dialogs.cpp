@@ -76,6 +76,7 @@ TModalResult RunBox(QMessageBox::Icon icon, const AnsiString& caption, const Ans
                     int helpContext) {
   detail::CheckNotPainting("A message box");
   detail::TellUnseenModal(caption, text);
+  detail::ToolkitModal modal;
   QMessageBox box(icon, ToQ(caption), ToQ(text));
   std::vector<std::pair<QAbstractButton*, TModalResult>> map;
   for (TModalResult r : answers)
@@ -237,6 +238,7 @@ bool TOpenDialog::Execute() {
     return ok;
   }
   detail::CheckNotPainting("A file dialog");
+  detail::ToolkitModal modal;
   QFileDialog dlg(nullptr, ToQ(Title), ToQ(InitialDir));
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(Saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -272,6 +274,7 @@ bool TPrinterSetupDialog::Execute() {
   if (!s.PrinterName.empty()) printer.setPrinterName(ToQ(s.PrinterName));
   printer.setPageOrientation(s.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setCopyCount(s.Copies);
+  detail::ToolkitModal modal;
   QPrintDialog dlg(&printer);
   if (dlg.exec() != QDialog::Accepted) return false;
   s.PrinterName = FromQ(printer.printerName());

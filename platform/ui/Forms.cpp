@@ -610,11 +610,15 @@ TModalResult TForm::ShowModal() {
     // application's modal window and block every other one for good.
     if (!testMode) detail::EndModality(peer_->outer);
     if (Screen && Screen->activeForm_ == this) {
-      Screen->activeForm_ = nullptr;
-      if (previous && !previousAlive.expired() && previous->Visible() && !previous->Released())
+      if (previous && !previousAlive.expired() && previous->Visible() && !previous->Released()) {
+        Screen->activeForm_ = nullptr;
         detail::Access::ActivateTopLevel(previous);
-      else
+      } else {
+        // The form before it has gone (or left the screen meanwhile): the
+        // most recent form still on the screen takes over, as when any
+        // active form is hidden.
         detail::Access::Deactivated(this);
+      }
     }
   };
   TModalResult result = mrCancel;
@@ -1067,7 +1071,13 @@ void Access::ActivateTopLevel(TForm* form) {
   if (old) old->Deactivate();
   if (Screen->activeForm_ != form) return;
   form->Activate();
-  if (!TestMode() && form->peer_->outer) form->peer_->outer->activateWindow();
+  if (!TestMode() && form->peer_->outer) ActivateWindow(form->peer_->outer);
+}
+
+ToolkitModal::~ToolkitModal() {
+  TForm* form = Screen ? Screen->ActiveForm() : nullptr;
+  if (TestMode() || !form || !form->Visible() || form->Released()) return;
+  if (QWidget* outer = Access::FormPeer(form).outer) ActivateWindow(outer);
 }
 
 void Access::Deactivated(TForm* form) {
@@ -1336,6 +1346,7 @@ void TApplication::ShowException(const std::exception& e) {
     detail::ScriptMessage(r);
     return;
   }
+  detail::ToolkitModal modal;
   QMessageBox box(QMessageBox::Critical, detail::ToQ(title_), detail::ToQ(message),
                   QMessageBox::Ok);
   box.exec();

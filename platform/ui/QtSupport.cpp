@@ -137,6 +137,27 @@ void EndModality(QWidget* window) {
   window->setWindowModality(Qt::NonModal);
 }
 
+void ActivateWindow(QWidget* window) {
+  QWindow* handle = window->windowHandle();
+  if (!handle) {
+    window->activateWindow();
+    return;
+  }
+  // Asked of the window system every time: the widgets' own request is
+  // dropped for a window the toolkit still takes for the focus window.
+  handle->requestActivate();
+  // A window hidden and shown again at once (a kept form that comes back
+  // as soon as it is closed) can still be the toolkit's focus window when
+  // it is shown: the toolkit holds back a loss of focus until it knows
+  // where the focus went, and the window system gives the same window the
+  // keyboard again. The widgets, though, dropped it as their active window
+  // when it was hidden, and as the focus window never changes, nothing
+  // tells them again: the window would take no input. They are told here
+  // what the toolkit already holds.
+  if (QGuiApplication::focusWindow() == handle && QApplication::activeWindow() != window)
+    QApplication::setActiveWindow(window);
+}
+
 namespace {
 int holdDepth = 0;
 std::vector<std::function<void()>>& Held() {

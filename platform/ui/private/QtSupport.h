@@ -80,6 +80,22 @@ void CheckNotPainting(const char* what);
 // clears its modality.
 void EndModality(QWidget* window);
 
+// Asks the window system to give a top-level window the keyboard, and
+// keeps the toolkit's widgets in step with it.
+void ActivateWindow(QWidget* window);
+
+// Held while a window of the toolkit's own (a message box, a file dialog)
+// runs modally above the forms: once it has closed, the form the layer
+// holds as active asks for the keyboard again. A window manager gives it
+// back by itself; without one, the keyboard would stay with no window.
+class ToolkitModal {
+ public:
+  ToolkitModal() = default;
+  ~ToolkitModal();
+  ToolkitModal(const ToolkitModal&) = delete;
+  ToolkitModal& operator=(const ToolkitModal&) = delete;
+};
+
 // While the layer waits for the window system (a window just shown is put
 // on the screen before it is painted), no handler of the forms runs: the
 // layer's queued calls are held until the wait ends, timer ticks are

@@ -5,8 +5,13 @@
 // item list, F12 turns its columns to the next mode, Escape closes it and
 // the book list takes the keyboard again; both windows are on the screen
 // as the layer painted them. Del in an item list asks before it deletes;
-// Yes deletes the item and gives the list the keyboard back.
+// Yes deletes the item and gives the list the keyboard back; No keeps it
+// and says so in a second box, which takes keys and clicks as the first
+// did.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
@@ -81,6 +86,52 @@ TEST_F(ListWindowsDisplayTest, DelInAnItemListAsksBeforeItDeletes) {
   zdb::TZDBTable& items = *app::DataMod->Items;
   items.SetIndexName("idxPrimaryKey");
   EXPECT_FALSE(items.LocateKey({0, 25, "LAMP"}));
+}
+
+TEST_F(ListWindowsDisplayTest, DelAnsweredNoKeepsTheItemAndTheSecondBoxTakesTheAnswer) {
+  ASSERT_TRUE(Run());
+  app::Settings.ConfirmDeletions = true;
+  app::SelectedBookName = "Kitchen";
+  Main()->ShowItems();
+  app::TItemList* list = ItemList("Item List: Kitchen");
+  ASSERT_NE(list, nullptr);
+  // The user answers both boxes by keys (No is the question's default),
+  // then by clicks.
+  struct Answers {
+    const char* name;
+    std::function<void(TUser&)> no, ok;
+  };
+  const Answers answers[] = {
+      {"keys", [](TUser& u) { u.Key("Return"); }, [](TUser& u) { u.Key("Return"); }},
+      {"clicks", [](TUser& u) { u.ClickModalButton("&No"); },
+       [](TUser& u) { u.ClickModalButton("O&K"); }},
+  };
+  auto boxSays = [](TUser& user, const std::string& text) {
+    return user.WaitUntil([&] {
+      return ui::display::ModalText().find(text) != std::string::npos;
+    }) && ui::display::WaitForModal(user, "Tallyo for Windows");
+  };
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+    for (const Answers& answer : answers) {
+      SCOPED_TRACE(answer.name);
+      user.Gui([&] { list->ItemsGrid->SetFocus(); });
+      ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
+      user.Key("Delete");
+      ASSERT_TRUE(boxSays(user, "Are you sure you want to delete the item LAMP?"));
+      answer.no(user);
+      ASSERT_TRUE(boxSays(user, "Item LAMP was not deleted"))
+          << "shows " << user.GuiValue<std::string>(ui::display::ModalText).value_or("");
+      answer.ok(user);
+      ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+      ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
+      EXPECT_EQ(user.GuiValue<int>([&] { return static_cast<int>(list->RowsInView); }), 2);
+    }
+  });
+  zdb::TZDBTable& items = *app::DataMod->Items;
+  items.SetIndexName("idxPrimaryKey");
+  EXPECT_TRUE(items.LocateKey({0, 25, "LAMP"}));
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The forms layer's modal windows on a real display: every kind of modal
-// (a form, each message box, a form opened from a modal form) opened from
-// the main window's menu and closed in each way a user closes it leaves
-// the application as it found it: no window stays the toolkit's modal
-// window, and keys, clicks and menus reach the main window again. A form
-// painted at once is on the screen.
+// (a form, each message box, a form opened from a modal form), and modals
+// that follow one another at once (one shown as soon as another is
+// answered, one opened while another closes, one opened from within a
+// modal), opened from the main window's menu and closed in each way a user
+// closes them: each modal in turn gets the keyboard and takes keys and
+// clicks, and at the end the application is as it was: no window stays
+// the toolkit's modal window, and keys, clicks and menus reach the main
+// window again. A form painted at once is on the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
@@ -47,6 +51,10 @@ class TDialog : public TForm {
     more = Put<TButton>(200, 80, 75, 25);
     more->SetCaption("&More");
     more->OnClick = [this](TObject*) {
+      if (MoreAction) {
+        MoreAction();
+        return;
+      }
       std::unique_ptr<TDialog> inner(Create<TDialog>(this, Caption() + " inside"));
       inner->more->Hide();
       InnerResult = inner->ShowModal();
@@ -64,39 +72,60 @@ class TDialog : public TForm {
   TButton* cancel;
   TButton* more;
   TModalResult InnerResult = mrNone;
+  // What More does instead of opening a second form.
+  std::function<void()> MoreAction;
 };
 
-// One kind of modal: the menu item that opens it (its accelerator), the
-// caption it shows, whether the user goes one level down first.
+// One modal the user meets: its caption, and the keys the user types in it
+// (none: it is closed in the way under test).
+struct Step {
+  const char* caption;
+  const char* keys = nullptr;
+};
+
+// One command of the main window's menu (its accelerator) and the modals
+// it shows, in the order the user meets them.
 struct ModalKind {
   const char* name;
   char accel;
-  const char* caption;
-  bool nested;
+  std::vector<Step> steps;
 };
 
 void PrintTo(const ModalKind& kind, std::ostream* os) {
   *os << kind.name;
 }
 
-// One way a user closes it.
+// One way a user closes a modal.
 struct Closing {
   const char* name;
   std::function<void(TUser&)> close;
 };
 
 const ModalKind kKinds[] = {
-    {"form", 'd', "Dialog", false},
+    {"form", 'd', {{"Dialog"}}},
     // Made once and only hidden between its showings, as the program's own
     // message windows are.
-    {"kept_form", 'k', "Kept", false},
-    {"nested_form", 'n', "Nested inside", true},
-    {"confirmation", 'c', "Confirm", false},
-    {"warning", 'w', "Warning", false},
-    {"information", 'i', "Information", false},
-    {"error", 'e', "Error", false},
-    {"show_message", 's', "Display tests", false},
-    {"message_box", 'b', "Box caption", false},
+    {"kept_form", 'k', {{"Kept"}}},
+    {"nested_form", 'n', {{"Nested", "alt+m"}, {"Nested inside"}, {"Nested", "Escape"}}},
+    {"confirmation", 'c', {{"Confirm"}}},
+    {"warning", 'w', {{"Warning"}}},
+    {"information", 'i', {{"Information"}}},
+    {"error", 'e', {{"Error"}}},
+    {"show_message", 's', {{"Display tests"}}},
+    {"message_box", 'b', {{"Box caption"}}},
+    // One after another as soon as the one before is answered.
+    {"kept_form_twice", 't', {{"Kept"}, {"Kept again"}}},
+    {"message_after_message", 'a', {{"Confirm"}, {"Information"}}},
+    {"form_after_message", 'o', {{"Warning"}, {"Dialog"}}},
+    {"message_after_kept_form", 'f', {{"Kept"}, {"Error"}}},
+    {"three_in_a_row", 'h', {{"Kept"}, {"Display tests"}, {"Kept again"}}},
+    // Opened while another closes: by its OnClose, while it is still on
+    // the screen, and by its OnHide, once it has left the screen.
+    {"asked_on_close", 'l', {{"Closing"}, {"Information"}}},
+    {"asked_on_hide", 'u', {{"Hiding"}, {"Kept"}}},
+    // Opened from within a modal form, which takes keys again afterwards.
+    {"message_in_form", 'x', {{"Outer", "alt+m"}, {"Warning"}, {"Outer", "Escape"}}},
+    {"two_in_form", 'y', {{"Outer", "alt+m"}, {"Kept"}, {"Kept again"}, {"Outer", "Escape"}}},
 };
 
 const Closing kClosings[] = {
@@ -128,7 +157,55 @@ class ModalDisplayTest : public ::testing::TestWithParam<ModalKind> {
     main_->AddCommand("&Error", [] { MessageDlg("Failed.", mtError, {mbOK}); });
     main_->AddCommand("&Show message", [] { ShowMessage("A message."); });
     main_->AddCommand("Message &box", [] { MessageBox("Box text.", "Box caption", MB_OKCANCEL); });
+    main_->AddCommand("&Twice", [this] { KeptTwice(); });
+    main_->AddCommand("Message &after message", [] {
+      MessageDlg("Go on?", mtConfirmation, mbOKCancel);
+      MessageDlg("Done.", mtInformation, {mbOK});
+    });
+    main_->AddCommand("F&orm after message", [this] {
+      MessageDlg("Careful.", mtWarning, {mbOK});
+      std::unique_ptr<TDialog> d(Create<TDialog>(main_, "Dialog"));
+      d->ShowModal();
+    });
+    main_->AddCommand("Kept &form, then message", [this] {
+      kept_->ShowModal();
+      MessageDlg("Failed.", mtError, {mbOK});
+    });
+    main_->AddCommand("T&hree in a row", [this] {
+      kept_->ShowModal();
+      ShowMessage("A message.");
+      KeptAgain();
+    });
+    main_->AddCommand("C&losing asks", [this] {
+      std::unique_ptr<TDialog> d(Create<TDialog>(main_, "Closing"));
+      d->OnClose = [](TObject*, TCloseAction&) { MessageDlg("Done.", mtInformation, {mbOK}); };
+      d->ShowModal();
+    });
+    main_->AddCommand("Hiding asks (&u)", [this] {
+      std::unique_ptr<TDialog> d(Create<TDialog>(main_, "Hiding"));
+      d->OnHide = [this](TObject*) { kept_->ShowModal(); };
+      d->ShowModal();
+    });
+    main_->AddCommand("Message in form (&x)", [this] {
+      std::unique_ptr<TDialog> d(Create<TDialog>(main_, "Outer"));
+      d->MoreAction = [] { MessageDlg("Careful.", mtWarning, {mbOK}); };
+      d->ShowModal();
+    });
+    main_->AddCommand("Two in form (&y)", [this] {
+      std::unique_ptr<TDialog> d(Create<TDialog>(main_, "Outer"));
+      d->MoreAction = [this] { KeptTwice(); };
+      d->ShowModal();
+    });
     main_->Show();
+  }
+  void KeptAgain() {
+    kept_->SetCaption("Kept again");
+    kept_->ShowModal();
+    kept_->SetCaption("Kept");
+  }
+  void KeptTwice() {
+    kept_->ShowModal();
+    KeptAgain();
   }
   void TearDown() override {
     Application->SetMainForm(nullptr);
@@ -138,7 +215,7 @@ class ModalDisplayTest : public ::testing::TestWithParam<ModalKind> {
   TDialog* kept_ = nullptr;
 };
 
-TEST_P(ModalDisplayTest, EachClosingGivesTheMainWindowItsInputBack) {
+TEST_P(ModalDisplayTest, EachModalInTurnTakesInputAndTheMainWindowGetsItBack) {
   const ModalKind kind = GetParam();
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, main_));
@@ -147,17 +224,15 @@ TEST_P(ModalDisplayTest, EachClosingGivesTheMainWindowItsInputBack) {
       user.Key("alt+f");
       ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
       user.Key(std::string(1, kind.accel));
-      if (kind.nested) {
-        ASSERT_TRUE(ui::display::WaitForModal(user, "Nested"));
-        user.Key("alt+m");
-      }
-      ASSERT_TRUE(ui::display::WaitForModal(user, kind.caption))
-          << "shows " << *user.GuiValue<std::string>(ui::display::ModalCaption);
-      closing.close(user);
-      if (kind.nested) {
-        // Back in the outer form, which takes keys again: Escape closes it.
-        ASSERT_TRUE(ui::display::WaitForModal(user, "Nested"));
-        user.Key("Escape");
+      for (const Step& step : kind.steps) {
+        SCOPED_TRACE(step.caption);
+        ASSERT_TRUE(ui::display::WaitForModal(user, step.caption))
+            << "shows " << *user.GuiValue<std::string>(ui::display::ModalCaption)
+            << ", or it has not the keyboard";
+        if (step.keys)
+          user.Key(step.keys);
+        else
+          closing.close(user);
       }
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
           << "still modal: " << *user.GuiValue<std::string>(ui::display::ModalCaption);
