@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/Buttons.h"
@@ -76,15 +77,27 @@ class TDialog : public TForm {
   std::function<void()> MoreAction;
 };
 
-// One modal the user meets: its caption, and the keys the user types in it
-// (none: it is closed in the way under test).
+// What the user meets at one step, and the keys typed there: a modal
+// window (with no keys: closed in the way under test), a popup menu, or a
+// window that is not modal (found by its caption), which must have the
+// keyboard first.
 struct Step {
+  enum What { Modal, Menu, Window } what;
   const char* caption;
-  const char* keys = nullptr;
+  const char* keys;
 };
+constexpr Step Modal(const char* caption, const char* keys = nullptr) {
+  return {Step::Modal, caption, keys};
+}
+constexpr Step Menu(const char* keys) {
+  return {Step::Menu, "", keys};
+}
+constexpr Step Window(const char* caption, const char* keys) {
+  return {Step::Window, caption, keys};
+}
 
-// One command of the main window's menu (its accelerator) and the modals
-// it shows, in the order the user meets them.
+// One command of the main window's menu (its accelerator) and what it
+// shows, in the order the user meets it.
 struct ModalKind {
   const char* name;
   char accel;
@@ -102,30 +115,41 @@ struct Closing {
 };
 
 const ModalKind kKinds[] = {
-    {"form", 'd', {{"Dialog"}}},
+    {"form", 'd', {Modal("Dialog")}},
     // Made once and only hidden between its showings, as the program's own
     // message windows are.
-    {"kept_form", 'k', {{"Kept"}}},
-    {"nested_form", 'n', {{"Nested", "alt+m"}, {"Nested inside"}, {"Nested", "Escape"}}},
-    {"confirmation", 'c', {{"Confirm"}}},
-    {"warning", 'w', {{"Warning"}}},
-    {"information", 'i', {{"Information"}}},
-    {"error", 'e', {{"Error"}}},
-    {"show_message", 's', {{"Display tests"}}},
-    {"message_box", 'b', {{"Box caption"}}},
+    {"kept_form", 'k', {Modal("Kept")}},
+    {"nested_form",
+     'n',
+     {Modal("Nested", "alt+m"), Modal("Nested inside"), Modal("Nested", "Escape")}},
+    {"confirmation", 'c', {Modal("Confirm")}},
+    {"warning", 'w', {Modal("Warning")}},
+    {"information", 'i', {Modal("Information")}},
+    {"error", 'e', {Modal("Error")}},
+    {"show_message", 's', {Modal("Display tests")}},
+    {"message_box", 'b', {Modal("Box caption")}},
     // One after another as soon as the one before is answered.
-    {"kept_form_twice", 't', {{"Kept"}, {"Kept again"}}},
-    {"message_after_message", 'a', {{"Confirm"}, {"Information"}}},
-    {"form_after_message", 'o', {{"Warning"}, {"Dialog"}}},
-    {"message_after_kept_form", 'f', {{"Kept"}, {"Error"}}},
-    {"three_in_a_row", 'h', {{"Kept"}, {"Display tests"}, {"Kept again"}}},
+    {"kept_form_twice", 't', {Modal("Kept"), Modal("Kept again")}},
+    {"message_after_message", 'a', {Modal("Confirm"), Modal("Information")}},
+    {"form_after_message", 'o', {Modal("Warning"), Modal("Dialog")}},
+    {"message_after_kept_form", 'f', {Modal("Kept"), Modal("Error")}},
+    {"three_in_a_row", 'h', {Modal("Kept"), Modal("Display tests"), Modal("Kept again")}},
     // Opened while another closes: by its OnClose, while it is still on
     // the screen, and by its OnHide, once it has left the screen.
-    {"asked_on_close", 'l', {{"Closing"}, {"Information"}}},
-    {"asked_on_hide", 'u', {{"Hiding"}, {"Kept"}}},
+    {"asked_on_close", 'l', {Modal("Closing"), Modal("Information")}},
+    {"asked_on_hide", 'u', {Modal("Hiding"), Modal("Kept")}},
     // Opened from within a modal form, which takes keys again afterwards.
-    {"message_in_form", 'x', {{"Outer", "alt+m"}, {"Warning"}, {"Outer", "Escape"}}},
-    {"two_in_form", 'y', {{"Outer", "alt+m"}, {"Kept"}, {"Kept again"}, {"Outer", "Escape"}}},
+    {"message_in_form", 'x', {Modal("Outer", "alt+m"), Modal("Warning"), Modal("Outer", "Escape")}},
+    {"two_in_form",
+     'y',
+     {Modal("Outer", "alt+m"), Modal("Kept"), Modal("Kept again"), Modal("Outer", "Escape")}},
+    // A popup menu as soon as a modal closes; its item opens a message.
+    {"menu_after_modal", 'p', {Modal("Kept"), Menu("p"), Modal("Information")}},
+    // Opened from a window that is not modal, which has the keyboard again
+    // afterwards; Escape hides it, and the main window takes over.
+    {"from_a_window",
+     'r',
+     {Window("Tool", "F2"), Modal("Kept"), Modal("Kept again"), Window("Tool", "Escape")}},
 };
 
 const Closing kClosings[] = {
@@ -196,6 +220,24 @@ class ModalDisplayTest : public ::testing::TestWithParam<ModalKind> {
       d->MoreAction = [this] { KeptTwice(); };
       d->ShowModal();
     });
+    popup_ = new TPopupMenu(main_);
+    auto* pick = new TMenuItem(popup_->Items());
+    pick->SetCaption("&Pick");
+    pick->OnClick = [](TObject*) { MessageDlg("Done.", mtInformation, {mbOK}); };
+    popup_->Items()->Add(pick);
+    main_->AddCommand("&Popup after kept form", [this] {
+      kept_->ShowModal();
+      const TRect r = ui::display::ScreenRect(main_->panel);
+      popup_->Popup((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    });
+    tool_ = Create<TForm>(main_);
+    tool_->SetCaption("Tool");
+    tool_->SetBounds(760, 40, 300, 200);
+    tool_->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+      if (key == VK_F2) KeptTwice();
+      if (key == VK_ESCAPE) tool_->Close();
+    };
+    main_->AddCommand("Tool window (&r)", [this] { tool_->Show(); });
     main_->Show();
   }
   void KeptAgain() {
@@ -213,7 +255,26 @@ class ModalDisplayTest : public ::testing::TestWithParam<ModalKind> {
   }
   TMainWindow* main_ = nullptr;
   TDialog* kept_ = nullptr;
+  TPopupMenu* popup_ = nullptr;
+  TForm* tool_ = nullptr;
 };
+
+// The form with this caption (on the GUI thread).
+TForm* FormCaptioned(const std::string& caption) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Caption() == caption) return Screen->Forms(i);
+  return nullptr;
+}
+
+// Waits until the form has the keyboard, for the toolkit and the X server.
+bool GetsKeyboard(TUser& user, TForm* form) {
+  const auto until = std::chrono::steady_clock::now() + ui::display::kWait;
+  while (!user.HasKeyboard(form)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 TEST_P(ModalDisplayTest, EachModalInTurnTakesInputAndTheMainWindowGetsItBack) {
   const ModalKind kind = GetParam();
@@ -226,9 +287,21 @@ TEST_P(ModalDisplayTest, EachModalInTurnTakesInputAndTheMainWindowGetsItBack) {
       user.Key(std::string(1, kind.accel));
       for (const Step& step : kind.steps) {
         SCOPED_TRACE(step.caption);
-        ASSERT_TRUE(ui::display::WaitForModal(user, step.caption))
-            << "shows " << *user.GuiValue<std::string>(ui::display::ModalCaption)
-            << ", or it has not the keyboard";
+        switch (step.what) {
+          case Step::Modal:
+            ASSERT_TRUE(ui::display::WaitForModal(user, step.caption))
+                << "shows " << *user.GuiValue<std::string>(ui::display::ModalCaption)
+                << ", or it has not the keyboard";
+            break;
+          case Step::Menu:
+            ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen)) << "no menu";
+            break;
+          case Step::Window: {
+            TForm* form = *user.GuiValue<TForm*>([&] { return FormCaptioned(step.caption); });
+            ASSERT_TRUE(form && GetsKeyboard(user, form)) << "the window has not the keyboard";
+            break;
+          }
+        }
         if (step.keys)
           user.Key(step.keys);
         else
