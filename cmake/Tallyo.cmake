@@ -50,11 +50,11 @@ endfunction()
 # same flags; OWN_PCH, for a program that takes the toolkit's flags,
 # precompiles its own. The SLOW tests (full names, Suite.Case) have "-slow" added
 # to their label: `ctest -LE slow` leaves them out, `ctest -L slow` runs
-# them apart.
+# them apart. PREFIX goes before the names of the program's tests.
 include(GoogleTest)
 set(TALLYO_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <filesystem> ${TALLYO_STD_PCH})
 function(tallyo_test name)
-  cmake_parse_arguments(ARG "OWN_PCH" "" "MAIN;DIRS;RECURSE;DEPS;LABELS;SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "PREFIX" "MAIN;DIRS;RECURSE;DEPS;LABELS;SLOW" ${ARGN})
   set(srcs)
   foreach(folder ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
@@ -109,9 +109,15 @@ function(tallyo_test name)
       PROPERTIES LABELS "${labels}-slow" TIMEOUT 600)
     set(rest TEST_FILTER "-${slowFilter}")
   endif()
+  # A program that runs another's tests again (under other conditions)
+  # names them with a prefix: CTest's names must not repeat.
+  set(prefix)
+  if(ARG_PREFIX)
+    set(prefix TEST_PREFIX "${ARG_PREFIX}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    ${rest}
+    ${rest} ${prefix}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()

@@ -1,7 +1,9 @@
 // Test main of the real-display suites (label "display"): each run starts
 // an X server of its own with a window manager, points the toolkit at it
 // and runs the forms with the test mode off, as a user's desktop runs them
-// (platform/ui/display/DisplayTesting.h).
+// (platform/ui/display/DisplayTesting.h). Built with
+// TALLYO_DISPLAY_WITHOUT_WINDOW_MANAGER, the server runs bare: the program
+// alone then decides which window has the keyboard.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,7 +48,11 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<ui::display::TXServer> server;
   try {
+#ifdef TALLYO_DISPLAY_WITHOUT_WINDOW_MANAGER
+    server = ui::display::StartDisplayForTests(false);
+#else
     server = ui::display::StartDisplayForTests();
+#endif
   } catch (const std::exception& e) {
     std::fprintf(stderr, "display tests: %s\n", e.what());
     return 1;

@@ -128,7 +128,7 @@ unsigned long WindowIdOf(TForm* form) {
 
 // ---- TXServer
 
-TXServer::TXServer(int width, int height) {
+TXServer::TXServer(int width, int height, bool windowManager) {
   std::string folder = std::filesystem::temp_directory_path().string();
   std::string pattern = folder + "/tallyo-xserver-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -175,6 +175,7 @@ TXServer::TXServer(int width, int height) {
   }
   number.erase(number.find('\n'));
   display_ = ":" + number;
+  if (!windowManager) return;
 
   windowManager_ = Spawn({"openbox", "--sm-disable"}, display_, log_);
   bool running = false;
@@ -206,8 +207,8 @@ void TXServer::Stop() {
   log_.clear();
 }
 
-std::unique_ptr<TXServer> StartDisplayForTests() {
-  auto server = std::make_unique<TXServer>();
+std::unique_ptr<TXServer> StartDisplayForTests(bool windowManager) {
+  auto server = std::make_unique<TXServer>(1280, 1024, windowManager);
   setenv("DISPLAY", server->Display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   unsetenv("WAYLAND_DISPLAY");
@@ -227,6 +228,10 @@ TUser::~TUser() = default;
 
 void TUser::Key(const std::string& chord) {
   impl_->x.Key(chord);
+}
+
+bool TUser::WindowManagerRuns() {
+  return impl_->x.WindowManagerRuns();
 }
 
 void TUser::Click(int x, int y) {

@@ -46,13 +46,15 @@ constexpr std::chrono::milliseconds kWait = 20s;
 
 // ---- The X server of a test program.
 
-// Xvfb on a display number it picks itself, with a window manager, both
-// ended (by their process ids) when the object goes.
+// Xvfb on a display number it picks itself, with a window manager unless
+// asked to run bare (as some desktops and kiosks do: then the program
+// alone decides which window has the keyboard), both ended (by their
+// process ids) when the object goes.
 class TXServer {
  public:
   // Starts both and waits until both answer; throws std::runtime_error
   // (with what the server wrote) when either does not start.
-  explicit TXServer(int width = 1280, int height = 1024);
+  explicit TXServer(int width = 1280, int height = 1024, bool windowManager = true);
   ~TXServer();
   TXServer(const TXServer&) = delete;
   TXServer& operator=(const TXServer&) = delete;
@@ -69,9 +71,9 @@ class TXServer {
 };
 
 // For a test program's main, before TApplication::Initialize: starts the
-// server and points the toolkit at it (DISPLAY, the xcb platform); the test
-// mode stays off.
-std::unique_ptr<TXServer> StartDisplayForTests();
+// server (with a window manager, or bare) and points the toolkit at it
+// (DISPLAY, the xcb platform); the test mode stays off.
+std::unique_ptr<TXServer> StartDisplayForTests(bool windowManager = true);
 
 // ---- The user.
 
@@ -91,6 +93,9 @@ class TUser {
   void Click(int x, int y);
   void Click(TControl* control);
   void Click(TControl* control, int x, int y);
+  // A window manager runs on the display (without one, nothing answers
+  // CloseBox, Minimize and Activate).
+  bool WindowManagerRuns();
   // What the window manager does for the close box of a form's window and
   // for its minimise button.
   void CloseBox(TForm* form);

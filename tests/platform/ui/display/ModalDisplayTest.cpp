@@ -2,11 +2,13 @@
 // (a form, each message box, a form opened from a modal form), and modals
 // that follow one another at once (one shown as soon as another is
 // answered, one opened while another closes, one opened from within a
-// modal), opened from the main window's menu and closed in each way a user
-// closes them: each modal in turn gets the keyboard and takes keys and
-// clicks, and at the end the application is as it was: no window stays
-// the toolkit's modal window, and keys, clicks and menus reach the main
-// window again. A form painted at once is on the screen.
+// modal or from a window that is not modal, a popup menu after a modal),
+// opened from the main window's menu and closed in each way a user closes
+// them: each modal in turn gets the keyboard and takes keys and clicks,
+// and at the end the application is as it was: no window stays the
+// toolkit's modal window, and keys, clicks and menus reach the main window
+// again. A form painted at once is on the screen. The tests run with a
+// window manager (test_display) and without one (test_display_bare).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -108,10 +110,11 @@ void PrintTo(const ModalKind& kind, std::ostream* os) {
   *os << kind.name;
 }
 
-// One way a user closes a modal.
+// One way a user closes a modal; the close box is the window manager's.
 struct Closing {
   const char* name;
   std::function<void(TUser&)> close;
+  bool byWindowManager = false;
 };
 
 const ModalKind kKinds[] = {
@@ -155,7 +158,7 @@ const ModalKind kKinds[] = {
 const Closing kClosings[] = {
     {"Return", [](TUser& u) { u.Key("Return"); }},
     {"Escape", [](TUser& u) { u.Key("Escape"); }},
-    {"close box", [](TUser& u) { u.CloseModalBox(); }},
+    {"close box", [](TUser& u) { u.CloseModalBox(); }, true},
     {"click", [](TUser& u) { u.ClickModalButton("OK"); }},
 };
 
@@ -280,7 +283,9 @@ TEST_P(ModalDisplayTest, EachModalInTurnTakesInputAndTheMainWindowGetsItBack) {
   const ModalKind kind = GetParam();
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, main_));
+    const bool windowManager = user.WindowManagerRuns();
     for (const Closing& closing : kClosings) {
+      if (closing.byWindowManager && !windowManager) continue;
       SCOPED_TRACE(closing.name);
       user.Key("alt+f");
       ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
