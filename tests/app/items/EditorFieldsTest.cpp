@@ -50,28 +50,10 @@ class EditorFieldsTest : public EditorTest {
                             {"SR0420", true}});
     return rows;
   }
-  static void Choose(ui::TComboBox* list, const std::string& line) {
-    const int at = list->Items()->IndexOf(line);
-    ASSERT_GE(at, 0) << line << " is not in the list";
-    ui::testing::Choose(list, at);
-  }
   static std::string Lines(ui::TComboBox* list) {
     std::string text;
     for (int i = 0; i < list->Items()->Count(); ++i) text += (i ? "|" : "") + (*list->Items())[i];
     return text;
-  }
-  // Closes the editor; with `changed` the question about the changes is
-  // answered Yes.
-  void CloseEditor(bool changed = false) {
-    ModalScript script;
-    if (changed)
-      script.Form<app::TfrmConfirm>([](app::TfrmConfirm& f) {
-        EXPECT_EQ(f.label1->Caption(), "Data entered for item will be lost!");
-        Click(f.cmdYes);
-        return ui::mrNone;
-      });
-    if (Editor()) Editor()->Close();
-    ui::testing::Idle();
   }
 };
 
@@ -116,7 +98,7 @@ TEST_F(EditorFieldsTest, ViewModeRefusesChangesInEveryKindOfControl) {
       {8, W<&F::edtField1>, Act::Type, false},
   };
   for (const Case& c : cases) {
-    if (e->ItemEditorPage != c.page) ShowPage(e, c.page);
+    if (e->ItemEditorPage != c.page) Page(e, c.page);
     ui::TWinControl* control = c.control(*e);
     SCOPED_TRACE(std::to_string(c.page) + " " + std::to_string(&c - cases));
     ASSERT_TRUE(control->Visible());
@@ -141,7 +123,7 @@ TEST_F(EditorFieldsTest, ViewModeRefusesChangesInEveryKindOfControl) {
     EXPECT_EQ(e->ActiveControl(), e->cmdCancel);
     EXPECT_EQ(e->txtMessage->Text(), c.message ? app::kViewModeRefusal : "");
   }
-  CloseEditor();
+  CloseGivingUp(Editor());
   ExitProgram();
 }
 
@@ -253,7 +235,7 @@ TEST_F(EditorFieldsTest, EnterMovesFromFieldToFieldWithTheOptionOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("page " + std::to_string(c.page) + ", case " + std::to_string(&c - cases));
-    if (e->ItemEditorPage != c.page) ShowPage(e, c.page);
+    if (e->ItemEditorPage != c.page) Page(e, c.page);
     if (c.before) c.before(*e);
     c.from(*e)->SetFocus();
     ASSERT_EQ(e->ActiveControl(), c.from(*e));
@@ -261,7 +243,7 @@ TEST_F(EditorFieldsTest, EnterMovesFromFieldToFieldWithTheOptionOn) {
     ASSERT_EQ(Editor(), e) << "no button was pressed";
     EXPECT_EQ(e->ActiveControl(), c.to(*e));
   }
-  CloseEditor(true);
+  CloseGivingUp(Editor());
   EXPECT_EQ(Editor(), nullptr);
   ExitProgram();
 }
@@ -312,14 +294,14 @@ TEST_F(EditorFieldsTest, EachFieldRefusesTheKeysItHasNoUseFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(&c - cases));
-    if (e->ItemEditorPage != c.page) ShowPage(e, c.page);
+    if (e->ItemEditorPage != c.page) Page(e, c.page);
     ui::TWinControl* field = c.field(*e);
     field->SetFocus();
     if (std::string(c.typed) != "\x08") static_cast<ui::TEdit*>(field)->SetText("");
     Keys(e).Type(c.typed);
     EXPECT_EQ(static_cast<ui::TEdit*>(field)->Text(), c.kept);
   }
-  CloseEditor(true);
+  CloseGivingUp(Editor());
   ExitProgram();
 }
 
@@ -329,7 +311,7 @@ TEST_F(EditorFieldsTest, AnItemComesFromABenefactorOrAMerchantNeverBoth) {
   ASSERT_TRUE(Run(FieldRows()));
   TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);
-  ShowPage(e, 3);
+  Page(e, 3);
   ASSERT_EQ(e->edtField1->Text(), "03/01/2024");
   e->DBEdit3->SetFocus();
   Keys(e).Type(std::string(8, '\x08'));
@@ -364,7 +346,7 @@ TEST_F(EditorFieldsTest, AnItemComesFromABenefactorOrAMerchantNeverBoth) {
   Keys(e).Type("0");
   EXPECT_EQ(e->combobox1->ItemIndex(), 0);
   EXPECT_EQ(e->edtField1->Text(), "");
-  CloseEditor(true);
+  CloseGivingUp(Editor());
   ExitProgram();
 }
 
@@ -374,7 +356,7 @@ TEST_F(EditorFieldsTest, APlaceOffersItsRoomsAndABoxShowsWhereTheBoxIs) {
   ASSERT_TRUE(Run(FieldRows()));
   TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);
-  ShowPage(e, 2);
+  Page(e, 2);
   ASSERT_EQ(e->combobox1->Text(), "House");
   ASSERT_EQ(e->combobox2->Text(), "Cellar");
   struct Step {
@@ -420,7 +402,7 @@ TEST_F(EditorFieldsTest, APlaceOffersItsRoomsAndABoxShowsWhereTheBoxIs) {
   ASSERT_TRUE(items.LocateKey({0, 25, "LAMP"}));
   EXPECT_EQ(items.FieldByName("IT0080")->AsInteger(), 2);
   EXPECT_EQ(items.FieldByName("IT0110")->AsInteger(), 2);
-  CloseEditor();
+  CloseGivingUp(Editor());
   ExpectVerifiedAfterExit("put in a box");
 }
 
@@ -448,21 +430,21 @@ TEST_F(EditorFieldsTest, TheCurrentValueSendsTheFocusOnWhereItCannotBeTyped) {
     TEditItem* e = OpenFromKitchen(c.mode);
     ASSERT_NE(e, nullptr);
     if (c.mode == TEditorMode::Edit) {
-      ShowPage(e, 3);
+      Page(e, 3);
       // The lamp's buyer goes, so that the page, without a sold date, can be
       // left.
       ui::testing::Choose(e->combobox2, 0);
     }
-    if (e->ItemEditorPage != c.page) ShowPage(e, c.page);
+    if (e->ItemEditorPage != c.page) Page(e, c.page);
     if (c.lockCurrentValue) e->DBEdit1->SetReadOnly(true);
     e->DBEdit1->SetFocus();
     EXPECT_EQ(e->ActiveControl(), c.to(*e));
-    CloseEditor(c.mode == TEditorMode::Edit);
+    CloseGivingUp(Editor());
   }
   // Amounts left empty on page 3 hold 0, the sold amount shown as such.
   TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);
-  ShowPage(e, 3);
+  Page(e, 3);
   for (ui::TDBEdit* amount : {e->DBEdit1, e->DBEdit4}) {
     amount->SetFocus();
     Keys(e).Type(std::string(12, '\x08'));
@@ -471,7 +453,7 @@ TEST_F(EditorFieldsTest, TheCurrentValueSendsTheFocusOnWhereItCannotBeTyped) {
   EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0140")->AsCurrency(), rtl::Currency());
   EXPECT_FALSE(app::DataMod->Items20->FieldByName("IT0140")->IsNull());
   EXPECT_EQ(e->DBEdit4->Text(), "$0.00");
-  CloseEditor(true);
+  CloseGivingUp(Editor());
   ExitProgram();
 }
 
@@ -487,7 +469,7 @@ TEST_F(EditorFieldsTest, TheWarrantyChosenShowsItsDatesInTheEditorsOrder) {
     app::DayFirstOption = dayFirst;
     TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
     ASSERT_NE(e, nullptr);
-    ShowPage(e, 7);
+    Page(e, 7);
     Choose(e->combobox3, "Extended");
     EXPECT_TRUE(e->Label6->Visible());
     EXPECT_EQ(e->Label6->Caption(), dayFirst ? "01 January 2024" : "January 01, 2024");
@@ -498,7 +480,7 @@ TEST_F(EditorFieldsTest, TheWarrantyChosenShowsItsDatesInTheEditorsOrder) {
     ui::testing::Choose(e->combobox3, 0);
     EXPECT_FALSE(e->Label6->Visible());
     EXPECT_FALSE(e->Label7->Visible());
-    CloseEditor();
+    CloseGivingUp(Editor());
   }
   app::DayFirstOption = false;
   ExitProgram();
@@ -534,7 +516,7 @@ TEST_F(EditorFieldsTest, ANewItemsCurrentValueFollowsThePaidOrReplacementPercent
     TEditItem* e = OpenFromKitchen(TEditorMode::Add);
     ASSERT_NE(e, nullptr);
     e->edtField1->SetText("Vase " + std::to_string(&c - cases));
-    ShowPage(e, 3);
+    Page(e, 3);
     if (*c.currentBefore) {
       e->DBEdit1->SetFocus();
       Keys(e).Type(c.currentBefore);
@@ -545,7 +527,7 @@ TEST_F(EditorFieldsTest, ANewItemsCurrentValueFollowsThePaidOrReplacementPercent
     e->DBEdit1->SetFocus();
     EXPECT_EQ(app::DataMod->Items20->FieldByName("IT0140")->AsCurrency(),
               rtl::Currency::FromDouble(c.expected));
-    CloseEditor(true);
+    CloseGivingUp(Editor());
   }
   // The basis 'P' at 50 %, saved with OK: the item's value on its row.
   app::Settings.CurrentValueBasis = 'P';
@@ -554,7 +536,7 @@ TEST_F(EditorFieldsTest, ANewItemsCurrentValueFollowsThePaidOrReplacementPercent
   ASSERT_NE(e, nullptr);
   e->edtField1->SetText("Vase");
   e->DBQuantity->SetText("1");
-  ShowPage(e, 3);
+  Page(e, 3);
   e->edtField1->SetText("03/01/2024");
   e->DBEdit3->SetFocus();
   Keys(e).Type("60");
@@ -578,7 +560,7 @@ TEST_F(EditorFieldsTest, APercentTypeRefusesAZeroOrTooLongPercent) {
   ASSERT_TRUE(Run(FieldRows()));
   TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);
-  ShowPage(e, 5);
+  Page(e, 5);
   struct Case {
     int type;
     const char* typed;
@@ -624,7 +606,7 @@ TEST_F(EditorFieldsTest, APercentTypeRefusesAZeroOrTooLongPercent) {
   // An empty percent reads 0.
   EXPECT_EQ(e->DBEdit1->Text(), "0");
   ui::testing::Choose(e->combobox1, 0);
-  CloseEditor();
+  CloseGivingUp(Editor());
   ExitProgram();
 }
 
@@ -634,7 +616,7 @@ TEST_F(EditorFieldsTest, TheCalendarStartsAtTheFieldsDateAndWritesTheOneAccepted
   ASSERT_TRUE(Run(FieldRows()));
   TEditItem* e = OpenFromKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);
-  ShowPage(e, 3);
+  Page(e, 3);
   // The purchase date's calendar starts at it; the date accepted is
   // written back and the gift's side cleared.
   Choose(e->combobox3, "Bob");
@@ -660,7 +642,7 @@ TEST_F(EditorFieldsTest, TheCalendarStartsAtTheFieldsDateAndWritesTheOneAccepted
     Click(e->dateBtn3);
   }
   EXPECT_EQ(e->edtField2->Text(), "");
-  CloseEditor(true);
+  CloseGivingUp(Editor());
   ExitProgram();
 }
 
@@ -711,33 +693,33 @@ TEST_F(EditorFieldsTest, EachPageFilledInChangeModeIsPictured) {
   type(e->edtColor, "Brass");
   Choose(e->cbxCondition, "Good");
   shoot(1);
-  ShowPage(e, 2);
+  Page(e, 2);
   Choose(e->combobox3, "North");
   type(e->DBPounds, "4");
   type(e->DBOunces, "8");
   shoot(2);
-  ShowPage(e, 3);
+  Page(e, 3);
   ui::testing::Choose(e->combobox2, 0);
   Choose(e->combobox1, "Bob");
   type(e->DBEdit2, "135.50");
   shoot(3);
-  ShowPage(e, 4);
+  Page(e, 4);
   type(e->DBMemo1, "Bought at the spring fair; the shade was replaced in 2024.");
   shoot(4);
-  ShowPage(e, 6);
+  Page(e, 6);
   Choose(e->combobox2, "Bob");
   Choose(e->combobox1, "Bob");
   type(e->edtField1, "05/01/2024");
   shoot(6);
-  ShowPage(e, 7);
+  Page(e, 7);
   Choose(e->combobox3, "Extended");
   shoot(7);
-  ShowPage(e, 8);
+  Page(e, 8);
   for (ui::TCheckBox* box : {e->CheckBox1, e->ckbCardReceipt, e->CheckBox3}) Click(box);
   type(e->edtField1, "Desk drawer, study");
   Choose(e->combobox2, "Bob");
   shoot(8);
-  ShowPage(e, 5);
+  Page(e, 5);
   ui::testing::Choose(e->combobox1, 1);
   type(e->DBEdit1, "5");
   type(e->DBEdit2, "3");
@@ -747,7 +729,7 @@ TEST_F(EditorFieldsTest, EachPageFilledInChangeModeIsPictured) {
       << "the base value takes typing once a type is chosen";
   shoot(5);
   ui::testing::Choose(e->combobox1, 0);
-  CloseEditor(true);
+  CloseGivingUp(Editor());
   ExitProgram();
 }
 

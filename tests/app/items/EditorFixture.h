@@ -70,32 +70,25 @@ class EditorTest : public ListWindowsTest {
   // The editor opened from the kitchen's list on the named item (its key):
   // New, Edit or View as the mode says.
   app::TEditItem* OpenFromKitchen(app::TEditorMode mode, const std::string& item = "LAMP") {
-    app::TItemList* kitchen = OpenBook("Kitchen");
-    if (!kitchen) return nullptr;
-    zdb::TZDBTable& rows = *kitchen->ItemTable;
-    for (rows.First(); !rows.Eof(); rows.Next())
-      if (rows.FieldByName("IT0020")->AsString() == item) break;
-    ui::TControl* button = kitchen->sbtnView;
-    if (mode == app::TEditorMode::Add) button = kitchen->cmdNew;
-    if (mode == app::TEditorMode::Edit) button = kitchen->cmdEdit;
-    ui::testing::Click(button);
-    ui::testing::Idle();
-    return Editor();
-  }
-  // The page button pressed; the page is shown.
-  static void ShowPage(app::TEditItem* e, int page) {
-    ui::testing::Click(e->PageButton(page));
-    ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
+    return OpenIn("Kitchen", mode, item);
   }
   // The editor from the book's item list: New, or Edit on the named item
   // (upper case).
   app::TEditItem* OpenFrom(const std::string& book, bool adding, const std::string& item = "") {
+    return OpenIn(book, adding ? app::TEditorMode::Add : app::TEditorMode::Edit, item);
+  }
+  // The editor from the book's item list on the named item (its key):
+  // New, Edit or View as the mode says.
+  app::TEditItem* OpenIn(const std::string& book, app::TEditorMode mode, const std::string& item) {
     app::TItemList* list = OpenBook(book);
     if (!list) return nullptr;
     zdb::TZDBTable& rows = *list->ItemTable;
     for (rows.First(); !rows.Eof(); rows.Next())
       if (rows.FieldByName("IT0020")->AsString() == item) break;
-    ui::testing::Click(adding ? static_cast<ui::TControl*>(list->cmdNew) : list->cmdEdit);
+    ui::TControl* button = list->sbtnView;
+    if (mode == app::TEditorMode::Add) button = list->cmdNew;
+    if (mode == app::TEditorMode::Edit) button = list->cmdEdit;
+    ui::testing::Click(button);
     ui::testing::Idle();
     return Editor();
   }

@@ -16,19 +16,28 @@ namespace {
 
 using ui::display::TUser;
 
-class EditItemDisplayTest : public EditorTest {};
+class EditItemDisplayTest : public EditorTest {
+ protected:
+  // The main window and the item list brought up on the screen and the
+  // list's Edit button clicked: the editor that comes up active, or null.
+  app::TEditItem* EditAsUser(TUser& user, app::TItemList* list) {
+    if (!ui::display::BringUp(user, Main()) ||
+        !user.WaitUntil([&] { return ui::display::OnScreen(list); }))
+      return nullptr;
+    user.Click(list->cmdEdit);
+    if (!user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }))
+      return nullptr;
+    return Editor();
+  }
+};
 
 TEST_F(EditItemDisplayTest, TheEditorTakesItsKeysAndAsksBeforeDroppingInput) {
   ASSERT_TRUE(Run(EditorRows()));
   app::TItemList* list = OpenBook("Kitchen");
   ASSERT_NE(list, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
-    user.Click(list->cmdEdit);
-    ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::OnScreen(Editor()); }));
-    app::TEditItem* editor = Editor();
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(editor); }));
+    app::TEditItem* editor = EditAsUser(user, list);
+    ASSERT_NE(editor, nullptr);
     EXPECT_EQ(user.GuiValue<std::string>([&] { return editor->Caption(); }).value_or(""),
               "Edit Items In Book: Kitchen");
     user.Key("Next");
@@ -58,11 +67,8 @@ TEST_F(EditItemDisplayTest, EnterMovesFromFieldToFieldAndTheQuantityTakesNoPoint
   app::TItemList* list = OpenBook("Kitchen");
   ASSERT_NE(list, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
-    user.Click(list->cmdEdit);
-    ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }));
-    app::TEditItem* editor = Editor();
+    app::TEditItem* editor = EditAsUser(user, list);
+    ASSERT_NE(editor, nullptr);
     auto focused = [&](ui::TWinControl* control) {
       return user.WaitUntil([&] { return editor->ActiveControl() == control; });
     };
@@ -93,11 +99,8 @@ TEST_F(EditItemDisplayTest, ThePurchaseDatesCalendarWritesTheDayAccepted) {
   app::TItemList* list = OpenBook("Kitchen");
   ASSERT_NE(list, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
-    user.Click(list->cmdEdit);
-    ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }));
-    app::TEditItem* editor = Editor();
+    app::TEditItem* editor = EditAsUser(user, list);
+    ASSERT_NE(editor, nullptr);
     user.Key("alt+3");
     ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 3; }));
     user.Gui([&] { editor->edtField1->SetText(""); });
