@@ -1,5 +1,6 @@
 #include "app/lists/Entity.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/datamodel/CurrentItem.h"
@@ -80,6 +81,9 @@ TListEditorTexts MakeTexts(TListType letter) {
     t.NoneLeftBox = "There are no more entities to edit. This window will now close.";
   }
   t.NoneLeftSecond = "";
+  // Centred on the desktop once laid out; its fonts stay as they are.
+  t.FixedPosition = false;
+  t.SwitchesFonts = false;
   // Places go to their browser by its refresh pass, entities by the journal.
   t.RefreshesBrowser = place;
   t.JournalsSaves = !place;
@@ -479,6 +483,8 @@ void TfrmEntity::FormShown() {
     RecordOwnSaved();
     txtName->SetFocus();
   }
+  SetLeft(std::max(0, (Screen->Width() - Width()) / 2));
+  SetTop(std::max(0, (Screen->Height() - Height()) / 2));
 }
 
 // ---- The entry shown.

@@ -216,12 +216,14 @@ void TListEditor::SayError(const std::string& line) {
 // ---- Opening and closing.
 
 void TListEditor::FormShow() {
-  SetLeft(297);
-  SetTop(182);
+  if (texts_.FixedPosition) {
+    SetLeft(297);
+    SetTop(182);
+  }
   TBusy busy;
   ShownEntryName = std::string(edtName->Text());
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, "idxPrimaryKey");
-  if (!ListFontInstalled[0]) {
+  if (texts_.SwitchesFonts && !ListFontInstalled[0]) {
     for (int i = 0; i < ComponentCount(); ++i)
       if (auto* control = dynamic_cast<TControl*>(Components(i))) {
         control->Font()->SetName("MS Sans Serif");

@@ -52,6 +52,10 @@ struct TListEditorTexts {
   // Deletions always write "D".
   bool RefreshesBrowser = true;
   bool JournalsSaves = false;
+  // The window at the family's fixed place (else the member places it),
+  // and its fonts switched to the old system font where Arial is missing.
+  bool FixedPosition = true;
+  bool SwitchesFonts = true;
   std::string CaptionNew, CaptionEdit, CaptionView;
   std::string NameLabel, NameLabelView, DescriptionLabel, DescriptionLabelView;
 

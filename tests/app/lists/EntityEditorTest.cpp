@@ -14,6 +14,7 @@
 // verifier's Run All on the closed file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -620,6 +621,9 @@ TEST_F(EntityEditorTest, TheItemEditorsLookUpOpensTheEditorOfEntitiesAndPlaces) 
       EXPECT_EQ(f.txtName->Text(), c.name);
       EXPECT_FALSE(f.cmdFind->Enabled());
       EXPECT_FALSE(f.cmdNext->Enabled());
+      // Centred on the desktop as laid out.
+      EXPECT_EQ(f.Left(), std::max(0, (ui::Screen->Width() - f.Width()) / 2));
+      EXPECT_EQ(f.Top(), std::max(0, (ui::Screen->Height() - f.Height()) / 2));
       Click(f.cmdOkay);
       return ui::mrNone;
     });
