@@ -30,6 +30,7 @@ constexpr int32_t kMaxCounter = 0xFFFF;
 // ---- the tree ----
 
 void TZDBBTreePageIndex::CreateTree(int32_t sessionID) {
+  roomFound_ = {};
   TZDBBTreePage root(PageManager, &KeyRef);
   root.NewPage(sessionID);
   root.InitRoot();
@@ -38,6 +39,7 @@ void TZDBBTreePageIndex::CreateTree(int32_t sessionID) {
 }
 
 void TZDBBTreePageIndex::DropTree(int32_t sessionID) {
+  roomFound_ = {};
   if (RootPageNo == -1) return;
   {
     TZDBBTreePage root(PageManager, &KeyRef);
@@ -48,6 +50,7 @@ void TZDBBTreePageIndex::DropTree(int32_t sessionID) {
 }
 
 void TZDBBTreePageIndex::ClearTree(int32_t sessionID) {
+  roomFound_ = {};
   if (RootPageNo == -1) throw EZDBException(ecPageIndexNoRoot, "Index error: invalid page number");
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
@@ -118,7 +121,22 @@ int32_t TZDBBTreePageIndex::GetKeyAt(int32_t sessionID, const TZDBKeyPath& path)
   return LoadI32(leaf.EntryKey(entry));
 }
 
+bool TZDBBTreePageIndex::RoomFoundHolds(int32_t sessionID) {
+  const RoomFound& found = roomFound_;
+  return found.LeafPageNo >= 0 && found.RootPageNo == RootPageNo && RootPageNo != -1 &&
+         PageManager->HintedPage(found.Leaf, sessionID, found.LeafPageNo) != nullptr;
+}
+
 int32_t TZDBBTreePageIndex::OpenEntry(int32_t sessionID, int32_t pageNo, TZDBBTreePage& page) {
+  const RoomFound& found = roomFound_;
+  if (found.PageNo == pageNo && RoomFoundHolds(sessionID)) {
+    page.OpenPage(sessionID, found.LeafPageNo);
+    if (page.IsLeaf() && found.Entry < page.EntryCount() &&
+        LoadI32(page.EntryKey(found.Entry)) == pageNo) {
+      return found.Entry;
+    }
+    page.ClosePage();
+  }
   TZDBKeyPath path;
   if (!FindPage(sessionID, pageNo, path)) return -1;
   return OpenPathLeaf(page, sessionID, path, ecPageIndexGetValuePosition,
@@ -143,16 +161,29 @@ void TZDBBTreePageIndex::ForEachEntry(int32_t sessionID, Visit visit) {
 bool TZDBBTreePageIndex::FindPageWithRoom(int32_t sessionID, int32_t amount, int32_t& pageNo) {
   // The last leaf from its end, then the first leaf from its start.
   for (const bool last : {true, false}) {
-    TZDBKeyPath path;
-    if (!(last ? GoLast(sessionID, path) : GoFirst(sessionID, path))) return false;
     TZDBBTreePage leaf(PageManager, &KeyRef);
-    leaf.OpenPage(sessionID, path.Levels[path.Depth - 1].PageNo);
+    // The last leaf is mostly the one that had room last time (records go
+    // to the newest pages): taken again through its hint, without a walk
+    // from the root, while it is a leaf with entries and no right neighbour.
+    bool open = false;
+    if (last && RoomFoundHolds(sessionID)) {
+      leaf.OpenPage(sessionID, roomFound_.LeafPageNo);
+      open = leaf.IsLeaf() && leaf.NextPageNo() < 0 && leaf.EntryCount() > 0;
+      if (!open) leaf.ClosePage();
+    }
+    if (!open) {
+      TZDBKeyPath path;
+      if (!(last ? GoLast(sessionID, path) : GoFirst(sessionID, path))) return false;
+      leaf.OpenPage(sessionID, path.Levels[path.Depth - 1].PageNo);
+    }
     const int32_t n = leaf.EntryCount();
     for (int32_t k = 0; k < n; ++k) {
       const int32_t i = last ? n - 1 - k : k;
       if (HasRoom(LoadU16(leaf.EntryValue(i)), amount) &&
           !PageManager->IsDeferred(sessionID, LoadI32(leaf.EntryKey(i)))) {
         pageNo = LoadI32(leaf.EntryKey(i));
+        roomFound_ = {RootPageNo, pageNo, leaf.GetPageNo(), i, {}};
+        PageManager->RememberPage(roomFound_.Leaf, leaf.Page(), sessionID);
         return true;
       }
     }
@@ -216,6 +247,7 @@ void TZDBBTreePageIndex::ChangePageValue(int32_t sessionID, int32_t amount, int3
   }
   uint8_t key[4];
   StoreI32(key, pageNo);
+  roomFound_ = {};
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
   TZDBKeyPath path;

@@ -97,6 +97,22 @@ class TZDBBTreePageIndex {
  private:
   // The entry pageNo's leaf entry in page, or -1 (page is then closed).
   int32_t OpenEntry(int32_t sessionID, int32_t pageNo, TZDBBTreePage& page);
+
+  // Where FindPageWithRoom found its page last: an insert counts its record
+  // on that page next, and OpenEntry opens the leaf without a walk from the
+  // root while the page hint holds (no page has left a list or been
+  // destroyed since), the tree is the same (root) and the entry still names
+  // the page. A deletion of entries, which can free leaves (a freed page
+  // stays in its list until the commit), forgets it.
+  bool RoomFoundHolds(int32_t sessionID);
+  struct RoomFound {
+    int32_t RootPageNo = -1;
+    int32_t PageNo = -1;
+    int32_t LeafPageNo = -1;
+    int32_t Entry = -1;
+    TZDBPageHint Leaf;
+  };
+  RoomFound roomFound_;
 };
 
 // One entry per record page; the counter is the number of records on it.

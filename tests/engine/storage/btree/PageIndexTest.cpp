@@ -67,7 +67,19 @@ TEST(TZDBBTreeRecordPageIndex, RandomCountsMatchTheModelAndRecordNumbersRoundTri
     const int32_t page = static_cast<int32_t>(rng() % 160) - 20;
     const int dice = static_cast<int>(rng() % 10);
     auto it = model.find(page);
-    if (dice < 5) {
+    if (dice == 0) {
+      // A record more where an insert puts it: on a page that has room,
+      // counted through the leaf the search found (deletions and splits
+      // between such inserts move and free leaves).
+      int32_t found = -1;
+      if (f.index.FindPageWithRoom(kSession, found)) {
+        auto at = model.find(found);
+        ASSERT_NE(at, model.end());
+        ASSERT_LT(at->second, 9);
+        f.index.AddRecords(kSession, found, 1);
+        ++at->second;
+      }
+    } else if (dice < 5) {
       // A record more on the page (when it has room).
       if (it == model.end()) {
         f.index.AddRecords(kSession, page, 1);
