@@ -517,6 +517,9 @@ class Generator {
 
   // A value of a grouped block: group columns, aggregates and constants.
   Node GroupedValue(const Scope& scope, const std::vector<Node>& groupRefs, int depth) {
+    // A count of the rows of a query that match a group column.
+    if (depth > 0 && !noSubqueries_ && depth_ < 2 && Chance(8))
+      return GroupedSubquery(scope, groupRefs, "(SELECT COUNT(*)", Kind::Value);
     const int pick = depth <= 0 ? Below(3) : Below(5);
     switch (pick) {
       case 0:
@@ -539,7 +542,10 @@ class Generator {
   Node GroupedCondition(const Scope& scope, const std::vector<Node>& groupRefs, int depth) {
     static const char* const kOps[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
     const bool subquery = !noSubqueries_ && depth_ < 2 && Chance(3);
-    Node c = subquery && Chance(2) ? GroupedExists(scope, groupRefs)
+    Node c = subquery && Chance(2)
+                 ? GroupedSubquery(scope, groupRefs,
+                                   Chance(2) ? "EXISTS (SELECT 1" : "NOT EXISTS (SELECT 1",
+                                   Kind::Condition)
              : subquery
                  ? Make(Kind::Condition, std::string("$") + kOps[Below(6)] + "$",
                         {GroupedValue(scope, groupRefs, 1), ScalarSubquery(Scope{})})
@@ -552,10 +558,11 @@ class Generator {
     return c;
   }
 
-  // EXISTS or NOT EXISTS over a query whose condition reads a group column
-  // of the block (qualified, as the query's own tables may have the name);
-  // over a query that hides the column's table, not correlated.
-  Node GroupedExists(const Scope& scope, const std::vector<Node>& groupRefs) {
+  // A subquery (head: its text up to FROM) whose condition reads a group
+  // column of the block (qualified, as the query's own tables may have the
+  // name); over a query that hides the column's table, not correlated.
+  Node GroupedSubquery(const Scope& scope, const std::vector<Node>& groupRefs,
+                       const std::string& head, Kind what) {
     std::string group =
         groupRefs[static_cast<size_t>(Below(static_cast<int>(groupRefs.size())))].Text;
     if (group.find('.') == std::string::npos) group = scope.Sources.front().Qualifier + "." + group;
@@ -569,7 +576,7 @@ class Generator {
     bool hidden = false;
     for (const Source& source : inner.Sources) hidden = hidden || source.Qualifier == qualifier;
     std::vector<Node> parts{std::move(from)};
-    std::string text = Chance(2) ? "EXISTS (SELECT 1$" : "NOT EXISTS (SELECT 1$";
+    std::string text = head + "$";
     if (!hidden) {
       text += " WHERE $ = " + group;
       parts.push_back(std::move(column));
@@ -578,7 +585,7 @@ class Generator {
       parts.push_back(Clause(" WHERE $", {Condition(inner, 1)}));
     }
     --depth_;
-    return Make(Kind::Condition, text + ")", std::move(parts));
+    return Make(what, text + ")", std::move(parts));
   }
 
   // A comparison of values of the block (and, in a subquery, of enclosing
