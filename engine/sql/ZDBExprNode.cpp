@@ -182,6 +182,14 @@ void TZDBExprNode::AddScanCondition(TZDBScanSearchConditionArray&, const TZDBInd
 void TZDBExprNode::ExtendScanCondition(TZDBScanSearchCondition&, const TZDBIndexDef&,
                                        const TZDBPredicatePart&) {}
 
+bool TZDBExprNode::RewriteScanKey(TZDBScanSearchCondition& condition, int32_t columnNo,
+                                  TZDBScanKind kind, int32_t sessionID,
+                                  const TZDBIndexDef& indexDef, const TZDBPredicatePart& part) {
+  if (!CanUseIndexColumn(columnNo, kind, sessionID, indexDef)) return false;
+  ExtendScanCondition(condition, indexDef, part);
+  return condition.KeyFieldCount == columnNo + 1;
+}
+
 bool TZDBExprNode::IsJoinEquality(TZDBExprOperator*, TZDBExprOperator*, bool) {
   return false;
 }

@@ -186,6 +186,12 @@ class TZDBExprNode {
   // Adds the next column of indexDef to condition.
   virtual void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
                                    const TZDBPredicatePart& part);
+  // Writes column columnNo of condition's key again, as CanUseIndexColumn
+  // (asked with kind and sessionID) and ExtendScanCondition would; False
+  // when the part no longer gives it.
+  virtual bool RewriteScanKey(TZDBScanSearchCondition& condition, int32_t columnNo,
+                              TZDBScanKind kind, int32_t sessionID, const TZDBIndexDef& indexDef,
+                              const TZDBPredicatePart& part);
   // An equality of a column of op1 and one of op2 (their columns shown);
   // with probe, the same question asked without showing a column and
   // answered False, not raised, where a name is ambiguous.
@@ -308,6 +314,9 @@ class TZDBExprNodeComparison : public TZDBExprNode {
                         const TZDBPredicatePart& part) override;
   void ExtendScanCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
                            const TZDBPredicatePart& part) override;
+  bool RewriteScanKey(TZDBScanSearchCondition& condition, int32_t columnNo, TZDBScanKind kind,
+                      int32_t sessionID, const TZDBIndexDef& indexDef,
+                      const TZDBPredicatePart& part) override;
 
   bool StrictNulls;
   uint8_t Quantifier;  // 0 none, 1 ALL, 2 ANY / SOME

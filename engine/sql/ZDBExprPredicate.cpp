@@ -86,12 +86,11 @@ bool TZDBExprPredicate::RewriteKeyCondition(TZDBScanSearchCondition& condition,
     if (part.Predicate != this || part.Part < 0 || static_cast<size_t>(part.Part) >= parts_.size())
       return false;
     TZDBExprNode* node = parts_[static_cast<size_t>(part.Part)];
-    if (!IsScanCandidate(node) || !node->CanUseIndexColumn(k, k == 0 ? skNone : condition.Kind,
-                                                           k == 0 ? sessionID : -1, indexDef)) {
+    if (!IsScanCandidate(node) ||
+        !node->RewriteScanKey(condition, k, k == 0 ? skNone : condition.Kind,
+                              k == 0 ? sessionID : -1, indexDef, part)) {
       return false;
     }
-    node->ExtendScanCondition(condition, indexDef, part);
-    if (condition.KeyFieldCount != k + 1) return false;
   }
   return true;
 }

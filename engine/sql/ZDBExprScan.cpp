@@ -78,14 +78,20 @@ uint8_t FieldOnLeftOperator(uint8_t op, const FieldAndConstant& fc) {
 // range taken from a NULL constant is one of NULL keys; a comparison that
 // NULL fails (strict NULLs) must then still be tested on the records the
 // scan delivers.
+bool RangeAdmitsFailingNulls(const TZDBExprNodeComparison& comparison, const FieldAndConstant& fc,
+                             const TZDBVariant& value) {
+  if (!comparison.StrictNulls || !fc.field || !fc.constant) return false;
+  const uint8_t op = FieldOnLeftOperator(comparison.Operator, fc);
+  return op == ocLess || op == ocLessOrEqual || value.IsNull();
+}
+
 bool RangeAdmitsFailingNulls(const TZDBExprNode* node) {
   if (node->Kind != TZDBExprNodeKind::Comparison) return false;
   const auto& comparison = static_cast<const TZDBExprNodeComparison&>(*node);
   if (!comparison.StrictNulls) return false;
   const FieldAndConstant fc = FindFieldAndConstant(comparison);
-  if (!fc.field || !fc.constant) return false;
-  const uint8_t op = FieldOnLeftOperator(comparison.Operator, fc);
-  return op == ocLess || op == ocLessOrEqual || fc.constant->GetValue({})->IsNull();
+  return fc.field && fc.constant &&
+         RangeAdmitsFailingNulls(comparison, fc, *fc.constant->GetValue({}));
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -126,10 +132,11 @@ void WriteKeyValue(const TZDBFieldDefs& defs, uint8_t* key, int32_t fieldNo,
   converted.GetData(key + def.MemoryOffset, def.MemorySize);
 }
 
-// The key range answers the part unless records of NULL keys in it may
-// fail the part.
-void AddKeyValue(const TZDBExprNode* node, const TZDBVariant& value, TZDBExprNodeField& field,
-                 TZDBScanSearchCondition& condition, const TZDBPredicatePart& part) {
+// The next key value of condition, written by part; the key range answers
+// the part when answers.
+void AddKeyValueOf(const TZDBVariant& value, TZDBExprNodeField& field,
+                   TZDBScanSearchCondition& condition, const TZDBPredicatePart& part,
+                   bool answers) {
   WriteKeyValue(field.Cursor->GetFieldDefs(), condition.Key, field.FieldNo, value);
   const auto at = static_cast<size_t>(condition.KeyFieldCount);
   if (condition.KeyParts.size() == at) {
@@ -138,7 +145,14 @@ void AddKeyValue(const TZDBExprNode* node, const TZDBVariant& value, TZDBExprNod
     condition.KeyParts[at] = part;
   }
   ++condition.KeyFieldCount;
-  if (!RangeAdmitsFailingNulls(node)) condition.Answers.push_back(part);
+  if (answers) condition.Answers.push_back(part);
+}
+
+// The key range answers the part unless records of NULL keys in it may
+// fail the part.
+void AddKeyValue(const TZDBExprNode* node, const TZDBVariant& value, TZDBExprNodeField& field,
+                 TZDBScanSearchCondition& condition, const TZDBPredicatePart& part) {
+  AddKeyValueOf(value, field, condition, part, !RangeAdmitsFailingNulls(node));
 }
 
 // A new derived key condition on indexDef's first column for field; its key
@@ -202,23 +216,51 @@ bool IsLowerCaseConstant(TZDBExprNode* node) {
 
 // ---- comparisons ----
 
+namespace {
+
+// CanUseIndexColumn of the comparison, its field and constant found and
+// the constant's value read.
+bool UsesIndexColumn(TZDBExprNodeComparison& c, const FieldAndConstant& fc,
+                     const TZDBVariant& value, int32_t columnNo, TZDBScanKind kind,
+                     int32_t sessionID, const TZDBIndexDef& indexDef) {
+  if (c.Quantifier != 0 || !fc.field || !fc.constant) return false;
+  const TZDBExprNodeField& field = *fc.field;
+  if (!IndexUsable(columnNo, sessionID, indexDef, field)) return false;
+  if (IsBlobStorageType(field.StorageType)) return false;
+  const bool text = IsCharacterField(field);
+  const bool ignoreCase = c.IgnoreCase || fc.caseForm;
+  if (text && (indexDef.GetColumn(columnNo).CaseInsensitive != 0) != ignoreCase) return false;
+  if (c.PartialCompare || c.Operator == ocNotEqual || c.Operator < ocEqual ||
+      c.Operator > ocLessOrEqual)
+    return false;
+  // A constant longer than the field can hold matches no key.
+  if (text && fc.constant->GetDataSize() >= field.Size) return false;
+  if (!KeyKeepsConstant(field, value)) return false;
+  return columnNo == 0 || (kind == skEqual && c.Operator == ocEqual);
+}
+
+}  // namespace
+
 bool TZDBExprNodeComparison::CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind,
                                                int32_t sessionID, const TZDBIndexDef& indexDef) {
   if (Quantifier != 0) return false;
   const FieldAndConstant fc = FindFieldAndConstant(*this);
   if (!fc.field || !fc.constant) return false;
-  const TZDBExprNodeField& field = *fc.field;
-  if (!IndexUsable(columnNo, sessionID, indexDef, field)) return false;
-  if (IsBlobStorageType(field.StorageType)) return false;
-  const bool text = IsCharacterField(field);
-  const bool ignoreCase = IgnoreCase || fc.caseForm;
-  if (text && (indexDef.GetColumn(columnNo).CaseInsensitive != 0) != ignoreCase) return false;
-  if (PartialCompare || Operator == ocNotEqual || Operator < ocEqual || Operator > ocLessOrEqual)
-    return false;
-  // A constant longer than the field can hold matches no key.
-  if (text && fc.constant->GetDataSize() >= field.Size) return false;
-  if (!KeyKeepsConstant(field, *fc.constant->GetValue({}))) return false;
-  return columnNo == 0 || (kind == skEqual && Operator == ocEqual);
+  return UsesIndexColumn(*this, fc, *fc.constant->GetValue({}), columnNo, kind, sessionID,
+                         indexDef);
+}
+
+bool TZDBExprNodeComparison::RewriteScanKey(TZDBScanSearchCondition& condition, int32_t columnNo,
+                                            TZDBScanKind kind, int32_t sessionID,
+                                            const TZDBIndexDef& indexDef,
+                                            const TZDBPredicatePart& part) {
+  if (Quantifier != 0) return false;
+  const FieldAndConstant fc = FindFieldAndConstant(*this);
+  if (!fc.field || !fc.constant) return false;
+  const TZDBVariant& value = *fc.constant->GetValue({});
+  if (!UsesIndexColumn(*this, fc, value, columnNo, kind, sessionID, indexDef)) return false;
+  AddKeyValueOf(value, *fc.field, condition, part, !RangeAdmitsFailingNulls(*this, fc, value));
+  return true;
 }
 
 void TZDBExprNodeComparison::AddScanCondition(TZDBScanSearchConditionArray& conditions,
