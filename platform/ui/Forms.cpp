@@ -1164,6 +1164,7 @@ void TForm::MdiRemove(TForm* child) {
     TForm* next = mdiChildren_.front();
     detail::Access::RestackMdi(this);
     next->Activate();
+    next->TakeKeyboard();
   } else {
     detail::Access::RestackMdi(this);
   }
@@ -1175,6 +1176,7 @@ void TForm::MdiActivate(TForm* child) {
   if (it == mdiChildren_.end()) return;
   if (it == mdiChildren_.begin()) {
     detail::Access::RestackMdi(this);
+    child->TakeKeyboard();
     return;
   }
   TForm* old = mdiChildren_.front();
@@ -1187,7 +1189,24 @@ void TForm::MdiActivate(TForm* child) {
   }
   MenuChanged();
   old->Deactivate();
-  if (ActiveMDIChild() == child) child->Activate();
+  if (ActiveMDIChild() == child) {
+    child->Activate();
+    child->TakeKeyboard();
+  }
+}
+
+void TForm::TakeKeyboard() {
+  // The window system's focus follows the active child: otherwise a child
+  // brought forward by the program looks active while what is typed still
+  // reaches the control of the child that had the keyboard.
+  if (detail::TestMode() || !visible_ || released_) return;
+  if (!activeControl_) return FocusFirst();
+  if (QWidget* w = detail::Access::Widget(activeControl_)) {
+    if (w->hasFocus()) return;
+    peer_->settingFocus = true;
+    w->setFocus(Qt::OtherFocusReason);
+    peer_->settingFocus = false;
+  }
 }
 
 void TForm::Next() {

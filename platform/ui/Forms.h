@@ -232,6 +232,9 @@ class TForm : public TWinControl {
   void MdiAdd(TForm* child);
   void MdiRemove(TForm* child);
   void MdiActivate(TForm* child);
+  // An MDI child made the active one: the window system's keyboard focus
+  // goes to its active control (its first tab stop when it has none).
+  void TakeKeyboard();
   void MenuChanged();
   void ApplyConstraints(int& width, int& height) const;
 

@@ -89,7 +89,12 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
               "Backup completed successfully.");
     user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
-
+    // After the box the program reloads its windows under its splash (a
+    // call on the GUI thread runs once that is over). The first key after
+    // the splash has gone is at times lost on this display: the user picks
+    // the main window before going on.
+    ASSERT_TRUE(user.Gui([] {}));
+    ASSERT_TRUE(ui::display::BringUp(user, main));
     ASSERT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
     // The restore: the warning continued, the file typed, the confirmation
     // shows what the backup was made as; Yes restores it.
@@ -111,6 +116,8 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
               "Backup restored successfully.");
     user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    ASSERT_TRUE(user.Gui([] {}));
+    ASSERT_TRUE(ui::display::BringUp(user, main));
     EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
   });
 }

@@ -7,7 +7,8 @@
 // as the layer painted them. Del in an item list asks before it deletes;
 // Yes deletes the item and gives the list the keyboard back; No keeps it
 // and says so in a second box, which takes keys and clicks as the first
-// did.
+// did. An item list brought forward by the book list's Open takes the keys
+// that follow.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +59,32 @@ TEST_F(ListWindowsDisplayTest, AnItemListSwitchesItsColumnsAndClosesWithEscape) 
     user.Key("Escape");
     ASSERT_TRUE(user.WaitUntil([&] { return ItemList("Item List: Kitchen") == nullptr; }));
     ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(Books()); }));
+  });
+}
+
+// An item list already open, brought forward by the book list's Open, takes
+// the keys that follow (they reached the book list before).
+TEST_F(ListWindowsDisplayTest, AnOpenItemListBroughtForwardByOpenTakesTheKeyboard) {
+  ASSERT_TRUE(Run());
+  app::SelectedBookName = "Kitchen";
+  Main()->ShowItems();
+  app::TItemList* list = ItemList("Item List: Kitchen");
+  ASSERT_NE(list, nullptr);
+  app::TBookList* books = Books();
+  ASSERT_NE(books, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
+    user.Click(books->BookListGrid);
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(books); }));
+    user.Key("k");
+    ASSERT_TRUE(user.WaitUntil([] { return app::SelectedBookName == "Kitchen"; }));
+    user.Key("alt+o");
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(list); }));
+    const char before = user.GuiValue<char>([&] { return list->ColumnMode; }).value_or(0);
+    user.Key("F12");
+    EXPECT_TRUE(user.WaitUntil([&] { return list->ColumnMode != before; }));
+    EXPECT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
   });
 }
 
