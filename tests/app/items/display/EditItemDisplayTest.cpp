@@ -2,7 +2,8 @@
 // The item editor on a real display, as a user drives it: the Edit button
 // of a book's item list opens it with the keyboard, PgDn shows the next
 // item, Alt and a digit another page, Cancel with unsaved input asks the
-// modal question (No keeps the editor), and Escape closes it.
+// modal question (No keeps the editor), and Escape closes it; the claim
+// action and the no-selection buttons of the insurance page take the mouse.
 #include <gtest/gtest.h>
 
 #include "app/items/EditItem.h"
@@ -114,6 +115,46 @@ TEST_F(EditItemDisplayTest, ThePurchaseDatesCalendarWritesTheDayAccepted) {
     ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(editor); }));
     // The item back as it was: Escape closes without a question.
     user.Gui([&] { editor->edtField1->SetText("03/01/2024"); });
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
+  });
+}
+
+// The insurance page on a real display: a claim chosen shows its claim
+// action, the mouse on " Repair Item" makes the amount the repair cost,
+// and the no-selection button beside the claim takes it away again, the
+// amount locked on the replacement cost.
+TEST_F(EditItemDisplayTest, TheClaimActionAndTheClaimsNoSelectionButtonTakeTheMouse) {
+  ASSERT_TRUE(Run(ClaimRows()));
+  app::TItemList* list = OpenBook("Kitchen");
+  ASSERT_NE(list, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+    user.Click(list->cmdEdit);
+    ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }));
+    app::TEditItem* editor = Editor();
+    user.Key("alt+7");
+    ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 7; }));
+    // The flood, as the drop-down's choice gives it.
+    user.Gui([&] {
+      editor->combobox2->SetItemIndex(editor->combobox2->Items()->IndexOf("Flood"));
+      editor->combobox2->OnClick(editor->combobox2);
+      editor->combobox2->OnChange(editor->combobox2);
+    });
+    ASSERT_TRUE(user.WaitUntil([&] { return editor->RadioButton2->Visible(); }));
+    user.Click(editor->RadioButton2);
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return app::CurrentItem.ClaimRepair.New && editor->Label8->Caption() == "Repair C&ost";
+    }));
+    EXPECT_EQ(user.GuiValue<std::string>([&] { return editor->DBEdit1->DataField(); }).value_or(""),
+              "IT0530");
+    user.Click(editor->ComboNone2);
+    ASSERT_TRUE(user.WaitUntil([&] {
+      return editor->combobox2->ItemIndex() == 0 && !editor->RadioButton2->Enabled() &&
+             editor->DBEdit1->ReadOnly();
+    }));
+    EXPECT_EQ(app::CurrentItem.Status.New, "1");
     user.Key("Escape");
     ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
   });
