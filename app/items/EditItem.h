@@ -235,6 +235,9 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   void ShowItemMessage();
   // Shows a refusal of the editor's checks (its page first); false then.
   bool ApplyCheck(const TItemCheck& check);
+  // The changes that keep Delete from deleting: those of CountItemChanges,
+  // except that the status Delete and the location it set aside are none.
+  int16_t ChangesBeforeDeletion();
   // The confirmations of a change (the options'); false for No.
   bool ConfirmChange();
   void SetChangeDefault();

@@ -259,6 +259,19 @@ void TEditItem::SetChangeDefault() {
   cmdChange->SetDefault(true);
 }
 
+int16_t TEditItem::ChangesBeforeDeletion() {
+  TCurrentItem& item = CurrentItem;
+  if (item.Status.New != "9") return CountItemChanges();
+  // The status Delete sets the location aside as every status that parts
+  // with the item does; that is the deletion asked for, not a change (the
+  // delete guard asks for that status): the item counts as loaded there.
+  const TCurrentItem asked = item;
+  RevertStatusAndLocation();
+  const int16_t changes = CountItemChanges();
+  item = asked;
+  return changes;
+}
+
 void TEditItem::cmdDeleteClick() {
   ClearMessage();
   StoreItemEditorPage();
@@ -268,7 +281,7 @@ void TEditItem::cmdDeleteClick() {
     ShowMsgBox("Item is on hold - cannot be deleted.", "", msgkind::Warning, msgbuttons::Ok);
     return;
   }
-  if (CountItemChanges() > 0) {
+  if (ChangesBeforeDeletion() > 0) {
     ShowMsgBox("Changes have been made - delete of item not allowed.", "", msgkind::Warning,
                msgbuttons::Ok);
     return;

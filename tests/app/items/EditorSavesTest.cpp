@@ -419,6 +419,41 @@ TEST_F(EditorSavesTest, AStatusThatPartsWithTheItemSetsItsLocationAsideAndOwnPut
   ExpectVerifiedAfterExit("given away in the editor");
 }
 
+// The status Delete alone is no change, and Change refuses it, but OK
+// saves it with the item's other changes; with the delete guard on it is
+// what lets Delete remove the item.
+TEST_F(EditorSavesTest, TheStatusDeleteIsSavedByOKAndLetsTheGuardedDeleteThrough) {
+  ASSERT_TRUE(Run(EditorRows()));
+  app::Settings.ConfirmChanges = false;
+  app::Settings.ConfirmDeletions = false;
+  TEditItem* e = OpenKitchen(false, "TOASTER");
+  ASSERT_NE(e, nullptr);
+  Choose(e->combobox2, "Delete");
+  e->edtColor->SetText("Red");
+  Click(e->cmdOkay);
+  ui::testing::Idle();
+  EXPECT_EQ(Editor(), nullptr) << "OK saved and closed";
+  ASSERT_TRUE(Stored(25, "TOASTER"));
+  EXPECT_EQ(app::DataMod->Items->FieldByName("IT0060")->AsString(), "9");
+
+  app::Settings.DeleteGuardOn = true;
+  e = OpenKitchen(false, "LAMP");
+  ASSERT_NE(e, nullptr);
+  // The lamp is in the house's cellar: Delete set that aside, which is no
+  // change that keeps Delete from deleting.
+  Choose(e->combobox2, "Delete");
+  ASSERT_EQ(app::CurrentItem.PlaceName.New, app::NoSelectionText);
+  Click(e->cmdDelete);
+  EXPECT_FALSE(Stored(25, "LAMP"));
+  EXPECT_EQ(e->txtMessage->Text(), " Item: LAMP was successfully deleted.");
+  {
+    ModalScript script;
+    e->Close();
+    ui::testing::Idle();
+  }
+  ExpectVerifiedAfterExit("a status Delete saved and a guarded deletion");
+}
+
 // The value page shares its date fields and its rhythm list with other
 // pages: a visit shows and stores the item's own schedule, not what the
 // item page left in the fields.

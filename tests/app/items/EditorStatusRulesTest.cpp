@@ -170,6 +170,13 @@ TEST_F(EditorStatusRulesTest, AnotherPolicyTakesTheClaimAwayAndTheClaimedItemIsO
   EXPECT_TRUE(e->RadioButton2->Checked());
   EXPECT_EQ(e->Label8->Caption(), "Repair C&ost");
 
+  // Off its claim and on it again: the status keeps the date it had.
+  ui::testing::Choose(e->combobox2, 0);
+  EXPECT_EQ(item.Status.New, "1");
+  Choose(e->combobox2, "Flood");
+  EXPECT_EQ(item.Status.New, "C");
+  EXPECT_EQ(item.StatusChangeDate.New, item.StatusChangeDate.Old);
+  EXPECT_NE(item.StatusChangeDate.New, "06/15/2024");
   Choose(e->combobox1, "Auto");
   EXPECT_EQ(Lines(e->combobox2), "-") << "the auto policy has no claim";
   EXPECT_EQ(item.Status.New, "1");
