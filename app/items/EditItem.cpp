@@ -860,12 +860,8 @@ void TEditItem::FormKeyDown(uint16_t& key, TShiftState shift) {
       return;
     }
     if (key == VK_F2) {
-      combobox1->SetItemIndex(0);
+      // "No Changes", as its button (which view mode refuses).
       ComboNone1->Click();
-      edtField1->SetText("");
-      sbtnValuesGrid->Hide();
-      txtMessage->SetText(" GRID SHOWS: Current Value Only (no changes will be made)");
-      txtMessage->Font()->SetStyle({});
       key = 0;
       return;
     }

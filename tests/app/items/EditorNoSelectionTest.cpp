@@ -179,6 +179,13 @@ TEST_F(EditorNoSelectionTest, TheClaimClearedLocksItsAmountAndNoChangesLocksTheV
   EXPECT_FALSE(e->sbtnValuesGrid->Visible());
   EXPECT_EQ(e->txtMessage->Text(), " GRID SHOWS: Current Value Only (no changes will be made)");
   EXPECT_FALSE(e->txtMessage->Font()->Style().Contains(ui::fsBold));
+  // F2 is the same button.
+  ui::testing::Choose(e->combobox1, 1);
+  ASSERT_TRUE(e->combobox2->Enabled());
+  ui::testing::Keys(e).Press(ui::VK_F2);
+  EXPECT_EQ(e->combobox1->ItemIndex(), 0);
+  EXPECT_FALSE(e->combobox2->Enabled());
+  EXPECT_EQ(e->txtMessage->Text(), " GRID SHOWS: Current Value Only (no changes will be made)");
   CloseGivingUp(e);
   ExitProgram();
 }
@@ -206,6 +213,12 @@ TEST_F(EditorNoSelectionTest, ViewModeRefusesTheButtonsButTheConditionsResetsIts
       EXPECT_EQ(e->combobox3->ItemIndex(), shown[2]) << page;
     }
   }
+  // F2 on the value page is its no-selection button: refused too.
+  Page(e, 5);
+  const int type = e->combobox1->ItemIndex();
+  ui::testing::Keys(e).Press(ui::VK_F2);
+  EXPECT_EQ(e->txtMessage->Text(), app::kViewModeRefusal);
+  EXPECT_EQ(e->combobox1->ItemIndex(), type);
   Page(e, 1);
   // The condition as another item would show it; its button resets it.
   e->cbxCondition->SetItemIndex(1);
