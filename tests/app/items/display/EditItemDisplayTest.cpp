@@ -129,11 +129,8 @@ TEST_F(EditItemDisplayTest, TheClaimActionAndTheClaimsNoSelectionButtonTakeTheMo
   app::TItemList* list = OpenBook("Kitchen");
   ASSERT_NE(list, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
-    user.Click(list->cmdEdit);
-    ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }));
-    app::TEditItem* editor = Editor();
+    app::TEditItem* editor = EditAsUser(user, list);
+    ASSERT_NE(editor, nullptr);
     user.Key("alt+7");
     ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 7; }));
     // The flood, as the drop-down's choice gives it.
