@@ -2,7 +2,8 @@
 // same random tables, their rows compared as multisets.
 //
 // A round makes two or three tables of integer columns (small values with
-// NULLs, duplicates and ties) and runs queries over them drawn from the
+// NULLs, duplicates and ties; at times indexes over one or two of them)
+// and runs queries over them drawn from the
 // dialect's common subset: one and several tables in FROM, aliases and self
 // joins, inner, left, right, full and cross joins, derived tables, "*",
 // WHERE, GROUP BY and HAVING (also over subqueries, plain or reading a
@@ -99,9 +100,15 @@ struct Table {
   std::string Name;
   std::vector<std::string> Columns;
   std::vector<std::vector<std::optional<int>>> Rows;
+  // Column lists of indexes ("a", "b DESC, a"): the same rows whichever
+  // way a query reads them. SQLite's are ascending: the SQLite 3.40 the
+  // tests link finds no NULL for x NOT IN (SELECT c ...) when c has a
+  // descending index (checked by hand).
+  std::vector<std::string> Indexes;
 };
 
-std::string CreateScript(const std::vector<Table>& tables) {
+// The tables made; lite: SQLite's script.
+std::string CreateScript(const std::vector<Table>& tables, bool lite = false) {
   std::string sql;
   for (const Table& t : tables) {
     sql += "CREATE TABLE " + t.Name + " (";
@@ -113,6 +120,13 @@ std::string CreateScript(const std::vector<Table>& tables) {
       for (size_t c = 0; c < row.size(); ++c)
         sql += (c ? ", " : "") + (row[c] ? std::to_string(*row[c]) : std::string("NULL"));
       sql += ");\n";
+    }
+    for (size_t i = 0; i < t.Indexes.size(); ++i) {
+      std::string columns = t.Indexes[i];
+      for (size_t at; lite && (at = columns.find(" DESC")) != std::string::npos;)
+        columns.erase(at, 5);
+      sql += "CREATE INDEX " + t.Name + "_i" + std::to_string(i) + " ON " + t.Name + " (" +
+             columns + ");\n";
     }
   }
   return sql;
@@ -777,6 +791,15 @@ std::vector<Table> RandomTables(std::mt19937& random) {
       }
       table.Rows.push_back(std::move(row));
     }
+    for (int i = static_cast<int>(random() % 3); i > 0; --i) {
+      const size_t first = random() % table.Columns.size();
+      std::string index = table.Columns[first];
+      if (random() % 3 == 0) index += " DESC";
+      if (random() % 3 == 0)
+        index += ", " + table.Columns[(first + 1 + random() % (table.Columns.size() - 1)) %
+                                      table.Columns.size()];
+      table.Indexes.push_back(std::move(index));
+    }
     tables.push_back(std::move(table));
   }
   return tables;
@@ -844,7 +867,7 @@ class Sides {
     made_ = RunSqlScript(file_, script, out, err) == 0;
     setupError_ = err.str();
     sqlite3_open(":memory:", &lite_);
-    const test::SQLiteOutcome lite = test::RunOnSQLite(lite_, script);
+    const test::SQLiteOutcome lite = test::RunOnSQLite(lite_, CreateScript(tables, true));
     if (!lite.Error.empty()) {
       made_ = false;
       setupError_ += lite.Error;
