@@ -240,6 +240,22 @@ TEST_F(ListEditorsBrowserTest, EntitiesAndPlacesFromTheirBrowsers) {
   }
   EXPECT_EQ(entities->Rows()[0].Description, "Acme Tools");
   EXPECT_EQ(entities->SelectedName(), "Acme Co");
+  {
+    // View: read-only, the buttons of viewing in one row.
+    entities->SelectRow(1);
+    ModalScript script;
+    script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
+      EXPECT_EQ(f.Caption(), " View Entity");
+      EXPECT_TRUE(f.txtFirstName->ReadOnly());
+      EXPECT_FALSE(f.cmdChange->Visible());
+      EXPECT_EQ(f.lblFirst->Caption(), "First");
+      tallyo::test::Screenshot(&f, "entity-view");
+      Click(f.cmdOkay);
+      return ui::mrNone;
+    });
+    ui::testing::Keys(entities).Press(ui::VK_F4);
+    app::TypeAheadPending = false;
+  }
 
   TfrmListing* places = Open(TListType::Place);
   ASSERT_NE(places, nullptr);
