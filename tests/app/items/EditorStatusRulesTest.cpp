@@ -169,6 +169,7 @@ TEST_F(EditorStatusRulesTest, AnotherPolicyTakesTheClaimAwayAndTheClaimedItemIsO
   ASSERT_EQ(e->combobox2->Text(), "Flood");
   EXPECT_TRUE(e->RadioButton2->Checked());
   EXPECT_EQ(e->Label8->Caption(), "Repair C&ost");
+  Screenshot(e, "item_editor_change_page7_on_a_claim");
 
   // Off its claim and on it again: the status keeps the date it had.
   ui::testing::Choose(e->combobox2, 0);
