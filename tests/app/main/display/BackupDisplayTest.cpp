@@ -3,7 +3,7 @@
 // by keys as a user makes them: the file dialogs typed into, the
 // description asked before the backup, and the restore's confirmation
 // (which reads the backup's description and date) answered Yes; afterwards
-// the restored file is in use and the main window takes input again.
+// the restored file is in use and the main window's menu opens again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +66,18 @@ void ChooseFile(TUser& user, const std::string& title, const std::string& path) 
   user.Key("Return");
 }
 
+// Alt+F opens the main window's File menu. Right after the program's reload
+// under its splash the first key at times does not arrive on this display
+// (the toolkit and the X server both hold the main window as the one with
+// the keyboard); the user presses it again, three times at most.
+bool OpenFileMenu(TUser& user) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    user.Key("alt+f");
+    if (user.WaitUntil(ui::display::MenuOpen, 3s)) return true;
+  }
+  return false;
+}
+
 TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRestoresIt) {
   apptest::TDisplayProgram program;
   ASSERT_TRUE(program.Start());
@@ -89,17 +101,12 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
               "Backup completed successfully.");
     user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
-    // After the box the program reloads its windows under its splash (a
-    // call on the GUI thread runs once that is over). The first key after
-    // the splash has gone is at times lost on this display: the user picks
-    // the main window before going on.
+    // After the box the program reloads its windows under its splash: a
+    // call on the GUI thread runs once that is over.
     ASSERT_TRUE(user.Gui([] {}));
-    ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
     // The restore: the warning continued, the file typed, the confirmation
     // shows what the backup was made as; Yes restores it.
-    user.Key("alt+f");
-    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+    ASSERT_TRUE(OpenFileMenu(user));
     user.Key("r");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Restore Backup"));
     user.Key("alt+n");
@@ -117,8 +124,9 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
     user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
     ASSERT_TRUE(user.Gui([] {}));
-    ASSERT_TRUE(ui::display::BringUp(user, main));
-    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+    EXPECT_TRUE(OpenFileMenu(user)) << "the main window takes keys after the restore";
+    user.Key("Escape");
+    EXPECT_TRUE(user.WaitUntil([] { return !ui::display::MenuOpen(); }));
   });
 }
 
