@@ -59,6 +59,12 @@ const std::vector<WindowCase> kWindows = {
     {"list_font", {"alt+e", "l"}, "List Font", kAll},
     {"options", {"alt+e", "o"}, "Options", {Close::Escape, Close::CloseBox, Close::Ok}, "Close"},
     {"password", {"alt+f", "w"}, "Set Password", {Close::Cancel, Close::Escape, Close::CloseBox}},
+    // The toolkit's print dialog, which sets the printer up.
+    {"printer_setup",
+     {"alt+f", "u"},
+     "Print",
+     {Close::Cancel, Close::Escape, Close::CloseBox, Close::Ok},
+     "Print"},
     // The message window, made once and only hidden between showings; with
     // OK alone it has no Cancel button for Escape.
     {"no_value_run", {"alt+e", "v"}, "Tallyo for Windows", {Close::Ok, Close::CloseBox}},

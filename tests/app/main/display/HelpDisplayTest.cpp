@@ -1,0 +1,223 @@
+// Covers: app/main/MainMenu (Help), app/main/AboutBox, app/datamodel/Splash
+// The Help menu's commands and the credits window on a real display, opened
+// by their keys and menus as a user opens them. Help pages open in the
+// desktop's viewer: here a stand-in viewer on the PATH writes down the page
+// it was given, and the window the command came from keeps the keyboard.
+// The credits window closes at any key or click and gives the window below
+// it the keyboard back.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/datamodel/Splash.h"
+#include "app/main/MainForm.h"
+#include "app/main/MainState.h"
+#include "platform/rtl/Cp1252.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/display/DisplayTesting.h"
+#include "tests/app/main/display/DisplayProgram.h"
+#include "tests/platform/os/TempFolder.h"
+
+namespace {
+
+using ui::display::TUser;
+
+// The desktop's viewer for the test's time: a script named xdg-open first
+// on the PATH that appends each page it is given to a file, and help pages
+// for the contexts the commands ask for.
+class TStandInViewer {
+ public:
+  explicit TStandInViewer(const std::vector<int>& contexts) {
+    const std::string script = folder_.File("xdg-open");
+    std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << Opened() << "'\n";
+    ::chmod(script.c_str(), 0755);
+    std::filesystem::create_directories(Help());
+    for (int context : contexts)
+      std::ofstream(Help() + "/" + std::to_string(context) + ".html") << "<p>help</p>\n";
+    const char* path = std::getenv("PATH");
+    before_ = path ? path : "";
+    setenv("PATH", (folder_.Path() + ":" + before_).c_str(), 1);
+  }
+  ~TStandInViewer() { setenv("PATH", before_.c_str(), 1); }
+  TStandInViewer(const TStandInViewer&) = delete;
+  TStandInViewer& operator=(const TStandInViewer&) = delete;
+
+  std::string Help() const { return folder_.File("help"); }
+  std::string Page(int context) const { return Help() + "/" + std::to_string(context) + ".html"; }
+  // The pages opened so far, one a line.
+  std::string Pages() const {
+    std::ifstream in(Opened());
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+ private:
+  std::string Opened() const { return folder_.File("opened.txt"); }
+  os::test::TempFolder folder_{"tallyo-viewer"};
+  std::string before_;
+};
+
+struct HelpCase {
+  const char* name;
+  std::vector<std::string> keys;  // from the main window
+  int context;                    // the page it opens
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HelpDisplayTest : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(HelpDisplayTest, TheCommandOpensItsPageAndTheMainWindowKeepsTheKeyboard) {
+  const HelpCase& help = GetParam();
+  TStandInViewer viewer({10, 12, 40, 100, 120});
+  apptest::TDisplayProgram program;
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  ui::Application->SetHelpFile(rtl::Utf8ToCp1252(viewer.Help()));
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, main));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    for (const std::string& key : help.keys) {
+      user.Key(key);
+      if (key.rfind("alt+", 0) == 0) {
+        ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+      }
+    }
+    ASSERT_TRUE(user.WaitUntil([&] { return !viewer.Pages().empty(); })) << "no page opened";
+    EXPECT_EQ(viewer.Pages(), viewer.Page(help.context) + "\n");
+    EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalCaption), "");
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+}
+
+const std::vector<HelpCase> kHelp = {
+    {"getting_started", {"alt+h", "g"}, 40},
+    {"contents", {"alt+h", "c"}, 10},
+    {"keyboard_shortcuts_menu", {"alt+h", "k"}, 120},
+    {"keyboard_shortcuts_key", {"ctrl+k"}, 120},
+    // The hidden Help entry's key: the main window's own page.
+    {"help_key", {"F1"}, 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, HelpDisplayTest, ::testing::ValuesIn(kHelp),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The About box's Help button opens the About page; the box keeps the
+// keyboard and closes as before. (The box swallows every key it sees, its
+// buttons' letters too: its Help has no key.)
+TEST(HelpDisplayTest, TheAboutBoxsHelpOpensItsPageAndTheBoxKeepsTheKeyboard) {
+  TStandInViewer viewer({12});
+  apptest::TDisplayProgram program;
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  ui::Application->SetHelpFile(rtl::Utf8ToCp1252(viewer.Help()));
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, main));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    user.Key("ctrl+a");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "About Tallyo"));
+    user.ClickModalButton("Help");
+    ASSERT_TRUE(user.WaitUntil([&] { return !viewer.Pages().empty(); })) << "no page opened";
+    EXPECT_EQ(viewer.Pages(), viewer.Page(12) + "\n");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "About Tallyo"));
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+}
+
+// ---- The credits window
+
+// The credits window is up, holds the application's modal and has the
+// keyboard (it has no caption).
+bool CreditsUp(TUser& user) {
+  return user.WaitUntil([] {
+    return dynamic_cast<app::TIntroClick*>(ui::Screen->ActiveForm()) != nullptr;
+  }) && ui::display::WaitForModal(user, "");
+}
+
+enum class Closing { Key, Click };
+
+struct CreditsCase {
+  const char* name;
+  std::vector<std::string> keys;  // from the main window
+  // The window it opens over (its caption) and the key that opens it
+  // there; nullptr: the main window.
+  const char* over = nullptr;
+  const char* overKey = nullptr;
+};
+
+void PrintTo(const CreditsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CreditsDisplayTest : public ::testing::TestWithParam<CreditsCase> {};
+
+TEST_P(CreditsDisplayTest, AKeyOrAClickClosesItAndTheWindowBelowHasTheKeyboardAgain) {
+  const CreditsCase& credits = GetParam();
+  apptest::TDisplayProgram program;
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, main));
+    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    for (Closing closing : {Closing::Key, Closing::Click}) {
+      SCOPED_TRACE(closing == Closing::Key ? "key" : "click");
+      for (const std::string& key : credits.keys) {
+        user.Key(key);
+        if (key.rfind("alt+", 0) == 0) {
+          ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+        }
+      }
+      if (credits.over) {
+        ASSERT_TRUE(ui::display::WaitForModal(user, credits.over));
+        user.Key(credits.overKey);
+      }
+      ASSERT_TRUE(CreditsUp(user));
+      const auto version = user.GuiValue<std::string>([] {
+        auto* window = dynamic_cast<app::TIntroClick*>(ui::Screen->ActiveForm());
+        return window ? window->lblVersion->Caption() : std::string();
+      });
+      EXPECT_EQ(version->rfind("Version ", 0), 0u) << *version;
+      if (closing == Closing::Key) {
+        user.Key("space");
+      } else {
+        const auto where = user.GuiValue<ui::TRect>(
+            [] { return ui::display::ScreenRect(ui::Screen->ActiveForm()); });
+        ASSERT_TRUE(where);
+        user.Click(where->Left + 40, where->Bottom - 40);
+      }
+      ASSERT_TRUE(user.WaitUntil([] {
+        return dynamic_cast<app::TIntroClick*>(ui::Screen->ActiveForm()) == nullptr;
+      })) << "the credits window stays";
+      if (credits.over) {
+        ASSERT_TRUE(ui::display::WaitForModal(user, credits.over))
+            << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+        user.Key("Escape");
+      }
+      ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+      EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+    }
+  });
+}
+
+const std::vector<CreditsCase> kCredits = {
+    {"key", {"ctrl+s"}},
+    {"menu", {"alt+h", "d"}},
+    {"over_the_about_box", {"ctrl+a"}, "About Tallyo", "ctrl+s"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Openings, CreditsDisplayTest, ::testing::ValuesIn(kCredits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
