@@ -24,7 +24,29 @@ namespace {
 
 using ui::display::TUser;
 
-class ListWindowsDisplayTest : public ListWindowsTest {};
+class ListWindowsDisplayTest : public ListWindowsTest {
+ protected:
+  // The Kitchen's item list, which asks before it deletes.
+  app::TItemList* KitchenAskingBeforeDeletions() {
+    app::Settings.ConfirmDeletions = true;
+    app::SelectedBookName = "Kitchen";
+    Main()->ShowItems();
+    return ItemList("Item List: Kitchen");
+  }
+  // The program's message box has the keyboard and says `text`.
+  static bool BoxSays(TUser& user, const std::string& text) {
+    return user.WaitUntil([&] {
+      return ui::display::ModalText().find(text) != std::string::npos;
+    }) && ui::display::WaitForModal(user, "Tallyo for Windows");
+  }
+  // Del on the list's first item, the lamp: the question comes.
+  static bool DelAsksAboutTheLamp(TUser& user, app::TItemList* list) {
+    user.Gui([&] { list->ItemsGrid->SetFocus(); });
+    if (!user.WaitUntil([&] { return list->ItemsGrid->Focused(); })) return false;
+    user.Key("Delete");
+    return BoxSays(user, "Are you sure you want to delete the item LAMP?");
+  }
+};
 
 TEST_F(ListWindowsDisplayTest, TheBookListTakesTypedLettersAndOpensABookWithEnter) {
   ASSERT_TRUE(Run());
@@ -90,21 +112,12 @@ TEST_F(ListWindowsDisplayTest, AnOpenItemListBroughtForwardByOpenTakesTheKeyboar
 
 TEST_F(ListWindowsDisplayTest, DelInAnItemListAsksBeforeItDeletes) {
   ASSERT_TRUE(Run());
-  app::Settings.ConfirmDeletions = true;
-  app::SelectedBookName = "Kitchen";
-  Main()->ShowItems();
-  app::TItemList* list = ItemList("Item List: Kitchen");
+  app::TItemList* list = KitchenAskingBeforeDeletions();
   ASSERT_NE(list, nullptr);
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
     ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
-    user.Gui([&] { list->ItemsGrid->SetFocus(); });
-    user.Key("Delete");
-    ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo for Windows"));
-    EXPECT_NE(user.GuiValue<std::string>(ui::display::ModalText)
-                  .value_or("")
-                  .find("Are you sure you want to delete the item LAMP?"),
-              std::string::npos);
+    ASSERT_TRUE(DelAsksAboutTheLamp(user, list));
     user.ClickModalButton("&Yes");
     ASSERT_TRUE(user.WaitUntil([&] { return list->RowsInView == 1; }));
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
@@ -117,10 +130,7 @@ TEST_F(ListWindowsDisplayTest, DelInAnItemListAsksBeforeItDeletes) {
 
 TEST_F(ListWindowsDisplayTest, DelAnsweredNoKeepsTheItemAndTheSecondBoxTakesTheAnswer) {
   ASSERT_TRUE(Run());
-  app::Settings.ConfirmDeletions = true;
-  app::SelectedBookName = "Kitchen";
-  Main()->ShowItems();
-  app::TItemList* list = ItemList("Item List: Kitchen");
+  app::TItemList* list = KitchenAskingBeforeDeletions();
   ASSERT_NE(list, nullptr);
   // The user answers both boxes by keys (No is the question's default),
   // then by clicks.
@@ -133,22 +143,14 @@ TEST_F(ListWindowsDisplayTest, DelAnsweredNoKeepsTheItemAndTheSecondBoxTakesTheA
       {"clicks", [](TUser& u) { u.ClickModalButton("&No"); },
        [](TUser& u) { u.ClickModalButton("O&K"); }},
   };
-  auto boxSays = [](TUser& user, const std::string& text) {
-    return user.WaitUntil([&] {
-      return ui::display::ModalText().find(text) != std::string::npos;
-    }) && ui::display::WaitForModal(user, "Tallyo for Windows");
-  };
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
     ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
     for (const Answers& answer : answers) {
       SCOPED_TRACE(answer.name);
-      user.Gui([&] { list->ItemsGrid->SetFocus(); });
-      ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
-      user.Key("Delete");
-      ASSERT_TRUE(boxSays(user, "Are you sure you want to delete the item LAMP?"));
+      ASSERT_TRUE(DelAsksAboutTheLamp(user, list));
       answer.no(user);
-      ASSERT_TRUE(boxSays(user, "Item LAMP was not deleted"))
+      ASSERT_TRUE(BoxSays(user, "Item LAMP was not deleted"))
           << "shows " << user.GuiValue<std::string>(ui::display::ModalText).value_or("");
       answer.ok(user);
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
