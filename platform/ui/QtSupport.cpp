@@ -139,13 +139,6 @@ void EndModality(QWidget* window) {
 
 void ActivateWindow(QWidget* window) {
   QWindow* handle = window->windowHandle();
-  if (!handle) {
-    window->activateWindow();
-    return;
-  }
-  // Asked of the window system every time: the widgets' own request is
-  // dropped for a window the toolkit still takes for the focus window.
-  handle->requestActivate();
   // A window hidden and shown again at once (a kept form that comes back
   // as soon as it is closed) can still be the toolkit's focus window when
   // it is shown: the toolkit holds back a loss of focus until it knows
@@ -153,9 +146,17 @@ void ActivateWindow(QWidget* window) {
   // keyboard again. The widgets, though, dropped it as their active window
   // when it was hidden, and as the focus window never changes, nothing
   // tells them again: the window would take no input. They are told here
-  // what the toolkit already holds.
-  if (QGuiApplication::focusWindow() == handle && QApplication::activeWindow() != window)
+  // what the toolkit already holds, and the window system is asked all
+  // the same (the widgets' own request is dropped for a window the toolkit
+  // takes for the focus window; without a window manager nobody else gives
+  // the window the keyboard back).
+  if (handle && QGuiApplication::focusWindow() == handle &&
+      QApplication::activeWindow() != window) {
     QApplication::setActiveWindow(window);
+    handle->requestActivate();
+    return;
+  }
+  window->activateWindow();
 }
 
 namespace {
