@@ -1,0 +1,117 @@
+// Covers: app/main/BookList, app/main/BookDialogs
+// The book list's dialogs on a real display: New, Edit, Notes and Delete
+// opened by their keys from the book list, each closed in every way it
+// offers (Delete then says the book was not deleted, a box shown as soon as
+// the dialog closes); afterwards nothing is modal and the book list takes
+// typed letters and clicks again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main/BookList.h"
+#include "app/main/MainState.h"
+#include "platform/ui/display/DisplayTesting.h"
+#include "tests/app/main/ListWindowsFixture.h"
+
+namespace apptest {
+namespace {
+
+using ui::display::TUser;
+
+enum class Close { Ok, Cancel, Escape, CloseBox };
+
+struct BookDialog {
+  const char* name;
+  const char* key;  // in the book list
+  const char* caption;
+  std::vector<Close> closings;
+  // The box that follows every closing, "" for none.
+  const char* then = "";
+};
+
+void PrintTo(const BookDialog& d, std::ostream* os) {
+  *os << d.name;
+}
+
+const std::vector<Close> kAll = {Close::Ok, Close::Cancel, Close::Escape, Close::CloseBox};
+
+const std::vector<BookDialog> kDialogs = {
+    // OK without a name would ask for one.
+    {"new_book", "alt+n", "New Book", {Close::Cancel, Close::Escape, Close::CloseBox}},
+    {"edit_book", "alt+t", "Edit Book: Kitchen", kAll},
+    {"notes", "alt+s", "Notes: Kitchen", kAll},
+    // Without DELETE typed, every closing keeps the book.
+    {"delete_book", "alt+d", "Delete Book: Kitchen", kAll, "Book was not deleted."},
+};
+
+// Types a letter in the book list and waits until it picked that book.
+bool Picks(TUser& user, const char* letter, const std::string& book) {
+  user.Key(letter);
+  return user.WaitUntil([&] { return app::SelectedBookName == book; });
+}
+
+class BookDialogsDisplayTest : public ListWindowsTest,
+                               public ::testing::WithParamInterface<BookDialog> {};
+
+TEST_P(BookDialogsDisplayTest, EachClosingGivesTheBookListTheKeyboardBack) {
+  const BookDialog& dialog = GetParam();
+  ASSERT_TRUE(Run());
+  app::TBookList* books = Books();
+  ASSERT_NE(books, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
+    user.Click(books->BookListGrid);
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(books); }));
+    ASSERT_TRUE(Picks(user, "k", "Kitchen"));
+    for (Close closing : dialog.closings) {
+      const bool byClick = closing == Close::Ok || closing == Close::Cancel;
+      SCOPED_TRACE(static_cast<int>(closing));
+      user.Key(dialog.key);
+      ASSERT_TRUE(ui::display::WaitForModal(user, dialog.caption))
+          << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      switch (closing) {
+        case Close::Ok:
+          user.ClickModalButton("OK");
+          break;
+        case Close::Cancel:
+          user.ClickModalButton("Cancel");
+          break;
+        case Close::Escape:
+          user.Key("Escape");
+          break;
+        case Close::CloseBox:
+          user.CloseModalBox();
+          break;
+      }
+      if (*dialog.then) {
+        const std::string text = dialog.then;
+        ASSERT_TRUE(user.WaitUntil([&] {
+          return ui::display::ModalText().find(text) != std::string::npos;
+        })) << "shows "
+            << user.GuiValue<std::string>(ui::display::ModalText).value_or("");
+        const std::string caption = *user.GuiValue<std::string>(ui::display::ModalCaption);
+        ASSERT_TRUE(ui::display::WaitForModal(user, caption)) << "the box has not the keyboard";
+        if (byClick)
+          user.ClickModalButton("OK");
+        else
+          user.Key("Return");
+      }
+      ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+          << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      ASSERT_TRUE(user.WaitUntil([&] {
+        return ui::display::IsActive(books) && books->BookListGrid->Focused();
+      })) << "the book list has not the keyboard";
+      ASSERT_TRUE(Picks(user, "g", "Garage"));
+      ASSERT_TRUE(Picks(user, "k", "Kitchen"));
+    }
+  });
+  EXPECT_NE(app::OpenBookList(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, BookDialogsDisplayTest, ::testing::ValuesIn(kDialogs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace apptest
