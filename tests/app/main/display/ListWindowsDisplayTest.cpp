@@ -103,10 +103,13 @@ TEST_F(ListWindowsDisplayTest, AnOpenItemListBroughtForwardByOpenTakesTheKeyboar
     ASSERT_TRUE(user.WaitUntil([] { return app::SelectedBookName == "Kitchen"; }));
     user.Key("alt+o");
     ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(list); }));
+    // The list's grid takes the keyboard once the window system has moved the
+    // focus; under load that comes a moment after the list became the active
+    // child, so the key is typed when the grid has it.
+    ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
     const char before = user.GuiValue<char>([&] { return list->ColumnMode; }).value_or(0);
     user.Key("F12");
     EXPECT_TRUE(user.WaitUntil([&] { return list->ColumnMode != before; }));
-    EXPECT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
   });
 }
 
