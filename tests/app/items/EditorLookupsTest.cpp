@@ -21,7 +21,7 @@
 #include "app/items/ListLookupPort.h"
 #include "app/main/MainState.h"
 #include "platform/ui/Testing.h"
-#include "tests/app/main/ListWindowsFixture.h"
+#include "tests/app/items/EditorFixture.h"
 
 namespace apptest {
 namespace {
@@ -39,37 +39,12 @@ class TRecordingLookups : public app::TListLookups {
   }
 };
 
-class EditorLookupsTest : public ListWindowsTest {
+class EditorLookupsTest : public EditorTest {
  protected:
-  EditorLookupsTest() {
-    app::CurrentItem.Reset();
-    app::EditorState.Reset();
-    app::AddItemServices();
-  }
   ~EditorLookupsTest() override { app::InstallListLookups(nullptr); }
 
-  static Rows EditorRows() {
-    Rows rows = StartRows();
-    for (const char* name : {"LAMP", "TOASTER", "DRILL", "SAW"})
-      verifier::test::Change(rows, "Items", {{"IT0020", name}},
-                             {{"IT0065", 45352.0}, {"IT0170", 45352.0}, {"IT0220", 1}});
-    verifier::test::Change(rows, "Lists", {{"SR0010", 0}, {"SR0020", "R"}, {"SR0030", 1}},
-                           {{"SR0090", 1}});
-    return rows;
-  }
-
   // The editor on the kitchen's lamp in `mode`.
-  TEditItem* OpenKitchen(TEditorMode mode) {
-    app::SelectedBookName = "Kitchen";
-    Main()->ShowItems();
-    app::TItemList* kitchen = ItemList("Item List: Kitchen");
-    if (!kitchen) return nullptr;
-    Click(mode == TEditorMode::Add    ? static_cast<ui::TControl*>(kitchen->cmdNew)
-          : mode == TEditorMode::Edit ? static_cast<ui::TControl*>(kitchen->cmdEdit)
-                                      : static_cast<ui::TControl*>(kitchen->sbtnView));
-    ui::testing::Idle();
-    return app::OpenEditItem();
-  }
+  TEditItem* OpenKitchen(TEditorMode mode) { return OpenFromKitchen(mode); }
 
   // A drop-down as the pages fill it, with the line of `selected` chosen
   // (none for an empty name).
