@@ -300,6 +300,9 @@ void TfrmEntity::ApplyPersonLayout() {
     txtFirstName->SetMaxLength(42);
     txtFirstName->SetWidth(300);
   }
+  // Read-only boxes that are no tab stops take no accelerator either.
+  lblMiddle->SetCaption(typing ? "&Middle:" : "Middle");
+  lblLast->SetCaption(typing ? "&Last:" : "Last");
   for (TControl* c : {static_cast<TControl*>(txtMiddleName), static_cast<TControl*>(lblMiddle),
                       static_cast<TControl*>(txtLastName), static_cast<TControl*>(lblLast)})
     c->SetVisible(person);
@@ -699,6 +702,18 @@ bool TfrmEntity::EntryInUse(const TListEntry& entry) {
 void TfrmEntity::PrepareSave(TListEntry& entry) {
   records_.Details = FormDetails();
   entry.Description = EntityDescription(ListLetter, records_.Details);
+}
+
+void TfrmEntity::ShowSaveFailed(bool adding, const std::string& name, const std::exception* error) {
+  if (dynamic_cast<const EAddressRowFailed*>(error)) {
+    MessageDlg(adding ? "Add of Address failed [43]" : "Edit of Address failed [42]", mtWarning,
+               {mbOK});
+    SayError(adding ? " Add of address failed." : " Change of address failed.");
+    return;
+  }
+  TListEditor::ShowSaveFailed(adding, name, error);
+  // The Lists row's failure keeps the information colours.
+  SetMessageInfo();
 }
 
 void TfrmEntity::NamesAdded(const TListEntry& entry) {

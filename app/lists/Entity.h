@@ -86,6 +86,7 @@ class TfrmEntity : public TListEditor {
   void ResetOwnFields() override;
   void RecordOwnSaved() override;
   void PrepareSave(TListEntry& entry) override;
+  void ShowSaveFailed(bool adding, const std::string& name, const std::exception* error) override;
   void NamesAdded(const TListEntry& entry) override;
   void NamesChanged(const TListEntry& before, const TListEntry& after) override;
   void NamesDeleted(const TListEntry& entry) override;

@@ -128,6 +128,17 @@ void TEntityRecords::WriteOwnFields(zdb::TZDBTable& row, const TListEntry&) {
 }
 
 void TEntityRecords::SaveAddressRow(const TListEntry& entry) {
+  try {
+    WriteAddressRow(entry);
+  } catch (const EAddressRowFailed&) {
+    throw;
+  } catch (const rtl::Exception& e) {
+    // The engine's errors and the dataset layer's alike.
+    throw EAddressRowFailed(e.Message());
+  }
+}
+
+void TEntityRecords::WriteAddressRow(const TListEntry& entry) {
   zdb::TZDBTable& a = *DataMod->Address;
   if (LocateAddressRow(Letter(), entry.Number)) {
     a.Edit();

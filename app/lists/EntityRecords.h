@@ -14,7 +14,8 @@
 //            names again)
 //
 // The record service (TEntityRecords) writes both rows of an addition or a
-// change in one transaction, and on a place's new name the items' stored
+// change in one transaction (a failed Address write raises
+// EAddressRowFailed), and on a place's new name the items' stored
 // place names (IT0130) and the per-book copies; on a deletion it takes the
 // Address row with the entry. An entry shown without an Address row gets
 // one at its next save.
@@ -28,6 +29,7 @@
 #include <string_view>
 
 #include "app/lists/ListEntryRecord.h"
+#include "platform/db/Errors.h"
 #include "schema/Field.h"
 
 namespace app {
@@ -77,6 +79,13 @@ std::string EntityDescription(TListType letter, const TEntityDetails& details);
 bool LoadEntityDetails(const zdb::TZDBTable& lists, TListType letter, int32_t number,
                        TEntityDetails& details);
 
+// A database error of the Address row's write, told apart from those of
+// the Lists row so that the editor names the row that failed.
+class EAddressRowFailed : public db::EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
 class TEntityRecords : public TListRecordService {
  public:
   explicit TEntityRecords(TListType letter) : TListRecordService(letter, "0177") {}
@@ -92,6 +101,7 @@ class TEntityRecords : public TListRecordService {
 
  private:
   void SaveAddressRow(const TListEntry& entry);
+  void WriteAddressRow(const TListEntry& entry);
 };
 
 // IT0130 := the new name for every item the place's Cross rows link;

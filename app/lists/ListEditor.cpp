@@ -493,17 +493,21 @@ bool TListEditor::AddEntry() {
   entry.Name = std::string(edtName->Text());
   entry.Description = std::string(edtDescription->Text());
   PrepareSave(entry);
+  const auto failed = [&](const std::exception* error) {
+    Beep();
+    ShowSaveFailed(true, entry.Name, error);
+    // The display buffer again, for the next try.
+    PrepareEntryBuffer();
+    return false;
+  };
   try {
     records_.Add(entry);
   } catch (const ETerminate&) {
     throw;
+  } catch (const std::exception& e) {
+    return failed(&e);
   } catch (...) {
-    Beep();
-    MessageDlg(WithName(texts_.AddFailedBox, entry.Name), mtWarning, {mbOK});
-    SayError(WithName(texts_.AddFailedLine, entry.Name));
-    // The display buffer again, for the next try.
-    PrepareEntryBuffer();
-    return false;
+    return failed(nullptr);
   }
   entry_ = entry;
   NamesAdded(entry);
@@ -516,6 +520,16 @@ bool TListEditor::AddEntry() {
   }
   if (Settings.BeepOnAdditions) MessageBeep(0);
   return true;
+}
+
+void TListEditor::ShowSaveFailed(bool adding, const std::string& name, const std::exception*) {
+  if (adding) {
+    MessageDlg(WithName(texts_.AddFailedBox, name), mtWarning, {mbOK});
+    SayError(WithName(texts_.AddFailedLine, name));
+  } else {
+    MessageDlg(WithName(texts_.ChangeFailedBox, name), mtWarning, {mbOK});
+    if (!texts_.ChangeFailedLine.empty()) Say(WithName(texts_.ChangeFailedLine, name));
+  }
 }
 
 void TListEditor::NamesAdded(const TListEntry& entry) {
@@ -601,10 +615,9 @@ bool TListEditor::ChangeEntry() {
     records_.Change(before, after);
   } catch (const ETerminate&) {
     throw;
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& e) {
     Beep();
-    MessageDlg(WithName(texts_.ChangeFailedBox, after.Name), mtWarning, {mbOK});
-    if (!texts_.ChangeFailedLine.empty()) Say(WithName(texts_.ChangeFailedLine, after.Name));
+    ShowSaveFailed(false, after.Name, &e);
     return false;
   }
   if (Settings.BeepOnChanges) MessageBeep(0);

@@ -179,6 +179,10 @@ class TListEditor : public ui::TForm {
   // The entry about to be written: the member completes it (its
   // description) and hands its own fields to its record service.
   virtual void PrepareSave(TListEntry& /*entry*/) {}
+  // The box and the line of a write the record service refused; `error` is
+  // what it raised (null when not a std::exception). Here the texts'
+  // failure texts.
+  virtual void ShowSaveFailed(bool adding, const std::string& name, const std::exception* error);
   // What the windows learn of a written entry: the name cache of the
   // letter and the open item editor's drop-down (a member with other caches
   // overrides them).

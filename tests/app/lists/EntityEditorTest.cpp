@@ -10,8 +10,10 @@
 // item lists; the totals panel and F2; the deletion refusals in their
 // order; a deletion shows the neighbour, and deleting the only entity
 // closes the window; the item editor's look-up opens the editor of E and
-// P and leaves the caller's row on Lists where it was. Every case that writes ends with the
-// verifier's Run All on the closed file.
+// P and leaves the caller's row on Lists where it was; a write the engine
+// refuses names the row that failed (Lists or Address) and writes nothing;
+// only the modes that type give their labels accelerators. Every case that
+// writes ends with the verifier's Run All on the closed file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
+#include "platform/db/Errors.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
@@ -460,6 +463,112 @@ TEST_F(EntityEditorTest, ViewModeUndoesEveryTick) {
         EXPECT_EQ(f.ActiveControl(), f.cmdCancel);
       },
       script);
+}
+
+// A write refused by the engine names the row that failed: the Lists row
+// in the information colours, the Address row in the error colours; the
+// transaction takes the other row back, so nothing is written.
+TEST_F(EntityEditorTest, AFailedWriteNamesTheRowThatFailedAndWritesNothing) {
+  struct Case {
+    TListType letter;
+    char mode;
+    const char* name;   // the entry edited, "" in add mode
+    bool addressFails;  // else the Lists row's
+    const char* box;
+    const char* line;
+    ui::TColor colour;
+  };
+  const Case cases[] = {
+      {TListType::Entity, 'A', "", true, "Add of Address failed [43]", " Add of address failed.",
+       ui::clMaroon},
+      {TListType::Entity, 'E', "Bob", true, "Edit of Address failed [42]",
+       " Change of address failed.", ui::clMaroon},
+      {TListType::Place, 'A', "", true, "Add of Address failed [43]", " Add of address failed.",
+       ui::clMaroon},
+      {TListType::Entity, 'A', "", false, "Add of Dana failed [41]", " Add to List table failed.",
+       ui::clTeal},
+      {TListType::Entity, 'E', "Bob", false, "Edit of Dana failed [40]",
+       " Change of List table failed.", ui::clTeal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.mode) + (c.addressFails ? " Address" : " Lists"));
+    const int32_t next = System(c.letter == TListType::Place ? "SC0870" : "SC0880");
+    const int32_t count = System(c.letter == TListType::Place ? "SC0960" : "SC0950");
+    zdb::TZDBTable& refusing = c.addressFails ? *dm().Address : *dm().Lists;
+    refusing.BeforePost = [](db::TDataSet*) { db::DatabaseError("the disk refused the row"); };
+    ModalScript script;
+    std::string line;
+    ui::TColor colour = ui::clNone;
+    Run(
+        c.letter, c.mode, c.name,
+        [&](TfrmEntity& f) {
+          f.txtName->SetText("Dana");
+          f.txtCity->SetText("Springfield");
+          script.Message(c.box, ui::mrOk);
+          Click(c.mode == 'A' ? f.cmdAdd : f.cmdChange);
+          line = f.txtMessage->Text();
+          colour = f.txtMessage->Color();
+        },
+        script);
+    refusing.BeforePost = nullptr;
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(colour, c.colour);
+    EXPECT_FALSE(Has(c.letter, "DANA"));
+    if (*c.name) {
+      EXPECT_TRUE(Has(c.letter, "BOB"));
+    }
+    EXPECT_EQ(System(c.letter == TListType::Place ? "SC0870" : "SC0880"), next);
+    EXPECT_EQ(System(c.letter == TListType::Place ? "SC0960" : "SC0950"), count);
+  }
+  ExpectVerified("every failed write taken back");
+}
+
+// The captions of the labels the window shows that hold an accelerator.
+void CollectAccelerators(const ui::TControl* control, std::vector<std::string>& found) {
+  if (!control->Visible()) return;
+  if (auto* label = dynamic_cast<const ui::TLabel*>(control)) {
+    const std::string caption = label->Caption();
+    if (caption.find('&') != std::string::npos) found.push_back(caption);
+  }
+  if (auto* parent = dynamic_cast<const ui::TWinControl*>(control))
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      CollectAccelerators(parent->Controls(i), found);
+}
+
+TEST_F(EntityEditorTest, OnlyTheModesThatTypeGiveTheirLabelsAccelerators) {
+  struct Case {
+    TListType letter;
+    char mode;
+    const char* name;
+    std::vector<std::string> accelerators;
+  };
+  const std::vector<std::string> personBoxes = {"&Entity:", "&First:", "&Middle:", "&Last:"};
+  const Case cases[] = {
+      {TListType::Entity, 'E', "Bob", personBoxes}, {TListType::Entity, 'V', "Bob", {}},
+      {TListType::Entity, '1', "Bob", {}},          {TListType::Place, 'V', "Shed", {}},
+      {TListType::Place, '1', "Shed", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.mode) + " " + c.name);
+    ModalScript script;
+    std::vector<std::string> found;
+    Run(
+        c.letter, c.mode, c.name,
+        [&](TfrmEntity& f) {
+          if (c.letter == TListType::Entity) {
+            EXPECT_TRUE(f.ckbPerson->Checked());
+          }
+          CollectAccelerators(&f, found);
+        },
+        script);
+    // Edit mode's address labels have theirs too; only the name's are listed.
+    if (c.accelerators.empty()) {
+      EXPECT_EQ(found, c.accelerators);
+    } else {
+      for (const std::string& caption : c.accelerators)
+        EXPECT_NE(std::find(found.begin(), found.end(), caption), found.end()) << caption;
+    }
+  }
 }
 
 // Bob provides the Auto policy; Barn holds an item but no room or box.
