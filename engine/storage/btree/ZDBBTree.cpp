@@ -88,6 +88,17 @@ void TZDBBTreePage::OpenPage(int32_t sessionID, int32_t pageNo) {
   RunUndoingOnFailure([&] { CheckNode(); }, [&] { ClosePage(); });
 }
 
+bool TZDBBTreePage::OpenHinted(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo,
+                               bool borrow) {
+  ClosePage();
+  TZDBPageRef page = borrow ? PageManager->BorrowHintedPage(hint, sessionID, pageNo)
+                            : PageManager->UseHintedPage(hint, sessionID, pageNo);
+  if (!page) return false;
+  Hold(std::move(page));
+  RunUndoingOnFailure([&] { CheckNode(); }, [&] { ClosePage(); });
+  return true;
+}
+
 void TZDBBTreePage::ClosePage() noexcept {
   Drop();
 }
@@ -689,6 +700,9 @@ bool TZDBBTreeLeafController::FindByCondition(int32_t sessionID, const TZDBKeySe
   }
   if (entry < 0) return false;
   path.Push(page_->GetPageNo(), entry, n);
+  if (search.FoundLeaf != nullptr) {
+    page_->PageManager->RememberPage(*search.FoundLeaf, page_->Page(), sessionID);
+  }
   return true;
 }
 

@@ -89,6 +89,8 @@ struct TZDBKeySearch {
   TZDBScanKind Kind = skEqual;
   const uint8_t* Key = nullptr;
   bool Forward = true;
+  // When given, remembers the leaf the entry was found in.
+  TZDBPageHint* FoundLeaf = nullptr;
 };
 
 class TZDBBTreeVisits {
@@ -263,6 +265,10 @@ class TZDBBTreePage : public TZDBPageController {
   void NewPage(int32_t sessionID);
   // Takes page pageNo (type 12) and checks its node header.
   void OpenPage(int32_t sessionID, int32_t pageNo);
+  // Takes page pageNo through hint when it holds and checks its node header;
+  // False, with no page open, when it does not. borrow: without a use
+  // (TZDBPageManager::BorrowHintedPage, on its terms), else with one.
+  bool OpenHinted(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo, bool borrow = false);
   // Releases the page.
   void ClosePage() noexcept;
   bool IsOpen() const { return Page() != nullptr; }

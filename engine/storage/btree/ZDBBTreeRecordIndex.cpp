@@ -59,6 +59,24 @@ void RanOffTheEnd(TZDBRecordRequest& request, bool forward) {
   }
 }
 
+// Whether a search of kind in that direction answers the first entry in
+// key order at or after the key (forward) or the last at or before it: one
+// that any leaf holding entries on both sides of the key answers alone.
+bool AnswerLiesAtTheKey(TZDBScanKind kind, bool forward) {
+  switch (kind) {
+    case skEqual:
+      return true;
+    case skGreater:
+    case skGreaterOrEqual:
+      return forward;
+    case skLess:
+    case skLessOrEqual:
+      return !forward;
+    default:
+      return false;
+  }
+}
+
 // An index steps; it never reads the record a request names.
 void CheckStepMode(const TZDBRecordRequest& request) {
   if (request.Mode == grmCurrent) {
@@ -510,11 +528,74 @@ bool TZDBBTreeRecordIndex::FindPathBeyond(int32_t sessionID, const uint8_t* buff
 // ---- searches ----
 
 bool TZDBBTreeRecordIndex::FindFromRoot(int32_t sessionID, bool forward, TZDBScanKind kind,
-                                        TZDBKeyPath& path) {
+                                        TZDBKeyPath& path, TZDBPageHint* foundLeaf) {
   path.Clear();
   TZDBBTreePage root(Pages(), &KeyRef);
   root.OpenPage(sessionID, RootPageNo());
-  return root.FindByCondition(sessionID, {kind, key_.data(), forward}, path);
+  return root.FindByCondition(sessionID, {kind, key_.data(), forward, foundLeaf}, path);
+}
+
+bool TZDBBTreeRecordIndex::LeafSurroundsKey(int32_t sessionID, const TZDBBTreePage& leaf) {
+  const int32_t n = leaf.EntryCount();
+  if (n < 2) return false;
+  // As the leaf searches compare.
+  auto compareAt = [&](int32_t i) {
+    return KeyRef.CompareKeys(
+        key_.data(), leaf.EntryKey(i),
+        {TZDBKeyCompareMode::FullValues, sessionID, nullptr, leaf.EntryValue(i)});
+  };
+  return compareAt(0) > 0 && compareAt(n - 1) < 0;
+}
+
+bool TZDBBTreeRecordIndex::FindKeepingLeaf(int32_t sessionID, bool forward, TZDBScanKind kind,
+                                           TZDBKeyPath& path) {
+  TZDBPageManager* pages = Pages();
+  // Keys with cut columns read records to compare; other processes may
+  // change the pages of a multi-user file.
+  if (!AnswerLiesAtTheKey(kind, forward) || KeyRef.KeySize != KeyRef.FullKeySize ||
+      pages->IsMultiUser()) {
+    return FindFromRoot(sessionID, forward, kind, path);
+  }
+  if (keptLeaf_.Path.Depth > 0 && StillSees(keptLeaf_, sessionID)) {
+    const int32_t pageNo = keptLeaf_.Path.Levels[keptLeaf_.Path.Depth - 1].PageNo;
+    TZDBBTreePage leaf(pages, &KeyRef);
+    // Borrowed: its keys compare without reading a record, so nothing can
+    // drop a page while the leaf is searched.
+    if (!leaf.OpenHinted(leafHint_, sessionID, pageNo, true)) {
+      leaf.OpenPage(sessionID, pageNo);
+      pages->RememberPage(leafHint_, leaf.Page(), sessionID);
+    }
+    if (leaf.IsLeaf() && LeafSurroundsKey(sessionID, leaf)) {
+      // The levels above the leaf as the descent that found it left them.
+      path.Assign(keptLeaf_.Path);
+      path.Pop();
+      if (leaf.FindByCondition(sessionID, {kind, key_.data(), forward}, path)) return true;
+      path.Clear();
+      return false;
+    }
+  }
+  keptLeaf_.Valid = false;
+  if (!FindFromRoot(sessionID, forward, kind, path, &leafHint_)) return false;
+  static_cast<View&>(keptLeaf_) = CurrentView(sessionID);
+  keptLeaf_.Path.Assign(path);
+  return true;
+}
+
+int32_t TZDBBTreeRecordIndex::OpenLeafOfPath(TZDBBTreePage& leaf, int32_t sessionID,
+                                             const TZDBKeyPath& path, bool borrow) {
+  if (path.Depth > 0) {
+    const TZDBKeyPathLevel& level = path.Levels[path.Depth - 1];
+    if (leaf.OpenHinted(leafHint_, sessionID, level.PageNo, borrow)) {
+      if (leaf.IsLeaf() && level.EntryNo >= 0 && level.EntryNo < leaf.EntryCount()) {
+        return level.EntryNo;
+      }
+      leaf.ClosePage();
+    }
+  }
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
+                                     "Index error: invalid position");
+  Pages()->RememberPage(leafHint_, leaf.Page(), sessionID);
+  return entry;
 }
 
 bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
@@ -550,16 +631,18 @@ bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
       if (kind == skLess) kind = skLessOrEqual;
       if (kind == skGreater) kind = skGreaterOrEqual;
     }
+    return FindFromRoot(sessionID, forward, kind, path);
   }
-  return FindFromRoot(sessionID, forward, kind, path);
+  return FindKeepingLeaf(sessionID, forward, kind, path);
 }
 
 int32_t TZDBBTreeRecordIndex::CompareWithEntryAt(int32_t sessionID,
                                                  const TZDBScanSearchCondition& condition,
                                                  const TZDBKeyPath& path, bool prefix) {
   TZDBBTreePage leaf(Pages(), &KeyRef);
-  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecRecordIndexInvalidPosition,
-                                     "Index error: invalid position");
+  // Keys without cut columns compare without reading a record: the leaf
+  // may be borrowed.
+  const int32_t entry = OpenLeafOfPath(leaf, sessionID, path, KeyRef.KeySize == KeyRef.FullKeySize);
   ScopedKeyShape shape(KeyRef);
   KeyRef.BeginOperation();
   KeyRef.BuildKey(condition.Key, key_.data());

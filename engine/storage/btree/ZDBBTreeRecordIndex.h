@@ -128,8 +128,20 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // Something changed the tree through this index.
   void Changed() { ++generation_; }
 
-  // FindByCondition from the root with key_ as it stands.
-  bool FindFromRoot(int32_t sessionID, bool forward, TZDBScanKind kind, TZDBKeyPath& path);
+  // FindByCondition from the root with key_ as it stands; foundLeaf, when
+  // given, remembers the leaf of the entry found.
+  bool FindFromRoot(int32_t sessionID, bool forward, TZDBScanKind kind, TZDBKeyPath& path,
+                    TZDBPageHint* foundLeaf = nullptr);
+  // The same through the kept leaf (keptLeaf_) when the search's answer
+  // must lie in it; else from the root, keeping the leaf found.
+  bool FindKeepingLeaf(int32_t sessionID, bool forward, TZDBScanKind kind, TZDBKeyPath& path);
+  // Whether key_ lies strictly between the first and the last entry of leaf.
+  bool LeafSurroundsKey(int32_t sessionID, const TZDBBTreePage& leaf);
+  // OpenPathLeaf through leafHint_ when it holds (borrowed on the terms of
+  // TZDBPageManager::BorrowHintedPage, or with a use), remembering the leaf
+  // in it when not; the path's entry.
+  int32_t OpenLeafOfPath(TZDBBTreePage& leaf, int32_t sessionID, const TZDBKeyPath& path,
+                         bool borrow);
   // The same for a condition: its key, its column count and (partial) its
   // partial lengths.
   bool FindCondition(int32_t sessionID, bool forward, const TZDBScanSearchCondition& condition,
@@ -170,8 +182,19 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   bool StillSees(const View& view, int32_t sessionID);
 
   std::vector<uint8_t> key_;
-  // The leaf GetValueAtPath read last.
+  // The leaf read last (GetValueAtPath, OpenLeafOfPath, FindKeepingLeaf).
   TZDBPageHint leafHint_;
+  // The leaf a search from the root found its entry in last, the path to it
+  // and the view of the tree it was found in. While the view holds the tree
+  // is as it was (no change through this index or the table, no commit or
+  // rollback), so that a search whose key lies strictly between the leaf's
+  // first and last keys, and whose answer is the first entry in key order at
+  // or after the key (or the last at or before it), finds in this leaf
+  // alone what a descent from the root would find.
+  struct KeptLeaf : View {
+    TZDBKeyPath Path;
+  };
+  KeptLeaf keptLeaf_;
   // A record buffer of the table, for the records the key ref reads.
   std::vector<uint8_t> recordScratch_;
   std::vector<uint8_t> fullKey1_;

@@ -135,6 +135,9 @@ void TZDBRecordKeyRef::Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* f
     KeySize += column.KeyLength;
     FullKeySize += column.FullLength;
   }
+  numbersOnly_ = std::none_of(Columns.begin(), Columns.end(), [](const TZDBKeyColumn& column) {
+    return ComparesAsText(static_cast<TZDBStorageDataType>(column.DataType));
+  });
   reader_ = std::move(reader);
   recordSize_ = fieldDefs->GetRecordSize();
 }
@@ -230,6 +233,24 @@ int32_t TZDBRecordKeyRef::CompareColumn(TZDBStorageDataType type, const uint8_t*
 
 int32_t TZDBRecordKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2,
                                       const TZDBKeyComparison& how) {
+  if (!numbersOnly_) return CompareKeysWithTexts(key1, key2, how);
+  // The short way of every search over numbers and dates: each column whole.
+  const int32_t count = std::min<int32_t>(ColumnCount, GetColumnCount());
+  const TZDBKeyColumn* column = Columns.data();
+  for (int32_t i = 0; i < count; ++i, ++column) {
+    const uint8_t* c1 = key1 + column->KeyOffset;
+    const uint8_t* c2 = key2 + column->KeyOffset;
+    const int32_t r = (c1[0] | c2[0]) != 0
+                          ? CompareNulls(c1[0] != 0, c2[0] != 0)
+                          : CompareStoredValues(static_cast<TZDBStorageDataType>(column->DataType),
+                                                c1 + 1, c2 + 1, kUnbounded, false, kWholeText);
+    if (r != 0) return column->Descending != 0 ? -r : r;
+  }
+  return 0;
+}
+
+int32_t TZDBRecordKeyRef::CompareKeysWithTexts(const uint8_t* key1, const uint8_t* key2,
+                                               const TZDBKeyComparison& how) {
   const int32_t count = std::min<int32_t>(ColumnCount, GetColumnCount());
   const uint8_t* full1 = nullptr;
   bool full2Built = false;

@@ -167,6 +167,9 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   // base-character order of prefixes.
   int32_t CompareColumn(TZDBStorageDataType type, const uint8_t* value1, const uint8_t* value2,
                         int32_t avail, bool ignoreCase, int32_t length) const;
+  // CompareKeys of keys with a text or byte column.
+  int32_t CompareKeysWithTexts(const uint8_t* key1, const uint8_t* key2,
+                               const TZDBKeyComparison& how);
   // The full key of the search key, kept for the whole operation.
   const uint8_t* FullKeyOfSearchKey(const uint8_t* recordID1, int32_t sessionID);
   void ReleaseBuffers() noexcept;
@@ -180,6 +183,9 @@ class TZDBRecordKeyRef : public TZDBBTreeKeyRef {
   uint8_t fullKey1RecordID_[6] = {};
   // Partial columns compare in the base-character order of prefixes.
   bool basePrefix_ = false;
+  // No column is a text or byte string: none is cut or compared in part,
+  // and a comparison never reads a record.
+  bool numbersOnly_ = false;
 };
 
 // The key of a page index: one ascending signed Int32 page number.

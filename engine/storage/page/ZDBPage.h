@@ -217,13 +217,18 @@ class TZDBPage {
 
 // One use of a page: the only way to hold a page of a page manager. Made by
 // GetPage and AddNewPage; the use is given back exactly once, when the
-// reference is reset, reassigned or destroyed. A release cannot raise out of
+// reference is reset, reassigned or destroyed. (A reference made by
+// BorrowHintedPage holds a page without a use, for a short read on the
+// manager's terms, and gives nothing back.) A release cannot raise out of
 // a reference: a failure is reported on the standard error stream (in
 // ReportFailedRelease, the one place that does).
 class TZDBPageRef {
  public:
   TZDBPageRef() = default;
-  TZDBPageRef(TZDBPageRef&& other) noexcept : page_(other.page_) { other.page_ = nullptr; }
+  TZDBPageRef(TZDBPageRef&& other) noexcept : page_(other.page_), counted_(other.counted_) {
+    other.page_ = nullptr;
+    other.counted_ = true;
+  }
   TZDBPageRef& operator=(TZDBPageRef&& other) noexcept;
   TZDBPageRef(const TZDBPageRef&) = delete;
   TZDBPageRef& operator=(const TZDBPageRef&) = delete;
@@ -238,10 +243,12 @@ class TZDBPageRef {
 
  private:
   friend class TZDBPageManager;
-  // Takes over one use the manager counted for the page.
-  explicit TZDBPageRef(TZDBPage* page) : page_(page) {}
+  // Takes over one use the manager counted for the page; counted False:
+  // a borrowed page, for which no use was counted (BorrowHintedPage).
+  explicit TZDBPageRef(TZDBPage* page, bool counted = true) : page_(page), counted_(counted) {}
 
   TZDBPage* page_ = nullptr;
+  bool counted_ = true;
 };
 
 // A view of one page, used by the B-tree and the page indexes: it holds the

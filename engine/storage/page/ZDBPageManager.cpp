@@ -202,6 +202,18 @@ TZDBPage* TZDBPageManager::HintedPage(const TZDBPageHint& hint, int32_t sessionI
   return page;
 }
 
+TZDBPageRef TZDBPageManager::UseHintedPage(const TZDBPageHint& hint, int32_t sessionID,
+                                           int32_t pageNo) {
+  TZDBPage* page = HintedPage(hint, sessionID, pageNo);
+  if (page == nullptr) return {};
+  return TakeUse(FindOrAddSession(sessionID), page);
+}
+
+TZDBPageRef TZDBPageManager::BorrowHintedPage(const TZDBPageHint& hint, int32_t sessionID,
+                                              int32_t pageNo) {
+  return TZDBPageRef(HintedPage(hint, sessionID, pageNo), false);
+}
+
 TZDBPage* TZDBPageManager::CachedPage(int32_t sessionID, int32_t pageNo) {
   AssertInSection();
   // An unknown session goes to GetPage, which refuses it.
@@ -666,7 +678,9 @@ TZDBPageRef& TZDBPageRef::operator=(TZDBPageRef&& other) noexcept {
   if (this != &other) {
     Reset();
     page_ = other.page_;
+    counted_ = other.counted_;
     other.page_ = nullptr;
+    other.counted_ = true;
   }
   return *this;
 }
@@ -675,6 +689,10 @@ void TZDBPageRef::Reset() noexcept {
   if (page_ == nullptr) return;
   TZDBPage* page = page_;
   page_ = nullptr;
+  if (!counted_) {
+    counted_ = true;
+    return;
+  }
   try {
     page->Manager()->ReleasePage(page);
   } catch (...) {

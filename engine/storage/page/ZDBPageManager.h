@@ -147,6 +147,15 @@ class TZDBPageManager {
   // without a use: nothing that can drop a page may run before the reader
   // is done with it. It counts as just used.
   TZDBPage* HintedPage(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo);
+  // The page HintedPage answers, with a use taken for the session as GetPage
+  // takes one (so that it may be held across other reads); an empty
+  // reference when the hint does not hold.
+  TZDBPageRef UseHintedPage(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo);
+  // The same page borrowed: the reference counts no use and gives none back,
+  // so that it costs no more than HintedPage, on HintedPage's terms: nothing
+  // that can drop a page (reading another page, a change, a commit) may run
+  // while it is held.
+  TZDBPageRef BorrowHintedPage(const TZDBPageHint& hint, int32_t sessionID, int32_t pageNo);
   // The page GetPage(sessionID, pageNo, Validate, any type) would hand out
   // when it is cached already (the session's changed copy, else a shared
   // page no other session holds); else nullptr, and always for a multi-user

@@ -394,6 +394,71 @@ TEST(TZDBBTreeRecordIndex, ScanNextMatchesBruteForce) {
   }
 }
 
+// Each search may start in the leaf the one before it found its entry in:
+// probes in turn one above another, each kind both ways (a backward search
+// keeps a leaf that an equal key's first entries may lie before), on runs of
+// equal keys over several leaves; then again after deletions that merge
+// leaves away, after insertions that split them, and after a rollback.
+TEST(TZDBBTreeRecordIndex, SearchesFromTheLeafFoundLastMatchTheModel) {
+  IndexFixture f({{"N", dtInteger}}, {{"N"}}, 128);
+  for (int32_t i = 0; i < 240; ++i) f.Insert({i, 0}, {Value::Of((i * 7) % 40)});
+  f.source.pages.ApplyChanges(kSession);
+  auto checkAll = [&](const char* stage) {
+    const std::vector<Rid> order = f.Expected();
+    for (int64_t v = -1; v <= 41; ++v) {
+      std::vector<uint8_t> key = f.Buffer({Value::Of(v)});
+      for (int kind = skEqual; kind <= skGreaterOrEqual; ++kind) {
+        for (bool forward : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << stage << ": probe " << v << " kind " << kind
+                                            << (forward ? " forward" : " backward"));
+          TZDBScanSearchCondition c(true);
+          c.Kind = static_cast<TZDBScanKind>(kind);
+          c.Key = key.data();
+          c.KeySize = static_cast<int32_t>(key.size());
+          c.KeyFieldCount = 1;
+          std::vector<Rid> expected;
+          for (const Rid& rid : forward ? order : Reversed(order)) {
+            if (Relation(f.oracle.Compare(f.At(rid), {Value::Of(v)}, 1), c.Kind)) {
+              expected.push_back(rid);
+            }
+          }
+          ASSERT_EQ(Scan(f, forward, &c, nullptr), expected);
+        }
+      }
+    }
+  };
+  checkAll("built");
+  // The last leaf splits after a search found an entry in it: a search from
+  // it must see the leaves split off to its right.
+  f.Insert({999, 0}, {Value::Of(45)});
+  for (int64_t v = 30; v <= 44; ++v) {
+    std::vector<uint8_t> key = f.Buffer({Value::Of(v)});
+    TZDBScanSearchCondition c(true);
+    c.Kind = skGreaterOrEqual;
+    c.Key = key.data();
+    c.KeySize = static_cast<int32_t>(key.size());
+    c.KeyFieldCount = 1;
+    const std::vector<Rid> before = Scan(f, true, &c, nullptr);
+    for (int32_t i = 0; i < 30; ++i)
+      f.Insert({static_cast<int32_t>(1000 + 100 * v + i), 0}, {Value::Of(44)});
+    ASSERT_EQ(Scan(f, true, &c, nullptr).size(), before.size() + 30) << "probe " << v;
+    for (int32_t i = 0; i < 30; ++i) f.Delete({static_cast<int32_t>(1000 + 100 * v + i), 0});
+  }
+  f.Delete({999, 0});
+  // Most entries of the middle keys go: leaves merge and are freed.
+  for (int32_t i = 0; i < 240; ++i) {
+    const int64_t n = (i * 7) % 40;
+    if (n >= 12 && n < 28 && i % 5 != 0) f.Delete({i, 0});
+  }
+  checkAll("deleted");
+  for (int32_t i = 240; i < 400; ++i) f.Insert({i, 0}, {Value::Of((i * 3) % 20 + 10)});
+  checkAll("inserted");
+  f.source.pages.CancelChanges(kSession);
+  f.source.table.Records.clear();
+  for (int32_t i = 0; i < 240; ++i) f.source.table.Put({i, 0}, {Value::Of((i * 7) % 40)});
+  checkAll("rolled back");
+}
+
 // ---- prefix searches ----
 
 struct PrefixCase {
