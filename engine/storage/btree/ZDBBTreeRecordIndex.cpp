@@ -547,8 +547,17 @@ bool TZDBBTreeRecordIndex::LeafSurroundsKey(int32_t sessionID, const TZDBBTreePa
   return compareAt(0) > 0 && compareAt(n - 1) < 0;
 }
 
+bool TZDBBTreeRecordIndex::NextKeyDiffers(int32_t sessionID, const TZDBBTreePage& leaf,
+                                          int32_t entry, bool forward) {
+  const int32_t next = forward ? entry + 1 : entry - 1;
+  if (next < 0 || next >= leaf.EntryCount()) return false;
+  return KeyRef.CompareKeys(
+             key_.data(), leaf.EntryKey(next),
+             {TZDBKeyCompareMode::FullValues, sessionID, nullptr, leaf.EntryValue(next)}) != 0;
+}
+
 bool TZDBBTreeRecordIndex::FindKeepingLeaf(int32_t sessionID, bool forward, TZDBScanKind kind,
-                                           TZDBKeyPath& path) {
+                                           TZDBKeyPath& path, bool* runEnds) {
   TZDBPageManager* pages = Pages();
   // Keys with cut columns read records to compare; other processes may
   // change the pages of a multi-user file.
@@ -569,15 +578,28 @@ bool TZDBBTreeRecordIndex::FindKeepingLeaf(int32_t sessionID, bool forward, TZDB
       // The levels above the leaf as the descent that found it left them.
       path.Assign(keptLeaf_.Path);
       path.Pop();
-      if (leaf.FindByCondition(sessionID, {kind, key_.data(), forward}, path)) return true;
-      path.Clear();
-      return false;
+      if (!leaf.FindByCondition(sessionID, {kind, key_.data(), forward}, path)) {
+        path.Clear();
+        return false;
+      }
+      if (runEnds != nullptr && kind == skEqual) {
+        *runEnds = NextKeyDiffers(sessionID, leaf, path.Levels[path.Depth - 1].EntryNo, forward);
+      }
+      return true;
     }
   }
   keptLeaf_.Valid = false;
   if (!FindFromRoot(sessionID, forward, kind, path, &leafHint_)) return false;
   static_cast<View&>(keptLeaf_) = CurrentView(sessionID);
   keptLeaf_.Path.Assign(path);
+  if (runEnds != nullptr && kind == skEqual) {
+    // The leaf of the entry found, just remembered in the hint.
+    const TZDBKeyPathLevel& level = path.Levels[path.Depth - 1];
+    TZDBBTreePage leaf(pages, &KeyRef);
+    if (leaf.OpenHinted(leafHint_, sessionID, level.PageNo, true)) {
+      *runEnds = NextKeyDiffers(sessionID, leaf, level.EntryNo, forward);
+    }
+  }
   return true;
 }
 
@@ -600,7 +622,8 @@ int32_t TZDBBTreeRecordIndex::OpenLeafOfPath(TZDBBTreePage& leaf, int32_t sessio
 
 bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
                                          const TZDBScanSearchCondition& condition,
-                                         TZDBScanKind kind, bool partial, TZDBKeyPath& path) {
+                                         TZDBScanKind kind, bool partial, TZDBKeyPath& path,
+                                         bool* runEnds) {
   if (condition.Key == nullptr) throw EZDBException(ecRecordIndexNoCondition, "Pointer is nil");
   ScopedKeyShape shape(KeyRef);
   KeyRef.BeginOperation();
@@ -633,7 +656,7 @@ bool TZDBBTreeRecordIndex::FindCondition(int32_t sessionID, bool forward,
     }
     return FindFromRoot(sessionID, forward, kind, path);
   }
-  return FindKeepingLeaf(sessionID, forward, kind, path);
+  return FindKeepingLeaf(sessionID, forward, kind, path, runEnds);
 }
 
 int32_t TZDBBTreeRecordIndex::CompareWithEntryAt(int32_t sessionID,
@@ -677,14 +700,23 @@ bool TZDBBTreeRecordIndex::FindRange(int32_t sessionID, bool forward,
     const int32_t c = a.Compare(b);
     return forward ? c > 0 : c < 0;
   };
-  if (!FindCondition(sessionID, forward, startCondition, startCondition.Kind, partial, path)) {
+  const bool alone = endCondition == nullptr || endCondition == &startCondition;
+  const bool equalRun = alone && startCondition.Kind == skEqual && !partial;
+  bool runEnds = false;
+  if (!FindCondition(sessionID, forward, startCondition, startCondition.Kind, partial, path,
+                     equalRun ? &runEnds : nullptr)) {
     return false;
   }
-  const bool alone = endCondition == nullptr || endCondition == &startCondition;
-  if (alone && startCondition.Kind == skEqual && !partial) {
+  if (equalRun) {
     // The entries equal to the key follow the first one found: the scan
-    // stops at the first that differs, without a descent for the last.
-    state->End = TZDBScanEnd::AtKeyChange;
+    // stops at the first that differs, without a descent for the last; or
+    // at the one found, when the search saw the next entry differ.
+    if (runEnds) {
+      state->End = TZDBScanEnd::AtPath;
+      state->EndPath.Assign(path);
+    } else {
+      state->End = TZDBScanEnd::AtKeyChange;
+    }
     return true;
   }
   state->End = TZDBScanEnd::AtPath;

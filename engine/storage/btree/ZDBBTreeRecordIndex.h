@@ -133,10 +133,17 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   bool FindFromRoot(int32_t sessionID, bool forward, TZDBScanKind kind, TZDBKeyPath& path,
                     TZDBPageHint* foundLeaf = nullptr);
   // The same through the kept leaf (keptLeaf_) when the search's answer
-  // must lie in it; else from the root, keeping the leaf found.
-  bool FindKeepingLeaf(int32_t sessionID, bool forward, TZDBScanKind kind, TZDBKeyPath& path);
+  // must lie in it; else from the root, keeping the leaf found. runEnds,
+  // when given to an equality search, is set when the entry found is known
+  // to be the last of its key in the search's direction (the next one in
+  // its leaf holds another key).
+  bool FindKeepingLeaf(int32_t sessionID, bool forward, TZDBScanKind kind, TZDBKeyPath& path,
+                       bool* runEnds);
   // Whether key_ lies strictly between the first and the last entry of leaf.
   bool LeafSurroundsKey(int32_t sessionID, const TZDBBTreePage& leaf);
+  // Whether the entry after entry (before it, backward) in leaf holds a key
+  // other than key_; False when the leaf has no such entry.
+  bool NextKeyDiffers(int32_t sessionID, const TZDBBTreePage& leaf, int32_t entry, bool forward);
   // OpenPathLeaf through leafHint_ when it holds (borrowed on the terms of
   // TZDBPageManager::BorrowHintedPage, or with a use), remembering the leaf
   // in it when not; the path's entry.
@@ -145,7 +152,7 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // The same for a condition: its key, its column count and (partial) its
   // partial lengths.
   bool FindCondition(int32_t sessionID, bool forward, const TZDBScanSearchCondition& condition,
-                     TZDBScanKind kind, bool partial, TZDBKeyPath& path);
+                     TZDBScanKind kind, bool partial, TZDBKeyPath& path, bool* runEnds = nullptr);
   // Sign of condition's key against the entry at path; prefix: its text
   // columns compared as prefixes.
   int32_t CompareWithEntryAt(int32_t sessionID, const TZDBScanSearchCondition& condition,
