@@ -118,10 +118,63 @@ void End(pid_t& pid) {
   pid = -1;
 }
 
-// The window of a form as the window system knows it.
-unsigned long WindowIdOf(TForm* form) {
+// The top-level window that holds a form: its own, or for an MDI child
+// its frame's. A child has no X window of its own, and asking a child
+// widget for one (winId) would make it native, which changes how the
+// toolkit handles it: the helpers only ever name top-level windows.
+QWidget* TopLevelOf(TForm* form) {
   QWidget* outer = detail::Access::FormPeer(form).outer;
-  return outer ? static_cast<unsigned long>(outer->winId()) : 0;
+  return outer ? outer->window() : nullptr;
+}
+
+// The X window of a top-level window the toolkit has made (0 before).
+unsigned long WindowIdOf(QWidget* top) {
+  return top && top->isWindow() ? static_cast<unsigned long>(top->internalWinId()) : 0UL;
+}
+
+bool IsMdiChild(TForm* form) {
+  return form->FormStyle() == fsMDIChild;
+}
+
+// The window the toolkit holds as active: its modal window while there is
+// one, else the active window; null for none on the screen.
+QWidget* ActiveTopLevel() {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) w = QApplication::activeWindow();
+  if (!w) return nullptr;
+  w = w->window();
+  return w->isVisible() ? w : nullptr;
+}
+
+QWidget* WidgetOf(TControl* control) {
+  return dynamic_cast<TForm*>(control)
+             ? detail::Access::FormPeer(static_cast<TForm*>(control)).outer
+             : detail::Access::Widget(control);
+}
+
+std::string Hex(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
+// A window for the log: its caption, class and X window.
+std::string Described(QWidget* w) {
+  if (!w) return "none";
+  QWidget* top = w->window();
+  std::string text = Quoted(detail::FromQ(top->windowTitle()));
+  text += ' ';
+  text += top->metaObject()->className();
+  text += ' ';
+  text += Hex(WindowIdOf(top));
+  return text;
 }
 
 }  // namespace
@@ -220,6 +273,8 @@ std::unique_ptr<TXServer> StartDisplayForTests(bool windowManager) {
 struct TUser::Impl {
   explicit Impl(const std::string& display) : x(display) {}
   TXClient x;
+  // No wait for the keyboard has run out yet.
+  bool settled = true;
 };
 
 TUser::TUser(const std::string& display) : impl_(std::make_unique<Impl>(display)) {}
@@ -227,6 +282,11 @@ TUser::TUser(const std::string& display) : impl_(std::make_unique<Impl>(display)
 TUser::~TUser() = default;
 
 void TUser::Key(const std::string& chord) {
+  WaitForTheKeyboard("the key " + chord);
+  impl_->x.Key(chord);
+}
+
+void TUser::KeyNow(const std::string& chord) {
   impl_->x.Key(chord);
 }
 
@@ -234,32 +294,77 @@ bool TUser::WindowManagerRuns() {
   return impl_->x.WindowManagerRuns();
 }
 
+void TUser::WaitForTheKeyboard(const std::string& what) {
+  // Once the keyboard did not settle, the case fails on its own checks:
+  // the later keys and clicks wait only a moment, so that it ends soon.
+  const auto wait = impl_->settled ? kWait : std::chrono::milliseconds(1000);
+  if (Eventually([&] { return ActiveWindowHasKeyboard(); }, wait)) return;
+  impl_->settled = false;
+  std::fprintf(stderr,
+               "display test: %s went to the X server after %lld ms without the keyboard: %s\n",
+               what.c_str(), static_cast<long long>(wait.count()), DescribeKeyboard().c_str());
+}
+
 void TUser::Click(int x, int y) {
+  WaitForTheKeyboard("a click");
   impl_->x.Click(x, y);
 }
 
-void TUser::Click(TControl* control) {
-  const auto r = GuiValue<TRect>([control] { return ScreenRect(control); });
+namespace {
+
+// Where a control is on the screen, once its window is there.
+TRect ControlOnScreen(TUser& user, TControl* control) {
+  user.WaitUntil([control] {
+    QWidget* w = WidgetOf(control);
+    QWindow* handle = w && w->isVisible() ? w->window()->windowHandle() : nullptr;
+    return handle && handle->isExposed();
+  });
+  const auto r = user.GuiValue<TRect>([control] { return ScreenRect(control); });
   if (!r) throw std::runtime_error("the GUI thread did not answer where the control is");
-  Click((r->Left + r->Right) / 2, (r->Top + r->Bottom) / 2);
+  return *r;
+}
+
+}  // namespace
+
+void TUser::Click(TControl* control) {
+  const TRect r = ControlOnScreen(*this, control);
+  Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
 void TUser::Click(TControl* control, int x, int y) {
-  const auto r = GuiValue<TRect>([control] { return ScreenRect(control); });
-  if (!r) throw std::runtime_error("the GUI thread did not answer where the control is");
-  Click(r->Left + x, r->Top + y);
+  const TRect r = ControlOnScreen(*this, control);
+  Click(r.Left + x, r.Top + y);
 }
 
+namespace {
+
+// The X window of a top-level form for a request to the window manager.
+unsigned long TopLevelWindowFor(TUser& user, TForm* form, const char* request) {
+  std::string caption;
+  bool child = false;
+  const auto id = user.GuiValue<unsigned long>([&] {
+    caption = form->Caption();
+    child = IsMdiChild(form);
+    return child ? 0UL : WindowIdOf(TopLevelOf(form));
+  });
+  if (child)
+    throw std::invalid_argument(std::string(request) + ": \"" + caption +
+                                "\" is an MDI child, whose title bar and its buttons the program "
+                                "draws itself: click them");
+  if (!id || !*id) throw std::runtime_error("the form \"" + caption + "\" has no window");
+  return *id;
+}
+
+}  // namespace
+
 void TUser::CloseBox(TForm* form) {
-  const auto id = GuiValue<unsigned long>([form] { return WindowIdOf(form); });
-  if (!id) throw std::runtime_error("the GUI thread did not name the form's window");
-  impl_->x.AskToClose(*id);
+  impl_->x.AskToClose(TopLevelWindowFor(*this, form, "CloseBox"));
 }
 
 void TUser::CloseModalBox() {
   const auto id = GuiValue<unsigned long>([] {
     QWidget* w = QApplication::activeModalWidget();
-    return w ? static_cast<unsigned long>(w->winId()) : 0UL;
+    return w ? WindowIdOf(w->window()) : 0UL;
   });
   if (!id || !*id) throw std::runtime_error("no modal window to close");
   impl_->x.AskToClose(*id);
@@ -273,9 +378,44 @@ void TUser::ClickModalButton(const std::string& caption) {
 }
 
 void TUser::Activate(TForm* form) {
-  const auto id = GuiValue<unsigned long>([form] { return WindowIdOf(form); });
-  if (!id) throw std::runtime_error("the GUI thread did not name the form's window");
-  impl_->x.Activate(*id);
+  if (!*GuiValue<bool>([form] { return IsMdiChild(form); })) {
+    impl_->x.Activate(TopLevelWindowFor(*this, form, "Activate"));
+    return;
+  }
+  // A child: its frame's window first, as a task bar picks it, then a
+  // click on the child's title bar, left of its buttons.
+  TForm* frame = *GuiValue<TForm*>([] {
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main->FormStyle() == fsMDIForm ? main : nullptr;
+  });
+  if (!frame) throw std::runtime_error("an MDI child without its frame cannot be picked");
+  if (!HasKeyboard(frame) && WindowManagerRuns()) {
+    impl_->x.Activate(TopLevelWindowFor(*this, frame, "Activate"));
+    GetsKeyboard(*this, frame);
+  }
+  const TRect r = ControlOnScreen(*this, form);
+  const TFrameMetrics m = *GuiValue<TFrameMetrics>([form] { return form->FrameMetrics(); });
+  Click(r.Left + m.Border + 8, r.Top + m.Border + m.Caption / 2);
+}
+
+bool TUser::ActiveWindowHasKeyboard() {
+  std::vector<unsigned long> ids;
+  if (!Gui([&] {
+        if (QApplication::activePopupWidget()) {
+          // An open menu takes every key that reaches one of the program's
+          // windows (the toolkit hands it on), and it may open while no
+          // window is active yet (right after a modal): a key reaches it
+          // once the X focus is in any of them.
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) ids.push_back(WindowIdOf(w));
+        } else {
+          ids.push_back(WindowIdOf(ActiveTopLevel()));
+        }
+      }))
+    return false;
+  for (unsigned long id : ids)
+    if (id && impl_->x.HasFocus(id)) return true;
+  return false;
 }
 
 bool TUser::HasKeyboard(TForm* form) {
@@ -283,7 +423,14 @@ bool TUser::HasKeyboard(TForm* form) {
   bool active = false;
   if (!Gui([&] {
         active = IsActive(form);
-        id = WindowIdOf(form);
+        if (active && IsMdiChild(form)) {
+          // The toolkit's focus is in the child (or nowhere: keys then
+          // reach the frame, which hands them to its active child).
+          QWidget* outer = detail::Access::FormPeer(form).outer;
+          QWidget* focus = QApplication::focusWidget();
+          active = !focus || focus == outer || outer->isAncestorOf(focus);
+        }
+        id = WindowIdOf(TopLevelOf(form));
       }))
     return false;
   return active && id && impl_->x.HasFocus(id);
@@ -295,16 +442,41 @@ bool TUser::ModalHasKeyboard(const std::string& caption) {
         QWidget* w = QApplication::activeModalWidget();
         if (w && w->isVisible() && w->isActiveWindow() &&
             detail::FromQ(w->windowTitle()) == caption)
-          id = static_cast<unsigned long>(w->winId());
+          id = WindowIdOf(w->window());
       }))
     return false;
   return id && impl_->x.HasFocus(id);
 }
 
+std::string TUser::DescribeKeyboard() {
+  std::string toolkit = "the GUI thread did not answer";
+  Gui(
+      [&] {
+        QWindow* focusWindow = QGuiApplication::focusWindow();
+        QWidget* focus = QApplication::focusWidget();
+        TControl* control = focus ? detail::ControlOf(focus) : nullptr;
+        TForm* form = Screen ? Screen->ActiveForm() : nullptr;
+        TForm* child = form ? form->ActiveMDIChild() : nullptr;
+        toolkit = "toolkit: modal " + Described(QApplication::activeModalWidget());
+        toolkit += ", active window " + Described(QApplication::activeWindow());
+        toolkit += ", focus window ";
+        toolkit += focusWindow ? Quoted(detail::FromQ(focusWindow->title())) + " " +
+                                     Hex(static_cast<unsigned long>(focusWindow->winId()))
+                               : std::string("none");
+        toolkit += ", focus control ";
+        toolkit += control ? Quoted(control->Name()) : std::string(focus ? "other" : "none");
+        toolkit += ", active form ";
+        toolkit += form ? Quoted(form->Caption()) : std::string("none");
+        if (child) toolkit += " (active child " + Quoted(child->Caption()) + ")";
+        if (QWidget* popup = QApplication::activePopupWidget())
+          toolkit += ", menu open " + Hex(WindowIdOf(popup));
+      },
+      5s);
+  return toolkit + "; X focus: " + impl_->x.DescribeFocus();
+}
+
 void TUser::Minimize(TForm* form) {
-  const auto id = GuiValue<unsigned long>([form] { return WindowIdOf(form); });
-  if (!id) throw std::runtime_error("the GUI thread did not name the form's window");
-  impl_->x.Minimize(*id);
+  impl_->x.Minimize(TopLevelWindowFor(*this, form, "Minimize"));
 }
 
 testing::Image TUser::ScreenImage(TRect rect) {
@@ -480,6 +652,10 @@ bool WaitForModal(TUser& user, const std::string& caption) {
   return Eventually([&] { return user.ModalHasKeyboard(caption); }, kWait);
 }
 
+bool GetsKeyboard(TUser& user, TForm* form, std::chrono::milliseconds timeout) {
+  return Eventually([&] { return user.HasKeyboard(form); }, timeout);
+}
+
 std::string ModalText() {
   QWidget* w = QApplication::activeModalWidget();
   if (!w) return "";
@@ -517,8 +693,8 @@ bool MenuOpen() {
 }
 
 bool IsActive(TForm* form) {
-  QWidget* outer = detail::Access::FormPeer(form).outer;
-  return outer && outer->window()->isActiveWindow();
+  QWidget* top = TopLevelOf(form);
+  return top && top->isActiveWindow() && (!IsMdiChild(form) || form->Active());
 }
 
 bool Exposed(TForm* form) {
@@ -536,16 +712,13 @@ bool OnScreen(TForm* form) {
 
 bool BringUp(TUser& user, TForm* form) {
   if (!user.WaitUntil([&] { return OnScreen(form); })) return false;
-  auto keyboard = [&] { return user.HasKeyboard(form); };
-  if (Eventually(keyboard, 2s)) return true;
+  if (GetsKeyboard(user, form, 2s)) return true;
   user.Activate(form);
-  return Eventually(keyboard, kWait);
+  return GetsKeyboard(user, form);
 }
 
 TRect ScreenRect(TControl* control) {
-  QWidget* w = dynamic_cast<TForm*>(control)
-                   ? detail::Access::FormPeer(static_cast<TForm*>(control)).outer
-                   : detail::Access::Widget(control);
+  QWidget* w = WidgetOf(control);
   if (!w) return {};
   const QPoint at = w->mapToGlobal(QPoint(0, 0));
   return Rect(at.x(), at.y(), at.x() + w->width(), at.y() + w->height());
@@ -574,20 +747,22 @@ std::string TakesInput(TUser& user, TForm* form, TControl* target, char menuAcce
         };
       }))
     return "the GUI thread does not answer";
-  if (!Eventually([&] { return user.HasKeyboard(form); }, kWait))
-    fail("the window never got the keyboard");
+  if (!GetsKeyboard(user, form))
+    fail("the window never got the keyboard (" + user.DescribeKeyboard() + ")");
   user.Key("F12");
-  if (!user.WaitUntil([&] { return keys > 0; })) fail("a key did not reach the window");
+  if (!user.WaitUntil([&] { return keys > 0; }))
+    fail("a key did not reach the window (" + user.DescribeKeyboard() + ")");
   if (x >= 0 && y >= 0)
     user.Click(target, x, y);
   else
     user.Click(target);
-  if (!user.WaitUntil([&] { return clicks > 0; })) fail("a click did not reach the window");
+  if (!user.WaitUntil([&] { return clicks > 0; }))
+    fail("a click did not reach the window (" + user.DescribeKeyboard() + ")");
   if (menuAccel) {
     user.Key(std::string("alt+") +
              static_cast<char>(std::tolower(static_cast<unsigned char>(menuAccel))));
     if (!user.WaitUntil(MenuOpen)) {
-      fail("its menu did not open");
+      fail("its menu did not open (" + user.DescribeKeyboard() + ")");
     } else {
       user.Key("Escape");
       if (!user.WaitUntil([] { return !MenuOpen(); })) fail("Escape did not close its menu");

@@ -15,11 +15,43 @@
 // The user's thread asks the GUI thread for the state of the forms with
 // Gui() and waits for conditions with WaitUntil(), never with fixed sleeps.
 //
+// Who has the keyboard. A user types into the window they see has it: the
+// one the toolkit holds as active (its modal window while there is one),
+// once the X server has given that window the input focus. The two do not
+// move together: after a modal closes the toolkit may hold the window below
+// as active a moment before the window manager has moved the X focus there
+// (a key typed then reaches no window, or the closed one), and on a loaded
+// machine that moment is long. So:
+//   - Key() and Click() first wait (up to kWait) until the X focus is in
+//     the window the toolkit holds as active (ActiveWindowHasKeyboard), and
+//     then type or click; a key typed while nothing settles is typed all
+//     the same after the wait (a message on the standard error says what
+//     the toolkit and the X server held), the test's own checks fail, and
+//     the user's later waits last a second only. KeyNow()
+//     types at once, for a case about where a key goes when no window has
+//     the keyboard.
+//   - HasKeyboard(form) is the check a case makes that a given form has
+//     it: the toolkit holds the form active (an MDI child: it is the active
+//     child of its frame, the frame's window is the active window, and the
+//     toolkit's focus is in the child) and the X focus is in the form's
+//     top-level window (an MDI child's is its frame's: children have no X
+//     window of their own, and the helpers never give them one).
+//     GetsKeyboard(user, form) waits for it; WaitForModal(user, caption)
+//     for a modal window.
+//   - Activate(form) picks a window as a user does: a top-level window
+//     from the task bar (the window manager's request), an MDI child by a
+//     click on its title bar (after its frame's window was picked). Close
+//     box and minimise button of an MDI child are the program's own, drawn
+//     in its title bar: CloseBox() and Minimize() refuse an MDI child
+//     (click its buttons instead).
+//   - DescribeKeyboard() says what the toolkit and the X server hold, for
+//     the message of a check that failed.
+//
 //   ui::display::AsUser([&](ui::display::TUser& user) {
 //     user.Key("alt+e");
 //     ASSERT_TRUE(user.WaitUntil([] { return ui::display::MenuOpen(); }));
 //     user.Key("o");
-//     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption() == "Options"; }));
+//     ASSERT_TRUE(ui::display::WaitForModal(user, "Options"));
 //     user.Key("Escape");
 //     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
 //     EXPECT_EQ(ui::display::TakesInput(user, main, main->Panel, 'F'), "");
@@ -86,27 +118,42 @@ class TUser {
 
   // A key as the X server names it, with modifiers joined by "+": "Return",
   // "Escape", "F12", "alt+e", "ctrl+a", "shift+Tab". A capital letter is
-  // typed with Shift.
+  // typed with Shift. Key waits first until the window the toolkit holds
+  // as active has the X focus (see the top of this file); KeyNow types at
+  // once, wherever the X server sends it.
   void Key(const std::string& chord);
+  void KeyNow(const std::string& chord);
   // A left click at a point of the screen, at the centre of a control, or
-  // at a point of a control's own area.
+  // at a point of a control's own area; each waits as Key does, the last
+  // two also until the control's window is on the screen.
   void Click(int x, int y);
   void Click(TControl* control);
   void Click(TControl* control, int x, int y);
   // A window manager runs on the display (without one, nothing answers
-  // CloseBox, Minimize and Activate).
+  // CloseBox, Minimize and a top-level window's Activate).
   bool WindowManagerRuns();
   // What the window manager does for the close box of a form's window and
-  // for its minimise button.
+  // for its minimise button; std::invalid_argument for an MDI child.
   void CloseBox(TForm* form);
   void Minimize(TForm* form);
-  // What a task bar does when the user picks the form's window.
+  // The user picks the form's window: a top-level one as a task bar does,
+  // an MDI child by a click on its title bar.
   void Activate(TForm* form);
-  // The form's window has the keyboard, for the toolkit and for the X
-  // server alike (what is typed now reaches it); the same for the window
-  // that holds the application's modal, when its caption is this.
+  // The window the toolkit holds as active (its modal window while there
+  // is one) has the X focus: what is typed now reaches the window the user
+  // sees active. While a menu is open: the X focus is in any window of the
+  // program (the menu takes the keys they get). False while the toolkit
+  // holds no window as active.
+  bool ActiveWindowHasKeyboard();
+  // The form has the keyboard, for the toolkit and for the X server alike
+  // (what is typed now reaches it; an MDI child: see the top of this
+  // file); the same for the window that holds the application's modal,
+  // when its caption is this.
   bool HasKeyboard(TForm* form);
   bool ModalHasKeyboard(const std::string& caption);
+  // What the toolkit holds (its modal, active and focus windows and the
+  // control with the focus) and where the X server's focus is, one line.
+  std::string DescribeKeyboard();
   // The close box of the window that holds the application's modal (a
   // form or a message box), and a click on its button with this caption.
   void CloseModalBox();
@@ -136,6 +183,9 @@ class TUser {
   struct Impl;
 
  private:
+  // Waits until ActiveWindowHasKeyboard, kWait at most; logs what was held
+  // when it did not come.
+  void WaitForTheKeyboard(const std::string& what);
   std::unique_ptr<Impl> impl_;
 };
 
@@ -153,6 +203,9 @@ std::string ModalCaption();
 // Waits until the modal window with this caption is up and has the
 // keyboard; false when it did not come.
 bool WaitForModal(TUser& user, const std::string& caption);
+// Waits until the form has the keyboard (TUser::HasKeyboard); false when
+// it did not come within `timeout`.
+bool GetsKeyboard(TUser& user, TForm* form, std::chrono::milliseconds timeout = kWait);
 // The texts of the modal window's labels, joined by " / ".
 std::string ModalText();
 // Where the modal window's button with this caption ('&' left out) is on
@@ -160,19 +213,21 @@ std::string ModalText();
 TRect ModalButtonRect(const std::string& caption);
 // A drop-down menu is open.
 bool MenuOpen();
-// The toolkit holds the form's window as the active one.
+// The toolkit holds the form's window as the active one; for an MDI child:
+// the child is its frame's active child and the frame's window is active.
 bool IsActive(TForm* form);
 // A form's window is on the screen and not minimised.
 bool OnScreen(TForm* form);
 // The window system shows the form's window (it has exposed it, and not
 // taken it off the screen since).
 bool Exposed(TForm* form);
-// On the user's thread: waits until the form is on the screen, picks it as
-// from a task bar and waits until it has the keyboard; false when it did
-// not come.
+// On the user's thread: waits until the form is on the screen and, unless
+// it soon has the keyboard, picks it (Activate) and waits until it has;
+// false when it did not come.
 bool BringUp(TUser& user, TForm* form);
 // Where a control is on the screen (for a form: its window without the
-// frame that the window manager draws).
+// frame that the window manager draws; an MDI child with the frame the
+// program draws).
 TRect ScreenRect(TControl* control);
 
 // Checks that a form takes input again: once it has the keyboard, a key

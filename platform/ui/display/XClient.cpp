@@ -146,6 +146,59 @@ bool TXClient::HasFocus(unsigned long window) {
 
 namespace {
 
+// The name of a window or of the first named window inside it ("" for
+// none within a few levels).
+std::string NameIn(Display* dpy, Window window, int depth = 0) {
+  char* name = nullptr;
+  if (XFetchName(dpy, window, &name) && name) {
+    std::string found = name;
+    XFree(name);
+    return found;
+  }
+  if (depth >= 3) return "";
+  Window rootReturn = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(dpy, window, &rootReturn, &parent, &children, &count)) return "";
+  std::string found;
+  for (unsigned int i = 0; i < count && found.empty(); ++i)
+    found = NameIn(dpy, children[i], depth + 1);
+  if (children) XFree(children);
+  return found;
+}
+
+std::string Hex(unsigned long id) {
+  std::ostringstream s;
+  s << "0x" << std::hex << id;
+  return s.str();
+}
+
+}  // namespace
+
+std::string TXClient::DescribeFocus() {
+  Display* dpy = D(display_);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  const Window root = DefaultRootWindow(dpy);
+  if (focus == None) return "none";
+  if (focus == PointerRoot) return "pointer root";
+  if (focus == root) return "root";
+  Window top = focus;
+  for (;;) {
+    Window rootReturn = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, top, &rootReturn, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root || parent == None) break;
+    top = parent;
+  }
+  return Hex(focus) + " (top " + Hex(top) + ", \"" + NameIn(dpy, top) + "\")";
+}
+
+namespace {
+
 // A request to the window manager about a window, as the user's tools
 // (a pager, a task bar) send it.
 void AskWindowManager(Display* dpy, unsigned long window, const char* request, long l0, long l1) {

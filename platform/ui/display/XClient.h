@@ -31,6 +31,11 @@ class TXClient {
   void Click(int x, int y);
   // The server gives the keyboard to this window (or one inside it).
   bool HasFocus(unsigned long window);
+  // The window the server gives the keyboard to, its top-level window
+  // below the root (the window manager's frame, when one runs) and the
+  // name of the client window inside it, for the log of a test that
+  // failed: "0x400007 (frame 0x200005, \"Main window\")", "none", "root".
+  std::string DescribeFocus();
   // What the window manager does for a window's close box and for its
   // minimise button.
   void AskToClose(unsigned long window);

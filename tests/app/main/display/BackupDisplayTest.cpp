@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "app/datamodel/DataMod.h"
 #include "app/main/BackupDialogs.h"
@@ -15,13 +14,13 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/display/DisplayProgram.h"
 
 namespace {
 
 using ui::display::TUser;
-using namespace std::chrono_literals;
 
 // Types a text as keys, the way the X server names them.
 void Type(TUser& user, const std::string& text) {
@@ -56,27 +55,42 @@ void ChooseFile(TUser& user, const std::string& title, const std::string& path) 
     return ui::display::ModalCaption() == title && cancel.Right > cancel.Left &&
            !dynamic_cast<app::TfrmRestoreWarning*>(ui::Screen->ActiveForm());
   })) << title;
-  bool keyboard = false;
-  for (int i = 0; i < 200 && !keyboard; ++i) {
-    keyboard = user.ModalHasKeyboard(title);
-    if (!keyboard) std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_TRUE(keyboard) << title;
+  ASSERT_TRUE(ui::display::WaitForModal(user, title)) << title;
   Type(user, path);
   user.Key("Return");
 }
 
-// Alt+F opens the main window's File menu. Right after the program's reload
-// under its splash the first key at times does not arrive on this display
-// (the toolkit and the X server both hold the main window as the one with
-// the keyboard); the user presses it again, three times at most.
-bool OpenFileMenu(TUser& user) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    user.Key("alt+f");
-    if (user.WaitUntil(ui::display::MenuOpen, 3s)) return true;
+// Counts the runs of a menu command that have returned: after a backup or a
+// restore the program reloads its windows under a splash, which has the
+// keyboard while it is up (a form shown is activated), so a user waits
+// until the splash has gone, the command ended, before typing on.
+class TCommandEnds {
+ public:
+  TCommandEnds(TUser& user, ui::TMenuItem* item) : user_(user), item_(item) {
+    user_.Gui([this] {
+      before_ = item_->OnClick;
+      item_->OnClick = [this](ui::TObject* sender) {
+        before_(sender);
+        ++ended_;
+      };
+    });
   }
-  return false;
-}
+  ~TCommandEnds() {
+    user_.Gui([this] { item_->OnClick = before_; });
+  }
+  TCommandEnds(const TCommandEnds&) = delete;
+  TCommandEnds& operator=(const TCommandEnds&) = delete;
+  // Waits until the command has returned `times` times in all.
+  bool Ended(int times) {
+    return user_.WaitUntil([&] { return ended_ >= times; });
+  }
+
+ private:
+  TUser& user_;
+  ui::TMenuItem* item_;
+  ui::TNotifyEvent before_;
+  int ended_ = 0;
+};
 
 TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRestoresIt) {
   apptest::TDisplayProgram program;
@@ -87,6 +101,8 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
     ASSERT_TRUE(ui::display::BringUp(user, main));
     ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
     ASSERT_TRUE(user.Gui([] { app::Settings.BackupDescriptionsOn = true; }));
+    TCommandEnds backups(user, main->MenuItem({"&File", "&Backup..."}));
+    TCommandEnds restores(user, main->MenuItem({"&File", "&Restore"}));
 
     // The backup: the folder and name typed, the description asked first.
     user.Key("alt+f");
@@ -101,12 +117,12 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
               "Backup completed successfully.");
     user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
-    // After the box the program reloads its windows under its splash: a
-    // call on the GUI thread runs once that is over.
-    ASSERT_TRUE(user.Gui([] {}));
+    // After the box the program reloads its windows under its splash.
+    ASSERT_TRUE(backups.Ended(1));
     // The restore: the warning continued, the file typed, the confirmation
     // shows what the backup was made as; Yes restores it.
-    ASSERT_TRUE(OpenFileMenu(user));
+    user.Key("alt+f");
+    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen)) << user.DescribeKeyboard();
     user.Key("r");
     ASSERT_TRUE(ui::display::WaitForModal(user, "Restore Backup"));
     user.Key("alt+n");
@@ -123,8 +139,10 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
               "Backup restored successfully.");
     user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
-    ASSERT_TRUE(user.Gui([] {}));
-    EXPECT_TRUE(OpenFileMenu(user)) << "the main window takes keys after the restore";
+    ASSERT_TRUE(restores.Ended(1));
+    user.Key("alt+f");
+    EXPECT_TRUE(user.WaitUntil(ui::display::MenuOpen))
+        << "the main window takes keys after the restore: " << user.DescribeKeyboard();
     user.Key("Escape");
     EXPECT_TRUE(user.WaitUntil([] { return !ui::display::MenuOpen(); }));
   });

@@ -100,9 +100,10 @@ TEST_P(BookDialogsDisplayTest, EachClosingGivesTheBookListTheKeyboardBack) {
       }
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
           << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
-      ASSERT_TRUE(user.WaitUntil([&] {
-        return ui::display::IsActive(books) && books->BookListGrid->Focused();
-      })) << "the book list has not the keyboard";
+      ASSERT_TRUE(ui::display::GetsKeyboard(user, books) && user.WaitUntil([&] {
+        return books->BookListGrid->Focused();
+      })) << "the book list has not the keyboard: "
+          << user.DescribeKeyboard();
       ASSERT_TRUE(Picks(user, "g", "Garage"));
       ASSERT_TRUE(Picks(user, "k", "Kitchen"));
     }

@@ -102,10 +102,9 @@ TEST_F(ListWindowsDisplayTest, AnOpenItemListBroughtForwardByOpenTakesTheKeyboar
     user.Key("k");
     ASSERT_TRUE(user.WaitUntil([] { return app::SelectedBookName == "Kitchen"; }));
     user.Key("alt+o");
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(list); }));
-    // The list's grid takes the keyboard once the window system has moved the
-    // focus; under load that comes a moment after the list became the active
-    // child, so the key is typed when the grid has it.
+    // The list is the active child with the toolkit's focus, in the window
+    // that has the X focus, and its grid has the focus.
+    ASSERT_TRUE(ui::display::GetsKeyboard(user, list)) << user.DescribeKeyboard();
     ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
     const char before = user.GuiValue<char>([&] { return list->ColumnMode; }).value_or(0);
     user.Key("F12");

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ui/Buttons.h"
@@ -269,16 +268,6 @@ TForm* FormCaptioned(const std::string& caption) {
   return nullptr;
 }
 
-// Waits until the form has the keyboard, for the toolkit and the X server.
-bool GetsKeyboard(TUser& user, TForm* form) {
-  const auto until = std::chrono::steady_clock::now() + ui::display::kWait;
-  while (!user.HasKeyboard(form)) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 TEST_P(ModalDisplayTest, EachModalInTurnTakesInputAndTheMainWindowGetsItBack) {
   const ModalKind kind = GetParam();
   ui::display::AsUser([&](TUser& user) {
@@ -303,7 +292,8 @@ TEST_P(ModalDisplayTest, EachModalInTurnTakesInputAndTheMainWindowGetsItBack) {
             break;
           case Step::Window: {
             TForm* form = *user.GuiValue<TForm*>([&] { return FormCaptioned(step.caption); });
-            ASSERT_TRUE(form && GetsKeyboard(user, form)) << "the window has not the keyboard";
+            ASSERT_TRUE(form && ui::display::GetsKeyboard(user, form))
+                << "the window has not the keyboard: " << user.DescribeKeyboard();
             break;
           }
         }
