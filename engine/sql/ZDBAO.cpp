@@ -772,6 +772,9 @@ void TZDBAO::FillResultTable() {
     TZDBLocalCursor::TFieldCopy Copy;
   };
   std::vector<TColumnCopy> planned;
+  // Rows no unique index has to pass go into a temporary result in
+  // batches: nothing reads the table before it is finished.
+  const bool batched = !hasDistinct_ && out.StartBatch();
   const std::function<bool()> emit = [&]() -> bool {
     const Clock::time_point start = hook ? Clock::now() : Clock::time_point();
     ++rowsRead;
@@ -809,7 +812,12 @@ void TZDBAO::FillResultTable() {
         CopyFieldToResult(columns[i], static_cast<int32_t>(i));
       }
     }
-    if (out.Post(hasDistinct_)) ++written;
+    if (batched) {
+      out.PostToBatch();
+      ++written;
+    } else if (out.Post(hasDistinct_)) {
+      ++written;
+    }
     if (hook) {
       const auto elapsed =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -818,6 +826,7 @@ void TZDBAO::FillResultTable() {
     return true;
   };
   ProduceRows(emit);
+  if (batched) out.FlushBatch();
   rowLimit_ = -1;
 }
 

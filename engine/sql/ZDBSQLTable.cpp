@@ -10,7 +10,9 @@
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/record/ZDBTemporaryRecordManager.h"
 #include "engine/storage/table/ZDBTableData.h"
+#include "engine/storage/table/ZDBTemporaryEngine.h"
 
 namespace zdb {
 
@@ -69,6 +71,7 @@ void TZDBSQLTable::Create(TZDBFieldDefs& fieldDefs, TZDBIndexDefs& indexDefs,
 }
 
 void TZDBSQLTable::Empty() {
+  batched_ = 0;
   cursor_.EmptyOpenTable();
   if (!cursor_.IsOpen()) {
     Open();
@@ -204,6 +207,32 @@ bool TZDBSQLTable::Post(bool checkConstraints) {
                                    cursor_.ResultCode(), cursor_.ErrorMessage());
   }
   return true;
+}
+
+bool TZDBSQLTable::StartBatch() {
+  batched_ = 0;
+  TZDBTableData* table = cursor_.GetTableData();
+  if (!created_ || !Temporary() || !table || table->Kind() != TZDBTableKind::Temporary)
+    return false;
+  const TZDBTemporaryRecordManager* records =
+      static_cast<TZDBTemporaryTableData*>(table)->Records();
+  if (!records) return false;
+  batchStride_ = static_cast<size_t>(records->RecordBufferSize());
+  if (batchStride_ == 0 || batchStride_ > buffer_.size()) return false;
+  batch_.resize(batchStride_ * kBatchRecords);
+  return true;
+}
+
+void TZDBSQLTable::FlushBatch() {
+  if (batched_ == 0) return;
+  const int32_t count = batched_;
+  batched_ = 0;
+  auto& table = static_cast<TZDBTemporaryTableData&>(*cursor_.GetTableData());
+  if (table.AppendRecords(cursor_.SessionID(), batch_.data(), count) != count) {
+    throw EZDBException::CreateFmt(ecSQLResultRowRefused,
+                                   "Cannot write a row of table %s: result %d %s", TableName(),
+                                   int32_t{rcInsertRefused}, std::string());
+  }
 }
 
 // ---- changing records ----

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -126,6 +127,21 @@ class TZDBSQLTable {
   // write raises ecSQLResultRowRefused with the cursor's result code.
   bool Post(bool checkConstraints);
 
+  // ---- appending in batches ----
+  // A temporary table this object made takes a query's rows in batches:
+  // after StartBatch (False: the table cannot, Post as before), each
+  // PostToBatch keeps the record built by Append and the copies, and the
+  // batch goes into the table when full and at FlushBatch, which comes
+  // before anything reads the table. Raises as Post when the table refuses
+  // rows.
+  bool StartBatch();
+  void PostToBatch() {
+    std::memcpy(batch_.data() + static_cast<size_t>(batched_) * batchStride_, buffer_.data(),
+                batchStride_);
+    if (++batched_ == kBatchRecords) FlushBatch();
+  }
+  void FlushBatch();
+
   // ---- changing records, as the data change statements do ----
   // Each answers the cursor's result code (0 when done; the message of a
   // -8 in Cursor().ErrorMessage()) and raises nothing for a refusal.
@@ -171,6 +187,10 @@ class TZDBSQLTable {
   std::vector<uint8_t> old_;
   std::shared_ptr<const TZDBRecordPredicate> condition_;
   std::string blob_;  // the last MEMO or BLOB value read
+  static constexpr int32_t kBatchRecords = 64;
+  std::vector<uint8_t> batch_;
+  size_t batchStride_ = 0;
+  int32_t batched_ = 0;
   bool eof_ = true;
   bool empty_ = true;
   bool created_ = false;

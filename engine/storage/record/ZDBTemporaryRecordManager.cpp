@@ -96,6 +96,14 @@ bool TZDBTemporaryRecordManager::InsertRecord(int32_t, const uint8_t* buffer,
   return true;
 }
 
+int64_t TZDBTemporaryRecordManager::AppendRecords(const uint8_t* records, int64_t count) {
+  TZDBRecordID recordID;
+  const auto size = static_cast<size_t>(recordBufferSize_);
+  for (int64_t i = 0; i < count; ++i)
+    if (!InsertRecord(0, records + static_cast<size_t>(i) * size, recordID)) return i;
+  return count;
+}
+
 bool TZDBTemporaryRecordManager::UpdateRecord(int32_t, const uint8_t*, const TZDBRecordID&) {
   return false;
 }

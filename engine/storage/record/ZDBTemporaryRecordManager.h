@@ -56,6 +56,9 @@ class TZDBTemporaryRecordManager : public TZDBBaseRecordManager {
   void EmptyTable(int32_t sessionID) override;
   // False on any failure (no memory, a file that cannot be written).
   bool InsertRecord(int32_t sessionID, const uint8_t* buffer, TZDBRecordID& recordID) override;
+  // count records, RecordBufferSize bytes apart, inserted in their order;
+  // how many went in (fewer on a failure, as InsertRecord's False).
+  int64_t AppendRecords(const uint8_t* records, int64_t count);
   // Records of a temporary table never change: False.
   bool UpdateRecord(int32_t sessionID, const uint8_t* buffer,
                     const TZDBRecordID& recordID) override;

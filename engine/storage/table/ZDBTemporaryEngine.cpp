@@ -93,6 +93,22 @@ TZDBRecordChangeResult TZDBTemporaryTableData::InsertRecord(const TZDBRecordChan
   return result;
 }
 
+int64_t TZDBTemporaryTableData::AppendRecords(int32_t sessionID, uint8_t* records, int64_t count) {
+  TZDBTableLock lock(*this);
+  if (!RecordManager()) throw EZDBException(ecTemporaryTableInsertNoManager, "Nil pointer occured");
+  // Without indexes a record is its bytes alone: no keys, and no index
+  // pages whose changes would need applying.
+  if (IndexManager()->IndexDefs().GetCount() == 0) return Records()->AppendRecords(records, count);
+  const auto size = static_cast<size_t>(RecordManager()->RecordBufferSize());
+  for (int64_t i = 0; i < count; ++i) {
+    const TZDBRecordChange change{.SessionID = sessionID,
+                                  .Buffer = records + static_cast<size_t>(i) * size};
+    if (!StoreRecord(change).Done) return i;
+    ApplyFor(change);
+  }
+  return count;
+}
+
 TZDBRecordChangeResult TZDBTemporaryTableData::DeleteRecord(const TZDBRecordChange& change) {
   return {.RecordID = change.RecordID};
 }

@@ -54,6 +54,12 @@ class TZDBTemporaryTableData : public TZDBProcessTableData {
 
   // 10134 without a record manager, 10135 without a record buffer.
   TZDBRecordChangeResult InsertRecord(const TZDBRecordChange& change) override;
+  // count whole records (the record manager's RecordBufferSize apart, BLOB
+  // references set) go in at the end under one hold of the lock, as count
+  // InsertRecord calls of the session would put them; without indexes as
+  // bytes alone. Answers how many went in: fewer when the memory or the
+  // file failed.
+  int64_t AppendRecords(int32_t sessionID, uint8_t* records, int64_t count);
   TZDBRecordChangeResult DeleteRecord(const TZDBRecordChange& change) override;
   TZDBRecordChangeResult UpdateRecord(const TZDBRecordChange& change) override;
   // The record recNo - 1 (the first one for recNo below 2); 10136.

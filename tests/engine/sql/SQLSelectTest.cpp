@@ -135,6 +135,58 @@ TEST_F(SQLSelectTest, ACopyTakesEachColumnFromItsFieldAtEveryRow) {
             (Rows{{"LOC", "NAME"}, {"20", "desk"}, {"10", "chair"}, {"NULL", "rug"}}));
 }
 
+// A copied result holds every row its query gave, in order, at any count
+// (results are written in batches: none lost at the end, none twice at a
+// batch's edge), with its NULLs and MEMO values, a TOP window across an
+// edge, an ordered and a DISTINCT copy; and it keeps the rows it had when
+// its table changes afterwards.
+TEST_F(SQLSelectTest, ACopyHoldsEveryRowItsQueryGaveAtAnyCount) {
+  for (int32_t count : {0, 1, 63, 64, 65, 128, 200}) {
+    std::vector<std::vector<Value>> rows;
+    for (int32_t i = 1; i <= count; ++i)
+      rows.push_back({i, i % 5 == 0 ? Value{} : Value{"n" + std::to_string(i)}});
+    MakeTable("COPY", {{"ID", dtInteger}, {"NAME", dtString, 20}, {"NOTE", dtMemo}}, rows);
+    Run("UPDATE COPY SET NOTE = NAME || ' noted'");
+    auto expected = [&](int32_t first, int32_t last) {
+      Rows want{{"ID", "NAME", "NOTE"}};
+      for (int32_t i = first; i <= std::min(last, count); ++i) {
+        const bool null = i % 5 == 0;
+        const std::string name = "n" + std::to_string(i);
+        // This engine's || takes a NULL as an empty text.
+        want.push_back({std::to_string(i), null ? "NULL" : name, (null ? "" : name) + " noted"});
+      }
+      return want;
+    };
+    EXPECT_EQ(Run("SELECT ID, NAME, NOTE FROM COPY"), expected(1, count)) << count;
+    EXPECT_EQ(Run("SELECT TOP 70, 60 ID, NAME, NOTE FROM COPY"), expected(60, 129)) << count;
+    EXPECT_EQ(Run("SELECT ID, NAME, NOTE FROM COPY ORDER BY ID"), expected(1, count)) << count;
+    // A limit with an order writes through the order's index.
+    Rows last = expected(std::max(count - 69, 1), count);
+    std::reverse(last.begin() + 1, last.end());
+    EXPECT_EQ(Run("SELECT TOP 70 ID, NAME, NOTE FROM COPY ORDER BY ID DESC"), last) << count;
+    // A MEMO column cannot be part of the unique index DISTINCT makes.
+    Rows distinct = expected(1, count);
+    for (auto& row : distinct) row.pop_back();
+    EXPECT_EQ(Run("SELECT DISTINCT ID, NAME FROM COPY"), distinct) << count;
+
+    TZDBSQLProcessor processor(*context_);
+    processor.SetSQLText("SELECT ID FROM COPY");
+    processor.Open();
+    Run("DELETE FROM COPY WHERE ID > 1; INSERT INTO COPY (ID) VALUES (1000)");
+    TZDBSQLTable* copy = processor.ResultDataSet();
+    ASSERT_NE(copy, nullptr);
+    const Rows kept = test::RowsOf(*copy);
+    ASSERT_EQ(kept.size(), static_cast<size_t>(count)) << count;
+    for (int32_t i = 0; i < count; ++i)
+      EXPECT_EQ(kept[i], (std::vector<std::string>{std::to_string(i + 1)})) << count;
+
+    TZDBLocalCursor drop;
+    drop.SetSession(&session_);
+    drop.SetTableName("COPY");
+    drop.DeleteTable();
+  }
+}
+
 // The inner joins of a FROM list join each next table on an equality with
 // the tables before it where one exists, whatever order the list names
 // them in: the same rows as the list in an order that needs no change, and
