@@ -767,9 +767,12 @@ void TZDBAO::FillResultTable() {
   using Clock = std::chrono::steady_clock;
   // A column read from the same field of the same table at every row is
   // copied as planned at the first row: no look-up of its way per row.
+  // A column of a join reads one field of one input's table, or NULL on
+  // that input's NULL row.
   struct TColumnCopy {
     TZDBSQLTable* Table = nullptr;
     TZDBLocalCursor::TFieldCopy Copy;
+    const bool* NullSide = nullptr;
   };
   std::vector<TColumnCopy> planned;
   // Rows no unique index has to pass go into a temporary result in
@@ -797,8 +800,17 @@ void TZDBAO::FillResultTable() {
     if (planned.empty() && !columns.empty()) {
       planned.resize(columns.size());
       for (size_t i = 0; i < columns.size(); ++i) {
-        if (!SourceIsFixed(columns[i])) continue;
-        const TZDBLinkSource source = ResolveSource(columns[i]);
+        TZDBLinkSource source;
+        if (SourceIsFixed(columns[i])) {
+          source = ResolveSource(columns[i]);
+        } else if (const TZDBFieldLink& link = Link(columns[i]);
+                   LinksKeepTheirInputs() && !link.IsExpression && link.SourceOperator &&
+                   (link.SourceOperator == left_.get() || link.SourceOperator == right_.get()) &&
+                   link.SourceOperator->SourceIsFixed(link.SourceFieldNo)) {
+          // Asked of the input itself: this row's side may be the NULL one.
+          source = link.SourceOperator->ResolveSource(link.SourceFieldNo);
+          planned[i].NullSide = link.SourceOperator == left_.get() ? &leftIsNull_ : &rightIsNull_;
+        }
         if (source.Kind != TZDBLinkSource::FromTable) continue;
         planned[i].Table = source.Table;
         planned[i].Copy = source.Table->PlanFieldCopyTo(source.FieldNo, source.Physical, out,
@@ -806,7 +818,9 @@ void TZDBAO::FillResultTable() {
       }
     }
     for (size_t i = 0; i < columns.size(); ++i) {
-      if (planned[i].Table) {
+      if (planned[i].NullSide && *planned[i].NullSide) {
+        out.SetFieldNull(planned[i].Copy.DestPhysicalNo, true);
+      } else if (planned[i].Table) {
         planned[i].Table->CopyPlannedFieldTo(planned[i].Copy, out);
       } else {
         CopyFieldToResult(columns[i], static_cast<int32_t>(i));

@@ -261,6 +261,10 @@ class TZDBAO : public TZDBExprOperator {
   virtual void ProduceRows(const std::function<bool()>& emit);
   // Expression links of a grouping operator are evaluated at its rows.
   virtual bool UsesLookAhead() const { return false; }
+  // Each link of this operator of two inputs reads the same column of the
+  // same input at every row, unless that input is on its NULL row (a join;
+  // a set operation reads either side).
+  virtual bool LinksKeepTheirInputs() const { return false; }
 
   // Appends a link that reads input's link inputLinkNo.
   int32_t AddLinkFromInput(TZDBAO* input, int32_t inputLinkNo, bool hidden);
@@ -425,6 +429,7 @@ class TZDBAOJoin : public TZDBAO {
 
  protected:
   void ProduceRows(const std::function<bool()>& emit) override;
+  bool LinksKeepTheirInputs() const override { return true; }
 
  private:
   // The key columns of both inputs' current rows compared: the first
