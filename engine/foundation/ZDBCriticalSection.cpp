@@ -6,14 +6,12 @@
 
 namespace zdb {
 
-void TZDBCriticalSection::Enter() {
-  if (IsHeldByCurrentThread()) {
-    ++depth_;
-    return;
-  }
-  mutex_.lock();
-  owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-  depth_ = 1;
+void TZDBCriticalSection::WaitToEnter() {
+  // Marked as waited for before each sleep, so that the holder's Leave
+  // wakes a waiter; taken when it was free (and stays marked: another
+  // waiter may sleep still).
+  while (state_.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
+    state_.wait(kWaitedFor, std::memory_order_relaxed);
 }
 
 bool TZDBCriticalSection::TryEnter() {
@@ -21,17 +19,13 @@ bool TZDBCriticalSection::TryEnter() {
     ++depth_;
     return true;
   }
-  if (!mutex_.try_lock()) return false;
+  int expected = kFree;
+  if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
+                                      std::memory_order_relaxed))
+    return false;
   owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   depth_ = 1;
   return true;
-}
-
-void TZDBCriticalSection::Leave() {
-  AssertHeld();
-  if (--depth_ > 0) return;
-  owner_.store(std::thread::id(), std::memory_order_relaxed);
-  mutex_.unlock();
 }
 
 void TZDBCriticalSection::FailNotHeld() {

@@ -19,7 +19,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 #if !defined(NDEBUG) || defined(ZDB_CHECK_SECTIONS)
@@ -36,8 +35,27 @@ class TZDBCriticalSection {
   TZDBCriticalSection(const TZDBCriticalSection&) = delete;
   TZDBCriticalSection& operator=(const TZDBCriticalSection&) = delete;
 
-  void Enter();
-  void Leave();
+  // Entering and leaving without a wait cost a few instructions each: every
+  // read of a record takes its database's section.
+  void Enter() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    int expected = kFree;
+    if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
+                                        std::memory_order_relaxed))
+      WaitToEnter();
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  void Leave() {
+    AssertHeld();
+    if (--depth_ > 0) return;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    if (state_.exchange(kFree, std::memory_order_release) == kWaitedFor) state_.notify_one();
+  }
   bool TryEnter();
   // The standard names, so that std::unique_lock and std::scoped_lock work.
   void lock() { Enter(); }
@@ -61,9 +79,16 @@ class TZDBCriticalSection {
 
  private:
   [[noreturn]] static void FailNotHeld();
+  // Enter's wait while another thread holds the section.
+  void WaitToEnter();
 
-  std::mutex mutex_;
-  // The holder; written only by the thread that holds mutex_.
+  // Free, held, or held while another thread waits (whose Leave must wake
+  // one): a lock over one word, waited on through the atomic's own wait.
+  static constexpr int kFree = 0;
+  static constexpr int kHeld = 1;
+  static constexpr int kWaitedFor = 2;
+  std::atomic<int> state_{kFree};
+  // The holder; written only by the thread that holds the section.
   std::atomic<std::thread::id> owner_{};
   // Read and written only by the holder.
   int32_t depth_ = 0;
