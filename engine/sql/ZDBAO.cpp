@@ -752,6 +752,38 @@ void TZDBAO::CopyFieldToResult(int32_t linkNo, int32_t resultFieldNo) {
   }
 }
 
+// A column read from the same field of the same table at every row is
+// copied as planned: no look-up of its way per row. A column of a join
+// reads one field of one input's table, or NULL on that input's NULL row.
+// Without a table (an expression, a column of a set operation) the column
+// is copied as CopyFieldToResult finds it at each row.
+struct TZDBAO::TColumnCopy {
+  TZDBSQLTable* Table = nullptr;
+  TZDBLocalCursor::TFieldCopy Copy;
+  const bool* NullSide = nullptr;
+  bool IsNull() const { return (NullSide && *NullSide) || !Table->HasValueFor(Copy); }
+};
+
+TZDBAO::TColumnCopy TZDBAO::PlanColumnCopy(int32_t linkNo, int32_t resultFieldNo) {
+  TColumnCopy planned;
+  TZDBLinkSource source;
+  if (SourceIsFixed(linkNo)) {
+    source = ResolveSource(linkNo);
+  } else if (const TZDBFieldLink& link = Link(linkNo);
+             LinksKeepTheirInputs() && !link.IsExpression && link.SourceOperator &&
+             (link.SourceOperator == left_.get() || link.SourceOperator == right_.get()) &&
+             link.SourceOperator->SourceIsFixed(link.SourceFieldNo)) {
+    // Asked of the input itself: this row's side may be the NULL one.
+    source = link.SourceOperator->ResolveSource(link.SourceFieldNo);
+    planned.NullSide = link.SourceOperator == left_.get() ? &leftIsNull_ : &rightIsNull_;
+  }
+  if (source.Kind != TZDBLinkSource::FromTable) return {};
+  planned.Table = source.Table;
+  planned.Copy =
+      source.Table->PlanFieldCopyTo(source.FieldNo, source.Physical, *resultTable_, resultFieldNo);
+  return planned;
+}
+
 void TZDBAO::FillResultTable() {
   TZDBSQLTable& out = *resultTable_;
   std::vector<int32_t> columns;
@@ -765,19 +797,14 @@ void TZDBAO::FillResultTable() {
   int64_t written = 0;
   const TZDBOperatorTimingHook& hook = TimingHook();
   using Clock = std::chrono::steady_clock;
-  // A column read from the same field of the same table at every row is
-  // copied as planned at the first row: no look-up of its way per row.
-  // A column of a join reads one field of one input's table, or NULL on
-  // that input's NULL row.
-  struct TColumnCopy {
-    TZDBSQLTable* Table = nullptr;
-    TZDBLocalCursor::TFieldCopy Copy;
-    const bool* NullSide = nullptr;
-  };
   std::vector<TColumnCopy> planned;
   // Rows no unique index has to pass go into a temporary result in
   // batches: nothing reads the table before it is finished.
   const bool batched = !hasDistinct_ && out.StartBatch();
+  // Every column copied as planned, bytes as they are: each row writes
+  // every field of the record again (a NULL as a new record has it), so
+  // the record is made new only once.
+  bool rewritesRecord = false;
   const std::function<bool()> emit = [&]() -> bool {
     const Clock::time_point start = hook ? Clock::now() : Clock::time_point();
     ++rowsRead;
@@ -796,32 +823,28 @@ void TZDBAO::FillResultTable() {
       havePrevious = true;
       if (!differs) return true;
     }
-    out.Append();
     if (planned.empty() && !columns.empty()) {
-      planned.resize(columns.size());
+      out.Append();
+      rewritesRecord = batched;
       for (size_t i = 0; i < columns.size(); ++i) {
-        TZDBLinkSource source;
-        if (SourceIsFixed(columns[i])) {
-          source = ResolveSource(columns[i]);
-        } else if (const TZDBFieldLink& link = Link(columns[i]);
-                   LinksKeepTheirInputs() && !link.IsExpression && link.SourceOperator &&
-                   (link.SourceOperator == left_.get() || link.SourceOperator == right_.get()) &&
-                   link.SourceOperator->SourceIsFixed(link.SourceFieldNo)) {
-          // Asked of the input itself: this row's side may be the NULL one.
-          source = link.SourceOperator->ResolveSource(link.SourceFieldNo);
-          planned[i].NullSide = link.SourceOperator == left_.get() ? &leftIsNull_ : &rightIsNull_;
-        }
-        if (source.Kind != TZDBLinkSource::FromTable) continue;
-        planned[i].Table = source.Table;
-        planned[i].Copy = source.Table->PlanFieldCopyTo(source.FieldNo, source.Physical, out,
-                                                        static_cast<int32_t>(i));
+        planned.push_back(PlanColumnCopy(columns[i], static_cast<int32_t>(i)));
+        rewritesRecord = rewritesRecord && planned.back().Table && planned.back().Copy.Direct;
       }
+    } else if (!rewritesRecord) {
+      out.Append();
     }
     for (size_t i = 0; i < columns.size(); ++i) {
-      if (planned[i].NullSide && *planned[i].NullSide) {
-        out.SetFieldNull(planned[i].Copy.DestPhysicalNo, true);
-      } else if (planned[i].Table) {
-        planned[i].Table->CopyPlannedFieldTo(planned[i].Copy, out);
+      const TColumnCopy& column = planned[i];
+      if (rewritesRecord) {
+        if (column.IsNull()) {
+          out.ClearPlannedField(column.Copy);
+        } else {
+          column.Table->CopyPlannedFieldTo(column.Copy, out);
+        }
+      } else if (column.NullSide && *column.NullSide) {
+        out.SetFieldNull(column.Copy.DestPhysicalNo, true);
+      } else if (column.Table) {
+        column.Table->CopyPlannedFieldTo(column.Copy, out);
       } else {
         CopyFieldToResult(columns[i], static_cast<int32_t>(i));
       }

@@ -338,6 +338,10 @@ class TZDBAO : public TZDBExprOperator {
   void FillResultTable();
   void FinishResultTable();
   void CopyFieldToResult(int32_t linkNo, int32_t resultFieldNo);
+  // How FillResultTable copies a visible link into its result column at
+  // each row, found at the first row.
+  struct TColumnCopy;
+  TColumnCopy PlanColumnCopy(int32_t linkNo, int32_t resultFieldNo);
 
   TZDBSQLTable* resultTable_ = nullptr;
   std::unique_ptr<TZDBSQLTable> ownedResult_;

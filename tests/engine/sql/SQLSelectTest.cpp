@@ -168,6 +168,8 @@ TEST_F(SQLSelectTest, ACopyHoldsEveryRowItsQueryGaveAtAnyCount) {
     Rows distinct = expected(1, count);
     for (auto& row : distinct) row.pop_back();
     EXPECT_EQ(Run("SELECT DISTINCT ID, NAME FROM COPY"), distinct) << count;
+    // Columns of fixed bytes alone: the record is written again in place.
+    EXPECT_EQ(Run("SELECT ID, NAME FROM COPY"), distinct) << count;
 
     TZDBSQLProcessor processor(*context_);
     processor.SetSQLText("SELECT ID FROM COPY");
