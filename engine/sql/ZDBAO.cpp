@@ -761,7 +761,6 @@ struct TZDBAO::TColumnCopy {
   TZDBSQLTable* Table = nullptr;
   TZDBLocalCursor::TFieldCopy Copy;
   const bool* NullSide = nullptr;
-  bool IsNull() const { return (NullSide && *NullSide) || !Table->HasValueFor(Copy); }
 };
 
 TZDBAO::TColumnCopy TZDBAO::PlanColumnCopy(int32_t linkNo, int32_t resultFieldNo) {
@@ -833,20 +832,24 @@ void TZDBAO::FillResultTable() {
     } else if (!rewritesRecord) {
       out.Append();
     }
-    for (size_t i = 0; i < columns.size(); ++i) {
-      const TColumnCopy& column = planned[i];
-      if (rewritesRecord) {
-        if (column.IsNull()) {
+    if (rewritesRecord) {
+      for (const TColumnCopy& column : planned) {
+        if (column.NullSide && *column.NullSide) {
           out.ClearPlannedField(column.Copy);
         } else {
-          column.Table->CopyPlannedFieldTo(column.Copy, out);
+          column.Table->CopyWholePlannedFieldTo(column.Copy, out);
         }
-      } else if (column.NullSide && *column.NullSide) {
-        out.SetFieldNull(column.Copy.DestPhysicalNo, true);
-      } else if (column.Table) {
-        column.Table->CopyPlannedFieldTo(column.Copy, out);
-      } else {
-        CopyFieldToResult(columns[i], static_cast<int32_t>(i));
+      }
+    } else {
+      for (size_t i = 0; i < columns.size(); ++i) {
+        const TColumnCopy& column = planned[i];
+        if (column.NullSide && *column.NullSide) {
+          out.SetFieldNull(column.Copy.DestPhysicalNo, true);
+        } else if (column.Table) {
+          column.Table->CopyPlannedFieldTo(column.Copy, out);
+        } else {
+          CopyFieldToResult(columns[i], static_cast<int32_t>(i));
+        }
       }
     }
     if (batched) {

@@ -109,15 +109,20 @@ class TZDBSQLTable {
                                               TZDBSQLTable& dest, int32_t destFieldNo) {
     return cursor_.PlanFieldCopy(fieldNo, byPhysicalNo, destFieldNo, dest.cursor_);
   }
-  // The current record holds a value for the planned copy (not NULL).
-  bool HasValueFor(const TZDBLocalCursor::TFieldCopy& copy) const {
-    return !empty_ && !eof_ && !GetBufferBit(copy.SourcePhysicalNo, buffer_.data());
-  }
   // The planned copy's field of the record being appended as a new record
   // has it: NULL, its bytes zero.
   void ClearPlannedField(const TZDBLocalCursor::TFieldCopy& copy) {
     SetBufferBit(true, copy.DestPhysicalNo, buffer_.data());
     std::memset(buffer_.data() + copy.DestOffset, 0, static_cast<size_t>(copy.Size));
+  }
+  // A planned copy of fixed bytes (Direct) that writes the whole field, a
+  // NULL too: for a record written again in place.
+  void CopyWholePlannedFieldTo(const TZDBLocalCursor::TFieldCopy& copy, TZDBSQLTable& dest) {
+    if (empty_ || eof_ || GetBufferBit(copy.SourcePhysicalNo, buffer_.data())) {
+      dest.ClearPlannedField(copy);
+      return;
+    }
+    cursor_.CopyPlannedField(copy, dest.cursor_);
   }
   void CopyPlannedFieldTo(const TZDBLocalCursor::TFieldCopy& copy, TZDBSQLTable& dest) {
     if (empty_ || eof_) {
