@@ -218,17 +218,31 @@ TZDBFindResult TZDBBTreePageController::FindInPage(TZDBKeyCompareMode compare, i
   const uint8_t* first = page_->EntryKey(0);
   const int64_t entrySize = page_->GetEntrySize();
   const int32_t keySize = page_->KeySize();
+  if (keyRef.Int32KeyDirection != 0 && keyRef.ColumnCount >= 1) {
+    // One Int32 column: compared inline, as CompareKeys would.
+    const int8_t direction = keyRef.Int32KeyDirection;
+    return SearchEntries(sessionID, mode, start, value, key, [&](int32_t i) {
+      return CompareInt32Key(key, first + i * entrySize, direction);
+    });
+  }
   // Record ids of leaf entries serve the full comparison of cut columns;
   // inner entries carry page numbers instead.
   const bool leaf = page_->IsLeaf() != 0;
   TZDBKeyComparison how;
   how.Mode = compare;
   how.SessionID = sessionID;
-  auto compareAt = [&](int32_t i) {
+  return SearchEntries(sessionID, mode, start, value, key, [&](int32_t i) {
     const uint8_t* entry = first + i * entrySize;
     how.RecordID2 = leaf ? entry + keySize : nullptr;
     return keyRef.CompareKeys(key, entry, how);
-  };
+  });
+}
+
+template <class CompareAt>
+TZDBFindResult TZDBBTreePageController::SearchEntries(int32_t sessionID, TZDBFindMode mode,
+                                                      int32_t start, const uint8_t* value,
+                                                      const uint8_t* key, CompareAt compareAt) {
+  const int32_t n = page_->EntryCount();
   int32_t lo = start;
   int32_t hi = n - 1;
   int32_t mid = 0;

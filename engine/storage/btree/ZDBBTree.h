@@ -160,6 +160,10 @@ class TZDBBTreePageController {
 
  protected:
   bool GetEdge(int32_t sessionID, bool first, uint8_t* key, uint8_t* value);
+  // FindInPage's search with compareAt(i), the sign of key against entry i.
+  template <class CompareAt>
+  TZDBFindResult SearchEntries(int32_t sessionID, TZDBFindMode mode, int32_t start,
+                               const uint8_t* value, const uint8_t* key, CompareAt compareAt);
   // Splits an overflowing page: a root into two children, any other page
   // into itself and a new right neighbour registered with its parent. A
   // split that fails (no page to be had) leaves the tree as it was.

@@ -138,6 +138,14 @@ void TZDBRecordKeyRef::Init(const TZDBIndexDef& indexDef, const TZDBFieldDefs* f
   numbersOnly_ = std::none_of(Columns.begin(), Columns.end(), [](const TZDBKeyColumn& column) {
     return ComparesAsText(static_cast<TZDBStorageDataType>(column.DataType));
   });
+  Int32KeyDirection = 0;
+  if (count == 1) {
+    const TZDBKeyColumn& column = Columns[0];
+    const auto type = static_cast<TZDBStorageDataType>(column.DataType);
+    if ((type == stInteger || type == stDate || type == stTime) && column.KeyLength == 5) {
+      Int32KeyDirection = column.Descending != 0 ? -1 : 1;
+    }
+  }
   reader_ = std::move(reader);
   recordSize_ = fieldDefs->GetRecordSize();
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,22 @@ struct TZDBKeyComparison {
 // A comparison of the bytes the keys hold, reading no record.
 inline constexpr TZDBKeyComparison kKeptBytesOnly{};
 
+// Sign of key1 against key2, two keys of one Int32 column: NULL first, then
+// by value; direction -1 turns it round (TZDBBTreeKeyRef::Int32KeyDirection).
+inline int32_t CompareInt32Key(const uint8_t* key1, const uint8_t* key2, int8_t direction) {
+  int32_t r;
+  if ((key1[0] | key2[0]) != 0) {
+    r = static_cast<int32_t>(key2[0] != 0) - static_cast<int32_t>(key1[0] != 0);
+  } else {
+    int32_t a;
+    int32_t b;
+    std::memcpy(&a, key1 + 1, sizeof a);
+    std::memcpy(&b, key2 + 1, sizeof b);
+    r = (a > b) - (a < b);
+  }
+  return direction < 0 ? -r : r;
+}
+
 // How SetPartialLengths sets up a search key's character columns.
 enum class TZDBKeyMatch : uint8_t {
   WholeValues,  // every column compares whole values
@@ -116,6 +133,11 @@ class TZDBBTreeKeyRef {
   int32_t FullKeySize = 0;
   uint16_t ValueSize = 0;
   int32_t ColumnCount = 0;
+  // 1 (ascending) or -1 (descending) when every key is one Int32 column
+  // (INTEGER, DATE, TIME: its null flag, then its value) that CompareKeys
+  // orders as CompareInt32Key does, so that a tree may compare such keys
+  // inline; 0 otherwise.
+  int8_t Int32KeyDirection = 0;
   std::vector<TZDBKeyColumn> Columns;
   // The record buffer the last search key was built from.
   const uint8_t* RecordBuffer = nullptr;

@@ -379,6 +379,9 @@ TEST(TZDBRecordKeyRef, EveryKeyTypeComparesAsTheValueComparison) {
     MemoryTable table({{"F", c.type, c.size}});
     TZDBRecordKeyRef keyRef;
     keyRef.Init(*MakeIndex({{"F", false, c.caseInsensitive, 100}}), &table.Fields);
+    // The trees compare keys of one Int32 column inline.
+    EXPECT_EQ(keyRef.Int32KeyDirection,
+              c.type == dtInteger || c.type == dtDate || c.type == dtTime ? 1 : 0);
     const TZDBFieldDef& field = *table.Fields.GetFieldDef(0);
     auto keyOf = [&](const std::vector<uint8_t>& value) {
       std::vector<uint8_t> buffer(static_cast<size_t>(table.Fields.GetRecordSize()), 0);
@@ -402,8 +405,35 @@ TEST(TZDBRecordKeyRef, EveryKeyTypeComparesAsTheValueComparison) {
         std::vector<uint8_t> kx = keyOf(x);
         std::vector<uint8_t> ky = keyOf(y);
         EXPECT_EQ(keyRef.CompareKeys(kx.data(), ky.data(), Full(nullptr, nullptr)), expected);
+        if (keyRef.Int32KeyDirection != 0) {
+          EXPECT_EQ(CompareInt32Key(kx.data(), ky.data(), keyRef.Int32KeyDirection), expected);
+        }
       }
     }
+  }
+  // The inline comparison of one Int32 column agrees with CompareKeys, NULLs
+  // and a descending column included; two columns are not compared inline.
+  for (bool descending : {false, true}) {
+    MemoryTable table({{"F", dtInteger}, {"G", dtInteger}});
+    TZDBRecordKeyRef keyRef;
+    keyRef.Init(*MakeIndex({{"F", descending}}), &table.Fields);
+    ASSERT_EQ(keyRef.Int32KeyDirection, descending ? -1 : 1);
+    std::vector<std::vector<uint8_t>> keys;
+    for (const Value& v :
+         {Value::Null(), Value::Of(INT32_MIN), Value::Of(-1), Value::Of(0), Value::Of(INT32_MAX)}) {
+      const std::vector<uint8_t> buffer = table.Buffer({v, Value::Of(1)});
+      keys.emplace_back(static_cast<size_t>(keyRef.KeySize), 0);
+      keyRef.BuildKey(buffer.data(), keys.back().data());
+    }
+    for (const auto& x : keys) {
+      for (const auto& y : keys) {
+        EXPECT_EQ(CompareInt32Key(x.data(), y.data(), keyRef.Int32KeyDirection),
+                  keyRef.CompareKeys(x.data(), y.data(), Full(nullptr, nullptr)));
+      }
+    }
+    TZDBRecordKeyRef twoColumns;
+    twoColumns.Init(*MakeIndex({{"F", descending}, {"G"}}), &table.Fields);
+    EXPECT_EQ(twoColumns.Int32KeyDirection, 0);
   }
   // A type without an order.
   MemoryTable table({{"V", dtVarBytes, 4}});
