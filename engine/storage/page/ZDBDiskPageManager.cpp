@@ -599,6 +599,8 @@ void TZDBDiskPageManager::RememberPageValidity(int32_t sessionID, TZDBPage& page
 
 void TZDBDiskPageManager::ApplyChanges(int32_t sessionID) {
   AssertInSection();
+  // Before the look for changes: held writes are changes too.
+  WriteHeld(sessionID);
   if (!HasChanges(sessionID)) {
     ForgetCommitOrder(sessionID);
     return;

@@ -417,6 +417,7 @@ void TZDBPageManager::KeepChangedPage(SessionEntry* entry, TZDBPage* page) {
 
 void TZDBPageManager::ApplyChanges(int32_t sessionID) {
   AssertInSection();
+  WriteHeld(sessionID);
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
   // Everything is checked before the first write, so that a refused commit
@@ -567,6 +568,7 @@ void TZDBPageManager::DropLinks(SessionEntry* entry) noexcept {
 
 void TZDBPageManager::CancelChanges(int32_t sessionID) {
   AssertInSection();
+  if (heldWrites_ != nullptr) heldWrites_->ForgetHeld(sessionID);
   SessionEntry* entry = FindSession(sessionID);
   if (entry == nullptr) return;
   ++changeEpoch_, ++hintGeneration_;

@@ -59,6 +59,17 @@ struct TZDBPageHint {
   uint64_t Generation = 0;
 };
 
+// An owner of writes that it holds back in memory for a session (the
+// counters a table stores once per transaction): told before the session's
+// changes are applied, it stores them in the session's pages first; told
+// before they are cancelled, it forgets them.
+class TZDBHeldWrites {
+ public:
+  virtual ~TZDBHeldWrites() = default;
+  virtual void WriteHeld(int32_t sessionID) = 0;
+  virtual void ForgetHeld(int32_t sessionID) noexcept = 0;
+};
+
 class TZDBPageManager {
  public:
   TZDBPageManager();
@@ -207,6 +218,9 @@ class TZDBPageManager {
 
   // The section that every caller holds (nullptr: none is checked).
   void SetSection(const TZDBCriticalSection* section) { section_ = section; }
+  // Told at the start of every ApplyChanges and CancelChanges (nullptr:
+  // nobody).
+  void SetHeldWrites(TZDBHeldWrites* held) { heldWrites_ = held; }
 
   // Pseudo-random numbers of the manager (new pages' ModificationIDs and the
   // disk manager's draws); tests replace the generator. Answers a value in
@@ -285,6 +299,10 @@ class TZDBPageManager {
   }
   // Any change waiting in the session's lists.
   bool HasChanges(int32_t sessionID) const;
+  // The held writes of the session stored in its pages (TZDBHeldWrites).
+  void WriteHeld(int32_t sessionID) {
+    if (heldWrites_ != nullptr) heldWrites_->WriteHeld(sessionID);
+  }
   // Forgets the links and deferred pages of a session whose commit has no
   // change to store: they order the pages of one commit only.
   void ForgetCommitOrder(int32_t sessionID) noexcept;
@@ -344,6 +362,7 @@ class TZDBPageManager {
   void DropLinks(SessionEntry* entry) noexcept;
 
   const TZDBCriticalSection* section_ = nullptr;
+  TZDBHeldWrites* heldWrites_ = nullptr;
   int32_t cacheCapacity_;
   // Pages the available memory allows (one per 64 KB), as found at
   // construction.

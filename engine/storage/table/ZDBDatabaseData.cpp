@@ -115,6 +115,15 @@ bool TZDBDatabaseData::TableExists(std::string_view tableName) {
                      [&](const std::string& n) { return rtl::AnsiSameText(n, tableName); });
 }
 
+void TZDBDatabaseData::WriteHeld(int32_t sessionID) {
+  TZDBSectionGuard lock(section_);
+  for (const auto& table : tableDatas_) table->WriteHeldCounters(sessionID);
+}
+
+void TZDBDatabaseData::ForgetHeld(int32_t sessionID) noexcept {
+  for (const auto& table : tableDatas_) table->ForgetHeldCounters(sessionID);
+}
+
 void TZDBDatabaseData::CommitTransaction(int32_t sessionID, bool) {
   TZDBSectionGuard lock(section_);
   if (pageManager_) pageManager_->ApplyChanges(sessionID);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/foundation/ZDBCriticalSection.h"
+#include "engine/storage/page/ZDBPageManager.h"
 #include "engine/storage/table/ZDBSession.h"
 #include "engine/storage/table/ZDBTableData.h"
 
@@ -24,7 +25,7 @@ class TZDBCursor;
 class TZDBExpressionServices;
 class TZDBPageManager;
 
-class TZDBDatabaseData {
+class TZDBDatabaseData : public TZDBHeldWrites {
  public:
   TZDBDatabaseData() = default;
   TZDBDatabaseData(const TZDBDatabaseData&) = delete;
@@ -69,6 +70,10 @@ class TZDBDatabaseData {
   // Drops the session's changed pages; every open table then rolls back.
   virtual void RollbackTransaction(int32_t sessionID);
   virtual void FlushBuffers() {}
+  // Every open table's held counters of the session (TZDBHeldWrites, told
+  // by the page manager).
+  void WriteHeld(int32_t sessionID) override;
+  void ForgetHeld(int32_t sessionID) noexcept override;
 
   // The name compared without regard to case among GetTableNames.
   bool TableExists(std::string_view tableName);

@@ -47,6 +47,7 @@ bool TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session) {
   diskPageManager_ = std::make_unique<TZDBDiskPageManager>();
   diskPageManager_->SetSection(&Section());
   diskPageManager_->SetCommitSyncs(commitSyncs_);
+  diskPageManager_->SetHeldWrites(this);
   SetPageManager(diskPageManager_.get());
   SetMultiUser(session->MultiUser);
   // The open may turn the file read-only and the mode single-user.

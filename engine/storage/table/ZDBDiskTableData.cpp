@@ -208,15 +208,57 @@ void TZDBDiskTableData::LoadMetaData(int32_t sessionID, bool again) {
   blobManager_->LoadFromStream(stream);
 }
 
-void TZDBDiskTableData::SaveMostUpdated(int32_t sessionID) {
-  if (!mostUpdatedFile_) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
+int32_t TZDBDiskTableData::BuildMostUpdated() {
   std::vector<uint8_t>& content = mostUpdated_;
   content.resize(static_cast<size_t>(FieldManager()->CountersSize() + 8));
   int32_t offset = 0;
   FieldManager()->SaveCounters(content.data(), offset);
   DiskRecords()->SaveCounters(content.data(), offset);
-  mostUpdatedFile_->WriteFile(sessionID, content.data(), 0, 0, offset);
+  return offset;
+}
+
+void TZDBDiskTableData::SaveMostUpdated(int32_t sessionID) {
+  if (!mostUpdatedFile_) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
+  // Another session's held counters go into its pages before
+  // mostUpdated_ takes these; the session's own are replaced.
+  if (heldCounters_.InPagesOf != sessionID) WriteHeldCounters(heldCounters_.InPagesOf);
+  const int32_t size = BuildMostUpdated();
+  heldCounters_.Held = false;
+  mostUpdatedFile_->WriteFile(sessionID, mostUpdated_.data(), 0, 0, size);
+  // Only a session that holds its changes keeps them in its pages until it
+  // applies them; another's are applied at the end of the change (and the
+  // page manager's call then forgets it).
+  heldCounters_.InPagesOf = InMultiUser() ? kNoSessionID : sessionID;
   NoteCountersSeen(sessionID);
+}
+
+void TZDBDiskTableData::SaveCountersOf(const TZDBRecordChange& change) {
+  const bool holds = (change.InTransaction || change.InBatch) && !InMultiUser();
+  if (holds && heldCounters_.InPagesOf == change.SessionID && mostUpdatedFile_) {
+    BuildMostUpdated();
+    heldCounters_.Held = true;
+    NoteCountersSeen(change.SessionID);
+    return;
+  }
+  SaveMostUpdated(change.SessionID);
+}
+
+void TZDBDiskTableData::WriteHeldCounters(int32_t sessionID) {
+  TZDBTableLock lock(*this);
+  if (heldCounters_.InPagesOf != sessionID || sessionID == kNoSessionID) return;
+  if (heldCounters_.Held) {
+    mostUpdatedFile_->WriteFile(sessionID, mostUpdated_.data(), 0, 0,
+                                static_cast<int32_t>(mostUpdated_.size()));
+    heldCounters_.Held = false;
+  }
+  // Its pages are about to be applied (or another session writes the
+  // file): the next change writes the file again.
+  heldCounters_.InPagesOf = kNoSessionID;
+}
+
+void TZDBDiskTableData::ForgetHeldCounters(int32_t sessionID) noexcept {
+  if (heldCounters_.InPagesOf != sessionID) return;
+  heldCounters_ = {};
 }
 
 void TZDBDiskTableData::NoteCountersSeen(int32_t sessionID) {
@@ -241,6 +283,8 @@ void TZDBDiskTableData::LoadMostUpdated(int32_t sessionID) {
   if (!mostUpdatedFile_) throw EZDBException(ecDiskTableMissingObject, "Pointer is nil");
   // What the session read or wrote last is what it would read again.
   if (CountersStillSeen(sessionID)) return;
+  // What the file is read from must hold the counters held back.
+  WriteHeldCounters(heldCounters_.InPagesOf);
   TZDBDiskPageManager& manager = *disk_->DiskPageManager();
   const bool multiUser = InMultiUser();
   // While the session keeps the table locked with the counter read, the
@@ -392,6 +436,7 @@ void TZDBDiskTableData::BuildManagers(const TZDBAttachOptions& options) {
 
 void TZDBDiskTableData::ReleaseManagers() noexcept {
   countersSeen_.Valid = false;
+  heldCounters_ = {};
   // Indexes before the pages they live on; the BLOB cache before the
   // records it was read from.
   SetIndexManager(nullptr);
@@ -469,6 +514,13 @@ void TZDBDiskTableData::DetachCursor(TZDBCursor* cursor) {
   }
   TZDBTableData::DetachCursor(cursor);
   if (!HasCursors()) {
+    try {
+      // The session's pages outlive the table's managers.
+      WriteHeldCounters(heldCounters_.InPagesOf);
+    } catch (...) {
+      ReportError("table '%s': storing its counters at its close failed: %s", TableName(),
+                  CurrentExceptionText());
+    }
     if (blobManager_ && blobManager_->Cache.Count() > 0) {
       ReportError("table '%s': BLOB values still cached at its close", TableName());
     }

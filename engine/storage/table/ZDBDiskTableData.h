@@ -160,6 +160,11 @@ class TZDBDiskTableData : public TZDBTableData {
   // most-updated file, and read back (without the file: 20176).
   void SaveMostUpdated(int32_t sessionID);
   void LoadMostUpdated(int32_t sessionID) override;
+  // The counters of a change the session holds (a transaction or a batch
+  // of one user) wait in memory once its pages hold them written; see
+  // heldCounters_.
+  void WriteHeldCounters(int32_t sessionID) override;
+  void ForgetHeldCounters(int32_t sessionID) noexcept override;
   // The record and BLOB managers (nullptr while the table is not attached).
   TZDBDiskRecordManager* DiskRecords() const;
   TZDBDiskBlobManager* DiskBlobs() const { return blobManager_.get(); }
@@ -289,6 +294,23 @@ class TZDBDiskTableData : public TZDBTableData {
   } countersSeen_;
   void NoteCountersSeen(int32_t sessionID);
   bool CountersStillSeen(int32_t sessionID) const;
+  // The counters after a change: stored, or held when the change's session
+  // holds its changes and its pages already hold the file written.
+  void SaveCountersOf(const TZDBRecordChange& change);
+  // The most-updated content of the counters in memory, into mostUpdated_.
+  int32_t BuildMostUpdated();
+  // The counters of the changes of one session that holds its changes:
+  // after the first write of the file in its pages (InPagesOf), the
+  // content of each later change waits in mostUpdated_ (Held) until the
+  // session's pages are applied, or the file is read or written for
+  // anyone, or the table closes; it is forgotten when the session's
+  // changes are cancelled. Every page the session applies, and every read
+  // of the file, thus finds what a write per change would have left: one
+  // write of the transaction's last counters instead of one per row.
+  struct HeldCounters {
+    int32_t InPagesOf = kNoSessionID;
+    bool Held = false;
+  } heldCounters_;
   // The sessions whose open transaction holds stored definitions of the
   // table that are not committed (few: a vector serves).
   std::vector<int32_t> definitionsChangedIn_;

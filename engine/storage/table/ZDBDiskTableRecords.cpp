@@ -201,7 +201,7 @@ TZDBRecordChangeResult TZDBDiskTableData::InsertRecord(const TZDBRecordChange& c
     return result;
   }
   if (storedBlobs) NamesNewBlobs(change.SessionID, result.RecordID);
-  SaveMostUpdated(change.SessionID);
+  SaveCountersOf(change);
   FinishChange(change);
   return result;
 }
@@ -228,7 +228,7 @@ TZDBRecordChangeResult TZDBDiskTableData::UpdateRecord(const TZDBRecordChange& c
   }
   if (storedBlobs) NamesNewBlobs(change.SessionID, change.RecordID);
   result.StampAfter = RecordManager()->ChangeCounter();
-  SaveMostUpdated(change.SessionID);
+  SaveCountersOf(change);
   FinishChange(change);
   return result;
 }
@@ -253,7 +253,7 @@ TZDBRecordChangeResult TZDBDiskTableData::DeleteRecord(const TZDBRecordChange& c
     UndoFailedChange(change);
     return result;
   }
-  SaveMostUpdated(change.SessionID);
+  SaveCountersOf(change);
   FinishChange(change);
   result.StampAfter = RecordManager()->ChangeCounter();
   result.Done = true;

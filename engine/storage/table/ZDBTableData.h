@@ -275,6 +275,12 @@ class TZDBTableData {
   virtual bool UnlockRecord(int32_t sessionID, const TZDBRecordID& recordID);
   // Re-reads the counters other processes may have moved.
   virtual void LoadMostUpdated(int32_t sessionID);
+  // Counters of the session's changes held back in memory (a disk table's,
+  // inside a transaction) are stored in its pages before they are
+  // applied, and forgotten before they are cancelled (the defaults hold
+  // none).
+  virtual void WriteHeldCounters(int32_t sessionID) { (void)sessionID; }
+  virtual void ForgetHeldCounters(int32_t sessionID) noexcept { (void)sessionID; }
 
   // ---- non-virtual ----
 

@@ -375,6 +375,61 @@ TEST_F(DiskTableDataTest, TransactionsSpanTables) {
   EXPECT_EQ(CheckItems(Open("B"), inB), "");
 }
 
+// Inside a transaction the counters of its changes are stored once and then
+// kept in memory until the commit: every way the transaction's pages or the
+// counters are seen before its end must find them as a write per change
+// would have left them.
+TEST_F(DiskTableDataTest, CountersHeldByATransactionAreThereWhereverItsPagesAreSeen) {
+  enum class Then { Commit, CloseReopenCommit, Rollback, RollbackThenInsert };
+  const struct {
+    const char* name;
+    Then then;
+  } cases[] = {
+      {"committed", Then::Commit},
+      {"the table closed and opened again inside the transaction", Then::CloseReopenCommit},
+      {"rolled back", Then::Rollback},
+      {"rolled back, then a row inserted on its own", Then::RollbackThenInsert},
+  };
+  int32_t round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "T" + std::to_string(++round);
+    CreateItems(name);
+    ItemModel model;
+    ItemModel inTransaction;
+    {
+      DiskCursor& cursor = Open(name);
+      InsertItems(cursor, model, 1, 3, 2);
+      session_->StartTransaction();
+      inTransaction = model;
+      InsertItems(cursor, inTransaction, 4, 30, 2);
+    }
+    if (c.then == Then::CloseReopenCommit) {
+      // The last cursor goes: the table's managers with it, the session's
+      // pages stay.
+      cursors_.clear();
+      DiskCursor& again = Open(name);
+      EXPECT_EQ(again.Table()->GetPhysicalRecordCount(again.SessionID()), 30);
+      InsertItems(again, inTransaction, 31, 40, 2);
+    }
+    if (c.then == Then::Rollback || c.then == Then::RollbackThenInsert) {
+      session_->Rollback();
+      if (c.then == Then::RollbackThenInsert) InsertItems(*cursors_.back(), model, 41, 41, 2);
+    } else {
+      session_->Commit(false);
+      model = inTransaction;
+    }
+    EXPECT_EQ(CheckItems(*cursors_.back(), model), "");
+    Reopen();
+    EXPECT_EQ(CheckItems(Open(name), model), "");
+    {
+      TZDBSectionGuard inside(data_->Section());
+      EXPECT_NO_THROW(cursors_.back()->Disk().CheckIntegrity(session_->SessionID()));
+    }
+    cursors_.clear();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Index changes inside a transaction
 
