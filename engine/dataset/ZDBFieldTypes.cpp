@@ -75,8 +75,17 @@ const std::array<TSQLFieldTypeField, kSQLFieldTypeCount> SQLFieldTypeFields = {{
 }};
 
 TZDBSQLDataType FieldTypeToSQLType(TFieldType t) {
-  for (int i = 0; i < kSQLFieldTypeCount; ++i)
-    if (SQLFieldTypeFields[i].FieldType == t) return SQLFieldTypes[i].SQLType;
+  // The first row of each field type, by the type's number: every
+  // parameter of every run asks.
+  static const std::array<int16_t, 256> firstRow = [] {
+    std::array<int16_t, 256> rows;
+    rows.fill(-1);
+    for (int i = kSQLFieldTypeCount - 1; i >= 0; --i)
+      rows[static_cast<uint8_t>(SQLFieldTypeFields[i].FieldType)] = static_cast<int16_t>(i);
+    return rows;
+  }();
+  if (const int16_t row = firstRow[static_cast<uint8_t>(t)]; row >= 0)
+    return SQLFieldTypes[row].SQLType;
   throw EZDBException::CreateFmt(ecFieldTypeUnknown, "Unknown DataType: '%s'",
                                  std::to_string(static_cast<int>(t)));
 }

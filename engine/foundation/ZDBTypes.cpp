@@ -92,8 +92,15 @@ const TSQLFieldType* FindRow(Pred pred) {
 }  // namespace
 
 TZDBStorageDataType SQLTypeToStorageType(TZDBSQLDataType t) {
-  const TSQLFieldType* row = FindRow([t](const TSQLFieldType& r) { return r.SQLType == t; });
-  return row ? row->StorageType : stNone;
+  // The first row of each type, by the type's number.
+  static const std::array<TZDBStorageDataType, 256> byType = [] {
+    std::array<TZDBStorageDataType, 256> types;
+    types.fill(stNone);
+    for (int i = kSQLFieldTypeCount - 1; i >= 0; --i)
+      types[static_cast<uint8_t>(SQLFieldTypes[i].SQLType)] = SQLFieldTypes[i].StorageType;
+    return types;
+  }();
+  return byType[static_cast<uint8_t>(t)];
 }
 
 TZDBSQLDataType StorageTypeToSQLType(TZDBStorageDataType t) {
