@@ -354,17 +354,8 @@ TZDBSQLParam* TZDBSQLParams::AddParam() {
 }
 
 TZDBSQLParam* TZDBSQLParams::FindParam(std::string_view name) const {
-  // Equal upper-case forms, compared character by character.
-  auto same = [&](const std::string& other) {
-    if (other.size() != name.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i)
-      if (rtl::AnsiUpperChar(static_cast<unsigned char>(other[i])) !=
-          rtl::AnsiUpperChar(static_cast<unsigned char>(name[i])))
-        return false;
-    return true;
-  };
   for (const auto& p : items_)
-    if (same(p->Name)) return p.get();
+    if (rtl::AnsiSameUpperCase(p->Name, name)) return p.get();
   return nullptr;
 }
 

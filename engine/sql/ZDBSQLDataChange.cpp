@@ -177,7 +177,8 @@ void AssignVariantToField(const TZDBVariant* value, TZDBSQLTable& table, int32_t
     table.SetFieldNull(fieldNo, false);
     return;
   }
-  const TZDBFieldDef& def = *table.FieldDefs().GetFieldDef(table.PhysicalNo(fieldNo, false));
+  const int32_t physicalNo = table.PhysicalNo(fieldNo, false);
+  const TZDBFieldDef& def = *table.FieldDefs().GetFieldDef(physicalNo);
   auto bytesOf = [](const TZDBVariant& v, int32_t terminator) {
     const int32_t size = v.Size() >= terminator ? v.Size() - terminator : 0;
     return std::string_view(static_cast<const char*>(v.Data()), static_cast<size_t>(size));
@@ -203,7 +204,13 @@ void AssignVariantToField(const TZDBVariant* value, TZDBSQLTable& table, int32_t
       return;
     }
     default:
-      // The field's conversion works in place: on a copy.
+      // A value of the field's type goes in as it is (a parameter or a
+      // constant of each row of a prepared INSERT); another is converted,
+      // in place: on a copy.
+      if (value->DataType() == def.BaseType) {
+        table.WriteFieldValue(*value, physicalNo, def);
+        return;
+      }
       CopyValue(scratch, *value);
       table.SetFieldValue(scratch, fieldNo, false);
   }

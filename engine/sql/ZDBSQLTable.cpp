@@ -10,6 +10,7 @@
 #include "engine/foundation/ZDBVariant.h"
 #include "engine/storage/cursor/ZDBLocalBLOBStream.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
+#include "engine/storage/record/ZDBRecordBuffer.h"
 #include "engine/storage/record/ZDBTemporaryRecordManager.h"
 #include "engine/storage/table/ZDBTableData.h"
 #include "engine/storage/table/ZDBTemporaryEngine.h"
@@ -180,6 +181,11 @@ void TZDBSQLTable::SetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhy
     return;
   }
   cursor_.SetFieldValue(value, fieldNo, buffer_.data(), byPhysicalNo);
+}
+
+void TZDBSQLTable::WriteFieldValue(const TZDBVariant& value, int32_t physicalNo,
+                                   const TZDBFieldDef& def) {
+  WriteVariantField(physicalNo, def, value, buffer_.data());
 }
 
 void TZDBSQLTable::CopyFieldValueTo(int32_t fieldNo, bool byPhysicalNo, TZDBSQLTable& dest,

@@ -99,6 +99,9 @@ class TZDBSQLTable {
   // Writes value (converted to the field's type) into the record being
   // appended.
   void SetFieldValue(TZDBVariant& value, int32_t fieldNo, bool byPhysicalNo);
+  // Writes a present value of the type of field physicalNo (whose
+  // definition def is) as it is, into the record being appended.
+  void WriteFieldValue(const TZDBVariant& value, int32_t physicalNo, const TZDBFieldDef& def);
   // Copies a field of the current record into dest's record being
   // appended, cursor to cursor.
   void CopyFieldValueTo(int32_t fieldNo, bool byPhysicalNo, TZDBSQLTable& dest,
