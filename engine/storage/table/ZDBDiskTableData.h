@@ -41,7 +41,10 @@
 // insert, update, delete, empty and index change ends with the session's
 // changes applied, unless the session is in a transaction or the cursor in
 // a batch; a failed one outside those drops the session's half-done pages
-// and reads the counters back from the file.
+// and reads the counters back from the file. Inside those, of one user, the
+// counters go into the session's pages at the first change and are held in
+// memory after the later ones until the pages are applied or the file read
+// (heldCounters_): what any commit stores is the same.
 //
 // Multi-user mode: every read takes the table's read lock and reads the
 // most-updated file again first (the pages-cache manager, ZDBPagesCacheValidity.h,
