@@ -14,12 +14,12 @@
 //   (OK adds the typed condition), the colour chooser (its command is not
 //   built: shown from code over the categories' browser), the place chooser
 //   by Ctrl+R from the book list (OK opens the rooms of the place, which
-//   take the keyboard). The browser or the book list then moves its
-//   selection by typed letters.
+//   take the keyboard), the deletion totals from a browser's View menu.
+//   The browser or the book list then moves its selection by typed
+//   letters.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +30,12 @@
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/ListServices.h"
 #include "app/lists/Listing.h"
+#include "app/main/ItemList.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"
+#include "tests/app/main/display/Closings.h"
 
 namespace apptest {
 namespace {
@@ -41,22 +43,6 @@ namespace {
 using app::TfrmListing;
 using app::TListType;
 using ui::display::TUser;
-
-enum class Close { Ok, Cancel, Escape, CloseBox };
-
-std::string Named(Close c) {
-  switch (c) {
-    case Close::Ok:
-      return "OK";
-    case Close::Cancel:
-      return "Cancel";
-    case Close::Escape:
-      return "Escape";
-    case Close::CloseBox:
-      return "close box";
-  }
-  return "?";
-}
 
 class ListDialogsTest : public ListWindowsTest {
  protected:
@@ -95,27 +81,24 @@ class ListDialogsTest : public ListWindowsTest {
     if (!browser) return nullptr;
     user.Activate(browser);
     user.Click(browser->ListGrid);
-    EXPECT_TRUE(ChildHasKeyboard(user, [&] { return TakesKeys(browser); }));
+    EXPECT_TRUE(ChildHasKeyboard(user, browser, [&] { return TakesKeys(browser); }));
     return browser;
   }
   static bool TakesKeys(TfrmListing* browser) {
     return ui::display::ModalCaption().empty() && ui::display::IsActive(browser) &&
            browser->ListGrid->Focused();
   }
-  // A child window of the main window has the keyboard: the toolkit holds
-  // it (`holds`) and the X server has given the main window, which draws
-  // its children, the input focus; a key typed before that is lost.
-  bool ChildHasKeyboard(TUser& user, const std::function<bool()>& holds) const {
-    const auto deadline = std::chrono::steady_clock::now() + ui::display::kWait;
-    while (std::chrono::steady_clock::now() < deadline)
-      if (user.GuiValue<bool>(holds).value_or(false) && user.HasKeyboard(Main())) return true;
-    return false;
+  // A child window of the main window has the keyboard (the helpers'
+  // GetsKeyboard) and `holds` (the control that takes the keys has the
+  // focus, nothing is modal).
+  static bool ChildHasKeyboard(TUser& user, ui::TForm* child, const std::function<bool()>& holds) {
+    return ui::display::GetsKeyboard(user, child) && user.WaitUntil(holds);
   }
   // The browser has the keyboard and its grid's type-ahead follows a typed
   // letter: `first` when another row is selected, else `second`.
-  void BrowserTakesKeys(TUser& user, TfrmListing* browser, const std::string& first,
-                        const std::string& second) const {
-    ASSERT_TRUE(ChildHasKeyboard(user, [&] { return TakesKeys(browser); }))
+  static void BrowserTakesKeys(TUser& user, TfrmListing* browser, const std::string& first,
+                               const std::string& second) {
+    ASSERT_TRUE(ChildHasKeyboard(user, browser, [&] { return TakesKeys(browser); }))
         << "the browser has not the keyboard";
     const std::string selected =
         *user.GuiValue<std::string>([&] { return browser->SelectedName(); });
@@ -129,8 +112,8 @@ class ListDialogsTest : public ListWindowsTest {
            books->BookListGrid->Focused();
   }
   // The book list has the keyboard and picks a book by a typed letter.
-  void BookListTakesKeys(TUser& user, app::TBookList* books) const {
-    ASSERT_TRUE(ChildHasKeyboard(user, [&] { return BookListTakesKeys(books); }))
+  static void BookListTakesKeys(TUser& user, app::TBookList* books) {
+    ASSERT_TRUE(ChildHasKeyboard(user, books, [&] { return BookListTakesKeys(books); }))
         << "the book list has not the keyboard";
     const bool kitchen = *user.GuiValue<bool>([] { return app::SelectedBookName == "Kitchen"; });
     user.Key(kitchen ? "g" : "k");
@@ -146,22 +129,6 @@ class ListDialogsTest : public ListWindowsTest {
   static void Pick(TUser& user, TfrmListing* browser, const std::string& name) {
     user.Key(std::string(1, static_cast<char>(std::tolower(name[0]))));
     ASSERT_TRUE(user.WaitUntil([&] { return browser->SelectedName() == name; }));
-  }
-  static void CloseBy(TUser& user, Close closing, const char* ok, const char* cancel) {
-    switch (closing) {
-      case Close::Ok:
-        user.ClickModalButton(ok);
-        break;
-      case Close::Cancel:
-        user.ClickModalButton(cancel);
-        break;
-      case Close::Escape:
-        user.Key("Escape");
-        break;
-      case Close::CloseBox:
-        user.CloseModalBox();
-        break;
-    }
   }
   // Waits for the box that says `text`, then answers it with Return once it
   // has the keyboard.
@@ -320,7 +287,7 @@ TEST_P(EditorDialogsDisplayTest, EachClosingGivesTheEditorAndThenTheBrowserTheKe
       ASSERT_TRUE(ui::display::WaitForModal(user, dialog.caption))
           << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
       Type(user, dialog.typed);
-      CloseBy(user, closing, dialog.ok, dialog.cancel);
+      CloseModal(user, closing, dialog.ok, dialog.cancel);
       if (closing == Close::Ok && *dialog.thenOk) {
         ASSERT_NO_FATAL_FAILURE(AnswerBox(user, dialog.thenOk));
       }
@@ -381,6 +348,8 @@ struct WindowDialog {
   const char* thenOk = "";
   const char* selectedAfterOk = "";
   const char* openedAfterOk = "";
+  // The caption of its OK button.
+  const char* ok = "OK";
 };
 
 void PrintTo(const WindowDialog& d, std::ostream* os) {
@@ -439,6 +408,23 @@ const std::vector<WindowDialog> kWindowDialogs = {
      "",
      "",
      "Rooms in House"},
+    // The browser's View menu, where D also stands for Descriptions (D
+    // picks the first, Return opens it); its OK is Close, it has no Cancel.
+    {"deletion_totals",
+     true,
+     TListType::Category,
+     "Categories",
+     "Lamps",
+     "Tools",
+     WindowDialog::Open::Keys,
+     {"alt+v", "d", "Return"},
+     "Bookset Deletion Totals: Household Inventory",
+     {Close::Escape, Close::CloseBox, Close::Ok},
+     "",
+     "",
+     "",
+     "",
+     "Close"},
 };
 
 class WindowDialogsDisplayTest : public ListDialogsTest,
@@ -460,7 +446,7 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
       ASSERT_NE(books, nullptr);
       ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
       user.Click(books->BookListGrid);
-      ASSERT_TRUE(ChildHasKeyboard(user, [&] { return BookListTakesKeys(books); }));
+      ASSERT_TRUE(ChildHasKeyboard(user, books, [&] { return BookListTakesKeys(books); }));
     }
     for (Close closing : dialog.closings) {
       SCOPED_TRACE(Named(closing));
@@ -473,7 +459,12 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
           user.Key("alt+t");
           break;
         case WindowDialog::Open::Keys:
-          for (const std::string& key : dialog.keys) user.Key(key);
+          for (const std::string& key : dialog.keys) {
+            user.Key(key);
+            if (key.rfind("alt+", 0) == 0) {
+              ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
+            }
+          }
           break;
         case WindowDialog::Open::Code:
           // As the browser's command would: the chooser on the current
@@ -499,7 +490,7 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
         user.Click(chooser->Panels[4]);
         ASSERT_TRUE(user.WaitUntil([&] { return chooser->pnlColor->Caption() == "Navy"; }));
       }
-      CloseBy(user, closing, "OK", "Cancel");
+      CloseModal(user, closing, dialog.ok, "Cancel");
       if (closing == Close::Ok && *dialog.thenOk) {
         ASSERT_NO_FATAL_FAILURE(AnswerBox(user, dialog.thenOk));
       }
@@ -512,7 +503,7 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
           return opened != nullptr;
         })) << "no window \""
             << dialog.openedAfterOk << "\"";
-        ASSERT_TRUE(ChildHasKeyboard(user, [&] { return TakesKeys(opened); }))
+        ASSERT_TRUE(ChildHasKeyboard(user, opened, [&] { return TakesKeys(opened); }))
             << "the window it opened has not the keyboard";
         continue;
       }
@@ -538,11 +529,48 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
 INSTANTIATE_TEST_SUITE_P(Dialogs, WindowDialogsDisplayTest, ::testing::ValuesIn(kWindowDialogs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- The serious-error box.
+// ---- The notice of an empty item list.
 
-void PrintTo(Close c, std::ostream* os) {
-  *os << Named(c);
+// Return in the item list of a book without items says there is nothing
+// to edit; OK and the close box give the list its keys back (the notice
+// has no Cancel for Escape).
+TEST_F(ListDialogsTest, TheNoticeOfAnEmptyItemListGivesTheListItsKeysBack) {
+  Rows rows = DialogRows();
+  rows.push_back(verifier::test::Make(
+      "Books", {{"BK0000", 0}, {"BK0005", 27}, {"BK0010", "ATTIC"}, {"BK0020", "Attic"}}));
+  ASSERT_TRUE(Run(rows));
+  app::TItemList* attic = OpenBook("Attic");
+  ASSERT_NE(attic, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(attic); }));
+    user.Click(attic->ItemsGrid);
+    for (Close closing : {Close::Ok, Close::CloseBox}) {
+      SCOPED_TRACE(Named(closing));
+      ASSERT_TRUE(ChildHasKeyboard(user, attic, [&] {
+        return ui::display::ModalCaption().empty() && ui::display::IsActive(attic) &&
+               attic->ItemsGrid->Focused();
+      })) << "the item list has not the keyboard";
+      user.Key("Return");
+      ASSERT_TRUE(ui::display::WaitForModal(user, "Corvale for Windows"))
+          << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      EXPECT_EQ(user.GuiValue<std::string>(ui::display::ModalText).value_or(""),
+                "There are no records to edit!");
+      CloseModal(user, closing, "OK", "");
+      ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+          << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      ASSERT_TRUE(ChildHasKeyboard(user, attic, [&] {
+        return ui::display::IsActive(attic) && attic->ItemsGrid->Focused();
+      })) << "the item list has not the keyboard";
+      const char before = *user.GuiValue<char>([&] { return attic->ColumnMode; });
+      user.Key("F12");
+      ASSERT_TRUE(user.WaitUntil([&] { return attic->ColumnMode != before; }))
+          << "F12 did not reach the item list";
+    }
+  });
 }
+
+// ---- The serious-error box.
 
 // A zone renamed while one of its links names an item of another zone:
 // the serious-error box comes over the zone editor; each way of closing it
@@ -576,7 +604,7 @@ TEST_P(SeriousErrorDisplayTest, EachClosingOfTheBoxEndsTheProgramWithoutTheRenam
                   .value_or("")
                   .find("ZONE FOR ITEM LAMP IS WRONG."),
               std::string::npos);
-    CloseBy(user, closing, "Abort", "Abort");
+    CloseModal(user, closing, "Abort", "Abort");
     EXPECT_TRUE(user.WaitUntil([] { return ui::Application->Terminated(); }))
         << "the program goes on";
     EXPECT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))

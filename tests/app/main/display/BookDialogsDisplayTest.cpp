@@ -13,13 +13,12 @@
 #include "app/main/MainState.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"
+#include "tests/app/main/display/Closings.h"
 
 namespace apptest {
 namespace {
 
 using ui::display::TUser;
-
-enum class Close { Ok, Cancel, Escape, CloseBox };
 
 struct BookDialog {
   const char* name;
@@ -71,20 +70,7 @@ TEST_P(BookDialogsDisplayTest, EachClosingGivesTheBookListTheKeyboardBack) {
       user.Key(dialog.key);
       ASSERT_TRUE(ui::display::WaitForModal(user, dialog.caption))
           << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
-      switch (closing) {
-        case Close::Ok:
-          user.ClickModalButton("OK");
-          break;
-        case Close::Cancel:
-          user.ClickModalButton("Cancel");
-          break;
-        case Close::Escape:
-          user.Key("Escape");
-          break;
-        case Close::CloseBox:
-          user.CloseModalBox();
-          break;
-      }
+      CloseModal(user, closing);
       if (*dialog.then) {
         const std::string text = dialog.then;
         ASSERT_TRUE(user.WaitUntil([&] {

@@ -6,22 +6,28 @@
 // table below.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/main/AboutBox.h"
+#include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/Reminder.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "schema/DeliveredRows.h"
+#include "schema/Schema.h"
+#include "tests/app/main/display/Closings.h"
 #include "tests/app/main/display/DisplayProgram.h"
 
 namespace {
 
 using ui::display::TUser;
 
-// How a user closes a window.
-enum class Close { Ok, Cancel, Escape, CloseBox };
+using apptest::Close;
+using apptest::Named;
 
 struct WindowCase {
   const char* name;
@@ -95,6 +101,14 @@ const std::vector<WindowCase> kWindows = {
      "Options",
      {"alt+v"}},
     {"options_date", {"alt+e", "o"}, "Date Options", kAll, "OK", "Cancel", "Options", {"alt+d"}},
+    {"options_entry_defaults",
+     {"alt+e", "o"},
+     "Entry Defaults",
+     kAll,
+     "OK",
+     "Cancel",
+     "Options",
+     {"alt+e"}},
     {"options_font", {"alt+e", "o"}, "List Font", kAll, "OK", "Cancel", "Options", {"alt+f"}},
     {"options_general",
      {"alt+e", "o"},
@@ -130,20 +144,6 @@ const std::vector<WindowCase> kWindows = {
     NotBuilt("removal_by_status", {"alt+e", "r"}, "The removal by status"),
 };
 
-std::string Named(Close c) {
-  switch (c) {
-    case Close::Ok:
-      return "OK";
-    case Close::Cancel:
-      return "Cancel";
-    case Close::Escape:
-      return "Escape";
-    case Close::CloseBox:
-      return "close box";
-  }
-  return "?";
-}
-
 class MainWindowDisplayTest : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(MainWindowDisplayTest, OpensThroughItsMenuAndEachClosingGivesTheMainWindowItsInputBack) {
@@ -170,20 +170,7 @@ TEST_P(MainWindowDisplayTest, OpensThroughItsMenuAndEachClosingGivesTheMainWindo
       if (!window.text.empty()) {
         EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalText), window.text);
       }
-      switch (closing) {
-        case Close::Ok:
-          user.ClickModalButton(window.ok);
-          break;
-        case Close::Cancel:
-          user.ClickModalButton(window.cancel);
-          break;
-        case Close::Escape:
-          user.Key("Escape");
-          break;
-        case Close::CloseBox:
-          user.CloseModalBox();
-          break;
-      }
+      apptest::CloseModal(user, closing, window.ok, window.cancel);
       if (window.outer) {
         // Back in the outer window, which takes keys again.
         ASSERT_TRUE(ui::display::WaitForModal(user, window.outer))
@@ -227,5 +214,71 @@ TEST(ExitDisplayTest, TheReminderOffersTheBackupAndItsExitEndsTheProgram) {
     EXPECT_EQ(user.GuiValue<std::string>(ui::display::ModalCaption).value_or("no answer"), "");
   });
 }
+
+}  // namespace
+
+namespace {
+
+// The backup warning of a new installation comes before anything else,
+// over the main window as it first activates; a tick in its box stops it
+// for later starts. It has OK and a close box (no Cancel for Escape).
+struct WarningClosing {
+  const char* name;
+  bool tick;  // "Do not show this message again."
+  std::function<void(TUser&)> close;
+};
+
+void PrintTo(const WarningClosing& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::vector<WarningClosing> kWarningClosings = {
+    {"ok_after_a_tick", true, [](TUser& u) { u.ClickModalButton("OK"); }},
+    {"return", false, [](TUser& u) { u.Key("Return"); }},
+    {"close_box", false, [](TUser& u) { u.CloseModalBox(); }},
+};
+
+class InstallWarningDisplayTest : public ::testing::TestWithParam<WarningClosing> {};
+
+// The delivered options with the installation warning on.
+std::string OptionsWithTheInstallWarning() {
+  for (const schema::Row& row : schema::DeliveredRows(tallyo::test::FixtureNow()))
+    if (&row.Table() == &schema::kSystemTable) {
+      std::string options = std::get<std::string>(row.Get("SC2070"));
+      options[13] = 'T';  // the warning
+      options[17] = 'F';  // no first-run help
+      return options;
+    }
+  return {};
+}
+
+TEST_P(InstallWarningDisplayTest, ItComesFirstAndEachClosingGivesTheMainWindowItsInputBack) {
+  const WarningClosing& closing = GetParam();
+  apptest::TDisplayProgram program({{"SC2070", OptionsWithTheInstallWarning()}});
+  ASSERT_TRUE(program.Start(false));
+  app::TMainForm* main = program.Main();
+  ui::display::AsUser([&](TUser& user) {
+    // The main window shows in the message loop: its first activation
+    // shows the warning modally.
+    user.GuiLater([main] { main->Show(); });
+    ASSERT_TRUE(ui::display::WaitForModal(user, "PLEASE READ THIS WARNING CAREFULLY"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    if (closing.tick) {
+      auto* warning = dynamic_cast<app::TfrmInstallWarning*>(
+          *user.GuiValue<ui::TForm*>([] { return ui::Screen->ActiveForm(); }));
+      ASSERT_NE(warning, nullptr);
+      user.Click(warning->ckbNotAgain);
+      ASSERT_TRUE(user.WaitUntil([&] { return warning->ckbNotAgain->Checked(); }));
+    }
+    closing.close(user);
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
+        << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+  EXPECT_EQ(app::Settings.InstallWarningOn, !closing.tick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, InstallWarningDisplayTest, ::testing::ValuesIn(kWarningClosings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
