@@ -514,6 +514,7 @@ class TZDBCursor {
   // it reads and searches for it.
   friend class TZDBTableData;
   friend class TZDBTableSearch;
+  friend class TZDBTemporaryTableData;
 
   const TZDBFieldDef& VisibleField(int32_t fieldNo, int32_t code) const;
   bool GetOtherFieldData(int32_t fieldNo, void* data, const uint8_t* buffer) const;

@@ -72,6 +72,11 @@ class TZDBTemporaryRecordManager : public TZDBBaseRecordManager {
   // Copies record index into buffer: 10127 for a memory record that is not
   // there, 10130 for a short read of the file.
   void ReadRecordAt(uint8_t* buffer, int64_t index);
+  // The same for a cursor's step: counted as a record read.
+  void ReadNextRecord(uint8_t* buffer, int64_t index) {
+    ReadRecordAt(buffer, index);
+    ++recordsRead_;
+  }
 
   bool DisableTempFiles() const { return disableTempFiles_; }
   int32_t MemoryRecordLimit() const { return memoryRecordLimit_; }

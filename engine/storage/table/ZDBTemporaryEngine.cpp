@@ -93,6 +93,20 @@ TZDBRecordChangeResult TZDBTemporaryTableData::InsertRecord(const TZDBRecordChan
   return result;
 }
 
+uint8_t TZDBTemporaryTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) {
+  TZDBTableLock lock(*this);
+  TZDBTemporaryRecordManager* records = Records();
+  if (mode != grmNext || !records || !cursor.recordBuffer_ || cursor.bof_ || cursor.eof_ ||
+      cursor.IsFiltered() || cursor.HasIndex())
+    return GetRecordLocked(cursor, mode);
+  const int64_t next = TemporaryRecordNumber(cursor.currentRecordID_) + 1;
+  // Past the last record the table data's way sets the end.
+  if (next >= records->RecordCount()) return GetRecordLocked(cursor, mode);
+  records->ReadNextRecord(cursor.recordBuffer_, next);
+  cursor.currentRecordID_ = TemporaryRecordID(next);
+  return grrFound;
+}
+
 int64_t TZDBTemporaryTableData::AppendRecords(int32_t sessionID, uint8_t* records, int64_t count) {
   TZDBTableLock lock(*this);
   if (!RecordManager()) throw EZDBException(ecTemporaryTableInsertNoManager, "Nil pointer occured");

@@ -52,6 +52,11 @@ class TZDBTemporaryTableData : public TZDBProcessTableData {
 
   // ---- records ----
 
+  // The step to the next record of a cursor that reads every record in
+  // insertion order (no condition, range, sort or index) reads it by its
+  // number; every other read goes the table data's way.
+  uint8_t GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode) override;
+
   // 10134 without a record manager, 10135 without a record buffer.
   TZDBRecordChangeResult InsertRecord(const TZDBRecordChange& change) override;
   // count whole records (the record manager's RecordBufferSize apart, BLOB
