@@ -345,9 +345,9 @@ bool TZDBSQLSubquery::HasRows(const TZDBRecordRow& row) {
     // A kept result does not change: a live one is not scanned again.
     if (!correlated_ && hasRowsKnown_) return hasRows_;
     if (correlated_ && union_) {
-      // The table seen through its condition: a count of what it sees, no
-      // record read.
-      hasRows_ = result.RecordCount() > 0;
+      // The table seen through its condition: whether it sees a record,
+      // found by its search, which stops at the first.
+      hasRows_ = result.HasRecords();
     } else {
       result.First();
       hasRows_ = !result.Eof();

@@ -131,6 +131,10 @@ int64_t TZDBSQLTable::RecordCount() {
   return cursor_.GetRecordCount();
 }
 
+bool TZDBSQLTable::HasRecords() {
+  return cursor_.HasRecords();
+}
+
 void TZDBSQLTable::GotoBookmark(const TZDBCursorPosition& position) {
   cursor_.RestorePosition(position);
   if (position.Bof || position.Eof) {

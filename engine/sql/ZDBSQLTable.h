@@ -85,6 +85,8 @@ class TZDBSQLTable {
   // The table has no record in its present selection (after First).
   bool IsEmpty() const { return empty_; }
   int64_t RecordCount();
+  // Whether the table as its cursor sees it has a record; reads none.
+  bool HasRecords();
   // Where the table stands, and a return to it (the record is read again).
   TZDBCursorPosition Bookmark() const { return cursor_.SavePosition(); }
   void GotoBookmark(const TZDBCursorPosition& position);

@@ -421,6 +421,10 @@ int64_t TZDBLocalCursor::GetRecordCount() {
   return Table(ecCursorNoTableData).GetRecordCount(*this);
 }
 
+bool TZDBLocalCursor::HasRecords() {
+  return Table(ecCursorNoTableData).HasRecords(*this);
+}
+
 uint8_t TZDBLocalCursor::GetRecord(TZDBGetRecordMode mode) {
   // Every table data's GetRecord takes the table's lock first.
   return Table(ecCursorNoTableData).GetRecord(*this, mode);

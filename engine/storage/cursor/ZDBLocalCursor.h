@@ -190,6 +190,8 @@ class TZDBLocalCursor : public TZDBCursor {
   void InitRecordBuffer(uint8_t* buffer, bool applyDefaults) override;
   void FreeRecordBuffer(uint8_t*& buffer) override;
   int64_t GetRecordCount() override;
+  // Whether the cursor sees a record (TZDBTableData::HasRecords).
+  bool HasRecords();
   uint8_t GetRecord(TZDBGetRecordMode mode) override;
   void SetRecNo(int64_t recNo) override;
   int64_t GetRecNo() override;

@@ -286,6 +286,10 @@ class TZDBTableData {
 
   // Records the cursor sees: the bitmap's count for a filtered cursor.
   int64_t GetRecordCount(TZDBCursor& cursor);
+  // Whether the cursor sees a record: for a filtered cursor whose bitmap
+  // does not hold, its search stops at the first record it finds (and
+  // builds no bitmap).
+  bool HasRecords(TZDBCursor& cursor);
   // Records read from storage since the table data was made (a diagnostic:
   // what a scan or a query plan cost).
   int64_t RecordsRead() const;

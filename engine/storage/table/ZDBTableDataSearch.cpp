@@ -71,11 +71,21 @@ bool TZDBTableData::RecordPassesCursor(const TZDBCursor& cursor, const uint8_t* 
 // ---------------------------------------------------------------------------
 // The record bitmap
 
+namespace {
+
+// The bitmap still answers for the cursor: built for its order and sort
+// fields, and no record changed since.
+bool BitmapHolds(const TZDBRecordBitmap* bitmap, int32_t indexID, int32_t sortFieldCount) {
+  return bitmap != nullptr && bitmap->Active && !bitmap->IsOutdated() &&
+         bitmap->OrderIndexID == indexID && bitmap->SortFieldCount == sortFieldCount;
+}
+
+}  // namespace
+
 TZDBRecordBitmap& TZDBTableData::RefreshBitmap(TZDBCursor& cursor) {
   if (!cursor.recordBitmap_) cursor.recordBitmap_ = std::make_unique<TZDBRecordBitmap>(this);
   TZDBRecordBitmap& bitmap = *cursor.recordBitmap_;
-  if (!bitmap.Active || bitmap.IsOutdated() || bitmap.OrderIndexID != cursor.indexID_ ||
-      bitmap.SortFieldCount != cursor.sortFieldCount_) {
+  if (!BitmapHolds(&bitmap, cursor.indexID_, cursor.sortFieldCount_)) {
     BuildBitmap(cursor, bitmap);
   }
   return bitmap;
@@ -299,6 +309,22 @@ int64_t TZDBTableData::GetRecordCount(TZDBCursor& cursor) {
   TZDBTableLock lock(*this);
   if (!cursor.IsFiltered()) return GetPhysicalRecordCount(cursor.SessionID());
   return RefreshBitmap(cursor).GetCount();
+}
+
+bool TZDBTableData::HasRecords(TZDBCursor& cursor) {
+  TZDBTableLock lock(*this);
+  if (!cursor.IsFiltered()) return GetPhysicalRecordCount(cursor.SessionID()) > 0;
+  const TZDBRecordBitmap* bitmap = cursor.recordBitmap_.get();
+  if (BitmapHolds(bitmap, cursor.indexID_, cursor.sortFieldCount_)) {
+    return bitmap->GetCount() > 0;
+  }
+  if (recordManager_->RecordCount() == 0) return false;
+  // The bitmap's search, run to its first record: one record per distinct
+  // sort key is kept of a non-empty selection, so that it stays non-empty.
+  TZDBTableSearch* search = nullptr;
+  if (!TZDBTableSearch::PlanForBitmap(*this, cursor, cursor.keptSearch_, search)) return false;
+  TZDBRecordID found;
+  return search->Run(false, nullptr, found);
 }
 
 void TZDBTableData::SetRecNo(TZDBCursor& cursor, int64_t recNo) {

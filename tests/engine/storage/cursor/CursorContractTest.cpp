@@ -648,6 +648,54 @@ TEST_P(CursorContractTest, FiltersAndLocatesThroughTheCursor) {
   EXPECT_EQ(*items.Int(0), 6);
 }
 
+// Whether the cursor sees a record agrees with its count, asked before the
+// count (the search stops at its first record) and after it (the bitmap
+// answers), through filters, a range and sort fields, and after a record the
+// selection gains.
+TEST_P(CursorContractTest, HasRecordsAgreesWithTheCount) {
+  OpenCursor items = Items();
+  for (int32_t id = 1; id <= 30; ++id) {
+    ASSERT_EQ(items.InsertItem(id, "name " + std::to_string(id % 5), id % 7), rcOK);
+  }
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    items->ResetRecordBitmap();
+    const bool has = items->HasRecords();
+    EXPECT_EQ(has, items->GetRecordCount() > 0);
+    EXPECT_EQ(items->HasRecords(), has);
+  };
+  check("plain");
+  for (const char* filter : {"QTY > 3", "QTY > 6", "QTY = 6 AND NAME = 'name 4'", "ID < 0"}) {
+    items->SetFilter(filter, false, false);
+    check(filter);
+  }
+  // QTY = 6 AND NAME = 'name 4' holds for none of 1..30: the bitmap built
+  // by the count answers, until a record the selection gains (through
+  // another cursor) outdates it.
+  items->SetFilter("QTY = 6 AND NAME = 'name 4'", false, false);
+  EXPECT_EQ(items->GetRecordCount(), 0);
+  EXPECT_FALSE(items->HasRecords());
+  OpenCursor other = OpenTableCursor(session_, "Items");
+  ASSERT_EQ(other.InsertItem(41, "name 4", 6), rcOK);
+  EXPECT_TRUE(items->HasRecords());
+  EXPECT_EQ(items->GetRecordCount(), 1);
+  items->ClearFilter();
+
+  items->SetIndexName("ByName");
+  for (const auto& [from, to] : {std::pair{"name 1", "name 2"}, std::pair{"name 5", "name 9"}}) {
+    std::vector<uint8_t> low(items->Layout().RecordBufferSize),
+        high(items->Layout().RecordBufferSize);
+    std::copy_n(items.TextKey(1, from), low.size(), low.begin());
+    std::copy_n(items.TextKey(1, to), high.size(), high.begin());
+    items->SetRange(low.data(), high.data(), 1, 1, false, false);
+    check(from);
+    items->SetSortFieldCount(1);
+    check("distinct names");
+    items->SetSortFieldCount(0);
+    items->CancelRange();
+  }
+}
+
 // 10,000 rows written, changed and deleted through the cursor only, held
 // against a model: counts, key searches on both indexes and ranges agree.
 TEST_P(CursorEditContractTest, TenThousandRowsAgreeWithAModel) {
