@@ -5,10 +5,10 @@
 // item list, F12 turns its columns to the next mode, Escape closes it and
 // the book list takes the keyboard again; both windows are on the screen
 // as the layer painted them. Del in an item list asks before it deletes;
-// Yes deletes the item and gives the list the keyboard back; No keeps it
-// and says so in a second box, which takes keys and clicks as the first
-// did. An item list brought forward by the book list's Open takes the keys
-// that follow.
+// Yes deletes the item and gives the list the keyboard back; No (by a key,
+// a click, Escape or the close box) keeps it and says so in a second box,
+// which takes the same closings. An item list brought forward by the book list's Open takes the
+// keys that follow.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -144,6 +144,9 @@ TEST_F(ListWindowsDisplayTest, DelAnsweredNoKeepsTheItemAndTheSecondBoxTakesTheA
       {"keys", [](TUser& u) { u.Key("Return"); }, [](TUser& u) { u.Key("Return"); }},
       {"clicks", [](TUser& u) { u.ClickModalButton("&No"); },
        [](TUser& u) { u.ClickModalButton("O&K"); }},
+      // Escape and the close box answer No too.
+      {"escape", [](TUser& u) { u.Key("Escape"); }, [](TUser& u) { u.Key("Return"); }},
+      {"close_box", [](TUser& u) { u.CloseModalBox(); }, [](TUser& u) { u.CloseModalBox(); }},
   };
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
