@@ -39,12 +39,12 @@ void TZDBExprNodeComparison::Prepare() {
 }
 
 int TZDBExprNodeComparison::Truth(const TZDBRecordRow& row) {
-  const TZDBVariant* left = operands_[0]->GetValue(row);
+  const TZDBVariant* left = OperandValue(operands_[0].get(), row);
   if (Quantifier != 0) {
     auto* subquery = static_cast<TZDBExprNodeSubquery*>(operands_[1].get());
     return subquery->QuantifiedMatch(Operator, Quantifier, *left, row);
   }
-  const TZDBVariant* right = operands_[1]->GetValue(row);
+  const TZDBVariant* right = OperandValue(operands_[1].get(), row);
   const TZDBCompareResult r = left->Compare(*right, StrictNulls, PartialCompare, IgnoreCase);
   switch (Operator) {
     case ocEqual:
@@ -122,7 +122,7 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
     }
     case ocIn:
     case ocNotIn: {
-      const TZDBVariant* v = operands_[0]->GetValue(row);
+      const TZDBVariant* v = OperandValue(operands_[0].get(), row);
       int result;
       if (operands_.size() > 1 && operands_[1]->Kind == TZDBExprNodeKind::Subquery) {
         auto* subquery = static_cast<TZDBExprNodeSubquery*>(operands_[1].get());
@@ -136,7 +136,7 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
       } else {
         result = 0;
         for (size_t i = 1; i < operands_.size() && !result; ++i)
-          result = v->Compare(*operands_[i]->GetValue(row), true, false, true) == crEqual;
+          result = v->Compare(*OperandValue(operands_[i].get(), row), true, false, true) == crEqual;
       }
       return Operator == ocNotIn ? !result : result;
     }
@@ -144,9 +144,9 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
       return static_cast<TZDBExprNodeSubquery*>(operands_[0].get())->HasRows(row);
     case ocBetween:
     case ocNotBetween: {
-      const TZDBVariant* v = operands_[0]->GetValue(row);
-      const TZDBVariant* low = operands_[1]->GetValue(row);
-      const TZDBVariant* high = operands_[2]->GetValue(row);
+      const TZDBVariant* v = OperandValue(operands_[0].get(), row);
+      const TZDBVariant* low = OperandValue(operands_[1].get(), row);
+      const TZDBVariant* high = OperandValue(operands_[2].get(), row);
       if (v->IsNull() || low->IsNull() || high->IsNull()) return -1;
       const TZDBCompareResult a = v->Compare(*low, true, false, true);
       const TZDBCompareResult b = v->Compare(*high, true, false, true);
@@ -162,9 +162,9 @@ int TZDBExprNodeBoolean::Truth(const TZDBRecordRow& row) {
       return Operator == ocLike ? match : !match;
     }
     case ocIsNull:
-      return operands_[0]->GetValue(row)->IsNull();
+      return OperandValue(operands_[0].get(), row)->IsNull();
     case ocIsNotNull:
-      return !operands_[0]->GetValue(row)->IsNull();
+      return !OperandValue(operands_[0].get(), row)->IsNull();
     default:
       throw EZDBException::CreateFmt(ecExprPredicateOperator, "Unknown operator: '%s'",
                                      OperatorName(Operator));

@@ -255,6 +255,22 @@ class TZDBExprNodeField : public TZDBExprNode {
   TZDBExprNodeField(TZDBExprFieldSource* cursor, std::string fieldName, std::string tableName);
 
   TZDBVariant* GetValue(const TZDBRecordRow& row) override;
+  // GetValue without the call where the field is of the record tested
+  // (every filtered scan reads its fields so, once per record and field).
+  TZDBVariant* ValueOf(const TZDBRecordRow& row) {
+    if (!ReadsInPlace(row)) return GetValue(row);
+    if (IsNullIn(row.Record))
+      value_.SetNull();
+    else
+      value_.Borrow(row.Record + Offset, Size, StorageType);
+    return &value_;
+  }
+  // The field's value lies in row's record, at Offset, in its stored form.
+  bool ReadsInPlace(const TZDBRecordRow& row) const {
+    return row.Record && FieldNo >= 0 && Cursor && !IsOuter && StorageType != stMemo &&
+           StorageType != stWideMemo;
+  }
+  bool IsNullIn(const uint8_t* record) const { return (record[FieldNo >> 3] >> (FieldNo & 7)) & 1; }
   void BindToOperators(TZDBExprOperator* op, TZDBExprOperator* otherOp,
                        TZDBExprFieldSource* outerCursor) override;
   void BindToCursor(TZDBExprFieldSource* cursor, TZDBExprOperator* op,
@@ -371,6 +387,16 @@ class TZDBExprNodeSubquery : public TZDBExprNode {
   virtual bool QuantifiedMatch(uint8_t op, uint8_t quantifier, const TZDBVariant& value,
                                const TZDBRecordRow& row) = 0;
 };
+
+// An operand's value as its GetValue gives it, with a constant's and a
+// field's read without the virtual call (the operands of the comparisons
+// that filters test per record).
+inline const TZDBVariant* OperandValue(TZDBExprNode* node, const TZDBRecordRow& row) {
+  if (node->Kind == TZDBExprNodeKind::Const) return &node->LastValue();
+  if (node->Kind == TZDBExprNodeKind::Field)
+    return static_cast<TZDBExprNodeField*>(node)->ValueOf(row);
+  return node->GetValue(row);
+}
 
 // A field node (not of an enclosing query), or UPPER / LOWER over one.
 bool IsFieldOperand(const TZDBExprNode* node);
