@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <vector>
@@ -24,18 +25,41 @@ namespace zdb {
 
 namespace {
 
-// A CSV field: quoted when it holds a comma, a quote, CR or LF.
-void WriteField(std::ostream& out, std::string_view text) {
+// Appends a CSV field: quoted when it holds a comma, a quote, CR or LF.
+void AppendField(std::string& out, std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out << text;
+    out += text;
     return;
   }
-  out << '"';
+  out += '"';
   for (char c : text) {
-    if (c == '"') out << '"';
-    out << c;
+    if (c == '"') out += '"';
+    out += c;
   }
-  out << '"';
+  out += '"';
+}
+
+// An integer field of a row read in its own width, NULL aside: its decimal
+// digits go straight into the line (they never need quoting).
+bool AppendInteger(std::string& out, const TZDBVariant& v) {
+  int64_t n = 0;
+  switch (v.DataType()) {
+    case stInteger: {
+      int32_t i;
+      std::memcpy(&i, v.Data(), sizeof i);
+      n = i;
+      break;
+    }
+    case stLargeInt:
+      std::memcpy(&n, v.Data(), sizeof n);
+      break;
+    default:
+      return false;
+  }
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, static_cast<size_t>(end - digits));
+  return true;
 }
 
 std::string Hex(const void* data, size_t size) {
@@ -198,27 +222,36 @@ void ErrorOf(const std::exception& e, int32_t& code, std::string& message) {
 }  // namespace
 
 void WriteResultCsv(TZDBSQLTable& table, std::ostream& out) {
+  // The lines are gathered and written a block at a time.
+  constexpr size_t kBlock = 64 * 1024;
+  std::string text;
   const TZDBFieldDefs& fields = table.VisibleFieldDefs();
   std::vector<TZDBSQLDataType> types;
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
-    if (i) out << ',';
-    WriteField(out, rtl::Cp1252ToUtf8(fields.GetFieldDef(i)->Name));
+    if (i) text += ',';
+    AppendField(text, rtl::Cp1252ToUtf8(fields.GetFieldDef(i)->Name));
     types.push_back(table.FieldDefs().GetFieldDef(fields.GetFieldDef(i)->PhysicalNo)->AdvancedType);
   }
-  out << '\n';
+  text += '\n';
   TZDBVariant value;
   for (table.First(); !table.Eof(); table.Next()) {
     for (int32_t i = 0; i < fields.GetCount(); ++i) {
-      if (i) out << ',';
+      if (i) text += ',';
       table.GetFieldValue(value, i, false);
       if (value.IsNull()) {
-        out << "\\N";
+        text += "\\N";
         continue;
       }
-      WriteField(out, ValueText(value, types[static_cast<size_t>(i)]));
+      if (!AppendInteger(text, value))
+        AppendField(text, ValueText(value, types[static_cast<size_t>(i)]));
     }
-    out << '\n';
+    text += '\n';
+    if (text.size() >= kBlock) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
   }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 int RunSqlScript(const std::string& databaseFile, std::string_view utf8Script, std::ostream& out,

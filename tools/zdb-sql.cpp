@@ -2,7 +2,6 @@
 // database file (ZDBSqlRunner.h). A tool for developers and tests.
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "engine/dataset/ZDBEngineStartup.h"
@@ -13,8 +12,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DATABASE-FILE < script.sql\n", argv[0]);
     return 2;
   }
-  const std::string script((std::istreambuf_iterator<char>(std::cin)),
-                           std::istreambuf_iterator<char>());
+  // Standard input is read in blocks, not a character at a time.
+  std::string script;
+  char block[64 * 1024];
+  for (size_t n; (n = std::fread(block, 1, sizeof block, stdin)) > 0;) script.append(block, n);
   zdb::EngineStartup();
   const int status = zdb::RunSqlScript(argv[1], script, std::cout, std::cerr);
   std::cout.flush();

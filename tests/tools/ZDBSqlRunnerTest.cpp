@@ -119,6 +119,29 @@ TEST_F(SqlRunnerTest, FirstFailureEndsTheRun) {
   EXPECT_NE(err_.str().find("error 30178: "), std::string::npos) << err_.str();
 }
 
+// A result of many rows comes out whole and in order, the integers of
+// either width at their ends among them (the lines are written in blocks).
+TEST_F(SqlRunnerTest, ALongResultComesOutWhole) {
+  // One transaction: no commit per row.
+  std::string script = "CREATE TABLE W (K INTEGER, L LARGEINT, S VARCHAR(20)); START TRANSACTION;";
+  std::string expected = "K,L,S\n";
+  const std::pair<const char*, const char*> ends[] = {{"-2147483648", "-9223372036854775807"},
+                                                      {"2147483647", "9223372036854775807"}};
+  for (const auto& [k, l] : ends) {
+    script += std::string("INSERT INTO W VALUES (") + k + ", " + l + ", NULL);";
+    expected += std::string(k) + "," + l + ",\\N\n";
+  }
+  for (int i = 0; i < 6000; ++i) {
+    const std::string k = std::to_string(i - 3000);
+    const std::string l = std::to_string(int64_t{i} * 1000000000007);
+    script += "INSERT INTO W VALUES (" + k + ", " + l + ", 'row " + k + "');";
+    expected += k + "," + l + ",row " + k + "\n";
+  }
+  ASSERT_EQ(Run(script + "COMMIT; SELECT K, L, S FROM W"), 0) << err_.str();
+  ASSERT_GT(expected.size(), size_t{2 * 64 * 1024});
+  EXPECT_EQ(out_.str(), expected);
+}
+
 // A row the dataset layer refuses shows the engine's native code and its
 // message, as every other failure does.
 TEST_F(SqlRunnerTest, RefusedRowsShowTheEnginesCode) {
