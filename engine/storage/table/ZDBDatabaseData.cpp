@@ -56,6 +56,12 @@ int32_t TZDBDatabaseData::SessionCount() {
   return static_cast<int32_t>(sessions_.size());
 }
 
+bool TZDBDatabaseData::AnyInTransaction() {
+  TZDBSectionGuard lock(section_);
+  return std::any_of(sessions_.begin(), sessions_.end(),
+                     [](const TZDBBaseSession* s) { return s->InTransaction(); });
+}
+
 int32_t TZDBDatabaseData::TableDataCount() {
   TZDBSectionGuard lock(section_);
   return static_cast<int32_t>(tableDatas_.size());
@@ -70,6 +76,17 @@ TZDBTableData* TZDBDatabaseData::AddTableData(std::unique_ptr<TZDBTableData> tab
 void TZDBDatabaseData::FreeTableDatas() {
   TZDBSectionGuard lock(section_);
   tableDatas_.clear();
+}
+
+void TZDBDatabaseData::FreeUnusedTableDatas() {
+  TZDBSectionGuard lock(section_);
+  // Out of the list first: a table's destructor may call back here.
+  std::vector<std::unique_ptr<TZDBTableData>> doomed;
+  for (auto& table : tableDatas_) {
+    if (!table->HasCursors()) doomed.push_back(std::move(table));
+  }
+  std::erase(tableDatas_, nullptr);
+  doomed.clear();
 }
 
 TZDBTableData* TZDBDatabaseData::FindTableData(const TZDBCursor& cursor) {

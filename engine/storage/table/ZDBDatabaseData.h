@@ -79,6 +79,8 @@ class TZDBDatabaseData : public TZDBHeldWrites {
   bool TableExists(std::string_view tableName);
   int32_t SessionCount();
   int32_t TableDataCount();
+  // Some connected session has a transaction open.
+  bool AnyInTransaction();
 
   // "MEMORY", "TEMP" or the database file name.
   const std::string& DatabaseName() const { return databaseName_; }
@@ -105,6 +107,10 @@ class TZDBDatabaseData : public TZDBHeldWrites {
   TZDBTableData* AddTableData(std::unique_ptr<TZDBTableData> tableData);
   // Destroys every table data (a database whose file is about to close).
   void FreeTableDatas();
+  // Destroys every table data no cursor has open, those kept for the next
+  // cursor among them (their files and managers live on the database's
+  // pages, which are about to go).
+  void FreeUnusedTableDatas();
   void AddSession(TZDBBaseSession* session);
   // Nothing when the session is not listed.
   void RemoveSession(TZDBBaseSession* session);

@@ -84,6 +84,8 @@ bool TZDBDiskDatabaseData::OpenDatabaseData(TZDBBaseSession* session) {
 
 void TZDBDiskDatabaseData::CloseDatabaseData() {
   Guard section(Section());
+  // Tables kept for a next cursor go before the file they read.
+  FreeUnusedTableDatas();
   systemDirectory_.reset();
   tableList_.reset();
   activeSessions_.reset();

@@ -435,6 +435,8 @@ void TZDBDiskTableData::BuildManagers(const TZDBAttachOptions& options) {
 }
 
 void TZDBDiskTableData::ReleaseManagers() noexcept {
+  parked_.Valid = false;
+  parked_.MetaData.clear();
   countersSeen_.Valid = false;
   heldCounters_ = {};
   // Indexes before the pages they live on; the BLOB cache before the
@@ -448,6 +450,61 @@ void TZDBDiskTableData::ReleaseManagers() noexcept {
   CloseTableFiles();
   lockHolders_.clear();
   definitionsChangedIn_.clear();
+}
+
+bool TZDBDiskTableData::CanPark() const {
+  if (InMultiUser() || restructuring_ || IsDropped() || !definitionsChangedIn_.empty() ||
+      !metaDataFile_ || !mostUpdatedFile_ || !locksFile_ || !RecordManager() ||
+      Database().AnyInTransaction()) {
+    return false;
+  }
+  if (blobManager_ && blobManager_->Cache.Count() > 0) return false;
+  const TZDBIndexDefs& indexes = IndexDefs();
+  for (int32_t i = 0; i < indexes.GetCount(); ++i) {
+    if (indexes.GetDef(i)->Temporary) return false;
+  }
+  return true;
+}
+
+void TZDBDiskTableData::ParkOrReleaseManagers() noexcept {
+  try {
+    if (CanPark()) {
+      ReadMetaData(kEngineSessionID, parked_.MetaData);
+      parked_.MetaDataFirstPage = metaDataFile_->GetStartPageNo();
+      parked_.MostUpdatedFirstPage = mostUpdatedFile_->GetStartPageNo();
+      parked_.LocksFirstPage = locksFirstPage_;
+      parked_.Valid = true;
+      return;
+    }
+  } catch (...) {
+    // Not kept: the next open reads the table afresh.
+  }
+  ReleaseManagers();
+}
+
+bool TZDBDiskTableData::TakeParked(const TZDBAttachOptions& options) {
+  if (!parked_.Valid) return false;
+  parked_.Valid = false;
+  bool same = !options.RepairOnOpen && !options.InTransaction && !InMultiUser() &&
+              options.DisableTempFiles == DisableTempFiles();
+  if (same) {
+    const TZDBTableListRecord stored = disk_->FindTable(TableName());
+    same = stored.TableID == tableID_ && stored.MetaDataFirstPage == parked_.MetaDataFirstPage &&
+           stored.MostUpdatedFirstPage == parked_.MostUpdatedFirstPage &&
+           stored.LocksFirstPage == parked_.LocksFirstPage;
+  }
+  if (same) {
+    std::vector<uint8_t> content;
+    ReadMetaData(options.SessionID, content);
+    same = content == parked_.MetaData;
+  }
+  parked_.MetaData.clear();
+  if (!same) {
+    ReleaseManagers();
+    return false;
+  }
+  LoadMostUpdated(options.SessionID);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -466,12 +523,15 @@ void TZDBDiskTableData::AttachCursor(TZDBCursor* cursor, const TZDBAttachOptions
   const bool first = !HasCursors();
   const int32_t sessionID = options.SessionID;
   if (first) {
-    SetOpenOptions(options.RepairOnOpen, options.DisableTempFiles);
     TZDBOnFailure release([&] { ReleaseManagers(); });
-    const TZDBTableListRecord stored = disk_->FindTable(TableName());
-    tableID_ = stored.TableID;
-    OpenTableFiles(stored.MetaDataFirstPage, stored.MostUpdatedFirstPage, stored.LocksFirstPage);
-    BuildManagers(options);
+    if (!TakeParked(options)) {
+      SetOpenOptions(options.RepairOnOpen, options.DisableTempFiles);
+      const TZDBTableListRecord stored = disk_->FindTable(TableName());
+      tableID_ = stored.TableID;
+      locksFirstPage_ = stored.LocksFirstPage;
+      OpenTableFiles(stored.MetaDataFirstPage, stored.MostUpdatedFirstPage, stored.LocksFirstPage);
+      BuildManagers(options);
+    }
     openedExclusive_ = options.Exclusive;
   }
   TZDBTableData::AttachCursor(cursor, options);
@@ -524,7 +584,7 @@ void TZDBDiskTableData::DetachCursor(TZDBCursor* cursor) {
     if (blobManager_ && blobManager_->Cache.Count() > 0) {
       ReportError("table '%s': BLOB values still cached at its close", TableName());
     }
-    ReleaseManagers();
+    ParkOrReleaseManagers();
   }
 }
 
@@ -543,6 +603,7 @@ void TZDBDiskTableData::CreateTable(TZDBCursor* cursor, TZDBFieldDefs& fieldDefs
                                    "Cannot delete table '%s'. Table is open by another dataset",
                                    TableName());
   }
+  ReleaseManagers();  // what was parked under the name
   if (cursor) {
     SetTableName(cursor->TableName());
     SetOpenOptions(RepairOnOpen(), cursor->Options().DisableTempFiles);

@@ -36,6 +36,17 @@
 // is not attached; DropTable, EmptyTable and RenameTable open the table
 // exclusively for the requesting cursor while they run.
 //
+// Kept between uses: in a file of one user (no other process changes it),
+// the last DetachCursor keeps the files and managers ("parked", and the
+// owner keeps the object) when no session has a transaction open, no
+// temporary index lives and the table is not being dropped or renamed: a program running one
+// statement after another then reads a table's definitions once, not at every statement. The next
+// first AttachCursor takes them over only when the table list still gives the table its object id
+// and files, and the stored definitions (with the roots of its trees) are the very bytes they were
+// when parked, so that nothing changed behind them; the counters are read again. Otherwise, and for
+// a cursor that asks for a repair or opens inside a transaction, they go and the table is read
+// afresh; any rollback lets a parked table go.
+//
 // Durability: creating, dropping and renaming a table are applied under the
 // engine's session at once, under the database's all-tables lock. Every
 // insert, update, delete, empty and index change ends with the session's
@@ -81,6 +92,8 @@ class TZDBDiskTableData : public TZDBTableData {
   ~TZDBDiskTableData() override;
 
   TZDBTableKind Kind() const override { return TZDBTableKind::Disk; }
+  // Parked: kept, with no cursor, for the next.
+  bool KeepWhenUnused() const override { return parked_.Valid; }
 
   // ---- session changes: the database's pages, then the table's temporary
   // index pages ----
@@ -214,6 +227,14 @@ class TZDBDiskTableData : public TZDBTableData {
   // Frees every manager (indexes before the pages they live on) and closes
   // the files.
   void ReleaseManagers() noexcept;
+  // After the last cursor left: parks the files and managers when nothing
+  // but this object can change them (see Kept between uses above), else
+  // releases them.
+  void ParkOrReleaseManagers() noexcept;
+  bool CanPark() const;
+  // The first cursor's attach takes the parked files and managers over;
+  // False (and they are released) when it must read the table afresh.
+  bool TakeParked(const TZDBAttachOptions& options);
   void ReleaseTableFiles() noexcept;
   bool InMultiUser() const;
   // After a failed change outside a transaction or batch: the session's
@@ -317,6 +338,14 @@ class TZDBDiskTableData : public TZDBTableData {
   // The sessions whose open transaction holds stored definitions of the
   // table that are not committed (few: a vector serves).
   std::vector<int32_t> definitionsChangedIn_;
+  // What the files and managers were built from, while parked.
+  struct Parked {
+    bool Valid = false;
+    int32_t MetaDataFirstPage = -1;
+    int32_t MostUpdatedFirstPage = -1;
+    int32_t LocksFirstPage = -1;
+    std::vector<uint8_t> MetaData;
+  } parked_;
 };
 
 }  // namespace zdb

@@ -267,6 +267,11 @@ int64_t TZDBDiskTableData::GetLastAutoincValue(int32_t fieldNo, TZDBBaseSession*
 
 void TZDBDiskTableData::RollbackTransaction(int32_t sessionID) {
   TZDBTableLock lock(*this);
+  if (parked_.Valid) {
+    // Read afresh at the next open.
+    ReleaseManagers();
+    return;
+  }
   if (!RecordManager()) return;
   // The rollback gave the stored definitions back; the ones in memory may
   // name trees on pages it freed, or lack an index it kept.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,101 @@ TEST_F(DiskTableDataTest, EmptyTableResetsTheCountersAndFreesTheRows) {
   model.clear();
   InsertItems(cursor, model, 1, 10, 2);
   EXPECT_EQ(CheckItems(cursor, model), "");
+}
+
+// A table whose last cursor closed keeps its definitions for the next one
+// only while nothing changed them behind it: each case closes every cursor
+// of the table, does something, and opens it again, which must show the
+// rows and indexes the file holds.
+TEST_F(DiskTableDataTest, ATableKeptWithoutCursorsIsReadAgainAfterAChange) {
+  const std::vector<std::string> stored = {"idxPrimary", "idxName"};
+  const std::vector<std::string> withPrice = {"idxPrimary", "idxName", "idxPrice"};
+  const auto rename = [&](const std::string& from, const std::string& to) {
+    DiskCursor cursor(session_.get(), from);
+    TZDBTableData* table = data_->GetTableData(cursor);
+    table->RenameTable(to, &cursor);
+    data_->ReleaseTableData(table);
+  };
+  struct Case {
+    const char* What;
+    std::function<void(ItemModel&)> Between;
+    std::vector<std::string> Indexes;
+  };
+  const Case cases[] = {
+      {"nothing", [](ItemModel&) {}, stored},
+      {"rows added by another cursor",
+       [&](ItemModel& model) { InsertItems(Open(), model, 10, 12, 2); }, stored},
+      {"an index made", [&](ItemModel&) { CreateIndex(Open(), "idxPrice", "Price"); }, withPrice},
+      {"rows and an index made in a transaction rolled back",
+       [&](ItemModel&) {
+         session_->StartTransaction();
+         ItemModel dropped;
+         DiskCursor& cursor = Open();
+         InsertItems(cursor, dropped, 10, 12, 2);
+         CreateIndex(cursor, "idxPrice", "Price");
+         cursors_.clear();
+         session_->Rollback();
+       },
+       stored},
+      {"rows added in a transaction committed",
+       [&](ItemModel& model) {
+         session_->StartTransaction();
+         InsertItems(Open(), model, 10, 12, 2);
+         cursors_.clear();
+         session_->Commit(false);
+       },
+       stored},
+      {"emptied",
+       [&](ItemModel& model) {
+         DiskCursor cursor(session_.get(), "Items");
+         TZDBTableData* table = data_->GetTableData(cursor);
+         table->EmptyTable(&cursor);
+         data_->ReleaseTableData(table);
+         model.clear();
+       },
+       stored},
+      {"dropped and made again with an index more",
+       [&](ItemModel& model) {
+         DropTable();
+         CreateItems();
+         CreateIndex(Open(), "idxPrice", "Price");
+         model.clear();
+       },
+       withPrice},
+      {"the file closed and opened again under the same database, its rows changed then",
+       [&](ItemModel& model) {
+         data_->DisconnectSession(session_.get());
+         session_ = std::make_unique<DiskSession>(data_.get(), false);
+         data_->ConnectSession(session_.get());
+         InsertItems(Open(), model, 10, 11);
+       },
+       stored},
+      {"renamed, and another table renamed to its name",
+       [&](ItemModel& model) {
+         CreateItems("Other");
+         model.clear();
+         InsertItems(Open("Other"), model, 20, 21);
+         cursors_.clear();
+         rename("Items", "Gone");
+         rename("Other", "Items");
+         DropTable("Gone");
+       },
+       stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    CreateItems();
+    ItemModel model;
+    InsertItems(Open(), model, 1, 3, 2);
+    cursors_.clear();
+    c.Between(model);
+    cursors_.clear();
+    DiskCursor& cursor = Open();
+    EXPECT_EQ(CheckItems(cursor, model), "");
+    EXPECT_EQ(IndexNames(*cursor.Table()), c.Indexes);
+    cursors_.clear();
+    DropTable();
+  }
 }
 
 // Names: a rename keeps the rows; a name in use, a name over 255
