@@ -30,7 +30,7 @@ constexpr int32_t kMaxCounter = 0xFFFF;
 // ---- the tree ----
 
 void TZDBBTreePageIndex::CreateTree(int32_t sessionID) {
-  roomFound_ = {};
+  ForgetFound();
   TZDBBTreePage root(PageManager, &KeyRef);
   root.NewPage(sessionID);
   root.InitRoot();
@@ -39,7 +39,7 @@ void TZDBBTreePageIndex::CreateTree(int32_t sessionID) {
 }
 
 void TZDBBTreePageIndex::DropTree(int32_t sessionID) {
-  roomFound_ = {};
+  ForgetFound();
   if (RootPageNo == -1) return;
   {
     TZDBBTreePage root(PageManager, &KeyRef);
@@ -50,7 +50,7 @@ void TZDBBTreePageIndex::DropTree(int32_t sessionID) {
 }
 
 void TZDBBTreePageIndex::ClearTree(int32_t sessionID) {
-  roomFound_ = {};
+  ForgetFound();
   if (RootPageNo == -1) throw EZDBException(ecPageIndexNoRoot, "Index error: invalid page number");
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
@@ -121,10 +121,44 @@ int32_t TZDBBTreePageIndex::GetKeyAt(int32_t sessionID, const TZDBKeyPath& path)
   return LoadI32(leaf.EntryKey(entry));
 }
 
-bool TZDBBTreePageIndex::RoomFoundHolds(int32_t sessionID) {
-  const RoomFound& found = roomFound_;
+bool TZDBBTreePageIndex::Holds(const RoomFound& found, int32_t sessionID) {
   return found.LeafPageNo >= 0 && found.RootPageNo == RootPageNo && RootPageNo != -1 &&
          PageManager->HintedPage(found.Leaf, sessionID, found.LeafPageNo) != nullptr;
+}
+
+void TZDBBTreePageIndex::ForgetFound() {
+  roomFound_ = {};
+  neighbourFound_ = {};
+}
+
+bool TZDBBTreePageIndex::NeighbourFromLast(int32_t sessionID, int32_t pageNo, bool next,
+                                           int32_t& neighbourPageNo) {
+  RoomFound& found = neighbourFound_;
+  if (found.PageNo != pageNo || !Holds(found, sessionID)) return false;
+  TZDBBTreePage leaf(PageManager, &KeyRef);
+  leaf.OpenPage(sessionID, found.LeafPageNo);
+  const int32_t n = leaf.EntryCount();
+  const int32_t at = found.Entry + (next ? 1 : -1);
+  // Entries of a leaf are in key order: the one beside pageNo's own is its
+  // neighbour.
+  if (!leaf.IsLeaf() || found.Entry >= n || at < 0 || at >= n ||
+      LoadI32(leaf.EntryKey(found.Entry)) != pageNo) {
+    return false;
+  }
+  neighbourPageNo = LoadI32(leaf.EntryKey(at));
+  found.PageNo = neighbourPageNo;
+  found.Entry = at;
+  return true;
+}
+
+int32_t TZDBBTreePageIndex::KeyAtAsNeighbour(int32_t sessionID, const TZDBKeyPath& path) {
+  TZDBBTreePage leaf(PageManager, &KeyRef);
+  const int32_t entry = OpenPathLeaf(leaf, sessionID, path, ecPageIndexGetKeyPosition,
+                                     "Index error: invalid position");
+  const int32_t pageNo = LoadI32(leaf.EntryKey(entry));
+  neighbourFound_ = {RootPageNo, pageNo, leaf.GetPageNo(), entry, {}};
+  PageManager->RememberPage(neighbourFound_.Leaf, leaf.Page(), sessionID);
+  return pageNo;
 }
 
 int32_t TZDBBTreePageIndex::OpenEntry(int32_t sessionID, int32_t pageNo, TZDBBTreePage& page) {
@@ -247,7 +281,7 @@ void TZDBBTreePageIndex::ChangePageValue(int32_t sessionID, int32_t amount, int3
   }
   uint8_t key[4];
   StoreI32(key, pageNo);
-  roomFound_ = {};
+  ForgetFound();
   TZDBBTreePage root(PageManager, &KeyRef);
   root.OpenPage(sessionID, RootPageNo);
   TZDBKeyPath path;
@@ -297,6 +331,7 @@ bool TZDBBTreeRecordPageIndex::GetPriorPage(int32_t sessionID, int32_t pageNo,
 bool TZDBBTreeRecordPageIndex::GetNeighbourPage(int32_t sessionID, int32_t pageNo, bool next,
                                                 int32_t& neighbourPageNo) {
   if (RootPageNo == -1) throw EZDBException(ecPageIndexNoRoot, "Index error: invalid page number");
+  if (NeighbourFromLast(sessionID, pageNo, next, neighbourPageNo)) return true;
   uint8_t key[4];
   StoreI32(key, pageNo);
   TZDBKeyPath path;
@@ -304,7 +339,7 @@ bool TZDBBTreeRecordPageIndex::GetNeighbourPage(int32_t sessionID, int32_t pageN
   root.OpenPage(sessionID, RootPageNo);
   if (!root.FindByCondition(sessionID, {next ? skGreater : skLess, key, next}, path)) return false;
   root.ClosePage();
-  neighbourPageNo = GetKeyAt(sessionID, path);
+  neighbourPageNo = KeyAtAsNeighbour(sessionID, path);
   return true;
 }
 

@@ -69,6 +69,12 @@ class TZDBBTreePageIndex {
   uint16_t GetValueAt(int32_t sessionID, const TZDBKeyPath& path);
   void SetValueAt(int32_t sessionID, const TZDBKeyPath& path, uint16_t value);
   int32_t GetKeyAt(int32_t sessionID, const TZDBKeyPath& path);
+  // The page after (next) or before pageNo taken from the leaf where the
+  // last neighbour was found, when pageNo is that neighbour and not at the
+  // leaf's end; False: search from the root (KeyAtAsNeighbour then).
+  bool NeighbourFromLast(int32_t sessionID, int32_t pageNo, bool next, int32_t& neighbourPageNo);
+  // GetKeyAt, remembered as the last neighbour found.
+  int32_t KeyAtAsNeighbour(int32_t sessionID, const TZDBKeyPath& path);
 
   // A page that has room for amount more, from the last leaf backwards,
   // then the first leaf forwards; the leaves between are not searched. A
@@ -104,7 +110,6 @@ class TZDBBTreePageIndex {
   // destroyed since), the tree is the same (root) and the entry still names
   // the page. A deletion of entries, which can free leaves (a freed page
   // stays in its list until the commit), forgets it.
-  bool RoomFoundHolds(int32_t sessionID);
   struct RoomFound {
     int32_t RootPageNo = -1;
     int32_t PageNo = -1;
@@ -112,7 +117,15 @@ class TZDBBTreePageIndex {
     int32_t Entry = -1;
     TZDBPageHint Leaf;
   };
+  bool Holds(const RoomFound& found, int32_t sessionID);
+  bool RoomFoundHolds(int32_t sessionID) { return Holds(roomFound_, sessionID); }
+  // Both places found are forgotten.
+  void ForgetFound();
   RoomFound roomFound_;
+  // Where GetNeighbourPage found the page last (a walk in storage order
+  // asks next for the neighbour of that one, mostly the next entry of the
+  // same leaf); kept and forgotten as roomFound_ is.
+  RoomFound neighbourFound_;
 };
 
 // One entry per record page; the counter is the number of records on it.

@@ -62,8 +62,26 @@ TEST(TZDBBTreeRecordPageIndex, RandomCountsMatchTheModelAndRecordNumbersRoundTri
   std::map<int32_t, uint16_t> model;
   std::mt19937 rng(17);
   int32_t maxDepth = 0;
+  // A walk in page order, a step at every change (a scan while records
+  // come and go: the steps go through the leaf the last one ended in),
+  // forward for a while, then back.
+  int32_t walkAt = -100;
+  bool forward = true;
   for (int step = 0; step < 1200; ++step) {
     SCOPED_TRACE(step);
+    if (step % 300 == 0) forward = !forward;
+    int32_t neighbour = 0;
+    const bool found = f.index.GetNeighbourPage(kSession, walkAt, forward, neighbour);
+    const auto after = model.upper_bound(walkAt);
+    const auto before = model.lower_bound(walkAt);
+    if (forward ? after == model.end() : before == model.begin()) {
+      ASSERT_FALSE(found) << walkAt;
+      walkAt = forward ? -100 : 1000;
+    } else {
+      ASSERT_TRUE(found) << walkAt;
+      ASSERT_EQ(neighbour, forward ? after->first : std::prev(before)->first) << walkAt;
+      walkAt = neighbour;
+    }
     const int32_t page = static_cast<int32_t>(rng() % 160) - 20;
     const int dice = static_cast<int>(rng() % 10);
     auto it = model.find(page);
