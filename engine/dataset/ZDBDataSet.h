@@ -86,6 +86,9 @@ struct TZDBFieldConversion {
   bool CheckRange = false;
   // The column in the record buffer: reads take it from here.
   TZDBFieldPlace Place;
+  // Direct: 2, 4 or 8 when a read is a move of that many bytes as they are
+  // (the types the record buffer widens on a read are not), else 0.
+  uint8_t Move = 0;
 };
 
 // The progress of a row copy: the percentage done; False in the second

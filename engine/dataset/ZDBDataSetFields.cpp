@@ -7,6 +7,7 @@
 
 #include "engine/dataset/ZDBBLOBStream.h"
 #include "engine/dataset/ZDBDataSet.h"
+#include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBErrorCodes.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/foundation/ZDBScopeGuard.h"
@@ -197,6 +198,12 @@ void TZDBDataSet::BuildConversions() {
         break;
     }
   }
+  for (TZDBFieldConversion& c : conversions_) {
+    const bool widened = c.Place.Type == dtShortInt || c.Place.Type == dtCardinal ||
+                         c.Place.Type == dtSingle || c.Place.Type == dtExtended;
+    const bool moved = c.Place.Size == 2 || c.Place.Size == 4 || c.Place.Size == 8;
+    if (c.What == Conv::Direct && !widened && moved) c.Move = static_cast<uint8_t>(c.Place.Size);
+  }
   scratch_.assign(static_cast<size_t>(largest), 0);
 }
 
@@ -283,8 +290,24 @@ bool TZDBDataSet::FetchFieldData(db::TField* field, void* dest) {
   const auto fieldNo = static_cast<size_t>(field->FieldNo() - 1);
   if (fieldNo >= conversions_.size()) return false;
   const TZDBFieldConversion& c = conversions_[fieldNo];
-  if (c.What == Conv::Direct || c.What == Conv::Blob || !dest)
-    return ReadFieldAt(c.Place, dest, buffer);
+  // Whether it is NULL, and the common whole moves, without a call.
+  if (GetBufferBit(c.Place.FieldNo, buffer)) return false;
+  if (!dest) return true;
+  const uint8_t* value = buffer + c.Place.Offset;
+  switch (c.Move) {
+    case 8:
+      std::memcpy(dest, value, 8);
+      return true;
+    case 4:
+      std::memcpy(dest, value, 4);
+      return true;
+    case 2:
+      std::memcpy(dest, value, 2);
+      return true;
+    default:
+      break;
+  }
+  if (c.What == Conv::Direct || c.What == Conv::Blob) return ReadFieldAt(c.Place, dest, buffer);
   return ReadConvertedField(c, dest, buffer);
 }
 
