@@ -540,7 +540,7 @@ bool TZDBBTreeRecordIndex::LeafSurroundsKey(int32_t sessionID, const TZDBBTreePa
   if (n < 2) return false;
   // As the leaf searches compare.
   auto compareAt = [&](int32_t i) {
-    return KeyRef.CompareKeys(
+    return KeyRef.CompareKeysInline(
         key_.data(), leaf.EntryKey(i),
         {TZDBKeyCompareMode::FullValues, sessionID, nullptr, leaf.EntryValue(i)});
   };
@@ -551,7 +551,7 @@ bool TZDBBTreeRecordIndex::NextKeyDiffers(int32_t sessionID, const TZDBBTreePage
                                           int32_t entry, bool forward) {
   const int32_t next = forward ? entry + 1 : entry - 1;
   if (next < 0 || next >= leaf.EntryCount()) return false;
-  return KeyRef.CompareKeys(
+  return KeyRef.CompareKeysInline(
              key_.data(), leaf.EntryKey(next),
              {TZDBKeyCompareMode::FullValues, sessionID, nullptr, leaf.EntryValue(next)}) != 0;
 }
@@ -673,7 +673,7 @@ int32_t TZDBBTreeRecordIndex::CompareWithEntryAt(int32_t sessionID,
   // As the leaf searches compare.
   const TZDBKeyComparison how{TZDBKeyCompareMode::FullValues, sessionID, nullptr,
                               leaf.EntryValue(entry)};
-  if (!prefix) return KeyRef.CompareKeys(key_.data(), leaf.EntryKey(entry), how);
+  if (!prefix) return KeyRef.CompareKeysInline(key_.data(), leaf.EntryKey(entry), how);
   // The base-character order decides; where it finds the prefix and the
   // entry alike, the prefix comparison does.
   KeyRef.SetPartialLengths(condition.Key, TZDBKeyMatch::BasePrefix);

@@ -117,6 +117,8 @@ class TZDBBTreeKeyRef {
   // first ColumnCount columns; `how` matters only to cut columns.
   virtual int32_t CompareKeys(const uint8_t* key1, const uint8_t* key2,
                               const TZDBKeyComparison& how) = 0;
+  // CompareKeys, inline for keys of one Int32 column (Int32KeyDirection).
+  int32_t CompareKeysInline(const uint8_t* key1, const uint8_t* key2, const TZDBKeyComparison& how);
   // The same over full keys.
   virtual int32_t CompareFullKeys(const uint8_t* key1, const uint8_t* key2) = 0;
 
@@ -142,6 +144,14 @@ class TZDBBTreeKeyRef {
   // The record buffer the last search key was built from.
   const uint8_t* RecordBuffer = nullptr;
 };
+
+inline int32_t TZDBBTreeKeyRef::CompareKeysInline(const uint8_t* key1, const uint8_t* key2,
+                                                  const TZDBKeyComparison& how) {
+  if (Int32KeyDirection != 0 && ColumnCount >= 1) {
+    return CompareInt32Key(key1, key2, Int32KeyDirection);
+  }
+  return CompareKeys(key1, key2, how);
+}
 
 // Reads the current version of a record into buffer (bufferSize bytes);
 // False when the record is not found.
