@@ -275,6 +275,9 @@ struct TUser::Impl {
   TXClient x;
   // No wait for the keyboard has run out yet.
   bool settled = true;
+  // TALLYO_DISPLAY_TRACE set: every key and click is logged with what the
+  // toolkit and the X server held.
+  bool trace = std::getenv("TALLYO_DISPLAY_TRACE") != nullptr;
 };
 
 TUser::TUser(const std::string& display) : impl_(std::make_unique<Impl>(display)) {}
@@ -283,10 +286,12 @@ TUser::~TUser() = default;
 
 void TUser::Key(const std::string& chord) {
   WaitForTheKeyboard("the key " + chord);
-  impl_->x.Key(chord);
+  KeyNow(chord);
 }
 
 void TUser::KeyNow(const std::string& chord) {
+  if (impl_->trace)
+    std::fprintf(stderr, "display trace: key %s; %s\n", chord.c_str(), DescribeKeyboard().c_str());
   impl_->x.Key(chord);
 }
 
@@ -308,6 +313,9 @@ void TUser::WaitForTheKeyboard(const std::string& what) {
 void TUser::Click(int x, int y) {
   WaitForTheKeyboard("a click");
   impl_->x.Click(x, y);
+  if (impl_->trace)
+    std::fprintf(stderr, "display trace: click at %d,%d on %s; %s\n", x, y,
+                 impl_->x.DescribePointer().c_str(), DescribeKeyboard().c_str());
 }
 
 namespace {
@@ -464,10 +472,19 @@ std::string TUser::DescribeKeyboard() {
                                      Hex(static_cast<unsigned long>(focusWindow->winId()))
                                : std::string("none");
         toolkit += ", focus control ";
-        toolkit += control ? Quoted(control->Name()) : std::string(focus ? "other" : "none");
+        if (!focus)
+          toolkit += "none";
+        else if (control && !control->Name().empty())
+          toolkit += Quoted(control->Name());
+        else
+          toolkit += focus->metaObject()->className();
         toolkit += ", active form ";
         toolkit += form ? Quoted(form->Caption()) : std::string("none");
-        if (child) toolkit += " (active child " + Quoted(child->Caption()) + ")";
+        if (child) {
+          const TRect at = ScreenRect(child);
+          toolkit += " (active child " + Quoted(child->Caption()) + " at " +
+                     std::to_string(at.Left) + "," + std::to_string(at.Top) + ")";
+        }
         if (QWidget* popup = QApplication::activePopupWidget())
           toolkit += ", menu open " + Hex(WindowIdOf(popup));
       },
@@ -649,7 +666,10 @@ std::string ModalCaption() {
 }
 
 bool WaitForModal(TUser& user, const std::string& caption) {
-  return Eventually([&] { return user.ModalHasKeyboard(caption); }, kWait);
+  if (Eventually([&] { return user.ModalHasKeyboard(caption); }, kWait)) return true;
+  std::fprintf(stderr, "display test: the modal \"%s\" did not get the keyboard: %s\n",
+               caption.c_str(), user.DescribeKeyboard().c_str());
+  return false;
 }
 
 bool GetsKeyboard(TUser& user, TForm* form, std::chrono::milliseconds timeout) {

@@ -175,16 +175,15 @@ std::string Hex(unsigned long id) {
 
 }  // namespace
 
-std::string TXClient::DescribeFocus() {
-  Display* dpy = D(display_);
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(dpy, &focus, &revert);
+namespace {
+
+// A window, its top-level window below the root and the name inside that.
+std::string DescribeWindow(Display* dpy, Window window) {
   const Window root = DefaultRootWindow(dpy);
-  if (focus == None) return "none";
-  if (focus == PointerRoot) return "pointer root";
-  if (focus == root) return "root";
-  Window top = focus;
+  if (window == None) return "none";
+  if (window == PointerRoot) return "pointer root";
+  if (window == root) return "root";
+  Window top = window;
   for (;;) {
     Window rootReturn = None, parent = None;
     Window* children = nullptr;
@@ -194,7 +193,30 @@ std::string TXClient::DescribeFocus() {
     if (parent == root || parent == None) break;
     top = parent;
   }
-  return Hex(focus) + " (top " + Hex(top) + ", \"" + NameIn(dpy, top) + "\")";
+  return Hex(window) + " (top " + Hex(top) + ", \"" + NameIn(dpy, top) + "\")";
+}
+
+}  // namespace
+
+std::string TXClient::DescribeFocus() {
+  Display* dpy = D(display_);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  return DescribeWindow(dpy, focus);
+}
+
+std::string TXClient::DescribePointer() {
+  Display* dpy = D(display_);
+  Window rootReturn = None, child = None;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  Window at = DefaultRootWindow(dpy);
+  // Down to the innermost window under the pointer.
+  while (XQueryPointer(dpy, at, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask) &&
+         child != None)
+    at = child;
+  return DescribeWindow(dpy, at) + " at " + std::to_string(rootX) + "," + std::to_string(rootY);
 }
 
 namespace {

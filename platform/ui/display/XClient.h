@@ -36,6 +36,8 @@ class TXClient {
   // name of the client window inside it, for the log of a test that
   // failed: "0x400007 (frame 0x200005, \"Main window\")", "none", "root".
   std::string DescribeFocus();
+  // The same for the window under the pointer.
+  std::string DescribePointer();
   // What the window manager does for a window's close box and for its
   // minimise button.
   void AskToClose(unsigned long window);
