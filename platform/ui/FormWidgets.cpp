@@ -208,13 +208,23 @@ class MdiChildFrame : public QWidget {
     if (e->button() != Qt::LeftButton) return;
     pressButton_ = HitButton(e->position().toPoint());
     if (pressButton_ != TitleButton::None) return;
+    // The title bar moves the child and its edges size it; a press that
+    // reaches the frame from the client area (one no control took) does
+    // neither.
     dragEdges_ = Edges(e->position().toPoint());
+    const TFrameMetrics m = form_->FrameMetrics();
+    const int y = static_cast<int>(e->position().y());
+    if (dragEdges_ == 0 && (y < m.Border || y >= m.Border + m.Caption)) return;
     dragging_ = true;
     dragStart_ = e->globalPosition().toPoint();
     startBounds_ = form_->BoundsRect();
   }
 
   void mouseMoveEvent(QMouseEvent* e) override {
+    // A drag lasts while the button is held: its release may have reached
+    // another widget, or been handled while the press still ran (an
+    // activation that handles the waiting messages).
+    if (dragging_ && !(e->buttons() & Qt::LeftButton)) dragging_ = false;
     if (!dragging_) {
       int edges = Edges(e->position().toPoint());
       if (edges == 5 || edges == 10)

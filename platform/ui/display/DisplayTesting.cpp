@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -278,6 +280,11 @@ struct TUser::Impl {
   // TALLYO_DISPLAY_TRACE set: every key and click is logged with what the
   // toolkit and the X server held.
   bool trace = std::getenv("TALLYO_DISPLAY_TRACE") != nullptr;
+  // The last press, apart from which the next one at another point comes
+  // by more than the toolkit's double-click time (read once).
+  int lastX = -100, lastY = -100;
+  Clock::time_point lastClick;
+  int doubleClickMs = -1;
 };
 
 TUser::TUser(const std::string& display) : impl_(std::make_unique<Impl>(display)) {}
@@ -310,8 +317,26 @@ void TUser::WaitForTheKeyboard(const std::string& what) {
                what.c_str(), static_cast<long long>(wait.count()), DescribeKeyboard().c_str());
 }
 
+void TUser::PressAt(int x, int y) {
+  // A user moving the mouse to another point takes longer than the
+  // toolkit's double-click time: two clicks at two places are two clicks
+  // (the toolkit would take the second for a double click).
+  if (impl_->doubleClickMs < 0)
+    impl_->doubleClickMs = GuiValue<int>([] {
+                             return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+                           }).value_or(500);
+  const auto apart = std::chrono::milliseconds(impl_->doubleClickMs + 50);
+  const auto since = Clock::now() - impl_->lastClick;
+  if ((std::abs(x - impl_->lastX) > 4 || std::abs(y - impl_->lastY) > 4) && since < apart)
+    std::this_thread::sleep_for(apart - since);
+  impl_->lastX = x;
+  impl_->lastY = y;
+  impl_->lastClick = Clock::now();
+}
+
 void TUser::Click(int x, int y) {
   WaitForTheKeyboard("a click");
+  PressAt(x, y);
   impl_->x.Click(x, y);
   if (impl_->trace)
     std::fprintf(stderr, "display trace: click at %d,%d on %s; %s\n", x, y,
@@ -342,6 +367,13 @@ void TUser::Click(TControl* control) {
 void TUser::Click(TControl* control, int x, int y) {
   const TRect r = ControlOnScreen(*this, control);
   Click(r.Left + x, r.Top + y);
+}
+
+void TUser::Drag(TControl* control, int x0, int y0, int x1, int y1) {
+  const TRect r = ControlOnScreen(*this, control);
+  WaitForTheKeyboard("a drag");
+  PressAt(r.Left + x0, r.Top + y0);
+  impl_->x.Drag(r.Left + x0, r.Top + y0, r.Left + x1, r.Top + y1);
 }
 
 namespace {

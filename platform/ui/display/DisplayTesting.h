@@ -125,10 +125,15 @@ class TUser {
   void KeyNow(const std::string& chord);
   // A left click at a point of the screen, at the centre of a control, or
   // at a point of a control's own area; each waits as Key does, the last
-  // two also until the control's window is on the screen.
+  // two also until the control's window is on the screen. A click at
+  // another point than the last comes after the toolkit's double-click
+  // time, as a user's would (else the toolkit takes it for a double click).
   void Click(int x, int y);
   void Click(TControl* control);
   void Click(TControl* control, int x, int y);
+  // The left button held from one point of a control's own area to
+  // another, waiting as Click does.
+  void Drag(TControl* control, int x0, int y0, int x1, int y1);
   // A window manager runs on the display (without one, nothing answers
   // CloseBox, Minimize and a top-level window's Activate).
   bool WindowManagerRuns();
@@ -186,6 +191,9 @@ class TUser {
   // Waits until ActiveWindowHasKeyboard, kWait at most; logs what was held
   // when it did not come.
   void WaitForTheKeyboard(const std::string& what);
+  // Before a press at a point: keeps it apart from the last one (see
+  // Click).
+  void PressAt(int x, int y);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -126,6 +126,21 @@ void TXClient::Click(int x, int y) {
   XSync(dpy, False);
 }
 
+void TXClient::Drag(int x0, int y0, int x1, int y1) {
+  Display* dpy = D(display_);
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x0, y0, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XSync(dpy, False);
+  constexpr int kSteps = 4;
+  for (int step = 1; step <= kSteps; ++step) {
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x0 + (x1 - x0) * step / kSteps,
+                         y0 + (y1 - y0) * step / kSteps, CurrentTime);
+    XSync(dpy, False);
+  }
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XSync(dpy, False);
+}
+
 bool TXClient::HasFocus(unsigned long window) {
   Display* dpy = D(display_);
   Window focus = None;

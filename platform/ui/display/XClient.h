@@ -29,6 +29,9 @@ class TXClient {
   // std::invalid_argument for a name the server does not know.
   void Key(const std::string& chord);
   void Click(int x, int y);
+  // The left button pressed at one point, the pointer moved with it held
+  // to another in a few steps, and released there.
+  void Drag(int x0, int y0, int x1, int y1);
   // The server gives the keyboard to this window (or one inside it).
   bool HasFocus(unsigned long window);
   // The window the server gives the keyboard to, its top-level window
