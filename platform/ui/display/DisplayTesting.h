@@ -45,7 +45,9 @@
 //     in its title bar: CloseBox() and Minimize() refuse an MDI child
 //     (click its buttons instead).
 //   - DescribeKeyboard() says what the toolkit and the X server hold, for
-//     the message of a check that failed.
+//     the message of a check that failed. With TALLYO_DISPLAY_TRACE set in
+//     the environment every key and click is logged with it on the
+//     standard error (for runs under load: ctest --output-on-failure).
 //
 //   ui::display::AsUser([&](ui::display::TUser& user) {
 //     user.Key("alt+e");
