@@ -206,9 +206,15 @@ void TZDBBTreeRecordIndex::InsertKey(const TZDBCursorRecord& cursor) {
   BuildEntry(cursor.RecordBuffer, cursor.RecordID, value);
   Changed();
   TZDBBTreePage root(Pages(), &KeyRef);
-  root.OpenPage(cursor.SessionID, RootPageNo());
+  OpenRootToChange(root, cursor.SessionID);
   TZDBKeyPath path;
   root.Insert(cursor.SessionID, key_.data(), path, value);
+}
+
+void TZDBBTreeRecordIndex::OpenRootToChange(TZDBBTreePage& root, int32_t sessionID) {
+  if (root.OpenHinted(rootHint_, sessionID, RootPageNo())) return;
+  root.OpenPage(sessionID, RootPageNo());
+  root.PageManager->RememberPage(rootHint_, root.Page(), sessionID);
 }
 
 void TZDBBTreeRecordIndex::DeleteEntry(int32_t sessionID, const uint8_t* buffer,
@@ -217,7 +223,7 @@ void TZDBBTreeRecordIndex::DeleteEntry(int32_t sessionID, const uint8_t* buffer,
   BuildEntry(buffer, recordID, value);
   Changed();
   TZDBBTreePage root(Pages(), &KeyRef);
-  root.OpenPage(sessionID, RootPageNo());
+  OpenRootToChange(root, sessionID);
   TZDBKeyPath path;
   if (!root.Delete(sessionID, key_.data(), path, value)) {
     throw EZDBException(notFoundCode, "Index error: cannot delete entry. Entry not found");

@@ -165,6 +165,10 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   bool FindRange(int32_t sessionID, bool forward, const TZDBScanSearchCondition& startCondition,
                  const TZDBScanSearchCondition* endCondition, TZDBKeyPath& path,
                  TZDBIndexScanState* state);
+  // Opens the root for a change of the tree: through rootHint_ when it
+  // holds (with a use, as GetPage would hand it), else by its number,
+  // remembered in the hint.
+  void OpenRootToChange(TZDBBTreePage& root, int32_t sessionID);
   // Deletes the entry of the record in buffer; notFoundCode when there is
   // none.
   void DeleteEntry(int32_t sessionID, const uint8_t* buffer, const TZDBRecordID& recordID,
@@ -191,6 +195,8 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   std::vector<uint8_t> key_;
   // The leaf read last (GetValueAtPath, OpenLeafOfPath, FindKeepingLeaf).
   TZDBPageHint leafHint_;
+  // The root as an insert or a delete opened it last.
+  TZDBPageHint rootHint_;
   // The leaf a search from the root found its entry in last, the path to it
   // and the view of the tree it was found in. While the view holds the tree
   // is as it was (no change through this index or the table, no commit or

@@ -126,6 +126,11 @@ bool TZDBBTreePageIndex::Holds(const RoomFound& found, int32_t sessionID) {
          PageManager->HintedPage(found.Leaf, sessionID, found.LeafPageNo) != nullptr;
 }
 
+bool TZDBBTreePageIndex::OpenFound(const RoomFound& found, int32_t sessionID, TZDBBTreePage& page) {
+  return found.LeafPageNo >= 0 && found.RootPageNo == RootPageNo && RootPageNo != -1 &&
+         page.OpenHinted(found.Leaf, sessionID, found.LeafPageNo);
+}
+
 void TZDBBTreePageIndex::ForgetFound() {
   roomFound_ = {};
   neighbourFound_ = {};
@@ -163,8 +168,7 @@ int32_t TZDBBTreePageIndex::KeyAtAsNeighbour(int32_t sessionID, const TZDBKeyPat
 
 int32_t TZDBBTreePageIndex::OpenEntry(int32_t sessionID, int32_t pageNo, TZDBBTreePage& page) {
   const RoomFound& found = roomFound_;
-  if (found.PageNo == pageNo && RoomFoundHolds(sessionID)) {
-    page.OpenPage(sessionID, found.LeafPageNo);
+  if (found.PageNo == pageNo && OpenFound(found, sessionID, page)) {
     if (page.IsLeaf() && found.Entry < page.EntryCount() &&
         LoadI32(page.EntryKey(found.Entry)) == pageNo) {
       return found.Entry;
@@ -200,8 +204,7 @@ bool TZDBBTreePageIndex::FindPageWithRoom(int32_t sessionID, int32_t amount, int
     // to the newest pages): taken again through its hint, without a walk
     // from the root, while it is a leaf with entries and no right neighbour.
     bool open = false;
-    if (last && RoomFoundHolds(sessionID)) {
-      leaf.OpenPage(sessionID, roomFound_.LeafPageNo);
+    if (last && OpenFound(roomFound_, sessionID, leaf)) {
       open = leaf.IsLeaf() && leaf.NextPageNo() < 0 && leaf.EntryCount() > 0;
       if (!open) leaf.ClosePage();
     }

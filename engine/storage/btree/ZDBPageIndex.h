@@ -118,7 +118,10 @@ class TZDBBTreePageIndex {
     TZDBPageHint Leaf;
   };
   bool Holds(const RoomFound& found, int32_t sessionID);
-  bool RoomFoundHolds(int32_t sessionID) { return Holds(roomFound_, sessionID); }
+  // Opens the leaf of found in page through its hint when it holds (the page
+  // GetPage would hand out, with a use, without the look-up); False (page
+  // closed) when it does not.
+  bool OpenFound(const RoomFound& found, int32_t sessionID, TZDBBTreePage& page);
   // Both places found are forgotten.
   void ForgetFound();
   RoomFound roomFound_;
