@@ -142,17 +142,6 @@ class ListDialogsTest : public ListWindowsTest {
     user.Key(std::string(1, static_cast<char>(std::tolower(name[0]))));
     ASSERT_TRUE(user.WaitUntil([&] { return browser->SelectedName() == name; }));
   }
-  // Waits for the box that says `text`, then answers it with Return once it
-  // has the keyboard.
-  static void AnswerBox(TUser& user, const std::string& text) {
-    ASSERT_TRUE(user.WaitUntil([&] {
-      return ui::display::ModalText().find(text) != std::string::npos;
-    })) << "shows "
-        << user.GuiValue<std::string>(ui::display::ModalText).value_or("");
-    const std::string caption = *user.GuiValue<std::string>(ui::display::ModalCaption);
-    ASSERT_TRUE(ui::display::WaitForModal(user, caption)) << "the box has not the keyboard";
-    user.Key("Return");
-  }
 };
 
 // ---- Dialogs over the entity editor.

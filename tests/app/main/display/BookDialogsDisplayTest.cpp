@@ -72,17 +72,7 @@ TEST_P(BookDialogsDisplayTest, EachClosingGivesTheBookListTheKeyboardBack) {
           << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
       CloseModal(user, closing);
       if (*dialog.then) {
-        const std::string text = dialog.then;
-        ASSERT_TRUE(user.WaitUntil([&] {
-          return ui::display::ModalText().find(text) != std::string::npos;
-        })) << "shows "
-            << user.GuiValue<std::string>(ui::display::ModalText).value_or("");
-        const std::string caption = *user.GuiValue<std::string>(ui::display::ModalCaption);
-        ASSERT_TRUE(ui::display::WaitForModal(user, caption)) << "the box has not the keyboard";
-        if (byClick)
-          user.ClickModalButton("OK");
-        else
-          user.Key("Return");
+        ASSERT_NO_FATAL_FAILURE(AnswerBox(user, dialog.then, byClick));
       }
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
           << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";

@@ -1,6 +1,9 @@
 // The ways a user closes a window in the real-display tests, each with its
-// name for the test's messages and the user's act for it.
+// name for the test's messages and the user's act for it, and the answer to
+// a box that follows.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
@@ -47,6 +50,22 @@ inline void CloseModal(ui::display::TUser& user, Close c, const std::string& ok 
       user.CloseModalBox();
       break;
   }
+}
+
+// Waits for the box that says `text` (a part of it), then, once it has the
+// keyboard, answers its default button by a click on `button` or by Return.
+inline void AnswerBox(ui::display::TUser& user, const std::string& text, bool byClick = false,
+                      const std::string& button = "OK") {
+  ASSERT_TRUE(user.WaitUntil([&] {
+    return ui::display::ModalText().find(text) != std::string::npos;
+  })) << "shows "
+      << user.GuiValue<std::string>(ui::display::ModalText).value_or("");
+  const std::string caption = *user.GuiValue<std::string>(ui::display::ModalCaption);
+  ASSERT_TRUE(ui::display::WaitForModal(user, caption)) << "the box has not the keyboard";
+  if (byClick)
+    user.ClickModalButton(button);
+  else
+    user.Key("Return");
 }
 
 }  // namespace apptest
