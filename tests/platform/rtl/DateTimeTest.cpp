@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "platform/rtl/Clock.h"
@@ -300,10 +301,18 @@ TEST(Clock, ManualClockDrivesNowDateTimeAndTicks) {
 }
 
 TEST(Clock, SystemClockReadsLocalTime) {
+  // Read around it from the clock it reads: time() reads the kernel's coarse
+  // clock, which can still show the second before when the fine one has
+  // just passed into the next.
+  auto seconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
   TSystemClock clock;
-  time_t before = time(nullptr);
+  time_t before = seconds();
   TDateTime now = clock.Now();
-  time_t after = time(nullptr);
+  time_t after = seconds();
   tm b{}, a{};
   localtime_r(&before, &b);
   localtime_r(&after, &a);
