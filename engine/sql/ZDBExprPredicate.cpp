@@ -95,6 +95,18 @@ bool TZDBExprPredicate::RewriteKeyCondition(TZDBScanSearchCondition& condition,
   return true;
 }
 
+std::unique_ptr<TZDBKeyRewriter> TZDBExprPredicate::KeyRewriter(
+    const TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
+    int32_t sessionID) const {
+  std::vector<TZDBExprNode*> columnParts;
+  for (const TZDBPredicatePart& part : condition.KeyParts) {
+    if (part.Predicate != this || part.Part < 0 || static_cast<size_t>(part.Part) >= parts_.size())
+      return nullptr;
+    columnParts.push_back(parts_[static_cast<size_t>(part.Part)]);
+  }
+  return ComparisonKeyRewriter(columnParts, condition, indexDef, sessionID);
+}
+
 std::unique_ptr<TZDBExprPredicate> CompileFilter(TZDBCursor& cursor, std::string_view text,
                                                  bool caseInsensitive, bool partialCompare) {
   TSources sources = OneSource(cursor);

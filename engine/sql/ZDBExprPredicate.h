@@ -55,6 +55,11 @@ class TZDBExprPredicate final : public TZDBRecordPredicate {
                           const TZDBIndexDef& indexDef) const override;
   bool RewriteKeyCondition(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef,
                            int32_t sessionID) const override;
+  // For conditions whose every key value a comparison of a field with a
+  // constant or an outer field wrote (ComparisonKeyRewriter).
+  std::unique_ptr<TZDBKeyRewriter> KeyRewriter(const TZDBScanSearchCondition& condition,
+                                               const TZDBIndexDef& indexDef,
+                                               int32_t sessionID) const override;
 
   TZDBExpression& Expression() const { return *expression_; }
 

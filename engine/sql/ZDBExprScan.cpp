@@ -1,5 +1,6 @@
 #include "engine/sql/ZDBExprScan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/foundation/ZDBConvert.h"
@@ -218,11 +219,10 @@ bool IsLowerCaseConstant(TZDBExprNode* node) {
 
 namespace {
 
-// CanUseIndexColumn of the comparison, its field and constant found and
-// the constant's value read.
-bool UsesIndexColumn(TZDBExprNodeComparison& c, const FieldAndConstant& fc,
-                     const TZDBVariant& value, int32_t columnNo, TZDBScanKind kind,
-                     int32_t sessionID, const TZDBIndexDef& indexDef) {
+// CanUseIndexColumn of the comparison, its field and constant found, but
+// for the constant's value.
+bool OperandsUseIndexColumn(TZDBExprNodeComparison& c, const FieldAndConstant& fc, int32_t columnNo,
+                            TZDBScanKind kind, int32_t sessionID, const TZDBIndexDef& indexDef) {
   if (c.Quantifier != 0 || !fc.field || !fc.constant) return false;
   const TZDBExprNodeField& field = *fc.field;
   if (!IndexUsable(columnNo, sessionID, indexDef, field)) return false;
@@ -235,11 +235,84 @@ bool UsesIndexColumn(TZDBExprNodeComparison& c, const FieldAndConstant& fc,
     return false;
   // A constant longer than the field can hold matches no key.
   if (text && fc.constant->GetDataSize() >= field.Size) return false;
-  if (!KeyKeepsConstant(field, value)) return false;
   return columnNo == 0 || (kind == skEqual && c.Operator == ocEqual);
 }
 
+// CanUseIndexColumn of the comparison, its field and constant found and
+// the constant's value read.
+bool UsesIndexColumn(TZDBExprNodeComparison& c, const FieldAndConstant& fc,
+                     const TZDBVariant& value, int32_t columnNo, TZDBScanKind kind,
+                     int32_t sessionID, const TZDBIndexDef& indexDef) {
+  return OperandsUseIndexColumn(c, fc, columnNo, kind, sessionID, indexDef) &&
+         KeyKeepsConstant(*fc.field, value);
+}
+
+// The keys of a condition whose every column a comparison of the index's
+// field with a constant or outer field wrote. What the comparisons and the
+// index are does not change while the predicate lives, so only the values
+// are read again: each is written as it is when it is no NULL (a NULL key's
+// range holds records that fail the comparison: the answers differ) and
+// the key keeps it.
+class TComparisonKeys final : public TZDBKeyRewriter {
+ public:
+  struct TColumn {
+    TZDBExprNodeField* Field;
+    TZDBExprNode* Constant;
+  };
+  explicit TComparisonKeys(std::vector<TColumn> columns) : columns_(std::move(columns)) {}
+
+  bool Rewrite(TZDBScanSearchCondition& condition) override {
+    for (const TColumn& c : columns_) {
+      // Bound as the comparison was when it wrote the keys.
+      if (c.Field->IsOuter || !IsConstantOperand(c.Constant)) return false;
+      const TZDBVariant& value = *c.Constant->GetValue({});
+      if (value.IsNull() || !KeyKeepsConstant(*c.Field, value)) return false;
+      WriteKeyValue(c.Field->Cursor->GetFieldDefs(), condition.Key, c.Field->FieldNo, value);
+    }
+    return true;
+  }
+
+ private:
+  std::vector<TColumn> columns_;
+};
+
 }  // namespace
+
+std::unique_ptr<TZDBKeyRewriter> ComparisonKeyRewriter(std::span<TZDBExprNode* const> columnParts,
+                                                       const TZDBScanSearchCondition& condition,
+                                                       const TZDBIndexDef& indexDef,
+                                                       int32_t sessionID) {
+  if (columnParts.size() != condition.KeyParts.size() ||
+      columnParts.size() != static_cast<size_t>(condition.KeyFieldCount))
+    return nullptr;
+  std::vector<TComparisonKeys::TColumn> columns;
+  // What the key range answers for values that are no NULL.
+  std::vector<TZDBPredicatePart> answers;
+  for (size_t k = 0; k < columnParts.size(); ++k) {
+    TZDBExprNode* node = columnParts[k];
+    if (node->Kind != TZDBExprNodeKind::Comparison) return nullptr;
+    auto& comparison = static_cast<TZDBExprNodeComparison&>(*node);
+    // UPPER or LOWER of the field counts only against text of its case:
+    // that is read off each value, so such a comparison is not kept.
+    const FieldAndConstant fc = FindFieldAndConstant(comparison);
+    if (!fc.field || !fc.constant || fc.caseForm || !fc.field->Cursor) return nullptr;
+    const auto columnNo = static_cast<int32_t>(k);
+    if (!OperandsUseIndexColumn(comparison, fc, columnNo, k == 0 ? skNone : condition.Kind,
+                                k == 0 ? sessionID : -1, indexDef))
+      return nullptr;
+    const uint8_t op = FieldOnLeftOperator(comparison.Operator, fc);
+    if (!comparison.StrictNulls || (op != ocLess && op != ocLessOrEqual))
+      answers.push_back(condition.KeyParts[k]);
+    columns.push_back({fc.field, fc.constant});
+  }
+  if (!std::equal(answers.begin(), answers.end(), condition.Answers.begin(),
+                  condition.Answers.end(),
+                  [](const TZDBPredicatePart& a, const TZDBPredicatePart& b) {
+                    return a.Predicate == b.Predicate && a.Part == b.Part;
+                  }))
+    return nullptr;
+  return std::make_unique<TComparisonKeys>(std::move(columns));
+}
 
 bool TZDBExprNodeComparison::CanUseIndexColumn(int32_t columnNo, TZDBScanKind kind,
                                                int32_t sessionID, const TZDBIndexDef& indexDef) {

@@ -10,11 +10,16 @@
 // lives in ZDBExprScan.cpp with the routines below.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <vector>
+
+#include "engine/storage/table/ZDBRecordPredicate.h"
 
 namespace zdb {
 
 class TZDBExprNode;
+class TZDBIndexDef;
 
 // The parts of the condition rooted at root, in order: the operands of an
 // AND, nested ANDs flattened; a root that is no AND is the one part; no
@@ -26,6 +31,16 @@ bool IsScanCandidate(const TZDBExprNode* node);
 // text compares ignoring case from now on, as the case-insensitive index
 // it may use orders. Done once, when a condition is compiled.
 void SettleCaseOfComparison(TZDBExprNode* node);
+
+// A rewriter of condition's keys (TZDBKeyRewriter), whose column k the
+// comparison columnParts[k] wrote: a field of indexDef compared with a
+// constant or an outer field (not through UPPER or LOWER), usable for that
+// column. Null when a part is no such comparison, or when condition's
+// Answers are not what a scan answers for values that are no NULL.
+std::unique_ptr<TZDBKeyRewriter> ComparisonKeyRewriter(std::span<TZDBExprNode* const> columnParts,
+                                                       const TZDBScanSearchCondition& condition,
+                                                       const TZDBIndexDef& indexDef,
+                                                       int32_t sessionID);
 
 // A constant (or outer field) whose value is text equal to its own upper
 // (lower) case.

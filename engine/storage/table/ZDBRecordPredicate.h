@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -46,6 +47,23 @@ struct TZDBRecordRow {
   TZDBBlobReader* Blobs = nullptr;
 };
 
+// Writes the key values of one key condition again, for a search kept from
+// row to row whose conditions stay the same but for their values (an outer
+// reference's value). Made by the predicate whose parts wrote the keys,
+// once it has written them with values that any later value but a NULL or
+// one the key type cannot hold answers alike; it then skips finding the
+// parts' operands and index columns again. It reads the predicate's parts,
+// so it lives no longer than the predicate.
+class TZDBKeyRewriter {
+ public:
+  virtual ~TZDBKeyRewriter() = default;
+  // Writes the keys from the values the parts give now, leaving Answers as
+  // they are: they still hold. False, with the keys perhaps half written,
+  // when the values need the predicate's RewriteKeyCondition (which writes
+  // them all again and finds whether they answer the same parts).
+  virtual bool Rewrite(TZDBScanSearchCondition& condition) = 0;
+};
+
 class TZDBRecordPredicate {
  public:
   virtual ~TZDBRecordPredicate() = default;
@@ -71,6 +89,13 @@ class TZDBRecordPredicate {
   virtual bool RewriteKeyCondition(TZDBScanSearchCondition&, const TZDBIndexDef&,
                                    int32_t /*sessionID*/) const {
     return false;
+  }
+  // A rewriter for condition, whose keys and Answers the predicate has just
+  // written (RewriteKeyCondition), when its parts allow one; else null.
+  virtual std::unique_ptr<TZDBKeyRewriter> KeyRewriter(const TZDBScanSearchCondition&,
+                                                       const TZDBIndexDef&,
+                                                       int32_t /*sessionID*/) const {
+    return nullptr;
   }
 };
 

@@ -283,34 +283,42 @@ bool TZDBTableSearch::Replan() {
 }
 
 bool TZDBTableSearch::RewriteChosenKeys() {
-  for (const int32_t chosen : {First, Second}) {
-    if (chosen < 0) continue;
-    TZDBScanSearchCondition& c = *List[chosen];
-    if (c.KeyParts.empty() || c.KeyParts.size() != static_cast<size_t>(c.KeyFieldCount) ||
-        !c.KeyParts[0].Predicate)
-      return false;
-  }
   const TZDBIndexDefs& defs = table_.indexManager_->IndexDefs();
-  for (const int32_t chosen : {First, Second}) {
+  for (const int32_t slot : {0, 1}) {
+    const int32_t chosen = slot == 0 ? First : Second;
     if (chosen < 0) continue;
     TZDBScanSearchCondition& c = *List[chosen];
     const auto* def = static_cast<const TZDBIndexDef*>(defs.FindByObjectID(c.IndexID));
     if (!def) return false;
-    // The tests beside the scan rest on what the key range answers: the
-    // new values must answer the same.
-    answersBefore_ = c.Answers;
-    const int32_t fieldsBefore = c.KeyFieldCount;
-    if (!c.KeyParts[0].Predicate->RewriteKeyCondition(c, *def, sessionID_) ||
-        !std::equal(c.Answers.begin(), c.Answers.end(), answersBefore_.begin(),
-                    answersBefore_.end(),
-                    [](const TZDBPredicatePart& a, const TZDBPredicatePart& b) {
-                      return a.Predicate == b.Predicate && a.Part == b.Part;
-                    })) {
-      // The keys are written again by the derivation (or the plan goes).
-      c.Answers = answersBefore_;
-      c.KeyFieldCount = fieldsBefore;
-      return false;
+    TKeptRewriter& kept = rewriters_[slot];
+    if (kept.IndexDef != def) kept = {.Rewriter = nullptr, .IndexDef = def, .Asked = false};
+    if (kept.Rewriter && kept.Rewriter->Rewrite(c)) continue;
+    if (!RewriteKeys(c, *def)) return false;
+    if (!kept.Asked) {
+      kept.Rewriter = c.KeyParts[0].Predicate->KeyRewriter(c, *def, sessionID_);
+      kept.Asked = true;
     }
+  }
+  return true;
+}
+
+bool TZDBTableSearch::RewriteKeys(TZDBScanSearchCondition& c, const TZDBIndexDef& def) {
+  if (c.KeyParts.empty() || c.KeyParts.size() != static_cast<size_t>(c.KeyFieldCount) ||
+      !c.KeyParts[0].Predicate)
+    return false;
+  // The tests beside the scan rest on what the key range answers: the new
+  // values must answer the same.
+  answersBefore_ = c.Answers;
+  const int32_t fieldsBefore = c.KeyFieldCount;
+  if (!c.KeyParts[0].Predicate->RewriteKeyCondition(c, def, sessionID_) ||
+      !std::equal(c.Answers.begin(), c.Answers.end(), answersBefore_.begin(), answersBefore_.end(),
+                  [](const TZDBPredicatePart& a, const TZDBPredicatePart& b) {
+                    return a.Predicate == b.Predicate && a.Part == b.Part;
+                  })) {
+    // The keys are written again by the derivation (or the plan goes).
+    c.Answers = answersBefore_;
+    c.KeyFieldCount = fieldsBefore;
+    return false;
   }
   return true;
 }

@@ -50,8 +50,10 @@
 namespace zdb {
 
 class TZDBIndex;
+class TZDBIndexDef;
 class TZDBIndexDefs;
 class TZDBKeyPath;
+class TZDBKeyRewriter;
 class TZDBRecordBitmap;
 class TZDBRecordPredicate;
 class TZDBTableData;
@@ -151,10 +153,13 @@ class TZDBTableSearch {
   // index (merging then only reorders) and nothing but predicates listed.
   void KeepDerivation(int32_t listed);
   // Replan's first way: the chosen key conditions' predicates write their
-  // keys again from the values their parts give now; False when one cannot
-  // or its range would answer other parts (its key is then left to the
+  // keys again from the values their parts give now (through the
+  // condition's kept rewriter where it can); False when one cannot or its
+  // range would answer other parts (its key is then left to the
   // derivation).
   bool RewriteChosenKeys();
+  // The predicate's full rewrite of one chosen condition's keys.
+  bool RewriteKeys(TZDBScanSearchCondition& condition, const TZDBIndexDef& indexDef);
 
   bool Dispatch(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
   bool WalkStorage(bool buildOnly, TZDBRecordBitmap* bitmap, TZDBRecordID& recordID);
@@ -208,6 +213,17 @@ class TZDBTableSearch {
   int32_t secondDerived_ = -1;
   TZDBScanSearchConditionArray fresh_;
   std::vector<TZDBPredicatePart> answersBefore_;
+  // The rewriters of List[First]'s and List[Second]'s keys, asked for once
+  // after the first full rewrite against the index definition found then.
+  // The chosen conditions' Answers do not change while the search is kept
+  // (a rewrite that would change them fails), and the predicates live as
+  // long as it does (the cursor forgets it when they change).
+  struct TKeptRewriter {
+    std::unique_ptr<TZDBKeyRewriter> Rewriter;
+    const TZDBIndexDef* IndexDef = nullptr;
+    bool Asked = false;
+  };
+  TKeptRewriter rewriters_[2];
 };
 
 }  // namespace zdb

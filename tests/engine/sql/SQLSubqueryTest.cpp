@@ -236,6 +236,41 @@ TEST_F(SQLSubqueryTest, ACorrelatedSearchOfAnIndexFollowsEachOuterValue) {
     EXPECT_EQ(Column(std::string("SELECT ID FROM O WHERE ") + c.condition), c.rows) << c.condition;
 }
 
+TEST_F(SQLSubqueryTest, AKeptSearchTakesTheNextOuterValueAsItsKeyOnlyWhenTheKeyHoldsIt) {
+  // From the third row of one plan on, the kept search writes the outer
+  // values into its keys without finding its comparisons again; row 3 and
+  // row 7 bring a NULL (whose key range holds W's NULL key but answers
+  // nothing) and 2.5 (no INTEGER key) to such a search, which must then
+  // test the records again or plan anew.
+  test::MakeSQLTable(
+      session_, "W", {{"K", dtInteger}, {"M", dtInteger}},
+      {{1, 10}, {2, 20}, {3, 30}, {test::SQLValue(), 40}, {5, test::SQLValue()}},
+      {{.Name = "WK", .Column = "K"}, {.Name = "WKM", .Column = "K", .Column2 = "M"}});
+  test::MakeSQLTable(session_, "O",
+                     {{"ID", dtInteger}, {"N", dtInteger}, {"V", dtFloat}, {"M", dtInteger}},
+                     {{1, 1, 1, 10},
+                      {2, 3, 3, 30},
+                      {3, test::SQLValue(), "2.5", 40},
+                      {4, 5, 5, test::SQLValue()},
+                      {5, 2, 2, 20},
+                      {6, 1, 1, 11},
+                      {7, test::SQLValue(), "2.5", test::SQLValue()}});
+  struct Case {
+    const char* condition;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"EXISTS (SELECT * FROM W WHERE W.K = O.N)", "1 2 4 5 6"},
+      {"EXISTS (SELECT * FROM W WHERE W.K = O.V)", "1 2 4 5 6"},
+      {"EXISTS (SELECT * FROM W WHERE W.K = O.N AND W.M = O.M)", "1 2 5"},
+      {"EXISTS (SELECT * FROM W WHERE W.M = O.M AND W.K = O.V)", "1 2 5"},
+      {"NOT EXISTS (SELECT * FROM W WHERE W.K < O.N)", "1 3 6 7"},
+      {"NOT EXISTS (SELECT * FROM W WHERE O.V > W.K)", "1 6"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Column(std::string("SELECT ID FROM O WHERE ") + c.condition), c.rows) << c.condition;
+}
+
 TEST_F(SQLSubqueryTest, InOverAKeptResultSearchesOncePerValueInARow) {
   // B reads 5, 5, 5, 7 in the scan: the repeated value is answered from
   // the last search.
