@@ -177,8 +177,8 @@ auto TZDBSQLSubquery::Run(const TZDBRecordRow& row, Action action) {
   // query's result is read: a live result evaluates its condition then.
   TZDBCursor* outer = nullptr;
   uint8_t* saved = nullptr;
-  if (auto* source = dynamic_cast<TZDBCursorFieldSource*>(outerCursor_); source && row.Record) {
-    outer = &source->Cursor();
+  if (outerSource_ && row.Record) {
+    outer = &outerSource_->Cursor();
     saved = outer->RecordBuffer();
     outer->SetRecordBuffer(const_cast<uint8_t*>(row.Record));
   }
@@ -503,6 +503,7 @@ void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) 
   }
   outerOperator_ = op;
   outerCursor_ = cursor;
+  outerSource_ = dynamic_cast<TZDBCursorFieldSource*>(cursor);
 }
 
 void TZDBSQLSubquery::LearnType() {

@@ -44,6 +44,7 @@
 namespace zdb {
 
 class TZDBAO;
+class TZDBCursorFieldSource;
 class TZDBLexer;
 class TZDBQueryContext;
 class TZDBSQLCommand;
@@ -154,6 +155,9 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
   // The operator Rebind is binding the query to, while it plans against it.
   TZDBExprOperator* pendingOperator_ = nullptr;
   TZDBExprFieldSource* outerCursor_ = nullptr;
+  // outerCursor_ as a view of a storage cursor (whose record buffer a run
+  // points at the row under test), else null: found once per binding.
+  TZDBCursorFieldSource* outerSource_ = nullptr;
   std::unique_ptr<TZDBSQLUnion> union_;
   std::unique_ptr<TZDBSQLUnion> parsed_;
   // A plan made for a question (CanEvaluateOn), with its parse, kept for
