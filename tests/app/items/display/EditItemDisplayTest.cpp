@@ -2,9 +2,12 @@
 // The item editor on a real display, as a user drives it: the Edit button
 // of a book's item list opens it with the keyboard, PgDn shows the next
 // item, Alt and a digit another page, Cancel with unsaved input asks the
-// modal question (No keeps the editor), and Escape closes it; the claim
-// action and the no-selection buttons of the insurance page take the mouse.
+// modal question (No keeps the editor), and Escape closes it, giving the
+// item list it came from the keyboard back; the claim action and the
+// no-selection buttons of the insurance page take the mouse.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "app/items/EditItem.h"
 #include "app/main/BooksetSettings.h"
@@ -19,26 +22,37 @@ using ui::display::TUser;
 
 class EditItemDisplayTest : public EditorTest {
  protected:
-  // The main window and the item list brought up on the screen and the
-  // list's Edit button clicked: the editor that comes up active, or null.
-  app::TEditItem* EditAsUser(TUser& user, app::TItemList* list) {
-    if (!ui::display::BringUp(user, Main()) ||
-        !user.WaitUntil([&] { return ui::display::OnScreen(list); }))
-      return nullptr;
-    user.Click(list->cmdEdit);
-    if (!user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }))
-      return nullptr;
-    return Editor();
+  // The program started on `rows`, the main window and the kitchen's item
+  // list brought up on the screen and the list's Edit button clicked:
+  // `drive` runs on the user's thread with the editor that came up active
+  // (`started` first, once the program has started). Then Escape closes the
+  // editor (the item as it was loaded) and the item list it came from has
+  // the keyboard again (its control that had the focus, the Edit button,
+  // has it).
+  void EditInTheKitchen(
+      const Rows& rows, const std::function<void(TUser&, app::TEditItem*)>& drive,
+      const std::function<void()>& started = [] {}) {
+    ASSERT_TRUE(Run(rows));
+    started();
+    app::TItemList* list = OpenBook("Kitchen");
+    ASSERT_NE(list, nullptr);
+    ui::display::AsUser([&](TUser& user) {
+      ASSERT_TRUE(ui::display::BringUp(user, Main()));
+      ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
+      user.Click(list->cmdEdit);
+      ASSERT_TRUE(user.WaitUntil([&] { return Editor() && ui::display::IsActive(Editor()); }));
+      drive(user, Editor());
+      if (HasFatalFailure()) return;
+      user.Key("Escape");
+      ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
+      EXPECT_TRUE(ui::display::GetsKeyboard(user, list))
+          << "the item list has not the keyboard: " << user.DescribeKeyboard();
+    });
   }
 };
 
 TEST_F(EditItemDisplayTest, TheEditorTakesItsKeysAndAsksBeforeDroppingInput) {
-  ASSERT_TRUE(Run(EditorRows()));
-  app::TItemList* list = OpenBook("Kitchen");
-  ASSERT_NE(list, nullptr);
-  ui::display::AsUser([&](TUser& user) {
-    app::TEditItem* editor = EditAsUser(user, list);
-    ASSERT_NE(editor, nullptr);
+  EditInTheKitchen(EditorRows(), [&](TUser& user, app::TEditItem* editor) {
     EXPECT_EQ(user.GuiValue<std::string>([&] { return editor->Caption(); }).value_or(""),
               "Edit Items In Book: Kitchen");
     user.Key("Next");
@@ -55,53 +69,41 @@ TEST_F(EditItemDisplayTest, TheEditorTakesItsKeysAndAsksBeforeDroppingInput) {
     ASSERT_TRUE(
         user.WaitUntil([&] { return Editor() == editor && ui::display::IsActive(editor); }));
     user.Gui([] { app::CurrentItem.Description.New = app::CurrentItem.Description.Old; });
-    user.Key("Escape");
-    ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
   });
 }
 
 // With the bookset's EnterMovesFocus on, Enter on a real display moves from
 // field to field and presses no button, and the quantity takes no point.
 TEST_F(EditItemDisplayTest, EnterMovesFromFieldToFieldAndTheQuantityTakesNoPoint) {
-  ASSERT_TRUE(Run(EditorRows()));
-  app::Settings.EnterMovesFocus = true;
-  app::TItemList* list = OpenBook("Kitchen");
-  ASSERT_NE(list, nullptr);
-  ui::display::AsUser([&](TUser& user) {
-    app::TEditItem* editor = EditAsUser(user, list);
-    ASSERT_NE(editor, nullptr);
-    auto focused = [&](ui::TWinControl* control) {
-      return user.WaitUntil([&] { return editor->ActiveControl() == control; });
-    };
-    // Change mode starts on the status.
-    ASSERT_TRUE(focused(editor->combobox2));
-    for (ui::TWinControl* next : std::initializer_list<ui::TWinControl*>{
-             editor->CheckBox1, editor->cbxMadeBy, editor->edtModelNo, editor->edtSerialno,
-             editor->DBQuantity}) {
-      user.Key("Return");
-      ASSERT_TRUE(focused(next)) << next->Name();
-    }
-    EXPECT_EQ(Editor(), editor) << "no button was pressed";
-    user.Gui([&] { editor->DBQuantity->SelectAll(); });
-    for (const char* key : {"2", "period", "5"}) user.Key(key);
-    EXPECT_TRUE(user.WaitUntil([&] { return editor->DBQuantity->Text() == "25"; }));
-    // The item back as it was: Escape closes without a question.
-    user.Gui([&] { editor->DBQuantity->SetText("1"); });
-    user.Key("Escape");
-    ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
-  });
+  EditInTheKitchen(
+      EditorRows(),
+      [&](TUser& user, app::TEditItem* editor) {
+        auto focused = [&](ui::TWinControl* control) {
+          return user.WaitUntil([&] { return editor->ActiveControl() == control; });
+        };
+        // Change mode starts on the status.
+        ASSERT_TRUE(focused(editor->combobox2));
+        for (ui::TWinControl* next : std::initializer_list<ui::TWinControl*>{
+                 editor->CheckBox1, editor->cbxMadeBy, editor->edtModelNo, editor->edtSerialno,
+                 editor->DBQuantity}) {
+          user.Key("Return");
+          ASSERT_TRUE(focused(next)) << next->Name();
+        }
+        EXPECT_EQ(Editor(), editor) << "no button was pressed";
+        user.Gui([&] { editor->DBQuantity->SelectAll(); });
+        for (const char* key : {"2", "period", "5"}) user.Key(key);
+        EXPECT_TRUE(user.WaitUntil([&] { return editor->DBQuantity->Text() == "25"; }));
+        // The item back as it was, so that Escape closes without a question.
+        user.Gui([&] { editor->DBQuantity->SetText("1"); });
+      },
+      [] { app::Settings.EnterMovesFocus = true; });
 }
 
 // The purchase date's calendar on a real display: it takes the keyboard,
 // starts at today for an empty date, an arrow moves it a day on, Enter
 // accepts, and the day is written back.
 TEST_F(EditItemDisplayTest, ThePurchaseDatesCalendarWritesTheDayAccepted) {
-  ASSERT_TRUE(Run(EditorRows()));
-  app::TItemList* list = OpenBook("Kitchen");
-  ASSERT_NE(list, nullptr);
-  ui::display::AsUser([&](TUser& user) {
-    app::TEditItem* editor = EditAsUser(user, list);
-    ASSERT_NE(editor, nullptr);
+  EditInTheKitchen(EditorRows(), [&](TUser& user, app::TEditItem* editor) {
     user.Key("alt+3");
     ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 3; }));
     user.Gui([&] { editor->edtField1->SetText(""); });
@@ -113,10 +115,8 @@ TEST_F(EditItemDisplayTest, ThePurchaseDatesCalendarWritesTheDayAccepted) {
     ASSERT_TRUE(user.WaitUntil([&] { return editor->edtField1->Text() == "06/16/2024"; }))
         << user.GuiValue<std::string>([&] { return editor->edtField1->Text(); }).value_or("?");
     ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(editor); }));
-    // The item back as it was: Escape closes without a question.
+    // The item back as it was, so that Escape closes without a question.
     user.Gui([&] { editor->edtField1->SetText("03/01/2024"); });
-    user.Key("Escape");
-    ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
   });
 }
 
@@ -125,12 +125,7 @@ TEST_F(EditItemDisplayTest, ThePurchaseDatesCalendarWritesTheDayAccepted) {
 // and the no-selection button beside the claim takes it away again, the
 // amount locked on the replacement cost.
 TEST_F(EditItemDisplayTest, TheClaimActionAndTheClaimsNoSelectionButtonTakeTheMouse) {
-  ASSERT_TRUE(Run(ClaimRows()));
-  app::TItemList* list = OpenBook("Kitchen");
-  ASSERT_NE(list, nullptr);
-  ui::display::AsUser([&](TUser& user) {
-    app::TEditItem* editor = EditAsUser(user, list);
-    ASSERT_NE(editor, nullptr);
+  EditInTheKitchen(ClaimRows(), [&](TUser& user, app::TEditItem* editor) {
     user.Key("alt+7");
     ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 7; }));
     // The flood, as the drop-down's choice gives it.
@@ -152,8 +147,6 @@ TEST_F(EditItemDisplayTest, TheClaimActionAndTheClaimsNoSelectionButtonTakeTheMo
              editor->DBEdit1->ReadOnly();
     }));
     EXPECT_EQ(app::CurrentItem.Status.New, "1");
-    user.Key("Escape");
-    ASSERT_TRUE(user.WaitUntil([] { return Editor() == nullptr && !app::ItemEditorOpen; }));
   });
 }
 

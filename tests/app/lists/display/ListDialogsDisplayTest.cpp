@@ -37,6 +37,7 @@
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/Closings.h"
+#include "tests/app/main/display/ListWindowsOnDisplay.h"
 
 namespace apptest {
 namespace {
@@ -89,12 +90,6 @@ class ListDialogsTest : public ListWindowsTest {
     return ui::display::ModalCaption().empty() && ui::display::IsActive(browser) &&
            browser->ListGrid->Focused();
   }
-  // A child window of the main window has the keyboard (the helpers'
-  // GetsKeyboard) and `holds` (the control that takes the keys has the
-  // focus, nothing is modal).
-  static bool ChildHasKeyboard(TUser& user, ui::TForm* child, const std::function<bool()>& holds) {
-    return ui::display::GetsKeyboard(user, child) && user.WaitUntil(holds);
-  }
   // The browser has the keyboard and its grid's type-ahead follows a typed
   // letter: `first` when another row is selected, else `second`.
   static void BrowserTakesKeys(TUser& user, TfrmListing* browser, const std::string& first,
@@ -108,19 +103,12 @@ class ListDialogsTest : public ListWindowsTest {
     ASSERT_TRUE(user.WaitUntil([&] { return browser->SelectedName() == wanted; }))
         << "a typed letter did not reach the browser";
   }
-  static bool BookListTakesKeys(app::TBookList* books) {
-    return ui::display::ModalCaption().empty() && ui::display::IsActive(books) &&
-           books->BookListGrid->Focused();
-  }
   // The book list has the keyboard and picks a book by a typed letter.
   static void BookListTakesKeys(TUser& user, app::TBookList* books) {
-    ASSERT_TRUE(ChildHasKeyboard(user, books, [&] { return BookListTakesKeys(books); }))
-        << "the book list has not the keyboard";
+    ASSERT_TRUE(BookListHasKeyboard(user, books)) << "the book list has not the keyboard";
     const bool kitchen = *user.GuiValue<bool>([] { return app::SelectedBookName == "Kitchen"; });
-    user.Key(kitchen ? "g" : "k");
-    ASSERT_TRUE(user.WaitUntil([&] {
-      return app::SelectedBookName == (kitchen ? "Garage" : "Kitchen");
-    })) << "a typed letter did not reach the book list";
+    ASSERT_TRUE(Picks(user, kitchen ? "g" : "k", kitchen ? "Garage" : "Kitchen"))
+        << "a typed letter did not reach the book list";
   }
   // Alt and a letter open a menu. The first such key after a list window
   // came up at times does not arrive on this display (1 in 1,000 runs under
@@ -439,15 +427,13 @@ TEST_P(WindowDialogsDisplayTest, EachClosingGivesTheWindowBelowTheKeyboardBack) 
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
     TfrmListing* browser = nullptr;
-    app::TBookList* books = Books();
+    app::TBookList* books = nullptr;
     if (dialog.overBrowser) {
       browser = OpenBrowser(user, dialog.letter, dialog.browser);
       ASSERT_NE(browser, nullptr);
     } else {
-      ASSERT_NE(books, nullptr);
-      ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
-      user.Click(books->BookListGrid);
-      ASSERT_TRUE(ChildHasKeyboard(user, books, [&] { return BookListTakesKeys(books); }));
+      books = BringUpBookList(user, Main());
+      ASSERT_NE(books, nullptr) << "the book list has not the keyboard";
     }
     for (Close closing : dialog.closings) {
       SCOPED_TRACE(Named(closing));
@@ -549,10 +535,7 @@ TEST_F(ListDialogsTest, TheNoticeOfAnEmptyItemListGivesTheListItsKeysBack) {
     user.Click(attic->ItemsGrid);
     for (Close closing : {Close::Ok, Close::CloseBox}) {
       SCOPED_TRACE(Named(closing));
-      ASSERT_TRUE(ChildHasKeyboard(user, attic, [&] {
-        return ui::display::ModalCaption().empty() && ui::display::IsActive(attic) &&
-               attic->ItemsGrid->Focused();
-      })) << "the item list has not the keyboard";
+      ASSERT_TRUE(ItemListHasKeyboard(user, attic)) << "the item list has not the keyboard";
       user.Key("Return");
       ASSERT_TRUE(ui::display::WaitForModal(user, "Corvale for Windows"))
           << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
@@ -561,9 +544,7 @@ TEST_F(ListDialogsTest, TheNoticeOfAnEmptyItemListGivesTheListItsKeysBack) {
       CloseModal(user, closing, "OK", "");
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
           << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
-      ASSERT_TRUE(ChildHasKeyboard(user, attic, [&] {
-        return ui::display::IsActive(attic) && attic->ItemsGrid->Focused();
-      })) << "the item list has not the keyboard";
+      ASSERT_TRUE(ItemListHasKeyboard(user, attic)) << "the item list has not the keyboard";
       const char before = *user.GuiValue<char>([&] { return attic->ColumnMode; });
       user.Key("F12");
       ASSERT_TRUE(user.WaitUntil([&] { return attic->ColumnMode != before; }))

@@ -98,8 +98,7 @@ TEST(BackupDisplayTest, TheRestoreConfirmationShowsTheBackupsDescriptionAndYesRe
   app::TMainForm* main = program.Main();
   const std::string backup = program.DataFolder() + "/first-day.dbo";
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(program.BringUpMain(user));
     ASSERT_TRUE(user.Gui([] { app::Settings.BackupDescriptionsOn = true; }));
     TCommandEnds backups(user, main->MenuItem({"&File", "&Backup..."}));
     TCommandEnds restores(user, main->MenuItem({"&File", "&Restore"}));

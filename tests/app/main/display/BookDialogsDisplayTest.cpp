@@ -14,6 +14,7 @@
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"
 #include "tests/app/main/display/Closings.h"
+#include "tests/app/main/display/ListWindowsOnDisplay.h"
 
 namespace apptest {
 namespace {
@@ -44,25 +45,15 @@ const std::vector<BookDialog> kDialogs = {
     {"delete_book", "alt+d", "Delete Book: Kitchen", kAll, "Book was not deleted."},
 };
 
-// Types a letter in the book list and waits until it picked that book.
-bool Picks(TUser& user, const char* letter, const std::string& book) {
-  user.Key(letter);
-  return user.WaitUntil([&] { return app::SelectedBookName == book; });
-}
-
 class BookDialogsDisplayTest : public ListWindowsTest,
                                public ::testing::WithParamInterface<BookDialog> {};
 
 TEST_P(BookDialogsDisplayTest, EachClosingGivesTheBookListTheKeyboardBack) {
   const BookDialog& dialog = GetParam();
   ASSERT_TRUE(Run());
-  app::TBookList* books = Books();
-  ASSERT_NE(books, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
-    user.Click(books->BookListGrid);
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(books); }));
+    app::TBookList* books = BringUpBookList(user, Main());
+    ASSERT_NE(books, nullptr) << "the book list has not the keyboard: " << user.DescribeKeyboard();
     ASSERT_TRUE(Picks(user, "k", "Kitchen"));
     for (Close closing : dialog.closings) {
       const bool byClick = closing == Close::Ok || closing == Close::Cancel;
@@ -76,10 +67,8 @@ TEST_P(BookDialogsDisplayTest, EachClosingGivesTheBookListTheKeyboardBack) {
       }
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
           << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
-      ASSERT_TRUE(ui::display::GetsKeyboard(user, books) && user.WaitUntil([&] {
-        return books->BookListGrid->Focused();
-      })) << "the book list has not the keyboard: "
-          << user.DescribeKeyboard();
+      ASSERT_TRUE(BookListHasKeyboard(user, books))
+          << "the book list has not the keyboard: " << user.DescribeKeyboard();
       ASSERT_TRUE(Picks(user, "g", "Garage"));
       ASSERT_TRUE(Picks(user, "k", "Kitchen"));
     }

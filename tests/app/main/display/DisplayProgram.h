@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/datamodel/DataMod.h"
 #include "app/jobs/JobServices.h"
@@ -20,6 +21,7 @@
 #include "app/main/MainState.h"
 #include "app/main/Startup.h"
 #include "platform/rtl/Clock.h"
+#include "platform/ui/display/DisplayTesting.h"
 #include "schema/DeliveredRows.h"
 #include "tests/common/FixtureDatabase.h"
 #include "tests/platform/os/TempFolder.h"
@@ -69,6 +71,13 @@ class TDisplayProgram {
     return true;
   }
   app::TMainForm* Main() const { return run_ ? run_->Main() : nullptr; }
+  // On the user's thread, after Start: the main window brought up (picked
+  // unless it soon has the keyboard) and its first paint done; false when
+  // either did not come.
+  bool BringUpMain(ui::display::TUser& user) {
+    return Main() && ui::display::BringUp(user, Main()) &&
+           user.WaitUntil([] { return !app::FirstPaint; });
+  }
   const std::string& DataFolder() const { return data_.Path(); }
   const std::string& InstanceFolder() const { return instance_.Path(); }
   // The clock stands still: the splash does not wait.
@@ -82,5 +91,15 @@ class TDisplayProgram {
   std::unique_ptr<rtl::TScopedClock> scoped_ = std::make_unique<rtl::TScopedClock>(clock_);
   std::unique_ptr<app::TProgramRun> run_;
 };
+
+// On the user's thread: types the keys of a command, waiting after Alt and
+// a letter until its menu is open; false when a menu did not open.
+inline bool TypeCommand(ui::display::TUser& user, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    user.Key(key);
+    if (key.rfind("alt+", 0) == 0 && !user.WaitUntil(ui::display::MenuOpen)) return false;
+  }
+  return true;
+}
 
 }  // namespace apptest

@@ -65,6 +65,19 @@ class TStandInViewer {
   std::string before_;
 };
 
+// The program started as Tallyo starts, with the stand-in viewer as the
+// desktop's and its help pages as the program's help.
+struct THelpProgram {
+  explicit THelpProgram(const std::vector<int>& contexts) : viewer(contexts) {}
+  bool Start() {
+    if (!program.Start()) return false;
+    ui::Application->SetHelpFile(rtl::Utf8ToCp1252(viewer.Help()));
+    return true;
+  }
+  TStandInViewer viewer;
+  apptest::TDisplayProgram program;
+};
+
 struct HelpCase {
   const char* name;
   std::vector<std::string> keys;  // from the main window
@@ -79,20 +92,13 @@ class HelpDisplayTest : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(HelpDisplayTest, TheCommandOpensItsPageAndTheMainWindowKeepsTheKeyboard) {
   const HelpCase& help = GetParam();
-  TStandInViewer viewer({10, 12, 40, 100, 120});
-  apptest::TDisplayProgram program;
+  THelpProgram program({10, 12, 40, 100, 120});
   ASSERT_TRUE(program.Start());
-  app::TMainForm* main = program.Main();
-  ui::Application->SetHelpFile(rtl::Utf8ToCp1252(viewer.Help()));
+  app::TMainForm* main = program.program.Main();
+  const TStandInViewer& viewer = program.viewer;
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
-    for (const std::string& key : help.keys) {
-      user.Key(key);
-      if (key.rfind("alt+", 0) == 0) {
-        ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
-      }
-    }
+    ASSERT_TRUE(program.program.BringUpMain(user));
+    ASSERT_TRUE(apptest::TypeCommand(user, help.keys));
     ASSERT_TRUE(user.WaitUntil([&] { return !viewer.Pages().empty(); })) << "no page opened";
     EXPECT_EQ(viewer.Pages(), viewer.Page(help.context) + "\n");
     EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalCaption), "");
@@ -116,14 +122,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, HelpDisplayTest, ::testing::ValuesIn(kHelp),
 // keyboard and closes as before. (The box swallows every key it sees, its
 // buttons' letters too: its Help has no key.)
 TEST(HelpDisplayTest, TheAboutBoxsHelpOpensItsPageAndTheBoxKeepsTheKeyboard) {
-  TStandInViewer viewer({12});
-  apptest::TDisplayProgram program;
+  THelpProgram program({12});
   ASSERT_TRUE(program.Start());
-  app::TMainForm* main = program.Main();
-  ui::Application->SetHelpFile(rtl::Utf8ToCp1252(viewer.Help()));
+  app::TMainForm* main = program.program.Main();
+  const TStandInViewer& viewer = program.viewer;
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(program.program.BringUpMain(user));
     user.Key("ctrl+a");
     ASSERT_TRUE(ui::display::WaitForModal(user, "About Tallyo"));
     user.ClickModalButton("Help");
@@ -169,16 +173,10 @@ TEST_P(CreditsDisplayTest, AKeyOrAClickClosesItAndTheWindowBelowHasTheKeyboardAg
   ASSERT_TRUE(program.Start());
   app::TMainForm* main = program.Main();
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(program.BringUpMain(user));
     for (Closing closing : {Closing::Key, Closing::Click}) {
       SCOPED_TRACE(closing == Closing::Key ? "key" : "click");
-      for (const std::string& key : credits.keys) {
-        user.Key(key);
-        if (key.rfind("alt+", 0) == 0) {
-          ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
-        }
-      }
+      ASSERT_TRUE(apptest::TypeCommand(user, credits.keys));
       if (credits.over) {
         ASSERT_TRUE(ui::display::WaitForModal(user, credits.over));
         user.Key(credits.overKey);

@@ -18,6 +18,7 @@
 #include "app/main/ItemList.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"
+#include "tests/app/main/display/ListWindowsOnDisplay.h"
 
 namespace apptest {
 namespace {
@@ -29,9 +30,7 @@ class ListWindowsDisplayTest : public ListWindowsTest {
   // The Kitchen's item list, which asks before it deletes.
   app::TItemList* KitchenAskingBeforeDeletions() {
     app::Settings.ConfirmDeletions = true;
-    app::SelectedBookName = "Kitchen";
-    Main()->ShowItems();
-    return ItemList("Item List: Kitchen");
+    return OpenBook("Kitchen");
   }
   // The program's message box has the keyboard and says `text`.
   static bool BoxSays(TUser& user, const std::string& text) {
@@ -42,7 +41,7 @@ class ListWindowsDisplayTest : public ListWindowsTest {
   // Del on the list's first item, the lamp: the question comes.
   static bool DelAsksAboutTheLamp(TUser& user, app::TItemList* list) {
     user.Gui([&] { list->ItemsGrid->SetFocus(); });
-    if (!user.WaitUntil([&] { return list->ItemsGrid->Focused(); })) return false;
+    if (!ItemListHasKeyboard(user, list)) return false;
     user.Key("Delete");
     return BoxSays(user, "Are you sure you want to delete the item LAMP?");
   }
@@ -50,12 +49,9 @@ class ListWindowsDisplayTest : public ListWindowsTest {
 
 TEST_F(ListWindowsDisplayTest, TheBookListTakesTypedLettersAndOpensABookWithEnter) {
   ASSERT_TRUE(Run());
-  app::TBookList* books = Books();
-  ASSERT_NE(books, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
-    user.Gui([&] { books->BookListGrid->SetFocus(); });
+    app::TBookList* books = BringUpBookList(user, Main());
+    ASSERT_NE(books, nullptr) << "the book list has not the keyboard: " << user.DescribeKeyboard();
     user.Key("k");
     ASSERT_TRUE(user.WaitUntil([&] { return books->BookListGrid->Row() == 1; }));
     EXPECT_EQ(user.GuiValue<std::string>([] { return app::SelectedBookName; }).value_or(""),
@@ -67,14 +63,13 @@ TEST_F(ListWindowsDisplayTest, TheBookListTakesTypedLettersAndOpensABookWithEnte
 
 TEST_F(ListWindowsDisplayTest, AnItemListSwitchesItsColumnsAndClosesWithEscape) {
   ASSERT_TRUE(Run());
-  app::SelectedBookName = "Kitchen";
-  Main()->ShowItems();
-  app::TItemList* list = ItemList("Item List: Kitchen");
+  app::TItemList* list = OpenBook("Kitchen");
   ASSERT_NE(list, nullptr);
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
     ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(list); }));
     user.Gui([&] { list->ItemsGrid->SetFocus(); });
+    ASSERT_TRUE(ItemListHasKeyboard(user, list)) << user.DescribeKeyboard();
     const char before = user.GuiValue<char>([&] { return list->ColumnMode; }).value_or(0);
     user.Key("F12");
     ASSERT_TRUE(user.WaitUntil([&] { return list->ColumnMode != before; }));
@@ -88,24 +83,16 @@ TEST_F(ListWindowsDisplayTest, AnItemListSwitchesItsColumnsAndClosesWithEscape) 
 // the keys that follow (they reached the book list before).
 TEST_F(ListWindowsDisplayTest, AnOpenItemListBroughtForwardByOpenTakesTheKeyboard) {
   ASSERT_TRUE(Run());
-  app::SelectedBookName = "Kitchen";
-  Main()->ShowItems();
-  app::TItemList* list = ItemList("Item List: Kitchen");
+  app::TItemList* list = OpenBook("Kitchen");
   ASSERT_NE(list, nullptr);
-  app::TBookList* books = Books();
-  ASSERT_NE(books, nullptr);
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, Main()));
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
-    user.Click(books->BookListGrid);
-    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::IsActive(books); }));
-    user.Key("k");
-    ASSERT_TRUE(user.WaitUntil([] { return app::SelectedBookName == "Kitchen"; }));
+    ASSERT_NE(BringUpBookList(user, Main()), nullptr)
+        << "the book list has not the keyboard: " << user.DescribeKeyboard();
+    ASSERT_TRUE(Picks(user, "k", "Kitchen"));
     user.Key("alt+o");
     // The list is the active child with the toolkit's focus, in the window
     // that has the X focus, and its grid has the focus.
-    ASSERT_TRUE(ui::display::GetsKeyboard(user, list)) << user.DescribeKeyboard();
-    ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
+    ASSERT_TRUE(ItemListHasKeyboard(user, list)) << user.DescribeKeyboard();
     const char before = user.GuiValue<char>([&] { return list->ColumnMode; }).value_or(0);
     user.Key("F12");
     EXPECT_TRUE(user.WaitUntil([&] { return list->ColumnMode != before; }));
@@ -123,7 +110,7 @@ TEST_F(ListWindowsDisplayTest, DelInAnItemListAsksBeforeItDeletes) {
     user.ClickModalButton("&Yes");
     ASSERT_TRUE(user.WaitUntil([&] { return list->RowsInView == 1; }));
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
-    ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
+    ASSERT_TRUE(ItemListHasKeyboard(user, list)) << user.DescribeKeyboard();
   });
   zdb::TZDBTable& items = *app::DataMod->Items;
   items.SetIndexName("idxPrimaryKey");
@@ -159,7 +146,7 @@ TEST_F(ListWindowsDisplayTest, DelAnsweredNoKeepsTheItemAndTheSecondBoxTakesTheA
           << "shows " << user.GuiValue<std::string>(ui::display::ModalText).value_or("");
       answer.ok(user);
       ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
-      ASSERT_TRUE(user.WaitUntil([&] { return list->ItemsGrid->Focused(); }));
+      ASSERT_TRUE(ItemListHasKeyboard(user, list)) << user.DescribeKeyboard();
       EXPECT_EQ(user.GuiValue<int>([&] { return static_cast<int>(list->RowsInView); }), 2);
     }
   });

@@ -152,15 +152,10 @@ TEST_P(MainWindowDisplayTest, OpensThroughItsMenuAndEachClosingGivesTheMainWindo
   ASSERT_TRUE(program.Start());
   app::TMainForm* main = program.Main();
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, main));
+    ASSERT_TRUE(program.BringUpMain(user));
     for (Close closing : window.closings) {
       SCOPED_TRACE(Named(closing));
-      for (const std::string& key : window.keys) {
-        user.Key(key);
-        if (key.rfind("alt+", 0) == 0) {
-          ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
-        }
-      }
+      ASSERT_TRUE(apptest::TypeCommand(user, window.keys));
       if (window.outer) {
         ASSERT_TRUE(ui::display::WaitForModal(user, window.outer));
         for (const std::string& key : window.innerKeys) user.Key(key);
@@ -196,13 +191,9 @@ namespace {
 TEST(ExitDisplayTest, TheReminderOffersTheBackupAndItsExitEndsTheProgram) {
   apptest::TDisplayProgram program({{"SC0190", true}});
   ASSERT_TRUE(program.Start());
-  app::TMainForm* main = program.Main();
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
-    user.Key("alt+f");
-    ASSERT_TRUE(user.WaitUntil(ui::display::MenuOpen));
-    user.Key("x");
+    ASSERT_TRUE(program.BringUpMain(user));
+    ASSERT_TRUE(apptest::TypeCommand(user, {"alt+f", "x"}));
     ASSERT_TRUE(ui::display::WaitForModal(user, "Backup Reminder"));
     const auto offered = user.GuiValue<bool>([] {
       auto* reminder = dynamic_cast<app::TfrmReminder*>(ui::Screen->ActiveForm());

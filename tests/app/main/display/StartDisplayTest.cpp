@@ -79,8 +79,7 @@ TEST(StartDisplayTest, AWakeUpRestoresAndRaisesTheProgramTheWindowManagerMinimis
   ASSERT_TRUE(program.Start());
   app::TMainForm* main = program.Main();
   ui::display::AsUser([&](TUser& user) {
-    ASSERT_TRUE(ui::display::BringUp(user, main));
-    ASSERT_TRUE(user.WaitUntil([] { return !app::FirstPaint; }));
+    ASSERT_TRUE(program.BringUpMain(user));
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round == 0 ? "minimised by the window manager" : "minimised by the program");
       if (round == 0)

@@ -25,6 +25,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/Screenshots.h"
+#include "tests/engine/dataset/forms/EncryptedDatabase.h"
 #include "tests/engine/foundation/ErrorCode.h"
 #include "tests/engine/storage/FileTestSupport.h"
 
@@ -145,23 +146,9 @@ TEST_F(WaitWindowTest, BackgroundModeHidesItAndARestoreStartsItOver) {
 
 class PasswordDialogTest : public ::testing::Test {
  protected:
-  PasswordDialogTest() {
-    InstallPromptForms();
-    TZDBDatabase maker(nullptr);
-    maker.SetDatabaseName("maker");
-    maker.SetDatabaseFileName(file_);
-    maker.SetCryptoAlgorithm(Twofish_128);
-    maker.SetPassword("s3cret");
-    maker.CreateDatabase();
-    database_.SetName("Database");
-    database_.SetDatabaseName("corvale");
-    database_.SetDatabaseFileName(file_);
-  }
-  ~PasswordDialogTest() override { RemovePromptForms(); }
-
-  TempFolder folder_;
-  std::string file_ = folder_.File("zddata001.dbo");
-  TZDBDatabase database_{nullptr};
+  test::TEncryptedDatabase encrypted_;
+  const std::string& file_ = encrypted_.file;
+  TZDBDatabase& database_ = encrypted_.database;
 };
 
 TEST_F(PasswordDialogTest, OkGivesTheTypedPasswordAndCancelKeepsTheOld) {

@@ -20,8 +20,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/display/DisplayTesting.h"
+#include "tests/engine/dataset/forms/EncryptedDatabase.h"
 #include "tests/engine/foundation/ErrorCode.h"
-#include "tests/platform/os/TempFolder.h"
 #include "tests/platform/ui/display/TestMainWindow.h"
 
 namespace zdb {
@@ -90,16 +90,6 @@ void TypeInTheDialog(TUser& user, const std::string& text) {
 class PasswordDialogDisplayTest : public ::testing::TestWithParam<Answer> {
  protected:
   void SetUp() override {
-    InstallPromptForms();
-    TZDBDatabase maker(nullptr);
-    maker.SetDatabaseName("maker");
-    maker.SetDatabaseFileName(file_);
-    maker.SetCryptoAlgorithm(Twofish_128);
-    maker.SetPassword("s3cret");
-    maker.CreateDatabase();
-    database_.SetDatabaseName("inventory");
-    database_.SetDatabaseFileName(file_);
-
     main_ = ui::Create<uitest::TMainWindow>(nullptr);
     ui::Application->SetMainForm(main_);
     main_->AddCommand("&Open", [this] {
@@ -111,12 +101,10 @@ class PasswordDialogDisplayTest : public ::testing::TestWithParam<Answer> {
     database_.SetConnected(false);
     ui::Application->SetMainForm(nullptr);
     delete main_;
-    RemovePromptForms();
   }
 
-  os::test::TempFolder folder_{"tallyo-password-display"};
-  std::string file_ = folder_.File("zddata001.dbo");
-  TZDBDatabase database_{nullptr};
+  test::TEncryptedDatabase encrypted_;
+  TZDBDatabase& database_ = encrypted_.database;
   uitest::TMainWindow* main_ = nullptr;
   int32_t error_ = -1;
 };
