@@ -78,7 +78,8 @@ void TFieldControl<Base>::SetReadOnly(bool on) {
 
 // The text shows the edit text while the control has the focus and the
 // field can be written, else the display text; a BLOB field (a memo) always
-// its whole value.
+// its whole value. A control hidden or disabled with the focus has lost it
+// though it was never exited: it is no longer its form's active control.
 template <class Base>
 void TFieldControl<Base>::DataChange() {
   db::TField* f = link_->Field();
@@ -86,7 +87,7 @@ void TFieldControl<Base>::DataChange() {
   if (f && f->IsBlob())
     text = f->AsString();
   else if (f)
-    text = focused_ && link_->CanModify() ? f->Text() : f->DisplayText();
+    text = focused_ && this->Focused() && link_->CanModify() ? f->Text() : f->DisplayText();
   this->SetText(std::move(text));
 }
 

@@ -532,6 +532,24 @@ TEST_F(EditItemTest, ADeleteStatusIsTakenBackByEveryPageButTheItemPage) {
   ExitProgram();
 }
 
+// The amounts page left while its current value has the focus: the
+// insurance page shows the replacement cost in the same edit, as an amount
+// with its dollar sign (the focus went with the page).
+TEST_F(EditItemTest, TheInsurancePageShowsItsAmountAsAnAmountAfterTheAmountsPageHadTheFocus) {
+  ASSERT_TRUE(Run(EditorRows()));
+  TEditItem* e = OpenKitchen(TEditorMode::Edit);
+  ASSERT_NE(e, nullptr);
+  WithoutBuyer();
+  Page(e, 3);
+  e->DBEdit1->SetFocus();
+  ASSERT_EQ(e->DBEdit1->DataField(), "IT0140");
+  Page(e, 7);
+  ASSERT_EQ(e->DBEdit1->DataField(), "IT0160");
+  EXPECT_EQ(e->DBEdit1->Text(), e->DBEdit1->Field()->DisplayText());
+  EXPECT_EQ(e->DBEdit1->Text().substr(0, 1), "$");
+  ExitProgram();
+}
+
 // ---- View mode
 
 TEST_F(EditItemTest, ViewModeUndoesChangesToDropDownsCheckBoxesAndRadioButtons) {

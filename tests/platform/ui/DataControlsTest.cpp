@@ -99,6 +99,39 @@ TEST(DataAwareEdit, TypedTextReachesTheFieldWhenTheFocusLeaves) {
   EXPECT_EQ(rtl::VarToStr(ds->Stored(0, "VALUE")), "1.505");
 }
 
+// An edit hidden or disabled while it has the focus no longer has it: what
+// it shows next is the display text (a page of controls that is left and
+// one that shows the edit again over another field).
+TEST(DataAwareEdit, AnEditHiddenOrDisabledWithTheFocusShowsTheDisplayText) {
+  struct Case {
+    const char* name;
+    void (*take)(TDBEdit*);
+    void (*give)(TDBEdit*);
+  };
+  const Case cases[] = {
+      {"hidden", [](TDBEdit* e) { e->Hide(); }, [](TDBEdit* e) { e->Show(); }},
+      {"disabled", [](TDBEdit* e) { e->SetEnabled(false); },
+       [](TDBEdit* e) { e->SetEnabled(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ds = MakeItems(3);
+    EditorForm form(ds.get());
+    form.Show();
+    form.value->SetFocus();
+    ASSERT_EQ(form.value->Text(), "1.50");
+    c.take(form.value);
+    ds->Next();
+    EXPECT_EQ(form.value->Text(), "$3.00") << "the next record";
+    c.give(form.value);
+    form.value->SetDataField("ID");
+    form.value->SetDataField("VALUE");
+    EXPECT_EQ(form.value->Text(), "$3.00") << "bound again";
+    form.value->SetFocus();
+    EXPECT_EQ(form.value->Text(), "3.00") << "the focus back";
+  }
+}
+
 TEST(DataAwareEdit, PendingTextIsWrittenByThePost) {
   auto ds = MakeItems(2);
   EditorForm form(ds.get());
