@@ -245,7 +245,18 @@ void TForm::SyncGeometry() {
     }
     return;
   }
-  p.outer->resize(client.Width(), client.Height() + m.Menu);
+  // A frame without a sizing border keeps its size: the window system
+  // then offers no sizing edge or handle and no maximising for it.
+  const QSize size(client.Width(), client.Height() + m.Menu);
+  if (borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin || borderStyle_ == bsNone) {
+    if (p.outer->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+      p.outer->setMinimumSize(0, 0);
+      p.outer->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    p.outer->resize(size);
+  } else {
+    p.outer->setFixedSize(size);
+  }
   p.outer->move(left_, top_);
   if (p.menuBar) {
     p.menuBar->setGeometry(0, 0, client.Width(), m.Menu);
@@ -334,10 +345,18 @@ void TForm::SetBorderStyle(TBorderStyle style) {
 void TForm::ApplyWindowFlags() {
   if (!peer_->outer || peer_->mdiChildFrame) return;
   Qt::WindowFlags flags = Qt::Window;
-  if (borderStyle_ == bsNone)
+  if (borderStyle_ == bsNone) {
     flags = Qt::Window | Qt::FramelessWindowHint;
-  else if (borderStyle_ == bsDialog)
-    flags = Qt::Dialog;
+  } else if (borderStyle_ == bsDialog || borderStyle_ == bsToolWindow ||
+             borderStyle_ == bsSizeToolWin) {
+    // A dialog's or a tool window's frame has no minimise and maximise
+    // buttons (they would take the title's room), and a close box only
+    // with the system menu, as the title bar the layer draws itself.
+    flags = (borderStyle_ == bsDialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+            Qt::WindowTitleHint;
+    if (borderIcons_.Contains(biSystemMenu))
+      flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  }
   if (formStyle_ == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   bool shown = peer_->outer->isVisible();
   peer_->outer->setWindowFlags(flags);
@@ -346,6 +365,7 @@ void TForm::ApplyWindowFlags() {
 
 void TForm::SetBorderIcons(TBorderIcons icons) {
   borderIcons_ = icons;
+  ApplyWindowFlags();
   if (peer_->outer) peer_->outer->update();
 }
 

@@ -29,6 +29,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -399,6 +400,21 @@ unsigned long TopLevelWindowFor(TUser& user, TForm* form, const char* request) {
 
 void TUser::CloseBox(TForm* form) {
   impl_->x.AskToClose(TopLevelWindowFor(*this, form, "CloseBox"));
+}
+
+std::string TUser::ModalWindowActions() {
+  const auto id = GuiValue<unsigned long>([] {
+    QWidget* w = QApplication::activeModalWidget();
+    return w ? WindowIdOf(w->window()) : 0UL;
+  });
+  if (!id || !*id) return "";
+  std::string actions;
+  constexpr std::string_view kPrefix = "_NET_WM_ACTION_";
+  for (const std::string& name : impl_->x.AllowedActions(*id)) {
+    if (!actions.empty()) actions += ' ';
+    actions += name.rfind(kPrefix, 0) == 0 ? name.substr(kPrefix.size()) : name;
+  }
+  return actions;
 }
 
 void TUser::CloseModalBox() {

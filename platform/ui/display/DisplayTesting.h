@@ -161,6 +161,11 @@ class TUser {
   // What the toolkit holds (its modal, active and focus windows and the
   // control with the focus) and where the X server's focus is, one line.
   std::string DescribeKeyboard();
+  // What the window manager offers for the window that holds the
+  // application's modal (the buttons and menu of its title bar), as it
+  // names the actions without their prefix ("CLOSE MOVE MINIMIZE ..."),
+  // one space apart; "" for none, or no modal.
+  std::string ModalWindowActions();
   // The close box of the window that holds the application's modal (a
   // form or a message box), and a click on its button with this caption.
   void CloseModalBox();

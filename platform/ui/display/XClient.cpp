@@ -50,6 +50,29 @@ bool TXClient::WindowManagerRuns() {
   return found;
 }
 
+std::vector<std::string> TXClient::AllowedActions(unsigned long window) {
+  Display* dpy = D(display_);
+  const Atom allowed = XInternAtom(dpy, "_NET_WM_ALLOWED_ACTIONS", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::string> names;
+  if (XGetWindowProperty(dpy, static_cast<Window>(window), allowed, 0, 64, False, XA_ATOM, &type,
+                         &format, &items, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i) {
+      char* name = XGetAtomName(dpy, atoms[i]);
+      if (!name) continue;
+      names.emplace_back(name);
+      XFree(name);
+    }
+  }
+  if (data) XFree(data);
+  return names;
+}
+
 bool TXClient::WindowManagerTakesAWindow(int ms) {
   Display* dpy = D(display_);
   const Window root = DefaultRootWindow(dpy);

@@ -32,6 +32,10 @@ class TXClient {
   // The left button pressed at one point, the pointer moved with it held
   // to another in a few steps, and released there.
   void Drag(int x0, int y0, int x1, int y1);
+  // What the window manager lets the user do with a window of the
+  // program's (its title bar's buttons and menu), as it names the actions:
+  // "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", ...
+  std::vector<std::string> AllowedActions(unsigned long window);
   // The server gives the keyboard to this window (or one inside it).
   bool HasFocus(unsigned long window);
   // The window the server gives the keyboard to, its top-level window

@@ -162,6 +162,13 @@ TEST_P(MainWindowDisplayTest, OpensThroughItsMenuAndEachClosingGivesTheMainWindo
       }
       ASSERT_TRUE(ui::display::WaitForModal(user, window.caption))
           << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      if (std::string(window.caption) != "Print") {
+        // The program's windows keep their size: no sizing handle under
+        // them, no maximising (the toolkit's print dialog sizes).
+        const std::string actions = user.ModalWindowActions();
+        EXPECT_EQ(actions.find("RESIZE"), std::string::npos) << actions;
+        EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
+      }
       if (!window.text.empty()) {
         EXPECT_EQ(*user.GuiValue<std::string>(ui::display::ModalText), window.text);
       }

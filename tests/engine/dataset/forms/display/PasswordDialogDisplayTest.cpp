@@ -81,6 +81,13 @@ void TypeInTheDialog(TUser& user, const std::string& text) {
   ASSERT_TRUE(ui::display::WaitForModal(user, kCaption))
       << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption)
       << "\", or it has not the keyboard";
+  // Its frame keeps its size: the window manager offers closing and moving
+  // it, and neither sizing (its handle drew a strip under the dialog) nor
+  // maximising.
+  const std::string actions = user.ModalWindowActions();
+  EXPECT_NE(actions.find("CLOSE"), std::string::npos) << actions;
+  EXPECT_EQ(actions.find("RESIZE"), std::string::npos) << actions;
+  EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
   Type(user, text);
   ASSERT_TRUE(user.WaitUntil([&] { return Typed() == text; }))
       << "the edit holds \"" << user.GuiValue<std::optional<std::string>>(Typed)->value_or("")
