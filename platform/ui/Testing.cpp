@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <filesystem>
 #include <set>
 
@@ -96,7 +97,13 @@ void Reset() {
   s.screenHeight = 768;
   s.hiddenFonts.clear();
   if (Screen) Screen->SetCursor(crDefault);
-  detail::Access::ResetTerminated();
+  if (detail::Access::ResetTerminated() && QCoreApplication::instance()) {
+    // Terminate told the toolkit to quit, and from then on every event loop
+    // it starts returns at once; only the end of an application loop takes
+    // that back.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  }
 }
 
 // ---- ModalScript

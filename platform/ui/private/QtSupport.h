@@ -170,10 +170,13 @@ struct Access {
   static void PaintButtonContent(TButton* b, QPainter& p, const QRect& r);
   static const TButtonFace& SpeedFace(TSpeedButton* b);
   static void PaintGrid(TCustomGrid* g, QPainter& p);
-  static void ResetTerminated() {
-    if (!Application) return;
+  // Takes back an end of the program; true when it had ended.
+  static bool ResetTerminated() {
+    if (!Application) return false;
+    const bool ended = Application->terminated_;
     Application->terminated_ = false;
     Application->abortReason_ = nullptr;
+    return ended;
   }
 };
 

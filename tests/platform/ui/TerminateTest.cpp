@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <string>
 #include <vector>
 
@@ -114,6 +117,28 @@ TEST(Terminate, AnOrdinaryCloseOfTheMainFormRaisesNothing) {
   EXPECT_FALSE(Application->Aborted());
   EXPECT_EQ(p.closes, 1);
   EXPECT_NO_THROW(Application->ProcessMessages());
+}
+
+// The test programs reset an ended program between their cases: the next
+// case's event loops wait for their events again (a modal window's, the
+// wait for a window to show). They had returned at once, and a run of every
+// real-display case in one process spun after the first that ended the
+// program.
+TEST(Terminate, AResetProgramsEventLoopsWaitForTheirEventsAgain) {
+  {
+    Program p;
+    p.main.Close();  // ends the program; the Program resets it
+    ASSERT_TRUE(Application->Terminated());
+  }
+  EXPECT_FALSE(Application->Terminated());
+  QEventLoop loop;
+  bool ran = false;
+  QTimer::singleShot(0, &loop, [&] {
+    ran = true;
+    loop.quit();
+  });
+  loop.exec();
+  EXPECT_TRUE(ran) << "the loop returned before its event came";
 }
 
 }  // namespace
