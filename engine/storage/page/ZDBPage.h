@@ -229,7 +229,18 @@ class TZDBPageRef {
     other.page_ = nullptr;
     other.counted_ = true;
   }
-  TZDBPageRef& operator=(TZDBPageRef&& other) noexcept;
+  // Inline with Reset: every page open and close passes through them, most
+  // often over an empty reference.
+  TZDBPageRef& operator=(TZDBPageRef&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      page_ = other.page_;
+      counted_ = other.counted_;
+      other.page_ = nullptr;
+      other.counted_ = true;
+    }
+    return *this;
+  }
   TZDBPageRef(const TZDBPageRef&) = delete;
   TZDBPageRef& operator=(const TZDBPageRef&) = delete;
   ~TZDBPageRef() { Reset(); }
@@ -239,10 +250,20 @@ class TZDBPageRef {
   TZDBPage& operator*() const { return *page_; }
   explicit operator bool() const { return page_ != nullptr; }
   // Gives the use back now.
-  void Reset() noexcept;
+  void Reset() noexcept {
+    if (page_ == nullptr) return;
+    if (!counted_) {
+      page_ = nullptr;
+      counted_ = true;
+      return;
+    }
+    Release();
+  }
 
  private:
   friend class TZDBPageManager;
+  // Reset of a page held with a use.
+  void Release() noexcept;
   // Takes over one use the manager counted for the page; counted False:
   // a borrowed page, for which no use was counted (BorrowHintedPage).
   explicit TZDBPageRef(TZDBPage* page, bool counted = true) : page_(page), counted_(counted) {}

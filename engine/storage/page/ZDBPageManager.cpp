@@ -676,25 +676,9 @@ void TZDBPageManager::DestroyAll(TZDBSortedPageList& list) noexcept {
   for (TZDBPage* p : pages) DestroyPage(p);
 }
 
-TZDBPageRef& TZDBPageRef::operator=(TZDBPageRef&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    page_ = other.page_;
-    counted_ = other.counted_;
-    other.page_ = nullptr;
-    other.counted_ = true;
-  }
-  return *this;
-}
-
-void TZDBPageRef::Reset() noexcept {
-  if (page_ == nullptr) return;
+void TZDBPageRef::Release() noexcept {
   TZDBPage* page = page_;
   page_ = nullptr;
-  if (!counted_) {
-    counted_ = true;
-    return;
-  }
   try {
     page->Manager()->ReleasePage(page);
   } catch (...) {
