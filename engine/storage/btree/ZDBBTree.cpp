@@ -961,9 +961,22 @@ bool TZDBBTreeNodeController::FindByCondition(int32_t sessionID, const TZDBKeySe
   if (n == 0) return false;
   const auto [low, high] = ChildRange(sessionID, search.Kind, search.Key);
   const int32_t pageNo = page_->GetPageNo();
+  // A borrowed page must not be read once another page is opened (that may
+  // drop it): the children's numbers are taken out first and the page is
+  // closed. A range of more children than that holds is read with a use.
+  constexpr int32_t kTaken = 8;
+  int32_t taken[kTaken];
+  const bool borrowed = page_->IsPageBorrowed();
+  if (borrowed && high - low < kTaken) {
+    for (int32_t i = low; i <= high; ++i) taken[i - low] = ChildAt(i);
+    page_->ClosePage();
+  } else if (borrowed) {
+    page_->OpenPage(sessionID, pageNo);
+  }
+  const bool closed = !page_->IsOpen();
   const int32_t step = forward ? 1 : -1;
   for (int32_t i = forward ? low : high; forward ? i <= high : i >= low; i += step) {
-    const int32_t childPageNo = ChildAt(i);
+    const int32_t childPageNo = closed ? taken[i - low] : ChildAt(i);
     path.Push(pageNo, i, n);
     TZDBBTreePage child(page_->PageManager, page_->KeyRef);
     child.OpenPage(sessionID, childPageNo);

@@ -536,8 +536,15 @@ bool TZDBBTreeRecordIndex::FindPathBeyond(int32_t sessionID, const uint8_t* buff
 bool TZDBBTreeRecordIndex::FindFromRoot(int32_t sessionID, bool forward, TZDBScanKind kind,
                                         TZDBKeyPath& path, TZDBPageHint* foundLeaf) {
   path.Clear();
-  TZDBBTreePage root(Pages(), &KeyRef);
-  root.OpenPage(sessionID, RootPageNo());
+  TZDBPageManager* pages = Pages();
+  TZDBBTreePage root(pages, &KeyRef);
+  // Keys without cut columns compare without reading a record: the root
+  // may be borrowed (an inner root is closed before a child is opened).
+  if (KeyRef.KeySize != KeyRef.FullKeySize ||
+      !root.OpenHinted(rootHint_, sessionID, RootPageNo(), true)) {
+    root.OpenPage(sessionID, RootPageNo());
+    pages->RememberPage(rootHint_, root.Page(), sessionID);
+  }
   return root.FindByCondition(sessionID, {kind, key_.data(), forward, foundLeaf}, path);
 }
 

@@ -249,6 +249,8 @@ class TZDBPageRef {
   TZDBPage* operator->() const { return page_; }
   TZDBPage& operator*() const { return *page_; }
   explicit operator bool() const { return page_ != nullptr; }
+  // A page held without a use (BorrowHintedPage).
+  bool IsBorrowed() const { return page_ != nullptr && !counted_; }
   // Gives the use back now.
   void Reset() noexcept {
     if (page_ == nullptr) return;
@@ -281,6 +283,7 @@ class TZDBPageController {
   TZDBPageController& operator=(const TZDBPageController&) = delete;
 
   TZDBPage* Page() const { return page_.get(); }
+  bool IsPageBorrowed() const { return page_.IsBorrowed(); }
   int32_t GetPageNo() const { return page_->PageNo(); }
   int32_t GetPageSize() const { return page_->GetPageSize(); }
   void SetDirty(bool dirty) { page_->SetDirty(dirty); }
