@@ -204,6 +204,15 @@ void TZDBDataSet::BuildConversions() {
     const bool moved = c.Place.Size == 2 || c.Place.Size == 4 || c.Place.Size == 8;
     if (c.What == Conv::Direct && !widened && moved) c.Move = static_cast<uint8_t>(c.Place.Size);
   }
+  // A browse read of such a column is that move: the field does it itself
+  // (FetchFieldData below does the same for the other states).
+  for (db::TField* f : Fields()) {
+    if (f->FieldKind() != db::fkData || f->FieldNo() <= 0) continue;
+    const auto fieldNo = static_cast<size_t>(f->FieldNo() - 1);
+    if (fieldNo >= conversions_.size() || conversions_[fieldNo].Move == 0) continue;
+    const TZDBFieldConversion& c = conversions_[fieldNo];
+    SetDirectPlace(f, c.Place.Offset, c.Place.FieldNo, c.Move);
+  }
   scratch_.assign(static_cast<size_t>(largest), 0);
 }
 
@@ -281,8 +290,9 @@ bool TZDBDataSet::FetchCalculatedFieldData(const db::TField* field, void* dest,
 }
 
 bool TZDBDataSet::FetchFieldData(db::TField* field, void* dest) {
-  // Every field read of every row comes here: browse state and a column
-  // whose bytes the field takes as they are go straight to the cursor.
+  // Every field read its field does not take itself (BuildConversions
+  // names the direct places) comes here: whether it is NULL and a column
+  // whose bytes the field takes as they are go without a call.
   const uint8_t* buffer =
       State() == db::dsBrowse ? reinterpret_cast<uint8_t*>(ActiveBuffer()) : ActiveRecordBuffer();
   if (!buffer || !Active()) return false;

@@ -130,6 +130,7 @@ void TDataSet::BindFields(bool binding) {
   calcFieldsSize_ = 0;
   lookupFields_.clear();
   for (TField* f : fields_) {
+    f->directSize_ = 0;
     if (!binding) {
       f->fieldNo_ = 0;
       f->offset_ = 0;
@@ -154,6 +155,15 @@ void TDataSet::BindFields(bool binding) {
     // column holds.
     if (f->DataType() != ftGuid && def->Size() > 0) f->size_ = def->Size();
   }
+}
+
+void TDataSet::SetDirectPlace(TField* field, int offset, int nullBit, int size) {
+  if (field->dataSet_ != this || field->FieldKind() != fkData || field->FieldNo() <= 0) return;
+  if (IsDateType(field->DataType())) return;
+  if (size != 2 && size != 4 && size != 8) return;
+  field->directOffset_ = offset;
+  field->directNullBit_ = nullBit;
+  field->directSize_ = static_cast<uint8_t>(size);
 }
 
 rtl::Variant TDataSet::FieldValues(std::string_view fieldNames) const {

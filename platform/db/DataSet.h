@@ -421,8 +421,17 @@ class TDataSet : public rtl::TComponent {
   void CreateFields();
   void DestroyFields();
   // Binds the fields to FieldDefs (column numbers, sizes) and lays out the
-  // calculated-field area; false unbinds.
+  // calculated-field area; false unbinds. Either way every field's direct
+  // place is cleared.
   void BindFields(bool binding);
+  // Names where a bound data field's native value lies in the active record
+  // in browse state: `size` (2, 4 or 8) bytes at `offset`, null when bit
+  // `nullBit` of the record is set (bit n is bit n % 8 of byte n / 8). The
+  // field's reads in browse state then take those bytes themselves, without
+  // FetchFieldData, so a descendant names a place only where its
+  // FetchFieldData would give exactly them. Not for the date and time
+  // types, whose non-native form converts (ignored for them).
+  void SetDirectPlace(TField* field, int offset, int nullBit, int size);
   // Computes the calculated and lookup fields of a record buffer.
   void CalculateFields(char* buffer);
 
@@ -456,6 +465,9 @@ class TDataSet : public rtl::TComponent {
   friend class TDataSource;
   friend class TDataLink;
 
+  // The active record in browse state, null in any other state or without
+  // records: what a field's direct place is read from.
+  const char* BrowseRecord() const { return state_ == dsBrowse ? ActiveBuffer() : nullptr; }
   // Every field read comes here: the common case (a native value, or only
   // whether it is null) goes straight to the storage.
   bool GetFieldData(const TField* field, void* buffer, bool nativeFormat) {

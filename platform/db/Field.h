@@ -190,6 +190,13 @@ class TField : public rtl::TComponent {
   TDataSet* dataSet_ = nullptr;
   TDataSet* lookupDataSet_ = nullptr;
   const void* validating_ = nullptr;
+  // Where the dataset's active record holds the native value in browse
+  // state, when the dataset has named such a place (TDataSet::
+  // SetDirectPlace): a read there takes the bytes itself, without the
+  // dataset's FetchFieldData. Size 0: no place.
+  int directOffset_ = 0;
+  int directNullBit_ = 0;
+  uint8_t directSize_ = 0;
   std::string fieldName_;
   std::string displayLabel_;
   std::string keyFields_, lookupKeyFields_, lookupResultField_;

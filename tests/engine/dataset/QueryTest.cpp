@@ -16,6 +16,7 @@
 #include "engine/sql/ZDBSQLTable.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/FieldClasses.h"
 #include "platform/rtl/Exception.h"
 #include "tests/engine/dataset/TableTestSupport.h"
 #include "tests/engine/sql/SQLTestSupport.h"
@@ -478,6 +479,38 @@ TEST_P(QueryTest, RefreshReadsTheNewRows) {
   EXPECT_EQ(Column(*copy, "Id"), "1 3 9");
   live->Refresh();
   EXPECT_EQ(live->RecordCount(), 3);
+}
+
+// A field kept across statements reads its column wherever each result
+// puts it: taken as stored (SMALLINT), widened (SHORTINT), or NULL.
+TEST_P(QueryTest, AFieldKeptAcrossStatementsReadsItsColumnInEachResult) {
+  db_.CreateTable("Nums", {{"Id", dtInteger}, {"S", dtSmallInt}, {"H", dtShortInt}}, {});
+  for (const char* row : {"(1, 300, -5)", "(2, NULL, 7)", "(3, -2, NULL)"})
+    Query(std::string("INSERT INTO Nums VALUES ") + row)->ExecSQL();
+  auto q = Query("SELECT S AS N FROM Nums");
+  auto* n = new db::TSmallintField(q.get());
+  n->SetFieldName("N");
+  n->SetDataSet(q.get());
+  const struct {
+    const char* sql;
+    const char* values;
+  } cases[] = {
+      {"SELECT S AS N FROM Nums ORDER BY Id", "300 null -2"},
+      {"SELECT Id, H AS N FROM Nums ORDER BY Id", "-5 7 null"},
+      {"SELECT Id, H, S AS N FROM Nums ORDER BY Id", "300 null -2"},
+      {"SELECT H AS N, S FROM Nums ORDER BY Id", "-5 7 null"},
+  };
+  for (const auto& c : cases) {
+    q->SQL().SetText(c.sql);
+    q->Open();
+    std::string values;
+    for (q->First(); !q->Eof(); q->Next()) {
+      if (!values.empty()) values += ' ';
+      values += n->IsNull() ? "null" : std::to_string(n->AsInteger());
+    }
+    EXPECT_EQ(values, c.values) << c.sql;
+    q->Close();
+  }
 }
 
 // A colon between double quotes names no parameter.
