@@ -763,6 +763,46 @@ struct TZDBAO::TColumnCopy {
   const bool* NullSide = nullptr;
 };
 
+namespace {
+
+// One column of a result record written again in place (a planned copy of
+// fixed bytes): the source's bytes as they are, or NULL as a new record has
+// it (bit set, bytes zero) when the source has no row or its side is the
+// NULL row.
+struct TColumnRewrite {
+  const TZDBSQLTable* From = nullptr;
+  const bool* NullSide = nullptr;
+  int32_t FromBit = 0;
+  int32_t FromOffset = 0;
+  int32_t ToBit = 0;
+  int32_t ToOffset = 0;
+  int32_t Size = 0;
+};
+
+void RewriteColumns(const std::vector<TColumnRewrite>& columns, uint8_t* record) {
+  for (const TColumnRewrite& c : columns) {
+    const uint8_t* from = c.NullSide && *c.NullSide ? nullptr : c.From->CurrentRecordBytes();
+    uint8_t* to = record + c.ToOffset;
+    if (!from || GetBufferBit(c.FromBit, from)) {
+      SetBufferBit(true, c.ToBit, record);
+      std::memset(to, 0, static_cast<size_t>(c.Size));
+      continue;
+    }
+    SetBufferBit(false, c.ToBit, record);
+    from += c.FromOffset;
+    // The usual widths without a call.
+    if (c.Size == 4) {
+      std::memcpy(to, from, 4);
+    } else if (c.Size == 8) {
+      std::memcpy(to, from, 8);
+    } else {
+      std::memcpy(to, from, static_cast<size_t>(c.Size));
+    }
+  }
+}
+
+}  // namespace
+
 TZDBAO::TColumnCopy TZDBAO::PlanColumnCopy(int32_t linkNo, int32_t resultFieldNo) {
   TColumnCopy planned;
   TZDBLinkSource source;
@@ -801,9 +841,10 @@ void TZDBAO::FillResultTable() {
   // batches: nothing reads the table before it is finished.
   const bool batched = !hasDistinct_ && out.StartBatch();
   // Every column copied as planned, bytes as they are: each row writes
-  // every field of the record again (a NULL as a new record has it), so
-  // the record is made new only once.
+  // every field of its record in the batch again (a NULL as a new record
+  // has it), so the record is made new only once.
   bool rewritesRecord = false;
+  std::vector<TColumnRewrite> rewrites;
   const std::function<bool()> emit = [&]() -> bool {
     const Clock::time_point start = hook ? Clock::now() : Clock::time_point();
     ++rowsRead;
@@ -829,17 +870,25 @@ void TZDBAO::FillResultTable() {
         planned.push_back(PlanColumnCopy(columns[i], static_cast<int32_t>(i)));
         rewritesRecord = rewritesRecord && planned.back().Table && planned.back().Copy.Direct;
       }
+      if (rewritesRecord) {
+        for (const TColumnCopy& column : planned) {
+          rewrites.push_back({.From = column.Table,
+                              .NullSide = column.NullSide,
+                              .FromBit = column.Copy.SourcePhysicalNo,
+                              .FromOffset = column.Copy.SourceOffset,
+                              .ToBit = column.Copy.DestPhysicalNo,
+                              .ToOffset = column.Copy.DestOffset,
+                              .Size = column.Copy.Size});
+        }
+        out.StartRewrites();
+      }
     } else if (!rewritesRecord) {
       out.Append();
     }
     if (rewritesRecord) {
-      for (const TColumnCopy& column : planned) {
-        if (column.NullSide && *column.NullSide) {
-          out.ClearPlannedField(column.Copy);
-        } else {
-          column.Table->CopyWholePlannedFieldTo(column.Copy, out);
-        }
-      }
+      RewriteColumns(rewrites, out.BatchSlot());
+      out.PostBatchSlot();
+      ++written;
     } else {
       for (size_t i = 0; i < columns.size(); ++i) {
         const TColumnCopy& column = planned[i];
@@ -851,12 +900,12 @@ void TZDBAO::FillResultTable() {
           CopyFieldToResult(columns[i], static_cast<int32_t>(i));
         }
       }
-    }
-    if (batched) {
-      out.PostToBatch();
-      ++written;
-    } else if (out.Post(hasDistinct_)) {
-      ++written;
+      if (batched) {
+        out.PostToBatch();
+        ++written;
+      } else if (out.Post(hasDistinct_)) {
+        ++written;
+      }
     }
     if (hook) {
       const auto elapsed =

@@ -233,6 +233,12 @@ bool TZDBSQLTable::StartBatch() {
   return true;
 }
 
+void TZDBSQLTable::StartRewrites() {
+  for (int32_t i = 0; i < kBatchRecords; ++i)
+    std::memcpy(batch_.data() + static_cast<size_t>(i) * batchStride_, buffer_.data(),
+                batchStride_);
+}
+
 void TZDBSQLTable::FlushBatch() {
   if (batched_ == 0) return;
   const int32_t count = batched_;

@@ -114,20 +114,10 @@ class TZDBSQLTable {
                                               TZDBSQLTable& dest, int32_t destFieldNo) {
     return cursor_.PlanFieldCopy(fieldNo, byPhysicalNo, destFieldNo, dest.cursor_);
   }
-  // The planned copy's field of the record being appended as a new record
-  // has it: NULL, its bytes zero.
-  void ClearPlannedField(const TZDBLocalCursor::TFieldCopy& copy) {
-    SetBufferBit(true, copy.DestPhysicalNo, buffer_.data());
-    std::memset(buffer_.data() + copy.DestOffset, 0, static_cast<size_t>(copy.Size));
-  }
-  // A planned copy of fixed bytes (Direct) that writes the whole field, a
-  // NULL too: for a record written again in place.
-  void CopyWholePlannedFieldTo(const TZDBLocalCursor::TFieldCopy& copy, TZDBSQLTable& dest) {
-    if (empty_ || eof_ || GetBufferBit(copy.SourcePhysicalNo, buffer_.data())) {
-      dest.ClearPlannedField(copy);
-      return;
-    }
-    cursor_.CopyPlannedField(copy, dest.cursor_);
+  // The bytes of the current record, null when there is none: what planned
+  // copies read.
+  const uint8_t* CurrentRecordBytes() const {
+    return empty_ || eof_ ? nullptr : cursor_.RecordBuffer();
   }
   void CopyPlannedFieldTo(const TZDBLocalCursor::TFieldCopy& copy, TZDBSQLTable& dest) {
     if (empty_ || eof_) {
@@ -161,6 +151,15 @@ class TZDBSQLTable {
     if (++batched_ == kBatchRecords) FlushBatch();
   }
   void FlushBatch();
+  // A record written again in place goes straight into the batch: every
+  // slot starts as the record Append made (StartRewrites), each row writes
+  // every field of its slot (bit and bytes) and PostBatchSlot keeps it, so
+  // a slot taken again holds the same bytes a copy of the record would.
+  void StartRewrites();
+  uint8_t* BatchSlot() { return batch_.data() + static_cast<size_t>(batched_) * batchStride_; }
+  void PostBatchSlot() {
+    if (++batched_ == kBatchRecords) FlushBatch();
+  }
 
   // ---- changing records, as the data change statements do ----
   // Each answers the cursor's result code (0 when done; the message of a
