@@ -121,6 +121,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -551,5 +552,41 @@ class TDataSet : public rtl::TComponent {
   TFilterOptions filterOptions_;
   TFilterRecordEvent onFilterRecord_;
 };
+
+// Only a bound field has a direct place (binding and SetDataSet clear it),
+// so dataSet_ is set. Null when its bit is set (bit n is bit n % 8 of byte
+// n / 8).
+inline int TField::ReadDirect(void* buffer) const {
+  if (directSize_ == 0 || validating_) return -1;
+  const auto* record = reinterpret_cast<const uint8_t*>(dataSet_->BrowseRecord());
+  if (!record) return -1;
+  if ((record[directNullBit_ >> 3] >> (directNullBit_ & 7)) & 1) return 0;
+  if (!buffer) return 1;
+  const uint8_t* value = record + directOffset_;
+  switch (directSize_) {
+    case 2:
+      std::memcpy(buffer, value, 2);
+      break;
+    case 4:
+      std::memcpy(buffer, value, 4);
+      break;
+    default:
+      std::memcpy(buffer, value, 8);
+      break;
+  }
+  return 1;
+}
+
+template <class T>
+inline bool TField::ReadNative(T& value) const {
+  if (directSize_ == sizeof(T) && !validating_) {
+    if (const auto* record = reinterpret_cast<const uint8_t*>(dataSet_->BrowseRecord())) {
+      if ((record[directNullBit_ >> 3] >> (directNullBit_ & 7)) & 1) return false;
+      std::memcpy(&value, record + directOffset_, sizeof(T));
+      return true;
+    }
+  }
+  return GetData(&value);
+}
 
 }  // namespace db

@@ -187,43 +187,13 @@ int TField::DisplayWidth() const {
   }
 }
 
-namespace {
-
-// A value at a field's direct place: null when its bit is set (bit n is
-// bit n % 8 of byte n / 8), else size bytes at offset.
-inline bool ReadDirectPlace(const char* record, int offset, int nullBit, uint8_t size,
-                            void* buffer) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(record);
-  if ((bytes[nullBit >> 3] >> (nullBit & 7)) & 1) return false;
-  if (!buffer) return true;
-  switch (size) {
-    case 2:
-      std::memcpy(buffer, bytes + offset, 2);
-      break;
-    case 4:
-      std::memcpy(buffer, bytes + offset, 4);
-      break;
-    default:
-      std::memcpy(buffer, bytes + offset, 8);
-      break;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool TField::IsNull() const {
-  if (directSize_ != 0 && !validating_)
-    if (const char* record = dataSet_->BrowseRecord())
-      return !ReadDirectPlace(record, directOffset_, directNullBit_, directSize_, nullptr);
+  if (const int direct = ReadDirect(nullptr); direct >= 0) return direct == 0;
   return !GetData(nullptr);
 }
 
 bool TField::GetData(void* buffer, bool nativeFormat) const {
-  // Only a bound field has a direct place (binding and SetDataSet clear it).
-  if (directSize_ != 0 && !validating_)
-    if (const char* record = dataSet_->BrowseRecord())
-      return ReadDirectPlace(record, directOffset_, directNullBit_, directSize_, buffer);
+  if (const int direct = ReadDirect(buffer); direct >= 0) return direct != 0;
   if (!dataSet_) DatabaseErrorFmt(msg::NoDataSet, {DisplayName()});
   if (validating_) {
     if (validating_ == &validating_) return false;  // a null being validated

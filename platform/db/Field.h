@@ -181,8 +181,17 @@ class TField : public rtl::TComponent {
                                                                 int64_t max) const;
   [[noreturn]] void ConvertError(std::string_view message, std::string_view text) const;
   void CheckInactive() const;
+  // GetData of a native value of T's size, at the direct place without a
+  // call when one of that size is in force (defined in DataSet.h, for the
+  // field classes' readers).
+  template <class T>
+  bool ReadNative(T& value) const;
 
  private:
+  // A read at the direct place: 1 a value (copied when buffer is given), 0
+  // a null, -1 no direct place in force now (defined in DataSet.h).
+  inline int ReadDirect(void* buffer) const;
+
   friend class TDataSet;
   friend class TFields;
   friend TField* CreateFieldOfType(TFieldType type, rtl::TComponent* owner);

@@ -295,21 +295,21 @@ bool TIntegerField::ReadValue(int64_t& value) const {
   switch (DataType()) {
     case ftSmallint: {
       int16_t v = 0;
-      if (!GetData(&v)) return false;
+      if (!ReadNative(v)) return false;
       value = v;
       return true;
     }
     case ftWord: {
       uint16_t v = 0;
-      if (!GetData(&v)) return false;
+      if (!ReadNative(v)) return false;
       value = v;
       return true;
     }
     case ftLargeint:
-      return GetData(&value);
+      return ReadNative(value);
     default: {
       int32_t v = 0;
-      if (!GetData(&v)) return false;
+      if (!ReadNative(v)) return false;
       value = v;
       return true;
     }
