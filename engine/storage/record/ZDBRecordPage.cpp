@@ -18,25 +18,6 @@ int32_t RecordsPerPage(int32_t pageDataSize, int32_t recordSize) {
                               (8 * static_cast<int64_t>(recordSize) + 1));
 }
 
-TZDBSmallRecordPage::TZDBSmallRecordPage(TZDBPage* page, int32_t recordsPerPage, int32_t recordSize)
-    : page_(page),
-      recordsPerPage_(recordsPerPage),
-      recordSize_(recordSize),
-      bitmapSize_((recordsPerPage + 7) / 8) {
-  if (recordsPerPage <= 0 || recordSize <= 0 ||
-      static_cast<int64_t>(bitmapSize_) + static_cast<int64_t>(recordsPerPage) * recordSize >
-          page->GetDataSize()) {
-    throw EZDBException(ecRecordPageCount, "Invalid number of records on page");
-  }
-  bitmap_ = page->GetData();
-  slots_ = bitmap_ + bitmapSize_;
-}
-
-bool TZDBSmallRecordPage::IsSlotUsed(int32_t slot) const {
-  if (slot < 0 || slot >= recordsPerPage_) return false;
-  return (bitmap_[slot >> 3] >> (slot & 7)) & 1;
-}
-
 void TZDBSmallRecordPage::SetUsed(int32_t slot, bool used) {
   const auto mask = static_cast<uint8_t>(1u << (slot & 7));
   if (used) {
@@ -46,20 +27,8 @@ void TZDBSmallRecordPage::SetUsed(int32_t slot, bool used) {
   }
 }
 
-TZDBRecordID TZDBSmallRecordPage::IDOf(int32_t slot) const {
-  return {page_->PageNo(), static_cast<uint16_t>(slot)};
-}
-
-int32_t TZDBSmallRecordPage::NextUsed(int32_t from) const {
-  if (from < 0) from = 0;
-  for (int32_t byte = from >> 3; byte < bitmapSize_; ++byte) {
-    uint32_t bits = bitmap_[byte];
-    if (byte == from >> 3) bits &= 0xFFu << (from & 7);
-    if (bits == 0) continue;
-    const int32_t slot = byte * 8 + std::countr_zero(bits);
-    return slot < recordsPerPage_ ? slot : -1;
-  }
-  return -1;
+void TZDBSmallRecordPage::RaiseBadShape() {
+  throw EZDBException(ecRecordPageCount, "Invalid number of records on page");
 }
 
 int32_t TZDBSmallRecordPage::PriorUsed(int32_t to) const {
@@ -151,13 +120,6 @@ void TZDBSmallRecordPage::GetLastRecordID(TZDBRecordID& recordID) const {
   const int32_t slot = PriorUsed(recordsPerPage_);
   if (slot < 0) throw EZDBException(ecRecordPageLastNotFound, "Record not found");
   recordID = IDOf(slot);
-}
-
-bool TZDBSmallRecordPage::GetNextRecordID(TZDBRecordID& recordID) const {
-  const int32_t slot = NextUsed(static_cast<int32_t>(recordID.Slot) + 1);
-  if (slot < 0) return false;
-  recordID = IDOf(slot);
-  return true;
 }
 
 bool TZDBSmallRecordPage::GetPriorRecordID(TZDBRecordID& recordID) const {

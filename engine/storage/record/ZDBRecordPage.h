@@ -28,13 +28,13 @@
 // operation reads or writes outside the page.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
+#include "engine/storage/page/ZDBPage.h"
 #include "engine/storage/record/ZDBRecordID.h"
 
 namespace zdb {
-
-class TZDBPage;
 
 // Slots of one record page for records of recordSize stored bytes on pages
 // whose data area has pageDataSize bytes; 0 when not even one fits.
@@ -62,7 +62,20 @@ class TZDBSmallRecordPage {
  public:
   // Raises 20140 when the page's data area cannot hold the bitmap and
   // recordsPerPage slots of recordSize bytes.
-  TZDBSmallRecordPage(TZDBPage* page, int32_t recordsPerPage, int32_t recordSize);
+  // A view is made at every step of a walk: inline.
+  TZDBSmallRecordPage(TZDBPage* page, int32_t recordsPerPage, int32_t recordSize)
+      : page_(page),
+        recordsPerPage_(recordsPerPage),
+        recordSize_(recordSize),
+        bitmapSize_((recordsPerPage + 7) / 8) {
+    if (recordsPerPage <= 0 || recordSize <= 0 ||
+        static_cast<int64_t>(bitmapSize_) + static_cast<int64_t>(recordsPerPage) * recordSize >
+            page->GetDataSize()) {
+      RaiseBadShape();
+    }
+    bitmap_ = page->GetData();
+    slots_ = bitmap_ + bitmapSize_;
+  }
 
   TZDBPage* Page() const { return page_; }
   int32_t BitmapSize() const { return bitmapSize_; }
@@ -71,7 +84,10 @@ class TZDBSmallRecordPage {
   bool FindFreeSlot(int32_t& slot) const;
   // Slots in use.
   int64_t GetRecordCount() const;
-  bool IsSlotUsed(int32_t slot) const;
+  bool IsSlotUsed(int32_t slot) const {
+    if (slot < 0 || slot >= recordsPerPage_) return false;
+    return (bitmap_[slot >> 3] >> (slot & 7)) & 1;
+  }
   // The stored bytes of a slot (slot < RecordsPerPage).
   uint8_t* SlotData(int32_t slot) const {
     return slots_ + static_cast<int64_t>(slot) * recordSize_;
@@ -98,7 +114,12 @@ class TZDBSmallRecordPage {
   void GetLastRecordID(TZDBRecordID& recordID) const;
   // The lowest used slot above recordID.Slot (recordID takes the page's
   // number); False when none.
-  bool GetNextRecordID(TZDBRecordID& recordID) const;
+  bool GetNextRecordID(TZDBRecordID& recordID) const {
+    const int32_t slot = NextUsed(static_cast<int32_t>(recordID.Slot) + 1);
+    if (slot < 0) return false;
+    recordID = IDOf(slot);
+    return true;
+  }
   // The highest used slot below recordID.Slot; False when none.
   bool GetPriorRecordID(TZDBRecordID& recordID) const;
   // The index-th used slot (0-based) in slot order; 20146 when there is none.
@@ -107,14 +128,25 @@ class TZDBSmallRecordPage {
   int64_t CountRecordsBefore(const TZDBRecordID& recordID) const;
 
  private:
+  [[noreturn, gnu::cold]] static void RaiseBadShape();
   // The first used slot at or above `from`, or -1.
-  int32_t NextUsed(int32_t from) const;
+  int32_t NextUsed(int32_t from) const {
+    if (from < 0) from = 0;
+    for (int32_t byte = from >> 3; byte < bitmapSize_; ++byte) {
+      uint32_t bits = bitmap_[byte];
+      if (byte == from >> 3) bits &= 0xFFu << (from & 7);
+      if (bits == 0) continue;
+      const int32_t slot = byte * 8 + std::countr_zero(bits);
+      return slot < recordsPerPage_ ? slot : -1;
+    }
+    return -1;
+  }
   // The last used slot below `to`, or -1.
   int32_t PriorUsed(int32_t to) const;
   // Used slots below `to` (to <= n).
   int64_t CountBelow(int32_t to) const;
   void SetUsed(int32_t slot, bool used);
-  TZDBRecordID IDOf(int32_t slot) const;
+  TZDBRecordID IDOf(int32_t slot) const { return {page_->PageNo(), static_cast<uint16_t>(slot)}; }
 
   TZDBPage* page_;
   uint8_t* bitmap_;
