@@ -473,8 +473,13 @@ bool TDataSet::GetNextRecord() {
     return false;
   }
   if (full) {
-    // The first record leaves; the new one comes in at the end.
-    std::rotate(buffers_.begin(), buffers_.begin() + 1, buffers_.begin() + bufferCount_ + 1);
+    // The first record leaves; the new one comes in at the end. A window
+    // of one (no control shows more) swaps, at every step of a walk.
+    if (bufferCount_ == 1) {
+      std::swap(buffers_[0], buffers_[1]);
+    } else {
+      std::rotate(buffers_.begin(), buffers_.begin() + 1, buffers_.begin() + bufferCount_ + 1);
+    }
     --activeRecord_;
     ++scrollShift_;
   } else {

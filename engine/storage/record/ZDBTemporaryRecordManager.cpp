@@ -99,8 +99,33 @@ bool TZDBTemporaryRecordManager::InsertRecord(int32_t, const uint8_t* buffer,
 int64_t TZDBTemporaryRecordManager::AppendRecords(const uint8_t* records, int64_t count) {
   TZDBRecordID recordID;
   const auto size = static_cast<size_t>(recordBufferSize_);
-  for (int64_t i = 0; i < count; ++i)
-    if (!InsertRecord(0, records + static_cast<size_t>(i) * size, recordID)) return i;
+  int64_t done = 0;
+  // The records that go to memory go in runs, one copy for as many as the
+  // current chunk takes; those for the file one by one, as an insert does.
+  while (done < count) {
+    const uint8_t* from = records + static_cast<size_t>(done) * size;
+    int64_t run = 0;
+    try {
+      if (recordCount_ < kMaxRecords && MakeMemoryRoom()) {
+        // The capacity ends where the last chunk ends: a run stays in it.
+        run = std::min(
+            {count - done, memoryCapacity_ - memoryRecordCount_, kMaxRecords - recordCount_});
+        std::memcpy(MemoryRecord(memoryRecordCount_), from, static_cast<size_t>(run) * size);
+        memoryRecordCount_ += run;
+      }
+    } catch (const std::exception&) {
+      return done;
+    }
+    if (run == 0) {
+      if (!InsertRecord(0, from, recordID)) return done;
+      ++done;
+      continue;
+    }
+    recordCount_ += run;
+    // Bitmaps and temporary indexes built over the table are out of date.
+    changeCounter_ += run;
+    done += run;
+  }
   return count;
 }
 

@@ -111,6 +111,39 @@ TEST(TemporaryRecordManager, SpillsToItsFileUnderASmallLimit) {
   }
 }
 
+// Records appended in blocks go in in their order across chunk edges, the
+// memory limit and the write buffer, and each counts as a change, as one
+// insert each would.
+TEST(TemporaryRecordManager, AppendedBlocksKeepTheirOrderAcrossChunksAndTheLimit) {
+  struct Case {
+    bool disableTempFiles;
+    int32_t growthDelta;
+    int32_t writeBuffer;
+  };
+  for (const Case& c : {Case{false, 4, 3}, Case{false, 3, 1}, Case{true, 4, 3}}) {
+    SCOPED_TRACE(::testing::Message() << c.disableTempFiles << " " << c.growthDelta);
+    // Available memory for ten records in memory.
+    TZDBTemporaryRecordManager records(kSize, c.disableTempFiles, c.growthDelta, c.writeBuffer,
+                                       1600);
+    int32_t next = 0;
+    for (const int32_t block : {1, 3, 7, 13, 2}) {
+      std::vector<uint8_t> bytes;
+      for (int32_t i = 0; i < block; ++i) {
+        const std::vector<uint8_t> r = RecordOf(next + i);
+        bytes.insert(bytes.end(), r.begin(), r.end());
+      }
+      const int32_t changes = records.ChangeCounter();
+      ASSERT_EQ(records.AppendRecords(bytes.data(), block), block);
+      EXPECT_EQ(records.ChangeCounter(), changes + block);
+      next += block;
+    }
+    ASSERT_EQ(records.RecordCount(), 26);
+    EXPECT_EQ(records.MemoryRecordCount(), c.disableTempFiles ? 26 : 10);
+    EXPECT_EQ(records.HasFile(), !c.disableTempFiles);
+    for (int32_t i = 0; i < 26; ++i) EXPECT_EQ(ValueAt(records, i), i);
+  }
+}
+
 TEST(TemporaryRecordManager, StaysInMemoryWithDisableTempFiles) {
   TZDBTemporaryRecordManager records(kSize, true, 4, 3, 1600);
   TZDBRecordID id;
