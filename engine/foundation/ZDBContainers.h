@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,25 @@ inline void SetBufferBit(bool value, int32_t index, void* buffer) {
   uint8_t& byte = static_cast<uint8_t*>(buffer)[index >> 3];
   const auto mask = static_cast<uint8_t>(1u << (index & 7));
   byte = value ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
+}
+
+// Copies a field's bytes: the common sizes as single moves, since a call of
+// the library's copy costs more than the copy.
+inline void CopyFieldBytes(void* to, const void* from, int32_t size) {
+  switch (size) {
+    case 4:
+      std::memcpy(to, from, 4);
+      break;
+    case 8:
+      std::memcpy(to, from, 8);
+      break;
+    case 2:
+      std::memcpy(to, from, 2);
+      break;
+    default:
+      std::memcpy(to, from, static_cast<size_t>(size));
+      break;
+  }
 }
 
 // An ordered list of owned objects, kept in insertion order.

@@ -789,15 +789,7 @@ void RewriteColumns(const std::vector<TColumnRewrite>& columns, uint8_t* record)
       continue;
     }
     SetBufferBit(false, c.ToBit, record);
-    from += c.FromOffset;
-    // The usual widths without a call.
-    if (c.Size == 4) {
-      std::memcpy(to, from, 4);
-    } else if (c.Size == 8) {
-      std::memcpy(to, from, 8);
-    } else {
-      std::memcpy(to, from, static_cast<size_t>(c.Size));
-    }
+    CopyFieldBytes(to, from + c.FromOffset, c.Size);
   }
 }
 

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBRetryPolicy.h"
 #include "engine/storage/cursor/ZDBCursor.h"
 #include "engine/storage/table/ZDBRecordChange.h"
@@ -176,16 +177,7 @@ class TZDBLocalCursor : public TZDBCursor {
       return;
     }
     SetBufferBit(false, copy.DestPhysicalNo, destBuffer);
-    uint8_t* to = destBuffer + copy.DestOffset;
-    const uint8_t* from = recordBuffer_ + copy.SourceOffset;
-    // The usual widths without a call.
-    if (copy.Size == 4) {
-      std::memcpy(to, from, 4);
-    } else if (copy.Size == 8) {
-      std::memcpy(to, from, 8);
-    } else {
-      std::memcpy(to, from, static_cast<size_t>(copy.Size));
-    }
+    CopyFieldBytes(destBuffer + copy.DestOffset, recordBuffer_ + copy.SourceOffset, copy.Size);
   }
   void InitRecordBuffer(uint8_t* buffer, bool applyDefaults) override;
   void FreeRecordBuffer(uint8_t*& buffer) override;

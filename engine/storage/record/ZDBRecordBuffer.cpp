@@ -77,22 +77,7 @@ bool ReadFieldAt(const TZDBFieldPlace& place, void* data, const uint8_t* buffer)
       break;
     }
     default:
-      // The common sizes as single moves: a call of the library's copy costs
-      // more than the copy.
-      switch (place.Size) {
-        case 4:
-          std::memcpy(data, value, 4);
-          break;
-        case 8:
-          std::memcpy(data, value, 8);
-          break;
-        case 2:
-          std::memcpy(data, value, 2);
-          break;
-        default:
-          std::memcpy(data, value, static_cast<size_t>(place.Size));
-          break;
-      }
+      CopyFieldBytes(data, value, place.Size);
       break;
   }
   return true;
