@@ -548,16 +548,53 @@ bool TZDBBTreeRecordIndex::FindFromRoot(int32_t sessionID, bool forward, TZDBSca
   return root.FindByCondition(sessionID, {kind, key_.data(), forward, foundLeaf}, path);
 }
 
-bool TZDBBTreeRecordIndex::LeafSurroundsKey(int32_t sessionID, const TZDBBTreePage& leaf) {
+int32_t TZDBBTreeRecordIndex::KeptLeafAround(int32_t sessionID) {
+  const size_t keySize = static_cast<size_t>(KeyRef.KeySize);
+  // As the leaf searches compare (no column is cut: no record is read).
+  const TZDBKeyComparison how{TZDBKeyCompareMode::FullValues, sessionID, nullptr, nullptr};
+  for (size_t i = 0; i < kept_.Leaves.size(); ++i) {
+    const uint8_t* first = kept_.Bounds.data() + 2 * i * keySize;
+    if (KeyRef.CompareKeysInline(key_.data(), first, how) > 0 &&
+        KeyRef.CompareKeysInline(key_.data(), first + keySize, how) < 0) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+void TZDBBTreeRecordIndex::KeepLeaf(int32_t sessionID, const TZDBKeyPath& path,
+                                    const TZDBBTreePage& leaf) {
   const int32_t n = leaf.EntryCount();
-  if (n < 2) return false;
-  // As the leaf searches compare.
-  auto compareAt = [&](int32_t i) {
-    return KeyRef.CompareKeysInline(
-        key_.data(), leaf.EntryKey(i),
-        {TZDBKeyCompareMode::FullValues, sessionID, nullptr, leaf.EntryValue(i)});
-  };
-  return compareAt(0) > 0 && compareAt(n - 1) < 0;
+  if (!leaf.IsLeaf() || n < 2 || path.Depth <= 0) return;
+  if (!StillSees(kept_, sessionID)) {
+    kept_.Leaves.clear();
+    kept_.Next = 0;
+    static_cast<View&>(kept_) = CurrentView(sessionID);
+  }
+  const size_t keySize = static_cast<size_t>(KeyRef.KeySize);
+  const size_t capacity = KeyRef.Int32KeyDirection != 0 ? 8 : 2;
+  const int32_t pageNo = leaf.GetPageNo();
+  size_t at = kept_.Leaves.size();
+  for (size_t i = 0; i < kept_.Leaves.size(); ++i) {
+    const TZDBKeyPath& p = kept_.Leaves[i].Path;
+    if (p.Levels[p.Depth - 1].PageNo == pageNo) at = i;
+  }
+  if (at == kept_.Leaves.size()) {
+    if (kept_.Leaves.size() < capacity) {
+      kept_.Leaves.emplace_back();
+      kept_.Bounds.resize(kept_.Leaves.size() * 2 * keySize);
+    } else {
+      at = kept_.Next;
+      kept_.Next = (kept_.Next + 1) % capacity;
+    }
+  }
+  KeptLeaf& kept = kept_.Leaves[at];
+  kept.Path.Assign(path);
+  kept.EntryCount = n;
+  Pages()->RememberPage(kept.Hint, leaf.Page(), sessionID);
+  uint8_t* bounds = kept_.Bounds.data() + 2 * at * keySize;
+  std::memcpy(bounds, leaf.EntryKey(0), keySize);
+  std::memcpy(bounds + keySize, leaf.EntryKey(n - 1), keySize);
 }
 
 bool TZDBBTreeRecordIndex::NextKeyDiffers(int32_t sessionID, const TZDBBTreePage& leaf,
@@ -578,38 +615,44 @@ bool TZDBBTreeRecordIndex::FindKeepingLeaf(int32_t sessionID, bool forward, TZDB
       pages->IsMultiUser()) {
     return FindFromRoot(sessionID, forward, kind, path);
   }
-  if (keptLeaf_.Path.Depth > 0 && StillSees(keptLeaf_, sessionID)) {
-    const int32_t pageNo = keptLeaf_.Path.Levels[keptLeaf_.Path.Depth - 1].PageNo;
-    TZDBBTreePage leaf(pages, &KeyRef);
+  const int32_t around = StillSees(kept_, sessionID) ? KeptLeafAround(sessionID) : -1;
+  TZDBBTreePage leaf(pages, &KeyRef);
+  if (around >= 0) {
+    KeptLeaf& kept = kept_.Leaves[static_cast<size_t>(around)];
+    const int32_t pageNo = kept.Path.Levels[kept.Path.Depth - 1].PageNo;
     // Borrowed: its keys compare without reading a record, so nothing can
     // drop a page while the leaf is searched.
-    if (!leaf.OpenHinted(leafHint_, sessionID, pageNo, true)) {
+    if (!leaf.OpenHinted(kept.Hint, sessionID, pageNo, true)) {
       leaf.OpenPage(sessionID, pageNo);
-      pages->RememberPage(leafHint_, leaf.Page(), sessionID);
+      pages->RememberPage(kept.Hint, leaf.Page(), sessionID);
     }
-    if (leaf.IsLeaf() && LeafSurroundsKey(sessionID, leaf)) {
-      // The levels above the leaf as the descent that found it left them.
-      path.Assign(keptLeaf_.Path);
-      path.Pop();
-      if (!leaf.FindByCondition(sessionID, {kind, key_.data(), forward}, path)) {
-        path.Clear();
-        return false;
-      }
-      if (runEnds != nullptr && kind == skEqual) {
-        *runEnds = NextKeyDiffers(sessionID, leaf, path.Levels[path.Depth - 1].EntryNo, forward);
-      }
-      return true;
-    }
+    // The view says the leaf is as it was kept; one that is not (no way is
+    // known) is searched for from the root.
+    if (!leaf.IsLeaf() || leaf.EntryCount() != kept.EntryCount) kept_.Valid = false;
+    // The leaf read last, for the reads of the entry found.
+    leafHint_ = kept.Hint;
   }
-  keptLeaf_.Valid = false;
+  if (around >= 0 && kept_.Valid) {
+    const KeptLeaf& kept = kept_.Leaves[static_cast<size_t>(around)];
+    // The levels above the leaf as the descent that found it left them.
+    path.Assign(kept.Path);
+    path.Pop();
+    if (!leaf.FindByCondition(sessionID, {kind, key_.data(), forward}, path)) {
+      path.Clear();
+      return false;
+    }
+    if (runEnds != nullptr && kind == skEqual) {
+      *runEnds = NextKeyDiffers(sessionID, leaf, path.Levels[path.Depth - 1].EntryNo, forward);
+    }
+    return true;
+  }
+  leaf.ClosePage();
   if (!FindFromRoot(sessionID, forward, kind, path, &leafHint_)) return false;
-  static_cast<View&>(keptLeaf_) = CurrentView(sessionID);
-  keptLeaf_.Path.Assign(path);
-  if (runEnds != nullptr && kind == skEqual) {
-    // The leaf of the entry found, just remembered in the hint.
-    const TZDBKeyPathLevel& level = path.Levels[path.Depth - 1];
-    TZDBBTreePage leaf(pages, &KeyRef);
-    if (leaf.OpenHinted(leafHint_, sessionID, level.PageNo, true)) {
+  // The leaf of the entry found, just remembered in the hint.
+  const TZDBKeyPathLevel& level = path.Levels[path.Depth - 1];
+  if (leaf.OpenHinted(leafHint_, sessionID, level.PageNo, true)) {
+    KeepLeaf(sessionID, path, leaf);
+    if (runEnds != nullptr && kind == skEqual) {
       *runEnds = NextKeyDiffers(sessionID, leaf, level.EntryNo, forward);
     }
   }

@@ -132,15 +132,18 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // given, remembers the leaf of the entry found.
   bool FindFromRoot(int32_t sessionID, bool forward, TZDBScanKind kind, TZDBKeyPath& path,
                     TZDBPageHint* foundLeaf = nullptr);
-  // The same through the kept leaf (keptLeaf_) when the search's answer
-  // must lie in it; else from the root, keeping the leaf found. runEnds,
+  // The same through a kept leaf (kept_) when the search's answer must lie
+  // in it; else from the root, keeping the leaf found. runEnds,
   // when given to an equality search, is set when the entry found is known
   // to be the last of its key in the search's direction (the next one in
   // its leaf holds another key).
   bool FindKeepingLeaf(int32_t sessionID, bool forward, TZDBScanKind kind, TZDBKeyPath& path,
                        bool* runEnds);
-  // Whether key_ lies strictly between the first and the last entry of leaf.
-  bool LeafSurroundsKey(int32_t sessionID, const TZDBBTreePage& leaf);
+  // The kept leaf whose kept first and last keys key_ lies strictly
+  // between, or -1.
+  int32_t KeptLeafAround(int32_t sessionID);
+  // Keeps leaf, in which a search from the root found the entry at path.
+  void KeepLeaf(int32_t sessionID, const TZDBKeyPath& path, const TZDBBTreePage& leaf);
   // Whether the entry after entry (before it, backward) in leaf holds a key
   // other than key_; False when the leaf has no such entry.
   bool NextKeyDiffers(int32_t sessionID, const TZDBBTreePage& leaf, int32_t entry, bool forward);
@@ -197,17 +200,29 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   TZDBPageHint leafHint_;
   // The root as an insert or a delete opened it last.
   TZDBPageHint rootHint_;
-  // The leaf a search from the root found its entry in last, the path to it
-  // and the view of the tree it was found in. While the view holds the tree
-  // is as it was (no change through this index or the table, no commit or
-  // rollback), so that a search whose key lies strictly between the leaf's
-  // first and last keys, and whose answer is the first entry in key order at
-  // or after the key (or the last at or before it), finds in this leaf
-  // alone what a descent from the root would find.
-  struct KeptLeaf : View {
+  // The leaves searches from the root found their entries in last, in one
+  // view of the tree: the path to each, a hint to its page, and its first
+  // and last keys as they were. While the view holds the tree is as it was
+  // (no change through this index or the table, no commit or rollback), so
+  // that a search whose key lies strictly between a kept leaf's first and
+  // last keys, and whose answer is the first entry in key order at or after
+  // the key (or the last at or before it), finds in that leaf alone what a
+  // descent from the root would find. Only for keys without cut columns,
+  // whose kept bytes compare as their values do. Eight leaves for keys of
+  // one Int32 column (their bounds compare inline), two for others; a new
+  // leaf takes the place of the one kept longest.
+  struct KeptLeaf {
     TZDBKeyPath Path;
+    TZDBPageHint Hint;
+    int32_t EntryCount = 0;
   };
-  KeptLeaf keptLeaf_;
+  struct KeptLeaves : View {
+    std::vector<KeptLeaf> Leaves;
+    // The first and the last key of each leaf, KeyRef.KeySize bytes each.
+    std::vector<uint8_t> Bounds;
+    size_t Next = 0;
+  };
+  KeptLeaves kept_;
   // A record buffer of the table, for the records the key ref reads.
   std::vector<uint8_t> recordScratch_;
   std::vector<uint8_t> fullKey1_;
