@@ -768,27 +768,43 @@ namespace {
 // One column of a result record written again in place (a planned copy of
 // fixed bytes): the source's bytes as they are, or NULL as a new record has
 // it (bit set, bytes zero) when the source has no row or its side is the
-// NULL row.
+// NULL row. The NULL bits as byte and mask, worked out once.
 struct TColumnRewrite {
   const TZDBSQLTable* From = nullptr;
   const bool* NullSide = nullptr;
-  int32_t FromBit = 0;
+  int32_t FromByte = 0;
+  uint8_t FromMask = 0;
   int32_t FromOffset = 0;
-  int32_t ToBit = 0;
+  int32_t ToByte = 0;
+  uint8_t ToMask = 0;
   int32_t ToOffset = 0;
   int32_t Size = 0;
 };
 
-void RewriteColumns(const std::vector<TColumnRewrite>& columns, uint8_t* record) {
+TColumnRewrite PlanRewrite(const TZDBSQLTable* from, const bool* nullSide,
+                           const TZDBLocalCursor::TFieldCopy& copy) {
+  return {.From = from,
+          .NullSide = nullSide,
+          .FromByte = copy.SourcePhysicalNo >> 3,
+          .FromMask = static_cast<uint8_t>(1u << (copy.SourcePhysicalNo & 7)),
+          .FromOffset = copy.SourceOffset,
+          .ToByte = copy.DestPhysicalNo >> 3,
+          .ToMask = static_cast<uint8_t>(1u << (copy.DestPhysicalNo & 7)),
+          .ToOffset = copy.DestOffset,
+          .Size = copy.Size};
+}
+
+// Every row of a plain copy comes here.
+inline void RewriteColumns(const std::vector<TColumnRewrite>& columns, uint8_t* record) {
   for (const TColumnRewrite& c : columns) {
     const uint8_t* from = c.NullSide && *c.NullSide ? nullptr : c.From->CurrentRecordBytes();
     uint8_t* to = record + c.ToOffset;
-    if (!from || GetBufferBit(c.FromBit, from)) {
-      SetBufferBit(true, c.ToBit, record);
+    if (!from || (from[c.FromByte] & c.FromMask) != 0) {
+      record[c.ToByte] |= c.ToMask;
       std::memset(to, 0, static_cast<size_t>(c.Size));
       continue;
     }
-    SetBufferBit(false, c.ToBit, record);
+    record[c.ToByte] &= static_cast<uint8_t>(~c.ToMask);
     CopyFieldBytes(to, from + c.FromOffset, c.Size);
   }
 }
@@ -837,7 +853,15 @@ void TZDBAO::FillResultTable() {
   // has it), so the record is made new only once.
   bool rewritesRecord = false;
   std::vector<TColumnRewrite> rewrites;
+  // Rewrites with nothing to count, time or test: each row only writes its
+  // slot (most plain copies of a table).
+  bool rewritesOnly = false;
   const std::function<bool()> emit = [&]() -> bool {
+    if (rewritesOnly) {
+      RewriteColumns(rewrites, out.BatchSlot());
+      out.PostBatchSlot();
+      return true;
+    }
     const Clock::time_point start = hook ? Clock::now() : Clock::time_point();
     ++rowsRead;
     if (rowLimit_ >= 0 && written >= rowLimit_) return false;
@@ -863,16 +887,10 @@ void TZDBAO::FillResultTable() {
         rewritesRecord = rewritesRecord && planned.back().Table && planned.back().Copy.Direct;
       }
       if (rewritesRecord) {
-        for (const TColumnCopy& column : planned) {
-          rewrites.push_back({.From = column.Table,
-                              .NullSide = column.NullSide,
-                              .FromBit = column.Copy.SourcePhysicalNo,
-                              .FromOffset = column.Copy.SourceOffset,
-                              .ToBit = column.Copy.DestPhysicalNo,
-                              .ToOffset = column.Copy.DestOffset,
-                              .Size = column.Copy.Size});
-        }
+        for (const TColumnCopy& column : planned)
+          rewrites.push_back(PlanRewrite(column.Table, column.NullSide, column.Copy));
         out.StartRewrites();
+        rewritesOnly = !hook && rowLimit_ < 0 && firstRow_ <= 1 && !condition_;
       }
     } else if (!rewritesRecord) {
       out.Append();
