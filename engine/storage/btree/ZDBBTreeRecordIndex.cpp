@@ -406,19 +406,7 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
       }
     }
   }
-  // Until the record is handed out, no path is.
-  handedOutView_.Valid = false;
-  request.Bof = false;
-  request.Eof = false;
-  request.Result = grrFound;
-  if (request.Buffer != nullptr) {
-    {
-      TZDBOnExit restore([&, mode = request.Mode] { request.Mode = mode; });
-      request.Mode = grmCurrent;
-      IndexManager->ReadRecord(sessionID, request);
-    }
-    if (request.Result != grrFound) return;
-  }
+  if (!ReadRequestedRecord(sessionID, request)) return;
   cache.IndexID = IndexDef.ObjectID;
   cache.SessionValue = sessionValue;
   request.RecordID.Encode(cache.RecordID);
@@ -430,6 +418,45 @@ void TZDBBTreeRecordIndex::ReadAtPath(int32_t sessionID, TZDBRecordRequest& requ
   } else {
     ++ahead_.Taken;
   }
+}
+
+bool TZDBBTreeRecordIndex::ReadRequestedRecord(int32_t sessionID, TZDBRecordRequest& request) {
+  // Until the record is handed out, no path is.
+  handedOutView_.Valid = false;
+  request.Bof = false;
+  request.Eof = false;
+  request.Result = grrFound;
+  if (request.Buffer == nullptr) return true;
+  {
+    TZDBOnExit restore([&, mode = request.Mode] { request.Mode = mode; });
+    request.Mode = grmCurrent;
+    IndexManager->ReadRecord(sessionID, request);
+  }
+  return request.Result == grrFound;
+}
+
+void TZDBBTreeRecordIndex::ReadNextInLeaf(int32_t sessionID, TZDBRecordRequest& request,
+                                          TZDBIndexPositionCache& cache, bool forward) {
+  // The cache's path is the one handed out (the caller checked), and the
+  // next entry of its leaf is ahead_'s next: the step moves the leaf's
+  // entry number alone, as BTreeStep's does inside a leaf, without copying
+  // the path or opening the leaf.
+  request.RecordID = ahead_.IDs[ahead_.Taken];
+  if (request.Buffer != nullptr && ahead_.Taken + kRecordsAhead < ahead_.Count) {
+    IndexManager->PrefetchRecord(ahead_.IDs[ahead_.Taken + kRecordsAhead]);
+  }
+  // The view the caller checked: reading a record changes nothing of the
+  // tree (a refresh from another process would move the epoch, and the next
+  // step then finds the view gone).
+  const View seen = handedOutView_;
+  if (!ReadRequestedRecord(sessionID, request)) return;
+  const int32_t leaf = handedOut_.Depth - 1;
+  const int32_t step = forward ? 1 : -1;
+  cache.Path.Levels[leaf].EntryNo += step;
+  handedOut_.Levels[leaf].EntryNo += step;
+  request.RecordID.Encode(cache.RecordID);
+  handedOutView_ = seen;
+  ++ahead_.Taken;
 }
 
 bool TZDBBTreeRecordIndex::IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path) {
@@ -465,6 +492,11 @@ void TZDBBTreeRecordIndex::GetRecord(int32_t sessionID, TZDBRecordRequest& reque
       return;
     }
     ReadAtPath(sessionID, request, path, sessionValue, cache);
+    return;
+  }
+  if (request.AtHandedOut && ahead_.Forward == forward && ahead_.Taken < ahead_.Count &&
+      handedOut_.Depth > 0) {
+    ReadNextInLeaf(sessionID, request, cache, forward);
     return;
   }
   bool found = false;

@@ -183,6 +183,14 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
   // handed out last, whose entries ahead_ holds (the leaf is not opened).
   void ReadAtPath(int32_t sessionID, TZDBRecordRequest& request, const TZDBKeyPath& path,
                   int32_t sessionValue, TZDBIndexPositionCache& cache, bool fromAhead = false);
+  // Reads the record of request.RecordID into request.Buffer (when there is
+  // one) as grmCurrent; False when it is not found. No path is handed out
+  // meanwhile.
+  bool ReadRequestedRecord(int32_t sessionID, TZDBRecordRequest& request);
+  // GetRecord's step from the path handed out last (the cache holds it) to
+  // the next entry of its leaf, which ahead_ holds next.
+  void ReadNextInLeaf(int32_t sessionID, TZDBRecordRequest& request, TZDBIndexPositionCache& cache,
+                      bool forward);
   // True when path is the one ReadAtPath remembered last and the session's
   // view of the tree has not changed since.
   bool IsHandedOutPath(int32_t sessionID, const TZDBKeyPath& path);
