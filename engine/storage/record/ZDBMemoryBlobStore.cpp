@@ -15,14 +15,6 @@
 
 namespace zdb {
 
-int32_t TZDBMemoryBlobStore::Value::BlockCount() const {
-  return LoadI32(Block);
-}
-
-int64_t TZDBMemoryBlobStore::Value::UncompressedSize() const {
-  return static_cast<int64_t>(LoadU64(Block + 4));
-}
-
 TZDBMemoryBlobStore::~TZDBMemoryBlobStore() {
   Clear();
 }
@@ -39,21 +31,29 @@ void TZDBMemoryBlobStore::SetFields(const TZDBFieldDefs* fields) {
 // ---- the values ----
 
 uint32_t TZDBMemoryBlobStore::Add(int32_t blockCount, int64_t uncompressedSize, int64_t dataSize) {
+  return Adopt(blockCount, uncompressedSize,
+               static_cast<uint8_t*>(ZDBMemoryManager->GetMem(dataSize)), dataSize);
+}
+
+uint32_t TZDBMemoryBlobStore::Adopt(int32_t blockCount, int64_t uncompressedSize, uint8_t* block,
+                                    int64_t dataSize) {
+  TZDBOnFailure drop([&] { ZDBMemoryManager->ReleaseMem(block); });
   // Skips 0 and any handle still in use when the counter wraps.
   while (next_ == 0 || values_.count(next_) != 0) ++next_;
-  const uint32_t handle = next_++;
+  const uint32_t handle = next_;
   Value value;
-  value.BlockSize = dataSize + kHeadSize;
-  value.Block = static_cast<uint8_t*>(ZDBMemoryManager->GetMem(value.BlockSize));
-  StoreI32(value.Block, blockCount);
-  StoreU64(value.Block + 4, static_cast<uint64_t>(uncompressedSize));
+  value.Block = block;
+  value.BlockSize = dataSize;
+  value.Blocks = blockCount;
+  value.Uncompressed = uncompressedSize;
   values_.emplace(handle, value);
+  ++next_;
   return handle;
 }
 
 uint8_t* TZDBMemoryBlobStore::MutableData(uint32_t handle) {
   auto it = values_.find(handle);
-  return it == values_.end() ? nullptr : it->second.Block + kHeadSize;
+  return it == values_.end() ? nullptr : it->second.Block;
 }
 
 const TZDBMemoryBlobStore::Value* TZDBMemoryBlobStore::Find(uint32_t handle) const {
@@ -141,6 +141,17 @@ void TZDBMemoryBlobStore::WriteStream(uint8_t* buffer, int32_t fieldNo,
   }
   const int64_t size = inner.Size();
   const TZDBBLOBDescriptor& descriptor = blob.Descriptor();
+  if (auto* temporary = dynamic_cast<TZDBTemporaryStream*>(&inner);
+      temporary != nullptr && temporary->InMemory()) {
+    // The stream closes after this: its block becomes the value's.
+    if (uint8_t* block = temporary->TakeMemory()) {
+      const uint32_t handle = Adopt(static_cast<int32_t>(descriptor.BlockCount),
+                                    descriptor.UncompressedSize, block, size);
+      FreeIfPending(HandleOf(buffer, fieldNo));
+      SetHandle(buffer, fieldNo, handle);
+      return;
+    }
+  }
   const uint32_t handle =
       Add(static_cast<int32_t>(descriptor.BlockCount), descriptor.UncompressedSize, size);
   {

@@ -7,12 +7,12 @@
 //   0       4     handle of the value (UInt32); 0 = none
 //   4       6     zero
 //
-// The field's NULL bit says whether it has a value. A value block:
-//
-//   offset  size            content
-//   0       4               BlockCount (Int32)
-//   4       8               UncompressedSize (Int64)
-//   12      block size - 12 the stored bytes of the compressed BLOB stream
+// The field's NULL bit says whether it has a value. A value: its block count
+// and uncompressed size (as the stream's descriptor gives them), and a block
+// of the memory manager holding the stored bytes of the compressed BLOB
+// stream (the inner stream's content: the plain bytes for algorithm NONE).
+// A value written from a stream still in memory takes over the stream's
+// block, so that its bytes are not copied again.
 //
 // A value is pending from the moment it is written into a buffer until a
 // record that names it is stored, and stored from then on. Writing a new
@@ -39,18 +39,18 @@ class TZDBFieldDefs;
 
 class TZDBMemoryBlobStore : public TZDBBlobStore {
  public:
-  static constexpr int32_t kHeadSize = 12;
-
   struct Value {
-    // The block: head, then the stored bytes.
+    // The stored bytes, a block of the memory manager.
     uint8_t* Block = nullptr;
     int64_t BlockSize = 0;
+    int32_t Blocks = 0;
+    int64_t Uncompressed = 0;
     bool Stored = false;
 
-    int32_t BlockCount() const;
-    int64_t UncompressedSize() const;
-    const uint8_t* Data() const { return Block + kHeadSize; }
-    int64_t DataSize() const { return BlockSize - kHeadSize; }
+    int32_t BlockCount() const { return Blocks; }
+    int64_t UncompressedSize() const { return Uncompressed; }
+    const uint8_t* Data() const { return Block; }
+    int64_t DataSize() const { return BlockSize; }
   };
 
   TZDBMemoryBlobStore() = default;
@@ -103,6 +103,10 @@ class TZDBMemoryBlobStore : public TZDBBlobStore {
   // A new pending value of dataSize stored bytes, left for the caller to
   // fill through MutableData; its handle.
   uint32_t Add(int32_t blockCount, int64_t uncompressedSize, int64_t dataSize);
+  // A new pending value whose stored bytes are block (dataSize bytes of the
+  // memory manager), taken over; its handle. The block is freed when the
+  // value cannot be added.
+  uint32_t Adopt(int32_t blockCount, int64_t uncompressedSize, uint8_t* block, int64_t dataSize);
   uint8_t* MutableData(uint32_t handle);
   // nullptr for a handle that names no value.
   const Value* Find(uint32_t handle) const;
