@@ -178,14 +178,8 @@ void TZDBPage::SetStamp(int32_t sessionID, TZDBPageStamp stamp) {
   sessionValidity_[static_cast<size_t>(index)] = stamp;
 }
 
-int32_t TZDBPage::ModificationID() const {
-  return LoadI32(buffer_ + TZDBPageHeader::kModificationID);
-}
 void TZDBPage::SetModificationID(int32_t value) {
   StoreI32(buffer_ + TZDBPageHeader::kModificationID, value);
-}
-int16_t TZDBPage::PageType() const {
-  return LoadI16(buffer_ + TZDBPageHeader::kPageType);
 }
 void TZDBPage::SetPageType(int16_t value) {
   StoreI16(buffer_ + TZDBPageHeader::kPageType, value);
@@ -207,9 +201,6 @@ uint8_t TZDBPage::CryptoAlgorithm() const {
 }
 void TZDBPage::SetCryptoAlgorithm(uint8_t value) {
   buffer_[TZDBPageHeader::kCryptoAlgorithm] = value;
-}
-int32_t TZDBPage::TableID() const {
-  return LoadI32(buffer_ + TZDBPageHeader::kTableID);
 }
 void TZDBPage::SetTableID(int32_t value) {
   StoreI32(buffer_ + TZDBPageHeader::kTableID, value);

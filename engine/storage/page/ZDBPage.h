@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/ZDBLittleEndian.h"
+
 namespace zdb {
 
 class TZDBPageManager;
@@ -167,9 +169,10 @@ class TZDBPage {
   void SetStamp(int32_t sessionID, TZDBPageStamp stamp);
 
   // Header fields (the page must have a buffer and a header).
-  int32_t ModificationID() const;
+  // Inline: every record read checks them.
+  int32_t ModificationID() const { return LoadI32(buffer_ + TZDBPageHeader::kModificationID); }
   void SetModificationID(int32_t value);
-  int16_t PageType() const;
+  int16_t PageType() const { return LoadI16(buffer_ + TZDBPageHeader::kPageType); }
   void SetPageType(int16_t value);
   int32_t NextPageNo() const;
   void SetNextPageNo(int32_t value);
@@ -177,7 +180,7 @@ class TZDBPage {
   void SetCRC32(uint32_t value);
   uint8_t CryptoAlgorithm() const;
   void SetCryptoAlgorithm(uint8_t value);
-  int32_t TableID() const;
+  int32_t TableID() const { return LoadI32(buffer_ + TZDBPageHeader::kTableID); }
   void SetTableID(int32_t value);
 
  private:
