@@ -584,10 +584,17 @@ int32_t TZDBBTreeRecordIndex::KeptLeafAround(int32_t sessionID) {
   const size_t keySize = static_cast<size_t>(KeyRef.KeySize);
   // As the leaf searches compare (no column is cut: no record is read).
   const TZDBKeyComparison how{TZDBKeyCompareMode::FullValues, sessionID, nullptr, nullptr};
-  for (size_t i = 0; i < kept_.Leaves.size(); ++i) {
+  auto surrounds = [&](size_t i) {
     const uint8_t* first = kept_.Bounds.data() + 2 * i * keySize;
-    if (KeyRef.CompareKeysInline(key_.data(), first, how) > 0 &&
-        KeyRef.CompareKeysInline(key_.data(), first + keySize, how) < 0) {
+    return KeyRef.CompareKeysInline(key_.data(), first, how) > 0 &&
+           KeyRef.CompareKeysInline(key_.data(), first + keySize, how) < 0;
+  };
+  const size_t count = kept_.Leaves.size();
+  // The leaf used last first: the next key often lies near the last one.
+  if (kept_.Last < count && surrounds(kept_.Last)) return static_cast<int32_t>(kept_.Last);
+  for (size_t i = 0; i < count; ++i) {
+    if (i != kept_.Last && surrounds(i)) {
+      kept_.Last = i;
       return static_cast<int32_t>(i);
     }
   }
@@ -620,6 +627,7 @@ void TZDBBTreeRecordIndex::KeepLeaf(int32_t sessionID, const TZDBKeyPath& path,
       kept_.Next = (kept_.Next + 1) % capacity;
     }
   }
+  kept_.Last = at;
   KeptLeaf& kept = kept_.Leaves[at];
   kept.Path.Assign(path);
   kept.EntryCount = n;

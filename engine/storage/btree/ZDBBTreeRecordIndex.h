@@ -229,6 +229,8 @@ class TZDBBTreeRecordIndex : public TZDBIndex {
     // The first and the last key of each leaf, KeyRef.KeySize bytes each.
     std::vector<uint8_t> Bounds;
     size_t Next = 0;
+    // The leaf a search used last, looked at first.
+    size_t Last = 0;
   };
   KeptLeaves kept_;
   // A record buffer of the table, for the records the key ref reads.
