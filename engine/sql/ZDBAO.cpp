@@ -795,7 +795,8 @@ TColumnRewrite PlanRewrite(const TZDBSQLTable* from, const bool* nullSide,
 }
 
 // Every row of a plain copy comes here.
-inline void RewriteColumns(const std::vector<TColumnRewrite>& columns, uint8_t* record) {
+[[gnu::always_inline]] inline void RewriteColumns(const std::vector<TColumnRewrite>& columns,
+                                                  uint8_t* record) {
   for (const TColumnRewrite& c : columns) {
     const uint8_t* from = c.NullSide && *c.NullSide ? nullptr : c.From->CurrentRecordBytes();
     uint8_t* to = record + c.ToOffset;

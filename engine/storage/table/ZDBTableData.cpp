@@ -33,7 +33,9 @@ const TZDBConstraintDefs kNoConstraints;
 }  // namespace
 
 TZDBTableData::TZDBTableData(TZDBDatabaseData* databaseData, std::string tableName)
-    : databaseData_(databaseData), tableName_(std::move(tableName)) {}
+    : databaseData_(databaseData),
+      section_(databaseData ? &databaseData->Section() : nullptr),
+      tableName_(std::move(tableName)) {}
 
 TZDBTableData::~TZDBTableData() {
   fieldManager_.reset();
@@ -532,14 +534,6 @@ bool TZDBTableData::UnlockRecord(int32_t, const TZDBRecordID&) {
 }
 
 void TZDBTableData::LoadMostUpdated(int32_t) {}
-
-void TZDBTableData::Lock() {
-  databaseData_->Lock();
-}
-
-void TZDBTableData::Unlock() {
-  databaseData_->Unlock();
-}
 
 std::vector<TZDBCursor*> TZDBTableData::CursorsOf(const TZDBBaseSession* session) const {
   std::vector<TZDBCursor*> found;

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/ZDBCriticalSection.h"
 #include "engine/foundation/ZDBScanCondition.h"
 #include "engine/storage/record/ZDBBlobInfo.h"
 #include "engine/storage/record/ZDBRecordID.h"
@@ -309,9 +310,10 @@ class TZDBTableData {
   // The record in buffer stands in the condition's relation to its key.
   bool RecordMatchesKeyCondition(const uint8_t* buffer, const TZDBScanSearchCondition& condition);
 
-  // Enter and leave the database data's section.
-  void Lock();
-  void Unlock();
+  // Enter and leave the database data's section (every read of a record
+  // takes it: inline).
+  void Lock() { section_->Enter(); }
+  void Unlock() { section_->Leave(); }
   // The master field list's record size; no fields raise 10131.
   int32_t GetRecordSize() const;
   // Records in the table, and the change counter every insert, update and
@@ -440,6 +442,7 @@ class TZDBTableData {
   std::vector<uint8_t> ScratchRecord(const TZDBCursor& cursor) const;
 
   TZDBDatabaseData* databaseData_;  // the owner
+  TZDBCriticalSection* section_;    // the owner's section
   std::string tableName_;
   TZDBPageManager* pageManager_ = nullptr;  // not owned
   std::unique_ptr<TZDBBaseFieldManager> fieldManager_;
