@@ -512,6 +512,7 @@ class TZDBCursor {
   std::function<void()> idleRelease_;
   // The table data keeps the cursor's position and selection in step as
   // it reads and searches for it.
+  friend class TZDBDiskTableData;
   friend class TZDBTableData;
   friend class TZDBTableSearch;
   friend class TZDBTemporaryTableData;

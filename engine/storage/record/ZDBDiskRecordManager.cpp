@@ -247,6 +247,18 @@ void TZDBDiskRecordManager::ReadStep(int32_t sessionID, bool next, TZDBRecordReq
   Deliver(view, EdgeOf(view, next), request, next ? ecRecordReadFirst : ecRecordReadLast);
 }
 
+bool TZDBDiskRecordManager::StepOnReadPage(int32_t sessionID, TZDBRecordID& id, uint8_t* buffer) {
+  TZDBPage* page = CachedReadPage(sessionID, id.PageNo);
+  if (page == nullptr || !IsPageOfTable(*page)) return false;
+  const TZDBSmallRecordPage view(page, recordsPerPage_, recordSize_);
+  TZDBRecordID next = id;
+  if (!view.GetNextRecordID(next)) return false;
+  fieldManager_->StoredToMemory(view.SlotData(next.Slot), buffer);
+  ++recordsRead_;
+  id = next;
+  return true;
+}
+
 TZDBPage* TZDBDiskRecordManager::CachedReadPage(int32_t sessionID, int32_t pageNo) {
   // Reads one after the other mostly stay on a page (a filtered walk in
   // storage order): the page read last is found again without a look-up.

@@ -83,6 +83,10 @@ class TZDBDiskRecordManager : public TZDBBaseRecordManager {
   // Holds each page while `each` runs over its records.
   void ReadRecords(int32_t sessionID, TZDBRecordRequest& request,
                    const TRecordVisitor& each) override;
+  // A step forward to the next record of the page read last, into buffer:
+  // false (nothing read, id as it was) when the page is not at hand or has
+  // no record after id; ReadRecord then takes every rule of the step.
+  bool StepOnReadPage(int32_t sessionID, TZDBRecordID& id, uint8_t* buffer);
   // Fetches the page header and the record's slot into the processor's
   // cache when the page is cached.
   void PrefetchRecord(const TZDBRecordID& recordID) override;

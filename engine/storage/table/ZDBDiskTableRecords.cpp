@@ -115,6 +115,14 @@ uint8_t TZDBDiskTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode)
   ReadLock read(*this, sessionID, 0, true);
   if (!read.Held()) return grrNotFound;
   if (InMultiUser()) RefreshTemporaryIndexes(sessionID);
+  // A walk in storage order with nothing to filter steps on the page it
+  // read last without a request; every other case (an end, another page)
+  // goes the table data's way.
+  if (mode == grmNext && !cursor.bof_ && !cursor.eof_ && cursor.recordBuffer_ &&
+      !cursor.IsFiltered() && !cursor.HasIndex() &&
+      DiskRecords()->StepOnReadPage(sessionID, cursor.currentRecordID_, cursor.recordBuffer_)) {
+    return grrFound;
+  }
   return GetRecordLocked(cursor, mode);
 }
 

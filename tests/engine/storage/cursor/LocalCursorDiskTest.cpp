@@ -468,6 +468,76 @@ TEST_F(LocalCursorDiskTest, AWalkInKeyOrderFollowsChangesBetweenItsSteps) {
   }
 }
 
+// A walk in storage order sees every record it has not reached yet and none
+// deleted between two of its steps: the record it stands on, the next one,
+// or the next sixty (a whole page of them emptied and let go), through
+// another cursor of the session or (multi-user) another connection.
+TEST_F(LocalCursorDiskTest, AWalkInStorageOrderSkipsWhatWasDeletedBetweenItsSteps) {
+  const struct {
+    const char* name;
+    int32_t from;  // 0: the record the walk stands on, 1: the next one
+    int32_t count;
+  } changes[] = {{"delete current", 0, 1}, {"delete next", 1, 1}, {"delete next sixty", 1, 60}};
+  for (const bool multiUser : {false, true}) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(c.name) + (multiUser ? ", another connection" : ", one session"));
+      std::remove(file_.c_str());
+      CreateFileWithItems();
+      auto walking = Session("W", multiUser);
+      walking->SetConnected(true);
+      std::unique_ptr<TZDBLocalSession> other;
+      if (multiUser) {
+        other = Session("C", true);
+        other->SetConnected(true);
+      }
+      for (TZDBLocalSession* s : {walking.get(), other.get()}) {
+        if (s) dynamic_cast<TZDBDiskDatabaseData&>(*s->DatabaseData()).SetCommitSyncs(false);
+      }
+      OpenCursor changer = OpenTableCursor(multiUser ? *other : *walking, "Items");
+      OpenCursor walker = OpenTableCursor(*walking, "Items");
+      for (OpenCursor* cursor : {&changer, &walker}) GiveShortBudgets(*cursor);
+      std::vector<int32_t> ids;
+      for (int32_t id = 10; id <= 3000; id += 10) ids.push_back(id);
+      std::shuffle(ids.begin(), ids.end(), std::mt19937(43));
+      (multiUser ? *other : *walking).StartTransaction();
+      for (const int32_t id : ids) ASSERT_EQ(changer.InsertItem(id, NameOf(id), id), rcOK);
+      (multiUser ? *other : *walking).Commit(true);
+      changer->SetIndexName("ByID");
+      std::vector<int32_t> order;
+      walker->First();
+      while (walker.Next()) order.push_back(*walker.Int(0));
+      ASSERT_EQ(order.size(), ids.size());
+      std::set<int32_t> deleted;
+      std::vector<int32_t> seen;
+      walker->First();
+      for (size_t at = 0; walker.Next(); ++at) {
+        ASSERT_LT(at, order.size());
+        seen.push_back(*walker.Int(0));
+        while (at < order.size() && order[at] != seen.back()) ++at;
+        if (at % 9 != 4) continue;
+        for (size_t k = at + c.from; k < std::min(order.size(), at + c.from + c.count); ++k) {
+          ASSERT_TRUE(changer.Seek(0, order[k]));
+          changer->DeleteRecord();
+          ASSERT_EQ(changer->ResultCode(), rcOK);
+          deleted.insert(order[k]);
+        }
+      }
+      std::vector<int32_t> expected;
+      for (size_t k = 0; k < order.size(); ++k) {
+        // A record deleted after the walk read it was seen.
+        if (!deleted.contains(order[k]) ||
+            std::find(seen.begin(), seen.end(), order[k]) != seen.end()) {
+          expected.push_back(order[k]);
+        }
+      }
+      EXPECT_EQ(seen, expected);
+      EXPECT_GT(deleted.size(), 20u);
+      walker->CloseTable();
+      changer->CloseTable();
+    }
+  }
+}
+
 // A rolled-back transaction leaves the table as the file holds it, seen
 // through the cursor: the autoincrement counter and the record count after
 // inserts and after the table was emptied, the indexes after one was added
