@@ -47,6 +47,28 @@ class LocalCursorDiskTest : public ::testing::Test {
     test::CreateItemTable(*s, "Items");
     s->SetConnected(false);
   }
+  // The sessions of a walk that another cursor changes between its steps, on
+  // a fresh file: the walking session and, in multi-user mode, another
+  // connection; commits without syncs (durability is not what the walks check).
+  struct TWalkSessions {
+    std::unique_ptr<TZDBLocalSession> walking;
+    std::unique_ptr<TZDBLocalSession> other;
+  };
+  TWalkSessions FreshWalkSessions(bool multiUser) {
+    std::remove(file_.c_str());
+    CreateFileWithItems();
+    TWalkSessions sessions;
+    sessions.walking = Session("W", multiUser);
+    sessions.walking->SetConnected(true);
+    if (multiUser) {
+      sessions.other = Session("C", true);
+      sessions.other->SetConnected(true);
+    }
+    for (TZDBLocalSession* s : {sessions.walking.get(), sessions.other.get()}) {
+      if (s) dynamic_cast<TZDBDiskDatabaseData&>(*s->DatabaseData()).SetCommitSyncs(false);
+    }
+    return sessions;
+  }
 
   TempFolder folder_;
   std::string file_ = folder_.File("inventory.dbo");
@@ -386,19 +408,11 @@ TEST_F(LocalCursorDiskTest, AWalkInKeyOrderFollowsChangesBetweenItsSteps) {
   for (const bool multiUser : {false, true}) {
     for (const auto& c : changes) {
       SCOPED_TRACE(std::string(c.name) + (multiUser ? ", another connection" : ", one session"));
-      std::remove(file_.c_str());
-      CreateFileWithItems();
-      auto walking = Session("W", multiUser);
-      walking->SetConnected(true);
-      std::unique_ptr<TZDBLocalSession> other;
+      TWalkSessions sessions = FreshWalkSessions(multiUser);
+      auto& walking = sessions.walking;
+      auto& other = sessions.other;
       if (multiUser) {
-        other = Session("C", true);
-        other->SetConnected(true);
         ASSERT_NE(other->DatabaseData(), walking->DatabaseData());
-      }
-      // Durability is not what this checks.
-      for (TZDBLocalSession* s : {walking.get(), other.get()}) {
-        if (s) dynamic_cast<TZDBDiskDatabaseData&>(*s->DatabaseData()).SetCommitSyncs(false);
       }
       OpenCursor changer = OpenTableCursor(multiUser ? *other : *walking, "Items");
       OpenCursor walker = OpenTableCursor(*walking, "Items");
@@ -481,18 +495,9 @@ TEST_F(LocalCursorDiskTest, AWalkInStorageOrderSkipsWhatWasDeletedBetweenItsStep
   for (const bool multiUser : {false, true}) {
     for (const auto& c : changes) {
       SCOPED_TRACE(std::string(c.name) + (multiUser ? ", another connection" : ", one session"));
-      std::remove(file_.c_str());
-      CreateFileWithItems();
-      auto walking = Session("W", multiUser);
-      walking->SetConnected(true);
-      std::unique_ptr<TZDBLocalSession> other;
-      if (multiUser) {
-        other = Session("C", true);
-        other->SetConnected(true);
-      }
-      for (TZDBLocalSession* s : {walking.get(), other.get()}) {
-        if (s) dynamic_cast<TZDBDiskDatabaseData&>(*s->DatabaseData()).SetCommitSyncs(false);
-      }
+      TWalkSessions sessions = FreshWalkSessions(multiUser);
+      auto& walking = sessions.walking;
+      auto& other = sessions.other;
       OpenCursor changer = OpenTableCursor(multiUser ? *other : *walking, "Items");
       OpenCursor walker = OpenTableCursor(*walking, "Items");
       for (OpenCursor* cursor : {&changer, &walker}) GiveShortBudgets(*cursor);
