@@ -12,8 +12,8 @@
 #include <variant>
 
 #include "app/datamodel/ErrorSink.h"
-#include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/forms/Splash.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/Errors.h"

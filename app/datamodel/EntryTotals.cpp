@@ -6,7 +6,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/ItemTotals.h"
 #include "app/datamodel/Measures.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"

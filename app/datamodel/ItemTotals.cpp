@@ -7,7 +7,7 @@
 #include "app/datamodel/EntryTotals.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/Measures.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"

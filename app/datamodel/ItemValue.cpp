@@ -9,7 +9,7 @@
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/ItemTotals.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"

@@ -7,7 +7,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/EntryTotals.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/ReflectItemUpdate.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"

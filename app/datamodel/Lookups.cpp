@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "platform/db/Field.h"
@@ -147,7 +147,7 @@ std::map<std::string, TPreparedReportMaker, std::less<>>& PreparedReports() {
 bool FindBooksetRecord(int32_t bookset, std::string_view errorId) {
   if (DM().System->LocateKey({bookset})) return true;
   if (!errorId.empty()) {
-    if (ui::Screen) ui::Screen->SetCursor(ui::crDefault);
+    ShowNormalCursor();
     ShowAbortBox(std::string(errorId), "BOOKSET RECORD " + std::to_string(bookset) + " NOT FOUND",
                  "");
   }

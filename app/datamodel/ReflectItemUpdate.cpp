@@ -8,7 +8,7 @@
 #include "app/datamodel/EntryTotals.h"
 #include "app/datamodel/ItemTotals.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"

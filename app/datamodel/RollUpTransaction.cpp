@@ -5,7 +5,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/ErrorSink.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Messages.h"
 #include "engine/foundation/ZDBErrorSink.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Forms.h"
 #include "schema/Schema.h"
 #include "schema/SnapshotFields.h"
 
@@ -136,7 +136,7 @@ void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t 
   const int32_t backYear = delta.Year;
   const int32_t backMonth = delta.Month;
   if ((backYear == year && backMonth >= month) || backYear > year) {
-    if (BeepOnMessages) ui::MessageBeep(0);
+    if (BeepOnMessages) MessageSound();
     AbortRollUp("0203", "MONTHLY SNAPSHOT OPERATION FAILED.",
                 "Snapshot-Year=" + std::to_string(backYear) +
                     "Snapshot-Month=" + std::to_string(backMonth));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "platform/rtl/Clock.h"

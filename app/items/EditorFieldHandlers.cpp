@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "app/datamodel/Calendar.h"
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/Calendar.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
 #include "app/items/EditorValues.h"

@@ -8,8 +8,8 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemChecks.h"

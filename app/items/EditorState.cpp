@@ -4,7 +4,7 @@
 
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/main/MainState.h"
 #include "platform/ui/Forms.h"
 

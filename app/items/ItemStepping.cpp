@@ -5,9 +5,9 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
 #include "app/main/MainState.h"

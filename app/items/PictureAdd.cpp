@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/PictureRows.h"
 #include "app/items/PictureWindow.h"
 #include "app/main/BooksetRow.h"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/datamodel/FormParts.h"
+#include "app/datamodel/forms/FormParts.h"
 #include "platform/report/Bands.h"
 #include "platform/report/Printables.h"
 #include "platform/rtl/Numbers.h"

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"

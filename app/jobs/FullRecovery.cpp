@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/jobs/ItemRename.h"
 #include "app/jobs/JobWrites.h"
 #include "app/jobs/Recovery.h"

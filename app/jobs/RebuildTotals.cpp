@@ -12,9 +12,9 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/EntryTotals.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/jobs/FullRecovery.h"
 #include "app/jobs/ItemFigures.h"
 #include "app/jobs/JobRows.h"

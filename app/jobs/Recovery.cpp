@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
+#include "app/datamodel/forms/FormParts.h"
 #include "app/jobs/DeleteBook.h"
 #include "app/jobs/FullRecovery.h"
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/jobs/FullRecovery.h"
 #include "app/jobs/JobRows.h"
 #include "app/jobs/Recovery.h"

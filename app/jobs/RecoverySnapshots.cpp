@@ -5,10 +5,10 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/EntryTotals.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Snapshots.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/jobs/FullRecovery.h"
 #include "app/jobs/JobRows.h"
 #include "app/jobs/JobWrites.h"

@@ -1,11 +1,11 @@
 #include "app/lists/Category.h"
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/FormParts.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "engine/dataset/ZDBTable.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"

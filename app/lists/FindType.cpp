@@ -4,9 +4,9 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
 #include "engine/dataset/ZDBTable.h"
 #include "schema/ListsFields.h"

@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "app/datamodel/FindDialog.h"
+#include "app/datamodel/forms/FindDialog.h"
 
 namespace zdb {
 class TZDBTable;

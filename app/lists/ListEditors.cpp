@@ -1,8 +1,8 @@
 #include "app/lists/ListEditors.h"
 
-#include "app/datamodel/FindDialog.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/FindDialog.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/ListLookupPort.h"
 #include "app/lists/Category.h"
 #include "app/lists/Entity.h"

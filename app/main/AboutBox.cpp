@@ -1,11 +1,11 @@
 #include "app/main/AboutBox.h"
 
-#include "app/datamodel/Artwork.h"
-#include "app/datamodel/FormParts.h"
-#include "app/datamodel/Openers.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/forms/Artwork.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/datamodel/forms/Openers.h"
+#include "app/datamodel/forms/Splash.h"
 #include "platform/ui/Dialogs.h"
 
 namespace app {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/RowFields.h"
+#include "app/datamodel/forms/FormParts.h"
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBTable.h"
 #include "engine/foundation/ZDBException.h"

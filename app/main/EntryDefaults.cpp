@@ -1,10 +1,10 @@
 #include "app/main/EntryDefaults.h"
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/FormParts.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/NameCaches.h"
 #include "platform/db/Field.h"

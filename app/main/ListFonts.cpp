@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "app/datamodel/FormParts.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/Splash.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "engine/dataset/ZDBTable.h"

@@ -6,9 +6,9 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ItemEditorPort.h"

@@ -13,11 +13,11 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/SmallDialogs.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/main/AboutBox.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"

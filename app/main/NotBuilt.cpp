@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
 

@@ -1,6 +1,6 @@
 #include "app/main/Reminder.h"
 
-#include "app/datamodel/FormParts.h"
+#include "app/datamodel/forms/FormParts.h"
 
 namespace app {
 

@@ -6,10 +6,10 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/ErrorSink.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/InstanceCheck.h"
 #include "app/main/JobPort.h"

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/main/MainState.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Numbers.h"

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <memory>
 
-#include "app/datamodel/Artwork.h"
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/Artwork.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetRow.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exception.h"

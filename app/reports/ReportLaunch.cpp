@@ -6,7 +6,7 @@
 #include "app/reports/ReportOptions.h"
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
 #include "app/main/NotBuilt.h"
 #include "app/reports/ItemLines.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "engine/dataset/ZDBEngineStartup.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"

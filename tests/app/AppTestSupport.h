@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "platform/ui/Testing.h"
 #include "tests/common/Screenshots.h"
 

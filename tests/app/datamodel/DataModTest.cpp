@@ -17,8 +17,8 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
-#include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/forms/Splash.h"
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/storage/cursor/ZDBLocalCursor.h"
 #include "engine/storage/page/ZDBDatabaseHeader.h"

@@ -12,8 +12,8 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "platform/db/Field.h"
 #include "platform/report/Bands.h"
 #include "platform/report/Preview.h"

@@ -16,7 +16,7 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemServices.h"

@@ -11,12 +11,12 @@
 #include <functional>
 #include <string>
 
-#include "app/datamodel/Calendar.h"
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
-#include "app/datamodel/MessageBoxes.h"
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/Calendar.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorFieldHandlers.h"
 #include "app/main/BooksetSettings.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/datamodel/CurrentItem.h"
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorListSync.h"
 #include "app/items/EditorState.h"

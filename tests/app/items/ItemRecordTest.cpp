@@ -6,7 +6,7 @@
 // stepping at both ends of a book and of each view.
 #include "app/items/ItemRecord.h"
 
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/ItemServices.h"
 #include "app/items/ItemStepping.h"
 #include "app/main/ItemEditorPort.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/lists/Category.h"
 #include "app/lists/ListEditors.h"
 #include "app/main/BooksetSettings.h"

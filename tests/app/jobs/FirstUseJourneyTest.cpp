@@ -16,8 +16,8 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RowFields.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
 #include "app/items/PictureRows.h"

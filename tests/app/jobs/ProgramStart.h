@@ -35,8 +35,8 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/ItemServices.h"
 #include "app/jobs/JobServices.h"
 #include "app/jobs/Recovery.h"

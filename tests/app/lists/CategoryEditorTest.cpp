@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/datamodel/FindDialog.h"
-#include "app/datamodel/SmallDialogs.h"
 #include "app/datamodel/TextTools.h"
+#include "app/datamodel/forms/FindDialog.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/lists/Category.h"
 #include "app/lists/FindType.h"
 #include "app/lists/ListEditors.h"

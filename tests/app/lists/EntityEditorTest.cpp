@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/items/EditorListSync.h"
 #include "app/items/ListLookupPort.h"
 #include "app/lists/Entity.h"

@@ -1,6 +1,6 @@
 // Covers: app/lists/FindType
 // The list-entry search (on the find dialogs' shared design of
-// app/datamodel/FindDialog): the dialog over the roll-ups' inventory with its
+// app/datamodel/forms/FindDialog): the dialog over the roll-ups' inventory with its
 // questions at the end of the range, the wrap from the current position
 // that asks nothing, Find Next searching the last Find's text, the history
 // of 30 texts without duplicates, the rooms of one place only and no

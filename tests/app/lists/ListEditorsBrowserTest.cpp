@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/lists/Category.h"
 #include "app/lists/Entity.h"
 #include "app/lists/ListServices.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Splash.h"
 #include "platform/ui/Testing.h"
 
 using namespace app;

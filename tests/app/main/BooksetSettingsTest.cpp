@@ -11,8 +11,8 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Splash.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/MainTestSupport.h"

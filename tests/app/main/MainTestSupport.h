@@ -14,8 +14,8 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Cp1252.h"

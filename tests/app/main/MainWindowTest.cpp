@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/datamodel/DateTexts.h"
-#include "app/datamodel/SmallDialogs.h"
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/SmallDialogs.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/main/AboutBox.h"
 #include "app/main/BackupDialogs.h"
 #include "app/main/MainForm.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
 #include "app/main/NotBuilt.h"
 #include "app/main/Reminder.h"

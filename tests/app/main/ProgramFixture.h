@@ -16,8 +16,8 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ChildWindows.h"
 #include "app/main/ItemEditorPort.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/main/AboutBox.h"
 #include "app/main/EntryDefaults.h"
 #include "app/main/ListFonts.h"

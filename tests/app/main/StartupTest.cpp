@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/AboutBox.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/InstanceCheck.h"

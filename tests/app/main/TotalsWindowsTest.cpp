@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Splash.h"
 #include "tests/app/main/MainTestSupport.h"
 #include "tests/common/Screenshots.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/Reminder.h"

@@ -26,8 +26,8 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/RollUpTransaction.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
 #include "app/items/ItemSave.h"

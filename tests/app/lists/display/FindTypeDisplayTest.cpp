@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/datamodel/FindDialog.h"
+#include "app/datamodel/forms/FindDialog.h"
 #include "app/lists/FindType.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/ListWindowsFixture.h"

@@ -1,5 +1,5 @@
 // Covers: app/lists/FindType, app/lists/ListEditor, app/lists/Entity, app/lists/NewList,
-// app/datamodel/SmallDialogs, app/datamodel/MessageBoxes
+// app/datamodel/forms/SmallDialogs, app/datamodel/forms/MessageBoxes
 // The dialogs of the list windows on a real display, each opened as a user
 // opens it and closed in each way it offers; afterwards the window that
 // opened it has the keyboard again and typed keys reach it.
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 #include "app/lists/Entity.h"
 #include "app/lists/ListEntryRecord.h"
 #include "app/lists/ListServices.h"

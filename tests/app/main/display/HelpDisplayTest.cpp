@@ -1,4 +1,4 @@
-// Covers: app/main/MainMenu (Help), app/main/AboutBox, app/datamodel/Splash
+// Covers: app/main/MainMenu (Help), app/main/AboutBox, app/datamodel/forms/Splash
 // The Help menu's commands and the credits window on a real display, opened
 // by their keys and menus as a user opens them. Help pages open in the
 // desktop's viewer: here a stand-in viewer on the PATH writes down the page
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "platform/rtl/Cp1252.h"

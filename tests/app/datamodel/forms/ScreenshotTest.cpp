@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "app/datamodel/Calendar.h"
-#include "app/datamodel/MessageBoxes.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/SmallDialogs.h"
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Calendar.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/SmallDialogs.h"
+#include "app/datamodel/forms/Splash.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/app/AppTestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/datamodel/Openers.h"
+#include "app/datamodel/forms/Openers.h"
 
 #include "platform/os/File.h"
 #include "platform/rtl/Cp1252.h"

@@ -1,11 +1,11 @@
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "app/datamodel/ErrorSink.h"
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/FormParts.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Numbers.h"
 
@@ -320,6 +320,14 @@ void ShowAbortBox(const AnsiString& errorId, const AnsiString& line1, const Ansi
   }
   Application->Terminate();
   throw error;
+}
+
+void ShowNormalCursor() {
+  if (Screen) Screen->SetCursor(crDefault);
+}
+
+void MessageSound() {
+  MessageBeep(0);
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
-#include "app/datamodel/Calendar.h"
+#include "app/datamodel/forms/Calendar.h"
 
-#include "app/datamodel/FormParts.h"
+#include "app/datamodel/forms/FormParts.h"
 #include "platform/rtl/FormatSettings.h"
 
 namespace app {

@@ -1,9 +1,9 @@
-// Covers: app/datamodel/Calendar, app/datamodel/Openers, app/datamodel/Splash,
-//   app/datamodel/Artwork.
+// Covers: app/datamodel/forms/Calendar, app/datamodel/forms/Openers, app/datamodel/forms/Splash,
+//   app/datamodel/forms/Artwork.
 // The small shared dialogs: notices, confirmation, colour and place
 // choosers, the calendar, the splash and credits windows, and the openers
 // of help and documents.
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/datamodel/Calendar.h"
-#include "app/datamodel/Openers.h"
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Calendar.h"
+#include "app/datamodel/forms/Openers.h"
+#include "app/datamodel/forms/Splash.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Testing.h"

@@ -1,9 +1,9 @@
-#include "app/datamodel/SmallDialogs.h"
+#include "app/datamodel/forms/SmallDialogs.h"
 
 #include <algorithm>
 
-#include "app/datamodel/FormParts.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 
 namespace app {
 

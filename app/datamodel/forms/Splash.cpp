@@ -1,10 +1,10 @@
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Splash.h"
 
 #include <memory>
 
-#include "app/datamodel/Artwork.h"
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/forms/Artwork.h"
+#include "app/datamodel/forms/FormParts.h"
 
 namespace app {
 

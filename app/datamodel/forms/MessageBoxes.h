@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/Messages.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -19,28 +20,6 @@
 namespace app {
 
 using ui::AnsiString;
-
-// Icons (Kind) of the message and warning boxes; any other value shows none.
-namespace msgkind {
-inline constexpr uint8_t Information = 0;
-inline constexpr uint8_t Question = 1;
-inline constexpr uint8_t Warning = 2;
-}  // namespace msgkind
-
-// Button sets of ShowMsgBox, and its answers.
-namespace msgbuttons {
-inline constexpr int32_t Ok = 0;
-inline constexpr int32_t OkCancel = 1;
-inline constexpr int32_t OkCancelDefaultCancel = 257;
-inline constexpr int32_t YesNo = 4;
-inline constexpr int32_t YesNoDefaultNo = 260;
-}  // namespace msgbuttons
-namespace msganswer {
-inline constexpr int32_t Ok = 1;
-inline constexpr int32_t Cancel = 2;
-inline constexpr int32_t Yes = 6;
-inline constexpr int32_t No = 7;
-}  // namespace msganswer
 
 // Shows the image of `kind` and hides the other two (all three for an
 // unknown kind).
@@ -69,11 +48,6 @@ class TfrmMsgBoxDX : public ui::TForm {
   void FormClose();
 };
 
-// Shows the message box with the icon of `kind`, the two lines and the
-// button set; beeps when BeepOnMessages (once here and once as the box
-// shows). Returns the answer (msganswer).
-int32_t ShowMsgBox(const AnsiString& line1, const AnsiString& line2, uint8_t kind, int32_t buttons);
-
 class TfrmWarning : public ui::TForm {
  public:
   explicit TfrmWarning(ui::TComponent* owner);
@@ -91,12 +65,6 @@ class TfrmWarning : public ui::TForm {
   void FormShow();
   int32_t left1_ = 68, left2_ = 68;
 };
-
-// Shows the warning box with the two lines, each at its left offset (0:
-// 68) unless both are short enough to be centred, and the icon of `kind`;
-// beeps when BeepOnMessages.
-void ShowWarningBox(const AnsiString& line1, const AnsiString& line2, int32_t left1, int32_t left2,
-                    uint8_t kind);
 
 // The shared message windows: made at start, kept for the run.
 void CreateMessageWindows();
@@ -135,11 +103,5 @@ class ESeriousError : public ui::ETerminate {
  private:
   std::string errorId_, line1_, line2_;
 };
-
-// Shows the serious-error box for the inconsistency `errorId` (four
-// digits) with its two lines, writes them to the standard error too, asks
-// the program to end and raises ESeriousError.
-[[noreturn]] void ShowAbortBox(const AnsiString& errorId, const AnsiString& line1,
-                               const AnsiString& line2);
 
 }  // namespace app

@@ -1,7 +1,7 @@
-// Covers: app/datamodel/MessageBoxes, app/datamodel/SharedSettings.
+// Covers: app/datamodel/forms/MessageBoxes, app/datamodel/SharedSettings.
 // The message box's button sets, answers and layout, the warning box's
 // layout, and the serious-error box that ends the program.
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

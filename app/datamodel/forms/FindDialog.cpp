@@ -1,9 +1,9 @@
-#include "app/datamodel/FindDialog.h"
+#include "app/datamodel/forms/FindDialog.h"
 
-#include "app/datamodel/FormParts.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/Splash.h"
 #include "app/datamodel/WindowsVersion.h"
+#include "app/datamodel/forms/FormParts.h"
+#include "app/datamodel/forms/Splash.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "app/datamodel/Artwork.h"
+#include "app/datamodel/forms/Artwork.h"
 
 #include <algorithm>
 #include <cmath>

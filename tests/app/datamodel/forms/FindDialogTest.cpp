@@ -1,9 +1,9 @@
-// Covers: app/datamodel/FindDialog
+// Covers: app/datamodel/forms/FindDialog
 // The match of one entry by the find dialogs, as a table: case, whole words
 // and where to look. The shared dialog's Find, Find Next, questions,
 // history and layouts run in the list-entry search's tests
 // (tests/app/lists/FindTypeTest.cpp).
-#include "app/datamodel/FindDialog.h"
+#include "app/datamodel/forms/FindDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,60 @@
+// What the program says to its user through its own message windows: the
+// message box, the warning box and the serious-error box, called by the
+// data services and the windows alike. The windows themselves are in
+// app/datamodel/forms/MessageBoxes.h; this header keeps the data services
+// free of the forms layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// Icons (Kind) of the message and warning boxes; any other value shows none.
+namespace msgkind {
+inline constexpr uint8_t Information = 0;
+inline constexpr uint8_t Question = 1;
+inline constexpr uint8_t Warning = 2;
+}  // namespace msgkind
+
+// Button sets of ShowMsgBox, and its answers.
+namespace msgbuttons {
+inline constexpr int32_t Ok = 0;
+inline constexpr int32_t OkCancel = 1;
+inline constexpr int32_t OkCancelDefaultCancel = 257;
+inline constexpr int32_t YesNo = 4;
+inline constexpr int32_t YesNoDefaultNo = 260;
+}  // namespace msgbuttons
+namespace msganswer {
+inline constexpr int32_t Ok = 1;
+inline constexpr int32_t Cancel = 2;
+inline constexpr int32_t Yes = 6;
+inline constexpr int32_t No = 7;
+}  // namespace msganswer
+
+// Shows the message box with the icon of `kind`, the two lines and the
+// button set; beeps when BeepOnMessages (once here and once as the box
+// shows). Returns the answer (msganswer).
+int32_t ShowMsgBox(const std::string& line1, const std::string& line2, uint8_t kind,
+                   int32_t buttons);
+
+// Shows the warning box with the two lines, each at its left offset (0:
+// 68) unless both are short enough to be centred, and the icon of `kind`;
+// beeps when BeepOnMessages.
+void ShowWarningBox(const std::string& line1, const std::string& line2, int32_t left1,
+                    int32_t left2, uint8_t kind);
+
+// Shows the serious-error box for the inconsistency `errorId` (four
+// digits) with its two lines, writes them to the standard error too, asks
+// the program to end and raises ESeriousError (forms/MessageBoxes.h).
+[[noreturn]] void ShowAbortBox(const std::string& errorId, const std::string& line1,
+                               const std::string& line2);
+
+// Puts the screen's cursor back to the normal arrow (before a box that ends
+// the program, say).
+void ShowNormalCursor();
+
+// The beep that goes with a message.
+void MessageSound();
+
+}  // namespace app
