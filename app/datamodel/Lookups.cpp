@@ -1,6 +1,5 @@
 #include "app/datamodel/Lookups.h"
 
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "platform/db/Field.h"
-#include "platform/report/Report.h"
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
@@ -135,11 +133,6 @@ void PositionLists(zdb::TZDBTable& source, zdb::TZDBTable& target, std::string_v
                  "LIST TYPE " + Text(source, schema::lists::UpperName) + " NOT FOUND.",
                  std::string(typeLabel) + Text(source, schema::lists::ListType) + ".");
   }
-}
-
-std::map<std::string, TPreparedReportMaker, std::less<>>& PreparedReports() {
-  static std::map<std::string, TPreparedReportMaker, std::less<>> makers;
-  return makers;
 }
 
 }  // namespace
@@ -274,21 +267,6 @@ void ClearReportsRow() {
     }
     rowfields::ClearToEmpty(field);
   }
-}
-
-void RegisterPreparedReport(std::string reportId, TPreparedReportMaker maker) {
-  PreparedReports()[std::move(reportId)] = std::move(maker);
-}
-
-void RunReportById() {
-  const auto found = PreparedReports().find(DM().ReportId);
-  if (found == PreparedReports().end() || !found->second) return;
-  report::TReport* report = found->second();
-  if (!report) return;
-  DM().SetCurrentReport(report);
-  if (ui::Application) ui::Application->ProcessMessages();
-  DM().CurrentReport->Preview();
-  if (ui::Application) ui::Application->ProcessMessages();
 }
 
 }  // namespace app

@@ -1,8 +1,8 @@
 // The look-ups of the data module that the windows and jobs call all the
 // time: the bookset's System row, names and numbers of item books, list
 // entries and rooms, moving one cursor of a table onto the row another
-// cursor of it shows, deleting the picture rows of a subject, emptying the
-// current report line and previewing a report that a print path prepared.
+// cursor of it shows, deleting the picture rows of a subject and emptying the
+// current report line.
 //
 // Every look-up reads the bookset in force (CurrentBookset) through the
 // global DataMod and searches by key on an index (LocateKey): the found row
@@ -21,15 +21,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "app/datamodel/Codes.h"
-
-namespace report {
-class TReport;
-}
 
 namespace app {
 
@@ -72,15 +67,5 @@ void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t numb
 // Empties the current row of Reports (in insert or edit state): texts empty,
 // numbers 0, flags false, dates zero, RT0060 the current date-time.
 void ClearReportsRow();
-
-// The report forms that preview a prepared report line set register here
-// (the data model sits below the reports): the maker gives the report
-// component of the form, made on first use and kept for the run, bound to
-// Reports and marked as printed from prepared lines.
-using TPreparedReportMaker = std::function<report::TReport*()>;
-void RegisterPreparedReport(std::string reportId, TPreparedReportMaker maker);
-// Previews the report that DataMod->ReportId names ("RP0400", "RP0500");
-// an id nobody registered does nothing.
-void RunReportById();
 
 }  // namespace app

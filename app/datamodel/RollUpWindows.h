@@ -1,9 +1,9 @@
 // What the roll-ups tell the windows above them: the book list's row and
 // totals after a book's totals changed, the refresh flags of the list
-// browsers, and the repaint of the browsers and of the item lists. The main
-// window installs its implementation once it exists; until then (and in
-// programs without windows) the calls do nothing, and every total is still
-// written.
+// browsers, and the repaint of the browsers and of the item lists. A port
+// (PortSlot.h): the main window installs its implementation once it exists;
+// until then (and in programs without windows) the calls do nothing, and
+// every total is still written.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/datamodel/Codes.h"
+#include "app/datamodel/PortSlot.h"
 #include "platform/rtl/Currency.h"
 
 namespace app {
@@ -41,9 +42,8 @@ class TRollUpWindows {
 
 // The windows the roll-ups talk to: the installed ones, else a set that
 // does nothing.
-TRollUpWindows& RollUpWindows();
-// Installs (null: removes) the main window's implementation; the caller
-// keeps it alive while installed.
-void SetRollUpWindows(TRollUpWindows* windows);
+inline TRollUpWindows& RollUpWindows() {
+  return TPortSlot<TRollUpWindows>::Get();
+}
 
 }  // namespace app

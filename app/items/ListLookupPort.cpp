@@ -1,14 +1,10 @@
 #include "app/items/ListLookupPort.h"
 
-#include <utility>
-
 #include "app/main/NotBuilt.h"
 
 namespace app {
 
 namespace {
-
-TListLookups* installed = nullptr;
 
 const char* EditorName(TListType letter) {
   switch (letter) {
@@ -36,15 +32,6 @@ TListLookups::~TListLookups() = default;
 
 void TListLookups::Open(const TListLookupRequest& request) {
   ShowNotBuilt(EditorName(request.Letter));
-}
-
-TListLookups& ListLookups() {
-  static TListLookups defaults;
-  return installed ? *installed : defaults;
-}
-
-TListLookups* InstallListLookups(TListLookups* lookups) {
-  return std::exchange(installed, lookups);
 }
 
 }  // namespace app

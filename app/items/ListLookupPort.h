@@ -1,9 +1,9 @@
 // The item editor's look-ups: the list editor of a letter opened in look-up
 // mode ('1') on the entry a drop-down shows, modally, reading nothing back
 // (what the user changes there comes back through EditorListSync.h). The
-// list editors live above the item editor (app/lists); they install the
-// entry point here as each is built. Until then the defaults say that the
-// editor is not part of this build.
+// list editors live above the item editor (app/lists): a port
+// (app/datamodel/PortSlot.h) they install as each is built. Until then the
+// defaults say that the editor is not built yet.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/datamodel/Codes.h"
+#include "app/datamodel/PortSlot.h"
 
 namespace app {
 
@@ -31,9 +32,8 @@ class TListLookups {
   virtual void Open(const TListLookupRequest& request);
 };
 
-TListLookups& ListLookups();
-// Installs the entry point (not owned; nullptr: the defaults); answers the
-// one before.
-TListLookups* InstallListLookups(TListLookups* lookups);
+inline TListLookups& ListLookups() {
+  return TPortSlot<TListLookups>::Get();
+}
 
 }  // namespace app

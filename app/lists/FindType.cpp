@@ -8,6 +8,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
+#include "app/main/NotBuilt.h"
 #include "engine/dataset/ZDBTable.h"
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
@@ -42,7 +43,8 @@ const schema::IntField& TopField() {
 
 }  // namespace
 
-TfrmFindType::TfrmFindType(TComponent* owner) : TFindDialog(owner) {
+TfrmFindType::TfrmFindType(TComponent* owner, const TListFindRequest& request)
+    : TFindDialog(owner), Request(request) {
   SetName("frmFindType");
   ListTable = NewTableCursor(this, "ListTable", schema::kListsTable,
                              {lists::Bookset, lists::Book, lists::ListType, lists::Parent,
@@ -81,7 +83,7 @@ void TfrmFindType::FormCreate() {
     SetLeft(left);
     SetTop(top);
   }
-  const std::string letter = ListFindLetter.substr(0, 1);
+  const std::string letter = ToText(Request.Letter);
   zdb::TZDBTable& table = *ListTable;
   table.SetIndexName("ByName");
   table.Open();
@@ -89,7 +91,7 @@ void TfrmFindType::FormCreate() {
     rowfields::Field(table, lists::Bookset)->SetAsInteger(CurrentBookset);
     rowfields::Field(table, lists::Book)->SetAsInteger(0);
     rowfields::Field(table, lists::ListType)->SetAsString(letter);
-    rowfields::Field(table, lists::Parent)->SetAsInteger(ListFindPlaceNo);
+    rowfields::Field(table, lists::Parent)->SetAsInteger(Request.PlaceNo);
     rowfields::Field(table, lists::UpperName)->SetAsString(name);
   };
   table.BeginRangeLow();
@@ -100,7 +102,7 @@ void TfrmFindType::FormCreate() {
   SetCaption("TITLE ERROR!");
   SetHelpContext(0);
   for (const TFindTitle& t : kTitles)
-    if (letter.size() == 1 && letter[0] == t.letter) {
+    if (ToChar(Request.Letter) == t.letter) {
       SetCaption(t.title);
       SetHelpContext(t.help);
     }
@@ -154,6 +156,12 @@ bool TfrmFindType::MatchesCurrent(std::string_view text, const TFindHow& how) {
 
 void TfrmFindType::FoundCurrent() {
   if (ShowFoundEntry) ShowFoundEntry(rowfields::Text(*ListTable, lists::UpperName));
+}
+
+TListFindPort::~TListFindPort() = default;
+
+void TListFindPort::Find(const TListFindRequest&, const std::function<void(const std::string&)>&) {
+  ShowNotBuilt("the list search");
 }
 
 }  // namespace app

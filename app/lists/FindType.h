@@ -5,8 +5,9 @@
 // (ShowFoundEntry, with the entry's upper-case name); the dialog stays open
 // unless "Close on find" is checked, and writes nothing to the Lists table.
 //
-// The opener sets ListFindLetter and ListFindPlaceNo (FindDialog.h) and
-// ShowFoundEntry, then shows the dialog modally. The settings, the history
+// The opener makes it with its request (TListFindRequest), sets
+// ShowFoundEntry, then shows the dialog modally; the list editors reach it
+// through the port TListFindPort. The settings, the history
 // of 30 texts and the last text are the data module's ListFind, shared by
 // all list types for the run; the dialog's place, layout and close-on-find
 // box are the bookset's SC3420 (left: a value with the sign bit set centres
@@ -15,9 +16,12 @@
 // Threads: the GUI thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "app/datamodel/Codes.h"
+#include "app/datamodel/PortSlot.h"
 #include "app/datamodel/forms/FindDialog.h"
 
 namespace zdb {
@@ -26,11 +30,20 @@ class TZDBTable;
 
 namespace app {
 
+// What the search searches: the entries of a list type (X, C, L, E, I, P,
+// R or W; another letter gives the caption "TITLE ERROR!" and finds
+// nothing) and, for rooms, those of one place.
+struct TListFindRequest {
+  TListType Letter = TListType::Unset;
+  int32_t PlaceNo = 0;
+};
+
 class TfrmFindType : public TFindDialog {
  public:
-  explicit TfrmFindType(ui::TComponent* owner);
+  TfrmFindType(ui::TComponent* owner, const TListFindRequest& request);
   ~TfrmFindType() override;
 
+  const TListFindRequest Request;
   zdb::TZDBTable* ListTable;
   // The opener's display of a found entry (its upper-case name).
   std::function<void(const std::string& upperName)> ShowFoundEntry;
@@ -48,5 +61,20 @@ class TfrmFindType : public TFindDialog {
   void FormShow();
   void FormClose();
 };
+
+// The list editors' Find: shows the search of the request modally, each
+// hit handed to `showFound` (the entry's upper-case name). A port
+// (app/datamodel/PortSlot.h): the list editors install the dialog
+// (InstallListEditors); the default says that the search is not built yet.
+class TListFindPort {
+ public:
+  virtual ~TListFindPort();
+  virtual void Find(const TListFindRequest& request,
+                    const std::function<void(const std::string& upperName)>& showFound);
+};
+
+inline TListFindPort& ListFindPort() {
+  return TPortSlot<TListFindPort>::Get();
+}
 
 }  // namespace app

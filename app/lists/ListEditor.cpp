@@ -16,13 +16,13 @@
 #include "app/datamodel/forms/Splash.h"
 #include "app/items/EditorListSync.h"
 #include "app/items/EditorState.h"
+#include "app/lists/FindType.h"
 #include "app/lists/ListJournal.h"
 #include "app/lists/Listing.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
-#include "app/main/NotBuilt.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Dialogs.h"
@@ -888,20 +888,13 @@ void TListEditor::FormMouseDown() {
 
 // ---- Find.
 
-TListFindRunner& ListFindRunner() {
-  static TListFindRunner runner;
-  return runner;
-}
-
 void TListEditor::cmdFindClick() {
   ClearMessage();
   TBusy busy;
   if (EditorMode == 'E' && EntryChanged() && !ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
     return;
-  if (ListFindRunner())
-    ListFindRunner()(*this);
-  else
-    ShowNotBuilt("the list search");
+  ListFindPort().Find({texts_.Letter, ListParent},
+                      [this](const std::string& name) { ShowFoundEntry(name); });
 }
 
 void TListEditor::ShowFoundEntry(const std::string& name) {

@@ -94,13 +94,6 @@ struct TListEditorUnit {
   std::string PrevAnchor, NextAnchor;
 };
 
-class TListEditor;
-// Runs the list-entry search over an editor (ListFindLetter and
-// ListFindPlaceNo set, the search shown modally, every hit handed to the
-// editor's ShowFoundEntry); installed with the search.
-using TListFindRunner = std::function<void(TListEditor& editor)>;
-TListFindRunner& ListFindRunner();
-
 class TListEditor : public ui::TForm {
  public:
   TListEditor(ui::TComponent* owner, TListEditorTexts texts, TListEditorUnit& unit,

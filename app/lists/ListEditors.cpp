@@ -130,6 +130,18 @@ class TEditorCommands : public TListingCommands {
   }
 };
 
+// The editors' Find: the list-entry search of the editor's letter (of its
+// place, for rooms).
+class TEditorFind : public TListFindPort {
+ public:
+  void Find(const TListFindRequest& request,
+            const std::function<void(const std::string&)>& showFound) override {
+    std::unique_ptr<TfrmFindType> finder(ui::Create<TfrmFindType>(nullptr, request));
+    finder->ShowFoundEntry = showFound;
+    finder->ShowModal();
+  }
+};
+
 // The item editor's look-ups of the letters that have an editor.
 class TEditorLookups : public TListLookups {
  public:
@@ -166,24 +178,18 @@ std::string RunListEditor(TListType letter, char mode, const std::string& name, 
 }
 
 void InstallListEditors() {
-  // The editors' Find: the list-entry search of the editor's letter (of its
-  // place, for rooms), each hit shown by the editor.
-  ListFindRunner() = [](TListEditor& editor) {
-    ListFindLetter = ToText(editor.Texts().Letter);
-    ListFindPlaceNo = editor.ListParent;
-    std::unique_ptr<TfrmFindType> finder(ui::Create<TfrmFindType>(nullptr));
-    finder->ShowFoundEntry = [&editor](const std::string& name) { editor.ShowFoundEntry(name); };
-    finder->ShowModal();
-  };
+  static TEditorFind find;
   static TEditorCommands commands;
   static TEditorLookups lookups;
+  InstallPort<TListFindPort>(&find);
+  // Over the ones installed (the defaults when none is).
   if (&ListingCommands() != &commands) {
     commands.Before = &ListingCommands();
-    InstallListingCommands(&commands);
+    InstallPort<TListingCommands>(&commands);
   }
   if (&ListLookups() != &lookups) {
     lookups.Before = &ListLookups();
-    InstallListLookups(&lookups);
+    InstallPort<TListLookups>(&lookups);
   }
 }
 

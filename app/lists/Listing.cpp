@@ -22,7 +22,6 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
-#include "app/main/NotBuilt.h"
 #include "app/main/ToolGlyphs.h"
 #include "app/main/TotalsWindows.h"
 #include "app/main/WindowState.h"
@@ -42,43 +41,7 @@ char ListRefreshAction = ' ';
 std::string ListRefreshName;
 bool TypeAheadPending = false;
 
-// ---- The commands' hooks.
-
-TListingCommands::~TListingCommands() = default;
-void TListingCommands::New(TfrmListing&) {
-  ShowNotBuilt("the list editors");
-}
-void TListingCommands::Edit(TfrmListing& browser) {
-  New(browser);
-}
-void TListingCommands::View(TfrmListing& browser) {
-  New(browser);
-}
-void TListingCommands::Delete(TfrmListing&) {
-  ShowNotBuilt("deleting a list entry");
-}
-void TListingCommands::Items(TfrmListing&) {
-  ShowNotBuilt("the items of a list entry");
-}
-void TListingCommands::Box(TfrmListing&) {
-  ShowNotBuilt("the items of a box");
-}
-void TListingCommands::Rooms(TfrmListing&) {
-  ShowNotBuilt("the rooms of a place");
-}
-void TListingCommands::Print(TfrmListing&) {
-  ShowNotBuilt("printing a list");
-}
-void TListingCommands::ChangeColor(TfrmListing&) {
-  ShowNotBuilt("the list colour");
-}
-void TListingCommands::ChangePlace(TfrmListing&) {
-  ShowNotBuilt("the rooms' place");
-}
-
 namespace {
-
-TListingCommands* installedCommands = nullptr;
 
 // The screen cursor as the hourglass while the window works.
 class TBusy {
@@ -127,15 +90,6 @@ int64_t DayOf(rtl::TDateTime date) {
 }
 
 }  // namespace
-
-TListingCommands& ListingCommands() {
-  static TListingCommands defaults;
-  return installedCommands ? *installedCommands : defaults;
-}
-
-TListingCommands* InstallListingCommands(TListingCommands* commands) {
-  return std::exchange(installedCommands, commands);
-}
 
 ui::TForm* NewListing(ui::TComponent* owner) {
   return Create<TfrmListing>(owner);

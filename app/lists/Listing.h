@@ -31,8 +31,7 @@
 // journal (ListJournal.h) after New and Edit, and the main window's refresh
 // pass (ListRefreshRunning with ListRefreshAction and ListRefreshName). Its
 // commands (New, Edit, View, Delete, Items, Box, Rooms, Print, the colour,
-// the place) go to the list editors' hooks (ListingCommands), which the
-// list editors fill.
+// the place) go to the port of ListingCommands.h.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -44,6 +43,7 @@
 #include <vector>
 
 #include "app/datamodel/Codes.h"
+#include "app/lists/ListingCommands.h"
 #include "app/lists/ListingLayout.h"
 #include "app/main/ChildWindows.h"
 #include "platform/rtl/Currency.h"
@@ -68,27 +68,6 @@ extern std::string ListRefreshName;
 // the next command button of the strip does nothing (the letter may have
 // been a button's accelerator). A mouse press on a button clears it.
 extern bool TypeAheadPending;
-
-// The browser's commands, which the list editors provide; the defaults say
-// that the command is not part of this build.
-class TListingCommands {
- public:
-  virtual ~TListingCommands();
-  virtual void New(TfrmListing& browser);
-  virtual void Edit(TfrmListing& browser);
-  virtual void View(TfrmListing& browser);
-  virtual void Delete(TfrmListing& browser);
-  virtual void Items(TfrmListing& browser);
-  virtual void Box(TfrmListing& browser);
-  virtual void Rooms(TfrmListing& browser);
-  virtual void Print(TfrmListing& browser);
-  virtual void ChangeColor(TfrmListing& browser);
-  virtual void ChangePlace(TfrmListing& browser);
-};
-TListingCommands& ListingCommands();
-// Installs the commands (not owned; nullptr: the defaults); answers the
-// ones before.
-TListingCommands* InstallListingCommands(TListingCommands* commands);
 
 // One entry of the grid, as read from its Lists row.
 struct TListingRow {

@@ -26,5 +26,12 @@ void TJobPort::RoomItems(const TRoomItemsRequest&) {
 void TJobPort::ItemRemoval() {
   ShowNotBuilt("the removal by status");
 }
+void TJobPort::CoveredItems(const TCoveredItemsRequest&) {
+  ShowNotBuilt("the window of covered items");
+}
+bool TJobPort::CloseClaim(const TCloseClaimRequest&) {
+  ShowNotBuilt("the claim closing");
+  return false;
+}
 
 }  // namespace app

@@ -1,11 +1,14 @@
-// What the main window reaches of the item jobs (app/jobs): the jobs of the
-// start and the movers and removal of its menu. Installed by AddJobServices
+// What the main window and the list types reach of the item jobs (app/jobs):
+// the jobs of the start, the movers and removal of the menu, the items of a
+// policy, claim or warranty, and the claim closing. Installed by AddJobServices
 // (app/jobs/JobServices.h); without it, its defaults leave these out
 // (MainServices.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "app/datamodel/Codes.h"
 #include "app/main/MainServices.h"
 
 namespace app {
@@ -35,6 +38,19 @@ struct TRoomItemsRequest {
   std::string PresetRoom;
 };
 
+// The entry whose covered items the list browser's Items shows: a policy
+// (I), claim (L) or warranty (W) and its entry number.
+struct TCoveredItemsRequest {
+  TListType ListLetter = TListType::Policy;
+  int32_t EntryNo = 0;
+};
+
+// The claim the claim editor closes, and its item count (SR0140).
+struct TCloseClaimRequest {
+  int32_t ClaimNo = 0;
+  int32_t ClaimItemCount = 0;
+};
+
 class TJobPort {
  public:
   virtual ~TJobPort();
@@ -55,6 +71,18 @@ class TJobPort {
   virtual void CategoryItems(const TCategoryItemsRequest& request);
   virtual void RoomItems(const TRoomItemsRequest& request);
   virtual void ItemRemoval();
+
+  // ---- The list types' windows and jobs.
+  // The modal window of the items a policy, claim or warranty covers,
+  // shown and freed.
+  virtual void CoveredItems(const TCoveredItemsRequest& request);
+  // The closing job of a claim the claim editor closes: sets the data
+  // module's job values of a fresh closing (ProcessMode 10002, JobPhase
+  // "1", ClaimToClose, ClaimItemCount and the rest) and runs every phase,
+  // as RunPendingClaimClose does. The editor writes the job journal before
+  // and the claim's status and the journal's end after. Answers whether the
+  // job ran (false: the closing is not built; nothing was written).
+  virtual bool CloseClaim(const TCloseClaimRequest& request);
 };
 
 inline TJobPort& JobPort() {

@@ -99,11 +99,11 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { FormKeyDown(key, shift); };
   MainForm = this;
   rollUpWindows_ = std::make_unique<TMainRollUpWindows>(*this);
-  SetRollUpWindows(rollUpWindows_.get());
+  InstallPort<TRollUpWindows>(rollUpWindows_.get());
 }
 
 TMainForm::~TMainForm() {
-  if (&RollUpWindows() == rollUpWindows_.get()) SetRollUpWindows(nullptr);
+  if (&RollUpWindows() == rollUpWindows_.get()) InstallPort<TRollUpWindows>(nullptr);
   if (MainForm == this) MainForm = nullptr;
 }
 

@@ -1,7 +1,10 @@
 #include "app/main/ReportPort.h"
 
+#include "app/datamodel/DataMod.h"
 #include "app/main/MainServices.h"
 #include "app/main/NotBuilt.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Forms.h"
 
 namespace app {
 
@@ -16,6 +19,28 @@ void TReportPort::ReportItems(const TReportItemsRequest&) {
 
 void TReportPort::PrintBox(const TPrintBoxRequest&) {
   ShowNotBuilt("the print box");
+}
+
+report::TReport* TReportPort::ValueChangesReport() {
+  ShowNotBuilt("the value changes report");
+  return nullptr;
+}
+report::TReport* TReportPort::SingleItemReport() {
+  ShowNotBuilt("the single item report");
+  return nullptr;
+}
+
+void RunReportById() {
+  report::TReport* report = nullptr;
+  if (DataMod->ReportId == "RP0400")
+    report = ReportPort().ValueChangesReport();
+  else if (DataMod->ReportId == "RP0500")
+    report = ReportPort().SingleItemReport();
+  if (!report) return;
+  DataMod->SetCurrentReport(report);
+  if (ui::Application) ui::Application->ProcessMessages();
+  DataMod->CurrentReport->Preview();
+  if (ui::Application) ui::Application->ProcessMessages();
 }
 
 }  // namespace app

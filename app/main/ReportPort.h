@@ -1,7 +1,9 @@
 // What the main window reaches of the printed reports (app/reports): the
-// report menu and the report options of the item reports, each shown
-// modally and freed. Installed by app/reports; until then its defaults
-// leave these out (MainServices.h).
+// report menu, the report options of the item reports and the print box,
+// each shown modally and freed, and the two reports printed from prepared
+// lines of the Reports table ("RP0400", "RP0500"), which RunReportById
+// previews. Installed by app/reports; until then its defaults leave these
+// out (MainServices.h).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +12,12 @@
 #include "app/datamodel/Codes.h"
 #include "app/main/MainServices.h"
 
+namespace report {
+class TReport;
+}
+
 namespace app {
 
-// The caller's fields of the report menu.
 // The report menu's two kinds.
 enum class TReportKind : int32_t {
   None = 0,
@@ -20,6 +25,7 @@ enum class TReportKind : int32_t {
   ListTypes = 2,
 };
 
+// The caller's fields of the report menu.
 struct TReportMenuRequest {
   TReportKind ReportKind = TReportKind::None;
   int32_t BooksetNo = 0;
@@ -116,10 +122,22 @@ class TReportPort {
   virtual void ReportMenu(const TReportMenuRequest& request);
   virtual void ReportItems(const TReportItemsRequest& request);
   virtual void PrintBox(const TPrintBoxRequest& request);
+
+  // ---- The reports of prepared lines: the report component of the form
+  // ("RP0400" the automatic value changes, "RP0500" the detail of a single
+  // item), made on first use and kept for the run, bound to Reports, its
+  // set-up flag set for the coming preview; null: none to preview.
+  virtual report::TReport* ValueChangesReport();
+  virtual report::TReport* SingleItemReport();
 };
 
 inline TReportPort& ReportPort() {
   return TPortSlot<TReportPort>::Get();
 }
+
+// Previews the report of prepared lines that DataMod->ReportId names
+// ("RP0400", "RP0500"), made DataMod->CurrentReport, with the pending
+// window messages let run before and after; another id does nothing.
+void RunReportById();
 
 }  // namespace app

@@ -46,7 +46,7 @@ class TRunningProgram {
   }
   virtual ~TRunningProgram() {
     run_.reset();
-    app::ResetMainServices();
+    app::ResetPorts();
   }
   TRunningProgram(const TRunningProgram&) = delete;
   TRunningProgram& operator=(const TRunningProgram&) = delete;

@@ -12,9 +12,6 @@ namespace app {
 
 using namespace ui;
 
-std::string ListFindLetter;
-int32_t ListFindPlaceNo = 0;
-
 bool MatchEntry(std::string_view text, const TFindHow& how, std::string_view typedName,
                 std::string_view upperName, std::string_view description) {
   auto framed = [&how](std::string value) { return how.WholeWords ? " " + value + " " : value; };

@@ -59,13 +59,6 @@ struct TFindState {
 
 inline constexpr int kFindHistoryLimit = 30;
 
-// The list-entry search's request, set by the editor that opens it: the
-// list-type letter ("X", "C", "L", "E", "I", "P", "R" or "W"; empty for
-// none) and, for rooms, their place. The item lists and the item search
-// empty the letter.
-extern std::string ListFindLetter;
-extern int32_t ListFindPlaceNo;
-
 class TFindDialog : public ui::TForm {
  public:
   explicit TFindDialog(ui::TComponent* owner);

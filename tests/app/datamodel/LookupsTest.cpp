@@ -2,7 +2,7 @@
 // books, entries and rooms in the bookset in force, the index each leaves
 // set and the position a miss keeps, moving one cursor onto another's row
 // by every index, the serious errors of those moves, the picture rows of a
-// subject, the emptied report line and the prepared-report preview.
+// subject and the emptied report line.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,9 +15,6 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "platform/db/Field.h"
-#include "platform/report/Bands.h"
-#include "platform/report/Preview.h"
-#include "platform/report/Report.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
@@ -393,31 +390,6 @@ TEST_F(LookupsTest, ClearReportsRowEmptiesEveryFieldAndStampsTheLine) {
     }
   }
   reports.Cancel();
-}
-
-TEST_F(LookupsTest, RunReportByIdPreviewsTheRegisteredReport) {
-  report::TReport report(nullptr);
-  int made = 0;
-  RegisterPreparedReport("RP0400", [&] {
-    ++made;
-    return &report;
-  });
-  dm().ReportId = "RP0123";
-  RunReportById();
-  EXPECT_EQ(made, 0);
-  EXPECT_EQ(dm().CurrentReport, nullptr);
-
-  dm().ReportId = "RP0400";
-  {
-    ui::testing::ModalScript script;
-    script.Form<report::TPreviewForm>([](report::TPreviewForm&) { return ui::mrOk; });
-    RunReportById();
-    script.Verify();
-  }
-  EXPECT_EQ(made, 1);
-  EXPECT_EQ(dm().CurrentReport, &report);
-  RegisterPreparedReport("RP0400", nullptr);
-  dm().SetCurrentReport(nullptr);
 }
 
 }  // namespace

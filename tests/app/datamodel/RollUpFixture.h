@@ -251,11 +251,11 @@ class RollUpTest : public ::testing::Test {
     OpenDataModule();
     CurrentBookset = 0;
     TakeToday();
-    SetRollUpWindows(&windows_);
+    InstallPort<TRollUpWindows>(&windows_);
     CurrentItem.Reset();
   }
   void TearDown() override {
-    SetRollUpWindows(nullptr);
+    InstallPort<TRollUpWindows>(nullptr);
     CloseDataModule();
     current_.reset();
   }

@@ -41,7 +41,7 @@ class TRecordingLookups : public app::TListLookups {
 
 class EditorLookupsTest : public EditorTest {
  protected:
-  ~EditorLookupsTest() override { app::InstallListLookups(nullptr); }
+  ~EditorLookupsTest() override { app::InstallPort<app::TListLookups>(nullptr); }
 
   // The editor on the kitchen's lamp in `mode`.
   TEditItem* OpenKitchen(TEditorMode mode) { return OpenFromKitchen(mode); }
@@ -106,7 +106,7 @@ TEST_F(EditorLookupsTest, EntriesChangedElsewhereReachThePageShownInEachMode) {
 TEST_F(EditorLookupsTest, ALookUpOpensTheEditorOfItsLetterOnTheChosenEntry) {
   ASSERT_TRUE(Run(EditorRows()));
   TRecordingLookups lookups;
-  app::InstallListLookups(&lookups);
+  app::InstallPort<app::TListLookups>(&lookups);
   TEditItem* e = OpenKitchen(TEditorMode::View);
   ASSERT_NE(e, nullptr);
   Click(e->cmdLocation);

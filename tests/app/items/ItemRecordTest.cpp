@@ -167,7 +167,7 @@ TEST_F(ItemRecordTest, TheMainWindowReachesTheRecordThroughItsPort) {
   New("");
   CurrentItem.PurchaseDate.New = CurrentItem.PurchaseDate.Old;
   EXPECT_FALSE(ItemEditorPort().NewItemHasData());
-  ResetMainServices();
+  ResetPorts();
 }
 
 TEST_F(ItemRecordTest, SteppingStopsAtBothEndsOfTheBook) {

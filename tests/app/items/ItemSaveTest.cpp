@@ -276,13 +276,13 @@ TEST_F(ItemSaveTest, ASeriousErrorInEachSaveUndoesItWhole) {
       {"delete stopped in its roll-ups",
        [this, &aborting] {
          Edit("Toaster");
-         SetRollUpWindows(&aborting);
+         InstallPort<TRollUpWindows>(&aborting);
        },
        [] { app::DeleteItem(); }, "9999", "PLANTED.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetRollUpWindows(&windows_);
+    InstallPort<TRollUpWindows>(&windows_);
     const TableDump before = DumpNow();
     c.prepare();
     {
@@ -297,7 +297,7 @@ TEST_F(ItemSaveTest, ASeriousErrorInEachSaveUndoesItWhole) {
     CurrentBookNo = 25;
     EXPECT_EQ(Changes(before, DumpNow()), std::set<std::string>{});
   }
-  SetRollUpWindows(&windows_);
+  InstallPort<TRollUpWindows>(&windows_);
   ExpectVerified("after the aborts");
 }
 
@@ -317,7 +317,7 @@ TEST_F(ItemSaveTest, AChangeThatFailsIsUndoneAndItsEditStaysOpenWithWhatWasEnter
   Edit("Lamp");
   CurrentItem.ItemName.New = "Desk Lamp";
   SetRow(items::CurrentValue, 150);
-  SetRollUpWindows(&failing);
+  InstallPort<TRollUpWindows>(&failing);
   {
     ui::testing::ModalScript script;
     script.Form<TfrmWarning>([](TfrmWarning& box) {
@@ -326,7 +326,7 @@ TEST_F(ItemSaveTest, AChangeThatFailsIsUndoneAndItsEditStaysOpenWithWhatWasEnter
     });
     app::ChangeItem();
   }
-  SetRollUpWindows(&windows_);
+  InstallPort<TRollUpWindows>(&windows_);
   EXPECT_EQ(CurrentItem.ItemMessage, " ERROR! Change was unsuccessful.");
   ASSERT_EQ(Items20().State(), db::dsEdit);
   EXPECT_EQ(rowfields::Text(Items20(), items::UpperName), "LAMP");
@@ -345,15 +345,15 @@ TEST_F(ItemSaveTest, ARenameCutShortWithoutItsTransactionIsFinishedAtOnce) {
   SetItemSavesInOneTransaction(false);
   Edit("Lamp");
   CurrentItem.ItemName.New = "Desk Lamp";
-  SetRollUpWindows(&failing);
+  InstallPort<TRollUpWindows>(&failing);
   {
     ui::testing::ModalScript script;
     script.Form<TfrmWarning>(ui::mrOk);
     app::ChangeItem();
   }
-  SetRollUpWindows(&windows_);
+  InstallPort<TRollUpWindows>(&windows_);
   ExpectLampRenamed();
-  ResetMainServices();
+  ResetPorts();
 }
 
 }  // namespace

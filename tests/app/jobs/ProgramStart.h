@@ -70,7 +70,7 @@ class TProgramOnFolder {
   // windows and the data module freed, nothing more written).
   ~TProgramOnFolder() {
     run_.reset();
-    ResetMainServices();
+    ResetPorts();
     zdb::RemovePromptForms();
     std::error_code ignored;
     std::filesystem::current_path(before_, ignored);

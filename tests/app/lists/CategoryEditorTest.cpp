@@ -319,7 +319,7 @@ TEST_F(CategoryEditorTest, FindShowsEachEntryTheSearchHandsBack) {
       'E', "Lamps",
       [&](TfrmCategory& f) {
         script.Form<TfrmFindType>([&](TfrmFindType& finder) {
-          EXPECT_EQ(ListFindLetter, "C");
+          EXPECT_EQ(finder.Request.Letter, TListType::Category);
           finder.ShowFoundEntry("TOOLS");
           seen.push_back(f.edtCategory->Text() + "|" + f.txtMessage->Text());
           finder.ShowFoundEntry("NOTHING");

@@ -36,11 +36,8 @@ class FindTypeTest : public RollUpTest {
     RollUpTest::SetUp();
     ListFind.Reset();
     ListFind.FindHistory = new rtl::TStringList();
-    ListFindLetter = "C";
-    ListFindPlaceNo = 0;
   }
   void TearDown() override {
-    ListFindLetter.clear();
     ui::testing::Reset();
     RollUpTest::TearDown();
   }
@@ -48,7 +45,7 @@ class FindTypeTest : public RollUpTest {
   // Shows the dialog, which the script's form drives (its later
   // expectations are met while it runs); found_ takes the names it found.
   void Show(ModalScript& script) {
-    std::unique_ptr<TfrmFindType> dialog(ui::Create<TfrmFindType>(nullptr));
+    std::unique_ptr<TfrmFindType> dialog(ui::Create<TfrmFindType>(nullptr, request_));
     dialog->ShowFoundEntry = [this](const std::string& name) { found_.push_back(name); };
     dialog->ShowModal();
     script.Verify();
@@ -60,6 +57,7 @@ class FindTypeTest : public RollUpTest {
   }
 
   std::vector<std::string> found_;
+  TListFindRequest request_{TListType::Category, 0};
 };
 
 TEST_F(FindTypeTest, AnEntryNotFoundAsksAtTheEndAndSaysSo) {
@@ -130,8 +128,7 @@ TEST_F(FindTypeTest, TheHistoryKeepsThirtyTextsNewestFirstWithoutDuplicates) {
 }
 
 TEST_F(FindTypeTest, ARoomSearchSeesOnlyTheRoomsOfItsPlace) {
-  ListFindLetter = "R";
-  ListFindPlaceNo = 1;  // the house: Cellar; the shed's Loft is not searched
+  request_ = {TListType::Room, 1};  // the house: Cellar; the shed's Loft is not searched
   ModalScript script;
   script.Form<TfrmFindType>([](TfrmFindType& f) {
     EXPECT_EQ(f.Caption(), "Find Room");

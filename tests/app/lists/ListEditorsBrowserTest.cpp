@@ -29,7 +29,7 @@ using ui::testing::ModalScript;
 class ListEditorsBrowserTest : public ListWindowsTest {
  protected:
   ListEditorsBrowserTest() { app::AddListServices(); }
-  ~ListEditorsBrowserTest() override { app::InstallListingCommands(nullptr); }
+  ~ListEditorsBrowserTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
 
   static Rows EditorRows() {
     Rows rows = StartRows();

@@ -1,10 +1,11 @@
-// Covers: app/lists/Listing, app/lists/ListServices
+// Covers: app/lists/Listing, app/lists/ListServices, app/lists/ListingCommands
 // The list browser in the running program, one window per list type: its
 // caption, its rows in name order with "*unassigned" and "*not covered"
 // last, the columns of each view with and without Display Zero, the header
 // colour and the row height of the list font; the "*not covered" figures of
 // the policies not in force today; the journal's lines giving the grid a
-// reload gives; the type-ahead that does not fire a button; the picture
+// reload gives; the commands not built yet, which say so; the type-ahead
+// that does not fire a button; the picture
 // window following the selection; the view stored for the next opening;
 // and Run All of the verifier on the closed file after the browsers wrote.
 #include "app/lists/Listing.h"
@@ -38,7 +39,7 @@ class TRecordingCommands : public app::TListingCommands {
 class ListingTest : public ListWindowsTest {
  protected:
   ListingTest() { app::AddListServices(); }
-  ~ListingTest() override { app::InstallListingCommands(nullptr); }
+  ~ListingTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
 
   // The inventory with a warranty and a policy dated, the categories'
   // header orange, and three zones and conditions.
@@ -295,10 +296,31 @@ TEST_F(ListingTest, AJournalLineOfAnEntryThatIsNotThereEndsTheProgramWithNoEditL
   EXPECT_EQ(Names(*boxes), before);
 }
 
+TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
+  ASSERT_TRUE(Run(BrowserRows()));
+  TfrmListing* boxes = Open(TListType::Box);
+  ASSERT_NE(boxes, nullptr);
+  // Boxes have no editor yet: New and Edit reach the defaults too.
+  const std::pair<ui::TBitBtn*, const char*> commands[] = {
+      {boxes->cmdNew, "The list editors is not built yet."},
+      {boxes->cmdEdit, "The list editors is not built yet."},
+      {boxes->cmdDelete, "Deleting a list entry is not built yet."},
+      {boxes->cmdItems, "The items of a list entry is not built yet."},
+      {boxes->cmdBox, "The items of a box is not built yet."},
+      {boxes->cmdPrint, "Printing a list is not built yet."}};
+  for (const auto& [button, box] : commands) {
+    SCOPED_TRACE(box);
+    ui::testing::ModalScript script;
+    ExpectMsgBox(script, box, "This part of Tallyo comes in a later version.", app::msganswer::Ok);
+    ui::testing::Click(button);
+    script.Verify();
+  }
+}
+
 TEST_F(ListingTest, ATypedLetterJumpsWithoutFiringTheButtonOfItsAccelerator) {
   ASSERT_TRUE(Run(BrowserRows()));
   TRecordingCommands commands;
-  app::InstallListingCommands(&commands);
+  app::InstallPort<app::TListingCommands>(&commands);
   TfrmListing* zones = Open(TListType::Zone);
   ASSERT_NE(zones, nullptr);
   zones->ListGrid->SetFocus();

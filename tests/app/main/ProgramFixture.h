@@ -130,7 +130,7 @@ class ProgramTest : public ::testing::Test {
   }
   ~ProgramTest() override {
     run_.reset();
-    app::ResetMainServices();
+    app::ResetPorts();
     app::CurrentBookset = 0;
     app::BeepOnMessages = false;
     app::Settings.StoredUserPassword.clear();

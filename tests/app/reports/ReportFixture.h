@@ -193,7 +193,7 @@ class ReportTest : public ::testing::Test {
     dataMod_.reset();
     DataMod = nullptr;
     current_.reset();
-    ResetMainServices();
+    ResetPorts();
   }
 
   virtual Rows StartRows() { return ReportRows(); }

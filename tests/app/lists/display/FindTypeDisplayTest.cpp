@@ -23,14 +23,13 @@ class FindTypeDisplayTest : public ListWindowsTest {};
 
 TEST_F(FindTypeDisplayTest, TheSearchTakesTheKeyboardFindsWithEnterAndClosesWithEscape) {
   ASSERT_TRUE(Run());
-  app::ListFindLetter = "C";
-  app::ListFindPlaceNo = 0;
   std::vector<std::string> found;
   bool closed = false;
   ui::display::AsUser([&](TUser& user) {
     ASSERT_TRUE(ui::display::BringUp(user, Main()));
     user.GuiLater([&] {
-      std::unique_ptr<app::TfrmFindType> dialog(ui::Create<app::TfrmFindType>(nullptr));
+      std::unique_ptr<app::TfrmFindType> dialog(ui::Create<app::TfrmFindType>(
+          nullptr, app::TListFindRequest{app::TListType::Category, 0}));
       dialog->ShowFoundEntry = [&](const std::string& name) { found.push_back(name); };
       dialog->ckbClose->SetChecked(false);  // the delivered file closes on a find
       dialog->ShowModal();
@@ -48,7 +47,6 @@ TEST_F(FindTypeDisplayTest, TheSearchTakesTheKeyboardFindsWithEnterAndClosesWith
     ASSERT_TRUE(user.WaitUntil([&] { return closed; }));
   });
   EXPECT_EQ(found, (std::vector<std::string>{"TOOLS", "TOOLS"}));
-  app::ListFindLetter.clear();
 }
 
 }  // namespace

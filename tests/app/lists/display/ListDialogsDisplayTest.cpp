@@ -49,7 +49,7 @@ using ui::display::TUser;
 class ListDialogsTest : public ListWindowsTest {
  protected:
   ListDialogsTest() { app::AddListServices(); }
-  ~ListDialogsTest() override { app::InstallListingCommands(nullptr); }
+  ~ListDialogsTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
 
   // The inventory with a second zone and condition and a third entity, so
   // that a browser's typed letters and an editor's jumps have somewhere to go.

@@ -29,7 +29,7 @@ using ui::display::TUser;
 class ListEditorsDisplayTest : public ListWindowsTest {
  protected:
   ListEditorsDisplayTest() { app::AddListServices(); }
-  ~ListEditorsDisplayTest() override { app::InstallListingCommands(nullptr); }
+  ~ListEditorsDisplayTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
 
   static Rows EditorRows() {
     Rows rows = StartRows();

@@ -28,7 +28,7 @@ class TRecordingCommands : public app::TListingCommands {
 class ListingDisplayTest : public ListWindowsTest {
  protected:
   ListingDisplayTest() { app::AddListServices(); }
-  ~ListingDisplayTest() override { app::InstallListingCommands(nullptr); }
+  ~ListingDisplayTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
 
   TfrmListing* Categories() const {
     return dynamic_cast<TfrmListing*>(Main()->FindChild("Categories"));
@@ -38,7 +38,7 @@ class ListingDisplayTest : public ListWindowsTest {
 TEST_F(ListingDisplayTest, TheCategoriesWindowTakesLettersViewsAndClicks) {
   ASSERT_TRUE(Run());
   TRecordingCommands commands;
-  app::InstallListingCommands(&commands);
+  app::InstallPort<app::TListingCommands>(&commands);
   Main()->OpenListBrowser(app::TListType::Category);
   TfrmListing* browser = Categories();
   ASSERT_NE(browser, nullptr);

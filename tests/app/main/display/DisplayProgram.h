@@ -49,7 +49,7 @@ class TDisplayProgram {
   }
   ~TDisplayProgram() {
     run_.reset();
-    app::ResetMainServices();
+    app::ResetPorts();
     std::error_code ignored;
     std::filesystem::current_path(before_, ignored);
   }

@@ -1,0 +1,38 @@
+// The list browser's commands (New, Edit, View, Delete, Items, Box, Rooms,
+// Print, the colour, the place): a port (app/datamodel/PortSlot.h) that the
+// browser's buttons, keys and menus call after their type-ahead guard
+// (TfrmListing::RunCommand). The defaults below say that the command is not
+// built yet; the list editors install New, Edit and View for the letters
+// that have an editor (ListEditors.h) over whatever was installed, and the
+// commands still to come replace their default here, one command at a time,
+// rather than in the browser's window (Listing.cpp).
+//
+// Threads: the GUI thread only.
+#pragma once
+
+#include "app/datamodel/PortSlot.h"
+
+namespace app {
+
+class TfrmListing;
+
+class TListingCommands {
+ public:
+  virtual ~TListingCommands();
+  virtual void New(TfrmListing& browser);
+  virtual void Edit(TfrmListing& browser);
+  virtual void View(TfrmListing& browser);
+  virtual void Delete(TfrmListing& browser);
+  virtual void Items(TfrmListing& browser);
+  virtual void Box(TfrmListing& browser);
+  virtual void Rooms(TfrmListing& browser);
+  virtual void Print(TfrmListing& browser);
+  virtual void ChangeColor(TfrmListing& browser);
+  virtual void ChangePlace(TfrmListing& browser);
+};
+
+inline TListingCommands& ListingCommands() {
+  return TPortSlot<TListingCommands>::Get();
+}
+
+}  // namespace app

@@ -1,0 +1,128 @@
+// Covers: app/main/ReportPort, app/main/JobPort (the entries the list types
+//   and the print paths call).
+// RunReportById previews the report of prepared lines its id names through
+// the report port; without the reports, and without the jobs, each entry
+// says that its part is not built yet and nothing is previewed or run.
+#include "app/main/ReportPort.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/MessageBoxes.h"
+#include "app/main/JobPort.h"
+#include "app/main/MainState.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Testing.h"
+#include "tests/app/AppErrorReports.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kLater = "This part of Tallyo comes in a later version.";
+
+class ReportPortTest : public ::testing::Test {
+ protected:
+  ReportPortTest() {
+    dataMod_ = std::make_unique<TDataMod>(nullptr);
+    DataMod = dataMod_.get();
+    CreateMessageWindows();
+    RestoringWindows = false;
+  }
+  ~ReportPortTest() override {
+    FreeMessageWindows();
+    RestoringWindows = true;
+    DataMod = nullptr;
+    dataMod_.reset();
+    ResetPorts();
+    ui::testing::Reset();
+  }
+
+  std::unique_ptr<TDataMod> dataMod_;
+};
+
+// The report forms, one report each; what was asked is recorded.
+class TPreparedReports : public TReportPort {
+ public:
+  report::TReport values{nullptr}, single{nullptr};
+  std::string Asked;
+  report::TReport* ValueChangesReport() override {
+    Asked += "V";
+    return &values;
+  }
+  report::TReport* SingleItemReport() override {
+    Asked += "S";
+    return &single;
+  }
+};
+
+TEST_F(ReportPortTest, TheReportOfTheIdIsPreviewedAndMadeTheCurrentReport) {
+  TPreparedReports reports;
+  TPortGuard<TReportPort> installed(reports);
+  struct Case {
+    const char* id;
+    const char* asked;
+    report::TReport* previewed;
+  } cases[] = {{"RP0123", "", nullptr},
+               {"", "", nullptr},
+               {"RP0400", "V", &reports.values},
+               {"RP0500", "S", &reports.single}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    reports.Asked.clear();
+    DataMod->SetCurrentReport(nullptr);
+    DataMod->ReportId = c.id;
+    ui::testing::ModalScript script;
+    if (c.previewed)
+      script.Form<report::TPreviewForm>([](report::TPreviewForm&) { return ui::mrOk; });
+    RunReportById();
+    script.Verify();
+    EXPECT_EQ(reports.Asked, c.asked);
+    EXPECT_EQ(DataMod->CurrentReport, c.previewed);
+  }
+}
+
+TEST_F(ReportPortTest, EachEntryOfAPartNotBuiltSaysSoAndDoesNothing) {
+  TJobPort jobs;
+  struct Case {
+    const char* box;
+    std::function<void()> call;
+  } cases[] = {
+      {"The value changes report is not built yet.",
+       [] {
+         DataMod->ReportId = "RP0400";
+         RunReportById();
+       }},
+      {"The single item report is not built yet.",
+       [] {
+         DataMod->ReportId = "RP0500";
+         RunReportById();
+       }},
+      {"The window of covered items is not built yet.",
+       [&] {
+         jobs.CoveredItems({TListType::Claim, 3});
+       }},
+      {"The claim closing is not built yet.",
+       [&] {
+         EXPECT_FALSE(jobs.CloseClaim({3, 2})) << "nothing ran";
+       }},
+  };
+  apptest::TExpectedAppReports told;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    ui::testing::ModalScript script;  // no preview
+    apptest::ExpectMsgBox(script, c.box, kLater, msganswer::Ok);
+    c.call();
+    script.Verify();
+  }
+  EXPECT_EQ(DataMod->CurrentReport, nullptr);
+  EXPECT_EQ(told.TakeTold().size(), 4u) << "each told once on the standard error";
+}
+
+}  // namespace
+}  // namespace app
