@@ -7,13 +7,14 @@
 // which answers the installed implementation, else the defaults. A test
 // replaces any port the same way, for its own life with a TPortGuard.
 //
-//   port              declared in                    installed by
-//   TRollUpWindows    app/datamodel/RollUpWindows.h  the main window
-//   TItemEditorPort,  app/main (MainServices.h       app/items, app/lists,
-//   TListPort, ...    lists them)                    app/jobs, app/reports
-//   TListLookups      app/items/ListLookupPort.h     the list editors
-//   TListingCommands  app/lists/ListingCommands.h    the list editors
-//   TListFindPort     app/lists/FindType.h           the list editors
+//   port              declared in                         installed by
+//   TRollUpWindows    app/datamodel/RollUpWindows.h       the main window
+//   TPlaceNames       app/datamodel/forms/SmallDialogs.h  the main window
+//   TItemEditorPort,  app/main (MainServices.h lists      app/items, app/lists,
+//   TListPort, ...    them)                               app/jobs, app/reports
+//   TListLookups      app/items/ListLookupPort.h          the list editors
+//   TListingCommands  app/lists/ListingCommands.h         the list editors
+//   TListFindPort     app/lists/FindType.h                the list editors
 //
 // Every slot that was ever installed is remembered, so that ResetPorts puts
 // the defaults back in all of them, whichever folder declares the port.

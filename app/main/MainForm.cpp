@@ -46,6 +46,17 @@ namespace {
 
 constexpr const char* kNameCacheKinds = "COPZXIWFBGYAMN";
 
+// The place chooser's names: the place name cache's lines.
+class TCachedPlaceNames : public TPlaceNames {
+ public:
+  std::vector<AnsiString> Names() override {
+    const TNameCache& places = *NameCache('P');
+    std::vector<AnsiString> names;
+    for (int i = 0; i < places.Count(); ++i) names.push_back(places[i]);
+    return names;
+  }
+};
+
 db::TField* SystemField(const schema::FieldSpec& field) {
   return rowfields::Field(*DataMod->System, field);
 }
@@ -120,12 +131,8 @@ void TMainForm::FormCreate() {
   QuietItemListRefresh = false;
   for (const char* k = kNameCacheKinds; *k; ++k) NameCache(*k)->Reset();
   // The place chooser offers the places of the cache.
-  SetPlaceNameSource([] {
-    const TNameCache& places = *NameCache('P');
-    std::vector<AnsiString> names;
-    for (int i = 0; i < places.Count(); ++i) names.push_back(places[i]);
-    return names;
-  });
+  static TCachedPlaceNames placeNames;
+  InstallPort<TPlaceNames>(&placeNames);
   if (WindowsVersionCode == 8 || WindowsVersionCode == 9)
     for (TSpeedButton* b : ToolButtons()) b->SetTop(4);
 }

@@ -208,16 +208,7 @@ void TfrmColor::FormShow() {
 
 // ---- TfrmSelectPlace
 
-namespace {
-TPlaceNameSource& PlaceNameSource() {
-  static TPlaceNameSource source;
-  return source;
-}
-}  // namespace
-
-void SetPlaceNameSource(TPlaceNameSource source) {
-  PlaceNameSource() = std::move(source);
-}
+TPlaceNames::~TPlaceNames() = default;
 
 TfrmSelectPlace::TfrmSelectPlace(TComponent* owner) : TForm(owner) {
   SetCaption("Select Place");
@@ -240,8 +231,7 @@ TfrmSelectPlace::TfrmSelectPlace(TComponent* owner) : TForm(owner) {
 }
 
 void TfrmSelectPlace::FormShow() {
-  std::vector<AnsiString> names;
-  if (PlaceNameSource()) names = PlaceNameSource()();
+  const std::vector<AnsiString> names = PlaceNames().Names();
   cbxPlace->Items()->BeginUpdate();
   cbxPlace->Items()->Clear();
   // Line 0 is the unassigned place, which is no place to choose.

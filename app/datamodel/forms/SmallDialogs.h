@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/datamodel/PortSlot.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -103,9 +103,16 @@ class TfrmColor : public ui::TForm {
 };
 
 // Where the place chooser takes its names from: the place name cache, line
-// 0 the unassigned place. The name caches register it when they are made.
-using TPlaceNameSource = std::function<std::vector<AnsiString>()>;
-void SetPlaceNameSource(TPlaceNameSource source);
+// 0 the unassigned place. A port (app/datamodel/PortSlot.h) that the main
+// window installs with its name caches; the default has no names.
+class TPlaceNames {
+ public:
+  virtual ~TPlaceNames();
+  virtual std::vector<AnsiString> Names() { return {}; }
+};
+inline TPlaceNames& PlaceNames() {
+  return TPortSlot<TPlaceNames>::Get();
+}
 
 class TfrmSelectPlace : public ui::TForm {
  public:

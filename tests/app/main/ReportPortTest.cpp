@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/datamodel/DataMod.h"
-#include "app/datamodel/MessageBoxes.h"
+#include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/JobPort.h"
 #include "app/main/MainState.h"
 #include "platform/report/Preview.h"

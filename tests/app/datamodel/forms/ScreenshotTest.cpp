@@ -73,12 +73,16 @@ TEST(Screenshots, SharedWindows) {
   color->FormTop = 150;
   Screenshot(color.get(), "color");
 
-  SetPlaceNameSource([] {
-    return std::vector<AnsiString>{"       --------------------", "Beach house", "Home"};
-  });
-  auto place = Make<TfrmSelectPlace>();
-  Screenshot(place.get(), "select_place");
-  SetPlaceNameSource(nullptr);
+  struct TTwoPlaces : TPlaceNames {
+    std::vector<AnsiString> Names() override {
+      return {"       --------------------", "Beach house", "Home"};
+    }
+  } places;
+  {
+    TPortGuard<TPlaceNames> installed(places);
+    auto place = Make<TfrmSelectPlace>();
+    Screenshot(place.get(), "select_place");
+  }
 
   auto calendar = Make<TFrmCalendar>();
   calendar->HasDate = true;

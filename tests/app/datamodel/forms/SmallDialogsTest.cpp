@@ -158,6 +158,12 @@ TEST(ColorChooser, ShowsTheChosenColourAndItsNameWhereTheCallerPutIt) {
   EXPECT_EQ(f->ColorIndex, 8);
 }
 
+// The place names the chooser is given.
+struct TListedPlaces : TPlaceNames {
+  std::vector<AnsiString> Listed;
+  std::vector<AnsiString> Names() override { return Listed; }
+};
+
 TEST(SelectPlace, OffersThePlacesWithoutTheUnassignedOne) {
   const std::string sep = "       --------------------";
   struct Case {
@@ -173,8 +179,10 @@ TEST(SelectPlace, OffersThePlacesWithoutTheUnassignedOne) {
       {{sep, "Attic", "Cellar"}, true, "Shed", {"Attic", "Cellar"}, "Attic"},
       {{sep, "Attic"}, true, "Attic", {"Attic"}, "Attic"},
   };
+  TListedPlaces places;
+  TPortGuard<TPlaceNames> installed(places);
   for (const Case& c : cases) {
-    SetPlaceNameSource([&] { return c.cache; });
+    places.Listed = c.cache;
     auto f = Make<TfrmSelectPlace>();
     f->FromListWindow = c.fromList;
     f->PlaceName = c.asked;
@@ -196,7 +204,6 @@ TEST(SelectPlace, OffersThePlacesWithoutTheUnassignedOne) {
   });
   EXPECT_EQ(f->ShowModal(), mrOk);
   EXPECT_EQ(f->PlaceName, "Attic") << "the last case's cache holds only Attic";
-  SetPlaceNameSource(nullptr);
 }
 
 // ---- The calendar
