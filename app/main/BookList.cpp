@@ -569,13 +569,15 @@ void TBookList::GridKeyPress(char& key) {
 
 void TBookList::GridDblClick() {
   const TBookListState& s = BookListState;
-  if (s.BookListCount * s.BookListRowPitch < s.LastGridMouseY) return;
+  // With no books every click lies below the last one: the empty list is
+  // told first.
   if (s.BookListCount <= 0) {
     ShowWarningBox("I'm sorry, but there are no Item", "Books. You will need to create one.", 0, 0,
                    msgkind::Information);
     FocusGrid();
     return;
   }
+  if (s.BookListCount * s.BookListRowPitch < s.LastGridMouseY) return;
   if (MainForm) MainForm->ShowItems();
 }
 

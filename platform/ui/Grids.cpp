@@ -33,6 +33,9 @@ class GridWidget : public detail::Peer<QWidget> {
  public:
   explicit GridWidget(TCustomGrid* grid) : Peer<QWidget>(grid), grid_(grid) {
     setFocusPolicy(Qt::StrongFocus);
+    // OnMouseMove follows the pointer, not only a drag: a double click's
+    // handler reads where the pointer went.
+    setMouseTracking(true);
     vbar_ = new QScrollBar(Qt::Vertical, this);
     hbar_ = new QScrollBar(Qt::Horizontal, this);
     vbar_->hide();

@@ -137,6 +137,43 @@ TEST_F(BookListTest, ARollUpReachesTheOpenListsRowAndTotals) {
   EXPECT_EQ(BookListState.BookListTotalValue, rtl::Currency::FromDouble(256.5));
 }
 
+TEST_F(BookListTest, ADoubleClickWithNoBooksSaysToCreateOneAndBelowTheBooksDoesNothing) {
+  // The delivered file: no item book, the list empty.
+  Build();
+  ASSERT_TRUE(StartAndShow());
+  app::TBookList* books = Books();
+  ASSERT_NE(books, nullptr);
+  ASSERT_EQ(BookListState.BookListCount, 0);
+  // Wherever the click lands: every place is below the last book.
+  for (int y : {2, 200}) {
+    SCOPED_TRACE(y);
+    BookListState.LastGridMouseY = y;
+    ui::testing::ModalScript script;
+    app::test::ExpectWarningBox(script, "I'm sorry, but there are no Item",
+                                "Books. You will need to create one.");
+    ui::testing::DblClick(books->BookListGrid);
+    script.Verify();
+  }
+  EXPECT_TRUE(books->BookListGrid->Focused());
+}
+
+TEST_F(BookListTest, ADoubleClickOnABookOpensItsItemsAndBelowTheBooksNothing) {
+  ASSERT_TRUE(Run());
+  app::TBookList* books = Books();
+  ASSERT_NE(books, nullptr);
+  {
+    ui::testing::ModalScript script;  // no box
+    BookListState.LastGridMouseY = 2 * BookListState.BookListRowPitch + 5;
+    ui::testing::DblClick(books->BookListGrid);
+    ui::testing::Idle();
+  }
+  EXPECT_EQ(ItemList("Item List: Garage"), nullptr);
+  BookListState.LastGridMouseY = 5;
+  ui::testing::DblClick(books->BookListGrid);
+  ui::testing::Idle();
+  EXPECT_NE(ItemList("Item List: Garage"), nullptr);
+}
+
 // A backup closes the windows and opens them again in the running program:
 // the book list made again at its stored size is laid out as before (its
 // help button in the lower right corner), though no size change reaches it.

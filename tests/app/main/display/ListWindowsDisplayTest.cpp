@@ -8,7 +8,8 @@
 // Yes deletes the item and gives the list the keyboard back; No (by a key,
 // a click, Escape or the close box) keeps it and says so in a second box,
 // which takes the same closings. An item list brought forward by the book list's Open takes the
-// keys that follow.
+// keys that follow. A double click on the empty book list of a fresh file
+// says to create a book; with books, one below the last opens nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +59,49 @@ TEST_F(ListWindowsDisplayTest, TheBookListTakesTypedLettersAndOpensABookWithEnte
               "Kitchen");
     user.Key("Return");
     ASSERT_TRUE(user.WaitUntil([&] { return ItemList("Item List: Kitchen") != nullptr; }));
+  });
+}
+
+// A new user's first double click, on the empty book list of a fresh
+// file, says what to do; the list has the keyboard again after the box.
+TEST_F(ListWindowsDisplayTest, ADoubleClickOnTheEmptyBookListSaysToCreateABook) {
+  Build();
+  ASSERT_TRUE(StartAndShow());
+  app::TBookList* books = Books();
+  ASSERT_NE(books, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
+    // Below the first row's place, where the pointer's moves say it is.
+    user.Click(books->BookListGrid, 40, 50);
+    user.Click(books->BookListGrid, 40, 50);
+    ASSERT_TRUE(user.WaitUntil([] {
+      return ui::display::ModalText().find("I'm sorry, but there are no Item") != std::string::npos;
+    })) << "no box after the double click: "
+        << user.DescribeKeyboard();
+    user.Key("Return");
+    EXPECT_TRUE(BookListHasKeyboard(user, books)) << user.DescribeKeyboard();
+  });
+}
+
+// With books, a double click below the last one opens nothing; on a book
+// it opens the book's items.
+TEST_F(ListWindowsDisplayTest, ADoubleClickBelowTheBooksOpensNothingAndOnABookItsItems) {
+  ASSERT_TRUE(Run());
+  app::TBookList* books = Books();
+  ASSERT_NE(books, nullptr);
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(ui::display::BringUp(user, Main()));
+    ASSERT_TRUE(user.WaitUntil([&] { return ui::display::OnScreen(books); }));
+    const int pitch =
+        user.GuiValue<int>([] { return app::BookListState.BookListRowPitch; }).value_or(0);
+    ASSERT_GT(pitch, 0);
+    for (int i = 0; i < 2; ++i) user.Click(books->BookListGrid, 40, 3 * pitch + 8);
+    ASSERT_TRUE(user.Gui([] {}));  // the clicks handled
+    EXPECT_FALSE(user.WaitUntil([&] { return ItemList("Item List: Garage") != nullptr; },
+                                std::chrono::milliseconds(500)));
+    for (int i = 0; i < 2; ++i) user.Click(books->BookListGrid, 40, pitch / 2);
+    EXPECT_TRUE(user.WaitUntil([&] { return ItemList("Item List: Garage") != nullptr; }));
   });
 }
 
