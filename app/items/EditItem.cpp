@@ -312,6 +312,11 @@ void TEditItem::BuildGroupBox() {
   sbtnCurrVal = SmallButton(this, g, "sbtnCurrentValue");
   sbtnCurrVal->SetHint("Current Value [F3]");
   sbtnReset = SmallButton(this, g, "sbtnReset");
+  // The Value page's calculations come with that page; until then they say
+  // so, by button and by key (F9, F3 click them).
+  sbtnValuesGrid->OnClick = [](TObject*) { ShowNotBuilt("the value calculation"); };
+  sbtnCurrVal->OnClick = [](TObject*) { ShowNotBuilt("the current value calculation"); };
+  sbtnReset->OnClick = [](TObject*) { ShowNotBuilt("the value grid's reset"); };
   Bevel1 = Hidden<TBevel>(this, g, 52, 111, 400, 4);
   Bevel1->SetShape(bsTopLine);
 

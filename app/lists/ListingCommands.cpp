@@ -1,12 +1,14 @@
 #include "app/lists/ListingCommands.h"
 
+#include "app/lists/Listing.h"
 #include "app/main/NotBuilt.h"
+#include "platform/rtl/Cp1252.h"
 
 namespace app {
 
 TListingCommands::~TListingCommands() = default;
-void TListingCommands::New(TfrmListing&) {
-  ShowNotBuilt("the list editors");
+void TListingCommands::New(TfrmListing& browser) {
+  ShowNotBuilt(ListEditorName(browser.ListLetter));
 }
 void TListingCommands::Edit(TfrmListing& browser) {
   New(browser);
@@ -14,26 +16,26 @@ void TListingCommands::Edit(TfrmListing& browser) {
 void TListingCommands::View(TfrmListing& browser) {
   New(browser);
 }
-void TListingCommands::Delete(TfrmListing&) {
-  ShowNotBuilt("deleting a list entry");
+void TListingCommands::Delete(TfrmListing& browser) {
+  ShowNotBuilt("deleting the selected " + rtl::AnsiLowerCase(browser.SingularName));
 }
-void TListingCommands::Items(TfrmListing&) {
-  ShowNotBuilt("the items of a list entry");
+void TListingCommands::Items(TfrmListing& browser) {
+  ShowNotBuilt("the " + rtl::AnsiLowerCase(browser.SingularName) + "'s item list");
 }
 void TListingCommands::Box(TfrmListing&) {
-  ShowNotBuilt("the items of a box");
+  ShowNotBuilt("the box's item list");
 }
 void TListingCommands::Rooms(TfrmListing&) {
-  ShowNotBuilt("the rooms of a place");
+  ShowNotBuilt("the place's room list");
 }
-void TListingCommands::Print(TfrmListing&) {
-  ShowNotBuilt("printing a list");
+void TListingCommands::Print(TfrmListing& browser) {
+  ShowNotBuilt("printing the " + rtl::AnsiLowerCase(browser.SingularName) + " list");
 }
 void TListingCommands::ChangeColor(TfrmListing&) {
   ShowNotBuilt("the list colour");
 }
 void TListingCommands::ChangePlace(TfrmListing&) {
-  ShowNotBuilt("the rooms' place");
+  ShowNotBuilt("choosing the rooms' place");
 }
 
 }  // namespace app

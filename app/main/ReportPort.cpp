@@ -14,7 +14,7 @@ void TReportPort::ReportMenu(const TReportMenuRequest&) {
   ShowNotBuilt("the report menu");
 }
 void TReportPort::ReportItems(const TReportItemsRequest&) {
-  ShowNotBuilt("the item reports");
+  ShowNotBuilt("the item report window");
 }
 
 void TReportPort::PrintBox(const TPrintBoxRequest&) {

@@ -82,14 +82,14 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
       FillLocationLinesFromItems(choices);
       break;
     case TReportFiller::EntryLines:
-      ShowNotBuilt("the item reports grouped by list entries");
+      ShowNotBuilt("the report grouped by list entries");
       return;
   }
   auto bind = [&]() -> bool {
     report::TReport* report = CreateReportForm(plan.Template);
     if (!report) {
       ShowNotBuilt(type == ValueHistory ? "the value history report"
-                                        : "the item reports grouped by list entries");
+                                        : "the report grouped by list entries");
       return false;
     }
     SetActiveReport(report);

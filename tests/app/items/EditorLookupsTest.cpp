@@ -139,7 +139,7 @@ TEST_F(EditorLookupsTest, WithoutTheListEditorALookUpSaysSo) {
   Click(e->cmdLocation);
   Fill(e->combobox1, {"House"}, "House");
   ui::testing::ModalScript script;
-  ExpectMsgBox(script, "The entity and place editor is not built yet.",
+  ExpectMsgBox(script, "The place editor is not built yet.",
                "This part of Tallyo comes in a later version.", app::msganswer::Ok);
   Click(e->sbtnLook1);
   script.Verify();

@@ -296,23 +296,39 @@ TEST_F(ListingTest, AJournalLineOfAnEntryThatIsNotThereEndsTheProgramWithNoEditL
   EXPECT_EQ(Names(*boxes), before);
 }
 
+// A command whose window is not built yet names the window the user asked
+// for, in a sentence that reads: "The room editor is not built yet."
 TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
   ASSERT_TRUE(Run(BrowserRows()));
-  TfrmListing* boxes = Open(TListType::Box);
-  ASSERT_NE(boxes, nullptr);
+  struct Case {
+    TListType letter;
+    ui::TBitBtn* TfrmListing::*button;
+    const char* notice;
+  };
   // Boxes have no editor yet: New and Edit reach the defaults too.
-  const std::pair<ui::TBitBtn*, const char*> commands[] = {
-      {boxes->cmdNew, "The list editors is not built yet."},
-      {boxes->cmdEdit, "The list editors is not built yet."},
-      {boxes->cmdDelete, "Deleting a list entry is not built yet."},
-      {boxes->cmdItems, "The items of a list entry is not built yet."},
-      {boxes->cmdBox, "The items of a box is not built yet."},
-      {boxes->cmdPrint, "Printing a list is not built yet."}};
-  for (const auto& [button, box] : commands) {
-    SCOPED_TRACE(box);
+  const Case cases[] = {
+      {TListType::Box, &TfrmListing::cmdNew, "The box editor"},
+      {TListType::Box, &TfrmListing::cmdEdit, "The box editor"},
+      {TListType::Box, &TfrmListing::cmdDelete, "Deleting the selected box"},
+      {TListType::Box, &TfrmListing::cmdItems, "The box's item list"},
+      {TListType::Box, &TfrmListing::cmdBox, "The box's item list"},
+      {TListType::Box, &TfrmListing::cmdPrint, "Printing the box list"},
+      {TListType::Room, &TfrmListing::cmdNew, "The room editor"},
+      {TListType::Policy, &TfrmListing::cmdEdit, "The policy editor"},
+      {TListType::Warranty, &TfrmListing::cmdNew, "The warranty editor"},
+      {TListType::Category, &TfrmListing::cmdItems, "The category's item list"},
+      {TListType::Place, &TfrmListing::cmdRooms, "The place's room list"},
+      {TListType::Zone, &TfrmListing::cmdDelete, "Deleting the selected zone"},
+  };
+  for (const Case& c : cases) {
+    TfrmListing* browser = Open(c.letter);
+    ASSERT_NE(browser, nullptr);
+    SCOPED_TRACE(browser->Caption() + ": " + c.notice);
+    app::TypeAheadPending = false;
     ui::testing::ModalScript script;
-    ExpectMsgBox(script, box, "This part of Tallyo comes in a later version.", app::msganswer::Ok);
-    ui::testing::Click(button);
+    ExpectMsgBox(script, std::string(c.notice) + " is not built yet.",
+                 "This part of Tallyo comes in a later version.", app::msganswer::Ok);
+    ui::testing::Click(browser->*c.button);
     script.Verify();
   }
 }

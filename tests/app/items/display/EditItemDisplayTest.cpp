@@ -4,7 +4,8 @@
 // item, Alt and a digit another page, Cancel with unsaved input asks the
 // modal question (No keeps the editor), and Escape closes it, giving the
 // item list it came from the keyboard back; the claim action and the
-// no-selection buttons of the insurance page take the mouse.
+// no-selection buttons of the insurance page take the mouse; the Value
+// page's F9 and F3 say that their calculations are not built yet.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -147,6 +148,35 @@ TEST_F(EditItemDisplayTest, TheClaimActionAndTheClaimsNoSelectionButtonTakeTheMo
              editor->DBEdit1->ReadOnly();
     }));
     EXPECT_EQ(app::CurrentItem.Status.New, "1");
+  });
+}
+
+// The Value page's keys on a real display: F9 (Calc) and F3 (Current
+// Value) tell the user that the calculation is not built yet, and the
+// editor has the keyboard again after the box.
+TEST_F(EditItemDisplayTest, TheValuePagesCalculationKeysSayTheyAreNotBuiltYet) {
+  EditInTheKitchen(EditorRows(), [&](TUser& user, app::TEditItem* editor) {
+    user.Key("alt+5");
+    ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 5; }));
+    int type = 0;
+    user.Gui([&] {
+      type = editor->combobox1->ItemIndex();
+      editor->combobox1->SetItemIndex(1);  // starts from the current value: F3 acts
+    });
+    for (auto [key, what] : {std::pair{"F9", "The value calculation"},
+                             std::pair{"F3", "The current value calculation"}}) {
+      SCOPED_TRACE(key);
+      user.Key(key);
+      ASSERT_TRUE(user.WaitUntil([&, what = what] {
+        return ui::display::ModalText().find(std::string(what) + " is not built yet.") !=
+               std::string::npos;
+      })) << user.DescribeKeyboard();
+      user.Key("Return");
+      ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+      ASSERT_TRUE(ui::display::GetsKeyboard(user, editor)) << user.DescribeKeyboard();
+    }
+    // The item back as it was, so that Escape closes without a question.
+    user.Gui([&] { editor->combobox1->SetItemIndex(type); });
   });
 }
 
