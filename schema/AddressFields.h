@@ -64,4 +64,8 @@ inline constexpr IntField VersionNumber = fields::Int16("AD0370", 37);
 inline constexpr DateField Reserved0380 = fields::DateTime("AD0380", 38);  // reserved
 inline constexpr DateField Reserved0390 = fields::DateTime("AD0390", 39);  // reserved
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "AD0010;AD0020;AD0030", ixPrimary};
+
 }  // namespace schema::address

@@ -43,8 +43,8 @@ constexpr FieldSpec kBooksFields[] = {
 static_assert(InStoredOrder(kBooksFields));
 
 constexpr IndexSpec kBooksIndexes[] = {
-    {"idxPrimaryKey", "BK0000;BK0005", ixPrimary},
-    {"ByName", "BK0000;BK0010", 0},
+    books::PrimaryIndex,
+    books::ByNameIndex,
 };
 
 constexpr FieldSpec kAddressFields[] = {
@@ -62,7 +62,7 @@ constexpr FieldSpec kAddressFields[] = {
 static_assert(InStoredOrder(kAddressFields));
 
 constexpr IndexSpec kAddressIndexes[] = {
-    {"idxPrimaryKey", "AD0010;AD0020;AD0030", ixPrimary},
+    address::PrimaryIndex,
 };
 
 }  // namespace

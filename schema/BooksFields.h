@@ -178,4 +178,9 @@ inline constexpr FlagField RecoveredFlag = fields::Bool("BK4000", 108);
 inline constexpr IntField Ounces = fields::Int16("BK3010", 109);
 inline constexpr IntField Pounds = fields::Int32("BK3000", 110);  // book total weight, pounds part
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "BK0000;BK0005", ixPrimary};
+inline constexpr Index ByNameIndex{"ByName", "BK0000;BK0010", 0};
+
 }  // namespace schema::books

@@ -27,4 +27,12 @@ inline constexpr DateField CreatedAt = fields::DateTime("XR0070", 7);
 // date-time the link was last changed
 inline constexpr DateField ChangedAt = fields::DateTime("XR0080", 8);
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "XR0010;XR0020;XR0024;XR0030;XR0040;XR0050",
+                                    ixPrimary};
+inline constexpr Index ByTypeIndex{"ByType", "XR0010;XR0020;XR0024;XR0030", 0};
+inline constexpr Index ByItemIndex{"ByItem", "XR0010;XR0040;XR0050", 0};
+inline constexpr Index ByItem20Index{"ByItem20", "XR0010;XR0050", 0};
+
 }  // namespace schema::cross

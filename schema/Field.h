@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "schema/Schema.h"
@@ -121,5 +122,22 @@ constexpr Field<K> Required(Field<K> f) {
   return f;
 }
 }  // namespace fields
+
+// Typed handles of the stored indexes, the same way: every index of a table
+// is a constant of its table's header (schema::items::ByBoxIndex), which is
+// the index's definition (IndexSpec), and the table's index list is made of
+// these. A cursor asks for an index by its constant, which reads as the
+// index's name (SetIndexName, OpenOnFirstUse) and compares with a name;
+// code outside schema/ never spells an index's name (scripts/check-includes
+// refuses one, tests and benchmarks excepted).
+struct Index : IndexSpec {
+  constexpr Index(std::string_view name, std::string_view fields, uint8_t options = 0)
+      : IndexSpec{name, fields, options} {}
+  operator std::string() const { return std::string(Name); }
+  constexpr operator std::string_view() const { return Name; }
+  friend constexpr bool operator==(const Index& index, std::string_view name) {
+    return index.Name == name;
+  }
+};
 
 }  // namespace schema

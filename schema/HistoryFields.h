@@ -125,4 +125,8 @@ inline constexpr DateField ZeroDate = fields::DateTime("XH8010", 67);
 // date-time the history record was written
 inline constexpr DateField WrittenAt = fields::DateTime("XH8000", 68);
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "XH0010;XH0020;XH0030", ixPrimary};
+
 }  // namespace schema::history

@@ -64,4 +64,9 @@ inline constexpr IntField Reserved0230 = fields::Int16("IM0230", 27);      // re
 inline constexpr IntField Reserved0240 = fields::Int16("IM0240", 28);      // reserved
 inline constexpr DateField Reserved0250 = fields::DateTime("IM0250", 29);  // reserved
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName,
+                                    "IM0010;IM0020;IM0030;IM0034;IM0040;IM0045;IM0050", ixPrimary};
+
 }  // namespace schema::images

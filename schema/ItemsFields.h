@@ -272,4 +272,14 @@ inline constexpr IntField Ounces = fields::Int16("IT3010", 161);           // we
 inline constexpr FlagField Reserved9000 = fields::Bool("IT9000", 162);     // reserved
 inline constexpr TextField Notes = fields::Memo("IT9010", 163);  // item notes (memo, "Items Notes")
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "IT0000;IT0010;IT0020", ixPrimary};
+inline constexpr Index ByItemAllIndex{"ByItemAll", "IT0000;IT0020", 0};
+inline constexpr Index ByBoxAllIndex{"ByBoxAll", "IT0000;IT0080;IT0020", 0};
+inline constexpr Index ByBoxIndex{"ByBox", "IT0000;IT0010;IT0080;IT0020", 0};
+inline constexpr Index ByCategoryIndex{"ByCategory", "IT0000;IT0010;IT0070;IT0020", 0};
+inline constexpr Index ByPlaceIndex{"ByPlace", "IT0000;IT0010;IT0110;IT0020", 0};
+inline constexpr Index ByRoomIndex{"ByRoom", "IT0000;IT0010;IT0110;IT0100;IT0020", 0};
+
 }  // namespace schema::items

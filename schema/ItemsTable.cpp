@@ -179,13 +179,8 @@ constexpr FieldSpec kItemsFields[] = {
 static_assert(InStoredOrder(kItemsFields));
 
 constexpr IndexSpec kItemsIndexes[] = {
-    {"idxPrimaryKey", "IT0000;IT0010;IT0020", ixPrimary},
-    {"ByItemAll", "IT0000;IT0020", 0},
-    {"ByBoxAll", "IT0000;IT0080;IT0020", 0},
-    {"ByBox", "IT0000;IT0010;IT0080;IT0020", 0},
-    {"ByCategory", "IT0000;IT0010;IT0070;IT0020", 0},
-    {"ByPlace", "IT0000;IT0010;IT0110;IT0020", 0},
-    {"ByRoom", "IT0000;IT0010;IT0110;IT0100;IT0020", 0},
+    items::PrimaryIndex,    items::ByItemAllIndex, items::ByBoxAllIndex, items::ByBoxIndex,
+    items::ByCategoryIndex, items::ByPlaceIndex,   items::ByRoomIndex,
 };
 
 }  // namespace

@@ -88,7 +88,7 @@ constexpr FieldSpec kHistoryFields[] = {
 static_assert(InStoredOrder(kHistoryFields));
 
 constexpr IndexSpec kHistoryIndexes[] = {
-    {"idxPrimaryKey", "XH0010;XH0020;XH0030", ixPrimary},
+    history::PrimaryIndex,
 };
 
 constexpr FieldSpec kCrossFields[] = {
@@ -98,10 +98,10 @@ constexpr FieldSpec kCrossFields[] = {
 static_assert(InStoredOrder(kCrossFields));
 
 constexpr IndexSpec kCrossIndexes[] = {
-    {"idxPrimaryKey", "XR0010;XR0020;XR0024;XR0030;XR0040;XR0050", ixPrimary},
-    {"ByType", "XR0010;XR0020;XR0024;XR0030", 0},
-    {"ByItem", "XR0010;XR0040;XR0050", 0},
-    {"ByItem20", "XR0010;XR0050", 0},
+    cross::PrimaryIndex,
+    cross::ByTypeIndex,
+    cross::ByItemIndex,
+    cross::ByItem20Index,
 };
 
 constexpr FieldSpec kImagesFields[] = {
@@ -117,7 +117,7 @@ constexpr FieldSpec kImagesFields[] = {
 static_assert(InStoredOrder(kImagesFields));
 
 constexpr IndexSpec kImagesIndexes[] = {
-    {"idxPrimaryKey", "IM0010;IM0020;IM0030;IM0034;IM0040;IM0045;IM0050", ixPrimary},
+    images::PrimaryIndex,
 };
 
 constexpr FieldSpec kReportsFields[] = {
@@ -132,10 +132,8 @@ constexpr FieldSpec kReportsFields[] = {
 };
 static_assert(InStoredOrder(kReportsFields));
 
-// The report lines are read in key order; equal group texts occur, so the
-// index neither is primary nor refuses equal keys.
 constexpr IndexSpec kReportsIndexes[] = {
-    {"idxPrimaryKey", "RT0010;RT0020;RT0030;RT0040;RT0050", 0},
+    reports::PrimaryIndex,
 };
 
 // A table needs one column; the application reads none.

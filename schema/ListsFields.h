@@ -322,4 +322,13 @@ inline constexpr IntField Ounces = fields::Int16("SR3010", 148);
 // type; shown as "Difference".
 inline constexpr MoneyField Difference = fields::Money("SR7000", -1);
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "SR0000;SR0010;SR0020;SR0024;SR0030",
+                                    ixPrimary};
+inline constexpr Index ByNameIndex{"ByName", "SR0000;SR0010;SR0020;SR0024;SR0040",
+                                   ixUnique | ixCaseInsensitive};
+inline constexpr Index ByTypeIndex{"ByType", "SR0000;SR0020;SR0024;SR0040", ixCaseInsensitive};
+inline constexpr Index ByTypeNoIndex{"ByTypeNo", "SR0000;SR0020;SR0024;SR0030", ixCaseInsensitive};
+
 }  // namespace schema::lists

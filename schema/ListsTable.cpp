@@ -164,10 +164,10 @@ constexpr FieldSpec kListsFields[] = {
 static_assert(InStoredOrder(kListsFields));
 
 constexpr IndexSpec kListsIndexes[] = {
-    {"idxPrimaryKey", "SR0000;SR0010;SR0020;SR0024;SR0030", ixPrimary},
-    {"ByName", "SR0000;SR0010;SR0020;SR0024;SR0040", ixUnique | ixCaseInsensitive},
-    {"ByType", "SR0000;SR0020;SR0024;SR0040", ixCaseInsensitive},
-    {"ByTypeNo", "SR0000;SR0020;SR0024;SR0030", ixCaseInsensitive},
+    lists::PrimaryIndex,
+    lists::ByNameIndex,
+    lists::ByTypeIndex,
+    lists::ByTypeNoIndex,
 };
 
 constexpr FieldSpec kListsCalculatedFields[] = {lists::Difference};

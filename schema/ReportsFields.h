@@ -59,4 +59,10 @@ inline constexpr TextField ReportId = fields::Str("RT9000", 37, 8);
 // date-time column of value-run lines
 inline constexpr DateField RunAt = fields::DateTime("RT9010", 38);
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+// The report lines are read in key order; equal group texts occur, so the
+// index neither is primary nor refuses equal keys.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "RT0010;RT0020;RT0030;RT0040;RT0050", 0};
+
 }  // namespace schema::reports

@@ -76,4 +76,11 @@ inline constexpr MonthFields Months[12] = {
      fields::Money("XM0520", 66), fields::Bool("XM0525", 67)},
 };
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "XM0010;XM0020;XM0024;XM0025;XM0030;XM0040",
+                                    ixPrimary};
+inline constexpr Index ByTypeIndex{"ByType", "XM0020;XM0024;XM0025", 0};
+inline constexpr Index ByYearIndex{"ByYear", "XM0040;XM0010;XM0020;XM0024;XM0025;XM0030", 0};
+
 }  // namespace schema::snapshot

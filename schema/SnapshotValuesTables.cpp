@@ -88,9 +88,9 @@ constexpr FieldSpec kSnapshotFields[] = {
 static_assert(InStoredOrder(kSnapshotFields));
 
 constexpr IndexSpec kSnapshotIndexes[] = {
-    {"idxPrimaryKey", "XM0010;XM0020;XM0024;XM0025;XM0030;XM0040", ixPrimary},
-    {"ByType", "XM0020;XM0024;XM0025", 0},
-    {"ByYear", "XM0040;XM0010;XM0020;XM0024;XM0025;XM0030", 0},
+    snapshot::PrimaryIndex,
+    snapshot::ByTypeIndex,
+    snapshot::ByYearIndex,
 };
 
 constexpr FieldSpec kValuesFields[] = {
@@ -298,7 +298,7 @@ constexpr FieldSpec kValuesFields[] = {
 static_assert(InStoredOrder(kValuesFields));
 
 constexpr IndexSpec kValuesIndexes[] = {
-    {"idxPrimaryKey", "CV0010;CV0030;CV0040", ixPrimary},
+    values::PrimaryIndex,
 };
 
 }  // namespace

@@ -477,4 +477,8 @@ inline constexpr IntField Reserved3520 = fields::Int32("SC3520", 218);
 // reserved; never read or written
 inline constexpr IntField Reserved3530 = fields::Int32("SC3530", 219);
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "SC0000", ixPrimary};
+
 }  // namespace schema::system

@@ -235,7 +235,7 @@ constexpr FieldSpec kSystemFields[] = {
 static_assert(InStoredOrder(kSystemFields));
 
 constexpr IndexSpec kSystemIndexes[] = {
-    {"idxPrimaryKey", "SC0000", ixPrimary},
+    system::PrimaryIndex,
 };
 
 }  // namespace

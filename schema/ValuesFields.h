@@ -136,4 +136,8 @@ inline constexpr SlotFields Slots[12] = {
      fields::Bool("CV1260", 199)},
 };
 
+// The indexes of the table, each with its key fields in key order and its
+// options (schema/Schema.h); the table's index list is made of them.
+inline constexpr Index PrimaryIndex{kPrimaryIndexName, "CV0010;CV0030;CV0040", ixPrimary};
+
 }  // namespace schema::values

@@ -28,7 +28,7 @@ ItemIndex::ItemIndex(VerifyTable& items) {
     Key(key, item.Book, items.Text(schema::items::UpperName));
     items_.emplace(std::move(key), item);
   }
-  items.SetIndexName("idxPrimaryKey");
+  items.SetIndexName(schema::items::PrimaryIndex);
 }
 
 void ItemIndex::Key(std::string& key, int32_t book, std::string_view keyName) {

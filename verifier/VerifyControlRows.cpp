@@ -4,6 +4,7 @@
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
+#include "schema/Schema.h"
 #include "schema/SystemFields.h"
 #include "schema/VersionKeys.h"
 #include "verifier/Verifier.h"
@@ -26,8 +27,8 @@ void Verifier::VerifyRoomTotalsForPlaces() {
     Status(" There are no places for the bookset.");
     return;
   }
-  lists.SetIndexName("idxPrimaryKey");
-  rooms.SetIndexName("idxPrimaryKey");
+  lists.SetIndexName(schema::lists::PrimaryIndex);
+  rooms.SetIndexName(schema::lists::PrimaryIndex);
   bool passed = true;
   // Nothing at or after the first place: no place to walk.
   const bool any = lists.LocateNearestKey({0, 0, "P", 0, 1});
@@ -72,7 +73,7 @@ void Verifier::VerifyVersionLocking() {
   TVerifyDM& dm = *dm_;
   const std::string key = std::to_string(schema::kVersionKeys.Integer);
   for (VerifyTable* t : {&dm.Bookset, &dm.Books, &dm.Lists, &dm.Address, &dm.Items})
-    t->SetIndexName("idxPrimaryKey");
+    t->SetIndexName(schema::kPrimaryIndexName);
   // Each row is looked up only when the rows before it passed.
   auto check = [&](VerifyTable& table, auto locate, const schema::FieldSpec& keyField,
                    const schema::IntField& numberField, const char* missing, const char* keyLine,

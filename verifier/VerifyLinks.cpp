@@ -89,7 +89,7 @@ void Verifier::VerifyItemsWithCrossReferences() {
     return;
   }
   const int64_t references = dm_->CrossRef.RecordCount();
-  items.SetIndexName("idxPrimaryKey");
+  items.SetIndexName(schema::items::PrimaryIndex);
   if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int(schema::items::Bookset) != 0 ||
       items.Int(schema::items::Book) <= 24) {
     Append("Verify Items with All Cross References: NO ITEMS FOUND.");
@@ -115,7 +115,7 @@ void Verifier::VerifyItemsWithCrossReferences() {
 void Verifier::VerifyEntityTotals() {
   VerifyTable& lists = dm_->Lists;
   VerifyTable& cross = dm_->CrossRef;
-  lists.SetIndexName("idxPrimaryKey");
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   // Without entities, which message is written depends on whether the
   // bookset has list rows at all, not on where an earlier test left the
   // cursor.
@@ -161,7 +161,7 @@ void Verifier::VerifyEntityTotals() {
         sums[r].Replacement += item->Figures.Replacement;
       }
     }
-    cross.SetIndexName("idxPrimaryKey");
+    cross.SetIndexName(schema::cross::PrimaryIndex);
   }
 
   lists.LocateKey({0, 0, "E"});

@@ -82,7 +82,7 @@ class EntryLinks {
                          cross.Int(schema::cross::Entry), cross.Int(schema::cross::ItemBook)};
       Add(perBook_[key], key, *item);
     }
-    cross.SetIndexName("idxPrimaryKey");
+    cross.SetIndexName(schema::cross::PrimaryIndex);
     for (const auto& [key, sums] : perBook_)
       allBooks_[{key.Letter, key.Parent, key.Number, -1}].Add(sums.Entry);
   }
@@ -163,7 +163,7 @@ void Verifier::VerifyListTypesWithAllItems() {
   VerifyTable& lists = dm_->Lists;
   VerifyTable& cross = dm_->CrossRef;
   VerifyTable& history = dm_->History;
-  lists.SetIndexName("idxPrimaryKey");
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   if (!lists.LocateKey({0})) {
     Append("No List Types were found in the bookset.");
     Status(" No List Types were found for bookset: 0");
@@ -197,7 +197,7 @@ void Verifier::VerifyListTypesWithAllItems() {
     if (location) sums.Count = lists.Int(schema::lists::BoxesLocated);
 
     if (claim && lists.Text(schema::lists::Status) == "5") {
-      history.SetIndexName("idxPrimaryKey");
+      history.SetIndexName(schema::history::PrimaryIndex);
       if (!history.LocateKey({"L", name})) {
         Append("No items found in history for claim...");
         entryPassed = false;

@@ -68,7 +68,7 @@ void Verifier::VerifySubjectCase() {
       sectionPassed = sectionPassed && IsKeyNameOf(cross.TextView(schema::cross::ItemKey),
                                                    cross.TextView(schema::cross::ItemName));
     }
-    cross.SetIndexName("idxPrimaryKey");
+    cross.SetIndexName(schema::cross::PrimaryIndex);
     if (!sectionPassed) {
       Failed("Cross reference verify subject case: FAILED");
       passed = false;
@@ -112,7 +112,7 @@ void Verifier::VerifyItemLocationNames() {
     Append("No items found for bookset...");
     return;
   }
-  lists.SetIndexName("idxPrimaryKey");
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   bool passed = true;
   auto wrong = [&](const char* line) {
     Append(line);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/foundation/ZDBScopeGuard.h"
+#include "schema/Schema.h"
+#include "schema/SnapshotFields.h"
 #include "verifier/ItemIndex.h"
 #include "verifier/Verifier.h"
 
@@ -129,7 +131,8 @@ void Verifier::RunTest(VerifyTest test) {
   zdb::TZDBOnFailure close([&] { CloseTables(run.Tables); });
   for (VerifyTable* table : run.Tables) {
     table->Open();
-    table->SetIndexName(table == &dm_->Snapshot ? "ByYear" : "idxPrimaryKey");
+    table->SetIndexName(table == &dm_->Snapshot ? schema::snapshot::ByYearIndex.Name
+                                                : schema::kPrimaryIndexName);
   }
   if (test == VerifyTest::VersionLocking) Status(" Verify process has begun...");
   (this->*run.Routine)();
@@ -171,7 +174,7 @@ void Verifier::RunAll() {
   });
   for (VerifyTable* table : tables) {
     table->Open();
-    table->SetIndexName("idxPrimaryKey");
+    table->SetIndexName(schema::kPrimaryIndexName);
   }
   allTestsPassed_ = true;
   inRunAll_ = true;

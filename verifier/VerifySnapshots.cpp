@@ -204,10 +204,10 @@ void Verifier::VerifyMonthlySnapshots() {
     Status(" Verify Monthly Snapshots completed.");
     return;
   }
-  bookset.SetIndexName("idxPrimaryKey");
-  books.SetIndexName("idxPrimaryKey");
-  lists.SetIndexName("idxPrimaryKey");
-  snapshot.SetIndexName("idxPrimaryKey");
+  bookset.SetIndexName(schema::system::PrimaryIndex);
+  books.SetIndexName(schema::books::PrimaryIndex);
+  lists.SetIndexName(schema::lists::PrimaryIndex);
+  snapshot.SetIndexName(schema::snapshot::PrimaryIndex);
   snapshot.Last();
 
   // An entity role's figures against the snapshot found.
@@ -308,7 +308,7 @@ void Verifier::VerifyMonthlySnapshots() {
 
   // Step 2: every owner's snapshot, looked up from the owner.
   stepPassed = true;
-  snapshot.SetIndexName("idxPrimaryKey");
+  snapshot.SetIndexName(schema::snapshot::PrimaryIndex);
   if (!bookset.LocateKey({0})) {
     Append("Bookset not found...");
     stepPassed = false;

@@ -214,7 +214,7 @@ void Verifier::VerifyBooksetWithAllBooks() {
   VerifyTable& bookset = dm_->Bookset;
   VerifyTable& books = dm_->Books;
   Status(" Test setup in progress...");
-  bookset.SetIndexName("idxPrimaryKey");
+  bookset.SetIndexName(schema::system::PrimaryIndex);
   if (!bookset.LocateKey({0})) {
     Failed("Verify Bookset with All Books: FAILED.");
     Status(" Bookset not found: 0");
@@ -223,7 +223,7 @@ void Verifier::VerifyBooksetWithAllBooks() {
   const int64_t storedBooks = bookset.Int(schema::system::BookCount);
   const Totals stored = ReadTotals(bookset, kBooksetFields);
 
-  books.SetIndexName("idxPrimaryKey");
+  books.SetIndexName(schema::books::PrimaryIndex);
   // A bookset without books finds no row at or after (0, 1): that is the
   // end of its books, even when the control row is the table's last row.
   if (!books.LocateNearestKey({0, 1}) || books.Eof() || books.Int(schema::books::Bookset) != 0) {
@@ -299,7 +299,7 @@ void Verifier::VerifyBooksetWithListTypes() {
       {"Z", schema::system::ZoneCount, "Zone total is in error...", " Actual zones: "},
   };
   VerifyTable& bookset = dm_->Bookset;
-  dm_->Lists.SetIndexName("ByType");
+  dm_->Lists.SetIndexName(schema::lists::ByTypeIndex);
   Status(" Test setup in progress...");
   if (!bookset.LocateKey({0})) {
     Failed("Verify Bookset with List Types: FAILED.");
@@ -335,7 +335,7 @@ void Verifier::VerifyBooksetWithAllItems() {
     return;
   }
   const Totals stored = ReadTotals(bookset, kBooksetFields);
-  items.SetIndexName("idxPrimaryKey");
+  items.SetIndexName(schema::items::PrimaryIndex);
   if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int(schema::items::Bookset) != 0 ||
       items.Int(schema::items::Book) <= 24) {
     Append("Verify Bookset with All Books: NO ITEMS FOUND.");
@@ -413,12 +413,12 @@ void Verifier::VerifyBookTotalsWithAllItems() {
   VerifyTable& books = dm_->Books;
   VerifyTable& items = dm_->Items;
   Status(" Setup for verification in progress...");
-  books.SetIndexName("idxPrimaryKey");
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateNearestKey({0, 1}) || books.Int(schema::books::Bookset) != 0) {
     Status(" No books were found for Bookset: 0.");
     return;
   }
-  items.SetIndexName("idxPrimaryKey");
+  items.SetIndexName(schema::items::PrimaryIndex);
   bool passed = true;
   int64_t processed = 0;
   while (!books.Eof() && books.Int(schema::books::Bookset) == 0) {

@@ -75,7 +75,7 @@ void Verifier::VerifyZeroListTypes() {
 
   // Phase 1: the work fields cleared.
   Status(" Zero out work total fields in Zero List Types...");
-  lists.SetIndexName("idxPrimaryKey");
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   if (!lists.LocateKey({0})) {
     Failed("Verify ZERO List Types: FAILED");
     Status(" No List Types were found for bookset: 0");
@@ -102,7 +102,7 @@ void Verifier::VerifyZeroListTypes() {
 
   // Phase 2: the unassigned items summed.
   Status(" Accumulate work total fields from Items...");
-  items.SetIndexName("idxPrimaryKey");
+  items.SetIndexName(schema::items::PrimaryIndex);
   if (!items.LocateNearestKey({0, 25}) || items.Eof() || items.Int(schema::items::Bookset) != 0 ||
       items.Int(schema::items::Book) <= 24) {
     transaction.Commit();  // the work fields stay cleared
@@ -166,7 +166,7 @@ void Verifier::VerifyZeroListTypes() {
 
   // Phase 3: the stored totals against the work fields.
   Status(" Verify Zero List Type Totals...");
-  lists.SetIndexName("idxPrimaryKey");
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   if (!lists.LocateKey({0})) {
     Failed("Verify ZERO List Types: FAILED");
     Status(" No List Types were found for bookset: 0");

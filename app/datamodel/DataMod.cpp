@@ -22,6 +22,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "schema/BooksFields.h"
 #include "schema/DataFolder.h"
 #include "schema/DeliveredRows.h"
 #include "schema/ImagesFields.h"
@@ -29,6 +30,7 @@
 #include "schema/ListsFields.h"
 #include "schema/Schema.h"
 #include "schema/SchemaCheck.h"
+#include "schema/SystemFields.h"
 
 namespace app {
 
@@ -390,11 +392,11 @@ bool TDataMod::DataModCreate() {
       EndOnDatabaseError(refusal);
       return false;
     }
-    OpenOnIndex(*System, schema::kPrimaryIndexName);
+    OpenOnIndex(*System, schema::system::PrimaryIndex);
     ShowProgress(ProgressText(kLoading, 6));
-    OpenOnIndex(*Books, schema::kPrimaryIndexName);
+    OpenOnIndex(*Books, schema::books::PrimaryIndex);
     ShowProgress(ProgressText(kLoading, 9));
-    OpenOnIndex(*Lists, schema::kPrimaryIndexName);
+    OpenOnIndex(*Lists, schema::lists::PrimaryIndex);
     ShowProgress(ProgressText(kLoading, 12));
   } catch (const db::EDatabaseError& e) {
     EndOnDatabaseError(e.Message());
@@ -415,10 +417,10 @@ void TDataMod::DataModDestroy() {
 }
 
 void TDataMod::ReopenTables() {
-  OpenOnIndex(*System, schema::kPrimaryIndexName);
-  OpenOnIndex(*Books, schema::kPrimaryIndexName);
+  OpenOnIndex(*System, schema::system::PrimaryIndex);
+  OpenOnIndex(*Books, schema::books::PrimaryIndex);
   ShowProgress(ProgressText(kReloading, 3));
-  OpenOnIndex(*Lists, schema::kPrimaryIndexName);
+  OpenOnIndex(*Lists, schema::lists::PrimaryIndex);
   ShowProgress(ProgressText(kReloading, 6));
 }
 

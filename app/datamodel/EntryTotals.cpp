@@ -90,7 +90,7 @@ void ChangeEntrySize(zdb::TZDBTable& lists, TListType letter, int64_t cubicInche
 void UpdateEntryTotals(TEntryRoll& roll) {
   zdb::TZDBTable& lists = *DataMod->Lists;
   if (roll.Letter == TListType::Policy || roll.Letter == TListType::Category || roll.Entry != 0) {
-    lists.SetIndexName(std::string(schema::kPrimaryIndexName));
+    lists.SetIndexName(schema::lists::PrimaryIndex);
     if (!lists.LocateKey(EntryKey(0, roll.Letter, roll.Parent, roll.Entry))) {
       Warn("ERROR: Global list type not found [23]");
       return;
@@ -117,7 +117,7 @@ void UpdateEntryTotals(TEntryRoll& roll) {
 
 void UpdateBookEntryTotals(const TEntryRoll& roll) {
   zdb::TZDBTable& lists = *DataMod->Lists;
-  lists.SetIndexName(std::string(schema::kPrimaryIndexName));
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   const bool room = roll.Letter == TListType::Room;
   TRollUpTransaction transaction;
   if (lists.LocateKey(EntryKey(roll.BookNo, roll.Letter, roll.Parent, roll.Entry)))
@@ -180,8 +180,8 @@ void PostEntryDelta(TListType listLetter, int32_t book, int32_t entry, int32_t y
     }
   }
   zdb::TZDBTable& lists = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(lists, schema::kPrimaryIndexName);
-  lists.SetIndexName(std::string(schema::kPrimaryIndexName));
+  TDataMod::OpenOnFirstUse(lists, schema::lists::PrimaryIndex);
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   const std::string letterText = ToText(listLetter);
   const std::string entryText = letterText + "-" + std::to_string(entry);
   TRollUpTransaction transaction;

@@ -15,7 +15,9 @@
 #include "app/datamodel/Snapshots.h"
 #include "platform/rtl/DateTime.h"
 #include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
 #include "schema/Schema.h"
+#include "schema/SnapshotFields.h"
 #include "schema/SystemFields.h"
 
 namespace app {
@@ -135,7 +137,7 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
                       rtl::Currency replacementDelta) {
   uint16_t year = 0, month = 0, day = 0;
   rtl::DecodeDate(rtl::Now(), year, month, day);
-  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::snapshot::PrimaryIndex);
   zdb::TZDBTable& system = *DataMod->System;
   zdb::TZDBTable& books = *DataMod->Books;
   TSnapshotFigures& figures = DataMod->SnapshotFigures;
@@ -155,7 +157,7 @@ void ApplyTotalsDelta(int32_t bookNo, int32_t cubicInchesDelta, int32_t ouncesDe
   system.Post();
   const TSnapshotFigures bookset = figures;
 
-  books.SetIndexName(std::string(schema::kPrimaryIndexName));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, bookNo})) {
     transaction.Commit();
     Warn("ERROR: Bookset not found [54]");
@@ -210,8 +212,8 @@ void AddWeightDelta(int32_t& pounds, int32_t& ounces) {
 }
 
 void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
-  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::kPrimaryIndexName);
-  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
+  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::snapshot::PrimaryIndex);
   const TItemDelta& d = DataMod->ItemDelta;
   // "9" (delete) posts the general and entry totals and has no status
   // totals; a blank (only cleared) or unknown code is refused.
@@ -234,7 +236,7 @@ void PostItemDelta(int32_t year, int32_t month, int32_t /*day*/) {
   if (backdated) UpdateMonthlySnapshot(0, 0, 0, year, month, TListType::None, '0');
   system.Post();
 
-  books.SetIndexName(std::string(schema::kPrimaryIndexName));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, d.Book}))
     AbortRollUp("0047", "BOOK " + std::to_string(d.Book) + " NOT FOUND.");
   books.Edit();

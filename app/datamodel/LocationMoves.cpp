@@ -28,8 +28,6 @@ using namespace rowfields;
 
 namespace {
 
-constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-
 // Adds one to SC1760, the links deleted.
 void CountDeletedLink() {
   if (!FindBooksetRecord(CurrentBookset, "")) return;
@@ -47,9 +45,9 @@ class TLocationShift {
   void Run() {
     TDataMod& dm = *DataMod;
     for (zdb::TZDBTable* cursor : {dm.Cross, dm.Items, dm.Snapshot})
-      TDataMod::OpenOnFirstUse(*cursor, kPrimary);
-    dm.Lists->SetIndexName(std::string(kPrimary));
-    dm.Items->SetIndexName("ByItemAll");
+      TDataMod::OpenOnFirstUse(*cursor, schema::kPrimaryIndexName);
+    dm.Lists->SetIndexName(schema::lists::PrimaryIndex);
+    dm.Items->SetIndexName(schema::items::ByItemAllIndex);
     stamp_ = rtl::Now();
     uint16_t year = 0, month = 0, day = 0;
     rtl::DecodeDate(stamp_, year, month, day);
@@ -171,7 +169,7 @@ class TLocationShift {
   // Phase 1 inserts the item's links to its location, phase 0 deletes them.
   void ShiftLinks(const std::string& itemKey, const std::string& typedName) {
     zdb::TZDBTable& cross = *DataMod->Cross;
-    cross.SetIndexName(std::string(kPrimary));
+    cross.SetIndexName(schema::cross::PrimaryIndex);
     struct TLink {
       TListType Letter;
       int32_t Parent, Entry;
@@ -219,9 +217,9 @@ void MoveBoxContentsLocation(int32_t boxNo) {
   zdb::TZDBTable& cross20 = *dm.Cross20;
   // The link of one item is found by its whole key: letter, parent, entry,
   // the item's book and name.
-  TDataMod::OpenOnFirstUse(cross20, kPrimary);
+  TDataMod::OpenOnFirstUse(cross20, schema::cross::PrimaryIndex);
   zdb::TZDBTable& lists = *dm.Lists;
-  lists.SetIndexName(std::string(kPrimary));
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   if (!lists.LocateKey({CurrentBookset, 0, "X", 0, boxNo}))
     AbortRollUp("0121", "BOX '" + std::to_string(boxNo) + "' NOT FOUND.");
   const std::string boxName = Text(lists, schema::lists::Name);
@@ -235,10 +233,10 @@ void MoveBoxContentsLocation(int32_t boxNo) {
       newZone > 0 ? ListEntryName(TListType::Zone, newZone) : std::string();
 
   zdb::TZDBTable& cross = *dm.Cross;
-  TDataMod::OpenOnFirstUse(cross, kPrimary);
+  TDataMod::OpenOnFirstUse(cross, schema::cross::PrimaryIndex);
   if (!cross.LocateKey({CurrentBookset, "X", 0, boxNo})) return;
   zdb::TZDBTable& items = *dm.Items;
-  TDataMod::OpenOnFirstUse(items, "ByItemAll");
+  TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
 
   TRollUpTransaction transaction;
   // Moves the item's link of one letter from entry `from` to `to`.
@@ -299,7 +297,7 @@ void MoveBoxContentsLocation(int32_t boxNo) {
 
 void DeleteListEntryRow(int32_t parent, int32_t number, TListType listLetter) {
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(lists20, "ByTypeNo");
+  TDataMod::OpenOnFirstUse(lists20, schema::lists::ByTypeNoIndex);
   const std::string letter = ToText(listLetter);
   int32_t deleted = 0;
   TRollUpTransaction transaction;
@@ -314,7 +312,7 @@ void DeleteListEntryRow(int32_t parent, int32_t number, TListType listLetter) {
       ++deleted;
     }
   }
-  lists20.SetIndexName(std::string(kPrimary));
+  lists20.SetIndexName(schema::lists::PrimaryIndex);
   if (!FindBooksetRecord(CurrentBookset, "")) {
     transaction.Commit();
     ShowMsgBox("ERROR: Bookset not found [19]", "", msgkind::Warning, msgbuttons::Ok);

@@ -25,9 +25,6 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-constexpr std::string_view kByName = "ByName";
-
 TDataMod& DM() {
   return *DataMod;
 }
@@ -40,7 +37,7 @@ using rowfields::Text;
 bool OpenLists20() {
   zdb::TZDBTable& lists20 = *DM().Lists20;
   if (!lists20.Active()) lists20.Open();
-  return lists20.IndexName() == kPrimary;
+  return lists20.IndexName() == schema::lists::PrimaryIndex;
 }
 
 // The key fields of each index a positioning routine may meet.
@@ -50,18 +47,20 @@ struct TIndexKey {
 };
 const std::vector<TIndexKey>& ItemsKeys() {
   static const std::vector<TIndexKey> keys = {
-      {"idxPrimaryKey", {schema::items::Bookset, schema::items::Book, schema::items::UpperName}},
-      {"ByBox",
+      {schema::items::PrimaryIndex,
+       {schema::items::Bookset, schema::items::Book, schema::items::UpperName}},
+      {schema::items::ByBoxIndex,
        {schema::items::Bookset, schema::items::Book, schema::items::Box, schema::items::UpperName}},
-      {"ByBoxAll", {schema::items::Bookset, schema::items::Box, schema::items::UpperName}},
-      {"ByCategory",
+      {schema::items::ByBoxAllIndex,
+       {schema::items::Bookset, schema::items::Box, schema::items::UpperName}},
+      {schema::items::ByCategoryIndex,
        {schema::items::Bookset, schema::items::Book, schema::items::Category,
         schema::items::UpperName}},
-      {"ByItemAll", {schema::items::Bookset, schema::items::UpperName}},
-      {"ByPlace",
+      {schema::items::ByItemAllIndex, {schema::items::Bookset, schema::items::UpperName}},
+      {schema::items::ByPlaceIndex,
        {schema::items::Bookset, schema::items::Book, schema::items::Place,
         schema::items::UpperName}},
-      {"ByRoom",
+      {schema::items::ByRoomIndex,
        {schema::items::Bookset, schema::items::Book, schema::items::Place, schema::items::Room,
         schema::items::UpperName}},
   };
@@ -69,16 +68,16 @@ const std::vector<TIndexKey>& ItemsKeys() {
 }
 const std::vector<TIndexKey>& ListsKeys() {
   static const std::vector<TIndexKey> keys = {
-      {"idxPrimaryKey",
+      {schema::lists::PrimaryIndex,
        {schema::lists::Bookset, schema::lists::Book, schema::lists::ListType, schema::lists::Parent,
         schema::lists::Entry}},
-      {"ByName",
+      {schema::lists::ByNameIndex,
        {schema::lists::Bookset, schema::lists::Book, schema::lists::ListType, schema::lists::Parent,
         schema::lists::UpperName}},
-      {"ByType",
+      {schema::lists::ByTypeIndex,
        {schema::lists::Bookset, schema::lists::ListType, schema::lists::Parent,
         schema::lists::UpperName}},
-      {"ByTypeNo",
+      {schema::lists::ByTypeNoIndex,
        {schema::lists::Bookset, schema::lists::ListType, schema::lists::Parent,
         schema::lists::Entry}},
   };
@@ -149,14 +148,14 @@ bool FindBooksetRecord(int32_t bookset, std::string_view errorId) {
 
 std::string BookNameOf(int32_t bookNo) {
   zdb::TZDBTable& books = *DM().Books;
-  books.SetIndexName(std::string(kPrimary));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, bookNo})) return {};
   return Text(books, schema::books::Name);
 }
 
 int32_t BookNumberOf(std::string_view bookName) {
   zdb::TZDBTable& books = *DM().Books;
-  books.SetIndexName(std::string(kByName));
+  books.SetIndexName(schema::books::ByNameIndex);
   if (!books.LocateKey({CurrentBookset, schema::KeyName(bookName)})) return -1;
   return Int(books, schema::books::Book);
 }
@@ -164,7 +163,7 @@ int32_t BookNumberOf(std::string_view bookName) {
 std::string ListEntryName(TListType letter, int32_t number) {
   OpenLists20();
   zdb::TZDBTable& lists20 = *DM().Lists20;
-  lists20.SetIndexName(std::string(kPrimary));
+  lists20.SetIndexName(schema::lists::PrimaryIndex);
   if (number <= 0) return {};
   if (!lists20.LocateKey({CurrentBookset, 0, ToText(letter), 0, number})) return {};
   return Text(lists20, schema::lists::Name);
@@ -177,11 +176,11 @@ namespace {
 int32_t EntryNumberByName(TListType letter, int32_t subKey, std::string_view name) {
   const bool wasPrimary = OpenLists20();
   zdb::TZDBTable& lists20 = *DM().Lists20;
-  lists20.SetIndexName(std::string(kByName));
+  lists20.SetIndexName(schema::lists::ByNameIndex);
   int32_t number = 0;
   if (lists20.LocateKey({CurrentBookset, 0, ToText(letter), subKey, schema::KeyName(name)}))
     number = Int(lists20, schema::lists::Entry);
-  if (wasPrimary) lists20.SetIndexName(std::string(kPrimary));
+  if (wasPrimary) lists20.SetIndexName(schema::lists::PrimaryIndex);
   return number;
 }
 
@@ -201,7 +200,7 @@ int32_t RoomNumberOf(int32_t placeNo, std::string_view roomName) {
 std::string RoomNameOf(int32_t placeNo, int32_t roomNo) {
   OpenLists20();
   zdb::TZDBTable& lists20 = *DM().Lists20;
-  lists20.SetIndexName(std::string(kPrimary));
+  lists20.SetIndexName(schema::lists::PrimaryIndex);
   if (placeNo <= 0 || roomNo <= 0) return {};
   if (!lists20.LocateKey({CurrentBookset, 0, "R", placeNo, roomNo})) return {};
   return Text(lists20, schema::lists::Name);
@@ -223,7 +222,7 @@ void PositionLists30OnLists20() {
 void DeleteEntryImages(char letter, int32_t marker, int32_t subKey, int32_t number,
                        std::string_view name) {
   zdb::TZDBTable& images = *DM().Images;
-  TDataMod::OpenOnFirstUse(images, kPrimary);
+  TDataMod::OpenOnFirstUse(images, schema::images::PrimaryIndex);
   const std::string kind(1, letter);
   const std::string upperName = schema::KeyName(name);
   int32_t deleted = 0;

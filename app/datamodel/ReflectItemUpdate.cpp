@@ -31,8 +31,6 @@ using namespace rowfields;
 
 namespace {
 
-constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-
 // The references rolled before the location, in their order: letter, the
 // member of CurrentItem, the Items field, whether entry 0 is rolled on an
 // addition or deletion and on a change, and the entity role (1 to 8).
@@ -107,7 +105,7 @@ void UpdateStatusTotals(TItemStatus status, int32_t bookNo, rtl::Currency value,
     row.Post();
   };
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(std::string(kPrimary));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, bookNo})) {
     Warn("ERROR: Book was not found [57]");
     return;
@@ -154,7 +152,7 @@ class TItemReflection {
     TDataMod& dm = *DataMod;
     for (zdb::TZDBTable* cursor :
          {dm.Cross, dm.Images, dm.Items, dm.Lists20, dm.Snapshot, dm.Values, dm.Lists}) {
-      TDataMod::OpenOnFirstUse(*cursor, kPrimary);
+      TDataMod::OpenOnFirstUse(*cursor, schema::kPrimaryIndexName);
     }
     crossSets_.Clear();
     deletedLinks_ = 0;
@@ -275,11 +273,11 @@ class TItemReflection {
     if (!Adding()) {
       // The value history, then the links.
       zdb::TZDBTable& values = *DataMod->Values;
-      values.SetIndexName(std::string(kPrimary));
+      values.SetIndexName(schema::values::PrimaryIndex);
       DeleteRowsOfKey(values, {CurrentBookset, itemKey_},
                       {schema::values::Bookset, schema::values::ItemKey});
       zdb::TZDBTable& cross = *DataMod->Cross;
-      cross.SetIndexName("ByItem");
+      cross.SetIndexName(schema::cross::ByItemIndex);
       deletedLinks_ += DeleteRowsOfKey(
           cross, {CurrentBookset, bookNo_, itemKey_},
           {schema::cross::Bookset, schema::cross::ItemBook, schema::cross::ItemKey});
@@ -316,7 +314,7 @@ class TItemReflection {
     int32_t oldRoom = item.Room.Old, newRoom = item.Room.New;
     int32_t oldZone = item.Zone.Old, newZone = item.Zone.New;
     zdb::TZDBTable& lists20 = *DataMod->Lists20;
-    lists20.SetIndexName(std::string(kPrimary));
+    lists20.SetIndexName(schema::lists::PrimaryIndex);
     auto boxLocation = [&](int32_t box, const char* id, const char* which, int32_t& place,
                            int32_t& room, int32_t& zone) {
       if (box <= 0) return;
@@ -451,7 +449,7 @@ class TItemReflection {
   // deleted and counted when there.
   void DeleteLink(TListType letter, int32_t parent, int32_t entry) {
     zdb::TZDBTable& cross = *DataMod->Cross;
-    cross.SetIndexName(std::string(kPrimary));
+    cross.SetIndexName(schema::cross::PrimaryIndex);
     if (!cross.LocateKey({CurrentBookset, ToText(letter), parent, entry, bookNo_,
                           schema::KeyName(CurrentItem.ItemName.Old)}))
       return;
@@ -466,7 +464,7 @@ class TItemReflection {
     const std::string oldKey = schema::KeyName(item.ItemName.Old);
     const std::string newKey = schema::KeyName(item.ItemName.New);
     zdb::TZDBTable& cross = *DataMod->Cross;
-    cross.SetIndexName("ByItem");
+    cross.SetIndexName(schema::cross::ByItemIndex);
     if (oldKey == newKey) {
       // A new case only: the links repeat the name as it is typed now.
       if (item.ItemName.Old == item.ItemName.New ||
@@ -490,14 +488,14 @@ class TItemReflection {
       cross.Post();
     }
     zdb::TZDBTable& images = *DataMod->Images;
-    images.SetIndexName(std::string(kPrimary));
+    images.SetIndexName(schema::images::PrimaryIndex);
     while (images.LocateKey({CurrentBookset, 0, "0", 0, 0, oldKey})) {
       images.Edit();
       SetText(images, schema::images::SubjectItem, newKey);
       images.Post();
     }
     zdb::TZDBTable& values = *DataMod->Values;
-    values.SetIndexName(std::string(kPrimary));
+    values.SetIndexName(schema::values::PrimaryIndex);
     while (values.LocateKey({CurrentBookset, oldKey})) {
       values.Edit();
       SetText(values, schema::values::ItemKey, newKey);
@@ -553,8 +551,8 @@ void TCrossSets::Add(TListType letter, int32_t parent, int32_t entry, rtl::TDate
 void TCrossSets::Write(int32_t bookNo, const std::string& itemName) const {
   if (used_ == 0) return;
   zdb::TZDBTable& cross = *DataMod->Cross;
-  TDataMod::OpenOnFirstUse(cross, kPrimary);
-  cross.SetIndexName(std::string(kPrimary));
+  TDataMod::OpenOnFirstUse(cross, schema::cross::PrimaryIndex);
+  cross.SetIndexName(schema::cross::PrimaryIndex);
   const std::string itemKey = schema::KeyName(itemName);
   TRollUpTransaction transaction;
   for (int i = 0; i < used_; ++i) {

@@ -26,7 +26,7 @@ const MonthFields& FieldsOfMonth(int32_t month) {
 
 zdb::TZDBTable& OpenSnapshot() {
   zdb::TZDBTable& snapshot = *DataMod->Snapshot;
-  TDataMod::OpenOnFirstUse(snapshot, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(snapshot, schema::snapshot::PrimaryIndex);
   return snapshot;
 }
 
@@ -72,7 +72,7 @@ void UpdateSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year, i
     AbortRollUp("0090", "SNAPSHOT UPDATE FAILED FOR ENTITY.");
   const TSnapshotFigures figures = DataMod->SnapshotFigures;
   zdb::TZDBTable& s = OpenSnapshot();
-  s.SetIndexName(std::string(schema::kPrimaryIndexName));
+  s.SetIndexName(schema::snapshot::PrimaryIndex);
   std::vector<rtl::Variant> key = KeyOf(book, listLetter, parent, entry, role);
   key.emplace_back(year);
   const bool found = s.LocateKey(key);
@@ -95,7 +95,7 @@ void ReadPriorSnapshot(int32_t book, int32_t parent, int32_t entry, int32_t year
   TSnapshotFigures& carry = DataMod->SnapshotCarry;
   carry = {};
   zdb::TZDBTable& s = OpenSnapshot();
-  s.SetIndexName(std::string(schema::kPrimaryIndexName));
+  s.SetIndexName(schema::snapshot::PrimaryIndex);
   s.LocateNearestKey(KeyOf(book, listLetter, parent, entry, role));
   const MonthFields& december = FieldsOfMonth(12);
   while (!s.IsEmpty() && !s.Eof() && HasKey(s, book, listLetter, parent, entry, role) &&
@@ -142,7 +142,7 @@ void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t 
                     "Snapshot-Month=" + std::to_string(backMonth));
   }
   zdb::TZDBTable& s = OpenSnapshot();
-  s.SetIndexName(std::string(schema::kPrimaryIndexName));
+  s.SetIndexName(schema::snapshot::PrimaryIndex);
   std::vector<rtl::Variant> key = KeyOf(book, listLetter, parent, entry, role);
   key.emplace_back(backYear);
   TRollUpTransaction transaction;

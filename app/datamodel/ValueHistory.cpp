@@ -203,7 +203,7 @@ void LookForChange() {
 }  // namespace
 
 void UpdateHistoricalValues() {
-  TDataMod::OpenOnFirstUse(*DataMod->Values, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(*DataMod->Values, schema::values::PrimaryIndex);
   switch (DataMod->HistoryChange.HistoryMode) {
     case 1:
       RecordChange();

@@ -31,6 +31,7 @@
 #include "schema/BooksFields.h"
 #include "schema/ItemsFields.h"
 #include "schema/ListsFields.h"
+#include "schema/Schema.h"
 
 namespace app {
 
@@ -623,7 +624,7 @@ void TEditItem::FormCreate() {
   TDataMod& dm = *DataMod;
   for (zdb::TZDBTable* table : {dm.Lists20, dm.Values})
     if (!table->Active()) {
-      table->SetIndexName("idxPrimaryKey");
+      table->SetIndexName(std::string(schema::kPrimaryIndexName));
       table->Open();
     }
   MessageHeld = false;
@@ -737,12 +738,12 @@ void TEditItem::FormActivate() {
   const int32_t kind = EditorState.ItemEditorViewKind;
   if (kind <= 4) {
     zdb::TZDBTable& books = *dm.Books;
-    books.SetIndexName("idxPrimaryKey");
+    books.SetIndexName(schema::books::PrimaryIndex);
     if (books.LocateKey({CurrentBookset, CurrentBookNo}))
       count = rowfields::Int(books, schema::books::ItemCount);
   } else if (kind == 6) {
     zdb::TZDBTable& lists = *dm.Lists;
-    lists.SetIndexName("idxPrimaryKey");
+    lists.SetIndexName(schema::lists::PrimaryIndex);
     if (lists.LocateKey({CurrentBookset, 0, std::string(1, ToChar(TListType::Box)), 0,
                          EditorState.ItemEditorViewKeys[0]}))
       count = rowfields::Int(lists, schema::lists::ItemCount);

@@ -128,8 +128,8 @@ int FindLine(const TComboBox& list, const std::string& upper) {
 // Lists20 on the bookset-wide entry of that name; false when there is none.
 bool LocateEntry(char letter, int32_t subKey, const std::string& upper) {
   zdb::TZDBTable& list = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(list, "ByName");
-  list.SetIndexName("ByName");
+  TDataMod::OpenOnFirstUse(list, schema::lists::ByNameIndex);
+  list.SetIndexName(schema::lists::ByNameIndex);
   return list.LocateKey({CurrentBookset, 0, std::string(1, letter), subKey, upper});
 }
 

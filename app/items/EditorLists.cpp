@@ -36,12 +36,12 @@ std::string Letter(TListType type) {
 // "ByName" (the place of a room as its sub-key).
 bool LocateByName(TListType type, int32_t subKey, const std::string& name) {
   zdb::TZDBTable& list = Lists20();
-  list.SetIndexName("ByName");
+  list.SetIndexName(schema::lists::ByNameIndex);
   return list.LocateKey({CurrentBookset, 0, Letter(type), subKey, rtl::AnsiUpperCase(name)});
 }
 bool LocateByNumber(TListType type, int32_t subKey, int32_t number) {
   zdb::TZDBTable& list = Lists20();
-  list.SetIndexName("idxPrimaryKey");
+  list.SetIndexName(schema::lists::PrimaryIndex);
   return list.LocateKey({CurrentBookset, 0, Letter(type), subKey, number});
 }
 
@@ -68,7 +68,7 @@ void TEditItem::FillRoomList(const std::string& placeName) {
     // A room's sub-key is its place: the rooms of one place stand together
     // on "ByName", in name order.
     zdb::TZDBTable& list = Lists20();
-    list.SetIndexName("ByName");
+    list.SetIndexName(schema::lists::ByNameIndex);
     list.LocateNearestKey({CurrentBookset, 0, Letter(TListType::Room), place});
     for (; !list.Eof(); list.Next()) {
       if (rowfields::Int(list, lists::Bookset) != CurrentBookset ||
@@ -110,7 +110,7 @@ void TEditItem::SyncLocationWithBox() {
     room = rowfields::Int(box, lists::BoxRoom);
     zone = rowfields::Int(box, lists::BoxZone);
   }
-  Lists20().SetIndexName("idxPrimaryKey");
+  Lists20().SetIndexName(schema::lists::PrimaryIndex);
   for (TComboBox* list : {combobox1, combobox2, combobox3}) list->SetItemIndex(0);
   auto selectedPlace = [this] {
     return combobox1->ItemIndex() > 0 ? combobox1->Text() : std::string();
@@ -150,7 +150,7 @@ void TEditItem::FillClaimList() {
   if (policy <= 0) return;
   const std::string itemClaim = rtl::AnsiUpperCase(CurrentItem.ClaimName.New);
   zdb::TZDBTable& list = Lists20();
-  list.SetIndexName("ByName");
+  list.SetIndexName(schema::lists::ByNameIndex);
   list.LocateNearestKey({CurrentBookset, 0, Letter(TListType::Claim)});
   combobox2->Items()->BeginUpdate();
   for (; !list.Eof(); list.Next()) {

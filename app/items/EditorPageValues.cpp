@@ -131,7 +131,7 @@ bool SelectName(TComboBox* list, const TTextPair& name, const TIntPair& number, 
 // policy without an end date stays).
 void DropExpiredPolicies(TComboBox* list) {
   zdb::TZDBTable& lists = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(lists, "ByName");
+  TDataMod::OpenOnFirstUse(lists, schema::lists::ByNameIndex);
   const int32_t today = static_cast<int32_t>(rtl::Date());
   for (int line = list->Items()->Count() - 1; line >= 1; --line) {
     const std::string name = rtl::AnsiUpperCase((*list->Items())[line]);
@@ -597,7 +597,7 @@ void TEditItem::StorePageValues() {
 void TEditItem::ReloadViewedItem() {
   if (!Viewing() || ItemEditorPage != 2) return;
   zdb::TZDBTable& row = Row();
-  row.SetIndexName("idxPrimaryKey");
+  row.SetIndexName(schema::items::PrimaryIndex);
   if (!row.LocateKey({CurrentBookset, CurrentBookNo, rtl::AnsiUpperCase(CurrentItemName)})) return;
   LoadCurrentItem();
   UpdateStatusWord();

@@ -21,6 +21,7 @@
 #include "app/main/MainState.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
 
 namespace app {
@@ -190,7 +191,7 @@ void TEditItem::cmdChangeClick() {
   }
   if (item.ItemName.New != item.ItemName.Old) {
     zdb::TZDBTable& all = *DataMod->Items;
-    TDataMod::OpenOnFirstUse(all, "ByItemAll");
+    TDataMod::OpenOnFirstUse(all, schema::items::ByItemAllIndex);
     if (all.LocateKey({CurrentBookset, schema::KeyName(item.ItemName.New)})) {
       ShowMsgBox(item.ItemName.New + " already exists.", "", msgkind::Warning, msgbuttons::Ok);
       SetMessageError();

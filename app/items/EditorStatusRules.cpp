@@ -189,8 +189,8 @@ void TEditItem::ClaimChange() {
   TCurrentItem& item = CurrentItem;
   if (combobox2->ItemIndex() > 0) {
     zdb::TZDBTable& lists = *DataMod->Lists20;
-    TDataMod::OpenOnFirstUse(lists, "ByName");
-    lists.SetIndexName("ByName");
+    TDataMod::OpenOnFirstUse(lists, schema::lists::ByNameIndex);
+    lists.SetIndexName(schema::lists::ByNameIndex);
     if (!lists.LocateKey({CurrentBookset, 0, "L", 0, rtl::AnsiUpperCase(combobox2->Text())})) {
       item.ClaimDate = 0;
       item.ClaimStatus.clear();

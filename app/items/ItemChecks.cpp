@@ -123,7 +123,7 @@ bool CheckValueLimits(TItemSave save) {
     return Refuse("Current value for item exceeds maximum. Item cannot be added.", "",
                   " Item value exceeds maximum - add not allowed.", -1);
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(std::string(schema::kPrimaryIndexName));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, CurrentBookNo}))
     return Refuse("Book " + CurrentBookName + " not found [22]", "",
                   " Add failed - [book not found]", -1);
@@ -140,7 +140,7 @@ TItemCheck CheckAddItem(int32_t pageShown) {
   TCurrentItem& c = Item();
   c.ItemMessage.clear();
   zdb::TZDBTable& all = *DataMod->Items;
-  TDataMod::OpenOnFirstUse(all, "ByItemAll");
+  TDataMod::OpenOnFirstUse(all, schema::items::ByItemAllIndex);
   if (all.LocateKey({CurrentBookset, schema::KeyName(c.ItemName.New)})) {
     Refuse(c.ItemName.New + " already exists.", "", " " + c.ItemName.New + " already exists.", 1);
     return Refused();

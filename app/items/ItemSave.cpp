@@ -72,7 +72,7 @@ int32_t DayOf(rtl::TDateTime value) {
 // when it is missing.
 zdb::TZDBTable& FindBook(const char* errorId) {
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(std::string(schema::kPrimaryIndexName));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, CurrentBookNo}))
     AbortRollUp(errorId, "BOOK FOR ITEM " + CurrentItem.ItemName.New + " NOT FOUND.",
                 "BOOK NUMBER: " + std::to_string(CurrentBookNo) + ".");
@@ -81,7 +81,7 @@ zdb::TZDBTable& FindBook(const char* errorId) {
 
 int32_t BookItemCount() {
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(std::string(schema::kPrimaryIndexName));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, CurrentBookNo})) return 0;
   return Int(books, schema::books::ItemCount);
 }
@@ -404,7 +404,7 @@ void ChangeItem() {
     ShowWarningBox("Change of item " + c.ItemName.Old + " FAILED!", "", 0, 0, msgkind::Warning);
     c.ItemMessage = " ERROR! Change was unsuccessful.";
     zdb::TZDBTable& items = row;
-    items.SetIndexName(std::string(schema::kPrimaryIndexName));
+    items.SetIndexName(schema::items::PrimaryIndex);
     if (items.State() != db::dsEdit &&
         items.LocateKey({CurrentBookset, CurrentBookNo, schema::KeyName(c.ItemName.Old)})) {
       items.Edit();

@@ -141,15 +141,16 @@ bool RefindCurrentItem() {
   const std::string index = row.IndexName();
   const std::array<int32_t, 2>& keys = EditorState.ItemEditorViewKeys;
   std::vector<rtl::Variant> key;
-  if (index == "idxPrimaryKey")
+  if (index == items::PrimaryIndex)
     key = {CurrentBookset, CurrentBookNo, name};
-  else if (index == "ByBox" || index == "ByCategory" || index == "ByPlace")
+  else if (index == items::ByBoxIndex || index == items::ByCategoryIndex ||
+           index == items::ByPlaceIndex)
     key = {CurrentBookset, CurrentBookNo, keys[0], name};
-  else if (index == "ByBoxAll")
+  else if (index == items::ByBoxAllIndex)
     key = {CurrentBookset, keys[0], name};
-  else if (index == "ByItemAll")
+  else if (index == items::ByItemAllIndex)
     key = {CurrentBookset, name};
-  else if (index == "ByRoom")
+  else if (index == items::ByRoomIndex)
     key = {CurrentBookset, CurrentBookNo, keys[0], keys[1], name};
   else
     return false;

@@ -116,9 +116,9 @@ int64_t RowVolume() {
 bool CapacityExceeded(char letter, int32_t parent, const std::string& name, bool sameEntry,
                       bool testFull, const char* missing) {
   zdb::TZDBTable& entry = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(entry, "ByName");
+  TDataMod::OpenOnFirstUse(entry, schema::lists::ByNameIndex);
   const std::string index = entry.IndexName();
-  entry.SetIndexName("ByName");
+  entry.SetIndexName(schema::lists::ByNameIndex);
   const bool found =
       entry.LocateKey({CurrentBookset, 0, std::string(1, letter), parent, schema::KeyName(name)});
   if (!found) {
@@ -160,7 +160,7 @@ bool ValidateItemName() {
                   "Item name entered is invalid (3 characters required).", 1);
   if (Adding()) {
     zdb::TZDBTable& all = *DataMod->Items;
-    TDataMod::OpenOnFirstUse(all, "ByItemAll");
+    TDataMod::OpenOnFirstUse(all, schema::items::ByItemAllIndex);
     if (all.LocateKey({CurrentBookset, schema::KeyName(name)}))
       return RefuseSame(" " + name + " already exists.", 1);
     if (ListEntryNumber(TListType::Box, name) > 0)

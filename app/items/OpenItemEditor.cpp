@@ -37,7 +37,7 @@ zdb::TZDBTable& Items20() {
 
 // The range of `index` over the names of the leading key `keys` sets.
 template <class SetKeys>
-void SetRange(const char* index, SetKeys keys) {
+void SetRange(const schema::Index& index, SetKeys keys) {
   zdb::TZDBTable& row = Items20();
   if (row.State() == db::dsEdit || row.State() == db::dsInsert) row.Cancel();
   row.SetIndexName(index);
@@ -204,19 +204,19 @@ void SwitchEditor(TEditItem& editor, const TEditorRequest& request) {
 }  // namespace
 
 void SetItems20BookRange() {
-  SetRange("idxPrimaryKey", [](zdb::TZDBTable& row) {
+  SetRange(items::PrimaryIndex, [](zdb::TZDBTable& row) {
     rowfields::Field(row, items::Book)->SetAsInteger(CurrentBookNo);
   });
 }
 
 void SetItems20BoxRange() {
-  SetRange("ByBoxAll", [](zdb::TZDBTable& row) {
+  SetRange(items::ByBoxAllIndex, [](zdb::TZDBTable& row) {
     rowfields::Field(row, items::Box)->SetAsInteger(EditorState.ItemEditorViewKeys[0]);
   });
 }
 
 void SetItems20AllRange() {
-  SetRange("ByItemAll", [](zdb::TZDBTable&) {});
+  SetRange(items::ByItemAllIndex, [](zdb::TZDBTable&) {});
 }
 
 void OpenItemEditor(const TEditorRequest& request) {

@@ -177,7 +177,7 @@ bool TfrmImageAdd::ValidatePictureFile() {
   PictureStoreMode = 0;
   target_.clear();
   zdb::TZDBTable& images = *DataMod->Images;
-  TDataMod::OpenOnFirstUse(images, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(images, schema::images::PrimaryIndex);
   if (images.RecordCount() >= Settings.MaxImages) {
     Refuse(bbtnCancel,
            "Image maximum of " + std::to_string(Settings.MaxImages) + " has been reached.",
@@ -299,7 +299,7 @@ void TfrmImageAdd::OkClick() {
 
 void RunPictureAdd(TfrmImage& window, char mode) {
   zdb::TZDBTable& images = *DataMod->Images;
-  TDataMod::OpenOnFirstUse(images, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(images, schema::images::PrimaryIndex);
   if (mode == 'A' && images.RecordCount() >= Settings.MaxImages) {
     if (BeepOnMessages) MessageBeep(0);
     ShowMsgBox("Image maximum has been reached. No more images can be added.",

@@ -26,7 +26,7 @@ namespace {
 
 zdb::TZDBTable& Images() {
   zdb::TZDBTable& t = *DataMod->Images;
-  TDataMod::OpenOnFirstUse(t, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(t, schema::images::PrimaryIndex);
   return t;
 }
 
@@ -159,7 +159,7 @@ TPictureSubject PictureSubjectNow() {
 
 bool LocatePicture(const TPictureSubject& s, int32_t number) {
   zdb::TZDBTable& t = Images();
-  t.SetIndexName(std::string(schema::kPrimaryIndexName));
+  t.SetIndexName(schema::images::PrimaryIndex);
   return t.LocateKey({s.Bookset, 0, std::string(1, s.Kind), s.SubKey, s.Number, s.Name, number});
 }
 

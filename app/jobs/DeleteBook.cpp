@@ -38,8 +38,6 @@ using namespace rowfields;
 
 namespace {
 
-constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-
 void Beep() {
   if (BeepOnMessages) ui::MessageBeep(0);
 }
@@ -154,7 +152,7 @@ bool TBookDeletion::NoAmountsLeft() {
 
 void TBookDeletion::RefuseClaimItems() {
   zdb::TZDBTable& items = *DataMod->Items;
-  TDataMod::OpenOnFirstUse(items, kPrimary);
+  TDataMod::OpenOnFirstUse(items, schema::items::PrimaryIndex);
   if (!items.LocateKey({CurrentBookset, book_})) return;
   for (; !items.Eof() && Int(items, schema::items::Bookset) == CurrentBookset &&
          Int(items, schema::items::Book) == book_;
@@ -174,7 +172,7 @@ TEntryLoss* TBookDeletion::EntryOf(char letter, int32_t number, int32_t subKey, 
   if (known != losses_.end()) return &known->second;
   if (missing_.count(key)) return nullptr;
   zdb::TZDBTable& lists = *DataMod->Lists;
-  lists.SetIndexName(std::string(kPrimary));
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   const bool found = lists.LocateKey({CurrentBookset, 0, std::string(1, letter), subKey, number});
   if (!found && !required) {
     missing_.insert(key);
@@ -272,7 +270,7 @@ void TBookDeletion::WriteEntityRoleSnapshots(const TEntryKey& key) {
 
 void TBookDeletion::WriteEntryLosses() {
   zdb::TZDBTable& lists = *DataMod->Lists;
-  lists.SetIndexName(std::string(kPrimary));
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   TSnapshotRows rows;
   for (const TEntryKey& key : lossOrder_) {
     const TEntryLoss& loss = losses_.at(key);
@@ -332,7 +330,7 @@ void TBookDeletion::WriteEntryLosses() {
 
 void TBookDeletion::SubtractFromBook() {
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(std::string(kPrimary));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, book_})) return;
   books.Edit();
   TBookTotals t = ReadTotals(books, false);
@@ -384,15 +382,15 @@ int32_t TBookDeletion::DeleteRows(zdb::TZDBTable& cursor, std::string_view index
 
 void TBookDeletion::DeleteBookItems() {
   for (zdb::TZDBTable* cursor : {DataMod->Cross, DataMod->Images, DataMod->Snapshot})
-    TDataMod::OpenOnFirstUse(*cursor, kPrimary);
-  TDataMod::OpenOnFirstUse(*DataMod->Values, kPrimary);
+    TDataMod::OpenOnFirstUse(*cursor, schema::kPrimaryIndexName);
+  TDataMod::OpenOnFirstUse(*DataMod->Values, schema::values::PrimaryIndex);
   uint16_t y = 0, m = 0, d = 0;
   rtl::DecodeDate(rtl::Now(), y, m, d);
   year_ = y;
   month_ = m;
-  DataMod->Lists->SetIndexName(std::string(kPrimary));
+  DataMod->Lists->SetIndexName(schema::lists::PrimaryIndex);
   zdb::TZDBTable& items = *DataMod->Items;
-  TDataMod::OpenOnFirstUse(items, kPrimary);
+  TDataMod::OpenOnFirstUse(items, schema::items::PrimaryIndex);
   zdb::TZDBTable& books = *DataMod->Books;
   window_.ShowWork("Book " + Text(books, schema::books::Name) + "...");
 
@@ -437,12 +435,12 @@ void TBookDeletion::DeleteBookItems() {
   SubtractFromBookset();
 
   window_.ShowWork("Delete book-specific list types...");
-  const int32_t entries =
-      DeleteRows(*DataMod->Lists, kPrimary, schema::lists::Bookset, schema::lists::Book);
+  const int32_t entries = DeleteRows(*DataMod->Lists, schema::lists::PrimaryIndex,
+                                     schema::lists::Bookset, schema::lists::Book);
   window_.StepProgressBy(5);
   window_.ShowWork("Delete item cross references...");
-  const int32_t links =
-      DeleteRows(*DataMod->Cross, "ByItem", schema::cross::Bookset, schema::cross::ItemBook);
+  const int32_t links = DeleteRows(*DataMod->Cross, schema::cross::ByItemIndex,
+                                   schema::cross::Bookset, schema::cross::ItemBook);
   window_.StepProgressBy(5);
 
   window_.ShowWork("Update deletion totals...");
@@ -462,8 +460,8 @@ void TBookDeletion::DeleteBookItems() {
 
 void TBookDeletion::Run() {
   zdb::TZDBTable& books = *DataMod->Books;
-  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, kPrimary);
-  books.SetIndexName(std::string(kPrimary));
+  TDataMod::OpenOnFirstUse(*DataMod->Snapshot, schema::snapshot::PrimaryIndex);
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, book_})) {
     if (window_.Journal.ProcessMode == 1) {
       // Resumed at start: the book went before the journal was marked.
@@ -490,7 +488,7 @@ void TBookDeletion::Run() {
   DeleteBookItems();
 
   zdb::TZDBTable& snapshot = *DataMod->Snapshot;
-  snapshot.SetIndexName(std::string(kPrimary));
+  snapshot.SetIndexName(schema::snapshot::PrimaryIndex);
   if (snapshot.LocateKey({book_})) {
     db::TField* book = rowfields::Field(snapshot, schema::snapshot::Book);
     while (!snapshot.IsEmpty() && !snapshot.Eof() && book->AsInteger() == book_) {
@@ -500,7 +498,7 @@ void TBookDeletion::Run() {
   }
   DeleteEntryImages('B', 0, 0, book_, "");
 
-  books.SetIndexName(std::string(kPrimary));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, book_}) || !NoAmountsLeft()) {
     writes_.Commit();
     Beep();

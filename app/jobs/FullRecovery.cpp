@@ -57,7 +57,7 @@ void TFullRecovery::WriteEntries() {
 
 void RunFullRecovery(TfrmRecovery& window) {
   zdb::TZDBTable& system = *DataMod->System;
-  system.SetIndexName(std::string(schema::kPrimaryIndexName));
+  system.SetIndexName(schema::system::PrimaryIndex);
   if (!system.LocateKey({0})) {
     Beep();
     ShowAbortBox("0023", "FATAL ERROR HAS OCCURRED.", "SYSTEM CONTROL RECORD NOT FOUND.");

@@ -11,6 +11,7 @@
 #include "app/jobs/JobWrites.h"
 #include "schema/CrossFields.h"
 #include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
 #include "schema/Schema.h"
 #include "schema/SystemFields.h"
@@ -20,11 +21,9 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-
 bool FindBookset(std::string_view errorId) {
   zdb::TZDBTable& system = *DataMod->System;
-  system.SetIndexName(std::string(kPrimary));
+  system.SetIndexName(schema::system::PrimaryIndex);
   if (system.LocateKey({CurrentBookset})) return true;
   ShowAbortBox(std::string(errorId), "BOOKSET " + std::to_string(CurrentBookset) + " NOT FOUND.",
                "");
@@ -76,7 +75,7 @@ void FinishItemRename() {
     return;
   }
   zdb::TZDBTable& items = *DataMod->Items;
-  TDataMod::OpenOnFirstUse(items, "ByItemAll");
+  TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
   const bool oldExists = items.LocateKey({CurrentBookset, oldKey});
   const bool newExists = items.LocateKey({CurrentBookset, newKey});
   if (oldExists == newExists) {
@@ -94,16 +93,17 @@ void FinishItemRename() {
 
   TJobWrites writes;
   zdb::TZDBTable& images = *DataMod->Images;
-  TDataMod::OpenOnFirstUse(images, kPrimary);
+  TDataMod::OpenOnFirstUse(images, schema::images::PrimaryIndex);
   while (images.LocateKey({CurrentBookset, 0, std::string("0"), 0, 0, stale})) {
     images.Edit();
     jobrows::SetText(images, schema::images::SubjectItem, target);
     images.Post();
     writes.Wrote();
   }
-  Rekey(*DataMod->Cross, "ByItem20", stale, schema::cross::ItemKey, target,
+  Rekey(*DataMod->Cross, schema::cross::ByItem20Index, stale, schema::cross::ItemKey, target,
         &schema::cross::ItemName, typed, writes);
-  Rekey(*DataMod->Values, kPrimary, stale, schema::values::ItemKey, target, nullptr, {}, writes);
+  Rekey(*DataMod->Values, schema::values::PrimaryIndex, stale, schema::values::ItemKey, target,
+        nullptr, {}, writes);
   ClearJobJournal();
   writes.Commit();
 }

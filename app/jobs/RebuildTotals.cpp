@@ -33,8 +33,6 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-
 void Beep() {
   if (BeepOnMessages) ui::MessageBeep(0);
 }
@@ -403,14 +401,14 @@ void TFullRecovery::RebuildListTotals() {
   zdb::TZDBTable& items = *DataMod->Items;
   zdb::TZDBTable& books = *DataMod->Books;
   zdb::TZDBTable& system = *DataMod->System;
-  TDataMod::OpenOnFirstUse(items, kPrimary);
+  TDataMod::OpenOnFirstUse(items, schema::items::PrimaryIndex);
   walk.Bind(items);
   const int32_t position = window_.ProgressBar->Position();
   if (position < 90) walk.ItemsPerStep = (items.RecordCount() - 1) / double(90 - position);
 
-  system.SetIndexName(std::string(kPrimary));
+  system.SetIndexName(schema::system::PrimaryIndex);
   if (!system.LocateKey({bookset_})) BooksetMissing(bookset_, "0081");
-  books.SetIndexName(std::string(kPrimary));
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (books.LocateKey({bookset_})) {
     for (; !books.Eof() && rowfields::Int(books, schema::books::Bookset) == bookset_;
          books.Next()) {
@@ -436,7 +434,7 @@ void TFullRecovery::RebuildListTotals() {
   // The cross references: a link still wanted keeps its row, any other
   // row goes, and the missing ones are made.
   zdb::TZDBTable& cross = *DataMod->Cross;
-  TDataMod::OpenOnFirstUse(cross, kPrimary);
+  TDataMod::OpenOnFirstUse(cross, schema::cross::PrimaryIndex);
   db::TField* xBookset = rowfields::Field(cross, schema::cross::Bookset);
   db::TField* xLetter = rowfields::Field(cross, schema::cross::ListType);
   db::TField* xParent = rowfields::Field(cross, schema::cross::Parent);
@@ -480,7 +478,7 @@ void TFullRecovery::RebuildListTotals() {
       unwanted.push_back({xBookset->AsInteger(), xLetter->AsString(), xParent->AsInteger(),
                           xNumber->AsInteger(), xBook->AsInteger(), xKey->AsString()});
   }
-  cross.SetIndexName(std::string(kPrimary));
+  cross.SetIndexName(schema::cross::PrimaryIndex);
   for (const std::vector<rtl::Variant>& key : unwanted) {
     if (!cross.LocateKey(key)) continue;
     cross.Delete();
@@ -510,7 +508,7 @@ void TFullRecovery::RebuildListTotals() {
 
 void TFullRecovery::WriteBooksetTotals(TItemWalk& walk) {
   zdb::TZDBTable& system = *DataMod->System;
-  system.SetIndexName(std::string(kPrimary));
+  system.SetIndexName(schema::system::PrimaryIndex);
   if (!system.LocateKey({bookset_})) BooksetMissing(bookset_, "0043");
   system.Edit();
   int32_t books = walk.Books, next = walk.NextBook;

@@ -25,8 +25,6 @@ using namespace rowfields;
 
 namespace {
 
-constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-
 // One list type's counters in System and the word its rows are named by.
 struct TListCounter {
   char Letter;
@@ -74,13 +72,13 @@ void Beep() {
 
 void TFullRecovery::RecountBooks() {
   zdb::TZDBTable& system = *DataMod->System;
-  system.SetIndexName(std::string(kPrimary));
+  system.SetIndexName(schema::system::PrimaryIndex);
   if (!system.LocateKey({bookset_})) {
     Beep();
     ShowAbortBox("0025", "FATAL ERROR HAS OCCURRED.", "BOOKSET TO RECOVER NOT FOUND.");
   }
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(std::string(kPrimary));
+  books.SetIndexName(schema::books::PrimaryIndex);
   int32_t count = 0, next = 1;
   if (books.LocateKey({bookset_})) {
     for (; !books.Eof() && Int(books, schema::books::Bookset) == bookset_; books.Next()) {
@@ -99,7 +97,7 @@ void TFullRecovery::RecountBooks() {
 void TFullRecovery::RecountListEntries() {
   zdb::TZDBTable& lists = *DataMod->Lists;
   const double rowsPerStep = lists.RecordCount() / 30.0;
-  lists.SetIndexName(std::string(kPrimary));
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   TListCounts counts;
   int32_t rows = 0;
   if (lists.LocateKey({bookset_})) {
@@ -151,7 +149,7 @@ void TFullRecovery::RecountListEntries() {
     }
   }
   zdb::TZDBTable& system = *DataMod->System;
-  system.SetIndexName(std::string(kPrimary));
+  system.SetIndexName(schema::system::PrimaryIndex);
   if (system.LocateKey({bookset_})) {
     system.Edit();
     for (size_t i = 0; i < std::size(kListCounters); ++i) {
@@ -177,7 +175,7 @@ void TFullRecovery::AddBoxesToLocations() {
                       schema::WeightPair{box.Now[figure::Pounds], box.Now[figure::Ounces]});
   };
   zdb::TZDBTable& boxes = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(boxes, "ByName");
+  TDataMod::OpenOnFirstUse(boxes, schema::lists::ByNameIndex);
   if (boxes.LocateKey({bookset_, 0, std::string("X")})) {
     for (; !boxes.Eof() && Int(boxes, schema::lists::Bookset) == bookset_ &&
            Int(boxes, schema::lists::Book) == 0 && Letter(boxes, schema::lists::ListType) == 'X';
@@ -197,7 +195,7 @@ void TFullRecovery::AddBoxesToLocations() {
 
 void TFullRecovery::CountRoomsPerPlace() {
   zdb::TZDBTable& rooms = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(rooms, "ByName");
+  TDataMod::OpenOnFirstUse(rooms, schema::lists::ByNameIndex);
   if (rooms.LocateKey({bookset_, 0, std::string("R")})) {
     for (; !rooms.Eof() && Int(rooms, schema::lists::Bookset) == bookset_ &&
            Int(rooms, schema::lists::Book) == 0 && Letter(rooms, schema::lists::ListType) == 'R';

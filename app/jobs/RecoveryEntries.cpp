@@ -120,7 +120,7 @@ TEntry& TRecoveryEntries::Make(const TEntryKey& key) {
 
 int32_t TRecoveryEntries::Write(TJobWrites& writes) {
   zdb::TZDBTable& lists = *DataMod->Lists;
-  lists.SetIndexName(std::string(schema::kPrimaryIndexName));
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   BindFields(lists);
   const auto& fields = FigureFields();
   int32_t written = 0;

@@ -25,8 +25,6 @@ using namespace rowfields;
 
 namespace {
 
-constexpr std::string_view kPrimary = schema::kPrimaryIndexName;
-
 std::vector<rtl::Variant> KeyValues(const TSnapshotKey& k, int32_t year) {
   return {k.Book, std::string(1, k.Letter), k.Parent, k.Entry, std::string(1, k.Role), year};
 }
@@ -44,7 +42,7 @@ void YearAndMonth(int32_t& year, int32_t& month) {
 
 TSnapshotRows::TSnapshotRows() {
   zdb::TZDBTable& s = *DataMod->Snapshot;
-  TDataMod::OpenOnFirstUse(s, kPrimary);
+  TDataMod::OpenOnFirstUse(s, schema::snapshot::PrimaryIndex);
   for (size_t m = 0; m < 12; ++m) {
     const schema::snapshot::MonthFields& f = schema::snapshot::Months[m];
     months_[m] = {Field(s, f.ItemCount), Field(s, f.CurrentValue), Field(s, f.PaidAmount),
@@ -54,7 +52,7 @@ TSnapshotRows::TSnapshotRows() {
 
 bool TSnapshotRows::Locate(const TSnapshotKey& key, int32_t year) {
   zdb::TZDBTable& s = *DataMod->Snapshot;
-  s.SetIndexName(std::string(kPrimary));
+  s.SetIndexName(schema::snapshot::PrimaryIndex);
   return s.LocateKey(KeyValues(key, year));
 }
 
@@ -112,7 +110,7 @@ void TFullRecovery::ResetCurrentYearSnapshots() {
   TSnapshotPlan& plan = *snapshots_;
   YearAndMonth(plan.Year, plan.Month);
   zdb::TZDBTable& s = *DataMod->Snapshot;
-  TDataMod::OpenOnFirstUse(s, "ByYear");
+  TDataMod::OpenOnFirstUse(s, schema::snapshot::ByYearIndex);
   if (!s.LocateKey({plan.Year})) return;
   db::TField* year = rowfields::Field(s, schema::snapshot::Year);
   for (; !s.Eof() && year->AsInteger() == plan.Year; s.Next()) {
@@ -157,7 +155,7 @@ void TFullRecovery::WriteSubjects(TJobWrites& writes) {
   };
 
   zdb::TZDBTable& system = *DataMod->System;
-  system.SetIndexName(std::string(kPrimary));
+  system.SetIndexName(schema::system::PrimaryIndex);
   if (!system.LocateKey({CurrentBookset}))
     ShowAbortBox("0090", "BOOKSET RECORD NOT FOUND.",
                  "BOOKSET = " + std::to_string(CurrentBookset) + ".");
@@ -167,7 +165,7 @@ void TFullRecovery::WriteSubjects(TJobWrites& writes) {
        Money(system, schema::system::PaidAmount), Money(system, schema::system::ReplacementValue)});
 
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName(std::string(kPrimary));
+  books.SetIndexName(schema::books::PrimaryIndex);
   books.LocateNearestKey({CurrentBookset, 25});
   if (books.IsEmpty() || Int(books, schema::books::Bookset) != CurrentBookset ||
       Int(books, schema::books::Book) < 25) {
@@ -182,7 +180,7 @@ void TFullRecovery::WriteSubjects(TJobWrites& writes) {
          Money(books, schema::books::PaidAmount), Money(books, schema::books::ReplacementValue)});
 
   zdb::TZDBTable& lists = *DataMod->Lists;
-  lists.SetIndexName(std::string(kPrimary));
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   lists.LocateNearestKey({CurrentBookset, 0, std::string("1")});
   if (lists.IsEmpty() || Int(lists, schema::lists::Bookset) != CurrentBookset ||
       (Int(lists, schema::lists::Book) == 0 && Text(lists, schema::lists::ListType) < "1")) {

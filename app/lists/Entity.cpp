@@ -640,7 +640,7 @@ bool TfrmEntity::ValidateEntryName() {
 
 bool TfrmEntity::CheckOwnNewEntry() {
   zdb::TZDBTable& address = *DataMod->Address;
-  TDataMod::OpenOnFirstUse(address, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(address, schema::address::PrimaryIndex);
   const int32_t next = rowfields::Int(*DataMod->System, ListCountersOf(ListLetter).Next);
   if (!address.LocateKey({CurrentBookset, ToText(ListLetter), next})) return true;
   Warn("ERROR: Address already exists [50]");
@@ -775,7 +775,7 @@ void TfrmEntity::NamesDeleted(const TListEntry& entry) {
 
 void TfrmEntity::NeighbourFound() {
   zdb::TZDBTable& address = *DataMod->Address;
-  TDataMod::OpenOnFirstUse(address, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(address, schema::address::PrimaryIndex);
   const int32_t number = rowfields::Int(*DataMod->Lists, lists::Entry);
   if (!address.LocateKey({CurrentBookset, ToText(ListLetter), number}))
     Warn("Address for location not found[44].");

@@ -33,7 +33,7 @@ const TItemNameLink kItemsPlace = {
 // Address on its primary key at the entry's row.
 bool LocateAddressRow(TListType letter, int32_t number) {
   zdb::TZDBTable& address = *DataMod->Address;
-  TDataMod::OpenOnFirstUse(address, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(address, schema::address::PrimaryIndex);
   return address.LocateKey({CurrentBookset, ToText(letter), number});
 }
 

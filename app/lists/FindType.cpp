@@ -85,7 +85,7 @@ void TfrmFindType::FormCreate() {
   }
   const std::string letter = ToText(Request.Letter);
   zdb::TZDBTable& table = *ListTable;
-  table.SetIndexName("ByName");
+  table.SetIndexName(lists::ByNameIndex);
   table.Open();
   auto key = [&](const std::string& name) {
     rowfields::Field(table, lists::Bookset)->SetAsInteger(CurrentBookset);

@@ -19,8 +19,8 @@ namespace {
 template <class Hit>
 bool AnyMasterRow(TListType letter, Hit hit) {
   zdb::TZDBTable& list = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(list, "idxPrimaryKey");
-  list.SetIndexName("idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(list, schema::lists::PrimaryIndex);
+  list.SetIndexName(schema::lists::PrimaryIndex);
   const std::string type = ToText(letter);
   if (!list.LocateKey({CurrentBookset, 0, type})) return false;
   db::TField* bookset = rowfields::Field(list, lists::Bookset);
@@ -80,8 +80,8 @@ bool PolicyInUse(int32_t policy) {
 void PropagateListEntryName(std::string_view name, std::string_view description, TListType letter,
                             int32_t subKey, int32_t entryNo) {
   zdb::TZDBTable& list = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(list, "ByTypeNo");
-  list.SetIndexName("ByTypeNo");
+  TDataMod::OpenOnFirstUse(list, schema::lists::ByTypeNoIndex);
+  list.SetIndexName(schema::lists::ByTypeNoIndex);
   const std::string type = ToText(letter);
   if (!list.LocateKey({CurrentBookset, type, subKey, entryNo})) return;
   const std::string upper = UpperAscii(name);

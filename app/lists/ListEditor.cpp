@@ -222,7 +222,7 @@ void TListEditor::FormShow() {
   }
   TBusy busy;
   ShownEntryName = std::string(edtName->Text());
-  TDataMod::OpenOnFirstUse(*DataMod->Lists20, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
   if (texts_.SwitchesFonts && !ListFontInstalled[0]) {
     for (int i = 0; i < ComponentCount(); ++i)
       if (auto* control = dynamic_cast<TControl*>(Components(i))) {
@@ -241,7 +241,8 @@ void TListEditor::FormShow() {
                   rowfields::Text(lists, f::ListType), rowfields::Int(lists, f::Parent),
                   rowfields::Int(lists, f::Entry)};
   }
-  if (lists.IndexName() != "ByName") lists.SetIndexName("ByName");
+  if (lists.IndexName() != schema::lists::ByNameIndex)
+    lists.SetIndexName(schema::lists::ByNameIndex);
   if (EditorMode == 'E') {
     SetHelpContext(texts_.HelpEdit);
     unit_.RequestedName = std::string(edtName->Text());
@@ -293,7 +294,7 @@ void TListEditor::FormClose() {
   zdb::TZDBTable& lists = *DataMod->Lists;
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
   if (callerRow_.empty()) return;
-  lists.SetIndexName("idxPrimaryKey");
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   lists.LocateKey(callerRow_);
   lists.SetIndexName(callerIndex_);
   callerRow_.clear();
@@ -717,7 +718,7 @@ void TListEditor::FocusAfterMove() {
 void TListEditor::ShowFirstEntry() {
   if (!MayLeaveEntry()) return;
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
-  lists20.SetIndexName("ByName");
+  lists20.SetIndexName(schema::lists::ByNameIndex);
   lists20.LocateNearestKey({CurrentBookset, 0, ToText(texts_.Letter), ListParent, ""});
   if (!IsEntryOf(lists20, texts_.Letter, ListParent)) {
     Warn(texts_.FirstNotFoundBox);
@@ -739,7 +740,7 @@ void TListEditor::ShowFirstEntry() {
 void TListEditor::ShowLastEntry() {
   if (!MayLeaveEntry()) return;
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
-  lists20.SetIndexName("ByName");
+  lists20.SetIndexName(schema::lists::ByNameIndex);
   const std::string letter = ToText(texts_.Letter);
   for (bool low : {true, false}) {
     if (low)

@@ -14,6 +14,7 @@
 #include "platform/rtl/Clock.h"
 #include "schema/CrossFields.h"
 #include "schema/DeliveredRows.h"
+#include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
 #include "schema/ListsFields.h"
 #include "schema/SnapshotFields.h"
@@ -25,8 +26,6 @@ namespace {
 
 namespace lists = schema::lists;
 namespace sys = schema::system;
-
-constexpr std::string_view kPrimary = "idxPrimaryKey";
 
 // The System row of the bookset, or the error that names it.
 void LocateSystemRow() {
@@ -98,7 +97,8 @@ const TListCounters& ListCountersOf(TListType letter) {
 
 bool LocateListEntry(TListType letter, int32_t parent, std::string_view name) {
   zdb::TZDBTable& lists = *DataMod->Lists;
-  if (lists.IndexName() != "ByName") lists.SetIndexName("ByName");
+  if (lists.IndexName() != schema::lists::ByNameIndex)
+    lists.SetIndexName(schema::lists::ByNameIndex);
   return lists.LocateKey({CurrentBookset, 0, ToText(letter), parent, schema::KeyName(name)});
 }
 
@@ -115,7 +115,7 @@ TListEntry ReadListEntry(const zdb::TZDBTable& lists) {
 
 bool ListEntryNameTaken(TListType letter, int32_t parent, std::string_view name) {
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(lists20, "ByName");
+  TDataMod::OpenOnFirstUse(lists20, schema::lists::ByNameIndex);
   return lists20.LocateKey({CurrentBookset, 0, ToText(letter), parent, schema::KeyName(name)});
 }
 
@@ -144,7 +144,8 @@ void TListRecordService::Add(TListEntry& entry) {
   system.Post();
 
   zdb::TZDBTable& lists = *DataMod->Lists;
-  if (lists.IndexName() != "ByName") lists.SetIndexName("ByName");
+  if (lists.IndexName() != schema::lists::ByNameIndex)
+    lists.SetIndexName(schema::lists::ByNameIndex);
   entry.CreatedAt = rtl::Now();
   lists.Insert();
   DataMod->SetListRecordDefaults();
@@ -199,7 +200,8 @@ void TListRecordService::Delete(const TListEntry& entry) {
   transaction.Commit();
   // The row after the deleted one, where the deletion left Lists.
   zdb::TZDBTable& lists = *DataMod->Lists;
-  if (lists.IndexName() != "ByName") lists.SetIndexName("ByName");
+  if (lists.IndexName() != schema::lists::ByNameIndex)
+    lists.SetIndexName(schema::lists::ByNameIndex);
   lists.LocateNearestKey(
       {CurrentBookset, 0, ToText(letter_), entry.Parent, schema::KeyName(entry.Name)});
 }
@@ -218,7 +220,7 @@ bool IsLinkOf(const zdb::TZDBTable& cross, TListType letter, int32_t number) {
 
 bool EntryHasItemLinks(TListType letter, int32_t number) {
   zdb::TZDBTable& cross = *DataMod->Cross;
-  TDataMod::OpenOnFirstUse(cross, kPrimary);
+  TDataMod::OpenOnFirstUse(cross, schema::cross::PrimaryIndex);
   cross.LocateNearestKey({CurrentBookset, ToText(letter), 0, number});
   return IsLinkOf(cross, letter, number);
 }
@@ -227,7 +229,7 @@ void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_v
   if (!EntryHasItemLinks(link.Letter, number)) return;
   zdb::TZDBTable& cross = *DataMod->Cross;
   zdb::TZDBTable& items = *DataMod->Items;
-  TDataMod::OpenOnFirstUse(items, "ByItemAll");
+  TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
   do {
     const std::string item = rowfields::Text(cross, schema::cross::ItemKey);
     if (!items.LocateKey({CurrentBookset, item}))
@@ -243,7 +245,7 @@ void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_v
 
 int32_t DeleteEntrySnapshots(TListType letter, int32_t parent, int32_t number) {
   zdb::TZDBTable& snapshot = *DataMod->Snapshot;
-  TDataMod::OpenOnFirstUse(snapshot, "ByType");
+  TDataMod::OpenOnFirstUse(snapshot, schema::snapshot::ByTypeIndex);
   int32_t deleted = 0;
   while (snapshot.LocateKey({ToText(letter), parent, number})) {
     snapshot.Delete();

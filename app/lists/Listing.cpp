@@ -28,6 +28,7 @@
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Currency.h"
+#include "schema/CrossFields.h"
 #include "schema/ListsFields.h"
 #include "schema/SystemFields.h"
 
@@ -243,7 +244,7 @@ void TfrmListing::FormCreate() {
   ListLetter = CurrentListLetter;
   type_ = ListingTypeOf(ListLetter);
   if (!type_) throw rtl::Exception("No list browser for the letter " + ToText(ListLetter));
-  TDataMod::OpenOnFirstUse(*DataMod->Lists20, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
   LastRow = -1;
   HasItemsButton = IsOneOf(ListLetter, "CILPRWX");
   HasBoxButton = ListLetter == TListType::Box;
@@ -285,7 +286,7 @@ void TfrmListing::SetPlace(int32_t placeNo) {
   PlaceNo = placeNo;
   EntryCount = 0;
   zdb::TZDBTable& list = *DataMod->Lists20;
-  list.SetIndexName("idxPrimaryKey");
+  list.SetIndexName(schema::lists::PrimaryIndex);
   if (list.LocateKey({CurrentBookset, 0, ToText(TListType::Place), 0, PlaceNo}))
     EntryCount = rowfields::Int(list, lists::RoomCount);
   PlaceName = ListEntryName(TListType::Place, PlaceNo);
@@ -298,9 +299,9 @@ int32_t TfrmListing::SubKey() const {
 
 void TfrmListing::FormShow() {
   TBusy busy;
-  TDataMod::OpenOnFirstUse(*DataMod->Cross, "idxPrimaryKey");
-  TDataMod::OpenOnFirstUse(*DataMod->Lists20, "idxPrimaryKey");
-  TDataMod::OpenOnFirstUse(*DataMod->Lists40, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*DataMod->Cross, schema::cross::PrimaryIndex);
+  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
+  TDataMod::OpenOnFirstUse(*DataMod->Lists40, schema::lists::PrimaryIndex);
   for (int col = 2; col < 16; ++col) ListGrid->SetColWidths(col, 0);
   ChangePlace1->SetVisible(ListLetter == TListType::Room);
   sbtnViewMode->SetVisible(HasViews(ListLetter));
@@ -410,7 +411,7 @@ const std::string& TfrmListing::LocationName(TListType letter, int32_t parent, i
   auto found = locationNames_.find(key);
   if (found != locationNames_.end()) return found->second;
   zdb::TZDBTable& list = *DataMod->Lists20;
-  list.SetIndexName("idxPrimaryKey");
+  list.SetIndexName(schema::lists::PrimaryIndex);
   std::string name;
   if (list.LocateKey({CurrentBookset, 0, ToText(letter), parent, number}))
     name = rowfields::Text(list, lists::Name);
@@ -476,7 +477,7 @@ void TfrmListing::ClearGrid() {
 
 void TfrmListing::LoadGrid() {
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
-  lists20.SetIndexName("idxPrimaryKey");
+  lists20.SetIndexName(schema::lists::PrimaryIndex);
   const int64_t today = DayOf(rtl::Now());
   int32_t coveredItems = 0;
   rtl::Currency coveredValue, coveredPaid, coveredReplacement;
@@ -488,7 +489,7 @@ void TfrmListing::LoadGrid() {
   rows_.clear();
   LastRow = -1;
   zdb::TZDBTable& list = *DataMod->Lists40;
-  list.SetIndexName("ByName");
+  list.SetIndexName(schema::lists::ByNameIndex);
   const std::string letter = ToText(ListLetter);
   const int32_t subKey = SubKey();
   if (!list.LocateKey({CurrentBookset, 0, letter, subKey})) {
@@ -519,7 +520,7 @@ void TfrmListing::LoadGrid() {
     }
   }
   if (policies || ListLetter == TListType::Category) {
-    list.SetIndexName("idxPrimaryKey");
+    list.SetIndexName(schema::lists::PrimaryIndex);
     if (list.LocateKey({CurrentBookset, 0, letter, 0, 0})) {
       TListingRow last = ReadRow();
       if (policies) {
@@ -549,7 +550,7 @@ void TfrmListing::InsertRow(const std::string& name, const std::string& descript
   row.Name = name;
   row.Description = description;
   zdb::TZDBTable& list = *DataMod->Lists40;
-  list.SetIndexName("ByName");
+  list.SetIndexName(schema::lists::ByNameIndex);
   const std::string upper = rtl::AnsiUpperCase(name);
   if (list.LocateKey({CurrentBookset, 0, ToText(ListLetter), SubKey(), upper})) {
     row = ReadRow();

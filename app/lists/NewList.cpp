@@ -13,6 +13,7 @@
 #include "app/main/MainState.h"
 #include "engine/dataset/ZDBTable.h"
 #include "platform/ui/Dialogs.h"
+#include "schema/CrossFields.h"
 #include "schema/ItemsFields.h"
 #include "schema/KeyName.h"
 
@@ -82,8 +83,8 @@ const char* TfrmNewList::LowerWord() const {
 }
 
 void TfrmNewList::FormShow() {
-  TDataMod::OpenOnFirstUse(*DataMod->Cross, "idxPrimaryKey");
-  TDataMod::OpenOnFirstUse(*DataMod->Items, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*DataMod->Cross, schema::cross::PrimaryIndex);
+  TDataMod::OpenOnFirstUse(*DataMod->Items, schema::items::PrimaryIndex);
   if (Settings.EnterMovesFocus) cmdOkay->SetDefault(false);
   ShownEntryName.clear();
   const bool zone = ListLetter == TListType::Zone;

@@ -76,7 +76,7 @@ TBackupFileInfo ReadBackupFile(const std::string& path) {
     system->SetDatabaseName(kBackupDatabase);
     system->SetReadOnly(true);
     system->SetExclusive(true);
-    system->SetIndexName(std::string(schema::kPrimaryIndexName));
+    system->SetIndexName(schema::system::PrimaryIndex);
     system->Open();
     system->First();
     if (system->Eof()) {

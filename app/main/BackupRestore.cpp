@@ -99,7 +99,7 @@ AnsiString WithWindowStateExtension(AnsiString path) {
 // The first System row (the file's control row), positioned.
 zdb::TZDBTable& FirstSystemRow() {
   zdb::TZDBTable& system = *DataMod->System;
-  system.SetIndexName(std::string(schema::kPrimaryIndexName));
+  system.SetIndexName(schema::system::PrimaryIndex);
   system.First();
   return system;
 }
@@ -265,7 +265,7 @@ void TMainForm::BackupZDBClick() {
 
   TCursorShape::Busy();
   DataMod->System->Open();
-  DataMod->System->SetIndexName(std::string(schema::kPrimaryIndexName));
+  DataMod->System->SetIndexName(schema::system::PrimaryIndex);
   if (failed) {
     // The backup fields go back to what they said before this backup.
     zdb::TZDBTable& system = FirstSystemRow();

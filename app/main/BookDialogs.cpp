@@ -64,7 +64,7 @@ bool StartsWithLetter(const std::string& name) {
 // Another book of the bookset has this upper-case name (Books on "ByName").
 bool BookNameTaken(const std::string& key) {
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName("ByName");
+  books.SetIndexName(schema::books::ByNameIndex);
   return books.LocateKey({CurrentBookset, key});
 }
 
@@ -483,7 +483,7 @@ void TBookMemo::SaveWindowPlacement() {
   if (p.Height == Height() && p.Left == Left() && p.Top == Top() && p.Width == Width()) return;
   zdb::TZDBTable& books = *DataMod->Books;
   const std::string index = books.IndexName();
-  books.SetIndexName("idxPrimaryKey");
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({0, 0})) {
     Beep();
     ShowAbortBox("0184", "BOOK CONTROL RECORD NOT FOUND.", "");

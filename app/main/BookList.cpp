@@ -225,7 +225,7 @@ void TBookList::RebuildBookList() {
   s.BookListTotalItems = 0;
   ClearGrid();
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName("ByName");
+  books.SetIndexName(schema::books::ByNameIndex);
   int32_t padWidth = 0;
   if (books.LocateKey({CurrentBookset})) {
     const int gridWidth = BookListGrid->Width();
@@ -391,13 +391,13 @@ void TBookList::FormShow() {
   TBookListState& s = BookListState;
   std::unique_ptr<TBusy> busy;
   if (!WindowsReloading) busy = std::make_unique<TBusy>();
-  TDataMod::OpenOnFirstUse(*DataMod->Lists20, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
   s.BookListMinWidth = WindowsVersionCode == 9 || WindowsVersionCode == 10 ? 487 : 480;
   TSizeConstraints limits = Constraints();
   limits.MinWidth = s.BookListMinWidth;
   SetConstraints(limits);
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName("idxPrimaryKey");
+  books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({0, 0})) {
     if (BeepOnMessages) MessageBeep(0);
     ShowAbortBox("0183", "BOOK CONTROL RECORD NOT FOUND.", "");
@@ -627,7 +627,7 @@ void TBookList::sbtnOpenClick() {
 bool TBookList::LocateCurrentBook(std::string& name) {
   name = BookListGrid->Cells(0, BookListGrid->Row());
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName("ByName");
+  books.SetIndexName(schema::books::ByNameIndex);
   return books.LocateKey({CurrentBookset, rtl::AnsiUpperCase(name)});
 }
 
@@ -826,8 +826,8 @@ void TBookList::SyncBookPictures() {
 
 bool BookHasClaimActivity(int32_t bookNo) {
   zdb::TZDBTable& lists = *DataMod->Lists20;
-  TDataMod::OpenOnFirstUse(lists, "idxPrimaryKey");
-  lists.SetIndexName("idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(lists, schema::lists::PrimaryIndex);
+  lists.SetIndexName(schema::lists::PrimaryIndex);
   lists.LocateNearestKey({CurrentBookset, bookNo, "L"});
   for (; !lists.Eof(); lists.Next()) {
     if (rowfields::Field(lists, schema::lists::Bookset)->AsInteger() != CurrentBookset ||

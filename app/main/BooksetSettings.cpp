@@ -130,7 +130,7 @@ void LoadBooksetSettings() {
   const TRowReader row(system);
   CurrentBookset = row.Int(schema::system::LastActiveBookset);
   if (CurrentBookset > 0) {
-    system.SetIndexName(std::string(schema::kPrimaryIndexName));
+    system.SetIndexName(schema::system::PrimaryIndex);
     if (!FindBooksetRecord(CurrentBookset, "")) {
       ShowMsgBox("Error on find of last active bookset[182]", "", msgkind::Warning, msgbuttons::Ok);
       FindBooksetRecord(0, "0215");
@@ -162,7 +162,7 @@ void LoadBooksetSettings() {
   Settings.ValueGridMaxYears = row.Int(schema::system::ValueGridYears);
 
   zdb::TZDBTable& books = *dm.Books;
-  books.SetIndexName(std::string(schema::kPrimaryIndexName));
+  books.SetIndexName(schema::books::PrimaryIndex);
   books.First();
   if (books.IsEmpty() || rowfields::Field(books, schema::books::Bookset)->AsInteger() != 0 ||
       rowfields::Field(books, schema::books::Book)->AsInteger() != 0)

@@ -113,7 +113,7 @@ void TfrmGlobalDefaults::FillRooms() {
   if (place > 0) {
     zdb::TZDBTable& lists20 = *DataMod->Lists20;
     if (!lists20.Active()) lists20.Open();
-    lists20.SetIndexName(std::string(schema::kPrimaryIndexName));
+    lists20.SetIndexName(schema::lists::PrimaryIndex);
     lists20.LocateNearestKey({CurrentBookset, 0, "R", place});
     db::TField* bookset = rowfields::Field(lists20, schema::lists::Bookset);
     db::TField* book = rowfields::Field(lists20, schema::lists::Book);

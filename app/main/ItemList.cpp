@@ -95,7 +95,7 @@ db::TField* ListField(zdb::TZDBTable& lists, const schema::FieldSpec& field) {
 class TListsByName {
  public:
   TListsByName() : lists_(*DataMod->Lists), index_(lists_.IndexName()) {
-    lists_.SetIndexName("ByName");
+    lists_.SetIndexName(schema::lists::ByNameIndex);
   }
   ~TListsByName() {
     try {
@@ -329,7 +329,7 @@ TItemList::TItemList(TComponent* owner) : TForm(owner) {
     ItemsGrid->SetTop(ItemsGrid->Top() + 26);
     for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
       c->SetVisible(false);
-    ItemTable->SetIndexName("idxPrimaryKey");
+    ItemTable->SetIndexName(schema::items::PrimaryIndex);
     ItemTable->Open();
   };
   OnShow = [this](TObject*) { FormShow(); };
@@ -426,11 +426,11 @@ void TItemList::FormShow() {
     setCursor_ = true;
   }
   TDataMod& dm = *DataMod;
-  TDataMod::OpenOnFirstUse(*dm.Items, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(*dm.Items, schema::items::PrimaryIndex);
   // Items20 is the item editor's own row while it is open: its index, range
   // and pending edit stay as the editor set them.
-  if (!ItemEditorOpen) TDataMod::OpenOnFirstUse(*dm.Items20, "idxPrimaryKey");
-  TDataMod::OpenOnFirstUse(*dm.Lists20, "idxPrimaryKey");
+  if (!ItemEditorOpen) TDataMod::OpenOnFirstUse(*dm.Items20, schema::items::PrimaryIndex);
+  TDataMod::OpenOnFirstUse(*dm.Lists20, schema::lists::PrimaryIndex);
   LastClientWidth = ClientWidth();
   ItemsGrid->SetFont(Settings.ListFont);
   for (TLabel* label : {lblTotalItems, txtTotalItems, lblTotalValue, txtTotalValue})
@@ -454,7 +454,7 @@ void TItemList::FormShow() {
     N6->SetVisible(false);
     BoxNo = ListEntryNumber(TListType::Box, BoxName);
     zdb::TZDBTable& lists = *dm.Lists;
-    lists.SetIndexName("idxPrimaryKey");
+    lists.SetIndexName(schema::lists::PrimaryIndex);
     if (lists.LocateKey({CurrentBookset, 0, "X", 0, BoxNo})) {
       place = {ListField(lists, schema::lists::BorrowerItems)->AsInteger(),
                ListField(lists, schema::lists::BuyerItems)->AsInteger(),
@@ -615,7 +615,7 @@ void TItemList::RecountView() {
   TDataMod& dm = *DataMod;
   if (ViewKind < 5) {
     zdb::TZDBTable& books = *dm.Books;
-    books.SetIndexName("idxPrimaryKey");
+    books.SetIndexName(schema::books::PrimaryIndex);
     if (!books.LocateKey({CurrentBookset, BookNo})) {
       ShowMsgBox("ERROR: Book not found [68]", "", msgkind::Warning, msgbuttons::Ok);
       BookItemCount = RowsInView = ItemCount = 0;
@@ -643,14 +643,14 @@ void TItemList::RecountView() {
       break;
     case 4:
       RoomNo = RoomNumberOf(EntryNo, cbxRoom->Text());
-      lists20.SetIndexName("idxPrimaryKey");
+      lists20.SetIndexName(schema::lists::PrimaryIndex);
       RowsInView = lists20.LocateKey({CurrentBookset, BookNo, "R", EntryNo, RoomNo})
                        ? ListField(lists20, schema::lists::ItemsLocated)->AsInteger()
                        : 0;
       break;
     case 6:
       EntryNo = ListEntryNumber(TListType::Box, BoxName);
-      lists20.SetIndexName("idxPrimaryKey");
+      lists20.SetIndexName(schema::lists::PrimaryIndex);
       if (lists20.LocateKey({CurrentBookset, 0, "X", 0, EntryNo})) {
         RowsInView = ItemCount = ListField(lists20, schema::lists::ItemCount)->AsInteger();
         ItemValue = ListField(lists20, schema::lists::CurrentValue)->AsCurrency();
@@ -680,7 +680,7 @@ void TItemList::RecountView() {
 int32_t TItemList::EntryItemCount(char letter, const std::string& name) {
   EntryNo = ListEntryNumber(static_cast<TListType>(letter), name);
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
-  lists20.SetIndexName("idxPrimaryKey");
+  lists20.SetIndexName(schema::lists::PrimaryIndex);
   if (!lists20.LocateKey({CurrentBookset, BookNo, std::string(1, letter), 0, EntryNo})) return 0;
   return ListField(lists20, letter == 'P' ? schema::lists::ItemsLocated : schema::lists::ItemCount)
       ->AsInteger();
@@ -710,7 +710,7 @@ void TItemList::ViewAllItemsClick() {
   ViewKind = 0;
   ItemTable->SetFiltered(false);
   txtEmptyMsg->SetVisible(false);
-  ItemTable->SetIndexName("idxPrimaryKey");
+  ItemTable->SetIndexName(schema::items::PrimaryIndex);
   ApplyViewRange();
   for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
     c->SetVisible(false);
@@ -753,8 +753,9 @@ void TItemList::ViewByEntry(int32_t view, char letter) {
   cbxSelect->Items()->Clear();
   for (const std::string& c : choices) cbxSelect->Items()->Add(c);
   cbxSelect->SetItemIndex(0);
-  static constexpr const char* kIndexes[] = {"ByBox", "ByCategory", "ByPlace"};
-  ItemTable->SetIndexName(kIndexes[view - 1]);
+  static constexpr const schema::Index* kIndexes[] = {
+      &schema::items::ByBoxIndex, &schema::items::ByCategoryIndex, &schema::items::ByPlaceIndex};
+  ItemTable->SetIndexName(*kIndexes[view - 1]);
   EntryNo = 0;
   LastChoice = view == 1 ? std::string() : cbxSelect->Text();
   ShowGroupedView();
@@ -779,7 +780,7 @@ void TItemList::ViewByRoomClick() {
     TListsByName byName;
     zdb::TZDBTable& lists = *byName;
     zdb::TZDBTable& lists20 = *DataMod->Lists20;
-    lists20.SetIndexName("idxPrimaryKey");
+    lists20.SetIndexName(schema::lists::PrimaryIndex);
     lists.LocateNearestKey({CurrentBookset, BookNo, "R"});
     WalkEntries(lists, BookNo, "R", [&] {
       const int32_t place = ListField(lists, schema::lists::BoxPlace)->AsInteger();
@@ -802,7 +803,7 @@ void TItemList::ViewByRoomClick() {
   for (const std::string& p : places) cbxSelect->Items()->Add(p);
   cbxSelect->SetItemIndex(0);
   EntryNo = ListEntryNumber(TListType::Place, cbxSelect->Text());
-  ItemTable->SetIndexName("ByRoom");
+  ItemTable->SetIndexName(schema::items::ByRoomIndex);
   FillRoomChoices(EntryNo);
   if (cbxRoom->Items()->Count() > 0) cbxRoom->SetItemIndex(0);
   ShowGroupedView();
@@ -816,7 +817,7 @@ void TItemList::ShowBoxView() {
   BoxName = RequestedBoxName;
   ItemsGrid->SetFixedColor(clLime);
   SetCaption("Items In Box: " + BoxName);
-  ItemTable->SetIndexName("ByBoxAll");
+  ItemTable->SetIndexName(schema::items::ByBoxAllIndex);
   ApplyViewRange();
   for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
     c->SetVisible(false);
@@ -830,7 +831,7 @@ void TItemList::ShowAllBooksView() {
   txtEmptyMsg->SetVisible(false);
   ItemsGrid->SetFixedColor(clAqua);
   SetCaption("ALL ITEMS");
-  ItemTable->SetIndexName("ByItemAll");
+  ItemTable->SetIndexName(schema::items::ByItemAllIndex);
   ApplyViewRange();
   for (TControl* c : std::initializer_list<TControl*>{lblSelect, cbxSelect, lblRoom, cbxRoom})
     c->SetVisible(false);
@@ -878,7 +879,7 @@ void TItemList::FillRoomChoices(int32_t placeNo) {
   if (SelectorShows(cbxSelect, kNotAssigned)) return;
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
   const std::string index = lists20.IndexName();
-  lists20.SetIndexName("ByName");
+  lists20.SetIndexName(schema::lists::ByNameIndex);
   zdb::TZDBOnExit back([&] { lists20.SetIndexName(index); });
   lists20.LocateNearestKey({CurrentBookset, BookNo, "R", placeNo});
   WalkEntries(lists20, BookNo, "R", [&] {
@@ -940,7 +941,7 @@ void TItemList::RefillPlaceChoices() {
 void TItemList::RefillRoomChoices(int32_t placeNo) {
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
   const std::string index = lists20.IndexName();
-  lists20.SetIndexName("ByName");
+  lists20.SetIndexName(schema::lists::ByNameIndex);
   zdb::TZDBOnExit back([&] { lists20.SetIndexName(index); });
   lists20.LocateNearestKey({CurrentBookset, BookNo, "R", placeNo});
   Refill(cbxRoom, lists20, BookNo, "R", placeNo);
@@ -1130,7 +1131,7 @@ void TItemList::FormPaint() {
     // The current row's item may have gone meanwhile.
     zdb::TZDBTable& all = *dm.Items;
     const std::string index = all.IndexName();
-    all.SetIndexName("ByItemAll");
+    all.SetIndexName(schema::items::ByItemAllIndex);
     const bool there = all.LocateKey({CurrentBookset, Current(schema::items::UpperName)});
     all.SetIndexName(index);
     if (!there) items.Next();
@@ -1277,7 +1278,7 @@ void TItemList::SaveWindowPlacement() {
         schema::books::ItemListHeight, schema::books::ItemListLeft, schema::books::ItemListTop,
         schema::books::ItemListWidth};
     zdb::TZDBTable& books = *dm.Books;
-    books.SetIndexName("idxPrimaryKey");
+    books.SetIndexName(schema::books::PrimaryIndex);
     if (!books.LocateKey({CurrentBookset, BookNo})) return;
     if (!differs(books, kFields) &&
         rowfields::Field(books, schema::books::ItemListView)->AsInteger() == ViewKind &&
@@ -1294,7 +1295,7 @@ void TItemList::SaveWindowPlacement() {
         schema::lists::BorrowerItems, schema::lists::BuyerItems, schema::lists::MadeByItems,
         schema::lists::MerchantItems};
     zdb::TZDBTable& lists = *dm.Lists;
-    lists.SetIndexName("idxPrimaryKey");
+    lists.SetIndexName(schema::lists::PrimaryIndex);
     if (!lists.LocateKey({CurrentBookset, 0, "X", 0, BoxNo})) return;
     if (!differs(lists, kFields) &&
         rowfields::Field(lists, schema::lists::BoxView)->AsString() == mode)
@@ -1443,7 +1444,7 @@ void TItemList::cmdDeleteClick() {
   const int32_t claim = rowfields::Field(items, schema::items::Claim)->AsInteger();
   if (claim >= 1) {
     zdb::TZDBTable& lists = *DataMod->Lists;
-    lists.SetIndexName("idxPrimaryKey");
+    lists.SetIndexName(schema::lists::PrimaryIndex);
     if (!lists.LocateKey({CurrentBookset, 0, "L", 0, claim})) {
       BeepForMessage();
       Warn("ERROR: Claim " + std::to_string(claim) + " not found[134]");
@@ -1576,7 +1577,7 @@ void TItemList::cmdAddClick() {
   request.PresetSource = BoxName;
   JobPort().CategoryItems(request);
   zdb::TZDBTable& lists20 = *DataMod->Lists20;
-  lists20.SetIndexName("idxPrimaryKey");
+  lists20.SetIndexName(schema::lists::PrimaryIndex);
   if (lists20.LocateKey({CurrentBookset, 0, "X", 0, BoxNo}))
     RowsInView = ListField(lists20, schema::lists::ItemCount)->AsInteger();
   ItemTable->Refresh();

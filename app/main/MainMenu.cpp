@@ -39,6 +39,7 @@
 #include "platform/rtl/DateText.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/BooksFields.h"
+#include "schema/ListsFields.h"
 #include "schema/SystemFields.h"
 
 namespace app {
@@ -94,7 +95,7 @@ bool CacheHoldsEntries(char kind) {
 bool ClaimRowExists() {
   zdb::TZDBTable& lists40 = *DataMod->Lists40;
   if (!lists40.Active()) {
-    lists40.SetIndexName("idxPrimaryKey");
+    lists40.SetIndexName(schema::lists::PrimaryIndex);
     lists40.Open();
   }
   return lists40.LocateKey({CurrentBookset, 0, std::string("L")});
@@ -498,7 +499,7 @@ void TMainForm::ItemBooks1Click() {
   {
     const std::string index = books.IndexName();
     zdb::TZDBOnExit back([&] { books.SetIndexName(index); });
-    books.SetIndexName("idxPrimaryKey");
+    books.SetIndexName(schema::books::PrimaryIndex);
     books.Last();
     none = books.IsEmpty() || rowfields::Field(books, schema::books::Book)->AsInteger() <= 24;
   }

@@ -136,7 +136,7 @@ void LoadNameCaches(char listLetter) {
 }
 
 void ReloadNameCaches() {
-  DataMod->Lists->SetIndexName("ByName");
+  DataMod->Lists->SetIndexName(schema::lists::ByNameIndex);
   for (TNameCache& cache : caches) cache.Reset();
   for (char letter : std::string_view("ZXCOEPIW")) LoadNameCaches(letter);
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Numbers.h"
 #include "schema/BooksFields.h"
+#include "schema/Schema.h"
 #include "schema/SystemFields.h"
 
 namespace app {
@@ -241,7 +242,7 @@ const DeletionRow kDeletionRows[6] = {{"Addresses", books::ClaimItems, system::A
                                       {"List Types", books::SellItems, system::EntriesDeleted}};
 
 int32_t RowsOf(zdb::TZDBTable& table) {
-  if (!table.Active()) TDataMod::OpenOnFirstUse(table, "idxPrimaryKey");
+  if (!table.Active()) TDataMod::OpenOnFirstUse(table, schema::kPrimaryIndexName);
   return table.RecordCount();
 }
 
@@ -291,7 +292,7 @@ TfrmDeletions::~TfrmDeletions() {
 bool TfrmDeletions::ShowTotals() {
   SetCaption("Bookset Deletion Totals: " + SystemText(system::BooksetTitle));
   zdb::TZDBTable& bookRows = *DataMod->Books;
-  bookRows.SetIndexName("idxPrimaryKey");
+  bookRows.SetIndexName(schema::books::PrimaryIndex);
   if (!bookRows.LocateKey({0, 0})) {
     ShowMsgBox("ERROR: Zero book record not found [120]", "", msgkind::Warning, msgbuttons::Ok);
     return false;

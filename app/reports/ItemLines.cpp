@@ -173,11 +173,11 @@ void InOneTransaction(Walk walk) {
 void SetItemRangeForBook(const TReportChoices& choices) {
   zdb::TZDBTable& items = Items();
   if (choices.Consolidated()) {
-    TDataMod::OpenOnFirstUse(items, "ByItemAll");
+    TDataMod::OpenOnFirstUse(items, schema::items::ByItemAllIndex);
     SetItemRange(items, choices.BooksetNo, nullptr, nullptr);
     return;
   }
-  TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(items, schema::items::PrimaryIndex);
   int32_t low = choices.MinBookNo;
   int32_t high = kHighestBook;
   if (choices.SingleBook()) low = high = ChosenBook(choices);
@@ -188,7 +188,7 @@ void FillReportLines(const TReportChoices& choices) {
   SetItemRangeForBook(choices);
   if (choices.ReportType == ValueHistory) {
     if (choices.OrderIndex == 1) {
-      TDataMod::OpenOnFirstUse(*DataMod->Values, "idxPrimaryKey");
+      TDataMod::OpenOnFirstUse(*DataMod->Values, schema::values::PrimaryIndex);
       FillValueHistoryLines(choices);
     } else {
       FillValueSetupLines(choices);
@@ -201,7 +201,7 @@ void FillReportLines(const TReportChoices& choices) {
 }
 
 void FillAllItemLines(const TReportChoices& choices) {
-  DataMod->Books->SetIndexName("idxPrimaryKey");
+  DataMod->Books->SetIndexName(schema::books::PrimaryIndex);
   OpenEmptyReports();
   zdb::TZDBTable& items = Items();
   const TItemRow item;
@@ -272,7 +272,7 @@ void FillAllItemLines(const TReportChoices& choices) {
 void FillLocationLinesFromItems(const TReportChoices& choices) {
   OpenEmptyReports();
   zdb::TZDBTable& items = Items();
-  TDataMod::OpenOnFirstUse(items, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(items, schema::items::PrimaryIndex);
   int32_t low = choices.MinBookNo;
   int32_t high = kHighestBook;
   if (choices.SingleBook()) low = high = ChosenBook(choices);
@@ -340,7 +340,7 @@ void FillLocationLinesFromItems(const TReportChoices& choices) {
 }
 
 void FillUnassignedBeneficiaryLines(const TReportChoices& choices) {
-  DataMod->Books->SetIndexName("idxPrimaryKey");
+  DataMod->Books->SetIndexName(schema::books::PrimaryIndex);
   OpenEmptyReports();
   zdb::TZDBTable& items = Items();
   const TItemRow item;
@@ -373,7 +373,7 @@ void FillUnassignedBeneficiaryLines(const TReportChoices& choices) {
       });
     }
   });
-  Reports().SetIndexName("idxPrimaryKey");
+  Reports().SetIndexName(schema::reports::PrimaryIndex);
 }
 
 namespace {
@@ -432,7 +432,7 @@ void FillValueSetupLines(const TReportChoices& choices) {
 void FillValueHistoryLines(const TReportChoices& choices) {
   OpenEmptyReports();
   zdb::TZDBTable& values = *DataMod->Values;
-  TDataMod::OpenOnFirstUse(values, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(values, schema::values::PrimaryIndex);
   struct Pending {
     bool Set = false;
     std::string BookKey, ItemKey, BookName, ItemName;

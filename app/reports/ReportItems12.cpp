@@ -289,7 +289,8 @@ void TReportItems12::DetailBand1BeforePrint(bool& printBand) {
   }
   if (ReportUnit.ReportSetupPending) {
     ReportUnit.ReportSetupPending = false;
-    if (items.IndexName() != "ByItemAll") items.SetIndexName("ByItemAll");
+    if (items.IndexName() != schema::items::ByItemAllIndex)
+      items.SetIndexName(schema::items::ByItemAllIndex);
   }
   for (TReportLabel* l : {QRLabel20, QRLabel21, QRLabel22, QRLabel23, QRLabel24}) l->SetCaption("");
 

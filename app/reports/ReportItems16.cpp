@@ -346,7 +346,7 @@ void TReportItems16::SetUpRun() {
   const bool pictures =
       level_ == TDetailLevel::LightDetailImage || level_ == TDetailLevel::HeavyDetailImage;
   QRImage1->SetEnabled(pictures);
-  if (pictures) TDataMod::OpenOnFirstUse(*DataMod->Images, "idxPrimaryKey");
+  if (pictures) TDataMod::OpenOnFirstUse(*DataMod->Images, schema::images::PrimaryIndex);
   const bool heavy =
       level_ == TDetailLevel::HeavyDetail || level_ == TDetailLevel::HeavyDetailImage;
   for (TTotalsLabels* t : {&group3Labels_, &group2Labels_, &bookLabels_, &summaryLabels_})

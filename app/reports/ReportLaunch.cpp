@@ -16,6 +16,8 @@
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Forms.h"
+#include "schema/ImagesFields.h"
+#include "schema/ItemsFields.h"
 
 namespace app {
 
@@ -73,7 +75,7 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
   // 7. Fill, choose the template and the data set.
   const TItemReportPlan plan = PlanItemReport(choices);
   if (plan.PicturesFirst && !dm.Images->Active())
-    TDataMod::OpenOnFirstUse(*dm.Images, "idxPrimaryKey");
+    TDataMod::OpenOnFirstUse(*dm.Images, schema::images::PrimaryIndex);
   switch (plan.Filler) {
     case TReportFiller::ItemLines:
       FillReportLines(choices);
@@ -97,7 +99,8 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
                                         : static_cast<db::TDataSet*>(dm.Reports));
     // The templates find each line's item on "ByItemAll" (a report of
     // Items itself stands on it already, under its range).
-    if (dm.Items->IndexName() != "ByItemAll") dm.Items->SetIndexName("ByItemAll");
+    if (dm.Items->IndexName() != schema::items::ByItemAllIndex)
+      dm.Items->SetIndexName(schema::items::ByItemAllIndex);
     return true;
   };
   // The value history's template is made only once it has lines.
@@ -115,7 +118,7 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
   if (type == ValueHistory && !bind()) return;
   // 9. The pictures of the detail levels with images.
   if (type != ValueHistory && WithPicture(choices.DetailLevel()) && !dm.Images->Active())
-    TDataMod::OpenOnFirstUse(*dm.Images, "idxPrimaryKey");
+    TDataMod::OpenOnFirstUse(*dm.Images, schema::images::PrimaryIndex);
   // 10. The focus for the next run.
   ui::TWinControl* next = type == ClosedClaims ? cbxPrintOrder : cbxItemBook;
   if (next->CanFocus()) next->SetFocus();

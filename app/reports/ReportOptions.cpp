@@ -19,6 +19,7 @@
 #include "platform/ui/Testing.h"
 #include "schema/BooksFields.h"
 #include "schema/ListsFields.h"
+#include "schema/Schema.h"
 
 namespace app {
 
@@ -402,7 +403,7 @@ void TfrmReportItems::FormShow() {
   // 2. The tables the lists and the reports read.
   TDataMod& dm = *DataMod;
   for (zdb::TZDBTable* t : {dm.Items, dm.Lists40, dm.Cross})
-    if (!t->Active()) TDataMod::OpenOnFirstUse(*t, "idxPrimaryKey");
+    if (!t->Active()) TDataMod::OpenOnFirstUse(*t, schema::kPrimaryIndexName);
   // 3. Title and help.
   SetTitle();
   // 4. The lists.
@@ -603,7 +604,7 @@ void TfrmReportItems::FillReportChoices() {
 
 void TfrmReportItems::FillBookChoices() {
   zdb::TZDBTable& books = *DataMod->Books;
-  books.SetIndexName("ByName");
+  books.SetIndexName(schema::books::ByNameIndex);
   books.SetFilter(std::string(schema::books::Book.Name) + " > 24");
   books.SetFiltered(true);
   for (books.First(); !books.Eof(); books.Next())
@@ -623,7 +624,7 @@ void TfrmReportItems::FillClaimChoices(bool closedOnly) {
   }
   namespace ls = schema::lists;
   zdb::TZDBTable& lists = *DataMod->Lists40;
-  lists.SetIndexName("ByName");
+  lists.SetIndexName(schema::lists::ByNameIndex);
   auto key = [&] {
     rowfields::Field(lists, ls::Bookset)->SetAsInteger(BooksetNo);
     rowfields::Field(lists, ls::Book)->SetAsInteger(0);
@@ -656,7 +657,7 @@ void TfrmReportItems::FillRoomChoices(const std::string& placeName) {
   const int32_t place = ListEntryNumber(TListType::Place, placeName);
   zdb::TZDBTable& lists = *DataMod->Lists20;
   const std::string index = lists.IndexName();
-  lists.SetIndexName("ByName");
+  lists.SetIndexName(schema::lists::ByNameIndex);
   const std::string room(1, ToChar(TListType::Room));
   lists.LocateNearestKey({BooksetNo, 0, room, place});
   for (; !lists.Eof(); lists.Next()) {

@@ -5,6 +5,7 @@
 #include "app/datamodel/RowFields.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateText.h"
+#include "schema/ListsFields.h"
 #include "schema/ReportsFields.h"
 
 namespace app {
@@ -19,7 +20,7 @@ void OpenEmptyReports() {
   zdb::TZDBTable& reports = *DataMod->Reports;
   if (reports.Active()) reports.Close();
   reports.EmptyTable();
-  reports.SetIndexName("idxPrimaryKey");
+  reports.SetIndexName(schema::reports::PrimaryIndex);
   reports.Open();
 }
 
@@ -61,7 +62,7 @@ void RestoreReportCursors(const TReportCursors& saved) {
   dm.Lists40->SetIndexName(saved.Lists40Index);
   // Lists goes back to its primary index by name: an empty name would mean
   // the storage order.
-  dm.Lists->SetIndexName("idxPrimaryKey");
+  dm.Lists->SetIndexName(schema::lists::PrimaryIndex);
   dm.Books->SetFiltered(false);
 }
 
