@@ -11,7 +11,6 @@
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/ui/Forms.h"
 #include "schema/BooksFields.h"
 #include "schema/DeliveredRows.h"
 #include "schema/ImagesFields.h"
