@@ -6,8 +6,8 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/Lookups.h"
-#include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
+#include "app/reports/LineWriting.h"
 #include "app/reports/ReportWork.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/BooksFields.h"
@@ -20,6 +20,10 @@ namespace app {
 namespace {
 
 using enum TItemReport;
+using lines::InOneTransaction;
+using lines::SetInt;
+using lines::SetText;
+using lines::WriteLine;
 namespace rt = schema::reports;
 namespace it = schema::items;
 
@@ -135,37 +139,9 @@ int32_t ChosenBook(const TReportChoices& choices) {
   return BookNumberOf(choices.BookText);
 }
 
-// Inserts a blank line, lets `fill` set it and posts it, unless `fill`
-// answers false: then the insert is cancelled.
-template <class Fill>
-void WriteLine(Fill fill) {
-  zdb::TZDBTable& reports = Reports();
-  reports.Insert();
-  ClearReportLine();
-  if (fill())
-    reports.Post();
-  else
-    reports.Cancel();
-}
-
-void SetText(const schema::TextField& field, std::string_view value) {
-  rowfields::SetText(Reports(), field, value);
-}
-void SetInt(const schema::IntField& field, int32_t value) {
-  rowfields::SetInt(Reports(), field, value);
-}
-
 // An upper-case name, or the unassigned key when its number is below 1.
 std::string GroupKey(int32_t number, const db::TField* name) {
   return number < 1 ? std::string(kUnassignedKey) : rtl::AnsiUpperCase(name->AsString());
-}
-
-// Runs the walk of a filler inside one transaction.
-template <class Walk>
-void InOneTransaction(Walk walk) {
-  TRollUpTransaction transaction;
-  walk();
-  transaction.Commit();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
 #include "app/main/NotBuilt.h"
+#include "app/reports/EntryLines.h"
 #include "app/reports/ItemLines.h"
 #include "app/reports/ReportPlan.h"
 #include "app/reports/ReportTemplates.h"
@@ -84,14 +85,13 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
       FillLocationLinesFromItems(choices);
       break;
     case TReportFiller::EntryLines:
-      ShowNotBuilt("the report grouped by list entries");
-      return;
+      FillEntryLines(choices);
+      break;
   }
   auto bind = [&]() -> bool {
     report::TReport* report = CreateReportForm(plan.Template);
     if (!report) {
-      ShowNotBuilt(type == ValueHistory ? "the value history report"
-                                        : "the report grouped by list entries");
+      ShowNotBuilt(type == ValueHistory ? "the value history report" : "the grouped item detail");
       return false;
     }
     SetActiveReport(report);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/reports/ReportItems12.h"
+#include "app/reports/ReportItems14.h"
 #include "app/reports/ReportItems16.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Forms.h"
@@ -35,11 +36,12 @@ report::TReport* CreateReportForm(std::string_view key) {
   if (!slot) return nullptr;
   if (!slot->Form) {
     const std::string which = slot->Key;
-    // The grouped templates and the value history's come with their
-    // reports.
+    // The value history's template comes with its report.
     TItemTemplate* form = nullptr;
     if (which == "ITEMS12")
       form = new TReportItems12(ui::Application);
+    else if (which == "ITEMS14")
+      form = new TReportItems14(ui::Application);
     else if (which == "ITEMS16")
       form = new TReportItems16(ui::Application);
     if (!form) return nullptr;

@@ -31,6 +31,7 @@
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
+#include "app/reports/EntryLines.h"
 #include "app/reports/ItemLines.h"
 #include "app/reports/ReportChoices.h"
 #include "app/reports/ReportPlan.h"
@@ -213,7 +214,7 @@ class ReportTest : public ::testing::Test {
 
   // The lines of Reports in the order the templates read them, each its
   // texts joined by "|" (trailing empty texts left out).
-  std::vector<std::string> Lines(std::initializer_list<const char*> fields = {
+  std::vector<std::string> Lines(const std::vector<const char*>& fields = {
                                      "RT0010", "RT0020", "RT0030", "RT0040", "RT0050"}) {
     zdb::TZDBTable& reports = *dm().Reports;
     if (!reports.Active()) reports.Open();
@@ -222,7 +223,7 @@ class ReportTest : public ::testing::Test {
     for (reports.First(); !reports.Eof(); reports.Next()) {
       std::string line;
       for (const char* field : fields) {
-        if (field != *fields.begin()) line += "|";
+        if (field != fields.front()) line += "|";
         line += reports.FieldByName(field)->AsString();
       }
       while (!line.empty() && line.back() == '|') line.pop_back();
@@ -239,10 +240,17 @@ class ReportTest : public ::testing::Test {
     ReportUnit.ReportTimeText = "12:00 pm";
     ReportUnit.ReportPictureFolder = PictureFolder;
     const TItemReportPlan plan = PlanItemReport(c);
-    if (plan.Filler == TReportFiller::LocationLines)
-      FillLocationLinesFromItems(c);
-    else
-      FillReportLines(c);
+    switch (plan.Filler) {
+      case TReportFiller::LocationLines:
+        FillLocationLinesFromItems(c);
+        break;
+      case TReportFiller::EntryLines:
+        FillEntryLines(c);
+        break;
+      case TReportFiller::ItemLines:
+        FillReportLines(c);
+        break;
+    }
     return plan;
   }
   // The plan's template bound to its data set.
