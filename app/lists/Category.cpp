@@ -43,23 +43,6 @@ void RenameCategoryInItems(int32_t number, std::string_view newName) {
   RenameEntryInItems(kItemsCategory, number, newName);
 }
 
-char CategoryInUse(int32_t number) {
-  const zdb::TZDBTable& row = *DataMod->Lists;
-  const rtl::Currency zero;
-  const bool totals =
-      rowfields::Int(row, lists::ItemCount) != 0 ||
-      rowfields::Money(row, lists::CurrentValue) != zero ||
-      rowfields::Money(row, lists::PaidAmount) != zero ||
-      rowfields::Money(row, lists::ReplacementValue) != zero ||
-      rowfields::Int(row, lists::CubicFeet) != 0 || rowfields::Int(row, lists::CubicInches) != 0 ||
-      rowfields::Int(row, lists::ItemsLocated) != 0 ||
-      rowfields::Int(row, lists::LooseItems) != 0 || rowfields::Int(row, lists::BoxedItems) != 0 ||
-      rowfields::Int(row, lists::Pounds) != 0 || rowfields::Int(row, lists::Ounces) != 0;
-  if (totals) return 'T';
-  if (EntryHasItemLinks(TListType::Category, number)) return 'X';
-  return ' ';
-}
-
 void TCategoryRecords::PropagateChange(const TListEntry& before, const TListEntry& after) {
   if (schema::KeyName(before.Name) != schema::KeyName(after.Name))
     RenameCategoryInItems(after.Number, after.Name);
@@ -114,18 +97,13 @@ TfrmCategory::TfrmCategory(TComponent* owner)
   for (TGroupBox* frame : {gbxLocation, gbxSize, gbxUsage}) frame->SetVisible(false);
 }
 
-bool TfrmCategory::EntryInUse(const TListEntry& entry) {
-  switch (CategoryInUse(entry.Number)) {
-    case 'T':
-      ShowWarningBox("Category is in use.", "Delete not allowed.", 0, 0, msgkind::Information);
-      return true;
-    case 'X':
-      ShowMsgBox("Category is in use - delete not allowed.", "", msgkind::Warning, msgbuttons::Ok);
-      SayError(" Category is in use - delete not allowed.");
-      return true;
-    default:
-      return false;
+void TfrmCategory::RefuseDeletion(TEntryUse use, const TListEntry&) {
+  if (use == TEntryUse::Totals) {
+    ShowWarningBox("Category is in use.", "Delete not allowed.", 0, 0, msgkind::Information);
+    return;
   }
+  ShowMsgBox("Category is in use - delete not allowed.", "", msgkind::Warning, msgbuttons::Ok);
+  SayError(" Category is in use - delete not allowed.");
 }
 
 }  // namespace app

@@ -33,11 +33,6 @@ class TCategoryRecords : public TListRecordService {
 // category differs) end the program.
 void RenameCategoryInItems(int32_t number, std::string_view newName);
 
-// Why the category on Lists may not be deleted: 'T' a total is not zero
-// (SR0140, SR0150, SR0265, SR0270, SR0240, SR0250, SR1110-SR1130, SR3000,
-// SR3010), 'X' an item links to it in Cross; ' ' it may go.
-char CategoryInUse(int32_t number);
-
 class TfrmCategory : public TListEditor {
  public:
   explicit TfrmCategory(ui::TComponent* owner);
@@ -59,7 +54,7 @@ class TfrmCategory : public TListEditor {
   ui::TGroupBox* gbxUsage;
 
  protected:
-  bool EntryInUse(const TListEntry& entry) override;
+  void RefuseDeletion(TEntryUse use, const TListEntry& entry) override;
 
  private:
   TCategoryRecords records_;

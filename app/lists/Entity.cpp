@@ -661,40 +661,21 @@ bool TfrmEntity::CheckChangedName() {
   return true;
 }
 
-bool TfrmEntity::EntryInUse(const TListEntry& entry) {
+void TfrmEntity::RefuseDeletion(TEntryUse use, const TListEntry& entry) {
   const std::string key = schema::KeyName(entry.Name);
   auto refuse = [this](const std::string& text) {
     Warn(text);
     SayError(" " + text);
-    return true;
   };
-  if (IsPlace()) {
-    if (!PlaceInUse(entry.Number))
-      return refuse("Location " + key + " is in use - deletion not allowed");
-    const zdb::TZDBTable& row = *DataMod->Lists;
-    const rtl::Currency zero;
-    const bool totals = rowfields::Int(row, lists::RoomCount) != 0 ||
-                        rowfields::Int(row, lists::BoxesLocated) != 0 ||
-                        rowfields::Int(row, lists::ItemCount) != 0 ||
-                        rowfields::Money(row, lists::CurrentValue) != zero ||
-                        rowfields::Money(row, lists::PaidAmount) != zero ||
-                        rowfields::Int(row, lists::CubicFeet) != 0 ||
-                        rowfields::Int(row, lists::CubicInches) != 0 ||
-                        rowfields::Int(row, lists::ItemsLocated) != 0 ||
-                        rowfields::Int(row, lists::LooseItems) != 0 ||
-                        rowfields::Int(row, lists::BoxedItems) != 0 ||
-                        rowfields::Int(row, lists::Pounds) != 0 ||
-                        rowfields::Int(row, lists::Ounces) != 0;
-    if (totals) {
-      Warn("Place is in use - deletion not allowed.");
-      return true;
-    }
-  } else if (!EntityInUse(entry.Number)) {
-    return refuse(" " + key + " is in use - deletion not allowed");
+  switch (use) {
+    case TEntryUse::Referenced:
+      return refuse(IsPlace() ? "Location " + key + " is in use - deletion not allowed"
+                              : " " + key + " is in use - deletion not allowed");
+    case TEntryUse::Totals:
+      return Warn("Place is in use - deletion not allowed.");
+    default:
+      return refuse(Texts().Capital + " is in use - deletion not allowed.");
   }
-  if (EntryHasItemLinks(ListLetter, entry.Number))
-    return refuse(Texts().Capital + " is in use - deletion not allowed.");
-  return false;
 }
 
 // ---- Saving.

@@ -75,7 +75,7 @@ class TfrmEntity : public TListEditor {
 
  protected:
   void ShowOwnFields() override;
-  bool EntryInUse(const TListEntry& entry) override;
+  void RefuseDeletion(TEntryUse use, const TListEntry& entry) override;
   void LockOwnFields(bool locked) override;
   bool ValidateEntryName() override;
   bool CheckChangedName() override;

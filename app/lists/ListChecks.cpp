@@ -1,11 +1,13 @@
 #include "app/lists/ListChecks.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/main/BooksetSettings.h"
+#include "schema/CrossFields.h"
 #include "schema/ListsFields.h"
 
 namespace app {
@@ -75,6 +77,75 @@ bool ZoneInUse(int32_t zone) {
 
 bool PolicyInUse(int32_t policy) {
   return !Refers(TListType::Claim, lists::ClaimPolicy, policy);
+}
+
+bool EntryHasItemLinks(TListType letter, int32_t number) {
+  zdb::TZDBTable& cross = *DataMod->Cross;
+  TDataMod::OpenOnFirstUse(cross, "idxPrimaryKey");
+  cross.LocateNearestKey({CurrentBookset, ToText(letter), 0, number});
+  return !cross.Eof() && !cross.IsEmpty() &&
+         rowfields::Int(cross, schema::cross::Bookset) == CurrentBookset &&
+         rowfields::Letter(cross, schema::cross::ListType) == ToChar(letter) &&
+         rowfields::Int(cross, schema::cross::Parent) == 0 &&
+         rowfields::Int(cross, schema::cross::Entry) == number;
+}
+
+namespace {
+
+bool AnyNonZero(const zdb::TZDBTable& row, std::initializer_list<schema::IntField> counts,
+                std::initializer_list<schema::MoneyField> amounts) {
+  for (const schema::IntField& count : counts)
+    if (rowfields::Int(row, count) != 0) return true;
+  for (const schema::MoneyField& amount : amounts)
+    if (rowfields::Money(row, amount) != rtl::Currency()) return true;
+  return false;
+}
+
+int32_t NumberOf(const zdb::TZDBTable& row) {
+  return rowfields::Int(row, lists::Entry);
+}
+
+}  // namespace
+
+TEntryUse CategoryUse(const zdb::TZDBTable& row) {
+  if (AnyNonZero(row,
+                 {lists::ItemCount, lists::CubicFeet, lists::CubicInches, lists::ItemsLocated,
+                  lists::LooseItems, lists::BoxedItems, lists::Pounds, lists::Ounces},
+                 {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
+    return TEntryUse::Totals;
+  if (EntryHasItemLinks(TListType::Category, NumberOf(row))) return TEntryUse::ItemLinks;
+  return TEntryUse::Free;
+}
+
+TEntryUse EntityUse(const zdb::TZDBTable& row) {
+  if (!EntityInUse(NumberOf(row))) return TEntryUse::Referenced;
+  if (EntryHasItemLinks(TListType::Entity, NumberOf(row))) return TEntryUse::ItemLinks;
+  return TEntryUse::Free;
+}
+
+TEntryUse PlaceUse(const zdb::TZDBTable& row) {
+  if (!PlaceInUse(NumberOf(row))) return TEntryUse::Referenced;
+  if (AnyNonZero(row,
+                 {lists::RoomCount, lists::BoxesLocated, lists::ItemCount, lists::CubicFeet,
+                  lists::CubicInches, lists::ItemsLocated, lists::LooseItems, lists::BoxedItems,
+                  lists::Pounds, lists::Ounces},
+                 {lists::CurrentValue, lists::PaidAmount}))
+    return TEntryUse::Totals;
+  if (EntryHasItemLinks(TListType::Place, NumberOf(row))) return TEntryUse::ItemLinks;
+  return TEntryUse::Free;
+}
+
+TEntryUse EntryUse(TListType letter, const zdb::TZDBTable& row) {
+  switch (letter) {
+    case TListType::Category:
+      return CategoryUse(row);
+    case TListType::Entity:
+      return EntityUse(row);
+    case TListType::Place:
+      return PlaceUse(row);
+    default:
+      return TEntryUse::Free;
+  }
 }
 
 void PropagateListEntryName(std::string_view name, std::string_view description, TListType letter,

@@ -1,6 +1,8 @@
-// The checks that guard the deletion of a list entry another entry still
-// names, and the propagation of a renamed entry to its per-book copies.
-// Shared by the list browser's delete and the list editors.
+// The checks that guard the deletion of a list entry another entry, an item
+// or its own totals still name, and the propagation of a renamed entry to
+// its per-book copies. Shared by the list browser's delete and the list
+// editors: the routine of a letter answers why its entry may not go, and
+// each caller words the refusal its own way.
 //
 // The checks scan the bookset-wide rows (book 0) of the current bookset on
 // the data module's cursor Lists20 by "idxPrimaryKey", one pass per letter:
@@ -13,12 +15,25 @@
 //   PolicyInUse  L           claim SR0275
 //
 // Each answers true when the entry is free (no hit), false when in use;
-// references held only in per-book copies do not count. Whether items use
-// the entry is the caller's test (stored totals, cross references).
+// references held only in per-book copies do not count.
+//
+// The routines of a letter (EntryUse) read the entry's stored totals from
+// its Lists row, which the caller stands on, and look for an item's cross
+// reference to it (EntryHasItemLinks):
+//
+//   letter     the reasons, in the order they are tested
+//   C          Totals (SR0140, the three amounts, sizes, located, loose and
+//              boxed items, weight), ItemLinks
+//   E          Referenced (EntityInUse), ItemLinks
+//   P          Referenced (PlaceInUse), Totals (rooms, boxes located,
+//              SR0140, value, paid, sizes, located, loose and boxed items,
+//              weight), ItemLinks
+//   others     Free (their editors are still to come)
 //
 // They open Lists20 when it is closed, and leave it on the index they set ("idxPrimaryKey" for the
-// checks, "ByTypeNo" for the propagation) and on the row the scan ended at; they never touch Lists,
-// on which the editors keep their entry. A database error reaches the caller.
+// checks, "ByTypeNo" for the propagation) and on the row the scan ended at; they never move Lists,
+// on which the editors keep their entry (EntryHasItemLinks moves Cross). A database error reaches
+// the caller.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -28,6 +43,10 @@
 
 #include "app/datamodel/Codes.h"
 
+namespace zdb {
+class TZDBTable;
+}
+
 namespace app {
 
 bool EntityInUse(int32_t entity);
@@ -36,6 +55,24 @@ bool PlaceInUse(int32_t place);
 bool RoomInUse(int32_t room);
 bool ZoneInUse(int32_t zone);
 bool PolicyInUse(int32_t policy);
+
+// A Cross row links an item to the bookset-level entry (Cross on
+// "idxPrimaryKey" at the first such row).
+bool EntryHasItemLinks(TListType letter, int32_t number);
+
+// Why an entry may not be deleted.
+enum class TEntryUse : char {
+  Free = ' ',
+  Referenced = 'R',  // another entry names it
+  Totals = 'T',      // its stored totals are not all zero
+  ItemLinks = 'X',   // an item's cross reference names it
+};
+// The first reason of the letter's order above; `row` is the entry's
+// bookset-level row on a cursor of Lists.
+TEntryUse EntryUse(TListType letter, const zdb::TZDBTable& row);
+TEntryUse CategoryUse(const zdb::TZDBTable& row);
+TEntryUse EntityUse(const zdb::TZDBTable& row);
+TEntryUse PlaceUse(const zdb::TZDBTable& row);
 
 // Writes the name (SR0050, and SR0040 with a to z upper-cased) and the
 // description (SR0060) into every per-book copy (book above 0) of the

@@ -928,7 +928,10 @@ void TListEditor::cmdDeleteClick() {
     return;
   }
   entry_ = ReadListEntry(*DataMod->Lists);
-  if (EntryInUse(entry_)) return;
+  if (const TEntryUse use = EntryUse(texts_.Letter, *DataMod->Lists); use != TEntryUse::Free) {
+    RefuseDeletion(use, entry_);
+    return;
+  }
   {
     TfrmNotifyLong notice(nullptr);
     notice.lblNotify->SetCaption(texts_.DeleteNotice);

@@ -13,7 +13,8 @@
 // them made by StandardEditorTexts from its nouns), its unit's values
 // (TListEditorUnit, one static object per member: they outlive a dialog),
 // its record service, and overrides the hooks: its own controls shown and
-// read, its in-use tests before a deletion.
+// read, the wording of a refused deletion (the refusals themselves are the
+// letter's routine of ListChecks.h, which the browser's Delete calls too).
 //
 // The dialog edits a TListEntry in memory; Lists stands on the entry shown
 // (a new entry's defaults in insert state in mode A) so that the data-aware
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lists/ListChecks.h"
 #include "app/lists/ListEntryRecord.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Buttons.h"
@@ -156,9 +158,9 @@ class TListEditor : public ui::TForm {
   // ---- Hooks of a member.
   // The member's own fields from and into the entry shown (none here).
   virtual void ShowOwnFields() {}
-  // The in-use tests before a deletion, in the member's order; a test that
-  // finds the entry in use shows its message and answers true.
-  virtual bool EntryInUse(const TListEntry& /*entry*/) { return false; }
+  // The refusal of a deletion the letter's in-use routine answered
+  // (ListChecks.h): the member's message box and line.
+  virtual void RefuseDeletion(TEntryUse use, const TListEntry& entry) = 0;
   // The member's controls kept locked in the locked and viewing states.
   virtual void LockOwnFields(bool /*locked*/) {}
   // The member's own test of a new entry, after the name's (true: accepted).

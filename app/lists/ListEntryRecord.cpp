@@ -218,13 +218,6 @@ bool IsLinkOf(const zdb::TZDBTable& cross, TListType letter, int32_t number) {
 
 }  // namespace
 
-bool EntryHasItemLinks(TListType letter, int32_t number) {
-  zdb::TZDBTable& cross = *DataMod->Cross;
-  TDataMod::OpenOnFirstUse(cross, schema::cross::PrimaryIndex);
-  cross.LocateNearestKey({CurrentBookset, ToText(letter), 0, number});
-  return IsLinkOf(cross, letter, number);
-}
-
 void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_view newName) {
   if (!EntryHasItemLinks(link.Letter, number)) return;
   zdb::TZDBTable& cross = *DataMod->Cross;

@@ -121,9 +121,6 @@ struct TItemNameLink {
   const char* Word;  // "CATEGORY", "PLACE", "ZONE"
 };
 void RenameEntryInItems(const TItemNameLink& link, int32_t number, std::string_view newName);
-// A Cross row links an item to the bookset-level entry (Cross on
-// "idxPrimaryKey" at the first such row).
-bool EntryHasItemLinks(TListType letter, int32_t number);
 
 // Deletes the Snapshot rows of one entry, of every book, role and year
 // (Snapshot on "ByType"); the number deleted.

@@ -1,7 +1,8 @@
 // Covers: app/lists/ListChecks, app/lists/ListJournal
 // The in-use checks find the reference they look for and only that one (a
 // reference in a per-book copy does not count; a room is in use only in its
-// own place); the propagation rewrites every per-book copy of the renamed
+// own place); each letter's routine answers the first of its reasons not to
+// delete an entry; the propagation rewrites every per-book copy of the renamed
 // entry and nothing else; the journal's lines keep their fixed positions.
 #include <gtest/gtest.h>
 
@@ -31,6 +32,25 @@ class ListChecksTest : public RollUpTest {
     rows.push_back(Entry(0, "X", 0, 3, "Crate", {{"SR0090", 10}, {"SR0100", 3}, {"SR0110", 4}}));
     rows.push_back(Entry(0, "R", 12, 5, "Attic", {{"SR0090", 12}}));
     rows.push_back(Entry(25, "X", 0, 3, "Crate", {{"SR0090", 13}, {"SR0100", 6}, {"SR0110", 14}}));
+    // Entries with one reason each not to be deleted, or none.
+    using verifier::test::Link;
+    rows.push_back(Entry(0, "C", 0, 7, "Spare", {}));
+    rows.push_back(Entry(0, "C", 0, 8, "Heavy", {{"SR3000", 2}}));
+    rows.push_back(Entry(0, "C", 0, 9, "Linked", {}));
+    rows.push_back(Link("C", 0, 9, 25, "LAMP"));
+    rows.push_back(Entry(0, "C", 0, 10, "Both", {{"SR0270", 5}}));
+    rows.push_back(Link("C", 0, 10, 25, "LAMP"));
+    rows.push_back(Entry(0, "E", 0, 5, "Servicer", {}));
+    rows.push_back(Link("E", 0, 5, 25, "LAMP"));
+    rows.push_back(Entry(0, "E", 0, 20, "Seller", {}));
+    rows.push_back(Link("E", 0, 20, 25, "LAMP"));
+    rows.push_back(Entry(0, "E", 0, 21, "Nobody", {}));
+    rows.push_back(Entry(0, "P", 0, 10, "Yard", {{"SR0100", 1}}));
+    rows.push_back(Entry(0, "P", 0, 30, "Barn", {{"SR0100", 1}}));
+    rows.push_back(Entry(0, "P", 0, 31, "Field", {}));
+    rows.push_back(Link("P", 0, 31, 25, "LAMP"));
+    rows.push_back(Entry(0, "P", 0, 32, "Pond", {}));
+    rows.push_back(Entry(0, "Z", 0, 5, "Roof", {{"SR0140", 3}}));
     return rows;
   }
 };
@@ -68,6 +88,35 @@ TEST_F(ListChecksTest, EachCheckFindsItsReferenceAndOnlyThatOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.check(), c.free);
+  }
+}
+
+TEST_F(ListChecksTest, EachLettersRoutineAnswersTheFirstReasonOfItsOrder) {
+  struct Case {
+    const char* what;
+    TListType letter;
+    int32_t number;
+    TEntryUse use;
+  };
+  const Case cases[] = {
+      {"a category without totals or items", TListType::Category, 7, TEntryUse::Free},
+      {"a category with a weight", TListType::Category, 8, TEntryUse::Totals},
+      {"a category an item links to", TListType::Category, 9, TEntryUse::ItemLinks},
+      {"a category's totals come before its links", TListType::Category, 10, TEntryUse::Totals},
+      {"a warranty's provider, also linked", TListType::Entity, 5, TEntryUse::Referenced},
+      {"an entity an item links to", TListType::Entity, 20, TEntryUse::ItemLinks},
+      {"an entity nothing names", TListType::Entity, 21, TEntryUse::Free},
+      {"a box's place with a room", TListType::Place, 10, TEntryUse::Referenced},
+      {"a place with a room", TListType::Place, 30, TEntryUse::Totals},
+      {"a place an item links to", TListType::Place, 31, TEntryUse::ItemLinks},
+      {"a place nothing names", TListType::Place, 32, TEntryUse::Free},
+      {"a letter whose editor is still to come", TListType::Zone, 5, TEntryUse::Free},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zdb::TZDBTable& row = At(dm().Lists, {0, 0, ToText(c.letter), 0, c.number});
+    EXPECT_EQ(EntryUse(c.letter, row), c.use);
+    EXPECT_EQ(row.FieldByName("SR0030")->AsInteger(), c.number) << "Lists stays on the entry";
   }
 }
 
