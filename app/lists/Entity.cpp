@@ -500,7 +500,7 @@ void TfrmEntity::SetRoles(const std::array<bool, kEntityRoleCount>& roles) {
 
 void TfrmEntity::ShowOwnFields() {
   TEntityDetails d;
-  const bool found = LoadEntityDetails(*DataMod->Lists, ListLetter, Entry().Number, d);
+  const bool found = LoadEntityDetails(Cursor(), ListLetter, Entry().Number, d);
   if (!found) {
     const std::array<bool, kEntityRoleCount> roles = d.Roles;
     ResetOwnFields();
@@ -757,7 +757,7 @@ void TfrmEntity::NamesDeleted(const TListEntry& entry) {
 void TfrmEntity::NeighbourFound() {
   zdb::TZDBTable& address = *DataMod->Address;
   TDataMod::OpenOnFirstUse(address, schema::address::PrimaryIndex);
-  const int32_t number = rowfields::Int(*DataMod->Lists, lists::Entry);
+  const int32_t number = rowfields::Int(Cursor(), lists::Entry);
   if (!address.LocateKey({CurrentBookset, ToText(ListLetter), number}))
     Warn("Address for location not found[44].");
 }

@@ -133,7 +133,11 @@ TListEditorTexts StandardEditorTexts(TListType letter, std::string noun, std::st
 
 TListEditor::TListEditor(TComponent* owner, TListEditorTexts texts, TListEditorUnit& unit,
                          TListRecordService& records)
-    : TForm(owner), texts_(std::move(texts)), unit_(unit), records_(records) {
+    : TForm(owner),
+      texts_(std::move(texts)),
+      unit_(unit),
+      records_(records),
+      lists_(DataMod->Lists) {
   entry_.Letter = texts_.Letter;
   SetBorderStyle(bsSingle);
   SetBorderIcons({biSystemMenu, biMinimize});
@@ -187,6 +191,11 @@ TListEditor::TListEditor(TComponent* owner, TListEditorTexts texts, TListEditorU
   OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { FormMouseDown(); };
 }
 
+void TListEditor::UseCursor(zdb::TZDBTable& lists) {
+  lists_ = &lists;
+  records_.SetCursor(&lists);
+}
+
 void TListEditor::Beep() const {
   if (BeepOnMessages) MessageBeep(0);
 }
@@ -223,6 +232,8 @@ void TListEditor::FormShow() {
   TBusy busy;
   ShownEntryName = std::string(edtName->Text());
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
+  // The data module opens Lists with itself; another cursor opens here.
+  if (!Cursor().Active()) TDataMod::OpenOnFirstUse(Cursor(), schema::lists::PrimaryIndex);
   if (texts_.SwitchesFonts && !ListFontInstalled[0]) {
     for (int i = 0; i < ComponentCount(); ++i)
       if (auto* control = dynamic_cast<TControl*>(Components(i))) {
@@ -232,7 +243,7 @@ void TListEditor::FormShow() {
   }
   if ((EditorMode == 'A' || EditorMode == 'E') && Settings.EnterMovesFocus)
     cmdOkay->SetDefault(false);
-  zdb::TZDBTable& lists = *DataMod->Lists;
+  zdb::TZDBTable& lists = Cursor();
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
   if (EditorMode == '1' && lists.Active() && !lists.IsEmpty() && !lists.Eof()) {
     namespace f = schema::lists;
@@ -291,7 +302,7 @@ void TListEditor::CloseUpForAdd() {
 }
 
 void TListEditor::FormClose() {
-  zdb::TZDBTable& lists = *DataMod->Lists;
+  zdb::TZDBTable& lists = Cursor();
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
   if (callerRow_.empty()) return;
   lists.SetIndexName(schema::lists::PrimaryIndex);
@@ -308,7 +319,7 @@ bool TListEditor::Locked() const {
 
 bool TListEditor::LoadEntryByName() {
   const std::string name = Upper(unit_.RequestedName);
-  if (!LocateListEntry(texts_.Letter, ListParent, name)) {
+  if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, name)) {
     ShowMsgBox(WithName(texts_.NotFoundBox, unit_.RequestedName), "", msgkind::Warning,
                msgbuttons::Ok);
     SayError(WithName(texts_.NotFoundLine, unit_.RequestedName));
@@ -319,7 +330,7 @@ bool TListEditor::LoadEntryByName() {
 }
 
 void TListEditor::ShowEntry() {
-  entry_ = ReadListEntry(*DataMod->Lists);
+  entry_ = ReadListEntry(Cursor());
   edtName->SetText(entry_.Name);
   edtDescription->SetText(entry_.Description);
   ShownEntryName = entry_.Name;
@@ -355,11 +366,11 @@ void TListEditor::RequestEntryPictures() {
 }
 
 void TListEditor::PrepareEntryBuffer() {
-  zdb::TZDBTable& lists = *DataMod->Lists;
+  zdb::TZDBTable& lists = Cursor();
   if (EditorMode == 'A') {
     if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
     lists.Insert();
-    DataMod->SetListRecordDefaults();
+    TDataMod::SetListEntryDefaults(lists);
   }
   unit_.SavedName = std::string(edtName->Text());
   unit_.SavedKey = Upper(unit_.SavedName);
@@ -731,7 +742,7 @@ void TListEditor::ShowFirstEntry() {
     Beep();
     return;
   }
-  LocateListEntry(texts_.Letter, ListParent, key);
+  LocateListEntry(Cursor(), texts_.Letter, ListParent, key);
   unit_.PrevAnchor = key;
   ShowEntry();
   FocusAfterMove();
@@ -772,7 +783,7 @@ void TListEditor::ShowLastEntry() {
     Beep();
     return;
   }
-  LocateListEntry(texts_.Letter, ListParent, key);
+  LocateListEntry(Cursor(), texts_.Letter, ListParent, key);
   unit_.NextAnchor = key;
   ShowEntry();
   FocusAfterMove();
@@ -780,9 +791,9 @@ void TListEditor::ShowLastEntry() {
 
 void TListEditor::ShowFromLists(bool forward) {
   const std::string shown = Upper(entry_.Name);
-  zdb::TZDBTable& lists = *DataMod->Lists;
+  zdb::TZDBTable& lists = Cursor();
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
-  LocateListEntry(texts_.Letter, ListParent, shown);
+  LocateListEntry(Cursor(), texts_.Letter, ListParent, shown);
   if (forward)
     lists.Next();
   else
@@ -797,8 +808,8 @@ void TListEditor::ShowFromLists(bool forward) {
   SayError(forward ? texts_.LastStepLine : texts_.FirstStepLine);
   Beep();
   if (anchor.empty()) anchor = shown;
-  if (!LocateListEntry(texts_.Letter, ListParent, anchor))
-    LocateListEntry(texts_.Letter, ListParent, shown);
+  if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, anchor))
+    LocateListEntry(Cursor(), texts_.Letter, ListParent, shown);
   anchor = rowfields::Text(lists, schema::lists::UpperName);
   ShowEntry();
 }
@@ -899,9 +910,9 @@ void TListEditor::cmdFindClick() {
 }
 
 void TListEditor::ShowFoundEntry(const std::string& name) {
-  zdb::TZDBTable& lists = *DataMod->Lists;
+  zdb::TZDBTable& lists = Cursor();
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
-  if (!LocateListEntry(texts_.Letter, ListParent, name)) return;
+  if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, name)) return;
   ShowEntry();
   Say(" Found  " + name);
   if (EditorMode == 'E')
@@ -921,14 +932,14 @@ void TListEditor::cmdDeleteClick() {
   }
   const std::string name(edtName->Text());
   const std::string key = Upper(name);
-  if (!LocateListEntry(texts_.Letter, ListParent, key)) {
+  if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, key)) {
     ShowWarningBox(texts_.Capital + " " + key + " not found.", "Delete not allowed.", 0, 0,
                    msgkind::Warning);
     SayError(" " + key + " not found.");
     return;
   }
-  entry_ = ReadListEntry(*DataMod->Lists);
-  if (const TEntryUse use = EntryUse(texts_.Letter, *DataMod->Lists); use != TEntryUse::Free) {
+  entry_ = ReadListEntry(Cursor());
+  if (const TEntryUse use = EntryUse(texts_.Letter, Cursor()); use != TEntryUse::Free) {
     RefuseDeletion(use, entry_);
     return;
   }
@@ -947,7 +958,7 @@ void TListEditor::cmdDeleteClick() {
   AppendJournalLine(JournalDeleteLine(name));
   NamesDeleted(entry_);
   // A neighbour: the row after the deleted one, else the one before.
-  zdb::TZDBTable& lists = *DataMod->Lists;
+  zdb::TZDBTable& lists = Cursor();
   bool found = !lists.Eof() && IsEntryOf(lists, texts_.Letter, ListParent);
   if (!found) {
     lists.Prior();

@@ -16,10 +16,13 @@
 // read, the wording of a refused deletion (the refusals themselves are the
 // letter's routine of ListChecks.h, which the browser's Delete calls too).
 //
-// The dialog edits a TListEntry in memory; Lists stands on the entry shown
-// (a new entry's defaults in insert state in mode A) so that the data-aware
-// total edits follow it, and nothing is written but by the record service,
-// one transaction per Add, Change or Delete. Closing cancels Lists' buffer.
+// The dialog edits a TListEntry in memory; its cursor on Lists (Cursor():
+// DataMod->Lists, unless the maker gives it another with UseCursor, as the
+// box and claim editors take Lists30) stands on the entry shown (a new
+// entry's defaults in insert state in mode A) so that the data-aware total
+// edits follow it, and nothing is written but by the record service, through
+// the same cursor, one transaction per Add, Change or Delete. Closing
+// cancels the cursor's buffer.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -130,6 +133,11 @@ class TListEditor : public ui::TForm {
   // Called by the list-entry search with each entry found.
   void ShowFoundEntry(const std::string& name);
 
+  // The cursor the editor and its record service work on; UseCursor is the
+  // maker's, before the editor shows.
+  zdb::TZDBTable& Cursor() const { return *lists_; }
+  void UseCursor(zdb::TZDBTable& lists);
+
   // The entry shown (its number is 0 in mode A).
   const TListEntry& Entry() const { return entry_; }
   const TListEditorTexts& Texts() const { return texts_; }
@@ -236,6 +244,7 @@ class TListEditor : public ui::TForm {
   TListEditorTexts texts_;
   TListEditorUnit& unit_;
   TListRecordService& records_;
+  zdb::TZDBTable* lists_;
   TListEntry entry_;
 };
 

@@ -18,13 +18,39 @@ namespace app {
 
 namespace {
 
-bool IsSimpleList(TListType letter) {
-  return letter == TListType::Zone || letter == TListType::Condition;
+std::unique_ptr<TListEditor> MakeCategoryEditor(TListType) {
+  return std::make_unique<TfrmCategory>(nullptr);
+}
+std::unique_ptr<TListEditor> MakeEntityEditor(TListType letter) {
+  return std::make_unique<TfrmEntity>(nullptr, letter);
 }
 
-bool HasEditor(TListType letter) {
-  return letter == TListType::Category || letter == TListType::Entity ||
-         letter == TListType::Place || IsSimpleList(letter);
+// The list editors, one row per letter that has one.
+struct TListEditorRow {
+  TListType Letter;
+  // Makes the editor, not shown, on its cursor (UseCursor); null for the
+  // zone and condition editor, which is no TListEditor (TfrmNewList, run by
+  // RunSimpleListEditor; its View is its Edit).
+  std::unique_ptr<TListEditor> (*Make)(TListType letter);
+  // The item editor's look-ups open it (mode '1').
+  bool LooksUp;
+};
+const TListEditorRow kListEditors[] = {
+    {TListType::Category, MakeCategoryEditor, false}, {TListType::Entity, MakeEntityEditor, true},
+    {TListType::Place, MakeEntityEditor, true},       {TListType::Zone, nullptr, false},
+    {TListType::Condition, nullptr, false},
+};
+
+// The row of the letter; null when it has no editor in this build.
+const TListEditorRow* EditorOf(TListType letter) {
+  for (const TListEditorRow& row : kListEditors)
+    if (row.Letter == letter) return &row;
+  return nullptr;
+}
+
+bool IsSimpleList(TListType letter) {
+  const TListEditorRow* row = EditorOf(letter);
+  return row && !row->Make;
 }
 
 // The zone and condition editor on an entry (empty: a new one); answers its
@@ -55,7 +81,7 @@ class TEditorCommands : public TListingCommands {
   TListingCommands* Before = nullptr;
 
   void New(TfrmListing& browser) override {
-    if (!HasEditor(browser.ListLetter)) return Before->New(browser);
+    if (!EditorOf(browser.ListLetter)) return Before->New(browser);
     // The unassigned row is one of the browser's entries, not a real one.
     const bool hasStarRow =
         browser.ListLetter == TListType::Category || browser.ListLetter == TListType::Policy;
@@ -76,7 +102,7 @@ class TEditorCommands : public TListingCommands {
   }
 
   void Edit(TfrmListing& browser) override {
-    if (!HasEditor(browser.ListLetter)) return Before->Edit(browser);
+    if (!EditorOf(browser.ListLetter)) return Before->Edit(browser);
     if (browser.EntryCount <= 0) {
       ShowMsgBox("There are no " + browser.PluralName + " to edit.", "", msgkind::Warning,
                  msgbuttons::Ok);
@@ -93,7 +119,7 @@ class TEditorCommands : public TListingCommands {
   }
 
   void View(TfrmListing& browser) override {
-    if (!HasEditor(browser.ListLetter)) return Before->View(browser);
+    if (!EditorOf(browser.ListLetter)) return Before->View(browser);
     const std::string selected = browser.SelectedName();
     if (!selected.empty() && selected[0] == '*') {
       ShowMsgBox(browser.ListLetter == TListType::Policy
@@ -147,8 +173,8 @@ class TEditorLookups : public TListLookups {
  public:
   TListLookups* Before = nullptr;
   void Open(const TListLookupRequest& request) override {
-    if (!HasEditor(request.Letter) || request.Letter == TListType::Category)
-      return Before->Open(request);
+    const TListEditorRow* row = EditorOf(request.Letter);
+    if (!row || !row->LooksUp) return Before->Open(request);
     RunListEditor(request.Letter, '1', request.Name, request.PlaceNo);
   }
 };
@@ -156,15 +182,8 @@ class TEditorLookups : public TListLookups {
 }  // namespace
 
 std::unique_ptr<TListEditor> NewListEditor(TListType letter) {
-  switch (letter) {
-    case TListType::Category:
-      return std::make_unique<TfrmCategory>(nullptr);
-    case TListType::Entity:
-    case TListType::Place:
-      return std::make_unique<TfrmEntity>(nullptr, letter);
-    default:
-      return nullptr;
-  }
+  const TListEditorRow* row = EditorOf(letter);
+  return row && row->Make ? row->Make(letter) : nullptr;
 }
 
 std::string RunListEditor(TListType letter, char mode, const std::string& name, int32_t parent) {

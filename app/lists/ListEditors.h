@@ -1,6 +1,10 @@
 // The list editors by letter, and how the list browser's New, Edit and View
-// and the item editor's look-ups open them. Letters without an editor in
-// this build keep the commands installed before (their defaults say so).
+// and the item editor's look-ups open them. One table, kListEditors in
+// ListEditors.cpp, has a row per letter that has an editor: the letter, the
+// maker (which also gives the editor its cursor on Lists) and whether the
+// item editor's look-ups open it; each editor to come adds its row there.
+// Letters without an editor in this build keep the commands installed
+// before (their defaults say so).
 //
 // Threads: the GUI thread only.
 #pragma once

@@ -34,18 +34,18 @@ void LocateSystemRow() {
                              " is missing");
 }
 
-// Lists on "ByName" at the entry's master row; the operation ends when it
-// is gone (another window deleted it meanwhile).
-zdb::TZDBTable& MasterRow(TListType letter, int32_t parent, std::string_view name) {
-  if (!LocateListEntry(letter, parent, name))
+// The cursor on "ByName" at the entry's master row; the operation ends when
+// it is gone (another window deleted it meanwhile).
+zdb::TZDBTable& MasterRow(zdb::TZDBTable& lists, TListType letter, int32_t parent,
+                          std::string_view name) {
+  if (!LocateListEntry(lists, letter, parent, name))
     throw std::runtime_error("the list entry " + std::string(name) + " is missing");
-  return *DataMod->Lists;
+  return lists;
 }
 
 // The editor's display row (a new entry's buffer in add mode) is not the
 // row written.
-void LeaveDisplayRow() {
-  zdb::TZDBTable& lists = *DataMod->Lists;
+void LeaveDisplayRow(zdb::TZDBTable& lists) {
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
 }
 
@@ -95,8 +95,8 @@ const TListCounters& ListCountersOf(TListType letter) {
   throw std::invalid_argument(std::string("no list type ") + ToChar(letter));
 }
 
-bool LocateListEntry(TListType letter, int32_t parent, std::string_view name) {
-  zdb::TZDBTable& lists = *DataMod->Lists;
+bool LocateListEntry(zdb::TZDBTable& lists, TListType letter, int32_t parent,
+                     std::string_view name) {
   if (lists.IndexName() != schema::lists::ByNameIndex)
     lists.SetIndexName(schema::lists::ByNameIndex);
   return lists.LocateKey({CurrentBookset, 0, ToText(letter), parent, schema::KeyName(name)});
@@ -128,10 +128,14 @@ bool IsEntryOf(const zdb::TZDBTable& lists, TListType letter, int32_t parent) {
 
 TListRecordService::~TListRecordService() = default;
 
+zdb::TZDBTable& TListRecordService::Cursor() const {
+  return lists_ ? *lists_ : *DataMod->Lists;
+}
+
 void TListRecordService::Add(TListEntry& entry) {
   entry.Letter = letter_;
   const TListCounters& counters = ListCountersOf(letter_);
-  LeaveDisplayRow();
+  LeaveDisplayRow(Cursor());
   TRollUpTransaction transaction;
   // The pair first, as every list type numbers its entries; the
   // transaction takes it back with the row when the row fails.
@@ -143,12 +147,12 @@ void TListRecordService::Add(TListEntry& entry) {
   rowfields::SetInt(system, counters.Count, rowfields::Int(system, counters.Count) + 1);
   system.Post();
 
-  zdb::TZDBTable& lists = *DataMod->Lists;
+  zdb::TZDBTable& lists = Cursor();
   if (lists.IndexName() != schema::lists::ByNameIndex)
     lists.SetIndexName(schema::lists::ByNameIndex);
   entry.CreatedAt = rtl::Now();
   lists.Insert();
-  DataMod->SetListRecordDefaults();
+  TDataMod::SetListEntryDefaults(lists);
   rowfields::SetInt(lists, lists::Bookset, CurrentBookset);
   rowfields::SetInt(lists, lists::Book, 0);
   rowfields::SetText(lists, lists::ListType, ToText(letter_));
@@ -162,13 +166,13 @@ void TListRecordService::Add(TListEntry& entry) {
   lists.Post();
   AddOwnRows(entry);
   transaction.Commit();
-  LocateListEntry(letter_, entry.Parent, entry.Name);
+  LocateListEntry(Cursor(), letter_, entry.Parent, entry.Name);
 }
 
 void TListRecordService::Change(const TListEntry& before, const TListEntry& after) {
-  LeaveDisplayRow();
+  LeaveDisplayRow(Cursor());
   TRollUpTransaction transaction;
-  zdb::TZDBTable& lists = MasterRow(letter_, before.Parent, before.Name);
+  zdb::TZDBTable& lists = MasterRow(Cursor(), letter_, before.Parent, before.Name);
   lists.Edit();
   WriteCommonFields(lists, after);
   WriteOwnFields(lists, after);
@@ -177,16 +181,16 @@ void TListRecordService::Change(const TListEntry& before, const TListEntry& afte
     PropagateListEntryName(after.Name, after.Description, letter_, after.Parent, after.Number);
   PropagateChange(before, after);
   transaction.Commit();
-  LocateListEntry(letter_, after.Parent, after.Name);
+  LocateListEntry(Cursor(), letter_, after.Parent, after.Name);
 }
 
 void TListRecordService::Delete(const TListEntry& entry) {
   const TListCounters& counters = ListCountersOf(letter_);
-  LeaveDisplayRow();
+  LeaveDisplayRow(Cursor());
   TRollUpTransaction transaction;
   DeleteOwnRows(entry);
   DeleteEntryImages(ToChar(letter_), 0, entry.Parent, entry.Number, "");
-  MasterRow(letter_, entry.Parent, entry.Name).Delete();
+  MasterRow(Cursor(), letter_, entry.Parent, entry.Name).Delete();
   if (!FindBooksetRecord(CurrentBookset, ""))
     AbortRollUp(missingSystemId_, "SYSTEM CONTROL RECORD NOT FOUND");
   zdb::TZDBTable& system = *DataMod->System;
@@ -198,8 +202,8 @@ void TListRecordService::Delete(const TListEntry& entry) {
   // The per-book copies (none for an entry no item book uses).
   DeleteListEntryRow(entry.Parent, entry.Number, letter_);
   transaction.Commit();
-  // The row after the deleted one, where the deletion left Lists.
-  zdb::TZDBTable& lists = *DataMod->Lists;
+  // The row after the deleted one, where the deletion left the cursor.
+  zdb::TZDBTable& lists = Cursor();
   if (lists.IndexName() != schema::lists::ByNameIndex)
     lists.SetIndexName(schema::lists::ByNameIndex);
   lists.LocateNearestKey(

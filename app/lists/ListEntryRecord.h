@@ -20,8 +20,11 @@
 // (name caches, the item editor's drop-downs, the browsers, the journal) is
 // the editor's, after the service returned.
 //
-// The services leave Lists on "ByName" on the entry written (Add, Change)
-// or on the row after the deleted one; Lists20 serves the name look-ups.
+// A service writes the entry's row through its cursor on Lists (Cursor():
+// the editor's, DataMod->Lists unless the editor's maker gave it another,
+// such as Lists30) and leaves that cursor on "ByName" on the entry written
+// (Add, Change) or on the row after the deleted one; Lists20 serves the
+// name look-ups.
 //
 // Threads: the GUI thread only; the data module's cursors.
 #pragma once
@@ -59,9 +62,10 @@ struct TListCounters {
 // C, O, I, P, E, R, Z, X, L, W; raises for another letter.
 const TListCounters& ListCountersOf(TListType letter);
 
-// Lists on "ByName" at the bookset-level entry of that name (case
-// ignored); nothing moves when there is none.
-bool LocateListEntry(TListType letter, int32_t parent, std::string_view name);
+// The cursor on Lists on "ByName" at the bookset-level entry of that name
+// (case ignored); nothing moves when there is none.
+bool LocateListEntry(zdb::TZDBTable& lists, TListType letter, int32_t parent,
+                     std::string_view name);
 // The common fields of the row a cursor on Lists stands on.
 TListEntry ReadListEntry(const zdb::TZDBTable& lists);
 // A bookset-level entry of that name exists (Lists20 on "ByName").
@@ -82,6 +86,9 @@ class TListRecordService {
 
   TListType Letter() const { return letter_; }
   const char* MissingSystemId() const { return missingSystemId_; }
+  // The cursor on Lists it writes through (null: DataMod->Lists).
+  void SetCursor(zdb::TZDBTable* lists) { lists_ = lists; }
+  zdb::TZDBTable& Cursor() const;
 
   // The entry's number is given here; CreatedAt is set to now.
   void Add(TListEntry& entry);
@@ -105,6 +112,7 @@ class TListRecordService {
  private:
   TListType letter_;
   const char* missingSystemId_;
+  zdb::TZDBTable* lists_ = nullptr;
 };
 
 // The items' stored name of an entry that got a new name: for every Cross

@@ -226,7 +226,7 @@ bool TfrmNewList::AddEntry() {
 
 bool TfrmNewList::ChangeEntry() {
   TSimpleListRecords records(ListLetter);
-  LocateListEntry(ListLetter, 0, savedName_);
+  LocateListEntry(*DataMod->Lists, ListLetter, 0, savedName_);
   const TListEntry before = ReadListEntry(*DataMod->Lists);
   TListEntry after = before;
   after.Name = std::string(txtName->Text());

@@ -737,7 +737,7 @@ TEST_F(EntityEditorTest, TheItemEditorsLookUpOpensTheEditorOfEntitiesAndPlaces) 
       return ui::mrNone;
     });
     // The caller stands on Lists at a row of its own, which it keeps.
-    ASSERT_TRUE(LocateListEntry(TListType::Category, 0, "TOOLS"));
+    ASSERT_TRUE(LocateListEntry(*DataMod->Lists, TListType::Category, 0, "TOOLS"));
     TListLookupRequest request;
     request.Letter = c.letter;
     request.Name = c.name;

@@ -2,9 +2,12 @@
 // What every list editor does alike, one body over a table of editors:
 // stepping and jumping in name order stop at both ends with the member's
 // lines and keep the entry shown, a key without a use beeps, and the entry
-// shown last is what the caller reads back.
+// shown last is what the caller reads back; made on another cursor than
+// Lists, an editor works on that one. A category added through Lists30 is
+// written as through Lists.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ using ui::testing::Click;
 using ui::testing::Keys;
 using ui::testing::ModalScript;
 
+// One row per list editor.
 struct Editor {
   TListType letter;
   const char* first;  // in name order
@@ -28,61 +32,132 @@ struct Editor {
   // The line of the first entry when shown (a locked entry says so).
   const char* firstShownLine;
 };
+const Editor kEditors[] = {
+    {TListType::Category, "*unassigned", "Tools", "category", " This category cannot be changed."},
+    {TListType::Entity, "Bob", "Caf\xE9", "entity", ""},
+    {TListType::Place, "House", "Shed", "place", ""},
+};
 
-class ListEditorFamilyTest : public RollUpTest {
+void PrintTo(const Editor& e, std::ostream* os) {
+  *os << e.noun;
+}
+
+class ListEditorFamilyTest : public RollUpTest, public ::testing::WithParamInterface<Editor> {
  protected:
+  Rows StartRows() override {
+    Rows rows = RollUpRows();
+    // Lamps (2) is the last category given.
+    verifier::test::Change(rows, "System", {{"SC0000", 0}}, {{"SC0840", 3}});
+    return rows;
+  }
   void SetUp() override {
     RollUpTest::SetUp();
     Settings.EnterMovesFocus = false;
   }
 };
 
-TEST_F(ListEditorFamilyTest, StepsAndJumpsStopAtBothEndsWithTheirLines) {
-  const Editor editors[] = {
-      {TListType::Category, "*unassigned", "Tools", "category",
-       " This category cannot be changed."},
-      {TListType::Entity, "Bob", "Caf\xE9", "entity", ""},
-      {TListType::Place, "House", "Shed", "place", ""},
-  };
-  for (const Editor& e : editors) {
-    SCOPED_TRACE(e.noun);
-    const std::string noun = e.noun;
-    std::vector<std::string> seen;
-    int beeps = 0;
-    ModalScript script;
-    script.Form<TListEditor>([&](TListEditor& f) {
-      auto note = [&] { seen.push_back(f.edtName->Text() + "|" + f.txtMessage->Text()); };
-      Click(f.cmdNext);
-      note();
-      Keys(&f).Press(ui::VK_END, ui::TShiftState{ui::ssCtrl});
-      note();
-      Keys(&f).Press(ui::VK_HOME, ui::TShiftState{ui::ssCtrl});
-      note();
-      Keys(&f).Press(ui::VK_PRIOR, ui::TShiftState{ui::ssCtrl});
-      note();
-      Keys(&f).Press(ui::VK_PRIOR);
-      note();
-      const int before = ui::testing::Beeps();
-      Keys(&f).Press(ui::VK_F5);
-      beeps = ui::testing::Beeps() - before;
-      Click(f.cmdOkay);
-      return ui::mrNone;
-    });
-    const std::string shown = RunListEditor(e.letter, 'V', e.last);
-    const std::string first = e.first, last = e.last;
-    const std::string firstLine =
-        *e.firstShownLine ? e.firstShownLine : " First " + noun + " is displayed";
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        last + "| Last " + noun + " is displayed",
-                        last + "|Last " + noun + " already displayed.",
-                        first + "|" + e.firstShownLine,
-                        first + "|First " + noun + " already displayed.",
-                        first + "|" + firstLine,
-                    }));
-    EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(shown, first);
-  }
+TEST_P(ListEditorFamilyTest, StepsAndJumpsStopAtBothEndsWithTheirLines) {
+  const Editor& e = GetParam();
+  const std::string noun = e.noun;
+  std::vector<std::string> seen;
+  int beeps = 0;
+  ModalScript script;
+  script.Form<TListEditor>([&](TListEditor& f) {
+    auto note = [&] { seen.push_back(f.edtName->Text() + "|" + f.txtMessage->Text()); };
+    Click(f.cmdNext);
+    note();
+    Keys(&f).Press(ui::VK_END, ui::TShiftState{ui::ssCtrl});
+    note();
+    Keys(&f).Press(ui::VK_HOME, ui::TShiftState{ui::ssCtrl});
+    note();
+    Keys(&f).Press(ui::VK_PRIOR, ui::TShiftState{ui::ssCtrl});
+    note();
+    Keys(&f).Press(ui::VK_PRIOR);
+    note();
+    const int before = ui::testing::Beeps();
+    Keys(&f).Press(ui::VK_F5);
+    beeps = ui::testing::Beeps() - before;
+    Click(f.cmdOkay);
+    return ui::mrNone;
+  });
+  const std::string shown = RunListEditor(e.letter, 'V', e.last);
+  const std::string first = e.first, last = e.last;
+  const std::string firstLine =
+      *e.firstShownLine ? e.firstShownLine : " First " + noun + " is displayed";
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      last + "| Last " + noun + " is displayed",
+                      last + "|Last " + noun + " already displayed.",
+                      first + "|" + e.firstShownLine,
+                      first + "|First " + noun + " already displayed.",
+                      first + "|" + firstLine,
+                  }));
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(shown, first);
 }
+
+// Made on another cursor, an editor stands on its entries with that one,
+// and Lists stays where the caller left it.
+TEST_P(ListEditorFamilyTest, AnEditorOnAnotherCursorStepsOnItAndLeavesListsAlone) {
+  const Editor& e = GetParam();
+  zdb::TZDBTable& lists = At(dm().Lists, {0, 0, "X", 0, 1});
+  std::vector<std::string> seen;
+  ModalScript script;
+  script.Form<TListEditor>([&](TListEditor& f) {
+    auto note = [&] {
+      seen.push_back(f.edtName->Text() + "|" + f.Cursor().FieldByName("SR0050")->AsString());
+    };
+    note();
+    Click(f.cmdPrev);
+    note();
+    f.Close();
+    return ui::mrNone;
+  });
+  std::unique_ptr<TListEditor> editor = NewListEditor(e.letter);
+  ASSERT_NE(editor, nullptr);
+  editor->UseCursor(*dm().Lists30);
+  editor->EditorMode = 'E';
+  editor->edtName->SetText(e.last);
+  editor->ShowModal();
+  script.Verify();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::string(e.last) + "|" + e.last);
+  EXPECT_NE(seen[1], seen[0]) << "a step moves the editor's cursor";
+  EXPECT_EQ(&editor->Cursor(), dm().Lists30);
+  EXPECT_EQ(lists.IndexName(), "idxPrimaryKey");
+  EXPECT_EQ(lists.FieldByName("SR0050")->AsString(), "Box A") << "Lists did not move";
+}
+
+TEST_F(ListEditorFamilyTest, ACategoryAddedThroughAnotherCursorIsWrittenAsThroughLists) {
+  Settings.MaxListEntries = 32000;
+  Settings.ConfirmAdditions = false;
+  zdb::TZDBTable& lists = At(dm().Lists, {0, 0, "X", 0, 1});
+  ModalScript script;
+  script.Form<TListEditor>([&](TListEditor& f) {
+    EXPECT_EQ(dm().Lists30->State(), db::dsInsert) << "the new entry's buffer";
+    f.edtName->SetText("Garden");
+    Click(f.cmdAdd);
+    EXPECT_EQ(f.txtMessage->Text(), " Garden added successfully.");
+    f.Close();
+    return ui::mrNone;
+  });
+  std::unique_ptr<TListEditor> editor = NewListEditor(TListType::Category);
+  editor->UseCursor(*dm().Lists30);
+  editor->EditorMode = 'A';
+  editor->ShowModal();
+  script.Verify();
+  editor.reset();
+  EXPECT_EQ(dm().Lists30->State(), db::dsBrowse) << "closing cancels the editor's buffer";
+  EXPECT_EQ(lists.State(), db::dsBrowse);
+  EXPECT_EQ(lists.FieldByName("SR0050")->AsString(), "Box A") << "Lists did not move";
+  TDataMod::OpenOnFirstUse(*dm().Lists20, "ByName");
+  EXPECT_TRUE(dm().Lists20->LocateKey({0, 0, "C", 0, "GARDEN"}));
+  ExpectVerified("added through Lists30");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, ListEditorFamilyTest, ::testing::ValuesIn(kEditors),
+                         [](const ::testing::TestParamInfo<Editor>& info) {
+                           return std::string(info.param.noun);
+                         });
 
 }  // namespace
 }  // namespace app::test

@@ -163,7 +163,7 @@ void RestoreBackup(const TWork& work) {
 
 // The entry of that letter and name (any case), as its editor loaded it.
 app::TListEntry EntryNamed(app::TListType letter, const std::string& name) {
-  if (!app::LocateListEntry(letter, 0, name))
+  if (!app::LocateListEntry(*app::DataMod->Lists, letter, 0, name))
     throw std::runtime_error("no entry " + name + " of " + app::ToText(letter));
   return app::ReadListEntry(*app::DataMod->Lists);
 }
