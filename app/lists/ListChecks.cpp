@@ -81,7 +81,7 @@ bool PolicyInUse(int32_t policy) {
 
 bool EntryHasItemLinks(TListType letter, int32_t number) {
   zdb::TZDBTable& cross = *DataMod->Cross;
-  TDataMod::OpenOnFirstUse(cross, "idxPrimaryKey");
+  TDataMod::OpenOnFirstUse(cross, schema::cross::PrimaryIndex);
   cross.LocateNearestKey({CurrentBookset, ToText(letter), 0, number});
   return !cross.Eof() && !cross.IsEmpty() &&
          rowfields::Int(cross, schema::cross::Bookset) == CurrentBookset &&
