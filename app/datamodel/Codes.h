@@ -32,12 +32,6 @@ enum class TListType : char {
   Unset = ' ',
 };
 
-// Whether the list type is one of `letters` ("CLPRX": the types that keep
-// a size).
-constexpr bool IsOneOf(TListType type, std::string_view letters) {
-  return letters.find(static_cast<char>(type)) != std::string_view::npos;
-}
-
 // The item statuses (IT0060); only Own to Trash keep status totals.
 enum class TItemStatus : char {
   Own = '1',
@@ -68,6 +62,21 @@ inline TItemStatus ItemStatusOf(const std::string& stored) {
   return stored.empty() ? TItemStatus::Blank : static_cast<TItemStatus>(stored[0]);
 }
 
+// The statuses of a claim (SR0070 of a claim's row).
+enum class TClaimStatus : char {
+  Open = '1',
+  Filed = '2',
+  Paid = '3',
+  Closing = '4',
+  Closed = '5',
+  // No claim, or an empty status field.
+  None = ' ',
+};
+// The status a stored text begins with; None for an empty one.
+inline TClaimStatus ClaimStatusOf(const std::string& stored) {
+  return stored.empty() ? TClaimStatus::None : static_cast<TClaimStatus>(stored[0]);
+}
+
 // What the item editor does with its item.
 enum class TEditorMode : char {
   Closed = ' ',
@@ -75,6 +84,14 @@ enum class TEditorMode : char {
   Edit = 'E',
   View = 'V',
 };
+
+// Whether the code is one of `letters` (list types "CLPRX": the types that
+// keep a size).
+template <class Code>
+requires std::is_enum_v<Code> && std::is_same_v < std::underlying_type_t<Code>,
+char > constexpr bool IsOneOf(Code code, std::string_view letters) {
+  return letters.find(static_cast<char>(code)) != std::string_view::npos;
+}
 
 // The stored character of a code.
 template <class Code>

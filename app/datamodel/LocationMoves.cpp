@@ -40,7 +40,8 @@ void CountDeletedLink() {
 // One item taken out of or put into its location's entries.
 class TLocationShift {
  public:
-  TLocationShift(const std::string& itemName, uint8_t phase) : itemName_(itemName), phase_(phase) {}
+  TLocationShift(const std::string& itemName, TShiftPhase phase)
+      : itemName_(itemName), phase_(phase) {}
 
   void Run() {
     TDataMod& dm = *DataMod;
@@ -59,7 +60,7 @@ class TLocationShift {
     if (!items.LocateKey({CurrentBookset, itemKey}))
       AbortRollUp("0106", "ITEM '" + itemName_ + "' NOT FOUND.");
     book_ = Int(items, schema::items::Book);
-    const int sign = phase_ == 0 ? -1 : 1;
+    const int sign = phase_ == TShiftPhase::TakeOut ? -1 : 1;
     cubicInches_ =
         sign * int64_t{ItemCubicInches(
                    Int(items, schema::items::HeightFeet), Int(items, schema::items::HeightInches),
@@ -166,7 +167,7 @@ class TLocationShift {
     return true;
   }
 
-  // Phase 1 inserts the item's links to its location, phase 0 deletes them.
+  // PutIn inserts the item's links to its location, TakeOut deletes them.
   void ShiftLinks(const std::string& itemKey, const std::string& typedName) {
     zdb::TZDBTable& cross = *DataMod->Cross;
     cross.SetIndexName(schema::cross::PrimaryIndex);
@@ -180,7 +181,7 @@ class TLocationShift {
       if (link.Entry <= 0) continue;
       const bool there = cross.LocateKey(
           {CurrentBookset, ToText(link.Letter), link.Parent, link.Entry, book_, itemKey});
-      if (phase_ == 1) {
+      if (phase_ == TShiftPhase::PutIn) {
         // A link there already stays as it is.
         if (!there)
           InsertItemLink(cross, link.Letter, link.Parent, link.Entry, book_, itemKey, typedName,
@@ -193,7 +194,7 @@ class TLocationShift {
   }
 
   const std::string itemName_;
-  const uint8_t phase_;
+  const TShiftPhase phase_;
   rtl::TDateTime stamp_ = 0;
   int32_t year_ = 0, month_ = 0;
   int32_t book_ = 0;
@@ -207,7 +208,7 @@ class TLocationShift {
 
 }  // namespace
 
-void ShiftItemLocationTotals(const std::string& itemName, uint8_t phase) {
+void ShiftItemLocationTotals(const std::string& itemName, TShiftPhase phase) {
   TLocationShift(itemName, phase).Run();
 }
 

@@ -1,9 +1,9 @@
 // Keeping totals and links right when locations change or an entry goes,
 // outside the item road:
-//   - ShiftItemLocationTotals takes one item out of (phase 0) or puts it
-//     into (phase 1) the totals and links of its box, place, room and zone;
-//     the movers call it with phase 0, change the item's location fields
-//     and call it again with phase 1.
+//   - ShiftItemLocationTotals takes one item out of (TakeOut) or puts it
+//     into (PutIn) the totals and links of its box, place, room and zone;
+//     the movers call it with TakeOut, change the item's location fields
+//     and call it again with PutIn.
 //   - MoveBoxContentsLocation follows a box given another place, room or
 //     zone: every item in it takes the box's new location, its names and
 //     links. No total changes.
@@ -20,12 +20,15 @@
 
 namespace app {
 
-// Phase 0 takes the item out, 1 puts it in. A boxed item counts at its
+// The two phases of a location shift (their stored numbers 0 and 1).
+enum class TShiftPhase : uint8_t { TakeOut = 0, PutIn = 1 };
+
+// TakeOut takes the item out, PutIn puts it in. A boxed item counts at its
 // box's place and room (not its zone); a loose one at its place, room and
 // zone, or without a place at its book's unassigned place. Serious error
 // "0106" when the item is missing; a missing box or bookset-level entry is
 // a warning box ("[003]", "[004]") that ends the call.
-void ShiftItemLocationTotals(const std::string& itemName, uint8_t phase);
+void ShiftItemLocationTotals(const std::string& itemName, TShiftPhase phase);
 
 // Serious errors: "0121" the box is missing, "0119" an item of its links is
 // missing, "0120" an item is in another box, "0117"/"0118" a link to move is

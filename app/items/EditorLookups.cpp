@@ -93,7 +93,7 @@ class TEditItemListHost : public TEditorListHost {
   }
 
  private:
-  static void MarkClaimOpen() { CurrentItem.ClaimStatus.assign(1, '1'); }
+  static void MarkClaimOpen() { CurrentItem.ClaimStatus = ToText(TClaimStatus::Open); }
   // The editor's row takes the amount while it is being edited; the row of
   // a viewed item is not written.
   static void SetItemsField(const schema::MoneyField& field, rtl::Currency amount) {

@@ -321,7 +321,7 @@ void TEditItem::ShowPageValues() {
         RadioButton1->SetChecked(!item.ClaimRepair.New);
         DBEdit1->SetDataField(std::string(item.ClaimRepair.New ? items::RepairCost.Name
                                                                : items::ReplacementValue.Name));
-        const bool locked = Viewing() || item.ClaimStatus != "1";
+        const bool locked = Viewing() || ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open;
         RadioButton1->SetEnabled(!locked);
         RadioButton2->SetEnabled(!locked);
         Label8->SetCaption(locked ? (item.ClaimRepair.New ? "Repair Cost" : "Replacement Cost")
@@ -346,7 +346,8 @@ void TEditItem::ShowPageValues() {
       FillFromCache(combobox3, 'W');
       SelectName(combobox3, item.WarrantyName, item.Warranty, false);
       ShowWarrantyDates(*this);
-      if (item.Claim.New > 0 && item.ClaimStatus != "1" && txtMessage->Text().empty())
+      if (item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open &&
+          txtMessage->Text().empty())
         txtMessage->SetText(" Claim selected for item has been filed and  cannot be changed.");
       break;
     }
@@ -365,7 +366,8 @@ void TEditItem::ShowPageValues() {
       SelectName(combobox1, item.DocumentBoxName, item.DocumentBox, false);
       FillFromCache(combobox2, 'N');
       SelectName(combobox2, item.OwnerName, item.Owner, true);
-      if (item.Claim.New > 0 && item.ClaimStatus != "1" && txtMessage->Text().empty())
+      if (item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open &&
+          txtMessage->Text().empty())
         txtMessage->SetText(" Claim has been filed for this item.");
       break;
     }
@@ -412,7 +414,8 @@ void TEditItem::StorePageValues() {
       item.ConditionName.New = ListText(cbxCondition);
       item.Hold.New = CheckBox1->Checked();
       item.Status.New = CodeOfLine(combobox2->Text());
-      if (item.Status.New != "9") item.StatusChangeDate.New = edtField3->Text();
+      if (ItemStatusOf(item.Status.New) != TItemStatus::Delete)
+        item.StatusChangeDate.New = edtField3->Text();
       break;
     case 2: {
       item.BoxName.New = ListText(cbxBox);
@@ -453,9 +456,9 @@ void TEditItem::StorePageValues() {
         item.StatusChangeDate.New = Editing() && EditorState.StatusWordAtLoad == "SOLD"
                                         ? item.StatusChangeDate.Old
                                         : Today();
-        item.Status.New.assign(1, '6');
-      } else if (item.Status.New == "6") {
-        item.Status.New.assign(1, '1');
+        item.Status.New = ToText(TItemStatus::Sold);
+      } else if (ItemStatusOf(item.Status.New) == TItemStatus::Sold) {
+        item.Status.New = ToText(TItemStatus::Own);
       }
       if (!rowOpen) break;
       for (TDBEdit* edit : {DBEdit1, DBEdit2, DBEdit3, DBEdit4})
@@ -567,7 +570,7 @@ void TEditItem::StorePageValues() {
       item.ClaimAmount.New = rtl::Currency();
       if (!IsSeparator(item.ClaimName.New)) {
         item.Claim.New = ListEntryNumber(TListType::Claim, std::string(Trim(item.ClaimName.New)));
-        item.Status.New.assign(1, 'C');
+        item.Status.New = ToText(TItemStatus::Claim);
         item.ClaimRepair.New = RadioButton2->Checked();
         if (rowOpen) {
           item.ReplacementValue.New = rowfields::Money(row, items::ReplacementValue);

@@ -321,8 +321,8 @@ void TEditItem::ApplyPageEditState() {
         Shade(DBEdit1, true);
         Label5->SetCaption("Current Value");
       }
-      if (claim && ItemEditorMode == TEditorMode::Edit && item.ClaimStatus != "1" &&
-          !item.ClaimRepair.New) {
+      if (claim && ItemEditorMode == TEditorMode::Edit &&
+          ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open && !item.ClaimRepair.New) {
         DBEdit2->SetReadOnly(true);
         DBEdit2->SetTabStop(false);
         Shade(DBEdit2, true);
@@ -352,7 +352,7 @@ void TEditItem::ApplyPageEditState() {
     case 7:
       // The claim's amount is typed only for an open claim: without one it
       // shows the replacement cost, read-only, as the page's show set it.
-      if (!OnAClaim() || item.ClaimStatus != "1") {
+      if (!OnAClaim() || ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open) {
         DBEdit1->SetReadOnly(true);
         DBEdit1->SetTabStop(false);
         Shade(DBEdit1, true);
@@ -395,7 +395,9 @@ void TEditItem::FocusAfterLayout() {
       Focus(combobox2);
       break;
     case 7:
-      Focus(item.Claim.New > 0 && item.ClaimStatus != "1" ? combobox3 : combobox1);
+      Focus(item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open
+                ? combobox3
+                : combobox1);
       break;
     case 8:
       Focus(CheckBox1);
@@ -619,7 +621,8 @@ void TEditItem::SwitchEditorPage(int32_t page) {
 void TEditItem::PageButtonClick(int32_t page) {
   ClearMessage();
   StoreItemEditorPage();
-  if (page != 1 && CurrentItem.Status.New == "9") RevertStatusAndLocation();
+  if (page != 1 && ItemStatusOf(CurrentItem.Status.New) == TItemStatus::Delete)
+    RevertStatusAndLocation();
   if (page == ItemEditorPage) {
     if (BeepOnMessages) Beep();
     txtMessage->SetText(PageLayout(page).notice);

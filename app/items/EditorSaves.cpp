@@ -172,7 +172,7 @@ void TEditItem::cmdChangeClick() {
   StoreItemEditorPage();
   TCurrentItem& item = CurrentItem;
   auto locationField = [this] { return cbxBox->ItemIndex() > 0 ? 4 : 1; };
-  if (item.Status.New == "9") {
+  if (ItemStatusOf(item.Status.New) == TItemStatus::Delete) {
     ShowMsgBox("Status of delete invalid for change.", "", msgkind::Warning, msgbuttons::Ok);
     SetMessageError();
     txtMessage->SetText(" Item status of delete is not allowed for change.");
@@ -262,7 +262,7 @@ void TEditItem::SetChangeDefault() {
 
 int16_t TEditItem::ChangesBeforeDeletion() {
   TCurrentItem& item = CurrentItem;
-  if (item.Status.New != "9") return CountItemChanges();
+  if (ItemStatusOf(item.Status.New) != TItemStatus::Delete) return CountItemChanges();
   // The status Delete sets the location aside as every status that parts
   // with the item does; that is the deletion asked for, not a change (the
   // delete guard asks for that status): the item counts as loaded there.
@@ -287,14 +287,14 @@ void TEditItem::cmdDeleteClick() {
                msgbuttons::Ok);
     return;
   }
-  if (item.Claim.Old > 0 && item.ClaimStatus != "1") {
+  if (item.Claim.Old > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open) {
     ShowMsgBox("Item cannot be deleted unless claim is reopened.", "", msgkind::Warning,
                msgbuttons::Ok);
     SetMessageError();
     txtMessage->SetText(" Item is assigned to a FILED or PAID CLAIM,  and cannot be deleted.");
     return;
   }
-  if (Settings.DeleteGuardOn && item.Status.New != "9") {
+  if (Settings.DeleteGuardOn && ItemStatusOf(item.Status.New) != TItemStatus::Delete) {
     ShowMsgBox("DELETE GUARD ON - delete of item not allowed.", "", msgkind::Warning,
                msgbuttons::Ok);
     SetMessageError();

@@ -201,7 +201,7 @@ void TEditItem::ClaimChange() {
       item.StatusChangeDate.New = TodayText();
     item.ClaimDate = rowfields::Date(lists, schema::lists::ClaimEventDate);
     item.ClaimStatus = rowfields::Text(lists, schema::lists::Status).substr(0, 1);
-    item.Status.New.assign(1, 'C');
+    item.Status.New = ToText(TItemStatus::Claim);
     for (TRadioButton* action : {RadioButton1, RadioButton2}) {
       action->Show();
       action->SetEnabled(true);
@@ -229,13 +229,13 @@ void TEditItem::ClaimChange() {
   if (StatusWord != "CLAIM") {
     item.Status.New = StatusWordToCode(StatusWord);
     item.StatusChangeDate.New = StatusDateText;
-  } else if (item.Status.Old != "C") {
+  } else if (ItemStatusOf(item.Status.Old) != TItemStatus::Claim) {
     item.Status.New = item.Status.Old;
     item.StatusChangeDate.New = item.StatusChangeDate.Old;
     StatusWord = StatusCodeToWord(item.Status.Old);
     StatusDateText = item.StatusChangeDate.Old;
   } else {
-    item.Status.New.assign(1, '1');
+    item.Status.New = ToText(TItemStatus::Own);
     item.StatusChangeDate.New =
         Named(item.BenefactorName.New) ? item.AcquiredDate.New : item.PurchaseDate.New;
     StatusWord = "OWN";

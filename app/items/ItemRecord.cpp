@@ -119,7 +119,7 @@ void LoadCurrentItem() {
   c.Description.Old = Text(row, items::Description);
   c.Status.Old = Text(row, items::Status);
   const rtl::TDateTime statusDate = Date(row, items::StatusChangeDate);
-  if (c.Status.Old != "1" && std::trunc(statusDate) != 0)
+  if (ItemStatusOf(c.Status.Old) != TItemStatus::Own && std::trunc(statusDate) != 0)
     c.StatusChangeDate.Old = DateText(statusDate);
   else if (std::trunc(statusDate) == 0)
     c.StatusChangeDate.Old.clear();
@@ -158,7 +158,7 @@ void LoadCurrentItem() {
     c.PurchaseDate.Old = DateText(Date(row, items::PurchaseDate));
     c.SoldDate.Old = DateText(Date(row, items::SoldDate));
   }
-  if (c.Status.Old == "1")
+  if (ItemStatusOf(c.Status.Old) == TItemStatus::Own)
     c.StatusChangeDate.Old = !c.PurchaseDate.Old.empty() ? c.PurchaseDate.Old : c.AcquiredDate.Old;
 
   c.CurrentValue.Old = Money(row, items::CurrentValue);
@@ -259,7 +259,7 @@ void PrepareNewItem() {
 
   c.ItemName.New.clear();
   c.Description.New.clear();
-  c.Status.New.assign(1, ToChar(TItemStatus::Own));
+  c.Status.New = ToText(TItemStatus::Own);
   c.StatusChangeDate.New = today;
   c.MadeByName.New = c.ConditionName.New = c.ZoneName.New = none;
   c.MadeBy.New = c.Condition.New = c.Zone.New = 0;
@@ -454,7 +454,7 @@ int16_t CountItemChanges() {
        {&c.AcquiredDate, &c.PurchaseDate, &c.SoldDate, &c.BorrowedDate, &c.ReturnedDate})
     if (dateChanged(*date)) return step;
   ++step;
-  if (c.Status.Changed()) return c.Status.New == "9" ? 0 : step;
+  if (c.Status.Changed()) return ItemStatusOf(c.Status.New) == TItemStatus::Delete ? 0 : step;
   if (c.StatusChangeDate.Changed()) return step;
   return 0;
 }
@@ -552,7 +552,7 @@ void StoreItemRecord(zdb::TZDBTable& row) {
 
   setDate(items::AcquiredDate, c.AcquiredDate.New);
   setDate(items::PurchaseDate, c.PurchaseDate.New);
-  if (c.Status.New == "1")
+  if (ItemStatusOf(c.Status.New) == TItemStatus::Own)
     SetDate(row, items::StatusChangeDate,
             Date(row, c.PurchaseDate.New.empty() ? items::AcquiredDate : items::PurchaseDate));
 

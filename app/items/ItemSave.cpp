@@ -199,8 +199,7 @@ void AddRows() {
   StoreItemRecord(row);
 
   // A status that takes the item away keeps its location aside.
-  static constexpr std::string_view kLeaving = "234678";
-  if (c.Status.New.size() == 1 && kLeaving.find(c.Status.New[0]) != std::string_view::npos) {
+  if (IsOneOf(ItemStatusOf(c.Status.New), "234678")) {
     SetInt(row, items::AsideBox, c.Box.New);
     SetInt(row, items::AsidePlace, c.Place.New);
     SetInt(row, items::AsideRoom, c.Room.New);
@@ -244,7 +243,8 @@ void AddRows() {
 
   bool recorded = false;
   if (c.ValueType.New > 0) {
-    if (c.Status.New == "1" && !c.Hold.New) ComputeItemValue(false, "", "", Today.DateTime);
+    if (ItemStatusOf(c.Status.New) == TItemStatus::Own && !c.Hold.New)
+      ComputeItemValue(false, "", "", Today.DateTime);
     const rtl::Currency computed = Money(row, items::CurrentValue);
     if (computed != c.CurrentValue.New) {
       SetFlag(row, items::ChangeApplied, true);
@@ -298,7 +298,7 @@ void ChangeRows(bool renamed) {
     }
     if (restart) SetMoney(row, items::DerivedWorkAmount, Money(row, items::CurrentValue));
   }
-  if (type > 0 && c.Status.New == "1" && !c.Hold.New)
+  if (type > 0 && ItemStatusOf(c.Status.New) == TItemStatus::Own && !c.Hold.New)
     ComputeItemValue(false, "", "", Today.DateTime);
 
   c.CurrentValue.New = Money(row, items::CurrentValue);

@@ -175,7 +175,7 @@ bool ValidateItemName() {
     return Refuse(" Quantity must be greater than zero.", "Quantity is not valid.", 9);
   const TReference reference = ReferenceDate();
   if (reference.Day == 0 || DayOfText(c.StatusChangeDate.New) >= reference.Day) return true;
-  if (Adding() && c.Status.New >= "2" && c.Status.New <= "8") {
+  if (Adding() && IsOneOf(ItemStatusOf(c.Status.New), "2345678")) {
     c.PurchaseDate.New = c.StatusChangeDate.New;
     return true;
   }

@@ -340,7 +340,8 @@ void TFullRecovery::WalkBookItems(TItemWalk& walk, int32_t bookNo) {
     AddItemToEntries(walk, 'O', book, n[rCondition]);
     check(rClaim, 'L', 0);
     // A claim no longer open keeps the totals it had.
-    if (n[rClaim] > 0 && walk.Current->Status == '1') AddItemToEntries(walk, 'L', book, n[rClaim]);
+    if (n[rClaim] > 0 && static_cast<TClaimStatus>(walk.Current->Status) == TClaimStatus::Open)
+      AddItemToEntries(walk, 'L', book, n[rClaim]);
     check(rWarranty, 'W', 0);
     AddItemToEntries(walk, 'W', book, n[rWarranty]);
     for (int32_t role = 1; role <= 8; ++role) {

@@ -127,7 +127,7 @@ void TFullRecovery::RecountListEntries() {
       }
       if (k.Letter == 'L') {
         // A claim that is no longer open keeps the totals it had.
-        if (e.Status == '1') {
+        if (static_cast<TClaimStatus>(e.Status) == TClaimStatus::Open) {
           e.Clear(figure::ClaimAmount);
           ClearEntryTotals(e);
         }

@@ -103,10 +103,10 @@ TEST_F(EntryTotalsTest, WeightBorrowsAPoundAndTheUnassignedCategoryKeepsNoSize) 
   noSize("added");
   EXPECT_EQ(ListInt(25, "C", 0, 0, "SR0140"), count + 1);
   EXPECT_EQ(ListInt(25, "P", 0, 0, "SR0140"), placeless + 1);
-  ShiftItemLocationTotals("Crate", 0);
+  ShiftItemLocationTotals("Crate", TShiftPhase::TakeOut);
   noSize("shifted out");
   EXPECT_EQ(ListInt(25, "P", 0, 0, "SR0140"), placeless);
-  ShiftItemLocationTotals("Crate", 1);
+  ShiftItemLocationTotals("Crate", TShiftPhase::PutIn);
   noSize("shifted in");
   crate.Pounds = 1;
   ChangeItem(crate);
@@ -167,9 +167,9 @@ TEST_F(EntryTotalsTest, EveryEntryThatCountsItsItemsKeepsSR1110WithThem) {
   t.Room = 2;
   ChangeItem(t);
   same("changed");
-  ShiftItemLocationTotals("Kettle", 0);
+  ShiftItemLocationTotals("Kettle", TShiftPhase::TakeOut);
   same("shifted out");
-  ShiftItemLocationTotals("Kettle", 1);
+  ShiftItemLocationTotals("Kettle", TShiftPhase::PutIn);
   same("shifted in");
   for (int sign : {-1, 1}) {
     ClearItemDelta();

@@ -29,9 +29,9 @@ class LocationMovesTest : public RollUpTest {
 
   void Move(int32_t book, const std::string& name, int32_t box, int32_t place, int32_t room,
             int32_t zone) {
-    ShiftItemLocationTotals(name, 0);
+    ShiftItemLocationTotals(name, TShiftPhase::TakeOut);
     Relocate(book, name, box, place, room, zone);
-    ShiftItemLocationTotals(name, 1);
+    ShiftItemLocationTotals(name, TShiftPhase::PutIn);
   }
 
   std::string ItemText(int32_t book, const char* name, const char* field) {
@@ -49,8 +49,8 @@ TEST_F(LocationMovesTest, OutAndBackInLeavesEveryTotalEqual) {
     SCOPED_TRACE(item);
     const TableDump before = DumpNow();
     const int32_t deletedLinks = IntAt(dm().System, {0}, "SC1760");
-    ShiftItemLocationTotals(item, 0);
-    ShiftItemLocationTotals(item, 1);
+    ShiftItemLocationTotals(item, TShiftPhase::TakeOut);
+    ShiftItemLocationTotals(item, TShiftPhase::PutIn);
     const TableDump after = DumpNow();
     Changed expected;
     if (std::string(item) == "Lamp")

@@ -167,7 +167,8 @@ TEST_F(RollUpAbortTest, EachSeriousErrorUndoesTheRollUpAndLeavesNoPendingEdit) {
        },
        "0203", "MONTHLY SNAPSHOT OPERATION FAILED.", "Snapshot-Year=2024Snapshot-Month=6"},
       // The location moves.
-      {"item to shift missing", [] {}, [] { ShiftItemLocationTotals("Ghost", 0); }, "0106",
+      {"item to shift missing", [] {},
+       [] { ShiftItemLocationTotals("Ghost", TShiftPhase::TakeOut); }, "0106",
        "ITEM 'Ghost' NOT FOUND.", ""},
       {"box to follow missing", [] {}, [] { MoveBoxContentsLocation(9); }, "0121",
        "BOX '9' NOT FOUND.", ""},

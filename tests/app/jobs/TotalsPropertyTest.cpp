@@ -495,7 +495,7 @@ class TotalsPropertyTest : public JobsTest {
   // its location's totals and links, its location fields those of the new
   // box (none out of every box), back into them.
   void MoveBox(const TestItem& t, int32_t target) {
-    ShiftItemLocationTotals(t.Name, 0);
+    ShiftItemLocationTotals(t.Name, TShiftPhase::TakeOut);
     TestItem moved = t;
     if (target > 0) {
       PutInBox(moved, target);
@@ -513,7 +513,7 @@ class TotalsPropertyTest : public JobsTest {
     rowfields::SetInt(row, items::Zone, moved.Zone);
     rowfields::SetText(row, items::ZoneName, NameOf("Z", 0, moved.Zone));
     row.Post();
-    ShiftItemLocationTotals(t.Name, 1);
+    ShiftItemLocationTotals(t.Name, TShiftPhase::PutIn);
   }
 
   // Applies the operation; answers what it did.
