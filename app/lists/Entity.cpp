@@ -84,6 +84,7 @@ TListEditorTexts MakeTexts(TListType letter) {
   // Centred on the desktop once laid out; its fonts stay as they are.
   t.FixedPosition = false;
   t.SwitchesFonts = false;
+  t.RenameTestsUpperCase = true;
   // Places go to their browser by its refresh pass, entities by the journal.
   t.RefreshesBrowser = place;
   t.JournalsSaves = !place;

@@ -454,7 +454,10 @@ bool TListEditor::EntryNameExists() {
 
 bool TListEditor::CheckChangedName() {
   if (!ValidateEntryName()) return false;
-  return std::string(edtName->Text()) == unit_.SavedName || !EntryNameExists();
+  const std::string name(edtName->Text());
+  const bool same =
+      texts_.RenameTestsUpperCase ? Upper(name) == unit_.SavedKey : name == unit_.SavedName;
+  return same || !EntryNameExists();
 }
 
 bool TListEditor::CheckEntryMaximum() {

@@ -61,6 +61,10 @@ struct TListEditorTexts {
   // and its fonts switched to the old system font where Arial is missing.
   bool FixedPosition = true;
   bool SwitchesFonts = true;
+  // A changed name is looked up only when its upper case changed, so that
+  // a rename in another letter case ("Bobby" to "BOBBY") is no clash with
+  // the entry itself; else any other spelling is looked up (categories).
+  bool RenameTestsUpperCase = false;
   std::string CaptionNew, CaptionEdit, CaptionView;
   std::string NameLabel, NameLabelView, DescriptionLabel, DescriptionLabelView;
 

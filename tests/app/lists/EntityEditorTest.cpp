@@ -7,13 +7,14 @@
 // unticked role drops it, and the items that name it show the new name; a
 // place renamed while the item editor shows an item there is refused, and
 // renamed otherwise reaches the items, the book's copy, the cache and the
-// item lists; the totals panel and F2; the deletion refusals in their
-// order; a deletion shows the neighbour, and deleting the only entity
-// closes the window; the item editor's look-up opens the editor of E and
-// P and leaves the caller's row on Lists where it was; a write the engine
-// refuses names the row that failed (Lists or Address) and writes nothing;
-// only the modes that type give their labels accelerators. Every case that
-// writes ends with the verifier's Run All on the closed file.
+// item lists; a rename in another letter case is stored; the totals panel
+// and F2; the deletion refusals in their order; a deletion shows the
+// neighbour, and deleting the only entity closes the window; the item
+// editor's look-up opens the editor of E and P and leaves the caller's row
+// on Lists where it was; a write the engine refuses names the row that
+// failed (Lists or Address) and writes nothing; only the modes that type
+// give their labels accelerators. Every case that writes ends with the
+// verifier's Run All on the closed file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "app/main/NameCaches.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/StdCtrls.h"
+#include "schema/KeyName.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
@@ -367,6 +369,69 @@ TEST_F(EntityEditorTest, ARenamedBuyerTakesItsNewNameEverywhereAndAnUntickedRole
   TDataMod::OpenOnFirstUse(*dm().Address, "idxPrimaryKey");
   EXPECT_TRUE(dm().Address->LocateKey({0, "E", 1}));
   ExpectVerified("renamed");
+}
+
+// A rename in another letter case is no clash with the entry itself: it
+// is stored, writes no rename line, and the caches and the book's copy
+// take the new spelling.
+TEST_F(EntityEditorTest, ARenameInAnotherLetterCaseIsStored) {
+  OpenItemEditor(3, TEditorMode::Edit);
+  struct Case {
+    TListType letter;
+    const char* before;
+    const char* after;
+    char cache;
+  };
+  {
+    // A buyer, so that a cache holds the name.
+    ModalScript script;
+    Run(
+        TListType::Entity, 'A', "",
+        [&](TfrmEntity& f) {
+          f.txtName->SetText("Ann Lee");
+          f.txtFirstName->SetText("Ann");
+          f.txtLastName->SetText("Lee");
+          Tick(f, "ckbBuyer", true);
+          Click(f.cmdOkay);
+        },
+        script);
+  }
+  const Case cases[] = {{TListType::Entity, "Ann Lee", "ANN LEE", 'Y'},
+                        {TListType::Place, "House", "HOUSE", 'P'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    std::vector<std::string> journal;
+    {
+      ModalScript script;  // no box: nothing is refused
+      journal = Run(
+          c.letter, 'E', c.before,
+          [&](TfrmEntity& f) {
+            f.txtName->SetText(c.after);
+            Click(f.cmdChange);
+            EXPECT_EQ(f.txtMessage->Text(), " Change was successful");
+            Click(f.cmdOkay);
+          },
+          script);
+    }
+    EXPECT_EQ(shown_, c.after);
+    EXPECT_EQ(Row(c.letter, c.after).FieldByName("SR0050")->AsString(), c.after);
+    for (const std::string& line : journal) EXPECT_NE(line.substr(0, 1), "G") << line;
+    // The cache holds the name in its new spelling only.
+    const rtl::TStrings& names = NameCache(c.cache)->Lines();
+    int spelled = 0;
+    for (int i = 0; i < names.Count(); ++i)
+      if (schema::KeyName(names[i]) == c.after) {
+        EXPECT_EQ(names[i], c.after);
+        ++spelled;
+      }
+    EXPECT_EQ(spelled, 1);
+  }
+  // The open item editor's buyer list.
+  EXPECT_EQ(host_.Lines(TEditorCombo::Combo2), "ANN LEE");
+  // The kitchen's copy of the house; its items keep the name they show
+  // until a rename changes its upper case.
+  EXPECT_EQ(At(dm().Lists20, {0, 25, "P", 0, 1}).FieldByName("SR0050")->AsString(), "HOUSE");
+  ExpectVerified("renamed in another letter case");
 }
 
 TEST_F(EntityEditorTest, APlaceTheItemEditorShowsCannotBeRenamedUntilItAddsInstead) {
