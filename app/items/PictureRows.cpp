@@ -8,6 +8,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/MainState.h"
+#include "platform/db/Errors.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/ImagesFields.h"
@@ -30,15 +31,16 @@ zdb::TZDBTable& Images() {
   return t;
 }
 
-// A row the sequence needs is missing: the message, and the transaction
+// A step of an addition or removal failed (a row the sequence needs is
+// missing, the control row refused): the message, and the transaction
 // (unwinding) puts back what was written.
-class EPictureRowMissing : public std::runtime_error {
+class EPictureStepFailed : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 void Locate(const TPictureSubject& s, int32_t number, const char* missing) {
-  if (!LocatePicture(s, number)) throw EPictureRowMissing(missing);
+  if (!LocatePicture(s, number)) throw EPictureStepFailed(missing);
 }
 
 void Warn(const std::string& line1, const std::string& line2 = "") {
@@ -139,8 +141,8 @@ bool InOneTransaction(const std::function<void()>& work) {
     work();
     transaction.Commit();
     return true;
-  } catch (const EPictureRowMissing& missing) {
-    Warn(missing.what());
+  } catch (const EPictureStepFailed& failed) {
+    Warn(failed.what());
     return false;
   }
 }
@@ -181,16 +183,20 @@ bool AddPictureRows(TPicturePlace& place, const TPictureSubject& s, bool before,
     const int32_t c = place.Current, p = place.Prior, x = place.Next;
     if (c < 0) {
       // The subject's first picture: the control row.
-      t.Insert();
-      SetKey(t, s, 0);
-      SetDefaults(t);
-      SetFile(t, file);
-      SetInt(t, images::Zoom, 0);
-      SetInt(t, images::LastPicture, 0);
-      SetInt(t, images::Next, 0);
-      SetInt(t, images::NextNumber, 1);
-      SetInt(t, images::NumberOfPictures, 1);
-      t.Post();
+      try {
+        t.Insert();
+        SetKey(t, s, 0);
+        SetDefaults(t);
+        SetFile(t, file);
+        SetInt(t, images::Zoom, 0);
+        SetInt(t, images::LastPicture, 0);
+        SetInt(t, images::Next, 0);
+        SetInt(t, images::NextNumber, 1);
+        SetInt(t, images::NumberOfPictures, 1);
+        t.Post();
+      } catch (const db::EDatabaseError&) {
+        throw EPictureStepFailed("Add of image control record FAILED [149]");
+      }
       next = {0, 0, 0, 0, 0};
       return;
     }
@@ -313,7 +319,11 @@ bool RemoveCurrentPicture(TPicturePlace& place, const TPictureSubject& s, bool l
         current = x != 0 ? x : (wrap ? 0 : p);
       else
         current = p;
-      Locate(s, 0, "Error: Read of control record has FAILED [172]");
+      // Picture 0 takes the new links when either neighbour is picture 0;
+      // it always takes the count.
+      Locate(s, 0,
+             p == 0 || x == 0 ? "Error: Read of control record has FAILED [172]"
+                              : "Error: Read of image control record FAILED [175]");
       EditCurrent([&](zdb::TZDBTable& row) {
         if (p == 0) SetInt(row, images::Next, x);
         if (x == 0) {

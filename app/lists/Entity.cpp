@@ -741,6 +741,7 @@ void TfrmEntity::NamesChanged(const TListEntry& before, const TListEntry& after)
 }
 
 void TfrmEntity::NamesDeleted(const TListEntry& entry) {
+  if (!records_.AddressProblem.empty()) Warn(records_.AddressProblem);
   if (IsPlace()) {
     TListEditor::NamesDeleted(entry);
     if (FindBooksetRecord(CurrentBookset, ""))

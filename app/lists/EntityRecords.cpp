@@ -199,13 +199,21 @@ void TEntityRecords::PropagateChange(const TListEntry& before, const TListEntry&
 }
 
 void TEntityRecords::DeleteOwnRows(const TListEntry& entry) {
+  AddressProblem.clear();
   DeleteEntrySnapshots(Letter(), entry.Parent, entry.Number);
   // An entry without its Address row (a damaged file) is deleted all the
-  // same.
-  if (!LocateAddressRow(Letter(), entry.Number)) return;
+  // same; the editor says so.
+  if (!LocateAddressRow(Letter(), entry.Number)) {
+    AddressProblem = "ERROR: Address not found [48]";
+    return;
+  }
   DataMod->Address->Delete();
-  if (!FindBooksetRecord(CurrentBookset, ""))
-    AbortRollUp(MissingSystemId(), "SYSTEM CONTROL RECORD NOT FOUND");
+  if (!FindBooksetRecord(CurrentBookset, "")) {
+    // The row's count goes uncounted; the deletion's own count of the
+    // entry then ends it with the serious error.
+    AddressProblem = "ERROR: Bookset not found [49]";
+    return;
+  }
   zdb::TZDBTable& system = *DataMod->System;
   system.Edit();
   rowfields::SetInt(system, schema::system::AddressesDeleted,

@@ -92,6 +92,10 @@ class TEntityRecords : public TListRecordService {
 
   // The details Add and Change write (the editor sets them first).
   TEntityDetails Details;
+  // After a Delete: what the editor tells the user of the entry's Address
+  // row ("ERROR: Address not found [48]" when it had none); empty when the
+  // row went with the entry.
+  std::string AddressProblem;
 
  protected:
   void WriteOwnFields(zdb::TZDBTable& lists, const TListEntry& entry) override;

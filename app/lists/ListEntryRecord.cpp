@@ -141,11 +141,15 @@ void TListRecordService::Add(TListEntry& entry) {
   // transaction takes it back with the row when the row fails.
   LocateSystemRow();
   zdb::TZDBTable& system = *DataMod->System;
-  system.Edit();
-  entry.Number = rowfields::Int(system, counters.Next);
-  rowfields::SetInt(system, counters.Next, entry.Number + 1);
-  rowfields::SetInt(system, counters.Count, rowfields::Int(system, counters.Count) + 1);
-  system.Post();
+  try {
+    system.Edit();
+    entry.Number = rowfields::Int(system, counters.Next);
+    rowfields::SetInt(system, counters.Next, entry.Number + 1);
+    rowfields::SetInt(system, counters.Count, rowfields::Int(system, counters.Count) + 1);
+    system.Post();
+  } catch (const db::EDatabaseError& e) {
+    throw EListCountersFailed(e.what());
+  }
 
   zdb::TZDBTable& lists = Cursor();
   if (lists.IndexName() != schema::lists::ByNameIndex)

@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "app/datamodel/Codes.h"
+#include "platform/db/Errors.h"
 #include "platform/rtl/DateTime.h"
 #include "schema/Field.h"
 
@@ -52,6 +53,13 @@ struct TListEntry {
   std::string Name;  // as typed; SR0040 is its upper case
   std::string Description;
   rtl::TDateTime CreatedAt = 0;
+};
+
+// An addition whose System pair (next number, count) the database refused:
+// nothing of the addition is in the file.
+class EListCountersFailed : public db::EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
 };
 
 // The System row's next-number and count fields of a list type.

@@ -210,13 +210,24 @@ bool TfrmNewList::AddEntry() {
   TListEntry entry;
   entry.Name = std::string(txtName->Text());
   entry.Description = std::string(txtDescription->Text());
+  // Nothing of a failed addition stays in the file; the box says which
+  // write failed.
+  const char* failed = nullptr;
+  std::string setupFailed = std::string("Setup of new ") + TypeWord() + " failed!";
   try {
     records.Add(entry);
   } catch (const ETerminate&) {
     throw;
+  } catch (const EListCountersFailed&) {
+    failed = "Update of System table failed!";
+  } catch (const db::EDatabaseError&) {
+    failed = setupFailed.c_str();
   } catch (...) {
+    failed = "Fatal Error on SetupRecord.";
+  }
+  if (failed) {
     Beep();
-    MessageDlg(std::string("Setup of new ") + TypeWord() + " failed!", mtWarning, {mbOK});
+    MessageDlg(failed, mtWarning, {mbOK});
     return false;
   }
   AppendJournalLine(JournalAddLine(entry.Name, entry.Description));

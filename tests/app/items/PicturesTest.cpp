@@ -5,7 +5,8 @@
 // reversed, the count is the rows', numbers are never given twice) and
 // that follows a plain list's model; the picture window's load states, its
 // captions, moves and zoom; the add dialog's refusals and where it stores
-// a file; and the print's page.
+// a file; a failed step of an addition or removal with its message; and
+// the print's page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "app/items/PictureWindow.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/MainState.h"
+#include "platform/db/Errors.h"
 #include "platform/report/PageList.h"
 #include "schema/ImagesFields.h"
 #include "tests/app/main/MainTestSupport.h"
@@ -225,6 +227,51 @@ TEST_F(PicturesTest, AFirstPictureAndTheNumbersItGives) {
   // A removal counts itself in the bookset's row.
   EXPECT_EQ(Stored("SC1740"), "1");
   EXPECT_EQ(Stored("SC1820"), "True");
+}
+
+// A step that fails says so with its number and leaves the rows as they
+// were: the control row refused by the database, the control row missing
+// while a middle picture or the second one is removed.
+TEST_F(PicturesTest, AFailedStepSaysWhichAndLeavesTheRowsAsTheyWere) {
+  {
+    DataMod->Images->BeforePost = [](db::TDataSet*) { db::DatabaseError("the disk is full"); };
+    TPicturePlace place;
+    ModalScript script;
+    ExpectMsgBox(script, "Add of image control record FAILED [149]", "", msganswer::Ok);
+    EXPECT_FALSE(AddPictureRows(place, subject_, false, {"a.jpg", false, "a.jpg"}));
+    script.Verify();
+    DataMod->Images->BeforePost = nullptr;
+    EXPECT_EQ(place.Current, -1);
+    EXPECT_FALSE(LocatePicture(subject_, 0));
+  }
+  struct Case {
+    int32_t current;  // removed: its neighbours 1 and 3, or 0 and 2
+    const char* box;
+  };
+  const Case cases[] = {{2, "Error: Read of image control record FAILED [175]"},
+                        {1, "Error: Read of control record has FAILED [172]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    // Pictures 0 to 3, then the control row lost (a damaged file).
+    TPicturePlace place;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+      ASSERT_TRUE(AddPictureRows(place, subject_, false, {name, false, name}));
+    ASSERT_TRUE(LocatePicture(subject_, 0));
+    DataMod->Images->Delete();
+    place = {c.current, c.current - 1, c.current + 1, 0, 3};
+    ModalScript script;
+    ExpectMsgBox(script, c.box, "", msganswer::Ok);
+    EXPECT_FALSE(RemoveCurrentPicture(place, subject_, true, false));
+    script.Verify();
+    for (int32_t n : {1, 2, 3}) {
+      ASSERT_TRUE(LocatePicture(subject_, n)) << n;
+      EXPECT_EQ(rowfields::Int(*DataMod->Images, images::Previous), n - 1) << n;
+      EXPECT_EQ(rowfields::Int(*DataMod->Images, images::Next), n == 3 ? 0 : n + 1) << n;
+    }
+    // Clear the subject for the next case.
+    zdb::TZDBTable& t = *DataMod->Images;
+    for (t.First(); !t.Eof();) t.Delete();
+  }
 }
 
 TEST_F(PicturesTest, TheWindowTellsWhyAPictureDoesNotShow) {

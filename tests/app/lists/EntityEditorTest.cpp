@@ -762,10 +762,13 @@ class OnlyEntityTest : public EntityEditorTest {
 TEST_F(OnlyEntityTest, DeletingTheOnlyEntityClosesTheWindow) {
   ModalScript script;
   bool closed = false;
+  const int32_t addresses = System("SC1750");
   Run(
       TListType::Entity, 'E', "Bob",
       [&](TfrmEntity& f) {
         script.Form<TfrmNotifyLong>(ui::mrOk);
+        // Bob has no Address row: the deletion goes on and says so.
+        apptest::ExpectMsgBox(script, "ERROR: Address not found [48]", "", msganswer::Ok);
         ExpectWarningBox(script, "There are no more entities to edit. This window will now close.",
                          "");
         Click(f.cmdDelete);
@@ -775,6 +778,7 @@ TEST_F(OnlyEntityTest, DeletingTheOnlyEntityClosesTheWindow) {
   EXPECT_TRUE(closed);
   EXPECT_FALSE(Has(TListType::Entity, "BOB"));
   EXPECT_EQ(System("SC0950"), 0);
+  EXPECT_EQ(System("SC1750"), addresses);
   ExpectVerified("the only entity deleted");
 }
 

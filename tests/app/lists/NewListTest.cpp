@@ -3,14 +3,16 @@
 // enough, a digit first or a comma is refused), an existing name in any
 // case refused, the journal lines of an addition, a rename and a changed
 // description (none for an unchanged entry, which still says so), a
-// zone's new name in its items, and the zone the item editor shows locked
-// against a rename. Every case that writes ends with Run All on the
+// zone's new name in its items, the zone the item editor shows locked
+// against a rename, and a refused write of an addition with the box that
+// names it. Every case that writes ends with Run All on the
 // closed file.
 #include "app/lists/NewList.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "app/lists/ListJournal.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
+#include "platform/db/Errors.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/datamodel/RollUpFixture.h"
 
@@ -101,6 +104,53 @@ TEST_F(NewListTest, NamesAreCheckedByTheirRules) {
   EXPECT_EQ(IntAt(dm().System, {0}, "SC0980"), 1 + added);
   EXPECT_EQ(IntAt(dm().System, {0}, "SC0900"), 2 + added);
   ExpectVerified("zones added");
+}
+
+// A write of an addition refused: the box says which failed, the window
+// closes and nothing of the addition is in the file.
+TEST_F(NewListTest, AFailedAdditionSaysWhichWriteFailedAndWritesNothing) {
+  struct Case {
+    const char* what;
+    zdb::TZDBTable* TDataMod::*refusing;
+    bool databaseError;  // else another failure
+    const char* box;
+  };
+  const Case cases[] = {
+      {"the System pair", &TDataMod::System, true, "Update of System table failed!"},
+      {"the Lists row", &TDataMod::Lists, true, "Setup of new Zone failed!"},
+      {"the Lists row, not by the database", &TDataMod::Lists, false,
+       "Fatal Error on SetupRecord."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t next = IntAt(dm().System, {0}, "SC0900");
+    const int32_t count = IntAt(dm().System, {0}, "SC0980");
+    zdb::TZDBTable& refusing = *(dm().*c.refusing);
+    const bool database = c.databaseError;
+    refusing.BeforePost = [database](db::TDataSet*) {
+      if (database) db::DatabaseError("the disk refused the row");
+      throw std::runtime_error("out of memory");
+    };
+    ModalScript script;
+    bool closed = false;
+    const auto journal = Run(
+        TListType::Zone, 'A', "", "",
+        [&](TfrmNewList& f) {
+          f.txtName->SetText("Attic");
+          script.Message(c.box, ui::mrOk);
+          Click(f.cmdOkay);
+          closed = f.ModalResult() != ui::mrNone;
+        },
+        script);
+    refusing.BeforePost = nullptr;
+    script.Verify();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(Has("Z", "ATTIC"));
+    EXPECT_EQ(IntAt(dm().System, {0}, "SC0900"), next);
+    EXPECT_EQ(IntAt(dm().System, {0}, "SC0980"), count);
+  }
+  ExpectVerified("additions refused");
 }
 
 TEST_F(NewListTest, ChangesWriteTheirJournalLines) {
