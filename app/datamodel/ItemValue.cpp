@@ -15,6 +15,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/ValueHistory.h"
+#include "app/datamodel/ValueTypes.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Numbers.h"
 #include "schema/ItemsFields.h"
@@ -75,7 +76,7 @@ bool PercentDigitsExceeded(double percent) {
 
 // What one calculation reads of the item.
 struct TWork {
-  int Type = 0;
+  TValueType Type = TValueType::NoChanges;
   bool Business = false;
   int Years = 0;
   double Percent = 0;
@@ -91,8 +92,8 @@ TWork ReadWork(const zdb::TZDBTable& item) {
   using rowfields::Int;
   using rowfields::Money;
   TWork w;
-  w.Type = Int(item, items::ValueType);
-  w.Business = w.Type > 6;
+  w.Type = ValueTypeOf(Int(item, items::ValueType));
+  w.Business = IsBusinessType(w.Type);
   w.Years = Int(item, items::ChangeInYears);
   w.Percent = rowfields::Float(item, items::PercentChange);
   w.Current = Money(item, items::CurrentValue);
@@ -113,15 +114,16 @@ TWork ReadWork(const zdb::TZDBTable& item) {
 
 bool StandardValid(const TWork& w) {
   const Currency zero;
-  const int t = w.Type;
-  if ((t == 1 || t == 2 || t == 4 || t == 5) && !(w.Percent > 0)) return false;
+  const TValueType t = w.Type;
+  if (ChangesByPercent(t) && !(w.Percent > 0)) return false;
   if (PercentDigitsExceeded(w.Percent)) return false;
-  if ((t == 1 || t == 4) && w.Base == zero) return false;
-  if (w.Final > zero && t <= 3 && w.Final < w.Current) return false;
-  if (w.Final != zero && t >= 4 && w.Final > w.Current) return false;
-  if ((t == 3 || t == 6) && !(w.Fixed > zero)) return false;
-  if (t == 2 && !(w.Current > zero)) return false;
-  if (t == 5 && w.Current < zero) return false;
+  if (ChangesFromBaseValue(t) && w.Base == zero) return false;
+  if (w.Final > zero && t <= TValueType::IncreaseByFixedAmount && w.Final < w.Current) return false;
+  if (w.Final != zero && t >= TValueType::DecreaseByBasePercent && w.Final > w.Current)
+    return false;
+  if (ChangesByFixedAmount(t) && !(w.Fixed > zero)) return false;
+  if (t == TValueType::IncreaseByCurrentPercent && !(w.Current > zero)) return false;
+  if (t == TValueType::DecreaseByCurrentPercent && w.Current < zero) return false;
   if (!(w.StartDay > w.AcquiredDay)) return false;
   if (w.EndDay != 0 && !(w.EndDay > w.StartDay)) return false;
   return true;
@@ -129,8 +131,9 @@ bool StandardValid(const TWork& w) {
 
 bool BusinessValid(const TWork& w) {
   const Currency zero;
-  const int t = w.Type;
-  if ((t == 8 || t == 9 || t == 10) && !(w.Percent > 0)) return false;
+  const TValueType t = w.Type;
+  if ((DeclinesByPercent(t) || t == TValueType::DoubleDecliningBalance) && !(w.Percent > 0))
+    return false;
   if (PercentDigitsExceeded(w.Percent)) return false;
   if (w.Years <= 0) return false;
   if (!(w.Base > zero)) return false;
@@ -158,16 +161,16 @@ class TSchedule {
     if (start_.Month == 2 && limitDay > 28) limitDay = rtl::IsLeapYear(last_) ? 29 : 28;
     limit_ = StepDay(last_, start_.Month, limitDay);
     switch (w.Type) {
-      case 1:
+      case TValueType::IncreaseByBasePercent:
         step_ = Rounded(Times(w.Base, static_cast<long double>(w.Percent) / 100));
         break;
-      case 3:
+      case TValueType::IncreaseByFixedAmount:
         step_ = w.Fixed;
         break;
-      case 4:
+      case TValueType::DecreaseByBasePercent:
         step_ = Rounded(Times(-w.Base, static_cast<long double>(w.Percent) / 100));
         break;
-      case 6:
+      case TValueType::DecreaseByFixedAmount:
         step_ = -w.Fixed;
         break;
       default:
@@ -175,9 +178,10 @@ class TSchedule {
           step_ = RoundedToCents(static_cast<long double>((w.Base - w.Final).Scaled()) / -w.Years);
         break;
     }
-    if (w.Type == 8 || w.Type == 9) rate_ = static_cast<long double>(w.Percent) / 100;
-    if (w.Type == 10) rate_ = 2.0L / w.Years;
-    if (w.Type == 11) digitSum_ = static_cast<int64_t>(w.Years) * (w.Years + 1) / 2;
+    if (DeclinesByPercent(w.Type)) rate_ = static_cast<long double>(w.Percent) / 100;
+    if (w.Type == TValueType::DoubleDecliningBalance) rate_ = 2.0L / w.Years;
+    if (w.Type == TValueType::SumOfYearsDigits)
+      digitSum_ = static_cast<int64_t>(w.Years) * (w.Years + 1) / 2;
     running_ = previous_ = book_ = w.Start;
     previousDay_ = w.StartDay;
   }
@@ -210,19 +214,21 @@ class TSchedule {
 
   void StandardStep(int32_t nextDay) {
     const Currency zero;
-    const int t = w_.Type;
+    const TValueType t = w_.Type;
     Currency change = step_;
-    if (t == 2)
+    if (t == TValueType::IncreaseByCurrentPercent)
       change = RoundedToCents(Times(running_, static_cast<long double>(w_.Percent) / 100));
-    if (t == 5)
+    if (t == TValueType::DecreaseByCurrentPercent)
       change = RoundedToCents(Times(-running_, static_cast<long double>(w_.Percent) / 100));
     running_ = running_ + change;
     if (w_.Final > zero) {
       if (running_ == w_.Final) done_ = true;
-      if (t <= 3 && running_ > w_.Final) running_ = w_.Final, done_ = true;
-      if (t >= 4 && running_ < w_.Final) running_ = w_.Final, done_ = true;
+      if (t <= TValueType::IncreaseByFixedAmount && running_ > w_.Final)
+        running_ = w_.Final, done_ = true;
+      if (t >= TValueType::DecreaseByBasePercent && running_ < w_.Final)
+        running_ = w_.Final, done_ = true;
     } else if (w_.Final == zero) {
-      if (t >= 4 && running_ < zero) running_ = zero, done_ = true;
+      if (t >= TValueType::DecreaseByBasePercent && running_ < zero) running_ = zero, done_ = true;
       if (running_ == zero) done_ = true;
     }
     if (w_.EndDay != 0 && w_.EndDay < limit_ && nextDay > w_.EndDay) done_ = true;
@@ -240,30 +246,36 @@ class TSchedule {
   void RunBusiness() {
     if (w_.UpdateType == 1) limit_ = BusinessDay(w_.Years);
     const Currency zero;
-    const int t = w_.Type;
+    const TValueType t = w_.Type;
     for (int k = 1; k <= w_.Years && !done_; ++k) {
       const int32_t day = BusinessDay(k);
       const bool lastYear = k == w_.Years;
       Currency amount = step_, bookAmount;
-      if (t == 8 || t == 9) {
+      if (DeclinesByPercent(t)) {
         amount = RoundedToCents(Times(-running_, rate_));
         bookAmount = RoundedToCents(Times(-book_, rate_));
-      } else if (t == 10) {
+      } else if (t == TValueType::DoubleDecliningBalance) {
         amount = RoundedToCents(Times(-(running_ - w_.Final), rate_));
         bookAmount = RoundedToCents(Times(-(book_ - w_.Final), rate_));
-      } else if (t == 11) {
+      } else if (t == TValueType::SumOfYearsDigits) {
         // Of the cost less the final value, as the editor's projection
         // takes it: the current value moves with the schedule itself.
         amount = Rounded(
             Times(-(w_.Base - w_.Final), static_cast<long double>(w_.Years - k + 1) / digitSum_));
       }
-      if ((t == 9 || t == 10) && (switched_ || Magnitude(bookAmount) <= Magnitude(step_))) {
+      if ((t == TValueType::DecliningBalanceToStraightLine ||
+           t == TValueType::DoubleDecliningBalance) &&
+          (switched_ || Magnitude(bookAmount) <= Magnitude(step_))) {
         switched_ = true;
         amount = bookAmount = step_;
       }
-      if (lastYear && (t == 7 || t == 9 || t == 10)) amount = w_.Final - previous_;
+      if (lastYear &&
+          (t == TValueType::StraightLine || t == TValueType::DecliningBalanceToStraightLine ||
+           t == TValueType::DoubleDecliningBalance))
+        amount = w_.Final - previous_;
       running_ = previous_ + amount;
-      if (t >= 8 && t <= 10) book_ = book_ + bookAmount;
+      if (t >= TValueType::DecliningBalance && t <= TValueType::DoubleDecliningBalance)
+        book_ = book_ + bookAmount;
       if (running_ == w_.Final) done_ = true;
       if (running_ < w_.Final) running_ = w_.Final, done_ = true;
       if (w_.EndDay != 0 && w_.EndDay < limit_ && w_.EndDay < day && w_.EndDay >= previousDay_) {
@@ -271,7 +283,7 @@ class TSchedule {
         int count = 1;
         for (int m = 1; m <= 12; ++m)
           if (StepDay(from.Year, from.Month + m, from.Day) <= w_.EndDay) ++count;
-        const Currency yearAmount = t == 7 ? step_ : amount;
+        const Currency yearAmount = t == TValueType::StraightLine ? step_ : amount;
         running_ = previous_ + RoundedToCents(Times(yearAmount, count / 12.0L));
         if (running_ < w_.Final) running_ = w_.Final;
         done_ = true;
@@ -389,7 +401,7 @@ bool ComputeItemValue(bool runMode, const std::string& bookKey, const std::strin
   dm.ItemDelta.Backdate = false;
   zdb::TZDBTable& item = *dm.Items20;
   const TWork w = ReadWork(item);
-  if (w.Type < 1 || w.Type > 11)
+  if (w.Type < TValueType::IncreaseByBasePercent || w.Type > TValueType::SumOfYearsDigits)
     AbortRollUp("0129", "VALUE TYPE FOR ITEM IS INVALID.", "ITEM: " + w.Key + ".");
   if (w.Business ? !BusinessValid(w) : !StandardValid(w))
     AbortRollUp(w.Business ? "0148" : "0147",

@@ -14,6 +14,7 @@
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/ValueTypes.h"
 #include "app/datamodel/forms/Calendar.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditItem.h"
@@ -162,18 +163,18 @@ void BoxChange(F& e) {
 // The value fields as the type chosen uses them: the fixed amount in the
 // base value's place for the types of a fixed amount, the captions of the
 // business types (7 and above) or of the standard ones.
-void LayOutValueType(F& e, int type) {
+void LayOutValueType(F& e, TValueType type) {
   const auto caption = [](const char* text) {
     return Viewing() ? StripHotkey(text) : std::string(text);
   };
-  e.Label9->SetCaption(caption(type < 7 ? "Ch&g" : "  &On"));
+  e.Label9->SetCaption(caption(!IsBusinessType(type) ? "Ch&g" : "  &On"));
   // Types 0, 2 and 5 change from the current value, which the base
   // value's field then shows.
-  const bool fromCurrent = type == 0 || type == 2 || type == 5;
+  const bool fromCurrent = type == TValueType::NoChanges || ChangesFromCurrentValue(type);
   e.Label4->SetCaption(fromCurrent ? std::string("Current Value") : caption("&Base Value"));
   e.DBEdit3->SetDataField(
       std::string(fromCurrent ? schema::items::CurrentValue.Name : schema::items::BaseValue.Name));
-  const bool fixed = type == 3 || type == 6;
+  const bool fixed = ChangesByFixedAmount(type);
   e.Label6->SetVisible(fixed);
   e.DBEdit5->SetVisible(fixed);
   e.Label4->SetVisible(!fixed);
@@ -184,7 +185,7 @@ void ValueTypeChange(F& e) {
   const int type = e.combobox1->ItemIndex();
   e.ResetValuesGrid();
   e.edtField1->SetText("");
-  LayOutValueType(e, type > 0 ? type : 0);
+  LayOutValueType(e, ValueTypeOf(type > 0 ? type : 0));
   const bool typed = type > 0;
   // A data-aware edit's read-only state is its own (its field link's too).
   for (TDBEdit* field : {e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5}) {

@@ -13,6 +13,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
+#include "app/datamodel/ValueTypes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorFieldHandlers.h"
 #include "app/items/EditorState.h"
@@ -375,7 +376,7 @@ void TEditItem::ShowPageValues() {
       // The fields page 5 shares show the item's own schedule (its store
       // writes them back): the dates and the rhythm of its kind of value
       // type; the end of a projection only once one has been made.
-      const bool business = item.ValueType.New > 6;
+      const bool business = IsBusinessType(ValueTypeOf(item.ValueType.New));
       edtField1->SetText("");
       edtField2->SetText(business ? item.BusinessStartDate.New : item.StandardStartDate.New);
       edtField3->SetText(business ? item.BusinessEndDate.New : item.StandardEndDate.New);
@@ -482,7 +483,7 @@ void TEditItem::StorePageValues() {
       DetachValueEditHandlers();
       for (TDBEdit* edit : {DBEdit3, DBEdit4, DBEdit5})
         edit->SetText(MoneyTextToNumberText(edit->Text()));
-      const int type = combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex();
+      const TValueType type = ValueTypeOf(combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex());
       const rtl::Currency zero;
       auto clearFixed = [&] {
         item.FixedAmount.New = zero;
@@ -497,44 +498,45 @@ void TEditItem::StorePageValues() {
         rowfields::SetFloat(row, items::PercentChange, 0);
       };
       switch (type) {
-        case 1:
-        case 4:
+        case TValueType::IncreaseByBasePercent:
+        case TValueType::DecreaseByBasePercent:
           clearFixed();
           break;
-        case 2:
-        case 5:
+        case TValueType::IncreaseByCurrentPercent:
+        case TValueType::DecreaseByCurrentPercent:
           clearFixed();
           clearWork();
           break;
-        case 3:
-        case 6:
+        case TValueType::IncreaseByFixedAmount:
+        case TValueType::DecreaseByFixedAmount:
           clearPercent();
           clearWork();
           break;
-        case 7:
-        case 11:
+        case TValueType::StraightLine:
+        case TValueType::SumOfYearsDigits:
           clearPercent();
           clearWork();
           clearFixed();
           break;
-        case 8:
-        case 9:
-        case 10:
+        case TValueType::DecliningBalance:
+        case TValueType::DecliningBalanceToStraightLine:
+        case TValueType::DoubleDecliningBalance:
           clearWork();
           clearFixed();
-          if (type == 10) rowfields::SetFloat(row, items::PercentChange, 200);
+          if (type == TValueType::DoubleDecliningBalance)
+            rowfields::SetFloat(row, items::PercentChange, 200);
           break;
         default:
           break;
       }
-      item.ValueType.New = static_cast<int16_t>(type);
+      item.ValueType.New = ToNumber(type);
       item.PercentChange.New = rowfields::Float(row, items::PercentChange);
       item.ChangeInYears.New = static_cast<int16_t>(rowfields::Int(row, items::ChangeInYears));
       item.FinalValue.New = rowfields::Money(row, items::FinalValue);
       item.FixedAmount.New = rowfields::Money(row, items::FixedAmount);
       item.BaseValue.New = rowfields::Money(row, items::BaseValue);
       item.StandardWorkAmount.New = rowfields::Money(row, items::StandardWorkAmount);
-      if (type <= 6) {
+      if (!IsBusinessType(type)) {
         item.StandardStartDate.New = edtField2->Text();
         item.StandardEndDate.New = edtField3->Text();
         rowfields::SetMoney(row, items::CurrentValue, EditorState.EnteredCurrentValue);
@@ -549,7 +551,7 @@ void TEditItem::StorePageValues() {
       }
       const int16_t update =
           static_cast<int16_t>(combobox2->ItemIndex() < 0 ? 0 : combobox2->ItemIndex());
-      if (type > 6)
+      if (IsBusinessType(type))
         item.UpdateTypeSVC.New = update;
       else
         item.UpdateTypeITX.New = update;

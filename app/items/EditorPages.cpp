@@ -6,6 +6,7 @@
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/ValueTypes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemValidation.h"
@@ -189,20 +190,22 @@ void TEditItem::LayOutPageSpecials(int32_t page) {
       if (!item.SoldDate.New.empty()) Label8->SetCaption(ModeCaption("&Sold Amount"));
       break;
     case 5: {
-      const int type = item.ValueType.New;
+      const TValueType type = ValueTypeOf(item.ValueType.New);
+      const int typeLine = ToNumber(type);
       combobox1->Items()->BeginUpdate();
       for (int line = 0; line < 12; ++line) combobox1->Items()->Add(layout::kValueTypeLines[line]);
       if (Settings.MacrsEnabled) combobox1->Items()->Add(layout::kValueTypeLines[12]);
       combobox1->Items()->EndUpdate();
-      combobox1->SetItemIndex(type >= 0 && type < combobox1->Items()->Count() ? type : 0);
-      Label9->SetCaption(ModeCaption(type < 7 ? "Ch&g" : "  &On"));
-      if (type == 0 || type == 2 || type == 5) {
+      combobox1->SetItemIndex(typeLine >= 0 && typeLine < combobox1->Items()->Count() ? typeLine
+                                                                                      : 0);
+      Label9->SetCaption(ModeCaption(!IsBusinessType(type) ? "Ch&g" : "  &On"));
+      if (type == TValueType::NoChanges || ChangesFromCurrentValue(type)) {
         // These types change from the current value: the base field shows it.
         Label4->SetCaption("Current Value");
         DBEdit3->SetDataField(std::string(schema::items::CurrentValue.Name));
       }
       // The fixed amount stands where the base value stands.
-      const bool fixed = type == 3 || type == 6;
+      const bool fixed = ChangesByFixedAmount(type);
       Label6->SetVisible(fixed);
       DBEdit5->SetVisible(fixed);
       Label4->SetVisible(!fixed);
@@ -291,7 +294,7 @@ void TEditItem::ApplyPageEditState() {
       combobox2->SetTabStop(!OnAClaim());
       break;
     case 3: {
-      const bool valueType = item.ValueType.New > 0;
+      const bool valueType = ValueTypeOf(item.ValueType.New) > TValueType::NoChanges;
       const bool claim = item.Claim.New > 0;
       // Applied again after a move: what the last item locked opens first.
       for (TComboBox* list : {combobox3, combobox1}) list->SetEnabled(true);
@@ -339,7 +342,7 @@ void TEditItem::ApplyPageEditState() {
       break;
     case 5: {
       combobox1->SetEnabled(true);
-      const bool typed = item.ValueType.New > 0;
+      const bool typed = ValueTypeOf(item.ValueType.New) > TValueType::NoChanges;
       DBEdit3->SetReadOnly(!typed);
       if (!typed) {
         for (TWinControl* input : std::initializer_list<TWinControl*>{
@@ -470,7 +473,8 @@ void TEditItem::SetNavigationFocus() {
       if (cbxBox->ItemIndex() > 0) field = 4;
       break;
     case 3:
-      field = item.ValueType.New != 0 || item.Claim.New > 0 ? 7 : 9;
+      field =
+          ValueTypeOf(item.ValueType.New) != TValueType::NoChanges || item.Claim.New > 0 ? 7 : 9;
       break;
     case 6:
       field = 4;

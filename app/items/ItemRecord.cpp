@@ -10,6 +10,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/Today.h"
+#include "app/datamodel/ValueTypes.h"
 #include "app/items/EditorState.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
@@ -309,7 +310,7 @@ void PrepareNewItem() {
 
   both(c.SoldDate, std::string());
   both(c.Notes, std::string());
-  c.ValueType.New = 0;
+  c.ValueType.New = ToNumber(TValueType::NoChanges);
   c.PercentChange.New = 0;
   c.UpdateTypeSVC.New = 0;
   c.UpdateTypeITX.New = 1;
@@ -361,7 +362,7 @@ bool NewItemHasData() {
   for (const TTextPair* date :
        {&c.AcquiredDate, &c.PurchaseDate, &c.SoldDate, &c.BorrowedDate, &c.ReturnedDate})
     if (date->New != date->Old) return true;
-  if (c.ValueType.New != 0) return true;
+  if (ValueTypeOf(c.ValueType.New) != TValueType::NoChanges) return true;
   for (const TFlagPair* document : {&c.Appraisal, &c.CancelledCheck, &c.CardReceipt, &c.Statement,
                                     &c.OriginalReceipt, &c.OwnersManual, &c.Photograph})
     if (document->New) return true;
@@ -439,14 +440,14 @@ int16_t CountItemChanges() {
               c.OwnersManual, c.Photograph, c.Location, c.DocumentBoxName, c.OwnerName))
     return step;
   ++step;
-  if (c.ValueType.New > 6) {
+  if (IsBusinessType(ValueTypeOf(c.ValueType.New))) {
     const bool baseChanged = c.BaseValue.Changed() && !(c.BaseValue.Old == rtl::Currency{} &&
                                                         c.BaseValue.New == c.CurrentValue.New);
     if (baseChanged || dateChanged(c.BusinessStartDate) || dateChanged(c.BusinessEndDate))
       return step;
   }
   ++step;
-  if (c.ValueType.New >= 1 && c.ValueType.New <= 6 &&
+  if (IsStandardType(ValueTypeOf(c.ValueType.New)) &&
       (dateChanged(c.StandardStartDate) || dateChanged(c.StandardEndDate)))
     return step;
   ++step;

@@ -16,6 +16,7 @@
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/Today.h"
 #include "app/datamodel/ValueHistory.h"
+#include "app/datamodel/ValueTypes.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
@@ -237,12 +238,12 @@ void AddRows() {
 
   zdb::TZDBTable& book = FindBook("0139");
   SetInt(row, items::YearEndMonth, Int(book, schema::books::YearEndMonth));
-  const bool standard = c.ValueType.New >= 1 && c.ValueType.New <= 6;
+  const bool standard = IsStandardType(ValueTypeOf(c.ValueType.New));
   SetMoney(row, items::DerivedWorkAmount,
            standard ? Money(row, items::CurrentValue) : rtl::Currency{});
 
   bool recorded = false;
-  if (c.ValueType.New > 0) {
+  if (ValueTypeOf(c.ValueType.New) > TValueType::NoChanges) {
     if (ItemStatusOf(c.Status.New) == TItemStatus::Own && !c.Hold.New)
       ComputeItemValue(false, "", "", Today.DateTime);
     const rtl::Currency computed = Money(row, items::CurrentValue);
@@ -280,25 +281,27 @@ void ChangeRows(bool renamed) {
 
   zdb::TZDBTable& book = FindBook("0141");
   SetInt(row, items::YearEndMonth, Int(book, schema::books::YearEndMonth));
-  const int16_t type = c.ValueType.New;
-  if (type == 0) {
+  const TValueType type = ValueTypeOf(c.ValueType.New);
+  if (type == TValueType::NoChanges) {
     SetMoney(row, items::DerivedWorkAmount, Money(row, items::CurrentValue));
     SetDate(row, items::NextChangeDate, 0);
   }
-  if (type >= 1 && type <= 6) {
+  if (IsStandardType(type)) {
     bool restart = c.ValueType.Changed();
     if (!restart) {
       restart = Money(row, items::CurrentValue) != c.CurrentValue.Old ||
                 c.UpdateTypeITX.Changed() ||
                 DayOf(Date(row, items::StandardStartDate)) != DayOf(storedStart);
-      if ((type == 1 || type == 4) && (c.PercentChange.Changed() || c.StandardWorkAmount.Changed()))
+      if (ChangesFromBaseValue(type) &&
+          (c.PercentChange.Changed() || c.StandardWorkAmount.Changed()))
         restart = true;
-      if ((type == 2 || type == 5) && c.PercentChange.New < c.PercentChange.Old) restart = true;
-      if ((type == 3 || type == 6) && c.FixedAmount.Changed()) restart = true;
+      if (ChangesFromCurrentValue(type) && c.PercentChange.New < c.PercentChange.Old)
+        restart = true;
+      if (ChangesByFixedAmount(type) && c.FixedAmount.Changed()) restart = true;
     }
     if (restart) SetMoney(row, items::DerivedWorkAmount, Money(row, items::CurrentValue));
   }
-  if (type > 0 && ItemStatusOf(c.Status.New) == TItemStatus::Own && !c.Hold.New)
+  if (type > TValueType::NoChanges && ItemStatusOf(c.Status.New) == TItemStatus::Own && !c.Hold.New)
     ComputeItemValue(false, "", "", Today.DateTime);
 
   c.CurrentValue.New = Money(row, items::CurrentValue);
@@ -309,7 +312,7 @@ void ChangeRows(bool renamed) {
     SetDate(row, items::LastChangeDate, Today.DayNumber);
     if (c.ValueType.Changed()) SetInt(row, items::PreviousValueType, c.ValueType.Old);
     FillHistoryChange(schema::KeyName(c.ItemName.Old), c.CurrentValue.Old, c.CurrentValue.New,
-                      c.CurrentValue.New == typed, type);
+                      c.CurrentValue.New == typed, ToNumber(type));
     recorded = true;
     if (DayOf(Date(row, items::CreatedAt)) == Today.DayNumber) {
       // No history on the day of the addition: the value entered is the

@@ -13,6 +13,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
+#include "app/datamodel/ValueTypes.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditorState.h"
 #include "app/items/ItemRecord.h"
@@ -344,13 +345,13 @@ bool ValidateAmountsPage() {
 
 bool ValidateValuePage() {
   TCurrentItem& c = Item();
-  if (c.ValueType.New == 0) return true;
+  if (ValueTypeOf(c.ValueType.New) == TValueType::NoChanges) return true;
   const bool dayFirst = RecordDayFirst();
   const std::string separator =
       (ItemEditorOpen ? EditorState.EditorDashDates : DashDatesOption) ? "-" : "/";
   const std::string hint = dayFirst ? "dd" + separator + "mm" + separator + "yyyy"
                                     : "mm" + separator + "dd" + separator + "yyyy";
-  const bool business = c.ValueType.New > 6;
+  const bool business = IsBusinessType(ValueTypeOf(c.ValueType.New));
   std::string& start = business ? c.BusinessStartDate.New : c.StandardStartDate.New;
   std::string& end = business ? c.BusinessEndDate.New : c.StandardEndDate.New;
   if (start.empty())
@@ -370,14 +371,14 @@ bool ValidateValuePage() {
 
 bool ValidateStandardValueType() {
   const TCurrentItem& c = Item();
-  const int t = c.ValueType.New;
-  const bool percentType = t == 1 || t == 2 || t == 4 || t == 5;
+  const TValueType t = ValueTypeOf(c.ValueType.New);
+  const bool percentType = ChangesByPercent(t);
   const bool changed = Adding() || c.CurrentValue.Changed() || c.ValueType.Changed() ||
-                       (t != 3 && t != 6 && c.PercentChange.Changed()) ||
+                       (!ChangesByFixedAmount(t) && c.PercentChange.Changed()) ||
                        c.UpdateTypeITX.Changed() ||
                        DateTextsDiffer(c.StandardStartDate.Old, c.StandardStartDate.New) ||
-                       ((t == 1 || t == 4) && c.StandardWorkAmount.Changed()) ||
-                       ((t == 3 || t == 6) && c.FixedAmount.Changed());
+                       (ChangesFromBaseValue(t) && c.StandardWorkAmount.Changed()) ||
+                       (ChangesByFixedAmount(t) && c.FixedAmount.Changed());
   const int32_t start = DayOfText(c.StandardStartDate.New);
   if (changed && start <= TodayNumber())
     return Refuse(" Start date must be a future date.", "START DATE IS INVALID.", 7);
@@ -403,23 +404,23 @@ bool ValidateStandardValueType() {
     return RefuseSame(
         "Percent must be no greater than 999.999 and have no more than 3 decimal digits.", 2);
   const rtl::Currency zero;
-  if ((t == 1 || t == 4) && c.StandardWorkAmount.New <= zero)
+  if (ChangesFromBaseValue(t) && c.StandardWorkAmount.New <= zero)
     return Refuse("Base value must be greater than zero for value type selected.",
                   "BASE VALUE CANNOT BE ZERO.", 4);
   if (c.FinalValue.New != zero) {
-    if (t <= 3 && c.FinalValue.New < c.CurrentValue.New)
+    if (t <= TValueType::IncreaseByFixedAmount && c.FinalValue.New < c.CurrentValue.New)
       return Refuse("Final Value cannot be less than the item's current value of " +
                         Amount(c.CurrentValue.New) + ".",
                     "FINAL VALUE IS INVALID.", 5);
-    if (t >= 4 && c.FinalValue.New > c.CurrentValue.New)
+    if (t >= TValueType::DecreaseByBasePercent && c.FinalValue.New > c.CurrentValue.New)
       return Refuse("Final Value cannot be greater than the item's current value of " +
                         Amount(c.CurrentValue.New) + ".",
                     "FINAL VALUE IS INVALID.", 5);
   }
-  if ((t == 3 || t == 6) && c.FixedAmount.New == zero)
+  if (ChangesByFixedAmount(t) && c.FixedAmount.New == zero)
     return Refuse("Fixed amount must be greater than ZERO for this type.",
                   "FIXED AMOUNT IS INVALID.", 6);
-  if ((t == 2 || t == 5) && c.CurrentValue.New <= zero)
+  if (ChangesFromCurrentValue(t) && c.CurrentValue.New <= zero)
     return Refuse("Current value must be greater than zero for value type specified.",
                   "CURRENT VALUE IS INVALID", 1);
   return true;
@@ -427,7 +428,7 @@ bool ValidateStandardValueType() {
 
 bool ValidateBusinessValueType() {
   const TCurrentItem& c = Item();
-  const int t = c.ValueType.New;
+  const TValueType t = ValueTypeOf(c.ValueType.New);
   const int32_t start = DayOfText(c.BusinessStartDate.New);
   const TReference reference = ReferenceDate();
   if (reference.Day != 0 && start < reference.Day)
@@ -438,10 +439,10 @@ bool ValidateBusinessValueType() {
   if (!c.BusinessEndDate.New.empty() && DayOfText(c.BusinessEndDate.New) <= start)
     return Refuse(" End Date must be newer than the start date.", "END DATE IS INVALID.", 8);
   const double percent = rowfields::Float(Row(), items::PercentChange);
-  if ((t == 8 || t == 9) && !(percent > 0))
+  if (DeclinesByPercent(t) && !(percent > 0))
     return Refuse("Percentage must be greater than ZERO.",
                   "PERCENTAGE must be greater than zero for value type selected.", 2);
-  if ((t == 8 || t == 9) &&
+  if (DeclinesByPercent(t) &&
       (percent > 999.999 || ExceedsPercentDigits(3, 3, rtl::FloatToStr(percent))))
     return RefuseSame(
         "Percent must be no greater than 999.999 and have no more than 3 decimal digits.", 2);
