@@ -168,7 +168,7 @@ class TMainForm : public ui::TForm {
   void ContentsClick();
   void Keyboardshortcuts1Click();
   void Overview1Click();
-  void ShowDocument(const char* name, bool richText);
+  void ShowDocument(const char* name);
   void UninstallHelp1Click();
   void IntroScreenClick();
   void About1Click();

@@ -264,11 +264,11 @@ void TMainForm::BuildMenus() {
   Add(help, "&Overview", [this] { Overview1Click(); });
   Line(help);
   TMenuItem* readMe = Add(help, "&Read Me");
-  Add(readMe, "Use &Notepad", [this] { ShowDocument("readme.txt", false); });
-  Add(readMe, "Use &Wordpad", [this] { ShowDocument("readme.rtf", true); });
+  Add(readMe, "Use &Notepad", [this] { ShowDocument("readme.txt"); });
+  Add(readMe, "Use &Wordpad", [this] { ShowDocument("readme.rtf"); });
   TMenuItem* history = Add(help, "&Version History");
-  Add(history, "Use &Notepad", [this] { ShowDocument("version_history.txt", false); });
-  Add(history, "Use &Wordpad", [this] { ShowDocument("version_history.rtf", true); });
+  Add(history, "Use &Notepad", [this] { ShowDocument("version_history.txt"); });
+  Add(history, "Use &Wordpad", [this] { ShowDocument("version_history.rtf"); });
   Add(
       help, "&Uninstall Instructions", [this] { UninstallHelp1Click(); }, 0, false);
   Line(help);
@@ -666,11 +666,8 @@ void TMainForm::Overview1Click() {
   ShowHtmlHelp(HelpFolder() + "/Overview", 100);
 }
 
-void TMainForm::ShowDocument(const char* name, bool richText) {
-  if (richText)
-    ShowRichTextDocument(ProgramDocument(name));
-  else
-    ShowTextDocument(ProgramDocument(name));
+void TMainForm::ShowDocument(const char* name) {
+  ShowProgramDocument(ProgramDocument(name));
 }
 
 void TMainForm::UninstallHelp1Click() {

@@ -27,17 +27,18 @@ struct ButtonInfo {
   TMsgDlgBtn button;
   TModalResult result;
   QMessageBox::StandardButton standard;
+  const char* caption;
 };
 
 constexpr ButtonInfo kButtons[] = {
-    {mbYes, mrYes, QMessageBox::Yes},
-    {mbNo, mrNo, QMessageBox::No},
-    {mbOK, mrOk, QMessageBox::Ok},
-    {mbCancel, mrCancel, QMessageBox::Cancel},
-    {mbAbort, mrAbort, QMessageBox::Abort},
-    {mbRetry, mrRetry, QMessageBox::Retry},
-    {mbIgnore, mrIgnore, QMessageBox::Ignore},
-    {mbAll, mrAll, QMessageBox::YesToAll},
+    {mbYes, mrYes, QMessageBox::Yes, "Yes"},
+    {mbNo, mrNo, QMessageBox::No, "No"},
+    {mbOK, mrOk, QMessageBox::Ok, "OK"},
+    {mbCancel, mrCancel, QMessageBox::Cancel, "Cancel"},
+    {mbAbort, mrAbort, QMessageBox::Abort, "Abort"},
+    {mbRetry, mrRetry, QMessageBox::Retry, "Retry"},
+    {mbIgnore, mrIgnore, QMessageBox::Ignore, "Ignore"},
+    {mbAll, mrAll, QMessageBox::YesToAll, "Yes to All"},
 };
 
 const char* CaptionOf(TMsgDlgType type) {
@@ -75,7 +76,12 @@ TModalResult RunBox(QMessageBox::Icon icon, const AnsiString& caption, const Ans
                     const std::vector<TModalResult>& answers, TModalResult defaultAnswer,
                     int helpContext) {
   detail::CheckNotPainting("A message box");
-  detail::TellUnseenModal(caption, text);
+  if (detail::UnseenModal()) {
+    // Nobody can answer: the default button does, as Enter would.
+    for (const auto& b : kButtons)
+      if (b.result == defaultAnswer) detail::TellUnseenModal(caption, text, b.caption);
+    return defaultAnswer;
+  }
   detail::ToolkitModal modal;
   QMessageBox box(icon, ToQ(caption), ToQ(text));
   std::vector<std::pair<QAbstractButton*, TModalResult>> map;

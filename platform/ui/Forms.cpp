@@ -644,7 +644,7 @@ TModalResult TForm::ShowModal() {
   TModalResult result = mrCancel;
   try {
     Show();
-    if (!testMode) detail::TellUnseenModal(text_, detail::LabelTexts(this));
+    if (!testMode) AnswerUnseen();
     result = testMode ? RunScriptedModal() : RunModalLoop();
   } catch (...) {
     finish();
@@ -654,6 +654,24 @@ TModalResult TForm::ShowModal() {
   // The program ended inside this modal form: its caller must not go on.
   if (Application) Application->RaiseIfAborted();
   return result;
+}
+
+void TForm::AnswerUnseen() {
+  if (!detail::UnseenModal()) return;
+  // The button Enter would press, else the one Escape would.
+  TButton* button = dynamic_cast<TButton*>(ActiveControl());
+  if (!button || !button->Showing() || !button->EffectivelyEnabled())
+    button = FindButton(this, true);
+  if (!button) button = FindButton(this, false);
+  detail::TellUnseenModal(text_, detail::LabelTexts(this),
+                          button ? StripHotkey(button->Caption()) : AnsiString());
+  if (!button) return;
+  // Once, from the modal loop: an answer the form refuses leaves it waiting.
+  std::weak_ptr<void> alive = Alive();
+  detail::PostToLoop([this, alive, button] {
+    if (alive.expired() || !modal_) return;
+    detail::Barrier([&] { button->Click(); });
+  });
 }
 
 void TForm::SetModalResult(TModalResult result) {

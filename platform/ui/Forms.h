@@ -210,6 +210,9 @@ class TForm : public TWinControl {
   void CloseModal();
   TModalResult RunModalLoop();
   TModalResult RunScriptedModal();
+  // Offscreen, where nobody can answer: answers as Enter (else Escape)
+  // would, once, and says so on the standard error.
+  void AnswerUnseen();
   void QueuePaint();
   void RunQueuedPaint();
   // Draws the window on the screen now (Update, Repaint).

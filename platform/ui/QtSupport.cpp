@@ -235,12 +235,19 @@ void PaintNow(QWidget* widget) {
   widget->repaint();
 }
 
-void TellUnseenModal(const std::string& caption, const std::string& text) {
-  if (TestMode() || QGuiApplication::platformName() != "offscreen") return;
-  std::fprintf(stderr, "%s: waiting for an answer in a window nobody can see (offscreen): %s%s%s\n",
+bool UnseenModal() {
+  return !TestMode() && QGuiApplication::platformName() == "offscreen";
+}
+
+void TellUnseenModal(const std::string& caption, const std::string& text,
+                     const std::string& answer) {
+  if (!UnseenModal()) return;
+  const std::string said = answer.empty() ? std::string("waiting for an answer nobody can give")
+                                          : "answered \"" + answer + "\"";
+  std::fprintf(stderr, "%s: a window nobody can see (offscreen): %s%s%s; %s\n",
                QCoreApplication::applicationName().toLocal8Bit().constData(),
                rtl::Cp1252ToUtf8(caption).c_str(), caption.empty() || text.empty() ? "" : ": ",
-               rtl::Cp1252ToUtf8(text).c_str());
+               rtl::Cp1252ToUtf8(text).c_str(), rtl::Cp1252ToUtf8(said).c_str());
 }
 
 static const char* kControlProperty = "tallyoControl";
@@ -324,10 +331,14 @@ void TApplication::Initialize(int& argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
       !std::getenv("WAYLAND_DISPLAY")) {
     const char* program = argc > 0 && argv[0] ? argv[0] : "the program";
+    // Qt's offscreen platform alone gives a screen of 800 x 600, too small
+    // for the programs: the hint names what works.
     std::fprintf(stderr,
                  "%s: no display to open its windows on (DISPLAY and WAYLAND_DISPLAY are "
-                 "unset): start it in a desktop session, or on the offscreen platform "
-                 "(QT_QPA_PLATFORM=offscreen), as scripts/run does\n",
+                 "unset): start it in a desktop session, or with scripts/run of its source "
+                 "folder, which runs it unseen on the offscreen platform with a screen large "
+                 "enough (QT_QPA_PLATFORM=offscreen:configfile=build/release/"
+                 "offscreen-screen.json, the screen file that scripts/run writes)\n",
                  program);
     std::exit(1);
   }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "platform/rtl/Cp1252.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/private/QtSupport.h"
 #include "platform/ui/private/TestHooks.h"
 
@@ -26,8 +27,7 @@ QString HelpFolder(const AnsiString& helpFile) {
 }
 
 bool OpenPage(const QString& page) {
-  if (!QFileInfo::exists(page)) return false;
-  return OpenDocument(detail::FromQ(page), {}) > 32;
+  return ShowFile(detail::FromQ(page), "help page");
 }
 
 }  // namespace
@@ -73,6 +73,19 @@ int RunProgram(const AnsiString& program, const std::vector<AnsiString>& args,
 int OpenDocument(const AnsiString& document, const AnsiString& folder) {
   if (detail::TestMode()) return detail::RecordProgramStart("xdg-open", {document}, folder);
   return RunProgram("xdg-open", {document}, folder);
+}
+
+bool ShowFile(const AnsiString& path, const AnsiString& what) {
+  if (!QFileInfo(detail::ToQ(path)).isFile()) {
+    ShowMessage("The " + what + " was not found:\n" + path +
+                "\n\nIt may not be written yet, or the program was installed without it.");
+    return false;
+  }
+  if (OpenDocument(path, {}) > 32) return true;
+  ShowMessage("No program could be started to open the " + what + ":\n" + path +
+              "\n\nThe desktop's opener, xdg-open (Debian package xdg-utils), is missing or "
+              "did not start. Install it, or open the file yourself.");
+  return false;
 }
 
 }  // namespace ui

@@ -29,12 +29,11 @@ int OpenDocumentFile(const AnsiString& path) {
   return ui::OpenDocument(path, {});
 }
 
-void ShowTextDocument(const AnsiString& path) {
-  if (OpenDocumentFile(path) < 32) ui::ShowMessage("Error running notepad.exe.");
-}
-
-void ShowRichTextDocument(const AnsiString& path) {
-  if (OpenDocumentFile(path) < 32) ui::ShowMessage("Error running Wordpad.exe");
+// Plain and rich text alike go to the desktop's opener, which picks the
+// viewer; the box of a failure names the document, not a viewer the
+// desktop may not have.
+void ShowProgramDocument(const AnsiString& path) {
+  ui::ShowFile(path, "document");
 }
 
 }  // namespace app

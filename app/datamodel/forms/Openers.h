@@ -27,10 +27,9 @@ int RunProgram(const AnsiString& program, const std::vector<AnsiString>& args,
 // such file.
 int OpenDocumentFile(const AnsiString& path);
 
-// The Help menu's read-me and version history, as plain text or as rich
-// text, in the desktop's viewer; a document that is missing or a viewer
-// that does not start gives the menu's message.
-void ShowTextDocument(const AnsiString& path);
-void ShowRichTextDocument(const AnsiString& path);
+// The Help menu's read-me and version history (plain or rich text) through
+// the desktop's opener; a document that is missing, or an opener that does
+// not start, is told in a box with the document's path.
+void ShowProgramDocument(const AnsiString& path);
 
 }  // namespace app

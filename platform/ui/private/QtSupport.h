@@ -112,10 +112,15 @@ class HandlerHold {
 // HandlerHold is active).
 void PostToLoop(std::function<void()> f);
 
-// On the offscreen platform (outside the test mode), a modal window that
-// waits for an answer nobody can give tells the standard error its caption
-// and text, so that whoever started the program sees why it waits.
-void TellUnseenModal(const std::string& caption, const std::string& text);
+// On the offscreen platform (outside the test mode) nobody can see or
+// answer a modal window: true there. Such a window is answered as Enter
+// would answer it on a desktop, and TellUnseenModal writes its caption,
+// its text and that answer on the standard error, so that whoever started
+// the program sees what it asked and what it was told (empty `answer`: it
+// waits, having no button to answer with).
+bool UnseenModal();
+void TellUnseenModal(const std::string& caption, const std::string& text,
+                     const std::string& answer);
 // The captions of the visible labels inside a control, in their order,
 // joined by " / " (what a message window says).
 std::string LabelTexts(TWinControl* parent);

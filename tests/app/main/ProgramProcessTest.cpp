@@ -2,7 +2,9 @@
 // The program as processes of its own: tallyo starts on a data folder
 // without a database, writes the delivered one, shows its main window and
 // answers a later start, which says so and ends; killed, it leaves the open
-// flag set, and its next start runs the recovery.
+// flag set, and its next start runs the recovery. Started where nobody can
+// see it, a start that cannot go on says why on the standard error and
+// ends, as on a desktop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,6 +67,20 @@ class Process {
     ::waitpid(pid_, &status, 0);
     waited_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Its exit status once it has ended; nothing when it still runs after a
+  // generous bound.
+  std::optional<int> WaitToEnd() {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
   }
 
  private:
@@ -157,6 +175,71 @@ TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover
   EXPECT_EQ(Int(row0, "SC1370"), 1) << "the books were counted again";
   EXPECT_EQ(Int(row0, "SC1380"), 26);
 }
+
+// Offscreen nobody can answer a box: its text goes to the standard error
+// with the default button's answer, and the start ends as on a desktop.
+struct EndingCase {
+  const char* name;
+  bool firstRunning;              // a first start runs meanwhile
+  const char* platform;           // QT_QPA_PLATFORM; nullptr: none (nor a display)
+  std::vector<std::string> says;  // on the standard error
+  int status;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndingStartTest : public ProgramProcessTest,
+                        public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingStartTest, SaysWhyOnTheStandardErrorAndEnds) {
+  const EndingCase& c = GetParam();
+  std::vector<std::string> env = Environment();
+  std::unique_ptr<Process> first;
+  if (c.firstRunning) {
+    first = std::make_unique<Process>(TALLYO_PROGRAM, env, Out("first.out"), Out("first.err"));
+    ASSERT_TRUE(first->Started());
+    ASSERT_TRUE(WaitForText(folder_.File("opened"), "Overview/100.html"))
+        << ReadAll(Out("first.err"));
+  }
+  env.erase(env.begin());
+  if (c.platform)
+    env.push_back(std::string("QT_QPA_PLATFORM=") +
+                  (std::string(c.platform) == "sized"
+                       ? "offscreen:configfile=" + folder_.File("screen.json")
+                       : c.platform));
+  Process start(TALLYO_PROGRAM, env, Out("start.out"), Out("start.err"));
+  ASSERT_TRUE(start.Started());
+  const std::optional<int> status = start.WaitToEnd();
+  if (!status) start.Kill();
+  const std::string said = ReadAll(Out("start.err"));
+  ASSERT_TRUE(status) << "still running; said:\n" << said;
+  EXPECT_EQ(*status, c.status) << said;
+  for (const std::string& text : c.says) EXPECT_NE(said.find(text), std::string::npos) << said;
+  if (first) first->Kill();
+}
+
+const std::vector<EndingCase> kEndings = {
+    {"a_second_start",
+     true,
+     "sized",
+     {"Tallyo: TALLYO is already running. Please check your Windows Taskbar.; answered \"OK\""},
+     0},
+    {"offscreen_without_a_screen_file",
+     false,
+     "offscreen",
+     {"Screen resolution 1024 x 768 or better required.; answered \"OK\""},
+     0},
+    {"without_a_display",
+     false,
+     nullptr,
+     {"no display", "scripts/run", "offscreen-screen.json"},
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, EndingStartTest, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The running program in this process, minimized; a later start as a
 // process of its own brings its window back.

@@ -334,25 +334,32 @@ TEST(Credits, ShowsTheVersionAndTheDesktopAndClosesAtAnyKeyOrClick) {
 
 // ---- Openers
 
-TEST(Openers, OpenDocumentsInTheDesktopsViewerAndSayWhenOneIsMissing) {
+TEST(Openers, OpenDocumentsThroughTheDesktopsOpenerAndSayWhenOneIsMissing) {
   os::test::TempFolder folder;
   std::string readme = folder.File("readme.txt");
   std::ofstream(readme) << "Read me.\n";
 
-  ShowTextDocument(readme);
+  ShowProgramDocument(readme);
   ASSERT_EQ(ui::testing::ProgramStarts().size(), 1u);
   EXPECT_EQ(ui::testing::ProgramStarts()[0].program, "xdg-open");
   EXPECT_EQ(ui::testing::ProgramStarts()[0].args, std::vector<std::string>{readme});
 
+  // A missing document, and an opener that does not start: a box that
+  // names the file either way.
+  const std::string missing = folder.File("version_history.rtf");
   {
     ModalScript script;
-    script.Message("Error running notepad.exe.", mrOk)
-        .Message("Error running Wordpad.exe", mrOk)
-        .Message("Error running notepad.exe.", mrOk);
-    ShowTextDocument(folder.File("version_history.txt"));
-    ShowRichTextDocument(folder.File("readme.rtf"));
-    ui::testing::SetProgramResult(2);  // the viewer does not start
-    ShowTextDocument(readme);
+    script
+        .Message("The document was not found:\n" + missing +
+                     "\n\nIt may not be written yet, or the program was installed without it.",
+                 mrOk)
+        .Message("No program could be started to open the document:\n" + readme +
+                     "\n\nThe desktop's opener, xdg-open (Debian package xdg-utils), is missing "
+                     "or did not start. Install it, or open the file yourself.",
+                 mrOk);
+    ShowProgramDocument(missing);
+    ui::testing::SetProgramResult(2);  // the opener does not start
+    ShowProgramDocument(readme);
   }
   EXPECT_EQ(ui::testing::ProgramStarts().size(), 2u) << "nothing starts for a missing file";
 

@@ -3,6 +3,8 @@
 // by their keys and menus as a user opens them. Help pages open in the
 // desktop's viewer: here a stand-in viewer on the PATH writes down the page
 // it was given, and the window the command came from keeps the keyboard.
+// A page that is missing, or no opener on the PATH, is told in a box that
+// names the page.
 // The credits window closes at any key or click and gives the window below
 // it the keyboard back.
 #include <gtest/gtest.h>
@@ -30,20 +32,25 @@ namespace {
 using ui::display::TUser;
 
 // The desktop's viewer for the test's time: a script named xdg-open first
-// on the PATH that appends each page it is given to a file, and help pages
-// for the contexts the commands ask for.
+// on the PATH that appends each page it is given to a file (or, without an
+// opener, a PATH where none is), and help pages for the contexts the
+// commands ask for.
 class TStandInViewer {
  public:
-  explicit TStandInViewer(const std::vector<int>& contexts) {
-    const std::string script = folder_.File("xdg-open");
-    std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << Opened() << "'\n";
-    ::chmod(script.c_str(), 0755);
+  explicit TStandInViewer(const std::vector<int>& contexts, bool opener = true) {
+    const std::string script = folder_.File("bin/xdg-open");
+    std::filesystem::create_directories(folder_.File("bin"));
+    if (opener) {
+      std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << Opened() << "'\n";
+      ::chmod(script.c_str(), 0755);
+    }
     std::filesystem::create_directories(Help());
     for (int context : contexts)
       std::ofstream(Help() + "/" + std::to_string(context) + ".html") << "<p>help</p>\n";
     const char* path = std::getenv("PATH");
     before_ = path ? path : "";
-    setenv("PATH", (folder_.Path() + ":" + before_).c_str(), 1);
+    const std::string bin = folder_.File("bin");
+    setenv("PATH", (opener ? bin + ":" + before_ : bin).c_str(), 1);
   }
   ~TStandInViewer() { setenv("PATH", before_.c_str(), 1); }
   TStandInViewer(const TStandInViewer&) = delete;
@@ -68,7 +75,8 @@ class TStandInViewer {
 // The program started as Tallyo starts, with the stand-in viewer as the
 // desktop's and its help pages as the program's help.
 struct THelpProgram {
-  explicit THelpProgram(const std::vector<int>& contexts) : viewer(contexts) {}
+  explicit THelpProgram(const std::vector<int>& contexts, bool opener = true)
+      : viewer(contexts, opener) {}
   bool Start() {
     if (!program.Start()) return false;
     ui::Application->SetHelpFile(rtl::Utf8ToCp1252(viewer.Help()));
@@ -139,6 +147,48 @@ TEST(HelpDisplayTest, TheAboutBoxsHelpOpensItsPageAndTheBoxKeepsTheKeyboard) {
     EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
   });
 }
+
+// Help that cannot be shown says so in a box with the page's path; OK
+// closes it and the main window has the keyboard back.
+struct HelpFailureCase {
+  const char* name;
+  bool page;    // the page is there
+  bool opener;  // an opener is on the PATH
+  const char* says;
+};
+
+void PrintTo(const HelpFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HelpFailureDisplayTest : public ::testing::TestWithParam<HelpFailureCase> {};
+
+TEST_P(HelpFailureDisplayTest, ABoxNamesThePageAndTheMainWindowHasTheKeyboardAgain) {
+  const HelpFailureCase& c = GetParam();
+  THelpProgram program(c.page ? std::vector<int>{100} : std::vector<int>{}, c.opener);
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.program.Main();
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(program.program.BringUpMain(user));
+    user.Key("F1");
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Tallyo"));
+    const std::string text = *user.GuiValue<std::string>(ui::display::ModalText);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_NE(text.find(program.viewer.Page(100)), std::string::npos) << text;
+    user.Key("Return");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+  EXPECT_EQ(program.viewer.Pages(), "") << "nothing opened";
+}
+
+const std::vector<HelpFailureCase> kHelpFailures = {
+    {"no_page", false, true, "The help page was not found:"},
+    {"no_opener", true, false, "No program could be started to open the help page:"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, HelpFailureDisplayTest, ::testing::ValuesIn(kHelpFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The credits window
 
