@@ -41,6 +41,7 @@ namespace app {
 
 // One level's totals.
 struct TTotalsRecord {
+  int32_t Boxes = 0;  // the box reports' box headings
   int32_t Count = 0;
   rtl::Currency Value;        // IT0140
   rtl::Currency Paid;         // IT0150

@@ -475,13 +475,8 @@ void TReportItems16::DetailBand1BeforePrint(bool& printBand) {
 }
 
 void TReportItems16::ShowPicture() {
-  namespace im = schema::images;
-  zdb::TZDBTable& images = *DataMod->Images;
-  const std::string key = rowfields::Text(*DataMod->Items, it::UpperName);
-  if (!images.LocateKey({Choices().BooksetNo, 0, "0", 0, 0, key, 0})) return;
-  const bool inFolder = rowfields::Flag(images, im::InPictureFolder);
-  const std::string name = rowfields::Text(images, inFolder ? im::FolderFileName : im::FileName);
-  LoadReportPicture(ReportUnit.ReportPictureFolder, inFolder, name, *QRImage1->Picture());
+  LoadItemPicture(Choices().BooksetNo, 0, rowfields::Text(*DataMod->Items, it::UpperName),
+                  ReportUnit.ReportPictureFolder, *QRImage1->Picture());
 }
 
 void TReportItems16::PrintTotals(const TTotalsLabels& labels, const TTotalsRecord& totals) const {

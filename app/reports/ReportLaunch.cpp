@@ -91,7 +91,7 @@ void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
   auto bind = [&]() -> bool {
     report::TReport* report = CreateReportForm(plan.Template);
     if (!report) {
-      ShowNotBuilt(type == ValueHistory ? "the value history report" : "the grouped item detail");
+      ShowNotBuilt("the value history report");
       return false;
     }
     SetActiveReport(report);

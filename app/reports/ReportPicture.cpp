@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/RowFields.h"
 #include "platform/rtl/Cp1252.h"
+#include "schema/ImagesFields.h"
 
 namespace app {
 
@@ -60,6 +63,18 @@ bool LoadReportPicture(const std::string& pictureFolder, bool inPictureFolder,
     return false;
   }
   return !picture.Empty();
+}
+
+bool LoadItemPicture(int32_t bookset, int32_t marker, const std::string& itemKey,
+                     const std::string& pictureFolder, ui::TPicture& picture) {
+  namespace im = schema::images;
+  zdb::TZDBTable& images = *DataMod->Images;
+  TDataMod::OpenOnFirstUse(images, im::PrimaryIndex);
+  picture.Clear();
+  if (!images.LocateKey({bookset, marker, "0", 0, 0, itemKey, 0})) return false;
+  const bool inFolder = rowfields::Flag(images, im::InPictureFolder);
+  const std::string name = rowfields::Text(images, inFolder ? im::FolderFileName : im::FileName);
+  return LoadReportPicture(pictureFolder, inFolder, name, picture);
 }
 
 }  // namespace app

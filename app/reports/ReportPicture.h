@@ -13,6 +13,7 @@
 // Threads: the GUI thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,12 @@ std::string ReportPicturePath(const std::string& pictureFolder, bool inPictureFo
 // name may not be opened or the file is no picture the layer can read.
 bool LoadReportPicture(const std::string& pictureFolder, bool inPictureFolder,
                        std::string_view storedName, ui::TPicture& picture);
+
+// Loads the picture of an item that its Images row of image number 0 names
+// (Images on "idxPrimaryKey"), under the subject marker: 0 for a live item,
+// the claim's number for an item closed on it. False, with the picture
+// empty, when there is no such row or its file may not or cannot be read.
+bool LoadItemPicture(int32_t bookset, int32_t marker, const std::string& itemKey,
+                     const std::string& pictureFolder, ui::TPicture& picture);
 
 }  // namespace app

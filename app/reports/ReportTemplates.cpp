@@ -6,6 +6,7 @@
 #include "app/reports/ReportItems12.h"
 #include "app/reports/ReportItems14.h"
 #include "app/reports/ReportItems16.h"
+#include "app/reports/ReportItems18.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/ui/Forms.h"
 
@@ -44,6 +45,8 @@ report::TReport* CreateReportForm(std::string_view key) {
       form = new TReportItems14(ui::Application);
     else if (which == "ITEMS16")
       form = new TReportItems16(ui::Application);
+    else if (which == "ITEMS18")
+      form = new TReportItems18(ui::Application);
     if (!form) return nullptr;
     slot->Form = form;
     slot->Report = form->QuickRep;

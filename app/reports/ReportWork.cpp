@@ -51,6 +51,10 @@ std::string FormatReportDate(rtl::TDateTime date) {
   return FormatDateByFlags(ReportUnit.Choices.DayFirst, ReportUnit.Choices.DashDates, date);
 }
 
+std::string FormatReportDateIfAny(rtl::TDateTime date) {
+  return date > 0 ? FormatReportDate(date) : std::string();
+}
+
 TReportCursors SaveReportCursors() {
   return {DataMod->Items->IndexName(), DataMod->Lists40->IndexName()};
 }

@@ -79,6 +79,8 @@ void SetReportDateTime();
 // An item's date in the report date format: "dd-mm-yyyy" (day first and
 // dashes), "dd/mm/yyyy" (day first), "mm-dd-yyyy" (dashes), "mm/dd/yyyy".
 std::string FormatReportDate(rtl::TDateTime date);
+// The same, and nothing for a date that is not after day 0.
+std::string FormatReportDateIfAny(rtl::TDateTime date);
 
 // The index names of Items and Lists40 when a run starts, given back when
 // it ends (RestoreReportCursors).

@@ -1,8 +1,8 @@
 // Covers: app/reports/GroupedHeadings
 // The page headers of the grouped reports on their pages, per type and
-// template: the title lines, as many as the header's height shows (37 or 39
-// two, 54 three, 68 four), the book line and MyInfo; the group captions of
-// each type; the headings of a beneficiary report.
+// template (the listing's, and the detail's where they differ): the title lines, as many as the
+// header's height shows (37 or 39 two, 54 three, 68 four), the book line and MyInfo; the group
+// captions of each type; the headings of a beneficiary report.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +72,39 @@ TEST_F(GroupedHeadingsTest, EachTypeTitlesItsPagesWithTheLinesItsHeaderHolds) {
        {"ITEMS WITH NO BENEFICIARIES", "ITEM BOOK :  Kitchen",
         "PRIMARY BENEFICIARIES:  *UNASSIGNED", "CONTINGENT BENEFICIARIES:  *UNASSIGNED",
         "Descriptions"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.lines[0]);
+    EXPECT_EQ(HeaderLines(test.choices), test.lines);
+  }
+}
+
+TEST_F(GroupedHeadingsTest, TheDetailTemplateTitlesSomeTypesItsOwnWay) {
+  auto detail = [](TReportChoices c, int book, const std::string& bookText) {
+    c.DetailIndex = static_cast<int>(TDetailLevel::LightDetail);
+    c.BookIndex = book;
+    c.BookText = bookText;
+    return c;
+  };
+  TReportChoices someStatuses = detail(Entry(ItemsInBoxes, 1, "Box A"), 2, "Kitchen");
+  someStatuses.SetChecked(TStatusBox::Trash, false);
+  struct Case {
+    TReportChoices choices;
+    Strings lines;
+  };
+  const Case cases[] = {
+      {detail(Choices(BoxesByLocation), 0, ""),
+       {"ALL ITEMS IN BOXES", "ALL PLACES > ALL ROOMS > ALL ZONES"}},
+      {detail(Choices(BoxesByLocation), 1, "Box A"),
+       {"ITEMS IN A BOX", "ALL PLACES > ALL ROOMS > ALL ZONES"}},
+      {detail(Entry(Categories, 1, "*UNASSIGNED ONLY"), 1, "CONSOLIDATED"),
+       {"ITEMS IN ALL CATEGORIES", "ITEM BOOK :  CONSOLIDATED", "STATUS:  ALL"}},
+      {detail(Entry(ItemsInBoxes, 0, "ALL BOXES"), 2, "Kitchen"),
+       {"ITEMS IN ALL BOXES FOR AN ITEM BOOK", "FOR ONLY ITEM BOOK:  KITCHEN",
+        "STATUS :  Claim, Gift, Lost, Own, Recycle, Sell, Sold, Stolen, Trash "}},
+      {someStatuses,
+       {"ITEMS IN BOX:  BOX A", "FOR ONLY ITEM BOOK:  KITCHEN",
+        "STATUS :  Claim, Gift, Lost, Own, Recycle, Sell, Sold, Stolen "}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.lines[0]);

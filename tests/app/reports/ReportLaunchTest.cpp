@@ -171,5 +171,32 @@ TEST_F(ReportLaunchTest, PrintingFromThePreviewPrintsThePagesGeneratedOnce) {
   EXPECT_EQ(Texts(*printed[0], "QRExpr1"), Texts(*runs[1], "QRExpr1"));
 }
 
+TEST_F(ReportLaunchTest, AGroupedReportRunsItsListingOrItsDetailByTheLevel) {
+  ModalScript script;
+  Run(Categories, script, [&](TfrmReportItems& f) {
+    // The options' first entries: all categories, the descriptions.
+    Click(f.bbtnSelectAll);
+    Previewed(script);
+    Click(f.bbtnView);
+    EXPECT_EQ(f.ActiveReport, CreateReportForm("Items14"));
+    Choose(f.cbxDetailLevel, static_cast<int>(TDetailLevel::HeavyDetail));
+    Previewed(script);
+    Click(f.bbtnView);
+    EXPECT_EQ(f.ActiveReport, CreateReportForm("Items18"));
+    // The garage's tools (its radio is not linked): nothing to print.
+    Choose(f.cbxPrintOrder, 2);
+    Choose(f.cbxItemBook, 2);
+    apptest::ExpectMsgBox(script, "There are no records to print for the report selected.", "",
+                          msganswer::Ok);
+    Click(f.bbtnView);
+  });
+  const auto& runs = report::testing::Runs();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(Texts(*runs[0], "QRTitle1", 1), Strings{"ITEMS IN ALL CATEGORIES"});
+  EXPECT_EQ(Texts(*runs[0], "QRLabel20"), (Strings{"Lamp", "Toaster"}));
+  EXPECT_EQ(Texts(*runs[1], "QRItemName"), (Strings{"Lamp", "Toaster"}));
+  EXPECT_EQ(Texts(*runs[1], "ReportType", 1), Strings{"Heavy Detail"});
+}
+
 }  // namespace
 }  // namespace app::test

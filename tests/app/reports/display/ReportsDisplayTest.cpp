@@ -4,17 +4,21 @@
 // CONSOLIDATED, Alt+V previews the listing of the items, Escape closes the
 // preview and the options take keys again, Escape closes them, and the
 // main window takes its input back; in a location report's options the
-// place list in its group box drops down at a click.
+// place list in its group box drops down at a click; a report of the items
+// in categories previews its grouped listing and, at a detail level, its
+// item blocks.
 #include <gtest/gtest.h>
 
 #include "app/main/MainForm.h"
 #include "app/reports/ReportOptions.h"
 #include "app/reports/ReportServices.h"
+#include "platform/report/Preview.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/display/DisplayTesting.h"
 #include "tests/app/main/display/DisplayProgram.h"
 #include "tests/common/Screenshots.h"
+#include "tests/verifier/VerifierFixture.h"
 
 namespace {
 
@@ -103,6 +107,65 @@ TEST(ReportsDisplayTest, TheLocationListsDropDownAtAClick) {
     ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }))
         << "still modal: \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
   });
+}
+
+// A book with two tools in it: the items in categories, listed, then in
+// light detail.
+TEST(ReportsDisplayTest, TheItemsInCategoriesPreviewTheirListingAndTheirDetail) {
+  apptest::TDisplayProgram program;
+  {
+    using verifier::test::Entry;
+    using verifier::test::Item;
+    using verifier::test::Link;
+    using verifier::test::Make;
+    tallyo::test::FixtureDatabase db(program.DataFolder(),
+                                     tallyo::test::FixtureDatabase::Start::Existing);
+    db.Add(Make("Books",
+                {{"BK0000", 0}, {"BK0005", 25}, {"BK0010", "KITCHEN"}, {"BK0020", "Kitchen"}}));
+    db.Add(Entry(0, "C", 0, 1, "Tools", {}));
+    for (const char* name : {"Lamp", "Toaster"}) {
+      db.Add(Item(25, name, {{"IT0060", "1"}, {"IT0070", 1}, {"IT0074", "Tools"}, {"IT0140", 10}}));
+      db.Add(Link("C", 0, 1, 25, name));
+    }
+    db.Close();
+  }
+  app::AddReportServices();
+  ASSERT_TRUE(program.Start());
+  app::TMainForm* main = program.Main();
+  std::vector<std::shared_ptr<const report::TPageList>> runs;
+  ui::display::AsUser([&](TUser& user) {
+    ASSERT_TRUE(program.BringUpMain(user));
+    ASSERT_TRUE(apptest::TypeCommand(user, {"alt+r", "c"}));
+    ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"))
+        << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    app::TfrmReportItems* options = *user.GuiValue<app::TfrmReportItems*>(Options);
+    ASSERT_NE(options, nullptr);
+    for (int level : {0, 3}) {
+      user.Gui([&] { options->cbxDetailLevel->SetItemIndex(level); });
+      user.Key("alt+v");
+      ASSERT_TRUE(ui::display::WaitForModal(user, "Print Preview"))
+          << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+      user.Gui([&] {
+        auto* preview = dynamic_cast<report::TPreviewForm*>(ui::Screen->ActiveForm());
+        ASSERT_NE(preview, nullptr);
+        runs.push_back(std::make_shared<report::TPageList>(preview->Pages()));
+        EXPECT_TRUE(ui::testing::Grab(
+            preview, tallyo::test::ScreenshotFile(
+                         "report_items" + std::string(level ? "18" : "14") + "_preview_display")));
+      });
+      user.Key("Escape");
+      ASSERT_TRUE(ui::display::WaitForModal(user, "Reports"))
+          << "shows \"" << *user.GuiValue<std::string>(ui::display::ModalCaption) << "\"";
+    }
+    user.Key("Escape");
+    ASSERT_TRUE(user.WaitUntil([] { return ui::display::ModalCaption().empty(); }));
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0]->TextOf("QRTitle1"), "ITEMS IN ALL CATEGORIES");
+  EXPECT_EQ(runs[0]->TextOf("QRLabel20"), "Lamp");
+  EXPECT_EQ(runs[1]->TextOf("ReportType"), "Light Detail");
+  EXPECT_EQ(runs[1]->TextOf("QRItemName"), "Lamp");
 }
 
 }  // namespace
