@@ -189,9 +189,26 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // in by the pages' show and store).
   void ShowItemEditorPage();
   void StoreItemEditorPage();
-  // The page's own part of each (EditorPageValues.cpp).
+  // The page's own part of each, handed to the page's pair
+  // (EditorPageValues.cpp; the Value page's EditorValuePage.cpp).
   void ShowPageValues();
   void StorePageValues();
+  void ShowItemPageValues();
+  void StoreItemPageValues();
+  void ShowLocationPageValues();
+  void StoreLocationPageValues();
+  void ShowAmountsPageValues();
+  void StoreAmountsPageValues();
+  // The notes memo is bound to its field: nothing to show.
+  void StoreNotesPageValues();
+  void ShowValuePageValues();
+  void StoreValuePageValues();
+  void ShowEstatePageValues();
+  void StoreEstatePageValues();
+  void ShowInsurancePageValues();
+  void StoreInsurancePageValues();
+  void ShowDocumentsPageValues();
+  void StoreDocumentsPageValues();
   // The change of combobox2 (EditorStatusRules.cpp): the status on page 1,
   // the room on page 2, the update type on page 5, the claim on page 7; the
   // policy change of page 7 (combobox1) and the claim action of its radio
@@ -269,7 +286,7 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   // What the page shows now is what the view-mode guards put back.
   void RememberShownSelections();
 
-  // ---- The lists and value routines of the pages (EditorLists.cpp).
+  // ---- The lists of the pages (EditorLists.cpp).
   void FillRoomList(const std::string& placeName);
   void SelectBoxEntry(const std::string& boxName);
   void FindEditorBox(int32_t boxNo, const std::string& boxName, bool byName);
@@ -277,6 +294,8 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   void ClearClaimList();
   void FillClaimList();
   bool LoadWarrantyDates(const std::string& warrantyName);
+  void RevertStatusAndLocation();
+  // ---- The Value page's routines (EditorValuePage.cpp).
   void ShadeValueFields();
   // The values grid emptied below its headings, its first row current.
   void ResetValuesGrid();
@@ -284,7 +303,6 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   bool PercentEntryExceeds(const std::string& text);
   void DetachValueEditHandlers();
   void AttachValueEditHandlers();
-  void RevertStatusAndLocation();
   // The change handlers of DBEdit1 to DBEdit5 on the Value page, attached
   // while its values are not being written by program (the Value page
   // fills them in).

@@ -1,8 +1,7 @@
 // The item editor's list routines: the room, box and claim drop-downs
 // filled and selected from the list table (the data module's second cursor
-// Lists20, whose index they set themselves), a warranty's dates, the
-// shading of the Value page's fields by value type, the emptying of its
-// grid, its percent check and the switching of its change handlers.
+// Lists20, whose index they set themselves) and a warranty's dates. The
+// Value page's routines are EditorValuePage.cpp's.
 #include <string>
 
 #include "app/datamodel/CurrentItem.h"
@@ -176,59 +175,6 @@ bool TEditItem::LoadWarrantyDates(const std::string& warrantyName) {
   WarrantyStart = rowfields::Date(Lists20(), lists::WarrantyStart);
   WarrantyEnd = rowfields::Date(Lists20(), lists::WarrantyEnd);
   return true;
-}
-
-void TEditItem::ShadeValueFields() {
-  const int type = combobox1->ItemIndex();
-  auto shade = [](TControl* c, bool grey) {
-    c->SetColor(grey ? clGray : clWindow);
-    c->Font()->SetColor(grey ? clWhite : clBlack);
-  };
-  if (type <= 0) {
-    for (TControl* c : std::initializer_list<TControl*>{DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5,
-                                                        edtField2, edtField3})
-      shade(c, true);
-    return;
-  }
-  shade(DBEdit1, type == 3 || type == 6 || type == 7 || type == 10 || type == 11);
-  for (TControl* c :
-       std::initializer_list<TControl*>{DBEdit2, DBEdit4, DBEdit5, edtField2, edtField3})
-    shade(c, false);
-  shade(DBEdit3, type == 2 || type == 5);
-}
-
-void TEditItem::ResetValuesGrid() {
-  TStringGrid& grid = *ValuesGrid;
-  grid.SetRowCount(9);
-  static constexpr const char* kHeadings[3] = {"    Date", "       Change", "         Value"};
-  static constexpr int kWidths[3] = {69, 89, 89};
-  for (int col = 0; col < 3; ++col) {
-    grid.SetCells(col, 0, kHeadings[col]);
-    grid.SetColWidths(col, kWidths[col]);
-    for (int row = 1; row < 9; ++row) grid.SetCells(col, row, "");
-  }
-  grid.SetRow(1);
-}
-
-bool TEditItem::PercentEntryExceeds(const std::string& text) {
-  const TPercentCheck check = CheckPercentEntry(text);
-  if (check.ReadsZero) {
-    DBEdit1->SetText("0");
-    zdb::TZDBTable& row = *DataMod->Items20;
-    if (row.State() == db::dsEdit || row.State() == db::dsInsert)
-      rowfields::Field(row, schema::items::PercentChange)->SetAsFloat(0);
-  }
-  return check.Exceeds;
-}
-
-void TEditItem::DetachValueEditHandlers() {
-  TDBEdit* const edits[5] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5};
-  for (TDBEdit* edit : edits) edit->OnChange = nullptr;
-}
-
-void TEditItem::AttachValueEditHandlers() {
-  TDBEdit* const edits[5] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5};
-  for (int i = 0; i < 5; ++i) edits[i]->OnChange = ValueEditChange[i];
 }
 
 void TEditItem::RevertStatusAndLocation() {

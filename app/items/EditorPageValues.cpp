@@ -1,9 +1,11 @@
-// The values of the item editor's pages: each page's part of showing the
-// New values of CurrentItem in the shared controls (the drop-downs filled
-// from the name caches, the entity rule that puts back an entry gone from
-// its cache, the status offered on page 1) and of storing what the
-// controls hold back into the New values (the sold rule of page 3, the
-// value type's unused fields of page 5, the claim of page 7).
+// The values of the item editor's pages: ShowPageValues and StorePageValues
+// hand the page shown to its own pair, each page's part of showing the New
+// values of CurrentItem in the shared controls (the drop-downs filled from
+// the name caches, the entity rule that puts back an entry gone from its
+// cache, the status offered on page 1) and of storing what the controls
+// hold back into the New values (the sold rule of page 3, the claim of page
+// 7). The Value page's pair (page 5) is EditorValuePage.cpp's, with the
+// rest of that page.
 #include <string>
 
 #include "app/datamodel/CurrentItem.h"
@@ -13,7 +15,6 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/TextTools.h"
-#include "app/datamodel/ValueTypes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorFieldHandlers.h"
 #include "app/items/EditorState.h"
@@ -166,11 +167,6 @@ std::string LineOfCode(const std::string& code) {
   return "Own";
 }
 
-// The rhythm of the value changes: by month or year for the standard value
-// types, from the start date or the year end for the business types.
-constexpr const char* kStandardRhythms[] = {"Monthly", "Yearly"};
-constexpr const char* kBusinessRhythms[] = {"Start Date", "Year End"};
-
 // An empty amount or size edit writes 0 into its field.
 void ZeroWhenEmpty(TDBEdit* edit, const schema::MoneyField& field) {
   if (edit->Text().empty()) rowfields::SetMoney(Row(), field, rtl::Currency());
@@ -181,422 +177,374 @@ void ZeroWhenEmpty(TDBEdit* edit, const schema::IntField& field) {
 
 }  // namespace
 
-// ---- Showing
+// ---- Showing: each page's own part
 
 void TEditItem::ShowPageValues() {
-  TCurrentItem& item = CurrentItem;
   switch (ItemEditorPage) {
-    case 1: {
-      edtField1->SetText(item.ItemName.New);
-      combobox2->Clear();
-      const std::string today = Today();
-      auto alone = [&](const char* line, int choice) {
-        edtField3->SetText(Adding() && StatusChoice != choice ? today : item.StatusChangeDate.New);
-        StatusChoice = choice;
-        combobox2->Items()->Add(line);
-        combobox2->SetItemIndex(0);
-      };
-      if (!IsSeparator(item.ClaimName.New)) {
-        alone("Claim", 0);
-      } else if (!item.SoldDate.New.empty()) {
-        alone("Sold", 6);
-      } else {
-        FillStatusList();
-        for (const std::string& line : StatusChoices) combobox2->Items()->Add(line);
-        static constexpr std::pair<const char*, int> kChoices[] = {
-            {"2", 2}, {"3", 3}, {"4", 8}, {"5", 5}, {"7", 7}, {"8", 9}, {"9", 1}};
-        StatusChoice = 4;
-        for (auto [code, choice] : kChoices)
-          if (item.Status.New == code) StatusChoice = choice;
-        if (StatusChoice == 4)
-          edtField3->SetText(item.AcquiredDate.New.empty() ? item.PurchaseDate.New
-                                                           : item.AcquiredDate.New);
-        else if (StatusChoice == 1)
-          edtField3->SetText(today);
-        else
-          edtField3->SetText(item.StatusChangeDate.New);
-        std::string line = LineOfCode(item.Status.New);
-        if (line == "Delete" && Viewing()) line = "Own";
-        const int at = LineOf(combobox2, line);
-        combobox2->SetItemIndex(at >= 0 ? at : LineOf(combobox2, "Own"));
-      }
-      if (EditorState.StatusWordPending) {
-        EditorState.StatusWordAtLoad = rtl::AnsiUpperCase(combobox2->Text());
-        EditorState.StatusWordRecorded = true;
-        EditorState.StatusWordPending = false;
-      }
-      StatusWord = rtl::AnsiUpperCase(combobox2->Text());
-      StatusDateText = edtField3->Text();
-      FillFromCache(combobox1, 'C');
-      if (combobox1->Items()->Count() >= 2)
-        SelectName(combobox1, item.CategoryName, item.Category, false);
-      edtField2->SetText(item.Description.New);
-      SuppressCheckBoxEvents = true;
-      CheckBox1->SetChecked(item.Hold.New);
-      SuppressCheckBoxEvents = false;
-      FillFromCache(cbxMadeBy, 'A');
-      SelectName(cbxMadeBy, item.MadeByName, item.MadeBy, true);
-      FillFromCache(cbxCondition, 'O');
-      SelectName(cbxCondition, item.ConditionName, item.Condition, false);
-      edtColor->SetText(item.Color.New);
-      edtModelNo->SetText(item.ModelNumber.New);
-      edtSerialno->SetText(item.SerialNumber.New);
-      break;
-    }
+    case 1:
+      return ShowItemPageValues();
     case 2:
-      FillFromCache(combobox1, 'P');
-      FillFromCache(combobox3, 'Z');
-      FillFromCache(cbxBox, 'X');
-      FindEditorBox(item.Box.New, item.BoxName.New, true);
-      SyncLocationWithBox();
-      if (cbxBox->ItemIndex() <= 0 && combobox2->ItemIndex() <= 0) {
-        combobox3->Clear();
-        combobox3->Items()->Add(std::string(NoSelectionText));
-        combobox3->SetItemIndex(0);
-      }
-      break;
-    case 3: {
-      item.PurchaseDate.New = Slashed(item.PurchaseDate.New);
-      edtField1->SetText(Shown(item.PurchaseDate.New));
-      edtField2->SetText(Shown(Slashed(item.SoldDate.New)));
-      edtField3->SetText(Shown(Slashed(item.AcquiredDate.New)));
-      FillFromCache(combobox3, 'F');
-      SelectName(combobox3, item.BenefactorName, item.Benefactor, true);
-      FillFromCache(combobox1, 'M');
-      SelectName(combobox1, item.MerchantName, item.Merchant, true);
-      FillFromCache(combobox2, 'Y');
-      SelectName(combobox2, item.BuyerName, item.Buyer, true);
-      if (Row().State() == db::dsEdit || Row().State() == db::dsInsert) {
-        ZeroWhenEmpty(DBEdit1, items::CurrentValue);
-        ZeroWhenEmpty(DBEdit3, items::PaidAmount);
-        ZeroWhenEmpty(DBEdit4, items::SoldAmount);
-        ZeroWhenEmpty(DBEdit2, items::ReplacementValue);
-      }
-      break;
-    }
-    case 6: {
-      FillFromCache(combobox1, 'G');
-      for (TEdit* e : {edtField1, edtField2}) e->SetText("");
-      Label6->SetCaption("");
-      Label7->SetCaption("");
-      SelectName(combobox1, item.BorrowerName, item.Borrower, true, true);
-      if (combobox1->ItemIndex() > 0) {
-        if (Viewing()) {
-          auto longDate = [](rtl::TDateTime d) {
-            return rtl::FormatDateTime(
-                EditorState.EditorDayFirst ? "dd mmmm yyyy" : "mmmm dd, yyyy", d);
-          };
-          const rtl::TDateTime borrowed = rowfields::Date(Row(), items::BorrowedDate);
-          const rtl::TDateTime returned = rowfields::Date(Row(), items::ReturnedDate);
-          if (static_cast<int32_t>(borrowed) != 0) Label6->SetCaption(longDate(borrowed));
-          if (static_cast<int32_t>(returned) != 0) Label7->SetCaption(longDate(returned));
-        } else {
-          edtField1->SetText(item.BorrowedDate.New);
-          edtField2->SetText(item.ReturnedDate.New);
-        }
-      }
-      FillFromCache(combobox2, 'B');
-      SelectName(combobox2, item.BeneficiaryName, item.Beneficiary, true, true);
-      FillFromCache(combobox3, 'B');
-      SelectName(combobox3, item.Beneficiary2Name, item.Beneficiary2, true);
-      break;
-    }
-    case 7: {
-      combobox1->SetEnabled(true);
-      combobox2->SetEnabled(true);
-      FillFromCache(combobox1, 'I');
-      DropExpiredPolicies(combobox1);
-      if (SelectName(combobox1, item.PolicyName, item.Policy, true)) {
-        SetMessageError();
-        txtMessage->SetText(" Insurance Policy has expired... ");
-      }
-      FillClaimList();
-      const int claimLine = LineOf(combobox2, item.ClaimName.New);
-      if (claimLine > 0) combobox2->SetItemIndex(claimLine);
-      SuppressInsureEvents = true;
-      const bool onClaim = !IsSeparator(item.ClaimName.New);
-      RadioButton1->SetVisible(onClaim);
-      RadioButton2->SetVisible(onClaim);
-      if (onClaim) {
-        RadioButton2->SetChecked(item.ClaimRepair.New);
-        RadioButton1->SetChecked(!item.ClaimRepair.New);
-        DBEdit1->SetDataField(std::string(item.ClaimRepair.New ? items::RepairCost.Name
-                                                               : items::ReplacementValue.Name));
-        const bool locked = Viewing() || ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open;
-        RadioButton1->SetEnabled(!locked);
-        RadioButton2->SetEnabled(!locked);
-        Label8->SetCaption(locked ? (item.ClaimRepair.New ? "Repair Cost" : "Replacement Cost")
-                                  : (item.ClaimRepair.New ? "Repair C&ost" : "Replacement C&ost"));
-        DBEdit1->SetReadOnly(locked);
-        DBEdit1->SetTabStop(!locked);
-        DBEdit1->SetColor(locked ? clGray : clWindow);
-        DBEdit1->Font()->SetColor(locked ? clWhite : clBlack);
-        if (locked && !Viewing()) {
-          combobox1->SetEnabled(false);
-          combobox2->SetEnabled(false);
-        }
-      } else {
-        Label8->SetCaption("Replacement Cost");
-        DBEdit1->SetDataField(std::string(items::ReplacementValue.Name));
-        DBEdit1->SetReadOnly(true);
-        DBEdit1->SetTabStop(false);
-        DBEdit1->SetColor(clGray);
-        DBEdit1->Font()->SetColor(clWhite);
-      }
-      SuppressInsureEvents = false;
-      FillFromCache(combobox3, 'W');
-      SelectName(combobox3, item.WarrantyName, item.Warranty, false);
-      ShowWarrantyDates(*this);
-      if (item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open &&
-          txtMessage->Text().empty())
-        txtMessage->SetText(" Claim selected for item has been filed and  cannot be changed.");
-      break;
-    }
-    case 8: {
-      FillFromCache(combobox1, 'X');
-      SuppressCheckBoxEvents = true;
-      CheckBox1->SetChecked(item.Appraisal.New);
-      ckbCancelledCheck->SetChecked(item.CancelledCheck.New);
-      ckbCardReceipt->SetChecked(item.CardReceipt.New);
-      ckbStatement->SetChecked(item.Statement.New);
-      CheckBox2->SetChecked(item.OriginalReceipt.New);
-      CheckBox3->SetChecked(item.OwnersManual.New);
-      CheckBox4->SetChecked(item.Photograph.New);
-      SuppressCheckBoxEvents = false;
-      edtField1->SetText(item.Location.New);
-      SelectName(combobox1, item.DocumentBoxName, item.DocumentBox, false);
-      FillFromCache(combobox2, 'N');
-      SelectName(combobox2, item.OwnerName, item.Owner, true);
-      if (item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open &&
-          txtMessage->Text().empty())
-        txtMessage->SetText(" Claim has been filed for this item.");
-      break;
-    }
-    case 5: {
-      // The fields page 5 shares show the item's own schedule (its store
-      // writes them back): the dates and the rhythm of its kind of value
-      // type; the end of a projection only once one has been made.
-      const bool business = IsBusinessType(ValueTypeOf(item.ValueType.New));
-      edtField1->SetText("");
-      edtField2->SetText(business ? item.BusinessStartDate.New : item.StandardStartDate.New);
-      edtField3->SetText(business ? item.BusinessEndDate.New : item.StandardEndDate.New);
-      combobox2->Items()->BeginUpdate();
-      combobox2->Clear();
-      for (const char* line : business ? kBusinessRhythms : kStandardRhythms)
-        combobox2->Items()->Add(line);
-      combobox2->Items()->EndUpdate();
-      const int rhythm = business ? item.UpdateTypeSVC.New : item.UpdateTypeITX.New;
-      combobox2->SetItemIndex(rhythm == 1 ? 1 : 0);
-      RememberedUpdateType[0] = item.UpdateTypeITX.New;
-      RememberedUpdateType[1] = item.UpdateTypeSVC.New;
-      break;
-    }
+      return ShowLocationPageValues();
+    case 3:
+      return ShowAmountsPageValues();
+    case 5:
+      return ShowValuePageValues();
+    case 6:
+      return ShowEstatePageValues();
+    case 7:
+      return ShowInsurancePageValues();
+    case 8:
+      return ShowDocumentsPageValues();
     default:
       // Page 4: the memo is bound to the notes.
-      break;
+      return;
   }
 }
 
-// ---- Storing
+void TEditItem::ShowItemPageValues() {
+  TCurrentItem& item = CurrentItem;
+  edtField1->SetText(item.ItemName.New);
+  combobox2->Clear();
+  const std::string today = Today();
+  auto alone = [&](const char* line, int choice) {
+    edtField3->SetText(Adding() && StatusChoice != choice ? today : item.StatusChangeDate.New);
+    StatusChoice = choice;
+    combobox2->Items()->Add(line);
+    combobox2->SetItemIndex(0);
+  };
+  if (!IsSeparator(item.ClaimName.New)) {
+    alone("Claim", 0);
+  } else if (!item.SoldDate.New.empty()) {
+    alone("Sold", 6);
+  } else {
+    FillStatusList();
+    for (const std::string& line : StatusChoices) combobox2->Items()->Add(line);
+    static constexpr std::pair<const char*, int> kChoices[] = {
+        {"2", 2}, {"3", 3}, {"4", 8}, {"5", 5}, {"7", 7}, {"8", 9}, {"9", 1}};
+    StatusChoice = 4;
+    for (auto [code, choice] : kChoices)
+      if (item.Status.New == code) StatusChoice = choice;
+    if (StatusChoice == 4)
+      edtField3->SetText(item.AcquiredDate.New.empty() ? item.PurchaseDate.New
+                                                       : item.AcquiredDate.New);
+    else if (StatusChoice == 1)
+      edtField3->SetText(today);
+    else
+      edtField3->SetText(item.StatusChangeDate.New);
+    std::string line = LineOfCode(item.Status.New);
+    if (line == "Delete" && Viewing()) line = "Own";
+    const int at = LineOf(combobox2, line);
+    combobox2->SetItemIndex(at >= 0 ? at : LineOf(combobox2, "Own"));
+  }
+  if (EditorState.StatusWordPending) {
+    EditorState.StatusWordAtLoad = rtl::AnsiUpperCase(combobox2->Text());
+    EditorState.StatusWordRecorded = true;
+    EditorState.StatusWordPending = false;
+  }
+  StatusWord = rtl::AnsiUpperCase(combobox2->Text());
+  StatusDateText = edtField3->Text();
+  FillFromCache(combobox1, 'C');
+  if (combobox1->Items()->Count() >= 2)
+    SelectName(combobox1, item.CategoryName, item.Category, false);
+  edtField2->SetText(item.Description.New);
+  SuppressCheckBoxEvents = true;
+  CheckBox1->SetChecked(item.Hold.New);
+  SuppressCheckBoxEvents = false;
+  FillFromCache(cbxMadeBy, 'A');
+  SelectName(cbxMadeBy, item.MadeByName, item.MadeBy, true);
+  FillFromCache(cbxCondition, 'O');
+  SelectName(cbxCondition, item.ConditionName, item.Condition, false);
+  edtColor->SetText(item.Color.New);
+  edtModelNo->SetText(item.ModelNumber.New);
+  edtSerialno->SetText(item.SerialNumber.New);
+}
+
+void TEditItem::ShowLocationPageValues() {
+  TCurrentItem& item = CurrentItem;
+  FillFromCache(combobox1, 'P');
+  FillFromCache(combobox3, 'Z');
+  FillFromCache(cbxBox, 'X');
+  FindEditorBox(item.Box.New, item.BoxName.New, true);
+  SyncLocationWithBox();
+  if (cbxBox->ItemIndex() <= 0 && combobox2->ItemIndex() <= 0) {
+    combobox3->Clear();
+    combobox3->Items()->Add(std::string(NoSelectionText));
+    combobox3->SetItemIndex(0);
+  }
+}
+
+void TEditItem::ShowAmountsPageValues() {
+  TCurrentItem& item = CurrentItem;
+  item.PurchaseDate.New = Slashed(item.PurchaseDate.New);
+  edtField1->SetText(Shown(item.PurchaseDate.New));
+  edtField2->SetText(Shown(Slashed(item.SoldDate.New)));
+  edtField3->SetText(Shown(Slashed(item.AcquiredDate.New)));
+  FillFromCache(combobox3, 'F');
+  SelectName(combobox3, item.BenefactorName, item.Benefactor, true);
+  FillFromCache(combobox1, 'M');
+  SelectName(combobox1, item.MerchantName, item.Merchant, true);
+  FillFromCache(combobox2, 'Y');
+  SelectName(combobox2, item.BuyerName, item.Buyer, true);
+  if (Row().State() == db::dsEdit || Row().State() == db::dsInsert) {
+    ZeroWhenEmpty(DBEdit1, items::CurrentValue);
+    ZeroWhenEmpty(DBEdit3, items::PaidAmount);
+    ZeroWhenEmpty(DBEdit4, items::SoldAmount);
+    ZeroWhenEmpty(DBEdit2, items::ReplacementValue);
+  }
+}
+
+void TEditItem::ShowEstatePageValues() {
+  TCurrentItem& item = CurrentItem;
+  FillFromCache(combobox1, 'G');
+  for (TEdit* e : {edtField1, edtField2}) e->SetText("");
+  Label6->SetCaption("");
+  Label7->SetCaption("");
+  SelectName(combobox1, item.BorrowerName, item.Borrower, true, true);
+  if (combobox1->ItemIndex() > 0) {
+    if (Viewing()) {
+      auto longDate = [](rtl::TDateTime d) {
+        return rtl::FormatDateTime(EditorState.EditorDayFirst ? "dd mmmm yyyy" : "mmmm dd, yyyy",
+                                   d);
+      };
+      const rtl::TDateTime borrowed = rowfields::Date(Row(), items::BorrowedDate);
+      const rtl::TDateTime returned = rowfields::Date(Row(), items::ReturnedDate);
+      if (static_cast<int32_t>(borrowed) != 0) Label6->SetCaption(longDate(borrowed));
+      if (static_cast<int32_t>(returned) != 0) Label7->SetCaption(longDate(returned));
+    } else {
+      edtField1->SetText(item.BorrowedDate.New);
+      edtField2->SetText(item.ReturnedDate.New);
+    }
+  }
+  FillFromCache(combobox2, 'B');
+  SelectName(combobox2, item.BeneficiaryName, item.Beneficiary, true, true);
+  FillFromCache(combobox3, 'B');
+  SelectName(combobox3, item.Beneficiary2Name, item.Beneficiary2, true);
+}
+
+void TEditItem::ShowInsurancePageValues() {
+  TCurrentItem& item = CurrentItem;
+  combobox1->SetEnabled(true);
+  combobox2->SetEnabled(true);
+  FillFromCache(combobox1, 'I');
+  DropExpiredPolicies(combobox1);
+  if (SelectName(combobox1, item.PolicyName, item.Policy, true)) {
+    SetMessageError();
+    txtMessage->SetText(" Insurance Policy has expired... ");
+  }
+  FillClaimList();
+  const int claimLine = LineOf(combobox2, item.ClaimName.New);
+  if (claimLine > 0) combobox2->SetItemIndex(claimLine);
+  SuppressInsureEvents = true;
+  const bool onClaim = !IsSeparator(item.ClaimName.New);
+  RadioButton1->SetVisible(onClaim);
+  RadioButton2->SetVisible(onClaim);
+  if (onClaim) {
+    RadioButton2->SetChecked(item.ClaimRepair.New);
+    RadioButton1->SetChecked(!item.ClaimRepair.New);
+    DBEdit1->SetDataField(
+        std::string(item.ClaimRepair.New ? items::RepairCost.Name : items::ReplacementValue.Name));
+    const bool locked = Viewing() || ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open;
+    RadioButton1->SetEnabled(!locked);
+    RadioButton2->SetEnabled(!locked);
+    Label8->SetCaption(locked ? (item.ClaimRepair.New ? "Repair Cost" : "Replacement Cost")
+                              : (item.ClaimRepair.New ? "Repair C&ost" : "Replacement C&ost"));
+    DBEdit1->SetReadOnly(locked);
+    DBEdit1->SetTabStop(!locked);
+    DBEdit1->SetColor(locked ? clGray : clWindow);
+    DBEdit1->Font()->SetColor(locked ? clWhite : clBlack);
+    if (locked && !Viewing()) {
+      combobox1->SetEnabled(false);
+      combobox2->SetEnabled(false);
+    }
+  } else {
+    Label8->SetCaption("Replacement Cost");
+    DBEdit1->SetDataField(std::string(items::ReplacementValue.Name));
+    DBEdit1->SetReadOnly(true);
+    DBEdit1->SetTabStop(false);
+    DBEdit1->SetColor(clGray);
+    DBEdit1->Font()->SetColor(clWhite);
+  }
+  SuppressInsureEvents = false;
+  FillFromCache(combobox3, 'W');
+  SelectName(combobox3, item.WarrantyName, item.Warranty, false);
+  ShowWarrantyDates(*this);
+  if (item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open &&
+      txtMessage->Text().empty())
+    txtMessage->SetText(" Claim selected for item has been filed and  cannot be changed.");
+}
+
+void TEditItem::ShowDocumentsPageValues() {
+  TCurrentItem& item = CurrentItem;
+  FillFromCache(combobox1, 'X');
+  SuppressCheckBoxEvents = true;
+  CheckBox1->SetChecked(item.Appraisal.New);
+  ckbCancelledCheck->SetChecked(item.CancelledCheck.New);
+  ckbCardReceipt->SetChecked(item.CardReceipt.New);
+  ckbStatement->SetChecked(item.Statement.New);
+  CheckBox2->SetChecked(item.OriginalReceipt.New);
+  CheckBox3->SetChecked(item.OwnersManual.New);
+  CheckBox4->SetChecked(item.Photograph.New);
+  SuppressCheckBoxEvents = false;
+  edtField1->SetText(item.Location.New);
+  SelectName(combobox1, item.DocumentBoxName, item.DocumentBox, false);
+  FillFromCache(combobox2, 'N');
+  SelectName(combobox2, item.OwnerName, item.Owner, true);
+  if (item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open &&
+      txtMessage->Text().empty())
+    txtMessage->SetText(" Claim has been filed for this item.");
+}
+
+// ---- Storing: each page's own part
 
 void TEditItem::StorePageValues() {
+  switch (ItemEditorPage) {
+    case 1:
+      return StoreItemPageValues();
+    case 2:
+      return StoreLocationPageValues();
+    case 3:
+      return StoreAmountsPageValues();
+    case 4:
+      return StoreNotesPageValues();
+    case 5:
+      return StoreValuePageValues();
+    case 6:
+      return StoreEstatePageValues();
+    case 7:
+      return StoreInsurancePageValues();
+    case 8:
+      return StoreDocumentsPageValues();
+    default:
+      return;
+  }
+}
+
+void TEditItem::StoreItemPageValues() {
+  TCurrentItem& item = CurrentItem;
+  item.ItemName.New = Trimmed(edtField1);
+  item.Description.New = Trimmed(edtField2);
+  item.ModelNumber.New = Trimmed(edtModelNo);
+  item.SerialNumber.New = Trimmed(edtSerialno);
+  item.Color.New = Trimmed(edtColor);
+  item.CategoryName.New = ListText(combobox1);
+  item.MadeByName.New = ListText(cbxMadeBy);
+  item.ConditionName.New = ListText(cbxCondition);
+  item.Hold.New = CheckBox1->Checked();
+  item.Status.New = CodeOfLine(combobox2->Text());
+  if (ItemStatusOf(item.Status.New) != TItemStatus::Delete)
+    item.StatusChangeDate.New = edtField3->Text();
+}
+
+void TEditItem::StoreLocationPageValues() {
   TCurrentItem& item = CurrentItem;
   zdb::TZDBTable& row = Row();
   const bool rowOpen = row.State() == db::dsEdit || row.State() == db::dsInsert;
-  switch (ItemEditorPage) {
-    case 1:
-      item.ItemName.New = Trimmed(edtField1);
-      item.Description.New = Trimmed(edtField2);
-      item.ModelNumber.New = Trimmed(edtModelNo);
-      item.SerialNumber.New = Trimmed(edtSerialno);
-      item.Color.New = Trimmed(edtColor);
-      item.CategoryName.New = ListText(combobox1);
-      item.MadeByName.New = ListText(cbxMadeBy);
-      item.ConditionName.New = ListText(cbxCondition);
-      item.Hold.New = CheckBox1->Checked();
-      item.Status.New = CodeOfLine(combobox2->Text());
-      if (ItemStatusOf(item.Status.New) != TItemStatus::Delete)
-        item.StatusChangeDate.New = edtField3->Text();
-      break;
-    case 2: {
-      item.BoxName.New = ListText(cbxBox);
-      if (cbxBox->ItemIndex() <= 0) {
-        item.PlaceName.New = ListText(combobox1);
-        item.RoomName.New = ListText(combobox2);
-        item.ZoneName.New = ListText(combobox3);
-      }
-      if (!rowOpen) break;
-      const std::pair<TDBEdit*, const schema::IntField*> sizes[] = {
-          {DBHeightFeet, &items::HeightFeet}, {DBHeightInches, &items::HeightInches},
-          {DBLengthFeet, &items::LengthFeet}, {DBLengthInches, &items::LengthInches},
-          {DBWidthFeet, &items::WidthFeet},   {DBWidthInches, &items::WidthInches},
-          {DBPounds, &items::Pounds},         {DBOunces, &items::Ounces}};
-      for (auto [edit, field] : sizes) ZeroWhenEmpty(edit, *field);
-      using rowfields::Int;
-      item.HeightFeet.New = Int(row, items::HeightFeet);
-      item.HeightInches.New = Int(row, items::HeightInches);
-      item.LengthFeet.New = Int(row, items::LengthFeet);
-      item.LengthInches.New = Int(row, items::LengthInches);
-      item.WidthFeet.New = Int(row, items::WidthFeet);
-      item.WidthInches.New = Int(row, items::WidthInches);
-      item.Pounds.New = Int(row, items::Pounds);
-      item.Ounces.New = Int(row, items::Ounces);
-      item.CubicInches.New =
-          ItemCubicInches(item.HeightFeet.New, item.HeightInches.New, item.LengthFeet.New,
-                          item.LengthInches.New, item.WidthFeet.New, item.WidthInches.New);
-      break;
-    }
-    case 3: {
-      item.BenefactorName.New = ListText(combobox3);
-      item.MerchantName.New = ListText(combobox1);
-      item.BuyerName.New = ListText(combobox2);
-      item.AcquiredDate.New = Trimmed(edtField3);
-      item.PurchaseDate.New = Trimmed(edtField1);
-      item.SoldDate.New = Trimmed(edtField2);
-      if (!item.SoldDate.New.empty()) {
-        item.StatusChangeDate.New = Editing() && EditorState.StatusWordAtLoad == "SOLD"
-                                        ? item.StatusChangeDate.Old
-                                        : Today();
-        item.Status.New = ToText(TItemStatus::Sold);
-      } else if (ItemStatusOf(item.Status.New) == TItemStatus::Sold) {
-        item.Status.New = ToText(TItemStatus::Own);
-      }
-      if (!rowOpen) break;
-      for (TDBEdit* edit : {DBEdit1, DBEdit2, DBEdit3, DBEdit4})
-        if (edit->Text().empty()) edit->SetText("$0.00");
-      ZeroWhenEmpty(DBEdit1, items::CurrentValue);
-      item.CurrentValue.New = rowfields::Money(row, items::CurrentValue);
-      item.PaidAmount.New = rowfields::Money(row, items::PaidAmount);
-      item.ReplacementValue.New = rowfields::Money(row, items::ReplacementValue);
-      item.SoldAmount.New = rowfields::Money(row, items::SoldAmount);
-      EditorState.EnteredCurrentValue = item.CurrentValue.New;
-      EditorState.ValueCalcCurrentValue = item.CurrentValue.New;
-      if (!IsSeparator(item.ClaimName.New) && !item.ClaimRepair.New)
-        item.ClaimAmount.New = item.ReplacementValue.New;
-      break;
-    }
-    case 4:
-      if (rowOpen) item.Notes.New = rowfields::Text(row, items::Notes);
-      break;
-    case 5: {
-      if (Viewing() || !rowOpen) break;
-      DetachValueEditHandlers();
-      for (TDBEdit* edit : {DBEdit3, DBEdit4, DBEdit5})
-        edit->SetText(MoneyTextToNumberText(edit->Text()));
-      const TValueType type = ValueTypeOf(combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex());
-      const rtl::Currency zero;
-      auto clearFixed = [&] {
-        item.FixedAmount.New = zero;
-        rowfields::SetMoney(row, items::FixedAmount, zero);
-      };
-      auto clearWork = [&] {
-        item.StandardWorkAmount.New = zero;
-        rowfields::SetMoney(row, items::StandardWorkAmount, zero);
-      };
-      auto clearPercent = [&] {
-        item.PercentChange.New = 0;
-        rowfields::SetFloat(row, items::PercentChange, 0);
-      };
-      switch (type) {
-        case TValueType::IncreaseByBasePercent:
-        case TValueType::DecreaseByBasePercent:
-          clearFixed();
-          break;
-        case TValueType::IncreaseByCurrentPercent:
-        case TValueType::DecreaseByCurrentPercent:
-          clearFixed();
-          clearWork();
-          break;
-        case TValueType::IncreaseByFixedAmount:
-        case TValueType::DecreaseByFixedAmount:
-          clearPercent();
-          clearWork();
-          break;
-        case TValueType::StraightLine:
-        case TValueType::SumOfYearsDigits:
-          clearPercent();
-          clearWork();
-          clearFixed();
-          break;
-        case TValueType::DecliningBalance:
-        case TValueType::DecliningBalanceToStraightLine:
-        case TValueType::DoubleDecliningBalance:
-          clearWork();
-          clearFixed();
-          if (type == TValueType::DoubleDecliningBalance)
-            rowfields::SetFloat(row, items::PercentChange, 200);
-          break;
-        default:
-          break;
-      }
-      item.ValueType.New = ToNumber(type);
-      item.PercentChange.New = rowfields::Float(row, items::PercentChange);
-      item.ChangeInYears.New = static_cast<int16_t>(rowfields::Int(row, items::ChangeInYears));
-      item.FinalValue.New = rowfields::Money(row, items::FinalValue);
-      item.FixedAmount.New = rowfields::Money(row, items::FixedAmount);
-      item.BaseValue.New = rowfields::Money(row, items::BaseValue);
-      item.StandardWorkAmount.New = rowfields::Money(row, items::StandardWorkAmount);
-      if (!IsBusinessType(type)) {
-        item.StandardStartDate.New = edtField2->Text();
-        item.StandardEndDate.New = edtField3->Text();
-        rowfields::SetMoney(row, items::CurrentValue, EditorState.EnteredCurrentValue);
-        item.CurrentValue.New = EditorState.EnteredCurrentValue;
-      } else {
-        item.BusinessStartDate.New = edtField2->Text();
-        item.BusinessEndDate.New = edtField3->Text();
-        if (rowfields::Money(row, items::CurrentValue) != EditorState.ValueCalcCurrentValue) {
-          rowfields::SetMoney(row, items::CurrentValue, EditorState.ValueCalcCurrentValue);
-          item.CurrentValue.New = EditorState.ValueCalcCurrentValue;
-        }
-      }
-      const int16_t update =
-          static_cast<int16_t>(combobox2->ItemIndex() < 0 ? 0 : combobox2->ItemIndex());
-      if (IsBusinessType(type))
-        item.UpdateTypeSVC.New = update;
-      else
-        item.UpdateTypeITX.New = update;
-      AttachValueEditHandlers();
-      break;
-    }
-    case 6:
-      item.BorrowerName.New = ListText(combobox1);
-      item.BeneficiaryName.New = ListText(combobox2);
-      item.Beneficiary2Name.New = ListText(combobox3);
-      item.BorrowedDate.New = Trimmed(edtField1);
-      item.ReturnedDate.New = Trimmed(edtField2);
-      break;
-    case 7:
-      item.PolicyName.New = ListText(combobox1);
-      item.ClaimName.New = ListText(combobox2);
-      item.WarrantyName.New = ListText(combobox3);
-      item.ClaimAmount.New = rtl::Currency();
-      if (!IsSeparator(item.ClaimName.New)) {
-        item.Claim.New = ListEntryNumber(TListType::Claim, std::string(Trim(item.ClaimName.New)));
-        item.Status.New = ToText(TItemStatus::Claim);
-        item.ClaimRepair.New = RadioButton2->Checked();
-        if (rowOpen) {
-          item.ReplacementValue.New = rowfields::Money(row, items::ReplacementValue);
-          if (item.ClaimRepair.New) item.RepairCost.New = rowfields::Money(row, items::RepairCost);
-        }
-        item.ClaimAmount.New =
-            item.ClaimRepair.New ? item.RepairCost.New : item.ReplacementValue.New;
-      }
-      break;
-    case 8:
-      item.Appraisal.New = CheckBox1->Checked();
-      item.CancelledCheck.New = ckbCancelledCheck->Checked();
-      item.CardReceipt.New = ckbCardReceipt->Checked();
-      item.Statement.New = ckbStatement->Checked();
-      item.OriginalReceipt.New = CheckBox2->Checked();
-      item.OwnersManual.New = CheckBox3->Checked();
-      item.Photograph.New = CheckBox4->Checked();
-      item.Location.New = Trimmed(edtField1);
-      item.DocumentBoxName.New = ListText(combobox1);
-      item.OwnerName.New = ListText(combobox2);
-      break;
-    default:
-      break;
+  item.BoxName.New = ListText(cbxBox);
+  if (cbxBox->ItemIndex() <= 0) {
+    item.PlaceName.New = ListText(combobox1);
+    item.RoomName.New = ListText(combobox2);
+    item.ZoneName.New = ListText(combobox3);
   }
+  if (!rowOpen) return;
+  const std::pair<TDBEdit*, const schema::IntField*> sizes[] = {
+      {DBHeightFeet, &items::HeightFeet}, {DBHeightInches, &items::HeightInches},
+      {DBLengthFeet, &items::LengthFeet}, {DBLengthInches, &items::LengthInches},
+      {DBWidthFeet, &items::WidthFeet},   {DBWidthInches, &items::WidthInches},
+      {DBPounds, &items::Pounds},         {DBOunces, &items::Ounces}};
+  for (auto [edit, field] : sizes) ZeroWhenEmpty(edit, *field);
+  using rowfields::Int;
+  item.HeightFeet.New = Int(row, items::HeightFeet);
+  item.HeightInches.New = Int(row, items::HeightInches);
+  item.LengthFeet.New = Int(row, items::LengthFeet);
+  item.LengthInches.New = Int(row, items::LengthInches);
+  item.WidthFeet.New = Int(row, items::WidthFeet);
+  item.WidthInches.New = Int(row, items::WidthInches);
+  item.Pounds.New = Int(row, items::Pounds);
+  item.Ounces.New = Int(row, items::Ounces);
+  item.CubicInches.New =
+      ItemCubicInches(item.HeightFeet.New, item.HeightInches.New, item.LengthFeet.New,
+                      item.LengthInches.New, item.WidthFeet.New, item.WidthInches.New);
+}
+
+void TEditItem::StoreAmountsPageValues() {
+  TCurrentItem& item = CurrentItem;
+  zdb::TZDBTable& row = Row();
+  const bool rowOpen = row.State() == db::dsEdit || row.State() == db::dsInsert;
+  item.BenefactorName.New = ListText(combobox3);
+  item.MerchantName.New = ListText(combobox1);
+  item.BuyerName.New = ListText(combobox2);
+  item.AcquiredDate.New = Trimmed(edtField3);
+  item.PurchaseDate.New = Trimmed(edtField1);
+  item.SoldDate.New = Trimmed(edtField2);
+  if (!item.SoldDate.New.empty()) {
+    item.StatusChangeDate.New =
+        Editing() && EditorState.StatusWordAtLoad == "SOLD" ? item.StatusChangeDate.Old : Today();
+    item.Status.New = ToText(TItemStatus::Sold);
+  } else if (ItemStatusOf(item.Status.New) == TItemStatus::Sold) {
+    item.Status.New = ToText(TItemStatus::Own);
+  }
+  if (!rowOpen) return;
+  for (TDBEdit* edit : {DBEdit1, DBEdit2, DBEdit3, DBEdit4})
+    if (edit->Text().empty()) edit->SetText("$0.00");
+  ZeroWhenEmpty(DBEdit1, items::CurrentValue);
+  item.CurrentValue.New = rowfields::Money(row, items::CurrentValue);
+  item.PaidAmount.New = rowfields::Money(row, items::PaidAmount);
+  item.ReplacementValue.New = rowfields::Money(row, items::ReplacementValue);
+  item.SoldAmount.New = rowfields::Money(row, items::SoldAmount);
+  EditorState.EnteredCurrentValue = item.CurrentValue.New;
+  EditorState.ValueCalcCurrentValue = item.CurrentValue.New;
+  if (!IsSeparator(item.ClaimName.New) && !item.ClaimRepair.New)
+    item.ClaimAmount.New = item.ReplacementValue.New;
+}
+
+void TEditItem::StoreNotesPageValues() {
+  TCurrentItem& item = CurrentItem;
+  zdb::TZDBTable& row = Row();
+  const bool rowOpen = row.State() == db::dsEdit || row.State() == db::dsInsert;
+  if (rowOpen) item.Notes.New = rowfields::Text(row, items::Notes);
+}
+
+void TEditItem::StoreEstatePageValues() {
+  TCurrentItem& item = CurrentItem;
+  item.BorrowerName.New = ListText(combobox1);
+  item.BeneficiaryName.New = ListText(combobox2);
+  item.Beneficiary2Name.New = ListText(combobox3);
+  item.BorrowedDate.New = Trimmed(edtField1);
+  item.ReturnedDate.New = Trimmed(edtField2);
+}
+
+void TEditItem::StoreInsurancePageValues() {
+  TCurrentItem& item = CurrentItem;
+  zdb::TZDBTable& row = Row();
+  const bool rowOpen = row.State() == db::dsEdit || row.State() == db::dsInsert;
+  item.PolicyName.New = ListText(combobox1);
+  item.ClaimName.New = ListText(combobox2);
+  item.WarrantyName.New = ListText(combobox3);
+  item.ClaimAmount.New = rtl::Currency();
+  if (!IsSeparator(item.ClaimName.New)) {
+    item.Claim.New = ListEntryNumber(TListType::Claim, std::string(Trim(item.ClaimName.New)));
+    item.Status.New = ToText(TItemStatus::Claim);
+    item.ClaimRepair.New = RadioButton2->Checked();
+    if (rowOpen) {
+      item.ReplacementValue.New = rowfields::Money(row, items::ReplacementValue);
+      if (item.ClaimRepair.New) item.RepairCost.New = rowfields::Money(row, items::RepairCost);
+    }
+    item.ClaimAmount.New = item.ClaimRepair.New ? item.RepairCost.New : item.ReplacementValue.New;
+  }
+}
+
+void TEditItem::StoreDocumentsPageValues() {
+  TCurrentItem& item = CurrentItem;
+  item.Appraisal.New = CheckBox1->Checked();
+  item.CancelledCheck.New = ckbCancelledCheck->Checked();
+  item.CardReceipt.New = ckbCardReceipt->Checked();
+  item.Statement.New = ckbStatement->Checked();
+  item.OriginalReceipt.New = CheckBox2->Checked();
+  item.OwnersManual.New = CheckBox3->Checked();
+  item.Photograph.New = CheckBox4->Checked();
+  item.Location.New = Trimmed(edtField1);
+  item.DocumentBoxName.New = ListText(combobox1);
+  item.OwnerName.New = ListText(combobox2);
 }
 
 void TEditItem::ReloadViewedItem() {

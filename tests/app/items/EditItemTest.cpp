@@ -1,4 +1,5 @@
 // Covers: app/items/EditorPages, app/items/PageLayouts, app/items/OpenItemEditor,
+//   app/items/EditorValuePage,
 //   app/items/EditorLists
 // The item editor in the running program: opened from the item lists in
 // each mode and scope, switched by a second request, its pages against

@@ -1,0 +1,194 @@
+// The item editor's Value page (page 5): its pair of showing and storing
+// (the dates and rhythm of the item's kind of value type; the value type's
+// unused fields emptied and the current value put back as it was entered or
+// calculated), the shading of its fields by value type, the emptying of its
+// grid, its percent check and the switching of its change handlers.
+#include <initializer_list>
+#include <string>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/RowFields.h"
+#include "app/datamodel/ValueTypes.h"
+#include "app/items/EditItem.h"
+#include "app/items/EditorState.h"
+#include "app/items/EditorValues.h"
+#include "app/main/MainState.h"
+#include "schema/ItemsFields.h"
+
+namespace app {
+
+using namespace ui;
+
+namespace {
+
+namespace items = schema::items;
+
+zdb::TZDBTable& Row() {
+  return *DataMod->Items20;
+}
+
+// The rhythm of the value changes: by month or year for the standard value
+// types, from the start date or the year end for the business types.
+constexpr const char* kStandardRhythms[] = {"Monthly", "Yearly"};
+constexpr const char* kBusinessRhythms[] = {"Start Date", "Year End"};
+
+}  // namespace
+
+void TEditItem::ShowValuePageValues() {
+  TCurrentItem& item = CurrentItem;
+  // The fields page 5 shares show the item's own schedule (its store
+  // writes them back): the dates and the rhythm of its kind of value
+  // type; the end of a projection only once one has been made.
+  const bool business = IsBusinessType(ValueTypeOf(item.ValueType.New));
+  edtField1->SetText("");
+  edtField2->SetText(business ? item.BusinessStartDate.New : item.StandardStartDate.New);
+  edtField3->SetText(business ? item.BusinessEndDate.New : item.StandardEndDate.New);
+  combobox2->Items()->BeginUpdate();
+  combobox2->Clear();
+  for (const char* line : business ? kBusinessRhythms : kStandardRhythms)
+    combobox2->Items()->Add(line);
+  combobox2->Items()->EndUpdate();
+  const int rhythm = business ? item.UpdateTypeSVC.New : item.UpdateTypeITX.New;
+  combobox2->SetItemIndex(rhythm == 1 ? 1 : 0);
+  RememberedUpdateType[0] = item.UpdateTypeITX.New;
+  RememberedUpdateType[1] = item.UpdateTypeSVC.New;
+}
+
+void TEditItem::StoreValuePageValues() {
+  TCurrentItem& item = CurrentItem;
+  zdb::TZDBTable& row = Row();
+  const bool rowOpen = row.State() == db::dsEdit || row.State() == db::dsInsert;
+  if (ItemEditorMode == TEditorMode::View || !rowOpen) return;
+  DetachValueEditHandlers();
+  for (TDBEdit* edit : {DBEdit3, DBEdit4, DBEdit5})
+    edit->SetText(MoneyTextToNumberText(edit->Text()));
+  const TValueType type = ValueTypeOf(combobox1->ItemIndex() < 0 ? 0 : combobox1->ItemIndex());
+  const rtl::Currency zero;
+  auto clearFixed = [&] {
+    item.FixedAmount.New = zero;
+    rowfields::SetMoney(row, items::FixedAmount, zero);
+  };
+  auto clearWork = [&] {
+    item.StandardWorkAmount.New = zero;
+    rowfields::SetMoney(row, items::StandardWorkAmount, zero);
+  };
+  auto clearPercent = [&] {
+    item.PercentChange.New = 0;
+    rowfields::SetFloat(row, items::PercentChange, 0);
+  };
+  switch (type) {
+    case TValueType::IncreaseByBasePercent:
+    case TValueType::DecreaseByBasePercent:
+      clearFixed();
+      break;
+    case TValueType::IncreaseByCurrentPercent:
+    case TValueType::DecreaseByCurrentPercent:
+      clearFixed();
+      clearWork();
+      break;
+    case TValueType::IncreaseByFixedAmount:
+    case TValueType::DecreaseByFixedAmount:
+      clearPercent();
+      clearWork();
+      break;
+    case TValueType::StraightLine:
+    case TValueType::SumOfYearsDigits:
+      clearPercent();
+      clearWork();
+      clearFixed();
+      break;
+    case TValueType::DecliningBalance:
+    case TValueType::DecliningBalanceToStraightLine:
+    case TValueType::DoubleDecliningBalance:
+      clearWork();
+      clearFixed();
+      if (type == TValueType::DoubleDecliningBalance)
+        rowfields::SetFloat(row, items::PercentChange, 200);
+      break;
+    default:
+      break;
+  }
+  item.ValueType.New = ToNumber(type);
+  item.PercentChange.New = rowfields::Float(row, items::PercentChange);
+  item.ChangeInYears.New = static_cast<int16_t>(rowfields::Int(row, items::ChangeInYears));
+  item.FinalValue.New = rowfields::Money(row, items::FinalValue);
+  item.FixedAmount.New = rowfields::Money(row, items::FixedAmount);
+  item.BaseValue.New = rowfields::Money(row, items::BaseValue);
+  item.StandardWorkAmount.New = rowfields::Money(row, items::StandardWorkAmount);
+  if (!IsBusinessType(type)) {
+    item.StandardStartDate.New = edtField2->Text();
+    item.StandardEndDate.New = edtField3->Text();
+    rowfields::SetMoney(row, items::CurrentValue, EditorState.EnteredCurrentValue);
+    item.CurrentValue.New = EditorState.EnteredCurrentValue;
+  } else {
+    item.BusinessStartDate.New = edtField2->Text();
+    item.BusinessEndDate.New = edtField3->Text();
+    if (rowfields::Money(row, items::CurrentValue) != EditorState.ValueCalcCurrentValue) {
+      rowfields::SetMoney(row, items::CurrentValue, EditorState.ValueCalcCurrentValue);
+      item.CurrentValue.New = EditorState.ValueCalcCurrentValue;
+    }
+  }
+  const int16_t update =
+      static_cast<int16_t>(combobox2->ItemIndex() < 0 ? 0 : combobox2->ItemIndex());
+  if (IsBusinessType(type))
+    item.UpdateTypeSVC.New = update;
+  else
+    item.UpdateTypeITX.New = update;
+  AttachValueEditHandlers();
+}
+
+void TEditItem::ShadeValueFields() {
+  const int type = combobox1->ItemIndex();
+  auto shade = [](TControl* c, bool grey) {
+    c->SetColor(grey ? clGray : clWindow);
+    c->Font()->SetColor(grey ? clWhite : clBlack);
+  };
+  if (type <= 0) {
+    for (TControl* c : std::initializer_list<TControl*>{DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5,
+                                                        edtField2, edtField3})
+      shade(c, true);
+    return;
+  }
+  shade(DBEdit1, type == 3 || type == 6 || type == 7 || type == 10 || type == 11);
+  for (TControl* c :
+       std::initializer_list<TControl*>{DBEdit2, DBEdit4, DBEdit5, edtField2, edtField3})
+    shade(c, false);
+  shade(DBEdit3, type == 2 || type == 5);
+}
+
+void TEditItem::ResetValuesGrid() {
+  TStringGrid& grid = *ValuesGrid;
+  grid.SetRowCount(9);
+  static constexpr const char* kHeadings[3] = {"    Date", "       Change", "         Value"};
+  static constexpr int kWidths[3] = {69, 89, 89};
+  for (int col = 0; col < 3; ++col) {
+    grid.SetCells(col, 0, kHeadings[col]);
+    grid.SetColWidths(col, kWidths[col]);
+    for (int row = 1; row < 9; ++row) grid.SetCells(col, row, "");
+  }
+  grid.SetRow(1);
+}
+
+bool TEditItem::PercentEntryExceeds(const std::string& text) {
+  const TPercentCheck check = CheckPercentEntry(text);
+  if (check.ReadsZero) {
+    DBEdit1->SetText("0");
+    zdb::TZDBTable& row = *DataMod->Items20;
+    if (row.State() == db::dsEdit || row.State() == db::dsInsert)
+      rowfields::Field(row, schema::items::PercentChange)->SetAsFloat(0);
+  }
+  return check.Exceeds;
+}
+
+void TEditItem::DetachValueEditHandlers() {
+  TDBEdit* const edits[5] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5};
+  for (TDBEdit* edit : edits) edit->OnChange = nullptr;
+}
+
+void TEditItem::AttachValueEditHandlers() {
+  TDBEdit* const edits[5] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5};
+  for (int i = 0; i < 5; ++i) edits[i]->OnChange = ValueEditChange[i];
+}
+
+}  // namespace app
