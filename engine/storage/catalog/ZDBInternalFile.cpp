@@ -27,6 +27,11 @@ constexpr int32_t kHeader = TZDBInternalFileHeader::kSize;
       fileSize, found, count);
 }
 
+[[noreturn]] void RaiseDamagedCompressed() {
+  throw EZDBException(ecInternalFileDecompress,
+                      "Table file decompression error. Possible table corruption");
+}
+
 // The contents decompressed last on this thread, each with the stored
 // bytes it came from. A table's definitions are read (and decompressed)
 // again each time a statement opens a table no cursor holds: the same
@@ -301,10 +306,7 @@ void TZDBInternalDBTransactedAccessFile::ReadFile(int32_t sessionID, void* buffe
   }
   std::vector<uint8_t> content;
   ReadContent(sessionID, check, content);
-  if (static_cast<int64_t>(content.size()) < count) {
-    throw EZDBException(ecInternalFileDecompress,
-                        "Table file decompression error. Possible table corruption");
-  }
+  if (static_cast<int64_t>(content.size()) < count) RaiseDamagedCompressed();
   std::memcpy(buffer, content.data(), static_cast<size_t>(count));
 }
 
@@ -320,17 +322,24 @@ void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, TZDBCach
     content.clear();
     return;
   }
-  int32_t stored = compression == 0 ? uncompressed : size;
+  // Compressed content needs stored bytes; a stored size that is not
+  // positive is damage, refused before anything is sized by it.
+  if (compression != 0 && size <= 0) RaiseDamagedCompressed();
+  const int32_t stored = compression == 0 ? uncompressed : size;
+  // Filled as the chain is walked: a stored size beyond the chain sizes
+  // nothing.
   std::vector<uint8_t> bytes;
   int32_t found = WalkStored(sessionID, check, stored, [&](const uint8_t* p, int32_t n) {
     bytes.insert(bytes.end(), p, p + n);
   });
-  if (found < stored) RaiseShortChain(size, found, stored);
+  if (found < stored) {
+    if (compression != 0) RaiseDamagedCompressed();
+    RaiseShortChain(size, found, stored);
+  }
   if (compression == 0) {
     content = std::move(bytes);
     return;
   }
-  bytes.resize(static_cast<size_t>(stored));
   TDecompressedContents& seen = DecompressedContents();
   if (const std::vector<uint8_t>* known = seen.Find(compression, uncompressed, bytes)) {
     content = *known;
@@ -341,8 +350,7 @@ void TZDBInternalDBTransactedAccessFile::ReadContent(int32_t sessionID, TZDBCach
   if (!DecompressBuffer(static_cast<TZDBCompressionAlgorithm>(compression), bytes.data(), stored,
                         out, outSize) ||
       outSize != uncompressed) {
-    throw EZDBException(ecInternalFileDecompress,
-                        "Table file decompression error. Possible table corruption");
+    RaiseDamagedCompressed();
   }
   content.assign(out.get(), out.get() + outSize);
   seen.Add(compression, uncompressed, bytes, out.get(), outSize);

@@ -147,7 +147,8 @@ TEST_F(DatabaseRepairTest, ATableThatCannotBeCopiedIsNamedAndTheOthersAreKept) {
                   std::vector<uint8_t>(200, 0x5a));
   test::SetFileState(file_, kStateCommitting);
   const std::vector<uint8_t> damaged = test::ReadWholeFile(file_);
-  const std::string shown = "Problem occured while copying table 'B': 'Cannot Read ";
+  const std::string shown =
+      "Problem occured while copying table 'B': 'Table file decompression error";
 
   std::string log;
   EXPECT_EQ(RepairDatabaseFile(*db_.Database(), log), std::vector<std::string>{"B"});

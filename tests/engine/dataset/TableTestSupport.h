@@ -26,6 +26,9 @@ struct TableFieldSpec {
   int32_t Size = 0;
   bool Required = false;
   const char* Default = nullptr;
+  // A BLOB field's algorithm (TZDBCompressionAlgorithm) and level.
+  uint8_t BlobCompression = 0;
+  uint8_t BlobCompressionMode = 0;
 };
 
 struct TableIndexSpec {
@@ -93,6 +96,8 @@ class TableDatabase {
       def->Size = f.Size;
       def->Required = f.Required;
       if (f.Default) def->DefaultValue.SetAsString(f.Default);
+      def->BlobCompressionAlgorithm = f.BlobCompression;
+      def->BlobCompressionMode = f.BlobCompressionMode;
     }
     TZDBAdvIndexDefs indexList;
     for (const TableIndexSpec& i : indexes) AddIndexDef(indexList, i.Name, i.Fields, i.Options);

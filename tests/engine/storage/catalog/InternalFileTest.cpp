@@ -275,6 +275,17 @@ TEST(InternalFileTest, DamagedFilesAreReported) {
   header[TZDBInternalFileHeader::kCompression] = 1;
   EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(2, TZDBCacheCheck::Validate, content); }),
             ecInternalFileDecompress);
+  // Compressed, with a stored size that is not positive or that the chain
+  // does not hold: refused before anything is sized by it.
+  for (int32_t size : {-1, 0, INT32_MIN, 1 << 30}) {
+    SCOPED_TRACE(size);
+    StoreI32(header + TZDBInternalFileHeader::kSizeField, size);
+    EXPECT_EQ(NativeErrorOf([&] { file.ReadContent(2, TZDBCacheCheck::Validate, content); }),
+              ecInternalFileDecompress);
+    EXPECT_EQ(NativeErrorOf([&] { file.ReadFile(2, buf.data(), TZDBCacheCheck::Validate, 200); }),
+              ecInternalFileDecompress);
+  }
+  StoreI32(header + TZDBInternalFileHeader::kSizeField, 100);
   // Compressed, but no content before compression: nothing to read, and
   // the stored bytes are not the content.
   StoreI32(header + TZDBInternalFileHeader::kUncompressedSize, 0);
