@@ -266,6 +266,8 @@ void TZDBAO::MakeOwnNamesUnique() {
 }
 
 int32_t TZDBAO::FindVisibleColumn(std::string_view name) const {
+  for (const auto& [alias, linkNo] : givenAliases_)
+    if (rtl::AnsiSameText(alias, name)) return linkNo;
   auto shown = [&](int32_t linkNo) {
     const TZDBFieldLink& link = Link(linkNo);
     return rtl::AnsiSameText(link.DisplayName.empty() ? link.Name : link.DisplayName, name);
@@ -330,14 +332,20 @@ int32_t TZDBAO::MatchResultFields(std::string_view name, std::string_view tableN
       }
     }
   } else if (ownTable) {
-    for (int32_t i = 0; i < LinkCount(); ++i) {
+    // A column's own name first: a name shown for another column (an alias)
+    // answers only where no column has it.
+    int32_t shownAs = -1;
+    int32_t named = -1;
+    for (int32_t i = 0; i < LinkCount() && named < 0; ++i) {
       const TZDBFieldLink& link = Link(i);
       if (search.SkipHidden && link.Hidden) continue;
-      if (!rtl::AnsiSameText(link.Name, name) && !rtl::AnsiSameText(link.DisplayName, name))
-        continue;
-      add(i);
-      break;
+      if (rtl::AnsiSameText(link.Name, name)) {
+        named = i;
+      } else if (shownAs < 0 && rtl::AnsiSameText(link.DisplayName, name)) {
+        shownAs = i;
+      }
     }
+    if (named >= 0 || shownAs >= 0) add(named >= 0 ? named : shownAs);
   } else if (!isBaseTable_ && isMaterialised_) {
     // Materialised (the inputs gone, or kept for the next run): the names
     // the columns answered to through them.
@@ -500,17 +508,44 @@ void TZDBAO::SetRowLimit(int64_t firstRow, int64_t count) {
 }
 
 void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
+  givenAliases_.clear();
   if (items.empty()) MatchResultFields("*", "", {.Show = true}, &projection_);
-  // The link names taken, so that a new expression link's name is found
-  // in constant time.
-  TZDBNameSet linkNames;
-  for (const TZDBFieldLink& link : links_) linkNames.Add(link.Name);
-  for (TZDBSelectListItem& item : items) {
+  // Every item is resolved against the source's columns before any item is
+  // named or computed: a name given earlier in the list (an alias, or a
+  // computed column) never hides a column of the source.
+  struct Resolved {
+    std::unique_ptr<TZDBExpression> Expression;
+    std::vector<int32_t> Found;
+  };
+  std::vector<Resolved> resolved(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    TZDBSelectListItem& item = items[i];
     if (item.IsExpression && item.Expression &&
         (!item.Expression->HasAggregate() || UsesLookAhead())) {
       std::unique_ptr<TZDBExpression> expression = std::move(item.Expression);
       // A column the operator does not have is the enclosing query's.
       expression->BindToOperators(this, outer_, outerCursor_);
+      resolved[i].Expression = std::move(expression);
+      continue;
+    }
+    if (item.IsExpression || item.FieldName.empty()) continue;
+    std::vector<int32_t>& found = resolved[i].Found;
+    const int32_t count = MatchResultFields(item.IsAll ? "*" : item.FieldName, item.TableName,
+                                            {.Show = true}, &found);
+    if (count == 0) {
+      const std::string shown =
+          item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName;
+      throw EZDBException::CreateFmt(ecAOFieldNotFound, "Cannot find field %s", shown);
+    }
+    if (!item.IsAll) found.resize(1);
+  }
+  // The link names taken, so that a new expression link's name is found
+  // in constant time.
+  TZDBNameSet linkNames;
+  for (const TZDBFieldLink& link : links_) linkNames.Add(link.Name);
+  for (size_t i = 0; i < items.size(); ++i) {
+    TZDBSelectListItem& item = items[i];
+    if (std::unique_ptr<TZDBExpression>& expression = resolved[i].Expression) {
       // The column is shown under its alias; its link name stays apart
       // from the names of the columns it is computed from.
       TZDBFieldLink link;
@@ -525,6 +560,7 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
       const bool aggregate = link.IsAggregate;
       links_.push_back(std::move(link));
       projection_.push_back(LinkCount() - 1);
+      if (!item.Pseudonym.empty()) givenAliases_.emplace_back(item.Pseudonym, LinkCount() - 1);
       hasExpressionLinks_ = true;
       if (!UsesLookAhead() && !aggregate) {
         item.FieldName = Link(LinkCount() - 1).Name;
@@ -534,21 +570,13 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
       }
       continue;
     }
-    if (item.IsExpression || item.FieldName.empty()) continue;
-    std::vector<int32_t> found;
-    const int32_t count = MatchResultFields(item.IsAll ? "*" : item.FieldName, item.TableName,
-                                            {.Show = true}, &found);
-    if (count == 0) {
-      const std::string shown =
-          item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName;
-      throw EZDBException::CreateFmt(ecAOFieldNotFound, "Cannot find field %s", shown);
-    }
-    if (!item.IsAll) found.resize(1);
+    const std::vector<int32_t>& found = resolved[i].Found;
     for (int32_t linkNo : found) {
       projection_.push_back(linkNo);
       TZDBFieldLink& link = MutableLink(linkNo);
       if (found.size() == 1 && !item.Pseudonym.empty()) {
         link.DisplayName = item.Pseudonym;
+        givenAliases_.emplace_back(item.Pseudonym, linkNo);
       } else if (!item.IsAll) {
         if (found.size() == 1) link.DisplayName = item.FieldName;
       } else if (link.DisplayName.empty()) {
@@ -564,6 +592,7 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
 
 void TZDBAO::SetSelectListFromInput(bool distinct) {
   projection_.clear();
+  givenAliases_.clear();
   for (int32_t i = 0; i < LinkCount(); ++i) {
     if (Link(i).Hidden) continue;
     projection_.push_back(i);

@@ -91,8 +91,10 @@ TZDBAOUnion::TZDBAOUnion(TZDBQueryContext& context, Ptr left, Ptr right, uint8_t
     Links().push_back(std::move(link));
     leftColumns_.push_back(l);
     rightColumns_.push_back(r);
-    leftOrder.push_back({.Field = leftFields.GetFieldDef(l)->Name});
-    rightOrder.push_back({.Field = rightFields.GetFieldDef(r)->Name});
+    // Each input is ordered on its own columns, named as stored: a name
+    // shown for a column (an alias) may be the name of another column.
+    leftOrder.push_back({.Field = ld.Name});
+    rightOrder.push_back({.Field = rd.Name});
   }
   if (pairs.empty())
     throw EZDBException::CreateFmt(ecAOUnionNoPairs, "Empty field list, item count = %d", 0);

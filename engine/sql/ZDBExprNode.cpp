@@ -194,8 +194,9 @@ bool TZDBExprNode::IsJoinEquality(TZDBExprOperator*, TZDBExprOperator*, bool) {
   return false;
 }
 
-void TZDBExprNode::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex) {
-  for (auto& o : operands_) o->ResolvePseudonyms(items, highIndex);
+void TZDBExprNode::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex,
+                                     const TZDBIsSourceColumn& isSourceColumn) {
+  for (auto& o : operands_) o->ResolvePseudonyms(items, highIndex, isSourceColumn);
 }
 
 bool TZDBExprNode::IsGroupedBy(std::string_view fieldNames) {
@@ -430,11 +431,13 @@ bool TZDBExprNodeField::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* ou
 }
 
 void TZDBExprNodeField::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items,
-                                          int32_t highIndex) {
+                                          int32_t highIndex,
+                                          const TZDBIsSourceColumn& isSourceColumn) {
   const int32_t last = std::min<int32_t>(highIndex, static_cast<int32_t>(items.size()) - 1);
   for (int32_t i = 0; i <= last; ++i) {
     const TZDBPseudonymItem& item = items[static_cast<size_t>(i)];
     if (item.IsExpression || !SameName(FieldName, item.Pseudonym)) continue;
+    if (isSourceColumn && isSourceColumn(TableName, FieldName)) return;
     if (!TableName.empty() && !SameName(TableName, item.TableName)) continue;
     FieldName = item.FieldName;
     TableName = item.TableName;

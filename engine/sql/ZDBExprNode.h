@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -132,6 +133,10 @@ struct TZDBPseudonymItem {
   std::string FieldName;
   bool IsExpression = false;
 };
+// Whether a column of that name (and qualifier, when given) is one of the
+// query's sources: it is then the column, never an alias of the select list.
+using TZDBIsSourceColumn =
+    std::function<bool(std::string_view tableName, std::string_view fieldName)>;
 
 class TZDBExprNode {
  public:
@@ -196,7 +201,8 @@ class TZDBExprNode {
   // with probe, the same question asked without showing a column and
   // answered False, not raised, where a name is ambiguous.
   virtual bool IsJoinEquality(TZDBExprOperator* op1, TZDBExprOperator* op2, bool probe = false);
-  virtual void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex);
+  virtual void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex,
+                                 const TZDBIsSourceColumn& isSourceColumn);
   // fieldNames: a ";"-separated list.
   virtual bool IsGroupedBy(std::string_view fieldNames);
 
@@ -279,7 +285,8 @@ class TZDBExprNodeField : public TZDBExprNode {
   int32_t GetDataSize() override { return Size; }
   bool CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator* outerOp, bool visibleOnly,
                      TZDBExprFieldSource* outerCursor) override;
-  void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex) override;
+  void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex,
+                         const TZDBIsSourceColumn& isSourceColumn) override;
   bool IsGroupedBy(std::string_view fieldNames) override;
 
   bool IsBoundToCursor() const { return Cursor != nullptr; }

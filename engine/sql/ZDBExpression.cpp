@@ -204,9 +204,9 @@ bool TZDBExpression::IsGroupedBy(std::string_view fieldNames) {
   return !root_ || root_->IsGroupedBy(fieldNames);
 }
 
-void TZDBExpression::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items,
-                                       int32_t highIndex) {
-  if (root_) root_->ResolvePseudonyms(items, highIndex);
+void TZDBExpression::ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex,
+                                       const TZDBIsSourceColumn& isSourceColumn) {
+  if (root_) root_->ResolvePseudonyms(items, highIndex, isSourceColumn);
 }
 
 namespace {

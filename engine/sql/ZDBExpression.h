@@ -143,7 +143,10 @@ class TZDBExpression {
   // 30198 unless Root is a field node.
   void GetFieldName(std::string& tableName, std::string& fieldName) const;
   bool IsGroupedBy(std::string_view fieldNames);
-  void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex);
+  // A field named as a plain item's alias names that item's column, unless
+  // isSourceColumn (when given) finds a column of the name.
+  void ResolvePseudonyms(std::span<const TZDBPseudonymItem> items, int32_t highIndex,
+                         const TZDBIsSourceColumn& isSourceColumn);
   // Hands every conjunct op (or, descending, an input of it) can evaluate
   // to that operator; the tree keeps the rest.
   void DistributeConditions(TZDBExprOperator* op, const TZDBDistributeOptions& options);

@@ -213,7 +213,8 @@ class TZDBAO : public TZDBExprOperator {
   virtual std::string SourceName(int32_t linkNo) const { return GetFieldName(linkNo, false); }
   // DisplayName of the position-th (0-based) visible column; 20243 beyond.
   std::string GetVisibleColumnName(int32_t position) const;
-  // The first visible column shown as name (any case); -1.
+  // The first column the select list gave name as its alias, else the
+  // first visible column shown as name (any case); -1.
   int32_t FindVisibleColumn(std::string_view name) const;
 
   // Every base table of the tree (Left, then Right): open; read-lock;
@@ -322,6 +323,8 @@ class TZDBAO : public TZDBExprOperator {
   int64_t firstRow_ = -1;
   std::vector<TZDBFieldLink> links_;
   std::vector<int32_t> projection_;
+  // The aliases the select list gave, with their links, in its order.
+  std::vector<std::pair<std::string, int32_t>> givenAliases_;
   bool hasDistinct_ = false;
   std::vector<std::string> distinctFields_;
   std::vector<int32_t> distinctLinks_;

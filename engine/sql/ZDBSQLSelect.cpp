@@ -309,13 +309,22 @@ std::unique_ptr<TZDBExpression> TZDBSQLSelect::ParseCondition() {
   condition->InMemory = query_.InMemory();
   condition->ParseBooleanExpression(this, &lexer_);
   CurrentToken();
-  if (!SelectAll) {
-    std::vector<TZDBPseudonymItem> items;
-    for (const TZDBSelectListItem& item : SelectList)
-      items.push_back({item.Pseudonym, item.TableName, item.FieldName, item.IsExpression});
-    condition->ResolvePseudonyms(items, static_cast<int32_t>(items.size()) - 1);
-  }
   return condition;
+}
+
+void TZDBSQLSelect::ResolveAliases(TZDBExpression& condition,
+                                   std::span<TZDBAO* const> sources) const {
+  if (SelectAll) return;
+  std::vector<TZDBPseudonymItem> items;
+  for (const TZDBSelectListItem& item : SelectList)
+    items.push_back({item.Pseudonym, item.TableName, item.FieldName, item.IsExpression});
+  const TZDBIsSourceColumn isSourceColumn = [&](std::string_view tableName,
+                                                std::string_view fieldName) {
+    for (TZDBAO* source : sources)
+      if (source->MatchResultFields(fieldName, tableName, {}, nullptr) > 0) return true;
+    return false;
+  };
+  condition.ResolvePseudonyms(items, static_cast<int32_t>(items.size()) - 1, isSourceColumn);
 }
 
 void TZDBSQLSelect::ParseSelectItem() {
@@ -598,6 +607,10 @@ std::unique_ptr<TZDBAO> TZDBSQLSelect::ReferenceTree(TZDBTableReference& ref,
   TZDBFields keysA;
   TZDBFields keysB;
   std::unique_ptr<TZDBExpression> on = std::move(ref.OnCondition);
+  if (on) {
+    TZDBAO* const sides[] = {left.get(), right.get()};
+    ResolveAliases(*on, sides);
+  }
   if (!ref.Natural && ref.JoinKind != TZDBJoinKind::Cross) {
     if (!ref.UsingFields.empty()) {
       auto nameOf = [](const TZDBTableReference& r) {
@@ -697,11 +710,23 @@ void TZDBSQLSelect::ListAllInWrittenOrder() {
 std::unique_ptr<TZDBAO> TZDBSQLSelect::BuildOperatorTree(const TZDBTreeOptions& options) {
   HasComplexSource = false;
   std::unique_ptr<TZDBAO> tree;
+  // WHERE's and HAVING's aliases against the columns of the FROM list,
+  // once: the select list is rewritten as the tree is built.
+  auto resolveAliases = [&](std::span<const std::unique_ptr<TZDBAO>> sources) {
+    if (aliasesResolved_) return;
+    std::vector<TZDBAO*> plain;
+    for (const auto& source : sources) plain.push_back(source.get());
+    for (TZDBExpression* condition : {Where.get(), Having.get()})
+      if (condition) ResolveAliases(*condition, plain);
+    aliasesResolved_ = true;
+  };
   if (TableReferences.size() == 1 && TableReferences[0]->Kind == TZDBTableReference::kTable) {
     tree = ReferenceTree(*TableReferences[0], options);
+    resolveAliases({&tree, 1});
   } else {
     std::vector<std::unique_ptr<TZDBAO>> rest;
     for (const auto& ref : TableReferences) rest.push_back(ReferenceTree(*ref, options));
+    resolveAliases(rest);
     tree = std::move(rest.front());
     rest.erase(rest.begin());
     bool reordered = false;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -118,7 +119,11 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
   // A table, a derived table or a parenthesised reference, without joins.
   std::unique_ptr<TZDBTableReference> ParseSingleReference(TZDBNestingLevel& tables);
   void ParseJoins(std::unique_ptr<TZDBTableReference>& ref, TZDBNestingLevel& tables);
+  // WHERE, HAVING and ON name the select list's aliases where no column
+  // of the sources has the name: their aliases are resolved once the
+  // sources are known (ResolveAliases).
   std::unique_ptr<TZDBExpression> ParseCondition();
+  void ResolveAliases(TZDBExpression& condition, std::span<TZDBAO* const> sources) const;
   std::unique_ptr<TZDBAO> ReferenceTree(TZDBTableReference& ref, const TZDBTreeOptions& options);
   // The reference of rest to join to tree next, taken out of rest.
   std::unique_ptr<TZDBAO> TakeNextToJoin(TZDBAO& tree, std::vector<std::unique_ptr<TZDBAO>>& rest);
@@ -133,6 +138,9 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
     std::unordered_map<std::string, int32_t> nextSuffix;
   };
   ItemNames itemNames_;
+  // WHERE's and HAVING's aliases were resolved by an earlier build of the
+  // tree.
+  bool aliasesResolved_ = false;
 };
 
 // A node of a query expression: a leaf SELECT or a set operation.

@@ -10,8 +10,9 @@
 // group column), aggregates with and without DISTINCT, UNION, INTERSECT and
 // EXCEPT over joins (of two or three blocks, also as derived tables), scalar, IN, NOT IN and EXISTS
 // subqueries (plain and correlated, also over an aliased copy of the outer table), searched CASE,
-// COALESCE and arithmetic, and ORDER BY every result column with a row
-// limit (of the query, a derived table, a scalar subquery of a plain value
+// COALESCE and arithmetic, items whose aliases are the names of other
+// columns of the FROM list, and ORDER BY every result column (by position
+// or alias) with a row limit (of the query, a derived table, a scalar subquery of a plain value
 // or the query of IN). One statement in ten changes a table instead
 // (UPDATE, DELETE, INSERT ... SELECT, with such conditions and values):
 // the rows it affected and every table afterwards are compared.
@@ -393,11 +394,24 @@ class Generator {
     const size_t topAt = text.size();
     const bool aggregated = !grouped && Chance(6);
     if (columns == 0) text += "*";
+    // At times an alias is the name of a column of the FROM list (not in a
+    // derived table or a set operation, whose columns are named by them).
+    std::vector<std::string> aliases;
     for (int i = 0; i < columns; ++i) {
       Node item = grouped      ? GroupedValue(scope, groupRefs, 2)
                   : aggregated ? Aggregate(scope)
                                : Value(scope, 2);
-      const std::string alias = Fresh("c");
+      std::string alias = Fresh("c");
+      if (!names && Chance(3)) {
+        std::vector<std::string> free;
+        for (const Source& source : scope.Sources)
+          for (const std::string& column : source.Columns)
+            if (std::find(free.begin(), free.end(), column) == free.end() &&
+                std::find(aliases.begin(), aliases.end(), column) == aliases.end())
+              free.push_back(column);
+        if (!free.empty()) alias = free[static_cast<size_t>(Below(static_cast<int>(free.size())))];
+      }
+      aliases.push_back(alias);
       if (names) names->push_back(alias);
       text += std::string(i ? ", " : "") + "$ AS " + alias;
       parts.push_back(std::move(item));
@@ -431,8 +445,11 @@ class Generator {
       if (columns == 0)
         for (const Source& source : scope.Sources) shown += source.Columns.size();
       std::string order = " ORDER BY ";
+      // A column by its position or, at times, by its alias.
       for (size_t i = 1; i <= shown; ++i)
-        order += (i > 1 ? ", " : "") + std::to_string(i) + (Chance(3) ? " DESC" : "");
+        order += (i > 1 ? ", " : "") +
+                 (i <= aliases.size() && Chance(3) ? aliases[i - 1] : std::to_string(i)) +
+                 (Chance(3) ? " DESC" : "");
       const int count = Below(5);
       const int first = Chance(2) ? 1 + Below(4) : 0;
       std::string top = "TOP " + std::to_string(count);

@@ -230,6 +230,14 @@ const Script kScripts[] = {
      "DELETE FROM t WHERE v = 1;"
      "SELECT g, COUNT(*) AS n, SUM(v) AS s FROM t GROUP BY g ORDER BY g;"
      "SELECT g FROM t GROUP BY g HAVING SUM(v) > (SELECT MIN(v) FROM t) ORDER BY g;"},
+    {"a set operation pairs items whose aliases are their sources' column names",
+     "CREATE TABLE t (id INTEGER, grp INTEGER);"
+     "CREATE TABLE u (k INTEGER, grp INTEGER);"
+     "INSERT INTO t VALUES (1, 2), (2, 4), (3, 1), (4, 3), (5, 0), (6, 2), (7, 4), (8, 1);"
+     "INSERT INTO u VALUES (0, 1), (2, 1), (4, 1);"
+     "SELECT (grp + id) - id AS id FROM t INTERSECT SELECT k FROM u;"
+     "SELECT (grp + id) - id AS id FROM t EXCEPT SELECT k FROM u;"
+     "SELECT id AS grp, grp AS id FROM t WHERE grp < 2 UNION SELECT k, grp FROM u;"},
 };
 
 // A script's outcome: each result set (header, rows), the rows each other

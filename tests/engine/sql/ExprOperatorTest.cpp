@@ -145,7 +145,7 @@ TEST(ExprOperators, ExtractJoinPairs) {
 TEST(ExprOperators, PseudonymsGroupingAndAggregates) {
   auto pseudo = Condition("total > 5 AND t.total < 9 AND u.total = 1");
   const TZDBPseudonymItem items[] = {{"TOTAL", "t", "amount", false}, {"other", "", "x", true}};
-  pseudo->ResolvePseudonyms(items, 1);
+  pseudo->ResolvePseudonyms(items, 1, {});
   EXPECT_EQ(Shape(pseudo->Root()), "AND(>!(t.amount,5),<!(t.amount,9),=!(u.total,1))");
 
   TZDBExpression value;

@@ -159,5 +159,43 @@ TEST_F(SQLAgainstSQLiteTest, SameRowsAsSQLite) {
   for (const char* sql : ordered) EXPECT_EQ(Ours(sql), Theirs(sql)) << sql;
 }
 
+// An item's alias that is another column's name: every item reads the
+// column it names in the source; WHERE, ON and HAVING read the source's
+// column of that name (the alias only where the source has none); ORDER BY
+// reads the aliased item.
+TEST_F(SQLAgainstSQLiteTest, AnAliasNeverHidesAColumnOfItsName) {
+  const char* const unordered[] = {
+      "SELECT ID AS GRP, GRP FROM T",
+      "SELECT ID AS GRP, GRP AS NAME FROM T",
+      "SELECT ID AS GRP, T.GRP FROM T",
+      "SELECT ID AS GRP, X.GRP FROM T AS X",
+      "SELECT GRP, ID AS GRP FROM T",
+      "SELECT ID AS GRP, GRP + 1 FROM T",
+      "SELECT ID + 1 AS GRP, GRP FROM T",
+      "SELECT NAME AS ID, ID AS NAME, GRP FROM T",
+      "SELECT ID AS GRP FROM T WHERE GRP = 3",
+      "SELECT ID AS GRP, GRP FROM T WHERE GRP = 3",
+      "SELECT ID AS X FROM T WHERE X < 10",
+      "SELECT T.ID AS K, U.K FROM T JOIN U ON T.GRP = U.GRP",
+      "SELECT T.ID AS K, U.LABEL FROM T JOIN U ON K = U.GRP",
+      "SELECT T.ID AS K, U.LABEL FROM T, U WHERE K = U.GRP",
+      "SELECT GRP AS ID, COUNT(*) FROM T GROUP BY GRP, ID HAVING ID > 290",
+      "SELECT GRP AS X, COUNT(*) FROM T GROUP BY GRP HAVING X > 10",
+  };
+  for (const char* sql : unordered) {
+    Rows ours = Ours(sql);
+    Rows theirs = Theirs(sql);
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(ours, theirs) << sql;
+  }
+  const char* const ordered[] = {
+      "SELECT ID AS GRP, GRP FROM T ORDER BY GRP",
+      "SELECT GRP, ID AS GRP FROM T ORDER BY GRP DESC",
+      "SELECT GRP AS ID, ID FROM T WHERE ID < 60 ORDER BY ID, 2",
+  };
+  for (const char* sql : ordered) EXPECT_EQ(Ours(sql), Theirs(sql)) << sql;
+}
+
 }  // namespace
 }  // namespace zdb
