@@ -254,11 +254,12 @@ bool OnPage(int32_t page) {
 
 }  // namespace
 
-void SyncEditorClaimStatus(char action, std::string_view claimName, std::string_view policyName) {
+void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName,
+                           std::string_view policyName) {
   if (!host || !ItemEditorOpen || ItemEditorMode == TEditorMode::View) return;
   const bool itemsClaim = SameName(CurrentItem.ClaimName.New, claimName);
   if (OnPage(3)) {
-    if (action == '1' && itemsClaim) host->ClaimReopened();
+    if (action == TClaimStatusAction::Reopened && itemsClaim) host->ClaimReopened();
     return;
   }
   if (!OnPage(7)) return;
@@ -266,10 +267,10 @@ void SyncEditorClaimStatus(char action, std::string_view claimName, std::string_
   TComboBox* claims = host->Combo(TEditorCombo::Combo2);
   if (!policies || !claims || !SameName(Trimmed(policies->Text()), policyName)) return;
   switch (action) {
-    case 'A':
+    case TClaimStatusAction::Added:
       InsertClaimChoice(*claims, claimName);
       break;
-    case '1':
+    case TClaimStatusAction::Reopened:
       if (!itemsClaim)
         InsertClaimChoice(*claims, claimName);
       else if (SameName(claims->Text(), claimName))

@@ -73,10 +73,21 @@ void RemoveEditorListEntry(std::string_view name, char kind);
 // selected line stays selected under its new name.
 void RenameEditorListEntry(std::string_view oldName, std::string_view newName, char kind);
 
-// A claim's status changed ('A' added, 'D' deleted, '1' opened again, '2'
-// filed, '3' paid): the claim drop-down of page 7 showing that policy takes
-// it or drops it; outside view mode only.
-void SyncEditorClaimStatus(char action, std::string_view claimName, std::string_view policyName);
+// What happened to a claim, for SyncEditorClaimStatus (the characters are
+// the claim's new status where it has one).
+enum class TClaimStatusAction : char {
+  Added = 'A',
+  Deleted = 'D',
+  Reopened = '1',
+  Filed = '2',
+  Paid = '3',
+};
+
+// A claim was added, deleted, opened again, filed or paid: the claim
+// drop-down of page 7 showing that policy takes it or drops it; outside
+// view mode only.
+void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName,
+                           std::string_view policyName);
 // Page 7 is shown and its claim drop-down shows that claim (case ignored).
 bool EditorShowsClaim(std::string_view claimName);
 

@@ -168,23 +168,24 @@ TEST_F(EditorListSyncTest, AClaimsStatusReachesTheClaimDropDownOfItsPolicy) {
   host_.Fill(TEditorCombo::Combo1, {"Home Policy"}, 1);
   host_.Fill(TEditorCombo::Combo2, {"Flood"}, 1);
   CurrentItem.ClaimName.New = "Flood";
-  SyncEditorClaimStatus('A', "Fire", "Home Policy");
-  SyncEditorClaimStatus('A', "Storm", "Auto");  // another policy
+  SyncEditorClaimStatus(TClaimStatusAction::Added, "Fire", "Home Policy");
+  SyncEditorClaimStatus(TClaimStatusAction::Added, "Storm", "Auto");  // another policy
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Fire|Flood");
-  SyncEditorClaimStatus('2', "Fire", "Home Policy");
+  SyncEditorClaimStatus(TClaimStatusAction::Filed, "Fire", "Home Policy");
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Flood");
-  SyncEditorClaimStatus('1', "Fire", "Home Policy");  // not the item's: back
+  SyncEditorClaimStatus(TClaimStatusAction::Reopened, "Fire",
+                        "Home Policy");  // not the item's: back
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Fire|Flood");
-  SyncEditorClaimStatus('1', "Flood", "Home Policy");  // the item's, shown
+  SyncEditorClaimStatus(TClaimStatusAction::Reopened, "Flood", "Home Policy");  // the item's, shown
   EXPECT_EQ(host_.Reopened, 1);
   EXPECT_TRUE(EditorShowsClaim("FLOOD"));
   EXPECT_FALSE(EditorShowsClaim("Fire"));
   host_.Page = 3;
   EXPECT_FALSE(EditorShowsClaim("Flood"));
-  SyncEditorClaimStatus('1', "Flood", "Home Policy");
+  SyncEditorClaimStatus(TClaimStatusAction::Reopened, "Flood", "Home Policy");
   EXPECT_EQ(host_.Reopened, 2);
   ItemEditorMode = TEditorMode::View;
-  SyncEditorClaimStatus('1', "Flood", "Home Policy");
+  SyncEditorClaimStatus(TClaimStatusAction::Reopened, "Flood", "Home Policy");
   EXPECT_EQ(host_.Reopened, 2) << "nothing in view mode";
 }
 
