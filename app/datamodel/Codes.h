@@ -32,6 +32,43 @@ enum class TListType : char {
   Unset = ' ',
 };
 
+// The kinds of names that the name caches and the item editor's drop-downs
+// keep (app/main/NameCaches.h, app/items/EditorListSync.h): a list type's
+// entries under its own letter, an entity's under the letters of its roles.
+enum class TNameCacheKind : char {
+  Category = 'C',
+  Condition = 'O',
+  Place = 'P',
+  Room = 'R',
+  Zone = 'Z',
+  Box = 'X',
+  Policy = 'I',
+  Claim = 'L',
+  Warranty = 'W',
+  // The entities by role.
+  Benefactor = 'F',
+  Beneficiary = 'B',
+  Borrower = 'G',
+  Buyer = 'Y',
+  Manufacturer = 'A',
+  Merchant = 'M',
+  Owner = 'N',
+  // No cache (an entity role that fills none).
+  None = ' ',
+};
+// The kind a list type's entries are kept under; an entity's (kept under
+// its roles) and a type without entries have none.
+constexpr TNameCacheKind NameCacheKindOf(TListType type) {
+  switch (type) {
+    case TListType::Entity:
+    case TListType::None:
+    case TListType::Unset:
+      return TNameCacheKind::None;
+    default:
+      return static_cast<TNameCacheKind>(static_cast<char>(type));
+  }
+}
+
 // The item statuses (IT0060); only Own to Trash keep status totals.
 enum class TItemStatus : char {
   Own = '1',

@@ -34,7 +34,7 @@ struct TLists {
   explicit operator bool() const { return list[0] != nullptr; }
 };
 
-TLists ListsOf(char kind) {
+TLists ListsOf(TNameCacheKind kind) {
   TLists lists;
   if (!host || !ItemEditorOpen) return lists;
   const int32_t page = host->ShownPage();
@@ -42,56 +42,56 @@ TLists ListsOf(char kind) {
     if (page == wanted) lists.list[0] = host->Combo(which);
   };
   switch (kind) {
-    case 'A':
+    case TNameCacheKind::Manufacturer:
       on(1, TEditorCombo::MadeBy);
       break;
-    case 'C':
+    case TNameCacheKind::Category:
       on(1, TEditorCombo::Combo1);
       break;
-    case 'O':
+    case TNameCacheKind::Condition:
       on(1, TEditorCombo::Condition);
       break;
-    case 'P':
+    case TNameCacheKind::Place:
       on(2, TEditorCombo::Combo1);
       break;
-    case 'R':
+    case TNameCacheKind::Room:
       on(2, TEditorCombo::Combo2);
       break;
-    case 'Z':
+    case TNameCacheKind::Zone:
       on(2, TEditorCombo::Combo3);
       break;
-    case 'X':
+    case TNameCacheKind::Box:
       on(2, TEditorCombo::Box);
       on(8, TEditorCombo::Combo1);
       break;
-    case 'F':
+    case TNameCacheKind::Benefactor:
       on(3, TEditorCombo::Combo3);
       break;
-    case 'M':
+    case TNameCacheKind::Merchant:
       on(3, TEditorCombo::Combo1);
       break;
-    case 'Y':
+    case TNameCacheKind::Buyer:
       on(3, TEditorCombo::Combo2);
       break;
-    case 'G':
+    case TNameCacheKind::Borrower:
       on(6, TEditorCombo::Combo1);
       break;
-    case 'B':
+    case TNameCacheKind::Beneficiary:
       if (page == 6) {
         lists.list[0] = host->Combo(TEditorCombo::Combo2);
         lists.list[1] = host->Combo(TEditorCombo::Combo3);
       }
       break;
-    case 'I':
+    case TNameCacheKind::Policy:
       on(7, TEditorCombo::Combo1);
       break;
-    case 'L':
+    case TNameCacheKind::Claim:
       on(7, TEditorCombo::Combo2);
       break;
-    case 'W':
+    case TNameCacheKind::Warranty:
       on(7, TEditorCombo::Combo3);
       break;
-    case 'N':
+    case TNameCacheKind::Owner:
       on(8, TEditorCombo::Combo2);
       break;
     default:
@@ -126,11 +126,11 @@ int FindLine(const TComboBox& list, const std::string& upper) {
 }
 
 // Lists20 on the bookset-wide entry of that name; false when there is none.
-bool LocateEntry(char letter, int32_t subKey, const std::string& upper) {
+bool LocateEntry(TListType letter, int32_t subKey, const std::string& upper) {
   zdb::TZDBTable& list = *DataMod->Lists20;
   TDataMod::OpenOnFirstUse(list, schema::lists::ByNameIndex);
   list.SetIndexName(schema::lists::ByNameIndex);
-  return list.LocateKey({CurrentBookset, 0, std::string(1, letter), subKey, upper});
+  return list.LocateKey({CurrentBookset, 0, ToText(letter), subKey, upper});
 }
 
 // The name as the item record holds an unassigned entry.
@@ -160,7 +160,7 @@ TEditorListHost* EditorListHost() {
   return host;
 }
 
-void RemoveEditorListEntry(std::string_view name, char kind) {
+void RemoveEditorListEntry(std::string_view name, TNameCacheKind kind) {
   const TLists lists = ListsOf(kind);
   if (!lists) return;
   const std::string upper = Upper(name);
@@ -177,22 +177,22 @@ void RemoveEditorListEntry(std::string_view name, char kind) {
   }
 }
 
-void AddEditorListEntry(std::string_view name, char kind) {
+void AddEditorListEntry(std::string_view name, TNameCacheKind kind) {
   const TLists lists = ListsOf(kind);
   if (!lists) return;
   const std::string upper = Upper(name);
-  if (kind == 'R') {
+  if (kind == TNameCacheKind::Room) {
     // A room of the place chosen on page 2 only.
     TComboBox* places = host->Combo(TEditorCombo::Combo1);
     if (!places || places->ItemIndex() <= 0) return;
     const int32_t place = ListEntryNumber(TListType::Place, places->Text());
-    if (place <= 0 || !LocateEntry('R', place, upper)) return;
-  } else if (kind == 'L') {
+    if (place <= 0 || !LocateEntry(TListType::Room, place, upper)) return;
+  } else if (kind == TNameCacheKind::Claim) {
     // A claim of the policy chosen on page 7 only.
     TComboBox* policies = host->Combo(TEditorCombo::Combo1);
     if (!policies || policies->ItemIndex() <= 0) return;
     const int32_t policy = ListEntryNumber(TListType::Policy, policies->Text());
-    if (!LocateEntry('L', 0, upper) ||
+    if (!LocateEntry(TListType::Claim, 0, upper) ||
         rowfields::Int(*DataMod->Lists20, schema::lists::ClaimPolicy) != policy || policy <= 0)
       return;
   }
@@ -206,7 +206,8 @@ void AddEditorListEntry(std::string_view name, char kind) {
   }
 }
 
-void RenameEditorListEntry(std::string_view oldName, std::string_view newName, char kind) {
+void RenameEditorListEntry(std::string_view oldName, std::string_view newName,
+                           TNameCacheKind kind) {
   renamePosition[0] = renamePosition[1] = -1;
   const TLists lists = ListsOf(kind);
   if (!lists) return;

@@ -3,7 +3,8 @@
 // these after they add, rename or delete an entry, change a claim's status
 // or put the viewed item on another policy, claim, warranty or category.
 //
-// Each drop-down of list entries serves one name-cache kind on one page,
+// Each drop-down of list entries serves one name-cache kind (TNameCacheKind)
+// on one page,
 // and a call acts only while that page is shown (the other pages fill
 // theirs from the name caches when they show):
 //
@@ -20,7 +21,7 @@
 //   N     8     combobox2          W     7     combobox3 (warranty)
 //
 // Line 0 of each is the separator text; the names follow in ascending
-// order of their upper-case text, compared byte by byte. Other letters, and
+// order of their upper-case text, compared byte by byte. Other kinds, and
 // names not in a list, are ignored.
 //
 // The editor takes part through TEditorListHost, which it installs while it
@@ -33,6 +34,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/datamodel/Codes.h"
 #include "platform/rtl/Currency.h"
 
 namespace ui {
@@ -67,11 +69,11 @@ class TEditorListHost {
 TEditorListHost* SetEditorListHost(TEditorListHost* host);
 TEditorListHost* EditorListHost();
 
-void AddEditorListEntry(std::string_view name, char kind);
-void RemoveEditorListEntry(std::string_view name, char kind);
+void AddEditorListEntry(std::string_view name, TNameCacheKind kind);
+void RemoveEditorListEntry(std::string_view name, TNameCacheKind kind);
 // The old name's line goes and the new name comes at its sorted place; a
 // selected line stays selected under its new name.
-void RenameEditorListEntry(std::string_view oldName, std::string_view newName, char kind);
+void RenameEditorListEntry(std::string_view oldName, std::string_view newName, TNameCacheKind kind);
 
 // What happened to a claim, for SyncEditorClaimStatus (the characters are
 // the claim's new status where it has one).

@@ -90,7 +90,7 @@ int LineOf(TComboBox* list, const std::string& name) {
 }
 
 // A drop-down of a name cache, the separator selected.
-void FillFromCache(TComboBox* list, char cache) {
+void FillFromCache(TComboBox* list, TNameCacheKind cache) {
   list->Items()->BeginUpdate();
   list->Clear();
   if (TNameCache* names = NameCache(cache))
@@ -243,16 +243,16 @@ void TEditItem::ShowItemPageValues() {
   }
   StatusWord = rtl::AnsiUpperCase(combobox2->Text());
   StatusDateText = edtField3->Text();
-  FillFromCache(combobox1, 'C');
+  FillFromCache(combobox1, TNameCacheKind::Category);
   if (combobox1->Items()->Count() >= 2)
     SelectName(combobox1, item.CategoryName, item.Category, false);
   edtField2->SetText(item.Description.New);
   SuppressCheckBoxEvents = true;
   CheckBox1->SetChecked(item.Hold.New);
   SuppressCheckBoxEvents = false;
-  FillFromCache(cbxMadeBy, 'A');
+  FillFromCache(cbxMadeBy, TNameCacheKind::Manufacturer);
   SelectName(cbxMadeBy, item.MadeByName, item.MadeBy, true);
-  FillFromCache(cbxCondition, 'O');
+  FillFromCache(cbxCondition, TNameCacheKind::Condition);
   SelectName(cbxCondition, item.ConditionName, item.Condition, false);
   edtColor->SetText(item.Color.New);
   edtModelNo->SetText(item.ModelNumber.New);
@@ -261,9 +261,9 @@ void TEditItem::ShowItemPageValues() {
 
 void TEditItem::ShowLocationPageValues() {
   TCurrentItem& item = CurrentItem;
-  FillFromCache(combobox1, 'P');
-  FillFromCache(combobox3, 'Z');
-  FillFromCache(cbxBox, 'X');
+  FillFromCache(combobox1, TNameCacheKind::Place);
+  FillFromCache(combobox3, TNameCacheKind::Zone);
+  FillFromCache(cbxBox, TNameCacheKind::Box);
   FindEditorBox(item.Box.New, item.BoxName.New, true);
   SyncLocationWithBox();
   if (cbxBox->ItemIndex() <= 0 && combobox2->ItemIndex() <= 0) {
@@ -279,11 +279,11 @@ void TEditItem::ShowAmountsPageValues() {
   edtField1->SetText(Shown(item.PurchaseDate.New));
   edtField2->SetText(Shown(Slashed(item.SoldDate.New)));
   edtField3->SetText(Shown(Slashed(item.AcquiredDate.New)));
-  FillFromCache(combobox3, 'F');
+  FillFromCache(combobox3, TNameCacheKind::Benefactor);
   SelectName(combobox3, item.BenefactorName, item.Benefactor, true);
-  FillFromCache(combobox1, 'M');
+  FillFromCache(combobox1, TNameCacheKind::Merchant);
   SelectName(combobox1, item.MerchantName, item.Merchant, true);
-  FillFromCache(combobox2, 'Y');
+  FillFromCache(combobox2, TNameCacheKind::Buyer);
   SelectName(combobox2, item.BuyerName, item.Buyer, true);
   if (Row().State() == db::dsEdit || Row().State() == db::dsInsert) {
     ZeroWhenEmpty(DBEdit1, items::CurrentValue);
@@ -295,7 +295,7 @@ void TEditItem::ShowAmountsPageValues() {
 
 void TEditItem::ShowEstatePageValues() {
   TCurrentItem& item = CurrentItem;
-  FillFromCache(combobox1, 'G');
+  FillFromCache(combobox1, TNameCacheKind::Borrower);
   for (TEdit* e : {edtField1, edtField2}) e->SetText("");
   Label6->SetCaption("");
   Label7->SetCaption("");
@@ -315,9 +315,9 @@ void TEditItem::ShowEstatePageValues() {
       edtField2->SetText(item.ReturnedDate.New);
     }
   }
-  FillFromCache(combobox2, 'B');
+  FillFromCache(combobox2, TNameCacheKind::Beneficiary);
   SelectName(combobox2, item.BeneficiaryName, item.Beneficiary, true, true);
-  FillFromCache(combobox3, 'B');
+  FillFromCache(combobox3, TNameCacheKind::Beneficiary);
   SelectName(combobox3, item.Beneficiary2Name, item.Beneficiary2, true);
 }
 
@@ -325,7 +325,7 @@ void TEditItem::ShowInsurancePageValues() {
   TCurrentItem& item = CurrentItem;
   combobox1->SetEnabled(true);
   combobox2->SetEnabled(true);
-  FillFromCache(combobox1, 'I');
+  FillFromCache(combobox1, TNameCacheKind::Policy);
   DropExpiredPolicies(combobox1);
   if (SelectName(combobox1, item.PolicyName, item.Policy, true)) {
     SetMessageError();
@@ -365,7 +365,7 @@ void TEditItem::ShowInsurancePageValues() {
     DBEdit1->Font()->SetColor(clWhite);
   }
   SuppressInsureEvents = false;
-  FillFromCache(combobox3, 'W');
+  FillFromCache(combobox3, TNameCacheKind::Warranty);
   SelectName(combobox3, item.WarrantyName, item.Warranty, false);
   ShowWarrantyDates(*this);
   if (item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open &&
@@ -375,7 +375,7 @@ void TEditItem::ShowInsurancePageValues() {
 
 void TEditItem::ShowDocumentsPageValues() {
   TCurrentItem& item = CurrentItem;
-  FillFromCache(combobox1, 'X');
+  FillFromCache(combobox1, TNameCacheKind::Box);
   SuppressCheckBoxEvents = true;
   CheckBox1->SetChecked(item.Appraisal.New);
   ckbCancelledCheck->SetChecked(item.CancelledCheck.New);
@@ -387,7 +387,7 @@ void TEditItem::ShowDocumentsPageValues() {
   SuppressCheckBoxEvents = false;
   edtField1->SetText(item.Location.New);
   SelectName(combobox1, item.DocumentBoxName, item.DocumentBox, false);
-  FillFromCache(combobox2, 'N');
+  FillFromCache(combobox2, TNameCacheKind::Owner);
   SelectName(combobox2, item.OwnerName, item.Owner, true);
   if (item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open &&
       txtMessage->Text().empty())

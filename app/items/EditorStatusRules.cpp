@@ -145,7 +145,7 @@ void TEditItem::RoomChange() {
   }
   combobox3->Items()->BeginUpdate();
   combobox3->Clear();
-  TNameCache* zones = NameCache('Z');
+  TNameCache* zones = NameCache(TNameCacheKind::Zone);
   if (combobox2->ItemIndex() > 0 && zones)
     combobox3->Items()->Assign(zones->Lines());
   else

@@ -706,7 +706,7 @@ void TfrmEntity::NamesAdded(const TListEntry& entry) {
   }
   for (size_t i : CachedEntityRoles()) {
     if (!records_.Details.Roles[i]) continue;
-    const char kind = EntityRoles()[i].CacheKind;
+    const TNameCacheKind kind = EntityRoles()[i].CacheKind;
     UpdateNameCache(entry.Name, kind, 'A');
     if (ItemEditorOpen) AddEditorListEntry(entry.Name, kind);
   }
@@ -715,16 +715,16 @@ void TfrmEntity::NamesAdded(const TListEntry& entry) {
 void TfrmEntity::NamesChanged(const TListEntry& before, const TListEntry& after) {
   if (IsPlace()) {
     if (before.Name != after.Name) {
-      UpdateNameCache(before.Name, 'P', 'D');
-      UpdateNameCache(after.Name, 'P', 'A');
-      if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, 'P');
+      UpdateNameCache(before.Name, TNameCacheKind::Place, 'D');
+      UpdateNameCache(after.Name, TNameCacheKind::Place, 'A');
+      if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, TNameCacheKind::Place);
     }
     if (schema::KeyName(before.Name) != schema::KeyName(after.Name))
       RollUpWindows().RefreshItemLists();
     return;
   }
   for (size_t i : CachedEntityRoles()) {
-    const char kind = EntityRoles()[i].CacheKind;
+    const TNameCacheKind kind = EntityRoles()[i].CacheKind;
     const bool was = saved_.Roles[i], is = records_.Details.Roles[i];
     if (was && !is) {
       UpdateNameCache(before.Name, kind, 'D');
@@ -750,7 +750,7 @@ void TfrmEntity::NamesDeleted(const TListEntry& entry) {
   }
   for (size_t i : CachedEntityRoles()) {
     if (!saved_.Roles[i]) continue;
-    const char kind = EntityRoles()[i].CacheKind;
+    const TNameCacheKind kind = EntityRoles()[i].CacheKind;
     UpdateNameCache(entry.Name, kind, 'D');
     if (ItemEditorOpen) RemoveEditorListEntry(entry.Name, kind);
   }

@@ -67,18 +67,19 @@ std::string PersonDescription(std::string_view first, std::string_view middle,
 
 const std::array<TEntityRole, kEntityRoleCount>& EntityRoles() {
   static const std::array<TEntityRole, kEntityRoleCount> roles = {{
-      {"ckbAdjuster", " &0 Adjuster", lists::IsAdjuster, ' ', true},
-      {"ckbAppraiser", " &1 Appraiser", lists::IsAppraiser, ' ', false},
-      {"ckbBenefactor", " &2 Benefactor", lists::IsBenefactor, 'F', true},
-      {"ckbBeneficiary", " &3 Beneficiary", lists::IsBeneficiary, 'B', true},
-      {"ckbBorrower", " &4 Borrower", lists::IsBorrower, 'G', true},
-      {"ckbBuyer", " &5 Buyer", lists::IsBuyer, 'Y', true},
-      {"ckbInsurance", " &6 Insurance", lists::IsInsuranceProvider, ' ', true},
-      {"ckbManufacturer", " &7 Manufacturer", lists::IsMadeBy, 'A', true},
-      {"ckbMerchant", " &8 Merchant", lists::IsMerchant, 'M', true},
-      {"ckbOwner", " &9 Owner", lists::IsOwner, 'N', true},
-      {"ckbWarranty", " &Warranty", lists::IsWarrantyProvider, ' ', true},
-      {"ckbMover", " &V Mover", lists::IsMover, ' ', false},
+      {"ckbAdjuster", " &0 Adjuster", lists::IsAdjuster, TNameCacheKind::None, true},
+      {"ckbAppraiser", " &1 Appraiser", lists::IsAppraiser, TNameCacheKind::None, false},
+      {"ckbBenefactor", " &2 Benefactor", lists::IsBenefactor, TNameCacheKind::Benefactor, true},
+      {"ckbBeneficiary", " &3 Beneficiary", lists::IsBeneficiary, TNameCacheKind::Beneficiary,
+       true},
+      {"ckbBorrower", " &4 Borrower", lists::IsBorrower, TNameCacheKind::Borrower, true},
+      {"ckbBuyer", " &5 Buyer", lists::IsBuyer, TNameCacheKind::Buyer, true},
+      {"ckbInsurance", " &6 Insurance", lists::IsInsuranceProvider, TNameCacheKind::None, true},
+      {"ckbManufacturer", " &7 Manufacturer", lists::IsMadeBy, TNameCacheKind::Manufacturer, true},
+      {"ckbMerchant", " &8 Merchant", lists::IsMerchant, TNameCacheKind::Merchant, true},
+      {"ckbOwner", " &9 Owner", lists::IsOwner, TNameCacheKind::Owner, true},
+      {"ckbWarranty", " &Warranty", lists::IsWarrantyProvider, TNameCacheKind::None, true},
+      {"ckbMover", " &V Mover", lists::IsMover, TNameCacheKind::None, false},
   }};
   return roles;
 }

@@ -44,12 +44,12 @@ std::string PersonDescription(std::string_view first, std::string_view middle,
                               std::string_view last);
 
 // The role check boxes of an entity, in the form's order; CacheKind is the
-// name cache (and item editor drop-down) the role fills, ' ' for none.
+// name cache (and item editor drop-down) the role fills, None for none.
 struct TEntityRole {
   const char* Box;
   const char* Caption;
   schema::FlagField Field;
-  char CacheKind;
+  TNameCacheKind CacheKind;
   bool Shown;  // the appraiser and mover boxes are hidden, written back as loaded
 };
 inline constexpr size_t kEntityRoleCount = 12;

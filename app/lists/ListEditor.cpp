@@ -548,23 +548,23 @@ void TListEditor::ShowSaveFailed(bool adding, const std::string& name, const std
 }
 
 void TListEditor::NamesAdded(const TListEntry& entry) {
-  const char letter = ToChar(texts_.Letter);
-  UpdateNameCache(entry.Name, letter, 'A');
-  AddEditorListEntry(entry.Name, letter);
+  const TNameCacheKind kind = NameCacheKindOf(texts_.Letter);
+  UpdateNameCache(entry.Name, kind, 'A');
+  AddEditorListEntry(entry.Name, kind);
 }
 
 void TListEditor::NamesChanged(const TListEntry& before, const TListEntry& after) {
   if (Upper(before.Name) == Upper(after.Name)) return;
-  const char letter = ToChar(texts_.Letter);
-  UpdateNameCache(before.Name, letter, 'D');
-  UpdateNameCache(after.Name, letter, 'A');
-  if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, letter);
+  const TNameCacheKind kind = NameCacheKindOf(texts_.Letter);
+  UpdateNameCache(before.Name, kind, 'D');
+  UpdateNameCache(after.Name, kind, 'A');
+  if (ItemEditorOpen) RenameEditorListEntry(before.Name, after.Name, kind);
 }
 
 void TListEditor::NamesDeleted(const TListEntry& entry) {
-  const char letter = ToChar(texts_.Letter);
-  UpdateNameCache(entry.Name, letter, 'D');
-  RemoveEditorListEntry(entry.Name, letter);
+  const TNameCacheKind kind = NameCacheKindOf(texts_.Letter);
+  UpdateNameCache(entry.Name, kind, 'D');
+  RemoveEditorListEntry(entry.Name, kind);
 }
 
 void TListEditor::FocusFirstField() {

@@ -626,8 +626,9 @@ void TfrmListing::ApplyJournalAfterNew(const std::vector<std::string>& lines) {
     ++EntryCount;
     InsertRow(line.Name, line.Description);
     if (ListLetter != TListType::Entity) {
-      if (IsOneOf(ListLetter, "COPXIWZ")) UpdateNameCache(line.Name, ToChar(ListLetter), 'A');
-      if (ItemEditorOpen) AddEditorListEntry(line.Name, ToChar(ListLetter));
+      if (IsOneOf(ListLetter, "COPXIWZ"))
+        UpdateNameCache(line.Name, NameCacheKindOf(ListLetter), 'A');
+      if (ItemEditorOpen) AddEditorListEntry(line.Name, NameCacheKindOf(ListLetter));
     }
     last = line.Name;
   }
@@ -635,7 +636,7 @@ void TfrmListing::ApplyJournalAfterNew(const std::vector<std::string>& lines) {
 }
 
 void TfrmListing::ApplyJournalAfterEdit(const std::vector<std::string>& lines) {
-  const char kind = ToChar(ListLetter);
+  const TNameCacheKind kind = NameCacheKindOf(ListLetter);
   const bool cached = IsOneOf(ListLetter, "COPXIWZ");
   for (const std::string& text : lines) {
     const TJournalLine line = ReadJournalLine(text);

@@ -22,7 +22,7 @@ constexpr int kRowTop = 14;
 constexpr int kRowHeight = 30;
 
 // The names of a cache without its separator line.
-void FillFromCache(TComboBox* combo, char kind) {
+void FillFromCache(TComboBox* combo, TNameCacheKind kind) {
   const TNameCache& cache = *NameCache(kind);
   combo->Items()->BeginUpdate();
   combo->Items()->Clear();
@@ -79,16 +79,17 @@ void TfrmGlobalDefaults::LoadControls() {
   const TEntryDefaults& d = Settings.EntryDefaults;
   const struct {
     TComboBox* combo;
-    char cache;
+    TNameCacheKind cache;
     TListType letter;
     int32_t number;
-  } lists[] = {{cbxBeneficiary, 'B', TListType::Entity, d.Beneficiary},
-               {cbxBeneficiary2, 'B', TListType::Entity, d.ContingentBeneficiary},
-               {cbxBox, 'X', TListType::Box, d.Box},
-               {cbxPolicy, 'I', TListType::Policy, d.Policy},
-               {cbxOwner, 'N', TListType::Entity, d.Owner},
-               {cbxPlace, 'P', TListType::Place, d.Place},
-               {cbxWarranty, 'W', TListType::Warranty, d.Warranty}};
+  } lists[] = {
+      {cbxBeneficiary, TNameCacheKind::Beneficiary, TListType::Entity, d.Beneficiary},
+      {cbxBeneficiary2, TNameCacheKind::Beneficiary, TListType::Entity, d.ContingentBeneficiary},
+      {cbxBox, TNameCacheKind::Box, TListType::Box, d.Box},
+      {cbxPolicy, TNameCacheKind::Policy, TListType::Policy, d.Policy},
+      {cbxOwner, TNameCacheKind::Owner, TListType::Entity, d.Owner},
+      {cbxPlace, TNameCacheKind::Place, TListType::Place, d.Place},
+      {cbxWarranty, TNameCacheKind::Warranty, TListType::Warranty, d.Warranty}};
   for (const auto& l : lists) {
     FillFromCache(l.combo, l.cache);
     SelectName(l.combo, ListEntryName(l.letter, l.number));

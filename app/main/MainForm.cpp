@@ -44,13 +44,18 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-constexpr const char* kNameCacheKinds = "COPZXIWFBGYAMN";
+constexpr TNameCacheKind kNameCacheKinds[] = {
+    TNameCacheKind::Category, TNameCacheKind::Condition,  TNameCacheKind::Place,
+    TNameCacheKind::Zone,     TNameCacheKind::Box,        TNameCacheKind::Policy,
+    TNameCacheKind::Warranty, TNameCacheKind::Benefactor, TNameCacheKind::Beneficiary,
+    TNameCacheKind::Borrower, TNameCacheKind::Buyer,      TNameCacheKind::Manufacturer,
+    TNameCacheKind::Merchant, TNameCacheKind::Owner};
 
 // The place chooser's names: the place name cache's lines.
 class TCachedPlaceNames : public TPlaceNames {
  public:
   std::vector<AnsiString> Names() override {
-    const TNameCache& places = *NameCache('P');
+    const TNameCache& places = *NameCache(TNameCacheKind::Place);
     std::vector<AnsiString> names;
     for (int i = 0; i < places.Count(); ++i) names.push_back(places[i]);
     return names;
@@ -129,7 +134,7 @@ void TMainForm::FormCreate() {
   DetectListFonts();
   ItemToRefind = {};
   QuietItemListRefresh = false;
-  for (const char* k = kNameCacheKinds; *k; ++k) NameCache(*k)->Reset();
+  for (TNameCacheKind kind : kNameCacheKinds) NameCache(kind)->Reset();
   // The place chooser offers the places of the cache.
   static TCachedPlaceNames placeNames;
   InstallPort<TPlaceNames>(&placeNames);
@@ -379,7 +384,7 @@ void TMainForm::FormClose(TCloseAction& action) {
 }
 
 void TMainForm::FormDestroy() {
-  for (const char* k = kNameCacheKinds; *k; ++k) NameCache(*k)->Reset();
+  for (TNameCacheKind kind : kNameCacheKinds) NameCache(kind)->Reset();
 }
 
 void TMainForm::FormKeyDown(uint16_t& key, TShiftState) {

@@ -87,7 +87,7 @@ class THourglass {
 };
 
 // A name cache holds an entry when it has more lines than its separator.
-bool CacheHoldsEntries(char kind) {
+bool CacheHoldsEntries(TNameCacheKind kind) {
   TNameCache* cache = NameCache(kind);
   return cache && cache->Count() >= 2;
 }
@@ -550,24 +550,25 @@ void TMainForm::PrintListReport() {
 void TMainForm::ReportsMenu1Click(int32_t reportType) {
   struct Need {
     int32_t type;
-    char cache;  // the name cache that must hold an entry; 'L' a claim row
+    TNameCacheKind cache;  // the name cache that must hold an entry; Claim a claim row
     const char* refusal;
   };
   static constexpr Need kNeeds[] = {
-      {2, 'X', "There are no Boxes to print."},
-      {3, 'C', "There are no Categories to print."},
-      {5, 'L', "There are no Claims to print."},
-      {12, 'L', "There are no Claims to print."},
-      {6, 'I', "There are no Policies to print."},
-      {7, 'W', "There are no Warranties to print."},
-      {8, 'F', "There are no Benefactors to print."},
-      {9, 'A', "There are no Manufacturers to print."},
-      {10, 'M', "There are no Sellers to print."},
-      {11, 'B', "There are no Beneficiaries to print."},
+      {2, TNameCacheKind::Box, "There are no Boxes to print."},
+      {3, TNameCacheKind::Category, "There are no Categories to print."},
+      {5, TNameCacheKind::Claim, "There are no Claims to print."},
+      {12, TNameCacheKind::Claim, "There are no Claims to print."},
+      {6, TNameCacheKind::Policy, "There are no Policies to print."},
+      {7, TNameCacheKind::Warranty, "There are no Warranties to print."},
+      {8, TNameCacheKind::Benefactor, "There are no Benefactors to print."},
+      {9, TNameCacheKind::Manufacturer, "There are no Manufacturers to print."},
+      {10, TNameCacheKind::Merchant, "There are no Sellers to print."},
+      {11, TNameCacheKind::Beneficiary, "There are no Beneficiaries to print."},
   };
   for (const Need& need : kNeeds) {
     if (need.type != reportType) continue;
-    bool found = need.cache == 'L' ? ClaimRowExists() : CacheHoldsEntries(need.cache);
+    bool found =
+        need.cache == TNameCacheKind::Claim ? ClaimRowExists() : CacheHoldsEntries(need.cache);
     if (!found) {
       Warn(need.refusal);
       return;

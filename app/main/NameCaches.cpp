@@ -18,16 +18,17 @@ namespace {
 constexpr std::string_view kKinds = "ZXCOFBGYAMNPIW";
 // The entity role caches and the flag each reads.
 struct TRole {
-  char Kind;
+  TNameCacheKind Kind;
   schema::FlagField Flag;
 };
-constexpr std::array<TRole, 7> kRoles = {{{'F', schema::lists::IsBenefactor},
-                                          {'B', schema::lists::IsBeneficiary},
-                                          {'G', schema::lists::IsBorrower},
-                                          {'Y', schema::lists::IsBuyer},
-                                          {'A', schema::lists::IsMadeBy},
-                                          {'M', schema::lists::IsMerchant},
-                                          {'N', schema::lists::IsOwner}}};
+constexpr std::array<TRole, 7> kRoles = {
+    {{TNameCacheKind::Benefactor, schema::lists::IsBenefactor},
+     {TNameCacheKind::Beneficiary, schema::lists::IsBeneficiary},
+     {TNameCacheKind::Borrower, schema::lists::IsBorrower},
+     {TNameCacheKind::Buyer, schema::lists::IsBuyer},
+     {TNameCacheKind::Manufacturer, schema::lists::IsMadeBy},
+     {TNameCacheKind::Merchant, schema::lists::IsMerchant},
+     {TNameCacheKind::Owner, schema::lists::IsOwner}}};
 
 std::array<TNameCache, kKinds.size()> caches;
 
@@ -84,14 +85,14 @@ void TNameCache::Delete(std::string_view name) {
   if (at < lines_.Count() && CompareNames(lines_[at], name) == 0) lines_.Delete(at);
 }
 
-TNameCache* NameCache(char kind) {
-  const size_t at = kKinds.find(kind);
+TNameCache* NameCache(TNameCacheKind kind) {
+  const size_t at = kKinds.find(ToChar(kind));
   return at == std::string_view::npos ? nullptr : &caches[at];
 }
 
-void LoadNameCaches(char listLetter) {
+void LoadNameCaches(TListType listLetter) {
   zdb::TZDBTable& lists = *DataMod->Lists;
-  const std::string letter(1, listLetter);
+  const std::string letter = ToText(listLetter);
   // The range covers every name of the type: four leading fields.
   for (bool low : {true, false}) {
     if (low)
@@ -118,19 +119,19 @@ void LoadNameCaches(char listLetter) {
     roleFlags[i] = rowfields::Field(lists, kRoles[i].Flag);
     roleCaches[i] = NameCache(kRoles[i].Kind);
   }
-  TNameCache* cache = NameCache(listLetter == 'E' ? '\0' : listLetter);
+  TNameCache* cache = NameCache(NameCacheKindOf(listLetter));
   for (lists.First(); !lists.Eof(); lists.Next()) {
     if (bookset->AsInteger() != CurrentBookset || book->AsInteger() != 0 ||
         type->AsString() != letter)
       break;
-    if (listLetter == 'E') {
+    if (listLetter == TListType::Entity) {
       for (size_t i = 0; i < kRoles.size(); ++i)
         if (roleFlags[i]->AsBoolean()) roleCaches[i]->Append(name->AsString());
       continue;
     }
     if (!cache) continue;
-    if (listLetter == 'C' && number->AsInteger() <= 0) continue;
-    if (listLetter == 'I' && upperName->AsString().starts_with('*')) continue;
+    if (listLetter == TListType::Category && number->AsInteger() <= 0) continue;
+    if (listLetter == TListType::Policy && upperName->AsString().starts_with('*')) continue;
     cache->Append(name->AsString());
   }
 }
@@ -138,10 +139,13 @@ void LoadNameCaches(char listLetter) {
 void ReloadNameCaches() {
   DataMod->Lists->SetIndexName(schema::lists::ByNameIndex);
   for (TNameCache& cache : caches) cache.Reset();
-  for (char letter : std::string_view("ZXCOEPIW")) LoadNameCaches(letter);
+  for (TListType letter :
+       {TListType::Zone, TListType::Box, TListType::Category, TListType::Condition,
+        TListType::Entity, TListType::Place, TListType::Policy, TListType::Warranty})
+    LoadNameCaches(letter);
 }
 
-void UpdateNameCache(std::string_view name, char kind, char action) {
+void UpdateNameCache(std::string_view name, TNameCacheKind kind, char action) {
   TNameCache* cache = NameCache(kind);
   if (!cache) return;
   if (action == 'A')

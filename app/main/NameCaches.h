@@ -1,5 +1,5 @@
-// The name caches: one sorted list of entry names per kind (NameCacheKind
-// letter) that the drop-downs of the item editor, the report options, the
+// The name caches: one sorted list of entry names per kind (TNameCacheKind,
+// app/datamodel/Codes.h) that the drop-downs of the item editor, the report options, the
 // entry defaults, the place chooser and the item movers offer, so that none
 // of them reads the Lists table. They are loaded with the bookset's
 // settings (ReloadNameCaches) and kept in step by the list editors
@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/datamodel/Codes.h"
 #include "platform/rtl/Classes.h"
 
 namespace app {
@@ -58,20 +59,20 @@ class TNameCache {
   rtl::TStringList lines_;
 };
 
-// The cache of a NameCacheKind letter; null for any other letter.
-TNameCache* NameCache(char kind);
+// The cache of a kind; null for a kind without one (Room, Claim, None).
+TNameCache* NameCache(TNameCacheKind kind);
 
 // Appends the names of the bookset-level entries of the list type to its
-// cache (for "E" to the seven role caches), reading DataMod->Lists on the
+// cache (for an entity to the seven role caches), reading DataMod->Lists on the
 // index "ByName" under a key range that it cancels however it ends. The
 // caller has reset the caches.
-void LoadNameCaches(char listLetter);
+void LoadNameCaches(TListType listLetter);
 // Resets every cache and loads it from the bookset in force (Lists is left
 // on "ByName").
 void ReloadNameCaches();
 // Keeps one cache in step with a list editor: Action 'A' adds the name, 'D'
 // deletes it (a rename is a delete of the old name and an add of the new
-// one). Any other kind or action does nothing.
-void UpdateNameCache(std::string_view name, char kind, char action);
+// one). A kind without a cache, or any other action, does nothing.
+void UpdateNameCache(std::string_view name, TNameCacheKind kind, char action);
 
 }  // namespace app

@@ -449,7 +449,8 @@ void TfrmReportItems::PlaceRows(int detailRow, int orderRow) {
   }
 }
 
-void TfrmReportItems::FillEntryList(TComboBox* list, char cacheKind, const std::string& allEntry) {
+void TfrmReportItems::FillEntryList(TComboBox* list, TNameCacheKind cacheKind,
+                                    const std::string& allEntry) {
   list->Clear();
   const TNameCache* cache = NameCache(cacheKind);
   list->Items()->Add(allEntry);
@@ -470,7 +471,7 @@ void TfrmReportItems::FillReportChoices() {
   // 2. Type 2: the boxes.
   if (type == BoxesByLocation) {
     lblBook->SetCaption("Bo&x");
-    FillEntryList(cbxItemBook, 'X', Blanks(16) + "ALL BOXES");
+    FillEntryList(cbxItemBook, TNameCacheKind::Box, Blanks(16) + "ALL BOXES");
   }
   cbxPrintOrder->Clear();
   // 3. The ALL ITEMS orders.
@@ -485,14 +486,14 @@ void TfrmReportItems::FillReportChoices() {
   // 5. The location lists.
   if (IsLocationType(type) || type == BoxesByLocation) {
     gbxLocation->Font()->SetColor(clTeal);
-    FillEntryList(cbxPlace, 'P', Blanks(15) + "ALL PLACES");
+    FillEntryList(cbxPlace, TNameCacheKind::Place, Blanks(15) + "ALL PLACES");
     cbxPlace->Items()->Insert(1, Blanks(15) + "UNASSIGNED");
     cbxPlace->SetItemIndex(0);
     cbxRoom->Clear();
     cbxRoom->Items()->Add(Blanks(15) + "ALL ROOMS");
     cbxRoom->SetItemIndex(0);
     SetZoneList("ALL ZONES");
-    FillEntryList(cbxSaveZones, 'Z', Blanks(15) + "ALL ZONES");
+    FillEntryList(cbxSaveZones, TNameCacheKind::Zone, Blanks(15) + "ALL ZONES");
     cbxSaveZones->Items()->Insert(1, Blanks(15) + "UNASSIGNED");
     SetLocationListsVisible(true);
   }
@@ -503,7 +504,7 @@ void TfrmReportItems::FillReportChoices() {
     lblPrintOrder->SetCaption(EntryLabel(type));
     switch (type) {
       case Categories:
-        FillEntryList(cbxPrintOrder, 'C', Blanks(11) + "ALL CATEGORIES");
+        FillEntryList(cbxPrintOrder, TNameCacheKind::Category, Blanks(11) + "ALL CATEGORIES");
         cbxPrintOrder->Items()->Insert(1, Blanks(9) + "*UNASSIGNED ONLY");
         cbxPrintOrder->SetItemIndex(1);
         break;
@@ -511,22 +512,22 @@ void TfrmReportItems::FillReportChoices() {
         FillClaimChoices(false);
         break;
       case Policies:
-        FillEntryList(cbxPrintOrder, 'I', Blanks(15) + "ALL POLICIES");
+        FillEntryList(cbxPrintOrder, TNameCacheKind::Policy, Blanks(15) + "ALL POLICIES");
         break;
       case Warranties:
-        FillEntryList(cbxPrintOrder, 'W', Blanks(14) + "ALL WARRANTIES");
+        FillEntryList(cbxPrintOrder, TNameCacheKind::Warranty, Blanks(14) + "ALL WARRANTIES");
         break;
       case Benefactors:
-        FillEntryList(cbxPrintOrder, 'F', Blanks(9) + "ALL BENEFACTORS");
+        FillEntryList(cbxPrintOrder, TNameCacheKind::Benefactor, Blanks(9) + "ALL BENEFACTORS");
         break;
       case Manufacturers:
-        FillEntryList(cbxPrintOrder, 'A', Blanks(7) + "ALL MANUFACTURERS");
+        FillEntryList(cbxPrintOrder, TNameCacheKind::Manufacturer, Blanks(7) + "ALL MANUFACTURERS");
         break;
       case Sellers:
-        FillEntryList(cbxPrintOrder, 'M', Blanks(14) + "ALL SELLERS");
+        FillEntryList(cbxPrintOrder, TNameCacheKind::Merchant, Blanks(14) + "ALL SELLERS");
         break;
       case Owners:
-        FillEntryList(cbxPrintOrder, 'N', Blanks(14) + "ALL OWNERS");
+        FillEntryList(cbxPrintOrder, TNameCacheKind::Owner, Blanks(14) + "ALL OWNERS");
         break;
       default:
         break;
@@ -537,7 +538,7 @@ void TfrmReportItems::FillReportChoices() {
     for (const std::string& s : {Blanks(17) + "PRIMARY", Blanks(15) + "CONTINGENT"})
       cbxPrintOrder->Items()->Add(s);
     for (TComboBox* list : {cbxNine, cbxTen}) {
-      FillEntryList(list, 'B', Blanks(10) + "ALL BENEFICIARIES");
+      FillEntryList(list, TNameCacheKind::Beneficiary, Blanks(10) + "ALL BENEFICIARIES");
       list->Items()->Insert(1, Blanks(10) + "*UNASSIGNED ONLY");
       list->SetItemIndex(0);
     }
@@ -568,7 +569,7 @@ void TfrmReportItems::FillReportChoices() {
   } else {
     if (type == ItemsInBoxes) {
       lblPrintOrder->SetCaption("Bo&x");
-      FillEntryList(cbxPrintOrder, 'X', Blanks(16) + "ALL BOXES");
+      FillEntryList(cbxPrintOrder, TNameCacheKind::Box, Blanks(16) + "ALL BOXES");
     }
     cbxDetailLevel->Items()->Add("  SIMPLE LIST - DESCRIPTIONS");
     if (type != ClosedClaims) cbxDetailLevel->Items()->Add("    SIMPLE LIST - LOCATIONS");

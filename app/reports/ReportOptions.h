@@ -171,7 +171,7 @@ class TfrmReportItems : public ui::TForm {
   void FillBookChoices();
   void FillClaimChoices(bool closedOnly);
   void FillRoomChoices(const std::string& placeName);
-  void FillEntryList(ui::TComboBox* list, char cacheKind, const std::string& allEntry);
+  void FillEntryList(ui::TComboBox* list, TNameCacheKind cacheKind, const std::string& allEntry);
   void ApplyPresets();
   void CheckStatusesFromFlags();
   void HideStatusSelection();

@@ -88,20 +88,24 @@ class EditorListSyncTest : public RollUpTest {
 
 TEST_F(EditorListSyncTest, EachKindChangesItsDropDownOnItsPageOnly) {
   using C = TEditorCombo;
+  using K = TNameCacheKind;
   struct Case {
-    char kind;
+    K kind;
     int32_t page;
     std::vector<C> combos;
   };
   const Case cases[] = {
-      {'A', 1, {C::MadeBy}}, {'C', 1, {C::Combo1}}, {'O', 1, {C::Condition}},
-      {'P', 2, {C::Combo1}}, {'Z', 2, {C::Combo3}}, {'X', 2, {C::Box}},
-      {'X', 8, {C::Combo1}}, {'F', 3, {C::Combo3}}, {'M', 3, {C::Combo1}},
-      {'Y', 3, {C::Combo2}}, {'G', 6, {C::Combo1}}, {'B', 6, {C::Combo2, C::Combo3}},
-      {'I', 7, {C::Combo1}}, {'W', 7, {C::Combo3}}, {'N', 8, {C::Combo2}},
+      {K::Manufacturer, 1, {C::MadeBy}}, {K::Category, 1, {C::Combo1}},
+      {K::Condition, 1, {C::Condition}}, {K::Place, 2, {C::Combo1}},
+      {K::Zone, 2, {C::Combo3}},         {K::Box, 2, {C::Box}},
+      {K::Box, 8, {C::Combo1}},          {K::Benefactor, 3, {C::Combo3}},
+      {K::Merchant, 3, {C::Combo1}},     {K::Buyer, 3, {C::Combo2}},
+      {K::Borrower, 6, {C::Combo1}},     {K::Beneficiary, 6, {C::Combo2, C::Combo3}},
+      {K::Policy, 7, {C::Combo1}},       {K::Warranty, 7, {C::Combo3}},
+      {K::Owner, 8, {C::Combo2}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(1, c.kind) + " page " + std::to_string(c.page));
+    SCOPED_TRACE(ToText(c.kind) + " page " + std::to_string(c.page));
     host_.Page = c.page;
     for (C combo : c.combos) host_.Fill(combo, {"Apple", "Pear"}, 2);
     AddEditorListEntry("kiwi", c.kind);
@@ -123,20 +127,20 @@ TEST_F(EditorListSyncTest, EachKindChangesItsDropDownOnItsPageOnly) {
 TEST_F(EditorListSyncTest, NamesGoToTheirSortedPlaceAndTheSelectionStaysUnlessRenamed) {
   host_.Page = 2;
   host_.Fill(TEditorCombo::Combo3, {}, 0);
-  AddEditorListEntry("North", 'Z');  // only the separator: appended
-  AddEditorListEntry("South", 'Z');  // after every line: appended
-  AddEditorListEntry("East", 'Z');
+  AddEditorListEntry("North", TNameCacheKind::Zone);  // only the separator: appended
+  AddEditorListEntry("South", TNameCacheKind::Zone);  // after every line: appended
+  AddEditorListEntry("East", TNameCacheKind::Zone);
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo3)), "East|North|South");
   host_.At(TEditorCombo::Combo3)->SetItemIndex(3);
-  RenameEditorListEntry("North", "West", 'Z');  // not the selected one
+  RenameEditorListEntry("North", "West", TNameCacheKind::Zone);  // not the selected one
   EXPECT_EQ(host_.At(TEditorCombo::Combo3)->Text(), "South");
-  RemoveEditorListEntry("South", 'Z');  // the selected one: the separator
+  RemoveEditorListEntry("South", TNameCacheKind::Zone);  // the selected one: the separator
   EXPECT_EQ(host_.At(TEditorCombo::Combo3)->ItemIndex(), 0);
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo3)), "East|West");
   // Page 8's document box stays as it is when another box is renamed.
   host_.Page = 8;
   host_.Fill(TEditorCombo::Combo1, {"Box A", "Box B"}, 1);
-  RenameEditorListEntry("Box B", "Box C", 'X');
+  RenameEditorListEntry("Box B", "Box C", TNameCacheKind::Box);
   EXPECT_EQ(host_.At(TEditorCombo::Combo1)->Text(), "Box A");
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo1)), "Box A|Box C");
 }
@@ -145,21 +149,21 @@ TEST_F(EditorListSyncTest, RoomsOfTheChosenPlaceAndClaimsOfTheChosenPolicyOnly) 
   host_.Page = 2;
   host_.Fill(TEditorCombo::Combo1, {"House", "Shed"}, 1);  // House (place 1)
   host_.Fill(TEditorCombo::Combo2, {});
-  AddEditorListEntry("Loft", 'R');  // a room of the shed
-  AddEditorListEntry("Cellar", 'R');
+  AddEditorListEntry("Loft", TNameCacheKind::Room);  // a room of the shed
+  AddEditorListEntry("Cellar", TNameCacheKind::Room);
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Cellar");
   host_.At(TEditorCombo::Combo1)->SetItemIndex(0);
   host_.Fill(TEditorCombo::Combo2, {});
-  AddEditorListEntry("Cellar", 'R');
+  AddEditorListEntry("Cellar", TNameCacheKind::Room);
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "");
 
   host_.Page = 7;
   host_.Fill(TEditorCombo::Combo1, {"Auto", "Home Policy"}, 1);  // Auto (policy 2)
   host_.Fill(TEditorCombo::Combo2, {});
-  AddEditorListEntry("Flood", 'L');  // filed on Home Policy
+  AddEditorListEntry("Flood", TNameCacheKind::Claim);  // filed on Home Policy
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "");
   host_.At(TEditorCombo::Combo1)->SetItemIndex(2);
-  AddEditorListEntry("Flood", 'L');
+  AddEditorListEntry("Flood", TNameCacheKind::Claim);
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo2)), "Flood");
 }
 
@@ -217,8 +221,8 @@ TEST_F(EditorListSyncTest, NothingHappensWhileNoEditorIsOpen) {
   host_.Page = 1;
   host_.Fill(TEditorCombo::Combo1, {"Tools"}, 1);
   ItemEditorOpen = false;
-  AddEditorListEntry("Lamps", 'C');
-  RemoveEditorListEntry("Tools", 'C');
+  AddEditorListEntry("Lamps", TNameCacheKind::Category);
+  RemoveEditorListEntry("Tools", TNameCacheKind::Category);
   EXPECT_EQ(THost::Lines(host_.At(TEditorCombo::Combo1)), "Tools");
   EXPECT_FALSE(EditorShowsClaim("Tools"));
 }

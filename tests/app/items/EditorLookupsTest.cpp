@@ -75,14 +75,14 @@ TEST_F(EditorLookupsTest, EntriesChangedElsewhereReachThePageShownInEachMode) {
     ui::TComboBox* categories = e->combobox1;
     Fill(categories, {"Lamps", "Tools"}, mode == TEditorMode::Add ? "" : "Tools");
     Fill(e->combobox3, {});
-    app::AddEditorListEntry("Garden", 'C');
-    app::RenameEditorListEntry("Tools", "Hardware", 'C');
-    app::RemoveEditorListEntry("Lamps", 'C');
+    app::AddEditorListEntry("Garden", app::TNameCacheKind::Category);
+    app::RenameEditorListEntry("Tools", "Hardware", app::TNameCacheKind::Category);
+    app::RemoveEditorListEntry("Lamps", app::TNameCacheKind::Category);
     EXPECT_EQ(Lines(categories), "Garden|Hardware");
     EXPECT_EQ(categories->ItemIndex() > 0 ? categories->Text() : std::string(),
               mode == TEditorMode::Add ? "" : "Hardware");
     // Zones are on page 2, which is not shown.
-    app::AddEditorListEntry("South", 'Z');
+    app::AddEditorListEntry("South", app::TNameCacheKind::Zone);
     EXPECT_EQ(Lines(e->combobox3).find("South"), std::string::npos);
     // The renamed category stands in the item's page now: closing a change
     // asks as closing an addition with input does.

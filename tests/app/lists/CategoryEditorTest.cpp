@@ -72,7 +72,9 @@ class CategoryEditorTest : public RollUpTest {
     TDataMod::OpenOnFirstUse(*dm().Lists20, "ByName");
     return dm().Lists20->LocateKey({0, 0, "C", 0, upper});
   }
-  bool Cached(const std::string& name) { return NameCache('C')->Lines().IndexOf(name) >= 0; }
+  bool Cached(const std::string& name) {
+    return NameCache(TNameCacheKind::Category)->Lines().IndexOf(name) >= 0;
+  }
 
   std::string shown_;
 };

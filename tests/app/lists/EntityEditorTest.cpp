@@ -136,7 +136,7 @@ class EntityEditorTest : public RollUpTest {
     EXPECT_TRUE(Has(letter, upper)) << upper;
     return *dm().Lists20;
   }
-  static bool Cached(char kind, const std::string& name) {
+  static bool Cached(TNameCacheKind kind, const std::string& name) {
     return NameCache(kind)->Lines().IndexOf(name) >= 0;
   }
   static void Tick(TfrmEntity& f, const char* box, bool on) {
@@ -284,7 +284,7 @@ TEST_F(EntityEditorTest, NamesWithinTheRulesAreAddedWithTheirDescriptions) {
   EXPECT_EQ(System("SC0950"), entities + 3);
   EXPECT_EQ(System("SC0960"), places + 1);
   EXPECT_EQ(Settings.PlaceCount, places + 1);
-  EXPECT_TRUE(Cached('P', "Barn"));
+  EXPECT_TRUE(Cached(TNameCacheKind::Place, "Barn"));
   ExpectVerified("four added");
 }
 
@@ -305,9 +305,12 @@ TEST_F(EntityEditorTest, APersonWithRolesReachesTheirCachesAndTheItemEditor) {
       },
       script);
   EXPECT_EQ(journal, std::vector<std::string>{JournalAddLine("Ann Lee", "Ann Lee")});
-  EXPECT_TRUE(Cached('Y', "Ann Lee"));
-  EXPECT_TRUE(Cached('M', "Ann Lee"));
-  for (char kind : {'F', 'B', 'G', 'A', 'N'}) EXPECT_FALSE(Cached(kind, "Ann Lee")) << kind;
+  EXPECT_TRUE(Cached(TNameCacheKind::Buyer, "Ann Lee"));
+  EXPECT_TRUE(Cached(TNameCacheKind::Merchant, "Ann Lee"));
+  for (TNameCacheKind kind :
+       {TNameCacheKind::Benefactor, TNameCacheKind::Beneficiary, TNameCacheKind::Borrower,
+        TNameCacheKind::Manufacturer, TNameCacheKind::Owner})
+    EXPECT_FALSE(Cached(kind, "Ann Lee")) << ToText(kind);
   EXPECT_EQ(host_.Lines(TEditorCombo::Combo2), "Ann Lee");  // buyer
   EXPECT_EQ(host_.Lines(TEditorCombo::Combo1), "Ann Lee");  // merchant
   EXPECT_EQ(host_.Lines(TEditorCombo::Combo3), "");         // benefactor
@@ -352,12 +355,12 @@ TEST_F(EntityEditorTest, ARenamedBuyerTakesItsNewNameEverywhereAndAnUntickedRole
   EXPECT_EQ(journal,
             (std::vector<std::string>{JournalRenameLine("Caf\xE9", "Corner Cafe", ""),
                                       JournalRenameLine("Corner Cafe", "Corner Bistro", "")}));
-  EXPECT_TRUE(Cached('Y', "Corner Bistro"));
+  EXPECT_TRUE(Cached(TNameCacheKind::Buyer, "Corner Bistro"));
   for (const char* old : {"Caf\xE9", "Corner Cafe"}) {
-    EXPECT_FALSE(Cached('Y', old)) << old;
-    EXPECT_FALSE(Cached('M', old)) << old;
+    EXPECT_FALSE(Cached(TNameCacheKind::Buyer, old)) << old;
+    EXPECT_FALSE(Cached(TNameCacheKind::Merchant, old)) << old;
   }
-  EXPECT_FALSE(Cached('M', "Corner Bistro"));
+  EXPECT_FALSE(Cached(TNameCacheKind::Merchant, "Corner Bistro"));
   EXPECT_EQ(host_.Lines(TEditorCombo::Combo2), "Corner Bistro");
   EXPECT_EQ(host_.Lines(TEditorCombo::Combo1), "");
   // The items name it by its number.
@@ -380,7 +383,7 @@ TEST_F(EntityEditorTest, ARenameInAnotherLetterCaseIsStored) {
     TListType letter;
     const char* before;
     const char* after;
-    char cache;
+    TNameCacheKind cache;
   };
   {
     // A buyer, so that a cache holds the name.
@@ -396,8 +399,8 @@ TEST_F(EntityEditorTest, ARenameInAnotherLetterCaseIsStored) {
         },
         script);
   }
-  const Case cases[] = {{TListType::Entity, "Ann Lee", "ANN LEE", 'Y'},
-                        {TListType::Place, "House", "HOUSE", 'P'}};
+  const Case cases[] = {{TListType::Entity, "Ann Lee", "ANN LEE", TNameCacheKind::Buyer},
+                        {TListType::Place, "House", "HOUSE", TNameCacheKind::Place}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after);
     std::vector<std::string> journal;
@@ -474,8 +477,8 @@ TEST_F(EntityEditorTest, APlaceTheItemEditorShowsCannotBeRenamedUntilItAddsInste
     EXPECT_EQ(dm().Items->FieldByName("IT0130")->AsString(), "Main House") << item;
   }
   EXPECT_EQ(At(dm().Lists20, {0, 25, "P", 0, 1}).FieldByName("SR0050")->AsString(), "Main House");
-  EXPECT_TRUE(Cached('P', "Main House"));
-  EXPECT_FALSE(Cached('P', "House"));
+  EXPECT_TRUE(Cached(TNameCacheKind::Place, "Main House"));
+  EXPECT_FALSE(Cached(TNameCacheKind::Place, "House"));
   EXPECT_EQ(host_.Lines(TEditorCombo::Combo1), "Main House");
   EXPECT_EQ(windows_.ItemListRefreshes, 1);
   EXPECT_EQ(windows_.ListRefreshes, 1);
@@ -707,7 +710,7 @@ TEST_F(EntityEditorTest, ADeletionTakesTheRowsAndShowsTheNeighbour) {
         },
         script);
   }
-  ASSERT_TRUE(Cached('N', "Bobby"));
+  ASSERT_TRUE(Cached(TNameCacheKind::Owner, "Bobby"));
   const int32_t addresses = System("SC1750");
   OpenItemEditor(8, TEditorMode::Edit);
   host_.Combo(TEditorCombo::Combo2)->Items()->Add("Bobby");
@@ -735,7 +738,7 @@ TEST_F(EntityEditorTest, ADeletionTakesTheRowsAndShowsTheNeighbour) {
   EXPECT_EQ(System("SC0950"), count - 1);
   EXPECT_EQ(System("SC1730"), deleted + 1);
   EXPECT_EQ(System("SC1750"), addresses + 1);
-  EXPECT_FALSE(Cached('N', "Bobby"));
+  EXPECT_FALSE(Cached(TNameCacheKind::Owner, "Bobby"));
   EXPECT_EQ(host_.Lines(TEditorCombo::Combo2), "");
   ExpectVerified("deleted");
 }

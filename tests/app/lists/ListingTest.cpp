@@ -217,7 +217,8 @@ TEST_F(ListingTest, JournalLinesGiveTheGridAReloadGives) {
   EXPECT_EQ(Names(*zones), "Attic|Basement|Cellar|North|Zebra");
   EXPECT_EQ(zones->ListGrid->Row(), 4);
   EXPECT_EQ(zones->EntryCount, 5);
-  EXPECT_GE(app::NameCache('Z')->Lines().IndexOf("Attic"), 1) << "the zones' name cache";
+  EXPECT_GE(app::NameCache(app::TNameCacheKind::Zone)->Lines().IndexOf("Attic"), 1)
+      << "the zones' name cache";
   const std::vector<std::string> applied = AllCells(*zones);
   zones->LoadGrid();
   EXPECT_EQ(AllCells(*zones), applied);
@@ -238,8 +239,8 @@ TEST_F(ListingTest, JournalLinesGiveTheGridAReloadGives) {
   EXPECT_EQ(conditions->SelectedName(), "Used");
   EXPECT_EQ(conditions->Cell(1, 1), "Fair");
   EXPECT_EQ(conditions->EntryCount, count);
-  EXPECT_EQ(app::NameCache('O')->Lines().IndexOf("Good"), -1);
-  EXPECT_GE(app::NameCache('O')->Lines().IndexOf("Used"), 1);
+  EXPECT_EQ(app::NameCache(app::TNameCacheKind::Condition)->Lines().IndexOf("Good"), -1);
+  EXPECT_GE(app::NameCache(app::TNameCacheKind::Condition)->Lines().IndexOf("Used"), 1);
   const std::vector<std::string> renamed = AllCells(*conditions);
   conditions->LoadGrid();
   EXPECT_EQ(AllCells(*conditions), renamed);

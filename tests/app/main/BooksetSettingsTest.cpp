@@ -178,7 +178,7 @@ TEST_F(BooksetSettingsTest, TheLastActiveBooksetsRowGivesEverySetting) {
   EXPECT_EQ(Settings.ValueGridMaxYears, 15);
   EXPECT_EQ(Settings.RunStartTime, clock_.Now());
   // The caches of the bookset, and Lists left on "ByName".
-  EXPECT_EQ(NameCache('P')->Lines().Items(),
+  EXPECT_EQ(NameCache(TNameCacheKind::Place)->Lines().Items(),
             (std::vector<std::string>{std::string(SeparatorText), "Place3"}));
   EXPECT_EQ(DataMod->Lists->IndexName(), "ByName");
 
@@ -288,7 +288,7 @@ TEST_F(BooksetSettingsTest, RowZeroServesWhenNoOtherBooksetIsActiveOrItsRowIsMis
     EXPECT_EQ(Settings.CurrentValueBasis, ' ');
     EXPECT_EQ(Settings.ListDisplayZero, "");
     EXPECT_EQ(Settings.ListRowHeight, 21);  // Arial 10
-    EXPECT_EQ(NameCache('P')->Lines().Items(),
+    EXPECT_EQ(NameCache(TNameCacheKind::Place)->Lines().Items(),
               (std::vector<std::string>{std::string(SeparatorText), "Place0"}));
     TearDown();
   }

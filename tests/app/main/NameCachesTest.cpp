@@ -20,13 +20,13 @@ namespace {
 using Lines = std::vector<std::string>;
 const std::string kSep(SeparatorText);
 
-Lines LinesOf(char kind) {
+Lines LinesOf(TNameCacheKind kind) {
   return NameCache(kind)->Lines().Items();
 }
 
 // Fills cache C with the lines after its separator line, as loaded.
 void Fill(const Lines& lines) {
-  TNameCache& cache = *NameCache('C');
+  TNameCache& cache = *NameCache(TNameCacheKind::Category);
   cache.Reset();
   for (size_t i = 1; i < lines.size(); ++i) cache.Append(lines[i]);
 }
@@ -70,23 +70,23 @@ TEST(NameCache, AddAndDeleteKeepOneOrderAndIgnoreCase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fill(c.before);
-    UpdateNameCache(c.name, 'C', c.action);
-    EXPECT_EQ(LinesOf('C'), c.after);
+    UpdateNameCache(c.name, TNameCacheKind::Category, c.action);
+    EXPECT_EQ(LinesOf(TNameCacheKind::Category), c.after);
   }
 
   // A rename onto a cached name leaves one line of it.
   Fill({kSep, "Bench", "Chair", "Desk"});
-  UpdateNameCache("Chair", 'C', 'D');
-  UpdateNameCache("desk", 'C', 'A');
-  EXPECT_EQ(LinesOf('C'), (Lines{kSep, "Bench", "Desk"}));
+  UpdateNameCache("Chair", TNameCacheKind::Category, 'D');
+  UpdateNameCache("desk", TNameCacheKind::Category, 'A');
+  EXPECT_EQ(LinesOf(TNameCacheKind::Category), (Lines{kSep, "Bench", "Desk"}));
 
   // A kind that is no cache does nothing.
-  EXPECT_EQ(NameCache('R'), nullptr);
-  UpdateNameCache("Den", 'R', 'A');
+  EXPECT_EQ(NameCache(TNameCacheKind::Room), nullptr);
+  UpdateNameCache("Den", TNameCacheKind::Room, 'A');
 
   // Names the loader reads out of order still go to their place.
   Fill({kSep, "b", "d", "a", "c"});
-  EXPECT_EQ(LinesOf('C'), (Lines{kSep, "a", "b", "c", "d"}));
+  EXPECT_EQ(LinesOf(TNameCacheKind::Category), (Lines{kSep, "a", "b", "c", "d"}));
 }
 
 class NameCachesLoad : public ::testing::Test {
@@ -155,26 +155,26 @@ class NameCachesLoad : public ::testing::Test {
 TEST_F(NameCachesLoad, EveryKindFromItsRowsOfTheBookset) {
   ReloadNameCaches();
   const struct {
-    char kind;
+    TNameCacheKind kind;
     Lines names;
   } expected[] = {
-      {'C', {"Garden", "tools"}},  // not entry 0, nor the book's copy
-      {'O', {"Mint"}},
-      {'P', {"House"}},
-      {'Z', {"North"}},
-      {'X', {"attic box", "Blue Box"}},
-      {'I', {"Home Policy"}},  // not "*NOT COVERED"
-      {'W', {"Oven Warranty"}},
-      {'F', {"Bob"}},
-      {'B', {"Bob"}},
-      {'G', {"Bob"}},
-      {'Y', {"Ann"}},
-      {'A', {"Bob"}},
-      {'M', {"Bob", "Dee"}},
-      {'N', {"Ann"}},
+      {TNameCacheKind::Category, {"Garden", "tools"}},  // not entry 0, nor the book's copy
+      {TNameCacheKind::Condition, {"Mint"}},
+      {TNameCacheKind::Place, {"House"}},
+      {TNameCacheKind::Zone, {"North"}},
+      {TNameCacheKind::Box, {"attic box", "Blue Box"}},
+      {TNameCacheKind::Policy, {"Home Policy"}},  // not "*NOT COVERED"
+      {TNameCacheKind::Warranty, {"Oven Warranty"}},
+      {TNameCacheKind::Benefactor, {"Bob"}},
+      {TNameCacheKind::Beneficiary, {"Bob"}},
+      {TNameCacheKind::Borrower, {"Bob"}},
+      {TNameCacheKind::Buyer, {"Ann"}},
+      {TNameCacheKind::Manufacturer, {"Bob"}},
+      {TNameCacheKind::Merchant, {"Bob", "Dee"}},
+      {TNameCacheKind::Owner, {"Ann"}},
   };
   for (const auto& e : expected) {
-    SCOPED_TRACE(e.kind);
+    SCOPED_TRACE(ToText(e.kind));
     Lines lines = {kSep};
     lines.insert(lines.end(), e.names.begin(), e.names.end());
     EXPECT_EQ(LinesOf(e.kind), lines);
@@ -187,15 +187,15 @@ TEST_F(NameCachesLoad, EveryKindFromItsRowsOfTheBookset) {
   EXPECT_EQ(rows, 19);
 
   // Loading again starts from the separator.
-  UpdateNameCache("Shed", 'P', 'A');
+  UpdateNameCache("Shed", TNameCacheKind::Place, 'A');
   ReloadNameCaches();
-  EXPECT_EQ(LinesOf('P'), (Lines{kSep, "House"}));
+  EXPECT_EQ(LinesOf(TNameCacheKind::Place), (Lines{kSep, "House"}));
 
   // Another bookset.
   CurrentBookset = 1;
   ReloadNameCaches();
-  EXPECT_EQ(LinesOf('C'), (Lines{kSep, "Elsewhere"}));
-  EXPECT_EQ(LinesOf('M'), (Lines{kSep}));
+  EXPECT_EQ(LinesOf(TNameCacheKind::Category), (Lines{kSep, "Elsewhere"}));
+  EXPECT_EQ(LinesOf(TNameCacheKind::Merchant), (Lines{kSep}));
 }
 
 }  // namespace
