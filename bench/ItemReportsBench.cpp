@@ -4,7 +4,9 @@
 // generation of the simple listing's pages from it (each line's item read
 // from Items by key), timed apart, by item and by category, with the lines
 // and the pages as counters; and the consolidated listing by item, which
-// prints Items itself.
+// prints Items itself. The grouped listing of the items in categories (all
+// categories and the items without one: every item) beside it, its fill
+// walking the categories' links and its pages read the same way.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +19,7 @@
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/Startup.h"
+#include "app/reports/EntryLines.h"
 #include "app/reports/ItemLines.h"
 #include "app/reports/ReportPlan.h"
 #include "app/reports/ReportServices.h"
@@ -101,6 +104,43 @@ BENCHMARK(BM_GenerateAllItems)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// ITEMS IN CATEGORIES of every status, all item books, all categories and
+// the items without one, the simple listing of descriptions.
+app::TReportChoices AllCategories() {
+  app::TReportChoices c;
+  c.ReportType = app::TItemReport::Categories;
+  c.BooksetNo = app::CurrentBookset;
+  c.MinBookNo = 25;
+  c.OrderText = "ALL CATEGORIES";
+  c.Unassigned = true;
+  c.Statuses.fill(true);
+  return c;
+}
+
+void BM_FillCategoryLines(benchmark::State& state) {
+  TRunningProgram program;
+  const app::TReportChoices c = AllCategories();
+  for (auto _ : state) app::FillEntryLines(c);
+  state.counters["lines"] = static_cast<double>(app::DataMod->Reports->RecordCount());
+}
+BENCHMARK(BM_FillCategoryLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The grouped listing's pages, to the last, beside the ALL ITEMS listing
+// by category's (BM_GenerateAllItems/order:1).
+void BM_GenerateGroupedByCategory(benchmark::State& state) {
+  TRunningProgram program;
+  const app::TReportChoices c = AllCategories();
+  app::FillEntryLines(c);
+  int pages = 0;
+  for (auto _ : state) {
+    report::TReport* report = Bind(c);
+    pages = report->Prepare()->Count();
+  }
+  state.counters["lines"] = static_cast<double>(app::DataMod->Reports->RecordCount());
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_GenerateGroupedByCategory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Consolidated by item: no fill; the listing reads Items on "ByItemAll".
 void BM_GenerateConsolidatedByItem(benchmark::State& state) {

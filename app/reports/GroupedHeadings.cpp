@@ -246,6 +246,23 @@ bool BookLine(const TReportChoices& c, const std::string& bookKey, int32_t bookN
   return true;
 }
 
+bool GroupedSummaryPrints(const TReportChoices& c) {
+  if (!c.GrandTotals) return false;
+  switch (c.ReportType) {
+    case BoxesByLocation:
+      return c.BookIndex == 0;
+    case Categories:
+    case Claims:
+      return !(c.Consolidated() && c.OrderIndex > 0);
+    case ClosedClaims:
+      return c.OrderIndex <= 0;
+    case ItemsInBoxes:
+      return !(c.SingleBook() && c.OrderIndex > 0);
+    default:
+      return c.BookIndex <= 1;
+  }
+}
+
 std::string ClaimStateWord(const std::string& state) {
   if (state == "1") return "OPEN";
   if (state == "2") return "FILED";

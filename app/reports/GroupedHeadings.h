@@ -79,6 +79,12 @@ std::string LocationLine(const TReportChoices& choices);
 bool BookLine(const TReportChoices& choices, const std::string& bookKey, int32_t bookNo,
               std::string& line);
 
+// Whether the grand totals print: Print Grand Totals checked and, by type,
+// all boxes (2); not one entry of the consolidated books (3, 5); all
+// closed claims (12); not one box of one book (17); all item books or
+// consolidated (the others).
+bool GroupedSummaryPrints(const TReportChoices& choices);
+
 // The word of a claim's state in its heading: "OPEN", "FILED", "PAID",
 // "CLOSED", or "*Unknown".
 std::string ClaimStateWord(const std::string& state);

@@ -1,6 +1,7 @@
 #include "app/reports/ItemBlock.h"
 
 #include "app/datamodel/Codes.h"
+#include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/reports/ReportWork.h"
@@ -129,6 +130,13 @@ TItemBlock ClosedItemBlockOf(const zdb::TZDBTable& history) {
   b.Contingent = rowfields::Text(history, xh::Beneficiary2Name);
   ReadSizes(history, THistorySizeFields{}, b);
   return b;
+}
+
+bool LocateClosedItem(const std::string& claimKey, const std::string& itemKey) {
+  zdb::TZDBTable& history = *DataMod->History;
+  TDataMod::OpenOnFirstUse(history, xh::PrimaryIndex);
+  return history.LocateKey(
+      {std::string(1, static_cast<char>(TListType::Claim)), claimKey, itemKey});
 }
 
 rtl::Currency ItemClaimAmount(const zdb::TZDBTable& items) {

@@ -55,6 +55,10 @@ TItemBlock ItemBlockOf(const zdb::TZDBTable& items, bool heavy);
 // replacement).
 TItemBlock ClosedItemBlockOf(const zdb::TZDBTable& history);
 
+// Puts History (on its primary index) on the row of an item closed on a
+// claim, by the claim's key and the item's; false when there is none.
+bool LocateClosedItem(const std::string& claimKey, const std::string& itemKey);
+
 // The claim amount of an item on a claim: its repair cost when the claim
 // repairs it, else its replacement; 0 for an item on no claim.
 rtl::Currency ItemClaimAmount(const zdb::TZDBTable& items);

@@ -153,6 +153,12 @@ void TItemTemplate::EndAt(report::TReportLabel* label, int right) {
   label->SetBounds(right - kWidth, label->Top(), kWidth, label->Height());
 }
 
+void TItemTemplate::PlaceLeft(report::TReportLabel* label, int left) {
+  label->SetAlignment(ui::taLeftJustify);
+  label->SetAutoSize(true);
+  label->SetLeft(left);
+}
+
 const TReportChoices& TItemTemplate::Choices() {
   return ReportUnit.Choices;
 }

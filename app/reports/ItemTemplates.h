@@ -109,6 +109,10 @@ class TItemTemplate : public ui::TForm {
                                   int top);
   // Moves a right-aligned label so that its text ends at `right`.
   static void EndAt(report::TReportLabel* label, int right);
+  // Where a left-aligned, auto-sized label's text ends.
+  static int EndOf(const report::TReportLabel* label) { return label->Left() + label->Width(); }
+  // Makes a label left-aligned and auto-sized at `left`.
+  static void PlaceLeft(report::TReportLabel* label, int left);
 
   // The choices of the run in progress.
   static const TReportChoices& Choices();

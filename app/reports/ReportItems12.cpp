@@ -31,17 +31,6 @@ constexpr TLevelColumns kColumns[3] = {
     {{"DESCRIPTION", "CURRENT VALUE", "REPLACEMENT", "AMOUNT PAID"}, {164, 416, 530, 638}},
 };
 
-int EndOf(const TReportLabel* label) {
-  return label->Left() + label->Width();
-}
-
-// A text label of the detail band at a left edge, left-aligned.
-void PlaceLeft(TReportLabel* label, int left) {
-  label->SetAlignment(ui::taLeftJustify);
-  label->SetAutoSize(true);
-  label->SetLeft(left);
-}
-
 bool IsUnassignedKey(const std::string& key) {
   return key == kUnassignedKey;
 }

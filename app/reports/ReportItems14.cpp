@@ -5,6 +5,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
+#include "app/reports/ItemBlock.h"
 #include "app/reports/ReportWork.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/HistoryFields.h"
@@ -25,16 +26,6 @@ constexpr int kFooterTop = 4;
 constexpr int kBoxesTop = 22;
 constexpr int kCountEnd = 240;
 constexpr int kLineTop = 2;
-
-int EndOf(const TReportLabel* label) {
-  return label->Left() + label->Width();
-}
-
-void PlaceLeft(TReportLabel* label, int left) {
-  label->SetAlignment(ui::taLeftJustify);
-  label->SetAutoSize(true);
-  label->SetLeft(left);
-}
 
 // A status's word in the listing: "UNKNOWN" for a code of no box.
 std::string ListingStatusWord(char status) {
@@ -359,9 +350,8 @@ void TReportItems14::FillListingLine(bool& printBand) {
   rtl::Currency claim;
   std::string claimType;
   if (type == Claims && rowfields::Int(items, it::Claim) > 0) {
-    const bool repair = rowfields::Flag(items, it::ClaimRepair);
-    claim = repair ? rowfields::Money(items, it::RepairCost) : replacement;
-    claimType = repair ? "Repair" : "Replace";
+    claim = ItemClaimAmount(items);
+    claimType = rowfields::Flag(items, it::ClaimRepair) ? "Repair" : "Replace";
   }
   // 5. The status boxes of the reports that have them; other codes pass.
   const char status = rowfields::Letter(items, it::Status);
@@ -427,34 +417,27 @@ void TReportItems14::FillClosedClaimListingLine(bool&) {
   for (TReportLabel* l : {QRLabel20, QRLabel21, QRLabel22, QRLabel23, QRLabel24}) l->SetCaption("");
   // The line names its History row by the claim's and the item's keys.
   const std::string itemName = LineText(rt::Text3);
-  TDataMod::OpenOnFirstUse(history, xh::PrimaryIndex);
-  if (!history.LocateKey({std::string(1, static_cast<char>(TListType::Claim)), LineText(rt::Group2),
-                          LineText(rt::Group3)})) {
+  if (!LocateClosedItem(LineText(rt::Group2), LineText(rt::Group3))) {
     QRLabel20->SetCaption(itemName);
     QRLabel21->SetCaption("*** ERROR: ITEM NOT FOUND IN HISTORY ***");
     return;
   }
-  const rtl::Currency value = rowfields::Money(history, xh::CurrentValue);
-  const rtl::Currency replacement = rowfields::Money(history, xh::ReplacementValue);
-  const rtl::Currency paid = rowfields::Money(history, xh::PaidAmount);
-  const bool repair = rowfields::Flag(history, xh::ClaimRepair);
-  const rtl::Currency claim = repair ? rowfields::Money(history, xh::RepairCost) : replacement;
+  const TItemBlock block = ClosedItemBlockOf(history);
   QRLabel20->SetCaption(itemName);
-  const std::string description = rowfields::Text(history, xh::Description);
   if (level_ == TDetailLevel::Amounts) {
-    QRLabel21->SetCaption(description.substr(0, 28));
-    QRLabel22->SetCaption(AmountText(value));
-    QRLabel23->SetCaption(AmountText(paid));
-    QRLabel24->SetCaption(AmountText(claim));
-    Count(value, paid, claim, true, false);
+    QRLabel21->SetCaption(block.Description.substr(0, 28));
+    QRLabel22->SetCaption(AmountText(block.Value));
+    QRLabel23->SetCaption(AmountText(block.Paid));
+    QRLabel24->SetCaption(AmountText(block.Claim));
+    Count(block.Value, block.Paid, block.Claim, true, false);
   } else {
-    QRLabel21->SetCaption(description.substr(0, 40));
-    QRLabel22->SetCaption(FormatReportDate(rowfields::Flag(history, xh::HasPurchaseDate)
-                                               ? rowfields::Date(history, xh::BoughtDate)
-                                               : rowfields::Date(history, xh::AcquiredDate)));
-    QRLabel23->SetCaption(repair ? "Repair" : "Replace");
-    QRLabel24->SetCaption(AmountText(claim));
-    Count(claim, {}, {}, true, false);
+    QRLabel21->SetCaption(block.Description.substr(0, 40));
+    QRLabel22->SetCaption(FormatReportDateIfAny(rowfields::Flag(history, xh::HasPurchaseDate)
+                                                    ? rowfields::Date(history, xh::BoughtDate)
+                                                    : rowfields::Date(history, xh::AcquiredDate)));
+    QRLabel23->SetCaption(block.ClaimType);
+    QRLabel24->SetCaption(AmountText(block.Claim));
+    Count(block.Claim, {}, {}, true, false);
   }
 }
 
@@ -476,27 +459,7 @@ void TReportItems14::BookFooterBeforePrint(bool& printBand) {
 }
 
 void TReportItems14::SummaryBeforePrint(bool& printBand) {
-  const TReportChoices& c = Choices();
-  bool print = c.GrandTotals;
-  switch (c.ReportType) {
-    case BoxesByLocation:
-      print = print && c.BookIndex == 0;
-      break;
-    case Categories:
-    case Claims:
-      print = print && !(c.Consolidated() && c.OrderIndex > 0);
-      break;
-    case ClosedClaims:
-      print = print && c.OrderIndex <= 0;
-      break;
-    case ItemsInBoxes:
-      print = print && !(c.SingleBook() && c.OrderIndex > 0);
-      break;
-    default:
-      print = print && c.BookIndex <= 1;
-      break;
-  }
-  if (!print) {
+  if (!GroupedSummaryPrints(Choices())) {
     printBand = false;
     return;
   }

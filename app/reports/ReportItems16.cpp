@@ -5,6 +5,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
+#include "app/reports/ItemBlock.h"
 #include "app/reports/ReportPicture.h"
 #include "app/reports/ReportWork.h"
 #include "schema/ImagesFields.h"
@@ -27,13 +28,8 @@ constexpr int kPictureLeft = 6, kPictureTop = 7, kPictureWidth = 200, kPictureHe
 // The detail band's height at each level from 3 to 6.
 constexpr int kDetailHeights[4] = {92, 177, 192, 243};
 
-// The name of a list entry, only for a number above 0.
-std::string EntryName(TListType letter, int32_t number) {
-  return number > 0 ? ListEntryName(letter, number) : std::string();
-}
-
-std::string SizeText(int32_t feet, int32_t inches) {
-  return std::to_string(feet) + " Ft.  " + std::to_string(inches) + " In.";
+std::string SizeText(const TBlockSize& size) {
+  return std::to_string(size.Feet) + " Ft.  " + std::to_string(size.Inches) + " In.";
 }
 
 }  // namespace
@@ -381,11 +377,8 @@ void TReportItems16::Used(const report::TReportBand* band, bool printed) {
 
 rtl::Currency TReportItems16::ClaimAmount() const {
   const TReportChoices& c = Choices();
-  const zdb::TZDBTable& items = *DataMod->Items;
   if (!(c.AllStatusesSelected() || c.Checked(TStatusBox::Claim))) return {};
-  if (rowfields::Int(items, it::Claim) <= 0) return {};
-  return rowfields::Flag(items, it::ClaimRepair) ? rowfields::Money(items, it::RepairCost)
-                                                 : rowfields::Money(items, it::ReplacementValue);
+  return ItemClaimAmount(*DataMod->Items);
 }
 
 void TReportItems16::DetailBand1BeforePrint(bool& printBand) {
@@ -403,75 +396,46 @@ void TReportItems16::DetailBand1BeforePrint(bool& printBand) {
   if (!ItemToPrint(QRItemName, QRDescription, printBand)) return;
 
   // The fields of every level; those the level leaves out are off.
-  const rtl::Currency value = rowfields::Money(items, it::CurrentValue);
-  const rtl::Currency paid = rowfields::Money(items, it::PaidAmount);
-  const rtl::Currency replacement = rowfields::Money(items, it::ReplacementValue);
-  const rtl::Currency claim = ClaimAmount();
-  QRItemName->SetCaption(rowfields::Text(items, it::ItemName));
-  QRBookName->SetCaption(PrintsItems() ? BookNameOf(rowfields::Int(items, it::Book))
-                                       : LineText(rt::Text1));
-  QRStatus->SetCaption(StatusWord(rowfields::Letter(items, it::Status), "Unknown"));
-  QRLabel140->SetCaption(AmountText(value));
-  QRLabel150->SetCaption(AmountText(paid));
-  QRLabel160->SetCaption(AmountText(replacement));
-  QRLabel530->SetCaption(AmountText(claim));
-  QRDescription->SetCaption(rowfields::Text(items, it::Description).substr(0, 46));
-  QRBoxName->SetCaption(rowfields::Text(items, it::BoxName));
-  QRPlaceName->SetCaption(rowfields::Text(items, it::PlaceName));
-  QRRoomName->SetCaption(rowfields::Text(items, it::RoomName));
-  QRZoneName->SetCaption(rowfields::Text(items, it::ZoneName));
-  // How the item came: bought from a merchant, or given by a benefactor.
-  auto date = [](rtl::TDateTime d) { return d > 0 ? FormatReportDate(d) : std::string(); };
-  if (rowfields::Int(items, it::Merchant) >= 1) {
-    QRAcquiredDate->SetCaption(date(rowfields::Date(items, it::PurchaseDate)));
-    QRAcquiredFrom->SetCaption(EntryName(TListType::Entity, rowfields::Int(items, it::Merchant)));
-    QRAcquiredHow->SetCaption("Purchased");
-  } else if (rowfields::Int(items, it::Benefactor) > 0) {
-    QRAcquiredDate->SetCaption(date(rowfields::Date(items, it::AcquiredDate)));
-    QRAcquiredFrom->SetCaption(EntryName(TListType::Entity, rowfields::Int(items, it::Benefactor)));
-    QRAcquiredHow->SetCaption("Given To You");
-  }
   const bool heavy =
       level_ == TDetailLevel::HeavyDetail || level_ == TDetailLevel::HeavyDetailImage;
+  TItemBlock block = ItemBlockOf(items, heavy);
+  block.Claim = ClaimAmount();
+  QRItemName->SetCaption(block.Name);
+  QRBookName->SetCaption(PrintsItems() ? BookNameOf(rowfields::Int(items, it::Book))
+                                       : LineText(rt::Text1));
+  QRStatus->SetCaption(block.Status);
+  QRLabel140->SetCaption(AmountText(block.Value));
+  QRLabel150->SetCaption(AmountText(block.Paid));
+  QRLabel160->SetCaption(AmountText(block.Replacement));
+  QRLabel530->SetCaption(AmountText(block.Claim));
+  QRDescription->SetCaption(block.Description);
+  QRBoxName->SetCaption(block.Box);
+  QRPlaceName->SetCaption(block.Place);
+  QRRoomName->SetCaption(block.Room);
+  QRZoneName->SetCaption(block.Zone);
+  QRAcquiredDate->SetCaption(block.AcquiredDate);
+  QRAcquiredFrom->SetCaption(block.AcquiredFrom);
+  QRAcquiredHow->SetCaption(block.AcquiredHow);
   if (heavy) {
-    QRCategory->SetCaption(rowfields::Text(items, it::CategoryName));
-    QRModelNo->SetCaption(rowfields::Text(items, it::ModelNumber));
-    QRSerialNo->SetCaption(rowfields::Text(items, it::SerialNumber));
-    QRColor->SetCaption(rowfields::Text(items, it::Color));
-    QRCondition->SetCaption(EntryName(TListType::Condition, rowfields::Int(items, it::Condition)));
-    QRPolicyName->SetCaption(EntryName(TListType::Policy, rowfields::Int(items, it::Policy)));
-    QRClaimName->SetCaption(EntryName(TListType::Claim, rowfields::Int(items, it::Claim)));
-    QRWarranty->SetCaption(EntryName(TListType::Warranty, rowfields::Int(items, it::Warranty)));
-    QRPounds->SetCaption(std::to_string(rowfields::Int(items, it::Pounds)) + " lbs.");
-    QROunces->SetCaption(std::to_string(rowfields::Int(items, it::Ounces)) + " oz.");
-    QRBeneficiary->SetCaption(EntryName(TListType::Entity, rowfields::Int(items, it::Beneficiary)));
-    QRContingent->SetCaption(EntryName(TListType::Entity, rowfields::Int(items, it::Beneficiary2)));
-    QRHeight->SetCaption(
-        SizeText(rowfields::Int(items, it::HeightFeet), rowfields::Int(items, it::HeightInches)));
-    QRLength->SetCaption(
-        SizeText(rowfields::Int(items, it::LengthFeet), rowfields::Int(items, it::LengthInches)));
-    QRWidth->SetCaption(
-        SizeText(rowfields::Int(items, it::WidthFeet), rowfields::Int(items, it::WidthInches)));
+    QRCategory->SetCaption(block.Category);
+    QRModelNo->SetCaption(block.ModelNo);
+    QRSerialNo->SetCaption(block.SerialNo);
+    QRColor->SetCaption(block.Color);
+    QRCondition->SetCaption(block.Condition);
+    QRPolicyName->SetCaption(block.Policy);
+    QRClaimName->SetCaption(block.ClaimName);
+    QRWarranty->SetCaption(block.Warranty);
+    QRPounds->SetCaption(std::to_string(block.Pounds) + " lbs.");
+    QROunces->SetCaption(std::to_string(block.Ounces) + " oz.");
+    QRBeneficiary->SetCaption(block.Beneficiary);
+    QRContingent->SetCaption(block.Contingent);
+    QRHeight->SetCaption(SizeText(block.Height));
+    QRLength->SetCaption(SizeText(block.Length));
+    QRWidth->SetCaption(SizeText(block.Width));
   }
   if (QRImage1->Enabled()) ShowPicture();
-
-  const int64_t volume = schema::ItemVolume(
-      rowfields::Int(items, it::HeightFeet), rowfields::Int(items, it::HeightInches),
-      rowfields::Int(items, it::LengthFeet), rowfields::Int(items, it::LengthInches),
-      rowfields::Int(items, it::WidthFeet), rowfields::Int(items, it::WidthInches));
-  const int64_t ounces =
-      schema::ItemOunces(rowfields::Int(items, it::Pounds), rowfields::Int(items, it::Ounces));
-  for (TTotalsRecord* t : {&GrandTotals, &BookTotals, &Group2Totals, &Group3Totals}) {
-    ++t->Count;
-    t->Value = t->Value + value;
-    t->Paid = t->Paid + paid;
-    t->Replacement = t->Replacement + replacement;
-    t->ClaimAmount = t->ClaimAmount + claim;
-    if (heavy) {
-      t->Volume.Add(volume);
-      t->Weight.Add(ounces);
-    }
-  }
+  for (TTotalsRecord* t : {&GrandTotals, &BookTotals, &Group2Totals, &Group3Totals})
+    block.AddTo(*t, heavy);
 }
 
 void TReportItems16::ShowPicture() {

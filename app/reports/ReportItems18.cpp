@@ -527,10 +527,8 @@ void TReportItems18::FillDetailBlock(bool& printBand) {
 void TReportItems18::FillClosedClaimDetailBlock(bool&) {
   const TReportChoices& c = Choices();
   zdb::TZDBTable& history = *DataMod->History;
-  TDataMod::OpenOnFirstUse(history, xh::PrimaryIndex);
   // The line names its History row by the claim's and the item's keys.
-  if (!history.LocateKey({std::string(1, static_cast<char>(TListType::Claim)), LineText(rt::Group2),
-                          LineText(rt::Group3)})) {
+  if (!LocateClosedItem(LineText(rt::Group2), LineText(rt::Group3))) {
     QRItemName->SetCaption(LineText(rt::Text3));
     QRDescription->SetCaption("*** ERROR: ITEM NOT FOUND IN HISTORY FILE ***");
     return;
@@ -629,26 +627,8 @@ void TReportItems18::Group4BeforePrint() {
 
 void TReportItems18::SummaryBeforePrint(bool& printBand) {
   const TReportChoices& c = Choices();
-  bool print = c.GrandTotals && !c.SingleBook();
-  switch (c.ReportType) {
-    case BoxesByLocation:
-      print = c.GrandTotals && c.BookIndex == 0;
-      break;
-    case Categories:
-    case Claims:
-      print = print && !(c.Consolidated() && c.OrderIndex > 0);
-      break;
-    case ClosedClaims:
-      print = print && c.OrderIndex <= 0;
-      break;
-    case ItemsInBoxes:
-      print = print && !(c.SingleBook() && c.OrderIndex > 0);
-      break;
-    default:
-      print = print && c.BookIndex <= 1;
-      break;
-  }
-  if (!print) {
+  // (One item book has switched the band off at the set-up.)
+  if (!GroupedSummaryPrints(c)) {
     printBand = false;
     return;
   }
