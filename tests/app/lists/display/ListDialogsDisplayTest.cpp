@@ -66,6 +66,9 @@ class ListDialogsTest : public ListWindowsTest {
     rows.push_back(verifier::test::Entry(0, "Z", 0, 2, "South", {}));
     rows.push_back(verifier::test::Entry(0, "O", 0, 2, "Fair", {}));
     rows.push_back(verifier::test::Entry(0, "E", 0, 3, "Dove", {}));
+    // Dove's Address row, which its deletion takes with it.
+    rows.push_back(verifier::test::Make(
+        "Address", {{"AD0010", 0}, {"AD0020", "E"}, {"AD0030", 3}, {"AD0040", "DOVE"}}));
     return rows;
   }
 
