@@ -172,7 +172,7 @@ void TEditItem::BuildHeader() {
     button->SetCaption(kCaptions[page - 1]);
     button->Font()->SetStyle({fsBold});
     button->Font()->SetColor(clBlack);
-    button->OnClick = [this, page](TObject*) { PageButtonClick(page); };
+    button->OnClick = [this, page](TObject*) { PageButtonClick(EditorPageOf(page)); };
     *buttons[page - 1] = button;
   }
 }
@@ -628,7 +628,7 @@ void TEditItem::FormCreate() {
       table->Open();
     }
   MessageHeld = false;
-  ItemEditorPage = 1;
+  ItemEditorPage = TEditorPage::Item;
   if (Settings.EnterMovesFocus) cmdOkay->SetDefault(false);
   CancelPressed = false;
   EditorState.EditorDayFirst = DayFirstOption;
@@ -662,7 +662,7 @@ void TEditItem::FormCreate() {
   FillStatusList();
   StatusChoice = 10;
   // The window as designed shows page 1.
-  LayOutPage(1);
+  LayOutPage(TEditorPage::Item);
 }
 
 void TEditItem::FormPaint() {
@@ -674,11 +674,11 @@ void TEditItem::FormPaint() {
     ItemSaved = false;
     SetUpForMode();
     if (Adding()) {
-      if (LastLaidOutPage != 1) LeaveItemPage(LastLaidOutPage);
+      if (LastLaidOutPage != TEditorPage::Item) LeaveItemPage(LastLaidOutPage);
       PrepareNewItem();
-      if (LastLaidOutPage != 1) {
-        ItemEditorPage = 1;
-        LayOutPage(1);
+      if (LastLaidOutPage != TEditorPage::Item) {
+        ItemEditorPage = TEditorPage::Item;
+        LayOutPage(TEditorPage::Item);
       }
       ApplyPageEditState();
       Focus(edtField1);
@@ -688,13 +688,13 @@ void TEditItem::FormPaint() {
       else
         ApplyPageViewState();
       // The notes page applied again for another request.
-      if (ItemEditorPage == 4) groupbox1->SetCaption(" Note ");
+      if (ItemEditorPage == TEditorPage::Notes) groupbox1->SetCaption(" Note ");
       if (Viewing()) FocusClose();
     }
-    if (ItemEditorPage != 1) UpdateStatusWord();
+    if (ItemEditorPage != TEditorPage::Item) UpdateStatusWord();
     ShowItemEditorPage();
     if (Editing()) {
-      if (ItemEditorPage == 7) {
+      if (ItemEditorPage == TEditorPage::Insure) {
         for (TWinControl* c :
              std::initializer_list<TWinControl*>{combobox1, combobox2, DBEdit1, combobox3}) {
           auto* edit = dynamic_cast<TDBEdit*>(c);
@@ -703,7 +703,7 @@ void TEditItem::FormPaint() {
             break;
           }
         }
-      } else if (ItemEditorPage != 2) {
+      } else if (ItemEditorPage != TEditorPage::Locate) {
         FocusAfterLayout();
       }
     }
@@ -773,7 +773,7 @@ void TEditItem::ShowItemEditorPage() {
   txtDescription->SetText(header(item.Description.New));
   ShowPageValues();
   ShowingPage = false;
-  if (ItemEditorPage != 5) sbtnValuesGrid->Hide();
+  if (ItemEditorPage != TEditorPage::Value) sbtnValuesGrid->Hide();
   RememberShownSelections();
 }
 
@@ -832,7 +832,7 @@ void TEditItem::FormKeyDown(uint16_t& key, TShiftState shift) {
   ClearMessage();
   // The Value page's current value, for the types that start from it: on
   // that page only (elsewhere the first list is another list).
-  if (key == VK_F3 && ItemEditorPage == 5 && !Viewing()) {
+  if (key == VK_F3 && ItemEditorPage == TEditorPage::Value && !Viewing()) {
     const int type = combobox1->ItemIndex();
     if (type == 1 || type == 4 || type >= 7) {
       sbtnCurrVal->Click();
@@ -840,7 +840,7 @@ void TEditItem::FormKeyDown(uint16_t& key, TShiftState shift) {
       return;
     }
   }
-  if (ItemEditorPage == 4) {
+  if (ItemEditorPage == TEditorPage::Notes) {
     // F5 and F6 page the notes up and down: the memo takes them as its
     // own PgUp and PgDn, which then move to no other item.
     if (key == VK_F5 || key == VK_F6) {
@@ -853,7 +853,7 @@ void TEditItem::FormKeyDown(uint16_t& key, TShiftState shift) {
       return;
     }
   }
-  if (ItemEditorPage == 5) {
+  if (ItemEditorPage == TEditorPage::Value) {
     if ((key == VK_PRIOR || key == VK_NEXT) && ValuesGrid->Focused()) return;
     if (key == VK_F9 && !Viewing()) {
       sbtnValuesGrid->Click();
@@ -916,12 +916,12 @@ void TEditItem::MoveInScope(bool back, bool toEnd) {
   if (Adding()) return;
   ClearMessage();
   if (Editing()) StoreItemEditorPage();
-  if (ItemEditorPage == 5) DetachValueEditHandlers();
+  if (ItemEditorPage == TEditorPage::Value) DetachValueEditHandlers();
   const bool moved = back ? StepToPreviousItem(toEnd) : StepToNextItem(toEnd);
   const bool hitEnd = back ? EditorState.AtFirstItem : EditorState.AtLastItem;
   if (!back && !toEnd && !moved && !hitEnd) {
     // Next refused (the user kept the changes): nothing further.
-    if (ItemEditorPage == 5) AttachValueEditHandlers();
+    if (ItemEditorPage == TEditorPage::Value) AttachValueEditHandlers();
     return;
   }
   AfterMove(moved, back, hitEnd);
@@ -932,21 +932,21 @@ void TEditItem::AfterMove(bool moved, bool back, bool hitEnd) {
     SuppressCheckBoxEvents = true;
     SuppressInsureEvents = true;
     RequestItemPictures();
-    if (ItemEditorPage != 1) UpdateStatusWord();
+    if (ItemEditorPage != TEditorPage::Item) UpdateStatusWord();
     ShowItemEditorPage();
     SuppressCheckBoxEvents = false;
     SuppressInsureEvents = false;
-    if (ItemEditorPage == 5) AttachValueEditHandlers();
+    if (ItemEditorPage == TEditorPage::Value) AttachValueEditHandlers();
     if (Viewing()) {
       FocusClose();
       return;
     }
-    if (ItemEditorPage == 3) ApplyPageEditState();
+    if (ItemEditorPage == TEditorPage::Amounts) ApplyPageEditState();
     SetNavigationFocus();
     return;
   }
   ShowError(back ? " First item already displayed." : " Last item already displayed.");
-  if (ItemEditorPage == 5) AttachValueEditHandlers();
+  if (ItemEditorPage == TEditorPage::Value) AttachValueEditHandlers();
   SetNavigationFocus();
 }
 
@@ -962,7 +962,7 @@ void TEditItem::cmdFindClick() {
     FocusClose();
     return;
   }
-  if (ItemEditorPage == 3) ApplyPageEditState();
+  if (ItemEditorPage == TEditorPage::Amounts) ApplyPageEditState();
   SetNavigationFocus();
 }
 
@@ -974,7 +974,7 @@ void TEditItem::ShowFoundItem() {
   CurrentBookName = BookNameOf(CurrentBookNo);
   CurrentItemName = rowfields::Text(row, schema::items::ItemName);
   if (Editing()) row.Edit();
-  if (ItemEditorPage != 1) UpdateStatusWord();
+  if (ItemEditorPage != TEditorPage::Item) UpdateStatusWord();
   ShowItemEditorPage();
 }
 
@@ -1030,7 +1030,7 @@ void TEditItem::edtField1Click() {
   ClearMessage();
   if (Viewing())
     FocusClose();
-  else if (ItemEditorPage == 3 && edtField1->ReadOnly())
+  else if (ItemEditorPage == TEditorPage::Amounts && edtField1->ReadOnly())
     Focus(combobox2);
 }
 
@@ -1043,14 +1043,14 @@ void TEditItem::edtField3Click() {
   ClearMessage();
   if (Viewing())
     FocusClose();
-  else if (ItemEditorPage == 3 && edtField3->ReadOnly())
+  else if (ItemEditorPage == TEditorPage::Amounts && edtField3->ReadOnly())
     Focus(combobox2);
 }
 
 void TEditItem::combobox1Click() {
   ClearMessage();
   if (RefuseInViewMode(combobox1, false)) return;
-  if (ItemEditorPage == 3 && !combobox1->Enabled()) Focus(combobox2);
+  if (ItemEditorPage == TEditorPage::Amounts && !combobox1->Enabled()) Focus(combobox2);
 }
 
 void TEditItem::combobox2Click() {
@@ -1061,7 +1061,7 @@ void TEditItem::combobox2Click() {
 void TEditItem::combobox3Click() {
   ClearMessage();
   RefuseInViewMode(combobox3, false);
-  if (ItemEditorPage == 3 && !combobox3->Enabled()) Focus(combobox2);
+  if (ItemEditorPage == TEditorPage::Amounts && !combobox3->Enabled()) Focus(combobox2);
 }
 
 void TEditItem::combobox4Click() {
@@ -1075,7 +1075,7 @@ void TEditItem::CheckBoxClick(TCheckBox* box) {
   // Back to what the page shows.
   const TCurrentItem& item = CurrentItem;
   const std::pair<TCheckBox*, bool> shown[] = {
-      {CheckBox1, ItemEditorPage == 1 ? item.Hold.New : item.Appraisal.New},
+      {CheckBox1, ItemEditorPage == TEditorPage::Item ? item.Hold.New : item.Appraisal.New},
       {ckbCancelledCheck, item.CancelledCheck.New},
       {ckbCardReceipt, item.CardReceipt.New},
       {ckbStatement, item.Statement.New},

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "app/items/EditorPage.h"
 #include "app/main/ChildWindows.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Buttons.h"
@@ -126,8 +127,8 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   ui::TEdit* txtMessage;
 
   // ---- Window state.
-  int32_t ItemEditorPage = 1;  // the page shown
-  int32_t LastLaidOutPage = 1;
+  TEditorPage ItemEditorPage = TEditorPage::Item;  // the page shown
+  TEditorPage LastLaidOutPage = TEditorPage::Item;
   bool ItemSaved = false;      // OK, Change or Delete saved and now close
   bool CancelPressed = false;  // the Cancel/Close button closes
   bool ShowingPage = false;    // a page is being laid out or filled
@@ -174,10 +175,10 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   std::string ScopeCaption() const;
 
   // ---- Pages (PageLayouts.cpp, EditorPages.cpp).
-  void SwitchEditorPage(int32_t page);
-  void PageButtonClick(int32_t page);
-  void LayOutPage(int32_t page);
-  void LeaveItemPage(int32_t page);
+  void SwitchEditorPage(TEditorPage page);
+  void PageButtonClick(TEditorPage page);
+  void LayOutPage(TEditorPage page);
+  void LeaveItemPage(TEditorPage page);
   void ApplyPageEditState();
   void ApplyPageViewState();
   void FocusErrorField();
@@ -322,7 +323,7 @@ class TEditItem : public ui::TForm, public TItemEditorWindow {
   void FormClose(ui::TCloseAction& action);
   void FormKeyDown(uint16_t& key, ui::TShiftState shift);
   // The parts of a page's layout and mode state that its rules decide.
-  void LayOutPageSpecials(int32_t page);
+  void LayOutPageSpecials(TEditorPage page);
   void ApplyModeToRows(bool viewing);
   void LockShownOnlyFields();
   // The picture window follows the item shown (nothing while adding).

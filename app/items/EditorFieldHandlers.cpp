@@ -214,17 +214,17 @@ void Combobox1Change(F& e) {
   e.combobox1Click();
   if (e.RefuseInViewMode(e.combobox1, true)) return;
   switch (e.ItemEditorPage) {
-    case 2:
+    case TEditorPage::Locate:
       PlaceChange(e);
       break;
-    case 3:
+    case TEditorPage::Amounts:
       if (e.combobox1->ItemIndex() > 0) MerchantChosen(e);
       e.RememberSelection(e.combobox1);
       break;
-    case 5:
+    case TEditorPage::Value:
       ValueTypeChange(e);
       break;
-    case 7:
+    case TEditorPage::Insure:
       e.PolicyChange();
       break;
     default:
@@ -238,17 +238,17 @@ void Combobox3Change(F& e) {
   e.ClearMessage();
   if (e.RefuseInViewMode(e.combobox3, true)) return;
   switch (e.ItemEditorPage) {
-    case 2:
+    case TEditorPage::Locate:
       if (e.cbxBox->ItemIndex() > 0) {
         e.ShowError(" Box selected, change not allowed.");
         e.combobox3->SetItemIndex(e.SelectionMemory[e.combobox3]);
         return;
       }
       break;
-    case 3:
+    case TEditorPage::Amounts:
       if (e.combobox3->ItemIndex() > 0) BenefactorChosen(e);
       break;
-    case 7:
+    case TEditorPage::Insure:
       ShowWarrantyDates(e);
       break;
     default:
@@ -265,8 +265,9 @@ bool RefusedByFilter(F& e, TWinControl* control, char key) {
   for (TDBEdit* amount : amounts) {
     if (control != amount) continue;
     if (key == '+' || key == '-' || key == 'E' || key == 'e') return true;
-    const int page = e.ItemEditorPage;
-    if (key == '.' && (page == 3 || page == 5 || page == 7)) {
+    const TEditorPage page = e.ItemEditorPage;
+    if (key == '.' && (page == TEditorPage::Amounts || page == TEditorPage::Value ||
+                       page == TEditorPage::Insure)) {
       // One decimal point; one typed over a selection that holds it is the
       // same point again.
       const std::string text = amount->Text();
@@ -287,7 +288,7 @@ bool RefusedByFilter(F& e, TWinControl* control, char key) {
 // purchase date is refused while the item came as a gift, and takes only a
 // date's characters otherwise.
 bool RefusedByAcquisition(F& e, TWinControl* control, char key) {
-  if (e.ItemEditorPage != 3 || Viewing()) return false;
+  if (e.ItemEditorPage != TEditorPage::Amounts || Viewing()) return false;
   if (control == e.edtField3 && !ReadOnlyEdit(e.edtField3)) {
     ClearPurchase(e);
     return false;
@@ -316,7 +317,7 @@ bool RefusedByAcquisition(F& e, TWinControl* control, char key) {
 // that takes input; with `whileReadOnly`, only while `from` is read-only
 // (an editable one keeps the focus).
 struct TEnterMove {
-  int page;
+  TEditorPage page;
   TControlRef from;
   TControlRef to[3];
   bool whileReadOnly = false;
@@ -326,75 +327,75 @@ template <auto Member>
 constexpr TControlRef R = &Ref<Member>;
 
 constexpr TEnterMove kMoves[] = {
-    {1, R<&F::edtField1>, {R<&F::combobox1>}},
-    {1, R<&F::combobox1>, {R<&F::edtField2>}},
-    {1, R<&F::edtField2>, {R<&F::combobox2>}},
-    {1, R<&F::combobox2>, {R<&F::CheckBox1>}},
-    {1, R<&F::edtField3>, {R<&F::CheckBox1>}},
-    {1, R<&F::CheckBox1>, {R<&F::cbxMadeBy>}},
-    {1, R<&F::cbxMadeBy>, {R<&F::edtModelNo>}},
-    {1, R<&F::edtModelNo>, {R<&F::edtSerialno>}},
-    {1, R<&F::edtSerialno>, {R<&F::DBQuantity>}},
-    {1, R<&F::DBQuantity>, {R<&F::edtColor>}},
-    {1, R<&F::edtColor>, {R<&F::cbxCondition>}},
-    {1, R<&F::cbxCondition>, {R<&F::cmdOkay>}},
-    {2, R<&F::combobox1>, {R<&F::combobox2>}},
-    {2, R<&F::combobox2>, {R<&F::combobox3>}},
-    {2, R<&F::combobox3>, {R<&F::cbxBox>}},
-    {2, R<&F::cbxBox>, {R<&F::DBHeightFeet>}},
-    {2, R<&F::DBHeightFeet>, {R<&F::DBHeightInches>}},
-    {2, R<&F::DBHeightInches>, {R<&F::DBLengthFeet>}},
-    {2, R<&F::DBLengthFeet>, {R<&F::DBLengthInches>}},
-    {2, R<&F::DBLengthInches>, {R<&F::DBWidthFeet>}},
-    {2, R<&F::DBWidthFeet>, {R<&F::DBWidthInches>}},
-    {2, R<&F::DBWidthInches>, {R<&F::DBPounds>}},
-    {2, R<&F::DBPounds>, {R<&F::DBOunces>}},
-    {2, R<&F::DBOunces>, {R<&F::cmdOkay>}},
+    {TEditorPage::Item, R<&F::edtField1>, {R<&F::combobox1>}},
+    {TEditorPage::Item, R<&F::combobox1>, {R<&F::edtField2>}},
+    {TEditorPage::Item, R<&F::edtField2>, {R<&F::combobox2>}},
+    {TEditorPage::Item, R<&F::combobox2>, {R<&F::CheckBox1>}},
+    {TEditorPage::Item, R<&F::edtField3>, {R<&F::CheckBox1>}},
+    {TEditorPage::Item, R<&F::CheckBox1>, {R<&F::cbxMadeBy>}},
+    {TEditorPage::Item, R<&F::cbxMadeBy>, {R<&F::edtModelNo>}},
+    {TEditorPage::Item, R<&F::edtModelNo>, {R<&F::edtSerialno>}},
+    {TEditorPage::Item, R<&F::edtSerialno>, {R<&F::DBQuantity>}},
+    {TEditorPage::Item, R<&F::DBQuantity>, {R<&F::edtColor>}},
+    {TEditorPage::Item, R<&F::edtColor>, {R<&F::cbxCondition>}},
+    {TEditorPage::Item, R<&F::cbxCondition>, {R<&F::cmdOkay>}},
+    {TEditorPage::Locate, R<&F::combobox1>, {R<&F::combobox2>}},
+    {TEditorPage::Locate, R<&F::combobox2>, {R<&F::combobox3>}},
+    {TEditorPage::Locate, R<&F::combobox3>, {R<&F::cbxBox>}},
+    {TEditorPage::Locate, R<&F::cbxBox>, {R<&F::DBHeightFeet>}},
+    {TEditorPage::Locate, R<&F::DBHeightFeet>, {R<&F::DBHeightInches>}},
+    {TEditorPage::Locate, R<&F::DBHeightInches>, {R<&F::DBLengthFeet>}},
+    {TEditorPage::Locate, R<&F::DBLengthFeet>, {R<&F::DBLengthInches>}},
+    {TEditorPage::Locate, R<&F::DBLengthInches>, {R<&F::DBWidthFeet>}},
+    {TEditorPage::Locate, R<&F::DBWidthFeet>, {R<&F::DBWidthInches>}},
+    {TEditorPage::Locate, R<&F::DBWidthInches>, {R<&F::DBPounds>}},
+    {TEditorPage::Locate, R<&F::DBPounds>, {R<&F::DBOunces>}},
+    {TEditorPage::Locate, R<&F::DBOunces>, {R<&F::cmdOkay>}},
     // Page 3: benefactor and acquired, merchant and purchased, buyer and
     // sold, then the amounts.
-    {3, R<&F::combobox3>, {R<&F::edtField3>, R<&F::combobox2>}},
-    {3, R<&F::edtField3>, {R<&F::combobox2>}, true},
-    {3, R<&F::combobox1>, {R<&F::edtField1>, R<&F::combobox2>}},
-    {3, R<&F::edtField1>, {R<&F::combobox2>}},
-    {3, R<&F::combobox2>, {R<&F::edtField2>}},
-    {3, R<&F::edtField2>, {R<&F::DBEdit3>}, true},
-    {3, R<&F::DBEdit3>, {R<&F::DBEdit4>}},
-    {3, R<&F::DBEdit4>, {R<&F::DBEdit2>, R<&F::DBEdit1>, R<&F::cmdOkay>}},
-    {3, R<&F::DBEdit2>, {R<&F::DBEdit1>, R<&F::cmdOkay>}},
-    {3, R<&F::DBEdit1>, {R<&F::cmdOkay>}},
+    {TEditorPage::Amounts, R<&F::combobox3>, {R<&F::edtField3>, R<&F::combobox2>}},
+    {TEditorPage::Amounts, R<&F::edtField3>, {R<&F::combobox2>}, true},
+    {TEditorPage::Amounts, R<&F::combobox1>, {R<&F::edtField1>, R<&F::combobox2>}},
+    {TEditorPage::Amounts, R<&F::edtField1>, {R<&F::combobox2>}},
+    {TEditorPage::Amounts, R<&F::combobox2>, {R<&F::edtField2>}},
+    {TEditorPage::Amounts, R<&F::edtField2>, {R<&F::DBEdit3>}, true},
+    {TEditorPage::Amounts, R<&F::DBEdit3>, {R<&F::DBEdit4>}},
+    {TEditorPage::Amounts, R<&F::DBEdit4>, {R<&F::DBEdit2>, R<&F::DBEdit1>, R<&F::cmdOkay>}},
+    {TEditorPage::Amounts, R<&F::DBEdit2>, {R<&F::DBEdit1>, R<&F::cmdOkay>}},
+    {TEditorPage::Amounts, R<&F::DBEdit1>, {R<&F::cmdOkay>}},
     // Page 5: the value type and the final value move by type (below).
-    {5, R<&F::DBEdit1>, {R<&F::combobox2>}},
-    {5, R<&F::combobox2>, {R<&F::DBEdit2>}},
-    {5, R<&F::DBEdit2>, {R<&F::DBEdit4>}},
-    {5, R<&F::DBEdit3>, {R<&F::edtField2>}},
-    {5, R<&F::DBEdit5>, {R<&F::edtField2>}},
-    {5, R<&F::edtField2>, {R<&F::edtField3>}},
-    {5, R<&F::edtField3>, {R<&F::ValuesGrid>}},
-    {6, R<&F::combobox2>, {R<&F::combobox3>}},
-    {6, R<&F::combobox3>, {R<&F::combobox1>}},
-    {6, R<&F::combobox1>, {R<&F::edtField1>}},
-    {6, R<&F::edtField1>, {R<&F::edtField2>}},
-    {6, R<&F::edtField2>, {R<&F::cmdOkay>}},
-    {7, R<&F::combobox1>, {R<&F::combobox2>}},
-    {7, R<&F::combobox2>, {R<&F::DBEdit1>, R<&F::combobox3>}},
-    {7, R<&F::DBEdit1>, {R<&F::combobox3>}},
-    {7, R<&F::combobox3>, {R<&F::cmdOkay>}},
-    {8, R<&F::CheckBox1>, {R<&F::ckbCancelledCheck>}},
-    {8, R<&F::ckbCancelledCheck>, {R<&F::ckbCardReceipt>}},
-    {8, R<&F::ckbCardReceipt>, {R<&F::ckbStatement>}},
-    {8, R<&F::ckbStatement>, {R<&F::CheckBox2>}},
-    {8, R<&F::CheckBox2>, {R<&F::CheckBox3>}},
-    {8, R<&F::CheckBox3>, {R<&F::CheckBox4>}},
-    {8, R<&F::CheckBox4>, {R<&F::edtField1>}},
-    {8, R<&F::edtField1>, {R<&F::combobox1>}},
-    {8, R<&F::combobox1>, {R<&F::combobox2>}},
-    {8, R<&F::combobox2>, {R<&F::cmdOkay>}},
+    {TEditorPage::Value, R<&F::DBEdit1>, {R<&F::combobox2>}},
+    {TEditorPage::Value, R<&F::combobox2>, {R<&F::DBEdit2>}},
+    {TEditorPage::Value, R<&F::DBEdit2>, {R<&F::DBEdit4>}},
+    {TEditorPage::Value, R<&F::DBEdit3>, {R<&F::edtField2>}},
+    {TEditorPage::Value, R<&F::DBEdit5>, {R<&F::edtField2>}},
+    {TEditorPage::Value, R<&F::edtField2>, {R<&F::edtField3>}},
+    {TEditorPage::Value, R<&F::edtField3>, {R<&F::ValuesGrid>}},
+    {TEditorPage::Estate, R<&F::combobox2>, {R<&F::combobox3>}},
+    {TEditorPage::Estate, R<&F::combobox3>, {R<&F::combobox1>}},
+    {TEditorPage::Estate, R<&F::combobox1>, {R<&F::edtField1>}},
+    {TEditorPage::Estate, R<&F::edtField1>, {R<&F::edtField2>}},
+    {TEditorPage::Estate, R<&F::edtField2>, {R<&F::cmdOkay>}},
+    {TEditorPage::Insure, R<&F::combobox1>, {R<&F::combobox2>}},
+    {TEditorPage::Insure, R<&F::combobox2>, {R<&F::DBEdit1>, R<&F::combobox3>}},
+    {TEditorPage::Insure, R<&F::DBEdit1>, {R<&F::combobox3>}},
+    {TEditorPage::Insure, R<&F::combobox3>, {R<&F::cmdOkay>}},
+    {TEditorPage::Docs, R<&F::CheckBox1>, {R<&F::ckbCancelledCheck>}},
+    {TEditorPage::Docs, R<&F::ckbCancelledCheck>, {R<&F::ckbCardReceipt>}},
+    {TEditorPage::Docs, R<&F::ckbCardReceipt>, {R<&F::ckbStatement>}},
+    {TEditorPage::Docs, R<&F::ckbStatement>, {R<&F::CheckBox2>}},
+    {TEditorPage::Docs, R<&F::CheckBox2>, {R<&F::CheckBox3>}},
+    {TEditorPage::Docs, R<&F::CheckBox3>, {R<&F::CheckBox4>}},
+    {TEditorPage::Docs, R<&F::CheckBox4>, {R<&F::edtField1>}},
+    {TEditorPage::Docs, R<&F::edtField1>, {R<&F::combobox1>}},
+    {TEditorPage::Docs, R<&F::combobox1>, {R<&F::combobox2>}},
+    {TEditorPage::Docs, R<&F::combobox2>, {R<&F::cmdOkay>}},
 };
 
 // Where Enter goes on page 5 from the value type and the final value;
 // false when the table decides.
 bool ValuePageMove(F& e, TWinControl* control, TWinControl*& to, bool& consumed) {
-  if (e.ItemEditorPage != 5) return false;
+  if (e.ItemEditorPage != TEditorPage::Value) return false;
   const int type = e.combobox1->ItemIndex();
   if (control == e.combobox1) {
     if (type <= 0) {
@@ -421,8 +422,9 @@ bool EnterUsedUp(F& e, TWinControl* control) {
        std::initializer_list<TWinControl*>{e.edtField1, e.edtField2, e.edtField3, e.combobox1,
                                            e.combobox2, e.combobox3, e.CheckBox1})
     if (c == control) return true;
-  const int page = e.ItemEditorPage;
-  if (page != 3 && page != 5 && page != 7) return false;
+  const TEditorPage page = e.ItemEditorPage;
+  if (page != TEditorPage::Amounts && page != TEditorPage::Value && page != TEditorPage::Insure)
+    return false;
   for (TWinControl* c :
        std::initializer_list<TWinControl*>{e.DBEdit1, e.DBEdit2, e.DBEdit3, e.DBEdit4, e.DBEdit5})
     if (c == control) return true;
@@ -479,10 +481,10 @@ void DefaultCurrentValue(bool fromPaid, bool fromReplacement) {
 void DBEdit1Enter(F& e) {
   if (Viewing()) return Focus(e.cmdCancel);
   if (e.ShowingPage) return;
-  if (e.ItemEditorPage == 3) {
+  if (e.ItemEditorPage == TEditorPage::Amounts) {
     if (e.DBEdit1->ReadOnly()) return Focus(e.cmdOkay);
     DefaultCurrentValue(true, true);
-  } else if (e.ItemEditorPage == 5 && e.combobox1->ItemIndex() <= 0) {
+  } else if (e.ItemEditorPage == TEditorPage::Value && e.combobox1->ItemIndex() <= 0) {
     Focus(e.ValuesGrid);
   }
 }
@@ -516,12 +518,12 @@ void PercentExit(F& e) {
 
 void AmountExit(F& e, TDBEdit* edit) {
   if (Viewing() || e.ShowingPage) return;
-  const int page = e.ItemEditorPage;
-  if (page == 3) {
+  const TEditorPage page = e.ItemEditorPage;
+  if (page == TEditorPage::Amounts) {
     ZeroWhenLeftEmpty(edit);
     if (edit == e.DBEdit3) DefaultCurrentValue(true, false);
     if (edit == e.DBEdit2) DefaultCurrentValue(false, true);
-  } else if (page == 5) {
+  } else if (page == TEditorPage::Value) {
     if (edit == e.DBEdit1) return PercentExit(e);
     if (edit == e.DBEdit3 || edit == e.DBEdit4 || edit == e.DBEdit5) ZeroWhenLeftEmpty(edit);
   }
@@ -533,11 +535,11 @@ void AmountExit(F& e, TDBEdit* edit) {
 // serves none.
 TEdit* CalendarField(F& e, const TSpeedButton* button) {
   switch (e.ItemEditorPage) {
-    case 3:
+    case TEditorPage::Amounts:
       return button == e.DateBtn1 ? e.edtField3 : button == e.DateBtn2 ? e.edtField1 : e.edtField2;
-    case 5:
+    case TEditorPage::Value:
       return button == e.DateBtn1 ? e.edtField2 : button == e.DateBtn2 ? e.edtField3 : nullptr;
-    case 6:
+    case TEditorPage::Estate:
       return button == e.DateBtn1 ? e.edtField1 : button == e.DateBtn2 ? e.edtField2 : nullptr;
     default:
       return nullptr;
@@ -559,7 +561,7 @@ void DateBtnClick(F& e, TSpeedButton* button) {
   if (!field) return;
   const bool dayFirst = EditorState.EditorDayFirst;
   std::string text = field->Text();
-  if (e.ItemEditorPage == 5 && field == e.edtField3 && text.empty()) {
+  if (e.ItemEditorPage == TEditorPage::Value && field == e.edtField3 && text.empty()) {
     const int32_t years = RowOpen() ? rowfields::Int(Row(), items::ChangeInYears) : 0;
     text = ProjectedEndDateText(e.edtField2->Text(), DefaultValueStart(), years);
   }
@@ -585,7 +587,7 @@ void DateBtnClick(F& e, TSpeedButton* button) {
   if (!accepted || Viewing()) return;
   field->SetText(DateToUserText(dayFirst, EditorState.EditorDashDates, date));
   Focus(field);
-  if (e.ItemEditorPage != 3) return;
+  if (e.ItemEditorPage != TEditorPage::Amounts) return;
   if (field == e.edtField3) ClearPurchase(e);
   if (field == e.edtField1) ClearGift(e);
 }

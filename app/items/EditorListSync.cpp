@@ -37,62 +37,62 @@ struct TLists {
 TLists ListsOf(TNameCacheKind kind) {
   TLists lists;
   if (!host || !ItemEditorOpen) return lists;
-  const int32_t page = host->ShownPage();
-  auto on = [&](int32_t wanted, TEditorCombo which) {
+  const TEditorPage page = host->ShownPage();
+  auto on = [&](TEditorPage wanted, TEditorCombo which) {
     if (page == wanted) lists.list[0] = host->Combo(which);
   };
   switch (kind) {
     case TNameCacheKind::Manufacturer:
-      on(1, TEditorCombo::MadeBy);
+      on(TEditorPage::Item, TEditorCombo::MadeBy);
       break;
     case TNameCacheKind::Category:
-      on(1, TEditorCombo::Combo1);
+      on(TEditorPage::Item, TEditorCombo::Combo1);
       break;
     case TNameCacheKind::Condition:
-      on(1, TEditorCombo::Condition);
+      on(TEditorPage::Item, TEditorCombo::Condition);
       break;
     case TNameCacheKind::Place:
-      on(2, TEditorCombo::Combo1);
+      on(TEditorPage::Locate, TEditorCombo::Combo1);
       break;
     case TNameCacheKind::Room:
-      on(2, TEditorCombo::Combo2);
+      on(TEditorPage::Locate, TEditorCombo::Combo2);
       break;
     case TNameCacheKind::Zone:
-      on(2, TEditorCombo::Combo3);
+      on(TEditorPage::Locate, TEditorCombo::Combo3);
       break;
     case TNameCacheKind::Box:
-      on(2, TEditorCombo::Box);
-      on(8, TEditorCombo::Combo1);
+      on(TEditorPage::Locate, TEditorCombo::Box);
+      on(TEditorPage::Docs, TEditorCombo::Combo1);
       break;
     case TNameCacheKind::Benefactor:
-      on(3, TEditorCombo::Combo3);
+      on(TEditorPage::Amounts, TEditorCombo::Combo3);
       break;
     case TNameCacheKind::Merchant:
-      on(3, TEditorCombo::Combo1);
+      on(TEditorPage::Amounts, TEditorCombo::Combo1);
       break;
     case TNameCacheKind::Buyer:
-      on(3, TEditorCombo::Combo2);
+      on(TEditorPage::Amounts, TEditorCombo::Combo2);
       break;
     case TNameCacheKind::Borrower:
-      on(6, TEditorCombo::Combo1);
+      on(TEditorPage::Estate, TEditorCombo::Combo1);
       break;
     case TNameCacheKind::Beneficiary:
-      if (page == 6) {
+      if (page == TEditorPage::Estate) {
         lists.list[0] = host->Combo(TEditorCombo::Combo2);
         lists.list[1] = host->Combo(TEditorCombo::Combo3);
       }
       break;
     case TNameCacheKind::Policy:
-      on(7, TEditorCombo::Combo1);
+      on(TEditorPage::Insure, TEditorCombo::Combo1);
       break;
     case TNameCacheKind::Claim:
-      on(7, TEditorCombo::Combo2);
+      on(TEditorPage::Insure, TEditorCombo::Combo2);
       break;
     case TNameCacheKind::Warranty:
-      on(7, TEditorCombo::Combo3);
+      on(TEditorPage::Insure, TEditorCombo::Combo3);
       break;
     case TNameCacheKind::Owner:
-      on(8, TEditorCombo::Combo2);
+      on(TEditorPage::Docs, TEditorCombo::Combo2);
       break;
     default:
       break;
@@ -249,7 +249,7 @@ void RemoveClaimChoice(TComboBox& claims, std::string_view name) {
   }
 }
 
-bool OnPage(int32_t page) {
+bool OnPage(TEditorPage page) {
   return host && ItemEditorOpen && host->ShownPage() == page;
 }
 
@@ -259,11 +259,11 @@ void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName
                            std::string_view policyName) {
   if (!host || !ItemEditorOpen || ItemEditorMode == TEditorMode::View) return;
   const bool itemsClaim = SameName(CurrentItem.ClaimName.New, claimName);
-  if (OnPage(3)) {
+  if (OnPage(TEditorPage::Amounts)) {
     if (action == TClaimStatusAction::Reopened && itemsClaim) host->ClaimReopened();
     return;
   }
-  if (!OnPage(7)) return;
+  if (!OnPage(TEditorPage::Insure)) return;
   TComboBox* policies = host->Combo(TEditorCombo::Combo1);
   TComboBox* claims = host->Combo(TEditorCombo::Combo2);
   if (!policies || !claims || !SameName(Trimmed(policies->Text()), policyName)) return;
@@ -284,7 +284,7 @@ void SyncEditorClaimStatus(TClaimStatusAction action, std::string_view claimName
 }
 
 bool EditorShowsClaim(std::string_view claimName) {
-  if (!OnPage(7)) return false;
+  if (!OnPage(TEditorPage::Insure)) return false;
   TComboBox* claims = host->Combo(TEditorCombo::Combo2);
   return claims && SameName(claims->Text(), claimName);
 }
@@ -293,7 +293,7 @@ namespace {
 
 // A view-mode sync of the drop-down on its page for the viewed item: the
 // line of the name selected (or line 0 for none) and what the record holds.
-void SyncViewedChoice(int32_t page, TEditorCombo which, std::string_view itemName,
+void SyncViewedChoice(TEditorPage page, TEditorCombo which, std::string_view itemName,
                       std::string_view name, TTextPair& recordName) {
   if (ItemEditorMode != TEditorMode::View || !OnPage(page)) return;
   if (!SameName(itemName, CurrentItemName)) return;
@@ -316,29 +316,33 @@ void SyncViewedChoice(int32_t page, TEditorCombo which, std::string_view itemNam
 }  // namespace
 
 void SyncEditorPolicy(std::string_view policyName, std::string_view itemName) {
-  SyncViewedChoice(7, TEditorCombo::Combo1, itemName, policyName, CurrentItem.PolicyName);
+  SyncViewedChoice(TEditorPage::Insure, TEditorCombo::Combo1, itemName, policyName,
+                   CurrentItem.PolicyName);
 }
 
 void SyncEditorClaim(std::string_view itemName, std::string_view claimName,
                      std::string_view policyName) {
-  if (!OnPage(7)) return;
+  if (!OnPage(TEditorPage::Insure)) return;
   TComboBox* policies = host->Combo(TEditorCombo::Combo1);
   if (!policies || Trimmed(policies->Text()) != policyName) return;
-  SyncViewedChoice(7, TEditorCombo::Combo2, itemName, claimName, CurrentItem.ClaimName);
+  SyncViewedChoice(TEditorPage::Insure, TEditorCombo::Combo2, itemName, claimName,
+                   CurrentItem.ClaimName);
 }
 
 void SyncEditorWarranty(std::string_view itemName, std::string_view warrantyName) {
-  SyncViewedChoice(7, TEditorCombo::Combo3, itemName, warrantyName, CurrentItem.WarrantyName);
+  SyncViewedChoice(TEditorPage::Insure, TEditorCombo::Combo3, itemName, warrantyName,
+                   CurrentItem.WarrantyName);
 }
 
 void SyncEditorCategory(std::string_view itemName, std::string_view categoryName) {
-  SyncViewedChoice(1, TEditorCombo::Combo1, itemName, categoryName, CurrentItem.CategoryName);
+  SyncViewedChoice(TEditorPage::Item, TEditorCombo::Combo1, itemName, categoryName,
+                   CurrentItem.CategoryName);
 }
 
 void SyncEditorClaimValue(bool useRepair, rtl::Currency amount) {
   if (!host || !ItemEditorOpen || ItemEditorMode != TEditorMode::View) return;
-  const int32_t page = host->ShownPage();
-  if (page != 3 && page != 7) return;
+  const TEditorPage page = host->ShownPage();
+  if (page != TEditorPage::Amounts && page != TEditorPage::Insure) return;
   host->ShowClaimValue(useRepair, amount);
 }
 

@@ -35,6 +35,7 @@
 #include <string_view>
 
 #include "app/datamodel/Codes.h"
+#include "app/items/EditorPage.h"
 #include "platform/rtl/Currency.h"
 
 namespace ui {
@@ -50,8 +51,8 @@ enum class TEditorCombo { Combo1, Combo2, Combo3, MadeBy, Condition, Box };
 class TEditorListHost {
  public:
   virtual ~TEditorListHost();
-  // The page shown, 1 to 8.
-  virtual int32_t ShownPage() const = 0;
+  // The page shown.
+  virtual TEditorPage ShownPage() const = 0;
   virtual ui::TComboBox* Combo(TEditorCombo which) const = 0;
   // The drop-down's selection becomes what the view-mode guards put back.
   virtual void RememberSelection(ui::TComboBox* combo) = 0;

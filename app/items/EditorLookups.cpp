@@ -26,7 +26,7 @@ class TEditItemListHost : public TEditorListHost {
   explicit TEditItemListHost(TEditItem& editor) : editor_(editor) {}
   TEditItem& Editor() const { return editor_; }
 
-  int32_t ShownPage() const override { return editor_.ItemEditorPage; }
+  TEditorPage ShownPage() const override { return editor_.ItemEditorPage; }
 
   TComboBox* Combo(TEditorCombo which) const override {
     switch (which) {
@@ -55,13 +55,13 @@ class TEditItemListHost : public TEditorListHost {
       edit->Font()->SetColor(ui::clBlack);
       edit->SetTabStop(true);
     };
-    if (editor_.ItemEditorPage == 3) {
+    if (editor_.ItemEditorPage == TEditorPage::Amounts) {
       // The replacement value the filed or paid claim had locked.
       if (!editor_.DBEdit2->ReadOnly()) return;
       editable(editor_.DBEdit2);
       editor_.txtMessage->SetText(" Claim has been reopened.");
       MarkClaimOpen();
-    } else if (editor_.ItemEditorPage == 7) {
+    } else if (editor_.ItemEditorPage == TEditorPage::Insure) {
       for (ui::TWinControl* control : std::initializer_list<ui::TWinControl*>{
                editor_.RadioButton1, editor_.RadioButton2, editor_.combobox1, editor_.combobox2})
         control->SetEnabled(true);
@@ -72,13 +72,13 @@ class TEditItemListHost : public TEditorListHost {
 
   void ShowClaimValue(bool useRepair, rtl::Currency amount) override {
     TCurrentItem& item = CurrentItem;
-    if (editor_.ItemEditorPage == 3) {
+    if (editor_.ItemEditorPage == TEditorPage::Amounts) {
       if (useRepair) return;
       item.ReplacementValue.New = amount;
       SetItemsField(schema::items::ReplacementValue, amount);
       return;
     }
-    if (editor_.ItemEditorPage != 7) return;
+    if (editor_.ItemEditorPage != TEditorPage::Insure) return;
     editor_.SuppressInsureEvents = true;
     item.ClaimRepair.New = useRepair;
     editor_.RadioButton2->SetChecked(useRepair);
@@ -109,32 +109,42 @@ std::unique_ptr<TEditItemListHost> attached;
 
 struct TLookUp {
   TLookUpButton button;
-  int32_t page;
+  TEditorPage page;
   TEditorCombo combo;
   TListType letter;
   const char* notice;
 };
 
 constexpr TLookUp kLookUps[] = {
-    {TLookUpButton::Look1, 2, TEditorCombo::Combo1, TListType::Place, " No Place specified."},
-    {TLookUpButton::Look1, 3, TEditorCombo::Combo1, TListType::Entity, " No Merchant specified."},
-    {TLookUpButton::Look1, 6, TEditorCombo::Combo1, TListType::Entity, " No Borrower specified."},
-    {TLookUpButton::Look1, 7, TEditorCombo::Combo1, TListType::Policy,
+    {TLookUpButton::Look1, TEditorPage::Locate, TEditorCombo::Combo1, TListType::Place,
+     " No Place specified."},
+    {TLookUpButton::Look1, TEditorPage::Amounts, TEditorCombo::Combo1, TListType::Entity,
+     " No Merchant specified."},
+    {TLookUpButton::Look1, TEditorPage::Estate, TEditorCombo::Combo1, TListType::Entity,
+     " No Borrower specified."},
+    {TLookUpButton::Look1, TEditorPage::Insure, TEditorCombo::Combo1, TListType::Policy,
      " No Insurance Policy specified."},
-    {TLookUpButton::Look1, 8, TEditorCombo::Combo1, TListType::Box, " No Box specified."},
-    {TLookUpButton::Look2, 2, TEditorCombo::Combo2, TListType::Room, " No Room specified."},
-    {TLookUpButton::Look2, 3, TEditorCombo::Combo2, TListType::Entity, " No Buyer specified."},
-    {TLookUpButton::Look2, 6, TEditorCombo::Combo2, TListType::Entity,
+    {TLookUpButton::Look1, TEditorPage::Docs, TEditorCombo::Combo1, TListType::Box,
+     " No Box specified."},
+    {TLookUpButton::Look2, TEditorPage::Locate, TEditorCombo::Combo2, TListType::Room,
+     " No Room specified."},
+    {TLookUpButton::Look2, TEditorPage::Amounts, TEditorCombo::Combo2, TListType::Entity,
+     " No Buyer specified."},
+    {TLookUpButton::Look2, TEditorPage::Estate, TEditorCombo::Combo2, TListType::Entity,
      " No beneficiary specified."},
-    {TLookUpButton::Look2, 7, TEditorCombo::Combo2, TListType::Claim,
+    {TLookUpButton::Look2, TEditorPage::Insure, TEditorCombo::Combo2, TListType::Claim,
      " No insurance claim specified."},
-    {TLookUpButton::Look2, 8, TEditorCombo::Combo2, TListType::Entity, " No Owner specified."},
-    {TLookUpButton::Look3, 3, TEditorCombo::Combo3, TListType::Entity, " No Benefactor specified."},
-    {TLookUpButton::Look3, 6, TEditorCombo::Combo3, TListType::Entity,
+    {TLookUpButton::Look2, TEditorPage::Docs, TEditorCombo::Combo2, TListType::Entity,
+     " No Owner specified."},
+    {TLookUpButton::Look3, TEditorPage::Amounts, TEditorCombo::Combo3, TListType::Entity,
+     " No Benefactor specified."},
+    {TLookUpButton::Look3, TEditorPage::Estate, TEditorCombo::Combo3, TListType::Entity,
      " Beneficiary 2 not specified."},
-    {TLookUpButton::Look3, 7, TEditorCombo::Combo3, TListType::Warranty, " No Warranty specified."},
-    {TLookUpButton::BoxInfo, 2, TEditorCombo::Box, TListType::Box, " No Box specified."},
-    {TLookUpButton::MadeByInfo, 1, TEditorCombo::MadeBy, TListType::Entity,
+    {TLookUpButton::Look3, TEditorPage::Insure, TEditorCombo::Combo3, TListType::Warranty,
+     " No Warranty specified."},
+    {TLookUpButton::BoxInfo, TEditorPage::Locate, TEditorCombo::Box, TListType::Box,
+     " No Box specified."},
+    {TLookUpButton::MadeByInfo, TEditorPage::Item, TEditorCombo::MadeBy, TListType::Entity,
      " No Manufacturer specified."},
 };
 

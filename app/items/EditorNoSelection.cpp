@@ -60,7 +60,7 @@ bool RefuseWhileViewing(TEditItem& e) {
 // On page 2 with a box chosen: the refusal that names the box; false
 // otherwise.
 bool RefuseForBox(TEditItem& e, const char* what) {
-  if (e.ItemEditorPage != 2 || e.cbxBox->ItemIndex() <= 0) return false;
+  if (e.ItemEditorPage != TEditorPage::Locate || e.cbxBox->ItemIndex() <= 0) return false;
   e.ShowError(std::string(" Cannot change ") + what + " - item stored in box " +
               std::string(Trim(e.cbxBox->Text())) + ".");
   return true;
@@ -94,31 +94,31 @@ void TEditItem::ComboNone1Click() {
   if (RefuseWhileViewing(*this)) return;
   // The Value page's "No Changes" applies whatever the type shows (F2
   // comes here too).
-  if (ItemEditorPage != 5 && combobox1->ItemIndex() == 0) return;
+  if (ItemEditorPage != TEditorPage::Value && combobox1->ItemIndex() == 0) return;
   switch (ItemEditorPage) {
-    case 2:
+    case TEditorPage::Locate:
       if (RefuseForBox(*this, "PLACE")) return;
       combobox1->SetItemIndex(0);
       FillRoomList("");
       CutToSeparator(combobox3);
       break;
-    case 5:
+    case TEditorPage::Value:
       // "No Changes" is the value type's line 0: the type's change locks
       // the value fields, empties the grid and says what it shows.
       combobox1->SetItemIndex(0);
       if (combobox1->OnChange) combobox1->OnChange(combobox1);
       break;
-    case 7:
+    case TEditorPage::Insure:
       combobox1->SetItemIndex(0);
       PolicyChange();
       CutToSeparator(combobox2);
       LockClaimActions(*this);
       LeaveLockedAmount(*this);
       break;
-    case 1:
-    case 3:
-    case 6:
-    case 8:
+    case TEditorPage::Item:
+    case TEditorPage::Amounts:
+    case TEditorPage::Estate:
+    case TEditorPage::Docs:
       combobox1->SetItemIndex(0);
       break;
     default:
@@ -130,19 +130,19 @@ void TEditItem::ComboNone2Click() {
   ClearMessage();
   if (RefuseWhileViewing(*this)) return;
   switch (ItemEditorPage) {
-    case 2:
+    case TEditorPage::Locate:
       if (RefuseForBox(*this, "ROOM")) return;
       if (combobox2->Items()->Count() > 1) {
         combobox2->SetItemIndex(0);
         CutToSeparator(combobox3);
       }
       break;
-    case 3:
-    case 6:
-    case 8:
+    case TEditorPage::Amounts:
+    case TEditorPage::Estate:
+    case TEditorPage::Docs:
       ToSeparator(combobox2);
       break;
-    case 7:
+    case TEditorPage::Insure:
       if (combobox2->ItemIndex() <= 0) break;
       combobox2->SetItemIndex(0);
       ClaimChange();
@@ -158,7 +158,7 @@ void TEditItem::ComboNone3Click() {
   ClearMessage();
   if (RefuseWhileViewing(*this)) return;
   if (RefuseForBox(*this, "ZONE")) return;
-  if (ItemEditorPage == 7) {
+  if (ItemEditorPage == TEditorPage::Insure) {
     Label6->SetCaption("");
     Label7->SetCaption("");
   }

@@ -181,19 +181,19 @@ void ZeroWhenEmpty(TDBEdit* edit, const schema::IntField& field) {
 
 void TEditItem::ShowPageValues() {
   switch (ItemEditorPage) {
-    case 1:
+    case TEditorPage::Item:
       return ShowItemPageValues();
-    case 2:
+    case TEditorPage::Locate:
       return ShowLocationPageValues();
-    case 3:
+    case TEditorPage::Amounts:
       return ShowAmountsPageValues();
-    case 5:
+    case TEditorPage::Value:
       return ShowValuePageValues();
-    case 6:
+    case TEditorPage::Estate:
       return ShowEstatePageValues();
-    case 7:
+    case TEditorPage::Insure:
       return ShowInsurancePageValues();
-    case 8:
+    case TEditorPage::Docs:
       return ShowDocumentsPageValues();
     default:
       // Page 4: the memo is bound to the notes.
@@ -398,21 +398,21 @@ void TEditItem::ShowDocumentsPageValues() {
 
 void TEditItem::StorePageValues() {
   switch (ItemEditorPage) {
-    case 1:
+    case TEditorPage::Item:
       return StoreItemPageValues();
-    case 2:
+    case TEditorPage::Locate:
       return StoreLocationPageValues();
-    case 3:
+    case TEditorPage::Amounts:
       return StoreAmountsPageValues();
-    case 4:
+    case TEditorPage::Notes:
       return StoreNotesPageValues();
-    case 5:
+    case TEditorPage::Value:
       return StoreValuePageValues();
-    case 6:
+    case TEditorPage::Estate:
       return StoreEstatePageValues();
-    case 7:
+    case TEditorPage::Insure:
       return StoreInsurancePageValues();
-    case 8:
+    case TEditorPage::Docs:
       return StoreDocumentsPageValues();
     default:
       return;
@@ -548,7 +548,7 @@ void TEditItem::StoreDocumentsPageValues() {
 }
 
 void TEditItem::ReloadViewedItem() {
-  if (!Viewing() || ItemEditorPage != 2) return;
+  if (!Viewing() || ItemEditorPage != TEditorPage::Locate) return;
   zdb::TZDBTable& row = Row();
   row.SetIndexName(schema::items::PrimaryIndex);
   if (!row.LocateKey({CurrentBookset, CurrentBookNo, rtl::AnsiUpperCase(CurrentItemName)})) return;

@@ -89,8 +89,8 @@ std::string LongDate(rtl::TDateTime date) {
 
 // ---- Laying a page out
 
-void TEditItem::LayOutPage(int32_t page) {
-  const TPageLayout& p = PageLayout(page);
+void TEditItem::LayOutPage(TEditorPage page) {
+  const TPageLayout& p = PageLayout(PageNumber(page));
   ShowingPage = true;
   SetHelpContext(p.helpContext);
   groupbox1->SetBounds(p.groupLeft, p.groupTop, p.groupWidth, p.groupHeight);
@@ -143,7 +143,7 @@ void TEditItem::LayOutPage(int32_t page) {
     control->Show();
   }
   LayOutPageSpecials(page);
-  PageButton(page)->Font()->SetColor(clBlue);
+  PageButton(PageNumber(page))->Font()->SetColor(clBlue);
 
   ItemEditorPage = page;
   ShowItemEditorPage();
@@ -157,18 +157,20 @@ void TEditItem::LayOutPage(int32_t page) {
   ShowingPage = false;
 }
 
-void TEditItem::LayOutPageSpecials(int32_t page) {
+void TEditItem::LayOutPageSpecials(TEditorPage page) {
   const TCurrentItem& item = CurrentItem;
   switch (page) {
-    case 1:
+    case TEditorPage::Item:
       DateBtn1->Hide();
       break;
-    case 2:
-    case 8: {
+    case TEditorPage::Locate:
+    case TEditorPage::Docs: {
       // The dates added and changed, in small plain type; without a later
       // change the creation pair moves to the middle.
-      TLabel* const line[4] = {page == 2 ? lblMadeBy : Label4, page == 2 ? lblModelNo : Label5,
-                               page == 2 ? lblColor : Label6, page == 2 ? lblCondition : Label7};
+      TLabel* const line[4] = {page == TEditorPage::Locate ? lblMadeBy : Label4,
+                               page == TEditorPage::Locate ? lblModelNo : Label5,
+                               page == TEditorPage::Locate ? lblColor : Label6,
+                               page == TEditorPage::Locate ? lblCondition : Label7};
       for (TLabel* label : line) {
         label->Font()->SetStyle({});
         label->Font()->SetSize(8);
@@ -181,15 +183,15 @@ void TEditItem::LayOutPageSpecials(int32_t page) {
       line[2]->SetVisible(changedLater);
       line[3]->SetVisible(changedLater);
       if (!changedLater) {
-        line[0]->SetLeft(page == 2 ? 194 : 182);
-        line[1]->SetLeft(page == 2 ? 243 : 229);
+        line[0]->SetLeft(page == TEditorPage::Locate ? 194 : 182);
+        line[1]->SetLeft(page == TEditorPage::Locate ? 243 : 229);
       }
       break;
     }
-    case 3:
+    case TEditorPage::Amounts:
       if (!item.SoldDate.New.empty()) Label8->SetCaption(ModeCaption("&Sold Amount"));
       break;
-    case 5: {
+    case TEditorPage::Value: {
       const TValueType type = ValueTypeOf(item.ValueType.New);
       const int typeLine = ToNumber(type);
       combobox1->Items()->BeginUpdate();
@@ -217,8 +219,8 @@ void TEditItem::LayOutPageSpecials(int32_t page) {
       edtField1->SetTabStop(false);
       break;
     }
-    case 6:
-    case 7:
+    case TEditorPage::Estate:
+    case TEditorPage::Insure:
       for (TLabel* label : {Label6, Label7}) {
         label->Font()->SetColor(clNavy);
         label->SetCaption("");
@@ -232,7 +234,7 @@ void TEditItem::LayOutPageSpecials(int32_t page) {
 // ---- The state of a page in each mode
 
 void TEditItem::ApplyModeToRows(bool viewing) {
-  const TPageLayout& p = PageLayout(ItemEditorPage);
+  const TPageLayout& p = PageLayout(PageNumber(ItemEditorPage));
   groupbox1->SetCaption(viewing ? p.viewGroupCaption : p.groupCaption);
   for (const TFieldRow& row : p.rows) {
     TControl* control = row.control(*this);
@@ -253,7 +255,7 @@ void TEditItem::ApplyModeToRows(bool viewing) {
     for (const layout::TSideButton& side : row.side)
       if (side.button && side.role != TButtonRole::LookUp) side.button(*this)->SetVisible(!viewing);
   }
-  if (ItemEditorPage != 2) return;
+  if (ItemEditorPage != TEditorPage::Locate) return;
   // Page 2's size and weight stand in group boxes of their own.
   for (TDBEdit* edit : {DBHeightFeet, DBHeightInches, DBLengthFeet, DBLengthInches, DBWidthFeet,
                         DBWidthInches, DBPounds, DBOunces}) {
@@ -269,7 +271,9 @@ void TEditItem::ApplyModeToRows(bool viewing) {
 // The status date of page 1 and the end year of page 5 are shown, never
 // typed.
 void TEditItem::LockShownOnlyFields() {
-  TEdit* shownOnly = ItemEditorPage == 1 ? edtField3 : ItemEditorPage == 5 ? edtField1 : nullptr;
+  TEdit* shownOnly = ItemEditorPage == TEditorPage::Item    ? edtField3
+                     : ItemEditorPage == TEditorPage::Value ? edtField1
+                                                            : nullptr;
   if (!shownOnly) return;
   shownOnly->SetReadOnly(true);
   shownOnly->SetTabStop(false);
@@ -290,10 +294,10 @@ void TEditItem::ApplyPageEditState() {
   cmdOkay->SetDefault(!Settings.EnterMovesFocus);
   const TCurrentItem& item = CurrentItem;
   switch (ItemEditorPage) {
-    case 1:
+    case TEditorPage::Item:
       combobox2->SetTabStop(!OnAClaim());
       break;
-    case 3: {
+    case TEditorPage::Amounts: {
       const bool valueType = ValueTypeOf(item.ValueType.New) > TValueType::NoChanges;
       const bool claim = item.Claim.New > 0;
       // Applied again after a move: what the last item locked opens first.
@@ -337,10 +341,10 @@ void TEditItem::ApplyPageEditState() {
       MessageHeld = true;
       break;
     }
-    case 4:
+    case TEditorPage::Notes:
       cmdOkay->SetDefault(false);
       break;
-    case 5: {
+    case TEditorPage::Value: {
       combobox1->SetEnabled(true);
       const bool typed = ValueTypeOf(item.ValueType.New) > TValueType::NoChanges;
       DBEdit3->SetReadOnly(!typed);
@@ -352,7 +356,7 @@ void TEditItem::ApplyPageEditState() {
       }
       break;
     }
-    case 7:
+    case TEditorPage::Insure:
       // The claim's amount is typed only for an open claim: without one it
       // shows the replacement cost, read-only, as the page's show set it.
       if (!OnAClaim() || ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open) {
@@ -369,7 +373,7 @@ void TEditItem::ApplyPageEditState() {
 // ---- Focus
 
 void TEditItem::FocusAfterLayout() {
-  if (ItemEditorPage == 4) {
+  if (ItemEditorPage == TEditorPage::Notes) {
     Focus(DBMemo1);
     return;
   }
@@ -379,30 +383,30 @@ void TEditItem::FocusAfterLayout() {
   }
   const TCurrentItem& item = CurrentItem;
   switch (ItemEditorPage) {
-    case 1:
+    case TEditorPage::Item:
       Focus(combobox2);
       break;
-    case 2:
+    case TEditorPage::Locate:
       if (IsPartedWord(StatusWord))
         Focus(cmdOkay);
       else
         Focus(cbxBox->ItemIndex() > 0 ? static_cast<TWinControl*>(cbxBox) : combobox1);
       break;
-    case 3:
+    case TEditorPage::Amounts:
       Focus(combobox3->Enabled() ? combobox3 : combobox2);
       break;
-    case 5:
+    case TEditorPage::Value:
       Focus(combobox1);
       break;
-    case 6:
+    case TEditorPage::Estate:
       Focus(combobox2);
       break;
-    case 7:
+    case TEditorPage::Insure:
       Focus(item.Claim.New > 0 && ClaimStatusOf(item.ClaimStatus) != TClaimStatus::Open
                 ? combobox3
                 : combobox1);
       break;
-    case 8:
+    case TEditorPage::Docs:
       Focus(CheckBox1);
       break;
     default:
@@ -412,25 +416,25 @@ void TEditItem::FocusAfterLayout() {
 
 void TEditItem::FocusErrorField() {
   // The control each page numbers, from 1.
-  const auto number = [this](int page) -> std::vector<TWinControl*> {
+  const auto number = [this](TEditorPage page) -> std::vector<TWinControl*> {
     switch (page) {
-      case 1:
+      case TEditorPage::Item:
         return {edtField1,  combobox1,   edtField2,  combobox2, edtField3,    cbxMadeBy,
                 edtModelNo, edtSerialno, DBQuantity, edtColor,  cbxCondition, combobox2};
-      case 2:
+      case TEditorPage::Locate:
         return {combobox1,    combobox2,      combobox3,    cbxBox,
                 DBHeightFeet, DBHeightInches, DBLengthFeet, DBLengthInches,
                 DBWidthFeet,  DBWidthInches,  DBPounds,     DBOunces};
-      case 3:
+      case TEditorPage::Amounts:
         return {DBEdit3,   DBEdit4,   DBEdit2,   DBEdit1,   combobox1,
                 edtField1, combobox2, edtField2, combobox3, edtField3};
-      case 5:
+      case TEditorPage::Value:
         return {combobox1, DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, edtField2, edtField3};
-      case 6:
+      case TEditorPage::Estate:
         return {combobox1, edtField1, edtField2, combobox2, combobox3};
-      case 7:
+      case TEditorPage::Insure:
         return {combobox1, combobox2, combobox3, DBEdit1};
-      case 8:
+      case TEditorPage::Docs:
         return {CheckBox1, ckbCancelledCheck, ckbCardReceipt, ckbStatement, CheckBox2,
                 CheckBox3, CheckBox4,         edtField1,      combobox1};
       default:
@@ -438,11 +442,11 @@ void TEditItem::FocusErrorField() {
     }
   };
   const int field = CurrentItem.ItemErrorField;
-  if (ItemEditorPage == 4) {
+  if (ItemEditorPage == TEditorPage::Notes) {
     Focus(DBMemo1);
     return;
   }
-  if (ItemEditorPage == 1 && field == 0) {
+  if (ItemEditorPage == TEditorPage::Item && field == 0) {
     Focus(cmdOkay);
     return;
   }
@@ -465,21 +469,21 @@ void TEditItem::SetNavigationFocus() {
   const TCurrentItem& item = CurrentItem;
   int field = 1;
   switch (ItemEditorPage) {
-    case 2:
+    case TEditorPage::Locate:
       if (IsPartedWord(StatusWord)) {
         Focus(cmdOkay);
         return;
       }
       if (cbxBox->ItemIndex() > 0) field = 4;
       break;
-    case 3:
+    case TEditorPage::Amounts:
       field =
           ValueTypeOf(item.ValueType.New) != TValueType::NoChanges || item.Claim.New > 0 ? 7 : 9;
       break;
-    case 6:
+    case TEditorPage::Estate:
       field = 4;
       break;
-    case 7:
+    case TEditorPage::Insure:
       if (!combobox1->Enabled()) {
         field = 2;
         if (!combobox2->Enabled()) field = DBEdit1->ReadOnly() ? 3 : 4;
@@ -494,10 +498,10 @@ void TEditItem::SetNavigationFocus() {
 
 // ---- Leaving a page
 
-void TEditItem::LeaveItemPage(int32_t page) {
-  if (page < 1 || page > 8) return;
-  const TPageLayout& p = PageLayout(page);
-  if (page != 5) groupbox1->SetCaption("");
+void TEditItem::LeaveItemPage(TEditorPage page) {
+  if (page < TEditorPage::Item || page > TEditorPage::Docs) return;
+  const TPageLayout& p = PageLayout(PageNumber(page));
+  if (page != TEditorPage::Value) groupbox1->SetCaption("");
   for (const TFieldRow& row : p.rows) {
     row.control(*this)->Hide();
     if (row.label) {
@@ -537,77 +541,78 @@ void TEditItem::LeaveItemPage(int32_t page) {
     }
   };
   switch (page) {
-    case 1:
+    case TEditorPage::Item:
       Shade(edtField3, false);
       Label5->Font()->SetColor(clBlack);
       break;
-    case 2:
+    case TEditorPage::Locate:
       groupbox1->Font()->SetColor(clTeal);
       listsEnabled({combobox1, combobox2, combobox3});
       labelFont({lblMadeBy, lblModelNo, lblColor, lblCondition});
       break;
-    case 3:
+    case TEditorPage::Amounts:
       listsEnabled({combobox1, combobox2, combobox3});
       editable({edtField1, edtField2, edtField3, DBEdit1, DBEdit2, DBEdit3, DBEdit4});
       calendarHints("", false);
       break;
-    case 5:
+    case TEditorPage::Value:
       ShowingPage = false;
       listsEnabled({combobox1, combobox2});
       editable({edtField1, edtField2, edtField3, DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5});
       DateBtn1->SetHint("Calendar");
       DateBtn2->SetHint("Calendar");
       break;
-    case 6:
+    case TEditorPage::Estate:
       for (TLabel* label : {Label6, Label7}) {
         label->SetAlignment(taLeftJustify);
         label->Font()->SetColor(clBlack);
       }
       calendarHints("", false);
       break;
-    case 7:
+    case TEditorPage::Insure:
       listsEnabled({combobox1, combobox2});
       editable({DBEdit1});
       Label6->Font()->SetColor(clBlack);
       Label7->Font()->SetColor(clBlack);
       break;
-    case 8:
+    case TEditorPage::Docs:
       label3->Font()->SetColor(clBlack);
       labelFont({Label4, Label5, Label6, Label7});
       break;
     default:
       break;
   }
-  PageButton(page)->Font()->SetColor(clBlack);
+  PageButton(PageNumber(page))->Font()->SetColor(clBlack);
 }
 
 // ---- Switching pages
 
-void TEditItem::SwitchEditorPage(int32_t page) {
+void TEditItem::SwitchEditorPage(TEditorPage page) {
   ClearMessage();
-  if (page < 1 || page > 8 || ItemEditorPage < 1 || ItemEditorPage > 8) {
+  if (page < TEditorPage::Item || page > TEditorPage::Docs || ItemEditorPage < TEditorPage::Item ||
+      ItemEditorPage > TEditorPage::Docs) {
     MessageDlg("BAD EIActivePage", mtInformation, {mbOK});
     return;
   }
   if (!Viewing()) {
     bool accepted = true;
     switch (ItemEditorPage) {
-      case 1:
+      case TEditorPage::Item:
         accepted = ValidateItemName();
         break;
-      case 2:
+      case TEditorPage::Locate:
         accepted = ValidateLocationPage();
         break;
-      case 3:
+      case TEditorPage::Amounts:
         accepted = ValidateAmountsPage();
         break;
-      case 5:
+      case TEditorPage::Value:
         accepted = ValidateValuePage();
         break;
-      case 6:
+      case TEditorPage::Estate:
         accepted = ValidateEstatePage();
         break;
-      case 7:
+      case TEditorPage::Insure:
         accepted = ValidateInsurancePage();
         break;
       default:
@@ -622,20 +627,20 @@ void TEditItem::SwitchEditorPage(int32_t page) {
   LayOutPage(page);
 }
 
-void TEditItem::PageButtonClick(int32_t page) {
+void TEditItem::PageButtonClick(TEditorPage page) {
   ClearMessage();
   StoreItemEditorPage();
-  if (page != 1 && ItemStatusOf(CurrentItem.Status.New) == TItemStatus::Delete)
+  if (page != TEditorPage::Item && ItemStatusOf(CurrentItem.Status.New) == TItemStatus::Delete)
     RevertStatusAndLocation();
   if (page == ItemEditorPage) {
     if (BeepOnMessages) Beep();
-    txtMessage->SetText(PageLayout(page).notice);
+    txtMessage->SetText(PageLayout(PageNumber(page)).notice);
     return;
   }
   const TCursor before = Screen->Cursor();
-  if (page == 5) Screen->SetCursor(crHourGlass);
+  if (page == TEditorPage::Value) Screen->SetCursor(crHourGlass);
   SwitchEditorPage(page);
-  if (page == 5) Screen->SetCursor(before);
+  if (page == TEditorPage::Value) Screen->SetCursor(before);
 }
 
 }  // namespace app

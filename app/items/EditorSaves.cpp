@@ -66,7 +66,7 @@ void TEditItem::ShowItemMessage() {
 
 bool TEditItem::ApplyCheck(const TItemCheck& check) {
   if (check.Passed) return true;
-  if (check.Page > 0 && check.Page != ItemEditorPage) {
+  if (check.Page != TEditorPage::None && check.Page != ItemEditorPage) {
     LeaveItemPage(ItemEditorPage);
     LayOutPage(check.Page);
   }
@@ -149,9 +149,9 @@ void TEditItem::cmdAddClick() {
   AddItem();
   const std::string added = item.ItemMessage;
   PrepareNewItem();
-  if (ItemEditorPage != 1) {
+  if (ItemEditorPage != TEditorPage::Item) {
     LeaveItemPage(ItemEditorPage);
-    LayOutPage(1);
+    LayOutPage(TEditorPage::Item);
   } else {
     ShowItemEditorPage();
   }
@@ -176,7 +176,7 @@ void TEditItem::cmdChangeClick() {
     ShowMsgBox("Status of delete invalid for change.", "", msgkind::Warning, msgbuttons::Ok);
     SetMessageError();
     txtMessage->SetText(" Item status of delete is not allowed for change.");
-    item.ItemErrorField = ItemEditorPage == 1 ? 10 : 1;
+    item.ItemErrorField = ItemEditorPage == TEditorPage::Item ? 10 : 1;
     FocusErrorField();
     return;
   }
@@ -184,7 +184,7 @@ void TEditItem::cmdChangeClick() {
     SetMessageError();
     txtMessage->SetText(" No changes were made - request ignored");
     BeepForMessage();
-    if (ItemEditorPage == 2) item.ItemErrorField = locationField();
+    if (ItemEditorPage == TEditorPage::Locate) item.ItemErrorField = locationField();
     MessageHeld = true;
     FocusErrorField();
     return;
@@ -196,7 +196,7 @@ void TEditItem::cmdChangeClick() {
       ShowMsgBox(item.ItemName.New + " already exists.", "", msgkind::Warning, msgbuttons::Ok);
       SetMessageError();
       txtMessage->SetText(" " + item.ItemName.New + " already exists.");
-      if (ItemEditorPage == 3) ApplyPageEditState();
+      if (ItemEditorPage == TEditorPage::Amounts) ApplyPageEditState();
       return;
     }
   }
@@ -241,9 +241,9 @@ void TEditItem::cmdChangeClick() {
   txtItemName->SetText(" " + item.ItemName.New);
   txtDescription->SetText(" " + item.Description.New);
   if (item.CategoryName.New != NoSelectionText) txtCategory->SetText(" " + item.CategoryName.New);
-  if (ItemEditorPage == 2) item.ItemErrorField = locationField();
-  if (ItemEditorPage == 3) ApplyPageEditState();
-  if (ItemEditorPage == 5) {
+  if (ItemEditorPage == TEditorPage::Locate) item.ItemErrorField = locationField();
+  if (ItemEditorPage == TEditorPage::Amounts) ApplyPageEditState();
+  if (ItemEditorPage == TEditorPage::Value) {
     if (cmdChange->CanFocus()) cmdChange->SetFocus();
   } else {
     FocusErrorField();
@@ -323,7 +323,7 @@ void TEditItem::cmdDeleteClick() {
     row.Edit();
     LoadCurrentItem();
     CurrentItemName = item.ItemName.Old;
-    if (ItemEditorPage != 1) UpdateStatusWord();
+    if (ItemEditorPage != TEditorPage::Item) UpdateStatusWord();
     ShowItemEditorPage();
     if (ImageWindowOpen) {
       RequestedImageSubject.Name = CurrentItemName;

@@ -60,13 +60,13 @@ void TEditItem::combobox2Change() {
   ClearMessage();
   if (RefuseInViewMode(combobox2, true)) return;
   switch (ItemEditorPage) {
-    case 1:
+    case TEditorPage::Item:
       return StatusChange();
-    case 2:
+    case TEditorPage::Locate:
       return RoomChange();
-    case 5:
+    case TEditorPage::Value:
       return UpdateTypeChange();
-    case 7:
+    case TEditorPage::Insure:
       return ClaimChange();
     default:
       return;
@@ -267,7 +267,7 @@ void TEditItem::PolicyChange() {
 void TEditItem::ClaimActionClick(bool repair) {
   if (SuppressInsureEvents) return;
   ClearMessage();
-  if (RefuseClaimActionInViewMode() || ItemEditorPage != 7) return;
+  if (RefuseClaimActionInViewMode() || ItemEditorPage != TEditorPage::Insure) return;
   // A click on the action already chosen only goes on to the amount.
   if (RadioMemory[repair ? 1 : 0]) {
     SetFocusTo(DBEdit1);

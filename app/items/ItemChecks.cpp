@@ -59,7 +59,7 @@ TSize RowSize() {
           12LL * Int(row, items::WidthFeet) + Int(row, items::WidthInches)};
 }
 
-TItemCheck Refused(int32_t page = 0, bool focus = true) {
+TItemCheck Refused(TEditorPage page = TEditorPage::None, bool focus = true) {
   return {false, page, focus};
 }
 
@@ -82,21 +82,21 @@ bool CapacityRefused(TItemSave save) {
 
 }  // namespace
 
-bool ValidateEditorPage(int32_t page) {
+bool ValidateEditorPage(TEditorPage page) {
   switch (page) {
-    case 1:
+    case TEditorPage::Item:
       return ValidateItemName();
-    case 2:
+    case TEditorPage::Locate:
       return ValidateLocationPage();
-    case 3:
+    case TEditorPage::Amounts:
       return ValidateAmountsPage();
-    case 5:
+    case TEditorPage::Value:
       return ValidateValuePage();
-    case 6:
+    case TEditorPage::Estate:
       return ValidateEstatePage();
-    case 7:
+    case TEditorPage::Insure:
       return ValidateInsurancePage();
-    case 8:
+    case TEditorPage::Docs:
       return ValidateDocumentsPage();
     default:
       return true;
@@ -136,7 +136,7 @@ bool CheckValueLimits(TItemSave save) {
   return true;
 }
 
-TItemCheck CheckAddItem(int32_t pageShown) {
+TItemCheck CheckAddItem(TEditorPage pageShown) {
   TCurrentItem& c = Item();
   c.ItemMessage.clear();
   zdb::TZDBTable& all = *DataMod->Items;
@@ -146,8 +146,9 @@ TItemCheck CheckAddItem(int32_t pageShown) {
     return Refused();
   }
   if (!ValidateEditorPage(pageShown)) return Refused();
-  if (!CheckItemLocation(TItemSave::Add) || !CheckItemSize(TItemSave::Add)) return Refused(2);
-  if (CapacityRefused(TItemSave::Add)) return Refused(2);
+  if (!CheckItemLocation(TItemSave::Add) || !CheckItemSize(TItemSave::Add))
+    return Refused(TEditorPage::Locate);
+  if (CapacityRefused(TItemSave::Add)) return Refused(TEditorPage::Locate);
   const TItemRoom room = ItemRoom(Settings.MaxItemRecords);
   if (room.Full()) {
     Refuse("Number of items at maximum. No more items can be added.",
@@ -161,8 +162,9 @@ TItemCheck CheckAddItem(int32_t pageShown) {
 
 TItemCheck CheckChangeItem() {
   Item().ItemMessage.clear();
-  if (!CheckItemLocation(TItemSave::Change) || !CheckItemSize(TItemSave::Change)) return Refused(2);
-  if (CapacityRefused(TItemSave::Change)) return Refused(2, false);
+  if (!CheckItemLocation(TItemSave::Change) || !CheckItemSize(TItemSave::Change))
+    return Refused(TEditorPage::Locate);
+  if (CapacityRefused(TItemSave::Change)) return Refused(TEditorPage::Locate, false);
   if (!CheckValueLimits(TItemSave::Change)) return Refused();
   return {};
 }

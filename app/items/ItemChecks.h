@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "app/items/EditorPage.h"
+
 namespace app {
 
 enum class TItemSave : char { Add = 'A', Change = 'E' };
@@ -28,15 +30,16 @@ enum class TItemSave : char { Add = 'A', Change = 'E' };
 // The outcome of the whole check of an addition or change.
 struct TItemCheck {
   bool Passed = true;
-  // The page the refusal is to be shown on (2), or 0 for the page shown.
-  int32_t Page = 0;
+  // The page the refusal is to be shown on (Locate), or None for the page
+  // shown.
+  TEditorPage Page = TEditorPage::None;
   // Whether the refused field takes the focus (the capacity refusals of a
   // change leave it where it is).
   bool Focus = true;
 };
 
-// The validator of an editor page (1 to 8; page 4 has none and passes).
-bool ValidateEditorPage(int32_t page);
+// The validator of an editor page (Notes has none and passes).
+bool ValidateEditorPage(TEditorPage page);
 
 // The item location (place or box) when the option requires one.
 bool CheckItemLocation(TItemSave save);
@@ -46,7 +49,7 @@ bool CheckItemSize(TItemSave save);
 bool CheckValueLimits(TItemSave save);
 
 // Every check of an addition, with the page shown validated first.
-TItemCheck CheckAddItem(int32_t pageShown);
+TItemCheck CheckAddItem(TEditorPage pageShown);
 // The checks of a change that follow the validation of the page shown.
 TItemCheck CheckChangeItem();
 

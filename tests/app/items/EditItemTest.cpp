@@ -208,7 +208,7 @@ TEST_F(EditItemTest, OpensFromTheItemListsInEachModeAndScope) {
     EXPECT_EQ(app::CurrentItem.ItemName.Old, c.item);
     EXPECT_EQ(rtl::AnsiUpperCase(app::CurrentItemName), rtl::AnsiUpperCase(c.item));
     EXPECT_EQ(app::EditorState.EditorListCount, c.inScope);
-    EXPECT_EQ(e->ItemEditorPage, 1);
+    EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 1);
     EXPECT_EQ(e->HelpContext(), 161);
     EXPECT_EQ(e->cmdPrint->Visible(), button != "New");
     // Enter presses OK while adding or changing, Close while viewing.
@@ -243,7 +243,7 @@ TEST_F(EditItemTest, EnterMovingTheFocusLeavesNoDefaultButton) {
   for (int page = 1; page <= 8; ++page) {
     SCOPED_TRACE(page);
     Click(e->PageButton(page));
-    EXPECT_EQ(e->ItemEditorPage, page);
+    EXPECT_EQ(app::PageNumber(e->ItemEditorPage), page);
     EXPECT_FALSE(e->cmdOkay->Default());
     EXPECT_FALSE(e->cmdCancel->Default());
   }
@@ -267,7 +267,7 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   // Unchanged: the view of the toaster follows without a question, on the
   // page shown (the notes page then says " Note ").
   Click(e->cmdNotes);
-  ASSERT_EQ(e->ItemEditorPage, 4);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 4);
   kitchen->ItemTable->Last();
   Click(kitchen->sbtnView);
   ui::testing::Idle();
@@ -276,16 +276,16 @@ TEST_F(EditItemTest, ASecondRequestSwitchesTheOneEditorAndAsksOnlyAboutUnsavedIn
   EXPECT_EQ(e->Caption(), "View Items In Book: Kitchen");
   EXPECT_EQ(e->lblMode->Caption(), "View");
   EXPECT_EQ(app::CurrentItem.ItemName.New, "Toaster");
-  EXPECT_EQ(e->ItemEditorPage, 4);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 4);
   EXPECT_EQ(e->groupbox1->Caption(), " Note ");
   EXPECT_TRUE(e->DBMemo1->ReadOnly());
   // A view switches to an addition without a question: from page 6 back
   // to page 1, with nothing of page 6 left.
   Click(e->cmdEstate);
-  ASSERT_EQ(e->ItemEditorPage, 6);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 6);
   Click(kitchen->cmdNew);
   ui::testing::Idle();
-  EXPECT_EQ(e->ItemEditorPage, 1);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 1);
   EXPECT_EQ(e->groupbox1->Caption(), " Item ");
   EXPECT_EQ(e->Label4->Caption(), "Stat&us");
   EXPECT_FALSE(e->sbtnLook3->Visible());
@@ -362,7 +362,7 @@ TEST_F(EditItemTest, EachPageStandsAsItsTableSaysInEachMode) {
     for (int page = 1; page <= 8; ++page) {
       SCOPED_TRACE(std::string(modeName) + " page " + std::to_string(page));
       Click(e->PageButton(page));
-      ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
+      ASSERT_EQ(app::PageNumber(e->ItemEditorPage), page) << e->txtMessage->Text();
       EXPECT_EQ(e->HelpContext(), 160 + page);
       for (int other = 1; other <= 8; ++other)
         EXPECT_EQ(e->PageButton(other)->Font()->Color(), other == page ? ui::clBlue : ui::clBlack);
@@ -476,7 +476,7 @@ TEST_F(EditItemTest, ThePageShownOnlyBeepsItsNoticeAndAPageIsLeftOnlyWhenItsChec
     Click(e->cmdAmount);
     script.Verify();
   }
-  EXPECT_EQ(e->ItemEditorPage, 1);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 1);
   EXPECT_EQ(e->txtMessage->Text(), " Please enter the item name.");
   EXPECT_EQ(e->txtMessage->Color(), ui::clMaroon);
   EXPECT_EQ(FocusedName(e), "edtField1");
@@ -485,7 +485,7 @@ TEST_F(EditItemTest, ThePageShownOnlyBeepsItsNoticeAndAPageIsLeftOnlyWhenItsChec
   // the user on page 3 with the focus on that date.
   e->edtField1->SetText("Chair");
   Click(e->cmdAmount);
-  ASSERT_EQ(e->ItemEditorPage, 3);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 3);
   EXPECT_EQ(e->txtMessage->Color(), ui::clTeal);
   EXPECT_FALSE(e->edtField2->ReadOnly());
   e->edtField2->SetText("13/45/2020");
@@ -494,12 +494,12 @@ TEST_F(EditItemTest, ThePageShownOnlyBeepsItsNoticeAndAPageIsLeftOnlyWhenItsChec
     script.Form<app::TfrmMsgBoxDX>(ui::mrOk);
     Click(e->cmdDocs);
   }
-  EXPECT_EQ(e->ItemEditorPage, 3);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 3);
   EXPECT_EQ(e->txtMessage->Color(), ui::clMaroon);
   EXPECT_EQ(e->ActiveControl(), e->edtField2) << e->txtMessage->Text();
   e->edtField2->SetText("");
   Click(e->cmdDocs);
-  EXPECT_EQ(e->ItemEditorPage, 8);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 8);
   // Viewing: every page is open whatever its values.
   CloseEditor(e);
   ASSERT_EQ(Editor(), nullptr);
@@ -507,7 +507,7 @@ TEST_F(EditItemTest, ThePageShownOnlyBeepsItsNoticeAndAPageIsLeftOnlyWhenItsChec
   ASSERT_NE(e, nullptr);
   app::CurrentItem.ItemName.New.clear();
   Click(e->cmdAmount);
-  EXPECT_EQ(e->ItemEditorPage, 3);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 3);
   EXPECT_EQ(FocusedName(e), "cmdCancel");
   ExitProgram();
 }
@@ -526,7 +526,7 @@ TEST_F(EditItemTest, ADeleteStatusIsTakenBackByEveryPageButTheItemPage) {
   Click(e->cmdItem);
   EXPECT_EQ(item.Status.New, "9");
   Click(e->cmdLocation);
-  EXPECT_EQ(e->ItemEditorPage, 2);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 2);
   EXPECT_EQ(item.Status.New, status);
   EXPECT_EQ(item.Place.New, item.Place.Old);
   EXPECT_EQ(item.PlaceName.New, item.PlaceName.Old);
@@ -558,7 +558,7 @@ TEST_F(EditItemTest, TheValuePagesCalculationsSayTheyAreNotBuiltYet) {
   TEditItem* e = OpenKitchen(TEditorMode::Edit);
   ASSERT_NE(e, nullptr);
   Click(e->cmdValue);
-  ASSERT_EQ(e->ItemEditorPage, 5);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 5);
   // A value type that starts from the current value, so that F3 acts.
   const int type = e->combobox1->ItemIndex();
   e->combobox1->SetItemIndex(1);
@@ -604,7 +604,7 @@ TEST_F(EditItemTest, ViewModeUndoesChangesToDropDownsCheckBoxesAndRadioButtons) 
   };
   // The value type list of page 5.
   Click(e->cmdValue);
-  ASSERT_EQ(e->ItemEditorPage, 5);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 5);
   const int shown = e->combobox1->ItemIndex();
   ASSERT_GT(e->combobox1->Items()->Count(), 3);
   ui::testing::Choose(e->combobox1, 3);
@@ -659,21 +659,21 @@ TEST_F(EditItemTest, TheKeysWorkThroughTheKeyboardsDispatch) {
   // Alt and a page's digit: that page.
   WithoutBuyer();
   keys.Press('3', {ui::ssAlt});
-  EXPECT_EQ(e->ItemEditorPage, 3);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 3);
   // The function keys no page gives a meaning are used up: nothing moves.
   for (uint16_t key : {ui::VK_F2, ui::VK_F4, ui::VK_F5, ui::VK_F6, ui::VK_F9, ui::VK_F11}) {
     keys.Press(key);
     EXPECT_EQ(app::CurrentItemName, "Lamp") << key;
-    EXPECT_EQ(e->ItemEditorPage, 3) << key;
+    EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 3) << key;
   }
   // On the notes page F5 and F6 page the notes, never the items.
   keys.Press('4', {ui::ssAlt});
-  ASSERT_EQ(e->ItemEditorPage, 4);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 4);
   EXPECT_EQ(FocusedName(e), "DBMemo1");
   keys.Press(ui::VK_F6);
   keys.Press(ui::VK_F5);
   EXPECT_EQ(app::CurrentItemName, "Lamp");
-  EXPECT_EQ(e->ItemEditorPage, 4);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 4);
   // F1 reaches the page's help.
   const size_t helps = ui::testing::HelpCalls().size();
   keys.Press(ui::VK_F1);
@@ -799,7 +799,7 @@ TEST_F(EditItemTest, TheLocationAndClaimListsFollowTheListTable) {
     for (const char* name : names) list->Items()->Add(name);
   };
   Click(e->cmdLocation);
-  ASSERT_EQ(e->ItemEditorPage, 2);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 2);
   // The rooms of a place, in name order; none without a place.
   e->FillRoomList("Shed");
   EXPECT_EQ(lines(e->combobox2), "-|Loft");
@@ -851,7 +851,7 @@ TEST_F(EditItemTest, TheLocationAndClaimListsFollowTheListTable) {
   // The claims of a policy: its open ones, and the item's own whatever its
   // state, which then locks the policy and the claim while changing.
   Click(e->cmdSecure);
-  ASSERT_EQ(e->ItemEditorPage, 7);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 7);
   fill(e->combobox1, {"Auto", "Home Policy"});
   e->combobox1->SetItemIndex(2);
   item.ClaimName.New = app::NoSelectionText;
@@ -883,7 +883,7 @@ TEST_F(EditItemTest, TheValueFieldsAreShadedByValueType) {
   TEditItem* e = OpenKitchen(TEditorMode::View);
   ASSERT_NE(e, nullptr);
   Click(e->cmdValue);
-  ASSERT_EQ(e->ItemEditorPage, 5);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 5);
   // Grey: the fields the type does not use.
   struct Case {
     int type;

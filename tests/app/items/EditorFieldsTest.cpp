@@ -98,14 +98,14 @@ TEST_F(EditorFieldsTest, ViewModeRefusesChangesInEveryKindOfControl) {
       {8, W<&F::edtField1>, Act::Type, false},
   };
   for (const Case& c : cases) {
-    if (e->ItemEditorPage != c.page) Page(e, c.page);
+    if (app::PageNumber(e->ItemEditorPage) != c.page) Page(e, c.page);
     ui::TWinControl* control = c.control(*e);
     SCOPED_TRACE(std::to_string(c.page) + " " + std::to_string(&c - cases));
     ASSERT_TRUE(control->Visible());
     std::string before;
     if (auto* list = dynamic_cast<ui::TComboBox*>(control)) {
       ASSERT_GE(list->Items()->Count(), 2)
-          << Lines(list) << "/" << e->Caption() << "/" << e->ItemEditorPage;
+          << Lines(list) << "/" << e->Caption() << "/" << app::PageNumber(e->ItemEditorPage);
       before = list->Text();
       ui::testing::Choose(list, list->ItemIndex() == 1 ? 0 : 1);
       EXPECT_EQ(list->Text(), before);
@@ -235,7 +235,7 @@ TEST_F(EditorFieldsTest, EnterMovesFromFieldToFieldWithTheOptionOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("page " + std::to_string(c.page) + ", case " + std::to_string(&c - cases));
-    if (e->ItemEditorPage != c.page) Page(e, c.page);
+    if (app::PageNumber(e->ItemEditorPage) != c.page) Page(e, c.page);
     if (c.before) c.before(*e);
     c.from(*e)->SetFocus();
     ASSERT_EQ(e->ActiveControl(), c.from(*e));
@@ -294,7 +294,7 @@ TEST_F(EditorFieldsTest, EachFieldRefusesTheKeysItHasNoUseFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(&c - cases));
-    if (e->ItemEditorPage != c.page) Page(e, c.page);
+    if (app::PageNumber(e->ItemEditorPage) != c.page) Page(e, c.page);
     ui::TWinControl* field = c.field(*e);
     field->SetFocus();
     if (std::string(c.typed) != "\x08") static_cast<ui::TEdit*>(field)->SetText("");
@@ -435,7 +435,7 @@ TEST_F(EditorFieldsTest, TheCurrentValueSendsTheFocusOnWhereItCannotBeTyped) {
       // left.
       ui::testing::Choose(e->combobox2, 0);
     }
-    if (e->ItemEditorPage != c.page) Page(e, c.page);
+    if (app::PageNumber(e->ItemEditorPage) != c.page) Page(e, c.page);
     if (c.lockCurrentValue) e->DBEdit1->SetReadOnly(true);
     e->DBEdit1->SetFocus();
     EXPECT_EQ(e->ActiveControl(), c.to(*e));

@@ -102,7 +102,7 @@ class EditorTest : public ListWindowsTest {
   static void Page(app::TEditItem* e, int page) {
     ui::testing::Click(e->PageButton(page));
     ui::testing::Idle();
-    ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
+    ASSERT_EQ(app::PageNumber(e->ItemEditorPage), page) << e->txtMessage->Text();
   }
   // The user closes the editor and gives up what was typed (Yes to the
   // data-loss question when it comes).

@@ -33,7 +33,7 @@ class THost : public TEditorListHost {
   int Reopened = 0;
   std::string ClaimValue;
 
-  int32_t ShownPage() const override { return Page; }
+  TEditorPage ShownPage() const override { return EditorPageOf(Page); }
   ui::TComboBox* Combo(TEditorCombo which) const override {
     return combos[static_cast<int>(which)];
   }

@@ -71,7 +71,7 @@ TEST_F(EditorLookupsTest, EntriesChangedElsewhereReachThePageShownInEachMode) {
     SCOPED_TRACE(app::ToChar(mode));
     TEditItem* e = OpenKitchen(mode);
     ASSERT_NE(e, nullptr);
-    ASSERT_EQ(e->ItemEditorPage, 1);
+    ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 1);
     ui::TComboBox* categories = e->combobox1;
     Fill(categories, {"Lamps", "Tools"}, mode == TEditorMode::Add ? "" : "Tools");
     Fill(e->combobox3, {});
@@ -110,7 +110,7 @@ TEST_F(EditorLookupsTest, ALookUpOpensTheEditorOfItsLetterOnTheChosenEntry) {
   TEditItem* e = OpenKitchen(TEditorMode::View);
   ASSERT_NE(e, nullptr);
   Click(e->cmdLocation);
-  ASSERT_EQ(e->ItemEditorPage, 2);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 2);
   Fill(e->combobox1, {"House", "Shed"}, "House");
   Fill(e->combobox2, {"Cellar"}, "Cellar");
   Fill(e->cbxBox, {"Box A", "Box B"});

@@ -57,7 +57,7 @@ TEST_F(EditorNoSelectionTest, EachButtonPutsItsListOfThePageBackToTheSeparator) 
   ASSERT_NE(e, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (e->ItemEditorPage != c.page) Page(e, c.page);
+    if (app::PageNumber(e->ItemEditorPage) != c.page) Page(e, c.page);
     ui::TComboBox* list = e->*c.list;
     if (c.page != 3 || list != e->combobox2) {
       ASSERT_GE(Count(list), 2);

@@ -44,7 +44,7 @@ TEST_F(EditorSavesTest, AnItemAddedFromItsPagesIsChangedAndDeletedAndRunAllPasse
   ASSERT_TRUE(Run(EditorRows()));
   TEditItem* e = OpenKitchen(true);
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(e->ItemEditorPage, 1);
+  ASSERT_EQ(app::PageNumber(e->ItemEditorPage), 1);
   e->edtField1->SetText("Vase");
   Choose(e->combobox1, "Lamps");
   e->edtField2->SetText("  A blue vase  ");
@@ -120,7 +120,7 @@ TEST_F(EditorSavesTest, TheEditorsChecksRefuseOnTheirPageWithTheirText) {
     Click(e->cmdOkay);
   }
   EXPECT_EQ(Editor(), e) << "the editor stays";
-  EXPECT_EQ(e->ItemEditorPage, 2);
+  EXPECT_EQ(app::PageNumber(e->ItemEditorPage), 2);
   EXPECT_EQ(e->txtMessage->Text(), " Add failed - [item location required]");
   EXPECT_EQ(e->ActiveControl(), e->combobox1);
   EXPECT_FALSE(Stored(25, "VASE"));
@@ -369,7 +369,7 @@ TEST_F(EditorSavesTest, EachRefusalOfTheButtonsShowsItsTextPageAndField) {
     }
     ASSERT_EQ(Editor(), e) << "the editor stays";
     EXPECT_EQ(e->txtMessage->Text(), c.bar);
-    EXPECT_EQ(e->ItemEditorPage, c.page);
+    EXPECT_EQ(app::PageNumber(e->ItemEditorPage), c.page);
     if (c.focus) {
       EXPECT_EQ(e->ActiveControl(), c.focus(e));
     }

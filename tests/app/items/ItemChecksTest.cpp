@@ -202,13 +202,13 @@ TEST_F(ItemChecksTest, EachRefusalOfAnAdditionOrAChangeHasItsBoxLineFieldAndPage
     {
       ui::testing::ModalScript script;
       if (!c.box.empty()) apptest::ExpectMsgBox(script, c.box[0], c.box[1], msganswer::Ok);
-      check = c.adding ? CheckAddItem(4) : CheckChangeItem();
+      check = c.adding ? CheckAddItem(TEditorPage::Notes) : CheckChangeItem();
     }
     ui::testing::Reset();
     EXPECT_EQ(check.Passed, c.passes);
     EXPECT_EQ(CurrentItem.ItemMessage, c.line);
     EXPECT_EQ(CurrentItem.ItemErrorField, c.field);
-    EXPECT_EQ(check.Page, c.page);
+    EXPECT_EQ(PageNumber(check.Page), c.page);
     EXPECT_EQ(check.Focus, c.focus);
     // The next case starts from the inventory and the program's options.
     Settings.Reset();
@@ -225,10 +225,10 @@ TEST_F(ItemChecksTest, TheShownPageIsValidatedFirstAndThePageWithoutAValidatorPa
   {
     ui::testing::ModalScript script;
     apptest::ExpectMsgBox(script, " Please enter the item name.", "", msganswer::Ok);
-    EXPECT_FALSE(CheckAddItem(1).Passed);
+    EXPECT_FALSE(CheckAddItem(TEditorPage::Item).Passed);
   }
   EXPECT_EQ(CurrentItem.ItemMessage, " Please enter the item name.");
-  EXPECT_TRUE(ValidateEditorPage(4));
+  EXPECT_TRUE(ValidateEditorPage(TEditorPage::Notes));
 }
 
 }  // namespace

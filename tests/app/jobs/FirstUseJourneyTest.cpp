@@ -124,7 +124,7 @@ class FirstUseJourneyTest : public ::testing::Test {
   static void Page(TEditItem* e, int page) {
     Click(e->PageButton(page));
     ui::testing::Idle();
-    ASSERT_EQ(e->ItemEditorPage, page) << e->txtMessage->Text();
+    ASSERT_EQ(PageNumber(e->ItemEditorPage), page) << e->txtMessage->Text();
   }
 
   struct TNewItem {

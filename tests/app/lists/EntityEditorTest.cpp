@@ -59,7 +59,7 @@ class TEditorHost : public TEditorListHost {
     }
   }
   int32_t Page = 3;
-  int32_t ShownPage() const override { return Page; }
+  TEditorPage ShownPage() const override { return EditorPageOf(Page); }
   ui::TComboBox* Combo(TEditorCombo which) const override {
     return combos_[static_cast<int>(which)];
   }

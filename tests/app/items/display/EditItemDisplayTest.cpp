@@ -60,7 +60,7 @@ TEST_F(EditItemDisplayTest, TheEditorTakesItsKeysAndAsksBeforeDroppingInput) {
     ASSERT_TRUE(user.WaitUntil(
         [] { return rtl::AnsiUpperCase(app::CurrentItem.ItemName.Old) == "TOASTER"; }));
     user.Key("alt+2");
-    ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 2; }));
+    ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 2; }));
     // Input the page stored: Cancel asks, and No keeps the editor.
     user.Gui([] { app::CurrentItem.Description.New = "A faster toaster"; });
     user.Click(editor->cmdCancel);
@@ -106,7 +106,7 @@ TEST_F(EditItemDisplayTest, EnterMovesFromFieldToFieldAndTheQuantityTakesNoPoint
 TEST_F(EditItemDisplayTest, ThePurchaseDatesCalendarWritesTheDayAccepted) {
   EditInTheKitchen(EditorRows(), [&](TUser& user, app::TEditItem* editor) {
     user.Key("alt+3");
-    ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 3; }));
+    ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 3; }));
     user.Gui([&] { editor->edtField1->SetText(""); });
     user.Click(editor->DateBtn2);
     // The calendar is a borderless window without a caption.
@@ -128,7 +128,7 @@ TEST_F(EditItemDisplayTest, ThePurchaseDatesCalendarWritesTheDayAccepted) {
 TEST_F(EditItemDisplayTest, TheClaimActionAndTheClaimsNoSelectionButtonTakeTheMouse) {
   EditInTheKitchen(ClaimRows(), [&](TUser& user, app::TEditItem* editor) {
     user.Key("alt+7");
-    ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 7; }));
+    ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 7; }));
     // The flood, as the drop-down's choice gives it.
     user.Gui([&] {
       editor->combobox2->SetItemIndex(editor->combobox2->Items()->IndexOf("Flood"));
@@ -157,7 +157,7 @@ TEST_F(EditItemDisplayTest, TheClaimActionAndTheClaimsNoSelectionButtonTakeTheMo
 TEST_F(EditItemDisplayTest, TheValuePagesCalculationKeysSayTheyAreNotBuiltYet) {
   EditInTheKitchen(EditorRows(), [&](TUser& user, app::TEditItem* editor) {
     user.Key("alt+5");
-    ASSERT_TRUE(user.WaitUntil([&] { return editor->ItemEditorPage == 5; }));
+    ASSERT_TRUE(user.WaitUntil([&] { return app::PageNumber(editor->ItemEditorPage) == 5; }));
     int type = 0;
     user.Gui([&] {
       type = editor->combobox1->ItemIndex();
