@@ -204,28 +204,31 @@ TEST_F(ReportItems18Test, ClaimAmountsShowInAClaimsReportAndNotInASellersReport)
 }
 
 TEST_F(ReportItems18Test, AClosedClaimPrintsItsItemsFromTheHistoryWithTheClaimsPictures) {
-  auto pages =
-      Generate(Level(Entry(ClosedClaims, 0, "ALL CLOSED CLAIMS"), TDetailLevel::HeavyDetailImage));
-  ASSERT_TRUE(pages);
-  SavePage(*pages, 1, "report_items18_closed_claims");
-  EXPECT_EQ(Texts(*pages, "QRLabel10"), Strings{"CLOSED CLAIM:"});
-  EXPECT_EQ(Texts(*pages, "QRLabel11"), Strings{"Fire"});
-  EXPECT_EQ(Texts(*pages, "QRItemName"), (Strings{"Kettle", "Knife"}));
-  EXPECT_EQ(Texts(*pages, "QRStatus"), Strings(2, "Closed Claim"));
-  EXPECT_TRUE(Texts(*pages, "QRBookName").empty());
-  EXPECT_EQ(Texts(*pages, "QRClaimType"), (Strings{"Replace", "Repair"}));
-  EXPECT_EQ(Texts(*pages, "QRLabel530"), (Strings{"45.00", "12.50"}));
-  EXPECT_EQ(Texts(*pages, "QRAcquiredDate"), Strings{"04/05/2018"});
-  EXPECT_EQ(Texts(*pages, "QRAcquiredFRom"), (Strings{"Caf\xE9", "Bob"}));
-  EXPECT_EQ(Texts(*pages, "QRAcquiredHow"), (Strings{"Purchased", "Given To You"}));
-  EXPECT_EQ(Texts(*pages, "QRClaimName"), (Strings{"Fire", "Fire"}));
-  // 1 lb and 3 oz, each item once.
-  EXPECT_EQ(Texts(*pages, "QRLabel52"), Strings{"2"});
-  EXPECT_EQ(Texts(*pages, "QRLabel56"), Strings{"1"});
-  EXPECT_EQ(Texts(*pages, "QRLabel57"), Strings{"3"});
-  EXPECT_EQ(Texts(*pages, "QRLabel72"), Strings{"2"});
-  // The kettle's picture is kept under the claim's number.
-  EXPECT_EQ(Pictures(*pages), 1u);
+  for (TDetailLevel level : {TDetailLevel::HeavyDetail, TDetailLevel::HeavyDetailImage}) {
+    const bool picture = level == TDetailLevel::HeavyDetailImage;
+    SCOPED_TRACE(picture);
+    auto pages = Generate(Level(Entry(ClosedClaims, 0, "ALL CLOSED CLAIMS"), level));
+    ASSERT_TRUE(pages);
+    if (picture) SavePage(*pages, 1, "report_items18_closed_claims");
+    EXPECT_EQ(Texts(*pages, "QRLabel10"), Strings{"CLOSED CLAIM:"});
+    EXPECT_EQ(Texts(*pages, "QRLabel11"), Strings{"Fire"});
+    EXPECT_EQ(Texts(*pages, "QRItemName"), (Strings{"Kettle", "Knife"}));
+    EXPECT_EQ(Texts(*pages, "QRStatus"), Strings(2, "Closed Claim"));
+    EXPECT_TRUE(Texts(*pages, "QRBookName").empty());
+    EXPECT_EQ(Texts(*pages, "QRClaimType"), (Strings{"Replace", "Repair"}));
+    EXPECT_EQ(Texts(*pages, "QRLabel530"), (Strings{"45.00", "12.50"}));
+    EXPECT_EQ(Texts(*pages, "QRAcquiredDate"), Strings{"04/05/2018"});
+    EXPECT_EQ(Texts(*pages, "QRAcquiredFRom"), (Strings{"Caf\xE9", "Bob"}));
+    EXPECT_EQ(Texts(*pages, "QRAcquiredHow"), (Strings{"Purchased", "Given To You"}));
+    EXPECT_EQ(Texts(*pages, "QRClaimName"), (Strings{"Fire", "Fire"}));
+    // 1 lb and 3 oz, each item once.
+    EXPECT_EQ(Texts(*pages, "QRLabel52"), Strings{"2"});
+    EXPECT_EQ(Texts(*pages, "QRLabel56"), Strings{"1"});
+    EXPECT_EQ(Texts(*pages, "QRLabel57"), Strings{"3"});
+    EXPECT_EQ(Texts(*pages, "QRLabel72"), Strings{"2"});
+    // The kettle's picture is kept under the claim's number.
+    EXPECT_EQ(Pictures(*pages), picture ? 1u : 0u);
+  }
 }
 
 TEST_F(ReportItems18Test, MissingItemsAndPicturesPrintTheirBlocksWithoutCounting) {
