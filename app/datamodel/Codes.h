@@ -130,6 +130,16 @@ char > constexpr bool IsOneOf(Code code, std::string_view letters) {
   return letters.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
+// What a list editor does with its entry: adds one, changes it, shows it,
+// or shows it for a look-up from the item editor (a view that the look-up
+// reads back).
+enum class TListEditorMode : char {
+  Add = 'A',
+  Edit = 'E',
+  View = 'V',
+  LookUp = '1',
+};
+
 // The stored character of a code.
 template <class Code>
 requires std::is_enum_v<Code> && std::is_same_v < std::underlying_type_t<Code>,

@@ -350,7 +350,7 @@ void TfrmEntity::ApplyEntityButtons() {
     }
   };
   int messageTop = top + 36;
-  if (EditorMode == 'A') {
+  if (EditorMode == TListEditorMode::Add) {
     for (TBitBtn* b : {cmdFind, cmdPrev, cmdNext, cmdDelete, cmdChange}) b->SetVisible(false);
     spread({cmdOkay, cmdCancel, cmdAdd, cmdHelp}, top);
   } else if (Viewing()) {
@@ -405,7 +405,7 @@ void TfrmEntity::ShowContactPanel() {
   Settings.ContactPanelShown = true;
   if (!IsPlace()) return;
   sbtnContact->SetVisible(false);
-  if (EditorMode != 'A') {
+  if (EditorMode != TListEditorMode::Add) {
     sbtnAmounts->SetVisible(true);
     lblF2->SetCaption("F2 = Totals");
   }
@@ -433,7 +433,7 @@ void TfrmEntity::FormShown() {
   const bool place = IsPlace();
   if (place) {
     ApplyPlaceLayout();
-    if (EditorMode == 'A') {
+    if (EditorMode == TListEditorMode::Add) {
       SetHelpContext(texts.HelpNew);
       SetCaption(texts.CaptionNew);
       for (TControl* c : {static_cast<TControl*>(sbtnContact), static_cast<TControl*>(sbtnAmounts),
@@ -461,16 +461,16 @@ void TfrmEntity::FormShown() {
         cmdChange->SetEnabled(false);
         cmdDelete->SetEnabled(false);
         lblName->SetCaption("Place");
-        if (EditorMode == '1')
+        if (EditorMode == TListEditorMode::LookUp)
           for (TBitBtn* b : {cmdFind, cmdPrev, cmdNext}) b->SetEnabled(false);
       }
     }
   } else {
     ApplyEntityButtons();
-    if (EditorMode == 'A') SetHelpContext(texts.HelpNew);
+    if (EditorMode == TListEditorMode::Add) SetHelpContext(texts.HelpNew);
     if (Viewing()) {
       SetHelpContext(644);
-      if (EditorMode == '1')
+      if (EditorMode == TListEditorMode::LookUp)
         for (TBitBtn* b : {cmdFind, cmdPrev, cmdNext}) b->SetEnabled(false);
     }
     lblName->SetCaption(Viewing() ? "Entity" : texts.NameLabel);
@@ -483,7 +483,7 @@ void TfrmEntity::FormShown() {
     }
     ckbPerson->SetTabStop(false);
   }
-  if (EditorMode == 'A') {
+  if (EditorMode == TListEditorMode::Add) {
     RecordOwnSaved();
     txtName->SetFocus();
   }
@@ -523,7 +523,7 @@ void TfrmEntity::ShowOwnFields() {
     txtFirstName->SetText(Entry().Description);
   } else {
     SetRoles(d.Roles);
-    const bool typing = EditorMode == 'E';
+    const bool typing = EditorMode == TListEditorMode::Edit;
     for (TCheckBox* box : ckbRoles) box->SetTabStop(typing);
   }
 }
@@ -836,7 +836,7 @@ TWinControl* TfrmEntity::EnterTarget(const TControl* from) const {
 bool TfrmEntity::OwnKeyDown(uint16_t& key, TShiftState shift) {
   if (key == VK_F2 && IsPlace()) {
     key = 0;
-    if (EditorMode == 'A') return true;
+    if (EditorMode == TListEditorMode::Add) return true;
     if (sbtnAmounts->Visible())
       ShowTotalsPanel();
     else

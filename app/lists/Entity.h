@@ -96,7 +96,9 @@ class TfrmEntity : public TListEditor {
 
  private:
   bool IsPlace() const { return ListLetter == TListType::Place; }
-  bool Viewing() const { return EditorMode == 'V' || EditorMode == '1'; }
+  bool Viewing() const {
+    return EditorMode == TListEditorMode::View || EditorMode == TListEditorMode::LookUp;
+  }
   void BuildControls();
   void FormShown();
   void ApplyPlaceLayout();

@@ -241,11 +241,12 @@ void TListEditor::FormShow() {
         control->Font()->SetSize(8);
       }
   }
-  if ((EditorMode == 'A' || EditorMode == 'E') && Settings.EnterMovesFocus)
+  if ((EditorMode == TListEditorMode::Add || EditorMode == TListEditorMode::Edit) &&
+      Settings.EnterMovesFocus)
     cmdOkay->SetDefault(false);
   zdb::TZDBTable& lists = Cursor();
   if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
-  if (EditorMode == '1' && lists.Active() && !lists.IsEmpty() && !lists.Eof()) {
+  if (EditorMode == TListEditorMode::LookUp && lists.Active() && !lists.IsEmpty() && !lists.Eof()) {
     namespace f = schema::lists;
     callerIndex_ = lists.IndexName();
     callerRow_ = {rowfields::Int(lists, f::Bookset), rowfields::Int(lists, f::Book),
@@ -254,7 +255,7 @@ void TListEditor::FormShow() {
   }
   if (lists.IndexName() != schema::lists::ByNameIndex)
     lists.SetIndexName(schema::lists::ByNameIndex);
-  if (EditorMode == 'E') {
+  if (EditorMode == TListEditorMode::Edit) {
     SetHelpContext(texts_.HelpEdit);
     unit_.RequestedName = std::string(edtName->Text());
     SetCaption(texts_.CaptionEdit);
@@ -264,7 +265,7 @@ void TListEditor::FormShow() {
       cmdOkay->SetFocus();
     else
       edtName->SetFocus();
-  } else if (EditorMode == 'A') {
+  } else if (EditorMode == TListEditorMode::Add) {
     SetCaption(texts_.CaptionNew);
     SetHelpContext(texts_.HelpNew);
     lblCreateDate->SetCaption(DateToOptionText(rtl::Now()));
@@ -275,7 +276,7 @@ void TListEditor::FormShow() {
     edtName->SetFocus();
   } else {
     for (TBitBtn* b : {cmdChange, cmdDelete}) b->SetEnabled(false);
-    if (EditorMode == '1')
+    if (EditorMode == TListEditorMode::LookUp)
       for (TBitBtn* b : {cmdFind, cmdPrev, cmdNext}) b->SetEnabled(false);
     for (TEdit* e : {edtName, edtDescription}) {
       e->SetReadOnly(true);
@@ -335,7 +336,7 @@ void TListEditor::ShowEntry() {
   edtDescription->SetText(entry_.Description);
   ShownEntryName = entry_.Name;
   const bool locked = Locked();
-  const bool editing = EditorMode == 'E' && !locked;
+  const bool editing = EditorMode == TListEditorMode::Edit && !locked;
   for (TEdit* e : {edtName, edtDescription}) {
     e->SetColor(locked ? clGray : clWindow);
     e->Font()->SetColor(locked ? clWhite : clBlack);
@@ -343,7 +344,7 @@ void TListEditor::ShowEntry() {
     e->SetTabStop(editing);
   }
   LockOwnFields(!editing);
-  if (EditorMode == 'E') {
+  if (EditorMode == TListEditorMode::Edit) {
     cmdChange->SetEnabled(!locked);
     cmdDelete->SetEnabled(!locked);
   }
@@ -355,7 +356,7 @@ void TListEditor::ShowEntry() {
 }
 
 void TListEditor::RequestEntryPictures() {
-  if (EditorMode != 'E' && EditorMode != 'V') return;
+  if (EditorMode != TListEditorMode::Edit && EditorMode != TListEditorMode::View) return;
   TImageSubject& want = RequestedImageSubject;
   want = TImageSubject{};
   want.Scope = 0;
@@ -367,7 +368,7 @@ void TListEditor::RequestEntryPictures() {
 
 void TListEditor::PrepareEntryBuffer() {
   zdb::TZDBTable& lists = Cursor();
-  if (EditorMode == 'A') {
+  if (EditorMode == TListEditorMode::Add) {
     if (lists.State() == db::dsInsert || lists.State() == db::dsEdit) lists.Cancel();
     lists.Insert();
     TDataMod::SetListEntryDefaults(lists);
@@ -678,13 +679,14 @@ void TListEditor::cmdChangeClick() {
 // ---- OK and Cancel.
 
 void TListEditor::cmdOkayClick() {
-  if (EditorMode == 'V' || EditorMode == '1' || (EditorMode == 'E' && Locked())) {
+  if (EditorMode == TListEditorMode::View || EditorMode == TListEditorMode::LookUp ||
+      (EditorMode == TListEditorMode::Edit && Locked())) {
     Close();
     return;
   }
   ClearMessage();
   TrimEdits();
-  if (EditorMode == 'A') {
+  if (EditorMode == TListEditorMode::Add) {
     if (!AnyEntryMade()) {
       Close();
       return;
@@ -709,8 +711,10 @@ void TListEditor::cmdOkayClick() {
 
 void TListEditor::cmdCancelClick() {
   ClearMessage();
-  if (EditorMode == 'V' || EditorMode == '1' || (EditorMode == 'A' && !AnyEntryMade()) ||
-      (EditorMode == 'E' && !EntryChanged()) || ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
+  if (EditorMode == TListEditorMode::View || EditorMode == TListEditorMode::LookUp ||
+      (EditorMode == TListEditorMode::Add && !AnyEntryMade()) ||
+      (EditorMode == TListEditorMode::Edit && !EntryChanged()) ||
+      ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
     Close();
 }
 
@@ -722,7 +726,7 @@ void TListEditor::HelpClick() {
 
 void TListEditor::FocusAfterMove() {
   cmdCancel->SetFocus();
-  if (EditorMode != 'E') return;
+  if (EditorMode != TListEditorMode::Edit) return;
   if (Locked())
     cmdOkay->SetFocus();
   else
@@ -826,7 +830,7 @@ void TListEditor::StepToNextEntry() {
 
 void TListEditor::cmdPrevClick() {
   ClearMessage();
-  if (EditorMode == 'V') {
+  if (EditorMode == TListEditorMode::View) {
     StepToPriorEntry();
     return;
   }
@@ -837,7 +841,7 @@ void TListEditor::cmdPrevClick() {
 
 void TListEditor::cmdNextClick() {
   ClearMessage();
-  if (EditorMode == 'V') {
+  if (EditorMode == TListEditorMode::View) {
     StepToNextEntry();
     return;
   }
@@ -878,7 +882,7 @@ void TListEditor::FormKeyDown(uint16_t& key, TShiftState shift) {
       return;
     }
   }
-  if (EditorMode == 'A' || EditorMode == '1') return;
+  if (EditorMode == TListEditorMode::Add || EditorMode == TListEditorMode::LookUp) return;
   const bool ctrl = shift.Contains(ssCtrl);
   if (ctrl && (key == VK_PRIOR || key == VK_HOME)) {
     ShowFirstEntry();
@@ -898,7 +902,8 @@ void TListEditor::FormKeyDown(uint16_t& key, TShiftState shift) {
 
 void TListEditor::FormMouseDown() {
   ClearMessage();
-  if (EditorMode == 'V' || EditorMode == '1') cmdCancel->SetFocus();
+  if (EditorMode == TListEditorMode::View || EditorMode == TListEditorMode::LookUp)
+    cmdCancel->SetFocus();
 }
 
 // ---- Find.
@@ -906,7 +911,8 @@ void TListEditor::FormMouseDown() {
 void TListEditor::cmdFindClick() {
   ClearMessage();
   TBusy busy;
-  if (EditorMode == 'E' && EntryChanged() && !ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
+  if (EditorMode == TListEditorMode::Edit && EntryChanged() &&
+      !ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
     return;
   ListFindPort().Find({texts_.Letter, ListParent},
                       [this](const std::string& name) { ShowFoundEntry(name); });
@@ -918,7 +924,7 @@ void TListEditor::ShowFoundEntry(const std::string& name) {
   if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, name)) return;
   ShowEntry();
   Say(" Found  " + name);
-  if (EditorMode == 'E')
+  if (EditorMode == TListEditorMode::Edit)
     edtName->SetFocus();
   else
     cmdCancel->SetFocus();
@@ -975,7 +981,7 @@ void TListEditor::cmdDeleteClick() {
   }
   NeighbourFound();
   ShowEntry();
-  if (EditorMode == 'E') {
+  if (EditorMode == TListEditorMode::Edit) {
     if (Locked())
       cmdOkay->SetFocus();
     else

@@ -1,7 +1,7 @@
 // The common design of the list editors: one modal dialog per list type,
-// all of them a TListEditor. The base owns what they share: the modes ('A'
-// add, 'E' edit, 'V' view, '1' look-up from the item editor, which views
-// with Find, Prev and Next off), the message line, the saved entry against
+// all of them a TListEditor. The base owns what they share: the modes
+// (TListEditorMode: add, edit, view, and look-up from the item editor,
+// which views with Find, Prev and Next off), the message line, the saved entry against
 // which the change and rename tests compare, the unit's anchors and
 // requested name, the name rules, adding, changing and deleting through the
 // type's record service (ListEntryRecord.h), First/Last/Prev/Next in name
@@ -109,7 +109,7 @@ class TListEditor : public ui::TForm {
               TListRecordService& records);
 
   // ---- Caller fields.
-  char EditorMode = 'A';
+  TListEditorMode EditorMode = TListEditorMode::Add;
   // Rooms: the place; else 0.
   int32_t ListParent = 0;
   // The name as typed of the entry last shown.

@@ -32,7 +32,7 @@ struct TListEditorRow {
   // zone and condition editor, which is no TListEditor (TfrmNewList, run by
   // RunSimpleListEditor; its View is its Edit).
   std::unique_ptr<TListEditor> (*Make)(TListType letter);
-  // The item editor's look-ups open it (mode '1').
+  // The item editor's look-ups open it (mode LookUp).
   bool LooksUp;
 };
 const TListEditorRow kListEditors[] = {
@@ -55,7 +55,7 @@ bool IsSimpleList(TListType letter) {
 
 // The zone and condition editor on an entry (empty: a new one); answers its
 // ShownEntryName.
-std::string RunSimpleListEditor(TListType letter, char mode, const std::string& name,
+std::string RunSimpleListEditor(TListType letter, TListEditorMode mode, const std::string& name,
                                 const std::string& description) {
   TfrmNewList editor(nullptr);
   editor.ListLetter = letter;
@@ -95,9 +95,9 @@ class TEditorCommands : public TListingCommands {
     }
     TJournalScope journal;
     if (IsSimpleList(browser.ListLetter))
-      RunSimpleListEditor(browser.ListLetter, 'A', "", "");
+      RunSimpleListEditor(browser.ListLetter, TListEditorMode::Add, "", "");
     else
-      RunListEditor(browser.ListLetter, 'A', "");
+      RunListEditor(browser.ListLetter, TListEditorMode::Add, "");
     browser.ApplyJournalAfterNew(journal.Lines());
   }
 
@@ -112,8 +112,9 @@ class TEditorCommands : public TListingCommands {
     TJournalScope journal;
     const std::string shown =
         IsSimpleList(browser.ListLetter)
-            ? RunSimpleListEditor(browser.ListLetter, 'E', selected, SelectedDescription(browser))
-            : RunListEditor(browser.ListLetter, 'E', selected, browser.PlaceNo);
+            ? RunSimpleListEditor(browser.ListLetter, TListEditorMode::Edit, selected,
+                                  SelectedDescription(browser))
+            : RunListEditor(browser.ListLetter, TListEditorMode::Edit, selected, browser.PlaceNo);
     browser.ApplyJournalAfterEdit(journal.Lines());
     if (journal.Lines().empty()) FollowShown(browser, selected, shown);
   }
@@ -131,8 +132,9 @@ class TEditorCommands : public TListingCommands {
     if (browser.EntryCount <= 0) return;
     // Zones and conditions are viewed by their Edit.
     if (IsSimpleList(browser.ListLetter)) return Edit(browser);
-    FollowShown(browser, selected,
-                RunListEditor(browser.ListLetter, 'V', selected, browser.PlaceNo));
+    FollowShown(
+        browser, selected,
+        RunListEditor(browser.ListLetter, TListEditorMode::View, selected, browser.PlaceNo));
   }
 
   void Delete(TfrmListing& b) override { Before->Delete(b); }
@@ -175,7 +177,7 @@ class TEditorLookups : public TListLookups {
   void Open(const TListLookupRequest& request) override {
     const TListEditorRow* row = EditorOf(request.Letter);
     if (!row || !row->LooksUp) return Before->Open(request);
-    RunListEditor(request.Letter, '1', request.Name, request.PlaceNo);
+    RunListEditor(request.Letter, TListEditorMode::LookUp, request.Name, request.PlaceNo);
   }
 };
 
@@ -186,7 +188,8 @@ std::unique_ptr<TListEditor> NewListEditor(TListType letter) {
   return row && row->Make ? row->Make(letter) : nullptr;
 }
 
-std::string RunListEditor(TListType letter, char mode, const std::string& name, int32_t parent) {
+std::string RunListEditor(TListType letter, TListEditorMode mode, const std::string& name,
+                          int32_t parent) {
   std::unique_ptr<TListEditor> editor = NewListEditor(letter);
   if (!editor) return {};
   editor->EditorMode = mode;

@@ -21,8 +21,9 @@ namespace app {
 std::unique_ptr<TListEditor> NewListEditor(TListType letter);
 
 // Shows the editor of the letter modally in the mode on the entry of that
-// name (empty in mode A); answers its ShownEntryName.
-std::string RunListEditor(TListType letter, char mode, const std::string& name, int32_t parent = 0);
+// name (empty in mode Add); answers its ShownEntryName.
+std::string RunListEditor(TListType letter, TListEditorMode mode, const std::string& name,
+                          int32_t parent = 0);
 
 // Installs the editors' Find, the browser's New, Edit and View and the item
 // editor's look-ups for the letters that have an editor, over the ones installed (again when

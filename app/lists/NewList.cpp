@@ -88,7 +88,7 @@ void TfrmNewList::FormShow() {
   if (Settings.EnterMovesFocus) cmdOkay->SetDefault(false);
   ShownEntryName.clear();
   const bool zone = ListLetter == TListType::Zone;
-  if (EditorMode == 'E') {
+  if (EditorMode == TListEditorMode::Edit) {
     ShownEntryName = std::string(txtName->Text());
     savedName_ = ShownEntryName;
     savedDescription_ = std::string(txtDescription->Text());
@@ -142,20 +142,21 @@ void TfrmNewList::cmdOkayClick() {
   const std::string description(txtDescription->Text());
   const std::string key = schema::KeyName(name);
   const std::string savedKey = schema::KeyName(savedName_);
-  if (EditorMode == 'E' && key == savedKey &&
+  if (EditorMode == TListEditorMode::Edit && key == savedKey &&
       schema::KeyName(description) == schema::KeyName(savedDescription_))
     Warn("No changes were made!");
   if (!ValidateSimpleListName(name)) {
     txtName->SetFocus();
     return;
   }
-  if (ListLetter == TListType::Zone && EditorMode == 'E' && key != savedKey && ItemEditorOpen &&
-      ItemEditorMode != TEditorMode::Add && schema::KeyName(CurrentItem.ZoneName.Old) == savedKey) {
+  if (ListLetter == TListType::Zone && EditorMode == TListEditorMode::Edit && key != savedKey &&
+      ItemEditorOpen && ItemEditorMode != TEditorMode::Add &&
+      schema::KeyName(CurrentItem.ZoneName.Old) == savedKey) {
     ShowMsgBox("Item assigned to this zone is locked by the ITEM DETAIL window.",
                "Zone name cannot be changed at this time.", msgkind::Warning, msgbuttons::Ok);
     return;
   }
-  if (EditorMode == 'A') {
+  if (EditorMode == TListEditorMode::Add) {
     if (ListEntryNameTaken(ListLetter, 0, name)) {
       Warn(std::string(TypeWord()) + " already exists!");
       return;

@@ -41,7 +41,7 @@ class TfrmNewList : public ui::TForm {
 
   // ---- Caller fields.
   int32_t BooksetNo = 0;
-  char EditorMode = 'A';
+  TListEditorMode EditorMode = TListEditorMode::Add;
   TListType ListLetter = TListType::Zone;
   std::string ShownEntryName;
 

@@ -34,7 +34,7 @@ class CategoryAfterRecoveryTest : public JobsTest {
       if (f.Visible() && f.ModalResult() == ui::mrNone) f.Close();
       return ui::mrNone;
     });
-    RunListEditor(TListType::Category, 'E', "Lamps");
+    RunListEditor(TListType::Category, TListEditorMode::Edit, "Lamps");
     return line;
   }
   bool HasLamps() {

@@ -55,7 +55,7 @@ class CategoryEditorTest : public RollUpTest {
   // Shows the editor in the mode on the name; `fill` acts for the user
   // while it is shown and closes it (Cancel when it is still open).
   // Answers the editor's journal.
-  std::vector<std::string> Run(char mode, const std::string& name, const Fill& fill,
+  std::vector<std::string> Run(TListEditorMode mode, const std::string& name, const Fill& fill,
                                ModalScript& script) {
     TJournalScope journal;
     script.Form<TfrmCategory>([&](TfrmCategory& f) {
@@ -109,7 +109,7 @@ TEST_F(CategoryEditorTest, NamesThatBreakARuleAreRefusedWithTheirBoxesAndNothing
     ModalScript script;
     std::string line;
     const auto journal = Run(
-        'A', "",
+        TListEditorMode::Add, "",
         [&](TfrmCategory& f) {
           f.edtCategory->SetText(c.typed);
           for (const std::string& box : c.boxes)
@@ -134,7 +134,7 @@ TEST_F(CategoryEditorTest, NamesWithinTheRulesAreAddedTrimmedWithTheirNumbers) {
   {
     ModalScript script;
     journal = Run(
-        'A', "",
+        TListEditorMode::Add, "",
         [&](TfrmCategory& f) {
           for (const char* name : names) {
             SCOPED_TRACE(name);
@@ -171,7 +171,7 @@ TEST_F(CategoryEditorTest, NamesWithinTheRulesAreAddedTrimmedWithTheirNumbers) {
 TEST_F(CategoryEditorTest, OkInAddModeAddsAndCloses) {
   ModalScript script;
   const auto journal = Run(
-      'A', "",
+      TListEditorMode::Add, "",
       [&](TfrmCategory& f) {
         f.edtCategory->SetText("Books");
         Click(f.cmdOkay);
@@ -193,7 +193,7 @@ TEST_F(CategoryEditorTest, ARowThatCannotBeWrittenLeavesTheSystemPairAsItWas) {
   ModalScript script;
   std::string line;
   Run(
-      'A', "",
+      TListEditorMode::Add, "",
       [&](TfrmCategory& f) {
         f.edtCategory->SetText("Books");
         script.Message("Add of new category failed!", ui::mrOk);
@@ -210,7 +210,7 @@ TEST_F(CategoryEditorTest, ARowThatCannotBeWrittenLeavesTheSystemPairAsItWas) {
 TEST_F(CategoryEditorTest, ARenameReachesTheItemsTheCopiesTheCacheAndTheJournal) {
   ModalScript script;
   const auto journal = Run(
-      'E', "Tools",
+      TListEditorMode::Edit, "Tools",
       [&](TfrmCategory& f) {
         EXPECT_EQ(f.Caption(), " Edit Category");
         EXPECT_EQ(f.DBItems->Text(), "2");
@@ -238,7 +238,7 @@ TEST_F(CategoryEditorTest, RenamesThatMustNotHappenLeaveEverythingAsItWas) {
     // Letter case only: the name is taken by the entry itself.
     ModalScript script;
     const auto journal = Run(
-        'E', "Tools",
+        TListEditorMode::Edit, "Tools",
         [&](TfrmCategory& f) {
           f.edtCategory->SetText("TOOLS");
           apptest::ExpectMsgBox(script, "Category already exists.", "", msganswer::Ok);
@@ -253,7 +253,7 @@ TEST_F(CategoryEditorTest, RenamesThatMustNotHappenLeaveEverythingAsItWas) {
     ModalScript script;
     std::string name, line;
     Run(
-        'E', "Tools",
+        TListEditorMode::Edit, "Tools",
         [&](TfrmCategory& f) {
           f.edtCategory->SetText("Gear");
           script.Message("Are you sure you want to change the category name?", ui::mrNo);
@@ -273,7 +273,7 @@ TEST_F(CategoryEditorTest, RenamesThatMustNotHappenLeaveEverythingAsItWas) {
 TEST_F(CategoryEditorTest, TheUnassignedCategoryIsShownLocked) {
   ModalScript script;
   Run(
-      'E', "*unassigned",
+      TListEditorMode::Edit, "*unassigned",
       [&](TfrmCategory& f) {
         EXPECT_TRUE(f.edtCategory->ReadOnly());
         EXPECT_FALSE(f.cmdChange->Enabled());
@@ -290,7 +290,7 @@ TEST_F(CategoryEditorTest, StepsStopAtBothEndsWithTheirMessages) {
   ModalScript script;
   std::vector<std::string> seen;
   Run(
-      'V', "Lamps",
+      TListEditorMode::View, "Lamps",
       [&](TfrmCategory& f) {
         EXPECT_FALSE(f.cmdChange->Enabled());
         Click(f.cmdNext);
@@ -318,7 +318,7 @@ TEST_F(CategoryEditorTest, FindShowsEachEntryTheSearchHandsBack) {
   ModalScript script;
   std::vector<std::string> seen;
   Run(
-      'E', "Lamps",
+      TListEditorMode::Edit, "Lamps",
       [&](TfrmCategory& f) {
         script.Form<TfrmFindType>([&](TfrmFindType& finder) {
           EXPECT_EQ(finder.Request.Letter, TListType::Category);
@@ -348,7 +348,7 @@ TEST_F(CategoryEditorTest, DeletionsAreRefusedInTheirOrder) {
   };
   ModalScript script;
   Run(
-      'E', "Tools",
+      TListEditorMode::Edit, "Tools",
       [&](TfrmCategory& f) {
         // A change not saved.
         f.edtDescription->SetText("changed");
@@ -371,7 +371,7 @@ TEST_F(CategoryEditorTest, ADeletionTakesTheRowSnapshotsAndCountsAndShowsANeighb
   ModalScript script;
   std::string after;
   const auto journal = Run(
-      'E', "Lamps",
+      TListEditorMode::Edit, "Lamps",
       [&](TfrmCategory& f) {
         script.Form<TfrmNotifyLong>([](TfrmNotifyLong& n) {
           EXPECT_EQ(n.Caption(), "DELETE CATEGORY: Lamps");

@@ -114,7 +114,7 @@ class EntityEditorTest : public RollUpTest {
 
   // Shows the editor of the letter in the mode on the name; `fill` acts for
   // the user and closes it (Cancel when still open). Answers the journal.
-  std::vector<std::string> Run(TListType letter, char mode, const std::string& name,
+  std::vector<std::string> Run(TListType letter, TListEditorMode mode, const std::string& name,
                                const Fill& fill, ModalScript& script) {
     TJournalScope journal;
     script.Form<TfrmEntity>([&](TfrmEntity& f) {
@@ -203,7 +203,7 @@ TEST_F(EntityEditorTest, NamesThatBreakARuleAreRefusedAndNothingIsWritten) {
       ModalScript script;
       std::string line;
       const auto journal = Run(
-          letter, 'A', "",
+          letter, TListEditorMode::Add, "",
           [&](TfrmEntity& f) {
             f.txtName->SetText(words(c.typed));
             if (c.warning)
@@ -223,7 +223,7 @@ TEST_F(EntityEditorTest, NamesThatBreakARuleAreRefusedAndNothingIsWritten) {
     // OK with nothing typed closes; Add says no entries were made.
     ModalScript script;
     Run(
-        TListType::Entity, 'A', "",
+        TListType::Entity, TListEditorMode::Add, "",
         [&](TfrmEntity& f) {
           apptest::ExpectMsgBox(script, "No entries were made", "", msganswer::Ok);
           Click(f.cmdAdd);
@@ -259,7 +259,7 @@ TEST_F(EntityEditorTest, NamesWithinTheRulesAreAddedWithTheirDescriptions) {
     SCOPED_TRACE(c.name);
     ModalScript script;
     const auto lines = Run(
-        c.letter, 'A', "",
+        c.letter, TListEditorMode::Add, "",
         [&](TfrmEntity& f) {
           f.txtName->SetText(c.name);
           if (c.letter == TListType::Entity) f.ckbPerson->SetChecked(c.person);
@@ -292,7 +292,7 @@ TEST_F(EntityEditorTest, APersonWithRolesReachesTheirCachesAndTheItemEditor) {
   OpenItemEditor(3, TEditorMode::Edit);
   ModalScript script;
   const auto journal = Run(
-      TListType::Entity, 'A', "",
+      TListType::Entity, TListEditorMode::Add, "",
       [&](TfrmEntity& f) {
         f.txtName->SetText("Ann Lee");
         f.txtFirstName->SetText("Ann");
@@ -336,7 +336,7 @@ TEST_F(EntityEditorTest, ARenamedBuyerTakesItsNewNameEverywhereAndAnUntickedRole
   {
     ModalScript script;
     journal = Run(
-        TListType::Entity, 'E', "Caf\xE9",
+        TListType::Entity, TListEditorMode::Edit, "Caf\xE9",
         [&](TfrmEntity& f) {
           EXPECT_EQ(f.Caption(), " Edit Entity");
           f.txtName->SetText("Corner Cafe");
@@ -389,7 +389,7 @@ TEST_F(EntityEditorTest, ARenameInAnotherLetterCaseIsStored) {
     // A buyer, so that a cache holds the name.
     ModalScript script;
     Run(
-        TListType::Entity, 'A', "",
+        TListType::Entity, TListEditorMode::Add, "",
         [&](TfrmEntity& f) {
           f.txtName->SetText("Ann Lee");
           f.txtFirstName->SetText("Ann");
@@ -407,7 +407,7 @@ TEST_F(EntityEditorTest, ARenameInAnotherLetterCaseIsStored) {
     {
       ModalScript script;  // no box: nothing is refused
       journal = Run(
-          c.letter, 'E', c.before,
+          c.letter, TListEditorMode::Edit, c.before,
           [&](TfrmEntity& f) {
             f.txtName->SetText(c.after);
             Click(f.cmdChange);
@@ -446,7 +446,7 @@ TEST_F(EntityEditorTest, APlaceTheItemEditorShowsCannotBeRenamedUntilItAddsInste
   {
     ModalScript script;
     Run(
-        TListType::Place, 'E', "House",
+        TListType::Place, TListEditorMode::Edit, "House",
         [&](TfrmEntity& f) {
           EXPECT_EQ(f.Caption(), " Edit Place");
           // The totals panel, as the last place editor left it; F2 switches.
@@ -489,7 +489,7 @@ TEST_F(EntityEditorTest, EnterMovesThroughTheBoxesAndTheZipCodeTakesDigitsOnly) 
   Settings.EnterMovesFocus = true;
   ModalScript script;
   Run(
-      TListType::Entity, 'A', "",
+      TListType::Entity, TListEditorMode::Add, "",
       [&](TfrmEntity& f) {
         std::vector<const ui::TControl*> seen;
         f.txtName->SetFocus();
@@ -518,7 +518,7 @@ TEST_F(EntityEditorTest, EnterMovesThroughTheBoxesAndTheZipCodeTakesDigitsOnly) 
 TEST_F(EntityEditorTest, ViewModeUndoesEveryTick) {
   ModalScript script;
   Run(
-      TListType::Entity, 'V', "Bob",
+      TListType::Entity, TListEditorMode::View, "Bob",
       [&](TfrmEntity& f) {
         EXPECT_EQ(f.Caption(), " View Entity");
         EXPECT_FALSE(f.cmdChange->Visible());
@@ -539,7 +539,7 @@ TEST_F(EntityEditorTest, ViewModeUndoesEveryTick) {
 TEST_F(EntityEditorTest, AFailedWriteNamesTheRowThatFailedAndWritesNothing) {
   struct Case {
     TListType letter;
-    char mode;
+    TListEditorMode mode;
     const char* name;   // the entry edited, "" in add mode
     bool addressFails;  // else the Lists row's
     const char* box;
@@ -547,19 +547,19 @@ TEST_F(EntityEditorTest, AFailedWriteNamesTheRowThatFailedAndWritesNothing) {
     ui::TColor colour;
   };
   const Case cases[] = {
-      {TListType::Entity, 'A', "", true, "Add of Address failed [43]", " Add of address failed.",
-       ui::clMaroon},
-      {TListType::Entity, 'E', "Bob", true, "Edit of Address failed [42]",
+      {TListType::Entity, TListEditorMode::Add, "", true, "Add of Address failed [43]",
+       " Add of address failed.", ui::clMaroon},
+      {TListType::Entity, TListEditorMode::Edit, "Bob", true, "Edit of Address failed [42]",
        " Change of address failed.", ui::clMaroon},
-      {TListType::Place, 'A', "", true, "Add of Address failed [43]", " Add of address failed.",
-       ui::clMaroon},
-      {TListType::Entity, 'A', "", false, "Add of Dana failed [41]", " Add to List table failed.",
-       ui::clTeal},
-      {TListType::Entity, 'E', "Bob", false, "Edit of Dana failed [40]",
+      {TListType::Place, TListEditorMode::Add, "", true, "Add of Address failed [43]",
+       " Add of address failed.", ui::clMaroon},
+      {TListType::Entity, TListEditorMode::Add, "", false, "Add of Dana failed [41]",
+       " Add to List table failed.", ui::clTeal},
+      {TListType::Entity, TListEditorMode::Edit, "Bob", false, "Edit of Dana failed [40]",
        " Change of List table failed.", ui::clTeal},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(1, c.mode) + (c.addressFails ? " Address" : " Lists"));
+    SCOPED_TRACE(ToText(c.mode) + (c.addressFails ? " Address" : " Lists"));
     const int32_t next = System(c.letter == TListType::Place ? "SC0870" : "SC0880");
     const int32_t count = System(c.letter == TListType::Place ? "SC0960" : "SC0950");
     zdb::TZDBTable& refusing = c.addressFails ? *dm().Address : *dm().Lists;
@@ -573,7 +573,7 @@ TEST_F(EntityEditorTest, AFailedWriteNamesTheRowThatFailedAndWritesNothing) {
           f.txtName->SetText("Dana");
           f.txtCity->SetText("Springfield");
           script.Message(c.box, ui::mrOk);
-          Click(c.mode == 'A' ? f.cmdAdd : f.cmdChange);
+          Click(c.mode == TListEditorMode::Add ? f.cmdAdd : f.cmdChange);
           line = f.txtMessage->Text();
           colour = f.txtMessage->Color();
         },
@@ -606,18 +606,20 @@ void CollectAccelerators(const ui::TControl* control, std::vector<std::string>& 
 TEST_F(EntityEditorTest, OnlyTheModesThatTypeGiveTheirLabelsAccelerators) {
   struct Case {
     TListType letter;
-    char mode;
+    TListEditorMode mode;
     const char* name;
     std::vector<std::string> accelerators;
   };
   const std::vector<std::string> personBoxes = {"&Entity:", "&First:", "&Middle:", "&Last:"};
   const Case cases[] = {
-      {TListType::Entity, 'E', "Bob", personBoxes}, {TListType::Entity, 'V', "Bob", {}},
-      {TListType::Entity, '1', "Bob", {}},          {TListType::Place, 'V', "Shed", {}},
-      {TListType::Place, '1', "Shed", {}},
+      {TListType::Entity, TListEditorMode::Edit, "Bob", personBoxes},
+      {TListType::Entity, TListEditorMode::View, "Bob", {}},
+      {TListType::Entity, TListEditorMode::LookUp, "Bob", {}},
+      {TListType::Place, TListEditorMode::View, "Shed", {}},
+      {TListType::Place, TListEditorMode::LookUp, "Shed", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(1, c.mode) + " " + c.name);
+    SCOPED_TRACE(ToText(c.mode) + " " + c.name);
     ModalScript script;
     std::vector<std::string> found;
     Run(
@@ -677,7 +679,7 @@ TEST_F(EntityDeleteRefusalTest, DeletionsAreRefusedInTheirOrder) {
     ModalScript script;
     std::string line;
     const auto journal = Run(
-        c.letter, 'E', c.name,
+        c.letter, TListEditorMode::Edit, c.name,
         [&](TfrmEntity& f) {
           if (c.before) c.before(f);
           if (!c.line2.empty())
@@ -702,7 +704,7 @@ TEST_F(EntityEditorTest, ADeletionTakesTheRowsAndShowsTheNeighbour) {
   {
     ModalScript script;
     Run(
-        TListType::Entity, 'E', "Bob",
+        TListType::Entity, TListEditorMode::Edit, "Bob",
         [&](TfrmEntity& f) {
           f.txtName->SetText("Bobby");
           Tick(f, "ckbOwner", true);
@@ -717,7 +719,7 @@ TEST_F(EntityEditorTest, ADeletionTakesTheRowsAndShowsTheNeighbour) {
   ModalScript script;
   std::string after;
   const auto journal = Run(
-      TListType::Entity, 'E', "Bobby",
+      TListType::Entity, TListEditorMode::Edit, "Bobby",
       [&](TfrmEntity& f) {
         script.Form<TfrmNotifyLong>([](TfrmNotifyLong& n) {
           EXPECT_EQ(n.Caption(), "DELETE ENTITY: Bobby");
@@ -767,7 +769,7 @@ TEST_F(OnlyEntityTest, DeletingTheOnlyEntityClosesTheWindow) {
   bool closed = false;
   const int32_t addresses = System("SC1750");
   Run(
-      TListType::Entity, 'E', "Bob",
+      TListType::Entity, TListEditorMode::Edit, "Bob",
       [&](TfrmEntity& f) {
         script.Form<TfrmNotifyLong>(ui::mrOk);
         // Bob has no Address row: the deletion goes on and says so.
@@ -797,7 +799,7 @@ TEST_F(EntityEditorTest, TheItemEditorsLookUpOpensTheEditorOfEntitiesAndPlaces) 
     SCOPED_TRACE(c.name);
     ModalScript script;
     script.Form<TfrmEntity>([&](TfrmEntity& f) {
-      EXPECT_EQ(f.EditorMode, '1');
+      EXPECT_EQ(f.EditorMode, TListEditorMode::LookUp);
       EXPECT_EQ(f.Caption(), c.caption);
       EXPECT_EQ(f.txtName->Text(), c.name);
       EXPECT_FALSE(f.cmdFind->Enabled());

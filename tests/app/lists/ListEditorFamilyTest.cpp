@@ -80,7 +80,7 @@ TEST_P(ListEditorFamilyTest, StepsAndJumpsStopAtBothEndsWithTheirLines) {
     Click(f.cmdOkay);
     return ui::mrNone;
   });
-  const std::string shown = RunListEditor(e.letter, 'V', e.last);
+  const std::string shown = RunListEditor(e.letter, TListEditorMode::View, e.last);
   const std::string first = e.first, last = e.last;
   const std::string firstLine =
       *e.firstShownLine ? e.firstShownLine : " First " + noun + " is displayed";
@@ -115,7 +115,7 @@ TEST_P(ListEditorFamilyTest, AnEditorOnAnotherCursorStepsOnItAndLeavesListsAlone
   std::unique_ptr<TListEditor> editor = NewListEditor(e.letter);
   ASSERT_NE(editor, nullptr);
   editor->UseCursor(*dm().Lists30);
-  editor->EditorMode = 'E';
+  editor->EditorMode = TListEditorMode::Edit;
   editor->edtName->SetText(e.last);
   editor->ShowModal();
   script.Verify();
@@ -142,7 +142,7 @@ TEST_F(ListEditorFamilyTest, ACategoryAddedThroughAnotherCursorIsWrittenAsThroug
   });
   std::unique_ptr<TListEditor> editor = NewListEditor(TListType::Category);
   editor->UseCursor(*dm().Lists30);
-  editor->EditorMode = 'A';
+  editor->EditorMode = TListEditorMode::Add;
   editor->ShowModal();
   script.Verify();
   editor.reset();

@@ -43,7 +43,7 @@ class NewListTest : public RollUpTest {
     Settings.EnterMovesFocus = false;
   }
   // Shows the editor; `fill` types and presses OK (or closes it).
-  std::vector<std::string> Run(TListType letter, char mode, const std::string& name,
+  std::vector<std::string> Run(TListType letter, TListEditorMode mode, const std::string& name,
                                const std::string& description,
                                const std::function<void(TfrmNewList&)>& fill, ModalScript& script) {
     TJournalScope journal;
@@ -86,7 +86,7 @@ TEST_F(NewListTest, NamesAreCheckedByTheirRules) {
     SCOPED_TRACE(c.typed);
     ModalScript script;
     const auto journal = Run(
-        TListType::Zone, 'A', "", "",
+        TListType::Zone, TListEditorMode::Add, "", "",
         [&](TfrmNewList& f) {
           f.txtName->SetText(c.typed);
           if (c.refusal) apptest::ExpectMsgBox(script, c.refusal, "", msganswer::Ok);
@@ -134,7 +134,7 @@ TEST_F(NewListTest, AFailedAdditionSaysWhichWriteFailedAndWritesNothing) {
     ModalScript script;
     bool closed = false;
     const auto journal = Run(
-        TListType::Zone, 'A', "", "",
+        TListType::Zone, TListEditorMode::Add, "", "",
         [&](TfrmNewList& f) {
           f.txtName->SetText("Attic");
           script.Message(c.box, ui::mrOk);
@@ -172,7 +172,7 @@ TEST_F(NewListTest, ChangesWriteTheirJournalLines) {
     SCOPED_TRACE(c.what);
     ModalScript script;
     const auto journal = Run(
-        TListType::Condition, 'E', name, description,
+        TListType::Condition, TListEditorMode::Edit, name, description,
         [&](TfrmNewList& f) {
           f.txtName->SetText(c.name);
           f.txtDescription->SetText(c.description);
@@ -199,7 +199,7 @@ TEST_F(NewListTest, AZonesNewNameReachesItsItemsUnlessTheItemEditorShowsOne) {
     CurrentItem.ZoneName.Old = "North";
     ModalScript script;
     const auto journal = Run(
-        TListType::Zone, 'E', "North", "",
+        TListType::Zone, TListEditorMode::Edit, "North", "",
         [&](TfrmNewList& f) {
           f.txtName->SetText("Northside");
           apptest::ExpectMsgBox(script,
@@ -214,7 +214,7 @@ TEST_F(NewListTest, AZonesNewNameReachesItsItemsUnlessTheItemEditorShowsOne) {
   }
   ModalScript script;
   const auto journal = Run(
-      TListType::Zone, 'E', "North", "",
+      TListType::Zone, TListEditorMode::Edit, "North", "",
       [&](TfrmNewList& f) {
         f.txtName->SetText("Northside");
         Click(f.cmdOkay);
