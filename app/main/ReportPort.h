@@ -3,7 +3,9 @@
 // each shown modally and freed, and the two reports printed from prepared
 // lines of the Reports table ("RP0400", "RP0500"), which RunReportById
 // previews. Installed by app/reports; until then its defaults leave these
-// out (MainServices.h).
+// out (MainServices.h). Each window keeps its caller's request whole (a
+// member of the request's type, as TfrmReportItems::Request), never a copy
+// of its fields.
 #pragma once
 
 #include <cstdint>

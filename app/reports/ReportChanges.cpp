@@ -81,7 +81,7 @@ void TfrmReportItems::RemovePlaceOrder() {
 void TfrmReportItems::cbxItemBookChange() {
   const int index = cbxItemBook->ItemIndex();
   if (ReportFormFilling || index == LastBookChoice) return;
-  const TItemReport type = ReportType;
+  const TItemReport type = Request.ReportType;
   const int n = static_cast<int>(type);
   if ((n >= 4 && n <= 11) || IsType(type, {ValueHistory, LocationsUnboxed, LocationsBoxed, Owners}))
     ckbGrandTotals->SetVisible(index == 0 || index == 1);
@@ -94,7 +94,7 @@ void TfrmReportItems::cbxItemBookChange() {
 
 void TfrmReportItems::ApplyBookChoice() {
   const int book = cbxItemBook->ItemIndex();
-  switch (ReportType) {
+  switch (Request.ReportType) {
     case AllItems:
     case AllItemsUnboxed:
       ckbGrandTotals->SetVisible(book == 0);
@@ -138,7 +138,7 @@ void TfrmReportItems::ApplyBookChoice() {
 void TfrmReportItems::cbxPrintOrderChange() {
   const int index = cbxPrintOrder->ItemIndex();
   if (ReportFormFilling || index == LastOrderChoice) return;
-  switch (ReportType) {
+  switch (Request.ReportType) {
     case Categories:
       ApplyBookChoice();
       break;
@@ -197,7 +197,7 @@ void TfrmReportItems::cbxNineChange() {
 void TfrmReportItems::cbxPlaceChange() {
   const int index = cbxPlace->ItemIndex();
   if (ReportFormFilling || index == LastPlaceChoice) return;
-  const bool location = IsLocationType(ReportType);
+  const bool location = IsLocationType(Request.ReportType);
   if (index == 0) {
     cbxRoom->Clear();
     cbxRoom->Items()->Add(Blanks(15) + "ALL ROOMS");
@@ -228,7 +228,7 @@ void TfrmReportItems::cbxRoomChange() {
   const int index = cbxRoom->ItemIndex();
   if (ReportFormFilling || index == LastRoomChoice) return;
   const std::string room = ChosenText(cbxRoom);
-  const bool location = IsLocationType(ReportType);
+  const bool location = IsLocationType(Request.ReportType);
   if (room == "ALL ROOMS" && index == 0) {
     SetZoneList("ALL ZONES");
     if (location) {
@@ -251,7 +251,7 @@ void TfrmReportItems::cbxRoomChange() {
 void TfrmReportItems::cbxZoneChange() {
   const int index = cbxZone->ItemIndex();
   if (ReportFormFilling || index == LastZoneChoice) return;
-  if (IsLocationType(ReportType)) {
+  if (IsLocationType(Request.ReportType)) {
     const std::string zone = ChosenText(cbxZone);
     if (zone == "ALL ZONES" && index == 0) {
       cbxPrintOrder->Clear();
@@ -290,7 +290,7 @@ void TfrmReportItems::SelectAllStatuses(bool on) {
 // ---- The Home buttons, in the order their effects happen.
 
 void TfrmReportItems::HomeClick(int row) {
-  const TItemReport type = ReportType;
+  const TItemReport type = Request.ReportType;
   const int n = static_cast<int>(type);
   bool acted = false;
   auto applied = [&](bool done) {
@@ -364,7 +364,7 @@ void TfrmReportItems::btnHomeRoomClick() {
 void TfrmReportItems::btnHomeZoneClick() {
   if (cbxZone->ItemIndex() == 0) return;
   cbxZone->SetItemIndex(0);
-  if (IsLocationType(ReportType)) {
+  if (IsLocationType(Request.ReportType)) {
     if (cbxPrintOrder->Items()->Count() < 2) {
       InsertOrder(0, Blanks(21) + "ROOM");
       LastOrderChoice = cbxPrintOrder->ItemIndex();

@@ -196,7 +196,7 @@ bool SelectEntry(ui::TComboBox* list, const std::string& name, bool ignoreCase) 
 
 void ShowReportItems(const TReportItemsRequest& request) {
   std::unique_ptr<TfrmReportItems> form = std::make_unique<TfrmReportItems>(ui::Application);
-  form->SetRequest(request);
+  form->Request = request;
   form->ShowModal();
 }
 
@@ -337,34 +337,18 @@ TfrmReportItems::TfrmReportItems(TComponent* owner) : TForm(owner) {
 
 TfrmReportItems::~TfrmReportItems() = default;
 
-void TfrmReportItems::SetRequest(const TReportItemsRequest& r) {
-  ReportType = r.ReportType;
-  CallerId = r.CallerId;
-  BooksetNo = r.BooksetNo;
-  MinBookNo = r.MinBookNo;
-  DayFirst = r.DayFirst;
-  DashDates = r.DashDates;
-  PresetPlace = r.PresetPlace;
-  PresetRoom = r.PresetRoom;
-  PresetZone = r.PresetZone;
-  BookChoice = r.BookChoice;
-  PresetBook = r.PresetBook;
-  PresetEntry = r.PresetEntry;
-  StatusFlags = r.StatusFlags;
-}
-
 std::array<ui::TCheckBox*, kStatusBoxCount> TfrmReportItems::StatusBoxes() const {
   return {ckbClaim, ckbGift, ckbLost, ckbOwn, ckbRecycle, ckbSell, ckbSold, ckbStolen, ckbTrash};
 }
 
 TReportChoices TfrmReportItems::Choices() const {
   TReportChoices c;
-  c.ReportType = ReportType;
-  c.CallerId = CallerId;
-  c.BooksetNo = BooksetNo;
-  c.MinBookNo = MinBookNo;
-  c.DayFirst = DayFirst;
-  c.DashDates = DashDates;
+  c.ReportType = Request.ReportType;
+  c.CallerId = Request.CallerId;
+  c.BooksetNo = Request.BooksetNo;
+  c.MinBookNo = Request.MinBookNo;
+  c.DayFirst = Request.DayFirst;
+  c.DashDates = Request.DashDates;
   // Type 12 has no book list: it reads all item books.
   c.BookIndex = std::max(0, cbxItemBook->ItemIndex());
   c.BookText = ChosenText(cbxItemBook);
@@ -419,16 +403,16 @@ void TfrmReportItems::FormShow() {
   RememberIndexes();
   ReportFormFilling = false;
   StatusBulkChange = false;
-  TWinControl* first = ReportType == ClosedClaims ? cbxPrintOrder : cbxItemBook;
+  TWinControl* first = Request.ReportType == ClosedClaims ? cbxPrintOrder : cbxItemBook;
   if (first->Visible()) SetActiveControl(first);
   Screen->SetCursor(NormalCursor);
   shown_ = true;
 }
 
 void TfrmReportItems::SetTitle() {
-  SetHelpContext(HelpOf(ReportType));
-  ReportTitle->SetCaption(Title(ReportType));
-  if (IsLocationType(ReportType)) ReportTitle->Font()->SetSize(10);
+  SetHelpContext(HelpOf(Request.ReportType));
+  ReportTitle->SetCaption(Title(Request.ReportType));
+  if (IsLocationType(Request.ReportType)) ReportTitle->Font()->SetSize(10);
   ReportTitle->SetLeft(
       static_cast<int>(std::lround(bbtnPrinterSetup->Left() / 2.0 - ReportTitle->Width() / 2.0)));
 }
@@ -460,7 +444,7 @@ void TfrmReportItems::FillEntryList(TComboBox* list, TNameCacheKind cacheKind,
 }
 
 void TfrmReportItems::FillReportChoices() {
-  const TItemReport type = ReportType;
+  const TItemReport type = Request.ReportType;
   // 1. The books (filled with the presets), or boxes for type 2.
   cbxItemBook->Clear();
   if (!IsType(type, {BoxesByLocation, ClosedClaims})) {
@@ -609,7 +593,7 @@ void TfrmReportItems::FillBookChoices() {
   books.SetFilter(std::string(schema::books::Book.Name) + " > 24");
   books.SetFiltered(true);
   for (books.First(); !books.Eof(); books.Next())
-    if (rowfields::Int(books, schema::books::Bookset) == BooksetNo)
+    if (rowfields::Int(books, schema::books::Bookset) == Request.BooksetNo)
       cbxItemBook->Items()->Add("  " + rowfields::Text(books, schema::books::Name));
 }
 
@@ -627,7 +611,7 @@ void TfrmReportItems::FillClaimChoices(bool closedOnly) {
   zdb::TZDBTable& lists = *DataMod->Lists40;
   lists.SetIndexName(schema::lists::ByNameIndex);
   auto key = [&] {
-    rowfields::Field(lists, ls::Bookset)->SetAsInteger(BooksetNo);
+    rowfields::Field(lists, ls::Bookset)->SetAsInteger(Request.BooksetNo);
     rowfields::Field(lists, ls::Book)->SetAsInteger(0);
     rowfields::Field(lists, ls::ListType)->SetAsString(std::string(1, ToChar(TListType::Claim)));
   };
@@ -660,10 +644,11 @@ void TfrmReportItems::FillRoomChoices(const std::string& placeName) {
   const std::string index = lists.IndexName();
   lists.SetIndexName(schema::lists::ByNameIndex);
   const std::string room(1, ToChar(TListType::Room));
-  lists.LocateNearestKey({BooksetNo, 0, room, place});
+  lists.LocateNearestKey({Request.BooksetNo, 0, room, place});
   for (; !lists.Eof(); lists.Next()) {
-    if (rowfields::Int(lists, ls::Bookset) != BooksetNo || rowfields::Int(lists, ls::Book) != 0 ||
-        rowfields::Text(lists, ls::ListType) != room || rowfields::Int(lists, ls::Parent) != place)
+    if (rowfields::Int(lists, ls::Bookset) != Request.BooksetNo ||
+        rowfields::Int(lists, ls::Book) != 0 || rowfields::Text(lists, ls::ListType) != room ||
+        rowfields::Int(lists, ls::Parent) != place)
       break;
     cbxRoom->Items()->Add("  " + rowfields::Text(lists, ls::Name));
   }
@@ -694,28 +679,29 @@ void TfrmReportItems::ShowHomeButtons(int count) {
 
 void TfrmReportItems::CheckStatusesFromFlags() {
   const auto boxes = StatusBoxes();
-  const bool all = !StatusFlags.empty() && StatusFlags[0] == 'T';
+  const bool all = !Request.StatusFlags.empty() && Request.StatusFlags[0] == 'T';
   for (size_t i = 0; i < boxes.size(); ++i)
-    boxes[i]->SetChecked(all || (i + 1 < StatusFlags.size() && StatusFlags[i + 1] == 'T'));
+    boxes[i]->SetChecked(all ||
+                         (i + 1 < Request.StatusFlags.size() && Request.StatusFlags[i + 1] == 'T'));
 }
 
 void TfrmReportItems::ApplyPresets() {
-  const TItemReport type = ReportType;
-  const bool presets = BookChoice >= 0;
+  const TItemReport type = Request.ReportType;
+  const bool presets = Request.BookChoice >= 0;
   if (!IsType(type, {BoxesByLocation, ClosedClaims})) FillBookChoices();
   // The print options of every type.
   SetPrintOptionsActive(true);
   ckbGrandTotals->SetVisible(true);
   ckbGrandTotals->SetChecked(true);
   auto allStatusesByFlag = [&] {
-    if (!StatusFlags.empty() && StatusFlags[0] == 'T')
+    if (!Request.StatusFlags.empty() && Request.StatusFlags[0] == 'T')
       for (TCheckBox* box : StatusBoxes()) box->SetChecked(true);
   };
   auto bookByChoice = [&] {
-    if (BookChoice == 0 || BookChoice == 1)
-      cbxItemBook->SetItemIndex(BookChoice);
-    else if (BookChoice == 2)
-      SelectEntry(cbxItemBook, PresetBook, true);
+    if (Request.BookChoice == 0 || Request.BookChoice == 1)
+      cbxItemBook->SetItemIndex(Request.BookChoice);
+    else if (Request.BookChoice == 2)
+      SelectEntry(cbxItemBook, Request.PresetBook, true);
   };
   switch (type) {
     case AllItems:
@@ -732,7 +718,7 @@ void TfrmReportItems::ApplyPresets() {
       if (!presets) {
         for (TControl* c : {btnHomePlace, btnHomeRoom, btnHomeZone}) c->SetVisible(true);
       } else {
-        SelectEntry(cbxItemBook, PresetEntry, true);
+        SelectEntry(cbxItemBook, Request.PresetEntry, true);
         SetLocationListsVisible(false);
         gbxLocation->Font()->SetColor(clGray);
         SetPrintOptionsActive(false);
@@ -748,14 +734,14 @@ void TfrmReportItems::ApplyPresets() {
         ckbUnassigned->SetChecked(false);
       } else {
         allStatusesByFlag();
-        if (BookChoice == 0)
+        if (Request.BookChoice == 0)
           cbxItemBook->SetItemIndex(1);
         else
-          SelectEntry(cbxItemBook, PresetBook, true);
-        if (PresetEntry == "*UNASSIGNED")
+          SelectEntry(cbxItemBook, Request.PresetBook, true);
+        if (Request.PresetEntry == "*UNASSIGNED")
           cbxPrintOrder->SetItemIndex(1);
         else
-          SelectEntry(cbxPrintOrder, PresetEntry, true);
+          SelectEntry(cbxPrintOrder, Request.PresetEntry, true);
         SetPrintOptionsActive(false);
         for (TCheckBox* box : {ckbGrandTotals, ckbUnassigned, ckbNewPage}) box->SetVisible(false);
       }
@@ -768,32 +754,32 @@ void TfrmReportItems::ApplyPresets() {
       ckbUnassigned->SetVisible(true);
       if (presets) {
         allStatusesByFlag();
-        if (BookChoice == 1)
+        if (Request.BookChoice == 1)
           cbxItemBook->SetItemIndex(1);
-        else if (BookChoice == 2)
-          SelectEntry(cbxItemBook, PresetBook, true);
-        if (!PresetPlace.empty()) {
-          if (PresetPlace == "*UNASSIGNED") {
+        else if (Request.BookChoice == 2)
+          SelectEntry(cbxItemBook, Request.PresetBook, true);
+        if (!Request.PresetPlace.empty()) {
+          if (Request.PresetPlace == "*UNASSIGNED") {
             cbxPlace->SetItemIndex(1);
             cbxRoom->Clear();
             cbxRoom->Items()->Add(Blanks(15) + "UNASSIGNED");
             cbxRoom->SetItemIndex(0);
             SetZoneList("UNASSIGNED");
             ckbUnassigned->SetVisible(false);
-          } else if (SelectEntry(cbxPlace, PresetPlace, true)) {
+          } else if (SelectEntry(cbxPlace, Request.PresetPlace, true)) {
             FillRoomChoices(ChosenText(cbxPlace));
-            if (PresetRoom == "*UNASSIGNED") {
+            if (Request.PresetRoom == "*UNASSIGNED") {
               cbxRoom->SetItemIndex(1);
               SetZoneList("UNASSIGNED");
-            } else if (!PresetRoom.empty()) {
-              SelectEntry(cbxRoom, PresetRoom, false);
+            } else if (!Request.PresetRoom.empty()) {
+              SelectEntry(cbxRoom, Request.PresetRoom, false);
             }
             if (cbxRoom->ItemIndex() >= 2) {
-              if (PresetZone == "*UNASSIGNED") {
+              if (Request.PresetZone == "*UNASSIGNED") {
                 SetZoneList("UNASSIGNED");
               } else {
                 LoadZonesFromSaved();
-                if (!PresetZone.empty() && !SelectEntry(cbxZone, PresetZone, false))
+                if (!Request.PresetZone.empty() && !SelectEntry(cbxZone, Request.PresetZone, false))
                   cbxZone->SetItemIndex(0);
               }
             } else if (cbxRoom->ItemIndex() == 0) {
@@ -818,8 +804,9 @@ void TfrmReportItems::ApplyPresets() {
       cbxPrintOrder->SetItemIndex(0);
       if (presets && IsType(type, {Claims, Policies, Warranties})) {
         allStatusesByFlag();
-        if (BookChoice < cbxItemBook->Items()->Count()) cbxItemBook->SetItemIndex(BookChoice);
-        SelectEntry(cbxPrintOrder, PresetEntry, true);
+        if (Request.BookChoice < cbxItemBook->Items()->Count())
+          cbxItemBook->SetItemIndex(Request.BookChoice);
+        SelectEntry(cbxPrintOrder, Request.PresetEntry, true);
       }
       ShowHomeButtons(3);
       break;
@@ -831,7 +818,7 @@ void TfrmReportItems::ApplyPresets() {
       ShowHomeButtons(2);
       cbxDetailLevel->SetItemIndex(0);
       cbxPrintOrder->SetItemIndex(0);
-      SelectEntry(cbxPrintOrder, PresetEntry, true);
+      SelectEntry(cbxPrintOrder, Request.PresetEntry, true);
       break;
     case ValueHistory:
       ckbNewPage->SetVisible(true);
@@ -846,7 +833,7 @@ void TfrmReportItems::ApplyPresets() {
         bookByChoice();
         cbxPrintOrder->SetItemIndex(0);
         ckbNewPage->SetVisible(true);
-        if (!PresetEntry.empty() && SelectEntry(cbxPrintOrder, PresetEntry, true))
+        if (!Request.PresetEntry.empty() && SelectEntry(cbxPrintOrder, Request.PresetEntry, true))
           ckbNewPage->SetVisible(false);
         if (cbxItemBook->ItemIndex() >= 2 && cbxPrintOrder->ItemIndex() >= 1)
           ckbGrandTotals->SetVisible(false);

@@ -1,6 +1,7 @@
 // TfrmReportItems ("Reports"): the one options dialog of the eighteen item
-// reports. A caller makes it, sets its request fields (SetRequest copies a
-// TReportItemsRequest into them), shows it modally and frees it. It fills
+// reports. A caller makes it, gives it its request (Request, kept whole:
+// the form reads the caller's fields from there), shows it modally and
+// frees it. It fills
 // its lists for the report type, presets them from the request, keeps a
 // paragraph in Description that says what will print, and runs the report
 // with View Onscreen or Print Report inside its modal loop (ReportLaunch);
@@ -52,21 +53,8 @@ class TfrmReportItems : public ui::TForm {
   explicit TfrmReportItems(ui::TComponent* owner);
   ~TfrmReportItems() override;
 
-  // ---- The request fields.
-  TItemReport ReportType = TItemReport::None;
-  TReportCaller CallerId = TReportCaller::MainMenu;
-  int32_t BooksetNo = 0;
-  int32_t MinBookNo = 25;
-  bool DayFirst = false;
-  bool DashDates = false;
-  std::string PresetPlace;
-  std::string PresetRoom;
-  std::string PresetZone;
-  int32_t BookChoice = -1;  // -1: no presets
-  std::string PresetBook;
-  std::string PresetEntry;
-  std::string StatusFlags;  // 10 x "T"/"F"
-  void SetRequest(const TReportItemsRequest& request);
+  // The caller's request (BookChoice -1: no presets).
+  TReportItemsRequest Request;
 
   // The report of the run in progress.
   report::TReport* ActiveReport = nullptr;

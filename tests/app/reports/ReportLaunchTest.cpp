@@ -35,7 +35,7 @@ class ReportLaunchTest : public ReportTest {
     r.MinBookNo = 25;
     r.BookChoice = -1;
     auto form = std::make_unique<TfrmReportItems>(ui::Application);
-    form->SetRequest(r);
+    form->Request = r;
     script.Form<TfrmReportItems>([&](TfrmReportItems& f) {
       user(f);
       return ui::mrCancel;
@@ -104,7 +104,7 @@ TEST_F(ReportLaunchTest, AnEmptyTableStopsTheRunAndGivesTheCursorsBack) {
     Click(f.bbtnView);
     EXPECT_EQ(f.ActiveControl(), f.cbxItemBook);
     // The value history's own message; its template is not made.
-    f.ReportType = ValueHistory;
+    f.Request.ReportType = ValueHistory;
     apptest::ExpectMsgBox(script, "There are no records to print for this report.", "",
                           msganswer::Ok);
     Click(f.bbtnView);

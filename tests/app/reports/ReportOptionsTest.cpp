@@ -336,7 +336,7 @@ TEST_F(ReportOptionsTest, EachCallersRequestPresetsItsLists) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open(c.request, [&](TfrmReportItems& f) {
-      EXPECT_EQ(f.CallerId, c.request.CallerId);
+      EXPECT_EQ(f.Request.CallerId, c.request.CallerId);
       c.check(f);
     });
   }
