@@ -19,8 +19,10 @@
 // is a folder of its own below desktop/help.
 //
 // Adding a window with a new help context: write desktop/help/<context>.html
-// (copy a neighbour's page for its frame and style sheet). The install rules
-// take every file of the folder; nothing else is to be changed.
+// (copy a neighbour's page for its frame and style sheet; a context that
+// shares a page, as the modes of one editor do, is a page that only sends
+// the reader on, as 613.html does). The install rules take every file of
+// the folder; nothing else is to be changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -558,10 +560,12 @@ TEST(HelpPagesTest, EveryHelpContextAndTopicOfTheProgramHasItsPage) {
   EXPECT_TRUE(missing.empty()) << missing.size() << " help pages are missing:\n" << list;
 }
 
-// Every link of a page leads to a page or a picture of the folder, and
-// every page names itself in its title.
+// Every link of a page (and the page a shared context's page sends the
+// reader on to) leads to a file of the folder and, with a "#", to a section
+// of it; every page has a title.
 TEST(HelpPagesTest, TheLinksOfThePagesLeadToPagesThatExist) {
-  static const std::regex link(R"re(\b(href|src)="([^"#:]*)(#[^"]*)?")re");
+  static const std::regex link(
+      R"re(\b(href|src)="([^"#:]*)(#([^"]*))?"|url=([^"#]*)(#([^"]*))?")re");
   size_t pages = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kHelp)) {
     if (entry.path().extension() != ".html") continue;
@@ -571,10 +575,15 @@ TEST(HelpPagesTest, TheLinksOfThePagesLeadToPagesThatExist) {
     EXPECT_NE(text.find("<title>"), std::string::npos);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), link);
          it != std::sregex_iterator(); ++it) {
-      const std::string target = it->str(2);
-      if (target.empty()) continue;
-      EXPECT_TRUE(fs::is_regular_file(entry.path().parent_path() / target))
-          << "a link to " << target;
+      const bool refresh = (*it)[5].matched;
+      const std::string target = it->str(refresh ? 5 : 2);
+      const std::string section = it->str(refresh ? 7 : 4);
+      const fs::path file = target.empty() ? entry.path() : entry.path().parent_path() / target;
+      if (target.empty() && section.empty()) continue;
+      ASSERT_TRUE(fs::is_regular_file(file)) << "a link to " << target;
+      if (!section.empty())
+        EXPECT_NE(ReadFile(file).find("id=\"" + section + "\""), std::string::npos)
+            << "a link to " << target << "#" << section;
     }
   }
   EXPECT_GT(pages, 0u);
