@@ -644,8 +644,12 @@ TModalResult TForm::ShowModal() {
   TModalResult result = mrCancel;
   try {
     Show();
-    if (!testMode) AnswerUnseen();
-    result = testMode ? RunScriptedModal() : RunModalLoop();
+    if (testMode)
+      result = RunScriptedModal();
+    else if (AnswerUnseen())
+      result = alive.expired() ? mrCancel : modalResult_;
+    else
+      result = RunModalLoop();
   } catch (...) {
     finish();
     throw;
@@ -656,8 +660,9 @@ TModalResult TForm::ShowModal() {
   return result;
 }
 
-void TForm::AnswerUnseen() {
-  if (!detail::UnseenModal()) return;
+bool TForm::AnswerUnseen() {
+  // (A result set while showing ends the modal without an answer.)
+  if (!detail::UnseenModal() || modalResult_ != mrNone) return false;
   // The button Enter would press, else the one Escape would.
   TButton* button = dynamic_cast<TButton*>(ActiveControl());
   if (!button || !button->Showing() || !button->EffectivelyEnabled())
@@ -665,13 +670,15 @@ void TForm::AnswerUnseen() {
   if (!button) button = FindButton(this, false);
   detail::TellUnseenModal(text_, detail::LabelTexts(this),
                           button ? StripHotkey(button->Caption()) : AnsiString());
-  if (!button) return;
-  // Once, from the modal loop: an answer the form refuses leaves it waiting.
+  if (!button) return false;
+  // At once, as the test mode answers: a click needs nothing of the message
+  // loop. A form that refuses the answer waits.
   std::weak_ptr<void> alive = Alive();
-  detail::PostToLoop([this, alive, button] {
-    if (alive.expired() || !modal_) return;
-    detail::Barrier([&] { button->Click(); });
-  });
+  detail::Barrier([&] { button->Click(); });
+  if (alive.expired()) return true;
+  if (Application->Terminated() || modalResult_ == mrNone) return false;
+  detail::Barrier([&] { CloseModal(); });
+  return alive.expired() || modalResult_ != mrNone;
 }
 
 void TForm::SetModalResult(TModalResult result) {

@@ -211,8 +211,9 @@ class TForm : public TWinControl {
   TModalResult RunModalLoop();
   TModalResult RunScriptedModal();
   // Offscreen, where nobody can answer: answers as Enter (else Escape)
-  // would, once, and says so on the standard error.
-  void AnswerUnseen();
+  // would, saying so on the standard error; true when the form has closed
+  // (or gone).
+  bool AnswerUnseen();
   void QueuePaint();
   void RunQueuedPaint();
   // Draws the window on the screen now (Update, Repaint).

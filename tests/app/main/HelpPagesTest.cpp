@@ -581,9 +581,10 @@ TEST(HelpPagesTest, TheLinksOfThePagesLeadToPagesThatExist) {
       const fs::path file = target.empty() ? entry.path() : entry.path().parent_path() / target;
       if (target.empty() && section.empty()) continue;
       ASSERT_TRUE(fs::is_regular_file(file)) << "a link to " << target;
-      if (!section.empty())
+      if (!section.empty()) {
         EXPECT_NE(ReadFile(file).find("id=\"" + section + "\""), std::string::npos)
             << "a link to " << target << "#" << section;
+      }
     }
   }
   EXPECT_GT(pages, 0u);

@@ -23,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/main/UserPassword.h"
 #include "app/main/WindowState.h"
+#include "schema/DeliveredRows.h"
 #include "tests/app/main/ProgramFixture.h"
 
 extern char** environ;
@@ -181,6 +183,7 @@ TEST_F(ProgramProcessTest, StartsOnceOpensItsWindowAndAKillLeavesTheRunToRecover
 struct EndingCase {
   const char* name;
   bool firstRunning;              // a first start runs meanwhile
+  bool password;                  // the inventory asks for a password
   const char* platform;           // QT_QPA_PLATFORM; nullptr: none (nor a display)
   std::vector<std::string> says;  // on the standard error
   int status;
@@ -196,6 +199,21 @@ class EndingStartTest : public ProgramProcessTest,
 TEST_P(EndingStartTest, SaysWhyOnTheStandardErrorAndEnds) {
   const EndingCase& c = GetParam();
   std::vector<std::string> env = Environment();
+  if (c.password) {
+    // The delivered database with a password, which nobody types here.
+    tallyo::test::FixtureDatabase db(data_, tallyo::test::FixtureDatabase::Start::Empty);
+    const std::string stored = app::StoredPasswordForm("Attic#7", {1, 2, 3, 4, 5, 6, 7, 8});
+    for (schema::Row row : schema::DeliveredRows(tallyo::test::FixtureNow())) {
+      if (&row.Table() == &schema::kSystemTable && Int(row, "SC0000") == 0) {
+        const char* pieces[] = {"SC0240", "SC0465", "SC0080", "SC0325", "SC1005", "SC0155"};
+        for (size_t i = 0; i < std::size(pieces); ++i)
+          row = tallyo::test::FixtureRow("System", {{pieces[i], stored.substr(4 * i, 4)}}, row);
+      }
+      db.Add(row);
+    }
+    db.Close();
+    std::ofstream(data_ + "/dbolibrary1/wsxqctrl.dfx", std::ios::binary);
+  }
   std::unique_ptr<Process> first;
   if (c.firstRunning) {
     first = std::make_unique<Process>(TALLYO_PROGRAM, env, Out("first.out"), Out("first.err"));
@@ -223,19 +241,31 @@ TEST_P(EndingStartTest, SaysWhyOnTheStandardErrorAndEnds) {
 const std::vector<EndingCase> kEndings = {
     {"a_second_start",
      true,
+     false,
      "sized",
      {"Tallyo: TALLYO is already running. Please check your Windows Taskbar.; answered \"OK\""},
      0},
     {"offscreen_without_a_screen_file",
+     false,
      false,
      "offscreen",
      {"Screen resolution 1024 x 768 or better required.; answered \"OK\""},
      0},
     {"without_a_display",
      false,
+     false,
      nullptr,
      {"no display", "scripts/run", "offscreen-screen.json"},
      1},
+    // Enter's answer to the password form is no password: the start ends
+    // as a wrong password ends it.
+    {"a_password_nobody_types",
+     false,
+     true,
+     "sized",
+     {"Tallyo Password: Password for Tallyo",
+      "Incorrect password. Program terminated.; answered \"OK\""},
+     0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Starts, EndingStartTest, ::testing::ValuesIn(kEndings),
