@@ -41,9 +41,6 @@ void ResetBookListState() {
 namespace {
 
 constexpr const char* kValueMask = "#,###,###,##0.00";
-// The six command buttons' accelerator letters: a type-ahead letter that is
-// one of them sets the guard.
-constexpr std::string_view kGuardLetters = "CDNOST";
 
 TBookList* liveBookList = nullptr;
 
@@ -91,10 +88,6 @@ TBookList::TBookList(TComponent* owner) : TForm(owner) {
     auto* b = parts::Put<TSpeedButton>(this, pnlButtons, left, 3, 72, 25);
     b->SetCaption(caption);
     b->SetHint(hint);
-    // A mouse press on any of them ends the type-ahead guard.
-    b->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {
-      BookListState.BookListKeyGuard = false;
-    };
     return b;
   };
   sbtnNew = command("&New", "New Item Book [Alt+N]", 3);
@@ -374,13 +367,6 @@ void TBookList::JumpToLetter(char ch) {
   if (row >= 0) SelectRow(row);
 }
 
-bool TBookList::Guarded() {
-  if (!BookListState.BookListKeyGuard) return false;
-  BookListState.BookListKeyGuard = false;
-  FocusGrid();
-  return true;
-}
-
 void TBookList::FocusGrid() {
   if (BookListGrid->CanFocus()) BookListGrid->SetFocus();
 }
@@ -555,7 +541,6 @@ void TBookList::FormKeyDown(uint16_t& key, TShiftState shift) {
   if (ch == ' ') return;  // arrows and page keys: the grid's own
   const char upper = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
   JumpToLetter(upper);
-  if (kGuardLetters.find(upper) != std::string_view::npos) BookListState.BookListKeyGuard = true;
   consume();
 }
 
@@ -584,7 +569,6 @@ void TBookList::GridDblClick() {
 // ---- Commands
 
 void TBookList::sbtnNewClick() {
-  if (Guarded()) return;
   if (!FindBooksetRecord(CurrentBookset, "")) {
     Warn("ERROR: System Control not found [65]");
   } else if (BookListState.BookListCount < Settings.MaxBookNumber - 25) {
@@ -612,7 +596,6 @@ void TBookList::AddBook() {
 }
 
 void TBookList::sbtnOpenClick() {
-  if (Guarded()) return;
   SelectedBookName = BookListGrid->Cells(0, BookListGrid->Row());
   SelectedBookKey = rtl::AnsiUpperCase(SelectedBookName);
   if (BookListState.BookListCount <= 0) {
@@ -632,7 +615,6 @@ bool TBookList::LocateCurrentBook(std::string& name) {
 }
 
 bool TBookList::BookForDialog(std::string& name) {
-  if (Guarded()) return false;
   if (BookListState.BookListCount <= 0) {
     sbtnNewClick();
     return false;
@@ -674,7 +656,6 @@ void TBookList::sbtnNotesClick() {
 }
 
 void TBookList::sbtnDeleteClick() {
-  if (Guarded()) return;
   if (BookListState.BookListCount <= 0) {
     Warn("There are no item books to delete.");
     return;
@@ -757,7 +738,6 @@ void TBookList::sbtnDeleteClick() {
 }
 
 void TBookList::sbtnCloseClick() {
-  if (Guarded()) return;
   Close();
 }
 

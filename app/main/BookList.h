@@ -50,7 +50,6 @@ struct TBookListState {
   int32_t BookListRowPitch = 0;
   int32_t BookListVisibleRows = -1;
   bool BookListResizeEnabled = true;
-  bool BookListKeyGuard = false;
   int32_t LastGridMouseY = 0;
   // The book notes window's placement (the Books control record's).
   TWindowPlacement NotesWindowPlacement;
@@ -125,9 +124,6 @@ class TBookList : public ui::TForm, public TBookListWindow {
   void GridDblClick();
   void GridKeyPress(char& key);
   void GridDrawCell(int col, int row, const ui::TRect& rect, ui::TGridDrawState state);
-  // The guard of the six command buttons: true (and cleared, the grid
-  // focused) when a type-ahead letter set it.
-  bool Guarded();
   void FocusGrid();
   // The grid's font size as the layout and the totals read it.
   int GridFontSize() const;

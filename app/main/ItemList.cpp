@@ -52,7 +52,6 @@ using namespace ui;
 bool ItemListResizeEnabled = true;
 bool ViewFallback = false;
 std::string ItemListSelectedName;
-bool ItemListKeyGuard = false;
 
 TItemListCascade& ItemListCascade() {
   static TItemListCascade cascade;
@@ -63,7 +62,6 @@ void ResetItemListState() {
   ItemListResizeEnabled = true;
   ViewFallback = false;
   ItemListSelectedName.clear();
-  ItemListKeyGuard = false;
   ItemListCascade() = {};
 }
 

@@ -29,9 +29,7 @@
 // reports and the movers.
 //
 // Keys: a letter or digit typed in the grid jumps to the first item at or
-// after it. Typing the accelerator letter of a button (C, D, I, N, P, T)
-// also makes the toolkit click that button: ItemListKeyGuard, set by the
-// jump, makes that one click do nothing.
+// after it; the buttons' accelerators take Alt.
 //
 // Threads: the GUI thread only.
 #pragma once
@@ -73,9 +71,6 @@ extern bool ViewFallback;
 // The upper-case name of the item selected in the active item list; empty
 // for none.
 extern std::string ItemListSelectedName;
-// One-shot: the next command click of an item list is the accelerator of
-// a letter typed into its grid, and only clears the guard.
-extern bool ItemListKeyGuard;
 // Back to the start of a run.
 void ResetItemListState();
 
@@ -193,9 +188,6 @@ class TItemList : public ui::TForm, public TItemListWindow {
   void FormPaint();
   void FormResize();
   void FormClose(ui::TCloseAction& action);
-  // The guard of the commands: true (and the guard cleared) when the click
-  // is a typed letter's accelerator.
-  bool Guarded();
   // The jump of a typed letter or digit.
   void TypeAhead(char upper);
   // The key of the view's index before the name: (bookset, book) in view

@@ -86,12 +86,6 @@ std::vector<rtl::Variant> TItemList::ViewKey(const std::string& name) const {
   }
 }
 
-bool TItemList::Guarded() {
-  if (!ItemListKeyGuard) return false;
-  ItemListKeyGuard = false;
-  return true;
-}
-
 void TItemList::OpenEditor(TEditorMode mode, const std::string& itemName) {
   TEditorRequest request;
   request.Mode = mode;
@@ -108,7 +102,6 @@ void TItemList::OpenEditor(TEditorMode mode, const std::string& itemName) {
 }
 
 void TItemList::cmdNewClick() {
-  if (Guarded()) return;
   if (ViewKind > 4) {
     Inform("Function not available for this display.");
     return;
@@ -128,7 +121,6 @@ void TItemList::cmdNewClick() {
 }
 
 void TItemList::cmdEditClick() {
-  if (Guarded()) return;
   if (RowsInView <= 0) {
     Inform("There are no items to edit.");
     return;
@@ -149,12 +141,10 @@ void TItemList::ViewItemClick() {
 }
 
 void TItemList::cmdCloseClick() {
-  if (Guarded()) return;
   Close();
 }
 
 void TItemList::cmdDeleteClick() {
-  if (Guarded()) return;
   if (RowsInView <= 0) {
     Inform("There are no items to delete.");
     return;
@@ -253,7 +243,6 @@ void TItemList::DeleteCurrentItem() {
 }
 
 void TItemList::cmdFindClick() {
-  if (Guarded()) return;
   if (RowsInView <= 0) {
     Inform(ViewKind == 6 ? "This box is empty." : "This book is empty!");
     return;
@@ -273,7 +262,6 @@ void TItemList::cmdFindClick() {
 }
 
 void TItemList::cmdPrintClick() {
-  if (Guarded()) return;
   if (RowsInView <= 0) {
     Inform("There are no items to print.");
     return;
@@ -325,7 +313,6 @@ void TItemList::cmdAddClick() {
 }
 
 void TItemList::TypeAhead(char upper) {
-  if (std::string_view("CDINPT").find(upper) != std::string_view::npos) ItemListKeyGuard = true;
   if (RowsInView <= 0) return;
   zdb::TZDBTable& items = *ItemTable;
   const std::string key(1, upper);

@@ -376,9 +376,44 @@ void TWinControl::ChildRemoved(TControl* control) {
   tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
 }
 
+namespace {
+
+// Windowed controls as they are laid out: in rows from the top, a row
+// being the controls beside the first one of it (either's middle within
+// the other's height), and left to right in a row.
+std::vector<TWinControl*> InReadingOrder(std::vector<TWinControl*> v) {
+  std::stable_sort(v.begin(), v.end(), [](TWinControl* a, TWinControl* b) {
+    return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+  });
+  auto beside = [](const TWinControl* a, const TWinControl* b) {
+    const int middleA = a->Top() + a->Height() / 2, middleB = b->Top() + b->Height() / 2;
+    return (middleB >= a->Top() && middleB < a->Top() + std::max(1, a->Height())) ||
+           (middleA >= b->Top() && middleA < b->Top() + std::max(1, b->Height()));
+  };
+  std::vector<TWinControl*> out;
+  out.reserve(v.size());
+  for (size_t first = 0; first < v.size();) {
+    size_t end = first + 1;
+    while (end < v.size() && beside(v[first], v[end])) ++end;
+    std::stable_sort(v.begin() + static_cast<std::ptrdiff_t>(first),
+                     v.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](TWinControl* a, TWinControl* b) { return a->Left() < b->Left(); });
+    out.insert(out.end(), v.begin() + static_cast<std::ptrdiff_t>(first),
+               v.begin() + static_cast<std::ptrdiff_t>(end));
+    first = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<TWinControl*> TWinControl::TabOrderList() const {
+  return tabOrderSet_ ? tabList_ : InReadingOrder(tabList_);
+}
+
 int TWinControl::TabOrder() const {
   if (!parent_) return -1;
-  auto& v = parent_->tabList_;
+  const std::vector<TWinControl*> v = parent_->TabOrderList();
   auto it = std::find(v.begin(), v.end(), this);
   return it == v.end() ? -1 : static_cast<int>(it - v.begin());
 }
@@ -386,9 +421,35 @@ int TWinControl::TabOrder() const {
 void TWinControl::SetTabOrder(int order) {
   if (!parent_) return;
   auto& v = parent_->tabList_;
+  if (!parent_->tabOrderSet_) {
+    v = InReadingOrder(v);
+    parent_->tabOrderSet_ = true;
+  }
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   order = std::clamp(order, 0, static_cast<int>(v.size()));
   v.insert(v.begin() + order, this);
+}
+
+bool IsEditingKey(uint16_t key, TShiftState shift) {
+  const bool ctrl = shift.Contains(ssCtrl), sh = shift.Contains(ssShift);
+  if (shift.Contains(ssAlt)) return false;
+  switch (key) {
+    case 'A':
+    case 'C':
+    case 'X':
+    case 'V':
+    case 'Z':
+      return ctrl && !sh;
+    case VK_INSERT:
+      return ctrl != sh;
+    case VK_DELETE:
+      return sh && !ctrl;
+    case VK_HOME:
+    case VK_END:
+      return !ctrl;
+    default:
+      return false;
+  }
 }
 
 bool TWinControl::Focused() const {

@@ -185,7 +185,7 @@ class TControl : public TComponent {
 // What a focused control takes from the keyboard before the form's dialog
 // keys and accelerators see it.
 struct TKeyWants {
-  bool Chars = false;   // plain characters (else letters fire accelerators)
+  bool Chars = false;   // plain characters, as text (accelerators need Alt)
   bool Arrows = false;  // arrow keys (else they move the focus)
   bool Return = false;  // Enter (else it presses the default button)
   bool Tab = false;     // Tab (else it moves the focus)
@@ -203,8 +203,15 @@ class TWinControl : public TControl {
 
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool on) { tabStop_ = on; }
+  // The place in the parent's tab order. A parent orders its windowed
+  // children as they are laid out, row by row from the top and left to
+  // right in a row, until the program sets a place (SetTabOrder on any of
+  // them): from then on the order is the program's, starting from the one
+  // the layout gave.
   int TabOrder() const;
   void SetTabOrder(int order);
+  // The windowed children in tab order.
+  std::vector<TWinControl*> TabOrderList() const;
 
   // True when the control is focused in its form.
   bool Focused() const;
@@ -229,6 +236,10 @@ class TWinControl : public TControl {
   // True when the toolkit widget does the control's own key handling
   // (text editors); the form then hands it the key.
   virtual bool ToolkitKeys() const { return false; }
+  // True for a text field (an edit, a memo, a combo box's edit): the
+  // standard editing keys (IsEditingKey) are its own, before any menu's
+  // shortcut.
+  virtual bool EditsText() const { return false; }
   // False for containers (panels, group boxes), which focus moves through.
   virtual bool Focusable() const { return true; }
 
@@ -260,10 +271,16 @@ class TWinControl : public TControl {
   void ChildRemoved(TControl* control);
 
   std::vector<TControl*> controls_;    // z-order, last on top
-  std::vector<TWinControl*> tabList_;  // tab order
+  std::vector<TWinControl*> tabList_;  // made in this order; the tab order once set
+  bool tabOrderSet_ = false;           // the program set the children's tab order
   bool tabStop_ = false;
   bool aligning_ = false;
 };
+
+// The standard editing keys of a text field: Ctrl with A, C, X, V or Z,
+// Shift+Insert, Ctrl+Insert, Shift+Delete, and Home and End (with Shift
+// too).
+bool IsEditingKey(uint16_t key, TShiftState shift);
 
 // True for letters, digits and the characters that accelerate: `ch` equals,
 // ignoring case, the character after a single '&' in `caption`.

@@ -62,14 +62,36 @@ class FormClient : public Peer<QWidget> {
   FormClient(TForm* form, QWidget* parent) : Peer<QWidget>(form, parent), form_(form) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     PaintScope scope;
     QPainter p(this);
     p.fillRect(rect(), ToQColor(form_->Color()));
-    Access::QueuePaint(form_);
+    FormPaintCounted(form_, false);
+    // The form's OnPaint is for the form's own area, as on the desktop the
+    // forms were made for: a windowed control repaints itself (the toolkit
+    // then paints the area behind it too) without a paint of the form.
+    TForm::Peer& peer = Access::FormPeer(form_);
+    const bool asked = peer.invalidated;
+    peer.invalidated = false;
+    if (asked || ReachesOwnArea(e->region())) Access::QueuePaint(form_);
   }
 
  private:
+  // The region shows some of the client area outside its windows: the
+  // windowed controls and the MDI frame's client area. A graphic control
+  // (a label, a speed button, an image) is part of the form's own area.
+  bool ReachesOwnArea(QRegion region) const {
+    for (QObject* o : children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w || !w->isVisible()) continue;
+      TControl* c = ControlOf(w);
+      if (c && !dynamic_cast<TWinControl*>(c)) continue;
+      region -= w->geometry();
+      if (region.isEmpty()) return false;
+    }
+    return !region.isEmpty();
+  }
+
   TForm* form_;
 };
 

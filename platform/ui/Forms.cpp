@@ -62,19 +62,23 @@ TButton* FindButton(TForm* form, bool wantDefault) {
   return found;
 }
 
-void CollectTabStops(TWinControl* parent, bool checkTabStop, std::vector<TWinControl*>& out) {
+void CollectTabStops(TWinControl* parent, std::vector<TWinControl*>& out) {
   // Children in tab order; a container's own children follow it.
-  for (int i = 0; i < parent->ControlCount(); ++i) (void)i;
-  std::vector<TWinControl*> order;
-  for (int i = 0; i < parent->ControlCount(); ++i)
-    if (auto* wc = dynamic_cast<TWinControl*>(parent->Controls(i))) order.push_back(wc);
-  std::stable_sort(order.begin(), order.end(),
-                   [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
-  for (TWinControl* wc : order) {
+  for (TWinControl* wc : parent->TabOrderList()) {
     if (!wc->Visible() || !wc->Enabled()) continue;
-    if (wc->Focusable() && (!checkTabStop || wc->TabStop())) out.push_back(wc);
-    CollectTabStops(wc, checkTabStop, out);
+    if (wc->Focusable() && wc->TabStop()) out.push_back(wc);
+    CollectTabStops(wc, out);
   }
+}
+
+// A form's tab stops in the order Tab visits them: its fields first, then
+// its buttons, each in tab order.
+std::vector<TWinControl*> TabStops(TForm* form) {
+  std::vector<TWinControl*> list;
+  CollectTabStops(form, list);
+  std::stable_partition(list.begin(), list.end(),
+                        [](TWinControl* c) { return dynamic_cast<TButton*>(c) == nullptr; });
+  return list;
 }
 
 }  // namespace
@@ -824,10 +828,13 @@ void TForm::QueuePaint() {
 void TForm::RunQueuedPaint() {
   if (!paintQueued_) return;
   paintQueued_ = false;
-  if (visible_ && !released_) Paint();
+  if (!visible_ || released_) return;
+  detail::FormPaintCounted(this, true);
+  Paint();
 }
 
 void TForm::Invalidate() {
+  peer_->invalidated = true;
   if (peer_->client) peer_->client->update();
   if (peer_->outer) peer_->outer->update();
 }
@@ -836,6 +843,7 @@ void TForm::Repaint() {
   detail::CheckNotPainting("Repaint");
   paintQueued_ = false;
   if (!visible_ || released_) return;
+  detail::FormPaintCounted(this, true);
   detail::Barrier([&] { Paint(); });
   PaintWindowNow();
 }
@@ -902,9 +910,7 @@ void TForm::FocusChanged(TWinControl* from, TWinControl* to) {
 }
 
 void TForm::FocusFirst() {
-  std::vector<TWinControl*> list;
-  CollectTabStops(this, true, list);
-  for (TWinControl* c : list)
+  for (TWinControl* c : TabStops(this))
     if (c->CanFocus()) {
       SetActiveControl(c);
       return;
@@ -912,8 +918,7 @@ void TForm::FocusFirst() {
 }
 
 bool TForm::SelectNext(TWinControl* current, bool forward) {
-  std::vector<TWinControl*> list;
-  CollectTabStops(this, true, list);
+  const std::vector<TWinControl*> list = TabStops(this);
   if (list.empty()) return false;
   int n = static_cast<int>(list.size());
   int at = -1;
@@ -961,7 +966,6 @@ detail::KeyOutcome TForm::DispatchKeyDown(uint16_t key, TShiftState shift, char 
   TWinControl* control = activeControl_;
   TWinControl* target = control ? control : this;
   std::weak_ptr<void> formAlive = Alive(), targetAlive = target->Alive();
-  TKeyWants wants = control ? control->KeyWants() : TKeyWants{};
 
   // 1. Menu shortcuts.
   if (MenuKey(control, key, shift)) return out;
@@ -994,8 +998,6 @@ detail::KeyOutcome TForm::DispatchKeyDown(uint16_t key, TShiftState shift, char 
     if (!DialogCharAll(ch)) detail::Access::MenuBarAccel(this, ch);
     return out;
   }
-  if (!wants.Chars && DialogCharAll(ch)) return out;
-  if (formAlive.expired() || targetAlive.expired()) return out;
 
   // 5. Character handlers.
   char c = ch;
@@ -1027,6 +1029,8 @@ void TForm::DispatchKeyUp(uint16_t key, TShiftState shift) {
 
 bool TForm::MenuKey(TWinControl* control, uint16_t key, TShiftState shift) {
   if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == 0) return false;
+  // A text field's own editing keys come before the menus' shortcuts.
+  if (control && control->EditsText() && IsEditingKey(key, shift)) return false;
   TForm* child = formStyle_ == fsMDIChild  ? this
                  : formStyle_ == fsMDIForm ? ActiveMDIChild()
                                            : nullptr;

@@ -8,14 +8,17 @@
 // Key dispatch, in this order, for the focused control of a form:
 //   1. menu shortcuts: the active MDI child's menu, the main form's menu
 //      (hidden items included; not while a modal form is up), the popup
-//      menus of the control and its parents;
-//   2. dialog keys: Tab moves the focus, arrows move it off buttons, Enter
+//      menus of the control and its parents; but a text field keeps its
+//      standard editing keys (IsEditingKey, Controls.h);
+//   2. dialog keys: Tab moves the focus (the form's fields first, then
+//      its buttons, each in tab order), arrows move it off buttons, Enter
 //      presses the focused or default button unless the control wants
 //      Return, Esc presses the Cancel button;
 //   3. OnKeyDown of the form (KeyPreview), then of the control; a Key set
 //      to 0 stops the control's own key handling but not the character;
-//   4. with Alt, or where the control takes no characters, a character
-//      fires the accelerators of the form's controls (and is used up);
+//   4. with Alt, a character fires the accelerators of the form's
+//      controls, else opens the menu bar's menu of it (and is used up);
+//      without Alt a letter is a letter, also on a button;
 //   5. OnKeyPress of the form (KeyPreview), then of the control; a Key set
 //      to #0 swallows the character;
 //   6. the control's own handling (F1 opens help by context).

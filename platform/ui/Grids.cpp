@@ -192,14 +192,26 @@ void TCustomGrid::SetFixedRows(int n) {
   LayoutChanged();
 }
 
+// Each setter changes only what differs, and lays out and repaints only
+// then: a paint handler that sets what the grid already has (the book
+// list's sets its row height at every paint) must not make it paint again.
+
 void TCustomGrid::SetDefaultColWidth(int w) {
-  defaultColWidth_ = std::max(0, w);
+  w = std::max(0, w);
+  if (w == defaultColWidth_ &&
+      std::all_of(colWidths_.begin(), colWidths_.end(), [w](int c) { return c == w; }))
+    return;
+  defaultColWidth_ = w;
   std::fill(colWidths_.begin(), colWidths_.end(), defaultColWidth_);
   LayoutChanged();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int h) {
-  defaultRowHeight_ = std::max(0, h);
+  h = std::max(0, h);
+  if (h == defaultRowHeight_ &&
+      std::all_of(rowHeights_.begin(), rowHeights_.end(), [h](int r) { return r == h; }))
+    return;
+  defaultRowHeight_ = h;
   std::fill(rowHeights_.begin(), rowHeights_.end(), defaultRowHeight_);
   LayoutChanged();
 }
@@ -231,31 +243,39 @@ void TCustomGrid::SetRowHeights(int row, int height) {
 }
 
 void TCustomGrid::SetGridLineWidth(int w) {
-  gridLineWidth_ = std::max(0, w);
+  w = std::max(0, w);
+  if (w == gridLineWidth_) return;
+  gridLineWidth_ = w;
   LayoutChanged();
 }
 
 void TCustomGrid::SetOptions(TGridOptions options) {
+  if (options == options_) return;
   options_ = options;
   LayoutChanged();
 }
 
 void TCustomGrid::SetScrollBars(TScrollStyle s) {
+  if (s == scrollBars_) return;
   scrollBars_ = s;
   LayoutChanged();
 }
 
 void TCustomGrid::SetBorderStyle(TBorderStyle s) {
-  borderStyle_ = s == bsNone ? bsNone : bsSingle;
+  s = s == bsNone ? bsNone : bsSingle;
+  if (s == borderStyle_) return;
+  borderStyle_ = s;
   LayoutChanged();
 }
 
 void TCustomGrid::SetDefaultDrawing(bool on) {
+  if (on == defaultDrawing_) return;
   defaultDrawing_ = on;
   Invalidate();
 }
 
 void TCustomGrid::SetFixedColor(TColor c) {
+  if (c == fixedColor_) return;
   fixedColor_ = c;
   Invalidate();
 }

@@ -1220,7 +1220,7 @@ TRect TGroupBox::AlignRect() const {
 bool TGroupBox::DialogChar(char ch) {
   if (!IsAccel(ch, text_) || !CanFocus()) return false;
   if (TForm* f = ParentForm()) {
-    for (TWinControl* c : tabList_)
+    for (TWinControl* c : TabOrderList())
       if (c->TabStop() && c->CanFocus()) {
         f->SetActiveControl(c);
         break;

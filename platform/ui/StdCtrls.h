@@ -104,6 +104,7 @@ class TEdit : public TWinControl {
 
   TKeyWants KeyWants() const override { return {true, true, false, false, false}; }
   bool ToolkitKeys() const override { return true; }
+  bool EditsText() const override { return true; }
 
  protected:
   friend struct detail::Access;
@@ -159,6 +160,7 @@ class TMemo : public TWinControl {
 
   TKeyWants KeyWants() const override { return {true, true, wantReturns_, wantTabs_, false}; }
   bool ToolkitKeys() const override { return true; }
+  bool EditsText() const override { return true; }
 
  protected:
   friend struct detail::Access;
@@ -213,6 +215,7 @@ class TComboBox : public TWinControl {
 
   TKeyWants KeyWants() const override { return {true, true, DroppedDown(), false, DroppedDown()}; }
   bool ToolkitKeys() const override { return true; }
+  bool EditsText() const override { return style_ == csDropDown; }
 
   // What a user's choice of an item does: select it, then OnClick and
   // OnChange. The toolkit and the tests' Choose() come here.

@@ -419,6 +419,21 @@ void FormPaintedNow(TForm* form) {
   if (PaintedHook()) PaintedHook()(form);
 }
 
+namespace {
+std::function<void(TForm*, bool)>& PaintCountHook() {
+  static std::function<void(TForm*, bool)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetPaintCountHook(std::function<void(TForm*, bool)> hook) {
+  PaintCountHook() = std::move(hook);
+}
+
+void FormPaintCounted(TForm* form, bool handler) {
+  if (PaintCountHook()) PaintCountHook()(form, handler);
+}
+
 void Fail(const std::string& message) {
   if (S().fail)
     S().fail(message);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -946,6 +947,48 @@ bool TPaintWatch::NextPaint(TUser& user, TPainted& result, double& match,
   s->released = true;
   s->cv.notify_all();
   return true;
+}
+
+// ---- Idle.
+
+struct TPaintCount::State {
+  std::map<TForm*, std::pair<std::string, Counts>> counts;
+};
+
+TPaintCount::TPaintCount() : state_(std::make_shared<State>()) {
+  std::weak_ptr<State> weak = state_;
+  detail::SetPaintCountHook([weak](TForm* form, bool handler) {
+    std::shared_ptr<State> s = weak.lock();
+    if (!s) return;
+    auto& [caption, c] = s->counts[form];
+    caption = form->Caption();
+    ++(handler ? c.handler : c.window);
+  });
+}
+
+TPaintCount::~TPaintCount() {
+  detail::SetPaintCountHook(nullptr);
+}
+
+void TPaintCount::Clear() {
+  state_->counts.clear();
+}
+
+std::map<std::string, TPaintCount::Counts> TPaintCount::ByCaption() const {
+  std::map<std::string, Counts> out;
+  for (const auto& [form, named] : state_->counts) {
+    Counts& c = out[named.first];
+    c.window += named.second.window;
+    c.handler += named.second.handler;
+  }
+  return out;
+}
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace ui::display

@@ -63,6 +63,7 @@
 #include <sys/types.h>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -289,5 +290,37 @@ class TPaintWatch {
  private:
   std::shared_ptr<State> state_;
 };
+
+// ---- Idle.
+
+// Counts the paints of every form while it lasts: the toolkit's paints of
+// a form's client area and the runs of its OnPaint. Made, read and ended
+// on the GUI thread (through TUser::Gui from the user's).
+class TPaintCount {
+ public:
+  struct Counts {
+    int window = 0;   // the toolkit painted the form's client area
+    int handler = 0;  // its OnPaint ran
+  };
+  TPaintCount();
+  ~TPaintCount();
+  TPaintCount(const TPaintCount&) = delete;
+  TPaintCount& operator=(const TPaintCount&) = delete;
+
+  // Starts the counts again from 0.
+  void Clear();
+  // The counts of the forms that painted since the last Clear, by caption
+  // (forms of one caption add up).
+  std::map<std::string, Counts> ByCaption() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// The processor time the test program has used so far, all its threads,
+// in seconds.
+double ProcessorSeconds();
 
 }  // namespace ui::display

@@ -25,6 +25,7 @@ struct TForm::Peer {
   bool mdiChildFrame = false;
   bool menuDirty = false;
   int suppressPaintQueue = 0;
+  bool invalidated = false;  // the form itself asked for a repaint (Invalidate)
   bool settingFocus = false;
 };
 

@@ -59,6 +59,10 @@ bool FontHidden(const std::string& name);
 // or Repaint has drawn a form, the hook (when one is set) runs with it.
 void SetPaintedHook(std::function<void(TForm*)> hook);
 void FormPaintedNow(TForm* form);
+// And they count a form's paints: the toolkit's paints of its client area
+// (`handler` false) and the runs of its OnPaint (true).
+void SetPaintCountHook(std::function<void(TForm*, bool handler)> hook);
+void FormPaintCounted(TForm* form, bool handler);
 
 // Forms tell the bridge about menu changes.
 void MenuChangedFor(TForm* form);

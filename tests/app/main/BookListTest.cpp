@@ -71,8 +71,8 @@ TEST_F(BookListTest, TypingALetterJumpsToItsBookAndPressesNoButton) {
   ASSERT_TRUE(Run());
   app::TBookList* books = Books();
   books->BookListGrid->SetFocus();
-  // "K" jumps to the kitchen; "N" (New's letter) to the last book, after
-  // which the guard swallows New's accelerator: no dialog opens.
+  // "K" jumps to the kitchen; "N" (New's letter) to the last book and
+  // presses no button: no dialog opens.
   Keys(books).Type("k");
   EXPECT_EQ(books->BookListGrid->Row(), 1);
   Keys(books).Press(ui::VK_HOME);
@@ -82,17 +82,14 @@ TEST_F(BookListTest, TypingALetterJumpsToItsBookAndPressesNoButton) {
     Keys(books).Type("n");
   }
   EXPECT_EQ(books->BookListGrid->Row(), 1);
-  EXPECT_FALSE(BookListState.BookListKeyGuard);
-  // The next click on New works.
+  // With Alt the letter is New's, right after the jump.
   {
     ui::testing::ModalScript script;
     script.Form<app::TNewBook>(ui::mrCancel);
-    ui::testing::Click(books->sbtnNew);
+    Keys(books).Press('N', {ui::ssAlt});
   }
-  // A letter that is no button's leaves no guard behind.
   Keys(books).Type("g");
   EXPECT_EQ(books->BookListGrid->Row(), 0);
-  EXPECT_FALSE(BookListState.BookListKeyGuard);
 }
 
 TEST_F(BookListTest, CtrlF12AsksForAFullRecoveryAtTheNextStartAndTheExitKeepsTheFlag) {

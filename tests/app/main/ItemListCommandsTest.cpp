@@ -251,8 +251,7 @@ TEST_F(ItemListCommandsTest,
   kitchen->ItemsGrid->SetFocus();
   {
     // "T" is Close's letter, "P" Print's: each jumps (to the first item at
-    // or after the letter, the last when none is), and its button's
-    // accelerator does nothing.
+    // or after the letter, the last when none is) and presses no button.
     ModalScript script;  // any modal fails the test
     Keys(kitchen).Type("t");
     EXPECT_EQ(Current(kitchen), "TOASTER");
@@ -265,9 +264,8 @@ TEST_F(ItemListCommandsTest,
   }
   EXPECT_EQ(ItemList("Item List: Kitchen"), kitchen);
   EXPECT_TRUE(calls_.empty());
-  EXPECT_FALSE(app::ItemListKeyGuard);
-  // The next click on Print works.
-  ui::testing::Click(kitchen->cmdPrint);
+  // With Alt the letter is Print's, right after the jumps.
+  Keys(kitchen).Press('P', {ui::ssAlt});
   ASSERT_EQ(calls_.size(), 1u);
   EXPECT_EQ(calls_[0].rfind("print box Toaster", 0), 0u);
 
@@ -278,7 +276,6 @@ TEST_F(ItemListCommandsTest,
   EXPECT_EQ(Current(kitchen), "LAMP");
   Keys(kitchen).Press(uint16_t{100});  // the pad's 4: "d" as a letter
   EXPECT_EQ(Current(kitchen), "LAMP");
-  EXPECT_FALSE(app::ItemListKeyGuard);
 
   // F1 shows the window's help, F4 views the item, Enter edits it, F10
   // shows the pictures (in a window of their own, last).

@@ -2,6 +2,8 @@
 // veto, owner drawing and its cell store.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -133,10 +135,10 @@ TEST(GridMouse, ClickSelectsAndDoubleClickFires) {
   EXPECT_EQ(f.ActiveControl(), f.grid);
 }
 
-// A letter typed into a grid that is not editing is an accelerator of the
-// form's buttons; a form previewing keys sees it first, which is how the
-// type-ahead lists guard their command buttons.
-TEST(GridKeys, ALetterReachesTheFormFirstAndThenTheButtonAccelerator) {
+// A letter typed into a grid that is not editing reaches the form first
+// (it previews keys) and then the grid: a letter is a letter, and the
+// buttons' accelerators take Alt, also from the grid.
+TEST(GridKeys, ALetterReachesTheFormAndTheGridAndAltFiresTheButtonAccelerator) {
   ListForm f;
   auto* create = new TSpeedButton(&f);
   create->SetParent(&f);
@@ -157,11 +159,17 @@ TEST(GridKeys, ALetterReachesTheFormFirstAndThenTheButtonAccelerator) {
   f.grid->OnKeyPress = [&](TObject*, char&) { log.push_back("grid press"); };
   f.Show();
   f.grid->SetFocus();
-  Keys(&f).Type("n");
-  EXPECT_EQ(log, (std::vector<std::string>{"form key N", "New guarded"}));
+  for (const char* letter : {"n", "q"}) {
+    SCOPED_TRACE(letter);
+    log.clear();
+    Keys(&f).Type(letter);
+    const std::string key(1, static_cast<char>(std::toupper(letter[0])));
+    EXPECT_EQ(log, (std::vector<std::string>{"form key " + key, "grid press"}));
+  }
   log.clear();
-  Keys(&f).Type("q");
-  EXPECT_EQ(log, (std::vector<std::string>{"form key Q", "grid press"}));
+  guard = false;
+  Keys(&f).Press('N', ssAlt);
+  EXPECT_EQ(log, (std::vector<std::string>{"form key N", "New guarded"}));
 }
 
 TEST(GridDrawing, OwnerDrawGetsTheStateAndItsPaintShows) {

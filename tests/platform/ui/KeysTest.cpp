@@ -110,12 +110,14 @@ TEST_F(KeyDispatch, EscPressesTheCancelButtonBeforeAnyHandler) {
   EXPECT_EQ(form->ModalResult(), mrCancel);
 }
 
-TEST_F(KeyDispatch, ALetterFiresAnAcceleratorOnlyWhereTheControlTakesNoCharacters) {
+// A letter is a letter: on a button it clicks nothing, in an edit it is
+// typed; with Alt it fires its accelerator from any control.
+TEST_F(KeyDispatch, ALetterFiresAnAcceleratorOnlyWithAlt) {
   form->ok->SetFocus();
   form->log.clear();
   Keys(form.get()).Type("n");
-  EXPECT_EQ(form->log, std::vector<std::string>{"click New"})
-      << "a button takes no characters: the letter is an accelerator, and used up";
+  EXPECT_EQ(form->log, std::vector<std::string>{}) << "no accelerator without Alt";
+  EXPECT_EQ(form->ActiveControl(), form->ok);
 
   form->edit->SetFocus();
   form->log.clear();
@@ -123,10 +125,14 @@ TEST_F(KeyDispatch, ALetterFiresAnAcceleratorOnlyWhereTheControlTakesNoCharacter
   EXPECT_EQ(form->log, (std::vector<std::string>{"edit down 78", "edit press 110"}));
   EXPECT_EQ(form->edit->Text(), "n");
 
-  form->log.clear();
-  Keys(form.get()).Press('N', ssAlt);
-  EXPECT_EQ(form->log, (std::vector<std::string>{"edit down 78", "click New"}))
-      << "Alt and the letter fire the accelerator from any control";
+  for (TWinControl* from : std::vector<TWinControl*>{form->edit, form->ok, form->list}) {
+    SCOPED_TRACE(from->Name());
+    from->SetFocus();
+    form->log.clear();
+    Keys(form.get()).Press('N', ssAlt);
+    ASSERT_FALSE(form->log.empty());
+    EXPECT_EQ(form->log.back(), "click New") << "Alt and the letter fire the accelerator";
+  }
 }
 
 TEST_F(KeyDispatch, HiddenAndInvisibleControlsHaveNoAccelerator) {
@@ -197,20 +203,60 @@ TEST_F(KeyDispatch, ControlCharactersAndTheirKeys) {
   EXPECT_EQ(chars, (std::vector<int>{1, 26, 8}));
 }
 
+// Tab visits the fields as they are laid out (the edit and the list beside
+// it, then the memo below), then the buttons, and wraps around; an order
+// the program sets holds from then on.
 TEST_F(KeyDispatch, TabMovesTheFocusInTabOrderWithExitBeforeEnter) {
   form->edit->SetFocus();
   form->log.clear();
   Keys(form.get()).Press(VK_TAB);
-  EXPECT_EQ(form->ActiveControl(), form->memo);
-  EXPECT_EQ(form->log, (std::vector<std::string>{"exit edit", "enter memo"}));
-  form->list->SetTabOrder(0);
-  Keys(form.get()).Press(VK_TAB, ssShift);
-  EXPECT_EQ(form->ActiveControl(), form->edit);
-  Keys(form.get()).Press(VK_TAB, ssShift);
-  EXPECT_EQ(form->ActiveControl(), form->list);
-  form->create->SetFocus();
-  Keys(form.get()).Press(VK_TAB);
-  EXPECT_EQ(form->ActiveControl(), form->list) << "the order wraps around";
+  EXPECT_EQ(form->log, (std::vector<std::string>{"exit edit", "enter list"}));
+  auto visits = [&](bool forward) {
+    std::vector<TWinControl*> seen;
+    for (int i = 0; i < 6; ++i) {
+      Keys(form.get()).Press(VK_TAB, forward ? TShiftState{} : TShiftState{ssShift});
+      seen.push_back(form->ActiveControl());
+    }
+    return seen;
+  };
+  form->edit->SetFocus();
+  EXPECT_EQ(visits(true), (std::vector<TWinControl*>{form->list, form->memo, form->ok, form->cancel,
+                                                     form->create, form->edit}));
+  EXPECT_EQ(visits(false), (std::vector<TWinControl*>{form->create, form->cancel, form->ok,
+                                                      form->memo, form->list, form->edit}));
+  form->memo->SetTabOrder(0);
+  EXPECT_EQ(visits(true), (std::vector<TWinControl*>{form->list, form->ok, form->cancel,
+                                                     form->create, form->memo, form->edit}));
+}
+
+// The layout's order: a row is the controls beside its first one, however
+// their tops differ, and a button laid out above the fields still comes
+// after them.
+TEST(TabOrder, FieldsComeRowByRowAsLaidOutAndTheButtonsAfterThem) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto add = [&](auto* control, int left, int top, int height) {
+    control->SetParent(&form);
+    control->SetBounds(left, top, 100, height);
+    return control;
+  };
+  TButton* help = add(new TButton(&form), 300, 2, 25);
+  TEdit* city = add(new TEdit(&form), 10, 60, 21);
+  TEdit* name = add(new TEdit(&form), 10, 30, 21);
+  TComboBox* state = add(new TComboBox(&form), 120, 62, 21);
+  TMemo* notes = add(new TMemo(&form), 10, 90, 80);
+  TCheckBox* hold = add(new TCheckBox(&form), 120, 120, 17);
+  TEdit* zip = add(new TEdit(&form), 230, 58, 21);
+  form.Show();
+  EXPECT_EQ(form.ActiveControl(), name) << "the first field has the focus";
+  std::vector<TWinControl*> seen;
+  for (int i = 0; i < 7; ++i) {
+    Keys(&form).Press(VK_TAB);
+    seen.push_back(form.ActiveControl());
+  }
+  EXPECT_EQ(seen, (std::vector<TWinControl*>{city, state, zip, notes, hold, help, name}));
+  EXPECT_EQ(help->TabOrder(), 0) << "among its siblings the button is laid out first";
+  EXPECT_EQ(zip->TabOrder(), 4);
 }
 
 TEST_F(KeyDispatch, MemoWantsTabOnlyWhenAsked) {
