@@ -106,7 +106,6 @@ void TEditItem::LayOutPage(TEditorPage page) {
       if (auto* memo = dynamic_cast<TMemo*>(control)) memo->SetMaxLength(row.maxLength);
     }
     auto* win = dynamic_cast<TWinControl*>(control);
-    if (win && row.tabOrder >= 0) win->SetTabOrder(row.tabOrder);
     if (row.field) {
       if (auto* db = dynamic_cast<TDBEdit*>(control))
         db->SetDataField(std::string(row.field->Name));
@@ -138,8 +137,6 @@ void TEditItem::LayOutPage(TEditorPage page) {
       control->SetHint(extra.hint);
       control->SetShowHint(true);
     }
-    if (auto* win = dynamic_cast<TWinControl*>(control); win && extra.tabOrder >= 0)
-      win->SetTabOrder(extra.tabOrder);
     control->Show();
   }
   LayOutPageSpecials(page);

@@ -60,7 +60,6 @@ struct TFieldRow {
   TControlRef control = nullptr;
   int left = kKeep, top = kKeep, width = kKeep, height = kKeep;
   int maxLength = -1;  // -1: as it is
-  int tabOrder = -1;   // -1: as it is
   const schema::FieldSpec* field = nullptr;
   TSideButton side[2] = {};
 };
@@ -72,7 +71,6 @@ struct TExtra {
   int left = kKeep, top = kKeep, width = kKeep, height = kKeep;
   const char* caption = nullptr;
   const char* hint = nullptr;
-  int tabOrder = -1;
 };
 
 struct TPageLayout {

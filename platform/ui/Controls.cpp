@@ -380,9 +380,13 @@ namespace {
 
 // Windowed controls as they are laid out: in rows from the top, a row
 // being the controls beside the first one of it (either's middle within
-// the other's height), and left to right in a row.
+// the other's height), and left to right in a row; the hidden ones (which
+// a window may keep anywhere for another of its pages) after them.
 std::vector<TWinControl*> InReadingOrder(std::vector<TWinControl*> v) {
-  std::stable_sort(v.begin(), v.end(), [](TWinControl* a, TWinControl* b) {
+  std::stable_partition(v.begin(), v.end(), [](TWinControl* c) { return c->Visible(); });
+  const auto hidden =
+      std::find_if(v.begin(), v.end(), [](TWinControl* c) { return !c->Visible(); });
+  std::stable_sort(v.begin(), hidden, [](TWinControl* a, TWinControl* b) {
     return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
   });
   auto beside = [](const TWinControl* a, const TWinControl* b) {
@@ -392,9 +396,10 @@ std::vector<TWinControl*> InReadingOrder(std::vector<TWinControl*> v) {
   };
   std::vector<TWinControl*> out;
   out.reserve(v.size());
-  for (size_t first = 0; first < v.size();) {
+  const size_t shown = static_cast<size_t>(hidden - v.begin());
+  for (size_t first = 0; first < shown;) {
     size_t end = first + 1;
-    while (end < v.size() && beside(v[first], v[end])) ++end;
+    while (end < shown && beside(v[first], v[end])) ++end;
     std::stable_sort(v.begin() + static_cast<std::ptrdiff_t>(first),
                      v.begin() + static_cast<std::ptrdiff_t>(end),
                      [](TWinControl* a, TWinControl* b) { return a->Left() < b->Left(); });
@@ -402,6 +407,7 @@ std::vector<TWinControl*> InReadingOrder(std::vector<TWinControl*> v) {
                v.begin() + static_cast<std::ptrdiff_t>(end));
     first = end;
   }
+  out.insert(out.end(), v.begin() + static_cast<std::ptrdiff_t>(shown), v.end());
   return out;
 }
 

@@ -541,6 +541,11 @@ TComboBox::TComboBox(TComponent* owner)
 
 TComboBox::~TComboBox() = default;
 
+void TComboBox::DoEnter() {
+  if (QLineEdit* edit = static_cast<QComboBox*>(widget_)->lineEdit()) edit->selectAll();
+  TWinControl::DoEnter();
+}
+
 void TComboBox::SetStyle(TComboBoxStyle style) {
   if (style == style_) return;
   style_ = style;

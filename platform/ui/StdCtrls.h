@@ -227,6 +227,9 @@ class TComboBox : public TWinControl {
   void SyncText() override;
   void ColorChanged() override;
   void FontChanged() override;
+  // The edit's text comes selected, as an edit's does: what is typed then
+  // takes its place.
+  void DoEnter() override;
   virtual void Change() { OnChange(this); }
   virtual void UserEdited(AnsiString text);
   void ItemsChanged();

@@ -661,6 +661,24 @@ std::string CloseTopModal() {
 
 }  // namespace
 
+std::vector<std::string> CloseModals(TUser& user) {
+  std::vector<std::string> closed;
+  for (int round = 0; round < 50; ++round) {
+    std::string top;
+    if (!user.Gui([&] { top = CloseTopModal(); }) || top.empty()) break;
+    closed.push_back(top);
+    user.WaitUntil(
+        [&] {
+          return QApplication::activePopupWidget() == nullptr &&
+                 detail::FromQ(QApplication::activeModalWidget()
+                                   ? QApplication::activeModalWidget()->windowTitle()
+                                   : QString()) != top;
+        },
+        5s);
+  }
+  return closed;
+}
+
 void AsUser(const std::function<void(TUser&)>& user) {
   const char* display = std::getenv("DISPLAY");
   if (!display) throw std::runtime_error("no DISPLAY: the display tests start their own server");
@@ -675,19 +693,7 @@ void AsUser(const std::function<void(TUser&)>& user) {
       } catch (...) {
         raised = std::current_exception();
       }
-      for (int round = 0; round < 50; ++round) {
-        std::string closed;
-        if (!u.Gui([&] { closed = CloseTopModal(); }) || closed.empty()) break;
-        left.push_back(closed);
-        u.WaitUntil(
-            [&] {
-              return QApplication::activePopupWidget() == nullptr &&
-                     detail::FromQ(QApplication::activeModalWidget()
-                                       ? QApplication::activeModalWidget()->windowTitle()
-                                       : QString()) != closed;
-            },
-            5s);
-      }
+      left = CloseModals(u);
     } catch (...) {
       if (!raised) raised = std::current_exception();
     }

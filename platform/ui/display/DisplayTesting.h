@@ -67,6 +67,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Testing.h"
@@ -210,6 +211,10 @@ class TUser {
 // menu it left open is closed from code first; then AsUser throws
 // std::runtime_error naming them, as it rethrows what `user` threw.
 void AsUser(const std::function<void(TUser&)>& user);
+// On the user's thread: closes, from code, every modal window and menu the
+// program holds, the top one first (a form as its Cancel does, a message
+// box as its Escape); the captions of what it closed.
+std::vector<std::string> CloseModals(TUser& user);
 
 // ---- What the toolkit says (on the GUI thread).
 

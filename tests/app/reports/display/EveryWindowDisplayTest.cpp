@@ -1,0 +1,46 @@
+// Covers: app/main/MainForm, app/main/BookList, app/main/ItemList, app/items/EditItem,
+//   app/lists/Listing, app/items/PictureWindow
+// What every window of Tallyo owes its user on a real display, for each
+// window kind in turn (EveryWindow.h): left alone it does not keep
+// painting or working, and Tab visits its fields as laid out before its
+// buttons, each taking the word typed into it, with accelerators only
+// under Alt (tests/common/WindowChecks.h).
+#include <gtest/gtest.h>
+
+#include "platform/ui/display/DisplayTesting.h"
+#include "tests/app/reports/display/EveryWindow.h"
+#include "tests/common/WindowChecks.h"
+
+namespace apptest {
+namespace {
+
+class EveryWindowDisplayTest : public EveryWindowTest,
+                               public ::testing::WithParamInterface<TWindowKind> {
+ protected:
+  // Opens the window, runs `check` on it and closes what is modal.
+  void OnTheWindow(const std::function<void(TUser&, ui::TForm*)>& check) {
+    ASSERT_TRUE(Started());
+    ui::display::AsUser([&](TUser& user) {
+      ASSERT_TRUE(MainUp(user));
+      ui::TForm* window = GetParam().open(user, *this);
+      if (!window) ADD_FAILURE() << "it did not open: " << user.DescribeKeyboard();
+      if (window) check(user, window);
+      ui::display::CloseModals(user);
+    });
+  }
+};
+
+TEST_P(EveryWindowDisplayTest, LeftAloneItNeitherPaintsNorWorks) {
+  OnTheWindow([](TUser& user, ui::TForm*) { EXPECT_EQ(tallyo::test::IdleReport(user), ""); });
+}
+
+TEST_P(EveryWindowDisplayTest, TabVisitsItsFieldsAsLaidOutBeforeItsButtonsAndEachTakesAWord) {
+  OnTheWindow(
+      [](TUser& user, ui::TForm* window) { EXPECT_EQ(tallyo::test::TabReport(user, window), ""); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EveryWindowDisplayTest, ::testing::ValuesIn(EveryWindow()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace apptest
