@@ -40,7 +40,6 @@ namespace sys = schema::system;
 
 char ListRefreshAction = ' ';
 std::string ListRefreshName;
-bool TypeAheadPending = false;
 
 namespace {
 
@@ -174,10 +173,6 @@ void TfrmListing::BuildControls() {
     b->SetHint(hint);
     b->SetTabStop(false);
     b->OnClick = [this, click](TObject*) { (this->*click)(); };
-    // A mouse press always acts: it ends the type-ahead guard.
-    b->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {
-      TypeAheadPending = false;
-    };
     return b;
   };
   cmdNew = button("&New", "", &TfrmListing::cmdNewClick);
@@ -1032,13 +1027,6 @@ void TfrmListing::FocusGrid() {
   if (ListGrid->CanFocus()) ListGrid->SetFocus();
 }
 
-bool TfrmListing::Guarded() {
-  if (!TypeAheadPending) return false;
-  TypeAheadPending = false;
-  FocusGrid();
-  return true;
-}
-
 void TfrmListing::TypeAhead(char typed) {
   if (LastRow < 0) return;
   const unsigned char wanted =
@@ -1059,7 +1047,6 @@ void TfrmListing::TypeAhead(char typed) {
 void TfrmListing::FormKeyDown(uint16_t& key, TShiftState shift) {
   const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt);
   const bool plain = !ctrl && !alt && !shift.Contains(ssShift);
-  TypeAheadPending = plain;
   auto consume = [&] { key = 0; };
   switch (key) {
     case VK_F2:
@@ -1085,7 +1072,6 @@ void TfrmListing::FormKeyDown(uint16_t& key, TShiftState shift) {
         ShowMsgBox("There are no " + PluralName + " to open.", "", msgkind::Warning,
                    msgbuttons::Ok);
       } else {
-        TypeAheadPending = false;
         cmdEditClick();
       }
       return consume();
@@ -1096,7 +1082,6 @@ void TfrmListing::FormKeyDown(uint16_t& key, TShiftState shift) {
       Close();
       return consume();
     case VK_DELETE:
-      TypeAheadPending = false;
       cmdDeleteClick();
       return consume();
     default:
@@ -1125,51 +1110,47 @@ void TfrmListing::FormKeyDown(uint16_t& key, TShiftState shift) {
   }
   if (!plain) return;
   const char ch = KeyToSearchChar(static_cast<int16_t>(key));
-  if (ch == ' ') {
-    TypeAheadPending = false;
-    return;  // arrows and page keys: the grid's own
-  }
+  if (ch == ' ') return;  // arrows and page keys: the grid's own
   TypeAhead(ch);
   consume();
 }
 
-void TfrmListing::RunCommand(void (TListingCommands::*command)(TfrmListing&), bool guarded) {
-  if (guarded && Guarded()) return;
+void TfrmListing::RunCommand(void (TListingCommands::*command)(TfrmListing&)) {
   (ListingCommands().*command)(*this);
 }
 
 void TfrmListing::cmdNewClick() {
-  RunCommand(&TListingCommands::New, true);
+  RunCommand(&TListingCommands::New);
 }
 void TfrmListing::cmdEditClick() {
-  RunCommand(&TListingCommands::Edit, true);
+  RunCommand(&TListingCommands::Edit);
 }
 void TfrmListing::ViewClick() {
-  RunCommand(&TListingCommands::View, false);
+  RunCommand(&TListingCommands::View);
 }
 void TfrmListing::cmdDeleteClick() {
-  RunCommand(&TListingCommands::Delete, true);
+  RunCommand(&TListingCommands::Delete);
 }
 void TfrmListing::cmdItemsClick() {
-  RunCommand(&TListingCommands::Items, true);
+  RunCommand(&TListingCommands::Items);
 }
 void TfrmListing::cmdBoxClick() {
-  RunCommand(&TListingCommands::Box, true);
+  RunCommand(&TListingCommands::Box);
 }
 void TfrmListing::cmdRoomsClick() {
-  RunCommand(&TListingCommands::Rooms, true);
+  RunCommand(&TListingCommands::Rooms);
 }
 void TfrmListing::cmdPrintClick() {
-  RunCommand(&TListingCommands::Print, true);
+  RunCommand(&TListingCommands::Print);
 }
 void TfrmListing::cmdCloseClick() {
-  if (!Guarded()) Close();
+  Close();
 }
 void TfrmListing::ChangeColor1Click() {
-  RunCommand(&TListingCommands::ChangeColor, false);
+  RunCommand(&TListingCommands::ChangeColor);
 }
 void TfrmListing::ChangePlace1Click() {
-  RunCommand(&TListingCommands::ChangePlace, false);
+  RunCommand(&TListingCommands::ChangePlace);
 }
 void TfrmListing::cmdHelpClick() {
   Application->HelpContext(type_ ? type_->HelpContext : 0);

@@ -64,10 +64,6 @@ class TfrmListing;
 // whoever changed an entry, before the pass.
 extern char ListRefreshAction;
 extern std::string ListRefreshName;
-// A key press without Shift, Alt or Ctrl went to a browser's type-ahead:
-// the next command button of the strip does nothing (the letter may have
-// been a button's accelerator). A mouse press on a button clears it.
-extern bool TypeAheadPending;
 
 // One entry of the grid, as read from its Lists row.
 struct TListingRow {
@@ -160,8 +156,7 @@ class TfrmListing : public ui::TForm, public TListBrowserWindow {
   void sbtnAllColumnsClick();
   void sbtnSmallClick();
 
-  // ---- The commands (the hooks of ListingCommands, after the type-ahead
-  // guard).
+  // ---- The commands (the hooks of ListingCommands).
   void cmdNewClick();
   void cmdEditClick();
   void ViewClick();
@@ -189,11 +184,8 @@ class TfrmListing : public ui::TForm, public TListBrowserWindow {
   void FormKeyDown(uint16_t& key, ui::TShiftState shift);
   void ListGridSelectCell(int32_t row, bool& canSelect);
   void ListGridDrawCell(int32_t col, int32_t row, const ui::TRect& rect, ui::TGridDrawState state);
-  // The type-ahead guard of the strip's commands: true when it was set
-  // (cleared now, the grid focused).
-  bool Guarded();
-  // A command of the hooks, after the guard when `guarded`.
-  void RunCommand(void (TListingCommands::*command)(TfrmListing&), bool guarded);
+  // A command of the hooks.
+  void RunCommand(void (TListingCommands::*command)(TfrmListing&));
   void FocusGrid();
   void TypeAhead(char typed);
   // Reads the entry Lists40 stands on into a row record.

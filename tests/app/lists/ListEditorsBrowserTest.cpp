@@ -114,7 +114,6 @@ TEST_F(ListEditorsBrowserTest, NewEditAndViewOfCategoriesKeepTheGridInStep) {
   {
     // Edit and delete Books: the grid loses it.
     browser->SelectRow(0);
-    app::TypeAheadPending = false;
     ModalScript script;
     script.Form<TfrmCategory>([&script](TfrmCategory& f) {
       script.Form<app::TfrmNotifyLong>(ui::mrOk);
@@ -149,7 +148,6 @@ TEST_F(ListEditorsBrowserTest, NewAndEditOfZonesReachTheGridThroughTheJournal) {
   EXPECT_EQ(browser->SelectedName(), "Attic");
   {
     browser->SelectRow(1);
-    app::TypeAheadPending = false;
     ModalScript script;
     script.Form<app::TfrmNewList>([&script](app::TfrmNewList& f) {
       EXPECT_EQ(f.Caption(), " Edit Zone");
@@ -219,7 +217,6 @@ TEST_F(ListEditorsBrowserTest, EntitiesAndPlacesFromTheirBrowsers) {
   {
     // Edit: the person, then Next to the organisation, as shown.
     entities->SelectRow(1);
-    app::TypeAheadPending = false;
     ModalScript script;
     script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
       EXPECT_EQ(f.Caption(), " Edit Entity");
@@ -254,7 +251,6 @@ TEST_F(ListEditorsBrowserTest, EntitiesAndPlacesFromTheirBrowsers) {
       return ui::mrNone;
     });
     ui::testing::Keys(entities).Press(ui::VK_F4);
-    app::TypeAheadPending = false;
   }
 
   TfrmListing* places = Open(TListType::Place);
@@ -278,7 +274,6 @@ TEST_F(ListEditorsBrowserTest, EntitiesAndPlacesFromTheirBrowsers) {
   EXPECT_EQ(Names(*places), "Barn|House|Shed");
   {
     places->SelectRow(1);
-    app::TypeAheadPending = false;
     ModalScript script;
     script.Form<app::TfrmEntity>([](app::TfrmEntity& f) {
       EXPECT_EQ(f.Caption(), " Edit Place");

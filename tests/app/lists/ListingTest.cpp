@@ -325,7 +325,6 @@ TEST_F(ListingTest, EachCommandNotBuiltYetSaysSo) {
     TfrmListing* browser = Open(c.letter);
     ASSERT_NE(browser, nullptr);
     SCOPED_TRACE(browser->Caption() + ": " + c.notice);
-    app::TypeAheadPending = false;
     ui::testing::ModalScript script;
     ExpectMsgBox(script, std::string(c.notice) + " is not built yet.",
                  "This part of Tallyo comes in a later version.", app::msganswer::Ok);

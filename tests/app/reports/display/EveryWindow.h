@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/datamodel/Calendar.h"
-#include "app/datamodel/MessageBoxes.h"
-#include "app/datamodel/SmallDialogs.h"
-#include "app/datamodel/Splash.h"
+#include "app/datamodel/forms/Calendar.h"
+#include "app/datamodel/forms/MessageBoxes.h"
+#include "app/datamodel/forms/SmallDialogs.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/items/PictureAdd.h"
 #include "app/items/PicturePrint.h"
 #include "app/items/PictureRows.h"
@@ -59,7 +59,7 @@ class EveryWindowTest : public EditorTest {
     app::AddReportServices();
     zdb::InstallPromptForms();
   }
-  ~EveryWindowTest() override { app::InstallListingCommands(nullptr); }
+  ~EveryWindowTest() override { app::InstallPort<app::TListingCommands>(nullptr); }
 
   // The program started on the inventory, the main window up with the
   // keyboard after its first paint (which opened the book list); false when
@@ -183,7 +183,9 @@ inline ui::TForm* EditorOnPage(TUser& user, Test& t, int page) {
       user, [&] { list->cmdEdit->Click(); }, [] { return Test::Editor(); });
   if (!editor || page == 1) return editor;
   user.Gui([&] { Test::Editor()->PageButton(page)->Click(); });
-  return user.WaitUntil([&] { return Test::Editor()->ItemEditorPage == page; }) ? editor : nullptr;
+  return user.WaitUntil([&] { return app::PageNumber(Test::Editor()->ItemEditorPage) == page; })
+             ? editor
+             : nullptr;
 }
 inline ui::TForm* Browser(TUser& user, Test& t, app::TListType letter) {
   return Child(
