@@ -80,6 +80,7 @@ class TZDBAdvFieldDefs {
   void Clear() { items_.clear(); }
   // Clears, then appends a copy of each definition of source.
   void Assign(const TZDBAdvFieldDefs& source);
+  void Swap(TZDBAdvFieldDefs& other) noexcept { items_.swap(other.items_); }
 
  private:
   std::vector<std::unique_ptr<TZDBAdvFieldDef>> items_;

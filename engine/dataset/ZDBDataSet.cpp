@@ -47,6 +47,7 @@ TZDBDataSet::~TZDBDataSet() {
                   CurrentExceptionText());
     }
   }
+  for (uint8_t*& key : spareKeys_) ZDBMemoryManager->ReleaseMem(key);
   attachedOwned_.reset();
 }
 
@@ -182,6 +183,14 @@ void TZDBDataSet::SetActive(bool value) {
 
 void TZDBDataSet::LoadFieldDefs() {
   if (!cursor_) return;
+  const bool sameShape = cursor_ == shapeCursor_ && CursorKeepsItsShape() &&
+                         FieldDefs().Count() == cursor_->VisibleFieldDefs().GetCount();
+  shapeCursor_ = nullptr;
+  if (sameShape) {
+    advFieldDefs_.Swap(shapeAdvFieldDefs_);
+    restructureFieldDefs_.Swap(shapeRestructureFieldDefs_);
+    return;
+  }
   FieldDefs().Clear();
   cursor_->InitFieldDefs();
   EngineToFieldDefs(cursor_->VisibleFieldDefs(), cursor_->ConstraintDefs(), FieldDefs());
@@ -214,18 +223,27 @@ void TZDBDataSet::OpenData() {
   InstallRecordFilter();
   oldRecord_ = static_cast<uint8_t*>(ZDBMemoryManager->AllocMem(bufferAllocSize_));
   hasOldRecord_ = false;
-  keyBuffers_.assign(kKeyBufferCount, nullptr);
-  for (uint8_t*& key : keyBuffers_) {
-    key = cursor_->AllocKeyBuffer();
-    ClearKeyBuffer(key);
+  const int32_t keySize = cursor_->Layout().KeyBufferSize;
+  if (spareKeySize_ == keySize && spareKeys_.size() == kKeyBufferCount) {
+    keyBuffers_.swap(spareKeys_);
+  } else {
+    for (uint8_t*& key : spareKeys_) ZDBMemoryManager->FreeAndNillMem(key);
+    spareKeys_.clear();
+    keyBuffers_.assign(kKeyBufferCount, nullptr);
+    for (uint8_t*& key : keyBuffers_) key = cursor_->AllocKeyBuffer();
+    spareKeySize_ = keySize;
   }
+  for (uint8_t* key : keyBuffers_) ClearKeyBuffer(key);
   currentKey_ = keyBuffers_[0];
   ResetCursorRange();
   AfterCursorOpened();
 }
 
 void TZDBDataSet::FreeKeyBuffers() {
-  for (uint8_t*& key : keyBuffers_) ZDBMemoryManager->FreeAndNillMem(key);
+  // Kept for the next open; freed when it needs another size, or with the
+  // dataset.
+  for (uint8_t*& key : spareKeys_) ZDBMemoryManager->FreeAndNillMem(key);
+  spareKeys_.swap(keyBuffers_);
   keyBuffers_.clear();
   currentKey_ = nullptr;
 }
@@ -237,6 +255,9 @@ void TZDBDataSet::CloseData() {
   FreeKeyBuffers();
   BindFields(false);
   if (DefaultFields()) DestroyFields();
+  shapeCursor_ = cursor_;
+  shapeAdvFieldDefs_.Swap(advFieldDefs_);
+  shapeRestructureFieldDefs_.Swap(restructureFieldDefs_);
   advFieldDefs_.Clear();
   advIndexDefs_.Clear();
   restructureFieldDefs_.Clear();

@@ -281,6 +281,11 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   virtual void FreeTableCursor();
   // The end of the open; TZDBTable applies its master range here.
   virtual void AfterCursorOpened() {}
+  // The cursor shows the columns it showed when the dataset last closed
+  // (a prepared query's statement ran again into its result table): the
+  // definitions read then serve again when it is that cursor.
+  virtual bool CursorKeepsItsShape() const { return false; }
+  void MarkDefsChanged() override { shapeCursor_ = nullptr; }
 
   // ---- For descendants
   // The cursor is attached: not freed by this dataset (owned elsewhere or
@@ -381,6 +386,15 @@ class TZDBDataSet : public db::TDataSet, public TZDBDatabaseUser, public TZDBPro
   bool refreshingForBlob_ = false;
   std::vector<uint8_t*> keyBuffers_;
   uint8_t* currentKey_ = nullptr;
+  // The key buffers of the last open, of spareKeySize_ bytes, for the
+  // next (a query prepared once opens again and again).
+  std::vector<uint8_t*> spareKeys_;
+  int32_t spareKeySize_ = 0;
+  // The cursor the dataset last closed on, and the lists read from it then
+  // (CursorKeepsItsShape).
+  const TZDBCursor* shapeCursor_ = nullptr;
+  TZDBAdvFieldDefs shapeAdvFieldDefs_;
+  TZDBAdvFieldDefs shapeRestructureFieldDefs_;
   std::vector<uint16_t> indexFieldNumbers_;
   std::vector<TZDBFieldConversion> conversions_;
   std::vector<db::TField*> fieldsByNumber_;

@@ -120,6 +120,7 @@ class TZDBQuery : public TZDBDataSet {
  protected:
   TZDBCursor* CreateTableCursor() override;
   void RefreshCursor() override;
+  bool CursorKeepsItsShape() const override { return processor_ && processor_->RanAgain(); }
 
  private:
   class Context;

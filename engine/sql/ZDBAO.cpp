@@ -675,6 +675,7 @@ void TZDBAO::Rewind() {
   if (left_) left_->Rewind();
   if (right_) right_->Rewind();
   if (isBaseTable_ || !keepInputs_ || !isMaterialised_ || producing_.empty()) return;
+  readers_ = std::move(links_);
   links_ = std::move(producing_);
   producing_.clear();
   rowLimit_ = keptRowLimit_;
@@ -683,6 +684,7 @@ void TZDBAO::Rewind() {
 
 void TZDBAO::CreateResultTable() {
   resultFixed_ = true;
+  readers_.clear();
   TZDBFieldDefs fieldDefs;
   // A table needs a field: an operator whose columns nobody reads (the
   // input of COUNT(*)) keeps its first one.
@@ -959,8 +961,26 @@ void TZDBAO::FillResultTable() {
   rowLimit_ = -1;
 }
 
+bool TZDBAO::ReadersStillServe() const {
+  if (readers_.empty() || readers_.size() != links_.size()) return false;
+  for (size_t i = 0; i < links_.size(); ++i)
+    if (readers_[i].Hidden != links_[i].Hidden || readers_[i].Name != links_[i].Name) return false;
+  return true;
+}
+
 void TZDBAO::FinishResultTable() {
   TZDBSQLTable& out = *resultTable_;
+  if (keepInputs_ && ReadersStillServe()) {
+    // Made again into the table of the last run, by the same links: its
+    // index, projection and the links that read it are as that run left
+    // them.
+    producing_ = std::move(links_);
+    links_ = std::move(readers_);
+    readers_.clear();
+    isMaterialised_ = true;
+    ReleaseInputs();
+    return;
+  }
   if (HasOrder() && !hasDistinct_ && out.IndexName().empty()) {
     const TZDBIndexColumnLists columns = IndexColumnLists(MappedOrder());
     TZDBIndexDef def;

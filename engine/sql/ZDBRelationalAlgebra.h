@@ -352,6 +352,10 @@ class TZDBAO : public TZDBExprOperator {
   // (with their expressions), and the row limit the copy cut at.
   bool keepInputs_ = false;
   std::vector<TZDBFieldLink> producing_;
+  // The links that read the result table of the last run, kept by Rewind:
+  // a run again into the same table by the same links takes them back.
+  std::vector<TZDBFieldLink> readers_;
+  bool ReadersStillServe() const;
   int64_t keptRowLimit_ = -1;
   // The names and display names of the projection.
   std::vector<std::string> projectionNames_;

@@ -535,7 +535,11 @@ bool TZDBSQLProcessor::RunAgain() {
 
 void TZDBSQLProcessor::Run() {
   RowsAffected = 0;
-  if (RunAgain()) return;
+  ranAgain_ = false;
+  if (RunAgain()) {
+    ranAgain_ = true;
+    return;
+  }
   FreeCommands();
   lexer_.reset();
   lexer_ = std::make_unique<TZDBLexer>(sqlText_, &Params, true);

@@ -316,6 +316,9 @@ class TZDBSQLProcessor {
   void FreeCommands();
   // The last statement's result table (nullptr: none).
   TZDBSQLTable* ResultDataSet() const;
+  // The last run ran the statement of the run before it again, from what
+  // that one built (its result table among it).
+  bool RanAgain() const { return ranAgain_; }
 
   TZDBQueryContext& Query() const { return query_; }
 
@@ -346,6 +349,7 @@ class TZDBSQLProcessor {
   std::string sqlText_;
   std::unique_ptr<TZDBLexer> lexer_;
   std::unique_ptr<TZDBSQLCommand> command_;
+  bool ranAgain_ = false;
 };
 
 // TZDBLocalSQLProcessor: the processor a query makes.

@@ -234,9 +234,9 @@ bool TZDBSQLTable::StartBatch() {
 }
 
 void TZDBSQLTable::StartRewrites() {
-  for (int32_t i = 0; i < kBatchRecords; ++i)
-    std::memcpy(batch_.data() + static_cast<size_t>(i) * batchStride_, buffer_.data(),
-                batchStride_);
+  rewriteStart_.assign(buffer_.begin(),
+                       buffer_.begin() + static_cast<std::ptrdiff_t>(batchStride_));
+  slotsMade_ = 0;
 }
 
 void TZDBSQLTable::FlushBatch() {

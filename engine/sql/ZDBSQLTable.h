@@ -152,11 +152,19 @@ class TZDBSQLTable {
   }
   void FlushBatch();
   // A record written again in place goes straight into the batch: every
-  // slot starts as the record Append made (StartRewrites), each row writes
-  // every field of its slot (bit and bytes) and PostBatchSlot keeps it, so
-  // a slot taken again holds the same bytes a copy of the record would.
+  // slot starts as the record Append made (StartRewrites; copied into a
+  // slot at its first use), each row writes every field of its slot (bit
+  // and bytes) and PostBatchSlot keeps it, so a slot taken again holds the
+  // same bytes a copy of the record would.
   void StartRewrites();
-  uint8_t* BatchSlot() { return batch_.data() + static_cast<size_t>(batched_) * batchStride_; }
+  uint8_t* BatchSlot() {
+    uint8_t* slot = batch_.data() + static_cast<size_t>(batched_) * batchStride_;
+    if (batched_ >= slotsMade_) {
+      std::memcpy(slot, rewriteStart_.data(), batchStride_);
+      slotsMade_ = batched_ + 1;
+    }
+    return slot;
+  }
   void PostBatchSlot() {
     if (++batched_ == kBatchRecords) FlushBatch();
   }
@@ -210,6 +218,10 @@ class TZDBSQLTable {
   std::vector<uint8_t> batch_;
   size_t batchStride_ = 0;
   int32_t batched_ = 0;
+  // The record Append made when the rewrites started, and the slots made
+  // from it since: the rest are made at their first use.
+  std::vector<uint8_t> rewriteStart_;
+  int32_t slotsMade_ = 0;
   bool eof_ = true;
   bool empty_ = true;
   bool created_ = false;

@@ -140,7 +140,15 @@ bool TZDBTemporaryRecordManager::DeleteRecord(int32_t, const TZDBRecordID&) {
 void TZDBTemporaryRecordManager::EmptyTable(int32_t) {
   recordCount_ = 0;
   bufferedCount_ = 0;
-  FreeMemory();
+  // The first chunk stays for the records to come: a result table is
+  // emptied and filled again at every run of its statement.
+  if (chunks_.size() > 1) {
+    for (size_t i = 1; i < chunks_.size(); ++i) ZDBMemoryManager->ReleaseMem(chunks_[i]);
+    chunks_.resize(1);
+  }
+  memoryCapacity_ = chunks_.empty() ? 0 : growthDelta_;
+  if (!disableTempFiles_) memoryCapacity_ = std::min<int64_t>(memoryCapacity_, memoryRecordLimit_);
+  memoryRecordCount_ = 0;
   file_.reset();
   ++changeCounter_;
 }

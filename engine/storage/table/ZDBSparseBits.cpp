@@ -25,6 +25,40 @@ TZDBSparseBits::Chunk* TZDBSparseBits::FindChunk(int64_t key) const {
   return last_;
 }
 
+void TZDBSparseBits::SortList() const {
+  std::sort(list_.begin(), list_.end());
+  list_.erase(std::unique(list_.begin(), list_.end()), list_.end());
+  listSorted_ = true;
+  count_ = static_cast<int64_t>(list_.size());
+}
+
+size_t TZDBSparseBits::ListIndexFrom(int64_t position) const {
+  const size_t n = list_.size();
+  auto firstFrom = [&](size_t i) {
+    return (i == 0 || list_[i - 1] < position) && (i == n || list_[i] >= position);
+  };
+  // A walk's step from the position found last: the next one or that one.
+  if (listAt_ < n && firstFrom(listAt_ + 1)) return listAt_ + 1;
+  if (listAt_ < n && firstFrom(listAt_)) return listAt_;
+  return static_cast<size_t>(std::lower_bound(list_.begin(), list_.end(), position) -
+                             list_.begin());
+}
+
+void TZDBSparseBits::ListToChunks() {
+  if (!listSorted_) SortList();
+  listMode_ = false;
+  for (const int64_t position : list_) {
+    Chunk& chunk = chunks_[position / kChunkBits];
+    const int64_t bit = position % kChunkBits;
+    chunk.Words[static_cast<size_t>(bit / 64)] |= uint64_t{1} << (bit % 64);
+    ++chunk.Count;
+  }
+  list_.clear();
+  last_ = nullptr;
+  lastKey_ = -1;
+  prefixesStale_ = true;
+}
+
 void TZDBSparseBits::SetSize(int64_t size) {
   if (size < 0) size = 0;
   if (size < size_) ClearFrom(size);
@@ -32,6 +66,13 @@ void TZDBSparseBits::SetSize(int64_t size) {
 }
 
 void TZDBSparseBits::ClearFrom(int64_t position) {
+  if (listMode_) {
+    if (!listSorted_) SortList();
+    list_.erase(std::lower_bound(list_.begin(), list_.end(), position), list_.end());
+    count_ = static_cast<int64_t>(list_.size());
+    listAt_ = 0;
+    return;
+  }
   const int64_t key = position / kChunkBits;
   auto it = chunks_.lower_bound(key);
   if (it != chunks_.end() && it->first == key) {
@@ -68,9 +109,15 @@ void TZDBSparseBits::SetAll() {
   }
   size_ = size;
   count_ = size;
+  listMode_ = false;
 }
 
 void TZDBSparseBits::Clear() {
+  // The list keeps its memory for the next bitmap made here.
+  list_.clear();
+  listMode_ = true;
+  listSorted_ = true;
+  listAt_ = 0;
   chunks_.clear();
   count_ = 0;
   size_ = 0;
@@ -82,6 +129,10 @@ void TZDBSparseBits::Clear() {
 
 bool TZDBSparseBits::Get(int64_t position) const {
   if (position < 0 || position >= size_) return false;
+  if (listMode_) {
+    if (!listSorted_) SortList();
+    return std::binary_search(list_.begin(), list_.end(), position);
+  }
   const Chunk* chunk = FindChunk(position / kChunkBits);
   if (!chunk) return false;
   const int64_t bit = position % kChunkBits;
@@ -90,6 +141,27 @@ bool TZDBSparseBits::Get(int64_t position) const {
 
 void TZDBSparseBits::Set(int64_t position, bool value) {
   if (position < 0 || position >= size_) BadPosition(ecBitsSetBitIndex, position, size_);
+  if (listMode_) {
+    if (value) {
+      if (listSorted_ && !list_.empty() && list_.back() == position) return;
+      if (listSorted_ && (list_.empty() || list_.back() < position)) {
+        ++count_;
+      } else {
+        listSorted_ = false;
+      }
+      list_.push_back(position);
+      if (list_.size() <= kListLimit) return;
+      SortList();
+      if (list_.size() > kListLimit) ListToChunks();
+      return;
+    }
+    if (!listSorted_) SortList();
+    const auto at = std::lower_bound(list_.begin(), list_.end(), position);
+    if (at == list_.end() || *at != position) return;
+    list_.erase(at);
+    --count_;
+    return;
+  }
   const int64_t key = position / kChunkBits;
   Chunk* chunk = FindChunk(key);
   if (!chunk) {
@@ -133,8 +205,10 @@ const std::vector<TZDBSparseBits::Prefix>& TZDBSparseBits::Prefixes() const {
 }
 
 int64_t TZDBSparseBits::Rank(int64_t position) const {
+  if (!listSorted_) SortList();
   if (position <= 0 || count_ == 0) return 0;
   if (position >= size_) return count_;
+  if (listMode_) return static_cast<int64_t>(ListIndexFrom(position));
   const int64_t key = position / kChunkBits;
   const auto& prefixes = Prefixes();
   auto it = std::lower_bound(prefixes.begin(), prefixes.end(), key,
@@ -152,7 +226,9 @@ int64_t TZDBSparseBits::Rank(int64_t position) const {
 }
 
 int64_t TZDBSparseBits::Select(int64_t n) const {
+  if (!listSorted_) SortList();
   if (n < 0 || n >= count_) BadPosition(ecBitsNthSetBit, n, count_);
+  if (listMode_) return list_[static_cast<size_t>(n)];
   const auto& prefixes = Prefixes();
   // The last chunk with Before <= n holds the bit.
   auto it = std::upper_bound(prefixes.begin(), prefixes.end(), n,
@@ -191,8 +267,21 @@ int TZDBSparseBits::BitInChunk(const Chunk& chunk, int64_t from, bool forward) {
 
 bool TZDBSparseBits::FindNext(bool fromBoundary, bool forward, int64_t current,
                               int64_t& found) const {
+  if (!listSorted_) SortList();
   const int64_t start = fromBoundary ? (forward ? 0 : size_ - 1) : current + (forward ? 1 : -1);
   if (start < 0 || start >= size_ || count_ == 0) return false;
+  if (listMode_) {
+    size_t i = ListIndexFrom(start);
+    if (forward) {
+      if (i == list_.size()) return false;
+    } else if (i == list_.size() || list_[i] != start) {
+      if (i == 0) return false;
+      --i;
+    }
+    listAt_ = i;
+    found = list_[i];
+    return true;
+  }
   const int64_t key = start / kChunkBits;
   // A walk takes step after step in one chunk: the chunk found last answers
   // without the map when the next bit is in it.

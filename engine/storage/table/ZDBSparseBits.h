@@ -12,6 +12,14 @@
 // Set calls, mostly at ascending positions) touches one map node per chunk:
 // the chunk last written is remembered.
 //
+// Few set bits are kept as a list of their positions instead, until more
+// than kListLimit are set (or SetAll): the bitmap of a query that finds a
+// few records is built and walked without a map node per chunk, and made
+// again in the list's memory. Positions join the list as they come (an
+// index walk finds them out of order) and are sorted, duplicates dropped,
+// at the first question after; a walk's next step is looked for beside the
+// position found last.
+//
 // Invariant: no bit at or beyond Size is set, and no chunk without a set
 // bit is kept.
 #pragma once
@@ -42,7 +50,10 @@ class TZDBSparseBits {
   // position must be below Size (10395 otherwise).
   void Set(int64_t position, bool value);
 
-  int64_t Count() const { return count_; }
+  int64_t Count() const {
+    if (!listSorted_) SortList();
+    return count_;
+  }
   // The number of set bits below position (position may be at or beyond
   // Size).
   int64_t Rank(int64_t position) const;
@@ -72,15 +83,28 @@ class TZDBSparseBits {
   void ClearFrom(int64_t position);
   const std::vector<Prefix>& Prefixes() const;
   static int BitInChunk(const Chunk& chunk, int64_t from, bool forward);
+  // The list sorted and without duplicates, count_ its length.
+  void SortList() const;
+  // The list's index of the first position at or after position (sorted).
+  size_t ListIndexFrom(int64_t position) const;
+  // The set bits of the list move into chunks.
+  void ListToChunks();
 
   ChunkMap chunks_;
   int64_t size_ = 0;
-  int64_t count_ = 0;
+  mutable int64_t count_ = 0;  // of the list: set when it is sorted
   // The chunk last found, so that runs of nearby positions skip the map.
   mutable int64_t lastKey_ = -1;
   mutable Chunk* last_ = nullptr;
   mutable std::vector<Prefix> prefixes_;
   mutable bool prefixesStale_ = false;
+  // The list of set positions while listMode_.
+  static constexpr size_t kListLimit = 1024;
+  bool listMode_ = true;
+  mutable std::vector<int64_t> list_;
+  mutable bool listSorted_ = true;
+  // The list index a search found last.
+  mutable size_t listAt_ = 0;
 };
 
 }  // namespace zdb

@@ -74,6 +74,16 @@ TEST(SparseBitsTest, RankAndSelectAgainstAModel) {
     bits.SetAll();
     model.assign(model.size(), true);
     ExpectSame(bits, model);
+    // Cleared, the set starts again: bits set from the top down, so that
+    // each comes before those set already.
+    bits.Clear();
+    bits.SetSize(size);
+    model.assign(static_cast<size_t>(size), false);
+    for (int64_t at = size - 1; at >= 0; at -= 1 + static_cast<int64_t>(random() % 5)) {
+      bits.Set(at, true);
+      model[static_cast<size_t>(at)] = true;
+    }
+    ExpectSame(bits, model);
   }
 }
 
