@@ -1032,6 +1032,10 @@ void TZDBAO::ReleaseInputs() {
 void TZDBAO::ProduceRows(const std::function<bool()>& emit) {
   if (!left_) return;
   TZDBAO& input = *left_;
+  if (input.IsBaseTable()) {
+    InputTable(input).VisitAll(emit);
+    return;
+  }
   for (input.First(); !input.Eof(); input.Next())
     if (!emit()) return;
 }

@@ -122,6 +122,19 @@ void TZDBSQLTable::First() {
   empty_ = eof_;
 }
 
+void TZDBSQLTable::VisitAll(const std::function<bool()>& visit) {
+  eof_ = true;
+  empty_ = true;
+  const int32_t idOffset = cursor_.Layout().RecordIDOffset;
+  const bool ended = cursor_.VisitRecords([&] {
+    eof_ = false;
+    empty_ = false;
+    cursor_.CurrentRecordID().Encode(buffer_.data() + idOffset);
+    return visit();
+  });
+  if (ended) eof_ = true;
+}
+
 void TZDBSQLTable::Next() {
   if (eof_) return;
   ReadCurrent(grmNext);

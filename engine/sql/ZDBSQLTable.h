@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -82,6 +83,10 @@ class TZDBSQLTable {
   void First();
   void Next();
   bool Eof() const { return eof_; }
+  // First, then each Next, with visit called at every record (False stops
+  // there): one walk of the cursor's records (TZDBLocalCursor::
+  // VisitRecords).
+  void VisitAll(const std::function<bool()>& visit);
   // The table has no record in its present selection (after First).
   bool IsEmpty() const { return empty_; }
   int64_t RecordCount();

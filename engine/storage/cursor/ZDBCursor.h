@@ -569,6 +569,9 @@ class TZDBCursor {
   bool eof_ = false;
   // The records that pass range, filter and conditions.
   std::unique_ptr<TZDBRecordBitmap> recordBitmap_;
+  // The record numbers a walk over all of them collected
+  // (TZDBTableData::VisitRecords), kept for the next walk's memory.
+  std::vector<int64_t> visitPositions_;
   TZDBIndexPositionCache indexPositionCache_;
 
   // Record operations.

@@ -430,6 +430,10 @@ uint8_t TZDBLocalCursor::GetRecord(TZDBGetRecordMode mode) {
   return Table(ecCursorNoTableData).GetRecord(*this, mode);
 }
 
+bool TZDBLocalCursor::VisitRecords(const std::function<bool()>& visit) {
+  return Table(ecCursorNoTableData).VisitRecords(*this, visit);
+}
+
 void TZDBLocalCursor::SetRecNo(int64_t recNo) {
   Table(ecCursorNoTableData).SetRecNo(*this, recNo);
 }

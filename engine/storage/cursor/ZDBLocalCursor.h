@@ -185,6 +185,9 @@ class TZDBLocalCursor : public TZDBCursor {
   // Whether the cursor sees a record (TZDBTableData::HasRecords).
   bool HasRecords();
   uint8_t GetRecord(TZDBGetRecordMode mode) override;
+  // Every record the cursor sees from its first, in turn (TZDBTableData::
+  // VisitRecords).
+  bool VisitRecords(const std::function<bool()>& visit);
   void SetRecNo(int64_t recNo) override;
   int64_t GetRecNo() override;
   void First() override;

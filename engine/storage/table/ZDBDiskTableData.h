@@ -135,6 +135,8 @@ class TZDBDiskTableData : public TZDBTableData {
   // The others raise 20214 .. 20220 "Table is locked" then.
   bool LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) override;
   bool FindKey(TZDBCursor& cursor, TZDBScanKind mode) override;
+  // Step by step in multi-user mode, each step under its read lock.
+  bool VisitRecords(TZDBCursor& cursor, const std::function<bool()>& visit) override;
   void SetRecNo(TZDBCursor& cursor, int64_t recNo) override;
   int64_t GetRecNo(TZDBCursor& cursor) override;
   void GotoPhysicalRecNo(int32_t sessionID, int64_t recNo, TZDBRecordID& recordID) override;

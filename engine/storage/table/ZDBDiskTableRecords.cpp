@@ -126,6 +126,15 @@ uint8_t TZDBDiskTableData::GetRecord(TZDBCursor& cursor, TZDBGetRecordMode mode)
   return GetRecordLocked(cursor, mode);
 }
 
+bool TZDBDiskTableData::VisitRecords(TZDBCursor& cursor, const std::function<bool()>& visit) {
+  if (InMultiUser()) {
+    cursor.bof_ = true;
+    cursor.eof_ = false;
+    return VisitStepByStep(cursor, visit);
+  }
+  return TZDBTableData::VisitRecords(cursor, visit);
+}
+
 bool TZDBDiskTableData::LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) {
   TZDBTableLock lock(*this);
   ReadLock read(*this, cursor.SessionID(), ecDiskTableLocateLocked, true);

@@ -40,6 +40,10 @@ int64_t TZDBRecordBitmap::RankOf(int64_t position) const {
 // By record
 
 void TZDBRecordBitmap::Include(const TZDBRecordID& recordID) {
+  if (Collected) {
+    Collected->push_back(tableData_->RecordIDToRecNo(recordID));
+    return;
+  }
   if (ByIndexPosition) {
     Reset();
     return;

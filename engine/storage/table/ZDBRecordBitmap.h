@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/storage/btree/ZDBIndex.h"
 #include "engine/storage/record/ZDBRecordID.h"
@@ -104,6 +105,9 @@ class TZDBRecordBitmap : public TZDBIndexPathSet {
   // builds the bitmap again.
   int32_t OrderIndexID = -1;
   int32_t SortFieldCount = 0;
+  // While set, Include appends the record's number here instead (a search
+  // that collects the records for one walk, TZDBTableData::VisitRecords).
+  std::vector<int64_t>* Collected = nullptr;
   // The record a step through the bitmap reached last and its position,
   // so that the next step from it needs no search (cleared by Reset).
   bool HasLastStep = false;

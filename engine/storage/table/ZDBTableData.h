@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -184,6 +185,14 @@ class TZDBTableData {
   // relation mode to the cursor's search key (the record is not read);
   // 20258 without a current index. Not found: the position stays.
   virtual bool FindKey(TZDBCursor& cursor, TZDBScanKind mode);
+  // Stands the cursor on each record it sees in turn from the first in its
+  // order, read into its record buffer, and calls visit (False stops the
+  // walk); True when the walk went past the last. A filtered cursor in
+  // storage order reads the records one search of its conditions found,
+  // sorted into storage order, without a step through its bitmap for each;
+  // a change of the table meanwhile sends the rest of the walk step by
+  // step, from the record it stands on.
+  virtual bool VisitRecords(TZDBCursor& cursor, const std::function<bool()>& visit);
 
   // ---- BLOB values of a record buffer (through the engine's store) ----
 
@@ -354,6 +363,8 @@ class TZDBTableData {
  protected:
   // GetRecord for a caller that holds the table's lock already.
   uint8_t GetRecordLocked(TZDBCursor& cursor, TZDBGetRecordMode mode);
+  // VisitRecords by GetRecord's steps, from where the cursor stands.
+  bool VisitStepByStep(TZDBCursor& cursor, const std::function<bool()>& visit);
   // Moves on whenever autoincrement counters are given values in memory
   // (stored later, or not at all when the insert fails).
   uint64_t CountersAssigned() const { return countersAssigned_; }

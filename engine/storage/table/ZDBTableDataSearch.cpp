@@ -249,6 +249,59 @@ uint8_t TZDBTableData::GetRecordLocked(TZDBCursor& cursor, TZDBGetRecordMode mod
   return request.Result;
 }
 
+bool TZDBTableData::VisitStepByStep(TZDBCursor& cursor, const std::function<bool()>& visit) {
+  while (GetRecord(cursor, grmNext) == grrFound)
+    if (!visit()) return false;
+  return true;
+}
+
+bool TZDBTableData::VisitRecords(TZDBCursor& cursor, const std::function<bool()>& visit) {
+  cursor.bof_ = true;
+  cursor.eof_ = false;
+  if (!cursor.IsFiltered() || cursor.HasIndex() || !cursor.recordBuffer_)
+    return VisitStepByStep(cursor, visit);
+  std::vector<int64_t>& positions = cursor.visitPositions_;
+  positions.clear();
+  int32_t stamp = 0;
+  {
+    TZDBTableLock lock(*this);
+    if (!recordManager_) throw EZDBException(ecTableNoRecordManager, "Nil pointer occured");
+    if (recordManager_->RecordCount() == 0) return true;
+    if (!cursor.recordBitmap_) cursor.recordBitmap_ = std::make_unique<TZDBRecordBitmap>(this);
+    // The bitmap only lends its search the place to put what it finds: it
+    // is built again when the cursor steps on its own.
+    TZDBRecordBitmap& bitmap = *cursor.recordBitmap_;
+    bitmap.Reset();
+    bitmap.ByIndexPosition = false;
+    bitmap.Collected = &positions;
+    TZDBOnExit lend([&] { bitmap.Collected = nullptr; });
+    TZDBTableSearch* search = nullptr;
+    TZDBRecordID unused;
+    if (TZDBTableSearch::PlanForBitmap(*this, cursor, cursor.keptSearch_, search))
+      search->Run(true, &bitmap, unused);
+    stamp = recordManager_->ChangeCounter();
+  }
+  // An index walk finds them in its key order.
+  if (!std::is_sorted(positions.begin(), positions.end()))
+    std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  const int32_t sessionID = cursor.SessionID();
+  size_t i = 0;
+  for (; i < positions.size(); ++i) {
+    {
+      TZDBTableLock lock(*this);
+      if (recordManager_->ChangeCounter() != stamp) break;
+      const TZDBRecordID recordID = RecNoToRecordID(positions[i]);
+      if (!recordManager_->ReadRecordByID(sessionID, recordID, cursor.recordBuffer_)) continue;
+      cursor.currentRecordID_ = recordID;
+      cursor.bof_ = false;
+      cursor.eof_ = false;
+    }
+    if (!visit()) return false;
+  }
+  return i == positions.size() || VisitStepByStep(cursor, visit);
+}
+
 bool TZDBTableData::LocateRecord(TZDBCursor& cursor, const TZDBRecordPredicate* condition) {
   if (!condition) throw EZDBException(ecTableLocateNoCondition, "Nil pointer occured");
   TZDBTableLock lock(*this);
