@@ -347,6 +347,9 @@ struct Tables {
   std::vector<CharInfo> low = std::vector<CharInfo>(kLowEnd);
   std::vector<CharInfo> high = std::vector<CharInfo>(kHighEnd - kHighBegin);
   std::array<CharInfo, 256> ansi{};
+  // The base rank of a 1252 character of one element, 0 for any other
+  // (ignorable, a mark, an expansion).
+  std::array<uint32_t, 256> ansiSingle{};
 
   // Every listed character must lie in a dense block.
   CharInfo& At(char32_t c) {
@@ -404,6 +407,8 @@ struct Tables {
     }
     for (const Mark& m : kMarks) At(m.cp).markDia = m.dia;
     for (int b = 0; b < 256; ++b) ansi[b] = Lookup(Cp1252ToUnicode(static_cast<unsigned char>(b)));
+    for (int b = 0; b < 256; ++b)
+      ansiSingle[b] = ansi[b].count == 1 && !ansi[b].mark ? ansi[b].e[0].primary : 0;
   }
 
   // The weights of a UTF-16 code unit; `scratch` holds those computed on the fly.
@@ -565,6 +570,16 @@ int Sign(int v) {
 
 }  // namespace
 
+int CompareAnsiDifference(unsigned char a, unsigned char b) {
+  const uint32_t* single = T().ansiSingle.data();
+  const uint32_t x = single[a];
+  const uint32_t y = single[b];
+  // Level 1 decides at its first difference, and the elements before it
+  // are the equal bytes' own.
+  if (x == 0 || y == 0 || x == y) return 0;
+  return x < y ? -1 : 1;
+}
+
 int CompareStringAnsi(std::string_view s1, std::string_view s2, uint32_t flags, int32_t len1,
                       int32_t len2) {
   const size_t n1 = Clamp(len1, s1.size());
@@ -575,6 +590,8 @@ int CompareStringAnsi(std::string_view s1, std::string_view s2, uint32_t flags, 
   // difference (a 1252 character is never modified by the one after it).
   const size_t common = CommonPrefix(a, b, std::min(n1, n2));
   if (common == n1 && common == n2) return 0;
+  if (common < n1 && common < n2)
+    if (const int r = CompareAnsiDifference(a[common], b[common]); r != 0) return r;
   const CharInfo* table = T().ansi.data();
   return CompareElems(AnsiElems(table, a + common, a + n1), AnsiElems(table, b + common, b + n2),
                       (flags & kCompareIgnoreCase) != 0);

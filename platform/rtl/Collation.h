@@ -37,6 +37,13 @@ enum CompareFlags : uint32_t {
 int CompareStringAnsi(std::string_view s1, std::string_view s2, uint32_t flags = 0,
                       int32_t len1 = -1, int32_t len2 = -1);
 
+// Two 1252 strings that are equal up to a place and hold the characters a
+// and b there (neither the end): -1 or 1 when those two decide the order
+// alone (one element each, of different base ranks), else 0 (the rest of
+// the strings decides). CompareStringAnsi answers so itself; a caller that
+// finds the place on its own is spared the lengths.
+int CompareAnsiDifference(unsigned char a, unsigned char b);
+
 // The same for UTF-16 strings (lengths in code units).
 int CompareStringWide(std::u16string_view s1, std::u16string_view s2, uint32_t flags = 0,
                       int32_t len1 = -1, int32_t len2 = -1);

@@ -190,6 +190,31 @@ TEST(Collation, GoldenOrderAnsiAndWide) {
   }
 }
 
+// Every pair of 1252 characters at the first difference of two strings, the
+// tails after it in either order: the 1252 comparison (which decides most
+// such pairs from the two characters alone) gives what the UTF-16 forms
+// give, whose comparison looks at every element.
+TEST(Collation, EveryCharacterPairAtTheFirstDifference) {
+  const std::string tails[] = {"", "b", "\xE9z", "-"};
+  for (int x = 1; x < 256; ++x) {
+    for (int y = 1; y < 256; ++y) {
+      const int decided =
+          rtl::CompareAnsiDifference(static_cast<unsigned char>(x), static_cast<unsigned char>(y));
+      for (const std::string& t1 : tails) {
+        for (const std::string& t2 : tails) {
+          const std::string a = "k" + std::string(1, static_cast<char>(x)) + t1;
+          const std::string b = "k" + std::string(1, static_cast<char>(y)) + t2;
+          const int want = Sign(CompareStringWide(rtl::Cp1252ToUtf16(a), rtl::Cp1252ToUtf16(b)));
+          ASSERT_EQ(Sign(CompareStringAnsi(a, b)), want) << Show(a) << " vs " << Show(b);
+          if (decided != 0) {
+            ASSERT_EQ(decided, want) << Show(a) << " vs " << Show(b);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Collation, IgnoreCaseDropsOnlyTheCaseLevel) {
   struct Case {
     std::string a, b;
