@@ -327,10 +327,30 @@ class TZDBSQLParams {
 struct TZDBSubqueryFacts {
   bool CorrelationKnown = false;
   bool Correlated = false;
-  // The result's type and size, kept for a query that is not correlated.
+  // The result's type and size (the same wherever the query is bound).
   bool TypeKnown = false;
   TZDBSQLDataType DataType = dtNone;
   int32_t DataSize = 0;
+  // Where the lexer stands after the query, once it was parsed there.
+  bool EndKnown = false;
+  int32_t EndCommand = 0;
+  int32_t EndToken = 0;
+  // What a correlated query asks of the query around it (a qualifier and
+  // a column as written, how the column is looked for, and whether it is
+  // bound or placed), found once: where the query can be placed follows
+  // from the answers (ZDBSQLSubquery.cpp).
+  struct OuterName {
+    std::string TableName;
+    std::string FieldName;
+    bool Show = false;
+    bool KeepHidden = false;
+    bool SkipHidden = false;
+    bool Bound = false;
+    bool operator==(const OuterName&) const = default;
+  };
+  bool OuterNamesTried = false;
+  bool OuterNamesKnown = false;
+  std::vector<OuterName> OuterNames;
 };
 
 class TZDBLexer {

@@ -34,6 +34,36 @@ class TLexerPlace {
   int32_t token_;
 };
 
+// The enclosing operator of the plan that learns which names a query reads
+// from the query around it: every name asked of it is one column there,
+// and is written down with how it was asked for.
+class TOuterNameLog final : public TZDBExprOperator {
+ public:
+  int32_t AddResultField(std::string_view fieldName, std::string_view tableName,
+                         const TZDBResultFieldSearch& search, TZDBExprLink* first) override {
+    TZDBSubqueryFacts::OuterName name{
+        std::string(tableName), std::string(fieldName), search.Show,
+        search.KeepHidden,      search.SkipHidden,      first != nullptr};
+    if (std::find(Names.begin(), Names.end(), name) == Names.end())
+      Names.push_back(std::move(name));
+    if (first) {
+      first->LinkNo = 0;
+      first->Name = std::string(fieldName);
+      first->SQLType = dtInteger;
+      first->Size = 4;
+    }
+    return 1;
+  }
+  void GetFieldValue(TZDBVariant& value, int32_t, bool) override { value.SetNull(); }
+  bool IsGroupingOperator() const override { return false; }
+  bool IsOuterJoin() const override { return false; }
+  TZDBExprOperator* LeftInput() const override { return nullptr; }
+  TZDBExprOperator* RightInput() const override { return nullptr; }
+  void AddCondition(std::unique_ptr<TZDBExpression>) override {}
+
+  std::vector<TZDBSubqueryFacts::OuterName> Names;
+};
+
 // A name the subquery cannot resolve by itself: it may belong to the
 // enclosing query.
 bool IsUnresolvedName(int32_t code) {
@@ -133,7 +163,20 @@ TZDBSQLSubquery::TZDBSQLSubquery(TZDBLexer& lexer, TZDBQueryContext& query, bool
       scope_(scope) {
   startCommand_ = lexer.CurrentCommand();
   startToken_ = lexer.GetTokenIndex();
+  const TZDBSubqueryFacts& known = lexer.SubqueryFactsAt(startCommand_, startToken_);
+  if (known.EndKnown) {
+    // Parsed here before: parsed again only when a plan of it is asked
+    // for, so that a parse of the enclosing query does not parse the
+    // queries inside it again.
+    lexer.SetCommandIndex(known.EndCommand);
+    lexer.SetTokenIndexNoFetch(known.EndToken);
+    return;
+  }
   parsed_ = Reparse();  // leaves the lexer after the query, where the parser goes on
+  TZDBSubqueryFacts& facts = lexer.SubqueryFactsAt(startCommand_, startToken_);
+  facts.EndKnown = true;
+  facts.EndCommand = lexer.CurrentCommand();
+  facts.EndToken = lexer.GetTokenIndex();
 }
 
 bool TZDBSQLSubquery::Correlated() {
@@ -147,8 +190,42 @@ bool TZDBSQLSubquery::Correlated() {
     }
     correlated_ = facts.Correlated;
     correlationKnown_ = true;
+    if (correlated_) LearnOuterNames();
   }
   return correlated_;
+}
+
+void TZDBSQLSubquery::LearnOuterNames() {
+  TZDBSubqueryFacts& facts = lexer_.SubqueryFactsAt(startCommand_, startToken_);
+  if (facts.OuterNamesTried) return;
+  facts.OuterNamesTried = true;
+  TOuterNameLog log;
+  try {
+    std::unique_ptr<TZDBSQLUnion> query = TakeParse();
+    const std::unique_ptr<TZDBAO> tree =
+        query->BuildOperatorTree({.RequestLive = true, .Outer = &log, .AllowOpenConditions = true});
+    // Not placed whole even where every name is found: the plans answer.
+    if (!query->IsSimpleQuery()) return;
+  } catch (const EZDBException&) {
+    // Some rule of the plan would not take the stand-in's columns: the
+    // plans answer.
+    return;
+  }
+  facts.OuterNames = std::move(log.Names);
+  facts.OuterNamesKnown = true;
+}
+
+bool TZDBSQLSubquery::AnswersOuterNames(TZDBExprOperator& op) const {
+  for (const TZDBSubqueryFacts::OuterName& name :
+       lexer_.SubqueryFactsAt(startCommand_, startToken_).OuterNames) {
+    const int32_t found = op.AddResultField(
+        name.FieldName, name.TableName,
+        {.Show = name.Show, .KeepHidden = name.KeepHidden, .SkipHidden = name.SkipHidden}, nullptr);
+    // A bound column takes the first of several; a placed condition
+    // needs the one.
+    if (name.Bound ? found < 1 : found != 1) return false;
+  }
+  return true;
 }
 
 TZDBSQLSubquery::~TZDBSQLSubquery() = default;
@@ -497,9 +574,15 @@ void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) 
   // against it marks them), so that they are in its rows when the query
   // runs.
   if (op && op != outerOperator_ && Correlated()) {
-    pendingOperator_ = op;
-    TZDBOnExit done([&] { pendingOperator_ = nullptr; });
-    CanEvaluateOn(op, nullptr, false, nullptr);
+    if (lexer_.SubqueryFactsAt(startCommand_, startToken_).OuterNamesKnown) {
+      // Shown by the names it reads there, without a plan: a plan here
+      // would bind the queries inside it, each planning in turn.
+      AnswersOuterNames(*op);
+    } else {
+      pendingOperator_ = op;
+      TZDBOnExit done([&] { pendingOperator_ = nullptr; });
+      CanEvaluateOn(op, nullptr, false, nullptr);
+    }
   }
   outerOperator_ = op;
   outerCursor_ = cursor;
@@ -508,15 +591,14 @@ void TZDBSQLSubquery::Rebind(TZDBExprOperator* op, TZDBExprFieldSource* cursor) 
 
 void TZDBSQLSubquery::LearnType() {
   if (typeKnown_) return;
-  // A query that is not correlated has one type wherever it is bound.
-  const bool correlated = Correlated();
+  // A query has one type wherever it is bound: the columns it reads of the
+  // query around it are that query's wherever they are found.
+  Correlated();
   if (typeKnown_) return;
-  if (!correlated) {
-    const TZDBSubqueryFacts& facts = lexer_.SubqueryFactsAt(startCommand_, startToken_);
-    if (facts.TypeKnown) {
-      KnowType(facts.DataType, facts.DataSize);
-      return;
-    }
+  const TZDBSubqueryFacts& facts = lexer_.SubqueryFactsAt(startCommand_, startToken_);
+  if (facts.TypeKnown) {
+    KnowType(facts.DataType, facts.DataSize);
+    return;
   }
   std::unique_ptr<TZDBSQLUnion> query = TakeParse();
   std::unique_ptr<TZDBAO> tree = query->BuildOperatorTree({.RequestLive = true,
@@ -531,7 +613,7 @@ void TZDBSQLSubquery::KnowType(TZDBSQLDataType type, int32_t size) {
   dataType_ = type;
   dataSize_ = size;
   typeKnown_ = true;
-  if (correlationKnown_ && !correlated_) {
+  if (correlationKnown_) {
     TZDBSubqueryFacts& facts = lexer_.SubqueryFactsAt(startCommand_, startToken_);
     facts.DataType = type;
     facts.DataSize = size;
@@ -553,6 +635,12 @@ bool TZDBSQLSubquery::CanEvaluateOn(TZDBExprOperator* op, TZDBExprOperator*, boo
                                     TZDBExprFieldSource*) {
   // A query placed whole without an enclosing operator is placed with any.
   if (op && op != pendingOperator_ && !Correlated()) return true;
+  // A correlated one with an operator it is not bound to: placed where the
+  // names it reads of the query around it are found, without a plan (a
+  // plan parses it, and the queries inside it, again).
+  if (op && op != pendingOperator_ &&
+      lexer_.SubqueryFactsAt(startCommand_, startToken_).OuterNamesKnown)
+    return AnswersOuterNames(*op);
   std::unique_ptr<TZDBSQLUnion> query = TakeParse();
   std::unique_ptr<TZDBAO> tree;
   try {

@@ -13,10 +13,16 @@
 // is not correlated: it is parsed and planned once, placed with any
 // operator without a plan, runs once, on its first use, and its result is
 // kept (and, for IN, the last value searched and its answer); nesting such
-// subqueries costs one parse per level. A correlated one is planned for
-// each operator a placement asks about, each plan parsing the subqueries
-// inside it again: nesting correlated subqueries costs about the square of
-// the depth. A correlated one is answered again for every
+// subqueries costs one parse per level. A correlated one learns once, by a
+// plan against a stand-in for the query around it that has every column,
+// which names it reads there and how; a placement against another
+// operator is answered from those names (looked for, and shown, there as
+// its plan would), and only the operator it is bound to gets a plan:
+// nesting correlated subqueries costs a few parses per level. A query
+// that does not take the stand-in is placed by a plan per operator, as
+// before. A node made again by a parse of the enclosing query skips the
+// tokens of a query parsed there before and parses it when a plan needs
+// it. A correlated one is answered again for every
 // evaluation, with the enclosing row visible to it: the row under test
 // when a table's scan evaluates the condition, else the current row of the
 // enclosing operator or cursor. Its query is parsed and run again each
@@ -100,6 +106,13 @@ class TZDBSQLSubquery final : public TZDBExprNodeSubquery {
  private:
   // The query parsed again from its first token.
   std::unique_ptr<TZDBSQLUnion> Reparse();
+  // A correlated query's names of the query around it, learnt once for
+  // its place in the statement by a plan against an enclosing operator
+  // that has every column (TZDBSubqueryFacts::OuterNames).
+  void LearnOuterNames();
+  // Whether op answers every one of those names as the query's plan
+  // against op would find them (showing the columns there as it would).
+  bool AnswersOuterNames(TZDBExprOperator& op) const;
   // The parse made with the node when no plan took it yet, else a new one;
   // the lexer left where it was.
   std::unique_ptr<TZDBSQLUnion> TakeParse();

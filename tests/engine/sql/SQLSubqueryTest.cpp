@@ -271,6 +271,27 @@ TEST_F(SQLSubqueryTest, AKeptSearchTakesTheNextOuterValueAsItsKeyOnlyWhenTheKeyH
     EXPECT_EQ(Column(std::string("SELECT ID FROM O WHERE ") + c.condition), c.rows) << c.condition;
 }
 
+TEST_F(SQLSubqueryTest, ACorrelatedQueryReadsAColumnOfAJoinNothingElseShows) {
+  // The column the subquery reads of the query around it is shown where
+  // the subquery is placed, so that the join's rows carry it: neither the
+  // select list nor another condition names it.
+  struct Case {
+    const char* query;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"SELECT A FROM T JOIN U ON T.A = U.X WHERE EXISTS (SELECT * FROM N WHERE N.X > T.B)", "2 3"},
+      {"SELECT T.A FROM T LEFT JOIN U ON T.A = U.X WHERE EXISTS (SELECT * FROM N WHERE N.X = U.X + "
+       "7)",
+       "2"},
+      // Placed above the outer joins, on the rows of the join of the two.
+      {"SELECT DISTINCT X0.B FROM T X0 FULL OUTER JOIN T X1 ON 1 = 1 LEFT JOIN U ON 1 = 1 WHERE "
+       "EXISTS (SELECT * FROM N WHERE N.X = X1.A + 5)",
+       "5 7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Column(c.query), c.rows) << c.query;
+}
+
 TEST_F(SQLSubqueryTest, InOverAKeptResultSearchesOncePerValueInARow) {
   // B reads 5, 5, 5, 7 in the scan: the repeated value is answered from
   // the last search.
@@ -288,8 +309,8 @@ TEST_F(SQLSubqueryTest, NestedQueriesAreParsedOnceEachUnlessTheyReadTheOneAround
   // its size, its correlation and its run, each parse making the nested
   // ones again, grew by a factor at every level; one parsed again for its
   // run after the plan that found it not correlated cost the square of the
-  // depth. A correlated one is still planned against each operator it is
-  // placed or bound on, each plan parsing it and the ones inside it again.
+  // depth. A correlated one is placed by the names it reads of the query
+  // around it, found once; it is planned for the operator it is bound to.
   struct Shape {
     const char* name;
     std::string (*nest)(int32_t depth);
@@ -352,10 +373,10 @@ TEST_F(SQLSubqueryTest, NestedQueriesAreParsedOnceEachUnlessTheyReadTheOneAround
         EXPECT_EQ(parses[round], depth) << shape.name << " at " << depth;
       }
     }
-    // Correlated, twice the depth: at most four times the parses (the
-    // square; more than 5 times when each level parsed the next ones again
-    // for each use).
-    EXPECT_LE(parses[1], 4 * parses[0]) << shape.name << ": " << parses[0] << " then " << parses[1];
+    // Correlated, twice the depth: at most twice the parses (each level a
+    // few times; the square of the depth when each placement of a level
+    // was answered by a plan that parsed it again).
+    EXPECT_LE(parses[1], 2 * parses[0]) << shape.name << ": " << parses[0] << " then " << parses[1];
   }
 }
 
