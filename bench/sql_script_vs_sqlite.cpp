@@ -1,25 +1,31 @@
-// One generated SQL script of 10,000 small statements run through zdb-sql
+// Generated SQL scripts of 10,000 small statements run through zdb-sql
 // and through the sqlite3 program, both as whole processes on a new
 // database file each (each with its own default durability: every
 // statement outside a transaction commits, synced), timed in pairs, the two
 // programs alternating; with what both printed compared, so that a ratio
 // is never taken over different work.
 //
-//   sql_script_vs_sqlite [pairs [zdb-sql [sqlite3 [keep-script]]]]
+//   sql_script_vs_sqlite [pairs [zdb-sql [sqlite3 [keep-script [shape]]]]]
 //
 // pairs 5 by default; zdb-sql (when not given or empty) defaults to the one built beside this
 // program (../tools/zdb-sql), sqlite3 to the one on PATH; a fourth
-// argument names a file the script is also written to, for a profiler.
+// argument names a file the script is also written to, for a profiler (the
+// last shape's, unless a fifth names the one shape to run).
 // The databases go to a folder under TMPDIR: on a disk both programs'
 // commit syncs weigh in (sqlite3 syncs twice as often), on a memory file
 // system (TMPDIR=/dev/shm/...) only their work does.
 //
-// The script: five tables of seven columns made, 1,000 rows inserted one
+// The scripts: five tables of seven columns made, their rows inserted one
 // statement each into the first, copied into the other four, indexes made
-// on them, then single-table queries with BETWEEN and IN over the indexed
-// columns (and over an IN subquery) until 10,000 statements. What the two
-// print is compared as a multiset of lines without the result headers (an
-// empty result has none in sqlite3).
+// on them, then single-table queries until 10,000 statements. "mixed", our
+// own: 1,000 rows, BETWEEN and short IN lists over the indexed columns
+// (and over an IN subquery), each on a table drawn at random. The shapes
+// of a public SQL logic suite's files, each query written for every table
+// in turn: "in/10" ten rows and IN lists of up to 40 values, "between/1"
+// one row and BETWEEN in AND, OR and NOT, "orderby/100" a hundred rows
+// ordered by one to three columns. What the two print is compared as a
+// multiset of lines without the result headers (an empty result has none in
+// sqlite3).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,7 +50,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStatements = 10000;
-constexpr int kRows = 1000;
 constexpr int kTables = 5;
 
 std::string Word(std::mt19937& random) {
@@ -55,38 +60,64 @@ std::string Word(std::mt19937& random) {
   return std::string(kWords[any(random)]) + std::to_string(any(random));
 }
 
-std::string Script() {
-  std::mt19937 random(20261219);
-  std::uniform_int_distribution<int> value(0, 999);
-  std::uniform_int_distribution<int> width(1, 60);
-  std::uniform_int_distribution<int> table(0, kTables - 1);
-  std::ostringstream s;
-  int statements = 0;
-  auto add = [&](const std::string& statement) {
-    s << statement << ";\n";
-    ++statements;
-  };
+// The statements of a script as they are written.
+class Script {
+ public:
+  int Count() const { return count_; }
+  std::string Text() const { return text_.str(); }
+  void Add(const std::string& statement) {
+    text_ << statement << ";\n";
+    ++count_;
+  }
+
+ private:
+  std::ostringstream text_;
+  int count_ = 0;
+};
+
+// Five tables of seven columns: rows inserted one statement each into the
+// first, copied into the other four, and indexes made on those (the later
+// tables more of them; with varied, some descending and one over two
+// columns).
+void Tables(Script& script, std::mt19937& random, int rows, int values, bool varied) {
+  std::uniform_int_distribution<int> value(0, values - 1);
   for (int t = 0; t < kTables; ++t)
-    add("CREATE TABLE tab" + std::to_string(t) +
-        " (pk INTEGER NOT NULL, col0 INTEGER, col1 FLOAT, col2 VARCHAR(40), col3 INTEGER, "
-        "col4 FLOAT, col5 VARCHAR(40), PRIMARY KEY (pk))");
-  for (int pk = 0; pk < kRows; ++pk) {
+    script.Add("CREATE TABLE tab" + std::to_string(t) +
+               " (pk INTEGER NOT NULL, col0 INTEGER, col1 FLOAT, col2 VARCHAR(40), col3 INTEGER, "
+               "col4 FLOAT, col5 VARCHAR(40), PRIMARY KEY (pk))");
+  for (int pk = 0; pk < rows; ++pk) {
     std::ostringstream row;
     row << "INSERT INTO tab0 VALUES (" << pk << ", " << value(random) << ", " << value(random)
         << ".5, '" << Word(random) << "', " << value(random) << ", " << value(random) << ".25, '"
         << Word(random) << "')";
-    add(row.str());
+    script.Add(row.str());
   }
   const char* const kIndexed[] = {"col0", "col1", "col3", "col4"};
   for (int t = 1; t < kTables; ++t) {
     const std::string name = "tab" + std::to_string(t);
-    add("INSERT INTO " + name + " SELECT * FROM tab0");
-    for (int c = 0; c < t && c < 4; ++c)
-      add("CREATE INDEX idx_" + name + "_" + std::to_string(c) + " ON " + name + " (" +
-          kIndexed[(t + c) % 4] + ")");
+    script.Add("INSERT INTO " + name + " SELECT * FROM tab0");
+    for (int c = 0; c < t && c < 4; ++c) {
+      std::string columns = kIndexed[(t + c) % 4];
+      if (varied && c % 2 == 1) columns += " DESC";
+      if (varied && t == 4 && c == 3) columns += std::string(", ") + kIndexed[(t + c + 1) % 4];
+      script.Add("CREATE INDEX idx_" + name + "_" + std::to_string(c) + " ON " + name + " (" +
+                 columns + ")");
+    }
   }
+}
+
+// The shape of our own making: 1,000 rows, single-table queries with
+// BETWEEN and short IN lists over the indexed columns (and over an IN
+// subquery), each on a table drawn at random.
+std::string Mixed() {
+  std::mt19937 random(20261219);
+  Script s;
+  Tables(s, random, 1000, 1000, false);
+  std::uniform_int_distribution<int> value(0, 999);
+  std::uniform_int_distribution<int> width(1, 60);
+  std::uniform_int_distribution<int> table(0, kTables - 1);
   std::uniform_int_distribution<int> shape(0, 5);
-  while (statements < kStatements) {
+  while (s.Count() < kStatements) {
     const std::string name = "tab" + std::to_string(table(random));
     const int low = value(random);
     const int high = low + width(random);
@@ -117,10 +148,148 @@ std::string Script() {
           << value(random) << ".5";
         break;
     }
-    add(q.str());
+    s.Add(q.str());
   }
-  return s.str();
+  return s.Text();
 }
+
+// The shapes of a public SQL logic suite's files, as far as their
+// statements go: each query written once for every table in turn (the
+// same condition over tables with other indexes), on small tables.
+//
+// Ten rows, long IN lists: IN and NOT IN over lists of 1 to 40 values (of
+// columns of every type), over a subquery, and beside other conditions.
+std::string InLists() {
+  std::mt19937 random(20261220);
+  Script s;
+  Tables(s, random, 10, 100, true);
+  std::uniform_int_distribution<int> value(0, 99);
+  std::uniform_int_distribution<int> length(1, 40);
+  std::uniform_int_distribution<int> shape(0, 4);
+  auto list = [&](bool floats) {
+    std::ostringstream l;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) l << ",";
+      l << value(random);
+      if (floats && random() % 2 == 0) l << ".5";
+    }
+    return l.str();
+  };
+  while (s.Count() < kStatements) {
+    std::string condition;
+    switch (shape(random)) {
+      case 0:
+        condition = "col0 IN (" + list(false) + ")";
+        break;
+      case 1:
+        condition = "col3 NOT IN (" + list(false) + ")";
+        break;
+      case 2:
+        condition = "col1 IN (" + list(true) + ") OR col4 IN (" + list(true) + ")";
+        break;
+      case 3:
+        condition = "(col0 IN (" + list(false) + ") AND col3 > " + std::to_string(value(random)) +
+                    ") OR col4 < " + std::to_string(value(random));
+        break;
+      default:
+        condition = "col3 IN (SELECT col0 FROM tab0 WHERE col0 IN (" + list(false) + "))";
+        break;
+    }
+    for (int t = 0; t < kTables && s.Count() < kStatements; ++t)
+      s.Add("SELECT pk FROM tab" + std::to_string(t) + " WHERE " + condition);
+  }
+  return s.Text();
+}
+
+// One row: BETWEEN and NOT BETWEEN over the columns of every type, with
+// AND, OR and NOT around them; almost every query answers no row or the
+// one.
+std::string Betweens() {
+  std::mt19937 random(20261221);
+  Script s;
+  Tables(s, random, 1, 100, true);
+  std::uniform_int_distribution<int> value(0, 99);
+  std::uniform_int_distribution<int> shape(0, 4);
+  std::uniform_int_distribution<int> column(0, 3);
+  const char* const kColumns[] = {"col0", "col1", "col3", "col4"};
+  auto between = [&](bool negated) {
+    const int low = value(random);
+    return std::string(kColumns[column(random)]) + (negated ? " NOT BETWEEN " : " BETWEEN ") +
+           std::to_string(low) + " AND " + std::to_string(low + value(random) / 2);
+  };
+  while (s.Count() < kStatements) {
+    std::string condition;
+    switch (shape(random)) {
+      case 0:
+        condition = between(false);
+        break;
+      case 1:
+        condition = between(true);
+        break;
+      case 2:
+        condition = between(false) + " AND " + between(false);
+        break;
+      case 3:
+        condition = between(false) + " OR (" + between(true) + " AND " + between(false) + ")";
+        break;
+      default:
+        condition = "NOT (" + between(false) + ") OR col0 > " + std::to_string(value(random));
+        break;
+    }
+    for (int t = 0; t < kTables && s.Count() < kStatements; ++t)
+      s.Add("SELECT pk FROM tab" + std::to_string(t) + " WHERE " + condition);
+  }
+  return s.Text();
+}
+
+// A hundred rows, ORDER BY: the result ordered by one to three columns
+// (ascending and descending, by name and by number), under a condition on
+// an indexed column or none.
+std::string OrderBys() {
+  std::mt19937 random(20261222);
+  Script s;
+  Tables(s, random, 100, 100, true);
+  std::uniform_int_distribution<int> value(0, 99);
+  std::uniform_int_distribution<int> shape(0, 3);
+  while (s.Count() < kStatements) {
+    const int v = value(random);
+    std::string query;
+    switch (shape(random)) {
+      case 0:
+        query = "SELECT pk, col0 FROM %t WHERE col0 > " + std::to_string(v) + " ORDER BY 2, 1";
+        break;
+      case 1:
+        query = "SELECT pk, col3, col2 FROM %t WHERE col3 < " + std::to_string(v) +
+                " ORDER BY col3 DESC, pk";
+        break;
+      case 2:
+        query = "SELECT pk FROM %t WHERE col4 BETWEEN " + std::to_string(v) + " AND " +
+                std::to_string(v + 30) + " ORDER BY col0, col3 DESC, 1";
+        break;
+      default:
+        query = "SELECT pk, col5 FROM %t ORDER BY col5, 1 DESC";
+        break;
+    }
+    for (int t = 0; t < kTables && s.Count() < kStatements; ++t) {
+      std::string text = query;
+      text.replace(text.find("%t"), 2, "tab" + std::to_string(t));
+      s.Add(text);
+    }
+  }
+  return s.Text();
+}
+
+struct Shape {
+  const char* name;
+  std::string (*script)();
+};
+const Shape kShapes[] = {
+    {"mixed", Mixed},
+    {"in/10", InLists},
+    {"between/1", Betweens},
+    {"orderby/100", OrderBys},
+};
 
 // Runs program with args, standard input from in and standard output to
 // out; the wall time in milliseconds, or -1 when it did not exit with 0.
@@ -187,58 +356,64 @@ int main(int argc, char** argv) {
                    .string());
   const std::string sqlite3 = given(3, "sqlite3");
   const fs::path dir = fs::temp_directory_path() / "zdb-script-bench";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path script = dir / "script.sql";
-  const std::string text = Script();
-  std::ofstream(script) << text;
-  if (argc > 4) std::ofstream(argv[4]) << text;
-  const fs::path oursDb = dir / "ours.dbo";
-  const fs::path liteDb = dir / "lite.sqlite";
-  const fs::path oursOut = dir / "ours.csv";
-  const fs::path liteOut = dir / "lite.csv";
-
-  std::printf(
-      "script of %d statements (%zu bytes) through zdb-sql and sqlite3, whole processes, "
-      "%d pairs, in %s; load %s\n",
-      kStatements, text.size(), pairs, dir.c_str(), Load().c_str());
-  std::vector<double> ours, lite, ratios;
+  const std::string only = argc > 5 ? argv[5] : "";
   bool same = true;
-  for (int i = 0; i < pairs; ++i) {
-    // Alternate which goes first, so that neither always meets a warmer
-    // cache or a quieter moment.
-    double o = 0;
-    double l = 0;
-    auto runOurs = [&] {
-      fs::remove(oursDb);
-      o = Run({zdbSql, oursDb.string()}, script, oursOut);
-    };
-    auto runLite = [&] {
-      fs::remove(liteDb);
-      l = Run({sqlite3, "-csv", "-header", "-nullvalue", "\\N", liteDb.string()}, script, liteOut);
-    };
-    if (i % 2 == 0) {
-      runOurs();
-      runLite();
-    } else {
-      runLite();
-      runOurs();
-    }
-    if (o < 0 || l < 0) {
-      std::printf("pair %d: %s failed\n", i + 1, o < 0 ? "zdb-sql" : "sqlite3");
-      return 1;
-    }
-    if (i == 0 && Lines(oursOut) != Lines(liteOut)) same = false;
-    std::printf("pair %d: zdb-sql %.0f ms, sqlite3 %.0f ms, ratio %.2f\n", i + 1, o, l, o / l);
-    ours.push_back(o);
-    lite.push_back(l);
-    ratios.push_back(o / l);
-  }
   std::printf(
-      "median: zdb-sql %.0f ms, sqlite3 %.0f ms; ratio of medians %.2f, median ratio "
-      "%.2f; results %s; load %s\n",
-      Median(ours), Median(lite), Median(ours) / Median(lite), Median(ratios),
-      same ? "same" : "DIFFERENT", Load().c_str());
+      "scripts of %d statements through zdb-sql and sqlite3, whole processes, %d pairs, in %s\n",
+      kStatements, pairs, dir.c_str());
+  for (const Shape& shape : kShapes) {
+    if (!only.empty() && only != shape.name) continue;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path script = dir / "script.sql";
+    const std::string text = shape.script();
+    std::ofstream(script) << text;
+    if (argc > 4 && argv[4][0] != '\0') std::ofstream(argv[4]) << text;
+    const fs::path oursDb = dir / "ours.dbo";
+    const fs::path liteDb = dir / "lite.sqlite";
+    const fs::path oursOut = dir / "ours.csv";
+    const fs::path liteOut = dir / "lite.csv";
+    std::printf("\n%s: %zu bytes; load %s\n", shape.name, text.size(), Load().c_str());
+    std::vector<double> ours, lite, ratios;
+    bool shapeSame = true;
+    for (int i = 0; i < pairs; ++i) {
+      // Alternate which goes first, so that neither always meets a warmer
+      // cache or a quieter moment.
+      double o = 0;
+      double l = 0;
+      auto runOurs = [&] {
+        fs::remove(oursDb);
+        o = Run({zdbSql, oursDb.string()}, script, oursOut);
+      };
+      auto runLite = [&] {
+        fs::remove(liteDb);
+        l = Run({sqlite3, "-csv", "-header", "-nullvalue", "\\N", liteDb.string()}, script,
+                liteOut);
+      };
+      if (i % 2 == 0) {
+        runOurs();
+        runLite();
+      } else {
+        runLite();
+        runOurs();
+      }
+      if (o < 0 || l < 0) {
+        std::printf("pair %d: %s failed\n", i + 1, o < 0 ? "zdb-sql" : "sqlite3");
+        return 1;
+      }
+      if (i == 0 && Lines(oursOut) != Lines(liteOut)) shapeSame = false;
+      std::printf("pair %d: zdb-sql %.0f ms, sqlite3 %.0f ms, ratio %.2f\n", i + 1, o, l, o / l);
+      ours.push_back(o);
+      lite.push_back(l);
+      ratios.push_back(o / l);
+    }
+    std::printf(
+        "%s median: zdb-sql %.0f ms, sqlite3 %.0f ms; ratio of medians %.2f, median ratio "
+        "%.2f; results %s; load %s\n",
+        shape.name, Median(ours), Median(lite), Median(ours) / Median(lite), Median(ratios),
+        shapeSame ? "same" : "DIFFERENT", Load().c_str());
+    same = same && shapeSame;
+  }
   fs::remove_all(dir);
   return same ? 0 : 1;
 }
