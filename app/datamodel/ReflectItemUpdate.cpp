@@ -268,7 +268,7 @@ class TItemReflection {
     // A boxed item keeps a link to its own zone, which counts no total.
     if (Adding() && item.Zone.New > 0)
       crossSets_.Add(TListType::Zone, 0, item.Zone.New, Today.DateTime);
-    RollUpWindows().RefreshListWindows();
+    RollUpWindows().RefreshListWindows({});
 
     if (!Adding()) {
       // The value history, then the links.
@@ -354,7 +354,7 @@ class TItemReflection {
     RenameItemRows();
     crossSets_.Write(bookNo_, item.ItemName.New);
     CountDeletedLinks(deletedLinks_);
-    RollUpWindows().RefreshListWindows();
+    RollUpWindows().RefreshListWindows({});
     RollUpWindows().RefreshItemLists();
 
     const TItemStatus oldStatus = ItemStatusOf(item.Status.Old);

@@ -17,6 +17,19 @@
 
 namespace app {
 
+// What a refresh pass tells the list browsers it repaints, which reload
+// their entries: an entry of that name was added (the browser counts it and
+// selects it) or an entry changed (the selection is kept, as for None).
+enum class TListRefreshAction : char {
+  None = ' ',
+  Added = 'A',
+  Changed = 'C',
+};
+struct TListRefresh {
+  TListRefreshAction Action = TListRefreshAction::None;
+  std::string Name;  // Added: the new entry's name as typed
+};
+
 class TRollUpWindows {
  public:
   virtual ~TRollUpWindows() = default;
@@ -34,8 +47,9 @@ class TRollUpWindows {
   virtual bool ListWindowOpen(TListType /*letter*/) const { return false; }
   // Marks that browser for a repaint.
   virtual void SetListWindowRefresh(TListType /*letter*/) {}
-  // Repaints the browsers marked (nothing when none is) and clears the marks.
-  virtual void RefreshListWindows() {}
+  // Repaints the browsers marked (nothing when none is), each reloading its
+  // entries as `refresh` says, and clears the marks.
+  virtual void RefreshListWindows(const TListRefresh& /*refresh*/) {}
   // Repaints every item list with a reload.
   virtual void RefreshItemLists() {}
 };

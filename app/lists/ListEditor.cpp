@@ -530,9 +530,7 @@ bool TListEditor::AddEntry() {
   if (texts_.JournalsSaves) AppendJournalLine(JournalAddLine(entry.Name, entry.Description));
   if (texts_.RefreshesBrowser && RollUpWindows().ListWindowOpen(texts_.Letter)) {
     RollUpWindows().SetListWindowRefresh(texts_.Letter);
-    ListRefreshName = entry.Name;
-    ListRefreshAction = 'A';
-    RollUpWindows().RefreshListWindows();
+    RollUpWindows().RefreshListWindows({TListRefreshAction::Added, entry.Name});
   }
   if (Settings.BeepOnAdditions) MessageBeep(0);
   return true;
@@ -647,8 +645,7 @@ bool TListEditor::ChangeEntry() {
   }
   if (texts_.RefreshesBrowser && RollUpWindows().ListWindowOpen(texts_.Letter)) {
     RollUpWindows().SetListWindowRefresh(texts_.Letter);
-    ListRefreshAction = 'C';
-    RollUpWindows().RefreshListWindows();
+    RollUpWindows().RefreshListWindows({TListRefreshAction::Changed, {}});
   }
   ShownEntryName = after.Name;
   PrepareEntryBuffer();

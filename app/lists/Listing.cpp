@@ -38,8 +38,6 @@ using namespace ui;
 namespace lists = schema::lists;
 namespace sys = schema::system;
 
-char ListRefreshAction = ' ';
-std::string ListRefreshName;
 
 namespace {
 
@@ -353,18 +351,9 @@ void TfrmListing::FormActivate() {
 void TfrmListing::FormPaint() {
   if (WindowsClosing) return;
   ListGrid->SetFont(Settings.ListFont);
-  if (ListRefreshRunning && ListWindowRefresh[ListLetter]) {
-    std::string keep;
-    if (ListRefreshAction == 'A')
-      ++EntryCount;
-    else
-      keep = SelectedName();
-    ClearGrid();
-    LoadGrid();
-    ApplyView();
-    FindRow(ListRefreshAction == 'A' ? ListRefreshName : keep);
-    return;
-  }
+  // The refresh pass reloaded the entries (RefreshEntries): this paint only
+  // draws them.
+  if (ListRefreshRunning && ListWindowRefresh[ListLetter]) return;
   if (ListLetter == TListType::Room && PlaceNo != Settings.RoomListPlace) {
     SetPlace(Settings.RoomListPlace);
     ClearGrid();
@@ -373,6 +362,22 @@ void TfrmListing::FormPaint() {
   }
   FitRows();
   ColumnLayout();
+}
+
+void TfrmListing::RefreshEntries(const TListRefresh& refresh) {
+  // Where the pass's paint does: not while the windows close, nor unseen.
+  if (WindowsClosing || !Visible()) return;
+  ListGrid->SetFont(Settings.ListFont);
+  const bool added = refresh.Action == TListRefreshAction::Added;
+  std::string keep;
+  if (added)
+    ++EntryCount;
+  else
+    keep = SelectedName();
+  ClearGrid();
+  LoadGrid();
+  ApplyView();
+  FindRow(added ? refresh.Name : keep);
 }
 
 void TfrmListing::FormResize() {

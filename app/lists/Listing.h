@@ -29,7 +29,7 @@
 //
 // The window follows what changes elsewhere: the list editors' change
 // journal (ListJournal.h) after New and Edit, and the main window's refresh
-// pass (ListRefreshRunning with ListRefreshAction and ListRefreshName). Its
+// pass (RefreshEntries with the pass's TListRefresh, then a repaint). Its
 // commands (New, Edit, View, Delete, Items, Box, Rooms, Print, the colour,
 // the place) go to the port of ListingCommands.h.
 //
@@ -59,11 +59,6 @@ namespace app {
 
 class TfrmListing;
 
-// What the main window's refresh pass tells a browser it repaints: the
-// action ('A' an entry was added, 'C' changed) and the entry's name. Set by
-// whoever changed an entry, before the pass.
-extern char ListRefreshAction;
-extern std::string ListRefreshName;
 
 // One entry of the grid, as read from its Lists row.
 struct TListingRow {
@@ -171,6 +166,7 @@ class TfrmListing : public ui::TForm, public TListBrowserWindow {
   void cmdHelpClick();
 
   void CurrentSubject(char& kind, int32_t& subKey, int32_t& entry) const override;
+  void RefreshEntries(const TListRefresh& refresh) override;
 
  private:
   void BuildControls();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/datamodel/RollUpWindows.h"
+
 namespace app {
 
 // The item lists (of a book, of a box, of all items).
@@ -32,6 +34,9 @@ class TListBrowserWindow {
   // The subject of the browser's current row: its list-type letter, its
   // sub-key (the place of a room) and its entry number.
   virtual void CurrentSubject(char& kind, int32_t& subKey, int32_t& entry) const = 0;
+  // The refresh pass marked it: its entries read again as `refresh` says,
+  // before it repaints.
+  virtual void RefreshEntries(const TListRefresh& refresh) = 0;
 };
 
 // The item editor.

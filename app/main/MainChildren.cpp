@@ -11,6 +11,7 @@
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/ChildWindows.h"
 #include "app/main/ItemEditorPort.h"
 #include "app/main/ListPort.h"
 #include "app/main/ListWindows.h"
@@ -302,7 +303,7 @@ void TMainForm::RefreshAfterItemSave(const TSavedItem& saved) {
   });
 }
 
-void TMainForm::RefreshListWindows() {
+void TMainForm::RefreshListWindows(const TListRefresh& refresh) {
   static constexpr std::pair<char, std::string_view> kRepainted[] = {
       {'X', "Boxes"},     {'C', "Categories"}, {'L', "Claims"}, {'E', "Entities"},
       {'I', "Insurance"}, {'P', "Places"},     {'R', "Rooms"},  {'W', "Warranties"}};
@@ -318,6 +319,8 @@ void TMainForm::RefreshListWindows() {
   TChildSnapshot(*this).ForEach([&](TForm* child) {
     for (auto [letter, prefix] : kRepainted)
       if (ListWindowRefresh[static_cast<TListType>(letter)] && Starts(child->Caption(), prefix)) {
+        if (auto* browser = dynamic_cast<TListBrowserWindow*>(child))
+          browser->RefreshEntries(refresh);
         child->Repaint();
         return;
       }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/datamodel/Codes.h"
+#include "app/datamodel/RollUpWindows.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -113,7 +114,9 @@ class TMainForm : public ui::TForm {
   void RefreshBoxAndAllItemLists();
   void RefreshBookItemList();
   void RefreshAfterItemSave(const TSavedItem& saved);
-  void RefreshListWindows();
+  // The refresh pass: the browsers marked in ListWindowRefresh reload their
+  // entries as `refresh` says and repaint; the marks are cleared.
+  void RefreshListWindows(const TListRefresh& refresh = {});
   void RefreshItemEditorView();
   void CloseBoxItemsWindow();
   void CloseBookItemList();

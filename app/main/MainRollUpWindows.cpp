@@ -26,8 +26,8 @@ void TMainRollUpWindows::SetListWindowRefresh(TListType letter) {
   ListWindowRefresh.Set(letter, true);
 }
 
-void TMainRollUpWindows::RefreshListWindows() {
-  main_.RefreshListWindows();
+void TMainRollUpWindows::RefreshListWindows(const TListRefresh& refresh) {
+  main_.RefreshListWindows(refresh);
 }
 
 void TMainRollUpWindows::RefreshItemLists() {

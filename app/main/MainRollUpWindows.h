@@ -22,7 +22,7 @@ class TMainRollUpWindows : public TRollUpWindows {
                          int32_t bookItems, rtl::Currency bookValue) override;
   bool ListWindowOpen(TListType letter) const override;
   void SetListWindowRefresh(TListType letter) override;
-  void RefreshListWindows() override;
+  void RefreshListWindows(const TListRefresh& refresh) override;
   void RefreshItemLists() override;
 
  private:

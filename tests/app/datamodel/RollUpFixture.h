@@ -207,6 +207,7 @@ class TRecordingWindows : public TRollUpWindows {
   std::string OpenLetters;
   std::string RefreshLetters;
   int ListRefreshes = 0;
+  TListRefresh LastRefresh;
   int ItemListRefreshes = 0;
   std::vector<std::string> BookLines;
 
@@ -222,7 +223,10 @@ class TRecordingWindows : public TRollUpWindows {
   void SetListWindowRefresh(TListType letter) override {
     if (RefreshLetters.find(ToChar(letter)) == std::string::npos) RefreshLetters += ToChar(letter);
   }
-  void RefreshListWindows() override { ++ListRefreshes; }
+  void RefreshListWindows(const TListRefresh& refresh) override {
+    ++ListRefreshes;
+    LastRefresh = refresh;
+  }
   void RefreshItemLists() override { ++ItemListRefreshes; }
 };
 

@@ -158,7 +158,8 @@ TEST_F(CategoryEditorTest, NamesWithinTheRulesAreAddedTrimmedWithTheirNumbers) {
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(windows_.RefreshLetters, "C");
   EXPECT_EQ(windows_.ListRefreshes, 5);
-  EXPECT_EQ(ListRefreshName, "Garden");
+  EXPECT_EQ(windows_.LastRefresh.Action, TListRefreshAction::Added);
+  EXPECT_EQ(windows_.LastRefresh.Name, "Garden");
   EXPECT_EQ(IntAt(dm().Lists, {0, 0, "C", 0, next + 4}, "SR0030"), next + 4);
   EXPECT_EQ(dm().Lists->FieldByName("SR0050")->AsString(), "Garden");
   EXPECT_EQ(dm().Lists->FieldByName("SR0040")->AsString(), "GARDEN");

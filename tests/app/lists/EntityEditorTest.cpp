@@ -280,7 +280,8 @@ TEST_F(EntityEditorTest, NamesWithinTheRulesAreAddedWithTheirDescriptions) {
                                                JournalAddLine("Ann@Home", "Ann Lee"),
                                                JournalAddLine("Jo #2-x/9", "Lee")}));
   EXPECT_EQ(windows_.ListRefreshes, 1);
-  EXPECT_EQ(ListRefreshName, "Barn");
+  EXPECT_EQ(windows_.LastRefresh.Action, TListRefreshAction::Added);
+  EXPECT_EQ(windows_.LastRefresh.Name, "Barn");
   EXPECT_EQ(System("SC0950"), entities + 3);
   EXPECT_EQ(System("SC0960"), places + 1);
   EXPECT_EQ(Settings.PlaceCount, places + 1);

@@ -269,13 +269,25 @@ TEST_F(ListingTest, TheRefreshPassReloadsTheFlaggedBrowsersOnly) {
   lists.Edit();
   lists.FieldByName("SR0060")->SetAsString("Up");
   lists.Post();
-  app::ListRefreshAction = 'C';
   app::ListWindowRefresh.Set(TListType::Category, true);
-  Main()->RefreshListWindows();
+  Main()->RefreshListWindows({app::TListRefreshAction::Changed, {}});
   EXPECT_EQ(categories->Cell(1, 1), "3");
   EXPECT_EQ(categories->SelectedName(), "Tools") << "the selection stays";
   EXPECT_EQ(zones->Cell(1, 2), "") << "North's description as it was";
   EXPECT_FALSE(app::ListWindowRefresh[TListType::Category]);
+  // An addition's pass selects the new entry and counts it; a later pass of
+  // the roll-ups (no action) counts nothing and keeps the selection.
+  const int32_t count = categories->EntryCount;
+  app::ListWindowRefresh.Set(TListType::Category, true);
+  Main()->RefreshListWindows({app::TListRefreshAction::Added, "Lamps"});
+  EXPECT_EQ(categories->SelectedName(), "Lamps");
+  EXPECT_EQ(categories->EntryCount, count + 1);
+  categories->SelectRow(1);
+  app::ListWindowRefresh.Set(TListType::Category, true);
+  app::RollUpWindows().RefreshListWindows({});
+  EXPECT_FALSE(app::ListWindowRefresh[TListType::Category]) << "the pass ran";
+  EXPECT_EQ(categories->SelectedName(), "Tools");
+  EXPECT_EQ(categories->EntryCount, count + 1);
 }
 
 TEST_F(ListingTest, AJournalLineOfAnEntryThatIsNotThereEndsTheProgramWithNoEditLeft) {

@@ -193,12 +193,15 @@ TEST_F(MainWindowTest, RefreshesRepaintTheWindowsWhoseDataChanged) {
   Main()->RefreshListWindows();
   EXPECT_EQ(paints("Zones"), zones);
   EXPECT_TRUE(app::ListWindowRefresh[app::TListType::Zone]);
-  // The rooms' flag: the "Rooms" browser repaints; every flag is cleared.
+  // The rooms' flag: the "Rooms" browser reloads as the pass says and
+  // repaints; every flag is cleared.
   int rooms = paints("Rooms in House"), categories = paints("Categories");
   app::ListWindowRefresh.Set(app::TListType::Room, true);
-  Main()->RefreshListWindows();
+  Main()->RefreshListWindows({app::TListRefreshAction::Added, "Den"});
   EXPECT_EQ(paints("Rooms in House"), rooms + 1);
+  EXPECT_EQ(Child("Rooms in House")->Reloads, std::vector<std::string>{"ADen"});
   EXPECT_EQ(paints("Categories"), categories);
+  EXPECT_TRUE(Child("Categories")->Reloads.empty());
   EXPECT_FALSE(app::ListWindowRefresh.Any());
   EXPECT_FALSE(app::ListRefreshRunning);
 

@@ -87,10 +87,15 @@ class TStubChild : public ui::TForm,
     subKey = 4;
     entry = 9;
   }
+  void RefreshEntries(const app::TListRefresh& refresh) override {
+    Reloads.push_back(std::string(1, static_cast<char>(refresh.Action)) + refresh.Name);
+  }
 
   int Paints = 0;
   int Refreshes = 0;
   int BookPictures = 0;
+  // The refresh passes' reloads: the action's letter and the name.
+  std::vector<std::string> Reloads;
   std::string Selected;
   char SubjectKind = 'X';
 };
