@@ -2,12 +2,17 @@
 
 #include <limits>
 
+#include "app/datamodel/StateReset.h"
 #include "platform/rtl/Exception.h"
 #include "schema/UnitPair.h"
 
 namespace app {
 
 TCurrentItem CurrentItem;
+
+namespace {
+const TStateReset kCurrentItemReset([] { CurrentItem.Reset(); });
+}  // namespace
 
 int32_t ItemCubicInches(int32_t heightFeet, int32_t heightInches, int32_t lengthFeet,
                         int32_t lengthInches, int32_t widthFeet, int32_t widthInches) {

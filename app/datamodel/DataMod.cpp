@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "app/datamodel/ErrorSink.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/Splash.h"
 #include "engine/foundation/ZDBException.h"
@@ -42,6 +43,10 @@ void TListFind::Reset() {
   delete FindHistory;
   *this = TListFind{};
 }
+
+namespace {
+const TStateReset kListFindReset([] { ListFind.Reset(); });
+}  // namespace
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/datamodel/StateReset.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -10,6 +11,10 @@ namespace app {
 
 bool DayFirstOption = false;
 bool DashDatesOption = false;
+
+namespace {
+const TStateReset kDateOptionsReset([] { DayFirstOption = DashDatesOption = false; });
+}  // namespace
 
 int32_t DateToYmdNumber(rtl::TDateTime date) {
   uint16_t year, month, day;

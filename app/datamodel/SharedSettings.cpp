@@ -1,5 +1,6 @@
 #include "app/datamodel/SharedSettings.h"
 
+#include "app/datamodel/StateReset.h"
 #include "platform/ui/Forms.h"
 
 namespace app {
@@ -8,6 +9,15 @@ int32_t CurrentBookset = 0;
 bool BeepOnMessages = false;
 TValueSettings ValueSettings;
 std::array<bool, 7> ListFontInstalled = {};
+
+namespace {
+const TStateReset kSharedSettingsReset([] {
+  CurrentBookset = 0;
+  BeepOnMessages = false;
+  ValueSettings.Reset();
+  ListFontInstalled = {};
+});
+}  // namespace
 
 void DetectListFonts() {
   std::vector<std::string> installed = ui::Screen->Fonts();

@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "app/datamodel/StateReset.h"
+
 namespace app {
 
 TodayInfo Today;
+
+namespace {
+const TStateReset kTodayReset([] { Today = {}; });
+}  // namespace
 
 void TakeToday() {
   const rtl::TDateTime now = rtl::Now();

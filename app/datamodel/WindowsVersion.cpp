@@ -1,9 +1,18 @@
 #include "app/datamodel/WindowsVersion.h"
 
+#include "app/datamodel/StateReset.h"
+
 namespace app {
 
 uint8_t WindowsVersionCode = 0;
 bool LegacyWindows = true;
+
+namespace {
+const TStateReset kWindowsVersionReset([] {
+  WindowsVersionCode = 0;
+  LegacyWindows = true;
+});
+}  // namespace
 
 uint8_t DetectWindowsVersion() {
   WindowsVersionCode = 10;

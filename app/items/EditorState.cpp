@@ -4,6 +4,7 @@
 
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/main/MainState.h"
 #include "platform/ui/Forms.h"
@@ -11,6 +12,10 @@
 namespace app {
 
 TItemEditorState EditorState;
+
+namespace {
+const TStateReset kEditorStateReset([] { EditorState.Reset(); });
+}  // namespace
 
 bool RecordDayFirst() {
   return ItemEditorOpen ? EditorState.EditorDayFirst : DayFirstOption;

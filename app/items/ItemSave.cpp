@@ -14,6 +14,7 @@
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/Today.h"
 #include "app/datamodel/ValueHistory.h"
 #include "app/datamodel/ValueTypes.h"
@@ -50,6 +51,7 @@ using rowfields::SetMoney;
 using rowfields::SetText;
 
 bool oneTransaction = true;
+const TStateReset kOneTransactionReset([] { oneTransaction = true; });
 
 // The save's transaction, unless the test switch took it away.
 class TSaveTransaction {

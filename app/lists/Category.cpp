@@ -4,6 +4,7 @@
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "engine/dataset/ZDBTable.h"
@@ -18,6 +19,10 @@ using namespace ui;
 namespace {
 
 namespace lists = schema::lists;
+
+// The unit's values, kept for the run.
+TListEditorUnit categoryUnit;
+const TStateReset kUnitReset([] { categoryUnit = {}; });
 
 const TItemNameLink kItemsCategory = {
     TListType::Category, schema::items::Category, schema::items::CategoryName, "0087", "0088",
@@ -53,13 +58,7 @@ void TCategoryRecords::DeleteOwnRows(const TListEntry& entry) {
 }
 
 TfrmCategory::TfrmCategory(TComponent* owner)
-    : TListEditor(
-          owner, CategoryEditorTexts(),
-          []() -> TListEditorUnit& {
-            static TListEditorUnit unit;
-            return unit;
-          }(),
-          records_) {
+    : TListEditor(owner, CategoryEditorTexts(), categoryUnit, records_) {
   SetCaption("CATEGORY");
   SetClientWidth(467);
   SetClientHeight(466);

@@ -9,6 +9,7 @@
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/MessageBoxes.h"
@@ -31,6 +32,10 @@ using namespace ui;
 namespace {
 
 namespace lists = schema::lists;
+
+// The units' values of the two editors, kept for the run.
+TListEditorUnit entityUnit, placeUnit;
+const TStateReset kUnitReset([] { entityUnit = placeUnit = {}; });
 
 constexpr int kGroupWidth = 420;
 constexpr int kButtonWidth = 92;
@@ -134,13 +139,8 @@ const TListEditorTexts& EntityEditorTexts(TListType letter) {
 }
 
 TfrmEntity::TfrmEntity(TComponent* owner, TListType letter)
-    : TListEditor(
-          owner, EntityEditorTexts(letter),
-          [letter]() -> TListEditorUnit& {
-            static TListEditorUnit entities, places;
-            return letter == TListType::Place ? places : entities;
-          }(),
-          records_),
+    : TListEditor(owner, EntityEditorTexts(letter),
+                  letter == TListType::Place ? placeUnit : entityUnit, records_),
       ListLetter(letter),
       records_(letter) {
   SetCaption(letter == TListType::Place ? "PLACE" : "ENTITY");

@@ -11,6 +11,7 @@
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/FormParts.h"
@@ -38,6 +39,10 @@ using namespace ui;
 namespace lists = schema::lists;
 namespace sys = schema::system;
 
+
+namespace {
+const TStateReset kListingReset([] { TypeAheadPending = false; });
+}  // namespace
 
 namespace {
 

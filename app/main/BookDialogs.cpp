@@ -8,6 +8,7 @@
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/forms/FormParts.h"
 #include "app/datamodel/forms/MessageBoxes.h"
@@ -36,6 +37,14 @@ using namespace ui;
 bool NewBookAdded = false;
 std::string EditedBookName;
 std::string EditedBookKey;
+
+namespace {
+const TStateReset kBookDialogsReset([] {
+  NewBookAdded = false;
+  EditedBookName.clear();
+  EditedBookKey.clear();
+});
+}  // namespace
 
 namespace {
 

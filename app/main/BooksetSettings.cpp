@@ -7,6 +7,7 @@
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/ListFonts.h"
@@ -19,6 +20,10 @@
 namespace app {
 
 TBooksetSettings Settings;
+
+namespace {
+const TStateReset kSettingsReset([] { Settings.Reset(); });
+}  // namespace
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "app/main/MainState.h"
 
+#include "app/datamodel/StateReset.h"
 #include "app/main/BookList.h"
 #include "app/main/ItemList.h"
 
@@ -44,6 +45,10 @@ std::string ListReportBookName;
 int32_t ListReportBookNo = 0;
 std::string ListReportSelection;
 std::array<std::string, 3> ListReportPresets;
+
+namespace {
+const TStateReset kMainStateReset(ResetMainState);
+}  // namespace
 
 bool TListTypeFlags::operator[](TListType letter) const {
   size_t i = ListTypeLetters.find(ToChar(letter));

@@ -6,6 +6,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "engine/foundation/ZDBScopeGuard.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Collation.h"
@@ -31,6 +32,7 @@ constexpr std::array<TRole, 7> kRoles = {
      {TNameCacheKind::Owner, schema::lists::IsOwner}}};
 
 std::array<TNameCache, kKinds.size()> caches;
+const TStateReset kNameCachesReset([] { caches = {}; });
 
 int CompareNames(std::string_view a, std::string_view b) {
   return rtl::CompareStringAnsi(a, b, rtl::kCompareIgnoreCase);

@@ -3,6 +3,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/RowFields.h"
+#include "app/datamodel/StateReset.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateText.h"
 #include "schema/ListsFields.h"
@@ -11,6 +12,10 @@
 namespace app {
 
 TReportUnit ReportUnit;
+
+namespace {
+const TStateReset kReportUnitReset([] { ReportUnit.Reset(); });
+}  // namespace
 
 void TReportUnit::Reset() {
   *this = TReportUnit();

@@ -17,6 +17,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/Splash.h"
 #include "engine/dataset/ZDBDatabase.h"
@@ -108,9 +109,8 @@ class DataModTest : public ::testing::Test {
     if (dataMod_) dataMod_->DataModDestroy();
     dataMod_.reset();
     current_.reset();
-    // As before the first detection, for the tests that check that.
-    LegacyWindows = true;
-    WindowsVersionCode = 0;
+    // Also as before the first detection, for the tests that check that.
+    ResetProgramState();
   }
 
   TempFolder folder_;

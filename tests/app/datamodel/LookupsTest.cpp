@@ -13,6 +13,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Clock.h"
@@ -144,6 +145,7 @@ class LookupsTest : public ::testing::Test {
     dataMod_.reset();
     DataMod = nullptr;
     current_.reset();
+    ResetProgramState();
   }
 
   TDataMod& dm() { return *dataMod_; }

@@ -22,6 +22,7 @@
 #include "app/datamodel/ReflectItemUpdate.h"
 #include "app/datamodel/RollUpWindows.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/Today.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "platform/db/Field.h"
@@ -259,9 +260,9 @@ class RollUpTest : public ::testing::Test {
     CurrentItem.Reset();
   }
   void TearDown() override {
-    InstallPort<TRollUpWindows>(nullptr);
     CloseDataModule();
     current_.reset();
+    ResetProgramState();
   }
 
   void OpenDataModule() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/StateReset.h"
 #include "app/items/EditorState.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
@@ -20,10 +21,7 @@ class EditorValuesTest : public ::testing::Test {
     CurrentItem.Reset();
     EditorState.Reset();
   }
-  ~EditorValuesTest() override {
-    CurrentItem.Reset();
-    EditorState.Reset();
-  }
+  ~EditorValuesTest() override { ResetProgramState(); }
   rtl::TManualClock clock_{rtl::EncodeDateTime(2024, 6, 15, 10, 30, 0, 0)};
   rtl::TScopedClock scoped_{clock_};
 };

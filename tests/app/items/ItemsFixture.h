@@ -29,11 +29,6 @@ class ItemsTest : public RollUpTest {
     CurrentBookNo = 25;
     CurrentBookName = "Kitchen";
   }
-  void TearDown() override {
-    SetItemSavesInOneTransaction(true);
-    ItemEditorMode = TEditorMode::Closed;
-    RollUpTest::TearDown();
-  }
 
   zdb::TZDBTable& Items20() { return *dm().Items20; }
 

@@ -6,6 +6,7 @@
 // closed file.
 #include <gtest/gtest.h>
 
+#include "app/datamodel/StateReset.h"
 #include "app/main/BookList.h"
 #include "tests/app/jobs/JobsTestSupport.h"
 #include "verifier/VerifyOracle.h"
@@ -15,6 +16,8 @@ namespace {
 
 class BookListDeleteTest : public ::testing::Test {
  protected:
+  void TearDown() override { ResetProgramState(); }
+
   zdb::test::TempFolder folder_;
   std::string data_ = folder_.File("data");
   zdb::test::TempFolder instance_{"tallyo-instance"};

@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datamodel/StateReset.h"
 #include "platform/os/File.h"
 #include "platform/rtl/Clock.h"
 #include "tests/app/jobs/JobsTestSupport.h"
@@ -96,6 +97,8 @@ struct SweepResult {
 
 class CrashSweep : public ::testing::Test {
  protected:
+  void TearDown() override { ResetProgramState(); }
+
   // The start file of the sweep, written from rows.
   void WriteStart(const Rows& rows) { WriteRowsAtOnce(start_, rows); }
 

@@ -17,6 +17,7 @@
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/items/EditItem.h"
 #include "app/items/EditorState.h"
@@ -49,7 +50,10 @@ using ui::testing::ModalScript;
 
 class FirstUseJourneyTest : public ::testing::Test {
  protected:
-  void TearDown() override { program_.reset(); }
+  void TearDown() override {
+    program_.reset();
+    ResetProgramState();
+  }
 
   void Start() {
     program_ = std::make_unique<TProgramOnFolder>(data_, instance_.Path());

@@ -12,6 +12,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
@@ -66,9 +67,7 @@ class BooksetSettingsTest : public ::testing::Test {
     dataMod_.reset();
     DataMod = nullptr;
     current_.reset();
-    CurrentBookset = 0;
-    BeepOnMessages = false;
-    Settings.Reset();
+    ResetProgramState();
     ui::testing::Reset();
   }
 

@@ -15,6 +15,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetSettings.h"
 #include "platform/db/Field.h"
@@ -108,9 +109,7 @@ class BooksetTest : public ::testing::Test {
     dataMod_.reset();
     app::DataMod = nullptr;
     current_.reset();
-    app::CurrentBookset = 0;
-    app::BeepOnMessages = false;
-    app::Settings.EnterMovesFocus = false;
+    app::ResetProgramState();
     app::FreeMessageWindows();
     ui::testing::Reset();
   }

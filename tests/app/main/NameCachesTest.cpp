@@ -9,6 +9,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/main/NameCaches.h"
 #include "platform/rtl/Cp1252.h"
 #include "tests/common/FixtureDatabase.h"
@@ -144,6 +145,7 @@ class NameCachesLoad : public ::testing::Test {
     dataMod_.reset();
     DataMod = nullptr;
     current_.reset();
+    ResetProgramState();
   }
 
   zdb::test::TempFolder folder_;

@@ -17,6 +17,7 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/Lookups.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/ChildWindows.h"
@@ -135,10 +136,7 @@ class ProgramTest : public ::testing::Test {
   }
   ~ProgramTest() override {
     run_.reset();
-    app::ResetPorts();
-    app::CurrentBookset = 0;
-    app::BeepOnMessages = false;
-    app::Settings.StoredUserPassword.clear();
+    app::ResetProgramState();
     ui::testing::Reset();
   }
 

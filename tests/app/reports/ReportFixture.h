@@ -28,6 +28,7 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "app/main/MainServices.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -189,12 +190,11 @@ class ReportTest : public ::testing::Test {
   }
   void TearDown() override {
     FreeReportTemplates();
-    ReportUnit.Reset();
     if (dataMod_) dataMod_->DataModDestroy();
     dataMod_.reset();
     DataMod = nullptr;
     current_.reset();
-    ResetPorts();
+    ResetProgramState();
   }
 
   virtual Rows StartRows() { return ReportRows(); }

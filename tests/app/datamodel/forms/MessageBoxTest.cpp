@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/StateReset.h"
 #include "platform/db/Errors.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/Watch.h"
@@ -25,10 +26,7 @@ using ui::testing::ModalScript;
 namespace {
 
 struct SettingsGuard {
-  ~SettingsGuard() {
-    BeepOnMessages = false;
-    ListFontInstalled = {};
-  }
+  ~SettingsGuard() { ResetProgramState(); }
 };
 
 enum class Act { Enter, Escape, ClickFirst, ClickSecond };

@@ -1,0 +1,86 @@
+// One reset puts the state of every folder back as the process starts it
+// (a test that changed one piece of each proves that each registered) and
+// empties the ports' slots.
+#include "app/datamodel/StateReset.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/datamodel/CurrentItem.h"
+#include "app/datamodel/DataMod.h"
+#include "app/datamodel/DateTexts.h"
+#include "app/datamodel/RollUpWindows.h"
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/Today.h"
+#include "app/datamodel/WindowsVersion.h"
+#include "app/items/EditorState.h"
+#include "app/lists/ListEditors.h"
+#include "app/lists/Listing.h"
+#include "app/main/BookDialogs.h"
+#include "app/main/BooksetSettings.h"
+#include "app/main/MainState.h"
+#include "app/main/NameCaches.h"
+#include "app/reports/ReportWork.h"
+
+namespace app {
+namespace {
+
+struct TOpenWindows : TRollUpWindows {
+  bool ListWindowOpen(TListType) const override { return true; }
+};
+
+TEST(StateResetTest, EveryFoldersStateGoesBackAsTheProcessStartsIt) {
+  struct Piece {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> asAtStart;
+  };
+  const Piece pieces[] = {
+      {"CurrentItem", [] { CurrentItem.ItemName.New = "Lamp"; },
+       [] { return CurrentItem.ItemName.New.empty(); }},
+      {"ListFind", [] { ListFind.FindText = "tools"; }, [] { return ListFind.FindText.empty(); }},
+      {"the date options", [] { DayFirstOption = DashDatesOption = true; },
+       [] { return !DayFirstOption && !DashDatesOption; }},
+      {"the shared settings",
+       [] {
+         CurrentBookset = 3;
+         BeepOnMessages = true;
+         ListFontInstalled[2] = true;
+       },
+       [] { return CurrentBookset == 0 && !BeepOnMessages && !ListFontInstalled[2]; }},
+      {"Today", [] { Today.DayNumber = 45000; }, [] { return Today.DayNumber == 0; }},
+      {"the system's version", [] { DetectWindowsVersion(); },
+       [] { return WindowsVersionCode == 0 && LegacyWindows; }},
+      {"the main window's flags", [] { RestoringWindows = false; },
+       [] { return RestoringWindows; }},
+      {"Settings", [] { Settings.MaxListEntries = 7; },
+       [] { return Settings.MaxListEntries == TBooksetSettings{}.MaxListEntries; }},
+      {"the book dialogs' results",
+       [] {
+         NewBookAdded = true;
+         EditedBookName = "Attic";
+       },
+       [] { return !NewBookAdded && EditedBookName.empty(); }},
+      {"the name caches", [] { NameCache('C')->Reset(); },
+       [] { return NameCache('C')->Count() == 0; }},
+      {"EditorState", [] { EditorState.EditorListCount = 9; },
+       [] { return EditorState.EditorListCount == 0; }},
+      {"the list browser's type-ahead", [] { TypeAheadPending = true; },
+       [] { return !TypeAheadPending; }},
+      {"ReportUnit", [] { ReportUnit.ReportSetupPending = true; },
+       [] { return !ReportUnit.ReportSetupPending; }},
+  };
+  for (const Piece& piece : pieces) piece.change();
+  TOpenWindows windows;
+  InstallPort<TRollUpWindows>(&windows);
+  InstallListEditors();
+  ResetProgramState();
+  for (const Piece& piece : pieces) EXPECT_TRUE(piece.asAtStart()) << piece.what;
+  EXPECT_FALSE(RollUpWindows().ListWindowOpen(TListType::Box)) << "the ports' defaults";
+  EXPECT_EQ(typeid(ListingCommands()), typeid(TListingCommands));
+}
+
+}  // namespace
+}  // namespace app
