@@ -63,8 +63,8 @@ TEST(StateResetTest, EveryFoldersStateGoesBackAsTheProcessStartsIt) {
          EditedBookName = "Attic";
        },
        [] { return !NewBookAdded && EditedBookName.empty(); }},
-      {"the name caches", [] { NameCache('C')->Reset(); },
-       [] { return NameCache('C')->Count() == 0; }},
+      {"the name caches", [] { NameCache(TNameCacheKind::Category)->Reset(); },
+       [] { return NameCache(TNameCacheKind::Category)->Count() == 0; }},
       {"EditorState", [] { EditorState.EditorListCount = 9; },
        [] { return EditorState.EditorListCount == 0; }},
       {"the list browser's type-ahead", [] { TypeAheadPending = true; },
