@@ -11,7 +11,6 @@
 #include "app/datamodel/RollUpTransaction.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
-#include "app/datamodel/StateReset.h"
 #include "app/datamodel/TextTools.h"
 #include "app/datamodel/WindowsVersion.h"
 #include "app/datamodel/forms/FormParts.h"
@@ -38,11 +37,6 @@ namespace app {
 using namespace ui;
 namespace lists = schema::lists;
 namespace sys = schema::system;
-
-
-namespace {
-const TStateReset kListingReset([] { TypeAheadPending = false; });
-}  // namespace
 
 namespace {
 

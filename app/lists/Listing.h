@@ -59,7 +59,6 @@ namespace app {
 
 class TfrmListing;
 
-
 // One entry of the grid, as read from its Lists row.
 struct TListingRow {
   std::string Name;

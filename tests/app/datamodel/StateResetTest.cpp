@@ -17,7 +17,7 @@
 #include "app/datamodel/WindowsVersion.h"
 #include "app/items/EditorState.h"
 #include "app/lists/ListEditors.h"
-#include "app/lists/Listing.h"
+#include "app/lists/ListingCommands.h"
 #include "app/main/BookDialogs.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainState.h"
@@ -67,8 +67,6 @@ TEST(StateResetTest, EveryFoldersStateGoesBackAsTheProcessStartsIt) {
        [] { return NameCache(TNameCacheKind::Category)->Count() == 0; }},
       {"EditorState", [] { EditorState.EditorListCount = 9; },
        [] { return EditorState.EditorListCount == 0; }},
-      {"the list browser's type-ahead", [] { TypeAheadPending = true; },
-       [] { return !TypeAheadPending; }},
       {"ReportUnit", [] { ReportUnit.ReportSetupPending = true; },
        [] { return !ReportUnit.ReportSetupPending; }},
   };
