@@ -6,14 +6,17 @@
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/forms/FormParts.h"
+#include "app/main/BackupPictures.h"
 #include "engine/dataset/ZDBDatabase.h"
 #include "engine/dataset/ZDBTable.h"
 #include "engine/foundation/ZDBException.h"
 #include "engine/storage/cursor/ZDBLocalSession.h"
 #include "platform/db/DataSet.h"
 #include "platform/os/File.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Numbers.h"
+#include "schema/ImagesFields.h"
 #include "schema/SchemaCheck.h"
 #include "schema/SystemFields.h"
 
@@ -46,7 +49,7 @@ void CentreOnForm(TForm* form, TLabel* label) {
 
 // ---- Reading a backup
 
-TBackupFileInfo ReadBackupFile(const std::string& path) {
+TBackupFileInfo ReadBackupFile(const std::string& path, bool withPictures) {
   TBackupFileInfo info;
   if (!os::FileExists(path)) {
     info.Problem = "The backup file does not exist.";
@@ -86,6 +89,17 @@ TBackupFileInfo ReadBackupFile(const std::string& path) {
       info.Description = rowfields::Text(*system, schema::system::BackupDescription);
     }
     system->Close();
+    if (withPictures && info.Problem.empty()) {
+      std::unique_ptr<zdb::TZDBTable> pictures(
+          NewTableCursor(nullptr, "ImagesBKP", schema::kImagesTable,
+                         {schema::images::InPictureFolder, schema::images::FolderFileName}));
+      pictures->SetDatabaseName(kBackupDatabase);
+      pictures->SetReadOnly(true);
+      pictures->SetExclusive(true);
+      pictures->Open();
+      info.Pictures = PicturesNamed(*pictures);
+      pictures->Close();
+    }
     database.SetConnected(false);
   } catch (const std::exception&) {
     info.Problem = "The backup file is damaged or cannot be read.";
@@ -216,6 +230,39 @@ void TfrmConfirmRestore::ShowForBackup() {
     if (info.Problem.empty()) edtBackupDesc->SetText(info.Description.substr(0, 56));
   }
   SetActiveControl(edtBackupDesc);
+}
+
+// ---- TfrmMissingPictures
+
+TfrmMissingPictures::TfrmMissingPictures(TComponent* owner) : TForm(owner) {
+  SetCaption("Pictures Not Restored");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientWidth(500);
+  SetClientHeight(300);
+  imgWarning = parts::Icon(this, this, mtWarning, 12, 12);
+  lblCount = Line(this, this, "", 64, 14, true);
+  lstPictures = parts::Put<TListBox>(this, this, 64, 38, 424, 160);
+  lstPictures->SetName("lstPictures");
+  lblFolder = Line(this, this, "They belong in the picture folder:", 64, 208);
+  lblWhere = Line(this, this, "", 64, 226);
+  cmdOkay = parts::Button(this, this, bkOK, "O&K", 213, 262);
+  cmdOkay->SetModalResult(mrOk);
+  cmdOkay->SetDefault(true);
+  cmdOkay->SetCancel(true);
+  OnShow = [this](TObject*) { SetActiveControl(cmdOkay); };
+}
+
+void TfrmMissingPictures::ShowPictures(const std::vector<std::string>& names,
+                                       const std::string& folder) {
+  const size_t n = names.size();
+  lblCount->SetCaption("The restored database names " + std::to_string(n) +
+                       (n == 1 ? " picture that is" : " pictures that are") +
+                       " not in the picture folder:");
+  lstPictures->Clear();
+  for (const std::string& name : names) lstPictures->Items()->Add(name);
+  const AnsiString where = rtl::Utf8ToCp1252(folder);
+  lblWhere->SetCaption(where.size() >= 76 ? ShortenPathForDisplay(where, 68, "...") : where);
 }
 
 // ---- TfrmRestoreWarning

@@ -1,4 +1,5 @@
 // The dialogs of the backup and the restore: the restore warning, the
+// list of the pictures a restored database misses, the
 // confirmation of a restore (which reads the chosen backup's own System
 // row, never the live file's) and, in its second mode, the description of
 // a backup; and the reading of a backup file's first System row through a
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Buttons.h"
@@ -28,11 +30,14 @@ struct TBackupFileInfo {
   AnsiString Problem;
   rtl::TDateTime MadeAt = 0;  // SC1060
   AnsiString Description;     // SC1070
+  // With `withPictures`: the names of the picture folder its rows hold
+  // (PicturesNamed).
+  std::vector<std::string> Pictures;
 };
 
 // `path` as the file system names it (UTF-8). Opens it exclusively and
 // read-only, never asks a question and never writes it.
-TBackupFileInfo ReadBackupFile(const std::string& path);
+TBackupFileInfo ReadBackupFile(const std::string& path, bool withPictures = false);
 
 // The first three characters of `path`, `separator`, and its last
 // `tailLength` characters.
@@ -68,6 +73,24 @@ class TfrmConfirmRestore : public ui::TForm {
   void FormShow();
   void ShowForRestore();
   void ShowForBackup();
+};
+
+// After a restore: the pictures the restored database names that are not
+// in the picture folder (an older backup carries none), counted and
+// listed, with the folder they belong in. Modal; OK closes it.
+class TfrmMissingPictures : public ui::TForm {
+ public:
+  explicit TfrmMissingPictures(ui::TComponent* owner);
+
+  // `names` as stored; `folder` as the file system names it.
+  void ShowPictures(const std::vector<std::string>& names, const std::string& folder);
+
+  ui::TImage* imgWarning;
+  ui::TLabel* lblCount;
+  ui::TListBox* lstPictures;
+  ui::TLabel* lblFolder;
+  ui::TLabel* lblWhere;
+  ui::TBitBtn* cmdOkay;
 };
 
 class TfrmRestoreWarning : public ui::TForm {

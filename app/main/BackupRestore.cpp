@@ -8,11 +8,21 @@
 // file read-only through the engine (ReadBackupFile): a damaged or foreign
 // file changes nothing. The names the user chose keep their case.
 //
+// The pictures of the picture folder go with the database (BackupPictures.h):
+// a backup writes them into NAME.images before its database file, a
+// restore puts them in place before the database file, and takes them
+// back with it when the restored file fails. A backup is never kept in the
+// data folder it protects, nor does its folder dialog start there.
+//
 // The backup fields SC1060, SC1070 and SC1080 live on the first System
 // row (the control row), which the restore confirmation of a backup file
 // reads too; SC0260 on the bookset's row.
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/DateTexts.h"
@@ -22,6 +32,7 @@
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/Splash.h"
 #include "app/main/BackupDialogs.h"
+#include "app/main/BackupPictures.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
 #include "app/main/MainForm.h"
@@ -37,6 +48,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Dialogs.h"
 #include "schema/DataFolder.h"
+#include "schema/ImagesFields.h"
 #include "schema/SystemFields.h"
 
 namespace app {
@@ -45,6 +57,7 @@ using namespace ui;
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace system = schema::system;
 
 constexpr const char* kBackupFilter = "Tallyo Data Objects|*.dbo|All Files (*.*)|*.*";
@@ -96,6 +109,12 @@ AnsiString WithWindowStateExtension(AnsiString path) {
   return path;
 }
 
+class TCursorShape {
+ public:
+  static void Busy() { Screen->SetCursor(crHourGlass); }
+  static void Normal() { Screen->SetCursor(NormalCursor); }
+};
+
 // The first System row (the file's control row), positioned.
 zdb::TZDBTable& FirstSystemRow() {
   zdb::TZDBTable& system = *DataMod->System;
@@ -104,10 +123,37 @@ zdb::TZDBTable& FirstSystemRow() {
   return system;
 }
 
-AnsiString InitialFolder() {
-  const AnsiString folder = rowfields::Text(FirstSystemRow(), system::BackupFolder);
-  if (folder.empty()) return {};
-  return os::FileExists(OnDisk(folder)) ? folder : AnsiString();
+// Where the backup's folder dialog starts: the last backup's folder while
+// it is there outside the data folder, else the home folder (the data
+// folder's parent when the home lies in the data folder).
+AnsiString BackupStartFolder() {
+  const AnsiString last = rowfields::Text(FirstSystemRow(), system::BackupFolder);
+  if (!last.empty() && os::FileExists(OnDisk(last)) && !os::PathInside(StartFolder, OnDisk(last)))
+    return last;
+  std::string home = os::HomeFolder();
+  if (home.empty() || os::PathInside(StartFolder, home)) {
+    std::error_code ignored;
+    home = fs::weakly_canonical(StartFolder, ignored).parent_path().string();
+  }
+  return rtl::Utf8ToCp1252(home);
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ignored;
+  return fs::is_directory(fs::symlink_status(path, ignored));
+}
+
+// The pictures the restored database names that are not in the picture
+// folder, counted and listed for the user.
+void ShowMissingPictures(TComponent* owner) {
+  TDataMod::OpenOnFirstUse(*DataMod->Images, schema::images::PrimaryIndex);
+  const std::vector<std::string> missing =
+      MissingPictures(PicturesNamed(*DataMod->Images), PictureFolder);
+  if (missing.empty()) return;
+  std::unique_ptr<TfrmMissingPictures> box(Create<TfrmMissingPictures>(owner));
+  box->ShowPictures(missing, PictureFolder);
+  TCursorShape::Normal();
+  box->ShowModal();
 }
 
 // Writes the three backup fields of the first System row.
@@ -142,12 +188,6 @@ bool AskBackupDescription(TComponent* owner, bool exists, const AnsiString& path
   return ok;
 }
 
-class TCursorShape {
- public:
-  static void Busy() { Screen->SetCursor(crHourGlass); }
-  static void Normal() { Screen->SetCursor(NormalCursor); }
-};
-
 }  // namespace
 
 // ---- Backup
@@ -167,7 +207,7 @@ void TMainForm::BackupZDBClick() {
   dialog.Title = "Select Backup Folder";
   dialog.Filter = kBackupFilter;
   dialog.FilterIndex = 1;
-  dialog.InitialDir = InitialFolder();
+  dialog.InitialDir = BackupStartFolder();
   dialog.FileName = std::string(schema::kDatabaseFileName);
   TCursorShape::Normal();
   if (!dialog.Execute()) {
@@ -189,6 +229,12 @@ void TMainForm::BackupZDBClick() {
   const std::string companionTarget = OnDisk(companion);
   if (os::SameFile(target, LiveDatabase()) || os::SameFile(companionTarget, LiveWindowState())) {
     Warn("A backup cannot be written over the database in use.", "Backup did NOT run.");
+    return;
+  }
+  // A backup in the data folder goes with it when the disk or the folder
+  // is lost.
+  if (os::PathInside(StartFolder, target)) {
+    Warn("A backup cannot be kept in the data folder it protects.", "Backup did NOT run.");
     return;
   }
   const bool exists = os::FileExists(target);
@@ -214,6 +260,8 @@ void TMainForm::BackupZDBClick() {
     zdb::TZDBOnExit back([atShutdown] { WindowsClosing = atShutdown; });
     SaveActiveForms();
   }
+  TDataMod::OpenOnFirstUse(*DataMod->Images, schema::images::PrimaryIndex);
+  const std::vector<std::string> pictures = PicturesNamed(*DataMod->Images);
   DataMod->CloseTables();
   // From here on the tables are closed: every way out opens them again.
   bool reopened = false;
@@ -247,7 +295,19 @@ void TMainForm::BackupZDBClick() {
   bool failed = false;
   if (copy) {
     int error = 0;
-    if (!os::CopyFileOver(LiveDatabase(), target, &error)) {
+    // The pictures are written beside their folder first and take its
+    // place after the database file: a failure on the way leaves the old
+    // backup as it was.
+    const std::string pictureTarget = BackupPictureFolder(target);
+    const std::string pictureWork = pictureTarget + ".part";
+    const bool copied = (!fs::exists(fs::symlink_status(pictureTarget)) ||
+                         IsFolder(pictureTarget) || (error = ENOTDIR, false)) &&
+                        StagePictures(pictures, PictureFolder, pictureWork, &error) &&
+                        os::CopyFileOver(LiveDatabase(), target, &error) &&
+                        os::ReplaceFolder(pictureWork, pictureTarget, &error);
+    if (!copied) {
+      std::error_code ignored;
+      fs::remove_all(pictureWork, ignored);
       failed = true;
       TCursorShape::Normal();
       MessageBox("ERROR! BACKUP HAS FAILED!!!\n\n" + Reason(error), "Tallyo",
@@ -340,6 +400,9 @@ void TMainForm::RestoreZDBClick() {
   }
   const AnsiString companion = WithWindowStateExtension(path);
   const std::string companionSource = OnDisk(companion);
+  // A backup older than its pictures' folder brings none back.
+  const std::string pictureSource = BackupPictureFolder(source);
+  const bool withPictures = IsFolder(pictureSource);
 
   // The chosen file must be a database of this program that opens.
   if (Settings.BackupDescriptionsOn) {
@@ -378,6 +441,8 @@ void TMainForm::RestoreZDBClick() {
   }
 
   TCursorShape::Busy();
+  const std::vector<std::string> backupPictures =
+      withPictures ? ReadBackupFile(source, true).Pictures : std::vector<std::string>();
   {
     WindowsClosing = true;
     zdb::TZDBOnExit back([] { WindowsClosing = false; });
@@ -387,10 +452,19 @@ void TMainForm::RestoreZDBClick() {
 
   // Each copy is whole or not made: a failed step leaves its target as it
   // was, so nothing needs putting back but what an earlier step replaced.
+  // The backup's pictures are copied beside the picture folder before
+  // anything live changes, and moved in before the database file.
+  const std::string pictureWork = PictureWorkFolder(PictureFolder);
+  TPictureMoveIn picturesIn(pictureWork, PictureFolder);
+  zdb::TZDBOnExit dropWork([&] { picturesIn.Finish(); });
   bool failed = false;
   bool windowStateRestored = false;
   int error = 0;
-  if (!os::CopyFileOver(LiveDatabase(), DatabaseSafetyCopy(), &error)) {
+  if (withPictures && !StagePictures(backupPictures, pictureSource, pictureWork, &error)) {
+    failed = true;
+    TCursorShape::Normal();
+    Warn("ERROR: RESTORE OF THE BACKUP'S PICTURES HAS FAILED!", Reason(error));
+  } else if (!os::CopyFileOver(LiveDatabase(), DatabaseSafetyCopy(), &error)) {
     failed = true;
     TCursorShape::Normal();
     Warn("ERROR: RESTORE HAS FAILED [1]!!!", Reason(error));
@@ -398,8 +472,13 @@ void TMainForm::RestoreZDBClick() {
     failed = true;
     TCursorShape::Normal();
     Warn("ERROR: RESTORE HAS FAILED [2]!", Reason(error));
+  } else if (withPictures && !picturesIn.Run(&error)) {
+    failed = true;
+    TCursorShape::Normal();
+    Warn("ERROR: RESTORE OF THE BACKUP'S PICTURES HAS FAILED!", Reason(error));
   } else if (!os::CopyFileOver(source, LiveDatabase(), &error)) {
     failed = true;
+    picturesIn.PutBack();
     TCursorShape::Normal();
     Warn("ERROR: RESTORE OF BACKUP HAS FAILED [3]!", Reason(error));
     Warn("ERROR: RESTORE FAILED! Database rolled back to its original state.");
@@ -429,6 +508,7 @@ void TMainForm::RestoreZDBClick() {
     // back from its safety copy.
     if (failed) throw;
     DataMod->CloseTables();
+    picturesIn.PutBack();
     if (!os::CopyFileOver(DatabaseSafetyCopy(), LiveDatabase(), &error)) {
       ShowAbortBox("0168", "ROLLBACK OF DATABASE FILE HAS FAILED.", "");
       return;
@@ -438,6 +518,7 @@ void TMainForm::RestoreZDBClick() {
     Warn("The restored database could not be opened.",
          "Database rolled back to its original state.");
     DataMod->ReopenTables();
+    failed = true;
   }
   PostRowEdit(FirstSystemRow(), [] {
     rowfields::Field(*DataMod->System, system::LastOpened)->SetAsDateTime(rtl::Now());
@@ -445,6 +526,7 @@ void TMainForm::RestoreZDBClick() {
   LoadBooksetSettings();
   splash.reset();
   WindowsReloading = false;
+  if (!failed) ShowMissingPictures(this);
 
   if (FindBooksetRecord(CurrentBookset, "")) {
     const rtl::TDateTime next = rowfields::Date(*DataMod->System, system::NextRunDate);

@@ -6,23 +6,13 @@
 
 #include "app/datamodel/DataMod.h"
 #include "app/datamodel/RowFields.h"
+#include "platform/os/File.h"
 #include "platform/rtl/Cp1252.h"
 #include "schema/ImagesFields.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Whether `inner` is `outer` or lies below it (both canonical).
-bool Inside(const fs::path& outer, const fs::path& inner) {
-  auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-  // A trailing separator of the folder gives an empty last part.
-  return o == outer.end() || (std::next(o) == outer.end() && o->empty());
-}
-
-}  // namespace
 
 std::string ReportPicturePath(const std::string& pictureFolder, bool inPictureFolder,
                               std::string_view storedName) {
@@ -40,7 +30,7 @@ std::string ReportPicturePath(const std::string& pictureFolder, bool inPictureFo
     const fs::path folder = fs::weakly_canonical(fs::path(rtl::Cp1252ToUtf8(pictureFolder)), ec);
     if (ec) return {};
     file = fs::weakly_canonical(folder / given, ec);
-    if (ec || !Inside(folder, file)) return {};
+    if (ec || !os::PathInside(folder.string(), file.string())) return {};
   }
   if (ec || !fs::is_regular_file(file, ec)) return {};
   const std::string utf8 = file.string();

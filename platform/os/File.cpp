@@ -1,6 +1,7 @@
 #include "platform/os/File.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,9 +13,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <vector>
 
 namespace os {
@@ -690,6 +693,24 @@ bool SyncFolder(const std::string& folder, int* error) {
 std::string TempFolder() {
   const char* dir = std::getenv("TMPDIR");
   return (dir != nullptr && *dir != '\0') ? std::string(dir) : std::string("/tmp");
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  const passwd* account = getpwuid(getuid());
+  return account && account->pw_dir && account->pw_dir[0] == '/' ? account->pw_dir : std::string();
+}
+
+bool PathInside(const std::string& folder, const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path outer = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  const std::filesystem::path inner = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  // A trailing separator of the folder gives an empty last part.
+  return o == outer.end() || (std::next(o) == outer.end() && o->empty());
 }
 
 std::string SysErrorMessage(int error) {

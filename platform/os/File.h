@@ -206,6 +206,12 @@ std::string CreateUniqueFolder(const std::string& parent, const std::string& pre
 bool SyncFolder(const std::string& folder, int* error = nullptr);
 // The folder for temporary files: $TMPDIR, else /tmp.
 std::string TempFolder();
+// The user's home folder: $HOME when it is an absolute path, else the
+// account's; empty when neither is known.
+std::string HomeFolder();
+// `path` is `folder` or lies below it, both with their links resolved (a
+// part that does not exist yet taken as written).
+bool PathInside(const std::string& folder, const std::string& path);
 // The system's text for an error number.
 std::string SysErrorMessage(int error);
 // Errors that show a handle or its connection is broken rather than a

@@ -1,11 +1,14 @@
 #include "platform/os/FileCopy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/os/File.h"
@@ -107,6 +110,39 @@ bool CopyFileOver(const std::string& from, const std::string& to, int* error) {
 
 bool CopyFileAsNew(const std::string& from, const std::string& to, int* error) {
   return Copy(from, to, false, error);
+}
+
+bool ReplaceFolder(const std::string& work, const std::string& target, int* error) {
+  if (error) *error = 0;
+  struct stat st {};
+  int e = 0;
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno != ENOENT) return Failed(error, errno);
+    if (!RenameNoReplace(work, target, &e)) return Failed(error, e);
+  } else if (!S_ISDIR(st.st_mode)) {
+    return Failed(error, ENOTDIR);
+  } else if (renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    e = errno;
+    if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return Failed(error, e);
+    // A file system without the exchange: the old folder steps aside for
+    // the moment of the rename.
+    const std::string aside = target + ".old";
+    std::error_code ignored;
+    std::filesystem::remove_all(aside, ignored);
+    if (std::rename(target.c_str(), aside.c_str()) != 0) return Failed(error, errno);
+    if (std::rename(work.c_str(), target.c_str()) != 0) {
+      e = errno;
+      std::rename(aside.c_str(), target.c_str());
+      return Failed(error, e);
+    }
+    std::rename(aside.c_str(), work.c_str());
+  }
+  // `work` holds the old folder now, if there was one; what of it cannot
+  // be removed the next folder written there removes.
+  std::error_code ignored;
+  std::filesystem::remove_all(work, ignored);
+  if (!SyncFolder(FolderOf(target), &e)) return Failed(error, e);
+  return true;
 }
 
 }  // namespace os

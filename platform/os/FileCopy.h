@@ -13,6 +13,11 @@
 //
 // Both refuse a copy onto its own source (EINVAL), whatever names the two
 // paths use for it.
+//
+// ReplaceFolder gives a folder written beside its target (`work`, in the
+// target's parent) the target's name: an existing folder changes places
+// with it in one step and is then removed, so that the target names the
+// old folder or the whole new one, never a mixture; the parent is synced.
 #pragma once
 
 #include <string>
@@ -24,5 +29,9 @@ bool SameFile(const std::string& a, const std::string& b);
 
 bool CopyFileOver(const std::string& from, const std::string& to, int* error = nullptr);
 bool CopyFileAsNew(const std::string& from, const std::string& to, int* error = nullptr);
+
+// A file (not a folder) named `target` is left alone (ENOTDIR); on a
+// failure `work` keeps its files and `target` is as it was.
+bool ReplaceFolder(const std::string& work, const std::string& target, int* error = nullptr);
 
 }  // namespace os

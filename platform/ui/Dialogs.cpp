@@ -238,8 +238,8 @@ bool TOpenDialog::Execute() {
   if (detail::TestMode()) {
     std::string name = FileName;
     bool ok = detail::ScriptFileDialog(
-        Saving() ? detail::FileDialogKind::Save : detail::FileDialogKind::Open, Title, name,
-        mustExist);
+        Saving() ? detail::FileDialogKind::Save : detail::FileDialogKind::Open, Title, InitialDir,
+        name, mustExist);
     if (ok) FileName = name;
     return ok;
   }

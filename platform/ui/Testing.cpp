@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "platform/rtl/Cp1252.h"
@@ -30,6 +31,7 @@ struct ModalScript::Expectation {
   bool save = false;
   bool anyFileKind = false;
   std::string path;
+  std::optional<std::string> startsIn;
   bool ok = false;
 };
 
@@ -152,6 +154,16 @@ ModalScript& ModalScript::OpenFile(std::string path) {
 ModalScript& ModalScript::SaveFile(std::string path) {
   Expectation e(Expectation::Kind::File, "save dialog choosing \"" + path + "\"");
   e.path = std::move(path);
+  e.save = true;
+  Add(std::move(e));
+  return *this;
+}
+
+ModalScript& ModalScript::SaveFileFrom(std::string startsIn, std::string path) {
+  Expectation e(Expectation::Kind::File,
+                "save dialog starting in \"" + startsIn + "\", choosing \"" + path + "\"");
+  e.path = std::move(path);
+  e.startsIn = std::move(startsIn);
   e.save = true;
   Add(std::move(e));
   return *this;
@@ -514,8 +526,8 @@ TModalResult ScriptMessage(const MessageRequest& request) {
   return answer;
 }
 
-bool ScriptFileDialog(FileDialogKind kind, const std::string& title, std::string& fileName,
-                      bool mustExist) {
+bool ScriptFileDialog(FileDialogKind kind, const std::string& title, const std::string& initialDir,
+                      std::string& fileName, bool mustExist) {
   bool save = kind == FileDialogKind::Save;
   std::string what = std::string(save ? "save" : "open") + " dialog \"" + title + "\"";
   ModalScript::Expectation* e = Next(Kind::File, what);
@@ -524,6 +536,10 @@ bool ScriptFileDialog(FileDialogKind kind, const std::string& title, std::string
   Pop();
   if (!copy.anyFileKind && copy.save != save) {
     Fail("Unexpected " + what + "; expected " + copy.describe);
+    return false;
+  }
+  if (copy.startsIn && *copy.startsIn != initialDir) {
+    Fail("The " + what + " starts in \"" + initialDir + "\"; expected " + copy.describe);
     return false;
   }
   if (copy.cancel) return false;

@@ -86,6 +86,8 @@ class ModalScript {
   // The next modal is an open or save dialog; the user picks `path`.
   ModalScript& OpenFile(std::string path);
   ModalScript& SaveFile(std::string path);
+  // The same, the dialog starting in the folder `startsIn`.
+  ModalScript& SaveFileFrom(std::string startsIn, std::string path);
   // The next modal is a file dialog the user cancels.
   ModalScript& CancelFile();
   ModalScript& PrinterSetup(bool ok);

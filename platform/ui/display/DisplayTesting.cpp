@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -737,6 +738,11 @@ std::string ModalText() {
   if (auto* box = qobject_cast<QMessageBox*>(w)) return detail::FromQ(box->text());
   TForm* form = FormOf(w);
   return form ? detail::LabelTexts(form) : "";
+}
+
+std::string ModalFileDialogFolder() {
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  return dialog ? dialog->directory().absolutePath().toStdString() : std::string();
 }
 
 TRect ModalButtonRect(const std::string& caption) {

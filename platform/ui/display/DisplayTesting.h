@@ -229,6 +229,9 @@ bool WaitForModal(TUser& user, const std::string& caption);
 bool GetsKeyboard(TUser& user, TForm* form, std::chrono::milliseconds timeout = kWait);
 // The texts of the modal window's labels, joined by " / ".
 std::string ModalText();
+// The folder the modal file dialog shows (as the file system names it),
+// "" when the modal window is no file dialog.
+std::string ModalFileDialogFolder();
 // Where the modal window's button with this caption ('&' left out) is on
 // the screen; empty for none.
 TRect ModalButtonRect(const std::string& caption);

@@ -39,9 +39,10 @@ struct MessageRequest {
 TModalResult ScriptMessage(const MessageRequest& request);
 
 enum class FileDialogKind { Open, Save };
-// True with a file name chosen, false when cancelled.
-bool ScriptFileDialog(FileDialogKind kind, const std::string& title, std::string& fileName,
-                      bool mustExist);
+// True with a file name chosen, false when cancelled. `initialDir` is the
+// folder the dialog starts in.
+bool ScriptFileDialog(FileDialogKind kind, const std::string& title, const std::string& initialDir,
+                      std::string& fileName, bool mustExist);
 bool ScriptPrinterSetup();
 
 void RecordBeep(unsigned type);

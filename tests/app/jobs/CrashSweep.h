@@ -82,8 +82,8 @@ struct TSweepOptions {
   FieldFilter Ignore = {};
   // Looks at the file the uninterrupted run left.
   std::function<void(const TableDump&)> CheckEnd = {};
-  // ByCheck: looks at each restarted file; the floor: the work's commits
-  // (each a different file left by the ends).
+  // Looks at each restarted file (with every judge); ByCheck's floor: the
+  // work's commits (each a different file left by the ends).
   std::function<void(const TableDump&)> CheckEach = {};
   size_t Commits = 0;
 };
@@ -174,11 +174,10 @@ class CrashSweep : public ::testing::Test {
       const verifier::VerifyRunResult verified = Verify();
       EXPECT_TRUE(verified.Passed) << Joined(verified.Lines);
       const TableDump now = StableDump(work_, options.Ignore);
-      if (options.Judge == TSweepJudge::ByCheck) {
-        if (options.CheckEach) options.CheckEach(now);
-      } else if (!perUnit) {
+      if (options.CheckEach) options.CheckEach(now);
+      if (options.Judge == TSweepJudge::AsUninterrupted) {
         EXPECT_EQ(Differences(allowed.back(), now), "");
-      } else {
+      } else if (perUnit) {
         size_t state = reached;
         while (state < allowed.size() && allowed[state] != now) ++state;
         if (state == allowed.size()) {

@@ -1,26 +1,39 @@
-// Covers: app/main/BackupDialogs.
+// Covers: app/main/BackupDialogs, app/main/BackupPictures.
 // The backup and the restore in the running program, in a temporary
 // folder: a backup's two files and the fields it records (the chosen
 // name's case kept); each refusal of either, which writes nothing; a
 // failing copy at each step with its message and what is left in place; a
 // damaged or foreign file chosen for a restore, which changes nothing; and
 // a restore that brings back the backed-up file, keeping the one before it
-// as its safety copy.
+// as its safety copy. The pictures of the picture folder that the database
+// names go with a backup into NAME.images and come back at a restore; a
+// full disk on the way leaves the old backup and the live files whole; a
+// restore of a backup without them lists the pictures that are missing.
+// A backup is never kept in the data folder, and its folder dialog starts
+// in the last backup's folder or the home folder, never in the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/main/BackupDialogs.h"
+#include "app/main/BackupPictures.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
+#include "platform/os/File.h"
 #include "platform/rtl/DateTime.h"
+#include "schema/ImagesFields.h"
+#include "schema/SystemFields.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/main/ProgramFixture.h"
 #include "tests/common/Screenshots.h"
 #include "tests/engine/storage/FileTestSupport.h"
+#include "tests/verifier/VerifierFixture.h"
 
 namespace apptest {
 namespace {
@@ -34,14 +47,54 @@ using ui::testing::ModalScript;
 
 constexpr const char* kBooksetTitle = "SC0040";
 
+// A picture row of the lamp: in the picture folder under `name`, or
+// elsewhere by full path.
+schema::Row PictureRow(int32_t number, const std::string& name, bool inFolder) {
+  return verifier::test::Make("Images", {{"IM0010", 0},
+                                         {"IM0020", 0},
+                                         {"IM0030", "0"},
+                                         {"IM0045", "LAMP"},
+                                         {"IM0050", number},
+                                         {"IM0080", inFolder},
+                                         {"IM0085", "/home/ann/Photos/" + name},
+                                         {"IM0160", inFolder ? name : std::string()}});
+}
+
 class BackupRestoreTest : public ProgramTest {
  protected:
   void SetUp() override {
-    Build();
+    // Two pictures in the picture folder, one named twice; one elsewhere;
+    // and a stored name that would climb out of the folder.
+    Build({}, {PictureRow(0, "lamp.jpg", true), PictureRow(1, "lamp-side.jpg", true),
+               PictureRow(2, "lamp.jpg", true), PictureRow(3, "receipt.jpg", false),
+               PictureRow(4, "../secret.jpg", true)});
     WriteStateFile("window state of the live file");
+    fs::create_directories(pictures_);
+    WriteBytes(pictures_ + "/lamp.jpg", "the lamp");
+    WriteBytes(pictures_ + "/lamp-side.jpg", "the lamp from the side");
+    WriteBytes(pictures_ + "/not-named.jpg", "a file no row names");
+    WriteBytes(data_ + "/secret.jpg", "not a picture");
     ASSERT_TRUE(StartAndShow());
     app::Settings.BackupDescriptionsOn = false;
     fs::create_directories(backups_);
+  }
+
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(bytes.c_str(), f);
+    std::fclose(f);
+  }
+  // The files of a folder and their bytes, "name=bytes;" in name order.
+  std::string Files(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ignored))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string files;
+    for (const std::string& name : names) files += name + "=" + ReadFile(folder + "/" + name) + ";";
+    return files;
   }
 
   std::string LiveFile() const { return data_ + "/dbolibrary1/zddata001.dbo"; }
@@ -102,6 +155,7 @@ class BackupRestoreTest : public ProgramTest {
   }
 
   std::string backups_ = folder_.File("Backups");
+  std::string pictures_ = data_ + "/Images";
 };
 
 TEST_F(BackupRestoreTest, ABackupCopiesBothFilesAndRecordsItself) {
@@ -191,6 +245,18 @@ TEST_F(BackupRestoreTest, ARefusedBackupWritesNothing) {
          ExpectMsgBox(s, "A backup cannot be written over the database in use.",
                       "Backup did NOT run.", Ok);
        }},
+      {"the data folder",
+       [this](ModalScript& s) {
+         s.SaveFile(data_ + "/set.dbo");
+         ExpectMsgBox(s, "A backup cannot be kept in the data folder it protects.",
+                      "Backup did NOT run.", Ok);
+       }},
+      {"the picture folder, in the data folder",
+       [this](ModalScript& s) {
+         s.SaveFile(pictures_ + "/set.dbo");
+         ExpectMsgBox(s, "A backup cannot be kept in the data folder it protects.",
+                      "Backup did NOT run.", Ok);
+       }},
       {"an existing backup not replaced",
        [existing](ModalScript& s) {
          s.SaveFile(existing);
@@ -222,6 +288,8 @@ TEST_F(BackupRestoreTest, ARefusedBackupWritesNothing) {
     EXPECT_EQ(ReadFile(existing), "an older backup");
     EXPECT_FALSE(fs::exists(backups_ + "/new.dbo"));
     EXPECT_FALSE(fs::exists(backups_ + "/set.zip"));
+    EXPECT_FALSE(fs::exists(data_ + "/set.dbo"));
+    EXPECT_FALSE(fs::exists(pictures_ + "/set.dbo"));
     EXPECT_TRUE(TablesOpen());
   }
   app::ItemEditorOpen = false;
@@ -440,6 +508,179 @@ TEST_F(BackupRestoreTest, AFailedCopyAtEachStepSaysWhichAndLeavesAWholeDatabase)
     EXPECT_EQ(Title(), c.restored ? "Household Inventory" : "Live");
     EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
   }
+}
+
+TEST_F(BackupRestoreTest, TheBackupCarriesThePicturesItsDatabaseNamesAndTheRestoreBringsThemBack) {
+  const std::string backup = backups_ + "/set.dbo";
+  BackUp(backup);
+  // The two the rows name in the picture folder, and nothing else.
+  const std::string named = "lamp-side.jpg=the lamp from the side;lamp.jpg=the lamp;";
+  EXPECT_EQ(Files(backups_ + "/set.images"), named);
+  EXPECT_FALSE(fs::exists(backups_ + "/set.images.part"));
+
+  // The live pictures changed since: one lost, one replaced, one added.
+  fs::remove(pictures_ + "/lamp.jpg");
+  WriteBytes(pictures_ + "/lamp-side.jpg", "another side");
+  WriteBytes(pictures_ + "/new.jpg", "a new picture");
+  ModalScript script;
+  ToTheFileDialog(script, backup);
+  AnswerRestoreQuestion(script, Yes);
+  ExpectMsgBox(script, "Backup restored successfully.", "", Ok);  // and no list of missing ones
+  Main()->RestoreZDBClick();
+  script.Verify();
+  EXPECT_EQ(Files(pictures_), named + "new.jpg=a new picture;not-named.jpg=a file no row names;");
+  // The picture it replaced is kept beside, as the database's safety copy.
+  EXPECT_EQ(Files(data_ + "/Images.bak"), "lamp-side.jpg=another side;");
+  EXPECT_FALSE(fs::exists(data_ + "/Images.part"));
+  EXPECT_TRUE(TablesOpen());
+
+  // A picture the database no longer names leaves the backup made again.
+  zdb::TZDBTable& images = *app::DataMod->Images;
+  images.SetIndexName(schema::images::PrimaryIndex);
+  ASSERT_TRUE(images.LocateKey({0, 0, "0", 0, 0, "LAMP", 1}));
+  images.Delete();
+  script.SaveFile(backup);
+  ExpectMsgBox(script, "Backup already exists. Do you want to replace it?", "", Yes);
+  ExpectMsgBox(script, "Backup completed successfully.", "", Ok);
+  Main()->BackupZDBClick();
+  script.Verify();
+  EXPECT_EQ(Files(backups_ + "/set.images"), "lamp.jpg=the lamp;");
+}
+
+// The disk full before anything is copied: the window-state file the
+// backup and the restore save first says so, and the pictures, written
+// first of what they copy, fail next.
+TEST_F(BackupRestoreTest, AFullDiskDuringThePicturesLeavesTheOldBackupAndTheLiveFilesWhole) {
+  const std::string backup = backups_ + "/set.dbo";
+  BackUp(backup);
+  const std::string oldBackup = ReadFile(backup);
+  const std::string oldPictures = Files(backups_ + "/set.images");
+  const double firstAt = Live("SC1060", 0)->AsDateTime();
+  SetTitle("After the backup");
+  WriteBytes(pictures_ + "/lamp.jpg", "the lamp, retaken");
+  const std::string livePictures = Files(pictures_);
+  clock_.SetNow(rtl::Now() + 1.0);
+  {
+    SCOPED_TRACE("the backup");
+    ModalScript script;
+    script.SaveFile(backup);
+    ExpectMsgBox(script, "Backup already exists. Do you want to replace it?", "", Yes);
+    script.Message("error on writing to wsxqctrl.dfx", ui::mrOk);
+    script.Message("ERROR! BACKUP HAS FAILED!!!\n\nNo space left on device.", ui::mrOk);
+    os::TFileFaults::FillDisk(0);
+    Main()->BackupZDBClick();
+    os::TFileFaults::Reset();
+    script.Verify();
+    EXPECT_TRUE(ReadFile(backup) == oldBackup) << "the old backup's database changed";
+    EXPECT_EQ(Files(backups_ + "/set.images"), oldPictures);
+    EXPECT_FALSE(fs::exists(backups_ + "/set.images.part"));
+    EXPECT_DOUBLE_EQ(Live("SC1060", 0)->AsDateTime(), firstAt);
+  }
+  {
+    SCOPED_TRACE("the restore");
+    ModalScript script;
+    ToTheFileDialog(script, backup);
+    AnswerRestoreQuestion(script, Yes);
+    script.Message("error on writing to wsxqctrl.dfx", ui::mrOk);
+    ExpectMsgBox(script, "ERROR: RESTORE OF THE BACKUP'S PICTURES HAS FAILED!",
+                 "No space left on device.", Ok);
+    ExpectMsgBox(script, "Backup was NOT restored.", "", Ok);
+    os::TFileFaults::FillDisk(0);
+    Main()->RestoreZDBClick();
+    os::TFileFaults::Reset();
+    script.Verify();
+    EXPECT_EQ(Title(), "After the backup");
+    EXPECT_EQ(Files(pictures_), livePictures);
+    EXPECT_FALSE(fs::exists(data_ + "/Images.part"));
+  }
+  EXPECT_TRUE(TablesOpen());
+  EXPECT_NE(Main()->FindChild("Item Books"), nullptr);
+}
+
+TEST_F(BackupRestoreTest, ARestoreOfABackupWithoutItsPicturesListsThePicturesMissing) {
+  const std::string backup = backups_ + "/old.dbo";
+  BackUp(backup);
+  // As a backup made before backups kept the pictures, on a new disk.
+  fs::remove_all(backups_ + "/old.images");
+  fs::remove_all(pictures_);
+  ModalScript script;
+  ToTheFileDialog(script, backup);
+  AnswerRestoreQuestion(script, Yes);
+  ExpectMsgBox(script, "Backup restored successfully.", "", Ok);
+  script.Form<app::TfrmMissingPictures>([this](app::TfrmMissingPictures& box) {
+    EXPECT_EQ(box.lblCount->Caption(),
+              "The restored database names 2 pictures that are not in the picture folder:");
+    std::string listed;
+    for (int i = 0; i < box.lstPictures->Items()->Count(); ++i)
+      listed += (*box.lstPictures->Items())[i] + ";";
+    EXPECT_EQ(listed, "lamp-side.jpg;lamp.jpg;");
+    EXPECT_EQ(box.lblWhere->Caption(), app::PictureFolder);
+    EXPECT_EQ(box.ActiveControl(), box.cmdOkay);
+    tallyo::test::Screenshot(&box, "restore_missing_pictures");
+    return ui::mrOk;
+  });
+  Main()->RestoreZDBClick();
+  script.Verify();
+  EXPECT_TRUE(TablesOpen());
+  // One found again: the list names the other alone.
+  fs::create_directories(pictures_);
+  WriteBytes(pictures_ + "/lamp.jpg", "the lamp");
+  ToTheFileDialog(script, backup);
+  AnswerRestoreQuestion(script, Yes);
+  ExpectMsgBox(script, "Backup restored successfully.", "", Ok);
+  script.Form<app::TfrmMissingPictures>([](app::TfrmMissingPictures& box) {
+    EXPECT_EQ(box.lblCount->Caption(),
+              "The restored database names 1 picture that is not in the picture folder:");
+    EXPECT_EQ(box.lstPictures->Items()->Count(), 1);
+    return ui::mrOk;
+  });
+  Main()->RestoreZDBClick();
+  script.Verify();
+}
+
+TEST_F(BackupRestoreTest, TheFolderDialogStartsInTheLastBackupsFolderElseTheHomeNeverTheData) {
+  const std::string home = folder_.File("home");
+  fs::create_directories(home);
+  const char* before = std::getenv("HOME");
+  const std::string saved = before ? before : "";
+  setenv("HOME", home.c_str(), 1);
+  auto setLast = [](const std::string& folder) {
+    app::DataMod->System->SetIndexName(schema::system::PrimaryIndex);
+    app::DataMod->System->First();
+    app::DataMod->System->Edit();
+    app::DataMod->System->FieldByName("SC1080")->SetAsString(folder);
+    app::DataMod->System->Post();
+  };
+  struct Case {
+    const char* what;
+    std::string last;      // SC1080 before
+    std::string home;      // $HOME
+    std::string startsIn;  // where the dialog starts
+  };
+  const std::string gone = folder_.File("gone");
+  const std::string parent = fs::weakly_canonical(data_).parent_path().string();
+  const Case cases[] = {
+      {"no backup yet", "", home, home},
+      {"the last backup's folder", backups_, home, backups_},
+      {"the last backup's folder gone", gone, home, home},
+      {"the last folder in the data folder", data_ + "/Images", home, home},
+      {"the home in the data folder", "", data_, parent},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setLast(c.last);
+    setenv("HOME", c.home.c_str(), 1);
+    ModalScript script;
+    script.SaveFileFrom(c.startsIn, backups_ + "/set" + std::to_string(++n) + ".dbo");
+    ExpectMsgBox(script, "Backup completed successfully.", "", Ok);
+    Main()->BackupZDBClick();
+    script.Verify();
+  }
+  if (before)
+    setenv("HOME", saved.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 TEST_F(BackupRestoreTest, Screenshots) {

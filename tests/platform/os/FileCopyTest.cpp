@@ -1,7 +1,8 @@
 // Whole-file copies: byte-exact, never onto their own source, and a target
 // that is either as it was or the whole copy whatever fails on the way (a
 // full disk, a failing write or sync, a missing source, a work file that
-// cannot be made); a copy as new never replaces a file.
+// cannot be made); a copy as new never replaces a file; a folder written
+// beside its target takes the target's place whole.
 #include "platform/os/FileCopy.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,38 @@ TEST_F(FileCopyTest, ACopyAsNewNeverReplacesAFile) {
   const std::string fresh = folder_.File("fresh.jpg");
   ASSERT_TRUE(CopyFileAsNew(from_, fresh, &error));
   EXPECT_EQ(Read(fresh), "new picture");
+}
+
+TEST_F(FileCopyTest, AFolderWrittenBesideTakesTheTargetsPlaceWhole) {
+  namespace fs = std::filesystem;
+  const std::string work = folder_.File("set.images.part");
+  const std::string target = folder_.File("set.images");
+  auto makeWork = [&] {
+    fs::remove_all(work);
+    fs::create_directory(work);
+    Write(work + "/new.jpg", "new picture");
+  };
+  // None there yet, then an older folder with a file the new one lacks.
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "over an older folder" : "a first folder");
+    makeWork();
+    if (older) Write(target + "/old.jpg", "old picture");
+    int error = -1;
+    ASSERT_TRUE(ReplaceFolder(work, target, &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(Read(target + "/new.jpg"), "new picture");
+    EXPECT_FALSE(fs::exists(target + "/old.jpg"));
+    EXPECT_FALSE(fs::exists(work));
+  }
+  // A file of the target's name stays, and so does the work.
+  fs::remove_all(target);
+  Write(target, "not a folder");
+  makeWork();
+  int error = 0;
+  EXPECT_FALSE(ReplaceFolder(work, target, &error));
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_EQ(Read(target), "not a folder");
+  EXPECT_EQ(Read(work + "/new.jpg"), "new picture");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -688,6 +689,35 @@ TEST_F(FileTest, ALostHandleIsReopenedWithoutItsLocks) {
       b.Open(path_, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileDisposition::OpenExisting));
   EXPECT_TRUE(b.Lock(0, 1));
   EXPECT_FALSE(a.Lock(0, 1));
+}
+
+TEST_F(FileTest, APathIsInsideAFolderByItsResolvedParts) {
+  namespace fs = std::filesystem;
+  const std::string data = folder_.File("data");
+  fs::create_directories(data + "/Images");
+  fs::create_directories(folder_.File("data2"));
+  fs::create_directory_symlink(data + "/Images", folder_.File("pictures"));
+  fs::create_directory_symlink(folder_.File("data2"), data + "/away");
+  struct Case {
+    std::string path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {data, true},
+      {data + "/", true},
+      {data + "/Images/set.dbo", true},
+      {data + "/not/made/yet", true},
+      {folder_.File("pictures") + "/set.dbo", true},  // a link into it
+      {folder_.File("data2") + "/set.dbo", false},    // a name that only begins alike
+      {data + "/../data2", false},
+      {data + "/away/set.dbo", false},  // a link out of it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(PathInside(data, c.path), c.inside);
+    EXPECT_EQ(PathInside(data + "/", c.path), c.inside);
+  }
+  EXPECT_EQ(HomeFolder().front(), '/');
 }
 
 }  // namespace

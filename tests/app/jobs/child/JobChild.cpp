@@ -161,6 +161,30 @@ void RestoreBackup(const TWork& work) {
   if (script.Pending() != 0) throw std::runtime_error("the restore asked less than expected");
 }
 
+// The File menu's backup to FOLDER-backups/set.dbo as its user confirms it
+// (descriptions off), over the backup set kept in PRISTINE (a folder below
+// FOLDER), put in place afresh first. NTH ends the process at the nth file
+// write from the backup's start, after half of its bytes.
+void BackUpOverAnOlderSet(const TWork& work) {
+  const std::string target = work.Folder + "-backups";
+  std::filesystem::remove_all(target);
+  std::filesystem::copy(work.Folder + "/" + work.Args[0], target,
+                        std::filesystem::copy_options::recursive);
+  ui::testing::ModalScript script;
+  script.SaveFile(target + "/set.dbo");
+  auto first = [](app::TfrmMsgBoxDX& box) {
+    ui::testing::Click(box.BitBtn1);
+    return ui::mrNone;
+  };
+  script.Form<app::TfrmMsgBoxDX>(first);  // replace the backup that exists?
+  script.Form<app::TfrmMsgBoxDX>(first);  // completed successfully
+  app::Settings.BackupDescriptionsOn = false;
+  if (work.Nth > 0) os::TFileFaults::CrashAtWrite(static_cast<int>(work.Nth), 2048);
+  app::MainForm->BackupZDBClick();
+  os::TFileFaults::Reset();
+  if (script.Pending() != 0) throw std::runtime_error("the backup asked less than expected");
+}
+
 // The entry of that letter and name (any case), as its editor loaded it.
 app::TListEntry EntryNamed(app::TListType letter, const std::string& name) {
   if (!app::LocateListEntry(*app::DataMod->Lists, letter, 0, name))
@@ -233,6 +257,9 @@ const TWorkKind kWorkKinds[] = {
     // A clean start, then the restore of BACKUP (a path below FOLDER),
     // counted in file writes from its start (RestoreBackup).
     {"restore", "BACKUP", 1, false, RestoreBackup},
+    // A clean start, then the backup over the set kept in PRISTINE, counted
+    // in file writes from its start (BackUpOverAnOlderSet).
+    {"backup", "PRISTINE", 1, false, BackUpOverAnOlderSet},
     // A clean start, then the category editor's writes: NAME added, OLD
     // renamed NEW (its items and per-book copies follow), NAME deleted.
     {"add-category", "NAME", 1, false,
