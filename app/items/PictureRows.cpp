@@ -7,6 +7,7 @@
 #include "app/datamodel/RowFields.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/forms/MessageBoxes.h"
+#include "app/main/BackupPictures.h"
 #include "app/main/MainState.h"
 #include "platform/db/Errors.h"
 #include "platform/rtl/Clock.h"
@@ -169,9 +170,7 @@ std::string PictureFileOfRow() {
   const zdb::TZDBTable& t = *DataMod->Images;
   if (!rowfields::Flag(t, images::InPictureFolder)) return rowfields::Text(t, images::FileName);
   const std::string name = rowfields::Text(t, images::FolderFileName);
-  // A name of the picture folder is a bare file name: one that climbs out
-  // of the folder or names a sub-folder is refused.
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return {};
+  if (!IsBarePictureName(name)) return {};
   return PictureFolder + name;
 }
 

@@ -9,7 +9,6 @@
 // database and its pictures together, and the live file as Run All wants
 // it.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -24,21 +23,12 @@ namespace fs = std::filesystem;
 using verifier::test::Change;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs(bytes.c_str(), f);
-  std::fclose(f);
+  zdb::test::WriteWholeFile(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
+  const std::vector<uint8_t> bytes = zdb::test::ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // The files of a folder and their bytes, "name=bytes;" in name order.
