@@ -203,6 +203,7 @@ void TGenerator::RunRows() {
 }
 
 void TGenerator::NewPage() {
+  placed_.clear();
   TPage& page = pages_->Pages.emplace_back();
   page.Number = ++report_.pageNumber_;
   page_ = &page;
@@ -230,9 +231,16 @@ void TGenerator::Turn(TReportBand* band) {
   bool print = true;
   band->BeforePrint(band, print);
   if (print) {
-    if (!inHeaders_ && !fresh_ &&
-        (band->ForceNewPage() || y_ + band->Height() + KeptHeight(band) > kBodyHeight))
+    const int need = band->Height() + KeptHeight(band);
+    if (!inHeaders_ && !fresh_ && band->ForceNewPage()) {
       NewPage();
+    } else if (!inHeaders_ && !fresh_ && y_ + need > kBodyHeight) {
+      const TBandType type = band->BandType();
+      if (type == rbGroupFooter || type == rbSummary)
+        NewPageWithClosingLines(need);
+      else
+        NewPage();
+    }
     if (band->BandType() == rbDetail && onRow_) FeedExpressions();
     PrintBand(band);
   }
@@ -245,6 +253,55 @@ void TGenerator::Turn(TReportBand* band) {
   for (size_t i = 0; i < band->children_.size(); ++i) Turn(band->children_[i]);
 }
 
+void TGenerator::NewPageWithClosingLines(int need) {
+  // The closing lines: from the last detail band, with the group headers
+  // right before it; the bands printed after it are footers.
+  size_t from = placed_.size();
+  for (size_t i = placed_.size(); i-- > 0;)
+    if (placed_[i].type == rbDetail) {
+      from = i;
+      break;
+    }
+  while (from > 0 && from < placed_.size() && placed_[from - 1].type == rbGroupHeader) --from;
+  const size_t beforeIndex = pages_->Pages.size() - 1;
+  const std::vector<Placed> moving(
+      placed_.begin() + static_cast<std::ptrdiff_t>(std::min(from, placed_.size())), placed_.end());
+  const int movingHeight = moving.empty() ? 0 : y_ - moving.front().y;
+  NewPage();
+  // The page left behind keeps a band; the lines and the totals fit here.
+  if (moving.empty() || from == 0 || y_ + movingHeight + need > kBodyHeight) return;
+  TPage& before = pages_->Pages[beforeIndex];  // the new page may have moved it
+  const int dy = y_ - moving.front().y;
+  const size_t firstItem = moving.front().item, firstPicture = moving.front().picture;
+  const size_t itemBase = page_->Items.size(), pictureBase = page_->Pictures.size();
+  for (size_t i = firstItem; i < before.Items.size(); ++i) {
+    TDisplayItem item = std::move(before.Items[i]);
+    item.Box = Moved(item.Box, 0, dy);
+    if (item.Kind == ikImage) {
+      // A clip of the page stays the page's.
+      const ui::TRect& c = item.Clip;
+      const bool page = c.Left == kPageRect.Left && c.Top == kPageRect.Top &&
+                        c.Right == kPageRect.Right && c.Bottom == kPageRect.Bottom;
+      if (!page) item.Clip = Intersect(Moved(item.Clip, 0, dy), kPageRect);
+      item.Picture += static_cast<int>(pictureBase) - static_cast<int>(firstPicture);
+    }
+    page_->Items.push_back(std::move(item));
+  }
+  for (size_t i = firstPicture; i < before.Pictures.size(); ++i)
+    page_->Pictures.push_back(before.Pictures[i]);
+  before.Items.erase(before.Items.begin() + static_cast<std::ptrdiff_t>(firstItem),
+                     before.Items.end());
+  before.Pictures.erase(before.Pictures.begin() + static_cast<std::ptrdiff_t>(firstPicture),
+                        before.Pictures.end());
+  for (const Placed& p : moving) {
+    pages_->Turns[p.turn].Page = report_.pageNumber_;
+    placed_.push_back({p.type, p.y + dy, itemBase + (p.item - firstItem),
+                       pictureBase + (p.picture - firstPicture), p.turn});
+  }
+  y_ += movingHeight;
+  fresh_ = false;
+}
+
 void TGenerator::FeedExpressions() {
   ++detailCount_;
   for (TReportExpr* expression : expressions_) expression->Take();
@@ -253,6 +310,9 @@ void TGenerator::FeedExpressions() {
 void TGenerator::PrintBand(TReportBand* band) {
   int height = band->Height();
   if (height == 0) return;
+  if (!inHeaders_)
+    placed_.push_back(
+        {band->BandType(), y_, page_->Items.size(), page_->Pictures.size(), pages_->Turns.size()});
   TBandCanvas canvas;
   canvas.page = page_;
   canvas.band = band;

@@ -61,6 +61,9 @@ class TGenerator {
   void BindGroup(Group& group);
   void KeyOf(const Group& group, std::string& key) const;
   void NewPage();
+  // A new page for a footer or the summary of `need` height that does not
+  // fit: the closing lines of this page move along when they fit there.
+  void NewPageWithClosingLines(int need);
   void Turn(TReportBand* band);
   void TurnAll(const std::vector<TReportBand*>& bands);
   int KeptHeight(const TReportBand* band) const;
@@ -77,6 +80,14 @@ class TGenerator {
   bool inHeaders_ = false;
   bool onRow_ = false;  // the detail bands print rows of the data set
   int detailCount_ = 0;
+  // The bands printed below the headers of the current page, in order:
+  // where each began and where its display items, pictures and turn are.
+  struct Placed {
+    TBandType type;
+    int y;
+    size_t item, picture, turn;
+  };
+  std::vector<Placed> placed_;
   std::vector<TReportBand*> pageHeaders_, columnHeaders_, details_, summaries_;
   std::vector<Group> groups_;
   std::vector<TReportExpr*> expressions_;

@@ -34,6 +34,11 @@
 //     Zero-height bands print nothing, but their ForceNewPage counts.
 //  5. A new page: the page and column headers' turns on the current row
 //     (for a footer: its group's last row), then the band.
+//  6. Totals stay with the lines they close: when a group footer or the
+//     summary does not fit (not forced), the last detail band of the page,
+//     with the group headers right before it and the footers after it,
+//     moves to the new page with it, as printed, when all of them fit
+//     there and the page left behind keeps a band below its headers.
 #pragma once
 
 #include <memory>

@@ -3,9 +3,11 @@
 // name: the header's titles, book line and status line, the columns of
 // each detail level, the lines the filters leave out or turn into error
 // lines, the group headings, the totals carried per level and reset by
-// each footer, the summary rule; a page of it pictured.
+// each footer, the summary rule; a page of it pictured; the last page of a
+// long list that holds the totals with the last line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -277,6 +279,50 @@ TEST_F(ReportItems12Test, TheRoomOrderHeadsEachRoomWithItsPlace) {
   EXPECT_EQ(Texts(*pages, "QRLabel39"), (Strings{"2", "1"}));
   EXPECT_EQ(Texts(*pages, "QRLabel49"), Strings{"3"});
   EXPECT_EQ(Texts(*pages, "QRLabel59"), Strings{"3"});
+}
+
+// Fifty items more in the kitchen: the consolidated list by item fills
+// its first page to the line (58 of the 59 lines a page holds), so that
+// the grand totals need a page of their own.
+class LongReportTest : public ReportItems12Test {
+ protected:
+  Rows StartRows() override {
+    Rows rows = ReportRows();
+    for (int i = 1; i <= 50; ++i) {
+      const std::string name = std::string("Item ") + (i < 10 ? "0" : "") + std::to_string(i);
+      rows.push_back(verifier::test::Item(25, name, {{"IT0060", "1"}, {"IT0140", 1}}));
+    }
+    return rows;
+  }
+};
+
+TEST_F(LongReportTest, TheLastPageHoldsTheTotalsWithTheLastLine) {
+  TReportChoices c = Choices(AllItems);
+  c.BookIndex = 1;
+  auto pages = Generate(c);
+  ASSERT_TRUE(pages);
+  ASSERT_EQ(pages->Count(), 2);
+  EXPECT_EQ(Texts(*pages, "QRLabel20", 1).size(), 57u);
+  EXPECT_EQ(Texts(*pages, "QRLabel20", 2), Strings{"Vase"});
+  EXPECT_EQ(Texts(*pages, "QRLabel70", 2), Strings{"GRAND TOTALS"});
+  EXPECT_EQ(Texts(*pages, "QRExpr1", 2), Strings{"58"});
+  SavePage(*pages, 2, "all_items_last_page");
+  // The PDF's last page: the page's headers, the last line and the totals.
+  report::TReport* report = Bind(Fill(c));
+  ASSERT_NE(report, nullptr);
+  const std::string sink = folder_.File("pdf");
+  std::filesystem::create_directories(sink);
+  report::SetOutputSink(sink);
+  report->Preview();
+  report::SetOutputSink("");
+  ASSERT_FALSE(report::testing::SinkFiles().empty());
+  const std::string text = reporttest::PdfText(report::testing::SinkFiles().back());
+  const size_t feed = text.find('\f');
+  ASSERT_NE(feed, std::string::npos);
+  const std::string last = text.substr(feed + 1);
+  for (const char* part : {"Page 2", "Vase", "GRAND TOTALS", "ITEMS: 58"})
+    EXPECT_NE(last.find(part), std::string::npos) << part << " in\n" << last;
+  EXPECT_EQ(last.find("Toaster"), std::string::npos) << last;
 }
 
 }  // namespace

@@ -213,6 +213,81 @@ TEST(Generator, BandsStackDownThePage) {
   EXPECT_EQ((band + 2)->Box, ui::Bounds(48, 207, 720, 1));
 }
 
+// A footer or the summary that needs a new page takes the page's closing
+// lines along (the last detail band, the group headers right before it,
+// the footers after it), as printed, when they all fit there and a band
+// stays behind; the pages read "name name | name" per page.
+TEST(Generator, TotalsStayWithTheLinesTheyClose) {
+  struct Case {
+    const char* what;
+    const char* rows;
+    int detail;
+    std::function<void(Standard&)> setUp;
+    const char* pages;
+  };
+  // With a group: header 20, footer 20 (F1 prints "F").
+  auto group = [](Standard& s) {
+    TReportGroup* g = s.b.Group("G1", "GRP1", 20, "F1", 20);
+    s.b.Label(g, "G", 2, 2, "G");
+    s.b.Label(g->FooterBand(), "F", 2, 2, "F");
+  };
+  const Case cases[] = {
+      {"the summary that does not fit takes the last line along",
+       "a a a a a a a a a",
+       100,
+       {},
+       "R1 R2 R3 R4 R5 R6 R7 R8 | R9 S"},
+      {"a footer that fits goes along too", "a a a a a a a a", 100,
+       [&](Standard& s) {
+         group(s);
+         s.S->SetHeight(80);  // 60 + 20 + 800 + 20 = 900: no room for 80
+       },
+       "G R1 R2 R3 R4 R5 R6 R7 | R8 F S"},
+      {"a group header right before the last line goes with it",
+       "a a a a a a a a a a a a a a a a a a a a b", 40,
+       // 60 + 20 + 20 x 40 + 20 + 20 + 40 = 960: the last footer needs a page
+       group,
+       "G R1 R2 R3 R4 R5 R6 R7 R8 R9 R10 R11 R12 R13 R14 R15 R16 R17 R18 R19 R20 F | G R21 F S"},
+      {"lines that would not fit with the totals stay", "a a a a a a a a a", 100,
+       [](Standard& s) { s.S->SetHeight(850); }, "R1 R2 R3 R4 R5 R6 R7 R8 R9 | S"},
+      {"a page of its one line keeps it", "a", 880, [](Standard& s) { s.S->SetHeight(40); },
+       "R1 | S"},
+      {"a summary that forces its page moves nothing", "a a", 100,
+       [](Standard& s) { s.S->SetForceNewPage(true); }, "R1 R2 | S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Standard s;
+    auto ds = MakeRows(c.rows);
+    s.b.report->SetDataSet(ds.get());
+    s.D->SetHeight(c.detail);
+    auto* name = s.b.Control<TReportDBText>(s.D, "N", 2, 3);
+    name->SetDataSet(ds.get());
+    name->SetDataField("NAME");
+    s.b.Label(s.S, "S", 2, 2, "S");
+    if (c.setUp) c.setUp(s);
+    auto pages = s.b.report->Prepare();
+    std::string shown;
+    for (const TPage& page : pages->Pages) {
+      if (!shown.empty()) shown += " |";
+      for (const TDisplayItem& item : page.Items)
+        if (item.Kind == ikText) shown += " " + item.Text;
+    }
+    EXPECT_EQ(shown.substr(1), c.pages);
+    // Each band's turn names the page it is on, and the moved bands stand
+    // below the new page's headers in their order.
+    int lastDetailPage = 0;
+    for (const TBandTurn& turn : pages->Turns)
+      if (turn.Band == "D") lastDetailPage = turn.Page;
+    const std::vector<const TDisplayItem*> names = pages->TextsOf("N", pages->Count());
+    EXPECT_EQ(lastDetailPage, names.empty() ? pages->Count() - 1 : pages->Count());
+    if (!names.empty()) {
+      const int headerAbove = std::string(c.pages).find("| G") != std::string::npos ? 20 : 0;
+      EXPECT_EQ(names.back()->Box.Top, 48 + 60 + headerAbove + 3);
+    }
+  }
+}
+
 // COUNT takes every printed detail band (not suppressed ones); SUM keeps
 // the field's type; a resetting expression restarts after its band's turn.
 TEST(Generator, CountsAndSums) {
