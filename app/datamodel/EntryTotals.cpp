@@ -43,10 +43,6 @@ TSnapshotFigures AddToRole(zdb::TZDBTable& lists, const TEntityRole& role, int32
           Money(lists, role.Replacement)};
 }
 
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
-
 }  // namespace
 
 void InsertBookCopy(zdb::TZDBTable& lists, int32_t book, TListType letter, int32_t parent,

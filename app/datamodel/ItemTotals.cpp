@@ -62,10 +62,6 @@ constexpr TTotalsFields kBookTotals = {
     schema::books::PaidAmount, schema::books::ReplacementValue, schema::books::ClaimAmount,
     schema::books::ClaimValue, schema::books::ClaimItems};
 
-void Warn(const std::string& line1, const std::string& line2 = {}) {
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
-}
-
 TSnapshotFigures FiguresOf(const zdb::TZDBTable& row, const TTotalsFields& f) {
   return {Int(row, f.Items), Money(row, f.Value), Money(row, f.Paid), Money(row, f.Replacement)};
 }

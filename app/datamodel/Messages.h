@@ -50,6 +50,14 @@ void ShowWarningBox(const std::string& line1, const std::string& line2, int32_t 
 [[noreturn]] void ShowAbortBox(const std::string& errorId, const std::string& line1,
                                const std::string& line2);
 
+// The message box with the warning icon, the two lines and OK: the
+// program's warnings.
+void Warn(const std::string& line1, const std::string& line2 = "");
+// The message box with the information icon, the two lines and OK.
+void Inform(const std::string& line1, const std::string& line2 = "");
+// The message beep, when BeepOnMessages (the bookset's option).
+void BeepForMessage();
+
 // Puts the screen's cursor back to the normal arrow (before a box that ends
 // the program, say).
 void ShowNormalCursor();

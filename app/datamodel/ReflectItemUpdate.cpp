@@ -70,10 +70,6 @@ constexpr TIntPair TCurrentItem::*kDeletedReferences[] = {
     &TCurrentItem::Place,      &TCurrentItem::Room,        &TCurrentItem::Zone,
 };
 
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
-
 // Adds count to SC1760, the links deleted, of the bookset's row.
 void CountDeletedLinks(int32_t count) {
   if (count == 0) return;

@@ -30,10 +30,6 @@ using namespace ui;
 
 namespace {
 
-void BeepForMessage() {
-  if (BeepOnMessages) Beep();
-}
-
 bool Confirmed(const std::string& question) {
   BeepForMessage();
   return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;

@@ -44,9 +44,10 @@ void Locate(const TPictureSubject& s, int32_t number, const char* missing) {
   if (!LocatePicture(s, number)) throw EPictureStepFailed(missing);
 }
 
-void Warn(const std::string& line1, const std::string& line2 = "") {
-  if (BeepOnMessages) ui::MessageBeep(0);
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
+// A warning with a beep of its own before the box's.
+void BeepAndWarn(const std::string& line1, const std::string& line2 = "") {
+  BeepForMessage();
+  Warn(line1, line2);
 }
 
 void EditCurrent(const std::function<void(zdb::TZDBTable&)>& write) {
@@ -124,7 +125,7 @@ void PutCopy(zdb::TZDBTable& t, const TPictureCopy& c) {
 
 void CountPictureDeletion() {
   if (!FindBooksetRecord(CurrentBookset, "")) {
-    Warn("ERROR: Bookset not found [01]");
+    BeepAndWarn("ERROR: Bookset not found [01]");
     return;
   }
   zdb::TZDBTable& system = *DataMod->System;
@@ -143,7 +144,7 @@ bool InOneTransaction(const std::function<void()>& work) {
     transaction.Commit();
     return true;
   } catch (const EPictureStepFailed& failed) {
-    Warn(failed.what());
+    BeepAndWarn(failed.what());
     return false;
   }
 }

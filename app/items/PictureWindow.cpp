@@ -30,10 +30,6 @@ namespace {
 constexpr int kMinWidth = 348;
 constexpr int kMinHeight = 286;
 
-void Warn(const AnsiString& line1, const AnsiString& line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
-}
-
 TSpeedButton* Tool(TForm* form, TWinControl* parent, const char* caption, const char* hint,
                    int left, std::function<void()> click) {
   auto* b = parts::Put<TSpeedButton>(form, parent, left, 4, 24, 22);

@@ -38,14 +38,6 @@ using namespace rowfields;
 
 namespace {
 
-void Beep() {
-  if (BeepOnMessages) ui::MessageBeep(0);
-}
-
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
-
 // The journal's job step of the bookset becomes "2": the deletion ended.
 void MarkJournalDone() {
   if (!FindBooksetRecord(CurrentBookset, "")) return;
@@ -501,7 +493,7 @@ void TBookDeletion::Run() {
   books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({CurrentBookset, book_}) || !NoAmountsLeft()) {
     writes_.Commit();
-    Beep();
+    BeepForMessage();
     ui::MessageDlg("Book cannot be deleted, amounts exist.", ui::mtWarning, {ui::mbOK});
     if (ui::Screen) ui::Screen->SetCursor(ui::crDefault);
     window_.JobDone = false;
@@ -512,7 +504,7 @@ void TBookDeletion::Run() {
   window_.AdvanceProgressTo(100);
 
   if (!FindBooksetRecord(CurrentBookset, "")) {
-    Beep();
+    BeepForMessage();
     ShowAbortBox("0191", "FATAL ERROR HAS OCCURRED.", "SYSTEM CONTROL RECORD NOT FOUND.");
   }
   zdb::TZDBTable& system = *DataMod->System;

@@ -18,10 +18,6 @@ namespace app {
 
 namespace {
 
-void Beep() {
-  if (BeepOnMessages) ui::MessageBeep(0);
-}
-
 // The screen cursor of the caller comes back however the recovery ends.
 class THourGlass {
  public:
@@ -59,12 +55,12 @@ void RunFullRecovery(TfrmRecovery& window) {
   zdb::TZDBTable& system = *DataMod->System;
   system.SetIndexName(schema::system::PrimaryIndex);
   if (!system.LocateKey({0})) {
-    Beep();
+    BeepForMessage();
     ShowAbortBox("0023", "FATAL ERROR HAS OCCURRED.", "SYSTEM CONTROL RECORD NOT FOUND.");
   }
   window.BooksetToRecover = rowfields::Field(system, schema::system::BooksetCopy)->AsInteger();
   if (window.BooksetToRecover < 0) {
-    Beep();
+    BeepForMessage();
     ShowAbortBox("0024", "FATAL ERROR HAS OCCURRED.", "BOOKSET TO RECOVER INVALID.");
   }
   for (zdb::TZDBTable* cursor : {DataMod->Items, DataMod->Lists, DataMod->Lists20}) {

@@ -33,17 +33,13 @@ namespace app {
 
 namespace {
 
-void Beep() {
-  if (BeepOnMessages) ui::MessageBeep(0);
-}
-
 bool IsOneOf(char letter, std::string_view letters) {
   return letters.find(letter) != std::string_view::npos;
 }
 
 [[noreturn]] void BooksetMissing(int32_t bookset, const char* errorId) {
   ShowWarningBox("BOOKSET REQUIRED FOR RECOVERY", "NOT FOUND.", 0, 54, msgkind::Warning);
-  Beep();
+  BeepForMessage();
   ShowAbortBox(errorId, "RECOVERY PROCESS HAS FAILED.",
                "BOOKSET " + std::to_string(bookset) + " NOT FOUND.");
 }
@@ -387,7 +383,7 @@ void TFullRecovery::RebuildCrossReferences(TItemWalk& walk) {
     }
     if (known) continue;
     if (item.Count == 20) {
-      Beep();
+      BeepForMessage();
       ShowAbortBox("0040", "FATAL ERROR HAS OCCURRED.", "CROSS SET ARRAY EXCEEDED DURING RESTORE.");
     }
     walk.Links.push_back({link.Letter, parent, number, false});

@@ -64,17 +64,13 @@ void ClearEntryTotals(TEntry& e) {
     e.Clear(f);
 }
 
-void Beep() {
-  if (BeepOnMessages) ui::MessageBeep(0);
-}
-
 }  // namespace
 
 void TFullRecovery::RecountBooks() {
   zdb::TZDBTable& system = *DataMod->System;
   system.SetIndexName(schema::system::PrimaryIndex);
   if (!system.LocateKey({bookset_})) {
-    Beep();
+    BeepForMessage();
     ShowAbortBox("0025", "FATAL ERROR HAS OCCURRED.", "BOOKSET TO RECOVER NOT FOUND.");
   }
   zdb::TZDBTable& books = *DataMod->Books;

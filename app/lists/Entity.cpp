@@ -42,10 +42,6 @@ constexpr int kButtonWidth = 92;
 constexpr int kEntityWidth = 640;
 constexpr int kPlaceWidth = 16 + kGroupWidth + 16 + kButtonWidth + 16;
 
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
-
 bool IsLetterOrDigit(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }

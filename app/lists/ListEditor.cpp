@@ -47,10 +47,6 @@ bool Asked(const std::string& question) {
   return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
 }
 
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
-
 bool IsAllowed(const TListEditorTexts& texts, char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
          texts.OtherAllowed.find(c) != std::string::npos;

@@ -26,14 +26,6 @@ namespace {
 const TItemNameLink kItemsZone = {
     TListType::Zone, schema::items::Zone, schema::items::ZoneName, "0076", "0082", "ZONE"};
 
-void Warn(const std::string& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
-
-void Beep() {
-  if (BeepOnMessages) MessageBeep(0);
-}
-
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -162,7 +154,7 @@ void TfrmNewList::cmdOkayClick() {
       return;
     }
     if (Settings.ConfirmAdditions) {
-      Beep();
+      BeepForMessage();
       if (MessageDlg(std::string("Are you sure you want to add this ") + LowerWord() + "?",
                      mtConfirmation, mbYesNo) != mrYes) {
         ShowMessage(std::string(TypeWord()) + " " + key + " was not added");
@@ -173,13 +165,13 @@ void TfrmNewList::cmdOkayClick() {
     AddEntry();
   } else {
     if (!ListEntryNameTaken(ListLetter, 0, savedName_)) {
-      Beep();
+      BeepForMessage();
       MessageDlg(std::string(TypeWord()) + " to edit not found!", mtWarning, {mbOK});
       return;
     }
     const std::string notChanged = std::string(TypeWord()) + " " + savedKey + " was not changed";
     if (Settings.ConfirmChanges) {
-      Beep();
+      BeepForMessage();
       if (MessageDlg(std::string("Are you sure you want to change this ") + LowerWord() + "?",
                      mtConfirmation, mbYesNo) != mrYes) {
         ShowMessage(notChanged);
@@ -188,7 +180,7 @@ void TfrmNewList::cmdOkayClick() {
       }
     }
     if (Settings.ConfirmNameChanges && name != savedName_) {
-      Beep();
+      BeepForMessage();
       if (MessageDlg(std::string("Are you sure you want to change the ") + LowerWord() + " name?",
                      mtConfirmation, mbYesNo) != mrYes) {
         ShowMessage(notChanged);
@@ -227,7 +219,7 @@ bool TfrmNewList::AddEntry() {
     failed = "Fatal Error on SetupRecord.";
   }
   if (failed) {
-    Beep();
+    BeepForMessage();
     MessageDlg(failed, mtWarning, {mbOK});
     return false;
   }
@@ -250,7 +242,7 @@ bool TfrmNewList::ChangeEntry() {
   } catch (const ETerminate&) {
     throw;
   } catch (const rtl::Exception&) {
-    Beep();
+    BeepForMessage();
     MessageDlg("Edit of strType failed!", mtWarning, {mbOK});
     return false;
   }

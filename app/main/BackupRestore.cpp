@@ -62,14 +62,6 @@ namespace system = schema::system;
 
 constexpr const char* kBackupFilter = "Tallyo Data Objects|*.dbo|All Files (*.*)|*.*";
 
-void Warn(const AnsiString& line1, const AnsiString& line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
-}
-
-void Inform(const AnsiString& line1, const AnsiString& line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Information, msgbuttons::Ok);
-}
-
 // The live files and their safety copies, as the file system names them.
 std::string LiveDatabase() {
   return StartFolder + "/" + std::string(schema::kDatabasePath);

@@ -48,16 +48,8 @@ const TStateReset kBookDialogsReset([] {
 
 namespace {
 
-void Beep() {
-  if (BeepOnMessages) MessageBeep(0);
-}
-
-void Warn(const AnsiString& line) {
-  ShowMsgBox(line, "", msgkind::Warning, msgbuttons::Ok);
-}
-
 bool Confirmed(const AnsiString& question) {
-  Beep();
+  BeepForMessage();
   return MessageDlg(question, mtConfirmation, mbYesNo) == mrYes;
 }
 
@@ -162,12 +154,12 @@ void TNewBook::cmdOKClick() {
   txtDescription->SetText(description);
   if (!ValidateBookName(name)) return;
   if (BookNameTaken(key)) {
-    Beep();
+    BeepForMessage();
     MessageDlg("Property Book already exists. ", mtWarning, {mbOK});
     return;
   }
   if (!FindBooksetRecord(CurrentBookset, "")) {
-    Beep();
+    BeepForMessage();
     ShowAbortBox("0051", "SYSTEM CONTROL RECORD FAILURE", "ADD OF NEW BOOK WAS UNSUCCESSFUL.");
   }
 
@@ -348,7 +340,7 @@ void TEditBook::FormShow() {
 }
 
 void TEditBook::Refuse(const std::string& line, bool nameBack) {
-  Beep();
+  BeepForMessage();
   ShowMessage(line);
   if (nameBack) txtName->SetText(EditedBookName);
   txtName->SetFocus();
@@ -391,7 +383,7 @@ void TEditBook::cmdOKClick() {
     // The look-up found the other book: the cursor goes back to this one,
     // which the dialog goes on editing.
     BookNameTaken(EditedBookKey);
-    Beep();
+    BeepForMessage();
     MessageDlg("Property Book already exists. ", mtWarning, {mbOK});
     txtName->SetFocus();
     return;
@@ -494,7 +486,7 @@ void TBookMemo::SaveWindowPlacement() {
   const std::string index = books.IndexName();
   books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({0, 0})) {
-    Beep();
+    BeepForMessage();
     ShowAbortBox("0184", "BOOK CONTROL RECORD NOT FOUND.", "");
   }
   p = {Height(), Left(), Top(), Width()};

@@ -44,10 +44,6 @@ constexpr const char* kValueMask = "#,###,###,##0.00";
 
 TBookList* liveBookList = nullptr;
 
-void Warn(const AnsiString& line1, const AnsiString& line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
-}
-
 db::TField* BookField(const schema::FieldSpec& field) {
   return rowfields::Field(*DataMod->Books, field);
 }

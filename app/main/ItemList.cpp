@@ -72,10 +72,6 @@ const std::string kRangeEnd(24, 'z');
 constexpr const char* kNotAssigned = "*not assigned";
 constexpr const char* kNumberMask = "#,##0.00";
 
-void Inform(const AnsiString& line1, const AnsiString& line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Information, msgbuttons::Ok);
-}
-
 db::TField* ListField(zdb::TZDBTable& lists, const schema::FieldSpec& field) {
   return rowfields::Field(lists, field);
 }

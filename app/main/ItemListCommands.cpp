@@ -46,18 +46,6 @@ using namespace ui;
 
 namespace {
 
-void Inform(const AnsiString& line1, const AnsiString& line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Information, msgbuttons::Ok);
-}
-
-void Warn(const AnsiString& line1, const AnsiString& line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
-}
-
-void BeepForMessage() {
-  if (BeepOnMessages) Beep();
-}
-
 // The notice window with the image of `kind`, shown modally and freed.
 void ShowNotice(const std::string& text, uint8_t kind) {
   std::unique_ptr<TfrmNotify> notice(Create<TfrmNotify>(nullptr));

@@ -67,10 +67,6 @@ TShortCut Ctrl(char letter) {
   return ShortCut(static_cast<uint16_t>(letter), {ssCtrl});
 }
 
-void Warn(const AnsiString& line1, const AnsiString& line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
-}
-
 // The screen cursor as the hourglass for a command, then the normal one
 // with the start folder current again.
 class THourglass {

@@ -35,10 +35,6 @@ class THourglass {
   THourglass& operator=(const THourglass&) = delete;
 };
 
-void Warn(const char* line1, const char* line2 = "") {
-  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
-}
-
 }  // namespace
 
 void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {

@@ -322,6 +322,18 @@ void ShowAbortBox(const AnsiString& errorId, const AnsiString& line1, const Ansi
   throw error;
 }
 
+void Warn(const AnsiString& line1, const AnsiString& line2) {
+  ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
+}
+
+void Inform(const AnsiString& line1, const AnsiString& line2) {
+  ShowMsgBox(line1, line2, msgkind::Information, msgbuttons::Ok);
+}
+
+void BeepForMessage() {
+  if (BeepOnMessages) MessageBeep(0);
+}
+
 void ShowNormalCursor() {
   if (Screen) Screen->SetCursor(crDefault);
 }
