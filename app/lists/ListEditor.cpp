@@ -20,6 +20,7 @@
 #include "app/lists/ListJournal.h"
 #include "app/lists/Listing.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/BusyCursor.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -51,18 +52,6 @@ bool IsAllowed(const TListEditorTexts& texts, char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
          texts.OtherAllowed.find(c) != std::string::npos;
 }
-
-// The screen cursor for the life of a handler.
-class TBusy {
- public:
-  TBusy() : before_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-  ~TBusy() { Screen->SetCursor(before_); }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
-
- private:
-  TCursor before_;
-};
 
 }  // namespace
 
@@ -225,7 +214,7 @@ void TListEditor::FormShow() {
     SetLeft(297);
     SetTop(182);
   }
-  TBusy busy;
+  TBusyCursor busy;
   ShownEntryName = std::string(edtName->Text());
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
   // The data module opens Lists with itself; another cursor opens here.
@@ -903,7 +892,7 @@ void TListEditor::FormMouseDown() {
 
 void TListEditor::cmdFindClick() {
   ClearMessage();
-  TBusy busy;
+  TBusyCursor busy;
   if (EditorMode == TListEditorMode::Edit && EntryChanged() &&
       !ConfirmDataLoss(texts_.HelpDataLoss, texts_.Noun))
     return;

@@ -19,6 +19,7 @@
 #include "app/lists/ListJournal.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/BusyCursor.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
 #include "app/main/NameCaches.h"
@@ -39,18 +40,6 @@ namespace lists = schema::lists;
 namespace sys = schema::system;
 
 namespace {
-
-// The screen cursor as the hourglass while the window works.
-class TBusy {
- public:
-  TBusy() : before_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-  ~TBusy() { Screen->SetCursor(before_); }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
-
- private:
-  TCursor before_;
-};
 
 constexpr const char* kNameWidthText = "ABCDEFGHIJKLMNOPQRSTUVWX";
 
@@ -290,7 +279,7 @@ int32_t TfrmListing::SubKey() const {
 }
 
 void TfrmListing::FormShow() {
-  TBusy busy;
+  TBusyCursor busy;
   TDataMod::OpenOnFirstUse(*DataMod->Cross, schema::cross::PrimaryIndex);
   TDataMod::OpenOnFirstUse(*DataMod->Lists20, schema::lists::PrimaryIndex);
   TDataMod::OpenOnFirstUse(*DataMod->Lists40, schema::lists::PrimaryIndex);

@@ -18,6 +18,7 @@
 #include "app/main/AboutBox.h"
 #include "app/main/BooksetRow.h"
 #include "app/main/BooksetSettings.h"
+#include "app/main/BusyCursor.h"
 #include "app/main/ChildWindows.h"
 #include "app/main/ItemEditorPort.h"
 #include "app/main/JobPort.h"
@@ -71,15 +72,14 @@ TShortCut Ctrl(char letter) {
 // with the start folder current again.
 class THourglass {
  public:
-  THourglass() { Screen->SetCursor(crHourGlass); }
   ~THourglass() {
-    Screen->SetCursor(NormalCursor);
     if (!StartFolder.empty() && ::chdir(StartFolder.c_str()) != 0) {
       // The folder went away while the program ran: nothing to go back to.
     }
   }
-  THourglass(const THourglass&) = delete;
-  THourglass& operator=(const THourglass&) = delete;
+
+ private:
+  TBusyCursor busy_{true};
 };
 
 // A name cache holds an entry when it has more lines than its separator.

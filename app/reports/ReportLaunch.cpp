@@ -3,6 +3,7 @@
 // refusal, an empty table, a failure while previewing or printing), the
 // cursors it changed are given back (RestoreReportCursors) and the screen
 // cursor is the normal one.
+#include "app/main/BusyCursor.h"
 #include "app/reports/ReportOptions.h"
 
 #include "app/datamodel/DataMod.h"
@@ -26,20 +27,12 @@ namespace {
 
 using enum TItemReport;
 
-// The hourglass while a run is set up; the normal cursor on every way out.
-class THourglass {
- public:
-  THourglass() { ui::Screen->SetCursor(ui::crHourGlass); }
-  ~THourglass() { ui::Screen->SetCursor(NormalCursor); }
-  THourglass(const THourglass&) = delete;
-  THourglass& operator=(const THourglass&) = delete;
-};
-
 }  // namespace
 
 void TfrmReportItems::ViewPrintHandler(ui::TObject* sender) {
-  // 1. The hourglass until the report shows.
-  THourglass hourglass;
+  // 1. The hourglass until the report shows, the normal cursor on every
+  // way out.
+  TBusyCursor hourglass(true);
   const TReportChoices choices = Choices();
   const TItemReport type = choices.ReportType;
   // 2. A type this form does not know.
