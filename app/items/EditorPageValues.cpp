@@ -446,21 +446,12 @@ void TEditItem::StoreLocationPageValues() {
     item.ZoneName.New = ListText(combobox3);
   }
   if (!rowOpen) return;
-  const std::pair<TDBEdit*, const schema::IntField*> sizes[] = {
-      {DBHeightFeet, &items::HeightFeet}, {DBHeightInches, &items::HeightInches},
-      {DBLengthFeet, &items::LengthFeet}, {DBLengthInches, &items::LengthInches},
-      {DBWidthFeet, &items::WidthFeet},   {DBWidthInches, &items::WidthInches},
-      {DBPounds, &items::Pounds},         {DBOunces, &items::Ounces}};
-  for (auto [edit, field] : sizes) ZeroWhenEmpty(edit, *field);
-  using rowfields::Int;
-  item.HeightFeet.New = Int(row, items::HeightFeet);
-  item.HeightInches.New = Int(row, items::HeightInches);
-  item.LengthFeet.New = Int(row, items::LengthFeet);
-  item.LengthInches.New = Int(row, items::LengthInches);
-  item.WidthFeet.New = Int(row, items::WidthFeet);
-  item.WidthInches.New = Int(row, items::WidthInches);
-  item.Pounds.New = Int(row, items::Pounds);
-  item.Ounces.New = Int(row, items::Ounces);
+  // The size edits in the order of the size fields.
+  TDBEdit* const edits[] = {DBHeightFeet, DBHeightInches, DBLengthFeet, DBLengthInches,
+                            DBWidthFeet,  DBWidthInches,  DBPounds,     DBOunces};
+  for (size_t i = 0; i < ItemSizeFields().size(); ++i)
+    ZeroWhenEmpty(edits[i], *ItemSizeFields()[i].Field);
+  ReadItemSizes(item, row, &TIntPair::New);
   item.CubicInches.New =
       ItemCubicInches(item.HeightFeet.New, item.HeightInches.New, item.LengthFeet.New,
                       item.LengthInches.New, item.WidthFeet.New, item.WidthInches.New);

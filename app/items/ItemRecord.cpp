@@ -110,6 +110,24 @@ rtl::TDateTime DateOfItemText(std::string_view text) {
   return rtl::EncodeDate(year, month, day);
 }
 
+const std::array<TItemSizeField, 8>& ItemSizeFields() {
+  static constexpr std::array<TItemSizeField, 8> kSizes = {{
+      {&TCurrentItem::HeightFeet, &items::HeightFeet},
+      {&TCurrentItem::HeightInches, &items::HeightInches},
+      {&TCurrentItem::LengthFeet, &items::LengthFeet},
+      {&TCurrentItem::LengthInches, &items::LengthInches},
+      {&TCurrentItem::WidthFeet, &items::WidthFeet},
+      {&TCurrentItem::WidthInches, &items::WidthInches},
+      {&TCurrentItem::Pounds, &items::Pounds},
+      {&TCurrentItem::Ounces, &items::Ounces},
+  }};
+  return kSizes;
+}
+
+void ReadItemSizes(TCurrentItem& c, const zdb::TZDBTable& row, int32_t TIntPair::*side) {
+  for (const TItemSizeField& size : ItemSizeFields()) (c.*size.Pair).*side = Int(row, *size.Field);
+}
+
 void LoadCurrentItem() {
   TCurrentItem& c = CurrentItem;
   const zdb::TZDBTable& row = Row();
@@ -141,15 +159,8 @@ void LoadCurrentItem() {
   LoadReference(c.BoxName, c.Box, TListType::Box, items::Box);
   c.BoxAssigned = c.Box.Old > 0;
 
-  c.HeightFeet.Old = Int(row, items::HeightFeet);
-  c.HeightInches.Old = Int(row, items::HeightInches);
-  c.LengthFeet.Old = Int(row, items::LengthFeet);
-  c.LengthInches.Old = Int(row, items::LengthInches);
-  c.WidthFeet.Old = Int(row, items::WidthFeet);
-  c.WidthInches.Old = Int(row, items::WidthInches);
+  ReadItemSizes(c, row, &TIntPair::Old);
   c.CubicInches.Old = VolumeOf(row);
-  c.Pounds.Old = Int(row, items::Pounds);
-  c.Ounces.Old = Int(row, items::Ounces);
 
   LoadReference(c.BenefactorName, c.Benefactor, TListType::Entity, items::Benefactor);
   LoadReference(c.MerchantName, c.Merchant, TListType::Entity, items::Merchant);
@@ -348,10 +359,8 @@ bool NewItemHasData() {
         &c.BuyerName, &c.BorrowerName, &c.ClaimName, &c.DocumentBoxName})
     if (name->New != NoSelectionText) return true;
   if (Int(row, items::Quantity) != 1) return true;
-  for (const schema::IntField* field :
-       {&items::HeightFeet, &items::HeightInches, &items::LengthFeet, &items::LengthInches,
-        &items::WidthFeet, &items::WidthInches, &items::Pounds, &items::Ounces})
-    if (Int(row, *field) != 0) return true;
+  for (const TItemSizeField& size : ItemSizeFields())
+    if (Int(row, *size.Field) != 0) return true;
   for (const schema::MoneyField* field :
        {&items::CurrentValue, &items::PaidAmount, &items::ReplacementValue, &items::SoldAmount,
         &items::BaseValue, &items::FinalValue, &items::FixedAmount})
@@ -410,13 +419,8 @@ int16_t CountItemChanges() {
       changed(c.Color, c.ConditionName, c.Hold, c.PlaceName, c.RoomName, c.ZoneName, c.BoxName))
     return step;
   ++step;
-  const std::pair<const schema::IntField*, int32_t> sizes[] = {
-      {&items::HeightFeet, c.HeightFeet.Old}, {&items::HeightInches, c.HeightInches.Old},
-      {&items::LengthFeet, c.LengthFeet.Old}, {&items::LengthInches, c.LengthInches.Old},
-      {&items::WidthFeet, c.WidthFeet.Old},   {&items::WidthInches, c.WidthInches.Old},
-      {&items::Pounds, c.Pounds.Old},         {&items::Ounces, c.Ounces.Old}};
-  for (const auto& [field, old] : sizes)
-    if (Int(row, *field) != old) return step;
+  for (const TItemSizeField& size : ItemSizeFields())
+    if (Int(row, *size.Field) != (c.*size.Pair).Old) return step;
   ++step;
   if (changed(c.BenefactorName, c.MerchantName, c.BuyerName)) return step;
   ++step;
@@ -534,15 +538,8 @@ void StoreItemRecord(zdb::TZDBTable& row) {
   }
 
   // The data-aware fields into the New values.
-  c.HeightFeet.New = Int(row, items::HeightFeet);
-  c.HeightInches.New = Int(row, items::HeightInches);
-  c.LengthFeet.New = Int(row, items::LengthFeet);
-  c.LengthInches.New = Int(row, items::LengthInches);
-  c.WidthFeet.New = Int(row, items::WidthFeet);
-  c.WidthInches.New = Int(row, items::WidthInches);
+  ReadItemSizes(c, row, &TIntPair::New);
   c.CubicInches.New = VolumeOf(row);
-  c.Pounds.New = Int(row, items::Pounds);
-  c.Ounces.New = Int(row, items::Ounces);
   c.Quantity.New = Int(row, items::Quantity);
   c.CurrentValue.New = Money(row, items::CurrentValue);
   c.ValueBeforeEdit.New = Money(row, items::ValueBeforeEdit);

@@ -22,8 +22,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl/DateTime.h"
+#include <array>
 
+#include "app/datamodel/CurrentItem.h"
+#include "platform/rtl/DateTime.h"
 #include "schema/Field.h"
 
 namespace zdb {
@@ -49,6 +51,17 @@ void ClearItems20Record();
 // false, the zero date or the empty text.
 void ClearItemFields(zdb::TZDBTable& row, const schema::FieldSpec& first,
                      const schema::FieldSpec& last);
+
+// The eight size fields of an item, in the order of the Locate page: the
+// record's pair and the stored field.
+struct TItemSizeField {
+  TIntPair TCurrentItem::*Pair;
+  const schema::IntField* Field;
+};
+const std::array<TItemSizeField, 8>& ItemSizeFields();
+// The size fields of the row into one side of the record's pairs
+// (&TIntPair::Old or &TIntPair::New); the volume is not among them.
+void ReadItemSizes(TCurrentItem& c, const zdb::TZDBTable& row, int32_t TIntPair::*side);
 
 // Something was entered for the item being added.
 bool NewItemHasData();
