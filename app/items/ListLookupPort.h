@@ -1,10 +1,9 @@
 // The item editor's look-ups: the list editor of a letter opened in look-up
 // mode (TListEditorMode::LookUp) on the entry a drop-down shows, modally,
 // reading nothing back (what the user changes there comes back through
-// EditorListSync.h). The
-// list editors live above the item editor (app/lists): a port
-// (app/datamodel/PortSlot.h) they install as each is built. Until then the
-// defaults say that the editor is not built yet.
+// EditorListSync.h). The list editors live above the item editor
+// (app/lists): a port (app/datamodel/PortSlot.h) they install as each is
+// built. Until then the defaults say that the editor is not built yet.
 //
 // Threads: the GUI thread only.
 #pragma once
