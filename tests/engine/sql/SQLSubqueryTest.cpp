@@ -292,6 +292,38 @@ TEST_F(SQLSubqueryTest, ACorrelatedQueryReadsAColumnOfAJoinNothingElseShows) {
   for (const Case& c : cases) EXPECT_EQ(Column(c.query), c.rows) << c.query;
 }
 
+TEST_F(SQLSubqueryTest, InOverKeptIntegersFindsNegativeNarrowValuesInAnyOrder) {
+  // The subquery's SMALLINT values are kept as numbers, the INTEGER rows
+  // looked for among them: negative ones are numbers below zero, and a row
+  // asks for a number below (or above) the last one asked and the kept
+  // ones' least (greatest). Close values are kept as bits, far ones sorted.
+  struct Case {
+    std::vector<int32_t> kept;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {{-3, -1, 2, 40}, "-1 -3 2 2 40"},
+      {{-30000, -3, 2, 30000}, "-3 -30000 2 2 30000"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<test::SQLValue>> kept;
+    for (const int32_t v : c.kept) kept.push_back({v});
+    test::MakeSQLTable(session_, "K", {{"S", dtSmallInt}}, kept);
+    // In scan order: down through the kept values and past the least,
+    // then up past the greatest and back to one asked before.
+    test::MakeSQLTable(
+        session_, "O", {{"A", dtInteger}},
+        {{40}, {30000}, {2}, {-1}, {-2}, {-3}, {-4}, {-30000}, {-30001}, {41}, {30001}, {2}});
+    EXPECT_EQ(Column("SELECT A FROM O WHERE A IN (SELECT S FROM K)"), c.rows) << c.rows;
+    for (const char* name : {"K", "O"}) {
+      TZDBLocalCursor drop;
+      drop.SetSession(&session_);
+      drop.SetTableName(name);
+      drop.DeleteTable();
+    }
+  }
+}
+
 TEST_F(SQLSubqueryTest, InOverAKeptResultSearchesOncePerValueInARow) {
   // B reads 5, 5, 5, 7 in the scan: the repeated value is answered from
   // the last search.
