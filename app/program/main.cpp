@@ -14,6 +14,12 @@
 #include "app/reports/ReportServices.h"
 #include "engine/dataset/forms/ZDBPromptForms.h"
 
+// The font library keeps caches for the life of the process, which a
+// sanitizer build would report at every normal end: not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   // The item jobs: the recovery window (the full recovery at start, the
   // journal's job at the first paint) and the interrupted rename.
