@@ -136,7 +136,7 @@ void UpdateMonthlySnapshot(int32_t book, int32_t parent, int32_t entry, int32_t 
   const int32_t backYear = delta.Year;
   const int32_t backMonth = delta.Month;
   if ((backYear == year && backMonth >= month) || backYear > year) {
-    if (BeepOnMessages) MessageSound();
+    BeepForMessage();
     AbortRollUp("0203", "MONTHLY SNAPSHOT OPERATION FAILED.",
                 "Snapshot-Year=" + std::to_string(backYear) +
                     "Snapshot-Month=" + std::to_string(backMonth));

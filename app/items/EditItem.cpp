@@ -3,6 +3,7 @@
 // through the items of the scope, the search, the view-mode guards and the
 // close.
 #include "app/items/EditItem.h"
+#include "app/datamodel/Messages.h"
 
 #include <memory>
 
@@ -509,7 +510,7 @@ void TEditItem::ClearMessage() {
 void TEditItem::ShowError(const std::string& text) {
   SetMessageError();
   txtMessage->SetText(text);
-  if (BeepOnMessages) Beep();
+  BeepForMessage();
 }
 
 // ---- Modes
@@ -712,7 +713,7 @@ void TEditItem::FormPaint() {
       HoldBook->Caption() != CurrentBookName) {
     SetMessageError();
     txtMessage->SetText(" The book has changed. Please refer to the window's title bar.");
-    if (BeepOnMessages) Beep();
+    BeepForMessage();
     HoldBook->SetCaption(CurrentBookName);
   }
   RequestItemPictures();

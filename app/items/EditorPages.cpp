@@ -5,6 +5,7 @@
 
 #include "app/datamodel/CurrentItem.h"
 #include "app/datamodel/DateTexts.h"
+#include "app/datamodel/Messages.h"
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/ValueTypes.h"
 #include "app/items/EditItem.h"
@@ -453,7 +454,7 @@ void TEditItem::FocusErrorField() {
 
 void TEditItem::ShowPageError() {
   SetMessageError();
-  if (BeepOnMessages) Beep();
+  BeepForMessage();
   const std::string& text = CurrentItem.ItemMessage;
   txtMessage->SetText(!text.empty() && text[0] == ' ' ? text : " " + text);
   MessageHeld = true;
@@ -630,7 +631,7 @@ void TEditItem::PageButtonClick(TEditorPage page) {
   if (page != TEditorPage::Item && ItemStatusOf(CurrentItem.Status.New) == TItemStatus::Delete)
     RevertStatusAndLocation();
   if (page == ItemEditorPage) {
-    if (BeepOnMessages) Beep();
+    BeepForMessage();
     txtMessage->SetText(PageLayout(PageNumber(page)).notice);
     return;
   }

@@ -1,4 +1,5 @@
 #include "app/items/EditorState.h"
+#include "app/datamodel/Messages.h"
 
 #include <memory>
 
@@ -29,7 +30,7 @@ bool ConfirmDataLoss(int32_t helpContext, const std::string& subject) {
   confirm->Label2->SetLeft(88);
   confirm->Label2->SetCaption("Do you wish to continue?");
   confirm->HelpContextId = helpContext;
-  if (BeepOnMessages) ui::Beep();
+  BeepForMessage();
   return confirm->ShowModal() != ui::mrCancel;
 }
 
@@ -45,7 +46,7 @@ bool ConfirmDiscardItemEntry(char kind) {
     confirm->label1->SetLeft(64);
     confirm->label1->SetCaption("WARNING! Changes entered for item");
   }
-  if (BeepOnMessages) ui::Beep();
+  BeepForMessage();
   return confirm->ShowModal() != ui::mrCancel;
 }
 

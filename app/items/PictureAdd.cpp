@@ -28,7 +28,7 @@ using namespace ui;
 namespace {
 
 void Refuse(TWinControl* focus, const AnsiString& line1, const AnsiString& line2 = "") {
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   ShowMsgBox(line1, line2, msgkind::Warning, msgbuttons::Ok);
   if (focus && focus->CanFocus()) focus->SetFocus();
 }
@@ -124,7 +124,7 @@ void TfrmImageAdd::ShowNameControls() {
 
 void TfrmImageAdd::FormShow() {
   if (!FindBooksetRecord(CurrentBookset, "")) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     ShowAbortBox("0181", "BOOKSET RECORD NOT FOUND!", "");
   }
   zdb::TZDBTable& system = *DataMod->System;
@@ -301,7 +301,7 @@ void RunPictureAdd(TfrmImage& window, char mode) {
   zdb::TZDBTable& images = *DataMod->Images;
   TDataMod::OpenOnFirstUse(images, schema::images::PrimaryIndex);
   if (mode == 'A' && images.RecordCount() >= Settings.MaxImages) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     ShowMsgBox("Image maximum has been reached. No more images can be added.",
                "Total images existing = " + std::to_string(images.RecordCount()), msgkind::Warning,
                msgbuttons::Ok);

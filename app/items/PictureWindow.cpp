@@ -435,7 +435,7 @@ void TfrmImage::SaveLastShownPicture() {
 
 void TfrmImage::MoveTo(int32_t target, const char* missing) {
   if (!LocatePicture(Subject, target)) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     Warn(missing);
     LocatePicture(Subject, Place.Current);
     return;
@@ -567,7 +567,7 @@ void TfrmImage::AddImage() {
 void TfrmImage::ChangeImage() {
   if (Place.Current < 0) return;
   if (!LocatePicture(Subject, Place.Current)) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     ShowMessage("Image record not found.");
     return;
   }
@@ -577,7 +577,7 @@ void TfrmImage::ChangeImage() {
 
 void TfrmImage::RemoveImage() {
   if (Place.Current < 0) return;
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   if (ShowMsgBox("Current image will be removed from display sequence. Are you sure?", "",
                  msgkind::Question, msgbuttons::YesNoDefaultNo) != msganswer::Yes)
     return;

@@ -607,7 +607,7 @@ bool TfrmEntity::ValidateEntryName() {
   if (name.empty()) {
     Warn(t.EnterNameBox);
     Say(t.EnterNameLine);
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     return false;
   }
   if (IsOnlyZs(name)) {
@@ -768,7 +768,7 @@ void TfrmEntity::ckbPersonClick() {
   if (IsPlace()) return;
   if (Viewing()) {
     SayError(" Changes not allowed in VIEW mode.");
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     settingBoxes_ = true;
     ckbPerson->SetChecked(saved_.Person);
     settingBoxes_ = false;

@@ -182,7 +182,7 @@ void TListEditor::UseCursor(zdb::TZDBTable& lists) {
 }
 
 void TListEditor::Beep() const {
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
 }
 
 // ---- The message line.

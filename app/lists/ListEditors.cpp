@@ -87,7 +87,7 @@ class TEditorCommands : public TListingCommands {
         browser.ListLetter == TListType::Category || browser.ListLetter == TListType::Policy;
     const int32_t real = browser.EntryCount - (hasStarRow ? 1 : 0);
     if (real >= Settings.MaxListEntries) {
-      if (BeepOnMessages) ui::MessageBeep(0);
+      BeepForMessage();
       ShowMsgBox("Maximum limit has been reached. No more " + browser.PluralName + " can be added.",
                  "", msgkind::Warning, msgbuttons::Ok);
       browser.ListGrid->SetFocus();

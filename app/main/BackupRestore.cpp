@@ -398,7 +398,7 @@ void TMainForm::RestoreZDBClick() {
 
   // The chosen file must be a database of this program that opens.
   if (Settings.BackupDescriptionsOn) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     std::unique_ptr<TfrmConfirmRestore> ask(Create<TfrmConfirmRestore>(this));
     ask->RestoreMode = true;
     ask->BackupExists = false;

@@ -381,7 +381,7 @@ void TBookList::FormShow() {
   zdb::TZDBTable& books = *DataMod->Books;
   books.SetIndexName(schema::books::PrimaryIndex);
   if (!books.LocateKey({0, 0})) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     ShowAbortBox("0183", "BOOK CONTROL RECORD NOT FOUND.", "");
   }
   s.NotesWindowPlacement = {BookField(schema::books::NotesHeight)->AsInteger(),
@@ -678,7 +678,7 @@ void TBookList::sbtnDeleteClick() {
     return;
   }
   if (ItemEditorOpen && CurrentBookNo == book) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     Warn("Item " + rtl::AnsiUpperCase(CurrentItemName) + " is displayed in " +
              "the ITEM DETAIL window.",
          "Deletion of Item Book NOT ALLOWED while ITEM DETAIL window is displayed.");
@@ -693,13 +693,13 @@ void TBookList::sbtnDeleteClick() {
     typed = dialog->txtDelete->Text().substr(0, 6);
   }
   if (typed != "DELETE") {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     MessageDlg("Book was not deleted.", mtInformation, {mbOK});
     return;
   }
   if (MainForm) MainForm->CloseBookItemList();
   if (!FindBooksetRecord(CurrentBookset, "")) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     ShowAbortBox("0055", "BOOKSET " + std::to_string(CurrentBookset) + " NOT FOUND.", "");
   }
   PostRowEdit(*DataMod->System, [&] {

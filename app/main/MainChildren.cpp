@@ -147,7 +147,7 @@ void TMainForm::Load_frmListing() {
     ListWindowOpen.Set(letter, true);
     ShowMade(browser);
   } catch (const std::exception&) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     ShowMsgBox("CreateForm for 'frmListing' FAILED. [" + ToText(letter) + "]",
                "TMainForm.Load_frmListing in cMain.pas.", msgkind::Warning, msgbuttons::Ok);
   }

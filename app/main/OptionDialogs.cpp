@@ -341,7 +341,7 @@ bool TfrmCurrentValue::ReadControls() {
   paid_ = rate(edtPaidRate);
   replacement_ = rate(edtReplaceRate);
   auto refuse = [](const char* text, TEdit* edit) {
-    if (BeepOnMessages) MessageBeep(0);
+    BeepForMessage();
     MessageDlg(text, mtWarning, {mbOK});
     edit->SetFocus();
     return false;

@@ -209,7 +209,7 @@ std::string StateFile(const char* name) {
 }
 
 void BeepWhenAsked() {
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
 }
 
 // The file's records written to the new file and renamed over the old

@@ -1,4 +1,5 @@
 #include "app/datamodel/forms/FindDialog.h"
+#include "app/datamodel/Messages.h"
 
 #include "app/datamodel/SharedSettings.h"
 #include "app/datamodel/WindowsVersion.h"
@@ -160,7 +161,7 @@ TFindHow TFindDialog::How() const {
 }
 
 bool TFindDialog::AskToWrap() {
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   const char* question = *state_.Forward
                              ? "Tallyo has searched to the end of the file. Do you want to "
                                "continue the search from the beginning of the file?"
@@ -224,7 +225,7 @@ void TFindDialog::cmdFindClick() {
     if (state_.History->Count() > kFindHistoryLimit) state_.History->Delete(kFindHistoryLimit);
   }
   const bool hit = SearchEntries(true, text);
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   if (hit) {
     RemoveDuplicates();
     cbxFind->SetText(text);
@@ -254,7 +255,7 @@ void TFindDialog::cmdFindNextClick() {
   // The text of the last Find, whatever the field shows now.
   const bool hit = SearchEntries(false, *state_.LastText);
   Screen->SetCursor(before);
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   if (hit) {
     RemoveDuplicates();
     FoundCurrent();

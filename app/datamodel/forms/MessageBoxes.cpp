@@ -124,7 +124,7 @@ void TfrmMsgBoxDX::FormShow() {
     SetActiveControl(secondIsDefault ? BitBtn2 : BitBtn1);
   }
   if (set == msgbuttons::Ok) SetActiveControl(BitBtn1);
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
 }
 
 void TfrmMsgBoxDX::FormClose() {
@@ -150,7 +150,7 @@ int32_t ShowMsgBox(const AnsiString& line1, const AnsiString& line2, uint8_t kin
   box->Line2->SetCaption(line2);
   box->Buttons = buttons;
   box->Answer = -1;
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   box->ShowModal();
   return box->Answer;
 }
@@ -215,7 +215,7 @@ void ShowWarningBox(const AnsiString& line1, const AnsiString& line2, int32_t le
   box->lblWarning2->SetCaption(line2);
   box->left1_ = left1 == 0 ? 68 : left1;
   box->left2_ = left2 == 0 ? 68 : left2;
-  if (BeepOnMessages) MessageBeep(0);
+  BeepForMessage();
   box->ShowModal();
 }
 
