@@ -42,7 +42,15 @@ bool TZDBDatabaseFileHeader::HasSignature() const {
 }
 
 std::string TZDBDatabaseFileHeader::SignatureText() const {
-  return std::string(Signature, strnlen(Signature, sizeof Signature));
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < sizeof Signature; ++i) {
+    const auto byte = static_cast<uint8_t>(Signature[i]);
+    if (i > 0) text += ' ';
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
+  return text;
 }
 
 void TZDBDatabaseEncryptionHeader::Encode(uint8_t* out) const {

@@ -74,7 +74,8 @@ struct TZDBDatabaseFileHeader {
   bool HasPossibleCounts() const {
     return TotalPageCount >= 0 && LastUsedPageNo >= -1 && LastUsedPageNo < TotalPageCount;
   }
-  // The signature bytes as text, up to the first zero byte.
+  // The signature bytes in hex ("5A 44 42 ..."): a foreign file's bytes
+  // may be anything, and a message shows them.
   std::string SignatureText() const;
 };
 

@@ -414,8 +414,8 @@ TEST_F(DataModTest, ADatabaseErrorAtCreationEndsTheProgramWithItsMessage) {
          zdb::test::PatchFile(path, 0, std::vector<uint8_t>(64, 'X'));
        },
        {},
-       "Invalid file format. Found signature: 'XXXXXXXXXXXXXXXX', expected: "
-       "'ZDBSTOREDATAFILE' - Native error: 10470",
+       "Invalid file format. Found signature: '58 58 58 58 58 58 58 58 58 58 58 58 58 58 58 58', "
+       "expected: 'ZDBSTOREDATAFILE' - Native error: 10470",
        false},
       // Any table of the schema that is missing or not as the schema says is
       // refused before anything is written, the first table included.

@@ -635,7 +635,11 @@ TEST_F(DiskTest, DamagedOrForeignFilesAreRefused) {
   test::WriteWholeFile(
       path_, std::vector<uint8_t>(std::begin("Just some text.\n"), std::end("Just some text.\n")));
   NativeErrorOf([&] { Open(); }, &message);
-  EXPECT_NE(message.find("Found signature: 'Just some text.\n'"), std::string::npos) << message;
+  // The bytes found in hex: a foreign file's bytes may be anything.
+  EXPECT_NE(message.find("Found signature: '4A 75 73 74 20 73 6F 6D 65 20 74 65 78 74 2E 0A', "
+                         "expected: 'ZDBSTOREDATAFILE'"),
+            std::string::npos)
+      << message;
 
   // Any single byte of the fixed area set to 0 or $FF: an open either works
   // or raises an engine error.
