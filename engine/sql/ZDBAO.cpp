@@ -549,7 +549,9 @@ void TZDBAO::SetSelectList(std::span<TZDBSelectListItem> items, bool distinct) {
       // The column is shown under its alias; its link name stays apart
       // from the names of the columns it is computed from.
       TZDBFieldLink link;
-      link.DisplayName = item.Pseudonym.empty() ? MakeUniqueName("Expr") : item.Pseudonym;
+      link.DisplayName = !item.Pseudonym.empty()      ? item.Pseudonym
+                         : !item.ComputedName.empty() ? item.ComputedName
+                                                      : "Expr" + std::to_string(i + 1);
       link.Name = linkNames.Take(link.DisplayName);
       link.DataType = expression->GetDataType();
       link.Size = expression->GetDataSize();

@@ -54,6 +54,9 @@ struct TZDBSelectListItem {
   // Owned until an operator takes it.
   std::unique_ptr<TZDBExpression> Expression;
   std::string Pseudonym;
+  // A computed item without alias is shown as Expr1, Expr2 ... in the
+  // list's order: the same names at every run.
+  std::string ComputedName;
 
   TZDBSelectListItem();
   ~TZDBSelectListItem();

@@ -380,6 +380,8 @@ void TZDBSQLSelect::ParseSelectItem() {
       }
     }
   }
+  if (item.IsExpression && item.Pseudonym.empty())
+    item.ComputedName = "Expr" + std::to_string(++itemNames_.computed);
   for (const std::string* name : {&item.FieldName, &item.Pseudonym})
     if (!name->empty()) itemNames_.used.insert(NameKey(item.TableName, *name));
   SelectList.push_back(std::move(item));

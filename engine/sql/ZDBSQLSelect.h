@@ -136,6 +136,7 @@ class TZDBSQLSelect : public TZDBSQLCursorCommand {
     std::unordered_set<std::string> plainColumns;  // plain items' columns
     std::unordered_set<std::string> used;          // column names and aliases
     std::unordered_map<std::string, int32_t> nextSuffix;
+    int32_t computed = 0;  // computed items without alias
   };
   ItemNames itemNames_;
   // WHERE's and HAVING's aliases were resolved by an earlier build of the

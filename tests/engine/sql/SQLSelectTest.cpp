@@ -502,6 +502,29 @@ TEST_F(SQLSelectTest, ResultColumnsNamedByTheirAliases) {
   }
 }
 
+// A computed column without alias is named Expr1, Expr2 ... in the order of
+// the list's unnamed computed items, the same names at every run, so that
+// ORDER BY and a script can name it.
+TEST_F(SQLSelectTest, ComputedColumnsWithoutAliasAreNamedInOrder) {
+  MakeTable("A", {{"X", dtInteger}, {"Y", dtInteger}}, {{1, 4}, {3, 2}});
+  struct Case {
+    const char* Sql;
+    Rows Expected;  // the header, then the rows in order
+  };
+  const Case cases[] = {
+      {"SELECT COUNT(*), MIN(X), MAX(Y) AS M FROM A", {{"Expr1", "Expr2", "M"}, {"2", "1", "4"}}},
+      {"SELECT X, X + 1, Y * 2 FROM A ORDER BY Expr2",
+       {{"X", "Expr1", "Expr2"}, {"3", "4", "4"}, {"1", "2", "8"}}},
+      {"SELECT Y + 1 AS Expr1, X + 1 FROM A ORDER BY 1",
+       {{"Expr1", "Expr1_1"}, {"3", "4"}, {"5", "2"}}},
+      {"SELECT X, COUNT(*) FROM A GROUP BY X ORDER BY X", {{"X", "Expr1"}, {"1", "1"}, {"3", "1"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.Sql), c.Expected) << c.Sql;
+    EXPECT_EQ(Run(c.Sql), c.Expected) << c.Sql << " (again)";
+  }
+}
+
 // A derived table's query keeps its own rows: the enclosing query's
 // conditions are evaluated on its result, not pushed into it.
 TEST_F(SQLSelectTest, DerivedTablesKeepTheirQueries) {
