@@ -1,8 +1,11 @@
 // Parsing SQL scripts from untrusted text: every command is split into
 // tokens and its statement parsed (queries into their parse trees), never
 // executed. Every failure must be an EZDBException, never a crash, an
-// out-of-bounds access or a loop that does not end.
+// out-of-bounds access or a loop that does not end; a text that holds a NUL
+// byte is refused whole, before any command is parsed (a literal cut there
+// would store less than was written).
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zdb::TZDBSQLProcessor processor(query);
   try {
     zdb::TZDBLexer lexer(text, &processor.Params);
+    if (text.find('\0') != std::string_view::npos) std::abort();
     // Each command is parsed once, also when an earlier one failed.
     for (int32_t i = 0; i < lexer.CommandCount(); ++i) {
       try {

@@ -330,6 +330,27 @@ void TZDBQuery::PrepareStatement(bool value) {
   processor_.reset();
 }
 
+namespace {
+
+// A text value holds no NUL byte: one cut there would be stored shorter
+// than it was given. BLOB parameters keep every byte.
+void CheckTextParam(const db::TParam& p) {
+  const rtl::Variant& v = p.Value();
+  size_t at = std::string::npos;
+  if (v.VarType() == rtl::varOleStr) {
+    at = v.AsWideString().find(u'\0');
+  } else if (v.VarType() == rtl::varString) {
+    at = v.AsString().find('\0');
+  }
+  if (at == std::string::npos) return;
+  throw EZDBException::CreateFmt(
+      ecSQLParamNulCharacter,
+      "Parameter '%s' holds a NUL character (#0) at position %d: a text value cannot hold it",
+      p.Name(), static_cast<int32_t>(at + 1));
+}
+
+}  // namespace
+
 void TZDBQuery::FillProcessorParams() {
   TZDBSQLParams& target = processor_->Params;
   // The same parameters as for the last run (a statement run again): their
@@ -344,7 +365,10 @@ void TZDBQuery::FillProcessorParams() {
     if (!same) param.Name = p.Name();
     if (p.DataType() == db::ftUnknown) {
       param.Clear(stNone);
-      if (!p.IsNull()) param.SetAsVariant(p.Value());
+      if (!p.IsNull()) {
+        CheckTextParam(p);
+        param.SetAsVariant(p.Value());
+      }
       continue;
     }
     const TZDBStorageDataType type = SQLTypeToStorageType(FieldTypeToSQLType(p.DataType()));
@@ -361,6 +385,7 @@ void TZDBQuery::FillProcessorParams() {
       const std::string bytes = p.AsString();
       param.SetValue(bytes.data(), stBlob, static_cast<int32_t>(bytes.size()));
     } else {
+      CheckTextParam(p);
       param.SetAsVariant(p.Value());
     }
   }

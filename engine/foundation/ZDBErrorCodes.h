@@ -247,6 +247,11 @@ enum TZDBErrorCode : int32_t {
   ecLexerUnterminatedString = 30061,
   ecLexerInvalidNumber = 30062,
   ecLexerParameterNotFound = 30358,
+  // A NUL byte in a command's text: no text value holds one, and a string
+  // literal cut there would store less than was written.
+  ecLexerNulCharacter = 30545,
+  // A text parameter's value holds a NUL byte.
+  ecSQLParamNulCharacter = 30546,
   // A command nested deeper than the parser's limit (parentheses, CASE,
   // the operands of a chain that nests).
   ecSQLNestingTooDeep = 30544,

@@ -367,6 +367,7 @@ class TZDBLexer::Tokenizer {
   explicit Tokenizer(TZDBLexer& lexer) : lexer_(lexer), s_(lexer.text_) {}
 
   void Run() {
+    RefuseNul();
     while (pos_ < s_.size()) {
       const char c = s_[pos_];
       const char next = pos_ + 1 < s_.size() ? s_[pos_ + 1] : '\0';
@@ -406,6 +407,27 @@ class TZDBLexer::Tokenizer {
 
  private:
   TToken& Token() { return lexer_.Current()->Tokens.back(); }
+
+  // No text value holds a NUL, and a literal cut at one would store less
+  // than was written: a text with one is refused whole (comments too),
+  // with the place of the first.
+  void RefuseNul() const {
+    const size_t at = s_.find('\0');
+    if (at == std::string::npos) return;
+    int32_t line = 1, column = 1;
+    for (size_t i = 0; i < at; ++i) {
+      if (s_[i] == '\n') {
+        ++line;
+        column = 1;
+      } else if (s_[i] != '\r') {
+        ++column;
+      }
+    }
+    throw EZDBException::CreateFmt(ecLexerNulCharacter,
+                                   "A NUL character (#0) cannot be part of a command: line %d, "
+                                   "column %d",
+                                   line, column);
+  }
 
   void Advance(char c) {
     ++pos_;

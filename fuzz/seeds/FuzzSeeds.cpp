@@ -287,6 +287,16 @@ void SQLParseSeeds(Corpus& corpus) {
   };
   for (const char* script : scripts)
     corpus.Add("SQLParseFuzz", Bytes(script, script + std::strlen(script)));
+  // Control bytes in literals, names and between tokens, and NULs (which
+  // no command may hold) inside a literal and outside one.
+  using namespace std::string_literals;
+  const std::string controls[] = {
+      "INSERT INTO t VALUES ('a\x01\x02\x1f\x7f\tb', [n\x1bm]); SELECT \x0b a\x0cFROM t"s,
+      "INSERT INTO t VALUES ('ab\0cd'); SELECT LENGTH('x\0') FROM t"s,
+      "SELECT a FROM t\0 WHERE b = 1"s,
+  };
+  for (const std::string& script : controls)
+    corpus.Add("SQLParseFuzz", Bytes(script.begin(), script.end()));
   // Nesting at the parsers' limit and past it.
   auto repeat = [](std::string_view text, int32_t n) {
     std::string out;

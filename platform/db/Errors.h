@@ -77,6 +77,8 @@ inline constexpr std::string_view IndexNotFound = "Index '%s' not found";
 inline constexpr std::string_view NoIndexForFields = "No index for fields '%s'";
 inline constexpr std::string_view ParameterNotFound = "Parameter '%s' not found";
 inline constexpr std::string_view BlobNotSupported = "Field '%s' has no BLOB data";
+inline constexpr std::string_view FieldNulCharacter =
+    "Field '%s' cannot hold a NUL character (#0): found at position %d";
 }  // namespace msg
 
 }  // namespace db

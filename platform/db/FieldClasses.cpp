@@ -68,6 +68,19 @@ TStringField::TStringField(rtl::TComponent* owner) : TField(owner) {
   SetSize(20);
 }
 
+namespace {
+
+// A text is stored up to its first NUL: one holding a NUL would be stored
+// shorter than it was given, and is refused.
+template <class Char>
+void RefuseNul(const TField& field, std::basic_string_view<Char> text) {
+  const size_t at = text.find(Char{0});
+  if (at != std::basic_string_view<Char>::npos)
+    DatabaseErrorFmt(msg::FieldNulCharacter, {field.DisplayName(), static_cast<int32_t>(at + 1)});
+}
+
+}  // namespace
+
 bool TStringField::ReadText(std::string& text) const {
   // Columns are mostly short: read on the stack, so that a text that fits
   // the string's own buffer costs no allocation.
@@ -103,7 +116,9 @@ void TStringField::WriteText(std::string_view text) {
     large.assign(size + 1, '\0');
     buffer = large.data();
   }
-  std::memcpy(buffer, text.data(), std::min(text.size(), size));
+  const size_t stored = std::min(text.size(), size);
+  RefuseNul(*this, text.substr(0, stored));
+  std::memcpy(buffer, text.data(), stored);
   SetData(buffer);
 }
 
@@ -215,6 +230,7 @@ std::u16string TWideStringField::AsWideString() const {
 void TWideStringField::SetAsWideString(std::u16string_view value) {
   std::u16string buffer(static_cast<size_t>(Size()) + 1, u'\0');
   size_t n = std::min(value.size(), static_cast<size_t>(Size()));
+  RefuseNul(*this, value.substr(0, n));
   std::copy_n(value.begin(), n, buffer.begin());
   SetData(buffer.data());
 }

@@ -1,12 +1,17 @@
 // zdb-sql's runner over a database file made here: the CSV form of every
 // type, quoting and NULL, several result sets in one script, a missing file
-// created, and the first failure with its code (the engine's also for a row
-// the dataset layer refuses) and passwords masked.
+// created, and the first failure with its code (the
+// engine's also for a row the dataset layer refuses) and passwords masked;
+// texts keep every byte or are refused.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/ZDBContainers.h"
 #include "engine/foundation/ZDBVariant.h"
@@ -168,6 +173,35 @@ TEST_F(SqlRunnerTest, RefusedRowsShowTheEnginesCode) {
     EXPECT_EQ(Run(c.Sql), 1) << c.Sql;
     EXPECT_EQ(err_.str(), c.Line) << c.Sql;
   }
+}
+
+// A text value keeps every byte a script gives it: a NUL, which no text
+// value holds, refuses the statement at its place and stores nothing; the
+// other control bytes are kept.
+TEST_F(SqlRunnerTest, AStringWithANulIsRefusedAndControlBytesAreKept) {
+  using namespace std::string_literals;
+  ASSERT_EQ(Run("CREATE TABLE N (S VARCHAR(20), M MEMO)"), 0) << err_.str();
+  const std::string memo = std::string(118, 'm') + "\0"s + std::string(1000, 'n');
+  const std::string refused[] = {
+      "INSERT INTO N VALUES ('ab\0cd', NULL)"s,
+      "INSERT INTO N VALUES ('ab', '"s + memo + "')",
+      "SELECT LENGTH('ab\0cd') AS N FROM T"s,
+  };
+  for (const std::string& sql : refused) {
+    EXPECT_EQ(Run(sql), 1) << sql;
+    EXPECT_EQ(err_.str().rfind("error 30545: A NUL character (#0) cannot be part of a command: "
+                               "line 1, column ",
+                               0),
+              0u)
+        << err_.str();
+    EXPECT_EQ(err_.str().find("rows affected"), std::string::npos) << err_.str();
+  }
+  const std::string control = "a\x01\x02\x1b\x1f\x7f\tz";
+  ASSERT_EQ(Run("INSERT INTO N VALUES ('" + control + "', '" + control + control +
+                "'); SELECT LENGTH(S) AS A, LENGTH(M) AS B, S, M FROM N"),
+            0)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "A,B,S,M\n8,16," + control + "," + control + control + "\n");
 }
 
 TEST_F(SqlRunnerTest, AMissingFileIsCreated) {

@@ -523,5 +523,40 @@ TEST_P(QueryTest, AQuotedColonIsNoParameter) {
   EXPECT_EQ(Column(*q, "Id"), "2");
 }
 
+// A text parameter holding a NUL is refused with its name and the place:
+// cut there, it would store or find less than was given. Other control
+// bytes go through.
+TEST_P(QueryTest, ATextParameterWithANulIsRefused) {
+  using namespace std::string_literals;
+  auto insert = Query("INSERT INTO Items (Id, Name) VALUES (9, :N)");
+  std::string message;
+  for (const std::string& name : {"ab\0cd"s, std::string(1, '\0')}) {
+    insert->Params().ParamByName("N")->SetAsString(name);
+    EXPECT_EQ(CodeOf([&] {
+                try {
+                  insert->ExecSQL();
+                } catch (const EZDBException& e) {
+                  message = e.Message();
+                  throw;
+                }
+              }),
+              ecSQLParamNulCharacter);
+  }
+  EXPECT_NE(message.find("Parameter 'N' holds a NUL character (#0) at position 1"),
+            std::string::npos)
+      << message;
+  auto find = Query("SELECT Id FROM Items WHERE Name = :N");
+  find->Params().ParamByName("N")->SetAsString("lamp\0x"s);
+  EXPECT_EQ(CodeOf([&] { find->Open(); }), ecSQLParamNulCharacter);
+  auto count = Query("SELECT COUNT(*) AS C FROM Items WHERE Id = 9");
+  count->Open();
+  EXPECT_EQ(Column(*count, "C"), "0");
+  insert->Params().ParamByName("N")->SetAsString("a\x01\x1f\tb");
+  insert->ExecSQL();
+  auto back = Query("SELECT Name FROM Items WHERE Id = 9");
+  back->Open();
+  EXPECT_EQ(Column(*back, "Name"), "a\x01\x1f\tb");
+}
+
 }  // namespace
 }  // namespace zdb

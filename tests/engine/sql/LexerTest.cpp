@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/engine/foundation/ErrorCode.h"
@@ -85,8 +86,9 @@ TEST(TZDBLexer, LinesAndColumns) {
 }
 
 TEST(TZDBLexer, Errors) {
+  using namespace std::string_view_literals;
   struct Case {
-    const char* text;
+    std::string_view text;
     int32_t code;
     const char* message;
   };
@@ -103,9 +105,16 @@ TEST(TZDBLexer, Errors) {
       {"a\n\r\rx = 'q", ecLexerUnterminatedString, "Unterminated string at line 2, column 5"},
       {":missing", ecLexerParameterNotFound, "Value for parameter 'missing' not found"},
       {"?", ecLexerParameterNotFound, "Value for parameter 'Param1' not found"},
+      // No text value holds a NUL: a literal is never cut at one.
+      {"x = 'ab\0cd'"sv, ecLexerNulCharacter,
+       "A NUL character (#0) cannot be part of a command: line 1, column 8"},
+      {"a;\n\0"sv, ecLexerNulCharacter,
+       "A NUL character (#0) cannot be part of a command: line 2, column 1"},
+      {"a -- x\0\nb"sv, ecLexerNulCharacter,
+       "A NUL character (#0) cannot be part of a command: line 1, column 7"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text));
     std::string message;
     EXPECT_EQ(ErrorCodeOf([&] { TZDBLexer lexer(c.text, nullptr); }, &message), c.code);
     EXPECT_EQ(message.substr(0, message.find(" - Native")), c.message);

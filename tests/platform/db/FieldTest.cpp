@@ -112,6 +112,45 @@ TEST(Fields, StringsAreCutToTheirSizeWithoutAWord) {
   EXPECT_EQ(w->AsVariant().AsWideString(), u"\u00e9t\u00e9s");
 }
 
+// A text column stores its text up to the first NUL: a text holding one in
+// what the column keeps is refused, the value before stays; other control
+// bytes are kept, and a memo keeps every byte, NULs too.
+TEST(Fields, ANulCharacterIsRefusedByTextColumnsAndKeptByMemos) {
+  auto ds = AllTypes();
+  TField* s = ds->FieldByName("S");
+  TField* w = ds->FieldByName("W");
+  s->SetAsString("ok");
+  w->SetAsString("ok");
+  const std::string withNul("ab\0cd", 5);
+  for (TField* f : {s, w}) {
+    SCOPED_TRACE(f->FieldName());
+    std::string message;
+    try {
+      f->SetAsString(withNul);
+    } catch (const db::EDatabaseError& e) {
+      message = e.Message();
+    }
+    EXPECT_NE(message.find("cannot hold a NUL character (#0): found at position 3"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(f->AsString(), "ok");
+  }
+  EXPECT_THROW(static_cast<TWideStringField*>(w)->SetAsWideString(std::u16string(u"a\0b", 3)),
+               db::EDatabaseError);
+  // Past the column's size the text is cut anyway: nothing there is stored.
+  s->SetAsString(std::string("abcde\0f", 7));
+  EXPECT_EQ(s->AsString(), "abcde");
+  s->SetAsString("\x01\x1f\x7f\t");
+  EXPECT_EQ(s->AsString(), "\x01\x1f\x7f\t");
+
+  TField* m = ds->FieldByName("M");
+  std::string memo(100000, 'm');
+  memo[119] = '\0';
+  memo[5000] = '\x01';
+  m->SetAsString(memo);
+  EXPECT_EQ(m->AsString(), memo);
+}
+
 TEST(Fields, TextsOfEverySizeReadBackWhole) {
   // Around the size up to which a text is read through a buffer of the
   // field's own: each column takes a text as long as itself, cuts a longer
