@@ -1,6 +1,6 @@
 // zdb-sql's runner over a database file made here: the CSV form of every
 // type, quoting and NULL, several result sets in one script, a missing file
-// created, and the first failure with its code (the
+// created, a read-only one read, and the first failure with its code (the
 // engine's also for a row the dataset layer refuses) and passwords masked;
 // texts keep every byte or are refused.
 #include <gtest/gtest.h>
@@ -202,6 +202,31 @@ TEST_F(SqlRunnerTest, AStringWithANulIsRefusedAndControlBytesAreKept) {
             0)
       << err_.str();
   EXPECT_EQ(out_.str(), "A,B,S,M\n8,16," + control + "," + control + control + "\n");
+}
+
+// A read-only file opens for reading: its queries run, and a statement
+// that writes is refused with the reason, the file as it was.
+TEST_F(SqlRunnerTest, AReadOnlyFileIsReadAndAWriteSaysItIsReadOnly) {
+  const std::vector<uint8_t> before = [&] {
+    std::ifstream in(file_, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }();
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+  EXPECT_EQ(Run("SELECT COUNT(*) AS N FROM T"), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "N\n2\n");
+  const char* const writes[] = {"INSERT INTO T (I) VALUES (7)", "DELETE FROM T",
+                                "CREATE TABLE U (A INTEGER)"};
+  for (const char* sql : writes) {
+    EXPECT_EQ(Run(sql), 1) << sql;
+    EXPECT_NE(err_.str().find("Cannot Write to file: '" + file_ + "': the file is read-only"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(err_.str().find("Bad file descriptor"), std::string::npos) << err_.str();
+  }
+  std::ifstream in(file_, std::ios::binary);
+  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), before);
 }
 
 TEST_F(SqlRunnerTest, AMissingFileIsCreated) {

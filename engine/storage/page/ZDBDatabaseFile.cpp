@@ -1,5 +1,8 @@
 #include "engine/storage/page/ZDBDatabaseFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -185,6 +188,7 @@ int64_t TZDBDatabaseFile::GetSize() {
 
 void TZDBDatabaseFile::SetSize(int64_t size) {
   CheckOpen("SetSize");
+  CheckWritable(ecFileTruncate);
   auto attempt = [&] {
     SetPosition(size);
     if (file_.SetSize(size)) return true;
@@ -235,9 +239,21 @@ void TZDBDatabaseFile::RaiseWriteError(int32_t nativeError, int64_t position, in
                                lastError_, os::SysErrorMessage(lastError_)));
 }
 
+void TZDBDatabaseFile::CheckWritable(int32_t nativeError) const {
+  if (accessMode_ != os::TFileAccess::Read) return;
+  struct stat st;
+  const bool readOnlyFile =
+      ::access(fileName_.c_str(), W_OK) != 0 ||
+      (::stat(fileName_.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0);
+  throw EZDBWriteError(EZDBException::CreateFmt(
+      nativeError, "Cannot Write to file: '%s': %s", fileName_,
+      std::string(readOnlyFile ? "the file is read-only" : "the file is open for reading only")));
+}
+
 void TZDBDatabaseFile::WriteBuffer(const void* buffer, int32_t nativeError, int64_t position,
                                    int32_t count) {
   CheckOpen("WriteBuffer");
+  CheckWritable(nativeError);
   // Every byte must reach the file: a short write is a failure, and the
   // retry writes the whole range again.
   auto attempt = [&] {
@@ -254,6 +270,7 @@ void TZDBDatabaseFile::WriteBuffer(const void* buffer, int32_t nativeError, int6
 void TZDBDatabaseFile::WritePieces(const os::TFile::TWritePiece* pieces, int32_t pieceCount,
                                    int32_t nativeError, int64_t position) {
   CheckOpen("WritePieces");
+  CheckWritable(nativeError);
   int64_t count = 0;
   for (int32_t i = 0; i < pieceCount; ++i) count += pieces[i].count;
   auto attempt = [&] {

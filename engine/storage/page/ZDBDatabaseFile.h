@@ -124,6 +124,9 @@ class TZDBDatabaseFile {
   [[noreturn]] void RaiseRefusedWrite(int32_t code, const char* fmt);
   // A write that failed (lastError_ set): nativeError with the range.
   [[noreturn]] void RaiseWriteError(int32_t nativeError, int64_t position, int64_t count);
+  // A file opened for reading takes no write: refused with the caller's
+  // code, saying whether the file itself is read-only.
+  void CheckWritable(int32_t nativeError) const;
 
   os::TFile file_;
   std::string fileName_;
