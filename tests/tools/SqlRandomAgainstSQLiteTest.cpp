@@ -1,29 +1,40 @@
 // Random queries run through zdb-sql's runner and through SQLite over the
 // same random tables, their rows compared as multisets.
 //
-// A round makes two or three tables of integer columns (small values with
-// NULLs, duplicates and ties; at times indexes over one or two of them)
-// and runs queries over them drawn from the
-// dialect's common subset: one and several tables in FROM, aliases and self
-// joins, inner, left, right, full and cross joins, derived tables, "*",
-// WHERE, GROUP BY and HAVING (also over subqueries, plain or reading a
-// group column), aggregates with and without DISTINCT, UNION, INTERSECT and
-// EXCEPT over joins (of two or three blocks, also as derived tables), scalar, IN, NOT IN and EXISTS
-// subqueries (plain and correlated, also over an aliased copy of the outer table), searched CASE,
-// COALESCE and arithmetic, items whose aliases are the names of other
-// columns of the FROM list, and ORDER BY every result column (by position
-// or alias) with a row limit (of the query, a derived table, a scalar subquery of a plain value
-// or the query of IN). One statement in ten changes a table instead
-// (UPDATE, DELETE, INSERT ... SELECT, with such conditions and values):
-// the rows it affected and every table afterwards are compared.
+// A round makes two or three tables of integer columns and, at times, a
+// text column "s" (small values with NULLs, duplicates and ties; at times
+// indexes over one or two of them) and runs queries over them drawn from
+// the dialect's common subset: one and several tables in FROM, aliases and
+// self joins, inner, left, right, full and cross joins, USING and NATURAL
+// joins, derived tables, "*", WHERE, GROUP BY and HAVING (also over
+// subqueries, plain or reading a group column), aggregates with and
+// without DISTINCT, UNION, INTERSECT and EXCEPT over joins (of two or three
+// blocks, also as derived tables), scalar, IN, NOT IN and EXISTS subqueries
+// (plain and correlated, also over an aliased copy of the outer table),
+// searched CASE, COALESCE, LENGTH and arithmetic, text comparisons and
+// text items, items whose aliases are the names of other columns of the
+// FROM list, and ORDER BY every result column (by position or alias) with
+// a row limit (of the query, a derived table, a scalar subquery of a plain
+// value or the query of IN). One statement in ten changes a table instead
+// (UPDATE, DELETE, INSERT ... SELECT and INSERT ... VALUES of expressions,
+// with such conditions and values; texts written may hold control bytes,
+// and at times a NUL, which is refused here and the statement not run on
+// SQLite): the rows it affected and every table afterwards are compared.
 //
 // Where the dialect's rules differ from SQLite's on purpose, the generator
 // keeps out of the difference:
 //   - a comparison is never NULL here (a NULL operand makes it False): no
 //     NOT over a comparison, no comparison or condition as a value, and a
 //     searched CASE tests comparisons only;
-//   - '' is NULL here, and text compares by the collation: the columns are
-//     integers;
+//   - '' is NULL here, and text compares by the collation, which passes
+//     over control bytes: texts are lower-case letters and digits, never
+//     empty (both order those alike), and control bytes appear only in
+//     texts a change writes, compared with nothing;
+//   - LENGTH(NULL) is 0 here: LENGTH reads a COALESCE of the text;
+//   - "*" shows both columns of a USING or NATURAL join's pair here, one
+//     in SQLite: not over such a join; and the text items of a set
+//     operation or a derived table are left out (the columns pair by
+//     position and the outer block reads integers);
 //   - NULL IN (a query with a NULL row) is True here: the query of IN
 //     keeps its NULLs out (NOT IN keeps them: it compares as SQL does);
 //   - a simple CASE matches NULL with NULL here: only searched CASE;
@@ -100,7 +111,11 @@ namespace {
 struct Table {
   std::string Name;
   std::vector<std::string> Columns;
-  std::vector<std::vector<std::optional<int>>> Rows;
+  // Which columns hold text (of lower-case letters and digits, never
+  // empty), the others integers.
+  std::vector<bool> Text;
+  // Each row's values as SQL literals ("NULL", "3", "'ab'").
+  std::vector<std::vector<std::string>> Rows;
   // Column lists of indexes ("a", "b DESC, a"): the same rows whichever
   // way a query reads them. SQLite's are ascending: the SQLite 3.40 the
   // tests link finds no NULL for x NOT IN (SELECT c ...) when c has a
@@ -114,12 +129,11 @@ std::string CreateScript(const std::vector<Table>& tables, bool lite = false) {
   for (const Table& t : tables) {
     sql += "CREATE TABLE " + t.Name + " (";
     for (size_t c = 0; c < t.Columns.size(); ++c)
-      sql += (c ? ", " : "") + t.Columns[c] + " INTEGER";
+      sql += (c ? ", " : "") + t.Columns[c] + (t.Text[c] ? " VARCHAR(12)" : " INTEGER");
     sql += ");\n";
     for (const auto& row : t.Rows) {
       sql += "INSERT INTO " + t.Name + " VALUES (";
-      for (size_t c = 0; c < row.size(); ++c)
-        sql += (c ? ", " : "") + (row[c] ? std::to_string(*row[c]) : std::string("NULL"));
+      for (size_t c = 0; c < row.size(); ++c) sql += (c ? ", " : "") + row[c];
       sql += ");\n";
     }
     for (size_t i = 0; i < t.Indexes.size(); ++i) {
@@ -138,7 +152,14 @@ std::string CreateScript(const std::vector<Table>& tables, bool lite = false) {
 // order, and says what the node is, so that a failing query can be shrunk
 // by putting a part of the same kind in a node's place.
 
-enum class Kind : char { Value = 'v', Condition = 'c', Clause = 'o', Query = 'q', Fixed = 'f' };
+enum class Kind : char {
+  Value = 'v',
+  Text = 't',  // a text value
+  Condition = 'c',
+  Clause = 'o',
+  Query = 'q',
+  Fixed = 'f'
+};
 
 struct Node {
   Kind What = Kind::Fixed;
@@ -181,15 +202,32 @@ std::string Render(const Node& n, bool lite = false) {
 // A table of a FROM clause as its query block sees it.
 struct Source {
   std::string Qualifier;
+  // Its integer columns, and its text columns apart.
   std::vector<std::string> Columns;
+  std::vector<std::string> Texts;
   // A derived table's columns may hold fractions (an average).
   bool Derived = false;
 };
+Source SourceOf(const Table& t, std::string qualifier) {
+  Source source;
+  source.Qualifier = std::move(qualifier);
+  for (size_t c = 0; c < t.Columns.size(); ++c)
+    (t.Text[c] ? source.Texts : source.Columns).push_back(t.Columns[c]);
+  return source;
+}
 struct Scope {
   std::vector<Source> Sources;
   const Scope* Outer = nullptr;
+  // A USING or NATURAL join: "*" shows its columns of one name twice here
+  // and once in SQLite.
+  bool Merged = false;
   // Only one source: its columns may go unqualified.
   bool Single() const { return Sources.size() == 1; }
+  bool HasText() const {
+    for (const Source& s : Sources)
+      if (!s.Texts.empty()) return true;
+    return false;
+  }
 };
 
 class Generator {
@@ -215,54 +253,85 @@ class Generator {
     const int first = Below(4);
     std::string text = std::string("$") + kOps[first] + "$";
     std::vector<Node> parts;
+    // The blocks pair their columns by position: integer items only.
+    ++inSetOperation_;
     parts.push_back(Select(nullptr, columns, false, names));
     parts.push_back(Select(nullptr, columns, false, names ? &scratchNames_ : nullptr));
     if (Chance(3)) {
       text += kOps[first == 3 ? 3 : Below(3)] + std::string("$");
       parts.push_back(Select(nullptr, columns, false, names ? &scratchNames_ : nullptr));
     }
+    --inSetOperation_;
     return Make(Kind::Query, text, std::move(parts));
   }
 
   // A statement that changes one table: UPDATE of one or two columns,
-  // DELETE, or INSERT of a query's rows, at times with a WHERE (and its
-  // subqueries, which may read the row being changed). Its values are
-  // whole numbers: a fraction written to an INTEGER column is rounded
-  // here and kept in SQLite.
+  // DELETE, INSERT of a query's rows or of rows of values, at times with a
+  // WHERE (and its subqueries, which may read the row being changed). Its
+  // values are whole numbers: a fraction written to an INTEGER column is
+  // rounded here and kept in SQLite. A text it writes may hold control
+  // bytes (kept, never compared: the collation passes over them), and at
+  // times a NUL, which no text holds here: the statement is refused.
   Node Change() {
     const Table& t = tables_[static_cast<size_t>(Below(static_cast<int>(tables_.size())))];
     Scope scope;
-    scope.Sources.push_back({t.Name, t.Columns, false});
+    scope.Sources.push_back(SourceOf(t, t.Name));
     integersOnly_ = true;
     std::vector<Node> parts;
     std::string text;
-    const int kind = Below(3);
-    if (kind == 2) {
-      // INSERT: every column, or some in another order (the others NULL).
-      std::vector<std::string> columns = t.Columns;
+    const int kind = Below(4);
+    // Every column, or some in another order (the others NULL).
+    auto targets = [&](std::vector<bool>& text) {
+      std::vector<size_t> columns(t.Columns.size());
+      for (size_t c = 0; c < columns.size(); ++c) columns[c] = c;
       std::shuffle(columns.begin(), columns.end(), random_);
       const bool listed = Chance(2);
       if (listed) columns.resize(1 + static_cast<size_t>(Below(static_cast<int>(columns.size()))));
-      text = "INSERT INTO " + t.Name;
+      std::string list;
       if (listed) {
-        text += " (";
-        for (size_t i = 0; i < columns.size(); ++i) text += (i ? ", " : "") + columns[i];
-        text += ")";
+        list = " (";
+        for (size_t i = 0; i < columns.size(); ++i) list += (i ? ", " : "") + t.Columns[columns[i]];
+        list += ")";
+      } else {
+        std::sort(columns.begin(), columns.end());
       }
-      const int count = static_cast<int>(listed ? columns.size() : t.Columns.size());
-      Node select = Select(nullptr, count, Chance(4), nullptr, true);
+      for (size_t c : columns) text.push_back(t.Text[c]);
+      return list;
+    };
+    if (kind == 2) {
+      std::vector<bool> textItems;
+      text = "INSERT INTO " + t.Name + targets(textItems);
+      Node select =
+          Select(nullptr, static_cast<int>(textItems.size()), Chance(4), nullptr, true, &textItems);
       text += " $";
       parts.push_back(std::move(select));
+    } else if (kind == 3) {
+      // VALUES: rows of expressions, whose subqueries read other tables.
+      excluded_ = t.Name;
+      std::vector<bool> textItems;
+      text = "INSERT INTO " + t.Name + targets(textItems) + " VALUES ";
+      const int rows = 1 + Below(3);
+      for (int r = 0; r < rows; ++r) {
+        text += r ? ", (" : "(";
+        for (size_t i = 0; i < textItems.size(); ++i) {
+          text += i ? ", $" : "$";
+          parts.push_back(Chance(8)      ? Leaf(Kind::Fixed, "NULL")
+                          : textItems[i] ? WrittenText(Scope{}, 1)
+                                         : RowValue(2));
+        }
+        text += ")";
+      }
     } else {
       excluded_ = t.Name;
       if (kind == 0) {
-        std::vector<std::string> columns = t.Columns;
+        std::vector<size_t> columns(t.Columns.size());
+        for (size_t c = 0; c < columns.size(); ++c) columns[c] = c;
         std::shuffle(columns.begin(), columns.end(), random_);
         columns.resize(Chance(3) ? 2 : 1);
         text = "UPDATE " + t.Name + " SET ";
         for (size_t i = 0; i < columns.size(); ++i) {
-          text += (i ? ", " : "") + columns[i] + " = $";
-          parts.push_back(Value(scope, 2));
+          text += (i ? ", " : "") + t.Columns[columns[i]] + " = $";
+          parts.push_back(t.Text[columns[i]] ? WrittenText(scope, 2) : Value(scope, 2));
         }
       } else {
         text = "DELETE FROM " + t.Name;
@@ -318,12 +387,11 @@ class Generator {
         const Table& t = *pick;
         const bool repeated = std::find(used.begin(), used.end(), t.Name) != used.end();
         used.push_back(t.Name);
-        source.Columns = t.Columns;
         if (repeated || Chance(2)) {
-          source.Qualifier = Fresh("x");
+          source = SourceOf(t, Fresh("x"));
           ref = Leaf(Kind::Fixed, t.Name + " AS " + source.Qualifier);
         } else {
-          source.Qualifier = t.Name;
+          source = SourceOf(t, t.Name);
           ref = Leaf(Kind::Fixed, t.Name);
         }
       }
@@ -337,8 +405,32 @@ class Generator {
       // Right and full joins only as the first join of the list (see the
       // header: SQLite's order of a comma and JOIN, and its full join).
       if ((i > 1 || inDerived_ > 0) && (join == 5 || join == 6)) join = 4;
+      // USING and NATURAL (inner or left) as the first join, over the
+      // columns of one name and kind that both tables have.
+      std::vector<std::string> common;
+      if (i == 1 && !source.Derived && !scope.Sources.front().Derived) {
+        for (const auto& [mine, theirs] :
+             {std::pair{&scope.Sources.front().Columns, &source.Columns},
+              std::pair{&scope.Sources.front().Texts, &source.Texts}})
+          for (const std::string& column : *mine)
+            if (std::find(theirs->begin(), theirs->end(), column) != theirs->end())
+              common.push_back(column);
+      }
       scope.Sources.push_back(std::move(source));
-      if (join < 3) {
+      if (!common.empty() && Chance(3)) {
+        scope.Merged = true;
+        const char* left = Chance(3) ? " LEFT" : "";
+        if (Chance(2)) {
+          text += std::string(" NATURAL") + left + " JOIN $";
+        } else {
+          std::shuffle(common.begin(), common.end(), random_);
+          common.resize(1 + static_cast<size_t>(Below(static_cast<int>(common.size()))));
+          std::string names;
+          for (const std::string& column : common) names += (names.empty() ? "" : ", ") + column;
+          text += std::string(left) + " JOIN $ USING (" + names + ")";
+        }
+        parts.push_back(std::move(ref));
+      } else if (join < 3) {
         text += ", $";
         parts.push_back(std::move(ref));
         segment = scope.Sources.size() - 1;
@@ -372,8 +464,11 @@ class Generator {
   // given, every item gets an alias, collected there. limited: at times
   // ordered on every result column with a row limit (TOP here, LIMIT and
   // OFFSET in SQLite), which then gives one multiset of rows.
+  // textItems: which items must be text (an INSERT's columns); otherwise
+  // an item of a plain query is text at times.
   Node Select(const Scope* outer, int columns, bool grouped,
-              std::vector<std::string>* names = nullptr, bool limited = false) {
+              std::vector<std::string>* names = nullptr, bool limited = false,
+              const std::vector<bool>* textItems = nullptr) {
     // A derived table's items hold no subquery (the SQLite of the oracle
     // drops such a value on the right of a LEFT JOIN for some rows).
     const bool savedItems = noSubqueries_;
@@ -382,10 +477,15 @@ class Generator {
     scope.Outer = outer;
     Node from = From(scope);
     std::vector<Node> groupRefs;
+    // A text column grouped by, shown as an item at times.
+    std::optional<Node> textGroup;
     if (grouped) {
       const int count = 1 + Below(2);
       for (int i = 0; i < count; ++i) groupRefs.push_back(ColumnOf(scope, false));
+      if (scope.HasText() && Chance(2)) textGroup = TextColumnOf(scope);
     }
+    // "*" shows a USING or NATURAL join's columns as SQLite does not.
+    if (columns == 0 && scope.Merged) columns = 1 + Below(2);
     std::vector<Node> parts;
     std::string text = "SELECT ";
     if (Chance(5)) {
@@ -398,9 +498,14 @@ class Generator {
     // derived table or a set operation, whose columns are named by them).
     std::vector<std::string> aliases;
     for (int i = 0; i < columns; ++i) {
-      Node item = grouped      ? GroupedValue(scope, groupRefs, 2)
-                  : aggregated ? Aggregate(scope)
-                               : Value(scope, 2);
+      const bool textItem = textItems ? (*textItems)[static_cast<size_t>(i)]
+                                      : !names && inSetOperation_ == 0 && Chance(5);
+      Node item = !textItem                           ? (grouped      ? GroupedValue(scope, groupRefs, 2)
+                                                         : aggregated ? Aggregate(scope)
+                                                                      : Value(scope, 2))
+                  : grouped && textGroup && Chance(2) ? *textGroup
+                  : grouped || aggregated             ? TextAggregate(scope)
+                                                      : TextValue(scope, 2);
       std::string alias = Fresh("c");
       if (!names && Chance(3)) {
         std::vector<std::string> free;
@@ -427,10 +532,11 @@ class Generator {
     }
     if (grouped) {
       std::string by = " GROUP BY ";
-      for (size_t i = 0; i < groupRefs.size(); ++i) by += std::string(i ? ", " : "") + "$";
+      std::vector<Node> fixed = groupRefs;
+      if (textGroup) fixed.push_back(*textGroup);
+      for (size_t i = 0; i < fixed.size(); ++i) by += std::string(i ? ", " : "") + "$";
       // The columns stay as they are: a constant there would name a
       // result column in SQLite.
-      std::vector<Node> fixed = groupRefs;
       for (Node& g : fixed) g.What = Kind::Fixed;
       text += "$";
       parts.push_back(Make(Kind::Fixed, by, std::move(fixed)));
@@ -443,7 +549,8 @@ class Generator {
     if (limited && Chance(4)) {
       size_t shown = static_cast<size_t>(columns);
       if (columns == 0)
-        for (const Source& source : scope.Sources) shown += source.Columns.size();
+        for (const Source& source : scope.Sources)
+          shown += source.Columns.size() + source.Texts.size();
       std::string order = " ORDER BY ";
       // A column by its position or, at times, by its alias.
       for (size_t i = 1; i <= shown; ++i)
@@ -474,6 +581,91 @@ class Generator {
     return Leaf(Kind::Value, s.Qualifier + "." + column);
   }
 
+  // A text column of the block.
+  Node TextColumnOf(const Scope& scope) {
+    std::vector<const Source*> with;
+    for (const Source& s : scope.Sources)
+      if (!s.Texts.empty()) with.push_back(&s);
+    const Source& s = *with[static_cast<size_t>(Below(static_cast<int>(with.size())))];
+    const std::string& column =
+        s.Texts[static_cast<size_t>(Below(static_cast<int>(s.Texts.size())))];
+    if (scope.Single() && Chance(2)) return Leaf(Kind::Text, column);
+    return Leaf(Kind::Text, s.Qualifier + "." + column);
+  }
+
+  // Lower-case letters and digits, ordered alike by both engines, never
+  // empty ('' is NULL here).
+  Node TextConstant() {
+    static const char* const kTexts[] = {"'a'", "'b'", "'ab'", "'b1'", "'z'", "'1'"};
+    return Leaf(Kind::Text, kTexts[Below(6)]);
+  }
+
+  // A text value of the block; without text columns, of constants.
+  Node TextValue(const Scope& scope, int depth) {
+    const bool columns = scope.HasText();
+    const int pick = depth <= 0 ? Below(2) : Below(5);
+    switch (pick) {
+      case 0:
+      case 4:
+        return columns ? TextColumnOf(scope) : TextConstant();
+      case 1:
+        return TextConstant();
+      case 2:
+        return Make(Kind::Text, "COALESCE($, $)", {TextValue(scope, depth - 1), TextConstant()});
+      default:
+        return Make(Kind::Text, "CASE WHEN $ THEN $ ELSE $ END",
+                    {Comparison(scope), TextValue(scope, depth - 1), TextValue(scope, depth - 1)});
+    }
+  }
+
+  // The least or greatest text of a group (of the block's own columns).
+  Node TextAggregate(const Scope& scope) {
+    const bool saved = noSubqueries_, savedInner = innerOnly_;
+    noSubqueries_ = innerOnly_ = true;
+    Node argument = TextValue(scope, 1);
+    noSubqueries_ = saved;
+    innerOnly_ = savedInner;
+    return Make(Kind::Fixed, Chance(2) ? "MIN($)" : "MAX($)", {std::move(argument)});
+  }
+
+  // A text a change writes: a value of the block, or a constant that holds
+  // control bytes (other than line ends) or, rarely, a NUL.
+  Node WrittenText(const Scope& scope, int depth) {
+    if (Chance(3)) {
+      static const char* const kControls[] = {"\x01", "\x02", "\t", "\x1b", "\x1f", "\x7f"};
+      std::string text = "'a";
+      for (int i = 1 + Below(3); i > 0; --i) text += kControls[Below(6)];
+      if (Chance(6)) text += std::string(1, '\0');
+      return Leaf(Kind::Fixed, text + "z'");
+    }
+    return scope.Sources.empty() ? TextConstant() : TextValue(scope, depth);
+  }
+
+  // A value of a row of VALUES: constants and what is made of them, and
+  // at times a scalar subquery of another table.
+  Node RowValue(int depth) {
+    const int pick = depth <= 0 ? 0 : Below(8);
+    switch (pick) {
+      case 0:
+      case 1:
+        return Constant();
+      case 2:
+        return Make(Kind::Value, "($ + $)", {RowValue(depth - 1), RowValue(depth - 1)});
+      case 3:
+        return Make(Kind::Value, "($ * $)", {RowValue(depth - 1), RowValue(depth - 1)});
+      case 4:
+        return Make(Kind::Value, "ABS($)", {RowValue(depth - 1)});
+      case 5:
+        return Make(Kind::Value, "CASE WHEN $ < $ THEN $ ELSE $ END",
+                    {RowValue(0), RowValue(0), RowValue(depth - 1), RowValue(depth - 1)});
+      case 6:
+        return Make(Kind::Value, "LENGTH($)", {TextConstant()});
+      default:
+        if (depth_ >= 2) return Constant();
+        return ScalarSubquery(Scope{});
+    }
+  }
+
   // A negative constant goes in parentheses: two signs in a row ("- -2")
   // are no expression here.
   Node Constant() {
@@ -482,11 +674,15 @@ class Generator {
   }
 
   Node Value(const Scope& scope, int depth) {
-    const int pick = depth <= 0 ? Below(3) : Below(12);
+    const int pick = depth <= 0 ? Below(3) : Below(13);
     switch (pick) {
       case 0:
       case 1:
         return ColumnOf(scope, true);
+      case 11:
+        // LENGTH(NULL) is 0 here: of a text that is never NULL.
+        return Make(Kind::Value, "LENGTH(COALESCE($, $))",
+                    {TextValue(scope, depth - 1), TextConstant()});
       case 2:
         return Constant();
       case 3:
@@ -623,6 +819,9 @@ class Generator {
   // ones); scalar subqueries only where allowed.
   Node Comparison(const Scope& scope) {
     static const char* const kOps[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
+    if (scope.HasText() && Chance(4))
+      return Make(Kind::Condition, std::string("$") + kOps[Below(6)] + "$",
+                  {TextValue(scope, 1), TextValue(scope, 1)});
     return Make(Kind::Condition, std::string("$") + kOps[Below(6)] + "$",
                 {Value(scope, 1), Value(scope, 1)});
   }
@@ -646,6 +845,9 @@ class Generator {
         return Make(Kind::Condition, Chance(3) ? "$ NOT BETWEEN $ AND $" : "$ BETWEEN $ AND $",
                     {Value(scope, 1), Constant(), Constant()});
       case 7:
+        if (scope.HasText() && Chance(3))
+          return Make(Kind::Condition, "$ IN ($, $)",
+                      {TextValue(scope, 1), TextConstant(), TextConstant()});
         return Make(Kind::Condition, "$ IN ($, $, $)",
                     {Value(scope, 1), Constant(), Constant(), Constant()});
       default:
@@ -784,6 +986,7 @@ class Generator {
   std::string excluded_;       // a table no FROM names
   std::vector<std::string> scratchNames_;
   int inDerived_ = 0;  // inside a derived table
+  int inSetOperation_ = 0;
 };
 
 std::vector<Table> RandomTables(std::mt19937& random) {
@@ -795,15 +998,27 @@ std::vector<Table> RandomTables(std::mt19937& random) {
     table.Name = "t";
     table.Name += std::to_string(t + 1);
     const int columns = 2 + static_cast<int>(random() % 2);
-    for (int c = 0; c < columns; ++c) table.Columns.push_back(kColumns[t][c]);
+    for (int c = 0; c < columns; ++c) {
+      table.Columns.push_back(kColumns[t][c]);
+      table.Text.push_back(false);
+    }
+    // At times a text column, of one name in every table that has one.
+    if (random() % 2 == 0) {
+      table.Columns.insert(table.Columns.begin() + static_cast<std::ptrdiff_t>(random() % 3), "s");
+      table.Text.assign(table.Columns.size(), false);
+      for (size_t c = 0; c < table.Columns.size(); ++c) table.Text[c] = table.Columns[c] == "s";
+    }
+    static const char* const kTexts[] = {"'a'", "'b'", "'ab'", "'b1'", "'z'"};
     const int rows = static_cast<int>(random() % 7);
     for (int r = 0; r < rows; ++r) {
-      std::vector<std::optional<int>> row;
-      for (int c = 0; c < columns; ++c) {
+      std::vector<std::string> row;
+      for (size_t c = 0; c < table.Columns.size(); ++c) {
         if (random() % 5 == 0) {
-          row.emplace_back();
+          row.emplace_back("NULL");
+        } else if (table.Text[c]) {
+          row.emplace_back(kTexts[random() % 5]);
         } else {
-          row.emplace_back(static_cast<int>(random() % 6) - 1);
+          row.emplace_back(std::to_string(static_cast<int>(random() % 6) - 1));
         }
       }
       table.Rows.push_back(std::move(row));
@@ -908,14 +1123,30 @@ class Sides {
     }
     std::string reads;
     for (const Table& t : tables_) reads += ";\nSELECT * FROM " + t.Name;
-    const test::SQLiteOutcome lite = test::RunOnSQLite(lite_, Render(statement, true) + reads);
-    if (!lite.Error.empty() || lite.Results.size() != tables_.size() || lite.Affected.empty()) {
+    // A NUL in a text refuses the statement here, at its place, and nothing
+    // changes; SQLite only reads the tables as they are.
+    const bool nul = Render(statement).find('\0') != std::string::npos;
+    const test::SQLiteOutcome lite =
+        test::RunOnSQLite(lite_, nul ? reads.substr(2) : Render(statement, true) + reads);
+    if (!lite.Error.empty() || lite.Results.size() != tables_.size() ||
+        lite.Affected.empty() != nul) {
       v.Skipped = true;
       v.Detail = lite.Error;
       return v;
     }
     std::ostringstream out, err;
     const int status = RunSqlScript(file_, Render(statement) + reads, out, err);
+    if (nul) {
+      std::ostringstream readOut, readErr;
+      const bool refused = status == 1 && err.str().rfind("error 30545: ", 0) == 0;
+      if (!refused) {
+        v.Failed = true;
+        v.Detail = "a NUL not refused: " + err.str();
+        return v;
+      }
+      RunSqlScript(file_, reads.substr(2), readOut, readErr);
+      out.str(readOut.str());
+    }
     // The results one after the other, each from its header line.
     std::vector<std::vector<std::string>> got(tables_.size());
     std::istringstream lines(out.str());
@@ -940,8 +1171,9 @@ class Sides {
       }
       got[table].push_back(line);
     }
-    const std::string affected = "rows affected: " + std::to_string(lite.Affected.front());
-    bool differ = status != 0 || err.str().find(affected) != 0;
+    const std::string affected =
+        nul ? "" : "rows affected: " + std::to_string(lite.Affected.front());
+    bool differ = !nul && (status != 0 || err.str().find(affected) != 0);
     std::string text;
     for (size_t t = 0; t < tables_.size(); ++t) {
       std::vector<std::string> expected(lite.Results[t].begin() + 1, lite.Results[t].end());
@@ -1065,10 +1297,13 @@ Case Shrink(Case c) {
       std::vector<Node> replacements;
       if (n.Optional) replacements.push_back(Leaf(Kind::Fixed, ""));
       for (const Node& p : n.Parts)
-        if (p.What == n.What && (n.What == Kind::Value || n.What == Kind::Condition))
+        if (p.What == n.What &&
+            (n.What == Kind::Value || n.What == Kind::Text || n.What == Kind::Condition))
           replacements.push_back(p);
       if (n.What == Kind::Value && !(n.Parts.empty() && n.Text.size() <= 2))
         replacements.push_back(Leaf(Kind::Value, "1"));
+      if (n.What == Kind::Text && !(n.Parts.empty() && n.Text.size() <= 3))
+        replacements.push_back(Leaf(Kind::Text, "'a'"));
       for (Node& r : replacements) {
         Case candidate = c;
         std::vector<Node*> theirs;
