@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,19 @@ class SQLAgainstSQLiteTest : public ::testing::Test {
     return rows;
   }
 
+  // The rows of each query as SQLite gives them: as multisets, or in order.
+  void ExpectSameRows(std::span<const char* const> unordered,
+                      std::span<const char* const> ordered) {
+    for (const char* sql : unordered) {
+      Rows ours = Ours(sql);
+      Rows theirs = Theirs(sql);
+      std::sort(ours.begin(), ours.end());
+      std::sort(theirs.begin(), theirs.end());
+      EXPECT_EQ(ours, theirs) << sql;
+    }
+    for (const char* sql : ordered) EXPECT_EQ(Ours(sql), Theirs(sql)) << sql;
+  }
+
   std::vector<Row> t_;
   std::vector<Row> u_;
   TZDBLocalSession session_;
@@ -145,18 +159,11 @@ TEST_F(SQLAgainstSQLiteTest, SameRowsAsSQLite) {
       "SELECT GRP FROM T EXCEPT SELECT GRP FROM U",
       "SELECT ID + GRP, NAME FROM T WHERE GRP < 2",
   };
-  for (const char* sql : unordered) {
-    Rows ours = Ours(sql);
-    Rows theirs = Theirs(sql);
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    EXPECT_EQ(ours, theirs) << sql;
-  }
   const char* const ordered[] = {
       "SELECT ID, NAME FROM T WHERE GRP = 5 ORDER BY NAME DESC, ID",
       "SELECT T.ID, U.LABEL FROM T JOIN U ON T.GRP = U.GRP ORDER BY 2, 1 DESC",
   };
-  for (const char* sql : ordered) EXPECT_EQ(Ours(sql), Theirs(sql)) << sql;
+  ExpectSameRows(unordered, ordered);
 }
 
 // An item's alias that is another column's name: every item reads the
@@ -182,19 +189,12 @@ TEST_F(SQLAgainstSQLiteTest, AnAliasNeverHidesAColumnOfItsName) {
       "SELECT GRP AS ID, COUNT(*) FROM T GROUP BY GRP, ID HAVING ID > 290",
       "SELECT GRP AS X, COUNT(*) FROM T GROUP BY GRP HAVING X > 10",
   };
-  for (const char* sql : unordered) {
-    Rows ours = Ours(sql);
-    Rows theirs = Theirs(sql);
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    EXPECT_EQ(ours, theirs) << sql;
-  }
   const char* const ordered[] = {
       "SELECT ID AS GRP, GRP FROM T ORDER BY GRP",
       "SELECT GRP, ID AS GRP FROM T ORDER BY GRP DESC",
       "SELECT GRP AS ID, ID FROM T WHERE ID < 60 ORDER BY ID, 2",
   };
-  for (const char* sql : ordered) EXPECT_EQ(Ours(sql), Theirs(sql)) << sql;
+  ExpectSameRows(unordered, ordered);
 }
 
 }  // namespace
