@@ -122,7 +122,9 @@ class ProgramProcessTest : public ::testing::Test {
     const char* path = std::getenv("PATH");
     return {"QT_QPA_PLATFORM=offscreen:configfile=" + folder_.File("screen.json"),
             "XDG_RUNTIME_DIR=" + runtime_, "TALLYO_DATA=" + data_, "HOME=" + folder_.Path(),
-            "PATH=" + bin_ + ":" + (path ? path : "/usr/bin:/bin")};
+            "PATH=" + bin_ + ":" + (path ? path : "/usr/bin:/bin"),
+            // Read by the sanitizer build only: leaks of the font library are not ours.
+            "LSAN_OPTIONS=suppressions=" TALLYO_SOURCE_TREE "/tests/lsan-third-party.supp"};
   }
   std::string Out(const char* name) const { return folder_.File(name); }
 
