@@ -1,9 +1,11 @@
 #include "app/datamodel/DateTexts.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "app/datamodel/StateReset.h"
+#include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -135,6 +137,44 @@ std::string Replace(std::string_view text, char from, char to) {
 }
 
 }  // namespace
+
+rtl::TDateTime UserTextToDate(bool dayFirst, std::string_view text) {
+  if (text.empty()) return 0;
+  std::string slashes = DashesToSlashes(text);
+  if (dayFirst) slashes = SwapDayMonthText(false, slashes);
+  return rtl::StrToDate(slashes);
+}
+
+bool IsDateKeyAllowed(std::string_view text, char key) {
+  const bool separator = key == '-' || key == '/';
+  if (separator) {
+    int count = 0;
+    for (char c : text) count += c == '-' || c == '/';
+    return count < 2;
+  }
+  return key >= '0' && key <= '9';
+}
+
+TEnteredPeriod CheckEnteredPeriod(bool dayFirst, std::string_view start, std::string_view end) {
+  TEnteredPeriod period;
+  if (!IsValidDateText(dayFirst, start)) {
+    period.Check = TPeriodCheck::BadStart;
+    return period;
+  }
+  if (!IsValidDateText(dayFirst, end)) {
+    period.Check = TPeriodCheck::BadEnd;
+    return period;
+  }
+  period.Start = UserTextToDate(dayFirst, start);
+  period.End = UserTextToDate(dayFirst, end);
+  if (period.End < period.Start) period.Check = TPeriodCheck::EndBeforeStart;
+  return period;
+}
+
+bool IsPolicyExpired(rtl::TDateTime end, rtl::TDateTime today) {
+  const double day = std::trunc(end);
+  return day > 0 && day < std::trunc(today);
+}
 
 std::string SlashesToDashes(std::string_view text) {
   return Replace(text, '/', '-');

@@ -51,6 +51,32 @@ std::string NormalizeDateText(std::string_view text, bool dash, bool dayFirst);
 // skipped, digits after a third separator are ignored.
 std::string SwapDayMonthText(bool dash, std::string_view text);
 
+// The date of a date text in the user's order: "-" and "/" alike, day
+// first when dayFirst; 0 for an empty text. A text IsValidDateText refuses
+// raises rtl::EConvertError (a two-digit year follows the window last set).
+rtl::TDateTime UserTextToDate(bool dayFirst, std::string_view text);
+
+// A character typed into a date box whose whole text (whatever is selected)
+// is `text`: a digit, or "-" or "/" while the text holds fewer than two of
+// them. Backspace and the box's other keys are its key handler's.
+bool IsDateKeyAllowed(std::string_view text, char key);
+
+// The start and end boxes of a period, checked in order: the start is a
+// date, the end is a date, the end is not before the start (the same day
+// passes). Both dates are read when both texts are dates, also when their
+// order fails.
+enum class TPeriodCheck { Valid, BadStart, BadEnd, EndBeforeStart };
+struct TEnteredPeriod {
+  TPeriodCheck Check = TPeriodCheck::Valid;
+  rtl::TDateTime Start = 0;  // EnteredStartDate
+  rtl::TDateTime End = 0;    // EnteredEndDate
+};
+TEnteredPeriod CheckEnteredPeriod(bool dayFirst, std::string_view start, std::string_view end);
+
+// A policy has expired when the day of its end lies before today's; one
+// without an end date (0 or below) has not.
+bool IsPolicyExpired(rtl::TDateTime end, rtl::TDateTime today);
+
 std::string SlashesToDashes(std::string_view text);
 std::string DashesToSlashes(std::string_view text);
 

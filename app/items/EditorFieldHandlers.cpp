@@ -301,16 +301,7 @@ bool RefusedByAcquisition(F& e, TWinControl* control, char key) {
     return true;
   }
   if (key == 8) return false;
-  if (key == '-' || key == '/') {
-    // Two separators at most, those of a selection typed over aside.
-    const auto separators = [](const std::string& text) {
-      int count = 0;
-      for (char c : text) count += c == '-' || c == '/';
-      return count;
-    };
-    return separators(e.edtField1->Text()) - separators(e.edtField1->SelText()) >= 2;
-  }
-  return key < '0' || key > '9';
+  return !IsDateKeyAllowed(e.edtField1->Text(), key);
 }
 
 // One move of the Enter key: on `page`, from `from` to the first of `to`
@@ -565,27 +556,20 @@ void DateBtnClick(F& e, TSpeedButton* button) {
     const int32_t years = RowOpen() ? rowfields::Int(Row(), items::ChangeInYears) : 0;
     text = ProjectedEndDateText(e.edtField2->Text(), DefaultValueStart(), years);
   }
-  std::unique_ptr<TFrmCalendar> calendar(Create<TFrmCalendar>(nullptr));
   int mainLeft = 0, mainTop = 0, mainFrame = 0;
   if (MainForm) {
     mainLeft = MainForm->Left();
     mainTop = MainForm->Top();
     mainFrame = MainForm->Height() - MainForm->ClientHeight();
   }
-  calendar->FormLeft =
+  const int left =
       mainLeft + e.Left() + e.Panel1->Left() + e.groupbox1->Left() + button->Left() - 101;
-  calendar->FormTop = mainFrame + mainTop + e.Top() + (e.Height() - e.ClientHeight()) +
-                      e.Panel1->Top() + e.groupbox1->Top() + button->Top() + 57;
-  calendar->SelectedDate =
-      IsValidDateText(dayFirst, text) ? EditorDateTextToDate(text) : rtl::Now();
-  calendar->HasDate = true;
-  calendar->ShowAccept = !Viewing();
-  calendar->ShowModal();
-  const bool accepted = calendar->Accepted;
-  const rtl::TDateTime date = calendar->SelectedDate;
-  calendar.reset();
-  if (!accepted || Viewing()) return;
-  field->SetText(DateToUserText(dayFirst, EditorState.EditorDashDates, date));
+  const int top = mainFrame + mainTop + e.Top() + (e.Height() - e.ClientHeight()) +
+                  e.Panel1->Top() + e.groupbox1->Top() + button->Top() + 57;
+  const TCalendarPick pick =
+      PickDateFromCalendar(text, left, top, !Viewing(), dayFirst, EditorState.EditorDashDates);
+  if (!pick.Accepted || Viewing()) return;
+  field->SetText(pick.Text);
   Focus(field);
   if (e.ItemEditorPage != TEditorPage::Amounts) return;
   if (field == e.edtField3) ClearPurchase(e);

@@ -134,12 +134,12 @@ bool SelectName(TComboBox* list, const TTextPair& name, const TIntPair& number, 
 void DropExpiredPolicies(TComboBox* list) {
   zdb::TZDBTable& lists = *DataMod->Lists20;
   TDataMod::OpenOnFirstUse(lists, schema::lists::ByNameIndex);
-  const int32_t today = static_cast<int32_t>(rtl::Date());
+  const rtl::TDateTime today = rtl::Date();
   for (int line = list->Items()->Count() - 1; line >= 1; --line) {
     const std::string name = rtl::AnsiUpperCase((*list->Items())[line]);
     if (!lists.LocateKey({CurrentBookset, 0, "I", 0, name})) continue;
-    const int32_t end = static_cast<int32_t>(rowfields::Date(lists, schema::lists::PolicyEnd));
-    if (end > 0 && end < today) list->Items()->Delete(line);
+    if (IsPolicyExpired(rowfields::Date(lists, schema::lists::PolicyEnd), today))
+      list->Items()->Delete(line);
   }
 }
 

@@ -56,10 +56,7 @@ std::string StatusWordToCode(std::string_view word) {
 }
 
 rtl::TDateTime EditorDateTextToDate(std::string_view text) {
-  if (text.empty()) return 0;
-  std::string slashes = DashesToSlashes(text);
-  if (EditorState.EditorDayFirst) slashes = SwapDayMonthText(false, slashes);
-  return rtl::StrToDate(slashes);
+  return UserTextToDate(EditorState.EditorDayFirst, text);
 }
 
 bool CompareEditorDate(std::string_view text, bool againstPurchase, bool orEqual) {

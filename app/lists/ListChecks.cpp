@@ -135,6 +135,22 @@ TEntryUse PlaceUse(const zdb::TZDBTable& row) {
   return TEntryUse::Free;
 }
 
+TEntryUse PolicyUse(const zdb::TZDBTable& row) {
+  if (AnyNonZero(row,
+                 {lists::ItemCount, lists::CubicFeet, lists::CubicInches, lists::ItemsLocated,
+                  lists::LooseItems, lists::BoxedItems, lists::Pounds, lists::Ounces},
+                 {lists::CurrentValue, lists::PaidAmount, lists::ReplacementValue}))
+    return TEntryUse::Totals;
+  if (!PolicyInUse(NumberOf(row))) return TEntryUse::Referenced;
+  if (EntryHasItemLinks(TListType::Policy, NumberOf(row))) return TEntryUse::ItemLinks;
+  return TEntryUse::Free;
+}
+
+TEntryUse WarrantyUse(const zdb::TZDBTable& row) {
+  if (EntryHasItemLinks(TListType::Warranty, NumberOf(row))) return TEntryUse::ItemLinks;
+  return TEntryUse::Free;
+}
+
 TEntryUse EntryUse(TListType letter, const zdb::TZDBTable& row) {
   switch (letter) {
     case TListType::Category:
@@ -143,6 +159,10 @@ TEntryUse EntryUse(TListType letter, const zdb::TZDBTable& row) {
       return EntityUse(row);
     case TListType::Place:
       return PlaceUse(row);
+    case TListType::Policy:
+      return PolicyUse(row);
+    case TListType::Warranty:
+      return WarrantyUse(row);
     default:
       return TEntryUse::Free;
   }

@@ -28,6 +28,10 @@
 //   P          Referenced (PlaceInUse), Totals (rooms, boxes located,
 //              SR0140, value, paid, sizes, located, loose and boxed items,
 //              weight), ItemLinks
+//   I          Totals (SR0140, the three amounts, sizes, located, loose and
+//              boxed items, weight), Referenced (PolicyInUse: a claim),
+//              ItemLinks
+//   W          ItemLinks (a warranty's totals are not tested)
 //   others     Free (their editors are still to come)
 //
 // They open Lists20 when it is closed, and leave it on the index they set ("idxPrimaryKey" for the
@@ -73,6 +77,8 @@ TEntryUse EntryUse(TListType letter, const zdb::TZDBTable& row);
 TEntryUse CategoryUse(const zdb::TZDBTable& row);
 TEntryUse EntityUse(const zdb::TZDBTable& row);
 TEntryUse PlaceUse(const zdb::TZDBTable& row);
+TEntryUse PolicyUse(const zdb::TZDBTable& row);
+TEntryUse WarrantyUse(const zdb::TZDBTable& row);
 
 // Writes the name (SR0050, and SR0040 with a to z upper-cased) and the
 // description (SR0060) into every per-book copy (book above 0) of the

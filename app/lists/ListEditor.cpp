@@ -113,7 +113,38 @@ TListEditorTexts StandardEditorTexts(TListType letter, std::string noun, std::st
   t.DeleteNotice = "You are about to permanently delete a " + noun + ".";
   t.DeleteCaption = "DELETE " + upper + ": ";
   t.NoneLeftBox = "There are no more " + plural + " to edit.";
+  t.DeleteNotFoundBox = capital + " {NAME} not found.";
   return t;
+}
+
+TNameCheck CheckNameInOrder(const TListEditorTexts& texts, const std::string& name) {
+  auto refuse = [](TNameFault fault, std::string line, bool error) {
+    return TNameCheck{fault, false, std::move(line), error};
+  };
+  if (name.empty()) {
+    Warn(texts.EnterNameBox);
+    return refuse(TNameFault::Empty, texts.EnterNameLine, texts.EnterNameIsError);
+  }
+  if (IsOnlyZs(name)) {
+    Warn(texts.OnlyZsBox);
+    return refuse(TNameFault::OnlyZs, texts.OnlyZsLine, false);
+  }
+  if (CheckTextLength(texts.MinLength, kMaxName, true, name) == '2') {
+    Warn(texts.TooShortBox, texts.TooShortSecond);
+    return refuse(TNameFault::TooShort, texts.TooShortLine, true);
+  }
+  const char first = name[0];
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') ||
+        (first >= '0' && first <= '9'))) {
+    Warn(texts.FirstCharBox);
+    return refuse(TNameFault::FirstChar, texts.FirstCharLine, true);
+  }
+  for (char c : name)
+    if (!IsAllowed(texts, c)) {
+      Warn(texts.SpecialBox);
+      return refuse(TNameFault::Special, texts.SpecialLine, true);
+    }
+  return {};
 }
 
 TListEditor::TListEditor(TComponent* owner, TListEditorTexts texts, TListEditorUnit& unit,
@@ -272,7 +303,7 @@ void TListEditor::FormShow() {
     lblDescription->SetCaption(texts_.DescriptionLabelView);
     unit_.RequestedName = std::string(edtName->Text());
     SetCaption(texts_.CaptionView);
-    if (!LoadEntryByName()) {
+    if (!LoadEntryByName() && texts_.ViewClosesWhenNotFound) {
       Close();
       return;
     }
@@ -400,6 +431,14 @@ void TListEditor::TrimEdits() {
 bool TListEditor::ValidateEntryName() {
   const std::string name(Trim(edtName->Text()));
   edtName->SetText(name);
+  if (texts_.NameFaultsInOrder) {
+    const TNameCheck check = CheckNameInOrder(texts_, name);
+    if (check.Error)
+      SayError(check.Line);
+    else if (!check.Valid)
+      Say(check.Line);
+    return check.Valid;
+  }
   if (name.empty()) {
     Warn(texts_.EnterNameBox);
     Say(texts_.EnterNameLine);
@@ -568,7 +607,7 @@ void TListEditor::cmdAddClick() {
     if (!AddConfirmed()) return;
     if (AddEntry()) {
       Beep();
-      Say(" " + entry_.Name + " added successfully.");
+      Say(WithName(texts_.AddedLine, entry_.Name));
       ResetForNextEntry();
     }
   }
@@ -641,7 +680,7 @@ void TListEditor::cmdChangeClick() {
   ClearMessage();
   TrimEdits();
   if (!EntryChanged()) {
-    Warn("No changes were made.");
+    if (!texts_.NoChangesBox.empty()) Warn(texts_.NoChangesBox);
     SayError(" No changes were made - request ignored");
     return;
   }
@@ -924,7 +963,7 @@ void TListEditor::cmdDeleteClick() {
   const std::string name(edtName->Text());
   const std::string key = Upper(name);
   if (!LocateListEntry(Cursor(), texts_.Letter, ListParent, key)) {
-    ShowWarningBox(texts_.Capital + " " + key + " not found.", "Delete not allowed.", 0, 0,
+    ShowWarningBox(WithName(texts_.DeleteNotFoundBox, name), "Delete not allowed.", 0, 0,
                    msgkind::Warning);
     SayError(" " + key + " not found.");
     return;

@@ -65,6 +65,15 @@ struct TListEditorTexts {
   // a rename in another letter case ("Bobby" to "BOBBY") is no clash with
   // the entry itself; else any other spelling is looked up (categories).
   bool RenameTestsUpperCase = false;
+  // The name's rules stop at the first fault, in the order empty, only
+  // z's, too short, first character, special character (CheckNameInOrder);
+  // else the categories' order, which goes on after a special character.
+  bool NameFaultsInOrder = false;
+  // An empty name's line in the error colours (else the information ones).
+  bool EnterNameIsError = false;
+  // The entry asked for by a view or look-up that is not there closes the
+  // window (else it stays open with the not-found line).
+  bool ViewClosesWhenNotFound = true;
   std::string CaptionNew, CaptionEdit, CaptionView;
   std::string NameLabel, NameLabelView, DescriptionLabel, DescriptionLabelView;
 
@@ -73,6 +82,7 @@ struct TListEditorTexts {
   std::string SpecialBox, SpecialLine;
   std::string OnlyZsBox, OnlyZsLine;
   std::string TooShortBox, TooShortLine;
+  std::string TooShortSecond;  // the box's second line (NameFaultsInOrder)
   std::string ExistsBox, ExistsLine;
   std::string MaximumBox, MaximumCountCheck, MaximumCountNew, MaximumLine;
   std::string AddQuestion, AddFailedBox;
@@ -90,11 +100,30 @@ struct TListEditorTexts {
   std::string BooksetMissingLine = " Add failed - Bookset record not found.";
   std::string DeleteChangedLine = " Changes have been made - deletion not allowed.";
   std::string DeletedLine = " Deletion of {name} was successful.";
+  std::string DeleteNotFoundBox;  // "{NAME}" the name; StandardEditorTexts sets it
+  std::string AddedLine = " {name} added successfully.";
+  // The Change button with nothing changed: the box (none when empty).
+  std::string NoChangesBox = "No changes were made.";
 };
 // The text with "{name}" replaced by the name and "{NAME}" by its upper case.
 std::string WithName(std::string text, const std::string& name);
 TListEditorTexts StandardEditorTexts(TListType letter, std::string noun, std::string capital,
                                      std::string plural, int32_t minLength);
+
+// The characters the names of the members with NameFaultsInOrder take
+// besides letters and digits.
+inline constexpr const char* kNameCharacters = " #$%&'()*-/@";
+// A name's rules for the members whose rules stop at the first fault
+// (texts.NameFaultsInOrder): each fault shows its box (a warning) and
+// answers its line; Valid when none.
+enum class TNameFault : char { None, Empty, OnlyZs, TooShort, FirstChar, Special };
+struct TNameCheck {
+  TNameFault Fault = TNameFault::None;
+  bool Valid = true;
+  std::string Line;
+  bool Error = false;  // the line in the error colours
+};
+TNameCheck CheckNameInOrder(const TListEditorTexts& texts, const std::string& name);
 
 // The values of a member's unit, kept for the run.
 struct TListEditorUnit {
@@ -110,6 +139,11 @@ class TListEditor : public ui::TForm {
 
   // ---- Caller fields.
   TListEditorMode EditorMode = TListEditorMode::Add;
+  // Raised by an editor whose change may alter what the list browser shows
+  // beyond the entry itself (a policy moved into or out of its expiry): the
+  // browser clears it before Edit and reloads its grid when it comes back
+  // set. Never cleared by the editor.
+  bool EditorChangedFlag = false;
   // Rooms: the place; else 0.
   int32_t ListParent = 0;
   // The name as typed of the entry last shown.

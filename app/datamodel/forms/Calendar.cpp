@@ -1,5 +1,7 @@
 #include "app/datamodel/forms/Calendar.h"
 
+#include <memory>
+
 #include "app/datamodel/forms/FormParts.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -65,6 +67,33 @@ void TFrmCalendar::Accept() {
   Accepted = true;
   SelectedDate = MonthCalendar1->Date();
   SetModalResult(mrOk);
+}
+
+TCalendarPick PickDateFromCalendar(const std::string& text, int left, int top, bool offerAccept,
+                                   bool dayFirst, bool dash) {
+  std::unique_ptr<TFrmCalendar> calendar(Create<TFrmCalendar>(nullptr));
+  calendar->FormLeft = left < 0 ? 0 : left;
+  calendar->FormTop = top;
+  calendar->SelectedDate =
+      IsValidDateText(dayFirst, text) ? UserTextToDate(dayFirst, text) : rtl::Now();
+  calendar->HasDate = true;
+  calendar->ShowAccept = offerAccept;
+  calendar->ShowModal();
+  // Taken before the window goes.
+  TCalendarPick pick{calendar->Accepted, text};
+  if (pick.Accepted) pick.Text = DateToUserText(dayFirst, dash, calendar->SelectedDate);
+  return pick;
+}
+
+TCalendarPlace CalendarPlaceBelow(const TControl& button) {
+  TCalendarPlace place{button.Left(), button.Top()};
+  for (const TControl* c = button.Parent(); c; c = c->Parent()) {
+    place.Left += c->Left();
+    place.Top += c->Top();
+  }
+  place.Left -= 101;
+  place.Top += 36;
+  return place;
 }
 
 }  // namespace app

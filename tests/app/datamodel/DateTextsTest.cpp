@@ -113,6 +113,66 @@ TEST_F(DateWindowTest, NormalizeDateText) {
   EXPECT_THROW(NormalizeDateText("2/30/2000", false, false), rtl::EConvertError);
 }
 
+// Typing into a date box: digits always, a separator while the whole text
+// holds fewer than two, nothing else (Backspace is the box's own).
+TEST(DateTextsTest, ADateBoxTakesDigitsAndTwoSeparators) {
+  struct Case {
+    const char* text;
+    const char* keys;  // each typed on `text`
+    const char* allowed;
+  } cases[] = {
+      {"", "0123456789-/", "yyyyyyyyyyyy"}, {"03/15", "-/5", "yyy"},
+      {"03/15/2024", "-/4", "nny"},         {"1-2-", "/", "n"},
+      {"12", "aZ .,+\b", "nnnnnnnn"},
+  };
+  for (const Case& c : cases)
+    for (size_t i = 0; c.keys[i]; ++i)
+      EXPECT_EQ(IsDateKeyAllowed(c.text, c.keys[i]), c.allowed[i] == 'y')
+          << "'" << c.keys[i] << "' on \"" << c.text << "\"";
+}
+
+// A period's two boxes in the user's order: each must be a date, the end
+// not before the start; both dates are read once both are dates.
+TEST_F(DateWindowTest, APeriodIsTwoDatesTheEndNotBeforeTheStart) {
+  using P = TPeriodCheck;
+  const rtl::TDateTime mar25 = rtl::EncodeDate(2024, 3, 25), apr2 = rtl::EncodeDate(2024, 4, 2);
+  struct Case {
+    bool dayFirst;
+    const char* start;
+    const char* end;
+    P check;
+    rtl::TDateTime startDate, endDate;
+  } cases[] = {
+      {false, "03/25/2024", "04-02-2024", P::Valid, mar25, apr2},
+      {true, "25/03/2024", "2-4-2024", P::Valid, mar25, apr2},
+      {false, "03/25/2024", "3/25/24", P::Valid, mar25, mar25},  // the same day
+      {false, "04/02/2024", "04/01/2024", P::EndBeforeStart, apr2, apr2 - 1},
+      {true, "12/31/2024", "01/01/2025", P::BadStart, 0, 0},  // no month 31
+      {false, "", "04/02/2024", P::BadStart, 0, 0},
+      {false, "03/25/2024", "", P::BadEnd, 0, 0},
+      {true, "25/03/2024", "04/31/2024", P::BadEnd, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.end);
+    const TEnteredPeriod period = CheckEnteredPeriod(c.dayFirst, c.start, c.end);
+    EXPECT_EQ(period.Check, c.check);
+    EXPECT_EQ(period.Start, c.startDate);
+    EXPECT_EQ(period.End, c.endDate);
+  }
+  EXPECT_EQ(UserTextToDate(true, ""), 0);
+  EXPECT_THROW(UserTextToDate(false, "13/13/2024"), rtl::EConvertError);
+}
+
+TEST(DateTextsTest, APolicyExpiresTheDayAfterItsEnd) {
+  const rtl::TDateTime today = rtl::EncodeDateTime(2024, 6, 15, 9, 30, 0, 0);
+  const rtl::TDateTime end = rtl::EncodeDate(2024, 6, 15);
+  EXPECT_FALSE(IsPolicyExpired(end, today));
+  EXPECT_FALSE(IsPolicyExpired(end + 0.9, today + 0.5));
+  EXPECT_TRUE(IsPolicyExpired(end - 1, today));
+  EXPECT_TRUE(IsPolicyExpired(end - 0.5, today));  // 14 June, noon
+  EXPECT_FALSE(IsPolicyExpired(0, today)) << "no end date";
+}
+
 TEST(DateTextsTest, SwapsAndSeparators) {
   struct Case {
     bool dash;

@@ -51,6 +51,12 @@ class ListChecksTest : public RollUpTest {
     rows.push_back(Link("P", 0, 31, 25, "LAMP"));
     rows.push_back(Entry(0, "P", 0, 32, "Pond", {}));
     rows.push_back(Entry(0, "Z", 0, 5, "Roof", {{"SR0140", 3}}));
+    rows.push_back(Entry(0, "I", 0, 7, "Claimed", {}));  // Storm's policy
+    rows.push_back(Entry(0, "I", 0, 9, "Costly", {{"SR0265", 5}}));
+    rows.push_back(Entry(0, "I", 0, 11, "Insured", {}));
+    rows.push_back(Link("I", 0, 11, 25, "LAMP"));
+    rows.push_back(Entry(0, "W", 0, 3, "Cover", {{"SR0140", 1}}));
+    rows.push_back(Link("W", 0, 3, 25, "LAMP"));
     return rows;
   }
 };
@@ -110,6 +116,13 @@ TEST_F(ListChecksTest, EachLettersRoutineAnswersTheFirstReasonOfItsOrder) {
       {"a place with a room", TListType::Place, 30, TEntryUse::Totals},
       {"a place an item links to", TListType::Place, 31, TEntryUse::ItemLinks},
       {"a place nothing names", TListType::Place, 32, TEntryUse::Free},
+      {"a policy with an amount paid", TListType::Policy, 9, TEntryUse::Totals},
+      {"a policy a claim is filed on", TListType::Policy, 7, TEntryUse::Referenced},
+      {"a policy an item links to", TListType::Policy, 11, TEntryUse::ItemLinks},
+      {"a policy only a provider names", TListType::Policy, 3, TEntryUse::Free},
+      {"a warranty an item links to, its totals aside", TListType::Warranty, 3,
+       TEntryUse::ItemLinks},
+      {"a warranty nothing links to", TListType::Warranty, 2, TEntryUse::Free},
       {"a letter whose editor is still to come", TListType::Zone, 5, TEntryUse::Free},
   };
   for (const Case& c : cases) {

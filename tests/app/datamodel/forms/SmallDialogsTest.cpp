@@ -15,8 +15,10 @@
 #include "app/datamodel/forms/Calendar.h"
 #include "app/datamodel/forms/Openers.h"
 #include "app/datamodel/forms/Splash.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Testing.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/os/TempFolder.h"
@@ -238,6 +240,81 @@ TEST(Calendar, SetsTheTwoDigitYearWindowAndStaysOnScreen) {
     });
     cal->ShowModal();
   }
+}
+
+// A date box's calendar: opened on the box's date when it holds one (read
+// in the user's order), else on now; the date accepted comes back in the
+// user's format, anything else gives the box's text back as it was.
+TEST(Calendar, PickDateFromCalendarOpensOnTheBoxsDateAndWritesTheOneAccepted) {
+  const rtl::TDateTime now = rtl::EncodeDateTime(2024, 6, 15, 10, 0, 0, 0);
+  rtl::TManualClock clock(now);
+  rtl::TScopedClock scoped(clock);
+  const rtl::TDateTime apr2 = rtl::EncodeDate(2024, 4, 2);
+  const rtl::TDateTime today = rtl::EncodeDate(2024, 6, 15);  // the calendar shows days
+  struct Case {
+    const char* text;
+    bool dayFirst, dash, accept;
+    int left;
+    rtl::TDateTime opensOn;
+    const char* result;
+    int shownLeft;
+  } cases[] = {
+      {"25/03/2024", true, false, true, 40, rtl::EncodeDate(2024, 3, 25), "02/04/2024", 40},
+      {"25/03/2024", true, true, true, 40, rtl::EncodeDate(2024, 3, 25), "02-04-2024", 40},
+      {"03/25/2024", false, false, true, -30, rtl::EncodeDate(2024, 3, 25), "04/02/2024", 0},
+      {"13/45/2024", false, false, true, 40, today, "04/02/2024", 40},  // no date: now
+      {"", false, true, true, 40, today, "04-02-2024", 40},
+      {"03/25/2024", false, false, false, 40, rtl::EncodeDate(2024, 3, 25), "03/25/2024", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.accept ? " accepted" : " left"));
+    WindowGuard guard;
+    ModalScript script;
+    script.Form<TFrmCalendar>([&](TFrmCalendar& d) {
+      EXPECT_EQ(d.MonthCalendar1->Date(), c.opensOn);
+      EXPECT_EQ(d.Left(), c.shownLeft);
+      EXPECT_EQ(d.Top(), 90);
+      EXPECT_TRUE(d.btnAccept->Visible());
+      d.MonthCalendar1->UserSelect(apr2);
+      Keys(&d).Press(c.accept ? VK_RETURN : VK_ESCAPE);
+      return mrNone;
+    });
+    const TCalendarPick pick = PickDateFromCalendar(c.text, c.left, 90, true, c.dayFirst, c.dash);
+    script.Verify();
+    EXPECT_EQ(pick.Accepted, c.accept);
+    EXPECT_EQ(pick.Text, c.result);
+  }
+  // Without Accept a click beside only looks.
+  ModalScript script;
+  script.Form<TFrmCalendar>([&](TFrmCalendar& d) {
+    EXPECT_FALSE(d.btnAccept->Visible());
+    d.MonthCalendar1->UserSelect(apr2);
+    ui::testing::Click(&d);
+    return mrNone;
+  });
+  const TCalendarPick pick = PickDateFromCalendar("03/25/2024", 40, 90, false);
+  EXPECT_FALSE(pick.Accepted);
+  EXPECT_EQ(pick.Text, "03/25/2024");
+}
+
+// Below its button: the button's place on the screen through its parents,
+// 101 to the left and 36 down.
+TEST(Calendar, ItIsPlacedBelowItsButton) {
+  auto form = Make<TForm>();
+  form->SetLeft(200);
+  form->SetTop(100);
+  auto* panel = new TPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(5, 7, 300, 200);
+  auto* group = new TGroupBox(form.get());
+  group->SetParent(panel);
+  group->SetBounds(10, 20, 250, 150);
+  auto* button = new TSpeedButton(form.get());
+  button->SetParent(group);
+  button->SetBounds(120, 30, 22, 22);
+  const TCalendarPlace place = CalendarPlaceBelow(*button);
+  EXPECT_EQ(place.Left, 200 + 5 + 10 + 120 - 101);
+  EXPECT_EQ(place.Top, 100 + 7 + 20 + 30 + 36);
 }
 
 TEST(Calendar, EnterOrAcceptTakesTheDateAClickBesideOnlyReadsItEscapeLeavesIt) {
