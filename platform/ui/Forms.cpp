@@ -991,6 +991,10 @@ detail::KeyOutcome TForm::DispatchKeyDown(uint16_t key, TShiftState shift, char 
     }
   }
   if (!ch || formAlive.expired() || targetAlive.expired()) return out;
+  // A text field's editing key (Ctrl+C gives character 3) is no typed
+  // character: the handlers see it, and the field does its editing
+  // whatever they let through.
+  const bool editing = out.key && target->EditsText() && IsEditingKey(key, shift);
 
   // 4. Accelerators.
   bool alt = shift.Contains(ssAlt) && !shift.Contains(ssCtrl);
@@ -1007,6 +1011,7 @@ detail::KeyOutcome TForm::DispatchKeyDown(uint16_t key, TShiftState shift, char 
   if (formAlive.expired() || targetAlive.expired()) return out;
 
   // 6. The control's own handling.
+  if (editing) c = ch;
   if (c != 0) {
     if (target->ToolkitKeys()) {
       out.chr = true;

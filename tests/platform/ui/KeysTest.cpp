@@ -305,6 +305,41 @@ TEST_F(KeyDispatch, MenuShortcutsFireFirstHiddenItemsIncludedDisabledNot) {
   Application->SetMainForm(nullptr);
 }
 
+// A text field keeps its editing keys before the menu's shortcuts, also
+// when its own character handler lets no control character through; on any
+// other control the shortcuts fire.
+TEST_F(KeyDispatch, ATextFieldsEditingKeysComeBeforeTheMenusShortcuts) {
+  auto* menu = new TMainMenu(form.get());
+  TMenuItem* commands = AddMenuItem(menu->Items(), "&Commands");
+  for (auto [key, shift] : {std::pair<uint16_t, TShiftState>{'A', {ssCtrl}},
+                            {'Z', {ssCtrl}},
+                            {VK_HOME, {}},
+                            {VK_END, {}}})
+    AddMenuItem(
+        commands, "item", [this, key] { form->log.push_back("menu " + std::to_string(key)); },
+        ShortCut(key, shift));
+  form->SetMenu(menu);
+  Application->SetMainForm(form.get());
+  form->edit->OnKeyPress = [](TObject*, char& key) {
+    if (static_cast<unsigned char>(key) < 32) key = 0;
+  };
+  form->edit->SetText("Lamp");
+  form->edit->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press('A', ssCtrl).Type("x");
+  EXPECT_EQ(form->edit->Text(), "x") << "Ctrl+A selected the text";
+  Keys(form.get()).Press('Z', ssCtrl);
+  EXPECT_EQ(form->edit->Text(), "Lamp") << "Ctrl+Z undid the typing";
+  Keys(form.get()).Press(VK_HOME).Type("A").Press(VK_END).Type("s");
+  EXPECT_EQ(form->edit->Text(), "ALamps");
+  for (const std::string& line : form->log) EXPECT_EQ(line.rfind("menu", 0), std::string::npos);
+  form->list->SetFocus();
+  form->log.clear();
+  Keys(form.get()).Press('A', ssCtrl).Press(VK_HOME);
+  EXPECT_EQ(form->log, (std::vector<std::string>{"menu 65", "menu 36"}));
+  Application->SetMainForm(nullptr);
+}
+
 TEST_F(KeyDispatch, APopupMenuOfTheControlOrItsParentsFiresItsShortcuts) {
   auto* popup = new TPopupMenu(form.get());
   auto* item = new TMenuItem(form.get());

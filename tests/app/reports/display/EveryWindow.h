@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/datamodel/forms/Calendar.h"
+#include "app/datamodel/forms/FindDialog.h"
 #include "app/datamodel/forms/MessageBoxes.h"
 #include "app/datamodel/forms/SmallDialogs.h"
 #include "app/datamodel/forms/Splash.h"
