@@ -534,6 +534,7 @@ class KeyBridge : public QObject {
       Barrier([&] { Access::KeyUp(form, vk, shift); });
       return true;
     }
+    if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) KeyPressTaken();
     if (auto* wc = dynamic_cast<TWinControl*>(control);
         wc && wc != form && wc->ParentForm() == form && Access::Active(form) != wc &&
         wc->CanFocus())

@@ -966,6 +966,9 @@ detail::KeyOutcome TForm::DispatchKeyDown(uint16_t key, TShiftState shift, char 
   TWinControl* control = activeControl_;
   TWinControl* target = control ? control : this;
   std::weak_ptr<void> formAlive = Alive(), targetAlive = target->Alive();
+  // A window that takes no keys at all (a splash: nothing to focus, no
+  // menu, no key handler) hands none on to another window's menus.
+  if (!control && TakesNoKeys()) return out;
 
   // 1. Menu shortcuts.
   if (MenuKey(control, key, shift)) return out;
@@ -1043,12 +1046,20 @@ bool TForm::MenuKey(TWinControl* control, uint16_t key, TShiftState shift) {
   TForm* main = Application ? Application->MainForm() : nullptr;
   if (formStyle_ != fsMDIChild && menu_ && this != main && menu_->IsShortCut(key, shift))
     return true;
-  if (main && main->menu_ && (!AnyModalShowing() || (this == main && !modal_)) &&
+  // The main window's menu acts only for a main window on the screen.
+  if (main && main->menu_ && main->visible_ && (!AnyModalShowing() || (this == main && !modal_)) &&
       main->menu_->IsShortCut(key, shift))
     return true;
   for (TControl* c = control; c; c = c->Parent())
     if (TPopupMenu* m = c->PopupMenu(); m && m->IsShortCut(key, shift)) return true;
   return false;
+}
+
+bool TForm::TakesNoKeys() {
+  return formStyle_ == fsNormal || formStyle_ == fsStayOnTop
+             ? !menu_ && !keyPreview_ && !OnKeyDown && !OnKeyUp && !OnKeyPress &&
+                   TabStops(this).empty()
+             : false;
 }
 
 bool TForm::DialogKey(TWinControl* control, uint16_t key, TShiftState shift) {

@@ -228,6 +228,7 @@ class TForm : public TWinControl {
   detail::KeyOutcome DispatchKeyDown(uint16_t key, TShiftState shift, char ch);
   void DispatchKeyUp(uint16_t key, TShiftState shift);
   bool DialogKey(TWinControl* control, uint16_t key, TShiftState shift);
+  bool TakesNoKeys();
   bool MenuKey(TWinControl* control, uint16_t key, TShiftState shift);
   bool DialogCharAll(char ch);
   void HelpKey(TWinControl* control);

@@ -446,6 +446,21 @@ void FormPaintCounted(TForm* form, bool handler) {
   if (PaintCountHook()) PaintCountHook()(form, handler);
 }
 
+namespace {
+int& KeyPresses() {
+  static int presses = 0;
+  return presses;
+}
+}  // namespace
+
+void KeyPressTaken() {
+  ++KeyPresses();
+}
+
+int KeyPressesTaken() {
+  return KeyPresses();
+}
+
 void Fail(const std::string& message) {
   if (S().fail)
     S().fail(message);

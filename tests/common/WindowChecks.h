@@ -269,6 +269,7 @@ inline std::string TabReport(ui::display::TUser& user, ui::TForm* form) {
         if (!alive.expired()) at->OnKeyPress = own;
       });
     };
+    const int taken = *user.GuiValue<int>(ui::display::KeyPressesTaken);
     std::string typed;
     if (text) {
       typed = "wq7";
@@ -287,9 +288,8 @@ inline std::string TabReport(ui::display::TUser& user, ui::TForm* form) {
       const std::string modal = ui::display::ModalCaption();
       return !modal.empty() && modal != caption;
     };
-    // The key has been handled once the GUI thread answers twice.
-    user.Gui([] {});
-    user.Gui([] {});
+    user.WaitUntil(
+        [&] { return ui::display::KeyPressesTaken() >= taken + static_cast<int>(typed.size()); });
     if (gone()) return report + " \"" + typed + "\" on " + atName + " closed the window";
     if (filters && text && *user.GuiValue<bool>(boxUp)) {
       // The field's own filter refused the typing with a box: answered, the

@@ -716,6 +716,10 @@ void AsUser(const std::function<void(TUser&)>& user) {
   }
 }
 
+int KeyPressesTaken() {
+  return detail::KeyPressesTaken();
+}
+
 std::string ModalCaption() {
   QWidget* w = QApplication::activeModalWidget();
   return w ? detail::FromQ(w->windowTitle()) : "";

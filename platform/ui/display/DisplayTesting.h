@@ -237,6 +237,10 @@ std::string ModalFileDialogFolder();
 TRect ModalButtonRect(const std::string& caption);
 // A drop-down menu is open.
 bool MenuOpen();
+// The key presses (Shift, Ctrl and Alt left out) that have reached a form
+// so far, handled or dropped: a case that types keys which change nothing
+// waits for this count to grow by them.
+int KeyPressesTaken();
 // The toolkit holds the form's window as the active one; for an MDI child:
 // the child is its frame's active child and the frame's window is active.
 bool IsActive(TForm* form);

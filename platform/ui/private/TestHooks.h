@@ -65,6 +65,12 @@ void FormPaintedNow(TForm* form);
 void SetPaintCountHook(std::function<void(TForm*, bool handler)> hook);
 void FormPaintCounted(TForm* form, bool handler);
 
+// The key presses (modifiers left out) that the key bridge has taken from
+// the toolkit for a form, dispatched or dropped: the real-display tests
+// know from it that a key typed has been handled.
+void KeyPressTaken();
+int KeyPressesTaken();
+
 // Forms tell the bridge about menu changes.
 void MenuChangedFor(TForm* form);
 

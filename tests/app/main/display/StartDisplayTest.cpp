@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/datamodel/SharedSettings.h"
+#include "app/datamodel/forms/Splash.h"
 #include "app/main/InstanceCheck.h"
 #include "app/main/MainForm.h"
 #include "app/main/MainState.h"
+#include "app/main/WindowState.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/display/DisplayTesting.h"
@@ -97,5 +102,68 @@ TEST(StartDisplayTest, AWakeUpRestoresAndRaisesTheProgramTheWindowManagerMinimis
     }
   });
 }
+
+}  // namespace
+
+namespace {
+
+// Keys typed while a splash is up act on no window: not on the main window
+// still hidden behind the start's splash, nor on the windows the reload's
+// splash covers (the main window's menu has shortcuts for all of these
+// keys). Once the splash has gone the main window takes the keys.
+struct SplashCase {
+  const char* name;
+  bool reload;  // the reload's splash over the main window, else the start's
+};
+
+void PrintTo(const SplashCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SplashKeysDisplayTest : public ::testing::TestWithParam<SplashCase> {};
+
+TEST_P(SplashKeysDisplayTest, KeysTypedOverTheSplashActOnNoWindow) {
+  const bool reload = GetParam().reload;
+  apptest::TDisplayProgram program;
+  ASSERT_TRUE(program.Start(reload));
+  app::TMainForm* main = program.Main();
+  ui::display::AsUser([&](TUser& user) {
+    if (reload) {
+      ASSERT_TRUE(program.BringUpMain(user));
+    }
+    std::unique_ptr<app::TIntroBox> splash;
+    ASSERT_TRUE(user.Gui([&] {
+      if (reload) {
+        splash = app::ShowReloadSplash(app::ProgramVersionText);
+      } else {
+        splash.reset(ui::Create<app::TIntroBox>(nullptr));
+        splash->Show();
+      }
+    }));
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(ui::display::GetsKeyboard(user, splash.get())) << user.DescribeKeyboard();
+    const int children = *user.GuiValue<int>([&] { return main->MDIChildCount(); });
+    // None of them would close what another one opened.
+    const std::vector<const char*> keys = {"ctrl+a", "ctrl+b", "ctrl+x", "F10", "alt+f", "a"};
+    const int before = *user.GuiValue<int>(ui::display::KeyPressesTaken);
+    for (const char* key : keys) user.Key(key);
+    ASSERT_TRUE(user.WaitUntil(
+        [&] { return ui::display::KeyPressesTaken() >= before + static_cast<int>(keys.size()); }));
+    EXPECT_EQ(user.GuiValue<std::string>(ui::display::ModalCaption).value_or("?"), "");
+    EXPECT_EQ(user.GuiValue<bool>(ui::display::MenuOpen), false);
+    EXPECT_EQ(user.GuiValue<int>([&] { return main->MDIChildCount(); }), children);
+    ASSERT_TRUE(user.Gui([&] {
+      splash.reset();
+      if (!reload) main->Show();
+    }));
+    ASSERT_TRUE(program.BringUpMain(user));
+    EXPECT_EQ(ui::display::TakesInput(user, main, main->pnlToolBar, 'F'), "");
+  });
+}
+
+const SplashCase kSplashes[] = {{"start", false}, {"reload", true}};
+
+INSTANTIATE_TEST_SUITE_P(Splashes, SplashKeysDisplayTest, ::testing::ValuesIn(kSplashes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
